@@ -1,0 +1,42 @@
+# Helpers that give every folder the same shape: one library of its sources,
+# one test program of its tests/*_test.cpp files.
+
+# custra_library(<target> [SHARED] [DEPS <targets...>])
+# Builds the folder's *.cpp (not tests/) into a library named <target>.
+function(custra_library target)
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_SHARED)
+    add_library(${target} SHARED ${sources})
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+endfunction()
+
+# custra_tests(<name> DEPS <targets...>)
+# Builds tests/*_test.cpp of the folder into <name>_tests and registers it with
+# ctest. Tests run offscreen, in the de_AT locale, with settings in a fresh
+# temporary folder that each test program makes for itself.
+function(custra_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    CUSTRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name}_tests COMMAND ${name}_tests)
+  set_tests_properties(${name}_tests PROPERTIES
+    ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna"
+    TIMEOUT 900)
+endfunction()
