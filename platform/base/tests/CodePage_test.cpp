@@ -22,3 +22,39 @@ TEST(CodePage, GermanTextAndUnmappableCharacters)
     EXPECT_EQ(base::toAnsi("Ж", CodePage::Windows1251), "\xC6");
     EXPECT_EQ(base::toAnsi("\xFF\xFE" "a", CodePage::Windows1252), "??a");  // malformed UTF-8
 }
+
+TEST(CodePage, KnownCharactersOfEachCodePageBothWays)
+{
+    struct Case {
+        CodePage cp;
+        int byte;
+        char32_t unicode;
+    } cases[] = {
+        {CodePage::Windows1252, 0x80, U'€'}, {CodePage::Windows1252, 0x8A, U'Š'},
+        {CodePage::Windows1252, 0x9F, U'Ÿ'}, {CodePage::Windows1252, 0xDF, U'ß'},
+        {CodePage::Windows1252, 0x81, U'\u0081'}, // undefined: the C1 control of the same value
+        {CodePage::Windows1250, 0x8A, U'Š'}, {CodePage::Windows1250, 0xA3, U'Ł'},
+        {CodePage::Windows1250, 0xB9, U'ą'}, {CodePage::Windows1250, 0xE8, U'č'},
+        {CodePage::Windows1250, 0xF8, U'ř'}, {CodePage::Windows1251, 0xC0, U'А'},
+        {CodePage::Windows1251, 0xFF, U'я'}, {CodePage::Windows1251, 0xA8, U'Ё'},
+        {CodePage::Windows1251, 0xB8, U'ё'}, {CodePage::Windows1251, 0x88, U'€'},
+        {CodePage::Windows1251, 0x98, U'\u0098'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.cp) << " byte " << c.byte);
+        EXPECT_EQ(base::ansiToUnicode(static_cast<unsigned char>(c.byte), c.cp), c.unicode);
+        EXPECT_EQ(base::unicodeToAnsi(c.unicode, c.cp), c.byte);
+    }
+    EXPECT_EQ(base::unicodeToAnsi(U'Ж', CodePage::Windows1252), -1);
+    EXPECT_EQ(base::toAnsi("Łódź", CodePage::Windows1250), "\xA3\xF3" "d\x9F");
+}
+
+TEST(CodePage, ProcessCodePageDefaultsTo1252AndCanBeSet)
+{
+    EXPECT_EQ(base::ansiCodePage(), CodePage::Windows1252);
+    base::setAnsiCodePage(CodePage::Windows1250);
+    EXPECT_EQ(base::toAnsi("č"), "\xE8");
+    EXPECT_EQ(base::fromAnsi("\xE8"), "č");
+    base::setAnsiCodePage(CodePage::Windows1252);
+    EXPECT_EQ(base::fromAnsi("\xE8"), "è");
+}
