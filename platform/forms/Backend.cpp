@@ -1,0 +1,42 @@
+// The message-box style word decoded for backends.
+#include "platform/forms/Backend.h"
+
+namespace forms {
+
+std::vector<std::int16_t> msgBoxAnswers(std::int32_t style) {
+    switch (style & 0x7) {
+    case vbOKCancel: return {vbOK, vbCancel};
+    case vbAbortRetryIgnore: return {vbAbort, vbRetry, vbIgnore};
+    case vbYesNoCancel: return {vbYes, vbNo, vbCancel};
+    case vbYesNo: return {vbYes, vbNo};
+    case vbRetryCancel: return {vbRetry, vbCancel};
+    default: return {vbOK};
+    }
+}
+
+std::vector<std::string> msgBoxCaptions(std::int32_t style) {
+    std::vector<std::string> out;
+    for (std::int16_t a : msgBoxAnswers(style)) {
+        switch (a) {
+        case vbOK: out.emplace_back("OK"); break;
+        case vbCancel: out.emplace_back("Abbrechen"); break;
+        case vbAbort: out.emplace_back("Abbrechen"); break;
+        case vbRetry: out.emplace_back("Wiederholen"); break;
+        case vbIgnore: out.emplace_back("Ignorieren"); break;
+        case vbYes: out.emplace_back("Ja"); break;
+        case vbNo: out.emplace_back("Nein"); break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+std::int16_t msgBoxEscapeAnswer(std::int32_t style) {
+    auto answers = msgBoxAnswers(style);
+    for (std::int16_t a : answers)
+        if (a == vbCancel) return vbCancel;
+    if (answers.size() == 1) return vbOK;
+    return 0;
+}
+
+} // namespace forms

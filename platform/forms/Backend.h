@@ -1,0 +1,114 @@
+// The one interface between the forms runtime and what shows it: the Qt
+// backend (real widgets) or the test backend (scripts, no display). The
+// runtime calls it; it reports the user's input back through Input.h.
+//
+// Realisation: a form's widgets exist from created(form) to destroyed(form);
+// changed() keeps them in step with the model. Control handles come and go
+// with their form (created/destroyed are called per control too).
+#pragma once
+
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/Component.h"
+#include "platform/forms/Runtime.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class Form;
+class MDIForm;
+class Menu;
+
+// A message box as asked: everything the test backend records.
+struct MsgBoxRequest {
+    std::string prompt;
+    std::int32_t style = vbOKOnly;
+    std::string title;
+    // The parts of the style word.
+    std::int32_t buttons() const { return style & 0x7; }
+    std::int32_t icon() const { return style & 0x70; }
+    // 1-based default button.
+    int defaultButton() const { return ((style >> 8) & 0x3) + 1; }
+};
+// The answers a style's buttons can give, left to right.
+std::vector<std::int16_t> msgBoxAnswers(std::int32_t style);
+// The German button captions of a style, left to right ("OK", "Abbrechen" ...).
+std::vector<std::string> msgBoxCaptions(std::int32_t style);
+// The answer of the close box / Esc: Cancel when the style has one, OK for
+// vbOKOnly, else none (0: the box cannot be closed that way).
+std::int16_t msgBoxEscapeAnswer(std::int32_t style);
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Windows. created() runs when a form loads (for the form, then for
+    // each of its controls), destroyed() before they go.
+    virtual void created(Component& c) = 0;
+    virtual void destroyed(Component& c) = 0;
+    virtual void changed(Component& c, Prop p) = 0;
+    // The keyboard focus moved to c in the model; move the widget focus.
+    virtual void focusChanged(Control& c) = 0;
+    // Runs a modal display of form: returns when it is hidden or unloaded
+    // (or the program ended). The form is loaded and visible on entry.
+    virtual void runModal(Form& form) = 0;
+    // Pops the menu up at (x, y) pixels of the form's client area and
+    // returns the chosen item (nullptr: none). The runtime runs its Click.
+    virtual Menu* popupMenu(Form& form, Menu& menu, int x, int y) = 0;
+    virtual void arrange(MDIForm& form, std::int16_t arrangement) = 0;
+    // Repaint of a custom-painted area (whole client when r is empty).
+    virtual void invalidate(Component& c, const PixelRect& r) = 0;
+    virtual void updateWindow(Component& c) = 0;
+    virtual void setCapture(Component* c) = 0;
+    // Classic drag started (Drag vbBeginDrag or DragMode automatic): the
+    // backend follows the pointer, reporting input::dragOver and, at the
+    // release, input::dragDrop. dragEnded: Drag vbEndDrag (drop = true,
+    // where the pointer is) or vbCancelDrag from code.
+    virtual void dragStarted(Control& source) = 0;
+    virtual void dragEnded(Control& source, bool drop) = 0;
+    // A synthetic key stroke (keybd_event): delivered to the focused
+    // control as if typed, and processed before this returns.
+    virtual void synthesizeKey(std::int16_t keyCode, std::int16_t shift) = 0;
+
+    // Dialogs.
+    virtual std::int16_t msgBox(const MsgBoxRequest& request) = 0;
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                                const std::string& defaultText) = 0;
+    // Fills the answer fields and ok of request.
+    virtual void commonDialog(DialogRequest& request) = 0;
+
+    // Clipboard (text and file lists).
+    virtual std::string clipboardText() = 0;
+    virtual void setClipboardText(const std::string& text) = 0;
+    virtual void clearClipboard() = 0;
+    virtual bool clipboardHasFormat(std::int16_t format) = 0;
+
+    // Screen.
+    virtual double twipsPerPixelX() = 0;
+    virtual double twipsPerPixelY() = 0;
+    virtual int screenWidthPixels() = 0;
+    virtual int screenHeightPixels() = 0;
+    virtual std::vector<std::string> fonts() = 0;
+    virtual void setGlobalPointer(std::int16_t pointer) = 0;
+    virtual void beep() = 0;
+
+    // Event loop. doEvents runs what is pending; the runtime itself runs
+    // posted messages and due timers afterwards.
+    virtual void doEvents() = 0;
+    // A timer of the runtime: call input::timerElapsed(key) every ms.
+    virtual void startTimer(int key, std::uint32_t ms) = 0;
+    virtual void stopTimer(int key) = 0;
+    // A message was posted: make sure the loop runs input::runPosted() soon.
+    virtual void wake() = 0;
+    // End(): leave every loop.
+    virtual void quit() = 0;
+    // Caret moved, shown, hidden (owner's widget repaints it).
+    virtual void caretChanged(const CaretState& caret) = 0;
+
+    // An error escaped a handler and no error handler is installed.
+    virtual void unhandledError(const std::string& what, const std::string& where) = 0;
+};
+
+} // namespace forms

@@ -1,0 +1,117 @@
+// The common-dialog control and the folder picker: they fill a request,
+// let the backend answer it and take the answer back on OK.
+#include "platform/forms/CommonDialog.h"
+
+#include "platform/forms/Runtime_p.h"
+
+#include "platform/base/Error.h"
+#include "platform/print/Printers.h"
+
+namespace forms {
+
+void setPrinterListProvider(std::function<std::vector<std::string>()> provider) {
+    state().printerList = std::move(provider);
+}
+
+std::vector<std::string> printerList() {
+    if (state().printerList) return state().printerList();
+    std::vector<std::string> names;
+    for (const auto& p : print::printers()) names.push_back(p.deviceName);
+    return names;
+}
+
+namespace {
+void ask(DialogRequest& r) {
+    ++state().depth;
+    try {
+        backend().commonDialog(r);
+    } catch (...) {
+        --state().depth;
+        throw;
+    }
+    --state().depth;
+    if (state().ended) throw ProgramEnd{};
+}
+
+std::string fileTitleOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
+CommonDialog::CommonDialog(Parent p, std::string name, Geometry g) : Control(p, std::move(name), g) {
+    RuntimeAccess::visible(*this) = false;
+}
+
+bool CommonDialog::ShowOpen() { return run(DialogKind::Open); }
+bool CommonDialog::ShowSave() { return run(DialogKind::Save); }
+bool CommonDialog::ShowColor() { return run(DialogKind::Color); }
+bool CommonDialog::ShowFont() { return run(DialogKind::Font); }
+bool CommonDialog::ShowPrinter() { return run(DialogKind::Printer); }
+
+bool CommonDialog::run(DialogKind kind) {
+    DialogRequest r;
+    r.kind = kind;
+    r.title = DialogTitle;
+    r.fileName = FileName;
+    r.initDir = InitDir;
+    r.filter = Filter;
+    r.filterIndex = FilterIndex;
+    r.defaultExt = DefaultExt;
+    r.flags = Flags;
+    r.color = Color;
+    r.font.Name = FontName;
+    r.font.Size = FontSize;
+    r.font.Bold = FontBold;
+    r.font.Italic = FontItalic;
+    r.font.Underline = FontUnderline;
+    r.font.Strikethrough = FontStrikethru;
+    if (kind == DialogKind::Printer) r.printers = printerList();
+    r.printerName = PrinterName;
+    r.copies = Copies;
+    r.fromPage = FromPage;
+    r.toPage = ToPage;
+    ask(r);
+    if (!r.ok) {
+        if (CancelError) base::raiseError(cdlCancel, "common dialog " + Name());
+        return false;
+    }
+    switch (kind) {
+    case DialogKind::Open:
+    case DialogKind::Save:
+    case DialogKind::Folder:
+        FileName = r.fileName;
+        FileTitle = fileTitleOf(r.fileName);
+        FilterIndex = r.filterIndex;
+        break;
+    case DialogKind::Color: Color = r.color; break;
+    case DialogKind::Font:
+        FontName = r.font.Name;
+        FontSize = r.font.Size;
+        FontBold = r.font.Bold;
+        FontItalic = r.font.Italic;
+        FontUnderline = r.font.Underline;
+        FontStrikethru = r.font.Strikethrough;
+        break;
+    case DialogKind::Printer:
+        PrinterName = r.printerName;
+        Copies = r.copies;
+        FromPage = r.fromPage;
+        ToPage = r.toPage;
+        break;
+    }
+    return true;
+}
+
+std::optional<std::string> BrowseForFolder(Form* owner, const std::string& title, const std::string& startFolder) {
+    DialogRequest r;
+    r.kind = DialogKind::Folder;
+    r.title = title;
+    r.fileName = startFolder;
+    r.initDir = startFolder;
+    ask(r);
+    if (!r.ok) return std::nullopt;
+    return r.fileName;
+}
+
+} // namespace forms

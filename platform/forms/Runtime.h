@@ -1,0 +1,177 @@
+// The runtime's global objects and statements: Screen, App, Clipboard, the
+// loaded forms, DoEvents, the command line, MsgBox and InputBox, End, the
+// error handler for errors that escape an event handler, window handles
+// with SendMessage / PostMessage, timers, the caret and key state.
+//
+// Everything runs on the one user-interface thread.
+#pragma once
+
+#include "platform/forms/Component.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace forms {
+
+class Backend;
+
+// ---------------------------------------------------------- installation
+// The backend that shows windows (Qt) or answers them from a script
+// (tests). Not owned; nullptr restores the headless default, which raises
+// error 5 for anything that needs a user.
+void setBackend(Backend* backend);
+Backend& backend();
+
+// --------------------------------------------------------------- objects
+class ScreenObject {
+public:
+    // 1440 / logical dpi (15 at 96 dpi).
+    double TwipsPerPixelX() const;
+    double TwipsPerPixelY() const;
+    // Size of the primary screen in twips.
+    double Width() const;
+    double Height() const;
+    // The screen fonts (family names, sorted, no duplicates).
+    int FontCount() const;
+    std::string Fonts(int index) const;  // outside: ""
+    // The form that has the focus (an MDI child rather than its parent),
+    // and its active control; nullptr when none.
+    Form* ActiveForm() const;
+    Control* ActiveControl() const;
+    // The pointer over every window of the program; vbDefault lets each
+    // control show its own.
+    std::int16_t MousePointer() const;
+    void setMousePointer(std::int16_t pointer);
+};
+ScreenObject& Screen();
+
+class AppObject {
+public:
+    // Folder of the program, without a trailing "/".
+    std::string Path;
+    // Program name without folder and extension.
+    std::string EXEName;
+    std::string Title;
+    std::int16_t Major = 0;
+    std::int16_t Minor = 0;
+    std::int16_t Revision = 0;
+    std::string CompanyName;
+    std::string ProductName;
+    std::string FileDescription;
+    bool PrevInstance = false;
+};
+AppObject& App();
+
+class ClipboardObject {
+public:
+    // The clipboard's text ("" when it holds none).
+    std::string GetText(std::int16_t format = vbCFText) const;
+    void SetText(const std::string& text, std::int16_t format = vbCFText);
+    void Clear();
+    bool GetFormat(std::int16_t format) const;
+};
+ClipboardObject& Clipboard();
+
+// The loaded forms in load order (the runtime's Forms collection).
+std::vector<Form*> Forms();
+// Lets pending window events and posted messages run (with Qt also due
+// timers; the test backend runs timers only in advance()); returns the
+// number of loaded forms. After End() it throws ProgramEnd.
+int DoEvents();
+
+// ---------------------------------------------------------- command line
+// The arguments after the program name, as the program got them, and the
+// classic Command text (arguments joined with blanks).
+void setCommandLine(std::vector<std::string> args);
+const std::vector<std::string>& commandArgs();
+std::string Command();
+
+// ------------------------------------------------------ message boxes
+// Shows prompt with the style word (buttons + icon + default button +
+// modality); returns vbOK ... vbNo. Without a title App().Title is the
+// title; an explicit "" gives an empty title bar.
+std::int16_t MsgBox(const std::string& prompt, std::int32_t buttons = vbOKOnly,
+                    std::optional<std::string> title = std::nullopt);
+// The runtime's InputBox: the text typed, "" on cancel.
+std::string InputBox(const std::string& prompt, const std::string& title = "", const std::string& defaultText = "");
+void Beep();
+
+// -------------------------------------------------------- ending, errors
+// Thrown by End(): unwinds the running handlers to the runtime's event
+// loop, which then stops. Not a std::exception, so handlers' error traps
+// (catch std::exception) do not catch it.
+struct ProgramEnd {};
+// Ends the program: records it, asks the backend to leave its loops and
+// throws ProgramEnd. Modal Show calls that are still running throw it
+// again when they return, so every handler unwinds in order.
+[[noreturn]] void End();
+// True after End() (tests read it; reset by resetRuntime()).
+bool programEnded();
+
+// An error that escapes an event handler goes here; the system installs
+// the handler that calls its GlobalErrorMessage. where: "Form.Control_Event".
+// Without a handler the backend reports it (the test backend fails the test).
+using ErrorHandler = std::function<void(const std::exception& error, const std::string& where)>;
+void setErrorHandler(ErrorHandler handler);
+
+// ------------------------------------------------------ windows, messages
+// The form or control of a handle; nullptr for 0 or a window that is gone.
+Component* fromHandle(HWND hwnd);
+bool IsWindow(HWND hwnd);
+// Calls the window procedure now; 0 for a window that does not exist.
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Queues the message; it runs at the next DoEvents or when the event loop
+// is idle. False for a window that does not exist. Posted messages of a
+// window that goes before they run are dropped.
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// Window with the keyboard focus, 0 when none.
+HWND GetFocus();
+// Sets the focus to the window's control (as SetFocus); false if there is none.
+bool SetFocusTo(HWND hwnd);
+
+// --------------------------------------------------------------- timers
+// WM_TIMER (wParam id) to hwnd every ms milliseconds until KillTimer. The
+// same id on the same window replaces the old timer. Returns id, 0 for a
+// window that does not exist.
+UINT SetTimer(HWND hwnd, UINT id, UINT ms);
+bool KillTimer(HWND hwnd, UINT id);
+
+// ---------------------------------------------------------------- caret
+// One caret per program, in client pixels of its window; hidden until
+// ShowCaret (ShowCaret and HideCaret nest, as the system counts them).
+struct CaretState {
+    HWND owner = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int hideCount = 1;
+    bool visible() const { return owner != 0 && hideCount <= 0; }
+};
+bool CreateCaret(HWND hwnd, int width, int height);
+bool DestroyCaret();
+bool SetCaretPos(int x, int y);
+bool ShowCaret(HWND hwnd);
+bool HideCaret(HWND hwnd);
+const CaretState& caret();
+
+// ----------------------------------------------------------- keys, metrics
+// Sends one synthetic key stroke (down and up) of keyCode with the shift
+// mask (vbShiftMask ...) held to the focused control, as the keyboard
+// would, and returns when it has been processed.
+void SendKeyStroke(std::int16_t keyCode, std::int16_t shift = 0);
+// High bit set (negative) while the key is down, as the system answers;
+// for Shift, Ctrl and Alt from the last input event.
+std::int16_t GetKeyState(int virtualKey);
+// System metrics in pixels (SM_CXVSCROLL ...); unknown indexes give 0.
+int GetSystemMetrics(int index);
+
+// ---------------------------------------------------------------- tests
+// Unloads every form without events, drops timers, posted messages, the
+// caret, the command line and the End flag; for a fresh start per test.
+void resetRuntime();
+
+} // namespace forms

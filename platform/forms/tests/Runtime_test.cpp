@@ -1,0 +1,532 @@
+// The runtime's sequences: focus and Validate, timers, MDI unload order,
+// End, errors escaping handlers, the one-instance reference, menus,
+// dialogs, drag and drop, the caret, Screen and the loaded forms.
+#include "platform/forms/Forms.h"
+#include "platform/forms/Input.h"
+#include "platform/forms/TestSupport.h"
+
+#include "platform/base/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace forms;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class MaskFrm : public Form {
+public:
+    explicit MaskFrm(std::string name = "MaskFrm") : Form(std::move(name)) {
+        setClientSize(4000, 3000);
+        for (TextBox* t : {&A, &B, &C}) {
+            t->GotFocus = [t] { journal.push_back(t->Name() + ".GotFocus"); };
+            t->LostFocus = [t] { journal.push_back(t->Name() + ".LostFocus"); };
+        }
+        A.Validate = [this](bool& Cancel) {
+            journal.push_back("A.Validate");
+            Cancel = strict && A.Text().empty();
+        };
+        // Tab order differs from creation order.
+        A.setTabIndex(0);
+        C.setTabIndex(1);
+        B.setTabIndex(2);
+        Ok.setTabIndex(3);
+        Lbl.setTabIndex(4);
+        Ok.Click = [this] {
+            journal.push_back("Ok.Click");
+            if (failOnClick) throw base::RuntimeError(53, "", "Open x.PSG");
+            if (endOnClick) {
+                End();
+                journal.push_back("after End");  // never reached
+            }
+        };
+        Tmr.Tick = [this] { journal.push_back("Tick " + std::to_string(++ticks)); };
+    }
+    TextBox A{this, "A", {100, 100, 1000, 285}};
+    TextBox B{this, "B", {100, 500, 1000, 285}};
+    TextBox C{this, "C", {100, 900, 1000, 285}};
+    CommandButton Ok{this, "Ok", {100, 1300, 1000, 375}};
+    Label Lbl{this, "Lbl", {100, 1800, 1000, 255}};
+    Timer Tmr{this, "Tmr"};
+    Menu menDatei{this, "menDatei", "&Datei"};
+    Menu menSuchen{this, "menSuchen", "&Suchen", &menDatei};
+    bool strict = false;  // Validate of A refuses an empty text
+    bool failOnClick = false;
+    bool endOnClick = false;
+    int ticks = 0;
+
+protected:
+    void Form_Load() override { journal.push_back(Name() + ".Load"); }
+    void Form_Activate() override { journal.push_back(Name() + ".Activate"); }
+    void Form_Deactivate() override { journal.push_back(Name() + ".Deactivate"); }
+    void Form_Resize() override { journal.push_back(Name() + ".Resize"); }
+    void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) override {
+        journal.push_back(Name() + ".QueryUnload(" + std::to_string(UnloadMode) + ")");
+        Cancel = refuse ? 1 : 0;
+    }
+    void Form_Unload(std::int16_t&) override { journal.push_back(Name() + ".Unload"); }
+
+public:
+    bool refuse = false;
+};
+
+class RuntimeTest : public FormsTest {
+protected:
+    RuntimeTest() { journal.clear(); }
+};
+
+} // namespace
+
+TEST_F(RuntimeTest, ShowLoadsResizesActivatesAndFocusesTheFirstControlInTabOrder) {
+    MaskFrm f;
+    EXPECT_EQ(f.hWnd(), 0);
+    f.Show();
+    std::vector<std::string> expected{"MaskFrm.Load", "MaskFrm.Resize", "MaskFrm.Activate", "A.GotFocus"};
+    EXPECT_EQ(journal, expected);
+    EXPECT_EQ(f.ActiveControl(), &f.A);
+    EXPECT_EQ(Screen().ActiveForm(), &f);
+    EXPECT_EQ(Screen().ActiveControl(), &f.A);
+    EXPECT_EQ(GetFocus(), f.A.hWnd());
+    EXPECT_EQ(Forms(), std::vector<Form*>{&f});
+}
+
+TEST_F(RuntimeTest, TabWalksTabIndexAndValidateCanKeepTheFocus) {
+    MaskFrm f;
+    f.strict = true;
+    f.Show();
+    journal.clear();
+    ui.press(f.A, vbKeyTab);  // A is empty: Validate refuses
+    EXPECT_EQ(f.ActiveControl(), &f.A);
+    EXPECT_EQ(journal, std::vector<std::string>{"A.Validate"});
+    ui.type(f.A, "x");
+    journal.clear();
+    ui.press(f.A, vbKeyTab);
+    std::vector<std::string> expected{"A.Validate", "A.LostFocus", "C.GotFocus"};
+    EXPECT_EQ(journal, expected);
+    ui.press(f.C, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.B);
+    ui.press(f.B, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.Ok);
+    ui.press(f.Ok, vbKeyTab);  // the label cannot take the focus: back to A
+    EXPECT_EQ(f.ActiveControl(), &f.A);
+    ui.press(f.A, vbKeyTab, vbShiftMask);
+    EXPECT_EQ(f.ActiveControl(), &f.Ok);
+    // A disabled or hidden control is skipped and SetFocus on it raises 5.
+    f.C.setEnabled(false);
+    ui.press(f.Ok, vbKeyTab);
+    ui.press(f.A, vbKeyTab);
+    EXPECT_EQ(f.ActiveControl(), &f.B);
+    try {
+        f.C.SetFocus();
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 5);
+    }
+}
+
+TEST_F(RuntimeTest, TimersTickOnlyWhileEnabledAndLoaded) {
+    MaskFrm f;
+    f.Tmr.setInterval(100);
+    ui.advance(500);
+    EXPECT_EQ(f.ticks, 0);  // not loaded yet
+    Load(f);
+    ui.advance(350);
+    EXPECT_EQ(f.ticks, 3);
+    f.Tmr.setEnabled(false);
+    ui.advance(500);
+    EXPECT_EQ(f.ticks, 3);
+    f.Tmr.setEnabled(true);
+    ui.advance(99);
+    EXPECT_EQ(f.ticks, 3);  // the count starts again
+    ui.advance(1);
+    EXPECT_EQ(f.ticks, 4);
+    f.Tmr.setInterval(0);
+    ui.advance(1000);
+    EXPECT_EQ(f.ticks, 4);
+    f.Tmr.setInterval(50);
+    Unload(f);
+    ui.advance(1000);
+    EXPECT_EQ(f.ticks, 4);
+    EXPECT_THROW(f.Tmr.setInterval(70000), base::RuntimeError);
+}
+
+namespace {
+class MainFrm : public MDIForm {
+public:
+    MainFrm() : MDIForm("MDIMain") { setClientSize(9000, 6000); }
+    Menu menBearb{this, "menBearb", "&Bearbeiten"};
+    Menu menSuchen{this, "menSuchen", "&Suchen", &menBearb};
+    bool refuse = false;
+
+protected:
+    void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) override {
+        journal.push_back("MDIMain.QueryUnload(" + std::to_string(UnloadMode) + ")");
+        Cancel = refuse ? 1 : 0;
+    }
+    void Form_Unload(std::int16_t&) override { journal.push_back("MDIMain.Unload"); }
+};
+class ChildFrm : public MaskFrm {
+public:
+    explicit ChildFrm(std::string name) : MaskFrm(std::move(name)) { setMDIChild(true); }
+};
+} // namespace
+
+TEST_F(RuntimeTest, MdiParentAsksItselfThenEveryChildBeforeUnloadingAny) {
+    MainFrm main;
+    ChildFrm a("KindA"), b("KindB");
+    main.Show();
+    a.Show();
+    b.Show();
+    EXPECT_EQ(main.children(), (std::vector<Form*>{&a, &b}));
+    EXPECT_EQ(a.mdiParent(), &main);
+    EXPECT_EQ(main.ActiveForm(), &b);
+    EXPECT_EQ(Screen().ActiveForm(), &b);
+
+    // A child refuses: nothing unloads.
+    b.refuse = true;
+    journal.clear();
+    EXPECT_FALSE(ui.closeBox(main));
+    std::vector<std::string> refused{"MDIMain.QueryUnload(0)", "KindA.QueryUnload(4)", "KindB.QueryUnload(4)"};
+    EXPECT_EQ(journal, refused);
+    EXPECT_TRUE(a.isLoaded() && b.isLoaded() && main.isLoaded());
+
+    b.refuse = false;
+    journal.clear();
+    EXPECT_TRUE(Unload(main));
+    std::vector<std::string> order{"MDIMain.QueryUnload(1)", "KindA.QueryUnload(4)", "KindB.QueryUnload(4)",
+                                   "KindA.Unload",           "KindB.Unload",         "MDIMain.Unload"};
+    EXPECT_EQ(journal, order);
+    EXPECT_TRUE(Forms().empty());
+}
+
+TEST_F(RuntimeTest, ArrangeTilesAndCascadesTheVisibleNormalChildren) {
+    MainFrm main;
+    ChildFrm a("KindA"), b("KindB"), c("KindC");
+    main.Show();
+    a.Show();
+    b.Show();
+    c.Show();
+    c.setWindowState(vbMinimized);  // minimised children keep their place
+    double w = main.ScaleWidth(), h = main.ScaleHeight();
+    main.Arrange(vbTileHorizontal);
+    EXPECT_EQ(a.geometry(), (Geometry{0, 0, w, h / 2}));
+    EXPECT_EQ(b.geometry(), (Geometry{0, h / 2, w, h / 2}));
+    main.Arrange(vbTileVertical);
+    EXPECT_EQ(b.geometry(), (Geometry{w / 2, 0, w / 2, h}));
+    main.Arrange(vbCascade);
+    EXPECT_GT(b.Left(), a.Left());
+    EXPECT_GT(b.Top(), a.Top());
+    EXPECT_EQ(main.lastArrange(), vbCascade);
+    EXPECT_THROW(main.Arrange(7), base::RuntimeError);
+}
+
+TEST_F(RuntimeTest, MenuShortcutOfTheMdiParentRunsBeforeKeyDownAndSwallowsTheKey) {
+    MainFrm main;
+    ChildFrm child("KindA");
+    int searches = 0;
+    main.menSuchen.setShortcut(vbKeyF2);
+    main.menSuchen.Click = [&] { ++searches; };
+    std::vector<std::int16_t> keys;
+    child.A.KeyDown = [&](std::int16_t& k, std::int16_t) { keys.push_back(k); };
+    main.Show();
+    child.Show();
+    ui.press(child.A, vbKeyF2);
+    EXPECT_EQ(searches, 1);
+    EXPECT_TRUE(keys.empty());
+    main.menBearb.setEnabled(false);  // a disabled parent disables the entry
+    ui.press(child.A, vbKeyF2);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(keys, std::vector<std::int16_t>{vbKeyF2});
+    EXPECT_EQ(main.menSuchen.shortcutText(), "F2");
+}
+
+TEST_F(RuntimeTest, PopupMenuRunsTheChosenEntry) {
+    MaskFrm f;
+    int chosen = 0;
+    f.menSuchen.Click = [&] { ++chosen; };
+    f.Show();
+    ui.choosePopup("menSuchen");
+    f.PopupMenu(f.menDatei);
+    EXPECT_EQ(chosen, 1);
+    ui.choosePopup("");  // closed without a choice
+    f.PopupMenu(f.menDatei);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(ui.shown().back().kind, TestBackend::Kind::Popup);
+}
+
+TEST_F(RuntimeTest, ErrorsEscapingAHandlerReachTheInstalledHandler) {
+    MaskFrm f;
+    f.failOnClick = true;
+    std::vector<std::string> reported;
+    setErrorHandler([&](const std::exception& e, const std::string& where) {
+        auto* re = dynamic_cast<const base::RuntimeError*>(&e);
+        reported.push_back(where + ":" + std::to_string(re ? re->number() : 0));
+    });
+    f.Show();
+    ui.click(f.Ok);
+    EXPECT_EQ(reported, std::vector<std::string>{"MaskFrm.Ok_Click:53"});
+    EXPECT_TRUE(f.isLoaded());  // the program goes on
+}
+
+TEST(RuntimeErrors, WithoutAnErrorHandlerTheTestBackendReportsTheError) {
+    TestBackend ui;
+    MaskFrm f;
+    f.failOnClick = true;
+    f.Show();
+    ui.click(f.Ok);
+    ASSERT_EQ(ui.failures().size(), 1u);
+    EXPECT_NE(ui.failures()[0].find("MaskFrm.Ok_Click"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, ErrorsOfEventsRaisedFromCodeGoBackToTheCaller) {
+    MaskFrm f;
+    f.Show();
+    f.A.Change = [] { throw base::RuntimeError(13); };
+    EXPECT_THROW(f.A.setText("neu"), base::RuntimeError);
+}
+
+TEST_F(RuntimeTest, EndUnwindsTheHandlersInOrderAndIsRecorded) {
+    MaskFrm main("Haupt"), dialog("Dialog");
+    dialog.endOnClick = true;
+    main.Show();
+    bool afterModal = false;
+    main.Ok.Click = [&] {
+        ui.onShow("Dialog", [&](Form&) { ui.click(dialog.Ok); });
+        dialog.Show(vbModal);
+        afterModal = true;  // never reached: Show rethrows the end
+    };
+    ui.click(main.Ok);
+    EXPECT_TRUE(programEnded());
+    EXPECT_FALSE(afterModal);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "after End"), 0);
+    // Once ended, no further events run.
+    int clicks = 0;
+    main.B.Click = [&] { ++clicks; };
+    ui.click(main.B);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_THROW(DoEvents(), ProgramEnd);
+}
+
+namespace {
+class OnceFrm : public Form {
+public:
+    OnceFrm() : Form("OnceFrm") { ++made; }
+    ~OnceFrm() override { ++gone; }
+    TextBox T{this, "T", {0, 0, 1000, 285}};
+    static inline int made = 0;
+    static inline int gone = 0;
+};
+} // namespace
+
+TEST_F(RuntimeTest, FormRefCreatesOnFirstUseAndReleasesOnUnload) {
+    FormRef<OnceFrm> ref;
+    OnceFrm::made = OnceFrm::gone = 0;
+    EXPECT_FALSE(ref.exists());
+    ref->T.setText("eins");
+    OnceFrm* first = &*ref;
+    EXPECT_EQ(OnceFrm::made, 1);
+    ref->Show();
+    EXPECT_EQ(&*ref, first);  // the same form on every use
+    Unload(*ref);
+    EXPECT_FALSE(ref.exists());
+    EXPECT_EQ(first->T.Text(), "eins");  // still readable until the handler ends
+    EXPECT_EQ(OnceFrm::gone, 0);
+    EXPECT_EQ(ref->T.Text(), "");  // a fresh form
+    EXPECT_EQ(OnceFrm::made, 2);
+    DoEvents();  // outside any handler: the unloaded one goes
+    EXPECT_EQ(OnceFrm::gone, 1);
+}
+
+TEST_F(RuntimeTest, ModalShowErrorsAndReactivationOfTheOwner) {
+    MaskFrm main("Haupt"), dialog("Dialog");
+    main.Show();
+    ui.onShow("Dialog", [&](Form& d) {
+        try {
+            main.Show();  // modeless while a modal form is shown
+            ADD_FAILURE() << "no error";
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 401);
+        }
+        try {
+            d.Show(vbModal);
+            ADD_FAILURE() << "no error";
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 400);
+        }
+        d.Hide();
+    });
+    journal.clear();
+    dialog.Show(vbModal, &main);
+    EXPECT_EQ(dialog.owner(), &main);
+    EXPECT_EQ(journal.back(), "Haupt.Activate");
+    EXPECT_EQ(Screen().ActiveForm(), &main);
+}
+
+TEST_F(RuntimeTest, CommonDialogsTakeTheScriptedAnswerAndCancelErrorRaises32755) {
+    MaskFrm f;
+    CommonDialog dlg{&f, "ComDial1"};
+    dlg.Filter = "Pläne (*.PSG)|*.PSG|Alle (*.*)|*.*";
+    dlg.DialogTitle = "Projekt öffnen";
+    ui.answerDialog(DialogKind::Open, [](DialogRequest& r) {
+        EXPECT_EQ(r.title, "Projekt öffnen");
+        EXPECT_EQ(r.filter, "Pläne (*.PSG)|*.PSG|Alle (*.*)|*.*");
+        r.fileName = "/home/a/Plan.PSG";
+        r.filterIndex = 2;
+        return true;
+    });
+    EXPECT_TRUE(dlg.ShowOpen());
+    EXPECT_EQ(dlg.FileName, "/home/a/Plan.PSG");
+    EXPECT_EQ(dlg.FileTitle, "Plan.PSG");
+    EXPECT_EQ(dlg.FilterIndex, 2);
+
+    dlg.CancelError = true;
+    ui.cancelDialog(DialogKind::Save);
+    try {
+        dlg.ShowSave();
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 32755);
+    }
+    EXPECT_EQ(dlg.FileName, "/home/a/Plan.PSG");  // unchanged by the cancel
+
+    ui.answerDialog(DialogKind::Printer, [](DialogRequest& r) {
+        EXPECT_EQ(r.printers, std::vector<std::string>{"Custra PDF"});
+        r.printerName = r.printers[0];
+        r.copies = 2;
+        return true;
+    });
+    EXPECT_TRUE(dlg.ShowPrinter());
+    EXPECT_EQ(dlg.PrinterName, "Custra PDF");
+    EXPECT_EQ(dlg.Copies, 2);
+
+    ui.answerFile(DialogKind::Folder, "/home/a/Projekte");
+    EXPECT_EQ(BrowseForFolder(&f, "Ordner", "/home/a"), std::optional<std::string>("/home/a/Projekte"));
+    ui.cancelDialog(DialogKind::Folder);
+    EXPECT_EQ(BrowseForFolder(&f, "Ordner", "/home/a"), std::nullopt);
+}
+
+TEST_F(RuntimeTest, DragDropReachesTheTargetWithTwipsAndTheSource) {
+    MaskFrm f;
+    PictureBox split{&f, "HSplit", {0, 2000, 4000, 60}};
+    std::vector<std::string> seen;
+    f.B.DragOver = [&](Control& src, double x, double y, std::int16_t state) {
+        seen.push_back("over " + src.Name() + " " + std::to_string(state));
+    };
+    f.B.DragDrop = [&](Control& src, double x, double y) {
+        seen.push_back("drop " + src.Name() + " " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    };
+    f.Show();
+    ui.dragDrop(split, f.B, 10, 2);
+    std::vector<std::string> expected{"over HSplit 0", "over HSplit 2", "drop HSplit 150,30"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RuntimeTest, CaretBelongsToOneWindowAndGoesWithIt) {
+    MaskFrm f;
+    Load(f);
+    HWND h = f.A.hWnd();
+    EXPECT_TRUE(CreateCaret(h, 2, 14));
+    EXPECT_FALSE(caret().visible());  // hidden until shown
+    ShowCaret(h);
+    EXPECT_TRUE(caret().visible());
+    HideCaret(h);
+    HideCaret(h);
+    ShowCaret(h);
+    EXPECT_FALSE(caret().visible());  // hides nest
+    ShowCaret(h);
+    SetCaretPos(7, 3);
+    EXPECT_EQ(caret().x, 7);
+    EXPECT_FALSE(ShowCaret(f.B.hWnd()));  // not its caret
+    Unload(f);
+    EXPECT_EQ(caret().owner, 0);
+    EXPECT_FALSE(CreateCaret(h, 2, 14));  // the window is gone
+}
+
+TEST_F(RuntimeTest, ScreenAppAndCommandLine) {
+    EXPECT_DOUBLE_EQ(Screen().TwipsPerPixelX(), 15.0);
+    EXPECT_DOUBLE_EQ(Screen().Width(), 1280 * 15.0);
+    ui.setFonts({"Wingdings", "Arial", "Arial"});
+    EXPECT_EQ(Screen().FontCount(), 2);
+    EXPECT_EQ(Screen().Fonts(0), "Arial");
+    EXPECT_EQ(Screen().Fonts(5), "");
+    setCommandLine({"/AKTION=OPEN", "/DATEI=/home/a/Plan.PSG"});
+    EXPECT_EQ(Command(), "/AKTION=OPEN /DATEI=/home/a/Plan.PSG");
+    EXPECT_EQ(commandArgs().size(), 2u);
+    Clipboard().SetText("Zeile");
+    EXPECT_TRUE(Clipboard().GetFormat(vbCFText));
+    EXPECT_EQ(Clipboard().GetText(), "Zeile");
+    Clipboard().Clear();
+    EXPECT_FALSE(Clipboard().GetFormat(vbCFText));
+    EXPECT_EQ(GetSystemMetrics(SM_CXFRAME), 4);
+    EXPECT_EQ(GetSystemMetrics(99), 0);
+    ui.answerInputBox(std::string("42"));
+    ui.answerInputBox(std::nullopt);
+    EXPECT_EQ(InputBox("Nummer?"), "42");
+    EXPECT_EQ(InputBox("Nummer?"), "");
+}
+
+TEST_F(RuntimeTest, ClientSizeDependsOnBorderCaptionAndMenuBar) {
+    struct Case {
+        std::int16_t border;
+        bool menu;
+        double extraW, extraH;
+    };
+    // Frames 4 px sizable / 3 px fixed, caption 19 px, menu 19 px, at 15 twips.
+    const Case cases[] = {{vbSizable, false, 8 * 15, (19 + 8) * 15},
+                          {vbFixedDialog, false, 6 * 15, (19 + 6) * 15},
+                          {vbSizable, true, 8 * 15, (19 + 19 + 8) * 15},
+                          {vbBSNone, false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.border);
+        Form f("F");
+        f.setBorderStyle(c.border);
+        Menu m{&f, "menX", "&X"};
+        m.setVisible(c.menu);
+        f.setClientSize(3000, 2000);
+        EXPECT_DOUBLE_EQ(f.Width(), 3000 + c.extraW);
+        EXPECT_DOUBLE_EQ(f.Height(), 2000 + c.extraH);
+        EXPECT_DOUBLE_EQ(f.ScaleWidth(), 3000);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), 2000);
+    }
+}
+
+TEST_F(RuntimeTest, DockedPictureBoxesFollowTheFormSize) {
+    Form f("F");
+    f.setClientSize(6000, 4000);
+    PictureBox top{&f, "Tool", {0, 0, 100, 400}};
+    PictureBox left{&f, "QMPic", {0, 0, 1500, 100}};
+    top.setAlign(vbAlignTop);
+    left.setAlign(vbAlignLeft);
+    int resizes = 0;
+    left.Resize = [&] { ++resizes; };
+    f.Show();
+    EXPECT_EQ(top.geometry(), (Geometry{0, 0, 6000, 400}));
+    EXPECT_EQ(left.geometry(), (Geometry{0, 400, 1500, 3600}));
+    f.setClientSize(8000, 5000);
+    EXPECT_EQ(top.Width(), 8000);
+    EXPECT_EQ(left.Height(), 4600);
+    EXPECT_GE(resizes, 1);
+}
+
+TEST_F(RuntimeTest, OleDropReachesOnlyControlsThatAcceptIt) {
+    MaskFrm f;
+    std::vector<std::string> files;
+    f.Lbl.OLEDragDrop = [&](DataObject& d, std::int32_t& effect, std::int16_t, std::int16_t, double, double) {
+        if (d.GetFormat(vbCFFiles)) files = d.Files;
+        effect = vbDropEffectMove;
+    };
+    f.Show();
+    DataObject data;
+    data.Files = {"/home/a/Brief.ZTD", "/home/a/Plan.PSG"};
+    EXPECT_EQ(ui.oleDrop(f.Lbl, data, 5, 5), vbDropEffectNone);  // OLEDropMode 0
+    EXPECT_TRUE(files.empty());
+    f.Lbl.setOLEDropMode(1);
+    EXPECT_EQ(ui.oleDrop(f.Lbl, data, 5, 5), vbDropEffectMove);
+    EXPECT_EQ(files, data.Files);
+    EXPECT_FALSE(data.GetFormat(vbCFText));
+}

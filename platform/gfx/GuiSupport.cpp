@@ -1,0 +1,59 @@
+// The Qt services the canvas stands on: a GUI application object for fonts
+// and painting, the extra font folder, and colour and image bridges.
+#include "platform/gfx/QtCanvas.h"
+
+#include "platform/gfx/Qt_p.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <cassert>
+#include <cstdlib>
+
+namespace gfx {
+
+void ensureGuiApplication()
+{
+    if (QCoreApplication::instance()) {
+        assert(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+               "painting needs a QGuiApplication, not a QCoreApplication");
+        return;
+    }
+    // Without a display (tests, services) paint offscreen.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "custra";
+    static char* argv[] = {name, nullptr};
+    // Lives until the process ends: destroying it at exit would race with
+    // static destructors of Qt objects.
+    new QGuiApplication(argc, argv);
+}
+
+void registerExtraFonts()
+{
+    static const bool done = [] {
+        ensureGuiApplication();
+        const QDir dir(QString::fromUtf8(wineFontFolder));
+        // Only outline fonts: Qt cannot draw the old bitmap .fon files.
+        for (const QString& file : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.TTF")}, QDir::Files))
+            QFontDatabase::addApplicationFont(dir.filePath(file));
+        return true;
+    }();
+    (void)done;
+}
+
+QColor toQColor(Color c)
+{
+    const Color v = resolveColor(c);
+    return QColor(redOf(v), greenOf(v), blueOf(v));
+}
+
+Color fromQColor(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
+
+QImage& qImage(Image& image) { return image.impl().image; }
+const QImage& qImage(const Image& image) { return image.impl().image; }
+
+} // namespace gfx

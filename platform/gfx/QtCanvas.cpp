@@ -1,0 +1,1328 @@
+// The canvas on a QPainter. The painter's own transform (the "base") stays as
+// it was given; the canvas maps logical units to device pixels itself, so
+// that cosmetic pens, hatch patterns and pixel edges follow GDI's rules in
+// device pixels whatever the mapping mode. Shapes are drawn without
+// antialiasing, as GDI draws them.
+//
+// Pixel rules kept here: FillRect covers [left, right) x [top, bottom);
+// shapes drawn with a pen have their outline on the box shrunk by one at the
+// right and bottom; LineTo leaves out its end pixel.
+#include "platform/gfx/QtCanvas.h"
+
+#include "platform/gfx/Fonts.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Qt_p.h"
+
+#include <QBitmap>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace gfx {
+namespace {
+
+// Everything SaveDC keeps.
+struct DcState {
+    Pen pen = blackPen();
+    Brush brush = whiteBrush();
+    Font font;
+    Color textColor = 0x000000;
+    Color bkColor = 0xFFFFFF;
+    BkMode bkMode = BkMode::Opaque;
+    unsigned textAlign = 0;
+    Rop2 rop = Rop2::CopyPen;
+    FillMode fillMode = FillMode::Alternate;
+    ArcDirection arcDirection = ArcDirection::CounterClockwise;
+    Point brushOrigin;
+    MapMode mapMode = MapMode::Text;
+    Point windowOrg;
+    Point viewportOrg;
+    Size windowExt{1, 1};
+    Size viewportExt{1, 1};
+    Point current;      // current position, logical
+    bool hasClip = false;
+    QPainterPath clip;  // device pixels, when hasClip
+};
+
+int unitsPerInch(MapMode m)
+{
+    switch (m) {
+    case MapMode::LoMetric:
+    case MapMode::Isotropic:
+        return 254;
+    case MapMode::HiMetric:
+        return 2540;
+    case MapMode::LoEnglish:
+        return 100;
+    case MapMode::HiEnglish:
+        return 1000;
+    case MapMode::Twips:
+        return 1440;
+    case MapMode::Text:
+    case MapMode::Anisotropic:
+        return 0;
+    }
+    return 0;
+}
+
+QPainter::CompositionMode compositionFor(Rop2 rop)
+{
+    switch (rop) {
+    case Rop2::Black:
+        return QPainter::RasterOp_ClearDestination;
+    case Rop2::NotMergePen:
+        return QPainter::RasterOp_NotSourceAndNotDestination;
+    case Rop2::MaskNotPen:
+        return QPainter::RasterOp_NotSourceAndDestination;
+    case Rop2::NotCopyPen:
+        return QPainter::RasterOp_NotSource;
+    case Rop2::MaskPenNot:
+        return QPainter::RasterOp_SourceAndNotDestination;
+    case Rop2::Not:
+        return QPainter::RasterOp_NotDestination;
+    case Rop2::XorPen:
+        return QPainter::RasterOp_SourceXorDestination;
+    case Rop2::NotMaskPen:
+        return QPainter::RasterOp_NotSourceOrNotDestination;
+    case Rop2::MaskPen:
+        return QPainter::RasterOp_SourceAndDestination;
+    case Rop2::NotXorPen:
+        return QPainter::RasterOp_NotSourceXorDestination;
+    case Rop2::Nop:
+        return QPainter::CompositionMode_Destination;
+    case Rop2::MergeNotPen:
+        return QPainter::RasterOp_NotSourceOrDestination;
+    case Rop2::CopyPen:
+        return QPainter::CompositionMode_SourceOver;
+    case Rop2::MergePenNot:
+        return QPainter::RasterOp_SourceOrNotDestination;
+    case Rop2::MergePen:
+        return QPainter::RasterOp_SourceOrDestination;
+    case Rop2::White:
+        return QPainter::RasterOp_SetDestination;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+// The 8 x 8 hatch cell: whether pattern pixel (x, y) is set.
+bool hatchBit(HatchStyle h, int x, int y)
+{
+    const bool horizontal = y == 0;
+    const bool vertical = x == 0;
+    const bool falling = ((x - y) & 7) == 0;
+    const bool rising = ((x + y) & 7) == 0;
+    switch (h) {
+    case HatchStyle::Horizontal:
+        return horizontal;
+    case HatchStyle::Vertical:
+        return vertical;
+    case HatchStyle::FDiagonal:
+        return falling;
+    case HatchStyle::BDiagonal:
+        return rising;
+    case HatchStyle::Cross:
+        return horizontal || vertical;
+    case HatchStyle::DiagCross:
+        return falling || rising;
+    }
+    return false;
+}
+
+// The hatch cell as a bitmap, each pattern pixel `scale` device pixels wide.
+QBitmap hatchBitmap(HatchStyle h, int scale)
+{
+    QImage img(8 * scale, 8 * scale, QImage::Format_MonoLSB);
+    img.setColorCount(2);
+    img.setColor(0, qRgb(255, 255, 255));
+    img.setColor(1, qRgb(0, 0, 0));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, hatchBit(h, x / scale, y / scale) ? 1 : 0);
+    return QBitmap::fromImage(img);
+}
+
+// The hatch cell in colour on a transparent ground, for devices that do not
+// colour bitmap brushes themselves (PDF).
+QImage hatchImage(HatchStyle h, int scale, const QColor& color)
+{
+    QImage img(8 * scale, 8 * scale, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (hatchBit(h, x / scale, y / scale))
+                img.setPixelColor(x, y, color);
+    return img;
+}
+
+// Strips the mnemonic marks: "&x" gives "x", "&&" gives "&".
+QString stripMnemonics(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&' && i + 1 < s.size()) {
+            ++i;
+            out += s[i];
+        } else if (s[i] != u'&') {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Splits a text at "\r\n", "\n" and "\r".
+QStringList splitLines(const QString& s)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\r' || s[i] == u'\n') {
+            lines << line;
+            line.clear();
+            if (s[i] == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n')
+                ++i;
+        } else {
+            line += s[i];
+        }
+    }
+    lines << line;
+    return lines;
+}
+
+// A font's vertical measures on whole device pixels, so that a text's
+// height is always its ascent plus its descent (as the integer metrics of
+// GDI), whatever the fractional measures of the font.
+struct LineMetrics {
+    double ascent;
+    double descent;
+    double height;
+};
+LineMetrics lineMetrics(const QFontMetricsF& m)
+{
+    const double a = std::round(m.ascent());
+    const double d = std::round(m.descent());
+    return LineMetrics{a, d, a + d};
+}
+
+class QtCanvas final : public Canvas {
+public:
+    QtCanvas(QPainter& painter, const DeviceCaps& caps, std::unique_ptr<QPainter> owned = {})
+        : owned_(std::move(owned)), p_(painter), caps_(caps), base_(painter.transform())
+    {
+        registerExtraFonts();
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ~QtCanvas() override
+    {
+        if (owned_)
+            owned_->end();
+    }
+
+    void updateDevice(const DeviceCaps& caps)
+    {
+        caps_ = caps;
+        base_ = p_.transform();
+        if (unitsPerInch(s_.mapMode) != 0 && s_.mapMode != MapMode::Isotropic)
+            setMapMode(s_.mapMode); // fixed modes follow the new resolution
+    }
+
+    DeviceCaps deviceCaps() const override { return caps_; }
+
+    // ----- state
+    int saveDC() override
+    {
+        stack_.push_back(s_);
+        return static_cast<int>(stack_.size());
+    }
+    bool restoreDC(int level) override
+    {
+        const int size = static_cast<int>(stack_.size());
+        const int target = level > 0 ? level : size + level + 1;
+        if (level == 0 || target < 1 || target > size)
+            return false;
+        s_ = stack_[target - 1];
+        stack_.resize(target - 1);
+        return true;
+    }
+
+    Pen selectPen(const Pen& pen) override { return std::exchange(s_.pen, pen); }
+    Brush selectBrush(const Brush& brush) override { return std::exchange(s_.brush, brush); }
+    Font selectFont(const Font& font) override { return std::exchange(s_.font, font); }
+    Pen pen() const override { return s_.pen; }
+    Brush brush() const override { return s_.brush; }
+    Font font() const override { return s_.font; }
+
+    Color setTextColor(Color c) override { return std::exchange(s_.textColor, c); }
+    Color textColor() const override { return s_.textColor; }
+    Color setBkColor(Color c) override { return std::exchange(s_.bkColor, c); }
+    Color bkColor() const override { return s_.bkColor; }
+    BkMode setBkMode(BkMode m) override { return std::exchange(s_.bkMode, m); }
+    BkMode bkMode() const override { return s_.bkMode; }
+    unsigned setTextAlign(unsigned flags) override { return std::exchange(s_.textAlign, flags); }
+    unsigned textAlign() const override { return s_.textAlign; }
+    Rop2 setRop2(Rop2 rop) override { return std::exchange(s_.rop, rop); }
+    Rop2 rop2() const override { return s_.rop; }
+    FillMode setPolyFillMode(FillMode m) override { return std::exchange(s_.fillMode, m); }
+    FillMode polyFillMode() const override { return s_.fillMode; }
+    ArcDirection setArcDirection(ArcDirection d) override { return std::exchange(s_.arcDirection, d); }
+    ArcDirection arcDirection() const override { return s_.arcDirection; }
+    Point setBrushOrigin(Point origin) override { return std::exchange(s_.brushOrigin, origin); }
+
+    // ----- mapping
+    MapMode setMapMode(MapMode mode) override
+    {
+        const MapMode old = s_.mapMode;
+        s_.mapMode = mode;
+        if (mode == MapMode::Text) {
+            s_.windowExt = {1, 1};
+            s_.viewportExt = {1, 1};
+        } else if (mode != MapMode::Anisotropic) {
+            const int upi = unitsPerInch(mode);
+            s_.windowExt = {upi, upi};
+            s_.viewportExt = {caps_.dpiX, -caps_.dpiY};
+        }
+        return old;
+    }
+    MapMode mapMode() const override { return s_.mapMode; }
+    Point setWindowOrg(Point p) override { return std::exchange(s_.windowOrg, p); }
+    Point windowOrg() const override { return s_.windowOrg; }
+    Point setViewportOrg(Point p) override { return std::exchange(s_.viewportOrg, p); }
+    Point viewportOrg() const override { return s_.viewportOrg; }
+    Point offsetViewportOrg(int dx, int dy) override
+    {
+        const Point old = s_.viewportOrg;
+        s_.viewportOrg = {old.x + dx, old.y + dy};
+        return old;
+    }
+    Point offsetWindowOrg(int dx, int dy) override
+    {
+        const Point old = s_.windowOrg;
+        s_.windowOrg = {old.x + dx, old.y + dy};
+        return old;
+    }
+    Size setWindowExt(Size s) override
+    {
+        const Size old = s_.windowExt;
+        if (!scalable() || s.cx == 0 || s.cy == 0)
+            return old;
+        s_.windowExt = s;
+        adjustIsotropic();
+        return old;
+    }
+    Size windowExt() const override { return s_.windowExt; }
+    Size setViewportExt(Size s) override
+    {
+        const Size old = s_.viewportExt;
+        if (!scalable() || s.cx == 0 || s.cy == 0)
+            return old;
+        s_.viewportExt = s;
+        adjustIsotropic();
+        return old;
+    }
+    Size viewportExt() const override { return s_.viewportExt; }
+    Point lpToDp(Point p) const override
+    {
+        const QPointF d = toDevice(p.x, p.y);
+        return Point{static_cast<int>(std::lround(d.x())), static_cast<int>(std::lround(d.y()))};
+    }
+    Point dpToLp(Point p) const override
+    {
+        const double x = (p.x - s_.viewportOrg.x) / scaleX() + s_.windowOrg.x;
+        const double y = (p.y - s_.viewportOrg.y) / scaleY() + s_.windowOrg.y;
+        return Point{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
+    }
+
+    // ----- lines and shapes
+    Point moveTo(int x, int y) override
+    {
+        const Point old = s_.current;
+        s_.current = {x, y};
+        if (pathOpen_)
+            path_.moveTo(devPoint(x, y));
+        return old;
+    }
+    Point currentPosition() const override { return s_.current; }
+    void lineTo(int x, int y) override
+    {
+        const QPointF from = devPoint(s_.current.x, s_.current.y);
+        const QPointF to = devPoint(x, y);
+        s_.current = {x, y};
+        if (pathOpen_) {
+            continueFigure(from);
+            path_.lineTo(to);
+            return;
+        }
+        QPainterPath path(from);
+        path.lineTo(to);
+        output(path, false, true);
+    }
+    void polyline(std::span<const Point> points) override
+    {
+        if (points.size() < 2)
+            return;
+        QPainterPath path(devPoint(points[0].x, points[0].y));
+        for (size_t i = 1; i < points.size(); ++i)
+            path.lineTo(devPoint(points[i].x, points[i].y));
+        if (pathOpen_) {
+            path_.addPath(path);
+            return;
+        }
+        output(path, false, true);
+    }
+    void polylineTo(std::span<const Point> points) override
+    {
+        if (points.empty())
+            return;
+        const QPointF from = devPoint(s_.current.x, s_.current.y);
+        QPainterPath path(from);
+        for (const Point& p : points)
+            path.lineTo(devPoint(p.x, p.y));
+        s_.current = points.back();
+        if (pathOpen_) {
+            continueFigure(from);
+            for (const Point& p : points)
+                path_.lineTo(devPoint(p.x, p.y));
+            return;
+        }
+        output(path, false, true);
+    }
+    void polygon(std::span<const Point> points) override
+    {
+        if (points.size() < 2)
+            return;
+        QPainterPath path(devPoint(points[0].x, points[0].y));
+        for (size_t i = 1; i < points.size(); ++i)
+            path.lineTo(devPoint(points[i].x, points[i].y));
+        path.closeSubpath();
+        path.setFillRule(fillRule());
+        shape(path);
+    }
+    void polyBezier(std::span<const Point> points) override
+    {
+        if (points.size() < 4 || (points.size() - 1) % 3 != 0)
+            return;
+        QPainterPath path(devPoint(points[0].x, points[0].y));
+        for (size_t i = 1; i + 2 < points.size(); i += 3)
+            path.cubicTo(devPoint(points[i].x, points[i].y), devPoint(points[i + 1].x, points[i + 1].y),
+                         devPoint(points[i + 2].x, points[i + 2].y));
+        if (pathOpen_) {
+            path_.addPath(path);
+            return;
+        }
+        output(path, false, true);
+    }
+    void polyBezierTo(std::span<const Point> points) override
+    {
+        if (points.empty() || points.size() % 3 != 0)
+            return;
+        const QPointF from = devPoint(s_.current.x, s_.current.y);
+        QPainterPath path(from);
+        for (size_t i = 0; i + 2 < points.size(); i += 3)
+            path.cubicTo(devPoint(points[i].x, points[i].y), devPoint(points[i + 1].x, points[i + 1].y),
+                         devPoint(points[i + 2].x, points[i + 2].y));
+        s_.current = points.back();
+        if (pathOpen_) {
+            continueFigure(from);
+            for (size_t i = 0; i + 2 < points.size(); i += 3)
+                path_.cubicTo(devPoint(points[i].x, points[i].y), devPoint(points[i + 1].x, points[i + 1].y),
+                              devPoint(points[i + 2].x, points[i + 2].y));
+            return;
+        }
+        output(path, false, true);
+    }
+    void rectangle(int left, int top, int right, int bottom) override
+    {
+        const QRectF box = outlineBox(left, top, right, bottom);
+        if (box.isEmpty() && !pathOpen_)
+            return;
+        QPainterPath path;
+        path.addRect(box);
+        shape(path);
+    }
+    void ellipse(int left, int top, int right, int bottom) override
+    {
+        const QRectF box = outlineBox(left, top, right, bottom);
+        QPainterPath path;
+        path.addEllipse(box);
+        shape(path);
+    }
+    void roundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override
+    {
+        const QRectF box = outlineBox(left, top, right, bottom);
+        const double rx = std::min(box.width() / 2, std::abs(cornerWidth * scaleX()) / 2);
+        const double ry = std::min(box.height() / 2, std::abs(cornerHeight * scaleY()) / 2);
+        QPainterPath path;
+        path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+        shape(path);
+    }
+    void arc(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) override
+    {
+        QPainterPath path = arcPath(left, top, right, bottom, xs, ys, xe, ye, ArcKind::Arc);
+        if (pathOpen_) {
+            path_.addPath(path);
+            return;
+        }
+        output(path, false, true);
+    }
+    void chord(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) override
+    {
+        shape(arcPath(left, top, right, bottom, xs, ys, xe, ye, ArcKind::Chord));
+    }
+    void pie(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye) override
+    {
+        shape(arcPath(left, top, right, bottom, xs, ys, xe, ye, ArcKind::Pie));
+    }
+    void fillRect(const Rect& r, const Brush& brush) override
+    {
+        const QRectF d = deviceRect(r);
+        if (d.isEmpty() || brush.style == BrushStyle::Null)
+            return;
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver); // FillRect ignores the ROP
+        QPainterPath path;
+        path.addRect(d);
+        fillWith(path, brush);
+    }
+    void frameRect(const Rect& r, const Brush& brush) override
+    {
+        const QRectF d = deviceRect(r);
+        if (d.isEmpty() || brush.style == BrushStyle::Null)
+            return;
+        // One logical unit wide, at least one pixel.
+        const double bw = std::max(1.0, std::round(std::abs(scaleX())));
+        const double bh = std::max(1.0, std::round(std::abs(scaleY())));
+        QPainterPath frame;
+        frame.addRect(d);
+        QPainterPath inner;
+        inner.addRect(d.adjusted(bw, bh, -bw, -bh));
+        if (d.width() > 2 * bw && d.height() > 2 * bh)
+            frame = frame.subtracted(inner);
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        fillWith(frame, brush);
+    }
+    void invertRect(const Rect& r) override
+    {
+        const QRectF d = deviceRect(r);
+        if (d.isEmpty() || !caps_.rasterOps)
+            return;
+        prepare();
+        p_.setCompositionMode(QPainter::RasterOp_NotDestination);
+        p_.fillRect(d, Qt::black);
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    void drawFocusRect(const Rect& r) override
+    {
+        const QRectF d = deviceRect(r);
+        if (d.isEmpty() || !caps_.rasterOps)
+            return;
+        // Every second pixel of a one-pixel frame, inverted by XOR with white.
+        QImage dots(2, 2, QImage::Format_MonoLSB);
+        dots.setColorCount(2);
+        dots.setColor(0, qRgb(255, 255, 255));
+        dots.setColor(1, qRgb(0, 0, 0));
+        dots.setPixel(0, 0, 1);
+        dots.setPixel(1, 1, 1);
+        dots.setPixel(1, 0, 0);
+        dots.setPixel(0, 1, 0);
+        QBrush brush(Qt::white, QBitmap::fromImage(dots));
+        QPainterPath frame;
+        frame.addRect(d);
+        QPainterPath inner;
+        inner.addRect(d.adjusted(1, 1, -1, -1));
+        if (d.width() > 2 && d.height() > 2)
+            frame = frame.subtracted(inner);
+        prepare();
+        p_.setBackgroundMode(Qt::TransparentMode);
+        p_.setBrushOrigin(0, 0);
+        p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p_.fillPath(frame, brush);
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    void drawEdge(const Rect& r, unsigned edgeFlags, unsigned borderFlags) override
+    {
+        QRectF d = deviceRect(r);
+        if (d.isEmpty())
+            return;
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        auto ring = [&](Color topLeft, Color bottomRight) {
+            const double l = d.left(), t = d.top(), rr = d.right(), b = d.bottom();
+            if (borderFlags & edge::BfTop)
+                p_.fillRect(QRectF(l, t, rr - l, 1), toQColor(topLeft));
+            if (borderFlags & edge::BfLeft)
+                p_.fillRect(QRectF(l, t, 1, b - t), toQColor(topLeft));
+            if (borderFlags & edge::BfBottom)
+                p_.fillRect(QRectF(l, b - 1, rr - l, 1), toQColor(bottomRight));
+            if (borderFlags & edge::BfRight)
+                p_.fillRect(QRectF(rr - 1, t, 1, b - t), toQColor(bottomRight));
+            d.adjust((borderFlags & edge::BfLeft) ? 1 : 0, (borderFlags & edge::BfTop) ? 1 : 0,
+                     (borderFlags & edge::BfRight) ? -1 : 0, (borderFlags & edge::BfBottom) ? -1 : 0);
+        };
+        if (edgeFlags & edge::RaisedOuter)
+            ring(sysColor(Color3dLight), sysColor(Color3dDkShadow));
+        else if (edgeFlags & edge::SunkenOuter)
+            ring(sysColor(ColorBtnShadow), sysColor(ColorBtnHighlight));
+        if (d.isEmpty())
+            return;
+        if (edgeFlags & edge::RaisedInner)
+            ring(sysColor(ColorBtnHighlight), sysColor(ColorBtnShadow));
+        else if (edgeFlags & edge::SunkenInner)
+            ring(sysColor(Color3dDkShadow), sysColor(Color3dLight));
+    }
+    void patBlt(int x, int y, int width, int height, PatRop rop) override
+    {
+        const QRectF d = deviceRect(Rect{x, y, x + width, y + height});
+        if (d.isEmpty())
+            return;
+        prepare();
+        QPainterPath path;
+        path.addRect(d);
+        switch (rop) {
+        case PatRop::PatCopy:
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            fillWith(path, s_.brush);
+            break;
+        case PatRop::PatInvert:
+            if (!caps_.rasterOps)
+                return;
+            p_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            fillWith(path, s_.brush, /*withBackground=*/false);
+            break;
+        case PatRop::DstInvert:
+            if (!caps_.rasterOps)
+                return;
+            p_.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p_.fillRect(d, Qt::black);
+            break;
+        case PatRop::Blackness:
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p_.fillRect(d, Qt::black);
+            break;
+        case PatRop::Whiteness:
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p_.fillRect(d, Qt::white);
+            break;
+        }
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    void setPixel(int x, int y, Color c) override
+    {
+        const QPointF d = devPoint(x, y);
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p_.fillRect(QRectF(d.x(), d.y(), 1, 1), toQColor(c));
+    }
+    Color pixel(int x, int y) const override
+    {
+        QPaintDevice* dev = p_.device();
+        if (!dev || dev->devType() != QInternal::Image)
+            return invalidColor;
+        const QImage* img = static_cast<QImage*>(dev);
+        const QPointF d = base_.map(devPoint(x, y));
+        const int px = static_cast<int>(std::floor(d.x()));
+        const int py = static_cast<int>(std::floor(d.y()));
+        if (!img->valid(px, py))
+            return invalidColor;
+        return fromQColor(QColor(img->pixel(px, py)));
+    }
+
+    // ----- text
+    void textOut(int x, int y, std::string_view text) override
+    {
+        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const bool updateCp = (s_.textAlign & ta::UpdateCP) != 0;
+        const Point ref = updateCp ? s_.current : Point{x, y};
+        const QFont qf = qfont();
+        const QFontMetricsF m(qf, p_.device());
+        const double w = m.horizontalAdvance(s);
+        const unsigned h = s_.textAlign & 6;
+        const unsigned v = s_.textAlign & 24;
+        const double x0 = h == ta::Center ? -w / 2 : h == ta::Right ? -w : 0.0;
+        const LineMetrics lm = lineMetrics(m);
+        const double baseline = v == ta::Baseline ? 0.0 : v == ta::Bottom ? -lm.descent : lm.ascent;
+        const double angle = s_.font.escapement / 10.0;
+
+        QTransform t;
+        t.translate(devX(ref.x, ref.y), devY(ref.x, ref.y));
+        t.rotate(-angle);
+        if (pathOpen_) {
+            QPainterPath glyphs;
+            glyphs.addText(QPointF(x0, baseline), qf, s);
+            path_.addPath(t.map(glyphs));
+        } else if (!s.isEmpty()) {
+            prepare();
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            p_.setTransform(t * base_);
+            if (s_.bkMode == BkMode::Opaque)
+                p_.fillRect(QRectF(x0, baseline - lm.ascent, w, lm.height), toQColor(s_.bkColor));
+            p_.setFont(qf);
+            p_.setPen(toQColor(s_.textColor));
+            p_.drawText(QPointF(x0, baseline), s);
+            p_.setTransform(base_);
+        }
+        if (updateCp) {
+            // The current position moves along the text line by its width.
+            const double move = h == ta::Center ? 0.0 : h == ta::Right ? -w : w;
+            const double rad = angle * std::numbers::pi / 180.0;
+            const double dx = move * std::cos(rad) / scaleX();
+            const double dy = -move * std::sin(rad) / scaleY();
+            s_.current = {s_.current.x + static_cast<int>(std::lround(dx)), s_.current.y + static_cast<int>(std::lround(dy))};
+        }
+    }
+    Size textExtent(std::string_view text) const override
+    {
+        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const QFontMetricsF m(qfont(), p_.device());
+        return Size{static_cast<int>(std::lround(m.horizontalAdvance(s) / std::abs(scaleX()))),
+                    static_cast<int>(std::lround(lineMetrics(m).height / std::abs(scaleY())))};
+    }
+    TextMetrics textMetrics() const override
+    {
+        const QFont qf = qfont();
+        const QFontMetricsF m(qf, p_.device());
+        const double sy = std::abs(scaleY());
+        const double sx = std::abs(scaleX());
+        auto ly = [&](double v) { return static_cast<int>(std::lround(v / sy)); };
+        auto lx = [&](double v) { return static_cast<int>(std::lround(v / sx)); };
+        TextMetrics tm;
+        const LineMetrics lm = lineMetrics(m);
+        tm.ascent = ly(lm.ascent);
+        tm.descent = ly(lm.descent);
+        tm.height = tm.ascent + tm.descent;
+        tm.internalLeading = std::max(0, tm.height - ly(qf.pixelSize()));
+        tm.externalLeading = ly(std::max(0.0, m.leading()));
+        tm.aveCharWidth = lx(m.averageCharWidth());
+        tm.maxCharWidth = lx(m.maxWidth());
+        return tm;
+    }
+    int drawText(std::string_view text, Rect& r, unsigned format) override
+    {
+        const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const bool calc = (format & dt::CalcRect) != 0;
+        if (all.isEmpty()) {
+            if (calc) {
+                r.right = r.left;
+                r.bottom = r.top;
+            }
+            return 0;
+        }
+        const QFont qf = qfont();
+        const QFontMetricsF m(qf, p_.device());
+        const bool mnemonics = (format & dt::NoPrefix) == 0;
+        const bool single = (format & dt::SingleLine) != 0;
+        const bool expandTabs = (format & dt::ExpandTabs) != 0;
+        const double tabWidth = 8 * std::max(1.0, std::round(m.averageCharWidth()));
+        const QPointF corner = toDevice(r.left, r.top);
+        const QPointF far = toDevice(r.right, r.bottom);
+        const QRectF box = QRectF(corner, far).normalized();
+
+        auto width = [&](const QString& line) {
+            const QString shown = mnemonics ? stripMnemonics(line) : line;
+            if (!expandTabs || !shown.contains(u'\t'))
+                return m.horizontalAdvance(shown);
+            double x = 0;
+            const QStringList parts = shown.split(u'\t');
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                x += m.horizontalAdvance(parts[i]);
+                if (i + 1 < parts.size())
+                    x = (std::floor(x / tabWidth) + 1) * tabWidth;
+            }
+            return x;
+        };
+
+        // Lines after breaking.
+        QStringList lines;
+        if (single) {
+            QString joined = all;
+            joined.remove(u'\r');
+            joined.remove(u'\n');
+            lines << joined;
+        } else {
+            for (const QString& para : splitLines(all)) {
+                if (!(format & dt::WordBreak)) {
+                    lines << para;
+                    continue;
+                }
+                const QStringList words = para.split(u' ');
+                QString line;
+                for (const QString& word : words) {
+                    const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+                    if (!line.isEmpty() && width(candidate) > box.width()) {
+                        lines << line;
+                        line = word;
+                    } else {
+                        line = candidate;
+                    }
+                }
+                lines << line;
+            }
+        }
+
+        const double lineHeight = lineMetrics(m).height;
+        const double total = lineHeight * lines.size();
+        double maxWidth = 0;
+        for (const QString& line : lines)
+            maxWidth = std::max(maxWidth, width(line));
+
+        if (calc) {
+            const Point right = dpToLp(Point{static_cast<int>(std::ceil(corner.x() + maxWidth)), 0});
+            const Point bottom = dpToLp(Point{0, static_cast<int>(std::ceil(corner.y() + total))});
+            // dpToLp of a device x alone: the mapping is separable per axis.
+            r.right = right.x;
+            r.bottom = bottom.y;
+            return static_cast<int>(std::lround(total / std::abs(scaleY())));
+        }
+
+        double y = box.top();
+        if (single && (format & dt::VCenter))
+            y = box.top() + (box.height() - lineHeight) / 2;
+        else if (single && (format & dt::Bottom))
+            y = box.bottom() - lineHeight;
+
+        if (!pathOpen_) {
+            prepare();
+            p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            if (!(format & dt::NoClip))
+                p_.setClipRect(box, s_.hasClip ? Qt::IntersectClip : Qt::ReplaceClip);
+            p_.setFont(qf);
+        }
+        for (const QString& line : lines) {
+            const double w = width(line);
+            double x = box.left();
+            if (format & dt::Center)
+                x = box.left() + (box.width() - w) / 2;
+            else if (format & dt::Right)
+                x = box.right() - w;
+            drawRun(QPointF(x, y), line, w, m, qf, mnemonics, expandTabs, tabWidth);
+            y += lineHeight;
+        }
+        if (!pathOpen_)
+            clipDirty_ = true;
+        return static_cast<int>(std::lround(total / std::abs(scaleY())));
+    }
+
+    // ----- paths
+    void beginPath() override
+    {
+        path_ = QPainterPath();
+        pathOpen_ = true;
+        pathDone_ = false;
+    }
+    void endPath() override
+    {
+        if (!pathOpen_)
+            return;
+        pathOpen_ = false;
+        pathDone_ = true;
+    }
+    void abortPath() override
+    {
+        path_ = QPainterPath();
+        pathOpen_ = false;
+        pathDone_ = false;
+    }
+    void closeFigure() override
+    {
+        if (pathOpen_)
+            path_.closeSubpath();
+    }
+    void strokePath() override
+    {
+        if (!pathDone_)
+            return;
+        QPainterPath path = takePath();
+        output(path, false, true);
+    }
+    void fillPath() override
+    {
+        if (!pathDone_)
+            return;
+        QPainterPath path = closedFigures(takePath());
+        output(path, true, false);
+    }
+    void strokeAndFillPath() override
+    {
+        if (!pathDone_)
+            return;
+        QPainterPath path = closedFigures(takePath());
+        output(path, true, true);
+    }
+    Region pathToRegion() override
+    {
+        if (!pathDone_)
+            return Region{};
+        const QPainterPath path = base_.map(closedFigures(takePath()));
+        return pathToRegionValue(path, s_.fillMode);
+    }
+    void selectClipPath(RegionOp op) override
+    {
+        if (!pathDone_)
+            return;
+        combineClip(closedFigures(takePath()), op);
+    }
+
+    // ----- clipping
+    void selectClipRegion(const Region* region, RegionOp op) override
+    {
+        if (!region) {
+            if (op == RegionOp::Copy) {
+                s_.hasClip = false;
+                s_.clip = QPainterPath();
+                clipDirty_ = true;
+            }
+            return;
+        }
+        // Regions are in the device's own pixels, beneath the base transform.
+        combineClip(base_.inverted().map(regionToPath(*region)), op);
+    }
+    void intersectClipRect(int left, int top, int right, int bottom) override
+    {
+        QPainterPath rect;
+        rect.addRect(deviceRect(Rect{left, top, right, bottom}));
+        combineClip(rect, RegionOp::And);
+    }
+    void excludeClipRect(int left, int top, int right, int bottom) override
+    {
+        QPainterPath rect;
+        rect.addRect(deviceRect(Rect{left, top, right, bottom}));
+        combineClip(rect, RegionOp::Diff);
+    }
+    Rect clipBox() const override
+    {
+        QRectF b = surface();
+        if (s_.hasClip)
+            b = b.intersected(s_.clip.boundingRect());
+        if (b.isEmpty())
+            return Rect{};
+        const Point a = dpToLp(Point{static_cast<int>(std::floor(b.left())), static_cast<int>(std::floor(b.top()))});
+        const Point c = dpToLp(Point{static_cast<int>(std::ceil(b.right())), static_cast<int>(std::ceil(b.bottom()))});
+        return Rect{a.x, a.y, c.x, c.y};
+    }
+
+    // ----- pictures
+    void drawImage(const Rect& dest, const Image& image, const Rect& src) override
+    {
+        const QImage& img = qImage(image);
+        if (img.isNull())
+            return;
+        const QPointF a = toDevice(dest.left, dest.top);
+        const QPointF b = toDevice(dest.right, dest.bottom);
+        const QRectF target = QRectF(a, b).normalized();
+        if (target.isEmpty())
+            return;
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // Swapped corners mirror the picture.
+        QTransform t;
+        t.translate(target.center().x(), target.center().y());
+        t.scale(b.x() < a.x() ? -1 : 1, b.y() < a.y() ? -1 : 1);
+        t.translate(-target.center().x(), -target.center().y());
+        p_.setTransform(t * base_);
+        const Rect s = src.normalized();
+        p_.drawImage(target, img, QRectF(s.left, s.top, s.width(), s.height()));
+        p_.setTransform(base_);
+    }
+
+private:
+    enum class ArcKind { Arc, Chord, Pie };
+
+    bool scalable() const { return s_.mapMode == MapMode::Isotropic || s_.mapMode == MapMode::Anisotropic; }
+    double scaleX() const { return static_cast<double>(s_.viewportExt.cx) / s_.windowExt.cx; }
+    double scaleY() const { return static_cast<double>(s_.viewportExt.cy) / s_.windowExt.cy; }
+    double devX(double x, double) const { return (x - s_.windowOrg.x) * scaleX() + s_.viewportOrg.x; }
+    double devY(double, double y) const { return (y - s_.windowOrg.y) * scaleY() + s_.viewportOrg.y; }
+    QPointF toDevice(double x, double y) const { return QPointF(devX(x, y), devY(x, y)); }
+    // A logical point on whole device pixels, as GDI rounds.
+    QPointF devPoint(int x, int y) const
+    {
+        const QPointF d = toDevice(x, y);
+        return QPointF(std::round(d.x()), std::round(d.y()));
+    }
+    // The device rectangle of a logical one, normalised: [left, right).
+    QRectF deviceRect(const Rect& r) const { return QRectF(devPoint(r.left, r.top), devPoint(r.right, r.bottom)).normalized(); }
+    // The box on which a pen draws a shape's outline: right and bottom
+    // excluded; an inside-frame pen moves it inwards by half its width.
+    QRectF outlineBox(int left, int top, int right, int bottom) const
+    {
+        QRectF d = deviceRect(Rect{left, top, right, bottom});
+        if (d.isEmpty())
+            return QRectF();
+        d.adjust(0, 0, -1, -1);
+        if (s_.pen.style == PenStyle::InsideFrame) {
+            const double half = std::floor(penWidth(s_.pen) / 2);
+            if (d.width() > 2 * half && d.height() > 2 * half)
+                d.adjust(half, half, -half, -half);
+        }
+        return d;
+    }
+    QRectF surface() const { return QRectF(0, 0, caps_.width, caps_.height); }
+
+    void adjustIsotropic()
+    {
+        if (s_.mapMode != MapMode::Isotropic)
+            return;
+        const double ax = std::abs(scaleX());
+        const double ay = std::abs(scaleY());
+        if (ax > ay) {
+            const int v = static_cast<int>(std::lround(std::abs(s_.windowExt.cx) * ay));
+            s_.viewportExt.cx = (s_.viewportExt.cx < 0 ? -1 : 1) * std::max(1, v);
+        } else if (ay > ax) {
+            const int v = static_cast<int>(std::lround(std::abs(s_.windowExt.cy) * ax));
+            s_.viewportExt.cy = (s_.viewportExt.cy < 0 ? -1 : 1) * std::max(1, v);
+        }
+    }
+
+    Qt::FillRule fillRule() const { return s_.fillMode == FillMode::Winding ? Qt::WindingFill : Qt::OddEvenFill; }
+
+    // The device width of a pen's line, at least one pixel.
+    double penWidth(const Pen& pen) const
+    {
+        const double w = pen.width * std::abs(scaleX());
+        return std::max(1.0, std::round(w));
+    }
+
+    // A QPen for pen; solidInstead draws the dashes solid (the gap colour).
+    QPen qpen(const Pen& pen, const QColor& color, bool solidInstead) const
+    {
+        const double w = penWidth(pen);
+        const bool thin = !pen.geometric && w <= 1.0;
+        QPen q(color);
+        if (thin) {
+            q.setWidth(0); // one device pixel
+            q.setCapStyle(Qt::FlatCap);
+            q.setJoinStyle(Qt::MiterJoin);
+        } else {
+            q.setWidthF(w);
+            const LineCap cap = pen.geometric ? pen.cap : LineCap::Round;
+            const LineJoin join = pen.geometric ? pen.join : LineJoin::Round;
+            q.setCapStyle(cap == LineCap::Flat ? Qt::FlatCap : cap == LineCap::Square ? Qt::SquareCap : Qt::RoundCap);
+            q.setJoinStyle(join == LineJoin::Miter ? Qt::MiterJoin : join == LineJoin::Bevel ? Qt::BevelJoin : Qt::RoundJoin);
+        }
+        // Wide pens made by CreatePen draw every style solid.
+        const bool styled = thin || pen.geometric;
+        if (!styled || solidInstead)
+            return q;
+        QList<qreal> dashes;
+        switch (pen.style) {
+        case PenStyle::Dash:
+            dashes = thin ? QList<qreal>{18, 6} : QList<qreal>{3, 1};
+            break;
+        case PenStyle::Dot:
+            dashes = thin ? QList<qreal>{3, 3} : QList<qreal>{1, 1};
+            break;
+        case PenStyle::DashDot:
+            dashes = thin ? QList<qreal>{9, 6, 3, 6} : QList<qreal>{3, 1, 1, 1};
+            break;
+        case PenStyle::DashDotDot:
+            dashes = thin ? QList<qreal>{9, 3, 3, 3, 3, 3} : QList<qreal>{3, 1, 1, 1, 1, 1};
+            break;
+        case PenStyle::Solid:
+        case PenStyle::Null:
+        case PenStyle::InsideFrame:
+            break;
+        }
+        if (!dashes.isEmpty())
+            q.setDashPattern(dashes);
+        return q;
+    }
+    bool dashed(const Pen& pen) const
+    {
+        const bool thin = !pen.geometric && penWidth(pen) <= 1.0;
+        const bool styled = thin || pen.geometric;
+        return styled && (pen.style == PenStyle::Dash || pen.style == PenStyle::Dot || pen.style == PenStyle::DashDot ||
+                          pen.style == PenStyle::DashDotDot);
+    }
+
+    QFont qfont() const
+    {
+        const Font& f = s_.font;
+        QFont q(QString::fromStdString(resolveFontFamily(f.faceName)));
+        const double sy = std::abs(scaleY());
+        double em;
+        if (f.height < 0) {
+            em = -f.height * sy;
+        } else if (f.height > 0) {
+            // A cell height: find the em size whose ascent + descent is it.
+            QFont probe = q;
+            probe.setPixelSize(100);
+            const QFontMetricsF pm(probe, p_.device());
+            em = f.height * sy * 100.0 / std::max(1.0, pm.height());
+        } else {
+            em = 12.0 * caps_.dpiY / 72.0;
+        }
+        q.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+        const int weight = f.weight <= 0 ? 400 : std::clamp(f.weight, 1, 1000);
+        q.setWeight(static_cast<QFont::Weight>(weight));
+        q.setItalic(f.italic);
+        q.setUnderline(f.underline);
+        q.setStrikeOut(f.strikeOut);
+        q.setKerning(false);
+        if (f.width != 0) {
+            const QFontMetricsF nm(q, p_.device());
+            const double natural = nm.averageCharWidth();
+            if (natural > 0) {
+                const int stretch = static_cast<int>(std::lround(std::abs(f.width * scaleX()) / natural * 100));
+                q.setStretch(std::clamp(stretch, 1, 4000));
+            }
+        }
+        return q;
+    }
+
+    // One line of DrawText at device point topLeft.
+    void drawRun(QPointF topLeft, const QString& line, double w, const QFontMetricsF& m, const QFont& qf, bool mnemonics,
+                 bool expandTabs, double tabWidth)
+    {
+        QString shown = mnemonics ? stripMnemonics(line) : line;
+        const LineMetrics lm = lineMetrics(m);
+        if (pathOpen_) {
+            QPainterPath glyphs;
+            glyphs.addText(topLeft + QPointF(0, lm.ascent), qf, shown);
+            path_.addPath(glyphs);
+            return;
+        }
+        if (s_.bkMode == BkMode::Opaque)
+            p_.fillRect(QRectF(topLeft, QSizeF(w, lm.height)), toQColor(s_.bkColor));
+        p_.setPen(toQColor(s_.textColor));
+        if (expandTabs && shown.contains(u'\t')) {
+            double x = 0;
+            const QStringList parts = shown.split(u'\t');
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                p_.drawText(topLeft + QPointF(x, lm.ascent), parts[i]);
+                x += m.horizontalAdvance(parts[i]);
+                if (i + 1 < parts.size())
+                    x = (std::floor(x / tabWidth) + 1) * tabWidth;
+            }
+            return;
+        }
+        if (mnemonics && line.contains(u'&')) {
+            // Qt underlines the marked character as the runtime does.
+            p_.drawText(QRectF(topLeft, QSizeF(w + 2, lm.height + 1)),
+                        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, line);
+            return;
+        }
+        p_.drawText(topLeft + QPointF(0, lm.ascent), shown);
+    }
+
+    void continueFigure(QPointF from)
+    {
+        if (path_.elementCount() == 0 || path_.currentPosition() != from)
+            path_.moveTo(from);
+    }
+
+    QPainterPath takePath()
+    {
+        QPainterPath path = path_;
+        path.setFillRule(fillRule());
+        path_ = QPainterPath();
+        pathDone_ = false;
+        return path;
+    }
+    // Filling closes every open figure.
+    QPainterPath closedFigures(const QPainterPath& path) const
+    {
+        QPainterPath closed;
+        closed.setFillRule(fillRule());
+        for (const QPolygonF& poly : path.toSubpathPolygons()) {
+            if (poly.size() < 2)
+                continue;
+            closed.addPolygon(poly);
+            closed.closeSubpath();
+        }
+        return closed;
+    }
+
+    QPainterPath arcPath(int left, int top, int right, int bottom, int xs, int ys, int xe, int ye, ArcKind kind) const
+    {
+        const QRectF box = outlineBox(left, top, right, bottom);
+        QPainterPath path;
+        if (box.isEmpty())
+            return path;
+        const QPointF c = box.center();
+        const QPointF s = toDevice(xs, ys);
+        const QPointF e = toDevice(xe, ye);
+        // Angles as seen on the device, counter-clockwise from 3 o'clock.
+        const double a0 = std::atan2(-(s.y() - c.y()), s.x() - c.x()) * 180.0 / std::numbers::pi;
+        const double a1 = std::atan2(-(e.y() - c.y()), e.x() - c.x()) * 180.0 / std::numbers::pi;
+        double sweep = a1 - a0;
+        if (s_.arcDirection == ArcDirection::CounterClockwise) {
+            if (sweep <= 0)
+                sweep += 360;
+        } else if (sweep >= 0) {
+            sweep -= 360;
+        }
+        switch (kind) {
+        case ArcKind::Arc:
+            path.arcMoveTo(box, a0);
+            path.arcTo(box, a0, sweep);
+            break;
+        case ArcKind::Chord:
+            path.arcMoveTo(box, a0);
+            path.arcTo(box, a0, sweep);
+            path.closeSubpath();
+            break;
+        case ArcKind::Pie:
+            path.moveTo(c);
+            path.arcTo(box, a0, sweep);
+            path.closeSubpath();
+            break;
+        }
+        return path;
+    }
+
+    // A closed shape: outlined with the pen and filled with the brush, or
+    // added to the open path.
+    void shape(const QPainterPath& path)
+    {
+        if (pathOpen_) {
+            path_.addPath(path);
+            return;
+        }
+        output(path, true, true);
+    }
+
+    // Sets the painter's clip from the state when it changed.
+    void prepare()
+    {
+        if (!clipDirty_)
+            return;
+        if (s_.hasClip)
+            p_.setClipPath(s_.clip);
+        else
+            p_.setClipping(false);
+        clipDirty_ = false;
+    }
+
+    // Fills path (device pixels) with brush; hatches get the background
+    // colour between their lines in opaque mode.
+    void fillWith(const QPainterPath& path, const Brush& brush, bool withBackground = true)
+    {
+        switch (brush.style) {
+        case BrushStyle::Null:
+            return;
+        case BrushStyle::Solid:
+            p_.fillPath(path, toQColor(brush.color));
+            return;
+        case BrushStyle::Hatched: {
+            if (withBackground && s_.bkMode == BkMode::Opaque)
+                p_.fillPath(path, toQColor(s_.bkColor));
+            const int scale = (caps_.kind == DeviceKind::Printer || caps_.kind == DeviceKind::Pdf)
+                                  ? std::max(1, static_cast<int>(std::lround(caps_.dpiX / 96.0)))
+                                  : 1;
+            QBrush q = caps_.rasterOps ? QBrush(toQColor(brush.color), hatchBitmap(brush.hatch, scale))
+                                       : QBrush(hatchImage(brush.hatch, scale, toQColor(brush.color)));
+            p_.setBackgroundMode(Qt::TransparentMode);
+            p_.setBrushOrigin(QPointF(s_.brushOrigin.x, s_.brushOrigin.y));
+            p_.fillPath(path, q);
+            return;
+        }
+        }
+    }
+
+    // Draws a device path with the state's ROP, brush and pen.
+    void output(const QPainterPath& path, bool fill, bool stroke)
+    {
+        if (s_.rop == Rop2::Nop)
+            return;
+        prepare();
+        p_.setCompositionMode(caps_.rasterOps ? compositionFor(s_.rop) : QPainter::CompositionMode_SourceOver);
+        if (fill)
+            fillWith(path, s_.brush);
+        if (stroke && s_.pen.style != PenStyle::Null) {
+            const QColor color = toQColor(s_.pen.color);
+            p_.setBrush(Qt::NoBrush);
+            if (dashed(s_.pen) && s_.bkMode == BkMode::Opaque) {
+                p_.setPen(qpen(s_.pen, toQColor(s_.bkColor), true));
+                p_.drawPath(path);
+            }
+            p_.setPen(qpen(s_.pen, color, false));
+            p_.drawPath(path);
+        }
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+
+    void combineClip(const QPainterPath& area, RegionOp op)
+    {
+        QPainterPath current;
+        if (s_.hasClip) {
+            current = s_.clip;
+        } else {
+            current.addRect(surface());
+        }
+        QPainterPath next;
+        switch (op) {
+        case RegionOp::And:
+            next = current.intersected(area);
+            break;
+        case RegionOp::Or:
+            next = current.united(area);
+            break;
+        case RegionOp::Xor:
+            next = current.subtracted(area).united(area.subtracted(current));
+            break;
+        case RegionOp::Diff:
+            next = current.subtracted(area);
+            break;
+        case RegionOp::Copy:
+            next = area;
+            break;
+        }
+        s_.clip = next;
+        s_.hasClip = true;
+        clipDirty_ = true;
+    }
+
+    std::unique_ptr<QPainter> owned_; // the image canvas's own painter
+    QPainter& p_;
+    DeviceCaps caps_;
+    QTransform base_;
+    DcState s_;
+    std::vector<DcState> stack_;
+    bool clipDirty_ = true;
+    QPainterPath path_; // device pixels
+    bool pathOpen_ = false; // between beginPath and endPath
+    bool pathDone_ = false; // a closed path waits to be used
+};
+
+} // namespace
+
+std::unique_ptr<Canvas> createQtCanvas(QPainter& painter, const DeviceCaps& caps)
+{
+    return std::make_unique<QtCanvas>(painter, caps);
+}
+
+void updateQtCanvas(Canvas& canvas, const DeviceCaps& caps)
+{
+    if (auto* qc = dynamic_cast<QtCanvas*>(&canvas))
+        qc->updateDevice(caps);
+}
+
+std::unique_ptr<Canvas> createImageCanvas(Image& image, int dpi)
+{
+    ensureGuiApplication();
+    QImage& img = qImage(image);
+    assert(!img.isNull() && "an image canvas needs pixels");
+    img.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+    img.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+    auto painter = std::make_unique<QPainter>(&img);
+    DeviceCaps caps;
+    caps.kind = DeviceKind::Image;
+    caps.dpiX = dpi;
+    caps.dpiY = dpi;
+    caps.width = img.width();
+    caps.height = img.height();
+    caps.physicalWidth = img.width();
+    caps.physicalHeight = img.height();
+    caps.rasterOps = true;
+    QPainter& ref = *painter;
+    return std::make_unique<QtCanvas>(ref, caps, std::move(painter));
+}
+
+} // namespace gfx

@@ -1,0 +1,377 @@
+// Printers from CUPS plus the built-in PDF printer, and print jobs on them.
+// Every job is drawn into a PDF through QPdfWriter: the PDF printer keeps
+// that file, a CUPS job hands it to the spooler and removes it.
+#include "platform/print/Printers.h"
+
+#include "platform/base/Error.h"
+#include "platform/gfx/QtCanvas.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QStandardPaths>
+
+#include <cups/cups.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace print {
+namespace {
+
+// The runtime's paper numbers with CUPS media names; measures in 0.1 mm.
+const PaperSize paperTable[] = {
+    {1, "Letter", 2159, 2794},   {3, "Tabloid", 2794, 4318},  {4, "Ledger", 4318, 2794},
+    {5, "Legal", 2159, 3556},    {6, "Statement", 1397, 2159}, {7, "Executive", 1842, 2667},
+    {8, "A3", 2970, 4200},       {9, "A4", 2100, 2970},        {10, "A4", 2100, 2970},
+    {11, "A5", 1480, 2100},      {12, "B4", 2500, 3540},       {13, "B5", 1820, 2570},
+    {14, "Folio", 2159, 3302},   {15, "Quarto", 2150, 2750},   {17, "Tabloid", 2794, 4318},
+    {20, "Env10", 1048, 2413},   {27, "EnvDL", 1100, 2200},    {28, "EnvC5", 1620, 2290},
+    {30, "EnvC4", 2290, 3240},   {31, "EnvC6", 1140, 1620},
+};
+
+PaperSize paperOrA4(int code)
+{
+    if (auto p = findPaperSize(code))
+        return *p;
+    return *findPaperSize(9);
+}
+
+std::string destName(const cups_dest_t& d)
+{
+    std::string name = d.name ? d.name : "";
+    if (d.instance)
+        name += std::string("/") + d.instance;
+    return name;
+}
+
+PrinterInfo pdfPrinter(bool isDefault)
+{
+    PrinterInfo p;
+    p.deviceName = pdfPrinterName;
+    p.driverName = "PDF";
+    p.port = "FILE:";
+    p.isPdf = true;
+    p.isDefault = isDefault;
+    return p;
+}
+
+// Unprintable margins of a CUPS destination for a medium, in 0.1 mm
+// (left, top, right, bottom); zero when CUPS cannot tell.
+struct Margins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+Margins cupsMargins(const std::string& deviceName, const std::string& media)
+{
+    Margins m;
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const std::string queue = deviceName.substr(0, deviceName.find('/'));
+    const std::string instance = deviceName.find('/') == std::string::npos ? "" : deviceName.substr(deviceName.find('/') + 1);
+    cups_dest_t* d = cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), n, dests);
+    if (d) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+            cups_size_t size;
+            if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+                // CUPS gives hundredths of a millimetre.
+                m.left = size.left / 10;
+                m.top = size.top / 10;
+                m.right = size.right / 10;
+                m.bottom = size.bottom / 10;
+            }
+            cupsFreeDestInfo(info);
+        }
+    }
+    cupsFreeDests(n, dests);
+    return m;
+}
+
+int toPixels(int tenthMm, int dpi) { return static_cast<int>(std::lround(tenthMm * dpi / 254.0)); }
+
+std::string documentsFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/Documents");
+    return dir.toStdString();
+}
+
+} // namespace
+
+std::optional<PaperSize> findPaperSize(int code)
+{
+    for (const PaperSize& p : paperTable)
+        if (p.code == code)
+            return p;
+    return std::nullopt;
+}
+
+std::vector<PaperSize> paperSizes() { return std::vector<PaperSize>(std::begin(paperTable), std::end(paperTable)); }
+
+std::vector<PrinterInfo> printers()
+{
+    std::vector<PrinterInfo> list;
+    cups_dest_t* dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    bool anyDefault = false;
+    for (int i = 0; i < n; ++i) {
+        PrinterInfo p;
+        p.deviceName = destName(dests[i]);
+        p.driverName = "CUPS";
+        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
+        if (!uri)
+            uri = cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
+        p.port = uri ? uri : "";
+        p.isDefault = dests[i].is_default != 0;
+        anyDefault = anyDefault || p.isDefault;
+        list.push_back(std::move(p));
+    }
+    cupsFreeDests(n, dests);
+    list.push_back(pdfPrinter(!anyDefault));
+    return list;
+}
+
+PrinterInfo defaultPrinter()
+{
+    for (PrinterInfo& p : printers())
+        if (p.isDefault)
+            return p;
+    return pdfPrinter(true);
+}
+
+std::optional<PrinterInfo> findPrinter(std::string_view deviceName)
+{
+    for (PrinterInfo& p : printers())
+        if (p.deviceName == deviceName)
+            return p;
+    return std::nullopt;
+}
+
+std::string defaultPdfOutputFile(std::string_view title)
+{
+    std::string name;
+    for (unsigned char c : title) {
+        const bool bad = c < 0x20 || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' ||
+                         c == '>' || c == '|';
+        name += bad ? '_' : static_cast<char>(c);
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.'))
+        name.pop_back();
+    while (!name.empty() && name.front() == ' ')
+        name.erase(name.begin());
+    if (name.empty())
+        name = "Dokument";
+    const std::filesystem::path dir = documentsFolder();
+    std::filesystem::path file = dir / (name + ".pdf");
+    for (int n = 2; std::filesystem::exists(file); ++n)
+        file = dir / (name + " (" + std::to_string(n) + ").pdf");
+    return file.string();
+}
+
+gfx::DeviceCaps pageCaps(const PrinterInfo& printer, int paperSize, Orientation orientation, int dpi)
+{
+    const PaperSize paper = paperOrA4(paperSize);
+    Margins m;
+    if (!printer.isPdf)
+        m = cupsMargins(printer.deviceName, paper.mediaName);
+    int w = paper.width, h = paper.height;
+    if (orientation == Orientation::Landscape) {
+        std::swap(w, h);
+        // The sheet turns counter-clockwise: its left edge becomes the bottom.
+        m = Margins{m.top, m.right, m.bottom, m.left};
+    }
+    gfx::DeviceCaps caps;
+    caps.kind = printer.isPdf ? gfx::DeviceKind::Pdf : gfx::DeviceKind::Printer;
+    caps.dpiX = dpi;
+    caps.dpiY = dpi;
+    caps.physicalWidth = toPixels(w, dpi);
+    caps.physicalHeight = toPixels(h, dpi);
+    caps.offsetX = toPixels(m.left, dpi);
+    caps.offsetY = toPixels(m.top, dpi);
+    caps.width = caps.physicalWidth - caps.offsetX - toPixels(m.right, dpi);
+    caps.height = caps.physicalHeight - caps.offsetY - toPixels(m.bottom, dpi);
+    caps.rasterOps = false;
+    return caps;
+}
+
+// --------------------------------------------------------------------------
+
+struct PrintJob::Impl {
+    PrinterInfo printer;
+    JobSettings settings;
+    std::string outputFile;   // the PDF being written
+    bool ownsFile = false;    // a temporary spool file (CUPS)
+    Orientation orientation;  // of the current page
+    Orientation nextOrientation;
+    gfx::DeviceCaps caps;
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+    std::unique_ptr<gfx::Canvas> canvas;
+    int pages = 0;
+    bool started = false;
+
+    QPageLayout layout(Orientation o) const
+    {
+        const PaperSize paper = paperOrA4(settings.paperSize);
+        const QPageSize size(QSizeF(paper.width / 10.0, paper.height / 10.0), QPageSize::Millimeter,
+                             QString::fromStdString(paper.mediaName));
+        return QPageLayout(size, o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
+
+    // Puts the canvas's device origin on the printable area's corner.
+    void placeOrigin()
+    {
+        painter->resetTransform();
+        painter->translate(caps.offsetX, caps.offsetY);
+    }
+
+    void start()
+    {
+        gfx::ensureGuiApplication();
+        if (printer.isPdf) {
+            outputFile = settings.outputFile.empty() ? defaultPdfOutputFile(settings.title) : settings.outputFile;
+            std::error_code ec;
+            const auto parent = std::filesystem::path(outputFile).parent_path();
+            if (!parent.empty() && settings.outputFile.empty())
+                std::filesystem::create_directories(parent, ec); // the documents folder may be new
+        } else {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "custra-print-XXXXXX.pdf").string();
+            const int fd = ::mkstemps(tmpl.data(), 4);
+            if (fd < 0)
+                base::raiseError(482, "StartDoc " + printer.deviceName + ": no spool file");
+            ::close(fd);
+            outputFile = tmpl;
+            ownsFile = true;
+        }
+        orientation = nextOrientation;
+        writer = std::make_unique<QPdfWriter>(QString::fromStdString(outputFile));
+        writer->setResolution(settings.dpi);
+        writer->setPageLayout(layout(orientation));
+        writer->setTitle(QString::fromStdString(settings.title));
+        writer->setCreator(QStringLiteral("Custra"));
+        painter = std::make_unique<QPainter>();
+        if (!painter->begin(writer.get())) {
+            painter.reset();
+            writer.reset();
+            if (ownsFile)
+                std::filesystem::remove(outputFile);
+            base::raiseError(printer.isPdf ? 75 : 482, "StartDoc " + outputFile);
+        }
+        caps = pageCaps(printer, settings.paperSize, orientation, settings.dpi);
+        placeOrigin();
+        canvas = gfx::createQtCanvas(*painter, caps);
+        started = true;
+        pages = 1;
+    }
+
+    void nextPage()
+    {
+        if (nextOrientation != orientation) {
+            orientation = nextOrientation;
+            writer->setPageLayout(layout(orientation));
+        }
+        writer->newPage();
+        caps = pageCaps(printer, settings.paperSize, orientation, settings.dpi);
+        placeOrigin();
+        gfx::updateQtCanvas(*canvas, caps);
+        ++pages;
+    }
+
+    void close()
+    {
+        canvas.reset();
+        if (painter)
+            painter->end();
+        painter.reset();
+        writer.reset();
+        started = false;
+    }
+};
+
+PrintJob::PrintJob(PrinterInfo printer, JobSettings settings) : impl_(std::make_unique<Impl>())
+{
+    impl_->printer = std::move(printer);
+    impl_->settings = std::move(settings);
+    if (impl_->settings.dpi < 72)
+        impl_->settings.dpi = 72;
+    if (impl_->settings.copies < 1)
+        impl_->settings.copies = 1;
+    impl_->orientation = impl_->nextOrientation = impl_->settings.orientation;
+}
+
+PrintJob::~PrintJob()
+{
+    if (impl_->started)
+        abort();
+}
+
+const PrinterInfo& PrintJob::printer() const { return impl_->printer; }
+const JobSettings& PrintJob::settings() const { return impl_->settings; }
+const std::string& PrintJob::outputFile() const { return impl_->outputFile; }
+
+gfx::Canvas& PrintJob::canvas()
+{
+    if (!impl_->started)
+        impl_->start();
+    return *impl_->canvas;
+}
+
+void PrintJob::newPage()
+{
+    if (!impl_->started)
+        impl_->start();
+    impl_->nextPage();
+}
+
+void PrintJob::setOrientation(Orientation orientation) { impl_->nextOrientation = orientation; }
+
+gfx::DeviceCaps PrintJob::caps() const
+{
+    if (impl_->started)
+        return impl_->caps;
+    return pageCaps(impl_->printer, impl_->settings.paperSize, impl_->nextOrientation, impl_->settings.dpi);
+}
+
+bool PrintJob::started() const { return impl_->started; }
+int PrintJob::pageCount() const { return impl_->pages; }
+
+void PrintJob::finish()
+{
+    if (!impl_->started)
+        return;
+    impl_->close();
+    if (impl_->printer.isPdf)
+        return;
+    // Hand the rendered pages to CUPS, then drop the spool file.
+    const PaperSize paper = paperOrA4(impl_->settings.paperSize);
+    cups_option_t* options = nullptr;
+    int n = 0;
+    n = cupsAddOption("copies", std::to_string(impl_->settings.copies).c_str(), n, &options);
+    n = cupsAddOption("media", paper.mediaName.c_str(), n, &options);
+    const std::string& name = impl_->printer.deviceName;
+    const std::string queue = name.substr(0, name.find('/'));
+    const std::string title = impl_->settings.title.empty() ? "Dokument" : impl_->settings.title;
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), impl_->outputFile.c_str(), title.c_str(), n, options);
+    cupsFreeOptions(n, options);
+    std::error_code ec;
+    std::filesystem::remove(impl_->outputFile, ec);
+    if (job == 0)
+        throw base::RuntimeError(482, {}, "EndDoc " + name + ": " + cupsLastErrorString());
+}
+
+void PrintJob::abort()
+{
+    if (!impl_->started)
+        return;
+    impl_->close();
+    std::error_code ec;
+    std::filesystem::remove(impl_->outputFile, ec);
+}
+
+} // namespace print

@@ -1,0 +1,659 @@
+// The Qt widgets backend. Each model component gets a Peer holding its
+// widget; the model drives the widgets through changed(), the widgets report
+// the user's input through forms::input. Syncing a widget from the model
+// blocks its signals, so a model change never echoes back as user input.
+#include "platform/qt/QtBackend.h"
+
+#include "platform/qt/QtWidgetFactory.h"
+#include "platform/qt/Widgets_p.h"
+
+#include "platform/forms/Backend.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Input.h"
+#include "platform/gfx/Fonts.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace qtbackend {
+
+using namespace forms;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// "Text (*.txt)|*.txt|Alle (*.*)|*.*" as a Qt filter list.
+QString qtFilter(const std::string& filter, int index, QString* selected) {
+    QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString pattern = parts[i + 1];
+        pattern.replace(';', ' ');
+        QString entry = parts[i] + " (" + pattern + ")";
+        out << entry;
+        if (i / 2 + 1 == index && selected) *selected = entry;
+    }
+    return out.join(";;");
+}
+
+class QtBackend : public Backend {
+public:
+    // ------------------------------------------------------------ windows
+    void created(Component& c) override { ensurePeer(c); }
+
+    void destroyed(Component& c) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (!peer) return;
+        c.setPeer(nullptr);
+        if (auto* f = dynamic_cast<Form*>(&c)) endLoop(f);
+        QWidget* w = peer->widget();
+        detach(peer);
+        if (w) {
+            w->hide();
+            w->deleteLater();  // it may be running the very event that unloads it
+        }
+        // The program ends when its last form is gone (checked once the
+        // unload has finished).
+        if (dynamic_cast<Form*>(&c) && running_)
+            QTimer::singleShot(0, [this] {
+                if (running_ && Forms().empty()) QCoreApplication::exit(0);
+            });
+    }
+
+    void changed(Component& c, Prop p) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (!peer) return;
+        if (auto* f = dynamic_cast<Form*>(&c); f && p == Prop::Visible && !f->Visible()) endLoop(f);
+        syncPeer(*peer, p);
+    }
+
+    void focusChanged(Control& c) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (peer && peer->widget()) peer->widget()->setFocus(Qt::OtherFocusReason);
+    }
+
+    void runModal(Form& form) override {
+        auto* peer = static_cast<Peer*>(ensurePeer(form));
+        if (!form.isLoaded() || !form.Visible()) return;
+        QWidget* w = topWidget(*peer);
+        Qt::WindowModality before = w->windowModality();
+        bool wasVisible = w->isVisible();
+        if (wasVisible) w->hide();
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        QEventLoop loop;
+        loops_[&form] = &loop;
+        loop.exec();
+        loops_.erase(&form);
+        if (form.peer()) {
+            w->setWindowModality(before);
+            if (form.Visible()) w->show();
+        }
+    }
+
+    Menu* popupMenu(Form& form, Menu& menu, int x, int y) override {
+        QMenu popup;
+        std::map<QAction*, Menu*> actions;
+        fillMenu(&popup, menu, actions);
+        QPoint at = QCursor::pos();
+        if (x >= 0 && y >= 0) {
+            if (auto* peer = static_cast<Peer*>(form.peer())) at = peer->childArea()->mapToGlobal(QPoint(x, y));
+        }
+        QAction* chosen = popup.exec(at);
+        auto it = actions.find(chosen);
+        return it == actions.end() ? nullptr : it->second;
+    }
+
+    void arrange(MDIForm&, std::int16_t) override {}  // the children's Move calls place them
+
+    void invalidate(Component& c, const PixelRect& r) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (!peer || !peer->widget()) return;
+        if (r.width() <= 0 || r.height() <= 0)
+            peer->childArea()->update();
+        else
+            peer->childArea()->update(QRect(r.left, r.top, r.width(), r.height()));
+    }
+
+    void updateWindow(Component& c) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (peer && peer->widget() && peer->widget()->isVisible()) peer->childArea()->repaint();
+    }
+
+    void setCapture(Component* c) override {
+        if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
+        auto* peer = c ? static_cast<Peer*>(c->peer()) : nullptr;
+        if (peer && peer->widget() && peer->widget()->isVisible()) peer->widget()->grabMouse();
+    }
+
+    // -------------------------------------------------------------- drag
+    // Classic drag: the pointer is followed application-wide until the
+    // button is released over a form or control.
+    class DragFilter : public QObject {
+    public:
+        explicit DragFilter(QtBackend& b) : b_(b) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (b_.dragSource_ == 0) return false;
+            if (e->type() != QEvent::MouseMove && e->type() != QEvent::MouseButtonRelease) return false;
+            auto* me = static_cast<QMouseEvent*>(e);
+            QPoint global = me->globalPosition().toPoint();
+            if (e->type() == QEvent::MouseMove)
+                b_.dragAt(global, false);
+            else
+                b_.dragAt(global, true);
+            return true;
+        }
+
+    private:
+        QtBackend& b_;
+    };
+
+    void dragStarted(Control& source) override {
+        dragSource_ = source.hWnd();
+        dragTarget_ = 0;
+        if (!dragFilter_) {
+            dragFilter_ = std::make_unique<DragFilter>(*this);
+            qApp->installEventFilter(dragFilter_.get());
+        }
+        if (auto* peer = static_cast<Peer*>(source.peer()))
+            if (QWidget* w = peer->widget(); w && w->isVisible()) w->grabMouse(cursorOf(vbDefault));
+    }
+
+    void dragEnded(Control& source, bool drop) override {
+        if (source.hWnd() != dragSource_) return;
+        if (drop)
+            dragAt(QCursor::pos(), true);
+        else
+            stopDrag();
+    }
+
+    void dragAt(QPoint global, bool drop) {
+        auto* source = dynamic_cast<Control*>(fromHandle(dragSource_));
+        if (!source) {
+            stopDrag();
+            return;
+        }
+        Component* target = componentAt(QApplication::widgetAt(global));
+        if (target && target->hWnd() != dragTarget_ && dragTarget_ != 0)
+            if (Component* old = fromHandle(dragTarget_)) {
+                QPoint p = localOf(*old, global);
+                input::dragOver(*old, *source, p.x(), p.y(), vbLeave);
+            }
+        if (drop) {
+            stopDrag();
+            if (target) {
+                QPoint p = localOf(*target, global);
+                input::dragDrop(*target, *source, p.x(), p.y());
+            }
+            return;
+        }
+        if (!target) return;
+        QPoint p = localOf(*target, global);
+        std::int16_t st = target->hWnd() == dragTarget_ ? vbOver : vbEnter;
+        dragTarget_ = target->hWnd();
+        input::dragOver(*target, *source, p.x(), p.y(), st);
+    }
+
+    static QPoint localOf(Component& c, QPoint global) {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (!peer) return {};
+        QWidget* w = dynamic_cast<Form*>(&c) ? peer->childArea() : peer->widget();
+        return w ? w->mapFromGlobal(global) : QPoint();
+    }
+
+    void stopDrag() {
+        dragSource_ = 0;
+        dragTarget_ = 0;
+        if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
+    }
+
+    void synthesizeKey(std::int16_t keyCode, std::int16_t shift) override {
+        QWidget* w = nullptr;
+        if (Control* c = Screen().ActiveControl())
+            if (auto* peer = static_cast<Peer*>(c->peer())) w = peer->widget();
+        if (!w) w = QApplication::focusWidget();
+        if (!w) return;
+        if (w->focusProxy()) w = w->focusProxy();
+        Qt::KeyboardModifiers mods;
+        if (shift & vbShiftMask) mods |= Qt::ShiftModifier;
+        if (shift & vbCtrlMask) mods |= Qt::ControlModifier;
+        if (shift & vbAltMask) mods |= Qt::AltModifier;
+        QString text;
+        if (keyCode >= 'A' && keyCode <= 'Z' && !(shift & (vbCtrlMask | vbAltMask)))
+            text = QChar((shift & vbShiftMask) ? keyCode : keyCode + 32);
+        else if (keyCode >= '0' && keyCode <= '9' && !(shift & (vbCtrlMask | vbAltMask)))
+            text = QChar(keyCode);
+        else if (keyCode == vbKeySpace)
+            text = " ";
+        else if (keyCode == vbKeyReturn)
+            text = "\r";
+        else if (keyCode == vbKeyBack)
+            text = "\b";
+        int key = qtKeyOfVirtual(keyCode);
+        if (key == Qt::Key_Tab && (shift & vbShiftMask)) key = Qt::Key_Backtab;
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QCoreApplication::sendEvent(w, &release);
+    }
+
+    // ------------------------------------------------------------ dialogs
+    std::int16_t msgBox(const MsgBoxRequest& r) override {
+        QMessageBox box;
+        box.setWindowTitle(q(r.title));
+        box.setText(q(r.prompt));
+        switch (r.icon()) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: break;
+        }
+        auto answers = msgBoxAnswers(r.style);
+        auto captions = msgBoxCaptions(r.style);
+        std::map<QAbstractButton*, std::int16_t> map;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            QPushButton* b = box.addButton(q(captions[i]), QMessageBox::AcceptRole);
+            map[b] = answers[i];
+            if (static_cast<int>(i) + 1 == r.defaultButton()) box.setDefaultButton(b);
+            if (answers[i] == msgBoxEscapeAnswer(r.style)) box.setEscapeButton(b);
+        }
+        box.exec();
+        auto it = map.find(box.clickedButton());
+        if (it != map.end()) return it->second;
+        std::int16_t esc = msgBoxEscapeAnswer(r.style);
+        return esc != 0 ? esc : answers.back();
+    }
+
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& defaultText) override {
+        bool ok = false;
+        QString text = QInputDialog::getText(activeWindow(), q(title), q(prompt), QLineEdit::Normal, q(defaultText), &ok);
+        if (!ok) return std::nullopt;
+        return text.toStdString();
+    }
+
+    void commonDialog(DialogRequest& r) override {
+        QWidget* parent = activeWindow();
+        r.ok = false;
+        switch (r.kind) {
+        case DialogKind::Open:
+        case DialogKind::Save: {
+            QString selected;
+            QString filter = qtFilter(r.filter, r.filterIndex, &selected);
+            QString start = q(r.fileName.empty() ? r.initDir : (r.initDir.empty() ? r.fileName : r.initDir + "/" + r.fileName));
+            QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
+            if (!(r.flags & 0x2)) opts |= QFileDialog::DontConfirmOverwrite;
+            QString file = r.kind == DialogKind::Open
+                               ? QFileDialog::getOpenFileName(parent, q(r.title), start, filter, &selected, opts)
+                               : QFileDialog::getSaveFileName(parent, q(r.title), start, filter, &selected, opts);
+            if (file.isEmpty()) return;
+            if (r.kind == DialogKind::Save && !r.defaultExt.empty() && QFileInfo(file).suffix().isEmpty())
+                file += "." + q(r.defaultExt);
+            r.fileName = file.toStdString();
+            QStringList list = filter.split(";;");
+            r.filterIndex = static_cast<std::int16_t>(std::max<qsizetype>(0, list.indexOf(selected)) + 1);
+            r.ok = true;
+            return;
+        }
+        case DialogKind::Folder: {
+            QString dir = QFileDialog::getExistingDirectory(parent, q(r.title), q(r.fileName),
+                                                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+            if (dir.isEmpty()) return;
+            r.fileName = dir.toStdString();
+            r.ok = true;
+            return;
+        }
+        case DialogKind::Color: {
+            OLE_COLOR c = resolveColor(r.color);
+            QColor chosen = QColorDialog::getColor(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), parent, q(r.title),
+                                                   QColorDialog::DontUseNativeDialog);
+            if (!chosen.isValid()) return;
+            r.color = RGB(chosen.red(), chosen.green(), chosen.blue());
+            r.ok = true;
+            return;
+        }
+        case DialogKind::Font: {
+            bool ok = false;
+            QFont start = toQFont(r.font);
+            QFont chosen = QFontDialog::getFont(&ok, start, parent, q(r.title), QFontDialog::DontUseNativeDialog);
+            if (!ok) return;
+            r.font.Name = chosen.family().toStdString();
+            r.font.Size = chosen.pointSizeF();
+            r.font.Bold = chosen.bold();
+            r.font.Weight = chosen.bold() ? 700 : 400;
+            r.font.Italic = chosen.italic();
+            r.font.Underline = chosen.underline();
+            r.font.Strikethrough = chosen.strikeOut();
+            r.ok = true;
+            return;
+        }
+        case DialogKind::Printer: {
+            // Our own printer list, not the system's print dialog.
+            QDialog dlg(parent);
+            dlg.setWindowTitle(r.title.empty() ? QStringLiteral("Drucken") : q(r.title));
+            auto* form = new QFormLayout(&dlg);
+            auto* printers = new QComboBox(&dlg);
+            for (const auto& p : r.printers) printers->addItem(q(p));
+            int at = printers->findText(q(r.printerName));
+            if (at >= 0) printers->setCurrentIndex(at);
+            auto* copies = new QSpinBox(&dlg);
+            copies->setRange(1, 999);
+            copies->setValue(std::max<int>(1, r.copies));
+            form->addRow(QStringLiteral("Drucker:"), printers);
+            form->addRow(QStringLiteral("Exemplare:"), copies);
+            auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+            buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+            QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+            QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+            form->addRow(buttons);
+            if (dlg.exec() != QDialog::Accepted || printers->count() == 0) return;
+            r.printerName = printers->currentText().toStdString();
+            r.copies = static_cast<std::int16_t>(copies->value());
+            r.ok = true;
+            return;
+        }
+        }
+    }
+
+    // ---------------------------------------------------------- clipboard
+    std::string clipboardText() override { return QGuiApplication::clipboard()->text().toStdString(); }
+    void setClipboardText(const std::string& text) override { QGuiApplication::clipboard()->setText(q(text)); }
+    void clearClipboard() override { QGuiApplication::clipboard()->clear(); }
+    bool clipboardHasFormat(std::int16_t format) override {
+        const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+        if (!d) return false;
+        if (format == vbCFText) return d->hasText();
+        if (format == vbCFBitmap) return d->hasImage();
+        if (format == vbCFFiles) return d->hasUrls();
+        if (format == vbCFRTF) return d->hasFormat("text/rtf");
+        return false;
+    }
+
+    // ------------------------------------------------------------- screen
+    double twipsPerPixelX() override { return 1440.0 / dpiX(); }
+    double twipsPerPixelY() override { return 1440.0 / dpiY(); }
+    int screenWidthPixels() override {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->geometry().width() : 1280;
+    }
+    int screenHeightPixels() override {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->geometry().height() : 1024;
+    }
+    std::vector<std::string> fonts() override { return gfx::screenFonts(); }
+    void setGlobalPointer(std::int16_t pointer) override {
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        if (pointer != vbDefault) QApplication::setOverrideCursor(cursorOf(pointer));
+    }
+    void beep() override { QApplication::beep(); }
+
+    // --------------------------------------------------------------- loop
+    void doEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+    void startTimer(int key, std::uint32_t ms) override {
+        stopTimer(key);
+        auto* t = new QTimer();
+        t->setInterval(static_cast<int>(ms));
+        QObject::connect(t, &QTimer::timeout, [key] {
+            input::timerElapsed(key);
+            input::runPosted();
+        });
+        timers_[key] = t;
+        t->start();
+    }
+
+    void stopTimer(int key) override {
+        auto it = timers_.find(key);
+        if (it == timers_.end()) return;
+        it->second->stop();
+        it->second->deleteLater();
+        timers_.erase(it);
+    }
+
+    void wake() override {
+        if (wakePending_) return;
+        wakePending_ = true;
+        QTimer::singleShot(0, [this] {
+            wakePending_ = false;
+            input::runPosted();
+        });
+    }
+
+    void quit() override {
+        for (auto& [form, loop] : loops_) loop->quit();
+        if (running_) QCoreApplication::exit(0);
+    }
+
+    void caretChanged(const CaretState& caret) override {
+        for (HWND h : {lastCaretOwner_, caret.owner}) {
+            if (Component* c = fromHandle(h))
+                if (auto* peer = static_cast<Peer*>(c->peer())) peer->childArea()->update();
+        }
+        lastCaretOwner_ = caret.owner;
+    }
+
+    void unhandledError(const std::string& what, const std::string& where) override {
+        std::fprintf(stderr, "Fehler in %s: %s\n", where.c_str(), what.c_str());
+    }
+
+    bool running_ = false;
+
+private:
+    static double dpiX() {
+        QScreen* s = QGuiApplication::primaryScreen();
+        double d = s ? s->logicalDotsPerInchX() : 96.0;
+        return d > 0 ? d : 96.0;
+    }
+    static double dpiY() {
+        QScreen* s = QGuiApplication::primaryScreen();
+        double d = s ? s->logicalDotsPerInchY() : 96.0;
+        return d > 0 ? d : 96.0;
+    }
+
+    void endLoop(Form* f) {
+        auto it = loops_.find(f);
+        if (it != loops_.end()) it->second->quit();
+    }
+
+    static QWidget* activeWindow() { return QApplication::activeWindow(); }
+
+    void fillMenu(QMenu* into, Menu& menu, std::map<QAction*, Menu*>& actions) {
+        for (Menu* item : menu.items()) {
+            if (!item->Visible()) continue;
+            if (item->isSeparator()) {
+                into->addSeparator();
+                continue;
+            }
+            if (!item->items().empty()) {
+                QMenu* sub = into->addMenu(q(item->Caption()));
+                sub->setEnabled(item->Enabled());
+                fillMenu(sub, *item, actions);
+                continue;
+            }
+            QAction* a = into->addAction(q(item->Caption()));
+            a->setEnabled(item->Enabled());
+            a->setCheckable(item->Checked());
+            a->setChecked(item->Checked());
+            actions[a] = item;
+        }
+    }
+
+    std::map<Form*, QEventLoop*> loops_;
+    HWND dragSource_ = 0;
+    HWND dragTarget_ = 0;
+    std::unique_ptr<DragFilter> dragFilter_;
+    std::map<int, QTimer*> timers_;
+    bool wakePending_ = false;
+    HWND lastCaretOwner_ = 0;
+};
+
+QtBackend* theBackend = nullptr;
+
+void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "custra";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+} // namespace
+
+// ----------------------------------------------------------------- entry
+int run(int argc, char** argv, const std::function<void()>& start) {
+    static int sargc;
+    sargc = argc;
+    std::unique_ptr<QApplication> app;
+    if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(sargc, argv);
+    QtBackend backend;
+    theBackend = &backend;
+    resetRuntime();
+    setBackend(&backend);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    setCommandLine(std::move(args));
+    // App.Path and App.EXEName from the running program.
+    QFileInfo exe(QCoreApplication::applicationFilePath());
+    App().Path = exe.absolutePath().toStdString();
+    App().EXEName = exe.completeBaseName().toStdString();
+    int code = 0;
+    try {
+        start();
+    } catch (const ProgramEnd&) {
+        // End() during start-up: nothing more runs.
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Fehler beim Start: %s\n", e.what());
+        code = 1;
+    }
+    if (!programEnded() && !Forms().empty()) {
+        backend.running_ = true;
+        QApplication::exec();
+        backend.running_ = false;
+    }
+    resetRuntime();
+    setBackend(nullptr);
+    theBackend = nullptr;
+    return code;
+}
+
+Session::Session() {
+    ensureApplication();
+    theBackend = new QtBackend;
+    resetRuntime();
+    setBackend(theBackend);
+}
+
+Session::~Session() {
+    resetRuntime();
+    setBackend(nullptr);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete theBackend;
+    theBackend = nullptr;
+}
+
+void processEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool saveFormImage(Form& form, const std::string& path) {
+    auto* peer = static_cast<Peer*>(form.peer());
+    if (!peer) return false;
+    QWidget* w = topWidget(*peer);
+    w->ensurePolished();
+    QPixmap pm = w->grab();
+    return !pm.isNull() && pm.save(q(path), "PNG");
+}
+
+QWidget* widgetOf(const Component& c) {
+    auto* peer = static_cast<Peer*>(c.peer());
+    if (!peer) return nullptr;
+    return dynamic_cast<const Form*>(&c) ? topWidget(*peer) : peer->widget();
+}
+
+WidgetInfo widgetInfo(const Component& c) {
+    WidgetInfo info;
+    auto* peer = static_cast<Peer*>(c.peer());
+    if (!peer || !peer->widget()) return info;
+    QWidget* w = peer->widget();
+    info.exists = true;
+    info.className = w->metaObject()->className();
+    if (auto* f = dynamic_cast<const Form*>(&c)) {
+        QWidget* area = peer->childArea();
+        QWidget* top = topWidget(*peer);
+        info.x = top->x();
+        info.y = top->y();
+        info.width = area->width();
+        info.height = area->height();
+        info.visible = !top->isHidden();
+        info.enabled = top->isEnabled();
+        info.text = top->windowTitle().toStdString();
+        (void)f;
+        return info;
+    }
+    auto* ctl = dynamic_cast<const Control*>(&c);
+    QWidget* area = static_cast<Peer*>(const_cast<Form&>(ctl->form()).peer())->childArea();
+    QPoint p = w->mapTo(area->window() == w->window() ? area : w->window(), QPoint(0, 0));
+    info.x = p.x();
+    info.y = p.y();
+    info.width = w->width();
+    info.height = w->height();
+    info.visible = !w->isHidden();
+    info.enabled = w->isEnabled();
+    info.focused = w->hasFocus();
+    info.text = widgetText(*peer);
+    return info;
+}
+
+void sendKey(const Component& c, int qtKey, const std::string& text, int qtModifiers) {
+    auto* peer = static_cast<Peer*>(c.peer());
+    if (!peer || !peer->widget()) return;
+    QWidget* w = peer->widget();
+    if (w->focusProxy()) w = w->focusProxy();
+    auto mods = Qt::KeyboardModifiers(qtModifiers);
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, q(text));
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, q(text));
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void sendClick(const Component& c) {
+    auto* peer = static_cast<Peer*>(c.peer());
+    if (!peer || !peer->widget()) return;
+    QWidget* w = peer->widget();
+    QPointF centre(w->width() / 2.0, w->height() / 2.0);
+    QPointF global = w->mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace qtbackend

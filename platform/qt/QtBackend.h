@@ -1,0 +1,71 @@
+// The Qt 6 widgets backend of the forms runtime: every loaded form and
+// control becomes a widget at its twips position (twips / Screen's twips
+// per pixel, 15 at 96 dpi), Qt's input reaches the model through
+// forms/Input.h with the classic argument semantics (a swallowed key never
+// reaches the widget, a replaced one arrives replaced), modal forms run a
+// nested event loop, MDI children live in the MDI form's MDI area, and
+// custom controls paint on a gfx::Canvas over QPainter.
+//
+// No Qt in this header: a deliverable's main() calls run(); tests make a
+// Session (offscreen under ctest) and use the check helpers.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace forms {
+class Component;
+class Form;
+} // namespace forms
+
+namespace qtbackend {
+
+// Makes the QApplication, installs the backend, sets the command line
+// (arguments after the program name), calls start (which loads and shows
+// the first forms) as one event, then runs the event loop until every form
+// is unloaded or the program called End(). Returns the process exit code:
+// 0, or 1 when start let an error escape.
+int run(int argc, char** argv, const std::function<void()>& start);
+
+// The backend for a test program: a QApplication (the platform comes from
+// QT_QPA_PLATFORM, offscreen under ctest) and the backend installed on a
+// fresh runtime; the destructor unloads every form and uninstalls it.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+};
+
+// Lets Qt process pending events (layout, painting, posted messages).
+void processEvents();
+
+// Renders a loaded form's client area (with its menu bar) into a PNG file;
+// false when the form has no widget or the file cannot be written.
+bool saveFormImage(forms::Form& form, const std::string& path);
+
+// What the widget of a form or control looks like now, for checks.
+struct WidgetInfo {
+    bool exists = false;
+    // Geometry in pixels: for controls relative to the form's client area,
+    // for forms the client area's size (x, y the form's screen position).
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool visible = false;  // shown on its own (ignoring hidden parents)
+    bool enabled = false;
+    bool focused = false;
+    std::string className;  // the Qt class ("QLineEdit" ...)
+    std::string text;       // the text the widget shows (caption, edit text)
+};
+WidgetInfo widgetInfo(const forms::Component& c);
+
+// Sends a key press and release to the control's widget as the keyboard
+// would (key: Qt key code, text: the character it types, "" for none).
+void sendKey(const forms::Component& c, int qtKey, const std::string& text, int qtModifiers = 0);
+// Clicks the control's widget with the left button at its centre.
+void sendClick(const forms::Component& c);
+
+} // namespace qtbackend

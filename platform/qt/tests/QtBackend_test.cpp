@@ -1,0 +1,460 @@
+// The Qt backend offscreen: widgets at their twips positions, a rendered
+// form with the standard kinds, keys through real widget events, a modal
+// loop ended by a click, MDI children inside the MDI area.
+#include "platform/qt/QtBackend.h"
+
+#include "platform/forms/Forms.h"
+#include "platform/gfx/Canvas.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+using namespace forms;
+
+namespace {
+
+class QtFormsTest : public ::testing::Test {
+protected:
+    qtbackend::Session session;
+};
+
+// A custom-painted control: a red bar over its left half.
+class Bar : public CustomControl {
+public:
+    using CustomControl::CustomControl;
+    std::string_view TypeName() const override { return "TestBar"; }
+    void OnPaint(gfx::Canvas& canvas, const PixelRect&) override {
+        ++paints;
+        canvas.selectBrush(gfx::solidBrush(gfx::rgb(255, 0, 0)));
+        canvas.selectPen(gfx::nullPen());
+        canvas.rectangle(0, 0, clientWidth() / 2 + 1, clientHeight() + 1);
+    }
+    int paints = 0;
+};
+
+class AllKindsFrm : public Form {
+public:
+    AllKindsFrm() : Form("AllKindsFrm") {
+        setCaption("Alle Steuerelemente");
+        setBorderStyle(vbFixedDialog);
+        setClientSize(7200, 4800);
+        Lbl.setCaption("&Name:");
+        Txt.setText("Baustelle Süd");
+        Cmd.setCaption("OK");
+        Cmd.setDefault(true);
+        Chk.setCaption("Aktiv");
+        Chk.setValue(vbChecked);
+        Fra.setCaption("Art");
+        Opt1.setCaption("Neu");
+        Opt1.setValue(true);
+        Opt2.setCaption("Alt");
+        Cmb.AddItem("Wien");
+        Cmb.AddItem("Graz");
+        Cmb.setListIndex(1);
+        Lst.AddItem("Eins");
+        Lst.AddItem("Zwei");
+        Lst.AddItem("Drei");
+        Lst.setListIndex(0);
+        Hsb.setMax(100);
+        Hsb.setValue(40);
+        Vsb.setMax(10);
+        Shp.setShape(2);
+        Shp.setFillStyle(0);
+        Shp.setFillColor(vbBlue);
+        Prg.setValue(60);
+        Pic.setBackColor(vbWhite);
+    }
+    Label Lbl{this, "Lbl", {120, 120, 1200, 255}};
+    TextBox Txt{this, "Txt", {1440, 120, 2400, 285}};
+    CommandButton Cmd{this, "Cmd", {5760, 120, 1215, 375}};
+    CheckBox Chk{this, "Chk", {120, 600, 1800, 255}};
+    Frame Fra{this, "Fra", {120, 960, 2400, 1095}};
+    OptionButton Opt1{&Fra, "Opt1", {120, 300, 1500, 255}};
+    OptionButton Opt2{&Fra, "Opt2", {120, 660, 1500, 255}};
+    ComboBox Cmb{this, "Cmb", {2760, 960, 1800, 315}};
+    ListBox Lst{this, "Lst", {2760, 1440, 1800, 1035}};
+    HScrollBar Hsb{this, "Hsb", {120, 2640, 4440, 255}};
+    VScrollBar Vsb{this, "Vsb", {4800, 960, 255, 1935}};
+    Shape Shp{this, "Shp", {5400, 960, 1215, 735}};
+    Line Lin{this, "Lin", 5400, 1920, 6840, 1920};
+    PictureBox Pic{this, "Pic", {120, 3120, 2400, 1335}};
+    Image Img{this, "Img", {2760, 3120, 735, 735}};
+    ProgressBar Prg{this, "Prg", {3720, 3120, 3255, 255}};
+    Bar Custom{this, "Custom", {3720, 3600, 3255, 495}};
+    Timer Tmr{this, "Tmr"};
+};
+
+int px(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+
+} // namespace
+
+TEST_F(QtFormsTest, RealisesTheStandardKindsAtTheirTwipsPositionsAndSavesAPng) {
+    ASSERT_DOUBLE_EQ(Screen().TwipsPerPixelX(), 15.0);  // 96 dpi offscreen
+    AllKindsFrm f;
+    f.Show();
+    qtbackend::processEvents();
+
+    struct Case {
+        Control* control;
+        const char* qtClass;
+    };
+    const Case cases[] = {
+        {&f.Lbl, "QLabel"},          {&f.Txt, "QLineEdit"},   {&f.Cmd, "QPushButton"}, {&f.Chk, "QCheckBox"},
+        {&f.Fra, "QGroupBox"},       {&f.Opt1, "QRadioButton"}, {&f.Cmb, ""},          {&f.Lst, "QListWidget"},
+        {&f.Hsb, "QScrollBar"},      {&f.Vsb, "QScrollBar"},  {&f.Pic, ""},            {&f.Img, "QLabel"},
+        {&f.Prg, "QProgressBar"},    {&f.Shp, ""},            {&f.Custom, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control->Name());
+        auto info = qtbackend::widgetInfo(*c.control);
+        ASSERT_TRUE(info.exists);
+        if (*c.qtClass) {
+            EXPECT_EQ(info.className, c.qtClass);
+        }
+        EXPECT_EQ(info.x, px(c.control->formLeft()));
+        EXPECT_EQ(info.y, px(c.control->formTop()));
+        EXPECT_EQ(info.width, px(c.control->Width()));
+        EXPECT_EQ(info.height, px(c.control->Height()));
+        EXPECT_TRUE(info.visible);
+    }
+    // Inside the frame: relative to the frame, so the form position adds up.
+    auto opt = qtbackend::widgetInfo(f.Opt2);
+    EXPECT_EQ(opt.x, px(120 + 120));
+    EXPECT_EQ(opt.y, px(960 + 660));
+    auto form = qtbackend::widgetInfo(f);
+    EXPECT_EQ(form.width, px(7200));
+    EXPECT_EQ(form.height, px(4800));
+    EXPECT_EQ(form.text, "Alle Steuerelemente");
+    EXPECT_EQ(qtbackend::widgetInfo(f.Lbl).text, "Name:");  // access key marker not shown
+    EXPECT_EQ(qtbackend::widgetInfo(f.Cmb).text, "Graz");
+    EXPECT_FALSE(qtbackend::widgetInfo(f.Tmr).exists);  // timers have no window
+
+    // Moving in the model moves the widget.
+    f.Cmd.Move(6000, 4200, 1000, 400);
+    auto moved = qtbackend::widgetInfo(f.Cmd);
+    EXPECT_EQ(moved.x, 400);
+    EXPECT_EQ(moved.y, 280);
+    EXPECT_EQ(moved.width, px(1000));
+    EXPECT_EQ(moved.height, px(400));
+
+    std::string path = std::string(CUSTRA_BINARY_DIR) + "/platform_qt_all_kinds.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(qtbackend::saveFormImage(f, path));
+    QImage img(QString::fromStdString(path));
+    ASSERT_FALSE(img.isNull());
+    EXPECT_EQ(img.width(), px(7200));
+    EXPECT_EQ(img.height(), px(4800));
+    EXPECT_GT(f.Custom.paints, 0);
+    // The custom control painted red on its left half, through gfx::Canvas.
+    QColor red = img.pixelColor(px(3720) + 10, px(3600) + 10);
+    EXPECT_EQ(red, QColor(255, 0, 0));
+    QColor right = img.pixelColor(px(3720 + 3255) - 10, px(3600) + 10);
+    EXPECT_NE(right, QColor(255, 0, 0));
+    // The oval is filled blue at its centre.
+    EXPECT_EQ(img.pixelColor(px(5400 + 600), px(960 + 360)), QColor(0, 0, 255));
+}
+
+TEST_F(QtFormsTest, SwallowedKeysStaySwallowedAndReplacedOnesArriveReplaced) {
+    AllKindsFrm f;
+    f.Txt.KeyPress = [](std::int16_t& KeyAscii) {
+        if (KeyAscii == 'x') KeyAscii = 0;
+        if (KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii = static_cast<std::int16_t>(KeyAscii - 32);
+    };
+    std::vector<std::int16_t> downs;
+    f.Txt.KeyDown = [&](std::int16_t& KeyCode, std::int16_t) {
+        downs.push_back(KeyCode);
+        if (KeyCode == vbKeyDelete) KeyCode = 0;  // Delete never reaches the widget
+    };
+    f.Show();
+    f.Txt.setText("");
+    f.Txt.SetFocus();
+    qtbackend::processEvents();
+    qtbackend::sendKey(f.Txt, Qt::Key_A, "a");
+    qtbackend::sendKey(f.Txt, Qt::Key_X, "x");
+    qtbackend::sendKey(f.Txt, Qt::Key_B, "b");
+    EXPECT_EQ(f.Txt.Text(), "AB");
+    EXPECT_EQ(qtbackend::widgetInfo(f.Txt).text, "AB");
+    qtbackend::sendKey(f.Txt, Qt::Key_Home, "");
+    qtbackend::sendKey(f.Txt, Qt::Key_Delete, "");
+    EXPECT_EQ(f.Txt.Text(), "AB");
+    EXPECT_EQ(downs, (std::vector<std::int16_t>{'A', 'X', 'B', vbKeyHome, vbKeyDelete}));
+}
+
+TEST_F(QtFormsTest, ModalFormRunsANestedLoopUntilHidden) {
+    AllKindsFrm f;
+    bool clicked = false;
+    f.Cmd.Click = [&] {
+        clicked = true;
+        f.Hide();
+    };
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(f.isModal());
+        qtbackend::sendKey(f.Txt, Qt::Key_Return, "\r");  // Enter presses the Default button
+    });
+    f.Show(vbModal);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(f.isModal());
+    EXPECT_FALSE(qtbackend::widgetInfo(f).visible);
+    Unload(f);
+    qtbackend::processEvents();
+    EXPECT_FALSE(qtbackend::widgetInfo(f).exists);
+}
+
+namespace {
+class MainFrm : public MDIForm {
+public:
+    MainFrm() : MDIForm("MDIMain") { setClientSize(9600, 7200); }
+    PictureBox QMPic{this, "QMPic", {0, 0, 1800, 100}};
+    Menu menProj{this, "menProj", "&Projekt"};
+    Menu menNeu{this, "menNeu", "&Neu", &menProj};
+};
+class ChildFrm : public Form {
+public:
+    explicit ChildFrm(std::string name) : Form(std::move(name)) {
+        setMDIChild(true);
+        setClientSize(3000, 2000);
+    }
+};
+} // namespace
+
+TEST_F(QtFormsTest, MdiChildrenShowInsideTheMdiAreaAndArrange) {
+    MainFrm main;
+    main.QMPic.setAlign(vbAlignLeft);
+    main.Show();
+    ChildFrm a("A"), b("B");
+    a.Show();
+    b.Show();
+    qtbackend::processEvents();
+    EXPECT_EQ(main.children().size(), 2u);
+    EXPECT_TRUE(qtbackend::widgetInfo(a).exists);
+    EXPECT_TRUE(qtbackend::widgetInfo(a).visible);
+    main.Arrange(vbTileVertical);
+    EXPECT_DOUBLE_EQ(a.Width(), main.ScaleWidth() / 2);
+    EXPECT_DOUBLE_EQ(b.Left(), main.ScaleWidth() / 2);
+    // The docked panel takes its width from the MDI area.
+    EXPECT_DOUBLE_EQ(main.ScaleWidth(), 9600 - 1800);
+    EXPECT_TRUE(Unload(main));
+    EXPECT_FALSE(a.isLoaded());
+    EXPECT_FALSE(b.isLoaded());
+}
+
+#include "platform/qt/QtWidgetFactory.h"
+
+#include <QAbstractButton>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QKeyEvent>
+
+TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
+    std::string title, text;
+    std::vector<std::string> buttons;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle().toStdString();
+        text = box->text().toStdString();
+        for (QAbstractButton* b : box->buttons()) buttons.push_back(b->text().toStdString());
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Nein") b->click();
+    });
+    EXPECT_EQ(MsgBox("Zelm Custra beenden ?", vbYesNo + vbQuestion + vbSystemModal, ""), vbNo);
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(text, "Zelm Custra beenden ?");
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Ja", "Nein"}));
+}
+
+TEST_F(QtFormsTest, ValidateRefusalPutsTheFocusBack) {
+    AllKindsFrm f;
+    f.Txt.Validate = [&](bool& Cancel) { Cancel = f.Txt.Text().empty(); };
+    f.Show();
+    f.Txt.SetFocus();
+    f.Txt.setText("");
+    qtbackend::processEvents();
+    qtbackend::widgetOf(f.Lst)->setFocus();  // the user clicks into the list
+    qtbackend::processEvents();
+    EXPECT_EQ(f.ActiveControl(), &f.Txt);
+    EXPECT_TRUE(qtbackend::widgetInfo(f.Txt).focused);
+    f.Txt.setText("x");
+    qtbackend::widgetOf(f.Lst)->setFocus();
+    qtbackend::processEvents();
+    EXPECT_EQ(f.ActiveControl(), &f.Lst);
+}
+
+TEST_F(QtFormsTest, SyntheticKeyStrokesReachTheFocusedControl) {
+    AllKindsFrm f;
+    f.Show();
+    f.Txt.setText("");
+    f.Txt.SetFocus();
+    SendKeyStroke(vbKeyA, vbShiftMask);
+    SendKeyStroke(vbKeyB);
+    EXPECT_EQ(f.Txt.Text(), "Ab");
+    SendKeyStroke(vbKeyTab);  // on to the next control in tab order
+    EXPECT_EQ(f.ActiveControl(), &f.Cmd);
+    SendKeyStroke(vbKeyTab, vbShiftMask);
+    EXPECT_EQ(f.ActiveControl(), &f.Txt);
+}
+
+TEST_F(QtFormsTest, MenuBarRunsTheItemsClick) {
+    class M : public Form {
+    public:
+        M() : Form("M") { setClientSize(3000, 2000); }
+        Menu menProj{this, "menProj", "&Projekt"};
+        Menu menNeu{this, "menNeu", "&Neu", &menProj};
+        Menu menEnde{this, "menEnde", "&Beenden", &menProj};
+    } f;
+    int neu = 0;
+    f.menNeu.Click = [&] { ++neu; };
+    f.menEnde.setEnabled(false);
+    f.Show();
+    qtbackend::processEvents();
+    auto* bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QMenu* menu = bar->actions()[0]->menu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_FALSE(menu->actions()[1]->isEnabled());
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(neu, 1);
+    // The client area lies below the menu bar.
+    EXPECT_EQ(qtbackend::widgetInfo(f).height, px(2000));
+    f.menNeu.setCaption("&Neues Projekt");
+    qtbackend::processEvents();
+    bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text().toStdString(), "&Neues Projekt");
+}
+
+TEST_F(QtFormsTest, CustomControlTakesKeysAndSizeAsMessages) {
+    class Pane : public CustomControl {
+    public:
+        using CustomControl::CustomControl;
+        std::string_view TypeName() const override { return "TestPane"; }
+        LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override {
+            if (msg == WM_KEYDOWN) log.push_back("down " + std::to_string(w));
+            if (msg == WM_CHAR) log.push_back("char " + std::to_string(w));
+            if (msg == WM_SIZE) log.push_back("size " + std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l)));
+            return CustomControl::WindowProc(msg, w, l);
+        }
+        std::vector<std::string> log;
+    };
+    Form f("F");
+    f.setClientSize(3000, 2000);
+    Pane p{&f, "P", {0, 0, 1500, 1500}};
+    f.Show();
+    p.SetFocus();
+    qtbackend::sendKey(p, Qt::Key_Q, "q");
+    p.setWidth(3000);
+    std::vector<std::string> expected{"down 81", "char 113", "size 200x100"};
+    EXPECT_EQ(p.log, expected);
+}
+
+TEST_F(QtFormsTest, ClassicDragFollowsThePointerToTheDrop) {
+    AllKindsFrm f;
+    std::vector<std::string> seen;
+    f.Lst.DragOver = [&](Control& s, double, double, std::int16_t st) { seen.push_back("over " + std::to_string(st)); };
+    f.Lst.DragDrop = [&](Control& s, double x, double y) { seen.push_back("drop " + s.Name()); };
+    f.Show();
+    qtbackend::processEvents();
+    f.Pic.Drag(vbBeginDrag);
+    QWidget* list = qtbackend::widgetOf(f.Lst);
+    QPoint inside(10, 10);
+    QPoint global = list->mapToGlobal(inside);
+    ASSERT_EQ(QApplication::widgetAt(global) ? true : false, true);
+    QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(global), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &move);
+    QCoreApplication::sendEvent(list, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(inside), QPointF(global), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &up);
+    std::vector<std::string> expected{"over 0", "over 2", "drop Pic"};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(QtRun, RunReturnsWhenTheLastFormUnloads) {
+    static Form* shown = nullptr;
+    char name[] = "custra_test";
+    char* argv[] = {name, const_cast<char*>("/AKTION=OPEN"), nullptr};
+    int code = qtbackend::run(2, argv, [] {
+        static Form f("Start");
+        shown = &f;
+        f.Show();
+        EXPECT_EQ(Command(), "/AKTION=OPEN");
+        QTimer::singleShot(0, [] { Unload(*shown); });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(shown->isLoaded());
+    EXPECT_FALSE(App().EXEName.empty());
+}
+
+TEST(QtRun, EndStopsTheLoopAndRunReturns) {
+    char name[] = "custra_test";
+    char* argv[] = {name, nullptr};
+    static int after = 0;
+    int code = qtbackend::run(1, argv, [] {
+        static Form f("Start");
+        static CommandButton b{&f, "B", {0, 0, 1000, 300}};
+        b.Click = [] {
+            End();
+            ++after;
+        };
+        f.Show();
+        QTimer::singleShot(0, [] { qtbackend::sendClick(b); });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(after, 0);
+}
+
+TEST_F(QtFormsTest, ControlArrayElementsLoadedAtRunTimeGetTheirWidget) {
+    class A : public Form {
+    public:
+        A() : Form("A") {
+            setClientSize(4000, 3000);
+            Opt.add(0, {100, 100, 1500, 255}).setCaption("Eins");
+        }
+        ControlArray<OptionButton> Opt{this, "Opt"};
+    } f;
+    f.Show();
+    OptionButton& o = f.Opt.Load(1);
+    o.setTop(500);
+    o.setCaption("Zwei");
+    o.setVisible(true);
+    auto info = qtbackend::widgetInfo(o);
+    ASSERT_TRUE(info.exists);
+    EXPECT_EQ(info.className, "QRadioButton");
+    EXPECT_EQ(info.text, "Zwei");
+    EXPECT_EQ(info.y, px(500));
+    EXPECT_TRUE(info.visible);
+    f.Opt.Unload(1);
+    qtbackend::processEvents();
+    EXPECT_EQ(f.control("Opt", 1), nullptr);
+}
+
+TEST_F(QtFormsTest, EditableComboBoxSeesTheKeysTypedIntoItsEditField) {
+    AllKindsFrm f;
+    std::vector<std::int16_t> keys;
+    f.Cmb.KeyPress = [&](std::int16_t& k) {
+        keys.push_back(k);
+        if (k == 'q') k = 0;
+    };
+    f.Show();
+    f.Cmb.SetFocus();
+    f.Cmb.setText("");
+    QWidget* edit = qtbackend::widgetOf(f.Cmb)->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    for (const char* ch : {"L", "q", "i"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+        QCoreApplication::sendEvent(edit, &press);
+    }
+    EXPECT_EQ(keys, (std::vector<std::int16_t>{'L', 'q', 'i'}));
+    EXPECT_EQ(f.Cmb.Text(), "Li");
+}
