@@ -22,3 +22,7 @@ void StatusBar_Handler(int16_t aktion, int32_t wert1, int32_t wert2, const std::
 }
 
 } // namespace core
+
+namespace core {
+std::string gStatusBarFontName = "MS Sans Serif";
+} // namespace core

@@ -38,3 +38,10 @@ extern std::string gProgName;
 extern std::string gEXEName;
 
 } // namespace core
+
+namespace core {
+// Font name for the main window's status bar: G_Init sets it to
+// glScreenFont, the main window applies it when it loads (and at once when
+// it is loaded already, through its own settings refresh).
+extern std::string gStatusBarFontName;
+} // namespace core

@@ -1,0 +1,422 @@
+// The record-file engine beside SQLite doing the same work: keyed lookup,
+// keyed insert and delete in files of 10^3, 10^5 and 10^6 records, record
+// moves, block-chain writes and reads of 1 KB and 100 KB texts, and the file
+// sort of 1 MB and 200 MB files (with GNU sort on the same keys).
+//
+// SQLite runs in WAL mode without syncing, the closest match to the engine,
+// which never syncs either; each SQLite statement is its own transaction,
+// as each engine call is. Files go to a folder under $BENCH_DIR (default
+// /tmp), removed at the end of the run.
+#include "core/DBKanal.h"
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/FolgedatenBlock.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string folder()
+{
+    static const std::string f = [] {
+        const char* env = std::getenv("BENCH_DIR");
+        std::string d = std::string(env && *env ? env : "/tmp") + "/bench_records_" + std::to_string(::getpid());
+        std::filesystem::create_directories(d);
+        // The files are large (several hundred MB): removed when the run ends.
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(folder(), ec);
+        });
+        return d;
+    }();
+    return f;
+}
+
+std::string key10(int64_t n)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "%010lld", static_cast<long long>(n));
+    return b;
+}
+
+void put32(std::string& s, std::size_t off, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[off + i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+}
+
+// A .PSG of n records (keys 0, 2, 4 ... as 10 digits), written directly.
+std::string makePsg(int64_t n, const std::string& tag)
+{
+    std::string path = folder() + "/" + tag + std::to_string(n) + ".PSG";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::string header(20 * 256, '\0');
+    put32(header, 0, int32_t(20 + n));
+    put32(header, 4, 21);
+    header[8] = char(400 & 0xFF);
+    header[9] = char(400 >> 8);
+    header[10] = 0;
+    header[11] = 1;  // 256
+    out.write(header.data(), std::streamsize(header.size()));
+    std::string chunk;
+    for (int64_t i = 0; i < n; ++i) {
+        std::string rec = key10(2 * i) + std::string(246, 'r');
+        chunk += rec;
+        if (chunk.size() >= (1 << 20)) {
+            out.write(chunk.data(), std::streamsize(chunk.size()));
+            chunk.clear();
+        }
+    }
+    out.write(chunk.data(), std::streamsize(chunk.size()));
+    return path;
+}
+
+struct Engine {
+    std::string path;
+    int16_t ch = 0;
+    int32_t last = 0;
+    bool wo = false;
+    explicit Engine(const std::string& p) : path(p)
+    {
+        std::string n = path;
+        core::DB_Open(n, core::DBZugriffRandom, ch, last, wo);
+    }
+    ~Engine() { core::DB_Close(ch, wo); }
+};
+
+sqlite3* makeDb(int64_t n, const std::string& tag)
+{
+    std::string path = folder() + "/" + tag + std::to_string(n) + ".db";
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE t(k TEXT PRIMARY KEY, v BLOB); BEGIN;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t VALUES(?, zeroblob(246))", -1, &ins, nullptr);
+    for (int64_t i = 0; i < n; ++i) {
+        std::string k = key10(2 * i);
+        sqlite3_bind_text(ins, 1, k.c_str(), 10, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    return db;
+}
+
+// ---- keyed lookup -------------------------------------------------------------
+
+void BM_DB_Seek(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    static std::map<int64_t, std::string> files;
+    if (!files.count(n))
+        files[n] = makePsg(n, "seek");
+    Engine e(files[n]);
+    std::mt19937_64 rng(1);
+    int64_t found = 0;
+    for (auto _ : state) {
+        std::string key = key10(2 * int64_t(rng() % uint64_t(n)));
+        int32_t pos = 0;
+        bool f = false;
+        core::DB_Seek(key, e.last, core::SatzartPSG, e.ch, pos, f, false);
+        found += f;
+    }
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+
+void BM_SQLite_Lookup(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    sqlite3* db = makeDb(n, "lookup");
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT v FROM t WHERE k = ?", -1, &q, nullptr);
+    std::mt19937_64 rng(1);
+    int64_t found = 0;
+    for (auto _ : state) {
+        std::string key = key10(2 * int64_t(rng() % uint64_t(n)));
+        sqlite3_bind_text(q, 1, key.c_str(), 10, SQLITE_TRANSIENT);
+        if (sqlite3_step(q) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_blob(q, 0));
+            ++found;
+        }
+        sqlite3_reset(q);
+    }
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    state.counters["found"] = double(found) / double(state.iterations());
+}
+
+// ---- keyed insert and delete ------------------------------------------------------
+
+void BM_DB_AddNew(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    Engine e(makePsg(n, "add"));
+    std::mt19937_64 rng(2);
+    for (auto _ : state) {
+        std::string key = key10(2 * int64_t(rng() % uint64_t(n)) + 1);  // odd: new
+        int32_t pos = 0;
+        bool done = false;
+        core::DB_AddNew(e.path, key, core::SatzartPSG, e.ch, e.last, pos, done);
+    }
+}
+
+void BM_SQLite_Insert(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    sqlite3* db = makeDb(n, "insert");
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO t VALUES(?, zeroblob(246))", -1, &ins, nullptr);
+    std::mt19937_64 rng(2);
+    for (auto _ : state) {
+        std::string key = key10(2 * int64_t(rng() % uint64_t(n)) + 1);
+        sqlite3_bind_text(ins, 1, key.c_str(), 10, SQLITE_TRANSIENT);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+}
+
+void BM_DB_Delete(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    Engine e(makePsg(n, "del"));
+    std::mt19937_64 rng(3);
+    for (auto _ : state) {
+        int32_t last = 0;
+        core::DB_GetLastSatzNr(last, e.ch);
+        int32_t rec = 21 + int32_t(rng() % uint64_t(last - 20));
+        core::DB_DeleteSatz(e.path, rec);
+    }
+}
+
+void BM_SQLite_Delete(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    sqlite3* db = makeDb(n, "delete");
+    sqlite3_stmt* del = nullptr;
+    sqlite3_prepare_v2(db, "DELETE FROM t WHERE k = ?", -1, &del, nullptr);
+    std::mt19937_64 rng(3);
+    for (auto _ : state) {
+        std::string key = key10(2 * int64_t(rng() % uint64_t(n)));
+        sqlite3_bind_text(del, 1, key.c_str(), 10, SQLITE_TRANSIENT);
+        sqlite3_step(del);
+        sqlite3_reset(del);
+    }
+    sqlite3_finalize(del);
+    sqlite3_close(db);
+}
+
+// ---- record moves: a gap at the first record of a file of n records -------------------
+
+void BM_DB_MoveRecords(benchmark::State& state)
+{
+    int64_t n = state.range(0);
+    std::string path = makePsg(n, "move");
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        int16_t ch = 0;
+        int32_t last = 0;
+        bool wo = false;
+        std::string p = path;
+        core::DB_Open(p, core::DBZugriffBinaer, ch, last, wo);
+        core::DB_Close(ch, wo);
+        core::DB_InsertSatz(path, 21, 256);
+        bytes += int64_t(last - 20) * 256;
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+// ---- block chains -------------------------------------------------------------------
+
+void BM_DB_ChainWrite(benchmark::State& state)
+{
+    std::string text(std::size_t(state.range(0)), 'x');
+    std::string path = folder() + "/chain" + std::to_string(state.range(0)) + ".PSF";
+    std::filesystem::remove(path);
+    int16_t ch = 0;
+    int32_t last = 0;
+    bool wo = false;
+    std::vector<std::string> d(1);
+    std::vector<int32_t> b(2);
+    int16_t c = 0;
+    core::DB_Folgedaten(0, path, 107, "T", "", ch, last, d, b, c, wo);
+    std::vector<int32_t> blocks(10002, 0);
+    for (auto _ : state) {
+        std::fill(blocks.begin(), blocks.end(), 0);  // a new chain each time
+        std::string t = text;
+        core::DB_FolgeText(2, 117, "T", "", ch, last, blocks, t, 32);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    core::DB_Close(ch, wo);
+}
+
+void BM_DB_ChainRead(benchmark::State& state)
+{
+    std::string text(std::size_t(state.range(0)), 'x');
+    std::string path = folder() + "/chainr" + std::to_string(state.range(0)) + ".PSF";
+    std::filesystem::remove(path);
+    int16_t ch = 0;
+    int32_t last = 0;
+    bool wo = false;
+    std::vector<std::string> d(1);
+    std::vector<int32_t> b(2);
+    int16_t c = 0;
+    core::DB_Folgedaten(0, path, 107, "T", "", ch, last, d, b, c, wo);
+    std::vector<int32_t> blocks(2002, 0);
+    std::string t = text;
+    core::DB_FolgeText(2, 117, "T", "", ch, last, blocks, t, 32);
+    int32_t anchor = blocks[1];
+    for (auto _ : state) {
+        std::vector<int32_t> bl(2002, 0);
+        bl[1] = anchor;
+        std::string out;
+        core::DB_FolgeText(1, 117, "T", "", ch, last, bl, out, 32);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    core::DB_Close(ch, wo);
+}
+
+sqlite3* makeTextDb(const std::string& tag)
+{
+    std::string path = folder() + "/" + tag + ".db";
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF; CREATE TABLE x(id INTEGER PRIMARY KEY, t BLOB);",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
+void BM_SQLite_TextWrite(benchmark::State& state)
+{
+    std::string text(std::size_t(state.range(0)), 'x');
+    sqlite3* db = makeTextDb("textw" + std::to_string(state.range(0)));
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO x(t) VALUES(?)", -1, &ins, nullptr);
+    for (auto _ : state) {
+        sqlite3_bind_blob(ins, 1, text.data(), int(text.size()), SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    sqlite3_finalize(ins);
+    sqlite3_close(db);
+}
+
+void BM_SQLite_TextRead(benchmark::State& state)
+{
+    std::string text(std::size_t(state.range(0)), 'x');
+    sqlite3* db = makeTextDb("textr" + std::to_string(state.range(0)));
+    sqlite3_stmt* ins = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO x(id, t) VALUES(1, ?)", -1, &ins, nullptr);
+    sqlite3_bind_blob(ins, 1, text.data(), int(text.size()), SQLITE_STATIC);
+    sqlite3_step(ins);
+    sqlite3_finalize(ins);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT t FROM x WHERE id = 1", -1, &q, nullptr);
+    for (auto _ : state) {
+        sqlite3_step(q);
+        std::string out(static_cast<const char*>(sqlite3_column_blob(q, 0)), std::size_t(sqlite3_column_bytes(q, 0)));
+        benchmark::DoNotOptimize(out);
+        sqlite3_reset(q);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+}
+
+// ---- the file sort ----------------------------------------------------------------
+
+// Records of 256 bytes with random 10-digit keys; the same keys as text
+// lines of 256 bytes for GNU sort.
+void makeSortInput(int64_t bytes, const std::string& recordFile, const std::string& lineFile)
+{
+    std::mt19937_64 rng(4);
+    std::ofstream rec(recordFile, std::ios::binary | std::ios::trunc);
+    std::ofstream lines(lineFile, std::ios::binary | std::ios::trunc);
+    std::string a, b;
+    for (int64_t i = 0; i < bytes / 256; ++i) {
+        std::string k = key10(int64_t(rng() % 10000000000ull));
+        a += k + std::string(246, 's');
+        b += k + std::string(245, 's') + "\n";
+        if (a.size() >= (1 << 20)) {
+            rec.write(a.data(), std::streamsize(a.size()));
+            lines.write(b.data(), std::streamsize(b.size()));
+            a.clear();
+            b.clear();
+        }
+    }
+    rec.write(a.data(), std::streamsize(a.size()));
+    lines.write(b.data(), std::streamsize(b.size()));
+}
+
+void BM_DB_ShellSort(benchmark::State& state)
+{
+    int64_t bytes = state.range(0);
+    std::string src = folder() + "/sort" + std::to_string(bytes) + ".src";
+    std::string lines = folder() + "/sort" + std::to_string(bytes) + ".txt";
+    std::string work = folder() + "/sort" + std::to_string(bytes) + ".TMP";
+    makeSortInput(bytes, src, lines);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(src, work, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        int32_t first = 1, last = int32_t(bytes / 256);
+        core::DB_ShellSort(work, 256, first, last, 1, 10, 1, "");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+
+void BM_GNU_Sort(benchmark::State& state)
+{
+    int64_t bytes = state.range(0);
+    std::string src = folder() + "/sort" + std::to_string(bytes) + ".src";
+    std::string lines = folder() + "/sort" + std::to_string(bytes) + ".txt";
+    if (!std::filesystem::exists(lines))
+        makeSortInput(bytes, src, lines);
+    std::string cmd = "LC_ALL=C sort -k1,1 -o '" + lines + ".out' '" + lines + "'";
+    for (auto _ : state) {
+        if (std::system(cmd.c_str()) != 0)
+            state.SkipWithError("sort failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_DB_Seek)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_SQLite_Lookup)->Arg(1000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BM_DB_AddNew)->Arg(1000)->Arg(100000)->Iterations(200);
+BENCHMARK(BM_DB_AddNew)->Arg(1000000)->Iterations(10);
+BENCHMARK(BM_SQLite_Insert)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(200);
+BENCHMARK(BM_DB_Delete)->Arg(1000)->Arg(100000)->Iterations(200);
+BENCHMARK(BM_DB_Delete)->Arg(1000000)->Iterations(10);
+BENCHMARK(BM_SQLite_Delete)->Arg(1000)->Arg(100000)->Arg(1000000)->Iterations(200);
+BENCHMARK(BM_DB_MoveRecords)->Arg(1000000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DB_ChainWrite)->Arg(1024)->Arg(102400);
+BENCHMARK(BM_SQLite_TextWrite)->Arg(1024)->Arg(102400);
+BENCHMARK(BM_DB_ChainRead)->Arg(1024)->Arg(102400);
+BENCHMARK(BM_SQLite_TextRead)->Arg(1024)->Arg(102400);
+BENCHMARK(BM_DB_ShellSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DB_ShellSort)->Arg(200000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GNU_Sort)->Arg(200000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,325 @@
+// The files behind the engine's file numbers, the mapped read views, the
+// key comparison and the error-dialog loop shared by the engine's modules.
+#include "core/DBEngine_p.h"
+
+#include "core/Tracing.h"
+#include "platform/base/CodePage.h"
+#include "platform/files/FileNumbers.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <csetjmp>
+#include <csignal>
+#include <mutex>
+#include <thread>
+
+namespace core::dbengine {
+
+std::function<void(int64_t)> moveChunkObserver;
+std::chrono::milliseconds SperrWarteZeit{10000};
+bool sortMitIndex = true;
+
+namespace {
+
+struct SuchLeserEintrag {
+    std::string path;
+    files::FileHandle handle;
+    const char* map = nullptr;
+    std::size_t mapLength = 0;
+    ~SuchLeserEintrag()
+    {
+        if (map)
+            munmap(const_cast<char*>(map), mapLength);
+    }
+};
+
+// The guard of geschuetzt(): while a guarded function runs, a SIGBUS jumps
+// back to it; any other SIGBUS goes to the handler that was there before.
+thread_local sigjmp_buf* t_guard = nullptr;
+struct sigaction g_previous {};
+
+void onSigbus(int sig, siginfo_t* info, void* context)
+{
+    if (t_guard)
+        siglongjmp(*t_guard, 1);
+    if (g_previous.sa_flags & SA_SIGINFO) {
+        g_previous.sa_sigaction(sig, info, context);
+    } else if (g_previous.sa_handler != SIG_IGN && g_previous.sa_handler != SIG_DFL) {
+        g_previous.sa_handler(sig);
+    } else {
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+}
+
+void installGuard()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        sa.sa_sigaction = onSigbus;
+        // SA_NODEFER: the jump out of the handler leaves SIGBUS unblocked.
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGBUS, &sa, &g_previous);
+    });
+}
+
+std::array<std::unique_ptr<SuchLeserEintrag>, 512> g_leser;
+
+} // namespace
+
+namespace {
+
+// Runs a read or write of a file number; while another process holds the
+// range locked (a record move in progress, error 70) it waits and tries
+// again, up to SperrWarteZeit.
+template <class F>
+void mitWarten(F&& f)
+{
+    auto deadline = std::chrono::steady_clock::now() + SperrWarteZeit;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        try {
+            f();
+            return;
+        } catch (const base::RuntimeError& e) {
+            if (e.number() != 70 || std::chrono::steady_clock::now() >= deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+}
+
+} // namespace
+
+void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
+{
+    mitWarten([&] {
+        files::Get(nummer, static_cast<int64_t>(offset) + 1,
+                   std::span<std::byte>(reinterpret_cast<std::byte*>(buffer), size));
+    });
+}
+
+void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size)
+{
+    mitWarten([&] {
+        files::Put(nummer, static_cast<int64_t>(offset) + 1,
+                   std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size));
+    });
+}
+
+files::FileHandle& suchLeser(int16_t nummer)
+{
+    if (nummer < 1 || nummer > 511 || !files::isOpen(nummer))
+        base::raiseError(52, "Dateinummer " + std::to_string(nummer));
+    std::string path = files::openPath(nummer);
+    auto& e = g_leser[nummer];
+    if (!e || e->path != path) {
+        auto n = std::make_unique<SuchLeserEintrag>();
+        n->path = path;
+        n->handle = files::FileHandle(path, files::Access::Read, files::Disposition::OpenExisting,
+                                      files::Share::DenyNone);
+        e = std::move(n);
+    }
+    return e->handle;
+}
+
+SuchAbbild suchAbbild(int16_t nummer)
+{
+    suchLeser(nummer);
+    SuchLeserEintrag& e = *g_leser[nummer];
+    uint64_t size = e.handle.length();
+    if (size > e.mapLength) {
+        if (e.map)
+            munmap(const_cast<char*>(e.map), e.mapLength);
+        e.map = nullptr;
+        e.mapLength = 0;
+        // Room to grow, so that a file gaining records is not remapped for
+        // every search.
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        std::size_t want = std::max<std::size_t>(std::size_t(size + size / 4), std::size_t(1) << 20);
+        want = (want + page - 1) / page * page;
+        void* m = mmap(nullptr, want, PROT_READ, MAP_SHARED, e.handle.nativeHandle(), 0);
+        if (m == MAP_FAILED)
+            files::raiseFileError(errno, "Get", e.path);
+        e.map = static_cast<const char*>(m);
+        e.mapLength = want;
+    }
+    return {e.map, size};
+}
+
+bool geschuetzt(void (*f)(void*), void* context)
+{
+    installGuard();
+    sigjmp_buf buffer;
+    if (sigsetjmp(buffer, 0) != 0) {
+        t_guard = nullptr;
+        return false;
+    }
+    t_guard = &buffer;
+    f(context);
+    t_guard = nullptr;
+    return true;
+}
+
+void schliesseSuchLeser(int16_t nummer) noexcept
+{
+    if (nummer >= 1 && nummer <= 511)
+        g_leser[nummer].reset();
+}
+
+void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size)
+{
+    std::size_t got = h.readAt(offset, buffer, size);
+    if (got < size)
+        std::memset(buffer + got, 0, size - got);
+}
+
+void warteAufFreigabe(const files::FileHandle& h)
+{
+    auto deadline = std::chrono::steady_clock::now() + SperrWarteZeit;
+    auto pause = std::chrono::milliseconds(1);
+    while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw base::RuntimeError(70, {}, "Lock " + h.path());
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+}
+
+DateiSperre::DateiSperre(int16_t nummer, std::optional<int64_t> first, std::optional<int64_t> last)
+{
+    mitWarten([&] { files::Lock(nummer, first, last); });
+    nummer_ = nummer;
+    first_ = first;
+    last_ = last;
+}
+
+DateiSperre::~DateiSperre() { unlock(); }
+
+DateiSperre::DateiSperre(DateiSperre&& o) noexcept : nummer_(o.nummer_), first_(o.first_), last_(o.last_)
+{
+    o.nummer_ = 0;
+}
+
+DateiSperre& DateiSperre::operator=(DateiSperre&& o) noexcept
+{
+    if (this != &o) {
+        unlock();
+        nummer_ = o.nummer_;
+        first_ = o.first_;
+        last_ = o.last_;
+        o.nummer_ = 0;
+    }
+    return *this;
+}
+
+void DateiSperre::unlock() noexcept
+{
+    if (!nummer_)
+        return;
+    try {
+        files::Unlock(nummer_, first_, last_);
+    } catch (const base::RuntimeError&) {
+        // The number was closed meanwhile; closing released the lock already.
+    }
+    nummer_ = 0;
+}
+
+namespace {
+
+struct Gewichte {
+    base::CodePage cp;
+    std::array<uint32_t, 256> w;
+};
+
+const std::array<uint32_t, 256>& gewichte()
+{
+    static thread_local Gewichte g{base::CodePage::Windows1252, {}};
+    static thread_local bool ready = false;
+    base::CodePage cp = base::ansiCodePage();
+    if (!ready || g.cp != cp) {
+        for (int i = 0; i < 256; ++i)
+            g.w[i] = static_cast<uint32_t>(base::ansiToUnicode(static_cast<unsigned char>(i), cp));
+        g.cp = cp;
+        ready = true;
+    }
+    return g.w;
+}
+
+} // namespace
+
+int vergleicheText(const char* a, std::size_t na, const char* b, std::size_t nb)
+{
+    const auto& w = gewichte();
+    std::size_t n = std::min(na, nb);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        uint32_t x = w[static_cast<unsigned char>(a[i])];
+        uint32_t y = w[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (na == nb)
+        return 0;
+    return na < nb ? -1 : 1;
+}
+
+std::string& fehlerKontext()
+{
+    static std::string context;
+    return context;
+}
+
+namespace {
+
+int16_t antwortPruefen(int16_t answer, const std::string& buttons)
+{
+    // Only an enabled button can answer; anything else gives up.
+    std::size_t index = answer == ErrAntwWiederholen ? 1 : answer == ErrAntwIgnorieren ? 2 : 0;
+    if (answer != ErrAntwAbbrechen && (buttons.size() <= index || buttons[index] != '1'))
+        return ErrAntwAbbrechen;
+    return answer;
+}
+
+} // namespace
+
+int16_t zeigeFehler(const base::RuntimeError& e, const std::string& buttons)
+{
+    EngineErrorReport r;
+    r.errorGiven = true;
+    r.errorNumber = e.number();
+    r.errorText = e.description();
+    r.ErrInProc = fehlerKontext();
+    r.Buttons = buttons;
+    return antwortPruefen(Engine_ErrorDialog(r), buttons);
+}
+
+int16_t zeigeEigenenFehler(const std::string& text, int16_t nummer, const std::string& buttons)
+{
+    EngineErrorReport r;
+    r.IntErrMld = text;
+    r.IntErrNr = nummer;
+    r.ErrInProc = fehlerKontext();
+    r.Buttons = buttons;
+    return antwortPruefen(Engine_ErrorDialog(r), buttons);
+}
+
+void traceEnter(const char* procedure) { TraceIf("BIBModul01", std::string(procedure) + "()", 1); }
+void traceExit(const char* procedure) { TraceIf("BIBModul01", std::string("~") + procedure + "()", 1); }
+void traceLine(int level, const std::string& text)
+{
+    // Trace level 1 is "any level" (test 2), 2 and 3 are tests 3 and 4.
+    TraceIf("BIBModul01", text, level <= 1 ? 2 : level == 2 ? 3 : 4);
+}
+
+} // namespace core::dbengine

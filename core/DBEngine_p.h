@@ -1,0 +1,177 @@
+// Private to the record-file engine: the files behind the file numbers, the
+// read view used by the sorted-key searches, the retry loop of the error
+// dialog, the error context and the byte helpers. Not for other folders.
+//
+// Channels of DB_Open are the runtime's file numbers 1 to 50. Record moves
+// hold the whole file exclusively; searches wait while another handle holds
+// such a lock, so that they do not start on half-moved records.
+#pragma once
+
+#include "core/EngineDialogs.h"
+#include "platform/base/Error.h"
+#include "platform/files/FileHandle.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core::dbengine {
+
+// ---- little-endian fields --------------------------------------------------
+
+inline int16_t getI16(const char* p)
+{
+    uint16_t v = static_cast<uint8_t>(p[0]) | (static_cast<uint16_t>(static_cast<uint8_t>(p[1])) << 8);
+    return static_cast<int16_t>(v);
+}
+inline int32_t getI32(const char* p)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(p[i]);
+    return static_cast<int32_t>(v);
+}
+inline void putI16(char* p, int16_t value)
+{
+    auto v = static_cast<uint16_t>(value);
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+}
+inline void putI32(char* p, int32_t value)
+{
+    auto v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// ---- files behind file numbers ---------------------------------------------
+//
+// Channels are the runtime's file numbers (platform/files): callers read and
+// write whole records through them with Get and Put. The engine's searches
+// read through a second, read-only handle of the same file (the search
+// reader), mapped into memory, so that a binary search costs no system call
+// per probe and no lock check per probe.
+
+// How long an engine lock waits for another process before error 70
+// (a test may shorten it).
+extern std::chrono::milliseconds SperrWarteZeit;
+
+// Reads size bytes at the 0-based offset through file number; bytes past the
+// end of the file read as NUL (Binary and Random numbers alike; a Random
+// number reads whole records, so offset must start a record and size be at
+// most the record length). While another process holds the range locked
+// (error 70) the call waits and tries again, up to SperrWarteZeit.
+void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size);
+void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size);
+
+// The search reader of a file number (opened on first use, reopened when the
+// number now names another file); 52 when the number is not open.
+files::FileHandle& suchLeser(int16_t nummer);
+// Closes the search reader of a number (when the number is closed).
+void schliesseSuchLeser(int16_t nummer) noexcept;
+
+// The search reader's bytes mapped into memory, for a search without one
+// system call per probe: data holds size bytes (the file's length now).
+// Only bytes below size may be read, and only inside geschuetzt(): a
+// mapping faults (SIGBUS) where another process has cut the file meanwhile,
+// and geschuetzt() turns that fault into a False result instead of a crash.
+struct SuchAbbild {
+    const char* data = nullptr;
+    uint64_t size = 0;
+};
+SuchAbbild suchAbbild(int16_t nummer);
+
+// Runs f (plain code: no objects with destructors may live inside it) and
+// returns True; returns False when f touched mapped bytes that no longer
+// exist. The caller then repeats its work with reads.
+bool geschuetzt(void (*f)(void*), void* context);
+
+// Reads through a search reader; bytes past the end read as NUL.
+void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size);
+
+// Waits while a handle other than h holds a lock that keeps readers out of
+// the whole file (a record move in progress); 70 after SperrWarteZeit.
+void warteAufFreigabe(const files::FileHandle& h);
+
+// Locks a range of a file number exclusively (the runtime's Lock: offsets
+// are record numbers or byte positions, none = the whole file), waiting up
+// to SperrWarteZeit for another process (70 afterwards). Unlocks on
+// destruction or unlock().
+class DateiSperre {
+public:
+    DateiSperre() = default;
+    DateiSperre(int16_t nummer, std::optional<int64_t> first = std::nullopt,
+                std::optional<int64_t> last = std::nullopt);
+    ~DateiSperre();
+    DateiSperre(DateiSperre&& other) noexcept;
+    DateiSperre& operator=(DateiSperre&& other) noexcept;
+    DateiSperre(const DateiSperre&) = delete;
+    DateiSperre& operator=(const DateiSperre&) = delete;
+    void unlock() noexcept;
+    bool held() const { return nummer_ != 0; }
+
+private:
+    int16_t nummer_ = 0;
+    std::optional<int64_t> first_, last_;
+};
+
+// ---- keys ------------------------------------------------------------------
+
+// Compares two ANSI texts by character code (the Unicode code point of each
+// byte in the current ANSI code page), then by length: -1, 0 or 1.
+int vergleicheText(const char* a, std::size_t na, const char* b, std::size_t nb);
+
+// ---- error context and the error dialog --------------------------------------
+
+// The module-wide text naming the operation in progress.
+std::string& fehlerKontext();
+
+enum class Schritt { Erledigt, Abbrechen, Ignorieren };
+
+// Shows Error01Frm for the error with the error context and buttons and
+// returns the answer; an answer whose button was not enabled counts as
+// cancel.
+int16_t zeigeFehler(const base::RuntimeError& e, const std::string& buttons);
+int16_t zeigeEigenenFehler(const std::string& text, int16_t nummer, const std::string& buttons);
+
+// Runs step; on a runtime error shows the dialog: retry runs the step again,
+// ignore (when enabled) and cancel are returned.
+template <class F>
+Schritt wiederholbar(const std::string& buttons, F&& step)
+{
+    for (;;) {
+        try {
+            step();
+            return Schritt::Erledigt;
+        } catch (const base::RuntimeError& e) {
+            int16_t a = zeigeFehler(e, buttons);
+            if (a == ErrAntwWiederholen)
+                continue;
+            if (a == ErrAntwIgnorieren)
+                return Schritt::Ignorieren;
+            return Schritt::Abbrechen;
+        }
+    }
+}
+
+// ---- tracing -----------------------------------------------------------------
+
+void traceEnter(const char* procedure);
+void traceExit(const char* procedure);
+void traceLine(int level, const std::string& text);
+
+// ---- test seams ------------------------------------------------------------
+
+// Called with the size of every chunk that a record move reads and writes
+// (positive: moved up, negative: moved down). Empty by default.
+extern std::function<void(int64_t)> moveChunkObserver;
+// The on-disk sort may use its key index (true by default); false makes it
+// sort pass by pass, the reference that the index must agree with.
+extern bool sortMitIndex;
+
+} // namespace core::dbengine

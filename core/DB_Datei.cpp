@@ -1,0 +1,353 @@
+// Opening and closing record files, the kinds table and the header's last
+// record number. Keeps true: a channel's DBKanal entry is filled exactly
+// while the channel's file number is open through DB_Open.
+#include "core/DB_Datei.h"
+
+#include "core/DBEngine_p.h"
+#include "core/DBKanal.h"
+#include "core/DBKopfSatz.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/files/FileNumbers.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+int16_t glPKVSatzLaenge = 0;
+
+namespace {
+
+struct ArtZeile {
+    int16_t F;
+    int16_t L;
+    const char* endungen;  // blank-separated extensions without the dot
+};
+
+// The 70 file kinds.
+constexpr std::array<ArtZeile, 30> kArten{{
+    {2, 64, "PRR"},
+    {2, 128, "ABF BMF KMF LIV OFF PAF PBD PBF PBO PDD PHF PK7 PKD PKF PLT PSF PST TBF TBV TMP"},
+    {2, 160, "K3F"},
+    {2, 162, "KLF"},
+    {2, 192, "PPS"},
+    {2, 220, "BMA BMG BML BMM KMP"},
+    {2, 246, "ODV PDC"},
+    {2, 256, "ADB BPF LIF PDF"},
+    {2, 384, "ADF"},
+    {2, 512, "KLI PGW PHB PRA"},
+    {2, 1024, "PMF"},
+    {3, 128, "PFS"},
+    {3, 520, "OFA"},
+    {3, 896, "ADR"},
+    {6, 512, "K3A"},
+    {6, 768, "K3T"},
+    {6, 896, "K3R"},
+    {6, 1024, "K3B K3L"},
+    {11, 128, "PAV PEF PEL"},
+    {11, 192, "POF"},
+    {11, 256, "PBU POK PZP"},
+    {11, 512, "ABB PBT"},
+    {11, 768, "BPH PKO"},
+    {21, 64, "PVE PVF"},
+    {21, 128, "PSA"},
+    {21, 256, "PKM PSG"},
+    {21, 1024, "RGT"},
+    {21, -1, "PKV"},  // record length from glPKVSatzLaenge
+    {41, 256, "PPL"},
+    {41, 384, "PLV PVR"},
+}};
+
+std::string rtrimBlanks(std::string s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::size_t charCount(std::string_view s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+bool isBinaryMode(int16_t mode) { return mode >= 200 && mode <= 203; }
+bool isRandomMode(int16_t mode) { return mode >= 100 && mode <= 103; }
+
+DBKopfSatz leseKopf(int16_t nummer)
+{
+    std::array<char, DBKopfSatzLaenge> b{};
+    dbengine::leseBytes(nummer, 0, b.data(), b.size());
+    return DBKopfSatz::fromBytes(b);
+}
+
+void schreibeKopf(int16_t nummer, const DBKopfSatz& k)
+{
+    std::array<char, DBKopfSatzLaenge> b{};
+    k.toBytes(b);
+    dbengine::schreibeBytes(nummer, 0, b.data(), b.size());
+}
+
+void closeNumber(int16_t& nummer) noexcept
+{
+    if (nummer > 0) {
+        try {
+            files::Close(nummer);
+        } catch (const base::RuntimeError&) {
+            // Closing a number that is gone already: nothing left to release.
+        }
+        dbengine::schliesseSuchLeser(nummer);
+    }
+    nummer = 0;
+}
+
+} // namespace
+
+const std::string& DB_ErrorContext() { return dbengine::fehlerKontext(); }
+
+bool DB_DateiArtVon(const std::string& name, DBDateiArt& art)
+{
+    if (name.size() < 4)
+        return false;
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    if (end[0] != '.')
+        return false;
+    std::string_view ext(end.data() + 1, 3);
+    for (const ArtZeile& z : kArten) {
+        std::string_view list(z.endungen);
+        for (std::size_t i = 0; i + 3 <= list.size(); i += 4) {
+            if (list.substr(i, 3) != ext)
+                continue;
+            int16_t L = z.L < 0 ? glPKVSatzLaenge : z.L;
+            if (L <= 0)
+                return false;
+            art.ErsterSatz = z.F;
+            art.SatzLaenge = L;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& lastRecord, bool& wasOpen)
+{
+    dbengine::traceEnter("DB_Open");
+    dbengine::traceLine(3, "Name = '" + name + "'; Accessmode = " + std::to_string(accessMode));
+    dbengine::fehlerKontext() = "DB_Open | " + name + " | " + std::to_string(accessMode);
+    channel = 0;
+    lastRecord = 0;
+    wasOpen = false;
+    name = rtrimBlanks(name);
+    const std::string buttons = "1101";
+
+    auto fail = [&](const std::string& text, int16_t number) {
+        dbengine::zeigeEigenenFehler(text, number, buttons);
+        channel = 0;
+        lastRecord = 0;
+        dbengine::traceExit("DB_Open");
+    };
+
+    if (charCount(name) < 5)
+        return fail(Engine_ResS(18975), 0);
+    // An invalid mode is refused before anything is created on disk.
+    if (!isRandomMode(accessMode) && !isBinaryMode(accessMode) && accessMode != DBZugriffKeine)
+        return fail(Engine_ResS(18980), accessMode);
+
+    // Reuse an open channel of the same file in a compatible mode.
+    for (int16_t k = 1; k <= DBKanalAnzahl; ++k) {
+        const DBKanalEintrag& e = DBKanal[k];
+        if (e.Zugriffsart == 0 || rtrimBlanks(e.DateiName) != name)
+            continue;
+        bool compatible = e.Zugriffsart > 198 ? accessMode == e.Zugriffsart
+                                               : (accessMode == e.Zugriffsart || accessMode == DBZugriffRandomLesen);
+        if (!compatible)
+            continue;
+        DBKopfSatz kopf;
+        if (dbengine::wiederholbar(buttons, [&] { kopf = leseKopf(k); }) != dbengine::Schritt::Erledigt) {
+            channel = 0;
+            lastRecord = 0;
+            dbengine::traceExit("DB_Open");
+            return;
+        }
+        lastRecord = kopf.LetzterSatz;
+        channel = k;
+        wasOpen = true;
+        dbengine::traceLine(3, "Kanal = " + std::to_string(channel) + "; KanWasOpen = True");
+        dbengine::traceExit("DB_Open");
+        return;
+    }
+
+    DBDateiArt art;
+    if (!DB_DateiArtVon(name, art))
+        return fail("Open Fehler (unbekanter Dateityp)", 0);
+
+    const int64_t H = int64_t(art.ErsterSatz - 1) * art.SatzLaenge;
+    int16_t nummer = 0;  // the file number this call has open, closed on cancel
+    auto cancel = [&] {
+        closeNumber(nummer);
+        channel = 0;
+        lastRecord = 0;
+        dbengine::traceExit("DB_Open");
+    };
+    auto step = [&](auto&& f) { return dbengine::wiederholbar(buttons, f) == dbengine::Schritt::Erledigt; };
+
+    int16_t L = art.SatzLaenge;
+    int32_t size = addon::FileSize(name);
+    if (size < H) {
+        // Create or complete the header block. The header block stays
+        // locked while it is checked and written, so that two openers of a
+        // new file do not write it over each other's first records.
+        if (!step([&] {
+                nummer = static_cast<int16_t>(files::FreeFile());
+                files::Open(name, files::OpenMode::Binary, nummer, files::OpenAccess::ReadWrite,
+                            files::OpenLock::Shared);
+            }))
+            return cancel();
+        {
+            dbengine::DateiSperre sperre;
+            if (!step([&] { sperre = dbengine::DateiSperre(nummer, 1, H); }))
+                return cancel();
+            if (!step([&] {
+                    if (files::LOF(nummer) < H) {
+                        std::vector<char> zeros(static_cast<std::size_t>(H), '\0');
+                        dbengine::schreibeBytes(nummer, 0, zeros.data(), zeros.size());
+                        DBKopfSatz k;
+                        k.LetzterSatz = art.ErsterSatz - 1;
+                        k.ErsterSatz = art.ErsterSatz;
+                        k.Version = 400;
+                        k.SatzLaenge = art.SatzLaenge;
+                        k.ErstellTag = static_cast<int16_t>(Engine_Today());
+                        k.Ersteller = base::toAnsi(glUsr).substr(0, 6);
+                        schreibeKopf(nummer, k);
+                    }
+                }))
+                return cancel();
+        }
+    } else {
+        if (!step([&] {
+                nummer = static_cast<int16_t>(files::FreeFile());
+                files::Open(name, files::OpenMode::Binary, nummer, files::OpenAccess::Read,
+                            files::OpenLock::Shared);
+            }))
+            return cancel();
+    }
+    // The header's record length decides for an existing file. A header
+    // shorter than its own 64 bytes cannot be sound: bad record length.
+    if (!step([&] {
+            DBKopfSatz k = leseKopf(nummer);
+            if (k.SatzLaenge < static_cast<int16_t>(DBKopfSatzLaenge))
+                throw base::RuntimeError(59, {}, "DBKopfSatz " + name + " (Satzlaenge " +
+                                                     std::to_string(k.SatzLaenge) + ")");
+            L = k.SatzLaenge;
+        }))
+        return cancel();
+    closeNumber(nummer);
+
+    if (accessMode == DBZugriffKeine) {
+        dbengine::traceExit("DB_Open");
+        return;
+    }
+
+    if (!step([&] {
+            int16_t n = static_cast<int16_t>(files::FreeFile());
+            // The channel table has 50 entries: a number above is refused.
+            if (n > DBKanalAnzahl)
+                base::raiseError(67, "DB_Open " + name);
+            files::OpenMode mode = isRandomMode(accessMode) ? files::OpenMode::Random : files::OpenMode::Binary;
+            int16_t basis = isRandomMode(accessMode) ? 100 : 200;
+            int16_t sub = static_cast<int16_t>(accessMode - basis);
+            files::OpenAccess access = sub == 2 ? files::OpenAccess::Read : files::OpenAccess::ReadWrite;
+            files::OpenLock lock = sub == 3 ? files::OpenLock::LockWrite : files::OpenLock::Shared;
+            files::Open(name, mode, n, access, lock, L);
+            nummer = n;
+        }))
+        return cancel();
+
+    DBKopfSatz kopf;
+    if (!step([&] { kopf = leseKopf(nummer); }))
+        return cancel();
+    lastRecord = kopf.LetzterSatz;
+    DBKanalEintrag& e = DBKanal[nummer];
+    e.DateiName = DBKanalName(name);
+    e.SatzLaenge = L;
+    e.Zugriffsart = accessMode;
+    e.ErsterSatz = art.ErsterSatz;
+    e.Version = kopf.Version;
+    channel = nummer;
+    dbengine::traceLine(3, "Kanal = " + std::to_string(channel) + "; KanWasOpen = False");
+    dbengine::traceExit("DB_Open");
+}
+
+void DB_Close(int16_t& channel, bool wasOpen)
+{
+    dbengine::traceEnter("DB_Close");
+    dbengine::traceLine(3, "Kanal = " + std::to_string(channel) + "; KanWasOpen = " + (wasOpen ? "True" : "False"));
+    if (!wasOpen && channel > 0) {
+        if (channel <= DBKanalAnzahl) {
+            DBKanalEintrag& e = DBKanal[channel];
+            e.DateiName = std::string(DBKanalNameLaenge, ' ');
+            e.SatzLaenge = 0;
+            e.Zugriffsart = 0;
+            e.ErsterSatz = 0;
+        }
+        dbengine::schliesseSuchLeser(channel);
+        files::Close(channel);
+        channel = 0;
+    }
+    dbengine::traceExit("DB_Close");
+}
+
+void DB_SetLastSatzNr(int32_t lastRecord, int16_t channel)
+{
+    DBKopfSatz k = leseKopf(channel);
+    k.LetzterSatz = lastRecord;
+    schreibeKopf(channel, k);
+}
+
+void DB_GetLastSatzNr(int32_t& lastRecord, int16_t channel, bool byName, const std::string& extension)
+{
+    if (!byName) {
+        lastRecord = leseKopf(channel).LetzterSatz;
+        return;
+    }
+    std::string name = AktProjekt + "." + extension;
+    int16_t ch = 0;
+    bool wo = false;
+    int32_t last = 0;
+    DB_Open(name, DBZugriffRandomLesen, ch, last, wo);
+    lastRecord = ch > 0 ? last : 0;
+    if (ch > 0)
+        DB_Close(ch, wo);
+}
+
+void DB_CloseKill(int16_t closeMode, const std::string& name, int16_t channel)
+{
+    // Every step is attempted whatever the previous one did.
+    try {
+        if (closeMode == 1) {
+            DB_Close(channel, false);
+        } else if (closeMode == 2) {
+            dbengine::schliesseSuchLeser(channel);
+            files::Close(channel);
+        }
+    } catch (const base::RuntimeError&) {
+        // Ignored by design: the file is deleted all the same.
+    }
+    if (addon::FileSize(name) > 0) {
+        std::error_code ec;
+        std::filesystem::remove(name, ec);  // errors ignored by design
+    }
+}
+
+} // namespace core

@@ -1,0 +1,77 @@
+// Record files (DB-Datei) and their channels: open, close, and the header's
+// last record number.
+//
+// A record file is a file of fixed-length records numbered from 1; record n
+// occupies bytes (n - 1) x L + 1 to n x L. Record 1 starts with DBKopfSatz,
+// records 2 to F - 1 form the kind's header block (zero at creation), data
+// records run from F to the header's last record number. The kind of a file
+// is the last four characters of its name, upper-cased; the kinds table
+// gives F and L, and for an existing file the header's L decides.
+//
+// Failures of DB_Open are shown in the error dialog (button code "1101") and
+// give channel 0; DB_Close, DB_SetLastSatzNr and DB_GetLastSatzNr throw
+// base::RuntimeError to the caller; DB_CloseKill ignores every error.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// DBZugriffsart: the access modes of DB_Open.
+inline constexpr int16_t DBZugriffRandom = 100;           // 100, 101: read/write, shared
+inline constexpr int16_t DBZugriffRandom2 = 101;
+inline constexpr int16_t DBZugriffRandomLesen = 102;      // read only, shared
+inline constexpr int16_t DBZugriffRandomSperre = 103;     // read/write, others may only read
+inline constexpr int16_t DBZugriffBinaer = 200;           // 200, 201: read/write, shared
+inline constexpr int16_t DBZugriffBinaer2 = 201;
+inline constexpr int16_t DBZugriffBinaerLesen = 202;      // read only, shared
+inline constexpr int16_t DBZugriffBinaerSperre = 203;     // read/write, others may only read
+inline constexpr int16_t DBZugriffKeine = 999;            // nothing opened, channel 0
+
+// First data record and record length of a file kind (kinds table).
+struct DBDateiArt {
+    int16_t ErsterSatz = 0;
+    int16_t SatzLaenge = 0;
+};
+
+// Looks up the kind of a file name (its last four characters, upper-cased).
+// False for an unknown kind. The .PKV kind takes its record length from
+// glPKVSatzLaenge; while that is 0 the kind counts as unknown.
+bool DB_DateiArtVon(const std::string& name, DBDateiArt& art);
+extern int16_t glPKVSatzLaenge;
+
+// Opens a record file on a channel (see the file comment). name: full path;
+// trailing blanks are removed from the caller's text. channel: 1..50, 0 on
+// failure; lastRecord: the header's last record number (0 on failure);
+// wasOpen: True when an already open, compatible channel was returned.
+// A missing or too short file is created with a zero header block and a new
+// header (version 400, creation day today, creator glUsr of the settings). Mode 999 does the
+// creation but opens nothing and returns channel 0.
+void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& lastRecord, bool& wasOpen);
+
+// Closes a channel that this opener opened (wasOpen False): clears its
+// entry, closes the file and sets channel to 0. With wasOpen True, or
+// channel 0, nothing happens.
+void DB_Close(int16_t& channel, bool wasOpen);
+
+// Writes lastRecord into the header of the file behind channel; the other
+// header fields are kept.
+void DB_SetLastSatzNr(int32_t lastRecord, int16_t channel);
+
+// The header's last record number, through channel; or, with byName, of the
+// file AktProjekt + "." + extension (opened read-only for the purpose).
+// byName: 0 when the file cannot be opened.
+void DB_GetLastSatzNr(int32_t& lastRecord, int16_t channel, bool byName = false,
+                      const std::string& extension = {});
+
+// closeMode 1: DB_Close(channel, False); 2: closes the file number directly;
+// then deletes the file name when it exists with a size above 0. Every error
+// is ignored and the next step taken.
+void DB_CloseKill(int16_t closeMode, const std::string& name, int16_t channel);
+
+// The engine's error context: the operation in progress, as the error
+// dialog shows it ("DB_Open | <name> | <mode>" ...).
+const std::string& DB_ErrorContext();
+
+} // namespace core

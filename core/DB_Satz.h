@@ -1,0 +1,95 @@
+// Sorted keys: search (DB_Seek), keyed insert (DB_AddNew), opening and
+// closing gaps by moving records (DB_InsertSatz, DB_DeleteSatz), the
+// bill-of-quantities position search (DB_SeekLVPos) and the in-place sort of
+// a whole file (DB_ShellSort).
+//
+// Keys are texts at a fixed place of each record, blank-padded to the kind's
+// width and compared by character code (the Unicode code point of each ANSI
+// byte), shorter before longer when one is a prefix of the other.
+//
+// Kept true between processes: records move only under an exclusive lock of
+// the whole file, and the header's last record number is written before that
+// lock is released. DB_AddNew holds the lock from its search to the writing
+// of the new record, so two processes adding keys at once lose nothing and
+// never make a duplicate. Searches wait while another process moves records.
+//
+// Errors of the file layer (base::RuntimeError) reach the caller, except in
+// DB_ShellSort, which asks the error dialog (button code "1101").
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// DBSatzart: the record kinds that these operations know.
+inline constexpr int16_t SatzartLohn = 1;
+inline constexpr int16_t SatzartMaterial = 2;
+inline constexpr int16_t SatzartGeraet = 3;
+inline constexpr int16_t SatzartRessource4 = 4;
+inline constexpr int16_t SatzartADR = 51;
+inline constexpr int16_t SatzartADB = 52;
+inline constexpr int16_t SatzartPST = 90;
+inline constexpr int16_t SatzartPSG = 150;
+inline constexpr int16_t SatzartGW = 160;
+inline constexpr int16_t SatzartPSA = 170;
+inline constexpr int16_t SatzartPersonal = 210;
+
+// The program-wide record buffers of kinds 1 (and 102), 2, 3 and 4: DB_Seek
+// leaves the record examined last in them, DB_AddNew builds the new record
+// there.
+extern std::array<char, 220> gLohnSatz;
+extern std::array<char, 220> gMaterialSatz;
+extern std::array<char, 220> gGeraetSatz;
+extern std::array<char, 220> gSatzart4;
+
+// Searches key in the records from the kind's lower bound to lastRecord of
+// the file behind channel. key (in and out) becomes the key as compared
+// (padded, or composed for kind 52). found: the record at position holds
+// the key. Not found: position is the first record whose key is above the
+// key (lastRecord + 1 when none is, or lastRecord without allowAppend); an
+// empty file gives the lower bound. An unknown kind raises error 5.
+void DB_Seek(std::string& key, int32_t lastRecord, int16_t kind, int16_t channel, int32_t& position,
+             bool& found, bool allowAppend);
+
+// Inserts a new record with key (upper-cased; the caller sees the key as
+// stored) at its sorted place of fileName, the file behind channel (open in
+// a random mode with write access). An existing key shows message 18990
+// and writes nothing (done False). lastRecord is the new last record
+// number, position the new record's number. Kind 210 places the record but
+// writes nothing into it. Kinds 6, 7 and unknown kinds raise error 5.
+void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int16_t channel,
+               int32_t& lastRecord, int32_t& position, bool& done);
+
+// Opens a gap of one record of recordLength bytes at recordNumber: the
+// records from there to the last one move up, the last record number grows
+// by one. recordNumber above the last record: nothing moves and the last
+// record number becomes recordNumber. The gap keeps its old bytes.
+void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength);
+
+// Removes record recordNumber: the records behind it move down, the last
+// record number falls by one and the file is cut to the remaining records.
+// recordNumber above the last record: it becomes the last record number and
+// only the cut happens. A number inside the header block raises 63.
+void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber);
+
+// Finds a position number in <projectBase>.PLV (records from 41): with
+// exactMode -1 the record holding it or 0; otherwise the insertion point.
+// Uses binary search when the file's sorted flag (record 2, position 288)
+// is -1, else a linear search. lastRecord receives the file's last record.
+int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase, int16_t exactMode,
+                     int32_t& lastRecord);
+
+// Sorts records firstRecord..lastRecord of fileName in place by the key
+// characters keyStart..keyStart + keyLength - 1 (1-based), ascending, or
+// descending for a negative direction; trimMode "L", "R" or "B" trims the
+// keys' blanks on the left, right or both sides. Files below 1 MiB are sorted
+// in memory, larger ones through a bounded window over the file. Only whole
+// records take part: lastRecord is lowered to the file's whole records.
+// lastRecord becomes -1 when the user cancels after an error.
+void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& firstRecord,
+                  int32_t& lastRecord, int32_t keyStart, int16_t keyLength, int16_t direction,
+                  const std::string& trimMode);
+
+} // namespace core

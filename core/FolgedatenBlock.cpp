@@ -1,0 +1,325 @@
+// The chain store of block files and its text layer.
+#include "core/FolgedatenBlock.h"
+
+#include "core/DBEngine_p.h"
+#include "core/DBKanal.h"
+#include "core/DB_Datei.h"
+#include "platform/base/CodePage.h"
+#include "platform/files/FileNumbers.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+constexpr int32_t kMaxBlocks = 2000;
+// The longest chain a writer makes (position texts: 10000 blocks).
+constexpr int64_t kMaxKette = 10000;
+// Blocks read at a time while following a chain.
+constexpr int32_t kFensterBloecke = 64;
+const std::string CRLF = "\r\n";
+
+struct Abbruch {};
+
+std::string modusText(int16_t mode)
+{
+    switch (mode) {
+    case 0:
+        return Engine_ResS(19060);
+    case 1:
+        return Engine_ResS(19065);
+    case 2:
+        return Engine_ResS(19070);
+    default:
+        return {};
+    }
+}
+
+void schaden(const std::string& text) { Engine_MsgBox(text, MsgCritical, Engine_ResS(1110)); }
+
+// Runs one file step under the error dialog "1111": cancel throws Abbruch,
+// ignore returns False (the step is skipped), success True.
+template <class F>
+bool schritt(F&& f)
+{
+    dbengine::Schritt s = dbengine::wiederholbar("1111", f);
+    if (s == dbengine::Schritt::Abbrechen)
+        throw Abbruch{};
+    return s == dbengine::Schritt::Erledigt;
+}
+
+std::string fest(const std::string& ansi, std::size_t width, char pad)
+{
+    std::string s = ansi.substr(0, std::min(width, ansi.size()));
+    s.resize(width, pad);
+    return s;
+}
+
+} // namespace
+
+void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
+                   const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
+                   std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
+                   bool& wasOpen)
+{
+    if (mode < 0 || mode > 2) {
+        dbengine::fehlerKontext().clear();
+        return;
+    }
+    dbengine::fehlerKontext() = "DB_Folgedaten | " + std::to_string(mode) + " - " + modusText(mode) + " | " +
+                                std::to_string(channel) + " - " + Engine_ResS(19075) + " | " +
+                                std::to_string(lastBlock) + " - " + Engine_ResS(19080) + " | ";
+    if (mode == 0) {
+        std::string name = fileName;
+        DB_Open(name, DBZugriffBinaer, channel, lastBlock, wasOpen);
+        return;
+    }
+
+    int16_t L = 0;
+    DB_KanalInfo(channel, nullptr, &L);
+    const std::string letter = fest(base::toAnsi(kindLetter), 1, ' ');
+    const std::string owner = base::toAnsi(ownerKey);
+    const int64_t D = dataLength;
+    if (L <= 0 || D < 1 || 11 + int64_t(owner.size()) + D > L) {
+        // The caller's block geometry does not fit the file: nothing is
+        // read or written rather than blocks overlapping each other.
+        dbengine::zeigeFehler(base::RuntimeError(5, {}, "DB_Folgedaten " + std::to_string(L) + "/" +
+                                                               std::to_string(owner.size()) + "/" +
+                                                               std::to_string(D)),
+                              "1111");
+        if (mode == 1) {
+            dataArray.assign(dataArray.empty() ? 1 : dataArray.size(), std::string());
+            count = 0;
+        }
+        return;
+    }
+    std::vector<char> block(static_cast<std::size_t>(L));
+
+    try {
+        if (mode == 1) {
+            int32_t b = blockArray.size() > 1 ? blockArray[1] : 0;
+            count = 0;
+            int32_t ub = dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
+            dataArray.assign(std::size_t(ub) + 1, std::string());
+            blockArray.assign(std::size_t(ub) + 2, 0);
+            // Blocks are read through the search reader, a window of
+            // neighbouring blocks at a time: chains are mostly contiguous.
+            const files::FileHandle* h = nullptr;
+            schritt([&] {
+                h = &dbengine::suchLeser(channel);
+                dbengine::warteAufFreigabe(*h);
+            });
+            if (!h)
+                return;  // ignored: nothing can be read
+            char kopf[4] = {};
+            schritt([&] { dbengine::leseBytes(*h, 0, kopf, 4); });
+            lastBlock = dbengine::getI32(kopf);
+            std::vector<char> fenster;
+            int32_t fensterErster = 0, fensterAnzahl = 0;
+            auto leseBlock = [&](int32_t nr) {
+                if (nr < fensterErster || nr >= fensterErster + fensterAnzahl) {
+                    fensterErster = nr;
+                    fensterAnzahl = std::max(1, std::min<int32_t>(kFensterBloecke, lastBlock - nr + 1));
+                    fenster.resize(std::size_t(fensterAnzahl) * std::size_t(L));
+                    dbengine::leseBytes(*h, uint64_t(nr - 1) * L, fenster.data(), fenster.size());
+                }
+                std::memcpy(block.data(), fenster.data() + std::size_t(nr - fensterErster) * std::size_t(L),
+                            block.size());
+            };
+            int32_t n = 0;
+            while (b > 1 && count < ub) {
+                if (b > lastBlock) {
+                    schaden(std::string("F004 - ") + Engine_ResS(19095) + CRLF + std::to_string(b) + " > " +
+                            std::to_string(lastBlock) + CRLF + Engine_ResS(19000) + " " + ownerKey + CRLF +
+                            Engine_ResS(6120) + " " + kindLetter + CRLF + Engine_ResS(19005));
+                    break;
+                }
+                int32_t expected = count + 1;
+                if (!schritt([&] { leseBlock(b); }))
+                    std::memset(block.data(), 0, block.size());  // ignored: an empty block
+                int16_t seq = dbengine::getI16(block.data() + 8);
+                if (seq != expected) {
+                    schaden(std::string("F001 - ") + Engine_ResS(19085) + CRLF + std::to_string(seq) + " <> " +
+                            std::to_string(expected) + CRLF + Engine_ResS(19000) + " " + ownerKey + CRLF +
+                            Engine_ResS(6120) + " " + kindLetter + CRLF + Engine_ResS(19005));
+                    break;
+                }
+                if (block[10] != letter[0]) {
+                    schaden(std::string("F002 - ") + Engine_ResS(19010) + CRLF + kindLetter + " <> " +
+                            base::fromAnsi(std::string(1, block[10])) + CRLF + Engine_ResS(19000) + " " +
+                            ownerKey + CRLF + Engine_ResS(6120) + " " + kindLetter + CRLF + Engine_ResS(19005));
+                    break;
+                }
+                if (expected == 1) {
+                    n = dbengine::getI32(block.data());
+                    if (n > ub) {
+                        if (n > kMaxBlocks) {
+                            schaden(std::string("F003 - ") + Engine_ResS(19090));
+                            n = 0;  // the announcement is not believed
+                            break;
+                        }
+                        ub = n;
+                        dataArray.resize(std::size_t(n) + 1);
+                        blockArray.resize(std::size_t(n) + 2, 0);
+                    }
+                }
+                count = static_cast<int16_t>(expected);
+                blockArray[std::size_t(count)] = b;
+                dataArray[std::size_t(count)].assign(block.data() + 11 + owner.size(), std::size_t(D));
+                b = dbengine::getI32(block.data() + 4);
+            }
+            if (n > 0 && count != n)
+                schaden(std::string("F005 - ") + Engine_ResS(19005));
+            return;
+        }
+
+        // mode 2
+        if (blockArray.size() < 2)
+            blockArray.resize(2, 0);
+        if (count <= 0) {
+            blockArray[1] = 0;
+            return;
+        }
+        if (blockArray.size() < std::size_t(count) + 2)
+            blockArray.resize(std::size_t(count) + 2, 0);
+        dbengine::DateiSperre sperre;
+        schritt([&] { sperre = dbengine::DateiSperre(channel, 1, L); });
+        char kopf[4] = {};
+        schritt([&] { dbengine::leseBytes(channel, 0, kopf, 4); });
+        lastBlock = dbengine::getI32(kopf);
+        // A header whose last block lies far beyond the end of the file is
+        // damaged (an interrupted write leaves it at most one chain ahead):
+        // new blocks would go to absurd offsets, so nothing is written.
+        const int64_t physisch = files::LOF(channel) / L;
+        if (lastBlock < 1 || int64_t(lastBlock) - physisch > kMaxKette) {
+            dbengine::zeigeFehler(base::RuntimeError(63, {}, "DB_Folgedaten " + files::openPath(channel) +
+                                                                 ": letzter Block " + std::to_string(lastBlock)),
+                                  "1101");
+            return;
+        }
+        for (int32_t i = 1; i <= count; ++i)
+            if (blockArray[std::size_t(i)] < 1)
+                blockArray[std::size_t(i)] = ++lastBlock;
+        blockArray[std::size_t(count) + 1] = 0;
+        dbengine::putI32(kopf, lastBlock);
+        schritt([&] { dbengine::schreibeBytes(channel, 0, kopf, 4); });
+        const std::string ownerField = fest(owner, owner.size(), ' ');
+        std::vector<char> bilder(std::size_t(count) * std::size_t(L), '\0');
+        for (int32_t i = 1; i <= count; ++i) {
+            char* p = bilder.data() + std::size_t(i - 1) * std::size_t(L);
+            dbengine::putI32(p, i == 1 ? int32_t(count) : blockArray[std::size_t(i) - 1]);
+            dbengine::putI32(p + 4, blockArray[std::size_t(i) + 1]);
+            dbengine::putI16(p + 8, static_cast<int16_t>(i));
+            p[10] = letter[0];
+            std::memcpy(p + 11, ownerField.data(), ownerField.size());
+            const std::string& piece = std::size_t(i) < dataArray.size() ? dataArray[std::size_t(i)] : std::string();
+            std::string data = fest(piece, std::size_t(D), '\0');
+            std::memcpy(p + 11 + ownerField.size(), data.data(), data.size());
+        }
+        // Blocks with consecutive numbers go to the file in one write.
+        for (int32_t i = 1; i <= count;) {
+            int32_t j = i;
+            while (j < count && blockArray[std::size_t(j) + 1] == blockArray[std::size_t(j)] + 1)
+                ++j;
+            int32_t nr = blockArray[std::size_t(i)];
+            const char* p = bilder.data() + std::size_t(i - 1) * std::size_t(L);
+            std::size_t n = std::size_t(j - i + 1) * std::size_t(L);
+            schritt([&] { dbengine::schreibeBytes(channel, uint64_t(nr - 1) * L, p, n); });
+            i = j + 1;
+        }
+        // The header block stays locked until the whole chain is written.
+        sperre.unlock();
+    } catch (const Abbruch&) {
+        // The user cancelled in the error dialog: leave as the chain is.
+    }
+}
+
+void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                  int16_t channel, int32_t& lastBlock, std::vector<int32_t>& blockArray, std::string& text,
+                  int16_t fillCharacter)
+{
+    const std::size_t D = dataLength > 0 ? std::size_t(dataLength) : 0;
+    std::string fileName;
+    bool wasOpen = false;
+    int16_t ch = channel;
+    if (mode == 1) {
+        std::vector<std::string> data(blockArray.size() > 1 ? blockArray.size() - 1 : 1);
+        int16_t count = 0;
+        DB_Folgedaten(1, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, data, blockArray, count,
+                      wasOpen);
+        bool busy = count > 1000;
+        if (busy)
+            Engine_SetBusy(true);
+        text.clear();
+        for (int16_t i = 1; i <= count; ++i)
+            text += data[std::size_t(i)];
+        if (busy)
+            Engine_SetBusy(false);
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        if (!text.empty() && text.back() == '\f')
+            text += ' ';
+        return;
+    }
+    if (mode != 2)
+        return;
+    if (blockArray.size() < 2)
+        blockArray.resize(2, 0);
+    if (text.empty()) {
+        blockArray[1] = 0;
+        return;
+    }
+    std::string t = text;
+    if (fillCharacter > 31) {
+        std::size_t n = t.size();
+        while (n > 0 && static_cast<unsigned char>(t[n - 1]) < 32 && t[n - 1] != '\f')
+            --n;
+        if (n > 0)  // a text made only of such characters is kept whole
+            t.resize(n);
+    }
+    if (D == 0)
+        return;
+    if (t.size() % D != 0)
+        t.append(D - t.size() % D, static_cast<char>(fillCharacter));
+    std::size_t pieces = t.size() / D;
+    if (blockArray.size() - 2 < pieces) {
+        std::string owner = ownerKey;
+        std::size_t a = owner.find_first_not_of(' '), b = owner.find_last_not_of(' ');
+        owner = a == std::string::npos ? std::string() : owner.substr(a, b - a + 1);
+        Engine_MyMsgBox(780, 18995, MsgCritical, {owner});
+        blockArray[1] = -1;
+        return;
+    }
+    std::vector<std::string> data(pieces + 1);
+    for (std::size_t i = 1; i <= pieces; ++i)
+        data[i] = t.substr((i - 1) * D, D);
+    auto count = static_cast<int16_t>(pieces);
+    DB_Folgedaten(2, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, data, blockArray, count, wasOpen);
+}
+
+void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLetter, int32_t maxBlocks,
+                       const std::string& sourceOwner, int16_t sourceChannel, int32_t& sourceLastBlock,
+                       const std::string& targetOwner, int16_t targetChannel, int32_t& targetLastBlock,
+                       const std::string* newKindLetter)
+{
+    if (anchor <= 0) {
+        anchor = 0;
+        return;
+    }
+    std::vector<std::string> data(std::size_t(std::max(maxBlocks, 0)) + 1);
+    std::vector<int32_t> blocks(std::size_t(std::max(maxBlocks, 0)) + 2, 0);
+    blocks[1] = anchor;
+    int16_t count = 0;
+    bool wasOpen = false;
+    int16_t src = sourceChannel;
+    DB_Folgedaten(1, {}, dataLength, kindLetter, sourceOwner, src, sourceLastBlock, data, blocks, count, wasOpen);
+    if (newKindLetter)
+        kindLetter = *newKindLetter;
+    blocks.assign(std::size_t(count) + 2, 0);
+    int16_t tgt = targetChannel;
+    DB_Folgedaten(2, {}, dataLength, kindLetter, targetOwner, tgt, targetLastBlock, data, blocks, count, wasOpen);
+    anchor = count > 0 ? blocks[1] : 0;
+}
+
+} // namespace core

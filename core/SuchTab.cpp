@@ -1,0 +1,39 @@
+// The range of one category letter in a sorted search table.
+#include "core/SuchTab.h"
+
+#include "core/DBEngine_p.h"
+#include "core/DBKanal.h"
+#include "core/DB_Satz.h"
+#include "platform/base/CodePage.h"
+
+namespace core {
+
+void SuchTab_GetRange(const std::string& letter, int16_t channel, int32_t lastRecord, int32_t& first,
+                      int32_t& last)
+{
+    first = 0;
+    last = 0;
+    std::string key = letter;
+    int32_t position = 0;
+    bool found = false;
+    DB_Seek(key, lastRecord, SatzartPST, channel, position, found, false);
+    if (position > lastRecord)
+        return;
+    int16_t L = 0;
+    DB_KanalInfo(channel, nullptr, &L);
+    const files::FileHandle& h = dbengine::suchLeser(channel);
+    std::string ansi = base::toAnsi(letter);
+    const char want = ansi.empty() ? ' ' : ansi[0];
+    auto letterOf = [&](int32_t n) {
+        char c = 0;
+        dbengine::leseBytes(h, uint64_t(n - 1) * uint64_t(L), &c, 1);
+        return c;
+    };
+    if (letterOf(position) != want)
+        return;
+    first = last = position;
+    for (int32_t n = position + 1; n <= lastRecord && letterOf(n) == want; ++n)
+        last = n;
+}
+
+} // namespace core

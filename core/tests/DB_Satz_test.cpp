@@ -1,0 +1,637 @@
+// Sorted keys: search, keyed insert, record moves, the file sort; each
+// judged by reading the file's bytes.
+#include "EngineTestSupport.h"
+
+#include "core/DBEngine_p.h"
+#include "core/DB_Satz.h"
+#include "core/DlgParameter.h"
+#include "core/MainWindowLink.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using enginetest::EngineTest;
+using enginetest::kHeute;
+
+class DB_SatzTest : public EngineTest {
+protected:
+    // A .PSG with the given keys as records 21 on (256 bytes each).
+    int16_t psg(const std::vector<std::string>& keys, int32_t& last)
+    {
+        std::vector<std::string> recs;
+        for (const auto& k : keys)
+            recs.push_back(pad(k, 10) + std::string(246, 'r'));
+        writeFile(path("P.PSG"), makeFile(21, 256, recs));
+        bool wo = false;
+        return open("P.PSG", core::DBZugriffRandom, last, wo);
+    }
+    std::vector<std::string> keysIn(const std::string& name, int32_t F, int L, int width)
+    {
+        std::string b = readFile(path(name));
+        int32_t last = i32(b, 0);
+        std::vector<std::string> out;
+        for (int32_t n = F; n <= last; ++n)
+            out.push_back(b.substr(std::size_t(n - 1) * L, width));
+        return out;
+    }
+};
+
+TEST_F(DB_SatzTest, SeekFindsKeysAndInsertionPoints)
+{
+    int32_t last = 0;
+    int16_t ch = psg({"10", "20", "30", "ab"}, last);
+    ASSERT_EQ(last, 24);
+    struct Case {
+        std::string key;
+        bool append;
+        int32_t pos;
+        bool found;
+    } cases[] = {{"10", false, 21, true},   {"10 ", false, 21, true}, {"20", false, 22, true},
+                 {"ab", false, 24, true},   {"AB", false, 24, false}, {"05", false, 21, false},
+                 {"25", false, 23, false},  {"zz", false, 24, false}, {"zz", true, 25, false},
+                 {"30", true, 23, true},    {"1", false, 21, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + (c.append ? " append" : ""));
+        std::string key = c.key;
+        int32_t pos = 0;
+        bool found = !c.found;
+        core::DB_Seek(key, last, core::SatzartPSG, ch, pos, found, c.append);
+        EXPECT_EQ(pos, c.pos);
+        EXPECT_EQ(found, c.found);
+        EXPECT_EQ(key, pad(c.key, 10));
+    }
+}
+
+TEST_F(DB_SatzTest, SeekInEmptyPsgGivesFirstDataRecord)
+{
+    int32_t last = 0;
+    int16_t ch = psg({}, last);
+    EXPECT_EQ(last, 20);
+    std::string key = "1";
+    int32_t pos = 0;
+    bool found = true;
+    core::DB_Seek(key, last, core::SatzartPSG, ch, pos, found, false);
+    EXPECT_EQ(pos, 21);
+    EXPECT_FALSE(found);
+}
+
+TEST_F(DB_SatzTest, SeekOrdersByCodePointNotByByte)
+{
+    // "€" is byte 0x80 but U+20AC: it sorts after "ä" (0xE4, U+00E4).
+    int32_t last = 0;
+    int16_t ch = psg({"\xE4", "\x80"}, last);
+    std::string key = "€";
+    int32_t pos = 0;
+    bool found = false;
+    core::DB_Seek(key, last, core::SatzartPSG, ch, pos, found, false);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(pos, 22);
+}
+
+TEST_F(DB_SatzTest, UnknownKindIsRefused)
+{
+    int32_t last = 0;
+    int16_t ch = psg({"1"}, last);
+    std::string key = "1";
+    int32_t pos = 0;
+    bool found = false;
+    EXPECT_THROW(core::DB_Seek(key, last, 999, ch, pos, found, false), base::RuntimeError);
+    bool done = true;
+    EXPECT_THROW(core::DB_AddNew(path("P.PSG"), key, 6, ch, last, pos, done), base::RuntimeError);
+}
+
+TEST_F(DB_SatzTest, AddNewUpperCasesAndInsertsInOrder)
+{
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+    const char* keys[] = {"m", "b", "zä", "a", "1.1.1", "12", "1.1"};
+    for (const char* k : keys) {
+        SCOPED_TRACE(k);
+        std::string key = k;
+        int32_t pos = 0;
+        bool done = false;
+        core::DB_AddNew(path("P.PSG"), key, core::SatzartPSG, ch, last, pos, done);
+        EXPECT_TRUE(done);
+    }
+    EXPECT_EQ(last, 27);
+    std::vector<std::string> want = {pad("1.1", 10), pad("1.1.1", 10), pad("12", 10), pad("A", 10),
+                                     pad("B", 10),   pad("M", 10),     pad("Z\xC4", 10)};
+    EXPECT_EQ(keysIn("P.PSG", 21, 256, 10), want);
+    std::string b = readFile(path("P.PSG"));
+    EXPECT_EQ(b.size(), 27u * 256u);
+    auto rec = [&](int n) { return b.substr(std::size_t(n - 1) * 256, 256); };
+    // Kind by the number's length; change day today; initialiser's reserve.
+    EXPECT_EQ(i16(rec(21), 10), 1);  // 1.1
+    EXPECT_EQ(i16(rec(22), 10), 2);  // 1.1.1
+    EXPECT_EQ(i16(rec(23), 10), 0);  // 12
+    EXPECT_EQ(i32(rec(21), 119), kHeute);
+    EXPECT_EQ(rec(21).substr(183), std::string(73, '\0'));
+    EXPECT_EQ(rec(21).substr(123, 1), " ");
+}
+
+TEST_F(DB_SatzTest, AddNewOfExistingKeyShowsMessageAndWritesNothing)
+{
+    int32_t last = 0;
+    int16_t ch = psg({"AB"}, last);
+    std::string before = readFile(path("P.PSG"));
+    std::string key = "ab";
+    int32_t pos = 0;
+    bool done = true;
+    core::DB_AddNew(path("P.PSG"), key, core::SatzartPSG, ch, last, pos, done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(readFile(path("P.PSG")), before);
+    ASSERT_EQ(dialogs.myMsgs.size(), 1u);
+    EXPECT_EQ(dialogs.myMsgs[0].title, 780);
+    EXPECT_EQ(dialogs.myMsgs[0].text, 18990);
+    EXPECT_EQ(dialogs.myMsgs[0].fields, std::vector<std::string>{pad("AB", 10)});
+}
+
+TEST_F(DB_SatzTest, AddNewKind90ShowsCodeWithoutLetter)
+{
+    writeFile(path("S.PST"), makeFile(2, 128, {"A" + pad("XYZ", 10)}));
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+    std::string key = "Axyz";
+    int32_t pos = 0;
+    bool done = true;
+    core::DB_AddNew(path("S.PST"), key, core::SatzartPST, ch, last, pos, done);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(dialogs.myMsgs.size(), 1u);
+    EXPECT_EQ(dialogs.myMsgs[0].fields[0], pad("XYZ", 10));
+
+    key = "B12";
+    core::DB_AddNew(path("S.PST"), key, core::SatzartPST, ch, last, pos, done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(pos, 3);
+    std::string rec = readFile(path("S.PST")).substr(2 * 128, 128);
+    EXPECT_EQ(rec.substr(0, 11), "B" + pad("12", 10));
+    EXPECT_EQ(rec.substr(11, 40), std::string(40, ' '));
+    EXPECT_EQ(rec.substr(51), std::string(77, '\0'));
+}
+
+TEST_F(DB_SatzTest, AddNewResourceAndAddressRecords)
+{
+    struct Case {
+        const char* file;
+        int16_t kind;
+        char letter;
+    } cases[] = {{"R.BML", 1, 'L'}, {"R.BMM", 2, 'M'}, {"R.BMG", 3, 'G'}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open(c.file, core::DBZugriffRandom, last, wo);
+        std::string key = "r1";
+        int32_t pos = 0;
+        bool done = false;
+        core::DB_AddNew(path(c.file), key, c.kind, ch, last, pos, done);
+        ASSERT_TRUE(done);
+        std::string rec = readFile(path(c.file)).substr(220, 220);
+        EXPECT_EQ(rec[0], c.letter);
+        EXPECT_EQ(rec.substr(1, 14), pad("R1", 14));
+        EXPECT_EQ(i16(rec, 61), kHeute);
+        EXPECT_EQ(rec.substr(63, 6), "TESTER");
+        EXPECT_EQ(i16(rec, 109), -1);
+    }
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("STAMM___.ADR", core::DBZugriffRandom, last, wo);
+    std::string key = "mueller";
+    int32_t pos = 0;
+    bool done = false;
+    core::DB_AddNew(path("STAMM___.ADR"), key, core::SatzartADR, ch, last, pos, done);
+    EXPECT_EQ(pos, 3);
+    std::string rec = readFile(path("STAMM___.ADR")).substr(2 * 896, 896);
+    EXPECT_EQ(rec.substr(0, 10), "MUELLER   ");
+    EXPECT_EQ(rec.substr(785), std::string(111, '\0'));
+}
+
+TEST_F(DB_SatzTest, AddNewOfTheOtherKindsWritesTheirFields)
+{
+    struct Case {
+        const char* file;
+        int16_t kind;
+        int L;
+        int32_t firstPos;
+        std::size_t keyOffset, keyWidth;
+        int dayOffset;  // i32 day of creation, -1 none
+        std::size_t nulFrom;
+    } cases[] = {
+        {"a.PAV", 10, 128, 11, 1, 8, 67, 121},     {"b.ABB", 20, 512, 11, 0, 16, 16, 402},
+        {"c.ABB", 40, 512, 11, 0, 6, 6, 472},      {"d.BPH", 60, 768, 11, 0, 15, 232, 694},
+        {"e.PAV", 70, 128, 11, 0, 14, -1, 127},    {"f.PST", 111, 128, 2, 0, 10, 40, 68},
+        {"g.PGW", 130, 512, 2, 0, 8, -1, 449},     {"h.RGT", 180, 1024, 21, 0, 4, -1, 844},
+        {"i.BPH", 190, 768, 11, 0, 6, -1, 532},    {"j.PBU", 200, 256, 11, 0, 16, -1, 162},
+        {"k.PGW", 160, 512, 2, 0, 10, -1, 284},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open(c.file, core::DBZugriffRandom, last, wo);
+        std::string key = "k9";
+        int32_t pos = 0;
+        bool done = false;
+        core::DB_AddNew(path(c.file), key, c.kind, ch, last, pos, done);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(pos, c.firstPos);
+        std::string rec = readFile(path(c.file)).substr(std::size_t(pos - 1) * c.L, c.L);
+        EXPECT_EQ(rec.substr(c.keyOffset, c.keyWidth), pad("K9", c.keyWidth));
+        if (c.dayOffset >= 0) {
+            EXPECT_EQ(i32(rec, std::size_t(c.dayOffset)), kHeute);
+        }
+        EXPECT_EQ(rec.substr(c.nulFrom), std::string(std::size_t(c.L) - c.nulFrom, '\0'));
+        if (c.kind == 10) {
+            EXPECT_EQ(rec[0], 'V');
+            EXPECT_EQ(rec.substr(71, 6), "TESTER");
+        }
+        if (c.kind == 111) {
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(i16(rec, 44 + 2 * std::size_t(i)), i < 7 ? -1 : 0);
+        }
+        if (c.kind == 190) {
+            EXPECT_EQ(rec.substr(6, 6), std::string(6, '\0'));  // left as the zeroed buffer had it
+        }
+    }
+    // Kind 210 places the record and leaves the writing to the caller.
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("Personalstamm.PPS", core::DBZugriffRandom, last, wo);
+    std::string key = "p1";
+    int32_t pos = 0;
+    bool done = false;
+    core::DB_AddNew(path("Personalstamm.PPS"), key, 210, ch, last, pos, done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(pos, 2);
+    EXPECT_EQ(last, 2);
+    std::string b = readFile(path("Personalstamm.PPS"));
+    EXPECT_EQ(i32(b, 0), 2);
+    EXPECT_EQ(b.size(), 192u);  // header updated, no record written
+}
+
+TEST_F(DB_SatzTest, Kind52ComposesKeyFromDialogParameters)
+{
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("STAMM___.ADB", core::DBZugriffRandom, last, wo);
+    core::DlgParameter(1) = base::Variant("Teil zwei");
+    core::DlgParameter(2) = base::Variant("drei");
+    std::string key = "k1";
+    int32_t pos = 0;
+    bool done = false;
+    core::DB_AddNew(path("STAMM___.ADB"), key, core::SatzartADB, ch, last, pos, done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(key, pad("K1Teil zweidrei", 68));
+    std::string rec = readFile(path("STAMM___.ADB")).substr(256, 256);
+    EXPECT_EQ(rec.substr(0, 10), pad("K1Teil zwe", 10));
+    EXPECT_EQ(rec.substr(10), std::string(246, '\0'));
+    core::DlgParameter.reset();
+}
+
+TEST_F(DB_SatzTest, InsertMovesInChunksFromTheEnd)
+{
+    // 40000 bytes to move: chunks 16384, 16384 and 7232.
+    std::vector<std::string> recs;
+    for (int i = 0; i < 40000 / 250; ++i)
+        recs.push_back(std::string(250, char('a' + i % 26)));
+    writeFile(path("M.PST"), makeFile(2, 250, recs));
+    std::string before = readFile(path("M.PST"));
+    std::vector<int64_t> chunks;
+    core::dbengine::moveChunkObserver = [&](int64_t n) { chunks.push_back(n); };
+    core::DB_InsertSatz(path("M.PST"), 2, 250);
+    core::dbengine::moveChunkObserver = nullptr;
+    EXPECT_EQ(chunks, (std::vector<int64_t>{16384, 16384, 7232}));
+    std::string after = readFile(path("M.PST"));
+    EXPECT_EQ(i32(after, 0), 162);
+    EXPECT_EQ(after.substr(500), before.substr(250));   // moved up by one record
+    EXPECT_EQ(after.substr(250, 250), before.substr(250, 250));  // the gap keeps its old bytes
+}
+
+TEST_F(DB_SatzTest, InsertAtOrBeyondEndAndSmallMoves)
+{
+    struct Case {
+        int records;
+        int32_t at;
+        std::vector<int64_t> chunks;
+        int32_t last;
+    } cases[] = {{3, 5, {}, 5}, {3, 4, {128}, 5}, {3, 3, {256}, 5}, {128, 2, {16384}, 130},
+                 {129, 2, {16384, 128}, 131}, {130, 3, {16384, 128}, 132}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " at " + std::to_string(c.at));
+        writeFile(path("I.PST"), makeFile(2, 128, std::vector<std::string>(std::size_t(c.records), "x")));
+        std::vector<int64_t> chunks;
+        core::dbengine::moveChunkObserver = [&](int64_t n) { chunks.push_back(n); };
+        core::DB_InsertSatz(path("I.PST"), c.at, 128);
+        core::dbengine::moveChunkObserver = nullptr;
+        EXPECT_EQ(chunks, c.chunks);
+        EXPECT_EQ(i32(readFile(path("I.PST")), 0), c.last);
+    }
+    // Moved as one piece up to 16385 bytes, in 16384-byte chunks beyond.
+    for (int32_t bytes : {16385, 16386}) {
+        SCOPED_TRACE(bytes);
+        std::string raw = makeFile(2, 64, {});
+        raw.replace(0, 4, le32(bytes + 1));
+        raw.resize(20000, 'm');
+        writeFile(path("B.PRR"), raw);
+        std::vector<int64_t> chunks;
+        core::dbengine::moveChunkObserver = [&](int64_t n) { chunks.push_back(n); };
+        core::DB_InsertSatz(path("B.PRR"), 2, 1);
+        core::dbengine::moveChunkObserver = nullptr;
+        EXPECT_EQ(chunks, (bytes == 16385 ? std::vector<int64_t>{16385} : std::vector<int64_t>{16384, 2}));
+    }
+}
+
+TEST_F(DB_SatzTest, DeleteMovesDownInChunksAndCutsTheFile)
+{
+    std::vector<std::string> recs;
+    for (int i = 0; i < 300; ++i)
+        recs.push_back(std::to_string(i));
+    writeFile(path("D.PST"), makeFile(2, 128, recs));
+    std::vector<int64_t> chunks;
+    core::dbengine::moveChunkObserver = [&](int64_t n) { chunks.push_back(n); };
+    int32_t n = 2;
+    core::DB_DeleteSatz(path("D.PST"), n);
+    core::dbengine::moveChunkObserver = nullptr;
+    EXPECT_EQ(chunks, (std::vector<int64_t>{-16000, -16000, -6272}));
+    std::string b = readFile(path("D.PST"));
+    EXPECT_EQ(b.size(), 300u * 128u);
+    EXPECT_EQ(i32(b, 0), 300);
+    EXPECT_EQ(b.substr(128, 1), "1");
+    EXPECT_EQ(b.substr(299 * 128, 3), "299");
+
+    // The last record: nothing moves, the file loses one record.
+    n = 300;
+    core::DB_DeleteSatz(path("D.PST"), n);
+    b = readFile(path("D.PST"));
+    EXPECT_EQ(b.size(), 299u * 128u);
+    EXPECT_EQ(i32(b, 0), 299);
+    // Beyond the last: only the cut, and the number comes back lowered.
+    writeFile(path("D.PST"), b + std::string(3 * 128, 'q'));
+    n = 500;
+    core::DB_DeleteSatz(path("D.PST"), n);
+    EXPECT_EQ(n, 299);
+    EXPECT_EQ(readFile(path("D.PST")).size(), 299u * 128u);
+}
+
+TEST_F(DB_SatzTest, DamagedHeadersAreReportedNotFollowed)
+{
+    // A header that says 1000 records in a file of 3.
+    std::string bytes = makeFile(2, 128, {"a", "b", "c"});
+    bytes.replace(0, 4, le32(1000));
+    writeFile(path("L.PST"), bytes);
+    try {
+        core::DB_InsertSatz(path("L.PST"), 2, 128);
+        FAIL() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 63);
+    }
+    int32_t n = 2;
+    EXPECT_THROW(core::DB_DeleteSatz(path("L.PST"), n), base::RuntimeError);
+    EXPECT_EQ(readFile(path("L.PST")), bytes);
+    // Deleting a header record is refused too.
+    writeFile(path("H.PSG"), makeFile(21, 256, {"1"}));
+    n = 5;
+    EXPECT_THROW(core::DB_DeleteSatz(path("H.PSG"), n), base::RuntimeError);
+    // A search over such a header reads past the end as blanks-less zeros, no crash.
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("L.PST", core::DBZugriffRandom, last, wo);
+    std::string key = "Zb";
+    int32_t pos = 0;
+    bool found = false;
+    core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, false);
+    EXPECT_FALSE(found);
+}
+
+struct Progress : core::MainWindowLink {
+    std::vector<std::tuple<int16_t, int32_t, int32_t, std::string>> calls;
+    void StatusBar_Handler(int16_t a, int32_t w1, int32_t w2, const std::string& k) override
+    {
+        calls.emplace_back(a, w1, w2, k);
+    }
+};
+
+TEST_F(DB_SatzTest, ShellSortInMemoryBelowOneMebibyteOnDiskFromIt)
+{
+    struct Case {
+        int64_t size;
+        const char* comment;
+    } cases[] = {{1048575, "T15860"}, {1048576, "T15860..."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        // Records of 1000 bytes with descending keys; the rest is a partial record.
+        int32_t records = int32_t(c.size / 1000);
+        std::string bytes;
+        for (int32_t i = 0; i < records; ++i) {
+            std::string r = pad(std::to_string(900000 - i), 1000);
+            bytes += r;
+        }
+        bytes += std::string(std::size_t(c.size - bytes.size()), 'p');
+        writeFile(path("S.TMP"), bytes);
+        Progress p;
+        core::setMainWindowLink(&p);
+        int32_t first = 1, last = 2000000;
+        core::DB_ShellSort(path("S.TMP"), 1000, first, last, 1, 6, 1, "");
+        core::setMainWindowLink(nullptr);
+        EXPECT_EQ(last, records);
+        std::string after = readFile(path("S.TMP"));
+        ASSERT_EQ(after.size(), bytes.size());
+        for (int32_t i = 0; i < records; ++i)
+            ASSERT_EQ(after.substr(std::size_t(i) * 1000, 6), std::to_string(900000 - records + 1 + i));
+        EXPECT_EQ(after.substr(std::size_t(records) * 1000), bytes.substr(std::size_t(records) * 1000));
+        ASSERT_FALSE(p.calls.empty());
+        EXPECT_EQ(std::get<0>(p.calls.front()), 1);
+        EXPECT_EQ(std::get<3>(p.calls.front()), c.comment);
+        EXPECT_EQ(std::get<2>(p.calls.front()), 10);  // log2(1048) rounded
+        EXPECT_EQ(std::get<0>(p.calls.back()), 3);
+    }
+}
+
+TEST_F(DB_SatzTest, ShellSortTrimModesDirectionAndPartialRecord)
+{
+    struct Case {
+        std::string trim;
+        int16_t direction;
+        std::vector<std::string> in, out;
+    } cases[] = {
+        {"B", 1, {"  7", "7  ", "  5"}, {"  5", "  7", "7  "}},
+        {"", 1, {"  7", "7  ", "  5"}, {"  5", "  7", "7  "}},
+        {"L", 1, {"7  ", "  6", "5  "}, {"5  ", "  6", "7  "}},
+        {"", -1, {"a  ", "c  ", "b  "}, {"c  ", "b  ", "a  "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trim + std::to_string(c.direction));
+        std::string bytes;
+        for (const auto& s : c.in)
+            bytes += s + "|";
+        writeFile(path("T.TMP"), bytes + "z");  // a trailing partial record
+        int32_t first = 0, last = 10;
+        core::DB_ShellSort(path("T.TMP"), 4, first, last, 1, 3, c.direction, c.trim);
+        EXPECT_EQ(first, 1);
+        EXPECT_EQ(last, 3);
+        std::string want;
+        for (const auto& s : c.out)
+            want += s + "|";
+        EXPECT_EQ(readFile(path("T.TMP")), want + "z");
+    }
+}
+
+TEST_F(DB_SatzTest, ShellSortKeepsTrailingPartialRecordOutOfTheData)
+{
+    // 2.6 records: the partial one (key "0") must not be sorted in.
+    writeFile(path("P.TMP"), std::string("9xx") + "8xx" + "0x");
+    int32_t first = 1, last = 99;
+    core::DB_ShellSort(path("P.TMP"), 3, first, last, 1, 1, 1, "");
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(readFile(path("P.TMP")), "8xx9xx0x");
+}
+
+TEST_F(DB_SatzTest, OnDiskSortByIndexGivesTheSameOrderAsPassByPass)
+{
+    // 1.5 MB of 300-byte records with few distinct keys: ties decide the
+    // order, so any deviation from the Shell sort's passes shows.
+    struct Case {
+        std::string trim;
+        int16_t direction;
+        int32_t first;
+    } cases[] = {{"", 1, 1}, {"B", 1, 1}, {"R", -1, 1}, {"", 1, 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trim + std::to_string(c.direction) + "/" + std::to_string(c.first));
+        std::string bytes;
+        uint32_t seed = 12345;
+        for (int i = 0; i < 5000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            std::string key = std::string(seed >> 30, ' ') + char('a' + (seed >> 16) % 7) + "\xE4\x80"[(seed >> 8) % 2];
+            bytes += pad(pad(key, 6) + std::to_string(i), 300);
+        }
+        bytes += "tail";
+        writeFile(path("A.TMP"), bytes);
+        writeFile(path("B.TMP"), bytes);
+        int32_t first = c.first, last = 5000;
+        core::DB_ShellSort(path("A.TMP"), 300, first, last, 1, 6, c.direction, c.trim);
+        core::dbengine::sortMitIndex = false;
+        int32_t first2 = c.first, last2 = 5000;
+        core::DB_ShellSort(path("B.TMP"), 300, first2, last2, 1, 6, c.direction, c.trim);
+        core::dbengine::sortMitIndex = true;
+        EXPECT_EQ(last, 5000);
+        std::string a = readFile(path("A.TMP")), b = readFile(path("B.TMP"));
+        ASSERT_EQ(a.size(), bytes.size());
+        EXPECT_TRUE(a == b);
+        EXPECT_NE(a, bytes);
+        EXPECT_FALSE(std::filesystem::exists(path("A.TMP.sort~")));
+    }
+}
+
+TEST_F(DB_SatzTest, ShellSortCancelAfterErrorGivesMinusOne)
+{
+    // A file opened by another writer cannot take the sort's write lock.
+    writeFile(path("B.TMP"), std::string(30, 'x'));
+    files::Open(path("B.TMP"), files::OpenMode::Binary, 60, files::OpenAccess::ReadWrite);
+    dialogs.errorAnswers = {core::ErrAntwAbbrechen};
+    int32_t first = 1, last = 3;
+    core::DB_ShellSort(path("B.TMP"), 10, first, last, 1, 1, 1, "");
+    EXPECT_EQ(last, -1);
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].Buttons, "1101");
+    EXPECT_EQ(dialogs.errors[0].ErrInProc, "DB_ShellSort | " + path("B.TMP"));
+    files::Close(60);
+}
+
+TEST_F(DB_SatzTest, SeekLVPosSortedAndUnsorted)
+{
+    auto lv = [&](bool sorted, const std::vector<std::string>& positions) {
+        std::string bytes = makeFile(41, 384, {});
+        bytes.replace(384 + 287, 2, sorted ? le16(-1) : le16(0));
+        std::string recs;
+        for (const auto& p : positions)
+            recs += pad("      " + pad(p, 14), 384);
+        bytes.replace(0, 4, le32(40 + int32_t(positions.size())));
+        writeFile(path("Proj.PLV"), bytes + recs);
+    };
+    struct Case {
+        bool sorted;
+        std::string key;
+        int16_t exact;
+        int32_t want;
+    } cases[] = {{true, "02", -1, 42},  {true, "03", -1, 0},  {true, "03", 0, 43}, {true, "99", 0, 43},
+                 {false, "02", -1, 42}, {false, "09", -1, 0}, {false, "05", 0, 43}, {false, "03", 0, 43}, {false, "00", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key + (c.sorted ? " sorted" : " unsorted"));
+        lv(c.sorted, c.sorted ? std::vector<std::string>{"01", " 02", "04"}
+                              : std::vector<std::string>{"04", "02", "01"});
+        std::string key = c.key;
+        int32_t last = 0;
+        int32_t r = core::DB_SeekLVPos(key, path("Proj"), c.exact, last);
+        EXPECT_EQ(r, c.want);
+        EXPECT_EQ(last, 43);
+        EXPECT_EQ(key, pad(c.key, 14));
+    }
+}
+
+// Two processes add 1000 keys each into one file at the same time.
+TEST_F(DB_SatzTest, TwoProcessesAddingAtOnceLoseNothingAndMakeNoDuplicate)
+{
+    {
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("Z.PSG", core::DBZugriffRandom, last, wo);
+        core::DB_Close(ch, wo);
+    }
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    auto work = [&](int who) {
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("Z.PSG", core::DBZugriffRandom, last, wo);
+        if (ch <= 0)
+            return 10;
+        int fails = 0;
+        for (int i = 0; i < 1000; ++i) {
+            // Interleaved keys, so that both insert in the middle of each other's.
+            std::string key = std::to_string(1000000 + i * 2 + who);
+            int32_t pos = 0;
+            bool done = false;
+            try {
+                core::DB_AddNew(path("Z.PSG"), key, core::SatzartPSG, ch, last, pos, done);
+            } catch (const base::RuntimeError& e) {
+                if (fails < 3)
+                    fprintf(stderr, "%d: %d %s\n", who, e.number(), e.context().c_str());
+                ++fails;
+            }
+            if (!done)
+                ++fails;
+        }
+        core::DB_Close(ch, wo);
+        return fails;
+    };
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c;
+        (void)!read(ready[0], &c, 1);
+        _exit(work(1));
+    }
+    (void)!write(ready[1], "g", 1);
+    int mine = work(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(mine, 0);
+    std::vector<std::string> keys = keysIn("Z.PSG", 21, 256, 10);
+    ASSERT_EQ(keys.size(), 2000u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 2000u);
+    EXPECT_EQ(keys.front(), pad("1000000", 10));
+    EXPECT_EQ(keys.back(), pad("1001999", 10));
+    EXPECT_EQ(readFile(path("Z.PSG")).size(), 2020u * 256u);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// Block chains: text round trips, block reuse, the file's bytes, and the
+// damage codes of broken chains.
+#include "EngineTestSupport.h"
+
+#include "core/DBEngine_p.h"
+#include "core/FolgedatenBlock.h"
+
+#include <functional>
+
+namespace {
+
+using enginetest::EngineTest;
+
+class FolgedatenTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        std::vector<std::string> data(1);
+        std::vector<int32_t> blocks(2, 0);
+        int16_t count = 0;
+        core::DB_Folgedaten(0, path("P.PSF"), 107, "T", "", ch, last, data, blocks, count, wasOpen);
+        ASSERT_GT(ch, 0);
+    }
+    // Writes text with the position-text parameters (owner of 10, D 107).
+    std::vector<int32_t> write(const std::string& text, std::vector<int32_t> blocks = std::vector<int32_t>(51, 0))
+    {
+        std::string t = text;
+        core::DB_FolgeText(2, 107, "T", owner, ch, last, blocks, t, 32);
+        return blocks;
+    }
+    std::string read(std::vector<int32_t> blocks)
+    {
+        std::string t;
+        core::DB_FolgeText(1, 107, "T", owner, ch, last, blocks, t, 32);
+        return t;
+    }
+    std::string block(int32_t b) { return readFile(path("P.PSF")).substr(std::size_t(b - 1) * 128, 128); }
+
+    int16_t ch = 0;
+    int32_t last = 0;
+    bool wasOpen = false;
+    std::string owner = "1.1.1     ";
+};
+
+TEST_F(FolgedatenTest, OneBlockUpTo107CharactersAndTheBlockLayout)
+{
+    auto b1 = write(std::string(107, 'a'));
+    EXPECT_EQ(b1[1], 2);
+    EXPECT_EQ(b1[2], 0);
+    EXPECT_EQ(last, 2);
+    auto b2 = write(std::string(108, 'b'));
+    EXPECT_EQ(b2[1], 3);
+    EXPECT_EQ(b2[2], 4);
+    std::string f = readFile(path("P.PSF"));
+    EXPECT_EQ(f.size(), 4u * 128u);
+    EXPECT_EQ(i32(f, 0), 4);  // header: last block in use
+    std::string first = block(3), second = block(4);
+    EXPECT_EQ(i32(first, 0), 2);   // number of blocks
+    EXPECT_EQ(i32(first, 4), 4);   // next
+    EXPECT_EQ(i16(first, 8), 1);   // sequence
+    EXPECT_EQ(first.substr(10, 1), "T");
+    EXPECT_EQ(first.substr(11, 10), owner);
+    EXPECT_EQ(first.substr(21), std::string(107, 'b'));
+    EXPECT_EQ(i32(second, 0), 3);  // previous
+    EXPECT_EQ(i32(second, 4), 0);
+    EXPECT_EQ(i16(second, 8), 2);
+    EXPECT_EQ(second.substr(21), "b" + std::string(106, ' '));
+    EXPECT_EQ(read(b2), std::string(108, 'b'));
+}
+
+TEST_F(FolgedatenTest, RewriteReusesBlocksShorterAndLonger)
+{
+    auto b = write(std::string(300, 'x'));  // blocks 2, 3, 4
+    ASSERT_EQ(last, 4);
+    std::string third = block(4);
+    b = write(std::string(50, 'y'), b);
+    EXPECT_EQ(b[1], 2);
+    EXPECT_EQ(b[2], 0);
+    EXPECT_EQ(last, 4);
+    EXPECT_EQ(i32(block(2), 4), 0);    // the chain ends early
+    EXPECT_EQ(block(4), third);        // the surplus block is untouched
+    EXPECT_EQ(read(b), std::string(50, 'y'));
+
+    b[2] = 3;  // the caller's kept array from the long text
+    b[3] = 4;
+    b = write(std::string(500, 'z'), b);
+    EXPECT_EQ(last, 6);  // 5 pieces: 3 reused, 2 new at the end
+    EXPECT_EQ((std::vector<int32_t>(b.begin() + 1, b.begin() + 7)), (std::vector<int32_t>{2, 3, 4, 5, 6, 0}));
+    EXPECT_EQ(read(b), std::string(500, 'z'));
+}
+
+TEST_F(FolgedatenTest, TrailingControlCharactersAndFormFeed)
+{
+    EXPECT_EQ(read(write("abc\r\n")), "abc");
+    EXPECT_EQ(read(write("abc\f")), "abc\f ");
+    EXPECT_EQ(read(write("\r\n")), "\r\n");  // only control characters: kept whole
+    auto empty = write("");
+    EXPECT_EQ(empty[1], 0);
+    for (int32_t anchor : {0, 1, -1}) {
+        std::vector<int32_t> b(51, 0);
+        b[1] = anchor;
+        EXPECT_EQ(read(b), "");
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FolgedatenTest, TooLongTextForTheArrayIsRefused)
+{
+    std::vector<int32_t> small(4, 0);  // room for 2 pieces
+    std::string t(300, 'q');
+    core::DB_FolgeText(2, 107, "T", " 12 ", ch, last, small, t, 32);
+    EXPECT_EQ(small[1], -1);
+    ASSERT_EQ(dialogs.myMsgs.size(), 1u);
+    EXPECT_EQ(dialogs.myMsgs[0].text, 18995);
+    EXPECT_EQ(dialogs.myMsgs[0].fields[0], "12");
+    EXPECT_EQ(last, 1);
+}
+
+TEST_F(FolgedatenTest, ChainLongerThanTheArrayEnlargesIt)
+{
+    std::vector<int32_t> big(62, 0);
+    big = write(std::string(60 * 107, 'w'), big);
+    std::vector<std::string> data(51);
+    std::vector<int32_t> blocks(52, 0);
+    blocks[1] = big[1];
+    int16_t count = 0;
+    core::DB_Folgedaten(1, {}, 107, "T", owner, ch, last, data, blocks, count, wasOpen);
+    EXPECT_EQ(count, 60);
+    EXPECT_EQ(data.size(), 61u);
+    EXPECT_EQ(data[60], std::string(107, 'w'));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(FolgedatenTest, CopyWritesNewBlocksUnderNewLetterAndOwner)
+{
+    auto b = write(std::string(200, 'c'));
+    int32_t anchor = b[1];
+    std::string letter = "T";
+    std::string neu = "A";
+    int32_t srcLast = last;
+    core::DB_FolgedatenCopy(anchor, 107, letter, 50, owner, ch, srcLast, "2.2       ", ch, last, &neu);
+    EXPECT_EQ(letter, "A");
+    EXPECT_EQ(anchor, 4);
+    EXPECT_EQ(last, 5);
+    EXPECT_EQ(block(4).substr(10, 11), "A2.2       ");
+    EXPECT_EQ(block(4).substr(21), block(2).substr(21));
+    int32_t none = 0;
+    core::DB_FolgedatenCopy(none, 107, letter, 50, owner, ch, srcLast, "x", ch, last);
+    EXPECT_EQ(none, 0);
+}
+
+// Damaged chains, each made by patching the bytes of a written one.
+TEST_F(FolgedatenTest, DamagedChainsReportTheirCodeAndNeverHang)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        std::vector<std::string> codes;
+        int16_t pieces;
+    };
+    auto at = [](std::string& f, int32_t block, std::size_t off, const std::string& bytes) {
+        f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
+    };
+    const Case cases[] = {
+        {"loop back to the first block", [&](std::string& f) { at(f, 3, 4, le32(2)); }, {"F001", "F005"}, 2},
+        {"wrong sequence", [&](std::string& f) { at(f, 3, 8, le16(7)); }, {"F001", "F005"}, 1},
+        {"wrong letter", [&](std::string& f) { at(f, 3, 10, "X"); }, {"F002", "F005"}, 1},
+        {"too many blocks announced", [&](std::string& f) { at(f, 2, 0, le32(2001)); }, {"F003"}, 0},
+        {"block beyond the last", [&](std::string& f) { at(f, 3, 4, le32(99)); }, {"F004", "F005"}, 2},
+        {"count says 4", [&](std::string& f) { at(f, 2, 0, le32(4)); }, {"F005"}, 3},
+        {"second block ends the chain", [&](std::string& f) { at(f, 3, 4, le32(0)); }, {"F005"}, 2},
+        {"truncated file", [&](std::string& f) { f.resize(128 + 40); }, {"F001", "F005"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::Close();
+        for (auto& e : core::DBKanal)
+            e = core::DBKanalEintrag{};
+        std::filesystem::remove(path("P.PSF"));
+        SetUp();
+        auto b = write(std::string(300, 'd'));  // blocks 2, 3, 4
+        std::string f = readFile(path("P.PSF"));
+        c.damage(f);
+        writeFile(path("P.PSF"), f);
+        dialogs.boxes.clear();
+        std::vector<std::string> data(51);
+        std::vector<int32_t> blocks(52, 0);
+        blocks[1] = 2;
+        int16_t count = -1;
+        core::DB_Folgedaten(1, {}, 107, "T", owner, ch, last, data, blocks, count, wasOpen);
+        EXPECT_EQ(count, c.pieces);
+        ASSERT_EQ(dialogs.boxes.size(), c.codes.size());
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            EXPECT_EQ(dialogs.boxes[i].text.substr(0, 7), c.codes[i] + " - ");
+            EXPECT_EQ(dialogs.boxes[i].options, core::MsgCritical);
+            EXPECT_EQ(dialogs.boxes[i].title, "T1110");
+        }
+    }
+}
+
+TEST_F(FolgedatenTest, DamageMessageTexts)
+{
+    auto b = write(std::string(300, 'd'));
+    std::string f = readFile(path("P.PSF"));
+    f.replace(2 * 128 + 8, 2, le16(5));
+    writeFile(path("P.PSF"), f);
+    std::string t = read(b);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "F001 - T19085\r\n5 <> 2\r\nT19000 " + owner + "\r\nT6120 T\r\nT19005");
+    EXPECT_EQ(dialogs.boxes[1].text, "F005 - T19005");
+    EXPECT_EQ(t, std::string(107, 'd'));
+}
+
+TEST_F(FolgedatenTest, WriteUnderForeignHeaderLockWaitsThenReportsWithRetry)
+{
+    // Another handle holds the header block: the write waits, then the
+    // dialog offers all four buttons; cancel leaves without writing.
+    auto saved = core::dbengine::SperrWarteZeit;
+    core::dbengine::SperrWarteZeit = std::chrono::milliseconds(20);
+    files::Open(path("P.PSF"), files::OpenMode::Binary, 70, files::OpenAccess::ReadWrite);
+    files::Lock(70, 1, 128);
+    struct Releasing : enginetest::ScriptedDialogs {
+        int16_t errorDialog(const core::EngineErrorReport& r) override
+        {
+            errors.push_back(r);
+            files::Unlock(70, 1, 128);
+            return core::ErrAntwWiederholen;
+        }
+    } rel;
+    core::setEngineDialogs(&rel);
+    auto b = write("text");
+    core::setEngineDialogs(&dialogs);
+    ASSERT_EQ(rel.errors.size(), 1u);
+    EXPECT_EQ(rel.errors[0].Buttons, "1111");
+    EXPECT_EQ(rel.errors[0].errorNumber, 70);
+    EXPECT_EQ(rel.errors[0].ErrInProc.substr(0, 22), "DB_Folgedaten | 2 - T1");
+    EXPECT_EQ(b[1], 2);
+    EXPECT_EQ(read(b), "text");
+    files::Close(70);
+    core::dbengine::SperrWarteZeit = saved;
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// Shell actions and small system queries: opening a file or folder through
+// the desktop (xdg-open), the file manager's property sheet, file type
+// names, system error texts, network adapter addresses, and two text and
+// number helpers. Programs are started with an argument vector, never
+// through a command interpreter, so a file name cannot change the command.
+#include "native/utilor/Utilor.h"
+#include "native/utilor/ShellFiles_p.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <spawn.h>
+#include <unistd.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using utilor::shell::ansiToUtf8;
+using utilor::shell::programme;
+
+// Runs the program with the arguments and waits for it: true on exit code 0.
+bool starteUndWarte(const std::string& programm, std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    std::string prog = programm;
+    argv.push_back(prog.data());
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A file URI of an absolute path, every byte outside the unreserved set
+// percent-encoded.
+std::string dateiUri(const std::string& path)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            out += static_cast<char>(c);
+        else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// UTF-8 to UTF-16 (invalid bytes become U+FFFD).
+std::u16string utf16(const std::string& s)
+{
+    std::u16string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        char32_t u = 0xFFFD;
+        size_t n = 1;
+        if (c < 0x80)
+            u = c;
+        else if ((c & 0xE0) == 0xC0 && i + 1 < s.size())
+            u = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), n = 2;
+        else if ((c & 0xF0) == 0xE0 && i + 2 < s.size())
+            u = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F), n = 3;
+        else if ((c & 0xF8) == 0xF0 && i + 3 < s.size())
+            u = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F), n = 4;
+        i += n;
+        if (u >= 0x10000) {
+            u -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (u >> 10));
+            out += static_cast<char16_t>(0xDC00 + (u & 0x3FF));
+        } else
+            out += static_cast<char16_t>(u);
+    }
+    return out;
+}
+
+// Replaces the caller's string handle by a new one holding text as UTF-16.
+void ersetze(BSTR* ziel, const std::string& text)
+{
+    if (!ziel)
+        return;
+    std::u16string w = utf16(text);
+    BSTR neu = SysAllocStringLen(w.data(), static_cast<uint32_t>(w.size()));
+    SysFreeString(*ziel);
+    *ziel = neu;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t MyShellExecute(const char* file, const char* verb, const char*, const char*, int32_t)
+{
+    if (!file || !*file)
+        return 0;
+    std::string pfad = ansiToUtf8(file);
+    std::string v = ansiToUtf8(verb ? verb : "open");
+    for (char& c : v)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (v.empty() || v == "open" || v == "explore")
+        return starteUndWarte(programme().opener, {pfad}) ? 1 : 0;
+    if (v == "properties") {
+        // The file manager's property sheet through the freedesktop
+        // FileManager1 interface.
+        std::string absolut = pfad;
+        if (!absolut.empty() && absolut[0] != '/') {
+            char buf[4096];
+            if (::getcwd(buf, sizeof buf))
+                absolut = std::string(buf) + "/" + absolut;
+        }
+        return starteUndWarte(programme().properties,
+                              {"--session", "--print-reply", "--dest=org.freedesktop.FileManager1",
+                               "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1.ShowItemProperties",
+                               "array:string:" + dateiUri(absolut), "string:"})
+                   ? 1
+                   : 0;
+    }
+    return 0;
+}
+
+int16_t GetFileTypeDescription(const char* path, char* buffer)
+{
+    if (!buffer)
+        return 1;
+    // Without the shell's type registry the name is the extension, as the
+    // shell itself names unknown types.
+    std::string p = path ? path : "";
+    std::string text;
+    auto slash = p.rfind('/');
+    auto dot = p.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        for (char c : p.substr(dot + 1))
+            text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        text += ' ';
+    }
+    text += "File";
+    if (text.size() > 254)
+        text.resize(254);
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 1;
+}
+
+int16_t GetLastErrorMessage(uint32_t code, BSTR* text)
+{
+    std::string t;
+    if (code != 0 && code < 4096) {
+        char buf[512];
+        const char* s = ::strerror_r(static_cast<int>(code), buf, sizeof buf);
+        t = s ? s : "";
+        // glibc names codes it does not know "Unknown error N".
+        if (t.rfind("Unknown error", 0) == 0 || t.rfind("Unbekannter Fehler", 0) == 0)
+            t.clear();
+    }
+    ersetze(text, t);
+    return 1;
+}
+
+int32_t GetInstalledMACAddresses(SAFEARRAY** addresses, int32_t)
+{
+    if (!addresses || *addresses)
+        return -2;
+    std::vector<std::string> adapter;
+    if (DIR* d = ::opendir(programme().netClassRoot.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n == "." || n == ".." || n == "lo")
+                continue;
+            adapter.push_back(n);
+        }
+        ::closedir(d);
+    }
+    if (adapter.empty())
+        return 0;
+    std::sort(adapter.begin(), adapter.end());
+    SAFEARRAY* neu = SafeArrayCreateVector(VT_BSTR, 0, static_cast<uint32_t>(adapter.size()));
+    if (!neu)
+        return -1;
+    auto* items = static_cast<BSTR*>(neu->data);
+    for (size_t i = 0; i < adapter.size(); ++i) {
+        std::ifstream in(programme().netClassRoot + "/" + adapter[i] + "/address");
+        std::string zeile;
+        std::getline(in, zeile);
+        std::string hex;
+        for (char c : zeile)
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // An adapter whose status cannot be read keeps an empty element.
+        if (hex.size() != 12)
+            hex.clear();
+        items[i] = SysAllocStringByteLen(hex.data(), static_cast<uint32_t>(hex.size()));
+    }
+    *addresses = neu;
+    return 1;
+}
+
+int32_t NetworkGetResourceParent(const char*, BSTR*, BSTR*)
+{
+    // Paths here are local POSIX paths: no network resource to resolve.
+    return 0;
+}
+
+int32_t NetworkGetFullResourcePath(const char*, BSTR*, BSTR*, BSTR*)
+{
+    return 0;
+}
+
+int32_t InStrReverse(const char* text, const char* pattern)
+{
+    std::string t = text ? text : "";
+    std::string p = pattern ? pattern : "";
+    if (p.empty())
+        return static_cast<int32_t>(t.size()) + 1;
+    auto pos = t.rfind(p);
+    return pos == std::string::npos ? 0 : static_cast<int32_t>(pos) + 1;
+}
+
+int32_t BitwiseAnd(int32_t a, int32_t b) { return a & b; }
+
+} // extern "C"

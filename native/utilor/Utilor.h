@@ -1,0 +1,125 @@
+/* The exports of the utility library Utilor, bound by their plain names.
+ * Texts are zero-terminated ANSI (single-byte) strings; results are 32-bit
+ * codes (the 16-bit ones set only the low 16 bits); output arrays must be
+ * empty (NULL) on entry and are created by the library with lower bound 0.
+ * No failure leaves an export as an exception. */
+#pragma once
+
+#include "native/utilor/AutoArray.h"
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- process and session queries ---- */
+
+/* Running processes whose executable path ends with programName (any
+ * case; "" matches every process, also those whose path is unreadable);
+ * -1 when the process list cannot be read. */
+UTILOR_EXPORT int32_t GetProcessCount(const char* programName);
+/* 16-bit: processes of all sessions whose executable name equals
+ * programName (any case); -1 when IsTerminalServicesEnabled is not 1,
+ * -4 when the process list cannot be read. */
+UTILOR_EXPORT int16_t TSGetProcInstances(const char* programName);
+/* 16-bit: 1 when this is a terminal-server session: the session is remote
+ * (SSH, XRDP, or a display on another host) or more than one user is
+ * logged in on the host; else 0. */
+UTILOR_EXPORT int16_t IsTerminalServicesEnabled(void);
+/* 1 when the process runs as root or is a member of the administrators
+ * group (CUSTRA_ADMIN_GROUP, default "sudo"); else 0. */
+UTILOR_EXPORT int32_t IsUserAdministrator(void);
+/* The local user accounts (uid 0 and 1000..59999 of the password
+ * database): names, full names (wide strings) and account flags. Number
+ * of accounts (arrays created only when above 0); -1 a target not empty or
+ * an array not created. */
+UTILOR_EXPORT int32_t GetLocalUsers(SAFEARRAY** names, SAFEARRAY** fullNames, SAFEARRAY** flags);
+
+/* ---- operating-system text and visual styles ---- */
+
+/* One line describing the system, copied without terminator: 1 written,
+ * -1 length shorter than the text (nothing written), 0 no buffer, length 0
+ * or version unknown. */
+UTILOR_EXPORT int32_t GetOSVersionString(char* buffer, int32_t length);
+/* Always 0: there is no Windows XP Home here. */
+UTILOR_EXPORT int32_t IsWindowsXPHome(void);
+/* 16-bit: 1 when the widget style library is present with its style
+ * entry; else 0. */
+UTILOR_EXPORT int16_t IsXPThemeActive(void);
+/* 0 no style library, 1 library without its style entry, else the result
+ * of preparing the controls (1). */
+UTILOR_EXPORT int32_t InitWindowsXPStyle(void);
+UTILOR_EXPORT int32_t InitCommonControlsXPStyle(void);
+
+/* ---- byte arrays ---- */
+
+/* length bytes at source into a new byte array: 1 copied; 0 no source or
+ * length 0; -1 not created; -2 target not empty. */
+UTILOR_EXPORT int32_t BufferToByteArray(const void* source, uint32_t length, SAFEARRAY** target);
+/* The first length bytes of the array to target: 1 copied; 0 too short;
+ * -1 no array; -2 no target. */
+UTILOR_EXPORT int32_t ByteArrayToBuffer(SAFEARRAY** source, uint32_t length, void* target);
+/* Elements first..last (the source's own indexes) into a new array: 1
+ * copied; -1 no source or target not empty; -2 last before first; 0 index
+ * outside; -3 not created. */
+UTILOR_EXPORT int32_t ExtractByteArray(SAFEARRAY** source, SAFEARRAY** target, int32_t first, int32_t last);
+/* The first firstLength bytes of one array and secondLength of another in
+ * a new array: 1 joined; -1 a source missing; -2 target not empty; 0 a
+ * source too short; -3 not created. */
+UTILOR_EXPORT int32_t JoinByteArrays(SAFEARRAY** firstArray, uint32_t firstLength, SAFEARRAY** secondArray,
+                                     uint32_t secondLength, SAFEARRAY** target);
+
+/* ---- file versions, dates and registration ---- */
+
+/* 1 when the first version (MS x 2^32 + LS, unsigned) is larger, 0 equal,
+ * -1 smaller. */
+UTILOR_EXPORT int32_t CompareFileVersionByNumber(uint32_t firstMS, uint32_t firstLS, uint32_t secondMS,
+                                                 uint32_t secondLS);
+/* 16-bit: ".DLL"/".OCX" (any case): loaded and its DllRegisterServer
+ * called: 1 done, -1 not loadable, -2 no entry, -3 the entry reported
+ * failure (any result but 0). ".EXE": started with "/REGSERVER", not
+ * waited for: 1. Other extensions: 1, nothing done. The current folder is
+ * the file's folder during the call. */
+UTILOR_EXPORT int16_t RegisterFile(const char* path);
+/* 16-bit: -1 the first file's last write is older, 0 equal, 1 newer; 0
+ * when the first cannot be opened, 1 when the second cannot. */
+UTILOR_EXPORT int16_t CompareFileDates(const char* firstPath, const char* secondPath);
+/* 16-bit: times bits 2 last access, 4 last write set to now (1, creation,
+ * has no settable time here); nonzero when done, 0 no path or the file
+ * cannot be opened for writing. */
+UTILOR_EXPORT int16_t SetFileTimeToCurrentTime(const char* path, int32_t times);
+/* 16-bit: -1 when the file cannot be opened for reading and writing
+ * without sharing (read-only, locked by one of our processes, missing);
+ * else 0. */
+UTILOR_EXPORT int16_t IsFileWriteProtected(const char* path);
+
+/* ---- shell and system queries ---- */
+
+/* verb "open" or "explore": the file or folder through the desktop
+ * (xdg-open); "Properties": the file manager's property sheet. The third
+ * and fourth arguments and show are ignored. Nonzero when done. */
+UTILOR_EXPORT int32_t MyShellExecute(const char* file, const char* verb, const char* ignoredParameters,
+                                     const char* ignoredFolder, int32_t show);
+/* 16-bit 1; buffer (256 bytes) receives the extension in upper case, a
+ * blank and "File" ("File" alone without extension). */
+UTILOR_EXPORT int16_t GetFileTypeDescription(const char* path, char* buffer);
+/* 16-bit 1; text (freed and replaced, UTF-16) receives the system's text
+ * of the error code (errno), "" for a code without one. */
+UTILOR_EXPORT int16_t GetLastErrorMessage(uint32_t code, BSTR* text);
+/* The hardware addresses of the network adapters (not loopback) as twelve
+ * lower-case hex digits, ANSI bytes in each string; "" for an adapter
+ * whose address cannot be read. 1 created; 0 no adapter; -1 not created;
+ * -2 target not empty. */
+UTILOR_EXPORT int32_t GetInstalledMACAddresses(SAFEARRAY** addresses, int32_t ignored);
+/* No network resources behind local paths: always 0, outputs unchanged. */
+UTILOR_EXPORT int32_t NetworkGetResourceParent(const char* path, BSTR* parent, BSTR* provider);
+UTILOR_EXPORT int32_t NetworkGetFullResourcePath(const char* path, BSTR* resource, BSTR* remainder, BSTR* chain);
+/* 1-based position of the last occurrence of pattern; 0 when absent; an
+ * empty pattern gives the length of text plus one. */
+UTILOR_EXPORT int32_t InStrReverse(const char* text, const char* pattern);
+UTILOR_EXPORT int32_t BitwiseAnd(int32_t a, int32_t b);
+
+#ifdef __cplusplus
+}
+#endif
