@@ -1,0 +1,120 @@
+// The change-log window (see SGAendProtFrm.h).
+#include "project/SGAendProtFrm.h"
+
+#include "project/PSGKopf.h"
+
+#include "core/DB_Datei.h"
+#include "core/EngineDialogs.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/Error.h"
+
+namespace project {
+
+SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
+{
+    setCaption("Änderungsprotokoll");
+    eintraege_.resize(1);  // entries are 1-based
+    setClientSize(8775, 4440);
+    EDatum.setMaxLength(10);
+    EBearbeiter.setMaxLength(20);
+    ENotiz.setMaxLength(60);
+    const char* titel[] = {"&Hinzufügen", "&Löschen", "OK", "Abbrechen"};
+    for (int16_t i = 0; i < 4; ++i)
+        Cmd.add(i, {3600 + 1290.0 * i, 3960, 1215, 375}).setCaption(titel[i]);
+    Cmd(Abbrechen).setCancel(true);
+    Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) {
+        switch (Index) {
+        case Hinzufuegen: {
+            if (eintraege_.size() > std::size_t(modSG01::AendProtMax)) {
+                forms::MsgBox("Das Änderungsprotokoll ist voll (höchstens 300 Einträge).", forms::vbExclamation,
+                              Caption());
+                return;
+            }
+            int32_t tag = 0;
+            try {
+                tag = core::G_Datum2Num(base::Variant(EDatum.Text()));
+            } catch (const base::RuntimeError&) {
+                tag = 0;  // outside the date range (6): checked below like any invalid date
+            }
+            if (tag == 0) {
+                forms::MsgBox("Bitte ein gültiges Datum eingeben.", forms::vbExclamation, Caption());
+                return;
+            }
+            eintraege_.push_back({tag, addon::QPTrim(EBearbeiter.Text()), addon::QPTrim(ENotiz.Text()), 0});
+            ENotiz.setText("");
+            listeFuellen();
+            return;
+        }
+        case Loeschen: {
+            int32_t i = Lst.ListIndex();
+            if (i < 0 || std::size_t(i) + 1 >= eintraege_.size())
+                return;
+            eintraege_.erase(eintraege_.begin() + i + 1);
+            listeFuellen();
+            return;
+        }
+        case OK:
+            speichern();
+            forms::Unload(*this);
+            return;
+        case Abbrechen:
+            forms::Unload(*this);
+            return;
+        default:
+            return;
+        }
+    });
+}
+
+bool SGAendProtFrm::Form_Open()
+{
+    if (core::AktProjekt.empty())
+        return false;
+    std::string psg = core::AktProjekt + ".PSG";
+    std::string psf = core::AktProjekt + ".PSF";
+    core::DB_Open(psg, core::DBZugriffRandom, psgKan_, psgInd_, psgOffen_);
+    if (psgKan_ != 0)
+        core::DB_Open(psf, core::DBZugriffBinaer, psfKan_, psfInd_, psfOffen_);
+    if (psgKan_ == 0 || psfKan_ == 0) {
+        // DB_Open has shown the failure; nothing is shown.
+        core::DB_Close(psgKan_, psgOffen_);
+        core::DB_Close(psfKan_, psfOffen_);
+        return false;
+    }
+    forms::Load(*this);
+    std::vector<modSG01::AendProtEintrag> alle;
+    int16_t n = modSG01::AendProtLaden(psgKan_, psfKan_, psfInd_, alle, starts_);
+    eintraege_.assign(alle.begin(), alle.begin() + n + 1);
+    EDatum.setText(core::G_Num2Datum(core::Engine_Today()));
+    EBearbeiter.setText(core::glUsr);
+    listeFuellen();
+    Show();
+    return true;
+}
+
+void SGAendProtFrm::listeFuellen()
+{
+    Lst.Clear();
+    for (std::size_t i = 1; i < eintraege_.size(); ++i) {
+        const auto& e = eintraege_[i];
+        Lst.AddItem(core::G_Num2Datum(e.Datum) + "\t" + e.Bearbeiter + "\t" + e.Notiz);
+    }
+}
+
+void SGAendProtFrm::speichern()
+{
+    int16_t anzahl = static_cast<int16_t>(eintraege_.size() - 1);
+    modSG01::AendProtGetPut(2, psfKan_, psfInd_, eintraege_, starts_, anzahl);
+    PSGKopf_SetLong(psgKan_, PSGKopf::AendProtStart, starts_.size() > 1 ? starts_[1] : 0);
+}
+
+void SGAendProtFrm::Form_Unload(int16_t&)
+{
+    core::DB_Close(psgKan_, psgOffen_);
+    core::DB_Close(psfKan_, psfOffen_);
+}
+
+} // namespace project

@@ -1,0 +1,109 @@
+// The general-project-data window (see SGAllgProjDat01Frm.h).
+#include "project/SGAllgProjDat01Frm.h"
+
+#include "project/modSG01.h"
+
+#include "core/DB_Datei.h"
+#include "core/MainWindowLink.h"
+#include "core/ValueHelpers.h"
+#include "platform/base/Error.h"
+
+namespace project {
+namespace {
+
+struct Feld {
+    int16_t index;
+    const char* caption;
+    int32_t laenge;
+};
+constexpr Feld kFelder[] = {
+    {1, "Projektbezeichnung Zeile 1", 43},    {2, "Projektbezeichnung Zeile 2", 43},
+    {3, "LV-Projekt", 255},                   {4, "Bauherr Zeile 1", 43},
+    {5, "Bauherr Zeile 2", 43},               {6, "Bauherr Zeile 3", 43},
+    {7, "Bauherr Zeile 4", 43},               {8, "Bauherr Zeile 5", 43},
+    {9, "Bild Bauherr", 255},                 {10, "Planungskoordination Zeile 1", 43},
+    {11, "Planungskoordination Zeile 2", 43}, {12, "Planungskoordination Zeile 3", 43},
+    {13, "Planungskoordination Zeile 4", 43}, {14, "Planungskoordination Zeile 5", 43},
+    {15, "Bild Planungskoordination", 255},   {16, "Baustellenkoordination Zeile 1", 43},
+    {17, "Baustellenkoordination Zeile 2", 43}, {18, "Baustellenkoordination Zeile 3", 43},
+    {19, "Baustellenkoordination Zeile 4", 43}, {20, "Baustellenkoordination Zeile 5", 43},
+    {21, "Bild Baustellenkoordination", 255}, {22, "Plantitel Zeile 1", 43},
+    {23, "Plantitel Zeile 2", 43},            {24, "Hinweis Zeile 1", 43},
+    {25, "Hinweis Zeile 2", 43},              {26, "Datum", 10},
+    {27, "Plannummer", 20},                   {28, "Plangrafik", 255},
+};
+
+} // namespace
+
+SGAllgProjDat01Frm::SGAllgProjDat01Frm() : Form("SGAllgProjDat01Frm")
+{
+    setCaption("Allgemeine Projektdaten");
+    setClientSize(9360, 14 * 330 + 720);
+    for (const Feld& f : kFelder) {
+        const int spalte = (f.index - 1) / 14;
+        const int zeile = (f.index - 1) % 14;
+        const double x = 120 + 4680.0 * spalte;
+        const double y = 120 + 330.0 * zeile;
+        L.add(f.index, {x, y + 30, 1935, 255}).setCaption(f.caption);
+        E.add(f.index, {x + 2040, y, 2535, 285}).setMaxLength(f.laenge);
+    }
+    Cmd.add(0, {6720, 14 * 330 + 240, 1215, 375}).setCaption("OK");
+    Cmd.add(1, {8040, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
+    Cmd(1).setCancel(true);
+    Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) {
+        if (Index == 0)
+            speichern();
+        forms::Unload(*this);
+    });
+}
+
+bool SGAllgProjDat01Frm::Form_Open()
+{
+    if (core::AktProjekt.empty())
+        return false;
+    std::string psg = core::AktProjekt + ".PSG";
+    std::string psf = core::AktProjekt + ".PSF";
+    core::DB_Open(psg, core::DBZugriffRandom, psgKan_, psgInd_, psgOffen_);
+    if (psgKan_ != 0)
+        core::DB_Open(psf, core::DBZugriffBinaer, psfKan_, psfInd_, psfOffen_);
+    if (psgKan_ == 0 || psfKan_ == 0) {
+        // DB_Open has shown the failure; nothing else is opened or shown.
+        core::DB_Close(psgKan_, psgOffen_);
+        core::DB_Close(psfKan_, psfOffen_);
+        return false;
+    }
+    forms::Load(*this);
+    std::vector<std::string> daten;
+    modSG01::AllgProjDatenGetPut(1, psgKan_, psfKan_, psfInd_, daten);
+    for (const Feld& f : kFelder) {
+        std::string wert = daten[std::size_t(f.index)];
+        if (f.index == 26)
+            wert = core::G_Num2Datum(wert.empty() ? 0 : std::stoi(wert));
+        E(f.index).setText(wert);
+    }
+    Show();
+    return true;
+}
+
+void SGAllgProjDat01Frm::speichern()
+{
+    std::vector<std::string> daten(31);
+    for (const Feld& f : kFelder)
+        daten[std::size_t(f.index)] = E(f.index).Text();
+    int32_t tag = 0;
+    try {
+        tag = core::G_Datum2Num(base::Variant(daten[26]));
+    } catch (const base::RuntimeError&) {
+        tag = 0;  // a date outside the shown range (6) is stored as no date
+    }
+    daten[26] = std::to_string(tag);
+    modSG01::AllgProjDatenGetPut(2, psgKan_, psfKan_, psfInd_, daten);
+}
+
+void SGAllgProjDat01Frm::Form_Unload(int16_t&)
+{
+    core::DB_Close(psgKan_, psgOffen_);
+    core::DB_Close(psfKan_, psfOffen_);
+}
+
+} // namespace project

@@ -1,0 +1,153 @@
+// The project window (see SGPrjVWFrm.h).
+#include "project/SGPrjVWFrm.h"
+
+#include "project/PSGKopf.h"
+#include "project/Projektdateien.h"
+
+#include "core/Settings.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "platform/files/Paths.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace project {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::function<void(const std::string&)>& openLink()
+{
+    static std::function<void(const std::string&)> link;
+    return link;
+}
+
+const std::string kTitel = "Projektverwaltung";
+
+std::string ordner() { return files::withTrailingSlash(core::glPrjPf); }
+
+} // namespace
+
+void setOpenProjektLink(std::function<void(const std::string&)> link) { openLink() = std::move(link); }
+
+SGPrjVWFrm::SGPrjVWFrm() : Form("SGPrjVWFrm")
+{
+    setCaption(kTitel);
+    setClientSize(5775, 4200);
+    const char* titel[] = {"Ö&ffnen", "&Kopieren", "&Umbenennen", "&Löschen", "&Schließen"};
+    for (int16_t i = 0; i < 5; ++i)
+        Cmd.add(i, {4320, 420 + 480.0 * i, 1335, 375}).setCaption(titel[i]);
+    Cmd(Oeffnen).setDefault(true);
+    Cmd(Schliessen).setCancel(true);
+    Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) { befehl(Index); });
+    Lst.DblClick = [this] { befehl(Oeffnen); };
+}
+
+void SGPrjVWFrm::Form_Load()
+{
+    LblOrdner.setCaption(ordner());
+    ListeFuellen(files::fileNameOf(ProjName));
+}
+
+void SGPrjVWFrm::ListeFuellen(const std::string& name)
+{
+    projekte_.clear();
+    std::error_code ec;
+    if (fs::is_directory(ordner(), ec)) {
+        for (const auto& e : fs::directory_iterator(ordner(), ec)) {
+            if (!e.is_regular_file())
+                continue;
+            std::string datei = e.path().filename().string();
+            if (base::UCase(files::extensionOf(datei)) != "PSG")
+                continue;
+            if (e.file_size(ec) < std::uintmax_t(PSGMindestGroesse))
+                continue;  // not a plan file
+            projekte_.push_back(files::baseNameOf(datei));
+        }
+    }
+    std::sort(projekte_.begin(), projekte_.end(),
+              [](const std::string& a, const std::string& b) { return base::UCase(a) < base::UCase(b); });
+    Lst.Clear();
+    for (const auto& p : projekte_)
+        Lst.AddItem(p);
+    auto it = std::find(projekte_.begin(), projekte_.end(), name);
+    if (it != projekte_.end())
+        Lst.setListIndex(int32_t(it - projekte_.begin()));
+    else if (!projekte_.empty())
+        Lst.setListIndex(0);
+}
+
+std::string SGPrjVWFrm::gewaehlt() const
+{
+    int32_t i = Lst.ListIndex();
+    return i >= 0 && i < int32_t(projekte_.size()) ? projekte_[std::size_t(i)] : std::string();
+}
+
+std::string SGPrjVWFrm::neuerName(const std::string& titel, const std::string& vorgabe)
+{
+    std::string name = forms::InputBox("Neuer Projektname:", titel, vorgabe);
+    if (name.empty())
+        return {};
+    if (!IstGueltigerProjektname(name)) {
+        forms::MsgBox("Der Projektname \"" + name +
+                          "\" ist nicht zulässig.\r\nEr darf weder \"/\", \"\\\", \"..\", \"*\", \"?\" noch "
+                          "Steuerzeichen enthalten und nicht mit einem Leerzeichen beginnen oder enden.",
+                      forms::vbExclamation, kTitel);
+        return {};
+    }
+    if (PrjExistiert(ordner() + name)) {
+        forms::MsgBox("Das Projekt \"" + name + "\" ist bereits vorhanden.", forms::vbExclamation, kTitel);
+        return {};
+    }
+    return name;
+}
+
+void SGPrjVWFrm::befehl(int16_t index)
+{
+    if (index == Schliessen) {
+        forms::Unload(*this);
+        return;
+    }
+    const std::string name = gewaehlt();
+    if (name.empty())
+        return;  // no project chosen
+    const std::string basis = ordner() + name;
+    switch (index) {
+    case Oeffnen: {
+        forms::Unload(*this);
+        if (openLink())
+            openLink()(basis);
+        return;
+    }
+    case Kopieren: {
+        std::string neu = neuerName("Projekt kopieren", name);
+        if (neu.empty())
+            return;
+        PrjKopieren(basis, ordner() + neu);
+        ListeFuellen(neu);
+        return;
+    }
+    case Umbenennen: {
+        std::string neu = neuerName("Projekt umbenennen", name);
+        if (neu.empty())
+            return;
+        PrjUmbenennen(basis, ordner() + neu);
+        ListeFuellen(neu);
+        return;
+    }
+    case Loeschen: {
+        if (forms::MsgBox("Soll das Projekt \"" + name + "\" mit allen Dateien gelöscht werden?",
+                          forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2, kTitel) != forms::vbYes)
+            return;
+        PrjLoeschen(basis);
+        ListeFuellen();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace project

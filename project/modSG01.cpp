@@ -1,0 +1,387 @@
+// The plan helpers of modSG01. Records are read and written whole, so that
+// the bytes a routine does not own (reserves, other writers' fields) are
+// carried through unchanged. New positions are numbered as follows:
+//   1. the proposal is the successor of the given number; it is dropped
+//      when that number exists already;
+//   2. the user enters the number (at most 10 characters, upper case);
+//      nothing entered: return with an empty number;
+//   3. a number that exists is refused with a message, the found flag -1;
+//   4. otherwise the engine inserts the record at its sorted place, the
+//      records behind it moving one up.
+#include "project/modSG01.h"
+
+#include "project/PSGKopf.h"
+#include "project/PrjAuswahlFrm.h"
+#include "project/Satz_p.h"
+#include "project/Sequence_p.h"
+
+#include "core/DBKanal.h"
+#include "core/DB_Satz.h"
+#include "core/FolgedatenBlock.h"
+#include "core/GLTyp.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/Forms.h"
+
+#include <utility>
+
+namespace modSG01 {
+
+using project::detail::getI32;
+using project::detail::getText;
+using project::detail::putI32;
+using project::detail::SatzLesen;
+using project::detail::SatzSchreiben;
+namespace K = project::PSGKopf;
+
+std::vector<std::string> AllgProjDaten;
+forms::Form* gLVFrm = nullptr;
+
+namespace {
+
+constexpr int16_t kPSGLaenge = 256;
+constexpr int16_t kPSALaenge = 128;
+constexpr int16_t kGWLaenge = 512;
+constexpr int16_t kTextBlock = 107;       // text bytes per block of a record's text chain
+constexpr int32_t kMaxKopieBloecke = 1000;
+
+// The file name behind a channel, without the padding of the channel table.
+std::string kanalDatei(int16_t kanal)
+{
+    std::string name;
+    core::DB_KanalInfo(kanal, &name);
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    return name;
+}
+
+bool nummerVorhanden(std::string nr, int16_t kanal, int32_t letzter, int16_t art)
+{
+    int32_t pos = 0;
+    bool found = false;
+    core::DB_Seek(nr, letzter, art, kanal, pos, found, true);
+    return found;
+}
+
+// Reads a path chain of the plan header; "" for start 0 or 1.
+std::string pfadLesen(int16_t psfKan, int32_t& psfInd, int32_t start, std::vector<int32_t>& bloecke)
+{
+    bloecke.assign(1002, 0);
+    bloecke[1] = start;
+    std::string text;
+    if (start <= 1 || psfKan <= 0)
+        return {};
+    core::DB_FolgeText(1, project::PSGKopfPfadBlockLaenge, " ", "", psfKan, psfInd, bloecke, text);
+    return base::fromAnsi(text);
+}
+
+// Writes a path chain, reusing the blocks of the old chain; returns the start.
+int32_t pfadSchreiben(int16_t psfKan, int32_t& psfInd, int32_t alterStart, const std::string& pfad)
+{
+    std::vector<int32_t> bloecke;
+    pfadLesen(psfKan, psfInd, alterStart, bloecke);
+    std::string text = base::toAnsi(pfad);
+    core::DB_FolgeText(2, project::PSGKopfPfadBlockLaenge, " ", "", psfKan, psfInd, bloecke, text);
+    return bloecke[1] < 0 ? 0 : bloecke[1];
+}
+
+struct TextFeld {
+    int index;
+    project::PSGKopfFeld feld;
+};
+constexpr TextFeld kTextFelder[] = {
+    {1, K::ProjektbezeichnungZ1}, {2, K::ProjektbezeichnungZ2}, {4, K::BauherrZ1},
+    {5, K::BauherrZ2},            {6, K::BauherrZ3},            {7, K::BauherrZ4},
+    {8, K::BauherrZ5},            {10, K::PlanungskoordZ1},     {11, K::PlanungskoordZ2},
+    {12, K::PlanungskoordZ3},     {13, K::PlanungskoordZ4},     {14, K::PlanungskoordZ5},
+    {16, K::BaustellenkoordZ1},   {17, K::BaustellenkoordZ2},   {18, K::BaustellenkoordZ3},
+    {19, K::BaustellenkoordZ4},   {20, K::BaustellenkoordZ5},   {22, K::PlantitelZ1},
+    {23, K::PlantitelZ2},         {24, K::HinweisZ1},           {25, K::HinweisZ2},
+    {27, K::Plannummer},
+};
+constexpr TextFeld kPfadFelder[] = {
+    {3, K::LVDateiStart},
+    {9, K::BauherrBildStart},
+    {15, K::PlanungskoordBildStart},
+    {21, K::BaustellenkoordBildStart},
+    {28, K::PlangrafikStart},
+};
+
+void zeigeVorhanden(const std::string& nr)
+{
+    forms::MsgBox("Nummer ´" + nr + "´ bereits vorhanden.", forms::vbExclamation, std::string("Hinweis"));
+}
+
+// Steps 2 to 4 of the numbering, shared by plan and later works.
+void neueNummer(std::string& nr, int16_t kanal, int32_t& letzter, int16_t& gefunden, int32_t& neuSatzNr,
+                int16_t art, const std::string& titel, const std::string& label, const std::string& vorschlag)
+{
+    std::string eingabe = project::PrjEingabe(titel, label, vorschlag, 10, "M");
+    nr = eingabe;
+    if (eingabe.empty())
+        return;
+    if (nummerVorhanden(eingabe, kanal, letzter, art)) {
+        zeigeVorhanden(eingabe);
+        gefunden = -1;
+        return;
+    }
+    std::string key = eingabe;
+    int32_t pos = 0;
+    bool done = false;
+    core::DB_AddNew(kanalDatei(kanal), key, art, kanal, letzter, pos, done);
+    nr = addon::QPRTrim(key);
+    if (!done) {
+        // Another process added the number since the search (the engine has
+        // shown its message): nothing was inserted.
+        gefunden = -1;
+        return;
+    }
+    neuSatzNr = pos;
+}
+
+std::vector<std::pair<std::string, std::string>> listeLesen(int16_t kanal, int16_t L, int32_t von, int32_t bis,
+                                                            std::size_t bezOffset, bool nummerGetrimmt)
+{
+    std::vector<std::pair<std::string, std::string>> zeilen;
+    for (int32_t n = von; n <= bis; ++n) {
+        std::string satz = SatzLesen(kanal, n, L);
+        std::string nr = nummerGetrimmt ? getText(satz, 0, 10) : core::SF_GetText(std::span<const char>(satz), 0, 10);
+        zeilen.emplace_back(nr, getText(satz, bezOffset, 43));
+    }
+    return zeilen;
+}
+
+} // namespace
+
+// ---------------------------------------------------- general project data
+
+void AllgProjDatenGetPut(int16_t Modus, int16_t psgKan, int16_t psfKan, int32_t& psfInd,
+                         std::vector<std::string>& daten)
+{
+    if (Modus == 1) {
+        daten.assign(31, std::string());
+        for (const TextFeld& t : kTextFelder)
+            daten[std::size_t(t.index)] = project::PSGKopf_GetText(psgKan, t.feld);
+        std::vector<int32_t> bloecke;
+        for (const TextFeld& p : kPfadFelder)
+            daten[std::size_t(p.index)] =
+                pfadLesen(psfKan, psfInd, project::PSGKopf_GetLong(psgKan, p.feld), bloecke);
+        daten[26] = std::to_string(project::PSGKopf_GetLong(psgKan, K::PlanDatum));
+        AllgProjDaten = daten;
+        return;
+    }
+    if (Modus != 2)
+        return;
+    if (daten.size() < 31)
+        daten.resize(31);
+    for (const TextFeld& t : kTextFelder)
+        project::PSGKopf_SetText(psgKan, t.feld, daten[std::size_t(t.index)]);
+    for (const TextFeld& p : kPfadFelder) {
+        int32_t alt = project::PSGKopf_GetLong(psgKan, p.feld);
+        int32_t neu = pfadSchreiben(psfKan, psfInd, alt, daten[std::size_t(p.index)]);
+        project::PSGKopf_SetLong(psgKan, p.feld, neu);
+    }
+    int32_t tag = 0;
+    const std::string& d = daten[26];
+    if (!d.empty() && base::IsNumeric(base::Variant(d))) {
+        try {
+            tag = base::CLng(base::Variant(d));
+        } catch (const base::RuntimeError&) {
+            tag = 0;  // overflow (6): not a day number, stored as "no date"
+        }
+    }
+    project::PSGKopf_SetLong(psgKan, K::PlanDatum, tag);
+    AllgProjDaten = daten;
+}
+
+// ------------------------------------------------------------- change log
+
+void AendProtGetPut(int16_t Modus, int16_t psfKan, int32_t& psfInd, std::vector<AendProtEintrag>& Eintraege,
+                    std::vector<int32_t>& Starts, int16_t& Anzahl)
+{
+    std::string datei;
+    bool warOffen = true;
+    int16_t kanal = psfKan;
+    if (Modus == 1) {
+        int32_t start = Starts.size() > 1 ? Starts[1] : 0;
+        std::vector<std::string> daten(std::size_t(AendProtMax) + 1);
+        Starts.assign(std::size_t(AendProtMax) + 2, 0);
+        Starts[1] = start;
+        Eintraege.assign(std::size_t(AendProtMax) + 1, AendProtEintrag{});
+        Anzahl = 0;
+        if (start <= 1)
+            return;
+        core::DB_Folgedaten(1, datei, AendProtSatzLaenge, "C", "", kanal, psfInd, daten, Starts, Anzahl, warOffen);
+        if (Anzahl > AendProtMax)
+            Anzahl = AendProtMax;  // a longer chain than the log holds: the first 300 entries
+        Eintraege.assign(std::size_t(AendProtMax) + 1, AendProtEintrag{});
+        for (int16_t i = 1; i <= Anzahl; ++i) {
+            std::string s = daten[std::size_t(i)];
+            s.resize(std::size_t(AendProtSatzLaenge), '\0');
+            AendProtEintrag& e = Eintraege[std::size_t(i)];
+            e.Datum = getI32(s, 0);
+            e.Bearbeiter = getText(s, 4, 20);
+            e.Notiz = getText(s, 24, 60);
+            e.ErwNotizStart = getI32(s, 84);
+        }
+        if (Starts.size() < std::size_t(AendProtMax) + 2)
+            Starts.resize(std::size_t(AendProtMax) + 2, 0);
+        return;
+    }
+    if (Modus != 2)
+        return;
+    if (Anzahl > AendProtMax)
+        Anzahl = AendProtMax;
+    std::vector<std::string> daten(std::size_t(std::max<int16_t>(Anzahl, 0)) + 1);
+    for (int16_t i = 1; i <= Anzahl; ++i) {
+        std::string s(std::size_t(AendProtSatzLaenge), '\0');
+        const AendProtEintrag& e = std::size_t(i) < Eintraege.size() ? Eintraege[std::size_t(i)] : AendProtEintrag{};
+        putI32(s, 0, e.Datum);
+        project::detail::putText(s, 4, 20, e.Bearbeiter);
+        project::detail::putText(s, 24, 60, e.Notiz);
+        putI32(s, 84, e.ErwNotizStart);
+        daten[std::size_t(i)] = s;
+    }
+    if (Starts.size() < 2)
+        Starts.resize(2, 0);
+    core::DB_Folgedaten(2, datei, AendProtSatzLaenge, "C", "", kanal, psfInd, daten, Starts, Anzahl, warOffen);
+}
+
+int16_t AendProtLaden(int16_t psgKan, int16_t psfKan, int32_t& psfInd, std::vector<AendProtEintrag>& Eintraege,
+                      std::vector<int32_t>& Starts)
+{
+    Starts.assign(std::size_t(AendProtMax) + 2, 0);
+    Starts[1] = project::PSGKopf_GetLong(psgKan, K::AendProtStart);
+    int16_t anzahl = 0;
+    AendProtGetPut(1, psfKan, psfInd, Eintraege, Starts, anzahl);
+    return anzahl;
+}
+
+// ------------------------------------------------------------------ trades
+
+int32_t GetGWSatzNr(const std::string& gwNr, int16_t gwKan, int32_t gwInd)
+{
+    std::string key = gwNr;
+    int32_t pos = 0;
+    bool found = false;
+    core::DB_Seek(key, gwInd, core::SatzartGW, gwKan, pos, found, true);
+    if (found)
+        return pos;
+    forms::MsgBox("Gewerknummer ´" + addon::QPRTrim(gwNr) + "´ nicht gefunden !", forms::vbCritical,
+                  std::string("Achtung"));
+    return 0;
+}
+
+// --------------------------------------------------------------- numbering
+
+void NeueSGNummer(std::string& nr, int16_t psgKan, int32_t& psgInd, int16_t& gefunden, int32_t& neuSatzNr,
+                  const std::string& titel)
+{
+    gefunden = 0;
+    neuSatzNr = 0;
+    std::string vorschlag = addon::QPTrim(nr).empty() ? std::string() : project::detail::Sequence(nr, 10);
+    if (!vorschlag.empty() && nummerVorhanden(vorschlag, psgKan, psgInd, core::SatzartPSG))
+        vorschlag.clear();
+    neueNummer(nr, psgKan, psgInd, gefunden, neuSatzNr, core::SatzartPSG, titel, "SiGe-Plannummer eingeben",
+               vorschlag);
+}
+
+void NeueSpArNummer(std::string& nr, int16_t psaKan, int32_t& psaInd, int16_t& gefunden, int32_t& neuSatzNr)
+{
+    gefunden = 0;
+    neuSatzNr = 0;
+    std::string vorschlag = addon::QPTrim(nr).empty() ? std::string() : project::detail::Sequence(nr, 10);
+    neueNummer(nr, psaKan, psaInd, gefunden, neuSatzNr, core::SatzartPSA, "", "Neue Nummer eingeben", vorschlag);
+}
+
+// ------------------------------------------------------------- pick lists
+
+void SGNummerSuchen(int16_t psgKan, int32_t psgInd, int32_t& zeile, bool& ok)
+{
+    if (psgInd <= 20)
+        return;
+    auto zeilen = listeLesen(psgKan, kPSGLaenge, 21, psgInd, 12, true);
+    ok = project::PrjAuswahl("SiGe-Nummer suchen", "Nummer", "Leistung/Gewerk", zeilen, zeile);
+}
+
+void SpArNummerSuchen(int16_t psaKan, int32_t psaInd, int32_t& zeile, bool& ok)
+{
+    if (psaInd <= 20)
+        return;
+    auto zeilen = listeLesen(psaKan, kPSALaenge, 21, psaInd, 12, true);
+    ok = project::PrjAuswahl("SpAr-Nummer suchen", "Nummer", "Anlage / Bauteil", zeilen, zeile);
+}
+
+void GewerkSuchen(int16_t gwKan, int32_t gwInd, int32_t& index, std::string& gwNr, bool& ok)
+{
+    if (gwInd < 2)
+        return;
+    auto zeilen = listeLesen(gwKan, kGWLaenge, 2, gwInd, 10, false);
+    int32_t zeile = index;
+    ok = project::PrjAuswahl("Gewerknummer suchen", "Nr", "Bezeichnung", zeilen, zeile);
+    if (ok) {
+        index = zeile;
+        gwNr = zeilen[std::size_t(zeile) - 1].first;
+    }
+}
+
+// ---------------------------------------------------------- text copying
+
+void CopyPSGTexte(std::string& satz, int16_t psgKan, int32_t zielSatzNr, int16_t psfKan, int32_t& psfInd,
+                  int32_t taskId)
+{
+    satz.resize(std::size_t(kPSGLaenge), '\0');
+    const std::string ziel = SatzLesen(psgKan, zielSatzNr, kPSGLaenge);
+    const std::string quellNr = base::fromAnsi(satz.substr(0, 10));
+    satz.replace(0, 10, ziel, 0, 10);
+    const std::string zielNr = base::fromAnsi(satz.substr(0, 10));
+    putI32(satz, 169, taskId);
+    static constexpr std::pair<std::size_t, const char*> kKetten[] = {
+        {99, "T"}, {103, "L"}, {107, "R"}, {111, "P"}, {115, "A"}};
+    for (const auto& [offset, art] : kKetten) {
+        int32_t anker = getI32(satz, offset);
+        std::string buchstabe = art;
+        core::DB_FolgedatenCopy(anker, kTextBlock, buchstabe, kMaxKopieBloecke, quellNr, psfKan, psfInd, zielNr,
+                                psfKan, psfInd);
+        putI32(satz, offset, anker);
+    }
+    SatzSchreiben(psgKan, zielSatzNr, kPSGLaenge, satz);
+}
+
+void CopyPSATexte(std::string& satz, int16_t psaKan, int32_t zielSatzNr, int16_t psfKan, int32_t& psfInd)
+{
+    satz.resize(std::size_t(kPSALaenge), '\0');
+    const std::string ziel = SatzLesen(psaKan, zielSatzNr, kPSALaenge);
+    const std::string quellNr = base::fromAnsi(satz.substr(0, 10));
+    satz.replace(0, 10, ziel, 0, 10);
+    const std::string zielNr = base::fromAnsi(satz.substr(0, 10));
+    static constexpr std::pair<std::size_t, const char*> kKetten[] = {
+        {55, "t"}, {59, "h"}, {63, "G"}, {67, "S"}, {71, "p"}, {75, "l"}, {79, "H"}};
+    for (const auto& [offset, art] : kKetten) {
+        int32_t anker = getI32(satz, offset);
+        if (anker <= 0)
+            continue;
+        std::string buchstabe = art;
+        core::DB_FolgedatenCopy(anker, kTextBlock, buchstabe, kMaxKopieBloecke, quellNr, psfKan, psfInd, zielNr,
+                                psfKan, psfInd);
+        putI32(satz, offset, anker);
+    }
+    SatzSchreiben(psaKan, zielSatzNr, kPSALaenge, satz);
+}
+
+// ------------------------------------------------------------ empty hooks
+
+void LeerSub0() {}
+void LeerSub2(const base::Variant&, const base::Variant&) {}
+void LeerSub3(const std::string&, int16_t, int16_t&) {}
+void LeerSub6(int16_t, const std::string&, int16_t, int16_t, int16_t, std::string&) {}
+void LeerSub8(const base::Variant&, const base::Variant&, const base::Variant&, const base::Variant&,
+              const base::Variant&, const base::Variant&, const base::Variant&, const base::Variant&)
+{
+}
+std::string LeerString2(const std::string&, core::SatzDaten) { return {}; }
+std::string LeerString3(core::SatzDaten, int16_t, int32_t) { return {}; }
+
+} // namespace modSG01

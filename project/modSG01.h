@@ -1,0 +1,145 @@
+// modSG01: the plan helpers that the plan editor, the position and
+// later-works windows, the trades and the plan printing share: general
+// project data and change log in the plan header, numbering of new
+// positions and later-works records, the pick lists, trade lookup, copying
+// a record's text chains, and the empty hooks that other subsystems call.
+//
+// Every routine works on channels that its caller opened through the
+// record-file engine; file errors of the engine reach the caller.
+#pragma once
+
+#include "core/SatzFeld.h"
+#include "platform/base/Variant.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace forms {
+class Form;
+}
+
+namespace modSG01 {
+
+// ---------------------------------------------------- general project data
+// AllgProjDaten(1 To 30): the general project data as texts (index 0 unused).
+//   1, 2   project designation lines     (record 2, 139 / 182)
+//   3      linked bill-of-quantities file (chain at record 3, 111)
+//   4..6   client lines 1-3               (record 2, 10 / 53 / 96)
+//   7, 8   client lines 4, 5              (record 4, 1 / 44)
+//   9      client's picture file          (chain at record 4, 216)
+//   10, 11 planning coordinator 1, 2      (record 3, 1 / 44)
+//   12..14 planning coordinator 3-5       (record 4, 87 / 130 / 173)
+//   15     planning coordinator's picture (chain at record 4, 220)
+//   16..20 site coordinator 1-5           (record 5, 1 ... 173)
+//   21     site coordinator's picture     (chain at record 5, 216)
+//   22, 23 plan title lines               (record 6, 1 / 44)
+//   24, 25 hint lines                     (record 6, 87 / 130)
+//   26     plan date: the day number as text ("0" = none)
+//   27     plan number                    (record 3, 87, 20 characters)
+//   28     plan graphic's path            (chain at record 6, 177)
+//   29, 30 empty
+extern std::vector<std::string> AllgProjDaten;
+
+// Modus 1: AllgProjDaten (and daten) := the fields of the open plan; the
+// path chains are read from the block file (psfKan). Modus 2: writes daten
+// (elements 1 to 28) back: the text fields cut to their widths, the paths
+// as chains (blocks of the old chain reused, an empty path gives chain
+// start 0), element 26 as a day number (an empty or non-numeric text
+// gives 0). psfInd: the block file's last block, updated. Other modes do
+// nothing.
+void AllgProjDatenGetPut(int16_t Modus, int16_t psgKan, int16_t psfKan, int32_t& psfInd,
+                         std::vector<std::string>& daten);
+
+// ------------------------------------------------------------- change log
+// One change-log entry: 88 bytes in one block of the chain of kind "C":
+//   offset width
+//   0      4     day number
+//   4      20    editor
+//   24     60    note
+//   84     4     start of the extended-note chain (0 = none)
+struct AendProtEintrag {
+    int32_t Datum = 0;
+    std::string Bearbeiter;   // at most 20 characters
+    std::string Notiz;        // at most 60 characters
+    int32_t ErwNotizStart = 0;
+};
+inline constexpr int16_t AendProtMax = 300;
+inline constexpr int16_t AendProtSatzLaenge = 88;
+
+// Modus 1: reads the chain that starts at Starts[1] into Eintraege(1 To 300)
+// and its blocks into Starts; Anzahl = entries read (0 for start 0 or 1).
+// Modus 2: writes Eintraege 1..Anzahl as the chain, reusing the blocks in
+// Starts, and leaves the chain start in Starts[1] (0 when Anzahl is 0);
+// the caller stores it in the plan header (record 2, position 238).
+void AendProtGetPut(int16_t Modus, int16_t psfKan, int32_t& psfInd, std::vector<AendProtEintrag>& Eintraege,
+                    std::vector<int32_t>& Starts, int16_t& Anzahl);
+
+// Reads the change log of the open plan: the chain start from the plan
+// header, then AendProtGetPut mode 1.
+int16_t AendProtLaden(int16_t psgKan, int16_t psfKan, int32_t& psfInd, std::vector<AendProtEintrag>& Eintraege,
+                      std::vector<int32_t>& Starts);
+
+// ------------------------------------------------------------------ trades
+// The record number of trade gwNr in the trades file (.PGW) behind gwKan,
+// or 0 after the message "Gewerknummer ´<nr>´ nicht gefunden !" (title
+// "Achtung", critical).
+int32_t GetGWSatzNr(const std::string& gwNr, int16_t gwKan, int32_t gwInd);
+
+// --------------------------------------------------------------- numbering
+// Asks for the number of a new position (see the file comment of the
+// implementation for the steps). nr: in the number to follow, out the
+// number entered ("" when none). gefunden: -1 when the number exists.
+// neuSatzNr: the new record's number (0 when none was inserted).
+void NeueSGNummer(std::string& nr, int16_t psgKan, int32_t& psgInd, int16_t& gefunden, int32_t& neuSatzNr,
+                  const std::string& titel);
+// The same for a later-works record in .PSA (record kind 170, label "Neue
+// Nummer eingeben", no title, the proposal not tested).
+void NeueSpArNummer(std::string& nr, int16_t psaKan, int32_t& psaInd, int16_t& gefunden, int32_t& neuSatzNr);
+
+// ------------------------------------------------------------- pick lists
+// Pick list over the positions 21..psgInd; zeile in: preselected grid row,
+// out: the chosen row (record - 20). Nothing is shown, and nothing changes,
+// when the plan has no positions.
+void SGNummerSuchen(int16_t psgKan, int32_t psgInd, int32_t& zeile, bool& ok);
+// The same over the later-works records of .PSA.
+void SpArNummerSuchen(int16_t psaKan, int32_t psaInd, int32_t& zeile, bool& ok);
+// Pick list over the trades 2..gwInd; index = record - 1; gwNr the chosen
+// trade's number as listed (10 characters, trailing blanks kept).
+void GewerkSuchen(int16_t gwKan, int32_t gwInd, int32_t& index, std::string& gwNr, bool& ok);
+
+// ---------------------------------------------------------- text copying
+// satz: a plan record (256 bytes). Takes the number of target record
+// zielSatzNr, sets the task ID, copies the chains T, L, R, P, A into new
+// blocks of the block file and writes satz as the target record.
+void CopyPSGTexte(std::string& satz, int16_t psgKan, int32_t zielSatzNr, int16_t psfKan, int32_t& psfInd,
+                  int32_t taskId = 0);
+// satz: a later-works record (128 bytes). Takes the target record's number,
+// copies the seven chains (t h G S p l H) with a start above 0 and writes
+// satz as the target record.
+void CopyPSATexte(std::string& satz, int16_t psaKan, int32_t zielSatzNr, int16_t psfKan, int32_t& psfInd);
+
+// ---------------------------------------------------------------- grid
+// True when row of the grid is hidden; the grid's current row stays row.
+template <class Grid>
+bool IsSSRowHidden(Grid& ss, int32_t row)
+{
+    ss.setRow(row);
+    return ss.RowHidden();
+}
+
+// ------------------------------------------------------------ empty hooks
+// Hooks that the shared bill-of-quantities, export and import code calls;
+// in this program they do nothing and leave every argument as it is.
+void LeerSub0();
+void LeerSub2(const base::Variant& a, const base::Variant& b);
+void LeerSub3(const std::string& text, int16_t nummer, int16_t& flag);
+void LeerSub6(int16_t a, const std::string& b, int16_t c, int16_t d, int16_t e, std::string& suchText);
+void LeerSub8(const base::Variant& a1, const base::Variant& a2, const base::Variant& a3, const base::Variant& a4,
+              const base::Variant& a5, const base::Variant& a6, const base::Variant& a7, const base::Variant& a8);
+std::string LeerString2(const std::string& text, core::SatzDaten lvSatz);
+std::string LeerString3(core::SatzDaten lvSatz, int16_t kanal, int32_t letzterBlock);
+// A host bill-of-quantities window; nothing in this program sets it.
+extern forms::Form* gLVFrm;
+
+} // namespace modSG01

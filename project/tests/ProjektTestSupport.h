@@ -1,0 +1,117 @@
+// Shared by the project tests: a temporary project and master-data folder
+// per test, a fixed clock, the settings globals pointing there, the forms
+// test backend for dialogs, and raw byte access to files so that results are
+// judged from the files themselves.
+#pragma once
+
+#include "core/DBKanal.h"
+#include "core/DB_Datei.h"
+#include "core/Settings.h"
+#include "platform/base/Clock.h"
+#include "platform/files/FileNumbers.h"
+#include "platform/forms/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace projekttest {
+
+// 15.06.2026 as an OLE date; day number 16967 (days since 1.1.1980).
+inline constexpr double kHeuteOle = 46188.0;
+inline constexpr int32_t kHeute = 16967;
+
+class ProjektTest : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::temp_directory_path() /
+              ("project_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+               std::to_string(::getpid()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "Projekte");
+        std::filesystem::create_directories(dir / "Stammdaten");
+        base::setFixedClock(kHeuteOle + 0.5);
+        savedPrj = core::glPrjPf;
+        savedStm = core::glStmPf;
+        savedUsr = core::glUsr;
+        core::glPrjPf = (dir / "Projekte").string() + "/";
+        core::glStmPf = (dir / "Stammdaten").string() + "/";
+        core::glUsr = "TESTER";
+    }
+    void TearDown() override
+    {
+        for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+            if (core::DBKanal[k].Zugriffsart != 0) {
+                int16_t ch = k;
+                core::DB_Close(ch, false);
+            }
+        files::Close();
+        core::glPrjPf = savedPrj;
+        core::glStmPf = savedStm;
+        core::glUsr = savedUsr;
+        base::clearFixedClock();
+        std::filesystem::remove_all(dir);
+        forms::FormsTest::TearDown();
+    }
+
+    // Copies the built template SG_Default into the test's master-data folder.
+    void vorlageKopieren()
+    {
+        for (const char* ext : {".PSG", ".PSA", ".PGW", ".PSF", ".PLT"})
+            std::filesystem::copy_file(std::string(SG_DEFAULT_DIR) + "/SG_Default" + ext,
+                                       core::glStmPf + "SG_Default" + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::create_directories(core::glStmPf + "SG_Default.sgdocs");
+    }
+
+    int16_t oeffnen(const std::string& pfad, int16_t modus, int32_t& letzter)
+    {
+        std::string n = pfad;
+        int16_t ch = 0;
+        bool warOffen = false;
+        core::DB_Open(n, modus, ch, letzter, warOffen);
+        return ch;
+    }
+
+    static std::string lesen(const std::string& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static void schreiben(const std::string& p, const std::string& bytes)
+    {
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    static int32_t i32(const std::string& b, std::size_t off)
+    {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<uint8_t>(b.at(off + i));
+        return static_cast<int32_t>(v);
+    }
+    static int16_t i16(const std::string& b, std::size_t off)
+    {
+        return static_cast<int16_t>(static_cast<uint8_t>(b.at(off)) | (static_cast<uint8_t>(b.at(off + 1)) << 8));
+    }
+    static std::string le32(int32_t v)
+    {
+        std::string s(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+        return s;
+    }
+
+    std::string prj(const std::string& name) const { return core::glPrjPf + name; }
+
+    std::filesystem::path dir;
+    std::string savedPrj, savedStm, savedUsr;
+};
+
+} // namespace projekttest

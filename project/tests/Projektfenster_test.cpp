@@ -1,0 +1,181 @@
+#include "project/SGFirstFrm.h"
+#include "project/SGPrjVWFrm.h"
+#include "project/frmNeuesProjekt.h"
+
+#include "project/Projektdateien.h"
+#include "ProjektTestSupport.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjektfensterTest : public projekttest::ProjektTest {};
+
+// ------------------------------------------------------------ new project
+
+TEST_F(ProjektfensterTest, NewProjectDialogGivesFolderAndName)
+{
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [this](project::frmNeuesProjekt& f) {
+        EXPECT_EQ(f.L1(1).Caption(), core::glPrjPf);
+        ui.type(f.E1, "Wohnanlage Süd");
+        ui.press(f.E1, forms::vbKeyReturn);
+    });
+    project::frmNeuesProjekt dlg;
+    dlg.Show(forms::vbModal);
+    EXPECT_TRUE(dlg.ok());
+    EXPECT_EQ(dlg.E1.Text(), "Wohnanlage Süd");
+    EXPECT_EQ(dlg.L1(1).Caption().back(), '/');
+    forms::Unload(dlg);
+}
+
+TEST_F(ProjektfensterTest, NewProjectDialogRefusesNamesThatAreNoFileName)
+{
+    for (const char* name : {"../../etc/Bau", "Bau/1", "..", "Bau*"}) {
+        SCOPED_TRACE(name);
+        ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [this, name](project::frmNeuesProjekt& f) {
+            ui.type(f.E1, name);
+            ui.click(f.Cmd(0));
+            EXPECT_TRUE(f.Visible());  // still open after the message
+            EXPECT_FALSE(f.ok());
+            ui.click(f.Cmd(1));
+        });
+        ui.answerMsgBox(forms::vbOK, "ist nicht zulässig");
+        project::frmNeuesProjekt dlg;
+        dlg.Show(forms::vbModal);
+        EXPECT_FALSE(dlg.ok());
+        forms::Unload(dlg);
+    }
+}
+
+TEST_F(ProjektfensterTest, NewProjectDialogTakesAnotherFolder)
+{
+    const std::string anders = (dir / "Andere").string();
+    fs::create_directories(anders);
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [this](project::frmNeuesProjekt& f) {
+        ui.click(f.CmdOrdner);
+        ui.type(f.E1, "Bau");
+        ui.click(f.Cmd(0));
+    });
+    ui.answerFile(forms::DialogKind::Folder, anders);
+    project::frmNeuesProjekt dlg;
+    dlg.Show(forms::vbModal);
+    EXPECT_TRUE(dlg.ok());
+    EXPECT_EQ(dlg.L1(1).Caption(), anders + "/");
+    forms::Unload(dlg);
+}
+
+// ------------------------------------------------------- start assistant
+
+TEST_F(ProjektfensterTest, StartAssistantReportsTheChosenWay)
+{
+    const struct {
+        int16_t aktion;
+        int16_t option;   // -1: cancel with Escape
+        bool weiter;
+        int16_t fall;
+        const char* caption0;
+    } faelle[] = {
+        {1, 0, true, 1, "SiGe-Plan aus einer Vorlage erstellen"},
+        {1, 1, true, 2, "SiGe-Plan aus einer Vorlage erstellen"},
+        {2, 2, true, 3, "Unterlage aus einer Vorlage erstellen"},
+        {1, -1, false, 1, "SiGe-Plan aus einer Vorlage erstellen"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.option);
+        ui.onShow<project::SGFirstFrm>("SGFirstFrm", [this, &f](project::SGFirstFrm& s) {
+            EXPECT_EQ(s.Caption(), "Startassistent");
+            EXPECT_EQ(s.Opt(0).Caption(), f.caption0);
+            if (f.option < 0) {
+                ui.press(s, forms::vbKeyEscape);
+                return;
+            }
+            ui.click(s.Opt(f.option));
+            ui.click(s.Cmd(0));
+        });
+        project::SGFirstFrm s;
+        s.Aktion = f.aktion;
+        s.Show(forms::vbModal);
+        EXPECT_EQ(s.Weiter, f.weiter);
+        EXPECT_EQ(s.Fall, f.fall);
+        forms::Unload(s);
+    }
+}
+
+// ---------------------------------------------------------- project window
+
+class PrjVWTest : public projekttest::ProjektTest {
+protected:
+    void SetUp() override
+    {
+        ProjektTest::SetUp();
+        vorlageKopieren();
+        for (const char* n : {"Bau2", "Alpha"})
+            ASSERT_TRUE(project::PrjAusVorlageAnlegen(core::glStmPf + "SG_Default", prj(n), "TESTER"));
+        schreiben(prj("Kurz.PSG"), std::string(100, '\0'));  // no plan file: not listed
+        project::setOpenProjektLink([this](const std::string& p) { geoeffnet = p; });
+        frm.ProjName = prj("Bau2");
+        frm.Show();
+    }
+    void TearDown() override
+    {
+        project::setOpenProjektLink({});
+        if (frm.isLoaded())
+            forms::Unload(frm);
+        ProjektTest::TearDown();
+    }
+    project::SGPrjVWFrm frm;
+    std::string geoeffnet;
+};
+
+TEST_F(PrjVWTest, ListsThePlansAndOpensTheChosenOne)
+{
+    EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2"}));
+    EXPECT_EQ(frm.Lst.ListIndex(), 1);  // the current project
+    ui.select(frm.Lst, 0);
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Oeffnen));
+    EXPECT_EQ(geoeffnet, prj("Alpha"));
+    EXPECT_FALSE(frm.isLoaded());
+}
+
+TEST_F(PrjVWTest, CopyAndRenameTakeOnlyNewValidNames)
+{
+    const std::string plan = lesen(prj("Bau2.PSG"));
+    ui.answerInputBox("Bau3");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Kopieren));
+    EXPECT_EQ(lesen(prj("Bau3.PSG")), plan);
+    EXPECT_TRUE(fs::is_directory(prj("Bau3.sgdocs")));
+
+    // An existing name and a name with a path are refused; nothing changes.
+    ui.answerInputBox("Alpha");
+    ui.answerMsgBox(forms::vbOK, "bereits vorhanden");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Umbenennen));
+    ui.answerInputBox("../Weg");
+    ui.answerMsgBox(forms::vbOK, "nicht zulässig");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Umbenennen));
+    EXPECT_FALSE(fs::exists(dir / "Weg.PSG"));
+    EXPECT_TRUE(fs::exists(prj("Bau3.PSG")));
+
+    ui.answerInputBox("Bau4");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Umbenennen));
+    EXPECT_FALSE(fs::exists(prj("Bau3.PSG")));
+    EXPECT_EQ(lesen(prj("Bau4.PSG")), plan);
+    EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2", "Bau4"}));
+    EXPECT_EQ(frm.Lst.Text(), "Bau4");
+}
+
+TEST_F(PrjVWTest, DeleteAsksFirst)
+{
+    ui.select(frm.Lst, 0);
+    ui.answerMsgBox(forms::vbNo, "Alpha");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Loeschen));
+    EXPECT_TRUE(fs::exists(prj("Alpha.PSG")));
+    ui.answerMsgBox(forms::vbYes, "Alpha");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Loeschen));
+    EXPECT_TRUE(project::PrjDateienVorhanden(prj("Alpha")).empty());
+    EXPECT_FALSE(fs::exists(prj("Alpha.sgdocs")));
+    EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Bau2"}));
+}
+
+} // namespace
