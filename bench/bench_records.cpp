@@ -244,18 +244,25 @@ void BM_DB_MoveRecords(benchmark::State& state)
 
 // ---- block chains -------------------------------------------------------------------
 
+// Makes a fresh text file at path and opens it for block chains.
+int16_t openChainFile(const std::string& path, int32_t& last, bool& wasOpen)
+{
+    std::filesystem::remove(path);
+    int16_t ch = 0;
+    std::vector<std::string> d(1);
+    std::vector<int32_t> b(2);
+    int16_t c = 0;
+    core::DB_Folgedaten(0, path, 107, "T", "", ch, last, d, b, c, wasOpen);
+    return ch;
+}
+
 void BM_DB_ChainWrite(benchmark::State& state)
 {
     std::string text(std::size_t(state.range(0)), 'x');
     std::string path = folder() + "/chain" + std::to_string(state.range(0)) + ".PSF";
-    std::filesystem::remove(path);
-    int16_t ch = 0;
     int32_t last = 0;
     bool wo = false;
-    std::vector<std::string> d(1);
-    std::vector<int32_t> b(2);
-    int16_t c = 0;
-    core::DB_Folgedaten(0, path, 107, "T", "", ch, last, d, b, c, wo);
+    int16_t ch = openChainFile(path, last, wo);
     std::vector<int32_t> blocks(10002, 0);
     for (auto _ : state) {
         std::fill(blocks.begin(), blocks.end(), 0);  // a new chain each time
@@ -270,14 +277,9 @@ void BM_DB_ChainRead(benchmark::State& state)
 {
     std::string text(std::size_t(state.range(0)), 'x');
     std::string path = folder() + "/chainr" + std::to_string(state.range(0)) + ".PSF";
-    std::filesystem::remove(path);
-    int16_t ch = 0;
     int32_t last = 0;
     bool wo = false;
-    std::vector<std::string> d(1);
-    std::vector<int32_t> b(2);
-    int16_t c = 0;
-    core::DB_Folgedaten(0, path, 107, "T", "", ch, last, d, b, c, wo);
+    int16_t ch = openChainFile(path, last, wo);
     std::vector<int32_t> blocks(2002, 0);
     std::string t = text;
     core::DB_FolgeText(2, 117, "T", "", ch, last, blocks, t, 32);

@@ -3,6 +3,8 @@
 
 #include "project/PSGKopf.h"
 
+#include "project/ProjektOeffnen_p.h"
+
 #include "core/DB_Datei.h"
 #include "core/EngineDialogs.h"
 #include "core/MainWindowLink.h"
@@ -73,17 +75,8 @@ bool SGAendProtFrm::Form_Open()
 {
     if (core::AktProjekt.empty())
         return false;
-    std::string psg = core::AktProjekt + ".PSG";
-    std::string psf = core::AktProjekt + ".PSF";
-    core::DB_Open(psg, core::DBZugriffRandom, psgKan_, psgInd_, psgOffen_);
-    if (psgKan_ != 0)
-        core::DB_Open(psf, core::DBZugriffBinaer, psfKan_, psfInd_, psfOffen_);
-    if (psgKan_ == 0 || psfKan_ == 0) {
-        // DB_Open has shown the failure; nothing is shown.
-        core::DB_Close(psgKan_, psgOffen_);
-        core::DB_Close(psfKan_, psfOffen_);
-        return false;
-    }
+    if (!project::detail::PsgPsfOeffnen(psgKan_, psgInd_, psgOffen_, psfKan_, psfInd_, psfOffen_))
+        return false;  // DB_Open has shown the failure
     forms::Load(*this);
     std::vector<modSG01::AendProtEintrag> alle;
     int16_t n = modSG01::AendProtLaden(psgKan_, psfKan_, psfInd_, alle, starts_);

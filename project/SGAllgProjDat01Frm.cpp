@@ -3,6 +3,8 @@
 
 #include "project/modSG01.h"
 
+#include "project/ProjektOeffnen_p.h"
+
 #include "core/DB_Datei.h"
 #include "core/MainWindowLink.h"
 #include "core/ValueHelpers.h"
@@ -61,17 +63,8 @@ bool SGAllgProjDat01Frm::Form_Open()
 {
     if (core::AktProjekt.empty())
         return false;
-    std::string psg = core::AktProjekt + ".PSG";
-    std::string psf = core::AktProjekt + ".PSF";
-    core::DB_Open(psg, core::DBZugriffRandom, psgKan_, psgInd_, psgOffen_);
-    if (psgKan_ != 0)
-        core::DB_Open(psf, core::DBZugriffBinaer, psfKan_, psfInd_, psfOffen_);
-    if (psgKan_ == 0 || psfKan_ == 0) {
-        // DB_Open has shown the failure; nothing else is opened or shown.
-        core::DB_Close(psgKan_, psgOffen_);
-        core::DB_Close(psfKan_, psfOffen_);
-        return false;
-    }
+    if (!project::detail::PsgPsfOeffnen(psgKan_, psgInd_, psgOffen_, psfKan_, psfInd_, psfOffen_))
+        return false;  // DB_Open has shown the failure
     forms::Load(*this);
     std::vector<std::string> daten;
     modSG01::AllgProjDatenGetPut(1, psgKan_, psfKan_, psfInd_, daten);

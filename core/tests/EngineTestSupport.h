@@ -9,6 +9,8 @@
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/base/testing/Bytes.h"
+#include "platform/base/testing/TempFolder.h"
 #include "platform/files/FileNumbers.h"
 
 #include <gtest/gtest.h>
@@ -75,12 +77,6 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("engine_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         base::setFixedClock(46022.5);
         core::setEngineDialogs(&dialogs);
         core::glUsr = "TESTER";
@@ -95,46 +91,16 @@ protected:
         files::Close();
         core::setEngineDialogs(nullptr);
         base::clearFixedClock();
-        std::filesystem::remove_all(dir);
     }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
-    static std::string readFile(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void writeFile(const std::string& p, const std::string& bytes)
-    {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    static int32_t i32(const std::string& b, std::size_t off)
-    {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(b.at(off + i));
-        return static_cast<int32_t>(v);
-    }
-    static int16_t i16(const std::string& b, std::size_t off)
-    {
-        return static_cast<int16_t>(static_cast<uint8_t>(b.at(off)) | (static_cast<uint8_t>(b.at(off + 1)) << 8));
-    }
-    static std::string le32(int32_t v)
-    {
-        std::string s(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-        return s;
-    }
-    static std::string le16(int16_t v)
-    {
-        std::string s(2, '\0');
-        s[0] = static_cast<char>(static_cast<uint16_t>(v) & 0xFF);
-        s[1] = static_cast<char>(static_cast<uint16_t>(v) >> 8);
-        return s;
-    }
+    static std::string readFile(const std::string& p) { return base::test::readFile(p); }
+    static void writeFile(const std::string& p, const std::string& bytes) { base::test::writeFile(p, bytes); }
+    static int32_t i32(const std::string& b, std::size_t off) { return base::test::i32(b, off); }
+    static int16_t i16(const std::string& b, std::size_t off) { return base::test::i16(b, off); }
+    static std::string le32(int32_t v) { return base::test::le32(v); }
+    static std::string le16(int16_t v) { return base::test::le16(v); }
     // A record file made byte by byte: header (last record, F, version 400,
     // L) in record 1, zero header block, then the given records.
     static std::string makeFile(int32_t F, int16_t L, const std::vector<std::string>& records)
@@ -163,7 +129,8 @@ protected:
         return ch;
     }
 
-    std::filesystem::path dir;
+    base::test::TempFolder temp{"engine"};
+    std::filesystem::path dir{temp.path()};
     ScriptedDialogs dialogs;
 };
 

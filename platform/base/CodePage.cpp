@@ -1,6 +1,8 @@
 // Code page tables (0x80-0xFF) and UTF-8 conversion.
 #include "platform/base/CodePage.h"
 
+#include "platform/base/Utf8_p.h"
+
 #include <array>
 #include <atomic>
 #include <unordered_map>
@@ -75,25 +77,6 @@ const std::unordered_map<char32_t, unsigned char>& reverseOf(CodePage cp)
     return r1252;
 }
 
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 } // namespace
 
 CodePage ansiCodePage() { return g_codePage.load(); }
@@ -121,7 +104,7 @@ std::string fromAnsi(std::string_view ansi, CodePage cp)
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 4);
     for (unsigned char c : ansi)
-        appendUtf8(out, ansiToUnicode(c, cp));
+        detail::appendUtf8(out, ansiToUnicode(c, cp));
     return out;
 }
 
@@ -129,23 +112,10 @@ std::string toAnsi(std::string_view s, CodePage cp)
 {
     std::string out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        char32_t code = 0;
-        size_t len = 0;
-        if (c < 0x80) { code = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { code = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { code = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { code = c & 0x07; len = 4; }
-        bool ok = len > 0 && i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k) {
-            unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xC0) != 0x80) ok = false;
-            else code = (code << 6) | (cc & 0x3F);
-        }
-        if (!ok) { out += '?'; ++i; continue; }
-        int b = unicodeToAnsi(code, cp);
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t len = 0;
+        const char32_t code = detail::decodeAt(s, i, len);
+        const int b = unicodeToAnsi(code, cp);
         out += b < 0 ? '?' : static_cast<char>(b);
         i += len;
     }

@@ -354,24 +354,10 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
     return fromCodePoints(out);
 }
 
-std::string UCase(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::size_t len;
-        const char32_t cp = decodeAt(s, i, len);
-        if (cp == U'\uFFFD' && len == 1)
-            out += s[i]; // keep a malformed byte as it is
-        else
-            appendUtf8(out, toUpperCp(cp));
-        i += len;
-    }
-    return out;
-}
+namespace {
 
-std::string LCase(std::string_view s)
+// Maps every character through map; a malformed byte is kept as it is.
+std::string mapCase(std::string_view s, char32_t (*map)(char32_t))
 {
     std::string out;
     out.reserve(s.size());
@@ -382,11 +368,17 @@ std::string LCase(std::string_view s)
         if (cp == U'\uFFFD' && len == 1)
             out += s[i];
         else
-            appendUtf8(out, toLowerCp(cp));
+            appendUtf8(out, map(cp));
         i += len;
     }
     return out;
 }
+
+} // namespace
+
+std::string UCase(std::string_view s) { return mapCase(s, toUpperCp); }
+
+std::string LCase(std::string_view s) { return mapCase(s, toLowerCp); }
 
 std::string LTrim(std::string_view s)
 {

@@ -340,45 +340,38 @@ void TestBackend::dblClick(Control& c) {
     input::dblClick(c);
 }
 
+// Types one key into the text of an edit control: Backspace takes the
+// selection or the character before the caret, other keys replace the
+// selection. Return types a line break only where returnBreaks is set. A key
+// that would make the text longer than maxLength (0: no limit) changes
+// nothing and gives false, for the caller to beep.
+static bool typeIntoText(Control& c, const std::string& text, std::int32_t start, std::int32_t len,
+                         std::int16_t ch, bool returnBreaks, std::int32_t maxLength) {
+    std::size_t a = byteOffset(text, start), b = byteOffset(text, start + len);
+    if (ch == vbKeyBack) {
+        if (len == 0) {
+            if (start == 0) return true;
+            a = byteOffset(text, start - 1);
+            --start;
+        }
+        input::textEdited(c, text.substr(0, a) + text.substr(b), start);
+        return true;
+    }
+    if (ch < 32 && !(ch == vbKeyReturn && returnBreaks)) return true;
+    std::string piece = ch == vbKeyReturn ? std::string("\r\n") : input::textOfKeyAscii(ch);
+    if (maxLength > 0 && charCount(text) - len + charCount(piece) > maxLength) return false;
+    input::textEdited(c, text.substr(0, a) + piece + text.substr(b), start + charCount(piece));
+    return true;
+}
+
 void TestBackend::typeChar(Control& c, std::int16_t ch) {
     if (auto* t = dynamic_cast<TextBox*>(&c)) {
         if (t->Locked()) return;
-        std::string text = t->Text();
-        std::int32_t start = t->SelStart(), len = t->SelLength();
-        std::size_t a = byteOffset(text, start), b = byteOffset(text, start + len);
-        if (ch == vbKeyBack) {
-            if (len == 0) {
-                if (start == 0) return;
-                a = byteOffset(text, start - 1);
-                --start;
-            }
-            input::textEdited(*t, text.substr(0, a) + text.substr(b), start);
-            return;
-        }
-        if (ch < 32 && !(ch == vbKeyReturn && t->MultiLine())) return;
-        std::string piece = ch == vbKeyReturn ? std::string("\r\n") : input::textOfKeyAscii(ch);
-        if (t->MaxLength() > 0 && charCount(text) - len + charCount(piece) > t->MaxLength()) {
+        if (!typeIntoText(*t, t->Text(), t->SelStart(), t->SelLength(), ch, t->MultiLine(), t->MaxLength()))
             beep();
-            return;
-        }
-        input::textEdited(*t, text.substr(0, a) + piece + text.substr(b), start + charCount(piece));
     } else if (auto* cb = dynamic_cast<ComboBox*>(&c)) {
         if (cb->Style() == 2 || cb->Locked()) return;
-        std::string text = cb->Text();
-        std::int32_t start = cb->SelStart(), len = cb->SelLength();
-        std::size_t a = byteOffset(text, start), b = byteOffset(text, start + len);
-        if (ch == vbKeyBack) {
-            if (len == 0) {
-                if (start == 0) return;
-                a = byteOffset(text, start - 1);
-                --start;
-            }
-            input::textEdited(*cb, text.substr(0, a) + text.substr(b), start);
-            return;
-        }
-        if (ch < 32) return;
-        std::string piece = input::textOfKeyAscii(ch);
-        input::textEdited(*cb, text.substr(0, a) + piece + text.substr(b), start + charCount(piece));
+        typeIntoText(*cb, cb->Text(), cb->SelStart(), cb->SelLength(), ch, false, 0);
     }
 }
 

@@ -378,7 +378,11 @@ void createKey(Hive hive, std::string_view path)
     });
 }
 
-bool deleteKey(Hive hive, std::string_view path)
+namespace {
+
+// Removes the key at path from its parent; a key with subkeys only when
+// withSubkeys is set.
+bool removeKey(Hive hive, std::string_view path, bool withSubkeys)
 {
     auto parts = keyParts(path);
     if (parts.empty())
@@ -388,7 +392,7 @@ bool deleteKey(Hive hive, std::string_view path)
         std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
         KeyNode* parent = const_cast<KeyNode*>(find(root, parentParts));
         KeyNode* key = parent ? parent->child(parts.back()) : nullptr;
-        if (!key || !key->children.empty())
+        if (!key || (!withSubkeys && !key->children.empty()))
             return false;
         deleted = parent->removeChild(parts.back());
         return deleted;
@@ -396,20 +400,11 @@ bool deleteKey(Hive hive, std::string_view path)
     return deleted;
 }
 
-bool deleteTree(Hive hive, std::string_view path)
-{
-    auto parts = keyParts(path);
-    if (parts.empty())
-        return false;
-    bool deleted = false;
-    HiveAccess(hive).write([&](KeyNode& root) {
-        std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
-        KeyNode* parent = const_cast<KeyNode*>(find(root, parentParts));
-        deleted = parent && parent->removeChild(parts.back());
-        return deleted;
-    });
-    return deleted;
-}
+} // namespace
+
+bool deleteKey(Hive hive, std::string_view path) { return removeKey(hive, path, false); }
+
+bool deleteTree(Hive hive, std::string_view path) { return removeKey(hive, path, true); }
 
 std::optional<Value> getValue(Hive hive, std::string_view path, std::string_view name)
 {

@@ -8,6 +8,8 @@
 #include "core/DB_Datei.h"
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
+#include "platform/base/testing/Bytes.h"
+#include "platform/base/testing/TempFolder.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/forms/TestSupport.h"
 
@@ -29,11 +31,6 @@ class ProjektTest : public forms::FormsTest {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ("project_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-               std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "Projekte");
         std::filesystem::create_directories(dir / "Stammdaten");
         base::setFixedClock(kHeuteOle + 0.5);
@@ -56,7 +53,6 @@ protected:
         core::glStmPf = savedStm;
         core::glUsr = savedUsr;
         base::clearFixedClock();
-        std::filesystem::remove_all(dir);
         forms::FormsTest::TearDown();
     }
 
@@ -79,38 +75,16 @@ protected:
         return ch;
     }
 
-    static std::string lesen(const std::string& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void schreiben(const std::string& p, const std::string& bytes)
-    {
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    static int32_t i32(const std::string& b, std::size_t off)
-    {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = (v << 8) | static_cast<uint8_t>(b.at(off + i));
-        return static_cast<int32_t>(v);
-    }
-    static int16_t i16(const std::string& b, std::size_t off)
-    {
-        return static_cast<int16_t>(static_cast<uint8_t>(b.at(off)) | (static_cast<uint8_t>(b.at(off + 1)) << 8));
-    }
-    static std::string le32(int32_t v)
-    {
-        std::string s(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            s[i] = static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
-        return s;
-    }
+    static std::string lesen(const std::string& p) { return base::test::readFile(p); }
+    static void schreiben(const std::string& p, const std::string& bytes) { base::test::writeFile(p, bytes); }
+    static int32_t i32(const std::string& b, std::size_t off) { return base::test::i32(b, off); }
+    static int16_t i16(const std::string& b, std::size_t off) { return base::test::i16(b, off); }
+    static std::string le32(int32_t v) { return base::test::le32(v); }
 
     std::string prj(const std::string& name) const { return core::glPrjPf + name; }
 
-    std::filesystem::path dir;
+    base::test::TempFolder temp{"project"};
+    std::filesystem::path dir{temp.path()};
     std::string savedPrj, savedStm, savedUsr;
 };
 

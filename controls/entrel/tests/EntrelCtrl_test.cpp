@@ -4,6 +4,7 @@
 
 #include "controls/entrel/EntrelCtrl.h"
 #include "platform/base/Error.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,7 @@ struct ControlFixture {
     }
 };
 
-int errorNumber(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorNumber = &base::test::errorNumberOf;
 
 TEST(EntrelCtrl, InvalidValuesAreSetBackAndAnsweredWith380)
 {

@@ -1,6 +1,7 @@
 #include "platform/addon/Addon.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,13 @@ namespace fs = std::filesystem;
 // A fresh folder per test, removed afterwards.
 class AddonFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (fs::temp_directory_path() / "addon_test_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     void write(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(path(name), std::ios::binary) << bytes;
     }
-    fs::path dir_;
+    base::test::TempFolder temp_{"addon_test"};
+    fs::path dir_{temp_.path()};
 };
 
 std::string hex(std::string_view bytes)

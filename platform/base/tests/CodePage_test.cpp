@@ -21,6 +21,9 @@ TEST(CodePage, GermanTextAndUnmappableCharacters)
     EXPECT_EQ(base::toAnsi("Ж", CodePage::Windows1252), "?");
     EXPECT_EQ(base::toAnsi("Ж", CodePage::Windows1251), "\xC6");
     EXPECT_EQ(base::toAnsi("\xFF\xFE" "a", CodePage::Windows1252), "??a");  // malformed UTF-8
+    // Overlong forms and surrogates are malformed too: every byte becomes "?".
+    EXPECT_EQ(base::toAnsi("\xC0\xAF" "a", CodePage::Windows1252), "??a");
+    EXPECT_EQ(base::toAnsi("\xED\xA0\x80", CodePage::Windows1252), "???");
 }
 
 TEST(CodePage, KnownCharactersOfEachCodePageBothWays)

@@ -3,10 +3,10 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 namespace base::test {
@@ -19,16 +19,5 @@ public:
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 };
-
-// The runtime error number that f raises, or 0 when it raises none.
-inline int errorNumberOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace base::test

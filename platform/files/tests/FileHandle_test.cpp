@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "platform/base/Error.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <cerrno>
 
@@ -14,15 +15,7 @@ using files::test::TempDir;
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 std::string readAll(const FileHandle& f)
 {

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,7 @@ using files::test::TempDir;
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 class FileNumbers : public ::testing::Test {
 protected:

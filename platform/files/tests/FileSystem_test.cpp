@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -15,15 +16,7 @@ using files::test::TempDir;
 
 namespace {
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 std::vector<std::string> dirAll(const std::string& pattern, int attributes = vbNormal)
 {

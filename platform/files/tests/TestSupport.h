@@ -2,11 +2,10 @@
 // reads and writes, and a forked child process driven over pipes.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include "platform/base/testing/TempFolder.h"
+
 #include <functional>
-#include <iterator>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,44 +14,9 @@
 
 namespace files::test {
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "custra-files-XXXXXX").string();
-        char* made = ::mkdtemp(tmpl.data());
-        if (!made)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = made;
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-inline void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TempDir = base::test::TempFolder;
+using base::test::readFile;
+using base::test::writeFile;
 
 // A child process started by fork(). The child runs body with a reader of
 // the parent's messages and a writer back; its return value is its exit

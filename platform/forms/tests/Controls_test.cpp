@@ -4,6 +4,7 @@
 #include "platform/forms/TestSupport.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,7 @@ public:
     ProgressBar Prg{this, "Prg", {100, 3500, 3000, 255}};
 };
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 } // namespace
 

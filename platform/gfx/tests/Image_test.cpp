@@ -2,6 +2,8 @@
 #include "platform/gfx/Image.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/ErrorNumber.h"
+#include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,26 +15,11 @@ namespace {
 
 class ImageTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("gfx_image_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    base::test::TempFolder temp{"gfx_image"};
+    std::filesystem::path dir{temp.path()};
 };
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 TEST_F(ImageTest, PixelsInsideAndOutside)
 {

@@ -1,6 +1,7 @@
 #include "platform/ini/Profile.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,29 +16,14 @@ using namespace ini;
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using base::test::readFile;
+using base::test::writeFile;
 
 class Profile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "custra-ini-XXXXXX").string();
-        dir_ = ::mkdtemp(tmpl.data());
-        file_ = dir_ + "/Test.ini";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string dir_;
-    std::string file_;
+    base::test::TempFolder temp_{"custra-ini"};
+    std::string dir_ = temp_.path();
+    std::string file_ = dir_ + "/Test.ini";
 };
 
 // The fixture file in the ANSI code page ("Größe" is Gr\xF6\xDF" "e).

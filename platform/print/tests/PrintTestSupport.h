@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/ErrorNumber.h"
+#include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +19,9 @@ namespace print::testing {
 
 class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = std::filesystem::temp_directory_path() /
-              ("print_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string file(const std::string& name) const { return (dir / name).string(); }
-    std::filesystem::path dir;
+    base::test::TempFolder temp{"print"};
+    std::filesystem::path dir{temp.path()};
 };
 
 // Runs a command and returns what it wrote to stdout.
@@ -84,14 +78,6 @@ inline std::pair<double, double> pdfPageSize(const std::string& pdf, int page)
     return {w, h};
 }
 
-inline int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 } // namespace print::testing

@@ -1,6 +1,8 @@
 #include "platform/registry/Registry.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/base/testing/ErrorNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +19,14 @@ using namespace registry;
 
 namespace {
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using base::test::readFile;
+using base::test::writeFile;
 
 // Every test gets its own registry folder.
 class Registry : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "custra-registry-XXXXXX").string();
-        folder_ = ::mkdtemp(tmpl.data());
-        ::setenv("CUSTRA_REGISTRY_DIR", folder_.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        ::unsetenv("CUSTRA_REGISTRY_DIR");
-        std::filesystem::remove_all(folder_);
-    }
+    void SetUp() override { ::setenv("CUSTRA_REGISTRY_DIR", folder_.c_str(), 1); }
+    void TearDown() override { ::unsetenv("CUSTRA_REGISTRY_DIR"); }
     std::string hiveFile(Hive h) const { return folder_ + "/" + hiveName(h) + ".reg"; }
     // Puts text in place of the hive file as another program would (a new
     // file, so every cache must read it again).
@@ -52,18 +36,11 @@ protected:
         writeFile(tmp, text);
         std::filesystem::rename(tmp, hiveFile(h));
     }
-    std::string folder_;
+    base::test::TempFolder temp_{"custra-registry"};
+    std::string folder_ = temp_.path();
 };
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+inline constexpr auto errorOf = &base::test::errorNumberOf;
 
 const std::string Key = "Software\\ING. ZELM - Die Quillmarode GmbH\\Common";
 

@@ -1,0 +1,500 @@
+// The spreadsheet grid control: a sheet of cells with text, per-cell types,
+// lock and display settings, rows and columns that can be hidden and sized,
+// one or more column-header rows and a row-header column, cell spans,
+// block addressing, the action codes, sorting, printing with header and
+// footer codes, and the user's mouse and key input.
+//
+// Addressing. Every cell property is read and written through the current
+// cell (Col, Row). -1 in Col means all columns, -1 in Row all rows; with
+// BlockMode on, a write reaches every cell from (Col, Row) to (Col2, Row2).
+// A property read gives the value of the first addressed cell.
+//   Row 0 is the first column-header row; with ColHeaderRows of 2 or more
+//   the header rows are also addressed as -1000 (the first, same as 0),
+//   -999 (the second), -998 ... Column 0 is the row-header column.
+//
+// Settings levels. A setting written to the whole sheet, to a column, to a
+// row or to a cell applies to every cell it covers; the one written last
+// wins (so locking a column after unlocking one of its rows locks that row's
+// cell too, and unlocking the row afterwards unlocks it again).
+//
+// Units. Column widths are in the grid's character units (105 twips each,
+// 7 pixels on a 96 dpi screen); row heights in points (20 twips each).
+// Hidden columns and rows, and columns of width 0, take no room.
+//
+// Display. The control paints itself on a gfx::Canvas (paint()), for the
+// screen through the forms backend, for a printer page through
+// printPage(); one routine lays out both. Painting is suspended while
+// ReDraw is False.
+#pragma once
+
+#include "platform/base/Variant.h"
+#include "platform/forms/CustomControl.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gfx {
+class Canvas;
+}
+namespace print {
+class PrintJob;
+}
+
+namespace grid {
+
+// Cell types (CellType).
+inline constexpr int CellTypeDate = 0;
+inline constexpr int CellTypeEdit = 1;
+inline constexpr int CellTypeFloat = 2;
+inline constexpr int CellTypeInteger = 3;
+inline constexpr int CellTypePic = 4;
+inline constexpr int CellTypeStaticText = 5;
+inline constexpr int CellTypeTime = 6;
+inline constexpr int CellTypeButton = 7;
+inline constexpr int CellTypeComboBox = 8;
+inline constexpr int CellTypePicture = 9;
+inline constexpr int CellTypeCheckBox = 10;
+inline constexpr int CellTypeOwnerDrawn = 11;
+inline constexpr int CellTypeCurrency = 12;
+inline constexpr int CellTypeNumber = 13;
+inline constexpr int CellTypePercent = 14;
+
+// Action codes.
+inline constexpr int ActionActiveCell = 0;
+inline constexpr int ActionGotoCell = 1;
+inline constexpr int ActionSelectBlock = 2;
+inline constexpr int ActionClear = 3;
+inline constexpr int ActionDeleteCol = 4;
+inline constexpr int ActionDeleteRow = 5;
+inline constexpr int ActionInsertCol = 6;
+inline constexpr int ActionInsertRow = 7;
+inline constexpr int ActionClearText = 12;
+inline constexpr int ActionPrint = 13;
+inline constexpr int ActionDeselectBlock = 14;
+inline constexpr int ActionSetCellBorder = 16;
+inline constexpr int ActionSort = 25;
+inline constexpr int ActionReset = 28;
+inline constexpr int ActionSelModeClear = 29;
+
+// The first column-header row when several are shown; the next one is +1.
+inline constexpr std::int32_t SpreadHeader = -1000;
+
+// Position of a cell scrolled into view by ActionGotoCell.
+inline constexpr int PositionUpperLeft = 0;
+inline constexpr int PositionUpperCenter = 1;
+inline constexpr int PositionUpperRight = 2;
+inline constexpr int PositionCenterLeft = 3;
+inline constexpr int PositionCenter = 4;
+
+// Operation modes.
+inline constexpr int OpModeNormal = 0;
+inline constexpr int OpModeReadOnly = 1;
+inline constexpr int OpModeRow = 2;
+inline constexpr int OpModeSingle = 3;
+inline constexpr int OpModeMulti = 4;
+inline constexpr int OpModeExtended = 5;
+
+// Horizontal alignment (TypeHAlign) and vertical alignment (TypeVAlign).
+inline constexpr int HAlignLeft = 0;
+inline constexpr int HAlignRight = 1;
+inline constexpr int HAlignCenter = 2;
+inline constexpr int VAlignTop = 0;
+inline constexpr int VAlignBottom = 1;
+inline constexpr int VAlignCenter = 2;
+
+// Sort direction (SortBy) and key orders (SortKeyOrder).
+inline constexpr int SortByRow = 0;  // rows are reordered (keys are columns)
+inline constexpr int SortByCol = 1;  // columns are reordered (keys are rows)
+inline constexpr int SortKeyOrderNone = 0;
+inline constexpr int SortKeyOrderAscending = 1;
+inline constexpr int SortKeyOrderDescending = 2;
+
+// Column header sort indicators (ColUserSortIndicator).
+inline constexpr int SortIndicatorNone = 0;
+inline constexpr int SortIndicatorAscending = 1;
+inline constexpr int SortIndicatorDescending = 2;
+
+// Border types of ActionSetCellBorder (bit set) and styles.
+inline constexpr int BorderTypeLeft = 1;
+inline constexpr int BorderTypeRight = 2;
+inline constexpr int BorderTypeTop = 4;
+inline constexpr int BorderTypeBottom = 8;
+inline constexpr int BorderStyleNone = 0;
+inline constexpr int BorderStyleSolid = 1;
+
+// Print type (PrintType).
+inline constexpr int PrintTypeAll = 0;
+inline constexpr int PrintTypeCellRange = 1;
+inline constexpr int PrintTypeCurrentPage = 2;
+inline constexpr int PrintTypePageRange = 3;
+
+// Twips per column-width unit and per row-height unit.
+inline constexpr double ColUnitTwips = 105.0;
+inline constexpr double RowUnitTwips = 20.0;
+
+// The visible layout of the grid for one paint: which columns and rows
+// show, where, and the areas of headers and scroll bars (twips, relative
+// to the control's top left).
+struct GridLayout;
+struct Scope;
+
+// A printed page's frame: the page's pixel size and resolution.
+struct PageFrame {
+    int width = 0;    // pixels of the printable area
+    int height = 0;
+    int dpi = 600;
+};
+
+class Spread : public forms::CustomControl {
+public:
+    Spread(forms::Parent parent, std::string name, forms::Geometry geometry = {});
+    ~Spread() override;
+    std::string_view TypeName() const override { return "fpSpread"; }
+
+    // ---------------------------------------------------------- addressing
+    std::int32_t Col() const noexcept { return col_; }
+    void setCol(std::int32_t c) { col_ = c; }
+    std::int32_t Row() const noexcept { return row_; }
+    void setRow(std::int32_t r) { row_ = r; }
+    std::int32_t Col2() const noexcept { return col2_; }
+    void setCol2(std::int32_t c) { col2_ = c; }
+    std::int32_t Row2() const noexcept { return row2_; }
+    void setRow2(std::int32_t r) { row2_ = r; }
+    bool BlockMode() const noexcept { return blockMode_; }
+    void setBlockMode(bool on) { blockMode_ = on; }
+
+    // ---------------------------------------------------------- size
+    // Rows and columns of the sheet (header row and column not counted).
+    // Shrinking drops the cells beyond; negative values raise 380.
+    std::int32_t MaxRows() const noexcept;
+    void setMaxRows(std::int32_t n);
+    std::int32_t MaxCols() const noexcept;
+    void setMaxCols(std::int32_t n);
+    // Number of column-header rows (1 .. 10; else 380).
+    std::int32_t ColHeaderRows() const noexcept;
+    void setColHeaderRows(std::int32_t n);
+    // Whether the header row(s) and the row-header column are shown.
+    bool ColHeadersShow() const noexcept { return colHeadersShow_; }
+    void setColHeadersShow(bool on);
+    bool RowHeadersShow() const noexcept { return rowHeadersShow_; }
+    void setRowHeadersShow(bool on);
+
+    // Width of column col (0: the row-header column) in character units;
+    // outside 0 .. MaxCols raises 380 (-1 sets every column).
+    double ColWidth(std::int32_t col) const;
+    void setColWidth(std::int32_t col, double width);
+    // Height of row (0 / -1000.. : header rows) in points; -1 sets all rows.
+    double RowHeight(std::int32_t row) const;
+    void setRowHeight(std::int32_t row, double height);
+    // Twips of a column width or row height, and back.
+    static double ColWidthToTwips(double width) { return width * ColUnitTwips; }
+    static double TwipsToColWidth(double twips) { return twips / ColUnitTwips; }
+    static double RowHeightToTwips(double height) { return height * RowUnitTwips; }
+    static double TwipsToRowHeight(double twips) { return twips / RowUnitTwips; }
+    // The width that fits the longest text of column col (header included),
+    // in character units.
+    double MaxTextColWidth(std::int32_t col) const;
+    // Hidden state of the addressed column(s) (Col, or Col..Col2 in block
+    // mode, -1 all) and row(s).
+    bool ColHidden() const;
+    void setColHidden(bool on);
+    bool RowHidden() const;
+    void setRowHidden(bool on);
+
+    // ---------------------------------------------------------- view
+    // First scrollable row and column on screen (at least 1). Changing them
+    // fires TopLeftChange.
+    std::int32_t TopRow() const noexcept { return topRow_; }
+    void setTopRow(std::int32_t r);
+    std::int32_t LeftCol() const noexcept { return leftCol_; }
+    void setLeftCol(std::int32_t c);
+    // The active cell (where the user works).
+    std::int32_t ActiveRow() const noexcept { return activeRow_; }
+    std::int32_t ActiveCol() const noexcept { return activeCol_; }
+    // ActionGotoCell's placement of the addressed cell.
+    int Position() const noexcept { return position_; }
+    void setPosition(int p) { position_ = p; }
+    // False suspends painting; True paints what changed meanwhile.
+    bool ReDraw() const noexcept { return redraw_; }
+    void setReDraw(bool on);
+    // 0 none, 1 fixed single (a one-pixel frame around the grid).
+    std::int16_t BorderStyle() const noexcept { return borderStyle_; }
+    void setBorderStyle(std::int16_t s);
+    // 0 none, 1 horizontal, 2 vertical, 3 both.
+    int ScrollBars() const noexcept { return scrollBars_; }
+    void setScrollBars(int s);
+    // True: a scroll bar only shows when the sheet does not fit.
+    bool ScrollBarExtMode() const noexcept { return scrollBarExtMode_; }
+    void setScrollBarExtMode(bool on);
+    // Colours of the grid lines and of locked cells (-1 keeps the cell's).
+    forms::OLE_COLOR GridColor() const noexcept { return gridColor_; }
+    void setGridColor(forms::OLE_COLOR c);
+    forms::OLE_COLOR LockBackColor() const noexcept { return lockBack_; }
+    void setLockBackColor(forms::OLE_COLOR c);
+    forms::OLE_COLOR LockForeColor() const noexcept { return lockFore_; }
+    void setLockForeColor(forms::OLE_COLOR c);
+    // Background behind the last row and column.
+    forms::OLE_COLOR GrayAreaBackColor() const noexcept { return grayArea_; }
+    void setGrayAreaBackColor(forms::OLE_COLOR c);
+    // Client area (inside the border, less the scroll bars) in twips.
+    void GetClientArea(double& width, double& height) const;
+    // Rectangle of cell (col, row) in twips relative to the control; false
+    // when no part of the cell is on screen.
+    bool GetCellPos(std::int32_t col, std::int32_t row, double& x, double& y, double& width,
+                    double& height) const;
+    // Whether the cell is on screen: wholly, or in part with partial true.
+    bool IsVisible(std::int32_t col, std::int32_t row, bool partial) const;
+    // The cell under a point in twips relative to the control; false when
+    // none (header cells give row 0 / col 0).
+    bool GetCellFromScreenCoord(double x, double y, std::int32_t& col, std::int32_t& row) const;
+    // Rows that fit wholly below TopRow on the client area.
+    std::int32_t visibleRowCount() const;
+
+    // ---------------------------------------------------------- behaviour
+    int OperationMode() const noexcept { return operationMode_; }
+    void setOperationMode(int m);
+    // Block-selection options: bit set (1 columns, 2 rows, 4 blocks, 8 all); 0 none.
+    int SelectBlockOptions() const noexcept { return selectBlockOptions_; }
+    void setSelectBlockOptions(int o) { selectBlockOptions_ = o; }
+    // Protect: with True locked cells cannot be edited.
+    bool Protect() const noexcept { return protect_; }
+    void setProtect(bool on) { protect_ = on; }
+    // Users may resize columns (1) and rows (2).
+    int UserResize() const noexcept { return userResize_; }
+    void setUserResize(int r) { userResize_ = r; }
+
+    // ---------------------------------------------------------- selection
+    // The selected block (-1: whole rows / columns); all 0 when none.
+    bool hasBlockSelection() const noexcept { return selCol_ != 0; }
+    std::int32_t SelBlockCol() const noexcept { return selCol_; }
+    std::int32_t SelBlockRow() const noexcept { return selRow_; }
+    std::int32_t SelBlockCol2() const noexcept { return selCol2_; }
+    std::int32_t SelBlockRow2() const noexcept { return selRow2_; }
+    // Selects a block (-1: whole rows / columns).
+    void selectBlock(std::int32_t col, std::int32_t row, std::int32_t col2, std::int32_t row2);
+    // Row selection of the selection operation modes, through Row.
+    bool SelModeSelected() const;
+    void setSelModeSelected(bool on);
+    // Whether the user marked row (selection mode or a whole-row block).
+    bool isRowMarked(std::int32_t row) const;
+
+    // ---------------------------------------------------------- cells
+    // Text of the addressed cell; writing stores into every addressed cell.
+    std::string Text() const;
+    void setText(const std::string& text);
+    // GetText: the cell's text into value (a String); false outside the sheet.
+    bool GetText(std::int32_t col, std::int32_t row, base::Variant& value) const;
+    // SetText: stores the value's text (numbers in the locale's form);
+    // outside the sheet nothing happens.
+    void SetText(std::int32_t col, std::int32_t row, const base::Variant& value);
+    // Direct text access (col 0 / row 0 and header rows included); "" outside.
+    std::string cellText(std::int32_t col, std::int32_t row) const;
+    // The text as shown: float and number cells formatted to their
+    // decimals, check boxes as nothing.
+    std::string displayText(std::int32_t col, std::int32_t row) const;
+
+    // Cell settings of the addressed cell(s).
+    bool Lock() const;
+    void setLock(bool on);
+    int CellType() const;
+    void setCellType(int type);
+    int TypeHAlign() const;
+    void setTypeHAlign(int a);
+    int TypeVAlign() const;
+    void setTypeVAlign(int a);
+    std::int32_t TypeMaxEditLen() const;
+    void setTypeMaxEditLen(std::int32_t n);
+    // Decimal places of float and number cells.
+    int TypeFloatDecimalPlaces() const;
+    void setTypeFloatDecimalPlaces(int n);
+    int TypeNumberDecPlaces() const { return TypeFloatDecimalPlaces(); }
+    void setTypeNumberDecPlaces(int n) { setTypeFloatDecimalPlaces(n); }
+    // Character case of edit cells: 0 lower, 1 as typed, 2 upper.
+    int TypeEditCharCase() const;
+    void setTypeEditCharCase(int c);
+    bool TypeEditMultiLine() const;
+    void setTypeEditMultiLine(bool on);
+    // Combo-box cells: the items, separated by tab characters.
+    std::string TypeComboBoxList() const;
+    void setTypeComboBoxList(const std::string& items);
+    // Cell colours; -1 (0xFFFFFFFF) means the grid's default.
+    forms::OLE_COLOR CellBackColor() const;
+    void setCellBackColor(forms::OLE_COLOR c);
+    forms::OLE_COLOR CellForeColor() const;
+    void setCellForeColor(forms::OLE_COLOR c);
+    // Cell font (defaults: the control's font).
+    std::string FontName() const;
+    void setFontName(const std::string& name);
+    double FontSize() const;
+    void setFontSize(double points);
+    bool FontBold() const;
+    void setFontBold(bool on);
+    bool FontItalic() const;
+    void setFontItalic(bool on);
+    bool FontStrikethru() const;
+    void setFontStrikethru(bool on);
+    bool FontUnderline() const;
+    void setFontUnderline(bool on);
+    // Border settings applied by ActionSetCellBorder.
+    int CellBorderStyle() const noexcept { return borderPendingStyle_; }
+    void setCellBorderStyle(int s) { borderPendingStyle_ = s; }
+    int CellBorderType() const noexcept { return borderPendingType_; }
+    void setCellBorderType(int t) { borderPendingType_ = t; }
+    forms::OLE_COLOR CellBorderColor() const noexcept { return borderPendingColor_; }
+    void setCellBorderColor(forms::OLE_COLOR c) { borderPendingColor_ = c; }
+    // Spans: the cell (col, row) covers numCols x numRows cells.
+    void AddCellSpan(std::int32_t col, std::int32_t row, std::int32_t numCols, std::int32_t numRows);
+    void RemoveCellSpan(std::int32_t col, std::int32_t row);
+    // The span that covers (col, row): its anchor and size; false when none.
+    bool GetCellSpan(std::int32_t col, std::int32_t row, std::int32_t& anchorCol, std::int32_t& anchorRow,
+                     std::int32_t& numCols, std::int32_t& numRows) const;
+
+    // ---------------------------------------------------------- sorting
+    int SortBy() const noexcept { return sortBy_; }
+    void setSortBy(int s) { sortBy_ = s; }
+    // Key i (1 .. 3, else 380): a column (rows sort) or row (columns sort);
+    // 0 is no key.
+    std::int32_t SortKey(int i) const;
+    void setSortKey(int i, std::int32_t key);
+    int SortKeyOrder(int i) const;
+    void setSortKeyOrder(int i, int order);
+    // Sorts the block col..col2 x row..row2 (-1: all) by up to three keys;
+    // keys 0 and orders "none" are skipped; equal keys keep their order.
+    // Numbers compare as numbers, texts case-insensitively, and empty cells
+    // come last in either order.
+    void Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::int32_t row2, int sortBy,
+              const std::vector<std::int32_t>& keys, const std::vector<int>& orders);
+    // The sort indicator of a column header (through its number).
+    int ColUserSortIndicator(std::int32_t col) const;
+    void setColUserSortIndicator(std::int32_t col, int indicator);
+
+    // ---------------------------------------------------------- actions
+    // Runs an action code on the current addressing (see the constants);
+    // unknown codes do nothing.
+    void setAction(int code);
+    // Inserts count empty rows before row / deletes count rows from row.
+    void InsertRows(std::int32_t row, std::int32_t count);
+    void DeleteRows(std::int32_t row, std::int32_t count);
+    void InsertCols(std::int32_t col, std::int32_t count);
+    void DeleteCols(std::int32_t col, std::int32_t count);
+    // Repaints now.
+    void Refresh() { Invalidate(); }
+
+    // ---------------------------------------------------------- printing
+    double PrintMarginLeft = 0;    // twips
+    double PrintMarginRight = 0;
+    double PrintMarginTop = 0;
+    double PrintMarginBottom = 0;
+    // Header and footer with the codes /l /c /r (parts), /n (new line),
+    // /p (page number), /fn"name" /fz"size" /fb1 /fi1 /fu1 /fk1 (font) and
+    // /fs<n> (font slot; recorded, no meaning of its own).
+    std::string PrintHeader;
+    std::string PrintFooter;
+    std::string PrintJobName;
+    int PrintOrientation = 1;      // 1 portrait, 2 landscape
+    int PrintType = PrintTypeAll;
+    std::int32_t PrintPageStart = 1;
+    std::int32_t PrintPageEnd = 1;
+    bool PrintGrid = true;
+    bool PrintColHeaders = true;
+    bool PrintRowHeaders = true;
+    // The printer of the print action (device name; empty: the default
+    // printer) and, for the PDF printer, the file to write.
+    std::string PrinterName;
+    std::string PrintOutputFile;
+    // The pages the sheet takes on the current printer with the current
+    // settings (at least 1).
+    std::int32_t PrintPageCount() const;
+    // Prints the pages of PrintType to the printer (ActionPrint). Printer
+    // failures raise 482.
+    void printNow();
+    // Prints the pages of PrintType on an open job (one job page each).
+    void printTo(print::PrintJob& job);
+    // Paints page (1-based) of the printout on canvas as a page of
+    // caps.width x caps.height pixels (a preview draws it scaled).
+    void printPage(gfx::Canvas& canvas, const PageFrame& frame, std::int32_t page) const;
+
+    // ---------------------------------------------------------- events
+    // Click and DblClick on a cell (header cells report row 0 / col 0).
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/> CellClick;
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/> CellDblClick;
+    // After the grid has scrolled.
+    forms::Event<std::int32_t /*OldLeft*/, std::int32_t /*OldTop*/, std::int32_t /*NewLeft*/,
+                 std::int32_t /*NewTop*/>
+        TopLeftChange;
+    // The user resized columns col1..col2 / rows row1..row2.
+    forms::Event<std::int32_t, std::int32_t> ColWidthChange;
+    forms::Event<std::int32_t, std::int32_t> RowHeightChange;
+    // The user clicked a button or check-box cell.
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/, std::int16_t /*ButtonDown*/> ButtonClicked;
+    // A cell's text was changed by the user (check box toggled).
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/> CellChange;
+
+    // ---------------------------------------------------------- painting
+    void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
+    // Paints the grid as it shows now on canvas, which maps one pixel to
+    // twipsPerPixel twips (screen or offscreen picture).
+    void paint(gfx::Canvas& canvas, double twipsPerPixel) const;
+    // Repaints scheduled while ReDraw was False.
+    bool paintPending() const noexcept { return paintPending_; }
+    // Number of paints run (for tests of ReDraw).
+    int paintCount() const noexcept { return paintCount_; }
+
+    bool wantsTab() const override { return false; }
+    forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
+
+    // The storage, known to the sources of this folder only.
+    struct Impl;
+
+private:
+    friend struct GridLayout;
+    // The addressed range (Col/Row, with Col2/Row2 in block mode).
+    Scope scope() const;
+    // The first addressed cell, for reading a setting.
+    std::int32_t readCol() const;
+    std::int32_t readRow() const;
+    void changedView();
+    void scrollTo(std::int32_t left, std::int32_t top);
+    void scrollIntoView(std::int32_t col, std::int32_t row, int position);
+    // false when the press started a column or row resize instead.
+    bool startResize(double x, double y);
+    void mouseDownAt(std::int16_t button, std::int16_t shift, double x, double y);
+    void keyDown(std::int16_t keyCode, std::int16_t shift);
+    GridLayout layout() const;
+
+    std::unique_ptr<Impl> impl_;
+    std::int32_t col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
+    bool blockMode_ = false;
+    bool colHeadersShow_ = true;
+    bool rowHeadersShow_ = true;
+    std::int32_t topRow_ = 1, leftCol_ = 1;
+    std::int32_t activeRow_ = 1, activeCol_ = 1;
+    int position_ = PositionUpperLeft;
+    bool redraw_ = true;
+    bool paintPending_ = false;
+    mutable int paintCount_ = 0;
+    std::int16_t borderStyle_ = 1;
+    int scrollBars_ = 3;
+    bool scrollBarExtMode_ = false;
+    forms::OLE_COLOR gridColor_ = 0xC0C0C0;
+    forms::OLE_COLOR lockBack_ = 0xFFFFFFFF;
+    forms::OLE_COLOR lockFore_ = 0xFFFFFFFF;
+    forms::OLE_COLOR grayArea_ = forms::vbApplicationWorkspace;
+    int operationMode_ = OpModeNormal;
+    int selectBlockOptions_ = 15;
+    bool protect_ = true;
+    int userResize_ = 3;
+    std::int32_t selCol_ = 0, selRow_ = 0, selCol2_ = 0, selRow2_ = 0;
+    int sortBy_ = SortByRow;
+    // A resize by the user: the column (or row) and where the drag began.
+    std::int32_t resizeCol_ = 0, resizeRow_ = 0;
+    double resizeFrom_ = 0, resizeStart_ = 0;
+    int borderPendingStyle_ = BorderStyleSolid;
+    int borderPendingType_ = 0;
+    forms::OLE_COLOR borderPendingColor_ = forms::vbBlack;
+};
+
+} // namespace grid

@@ -1,0 +1,518 @@
+// The grid model: block addressing and settings levels, action codes,
+// sorting by up to three keys, hidden rows and columns, locked cells,
+// header rows, spans, insertion and deletion, and the view queries.
+#include "platform/grid/Spread.h"
+
+#include "platform/base/Error.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/gfx/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Host : public forms::Form {
+public:
+    Host() : Form("Host") { setClientSize(9000, 6000); }
+    grid::Spread SS{this, "SS", {0, 0, 6000, 3000}};
+};
+
+class SpreadTest : public forms::FormsTest {
+protected:
+    SpreadTest() {
+        g.setMaxCols(4);
+        g.setMaxRows(6);
+    }
+    void fillColumn(std::int32_t col, const std::vector<std::string>& texts) {
+        for (std::size_t i = 0; i < texts.size(); ++i) g.SetText(col, static_cast<std::int32_t>(i) + 1, base::Variant(texts[i]));
+    }
+    std::vector<std::string> column(std::int32_t col) {
+        std::vector<std::string> out;
+        for (std::int32_t r = 1; r <= g.MaxRows(); ++r) out.push_back(g.cellText(col, r));
+        return out;
+    }
+    Host host;
+    grid::Spread& g = host.SS;
+};
+
+TEST_F(SpreadTest, BlockModeWritesEveryCellOfTheBlockAndOnlyThose) {
+    g.setCol(2);
+    g.setRow(2);
+    g.setCol2(3);
+    g.setRow2(4);
+    g.setBlockMode(true);
+    g.setLock(true);
+    g.setText("x");
+    g.setBlockMode(false);
+    for (std::int32_t r = 1; r <= 6; ++r)
+        for (std::int32_t c = 1; c <= 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "cell " << c << "/" << r);
+            bool inside = c >= 2 && c <= 3 && r >= 2 && r <= 4;
+            g.setCol(c);
+            g.setRow(r);
+            EXPECT_EQ(g.Lock(), inside);
+            EXPECT_EQ(g.cellText(c, r), inside ? "x" : "");
+        }
+    // Without block mode only the current cell is written.
+    g.setCol(1);
+    g.setRow(1);
+    g.setCol2(4);
+    g.setRow2(6);
+    g.setLock(true);
+    g.setRow(6);
+    EXPECT_FALSE(g.Lock());
+}
+
+TEST_F(SpreadTest, TheSettingWrittenLastWinsAcrossSheetColumnRowAndCell) {
+    // Column 2 locked, then row 3 unlocked: the row wins in column 2.
+    g.setCol(2);
+    g.setRow(-1);
+    g.setLock(true);
+    g.setCol(-1);
+    g.setRow(3);
+    g.setLock(false);
+    auto locked = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+        return g.Lock();
+    };
+    EXPECT_TRUE(locked(2, 2));
+    EXPECT_FALSE(locked(2, 3));
+    // Locking column 2 again after the row locks the row's cell too.
+    g.setCol(2);
+    g.setRow(-1);
+    g.setLock(true);
+    EXPECT_TRUE(locked(2, 3));
+    // A single cell set afterwards beats both; the whole sheet last beats all.
+    g.setCol(2);
+    g.setRow(4);
+    g.setLock(false);
+    EXPECT_FALSE(locked(2, 4));
+    g.setCol(-1);
+    g.setRow(-1);
+    g.setLock(false);
+    EXPECT_FALSE(locked(2, 2));
+    EXPECT_FALSE(locked(1, 1));
+}
+
+TEST_F(SpreadTest, CellTypeAlignmentAndFontsFollowTheAddressing) {
+    g.setCol(3);
+    g.setRow(-1);
+    g.setCellType(grid::CellTypeCheckBox);
+    g.setTypeHAlign(grid::HAlignCenter);
+    g.setCol(-1);
+    g.setRow(2);
+    g.setFontBold(true);
+    g.setCol(3);
+    g.setRow(5);
+    EXPECT_EQ(g.CellType(), grid::CellTypeCheckBox);
+    EXPECT_EQ(g.TypeHAlign(), grid::HAlignCenter);
+    EXPECT_FALSE(g.FontBold());
+    g.setRow(2);
+    EXPECT_TRUE(g.FontBold());
+    g.setCol(1);
+    EXPECT_EQ(g.CellType(), grid::CellTypeEdit);
+}
+
+TEST_F(SpreadTest, FloatCellsShowTheirDecimalsAndCheckBoxesNoText) {
+    g.setCol(1);
+    g.setRow(-1);
+    g.setCellType(grid::CellTypeFloat);
+    g.setTypeFloatDecimalPlaces(2);
+    g.SetText(1, 1, base::Variant(1234.5));
+    g.SetText(1, 2, base::Variant("abc"));
+    EXPECT_EQ(g.cellText(1, 1), "1234,5");
+    EXPECT_EQ(g.displayText(1, 1), "1234,50");
+    EXPECT_EQ(g.displayText(1, 2), "abc");
+    g.setCol(2);
+    g.setCellType(grid::CellTypeCheckBox);
+    g.SetText(2, 1, base::Variant("1"));
+    EXPECT_EQ(g.displayText(2, 1), "");
+    base::Variant v;
+    EXPECT_TRUE(g.GetText(2, 1, v));
+    EXPECT_EQ(base::CStr(v), "1");
+    EXPECT_FALSE(g.GetText(5, 1, v));
+    EXPECT_FALSE(g.GetText(1, 7, v));
+}
+
+TEST_F(SpreadTest, HeaderRowsAreAddressedAsMinus1000AndMinus999) {
+    g.setColHeaderRows(2);
+    g.SetText(1, 0, base::Variant("Nummer"));
+    g.SetText(1, -999, base::Variant("| |a|Nummer"));
+    EXPECT_EQ(g.cellText(1, grid::SpreadHeader), "Nummer");
+    EXPECT_EQ(g.cellText(1, -999), "| |a|Nummer");
+    EXPECT_EQ(g.cellText(1, -998), "");  // no third header row
+    g.setCol(-1);
+    g.setRow(-999);
+    g.setRowHidden(true);
+    EXPECT_TRUE(g.RowHidden());
+    g.setRow(0);
+    EXPECT_FALSE(g.RowHidden());
+    EXPECT_THROW(g.setColHeaderRows(0), base::RuntimeError);
+}
+
+struct SortCase {
+    const char* name;
+    std::vector<std::int32_t> keys;
+    std::vector<int> orders;
+    std::vector<std::string> col1;  // expected column 1 after the sort
+};
+
+class SpreadSortTest : public SpreadTest, public testing::WithParamInterface<SortCase> {};
+
+TEST_P(SpreadSortTest, SortsRowsByUpToThreeKeys) {
+    // col1 names the row; col2, col3, col4 are the keys.
+    fillColumn(1, {"a", "b", "c", "d", "e", "f"});
+    fillColumn(2, {"2", "1", "2", "1", "", "10"});
+    fillColumn(3, {"x", "y", "x", "x", "z", "y"});
+    fillColumn(4, {"Beta", "alpha", "alpha", "beta", "a", "b"});
+    const SortCase& c = GetParam();
+    g.Sort(-1, -1, -1, -1, grid::SortByRow, c.keys, c.orders);
+    EXPECT_EQ(column(1), c.col1);
+}
+
+const SortCase kSortCases[] = {
+    // Numbers compare as numbers (10 after 2); the empty cell comes last.
+    {"OneKeyAscending", {2}, {1}, {"b", "d", "a", "c", "f", "e"}},
+    {"OneKeyDescending", {2}, {2}, {"f", "a", "c", "b", "d", "e"}},
+    // Ties on the first key are broken by the second, then the third
+    // (texts without case).
+    {"TwoKeys", {2, 3}, {1, 2}, {"b", "d", "a", "c", "f", "e"}},
+    {"ThreeKeys", {3, 2, 4}, {1, 1, 1}, {"d", "c", "a", "b", "f", "e"}},
+    {"ThirdKeyDecides", {3, 0, 4}, {1, 1, 2}, {"a", "d", "c", "f", "b", "e"}},
+    // Key 0 everywhere: nothing moves.
+    {"NoKeys", {0, 0, 0}, {1, 1, 1}, {"a", "b", "c", "d", "e", "f"}},
+    // A key outside the sheet is skipped.
+    {"KeyOutsideSheet", {9, 2}, {1, 1}, {"b", "d", "a", "c", "f", "e"}},
+};
+INSTANTIATE_TEST_SUITE_P(Keys, SpreadSortTest, testing::ValuesIn(kSortCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SpreadTest, SortActionUsesTheKeysAndMovesRowSettingsAlong) {
+    fillColumn(1, {"c", "a", "b", "", "", ""});
+    g.setCol(-1);
+    g.setRow(1);
+    g.setLock(true);  // the row "c" is locked
+    g.setSortKey(1, 1);
+    g.setSortKeyOrder(1, grid::SortKeyOrderAscending);
+    g.setSortKey(2, 0);
+    g.setSortKey(3, 0);
+    g.setCol(1);
+    g.setRow(1);
+    g.setCol2(-1);
+    g.setRow2(3);
+    g.setAction(grid::ActionSort);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"a", "b", "c", "", "", ""}));
+    g.setCol(1);
+    g.setRow(3);
+    EXPECT_TRUE(g.Lock());
+    g.setRow(1);
+    EXPECT_FALSE(g.Lock());
+    EXPECT_THROW(g.setSortKey(4, 1), base::RuntimeError);
+}
+
+TEST_F(SpreadTest, SortOfAColumnBlockLeavesTheOtherColumns) {
+    fillColumn(1, {"3", "1", "2"});
+    fillColumn(2, {"c", "a", "b"});
+    g.Sort(2, 1, 2, 3, grid::SortByRow, {2}, {2});
+    EXPECT_EQ(g.cellText(1, 1), "3");
+    EXPECT_EQ(g.cellText(2, 1), "c");
+    EXPECT_EQ(g.cellText(2, 3), "a");
+}
+
+TEST_F(SpreadTest, ClearActionsEmptyTheBlockButKeepSettings) {
+    fillColumn(1, {"1", "2", "3"});
+    fillColumn(2, {"a", "b", "c"});
+    g.setCol(1);
+    g.setRow(2);
+    g.setLock(true);
+    g.setCol(1);
+    g.setRow(2);
+    g.setCol2(2);
+    g.setRow2(3);
+    g.setAction(grid::ActionClear);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"1", "", "", "", "", ""}));
+    EXPECT_EQ(g.cellText(2, 1), "a");
+    EXPECT_EQ(g.cellText(2, 2), "");
+    g.setCol(1);
+    g.setRow(2);
+    EXPECT_TRUE(g.Lock());
+    // -1 clears everything.
+    g.setCol(-1);
+    g.setRow(-1);
+    g.setAction(grid::ActionClear);
+    EXPECT_EQ(g.cellText(1, 1), "");
+}
+
+TEST_F(SpreadTest, InsertAndDeleteRowsShiftCellsSettingsAndSpans) {
+    fillColumn(1, {"a", "b", "c"});
+    g.setCol(1);
+    g.setRow(2);
+    g.setLock(true);
+    g.AddCellSpan(2, 3, 2, 1);
+    g.setRow(2);
+    g.setAction(grid::ActionInsertRow);
+    EXPECT_EQ(g.MaxRows(), 7);
+    EXPECT_EQ(column(1), (std::vector<std::string>{"a", "", "b", "c", "", "", ""}));
+    g.setCol(1);
+    g.setRow(3);
+    EXPECT_TRUE(g.Lock());
+    std::int32_t ac, ar, nc, nr;
+    ASSERT_TRUE(g.GetCellSpan(3, 4, ac, ar, nc, nr));
+    EXPECT_EQ(ar, 4);
+    g.DeleteRows(1, 2);
+    EXPECT_EQ(g.MaxRows(), 5);
+    EXPECT_EQ(g.cellText(1, 1), "b");
+    ASSERT_TRUE(g.GetCellSpan(2, 2, ac, ar, nc, nr));
+    EXPECT_EQ(ac, 2);
+    EXPECT_EQ(nc, 2);
+    // Deleting beyond the end removes what is there.
+    g.DeleteRows(4, 10);
+    EXPECT_EQ(g.MaxRows(), 3);
+}
+
+TEST_F(SpreadTest, InsertAndDeleteColumnsShiftTextsAndWidths) {
+    g.SetText(1, 1, base::Variant("a"));
+    g.SetText(2, 1, base::Variant("b"));
+    g.setColWidth(2, 20);
+    g.InsertCols(2, 1);
+    EXPECT_EQ(g.MaxCols(), 5);
+    EXPECT_EQ(g.cellText(3, 1), "b");
+    EXPECT_EQ(g.ColWidth(3), 20);
+    g.DeleteCols(1, 2);
+    EXPECT_EQ(g.cellText(1, 1), "b");
+}
+
+TEST_F(SpreadTest, ShrinkingTheSheetDropsCellsBeyondIt) {
+    g.SetText(4, 6, base::Variant("x"));
+    g.setMaxCols(3);
+    g.setMaxRows(5);
+    g.setMaxCols(4);
+    g.setMaxRows(6);
+    EXPECT_EQ(g.cellText(4, 6), "");
+    EXPECT_THROW(g.setMaxRows(-1), base::RuntimeError);
+}
+
+TEST_F(SpreadTest, HiddenColumnsAndRowsTakeNoRoomAndAreSkippedByTheKeys) {
+    forms::Load(host);
+    g.setColWidth(-1, 10);
+    g.setCol(2);
+    g.setColHidden(true);
+    g.setRow(2);
+    g.setRowHidden(true);
+    EXPECT_TRUE(g.ColHidden());
+    EXPECT_TRUE(g.RowHidden());
+    double x1, y1, w1, h1, x3, y3, w3, h3;
+    ASSERT_TRUE(g.GetCellPos(1, 1, x1, y1, w1, h1));
+    EXPECT_FALSE(g.GetCellPos(2, 1, x3, y3, w3, h3));
+    ASSERT_TRUE(g.GetCellPos(3, 3, x3, y3, w3, h3));
+    EXPECT_DOUBLE_EQ(x3, x1 + w1);  // column 3 follows column 1
+    EXPECT_DOUBLE_EQ(y3, y1 + h1);  // row 3 follows row 1
+    g.setCol(1);
+    g.setRow(1);
+    g.setAction(grid::ActionActiveCell);
+    g.WindowProc(forms::WM_KEYDOWN, forms::vbKeyRight, 0);
+    EXPECT_EQ(g.ActiveCol(), 3);
+    g.WindowProc(forms::WM_KEYDOWN, forms::vbKeyDown, 0);
+    EXPECT_EQ(g.ActiveRow(), 3);
+}
+
+TEST_F(SpreadTest, GotoCellAndActiveCellScrollTheCellIntoView) {
+    forms::Load(host);
+    g.setMaxRows(200);
+    std::vector<std::int32_t> tops;
+    g.TopLeftChange = [&](std::int32_t, std::int32_t, std::int32_t, std::int32_t newTop) { tops.push_back(newTop); };
+    EXPECT_FALSE(g.IsVisible(1, 100, true));
+    g.setCol(1);
+    g.setRow(100);
+    g.setPosition(grid::PositionUpperLeft);
+    g.setAction(grid::ActionGotoCell);
+    EXPECT_EQ(g.TopRow(), 100);
+    // The active cell below the view: it becomes the last fully shown row.
+    g.setTopRow(1);
+    g.setRow(50);
+    g.setAction(grid::ActionActiveCell);
+    EXPECT_EQ(g.ActiveRow(), 50);
+    EXPECT_TRUE(g.IsVisible(1, 50, false));
+    EXPECT_FALSE(g.IsVisible(1, 51, false));
+    EXPECT_EQ(tops.size(), 3u);
+    // Cells and clicks map onto each other.
+    double x, y, w, h;
+    ASSERT_TRUE(g.GetCellPos(2, 50, x, y, w, h));
+    std::int32_t c = 0, r = 0;
+    ASSERT_TRUE(g.GetCellFromScreenCoord(x + 10, y + 10, c, r));
+    EXPECT_EQ(c, 2);
+    EXPECT_EQ(r, 50);
+    ASSERT_TRUE(g.GetCellFromScreenCoord(x + 10, 30, c, r));
+    EXPECT_EQ(r, 0);  // the header row reports row 0
+}
+
+TEST_F(SpreadTest, ClickMakesTheCellActiveAndReportsIt) {
+    forms::Load(host);
+    std::vector<std::pair<int, int>> clicks;
+    g.CellClick = [&](std::int32_t c, std::int32_t r) { clicks.emplace_back(c, r); };
+    double x, y, w, h;
+    ASSERT_TRUE(g.GetCellPos(3, 4, x, y, w, h));
+    int px = static_cast<int>((x + w / 2) / 15), py = static_cast<int>((y + h / 2) / 15);
+    ui.mouseDown(g, forms::vbLeftButton, px, py);
+    ui.mouseUp(g, forms::vbLeftButton, px, py);
+    EXPECT_EQ(g.ActiveCol(), 3);
+    EXPECT_EQ(g.ActiveRow(), 4);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0], std::make_pair(3, 4));
+}
+
+TEST_F(SpreadTest, TheUserResizesColumnsAndRowsAtTheirHeaderBorders) {
+    forms::Load(host);
+    std::vector<std::pair<int, int>> widths, heights;
+    g.ColWidthChange = [&](std::int32_t a, std::int32_t b) { widths.emplace_back(a, b); };
+    g.RowHeightChange = [&](std::int32_t a, std::int32_t b) { heights.emplace_back(a, b); };
+    double x, y, w, h;
+    ASSERT_TRUE(g.GetCellPos(2, 0, x, y, w, h));
+    int edge = static_cast<int>((x + w) / 15), mid = static_cast<int>((y + h / 2) / 15);
+    ui.mouseDown(g, forms::vbLeftButton, edge, mid);
+    ui.mouseMove(g, forms::vbLeftButton, edge + 14, mid);
+    ui.mouseUp(g, forms::vbLeftButton, edge + 14, mid);
+    EXPECT_NEAR(g.ColWidth(2), 9 + 14 * 15 / grid::ColUnitTwips, 0.2);
+    ASSERT_EQ(widths.size(), 1u);
+    EXPECT_EQ(widths[0], std::make_pair(2, 2));
+    ASSERT_TRUE(g.GetCellPos(0, 3, x, y, w, h));
+    int bottom = static_cast<int>((y + h) / 15), inHeader = static_cast<int>((x + w / 2) / 15);
+    ui.mouseDown(g, forms::vbLeftButton, inHeader, bottom);
+    ui.mouseMove(g, forms::vbLeftButton, inHeader, bottom + 10);
+    ui.mouseUp(g, forms::vbLeftButton, inHeader, bottom + 10);
+    EXPECT_NEAR(g.RowHeight(3), 12.75 + 10 * 15 / grid::RowUnitTwips, 0.5);
+    ASSERT_EQ(heights.size(), 1u);
+    // Without UserResize the border does nothing.
+    g.setUserResize(0);
+    ASSERT_TRUE(g.GetCellPos(1, 0, x, y, w, h));
+    edge = static_cast<int>((x + w) / 15);
+    ui.mouseDown(g, forms::vbLeftButton, edge, mid);
+    ui.mouseMove(g, forms::vbLeftButton, edge + 14, mid);
+    ui.mouseUp(g, forms::vbLeftButton, edge + 14, mid);
+    EXPECT_DOUBLE_EQ(g.ColWidth(1), 9);
+}
+
+TEST_F(SpreadTest, CheckBoxCellsToggleOnClickUnlessLocked) {
+    forms::Load(host);
+    g.setCol(2);
+    g.setRow(-1);
+    g.setCellType(grid::CellTypeCheckBox);
+    g.setRow(2);
+    g.setLock(true);
+    int changes = 0;
+    g.CellChange = [&](std::int32_t, std::int32_t) { ++changes; };
+    auto clickCell = [&](std::int32_t c, std::int32_t r) {
+        double x, y, w, h;
+        ASSERT_TRUE(g.GetCellPos(c, r, x, y, w, h));
+        ui.mouseDown(g, forms::vbLeftButton, static_cast<int>((x + w / 2) / 15), static_cast<int>((y + h / 2) / 15));
+    };
+    clickCell(2, 1);
+    EXPECT_EQ(g.cellText(2, 1), "1");
+    clickCell(2, 1);
+    EXPECT_EQ(g.cellText(2, 1), "0");
+    clickCell(2, 2);
+    EXPECT_EQ(g.cellText(2, 2), "");
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(SpreadTest, SelectionModesMarkRows) {
+    g.setOperationMode(grid::OpModeMulti);
+    g.setRow(2);
+    g.setSelModeSelected(true);
+    EXPECT_TRUE(g.isRowMarked(2));
+    EXPECT_FALSE(g.isRowMarked(3));
+    g.setCol(-1);
+    g.setRow(4);
+    g.setCol2(-1);
+    g.setRow2(5);
+    g.setAction(grid::ActionSelectBlock);
+    EXPECT_TRUE(g.isRowMarked(5));
+    g.setAction(grid::ActionDeselectBlock);
+    g.setAction(grid::ActionSelModeClear);
+    EXPECT_FALSE(g.isRowMarked(2));
+    EXPECT_FALSE(g.isRowMarked(5));
+}
+
+TEST_F(SpreadTest, ReDrawOffDefersPaintingUntilSwitchedOn) {
+    forms::Load(host);
+    g.setReDraw(false);
+    g.SetText(1, 1, base::Variant("x"));
+    EXPECT_TRUE(g.paintPending());
+    g.setReDraw(true);
+    EXPECT_FALSE(g.paintPending());
+}
+
+TEST_F(SpreadTest, WidthsConvertBetweenUnitsAndTwips) {
+    EXPECT_DOUBLE_EQ(grid::Spread::ColWidthToTwips(10), 1050);
+    EXPECT_DOUBLE_EQ(grid::Spread::TwipsToColWidth(1050), 10);
+    EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(12), 240);
+    g.setColWidth(-1, 4);
+    EXPECT_DOUBLE_EQ(g.ColWidth(3), 4);
+    EXPECT_THROW(g.ColWidth(5), base::RuntimeError);
+    EXPECT_THROW(g.setColWidth(1, -1), base::RuntimeError);
+    g.SetText(1, 1, base::Variant(std::string(30, 'W')));
+    EXPECT_GT(g.MaxTextColWidth(1), g.MaxTextColWidth(2));
+}
+
+TEST_F(SpreadTest, PaintsAGridWithTwoHeaderRowsLockedHiddenAndTypedColumns) {
+    // An offscreen picture of the grid, written into the build folder.
+    forms::Load(host);
+    g.setMaxCols(6);
+    g.setMaxRows(12);
+    g.setColHeaderRows(2);
+    const char* caps[] = {"Nummer", "Bezeichnung", "Menge", "Fertig", "Intern", "Art"};
+    for (int c = 1; c <= 6; ++c) {
+        g.SetText(c, 0, base::Variant(caps[c - 1]));
+        g.SetText(c, -999, base::Variant(std::string("Gruppe ") + std::to_string((c + 1) / 2)));
+    }
+    g.setColWidth(-1, 11);
+    g.setLockBackColor(0xE0E0E0);
+    g.setLockForeColor(0x800000);
+    g.setCol(1);
+    g.setRow(-1);
+    g.setLock(true);
+    g.setCol(3);
+    g.setCellType(grid::CellTypeFloat);
+    g.setTypeFloatDecimalPlaces(2);
+    g.setCol(4);
+    g.setCellType(grid::CellTypeCheckBox);
+    g.setTypeHAlign(grid::HAlignCenter);
+    g.setCol(5);
+    g.setColHidden(true);
+    g.setCol(6);
+    g.setCellType(grid::CellTypeComboBox);
+    for (int r = 1; r <= 12; ++r) {
+        g.SetText(1, r, base::Variant(std::to_string(100 + r)));
+        g.SetText(2, r, base::Variant("Position " + std::to_string(r)));
+        g.SetText(3, r, base::Variant(r * 1.25));
+        g.SetText(4, r, base::Variant(r % 2 ? "1" : "0"));
+        g.SetText(6, r, base::Variant("Maßnahme"));
+    }
+    gfx::Image img(400, 200);
+    auto canvas = gfx::createImageCanvas(img, 96);
+    g.paint(*canvas, 15.0);
+    std::string path = std::string(CUSTRA_BINARY_DIR) + "/grid_offscreen.png";
+    img.save(path);
+    // Locked column 1 shows the lock colour, the header the button face.
+    double x, y, w, h;
+    ASSERT_TRUE(g.GetCellPos(1, 1, x, y, w, h));
+    EXPECT_EQ(img.pixel(static_cast<int>(x / 15) + 2, static_cast<int>(y / 15) + 2), 0xE0E0E0u);
+    ASSERT_TRUE(g.GetCellPos(2, 1, x, y, w, h));
+    EXPECT_EQ(img.pixel(static_cast<int>(x / 15) + 2, static_cast<int>(y / 15) + 2), 0xFFFFFFu);
+    ASSERT_TRUE(g.GetCellPos(2, -999, x, y, w, h));
+    EXPECT_EQ(img.pixel(static_cast<int>(x / 15) + 2, static_cast<int>(y / 15) + 2),
+              gfx::resolveColor(forms::vbButtonFace));
+    // The vertical scroll bar's track at the right edge.
+    EXPECT_EQ(img.pixel(400 - 1 - 8, 100), 0xE0E0E0u);
+    // The hidden column 5 is not painted: column 6 follows column 4.
+    double x4, x6, d;
+    ASSERT_TRUE(g.GetCellPos(4, 1, x4, d, w, d));
+    ASSERT_TRUE(g.GetCellPos(6, 1, x6, d, d, d));
+    EXPECT_DOUBLE_EQ(x6, x4 + w);
+}
+
+} // namespace

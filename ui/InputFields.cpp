@@ -1,0 +1,423 @@
+// Input fields: key filtering and case folding by field kind, the paste
+// check, the single decimal separator of number fields, the Ctrl keys, the
+// focus formatting and the date and time checks.
+#include "ui/InputFields.h"
+
+#include "controls/entrel/Entrel.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/Format.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variant.h"
+#include "platform/addon/Addon.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Input.h"
+#include "platform/forms/Runtime.h"
+
+#include <cctype>
+
+namespace ui {
+
+std::string gFokusText;
+bool gSpellCheckBusy = false;
+
+namespace {
+
+std::function<std::optional<bool>()> g_insertPanel;
+
+constexpr forms::OLE_COLOR kWindow = 0x80000005;
+constexpr forms::OLE_COLOR kWindowText = 0x80000008;
+
+bool isNumberMask(const std::string& tag) { return tag.find_first_of("#0+-") != std::string::npos; }
+
+// Every character (UTF-8) of text occurs in set.
+bool allIn(const std::string& text, const std::string& set)
+{
+    for (char32_t c : base::toCodePoints(text))
+        if (set.find(base::fromCodePoints(std::u32string(1, c))) == std::string::npos)
+            return false;
+    return true;
+}
+
+// The upper case of an ANSI code (Windows-1252), as the system converts it.
+std::int16_t ansiUpper(std::int16_t k)
+{
+    if (k >= 'a' && k <= 'z')
+        return static_cast<std::int16_t>(k - 32);
+    if (k >= 0xE0 && k <= 0xFE && k != 0xF7)
+        return static_cast<std::int16_t>(k - 32);
+    switch (k) {
+    case 0x9A: return 0x8A;  // š
+    case 0x9C: return 0x8C;  // œ
+    case 0x9E: return 0x8E;  // ž
+    case 0xFF: return 0x9F;  // ÿ
+    default: return k;
+    }
+}
+
+void setColors(entrel::Entrel& f, forms::OLE_COLOR back, forms::OLE_COLOR fore)
+{
+    f.setBackColor(back);
+    f.setForeColor(fore);
+}
+
+// Deletes the character at 0-based position pos of the field's text.
+void deleteAt(entrel::Entrel& f, std::int32_t pos)
+{
+    f.ctrl().setSelStart(pos);
+    f.ctrl().setSelLength(1);
+    f.ctrl().setSelText("");
+}
+
+void focusAgain(entrel::Entrel& f)
+{
+    if (f.isFocusable())
+        f.SetFocus();
+}
+
+} // namespace
+
+void setInsertPanelProvider(std::function<std::optional<bool>()> provider) { g_insertPanel = std::move(provider); }
+
+std::string E_FeldArt(const std::string& tag)
+{
+    if (!tag.empty() && tag[0] == '\\')
+        return "\\";
+    if (tag.empty())
+        return "a";
+    if (isNumberMask(tag))
+        return "#";
+    return tag;
+}
+
+void E_Beep()
+{
+    if (core::glBeep)
+        forms::Beep();
+}
+
+void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
+{
+    if (KeyAscii == 13 || KeyAscii == 27) {
+        KeyAscii = 0;
+        return;
+    }
+    const std::string& tag = field.Tag();
+    if (tag == "L") {
+        E_Beep();
+        KeyAscii = 0;
+        field.setBackColor(kWindow);
+        return;
+    }
+
+    const std::string kind = E_FeldArt(tag);
+    std::string allowed;
+    bool upper = false;
+    if (kind == "a")
+        allowed = core::glZeichenA;
+    else if (kind == "A")
+        allowed = core::glZeichenA, upper = true;
+    else if (kind == "M" || kind == "m")
+        allowed = core::glZeichenM, upper = true;
+    else if (kind == "F" || kind == "f")
+        allowed = core::glZeichenF;
+    else if (kind == "Z")
+        allowed = "1234567890 ";
+    else if (kind == "#")
+        allowed = core::glZeichenZahl;
+    else if (kind == "D" || kind == "d" || kind == "T" || kind == "t")
+        allowed = "1234567890";
+    else if (kind == "J" || kind == "j")
+        allowed = "xX ";
+    else if (kind == "\\") {
+        allowed = tag.substr(1);
+        upper = tag.size() > 1 && tag[1] >= 'A' && tag[1] <= 'Z';
+    }
+    // Any other kind accepts nothing.
+
+    // A number field holds at most one decimal separator: typing one moves
+    // it to the caret.
+    if (kind == "#" && (KeyAscii == 46 || KeyAscii == 44)) {
+        if (core::glDezimalSep == ",")
+            KeyAscii = 44;
+        else if (core::glDezimalSep == ".")
+            KeyAscii = 46;
+        std::string sep(1, static_cast<char>(KeyAscii));
+        long p = base::InStr(field.Text(), sep);
+        std::int32_t s = field.ctrl().SelStart();
+        if (p == 0) {
+            // no separator yet
+        } else if (p == s + 1) {
+            KeyAscii = 0;
+            field.ctrl().setSelStart(s + 1);
+        } else if (p > s + 1) {
+            deleteAt(field, static_cast<std::int32_t>(p - 1));
+            field.ctrl().setSelStart(s);
+        } else {
+            deleteAt(field, static_cast<std::int32_t>(p - 1));
+            field.ctrl().setSelStart(s - 1);
+        }
+    }
+
+    if (kind == "J" || kind == "j") {
+        if (KeyAscii == 32) {
+            if (field.Text() <= std::string(" "))
+                KeyAscii = 88;
+            else
+                field.setText("");
+        } else if (KeyAscii == 74 || KeyAscii == 106 || KeyAscii == 120) {
+            KeyAscii = 88;
+        } else if (KeyAscii == 78 || KeyAscii == 110) {
+            field.setText("");  // the key itself is refused below
+        }
+    }
+
+    if (KeyAscii > 0 && upper) {
+        static const std::int16_t czech[] = {236, 154, 232, 248, 158, 233, 250, 249};
+        bool keep = false;
+        if (core::glLand == "Tschechien")
+            for (std::int16_t c : czech)
+                keep = keep || KeyAscii == c;
+        if (!keep)
+            KeyAscii = ansiUpper(KeyAscii);
+    }
+
+    if (KeyAscii == 13 || KeyAscii == 9)
+        return;
+    if (KeyAscii == 3 || KeyAscii == 22 || KeyAscii == 24 || KeyAscii == 25) {
+        if (changed)
+            *changed = true;
+        return;
+    }
+    if (changed)
+        *changed = true;
+
+    if (KeyAscii > 0 && KeyAscii != 8 && KeyAscii != 9) {
+        std::string ch = forms::input::textOfKeyAscii(KeyAscii);
+        if (KeyAscii < 32 || allowed.find(ch) == std::string::npos) {
+            KeyAscii = 0;
+            if (changed)
+                *changed = false;
+        }
+    }
+}
+
+void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t& Shift)
+{
+    if (KeyCode >= 16 && KeyCode <= 18) {
+        KeyCode = 0;
+        Shift = 0;
+        return;
+    }
+    const std::string& tag = field.Tag();
+
+    if ((Shift == 2 && KeyCode == 86) || (Shift == 1 && KeyCode == 45)) {
+        std::string clip = forms::Clipboard().GetText();
+        std::string set;
+        char first = tag.empty() ? '\0' : tag[0];
+        switch (first) {
+        case 'A': case 'a': set = core::glZeichenA; break;
+        case 'M': case 'm': set = core::glZeichenM; break;
+        case 'F': case 'f': set = core::glZeichenF; break;
+        case 'Z': set = "1234567890"; break;
+        case '#': case '0': case '+': case '-': set = core::glZeichenZahl; break;
+        case 'J': case 'j': set = "xX"; break;
+        case 'D': case 'd': set = "1234567890."; break;
+        default: set = tag; break;
+        }
+        if (!clip.empty() && !allIn(clip, set)) {
+            E_Beep();
+            lang::Sprache().MyMsgBox(780, 18970, 48);
+            KeyCode = 0;
+            focusAgain(field);
+            return;
+        }
+    }
+
+    if (Shift == 4 && KeyCode == 8) {
+        KeyCode = 90;
+        Shift = 2;
+    }
+
+    if (Shift == 2) {
+        switch (KeyCode) {
+        case 89:
+            if (!field.ctrl().ReadOnly())
+                field.setText("");
+            break;
+        case 68: {
+            std::int32_t s = field.ctrl().SelStart();
+            std::int32_t len = static_cast<std::int32_t>(base::toCodePoints(field.Text()).size());
+            if (len > s) {
+                field.ctrl().setSelStart(s);
+                field.ctrl().setSelLength(len - s);
+                field.ctrl().setSelText("");
+            }
+            break;
+        }
+        case 75:
+            if (tag.empty() || tag[0] == 'a')
+                field.setText(base::LCase(field.Text()));
+            break;
+        case 71: field.setText(base::UCase(field.Text())); break;
+        case 90:
+            if (!field.ctrl().ReadOnly())
+                field.setText(gFokusText);
+            KeyCode = 0;
+            Shift = 0;
+            break;
+        default: break;
+        }
+    }
+
+    if (Mode == "M") {
+        if (KeyCode == 40)
+            SendKeyEvent(9);
+        else if (KeyCode == 38)
+            SendKeyEvent(9, 1);
+    } else if (Mode == "T") {
+        if (KeyCode == 9 && Shift == 1) {
+            KeyCode = 37;
+            Shift = 4;
+        }
+    }
+}
+
+void E_GotFocus(entrel::Entrel& field)
+{
+    if (gSpellCheckBusy)
+        return;
+    if (isNumberMask(field.Tag()) && !core::glTausenderSep.empty())
+        field.setText(base::Replace(field.Text(), core::glTausenderSep, ""));
+    if (field.ctrl().Mask().empty())
+        field.setText(base::RTrim(field.Text()));
+    gFokusText = field.Text();
+    if (!field.ctrl().ReadOnly())
+        setColors(field, static_cast<forms::OLE_COLOR>(core::glHfE), static_cast<forms::OLE_COLOR>(core::glVfE));
+    E_InsertSync(field);
+    field.ctrl().setSelStart(0);
+}
+
+void E_LostFocus(entrel::Entrel& field)
+{
+    if (gSpellCheckBusy)
+        return;
+    const std::string tag = field.Tag();
+    if (isNumberMask(tag) && tag[0] != '\\') {
+        std::string compact = addon::Compact(field.Text());
+        double value = 0;
+        if (!compact.empty() && base::parseLocaleNumber(compact, value))
+            field.setText(base::Format(base::Variant(value), tag));
+        else
+            field.setText("");
+    }
+    if (tag == "T" || tag == "t") {
+        std::string raw = base::Replace(field.ctrl().RawData(), " ", "");
+        if (!raw.empty()) {
+            if (raw == "2400" || raw == "24") {
+                field.setText("24:00");
+            } else {
+                std::string t = addon::Num2Time(addon::Time2Num(field.Text()));
+                field.setText(t.size() >= 5 ? t.substr(0, 5) : std::string());
+            }
+        }
+    }
+    if (tag == "D" || tag == "d") {
+        std::string text = field.Text();
+        if (base::toCodePoints(text).size() >= 10) {
+            std::string year = base::Right(text, 4);
+            for (char& c : year)
+                if (c == '_')
+                    c = ' ';
+            year = base::RTrim(year);
+            if (year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
+                std::isdigit(static_cast<unsigned char>(year[1])) && std::stoi(year) < 50) {
+                base::MidAssign(text, 7, 4, "20" + year);
+                field.setText(text);
+            }
+        }
+        if (!base::RTrim(field.ctrl().RawData()).empty()) {
+            field.setText(E_DatumPruefen(field.Text()));
+            if (base::Trim(field.ctrl().RawData()).empty())
+                focusAgain(field);
+        }
+    }
+    if (field.ctrl().SelLength() > 0) {
+        field.ctrl().setSelStart(0);
+        field.ctrl().setSelLength(0);
+    }
+    setColors(field, kWindow, kWindowText);
+    field.ctrl().setInsert(core::glInsert);
+}
+
+std::string E_DatumPruefen(const std::string& text)
+{
+    auto num = [](const std::string& s) {
+        base::Variant v(s);
+        base::Variant r = core::G_ValTyp("I", v);
+        return r.isEmpty() ? 0 : static_cast<int>(r.numberValue());
+    };
+    int day = num(base::Left(text, 2));
+    int month = num(base::Mid(text, 4, 2));
+    int year = num(base::Right(text, 4));
+    // Checked against the calendar, so 31.02. never passes as a date.
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool ok = month >= 1 && month <= 12 && year >= 1920 && year <= 2030 && day >= 1;
+    if (ok) {
+        bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        int last = lengths[month - 1] + (month == 2 && leap ? 1 : 0);
+        ok = day <= last;
+    }
+    if (ok)
+        return text;
+    forms::Beep();  // always, whatever glBeep says
+    lang::Sprache().MyMsgBox(780, 17020, 48);
+    return {};
+}
+
+void E_InsertSync(entrel::Entrel& field)
+{
+    if (forms::GetKeyState(forms::vbKeyMenu) < 0)
+        return;
+    std::optional<bool> panel = g_insertPanel ? g_insertPanel() : std::nullopt;
+    bool state = panel.value_or(false);
+    if (field.ctrl().Insert() != state) {
+        // The keyboard's own toggle follows; the field takes the panel state.
+        field.ctrl().setInsert(state);
+    }
+}
+
+void E_ComboKeyDown(forms::ComboBox& combo, std::int16_t& KeyCode)
+{
+    if (forms::SendMessage(combo.hWnd(), forms::CB_GETDROPPEDSTATE) != 0 || combo.droppedDown())
+        return;
+    if (KeyCode == 40) {
+        SendKeyEvent(9);
+        KeyCode = 0;
+    } else if (KeyCode == 38) {
+        SendKeyEvent(9, 1);
+        KeyCode = 0;
+    }
+}
+
+void SendKeyEvent(std::int16_t virtualKey, std::int16_t modifier)
+{
+    forms::Control* target = forms::Screen().ActiveControl();
+    forms::Form* form = forms::Screen().ActiveForm();
+    if (!target && !form)
+        return;
+    if (virtualKey == forms::vbKeyTab && form) {
+        forms::input::tabNext(target ? target->form() : *form, modifier == 1);
+        return;
+    }
+    forms::Component& c = target ? static_cast<forms::Component&>(*target) : *form;
+    std::int16_t shift = modifier == 1 ? forms::vbShiftMask : modifier == 2 ? forms::vbCtrlMask
+                                     : modifier == 4 ? forms::vbAltMask : 0;
+    forms::input::keyDown(c, virtualKey, shift);
+    forms::input::keyUp(c, virtualKey, shift);
+}
+
+} // namespace ui

@@ -1,0 +1,62 @@
+// Input fields: every single-line input field (the masked text box Entrel)
+// routes its key-press, key-down and focus events here. What a field
+// accepts and how it is cleaned up is declared by its Tag, the field kind:
+// "" / "a" / "A" free text (A upper case), "M"/"m" match codes (upper
+// case), "F"/"f" file-name characters, "Z" digits and blank, a number mask
+// (a Tag holding "#", "0", "+" or "-": the display format), "D"/"d" dates,
+// "T"/"t" times, "J"/"j" yes/no, "\" + a character list, "L" locked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace entrel {
+class Entrel;
+}
+namespace forms {
+class ComboBox;
+}
+
+namespace ui {
+
+// The kind of a Tag, as the filters compare it ("a" for an empty Tag, "#"
+// for a number mask, "\" for a character list, else the Tag itself).
+std::string E_FeldArt(const std::string& tag);
+
+// The field's text when it got the focus (Ctrl+Z goes back to it).
+extern std::string gFokusText;
+// Set while a spell check of Ctrl+R runs: the focus routines do nothing.
+extern bool gSpellCheckBusy;
+
+// Key press: KeyAscii by reference (0 swallows the key); changed, when
+// given, becomes true for every key that reaches the character filter and
+// for Ctrl+C/V/X/Y, false when the filter refuses the character.
+void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = nullptr);
+// Key down: mode "M" (input mask: Up/Down walk the fields) or "T" (in-cell
+// editor: Shift+Tab becomes Alt+Left). Checks pastes, and the Ctrl keys Y
+// (clear), D (delete to the end), K (lower case), G (upper case), Z (undo to
+// the text on entry).
+void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t& Shift);
+void E_GotFocus(entrel::Entrel& field);
+void E_LostFocus(entrel::Entrel& field);
+// A date "dd.mm.yyyy" unchanged when it is a date of the calendar with a
+// year of 1920 to 2030; else "" after a beep and message 17020.
+std::string E_DatumPruefen(const std::string& text);
+// Makes the field's insert mode follow the main window's INS panel.
+void E_InsertSync(entrel::Entrel& field);
+// One beep when glBeep.
+void E_Beep();
+// Up/Down of a closed drop-down combo move the focus (Shift+Tab / Tab).
+void E_ComboKeyDown(forms::ComboBox& combo, std::int16_t& KeyCode);
+// One synthetic key stroke to the focused control, with modifier 1 Shift,
+// 2 Ctrl or 4 Alt held (0: none). Tab moves the focus as the keyboard does.
+void SendKeyEvent(std::int16_t virtualKey, std::int16_t modifier = 0);
+
+// Where E_InsertSync reads the state of the main window's INS panel: true
+// insert, false overwrite, nullopt when the bar has no panels (overwrite).
+// The main window registers it; without one the fields stay in overwrite.
+void setInsertPanelProvider(std::function<std::optional<bool>()> provider);
+
+} // namespace ui

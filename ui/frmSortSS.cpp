@@ -1,0 +1,232 @@
+// The grid sort dialog (see frmSortSS.h).
+#include "ui/frmSortSS.h"
+
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/Strings.h"
+#include "platform/grid/Spread.h"
+#include "ui/InputFields.h"
+
+namespace ui {
+
+grid::Spread* gSortGrid = nullptr;
+
+namespace {
+
+// A text with an access key on its first letter.
+std::string withAccessKey(const std::string& text) { return "&" + base::Replace(text, "&", ""); }
+
+// Width fitting the longest text; 1.5 or less becomes 2.
+double fittedWidth(grid::Spread& g, std::int32_t col) {
+    double w = g.MaxTextColWidth(col);
+    return w <= 1.5 ? 2 : w;
+}
+
+} // namespace
+
+frmSortSS::frmSortSS() : Form("frmSortSS") {
+    setBorderStyle(forms::vbFixedToolWindow);
+    setKeyPreview(true);
+    setStartUpPosition(forms::vbStartUpManual);
+    for (std::int16_t k = 0; k < 3; ++k) {
+        L.add(k, {120, 300.0 + 420 * k, 1800, 255});
+        Cmb.add(k, {2000, 270.0 + 420 * k, 2300, 315}).setStyle(2);
+        Cmb.add(static_cast<std::int16_t>(k + 3), {4400, 270.0 + 420 * k, 1300, 315}).setStyle(2);
+    }
+    Cmd.add(0, {6100, 180, 1575, 375});
+    Cmd.add(1, {6100, 660, 1575, 375});
+    List1.setMultiSelect(1);
+    Cmd2.add(0, {3240, 120, 1455, 375});
+    Cmd2.add(1, {3240, 600, 1455, 375});
+    Cmd2.add(2, {3240, 1080, 1455, 375});
+    for (std::int16_t k = 0; k < 3; ++k) Opt.add(k, {120, 120.0 + 360 * k, 3000, 300});
+    Cmd3.add(0, {3300, 120, 1095, 375});
+    Cmd3.add(1, {3300, 600, 1095, 375});
+
+    Cmd.on(&forms::CommandButton::Click, [this](std::int16_t i) {
+        if (i == 0) sort();
+        else forms::Unload(*this);
+    });
+    Cmd2.on(&forms::CommandButton::Click, [this](std::int16_t i) {
+        if (i == 0) showSelection();
+        else if (i == 1) showAll();
+        else forms::Unload(*this);
+    });
+    Cmd3.on(&forms::CommandButton::Click, [this](std::int16_t i) {
+        if (i == 0) applyRows();
+        else forms::Unload(*this);
+    });
+    Cmb.on(&forms::ComboBox::KeyDown, [this](std::int16_t i, std::int16_t& KeyCode, std::int16_t) {
+        if (!Cmb(i).droppedDown()) E_ComboKeyDown(Cmb(i), KeyCode);
+    });
+}
+
+std::string frmSortSS::caption(std::int32_t col) const { return gSortGrid->cellText(col, scanHeaderRow_); }
+
+void frmSortSS::Form_Load() {
+    grid::Spread& g = *gSortGrid;
+    const auto& s = lang::Sprache();
+    for (auto* c : Cmb.elements()) c->Clear();
+    List1.Clear();
+    captionIndex_.clear();
+    savedRow_ = g.Row();
+    savedCol_ = g.Col();
+    if (scanHeaderRow_ == 0) scanHeaderRow_ = static_cast<std::int16_t>(grid::SpreadHeader);
+    for (auto* p : SSPan.elements()) {
+        p->setCaption(" ");
+        p->setVisible(p->Index() == aktion_);
+    }
+    switch (aktion_) {
+    case 1: {
+        setCaption(s.ResS(28480));
+        Frame1.setCaption(s.ResS(28535));
+        for (std::int16_t k = 0; k < 3; ++k) L(k).setCaption(s.ResS(28530 + k));
+        Cmd(0).setCaption(s.ResS(28540));
+        Cmd(1).setCaption(s.ResS(35));
+        setClientSize(8000, 2400);
+        setHelpContextID(7006000);
+        for (std::int16_t k = 0; k < 3; ++k) {
+            Cmb(k).AddItem(s.ResS(12875));
+            Cmb(static_cast<std::int16_t>(k + 3)).AddItem(s.ResS(30440));
+            Cmb(static_cast<std::int16_t>(k + 3)).AddItem(s.ResS(30445));
+        }
+        const std::int32_t keepCol = g.Col();
+        for (std::int32_t c = 1; c <= g.MaxCols(); ++c) {
+            std::string cap = base::RTrim(caption(c));
+            g.setCol(c);
+            if (cap.empty() || cap[0] == ' ' || g.ColHidden()) continue;
+            // The index holds each caption once: the first column keeps it.
+            if (!captionIndex_.emplace(cap, c).second) continue;
+            for (std::int16_t k = 0; k < 3; ++k) Cmb(k).AddItem(cap);
+        }
+        g.setCol(keepCol);
+        for (std::int16_t k = 0; k < 6; ++k) Cmb(k).setListIndex(0);
+        break;
+    }
+    case 2:
+        setCaption(s.ResS(21820));
+        Cmd2(0).setCaption(s.ResS(28545));
+        Cmd2(1).setCaption(s.ResS(28550));
+        Cmd2(2).setCaption(s.ResS(35));
+        setClientSize(4900, 3900);
+        setHelpContextID(7003003);
+        for (std::int32_t c = 1; c <= g.MaxCols(); ++c) {
+            std::string cap = caption(c);
+            if (!cap.empty() && base::Trim(cap).empty()) continue;  // blanks only
+            List1.AddItem(cap);
+            g.setCol(c);
+            List1.setSelected(List1.NewIndex(), !g.ColHidden());
+        }
+        g.setCol(savedCol_);
+        break;
+    case 3:
+        setCaption(s.ResS(25790));
+        Opt(0).setCaption(withAccessKey(s.ResS(30450)));
+        Opt(1).setCaption(withAccessKey(s.ResS(30455)));
+        Opt(2).setCaption(withAccessKey(s.ResS(30460)));
+        Opt(0).setValue(true);
+        Cmd3(0).setCaption(s.ResS(820));
+        Cmd3(1).setCaption(s.ResS(35));
+        setClientSize(4600, 1750);
+        setHelpContextID(7003004);
+        break;
+    default:
+        // No panel belongs to another action: the window stays empty.
+        break;
+    }
+}
+
+void frmSortSS::sort() {
+    grid::Spread& g = *gSortGrid;
+    g.setCol(-1);
+    g.setRow(-1);
+    g.setCol2(-1);
+    g.setRow2(-1);
+    g.setSortBy(grid::SortByRow);
+    std::int32_t keys[3];
+    int orders[3];
+    for (int k = 0; k < 3; ++k) {
+        auto it = captionIndex_.find(Cmb(static_cast<std::int16_t>(k)).Text());
+        keys[k] = it == captionIndex_.end() ? 0 : it->second;
+        orders[k] = Cmb(static_cast<std::int16_t>(k + 3)).ListIndex() + 1;
+        g.setSortKey(k + 1, keys[k]);
+        g.setSortKeyOrder(k + 1, orders[k]);
+    }
+    g.setAction(grid::ActionSort);
+    for (std::int32_t c = 1; c <= g.MaxCols(); ++c) g.setColUserSortIndicator(c, grid::SortIndicatorNone);
+    if (keys[0] >= 1) g.setColUserSortIndicator(keys[0], orders[0]);
+    forms::Unload(*this);
+}
+
+void frmSortSS::showSelection() {
+    grid::Spread& g = *gSortGrid;
+    g.setReDraw(false);
+    for (std::int32_t i = 0; i < List1.ListCount(); ++i) {
+        const std::string entry = List1.List(i);
+        std::int32_t col = 0;
+        for (std::int32_t c = 1; c <= g.MaxCols() && col == 0; ++c)
+            if (caption(c) == entry) col = c;
+        if (col == 0) continue;
+        g.setCol(col);
+        if (List1.Selected(i)) {
+            g.setColHidden(false);
+            g.setColWidth(col, fittedWidth(g, col));
+        } else {
+            g.setColHidden(true);
+            g.setColWidth(col, 0);
+        }
+    }
+    g.setReDraw(true);
+}
+
+void frmSortSS::showAll() {
+    grid::Spread& g = *gSortGrid;
+    g.setReDraw(false);
+    for (std::int32_t c = 1; c <= g.MaxCols(); ++c) {
+        std::string cap = caption(c);
+        if (!cap.empty() && cap[0] == ' ') continue;
+        g.setCol(c);
+        g.setColHidden(false);
+        if (g.ColWidth(c) < 2) {
+            g.setColWidth(c, 50);
+            g.setColWidth(c, fittedWidth(g, c));
+        }
+    }
+    g.setReDraw(true);
+}
+
+void frmSortSS::applyRows() {
+    grid::Spread& g = *gSortGrid;
+    g.setReDraw(false);
+    auto hide = [&](std::int32_t r, bool on) {
+        g.setRow(r);
+        g.setRowHidden(on);
+    };
+    for (std::int32_t r = 1; r <= g.MaxRows(); ++r) {
+        if (Opt(0).Value()) {
+            if (!g.isRowMarked(r)) hide(r, true);
+        } else if (Opt(1).Value()) {
+            if (g.isRowMarked(r)) hide(r, true);
+        } else if (Opt(2).Value()) {
+            hide(r, false);
+        }
+    }
+    g.setReDraw(true);
+}
+
+void frmSortSS::Form_KeyDown(std::int16_t& KeyCode, std::int16_t) {
+    if (KeyCode == forms::vbKeyEscape) {
+        KeyCode = 0;
+        forms::Unload(*this);
+    }
+}
+
+void frmSortSS::Form_Unload(std::int16_t&) {
+    if (gSortGrid) {
+        gSortGrid->setRow(savedRow_);
+        gSortGrid->setCol(savedCol_);
+    }
+    captionIndex_.clear();
+    scanHeaderRow_ = 0;
+}
+
+} // namespace ui

@@ -1,0 +1,183 @@
+// The error dialog: button codes, title and message rows, answers by button
+// and close box, the protocol printed to the PDF printer with the open
+// channels, and the engine's dialog link.
+#include "UiTestSupport.h"
+
+#include "core/DBKanal.h"
+#include "core/EngineDialogs.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/forms/PrinterObject.h"
+#include "platform/print/Printers.h"
+#include "ui/Error01Frm.h"
+#include "ui/UiDialogs.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+using uitest::UiTest;
+
+namespace {
+
+class ErrorDialogTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        core::glExePf = dir + "/";
+        ui::RegisterUiDialogs();
+    }
+    void TearDown() override
+    {
+        core::setEngineDialogs(nullptr);
+        for (auto& k : core::DBKanal)
+            k = core::DBKanalEintrag();
+        UiTest::TearDown();
+    }
+    static std::string res(int nr) { return lang::Sprache().ResS(nr); }
+};
+
+std::string pdfText(const std::string& pdf)
+{
+    std::string cmd = "pdftotext -layout '" + pdf + "' -";
+    std::unique_ptr<FILE, int (*)(FILE*)> p(popen(cmd.c_str(), "r"), pclose);
+    std::string out;
+    char buf[4096];
+    while (p && fgets(buf, sizeof buf, p.get()))
+        out += buf;
+    return out;
+}
+
+} // namespace
+
+TEST_F(ErrorDialogTest, ButtonCodeEnablesTheButtonsOneByOne)
+{
+    struct Case {
+        const char* code;
+        bool enabled[4];
+    } cases[] = {
+        {"1101", {true, true, false, true}},
+        {"11", {true, true, false, false}},       // missing positions disable
+        {"110111", {true, true, false, true}},    // only four characters count
+        {"", {false, false, false, false}},
+        {"1x1 ", {true, false, true, false}},
+        {"1111", {true, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        core::EngineErrorReport r;
+        r.Buttons = c.code;
+        ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+            EXPECT_EQ(f.Buttons().size(), 4u);
+            for (std::int16_t k = 0; k < 4; ++k) {
+                EXPECT_EQ(f.Cmd1(k).Enabled(), c.enabled[k]) << k;
+                EXPECT_TRUE(f.Cmd1(k).Visible());
+            }
+            ui.closeBox(f);
+        });
+        EXPECT_EQ(ui::ShowErrorDialog(r), core::ErrAntwAbbrechen);
+    }
+}
+
+TEST_F(ErrorDialogTest, AnswersByButtonAndCloseBox)
+{
+    struct Case {
+        std::int16_t button;  // -1: close box
+        std::int16_t answer;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {-1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        core::EngineErrorReport r;
+        r.Buttons = "1111";
+        ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+            if (c.button < 0)
+                ui.closeBox(f);
+            else
+                ui.click(f.Cmd1(c.button));
+        });
+        EXPECT_EQ(core::Engine_ErrorDialog(r), c.answer);  // through the engine's link
+    }
+}
+
+TEST_F(ErrorDialogTest, TitleAndRowsFromTheErrorObjectOrTheCallersMessage)
+{
+    core::EngineErrorReport r;
+    r.errorGiven = true;
+    r.errorNumber = 53;
+    r.errorText = "Datei nicht gefunden";
+    r.IntErrNr = 5;
+    r.IntErrMld = "eigene Meldung";
+    r.ErrInProc = "DB_Open | /daten/Plan.PSG | 101";
+    r.Buttons = "1101";
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+        EXPECT_EQ(f.Caption(), res(1110) + " 53");
+        EXPECT_EQ(f.L1(4).Caption(), "Datei nicht gefunden");
+        EXPECT_EQ(f.ErrInProc(), "DB_Open \r\n /daten/Plan.PSG \r\n 101");  // blanks around the bars stay
+        EXPECT_EQ(f.L1(0).Caption(), res(1110));
+        EXPECT_EQ(f.Cmd1(3).Caption(), res(280));
+        ui.click(f.Cmd1(0));
+    });
+    ui::ShowErrorDialog(r);
+    // The next showing starts afresh: only the caller's number and message.
+    core::EngineErrorReport own;
+    own.IntErrNr = 5;
+    own.IntErrMld = "eigene Meldung";
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+        EXPECT_EQ(f.Caption(), res(1110) + " 5");
+        EXPECT_EQ(f.L1(4).Caption(), "eigene Meldung");
+        ui.closeBox(f);
+    });
+    ui::ShowErrorDialog(own);
+    own.IntErrNr = 0;
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+        EXPECT_EQ(f.Caption(), res(1110));
+        ui.closeBox(f);
+    });
+    ui::ShowErrorDialog(own);
+}
+
+TEST_F(ErrorDialogTest, ProtocolOnThePdfPrinterListsTheOpenChannels)
+{
+    auto pdf = print::findPrinter(print::pdfPrinterName);
+    ASSERT_TRUE(pdf.has_value());
+    std::string out = dir + "/protokoll.pdf";
+    std::string out2 = dir + "/protokoll2.pdf";
+    std::string data = dir + "/Plan.PSG";
+    std::ofstream(data, std::ios::binary) << std::string(5120, 'x');
+    core::DBKanal[3].Zugriffsart = 101;
+    core::DBKanal[3].DateiName = core::DBKanalName(data);
+    core::DBKanal[3].SatzLaenge = 512;
+    core::DBKanal[3].ErsterSatz = 2;
+    core::DBKanal[7].Zugriffsart = 0;  // a free entry is skipped
+
+    core::EngineErrorReport r;
+    r.errorGiven = true;
+    r.errorNumber = 70;
+    r.errorText = "Zugriff verweigert";
+    r.ErrInProc = "DB_Open|Plan.PSG";
+    r.Buttons = "1101";
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& f) {
+        forms::Printer().setPrinter(*pdf);
+        forms::Printer().setOutputFile(out);
+        ui.click(f.Cmd1(3));
+        EXPECT_TRUE(f.Visible());  // Drucken leaves the dialog open
+        forms::Printer().setOutputFile(out2);
+        ui.click(f.Cmd1(3));
+        EXPECT_EQ(f.ErrAntw(), 0);
+        ui.click(f.Cmd1(1));
+    });
+    EXPECT_EQ(ui::ShowErrorDialog(r), 1);
+
+    std::string text = pdfText(out);
+    EXPECT_NE(text.find("Fehlerprotokoll"), std::string::npos) << text;
+    EXPECT_NE(text.find(res(17200)), std::string::npos) << text;
+    EXPECT_NE(text.find("Zugriff verweigert"), std::string::npos) << text;
+    // pdftotext gives runs of blanks as one.
+    std::string flat;
+    for (char c : text)
+        if (!(c == ' ' && !flat.empty() && flat.back() == ' '))
+            flat += c;
+    EXPECT_NE(flat.find(data + " | 3 | 101 | 512 | 2 | 5120"), std::string::npos) << text;
+    EXPECT_EQ(flat.find("| 7 |"), std::string::npos);
+    EXPECT_EQ(pdfText(out2), text);  // the second press prints the same protocol
+}
