@@ -2,15 +2,15 @@
 # one test program of its tests/*_test.cpp files.
 
 # custra_library(<target> [SHARED] [DEPS <targets...>])
-# Builds the folder's *.cpp (not tests/) into a library named <target>.
+# Builds the folder's *.cpp (not tests/) into a shared library named <target>.
+# Every folder is a shared library, so that each global of the runtime (the
+# forms backend, the channel table, the language texts) exists once per
+# process even when several deliverables link the same folder.
 function(custra_library target)
   cmake_parse_arguments(ARG "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(ARG_SHARED)
-    add_library(${target} SHARED ${sources})
-  else()
-    add_library(${target} STATIC ${sources})
-  endif()
+  # SHARED is still accepted: it marks a deliverable library.
+  add_library(${target} SHARED ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

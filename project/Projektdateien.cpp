@@ -4,6 +4,8 @@
 
 #include "project/PSGKopf.h"
 
+#include "core/DocsFolders.h"
+#include "core/FilePaths.h"
 #include "platform/base/Error.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
@@ -83,7 +85,11 @@ bool PrjAusVorlageAnlegen(const std::string& vorlageBasis, const std::string& ne
         if (ext == ".PLT" && !vorhanden(ziel).empty())
             continue;  // an existing .PLT of that name is kept and becomes the project's
         try {
-            files::FileCopy(files::resolveExistingPath(vorlageBasis + std::string(ext)), ziel);
+            // D_FileCopy reports a failure in its error dialog (with retry).
+            if (!core::D_FileCopy(files::resolveExistingPath(vorlageBasis + std::string(ext)), ziel)) {
+                fehler = true;
+                continue;
+            }
             files::SetAttr(ziel, files::vbNormal);
         } catch (const base::RuntimeError&) {
             // The failure is reported once below; the next copy is still tried.
@@ -94,7 +100,8 @@ bool PrjAusVorlageAnlegen(const std::string& vorlageBasis, const std::string& ne
         forms::MsgBox("Projekt kann nicht angelegt werden.", forms::vbCritical, std::string("Achtung"));
         return false;
     }
-    OrdnerKopieren(vorlageBasis + std::string(PrjDokuEndung), neuBasis + std::string(PrjDokuEndung));
+    // The document store comes from the template store of the installation.
+    core::D_CreateDocsFolder(neuBasis + std::string(PrjDokuEndung), core::DocsKindSiGe);
     return true;
 }
 

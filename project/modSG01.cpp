@@ -11,7 +11,6 @@
 #include "project/modSG01.h"
 
 #include "project/PSGKopf.h"
-#include "project/PrjAuswahlFrm.h"
 #include "project/Satz_p.h"
 #include "project/Sequence_p.h"
 
@@ -22,8 +21,10 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Forms.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
 #include <utility>
 
@@ -109,6 +110,19 @@ constexpr TextFeld kPfadFelder[] = {
     {28, K::PlangrafikStart},
 };
 
+// The input box of the numbering: the text entered, blanks trimmed, cut to
+// maxLaenge characters, upper-cased for field kind "M"; "" on cancel.
+std::string eingabeLesen(const std::string& titel, const std::string& label, const std::string& vorgabe,
+                         int maxLaenge, const std::string& feldArt)
+{
+    std::string t = addon::QPTrim(forms::InputBox(label, titel, vorgabe));
+    if (maxLaenge > 0 && base::Len(t) > maxLaenge)
+        t = base::Left(t, maxLaenge);
+    if (feldArt.find('M') != std::string::npos)
+        addon::UpperTbl(t, "äÄöÖüÜ");
+    return t;
+}
+
 void zeigeVorhanden(const std::string& nr)
 {
     forms::MsgBox("Nummer ´" + nr + "´ bereits vorhanden.", forms::vbExclamation, std::string("Hinweis"));
@@ -118,7 +132,7 @@ void zeigeVorhanden(const std::string& nr)
 void neueNummer(std::string& nr, int16_t kanal, int32_t& letzter, int16_t& gefunden, int32_t& neuSatzNr,
                 int16_t art, const std::string& titel, const std::string& label, const std::string& vorschlag)
 {
-    std::string eingabe = project::PrjEingabe(titel, label, vorschlag, 10, "M");
+    std::string eingabe = eingabeLesen(titel, label, vorschlag, 10, "M");
     nr = eingabe;
     if (eingabe.empty())
         return;
@@ -151,6 +165,28 @@ std::vector<std::pair<std::string, std::string>> listeLesen(int16_t kanal, int16
         zeilen.emplace_back(nr, getText(satz, bezOffset, 43));
     }
     return zeilen;
+}
+
+// The pick list of the plan helpers in the array viewer (choose one entry,
+// headings in row 0): true and zeile = the chosen entry (1-based) when the
+// user confirmed one; false and zeile unchanged otherwise.
+bool auswahl(const std::string& titel, const std::string& spalte1, const std::string& spalte2,
+             const std::vector<std::pair<std::string, std::string>>& zeilen, int32_t& zeile)
+{
+    base::Variant w = base::Variant::array({{0, int32_t(zeilen.size())}, {0, 2}});
+    w.at(0, 1) = base::Variant(spalte1);
+    w.at(0, 2) = base::Variant(spalte2);
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        w.at(int32_t(i + 1), 1) = base::Variant(zeilen[i].first);
+        w.at(int32_t(i + 1), 2) = base::Variant(zeilen[i].second);
+    }
+    int32_t gewaehlt = zeile;
+    bool ok = false;
+    ui::ShowArrayViewer(2, titel, w, gewaehlt, ok);
+    if (!ok || gewaehlt < 1 || gewaehlt > int32_t(zeilen.size()))
+        return false;
+    zeile = gewaehlt;
+    return true;
 }
 
 } // namespace
@@ -303,7 +339,7 @@ void SGNummerSuchen(int16_t psgKan, int32_t psgInd, int32_t& zeile, bool& ok)
     if (psgInd <= 20)
         return;
     auto zeilen = listeLesen(psgKan, kPSGLaenge, 21, psgInd, 12, true);
-    ok = project::PrjAuswahl("SiGe-Nummer suchen", "Nummer", "Leistung/Gewerk", zeilen, zeile);
+    ok = auswahl("SiGe-Nummer suchen", "Nummer", "Leistung/Gewerk", zeilen, zeile);
 }
 
 void SpArNummerSuchen(int16_t psaKan, int32_t psaInd, int32_t& zeile, bool& ok)
@@ -311,7 +347,7 @@ void SpArNummerSuchen(int16_t psaKan, int32_t psaInd, int32_t& zeile, bool& ok)
     if (psaInd <= 20)
         return;
     auto zeilen = listeLesen(psaKan, kPSALaenge, 21, psaInd, 12, true);
-    ok = project::PrjAuswahl("SpAr-Nummer suchen", "Nummer", "Anlage / Bauteil", zeilen, zeile);
+    ok = auswahl("SpAr-Nummer suchen", "Nummer", "Anlage / Bauteil", zeilen, zeile);
 }
 
 void GewerkSuchen(int16_t gwKan, int32_t gwInd, int32_t& index, std::string& gwNr, bool& ok)
@@ -320,7 +356,7 @@ void GewerkSuchen(int16_t gwKan, int32_t gwInd, int32_t& index, std::string& gwN
         return;
     auto zeilen = listeLesen(gwKan, kGWLaenge, 2, gwInd, 10, false);
     int32_t zeile = index;
-    ok = project::PrjAuswahl("Gewerknummer suchen", "Nr", "Bezeichnung", zeilen, zeile);
+    ok = auswahl("Gewerknummer suchen", "Nr", "Bezeichnung", zeilen, zeile);
     if (ok) {
         index = zeile;
         gwNr = zeilen[std::size_t(zeile) - 1].first;

@@ -4,6 +4,8 @@
 // talks to a display itself, so it can be driven by a test host.
 #pragma once
 
+#include "platform/forms/Types.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,14 +16,8 @@ namespace entrel {
 // 0x00BBGGRR, as the engine paints.
 using Colour = std::uint32_t;
 
-struct EngineRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
+// A rectangle in pixels of the control's client area.
+using EngineRect = forms::PixelRect;
 
 struct TextSize {
     int width = 0;

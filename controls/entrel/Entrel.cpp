@@ -1,6 +1,8 @@
 // The Entrel control's window on the forms runtime.
 #include "controls/entrel/Entrel.h"
 
+#include "controls/entrel/CanvasFont_p.h"
+
 #include "platform/base/CodePage.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
@@ -63,14 +65,7 @@ struct Entrel::Measure {
     std::unique_ptr<gfx::Canvas> canvas = gfx::createImageCanvas(image);
     void select(const EntrelFont& f)
     {
-        gfx::Font font;
-        font.faceName = f.name;
-        font.height = canvas->fontHeightForPoints(f.size);
-        font.weight = f.bold ? 700 : 400;
-        font.italic = f.italic;
-        font.underline = f.underline;
-        font.strikeOut = f.strikethrough;
-        canvas->selectFont(font);
+        canvas->selectFont(detail::canvasFontOf(f, *canvas));
     }
 };
 

@@ -2,6 +2,7 @@
 // message and input routing, painting of the client area and the frame.
 #include "controls/entrel/EntrelCtrl.h"
 
+#include "controls/entrel/CanvasFont_p.h"
 #include "controls/entrel/MaskEditEngine.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
@@ -702,14 +703,7 @@ void CEntrelCtrl::OnDraw(gfx::Canvas& canvas, const gfx::Rect& invalid)
 
     const PaintPlan plan = engine_->BuildPaintPlan();
     if (!plan.pieces.empty()) {
-        gfx::Font font;
-        font.faceName = font_.name;
-        font.height = mem->fontHeightForPoints(font_.size);
-        font.weight = font_.bold ? 700 : 400;
-        font.italic = font_.italic;
-        font.underline = font_.underline;
-        font.strikeOut = font_.strikethrough;
-        const gfx::Font oldFont = mem->selectFont(font);
+        const gfx::Font oldFont = mem->selectFont(detail::canvasFontOf(font_, *mem));
         const gfx::Color oldBk = mem->bkColor();
         const gfx::Color oldText = mem->textColor();
         const gfx::BkMode oldMode = mem->setBkMode(gfx::BkMode::Transparent);

@@ -70,6 +70,17 @@ public:
     void setBusy(bool b) override { busyOn += b ? 1 : 0; }
 };
 
+// Closes every record channel a test left open, and every file number.
+inline void closeAllChannels()
+{
+    for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+        if (core::DBKanal[k].Zugriffsart != 0) {
+            int16_t ch = k;
+            core::DB_Close(ch, false);
+        }
+    files::Close();
+}
+
 // Day number 16801 is 31.12.2025 (OLE date 46022).
 inline constexpr int32_t kHeute = 16801;
 
@@ -83,12 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
-            if (core::DBKanal[k].Zugriffsart != 0) {
-                int16_t ch = k;
-                core::DB_Close(ch, false);
-            }
-        files::Close();
+        closeAllChannels();
         core::setEngineDialogs(nullptr);
         base::clearFixedClock();
     }

@@ -7,6 +7,7 @@
 #include "core/DBKanal.h"
 #include "core/DB_Datei.h"
 #include "core/Settings.h"
+#include "core/tests/EngineTestSupport.h"
 #include "platform/base/Clock.h"
 #include "platform/base/testing/Bytes.h"
 #include "platform/base/testing/TempFolder.h"
@@ -43,12 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
-            if (core::DBKanal[k].Zugriffsart != 0) {
-                int16_t ch = k;
-                core::DB_Close(ch, false);
-            }
-        files::Close();
+        enginetest::closeAllChannels();
         core::glPrjPf = savedPrj;
         core::glStmPf = savedStm;
         core::glUsr = savedUsr;

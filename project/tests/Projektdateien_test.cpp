@@ -4,6 +4,7 @@
 #include "ProjektTestSupport.h"
 
 #include "core/DB_Feld.h"
+#include "core/EngineDialogs.h"
 #include "platform/base/Error.h"
 
 #include <filesystem>
@@ -77,8 +78,29 @@ TEST_F(ProjektdateienTest, NewProjectWithMissingTemplateFileReportsFailureAndWri
 {
     vorlageKopieren();
     fs::remove(core::glStmPf + "SG_Default.PSA");
+    // The copy failure shows the file copy's error dialog first (given up here).
+    struct Fehlerdialog : core::EngineDialogs {
+        std::vector<core::EngineErrorReport> gezeigt;
+        int16_t errorDialog(const core::EngineErrorReport& r) override
+        {
+            gezeigt.push_back(r);
+            return core::ErrAntwAbbrechen;
+        }
+        int16_t myMsgBox(int32_t, int32_t, int16_t, const std::vector<std::string>&) override
+        {
+            return core::MsgResultOK;
+        }
+        int16_t msgBox(const std::string&, int16_t, const std::string&) override { return core::MsgResultOK; }
+        std::string resS(int32_t) override { return {}; }
+    } fehlerdialog;
+    core::setEngineDialogs(&fehlerdialog);
     ui.answerMsgBox(forms::vbOK, "Projekt kann nicht angelegt werden.");
     EXPECT_FALSE(project::PrjAusVorlageAnlegen(core::glStmPf + "SG_Default", prj("Bau3"), "TESTER"));
+    core::setEngineDialogs(nullptr);
+    ASSERT_EQ(fehlerdialog.gezeigt.size(), 1u);
+    EXPECT_EQ(fehlerdialog.gezeigt[0].Buttons, "1101");
+    EXPECT_EQ(fehlerdialog.gezeigt[0].ErrInProc.rfind("D_FileCopy | ", 0), 0u);
+    EXPECT_NE(fehlerdialog.gezeigt[0].ErrInProc.find("SG_Default.PSA"), std::string::npos);
     // The copies made stay; the plan header is the template's (not stamped).
     EXPECT_EQ(lesen(prj("Bau3.PSG")), lesen(core::glStmPf + "SG_Default.PSG"));
     EXPECT_TRUE(fs::exists(prj("Bau3.PGW")));

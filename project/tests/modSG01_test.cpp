@@ -1,7 +1,6 @@
 #include "project/modSG01.h"
 
 #include "project/PSGKopf.h"
-#include "project/PrjAuswahlFrm.h"
 #include "project/Satz_p.h"
 #include "project/Sequence_p.h"
 #include "ProjektTestSupport.h"
@@ -9,6 +8,8 @@
 #include "core/DB_Satz.h"
 #include "core/FolgedatenBlock.h"
 #include "platform/addon/Addon.h"
+#include "platform/grid/Spread.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
 #include <optional>
 #include <vector>
@@ -16,6 +17,14 @@
 namespace {
 
 using projekttest::kHeute;
+
+// Makes a row of the array viewer the active row, as a click on it does.
+void waehleZeile(ui::YQ4ArrayViewerFrm& f, int32_t zeile)
+{
+    f.SS.setRow(zeile);
+    f.SS.setCol(1);
+    f.SS.setAction(grid::ActionActiveCell);
+}
 
 std::string pad(std::string s, std::size_t n)
 {
@@ -402,13 +411,17 @@ TEST_F(GewerkTest, TradeIsFoundByNumberOrReportedMissing)
 
 TEST_F(GewerkTest, TradePickListReturnsTheListedNumber)
 {
-    ui.onShow<project::PrjAuswahlFrm>("PrjAuswahlFrm", [this](project::PrjAuswahlFrm& f) {
-        EXPECT_EQ(f.Caption(), "Gewerknummer suchen");
-        EXPECT_EQ(f.Kopf.Caption(), "Nr\tBezeichnung");
-        ASSERT_EQ(f.Lst.ListCount(), 3);
-        EXPECT_EQ(f.Lst.ListIndex(), 0);  // preselected index 1
-        EXPECT_EQ(f.Lst.List(1), pad("05", 10) + "\tGewerk 05");
-        ui.press(f, forms::vbKeyEscape);
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [this](ui::YQ4ArrayViewerFrm& f) {
+        // The viewer appends its hint to the title.
+        EXPECT_EQ(f.Caption().rfind("Gewerknummer suchen  (", 0), 0u) << f.Caption();
+        EXPECT_EQ(f.SS.MaxCols(), 2);
+        EXPECT_EQ(f.SS.cellText(1, grid::SpreadHeader + 1), "Nr");
+        EXPECT_EQ(f.SS.cellText(2, grid::SpreadHeader + 1), "Bezeichnung");
+        ASSERT_EQ(f.SS.MaxRows(), 3);
+        EXPECT_EQ(f.SS.ActiveRow(), 1);  // preselected index 1
+        EXPECT_EQ(f.SS.cellText(1, 2), pad("05", 10));
+        EXPECT_EQ(f.SS.cellText(2, 2), "Gewerk 05");
+        ui.press(f.SS, forms::vbKeyEscape);
     });
     int32_t index = 1;
     std::string nr = "x";
@@ -416,10 +429,11 @@ TEST_F(GewerkTest, TradePickListReturnsTheListedNumber)
     modSG01::GewerkSuchen(gw, gwInd, index, nr, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(nr, "x");
+    EXPECT_EQ(index, 1);
 
-    ui.onShow<project::PrjAuswahlFrm>("PrjAuswahlFrm", [this](project::PrjAuswahlFrm& f) {
-        ui.select(f.Lst, 2);
-        ui.click(f.CmdOK);
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [this](ui::YQ4ArrayViewerFrm& f) {
+        waehleZeile(f, 3);
+        ui.click(f.Cmd(0));
     });
     modSG01::GewerkSuchen(gw, gwInd, index, nr, ok);
     EXPECT_TRUE(ok);
@@ -442,20 +456,24 @@ TEST_F(ModSG01Test, PositionPickListChoosesAGridRowAndShowsNothingForAnEmptyPlan
         bool done = false;
         core::DB_AddNew(prj("Plan.PSG"), key, core::SatzartPSG, psg, psgInd, pos, done);
     }
-    ui.onShow<project::PrjAuswahlFrm>("PrjAuswahlFrm", [this](project::PrjAuswahlFrm& f) {
-        EXPECT_EQ(f.Caption(), "SiGe-Nummer suchen");
-        EXPECT_EQ(f.Kopf.Caption(), "Nummer\tLeistung/Gewerk");
-        EXPECT_EQ(f.Lst.ListIndex(), 1);
-        ui.select(f.Lst, 2);
-        ui.click(f.CmdOK);
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [this](ui::YQ4ArrayViewerFrm& f) {
+        // The viewer appends its hint to the title.
+        EXPECT_EQ(f.Caption().rfind("SiGe-Nummer suchen  (", 0), 0u) << f.Caption();
+        EXPECT_EQ(f.SS.cellText(1, grid::SpreadHeader + 1), "Nummer");
+        EXPECT_EQ(f.SS.cellText(2, grid::SpreadHeader + 1), "Leistung/Gewerk");
+        EXPECT_EQ(f.SS.MaxRows(), 3);
+        EXPECT_EQ(f.SS.ActiveRow(), 2);
+        EXPECT_EQ(f.SS.cellText(1, 3), "03");
+        waehleZeile(f, 3);
+        ui.click(f.Cmd(0));
     });
     zeile = 2;
     modSG01::SGNummerSuchen(psg, psgInd, zeile, ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(zeile, 3);
 
-    ui.onShow<project::PrjAuswahlFrm>("PrjAuswahlFrm",
-                                      [this](project::PrjAuswahlFrm& f) { ui.click(f.CmdAbbrechen); });
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm",
+                                     [this](ui::YQ4ArrayViewerFrm& f) { ui.click(f.Cmd(1)); });
     modSG01::SGNummerSuchen(psg, psgInd, zeile, ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(zeile, 3);

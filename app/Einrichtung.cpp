@@ -1,0 +1,77 @@
+// Per-user installation of the program folder and the machine-wide settings.
+#include "app/Einrichtung.h"
+
+#include "core/RegAccess.h"
+#include "platform/base/Variant.h"
+#include "platform/registry/Registry.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFirma = "Software\\ING. ZELM - Die Quillmarode GmbH\\";
+
+std::string mitSchraegstrich(const fs::path& p) {
+    std::string s = p.string();
+    if (s.empty() || s.back() != '/') s += '/';
+    return s;
+}
+
+// Writes the value only when the machine-wide key does not hold it yet, so
+// that an administrator's choices survive a second installation.
+void setzeWennFehlt(const std::string& key, const std::string& name, const std::string& wert) {
+    std::string jetzt = base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, key, name));
+    if (jetzt.empty()) core::Reg_SetValue(core::HKEY_LOCAL_MACHINE, key, name, base::Variant(wert));
+}
+
+} // namespace
+
+bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler) {
+    std::error_code ec;
+    fs::path z(ziel);
+    // The registry's files live in a folder that a fresh machine lacks.
+    fs::create_directories(registry::registryFolder(), ec);
+    for (const char* sub : {"", "Stammdaten", "Projekte", "Adressen", "Temp", "Export", "Druckdokumente"}) {
+        fs::create_directories(z / sub, ec);
+        if (ec) {
+            fehler = "Ordner " + (z / sub).string() + ": " + ec.message();
+            return false;
+        }
+    }
+    for (const auto& e : fs::directory_iterator(quelle, ec)) {
+        std::string name = e.path().filename().string();
+        if (e.is_regular_file() && name.rfind("Korvane_", 0) == 0 &&
+            (e.path().extension() == ".RED" || e.path().extension() == ".REP")) {
+            fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
+            if (ec) break;
+        }
+    }
+    if (!ec) {
+        fs::path stamm = fs::path(quelle) / "Stammdaten";
+        // The template project is replaced only where it is missing: a user's
+        // edited template stays.
+        fs::copy(stamm, z / "Stammdaten", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+    }
+    if (ec) {
+        fehler = ec.message();
+        return false;
+    }
+    std::string common = std::string(kFirma) + "Common";
+    std::string prog = std::string(kFirma) + "Zelm Custra\\4.0";
+    setzeWennFehlt(common, "glAdrPf", mitSchraegstrich(z / "Adressen"));
+    setzeWennFehlt(common, "glUsrHom", mitSchraegstrich(z));
+    setzeWennFehlt(common, "glTmpPf", mitSchraegstrich(z / "Temp"));
+    setzeWennFehlt(prog, "glExePf", mitSchraegstrich(z));
+    setzeWennFehlt(prog, "glPrjPf", mitSchraegstrich(z / "Projekte"));
+    setzeWennFehlt(prog, "glStmPf", mitSchraegstrich(z / "Stammdaten"));
+    setzeWennFehlt(prog, "glExpPf", mitSchraegstrich(z / "Export"));
+    setzeWennFehlt(prog, "glDruDokPf", mitSchraegstrich(z / "Druckdokumente"));
+    return true;
+}
+
+} // namespace app

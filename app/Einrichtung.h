@@ -1,0 +1,17 @@
+// Installation of the program folder for the current user: the language
+// files and the template project are copied from the build's output folder,
+// and the machine-wide settings (program, project, master-data, address and
+// user-home folders) are written where they are still missing, so that a
+// first start on a clean machine works.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// quelle: the folder holding Korvane's language files and Stammdaten/;
+// ziel: the program's data folder (created). Returns false and sets fehler
+// when a file cannot be copied.
+bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler);
+
+} // namespace app

@@ -1,0 +1,165 @@
+// The stored links and addresses, the default rows and the opener.
+#include "app/INetAdr.h"
+
+#include "app/OptionenDaten.h"
+#include "core/RegAccess.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+
+extern char** environ;
+
+namespace app {
+
+namespace {
+
+INetÖffner& öffner()
+{
+    static INetÖffner o;
+    return o;
+}
+
+bool xdgOpen(const std::string& adresse)
+{
+    std::string prog = "xdg-open";
+    std::string arg = adresse;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool beginntMit(const std::string& text, const std::string& prefix)
+{
+    return base::LCase(text.substr(0, prefix.size())) == prefix;
+}
+
+} // namespace
+
+std::string INetWertStamm(std::int16_t aktion)
+{
+    if (aktion == 1)
+        return "INetLink";
+    if (aktion == 2)
+        return "EMailAdr";
+    return {};
+}
+
+std::string INetSchlüssel() { return core::Common + "\\Verknüpfungen"; }
+
+INetZeile INetEintragTeilen(const std::string& text)
+{
+    INetZeile z;
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::size_t p = text.find('|', start);
+        if (p == std::string::npos) {
+            z[i] = text.substr(start);
+            return z;  // the later parts stay empty
+        }
+        z[i] = text.substr(start, p - start);
+        start = p + 1;
+    }
+    z[3] = text.substr(start);
+    return z;
+}
+
+std::vector<INetZeile> INetAdrLesen(const std::string& stem)
+{
+    std::vector<INetZeile> rows(kINetEinträge);
+    const std::string key = INetSchlüssel();
+    for (int n = 1; n <= kINetEinträge; ++n) {
+        std::string text = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, key,
+                                                         stem + "(" + std::to_string(n) + ")",
+                                                         base::Variant("")));
+        if (!text.empty())
+            rows[static_cast<std::size_t>(n - 1)] = INetEintragTeilen(text);
+    }
+    return rows;
+}
+
+bool INetAdrSchreiben(const std::string& stem, const std::vector<INetZeile>& rows)
+{
+    const std::string key = INetSchlüssel();
+    bool ok = true;
+    int n = 0;
+    for (const auto& z : rows) {
+        if (z[0].empty() && z[1].empty() && z[2].empty())
+            continue;  // nothing but perhaps a mark: not stored
+        if (n == kINetEinträge)
+            break;  // beyond 47 entries nothing is read back
+        ++n;
+        ok &= EinstellungSchreiben(core::HKEY_CURRENT_USER, key, stem + "(" + std::to_string(n) + ")",
+                                   base::Variant(z[0] + "|" + z[1] + "|" + z[2] + "|" + z[3]));
+    }
+    for (int m = n + 1; m <= kINetEinträge; ++m)
+        ok &= EinstellungSchreiben(core::HKEY_CURRENT_USER, key, stem + "(" + std::to_string(m) + ")",
+                                   base::Variant(""));
+    return ok;
+}
+
+std::array<INetZeile, 3> INetStandardZeilen(std::int16_t aktion, const std::string& programmId)
+{
+    // The German-market edition runs under its own program id.
+    const bool deutsch = programmId == "KorvaneDE";
+    if (aktion == 1) {
+        return {{{"ING. ZELM - Die Quillmarode GmbH", "https://www.quillmarode.at", "", "X"},
+                 {"Custra Vertrieb", "https://www.custra.at", "", "X"},
+                 deutsch ? INetZeile{"BG BAU", "https://www.bgbau.de", "", "X"}
+                         : INetZeile{"Custra Partner", "https://www.custra-partner.at",
+                                     "Custra Partner Handels GmbH", "X"}}};
+    }
+    if (aktion == 2) {
+        return {{{"ING. ZELM - Die Quillmarode GmbH", "office@quillmarode.at", "", "X"},
+                 deutsch ? INetZeile{"Custra Vertrieb", "info@custra.de", "", "X"}
+                         : INetZeile{"Custra Vertrieb Österreich", "office@custra.at", "", "X"},
+                 deutsch ? INetZeile{"Custra Hotline", "hotline@custra.de", "", "X"}
+                         : INetZeile{"Custra Partner", "office@custra-partner.at",
+                                     "Custra Partner Handels GmbH", "X"}}};
+    }
+    return {};
+}
+
+std::string INetÖffnenAdresse(std::int16_t aktion, const std::string& text)
+{
+    std::string a = base::Trim(text);
+    if (aktion == 2 && !beginntMit(a, "mailto:"))
+        a = "mailto:" + a;
+    for (unsigned char c : a)
+        if (c <= 0x20 || c == 0x7F)
+            return {};  // blanks and control characters make no single address
+    const bool web = beginntMit(a, "http://") || beginntMit(a, "https://");
+    const bool mail = beginntMit(a, "mailto:");
+    if (mail ? a.size() <= 7 : !web || a.find("://") + 3 >= a.size())
+        return {};
+    if (aktion == 1 && !web && !mail)
+        return {};
+    return a;
+}
+
+bool INetÖffnen(const std::string& adresse)
+{
+    if (adresse.empty())
+        return false;
+    if (öffner())
+        return öffner()(adresse);
+    return xdgOpen(adresse);
+}
+
+INetÖffner setINetÖffner(INetÖffner opener)
+{
+    INetÖffner alt = std::move(öffner());
+    öffner() = std::move(opener);
+    return alt;
+}
+
+} // namespace app

@@ -1,0 +1,612 @@
+// The main window: load, resize, shutdown, progress service, recent
+// projects, project opening and the menu commands.
+#include "app/MDIMain.h"
+
+#include "app/Kommandozeile.h"
+#include "app/QuickMenue.h"
+#include "app/SGInfoFrm.h"
+#include "core/FilePaths.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "core/Tracing.h"
+#include "lang/YQ4AllgemCls.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/Error.h"
+#include "platform/base/Variant.h"
+#include "platform/files/FileNumbers.h"
+#include "platform/files/FileSystem.h"
+#include "project/Projektdateien.h"
+#include "project/SGAendProtFrm.h"
+#include "project/SGAllgProjDat01Frm.h"
+#include "project/SGPrjVWFrm.h"
+#include "project/YQZipCls.h"
+#include "project/frmNeuesProjekt.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace app {
+
+namespace {
+
+forms::FormRef<MDIMain> gMDIMain;
+
+lang::YQ4AllgemCls& allgem() {
+    static lang::YQ4AllgemCls obj;
+    return obj;
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string trim(const std::string& s) {
+    auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+void trace(const std::string& text) { core::TraceWrite("MDIMain", text); }
+
+// Round half to even, as the runtime's CLng does.
+int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+forms::FormRef<project::SGPrjVWFrm> gPrjVW;
+forms::FormRef<project::SGAllgProjDat01Frm> gAllgProjDat;
+forms::FormRef<project::SGAendProtFrm> gAendProt;
+
+} // namespace
+
+MDIMain& MainWin() { return *gMDIMain; }
+
+std::string VersionText(int revision) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", revision);
+    return std::string("V 2005.") + buf;
+}
+
+MDIMain::MDIMain() : MDIForm("MDIMain") {
+    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
+                   bool enabled = true) {
+        auto& m = arr.add(i);
+        m.setParentMenu(&top);
+        m.setCaption(caption);
+        m.setEnabled(enabled);
+    };
+    item(menProjekt, menProj, 0, "&Neu");
+    item(menProjekt, menProj, 1, "&Projektverwaltung");
+    item(menProjekt, menProj, 2, "&Schließen");
+    item(menProjekt, menProj, 3, "-");
+    for (int16_t i = 4; i <= 12; ++i) {
+        item(menProjekt, menProj, i, "");
+        menProjekt(i).setVisible(false);
+    }
+    item(menProjekt, menProj, 13, "-");
+    menProjekt(13).setVisible(false);
+    item(menProjekt, menProj, 14, "Programmende &Exit");
+    // Commands whose windows are not part of this program yet stay disabled
+    // rather than doing nothing when chosen.
+    item(menBearbeiten, menBearb, 0, "&Allgemeine Projektdaten");
+    item(menBearbeiten, menBearb, 1, "-");
+    item(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten", false);
+    item(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten", false);
+    item(menBearbeiten, menBearb, 4, "-");
+    item(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung", false);
+    item(menBearbeiten, menBearb, 6, "-");
+    item(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
+    item(menBearbeiten, menBearb, 8, "-");
+    item(menBearbeiten, menBearb, 9, "&Gewerke", false);
+    item(menExtras, menExt, 0, "&Adressverwaltung", false);
+    item(menExtras, menExt, 1, "&Zeichnungen", false);
+    item(menExtras, menExt, 2, "-");
+    item(menExtras, menExt, 3, "&Optionen", false);
+    item(menExtras, menExt, 4, "-");
+    item(menExtras, menExt, 7, "&Druckdateibetrachter", false);
+    item(menExtras, menExt, 8, "-");
+    item(menExtras, menExt, 9, "&Novalink", false);
+    item(menHilfe, menHil, 0, "&Hilfethemen", false);
+    menHilfe(0).setShortcut(forms::vbKeyF1);
+    item(menHilfe, menHil, 1, "&Info");
+
+    menProjekt.on(&forms::Menu::Click, [this](int16_t i) { menProjekt_Click(i); });
+    menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) { menBearbeiten_Click(i); });
+    menExtras.on(&forms::Menu::Click, [this](int16_t i) { menExtras_Click(i); });
+    menHilfe.on(&forms::Menu::Click, [this](int16_t i) { menHilfe_Click(i); });
+
+    QMChildSUI.add(0, {60, 1920, 2580, 3900});
+    QMParentSUI.Click = [this] { qmGruppeGewaehlt(); };
+    QMChildSUI.on(&forms::ListBox::DblClick, [this](int16_t i) { qmEintragGewaehlt(i); });
+    QMPic.setFontSize(8);
+    statusPanelEvents();
+}
+
+MDIMain::~MDIMain() {
+    if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
+}
+
+// ---------------------------------------------------------------- load
+
+void MDIMain::Form_Load() {
+    core::setMainWindowLink(this);
+    project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
+    trace("Load 1: Fenstersymbol");
+    trace("Load 2: Werkzeugbilder");
+    trace("Load 3: Menüs gesperrt");
+    menProjekt(0).setEnabled(false);
+    menProjekt(1).setEnabled(false);
+    menProjekt(2).setEnabled(false);
+    menBearb.setEnabled(false);
+    trace("Load 4: Hilfemenü");
+    menHilfe(0).setCaption(core::gProgName + " - &Hilfethemen");
+    trace("Load 5: G_Init");
+    if (!core::G_Init(static_cast<float>(QMPic.font().Size))) forms::End();
+    trace("Load 6: Zahleneinstellungen");
+    trace("Load 7: G_InitFormate");
+    core::G_InitFormate();
+    trace("Load 8: G_InitSprache");
+    if (!core::G_InitSprache()) forms::End();
+    trace("Load 9: Hilfe- und Temp-Pfad");
+    allgem().setHelpPfad(core::glExePf);
+    allgem().setHelpName("TW4_4-Help");
+    allgem().setTempPfad(core::glTmpPf);
+    trace("Load 10: Menüs frei");
+    menProjekt(0).setEnabled(true);
+    menProjekt(1).setEnabled(true);
+    menProjekt(2).setEnabled(true);
+    menBearb.setEnabled(true);
+    trace("Load 11: Titel");
+    setCaption(core::gProgName + " 2005" + " " + "Professional");
+    trace("Load 12: Größe");
+    setTop(100);
+    setLeft(100);
+    setWidth(static_cast<float>(9600 * core::FormScaleFactor));
+    setHeight(static_cast<float>(7200 * core::FormScaleFactor));
+    setWindowState(forms::vbMaximized);
+    trace("Load 13: Letzte Projekte");
+    {
+        double anz = base::CDbl(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjAnz",
+                                                   base::Variant(int16_t(4))));
+        glUsrPrjAnz = static_cast<int16_t>(std::clamp(roundEven(anz), 1, 9));
+        for (int i = 1; i <= 9; ++i)
+            glUsrPrjSG[i] = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel,
+                                                          "glUsrPrjSG(" + std::to_string(i) + ")"));
+        S_GetMenuEntries(*this);
+    }
+    trace("Load 14: Hintergrund");
+    Pic4Hintergrund.setBackColor(BackColor());
+    HGPic.setBackColor(BackColor());
+    HGPic.setBorderStyle(0);
+    trace("Load 15: Schnellmenü");
+    InitQuickMenü();
+    QMggfHer(false);
+    trace("Load 16: Versionstext");
+    std::string version = VersionText(forms::App().Revision);
+    trace("Load 17: Statusleiste");
+    {
+        auto& p = StatusBarUI.Add("PROGRESS", PanelArt::Progress);
+        p.Visible = false;
+        StatusBarUI.Add("KOMMENT", PanelArt::Text).AutoSize = true;
+        StatusBarUI.Add("PROJ", PanelArt::Text, "Projekt " + core::AktProjekt).Width = 4500;
+        StatusBarUI.Add("VERSION", PanelArt::Text, version).Width = 1000;
+        auto& qm = StatusBarUI.Add("STARTQM", PanelArt::Picture);
+        qm.Picture = "QMBild";
+        qm.Width = 600;
+        StatusBarUI.Add("NUM", PanelArt::NumLock, " Num ").Width = 600;
+        StatusBarUI.Add("INS", PanelArt::Insert).Width = 500;
+    }
+    trace("Load 18: Vorlageprojekt");
+    core::AktProjekt = core::glStmPf + "SG_Default";
+    // The migration of the template's texts into documents belongs to the
+    // document manager; nothing to migrate until it exists.
+    core::AktProjekt.clear();
+    trace("Load 19: Kommandozeile");
+    std::string basis = Kommandozeile(forms::commandArgs(), core::glPrjPf, [](const std::string& archiv) {
+        project::YQZipCls zip;
+        return zip.CustraPrjEinlesenVon(archiv);
+    });
+    trace("Load 20: Projekt");
+    if (!basis.empty()) {
+        OpenProjekt(basis);
+    } else if (QMLProj) {
+        menProjekt_Click(4);
+        StatusBar_Handler(4, 0, 0, "");
+    } else {
+        menProjekt_Click(2);
+    }
+}
+
+void MDIMain::Form_Resize() {
+    if (WindowState() == forms::vbMinimized) return;
+    double sbH = StatusBarUI.Height();
+    double h = std::max(0.0, ScaleHeight() - sbH);
+    StatusBarUI.Move(0, h, ScaleWidth(), sbH);
+    double w = QMPic.Visible() ? std::round(QMPic.Width()) : 0;
+    QMPic.Move(0, 0, QMPic.Width(), h);
+    // A window narrower than the panel leaves the background 0 wide.
+    Pic4Hintergrund.Move(w, 0, std::max(0.0, ScaleWidth() - w), h);
+    HGPic.setTop((Pic4Hintergrund.Height() - HGPic.Height()) / 2);
+    HGPic.setLeft((Pic4Hintergrund.Width() - HGPic.Width()) / 2);
+    ImgQM.Move(0, 0, QMPic.Width(), QMPic.Height());
+    QMChildSUI(0).setHeight(std::max(300.0, h - QMChildSUI(0).Top() - 60));
+}
+
+void MDIMain::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
+    if (UnloadMode != forms::vbFormControlMenu) return;
+    if (forms::MsgBox(core::gProgName + " " + "beenden ?", 4132, std::string()) == forms::vbNo) Cancel = 1;
+}
+
+void MDIMain::Form_Unload(int16_t&) {
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "LastSiGeProj",
+                       base::Variant(core::AktProjekt));
+    core::EndTracing();
+    files::Close();
+    if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
+    forms::DoEvents();
+}
+
+// ---------------------------------------------------------------- status bar
+
+void MDIMain::StatusBar_Handler(int16_t Aktion, int32_t Wert1, int32_t Wert2, const std::string& Kommentar) {
+    switch (Aktion) {
+    case 1: {
+        Von = Wert1;
+        Bis = Wert2;
+        int64_t sp = int64_t(Bis) - int64_t(Von);
+        if (sp > INT32_MAX || sp < INT32_MIN) base::raiseError(6, "StatusBar_Handler");  // overflow
+        Spanne = static_cast<int32_t>(sp);
+        auto& pr = StatusBarUI.Panel("PROGRESS");
+        auto& ko = StatusBarUI.Panel("KOMMENT");
+        pr.Text = Kommentar;
+        pr.Width = StatusBarUI.PanelWidth("KOMMENT");
+        pr.Visible = true;
+        ko.Visible = false;
+        pr.Enabled = true;
+        StatusBarUI.Refresh();
+        forms::DoEvents();
+        break;
+    }
+    case 2: {
+        auto& pr = StatusBarUI.Panel("PROGRESS");
+        if (!Kommentar.empty()) pr.Text = Kommentar;
+        int64_t diff = int64_t(Wert1) - int64_t(Von);
+        if (diff > INT32_MAX || diff < INT32_MIN) base::raiseError(6, "StatusBar_Handler");
+        double q = std::fabs(double(Spanne)) <= 0.00001 ? 0.0 : double(diff) / double(Spanne);
+        pr.Value = roundEven(q * 100.0);
+        StatusBarUI.Refresh();
+        forms::DoEvents();
+        break;
+    }
+    case 3: {
+        auto& pr = StatusBarUI.Panel("PROGRESS");
+        pr.Text.clear();
+        pr.Visible = false;
+        StatusBarUI.Panel("KOMMENT").Visible = true;
+        pr.Value = 0;
+        Von = Bis = Spanne = 0;
+        StatusBarUI.Refresh();
+        break;
+    }
+    case 4: {
+        auto& pj = StatusBarUI.Panel("PROJ");
+        pj.Text = Kommentar.empty() ? core::D_ShortPath(core::AktProjekt) : Kommentar;
+        pj.Picture = "Open";
+        StatusBarUI.Refresh();
+        forms::DoEvents();
+        break;
+    }
+    case 5: {
+        auto& pj = StatusBarUI.Panel("PROJ");
+        pj.Text = lang::Sprache().ResS(10);
+        pj.Picture = "Closed";
+        StatusBarUI.Refresh();
+        break;
+    }
+    case 6:
+        StatusBarUI.Panel("KOMMENT").Text = Kommentar;
+        StatusBarUI.Refresh();
+        forms::DoEvents();
+        break;
+    case 7:
+        StatusBarUI.Panel("KOMMENT").Text.clear();
+        StatusBarUI.Refresh();
+        break;
+    default:
+        break;  // other actions do nothing
+    }
+}
+
+void MDIMain::statusPanelEvents() {
+    auto alleinOffen = [this] {
+        auto f = forms::Forms();
+        return f.size() == 1 && f.front() == this;
+    };
+    StatusBarUI.MouseMove = [this, alleinOffen](int16_t, int16_t, double X, double) {
+        StatusPanel* p = StatusBarUI.PanelAt(X);
+        if (!p) return;
+        if (p->Key == "PROJ" || p->Key == "VERSION") {
+            bool link = alleinOffen();
+            p->ForeColor = link ? 0xFF0000u : 0x80000008u;
+            p->HotLook = link;
+            StatusBarUI.Refresh();
+        }
+        letztesPanel_ = p;
+    };
+    StatusBarUI.MouseDown = [this, alleinOffen](int16_t Button, int16_t Shift, double X, double Y) {
+        // The status bar's button handler ignores run-time errors of the
+        // commands it starts; they have shown their own messages.
+        try {
+            statusBarMausTaste(Button, Shift, X, Y, alleinOffen());
+        } catch (const base::RuntimeError&) {
+        }
+    };
+}
+
+void MDIMain::statusBarMausTaste(int16_t Button, int16_t, double X, double, bool alleinOffen) {
+    {
+        StatusPanel* geklickt = StatusBarUI.PanelAt(X);
+        // The project link reacts to the button itself.
+        if (letztesPanel_ && letztesPanel_->HotLook && letztesPanel_->Key == "PROJ") {
+            letztesPanel_->HotLook = false;
+            letztesPanel_->ForeColor = 0x80000008u;
+            StatusBarUI.Refresh();
+            if (Button == 1) menProjekt_Click(1);
+            else if (Button == 2) menProjekt_Click(0);
+            return;
+        }
+        if (!geklickt || Button != 1) return;
+        if (geklickt->Key == "STARTQM") {
+            if (alleinOffen) {
+                QMShow = !QMShow;
+                QMggfHer(true);
+            }
+        }
+        else if (geklickt->Key == "VERSION" && geklickt->HotLook) {
+            menHilfe_Click(1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- recent projects
+
+std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& frm) {
+    if (menuInItem.empty()) return {};
+    std::string key;
+    int16_t gefunden = 0;
+    if (menuInItem.size() >= 3 && menuInItem[0] == '&' && menuInItem[1] >= '1' && menuInItem[1] <= '9' &&
+        menuInItem[2] == ' ') {
+        gefunden = static_cast<int16_t>(menuInItem[1] - '0');
+        key = upper(glUsrPrjSG[gefunden]);
+    } else {
+        key = upper(menuInItem);
+    }
+    int16_t n = 0;
+    for (int16_t i = 1; i <= glUsrPrjAnz; ++i) {
+        if (glUsrPrjSG[i].empty()) break;
+        ++n;
+        if (upper(glUsrPrjSG[i]) == key) gefunden = i;
+    }
+    // A caption's slot beyond the filled ones holds nothing to move.
+    if (gefunden > n) gefunden = 0;
+    for (int16_t i = 4; i <= 12; ++i) menProjekt(i).setCaption(menProjekt(i).Caption().substr(0, 3));
+    std::string ergebnis;
+    if (gefunden == 0) {
+        if (n < glUsrPrjAnz) ++n;
+        for (int16_t i = n; i >= 2; --i) glUsrPrjSG[i] = glUsrPrjSG[i - 1];
+        glUsrPrjSG[1] = menuInItem;
+        ergebnis = menuInItem;
+    } else {
+        ergebnis = glUsrPrjSG[gefunden];
+        for (int16_t i = gefunden; i >= 2; --i) glUsrPrjSG[i] = glUsrPrjSG[i - 1];
+        glUsrPrjSG[1] = ergebnis;
+    }
+    for (int16_t i = 1; i <= glUsrPrjAnz; ++i)
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
+                           base::Variant(glUsrPrjSG[i]));
+    S_GetMenuEntries(frm);
+    return ergebnis;
+}
+
+void MDIMain::S_GetMenuEntries(forms::Form&) {
+    for (int16_t n = 1; n <= 9; ++n) {
+        if (glUsrPrjSG[n].empty()) break;
+        auto& m = menProjekt(static_cast<int16_t>(n + 3));
+        m.setCaption(core::D_ShortPath("&" + std::to_string(n) + " " + glUsrPrjSG[n]));
+        if (n > glUsrPrjAnz) {
+            m.setVisible(false);
+        } else {
+            m.setVisible(true);
+            menProjekt(13).setVisible(true);
+        }
+    }
+}
+
+void MDIMain::S_DeleteFromMenu(std::string& DatNam) {
+    DatNam = upper(DatNam);
+    int16_t m = 0, j = 0;
+    for (int16_t i = 1; i <= glUsrPrjAnz; ++i) {
+        if (glUsrPrjSG[i].empty()) break;
+        ++m;
+        if (upper(glUsrPrjSG[i]) == DatNam) j = i;
+    }
+    for (int16_t i = 4; i <= 12; ++i) menProjekt(i).setCaption(menProjekt(i).Caption().substr(0, 3));
+    if (m >= 1) menProjekt(static_cast<int16_t>(m + 3)).setVisible(false);
+    if (m == 1) menProjekt(13).setVisible(false);
+    if (j > 0) {
+        for (int16_t k = j; k <= 8; ++k) glUsrPrjSG[k] = glUsrPrjSG[k + 1];
+        glUsrPrjSG[m].clear();
+    }
+    for (int16_t i = 1; i <= glUsrPrjAnz; ++i)
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
+                           base::Variant(glUsrPrjSG[i]));
+    S_GetMenuEntries(*this);
+}
+
+void MDIMain::OpenProjekt(const std::string& LastSiGeProj) {
+    std::string vorher = core::AktProjekt;
+    core::AktProjekt = S_MenuCommand(LastSiGeProj, *this);
+    if (trim(core::AktProjekt).empty()) {
+        menProjekt_Click(2);
+        return;
+    }
+    std::int64_t laenge = -1;
+    try {
+        laenge = files::FileLen(core::AktProjekt + ".PSG");
+    } catch (const base::RuntimeError&) {
+        laenge = -1;  // a missing plan file is refused below like a short one
+    }
+    if (laenge < 5120) {
+        lang::Sprache().MyMsgBox(780, 770, 48, base::Variant(core::AktProjekt));
+        std::string weg = core::AktProjekt;
+        S_DeleteFromMenu(weg);
+        core::AktProjekt.clear();
+        // A refused open leaves no project open, so menus and status agree.
+        (void)vorher;
+        menProjekt_Click(2);
+        return;
+    }
+    StatusBar_Handler(4, 0, 0, "");
+    projektAbhaengigeMenus(true);
+}
+
+void MDIMain::projektAbhaengigeMenus(bool an) {
+    menBearb.setEnabled(an);
+    QMChildSUI(0).setEnabled(an);
+    // The editing group's item list follows the project state.
+}
+
+// ---------------------------------------------------------------- menu commands
+
+void MDIMain::menProjekt_Click(int16_t Index) {
+    if (Index == 0) {
+        forms::FormRef<project::frmNeuesProjekt> dlg;
+        dlg->Show(forms::vbModal);
+        bool ok = dlg->ok();
+        std::string ordner = dlg->L1(1).Caption();
+        std::string name = dlg->E1.Text();
+        forms::Unload(*dlg);
+        if (!ok || name.empty() || ordner.empty()) return;
+        forms::Screen().setMousePointer(forms::vbHourglass);
+        core::glPrjPf = ordner;
+        std::string vorlage = core::glStmPf + "SG_Default";
+        std::string neu = core::glPrjPf + name;
+        bool exist = false;
+        try {
+            exist = files::FileLen(neu + ".PSG") >= 0;
+        } catch (const base::RuntimeError&) {
+            exist = false;  // no such file: the name is free
+        }
+        if (exist) {
+            if (core::glBeep) forms::Beep();
+            lang::Sprache().MyMsgBox(780, 835, 16);
+        } else if (project::PrjAusVorlageAnlegen(vorlage, neu, core::glUsr)) {
+            core::AktProjekt = S_MenuCommand(neu, *this);
+            OpenProjekt(core::AktProjekt);
+        }
+        forms::Screen().setMousePointer(forms::vbDefault);
+    } else if (Index == 1) {
+        gPrjVW->ProjName = core::AktProjekt;
+        menProjekt_Click(2);
+        gPrjVW->Show(forms::vbModeless, this);
+    } else if (Index == 2) {
+        core::AktProjekt.clear();
+        StatusBar_Handler(5, 0, 0, "");
+        projektAbhaengigeMenus(false);
+    } else if (Index >= 4 && Index <= 12) {
+        OpenProjekt(glUsrPrjSG[Index - 3]);
+    } else if (Index == 14) {
+        forms::Unload(*this);
+    }
+}
+
+void MDIMain::menBearbeiten_Click(int16_t Index) {
+    switch (Index) {
+    case 0: gAllgProjDat->Form_Open(); break;
+    case 7: gAendProt->Form_Open(); break;
+    default: break;  // the other commands are disabled until their windows exist
+    }
+}
+
+void MDIMain::menExtras_Click(int16_t) {}  // every command is disabled until its window exists
+void MDIMain::menHilfe_Click(int16_t Index) {
+    // Help topics stay disabled until the help viewer exists.
+    if (Index == 1) {
+        SGInfoFrm info;
+        info.Show(forms::vbModal, this);
+        if (info.isLoaded()) forms::Unload(info);
+    }
+}
+
+} // namespace app
+
+namespace app {
+
+// ---------------------------------------------------------------- quick menu
+
+void MDIMain::InitQuickMenü() {
+    QuickMenüCls qm;
+    qm.CreateArrays();
+    QMShow = qm.QMShow != 0;
+    QMOnTop = qm.QMOnTop != 0;
+    QMLProj = qm.QMLProj != 0;
+    QMParentSUI.Clear();
+    for (int16_t g = 1; g <= qm.GetQMParentCounter(); ++g) {
+        std::string key, caption;
+        qm.GetQMParentArray(g, key, caption);
+        QMParentSUI.AddItem(caption);
+        int16_t liste = static_cast<int16_t>(g - 1);
+        if (!QMChildSUI.exists(liste)) QMChildSUI.Load(liste);
+        auto& lb = QMChildSUI(liste);
+        lb.Clear();
+        qmIds_[liste].clear();
+        for (int16_t i = 1; i <= qm.GetQMChildCounter(key); ++i) {
+            std::string k, c, id;
+            bool shown = true;
+            qm.GetQMChildArray(i, key, k, c, id, shown);
+            if (!shown) continue;
+            // Items whose windows or programs this build does not have yet
+            // are left out rather than listed without an effect.
+            if (id != "QM_SG_PrjDat" && id != "QM_SG_ÄProt" && id != "QM_Prj_Vw" && id != "QM_Exit") continue;
+            lb.AddItem(c);
+            qmIds_[liste].push_back(id);
+        }
+        lb.setVisible(liste == 0);
+    }
+    if (QMParentSUI.ListCount() > 0) QMParentSUI.setListIndex(0);
+}
+
+void MDIMain::qmGruppeGewaehlt() {
+    int32_t g = QMParentSUI.ListIndex();
+    for (auto* lb : QMChildSUI.elements()) lb->setVisible(lb->Index() == g);
+}
+
+void MDIMain::qmEintragGewaehlt(int16_t liste) {
+    auto& lb = QMChildSUI(liste);
+    int32_t i = lb.ListIndex();
+    if (i < 0 || i >= static_cast<int32_t>(qmIds_[liste].size())) return;
+    const std::string& id = qmIds_[liste][i];
+    if (id == "QM_SG_PrjDat") menBearbeiten_Click(0);
+    else if (id == "QM_SG_ÄProt") menBearbeiten_Click(7);
+    else if (id == "QM_Prj_Vw") menProjekt_Click(1);
+    else if (id == "QM_Exit") menProjekt_Click(14);
+    // The other items' windows and programs are not part of this program yet.
+}
+
+void MDIMain::QMggfWeg() {
+    if (QMOnTop) return;
+    QMPic.setVisible(false);
+    Pic4Hintergrund.setVisible(false);
+}
+
+void MDIMain::QMggfHer(bool formsCheck) {
+    if (formsCheck) {
+        auto f = forms::Forms();
+        if (!(f.size() == 1 && f.front() == this)) return;
+    }
+    Pic4Hintergrund.setVisible(true);
+    QMPic.setVisible(QMShow);
+    Form_Resize();
+}
+
+} // namespace app

@@ -1,0 +1,103 @@
+// Quick-menu model: the vocabulary of groups and items and its registry form.
+#include "app/QuickMenue.h"
+
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "platform/base/Variant.h"
+
+namespace app {
+
+namespace {
+
+struct Vokabel {
+    const char* caption;
+    const char* id;
+};
+
+const Vokabel kBea[] = {{"Allgemeine Projektsdaten", "QM_SG_PrjDat"}, {"SiGe-Plan bearbeiten", "QM_SG_SiGePlan"},
+                        {"Spätere Arbeiten", "QM_SG_Unterlagen"},       {"SiGe-Dokumenteverwaltung", "QM_SG_DokuVw"},
+                        {"Änderungsprotokoll", "QM_SG_ÄProt"},          {"Gewerke", "QM_SG_Gewerke"},
+                        {"Adressverwaltung", "QM_ADR_Bearb"},           {"Programmende Exit", "QM_Exit"}};
+const Vokabel kVw[] = {{"Projektverwaltung", "QM_Prj_Vw"}, {"Adressverwaltung", "QM_ADR_Bearb"},
+                       {"Programmende Exit", "QM_Exit"}};
+const Vokabel kVerk[] = {{"Zelm Homepage", "QM_VKN_Zelm_www"},          {"Zelm E-Mail", "QM_VKN_Zelm_mail"},
+                         {"Diverse Internetlinks", "QM_VKN_Div_www"},   {"Diverse E-Mailadressen", "QM_VKN_Div_Mail"},
+                         {"Zelm Primeva", "QM_Primeva"},                {"Zelm Primeva Talvo", "QM_Talvo"},
+                         {"Externe Textverarbeitung", "QM_VKN_Text"},   {"Externe Tabellenkalkulation", "QM_VKN_Tabelle"}};
+
+int16_t flag(const base::Variant& v) { return base::CStr(v) == "0" ? 0 : -1; }
+
+} // namespace
+
+QuickMenüCls::QuickMenüCls() : pfad_(core::Programmschlüssel + "\\QMenü") {
+    using core::HKEY_CURRENT_USER;
+    QMShow = flag(core::Reg_GetValue(HKEY_CURRENT_USER, pfad_, "QMShow", base::Variant(std::string("-1"))));
+    QMOnTop = flag(core::Reg_GetValue(HKEY_CURRENT_USER, pfad_, "QMOnTop", base::Variant(std::string("-1"))));
+    QMLProj = flag(core::Reg_GetValue(HKEY_CURRENT_USER, pfad_, "QMLProj", base::Variant(std::string("-1"))));
+    QMHGGrafik = base::CStr(core::Reg_GetValue(HKEY_CURRENT_USER, pfad_, "QMHGGrafik"));
+}
+
+QuickMenüCls::~QuickMenüCls() {
+    using core::HKEY_CURRENT_USER;
+    auto text = [](int16_t f) { return base::Variant(std::string(f ? "-1" : "0")); };
+    core::Reg_SetValue(HKEY_CURRENT_USER, pfad_, "QMShow", text(QMShow));
+    core::Reg_SetValue(HKEY_CURRENT_USER, pfad_, "QMOnTop", text(QMOnTop));
+    core::Reg_SetValue(HKEY_CURRENT_USER, pfad_, "QMLProj", text(QMLProj));
+    core::Reg_SetValue(HKEY_CURRENT_USER, pfad_, "QMHGGrafik", base::Variant(QMHGGrafik));
+}
+
+void QuickMenüCls::CreateArrays() {
+    groups_.clear();
+    auto add = [this](const char* key, const char* caption, const Vokabel* v, std::size_t n) {
+        Group g{key, caption, {}};
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string k = std::string(key) + "_0" + std::to_string(i + 1);
+            g.items.push_back({k, v[i].caption, v[i].id, GetRegValue(k)});
+        }
+        groups_.push_back(std::move(g));
+    };
+    add("TW4_BEA", "Bearbeiten", kBea, std::size(kBea));
+    add("TW4_VW", "Verwaltung", kVw, std::size(kVw));
+    add("TW4_VERK", "Verknüpfungen", kVerk, std::size(kVerk));
+}
+
+int16_t QuickMenüCls::GetQMParentCounter() const { return static_cast<int16_t>(groups_.size()); }
+
+void QuickMenüCls::GetQMParentArray(int16_t index, std::string& key, std::string& caption) const {
+    if (index < 1 || index > static_cast<int16_t>(groups_.size())) return;
+    key = groups_[index - 1].key;
+    caption = groups_[index - 1].caption;
+}
+
+int16_t QuickMenüCls::GetQMChildCounter(const std::string& groupKey) const {
+    for (auto& g : groups_)
+        if (g.key == groupKey) return static_cast<int16_t>(g.items.size());
+    return 0;
+}
+
+void QuickMenüCls::GetQMChildArray(int16_t index, const std::string& groupKey, std::string& key,
+                                   std::string& caption, std::string& id, bool& shown) const {
+    for (auto& g : groups_) {
+        if (g.key != groupKey) continue;
+        if (index < 1 || index > static_cast<int16_t>(g.items.size())) return;
+        const Item& it = g.items[index - 1];
+        key = it.key;
+        caption = it.caption;
+        id = it.id;
+        shown = it.shown;
+    }
+}
+
+void QuickMenüCls::PutRegValues(const std::string& name, const std::string& value) {
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, pfad_, name, base::Variant(value));
+    for (auto& g : groups_)
+        for (auto& it : g.items)
+            if (it.key == name) it.shown = GetRegValue(name);
+}
+
+bool QuickMenüCls::GetRegValue(const std::string& name) const {
+    std::string v = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, pfad_, name));
+    return !(v == "0" || (!core::glQMNeinText.empty() && v == core::glQMNeinText));
+}
+
+} // namespace app

@@ -1,0 +1,483 @@
+// The start routine, the main window's load and shutdown, the progress
+// service, the recent projects and the command line, driven through the test
+// backend with the program folder installed into a temporary folder.
+#include "app/Einrichtung.h"
+#include "app/Kommandozeile.h"
+#include "app/MDIMain.h"
+#include "app/modSGSolo.h"
+#include "core/FilePaths.h"
+#include "project/frmNeuesProjekt.h"
+#include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "core/Tracing.h"
+#include "lang/MessageBoxLink.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProg = "Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\4.0";
+
+std::string regText(const std::string& name) {
+    return base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, kProg, name));
+}
+
+class KorvaneTest : public forms::FormsTest {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string id = std::string(info->test_suite_name()) + "_" + info->name();
+        for (auto& c : id)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        tmp_ = fs::temp_directory_path() / ("korvane_test_" + id);
+        fs::remove_all(tmp_);
+        fs::create_directories(tmp_);
+        if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR")) altReg_ = r;
+        setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
+        std::string fehler;
+        ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler))
+            << fehler;
+        // The system-version warning depends on the machine's kernel.
+        alt_ = lang::setMessageBoxHandler([](const std::string& p, std::int16_t s, const std::string& t) {
+            if (p.find("Betriebssystemversion") != std::string::npos) return std::int16_t(lang::vbOK);
+            return forms::MsgBox(p, s, t);
+        });
+        saved_ = app::startUmgebung();
+        auto& u = app::startUmgebung();
+        u.ProzessAnzahl = [this](const std::string&) { return prozesse_; };
+        u.Terminalserver = [this] { return terminal_; };
+        u.SchriftInstalliert = [this](std::string_view f) {
+            return std::find(fonts_.begin(), fonts_.end(), std::string(f)) != fonts_.end();
+        };
+        u.DruckerAnzahl = [this] { return drucker_; };
+        u.Tageszeit = [this] { return zeit_ += 0.5; };
+        core::AktProjekt.clear();
+    }
+    void TearDown() override {
+        for (auto* f : forms::Forms()) forms::Unload(*f);
+        app::startUmgebung() = saved_;
+        lang::setMessageBoxHandler(alt_);
+        core::setMainWindowLink(nullptr);
+        core::AktProjekt.clear();
+        FormsTest::TearDown();
+        if (altReg_) setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
+        else unsetenv("CUSTRA_REGISTRY_DIR");
+        fs::remove_all(tmp_);
+    }
+    // Runs the start routine; true when it ended the program.
+    bool starten() {
+        try {
+            app::Main();
+        } catch (const forms::ProgramEnd&) {
+            return true;
+        }
+        return false;
+    }
+    // A plan file of the given size in the projects folder; its base path.
+    std::string planDatei(const std::string& name, std::size_t groesse) {
+        fs::create_directories(tmp_ / "P");
+        fs::path p = tmp_ / "P" / (name + ".PSG");
+        std::ofstream(p, std::ios::binary) << std::string(groesse, '\0');
+        return (tmp_ / "P" / name).string();
+    }
+
+    fs::path tmp_;
+    std::optional<std::string> altReg_;
+    lang::MessageBoxHandler alt_;
+    app::StartUmgebung saved_;
+    int prozesse_ = 1;
+    bool terminal_ = false;
+    std::vector<std::string> fonts_{"Arial", "Wingdings"};
+    int drucker_ = 1;
+    double zeit_ = 1000;
+};
+
+TEST_F(KorvaneTest, StartChecksRunInOrderAndStopAtTheFirstFailure) {
+    struct Fall {
+        const char* name;
+        int prozesse;
+        std::vector<std::string> fonts;
+        int drucker;
+        std::int16_t antwort;  // to the second-instance question, 0 none
+        const char* meldung;   // part of the one message shown, "" none
+        bool ende;
+    };
+    const Fall faelle[] = {
+        {"second instance, No", 2, {"Arial", "Wingdings"}, 1, forms::vbNo, "wird mehrmals", true},
+        {"second instance, Yes", 2, {"Arial", "Wingdings"}, 1, forms::vbYes, "wird mehrmals", false},
+        {"Arial missing and no printer", 1, {"arial", "Wingdings"}, 0, 0, "'Arial' ist nicht installiert", true},
+        {"Wingdings missing", 1, {"Arial"}, 1, 0, "'Wingdings' ist nicht installiert", true},
+        {"no printer", 1, {"Arial", "Wingdings"}, 0, 0, "Kein Drucker installiert !", true},
+        {"unreadable process list", -1, {"Arial", "Wingdings"}, 1, 0, "", false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        forms::TestBackend b;
+        b.setFailureSink([](const std::string& m) { ADD_FAILURE() << m; });
+        prozesse_ = f.prozesse;
+        fonts_ = f.fonts;
+        drucker_ = f.drucker;
+        if (f.antwort) b.answerMsgBox(f.antwort, "Soll das Programm trotzdem gestartet werden?");
+        else if (*f.meldung) b.answerMsgBox(forms::vbOK, f.meldung);
+        bool ende = starten();
+        EXPECT_EQ(ende, f.ende);
+        auto boxes = b.messageBoxes();
+        if (*f.meldung) {
+            ASSERT_GE(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].text.find(f.meldung), std::string::npos) << boxes[0].text;
+            EXPECT_EQ(boxes[0].style, f.antwort ? 52 : 16);
+            EXPECT_EQ(boxes[0].caption, f.antwort ? "Achtung" : "ACHTUNG !!!");
+        } else {
+            EXPECT_TRUE(boxes.empty());
+        }
+        EXPECT_EQ(app::MainWin().isLoaded(), !f.ende);
+        for (auto* form : forms::Forms()) forms::Unload(*form);
+    }
+}
+
+TEST_F(KorvaneTest, TerminalServerStartsWithoutQuestion) {
+    terminal_ = true;
+    prozesse_ = 5;
+    EXPECT_FALSE(starten());
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    EXPECT_TRUE(app::MainWin().Visible());
+}
+
+TEST_F(KorvaneTest, StartShowsTheMainWindowAfterTwoSecondsAndUnloadsTheSplash) {
+    zeit_ = 86399.0;  // the wait runs across midnight
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    EXPECT_TRUE(m.Visible());
+    EXPECT_EQ(m.Caption(), "Zelm Custra 2005 Professional");
+    EXPECT_EQ(m.WindowState(), forms::vbMaximized);
+    EXPECT_EQ(m.menHilfe(0).Caption(), "Zelm Custra - &Hilfethemen");
+    EXPECT_GT(app::VergangeneZeit(86399.0, zeit_ >= 86400 ? zeit_ - 86400 : zeit_), 2.0);
+    for (auto* f : forms::Forms()) EXPECT_NE(f->Name(), "StartFormFrm");
+    std::vector<std::string> keys;
+    for (auto& p : m.StatusBarUI.Panels()) keys.push_back(p.Key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"PROGRESS", "KOMMENT", "PROJ", "VERSION", "STARTQM", "NUM", "INS"}));
+    EXPECT_EQ(m.QMParentSUI.ListCount(), 3);
+    EXPECT_TRUE(m.menProjekt(0).Enabled());
+    EXPECT_FALSE(m.menBearb.Enabled());  // no project open
+}
+
+TEST_F(KorvaneTest, LoadRunsItsStepsInOrder) {
+    std::string log = (tmp_ / "trace.log").string();
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLevel", base::Variant(std::string("3")));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLogFile", base::Variant(log));
+    EXPECT_FALSE(starten());
+    forms::Unload(app::MainWin());
+    std::ifstream in(log, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    std::size_t vorher = 0;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        auto pos = text.find("MDIMain: Load " + std::to_string(i) + ":");
+        ASSERT_NE(pos, std::string::npos);
+        EXPECT_GT(pos, vorher);
+        vorher = pos;
+    }
+    EXPECT_NE(text.find("END SESSION", vorher), std::string::npos);
+}
+
+TEST_F(KorvaneTest, StatusBarHandlerActions) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    auto& sb = m.StatusBarUI;
+    struct Schritt {
+        std::int32_t von, bis, pos;
+        std::int32_t prozent;
+    };
+    const Schritt schritte[] = {{1, 200, 3, 1}, {1, 200, 101, 50}, {1, 200, 200, 100}, {5, 5, 5, 0}, {5, 5, 9, 0},
+                                {0, 8, 1, 12},  {0, 8, 3, 38},     {0, 400, 2, 0}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(std::to_string(s.von) + ".." + std::to_string(s.bis) + " @" + std::to_string(s.pos));
+        m.StatusBar_Handler(1, s.von, s.bis, "Adressen werden exportiert");
+        EXPECT_TRUE(sb.Panel("PROGRESS").Visible);
+        EXPECT_FALSE(sb.Panel("KOMMENT").Visible);
+        m.StatusBar_Handler(2, s.pos, 0, "");
+        EXPECT_EQ(sb.Panel("PROGRESS").Value, s.prozent);
+        EXPECT_EQ(sb.Panel("PROGRESS").Text, "Adressen werden exportiert");
+        m.StatusBar_Handler(3, 0, 0, "");
+        EXPECT_FALSE(sb.Panel("PROGRESS").Visible);
+        EXPECT_TRUE(sb.Panel("KOMMENT").Visible);
+        EXPECT_EQ(sb.Panel("PROGRESS").Value, 0);
+        EXPECT_EQ(m.Spanne, 0);
+    }
+    m.StatusBar_Handler(6, 0, 0, "Der SiGe-Plan wird geladen ... bitte warten!");
+    EXPECT_EQ(sb.Panel("KOMMENT").Text, "Der SiGe-Plan wird geladen ... bitte warten!");
+    m.StatusBar_Handler(7, 0, 0, "");
+    EXPECT_EQ(sb.Panel("KOMMENT").Text, "");
+    core::AktProjekt = "/home/a/Projekte/sehr/lange/Ordnernamen/hier/und/dort/Bauvorhaben Nord";
+    m.StatusBar_Handler(4, 0, 0, "");
+    EXPECT_EQ(sb.Panel("PROJ").Text, core::D_ShortPath(core::AktProjekt));
+    EXPECT_NE(sb.Panel("PROJ").Text.find("....."), std::string::npos);
+    EXPECT_EQ(sb.Panel("PROJ").Picture, "Open");
+    m.StatusBar_Handler(5, 0, 0, "");
+    EXPECT_EQ(sb.Panel("PROJ").Picture, "Closed");
+    m.StatusBar_Handler(9, 0, 0, "x");  // unknown actions do nothing
+    EXPECT_EQ(sb.Panel("KOMMENT").Text, "");
+}
+
+TEST_F(KorvaneTest, RecentListInsertMoveAndDrop) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    std::vector<std::string> p;
+    for (const char* n : {"A", "B", "C", "D", "E"}) p.push_back(planDatei(n, 5120));
+    for (int i = 0; i < 4; ++i) m.OpenProjekt(p[i]);
+    EXPECT_EQ(m.glUsrPrjSG[1], p[3]);
+    EXPECT_EQ(m.glUsrPrjSG[4], p[0]);
+    m.OpenProjekt(p[4]);  // a fifth drops the oldest
+    EXPECT_EQ(m.glUsrPrjSG[1], p[4]);
+    EXPECT_EQ(m.glUsrPrjSG[4], p[1]);
+    EXPECT_EQ(regText("glUsrPrjSG(4)"), p[1]);
+    EXPECT_EQ(regText("glUsrPrjSG(5)"), "");
+    // Slot 3 to the top, in the stored letter case.
+    std::string slot3 = m.glUsrPrjSG[3];
+    std::string klein = slot3;
+    for (auto& c : klein) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    m.OpenProjekt(klein);
+    EXPECT_EQ(core::AktProjekt, slot3);
+    EXPECT_EQ(m.glUsrPrjSG[1], slot3);
+    EXPECT_EQ(m.glUsrPrjSG[2], p[4]);
+    EXPECT_TRUE(m.menBearb.Enabled());
+    EXPECT_EQ(m.menProjekt(4).Caption().substr(0, 3), "&1 ");
+    EXPECT_TRUE(m.menProjekt(13).Visible());
+    // A short plan file is refused and leaves the list.
+    std::string kurz = planDatei("Kurz", 5119);
+    ui.answerMsgBox(forms::vbOK);
+    m.OpenProjekt(kurz);
+    EXPECT_EQ(core::AktProjekt, "");
+    EXPECT_FALSE(m.menBearb.Enabled());
+    for (int i = 1; i <= 4; ++i) EXPECT_NE(m.glUsrPrjSG[i], kurz);
+    EXPECT_EQ(ui.messageBoxes().back().style, 48);
+    // A missing one too.
+    ui.answerMsgBox(forms::vbOK);
+    m.OpenProjekt((tmp_ / "P" / "Fehlt").string());
+    EXPECT_EQ(core::AktProjekt, "");
+    // An empty text closes and keeps the list.
+    std::string erster = m.glUsrPrjSG[1];
+    m.OpenProjekt("");
+    EXPECT_EQ(m.glUsrPrjSG[1], erster);
+}
+
+TEST_F(KorvaneTest, RecentCaptionsAreShortenedAfterFiftyCharacters) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    const std::string name20 = "Bauvorhaben_Nord_123";  // 20 characters
+    std::string ordner = "/" + std::string(26, 'o') + "/";  // 3 + 28 + 20 = 51
+    m.S_MenuCommand(ordner + name20, m);
+    std::string cap = m.menProjekt(4).Caption();
+    EXPECT_EQ(cap, ("&1 " + ordner).substr(0, 30) + "...../" + name20);
+    std::string ordner27 = "/" + std::string(25, 'o') + "/";  // exactly 50
+    m.S_MenuCommand(ordner27 + name20, m);
+    EXPECT_EQ(m.menProjekt(4).Caption(), "&1 " + ordner27 + name20);
+    // Choosing an entry by its (shortened) caption opens that slot.
+    EXPECT_EQ(m.S_MenuCommand(m.menProjekt(5).Caption(), m), ordner + name20);
+}
+
+TEST_F(KorvaneTest, DeletingTheOnlyEntryHidesItAndTheSeparator) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    m.S_MenuCommand("/x/Eins", m);
+    EXPECT_TRUE(m.menProjekt(4).Visible());
+    std::string weg = "/X/eins";
+    m.S_DeleteFromMenu(weg);
+    EXPECT_EQ(weg, "/X/EINS");
+    EXPECT_EQ(m.glUsrPrjSG[1], "");
+    EXPECT_FALSE(m.menProjekt(4).Visible());
+    EXPECT_FALSE(m.menProjekt(13).Visible());
+    EXPECT_EQ(regText("glUsrPrjSG(1)"), "");
+}
+
+TEST(Kommandozeile, Cases) {
+    struct Fall {
+        std::vector<std::string> args;
+        std::string erwartet;
+    };
+    const Fall faelle[] = {
+        {{"/AKTION=OPEN", "/DATEI=/home/a/Projekte/Bau1.PSG"}, "/home/a/Projekte/Bau1"},
+        {{"/aktion=open", "/datei=/home/a/Bau1.psg"}, "/home/a/Bau1"},
+        {{"/AKTION=OPEN", "/DATEI=\"/home/a/mit Leer/Bau1.PSG\""}, "/home/a/mit Leer/Bau1"},
+        {{"/DATEI=/home/a/Bau1.PSG"}, ""},
+        {{"/AKTION=OPEN", "/DATEI=x"}, ""},
+        {{"/AKTION=SHOW", "/DATEI=/home/a/Bau1.PSG"}, ""},
+        {{}, ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.args.empty() ? "none" : f.args.back());
+        EXPECT_EQ(app::Kommandozeile(f.args, "/P/", nullptr), f.erwartet);
+    }
+    EXPECT_EQ(app::G_GetParameter("/AKTION=OPEN /DATEI=C:\\P\\Bau1.psg", "/DATEI="), "C:\\P\\Bau1.psg");
+    EXPECT_EQ(app::G_GetParameter(" /aktion=open /DATEI=a ", "/AKTION="), "open");
+    EXPECT_EQ(app::G_GetParameter("/AKTION=OPEN", "/DATEI="), "");
+}
+
+TEST_F(KorvaneTest, CommandLineArchiveIsRestoredThenOpenedFromTheProjectFolder) {
+    std::string archiv;
+    auto r = app::Kommandozeile({"/AKTION=OPEN", "/DATEI=/tmp/x/Bau1.PSGPRJ"}, "/P/", [&](const std::string& a) {
+        archiv = a;
+        return true;
+    });
+    EXPECT_EQ(archiv, "/tmp/x/Bau1.PSGPRJ");
+    EXPECT_EQ(r, "/P/Bau1");
+    EXPECT_EQ(app::Kommandozeile({"/AKTION=OPEN", "/DATEI=/tmp/x/Bau1.PSGPRJ"}, "/P/",
+                                 [](const std::string&) { return false; }),
+              "");
+}
+
+TEST_F(KorvaneTest, CommandLineRefusesOtherFiles) {
+    ui.answerMsgBox(forms::vbOK, "(/TMP/PLAN.DOC) kann mit diesem Programm nicht geöffnet werden!");
+    EXPECT_EQ(app::Kommandozeile({"/AKTION=OPEN", "/DATEI=/tmp/Plan.doc"}, "/P/", nullptr), "");
+    auto boxes = ui.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Die in der Commandozeile übergebene Datei (/TMP/PLAN.DOC) kann mit diesem Programm "
+                             "nicht geöffnet werden!");
+    EXPECT_EQ(boxes[0].style, 64);
+    EXPECT_EQ(boxes[0].caption, "Achtung");
+}
+
+TEST_F(KorvaneTest, CommandLineOpensThePlanAtStart) {
+    std::string basis = planDatei("Bau1", 6000);
+    forms::setCommandLine({"/AKTION=OPEN", "/DATEI=" + basis + ".PSG"});
+    EXPECT_FALSE(starten());
+    forms::setCommandLine({});
+    EXPECT_EQ(core::AktProjekt, basis);
+    EXPECT_TRUE(app::MainWin().menBearb.Enabled());
+}
+
+TEST_F(KorvaneTest, ExitQuestionOnlyForTheCloseBoxAndLastProjectWritten) {
+    std::string basis = planDatei("Bau1", 6000);
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    m.OpenProjekt(basis);
+    ui.answerMsgBox(forms::vbNo, "Zelm Custra beenden ?");
+    ui.closeBox(m);
+    EXPECT_TRUE(m.isLoaded());
+    EXPECT_EQ(ui.messageBoxes().back().style, 4132);
+    EXPECT_EQ(ui.messageBoxes().back().caption, "");
+    std::size_t boxen = ui.messageBoxes().size();
+    m.menProjekt_Click(14);  // exit from the menu: no question
+    EXPECT_EQ(ui.messageBoxes().size(), boxen);
+    EXPECT_FALSE(m.isLoaded());
+    EXPECT_EQ(regText("LastSiGeProj"), basis);
+}
+
+TEST_F(KorvaneTest, EndingWithoutProjectRemovesLastSiGeProj) {
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg, "LastSiGeProj", base::Variant(std::string("/alt")));
+    EXPECT_FALSE(starten());
+    app::MainWin().menProjekt_Click(2);
+    app::MainWin().menProjekt_Click(14);
+    EXPECT_EQ(regText("LastSiGeProj"), "");
+}
+
+TEST_F(KorvaneTest, QMLProjOpensTheFirstRecentProjectAtStart) {
+    std::string basis = planDatei("Zuletzt", 6000);
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg, "glUsrPrjSG(1)", base::Variant(basis));
+    for (const char* wert : {"-1", "0"}) {
+        SCOPED_TRACE(wert);
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\QMenü", "QMLProj", base::Variant(std::string(wert)));
+        core::AktProjekt.clear();
+        EXPECT_FALSE(starten());
+        EXPECT_EQ(core::AktProjekt, std::string(wert) == "-1" ? basis : "");
+        forms::Unload(app::MainWin());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KorvaneTest, NewProjectOpenCloseAndReopenFromTheRecentList) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    std::string basis = core::glPrjPf + "Neubau";
+    EXPECT_EQ(core::AktProjekt, basis);
+    for (const char* ext : {".PSG", ".PSA", ".PGW", ".PSF", ".PLT"}) {
+        SCOPED_TRACE(ext);
+        ASSERT_TRUE(fs::exists(basis + ext));
+        EXPECT_EQ(fs::file_size(basis + ext), fs::file_size(core::glStmPf + "SG_Default" + ext));
+    }
+    EXPECT_TRUE(fs::is_directory(basis + ".sgdocs"));
+    EXPECT_EQ(m.glUsrPrjSG[1], basis);
+    EXPECT_EQ(regText("glUsrPrjSG(1)"), basis);
+    EXPECT_TRUE(m.menBearb.Enabled());
+    EXPECT_EQ(m.StatusBarUI.Panel("PROJ").Picture, "Open");
+
+    m.menProjekt_Click(2);
+    EXPECT_EQ(core::AktProjekt, "");
+    EXPECT_FALSE(m.menBearb.Enabled());
+    EXPECT_EQ(m.StatusBarUI.Panel("PROJ").Picture, "Closed");
+    EXPECT_TRUE(fs::exists(basis + ".PSG"));  // closing removes nothing
+
+    ui.click(m.menProjekt(4));
+    EXPECT_EQ(core::AktProjekt, basis);
+    EXPECT_TRUE(m.menBearb.Enabled());
+
+    // A second project of the same name is refused with 780/835.
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    ui.answerMsgBox(forms::vbOK, "bereits vorhanden");
+    m.menProjekt_Click(0);
+    EXPECT_EQ(ui.messageBoxes().back().style, 16);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KorvaneTest, StatusPanelsActAsLinksOnlyWithoutChildWindows) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    auto& sb = m.StatusBarUI;
+    auto mitte = [&](const std::string& key) {
+        double x = 0;
+        for (auto& p : sb.Panels()) {
+            if (p.Key == key) return x + sb.PanelWidth(key) / 2;
+            x += sb.PanelWidth(p.Key);
+        }
+        return -1.0;
+    };
+    sb.MouseMove(0, 0, mitte("PROJ"), 10);
+    EXPECT_TRUE(sb.Panel("PROJ").HotLook);
+    EXPECT_EQ(sb.Panel("PROJ").ForeColor, 0xFF0000u);
+    // A right click on the project link starts the new-project command.
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) { ui.click(f.Cmd(1)); });
+    sb.MouseDown(2, 0, mitte("PROJ"), 10);
+    EXPECT_FALSE(sb.Panel("PROJ").HotLook);
+    // The quick-menu picture panel toggles the panel.
+    bool vorher = m.QMPic.Visible();
+    sb.MouseMove(0, 0, mitte("STARTQM"), 10);
+    sb.MouseDown(1, 0, mitte("STARTQM"), 10);
+    EXPECT_EQ(m.QMPic.Visible(), !vorher);
+    // With another window loaded the links stay plain.
+    project::frmNeuesProjekt anderes;
+    forms::Load(anderes);
+    sb.MouseMove(0, 0, mitte("VERSION"), 10);
+    EXPECT_FALSE(sb.Panel("VERSION").HotLook);
+    sb.MouseDown(1, 0, mitte("STARTQM"), 10);
+    EXPECT_EQ(m.QMPic.Visible(), !vorher);
+    forms::Unload(anderes);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// The about box on the test backend: its rows at load and its closing keys.
+#include "app/SGInfoFrm.h"
+
+#include "OptionenTestSupport.h"
+#include "platform/forms/TestBackend.h"
+
+using namespace app;
+
+namespace {
+
+class SGInfoFrmTest : public optionentest::OptionenTest {
+protected:
+    SGInfoFrmTest()
+    {
+        ui.setFailureSink([](const std::string& message) { ADD_FAILURE() << message; });
+    }
+    forms::TestBackend ui;
+};
+
+TEST_F(SGInfoFrmTest, LoadShowsTheVersionRowsAndEscapeOrOkCloses)
+{
+    writeFile(programm() + "Korvane", "x");
+    for (int weg = 0; weg < 2; ++weg) {
+        SCOPED_TRACE(weg);
+        SGInfoFrm f;
+        forms::Load(f);
+        EXPECT_EQ(f.Caption(), "Zelm Custra Info");
+        EXPECT_EQ(f.L1(0).Caption(), "Dateibeschreibung ");
+        EXPECT_EQ(f.L1(5).Caption(), "Interne Version ");
+        EXPECT_EQ(f.L2(4).Caption(), "Zelm Custra");
+        EXPECT_EQ(f.L2(5).Caption().substr(0, 12), VersionsText(KorvaneVersion().Major, KorvaneVersion().Minor,
+                                                                 KorvaneVersion().Revision, std::nullopt) +
+                                                        "   (");
+        if (weg == 0)
+            ui.press(f, 27);
+        else
+            ui.click(f.Command1(0));
+        EXPECT_FALSE(f.isLoaded());
+    }
+}
+
+} // namespace
