@@ -4,6 +4,7 @@
 
 #include "app/Kommandozeile.h"
 #include "app/QuickMenue.h"
+#include "app/OptionenFrm.h"
 #include "app/SGInfoFrm.h"
 #include "core/FilePaths.h"
 #include "core/RegAccess.h"
@@ -101,7 +102,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     item(menExtras, menExt, 0, "&Adressverwaltung", false);
     item(menExtras, menExt, 1, "&Zeichnungen", false);
     item(menExtras, menExt, 2, "-");
-    item(menExtras, menExt, 3, "&Optionen", false);
+    item(menExtras, menExt, 3, "&Optionen");
     item(menExtras, menExt, 4, "-");
     item(menExtras, menExt, 7, "&Druckdateibetrachter", false);
     item(menExtras, menExt, 8, "-");
@@ -528,7 +529,14 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
     }
 }
 
-void MDIMain::menExtras_Click(int16_t) {}  // every command is disabled until its window exists
+void MDIMain::menExtras_Click(int16_t Index) {
+    // The other commands stay disabled until their windows exist.
+    if (Index == 3) {
+        OptionenFrm optionen;
+        optionen.Show(forms::vbModal, this);
+        if (optionen.isLoaded()) forms::Unload(optionen);
+    }
+}
 void MDIMain::menHilfe_Click(int16_t Index) {
     // Help topics stay disabled until the help viewer exists.
     if (Index == 1) {

@@ -28,6 +28,7 @@
 
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
+#include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
@@ -152,7 +153,17 @@ std::int32_t LogEventRingLimit()
     return limit < 1000 ? 1000 : limit;
 }
 
-std::string ProgramLogPath() { return files::joinPath(forms::App().Path, gEXEName + ".INT"); }
+std::string ProgramLogPath()
+{
+    // Tools and tests that never set the program's path still get a log in a
+    // fixed place, never in whatever the current folder happens to be.
+    std::string folder = forms::App().Path;
+    if (folder.empty())
+        folder = glExePf;
+    if (folder.empty())
+        folder = files::userDataFolder();
+    return files::joinPath(folder, gEXEName + ".INT");
+}
 
 std::string ProjectLogPath()
 {

@@ -31,7 +31,8 @@ bool LogEvent(std::int32_t code, const std::string& text1, const std::string& te
 std::int32_t LogEventRingLimit();
 
 // The path of the program log and of the project log (empty when no
-// project is open).
+// project is open). The program log lies in the program's folder; without
+// one, in glExePf, else in the user's data folder.
 std::string ProgramLogPath();
 std::string ProjectLogPath();
 

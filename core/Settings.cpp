@@ -184,11 +184,17 @@ SystemVersion systemVersion()
 {
     if (versionOverride())
         return *versionOverride();
-    SystemVersion v;
     utsname u{};
-    if (uname(&u) == 0)
-        std::sscanf(u.release, "%d.%d", &v.major, &v.minor);
-    return v;
+    return systemVersionOfKernel(uname(&u) == 0 ? u.release : "");
+}
+
+SystemVersion systemVersionOfKernel(std::string_view release)
+{
+    // The kernel's release numbers are no NT version: read as one, every
+    // kernel with a minor number above 2 looked unknown. Every Linux the
+    // program runs on counts as the NT version it was released for.
+    (void)release;
+    return SystemVersion{2, 6, 1};
 }
 
 void setSystemVersionOverride(std::optional<SystemVersion> version) { versionOverride() = version; }

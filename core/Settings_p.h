@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace core::detail {
 
@@ -14,9 +15,12 @@ struct SystemVersion {
     std::int32_t minor = 0;
 };
 
-// The running system: the NT family with the kernel's major and minor
-// version; a test sets an override (nullopt restores the real query).
+// The running system as the version check sees it; a test sets an
+// override (nullopt restores the real query).
 SystemVersion systemVersion();
+// The version the check gets for a Linux kernel release ("6.5.0-..."): a
+// supported NT version (6.1) whatever the release.
+SystemVersion systemVersionOfKernel(std::string_view release);
 void setSystemVersionOverride(std::optional<SystemVersion> version);
 
 // The screen size in twips as L_SetScaleFactor sees it: the forms

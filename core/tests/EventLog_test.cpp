@@ -3,9 +3,14 @@
 #include "core/EventLog.h"
 
 #include "StartupTestSupport.h"
+#include "core/Settings.h"
 #include "lang/YQ4AllgemCls.h"
 #include "native/utilor/Utilor.h"
 #include "platform/addon/Addon.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include <unistd.h>
 
@@ -176,6 +181,48 @@ TEST_F(EventLogTest, NoProjectOpenWritesNoFileInTheCurrentFolder)
     EXPECT_TRUE(ok);
     EXPECT_FALSE(std::filesystem::exists(dir() + "/aktuell/.INT"));
     EXPECT_EQ(readFile(programLog()).size(), 512u);
+}
+
+// Without the program's path (tools, tests) the program log goes to the
+// program folder setting, else to the user's data folder; never to the
+// current folder.
+TEST_F(EventLogTest, ProgramLogWithoutTheProgramPath)
+{
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> xdg = oldXdg ? std::optional<std::string>(oldXdg) : std::nullopt;
+    const std::string oldExePf = glExePf;
+    setenv("XDG_DATA_HOME", (dir() + "/daten").c_str(), 1);
+    std::filesystem::create_directories(dir() + "/daten");
+    std::filesystem::create_directories(dir() + "/exe");
+    std::filesystem::create_directories(dir() + "/aktuell");
+    struct Case {
+        std::string appPath;
+        std::string exePf;
+        std::string expected;
+    } cases[] = {
+        {dir() + "/programm", dir() + "/exe/", dir() + "/programm/Korvane.INT"},
+        {"", dir() + "/exe/", dir() + "/exe/Korvane.INT"},
+        {"", "", dir() + "/daten/Korvane.INT"},
+    };
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        forms::App().Path = c.appPath;
+        glExePf = c.exePf;
+        EXPECT_EQ(ProgramLogPath(), c.expected);
+        ASSERT_EQ(chdir((dir() + "/aktuell").c_str()), 0);
+        bool ok = LogEvent(601, "Novalink", "", true);
+        ASSERT_EQ(chdir(cwd), 0);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(readFile(c.expected).size(), 512u);
+        EXPECT_TRUE(std::filesystem::is_empty(dir() + "/aktuell"));
+    }
+    glExePf = oldExePf;
+    if (xdg)
+        setenv("XDG_DATA_HOME", xdg->c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(EventLogTest, DevelopmentRunShowsTheFailure)

@@ -274,6 +274,28 @@ TEST_F(SettingsTest, SystemVersionCheck)
     }
 }
 
+// Linux kernel releases are no NT versions: whatever the release, the
+// check sees a supported system and starts without a warning.
+TEST_F(SettingsTest, NoLinuxKernelReleaseLooksLikeAnUnknownSystem)
+{
+    machineTemplate();
+    for (const char* release : {"5.10.0-28-amd64", "6.1.0-18-amd64", "6.5.0", "6.18.44-fc-v1782", "7.0", ""}) {
+        SCOPED_TRACE(release);
+        detail::SystemVersion v = detail::systemVersionOfKernel(release);
+        EXPECT_EQ(v.platform, 2);
+        detail::setSystemVersionOverride(v);
+        boxes.clear();
+        EXPECT_TRUE(G_Init(8));
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(glOS, "NT 6.1");
+    }
+    // The real query on this machine as well.
+    detail::setSystemVersionOverride(std::nullopt);
+    boxes.clear();
+    EXPECT_TRUE(G_Init(8));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(SettingsTest, RegistryWithoutWriteAccessStopsTheStart)
 {
     writeFile(dir() + "/blockiert", "x");

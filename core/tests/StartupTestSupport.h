@@ -38,8 +38,6 @@ protected:
         const char* old = std::getenv("CUSTRA_REGISTRY_DIR");
         oldRegistry_ = old ? std::optional<std::string>(old) : std::nullopt;
         setenv("CUSTRA_REGISTRY_DIR", (dir_ + "/registry").c_str(), 1);
-        // The registry stand-in reads a missing folder as an error, not as empty hives.
-        std::filesystem::create_directories(dir_ + "/registry");
         base::setLocale("de_AT");
         base::setFixedClock(base::DateSerial(2026, 12, 15) + base::TimeSerial(10, 20, 30), 123456);
         core::gProgName = "Zelm Custra";

@@ -105,6 +105,11 @@ void makeFolders(const std::string& folder)
 
 std::string readWhole(const std::string& path)
 {
+    // A hive file or registry folder that does not exist yet (a first start)
+    // is an empty hive; the first write creates both.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return {};
     std::string text;
     try {
         files::FileHandle f(path, files::Access::Read, files::Disposition::OpenExisting);

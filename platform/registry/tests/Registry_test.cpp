@@ -370,3 +370,43 @@ TEST_F(Registry, FailedWriteLeavesTheHiveAsItWas)
     setValue(Hive::CurrentUser, "K", "v", Value::string("neu"));
     EXPECT_EQ(getValue(Hive::CurrentUser, "K", "v")->text(), "neu");
 }
+
+// A clean first start: neither the registry folder nor any hive file exists.
+// Reads see an empty hive and leave the disk alone; the first write creates
+// the folder.
+TEST_F(Registry, MissingFolderReadsAsEmptyHiveUntilTheFirstWrite)
+{
+    const std::string missing = folder_ + "/noch/nicht/angelegt";
+    ::setenv("CUSTRA_REGISTRY_DIR", missing.c_str(), 1);
+    for (Hive h : {Hive::CurrentUser, Hive::LocalMachine}) {
+        SCOPED_TRACE(hiveName(h));
+        EXPECT_FALSE(keyExists(h, Key));
+        EXPECT_FALSE(getValue(h, Key, "Wert").has_value());
+        EXPECT_TRUE(subkeyNames(h, "Software").empty());
+        EXPECT_TRUE(values(h, Key).empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/noch"));
+    EXPECT_FALSE(deleteValue(Hive::CurrentUser, Key, "Wert"));
+    EXPECT_FALSE(deleteKey(Hive::CurrentUser, Key));
+
+    setValue(Hive::CurrentUser, Key, "Wert", Value::string("erster Start"));
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
+    auto v = getValue(Hive::CurrentUser, Key, "Wert");
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->text(), "erster Start");
+    // The other hive still has no file of its own and still reads as empty.
+    EXPECT_FALSE(keyExists(Hive::LocalMachine, Key));
+}
+
+// A folder and no hive file in it reads as empty as well; a registry
+// "folder" that is a plain file stays an error.
+TEST_F(Registry, MissingHiveFileIsEmptyButAFileInPlaceOfTheFolderIsAnError)
+{
+    EXPECT_FALSE(keyExists(Hive::Users, Key));
+    EXPECT_TRUE(values(Hive::Users, Key).empty());
+
+    const std::string notAFolder = folder_ + "/datei";
+    writeFile(notAFolder, "kein Ordner");
+    ::setenv("CUSTRA_REGISTRY_DIR", notAFolder.c_str(), 1);
+    EXPECT_EQ(errorOf([] { (void)keyExists(Hive::CurrentUser, Key); }), 76);
+}
