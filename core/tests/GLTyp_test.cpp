@@ -14,7 +14,7 @@ namespace {
 
 // Expected bytes: ' ' blank, '0' zero byte, 'F' the byte 0xFF, '?' left as
 // it was (garbage 'g'), other letters themselves.
-struct Spec {
+struct ByteRange {
     std::size_t offset, width;
     char what;
 };
@@ -23,21 +23,21 @@ struct Case {
     const char* name;
     std::function<void(core::SatzPuffer)> init;
     std::size_t length;
-    std::vector<Spec> specs;  // ranges not listed are zero
+    std::vector<ByteRange> ranges;  // ranges not listed are zero
 };
 
 std::string expected(const Case& c)
 {
     std::string e(c.length, '\0');
-    for (const Spec& s : c.specs)
+    for (const ByteRange& s : c.ranges)
         for (std::size_t i = 0; i < s.width; ++i)
             e[s.offset + i] = s.what == '0' ? '\0' : s.what == 'F' ? '\xFF' : s.what == '?' ? 'g' : s.what;
     return e;
 }
 
-std::vector<Spec> ressource(char letter, std::vector<Spec> more)
+std::vector<ByteRange> ressource(char letter, std::vector<ByteRange> more)
 {
-    std::vector<Spec> s = {{0, 1, letter}, {1, 60, ' '}, {63, 6, ' '}, {109, 6, 'F'}};
+    std::vector<ByteRange> s = {{0, 1, letter}, {1, 60, ' '}, {63, 6, ' '}, {109, 6, 'F'}};
     s.insert(s.end(), more.begin(), more.end());
     return s;
 }
