@@ -5,9 +5,8 @@
 #include "core/RegAccess.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/Process.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 
@@ -25,17 +24,7 @@ INetÖffner& öffner()
 
 bool xdgOpen(const std::string& adresse)
 {
-    std::string prog = "xdg-open";
-    std::string arg = adresse;
-    char* argv[] = {prog.data(), arg.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return files::runAndWait("xdg-open", {adresse});
 }
 
 bool beginntMit(const std::string& text, const std::string& prefix)

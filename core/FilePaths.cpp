@@ -9,6 +9,7 @@
 #include "platform/base/Error.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
+#include "platform/files/Process.h"
 
 #include <cctype>
 #include <cerrno>
@@ -253,18 +254,7 @@ std::vector<std::string> expandSources(const std::vector<std::string>& list)
 
 std::string percentEncode(const std::string& path)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return files::percentEncodePath(path);
 }
 
 // Moves path into the trash with its .trashinfo (freedesktop trash).

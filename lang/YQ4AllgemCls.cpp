@@ -13,6 +13,7 @@
 #include "lang/Text_p.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/files/Process.h"
 
 #include <hunspell/hunspell.h>
 
@@ -20,8 +21,6 @@
 #include <memory>
 #include <dlfcn.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -43,13 +42,9 @@ std::optional<bool>& ideOverride()
 // become a command.
 void openInBrowser(const std::string& page)
 {
-    std::string url = "file://" + page;
-    const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);  // xdg-open hands over to the browser and returns
-    }
+    // xdg-open hands over to the browser and returns; a failure to start is
+    // not reported, as with the help viewer it stands in for.
+    files::runAndWait("xdg-open", {files::fileUri(page)});
 }
 
 HelpOpener& openerSlot()

@@ -5,6 +5,7 @@
 // through a command interpreter, so a file name cannot change the command.
 #include "native/utilor/Utilor.h"
 #include "native/utilor/ShellFiles_p.h"
+#include "platform/files/Process.h"
 
 #include <algorithm>
 #include <cctype>
@@ -28,38 +29,14 @@ using utilor::shell::programme;
 // Runs the program with the arguments and waits for it: true on exit code 0.
 bool starteUndWarte(const std::string& programm, std::vector<std::string> args)
 {
-    std::vector<char*> argv;
-    std::string prog = programm;
-    argv.push_back(prog.data());
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return files::runAndWait(programm, args);
 }
 
 // A file URI of an absolute path, every byte outside the unreserved set
 // percent-encoded.
 std::string dateiUri(const std::string& path)
 {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
-            out += static_cast<char>(c);
-        else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return files::fileUri(path);
 }
 
 // UTF-8 to UTF-16 (invalid bytes become U+FFFD).
