@@ -249,6 +249,7 @@ public:
             return false;
         s_ = stack_[target - 1];
         stack_.resize(target - 1);
+        clipDirty_ = true; // the painter still holds the clip of the dropped level
         return true;
     }
 

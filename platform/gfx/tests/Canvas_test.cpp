@@ -381,6 +381,22 @@ TEST_F(CanvasTest, RestoreDCBringsBackClipObjectsAndMapping)
     EXPECT_FALSE(canvas->restoreDC(0));
 }
 
+TEST_F(CanvasTest, RestoreDCBringsBackAClipAfterOutputWithANarrowerOne)
+{
+    canvas->intersectClipRect(0, 0, 50, 50);
+    canvas->saveDC();
+    canvas->intersectClipRect(0, 0, 10, 10);
+    canvas->fillRect(Rect{0, 0, 100, 100}, solidBrush(blue));
+    EXPECT_EQ(at(5, 5), blue);
+    EXPECT_NE(at(30, 30), blue);
+
+    EXPECT_TRUE(canvas->restoreDC(-1));
+    EXPECT_EQ(canvas->clipBox(), (Rect{0, 0, 50, 50}));
+    canvas->fillRect(Rect{0, 0, 100, 100}, solidBrush(red));
+    EXPECT_EQ(at(30, 30), red);
+    EXPECT_NE(at(75, 75), red);
+}
+
 // Whether pattern pixel (x, y) of a hatch is set, as the brush documents it.
 bool hatchSet(HatchStyle h, int x, int y)
 {
