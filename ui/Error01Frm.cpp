@@ -9,6 +9,7 @@
 #include "platform/base/Strings.h"
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 
 #include <exception>
@@ -106,11 +107,8 @@ void Error01Frm::Form_Load()
 
 void Error01Frm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
-    if (KeyCode == forms::vbKeyF1) {
-        // Context help of the dialog: opened by the general routines once
-        // the help files are installed.
-        KeyCode = 0;
-    }
+    if (KeyCode == forms::vbKeyF1)
+        ContextHelpOf(*this);
 }
 
 void Error01Frm::click(std::int16_t index)

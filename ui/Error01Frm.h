@@ -5,7 +5,8 @@
 // Drucken in turn) decides what can be pressed. Abbrechen (0),
 // Wiederholen (1) and Ignorieren (2) end the dialog with ErrAntw; Drucken
 // prints the error protocol with the open channels and leaves it open.
-// Showing and every button go to the event log (705, 706).
+// Showing and every button go to the event log (705, 706). F1 opens the
+// dialog's context help (see AllgemLink.h).
 #pragma once
 
 #include "controls/widgora/YQLabel.h"

@@ -6,6 +6,7 @@
 #include "controls/entrel/Entrel.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
+#include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Format.h"
 #include "platform/base/Numeric.h"
@@ -16,6 +17,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Input.h"
 #include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
 
 #include <cctype>
 
@@ -263,6 +265,18 @@ void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& Key
                 field.setText(base::LCase(field.Text()));
             break;
         case 71: field.setText(base::UCase(field.Text())); break;
+        case 82:
+            if (field.ctrl().MaxLength() > 10 && (tag.empty() || tag[0] == 'A' || tag[0] == 'a')) {
+                // The focus routines stand still while the spelling dialog
+                // takes the focus; the flag is cleared on every way out.
+                struct Busy {
+                    Busy() { gSpellCheckBusy = true; }
+                    ~Busy() { gSpellCheckBusy = false; }
+                } busy;
+                Allgem().RechtschreibPrüfungInWord(lang::NURTEXT, field);
+                focusAgain(field);
+            }
+            break;
         case 90:
             if (!field.ctrl().ReadOnly())
                 field.setText(gFokusText);

@@ -36,8 +36,9 @@ extern bool gSpellCheckBusy;
 void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = nullptr);
 // Key down: mode "M" (input mask: Up/Down walk the fields) or "T" (in-cell
 // editor: Shift+Tab becomes Alt+Left). Checks pastes, and the Ctrl keys Y
-// (clear), D (delete to the end), K (lower case), G (upper case), Z (undo to
-// the text on entry).
+// (clear), D (delete to the end), K (lower case), G (upper case), R (spell
+// check of a free-text field longer than 10 characters, through Allgem()),
+// Z (undo to the text on entry).
 void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t& Shift);
 void E_GotFocus(entrel::Entrel& field);
 void E_LostFocus(entrel::Entrel& field);

@@ -5,6 +5,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
 #include "ui/SSRoutines.h"
+#include "ui/SortPage_p.h"
 
 namespace ui {
 
@@ -15,23 +16,12 @@ char codeAt(const std::string& code, std::size_t pos) { return code.size() >= po
 
 } // namespace
 
-SSToolsFrm::SSToolsFrm() : Form("SSToolsFrm") {
+SSToolsFrm::SSToolsFrm()
+    : Form("SSToolsFrm"), sortPage_(std::make_unique<detail::SortPage>(*this, Frame1, L, Cmb, Cmd)) {
     setBorderStyle(forms::vbFixedToolWindow);
     setKeyPreview(true);
-    for (std::int16_t k = 0; k < 3; ++k) {
-        L.add(k, {120, 300.0 + 420 * k, 1800, 255});
-        Cmb.add(k, {2000, 270.0 + 420 * k, 2300, 315}).setStyle(2);
-        Cmb.add(static_cast<std::int16_t>(k + 3), {4400, 270.0 + 420 * k, 1300, 315}).setStyle(2);
-    }
-    Cmd.add(0, {6100, 180, 1575, 375});
-    Cmd.add(1, {6100, 660, 1575, 375});
-    Cmd2.add(0, {3240, 120, 1455, 375});
-    Cmd2.add(1, {3240, 600, 1455, 375});
-    Cmd2.add(2, {3240, 1080, 1455, 375});
-    Cmd.on(&forms::CommandButton::Click, [this](std::int16_t i) {
-        if (i == 0) sort();
-        else forms::Unload(*this);
-    });
+    sortPage_->create([this] { sort(); });
+    detail::createColumnPageButtons(Cmd2);
     Cmd2.on(&forms::CommandButton::Click, [this](std::int16_t i) {
         if (i == 0) {
             showSelection();
@@ -53,36 +43,17 @@ void SSToolsFrm::Form_Load() {
         p->setVisible(p->Index() == Aktion);
     }
     for (auto* c : Cmb.elements()) c->Clear();
-    captions_.clear();
+    sortPage_->clear();
     if (Aktion == 1) {
-        setCaption(s.ResS(28480));
-        Frame1.setCaption(s.ResS(28535));
-        for (std::int16_t k = 0; k < 3; ++k) L(k).setCaption(s.ResS(28530 + k));
-        Cmd(0).setCaption(s.ResS(28540));
-        Cmd(1).setCaption(s.ResS(35));
-        setClientSize(8000, 2400);
-        setHelpContextID(7006000);
-        for (std::int16_t k = 0; k < 3; ++k) {
-            Cmb(k).AddItem(s.ResS(12875));
-            Cmb(static_cast<std::int16_t>(k + 3)).AddItem(s.ResS(30440));
-            Cmb(static_cast<std::int16_t>(k + 3)).AddItem(s.ResS(30445));
-        }
+        sortPage_->load();
         for (std::int32_t c = 1; c <= t.MaxCols(); ++c) {
             std::string code = base::RTrim(t.cellText(c, HeaderRowToScan));
             if (codeAt(code, 2) != 's') continue;
-            std::string cap = base::Mid(code, 6);
-            // One column per caption: the first keeps it.
-            if (!captions_.emplace(cap, c).second) continue;
-            for (std::int16_t k = 0; k < 3; ++k) Cmb(k).AddItem(cap);
+            sortPage_->addColumn(base::Mid(code, 6), c);
         }
-        for (std::int16_t k = 0; k < 6; ++k) Cmb(k).setListIndex(0);
+        sortPage_->selectFirst();
     } else if (Aktion == 2) {
-        setCaption(s.ResS(21820));
-        Cmd2(0).setCaption(s.ResS(28545));
-        Cmd2(1).setCaption(s.ResS(28550));
-        Cmd2(2).setCaption(s.ResS(35));
-        setClientSize(4900, 3900);
-        setHelpContextID(7003003);
+        detail::loadColumnPage(*this, Cmd2);
         SS.setMaxCols(3);
         SS.setMaxRows(t.MaxCols());
         SS.setBorderStyle(0);
@@ -122,22 +93,7 @@ void SSToolsFrm::Form_Load() {
     }
 }
 
-void SSToolsFrm::sort() {
-    grid::Spread& t = *SSTabelle;
-    t.setCol(-1);
-    t.setRow(-1);
-    t.setCol2(-1);
-    t.setRow2(-1);
-    t.setSortBy(grid::SortByRow);
-    for (int k = 0; k < 3; ++k) {
-        auto it = captions_.find(Cmb(static_cast<std::int16_t>(k)).Text());
-        t.setSortKey(k + 1, it == captions_.end() ? 0 : it->second);
-        t.setSortKeyOrder(k + 1, Cmb(static_cast<std::int16_t>(k + 3)).ListIndex() + 1);
-    }
-    t.setAction(grid::ActionSort);
-    for (std::int32_t c = 1; c <= t.MaxCols(); ++c) t.setColUserSortIndicator(c, grid::SortIndicatorNone);
-    if (t.SortKey(1) >= 1) t.setColUserSortIndicator(t.SortKey(1), t.SortKeyOrder(1));
-}
+void SSToolsFrm::sort() { sortPage_->sortGrid(*SSTabelle); }
 
 void SSToolsFrm::showSelection() {
     grid::Spread& t = *SSTabelle;
@@ -150,6 +106,8 @@ void SSToolsFrm::showSelection() {
     }
 }
 
-void SSToolsFrm::Form_Unload(std::int16_t&) { captions_.clear(); }
+SSToolsFrm::~SSToolsFrm() = default;
+
+void SSToolsFrm::Form_Unload(std::int16_t&) { sortPage_->clear(); }
 
 } // namespace ui

@@ -9,14 +9,19 @@
 #include "platform/grid/Spread.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 
 namespace ui {
 
+namespace detail {
+class SortPage;
+}
+
 class SSToolsFrm : public forms::Form {
 public:
     SSToolsFrm();
+    ~SSToolsFrm() override;
 
     grid::Spread* SSTabelle = nullptr;
     std::int16_t Aktion = 0;
@@ -38,7 +43,7 @@ private:
     void sort();
     void showSelection();
 
-    std::map<std::string, std::int32_t> captions_;
+    std::unique_ptr<detail::SortPage> sortPage_;
 };
 
 } // namespace ui

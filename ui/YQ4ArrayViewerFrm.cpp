@@ -7,12 +7,17 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Error.h"
+#include "platform/base/Format.h"
 #include "platform/forms/Input.h"
 #include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
 #include "ui/FormLayout.h"
+#include "ui/SSRoutines.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace ui {
 
@@ -85,52 +90,96 @@ void YQ4ArrayViewerFrm::Form_Load()
     Cmd(2).setCaption(res(14920));
 }
 
+void YQ4ArrayViewerFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
+{
+    if (KeyCode == forms::vbKeyF1)
+        ContextHelpOf(*this);
+}
+
 void YQ4ArrayViewerFrm::Init(std::int16_t Aktion, const std::string& frmCapt, const base::Variant& W)
 {
     if (W.dimensions() != 2)
         base::raiseError(9, "YQ4ArrayViewerFrm.Init");
     Load(*this);
-    const std::int32_t n = W.ubound(1);
+    std::int32_t n = W.ubound(1);
     auto w = [&](std::int32_t r, std::int32_t c) -> const base::Variant& { return W.at(r, c); };
+    auto lenW = [&](std::int32_t r, std::int32_t c) { return len(w(r, c)); };
     std::int32_t cols = 0;
     std::vector<std::string> captions;
     std::vector<double> widths;
+    // Columns whose numbers are shown with thousands separators.
+    separated_.clear();
     switch (Aktion) {
     case 1:
         cols = 1;
         captions = {" "};
-        widths = {scaled(len(w(1, 1)) * 0.8)};
+        widths = {scaled(lenW(1, 1) * 0.8)};
         break;
     case 2:
         cols = 2;
         if (W.lbound(1) == 0) {
             captions = {base::CStr(w(0, 1)), base::CStr(w(0, 2))};
-            widths = {scaled(len(w(0, 1))), scaled(len(w(0, 2)))};
+            widths = {scaled(lenW(0, 1)), scaled(lenW(0, 2))};
         } else {
             captions = {res(3360), res(1585)};
-            widths = {scaled(len(w(1, 1)) * 0.8), scaled(len(w(1, 2)) * 0.8)};
+            widths = {scaled(lenW(1, 1) * 0.8), scaled(lenW(1, 2) * 0.8)};
         }
         break;
     case 3:
         cols = 3;
         captions = {base::CStr(w(0, 1)), base::CStr(w(0, 2)), base::CStr(w(0, 3))};
-        widths = {scaled(len(w(0, 1))), scaled(len(w(0, 2))), scaled(len(w(0, 3)))};
+        widths = {scaled(lenW(0, 1)), scaled(lenW(0, 2)), scaled(lenW(0, 3))};
         gSearchCol = 3;
         break;
     case 21: cols = 2, captions = {res(3200), res(1585)}, widths = {scaled(4), scaled(25)}; break;
     case 22: cols = 2, captions = {"Variable", res(1585)}, widths = {scaled(8), scaled(25)}; break;
+    case 23: cols = 2, captions = {"Ansatz", "Ergebnis"}, widths = {scaled(30), scaled(12)}; break;
+    case 31: cols = 3, captions = {res(15970), res(15975), res(6075) + "%"}, widths = {5, 40, 8}; break;
+    case 32: cols = 3, captions = {res(4190), res(1245), res(14045)}, widths = {10, 12, 20}; break;
+    case 33: cols = 3, captions = {res(4190), res(15980), res(7480)}, widths = {12, 12, 30}; break;
     case 41: cols = 4, captions = {"Anrede", "Vorname", "Nach", "Geschl."}, widths = {10, 20, 20, 6}; break;
+    case 42:
+        cols = 6;
+        captions = {"Nr", "Bezeichnung", "EH", "Pos. Nr.", "Grenzwert", "Umr. Faktor"};
+        widths = {5, 30, 4, 12, 10, 10};
+        break;
+    case 103: cols = 3, captions = {res(15985), res(15990), res(15995)}, widths = {50, 10, 12}; break;
+    case 104: cols = 3, captions = {res(5050), res(1585), res(16000)}, widths = {6, 21, 13}; break;
+    case 105:
+        cols = 3;
+        captions = {res(3360), res(16005), res(1585)};
+        widths = {scaled(lenW(1, 1) * 0.8), scaled(14 * 0.8), scaled(lenW(1, 3) * 0.8)};
+        break;
+    case 106:
     case 1000:
         cols = W.ubound(2);
         for (std::int32_t j = 1; j <= cols; ++j) {
             captions.push_back(base::CStr(w(0, j)));
-            widths.push_back(scaled(len(w(0, j))));
+            widths.push_back(scaled(lenW(0, j) * (Aktion == 106 ? 2 : 1)));
         }
+        break;
+    case 200:
+        cols = 3;
+        captions = {"Feld", "Bezeichnung", "Wert"};
+        widths = {scaled(lenW(1, 1) * 0.8), scaled(lenW(1, 2) * 0.8), scaled(lenW(1, 3) * 0.8)};
         break;
     default: break;  // an unknown mode: no columns
     }
     if (cols > W.ubound(2))
         base::raiseError(9, "YQ4ArrayViewerFrm.Init");
+    if (Aktion == 103 || Aktion == 104) {
+        // Only as many rows as column 1 holds non-empty values, counted
+        // over all rows in a 16-bit counter and shown from row 1.
+        std::int16_t count = 0;
+        for (std::int32_t i = 1; i <= n; ++i) {
+            if (base::CStr(w(i, 1)) > std::string()) {
+                if (count == INT16_MAX)
+                    base::raiseError(6, "YQ4ArrayViewerFrm.Init");
+                ++count;
+            }
+        }
+        n = count;
+    }
     SS.setMaxCols(cols);
     SS.setMaxRows(n);
     rows_ = n;
@@ -138,16 +187,16 @@ void YQ4ArrayViewerFrm::Init(std::int16_t Aktion, const std::string& frmCapt, co
         SS.SetText(j, grid::SpreadHeader + 1, base::Variant(captions[static_cast<size_t>(j - 1)]));
         SS.setColWidth(j, widths[static_cast<size_t>(j - 1)]);
     }
+    setColumnSettings(Aktion, W);
     if (n > 999)
         SS.setColWidth(0, SS.ColWidth(0) * 1.2);
 
-    double width = 0;
-    for (std::int32_t j = 0; j <= cols; ++j)
-        width += grid::Spread::ColWidthToTwips(SS.ColWidth(j));
-    width = std::clamp(width + L_GetSystemMetrics(2), 6200.0, 9000.0);
-    double headerH = grid::Spread::RowHeightToTwips(SS.RowHeight(0));
-    double height = std::clamp((n + 2) * headerH + L_GetSystemMetrics(33), 900.0, 5200.0);
     const double g = L_GetSystemMetrics(32), v = L_GetSystemMetrics(33), c = L_GetSystemMetrics(4);
+    double width = std::clamp(static_cast<double>(SS_ColsWidth(SS, 0, static_cast<std::int16_t>(cols))) +
+                                  L_GetSystemMetrics(2),
+                              6200.0, 9000.0);
+    double headerH = grid::Spread::RowHeightToTwips(SS.RowHeight(0));
+    double height = std::clamp((n + 2) * headerH + v, 900.0, 5200.0);
     SS.Move(0, 0, width, height);
     setWidth(width + 2 * g);
     setHeight(height + SSPan.Height() + 2 * v + c);
@@ -161,7 +210,14 @@ void YQ4ArrayViewerFrm::Init(std::int16_t Aktion, const std::string& frmCapt, co
 
     for (std::int32_t i = 1; i <= n; ++i)
         for (std::int32_t j = 1; j <= cols; ++j)
-            SS.SetText(j, i, w(i, j));
+            SS.SetText(j, i, cellValue(j, w(i, j)));
+    switch (Aktion) {
+    case 42: SS_FitColumn(SS, 2); break;
+    case 103: SS_FitColumn(SS, 1); break;
+    case 105: SS_FitColumn(SS, 3); break;
+    default: break;
+    }
+    // A column kept from an earlier, wider table would test no text at all.
     if (gSearchCol < 1 || gSearchCol > cols)
         gSearchCol = cols > 1 ? 2 : 1;
     searchCol_ = gSearchCol;
@@ -175,6 +231,106 @@ void YQ4ArrayViewerFrm::Init(std::int16_t Aktion, const std::string& frmCapt, co
     }
 }
 
+void YQ4ArrayViewerFrm::setColumnSettings(std::int16_t Aktion, const base::Variant& W)
+{
+    const std::int32_t n = W.ubound(1);
+    auto lenW = [&](std::int32_t r, std::int32_t c) { return static_cast<std::int16_t>(len(W.at(r, c))); };
+    // Settings of a whole column: the current row -1 addresses every row.
+    auto column = [&](std::int32_t col) -> grid::Spread& {
+        SS.setCol(col);
+        SS.setRow(-1);
+        return SS;
+    };
+    auto maxLen = [&](std::int32_t col, std::int32_t length) { column(col).setTypeMaxEditLen(length); };
+    auto colType = [&](std::int32_t col, std::int16_t parameter, std::int32_t type) {
+        SS.setRow(-1);
+        SS_SetColType(SS, static_cast<std::int16_t>(col), parameter, type);
+    };
+    switch (Aktion) {
+    case 1: maxLen(1, lenW(1, 1)); break;
+    case 2:
+        maxLen(1, lenW(1, 1));
+        maxLen(2, W.lbound(1) == 0 ? lenW(0, 2) : lenW(1, 2));
+        break;
+    case 23:
+        colType(2, 2, grid::CellTypeNumber);
+        showSeparators(2);
+        break;
+    case 31:
+        colType(1, 4, grid::CellTypeEdit);
+        colType(2, 40, grid::CellTypeEdit);
+        colType(3, 2, grid::CellTypeFloat);
+        break;
+    case 42:
+        colType(1, 5, grid::CellTypeEdit);
+        colType(2, 40, grid::CellTypeEdit);
+        colType(3, 4, grid::CellTypeEdit);
+        colType(4, 14, grid::CellTypeEdit);
+        colType(5, 2, grid::CellTypeNumber);
+        colType(6, 4, grid::CellTypeNumber);
+        break;
+    case 103:
+        maxLen(1, 60);
+        maxLen(2, 1);
+        maxLen(3, 10);
+        column(2).setTypeHAlign(grid::HAlignCenter);
+        column(3).setTypeHAlign(grid::HAlignCenter);
+        break;
+    case 104:
+        maxLen(1, 6);
+        maxLen(2, 21);
+        maxLen(3, 13);
+        column(3).setTypeHAlign(grid::HAlignRight);
+        break;
+    case 105:
+        for (std::int32_t j = 1; j <= 3; ++j)
+            maxLen(j, lenW(1, j));
+        break;
+    case 106: {
+        const std::int32_t cols = SS.MaxCols();
+        for (std::int32_t j = 1; j <= cols; ++j)
+            maxLen(j, lenW(n, j));  // the value in the last array row
+        if (cols >= 3)
+            colType(3, 2, grid::CellTypeNumber);
+        if (cols >= 1)
+            showSeparators(cols);
+        break;
+    }
+    case 200:
+        column(3).setTypeEditMultiLine(true);
+        column(2).setColHidden(true);
+        break;
+    default: break;
+    }
+}
+
+void YQ4ArrayViewerFrm::showSeparators(std::int32_t col)
+{
+    // The grid draws number cells without grouping: such a column shows
+    // its numbers as text, formatted here with the locale's separators and
+    // right-aligned like a number cell.
+    separated_.resize(static_cast<size_t>(std::max<std::int32_t>(col, 0)) + 1, -1);
+    SS.setCol(col);
+    SS.setRow(-1);
+    separated_[static_cast<size_t>(col)] = SS.CellType() == grid::CellTypeNumber || SS.CellType() == grid::CellTypeFloat
+                                               ? SS.TypeFloatDecimalPlaces()
+                                               : -1;
+    if (separated_[static_cast<size_t>(col)] < 0)
+        return;  // a text column: separators have nothing to show
+    SS.setCellType(grid::CellTypeEdit);
+    SS.setTypeHAlign(grid::HAlignRight);
+}
+
+base::Variant YQ4ArrayViewerFrm::cellValue(std::int32_t col, const base::Variant& value) const
+{
+    if (static_cast<size_t>(col) >= separated_.size() || separated_[static_cast<size_t>(col)] < 0 ||
+        !base::IsNumeric(value))
+        return value;
+    const int decimals = separated_[static_cast<size_t>(col)];
+    std::string mask = decimals > 0 ? "#,##0." + std::string(static_cast<size_t>(decimals), '0') : "#,##0";
+    return base::Variant(base::Format(value, mask));
+}
+
 void YQ4ArrayViewerFrm::setMarker()
 {
     for (std::int32_t j = 1; j <= SS.MaxCols(); ++j)
@@ -186,7 +342,9 @@ void YQ4ArrayViewerFrm::goTo(std::int32_t row)
     SS.setRow(row);
     SS.setCol(1);
     SS.setAction(grid::ActionActiveCell);
+    // Scrolled to the upper left: the row on top, column 1 at the left.
     SS.setTopRow(row);
+    SS.setLeftCol(1);
 }
 
 void YQ4ArrayViewerFrm::setPElemNr(std::int32_t row)
@@ -200,7 +358,8 @@ std::int32_t YQ4ArrayViewerFrm::pElemNr()
     if (!ok_)
         return 0;
     std::int32_t row = SS.ActiveRow();
-    if (row < 1) {
+    // An empty table keeps the grid's first row active: no row is chosen.
+    if (row < 1 || row > SS.MaxRows()) {
         ok_ = false;
         return 0;
     }

@@ -2,7 +2,9 @@
 // from 1; row 0 the captions where the mode takes them from the array).
 // Typing searches column 1 incrementally, F3 filters the rows by words of
 // the search column, a header click chooses the search column. Enter, a
-// double click or OK confirm; Esc and cancel do not.
+// double click or OK confirm; Esc and cancel do not; F1 opens the window's
+// context help. The mode chooses the columns: 1, 2, 3, 21, 22, 23, 31-33,
+// 41, 42, 103-106, 200 and 1000; an unknown mode shows no columns.
 #pragma once
 
 #include "controls/widgora/YQLabel.h"
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -21,7 +24,9 @@ public:
     YQ4ArrayViewerFrm();
 
     // Builds the columns of the mode, fills the table, sizes and places the
-    // window. A missing element raises 9 (subscript out of range).
+    // window. A missing element raises 9 (subscript out of range); modes
+    // 103 and 104 show as many rows as column 1 has non-empty values, more
+    // than 32,767 raise 6 (overflow).
     void Init(std::int16_t Aktion, const std::string& frmCapt, const base::Variant& Werte);
     // Set: a row above 0 becomes the active row, centred. Get: the active
     // row when confirmed (0 and the OK flag cleared when none), else 0.
@@ -40,8 +45,16 @@ public:
 
 protected:
     void Form_Load() override;
+    // F1: the window's context help.
+    void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
 
 private:
+    // Maximum text lengths, cell types and alignments of the mode's columns.
+    void setColumnSettings(std::int16_t Aktion, const base::Variant& Werte);
+    // The column shows its numbers with thousands separators.
+    void showSeparators(std::int32_t col);
+    // What cell (col, row) shows of an array value.
+    base::Variant cellValue(std::int32_t col, const base::Variant& value) const;
     void keyPress(std::int16_t& KeyAscii);
     void keyDown(std::int16_t& KeyCode, std::int16_t Shift);
     void headerClick(std::int32_t col, std::int32_t row);
@@ -57,6 +70,9 @@ private:
     std::int32_t searchCol_ = 0;
     std::int32_t rows_ = 0;
     std::int32_t preselect_ = 0;
+    // Per column: the decimals of a number column shown with thousands
+    // separators, -1 for every other column.
+    std::vector<int> separated_;
 };
 
 // The wrapper: preselected row in and the chosen row out; ok the OK flag.

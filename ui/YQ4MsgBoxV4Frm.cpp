@@ -4,8 +4,11 @@
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 #include "platform/forms/Runtime.h"
 #include "ui/FormLayout.h"
 
@@ -36,35 +39,28 @@ std::vector<std::pair<std::int32_t, std::int32_t>> buttonSet(std::int32_t set)
     }
 }
 
-// The text's size in twips when broken at words within maxWidth, for a
-// font of size points: average character width and line height of the
-// screen font.
-std::pair<double, double> measure(const std::string& text, double size, double maxWidth)
-{
-    const double charW = size * 20 * 0.55;
-    const double lineH = size * 20 * 1.25;
-    double widest = 0;
-    int lines = 0;
-    for (const std::string& para : base::Split(base::Replace(text, "\r\n", "\n"), "\n")) {
-        double line = 0;
-        ++lines;
-        for (const std::string& word : base::Split(para, " ")) {
-            double w = static_cast<double>(base::toCodePoints(word).size()) * charW;
-            double add = line > 0 ? charW + w : w;
-            if (line > 0 && line + add > maxWidth) {
-                widest = std::max(widest, line);
-                ++lines;
-                line = w;
-            } else {
-                line += add;
-            }
-        }
-        widest = std::max(widest, std::min(line, maxWidth));
-    }
-    return {widest, lines * lineH};
-}
-
 } // namespace
+
+std::pair<int, int> MsgBoxTextPixels(const std::string& text, const forms::Font& font, int maxWidthPx)
+{
+    // A scratch canvas at the screen's resolution, so that the pixels
+    // are the screen's.
+    const double tpp = forms::Screen().TwipsPerPixelX();
+    gfx::Image image(1, 1);
+    auto canvas = gfx::createImageCanvas(image, static_cast<int>(std::lround(1440.0 / (tpp > 0 ? tpp : 15))));
+    gfx::Font f;
+    f.faceName = font.Name;
+    f.height = canvas->fontHeightForPoints(font.Size);
+    f.weight = font.Bold ? 700 : 400;
+    f.italic = font.Italic;
+    f.underline = font.Underline;
+    f.strikeOut = font.Strikethrough;
+    canvas->selectFont(f);
+    // The label draws the text as 8-bit text, so it is measured as such.
+    gfx::Rect r{0, 0, maxWidthPx, 0};
+    const int height = canvas->drawText(base::fromAnsi(base::toAnsi(text)), r, gfx::dt::WordBreak | gfx::dt::CalcRect);
+    return {r.width(), height};
+}
 
 YQ4MsgBoxV4Frm::YQ4MsgBoxV4Frm() : Form("YQ4MsgBoxV4Frm")
 {
@@ -98,9 +94,12 @@ void YQ4MsgBoxV4Frm::Form_Load()
     setFont(lblText.font());
     setCaption(title_);
     lblText.setCaption(text_);
-    auto [w, h] = measure(text_, font().Size, forms::Screen().Width() / 2);
-    if (h >= forms::Screen().TwipsPerPixelY())
-        lblText.Move(lblText.Left(), lblText.Top(), std::ceil(w), std::ceil(h));
+    // Measured in a rectangle half the screen wide, with breaks at words.
+    const double tppX = forms::Screen().TwipsPerPixelX(), tppY = forms::Screen().TwipsPerPixelY();
+    const int halfScreen = static_cast<int>(forms::Screen().Width() / tppX / 2);
+    auto [w, h] = MsgBoxTextPixels(text_, font(), halfScreen);
+    if (h >= 1)
+        lblText.Move(lblText.Left(), lblText.Top(), w * tppX, h * tppY);
 
     PictureIcon.setVisible(false);
     switch (style_ & 0xF0) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -47,6 +48,11 @@ private:
     std::string icon_;
     std::vector<std::int32_t> answers_;
 };
+
+// Width and height in pixels of text in the font when the system's text
+// drawing breaks it at words within maxWidthPx; a single word wider than
+// that widens the result. An empty text measures 0 x 0.
+std::pair<int, int> MsgBoxTextPixels(const std::string& text, const forms::Font& font, int maxWidthPx);
 
 // Shows the box and returns the answer value of the pressed button (0 when
 // closed without one). An empty title becomes the product name.

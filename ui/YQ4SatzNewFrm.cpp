@@ -6,8 +6,10 @@
 #include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 
@@ -48,7 +50,7 @@ YQ4SatzNewFrm::YQ4SatzNewFrm() : Form("YQ4SatzNewFrm")
             ok_ = false;
             Hide();
         } else if (k == forms::vbKeyF1) {
-            // The help topic 1007004 of the form (HelpContextID).
+            ContextHelpOf(*this);  // topic by the HelpContextID (1007004 for addresses)
         }
     };
 }
@@ -77,15 +79,39 @@ void YQ4SatzNewFrm::SatzAnlegen()
     if (aktion_ != core::SatzartADR)
         return;  // the only kind with a file to check against
     std::string file = core::glAdrPf + "STAMM___.ADR";
-    forms::Screen().setMousePointer(forms::vbHourglass);
-    std::int16_t channel = 0;
+    // The hourglass and the channel are given back on every way out, an
+    // error of the record file included.
+    struct Busy {
+        Busy() { forms::Screen().setMousePointer(forms::vbHourglass); }
+        ~Busy() { forms::Screen().setMousePointer(forms::vbDefault); }
+    } busy;
+    struct Channel {
+        std::int16_t nr = 0;
+        bool wasOpen = false;
+        ~Channel()
+        {
+            if (nr == 0)
+                return;  // closed on the normal path
+            try {
+                core::DB_Close(nr, wasOpen);
+            } catch (const base::RuntimeError&) {
+                // Only after a failed step: that step's error is the one that
+                // reaches the caller.
+            }
+        }
+    } channel;
     std::int32_t last = 0;
-    bool wasOpen = false;
-    core::DB_Open(file, 101, channel, last, wasOpen);
+    core::DB_Open(file, 101, channel.nr, last, channel.wasOpen);
+    if (channel.nr == 0) {
+        // The open failed and the error dialog has told the user: no key
+        // can be checked, the dialog stays open.
+        ok_ = false;
+        return;
+    }
     std::string key = E1.Text();
     std::int32_t position = 0;
     bool found = false;
-    core::DB_Seek(key, last, aktion_, channel, position, found, false);
+    core::DB_Seek(key, last, aktion_, channel.nr, position, found, false);
     if (found) {
         ok_ = false;
         auto& s = lang::Sprache();
@@ -94,14 +120,13 @@ void YQ4SatzNewFrm::SatzAnlegen()
     } else {
         std::string newKey = E1.Text();
         bool done = false;
-        core::DB_AddNew(file, newKey, aktion_, channel, last, position, done);
+        core::DB_AddNew(file, newKey, aktion_, channel.nr, last, position, done);
         // Accepted only when the record was really inserted.
         ok_ = done;
         if (done)
             saNr_ = position;
     }
-    core::DB_Close(channel, wasOpen);
-    forms::Screen().setMousePointer(forms::vbDefault);
+    core::DB_Close(channel.nr, channel.wasOpen);
 }
 
 } // namespace ui

@@ -1,7 +1,8 @@
 // YQ4SatzNewFrm: asks for the key (match code) of a new address record,
 // checks that the address file does not hold it yet and inserts the new
 // record at its sorted place. pMatchOk is true only when the record was
-// inserted; pSaNr is then its record number.
+// inserted; pSaNr is then its record number. F1 in the key field opens
+// the help topic of the form's HelpContextID (1007004 for addresses).
 #pragma once
 
 #include "controls/entrel/Entrel.h"

@@ -5,6 +5,7 @@
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
 #include "ui/InputFields.h"
+#include "ui/SortPage_p.h"
 
 namespace ui {
 
@@ -23,29 +24,18 @@ double fittedWidth(grid::Spread& g, std::int32_t col) {
 
 } // namespace
 
-frmSortSS::frmSortSS() : Form("frmSortSS") {
+frmSortSS::frmSortSS()
+    : Form("frmSortSS"), sortPage_(std::make_unique<detail::SortPage>(*this, Frame1, L, Cmb, Cmd)) {
     setBorderStyle(forms::vbFixedToolWindow);
     setKeyPreview(true);
     setStartUpPosition(forms::vbStartUpManual);
-    for (std::int16_t k = 0; k < 3; ++k) {
-        L.add(k, {120, 300.0 + 420 * k, 1800, 255});
-        Cmb.add(k, {2000, 270.0 + 420 * k, 2300, 315}).setStyle(2);
-        Cmb.add(static_cast<std::int16_t>(k + 3), {4400, 270.0 + 420 * k, 1300, 315}).setStyle(2);
-    }
-    Cmd.add(0, {6100, 180, 1575, 375});
-    Cmd.add(1, {6100, 660, 1575, 375});
+    sortPage_->create([this] { sort(); });
     List1.setMultiSelect(1);
-    Cmd2.add(0, {3240, 120, 1455, 375});
-    Cmd2.add(1, {3240, 600, 1455, 375});
-    Cmd2.add(2, {3240, 1080, 1455, 375});
+    detail::createColumnPageButtons(Cmd2);
     for (std::int16_t k = 0; k < 3; ++k) Opt.add(k, {120, 120.0 + 360 * k, 3000, 300});
     Cmd3.add(0, {3300, 120, 1095, 375});
     Cmd3.add(1, {3300, 600, 1095, 375});
 
-    Cmd.on(&forms::CommandButton::Click, [this](std::int16_t i) {
-        if (i == 0) sort();
-        else forms::Unload(*this);
-    });
     Cmd2.on(&forms::CommandButton::Click, [this](std::int16_t i) {
         if (i == 0) showSelection();
         else if (i == 1) showAll();
@@ -62,12 +52,14 @@ frmSortSS::frmSortSS() : Form("frmSortSS") {
 
 std::string frmSortSS::caption(std::int32_t col) const { return gSortGrid->cellText(col, scanHeaderRow_); }
 
+frmSortSS::~frmSortSS() = default;
+
 void frmSortSS::Form_Load() {
     grid::Spread& g = *gSortGrid;
     const auto& s = lang::Sprache();
     for (auto* c : Cmb.elements()) c->Clear();
     List1.Clear();
-    captionIndex_.clear();
+    sortPage_->clear();
     savedRow_ = g.Row();
     savedCol_ = g.Col();
     if (scanHeaderRow_ == 0) scanHeaderRow_ = static_cast<std::int16_t>(grid::SpreadHeader);
@@ -77,38 +69,20 @@ void frmSortSS::Form_Load() {
     }
     switch (aktion_) {
     case 1: {
-        setCaption(s.ResS(28480));
-        Frame1.setCaption(s.ResS(28535));
-        for (std::int16_t k = 0; k < 3; ++k) L(k).setCaption(s.ResS(28530 + k));
-        Cmd(0).setCaption(s.ResS(28540));
-        Cmd(1).setCaption(s.ResS(35));
-        setClientSize(8000, 2400);
-        setHelpContextID(7006000);
-        for (std::int16_t k = 0; k < 3; ++k) {
-            Cmb(k).AddItem(s.ResS(12875));
-            Cmb(static_cast<std::int16_t>(k + 3)).AddItem(s.ResS(30440));
-            Cmb(static_cast<std::int16_t>(k + 3)).AddItem(s.ResS(30445));
-        }
+        sortPage_->load();
         const std::int32_t keepCol = g.Col();
         for (std::int32_t c = 1; c <= g.MaxCols(); ++c) {
             std::string cap = base::RTrim(caption(c));
             g.setCol(c);
             if (cap.empty() || cap[0] == ' ' || g.ColHidden()) continue;
-            // The index holds each caption once: the first column keeps it.
-            if (!captionIndex_.emplace(cap, c).second) continue;
-            for (std::int16_t k = 0; k < 3; ++k) Cmb(k).AddItem(cap);
+            sortPage_->addColumn(cap, c);
         }
         g.setCol(keepCol);
-        for (std::int16_t k = 0; k < 6; ++k) Cmb(k).setListIndex(0);
+        sortPage_->selectFirst();
         break;
     }
     case 2:
-        setCaption(s.ResS(21820));
-        Cmd2(0).setCaption(s.ResS(28545));
-        Cmd2(1).setCaption(s.ResS(28550));
-        Cmd2(2).setCaption(s.ResS(35));
-        setClientSize(4900, 3900);
-        setHelpContextID(7003003);
+        detail::loadColumnPage(*this, Cmd2);
         for (std::int32_t c = 1; c <= g.MaxCols(); ++c) {
             std::string cap = caption(c);
             if (!cap.empty() && base::Trim(cap).empty()) continue;  // blanks only
@@ -136,24 +110,7 @@ void frmSortSS::Form_Load() {
 }
 
 void frmSortSS::sort() {
-    grid::Spread& g = *gSortGrid;
-    g.setCol(-1);
-    g.setRow(-1);
-    g.setCol2(-1);
-    g.setRow2(-1);
-    g.setSortBy(grid::SortByRow);
-    std::int32_t keys[3];
-    int orders[3];
-    for (int k = 0; k < 3; ++k) {
-        auto it = captionIndex_.find(Cmb(static_cast<std::int16_t>(k)).Text());
-        keys[k] = it == captionIndex_.end() ? 0 : it->second;
-        orders[k] = Cmb(static_cast<std::int16_t>(k + 3)).ListIndex() + 1;
-        g.setSortKey(k + 1, keys[k]);
-        g.setSortKeyOrder(k + 1, orders[k]);
-    }
-    g.setAction(grid::ActionSort);
-    for (std::int32_t c = 1; c <= g.MaxCols(); ++c) g.setColUserSortIndicator(c, grid::SortIndicatorNone);
-    if (keys[0] >= 1) g.setColUserSortIndicator(keys[0], orders[0]);
+    sortPage_->sortGrid(*gSortGrid);
     forms::Unload(*this);
 }
 
@@ -225,7 +182,7 @@ void frmSortSS::Form_Unload(std::int16_t&) {
         gSortGrid->setRow(savedRow_);
         gSortGrid->setCol(savedCol_);
     }
-    captionIndex_.clear();
+    sortPage_->clear();
     scanHeaderRow_ = 0;
 }
 

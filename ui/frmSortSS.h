@@ -8,7 +8,7 @@
 #include "platform/forms/Forms.h"
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 
 namespace grid {
@@ -17,6 +17,10 @@ class Spread;
 
 namespace ui {
 
+namespace detail {
+class SortPage;
+}
+
 // The grid the dialog works on; set by the opener before showing it and
 // cleared after the modal display ends.
 extern grid::Spread* gSortGrid;
@@ -24,6 +28,7 @@ extern grid::Spread* gSortGrid;
 class frmSortSS : public forms::Form {
 public:
     frmSortSS();
+    ~frmSortSS() override;
     // The header row holding the captions (-1000 first, -999 second; 0 the first).
     void setScanHeaderRow(std::int16_t row) { scanHeaderRow_ = row; }
     std::int16_t ScanHeaderRow() const { return scanHeaderRow_; }
@@ -55,7 +60,7 @@ private:
     std::int16_t scanHeaderRow_ = 0;
     std::int16_t aktion_ = 0;
     std::int32_t savedRow_ = 0, savedCol_ = 0;
-    std::map<std::string, std::int32_t> captionIndex_;
+    std::unique_ptr<detail::SortPage> sortPage_;
 };
 
 } // namespace ui

@@ -6,8 +6,10 @@
 #include "core/DBKanal.h"
 #include "core/EngineDialogs.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/Error.h"
 #include "platform/forms/PrinterObject.h"
 #include "platform/print/Printers.h"
+#include "HelpTestSupport.h"
 #include "ui/Error01Frm.h"
 #include "ui/UiDialogs.h"
 
@@ -180,4 +182,48 @@ TEST_F(ErrorDialogTest, ProtocolOnThePdfPrinterListsTheOpenChannels)
     EXPECT_NE(flat.find(data + " | 3 | 101 | 512 | 2 | 5120"), std::string::npos) << text;
     EXPECT_EQ(flat.find("| 7 |"), std::string::npos);
     EXPECT_EQ(pdfText(out2), text);  // the second press prints the same protocol
+}
+
+TEST_F(ErrorDialogTest, F1OpensTheDialogsHelpTopicAndTheDialogStays)
+{
+    uitest::HelpIndex help(dir, {{"Error01Frm", "html\\fehler.htm"}});
+    ui::Error01Frm f;
+    f.setIntErrNr(5);
+    f.setButtons("1111");
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& d) {
+        ui.press(d, forms::vbKeyF1);
+        EXPECT_TRUE(d.Visible());
+        ui.click(d.Cmd1(1));
+    });
+    f.Show(forms::vbModal);
+    EXPECT_EQ(f.ErrAntw(), 1);
+    forms::Unload(f);
+    EXPECT_EQ(help.pages, std::vector<std::string>{help.page("html/fehler.htm")});
+}
+
+TEST_F(ErrorDialogTest, F1WithoutAHelpIndexReachesTheErrorTrap)
+{
+    // No index in the help folder: ContextHelp fails with 53, which the
+    // runtime hands to the global error message instead of the dialog.
+    lang::YQ4AllgemCls allgem;
+    allgem.setHelpPfad(dir + "/nohelp/");
+    allgem.setHelpName("Hilfe");
+    ui::setAllgem(&allgem);
+    std::vector<int> trapped;
+    forms::setErrorHandler([&](const std::exception& e, const std::string&) {
+        auto* r = dynamic_cast<const base::RuntimeError*>(&e);
+        trapped.push_back(r ? r->number() : -1);
+    });
+    ui::Error01Frm f;
+    f.setButtons("1");
+    ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& d) {
+        ui.press(d, forms::vbKeyF1);
+        ui.click(d.Cmd1(0));
+    });
+    f.Show(forms::vbModal);
+    forms::setErrorHandler(nullptr);
+    ui::setAllgem(nullptr);
+    EXPECT_EQ(f.ErrAntw(), 0);
+    forms::Unload(f);
+    EXPECT_EQ(trapped, std::vector<int>{53});
 }

@@ -3,6 +3,7 @@
 // focus formatting and the date and time checks.
 #include "UiTestSupport.h"
 
+#include "lang/RechtschreibFrm.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Input.h"
 #include "ui/InputFields.h"
@@ -348,4 +349,57 @@ TEST_F(InputFieldsTest, DateFieldCompletesTheCenturyAndRefusesNonDates)
     ui.setFocus(mask.E2);
     EXPECT_TRUE(base::Trim(mask.E1.ctrl().RawData()).empty());
     EXPECT_EQ(mask.ActiveControl(), &mask.E1);  // the focus comes back
+}
+
+TEST_F(InputFieldsTest, CtrlRChecksTheSpellingWhileTheFocusRoutinesStandStill)
+{
+    mask.E1.setTag("");
+    mask.E1.ctrl().setMaxLength(50);
+    mask.E1.setText("Das Hauss ist neu");
+    ui.setFocus(mask.E2);
+    ui.setFocus(mask.E1);
+    bool busyInDialog = false;
+    ui.onShow<lang::RechtschreibFrm>("RechtschreibFrm", [&](lang::RechtschreibFrm& f) {
+        busyInDialog = ui::gSpellCheckBusy;
+        EXPECT_EQ(f.LWort.Caption(), "Nicht im Wörterbuch: Hauss");
+        f.TxtWort.setText("Haus");
+        ui.click(f.Cmd(0));
+    });
+    ui.answerMsgBox(forms::vbOK, "Die Rechtschreibprüfung ist abgeschlossen!");
+    ui.press(mask.E1, forms::vbKeyR, forms::vbCtrlMask);
+    EXPECT_TRUE(busyInDialog);
+    EXPECT_FALSE(ui::gSpellCheckBusy);
+    EXPECT_EQ(mask.E1.Text(), "Das Haus ist neu");
+    EXPECT_EQ(forms::Screen().ActiveControl(), &mask.E1);
+    // The focus going to the dialog and back ran no focus routine: the
+    // text on entry is still the one Ctrl+Z goes back to.
+    EXPECT_EQ(ui::gFokusText, "Das Hauss ist neu");
+    EXPECT_EQ(mask.E1.BackColor(), static_cast<forms::OLE_COLOR>(core::glHfE));
+}
+
+TEST_F(InputFieldsTest, CtrlRRunsOnlyInFreeTextFieldsLongerThanTenCharacters)
+{
+    struct Case {
+        const char* tag;
+        std::int16_t maxLength;
+        bool checks;
+    } cases[] = {
+        {"", 11, true},  {"a", 50, true},  {"A", 50, true}, {"Abc", 50, true},
+        {"", 10, false}, {"a", 0, false},  {"M", 50, false}, {"F", 50, false},
+        {"#,##0.00", 50, false}, {"D", 50, false}, {"\\ABC", 50, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " / " + std::to_string(c.maxLength));
+        mask.E1.setTag(c.tag);
+        mask.E1.ctrl().setMaxLength(c.maxLength);
+        mask.E1.setText("Das Haus");
+        ui.setFocus(mask.E1);
+        const size_t before = ui.messageBoxes().size();
+        if (c.checks)
+            ui.answerMsgBox(forms::vbOK, "Die Rechtschreibprüfung ist abgeschlossen!");
+        // A checked text without unknown words shows only the closing message.
+        ui.press(mask.E1, forms::vbKeyR, forms::vbCtrlMask);
+        EXPECT_EQ(ui.messageBoxes().size() - before, c.checks ? 1u : 0u);
+        EXPECT_FALSE(ui::gSpellCheckBusy);
+    }
 }

@@ -3,7 +3,13 @@
 #include "UiTestSupport.h"
 
 #include "core/RegAccess.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+#include "ui/FormLayout.h"
 #include "ui/YQ4MsgBoxV4Frm.h"
+
+#include <algorithm>
+#include <cmath>
 
 using uitest::UiTest;
 
@@ -86,4 +92,89 @@ TEST_F(UiTest, DontShowAgainIsRememberedPerDialogId)
     // Another id is still shown.
     ui.onShow<ui::YQ4MsgBoxV4Frm>("YQ4MsgBoxV4Frm", [&](ui::YQ4MsgBoxV4Frm& f) { ui.click(f.Cmd(1)); });
     EXPECT_EQ(ui::ShowCheckDialog("Text", "Hinweis2", 0, "T", 9), 1);
+}
+
+namespace {
+
+// Line width and height in pixels of text in font, measured line by line.
+struct Lines {
+    int widest = 0;
+    int lineHeight = 0;
+};
+Lines measureLines(const std::vector<std::string>& lines, const forms::Font& font)
+{
+    gfx::Image image(1, 1);
+    auto canvas = gfx::createImageCanvas(image, 96);
+    gfx::Font f;
+    f.faceName = font.Name;
+    f.height = canvas->fontHeightForPoints(font.Size);
+    canvas->selectFont(f);
+    Lines l;
+    l.lineHeight = canvas->textMetrics().height;
+    for (const auto& s : lines)
+        l.widest = std::max(l.widest, canvas->textExtent(s).cx);
+    return l;
+}
+
+} // namespace
+
+TEST_F(UiTest, MsgBoxV4SizesTheTextLabelByTheMeasuredText)
+{
+    ui.setTwipsPerPixel(15);
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"short", {"Kurz"}},
+        {"multi-line", {"Die Datei wurde gespeichert.", "Soll sie jetzt auch gedruckt werden?", "Ja"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        for (const auto& l : c.lines)
+            text += (text.empty() ? "" : "\r\n") + l;
+        ui.onShow<ui::YQ4MsgBoxV4Frm>("YQ4MsgBoxV4Frm", [&](ui::YQ4MsgBoxV4Frm& f) {
+            Lines m = measureLines(c.lines, f.font());
+            ASSERT_GT(m.widest, 0);
+            EXPECT_EQ(f.lblText.Width(), m.widest * 15.0);
+            EXPECT_EQ(f.lblText.Height(), static_cast<double>(c.lines.size() * m.lineHeight * 15));
+            // The window follows: the text plus the margins, the buttons below it.
+            const double g = ui::L_GetSystemMetrics(32), v = ui::L_GetSystemMetrics(33), cap = ui::L_GetSystemMetrics(4);
+            const double row = 2 * g + 2 * f.Cmd(1).Width() + g;  // two buttons
+            EXPECT_DOUBLE_EQ(f.Width(), std::max(row, f.lblText.Left() + f.lblText.Width() + 2 * g) + 2 * g);
+            const double bottom = std::max(f.lblText.Top() + f.lblText.Height(), f.PictureIcon.Top() + f.PictureIcon.Height());
+            EXPECT_DOUBLE_EQ(f.Height(), bottom + 10 * v + f.Cmd(1).Height() + cap);
+            ui.click(f.Cmd(1));
+        });
+        EXPECT_EQ(ui::ShowDialog(text, 1 + 32, "T"), 1);
+    }
+}
+
+TEST_F(UiTest, MsgBoxV4BreaksALongLineAtWordsWithinHalfTheScreen)
+{
+    ui.setTwipsPerPixel(15);
+    std::string para;
+    for (int i = 0; i < 60; ++i)
+        para += "Baustelle ";
+    const std::string longWord(400, 'W');
+    ui.onShow<ui::YQ4MsgBoxV4Frm>("YQ4MsgBoxV4Frm", [&](ui::YQ4MsgBoxV4Frm& f) {
+        Lines m = measureLines({"Baustelle"}, f.font());
+        const double half = forms::Screen().Width() / 2;
+        EXPECT_LE(f.lblText.Width(), half);
+        EXPECT_GT(f.lblText.Width(), half - m.widest * 15.0 * 2);  // the lines fill the width
+        // Several whole lines: a multiple of the line height.
+        EXPECT_GE(f.lblText.Height(), 3 * m.lineHeight * 15.0);
+        EXPECT_EQ(std::fmod(f.lblText.Height(), m.lineHeight * 15.0), 0.0);
+        ui.click(f.Cmd(1));
+    });
+    EXPECT_EQ(ui::ShowDialog(para, 0, "T"), 1);
+    // One word wider than half the screen is not broken: the label widens.
+    ui.onShow<ui::YQ4MsgBoxV4Frm>("YQ4MsgBoxV4Frm", [&](ui::YQ4MsgBoxV4Frm& f) {
+        Lines m = measureLines({longWord}, f.font());
+        EXPECT_GT(f.lblText.Width(), forms::Screen().Width() / 2);
+        EXPECT_EQ(f.lblText.Width(), m.widest * 15.0);
+        EXPECT_EQ(f.lblText.Height(), m.lineHeight * 15.0);
+        ui.click(f.Cmd(1));
+    });
+    EXPECT_EQ(ui::ShowDialog(longWord, 0, "T"), 1);
 }

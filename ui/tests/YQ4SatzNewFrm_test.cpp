@@ -6,6 +6,7 @@
 #include "core/DB_Satz.h"
 #include "core/Settings.h"
 #include "platform/files/FileNumbers.h"
+#include "HelpTestSupport.h"
 #include "ui/YQ4SatzNewFrm.h"
 
 #include <filesystem>
@@ -92,4 +93,42 @@ TEST_F(SatzNewTest, ABlankKeyDoesNothingAndKeepsTheDialogOpen)
     EXPECT_FALSE(dlg->pMatchOk());
     EXPECT_FALSE(std::filesystem::exists(dir + "/STAMM___.ADR"));
     forms::Unload(*dlg);
+}
+
+TEST_F(SatzNewTest, F1OpensTheHelpTopicOfTheAddressKey)
+{
+    uitest::HelpIndex help(dir, {{"1007004", "html\\adresse_neu.htm"}, {"YQ4SatzNewFrm", "html\\falsch.htm"}});
+    forms::FormRef<ui::YQ4SatzNewFrm> dlg;
+    dlg->setPAktion(core::SatzartADR);
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [&](ui::YQ4SatzNewFrm& f) {
+        ui.press(f.E1, forms::vbKeyF1);
+        EXPECT_TRUE(f.Visible());  // help leaves the dialog open
+        ui.press(f.E1, forms::vbKeyEscape);
+    });
+    dlg->Show(forms::vbModal);
+    forms::Unload(*dlg);
+    // The topic of the help context id, not of the form's name.
+    EXPECT_EQ(help.pages, std::vector<std::string>{help.page("html/adresse_neu.htm")});
+}
+
+TEST_F(SatzNewTest, AnAddressFileThatCannotBeOpenedKeepsTheDialogOpenWithoutHourglass)
+{
+    // A folder where the address file should be: the open fails, the error
+    // dialog (unregistered here: cancel) has told the user.
+    std::filesystem::create_directories(dir + "/STAMM___.ADR");
+    forms::FormRef<ui::YQ4SatzNewFrm> dlg;
+    dlg->setPAktion(core::SatzartADR);
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [&](ui::YQ4SatzNewFrm& f) {
+        ui.type(f.E1, "meier");
+        ui.press(f.E1, forms::vbKeyReturn);
+        EXPECT_TRUE(f.Visible());
+        EXPECT_FALSE(f.pMatchOk());
+        EXPECT_EQ(forms::Screen().MousePointer(), forms::vbDefault);
+        ui.press(f.E1, forms::vbKeyEscape);
+    });
+    dlg->Show(forms::vbModal);
+    EXPECT_FALSE(dlg->pMatchOk());
+    forms::Unload(*dlg);
+    for (const auto& k : core::DBKanal)
+        EXPECT_EQ(k.Zugriffsart, 0);  // no channel left open
 }

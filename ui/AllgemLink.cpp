@@ -1,0 +1,25 @@
+// The program's general routines for the shared forms.
+#include "ui/AllgemLink.h"
+
+#include "lang/YQ4AllgemCls.h"
+#include "platform/forms/Form.h"
+
+namespace ui {
+
+namespace {
+
+lang::YQ4AllgemCls* gAllgem = nullptr;
+
+} // namespace
+
+lang::YQ4AllgemCls& Allgem()
+{
+    static lang::YQ4AllgemCls fallback;
+    return gAllgem ? *gAllgem : fallback;
+}
+
+void setAllgem(lang::YQ4AllgemCls* allgem) { gAllgem = allgem; }
+
+void ContextHelpOf(forms::Form& form) { Allgem().ContextHelp(form, "", ""); }
+
+} // namespace ui
