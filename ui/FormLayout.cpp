@@ -11,6 +11,7 @@
 #include "platform/base/Format.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
+#include "platform/comctl/ListView.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
@@ -152,9 +153,18 @@ void L_FormAnpassen(forms::Form& form)
             fontAndPosition(c, f, ff);
             c.setBackColor(form.BackColor());
         } else if (kind == "fpSpread") {
+            auto& g = static_cast<grid::Spread&>(c);
             fontAndPosition(c, f, ff);
+            // All cells, so that the colours reach every cell.
+            g.setRow(-1);
+            g.setCol(-1);
+            g.setGrayAreaBackColor(form.BackColor());
             c.setBackColor(0x80000005);
             c.setForeColor(0x80000008);
+            // Rows keep their height: the user resizes columns only.
+            g.setUserResize(g.UserResize() & ~2);
+            // The grid has no header shadow colour or grid-line style of its
+            // own yet; those two settings follow when it has them.
         } else if (kind == "StatusBar") {
             if (f != 1.0 && c.Tag() != "L")
                 setFont(c, c.font().Size * f);
@@ -291,6 +301,13 @@ namespace {
 
 std::string number(double v) { return base::Format(base::Variant(v)); }
 
+// The value name of a control's column widths: its name, and its index for
+// a member of a control array.
+std::string valueName(const forms::Control& c)
+{
+    return c.Name() + (c.Index() >= 0 ? std::to_string(c.Index()) : std::string());
+}
+
 // A saved MDI child is cut to the main window's client area.
 void cutToMain(forms::Form& form)
 {
@@ -322,6 +339,16 @@ void L_FormLayoutSave(forms::Form& form)
         tryStep([&] { core::Reg_SetValue(HKEY_CURRENT_USER, key, "Height", base::Variant(number(form.Height()))); });
     }
     for (forms::Control* c : form.Controls()) {
+        if (auto* lv = dynamic_cast<comctl::ListView*>(c)) {
+            // Header widths of columns 1 .. Count.
+            tryStep([&] {
+                std::string list;
+                for (std::int32_t i = 1; i <= lv->ColumnHeaders().Count(); ++i)
+                    list += number(lv->ColumnHeaders().Item(i).Width()) + "|";
+                core::Reg_SetValue(HKEY_CURRENT_USER, key, valueName(*c), base::Variant(list));
+            });
+            continue;
+        }
         auto* grid = dynamic_cast<grid::Spread*>(c);
         if (!grid)
             continue;
@@ -332,8 +359,7 @@ void L_FormLayoutSave(forms::Form& form)
                 list += grid->ColHidden() ? std::string("-1") : number(grid->ColWidth(col));
                 list += "|";
             }
-            std::string name = c->Name() + (c->Index() >= 0 ? std::to_string(c->Index()) : std::string());
-            core::Reg_SetValue(HKEY_CURRENT_USER, key, name, base::Variant(list));
+            core::Reg_SetValue(HKEY_CURRENT_USER, key, valueName(*c), base::Variant(list));
         });
     }
 }
@@ -363,12 +389,30 @@ void L_FormLayoutRestore(forms::Form& form)
         }
     }
     for (forms::Control* c : form.Controls()) {
+        if (auto* lv = dynamic_cast<comctl::ListView*>(c)) {
+            std::string list;
+            tryStep([&] { list = base::CStr(core::Reg_GetValue(HKEY_CURRENT_USER, key, valueName(*c), base::Variant())); });
+            if (list.empty())
+                continue;
+            std::vector<std::string> entries = base::Split(list, "|");
+            // Headers the list does not describe keep their width; an entry
+            // that is no width is skipped like any failing statement.
+            for (std::int32_t i = 1; i <= lv->ColumnHeaders().Count() && i <= static_cast<std::int32_t>(entries.size());
+                 ++i) {
+                tryStep([&] {
+                    double w = 0;
+                    const std::string& e = entries[static_cast<std::size_t>(i - 1)];
+                    if (!e.empty() && base::parseLocaleNumber(e, w))
+                        lv->ColumnHeaders().Item(i).setWidth(w);
+                });
+            }
+            continue;
+        }
         auto* grid = dynamic_cast<grid::Spread*>(c);
         if (!grid)
             continue;
         tryStep([&] {
-            std::string name = c->Name() + (c->Index() >= 0 ? std::to_string(c->Index()) : std::string());
-            std::string list = base::CStr(core::Reg_GetValue(HKEY_CURRENT_USER, key, name, base::Variant()));
+            std::string list = base::CStr(core::Reg_GetValue(HKEY_CURRENT_USER, key, valueName(*c), base::Variant()));
             if (list.empty())
                 return;
             std::vector<std::string> entries = base::Split(list, "|");

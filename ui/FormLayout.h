@@ -44,10 +44,12 @@ void L_FormZentrieren(forms::Form& form, forms::Form* mainWindow);
 // The registry key of a form's layout: Forms + "\" + Name + Tag.
 std::string L_FormLayoutKey(const forms::Form& form);
 // Stores WindowState, Left/Top/Width/Height (normal state only) and the
-// column widths of its grids; never reports errors.
+// column widths of its grids (a hidden column as "-1") and list views (the
+// header widths), "w|" per column; never reports errors.
 void L_FormLayoutSave(forms::Form& form);
 // Restores what L_FormLayoutSave stored: state and size of a sizable form,
-// the column widths (a hidden column "-1" comes back hidden).
+// the column widths (a hidden column "-1" comes back hidden); columns that
+// the stored list does not cover keep their width.
 void L_FormLayoutRestore(forms::Form& form);
 
 // Maps the point (x, y) in twips of the source window's client area to

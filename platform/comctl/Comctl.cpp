@@ -1,0 +1,118 @@
+// Shared helpers of the control kinds: collection errors, measuring and
+// painting primitives at the screen's resolution.
+#include "platform/comctl/Comctl_p.h"
+
+#include "platform/base/Error.h"
+#include "platform/forms/Runtime.h"
+#include "platform/gfx/Image.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace comctl::detail {
+
+void raiseCollectionError(int number, const std::string& context)
+{
+    const char* text = number == 35600   ? "Index außerhalb des gültigen Bereichs"
+                       : number == 35601 ? "Element nicht gefunden"
+                                         : "Schlüssel ist in dieser Auflistung nicht eindeutig";
+    throw base::RuntimeError(number, text, context);
+}
+
+double tppX() { return forms::Screen().TwipsPerPixelX(); }
+double tppY() { return forms::Screen().TwipsPerPixelY(); }
+
+int screenDpi()
+{
+    const double tpp = tppY();
+    return tpp > 0 ? static_cast<int>(std::lround(1440.0 / tpp)) : 96;
+}
+
+gfx::Font canvasFont(const forms::Font& f, bool bold)
+{
+    gfx::Font g;
+    g.faceName = f.Name;
+    g.height = -static_cast<int>(std::lround(f.Size * screenDpi() / 72.0));
+    g.weight = (bold || f.Bold) ? 700 : 400;
+    g.italic = f.Italic;
+    g.underline = f.Underline;
+    g.strikeOut = f.Strikethrough;
+    return g;
+}
+
+namespace {
+
+// One measuring canvas per process; painting on it never shows.
+gfx::Canvas& measurer()
+{
+    static gfx::Image image(1, 1);
+    static std::unique_ptr<gfx::Canvas> canvas;
+    static int dpi = 0;
+    if (!canvas || dpi != screenDpi()) {
+        dpi = screenDpi();
+        canvas = gfx::createImageCanvas(image, dpi);
+    }
+    return *canvas;
+}
+
+} // namespace
+
+int lineHeight(const forms::Font& f)
+{
+    // Measuring is costly and asked for on every key and paint: cache.
+    static std::map<std::tuple<std::string, double, bool, int>, int> cache;
+    auto key = std::make_tuple(f.Name, f.Size, f.Bold, screenDpi());
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    gfx::Canvas& cv = measurer();
+    cv.selectFont(canvasFont(f, false));
+    int h = cv.textMetrics().height;
+    if (h <= 0)
+        h = static_cast<int>(std::lround(f.Size * screenDpi() / 72.0 * 1.2));
+    cache.emplace(key, h);
+    return h;
+}
+
+int textWidth(const forms::Font& f, const std::string& text, bool prefix)
+{
+    if (text.empty())
+        return 0;
+    gfx::Canvas& cv = measurer();
+    cv.selectFont(canvasFont(f, false));
+    gfx::Rect r{0, 0, 10000, 1000};
+    cv.drawText(text, r, gfx::dt::CalcRect | gfx::dt::SingleLine | (prefix ? 0u : gfx::dt::NoPrefix));
+    return r.right - r.left;
+}
+
+// The forms runtime's colour scheme, so that the kinds match the standard
+// controls beside them.
+gfx::Color rgb(forms::OLE_COLOR c) { return static_cast<gfx::Color>(forms::resolveColor(c)); }
+
+void fill(gfx::Canvas& cv, const gfx::Rect& r, forms::OLE_COLOR c)
+{
+    if (!r.isEmpty())
+        cv.fillRect(r, gfx::solidBrush(rgb(c)));
+}
+
+void line(gfx::Canvas& cv, int x1, int y1, int x2, int y2, forms::OLE_COLOR c)
+{
+    cv.selectPen(gfx::makePen(0, 0, rgb(c)));
+    cv.moveTo(x1, y1);
+    cv.lineTo(x2, y2);
+}
+
+std::int16_t shiftNow()
+{
+    std::int16_t s = 0;
+    if (forms::GetKeyState(forms::vbKeyShift) < 0)
+        s |= forms::vbShiftMask;
+    if (forms::GetKeyState(forms::vbKeyControl) < 0)
+        s |= forms::vbCtrlMask;
+    if (forms::GetKeyState(forms::vbKeyMenu) < 0)
+        s |= forms::vbAltMask;
+    return s;
+}
+
+} // namespace comctl::detail
