@@ -87,8 +87,11 @@ bool INetAdrSchreiben(const std::string& stem, const std::vector<INetZeile>& row
         if (n == kINetEinträge)
             break;  // beyond 47 entries nothing is read back
         ++n;
+        // A "|" in columns 1 to 3 would shift the parts when read back; the
+        // fourth part is the whole rest and keeps it.
+        auto teil = [](const std::string& t) { return base::Replace(t, "|", ""); };
         ok &= EinstellungSchreiben(core::HKEY_CURRENT_USER, key, stem + "(" + std::to_string(n) + ")",
-                                   base::Variant(z[0] + "|" + z[1] + "|" + z[2] + "|" + z[3]));
+                                   base::Variant(teil(z[0]) + "|" + teil(z[1]) + "|" + teil(z[2]) + "|" + z[3]));
     }
     for (int m = n + 1; m <= kINetEinträge; ++m)
         ok &= EinstellungSchreiben(core::HKEY_CURRENT_USER, key, stem + "(" + std::to_string(m) + ")",
@@ -121,6 +124,8 @@ std::array<INetZeile, 3> INetStandardZeilen(std::int16_t aktion, const std::stri
 std::string INetÖffnenAdresse(std::int16_t aktion, const std::string& text)
 {
     std::string a = base::Trim(text);
+    if (aktion == 2 && a.empty())
+        return "mailto:";  // a new mail without a recipient
     if (aktion == 2 && !beginntMit(a, "mailto:"))
         a = "mailto:" + a;
     for (unsigned char c : a)

@@ -33,15 +33,18 @@ INetZeile INetEintragTeilen(const std::string& text);
 // Entries 1 to 47 of the stem; a missing or empty value gives an empty row.
 std::vector<INetZeile> INetAdrLesen(const std::string& stem);
 // Writes the rows whose columns 1 to 3 are not all empty as entries 1..n
-// in row order and removes entries n+1 to 47. False when a value could not
-// be written or removed (the stored list may then be partial).
+// in row order and removes entries n+1 to 47; a "|" in columns 1 to 3 is
+// left out so that the entry reads back into the same columns. False when
+// a value could not be written or removed (the stored list may then be
+// partial).
 bool INetAdrSchreiben(const std::string& stem, const std::vector<INetZeile>& rows);
 // The three default rows of the mode for the program id (every one marked
 // "X"); empty for a mode other than 1 or 2.
 std::array<INetZeile, 3> INetStandardZeilen(std::int16_t aktion, const std::string& programmId);
 
 // The address handed to the opener: mode 2 prefixes "mailto:" unless the
-// text has it already; mode 1 takes the text as it stands. "" when the
+// text has it already (an empty text gives "mailto:", a mail without a
+// recipient); mode 1 takes the text as it stands. "" when the
 // result is not an http, https or mailto address (or holds control
 // characters or blanks), which the caller refuses.
 std::string INetÖffnenAdresse(std::int16_t aktion, const std::string& text);

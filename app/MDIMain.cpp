@@ -2,20 +2,26 @@
 // projects, project opening and the menu commands.
 #include "app/MDIMain.h"
 
+#include "app/INetAdr.h"
+#include "app/INetAdrFrm.h"
 #include "app/Kommandozeile.h"
 #include "app/QuickMenue.h"
 #include "app/OptionenFrm.h"
 #include "app/SGInfoFrm.h"
+#include "app/ToolPictures.h"
+#include "app/QMAnpassenFrm.h"
 #include "core/FilePaths.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "core/Tracing.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/files/FileSystem.h"
+#include "platform/gfx/Image.h"
 #include "project/Projektdateien.h"
 #include "project/SGAendProtFrm.h"
 #include "project/SGAllgProjDat01Frm.h"
@@ -23,9 +29,11 @@
 #include "project/YQZipCls.h"
 #include "project/frmNeuesProjekt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 namespace app {
 
@@ -107,7 +115,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     item(menExtras, menExt, 7, "&Druckdateibetrachter", false);
     item(menExtras, menExt, 8, "-");
     item(menExtras, menExt, 9, "&Novalink", false);
-    item(menHilfe, menHil, 0, "&Hilfethemen", false);
+    item(menHilfe, menHil, 0, "&Hilfethemen");
     menHilfe(0).setShortcut(forms::vbKeyF1);
     item(menHilfe, menHil, 1, "&Info");
 
@@ -116,9 +124,14 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     menExtras.on(&forms::Menu::Click, [this](int16_t i) { menExtras_Click(i); });
     menHilfe.on(&forms::Menu::Click, [this](int16_t i) { menHilfe_Click(i); });
 
-    QMChildSUI.add(0, {60, 1920, 2580, 3900});
-    QMParentSUI.Click = [this] { qmGruppeGewaehlt(); };
-    QMChildSUI.on(&forms::ListBox::DblClick, [this](int16_t i) { qmEintragGewaehlt(i); });
+    // The item lists are placed by the group list, under their groups.
+    for (int16_t p = 0; p <= 2; ++p) QMChildSUI.add(p, {0, 0, 2700, 1000});
+    QMChildSUI.on(&comctl::SmartList::EntryClick,
+                  [this](int16_t p, comctl::SmartListEntry& e) { qmEintragGeklickt(p, e.Index()); });
+    // The customisation dialog opens on the release of the right button.
+    QMChildSUI.on(&comctl::SmartList::MouseUp,
+                  [this](int16_t, int16_t Button, int16_t, double, double) { qmMausTaste(Button); });
+    QMPic.Resize = [this] { QMParentSUI.Move(0, 0, QMPic.Width(), QMPic.Height()); };
     QMPic.setFontSize(8);
     statusPanelEvents();
 }
@@ -134,6 +147,8 @@ void MDIMain::Form_Load() {
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
     trace("Load 1: Fenstersymbol");
     trace("Load 2: Werkzeugbilder");
+    // Icon from ImLi, then the tool image list from the picture grid.
+    BuildToolPictures(*this);
     trace("Load 3: Menüs gesperrt");
     menProjekt(0).setEnabled(false);
     menProjekt(1).setEnabled(false);
@@ -152,6 +167,8 @@ void MDIMain::Form_Load() {
     allgem().setHelpPfad(core::glExePf);
     allgem().setHelpName("TW4_4-Help");
     allgem().setTempPfad(core::glTmpPf);
+    // Help topics only where the help is installed (its topic index).
+    menHilfe(0).setEnabled(addon::Exist(core::glExePf + "TW4_4-Help.BHK") != 0);
     trace("Load 10: Menüs frei");
     menProjekt(0).setEnabled(true);
     menProjekt(1).setEnabled(true);
@@ -199,8 +216,9 @@ void MDIMain::Form_Load() {
     }
     trace("Load 18: Vorlageprojekt");
     core::AktProjekt = core::glStmPf + "SG_Default";
-    // The migration of the template's texts into documents belongs to the
-    // document manager; nothing to migrate until it exists.
+    // Moving the template's old texts into documents needs the text server,
+    // which this program does not have: the step only marks its place.
+    trace("Load 18: Textübernahme ohne Textserver übersprungen");
     core::AktProjekt.clear();
     trace("Load 19: Kommandozeile");
     std::string basis = Kommandozeile(forms::commandArgs(), core::glPrjPf, [](const std::string& archiv) {
@@ -230,7 +248,6 @@ void MDIMain::Form_Resize() {
     HGPic.setTop((Pic4Hintergrund.Height() - HGPic.Height()) / 2);
     HGPic.setLeft((Pic4Hintergrund.Width() - HGPic.Width()) / 2);
     ImgQM.Move(0, 0, QMPic.Width(), QMPic.Height());
-    QMChildSUI(0).setHeight(std::max(300.0, h - QMChildSUI(0).Top() - 60));
 }
 
 void MDIMain::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
@@ -243,6 +260,7 @@ void MDIMain::Form_Unload(int16_t&) {
                        base::Variant(core::AktProjekt));
     core::EndTracing();
     files::Close();
+    ReleaseToolPictures();
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
     forms::DoEvents();
 }
@@ -359,8 +377,8 @@ void MDIMain::statusBarMausTaste(int16_t Button, int16_t, double X, double, bool
         if (!geklickt || Button != 1) return;
         if (geklickt->Key == "STARTQM") {
             if (alleinOffen) {
-                QMShow = !QMShow;
-                QMggfHer(true);
+                QMShow = static_cast<int16_t>(~QMShow);
+                QMggfHer(false);
             }
         }
         else if (geklickt->Key == "VERSION" && geklickt->HotLook) {
@@ -473,8 +491,9 @@ void MDIMain::OpenProjekt(const std::string& LastSiGeProj) {
 
 void MDIMain::projektAbhaengigeMenus(bool an) {
     menBearb.setEnabled(an);
+    // The editing group and its item list follow the project state.
+    if (QMParentSUI.exists("TW4_BEA")) QMParentSUI.Entry("TW4_BEA").setEnabled(an);
     QMChildSUI(0).setEnabled(an);
-    // The editing group's item list follows the project state.
 }
 
 // ---------------------------------------------------------------- menu commands
@@ -538,8 +557,9 @@ void MDIMain::menExtras_Click(int16_t Index) {
     }
 }
 void MDIMain::menHilfe_Click(int16_t Index) {
-    // Help topics stay disabled until the help viewer exists.
-    if (Index == 1) {
+    if (Index == 0) {
+        allgem().ContextHelp(*this);
+    } else if (Index == 1) {
         SGInfoFrm info;
         info.Show(forms::vbModal, this);
         if (info.isLoaded()) forms::Unload(info);
@@ -552,69 +572,270 @@ namespace app {
 
 // ---------------------------------------------------------------- quick menu
 
+namespace {
+
+// Items whose windows this program does not have: disabled at every build,
+// so that their positions and the command mapping stay fixed.
+const char* const kOhneFenster[] = {"TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07", "TW4_VW_02"};
+
+// A literal message of the panel, with the program's title.
+void meldung(const std::string& text) { forms::MsgBox(text, 48); }
+
+// A new, empty document of the extension in the temporary folder, for a
+// program that is started without a document of the user's; "" when none
+// could be made.
+std::string neuesDokument(const std::string& extension) {
+    const std::string ordner = core::glTmpPf;
+    if (ordner.empty()) return {};
+    std::error_code ec;
+    std::filesystem::create_directories(ordner, ec);
+    // What each kind needs to be recognised as an empty document.
+    const std::string inhalt = extension == ".rtf" ? "{\\rtf1\\ansi\\deff0\n}\n" : "\r\n";
+    for (int n = 1; n <= 99; ++n) {
+        std::string pfad = ordner + "Neu" + (n == 1 ? std::string() : " " + std::to_string(n)) + extension;
+        // "x": never overwrite a document the user may have saved there.
+        std::FILE* f = std::fopen(pfad.c_str(), "wbx");
+        if (!f) continue;
+        bool ok = std::fwrite(inhalt.data(), 1, inhalt.size(), f) == inhalt.size();
+        ok = std::fclose(f) == 0 && ok;
+        if (ok) return pfad;
+        std::filesystem::remove(pfad, ec);
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
 void MDIMain::InitQuickMenü() {
+    // 1. A model instance for this build; its release stores the settings.
     QuickMenüCls qm;
     qm.CreateArrays();
-    QMShow = qm.QMShow != 0;
-    QMOnTop = qm.QMOnTop != 0;
-    QMLProj = qm.QMLProj != 0;
+    QMShow = qm.QMShow;
+    QMOnTop = qm.QMOnTop;
+    QMLProj = qm.QMLProj;
+    // 2., 3. Panel and group list.
+    QMPic.setBackColor(BackColor());
+    QMPic.setBorderStyle(0);
+    QMPic.setWidth(forms::Screen().Width() / 7);
+    QMPic.setFontName(core::glScreenFont);
+    QMParentSUI.setFontName(QMPic.font().Name);
+    QMParentSUI.setFontSize(QMPic.font().Size * core::FormScaleFactor);
+    QMParentSUI.setBackStyle(0);
+    // 4. Groups, each bound to its item list.
     QMParentSUI.Clear();
     for (int16_t g = 1; g <= qm.GetQMParentCounter(); ++g) {
         std::string key, caption;
         qm.GetQMParentArray(g, key, caption);
-        QMParentSUI.AddItem(caption);
-        int16_t liste = static_cast<int16_t>(g - 1);
-        if (!QMChildSUI.exists(liste)) QMChildSUI.Load(liste);
-        auto& lb = QMChildSUI(liste);
-        lb.Clear();
-        qmIds_[liste].clear();
-        for (int16_t i = 1; i <= qm.GetQMChildCounter(key); ++i) {
-            std::string k, c, id;
-            bool shown = true;
-            qm.GetQMChildArray(i, key, k, c, id, shown);
-            if (!shown) continue;
-            // Items whose windows or programs this build does not have yet
-            // are left out rather than listed without an effect.
-            if (id != "QM_SG_PrjDat" && id != "QM_SG_ÄProt" && id != "QM_Prj_Vw" && id != "QM_Exit") continue;
-            lb.AddItem(c);
-            qmIds_[liste].push_back(id);
-        }
-        lb.setVisible(liste == 0);
+        auto& e = QMParentSUI.Add(0, key, caption, comctl::SmartList::kKindGroup);
+        e.setValue(base::Variant("QMChildSUI(" + std::to_string(g - 1) + ")"));
     }
-    if (QMParentSUI.ListCount() > 0) QMParentSUI.setListIndex(0);
-}
-
-void MDIMain::qmGruppeGewaehlt() {
-    int32_t g = QMParentSUI.ListIndex();
-    for (auto* lb : QMChildSUI.elements()) lb->setVisible(lb->Index() == g);
-}
-
-void MDIMain::qmEintragGewaehlt(int16_t liste) {
-    auto& lb = QMChildSUI(liste);
-    int32_t i = lb.ListIndex();
-    if (i < 0 || i >= static_cast<int32_t>(qmIds_[liste].size())) return;
-    const std::string& id = qmIds_[liste][i];
-    if (id == "QM_SG_PrjDat") menBearbeiten_Click(0);
-    else if (id == "QM_SG_ÄProt") menBearbeiten_Click(7);
-    else if (id == "QM_Prj_Vw") menProjekt_Click(1);
-    else if (id == "QM_Exit") menProjekt_Click(14);
-    // The other items' windows and programs are not part of this program yet.
+    // 5. Items; a hidden item keeps its position.
+    for (int16_t p = 0; p <= 2; ++p) {
+        std::string gruppe = QMParentSUI.Entry(p + 1).Key();
+        int16_t anzahl = qm.GetQMChildCounter(gruppe);
+        auto& liste = QMChildSUI(p);
+        liste.Clear();
+        liste.setImageList(&ImLi_32_32());
+        liste.setFontName(QMPic.font().Name);
+        liste.setBackStyle(0);
+        for (int16_t i = 1; i <= anzahl; ++i) {
+            std::string key, caption, id;
+            bool shown = true;
+            qm.GetQMChildArray(i, gruppe, key, caption, id, shown);
+            auto& e = liste.Add(0, key, caption, comctl::SmartList::kKindItem, id);
+            e.setToolTipText(" ");
+            if (!shown) e.setVisible(false);
+        }
+    }
+    // 6. No project: the editing group is disabled.
+    if (trim(core::AktProjekt).empty()) QMParentSUI.Entry("TW4_BEA").setEnabled(false);
+    // 7. Background picture.
+    if (addon::FileSize(qm.QMHGGrafik) >= 1) {
+        try {
+            gfx::Image bild = gfx::Image::load(qm.QMHGGrafik);
+            HGPic.setPicture(qm.QMHGGrafik);
+            HGPic.setWidth(bild.width() * forms::Screen().TwipsPerPixelX());
+            HGPic.setHeight(bild.height() * forms::Screen().TwipsPerPixelY());
+        } catch (const base::RuntimeError&) {
+            // An unreadable background picture is ignored: the old one stays.
+        }
+    } else {
+        HGPic.setPicture("");
+    }
+    // 8. Targets that are missing: disabled, not hidden.
+    auto aus = [this](int16_t p, const std::string& key, const std::string& tip = " ") {
+        if (!QMChildSUI(p).exists(key)) return;
+        auto& e = QMChildSUI(p).Entry(key);
+        e.setEnabled(false);
+        e.setToolTipText(tip);
+    };
+    for (const char* key : kOhneFenster) aus(key[4] == 'B' ? 0 : 1, key);
+    const auto& u = quickMenüUmgebung();
+    if (!(u.BrowserDa && u.BrowserDa())) {
+        aus(2, "TW4_VERK_01");
+        aus(2, "TW4_VERK_03");
+    }
+    if (!(u.MailDa && u.MailDa())) {
+        aus(2, "TW4_VERK_02");
+        aus(2, "TW4_VERK_04");
+    }
+    if (!addon::Exist(core::glExePf + "YQ4_4.EXE")) aus(2, "TW4_VERK_05", "Zelm Primeva ist nicht installiert");
+    if (!addon::Exist(core::glExePf + "DX4_4.EXE")) aus(2, "TW4_VERK_06", "Zelm Primeva Talvo ist nicht installiert");
+    auto registriert = [&u](const char* ext) { return u.RegistriertesProgramm && !u.RegistriertesProgramm(ext).empty(); };
+    if (!registriert(".rtf")) aus(2, "TW4_VERK_07");
+    if (!registriert(".csv")) aus(2, "TW4_VERK_08");
+    QMParentSUI.Arrange();
+    // 9. The model is released here.
 }
 
 void MDIMain::QMggfWeg() {
-    if (QMOnTop) return;
-    QMPic.setVisible(false);
     Pic4Hintergrund.setVisible(false);
+    if (QMShow == -1) QMPic.setVisible(QMOnTop != 0);
 }
 
-void MDIMain::QMggfHer(bool formsCheck) {
-    if (formsCheck) {
-        auto f = forms::Forms();
-        if (!(f.size() == 1 && f.front() == this)) return;
-    }
+void MDIMain::QMggfHer(bool DoNotCheckFormsCount) {
+    if (!DoNotCheckFormsCount && forms::Forms().size() >= 3) return;
     Pic4Hintergrund.setVisible(true);
-    QMPic.setVisible(QMShow);
+    QMPic.setVisible(QMShow != 0);
     Form_Resize();
+}
+
+void MDIMain::Sprachzuweisung() {}
+
+void MDIMain::QMBaumExpand(int16_t) {}
+
+void MDIMain::qmMausTaste(int16_t Button) {
+    if (Button != forms::vbRightButton || forms::Screen().ActiveForm() != this) return;
+    QMggfWeg();
+    ShowQMAnpassen(&ImLi_32_32());
+    InitQuickMenü();
+    QMggfHer(false);
+}
+
+void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
+    // Links, mail and outside programs leave the open windows open; every
+    // other item closes them first.
+    static constexpr int32_t kOffenLassen[] = {1, 2, 5, 6, 7, 8};
+    bool offenLassen = p == 2 && std::find(std::begin(kOffenLassen), std::end(kOffenLassen), n) != std::end(kOffenLassen);
+    if (!offenLassen) {
+        // One at a time: closing a window may close others with it.
+        std::vector<forms::Form*> geblieben;
+        for (;;) {
+            forms::Form* naechstes = nullptr;
+            for (forms::Form* f : forms::Forms())
+                if (f->Name() != "MDIMain" && std::find(geblieben.begin(), geblieben.end(), f) == geblieben.end()) {
+                    naechstes = f;
+                    break;
+                }
+            if (!naechstes) break;
+            if (!forms::Unload(*naechstes)) geblieben.push_back(naechstes);  // it refused to close
+        }
+    }
+    // Entries whose windows are missing are disabled and never get here.
+    switch (p) {
+    case 0:
+        switch (n) {
+        case 1: gAllgProjDat->Form_Open(); break;
+        case 2: menBearbeiten_Click(2); break;
+        case 4: menBearbeiten_Click(5); break;
+        case 5: gAendProt->Form_Open(); break;
+        case 8: forms::Unload(*this); break;
+        default: break;  // 3, 6, 7: the later-works, trades and address windows
+        }
+        break;
+    case 1:
+        switch (n) {
+        case 1: menProjekt_Click(1); break;
+        case 3: forms::Unload(*this); break;
+        default: break;  // 2: the address window
+        }
+        break;
+    case 2:
+        switch (n) {
+        case 1: qmWebLink(); break;
+        case 2: qmSupportMail(); break;
+        case 3: qmINetAdr(1); break;
+        case 4: qmINetAdr(2); break;
+        case 5: qmGeschwister("YQ4_4.EXE", "Zelm Primeva"); break;
+        case 6: qmGeschwister("DX4_4.EXE", "Zelm Primeva Talvo"); break;
+        case 7: qmRegistriert(".rtf"); break;
+        case 8: qmRegistriert(".csv"); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+bool MDIMain::qmÖffnen(const std::string& target, const std::string& what) {
+    const auto& u = quickMenüUmgebung();
+    forms::Screen().setMousePointer(forms::vbHourglass);
+    bool ok = u.Starten && u.Starten(kDesktopÖffner, {target});
+    forms::Screen().setMousePointer(forms::vbDefault);
+    if (!ok) meldung(what + " konnte nicht geöffnet werden.");
+    return ok;
+}
+
+void MDIMain::qmWebLink() {
+    std::string link = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Common, "INETLink",
+                                                     base::Variant(std::string("https://www.quillmarode.at"))));
+    // Only a web or mail address goes to the opener, never a file or program.
+    std::string adresse = INetÖffnenAdresse(1, link);
+    if (adresse.empty()) {
+        meldung("Die Adresse \"" + link + "\" kann nicht geöffnet werden.");
+        return;
+    }
+    qmÖffnen(adresse, "Die Adresse \"" + adresse + "\"");
+}
+
+void MDIMain::qmSupportMail() {
+    std::string inetMail = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Common, "INETMail",
+                                                         base::Variant(std::string("mailto:office@quillmarode.at"))));
+    std::string usrName = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Common, "UsrName"));
+    const auto& app = forms::App();
+    std::string datum;
+    try {
+        datum = base::CStr(base::Variant::date(files::FileDateTime(app.Path + "/" + app.EXEName)));
+    } catch (const base::RuntimeError&) {
+        datum.clear();  // the program file is not where the runtime says: no date
+    }
+    std::string produkt = app.ProductName.empty() ? core::gProgName : app.ProductName;
+    std::string text = QMSupportMailText(usrName, core::glUsr,
+                                         QMSupportMailVersion(produkt, app.Major, app.Minor, app.Revision, datum));
+    std::string adresse = QMSupportMailAdresse(inetMail, text);
+    if (adresse.empty()) {
+        meldung("Die E-Mail-Adresse \"" + inetMail + "\" kann nicht verwendet werden.");
+        return;
+    }
+    qmÖffnen(adresse, "Die E-Mail an \"" + trim(lang::YQ4AllgemCls::S_Ersetze(inetMail, "mailto:", "")) + "\"");
+}
+
+void MDIMain::qmINetAdr(int16_t aktion) {
+    ShowINetAdr(aktion);
+}
+
+void MDIMain::qmGeschwister(const std::string& datei, const std::string& name) {
+    std::string pfad = core::glExePf + datei;
+    // The item is disabled when the program is missing at build time; it may
+    // have been removed since.
+    if (!addon::Exist(pfad)) {
+        meldung("Das Programm " + name + " (" + pfad + ") ist nicht installiert.");
+        return;
+    }
+    qmÖffnen(pfad, "Das Programm " + name + " (" + pfad + ")");
+}
+
+void MDIMain::qmRegistriert(const std::string& extension) {
+    const auto& u = quickMenüUmgebung();
+    // Nothing registered (any more): nothing to start.
+    if (!u.RegistriertesProgramm || u.RegistriertesProgramm(extension).empty()) return;
+    std::string dokument = neuesDokument(extension);
+    if (dokument.empty()) {
+        meldung("Im Ordner " + core::glTmpPf + " kann kein neues Dokument angelegt werden.");
+        return;
+    }
+    qmÖffnen(dokument, "Das Dokument " + dokument);
 }
 
 } // namespace app

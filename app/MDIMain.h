@@ -6,10 +6,17 @@
 //
 // Project state: AktProjekt (core) empty <=> no project open <=> the
 // Bearbeiten menu and the quick-menu editing group are disabled.
+//
+// Quick-menu panel: QMPic holds the group list QMParentSUI, whose three
+// group entries host the item lists QMChildSUI(0..2). Windows shown over the
+// main window call QMggfWeg while they load and QMggfHer(false) while they
+// unload; with the on-top setting off the panel and the background give way
+// to them and come back when the last one closes.
 #pragma once
 
 #include "app/StatusBarUI.h"
 #include "core/MainWindowLink.h"
+#include "platform/comctl/SmartList.h"
 #include "platform/forms/Forms.h"
 
 #include <array>
@@ -37,8 +44,8 @@ public:
     // ---- quick-menu side panel, background, status bar
     forms::PictureBox QMPic{this, "QMPic", {0, 0, 2700, 6000}};
     forms::Image ImgQM{&QMPic, "ImgQM", {0, 0, 2700, 6000}};
-    forms::ListBox QMParentSUI{&QMPic, "QMParentSUI", {60, 60, 2580, 1800}};
-    forms::ControlArray<forms::ListBox> QMChildSUI{&QMPic, "QMChildSUI"};
+    comctl::SmartList QMParentSUI{&QMPic, "QMParentSUI", {0, 0, 2700, 6000}};
+    forms::ControlArray<comctl::SmartList> QMChildSUI{&QMPic, "QMChildSUI"};
     forms::PictureBox Pic4Hintergrund{this, "Pic4Hintergrund", {2700, 0, 6000, 6000}};
     forms::PictureBox HGPic{&Pic4Hintergrund, "HGPic", {0, 0, 3000, 2000}};
     SmartStatusBar StatusBarUI{this, "StatusBarUI", {0, 6000, 9000, 330}};
@@ -67,12 +74,25 @@ public:
     void menHilfe_Click(int16_t Index);
 
     // ---- quick menu
+    // (Re)builds the panel from the quick-menu model; the panel's
+    // visibility is left to QMggfWeg / QMggfHer.
     void InitQuickMenü();
+    // A window over the main window loads: the background goes, the panel
+    // stays only with the on-top setting (when it is shown at all).
     void QMggfWeg();
-    void QMggfHer(bool formsCheck);
-    bool QMShow = true;
-    bool QMOnTop = false;
-    bool QMLProj = true;
+    // A window over the main window unloads: unless DoNotCheckFormsCount,
+    // nothing happens while 3 or more forms are loaded (the main window and
+    // the closing one count); else background and panel come back.
+    void QMggfHer(bool DoNotCheckFormsCount);
+    // Hooks the options dialog calls after saving (language texts) and
+    // around the rebuild of the quick menu (Aktion 2 before, 1 after);
+    // nothing to do in this program.
+    void Sprachzuweisung();
+    void QMBaumExpand(int16_t Aktion);
+    // Copies of the model's flags (-1 true, 0 false), taken at every build.
+    int16_t QMShow = -1;
+    int16_t QMOnTop = -1;
+    int16_t QMLProj = -1;
 
     // Fortschritt, held between progress calls.
     int32_t Von = 0, Bis = 0, Spanne = 0;
@@ -87,10 +107,18 @@ private:
     void projektAbhaengigeMenus(bool an);
     void statusPanelEvents();
     void statusBarMausTaste(int16_t Button, int16_t Shift, double X, double Y, bool alleinOffen);
-    void qmGruppeGewaehlt();
-    void qmEintragGewaehlt(int16_t liste);
-    // The item ids of each shown item list, in list order.
-    std::array<std::vector<std::string>, 3> qmIds_;
+    // Item click on QMChildSUI(p), entry position n.
+    void qmEintragGeklickt(int16_t p, int32_t n);
+    // Mouse-button event on an item list: the customisation dialog.
+    void qmMausTaste(int16_t Button);
+    void qmWebLink();
+    void qmSupportMail();
+    void qmINetAdr(int16_t aktion);
+    void qmGeschwister(const std::string& datei, const std::string& name);
+    void qmRegistriert(const std::string& extension);
+    // Hands target to the desktop's opener as its one argument; a failure
+    // is reported with what (the message names it).
+    bool qmÖffnen(const std::string& target, const std::string& what);
     StatusPanel* letztesPanel_ = nullptr;
 };
 

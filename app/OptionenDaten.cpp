@@ -4,10 +4,12 @@
 // leaves the others working.
 #include "app/OptionenDaten.h"
 
+#include "app/MDIMain.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
+#include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -110,6 +112,20 @@ bool usrHomBeimBenutzer()
     return flag != 0 && core::glTerminalserver;
 }
 
+// The registered main window, or nullptr.
+MDIMain* hauptfenster() { return dynamic_cast<MDIMain*>(core::mainWindowLink()); }
+
+// The general routines of the dialog's context help, set up as the main
+// window sets up its own (help files in the program folder).
+lang::YQ4AllgemCls& hilfe()
+{
+    static lang::YQ4AllgemCls obj;
+    obj.setHelpPfad(core::glExePf);
+    obj.setHelpName("TW4_4-Help");
+    obj.setTempPfad(core::glTmpPf);
+    return obj;
+}
+
 } // namespace
 
 const std::array<SprachEintrag, 6> kSprachen{{
@@ -155,7 +171,37 @@ OptionenUmgebung StandardUmgebung()
     u.DruckerSchriften = [] { return gfx::printerFonts(); };
     u.SchriftAnnehmbar = [](const std::string& name) { return !name.empty(); };
     u.LänderName = [](const std::string&) { return std::string(); };
-    u.QMSchriftgröße = [] { return 8.25f; };
+    // The main window's hooks act on the registered main window only; a
+    // dialog shown without one (tools, tests) leaves them out.
+    u.QMSchriftgröße = [] {
+        auto* mw = hauptfenster();
+        return mw ? static_cast<float>(mw->QMPic.font().Size) : 8.25f;
+    };
+    u.Sprachzuweisung = [] {
+        if (auto* mw = hauptfenster())
+            mw->Sprachzuweisung();
+    };
+    u.QMBaumExpand = [](std::int16_t aktion) {
+        if (auto* mw = hauptfenster())
+            mw->QMBaumExpand(aktion);
+    };
+    u.QuickMenüNeu = [] {
+        if (auto* mw = hauptfenster())
+            mw->InitQuickMenü();
+    };
+    u.StatusBarSchrift = [](const std::string& name) {
+        if (auto* mw = hauptfenster())
+            mw->StatusBarUI.setFontName(name);
+    };
+    u.QMggfWeg = [] {
+        if (auto* mw = hauptfenster())
+            mw->QMggfWeg();
+    };
+    u.QMggfHer = [](bool formsCheck) {
+        if (auto* mw = hauptfenster())
+            mw->QMggfHer(formsCheck);
+    };
+    u.Hilfe = [](forms::Form& f) { hilfe().ContextHelp(f); };
     u.Schreiben = EinstellungSchreiben;
     return u;
 }
@@ -468,10 +514,18 @@ std::vector<std::string> OptionenDaten::SaveDaten()
         glScreenFont = eintrag(Cmb3, Cmb3Index);
         schreiben(f, cu, Common, "glScreenFont", base::Variant(glScreenFont));
     });
-    // 12. quick menu
+    // 12. quick menu: the tree state is kept across the rebuild
+    schritt([&] {
+        if (u_.QMBaumExpand)
+            u_.QMBaumExpand(2);
+    });
     schritt([&] {
         if (u_.QuickMenüNeu)
             u_.QuickMenüNeu();
+    });
+    schritt([&] {
+        if (u_.QMBaumExpand)
+            u_.QMBaumExpand(1);
     });
     // 13. status-bar font
     schritt([&] {

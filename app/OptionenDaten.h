@@ -21,7 +21,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+namespace forms {
+class Form;
+}
 
 namespace app {
 
@@ -50,10 +55,21 @@ struct OptionenUmgebung {
     std::function<double(const std::string& font, bool bold)> TextBreite;
     // Font size of the main window's quick-menu panel (the scale base).
     std::function<float()> QMSchriftgröße;
-    // Main window hooks after saving.
+    // Main window hooks after saving: the language hook, the quick-menu
+    // tree state (action 2 before, 1 after the rebuild), the rebuild itself
+    // and the status-bar font.
     std::function<void()> Sprachzuweisung;
+    std::function<void(std::int16_t aktion)> QMBaumExpand;
     std::function<void()> QuickMenüNeu;
     std::function<void(const std::string&)> StatusBarSchrift;
+    // The main window's quick-menu panel gives way while the dialog is
+    // shown (QMggfWeg) and comes back when it unloads (QMggfHer(false)).
+    std::function<void()> QMggfWeg;
+    std::function<void(bool formsCheck)> QMggfHer;
+    // The country-code table in the screen language: code and name per row.
+    std::function<std::vector<std::pair<std::string, std::string>>()> LänderTabelle;
+    // The context help of a form (F1).
+    std::function<void(forms::Form&)> Hilfe;
     // Writes one setting; false when the registry refused it. The default
     // writes the value's text and deletes the value for an empty text.
     std::function<bool(std::uint32_t hive, const std::string& key, const std::string& name,
@@ -62,7 +78,9 @@ struct OptionenUmgebung {
 };
 
 // The standard environment: fonts from the font layer, the registry writer,
-// the scale base 8.25; no text widths, no main-window hooks.
+// the scale base and the hooks of the registered main window (none without
+// one), the context help of the general routines; no text widths and no
+// country table (the address store is not part of this program yet).
 OptionenUmgebung StandardUmgebung();
 
 // Writes one setting as Reg_SetValue does, but tells whether it was stored.

@@ -1,13 +1,25 @@
 // The options dialog: builds its pages, loads the settings into the
 // controls and writes them back when it is left other than by a cancel.
+// The common dialogs (colour, picture file, path profile) run on a hidden
+// host form that each command loads and unloads again.
 #include "app/OptionenFrm.h"
 
+#include "app/PfadProfil.h"
+#include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
 #include "core/Settings.h"
+#include "core/ValueHelpers.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+#include "platform/files/FileSystem.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
 #include "ui/Call02Bas.h"
 #include "ui/FormLayout.h"
-#include "core/MainWindowLink.h"
+#include "ui/InputFields.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,45 +49,93 @@ std::string obenOhneRand(std::string s)
     return s;
 }
 
-const std::int32_t kGrau = static_cast<std::int32_t>(0x80000011u);
+// The system colour of grey (disabled) text in the runtime's encoding.
+const forms::OLE_COLOR kGrau = 0x80000011u;
+
+// The hidden host form of the common dialogs: loaded by a command, moved
+// out of sight to left -1, top -1 with the dialog's size, unloaded again
+// when the scope ends (also after an error).
+class frmPosCmDialog : public forms::Form {
+public:
+    frmPosCmDialog(double breite, double höhe) : Form("frmPosCmDialog")
+    {
+        forms::Load(*this);
+        Move(-1, -1, breite, höhe);
+    }
+    ~frmPosCmDialog() override
+    {
+        if (isLoaded())
+            forms::Unload(*this);
+    }
+    forms::CommonDialog ComDial1{this, "ComDial1"};
+};
+
+// The colour setting and sample side of each colour button.
+struct FarbKnopf {
+    std::int16_t Index;
+    std::int32_t* Global;
+    std::int16_t Zeile;  // EColor index
+    bool Hintergrund;
+};
+
+const std::array<FarbKnopf, 6>& farbKnöpfe()
+{
+    static const std::array<FarbKnopf, 6> k{{
+        {0, &core::glVfE, 0, false},
+        {1, &core::glVfgE, 1, false},
+        {2, &core::glVfK, 2, false},
+        {10, &core::glHfE, 0, true},
+        {11, &core::glHfgE, 1, true},
+        {12, &core::glHfK, 2, true},
+    }};
+    return k;
+}
+
+const char* const kProfilFilter = "Profile|*.SPR|Alle Dateien|*.*";
+const char* const kBildFilter = "Bitmap(*.bmp)|*.bmp|Windows Meta File(*.wmf)|*.wmf|"
+                                "Windows Enhanced Meta File(*.emf)|*.emf|";
 
 } // namespace
 
-OptionenFrm::OptionenFrm(OptionenUmgebung umgebung) : Form("OptionenFrm"), d_(std::move(umgebung))
+OptionenFrm::OptionenFrm(OptionenUmgebung umgebung) : Form("OptionenFrm"), u_(umgebung), d_(std::move(umgebung))
 {
     setBorderStyle(forms::vbFixedDialog);
     setMinButton(false);
     setMaxButton(false);
     setKeyPreview(true);
     TabStrip1.setTabStop(false);
+    // The page panels lie over the strip's client area (placed at load);
+    // they show no border of their own.
     for (std::int16_t k = 0; k < 5; ++k)
-        in(SSPanTab.add(k), TabStrip1, {60, 360, 6615, 4215});
+        SSPanTab.add(k, {60, 360, 6615, 4215}).setBorderStyle(0);
     cmdBeenden.add(1, {6840, 3900, 975, 315});
     cmdBeenden.add(0, {6840, 4305, 975, 315});
 
     // Folders page
     auto& p0 = SSPanTab(0);
     in(ListView1, p0, {0, 0, 5355, 3675});
+    ListView1.setHideSelection(false);
     in(Frame8, p0, {5400, 0, 1095, 1095});
     in(Command2.add(1), Frame8, {60, 240, 975, 315});
     in(Command2.add(0), Frame8, {60, 660, 975, 315});
     in(cmdChange, p0, {5460, 3360, 1095, 315});
 
-    // User page
+    // User page; the fields are created in the order of their rows, which
+    // is their tab order (the folder list, a member, comes first of all)
     auto& p1 = SSPanTab(1);
     in(L1.add(0), p1, {60, 240, 795, 255});
-    in(E1.add(0), p1, {900, 240, 3795, 255}).setMaxLength(40);
+    in(E1.add(0), p1, {900, 240, 3795, 255}).ctrl().setMaxLength(40);
     in(L1.add(1), p1, {60, 660, 795, 255});
-    in(E1.add(1), p1, {900, 600, 915, 255}).setMaxLength(6);
+    in(E1.add(1), p1, {900, 600, 915, 255}).ctrl().setMaxLength(6);
     E1(1).setTag("A");
     in(L1.add(2), p1, {60, 1080, 795, 255});
     for (std::int16_t i = 2; i <= 6; ++i)
-        in(E1.add(i), p1, {900, 1080.0 + 300 * (i - 2), 3795, 255}).setMaxLength(40);
+        in(E1.add(i), p1, {900, 1080.0 + 300 * (i - 2), 3795, 255}).ctrl().setMaxLength(40);
     in(L1.add(9), p1, {60, 2640, 795, 255});
-    in(E1.add(7), p1, {900, 2640, 3795, 255}).setMaxLength(60);
+    in(E1.add(7), p1, {900, 2640, 3795, 255}).ctrl().setMaxLength(60);
     in(L1.add(10), p1, {60, 3000, 795, 255});
-    in(E1.add(8), p1, {900, 3000, 675, 255}).setMaxLength(2);
-    E1(8).setLocked(true);
+    in(E1.add(8), p1, {900, 3000, 675, 255}).ctrl().setMaxLength(2);
+    E1(8).ctrl().setReadOnly(true);
     E1(8).setTag("A");
     in(CSCmd, p1, {1620, 3000, 315, 255});
     in(L1.add(26), p1, {2040, 3000, 2655, 255}).setBorderStyle(1);
@@ -91,14 +151,16 @@ OptionenFrm::OptionenFrm(OptionenUmgebung umgebung) : Form("OptionenFrm"), d_(st
     for (std::int16_t r = 0; r < 3; ++r) {
         in(L1.add(zeilenLabel[r]), Frame3, {120, r == 1 ? 780.0 : zeilenTop[r], labelBreite[r], 255});
         auto& e = in(EColor.add(r), Frame3, {2520, zeilenTop[r], 1455, 255});
-        e.setLocked(true);
+        e.ctrl().setReadOnly(true);
         e.setTabStop(false);
         in(cmdHinterGr.add(r), Frame3, {4500, zeilenTop[r], 315, 255});
         in(cmdHinterGr.add(static_cast<std::int16_t>(10 + r)), Frame3, {5640, zeilenTop[r], 315, 255});
     }
     in(Frame4, p2, {60, 1560, 3795, 1215});
+    // The first two options reach up to the factor label, the third one
+    // up to the slider beside it.
     for (std::int16_t i = 0; i < 3; ++i)
-        in(BildOpt.add(i), Frame4, {180, 300.0 + 300 * i, 1700, 255});
+        in(BildOpt.add(i), Frame4, {180, 300.0 + 300 * i, i < 2 ? 2400.0 : 1755.0, 255});
     in(Slider1, Frame4, {1980, 900, 1635, 255});
     Slider1.setMin(10);
     Slider1.setMax(17);
@@ -138,15 +200,15 @@ OptionenFrm::OptionenFrm(OptionenUmgebung umgebung) : Form("OptionenFrm"), d_(st
     in(L1.add(22), Frame1(4), {120, 300, 2115, 255});
     in(CmbLayout, Frame1(4), {2640, 240, 3075, 315}).setStyle(2);
     in(L1.add(25), Frame1(4), {120, 600, 1155, 315});
-    in(E3.add(0), Frame1(4), {1680, 600, 4000, 255}).setMaxLength(60);
+    in(E3.add(0), Frame1(4), {1680, 600, 4000, 255}).ctrl().setMaxLength(60);
     in(L1.add(23), Frame1(4), {120, 900, 1395, 315});
-    in(E3.add(1), Frame1(4), {1680, 900, 4000, 255}).setMaxLength(255);
+    in(E3.add(1), Frame1(4), {1680, 900, 4000, 255}).ctrl().setMaxLength(255);
     in(CmdLogo, Frame1(4), {5700, 900, 375, 255});
     in(L1.add(24), Frame1(4), {120, 1200, 1395, 315});
-    in(E3.add(2), Frame1(4), {1680, 1200, 4000, 255}).setMaxLength(255);
+    in(E3.add(2), Frame1(4), {1680, 1200, 4000, 255}).ctrl().setMaxLength(255);
     in(CmdWZ, Frame1(4), {5700, 1200, 375, 255});
-    E3(1).setLocked(true);
-    E3(2).setLocked(true);
+    E3(1).ctrl().setReadOnly(true);
+    E3(2).ctrl().setReadOnly(true);
 
     // Input page
     auto& p4 = SSPanTab(4);
@@ -162,17 +224,31 @@ OptionenFrm::OptionenFrm(OptionenUmgebung umgebung) : Form("OptionenFrm"), d_(st
     in(optInputOverwritePasteMode.add(1), Frame5, {420, 2100, 4335, 255})
         .setCaption("V2003 oder früher kompatibel");
 
+    // ---- handlers
     cmdBeenden(0).Click = [this] {
         SaveOnClose = false;
         forms::Unload(*this);
     };
     cmdBeenden(1).Click = [this] { forms::Unload(*this); };
-    ListView1.Click = [this] {
-        const int i = ListView1.ListIndex();
-        cmdChange.setEnabled(i < 0 || !d_.PfadTabelle[static_cast<std::size_t>(i)].Grau);
-    };
+    TabStrip1.BeforeClick = [this](bool&) { TabStrip1_BeforeClick(); };
+    TabStrip1.Click = [this] { TabStrip1_Click(); };
+    ListView1.ItemClick = [this](comctl::ListItem& item) { cmdChange.setEnabled(item.ForeColor() != kGrau); };
     cmdChange.Click = [this] { VerzeichnisWählen(); };
     ListView1.DblClick = [this] { VerzeichnisWählen(); };
+    for (std::int16_t i = 0; i < 2; ++i)
+        Command2(i).Click = [this, i] { Command2_Click(i); };
+    for (std::int16_t i = 0; i <= 8; ++i) {
+        eingabeFeld(E1(i), true);
+        auto weiter = E1(i).KeyDown;
+        E1(i).KeyDown = [this, i, weiter](std::int16_t& key, std::int16_t shift) {
+            if (key == 113 && i == 8) {
+                LänderSuche();
+                return;
+            }
+            weiter(key, shift);
+        };
+    }
+    CSCmd.Click = [this] { LänderSuche(); };
     Cmb3.Click = [this] { L1(14).setFontName(Cmb3.Text()); };
     for (std::int16_t i = 0; i < 3; ++i)
         BildOpt(i).Click = [this, i] {
@@ -185,178 +261,464 @@ OptionenFrm::OptionenFrm(OptionenUmgebung umgebung) : Form("OptionenFrm"), d_(st
         Label1.setCaption(d_.Label1);
     };
     Slider1.Change = Slider1.Scroll;
+    for (const auto& k : farbKnöpfe()) {
+        const std::int16_t index = k.Index;
+        cmdHinterGr(index).Click = [this, index] { cmdHinterGr_Click(index); };
+    }
     for (int liste = 0; liste < 2; ++liste)
         cmbDruckFont(static_cast<std::int16_t>(liste)).Click = [this, liste] {
             auto& cmb = cmbDruckFont(static_cast<std::int16_t>(liste));
             d_.cmbDruckFontIndex[liste] = static_cast<std::int16_t>(cmb.ListIndex());
-            const int beeps = d_.Beeps;
             d_.cmbDruckFont_Click(liste);
-            for (int b = beeps; b < d_.Beeps; ++b)
-                forms::Beep();
             L1(static_cast<std::int16_t>(20 + liste)).setCaption(d_.Marke[liste]);
             L1(static_cast<std::int16_t>(17 + liste)).setFontName(d_.VorschauFont[liste]);
             L1(19).setVisible(d_.WarnungSichtbar);
         };
-    for (std::int16_t i = 1; i <= 2; ++i)
+    CmdLogo.Click = [this] {
+        const std::string datei = BildDateiWählen("Logo-Datei auswählen");
+        if (!datei.empty())
+            E3(1).setText(datei);
+    };
+    CmdWZ.Click = [this] {
+        const std::string datei = BildDateiWählen("Wasserzeichen auswählen");
+        if (!datei.empty())
+            E3(2).setText(datei);
+    };
+    for (std::int16_t i = 0; i <= 2; ++i) {
+        eingabeFeld(E3(i), false);
+        if (i == 0)
+            continue;  // Delete in the address field is an ordinary key
         E3(i).KeyDown = [this, i](std::int16_t& key, std::int16_t) {
-            if (key == 46 && E3(i).length() == E3(i).SelLength())
+            // The read-only picture fields are emptied by Delete over the
+            // whole text; a partial selection leaves them.
+            if (key == 46 && static_cast<std::int32_t>(E3(i).Text().size()) == E3(i).ctrl().SelLength())
                 E3(i).setText("");
         };
+    }
+}
+
+void OptionenFrm::eingabeFeld(entrel::Entrel& feld, bool navigation)
+{
+    feld.KeyPress = [&feld](std::int16_t& key) { ui::E_KeyPress(feld, key); };
+    feld.GotFocus = [&feld] { ui::E_GotFocus(feld); };
+    feld.LostFocus = [&feld] { ui::E_LostFocus(feld); };
+    if (!navigation)
+        return;
+    // Enter and Down go to the next field, Up to the one before.
+    feld.KeyDown = [](std::int16_t& key, std::int16_t) {
+        if (key == 13 || key == 40) {
+            ui::SendKeyEvent(forms::vbKeyTab);
+            key = 0;
+        } else if (key == 38) {
+            ui::SendKeyEvent(forms::vbKeyTab, 1);
+            key = 0;
+        }
+    };
+}
+
+std::string OptionenFrm::Ordner(int k) const
+{
+    if (k < 0 || k >= ListView1.ListItems().Count())
+        return {};
+    return ListView1.ListItems().Item(k + 1).SubItems(1);
 }
 
 void OptionenFrm::VerzeichnisWählen()
 {
-    const int i = ListView1.ListIndex();
-    if (!cmdChange.Enabled() || i < 0 || i >= ListView1.ListCount())
+    comctl::ListItem* item = ListView1.SelectedItem();
+    if (!cmdChange.Enabled() || !item)
         return;
-    auto& zeile = d_.PfadTabelle[static_cast<std::size_t>(i)];
-    const std::string item = ListView1.List(i);
-    const auto tab = item.find('\t');
-    const std::string alt = tab == std::string::npos ? std::string() : item.substr(tab + 1);
-    const std::string neu = ui::BrowseForFolder(this, T(1120) + " " + zeile.Caption, alt);
+    const auto k = static_cast<std::size_t>(item->Index() - 1);
+    if (k >= d_.PfadTabelle.size())
+        return;
+    const std::string neu =
+        ui::BrowseForFolder(this, T(1120) + " " + d_.PfadTabelle[k].Caption, item->SubItems(1));
     if (!neu.empty())
-        ListView1.setList(i, zeile.Caption + "\t" + neu);
-    if (Visible() && ListView1.Visible() && ListView1.Enabled())
-        ListView1.SetFocus();
+        item->setSubItems(1, neu);
+    if (Visible())
+        ui::L_SetFocus(ListView1);
 }
 
 void OptionenFrm::TabWählen(std::int16_t k)
 {
+    if (k < 1 || k > TabStrip1.Tabs().Count())
+        return;
+    TabStrip1.Tabs().Item(k).setSelected(true);
+}
+
+void OptionenFrm::TabStrip1_BeforeClick()
+{
+    auto& p = SSPanTab(static_cast<std::int16_t>(tab_ - 1));
+    p.setEnabled(false);
+    // Only the page in front is shown, so that a page never shows through
+    // the gaps of another.
+    p.setVisible(false);
+}
+
+void OptionenFrm::TabStrip1_Click()
+{
+    const auto k = static_cast<std::int16_t>(TabStrip1.selectedIndex());
     if (k < 1 || k > 5)
         return;
-    // Only the page in front is shown: the panels have no background of
-    // their own to cover the others.
-    SSPanTab(static_cast<std::int16_t>(tab_ - 1)).setEnabled(false);
-    SSPanTab(static_cast<std::int16_t>(tab_ - 1)).setVisible(false);
     tab_ = k;
     auto& p = SSPanTab(static_cast<std::int16_t>(k - 1));
     p.setVisible(true);
     p.ZOrder(0);
     p.setEnabled(true);
     setHelpContextID(1003000 + k);
+    if (!Visible())
+        return;
+    switch (k) {
+    case 1: ui::L_SetFocus(ListView1); break;
+    case 2: ui::L_SetFocus(E1(0)); break;
+    case 3: ui::L_SetFocus(cmdHinterGr(0)); break;
+    case 4: ui::L_SetFocus(cmbDruckFont(0)); break;
+    default: break;  // the input page keeps the focus where it is
+    }
 }
 
 void OptionenFrm::Form_Load()
 {
+    // Each step on its own: a failing step is reported once and the next
+    // one runs, so the dialog opens with whatever could be set up.
+    auto schritt = [](auto&& f) {
+        try {
+            f();
+        } catch (const base::RuntimeError& e) {
+            lang::Sprache().MyMsgBox(1110, 1115, 16, base::Variant(std::to_string(e.number())),
+                                     base::Variant(e.context()), base::Variant(e.description()));
+        }
+    };
+    forms::Screen().setMousePointer(forms::vbHourglass);
     SaveOnClose = true;
-    setCaption(T(875));
-    setWidth(8000);
-    setHeight(5100);
-    ui::L_FormAnpassen(*this);
-    ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
-    TabStrip1.Move(0, 0);
-    cmdBeenden(1).setCaption(T(820));
-    cmdBeenden(0).setCaption(T(815));
-    const std::int32_t seiten[5] = {1070, 1075, 895, 1085, 1090};
-    std::string tabs;
-    for (std::int16_t k = 0; k < 5; ++k) {
-        SSPanTab(k).setCaption("&" + std::to_string(k + 1) + " - " + T(seiten[k]));
-        SSPanTab(k).setEnabled(false);
-        SSPanTab(k).setVisible(k == 0);
-    }
-    tab_ = 1;
-    SSPanTab(0).ZOrder(0);
-    SSPanTab(0).setEnabled(true);
+    schritt([&] {
+        if (u_.QMggfWeg)
+            u_.QMggfWeg();
+    });
+    schritt([&] {
+        setCaption(T(875));
+        const std::int32_t seiten[5] = {1070, 1075, 895, 1085, 1090};
+        auto& tabs = TabStrip1.Tabs();
+        while (tabs.Count() > 1)
+            tabs.Remove(tabs.Count());
+        if (tabs.Count() == 0)
+            tabs.Add();
+        tabs.Item(1).setCaption("&1 - " + T(seiten[0]));
+        for (int k = 1; k < 5; ++k)
+            tabs.Add(-1, {}, "&" + std::to_string(k + 1) + " - " + T(seiten[k]));
+    });
+    schritt([&] {
+        setWidth(8000);
+        setHeight(5100);
+        ui::L_FormAnpassen(*this);
+        ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
+    });
+    schritt([&] { TabStrip1.Move(0, 0); });
+    schritt([&] {
+        for (std::int16_t k = 0; k < 5; ++k) {
+            auto& p = SSPanTab(k);
+            p.Move(TabStrip1.ClientLeft(), TabStrip1.ClientTop(), TabStrip1.ClientWidth(), TabStrip1.ClientHeight());
+            p.setEnabled(false);
+            p.setVisible(k == 0);
+        }
+        tab_ = 1;
+        SSPanTab(0).ZOrder(0);
+        SSPanTab(0).setEnabled(true);
+        setHelpContextID(1003001);
+    });
+    schritt([&] {
+        const double w = ListView1.Width();
+        auto& spalten = ListView1.ColumnHeaders();
+        spalten.Clear();
+        spalten.Add(-1, {}, T(1100), w / 10 * 4);
+        spalten.Add(-1, {}, T(1105), w / 10 * 5);
+        ListView1.setView(comctl::lvwReport);
+        const auto stil = forms::SendMessage(ListView1.hWnd(), comctl::LVM_GETEXTENDEDLISTVIEWSTYLE);
+        forms::SendMessage(ListView1.hWnd(), comctl::LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                           stil | static_cast<forms::LPARAM>(comctl::LVS_EX_FULLROWSELECT));
+    });
+    schritt([&] {
+        for (forms::Label* l : {&Label1, &L1(11), &L1(12), &L1(13), &L1(15), &L1(16), &L1(19), &L1(20), &L1(21)})
+            l->setBorderStyle(0);
+        L1(20).setFontName("Wingdings");
+        L1(21).setFontName("Wingdings");
+    });
+    schritt([&] {
+        Frame8.setCaption(T(10155));
+        Command2(1).setCaption(T(18790));
+        Command2(0).setCaption(T(2315));
+        cmdChange.setCaption(T(1000));
+        cmdBeenden(1).setCaption(T(820));
+        cmdBeenden(0).setCaption(T(815));
+        L1(0).setCaption(T(1005));
+        L1(1).setCaption(T(1010));
+        L1(2).setCaption(T(1015));
+        L1(9).setCaption(T(5210));
+        L1(10).setCaption(T(18450));
+        CSCmd.setCaption("...");
+        Frame3.setCaption(T(950));
+        L1(6).setCaption(T(970));
+        L1(7).setCaption(T(965));
+        L1(3).setCaption(T(975));
+        L1(5).setCaption(T(980));
+        L1(8).setCaption(T(960));
+        for (std::int16_t r = 0; r < 3; ++r) {
+            EColor(r).setText(T(955));
+            cmdHinterGr(r).setCaption("...");
+            cmdHinterGr(static_cast<std::int16_t>(10 + r)).setCaption("...");
+        }
+        Frame4.setCaption(T(930));
+        BildOpt(0).setCaption(T(945));
+        BildOpt(1).setCaption(T(940));
+        BildOpt(2).setCaption(T(935));
+        Frame7.setCaption(T(4846));
+        L1(13).setCaption(T(4847));
+        L1(14).setCaption(T(4848) + " - abc ABC öäü ÄÖÜ");
+        Frame6.setCaption(T(988));
+        L1(11).setCaption(T(990));
+        L1(12).setCaption(T(5760));
+        L1(4).setCaption(T(995));
+        chkBeep.setCaption(T(985));
+        Frame1(1).setCaption(T(905));
+        const std::int32_t fz[4] = {925, 920, 915, 910};
+        for (std::int16_t i = 0; i < 4; ++i)
+            FZChk(i).setCaption(T(fz[i]));
+        Frame1(2).setCaption(T(895));
+        ChkDoppel.setCaption(T(900));
+        Frame1(0).setCaption(T(5761));
+        L1(15).setCaption(T(895));
+        L1(16).setCaption(T(6116));
+        L1(17).setCaption(T(4848) + " " + T(895) + " - abc ABC öäü");
+        const std::string zeile = T(4848) + " " + T(6116) + " - abc ABC öäü ÄÖÜ";
+        L1(18).setCaption(zeile + "\r\n" + zeile + "\r\n" + zeile);
+        L1(19).setCaption(T(5762));
+        Frame1(4).setCaption(T(18535));
+        L1(22).setCaption(T(18800));
+        L1(25).setCaption(T(1015));
+        L1(23).setCaption(T(18805));
+        L1(24).setCaption(T(18810));
+        CmdLogo.setCaption("...");
+        CmdWZ.setCaption("...");
+        Frame5.setCaption(T(1018));
+        Check1(2).setCaption(T(1026));
+        Check1(1).setCaption(T(1020));
+        Check1(0).setCaption(T(1025));
+    });
 
-    Frame8.setCaption(T(10155));
-    Command2(1).setCaption(T(18790));
-    Command2(0).setCaption(T(2315));
-    cmdChange.setCaption(T(1000));
-    L1(0).setCaption(T(1005));
-    L1(1).setCaption(T(1010));
-    L1(2).setCaption(T(1015));
-    L1(9).setCaption(T(5210));
-    L1(10).setCaption(T(18450));
-    CSCmd.setCaption("...");
-    Frame3.setCaption(T(950));
-    L1(6).setCaption(T(970));
-    L1(7).setCaption(T(965));
-    L1(3).setCaption(T(975));
-    L1(5).setCaption(T(980));
-    L1(8).setCaption(T(960));
-    for (std::int16_t r = 0; r < 3; ++r) {
-        EColor(r).setText(T(955));
-        cmdHinterGr(r).setCaption("...");
-        cmdHinterGr(static_cast<std::int16_t>(10 + r)).setCaption("...");
-    }
-    Frame4.setCaption(T(930));
-    BildOpt(0).setCaption(T(945));
-    BildOpt(1).setCaption(T(940));
-    BildOpt(2).setCaption(T(935));
-    Frame7.setCaption(T(4846));
-    L1(13).setCaption(T(4847));
-    L1(14).setCaption(T(4848) + " - abc ABC öäü ÄÖÜ");
-    Frame6.setCaption(T(988));
-    L1(11).setCaption(T(990));
-    L1(12).setCaption(T(5760));
-    L1(4).setCaption(T(995));
-    chkBeep.setCaption(T(985));
-    Frame1(1).setCaption(T(905));
-    const std::int32_t fz[4] = {925, 920, 915, 910};
-    for (std::int16_t i = 0; i < 4; ++i)
-        FZChk(i).setCaption(T(fz[i]));
-    Frame1(2).setCaption(T(895));
-    ChkDoppel.setCaption(T(900));
-    Frame1(0).setCaption(T(5761));
-    L1(15).setCaption(T(895));
-    L1(16).setCaption(T(6116));
-    L1(17).setCaption(T(4848) + " " + T(895) + " - abc ABC öäü");
-    const std::string zeile = T(4848) + " " + T(6116) + " - abc ABC öäü ÄÖÜ";
-    L1(18).setCaption(zeile + "\r\n" + zeile + "\r\n" + zeile);
-    L1(20).setFontName("Wingdings");
-    L1(21).setFontName("Wingdings");
-    L1(19).setCaption(T(5762));
-    Frame1(4).setCaption(T(18535));
-    L1(22).setCaption(T(18800));
-    L1(25).setCaption(T(1015));
-    L1(23).setCaption(T(18805));
-    L1(24).setCaption(T(18810));
-    CmdLogo.setCaption("...");
-    CmdWZ.setCaption("...");
-    Frame5.setCaption(T(1018));
-    Check1(2).setCaption(T(1026));
-    Check1(1).setCaption(T(1020));
-    Check1(0).setCaption(T(1025));
-
-    d_.LoadDaten();
-    anzeigen();
+    schritt([&] {
+        d_.LoadDaten();
+        anzeigen();
+    });
 
     // Print page frames: footer and general on the left, fonts on the
     // right, the extended settings along the bottom.
-    const double f = ui::L_GetSystemMetrics(32), g = ui::L_GetSystemMetrics(33);
-    auto& P = SSPanTab(3);
-    Frame1(1).Move(f, g);
-    Frame1(2).Move(f, Frame1(1).Height() + 2 * g);
-    Frame1(0).Move(Frame1(1).Width() + 3 * f, g);
-    Frame1(4).Move(f, P.Height() - Frame1(4).Height() - g, P.Width() - 2 * f, Frame1(4).Height());
+    schritt([&] {
+        const double f = ui::L_GetSystemMetrics(32), g = ui::L_GetSystemMetrics(33);
+        auto& P = SSPanTab(3);
+        Frame1(1).Move(f, g);
+        Frame1(2).Move(f, Frame1(1).Height() + 2 * g);
+        Frame1(0).Move(Frame1(1).Width() + 3 * f, g);
+        Frame1(4).Move(f, P.Height() - Frame1(4).Height() - g, P.Width() - 2 * f, Frame1(4).Height());
+        CmdWZ.Move(Frame1(4).Width() - CmdWZ.Width() - 2 * f, E3(2).Top() + E3(2).Height() - CmdWZ.Height());
+        E3(2).setWidth(std::max(0.0, P.Width() - CmdWZ.Width() - E3(2).Left() - 5 * f));
+        CmdLogo.Move(Frame1(4).Width() - CmdLogo.Width() - 2 * f,
+                     E3(1).Top() + E3(1).Height() - CmdLogo.Height());
+        E3(1).setWidth(std::max(0.0, P.Width() - CmdLogo.Width() - E3(1).Left() - 5 * f));
+        E3(0).setWidth(std::max(0.0, P.Width() - CmdLogo.Width() - E3(0).Left() - 5 * f));
+        CmbLayout.setLeft(P.Width() - CmdLogo.Width() - CmbLayout.Width() - 5 * f);
+    });
 
-    Frame1(1).setVisible(true);
-    Frame6.setVisible(false);
-    L1(8).setVisible(false);
-    EColor(2).setVisible(false);
-    cmdHinterGr(2).setVisible(false);
-    cmdHinterGr(12).setVisible(false);
-    L1(4).setVisible(false);
-    chkBeep.setVisible(false);
-    Check1(0).setVisible(false);
+    schritt([&] {
+        Frame1(1).setVisible(true);
+        Frame6.setVisible(false);
+        L1(8).setVisible(false);
+        EColor(2).setVisible(false);
+        cmdHinterGr(2).setVisible(false);
+        cmdHinterGr(12).setVisible(false);
+        L1(4).setVisible(false);
+        chkBeep.setVisible(false);
+        Check1(0).setVisible(false);
+    });
+    schritt([&] {
+        ui::L_FormLayoutRestore(*this);
+        spaltenbreitenLaden();
+    });
     StmPfAtLoad = core::glStmPf;
+    forms::Screen().setMousePointer(forms::vbDefault);
+}
+
+void OptionenFrm::spaltenbreitenLaden()
+{
+    // Only widths stored earlier replace the load's 40 % and 50 %.
+    const std::string liste = base::CStr(
+        core::Reg_GetValue(core::HKEY_CURRENT_USER, ui::L_FormLayoutKey(*this), "ListView1", base::Variant()));
+    if (liste.empty())
+        return;
+    const auto teile = base::Split(liste, "|");
+    auto& spalten = ListView1.ColumnHeaders();
+    for (std::int32_t c = 1; c <= spalten.Count() && c <= static_cast<std::int32_t>(teile.size()); ++c) {
+        double w = 0;
+        if (base::parseLocaleNumber(teile[static_cast<std::size_t>(c - 1)], w) && w >= 0)
+            spalten.Item(c).setWidth(w);
+    }
+}
+
+void OptionenFrm::spaltenbreitenSpeichern()
+{
+    std::string liste;
+    const auto& spalten = ListView1.ColumnHeaders();
+    for (std::int32_t c = 1; c <= spalten.Count(); ++c)
+        liste += base::CStr(base::Variant(spalten.Item(c).Width())) + "|";
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, ui::L_FormLayoutKey(*this), "ListView1", base::Variant(liste));
 }
 
 void OptionenFrm::farbenZeigen()
 {
-    const std::int32_t vorne[3] = {core::glVfE, core::glVfgE, core::glVfK};
-    const std::int32_t hinten[3] = {core::glHfE, core::glHfgE, core::glHfK};
-    for (std::int16_t r = 0; r < 3; ++r) {
-        EColor(r).setForeColor(static_cast<forms::OLE_COLOR>(vorne[r]));
-        EColor(r).setBackColor(static_cast<forms::OLE_COLOR>(hinten[r]));
+    for (const auto& k : farbKnöpfe()) {
+        auto& sample = EColor(k.Zeile);
+        const auto farbe = static_cast<forms::OLE_COLOR>(*k.Global);
+        if (k.Hintergrund)
+            sample.setBackColor(farbe);
+        else
+            sample.setForeColor(farbe);
     }
+}
+
+void OptionenFrm::cmdHinterGr_Click(std::int16_t index)
+{
+    const auto& knöpfe = farbKnöpfe();
+    const auto k = std::find_if(knöpfe.begin(), knöpfe.end(), [&](const FarbKnopf& f) { return f.Index == index; });
+    if (k == knöpfe.end())
+        return;
+    frmPosCmDialog host(6650, 5000);
+    auto& dlg = host.ComDial1;
+    dlg.Color = static_cast<forms::OLE_COLOR>(*k->Global);
+    dlg.Flags = forms::cdlCCRGBInit;
+    dlg.CancelError = false;  // a cancelled dialog answers the preset
+    dlg.ShowColor();
+    *k->Global = static_cast<std::int32_t>(dlg.Color);
+    farbenZeigen();
+}
+
+std::string OptionenFrm::BildDateiWählen(const std::string& titel)
+{
+    std::string datei;
+    const std::string ordner = files::CurDir();
+    {
+        frmPosCmDialog host(6400, 4000);
+        auto& dlg = host.ComDial1;
+        dlg.Flags = forms::cdlOFNFileMustExist | forms::cdlOFNHideReadOnly;
+        dlg.InitDir = core::glExePf;
+        dlg.DialogTitle = titel;
+        dlg.Filter = kBildFilter;
+        dlg.FilterIndex = 1;
+        dlg.CancelError = true;
+        try {
+            dlg.ShowOpen();
+            datei = dlg.FileName;
+        } catch (const base::RuntimeError& e) {
+            if (e.number() != forms::cdlCancel)
+                throw;
+            datei.clear();  // cancelled: the caller keeps its file
+        }
+    }
+    files::ChDir(ordner);
+    return datei;
+}
+
+void OptionenFrm::LänderSuche()
+{
+    std::vector<std::pair<std::string, std::string>> tabelle;
+    if (u_.LänderTabelle)
+        tabelle = u_.LänderTabelle();
+    if (tabelle.size() > 1) {
+        const auto n = static_cast<std::int32_t>(tabelle.size());
+        base::Variant werte = base::Variant::array({{1, n}, {0, 2}});
+        for (std::int32_t r = 1; r <= n; ++r) {
+            const auto& [code, name] = tabelle[static_cast<std::size_t>(r - 1)];
+            // The first row sets the pick list's column widths.
+            werte.at(r, 1) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(code), 5) : code);
+            werte.at(r, 2) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(name), 40) : name);
+        }
+        std::int32_t zeile = 0;
+        bool ok = false;
+        ui::ShowArrayViewer(2, "Ländercode suchen", werte, zeile, ok);
+        if (ok && zeile >= 1 && zeile <= n) {
+            // Code and name as the table holds them, without the padding.
+            E1(8).setText(tabelle[static_cast<std::size_t>(zeile - 1)].first);
+            L1(26).setCaption(tabelle[static_cast<std::size_t>(zeile - 1)].second);
+        }
+    }
+    if (Visible())
+        ui::L_SetFocus(E1(8));
+}
+
+std::string OptionenFrm::profilDatei(bool laden)
+{
+    const std::string ordner = files::CurDir();
+    std::string datei;
+    {
+        frmPosCmDialog host(6400, 4000);
+        auto& dlg = host.ComDial1;
+        dlg.FileName.clear();
+        dlg.InitDir = core::glUsrHom;
+        dlg.Filter = kProfilFilter;
+        dlg.FilterIndex = 1;
+        dlg.CancelError = true;
+        try {
+            if (laden) {
+                dlg.Flags = forms::cdlOFNFileMustExist | forms::cdlOFNHideReadOnly;
+                dlg.DialogTitle = "Profil öffnen";
+                dlg.ShowOpen();
+            } else {
+                dlg.Flags = 0;  // no overwrite question, no extension added
+                dlg.DialogTitle = "Profil speichern";
+                dlg.ShowSave();
+            }
+            datei = dlg.FileName;
+        } catch (const base::RuntimeError& e) {
+            if (e.number() == forms::cdlCancel)
+                return {};  // cancelled: the command ends here
+            datei.clear();  // any other failure: the command does nothing
+        }
+    }
+    files::ChDir(ordner);
+    return datei;
+}
+
+void OptionenFrm::Command2_Click(std::int16_t index)
+{
+    const std::string datei = profilDatei(index == 1);
+    if (datei.empty())
+        return;
+    auto zeilen = d_.PfadTabelle;
+    for (int k = 0; k < static_cast<int>(zeilen.size()); ++k)
+        zeilen[static_cast<std::size_t>(k)].Wert = Ordner(k);
+    if (index == 0) {
+        if (PfadProfilSpeichern(datei, zeilen) == static_cast<int>(kProfilSchlüssel.size()))
+            forms::MsgBox("Das Profil wurde in der Datei " + datei + " gespeichert.", forms::vbOKOnly,
+                          forms::App().Title);
+        else
+            forms::MsgBox("Fehler beim Speichern des Profiles in der Datei " + datei + "!", forms::vbOKOnly + 48,
+                          forms::App().Title);
+        return;
+    }
+    PfadProfilLaden(datei, zeilen);
+    for (int k = 2; k < static_cast<int>(zeilen.size()) && k < ListView1.ListItems().Count(); ++k)
+        ListView1.ListItems().Item(k + 1).setSubItems(1, zeilen[static_cast<std::size_t>(k)].Wert);
+    if (Visible())
+        ui::L_SetFocus(ListView1);
 }
 
 void OptionenFrm::anzeigen()
 {
-    ListView1.Clear();
-    for (const auto& z : d_.PfadTabelle)
-        ListView1.AddItem(z.Caption + "\t" + z.Wert);
+    ListView1.ListItems().Clear();
+    for (const auto& z : d_.PfadTabelle) {
+        auto& item = ListView1.ListItems().Add(-1, {}, z.Caption);
+        item.setSubItems(1, z.Wert);
+        if (z.Grau)
+            item.setForeColor(kGrau);
+    }
     for (std::int16_t i = 0; i < 9; ++i)
         E1(i).setText(d_.E1[static_cast<std::size_t>(i)]);
     L1(26).setCaption(d_.L1_26);
@@ -404,11 +766,8 @@ void OptionenFrm::anzeigen()
 
 void OptionenFrm::übernehmen()
 {
-    for (std::size_t k = 0; k < d_.PfadTabelle.size() && k < static_cast<std::size_t>(ListView1.ListCount()); ++k) {
-        const std::string item = ListView1.List(static_cast<std::int32_t>(k));
-        const auto tab = item.find('\t');
-        d_.PfadTabelle[k].Wert = tab == std::string::npos ? std::string() : item.substr(tab + 1);
-    }
+    for (int k = 0; k < static_cast<int>(d_.PfadTabelle.size()) && k < ListView1.ListItems().Count(); ++k)
+        d_.PfadTabelle[static_cast<std::size_t>(k)].Wert = Ordner(k);
     for (std::int16_t i = 0; i < 9; ++i)
         d_.E1[static_cast<std::size_t>(i)] = E1(i).Text();
     d_.L1_26 = L1(26).Caption();
@@ -436,15 +795,19 @@ void OptionenFrm::übernehmen()
 
 void OptionenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
-    if (Shift == 4 && KeyCode >= '1' && KeyCode <= '3') {
+    if (Shift == forms::vbAltMask && KeyCode >= '1' && KeyCode <= '3') {
         TabWählen(static_cast<std::int16_t>(KeyCode - '0'));
         KeyCode = 0;
-    } else if (KeyCode == 13 && ActiveControl() == &ListView1) {
-        KeyCode = 0;
-        VerzeichnisWählen();
-    } else if (KeyCode == 27) {
+    } else if (KeyCode == forms::vbKeyEscape) {
         KeyCode = 0;
         cmdBeenden(0).Click();
+    } else if (KeyCode == forms::vbKeyReturn && ActiveControl() == &ListView1) {
+        KeyCode = 0;
+        VerzeichnisWählen();
+    } else if (KeyCode == forms::vbKeyF1) {
+        KeyCode = 0;
+        if (u_.Hilfe)
+            u_.Hilfe(*this);
     }
 }
 
@@ -457,21 +820,29 @@ void OptionenFrm::Form_QueryUnload(std::int16_t&, std::int16_t UnloadMode)
 
 void OptionenFrm::Form_Unload(std::int16_t&)
 {
-    if (!SaveOnClose)
-        return;
-    übernehmen();
-    const auto fehler = d_.SaveDaten();
-    ui::L_FormLayoutSave(*this);
-    if (!fehler.empty()) {
-        // Settings the registry refused are named; the rest is stored.
-        std::string text = "Folgende Einstellungen konnten nicht gespeichert werden:";
-        for (const auto& n : fehler)
-            text += "\r\n" + n;
-        forms::MsgBox(text, forms::vbOKOnly + 48, forms::App().Title);
+    if (SaveOnClose) {
+        übernehmen();
+        const auto fehler = d_.SaveDaten();
+        ui::L_FormLayoutSave(*this);
+        try {
+            spaltenbreitenSpeichern();
+        } catch (const base::RuntimeError&) {
+            // The column widths are a convenience: a registry that refuses
+            // them leaves the next dialog with the standard widths.
+        }
+        if (!fehler.empty()) {
+            // Settings the registry refused are named; the rest is stored.
+            std::string text = "Folgende Einstellungen konnten nicht gespeichert werden:";
+            for (const auto& n : fehler)
+                text += "\r\n" + n;
+            forms::MsgBox(text, forms::vbOKOnly + 48, forms::App().Title);
+        }
+        if (obenOhneRand(StmPfAtLoad) != obenOhneRand(core::glStmPf))
+            forms::MsgBox("Da das Stammverzeichnis geändert wurde, muss das aktuelle Projekte geschlossen werden!",
+                          forms::vbOKOnly, forms::App().Title);
     }
-    if (obenOhneRand(StmPfAtLoad) != obenOhneRand(core::glStmPf))
-        forms::MsgBox("Da das Stammverzeichnis geändert wurde, muss das aktuelle Projekte geschlossen werden!",
-                      forms::vbOKOnly, forms::App().Title);
+    if (u_.QMggfHer)
+        u_.QMggfHer(false);
 }
 
 } // namespace app

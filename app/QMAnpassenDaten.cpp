@@ -63,7 +63,7 @@ void QMZeilenSpeichern(QuickMenüCls& qm, const std::vector<QMZeile>& rows, bool
     for (const auto& z : rows) {
         if (z.Typ == QMZeile::Art::Kategorie)
             continue;
-        qm.PutRegValues(z.Key, gesetzt(z.Wert) ? "-1" : "0");
+        qm.PutRegValues(z.Key, z.Wert);
     }
     for (const auto& z : rows) {
         if (z.Key == "QMShow")

@@ -26,8 +26,10 @@ void FillChoiceList(QMZeile& row, const std::string& choices);
 // The rows for the model (CreateArrays already called), with the yes-text
 // and no-text of the language (glQMJaText, glQMNeinText).
 std::vector<QMZeile> QMZeilenLaden(const QuickMenüCls& qm);
-// Unless cancelled: every non-category row to PutRegValues as "-1" (value
-// equals the yes-text) or "0", then the model's four options from their rows.
+// Unless cancelled: every non-category row by position to PutRegValues with
+// its value text (the model stores "-1" for the yes-text, "0" for anything
+// else), then the model's four options from their rows: a flag is set
+// exactly when its row holds the yes-text, the picture path as it stands.
 void QMZeilenSpeichern(QuickMenüCls& qm, const std::vector<QMZeile>& rows, bool cancelled);
 
 } // namespace app

@@ -1,9 +1,22 @@
-// Quick-menu model: the vocabulary of groups and items and its registry form.
+// Quick-menu model: the vocabulary of groups and items and its registry
+// form; the panel's desktop queries and the support mail.
 #include "app/QuickMenue.h"
 
 #include "core/RegAccess.h"
 #include "core/Settings.h"
+#include "platform/base/Error.h"
 #include "platform/base/Variant.h"
+#include "platform/files/Process.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace app {
 
@@ -64,7 +77,8 @@ void QuickMenüCls::CreateArrays() {
 int16_t QuickMenüCls::GetQMParentCounter() const { return static_cast<int16_t>(groups_.size()); }
 
 void QuickMenüCls::GetQMParentArray(int16_t index, std::string& key, std::string& caption) const {
-    if (index < 1 || index > static_cast<int16_t>(groups_.size())) return;
+    if (index < 1 || index > static_cast<int16_t>(groups_.size()))
+        base::raiseError(9, "QuickMenüCls.GetQMParentArray(" + std::to_string(index) + ")");
     key = groups_[index - 1].key;
     caption = groups_[index - 1].caption;
 }
@@ -79,7 +93,8 @@ void QuickMenüCls::GetQMChildArray(int16_t index, const std::string& groupKey, 
                                    std::string& caption, std::string& id, bool& shown) const {
     for (auto& g : groups_) {
         if (g.key != groupKey) continue;
-        if (index < 1 || index > static_cast<int16_t>(g.items.size())) return;
+        if (index < 1 || index > static_cast<int16_t>(g.items.size()))
+            base::raiseError(9, "QuickMenüCls.GetQMChildArray(" + std::to_string(index) + ", " + groupKey + ")");
         const Item& it = g.items[index - 1];
         key = it.key;
         caption = it.caption;
@@ -89,7 +104,10 @@ void QuickMenüCls::GetQMChildArray(int16_t index, const std::string& groupKey, 
 }
 
 void QuickMenüCls::PutRegValues(const std::string& name, const std::string& value) {
-    core::Reg_SetValue(core::HKEY_CURRENT_USER, pfad_, name, base::Variant(value));
+    // The customisation dialog passes the yes- or no-text; the stored form
+    // "-1" is taken as it stands.
+    bool ja = value == "-1" || (!core::glQMJaText.empty() && value == core::glQMJaText);
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, pfad_, name, base::Variant(std::string(ja ? "-1" : "0")));
     for (auto& g : groups_)
         for (auto& it : g.items)
             if (it.key == name) it.shown = GetRegValue(name);
@@ -98,6 +116,130 @@ void QuickMenüCls::PutRegValues(const std::string& name, const std::string& val
 bool QuickMenüCls::GetRegValue(const std::string& name) const {
     std::string v = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, pfad_, name));
     return !(v == "0" || (!core::glQMNeinText.empty() && v == core::glQMNeinText));
+}
+
+// ---------------------------------------------------------------- desktop
+
+namespace {
+
+// Standard output of program with args (no shell); "" when it could not
+// run or failed.
+std::string ausgabeVon(const std::string& program, const std::vector<std::string>& args) {
+    int pipeFd[2];
+    if (::pipe2(pipeFd, O_CLOEXEC) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFd[1]);
+    std::string out;
+    if (rc == 0) {
+        char buf[512];
+        for (;;) {
+            ssize_t n = ::read(pipeFd[0], buf, sizeof buf);
+            if (n > 0) {
+                // A desktop id is short: anything longer is not an answer.
+                if (out.size() < 4096) out.append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+    }
+    ::close(pipeFd[0]);
+    if (rc != 0) return {};
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return {};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+// The desktop's default application for a MIME type, "" none.
+std::string standardProgramm(const std::string& mime) {
+    return ausgabeVon("xdg-mime", {"query", "default", mime});
+}
+
+std::string registriertFür(const std::string& extension) {
+    std::string ext;
+    for (char c : extension) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The MIME types of the two file kinds the panel starts programs for
+    // (the first name and its alias).
+    std::vector<std::string> typen;
+    if (ext == ".rtf") typen = {"application/rtf", "text/rtf"};
+    else if (ext == ".csv") typen = {"text/csv", "text/comma-separated-values"};
+    else if (ext == ".htm" || ext == ".html") typen = {"text/html"};
+    for (const auto& t : typen)
+        if (std::string p = standardProgramm(t); !p.empty()) return p;
+    return {};
+}
+
+QuickMenüUmgebung standardUmgebung() {
+    QuickMenüUmgebung u;
+    u.BrowserDa = [] { return !registriertFür(".htm").empty(); };
+    u.MailDa = [] { return !standardProgramm("x-scheme-handler/mailto").empty(); };
+    u.RegistriertesProgramm = registriertFür;
+    u.Starten = files::runAndWait;
+    return u;
+}
+
+std::string prozentKodiert(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string ohne(std::string s, const std::string& teil) {
+    for (auto pos = s.find(teil); pos != std::string::npos; pos = s.find(teil)) s.erase(pos, teil.size());
+    return s;
+}
+
+} // namespace
+
+QuickMenüUmgebung& quickMenüUmgebung() {
+    static QuickMenüUmgebung u = standardUmgebung();
+    return u;
+}
+
+std::string QMSupportMailText(const std::string& usrName, const std::string& usr, const std::string& version) {
+    const std::string crlf = "\r\n";
+    return "Ansprechperson: " + usrName + " " + usr + crlf + "Anschrift: " + crlf + "PLZ: " + crlf + "Ort: " + crlf +
+           "Tel: " + crlf + "Fax: " + crlf + "Version     : " + version + crlf;
+}
+
+std::string QMSupportMailVersion(const std::string& product, int major, int minor, int revision,
+                                 const std::string& dateTime) {
+    char nummern[32];
+    std::snprintf(nummern, sizeof nummern, "%d.%02d.%03d", major, minor, revision);
+    return product + " " + nummern + " (" + dateTime + ")";
+}
+
+std::string QMSupportMailAdresse(const std::string& inetMail, const std::string& body) {
+    std::string an = ohne(inetMail, "mailto:");
+    // Trimmed like an address typed into the settings.
+    auto b = an.find_first_not_of(' ');
+    an = b == std::string::npos ? std::string() : an.substr(b, an.find_last_not_of(' ') - b + 1);
+    if (an.empty()) return {};
+    for (unsigned char c : an)
+        if (c <= 0x20 || c == 0x7F || c == '?' || c == '&' || c == '#') return {};
+    return "mailto:" + an + "?subject=&body=" + prozentKodiert(body);
 }
 
 } // namespace app

@@ -2,13 +2,51 @@
 // settings, kept under the subkey QMenü of the program key. Creation reads
 // the four settings, CreateArrays the tables and the items' shown choices;
 // destruction writes the four settings back.
+//
+// Beside it, what the side panel asks of the desktop (QuickMenüUmgebung)
+// and the support mail that its "Zelm E-Mail" item hands to the mail
+// program. Programs, links and files always go to the starter as single
+// arguments, never through a shell.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace app {
+
+// What the side panel asks of the desktop. Every member has the real query
+// as its default; tests replace them.
+struct QuickMenüUmgebung {
+    // A program is registered for web pages (".htm") / for mailto addresses.
+    std::function<bool()> BrowserDa;
+    std::function<bool()> MailDa;
+    // The program registered to open files of the extension (".rtf",
+    // ".csv"); "" when none is.
+    std::function<std::string(const std::string& extension)> RegistriertesProgramm;
+    // Starts program (looked up in PATH) with args as separate arguments
+    // and waits for it; false when it could not be started or failed.
+    std::function<bool(const std::string& program, const std::vector<std::string>& args)> Starten;
+};
+// The panel's environment (created with the defaults on first use).
+QuickMenüUmgebung& quickMenüUmgebung();
+// The desktop's opener for files, folders and addresses.
+inline constexpr const char* kDesktopÖffner = "xdg-open";
+
+// The support mail's body: contact line with the user's name and sign,
+// empty address, postcode, town, phone and fax lines, and the version line
+// (each line ends with CR LF).
+std::string QMSupportMailText(const std::string& usrName, const std::string& usr, const std::string& version);
+// The version text of the support mail: product name, major.minor "00".
+// revision "000" and the program file's date and time in parentheses.
+std::string QMSupportMailVersion(const std::string& product, int major, int minor, int revision,
+                                 const std::string& dateTime);
+// The mailto address for the opener: the recipient is inetMail with every
+// "mailto:" removed, the subject empty, the body percent-encoded. "" when
+// the recipient is no single mail address (blanks, control characters, "?"
+// or nothing left), which the caller refuses.
+std::string QMSupportMailAdresse(const std::string& inetMail, const std::string& body);
 
 class QuickMenüCls {
 public:
@@ -24,13 +62,16 @@ public:
 
     void CreateArrays();
     int16_t GetQMParentCounter() const;
-    // Row 1..3; other rows leave the outputs unchanged.
+    // Row 1..3; another row raises error 9 (subscript out of range).
     void GetQMParentArray(int16_t index, std::string& key, std::string& caption) const;
+    // 0 for a key that names no group.
     int16_t GetQMChildCounter(const std::string& groupKey) const;
-    // Nothing written for an unknown group or row.
+    // Nothing written for a key that names no group; a row outside the
+    // group's items raises error 9.
     void GetQMChildArray(int16_t index, const std::string& groupKey, std::string& key, std::string& caption,
                          std::string& id, bool& shown) const;
-    // Stores one item's shown choice ("-1" or "0").
+    // Stores one item's shown choice as "-1" when value is the language's
+    // yes-text (exactly) or already the stored form "-1", else as "0".
     void PutRegValues(const std::string& name, const std::string& value);
 
 private:

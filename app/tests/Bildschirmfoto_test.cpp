@@ -1,10 +1,13 @@
 // The main window as the Qt backend shows it: title, menus, status bar and
-// quick menu; a picture of it goes into the build folder.
+// the quick-menu panel with its groups and item lists; a picture of it goes
+// into the build folder.
 #include "app/Einrichtung.h"
 #include "app/MDIMain.h"
+#include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
 #include "core/MainWindowLink.h"
 #include "lang/MessageBoxLink.h"
+#include "platform/base/testing/TempFolder.h"
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 
@@ -16,9 +19,9 @@
 namespace fs = std::filesystem;
 
 TEST(KorvaneQt, MainWindowShowsTitleMenusStatusBarAndQuickMenu) {
-    fs::path tmp = fs::temp_directory_path() / "korvane_qt_test";
-    fs::remove_all(tmp);
-    fs::create_directories(tmp);
+    // A folder of its own per run, so that two runs cannot collide.
+    base::test::TempFolder ordner("korvane-qt");
+    fs::path tmp = ordner.path();
     std::string altReg = std::getenv("CUSTRA_REGISTRY_DIR") ? std::getenv("CUSTRA_REGISTRY_DIR") : "";
     setenv("CUSTRA_REGISTRY_DIR", (tmp / "reg").c_str(), 1);
     std::string fehler;
@@ -32,6 +35,12 @@ TEST(KorvaneQt, MainWindowShowsTitleMenusStatusBarAndQuickMenu) {
     double zeit = 0;
     app::startUmgebung().ProzessAnzahl = [](const std::string&) { return 1; };
     app::startUmgebung().Tageszeit = [&zeit] { return zeit += 1.0; };
+    // Every link item available, nothing started.
+    app::QuickMenüUmgebung savedQM = app::quickMenüUmgebung();
+    app::quickMenüUmgebung().BrowserDa = [] { return true; };
+    app::quickMenüUmgebung().MailDa = [] { return true; };
+    app::quickMenüUmgebung().RegistriertesProgramm = [](const std::string&) { return std::string("office"); };
+    app::quickMenüUmgebung().Starten = [](const std::string&, const std::vector<std::string>&) { return false; };
     {
         qtbackend::Session session;
         app::Main();
@@ -42,7 +51,13 @@ TEST(KorvaneQt, MainWindowShowsTitleMenusStatusBarAndQuickMenu) {
         EXPECT_TRUE(info.visible);
         EXPECT_EQ(m.Caption(), "Zelm Custra 2005 Professional");
         EXPECT_TRUE(qtbackend::widgetInfo(m.StatusBarUI).visible);
-        EXPECT_TRUE(qtbackend::widgetInfo(m.QMParentSUI).exists);
+        EXPECT_TRUE(qtbackend::widgetInfo(m.QMParentSUI).visible);
+        for (int16_t p = 0; p <= 2; ++p) {
+            SCOPED_TRACE(p);
+            auto info = qtbackend::widgetInfo(m.QMChildSUI(p));
+            EXPECT_TRUE(info.visible);
+            EXPECT_EQ(m.QMChildSUI(p).Height(), m.QMChildSUI(p).PreferredHeight());
+        }
         EXPECT_TRUE(m.hasMenuBar());
         std::string bild = CUSTRA_BINARY_DIR "/Korvane_Hauptfenster.png";
         EXPECT_TRUE(qtbackend::saveFormImage(m, bild));
@@ -50,9 +65,9 @@ TEST(KorvaneQt, MainWindowShowsTitleMenusStatusBarAndQuickMenu) {
         forms::Unload(m);
     }
     app::startUmgebung() = saved;
+    app::quickMenüUmgebung() = savedQM;
     lang::setMessageBoxHandler(altBox);
     core::setMainWindowLink(nullptr);
     if (altReg.empty()) unsetenv("CUSTRA_REGISTRY_DIR");
     else setenv("CUSTRA_REGISTRY_DIR", altReg.c_str(), 1);
-    fs::remove_all(tmp);
 }

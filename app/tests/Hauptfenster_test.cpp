@@ -4,6 +4,7 @@
 #include "app/Einrichtung.h"
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
+#include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
 #include "core/FilePaths.h"
 #include "project/frmNeuesProjekt.h"
@@ -13,6 +14,7 @@
 #include "core/Tracing.h"
 #include "lang/MessageBoxLink.h"
 #include "platform/base/Variant.h"
+#include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,13 +38,6 @@ std::string regText(const std::string& name) {
 class KorvaneTest : public forms::FormsTest {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string id = std::string(info->test_suite_name()) + "_" + info->name();
-        for (auto& c : id)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        tmp_ = fs::temp_directory_path() / ("korvane_test_" + id);
-        fs::remove_all(tmp_);
-        fs::create_directories(tmp_);
         if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR")) altReg_ = r;
         setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
         std::string fehler;
@@ -62,18 +57,25 @@ protected:
         };
         u.DruckerAnzahl = [this] { return drucker_; };
         u.Tageszeit = [this] { return zeit_ += 0.5; };
+        // The quick menu asks the desktop nothing and starts nothing here.
+        savedQM_ = app::quickMenüUmgebung();
+        auto& q = app::quickMenüUmgebung();
+        q.BrowserDa = [] { return true; };
+        q.MailDa = [] { return true; };
+        q.RegistriertesProgramm = [](const std::string&) { return std::string(); };
+        q.Starten = [](const std::string&, const std::vector<std::string>&) { return false; };
         core::AktProjekt.clear();
     }
     void TearDown() override {
         for (auto* f : forms::Forms()) forms::Unload(*f);
         app::startUmgebung() = saved_;
+        app::quickMenüUmgebung() = savedQM_;
         lang::setMessageBoxHandler(alt_);
         core::setMainWindowLink(nullptr);
         core::AktProjekt.clear();
         FormsTest::TearDown();
         if (altReg_) setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
         else unsetenv("CUSTRA_REGISTRY_DIR");
-        fs::remove_all(tmp_);
     }
     // Runs the start routine; true when it ended the program.
     bool starten() {
@@ -92,10 +94,13 @@ protected:
         return (tmp_ / "P" / name).string();
     }
 
-    fs::path tmp_;
+    // A folder of its own per test and run, so that two runs cannot collide.
+    base::test::TempFolder ordner_{"korvane-test"};
+    fs::path tmp_{ordner_.path()};
     std::optional<std::string> altReg_;
     lang::MessageBoxHandler alt_;
     app::StartUmgebung saved_;
+    app::QuickMenüUmgebung savedQM_;
     int prozesse_ = 1;
     bool terminal_ = false;
     std::vector<std::string> fonts_{"Arial", "Wingdings"};
@@ -167,7 +172,7 @@ TEST_F(KorvaneTest, StartShowsTheMainWindowAfterTwoSecondsAndUnloadsTheSplash) {
     std::vector<std::string> keys;
     for (auto& p : m.StatusBarUI.Panels()) keys.push_back(p.Key);
     EXPECT_EQ(keys, (std::vector<std::string>{"PROGRESS", "KOMMENT", "PROJ", "VERSION", "STARTQM", "NUM", "INS"}));
-    EXPECT_EQ(m.QMParentSUI.ListCount(), 3);
+    EXPECT_EQ(m.QMParentSUI.Count(), 3);
     EXPECT_TRUE(m.menProjekt(0).Enabled());
     EXPECT_FALSE(m.menBearb.Enabled());  // no project open
 }

@@ -72,7 +72,8 @@ TEST_F(INetAdrTest, OnlyHttpHttpsAndMailtoAddressesAreHandedOver)
         {1, "https://a.at b", ""},
         {2, "office@example.at", "mailto:office@example.at"},
         {2, "mailto:x@y.at", "mailto:x@y.at"},
-        {2, "", ""},
+        {2, "", "mailto:"},  // a new mail without a recipient
+        {2, "  ", "mailto:"},
         {2, "a@b.at\n-x", ""},
     };
     for (const auto& c : cases) {

@@ -84,6 +84,20 @@ TEST_F(OptionenDatenTest, OkWritesExactlyTheChangedSettingsAndTheirGlobals)
     EXPECT_EQ(quickMenüs, 2);
 }
 
+TEST_F(OptionenDatenTest, SavingRebuildsTheQuickMenuBetweenTheTreeHooksAndSetsTheStatusBarFont)
+{
+    std::vector<std::string> aufrufe;
+    u.QMBaumExpand = [&](std::int16_t aktion) { aufrufe.push_back("QMBaumExpand(" + std::to_string(aktion) + ")"); };
+    u.QuickMenüNeu = [&] { aufrufe.push_back("InitQuickMenü"); };
+    u.StatusBarSchrift = [&](const std::string& name) { aufrufe.push_back("StatusBar " + name); };
+    core::glScreenFont = "Tahoma";
+    OptionenDaten d(u);
+    d.LoadDaten();
+    EXPECT_TRUE(d.SaveDaten().empty());
+    EXPECT_EQ(aufrufe, (std::vector<std::string>{"QMBaumExpand(2)", "InitQuickMenü", "QMBaumExpand(1)",
+                                                 "StatusBar Tahoma"}));
+}
+
 TEST_F(OptionenDatenTest, ScalingFactorIsShownOnTheSliderAndWrittenBack)
 {
     struct Case {

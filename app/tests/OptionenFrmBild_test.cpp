@@ -1,5 +1,5 @@
-// The five pages of the options dialog rendered offscreen into PNGs beside
-// the build (the Qt application object is made by the about box's picture
+// The five pages of the options dialog (tab strip, folder list and slider
+// of the common controls) rendered offscreen into PNGs beside the build (the Qt application object is made by the about box's picture
 // test environment of this binary).
 #include "app/OptionenFrm.h"
 
@@ -30,6 +30,7 @@ TEST_F(OptionenFrmBildTest, FivePagesOffscreenPictures)
         SCOPED_TRACE(k);
         f.TabWählen(k);
         qtbackend::processEvents();
+        ASSERT_EQ(f.TabStrip1.selectedIndex(), k);
         const std::string png = folder + "/OptionenFrm_Seite" + std::to_string(k) + ".png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, png));
         EXPECT_GT(std::filesystem::file_size(png), 1000u);

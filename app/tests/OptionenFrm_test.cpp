@@ -1,9 +1,16 @@
 // The options dialog on the test backend: what OK, Cancel, Escape and the
-// close box store, the page keys and the folder rows that may not change.
+// close box store, the page keys through the tab strip, the folder rows
+// that may not change, the colour and picture choices, the country-code
+// search, the field navigation, the path-profile buttons and the column
+// widths kept between two dialogs.
 #include "app/OptionenFrm.h"
 
 #include "OptionenTestSupport.h"
+#include "app/PfadProfil.h"
+#include "platform/base/Error.h"
 #include "platform/forms/TestBackend.h"
+#include "platform/grid/Spread.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
 #include <algorithm>
 
@@ -27,6 +34,9 @@ protected:
         core::glPPFont = "Arial";
         core::glPPLTxtFont = "Arial";
         core::Länderkennung = "AT";
+        core::glUsr.clear();
+        core::glHfE = core::glHfgE = core::glHfK = static_cast<std::int32_t>(0x80000005u);
+        core::glVfE = core::glVfgE = core::glVfK = static_cast<std::int32_t>(0x80000008u);
         writeFile(programm() + "Korvane_Austria.RED", "x");
         writeFile(programm() + "Korvane_Austria.REP", "x");
         u.BildschirmSchriften = [] { return std::vector<std::string>{"Arial", "MS Sans Serif", "Tahoma"}; };
@@ -36,6 +46,9 @@ protected:
         u.TextBreite = [](const std::string&, bool) { return 100.0; };
         u.QMSchriftgröße = [] { return 8.25f; };
         u.Schreiben = EinstellungSchreiben;
+        u.QMggfWeg = [this] { hauptfenster.push_back("weg"); };
+        u.QMggfHer = [this](bool formsCheck) { hauptfenster.push_back(formsCheck ? "her(true)" : "her(false)"); };
+        u.Hilfe = [this](forms::Form& f) { hilfe.push_back(f.HelpContextID()); };
         // A first save stores every setting, so that later saves change
         // only what the user changed.
         OptionenDaten d(u);
@@ -52,9 +65,24 @@ protected:
         std::sort(out.begin(), out.end());
         return out;
     }
+    // Selects folder row k (0-based) with the keyboard, as the user does.
+    void zeileWählen(OptionenFrm& f, int k)
+    {
+        ui.press(f.ListView1, forms::vbKeyHome);
+        for (int i = 0; i < k; ++i)
+            ui.press(f.ListView1, forms::vbKeyDown);
+        ASSERT_NE(f.ListView1.SelectedItem(), nullptr);
+        ASSERT_EQ(f.ListView1.SelectedItem()->Index(), k + 1);
+    }
+    void setOrdner(OptionenFrm& f, int k, const std::string& ordner)
+    {
+        f.ListView1.ListItems().Item(k + 1).setSubItems(1, ordner);
+    }
 
     forms::TestBackend ui;
     OptionenUmgebung u;
+    std::vector<std::string> hauptfenster;  // calls of the quick-menu hooks
+    std::vector<std::int32_t> hilfe;        // help context of each F1
 };
 
 TEST_F(OptionenFrmTest, OkStoresTheChangedFieldsAndEveryOtherExitStoresNothing)
@@ -67,6 +95,7 @@ TEST_F(OptionenFrmTest, OkStoresTheChangedFieldsAndEveryOtherExitStoresNothing)
     for (const auto& c : fälle) {
         SCOPED_TRACE(static_cast<int>(c.weg));
         core::glInsert = false;
+        hauptfenster.clear();
         OptionenDaten ausgangsDaten(u);
         ausgangsDaten.LoadDaten();
         ASSERT_TRUE(ausgangsDaten.SaveDaten().empty());
@@ -75,17 +104,20 @@ TEST_F(OptionenFrmTest, OkStoresTheChangedFieldsAndEveryOtherExitStoresNothing)
             OptionenFrm f(u);
             forms::Load(f);
             ASSERT_TRUE(f.isLoaded());
+            EXPECT_EQ(hauptfenster, std::vector<std::string>{"weg"});
             f.E1(0).setText("Maria Muster");
             ui.click(f.Check1(1));
             ASSERT_EQ(f.Check1(1).Value(), 1);
             switch (c.weg) {
             case Weg::Ok: ui.click(f.cmdBeenden(1)); break;
             case Weg::Abbrechen: ui.click(f.cmdBeenden(0)); break;
-            case Weg::Escape: ui.press(f, 27); break;
+            case Weg::Escape: ui.press(f, forms::vbKeyEscape); break;
             case Weg::Schließfeld: ui.closeBox(f); break;
             }
             EXPECT_FALSE(f.isLoaded());
         }
+        // The quick menu comes back after every way out.
+        EXPECT_EQ(hauptfenster, (std::vector<std::string>{"weg", "her(false)"}));
         const auto nachher = allValues();
         if (!c.gespeichert) {
             EXPECT_EQ(nachher, vorher);
@@ -110,26 +142,90 @@ TEST_F(OptionenFrmTest, OkStoresTheChangedFieldsAndEveryOtherExitStoresNothing)
     }
 }
 
-TEST_F(OptionenFrmTest, OpensOnTheFoldersPageAndAltOneToThreeSwitchPages)
+TEST_F(OptionenFrmTest, OpensOnTheFoldersPageAndAltOneToThreeSelectTabsOfTheStrip)
 {
     OptionenFrm f(u);
-    forms::Load(f);
+    f.Show();
+    ASSERT_EQ(f.TabStrip1.Tabs().Count(), 5);
+    EXPECT_EQ(f.TabStrip1.Tabs().Item(2).Caption().substr(0, 5), "&2 - ");
+    EXPECT_EQ(f.TabStrip1.selectedIndex(), 1);
     EXPECT_EQ(f.Tab(), 1);
+    EXPECT_EQ(f.ActiveControl(), &f.ListView1);
     EXPECT_TRUE(f.SSPanTab(0).Enabled());
     for (std::int16_t k = 1; k < 5; ++k)
         EXPECT_FALSE(f.SSPanTab(k).Enabled()) << k;
+    // The panels lie over the strip's client area.
+    EXPECT_DOUBLE_EQ(f.SSPanTab(2).Top(), f.TabStrip1.ClientTop());
+    EXPECT_DOUBLE_EQ(f.SSPanTab(2).Height(), f.TabStrip1.ClientHeight());
     const struct {
         std::int16_t key, shift, tab;
-    } fälle[] = {{'2', 4, 2}, {'3', 4, 3}, {'1', 4, 1}, {'4', 4, 1}, {'5', 4, 1}, {'2', 0, 1}, {'3', 2, 1}};
+        forms::Control* fokus;
+    } fälle[] = {{'2', forms::vbAltMask, 2, &f.E1(0)},
+                 {'3', forms::vbAltMask, 3, &f.cmdHinterGr(0)},
+                 {'1', forms::vbAltMask, 1, &f.ListView1},
+                 {'4', forms::vbAltMask, 1, &f.ListView1},
+                 {'5', forms::vbAltMask, 1, &f.ListView1},
+                 {'2', 0, 1, &f.ListView1},
+                 {'3', forms::vbCtrlMask, 1, &f.ListView1}};
     for (const auto& c : fälle) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " shift " + std::to_string(c.shift));
         ui.press(f, c.key, c.shift);
+        EXPECT_EQ(f.TabStrip1.selectedIndex(), c.tab);
         EXPECT_EQ(f.Tab(), c.tab);
         for (std::int16_t k = 0; k < 5; ++k)
             EXPECT_EQ(f.SSPanTab(k).Enabled(), k == c.tab - 1) << k;
         EXPECT_EQ(f.HelpContextID(), 1003000 + c.tab);
+        EXPECT_EQ(f.ActiveControl(), c.fokus);
     }
-    EXPECT_TRUE(f.isLoaded());
+    // The print and input pages through the strip itself; the input page
+    // leaves the focus where it was.
+    f.TabStrip1.Tabs().Item(4).setSelected(true);
+    EXPECT_EQ(f.ActiveControl(), &f.cmbDruckFont(0));
+    f.TabStrip1.Tabs().Item(5).setSelected(true);
+    EXPECT_EQ(f.ActiveControl(), &f.cmbDruckFont(0));
+    EXPECT_TRUE(f.SSPanTab(4).Enabled());
+    EXPECT_FALSE(f.SSPanTab(3).Enabled());
+    ui.click(f.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, FolderListIsAReportWithFullRowSelectionAndGreyRows)
+{
+    OptionenFrm f(u);
+    f.Show();
+    EXPECT_EQ(f.ListView1.View(), comctl::lvwReport);
+    EXPECT_EQ(forms::SendMessage(f.ListView1.hWnd(), comctl::LVM_GETEXTENDEDLISTVIEWSTYLE) &
+                  static_cast<forms::LRESULT>(comctl::LVS_EX_FULLROWSELECT),
+              static_cast<forms::LRESULT>(comctl::LVS_EX_FULLROWSELECT));
+    ASSERT_EQ(f.ListView1.ColumnHeaders().Count(), 2);
+    EXPECT_DOUBLE_EQ(f.ListView1.ColumnHeaders().Item(1).Width(), f.ListView1.Width() / 10 * 4);
+    EXPECT_DOUBLE_EQ(f.ListView1.ColumnHeaders().Item(2).Width(), f.ListView1.Width() / 10 * 5);
+    ASSERT_EQ(f.ListView1.ListItems().Count(), 13);
+    EXPECT_EQ(f.Ordner(2), dir() + "/prj/");
+    for (int row = 0; row < 13; ++row) {
+        SCOPED_TRACE(row);
+        zeileWählen(f, row);
+        const bool grau = row == 1 || row == 9 || row == 11 || row == 12;
+        EXPECT_EQ(f.ListView1.ListItems().Item(row + 1).ForeColor(), grau ? 0x80000011u : forms::vbWindowText);
+        EXPECT_EQ(f.cmdChange.Enabled(), !grau);
+    }
+    ui.click(f.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, AFailingLoadStepIsReportedOnceAndTheDialogStillOpens)
+{
+    u.QMggfWeg = [] { throw base::RuntimeError(5, "Ungültiger Prozeduraufruf", "QMggfWeg"); };
+    ui.answerMsgBox(1, "5");
+    OptionenFrm f(u);
+    f.Show();
+    const auto boxes = ui.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Ungültiger Prozeduraufruf"), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("QMggfWeg"), std::string::npos);
+    EXPECT_EQ(boxes[0].style, 16);
+    // The later steps ran: captions, settings and the folder list are there.
+    EXPECT_EQ(f.TabStrip1.Tabs().Count(), 5);
+    EXPECT_EQ(f.ListView1.ListItems().Count(), 13);
+    EXPECT_EQ(f.E1(8).Text(), "AT");
     ui.click(f.cmdBeenden(0));
 }
 
@@ -151,43 +247,32 @@ TEST_F(OptionenFrmTest, SettingTheRegistryRefusesIsNamedToTheUser)
     EXPECT_EQ(reg(Hive::CurrentUser, core::Common, "UserEmail"), "maria@example.at");
 }
 
-TEST_F(OptionenFrmTest, GreyFolderRowsDisableTheChangeCommand)
-{
-    OptionenFrm f(u);
-    forms::Load(f);
-    ASSERT_EQ(f.ListView1.ListCount(), 13);
-    for (int row = 0; row < 13; ++row) {
-        SCOPED_TRACE(row);
-        ui.select(f.ListView1, row);
-        ui.click(f.ListView1);
-        const bool grau = row == 1 || row == 9 || row == 11 || row == 12;
-        EXPECT_EQ(f.cmdChange.Enabled(), !grau);
-    }
-    ui.click(f.cmdBeenden(0));
-}
-
 TEST_F(OptionenFrmTest, FolderChoiceChangesTheRowAndOkStoresIt)
 {
     OptionenFrm f(u);
     f.Show();
-    // A grey row: neither the button, a double click nor Enter asks.
-    ui.select(f.ListView1, 1);
-    ui.click(f.ListView1);
-    const std::string programmZeile = f.ListView1.List(1);
+    // A grey row: neither the button nor Enter asks.
+    zeileWählen(f, 1);
+    const std::string programmOrdner = f.Ordner(1);
     ui.click(f.cmdChange);
+    ui.press(f.ListView1, forms::vbKeyReturn);
+    EXPECT_EQ(f.Ordner(1), programmOrdner);
+    // A double click chooses for the row under the pointer.
+    comctl::ListItem* mitte = f.ListView1.HitTest(f.ListView1.Width() / 2, f.ListView1.Height() / 2);
+    ASSERT_NE(mitte, nullptr);
+    ASSERT_NE(mitte->ForeColor(), 0x80000011u);
+    ui.answerFile(forms::DialogKind::Folder, dir() + "/doppelt");
     ui.dblClick(f.ListView1);
-    ui.press(f.ListView1, 13);
-    EXPECT_EQ(f.ListView1.List(1), programmZeile);
+    EXPECT_EQ(mitte->SubItems(1), dir() + "/doppelt/");
     // A cancelled choice leaves the row, a chosen folder replaces it.
-    ui.select(f.ListView1, 2);
-    ui.click(f.ListView1);
-    const std::string projektZeile = f.ListView1.List(2);
+    zeileWählen(f, 2);
+    const std::string projektOrdner = f.Ordner(2);
     ui.cancelDialog(forms::DialogKind::Folder);
     ui.click(f.cmdChange);
-    EXPECT_EQ(f.ListView1.List(2), projektZeile);
+    EXPECT_EQ(f.Ordner(2), projektOrdner);
     ui.answerFile(forms::DialogKind::Folder, dir() + "/neu");
-    ui.press(f.ListView1, 13);
-    EXPECT_EQ(f.ListView1.List(2), f.Daten().PfadTabelle[2].Caption + "\t" + dir() + "/neu/");
+    ui.press(f.ListView1, forms::vbKeyReturn);
+    EXPECT_EQ(f.Ordner(2), dir() + "/neu/");
     EXPECT_EQ(f.ActiveControl(), &f.ListView1);
     ui.click(f.cmdBeenden(1));
     EXPECT_EQ(core::glPrjPf, dir() + "/neu/");
@@ -206,7 +291,7 @@ TEST_F(OptionenFrmTest, MasterFolderChangedOtherThanByCaseOrBlanksIsReportedOnce
         const auto vorher = ui.messageBoxes().size();
         OptionenFrm f(u);
         forms::Load(f);
-        f.ListView1.setList(3, f.Daten().PfadTabelle[3].Caption + "\t" + c.neu);
+        setOrdner(f, 3, c.neu);
         if (c.meldung)
             ui.answerMsgBox(1, "Stammverzeichnis");
         ui.click(f.cmdBeenden(1));
@@ -215,6 +300,274 @@ TEST_F(OptionenFrmTest, MasterFolderChangedOtherThanByCaseOrBlanksIsReportedOnce
         if (c.meldung)
             EXPECT_NE(boxes.back().text.find("Stammverzeichnis"), std::string::npos);
     }
+}
+
+TEST_F(OptionenFrmTest, ColourButtonsChangeTheirGlobalAndSampleAtOnce)
+{
+    const struct {
+        std::int16_t knopf;
+        std::int32_t* global;
+        const char* name;
+        std::int16_t muster;
+        bool hintergrund;
+    } fälle[] = {{0, &core::glVfE, "glVfE", 0, false},   {1, &core::glVfgE, "glVfgE", 1, false},
+                 {2, &core::glVfK, "glVfK", 2, false},   {10, &core::glHfE, "glHfE", 0, true},
+                 {11, &core::glHfgE, "glHfgE", 1, true}, {12, &core::glHfK, "glHfK", 2, true}};
+    for (const auto& c : fälle) {
+        SCOPED_TRACE(c.knopf);
+        const std::int32_t alt = *c.global;
+        OptionenFrm f(u);
+        forms::Load(f);
+        // The dialog opens with the current colour; a cancel answers it.
+        ui.answerDialog(forms::DialogKind::Color, [&](forms::DialogRequest& r) {
+            EXPECT_EQ(r.color, static_cast<forms::OLE_COLOR>(alt));
+            EXPECT_EQ(r.flags, 1);
+            return false;
+        });
+        // The third row is hidden in this program: its buttons are driven
+        // from code, the user reaches only the first two rows.
+        auto klick = [&] {
+            if (f.cmdHinterGr(c.knopf).Visible())
+                ui.click(f.cmdHinterGr(c.knopf));
+            else
+                f.cmdHinterGr_Click(c.knopf);
+        };
+        klick();
+        EXPECT_EQ(*c.global, alt);
+        ui.answerDialog(forms::DialogKind::Color, [](forms::DialogRequest& r) {
+            r.color = 0x00336699;
+            return true;
+        });
+        klick();
+        EXPECT_EQ(*c.global, 0x00336699);
+        const auto& ctrl = f.EColor(c.muster).ctrl();
+        EXPECT_EQ(c.hintergrund ? ctrl.BackColor() : ctrl.ForeColor(), 0x00336699u);
+        // Cancel keeps the colour for the running program but stores nothing.
+        ui.click(f.cmdBeenden(0));
+        EXPECT_EQ(*c.global, 0x00336699);
+        EXPECT_EQ(reg(Hive::CurrentUser, core::Common, c.name), std::to_string(alt));
+        // OK stores it.
+        OptionenFrm g(u);
+        forms::Load(g);
+        ui.click(g.cmdBeenden(1));
+        EXPECT_EQ(reg(Hive::CurrentUser, core::Common, c.name), std::to_string(0x00336699));
+        *c.global = alt;
+    }
+    EXPECT_TRUE(ui.pendingScript().empty());
+}
+
+TEST_F(OptionenFrmTest, LogoAndWatermarkChoiceTakeAChosenFileAndDeleteEmptiesTheField)
+{
+    OptionenFrm f(u);
+    f.Show();
+    f.TabWählen(4);
+    const struct {
+        entrel::Entrel* feld;
+        forms::CommandButton* knopf;
+        const char* titel;
+    } fälle[] = {{&f.E3(1), &f.CmdLogo, "Logo-Datei auswählen"}, {&f.E3(2), &f.CmdWZ, "Wasserzeichen auswählen"}};
+    for (const auto& c : fälle) {
+        SCOPED_TRACE(c.titel);
+        const std::string bild = programm() + "bild.bmp";
+        ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+            EXPECT_EQ(r.title, c.titel);
+            EXPECT_EQ(r.flags, 4100);
+            EXPECT_EQ(r.initDir, programm());
+            EXPECT_EQ(r.filterIndex, 1);
+            EXPECT_EQ(r.filter, "Bitmap(*.bmp)|*.bmp|Windows Meta File(*.wmf)|*.wmf|"
+                                "Windows Enhanced Meta File(*.emf)|*.emf|");
+            r.fileName = bild;
+            return true;
+        });
+        ui.click(*c.knopf);
+        EXPECT_EQ(c.feld->Text(), bild);
+        ui.cancelDialog(forms::DialogKind::Open);
+        ui.click(*c.knopf);
+        EXPECT_EQ(c.feld->Text(), bild);  // cancelled: the file stays
+        // Delete over part of the text leaves it, over the whole text empties it.
+        c.feld->ctrl().setSelStart(0);
+        c.feld->ctrl().setSelLength(3);
+        ui.press(*c.feld, forms::vbKeyDelete);
+        EXPECT_EQ(c.feld->Text(), bild);
+        c.feld->ctrl().setSelStart(0);
+        c.feld->ctrl().setSelLength(static_cast<std::int32_t>(bild.size()));
+        ui.press(*c.feld, forms::vbKeyDelete);
+        EXPECT_EQ(c.feld->Text(), "");
+    }
+    ui.click(f.cmdBeenden(1));
+    EXPECT_EQ(reg(Hive::CurrentUser, core::Common, "glPPLogoFile"), std::nullopt);
+}
+
+TEST_F(OptionenFrmTest, CountryCodeSearchTakesTheChosenRow)
+{
+    u.LänderTabelle = [] {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"AT", "Österreich"}, {"DE", "Deutschland"}, {"IT", "Italien"}};
+    };
+    enum class Start { Knopf, F2 };
+    const struct {
+        Start start;
+        bool ok;
+        std::string code, name;
+    } fälle[] = {{Start::Knopf, true, "DE", "Deutschland"},
+                 {Start::F2, true, "IT", "Italien"},
+                 {Start::F2, false, "AT", "Österreich"}};
+    for (const auto& c : fälle) {
+        SCOPED_TRACE(c.code);
+        OptionenFrm f(u);
+        f.Show();
+        f.TabWählen(2);
+        ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& v) {
+            EXPECT_NE(v.Caption().find("Ländercode suchen"), std::string::npos);
+            EXPECT_EQ(v.SS.MaxRows(), 3);
+            if (!c.ok) {
+                ui.press(v.SS, forms::vbKeyEscape);
+                return;
+            }
+            v.SS.setRow(c.code == "DE" ? 2 : 3);
+            v.SS.setCol(1);
+            v.SS.setAction(grid::ActionActiveCell);
+            ui.press(v.SS, forms::vbKeyReturn);
+        });
+        if (c.start == Start::Knopf)
+            ui.click(f.CSCmd);
+        else
+            ui.press(f.E1(8), forms::vbKeyF2);
+        EXPECT_EQ(f.E1(8).Text(), c.code);
+        EXPECT_EQ(f.L1(26).Caption(), c.name);
+        EXPECT_EQ(f.ActiveControl(), &f.E1(8));
+        ui.click(f.cmdBeenden(1));
+        EXPECT_EQ(reg(Hive::CurrentUser, core::Programmschlüssel, "Länderkennung"), c.code);
+        core::Länderkennung = "AT";
+    }
+    // A table of one row offers nothing to choose.
+    u.LänderTabelle = [] { return std::vector<std::pair<std::string, std::string>>{{"AT", "Österreich"}}; };
+    OptionenFrm f(u);
+    forms::Load(f);
+    ui.click(f.CSCmd);
+    EXPECT_EQ(f.E1(8).Text(), "AT");
+    ui.click(f.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, EnterAndDownGoToTheNextUserFieldUpToThePreviousOne)
+{
+    OptionenFrm f(u);
+    f.Show();
+    f.TabWählen(2);
+    ASSERT_EQ(f.ActiveControl(), &f.E1(0));
+    const struct {
+        std::int16_t key;
+        forms::Control* danach;
+    } schritte[] = {{forms::vbKeyReturn, &f.E1(1)}, {forms::vbKeyDown, &f.E1(2)}, {forms::vbKeyDown, &f.E1(3)},
+                    {forms::vbKeyUp, &f.E1(2)},     {forms::vbKeyUp, &f.E1(1)},   {forms::vbKeyReturn, &f.E1(2)}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.key);
+        ui.press(*f.ActiveControl(), s.key);
+        EXPECT_EQ(f.ActiveControl(), s.danach);
+    }
+    // The keys only move: the fields' texts stay.
+    EXPECT_EQ(f.E1(1).Text(), "");
+    EXPECT_TRUE(f.isLoaded());
+    // The input-field services apply the field kind: the user id is upper case.
+    ui.type(f.E1(1), "mm");
+    EXPECT_EQ(f.E1(1).Text(), "MM");
+    ui.click(f.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, F1OpensTheHelpOfThePageShown)
+{
+    OptionenFrm f(u);
+    f.Show();
+    ui.press(f.ListView1, forms::vbKeyF1);
+    f.TabWählen(3);
+    ui.press(f.cmdHinterGr(0), forms::vbKeyF1);
+    EXPECT_EQ(hilfe, (std::vector<std::int32_t>{1003001, 1003003}));
+    EXPECT_TRUE(f.isLoaded());
+    ui.click(f.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, PathProfileSavedAndLoadedThroughTheButtonsGivesTheSameFolders)
+{
+    const std::string datei = dir() + "/Buero.SPR";
+    OptionenFrm f(u);
+    f.Show();
+    for (int k = 0; k < 13; ++k)
+        setOrdner(f, k, "/daten/" + std::to_string(k + 1) + "/");
+    std::vector<std::string> gespeichert;
+    for (int k = 0; k < 13; ++k)
+        gespeichert.push_back(f.Ordner(k));
+
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        EXPECT_EQ(r.title, "Profil speichern");
+        EXPECT_EQ(r.flags, 0);
+        EXPECT_EQ(r.initDir, dir() + "/home/");
+        EXPECT_EQ(r.filter, "Profile|*.SPR|Alle Dateien|*.*");
+        r.fileName = datei;
+        return true;
+    });
+    ui.answerMsgBox(1, "Das Profil wurde in der Datei " + datei + " gespeichert.");
+    ui.click(f.Command2(0));
+    // Any INI reader finds the folders under [Pfade].
+    const std::string text = readFile(datei);
+    EXPECT_EQ(text.substr(0, 9), "[Pfade]\r\n");
+    EXPECT_NE(text.find("glPrjPf=/daten/3/\r\n"), std::string::npos);
+    EXPECT_EQ(text.find("glUsrHom"), std::string::npos);
+
+    // Cancelled dialogs change nothing.
+    for (int k = 0; k < 13; ++k)
+        setOrdner(f, k, "/anders/");
+    ui.cancelDialog(forms::DialogKind::Open);
+    ui.click(f.Command2(1));
+    EXPECT_EQ(f.Ordner(2), "/anders/");
+
+    ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+        EXPECT_EQ(r.title, "Profil öffnen");
+        EXPECT_EQ(r.flags, 4100);
+        r.fileName = datei;
+        return true;
+    });
+    ui.click(f.Command2(1));
+    EXPECT_EQ(f.Ordner(0), "/anders/");  // user home and program folder are not in a profile
+    EXPECT_EQ(f.Ordner(1), "/anders/");
+    for (int k = 2; k < 13; ++k)
+        EXPECT_EQ(f.Ordner(k), gespeichert[static_cast<std::size_t>(k)]) << k;
+    EXPECT_EQ(f.ActiveControl(), &f.ListView1);
+
+    // Loading then cancelling the dialog stores nothing.
+    ui.click(f.cmdBeenden(0));
+    EXPECT_EQ(core::glPrjPf, dir() + "/prj/");
+    EXPECT_EQ(reg(Hive::CurrentUser, core::Programmschlüssel, "glPrjPf"), dir() + "/prj/");
+    EXPECT_TRUE(ui.pendingScript().empty());
+}
+
+TEST_F(OptionenFrmTest, PathProfileThatCannotBeWrittenIsReported)
+{
+    const std::string datei = dir() + "/fehlt/Profil.SPR";
+    OptionenFrm f(u);
+    forms::Load(f);
+    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerMsgBox(1, "Fehler beim Speichern des Profiles in der Datei " + datei + "!");
+    ui.click(f.Command2(0));
+    const auto boxes = ui.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].style, forms::vbOKOnly + 48);
+    ui.click(f.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, FolderColumnWidthsAreKeptForTheNextDialog)
+{
+    {
+        OptionenFrm f(u);
+        forms::Load(f);
+        f.ListView1.ColumnHeaders().Item(1).setWidth(1500);
+        f.ListView1.ColumnHeaders().Item(2).setWidth(2500);
+        ui.click(f.cmdBeenden(1));
+    }
+    OptionenFrm g(u);
+    forms::Load(g);
+    EXPECT_DOUBLE_EQ(g.ListView1.ColumnHeaders().Item(1).Width(), 1500);
+    EXPECT_DOUBLE_EQ(g.ListView1.ColumnHeaders().Item(2).Width(), 2500);
+    ui.click(g.cmdBeenden(0));
 }
 
 } // namespace

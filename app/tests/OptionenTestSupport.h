@@ -40,6 +40,7 @@ protected:
         core::SetSettingsRoots();
         core::glExePf = programm();
         core::glTerminalserver = false;
+        core::glUsr.clear();
     }
     void TearDown() override
     {

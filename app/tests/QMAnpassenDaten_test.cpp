@@ -90,3 +90,34 @@ TEST_F(QMAnpassenTest, ChoiceListSplitsAtSemicolons)
 }
 
 } // namespace
+
+namespace {
+
+// An option row counts as set exactly when it holds the yes-text; the
+// picture row is taken as it stands.
+TEST_F(QMAnpassenTest, OptionRowsAreSetOnlyByTheExactYesText)
+{
+    const struct {
+        const char* wert;
+        std::int16_t flag;
+    } fälle[] = {{"Ja", -1}, {"Nein", 0}, {"", 0}, {"ja", 0}, {"Ja ", 0}, {"-1", 0}};
+    for (const auto& c : fälle) {
+        SCOPED_TRACE(c.wert);
+        auto rows = laden();
+        for (auto& z : rows) {
+            if (z.Key == "QMShow" || z.Key == "QMVg" || z.Key == "QMLProj")
+                z.Wert = c.wert;
+            if (z.Key == "QMHGGrafik")
+                z.Wert = std::string("/bilder/") + c.wert;
+        }
+        QuickMenüCls qm;
+        qm.CreateArrays();
+        QMZeilenSpeichern(qm, rows, false);
+        EXPECT_EQ(qm.QMShow, c.flag);
+        EXPECT_EQ(qm.QMOnTop, c.flag);
+        EXPECT_EQ(qm.QMLProj, c.flag);
+        EXPECT_EQ(qm.QMHGGrafik, std::string("/bilder/") + c.wert);
+    }
+}
+
+} // namespace

@@ -1,0 +1,624 @@
+// The quick-menu side panel of the main window: building it from the model,
+// its item commands (with the desktop's opener replaced so that the test
+// sees every argument list), the give-way contract with child windows, the
+// persistence of its settings and the items and menu commands whose windows
+// this program does not have.
+#include "app/Einrichtung.h"
+#include "app/INetAdrFrm.h"
+#include "app/QMAnpassenFrm.h"
+#include "app/MDIMain.h"
+#include "app/QuickMenue.h"
+#include "app/modSGSolo.h"
+#include "project/frmNeuesProjekt.h"
+#include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "lang/MessageBoxLink.h"
+#include "lang/YQ4AllgemCls.h"
+#include "platform/base/Variant.h"
+#include "platform/base/testing/ErrorNumber.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/gfx/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProg = "Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\4.0";
+const std::string kQM = kProg + "\\QMenü";
+
+std::string regText(const std::string& key, const std::string& name) {
+    return base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, key, name));
+}
+void regSet(const std::string& key, const std::string& name, const std::string& value) {
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, key, name, base::Variant(value));
+}
+
+// A window over the main window that keeps the panel contract.
+class Kind : public forms::Form {
+public:
+    explicit Kind(std::string name) : Form(std::move(name)) {}
+
+protected:
+    void Form_Load() override { app::MainWin().QMggfWeg(); }
+    void Form_Unload(std::int16_t&) override { app::MainWin().QMggfHer(false); }
+};
+
+class PanelTest : public forms::FormsTest {
+protected:
+    void SetUp() override {
+        if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR")) altReg_ = r;
+        setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
+        std::string fehler;
+        ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler)) << fehler;
+        altBox_ = lang::setMessageBoxHandler([](const std::string& p, std::int16_t s, const std::string& t) {
+            if (p.find("Betriebssystemversion") != std::string::npos) return std::int16_t(lang::vbOK);
+            return forms::MsgBox(p, s, t);
+        });
+        altStart_ = app::startUmgebung();
+        auto& s = app::startUmgebung();
+        s.ProzessAnzahl = [](const std::string&) { return 1; };
+        s.Terminalserver = [] { return false; };
+        s.SchriftInstalliert = [](std::string_view) { return true; };
+        s.DruckerAnzahl = [] { return 1; };
+        s.Tageszeit = [this] { return zeit_ += 1.0; };
+        altQM_ = app::quickMenüUmgebung();
+        auto& u = app::quickMenüUmgebung();
+        u.BrowserDa = [this] { return browser_; };
+        u.MailDa = [this] { return mail_; };
+        u.RegistriertesProgramm = [this](const std::string& ext) {
+            return (ext == ".rtf" && rtf_) || (ext == ".csv" && csv_) ? "office.desktop" : "";
+        };
+        u.Starten = [this](const std::string& program, const std::vector<std::string>& args) {
+            std::vector<std::string> call{program};
+            call.insert(call.end(), args.begin(), args.end());
+            aufrufe_.push_back(call);
+            return starterOk_;
+        };
+        core::AktProjekt.clear();
+    }
+    void TearDown() override {
+        for (auto* f : forms::Forms()) forms::Unload(*f);
+        app::startUmgebung() = altStart_;
+        app::quickMenüUmgebung() = altQM_;
+        lang::setMessageBoxHandler(altBox_);
+        core::setMainWindowLink(nullptr);
+        core::AktProjekt.clear();
+        FormsTest::TearDown();
+        if (altReg_) setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
+        else unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+    app::MDIMain& starten() {
+        app::Main();
+        return app::MainWin();
+    }
+    // Left press and release on the middle of the entry's row.
+    void klick(comctl::SmartList& liste, const std::string& key) {
+        gfx::Rect r = liste.EntryRect(liste.Entry(key));
+        ASSERT_FALSE(r.isEmpty()) << key;
+        int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+        ui.mouseDown(liste, forms::vbLeftButton, x, y);
+        ui.mouseUp(liste, forms::vbLeftButton, x, y);
+    }
+    void klick(int16_t p, const std::string& key) { klick(app::MainWin().QMChildSUI(p), key); }
+    bool offen(const std::string& name) {
+        for (auto* f : forms::Forms())
+            if (f->Name() == name) return true;
+        return false;
+    }
+
+    base::test::TempFolder ordner_{"korvane-panel"};
+    fs::path tmp_{ordner_.path()};
+    std::optional<std::string> altReg_;
+    lang::MessageBoxHandler altBox_;
+    app::StartUmgebung altStart_;
+    app::QuickMenüUmgebung altQM_;
+    double zeit_ = 1000;
+    bool browser_ = true, mail_ = true, rtf_ = true, csv_ = true, starterOk_ = true;
+    std::vector<std::vector<std::string>> aufrufe_;
+};
+
+TEST_F(PanelTest, PanelHoldsTheThreeGroupsWithTheirItemListsUnderThem) {
+    auto& m = starten();
+    auto& g = m.QMParentSUI;
+    ASSERT_EQ(g.Count(), 3);
+    const char* keys[] = {"TW4_BEA", "TW4_VW", "TW4_VERK"};
+    const char* captions[] = {"Bearbeiten", "Verwaltung", "Verknüpfungen"};
+    const int anzahl[] = {8, 3, 8};
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    for (int16_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(keys[p]);
+        auto& e = g.Entry(p + 1);
+        EXPECT_EQ(e.Key(), keys[p]);
+        EXPECT_EQ(e.Caption(), captions[p]);
+        EXPECT_EQ(e.Kind(), 1301);
+        EXPECT_EQ(base::CStr(e.Value()), "QMChildSUI(" + std::to_string(p) + ")");
+        auto& l = m.QMChildSUI(p);
+        ASSERT_EQ(l.Count(), anzahl[p]);
+        EXPECT_EQ(l.Entry(1).Key(), std::string(keys[p]) + "_01");
+        EXPECT_EQ(l.Entry(1).Kind(), 400);
+        EXPECT_EQ(l.Entry(1).ToolTipText(), " ");
+        EXPECT_EQ(l.BackStyle(), 0);
+        // The list sits under its group's header.
+        EXPECT_TRUE(l.Visible());
+        EXPECT_DOUBLE_EQ(l.Top(), g.Top() + g.EntryRect(e).bottom * tpp);
+    }
+    EXPECT_EQ(m.QMChildSUI(0).Entry(5).PictureKey(), "QM_SG_ÄProt");
+    EXPECT_EQ(m.QMChildSUI(2).Entry(2).Caption(), "Zelm E-Mail");
+    // Panel width a seventh of the screen, the group font scaled.
+    EXPECT_DOUBLE_EQ(m.QMPic.Width(), forms::Screen().Width() / 7);
+    EXPECT_EQ(m.QMPic.font().Name, core::glScreenFont);
+    EXPECT_DOUBLE_EQ(m.QMParentSUI.font().Size, m.QMPic.font().Size * core::FormScaleFactor);
+    EXPECT_TRUE(m.QMPic.Visible());
+    EXPECT_TRUE(m.Pic4Hintergrund.Visible());
+}
+
+TEST_F(PanelTest, TheEditingGroupFollowsTheProjectState) {
+    auto& m = starten();
+    EXPECT_FALSE(m.QMParentSUI.Entry("TW4_BEA").Enabled());
+    EXPECT_FALSE(m.QMChildSUI(0).Enabled());
+    fs::create_directories(tmp_ / "P");
+    std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());
+    EXPECT_TRUE(m.QMParentSUI.Entry("TW4_BEA").Enabled());
+    EXPECT_TRUE(m.QMChildSUI(0).Enabled());
+    m.InitQuickMenü();  // a rebuild with a project open keeps the group usable
+    EXPECT_TRUE(m.QMParentSUI.Entry("TW4_BEA").Enabled());
+    m.menProjekt_Click(2);
+    EXPECT_FALSE(m.QMParentSUI.Entry("TW4_BEA").Enabled());
+    EXPECT_FALSE(m.QMChildSUI(0).Enabled());
+    m.InitQuickMenü();
+    EXPECT_FALSE(m.QMParentSUI.Entry("TW4_BEA").Enabled());
+}
+
+TEST_F(PanelTest, LinkItemsHandTheirTargetToTheOpenerAsOneArgument) {
+    auto& m = starten();
+    regSet(core::Common, "UsrName", "Maria Muster");
+    core::glUsr = "MM";
+    Kind anderes("Anderes");
+    forms::Load(anderes);
+
+    klick(2, "TW4_VERK_01");
+    ASSERT_EQ(aufrufe_.size(), 1u);
+    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"xdg-open", "https://www.quillmarode.at"}));
+
+    regSet(core::Common, "INETMail", "mailto:support@example.at");
+    klick(2, "TW4_VERK_02");
+    ASSERT_EQ(aufrufe_.size(), 2u);
+    ASSERT_EQ(aufrufe_[1].size(), 2u);
+    const std::string& mail = aufrufe_[1][1];
+    EXPECT_EQ(mail.rfind("mailto:support@example.at?subject=&body=Ansprechperson%3A%20Maria%20Muster%20MM%0D%0A"
+                         "Anschrift%3A%20%0D%0APLZ%3A%20%0D%0AOrt%3A%20%0D%0ATel%3A%20%0D%0AFax%3A%20%0D%0A"
+                         "Version%20%20%20%20%20%3A%20",
+                         0),
+              0u)
+        << mail;
+    EXPECT_EQ(mail.substr(mail.size() - 6), "%0D%0A");
+
+    // Links and mail leave the other windows open.
+    EXPECT_TRUE(anderes.isLoaded());
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST_F(PanelTest, RegisteredProgramsGetAFreshEmptyDocumentOfTheirKind) {
+    auto& m = starten();
+    (void)m;
+    klick(2, "TW4_VERK_07");
+    klick(2, "TW4_VERK_07");
+    klick(2, "TW4_VERK_08");
+    ASSERT_EQ(aufrufe_.size(), 3u);
+    const std::string tmp = core::glTmpPf;
+    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"xdg-open", tmp + "Neu.rtf"}));
+    EXPECT_EQ(aufrufe_[1], (std::vector<std::string>{"xdg-open", tmp + "Neu 2.rtf"}));
+    EXPECT_EQ(aufrufe_[2], (std::vector<std::string>{"xdg-open", tmp + "Neu.csv"}));
+    std::ifstream in(tmp + "Neu.rtf", std::ios::binary);
+    std::string inhalt((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(inhalt.rfind("{\\rtf1", 0), 0u);
+    // Registration gone at click time: nothing is started.
+    rtf_ = false;
+    klick(2, "TW4_VERK_07");
+    EXPECT_EQ(aufrufe_.size(), 3u);
+}
+
+TEST_F(PanelTest, SiblingProgramsAreDisabledWhenMissingAndReportedWhenGoneSince) {
+    auto& m = starten();
+    auto& l = m.QMChildSUI(2);
+    EXPECT_FALSE(l.Entry("TW4_VERK_05").Enabled());
+    EXPECT_FALSE(l.Entry("TW4_VERK_06").Enabled());
+    EXPECT_EQ(l.Entry("TW4_VERK_05").ToolTipText(), "Zelm Primeva ist nicht installiert");
+    klick(l, "TW4_VERK_05");  // disabled: nothing
+    EXPECT_TRUE(aufrufe_.empty());
+
+    std::string primeva = core::glExePf + "YQ4_4.EXE";
+    std::ofstream(primeva) << "x";
+    m.InitQuickMenü();
+    ASSERT_TRUE(l.Entry("TW4_VERK_05").Enabled());
+    EXPECT_FALSE(l.Entry("TW4_VERK_06").Enabled());
+    klick(l, "TW4_VERK_05");
+    ASSERT_EQ(aufrufe_.size(), 1u);
+    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"xdg-open", primeva}));
+
+    fs::remove(primeva);
+    ui.answerMsgBox(forms::vbOK, "ist nicht installiert");
+    klick(l, "TW4_VERK_05");
+    EXPECT_EQ(aufrufe_.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes().back().text, "Das Programm Zelm Primeva (" + primeva + ") ist nicht installiert.");
+}
+
+TEST_F(PanelTest, RefusedAddressesAndFailedOpenersAreReported) {
+    auto& m = starten();
+    (void)m;
+    regSet(core::Common, "INETLink", "file:///etc/passwd");
+    ui.answerMsgBox(forms::vbOK, "kann nicht geöffnet werden");
+    klick(2, "TW4_VERK_01");
+    regSet(core::Common, "INETMail", "mailto:a@b.at?cc=x@y.at");
+    ui.answerMsgBox(forms::vbOK, "kann nicht verwendet werden");
+    klick(2, "TW4_VERK_02");
+    EXPECT_TRUE(aufrufe_.empty());
+
+    regSet(core::Common, "INETLink", "https://www.example.at");
+    starterOk_ = false;
+    ui.answerMsgBox(forms::vbOK, "Die Adresse \"https://www.example.at\" konnte nicht geöffnet werden.");
+    klick(2, "TW4_VERK_01");
+    EXPECT_EQ(aufrufe_.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes().back().style, 48);
+}
+
+TEST_F(PanelTest, LinkAvailabilityDisablesTheItemsAtBuildTime) {
+    struct Fall {
+        const char* name;
+        bool browser, mail, rtf, csv;
+        std::vector<std::string> aus;  // disabled among items 1-4, 7, 8
+    };
+    const Fall faelle[] = {
+        {"everything there", true, true, true, true, {}},
+        {"no browser", false, true, true, true, {"TW4_VERK_01", "TW4_VERK_03"}},
+        {"no mail", true, false, true, true, {"TW4_VERK_02", "TW4_VERK_04"}},
+        {"no rtf program", true, true, false, true, {"TW4_VERK_07"}},
+        {"no csv program", true, true, true, false, {"TW4_VERK_08"}},
+        {"nothing", false, false, false, false,
+         {"TW4_VERK_01", "TW4_VERK_02", "TW4_VERK_03", "TW4_VERK_04", "TW4_VERK_07", "TW4_VERK_08"}},
+    };
+    auto& m = starten();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        browser_ = f.browser;
+        mail_ = f.mail;
+        rtf_ = f.rtf;
+        csv_ = f.csv;
+        m.InitQuickMenü();
+        std::vector<std::string> aus;
+        for (const char* key : {"TW4_VERK_01", "TW4_VERK_02", "TW4_VERK_03", "TW4_VERK_04", "TW4_VERK_07", "TW4_VERK_08"}) {
+            auto& e = m.QMChildSUI(2).Entry(key);
+            if (!e.Enabled()) aus.push_back(key);
+            EXPECT_TRUE(e.Visible());  // disabled, never hidden
+        }
+        EXPECT_EQ(aus, f.aus);
+    }
+}
+
+TEST_F(PanelTest, InternetListsOpenModelessAndOtherItemsCloseOpenWindowsFirst) {
+    auto& m = starten();
+    klick(2, "TW4_VERK_03");
+    ASSERT_NE(app::OffenesINetAdrFrm(), nullptr);
+    EXPECT_EQ(app::OffenesINetAdrFrm()->Aktion(), 1);
+    EXPECT_TRUE(app::OffenesINetAdrFrm()->MDIChild());
+    // The web link leaves it open; the mail list replaces it.
+    klick(2, "TW4_VERK_01");
+    ASSERT_NE(app::OffenesINetAdrFrm(), nullptr);
+    klick(2, "TW4_VERK_04");
+    ASSERT_NE(app::OffenesINetAdrFrm(), nullptr);
+    EXPECT_EQ(app::OffenesINetAdrFrm()->Aktion(), 2);
+    // Exit from the administration group: every window closes, then the
+    // main window, without the exit question.
+    klick(1, "TW4_VW_03");
+    EXPECT_EQ(app::OffenesINetAdrFrm(), nullptr);
+    EXPECT_FALSE(m.isLoaded());
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST_F(PanelTest, EditingAndAdministrationItemsOpenTheirWindowsAfterClosingTheOpenOnes) {
+    auto& m = starten();
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    ASSERT_EQ(core::AktProjekt, core::glPrjPf + "Neubau");
+    ASSERT_TRUE(m.QMChildSUI(0).Enabled());
+    klick(0, "TW4_BEA_01");
+    EXPECT_TRUE(offen("SGAllgProjDat01Frm"));
+    klick(0, "TW4_BEA_05");
+    EXPECT_FALSE(offen("SGAllgProjDat01Frm"));
+    EXPECT_TRUE(offen("SGAendProtFrm"));
+    // Project management closes the project before its window shows.
+    klick(1, "TW4_VW_01");
+    EXPECT_FALSE(offen("SGAendProtFrm"));
+    EXPECT_TRUE(offen("SGPrjVWFrm"));
+    EXPECT_EQ(core::AktProjekt, "");
+    EXPECT_FALSE(m.QMChildSUI(0).Enabled());
+    EXPECT_TRUE(aufrufe_.empty());
+}
+
+TEST_F(PanelTest, AHiddenItemKeepsThePositionsOfTheOthers) {
+    regSet(kQM, "TW4_VW_01", "0");
+    regSet(kQM, "TW4_VERK_01", "Nein");  // the language's no-text hides too
+    auto& m = starten();
+    EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_01").Visible());
+    EXPECT_FALSE(m.QMChildSUI(2).Entry("TW4_VERK_01").Visible());
+    EXPECT_TRUE(m.QMChildSUI(2).Entry("TW4_VERK_02").Visible());
+    klick(2, "TW4_VERK_02");  // still the mail, not the web link
+    ASSERT_EQ(aufrufe_.size(), 1u);
+    EXPECT_EQ(aufrufe_[0][1].rfind("mailto:", 0), 0u);
+    klick(1, "TW4_VW_03");  // still the exit
+    EXPECT_FALSE(m.isLoaded());
+}
+
+TEST_F(PanelTest, PanelAndBackgroundGiveWayToChildWindowsUnlessOnTop) {
+    struct Fall {
+        const char* show;
+        const char* onTop;
+        bool panelMitKind;   // while a child window is loaded
+        bool panelDanach;    // after the last one closed
+    };
+    const Fall faelle[] = {
+        {"-1", "-1", true, true},
+        {"-1", "0", false, true},
+        {"0", "-1", false, false},
+        {"0", "0", false, false},
+    };
+    auto& m = starten();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(std::string("QMShow ") + f.show + ", QMOnTop " + f.onTop);
+        regSet(kQM, "QMShow", f.show);
+        regSet(kQM, "QMOnTop", f.onTop);
+        m.InitQuickMenü();
+        m.QMggfHer(false);
+        Kind eins("Eins"), zwei("Zwei");
+        forms::Load(eins);
+        EXPECT_FALSE(m.Pic4Hintergrund.Visible());
+        EXPECT_EQ(m.QMPic.Visible(), f.panelMitKind);
+        forms::Load(zwei);
+        forms::Unload(eins);  // another child stays: nothing comes back
+        EXPECT_FALSE(m.Pic4Hintergrund.Visible());
+        EXPECT_EQ(m.QMPic.Visible(), f.panelMitKind);
+        forms::Unload(zwei);
+        EXPECT_TRUE(m.Pic4Hintergrund.Visible());
+        EXPECT_EQ(m.QMPic.Visible(), f.panelDanach);
+        // The background fills what the panel leaves.
+        double w = m.QMPic.Visible() ? std::round(m.QMPic.Width()) : 0;
+        EXPECT_DOUBLE_EQ(m.Pic4Hintergrund.Left(), w);
+    }
+    // Only a flag of exactly -1 lets the panel give way.
+    m.QMShow = 1;
+    m.QMOnTop = 0;
+    m.QMPic.setVisible(true);
+    {
+        Kind drei("Drei");
+        forms::Load(drei);
+        EXPECT_TRUE(m.QMPic.Visible());
+        EXPECT_FALSE(m.Pic4Hintergrund.Visible());
+        forms::Unload(drei);
+    }
+    // The caller that skips the count brings the panel back at once.
+    regSet(kQM, "QMShow", "-1");
+    regSet(kQM, "QMOnTop", "0");
+    m.InitQuickMenü();
+    Kind eins("Eins"), zwei("Zwei");
+    forms::Load(eins);
+    forms::Load(zwei);
+    m.QMggfHer(true);
+    EXPECT_TRUE(m.QMPic.Visible());
+    EXPECT_TRUE(m.Pic4Hintergrund.Visible());
+}
+
+TEST_F(PanelTest, SettingsSurviveAModelRestartAndTheWindowsCopiesStayLocal) {
+    regSet(kQM, "QMShow", "0");
+    regSet(kQM, "QMOnTop", "0");
+    regSet(kQM, "QMLProj", "0");
+    auto& m = starten();
+    EXPECT_EQ(m.QMShow, 0);
+    EXPECT_EQ(m.QMOnTop, 0);
+    EXPECT_EQ(m.QMLProj, 0);
+    EXPECT_FALSE(m.QMPic.Visible());
+    // The status bar's toggle changes the window's copy only.
+    m.QMShow = static_cast<int16_t>(~m.QMShow);
+    m.QMggfHer(false);
+    EXPECT_TRUE(m.QMPic.Visible());
+    EXPECT_EQ(regText(kQM, "QMShow"), "0");
+    m.InitQuickMenü();  // the rebuild takes the stored flags again
+    EXPECT_EQ(m.QMShow, 0);
+    forms::Unload(m);
+    {
+        app::QuickMenüCls qm;
+        EXPECT_EQ(qm.QMShow, 0);
+        EXPECT_EQ(qm.QMOnTop, 0);
+        EXPECT_EQ(qm.QMLProj, 0);
+        EXPECT_EQ(qm.QMHGGrafik, "");
+        qm.QMShow = -1;
+        qm.QMHGGrafik = (tmp_ / "bild.png").string();
+        qm.CreateArrays();
+        qm.PutRegValues("TW4_BEA_03", core::glQMNeinText);
+    }
+    EXPECT_EQ(regText(kQM, "QMShow"), "-1");
+    EXPECT_EQ(regText(kQM, "TW4_BEA_03"), "0");
+    {
+        app::QuickMenüCls qm;
+        EXPECT_EQ(qm.QMShow, -1);
+        EXPECT_EQ(qm.QMHGGrafik, (tmp_ / "bild.png").string());
+        qm.CreateArrays();
+        std::string key, caption, id;
+        bool shown = true;
+        qm.GetQMChildArray(3, "TW4_BEA", key, caption, id, shown);
+        EXPECT_FALSE(shown);
+        qm.QMHGGrafik.clear();
+    }
+    // An empty picture path removes the value.
+    auto werte = core::Reg_GetValue(core::HKEY_CURRENT_USER, kQM, "QMHGGrafik", base::Variant(std::string("fehlt")));
+    EXPECT_EQ(base::CStr(werte), "fehlt");
+}
+
+TEST_F(PanelTest, PutRegValuesStoresTheChoiceAsAFlag) {
+    starten();
+    ASSERT_EQ(core::glQMJaText, "Ja");
+    struct Fall {
+        const char* wert;
+        const char* gespeichert;
+    };
+    const Fall faelle[] = {{"Ja", "-1"}, {"ja", "0"}, {"JA", "0"}, {"Nein", "0"}, {"-1", "-1"}, {"1", "0"}, {"", "0"}};
+    app::QuickMenüCls qm;
+    qm.CreateArrays();
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wert);
+        qm.PutRegValues("TW4_VERK_02", f.wert);
+        EXPECT_EQ(regText(kQM, "TW4_VERK_02"), f.gespeichert);
+    }
+    // Rows outside the tables raise 9; an unknown group writes nothing.
+    std::string key = "k", caption = "c", id = "i";
+    bool shown = false;
+    EXPECT_EQ(base::test::errorNumberOf([&] { qm.GetQMParentArray(4, key, caption); }), 9);
+    EXPECT_EQ(base::test::errorNumberOf([&] { qm.GetQMChildArray(4, "TW4_VW", key, caption, id, shown); }), 9);
+    qm.GetQMChildArray(1, "TW4_VW_01", key, caption, id, shown);
+    EXPECT_EQ(key + caption + id, "kci");
+    EXPECT_EQ(qm.GetQMChildCounter("TW4_VW_01"), 0);
+}
+
+TEST_F(PanelTest, BackgroundPictureFromTheSetting) {
+    std::string png = (tmp_ / "hg.png").string();
+    gfx::Image(40, 20, gfx::rgb(0, 0, 255)).save(png);
+    regSet(kQM, "QMHGGrafik", png);
+    auto& m = starten();
+    EXPECT_EQ(m.HGPic.Picture(), png);
+    EXPECT_DOUBLE_EQ(m.HGPic.Width(), 40 * forms::Screen().TwipsPerPixelX());
+    // Centred in the background.
+    EXPECT_DOUBLE_EQ(m.HGPic.Left(), (m.Pic4Hintergrund.Width() - m.HGPic.Width()) / 2);
+    // An unreadable picture leaves the old one; an empty file clears it.
+    std::string kaputt = (tmp_ / "kaputt.png").string();
+    std::ofstream(kaputt) << "kein Bild";
+    regSet(kQM, "QMHGGrafik", kaputt);
+    m.InitQuickMenü();
+    EXPECT_EQ(m.HGPic.Picture(), png);
+    std::string leer = (tmp_ / "leer.png").string();
+    std::ofstream{leer};
+    regSet(kQM, "QMHGGrafik", leer);
+    m.InitQuickMenü();
+    EXPECT_EQ(m.HGPic.Picture(), "");
+}
+
+TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
+    auto& m = starten();
+    fs::create_directories(tmp_ / "P");
+    std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());
+    struct Fall {
+        forms::ControlArray<forms::Menu>& menu;
+        int16_t index;
+        bool an;
+    };
+    const Fall faelle[] = {
+        {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
+        {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, false},
+        {m.menBearbeiten, 3, false}, {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
+        {m.menBearbeiten, 9, false}, {m.menExtras, 0, false},      {m.menExtras, 1, false},
+        {m.menExtras, 3, true},      {m.menExtras, 7, false},      {m.menExtras, 9, false},
+        {m.menHilfe, 1, true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.menu(f.index).Caption());
+        EXPECT_EQ(f.menu(f.index).Enabled(), f.an);
+    }
+    for (const char* key : {"TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07"}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(m.QMChildSUI(0).Entry(key).Enabled());
+    }
+    EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
+    for (const char* key : {"TW4_BEA_01", "TW4_BEA_05", "TW4_BEA_08"}) EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
+    // A click on a disabled item neither closes windows nor runs anything.
+    Kind anderes("Anderes");
+    forms::Load(anderes);
+    klick(0, "TW4_BEA_02");
+    EXPECT_TRUE(anderes.isLoaded());
+}
+
+TEST_F(PanelTest, HelpTopicsOnlyWithTheHelpInstalled) {
+    auto* m = &starten();
+    EXPECT_FALSE(m->menHilfe(0).Enabled());
+    std::ofstream(core::glExePf + "TW4_4-Help.BHK") << "";
+    forms::Unload(*m);
+    m = &starten();
+    ASSERT_TRUE(m->menHilfe(0).Enabled());
+    std::vector<std::string> seiten;
+    auto alt = lang::setHelpOpener([&](const std::string& page) { seiten.push_back(page); });
+    ui.click(m->menHilfe(0));
+    lang::setHelpOpener(alt);
+    ASSERT_EQ(seiten.size(), 1u);
+    EXPECT_EQ(seiten[0], core::glExePf + "TW4_4-Help/index.html");
+}
+
+TEST_F(PanelTest, RightButtonOnTheItemsOpensTheCustomisationOnlyFromTheMainWindow) {
+    regSet(kQM, "QMOnTop", "0");
+    auto& m = starten();
+    auto& l = m.QMChildSUI(1);
+    gfx::Rect r = l.EntryRect(l.Entry(1));
+    bool gezeigt = false;
+    ui.onShow("QMAnpassenFrm", [&](forms::Form& f) {
+        gezeigt = true;
+        // The panel has given way; a choice stored meanwhile shows afterwards.
+        EXPECT_FALSE(m.QMPic.Visible());
+        EXPECT_FALSE(m.Pic4Hintergrund.Visible());
+        regSet(kQM, "TW4_VW_01", "0");
+        ui.click(dynamic_cast<app::QMAnpassenFrm&>(f).CMD1(1));  // "&Abbruch"
+    });
+    ui.mouseDown(l, forms::vbRightButton, 10, r.top + 5);
+    ui.mouseUp(l, forms::vbRightButton, 10, r.top + 5);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_01").Visible());
+    EXPECT_TRUE(m.QMPic.Visible());
+    EXPECT_TRUE(m.Pic4Hintergrund.Visible());
+    // The left button is an item click; with a child window active the
+    // right button opens nothing.
+    std::size_t vorher = ui.shown().size();
+    Kind anderes("Anderes");
+    anderes.Show();
+    ui.mouseDown(l, forms::vbRightButton, 10, r.top + 5);
+    ui.mouseUp(l, forms::vbRightButton, 10, r.top + 5);
+    EXPECT_EQ(ui.shown().size(), vorher);
+    forms::Unload(anderes);
+    ui.mouseUp(l, forms::vbLeftButton, 10, r.top + 5);
+    EXPECT_EQ(ui.shown().size(), vorher);
+}
+
+TEST(QMSupportMail, AddressAndBody) {
+    std::string text = app::QMSupportMailText("Eva", "EV", app::QMSupportMailVersion("Zelm Custra", 4, 1, 7, "15.12.2026 10:00:00"));
+    EXPECT_EQ(text, "Ansprechperson: Eva EV\r\nAnschrift: \r\nPLZ: \r\nOrt: \r\nTel: \r\nFax: \r\n"
+                    "Version     : Zelm Custra 4.01.007 (15.12.2026 10:00:00)\r\n");
+    struct Fall {
+        const char* setting;
+        const char* adresse;  // "" refused
+    };
+    const Fall faelle[] = {
+        {"mailto:office@quillmarode.at", "mailto:office@quillmarode.at?subject=&body=a%20b%26c%0D%0A"},
+        {"office@quillmarode.at", "mailto:office@quillmarode.at?subject=&body=a%20b%26c%0D%0A"},
+        {"  mailto:mailto:x@y.at ", "mailto:x@y.at?subject=&body=a%20b%26c%0D%0A"},
+        {"mailto:", ""},
+        {"a b@y.at", ""},
+        {"x@y.at?bcc=z@y.at", ""},
+        {"x@y.at&body=", ""},
+        {"x@y.at\n", ""},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.setting);
+        EXPECT_EQ(app::QMSupportMailAdresse(f.setting, "a b&c\r\n"), f.adresse);
+    }
+}
+
+} // namespace
