@@ -1,4 +1,6 @@
-// General routines: help index lookup, text replacement, units.
+// General routines: help index lookup, text replacement, units, and the
+// spell check of a control's plain text or of the text runs of its RTF
+// content (the RTF reading rules stand beside rtfLaeufe).
 //
 // Help index (.BHK), records of 135 bytes numbered from 1, sorted by the
 // upper-cased key (byte comparison), single-byte characters (Windows-1252):
@@ -17,10 +19,20 @@
 
 #include <hunspell/hunspell.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
-#include <memory>
+#include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -286,20 +298,46 @@ std::int32_t YQ4AllgemCls::cm2Twips(double x)
     return static_cast<std::int32_t>(t);
 }
 
-void YQ4AllgemCls::RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, forms::Control& TextControl)
-{
-    Woerterbuecher wb(dictionaryFolder().empty() ? "/usr/share/hunspell" : dictionaryFolder());
-    if (wb.leer()) {
-        showMessageBox(base::errorDescription(429) + "\r\nDie Rechtschreibprüfung kann nur durchgeführt werden,\r\n"
-                       "wenn Microsoft Word auf dem PC installiert ist.",
-                       vbCritical, "Fehler 429");
-        return;
+namespace {
+
+// The user's side of the spell check: the dialog for each word that no
+// dictionary knows, the words the user chose to ignore, and a cancel that
+// leaves the rest of the text as it is.
+class Pruefer {
+public:
+    explicit Pruefer(const Woerterbuecher& wb) : wb_(wb) {}
+
+    // The replacement of a word; nullopt when the word stays.
+    std::optional<std::string> pruefe(const std::string& wort)
+    {
+        if (abgebrochen_ || wb_.kennt(wort) || std::find(ignoriert_.begin(), ignoriert_.end(), wort) != ignoriert_.end())
+            return std::nullopt;
+        dialog_.setWort(wort, wb_.vorschlaege(wort));
+        dialog_.Show(forms::vbModal);
+        switch (dialog_.Antwort()) {
+        case RechtschreibFrm::Aendern:
+            return dialog_.Ersatz();
+        case RechtschreibFrm::Ignorieren:
+            ignoriert_.push_back(wort);
+            return std::nullopt;
+        default:
+            abgebrochen_ = true;  // the rest of the text stays as it is
+            return std::nullopt;
+        }
     }
-    const std::string text = TextControl.windowText();
+    void beende() { forms::Unload(dialog_); }
+
+private:
+    const Woerterbuecher& wb_;
+    RechtschreibFrm dialog_;
+    std::vector<std::string> ignoriert_;
+    bool abgebrochen_ = false;
+};
+
+// The plain text with every changed word replaced.
+std::string pruefeText(const std::string& text, Pruefer& pruefer)
+{
     std::string ergebnis;
-    std::vector<std::string> ignoriert;
-    bool abgebrochen = false;
-    RechtschreibFrm dialog;
     std::size_t pos = 0;
     while (pos < text.size()) {
         if (!wortByte(static_cast<unsigned char>(text[pos]))) {
@@ -311,29 +349,387 @@ void YQ4AllgemCls::RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, fo
             ++ende;
         std::string wort = text.substr(pos, ende - pos);
         pos = ende;
-        if (abgebrochen || wb.kennt(wort) || std::find(ignoriert.begin(), ignoriert.end(), wort) != ignoriert.end()) {
-            ergebnis += wort;
+        ergebnis += pruefer.pruefe(wort).value_or(wort);
+    }
+    return ergebnis;
+}
+
+// ---------------------------------------------------------------- RTF
+// The words of an RTF document are checked in its text runs: the plain
+// characters, "\'hh" bytes and "\uN" characters (with their "\ucN"
+// fallback characters) of one group between two other control words,
+// groups or paragraph marks. Line breaks of the file are not text and do
+// not end a run. Destinations that hold no text (font and colour tables,
+// styles, document information, pictures, objects, field instructions and
+// every "\*" destination) are passed over. A changed word replaces the
+// source bytes of its characters, so every control word around it stays.
+
+// One character of a run: its text and the source bytes [von, bis) that give it.
+struct RtfZeichen {
+    std::string utf8;
+    std::size_t von;
+    std::size_t bis;
+};
+using RtfLauf = std::vector<RtfZeichen>;
+
+bool keinTextZiel(const std::string& wort)
+{
+    static const char* const ziele[] = {
+        "fonttbl",   "colortbl",    "stylesheet", "info",       "pict",        "object",    "objdata",
+        "themedata", "datastore",   "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
+        "xmlnstbl",  "mmathPr",     "filetbl",    "revtbl",     "fldinst",     "nonshppict", "bkmkstart",
+        "bkmkend",   "colorschememapping", "pgdsctbl", "falt",    "panose",      "fname"};
+    for (const char* z : ziele)
+        if (wort == z)
+            return true;
+    return false;
+}
+
+std::string utf8Von(char32_t c)
+{
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+int hexWert(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text runs of the document and its code page (\ansicpg).
+std::vector<RtfLauf> rtfLaeufe(const std::string& rtf, base::CodePage& cp)
+{
+    struct Gruppe {
+        bool keinText = false;
+        int uc = 1;  // fallback characters after \uN
+    };
+    std::vector<Gruppe> gruppen{Gruppe{}};
+    std::vector<RtfLauf> laeufe;
+    RtfLauf lauf;
+    bool gruppenAnfang = false;  // just after "{": a destination may follow
+    int ersatzOffen = 0;         // fallback characters of the last \uN still to come
+    auto endeLauf = [&] {
+        if (!lauf.empty())
+            laeufe.push_back(std::move(lauf));
+        lauf.clear();
+        ersatzOffen = 0;
+    };
+    // A character of the text; a fallback character joins the \uN before it.
+    auto zeichen = [&](std::string utf8, std::size_t von, std::size_t bis) {
+        gruppenAnfang = false;
+        if (gruppen.back().keinText)
+            return;
+        if (ersatzOffen > 0 && !lauf.empty()) {
+            lauf.back().bis = bis;
+            --ersatzOffen;
+            return;
+        }
+        lauf.push_back(RtfZeichen{std::move(utf8), von, bis});
+    };
+    const std::size_t n = rtf.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = rtf[i];
+        if (c == '{') {
+            endeLauf();
+            gruppen.push_back(gruppen.back());
+            gruppenAnfang = true;
+            ++i;
             continue;
         }
-        dialog.setWort(wort, wb.vorschlaege(wort));
-        dialog.Show(forms::vbModal);
-        switch (dialog.Antwort()) {
-        case RechtschreibFrm::Aendern:
-            ergebnis += dialog.Ersatz();
+        if (c == '}') {
+            endeLauf();
+            if (gruppen.size() > 1)
+                gruppen.pop_back();
+            gruppenAnfang = false;
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            zeichen(base::fromAnsi(std::string(1, c), cp), i, i + 1);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= n)
             break;
-        case RechtschreibFrm::Ignorieren:
-            ignoriert.push_back(wort);
-            ergebnis += wort;
-            break;
-        default:
-            abgebrochen = true;  // the rest of the text stays as it is
-            ergebnis += wort;
-            break;
+        const char d = rtf[i + 1];
+        if (d == '\'') {
+            int hi = i + 2 < n ? hexWert(rtf[i + 2]) : -1;
+            int lo = i + 3 < n ? hexWert(rtf[i + 3]) : -1;
+            if (hi < 0 || lo < 0) {
+                endeLauf();
+                i += 2;
+                continue;
+            }
+            zeichen(base::fromAnsi(std::string(1, static_cast<char>(hi * 16 + lo)), cp), i, i + 4);
+            i += 4;
+            continue;
+        }
+        if (d == '\\' || d == '{' || d == '}') {
+            zeichen(std::string(1, d), i, i + 2);
+            i += 2;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(d))) {
+            // \* marks a destination that readers may pass over; other
+            // control symbols (\~, \-, \_ ...) end the run.
+            if (d == '*' && gruppenAnfang)
+                gruppen.back().keinText = true;
+            else
+                gruppenAnfang = false;
+            endeLauf();
+            i += 2;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < n && std::isalpha(static_cast<unsigned char>(rtf[j])))
+            ++j;
+        const std::string wort = rtf.substr(i + 1, j - i - 1);
+        std::size_t zahlAnfang = j;
+        if (j < n && rtf[j] == '-')
+            ++j;
+        while (j < n && std::isdigit(static_cast<unsigned char>(rtf[j])) && j - zahlAnfang < 11)
+            ++j;
+        const bool mitZahl = j > zahlAnfang && std::isdigit(static_cast<unsigned char>(rtf[j - 1]));
+        long zahl = mitZahl ? std::strtol(rtf.c_str() + zahlAnfang, nullptr, 10) : 0;
+        if (!mitZahl)
+            j = zahlAnfang;
+        if (j < n && rtf[j] == ' ')
+            ++j;  // the delimiter belongs to the control word
+        if (gruppenAnfang && keinTextZiel(wort))
+            gruppen.back().keinText = true;
+        gruppenAnfang = false;
+        if (wort == "u" && mitZahl) {
+            long code = zahl < 0 ? zahl + 65536 : zahl;
+            const bool keinText = gruppen.back().keinText;
+            if (!keinText) {
+                if (ersatzOffen > 0)
+                    ersatzOffen = 0;  // a \u right after another: its own character
+                lauf.push_back(RtfZeichen{utf8Von(static_cast<char32_t>(code & 0xFFFF)), i, j});
+                ersatzOffen = gruppen.back().uc;
+            }
+            i = j;
+            continue;
+        }
+        if (wort == "uc" && mitZahl)
+            gruppen.back().uc = static_cast<int>(std::clamp(zahl, 0L, 255L));
+        else if (wort == "ansicpg" && (zahl == 1250 || zahl == 1251 || zahl == 1252))
+            cp = static_cast<base::CodePage>(zahl);
+        endeLauf();
+        i = j;
+    }
+    endeLauf();
+    return laeufe;
+}
+
+// A word's replacement as RTF text: "\", "{" and "}" escaped, characters
+// beyond ASCII as "\'hh" of the code page, others as "\uN" with "?" as
+// their fallback in a group of their own.
+std::string alsRtf(const std::string& text, base::CodePage cp)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+        std::string zeichen = text.substr(i, len);
+        i += len;
+        if (b < 0x80) {
+            if (b == '\\' || b == '{' || b == '}')
+                out += '\\';
+            out += static_cast<char>(b);
+            continue;
+        }
+        std::string ansi = base::toAnsi(zeichen, cp);
+        if (ansi != "?") {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\'%02x", static_cast<unsigned char>(ansi[0]));
+            out += hex;
+            continue;
+        }
+        char32_t code = 0xFFFD;
+        if (len == 2)
+            code = ((b & 0x1F) << 6) | (zeichen[1] & 0x3F);
+        else if (len == 3)
+            code = ((b & 0x0F) << 12) | ((zeichen[1] & 0x3F) << 6) | (zeichen[2] & 0x3F);
+        if (code > 0xFFFF)
+            code = 0xFFFD;
+        out += "{\\uc1\\u" + std::to_string(static_cast<std::int16_t>(code)) + "?}";
+    }
+    return out;
+}
+
+// The document with every changed word of its text runs replaced.
+std::string pruefeRtf(const std::string& rtf, Pruefer& pruefer)
+{
+    base::CodePage cp = base::CodePage::Windows1252;
+    struct Ersatz {
+        std::size_t von;
+        std::size_t bis;
+        std::string text;
+    };
+    std::vector<Ersatz> ersetzungen;
+    auto wortZeichen = [](const RtfZeichen& z) { return wortByte(static_cast<unsigned char>(z.utf8[0])); };
+    for (const RtfLauf& lauf : rtfLaeufe(rtf, cp)) {
+        std::size_t k = 0;
+        while (k < lauf.size()) {
+            if (lauf[k].utf8.empty() || !wortZeichen(lauf[k])) {
+                ++k;
+                continue;
+            }
+            std::size_t ende = k;
+            std::string wort;
+            while (ende < lauf.size() && !lauf[ende].utf8.empty() && wortZeichen(lauf[ende]))
+                wort += lauf[ende++].utf8;
+            if (auto neu = pruefer.pruefe(wort); neu && *neu != wort)
+                ersetzungen.push_back(Ersatz{lauf[k].von, lauf[ende - 1].bis, alsRtf(*neu, cp)});
+            k = ende;
         }
     }
-    forms::Unload(dialog);
-    if (ergebnis != text)
-        TextControl.setWindowText(ergebnis);
+    std::string out = rtf;
+    for (auto it = ersetzungen.rbegin(); it != ersetzungen.rend(); ++it)
+        out.replace(it->von, it->bis - it->von, it->text);
+    return out;
+}
+
+// A new empty file "Temp<4 hex digits>.tmp" in folder, made exclusively so
+// that no other file is taken over; "" when none can be made.
+std::string neueTempDatei(const std::string& folder)
+{
+    if (folder.empty())
+        return {};
+    const std::string dir = folder.back() == '/' ? folder : folder + "/";
+    const unsigned start = std::random_device{}() & 0xFFFFu;
+    for (unsigned k = 0; k < 0x10000u; ++k) {
+        const unsigned nummer = (start + k) & 0xFFFFu;
+        if (nummer == 0)
+            continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "Temp%04X.tmp", nummer);
+        const std::string pfad = dir + name;
+        int fd = ::open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return pfad;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+std::string leseDatei(const std::string& pfad)
+{
+    std::ifstream in(pfad, std::ios::binary);
+    if (!in)
+        base::raiseError(75, "Open " + pfad);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void schreibeDatei(const std::string& pfad, const std::string& inhalt)
+{
+    std::ofstream out(pfad, std::ios::binary | std::ios::trunc);
+    out << inhalt;
+    out.flush();
+    if (!out)
+        base::raiseError(75, "Write " + pfad);
+}
+
+// The last failure of the formatted-text check.
+struct Fehler {
+    int nummer = 0;
+    std::string beschreibung;
+};
+
+void merke(std::optional<Fehler>& letzter, const std::exception& e)
+{
+    if (const auto* r = dynamic_cast<const base::RuntimeError*>(&e))
+        letzter = Fehler{r->number(), r->description()};
+    else
+        letzter = Fehler{5, e.what()};
+}
+
+} // namespace
+
+void YQ4AllgemCls::RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, forms::Control& TextControl)
+{
+    Woerterbuecher wb(dictionaryFolder().empty() ? "/usr/share/hunspell" : dictionaryFolder());
+    if (wb.leer()) {
+        showMessageBox(base::errorDescription(429) + "\r\nDie Rechtschreibprüfung kann nur durchgeführt werden,\r\n"
+                       "wenn Microsoft Word auf dem PC installiert ist.",
+                       vbCritical, "Fehler 429");
+        return;
+    }
+    if (format == RTFText) {
+        const std::string datei = neueTempDatei(tempPfad_);
+        if (datei.empty())
+            return;  // no file to work in: ends without a message
+        // Each step goes on after a failure; the last one is reported.
+        std::optional<Fehler> fehler;
+        auto* rtfControl = dynamic_cast<RtfTextControl*>(&TextControl);
+        bool gesichert = false;
+        try {
+            if (!rtfControl)
+                base::raiseError(438, "SaveFile " + TextControl.Name());
+            rtfControl->Save(datei, txRTF);
+            gesichert = true;
+        } catch (const std::exception& e) {
+            merke(fehler, e);
+        }
+        Pruefer pruefer(wb);
+        if (gesichert) {
+            try {
+                const std::string rtf = leseDatei(datei);
+                const std::string neu = pruefeRtf(rtf, pruefer);
+                if (neu != rtf)
+                    schreibeDatei(datei, neu);
+            } catch (const std::exception& e) {
+                merke(fehler, e);
+            }
+            // Only a saved content comes back: loading the empty file after a
+            // failed save would wipe the control.
+            try {
+                rtfControl->Load(datei, txRTF);
+            } catch (const std::exception& e) {
+                merke(fehler, e);
+            }
+        }
+        pruefer.beende();
+        std::error_code ec;
+        if (!std::filesystem::remove(datei, ec) && ec)
+            merke(fehler, base::RuntimeError(75, {}, "Kill " + datei));
+        if (fehler) {
+            showMessageBox(fehler->beschreibung, vbCritical, "Fehler " + std::to_string(fehler->nummer));
+            return;
+        }
+    } else {
+        Pruefer pruefer(wb);
+        const std::string text = TextControl.windowText();
+        const std::string ergebnis = pruefeText(text, pruefer);
+        pruefer.beende();
+        if (ergebnis != text)
+            TextControl.setWindowText(ergebnis);
+    }
     showMessageBox("Die Rechtschreibprüfung ist abgeschlossen!", vbInformation, "Rechtschreibprüfung");
     TextControl.SetFocus();
 }

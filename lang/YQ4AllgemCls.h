@@ -22,6 +22,20 @@ namespace lang {
 
 enum RECHTSCHREIBPRÜFFORMAT : std::int32_t { NURTEXT = 1, RTFText = 2 };
 
+// A control that saves its content into a file and loads it back, in a
+// format of its own numbering, as the word-processor control does: the
+// spell check of formatted text uses RTF (txRTF). Failures raise the
+// runtime's error (base::RuntimeError).
+inline constexpr std::int16_t txRTF = 5;
+class RtfTextControl {
+public:
+    virtual ~RtfTextControl() = default;
+    // Writes the content into file (replacing it) in format.
+    virtual void Save(const std::string& file, std::int16_t format) = 0;
+    // Replaces the content with the file's, read in format.
+    virtual void Load(const std::string& file, std::int16_t format) = 0;
+};
+
 // What context help needs of a form.
 struct HelpForm {
     std::int32_t HelpContextID = 0;
@@ -97,7 +111,18 @@ public:
     // dialog (change, ignore, cancel); changed words replace the text, then
     // "Die Rechtschreibprüfung ist abgeschlossen!" and the control gets the
     // focus. Without dictionaries the error message is shown and the
-    // control stays unchanged. Both formats check the text of the control.
+    // control stays unchanged.
+    // NURTEXT checks the control's text. RTFText has the control (an
+    // RtfTextControl) save its content as RTF into a new file "Temp….tmp"
+    // in TempPfad, checks the words of the document's text runs (not of
+    // font tables, styles, pictures or other non-text parts), writes the
+    // changed words into their runs so that the formatting stays, lets the
+    // control load the file and deletes it. No file can be made: nothing
+    // is shown. A failing step (error 438 for a control that cannot save
+    // RTF) does not stop the others; the last failure is shown as its
+    // description with the title "Fehler " + number in place of the
+    // completion message. A control whose content could not be saved is
+    // not loaded again, so it keeps its content.
     void RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, forms::Control& TextControl);
 
 private:

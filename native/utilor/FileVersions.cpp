@@ -1,12 +1,20 @@
-// File versions, dates and registration: version comparison by number,
+// File versions, dates and registration: reading and comparing versions,
 // component registration, last-write comparison, stamping file times and
 // the exclusive write test. Every export answers by its result code; no
 // failure leaves it as an exception.
+//
+// A file's version is the version note our build puts into our programs
+// and libraries (VersionNote.h); any other file has no version. The reader
+// is part of the library, so the codes for missing version functions (-1,
+// -2) never occur.
 #include "native/utilor/Utilor.h"
+#include "native/utilor/ElfVersion_p.h"
 #include "native/utilor/ShellFiles_p.h"
+#include "native/utilor/VersionNote.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -120,7 +128,61 @@ private:
 
 } // namespace
 
+namespace {
+
+std::optional<utilor::version::Version> versionOf(const char* ansiPath)
+{
+    if (!ansiPath)
+        return std::nullopt;
+    return utilor::version::readVersion(ansiToUtf8(ansiPath));
+}
+
+} // namespace
+
 extern "C" {
+
+int16_t GetFileVersion(const char* path, uint32_t* ms, uint32_t* ls)
+{
+    auto v = versionOf(path);
+    if (!v || !ms || !ls)
+        return 0;
+    *ms = v->ms;
+    *ls = v->ls;
+    return 1;
+}
+
+int16_t GetFileVersionString(const char* path, char* buffer, int16_t length)
+{
+    auto v = versionOf(path);
+    if (!v || !buffer || length <= 0)
+        return 0;
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%u.%u.%u.%u", v->ms >> 16, v->ms & 0xFFFFu, v->ls >> 16,
+                          v->ls & 0xFFFFu);
+    // The buffer is cleared first; it must hold the text and its zero.
+    std::memset(buffer, 0, static_cast<size_t>(length));
+    if (n < 0 || length <= n)
+        return 0;
+    std::memcpy(buffer, text, static_cast<size_t>(n) + 1);
+    return 1;
+}
+
+int16_t CompareFileVersion(const char* firstPath, const char* secondPath)
+{
+    auto a = versionOf(firstPath);
+    if (!a)
+        return 0;
+    auto b = versionOf(secondPath);
+    if (!b)
+        return 1;
+    return static_cast<int16_t>(CompareFileVersionByNumber(a->ms, a->ls, b->ms, b->ls));
+}
+
+int16_t SupportsSelfRegister(const char* path)
+{
+    auto v = versionOf(path);
+    return v && (v->flags & CUSTRA_SELF_REGISTER) ? 1 : 0;
+}
 
 int32_t CompareFileVersionByNumber(uint32_t firstMS, uint32_t firstLS, uint32_t secondMS, uint32_t secondLS)
 {

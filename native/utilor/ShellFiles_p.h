@@ -3,6 +3,8 @@
 // fixtures (the opener program, the network-adapter folder).
 #pragma once
 
+#include "native/utilor/AutoArray.h"
+
 #include <string>
 
 namespace utilor::shell {
@@ -10,6 +12,10 @@ namespace utilor::shell {
 // An ANSI (Windows-1252) argument as the UTF-8 path the file system uses;
 // nullptr gives "".
 std::string ansiToUtf8(const char* ansi);
+
+// Replaces the caller's string handle (freeing the old one) by a new one
+// holding text (UTF-8) as UTF-16; a null target is left alone.
+void replaceString(BSTR* target, const std::string& text);
 
 struct Programme {
     std::string opener = "xdg-open";               // opens files and folders through the desktop

@@ -66,8 +66,9 @@ std::u16string utf16(const std::string& s)
     return out;
 }
 
-// Replaces the caller's string handle by a new one holding text as UTF-16.
-void ersetze(BSTR* ziel, const std::string& text)
+} // namespace
+
+void utilor::shell::replaceString(BSTR* ziel, const std::string& text)
 {
     if (!ziel)
         return;
@@ -76,8 +77,6 @@ void ersetze(BSTR* ziel, const std::string& text)
     SysFreeString(*ziel);
     *ziel = neu;
 }
-
-} // namespace
 
 extern "C" {
 
@@ -143,7 +142,7 @@ int16_t GetLastErrorMessage(uint32_t code, BSTR* text)
         if (t.rfind("Unknown error", 0) == 0 || t.rfind("Unbekannter Fehler", 0) == 0)
             t.clear();
     }
-    ersetze(text, t);
+    utilor::shell::replaceString(text, t);
     return 1;
 }
 

@@ -70,7 +70,44 @@ UTILOR_EXPORT int32_t ExtractByteArray(SAFEARRAY** source, SAFEARRAY** target, i
 UTILOR_EXPORT int32_t JoinByteArrays(SAFEARRAY** firstArray, uint32_t firstLength, SAFEARRAY** secondArray,
                                      uint32_t secondLength, SAFEARRAY** target);
 
+/* ---- clipboard ---- */
+
+/* Formats: the low 16 bits of the argument (1 text, registered formats
+ * from 0xC000). The text format holds ANSI text: placed bytes end at their
+ * first zero, fetched text ends with its zero. */
+
+/* The first length bytes of the array as the clipboard's only contents: 1
+ * placed; 0 array shorter than length (or not bytes), format 0 or the
+ * clipboard unreachable; -1 no array. */
+UTILOR_EXPORT int32_t SetClipboardDataFromByteArray(int32_t format, SAFEARRAY** source, uint32_t length);
+/* The clipboard's bytes of format into a new byte array: 1 copied; -1
+ * format not offered or array not created; 0 clipboard unreachable, no or
+ * empty data; -2 target not empty (nothing changed). */
+UTILOR_EXPORT int32_t GetClipboardDataAsByteArray(int32_t format, SAFEARRAY** target);
+/* Empties the clipboard: 1 done, 0 clipboard unreachable. */
+UTILOR_EXPORT int32_t ClearClipboard(void);
+/* length bytes at source as the clipboard's only contents: 1 placed; 0 no
+ * source, length 0, format 0 or the clipboard unreachable. */
+UTILOR_EXPORT int32_t SetStringClipboardData(int32_t format, const void* source, uint32_t length);
+
 /* ---- file versions, dates and registration ---- */
+
+/* A file's version is the version note of our programs and libraries
+ * (native/utilor/VersionNote.h); other files have none. */
+
+/* 16-bit: 1 with ms and ls set; 0 no version (missing file, no ELF file,
+ * no note) or an output missing. */
+UTILOR_EXPORT int16_t GetFileVersion(const char* path, uint32_t* ms, uint32_t* ls);
+/* 16-bit: 1 "major.minor.build.revision" and its zero written (the first
+ * length bytes cleared before); 0 no version, or length not larger than
+ * the text (the buffer then cleared). */
+UTILOR_EXPORT int16_t GetFileVersionString(const char* path, char* buffer, int16_t length);
+/* 16-bit: 1 the first version is newer, 0 equal, -1 older; 0 when the first
+ * has no version, 1 when only the second has none. */
+UTILOR_EXPORT int16_t CompareFileVersion(const char* firstPath, const char* secondPath);
+/* 16-bit: 1 when the version note marks the file as registering itself;
+ * 0 otherwise (also for null or no version). */
+UTILOR_EXPORT int16_t SupportsSelfRegister(const char* path);
 
 /* 1 when the first version (MS x 2^32 + LS, unsigned) is larger, 0 equal,
  * -1 smaller. */
@@ -115,6 +152,20 @@ UTILOR_EXPORT int32_t GetInstalledMACAddresses(SAFEARRAY** addresses, int32_t ig
 /* No network resources behind local paths: always 0, outputs unchanged. */
 UTILOR_EXPORT int32_t NetworkGetResourceParent(const char* path, BSTR* parent, BSTR* provider);
 UTILOR_EXPORT int32_t NetworkGetFullResourcePath(const char* path, BSTR* resource, BSTR* remainder, BSTR* chain);
+/* The forms runtime's folder picker owned by the window's form, starting
+ * at folder (an ANSI string handle, at most 259 characters, a trailing "/"
+ * removed); 1 chosen: folder replaced (UTF-16) by the chosen folder without
+ * trailing "/" ("/" stays); 0 cancelled or no display: folder unchanged. */
+UTILOR_EXPORT int32_t ShowBrowseForFolder(int32_t owner, const char* title, BSTR* folder);
+/* 16-bit 1; x and y receive the pointer of the last mouse input the forms
+ * runtime got, in client pixels of window (negative left of or above it);
+ * unchanged before any mouse input or for a window that does not exist. */
+UTILOR_EXPORT int16_t GetMessagePosition(int32_t window, int32_t* x, int32_t* y);
+/* The screen font families (sorted, each once, ANSI bytes in each string)
+ * whose type has a bit of mask (1 raster, 2 device, 4 TrueType; scalable
+ * fonts are TrueType): 1 created; 0 no font list; -1 target not empty; -2
+ * not created. */
+UTILOR_EXPORT int32_t GetSystemFonts(SAFEARRAY** fonts, int32_t mask);
 /* 1-based position of the last occurrence of pattern; 0 when absent; an
  * empty pattern gives the length of text plus one. */
 UTILOR_EXPORT int32_t InStrReverse(const char* text, const char* pattern);

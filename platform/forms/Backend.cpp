@@ -39,4 +39,25 @@ std::int16_t msgBoxEscapeAnswer(std::int32_t style) {
     return 0;
 }
 
+// --------------------------------------------------------- MemoryClipboard
+std::optional<std::vector<std::uint8_t>> MemoryClipboard::data(std::uint16_t format) const {
+    auto it = formats_.find(format);
+    if (it == formats_.end()) return std::nullopt;
+    return it->second;
+}
+
+void MemoryClipboard::set(std::uint16_t format, std::vector<std::uint8_t> bytes) {
+    if (format == 0) return;  // no format
+    formats_[format] = std::move(bytes);
+}
+
+std::string MemoryClipboard::text() const {
+    auto it = formats_.find(static_cast<std::uint16_t>(vbCFText));
+    return it == formats_.end() ? std::string() : std::string(it->second.begin(), it->second.end());
+}
+
+void MemoryClipboard::setText(const std::string& text) {
+    set(static_cast<std::uint16_t>(vbCFText), std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
 } // namespace forms

@@ -11,6 +11,8 @@
 #include "platform/forms/Component.h"
 #include "platform/forms/Runtime.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,22 @@ std::vector<std::string> msgBoxCaptions(std::int32_t style);
 // The answer of the close box / Esc: Cancel when the style has one, OK for
 // vbOKOnly, else none (0: the box cannot be closed that way).
 std::int16_t msgBoxEscapeAnswer(std::int32_t style);
+
+// A clipboard kept in memory, one block of bytes per format: the test and
+// the headless backends' clipboard.
+class MemoryClipboard {
+public:
+    std::optional<std::vector<std::uint8_t>> data(std::uint16_t format) const;
+    void set(std::uint16_t format, std::vector<std::uint8_t> bytes);
+    bool has(std::uint16_t format) const { return formats_.count(format) != 0; }
+    void clear() { formats_.clear(); }
+    // The text format's bytes as text; "" when there is none.
+    std::string text() const;
+    void setText(const std::string& text);
+
+private:
+    std::map<std::uint16_t, std::vector<std::uint8_t>> formats_;
+};
 
 class Backend {
 public:
@@ -79,11 +97,17 @@ public:
     // Fills the answer fields and ok of request.
     virtual void commonDialog(DialogRequest& request) = 0;
 
-    // Clipboard (text and file lists).
+    // Clipboard. Formats are the runtime's 16-bit numbers (Runtime.h; of
+    // clipboardHasFormat's argument the low 16 bits count), text is UTF-8.
+    // Setting one format keeps the others; clearClipboard removes all.
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(const std::string& text) = 0;
     virtual void clearClipboard() = 0;
     virtual bool clipboardHasFormat(std::int16_t format) = 0;
+    // The bytes of a format (vbCFText: the UTF-8 text); nullopt when the
+    // clipboard does not offer it or holds no bytes for it.
+    virtual std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t format) = 0;
+    virtual void setClipboardData(std::uint16_t format, const std::vector<std::uint8_t>& bytes) = 0;
 
     // Screen.
     virtual double twipsPerPixelX() = 0;

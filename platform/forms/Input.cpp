@@ -118,6 +118,7 @@ enum class Mouse { Down, Move, Up };
 
 void mouse(Mouse kind, Component& target, std::int16_t button, std::int16_t shift, int x, int y) {
     noteShift(shift);
+    noteMousePosition(target, x, y);
     const char* name = kind == Mouse::Down ? "MouseDown" : kind == Mouse::Move ? "MouseMove" : "MouseUp";
     boundary(where(target, name), [&] {
         double tx = x * tppX(), ty = y * tppY();
@@ -158,6 +159,7 @@ void mouseMove(Component& t, std::int16_t b, std::int16_t s, int x, int y) { mou
 void mouseUp(Component& t, std::int16_t b, std::int16_t s, int x, int y) { mouse(Mouse::Up, t, b, s, x, y); }
 
 void mouseWheel(Component& target, int delta, std::int16_t shift, int x, int y) {
+    noteMousePosition(target, x, y);
     if (!isCustom(target)) return;
     boundary(where(target, "MouseWheel"), [&] {
         WPARAM w = mkFlags(0, shift) | (static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16);

@@ -9,6 +9,8 @@
 #include "platform/base/Error.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -37,10 +39,13 @@ public:
         base::raiseError(5, "InputBox without a display: " + p);
     }
     void commonDialog(DialogRequest&) override { base::raiseError(5, "common dialog without a display"); }
-    std::string clipboardText() override { return text_; }
-    void setClipboardText(const std::string& t) override { text_ = t; }
-    void clearClipboard() override { text_.clear(); }
-    bool clipboardHasFormat(std::int16_t f) override { return f == vbCFText && !text_.empty(); }
+    // The clipboard of a program without a display lives in memory.
+    std::string clipboardText() override { return clipboard_.text(); }
+    void setClipboardText(const std::string& t) override { clipboard_.setText(t); }
+    void clearClipboard() override { clipboard_.clear(); }
+    bool clipboardHasFormat(std::int16_t f) override { return clipboard_.has(static_cast<std::uint16_t>(f)); }
+    std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t f) override { return clipboard_.data(f); }
+    void setClipboardData(std::uint16_t f, const std::vector<std::uint8_t>& bytes) override { clipboard_.set(f, bytes); }
     double twipsPerPixelX() override { return 15; }
     double twipsPerPixelY() override { return 15; }
     int screenWidthPixels() override { return 1280; }
@@ -59,7 +64,7 @@ public:
     }
 
 private:
-    std::string text_;
+    MemoryClipboard clipboard_;
 };
 
 HeadlessBackend& headless() {
@@ -128,13 +133,70 @@ AppObject& App() {
 }
 
 // --------------------------------------------------------------- Clipboard
-std::string ClipboardObject::GetText(std::int16_t format) const {
-    if (format != vbCFText && format != vbCFRTF) return {};
-    return backend().clipboardText();
+namespace {
+
+// Registered clipboard formats: names in registration order, number
+// 0xC000 + index. Process-wide, like the system's table, and never reset.
+std::vector<std::string>& registeredFormats() {
+    static auto* names = new std::vector<std::string>;
+    return *names;
 }
-void ClipboardObject::SetText(const std::string& text, std::int16_t) { backend().setClipboardText(text); }
+
+constexpr std::uint16_t firstRegisteredFormat = 0xC000;
+
+bool equalNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+} // namespace
+
+std::uint16_t RegisterClipboardFormat(const std::string& name) {
+    if (name.empty()) return 0;
+    auto& names = registeredFormats();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (equalNoCase(names[i], name)) return static_cast<std::uint16_t>(firstRegisteredFormat + i);
+    if (names.size() >= 0x10000u - firstRegisteredFormat) return 0;  // table full
+    names.push_back(name);
+    return static_cast<std::uint16_t>(firstRegisteredFormat + names.size() - 1);
+}
+
+std::string clipboardFormatName(std::uint16_t format) {
+    const auto& names = registeredFormats();
+    if (format < firstRegisteredFormat) return {};
+    const std::size_t index = format - firstRegisteredFormat;
+    return index < names.size() ? names[index] : std::string();
+}
+
+std::string ClipboardObject::GetText(std::int32_t format) const {
+    const std::uint16_t f = clipboardFormatNumber(format);
+    if (f == clipboardFormatNumber(vbCFText)) return backend().clipboardText();
+    if (f != clipboardFormatNumber(vbCFRTF)) return {};
+    auto bytes = backend().clipboardData(f);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+void ClipboardObject::SetText(const std::string& text, std::int32_t format) {
+    const std::uint16_t f = clipboardFormatNumber(format);
+    if (f == clipboardFormatNumber(vbCFRTF))
+        backend().setClipboardData(f, std::vector<std::uint8_t>(text.begin(), text.end()));
+    else
+        backend().setClipboardText(text);
+}
 void ClipboardObject::Clear() { backend().clearClipboard(); }
-bool ClipboardObject::GetFormat(std::int16_t format) const { return backend().clipboardHasFormat(format); }
+bool ClipboardObject::GetFormat(std::int32_t format) const {
+    return backend().clipboardHasFormat(static_cast<std::int16_t>(clipboardFormatNumber(format)));
+}
+std::optional<std::vector<std::uint8_t>> ClipboardObject::GetData(std::int32_t format) const {
+    const std::uint16_t f = clipboardFormatNumber(format);
+    if (f == 0) return std::nullopt;
+    return backend().clipboardData(f);
+}
+void ClipboardObject::SetData(std::int32_t format, const std::vector<std::uint8_t>& bytes) {
+    const std::uint16_t f = clipboardFormatNumber(format);
+    if (f == 0) return;  // no format
+    backend().setClipboardData(f, bytes);
+}
 ClipboardObject& Clipboard() {
     static ClipboardObject c;
     return c;
@@ -257,6 +319,43 @@ bool SetFocusTo(HWND hwnd) {
     auto* c = dynamic_cast<Control*>(fromHandle(hwnd));
     if (!c || !c->isFocusable()) return false;
     c->SetFocus();
+    return true;
+}
+
+namespace {
+// Screen pixels of the client origin of c: its form's Left and Top plus the
+// control's position in the form (the frame around the client area is not
+// part of the model).
+void clientOrigin(Component& c, int& x, int& y) {
+    const Form& f = c.form();
+    double left = f.Left();
+    double top = f.Top();
+    if (auto* ctl = dynamic_cast<Control*>(&c)) {
+        left += ctl->formLeft();
+        top += ctl->formTop();
+    }
+    x = static_cast<int>(std::lround(left / tppX()));
+    y = static_cast<int>(std::lround(top / tppY()));
+}
+} // namespace
+
+void noteMousePosition(Component& target, int x, int y) {
+    int ox = 0;
+    int oy = 0;
+    clientOrigin(target, ox, oy);
+    state().haveMouse = true;
+    state().mouseScreenX = ox + x;
+    state().mouseScreenY = oy + y;
+}
+
+bool GetMessagePos(HWND window, int& x, int& y) {
+    Component* c = fromHandle(window);
+    if (!c || !state().haveMouse) return false;
+    int ox = 0;
+    int oy = 0;
+    clientOrigin(*c, ox, oy);
+    x = state().mouseScreenX - ox;
+    y = state().mouseScreenY - oy;
     return true;
 }
 
@@ -403,6 +502,7 @@ void resetRuntime() {
     s.activeForm = nullptr;
     s.globalPointer = vbDefault;
     s.errorHandler = nullptr;
+    s.haveMouse = false;
 }
 
 } // namespace forms

@@ -8,6 +8,7 @@
 
 #include "platform/forms/Component.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -65,13 +66,39 @@ public:
 };
 AppObject& App();
 
+// Clipboard formats are 16-bit numbers; of a wider argument only the low
+// 16 bits count. The standard ones are vbCFText (text, held as UTF-8),
+// vbCFBitmap, vbCFFiles and vbCFRTF (RTF text); others are registered by
+// name.
+//
+// The number of a registered format: the same name, compared without
+// regard to case, gets the same number on every call of the process, the
+// first 0xC000, the next 0xC001 ...; "" (or a full table) gives 0.
+std::uint16_t RegisterClipboardFormat(const std::string& name);
+// The name a format was registered with; "" for any other number.
+std::string clipboardFormatName(std::uint16_t format);
+inline std::uint16_t clipboardFormatNumber(std::int32_t format) {
+    return static_cast<std::uint16_t>(format & 0xFFFF);
+}
+
+// Each format holds one block of bytes; setting a format keeps the others,
+// Clear removes every format.
 class ClipboardObject {
 public:
-    // The clipboard's text ("" when it holds none).
-    std::string GetText(std::int16_t format = vbCFText) const;
-    void SetText(const std::string& text, std::int16_t format = vbCFText);
+    // vbCFText: the clipboard's text; vbCFRTF: its RTF text; "" when the
+    // format is not on the clipboard (and for formats that are not text).
+    std::string GetText(std::int32_t format = vbCFText) const;
+    // Puts text under vbCFText (or vbCFRTF); other formats stay.
+    void SetText(const std::string& text, std::int32_t format = vbCFText);
     void Clear();
-    bool GetFormat(std::int16_t format) const;
+    bool GetFormat(std::int32_t format) const;
+    // The bytes the clipboard holds in format (vbCFText: the UTF-8 text
+    // without terminator); nullopt when it does not offer the format or
+    // the format holds no bytes here (files, bitmaps).
+    std::optional<std::vector<std::uint8_t>> GetData(std::int32_t format) const;
+    // Puts bytes under format beside the formats already there (Clear
+    // first to replace the contents). Format 0 is no format: nothing is set.
+    void SetData(std::int32_t format, const std::vector<std::uint8_t>& bytes);
 };
 ClipboardObject& Clipboard();
 
@@ -131,6 +158,12 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 HWND GetFocus();
 // Sets the focus to the window's control (as SetFocus); false if there is none.
 bool SetFocusTo(HWND hwnd);
+// The pointer position of the last mouse input the runtime received (down,
+// move, up, wheel) in client pixels of window: negative left of or above
+// its client area. Screen positions come from the model (a form's Left and
+// Top, its controls' positions); false when no mouse input came yet or the
+// window does not exist (x and y unchanged).
+bool GetMessagePos(HWND window, int& x, int& y);
 
 // --------------------------------------------------------------- timers
 // WM_TIMER (wParam id) to hwnd every ms milliseconds until KillTimer. The

@@ -51,6 +51,11 @@ struct RuntimeState {
     Component* capture = nullptr;
     Form* activeForm = nullptr;
     std::function<std::vector<std::string>()> printerList;
+    // Screen pixels of the last mouse input (GetMessagePos); valid once
+    // haveMouse is set.
+    bool haveMouse = false;
+    int mouseScreenX = 0;
+    int mouseScreenY = 0;
 };
 RuntimeState& state();
 
@@ -128,5 +133,7 @@ void syncTimer(Timer& t, UINT& key);
 void stopTimerKey(UINT& key);
 double tppX();
 double tppY();
+// Notes the pointer of a mouse input at (x, y) client pixels of target.
+void noteMousePosition(Component& target, int x, int y);
 
 } // namespace forms

@@ -150,10 +150,19 @@ public:
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
     void commonDialog(DialogRequest& request) override;
-    std::string clipboardText() override { return clipboard_; }
-    void setClipboardText(const std::string& text) override { clipboard_ = text; hasClipboard_ = true; }
-    void clearClipboard() override { clipboard_.clear(); hasClipboard_ = false; }
-    bool clipboardHasFormat(std::int16_t format) override { return format == vbCFText && hasClipboard_; }
+    // The clipboard lives in memory, one block of bytes per format.
+    std::string clipboardText() override { return clipboard_.text(); }
+    void setClipboardText(const std::string& text) override { clipboard_.setText(text); }
+    void clearClipboard() override { clipboard_.clear(); }
+    bool clipboardHasFormat(std::int16_t format) override {
+        return clipboard_.has(static_cast<std::uint16_t>(format));
+    }
+    std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t format) override {
+        return clipboard_.data(format);
+    }
+    void setClipboardData(std::uint16_t format, const std::vector<std::uint8_t>& bytes) override {
+        clipboard_.set(format, bytes);
+    }
     double twipsPerPixelX() override { return tpp_; }
     double twipsPerPixelY() override { return tpp_; }
     int screenWidthPixels() override { return 1280; }
@@ -190,8 +199,7 @@ private:
     };
     std::vector<TimerSlot> timers_;
     std::uint64_t now_ = 0;
-    std::string clipboard_;
-    bool hasClipboard_ = false;
+    MemoryClipboard clipboard_;
     std::vector<std::string> fonts_;
     double tpp_ = 15.0;
     int beeps_ = 0;

@@ -4,6 +4,7 @@
 // blocks its signals, so a model change never echoes back as user input.
 #include "platform/qt/QtBackend.h"
 
+#include "platform/qt/Clipboard_p.h"
 #include "platform/qt/QtWidgetFactory.h"
 #include "platform/qt/Widgets_p.h"
 
@@ -382,17 +383,18 @@ public:
     }
 
     // ---------------------------------------------------------- clipboard
-    std::string clipboardText() override { return QGuiApplication::clipboard()->text().toStdString(); }
-    void setClipboardText(const std::string& text) override { QGuiApplication::clipboard()->setText(q(text)); }
-    void clearClipboard() override { QGuiApplication::clipboard()->clear(); }
+    // The formats' MIME types are in Clipboard_p.h.
+    std::string clipboardText() override { return clipboard::text(); }
+    void setClipboardText(const std::string& text) override { clipboard::setText(text); }
+    void clearClipboard() override { clipboard::clear(); }
     bool clipboardHasFormat(std::int16_t format) override {
-        const QMimeData* d = QGuiApplication::clipboard()->mimeData();
-        if (!d) return false;
-        if (format == vbCFText) return d->hasText();
-        if (format == vbCFBitmap) return d->hasImage();
-        if (format == vbCFFiles) return d->hasUrls();
-        if (format == vbCFRTF) return d->hasFormat("text/rtf");
-        return false;
+        return clipboard::has(static_cast<std::uint16_t>(format));
+    }
+    std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t format) override {
+        return clipboard::data(format);
+    }
+    void setClipboardData(std::uint16_t format, const std::vector<std::uint8_t>& bytes) override {
+        clipboard::setData(format, bytes);
     }
 
     // ------------------------------------------------------------- screen

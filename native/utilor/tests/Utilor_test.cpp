@@ -132,7 +132,13 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
          {"GetProcessCount", "TSGetProcInstances", "IsTerminalServicesEnabled", "IsUserAdministrator",
           "GetLocalUsers", "GetOSVersionString", "IsWindowsXPHome", "IsXPThemeActive", "InitWindowsXPStyle",
           "InitCommonControlsXPStyle", "BufferToByteArray", "ByteArrayToBuffer", "ExtractByteArray",
-          "JoinByteArrays", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString"}) {
+          "JoinByteArrays", "SetClipboardDataFromByteArray", "GetClipboardDataAsByteArray", "ClearClipboard",
+          "SetStringClipboardData", "GetFileVersion", "GetFileVersionString", "CompareFileVersion",
+          "CompareFileVersionByNumber", "SupportsSelfRegister", "RegisterFile", "CompareFileDates",
+          "SetFileTimeToCurrentTime", "IsFileWriteProtected", "MyShellExecute", "ShowBrowseForFolder",
+          "GetFileTypeDescription", "GetLastErrorMessage", "GetMessagePosition", "GetSystemFonts",
+          "GetInstalledMACAddresses", "NetworkGetResourceParent", "NetworkGetFullResourcePath", "InStrReverse",
+          "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }

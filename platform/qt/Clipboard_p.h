@@ -1,0 +1,35 @@
+// The system clipboard of the Qt backend: the runtime's 16-bit clipboard
+// formats as MIME types of one QMimeData.
+//
+//   vbCFText            text/plain (UTF-8)
+//   vbCFRTF             text/rtf
+//   vbCFBitmap          an image (presence only)
+//   vbCFFiles           URLs (presence only)
+//   registered "Name"   application/x-custra-<name>: lower case, every byte
+//                       outside a-z 0-9 "." "+" as %XX, so another of our
+//                       programs that registers the name in any case finds it
+//   any other number n  application/x-custra-cf-<n> (no name gives "cf-")
+//
+// Setting a format copies the formats already there into the new data, so
+// each format is replaced on its own; clear() empties the clipboard.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qtbackend::clipboard {
+
+// The MIME type of a format; "" for the formats that hold no bytes here
+// (bitmap, files) and for 0.
+std::string mimeType(std::uint16_t format);
+
+std::string text();
+void setText(const std::string& text);
+void clear();
+bool has(std::uint16_t format);
+std::optional<std::vector<std::uint8_t>> data(std::uint16_t format);
+void setData(std::uint16_t format, const std::vector<std::uint8_t>& bytes);
+
+} // namespace qtbackend::clipboard
