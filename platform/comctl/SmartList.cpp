@@ -461,6 +461,9 @@ forms::LRESULT SmartList::WindowProc(forms::UINT msg, forms::WPARAM wParam, form
     case forms::WM_MOUSEMOVE:
         setHot(enabledAt());
         break;
+    case forms::WM_MOUSELEAVE:
+        setHot(nullptr);
+        break;
     case forms::WM_LBUTTONDOWN:
         pressed_ = enabledAt();
         break;

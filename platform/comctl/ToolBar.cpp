@@ -18,7 +18,6 @@ namespace comctl {
 namespace {
 
 // The mouse left the control (sent by backends that track it).
-constexpr forms::UINT kWmMouseLeave = 0x02A3;
 
 constexpr int kMargin = 2;          // left edge to the first tool
 constexpr int kButtonPadding = 7;   // picture or caption to the button's width
@@ -373,7 +372,7 @@ forms::LRESULT ToolBar::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms:
     case forms::WM_LBUTTONUP:
         mouseUp(x, y);
         break;
-    case kWmMouseLeave:
+    case forms::WM_MOUSELEAVE:
         if (!pressed_) setHot(nullptr);
         return 0;
     default:

@@ -167,6 +167,11 @@ void mouseWheel(Component& target, int delta, std::int16_t shift, int x, int y) 
     });
 }
 
+void mouseLeave(Component& target) {
+    if (!isCustom(target)) return;
+    boundary(where(target, "MouseLeave"), [&] { SendMessage(target.hWnd(), WM_MOUSELEAVE, 0, 0); });
+}
+
 void click(Component& target) {
     if (isCustom(target)) return;  // custom controls raise Click from WM_LBUTTONUP
     boundary(where(target, "Click"), [&] {

@@ -39,6 +39,9 @@ void mouseDown(Component& target, std::int16_t button, std::int16_t shift, int x
 void mouseMove(Component& target, std::int16_t button, std::int16_t shift, int x, int y);
 void mouseUp(Component& target, std::int16_t button, std::int16_t shift, int x, int y);
 void mouseWheel(Component& target, int delta, std::int16_t shift, int x, int y);
+// The pointer left the control: custom controls get WM_MOUSELEAVE (to end
+// hot tracking).
+void mouseLeave(Component& target);
 void click(Component& target);
 void dblClick(Component& target);
 

@@ -43,6 +43,22 @@ std::vector<char32_t> codePoints(std::string_view s) {
 
 } // namespace
 
+// A scripted user action counts as one input event: windows unloaded during
+// it are deleted only when it is over, so its later steps (the key's default
+// reaction, the click after the mouse-up) never touch a freed control.
+namespace {
+class ActionScope {
+public:
+    ActionScope() { ++state().depth; }
+    ~ActionScope() {
+        auto& s = state();
+        if (--s.depth == 0) s.graveyard.clear();
+    }
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+};
+} // namespace
+
 struct TestBackend::Entry {
     Kind kind = Kind::Form;
     std::string name;
@@ -268,6 +284,7 @@ void TestBackend::stopTimer(int key) {
 }
 
 void TestBackend::advance(std::uint32_t ms) {
+    ActionScope action;
     std::uint64_t end = now_ + ms;
     for (;;) {
         if (programEnded()) break;
@@ -296,6 +313,7 @@ Component& TestBackend::keyTarget(Component& c) {
 }
 
 void TestBackend::setFocus(Control& c) {
+    ActionScope action;
     if (!c.isFocusable()) {
         fail("control " + c.Name() + " cannot take the focus");
         return;
@@ -304,6 +322,7 @@ void TestBackend::setFocus(Control& c) {
 }
 
 void TestBackend::click(Control& c) {
+    ActionScope action;
     if (auto* m = dynamic_cast<Menu*>(&c)) {
         if (!m->isEffectivelyEnabled()) return;  // a disabled item does nothing
         input::menuChosen(*m);
@@ -316,12 +335,13 @@ void TestBackend::click(Control& c) {
     int cx = static_cast<int>(c.Width() / tpp_ / 2), cy = static_cast<int>(c.Height() / tpp_ / 2);
     if (dynamic_cast<CustomControl*>(&c)) {
         input::mouseDown(c, vbLeftButton, 0, cx, cy);
-        input::mouseUp(c, vbLeftButton, 0, cx, cy);
+        if (!programEnded() && c.form().isLoaded()) input::mouseUp(c, vbLeftButton, 0, cx, cy);
         return;
     }
     input::mouseDown(c, vbLeftButton, 0, cx, cy);
+    if (programEnded() || !c.form().isLoaded()) return;
     input::mouseUp(c, vbLeftButton, 0, cx, cy);
-    if (programEnded()) return;
+    if (programEnded() || !c.form().isLoaded()) return;
     if (auto* cb = dynamic_cast<CheckBox*>(&c)) {
         input::checkToggled(*cb, cb->Value() == vbUnchecked ? vbChecked : vbUnchecked);
     } else if (auto* ob = dynamic_cast<OptionButton*>(&c)) {
@@ -335,8 +355,10 @@ void TestBackend::click(Control& c) {
 }
 
 void TestBackend::dblClick(Control& c) {
+    ActionScope action;
     if (!c.Visible() || !c.Enabled()) return;
     click(c);
+    if (programEnded() || !c.form().isLoaded()) return;
     input::dblClick(c);
 }
 
@@ -365,6 +387,7 @@ static bool typeIntoText(Control& c, const std::string& text, std::int32_t start
 }
 
 void TestBackend::typeChar(Control& c, std::int16_t ch) {
+    ActionScope action;
     if (auto* t = dynamic_cast<TextBox*>(&c)) {
         if (t->Locked()) return;
         if (!typeIntoText(*t, t->Text(), t->SelStart(), t->SelLength(), ch, t->MultiLine(), t->MaxLength()))
@@ -376,6 +399,7 @@ void TestBackend::typeChar(Control& c, std::int16_t ch) {
 }
 
 void TestBackend::type(Control& c, std::string_view text) {
+    ActionScope action;
     if (!c.isFocusable()) {
         fail("cannot type into " + c.Name() + ": it cannot take the focus");
         return;
@@ -398,6 +422,7 @@ void TestBackend::type(Control& c, std::string_view text) {
 }
 
 void TestBackend::press(Component& c, std::int16_t keyCode, std::int16_t shift) {
+    ActionScope action;
     if (auto* ctl = dynamic_cast<Control*>(&c)) {
         if (ctl->form().ActiveControl() != ctl) {
             if (!ctl->isFocusable()) {
@@ -414,7 +439,7 @@ void TestBackend::pressOn(Component& target, std::int16_t keyCode, std::int16_t 
     Form& form = target.form();
     auto* ctl = dynamic_cast<Control*>(&target);
     std::int16_t kc = input::keyDown(target, keyCode, shift);
-    if (programEnded()) return;
+    if (programEnded() || !form.isLoaded()) return;
     // The character the key gives, as the keyboard makes it.
     std::int16_t ascii = 0;
     if (kc == vbKeyReturn || kc == vbKeyEscape || kc == vbKeyBack || kc == vbKeyTab) ascii = kc;
@@ -426,7 +451,7 @@ void TestBackend::pressOn(Component& target, std::int16_t keyCode, std::int16_t 
         ascii = vbKeyTab;  // Tab never reaches KeyPress of standard controls
     else
         ascii = 0;
-    if (programEnded()) return;
+    if (programEnded() || !form.isLoaded()) return;
     // The standard reactions to what survived.
     auto* custom = dynamic_cast<CustomControl*>(ctl);
     if (kc == vbKeyTab && ascii != 0 && !(custom && custom->wantsTab())) {
@@ -482,14 +507,19 @@ void TestBackend::pressOn(Component& target, std::int16_t keyCode, std::int16_t 
 }
 
 void TestBackend::synthesizeKey(std::int16_t keyCode, std::int16_t shift) {
+    ActionScope action;
     Form* f = Screen().ActiveForm();
     if (!f) return;
     pressOn(keyTarget(*f), keyCode, shift);
 }
 
-bool TestBackend::closeBox(Form& f) { return input::closeRequested(f, vbFormControlMenu); }
+bool TestBackend::closeBox(Form& f) {
+    ActionScope action;
+    return input::closeRequested(f, vbFormControlMenu);
+}
 
 void TestBackend::select(ListControl& c, int index) {
+    ActionScope action;
     if (!c.Visible() || !c.Enabled()) {
         fail("cannot choose in " + c.Name() + ": hidden or disabled");
         return;
@@ -508,6 +538,7 @@ void TestBackend::mouseDown(Component& c, std::int16_t button, int x, int y, std
 void TestBackend::mouseMove(Component& c, std::int16_t button, int x, int y, std::int16_t shift) {
     input::mouseMove(c, button, shift, x, y);
 }
+void TestBackend::mouseLeave(Component& c) { input::mouseLeave(c); }
 void TestBackend::mouseUp(Component& c, std::int16_t button, int x, int y, std::int16_t shift) {
     input::mouseUp(c, button, shift, x, y);
 }

@@ -110,6 +110,7 @@ public:
     void select(ListControl& c, int index);
     void mouseDown(Component& c, std::int16_t button, int x, int y, std::int16_t shift = 0);
     void mouseMove(Component& c, std::int16_t button, int x, int y, std::int16_t shift = 0);
+    void mouseLeave(Component& c);
     void mouseUp(Component& c, std::int16_t button, int x, int y, std::int16_t shift = 0);
     // Classic drag: source is dragged over and dropped on target at (x, y)
     // pixels of target.

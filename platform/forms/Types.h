@@ -330,6 +330,7 @@ inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_TIMER = 0x0113;       // wParam: timer id
 inline constexpr UINT WM_HSCROLL = 0x0114;
 inline constexpr UINT WM_VSCROLL = 0x0115;
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;  // the pointer left the control
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;   // wParam: MK_ flags, lParam: MAKELPARAM(x, y) client pixels
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;

@@ -204,6 +204,9 @@ public:
             input::mouseMove(*control_, buttonsOf(e->buttons()), shiftOf(e->modifiers()), p.x(), p.y());
             return false;
         }
+        case QEvent::Leave:
+            input::mouseLeave(*control_);
+            return false;
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
             QPoint p = local(watched, e->position().toPoint());

@@ -263,6 +263,10 @@ TEST_F(SmartListTest, ToolTipFollowsTheHoveredEntry) {
     EXPECT_EQ(l.ToolTipText(), " ");
     ui.mouseMove(l, 0, 10, l.clientHeight() - 1);
     EXPECT_EQ(l.ToolTipText(), "");
+    // Leaving the list puts the hover light out.
+    ui.mouseMove(l, 0, 10, r1.top + 5);
+    ui.mouseLeave(l);
+    EXPECT_EQ(l.ToolTipText(), "");
 }
 
 TEST_F(SmartListTest, BackStyleZeroPaintsTheContainersColour) {

@@ -195,7 +195,7 @@ TEST_F(ToolBarTest, LeavingTheBarOrDisablingItPutsTheLightOut) {
     auto [x, y] = centre(1);
     ui.mouseMove(bar, 0, x, y);
     ASSERT_NE(bar.hotTool(), nullptr);
-    bar.WindowProc(0x02A3 /* WM_MOUSELEAVE */, 0, 0);
+    ui.mouseLeave(bar);
     EXPECT_EQ(bar.hotTool(), nullptr);
     EXPECT_EQ(bar.ToolTipText(), "");
     // A disabled bar takes no clicks and paints every tool grey.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -333,4 +334,49 @@ TEST_F(FormsTest, CustomControlGetsKeysAsMessagesAfterKeyPreview) {
     ui.mouseUp(f.Stavel, vbLeftButton, 10, 4);
     std::vector<std::string> expected{"KeyDown 81", "KeyPress 113", "MouseDown 1 150,60", "Click"};
     EXPECT_EQ(seen, expected);
+}
+
+namespace {
+// A window that unloads itself from its own key and click handlers.
+class SelfClosingFrm : public Form {
+public:
+    SelfClosingFrm() : Form("SelfClosingFrm") {
+        setKeyPreview(true);
+        Close.setDefault(true);
+        Close.Click = [this] { Unload(*this); };
+        Edit.KeyDown = [this](std::int16_t& KeyCode, std::int16_t) {
+            if (KeyCode == vbKeyEscape) Unload(*this);
+        };
+        Edit.KeyPress = [this](std::int16_t& KeyAscii) {
+            if (KeyAscii == 'q') Unload(*this);
+        };
+    }
+    TextBox Edit{this, "Edit", {120, 120, 2400, 285}};
+    CommandButton Close{this, "Close", {120, 600, 1200, 360}};
+};
+FormRef<SelfClosingFrm> gSelfClosing;
+} // namespace
+
+// The window is deleted only when the whole scripted action is over, so
+// the rest of the key's or click's handling never reaches a freed control.
+TEST_F(FormsTest, AWindowUnloadedByItsOwnHandlerOutlivesTheUserAction) {
+    struct Case {
+        const char* what;
+        std::function<void(SelfClosingFrm&)> act;
+    };
+    const Case cases[] = {
+        {"Escape in KeyDown", [&](SelfClosingFrm& f) { ui.press(f.Edit, vbKeyEscape); }},
+        {"character in KeyPress", [&](SelfClosingFrm& f) { ui.type(f.Edit, "qrs"); }},
+        {"Enter on the default button", [&](SelfClosingFrm& f) { ui.press(f.Edit, vbKeyReturn); }},
+        {"click", [&](SelfClosingFrm& f) { ui.click(f.Close); }},
+        {"double click", [&](SelfClosingFrm& f) { ui.dblClick(f.Close); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSelfClosing->Show();
+        ASSERT_TRUE(gSelfClosing.exists());
+        c.act(*gSelfClosing);
+        EXPECT_FALSE(gSelfClosing.exists());
+        EXPECT_TRUE(Forms().empty());
+    }
 }
