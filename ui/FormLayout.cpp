@@ -11,7 +11,10 @@
 #include "platform/base/Format.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
+#include "core/MainWindowLink.h"
 #include "platform/comctl/ListView.h"
+#include "platform/comctl/PropertyList.h"
+#include "platform/comctl/SmartList.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
@@ -158,13 +161,19 @@ void L_FormAnpassen(forms::Form& form)
             // All cells, so that the colours reach every cell.
             g.setRow(-1);
             g.setCol(-1);
+            g.setShadowColor(form.BackColor());
             g.setGrayAreaBackColor(form.BackColor());
             c.setBackColor(0x80000005);
             c.setForeColor(0x80000008);
             // Rows keep their height: the user resizes columns only.
             g.setUserResize(g.UserResize() & ~2);
-            // The grid has no header shadow colour or grid-line style of its
-            // own yet; those two settings follow when it has them.
+            if (g.GridSolid()) g.setGridSolid(false);
+        } else if (kind == "SmartList" || kind == "PropertyList") {
+            // The picture-list bars: the font unless locked, then the theme.
+            if (c.Tag() != "L") setFont(c, c.font().Size * ff);
+            position(c, f);
+            if (auto* l = dynamic_cast<comctl::SmartList*>(&c)) l->setXP(core::glXPTheme);
+            if (auto* p = dynamic_cast<comctl::PropertyList*>(&c)) p->setXP(core::glXPTheme);
         } else if (kind == "StatusBar") {
             if (f != 1.0 && c.Tag() != "L")
                 setFont(c, c.font().Size * f);

@@ -131,6 +131,12 @@ void PropertyList::setPictures(PictureLookup lookup)
     rowChanged();
 }
 
+void PropertyList::setXP(bool on)
+{
+    xp_ = on;
+    Invalidate();
+}
+
 void PropertyList::setImageList(const ImageList* list)
 {
     if (!list) {
@@ -685,7 +691,7 @@ void PropertyList::paint(gfx::Canvas& canvas) const
         const gfx::Rect whole{L.left, y, L.valueRight, y + L.rowH};
         const bool current = index == current_;
         if (r.kind_ == ValueKind::Category) {
-            fill(whole, forms::vbButtonFace);
+            fill(whole, xp_ ? forms::RGB(221, 231, 248) : forms::vbButtonFace);
             const gfx::Rect box = toRect(boxRect(index));
             fill(box, forms::vbWindowBackground);
             canvas.frameRect(box, gfx::solidBrush(rgbOf(forms::vbButtonShadow)));

@@ -109,6 +109,9 @@ public:
     // The pictures of an image list by key (nullptr: none). The list must
     // outlive this control or be replaced first.
     void setImageList(const ImageList* list);
+    // Themed look (light blue category bands) or the classic one.
+    bool XP() const noexcept { return xp_; }
+    void setXP(bool on);
 
     // ------------------------------------------------------------- rows
     // Appends a row; the reference stays valid until the row is removed.
@@ -170,6 +173,7 @@ public:
     forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
 
 private:
+    bool xp_ = true;
     friend class PropertyRow;
     struct Layout;
     Layout layout() const;

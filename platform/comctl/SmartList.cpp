@@ -27,6 +27,9 @@ constexpr gfx::Color kHeaderFrame = gfx::rgb(160, 180, 225);
 constexpr gfx::Color kHeaderText = gfx::rgb(33, 66, 148);
 constexpr gfx::Color kHeaderHot = gfx::rgb(60, 110, 220);
 constexpr gfx::Color kGreyText = gfx::rgb(128, 128, 128);
+constexpr gfx::Color kClassicHeaderBack = gfx::rgb(212, 208, 200);
+constexpr gfx::Color kClassicHeaderFrame = gfx::rgb(128, 128, 128);
+constexpr gfx::Color kClassicHeaderText = gfx::rgb(0, 0, 0);
 constexpr gfx::Color kHotBack = gfx::rgb(228, 237, 252);
 constexpr gfx::Color kHotFrame = gfx::rgb(150, 178, 230);
 constexpr gfx::Color kSelBack = gfx::rgb(196, 214, 246);
@@ -155,6 +158,11 @@ bool SmartList::exists(const std::string& key) const {
 void SmartList::setBackStyle(std::int16_t style) {
     if (style != 0 && style != 1) base::raiseError(380, Name() + ".BackStyle");
     backStyle_ = style;
+    Invalidate();
+}
+
+void SmartList::setXP(bool on) {
+    xp_ = on;
     Invalidate();
 }
 
@@ -379,10 +387,10 @@ void SmartList::OnPaint(gfx::Canvas& cv, const forms::PixelRect&) {
 void SmartList::paintGroup(gfx::Canvas& cv, const Row& row) const {
     const SmartListEntry& e = *row.entry;
     gfx::Rect r{kMargin, row.top + 2, clientWidth() - kMargin, row.top + row.height};
-    cv.fillRect(r, gfx::solidBrush(kHeaderBack));
-    cv.frameRect(r, gfx::solidBrush(kHeaderFrame));
+    cv.fillRect(r, gfx::solidBrush(xp_ ? kHeaderBack : kClassicHeaderBack));
+    cv.frameRect(r, gfx::solidBrush(xp_ ? kHeaderFrame : kClassicHeaderFrame));
     const bool on = e.enabled_ && Enabled();
-    const gfx::Color text = !on ? kGreyText : (hot_ == &e ? kHeaderHot : kHeaderText);
+    const gfx::Color text = !on ? kGreyText : (hot_ == &e ? kHeaderHot : xp_ ? kHeaderText : kClassicHeaderText);
     cv.selectFont(detail::canvasFont(font(), true));
     cv.setTextColor(text);
     gfx::Rect tr{r.left + 6, r.top, r.right - 20, r.bottom};

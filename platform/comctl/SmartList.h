@@ -116,6 +116,9 @@ public:
     // 0 transparent (paints the container's back colour), 1 opaque (own).
     std::int16_t BackStyle() const noexcept { return backStyle_; }
     void setBackStyle(std::int16_t style);
+    // Themed look (blue group bars) or the classic one (button-face bars).
+    bool XP() const noexcept { return xp_; }
+    void setXP(bool on);
     // Pictures of the item rows; nullptr (the default) or a missing key
     // paints a plain picture frame with the caption's first letter. The
     // list must outlive the control or be reset first.
@@ -172,6 +175,7 @@ private:
 
     std::vector<std::unique_ptr<SmartListEntry>> entries_;
     std::int16_t backStyle_ = 1;
+    bool xp_ = true;
     const comctl::ImageList* images_ = nullptr;
     SmartListEntry* selected_ = nullptr;
     SmartListEntry* hot_ = nullptr;

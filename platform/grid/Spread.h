@@ -232,6 +232,12 @@ public:
     // Colours of the grid lines and of locked cells (-1 keeps the cell's).
     forms::OLE_COLOR GridColor() const noexcept { return gridColor_; }
     void setGridColor(forms::OLE_COLOR c);
+    // Solid grid lines, or dotted ones when false.
+    bool GridSolid() const noexcept { return gridSolid_; }
+    void setGridSolid(bool on);
+    // Background of the column and row headers.
+    forms::OLE_COLOR ShadowColor() const noexcept { return shadowColor_; }
+    void setShadowColor(forms::OLE_COLOR c);
     forms::OLE_COLOR LockBackColor() const noexcept { return lockBack_; }
     void setLockBackColor(forms::OLE_COLOR c);
     forms::OLE_COLOR LockForeColor() const noexcept { return lockFore_; }
@@ -480,6 +486,8 @@ private:
     int scrollBars_ = 3;
     bool scrollBarExtMode_ = false;
     forms::OLE_COLOR gridColor_ = 0xC0C0C0;
+    bool gridSolid_ = true;
+    forms::OLE_COLOR shadowColor_ = forms::vbButtonFace;
     forms::OLE_COLOR lockBack_ = 0xFFFFFFFF;
     forms::OLE_COLOR lockFore_ = 0xFFFFFFFF;
     forms::OLE_COLOR grayArea_ = forms::vbApplicationWorkspace;

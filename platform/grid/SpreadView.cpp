@@ -300,6 +300,14 @@ void Spread::setGridColor(forms::OLE_COLOR c) {
     gridColor_ = c;
     changedView();
 }
+void Spread::setGridSolid(bool on) {
+    gridSolid_ = on;
+    changedView();
+}
+void Spread::setShadowColor(forms::OLE_COLOR c) {
+    shadowColor_ = c;
+    changedView();
+}
 void Spread::setLockBackColor(forms::OLE_COLOR c) {
     lockBack_ = c;
     changedView();
@@ -374,8 +382,8 @@ struct Painter {
 
     void fill(const gfx::Rect& r, forms::OLE_COLOR c) const { cv.fillRect(r, gfx::solidBrush(rgbOf(c))); }
 
-    void line(int x1, int y1, int x2, int y2, forms::OLE_COLOR c) const {
-        cv.selectPen(gfx::makePen(0, 0, rgbOf(c)));
+    void line(int x1, int y1, int x2, int y2, forms::OLE_COLOR c, int style = 0) const {
+        cv.selectPen(gfx::makePen(style, 0, rgbOf(c)));
         cv.moveTo(x1, y1);
         cv.lineTo(x2, y2);
     }
@@ -412,7 +420,7 @@ struct Painter {
     }
 
     void header(const gfx::Rect& r, const std::string& t, int indicator, bool active) const {
-        fill(r, active ? 0xA0A0A0 : forms::vbButtonFace);
+        fill(r, active ? 0xA0A0A0 : g.ShadowColor());
         line(r.right - 1, r.top, r.right - 1, r.bottom, forms::vbButtonShadow);
         line(r.left, r.bottom - 1, r.right, r.bottom - 1, forms::vbButtonShadow);
         gfx::Rect tr = r;
@@ -484,8 +492,9 @@ struct Painter {
         }
         fill(r, back);
         if (screen || g.PrintGrid) {
-            line(r.right - 1, r.top, r.right - 1, r.bottom, g.GridColor());
-            line(r.left, r.bottom - 1, r.right, r.bottom - 1, g.GridColor());
+            const int style = g.GridSolid() ? 0 : static_cast<int>(gfx::PenStyle::Dot);
+            line(r.right - 1, r.top, r.right - 1, r.bottom, g.GridColor(), style);
+            line(r.left, r.bottom - 1, r.right, r.bottom - 1, g.GridColor(), style);
         }
         const int type = im.resolve(&Fmt::type, col, row, CellTypeEdit);
         const int halign = im.resolve(&Fmt::halign, col, row,

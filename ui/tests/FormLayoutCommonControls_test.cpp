@@ -6,7 +6,11 @@
 
 #include "core/RegAccess.h"
 #include "platform/base/Variant.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
 #include "platform/comctl/ListView.h"
+#include "platform/comctl/PropertyList.h"
+#include "platform/comctl/SmartList.h"
 #include "platform/comctl/Slider.h"
 #include "platform/comctl/TabStrip.h"
 #include "platform/comctl/ToolBar.h"
@@ -34,6 +38,8 @@ public:
     comctl::Slider Factor{this, "Slider1", {1980, 900, 1635, 255}};
     comctl::ToolBar Bar{this, "Bar", {0, 4700, 6000, 420}};
     grid::Spread Grid{this, "Grid", {100, 1900, 5000, 1000}};
+    comctl::SmartList Panel{this, "Panel", {6800, 0, 1100, 2000}};
+    comctl::PropertyList Props{this, "Props", {6800, 2100, 1100, 2000}};
 };
 
 class FormLayoutKindsTest : public UiTest {
@@ -172,4 +178,32 @@ TEST_F(FormLayoutKindsTest, SpreadGridGetsAllCellsAddressedAndTheFixedColours)
     EXPECT_EQ(f.Grid.BackColor(), 0x80000005u);
     EXPECT_EQ(f.Grid.ForeColor(), 0x80000008u);
     EXPECT_EQ(f.Grid.UserResize(), 1);  // rows no longer resized by the user
+    EXPECT_EQ(f.Grid.ShadowColor(), forms::RGB(200, 210, 220));
+    EXPECT_FALSE(f.Grid.GridSolid());
+}
+
+// The picture-list bars take the screen font and scale unless locked, and
+// follow the theme setting.
+TEST_F(FormLayoutKindsTest, PictureListBarsTakeFontUnlessLockedScaleAndFollowTheTheme)
+{
+    const bool theme = core::glXPTheme;
+    const std::string screenFont = core::glScreenFont;
+    core::glScreenFont = "Liberation Sans";
+    core::glXPTheme = false;
+    core::FormScaleFactor = 1.2;
+    KindsFrm f;
+    f.Props.setTag("L");
+    const double panelSize = f.Panel.font().Size, propsSize = f.Props.font().Size;
+    const std::string propsFont = f.Props.font().Name;
+    ui::L_FormAnpassen(f);
+    EXPECT_EQ(f.Panel.font().Name, "Liberation Sans");
+    EXPECT_DOUBLE_EQ(f.Panel.font().Size, panelSize * 1.2);
+    EXPECT_EQ(f.Props.font().Name, propsFont);  // locked: keeps its font
+    EXPECT_DOUBLE_EQ(f.Props.font().Size, propsSize);
+    EXPECT_EQ(f.Props.Top(), 2100);  // and its place
+    EXPECT_NEAR(f.Panel.Width(), 1100 * 1.2, 15);
+    EXPECT_FALSE(f.Panel.XP());
+    EXPECT_FALSE(f.Props.XP());
+    core::glXPTheme = theme;
+    core::glScreenFont = screenFont;
 }

@@ -65,4 +65,41 @@ TEST(SpreadQtView, PaintsTwoHeaderRowsLockedHiddenAndTypedColumnsOnTheScreen) {
     forms::Unload(f);
 }
 
+// The headers take the shadow colour; dotted grid lines leave gaps where
+// solid ones are unbroken.
+TEST(SpreadQtView, ShadowColorPaintsTheHeadersAndGridSolidChoosesTheLineStyle) {
+    qtbackend::Session session;
+    auto gridLinePixels = [](bool solid) {
+        ListFrm f;
+        grid::Spread& g = f.SS;
+        g.setMaxCols(3);
+        g.setMaxRows(5);
+        g.setGridColor(0x0000FF);
+        g.setShadowColor(0x00C8FF);
+        g.setGridSolid(solid);
+        f.Show();
+        qtbackend::processEvents();
+        const std::string path = std::string(CUSTRA_BINARY_DIR) + "/grid_qt_lines.png";
+        std::filesystem::remove(path);
+        EXPECT_TRUE(qtbackend::saveFormImage(f, path));
+        gfx::Image img = gfx::Image::load(path);
+        double x, y, w, h;
+        EXPECT_TRUE(g.GetCellPos(1, 0, x, y, w, h));
+        const int hx = static_cast<int>((g.Left() + x) / 15) + 4, hy = static_cast<int>((g.Top() + y) / 15) + 3;
+        EXPECT_EQ(img.pixel(hx, hy), 0x00C8FFu) << "header colour";
+        // The bottom line of cell (1, 2), walked along its width.
+        EXPECT_TRUE(g.GetCellPos(1, 2, x, y, w, h));
+        const int left = static_cast<int>((g.Left() + x) / 15), bottom = static_cast<int>((g.Top() + y + h) / 15) - 1;
+        int red = 0;
+        for (int px = left + 2; px < left + 42; ++px)
+            if (img.pixel(px, bottom) == 0x0000FFu) ++red;
+        forms::Unload(f);
+        return red;
+    };
+    EXPECT_EQ(gridLinePixels(true), 40);
+    const int dotted = gridLinePixels(false);
+    EXPECT_GT(dotted, 10);
+    EXPECT_LT(dotted, 30);
+}
+
 } // namespace
