@@ -40,3 +40,21 @@ function(custra_tests name)
     ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna"
     TIMEOUT 900)
 endfunction()
+
+# custra_qt_tests(<name> SOURCES <files...> DEPS <targets...>)
+# A test program of its own for tests that show forms on the Qt backend: the
+# Qt session must own the process's application object before anything else
+# of Qt starts, so these tests do not share a program with the others.
+function(custra_qt_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET platform_qt)
+    return()
+  endif()
+  add_executable(${name}_tests ${ARG_SOURCES})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} platform_qt GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME ${name}_tests COMMAND ${name}_tests)
+  set_tests_properties(${name}_tests PROPERTIES
+    ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna"
+    TIMEOUT 900)
+endfunction()
