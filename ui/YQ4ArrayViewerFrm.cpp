@@ -107,8 +107,6 @@ void YQ4ArrayViewerFrm::Init(std::int16_t Aktion, const std::string& frmCapt, co
     std::int32_t cols = 0;
     std::vector<std::string> captions;
     std::vector<double> widths;
-    // Columns whose numbers are shown with thousands separators.
-    separated_.clear();
     switch (Aktion) {
     case 1:
         cols = 1;
@@ -210,7 +208,7 @@ void YQ4ArrayViewerFrm::Init(std::int16_t Aktion, const std::string& frmCapt, co
 
     for (std::int32_t i = 1; i <= n; ++i)
         for (std::int32_t j = 1; j <= cols; ++j)
-            SS.SetText(j, i, cellValue(j, w(i, j)));
+            SS.SetText(j, i, w(i, j));
     switch (Aktion) {
     case 42: SS_FitColumn(SS, 2); break;
     case 103: SS_FitColumn(SS, 1); break;
@@ -306,29 +304,12 @@ void YQ4ArrayViewerFrm::setColumnSettings(std::int16_t Aktion, const base::Varia
 
 void YQ4ArrayViewerFrm::showSeparators(std::int32_t col)
 {
-    // The grid draws number cells without grouping: such a column shows
-    // its numbers as text, formatted here with the locale's separators and
-    // right-aligned like a number cell.
-    separated_.resize(static_cast<size_t>(std::max<std::int32_t>(col, 0)) + 1, -1);
+    // Number columns group their thousands; a text column has nothing to
+    // group and stays as it is.
     SS.setCol(col);
     SS.setRow(-1);
-    separated_[static_cast<size_t>(col)] = SS.CellType() == grid::CellTypeNumber || SS.CellType() == grid::CellTypeFloat
-                                               ? SS.TypeFloatDecimalPlaces()
-                                               : -1;
-    if (separated_[static_cast<size_t>(col)] < 0)
-        return;  // a text column: separators have nothing to show
-    SS.setCellType(grid::CellTypeEdit);
-    SS.setTypeHAlign(grid::HAlignRight);
-}
-
-base::Variant YQ4ArrayViewerFrm::cellValue(std::int32_t col, const base::Variant& value) const
-{
-    if (static_cast<size_t>(col) >= separated_.size() || separated_[static_cast<size_t>(col)] < 0 ||
-        !base::IsNumeric(value))
-        return value;
-    const int decimals = separated_[static_cast<size_t>(col)];
-    std::string mask = decimals > 0 ? "#,##0." + std::string(static_cast<size_t>(decimals), '0') : "#,##0";
-    return base::Variant(base::Format(value, mask));
+    if (SS.CellType() == grid::CellTypeNumber || SS.CellType() == grid::CellTypeFloat)
+        SS.setTypeFloatSeparator(true);
 }
 
 void YQ4ArrayViewerFrm::setMarker()

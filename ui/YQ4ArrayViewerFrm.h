@@ -53,8 +53,6 @@ private:
     void setColumnSettings(std::int16_t Aktion, const base::Variant& Werte);
     // The column shows its numbers with thousands separators.
     void showSeparators(std::int32_t col);
-    // What cell (col, row) shows of an array value.
-    base::Variant cellValue(std::int32_t col, const base::Variant& value) const;
     void keyPress(std::int16_t& KeyAscii);
     void keyDown(std::int16_t& KeyCode, std::int16_t Shift);
     void headerClick(std::int32_t col, std::int32_t row);
@@ -70,9 +68,6 @@ private:
     std::int32_t searchCol_ = 0;
     std::int32_t rows_ = 0;
     std::int32_t preselect_ = 0;
-    // Per column: the decimals of a number column shown with thousands
-    // separators, -1 for every other column.
-    std::vector<int> separated_;
 };
 
 // The wrapper: preselected row in and the chosen row out; ok the OK flag.

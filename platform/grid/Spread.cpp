@@ -313,7 +313,8 @@ std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
         std::string trimmed = base::Trim(t);
         if (trimmed.empty() || !base::parseLocaleNumber(trimmed, v)) return t;
         int decimals = impl_->resolve(&Fmt::decimals, col, row, 2);
-        std::string mask = decimals > 0 ? "0." + std::string(static_cast<std::size_t>(decimals), '0') : "0";
+        std::string mask = impl_->resolve(&Fmt::separator, col, row, false) ? "#,##0" : "0";
+        if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '0');
         return base::Format(base::Variant(v), mask);
     }
     default:
@@ -335,6 +336,8 @@ std::int32_t Spread::TypeMaxEditLen() const { return impl_->resolve(&Fmt::maxLen
 void Spread::setTypeMaxEditLen(std::int32_t n) { writeFmt(*impl_, scope(), &Fmt::maxLen, n); }
 int Spread::TypeFloatDecimalPlaces() const { return impl_->resolve(&Fmt::decimals, readCol(), readRow(), 2); }
 void Spread::setTypeFloatDecimalPlaces(int n) { writeFmt(*impl_, scope(), &Fmt::decimals, n), changedView(); }
+bool Spread::TypeFloatSeparator() const { return impl_->resolve(&Fmt::separator, readCol(), readRow(), false); }
+void Spread::setTypeFloatSeparator(bool on) { writeFmt(*impl_, scope(), &Fmt::separator, on), changedView(); }
 int Spread::TypeEditCharCase() const { return impl_->resolve(&Fmt::charCase, readCol(), readRow(), 1); }
 void Spread::setTypeEditCharCase(int c) { writeFmt(*impl_, scope(), &Fmt::charCase, c); }
 bool Spread::TypeEditMultiLine() const { return impl_->resolve(&Fmt::multiLine, readCol(), readRow(), false); }

@@ -316,6 +316,9 @@ public:
     // Decimal places of float and number cells.
     int TypeFloatDecimalPlaces() const;
     void setTypeFloatDecimalPlaces(int n);
+    // Number cells shown with the locale's thousands separators.
+    bool TypeFloatSeparator() const;
+    void setTypeFloatSeparator(bool on);
     int TypeNumberDecPlaces() const { return TypeFloatDecimalPlaces(); }
     void setTypeNumberDecPlaces(int n) { setTypeFloatDecimalPlaces(n); }
     // Character case of edit cells: 0 lower, 1 as typed, 2 upper.

@@ -33,6 +33,7 @@ struct Fmt {
     Slot<int> valign;
     Slot<std::int32_t> maxLen;
     Slot<int> decimals;
+    Slot<bool> separator;
     Slot<int> charCase;
     Slot<bool> multiLine;
     Slot<std::string> combo;

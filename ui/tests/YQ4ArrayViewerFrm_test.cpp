@@ -318,7 +318,7 @@ TEST_F(ArrayViewerModes, ColumnSettingsOfTheModes)
     open(23, arrayOf(1, {{"3 x 411,5", 1234.5}, {"1/3", 0.333}}), [](ui::YQ4ArrayViewerFrm& f) {
         EXPECT_EQ((Cell{f.SS, 2, 1}.shown()), "1.234,50");
         EXPECT_EQ((Cell{f.SS, 2, 2}.shown()), "0,33");
-        EXPECT_EQ((Cell{f.SS, 2}.halign()), grid::HAlignRight);
+        EXPECT_EQ((Cell{f.SS, 2}.type()), grid::CellTypeNumber);  // numbers stay numbers
         EXPECT_EQ((Cell{f.SS, 1}.shown()), "3 x 411,5");
     });
     open(31, arrayOf(1, {{"AB12", "Abbruch", 12.5}}), [](ui::YQ4ArrayViewerFrm& f) {

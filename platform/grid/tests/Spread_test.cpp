@@ -127,6 +127,14 @@ TEST_F(SpreadTest, FloatCellsShowTheirDecimalsAndCheckBoxesNoText) {
     EXPECT_EQ(g.cellText(1, 1), "1234,5");
     EXPECT_EQ(g.displayText(1, 1), "1234,50");
     EXPECT_EQ(g.displayText(1, 2), "abc");
+    // With the separator shown, the locale groups the thousands; the cell
+    // text (what GetText and sorting see) stays the plain number.
+    g.setCol(1);
+    g.setTypeFloatSeparator(true);
+    g.SetText(1, 3, base::Variant(-1234567.891));
+    EXPECT_EQ(g.displayText(1, 1), "1.234,50");
+    EXPECT_EQ(g.displayText(1, 3), "-1.234.567,89");
+    EXPECT_EQ(g.cellText(1, 1), "1234,5");
     g.setCol(2);
     g.setCellType(grid::CellTypeCheckBox);
     g.SetText(2, 1, base::Variant("1"));
