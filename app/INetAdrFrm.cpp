@@ -9,12 +9,12 @@
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
-#include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/comctl/ImageList.h"
 #include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
@@ -34,17 +34,6 @@ constexpr std::int32_t kErsteNutzerzeile = 4;
 forms::FormRef<INetAdrFrm> gINetAdrFrm;
 
 MDIMain* hauptfenster() { return dynamic_cast<MDIMain*>(core::mainWindowLink()); }
-
-// The general routines of the context help, set up as the main window sets
-// up its own (help files in the program folder).
-lang::YQ4AllgemCls& hilfe()
-{
-    static lang::YQ4AllgemCls obj;
-    obj.setHelpPfad(core::glExePf);
-    obj.setHelpName("TW4_4-Help");
-    obj.setTempPfad(core::glTmpPf);
-    return obj;
-}
 
 bool zeileLeer(grid::Spread& ss, std::int32_t row)
 {
@@ -268,7 +257,7 @@ void INetAdrFrm::itKeyDown(std::int16_t& KeyCode, std::int16_t Shift)
     }
     if (KeyCode == forms::vbKeyF1) {
         KeyCode = 0;
-        hilfe().ContextHelp(*this, "", "");
+        ui::ContextHelpOf(*this);  // the main window's general routines
         return;
     }
     bool handled = false;

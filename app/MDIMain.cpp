@@ -28,6 +28,7 @@
 #include "project/SGPrjVWFrm.h"
 #include "project/YQZipCls.h"
 #include "project/frmNeuesProjekt.h"
+#include "ui/AllgemLink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,6 +168,8 @@ void MDIMain::Form_Load() {
     allgem().setHelpPfad(core::glExePf);
     allgem().setHelpName("TW4_4-Help");
     allgem().setTempPfad(core::glTmpPf);
+    // The shared forms reach the same instance for their context help.
+    ui::setAllgem(&allgem());
     // Help topics only where the help is installed (its topic index).
     menHilfe(0).setEnabled(addon::Exist(core::glExePf + "TW4_4-Help.BHK") != 0);
     trace("Load 10: Menüs frei");
@@ -262,6 +265,7 @@ void MDIMain::Form_Unload(int16_t&) {
     files::Close();
     ReleaseToolPictures();
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
+    if (&ui::Allgem() == &allgem()) ui::setAllgem(nullptr);
     forms::DoEvents();
 }
 

@@ -79,11 +79,11 @@ public:
     void InitQuickMenü();
     // A window over the main window loads: the background goes, the panel
     // stays only with the on-top setting (when it is shown at all).
-    void QMggfWeg();
+    void QMggfWeg() override;
     // A window over the main window unloads: unless DoNotCheckFormsCount,
     // nothing happens while 3 or more forms are loaded (the main window and
     // the closing one count); else background and panel come back.
-    void QMggfHer(bool DoNotCheckFormsCount);
+    void QMggfHer(bool DoNotCheckFormsCount) override;
     // Hooks the options dialog calls after saving (language texts) and
     // around the rebuild of the quick menu (Aktion 2 before, 1 after);
     // nothing to do in this program.

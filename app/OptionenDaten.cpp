@@ -17,6 +17,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/registry/Registry.h"
+#include "ui/AllgemLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,17 +116,6 @@ bool usrHomBeimBenutzer()
 // The registered main window, or nullptr.
 MDIMain* hauptfenster() { return dynamic_cast<MDIMain*>(core::mainWindowLink()); }
 
-// The general routines of the dialog's context help, set up as the main
-// window sets up its own (help files in the program folder).
-lang::YQ4AllgemCls& hilfe()
-{
-    static lang::YQ4AllgemCls obj;
-    obj.setHelpPfad(core::glExePf);
-    obj.setHelpName("TW4_4-Help");
-    obj.setTempPfad(core::glTmpPf);
-    return obj;
-}
-
 } // namespace
 
 const std::array<SprachEintrag, 6> kSprachen{{
@@ -201,7 +191,9 @@ OptionenUmgebung StandardUmgebung()
         if (auto* mw = hauptfenster())
             mw->QMggfHer(formsCheck);
     };
-    u.Hilfe = [](forms::Form& f) { hilfe().ContextHelp(f); };
+    // The one instance of the general routines: the main window registers
+    // its own with the help folder and name.
+    u.Hilfe = [](forms::Form& f) { ui::Allgem().ContextHelp(f); };
     u.Schreiben = EinstellungSchreiben;
     return u;
 }

@@ -17,6 +17,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
 #include "ui/Call02Bas.h"
+#include "ui/frmPosCmDialog.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/YQ4ArrayViewerFrm.h"
@@ -51,24 +52,6 @@ std::string obenOhneRand(std::string s)
 
 // The system colour of grey (disabled) text in the runtime's encoding.
 const forms::OLE_COLOR kGrau = 0x80000011u;
-
-// The hidden host form of the common dialogs: loaded by a command, moved
-// out of sight to left -1, top -1 with the dialog's size, unloaded again
-// when the scope ends (also after an error).
-class frmPosCmDialog : public forms::Form {
-public:
-    frmPosCmDialog(double breite, double höhe) : Form("frmPosCmDialog")
-    {
-        forms::Load(*this);
-        Move(-1, -1, breite, höhe);
-    }
-    ~frmPosCmDialog() override
-    {
-        if (isLoaded())
-            forms::Unload(*this);
-    }
-    forms::CommonDialog ComDial1{this, "ComDial1"};
-};
 
 // The colour setting and sample side of each colour button.
 struct FarbKnopf {
@@ -539,37 +522,11 @@ void OptionenFrm::Form_Load()
         chkBeep.setVisible(false);
         Check1(0).setVisible(false);
     });
-    schritt([&] {
-        ui::L_FormLayoutRestore(*this);
-        spaltenbreitenLaden();
-    });
+    // Only the folder list's column widths come back (the dialog has a
+    // fixed size), and only where widths were stored earlier.
+    schritt([&] { ui::L_FormLayoutRestore(*this); });
     StmPfAtLoad = core::glStmPf;
     forms::Screen().setMousePointer(forms::vbDefault);
-}
-
-void OptionenFrm::spaltenbreitenLaden()
-{
-    // Only widths stored earlier replace the load's 40 % and 50 %.
-    const std::string liste = base::CStr(
-        core::Reg_GetValue(core::HKEY_CURRENT_USER, ui::L_FormLayoutKey(*this), "ListView1", base::Variant()));
-    if (liste.empty())
-        return;
-    const auto teile = base::Split(liste, "|");
-    auto& spalten = ListView1.ColumnHeaders();
-    for (std::int32_t c = 1; c <= spalten.Count() && c <= static_cast<std::int32_t>(teile.size()); ++c) {
-        double w = 0;
-        if (base::parseLocaleNumber(teile[static_cast<std::size_t>(c - 1)], w) && w >= 0)
-            spalten.Item(c).setWidth(w);
-    }
-}
-
-void OptionenFrm::spaltenbreitenSpeichern()
-{
-    std::string liste;
-    const auto& spalten = ListView1.ColumnHeaders();
-    for (std::int32_t c = 1; c <= spalten.Count(); ++c)
-        liste += base::CStr(base::Variant(spalten.Item(c).Width())) + "|";
-    core::Reg_SetValue(core::HKEY_CURRENT_USER, ui::L_FormLayoutKey(*this), "ListView1", base::Variant(liste));
 }
 
 void OptionenFrm::farbenZeigen()
@@ -590,7 +547,7 @@ void OptionenFrm::cmdHinterGr_Click(std::int16_t index)
     const auto k = std::find_if(knöpfe.begin(), knöpfe.end(), [&](const FarbKnopf& f) { return f.Index == index; });
     if (k == knöpfe.end())
         return;
-    frmPosCmDialog host(6650, 5000);
+    ui::frmPosCmDialog host(6650, 5000);
     auto& dlg = host.ComDial1;
     dlg.Color = static_cast<forms::OLE_COLOR>(*k->Global);
     dlg.Flags = forms::cdlCCRGBInit;
@@ -605,7 +562,7 @@ std::string OptionenFrm::BildDateiWählen(const std::string& titel)
     std::string datei;
     const std::string ordner = files::CurDir();
     {
-        frmPosCmDialog host(6400, 4000);
+        ui::frmPosCmDialog host(6400, 4000);
         auto& dlg = host.ComDial1;
         dlg.Flags = forms::cdlOFNFileMustExist | forms::cdlOFNHideReadOnly;
         dlg.InitDir = core::glExePf;
@@ -658,7 +615,7 @@ std::string OptionenFrm::profilDatei(bool laden)
     const std::string ordner = files::CurDir();
     std::string datei;
     {
-        frmPosCmDialog host(6400, 4000);
+        ui::frmPosCmDialog host(6400, 4000);
         auto& dlg = host.ComDial1;
         dlg.FileName.clear();
         dlg.InitDir = core::glUsrHom;
@@ -823,13 +780,8 @@ void OptionenFrm::Form_Unload(std::int16_t&)
     if (SaveOnClose) {
         übernehmen();
         const auto fehler = d_.SaveDaten();
+        // Placement and the folder list's column widths; never fails.
         ui::L_FormLayoutSave(*this);
-        try {
-            spaltenbreitenSpeichern();
-        } catch (const base::RuntimeError&) {
-            // The column widths are a convenience: a registry that refuses
-            // them leaves the next dialog with the standard widths.
-        }
         if (!fehler.empty()) {
             // Settings the registry refused are named; the rest is stored.
             std::string text = "Folgende Einstellungen konnten nicht gespeichert werden:";

@@ -113,8 +113,6 @@ private:
     void eingabeFeld(entrel::Entrel& feld, bool navigation);
     void TabStrip1_BeforeClick();
     void TabStrip1_Click();
-    void spaltenbreitenLaden();
-    void spaltenbreitenSpeichern();
     // The file name chosen in the open (laden) or save dialog; "" when
     // cancelled or the dialog failed.
     std::string profilDatei(bool laden);

@@ -15,6 +15,7 @@
 #include "platform/gfx/Image.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
+#include "ui/frmPosCmDialog.h"
 
 namespace app {
 
@@ -24,25 +25,6 @@ std::string T(std::int32_t nr) { return lang::Sprache().ResS(nr); }
 
 constexpr std::int32_t kDateiFlags = 2054;  // path must exist, no read-only box, confirm overwrite
 const char* const kBildFilter = "Bitmap (*.bmp)|*.bmp|Jpg (*.jpg)|*.jpg";
-
-// The hidden host form of the common dialog: loaded, moved to left -1,
-// top -1 with the dialog's size (upon which it centres itself on the
-// screen), unloaded again when the scope ends (also after an error).
-class frmPosCmDialog : public forms::Form {
-public:
-    frmPosCmDialog(double breite, double höhe) : Form("frmPosCmDialog")
-    {
-        forms::Load(*this);
-        Move(-1, -1, breite, höhe);
-        Move((forms::Screen().Width() - breite) / 2, (forms::Screen().Height() - höhe) / 2);
-    }
-    ~frmPosCmDialog() override
-    {
-        if (isLoaded())
-            forms::Unload(*this);
-    }
-    forms::CommonDialog ComDial1{this, "ComDial1"};
-};
 
 comctl::ValueKind artDerZeile(QMZeile::Art art)
 {
@@ -165,7 +147,7 @@ void QMAnpassenFrm::QMCreateSUI_ButtonClick(comctl::PropertyRow& row)
     std::string ordner;
     bool abgebrochen = false;
     {
-        frmPosCmDialog host(6400, 4000);
+        ui::frmPosCmDialog host(6400, 4000);
         auto& dlg = host.ComDial1;
         // From here every failing step is passed over and the next one runs;
         // only the outcomes of the file choice and the picture load count.

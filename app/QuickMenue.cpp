@@ -9,14 +9,8 @@
 #include "platform/files/Process.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <utility>
 
 namespace app {
 
@@ -122,43 +116,14 @@ bool QuickMenüCls::GetRegValue(const std::string& name) const {
 
 namespace {
 
-// Standard output of program with args (no shell); "" when it could not
-// run or failed.
+// Standard output of program with args (no shell), without trailing line
+// ends and blanks; "" when it could not run, failed or hung (a desktop
+// query answers at once; after a few seconds it is given up).
 std::string ausgabeVon(const std::string& program, const std::vector<std::string>& args) {
-    int pipeFd[2];
-    if (::pipe2(pipeFd, O_CLOEXEC) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFd[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFd[1]);
-    std::string out;
-    if (rc == 0) {
-        char buf[512];
-        for (;;) {
-            ssize_t n = ::read(pipeFd[0], buf, sizeof buf);
-            if (n > 0) {
-                // A desktop id is short: anything longer is not an answer.
-                if (out.size() < 4096) out.append(buf, static_cast<std::size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                break;
-            }
-        }
-    }
-    ::close(pipeFd[0]);
-    if (rc != 0) return {};
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return {};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    // A desktop id is short: anything longer than 4096 bytes is no answer.
+    files::ProcessOutput r = files::runAndRead(program, args, 5000, 4096);
+    if (!r.ok() || r.truncated) return {};
+    std::string out = std::move(r.output);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
     return out;
 }

@@ -33,6 +33,8 @@ SGInfoFrm::SGInfoFrm() : Form("SGInfoFrm")
 
 void SGInfoFrm::Form_Load()
 {
+    // The main window's background and quick menu give way.
+    core::QMggfWeg();
     setCaption(core::gProgName + " Info");
     setWidth(8500);
     setHeight(4600);
@@ -41,6 +43,11 @@ void SGInfoFrm::Form_Load()
         L1(i).setCaption(zeilen[i].Caption);
         L2(i).setCaption(zeilen[i].Wert);
     }
+}
+
+void SGInfoFrm::Form_Unload(std::int16_t&)
+{
+    core::QMggfHer(false);
 }
 
 void SGInfoFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)

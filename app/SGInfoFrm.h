@@ -23,6 +23,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Unload(std::int16_t& Cancel) override;
     void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
 };
 

@@ -21,6 +21,18 @@ void StatusBar_Handler(int16_t aktion, int32_t wert1, int32_t wert2, const std::
         g_link->StatusBar_Handler(aktion, wert1, wert2, kommentar);
 }
 
+void QMggfWeg()
+{
+    if (g_link)
+        g_link->QMggfWeg();
+}
+
+void QMggfHer(bool DoNotCheckFormsCount)
+{
+    if (g_link)
+        g_link->QMggfHer(DoNotCheckFormsCount);
+}
+
 } // namespace core
 
 namespace core {

@@ -17,6 +17,12 @@ public:
     // aktion 2: progress at wert1 (kommentar shown when not empty);
     // aktion 3: end the progress. 1 and 2 let pending events be processed.
     virtual void StatusBar_Handler(int16_t aktion, int32_t wert1, int32_t wert2, const std::string& kommentar) = 0;
+    // A window shown over the main window calls QMggfWeg while it loads
+    // (the main window's background and quick-menu panel give way) and
+    // QMggfHer(false) while it unloads (they come back once no other such
+    // window is loaded). A main window without a panel does nothing.
+    virtual void QMggfWeg() {}
+    virtual void QMggfHer(bool DoNotCheckFormsCount) {}
 };
 
 // The registered main window, or nullptr.
@@ -25,6 +31,9 @@ void setMainWindowLink(MainWindowLink* link);
 
 // Forwards to the registered main window; without one it does nothing.
 void StatusBar_Handler(int16_t aktion, int32_t wert1, int32_t wert2, const std::string& kommentar);
+// Forward to the registered main window; without one they do nothing.
+void QMggfWeg();
+void QMggfHer(bool DoNotCheckFormsCount);
 
 // Base path of the open project (folder and name without extension); empty
 // when no project is open.

@@ -104,10 +104,18 @@ void SGAendProtFrm::speichern()
     PSGKopf_SetLong(psgKan_, PSGKopf::AendProtStart, starts_.size() > 1 ? starts_[1] : 0);
 }
 
+void SGAendProtFrm::Form_Load()
+{
+    // The main window's background and quick menu give way while the
+    // window is loaded.
+    core::QMggfWeg();
+}
+
 void SGAendProtFrm::Form_Unload(int16_t&)
 {
     core::DB_Close(psgKan_, psgOffen_);
     core::DB_Close(psfKan_, psfOffen_);
+    core::QMggfHer(false);  // background and quick menu come back
 }
 
 } // namespace project

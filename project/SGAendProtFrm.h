@@ -33,6 +33,7 @@ public:
     const std::vector<modSG01::AendProtEintrag>& Eintraege() const { return eintraege_; }
 
 protected:
+    void Form_Load() override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:

@@ -93,10 +93,18 @@ void SGAllgProjDat01Frm::speichern()
     modSG01::AllgProjDatenGetPut(2, psgKan_, psfKan_, psfInd_, daten);
 }
 
+void SGAllgProjDat01Frm::Form_Load()
+{
+    // The main window's background and quick menu give way while the
+    // window is loaded.
+    core::QMggfWeg();
+}
+
 void SGAllgProjDat01Frm::Form_Unload(int16_t&)
 {
     core::DB_Close(psgKan_, psgOffen_);
     core::DB_Close(psfKan_, psfOffen_);
+    core::QMggfHer(false);  // background and quick menu come back
 }
 
 } // namespace project

@@ -27,6 +27,7 @@ public:
     bool Form_Open();
 
 protected:
+    void Form_Load() override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "project/PSGKopf.h"
 #include "project/Projektdateien.h"
 
+#include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
@@ -47,8 +48,16 @@ SGPrjVWFrm::SGPrjVWFrm() : Form("SGPrjVWFrm")
 
 void SGPrjVWFrm::Form_Load()
 {
+    // The main window's background and quick menu give way while the
+    // window is loaded.
+    core::QMggfWeg();
     LblOrdner.setCaption(ordner());
     ListeFuellen(files::fileNameOf(ProjName));
+}
+
+void SGPrjVWFrm::Form_Unload(int16_t&)
+{
+    core::QMggfHer(false);  // background and quick menu come back
 }
 
 void SGPrjVWFrm::ListeFuellen(const std::string& name)

@@ -39,6 +39,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Unload(int16_t& Cancel) override;
 
 private:
     std::string gewaehlt() const;

@@ -3,6 +3,7 @@
 
 #include "project/Projektdateien.h"
 
+#include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/files/Paths.h"
@@ -41,9 +42,17 @@ frmNeuesProjekt::frmNeuesProjekt() : Form("frmNeuesProjekt")
 
 void frmNeuesProjekt::Form_Load()
 {
+    // The main window's background and quick menu give way while the
+    // window is loaded.
+    core::QMggfWeg();
     ok_ = false;
     L1(1).setCaption(files::withTrailingSlash(core::glPrjPf));
     E1.setText("");
+}
+
+void frmNeuesProjekt::Form_Unload(int16_t&)
+{
+    core::QMggfHer(false);  // background and quick menu come back
 }
 
 void frmNeuesProjekt::bestaetigen()

@@ -25,6 +25,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Unload(int16_t& Cancel) override;
 
 private:
     void bestaetigen();

@@ -6,6 +6,13 @@
 #include "platform/qt/QtBackend.h"
 
 #include "app/KorvaneVersion.h"
+#include "native/utilor/VersionNote.h"
+
+// The program's file version (major.minor.0.revision), read back by the
+// version routines of the utility library and the update check.
+namespace {
+CUSTRA_VERSION_NOTE(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR, 0, KORVANE_VERSION_REVISION, 0)
+} // namespace
 
 int main(int argc, char** argv) {
     return qtbackend::run(argc, argv, [] {

@@ -7,9 +7,11 @@
 
 #include "OptionenTestSupport.h"
 #include "app/PfadProfil.h"
+#include "core/RegAccess.h"
 #include "platform/base/Error.h"
 #include "platform/forms/TestBackend.h"
 #include "platform/grid/Spread.h"
+#include "ui/FormLayout.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <algorithm>
@@ -297,8 +299,9 @@ TEST_F(OptionenFrmTest, MasterFolderChangedOtherThanByCaseOrBlanksIsReportedOnce
         ui.click(f.cmdBeenden(1));
         const auto boxes = ui.messageBoxes();
         ASSERT_EQ(boxes.size() - vorher, c.meldung ? 1u : 0u);
-        if (c.meldung)
+        if (c.meldung) {
             EXPECT_NE(boxes.back().text.find("Stammverzeichnis"), std::string::npos);
+        }
     }
 }
 
@@ -568,6 +571,47 @@ TEST_F(OptionenFrmTest, FolderColumnWidthsAreKeptForTheNextDialog)
     EXPECT_DOUBLE_EQ(g.ListView1.ColumnHeaders().Item(1).Width(), 1500);
     EXPECT_DOUBLE_EQ(g.ListView1.ColumnHeaders().Item(2).Width(), 2500);
     ui.click(g.cmdBeenden(0));
+}
+
+TEST_F(OptionenFrmTest, StoredFolderColumnWidthsWithBadEntriesSkipOnlyThoseColumns)
+{
+    // Widths as the dialog stored them before ("w|" in the locale's number
+    // format) and damaged lists: a bad or negative entry leaves its column
+    // at the standard width, the others are taken.
+    double standard1 = 0;
+    double standard2 = 0;
+    std::string schlüssel;
+    {
+        OptionenFrm f(u);
+        forms::Load(f);
+        standard1 = f.ListView1.ColumnHeaders().Item(1).Width();
+        standard2 = f.ListView1.ColumnHeaders().Item(2).Width();
+        schlüssel = ui::L_FormLayoutKey(f);
+        ui.click(f.cmdBeenden(1));
+    }
+    struct {
+        const char* gespeichert;
+        double erw1, erw2;
+    } fälle[] = {
+        {"1500|2677,5|", 1500, 2677.5},
+        {"abc|2500|", standard1, 2500},
+        {"-5|x|", standard1, standard2},
+        {"1200|", 1200, standard2},
+        {"|", standard1, standard2},
+        {"1000|2000|3000|", 1000, 2000},
+    };
+    for (const auto& c : fälle) {
+        SCOPED_TRACE(c.gespeichert);
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, schlüssel, "WindowState", base::Variant(std::int32_t(0)));
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, schlüssel, "ListView1", base::Variant(std::string(c.gespeichert)));
+        OptionenFrm g(u);
+        forms::Load(g);
+        EXPECT_TRUE(g.isLoaded());
+        EXPECT_DOUBLE_EQ(g.ListView1.ColumnHeaders().Item(1).Width(), c.erw1);
+        EXPECT_DOUBLE_EQ(g.ListView1.ColumnHeaders().Item(2).Width(), c.erw2);
+        // Cancel stores nothing, so the next row starts from its own list.
+        ui.click(g.cmdBeenden(0));
+    }
 }
 
 } // namespace

@@ -8,13 +8,16 @@
 #include "app/QMAnpassenFrm.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
+#include "app/SGInfoFrm.h"
 #include "app/modSGSolo.h"
+#include "project/SGAllgProjDat01Frm.h"
 #include "project/frmNeuesProjekt.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
 #include "lang/YQ4AllgemCls.h"
+#include "ui/AllgemLink.h"
 #include "platform/base/Variant.h"
 #include "platform/base/testing/ErrorNumber.h"
 #include "platform/base/testing/TempFolder.h"
@@ -181,7 +184,7 @@ TEST_F(PanelTest, TheEditingGroupFollowsTheProjectState) {
 }
 
 TEST_F(PanelTest, LinkItemsHandTheirTargetToTheOpenerAsOneArgument) {
-    auto& m = starten();
+    starten();
     regSet(core::Common, "UsrName", "Maria Muster");
     core::glUsr = "MM";
     Kind anderes("Anderes");
@@ -417,6 +420,60 @@ TEST_F(PanelTest, PanelAndBackgroundGiveWayToChildWindowsUnlessOnTop) {
     forms::Load(eins);
     forms::Load(zwei);
     m.QMggfHer(true);
+    EXPECT_TRUE(m.QMPic.Visible());
+    EXPECT_TRUE(m.Pic4Hintergrund.Visible());
+}
+
+TEST_F(PanelTest, TheSharedFormsReachTheMainWindowsGeneralRoutinesWhileItIsLoaded) {
+    auto& m = starten();
+    // One instance: the one the main window gave help folder, name and temp folder.
+    lang::YQ4AllgemCls& allgem = ui::Allgem();
+    EXPECT_EQ(allgem.HelpPfad(), core::glExePf);
+    EXPECT_EQ(allgem.HelpName(), "TW4_4-Help");
+    EXPECT_EQ(allgem.TempPfad(), core::glTmpPf);
+    forms::Unload(m);
+    EXPECT_NE(&ui::Allgem(), &allgem);  // back to the default instance
+    EXPECT_EQ(ui::Allgem().HelpName(), "");
+}
+
+TEST_F(PanelTest, AboutBoxAndProjectWindowsLetThePanelGiveWayAndBringItBack) {
+    regSet(kQM, "QMShow", "-1");
+    regSet(kQM, "QMOnTop", "0");
+    auto& m = starten();
+    ASSERT_TRUE(m.QMPic.Visible());
+    ASSERT_TRUE(m.Pic4Hintergrund.Visible());
+    // The about box, modal over the main window.
+    bool gezeigt = false;
+    ui.onShow<app::SGInfoFrm>("SGInfoFrm", [&](app::SGInfoFrm& f) {
+        gezeigt = true;
+        EXPECT_FALSE(m.QMPic.Visible());
+        EXPECT_FALSE(m.Pic4Hintergrund.Visible());
+        ui.click(f.Command1(0));
+    });
+    m.menHilfe_Click(1);
+    EXPECT_TRUE(gezeigt);
+    EXPECT_TRUE(m.QMPic.Visible());
+    EXPECT_TRUE(m.Pic4Hintergrund.Visible());
+    // A project window of the editing group, opened from the panel.
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        EXPECT_FALSE(m.QMPic.Visible());
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    ASSERT_EQ(core::AktProjekt, core::glPrjPf + "Neubau");
+    EXPECT_TRUE(m.QMPic.Visible());
+    klick(0, "TW4_BEA_01");
+    auto* daten = dynamic_cast<project::SGAllgProjDat01Frm*>(
+        [&]() -> forms::Form* {
+            for (auto* f : forms::Forms())
+                if (f->Name() == "SGAllgProjDat01Frm") return f;
+            return nullptr;
+        }());
+    ASSERT_NE(daten, nullptr);
+    EXPECT_FALSE(m.QMPic.Visible());
+    EXPECT_FALSE(m.Pic4Hintergrund.Visible());
+    ui.click(daten->Cmd(1));
     EXPECT_TRUE(m.QMPic.Visible());
     EXPECT_TRUE(m.Pic4Hintergrund.Visible());
 }

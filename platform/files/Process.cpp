@@ -1,9 +1,15 @@
 #include "platform/files/Process.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -27,6 +33,115 @@ bool runAndWait(const std::string& program, const std::vector<std::string>& args
         if (errno != EINTR)
             return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+namespace {
+
+// Closes a descriptor once, at scope end at the latest.
+struct Fd {
+    int fd = -1;
+    ~Fd() { reset(); }
+    void reset()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+} // namespace
+
+ProcessOutput runAndRead(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
+                         std::size_t maxOutput)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    ProcessOutput result;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return result;
+    Fd lesen{ends[0]};
+    Fd schreiben{ends[1]};
+
+    std::vector<std::string> words;
+    words.reserve(args.size() + 1);
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, schreiben.fd, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    schreiben.reset();  // only the child writes; EOF comes when it is done
+    if (rc != 0)
+        return result;
+    result.started = true;
+
+    auto restMs = [&] {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return static_cast<int>(std::max<long long>(0, rest));
+    };
+    // Read until end of output or the time limit.
+    char buf[4096];
+    bool eof = false;
+    while (!eof) {
+        const int rest = restMs();
+        if (rest == 0) {
+            result.timedOut = true;
+            break;
+        }
+        pollfd p{lesen.fd, POLLIN, 0};
+        const int n = ::poll(&p, 1, rest);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            break;  // cannot wait for output: the exit status still tells
+        }
+        if (n == 0)
+            continue;  // the limit is checked at the top
+        const ssize_t got = ::read(lesen.fd, buf, sizeof buf);
+        if (got > 0) {
+            const std::size_t room = maxOutput - std::min(maxOutput, result.output.size());
+            const std::size_t take = std::min(room, static_cast<std::size_t>(got));
+            result.output.append(buf, take);
+            if (take < static_cast<std::size_t>(got))
+                result.truncated = true;
+        } else if (got == 0 || errno != EINTR) {
+            eof = true;
+        }
+    }
+    // Output ended (or the limit passed): the program has until the limit
+    // to exit; one still running then is killed.
+    int status = 0;
+    for (;;) {
+        const pid_t w = ::waitpid(pid, &status, WNOHANG);
+        if (w == pid)
+            break;
+        if (w < 0 && errno != EINTR) {
+            result.exitCode = -1;
+            return result;
+        }
+        if (w == 0 && (result.timedOut || restMs() == 0)) {
+            result.timedOut = true;
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return result;
+        }
+        if (w == 0)
+            ::poll(nullptr, 0, std::min(restMs(), 10));  // a short wait for its exit
+    }
+    if (WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    return result;
 }
 
 std::string percentEncodePath(const std::string& path)

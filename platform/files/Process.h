@@ -3,6 +3,7 @@
 // as an argument cannot become a command.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,25 @@ namespace files {
 // it ran and exited with code 0; false when it could not be started or
 // failed.
 bool runAndWait(const std::string& program, const std::vector<std::string>& args);
+
+// What runAndRead saw of a helper program.
+struct ProcessOutput {
+    bool started = false;   // the program was found and started
+    bool timedOut = false;  // still running at the time limit: it was killed
+    int exitCode = -1;      // its exit code; -1 when it did not exit normally
+    std::string output;     // its standard output (the first maxOutput bytes)
+    bool truncated = false; // it wrote more than maxOutput bytes
+    // Started, exited in time with code 0.
+    bool ok() const { return started && !timedOut && exitCode == 0; }
+};
+
+// Starts program (looked up in PATH) with args, standard input and error on
+// /dev/null, and collects its standard output until it exits. A program
+// still running after timeoutMs milliseconds is killed (timedOut). Output
+// beyond maxOutput bytes is read and dropped, so the program never blocks
+// on a full pipe.
+ProcessOutput runAndRead(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
+                         std::size_t maxOutput = 1u << 20);
 
 // "file://" URI of an absolute path; every byte outside A-Z a-z 0-9 / - _ . ~
 // is percent-encoded.

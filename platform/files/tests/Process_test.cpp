@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(Process, ArgumentsReachTheProgramUnchangedAndNoShellRunsThem)
 {
     // A shell would run the second command; as one argument it is only text.
@@ -14,4 +17,60 @@ TEST(Process, FileUriEncodesEverythingOutsideTheUnreservedSet)
 {
     EXPECT_EQ(files::fileUri("/home/a/Plan 1#%.html"), "file:///home/a/Plan%201%23%25.html");
     EXPECT_EQ(files::percentEncodePath("/ä~x"), "/%C3%A4~x");
+}
+
+TEST(Process, RunAndReadGivesTheOutputAndTheExitCodeWithoutAShell)
+{
+    struct {
+        const char* program;
+        std::vector<std::string> args;
+        bool started;
+        int exitCode;
+        const char* output;
+    } fälle[] = {
+        // As arguments, "; echo" and "$(...)" are text, not commands.
+        {"printf", {"%s|", "a; echo b", "$(id)"}, true, 0, "a; echo b|$(id)|"},
+        {"false", {}, true, 1, ""},
+        {"sh", {"-c", "printf x; exit 3"}, true, 3, "x"},
+        // Standard input is empty: a program reading it ends at once.
+        {"cat", {}, true, 0, ""},
+        {"custra-no-such-program", {}, false, -1, ""},
+    };
+    for (const auto& c : fälle) {
+        SCOPED_TRACE(c.program);
+        const files::ProcessOutput r = files::runAndRead(c.program, c.args, 20000);
+        EXPECT_EQ(r.started, c.started);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_FALSE(r.truncated);
+        EXPECT_EQ(r.ok(), c.started && c.exitCode == 0);
+    }
+}
+
+TEST(Process, RunAndReadDropsOutputBeyondTheLimitWithoutBlockingTheProgram)
+{
+    // 200 000 bytes overfill any pipe: the program only ends when they are read.
+    const files::ProcessOutput r = files::runAndRead("head", {"-c", "200000", "/dev/zero"}, 20000, 10);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.output, std::string(10, '\0'));
+    EXPECT_TRUE(r.truncated);
+}
+
+TEST(Process, RunAndReadKillsAProgramStillRunningAtTheTimeLimit)
+{
+    // One that keeps its output open, and one that closes it and lives on.
+    const std::vector<std::vector<std::string>> fälle = {
+        {"-c", "printf vorher; exec sleep 600"},
+        {"-c", "printf vorher; exec >&-; exec sleep 600"},
+    };
+    for (const auto& args : fälle) {
+        SCOPED_TRACE(args[1]);
+        const files::ProcessOutput r = files::runAndRead("sh", args, 300);
+        EXPECT_TRUE(r.started);
+        EXPECT_TRUE(r.timedOut);
+        EXPECT_EQ(r.exitCode, -1);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.output, "vorher");
+    }
 }
