@@ -5,44 +5,14 @@
 #include "platform/forms/Runtime_p.h"
 
 #include "platform/base/Error.h"
+#include "platform/gfx/Canvas.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace forms {
 
-OLE_COLOR resolveColor(OLE_COLOR color) {
-    if ((color & 0x80000000u) == 0) return color & 0xFFFFFFu;
-    // The classic default scheme of the system colours.
-    switch (color & 0xFF) {
-    case 0x00: return RGB(212, 208, 200);  // scroll bars
-    case 0x01: return RGB(58, 110, 165);   // desktop
-    case 0x02: return RGB(10, 36, 106);    // active title bar
-    case 0x03: return RGB(128, 128, 128);  // inactive title bar
-    case 0x04: return RGB(212, 208, 200);  // menu
-    case 0x05: return RGB(255, 255, 255);  // window background
-    case 0x06: return RGB(0, 0, 0);        // window frame
-    case 0x07: return RGB(0, 0, 0);        // menu text
-    case 0x08: return RGB(0, 0, 0);        // window text
-    case 0x09: return RGB(255, 255, 255);  // title bar text
-    case 0x0A: return RGB(212, 208, 200);  // active border
-    case 0x0B: return RGB(212, 208, 200);  // inactive border
-    case 0x0C: return RGB(128, 128, 128);  // application workspace
-    case 0x0D: return RGB(10, 36, 106);    // highlight
-    case 0x0E: return RGB(255, 255, 255);  // highlight text
-    case 0x0F: return RGB(212, 208, 200);  // button face
-    case 0x10: return RGB(128, 128, 128);  // button shadow
-    case 0x11: return RGB(128, 128, 128);  // grey text
-    case 0x12: return RGB(0, 0, 0);        // button text
-    case 0x13: return RGB(212, 208, 200);  // inactive caption text
-    case 0x14: return RGB(255, 255, 255);  // 3-D highlight
-    case 0x15: return RGB(64, 64, 64);     // 3-D dark shadow
-    case 0x16: return RGB(212, 208, 200);  // 3-D light
-    case 0x17: return RGB(0, 0, 0);        // info text
-    case 0x18: return RGB(255, 255, 225);  // info background
-    default: return RGB(212, 208, 200);
-    }
-}
+OLE_COLOR resolveColor(OLE_COLOR color) { return gfx::resolveColor(color); }
 
 // --------------------------------------------------------------- Component
 Component::Component(std::string name, Geometry geometry) : name_(std::move(name)), geo_(geometry) {}

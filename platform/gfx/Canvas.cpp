@@ -13,33 +13,34 @@ Color resolveColor(Color c)
         return 0;
     if (!isSysColor(c))
         return c & 0x00FFFFFFu;
-    // The classic desktop scheme ("Windows Standard"), by system colour index.
+    // The classic desktop scheme, by system colour index; the one table of
+    // the program (the forms runtime and every self-painting control use it).
     static constexpr Color table[] = {
-        0xC8C8C8, // 0 scroll bar
-        0x808000, // 1 desktop
-        0x800000, // 2 active caption
-        0x808080, // 3 inactive caption
-        0xC0C0C0, // 4 menu
-        0xFFFFFF, // 5 window
-        0x000000, // 6 window frame
-        0x000000, // 7 menu text
-        0x000000, // 8 window text
-        0xFFFFFF, // 9 caption text
-        0xC0C0C0, // 10 active border
-        0xC0C0C0, // 11 inactive border
-        0x808080, // 12 application workspace
-        0x800000, // 13 highlight
-        0xFFFFFF, // 14 highlight text
-        0xC0C0C0, // 15 button face
-        0x808080, // 16 button shadow
-        0x808080, // 17 grey text
-        0x000000, // 18 button text
-        0xC0C0C0, // 19 inactive caption text
-        0xFFFFFF, // 20 button highlight
-        0x000000, // 21 3-D dark shadow
-        0xC0C0C0, // 22 3-D light
-        0x000000, // 23 tool-tip text
-        0xE1FFFF, // 24 tool-tip background
+        rgb(212, 208, 200), // 0 scroll bar
+        rgb(58, 110, 165),  // 1 desktop
+        rgb(10, 36, 106),   // 2 active caption
+        rgb(128, 128, 128), // 3 inactive caption
+        rgb(212, 208, 200), // 4 menu
+        rgb(255, 255, 255), // 5 window
+        rgb(0, 0, 0),       // 6 window frame
+        rgb(0, 0, 0),       // 7 menu text
+        rgb(0, 0, 0),       // 8 window text
+        rgb(255, 255, 255), // 9 caption text
+        rgb(212, 208, 200), // 10 active border
+        rgb(212, 208, 200), // 11 inactive border
+        rgb(128, 128, 128), // 12 application workspace
+        rgb(10, 36, 106),   // 13 highlight
+        rgb(255, 255, 255), // 14 highlight text
+        rgb(212, 208, 200), // 15 button face
+        rgb(128, 128, 128), // 16 button shadow
+        rgb(128, 128, 128), // 17 grey text
+        rgb(0, 0, 0),       // 18 button text
+        rgb(212, 208, 200), // 19 inactive caption text
+        rgb(255, 255, 255), // 20 button highlight
+        rgb(64, 64, 64),    // 21 3-D dark shadow
+        rgb(212, 208, 200), // 22 3-D light
+        rgb(0, 0, 0),       // 23 tool-tip text
+        rgb(255, 255, 225), // 24 tool-tip background
     };
     const Color index = c & 0x00FFFFFFu;
     if (index >= std::size(table))

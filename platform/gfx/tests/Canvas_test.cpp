@@ -509,9 +509,9 @@ TEST_F(CanvasTest, SunkenEdgeHasShadowTopLeftAndHighlightBottomRight)
     canvas->drawEdge(Rect{10, 10, 50, 50}, edge::Sunken, edge::BfRect);
     EXPECT_EQ(at(20, 10), 0x808080u); // outer top: button shadow
     EXPECT_EQ(at(20, 49), 0xFFFFFFu); // outer bottom: button highlight
-    EXPECT_EQ(at(20, 11), 0x000000u); // inner top: dark shadow
-    EXPECT_EQ(at(20, 48), 0xC0C0C0u); // inner bottom: 3-D light
-    EXPECT_EQ(at(30, 30), 0xC0C0C0u);
+    EXPECT_EQ(at(20, 11), rgb(64, 64, 64));    // inner top: dark shadow
+    EXPECT_EQ(at(20, 48), rgb(212, 208, 200)); // inner bottom: 3-D light
+    EXPECT_EQ(at(30, 30), rgb(212, 208, 200));
 }
 
 TEST_F(CanvasTest, PathIsDrawnOnlyWhenStrokedOrFilled)
@@ -615,7 +615,7 @@ TEST_F(CanvasTest, PixelsAreReadAndWrittenThroughTheMapping)
 TEST_F(CanvasTest, SystemColoursResolveWhenDrawing)
 {
     canvas->fillRect(Rect{0, 0, 10, 10}, solidBrush(sysColor(ColorBtnFace)));
-    EXPECT_EQ(at(5, 5), 0xC0C0C0u);
+    EXPECT_EQ(at(5, 5), rgb(212, 208, 200));
 }
 
 TEST(Colors, ResolveColorTable)
@@ -623,8 +623,8 @@ TEST(Colors, ResolveColorTable)
     struct Case {
         Color in, out;
     } cases[] = {
-        {0x00123456, 0x123456}, {0x12345678, 0x345678}, {0x8000000F, 0xC0C0C0}, {0x80000005, 0xFFFFFF},
-        {0x80000008, 0x000000}, {0x8000000D, 0x800000}, {0x80000018, 0xE1FFFF}, {0x80000019, 0x000000},
+        {0x00123456, 0x123456}, {0x12345678, 0x345678}, {0x8000000F, rgb(212, 208, 200)}, {0x80000005, 0xFFFFFF},
+        {0x80000008, 0x000000}, {0x8000000D, rgb(10, 36, 106)}, {0x80000018, 0xE1FFFF}, {0x80000019, 0x000000},
         {0x80FFFFFF, 0x000000},
     };
     for (const Case& c : cases) {
