@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 namespace comctl::detail {
 
@@ -101,6 +102,31 @@ void line(gfx::Canvas& cv, int x1, int y1, int x2, int y2, forms::OLE_COLOR c)
     cv.selectPen(gfx::makePen(0, 0, rgb(c)));
     cv.moveTo(x1, y1);
     cv.lineTo(x2, y2);
+}
+
+void paintVerticalBar(gfx::Canvas& cv, int x0, int width, int top, int bottom, int thumbTop, int thumbHeight,
+                      bool enabled)
+{
+    fill(cv, {x0, top, x0 + width, bottom}, 0xE0E0E0);
+    const gfx::Rect up{x0, top, x0 + width, top + width};
+    const gfx::Rect down{x0, bottom - width, x0 + width, bottom};
+    for (const gfx::Rect& b : {up, down}) {
+        fill(cv, b, forms::vbButtonFace);
+        cv.drawEdge(b, gfx::edge::Raised, gfx::edge::BfRect);
+    }
+    const gfx::Color mark = rgb(enabled ? forms::vbButtonText : forms::vbGrayText);
+    cv.selectPen(gfx::makePen(0, 0, mark));
+    cv.selectBrush(gfx::solidBrush(mark));
+    const int cx = x0 + width / 2;
+    std::vector<gfx::Point> tu{{cx - 4, up.top + width / 2 + 2}, {cx + 4, up.top + width / 2 + 2},
+                               {cx, up.top + width / 2 - 2}};
+    std::vector<gfx::Point> td{{cx - 4, down.top + width / 2 - 2}, {cx + 4, down.top + width / 2 - 2},
+                               {cx, down.top + width / 2 + 2}};
+    cv.polygon(tu);
+    cv.polygon(td);
+    const gfx::Rect thumb{x0, thumbTop, x0 + width, thumbTop + thumbHeight};
+    fill(cv, thumb, forms::vbButtonFace);
+    cv.drawEdge(thumb, gfx::edge::Raised, gfx::edge::BfRect);
 }
 
 std::int16_t shiftNow()

@@ -31,6 +31,12 @@ gfx::Color rgb(forms::OLE_COLOR c);
 void fill(gfx::Canvas& cv, const gfx::Rect& r, forms::OLE_COLOR c);
 void line(gfx::Canvas& cv, int x1, int y1, int x2, int y2, forms::OLE_COLOR c);
 
+// Paints a vertical scroll bar in the column [x0, x0 + width) from top to
+// bottom: two arrow buttons, the track and the thumb at
+// [thumbTop, thumbTop + thumbHeight); grey arrows when disabled.
+void paintVerticalBar(gfx::Canvas& cv, int x0, int width, int top, int bottom, int thumbTop, int thumbHeight,
+                      bool enabled);
+
 // The shift mask (vbShiftMask, vbCtrlMask, vbAltMask) held now.
 std::int16_t shiftNow();
 

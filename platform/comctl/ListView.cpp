@@ -626,28 +626,9 @@ void ListView::paint(gfx::Canvas& cv) const
     if (bar) {
         // The vertical scroll bar: two arrow buttons, the track and a thumb
         // whose size shows the visible share of the rows.
-        const int bw = barWidth();
-        const int x0 = W - border - bw;
-        fill(cv, {x0, border, x0 + bw, bottom}, 0xE0E0E0);
-        gfx::Rect up{x0, border, x0 + bw, border + bw};
-        gfx::Rect down{x0, bottom - bw, x0 + bw, bottom};
-        for (const gfx::Rect& b : {up, down}) {
-            fill(cv, b, forms::vbButtonFace);
-            cv.drawEdge(b, gfx::edge::Raised, gfx::edge::BfRect);
-        }
-        cv.selectPen(gfx::makePen(0, 0, detail::rgb(forms::vbButtonText)));
-        cv.selectBrush(gfx::solidBrush(detail::rgb(forms::vbButtonText)));
-        const int cx = x0 + bw / 2;
-        std::vector<gfx::Point> tu{{cx - 4, up.top + bw / 2 + 2}, {cx + 4, up.top + bw / 2 + 2}, {cx, up.top + bw / 2 - 2}};
-        std::vector<gfx::Point> td{{cx - 4, down.top + bw / 2 - 2}, {cx + 4, down.top + bw / 2 - 2},
-                                   {cx, down.top + bw / 2 + 2}};
-        cv.polygon(tu);
-        cv.polygon(td);
         int trackTop = 0, thumbTop = 0, thumbH = 0, span = 0;
         thumbGeometry(trackTop, thumbTop, thumbH, span);
-        gfx::Rect thumb{x0, thumbTop, x0 + bw, thumbTop + thumbH};
-        fill(cv, thumb, forms::vbButtonFace);
-        cv.drawEdge(thumb, gfx::edge::Raised, gfx::edge::BfRect);
+        detail::paintVerticalBar(cv, W - border - barWidth(), barWidth(), border, bottom, thumbTop, thumbH, true);
     }
 }
 

@@ -1,13 +1,16 @@
 // The side-panel picture list: entries, layout of rows and hosted controls,
 // painting and mouse input. Rows are laid out top to bottom in pixels from
 // the control's font: a group header is one text line plus padding, an item
-// row holds its picture (at least 32 pixels) or two text lines.
+// row holds its picture (at least 32 pixels) or two text lines. Rows keep
+// unscrolled tops; painting, hit tests and the hosted controls' places take
+// the scroll offset off.
 #include "platform/comctl/SmartList.h"
 
 #include "platform/comctl/Comctl_p.h"
 #include "platform/comctl/ImageList.h"
 #include "platform/base/Error.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Runtime.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +40,9 @@ constexpr gfx::Color kSelFrame = gfx::rgb(86, 126, 204);
 constexpr gfx::Color kFrameBack = gfx::rgb(235, 240, 250);
 constexpr gfx::Color kContentBack = gfx::rgb(239, 243, 253);  // under a group header
 constexpr int kMaxLines = 3;
+constexpr int kWheelLines = 3;   // lines per wheel notch (120)
+
+int barWidth() { return forms::GetSystemMetrics(forms::SM_CXVSCROLL); }
 
 // The first UTF-8 character of a text ("" for an empty text).
 std::string firstCharacter(const std::string& s) {
@@ -214,14 +220,14 @@ forms::Control* SmartList::hostedControl(const SmartListEntry& group) const {
     return nullptr;
 }
 
-bool SmartList::hostedByGroup() const {
+SmartList* SmartList::hostList() const {
     for (forms::Control* c : form().Controls()) {
         auto* list = dynamic_cast<SmartList*>(c);
         if (!list || list == this) continue;
         for (auto& e : list->entries_)
-            if (e->visible_ && list->hostedControl(*e) == this) return true;
+            if (e->visible_ && list->hostedControl(*e) == this) return list;
     }
-    return false;
+    return nullptr;
 }
 
 int SmartList::hostedPixels(forms::Control& c) const {
@@ -230,10 +236,12 @@ int SmartList::hostedPixels(forms::Control& c) const {
     return static_cast<int>(std::lround(twips / detail::tppY()));
 }
 
-int SmartList::textAreaWidth() const {
+int SmartList::textAreaWidth(int width) const {
     const int pw = images_ && images_->ImageWidth() > 0 ? images_->ImageWidth() : kPicture;
-    return clientWidth() - 2 * kMargin - kPicturePad - pw - 6 - 4;
+    return width - 2 * kMargin - kPicturePad - pw - 6 - 4;
 }
+
+int SmartList::rowsWidth() const { return std::max(0, clientWidth() - (bar_ ? barWidth() : 0)); }
 
 const std::vector<std::string>& SmartList::captionLines(const SmartListEntry& e, int width) const {
     if (e.linesWidth_ == width && e.linesFont_ == font()) return e.lines_;
@@ -283,11 +291,13 @@ const std::vector<std::string>& SmartList::captionLines(const SmartListEntry& e,
     return e.lines_;
 }
 
-std::vector<SmartList::Row> SmartList::layout() const {
+std::vector<SmartList::Row> SmartList::layout() const { return layout(rowsWidth(), false); }
+
+std::vector<SmartList::Row> SmartList::layout(int width, bool measured) const {
     const int lh = detail::lineHeight(font());
     const int picture = images_ && images_->ImageHeight() > 0 ? images_->ImageHeight() : kPicture;
     const int headerHeight = lh + 10;
-    const int textWidth = textAreaWidth();
+    const int textWidth = textAreaWidth(width);
     std::vector<Row> rows;
     int y = 0;
     for (auto& e : entries_) {
@@ -299,7 +309,9 @@ std::vector<SmartList::Row> SmartList::layout() const {
         if (e->isGroup()) {
             r.hosted = hostedControl(*e);
             if (r.hosted && e->expanded_) {
-                r.hostedHeight = hostedPixels(*r.hosted);
+                auto* list = measured ? dynamic_cast<SmartList*>(r.hosted) : nullptr;
+                r.hostedHeight = list ? contentPixels(list->layout(std::max(0, width - 2 * kMargin), true))
+                                      : hostedPixels(*r.hosted);
                 y += r.hostedHeight + kGap;
             } else {
                 y += 2;
@@ -312,24 +324,27 @@ std::vector<SmartList::Row> SmartList::layout() const {
 
 gfx::Rect SmartList::EntryRect(const SmartListEntry& entry) const {
     for (const Row& r : layout())
-        if (r.entry == &entry) return {0, r.top, clientWidth(), r.top + r.height};
+        if (r.entry == &entry) return {0, r.top - offset_, rowsWidth(), r.top + r.height - offset_};
     return {};
 }
 
 SmartListEntry* SmartList::EntryAt(int x, int y) const {
-    if (x < 0 || x >= clientWidth()) return nullptr;
+    // Rows scrolled out of the client area show nowhere.
+    if (x < 0 || x >= rowsWidth() || y < 0 || y >= clientHeight()) return nullptr;
+    y += offset_;
     for (const Row& r : layout())
         if (y >= r.top && y < r.top + r.height) return r.entry;
     return nullptr;
 }
 
-double SmartList::PreferredHeight() const {
-    auto rows = layout();
+int SmartList::contentPixels(const std::vector<Row>& rows) {
     if (rows.empty()) return 0;
     const Row& last = rows.back();
     int bottom = last.top + last.height + (last.hostedHeight > 0 ? last.hostedHeight + kGap : 0);
-    return (bottom + 2) * detail::tppY();
+    return bottom + 2;
 }
+
+double SmartList::PreferredHeight() const { return contentPixels(layout()) * detail::tppY(); }
 
 void SmartList::Arrange() {
     if (arranging_) return;
@@ -343,21 +358,39 @@ void SmartList::Arrange() {
         if (e->visible_) continue;
         if (forms::Control* c = hostedControl(*e)) c->setVisible(false);
     }
+    // The bar shows when the content at the full width does not fit (beside
+    // the bar it only grows). A hosted list shows none: the host sizes it to
+    // its content, and moving it re-arranges it.
+    const bool bar = !hostedByGroup() && contentPixels(layout(clientWidth(), true)) > clientHeight();
+    if (bar != bar_) {
+        bar_ = bar;
+        if (thumbDrag_ && !bar) {
+            thumbDrag_ = false;
+            ReleaseCapture();
+        }
+        Invalidate();
+    }
     const double tppX = detail::tppX(), tppY = detail::tppY();
     const double left = Left() + kMargin * tppX;
-    const double width = std::max(0.0, Width() - 2 * kMargin * tppX);
+    const double width = std::max(0.0, Width() - (2 * kMargin + (bar_ ? barWidth() : 0)) * tppX);
     // Widths first: a hosted list's height depends on its width.
     for (auto& e : entries_) {
         forms::Control* c = e->visible_ ? hostedControl(*e) : nullptr;
         if (c && (c->Left() != left || c->Width() != width)) c->Move(left, c->Top(), width, c->Height());
     }
-    for (const Row& r : layout()) {
+    const std::vector<Row> rows = layout();
+    const int offset = bar_ ? std::clamp(offset_, 0, std::max(0, contentPixels(rows) - clientHeight())) : 0;
+    if (offset != offset_) {
+        offset_ = offset;
+        Invalidate();
+    }
+    for (const Row& r : rows) {
         if (!r.hosted) continue;
         if (!r.entry->expanded_) {
             r.hosted->setVisible(false);
             continue;
         }
-        double top = Top() + (r.top + r.height) * tppY;
+        double top = Top() + (r.top + r.height - offset_) * tppY;
         double height = r.hostedHeight * tppY;
         const auto& g = r.hosted->geometry();
         if (g.Left != left || g.Top != top || g.Width != width || g.Height != height)
@@ -378,15 +411,27 @@ void SmartList::OnPaint(gfx::Canvas& cv, const forms::PixelRect&) {
         detail::fill(cv, {0, 0, clientWidth(), clientHeight()}, back);
     }
     cv.setBkMode(gfx::BkMode::Transparent);
-    for (const Row& r : layout()) {
+    const int height = clientHeight();
+    for (Row r : layout()) {
+        r.top -= offset_;
+        if (r.top + r.height + r.hostedHeight + kGap < 0 || r.top >= height) continue;
         if (r.entry->isGroup()) paintGroup(cv, r);
         else paintItem(cv, r);
     }
+    if (bar_) paintBar(cv);
+}
+
+// The vertical scroll bar in the look of the list view's: two arrow
+// buttons, the track and a thumb whose size shows the visible share.
+void SmartList::paintBar(gfx::Canvas& cv) const {
+    int trackTop = 0, thumbTop = 0, thumbH = 0, span = 0;
+    thumbGeometry(trackTop, thumbTop, thumbH, span);
+    detail::paintVerticalBar(cv, clientWidth() - barWidth(), barWidth(), 0, clientHeight(), thumbTop, thumbH, Enabled());
 }
 
 void SmartList::paintGroup(gfx::Canvas& cv, const Row& row) const {
     const SmartListEntry& e = *row.entry;
-    gfx::Rect r{kMargin, row.top + 2, clientWidth() - kMargin, row.top + row.height};
+    gfx::Rect r{kMargin, row.top + 2, rowsWidth() - kMargin, row.top + row.height};
     cv.fillRect(r, gfx::solidBrush(xp_ ? kHeaderBack : kClassicHeaderBack));
     cv.frameRect(r, gfx::solidBrush(xp_ ? kHeaderFrame : kClassicHeaderFrame));
     const bool on = e.enabled_ && Enabled();
@@ -397,7 +442,7 @@ void SmartList::paintGroup(gfx::Canvas& cv, const Row& row) const {
     cv.drawText(e.caption_, tr, gfx::dt::SingleLine | gfx::dt::VCenter | gfx::dt::NoPrefix);
     // The hosted control's content area, seen where it is transparent.
     if (row.hosted && e.expanded_ && row.hostedHeight > 0)
-        cv.fillRect({kMargin, r.bottom, clientWidth() - kMargin, r.bottom + row.hostedHeight},
+        cv.fillRect({kMargin, r.bottom, rowsWidth() - kMargin, r.bottom + row.hostedHeight},
                     gfx::solidBrush(kContentBack));
     // The open/closed mark: a chevron pointing up while expanded.
     if (row.hosted) {
@@ -412,7 +457,7 @@ void SmartList::paintGroup(gfx::Canvas& cv, const Row& row) const {
 
 void SmartList::paintItem(gfx::Canvas& cv, const Row& row) const {
     const SmartListEntry& e = *row.entry;
-    gfx::Rect r{kMargin, row.top + 1, clientWidth() - kMargin, row.top + row.height - 1};
+    gfx::Rect r{kMargin, row.top + 1, rowsWidth() - kMargin, row.top + row.height - 1};
     const bool on = e.enabled_ && Enabled();
     if (selected_ == &e && on) {
         cv.fillRect(r, gfx::solidBrush(kSelBack));
@@ -440,13 +485,62 @@ void SmartList::paintItem(gfx::Canvas& cv, const Row& row) const {
     cv.setTextColor(on ? detail::rgb(ForeColor()) : kGreyText);
     const int tx = r.left + kPicturePad + pw + 6, right = r.right - 2;
     if (right <= tx) return;
-    const auto& lines = captionLines(e, textAreaWidth());
+    const auto& lines = captionLines(e, textAreaWidth(rowsWidth()));
     const int lh = detail::lineHeight(font());
     int ty = row.top + (row.height - static_cast<int>(lines.size()) * lh) / 2;
     for (const std::string& line : lines) {
         gfx::Rect lr{tx, ty, right, ty + lh};
         cv.drawText(line, lr, gfx::dt::SingleLine | gfx::dt::NoPrefix);
         ty += lh;
+    }
+}
+
+// ---------------------------------------------------------------- scrolling
+
+int SmartList::maxOffset() const {
+    return bar_ ? std::max(0, contentPixels(layout()) - clientHeight()) : 0;
+}
+
+int SmartList::lineStep() const { return detail::lineHeight(font()) + 10; }
+
+void SmartList::scrollTo(int offset) {
+    offset = std::clamp(offset, 0, maxOffset());
+    if (offset == offset_) return;
+    offset_ = offset;
+    Arrange();  // the hosted controls follow
+    Invalidate();
+}
+
+void SmartList::thumbGeometry(int& trackTop, int& thumbTop, int& thumbHeight, int& span) const {
+    const int bw = barWidth();
+    const int track = std::max(1, clientHeight() - 2 * bw);
+    const int content = std::max(1, contentPixels(layout()));
+    thumbHeight = std::min(track, std::max(8, static_cast<int>(static_cast<long long>(track) * clientHeight() / content)));
+    span = std::max(0, track - thumbHeight);
+    const int most = std::max(1, maxOffset());
+    trackTop = bw;
+    thumbTop = trackTop + static_cast<int>(static_cast<long long>(span) * offset_ / most);
+}
+
+void SmartList::barPress(int y) {
+    const int bw = barWidth();
+    const int page = std::max(lineStep(), clientHeight() - lineStep());
+    if (y < bw) {
+        scrollTo(offset_ - lineStep());
+    } else if (y >= clientHeight() - bw) {
+        scrollTo(offset_ + lineStep());
+    } else {
+        int trackTop = 0, thumbTop = 0, thumbH = 0, span = 0;
+        thumbGeometry(trackTop, thumbTop, thumbH, span);
+        if (y < thumbTop) {
+            scrollTo(offset_ - page);
+        } else if (y >= thumbTop + thumbH) {
+            scrollTo(offset_ + page);
+        } else {
+            thumbDrag_ = true;
+            thumbGrab_ = y - thumbTop;
+            SetCapture();
+        }
     }
 }
 
@@ -467,15 +561,45 @@ forms::LRESULT SmartList::WindowProc(forms::UINT msg, forms::WPARAM wParam, form
     };
     switch (msg) {
     case forms::WM_MOUSEMOVE:
+        if (thumbDrag_) {
+            // The thumb follows the pointer; the content follows the thumb.
+            int trackTop = 0, thumbTop = 0, thumbH = 0, span = 0;
+            thumbGeometry(trackTop, thumbTop, thumbH, span);
+            if (span > 0)
+                scrollTo(static_cast<int>(std::lround(static_cast<double>(y - thumbGrab_ - trackTop) * maxOffset() / span)));
+            break;
+        }
         setHot(enabledAt());
         break;
     case forms::WM_MOUSELEAVE:
         setHot(nullptr);
         break;
     case forms::WM_LBUTTONDOWN:
-        pressed_ = enabledAt();
+        pressed_ = nullptr;
+        if (bar_ && x >= rowsWidth()) {
+            if (Enabled()) barPress(y);
+        } else {
+            pressed_ = enabledAt();
+        }
         break;
+    case forms::WM_MOUSEWHEEL: {
+        // A hosted list scrolls with its host: the wheel goes there, at the
+        // point in the host's pixels.
+        if (SmartList* host = hostList()) {
+            const int hx = x + static_cast<int>(std::lround((Left() - host->Left()) / detail::tppX()));
+            const int hy = y + static_cast<int>(std::lround((Top() - host->Top()) / detail::tppY()));
+            return host->WindowProc(msg, wParam, forms::MAKELPARAM(hx, hy));
+        }
+        if (!bar_ || !Enabled()) return 0;
+        const int delta = static_cast<std::int16_t>(forms::HIWORD(wParam));
+        scrollTo(offset_ - kWheelLines * lineStep() * delta / 120);
+        return 0;
+    }
     case forms::WM_LBUTTONUP: {
+        if (thumbDrag_) {
+            thumbDrag_ = false;
+            ReleaseCapture();
+        }
         SmartListEntry* hit = enabledAt();
         SmartListEntry* clicked = hit && hit == pressed_ ? hit : nullptr;
         pressed_ = nullptr;

@@ -16,6 +16,15 @@
 // wider than that breaks after a hyphen or, failing that, where it fills
 // the line. At most three lines show; the row grows with them.
 //
+// Scrolling: when the content (PreferredHeight) is taller than the client
+// area, a list that no group hosts shows a vertical scroll bar at its right
+// edge (arrow buttons, track paging, thumb drag) and the mouse wheel scrolls
+// it. The rows and the hosted controls move up by the scroll offset; the
+// hosted controls keep out of the bar's width, and one partly above the top
+// gets a negative top inside the container, which clips it. A hosted list
+// hands the wheel to the list that hosts it. Arrange() clamps the offset
+// (groups collapsed, entries changed, the control resized).
+//
 // Input: the mouse hovers rows (painted hot; the control's tool tip follows
 // the hovered entry), a left press and release on the same enabled row
 // selects it and raises EntryClick. The stock events (MouseDown, MouseUp,
@@ -130,15 +139,22 @@ public:
     SmartListEntry* SelectedEntry() const noexcept { return selected_; }
     // The hovered entry, nullptr when none.
     SmartListEntry* HotEntry() const noexcept { return hot_; }
-    // The row of a visible entry; an empty rectangle for a hidden one.
+    // The row of a visible entry as it shows now (scrolled); an empty
+    // rectangle for a hidden one.
     gfx::Rect EntryRect(const SmartListEntry& entry) const;
-    // The visible entry at (x, y), nullptr when none.
+    // The visible entry at (x, y) as the rows show now, nullptr when none
+    // (also over the scroll bar).
     SmartListEntry* EntryAt(int x, int y) const;
     // Height in twips that shows every visible entry and the hosted
     // controls of expanded groups.
     double PreferredHeight() const;
-    // Places the hosted controls of the group entries (see above).
+    // Places the hosted controls of the group entries (see above), decides
+    // on the scroll bar and clamps the scroll offset.
     void Arrange();
+    // Whether the vertical scroll bar shows, and how many pixels the content
+    // is scrolled up (0 .. content height - client height).
+    bool hasScrollBar() const noexcept { return bar_; }
+    int scrollOffset() const noexcept { return offset_; }
 
     // An enabled entry was clicked (after the selection moved to it).
     forms::Event<SmartListEntry& /*Entry*/> EntryClick;
@@ -161,13 +177,30 @@ private:
         forms::Control* hosted;  // shown under a group header, or nullptr
         int hostedHeight;
     };
+    // Rows (unscrolled) as arranged now: beside the scroll bar when it shows.
     std::vector<Row> layout() const;
+    // Rows for a client width of `width` pixels; measured: hosted lists at
+    // the width they would get there rather than as they are placed now.
+    std::vector<Row> layout(int width, bool measured) const;
+    // Pixels from the top to below the last row (0 without rows).
+    static int contentPixels(const std::vector<Row>& rows);
+    // Width of the rows: the client width less the scroll bar's.
+    int rowsWidth() const;
     forms::Control* hostedControl(const SmartListEntry& group) const;
     int hostedPixels(forms::Control& c) const;
     const std::vector<std::string>& captionLines(const SmartListEntry& e, int width) const;
-    int textAreaWidth() const;
-    // Whether a group entry of another SmartList hosts this control.
-    bool hostedByGroup() const;
+    int textAreaWidth(int width) const;
+    // The SmartList one of whose visible group entries hosts this control.
+    SmartList* hostList() const;
+    bool hostedByGroup() const { return hostList() != nullptr; }
+    // Scrolling: the largest offset, one line, scroll to an offset (clamped).
+    int maxOffset() const;
+    int lineStep() const;
+    void scrollTo(int offset);
+    void barPress(int y);
+    void paintBar(gfx::Canvas& cv) const;
+    // The track's top, the thumb's top and height and the span it travels.
+    void thumbGeometry(int& trackTop, int& thumbTop, int& thumbHeight, int& span) const;
     void entryChanged(bool geometry);
     void paintGroup(gfx::Canvas& cv, const Row& row) const;
     void paintItem(gfx::Canvas& cv, const Row& row) const;
@@ -181,6 +214,11 @@ private:
     SmartListEntry* hot_ = nullptr;
     SmartListEntry* pressed_ = nullptr;
     bool arranging_ = false;
+    bool bar_ = false;
+    int offset_ = 0;
+    // Dragging the thumb, grabbed this many pixels below its top.
+    bool thumbDrag_ = false;
+    int thumbGrab_ = 0;
 };
 
 } // namespace comctl

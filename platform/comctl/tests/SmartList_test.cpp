@@ -1,14 +1,21 @@
 // The side-panel picture list: its entry collection and errors, clicks
 // through the test backend, the groups that host item lists, and what the
-// rows paint (pictures, hover, selection, back style).
+// rows paint (pictures, hover, selection, back style), and the scrolling of
+// a group list whose groups do not fit.
 #include "platform/comctl/SmartList.h"
 
 #include "platform/base/testing/ErrorNumber.h"
 #include "platform/comctl/ImageList.h"
+#include "platform/forms/Input.h"
+#include "platform/forms/Runtime.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -276,6 +283,215 @@ TEST_F(SmartListTest, BackStyleZeroPaintsTheContainersColour) {
     EXPECT_EQ(bild(l).pixel(2, 2), gfx::rgb(0, 255, 0));
     l.setBackStyle(0);
     EXPECT_EQ(bild(l).pixel(2, 2), gfx::Color(0x00FFEEDD));
+}
+
+// ---------------------------------------------------------------- scrolling
+
+// The two groups of fill() in a group list too short for them.
+class SmartListScrollTest : public SmartListTest {
+protected:
+    void SetUp() override {
+        fill();
+        forms::Load(host);
+        voll = static_cast<int>(std::lround(host.Groups.PreferredHeight() / tpp));
+        host.Groups.setHeight(160 * tpp);
+        ASSERT_GT(voll, 200);  // the content is well taller than the list
+    }
+    SmartList& g() { return host.Groups; }
+    int barW() const { return forms::GetSystemMetrics(forms::SM_CXVSCROLL); }
+    // The largest offset: the content's bottom at the client's bottom.
+    int most() { return static_cast<int>(std::lround(g().PreferredHeight() / tpp)) - g().clientHeight(); }
+    void wheel(forms::Component& c, int delta) { forms::input::mouseWheel(c, delta, 0, 10, 10); }
+    void press(int x, int y) {
+        ui.mouseDown(g(), forms::vbLeftButton, x, y);
+        ui.mouseUp(g(), forms::vbLeftButton, x, y);
+    }
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    int voll = 0;
+};
+
+TEST_F(SmartListScrollTest, OverflowShowsTheBarAndTheHostedListsKeepOutOfIt) {
+    auto& k0 = host.Kids(0);
+    EXPECT_TRUE(g().hasScrollBar());
+    EXPECT_EQ(g().scrollOffset(), 0);
+    const double tppX = forms::Screen().TwipsPerPixelX();
+    EXPECT_DOUBLE_EQ(k0.Width(), g().Width() - (2 * 3 + barW()) * tppX);
+    EXPECT_DOUBLE_EQ(k0.Height(), k0.PreferredHeight());
+    EXPECT_FALSE(k0.hasScrollBar());  // a hosted list is as tall as its content
+    EXPECT_EQ(g().EntryRect(g().Entry(1)).right, g().clientWidth() - barW());
+    // The bar takes no entry clicks; its column paints the bar.
+    const int barX = g().clientWidth() - barW() / 2;
+    const int headerY = (g().EntryRect(g().Entry(1)).top + g().EntryRect(g().Entry(1)).bottom) / 2;
+    EXPECT_EQ(g().EntryAt(barX, headerY), nullptr);
+    EXPECT_EQ(g().EntryAt(10, headerY), &g().Entry(1));
+    gfx::Image mitBalken = bild(g());
+
+    // Tall enough again: no bar, the full width, the same rows.
+    g().setHeight((voll + 10) * tpp);
+    EXPECT_FALSE(g().hasScrollBar());
+    EXPECT_DOUBLE_EQ(k0.Width(), g().Width() - 2 * 3 * tppX);
+    EXPECT_EQ(g().EntryRect(g().Entry(1)).right, g().clientWidth());
+    EXPECT_EQ(g().EntryAt(barX, headerY), &g().Entry(1));
+    gfx::Image ohne = bild(g());
+    EXPECT_NE(mitBalken.pixel(barX, headerY), ohne.pixel(barX, headerY));
+    EXPECT_NE(mitBalken.pixel(barX, 100), ohne.pixel(barX, 100));
+    EXPECT_EQ(mitBalken.pixel(20, headerY), ohne.pixel(20, headerY));
+    // Exactly as tall as the content still fits.
+    g().setHeight(voll * tpp);
+    EXPECT_FALSE(g().hasScrollBar());
+    g().setHeight((voll - 1) * tpp);
+    EXPECT_TRUE(g().hasScrollBar());
+}
+
+TEST_F(SmartListScrollTest, WheelAndBarClicksScrollAndClampAtBothEnds) {
+    const int step = g().EntryRect(g().Entry(1)).height();  // one line: a header's height
+    const int h = g().clientHeight(), x = g().clientWidth() - barW() / 2;
+    const int page = h - step;
+    ASSERT_GT(most(), 3 * step);
+    struct Fall {
+        const char* name;
+        std::function<void()> action;
+        int offset;
+    };
+    const Fall faelle[] = {
+        {"down arrow", [&] { press(x, h - 2); }, step},
+        {"again", [&] { press(x, h - 2); }, 2 * step},
+        {"up arrow", [&] { press(x, 2); }, step},
+        {"up arrow at the top", [&] { press(x, 2); press(x, 2); }, 0},
+        {"wheel down one notch", [&] { wheel(g(), -120); }, 3 * step},
+        {"wheel up two notches", [&] { wheel(g(), 240); }, 0},
+        {"track below the thumb", [&] { press(x, h - barW() - 2); }, std::min(page, most())},
+        {"track below, many times", [&] { for (int i = 0; i < 10; ++i) press(x, h - barW() - 2); }, most()},
+        {"down arrow at the bottom", [&] { press(x, h - 2); }, most()},
+        {"wheel down at the bottom", [&] { wheel(g(), -360); }, most()},
+        {"track above the thumb", [&] { press(x, barW() + 1); }, std::max(0, most() - page)},
+        {"wheel up far", [&] { wheel(g(), 1200); }, 0},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        f.action();
+        EXPECT_EQ(g().scrollOffset(), f.offset);
+    }
+    // At the bottom the content's last pixel row is the client's last one.
+    wheel(g(), -1200);
+    EXPECT_EQ(static_cast<int>(std::lround(g().PreferredHeight() / tpp)) - g().scrollOffset(), h);
+
+    // Dragging the thumb: to the bottom of the track, then back to the top.
+    wheel(g(), 1200);
+    ui.mouseDown(g(), forms::vbLeftButton, x, barW() + 2);
+    ui.mouseMove(g(), forms::vbLeftButton, x, h + 50);
+    EXPECT_EQ(g().scrollOffset(), most());
+    ui.mouseMove(g(), forms::vbLeftButton, x, -50);
+    EXPECT_EQ(g().scrollOffset(), 0);
+    ui.mouseMove(g(), forms::vbLeftButton, x, barW() + 12);  // ten pixels down the track
+    const int mitte = g().scrollOffset();
+    EXPECT_GT(mitte, 0);
+    EXPECT_LT(mitte, most());
+    ui.mouseUp(g(), forms::vbLeftButton, x, barW() + 12);
+    ui.mouseMove(g(), 0, x, h - barW() - 1);  // released: the thumb stays
+    EXPECT_EQ(g().scrollOffset(), mitte);
+}
+
+TEST_F(SmartListScrollTest, HostedListsMoveWithTheOffsetAndHitTestsFindTheScrolledEntries) {
+    auto& k0 = host.Kids(0);
+    auto& k1 = host.Kids(1);
+    const double top0 = k0.Top(), top1 = k1.Top();
+    const gfx::Rect h1 = g().EntryRect(g().Entry(2));
+    wheel(g(), -120);
+    const int d = g().scrollOffset();
+    ASSERT_GT(d, 0);
+    EXPECT_DOUBLE_EQ(k0.Top(), top0 - d * tpp);
+    EXPECT_DOUBLE_EQ(k1.Top(), top1 - d * tpp);
+    EXPECT_TRUE(k0.Visible());
+    const gfx::Rect jetzt = g().EntryRect(g().Entry(2));
+    EXPECT_EQ(jetzt.top, h1.top - d);
+    EXPECT_EQ(jetzt.height(), h1.height());
+    const int mitte = (jetzt.top + jetzt.bottom) / 2;
+    EXPECT_EQ(g().EntryAt(10, mitte), &g().Entry(2));
+    EXPECT_NE(g().EntryAt(10, h1.top + 2), &g().Entry(2));  // the unscrolled place shows something else
+    // Scrolled past the first header: its list stands partly above the top.
+    wheel(g(), -1200);
+    EXPECT_LT(k0.Top(), 0);
+    EXPECT_DOUBLE_EQ(k1.Top(), top1 - g().scrollOffset() * tpp);
+    EXPECT_EQ(g().EntryAt(10, g().EntryRect(g().Entry(1)).top + 2), nullptr);  // above the client: nothing shows there
+    EXPECT_EQ(g().EntryAt(10, g().clientHeight()), nullptr);
+    // A click on the scrolled header collapses that group.
+    std::string geklickt;
+    g().EntryClick = [&](SmartListEntry& e) { geklickt = e.Key(); };
+    if (g().EntryRect(g().Entry(2)).top >= 0) {
+        klick(g(), g().Entry(2));
+        EXPECT_EQ(geklickt, "G1");
+        EXPECT_FALSE(g().Entry(2).Expanded());
+    } else {
+        ADD_FAILURE() << "the second header is off screen at the bottom";
+    }
+}
+
+TEST_F(SmartListScrollTest, CollapsingResizingAndChangingEntriesClampTheOffset) {
+    wheel(g(), -1200);
+    const int unten = g().scrollOffset();
+    ASSERT_EQ(unten, most());
+    // The second group collapses: less content, the offset follows its end.
+    g().Entry(2).setExpanded(false);
+    EXPECT_LT(g().scrollOffset(), unten);
+    EXPECT_EQ(g().scrollOffset(), std::max(0, most()));
+    EXPECT_FALSE(host.Kids(1).Visible());
+    // Taller: less to scroll.
+    g().Entry(2).setExpanded(true);
+    wheel(g(), -1200);
+    const int vorher = g().scrollOffset();
+    g().setHeight(220 * tpp);
+    EXPECT_EQ(g().scrollOffset(), vorher - 60);
+    EXPECT_DOUBLE_EQ(host.Kids(1).Top(), g().Top() + (g().EntryRect(g().Entry(2)).bottom) * tpp);
+    // Both collapsed: everything fits, no bar, nothing scrolled, the lists at the full width.
+    g().Entry(1).setExpanded(false);
+    g().Entry(2).setExpanded(false);
+    EXPECT_FALSE(g().hasScrollBar());
+    EXPECT_EQ(g().scrollOffset(), 0);
+    EXPECT_EQ(g().EntryRect(g().Entry(1)).top, 0);
+    g().Entry(1).setExpanded(true);
+    EXPECT_DOUBLE_EQ(host.Kids(0).Top(), g().Top() + g().EntryRect(g().Entry(1)).bottom * tpp);
+    // Entries removed: nothing to scroll.
+    g().Entry(2).setExpanded(true);
+    wheel(g(), -1200);
+    EXPECT_GT(g().scrollOffset(), 0);
+    g().Clear();
+    EXPECT_FALSE(g().hasScrollBar());
+    EXPECT_EQ(g().scrollOffset(), 0);
+}
+
+TEST_F(SmartListTest, AnOverflowingListLosesItsBarOnceAGroupHostsIt) {
+    auto& k = host.Kids(0);
+    const double tppX = forms::Screen().TwipsPerPixelX();
+    k.Move(3 * tppX, 0, host.Groups.Width() - 6 * tppX, 600);  // where a group would put it
+    for (int i = 1; i <= 4; ++i)
+        k.Add(0, "E" + std::to_string(i), "Eintrag mit einem längeren Namen " + std::to_string(i), SmartList::kKindItem);
+    forms::Load(host);
+    EXPECT_TRUE(k.hasScrollBar());
+    forms::input::mouseWheel(k, -120, 0, 10, 10);  // alone, it scrolls itself
+    EXPECT_GT(k.scrollOffset(), 0);
+    host.Groups.Add(0, "G", "Gruppe", SmartList::kKindGroup).setValue(base::Variant("Kids(0)"));
+    EXPECT_FALSE(k.hasScrollBar());
+    EXPECT_EQ(k.scrollOffset(), 0);
+    EXPECT_DOUBLE_EQ(k.Height(), k.PreferredHeight());
+    EXPECT_EQ(k.EntryRect(k.Entry(1)).right, k.clientWidth());
+}
+
+TEST_F(SmartListScrollTest, TheWheelOverAHostedListScrollsItsHost) {
+    auto& k1 = host.Kids(1);
+    const double top1 = k1.Top();
+    wheel(k1, -120);
+    EXPECT_EQ(g().scrollOffset(), 3 * g().EntryRect(g().Entry(1)).height());
+    EXPECT_EQ(k1.scrollOffset(), 0);
+    EXPECT_DOUBLE_EQ(k1.Top(), top1 - g().scrollOffset() * tpp);
+    wheel(host.Kids(0), 120);
+    EXPECT_EQ(g().scrollOffset(), 0);
+    // A list without overflow ignores the wheel.
+    g().setHeight((voll + 10) * tpp);
+    wheel(g(), -120);
+    wheel(k1, -120);
+    EXPECT_EQ(g().scrollOffset(), 0);
+    EXPECT_DOUBLE_EQ(k1.Top(), top1);
 }
 
 } // namespace
