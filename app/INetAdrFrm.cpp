@@ -4,7 +4,6 @@
 #include "app/INetAdrFrm.h"
 
 #include "app/INetAdr.h"
-#include "app/MDIMain.h"
 #include "app/ToolPictures.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -32,8 +31,6 @@ constexpr std::int32_t kSpalten = 5;
 constexpr std::int32_t kErsteNutzerzeile = 4;
 
 forms::FormRef<INetAdrFrm> gINetAdrFrm;
-
-MDIMain* hauptfenster() { return dynamic_cast<MDIMain*>(core::mainWindowLink()); }
 
 bool zeileLeer(grid::Spread& ss, std::int32_t row)
 {
@@ -90,8 +87,7 @@ void INetAdrFrm::Form_Load()
 {
     loaded_ = false;
     cancelled_ = false;
-    if (auto* mw = hauptfenster())
-        mw->QMggfWeg();
+    core::QMggfWeg();
 
     setWidth(9400);
     setHeight(5400);
@@ -473,8 +469,7 @@ void INetAdrFrm::Form_Unload(std::int16_t&)
         storeOnly();
         writeEntries();
     }
-    if (auto* mw = hauptfenster())
-        mw->QMggfHer(false);
+    core::QMggfHer(false);
     loaded_ = false;
 }
 

@@ -5,6 +5,7 @@
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/files/Process.h"
 
@@ -134,8 +135,7 @@ std::string standardProgramm(const std::string& mime) {
 }
 
 std::string registriertFür(const std::string& extension) {
-    std::string ext;
-    for (char c : extension) ext += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string ext = base::LCase(extension);
     // The MIME types of the two file kinds the panel starts programs for
     // (the first name and its alias).
     std::vector<std::string> typen;
@@ -154,26 +154,6 @@ QuickMenüUmgebung standardUmgebung() {
     u.RegistriertesProgramm = registriertFür;
     u.Starten = files::runAndWait;
     return u;
-}
-
-std::string prozentKodiert(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
-std::string ohne(std::string s, const std::string& teil) {
-    for (auto pos = s.find(teil); pos != std::string::npos; pos = s.find(teil)) s.erase(pos, teil.size());
-    return s;
 }
 
 } // namespace
@@ -197,14 +177,12 @@ std::string QMSupportMailVersion(const std::string& product, int major, int mino
 }
 
 std::string QMSupportMailAdresse(const std::string& inetMail, const std::string& body) {
-    std::string an = ohne(inetMail, "mailto:");
     // Trimmed like an address typed into the settings.
-    auto b = an.find_first_not_of(' ');
-    an = b == std::string::npos ? std::string() : an.substr(b, an.find_last_not_of(' ') - b + 1);
+    const std::string an = base::Trim(base::Replace(inetMail, "mailto:", ""));
     if (an.empty()) return {};
     for (unsigned char c : an)
         if (c <= 0x20 || c == 0x7F || c == '?' || c == '&' || c == '#') return {};
-    return "mailto:" + an + "?subject=&body=" + prozentKodiert(body);
+    return "mailto:" + an + "?subject=&body=" + files::percentEncode(body);
 }
 
 } // namespace app

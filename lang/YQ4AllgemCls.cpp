@@ -698,6 +698,7 @@ void YQ4AllgemCls::RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, fo
         }
         Pruefer pruefer(wb);
         if (gesichert) {
+            bool vollständig = true;
             try {
                 const std::string rtf = leseDatei(datei);
                 const std::string neu = pruefeRtf(rtf, pruefer);
@@ -705,13 +706,17 @@ void YQ4AllgemCls::RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, fo
                     schreibeDatei(datei, neu);
             } catch (const std::exception& e) {
                 merke(fehler, e);
+                vollständig = false;
             }
-            // Only a saved content comes back: loading the empty file after a
-            // failed save would wipe the control.
-            try {
-                rtfControl->Load(datei, txRTF);
-            } catch (const std::exception& e) {
-                merke(fehler, e);
+            // Only a complete file comes back: loading the empty file of a
+            // failed save, or a half-written one, would damage the control's
+            // text.
+            if (vollständig) {
+                try {
+                    rtfControl->Load(datei, txRTF);
+                } catch (const std::exception& e) {
+                    merke(fehler, e);
+                }
             }
         }
         pruefer.beende();

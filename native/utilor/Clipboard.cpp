@@ -28,16 +28,24 @@ bool lege(uint16_t format, const unsigned char* data, size_t length)
     if (format == 0)
         return false;  // no format: nothing can be placed
     try {
-        forms::Clipboard().Clear();
         if (format == textFormat) {
             size_t n = 0;
             while (n < length && data[n] != 0)
                 ++n;
+            forms::Clipboard().Clear();
             forms::Clipboard().SetText(base::fromAnsi(std::string(reinterpret_cast<const char*>(data), n)));
-        } else {
-            forms::Clipboard().SetData(format, std::vector<uint8_t>(data, data + length));
+            return true;
         }
-        return true;
+        // A format the clipboard cannot hold as raw bytes (a bitmap or a
+        // file list on the desktop's clipboard) is refused before the
+        // user's contents are touched.
+        const std::vector<uint8_t> bytes(data, data + length);
+        forms::Clipboard().SetData(format, bytes);
+        if (forms::Clipboard().GetData(format) != bytes)
+            return false;
+        forms::Clipboard().Clear();
+        forms::Clipboard().SetData(format, bytes);
+        return forms::Clipboard().GetData(format) == bytes;
     } catch (...) {
         // The clipboard could not be reached: the result code says so.
         return false;

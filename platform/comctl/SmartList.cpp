@@ -128,6 +128,7 @@ SmartList::~SmartList() = default;
 
 void SmartList::Clear() {
     entries_.clear();
+    ++rebuilds_;
     selected_ = hot_ = pressed_ = nullptr;
     setToolTipText("");
     entryChanged(true);
@@ -603,10 +604,10 @@ forms::LRESULT SmartList::WindowProc(forms::UINT msg, forms::WPARAM wParam, form
         SmartListEntry* hit = enabledAt();
         SmartListEntry* clicked = hit && hit == pressed_ ? hit : nullptr;
         pressed_ = nullptr;
+        const unsigned rebuilds = rebuilds_;
         forms::LRESULT result = CustomControl::WindowProc(msg, wParam, lParam);
-        // The stock handlers may have rebuilt the list.
-        bool still = std::any_of(entries_.begin(), entries_.end(), [&](auto& e) { return e.get() == clicked; });
-        if (clicked && still) {
+        // The stock handlers may have rebuilt the list: the click is gone.
+        if (clicked && rebuilds == rebuilds_) {
             selected_ = clicked;
             Invalidate();
             if (clicked->isGroup() && hostedControl(*clicked)) clicked->setExpanded(!clicked->expanded_);

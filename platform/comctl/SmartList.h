@@ -208,6 +208,9 @@ private:
 
     std::vector<std::unique_ptr<SmartListEntry>> entries_;
     std::int16_t backStyle_ = 1;
+    // Counts the rebuilds (Clear), so that a click never reaches an entry
+    // made anew at a freed entry's address.
+    unsigned rebuilds_ = 0;
     bool xp_ = true;
     const comctl::ImageList* images_ = nullptr;
     SmartListEntry* selected_ = nullptr;

@@ -144,12 +144,13 @@ ProcessOutput runAndRead(const std::string& program, const std::vector<std::stri
     return result;
 }
 
-std::string percentEncodePath(const std::string& path)
+namespace {
+std::string encode(const std::string& text, bool keepSlash)
 {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || (keepSlash && c == '/') || c == '-' || c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -159,6 +160,10 @@ std::string percentEncodePath(const std::string& path)
     }
     return out;
 }
+} // namespace
+
+std::string percentEncodePath(const std::string& path) { return encode(path, true); }
+std::string percentEncode(const std::string& text) { return encode(text, false); }
 
 std::string fileUri(const std::string& absolutePath)
 {

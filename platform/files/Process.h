@@ -39,5 +39,8 @@ std::string fileUri(const std::string& absolutePath);
 
 // The path with every byte outside A-Z a-z 0-9 / - _ . ~ percent-encoded.
 std::string percentEncodePath(const std::string& path);
+// The text with every byte outside A-Z a-z 0-9 - _ . ~ percent-encoded (a
+// query value of a URI, such as a mail body).
+std::string percentEncode(const std::string& text);
 
 } // namespace files

@@ -137,6 +137,16 @@ TEST_F(SmartListTest, LeftClickOnAnEnabledRowSelectsItAndRaisesEntryClick) {
     l.setEnabled(true);
     klick(l, l.Entry(3));
     EXPECT_EQ(geklickt, (std::vector<std::string>{"G0_02", "G0_03"}));
+
+    // A stock Click that rebuilds the list takes the entry click with it,
+    // even where a new entry takes the old one's place.
+    l.Click = [&] {
+        l.Clear();
+        for (int i = 1; i <= 3; ++i) l.Add(0, "neu" + std::to_string(i), "Neu", SmartList::kKindItem);
+    };
+    klick(l, l.Entry(2));
+    EXPECT_EQ(geklickt, (std::vector<std::string>{"G0_02", "G0_03"}));
+    EXPECT_EQ(l.SelectedEntry(), nullptr);
 }
 
 TEST_F(SmartListTest, AHiddenEntryGivesItsRowToTheNextAndKeepsThePositions) {

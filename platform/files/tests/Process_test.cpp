@@ -17,6 +17,8 @@ TEST(Process, FileUriEncodesEverythingOutsideTheUnreservedSet)
 {
     EXPECT_EQ(files::fileUri("/home/a/Plan 1#%.html"), "file:///home/a/Plan%201%23%25.html");
     EXPECT_EQ(files::percentEncodePath("/ä~x"), "/%C3%A4~x");
+    // A query value keeps no "/" either.
+    EXPECT_EQ(files::percentEncode("a/b c&d=ä\r\n"), "a%2Fb%20c%26d%3D%C3%A4%0D%0A");
 }
 
 TEST(Process, RunAndReadGivesTheOutputAndTheExitCodeWithoutAShell)

@@ -74,3 +74,21 @@ TEST_F(UtilorQtClipboard, TheTextFormatIsUtf8OnTheClipboardAndAnsiInTheArray)
 }
 
 } // namespace
+
+namespace {
+
+// A bitmap or a file list cannot be placed as raw bytes on the desktop's
+// clipboard: the export says so and the user's contents stay.
+TEST_F(UtilorQtClipboard, AFormatTheClipboardCannotHoldLeavesItsContentsAndFails)
+{
+    for (int32_t format : {2, 15}) {
+        SCOPED_TRACE(format);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Inhalt des Benutzers"));
+        SAFEARRAY* source = bytes("BM..");
+        EXPECT_EQ(SetClipboardDataFromByteArray(format, &source, 4), 0);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Inhalt des Benutzers"));
+        SafeArrayDestroy(source);
+    }
+}
+
+} // namespace
