@@ -24,6 +24,8 @@ namespace core::dbengine {
 std::function<void(int64_t)> moveChunkObserver;
 std::chrono::milliseconds SperrWarteZeit{10000};
 bool sortMitIndex = true;
+std::size_t sortFensterBytes = std::size_t(16) << 20;
+std::function<void()> vorDemSchreiben;
 
 namespace {
 
@@ -110,10 +112,32 @@ void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
 
 void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size)
 {
+    if (vorDemSchreiben)
+        vorDemSchreiben();
     mitWarten([&] {
         files::Put(nummer, static_cast<int64_t>(offset) + 1,
                    std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size));
     });
+}
+
+void schreibeBytes(files::FileHandle& h, uint64_t offset, const char* data, std::size_t size)
+{
+    if (vorDemSchreiben)
+        vorDemSchreiben();
+    h.writeAt(offset, data, size);
+}
+
+void pruefeLetzterSatz(int32_t lastRecord, int32_t F, int64_t L, uint64_t fileSize, const std::string& fileName)
+{
+    if (F > 0 && lastRecord < F - 1)
+        throw base::RuntimeError(63, {}, fileName + ": letzter Satz " + std::to_string(lastRecord) +
+                                             " liegt vor dem ersten Datensatz " + std::to_string(F));
+    // Record n begins at byte (n - 1) x L.
+    if (lastRecord > 0 && L > 0 && uint64_t(lastRecord - 1) * uint64_t(L) >= fileSize)
+        throw base::RuntimeError(63, {}, fileName + ": letzter Satz " + std::to_string(lastRecord) +
+                                             " liegt hinter dem Dateiende (" +
+                                             std::to_string((fileSize + uint64_t(L) - 1) / uint64_t(L)) +
+                                             " Saetze)");
 }
 
 files::FileHandle& suchLeser(int16_t nummer)

@@ -68,6 +68,8 @@ extern std::chrono::milliseconds SperrWarteZeit;
 // (error 70) the call waits and tries again, up to SperrWarteZeit.
 void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size);
 void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size);
+// Writes through a handle of the engine's own (the sort and its copy).
+void schreibeBytes(files::FileHandle& h, uint64_t offset, const char* data, std::size_t size);
 
 // The search reader of a file number (opened on first use, reopened when the
 // number now names another file); 52 when the number is not open.
@@ -119,6 +121,27 @@ private:
     int16_t nummer_ = 0;
     std::optional<int64_t> first_, last_;
 };
+
+// ---- damaged headers ---------------------------------------------------------
+
+// Checks the last record number that is about to steer a search or a record
+// move in a file of fileSize bytes with records of L bytes: below F - 1
+// (when F is above 0), or naming a record that does not begin inside the
+// file, it is damage and raises 63 (context: fileName). A partly written
+// last record counts as present.
+void pruefeLetzterSatz(int32_t lastRecord, int32_t F, int64_t L, uint64_t fileSize, const std::string& fileName);
+
+// ---- interrupted sorts -------------------------------------------------------
+
+// DB_ShellSort writes the sorted records into a copy beside the file
+// (<fileName>.sort~), marks the copy complete and only then writes it over
+// the file. A copy left by a process that died is dealt with here: a
+// complete copy is written over the file (the sort is finished), an
+// incomplete one is removed (the file was not touched yet). A copy that a
+// running sort still holds, or a file that another handle may write, is
+// left alone. Errors of the file layer reach the caller. Called by DB_Open
+// and DB_ShellSort before they use a file.
+void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 
 // ---- keys ------------------------------------------------------------------
 
@@ -173,5 +196,12 @@ extern std::function<void(int64_t)> moveChunkObserver;
 // The on-disk sort may use its key index (true by default); false makes it
 // sort pass by pass, the reference that the index must agree with.
 extern bool sortMitIndex;
+// The bytes of one window of the on-disk sort (16 MiB; a test makes it
+// small so that a sort makes many writes).
+extern std::size_t sortFensterBytes;
+// Called before every write, cut or removal that the engine makes to a
+// record file or a sort copy. Empty by default; a test ends the process
+// there to interrupt an operation at that point.
+extern std::function<void()> vorDemSchreiben;
 
 } // namespace core::dbengine

@@ -202,6 +202,10 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
     };
     auto step = [&](auto&& f) { return dbengine::wiederholbar(buttons, f) == dbengine::Schritt::Erledigt; };
 
+    // A sort of the file that a process left unfinished is completed (or
+    // undone) before anyone reads the file.
+    if (!step([&] { dbengine::unterbrocheneSortierungAbschliessen(name); }))
+        return cancel();
     int16_t L = art.SatzLaenge;
     int32_t size = addon::FileSize(name);
     if (size < H) {

@@ -145,21 +145,22 @@ void bisektion(const files::FileHandle& h, int32_t L, const SatzartInfo& info, c
     std::vector<char> fenster;
     int32_t fensterErster = 0, fensterLetzter = -1;
     std::string rec(kw, '\0');
-    int32_t hi = lastRecord;
+    // 64-bit bounds: lo may pass the largest record number without wrapping.
+    int64_t lo64 = lo, hi = lastRecord;
     int cmp = 0;
     int32_t mid = lo;
-    while (hi >= lo) {
-        mid = static_cast<int32_t>((int64_t(lo) + hi) / 2);
+    while (hi >= lo64) {
+        mid = static_cast<int32_t>((lo64 + hi) / 2);
         position = mid;
         const char* k = nullptr;
         if (mid >= fensterErster && mid <= fensterLetzter) {
             k = fenster.data() + std::size_t(mid - fensterErster) * L + info.keyOffset;
-        } else if (uint64_t(hi - lo + 1) * L <= kFenster) {
-            fenster.resize(std::size_t(hi - lo + 1) * L);
-            dbengine::leseBytes(h, uint64_t(lo - 1) * L, fenster.data(), fenster.size());
-            fensterErster = lo;
-            fensterLetzter = hi;
-            k = fenster.data() + std::size_t(mid - lo) * L + info.keyOffset;
+        } else if (uint64_t(hi - lo64 + 1) * L <= kFenster) {
+            fenster.resize(std::size_t(hi - lo64 + 1) * L);
+            dbengine::leseBytes(h, uint64_t(lo64 - 1) * L, fenster.data(), fenster.size());
+            fensterErster = static_cast<int32_t>(lo64);
+            fensterLetzter = static_cast<int32_t>(hi);
+            k = fenster.data() + std::size_t(mid - lo64) * L + info.keyOffset;
         } else {
             dbengine::leseBytes(h, uint64_t(mid - 1) * L + info.keyOffset, rec.data(), kw);
             k = rec.data();
@@ -170,9 +171,9 @@ void bisektion(const files::FileHandle& h, int32_t L, const SatzartInfo& info, c
             break;
         }
         if (cmp < 0)
-            hi = mid - 1;
+            hi = int64_t(mid) - 1;
         else
-            lo = mid + 1;
+            lo64 = int64_t(mid) + 1;
     }
     if (puffer) {
         std::size_t n = std::min<std::size_t>(220, std::size_t(L));
@@ -226,11 +227,11 @@ void sucheImAbbild(void* context)
     }
     const std::size_t kw = static_cast<std::size_t>(info.keyWidth);
     char rest[128];  // a key field that reaches past the end of the file
-    int32_t hi = s.lastRecord;
+    int64_t lo64 = lo, hi = s.lastRecord;
     int cmp = 0;
     int32_t mid = lo;
-    while (hi >= lo) {
-        mid = static_cast<int32_t>((int64_t(lo) + hi) / 2);
+    while (hi >= lo64) {
+        mid = static_cast<int32_t>((lo64 + hi) / 2);
         s.position = mid;
         uint64_t offset = uint64_t(mid - 1) * uint64_t(s.L) + uint64_t(info.keyOffset);
         const char* k = s.data + offset;
@@ -244,9 +245,9 @@ void sucheImAbbild(void* context)
             break;
         }
         if (cmp < 0)
-            hi = mid - 1;
+            hi = int64_t(mid) - 1;
         else
-            lo = mid + 1;
+            lo64 = int64_t(mid) + 1;
     }
     if (s.puffer)
         kopiereAbbild(s, uint64_t(mid - 1) * uint64_t(s.L), s.puffer, std::min<std::size_t>(220, std::size_t(s.L)));
@@ -259,11 +260,13 @@ void sucheImAbbild(void* context)
 }
 
 // Searches through the mapped view, or by reads when the file changed size
-// under the mapping.
+// under the mapping. A last record that lies beyond the file is refused
+// (63) before the search starts.
 void suche(int16_t nummer, int32_t L, const SatzartInfo& info, const std::string& key, int32_t lastRecord,
            int32_t& position, bool& found)
 {
     dbengine::SuchAbbild abbild = dbengine::suchAbbild(nummer);
+    dbengine::pruefeLetzterSatz(lastRecord, 0, L, abbild.size, dbengine::suchLeser(nummer).path());
     dbengine::vergleicheText("", 0, "", 0);  // its tables are ready before the guarded search
     AbbildSuche s{abbild.data, abbild.size, L, &info, key.data(), key.size(), lastRecord,
                   ressourcePuffer(info.kind), 0, false};
@@ -291,30 +294,59 @@ DBKopfSatz leseKopf(int16_t nummer)
     return DBKopfSatz::fromBytes(b);
 }
 
-// A header whose last record lies past the end of the file is damaged:
-// moving records by it would write past the data.
-void pruefeKopf(int16_t nummer, int32_t lastRecord, int64_t recordLength, const std::string& fileName)
+// Checks the header's last record of the file behind a file number before
+// records move by it (63 when damaged).
+void pruefeKopf(int16_t nummer, int32_t lastRecord, int32_t F, int64_t recordLength)
 {
-    if (lastRecord < 0 || int64_t(lastRecord) * recordLength > files::LOF(nummer))
-        throw base::RuntimeError(63, {}, fileName + ": letzter Satz " + std::to_string(lastRecord) +
-                                             " liegt hinter dem Dateiende");
+    dbengine::pruefeLetzterSatz(lastRecord, F, recordLength, uint64_t(files::LOF(nummer)), files::openPath(nummer));
 }
 
-// Moves records recordNumber..lastRecord up by recordLength bytes; the file
-// is locked by the caller. Returns the new last record number.
+// Makes the file reach the end of record n (a shorter file grows by zero
+// bytes), so that a header counting record n never points past the file.
+void dateiBisSatz(int16_t nummer, int32_t n, int64_t recordLength)
+{
+    const int64_t ende = int64_t(n) * recordLength;
+    if (ende > 0 && files::LOF(nummer) < ende)
+        dbengine::schreibeBytes(nummer, uint64_t(ende - 1), "", 1);
+}
+
+// Opens a gap of recordLength bytes at record recordNumber: moves records
+// recordNumber..lastRecord up and writes the new last record number into
+// the header; the file is locked by the caller. Returns the new last record
+// number. The writes are ordered so that a process dying between any two of
+// them loses no record (at worst one is found twice): the bytes that land
+// beyond the old end are written first, then the header counts them, then
+// the rest moves from the end backwards, each byte overwritten only after
+// its copy one gap higher is written.
 int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLength, int32_t lastRecord)
 {
-    if (lastRecord < recordNumber)
+    if (lastRecord < recordNumber) {
+        dateiBisSatz(nummer, recordNumber, recordLength);
+        DB_SetLastSatzNr(recordNumber, nummer);
         return recordNumber;
+    }
     const int64_t start = int64_t(recordNumber - 1) * recordLength;
-    int64_t end = int64_t(lastRecord) * recordLength;
+    const int64_t altesEnde = int64_t(lastRecord) * recordLength;
+    int64_t end = altesEnde;
     const int64_t chunk = end - start <= 16385 ? end - start : 16384;
     std::vector<char> buffer(static_cast<std::size_t>(chunk));
+    bool gezaehlt = false;
     for (;;) {
         int64_t s = std::max(end - chunk, start);
         auto n = static_cast<std::size_t>(end - s);
         dbengine::leseBytes(nummer, uint64_t(s), buffer.data(), n);
-        dbengine::schreibeBytes(nummer, uint64_t(s + recordLength), buffer.data(), n);
+        const int64_t ziel = s + recordLength;
+        if (!gezaehlt) {
+            const int64_t aussen = std::max(ziel, altesEnde);  // first byte beyond the old end
+            dbengine::schreibeBytes(nummer, uint64_t(aussen), buffer.data() + (aussen - ziel),
+                                    std::size_t(ziel + int64_t(n) - aussen));
+            DB_SetLastSatzNr(lastRecord + 1, nummer);
+            gezaehlt = true;
+            if (aussen > ziel)
+                dbengine::schreibeBytes(nummer, uint64_t(ziel), buffer.data(), std::size_t(aussen - ziel));
+        } else {
+            dbengine::schreibeBytes(nummer, uint64_t(ziel), buffer.data(), n);
+        }
         if (dbengine::moveChunkObserver)
             dbengine::moveChunkObserver(int64_t(n));
         end = s;
@@ -533,6 +565,9 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
     dbengine::DateiSperre sperre(b.channel);
 
     lastRecord = leseKopf(b.channel).LetzterSatz;
+    // A header below its own data records would have the record written
+    // where no search finds it.
+    dbengine::pruefeLetzterSatz(lastRecord, F, L, uint64_t(files::LOF(b.channel)), fileName);
     std::string k = base::toAnsi(key);
     grossAnsi(k);
     k = suchSchluessel(base::fromAnsi(k), info);
@@ -554,15 +589,21 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
     if (position < F)
         position = F;
     if (lastRecord < position) {
-        pruefeKopf(b.channel, lastRecord, L, fileName);
+        // Appended: the record is written before the header counts it.
+        if (position > lastRecord + 1)
+            throw base::RuntimeError(63, {}, fileName + ": Satz " + std::to_string(position) +
+                                                 " liegt hinter dem letzten Satz " + std::to_string(lastRecord));
+        if (!satz.empty())
+            dbengine::schreibeBytes(b.channel, uint64_t(position - 1) * L, satz.data(), satz.size());
+        dateiBisSatz(b.channel, position, L);
         lastRecord = lastRecord + 1;
+        DB_SetLastSatzNr(lastRecord, b.channel);
     } else {
-        pruefeKopf(b.channel, lastRecord, info.gap, fileName);
+        pruefeKopf(b.channel, lastRecord, 0, info.gap);
         lastRecord = verschiebeHoch(b.channel, position, info.gap, lastRecord);
+        if (!satz.empty())
+            dbengine::schreibeBytes(b.channel, uint64_t(position - 1) * L, satz.data(), satz.size());
     }
-    DB_SetLastSatzNr(lastRecord, b.channel);
-    if (!satz.empty())
-        dbengine::schreibeBytes(b.channel, uint64_t(position - 1) * L, satz.data(), satz.size());
     sperre.unlock();
     done = true;
 }
@@ -579,13 +620,13 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
     DB_Open(name, DBZugriffBinaer, b.channel, last, b.wasOpen);
     if (b.channel == 0)
         return;
+    int16_t F = 0;
+    DB_KanalInfo(b.channel, nullptr, nullptr, nullptr, &F);
     dbengine::DateiSperre sperre(b.channel);
     // The header as it is under the lock, not as it was when opening.
     last = leseKopf(b.channel).LetzterSatz;
-    if (last >= recordNumber)
-        pruefeKopf(b.channel, last, recordLength, fileName);
-    last = verschiebeHoch(b.channel, recordNumber, recordLength, last);
-    DB_SetLastSatzNr(last, b.channel);
+    pruefeKopf(b.channel, last, F, recordLength);
+    verschiebeHoch(b.channel, recordNumber, recordLength, last);
 }
 
 void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
@@ -600,7 +641,8 @@ void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
     DB_KanalInfo(b.channel, nullptr, &L, nullptr, &F);
     dbengine::DateiSperre sperre(b.channel);
     last = leseKopf(b.channel).LetzterSatz;
-    pruefeKopf(b.channel, last, L, fileName);
+    // Below F - 1 the cut would reach into the header block.
+    pruefeKopf(b.channel, last, F, L);
     if (last < recordNumber) {
         recordNumber = last;
     } else {
@@ -611,7 +653,11 @@ void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
         last = last - 1;
     }
     // The file is consistent (header and length) before the lock is freed.
+    // The records have moved before the header drops the last one, so a
+    // process dying in between finds every record (the last one twice).
     DB_SetLastSatzNr(last, b.channel);
+    if (dbengine::vorDemSchreiben)
+        dbengine::vorDemSchreiben();
     addon::ClipFile(files::openPath(b.channel), static_cast<int32_t>(int64_t(last) * L));
     sperre.unlock();
 }
@@ -627,6 +673,8 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
     DB_Open(name, DBZugriffRandomLesen, k.channel, lastRecord, k.wasOpen);
     if (k.channel == 0)
         return 0;
+    // Both scans and the bisection stay inside the file's records.
+    dbengine::pruefeLetzterSatz(lastRecord, erster, L, uint64_t(files::LOF(k.channel)), name);
     base::Variant flag = DB_ReadByte(k.channel, 2, 384, 288, 2, true);
     bool sorted = flag.isString() && flag.stringValue().size() >= 2 && addon::CVI(flag.stringValue()) == -1;
 
@@ -650,10 +698,10 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
     };
     int32_t result = 0;
     if (sorted) {
-        int32_t lo = erster, hi = lastRecord;
+        int64_t lo = erster, hi = lastRecord;
         bool found = false;
         while (hi >= lo) {
-            int32_t mid = static_cast<int32_t>((int64_t(lo) + hi) / 2);
+            auto mid = static_cast<int32_t>((lo + hi) / 2);
             int c = cmp(mid);
             if (c == 0) {
                 result = mid;
@@ -661,12 +709,12 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
                 break;
             }
             if (c < 0)
-                hi = mid - 1;
+                hi = int64_t(mid) - 1;
             else
-                lo = mid + 1;
+                lo = int64_t(mid) + 1;
         }
         if (!found)
-            result = exactMode == -1 ? 0 : std::min(lo, lastRecord);
+            result = exactMode == -1 ? 0 : static_cast<int32_t>(std::min<int64_t>(lo, lastRecord));
     } else if (exactMode == -1) {
         for (int32_t n = erster; n <= lastRecord; ++n)
             if (cmp(n) == 0) {
@@ -695,6 +743,13 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
 // index fits kIndexBudget, and applies to the file in bounded windows; a
 // file whose keys do not fit is sorted pass by pass through windows. Both
 // give the same order of records, equal keys included.
+//
+// Every sort builds the sorted records in a copy beside the file
+// (<file>.sort~), writes a trailer that marks the copy complete, and only
+// then writes the copy over the file and removes it. A process that dies
+// before the trailer leaves the file as it was; one that dies after it
+// leaves a complete copy, which the next DB_Open or DB_ShellSort of the file
+// writes over it (unterbrocheneSortierungAbschliessen).
 
 namespace {
 
@@ -707,14 +762,135 @@ void sortSchritt(F&& f)
         throw SortAbbruch{};
 }
 
+// Copies laenge bytes from one handle to another, window by window; each
+// read and each write runs through schritt.
+template <class S>
+void kopiereBereich(const files::FileHandle& von, uint64_t vonOffset, files::FileHandle& nach, uint64_t nachOffset,
+                    uint64_t laenge, S&& schritt)
+{
+    const std::size_t fenster = std::max<std::size_t>(1, dbengine::sortFensterBytes);
+    std::vector<char> buffer;
+    for (uint64_t erledigt = 0; erledigt < laenge;) {
+        auto n = static_cast<std::size_t>(std::min<uint64_t>(fenster, laenge - erledigt));
+        buffer.resize(n);
+        schritt([&] { dbengine::leseBytes(von, vonOffset + erledigt, buffer.data(), n); });
+        schritt([&] { dbengine::schreibeBytes(nach, nachOffset + erledigt, buffer.data(), n); });
+        erledigt += n;
+    }
+}
+
+// The trailer behind the records of a complete sort copy: a mark, where the
+// records belong in the file (byte offset and length) and the file's length
+// when it was sorted; integers little-endian.
+constexpr char kKopieKennung[8] = {'D', 'B', 'S', 'O', 'R', 'T', '1', '\0'};
+constexpr std::size_t kKopieSchlussLaenge = 32;
+
+struct KopieSchluss {
+    uint64_t offset = 0;
+    uint64_t laenge = 0;
+    uint64_t dateiLaenge = 0;
+};
+
+void putU64(char* p, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t getU64(const char* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(p[i]);
+    return v;
+}
+
+std::array<char, kKopieSchlussLaenge> schlussBytes(const KopieSchluss& k)
+{
+    std::array<char, kKopieSchlussLaenge> b{};
+    std::memcpy(b.data(), kKopieKennung, sizeof kKopieKennung);
+    putU64(b.data() + 8, k.offset);
+    putU64(b.data() + 16, k.laenge);
+    putU64(b.data() + 24, k.dateiLaenge);
+    return b;
+}
+
+// False when the copy has no complete trailer.
+bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
+{
+    const uint64_t groesse = kopie.length();
+    if (groesse < kKopieSchlussLaenge)
+        return false;
+    std::array<char, kKopieSchlussLaenge> b{};
+    if (kopie.readAt(groesse - kKopieSchlussLaenge, b.data(), b.size()) != b.size() ||
+        std::memcmp(b.data(), kKopieKennung, sizeof kKopieKennung) != 0)
+        return false;
+    k.offset = getU64(b.data() + 8);
+    k.laenge = getU64(b.data() + 16);
+    k.dateiLaenge = getU64(b.data() + 24);
+    return k.laenge == groesse - kKopieSchlussLaenge;
+}
+
+std::string kopiePfad(const std::string& fileName) { return fileName + ".sort~"; }
+
+void entferneKopie(const std::string& pfad)
+{
+    if (dbengine::vorDemSchreiben)
+        dbengine::vorDemSchreiben();
+    std::error_code ec;
+    std::filesystem::remove(pfad, ec);
+    if (ec)
+        throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
+}
+
+// The sort copy of one DB_ShellSort: removed when the sort gives up before
+// the copy is complete, kept once its trailer is written.
+struct SortKopie {
+    std::string pfad;
+    files::FileHandle h;
+    bool vollstaendig = false;
+
+    void anlegen(const std::string& fileName)
+    {
+        pfad = kopiePfad(fileName);
+        h = files::FileHandle(pfad, files::Access::ReadWrite, files::Disposition::CreateAlways,
+                              files::Share::DenyReadWrite);
+    }
+    ~SortKopie()
+    {
+        h.close();
+        if (!pfad.empty() && !vollstaendig) {
+            std::error_code ec;
+            std::filesystem::remove(pfad, ec);  // an incomplete copy is of no use to anyone
+        }
+    }
+};
+
+// Marks the copy complete, writes it over records of the file from byte
+// basis on and removes it.
+void sortAbschliessen(SortKopie& kopie, files::FileHandle& file, uint64_t basis, uint64_t laenge)
+{
+    KopieSchluss k;
+    k.offset = basis;
+    k.laenge = laenge;
+    sortSchritt([&] { k.dateiLaenge = file.length(); });
+    const std::array<char, kKopieSchlussLaenge> b = schlussBytes(k);
+    sortSchritt([&] { dbengine::schreibeBytes(kopie.h, laenge, b.data(), b.size()); });
+    kopie.vollstaendig = true;
+    kopiereBereich(kopie.h, 0, file, basis, laenge, [](auto&& f) { sortSchritt(f); });
+    kopie.h.close();
+    sortSchritt([&] { entferneKopie(kopie.pfad); });
+}
+
 // The records firstRecord..lastRecord of the sort's file, held in windows of
 // whole records; at most maxPages windows are in memory. A window is read
 // with one read and written back (when changed) with one write.
 class SatzSpeicher {
 public:
-    SatzSpeicher(files::FileHandle& file, int64_t L, int32_t first, int32_t last, std::size_t fensterSaetze,
-                 std::size_t fenster)
-        : file_(file), L_(L), first_(first), last_(last), perPage_(fensterSaetze), maxPages_(fenster)
+    // basis: the byte offset of record first in file.
+    SatzSpeicher(files::FileHandle& file, uint64_t basis, int64_t L, int32_t first, int32_t last,
+                 std::size_t fensterSaetze, std::size_t fenster)
+        : file_(file), basis_(basis), L_(L), first_(first), last_(last), perPage_(fensterSaetze), maxPages_(fenster)
     {
     }
 
@@ -757,7 +933,7 @@ private:
         int32_t firstRec = first_ + int32_t(index * perPage_);
         int32_t lastRec = std::min<int32_t>(last_, firstRec + int32_t(perPage_) - 1);
         p.data.resize(std::size_t(lastRec - firstRec + 1) * std::size_t(L_));
-        sortSchritt([&] { dbengine::leseBytes(file_, uint64_t(firstRec - 1) * uint64_t(L_), p.data.data(), p.data.size()); });
+        sortSchritt([&] { dbengine::leseBytes(file_, offsetVon(firstRec), p.data.data(), p.data.size()); });
         pages_.push_front(std::move(p));
         return pages_.front();
     }
@@ -767,11 +943,14 @@ private:
         if (!p.dirty)
             return;
         int32_t firstRec = first_ + int32_t(p.index * perPage_);
-        sortSchritt([&] { file_.writeAt(uint64_t(firstRec - 1) * uint64_t(L_), p.data.data(), p.data.size()); });
+        sortSchritt([&] { dbengine::schreibeBytes(file_, offsetVon(firstRec), p.data.data(), p.data.size()); });
         p.dirty = false;
     }
 
+    uint64_t offsetVon(int32_t rec) const { return basis_ + uint64_t(rec - first_) * uint64_t(L_); }
+
     files::FileHandle& file_;
+    uint64_t basis_;
     int64_t L_;
     int32_t first_, last_;
     std::size_t perPage_, maxPages_;
@@ -856,7 +1035,6 @@ void shellSort(SatzSpeicher& s, int64_t L, int32_t first, int32_t last, int32_t 
 
 // Memory the on-disk sort may use for its key index and windows.
 constexpr std::size_t kIndexBudget = std::size_t(96) << 20;
-constexpr std::size_t kFensterBytes = std::size_t(16) << 20;
 
 // The keys of records first..last, each as bytes whose order is the order of
 // the characters' code points (so that plain byte comparison decides),
@@ -893,15 +1071,17 @@ int vergleicheIndex(const SchluesselIndex& x, uint32_t a, uint32_t b)
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
-// Sorts on disk through the key index; false when the index would not fit
-// the budget (the caller then sorts pass by pass).
-bool indexSort(files::FileHandle& file, const std::string& fileName, int64_t L, int32_t first, int32_t last,
+// Sorts on disk through the key index, writing records first..last of file
+// in their new order to the start of kopie; false when the index would not
+// fit the budget (the caller then sorts pass by pass).
+bool indexSort(files::FileHandle& file, files::FileHandle& kopie, int64_t L, int32_t first, int32_t last,
                int32_t keyStart, int16_t keyLength, int16_t direction, char trim, const std::string& kommentar)
 {
+    const std::size_t fensterBytes = std::max<std::size_t>(1, dbengine::sortFensterBytes);
     const std::size_t n = std::size_t(last - first + 1);
     const std::size_t keyMax = std::size_t(std::max<int64_t>(0, std::min<int64_t>(keyLength, L)));
-    const std::size_t perWindow = std::max<std::size_t>(1, kFensterBytes / std::size_t(L));
-    if (!dbengine::sortMitIndex || n * (keyMax + 4 + 4 + 2 + 4) + 3 * kFensterBytes > kIndexBudget)
+    const std::size_t perWindow = std::max<std::size_t>(1, fensterBytes / std::size_t(L));
+    if (!dbengine::sortMitIndex || n * (keyMax + 4 + 4 + 2 + 4) + 3 * fensterBytes > kIndexBudget)
         return false;
 
     // 1. The keys, read window by window.
@@ -958,30 +1138,14 @@ bool indexSort(files::FileHandle& file, const std::string& fileName, int64_t L, 
     }
     x = SchluesselIndex{};  // the keys are no longer needed
 
-    // 3. The records in their new order into a temporary file beside the
-    // original, one output window at a time, each filled by one scan of the
-    // original through a window; then copied back over the original.
+    // 3. The records in their new order into the copy, one output window at
+    // a time, each filled by one scan of the file through a window.
     std::vector<uint32_t> ziel(n);  // ziel[original index] = new position
     for (std::size_t p = 0; p < n; ++p)
         ziel[perm[p]] = uint32_t(p);
     perm.clear();
     perm.shrink_to_fit();
-    struct Temp {
-        std::string path;
-        files::FileHandle h;
-        ~Temp()
-        {
-            h.close();
-            std::error_code ec;
-            std::filesystem::remove(path, ec);  // removed on every path
-        }
-    } temp;
-    temp.path = fileName + ".sort~";
-    sortSchritt([&] {
-        temp.h = files::FileHandle(temp.path, files::Access::ReadWrite, files::Disposition::CreateAlways,
-                                   files::Share::DenyReadWrite);
-    });
-    const std::size_t perOut = std::max<std::size_t>(1, (2 * kFensterBytes) / std::size_t(L));
+    const std::size_t perOut = std::max<std::size_t>(1, (2 * fensterBytes) / std::size_t(L));
     std::vector<char> out;
     for (std::size_t outStart = 0; outStart < n; outStart += perOut) {
         std::size_t outCount = std::min(perOut, n - outStart);
@@ -1005,15 +1169,7 @@ bool indexSort(files::FileHandle& file, const std::string& fileName, int64_t L, 
                                 std::size_t(L));
             }
         }
-        sortSchritt([&] { temp.h.writeAt(uint64_t(outStart) * uint64_t(L), out.data(), out.size()); });
-    }
-    for (std::size_t start = 0; start < n; start += perOut) {
-        std::size_t count = std::min(perOut, n - start);
-        out.resize(count * std::size_t(L));
-        sortSchritt([&] { dbengine::leseBytes(temp.h, uint64_t(start) * uint64_t(L), out.data(), out.size()); });
-        sortSchritt([&] {
-            file.writeAt(uint64_t(first - 1 + int64_t(start)) * uint64_t(L), out.data(), out.size());
-        });
+        sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(outStart) * uint64_t(L), out.data(), out.size()); });
     }
     if (steps > 0)
         StatusBar_Handler(2, steps, 0, {});
@@ -1029,6 +1185,13 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
     dbengine::fehlerKontext() = "DB_ShellSort | " + fileName;
     if (recordLength < 1) {
         dbengine::zeigeFehler(base::RuntimeError(59, {}, fileName), "1101");
+        lastRecord = -1;
+        return;
+    }
+    // A sort of the file that a process left unfinished is completed (or
+    // undone) before the file is read.
+    if (dbengine::wiederholbar("1101", [&] { dbengine::unterbrocheneSortierungAbschliessen(fileName); }) !=
+        dbengine::Schritt::Erledigt) {
         lastRecord = -1;
         return;
     }
@@ -1056,24 +1219,31 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
         return;
     }
     try {
+        const uint64_t basis = uint64_t(firstRecord - 1) * uint64_t(L);
+        const uint64_t laenge = uint64_t(lastRecord - firstRecord + 1) * uint64_t(L);
+        auto schritt = [](auto&& f) { sortSchritt(f); };
+        SortKopie kopie;
+        sortSchritt([&] { kopie.anlegen(fileName); });
         if (size < 1048576) {
-            SatzSpeicher s(file, L, firstRecord, lastRecord, std::size_t(lastRecord - firstRecord + 1), 1);
+            kopiereBereich(file, basis, kopie.h, 0, laenge, schritt);
+            SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, std::size_t(lastRecord - firstRecord + 1), 1);
             shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, Engine_ResS(15860));
-            // Every record is written back at its place.
-            s.satz(firstRecord);
-            s.geaendert(firstRecord);
             s.alleSchreiben();
         } else {
             const std::string kommentar = Engine_ResS(15860) + "...";
-            if (!indexSort(file, fileName, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim,
+            if (!indexSort(file, kopie.h, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim,
                            kommentar)) {
-                // Two windows are in use at a time (records i and i + gap).
-                std::size_t perPage = std::max<std::size_t>(1, kFensterBytes / std::size_t(L));
-                SatzSpeicher s(file, L, firstRecord, lastRecord, perPage, 4);
+                // Pass by pass in the copy; two windows are in use at a
+                // time (records i and i + gap).
+                kopiereBereich(file, basis, kopie.h, 0, laenge, schritt);
+                std::size_t perPage = std::max<std::size_t>(1, dbengine::sortFensterBytes / std::size_t(L));
+                SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, perPage, 4);
                 shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar);
                 s.alleSchreiben();
             }
         }
+        // Every record is written back at its place.
+        sortAbschliessen(kopie, file, basis, laenge);
     } catch (const SortAbbruch&) {
         StatusBar_Handler(3, 0, 0, {});
         file.close();
@@ -1082,5 +1252,49 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
     }
     file.close();
 }
+
+namespace dbengine {
+
+void unterbrocheneSortierungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = kopiePfad(fileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(pfad, ec))
+        return;
+    files::FileHandle datei, kopie;
+    try {
+        datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                  files::Share::DenyWrite);
+        kopie = files::FileHandle(pfad, files::Access::Read, files::Disposition::OpenExisting,
+                                  files::Share::DenyReadWrite);
+    } catch (const base::RuntimeError& e) {
+        // A running sort holds both, or another handle may write the file
+        // (it was opened after the copy was dealt with): the copy is not ours.
+        if (e.number() == 70)
+            return;
+        if (e.number() != 53)
+            throw;
+        // The file (or the copy) is gone: nothing to complete.
+        kopie.close();
+        entferneKopie(pfad);
+        return;
+    }
+    KopieSchluss k;
+    const uint64_t dateiLaenge = datei.length();
+    if (leseSchluss(kopie, k) && k.dateiLaenge == dateiLaenge && k.offset + k.laenge <= dateiLaenge) {
+        // Searches wait while the records are written.
+        files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
+        kopiereBereich(kopie, 0, datei, k.offset, k.laenge, [](auto&& f) { f(); });
+        sperre.unlock();
+        traceLine(1, "DB_ShellSort: Sortierung von " + fileName + " aus " + pfad + " abgeschlossen");
+    } else {
+        traceLine(1, "DB_ShellSort: unvollstaendige Sortierkopie " + pfad + " entfernt");
+    }
+    kopie.close();
+    datei.close();
+    entferneKopie(pfad);
+}
+
+} // namespace dbengine
 
 } // namespace core

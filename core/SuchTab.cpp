@@ -16,6 +16,8 @@ void SuchTab_GetRange(const std::string& letter, int16_t channel, int32_t lastRe
     std::string key = letter;
     int32_t position = 0;
     bool found = false;
+    // DB_Seek refuses a last record beyond the file (63), so the scan below
+    // stays inside the file's records.
     DB_Seek(key, lastRecord, SatzartPST, channel, position, found, false);
     if (position > lastRecord)
         return;
@@ -32,8 +34,8 @@ void SuchTab_GetRange(const std::string& letter, int16_t channel, int32_t lastRe
     if (letterOf(position) != want)
         return;
     first = last = position;
-    for (int32_t n = position + 1; n <= lastRecord && letterOf(n) == want; ++n)
-        last = n;
+    for (int64_t n = int64_t(position) + 1; n <= lastRecord && letterOf(static_cast<int32_t>(n)) == want; ++n)
+        last = static_cast<int32_t>(n);
 }
 
 } // namespace core

@@ -34,14 +34,23 @@ TEST_F(DBEngineTest, FileCutUnderTheMappingIsCaughtNotACrash)
     EXPECT_TRUE(core::dbengine::geschuetzt(touch, &t));
     EXPECT_EQ(t.seen, 'x');
     // Another process cuts the file: the mapped page is gone.
-    std::filesystem::resize_file(path("C.PST"), 128);
+    std::filesystem::resize_file(path("C.PST"), 3 * 128);
     EXPECT_FALSE(core::dbengine::geschuetzt(touch, &t));
-    // And a search afterwards works on the file as it is now.
+    // A search by the old last record is refused: its records are gone.
     std::string key = "x";
     int32_t pos = 0;
     bool found = true;
-    core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, false);
+    try {
+        core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, false);
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 63);
+    }
+    // And a search afterwards works on the file as it is now.
+    key = std::string(11, 'x');
+    core::DB_Seek(key, 3, core::SatzartPST, ch, pos, found, false);
     EXPECT_FALSE(found);
+    EXPECT_EQ(pos, 3);
 }
 
 } // namespace

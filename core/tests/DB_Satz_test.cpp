@@ -273,7 +273,9 @@ TEST_F(DB_SatzTest, AddNewOfTheOtherKindsWritesTheirFields)
     EXPECT_EQ(last, 2);
     std::string b = readFile(path("Personalstamm.PPS"));
     EXPECT_EQ(i32(b, 0), 2);
-    EXPECT_EQ(b.size(), 192u);  // header updated, no record written
+    // Header updated, no record written: the file only reaches the new
+    // record's end with zero bytes, so that the header never counts past it.
+    EXPECT_EQ(b.substr(192), std::string(192, '\0'));
 }
 
 TEST_F(DB_SatzTest, Kind52ComposesKeyFromDialogParameters)
@@ -378,36 +380,6 @@ TEST_F(DB_SatzTest, DeleteMovesDownInChunksAndCutsTheFile)
     core::DB_DeleteSatz(path("D.PST"), n);
     EXPECT_EQ(n, 299);
     EXPECT_EQ(readFile(path("D.PST")).size(), 299u * 128u);
-}
-
-TEST_F(DB_SatzTest, DamagedHeadersAreReportedNotFollowed)
-{
-    // A header that says 1000 records in a file of 3.
-    std::string bytes = makeFile(2, 128, {"a", "b", "c"});
-    bytes.replace(0, 4, le32(1000));
-    writeFile(path("L.PST"), bytes);
-    try {
-        core::DB_InsertSatz(path("L.PST"), 2, 128);
-        FAIL() << "no error";
-    } catch (const base::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 63);
-    }
-    int32_t n = 2;
-    EXPECT_THROW(core::DB_DeleteSatz(path("L.PST"), n), base::RuntimeError);
-    EXPECT_EQ(readFile(path("L.PST")), bytes);
-    // Deleting a header record is refused too.
-    writeFile(path("H.PSG"), makeFile(21, 256, {"1"}));
-    n = 5;
-    EXPECT_THROW(core::DB_DeleteSatz(path("H.PSG"), n), base::RuntimeError);
-    // A search over such a header reads past the end as blanks-less zeros, no crash.
-    int32_t last = 0;
-    bool wo = false;
-    int16_t ch = open("L.PST", core::DBZugriffRandom, last, wo);
-    std::string key = "Zb";
-    int32_t pos = 0;
-    bool found = false;
-    core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, false);
-    EXPECT_FALSE(found);
 }
 
 struct Progress : core::MainWindowLink {

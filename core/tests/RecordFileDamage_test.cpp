@@ -1,0 +1,435 @@
+// Damaged headers and interrupted writers: a header whose last record number
+// lies outside the file is refused (63) at once, and a process that dies in
+// the middle of an insert, add, delete or sort leaves every record it found.
+// Operations that could hang or are to be interrupted run in child
+// processes, so that a hang or a kill shows as a result here.
+#include "EngineTestSupport.h"
+
+#include "core/DBEngine_p.h"
+#include "core/DB_Satz.h"
+#include "core/SuchTab.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+using enginetest::EngineTest;
+
+constexpr int kGetoetet = 99;  // exit code of a child ended by the write hook
+
+// Runs f in a child process that the system ends after one second. Returns
+// the number of the error f raised, 0 when it returned, or minus the signal
+// that ended the child.
+int imKind(const std::function<void()>& f)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(1);
+        int code = 0;
+        try {
+            f();
+        } catch (const base::RuntimeError& e) {
+            code = e.number();
+        } catch (...) {
+            code = 250;
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// The engine's write hook that ends the process before its n-th write.
+void stirbBeimSchreiben(int n)
+{
+    core::dbengine::vorDemSchreiben = [n, count = 0]() mutable {
+        if (++count == n)
+            _exit(kGetoetet);
+    };
+}
+
+class RecordFileDamageTest : public EngineTest {
+protected:
+    void TearDown() override
+    {
+        core::dbengine::vorDemSchreiben = nullptr;
+        core::dbengine::sortFensterBytes = std::size_t(16) << 20;
+        core::dbengine::sortMitIndex = true;
+        EngineTest::TearDown();
+    }
+
+    // A search-table record: letter, code, text; the rest NUL.
+    static std::string eintrag(const std::string& code, const std::string& text)
+    {
+        std::string r = "A" + pad(code, 10) + pad(text, 40);
+        r.resize(128, '\0');
+        return r;
+    }
+    static std::string code4(int n)
+    {
+        std::string s = std::to_string(n);
+        return std::string(4 - s.size(), '0') + s;
+    }
+    // The records first..last (header) of a file's bytes.
+    static std::vector<std::string> datensaetze(const std::string& b, int32_t F, std::size_t L)
+    {
+        std::vector<std::string> out;
+        for (int32_t n = F; n <= i32(b, 0); ++n)
+            out.push_back(b.substr(std::size_t(n - 1) * L, L));
+        return out;
+    }
+};
+
+// ---- damaged headers -----------------------------------------------------------
+
+TEST_F(RecordFileDamageTest, LastRecordOutsideTheFileIsRefusedWithinASecond)
+{
+    // Search table: entries in records 2 to 4 (F = 2). Bill of quantities:
+    // positions in records 41 to 43 (F = 41), sorted or not.
+    auto pst = [&](int32_t last, bool partial) {
+        std::string b = makeFile(2, 128, {eintrag("1", "x"), eintrag("2", "y"), "B" + pad("1", 10)});
+        b.replace(0, 4, le32(last));
+        if (partial)
+            b.resize(3 * 128 + 20);  // the last record only partly written
+        writeFile(path("S.PST"), b);
+    };
+    auto plv = [&](int32_t last, bool sorted) {
+        std::string b = makeFile(41, 384, {pad("      01", 384), pad("      02", 384), pad("      04", 384)});
+        b.replace(384 + 287, 2, sorted ? le16(-1) : le16(0));
+        b.replace(0, 4, le32(last));
+        writeFile(path("Proj.PLV"), b);
+    };
+    auto seek = [&] {
+        int32_t last = 0, pos = 0;
+        bool wo = false, found = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+        std::string key = "B";
+        core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, true);
+    };
+    auto range = [&] {
+        int32_t last = 0, first = 0, lastOf = 0;
+        bool wo = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandomLesen, last, wo);
+        core::SuchTab_GetRange("B", ch, last, first, lastOf);
+    };
+    auto addNew = [&] {
+        int32_t last = 0, pos = 0;
+        bool wo = false, done = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+        std::string key = "C1";
+        core::DB_AddNew(path("S.PST"), key, core::SatzartPST, ch, last, pos, done);
+    };
+    auto insert = [&] { core::DB_InsertSatz(path("S.PST"), 3, 128); };
+    auto remove = [&] {
+        int32_t n = 3;
+        core::DB_DeleteSatz(path("S.PST"), n);
+    };
+    auto lvPos = [&](const char* key, int16_t exact) {
+        return [this, key, exact] {
+            std::string k = key;
+            int32_t last = 0;
+            core::DB_SeekLVPos(k, path("Proj"), exact, last);
+        };
+    };
+    struct Op {
+        const char* name;
+        std::function<void()> run;
+        bool lv;
+        bool belowHarmless;  // a header below F - 1 is an empty file to it
+    } ops[] = {{"DB_Seek", seek, false, true},
+               {"SuchTab_GetRange", range, false, true},
+               {"DB_AddNew", addNew, false, false},
+               {"DB_InsertSatz", insert, false, false},
+               {"DB_DeleteSatz", remove, false, false},
+               {"DB_SeekLVPos sorted", lvPos("99", -1), true, false},
+               {"DB_SeekLVPos unsorted exact", lvPos("99", -1), true, false},
+               {"DB_SeekLVPos unsorted insertion point", lvPos("00", 0), true, false}};
+    struct Limit {
+        const char* name;
+        int32_t pst, plv;  // the header's last record number
+        bool partial;
+        bool refused;
+    } limits[] = {{"largest record number", 2147483647, 2147483647, false, true},
+                  {"one beyond the file", 5, 44, false, true},
+                  {"below the first data record minus one", 0, 39, false, true},
+                  {"negative", -1, -1, false, true},
+                  {"the last record of the file", 4, 43, false, false},
+                  {"a partly written last record", 4, 43, true, false}};
+    for (const Limit& l : limits)
+        for (const Op& op : ops) {
+            SCOPED_TRACE(std::string(op.name) + ", " + l.name);
+            if (op.lv)
+                plv(l.plv, std::string(op.name).find("unsorted") == std::string::npos);
+            else
+                pst(l.pst, l.partial);
+            const std::string file = path(op.lv ? "Proj.PLV" : "S.PST");
+            const std::string before = readFile(file);
+            const bool below = l.pst < 1;  // below F - 1 of the search table
+            const int want = l.refused && !(below && op.belowHarmless) ? 63 : 0;
+            EXPECT_EQ(imKind(op.run), want);
+            if (want == 63) {
+                EXPECT_EQ(readFile(file), before);
+            }
+        }
+}
+
+TEST_F(RecordFileDamageTest, DeletingAHeaderRecordIsRefused)
+{
+    writeFile(path("H.PSG"), makeFile(21, 256, {"1"}));
+    const std::string before = readFile(path("H.PSG"));
+    int32_t n = 5;
+    try {
+        core::DB_DeleteSatz(path("H.PSG"), n);
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 63);
+    }
+    EXPECT_EQ(readFile(path("H.PSG")), before);
+}
+
+// ---- interrupted writers --------------------------------------------------------
+
+// A child adds an entry in front (all records move), appends one, opens a
+// gap in the middle and fills it, and deletes a record; it is ended before
+// its first, second, third ... write until it gets through. After every end
+// each record that was there before is still found, in order, at most one
+// of them twice, and the file's header is sound.
+TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
+{
+    std::vector<std::string> original;
+    for (int i = 1; i <= 400; ++i)
+        original.push_back(eintrag(code4(10 * i), "satz " + std::to_string(i)));
+    const std::string bytes = makeFile(2, 128, original);
+    const std::string vorne = eintrag("0005", ""), hinten = eintrag("9999", "");
+    const std::string lueckeSatz = eintrag("0975", "eingefuegt");
+    const std::string geloescht = original[47];  // record 50 once 0005 is in front
+    ASSERT_EQ(geloescht.substr(1, 4), "0480");
+
+    auto kind = [&](int fd) {
+        int32_t last = 0, pos = 0;
+        bool wo = false, done = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+        std::string key = "A0005";
+        core::DB_AddNew(path("S.PST"), key, core::SatzartPST, ch, last, pos, done);
+        (void)!write(fd, "1", 1);
+        key = "A9999";
+        core::DB_AddNew(path("S.PST"), key, core::SatzartPST, ch, last, pos, done);
+        (void)!write(fd, "2", 1);
+        core::DB_InsertSatz(path("S.PST"), 100, 128);
+        files::Put(ch, 100, lueckeSatz);
+        (void)!write(fd, "3", 1);
+        int32_t n = 50;
+        core::DB_DeleteSatz(path("S.PST"), n);
+        (void)!write(fd, "4", 1);
+    };
+
+    int punkte = 0;
+    for (int k = 1; k < 200; ++k) {
+        SCOPED_TRACE("ended before write " + std::to_string(k));
+        writeFile(path("S.PST"), bytes);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            stirbBeimSchreiben(k);
+            try {
+                kind(fds[1]);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        char progress[8];
+        auto fertig = read(fds[0], progress, sizeof progress);
+        close(fds[0]);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == kGetoetet || code == 0) << code;
+        const int m = int(std::max<ssize_t>(0, fertig));  // operations completed
+
+        // What must be there, and what may be there.
+        std::map<std::string, int> muss;
+        for (const std::string& r : original)
+            muss[r] = 1;
+        if (m >= 1)
+            muss[vorne] = 1;
+        if (m >= 2)
+            muss[hinten] = 1;
+        if (m >= 3)
+            muss[lueckeSatz] = 1;
+        if (m >= 3)
+            muss.erase(geloescht);  // gone, or still there while its delete was cut short
+        std::map<std::string, int> da;
+        const std::string b = readFile(path("S.PST"));
+        std::vector<std::string> recs = datensaetze(b, 2, 128);
+        for (const std::string& r : recs)
+            ++da[r];
+        int doppelt = 0;
+        for (const auto& [r, n] : da) {
+            bool bekannt = muss.count(r) || r == vorne || r == hinten || r == lueckeSatz || r == geloescht;
+            EXPECT_TRUE(bekannt) << "unknown record " << r.substr(0, 11);
+            doppelt += n - 1;
+        }
+        for (const auto& [r, n] : muss)
+            EXPECT_TRUE(da.count(r)) << "lost " << r.substr(0, 11);
+        EXPECT_LE(doppelt, code == 0 ? 0 : 1);
+        EXPECT_TRUE(std::is_sorted(recs.begin(), recs.end()));
+        if (code == 0) {
+            EXPECT_EQ(m, 4);
+            EXPECT_EQ(da.size(), muss.size());
+        }
+        // The file is sound for the engine: every entry is found.
+        int32_t last = 0, first = 0, lastOf = 0;
+        bool wo = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandomLesen, last, wo);
+        ASSERT_GT(ch, 0);
+        for (const auto& [r, n] : muss) {
+            std::string key = r.substr(0, 11);
+            int32_t pos = 0;
+            bool found = false;
+            core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, false);
+            EXPECT_TRUE(found) << key;
+        }
+        core::SuchTab_GetRange("A", ch, last, first, lastOf);
+        EXPECT_EQ(first, 2);
+        EXPECT_EQ(lastOf, last);
+        core::DB_Close(ch, wo);
+        if (HasFailure() || code == 0)
+            break;
+        ++punkte;
+    }
+    EXPECT_GT(punkte, 10);
+}
+
+// A child sorts a file and is ended before one of its writes; the next open
+// of the file finishes the sort from its complete copy or, when the copy
+// was not complete, finds the file as it was. Small files (sorted in
+// memory), and on-disk sorts by the key index and pass by pass, with small
+// windows so that writing back takes many writes.
+TEST_F(RecordFileDamageTest, InterruptedSortIsFinishedOrUndoneFromItsCopy)
+{
+    struct Case {
+        const char* name;
+        std::size_t L;
+        int records;
+        bool index;
+    } cases[] = {{"S.PST", 128, 300, true}, {"I.PMF", 1024, 1100, true}, {"P.PMF", 1024, 1100, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::dbengine::sortFensterBytes = 64 * 1024;
+        core::dbengine::sortMitIndex = c.index;
+        std::vector<std::string> recs;
+        for (int i = 0; i < c.records; ++i) {
+            std::string key = std::to_string(100000 + (i * 7919) % 100003);
+            std::string r = pad(key, 10) + "satz " + std::to_string(i);
+            r.resize(c.L, 'r');
+            recs.push_back(r);
+        }
+        const std::string original = makeFile(2, int16_t(c.L), recs);
+        std::sort(recs.begin(), recs.end());
+        const std::string sortiert = makeFile(2, int16_t(c.L), recs);
+        const std::string file = path(c.name), kopie = file + ".sort~";
+        const int32_t lastRecord = c.records + 1;
+        auto sortiere = [&] {
+            int32_t first = 2, last = lastRecord;
+            core::DB_ShellSort(file, int16_t(c.L), first, last, 1, 10, 1, "");
+        };
+
+        // The writes of one whole sort.
+        writeFile(file, original);
+        int schreibvorgaenge = 0;
+        core::dbengine::vorDemSchreiben = [&] { ++schreibvorgaenge; };
+        sortiere();
+        core::dbengine::vorDemSchreiben = nullptr;
+        ASSERT_EQ(readFile(file), sortiert);
+        ASSERT_GT(schreibvorgaenge, 3);
+        std::vector<int> punkte;
+        for (int k = 1; k <= schreibvorgaenge; ++k)
+            if (schreibvorgaenge <= 80 || k > schreibvorgaenge - 30 || k % (schreibvorgaenge / 50 + 1) == 0)
+                punkte.push_back(k);
+
+        int rueckgaengig = 0, vollendet = 0, gemischt = 0;
+        for (int k : punkte) {
+            SCOPED_TRACE("ended before write " + std::to_string(k) + " of " + std::to_string(schreibvorgaenge));
+            writeFile(file, original);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                stirbBeimSchreiben(k);
+                sortiere();
+                _exit(0);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_EQ(WEXITSTATUS(status), kGetoetet);
+            const std::string roh = readFile(file);
+            const bool mix = roh != original && roh != sortiert;
+            // The next open deals with the copy.
+            int32_t last = 0;
+            bool wo = false;
+            int16_t ch = open(c.name, core::DBZugriffRandomLesen, last, wo);
+            ASSERT_GT(ch, 0);
+            EXPECT_EQ(last, lastRecord);
+            core::DB_Close(ch, wo);
+            const std::string danach = readFile(file);
+            EXPECT_FALSE(std::filesystem::exists(kopie));
+            if (danach == original) {
+                EXPECT_FALSE(mix);
+                ++rueckgaengig;
+            } else {
+                ASSERT_EQ(danach, sortiert);
+                ++vollendet;
+                gemischt += mix ? 1 : 0;
+            }
+            if (HasFailure())
+                break;
+        }
+        EXPECT_GT(rueckgaengig, 0);
+        EXPECT_GT(vollendet, 0);
+        if (c.L == 1024) {
+            EXPECT_GT(gemischt, 1);  // killed while writing back, finished by the open
+        }
+    }
+}
+
+TEST_F(RecordFileDamageTest, ACopyOfARunningSortIsLeftAloneAnIncompleteOneRemoved)
+{
+    const std::string bytes = makeFile(2, 128, {"b", "a"});
+    writeFile(path("K.TMP"), bytes);
+    writeFile(path("K.TMP.sort~"), std::string(300, 'z'));  // no trailer: the sort died before its end
+    {
+        // A running sort holds the file against writers and its copy against everyone.
+        files::FileHandle datei(path("K.TMP"), files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                files::Share::DenyWrite);
+        files::FileHandle kopie(path("K.TMP.sort~"), files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                files::Share::DenyReadWrite);
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("K.TMP", core::DBZugriffRandomLesen, last, wo);
+        EXPECT_GT(ch, 0);
+        core::DB_Close(ch, wo);
+        EXPECT_TRUE(std::filesystem::exists(path("K.TMP.sort~")));
+    }
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("K.TMP", core::DBZugriffRandom, last, wo);
+    EXPECT_GT(ch, 0);
+    core::DB_Close(ch, wo);
+    EXPECT_FALSE(std::filesystem::exists(path("K.TMP.sort~")));
+    EXPECT_EQ(readFile(path("K.TMP")), bytes);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+} // namespace
