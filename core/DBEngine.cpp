@@ -127,13 +127,18 @@ void schreibeBytes(files::FileHandle& h, uint64_t offset, const char* data, std:
     h.writeAt(offset, data, size);
 }
 
+bool satzInDatei(int32_t lastRecord, int64_t L, uint64_t fileSize)
+{
+    // Record n begins at byte (n - 1) x L.
+    return lastRecord <= 0 || L <= 0 || uint64_t(lastRecord - 1) * uint64_t(L) < fileSize;
+}
+
 void pruefeLetzterSatz(int32_t lastRecord, int32_t F, int64_t L, uint64_t fileSize, const std::string& fileName)
 {
     if (F > 0 && lastRecord < F - 1)
         throw base::RuntimeError(63, {}, fileName + ": letzter Satz " + std::to_string(lastRecord) +
                                              " liegt vor dem ersten Datensatz " + std::to_string(F));
-    // Record n begins at byte (n - 1) x L.
-    if (lastRecord > 0 && L > 0 && uint64_t(lastRecord - 1) * uint64_t(L) >= fileSize)
+    if (!satzInDatei(lastRecord, L, fileSize))
         throw base::RuntimeError(63, {}, fileName + ": letzter Satz " + std::to_string(lastRecord) +
                                              " liegt hinter dem Dateiende (" +
                                              std::to_string((fileSize + uint64_t(L) - 1) / uint64_t(L)) +

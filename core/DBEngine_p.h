@@ -130,6 +130,9 @@ private:
 // file, it is damage and raises 63 (context: fileName). A partly written
 // last record counts as present.
 void pruefeLetzterSatz(int32_t lastRecord, int32_t F, int64_t L, uint64_t fileSize, const std::string& fileName);
+// True when record lastRecord begins inside a file of fileSize bytes (or
+// lastRecord is not above 0).
+bool satzInDatei(int32_t lastRecord, int64_t L, uint64_t fileSize);
 
 // ---- interrupted sorts -------------------------------------------------------
 

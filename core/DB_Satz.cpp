@@ -261,21 +261,33 @@ void sucheImAbbild(void* context)
 
 // Searches through the mapped view, or by reads when the file changed size
 // under the mapping. A last record that lies beyond the file is refused
-// (63) before the search starts.
-void suche(int16_t nummer, int32_t L, const SatzartInfo& info, const std::string& key, int32_t lastRecord,
+// (63) before the search starts, unless the caller's number is only out of
+// date: another process has deleted records since, and the header now
+// counts fewer, all inside the file. Then the search covers those. Returns
+// the last record searched.
+int32_t suche(int16_t nummer, int32_t L, const SatzartInfo& info, const std::string& key, int32_t lastRecord,
            int32_t& position, bool& found)
 {
     dbengine::SuchAbbild abbild = dbengine::suchAbbild(nummer);
-    dbengine::pruefeLetzterSatz(lastRecord, 0, L, abbild.size, dbengine::suchLeser(nummer).path());
+    if (!dbengine::satzInDatei(lastRecord, L, abbild.size)) {
+        char kopf[4];
+        dbengine::leseBytes(dbengine::suchLeser(nummer), 0, kopf, sizeof kopf);
+        const int32_t jetzt = dbengine::getI32(kopf);
+        if (jetzt < lastRecord && dbengine::satzInDatei(jetzt, L, abbild.size))
+            lastRecord = jetzt;
+        else
+            dbengine::pruefeLetzterSatz(lastRecord, 0, L, abbild.size, dbengine::suchLeser(nummer).path());
+    }
     dbengine::vergleicheText("", 0, "", 0);  // its tables are ready before the guarded search
     AbbildSuche s{abbild.data, abbild.size, L, &info, key.data(), key.size(), lastRecord,
                   ressourcePuffer(info.kind), 0, false};
     if (abbild.data && dbengine::geschuetzt(sucheImAbbild, &s)) {
         position = s.position;
         found = s.found;
-        return;
+        return lastRecord;
     }
     bisektion(dbengine::suchLeser(nummer), L, info, key, lastRecord, position, found);
+    return lastRecord;
 }
 
 int32_t satzLaengeVon(int16_t channel)
@@ -534,9 +546,9 @@ void DB_Seek(std::string& key, int32_t lastRecord, int16_t kind, int16_t channel
     key = base::fromAnsi(k);
     const int32_t L = satzLaengeVon(channel);
     dbengine::warteAufFreigabe(dbengine::suchLeser(channel));
-    suche(channel, L, info, k, lastRecord, position, found);
-    if (!found && lastRecord >= info.lower && position > lastRecord && !allowAppend)
-        position = lastRecord;
+    const int32_t last = suche(channel, L, info, k, lastRecord, position, found);
+    if (!found && last >= info.lower && position > last && !allowAppend)
+        position = last;
 }
 
 void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int16_t channel,

@@ -179,6 +179,39 @@ TEST_F(RecordFileDamageTest, LastRecordOutsideTheFileIsRefusedWithinASecond)
         }
 }
 
+// A last record number that another process's delete has made out of date
+// is not damage: the search covers the records the header now counts.
+TEST_F(RecordFileDamageTest, SearchByANumberOutOfDateAfterADeleteCoversTheFile)
+{
+    writeFile(path("S.PST"), makeFile(2, 128, {eintrag("1", ""), eintrag("2", ""), eintrag("3", "")}));
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+    ASSERT_EQ(last, 4);
+    int32_t n = 2;
+    core::DB_DeleteSatz(path("S.PST"), n);  // as another process would: file cut to 3 records
+    ASSERT_EQ(readFile(path("S.PST")).size(), 3u * 128u);
+    struct Case {
+        std::string key;
+        bool append;
+        int32_t pos;
+        bool found;
+    } cases[] = {{"A2", false, 2, true}, {"A3", false, 3, true}, {"A9", false, 3, false}, {"A9", true, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string key = c.key;
+        int32_t pos = 0;
+        bool found = !c.found;
+        core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, c.append);
+        EXPECT_EQ(pos, c.pos);
+        EXPECT_EQ(found, c.found);
+    }
+    int32_t first = 0, lastOf = 0;
+    core::SuchTab_GetRange("A", ch, last, first, lastOf);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(lastOf, 3);
+}
+
 TEST_F(RecordFileDamageTest, DeletingAHeaderRecordIsRefused)
 {
     writeFile(path("H.PSG"), makeFile(21, 256, {"1"}));
