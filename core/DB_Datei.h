@@ -47,7 +47,9 @@ extern int16_t glPKVSatzLaenge;
 // wasOpen: True when an already open, compatible channel was returned.
 // A missing or too short file is created with a zero header block and a new
 // header (version 400, creation day today, creator glUsr of the settings). Mode 999 does the
-// creation but opens nothing and returns channel 0.
+// creation but opens nothing and returns channel 0. A sort of the file that
+// a process left unfinished is finished from its copy, or undone, first
+// (see DB_ShellSort).
 void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& lastRecord, bool& wasOpen);
 
 // Closes a channel that this opener opened (wasOpen False): clears its

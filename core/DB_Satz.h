@@ -13,6 +13,13 @@
 // of the new record, so two processes adding keys at once lose nothing and
 // never make a duplicate. Searches wait while another process moves records.
 //
+// Kept true against a process that dies part way: an insert, add, delete or
+// sort that is cut short loses no record that was there (at worst one is
+// found twice), and a header never counts records beyond the end of the
+// file. A last record number that lies beyond the file or below the first
+// data record minus one is damage: the operations refuse it with 63 before
+// they search or move anything.
+//
 // Errors of the file layer (base::RuntimeError) reach the caller, except in
 // DB_ShellSort, which asks the error dialog (button code "1101").
 #pragma once
@@ -49,7 +56,10 @@ extern std::array<char, 220> gSatzart4;
 // (padded, or composed for kind 52). found: the record at position holds
 // the key. Not found: position is the first record whose key is above the
 // key (lastRecord + 1 when none is, or lastRecord without allowAppend); an
-// empty file gives the lower bound. An unknown kind raises error 5.
+// empty file gives the lower bound. An unknown kind raises error 5; a
+// lastRecord beyond the file's records raises 63, unless the header now
+// counts fewer records (deleted by another process since): then the search
+// covers those.
 void DB_Seek(std::string& key, int32_t lastRecord, int16_t kind, int16_t channel, int32_t& position,
              bool& found, bool allowAppend);
 
@@ -58,26 +68,30 @@ void DB_Seek(std::string& key, int32_t lastRecord, int16_t kind, int16_t channel
 // a random mode with write access). An existing key shows message 18990
 // and writes nothing (done False). lastRecord is the new last record
 // number, position the new record's number. Kind 210 places the record but
-// writes nothing into it. Kinds 6, 7 and unknown kinds raise error 5.
+// writes nothing into it (the file grows by zero bytes to reach it). Kinds
+// 6, 7 and unknown kinds raise error 5; a damaged header raises 63.
 void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int16_t channel,
                int32_t& lastRecord, int32_t& position, bool& done);
 
 // Opens a gap of one record of recordLength bytes at recordNumber: the
 // records from there to the last one move up, the last record number grows
 // by one. recordNumber above the last record: nothing moves and the last
-// record number becomes recordNumber. The gap keeps its old bytes.
+// record number becomes recordNumber (a shorter file grows by zero bytes to
+// reach it). The gap keeps its old bytes. A damaged header raises 63.
 void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength);
 
 // Removes record recordNumber: the records behind it move down, the last
 // record number falls by one and the file is cut to the remaining records.
 // recordNumber above the last record: it becomes the last record number and
-// only the cut happens. A number inside the header block raises 63.
+// only the cut happens. A number inside the header block, or a damaged
+// header, raises 63.
 void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber);
 
 // Finds a position number in <projectBase>.PLV (records from 41): with
 // exactMode -1 the record holding it or 0; otherwise the insertion point.
 // Uses binary search when the file's sorted flag (record 2, position 288)
-// is -1, else a linear search. lastRecord receives the file's last record.
+// is -1, else a linear search. lastRecord receives the file's last record;
+// one outside the file's data records raises 63.
 int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase, int16_t exactMode,
                      int32_t& lastRecord);
 
@@ -87,7 +101,11 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
 // keys' blanks on the left, right or both sides. Files below 1 MiB are sorted
 // in memory, larger ones through a bounded window over the file. Only whole
 // records take part: lastRecord is lowered to the file's whole records.
-// lastRecord becomes -1 when the user cancels after an error.
+// lastRecord becomes -1 when the user cancels after an error. The sorted
+// records go through a copy beside the file (<fileName>.sort~) that is
+// written over the file only once it is complete; a sort cut short is
+// finished from that copy, or undone, by the next DB_Open or DB_ShellSort
+// of the file.
 void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& firstRecord,
                   int32_t& lastRecord, int32_t keyStart, int16_t keyLength, int16_t direction,
                   const std::string& trimMode);

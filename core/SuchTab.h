@@ -10,7 +10,8 @@ namespace core {
 
 // first and last receive the record numbers of the first and the last entry
 // of letter in the .PST file behind channel (records up to lastRecord); both
-// 0 when the letter has no entry. File errors reach the caller.
+// 0 when the letter has no entry. File errors reach the caller; a
+// lastRecord beyond the file's records raises 63 (as DB_Seek does).
 void SuchTab_GetRange(const std::string& letter, int16_t channel, int32_t lastRecord, int32_t& first,
                       int32_t& last);
 

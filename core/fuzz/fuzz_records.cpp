@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the engine as a record or block file: opening,
-// searching, chain reading, field access, insertion, deletion and the sort
+// searching (the bill-of-quantities search too), chain reading, field
+// access, insertion, deletion and the sort
 // must end with a result or a reported error (base::RuntimeError), never
 // with a crash, a hang or a sanitizer report.
 #include "core/DBKanal.h"
@@ -65,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ch > 0) {
         int16_t L = 0;
         core::DB_KanalInfo(ch, nullptr, &L);
+        if (std::string(kind.ext) == "PLV") {
+            for (int16_t exact : {int16_t(-1), int16_t(0)}) {
+                std::string pos = "01";
+                int32_t lv = 0;
+                attempt([&] { (void)core::DB_SeekLVPos(pos, dir + "/f", exact, lv); });
+            }
+        }
         if (kind.satzart == 0) {
             for (int32_t anchor : {2, 3, last, int32_t(data[1]) + 2}) {
                 std::vector<std::string> d(51);
@@ -96,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             attempt([&] { core::DB_AddNew(name, key, kind.satzart, ch, last, pos, done); });
             int32_t del = pos > 0 ? pos : 21;
             attempt([&] { core::DB_DeleteSatz(name, del); });
+            attempt([&] { core::DB_InsertSatz(name, int32_t(data[1]) + 1, L); });
         }
         attempt([&] { core::DB_Close(ch, false); });
     }
