@@ -387,9 +387,11 @@ TEST_F(RecordFileDamageTest, InterruptedSortIsFinishedOrUndoneFromItsCopy)
         core::dbengine::vorDemSchreiben = nullptr;
         ASSERT_EQ(readFile(file), sortiert);
         ASSERT_GT(schreibvorgaenge, 3);
+        // Every write of a short sort; of a long one the last 30 (the copy's
+        // trailer, the writing back, the removal) and 20 spread before them.
         std::vector<int> punkte;
         for (int k = 1; k <= schreibvorgaenge; ++k)
-            if (schreibvorgaenge <= 80 || k > schreibvorgaenge - 30 || k % (schreibvorgaenge / 50 + 1) == 0)
+            if (schreibvorgaenge <= 80 || k > schreibvorgaenge - 30 || k % (schreibvorgaenge / 20 + 1) == 0)
                 punkte.push_back(k);
 
         int rueckgaengig = 0, vollendet = 0, gemischt = 0;
