@@ -226,6 +226,26 @@ TEST_F(RecordFileDamageTest, DeletingAHeaderRecordIsRefused)
     EXPECT_EQ(readFile(path("H.PSG")), before);
 }
 
+// A kind whose search starts behind the file's first data record would
+// place the first record where the header cannot reach it.
+TEST_F(RecordFileDamageTest, AddNewBeyondTheRecordAfterTheLastIsRefused)
+{
+    writeFile(path("E.PST"), makeFile(2, 128, {}));
+    const std::string before = readFile(path("E.PST"));
+    int32_t last = 0, pos = 0;
+    bool wo = false, done = true;
+    int16_t ch = open("E.PST", core::DBZugriffRandom, last, wo);
+    std::string key = "10";
+    try {
+        core::DB_AddNew(path("E.PST"), key, core::SatzartPSA, ch, last, pos, done);  // searches from 21
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 63);
+    }
+    EXPECT_FALSE(done);
+    EXPECT_EQ(readFile(path("E.PST")), before);
+}
+
 // ---- interrupted writers --------------------------------------------------------
 
 // A child adds an entry in front (all records move), appends one, opens a
