@@ -1,0 +1,196 @@
+// Printer capabilities: the PDF printer's table, the media and source
+// tables, a queue of a private scheduler with the test PPD, and the time
+// limit on a scheduler that does not answer.
+#include "platform/print/Capabilities.h"
+
+#include "platform/base/Locale.h"
+#include "platform/print/Printers.h"
+#include "platform/print/testing/PrivateCups.h"
+
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <map>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+namespace print {
+namespace {
+
+testing::PrivateCups* privateCups = nullptr;
+
+class CupsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        privateCups = new testing::PrivateCups(std::filesystem::path(CUSTRA_BINARY_DIR) / "cups-print-tests");
+    }
+    void TearDown() override
+    {
+        delete privateCups;
+        privateCups = nullptr;
+    }
+};
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new CupsEnvironment);
+
+#define NEED_CUPS()                                                                                                    \
+    if (!privateCups || !privateCups->available())                                                                     \
+    GTEST_SKIP() << "private cupsd not available: " << (privateCups ? privateCups->reason() : "not set up")
+
+TEST(Capabilities, PdfPrinterOffersThePaperTableAndOneAutomaticSource)
+{
+    base::setLocale("de_AT");
+    const auto caps = printerCapabilities(pdfPrinterName);
+    ASSERT_TRUE(caps);
+    EXPECT_EQ(caps->driverName, "PDF");
+    EXPECT_EQ(caps->port, "FILE:");
+    ASSERT_EQ(caps->sources.size(), 1u);
+    EXPECT_EQ(caps->sources[0].code, 7);
+    EXPECT_EQ(caps->sources[0].name, "Automatisch auswählen");
+    int a4 = 0;
+    for (const PrinterPaper& p : caps->papers) {
+        SCOPED_TRACE(p.name);
+        EXPECT_TRUE(findPaperSize(p.number));
+        if (p.name == "A4") {
+            ++a4;
+            EXPECT_EQ(p.number, 9);
+            EXPECT_EQ(p.width, 2100);
+            EXPECT_EQ(p.height, 2970);
+        }
+    }
+    EXPECT_EQ(a4, 1); // number 10 repeats A4 and is not offered a second time
+    EXPECT_EQ(caps->defaults.fields & field::copies, 0u); // a PDF file holds one copy
+    EXPECT_NE(caps->defaults.fields & field::paperSize, 0u);
+}
+
+TEST(Capabilities, MediaNamesAndSourceKeywordsMapToClassicNumbers)
+{
+    struct Case {
+        const char* media;
+        int number;
+    } media[] = {{"iso_a4_210x297mm", 9}, {"A4", 9},  {"iso_a5_148x210mm", 11}, {"na_letter_8.5x11in", 1},
+                 {"iso_a3_297x420mm", 8}, {"na_legal_8.5x14in", 5}, {"iso_dl_110x220mm", 27}, {"custom_1x1mm", 0},
+                 {"", 0}};
+    for (const Case& c : media) {
+        SCOPED_TRACE(c.media);
+        EXPECT_EQ(paperNumberOfMedia(c.media), c.number);
+    }
+    struct Bin {
+        const char* keyword;
+        int code;
+    } bins[] = {{"auto", 7}, {"top", 1}, {"bottom", 2}, {"middle", 3}, {"manual", 4}, {"envelope", 5},
+                {"large-capacity", 11}, {"main", 15}, {"tray-7", 0}, {"", 0}};
+    for (const Bin& b : bins) {
+        SCOPED_TRACE(b.keyword);
+        EXPECT_EQ(binCodeOfSource(b.keyword), b.code);
+    }
+}
+
+TEST(Capabilities, UnknownPrinterHasNone)
+{
+    EXPECT_FALSE(printerCapabilities("Kein Drucker"));
+    EXPECT_FALSE(printerCapabilities(""));
+}
+
+TEST(Capabilities, CupsQueueFromTheTestPpd)
+{
+    NEED_CUPS();
+    base::setLocale("de_AT");
+    bool listed = false;
+    for (const PrinterInfo& p : printers())
+        listed = listed || p.deviceName == testing::testQueue;
+    EXPECT_TRUE(listed);
+
+    const auto caps = printerCapabilities(testing::testQueue);
+    ASSERT_TRUE(caps);
+    EXPECT_EQ(caps->driverName, "CUPS");
+    EXPECT_EQ(caps->port, "file:///dev/null");
+    EXPECT_EQ(caps->model, "Custra Test Printer");
+    EXPECT_EQ(caps->location, "Baubüro 2");
+    EXPECT_EQ(caps->comment, "Testdrucker");
+    EXPECT_EQ(caps->state, PrinterState::Idle);
+
+    // The classic numbers and sizes, not the PPD's point-rounded ones.
+    ASSERT_EQ(caps->papers.size(), 3u);
+    std::map<int, PrinterPaper> byNumber;
+    for (const PrinterPaper& p : caps->papers)
+        byNumber[p.number] = p;
+    ASSERT_EQ(byNumber.count(9), 1u);
+    EXPECT_EQ(byNumber[9].name, "A4");
+    EXPECT_EQ(byNumber[9].width, 2100);
+    EXPECT_EQ(byNumber[9].height, 2970);
+    ASSERT_EQ(byNumber.count(11), 1u);
+    EXPECT_EQ(byNumber[11].height, 2100);
+    ASSERT_EQ(byNumber.count(1), 1u);
+    EXPECT_EQ(byNumber[1].width, 2159);
+
+    ASSERT_EQ(caps->sources.size(), 2u);
+    EXPECT_EQ(caps->sources[0].code, 1);
+    EXPECT_EQ(caps->sources[0].keyword, "top");
+    EXPECT_EQ(caps->sources[0].name, "Oberes Fach");
+    EXPECT_EQ(caps->sources[1].code, 2);
+    EXPECT_EQ(caps->sources[1].name, "Unteres Fach");
+
+    EXPECT_FALSE(caps->duplex);
+    EXPECT_FALSE(caps->color);
+    EXPECT_TRUE(caps->collate);
+    const DeviceSettings& d = caps->defaults;
+    EXPECT_EQ(d.paperSize, 9);
+    EXPECT_EQ(d.defaultSource, 1);
+    EXPECT_EQ(d.color, 1);
+    EXPECT_EQ(d.printQuality, 300);
+    EXPECT_NE(d.fields & field::copies, 0u);
+    EXPECT_NE(d.fields & field::defaultSource, 0u);
+    EXPECT_NE(d.fields & field::collate, 0u);
+    EXPECT_EQ(d.fields & field::duplex, 0u);
+    EXPECT_EQ(d.fields & field::color, 0u);
+}
+
+// A scheduler that takes the connection and never answers.
+class SilentServer {
+public:
+    explicit SilentServer(const std::string& path) : path_(path)
+    {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+        ::unlink(path.c_str());
+        ok_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
+    }
+    ~SilentServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        ::unlink(path_.c_str());
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool ok_ = false;
+};
+
+TEST(Capabilities, SilentSchedulerFailsAfterTheTimeLimit)
+{
+    NEED_CUPS();
+    const std::string path = (std::filesystem::path(CUSTRA_BINARY_DIR) / "cups-print-tests" / "silent.sock").string();
+    SilentServer silent(path);
+    ASSERT_TRUE(silent.ok());
+    cupsSetServer(path.c_str());
+    const auto start = std::chrono::steady_clock::now();
+    const auto caps = printerCapabilities(testing::testQueue);
+    const auto took = std::chrono::steady_clock::now() - start;
+    cupsSetServer(privateCups->socketPath().c_str());
+    EXPECT_FALSE(caps);
+    EXPECT_GE(took, std::chrono::milliseconds(queryTimeoutMs - 100));
+    EXPECT_LT(took, std::chrono::milliseconds(queryTimeoutMs + 1500));
+    // The scheduler answers again once it is back.
+    EXPECT_TRUE(printerCapabilities(testing::testQueue));
+}
+
+} // namespace
+} // namespace print
