@@ -5,7 +5,7 @@
 
 #include "platform/base/Locale.h"
 #include "platform/print/Printers.h"
-#include "platform/print/testing/PrivateCups.h"
+#include "platform/print/testing/CupsEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +19,7 @@
 namespace print {
 namespace {
 
-testing::PrivateCups* privateCups = nullptr;
-
-class CupsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        privateCups = new testing::PrivateCups(std::filesystem::path(CUSTRA_BINARY_DIR) / "cups-print-tests");
-    }
-    void TearDown() override
-    {
-        delete privateCups;
-        privateCups = nullptr;
-    }
-};
-const auto* const registered = ::testing::AddGlobalTestEnvironment(new CupsEnvironment);
-
-#define NEED_CUPS()                                                                                                    \
-    if (!privateCups || !privateCups->available())                                                                     \
-    GTEST_SKIP() << "private cupsd not available: " << (privateCups ? privateCups->reason() : "not set up")
+using testing::sharedCups;
 
 TEST(Capabilities, PdfPrinterOffersThePaperTableAndOneAutomaticSource)
 {
@@ -96,7 +78,7 @@ TEST(Capabilities, UnknownPrinterHasNone)
 
 TEST(Capabilities, CupsQueueFromTheTestPpd)
 {
-    NEED_CUPS();
+    NEED_PRIVATE_CUPS();
     base::setLocale("de_AT");
     bool listed = false;
     for (const PrinterInfo& p : printers())
@@ -176,15 +158,15 @@ private:
 
 TEST(Capabilities, SilentSchedulerFailsAfterTheTimeLimit)
 {
-    NEED_CUPS();
-    const std::string path = (std::filesystem::path(CUSTRA_BINARY_DIR) / "cups-print-tests" / "silent.sock").string();
+    NEED_PRIVATE_CUPS();
+    const std::string path = (std::filesystem::path(CUSTRA_BINARY_DIR) / "silent-cups.sock").string();
     SilentServer silent(path);
     ASSERT_TRUE(silent.ok());
     cupsSetServer(path.c_str());
     const auto start = std::chrono::steady_clock::now();
     const auto caps = printerCapabilities(testing::testQueue);
     const auto took = std::chrono::steady_clock::now() - start;
-    cupsSetServer(privateCups->socketPath().c_str());
+    cupsSetServer(sharedCups()->socketPath().c_str());
     EXPECT_FALSE(caps);
     EXPECT_GE(took, std::chrono::milliseconds(queryTimeoutMs - 100));
     EXPECT_LT(took, std::chrono::milliseconds(queryTimeoutMs + 1500));
