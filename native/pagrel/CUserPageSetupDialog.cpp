@@ -1,6 +1,7 @@
 // The page-setup dialog (see CUserPageSetupDialog.h).
 #include "native/pagrel/CUserPageSetupDialog.h"
 
+#include "native/pagrel/CPrinterChoiceDialog.h"
 #include "platform/base/Locale.h"
 #include "platform/gfx/Canvas.h"
 
@@ -8,6 +9,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace pagrel {
 namespace {
@@ -103,6 +105,47 @@ CUserPageSetupDialog::CUserPageSetupDialog(PageSetupData& data) : Form("CUserPag
     paperList.Click = [this] { paperChosen(); };
     portrait.Click = [this] { orientationChosen(1); };
     landscape.Click = [this] { orientationChosen(2); };
+    printerButton.Click = [this] { choosePrinter(); };
+}
+
+void CUserPageSetupDialog::choosePrinter()
+{
+    auto choice = std::make_unique<CPrinterChoiceDialog>(data_.printer.deviceName);
+    choice->Show(forms::vbModal, this);
+    const std::string device = choice->chosen();
+    forms::Unload(*choice);
+    if (device.empty() || device == data_.printer.deviceName)
+        return;
+    auto caps = print::printerCapabilities(device);
+    if (!caps) {
+        forms::MsgBox((german() ? "Der Drucker ist nicht erreichbar: " : "The printer cannot be reached: ") + device,
+                      forms::vbExclamation, "Seite einrichten");
+        return;
+    }
+    // The new printer's own settings; the orientation stays as chosen.
+    const std::int16_t orientation = data_.settings.orientation;
+    const std::int16_t paper = data_.settings.paperSize;
+    data_.printer = std::move(*caps);
+    data_.settings = data_.printer.defaults;
+    data_.settings.orientation = orientation;
+    for (const print::PrinterPaper& p : data_.printer.papers)
+        if (p.number == paper)
+            data_.settings.paperSize = paper; // the same paper where the new printer has it
+    fillPapers();
+    showSource();
+}
+
+void CUserPageSetupDialog::showSource()
+{
+    // Only the settings block's source is listed: it cannot be chosen here.
+    sourceList.Clear();
+    for (const print::PaperSource& s : data_.printer.sources)
+        if (s.code == data_.settings.defaultSource)
+            sourceList.AddItem(s.name);
+    if (sourceList.ListCount() == 0 && !data_.printer.sources.empty())
+        sourceList.AddItem(data_.printer.sources.front().name);
+    if (sourceList.ListCount() > 0)
+        sourceList.setListIndex(0);
 }
 
 forms::Control& CUserPageSetupDialog::item(int id) const
@@ -123,13 +166,7 @@ void CUserPageSetupDialog::Form_Load()
     sourceLabel.setEnabled(false);
 
     fillPapers();
-    for (const print::PaperSource& s : data_.printer.sources)
-        if (s.code == data_.settings.defaultSource)
-            sourceList.AddItem(s.name);
-    if (sourceList.ListCount() == 0 && !data_.printer.sources.empty())
-        sourceList.AddItem(data_.printer.sources.front().name);
-    if (sourceList.ListCount() > 0)
-        sourceList.setListIndex(0);
+    showSource();
     (data_.settings.orientation == 2 ? landscape : portrait).setValue(true);
     showMargins();
     printerButton.setEnabled((data_.flags & 0x20) == 0);

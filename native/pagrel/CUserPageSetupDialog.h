@@ -87,6 +87,8 @@ protected:
 
 private:
     void fillPapers();
+    void choosePrinter();
+    void showSource();
     void paperChosen();
     void orientationChosen(int orientation);
     void showMargins();

@@ -4,6 +4,7 @@
 // change, and the screen dumps through the backend's rendering.
 #include "native/dumpel/Dumpel.h"
 
+#include "native/dumpel/CPrinterPropertiesDialog.h"
 #include "native/dumpel/CUserPrintDialog.h"
 #include "native/utilor/BstrText.h"
 #include "platform/base/CodePage.h"
@@ -368,6 +369,32 @@ TEST_F(PrintDialog, NamedCupsQueueTakesTheRecordsSettings)
     EXPECT_EQ(r.paperSource, 2);
     EXPECT_EQ(r.paperSize, 11);
     EXPECT_EQ(r.fields, 0xDF13);
+}
+
+TEST_F(PrintDialog, PropertiesChangeTheSettingsBlock)
+{
+    PrintDialogSettings r = record();
+    r.paperSize = 9;
+    r.orientation = 1;
+    onDialog([this](CUserPrintDialog& d) {
+        ui.onShow<dumpel::CPrinterPropertiesDialog>(
+            "CPrinterPropertiesDialog", [this](dumpel::CPrinterPropertiesDialog& p) {
+                EXPECT_EQ(p.Caption(), "Eigenschaften von Custra PDF");
+                EXPECT_EQ(p.paperList.Text(), "A4");
+                EXPECT_FALSE(p.duplexList.Enabled()); // the PDF printer prints one side
+                for (int i = 0; i < p.paperList.ListCount(); ++i)
+                    if (p.paperList.List(i) == "A3")
+                        ui.select(p.paperList, i);
+                ui.click(p.landscape);
+                ui.click(p.okButton);
+            });
+        ui.click(d.item(1025));
+        ui.click(d.item(1));
+    });
+    ASSERT_EQ(show(r), 1);
+    EXPECT_EQ(r.paperSize, 8);
+    EXPECT_EQ(r.orientation, 2);
+    EXPECT_EQ(r.copies, 3);
 }
 
 // ------------------------------------------------------------ screen dumps

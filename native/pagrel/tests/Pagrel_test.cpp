@@ -3,6 +3,7 @@
 // export table of the built library.
 #include "native/pagrel/Pagrel.h"
 
+#include "native/pagrel/CPrinterChoiceDialog.h"
 #include "native/pagrel/CUserPageSetupDialog.h"
 #include "platform/base/Locale.h"
 #include "platform/forms/TestSupport.h"
@@ -358,6 +359,41 @@ TEST_F(PageSetup, CupsQueuePreselectsItsA5)
     ASSERT_EQ(ShowPageSetupDlg(print::testing::testQueue, &s), 1);
     EXPECT_EQ(s.paperNumber, 11);
     EXPECT_EQ(s.paperWidth, 1480);
+}
+
+TEST_F(PageSetup, PrinterButtonSwitchesToAnotherPrintersPapers)
+{
+    NEED_PRIVATE_CUPS();
+    PageSetupSettings s = a4Portrait();
+    s.flags = 0; // the printer button enabled
+    s.orientation = 2;
+    s.paperWidth = 2970;
+    s.paperHeight = 2100;
+    ui.onShow<CUserPageSetupDialog>("CUserPageSetupDialog", [this](CUserPageSetupDialog& d) {
+        EXPECT_TRUE(d.item(1026).Enabled());
+        EXPECT_GT(d.item<forms::ComboBox>(1137).ListCount(), 3);
+        ui.onShow<pagrel::CPrinterChoiceDialog>("CPrinterChoiceDialog", [this](pagrel::CPrinterChoiceDialog& c) {
+            EXPECT_EQ(c.printerList.Text(), print::pdfPrinterName);
+            int queue = -1;
+            for (int i = 0; i < c.printerList.ListCount(); ++i)
+                if (c.printerList.List(i) == print::testing::testQueue)
+                    queue = i;
+            ASSERT_GE(queue, 0);
+            ui.select(c.printerList, queue);
+            ui.click(c.okButton);
+        });
+        ui.click(d.item(1026));
+        auto& papers = d.item<forms::ComboBox>(1137);
+        EXPECT_EQ(papers.ListCount(), 3);
+        EXPECT_EQ(papers.List(papers.ListIndex()), "A4"); // the same paper where it has it
+        EXPECT_EQ(d.item<forms::ComboBox>(1138).Text(), "Oberes Fach");
+        EXPECT_TRUE(d.item<forms::OptionButton>(1057).Value());
+        ui.click(d.item(1));
+    });
+    ASSERT_EQ(ShowPageSetupDlg(pdf, &s), 1);
+    EXPECT_EQ(s.paperNumber, 9);
+    EXPECT_EQ(s.orientation, 2);
+    EXPECT_EQ(s.paperWidth, 2970);
 }
 
 } // namespace
