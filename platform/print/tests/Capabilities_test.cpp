@@ -176,3 +176,63 @@ TEST(Capabilities, SilentSchedulerFailsAfterTheTimeLimit)
 
 } // namespace
 } // namespace print
+
+namespace print {
+namespace {
+
+// The attributes of a job as the scheduler holds them.
+std::map<std::string, std::string> jobAttributes(int job)
+{
+    std::map<std::string, std::string> out;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(job);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        if (!ippGetName(a))
+            continue;
+        char value[256];
+        ippAttributeString(a, value, sizeof value);
+        out[ippGetName(a)] = value;
+    }
+    ippDelete(response);
+    return out;
+}
+
+TEST(Capabilities, JobsTakeSourceDuplexCollateAndColour)
+{
+    NEED_PRIVATE_CUPS();
+    auto queue = findPrinter(testing::testQueue);
+    ASSERT_TRUE(queue);
+    JobSettings settings;
+    settings.paperSize = 11;
+    settings.copies = 2;
+    settings.title = "Quellentest";
+    settings.paperSource = 2; // the lower tray
+    settings.collate = true;
+    settings.color = 1;
+    settings.dpi = 72;
+    PrintJob job(*queue, settings);
+    job.canvas().textOut(10, 10, "Seite 1");
+    ASSERT_NO_THROW(job.finish());
+
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, testing::testQueue, 0, CUPS_WHICHJOBS_ALL);
+    int id = 0;
+    for (int i = 0; i < n; ++i)
+        if (std::string(jobs[i].title) == "Quellentest")
+            id = jobs[i].id;
+    cupsFreeJobs(n, jobs);
+    ASSERT_GT(id, 0);
+    const auto attributes = jobAttributes(id);
+    EXPECT_EQ(attributes.at("media-source"), "bottom");
+    EXPECT_EQ(attributes.at("sides"), "one-sided");
+    EXPECT_EQ(attributes.at("multiple-document-handling"), "separate-documents-collated-copies");
+    EXPECT_EQ(attributes.at("print-color-mode"), "monochrome");
+    EXPECT_EQ(attributes.at("copies"), "2");
+    EXPECT_EQ(attributes.at("media"), "A5");
+}
+
+} // namespace
+} // namespace print
