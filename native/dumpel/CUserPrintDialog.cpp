@@ -198,7 +198,8 @@ void CUserPrintDialog::Form_Load()
 void CUserPrintDialog::fillPrinters()
 {
     printerList.Clear();
-    std::string start = data_.printerName;
+    const std::string namedPrinter = data_.printerName;
+    std::string start = namedPrinter;
     for (const print::PrinterInfo& p : print::printers()) {
         printerList.AddItem(p.deviceName);
         if (start.empty() && p.isDefault)
@@ -210,11 +211,11 @@ void CUserPrintDialog::fillPrinters()
             index = i;
     if (index < 0 && printerList.ListCount() > 0)
         index = 0;
-    if (index >= 0) {
+    if (index >= 0)
         printerList.setListIndex(index); // asks the printer (printerChosen)
-    }
-    // The start printer's settings block from the caller applies to it.
-    if (data_.startSettings && printerList.Text() == data_.printerName)
+    // The caller's settings block applies to the printer it named, and only
+    // when the dialog starts on that printer.
+    if (data_.startSettings && !start.empty() && printerList.Text() == start && start == namedPrinter)
         data_.settings = *data_.startSettings;
 }
 
