@@ -264,6 +264,26 @@ TEST_F(PrintDialog, WithoutSectionsTheDialogIsShorterAndItsButtonsMoveUp)
     ASSERT_EQ(show(r), 2);
 }
 
+TEST_F(PrintDialog, NoPageNumbersFlagAndNoCoverNames)
+{
+    PrintDialogSettings r = record();
+    r.dialogFlags = 0x8; // no page numbers
+    onDialog([this](CUserPrintDialog& d) {
+        EXPECT_FALSE(d.item(1014).Enabled());
+        EXPECT_FALSE(d.item(1015).Enabled());
+        EXPECT_FALSE(d.item(1058).Enabled());
+        EXPECT_EQ(d.item<ComboBox>(1006).ListCount(), 0);
+        ui.click(d.item(1001)); // cover ticked, but no name to choose
+        ui.click(d.item(1));
+    });
+    ASSERT_EQ(ShowPrintDialog(nullptr, &printer, nullptr, &r), 1);
+    EXPECT_EQ(r.dialogFlags & 0x8, 0x8); // the caller's flags stay among the dialog's
+    EXPECT_EQ(r.dialogFlags & 0x2, 0);
+    EXPECT_EQ(r.coverIndex, -1);
+    EXPECT_EQ(r.coverSource, 7);
+    EXPECT_EQ(r.options & 0x08, 0x08);
+}
+
 TEST_F(PrintDialog, FixedPrinterDisablesTheChoice)
 {
     PrintDialogSettings r = record();
