@@ -2,6 +2,7 @@
 // terminal-server question, the administrator test and the local users.
 #include "native/utilor/Utilor.h"
 #include "native/utilor/Utilor_p.h"
+#include "native/utilor/BstrText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -140,30 +141,7 @@ std::string adminGruppe()
     return (g && *g) ? g : "sudo";
 }
 
-// Wide-character copy of a UTF-8 text.
-std::u16string utf16(const std::string& s)
-{
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        auto b = static_cast<unsigned char>(s[i]);
-        char32_t c = b;
-        std::size_t len = 1;
-        if (b >= 0xF0) { c = b & 0x07; len = 4; }
-        else if (b >= 0xE0) { c = b & 0x0F; len = 3; }
-        else if (b >= 0xC0) { c = b & 0x1F; len = 2; }
-        if (i + len > s.size()) { c = 0xFFFD; len = 1; }
-        else for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += len;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
-    return out;
-}
+using utilor::utf16;
 
 struct Benutzer {
     std::string name;

@@ -7,6 +7,7 @@
 // ("Arial" to "Liberation Sans") has that family's type.
 #include "native/utilor/Utilor.h"
 #include "native/utilor/ShellFiles_p.h"
+#include "native/utilor/BstrText.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/forms/Forms.h"
@@ -60,16 +61,7 @@ int32_t fontType(FcConfig* config, const std::string& family)
 }
 
 // The text of a string handle that holds ANSI bytes; "" for null.
-std::string ansiOf(BSTR s)
-{
-    if (!s)
-        return {};
-    std::string bytes(reinterpret_cast<const char*>(s), SysStringByteLen(s));
-    auto zero = bytes.find('\0');
-    if (zero != std::string::npos)
-        bytes.resize(zero);
-    return bytes;
-}
+using utilor::ansiOf;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // through a command interpreter, so a file name cannot change the command.
 #include "native/utilor/Utilor.h"
 #include "native/utilor/ShellFiles_p.h"
+#include "native/utilor/BstrText.h"
 #include "platform/files/Process.h"
 
 #include <algorithm>
@@ -39,44 +40,9 @@ std::string dateiUri(const std::string& path)
     return files::fileUri(path);
 }
 
-// UTF-8 to UTF-16 (invalid bytes become U+FFFD).
-std::u16string utf16(const std::string& s)
-{
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        char32_t u = 0xFFFD;
-        size_t n = 1;
-        if (c < 0x80)
-            u = c;
-        else if ((c & 0xE0) == 0xC0 && i + 1 < s.size())
-            u = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F), n = 2;
-        else if ((c & 0xF0) == 0xE0 && i + 2 < s.size())
-            u = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F), n = 3;
-        else if ((c & 0xF8) == 0xF0 && i + 3 < s.size())
-            u = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F), n = 4;
-        i += n;
-        if (u >= 0x10000) {
-            u -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (u >> 10));
-            out += static_cast<char16_t>(0xDC00 + (u & 0x3FF));
-        } else
-            out += static_cast<char16_t>(u);
-    }
-    return out;
-}
-
 } // namespace
 
-void utilor::shell::replaceString(BSTR* ziel, const std::string& text)
-{
-    if (!ziel)
-        return;
-    std::u16string w = utf16(text);
-    BSTR neu = SysAllocStringLen(w.data(), static_cast<uint32_t>(w.size()));
-    SysFreeString(*ziel);
-    *ziel = neu;
-}
+void utilor::shell::replaceString(BSTR* ziel, const std::string& text) { utilor::replaceString(ziel, text); }
 
 extern "C" {
 

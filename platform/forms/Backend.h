@@ -10,6 +10,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Component.h"
 #include "platform/forms/Runtime.h"
+#include "platform/gfx/Image.h"
 
 #include <cstdint>
 #include <map>
@@ -79,6 +80,12 @@ public:
     // Repaint of a custom-painted area (whole client when r is empty).
     virtual void invalidate(Component& c, const PixelRect& r) = 0;
     virtual void updateWindow(Component& c) = 0;
+    // Repaints the whole client area of c now, through the runtime's paint
+    // (input::paint), whether or not anything was invalid.
+    virtual void repaintNow(Component& c) = 0;
+    // What c's window shows now, taken from the window's own rendering
+    // (never from screen pixels); a null image when it has none.
+    virtual gfx::Image grabWindow(Component& c) = 0;
     virtual void setCapture(Component* c) = 0;
     // Classic drag started (Drag vbBeginDrag or DragMode automatic): the
     // backend follows the pointer, reporting input::dragOver and, at the

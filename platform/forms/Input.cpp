@@ -322,6 +322,12 @@ void menuChosen(Menu& m) {
 }
 
 void paint(Component& c, gfx::Canvas& canvas, const PixelRect& dirty) {
+    RuntimeState& st = state();
+    // While the handler runs, paintOnWindow on this window draws here.
+    Component* const outerTarget = st.paintTarget;
+    gfx::Canvas* const outerCanvas = st.paintCanvas;
+    st.paintTarget = &c;
+    st.paintCanvas = &canvas;
     boundary(where(c, "Paint"), [&] {
         if (auto* cc = dynamic_cast<CustomControl*>(&c))
             cc->OnPaint(canvas, dirty);
@@ -329,7 +335,10 @@ void paint(Component& c, gfx::Canvas& canvas, const PixelRect& dirty) {
             raise(p->Paint, canvas);
         else if (auto* f = dynamic_cast<Form*>(&c))
             RuntimeAccess::paint(*f, canvas);
+        if (st.extraTarget == &c && st.extraDraw) st.extraDraw(canvas);
     });
+    st.paintTarget = outerTarget;
+    st.paintCanvas = outerCanvas;
 }
 
 void dragOver(Component& target, Control& source, int x, int y, std::int16_t st) {

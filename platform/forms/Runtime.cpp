@@ -30,6 +30,8 @@ public:
     void arrange(MDIForm&, std::int16_t) override {}
     void invalidate(Component&, const PixelRect&) override {}
     void updateWindow(Component&) override {}
+    void repaintNow(Component&) override {}
+    gfx::Image grabWindow(Component&) override { return {}; }
     void setCapture(Component*) override {}
     void dragStarted(Control&) override {}
     void dragEnded(Control&, bool) override {}
@@ -346,6 +348,30 @@ void noteMousePosition(Component& target, int x, int y) {
     state().haveMouse = true;
     state().mouseScreenX = ox + x;
     state().mouseScreenY = oy + y;
+}
+
+gfx::Image grabWindow(HWND hwnd) {
+    Component* c = fromHandle(hwnd);
+    return c ? backend().grabWindow(*c) : gfx::Image();
+}
+
+bool paintOnWindow(HWND hwnd, const std::function<void(gfx::Canvas&)>& draw) {
+    Component* c = fromHandle(hwnd);
+    if (!c) return false;
+    RuntimeState& st = state();
+    if (st.paintTarget == c && st.paintCanvas) {
+        draw(*st.paintCanvas);
+        return true;
+    }
+    // Not in its Paint: the window repaints now with draw added at the end.
+    Component* const outerTarget = st.extraTarget;
+    auto outerDraw = std::move(st.extraDraw);
+    st.extraTarget = c;
+    st.extraDraw = draw;
+    backend().repaintNow(*c);
+    st.extraTarget = outerTarget;
+    st.extraDraw = std::move(outerDraw);
+    return true;
 }
 
 bool GetMessagePos(HWND window, int& x, int& y) {

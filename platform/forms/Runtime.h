@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+class Image;
+}
+
 namespace forms {
 
 class Backend;
@@ -164,6 +168,19 @@ bool SetFocusTo(HWND hwnd);
 // Top, its controls' positions); false when no mouse input came yet or the
 // window does not exist (x and y unchanged).
 bool GetMessagePos(HWND window, int& x, int& y);
+
+// ------------------------------------------------------- window pictures
+// A picture of the window as it shows (a form: its client area with the
+// menu bar; a control: its area), from the windowing backend's own
+// rendering; a null image for 0, a window that is gone or a backend
+// without pixels.
+gfx::Image grabWindow(HWND hwnd);
+// Draws into the window's client area (pixels, origin at its top left)
+// through the window's paint: inside the window's own Paint on its canvas,
+// otherwise the window repaints now and draw runs after its own painting.
+// What is drawn lasts until the next repaint, as drawing on a window's
+// device context does. False for a window that does not exist.
+bool paintOnWindow(HWND hwnd, const std::function<void(gfx::Canvas&)>& draw);
 
 // --------------------------------------------------------------- timers
 // WM_TIMER (wParam id) to hwnd every ms milliseconds until KillTimer. The

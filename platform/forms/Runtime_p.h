@@ -53,6 +53,12 @@ struct RuntimeState {
     std::function<std::vector<std::string>()> printerList;
     // Screen pixels of the last mouse input (GetMessagePos); valid once
     // haveMouse is set.
+    // The window whose Paint runs now, with its canvas (paintOnWindow
+    // draws there), and a drawing to add to a repaint of extraTarget.
+    Component* paintTarget = nullptr;
+    gfx::Canvas* paintCanvas = nullptr;
+    Component* extraTarget = nullptr;
+    std::function<void(gfx::Canvas&)> extraDraw;
     bool haveMouse = false;
     int mouseScreenX = 0;
     int mouseScreenY = 0;

@@ -8,7 +8,10 @@
 #include "platform/forms/Input.h"
 #include "platform/forms/Runtime_p.h"
 
+#include "platform/gfx/Image.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace forms {
 
@@ -187,6 +190,7 @@ std::vector<TestBackend::Shown> TestBackend::messageBoxes() const {
 void TestBackend::created(Component& c) { realised_.push_back(&c); }
 void TestBackend::destroyed(Component& c) {
     realised_.erase(std::remove(realised_.begin(), realised_.end(), &c), realised_.end());
+    painted_.erase(&c);
 }
 bool TestBackend::isRealised(const Component& c) const {
     return std::find(realised_.begin(), realised_.end(), &c) != realised_.end();
@@ -196,6 +200,41 @@ void TestBackend::focusChanged(Control&) {}
 void TestBackend::arrange(MDIForm&, std::int16_t) {}
 void TestBackend::invalidate(Component&, const PixelRect&) {}
 void TestBackend::updateWindow(Component&) {}
+
+namespace {
+// The client size of a window in pixels at tpp twips per pixel.
+std::pair<int, int> clientPixels(const Component& c, double tpp) {
+    double w = c.Width(), h = c.Height();
+    if (auto* f = dynamic_cast<const Form*>(&c)) {
+        w = f->ScaleWidth();
+        h = f->ScaleHeight();
+    } else if (auto* p = dynamic_cast<const PictureBox*>(&c)) {
+        w = p->ScaleWidth();
+        h = p->ScaleHeight();
+    }
+    return {static_cast<int>(std::lround(w / tpp)), static_cast<int>(std::lround(h / tpp))};
+}
+} // namespace
+
+gfx::Image TestBackend::grabWindow(Component& c) {
+    if (!isRealised(c)) return {};
+    const auto [w, h] = clientPixels(c, tpp_);
+    gfx::Image image(w, h, gfx::resolveColor(c.BackColor()));
+    if (image.isNull()) return image;
+    auto canvas = gfx::createImageCanvas(image);
+    input::paint(c, *canvas, PixelRect{0, 0, w, h});
+    return image;
+}
+
+void TestBackend::repaintNow(Component& c) {
+    gfx::Image image = grabWindow(c);
+    if (!image.isNull()) painted_[&c] = std::move(image);
+}
+
+const gfx::Image* TestBackend::painted(const Component& c) const {
+    auto it = painted_.find(&c);
+    return it == painted_.end() ? nullptr : &it->second;
+}
 void TestBackend::setCapture(Component*) {}
 
 void TestBackend::runModal(Form& form) {

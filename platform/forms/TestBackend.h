@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -128,6 +129,11 @@ public:
     void setTwipsPerPixel(double tpp) { tpp_ = tpp; }
     // Forms that are realised (created and not destroyed), for checks.
     bool isRealised(const Component& c) const;
+    // Window pixels: this backend renders a window through its paint
+    // (Form_Paint, Paint, OnPaint) on its back colour, at its client size.
+    // grabWindow returns such a rendering; repaintNow keeps the last one of
+    // each window, which painted() hands out (nullptr before any).
+    const gfx::Image* painted(const Component& c) const;
 
     // ---------------------------------------------------------- Backend
     void created(Component& c) override;
@@ -139,6 +145,8 @@ public:
     void arrange(MDIForm& form, std::int16_t arrangement) override;
     void invalidate(Component& c, const PixelRect& r) override;
     void updateWindow(Component& c) override;
+    void repaintNow(Component& c) override;
+    gfx::Image grabWindow(Component& c) override;
     void setCapture(Component* c) override;
     void dragStarted(Control& source) override { dragging_ = &source; }
     void dragEnded(Control& source, bool) override {
@@ -193,6 +201,7 @@ private:
     std::deque<std::unique_ptr<Entry>> script_;
     std::vector<Shown> shown_;
     std::vector<const Component*> realised_;
+    std::map<const Component*, gfx::Image> painted_;
     struct TimerSlot {
         int key;
         std::uint32_t ms;

@@ -4,6 +4,8 @@
 #include "platform/print/Printers.h"
 
 #include "platform/base/Error.h"
+#include "platform/print/Capabilities.h"
+#include "platform/print/Cups_p.h"
 #include "platform/gfx/QtCanvas.h"
 
 #include <QDir>
@@ -24,14 +26,20 @@ namespace print {
 namespace {
 
 // The runtime's paper numbers with CUPS media names; measures in 0.1 mm.
+// The runtime's paper numbers with CUPS media names, the PWG names that
+// CUPS destinations report (empty where a number repeats an earlier paper
+// or names a landscape sheet) and measures in 0.1 mm.
 const PaperSize paperTable[] = {
-    {1, "Letter", 2159, 2794},   {3, "Tabloid", 2794, 4318},  {4, "Ledger", 4318, 2794},
-    {5, "Legal", 2159, 3556},    {6, "Statement", 1397, 2159}, {7, "Executive", 1842, 2667},
-    {8, "A3", 2970, 4200},       {9, "A4", 2100, 2970},        {10, "A4", 2100, 2970},
-    {11, "A5", 1480, 2100},      {12, "B4", 2500, 3540},       {13, "B5", 1820, 2570},
-    {14, "Folio", 2159, 3302},   {15, "Quarto", 2150, 2750},   {17, "Tabloid", 2794, 4318},
-    {20, "Env10", 1048, 2413},   {27, "EnvDL", 1100, 2200},    {28, "EnvC5", 1620, 2290},
-    {30, "EnvC4", 2290, 3240},   {31, "EnvC6", 1140, 1620},
+    {1, "Letter", 2159, 2794, "na_letter_8.5x11in"},        {3, "Tabloid", 2794, 4318, "na_ledger_11x17in"},
+    {4, "Ledger", 4318, 2794, ""},                           {5, "Legal", 2159, 3556, "na_legal_8.5x14in"},
+    {6, "Statement", 1397, 2159, "na_invoice_5.5x8.5in"},    {7, "Executive", 1842, 2667, "na_executive_7.25x10.5in"},
+    {8, "A3", 2970, 4200, "iso_a3_297x420mm"},               {9, "A4", 2100, 2970, "iso_a4_210x297mm"},
+    {10, "A4", 2100, 2970, ""},                              {11, "A5", 1480, 2100, "iso_a5_148x210mm"},
+    {12, "B4", 2500, 3540, "iso_b4_250x353mm"},              {13, "B5", 1820, 2570, "jis_b5_182x257mm"},
+    {14, "Folio", 2159, 3302, "na_foolscap_8.5x13in"},       {15, "Quarto", 2150, 2750, "na_quarto_8.5x10.83in"},
+    {17, "Tabloid", 2794, 4318, ""},                         {20, "Env10", 1048, 2413, "na_number-10_4.125x9.5in"},
+    {27, "EnvDL", 1100, 2200, "iso_dl_110x220mm"},           {28, "EnvC5", 1620, 2290, "iso_c5_162x229mm"},
+    {30, "EnvC4", 2290, 3240, "iso_c4_229x324mm"},           {31, "EnvC6", 1140, 1620, "iso_c6_114x162mm"},
 };
 
 PaperSize paperOrA4(int code)
@@ -69,15 +77,12 @@ struct Margins {
 Margins cupsMargins(const std::string& deviceName, const std::string& media)
 {
     Margins m;
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    const std::string queue = deviceName.substr(0, deviceName.find('/'));
-    const std::string instance = deviceName.find('/') == std::string::npos ? "" : deviceName.substr(deviceName.find('/') + 1);
-    cups_dest_t* d = cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), n, dests);
-    if (d) {
-        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, d)) {
+    const detail::CupsConnection connection;
+    const detail::CupsDestinations dests(connection);
+    if (cups_dest_t* d = dests.find(deviceName)) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(connection.http(), d)) {
             cups_size_t size;
-            if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, d, info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+            if (cupsGetDestMediaByName(connection.http(), d, info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
                 // CUPS gives hundredths of a millimetre.
                 m.left = size.left / 10;
                 m.top = size.top / 10;
@@ -87,7 +92,6 @@ Margins cupsMargins(const std::string& deviceName, const std::string& media)
             cupsFreeDestInfo(info);
         }
     }
-    cupsFreeDests(n, dests);
     return m;
 }
 
@@ -116,10 +120,10 @@ std::vector<PaperSize> paperSizes() { return std::vector<PaperSize>(std::begin(p
 std::vector<PrinterInfo> printers()
 {
     std::vector<PrinterInfo> list;
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    const detail::CupsConnection connection;
+    const detail::CupsDestinations dests(connection);
     bool anyDefault = false;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < dests.count(); ++i) {
         PrinterInfo p;
         p.deviceName = destName(dests[i]);
         p.driverName = "CUPS";
@@ -131,7 +135,6 @@ std::vector<PrinterInfo> printers()
         anyDefault = anyDefault || p.isDefault;
         list.push_back(std::move(p));
     }
-    cupsFreeDests(n, dests);
     list.push_back(pdfPrinter(!anyDefault));
     return list;
 }
@@ -354,15 +357,32 @@ void PrintJob::finish()
     int n = 0;
     n = cupsAddOption("copies", std::to_string(impl_->settings.copies).c_str(), n, &options);
     n = cupsAddOption("media", paper.mediaName.c_str(), n, &options);
+    const JobSettings& s = impl_->settings;
+    if (s.paperSource != 0)
+        if (auto caps = printerCapabilities(impl_->printer.deviceName))
+            for (const PaperSource& source : caps->sources)
+                if (source.code == s.paperSource && !source.keyword.empty())
+                    n = cupsAddOption("media-source", source.keyword.c_str(), n, &options);
+    n = cupsAddOption("sides", s.duplex == 2 ? "two-sided-long-edge" : s.duplex == 3 ? "two-sided-short-edge" : "one-sided",
+                      n, &options);
+    if (s.copies > 1)
+        n = cupsAddOption("multiple-document-handling",
+                          s.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies", n,
+                          &options);
+    if (s.color != 0)
+        n = cupsAddOption("print-color-mode", s.color == 2 ? "color" : "monochrome", n, &options);
     const std::string& name = impl_->printer.deviceName;
     const std::string queue = name.substr(0, name.find('/'));
-    const std::string title = impl_->settings.title.empty() ? "Dokument" : impl_->settings.title;
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), impl_->outputFile.c_str(), title.c_str(), n, options);
+    const std::string title = s.title.empty() ? "Dokument" : s.title;
+    const detail::CupsConnection connection;
+    const int job = connection.http() ? cupsPrintFile2(connection.http(), queue.c_str(), impl_->outputFile.c_str(),
+                                                       title.c_str(), n, options)
+                                      : 0;
     cupsFreeOptions(n, options);
     std::error_code ec;
     std::filesystem::remove(impl_->outputFile, ec);
     if (job == 0)
-        throw base::RuntimeError(482, {}, "EndDoc " + name + ": " + cupsLastErrorString());
+        throw base::RuntimeError(482, {}, "EndDoc " + name + ": " + (connection.http() ? cupsLastErrorString() : "CUPS not reachable"));
 }
 
 void PrintJob::abort()

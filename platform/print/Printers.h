@@ -22,13 +22,15 @@ inline constexpr const char* pdfPrinterName = "Custra PDF";
 enum class Orientation : int { Portrait = 1, Landscape = 2 };
 
 // A paper size by the runtime's number (vbPRPS...: 1 Letter, 5 Legal,
-// 8 A3, 9 A4, 11 A5, 12 B4, 13 B5 ...), its media name for CUPS and its
-// portrait measures in 0.1 mm.
+// 8 A3, 9 A4, 11 A5, 12 B4, 13 B5 ...), its media name for CUPS, its
+// portrait measures in 0.1 mm and the PWG media name that CUPS
+// destinations report for it ("" for a number that repeats a paper).
 struct PaperSize {
     int code = 9;
     std::string mediaName; // "A4", "Letter" ...
     int width = 2100;
     int height = 2970;
+    std::string pwgName;   // "iso_a4_210x297mm" ...
 };
 
 // The paper size with the runtime number code; nullopt for an unknown number.
@@ -66,6 +68,11 @@ struct JobSettings {
     std::string title; // job and document title
     std::string outputFile; // PDF printer: the file to write; empty = defaultPdfOutputFile(title)
     int dpi = 600;     // device resolution of the job's canvas
+    // The rest of the printer settings the print dialog chose (CUPS only):
+    int paperSource = 0; // bin code (printerCapabilities); 0 = the printer's default
+    int duplex = 1;      // 1 one-sided, 2 long edge, 3 short edge
+    bool collate = false; // collated copies
+    int color = 0;       // 0 the printer's default, 1 monochrome, 2 colour
 };
 
 // The measures of a page in device pixels of a job, as GetDeviceCaps gives

@@ -12,6 +12,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/QtCanvas.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -144,6 +146,24 @@ public:
     void updateWindow(Component& c) override {
         auto* peer = static_cast<Peer*>(c.peer());
         if (peer && peer->widget() && peer->widget()->isVisible()) peer->childArea()->repaint();
+    }
+
+    void repaintNow(Component& c) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (peer && peer->widget()) peer->childArea()->repaint();
+    }
+
+    gfx::Image grabWindow(Component& c) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (!peer || !peer->widget()) return {};
+        QWidget* w = dynamic_cast<const Form*>(&c) ? topWidget(*peer) : peer->widget();
+        w->ensurePolished();
+        // The widget renders itself: no screen pixels, so this works
+        // offscreen and under Wayland alike.
+        const QImage grabbed = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        gfx::Image image(grabbed.width(), grabbed.height());
+        if (!image.isNull()) gfx::qImage(image) = grabbed;
+        return image;
     }
 
     void setCapture(Component* c) override {

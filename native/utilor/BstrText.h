@@ -1,0 +1,78 @@
+// Texts in the strings (BSTR) of the native libraries' exports, for the
+// libraries that hand them out: the ANSI bytes a caller passes in a string,
+// and UTF-8 text replacing a caller's string as UTF-16. Header-only on top
+// of the AutoArray exports, so that every library shares it without
+// exporting it.
+#pragma once
+
+#include "native/utilor/AutoArray.h"
+
+#include <string>
+
+namespace utilor {
+
+// UTF-8 to UTF-16; invalid or cut-off sequences become U+FFFD.
+inline std::u16string utf16(const std::string& s)
+{
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        char32_t c = b;
+        std::size_t len = 1;
+        if (b >= 0xF0) {
+            c = b & 0x07;
+            len = 4;
+        } else if (b >= 0xE0) {
+            c = b & 0x0F;
+            len = 3;
+        } else if (b >= 0xC0) {
+            c = b & 0x1F;
+            len = 2;
+        } else if (b >= 0x80) {
+            c = 0xFFFD; // a continuation byte without its lead
+        }
+        if (i + len > s.size()) {
+            c = 0xFFFD;
+            len = 1;
+        } else {
+            for (std::size_t k = 1; k < len; ++k)
+                c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        i += len;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+// The bytes of a string that holds ANSI text (the form an ANSI caller
+// passes), up to the first zero byte; "" for NULL.
+inline std::string ansiOf(BSTR s)
+{
+    if (!s)
+        return {};
+    std::string bytes(reinterpret_cast<const char*>(s), SysStringByteLen(s));
+    const auto zero = bytes.find('\0');
+    if (zero != std::string::npos)
+        bytes.resize(zero);
+    return bytes;
+}
+
+// Replaces the caller's string (freeing the old one) by a new one holding
+// text (UTF-8) as UTF-16; a null target is left alone.
+inline void replaceString(BSTR* target, const std::string& text)
+{
+    if (!target)
+        return;
+    const std::u16string w = utf16(text);
+    BSTR fresh = SysAllocStringLen(w.data(), static_cast<uint32_t>(w.size()));
+    SysFreeString(*target);
+    *target = fresh;
+}
+
+} // namespace utilor

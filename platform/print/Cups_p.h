@@ -1,0 +1,50 @@
+// Private to platform/print: a connection to the CUPS scheduler that gives
+// up after the query time limit, and the destination list read through it.
+#pragma once
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <string_view>
+
+namespace print::detail {
+
+// A connection to the scheduler (CUPS_SERVER, else the local one) for one
+// query: everything done through it, connect included, ends within
+// queryTimeoutMs (and a moment to notice); a request still waiting then
+// fails as if the scheduler had not answered, and so does every later one.
+class CupsConnection {
+public:
+    CupsConnection();
+    ~CupsConnection();
+    CupsConnection(const CupsConnection&) = delete;
+    CupsConnection& operator=(const CupsConnection&) = delete;
+    // nullptr when the scheduler cannot be reached.
+    http_t* http() const { return http_; }
+    // True once the time of the query ran out.
+    bool expired() const;
+
+private:
+    static int keepWaiting(http_t* http, void* self);
+    http_t* http_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+// The destinations of the scheduler; empty when it cannot be reached.
+class CupsDestinations {
+public:
+    explicit CupsDestinations(const CupsConnection& connection);
+    ~CupsDestinations();
+    CupsDestinations(const CupsDestinations&) = delete;
+    CupsDestinations& operator=(const CupsDestinations&) = delete;
+    int count() const { return count_; }
+    cups_dest_t& operator[](int i) const { return dests_[i]; }
+    // The destination of a device name "queue" or "queue/instance"; nullptr when none.
+    cups_dest_t* find(std::string_view deviceName) const;
+
+private:
+    cups_dest_t* dests_ = nullptr;
+    int count_ = 0;
+};
+
+} // namespace print::detail
