@@ -30,10 +30,43 @@ namespace cfb {
 
 namespace {
 
-// Makes sure libgsf's types are registered once per process.
+// libgsf reads a damaged container as far as it can and only complains
+// through GLib's log. While one of our reads runs, its complaints are
+// collected here and turned into an error; elsewhere they go to the
+// default log.
+thread_local std::string* gsfComplaint = nullptr;
+
+void onGsfLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (gsfComplaint) {
+        if (gsfComplaint->empty()) {
+            std::string text = message ? message : "unknown fault";
+            for (char& c : text)
+                if (c == '\n') c = ' ';
+            *gsfComplaint = text;
+        }
+        return;
+    }
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
+// Collects libgsf's complaints for its lifetime.
+struct ComplaintScope {
+    std::string text;
+    std::string* outer;
+    ComplaintScope() : outer(gsfComplaint) { gsfComplaint = &text; }
+    ~ComplaintScope() { gsfComplaint = outer; }
+    ComplaintScope(const ComplaintScope&) = delete;
+    ComplaintScope& operator=(const ComplaintScope&) = delete;
+};
+
+// Makes sure libgsf's types and our log handler are set up once.
 void initGsf() {
     static const bool done = [] {
         gsf_init();
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_RECURSION);
+        g_log_set_handler("libgsf:msole", levels, onGsfLog, nullptr);
+        g_log_set_handler("libgsf", levels, onGsfLog, nullptr);
+        g_log_set_handler("GLib-GObject", levels, onGsfLog, nullptr);
         return true;
     }();
     (void)done;
@@ -48,6 +81,10 @@ std::string takeMessage(GError* err, const char* fallback) {
     if (err) g_error_free(err);
     return text;
 }
+
+// libgsf gives storages and streams the same type; a stream has no
+// children list (-1).
+bool isStorage(GsfInput* in) { return GSF_IS_INFILE(in) && gsf_infile_num_children(GSF_INFILE(in)) >= 0; }
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -119,10 +156,11 @@ std::size_t CompoundStream::read(std::uint64_t offset, std::span<std::uint8_t> b
     if (offset >= size_ || buffer.empty()) return 0;
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset));
     GsfInput* in = impl_->input.p;
-    if (!gsf_input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) && gsf_input_read(in, n, buffer.data()))
-        return n;
-    damaged(impl_->file, "stream " + path_ + " cannot be read at offset " + std::to_string(offset) +
-                             " (a sector lies beyond the file or its chain is broken)");
+    ComplaintScope complaints;
+    bool ok = !gsf_input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) && gsf_input_read(in, n, buffer.data());
+    if (ok && complaints.text.empty()) return n;
+    damaged(impl_->file, "stream " + path_ + " cannot be read at offset " + std::to_string(offset) + " (" +
+                             (complaints.text.empty() ? "a sector lies beyond the file" : complaints.text) + ")");
 }
 
 std::vector<std::uint8_t> CompoundStream::readAll(std::uint64_t maxBytes) {
@@ -136,6 +174,7 @@ std::vector<std::uint8_t> CompoundStream::readAll(std::uint64_t maxBytes) {
 }
 
 struct CompoundReader::Impl {
+    std::string name;
     GRef<GsfInput> source;
     GRef<GsfInfile> root;
 
@@ -148,12 +187,18 @@ struct CompoundReader::Impl {
         }
         return nullptr;
     }
-    // The entry at path (new reference), or null; "" is the root.
+    // The entry at path (new reference), or null; "" is the root. Opening
+    // an entry builds its sector chain: a damaged one throws 321.
     GsfInput* find(std::string_view path) const {
+        ComplaintScope complaints;
         GsfInput* cur = GSF_INPUT(g_object_ref(root.p));
         for (std::string_view part : splitPath(path)) {
-            GsfInput* next = GSF_IS_INFILE(cur) ? child(GSF_INFILE(cur), part) : nullptr;
+            GsfInput* next = isStorage(cur) ? child(GSF_INFILE(cur), part) : nullptr;
             g_object_unref(cur);
+            if (!complaints.text.empty()) {
+                if (next) g_object_unref(next);
+                damaged(name, std::string(path) + ": " + complaints.text);
+            }
             if (!next) return nullptr;
             cur = next;
         }
@@ -163,10 +208,13 @@ struct CompoundReader::Impl {
 
 namespace {
 void openRoot(CompoundReader::Impl& im, const std::string& name) {
+    im.name = name;
+    ComplaintScope complaints;
     GError* err = nullptr;
     GsfInfile* root = gsf_infile_msole_new(im.source.p, &err);
     if (!root) damaged(name, "no valid compound file (" + takeMessage(err, "unknown reason") + ")");
     im.root = GRef<GsfInfile>(root);
+    if (!complaints.text.empty()) damaged(name, "damaged compound file (" + complaints.text + ")");
 }
 } // namespace
 
@@ -196,17 +244,17 @@ CompoundReader::~CompoundReader() = default;
 
 bool CompoundReader::hasStream(std::string_view path) const {
     GRef<GsfInput> e(impl_->find(path));
-    return e.p && !GSF_IS_INFILE(e.p);
+    return e.p && !isStorage(e.p);
 }
 
 bool CompoundReader::hasStorage(std::string_view path) const {
     GRef<GsfInput> e(impl_->find(path));
-    return e.p && GSF_IS_INFILE(e.p);
+    return e.p && isStorage(e.p);
 }
 
 std::vector<std::string> CompoundReader::children(std::string_view storage) const {
     GRef<GsfInput> e(impl_->find(storage));
-    if (!e.p || !GSF_IS_INFILE(e.p)) damaged(fileName_, "no storage " + std::string(storage));
+    if (!e.p || !isStorage(e.p)) damaged(fileName_, "no storage " + std::string(storage));
     std::vector<std::string> names;
     GsfInfile* dir = GSF_INFILE(e.p);
     int n = gsf_infile_num_children(dir);
@@ -219,7 +267,7 @@ std::vector<std::string> CompoundReader::children(std::string_view storage) cons
 
 CompoundStream CompoundReader::openStream(std::string_view path) const {
     GRef<GsfInput> e(impl_->find(path));
-    if (!e.p || GSF_IS_INFILE(e.p)) damaged(fileName_, "no stream " + std::string(path));
+    if (!e.p || isStorage(e.p)) damaged(fileName_, "no stream " + std::string(path));
     auto si = std::make_unique<CompoundStream::Impl>();
     std::uint64_t size = static_cast<std::uint64_t>(std::max<gsf_off_t>(0, gsf_input_size(e.p)));
     si->input = std::move(e);
