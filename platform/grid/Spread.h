@@ -45,6 +45,9 @@ class PrintJob;
 
 namespace grid {
 
+// The workbooks a grid has open for ImportExcelSheet (SpreadExcel.cpp).
+struct ExcelBooks;
+
 // Cell types (CellType).
 inline constexpr int CellTypeDate = 0;
 inline constexpr int CellTypeEdit = 1;
@@ -529,7 +532,7 @@ private:
 
     std::unique_ptr<Impl> impl_;
     // Workbooks opened by GetExcelSheetList, by handle.
-    std::shared_ptr<struct ExcelBooks> excelBooks_;
+    std::shared_ptr<ExcelBooks> excelBooks_;
     std::string excelError_;
     std::int32_t col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
     bool blockMode_ = false;

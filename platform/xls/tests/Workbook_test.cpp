@@ -130,6 +130,24 @@ TEST(WorkbookFile, EveryCellKindRoundTripsThroughAFile) {
     }
 }
 
+TEST(WorkbookFile, WorkbookOverSixPointEightMegabytesRoundTrips) {
+    // Past 6.8 MB the container needs DIFAT sectors for its FAT.
+    TempFolder tmp;
+    xls::Workbook book;
+    book.sheets.emplace_back("Groß");
+    for (std::uint32_t r = 0; r < 65536; ++r)
+        for (std::uint16_t c = 0; c < 4; ++c) book.sheets[0].setText(r, c, "Zeile " + std::to_string(r) + " Spalte " + std::to_string(c) + " ÄÖÜ");
+    xls::writeWorkbook(book, tmp / "gross.xls");
+    const std::string bytes = base::test::readFile(tmp / "gross.xls");
+    ASSERT_GT(bytes.size(), 6'800'000u);
+    EXPECT_GE(static_cast<unsigned char>(bytes[0x48]), 1);  // DIFAT sectors in use
+    xls::WorkbookReader reader(tmp / "gross.xls");
+    xls::Sheet back = reader.readSheet(0);
+    ASSERT_EQ(back.cells().size(), 65536u * 4);
+    EXPECT_EQ(back.text(*back.find(65535, 3)), "Zeile 65535 Spalte 3 ÄÖÜ");
+    EXPECT_EQ(back.text(*back.find(30000, 0)), "Zeile 30000 Spalte 0 ÄÖÜ");
+}
+
 TEST(WorkbookFile, SmallStreamGoesToTheMiniStream) {
     // A workbook under 4096 bytes lives in the container's mini stream.
     TempFolder tmp;
