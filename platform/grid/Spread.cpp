@@ -277,6 +277,7 @@ void Spread::setText(const std::string& text) {
         if (!row) continue;
         for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, impl_->maxCols()); ++c) row->set(c, text);
     }
+    normaliseDateTexts(*impl_, s);
     changedView();
 }
 
@@ -296,6 +297,8 @@ void Spread::SetText(std::int32_t col, std::int32_t row, const base::Variant& va
     // A row's texts are allocated once for all its columns.
     if (r->text.capacity() <= static_cast<std::size_t>(col)) r->text.reserve(static_cast<std::size_t>(impl_->maxCols()) + 1);
     r->set(col, value.isString() ? value.stringValue() : value.isNull() ? std::string() : base::CStr(value));
+    if (row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
+        normaliseDateTexts(*impl_, Scope{col, col, row, row});
     changedView();
 }
 
@@ -327,7 +330,38 @@ std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
 bool Spread::Lock() const { return impl_->resolve(&Fmt::lock, readCol(), readRow(), false); }
 void Spread::setLock(bool on) { writeFmt(*impl_, scope(), &Fmt::lock, on), changedView(); }
 int Spread::CellType() const { return impl_->resolve(&Fmt::type, readCol(), readRow(), CellTypeEdit); }
-void Spread::setCellType(int type) { writeFmt(*impl_, scope(), &Fmt::type, type), changedView(); }
+void Spread::setCellType(int type) {
+    writeFmt(*impl_, scope(), &Fmt::type, type);
+    if (type == CellTypeDate) normaliseDateTexts(*impl_, scope());
+    changedView();
+}
+int Spread::TypeDateFormat() const { return impl_->resolve(&Fmt::dateFormat, readCol(), readRow(), kDefaultDateFormat); }
+void Spread::setTypeDateFormat(int format) {
+    if (format < DateFormatDDMONYY || format > DateFormatYYMMDD) invalidValue("TypeDateFormat");
+    // The cells' dates are read in the old form and written in the new one.
+    std::vector<DateCell> dates = readDateTexts(*impl_, scope());
+    writeFmt(*impl_, scope(), &Fmt::dateFormat, format);
+    writeDateTexts(*impl_, dates);
+    changedView();
+}
+std::string Spread::TypeDateSeparator() const {
+    return impl_->resolve(&Fmt::dateSeparator, readCol(), readRow(), std::string("."));
+}
+void Spread::setTypeDateSeparator(const std::string& separator) {
+    // The cells' dates are read in the old form and written in the new one.
+    std::vector<DateCell> dates = readDateTexts(*impl_, scope());
+    writeFmt(*impl_, scope(), &Fmt::dateSeparator, separator);
+    writeDateTexts(*impl_, dates);
+    changedView();
+}
+bool Spread::TypeDateCentury() const { return impl_->resolve(&Fmt::dateCentury, readCol(), readRow(), true); }
+void Spread::setTypeDateCentury(bool on) {
+    // The cells' dates are read in the old form and written in the new one.
+    std::vector<DateCell> dates = readDateTexts(*impl_, scope());
+    writeFmt(*impl_, scope(), &Fmt::dateCentury, on);
+    writeDateTexts(*impl_, dates);
+    changedView();
+}
 int Spread::TypeHAlign() const { return impl_->resolve(&Fmt::halign, readCol(), readRow(), HAlignLeft); }
 void Spread::setTypeHAlign(int a) { writeFmt(*impl_, scope(), &Fmt::halign, a), changedView(); }
 int Spread::TypeVAlign() const { return impl_->resolve(&Fmt::valign, readCol(), readRow(), VAlignCenter); }

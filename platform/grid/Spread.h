@@ -45,6 +45,9 @@ class PrintJob;
 
 namespace grid {
 
+// The workbooks a grid has open for ImportExcelSheet (SpreadExcel.cpp).
+struct ExcelBooks;
+
 // Cell types (CellType).
 inline constexpr int CellTypeDate = 0;
 inline constexpr int CellTypeEdit = 1;
@@ -130,6 +133,13 @@ inline constexpr int PrintTypeAll = 0;
 inline constexpr int PrintTypeCellRange = 1;
 inline constexpr int PrintTypeCurrentPage = 2;
 inline constexpr int PrintTypePageRange = 3;
+
+// Display orders of date cells (TypeDateFormat): day, month abbreviation,
+// year; day, month, year; month, day, year; year, month, day.
+inline constexpr int DateFormatDDMONYY = 0;
+inline constexpr int DateFormatDDMMYY = 1;
+inline constexpr int DateFormatMMDDYY = 2;
+inline constexpr int DateFormatYYMMDD = 3;
 
 // Twips per column-width unit and per row-height unit.
 inline constexpr double ColUnitTwips = 105.0;
@@ -326,6 +336,18 @@ public:
     void setTypeEditCharCase(int c);
     bool TypeEditMultiLine() const;
     void setTypeEditMultiLine(bool on);
+    // Date cells: display order (DateFormat*; default day, month, year),
+    // separator (default ".") and four-digit year (default True). A text
+    // that reads as a date in a date cell is kept in this form, so with the
+    // defaults every date cell reads "dd.mm.yyyy"; other texts stay as
+    // they are. Writing a setting (or the date cell type) rewrites the
+    // addressed cells' texts.
+    int TypeDateFormat() const;
+    void setTypeDateFormat(int format);
+    std::string TypeDateSeparator() const;
+    void setTypeDateSeparator(const std::string& separator);
+    bool TypeDateCentury() const;
+    void setTypeDateCentury(bool on);
     // Combo-box cells: the items, separated by tab characters.
     std::string TypeComboBoxList() const;
     void setTypeComboBoxList(const std::string& items);
@@ -426,6 +448,40 @@ public:
     // caps.width x caps.height pixels (a preview draws it scaled).
     void printPage(gfx::Canvas& canvas, const PageFrame& frame, std::int32_t page) const;
 
+    // ---------------------------------------------------------- Excel files
+    // Excel 97 (BIFF8) workbooks. A workbook is read, never run: formulas
+    // give their cached values; macros, links and objects are left out.
+    // The members answer False on failure and keep the reason in
+    // ExcelError(); the grid is then unchanged. A log-file name of ""
+    // means no log; otherwise one line per skipped or changed item is
+    // written to it.
+    //
+    // Whether fileName is an unencrypted BIFF8 workbook; never throws.
+    bool IsExcelFile(const std::string& fileName) const;
+    // Opens a workbook: list and listCount get its worksheet names,
+    // workbookHandle the handle for ImportExcelSheet. replace starts the
+    // log file afresh, else lines are appended to it. The grid keeps the
+    // last eight handles; older ones are closed.
+    bool GetExcelSheetList(const std::string& fileName, std::vector<std::string>& list, std::int16_t& listCount,
+                           const std::string& logFileName, std::int16_t& workbookHandle, bool replace);
+    // Reads sheet sheetIndex (0-based) of an open workbook whole, then
+    // replaces the grid's rows and columns with it: sheet row 1 becomes grid
+    // row 1. Texts stay texts, numbers appear in the locale's form, booleans
+    // and errors as their texts, date cells as date cells "dd.mm.yyyy";
+    // bold, alignment, column widths and hidden columns are taken over.
+    bool ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetIndex);
+    // Saves every cell as a workbook of one sheet named sheetName: edit,
+    // static and other text cells as texts ("001" stays text), numeric
+    // cells as numbers, date cells as dates, with bold, alignment, widths
+    // and hidden columns. What BIFF8 cannot hold (over 65,536 rows or 256
+    // columns with contents, a text over 32,767 characters, a sheet name
+    // that is empty, over 31 characters or holds : \ / ? * [ ]) is refused,
+    // not cut. The file is written beside fileName and renamed over it, so
+    // a failed save keeps an old file as it was.
+    bool ExportToExcel(const std::string& fileName, const std::string& sheetName, const std::string& logFileName);
+    // Why the last Excel member answered False ("" after a success).
+    const std::string& ExcelError() const noexcept { return excelError_; }
+
     // ---------------------------------------------------------- events
     // Click and DblClick on a cell (header cells report row 0 / col 0).
     forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/> CellClick;
@@ -475,6 +531,9 @@ private:
     GridLayout layout() const;
 
     std::unique_ptr<Impl> impl_;
+    // Workbooks opened by GetExcelSheetList, by handle.
+    std::shared_ptr<ExcelBooks> excelBooks_;
+    std::string excelError_;
     std::int32_t col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
     bool blockMode_ = false;
     bool colHeadersShow_ = true;

@@ -48,6 +48,9 @@ struct Fmt {
     Slot<int> borderStyle;
     Slot<int> borderType;
     Slot<std::uint32_t> borderColor;
+    Slot<int> dateFormat;
+    Slot<std::string> dateSeparator;
+    Slot<bool> dateCentury;
 };
 
 inline constexpr double kDefaultHeight = std::numeric_limits<double>::quiet_NaN();
@@ -178,6 +181,27 @@ struct GridLayout {
     double right() const { return left + width; }
     double bottom() const { return top + height; }
 };
+
+// Date cells: their text in the cell's display form, when it reads as a
+// date (day, month and year in the cell's order, a four-digit year first,
+// two-digit years 00..29 as 20xx).
+struct DateParts {
+    int year = 0, month = 0, day = 0;
+};
+bool parseDateText(const std::string& text, int order, DateParts& date);
+std::string formatDateText(const DateParts& date, int order, const std::string& separator, bool century);
+// The dates that the date cells in s hold, read in each cell's order.
+struct DateCell {
+    std::int32_t col, row;
+    DateParts date;
+};
+std::vector<DateCell> readDateTexts(const Spread::Impl& im, const Scope& s);
+// Writes dates into their cells in each cell's display form.
+void writeDateTexts(Spread::Impl& im, const std::vector<DateCell>& dates);
+// Rewrites the texts of the date cells in s to their display form.
+inline void normaliseDateTexts(Spread::Impl& im, const Scope& s) { writeDateTexts(im, readDateTexts(im, s)); }
+// The display form of the cell, given its setting slots.
+inline constexpr int kDefaultDateFormat = DateFormatDDMMYY;
 
 // Paints a layout on a canvas whose device pixels are scale per twip;
 // screen adds the active cell, the selection and the scroll bars.

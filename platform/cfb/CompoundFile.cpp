@@ -1,0 +1,394 @@
+// Compound files through libgsf: the reader walks libgsf's directory tree
+// with names compared ignoring case, the writer builds a tree of storages
+// in memory and hands it to libgsf's OLE2 writer at finish(), which picks
+// big or mini sectors per stream and adds DIFAT sectors as the FAT grows.
+#include "platform/cfb/CompoundFile.h"
+
+#include "platform/base/Error.h"
+#include "platform/files/FileHandle.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output.h>
+#include <gsf/gsf-utils.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace cfb {
+
+namespace {
+
+// libgsf reads a damaged container as far as it can and only complains
+// through GLib's log. While one of our reads runs, its complaints are
+// collected here and turned into an error; elsewhere they go to the
+// default log.
+thread_local std::string* gsfComplaint = nullptr;
+
+void onGsfLog(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (gsfComplaint) {
+        if (gsfComplaint->empty()) {
+            std::string text = message ? message : "unknown fault";
+            for (char& c : text)
+                if (c == '\n') c = ' ';
+            *gsfComplaint = text;
+        }
+        return;
+    }
+    g_log_default_handler(domain, level, message, nullptr);
+}
+
+// Collects libgsf's complaints for its lifetime.
+struct ComplaintScope {
+    std::string text;
+    std::string* outer;
+    ComplaintScope() : outer(gsfComplaint) { gsfComplaint = &text; }
+    ~ComplaintScope() { gsfComplaint = outer; }
+    ComplaintScope(const ComplaintScope&) = delete;
+    ComplaintScope& operator=(const ComplaintScope&) = delete;
+};
+
+// Makes sure libgsf's types and our log handler are set up once.
+void initGsf() {
+    static const bool done = [] {
+        gsf_init();
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_RECURSION);
+        g_log_set_handler("libgsf:msole", levels, onGsfLog, nullptr);
+        g_log_set_handler("libgsf", levels, onGsfLog, nullptr);
+        g_log_set_handler("GLib-GObject", levels, onGsfLog, nullptr);
+        return true;
+    }();
+    (void)done;
+}
+
+[[noreturn]] void damaged(const std::string& file, const std::string& what) {
+    throw base::RuntimeError(DamagedFileError, "Ungültiges Dateiformat", file + ": " + what);
+}
+
+std::string takeMessage(GError* err, const char* fallback) {
+    std::string text = err && err->message ? err->message : fallback;
+    if (err) g_error_free(err);
+    return text;
+}
+
+// libgsf gives storages and streams the same type; a stream has no
+// children list (-1).
+bool isStorage(GsfInput* in) { return GSF_IS_INFILE(in) && gsf_infile_num_children(GSF_INFILE(in)) >= 0; }
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80) {
+            if (std::tolower(x) != std::tolower(y)) return false;
+        } else if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string_view> splitPath(std::string_view path) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos) slash = path.size();
+        if (slash > start) parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+// An owned reference to a GObject.
+template <class T>
+struct GRef {
+    T* p = nullptr;
+    GRef() = default;
+    explicit GRef(T* ptr) : p(ptr) {}
+    GRef(GRef&& o) noexcept : p(o.p) { o.p = nullptr; }
+    GRef& operator=(GRef&& o) noexcept {
+        std::swap(p, o.p);
+        return *this;
+    }
+    ~GRef() {
+        if (p) g_object_unref(p);
+    }
+};
+
+} // namespace
+
+bool hasCompoundSignature(const std::string& path) noexcept {
+    static const unsigned char sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char head[8] = {};
+    ssize_t n = ::read(fd, head, sizeof head);
+    ::close(fd);
+    return n == 8 && std::memcmp(head, sig, 8) == 0;
+}
+
+// ------------------------------------------------------------ reading
+
+struct CompoundStream::Impl {
+    GRef<GsfInput> input;
+    std::string file;
+};
+
+CompoundStream::CompoundStream(std::unique_ptr<Impl> impl, std::string path, std::uint64_t size)
+    : impl_(std::move(impl)), path_(std::move(path)), size_(size) {}
+CompoundStream::CompoundStream(CompoundStream&&) noexcept = default;
+CompoundStream& CompoundStream::operator=(CompoundStream&&) noexcept = default;
+CompoundStream::~CompoundStream() = default;
+
+std::size_t CompoundStream::read(std::uint64_t offset, std::span<std::uint8_t> buffer) {
+    if (offset >= size_ || buffer.empty()) return 0;
+    std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset));
+    GsfInput* in = impl_->input.p;
+    ComplaintScope complaints;
+    bool ok = !gsf_input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) && gsf_input_read(in, n, buffer.data());
+    if (ok && complaints.text.empty()) return n;
+    damaged(impl_->file, "stream " + path_ + " cannot be read at offset " + std::to_string(offset) + " (" +
+                             (complaints.text.empty() ? "a sector lies beyond the file" : complaints.text) + ")");
+}
+
+std::vector<std::uint8_t> CompoundStream::readAll(std::uint64_t maxBytes) {
+    if (size_ > maxBytes)
+        throw base::RuntimeError(7, {}, impl_->file + ": stream " + path_ + " of " + std::to_string(size_) +
+                                            " bytes is over the limit of " + std::to_string(maxBytes));
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size_));
+    std::size_t got = read(0, bytes);
+    bytes.resize(got);
+    return bytes;
+}
+
+struct CompoundReader::Impl {
+    std::string name;
+    GRef<GsfInput> source;
+    GRef<GsfInfile> root;
+
+    // The child of storage named name (ignoring case), or null.
+    static GsfInput* child(GsfInfile* storage, std::string_view name) {
+        int n = gsf_infile_num_children(storage);
+        for (int i = 0; i < n; ++i) {
+            const char* childName = gsf_infile_name_by_index(storage, i);
+            if (childName && sameName(childName, name)) return gsf_infile_child_by_index(storage, i);
+        }
+        return nullptr;
+    }
+    // The entry at path (new reference), or null; "" is the root. Opening
+    // an entry builds its sector chain: a damaged one throws 321.
+    GsfInput* find(std::string_view path) const {
+        ComplaintScope complaints;
+        GsfInput* cur = GSF_INPUT(g_object_ref(root.p));
+        for (std::string_view part : splitPath(path)) {
+            GsfInput* next = isStorage(cur) ? child(GSF_INFILE(cur), part) : nullptr;
+            g_object_unref(cur);
+            if (!complaints.text.empty()) {
+                if (next) g_object_unref(next);
+                damaged(name, std::string(path) + ": " + complaints.text);
+            }
+            if (!next) return nullptr;
+            cur = next;
+        }
+        return cur;
+    }
+};
+
+namespace {
+void openRoot(CompoundReader::Impl& im, const std::string& name) {
+    im.name = name;
+    ComplaintScope complaints;
+    GError* err = nullptr;
+    GsfInfile* root = gsf_infile_msole_new(im.source.p, &err);
+    if (!root) damaged(name, "no valid compound file (" + takeMessage(err, "unknown reason") + ")");
+    im.root = GRef<GsfInfile>(root);
+    if (!complaints.text.empty()) damaged(name, "damaged compound file (" + complaints.text + ")");
+}
+} // namespace
+
+CompoundReader::CompoundReader(const std::string& path) : impl_(std::make_unique<Impl>()), fileName_(path) {
+    initGsf();
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0) files::raiseFileError(errno, "Open", path);
+    if (S_ISDIR(st.st_mode)) base::raiseError(75, "Open " + path);
+    GError* err = nullptr;
+    GsfInput* in = gsf_input_stdio_new(path.c_str(), &err);
+    if (!in) {
+        takeMessage(err, "");
+        files::raiseFileError(errno ? errno : EACCES, "Open", path);
+    }
+    impl_->source = GRef<GsfInput>(in);
+    openRoot(*impl_, path);
+}
+
+CompoundReader::CompoundReader(std::span<const std::uint8_t> bytes, std::string name)
+    : impl_(std::make_unique<Impl>()), fileName_(std::move(name)) {
+    initGsf();
+    impl_->source = GRef<GsfInput>(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
+    openRoot(*impl_, fileName_);
+}
+
+CompoundReader::~CompoundReader() = default;
+
+bool CompoundReader::hasStream(std::string_view path) const {
+    GRef<GsfInput> e(impl_->find(path));
+    return e.p && !isStorage(e.p);
+}
+
+bool CompoundReader::hasStorage(std::string_view path) const {
+    GRef<GsfInput> e(impl_->find(path));
+    return e.p && isStorage(e.p);
+}
+
+std::vector<std::string> CompoundReader::children(std::string_view storage) const {
+    GRef<GsfInput> e(impl_->find(storage));
+    if (!e.p || !isStorage(e.p)) damaged(fileName_, "no storage " + std::string(storage));
+    std::vector<std::string> names;
+    GsfInfile* dir = GSF_INFILE(e.p);
+    int n = gsf_infile_num_children(dir);
+    for (int i = 0; i < n; ++i) {
+        const char* name = gsf_infile_name_by_index(dir, i);
+        names.emplace_back(name ? name : "");
+    }
+    return names;
+}
+
+CompoundStream CompoundReader::openStream(std::string_view path) const {
+    GRef<GsfInput> e(impl_->find(path));
+    if (!e.p || isStorage(e.p)) damaged(fileName_, "no stream " + std::string(path));
+    auto si = std::make_unique<CompoundStream::Impl>();
+    std::uint64_t size = static_cast<std::uint64_t>(std::max<gsf_off_t>(0, gsf_input_size(e.p)));
+    si->input = std::move(e);
+    si->file = fileName_;
+    return CompoundStream(std::move(si), std::string(path), size);
+}
+
+// ------------------------------------------------------------ writing
+
+namespace {
+struct Node {
+    bool storage = true;
+    std::vector<std::uint8_t> data;
+    // Children in the order they were added (the directory sorts them).
+    std::vector<std::pair<std::string, std::unique_ptr<Node>>> children;
+
+    Node* find(std::string_view name) {
+        for (auto& [n, c] : children)
+            if (sameName(n, name)) return c.get();
+        return nullptr;
+    }
+};
+
+bool writeNode(GsfOutfile* dir, Node& node) {
+    for (auto& [name, child] : node.children) {
+        GsfOutput* out = gsf_outfile_new_child(dir, name.c_str(), child->storage ? TRUE : FALSE);
+        if (!out) return false;
+        bool ok = child->storage ? writeNode(GSF_OUTFILE(out), *child)
+                                 : child->data.empty() ||
+                                       gsf_output_write(out, child->data.size(), child->data.data());
+        ok = gsf_output_close(out) && ok;
+        g_object_unref(out);
+        if (!ok) return false;
+        // The bytes live in libgsf's buffers now.
+        std::vector<std::uint8_t>().swap(child->data);
+    }
+    return true;
+}
+} // namespace
+
+struct CompoundWriter::Impl {
+    Node root;
+    bool done = false;
+};
+
+CompoundWriter::CompoundWriter() : impl_(std::make_unique<Impl>()) { initGsf(); }
+CompoundWriter::~CompoundWriter() = default;
+
+void CompoundWriter::addStream(std::string_view path, std::span<const std::uint8_t> data) {
+    if (impl_->done) base::raiseError(5, "compound file already finished");
+    std::vector<std::string_view> parts = splitPath(path);
+    if (parts.empty()) base::raiseError(5, "empty stream path");
+    Node* cur = &impl_->root;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string_view part = parts[i];
+        if (part.size() > 31) base::raiseError(5, "stream name over 31 characters: " + std::string(part));
+        Node* next = cur->find(part);
+        bool last = i + 1 == parts.size();
+        if (next && (last || !next->storage)) base::raiseError(5, "stream exists: " + std::string(path));
+        if (!next) {
+            auto node = std::make_unique<Node>();
+            node->storage = !last;
+            next = node.get();
+            cur->children.emplace_back(std::string(part), std::move(node));
+        }
+        cur = next;
+    }
+    cur->data.assign(data.begin(), data.end());
+}
+
+std::vector<std::uint8_t> CompoundWriter::finish() {
+    if (impl_->done) base::raiseError(5, "compound file already finished");
+    impl_->done = true;
+    GRef<GsfOutput> sink(gsf_output_memory_new());
+    GRef<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
+    bool ok = writeNode(ole.p, impl_->root);
+    ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
+    if (!ok) base::raiseError(7, "compound file could not be laid out");
+    gsf_off_t size = gsf_output_size(sink.p);
+    const guint8* bytes = gsf_output_memory_get_bytes(reinterpret_cast<GsfOutputMemory*>(sink.p));
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+// ------------------------------------------------------------ saving
+
+void writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::string tmp = path + ".~XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) files::raiseFileError(errno, "Save", path);
+    std::string tmpPath(name.data());
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmpPath.c_str());
+        files::raiseFileError(err, "Save", path);
+    };
+    // The new file gets the old one's permissions, else the usual 0644.
+    struct stat st{};
+    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    if (::fchmod(fd, mode) != 0) fail(errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) {
+        int err = errno;
+        ::unlink(tmpPath.c_str());
+        files::raiseFileError(err, "Save", path);
+    }
+    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
+        int err = errno;
+        ::unlink(tmpPath.c_str());
+        files::raiseFileError(err, "Save", path);
+    }
+}
+
+} // namespace cfb

@@ -1,0 +1,364 @@
+// The grid's Excel members: the plan workbook written by the export reads
+// back as the import expects it, cell kinds keep their meaning, date cells
+// read "dd.mm.yyyy", and refused, failed or damaged files leave the file
+// and the grid as they were.
+#include "platform/grid/Spread.h"
+
+#include "platform/base/Variant.h"
+#include "platform/base/testing/ErrorNumber.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/cfb/CompoundFile.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/xls/Workbook.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using base::test::TempFolder;
+
+class Host : public forms::Form {
+public:
+    Host() : Form("Host") { setClientSize(9000, 6000); }
+    grid::Spread SS{this, "SS", {0, 0, 6000, 3000}};
+    grid::Spread VirtSpread{this, "VirtSpread", {0, 0, 100, 100}};
+};
+
+class SpreadExcelTest : public forms::FormsTest {
+protected:
+    // Opens fileName and loads its first sheet into grid; false on failure.
+    bool load(grid::Spread& grid, const std::string& fileName, const std::string& logFile = "") {
+        std::vector<std::string> list;
+        std::int16_t count = 0, handle = 0;
+        if (!grid.GetExcelSheetList(fileName, list, count, logFile, handle, false)) return false;
+        return grid.ImportExcelSheet(handle, 0);
+    }
+    void set(grid::Spread& grid, std::int32_t col, std::int32_t row, const std::string& text) {
+        grid.SetText(col, row, base::Variant(text));
+    }
+    std::vector<std::string> row(grid::Spread& grid, std::int32_t r) {
+        std::vector<std::string> out;
+        for (std::int32_t c = 1; c <= grid.MaxCols(); ++c) out.push_back(grid.cellText(c, r));
+        return out;
+    }
+    TempFolder tmp;
+    Host host;
+    grid::Spread& g = host.SS;
+    grid::Spread& v = host.VirtSpread;
+};
+
+TEST_F(SpreadExcelTest, PlanWorkbookReadsBackAsTheImportExpects) {
+    // Staged as the plan export does: reset, 16 columns, headers, one row
+    // per position with its bar's schedule texts.
+    v.setAction(grid::ActionReset);
+    v.setMaxRows(4);
+    v.setMaxCols(16);
+    const std::vector<std::string> headers = {"Nr", "Name", "Anfang", "Ende", "Dauer", "Meilenstein", "Vorgänger",
+                                              "Pos-Nr", "Art", "Gemeinsamkeit", "Zuständigkeit", "Änderungsdatum",
+                                              "Frei 1", "Frei 2", "Frei 3"};
+    for (std::size_t c = 0; c < headers.size(); ++c) set(v, static_cast<std::int32_t>(c) + 1, 1, headers[c]);
+    const std::vector<std::vector<std::string>> rows = {
+        {"1", "Gerüst aufstellen", "05.03.2024", "09.03.2024", "5 Tage", "Nein", "", "020", "1", "GERÜST", "BAU",
+         "01.02.2024", "a", "", "€ 12"},
+        {"2", "Baustelle räumen", "", "", "", "", "", "001", "3", "", "", "", "", "", ""},
+        {"3", "Abnahme", "28.02.2024", "28.02.2024", "1 Tage", "Ja", "1EA+0 Tage;2AA-2 Tage", "010", "0", "", "", "",
+         "", "x", ""},
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            if (c == 0)
+                v.SetText(1, static_cast<std::int32_t>(r) + 2, base::Variant(static_cast<double>(r + 1)));
+            else
+                set(v, static_cast<std::int32_t>(c) + 1, static_cast<std::int32_t>(r) + 2, rows[r][c]);
+        }
+    const std::string file = tmp / "Plan.xls";
+    ASSERT_TRUE(v.ExportToExcel(file, "SiGe-Tabelle1", "")) << v.ExcelError();
+
+    // Read back as the plan import does.
+    grid::Spread& in = g;
+    in.setAction(grid::ActionReset);
+    ASSERT_TRUE(in.IsExcelFile(file));
+    std::vector<std::string> list;
+    std::int16_t count = 0, handle = 0;
+    ASSERT_TRUE(in.GetExcelSheetList(file, list, count, "", handle, false)) << in.ExcelError();
+    EXPECT_EQ(list, std::vector<std::string>{"SiGe-Tabelle1"});
+    EXPECT_EQ(count, 1);
+    ASSERT_TRUE(in.ImportExcelSheet(handle, 0)) << in.ExcelError();
+    EXPECT_EQ(in.MaxRows(), 4);
+    EXPECT_EQ(in.MaxCols(), 15);  // the empty 16th column holds nothing
+    in.setBlockMode(true);
+    in.setCol(3), in.setCol2(4), in.setRow(2), in.setRow2(in.MaxRows());
+    in.setCellType(grid::CellTypeDate);
+    in.setTypeDateFormat(grid::DateFormatDDMMYY);
+    in.setTypeDateSeparator(".");
+    in.setTypeDateCentury(true);
+    in.setBlockMode(false);
+    for (std::size_t c = 0; c < headers.size(); ++c) EXPECT_EQ(in.cellText(static_cast<std::int32_t>(c) + 1, 1), headers[c]);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SCOPED_TRACE(r);
+        std::vector<std::string> want = rows[r];
+        EXPECT_EQ(row(in, static_cast<std::int32_t>(r) + 2), want);
+    }
+    // Sorted by position number as the import does: "001" stayed text.
+    in.setCol(1), in.setCol2(15), in.setRow(2), in.setRow2(in.MaxRows());
+    in.setBlockMode(true);
+    in.setSortBy(grid::SortByRow);
+    in.setSortKey(1, 8);
+    in.setSortKeyOrder(1, grid::SortKeyOrderAscending);
+    in.setAction(grid::ActionSort);
+    EXPECT_EQ(in.cellText(8, 2), "001");
+    EXPECT_EQ(in.cellText(8, 3), "010");
+    EXPECT_EQ(in.cellText(3, 3), "28.02.2024");
+}
+
+TEST_F(SpreadExcelTest, CellTypesKeepTheirMeaningInTheWorkbook) {
+    g.setMaxRows(3);
+    g.setMaxCols(5);
+    set(g, 1, 1, "001");
+    set(g, 2, 1, "Grüße €");
+    g.setCol(3), g.setRow(1);
+    g.setCellType(grid::CellTypeFloat);
+    set(g, 3, 1, "-1234,5");
+    g.setCol(4), g.setRow(1);
+    g.setCellType(grid::CellTypeDate);
+    set(g, 4, 1, "1.3.1900");
+    g.setCol(5), g.setRow(1);
+    g.setCellType(grid::CellTypeInteger);
+    set(g, 5, 1, "keine Zahl");
+    g.setCol(1), g.setRow(2);
+    g.setFontBold(true);
+    g.setTypeHAlign(grid::HAlignRight);
+    set(g, 1, 2, "fett");
+    set(g, 5, 3, "Ende");
+    g.setColWidth(2, 30);
+    g.setCol(3), g.setRow(-1);
+    g.setColHidden(true);
+    const std::string file = tmp / "Typen.xls";
+    const std::string log = tmp / "typen.log";
+    ASSERT_TRUE(g.ExportToExcel(file, "Typen", log)) << g.ExcelError();
+    EXPECT_EQ(base::test::readFile(log), "row 1, column 5: \"keine Zahl\" is no number, saved as text\n");
+
+    xls::WorkbookReader reader(file);
+    xls::Workbook styles;
+    styles.styles = reader.styles();
+    xls::Sheet s = reader.readSheet(0);
+    EXPECT_EQ(s.find(0, 0)->kind, xls::CellKind::Text);
+    EXPECT_EQ(s.find(0, 2)->kind, xls::CellKind::Number);
+    EXPECT_EQ(s.find(0, 2)->number, -1234.5);
+    ASSERT_TRUE(styles.isDate(*s.find(0, 3)));
+    EXPECT_EQ(s.find(0, 3)->number, 61);  // 1 March 1900, after the leap day that never was
+    EXPECT_EQ(s.find(0, 4)->kind, xls::CellKind::Text);
+    EXPECT_TRUE(styles.styles[s.find(1, 0)->style].bold);
+    EXPECT_EQ(styles.styles[s.find(1, 0)->style].align, xls::HAlign::Right);
+    EXPECT_TRUE(s.columnHidden(2));
+    EXPECT_EQ(s.columnWidth(1), 30);
+
+    // Loaded back: numbers in the locale, the date as a date cell.
+    ASSERT_TRUE(load(v, file)) << v.ExcelError();
+    EXPECT_EQ(row(v, 1), (std::vector<std::string>{"001", "Grüße €", "-1234,5", "01.03.1900", "keine Zahl"}));
+    v.setCol(4), v.setRow(1);
+    EXPECT_EQ(v.CellType(), grid::CellTypeDate);
+    v.setCol(1), v.setRow(2);
+    EXPECT_TRUE(v.FontBold());
+    EXPECT_EQ(v.TypeHAlign(), grid::HAlignRight);
+    EXPECT_EQ(v.ColWidth(2), 30);
+    v.setCol(3), v.setRow(-1);
+    EXPECT_TRUE(v.ColHidden());
+    EXPECT_EQ(v.cellText(5, 3), "Ende");
+    EXPECT_EQ(v.MaxRows(), 3);
+}
+
+TEST_F(SpreadExcelTest, LoadedValuesOfOtherWriters) {
+    // Booleans, errors, dates of the 1904 system and around 1 March 1900,
+    // and large and fractional numbers.
+    xls::Workbook book;
+    book.date1904 = true;
+    book.sheets.emplace_back("Werte");
+    std::uint16_t date = book.addStyle({"d-mmm-yy", false, xls::HAlign::General});
+    xls::Sheet& s = book.sheets[0];
+    s.setBoolean(0, 0, true);
+    s.setError(0, 1, 0x07);
+    s.setNumber(0, 2, 0, date);        // 1.1.1904
+    s.setNumber(0, 3, 43538, date);    // 15.3.2023
+    s.setNumber(0, 4, 1.5e10);
+    s.setNumber(0, 5, -0.25);
+    xls::writeWorkbook(book, tmp / "1904.xls");
+    ASSERT_TRUE(load(v, tmp / "1904.xls")) << v.ExcelError();
+    EXPECT_EQ(row(v, 1), (std::vector<std::string>{"Wahr", "#DIV/0!", "01.01.1904", "15.03.2023", "15000000000", "-0,25"}));
+
+    xls::Workbook b1900;
+    b1900.sheets.emplace_back("1900");
+    date = b1900.addStyle({"DD.MM.YYYY", false, xls::HAlign::General});
+    for (std::uint16_t i = 0; i < 3; ++i) b1900.sheets[0].setNumber(0, i, 59.0 + i, date);
+    xls::writeWorkbook(b1900, tmp / "1900.xls");
+    ASSERT_TRUE(load(v, tmp / "1900.xls"));
+    EXPECT_EQ(row(v, 1), (std::vector<std::string>{"28.02.1900", "29.02.1900", "01.03.1900"}));
+}
+
+TEST_F(SpreadExcelTest, DateCellsReadInTheirDisplayForm) {
+    g.setMaxRows(1);
+    g.setMaxCols(6);
+    const char* texts[] = {"5.3.24", "2024-03-05", "05/03/2024", "5. März 2024", "kein Datum", "31.02.2024"};
+    for (int c = 0; c < 6; ++c) set(g, c + 1, 1, texts[c]);
+    g.setCol(-1), g.setRow(1);
+    g.setCellType(grid::CellTypeDate);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"05.03.2024", "05.03.2024", "05.03.2024", "05.03.2024", "kein Datum",
+                                                   "31.02.2024"}));
+    g.setCol(1);
+    g.setTypeDateFormat(grid::DateFormatYYMMDD);
+    g.setTypeDateSeparator("-");
+    EXPECT_EQ(g.cellText(1, 1), "2024-03-05");
+    g.setCol(2);
+    g.setTypeDateCentury(false);
+    EXPECT_EQ(g.cellText(2, 1), "05.03.24");
+    g.setCol(3);
+    g.setTypeDateFormat(grid::DateFormatMMDDYY);
+    g.setTypeDateSeparator("/");
+    EXPECT_EQ(g.cellText(3, 1), "03/05/2024");
+    set(g, 4, 1, "1.1.99");  // typed into a date cell
+    EXPECT_EQ(g.cellText(4, 1), "01.01.1999");
+    g.setCol(4);
+    EXPECT_EQ(base::test::errorNumberOf([&] { g.setTypeDateFormat(7); }), 380);
+}
+
+TEST_F(SpreadExcelTest, SaveRefusesWhatBiff8CannotHoldAndKeepsTheOldFile) {
+    const std::string file = tmp / "alt.xls";
+    g.setMaxRows(2), g.setMaxCols(2);
+    set(g, 1, 1, "alt");
+    ASSERT_TRUE(g.ExportToExcel(file, "Alt", ""));
+    const std::string before = base::test::readFile(file);
+    struct Case {
+        const char* what;
+        std::int32_t rows, cols;
+        std::int32_t col, row;
+        std::string text, sheetName, reason;
+    } cases[] = {
+        {"65537 rows", 65537, 2, 1, 65537, "x", "Blatt", "65537 rows"},
+        {"257 columns", 2, 257, 257, 1, "x", "Blatt", "257 columns"},
+        {"text of 32768 characters", 2, 2, 1, 1, std::string(32768, 'x'), "Blatt", "more than 32767"},
+        {"empty sheet name", 2, 2, 1, 1, "x", "", "1 to 31"},
+        {"long sheet name", 2, 2, 1, 1, "x", std::string(32, 's'), "1 to 31"},
+        {"sheet name with [", 2, 2, 1, 1, "x", "Plan[1]", "must not hold"},
+        {"sheet name with :", 2, 2, 1, 1, "x", "a:b", "must not hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        v.setAction(grid::ActionReset);
+        v.setMaxRows(c.rows), v.setMaxCols(c.cols);
+        set(v, c.col, c.row, c.text);
+        const std::string log = tmp / "save.log";
+        EXPECT_FALSE(v.ExportToExcel(file, c.sheetName, log));
+        EXPECT_NE(v.ExcelError().find(c.reason), std::string::npos) << v.ExcelError();
+        EXPECT_NE(base::test::readFile(log).find(c.reason), std::string::npos);
+        EXPECT_EQ(base::test::readFile(file), before);
+    }
+    // 65,536 rows and 256 columns are the limits, not beyond them.
+    v.setAction(grid::ActionReset);
+    v.setMaxRows(65536), v.setMaxCols(256);
+    set(v, 256, 65536, "letzte Zelle");
+    EXPECT_TRUE(v.ExportToExcel(tmp / "grenze.xls", std::string(31, 's'), "")) << v.ExcelError();
+}
+
+TEST_F(SpreadExcelTest, InjectedWriteErrorAnswersFalseAndKeepsTheOldFile) {
+    const std::string file = tmp / "alt.xls";
+    g.setMaxRows(2), g.setMaxCols(2);
+    set(g, 1, 1, "alt");
+    ASSERT_TRUE(g.ExportToExcel(file, "Alt", ""));
+    const std::string before = base::test::readFile(file);
+    g.setMaxRows(2000), g.setMaxCols(10);
+    for (int r = 1; r <= 2000; ++r) set(g, 1, r, "Zeile " + std::to_string(r) + " mit etwas Text");
+    struct rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8192;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool saved = g.ExportToExcel(file, "Neu", "");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(g.ExcelError().empty());
+    EXPECT_EQ(base::test::readFile(file), before);
+}
+
+TEST_F(SpreadExcelTest, ReadOnlyFolderAnswersFalse) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+    g.setMaxRows(1), g.setMaxCols(1);
+    set(g, 1, 1, "x");
+    ASSERT_TRUE(g.ExportToExcel(tmp / "alt.xls", "Alt", ""));
+    const std::string before = base::test::readFile(tmp / "alt.xls");
+    ::chmod(tmp.path().c_str(), 0555);
+    bool saved = g.ExportToExcel(tmp / "alt.xls", "Neu", "");
+    ::chmod(tmp.path().c_str(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(base::test::readFile(tmp / "alt.xls"), before);
+}
+
+// A workbook file whose Workbook stream is given.
+void writeStream(const std::string& path, const std::vector<std::uint8_t>& stream) {
+    cfb::CompoundWriter w;
+    w.addStream("Workbook", stream);
+    cfb::writeFileReplacing(path, w.finish());
+}
+
+TEST_F(SpreadExcelTest, DamagedFilesLeaveTheGridUnchanged) {
+    v.setMaxRows(2), v.setMaxCols(2);
+    set(v, 1, 1, "vorher");
+    base::test::writeFile(tmp / "text.xls", "Nr;Name\n");
+    EXPECT_FALSE(v.IsExcelFile(tmp / "text.xls"));
+    EXPECT_FALSE(v.IsExcelFile(tmp / "fehlt.xls"));
+    EXPECT_FALSE(load(v, tmp / "text.xls"));
+    EXPECT_NE(v.ExcelError().find("text.xls"), std::string::npos) << v.ExcelError();
+
+    // A good workbook whose sheet refers to a shared string it lacks.
+    xls::Workbook book;
+    book.sheets.emplace_back("Blatt");
+    book.sheets[0].setText(0, 0, "a");
+    book.sheets[0].setText(1, 0, "b");
+    std::vector<std::uint8_t> stream = xls::encodeWorkbookStream(book);
+    for (std::size_t p = 0; p + 4 <= stream.size();) {
+        std::uint16_t id = static_cast<std::uint16_t>(stream[p] | (stream[p + 1] << 8));
+        std::uint16_t size = static_cast<std::uint16_t>(stream[p + 2] | (stream[p + 3] << 8));
+        if (id == 0x00FD) stream[p + 4 + 6] = 0x63;  // LABELSST index 99
+        p += 4u + size;
+    }
+    writeStream(tmp / "kaputt.xls", stream);
+    EXPECT_TRUE(v.IsExcelFile(tmp / "kaputt.xls"));  // the container and globals are fine
+    const std::string log = tmp / "import.log";
+    EXPECT_FALSE(load(v, tmp / "kaputt.xls", log));
+    const std::string& why = v.ExcelError();
+    EXPECT_NE(why.find("kaputt.xls"), std::string::npos) << why;
+    EXPECT_NE(why.find("stream Workbook, offset 0x"), std::string::npos) << why;
+    EXPECT_NE(why.find("LABELSST: shared string 99 out of range"), std::string::npos) << why;
+    EXPECT_NE(base::test::readFile(log).find("shared string 99"), std::string::npos);
+    EXPECT_EQ(v.MaxRows(), 2);
+    EXPECT_EQ(v.MaxCols(), 2);
+    EXPECT_EQ(v.cellText(1, 1), "vorher");
+    // An unknown handle and sheet.
+    EXPECT_FALSE(v.ImportExcelSheet(999, 0));
+    std::vector<std::string> list;
+    std::int16_t count = 0, handle = 0;
+    ASSERT_TRUE(v.GetExcelSheetList(tmp / "kaputt.xls", list, count, "", handle, true));
+    EXPECT_FALSE(v.ImportExcelSheet(handle, 1));
+    EXPECT_FALSE(v.ImportExcelSheet(handle, -1));
+    EXPECT_EQ(v.cellText(1, 1), "vorher");
+}
+
+TEST_F(SpreadExcelTest, LogFileIsReplacedOrAppended) {
+    const std::string log = tmp / "liste.log";
+    base::test::writeFile(log, "alt\n");
+    std::vector<std::string> list;
+    std::int16_t count = 0, handle = 0;
+    EXPECT_FALSE(v.GetExcelSheetList(tmp / "fehlt.xls", list, count, log, handle, false));
+    std::string appended = base::test::readFile(log);
+    EXPECT_EQ(appended.rfind("alt\nFehler 53", 0), 0u) << appended;
+    EXPECT_FALSE(v.GetExcelSheetList(tmp / "fehlt.xls", list, count, log, handle, true));
+    EXPECT_EQ(base::test::readFile(log).rfind("Fehler 53", 0), 0u);
+}
+
+} // namespace
