@@ -257,7 +257,11 @@ void CTembarCtrl::drawPrint(gfx::Canvas& out, const gfx::Canvas& attr, std::int3
 {
     // The caller's frame, clip and objects come back with the saved state.
     const int level = out.saveDC();
-    out.offsetWindowOrg(x, y);
+    // Cells pass through attr (u -> u + shift when attr only moves the
+    // origin); the window origin takes that shift back, so that bar point
+    // u lands on the caller's point u - (x, y) whatever attr's origin is.
+    const gfx::Point shift = attr.dpToLp(gfx::Point{0, 0});
+    out.offsetWindowOrg(x + shift.x, y + shift.y);
     if (band)
         out.intersectClipRect(band->left, band->top, band->right, band->bottom);
     list_.DrawAll(out, attr, true);

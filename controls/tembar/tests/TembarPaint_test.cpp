@@ -182,6 +182,20 @@ TEST(TembarPaint, PrintLandsAtMinusXMinusYOfTheCallersFrameAndLeavesItsState)
     EXPECT_EQ(p.out->font(), gfx::Font{});
 }
 
+TEST(TembarPaint, PrintPlacementDoesNotDependOnTheAttributeContextsOrigin)
+{
+    Printed plain, moved;
+    moved.attr->setViewportOrg({7, -3}); // a print context gives both canvases its origin
+    plain.ctrl.DrawPrintStyleBand(*plain.out, *plain.attr, 4, 2, 20, 100);
+    moved.ctrl.DrawPrintStyleBand(*moved.out, *moved.attr, 4, 2, 20, 100);
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 200; ++x)
+            differ += plain.image.pixel(x, y) != moved.image.pixel(x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(dark(px(moved.image, 26, 18))); // bar (30, 20), between two days, at (26, 18)
+}
+
 TEST(TembarPaint, PrintBandKeepsTheColumnsBetweenItsEdges)
 {
     Printed p;
