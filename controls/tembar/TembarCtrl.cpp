@@ -3,6 +3,9 @@
 
 #include "platform/base/Error.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/PrintContext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +19,7 @@ constexpr int kVersionMinor = 0;
 
 CTembarCtrl::CTembarCtrl(TembarWindow& window, int screenDpiY)
     : window_(window)
+    , screenDpiY_(screenDpiY)
     , list_(screenDpiY, gfx::sysColor(gfx::ColorBtnFace))
 {
 }
@@ -232,6 +236,39 @@ void CTembarCtrl::OnDraw(gfx::Canvas& dc, const gfx::Rect& invalid)
         list_.DrawAll(dc, dc, false);
     }
     dc.restoreDC(level);
+}
+
+std::int32_t CTembarCtrl::PrintEMF(std::int32_t DC, std::int32_t XOffset, std::int32_t YOffset)
+{
+    return printInto(DC, XOffset, YOffset, nullptr);
+}
+
+std::int32_t CTembarCtrl::PrintEMFEx(std::int32_t DC, std::int32_t XOffset, std::int32_t YOffset,
+                                     std::int32_t IntersectLeft, std::int32_t IntersectRight, std::int32_t)
+{
+    const std::int32_t band[2] = {IntersectLeft, IntersectRight};
+    return printInto(DC, XOffset, YOffset, band);
+}
+
+std::int32_t CTembarCtrl::printInto(std::int32_t DC, std::int32_t x, std::int32_t y, const std::int32_t* band)
+{
+    gfx::PrintContext* context = gfx::printContextFromHandle(DC);
+    if (!context || context->isClosed())
+        return 0;
+    // The bar window's device context: a canvas on the screen's resolution.
+    gfx::Image windowPixels(1, 1);
+    const std::unique_ptr<gfx::Canvas> windowDC = gfx::createImageCanvas(windowPixels, screenDpiY_);
+    // The context gets its own attribute canvas back on every way out.
+    struct Attribute {
+        gfx::PrintContext& context;
+        gfx::Canvas* previous;
+        ~Attribute() { context.setAttribute(previous); }
+    } attribute{*context, context->setAttribute(windowDC.get())};
+    if (band)
+        DrawPrintStyleBand(context->output(), context->attribute(), x, y, band[0], band[1]);
+    else
+        DrawPrintStyle(context->output(), context->attribute(), x, y);
+    return 1;
 }
 
 void CTembarCtrl::DrawPrintStyle(gfx::Canvas& out, const gfx::Canvas& attr, std::int32_t x, std::int32_t y) const

@@ -82,6 +82,18 @@ public:
     void RemoveAllTimeScales();
     // Total height of the rows in pixels, 0 without rows (saturates at 32767).
     std::int16_t GetTimeScalesHeight() const;
+    // Draws every row in print style into the print context that DC names
+    // (gfx::printContextFromHandle), the bar's client point (0, 0) at the
+    // point (-XOffset, -YOffset) of the context's current frame, with the
+    // bar window's context as attribute context while it draws. 1 when
+    // drawn; 0, with nothing drawn, when DC names no live print context.
+    // The context's frame, clip and attribute canvas are as before.
+    std::int32_t PrintEMF(std::int32_t DC, std::int32_t XOffset, std::int32_t YOffset);
+    // As PrintEMF, only the bar's columns IntersectLeft..IntersectRight
+    // (-1: the bar's left or right end, so -1, -1 draws as PrintEMF). Flags
+    // is not evaluated.
+    std::int32_t PrintEMFEx(std::int32_t DC, std::int32_t XOffset, std::int32_t YOffset, std::int32_t IntersectLeft,
+                            std::int32_t IntersectRight, std::int32_t Flags);
 
     // --- events ---------------------------------------------------------------------
     std::function<void(std::int32_t NewHeight)> OnSizeChange;
@@ -113,8 +125,10 @@ private:
     void repaintIfAutoRedraw();
     void applyRowHeight();
     void drawPrint(gfx::Canvas& out, const gfx::Canvas& attr, std::int32_t x, std::int32_t y, const gfx::Rect* band) const;
+    std::int32_t printInto(std::int32_t DC, std::int32_t x, std::int32_t y, const std::int32_t* band);
 
     TembarWindow& window_;
+    int screenDpiY_;
     CTimeScaleList list_;
     bool autoRedraw_ = true;
     std::int16_t singleDayWidth_ = 15;
