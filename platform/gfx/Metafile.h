@@ -74,6 +74,14 @@ public:
     const std::vector<std::uint8_t>& bytes() const;
     const EmfHeader& header() const;
 
+    // Plays the records into target: the frame is fitted onto dest, given in
+    // the target's logical units (swapped corners mirror). The target's state
+    // is as before afterwards. A record damaged inside (a count or an object
+    // index beyond what the record or table holds): what came before stays
+    // drawn, the target's state is restored and error 481 names the record.
+    // EMF+ comments are skipped and their EMF fallback is drawn.
+    void play(Canvas& target, const Rect& dest) const;
+
 
 private:
     struct Data;
