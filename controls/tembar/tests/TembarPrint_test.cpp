@@ -6,6 +6,7 @@
 
 #include "controls/tembar/TembarCtrl.h"
 #include "platform/base/Locale.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/PrintContext.h"
 
@@ -136,6 +137,76 @@ TEST(TembarPrint, PrintedBarIsSavedAsAnEnhancedMetafile)
     EXPECT_EQ(back.bytes(), emf.bytes());
     EXPECT_EQ(back.header().bounds, (gfx::Rect{0, 0, 150, 30}));
     EXPECT_GT(back.header().records, 20u); // cells and labels
+}
+
+// The recording of a bar printed at (0, 0), played onto an image of its size.
+gfx::Image playPrinted(bool band, const std::string& png = {})
+{
+    PrintBar b;
+    gfx::PrintContext ctx(screen96());
+    EXPECT_EQ(band ? b.ctrl.PrintEMFEx(ctx.handle(), 0, 0, -1, -1, 0) : b.ctrl.PrintEMF(ctx.handle(), 0, 0), 1);
+    gfx::Metafile emf = ctx.close();
+    if (!png.empty()) {
+        // Saved and read back, as the print server gets it.
+        const std::string folder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(folder);
+        emf.save(folder + "/" + png + ".emf");
+        emf = gfx::Metafile::load(folder + "/" + png + ".emf");
+    }
+    gfx::Image image(151, 31, 0xFF00FF);
+    auto canvas = gfx::createImageCanvas(image);
+    emf.play(*canvas, {0, 0, 151, 31});
+    if (!png.empty())
+        image.save(std::string(CUSTRA_BINARY_DIR) + "/screens/" + png + ".png");
+    return image;
+}
+
+bool dark(gfx::Color c)
+{
+    return gfx::redOf(c) < 0x60 && gfx::greenOf(c) < 0x60 && gfx::blueOf(c) < 0x60;
+}
+
+TEST(TembarPrint, PlayedPrintShowsWhiteCellsWithSharedBlackBordersAndNo3DFrame)
+{
+    const gfx::Image played = playPrinted(false, "Tembar_Druck");
+    auto px = [&](int x, int y) { return played.pixel(x, y) & 0xFFFFFF; };
+    for (int k = 0; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(dark(px(15 * k, 22)));
+        EXPECT_TRUE(dark(px(15 * k, 15))) << "the line between the rows";
+    }
+    for (int x = 0; x < 150; ++x)
+        for (int y : {1, 14, 16, 29}) {
+            if (x == 0 || (x % 15 == 0 && y > 15))
+                continue;
+            EXPECT_EQ(px(x, y), 0xFFFFFFu) << x << "," << y; // white, no highlight or shadow
+        }
+    EXPECT_TRUE(dark(px(75, 0)));
+    EXPECT_TRUE(dark(px(75, 30)));
+    // It matches the bar drawn straight onto an image.
+    PrintBar direct;
+    gfx::Image image(151, 31, 0xFF00FF), window(1, 1);
+    auto canvas = gfx::createImageCanvas(image);
+    auto windowDC = gfx::createImageCanvas(window);
+    direct.ctrl.DrawPrintStyle(*canvas, *windowDC, 0, 0);
+    // Cell lines and the margins beside them agree pixel for pixel; the
+    // labels' glyphs are placed by the player's own text layout.
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 151; ++x) {
+            const bool margin = x % 15 <= 1 || x % 15 == 14 || y <= 1 || y == 14 || y == 15 || y == 16 || y >= 29;
+            if (margin)
+                EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, px(x, y)) << x << "," << y;
+        }
+}
+
+TEST(TembarPrint, PlayedPrintEMFExWithMinusOneEdgesEqualsPrintEMF)
+{
+    const gfx::Image whole = playPrinted(false), band = playPrinted(true);
+    int differ = 0;
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 151; ++x)
+            differ += whole.pixel(x, y) != band.pixel(x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace
