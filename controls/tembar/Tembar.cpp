@@ -21,7 +21,6 @@ Tembar::Tembar(forms::Parent parent, std::string name, forms::Geometry geometry)
     : forms::CustomControl(parent, std::move(name), geometry)
     , ctrl_(static_cast<TembarWindow&>(*this), screenDpiY())
 {
-    setFocusable(false);
     ctrl_.OnResetState();
 }
 

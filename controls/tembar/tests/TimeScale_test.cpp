@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 
 namespace tembar {
 namespace {
@@ -226,6 +227,16 @@ TEST_F(TimeScaleTest, LabelsInTheUsersLocale)
         const std::int32_t d = DayNumberOf(c.date);
         EXPECT_EQ(TimeScaleLabel(c.format, d, IsoWeekOf(d).week), c.label);
     }
+}
+
+TEST_F(TimeScaleTest, LabelsLeaveTheProcessLocaleAlone)
+{
+    const std::string before = std::setlocale(LC_TIME, nullptr);
+    base::setLocale("en_US");
+    EXPECT_EQ(TimeScaleLabel(MonthFormat_2, dn(2004, 1, 1), 1), "January");
+    base::setLocale("de_AT");
+    EXPECT_EQ(TimeScaleLabel(MonthFormat_2, dn(2004, 1, 1), 1), "Jänner");
+    EXPECT_EQ(std::setlocale(LC_TIME, nullptr), before);
 }
 
 TEST_F(TimeScaleTest, WeekLabelsOfAWeekRow)
