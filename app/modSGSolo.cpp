@@ -3,6 +3,8 @@
 
 #include "app/MDIMain.h"
 #include "app/StartFormFrm.h"
+#include "controls/tembar/TembarCtrl.h"
+#include "core/LVFensterLink.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -78,6 +80,85 @@ void Main() {
     while (VergangeneZeit(t0, u.Tageszeit()) <= 2.0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     MainWin().Show();
     forms::Unload(*splash);
+}
+
+// --- Edition hooks -------------------------------------------------------------
+
+bool LVBaumOffen = false;
+
+void ShowLVSuche(std::string& Projekt, std::int16_t& Register, std::int16_t& OpMode, std::int32_t& SatzNr,
+                 std::string& PosNr, const base::Variant& BildZeiger, base::Variant& OK) {
+    core::LVSucheFenster* suche = core::lvFensterMacher().suche ? core::lvFensterMacher().suche() : nullptr;
+    if (!suche) {
+        OK = base::Variant(std::int16_t{0});
+        return;
+    }
+    suche->setPProjName(Projekt);
+    suche->setPReg(Register);
+    suche->setPOpMode(OpMode);
+    suche->setPCurrLVSaNr(SatzNr);
+    suche->setPPosNr(PosNr);
+    suche->setPShowBDPtr(BildZeiger);
+    suche->ShowModal();
+    SatzNr = suche->pCurrLVSaNr();
+    PosNr = suche->pPosNr();
+    OK = base::Variant(static_cast<std::int16_t>(suche->pOk() ? -1 : 0));
+}
+
+void ShowLVSuche(std::string& Projekt, std::int16_t& Register, std::int16_t& OpMode, std::int32_t& SatzNr,
+                 std::string& PosNr, base::Variant& OK) {
+    ShowLVSuche(Projekt, Register, OpMode, SatzNr, PosNr, base::Variant(false), OK);
+}
+
+std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr) {
+    return ShowLVBaum(PosNr, SatzNr, base::Variant(false), base::Variant(core::AktProjekt));
+}
+
+std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Variant& GanzesLV) {
+    return ShowLVBaum(PosNr, SatzNr, GanzesLV, base::Variant(core::AktProjekt));
+}
+
+std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Variant& GanzesLV,
+                        const base::Variant& Projekt) {
+    // A nested request while the tree is showing is refused.
+    if (LVBaumOffen) return 0;
+    std::unique_ptr<core::LVBaumFenster> baum = core::lvFensterMacher().baum ? core::lvFensterMacher().baum() : nullptr;
+    if (!baum) return 0;
+    // The tree goes and the flag falls back on every way out, so that an
+    // error in the tree does not block the explorer for the rest of the run.
+    struct Schliessen {
+        core::LVBaumFenster& baum;
+        ~Schliessen() {
+            LVBaumOffen = false;
+            baum.Unload();
+        }
+    } schliessen{*baum};
+    baum->setAktPosNrStr(PosNr);
+    baum->setAktSatzNr(SatzNr);
+    baum->setGanzesLV(GanzesLV);
+    baum->setAktuellesProjekt(Projekt);
+    LVBaumOffen = true;
+    baum->ShowModal();
+    LVBaumOffen = false;
+    const std::int16_t ergebnis = baum->WeiterMitOK() ? -1 : 0;
+    if (ergebnis) {
+        PosNr = baum->AktPosNrStr();
+        SatzNr = baum->AktSatzNr();
+    }
+    return ergebnis;
+}
+
+std::string LVDetailPrefix(const base::Variant&) { return {}; }
+
+void CopyTimeScales(tembar::CTembarCtrl& Quelle, tembar::CTembarCtrl& Ziel, std::int32_t StartTag,
+                    std::int32_t EndTag) {
+    Ziel.RemoveAllTimeScales();
+    Ziel.setSingleDayWidth(Quelle.SingleDayWidth());
+    for (std::int16_t i = 0; i < Quelle.TimeScalesCount(); ++i) {
+        const std::int16_t neu = Ziel.AddTimeScale(Quelle.TimeScaleType(i), StartTag, EndTag);
+        Ziel.setTimeScaleTextAlign(neu, Quelle.TimeScaleTextAlign(i));
+        Ziel.setTimeScaleTextFormat(neu, Quelle.TimeScaleTextFormat(i));
+    }
 }
 
 } // namespace app

@@ -2,12 +2,23 @@
 // start checks (second instance, fonts "Arial" and "Wingdings", a printer)
 // in that order, the main window's load, at least 2 seconds of splash, then
 // the main window. A failed check ends the program at once (forms::End).
+//
+// It also holds the edition hooks through which other windows open the
+// bill-of-quantities search and explorer (core/LVFensterLink.h) and copy
+// time scales between two time bars. None of them traps errors: a failure
+// of the window or the control reaches the caller.
 #pragma once
+
+#include "platform/base/Variant.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+
+namespace tembar {
+class CTembarCtrl;
+}
 
 namespace app {
 
@@ -26,5 +37,39 @@ StartUmgebung& startUmgebung();
 double VergangeneZeit(double t0, double t);
 
 void Main();
+
+// True while the explorer tree opened by ShowLVBaum is showing; the
+// position search hides its own explorer button then.
+extern bool LVBaumOffen;
+
+// Opens the position search modally with the arguments as its start values;
+// afterwards SatzNr, PosNr and OK (an Integer, -1 or 0) are the window's.
+// BildZeiger omitted is false. Without a registered search window it acts
+// as cancelled: OK is 0 and the other arguments stay as they are.
+void ShowLVSuche(std::string& Projekt, std::int16_t& Register, std::int16_t& OpMode, std::int32_t& SatzNr,
+                 std::string& PosNr, const base::Variant& BildZeiger, base::Variant& OK);
+void ShowLVSuche(std::string& Projekt, std::int16_t& Register, std::int16_t& OpMode, std::int32_t& SatzNr,
+                 std::string& PosNr, base::Variant& OK);
+
+// Opens the explorer tree modally; returns -1 when it was closed with OK
+// (PosNr and SatzNr are then the tree's), else 0 with both unchanged. A
+// request while the tree is already showing, and every request without a
+// registered tree window, gives 0 at once. GanzesLV omitted is false,
+// Projekt omitted the open project (AktProjekt). The window is unloaded
+// and LVBaumOffen is false again on every way out, errors included.
+std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr);
+std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Variant& GanzesLV);
+std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Variant& GanzesLV,
+                        const base::Variant& Projekt);
+
+// The text the position search appends to each line of its detail view
+// (the position record is not used): empty in this program.
+std::string LVDetailPrefix(const base::Variant& Satz);
+
+// Replaces the target bar's scales by copies of the source's (type,
+// alignment, format, in order) over StartTag..EndTag, with the source's day
+// width; nothing else of either bar changes.
+void CopyTimeScales(::tembar::CTembarCtrl& Quelle, ::tembar::CTembarCtrl& Ziel, std::int32_t StartTag,
+                    std::int32_t EndTag);
 
 } // namespace app

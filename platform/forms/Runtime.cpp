@@ -90,6 +90,18 @@ double tppY() { return backend().twipsPerPixelY(); }
 // ------------------------------------------------------------------ Screen
 double ScreenObject::TwipsPerPixelX() const { return tppX(); }
 double ScreenObject::TwipsPerPixelY() const { return tppY(); }
+gfx::DeviceCaps screenDeviceCaps() {
+    gfx::DeviceCaps caps;
+    caps.kind = gfx::DeviceKind::Screen;
+    caps.dpiX = tppX() > 0 ? static_cast<int>(std::lround(1440.0 / tppX())) : 96;
+    caps.dpiY = tppY() > 0 ? static_cast<int>(std::lround(1440.0 / tppY())) : 96;
+    caps.width = backend().screenWidthPixels();
+    caps.height = backend().screenHeightPixels();
+    caps.physicalWidth = caps.width;
+    caps.physicalHeight = caps.height;
+    return caps;
+}
+
 double ScreenObject::Width() const { return backend().screenWidthPixels() * tppX(); }
 double ScreenObject::Height() const { return backend().screenHeightPixels() * tppY(); }
 

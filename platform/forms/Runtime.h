@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/forms/Component.h"
+#include "platform/gfx/Canvas.h"
 
 #include <cstdint>
 #include <exception>
@@ -52,6 +53,10 @@ public:
     void setMousePointer(std::int16_t pointer);
 };
 ScreenObject& Screen();
+
+// The screen as a device: its resolution (1440 / twips per pixel) and size
+// in pixels, kind Screen. The reference device of metafile recordings.
+gfx::DeviceCaps screenDeviceCaps();
 
 class AppObject {
 public:

@@ -349,6 +349,28 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// World transform
+
+// A scale and an offset applied to logical coordinates before the mapping
+// mode: page x = x * sx + dx, page y = y * sy + dy (a world transform
+// without rotation or shear). Pen widths, font heights and clip rectangles
+// given in logical units scale with it. Metafile playback uses it to fit a
+// picture onto its destination.
+struct Transform {
+    double sx = 1.0;
+    double sy = 1.0;
+    double dx = 0.0;
+    double dy = 0.0;
+    bool isIdentity() const { return sx == 1.0 && sy == 1.0 && dx == 0.0 && dy == 0.0; }
+    // Applies this transform after inner: (this * inner)(p) = this(inner(p)).
+    Transform after(const Transform& inner) const
+    {
+        return Transform{sx * inner.sx, sy * inner.sy, sx * inner.dx + dx, sy * inner.dy + dy};
+    }
+    friend bool operator==(const Transform&, const Transform&) = default;
+};
+
+// ---------------------------------------------------------------------------
 // Device description
 
 enum class DeviceKind : int { Screen, Image, Printer, Pdf, Metafile };
@@ -431,7 +453,11 @@ public:
     virtual Size windowExt() const = 0;
     virtual Size setViewportExt(Size s) = 0;
     virtual Size viewportExt() const = 0;
-    // LPtoDP and DPtoLP, rounding to the nearest unit.
+    // The world transform (identity at the start); saved by saveDC. A scale
+    // of 0 is refused and leaves the transform as it was. Returns the previous one.
+    virtual Transform setWorldTransform(const Transform& t) = 0;
+    virtual Transform worldTransform() const = 0;
+    // LPtoDP and DPtoLP (world transform and mapping), rounding to the nearest unit.
     virtual Point lpToDp(Point p) const = 0;
     virtual Point dpToLp(Point p) const = 0;
     Rect lpToDp(const Rect& r) const;

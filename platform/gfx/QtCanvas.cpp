@@ -45,6 +45,7 @@ struct DcState {
     Point viewportOrg;
     Size windowExt{1, 1};
     Size viewportExt{1, 1};
+    Transform world;    // logical to page, before the mapping
     Point current;      // current position, logical
     bool hasClip = false;
     QPainterPath clip;  // device pixels, when hasClip
@@ -335,10 +336,17 @@ public:
     }
     Point dpToLp(Point p) const override
     {
-        const double x = (p.x - s_.viewportOrg.x) / scaleX() + s_.windowOrg.x;
-        const double y = (p.y - s_.viewportOrg.y) / scaleY() + s_.windowOrg.y;
+        const double x = ((p.x - s_.viewportOrg.x) / mapScaleX() + s_.windowOrg.x - s_.world.dx) / s_.world.sx;
+        const double y = ((p.y - s_.viewportOrg.y) / mapScaleY() + s_.windowOrg.y - s_.world.dy) / s_.world.sy;
         return Point{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
     }
+    Transform setWorldTransform(const Transform& t) override
+    {
+        if (t.sx == 0.0 || t.sy == 0.0)
+            return s_.world;
+        return std::exchange(s_.world, t);
+    }
+    Transform worldTransform() const override { return s_.world; }
 
     // ----- lines and shapes
     Point moveTo(int x, int y) override
@@ -936,10 +944,14 @@ private:
     enum class ArcKind { Arc, Chord, Pie };
 
     bool scalable() const { return s_.mapMode == MapMode::Isotropic || s_.mapMode == MapMode::Anisotropic; }
-    double scaleX() const { return static_cast<double>(s_.viewportExt.cx) / s_.windowExt.cx; }
-    double scaleY() const { return static_cast<double>(s_.viewportExt.cy) / s_.windowExt.cy; }
-    double devX(double x, double) const { return (x - s_.windowOrg.x) * scaleX() + s_.viewportOrg.x; }
-    double devY(double, double y) const { return (y - s_.windowOrg.y) * scaleY() + s_.viewportOrg.y; }
+    // Device pixels per page unit (the mapping mode alone).
+    double mapScaleX() const { return static_cast<double>(s_.viewportExt.cx) / s_.windowExt.cx; }
+    double mapScaleY() const { return static_cast<double>(s_.viewportExt.cy) / s_.windowExt.cy; }
+    // Device pixels per logical unit (world transform and mapping).
+    double scaleX() const { return mapScaleX() * s_.world.sx; }
+    double scaleY() const { return mapScaleY() * s_.world.sy; }
+    double devX(double x, double) const { return (x * s_.world.sx + s_.world.dx - s_.windowOrg.x) * mapScaleX() + s_.viewportOrg.x; }
+    double devY(double, double y) const { return (y * s_.world.sy + s_.world.dy - s_.windowOrg.y) * mapScaleY() + s_.viewportOrg.y; }
     QPointF toDevice(double x, double y) const { return QPointF(devX(x, y), devY(x, y)); }
     // A logical point on whole device pixels, as GDI rounds.
     QPointF devPoint(int x, int y) const
@@ -970,8 +982,8 @@ private:
     {
         if (s_.mapMode != MapMode::Isotropic)
             return;
-        const double ax = std::abs(scaleX());
-        const double ay = std::abs(scaleY());
+        const double ax = std::abs(mapScaleX());
+        const double ay = std::abs(mapScaleY());
         if (ax > ay) {
             const int v = static_cast<int>(std::lround(std::abs(s_.windowExt.cx) * ay));
             s_.viewportExt.cx = (s_.viewportExt.cx < 0 ? -1 : 1) * std::max(1, v);
@@ -1083,6 +1095,18 @@ private:
     {
         QString shown = mnemonics ? stripMnemonics(line) : line;
         const LineMetrics lm = lineMetrics(m);
+        if (runs_) {
+            // Layout only: each piece between tabs at its own position.
+            double x = 0;
+            const QStringList parts = expandTabs ? shown.split(u'\t') : QStringList{shown};
+            for (qsizetype i = 0; i < parts.size(); ++i) {
+                runs_->push_back(TextRun{topLeft.x() + x, topLeft.y(), parts[i].toStdString()});
+                x += m.horizontalAdvance(parts[i]);
+                if (i + 1 < parts.size())
+                    x = (std::floor(x / tabWidth) + 1) * tabWidth;
+            }
+            return;
+        }
         if (pathOpen_) {
             QPainterPath glyphs;
             glyphs.addText(topLeft + QPointF(0, lm.ascent), qf, shown);
@@ -1280,6 +1304,27 @@ private:
         clipDirty_ = true;
     }
 
+public:
+    std::vector<int> advances(const QString& text) const
+    {
+        const QFontMetricsF m(qfont(), p_.device());
+        std::vector<int> out;
+        out.reserve(static_cast<std::size_t>(text.size()));
+        const double sx = std::abs(scaleX());
+        int done = 0;
+        for (qsizetype i = 1; i <= text.size(); ++i) {
+            const int upTo = static_cast<int>(std::lround(m.horizontalAdvance(text.left(i)) / sx));
+            out.push_back(upTo - done);
+            done = upTo;
+        }
+        return out;
+    }
+
+    // Set on a measuring canvas: drawText lays its lines out here instead of painting.
+    std::vector<TextRun>* runs_ = nullptr;
+    std::shared_ptr<QImage> keep_; // the measuring canvas's own pixel
+
+private:
     std::unique_ptr<QPainter> owned_; // the image canvas's own painter
     QPainter& p_;
     DeviceCaps caps_;
@@ -1303,6 +1348,29 @@ void updateQtCanvas(Canvas& canvas, const DeviceCaps& caps)
 {
     if (auto* qc = dynamic_cast<QtCanvas*>(&canvas))
         qc->updateDevice(caps);
+}
+
+std::vector<int> characterAdvances(const Canvas& canvas, const QString& text)
+{
+    const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
+    assert(qc && "advances are measured on a Qt canvas");
+    return qc->advances(text);
+}
+
+std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vector<TextRun>& runs)
+{
+    ensureGuiApplication();
+    // The painter belongs to the canvas (ended with it); the pixel is kept by
+    // the canvas beside it.
+    auto image = std::make_shared<QImage>(1, 1, QImage::Format_RGB32);
+    image->setDotsPerMeterX(static_cast<int>(std::lround(caps.dpiX / 0.0254)));
+    image->setDotsPerMeterY(static_cast<int>(std::lround(caps.dpiY / 0.0254)));
+    auto painter = std::make_unique<QPainter>(image.get());
+    QPainter& ref = *painter;
+    auto canvas = std::make_unique<QtCanvas>(ref, caps, std::move(painter));
+    canvas->runs_ = &runs;
+    canvas->keep_ = std::move(image);
+    return canvas;
 }
 
 std::unique_ptr<Canvas> createImageCanvas(Image& image, int dpi)

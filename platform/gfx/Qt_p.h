@@ -5,7 +5,12 @@
 #include "platform/gfx/Image.h"
 
 #include <QImage>
+#include <QString>
 #include <QPainterPath>
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace gfx {
 
@@ -17,6 +22,25 @@ struct Image::Impl {
 QPainterPath regionToPath(const Region& region);
 // A region of the path's subpath polygons, rounded to whole pixels.
 Region pathToRegionValue(const QPainterPath& path, FillMode fill);
+
+// One line (or the piece of a line between tabs) that DrawText laid out: the
+// top-left corner of its cell in device pixels and the text as shown.
+struct TextRun {
+    double x = 0;
+    double y = 0;
+    std::string text;
+};
+
+// A canvas for a device it does not paint on (the reference device of a
+// recording): mapping, clip, paths, text measures and layout follow caps;
+// each drawText appends its lines to runs instead of painting them. runs
+// must outlive the canvas.
+std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vector<TextRun>& runs);
+
+// The advance of each UTF-16 unit of text in the canvas's font, in logical
+// units, rounded so that their sum is the text's width (for the spacing
+// array of metafile text). canvas must be one of this folder's Qt canvases.
+std::vector<int> characterAdvances(const Canvas& canvas, const QString& text);
 
 // The folder of the fonts-wine package, which fontconfig does not scan.
 inline constexpr const char* wineFontFolder = "/usr/share/wine/fonts";

@@ -447,6 +447,19 @@ TEST_F(RuntimeTest, CaretBelongsToOneWindowAndGoesWithIt) {
     EXPECT_FALSE(CreateCaret(h, 2, 14));  // the window is gone
 }
 
+TEST_F(RuntimeTest, ScreenDeviceCapsFollowTheBackend) {
+    gfx::DeviceCaps caps = screenDeviceCaps();
+    EXPECT_EQ(caps.kind, gfx::DeviceKind::Screen);
+    EXPECT_EQ(caps.dpiX, 96);
+    EXPECT_EQ(caps.width, 1280);
+    EXPECT_EQ(caps.height, 1024);
+    ui.setTwipsPerPixel(12.0);  // a 120 dpi screen
+    caps = screenDeviceCaps();
+    EXPECT_EQ(caps.dpiX, 120);
+    EXPECT_EQ(caps.dpiY, 120);
+    ui.setTwipsPerPixel(15.0);
+}
+
 TEST_F(RuntimeTest, ScreenAppAndCommandLine) {
     EXPECT_DOUBLE_EQ(Screen().TwipsPerPixelX(), 15.0);
     EXPECT_DOUBLE_EQ(Screen().Width(), 1280 * 15.0);

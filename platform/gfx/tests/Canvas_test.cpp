@@ -397,6 +397,44 @@ TEST_F(CanvasTest, RestoreDCBringsBackAClipAfterOutputWithANarrowerOne)
     EXPECT_NE(at(75, 75), red);
 }
 
+TEST_F(CanvasTest, WorldTransformScalesAndMovesBeforeTheMappingAndIsSaved)
+{
+    canvas->setViewportOrg(Point{10, 0});
+    const int level = canvas->saveDC();
+    EXPECT_TRUE(canvas->setWorldTransform(Transform{2.0, 3.0, 5.0, 1.0}).isIdentity());
+    // page = (x * 2 + 5, y * 3 + 1), then the viewport origin.
+    EXPECT_EQ(canvas->lpToDp(Point{10, 10}), (Point{35, 31}));
+    EXPECT_EQ(canvas->dpToLp(Point{35, 31}), (Point{10, 10}));
+    canvas->fillRect(Rect{0, 0, 10, 10}, solidBrush(red)); // device (15, 1)-(35, 31)
+    EXPECT_EQ(at(15, 1), red);
+    EXPECT_EQ(at(34, 30), red);
+    EXPECT_NE(at(35, 31), red);
+    EXPECT_NE(at(14, 1), red);
+    // Pen widths and clip rectangles scale with it.
+    canvas->selectPen(makePen(0, 2, blue));
+    canvas->moveTo(0, 20);
+    canvas->lineTo(10, 20); // device y 61, 4 pixels wide
+    EXPECT_EQ(at(20, 59), blue);
+    EXPECT_EQ(at(20, 62), blue);
+    canvas->intersectClipRect(0, 0, 5, 5);
+    EXPECT_EQ(canvas->lpToDp(canvas->clipBox()), (Rect{15, 1, 25, 16}));
+    // A zero scale is refused.
+    EXPECT_EQ(canvas->setWorldTransform(Transform{0.0, 1.0, 0.0, 0.0}), (Transform{2.0, 3.0, 5.0, 1.0}));
+    EXPECT_TRUE(canvas->restoreDC(level));
+    EXPECT_TRUE(canvas->worldTransform().isIdentity());
+    EXPECT_EQ(canvas->lpToDp(Point{10, 10}), (Point{20, 10}));
+}
+
+TEST(Transform, AfterComposesOuterWithInner)
+{
+    const Transform inner{2.0, 3.0, 1.0, 1.0};
+    const Transform outer{10.0, 10.0, -5.0, 0.0};
+    const Transform both = outer.after(inner);
+    // outer(inner(4, 5)) = outer(9, 16) = (85, 160)
+    EXPECT_DOUBLE_EQ(both.sx * 4 + both.dx, 85.0);
+    EXPECT_DOUBLE_EQ(both.sy * 5 + both.dy, 160.0);
+}
+
 // Whether pattern pixel (x, y) of a hatch is set, as the brush documents it.
 bool hatchSet(HatchStyle h, int x, int y)
 {

@@ -1,0 +1,280 @@
+// The in-memory enhanced metafile: the structural check of outside bytes,
+// the header fields, files, and the clip-region form of metafiles. The
+// player is EmfPlayer.cpp.
+#include "platform/gfx/Metafile.h"
+
+#include "platform/base/Error.h"
+#include "platform/gfx/Emf_p.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gfx {
+
+struct Metafile::Data {
+    std::vector<std::uint8_t> bytes;
+    EmfHeader header;
+};
+
+namespace {
+
+[[noreturn]] void damaged(const std::string& what)
+{
+    throw base::RuntimeError(481, {}, "Enhanced metafile: " + what);
+}
+
+// Checks the record chain and reads the header. Throws 481 on damage.
+EmfHeader check(const std::vector<std::uint8_t>& bytes)
+{
+    const emf::Reader file(bytes.data(), bytes.size());
+    if (bytes.size() < 88)
+        damaged("shorter than its header");
+    if (file.u32(0) != emf::Header || file.u32(40) != emf::signature)
+        damaged("no metafile header");
+    const std::uint32_t headerSize = file.u32(4);
+    if (headerSize < 88 || headerSize % 4 != 0 || headerSize > bytes.size())
+        damaged("header size " + std::to_string(headerSize));
+    EmfHeader h;
+    h.bounds = file.rect(8);
+    h.frame = file.rect(24);
+    h.bytes = file.u32(48);
+    h.records = file.u32(52);
+    h.handles = file.u16(56);
+    h.devicePixels = Size{file.i32(72), file.i32(76)};
+    h.deviceMillimeters = Size{file.i32(80), file.i32(84)};
+    if (headerSize >= 108)
+        h.deviceMicrometers = Size{file.i32(100), file.i32(104)};
+    // Walk the records: each inside the file, the last an end record.
+    std::size_t at = headerSize;
+    std::uint32_t index = 1;
+    while (true) {
+        if (!file.has(at, 8))
+            damaged("no end record after record " + std::to_string(index));
+        const std::uint32_t type = file.u32(at);
+        const std::uint32_t size = file.u32(at + 4);
+        if (size < 8 || size % 4 != 0 || !file.has(at, size))
+            damaged("record " + std::to_string(index + 1) + " (type " + std::to_string(type) + ") has size " +
+                    std::to_string(size));
+        ++index;
+        at += size;
+        if (type == emf::Eof)
+            break;
+    }
+    return h;
+}
+
+} // namespace
+
+Metafile::Metafile() = default;
+Metafile::~Metafile() = default;
+Metafile::Metafile(const Metafile&) = default;
+Metafile::Metafile(Metafile&&) noexcept = default;
+Metafile& Metafile::operator=(const Metafile&) = default;
+Metafile& Metafile::operator=(Metafile&&) noexcept = default;
+
+Metafile Metafile::fromBytes(std::vector<std::uint8_t> bytes)
+{
+    auto data = std::make_shared<Data>();
+    data->header = check(bytes);
+    data->bytes = std::move(bytes);
+    Metafile m;
+    m.data_ = std::move(data);
+    return m;
+}
+
+Metafile Metafile::load(const std::string& path)
+{
+    try {
+        return fromBytes(emf::readWholeFile(path));
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 481)
+            throw;
+        throw base::RuntimeError(481, {}, path + ": " + e.context());
+    }
+}
+
+void Metafile::save(const std::string& path) const
+{
+    if (isNull())
+        base::raiseError(5, "Save metafile " + path + ": nothing recorded");
+    emf::writeFileReplacing(path, data_->bytes);
+}
+
+bool Metafile::isNull() const { return !data_; }
+
+const std::vector<std::uint8_t>& Metafile::bytes() const
+{
+    static const std::vector<std::uint8_t> none;
+    return data_ ? data_->bytes : none;
+}
+
+const EmfHeader& Metafile::header() const
+{
+    static const EmfHeader none;
+    return data_ ? data_->header : none;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace emf {
+
+void writeHeader(std::vector<std::uint8_t>& bytes, const Rect& bounds, const DeviceCaps& reference,
+                 std::uint32_t records, std::uint16_t handles)
+{
+    Writer w;
+    const bool empty = bounds.right < bounds.left || bounds.bottom < bounds.top;
+    // The frame in 0.01 mm; its right and bottom edge lie one pixel past
+    // the inclusive bounds, so that frame and pixels convert both ways.
+    auto hundredthsX = [&](int px) { return static_cast<int>(std::lround(px * 2540.0 / reference.dpiX)); };
+    auto hundredthsY = [&](int px) { return static_cast<int>(std::lround(px * 2540.0 / reference.dpiY)); };
+    const Rect frame = empty ? Rect{0, 0, -1, -1}
+                             : Rect{hundredthsX(bounds.left), hundredthsY(bounds.top), hundredthsX(bounds.right + 1),
+                                    hundredthsY(bounds.bottom + 1)};
+    w.u32(Header);
+    w.u32(108);
+    w.rect(empty ? Rect{0, 0, -1, -1} : bounds);
+    w.rect(frame);
+    w.u32(signature);
+    w.u32(0x10000);
+    w.u32(static_cast<std::uint32_t>(bytes.size()));
+    w.u32(records);
+    w.u16(handles);
+    w.u16(0);
+    w.u32(0); // no description
+    w.u32(0);
+    w.u32(0); // no palette
+    w.i32(reference.width);
+    w.i32(reference.height);
+    w.i32(static_cast<int>(std::lround(reference.width * 25.4 / reference.dpiX)));
+    w.i32(static_cast<int>(std::lround(reference.height * 25.4 / reference.dpiY)));
+    w.u32(0); // no pixel format
+    w.u32(0);
+    w.u32(0); // no OpenGL
+    w.i32(static_cast<int>(std::lround(reference.width * 25400.0 / reference.dpiX)));
+    w.i32(static_cast<int>(std::lround(reference.height * 25400.0 / reference.dpiY)));
+    std::copy(w.bytes.begin(), w.bytes.end(), bytes.begin());
+}
+
+void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::string tmp = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        base::raiseError(75, "Save " + path);
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            done += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        base::raiseError(75, "Save " + path);
+    }
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t limit)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        base::raiseError(errno == ENOENT ? 53 : 75, "Open " + path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        base::raiseError(57, "Read " + path);
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        base::raiseError(7, "Read " + path);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            base::raiseError(57, "Read " + path);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+} // namespace emf
+
+// ---------------------------------------------------------------------------
+
+std::vector<Rect> regionRects(const Region& region)
+{
+    std::vector<Rect> out;
+    const Rect b = region.bounds();
+    if (b.isEmpty())
+        return out;
+    // Cell edges: every vertex coordinate; a slanted edge needs every row
+    // and column it crosses.
+    std::set<int> xs{b.left, b.right};
+    std::set<int> ys{b.top, b.bottom};
+    bool slanted = false;
+    for (const Region::Part& part : region.parts())
+        for (const auto& poly : part.polygons)
+            for (std::size_t i = 0; i < poly.size(); ++i) {
+                const Point& p = poly[i];
+                const Point& q = poly[(i + 1) % poly.size()];
+                xs.insert(std::clamp(p.x, b.left, b.right));
+                ys.insert(std::clamp(p.y, b.top, b.bottom));
+                if (p.x != q.x && p.y != q.y)
+                    slanted = true;
+            }
+    if (slanted) {
+        for (int y = b.top; y <= b.bottom; ++y)
+            ys.insert(y);
+        for (int x = b.left; x <= b.right; ++x)
+            xs.insert(x);
+    }
+    const std::vector<int> xv(xs.begin(), xs.end());
+    const std::vector<int> yv(ys.begin(), ys.end());
+    std::vector<Rect> previous; // the spans of the band above, to merge
+    for (std::size_t j = 0; j + 1 < yv.size(); ++j) {
+        std::vector<Rect> band;
+        for (std::size_t i = 0; i + 1 < xv.size(); ++i) {
+            if (!region.contains(Point{xv[i], yv[j]}))
+                continue;
+            if (!band.empty() && band.back().right == xv[i])
+                band.back().right = xv[i + 1];
+            else
+                band.push_back(Rect{xv[i], yv[j], xv[i + 1], yv[j + 1]});
+        }
+        // A band with the same spans as the one above extends it.
+        const bool same = !previous.empty() && previous.size() == band.size() &&
+                          std::equal(band.begin(), band.end(), previous.begin(), [](const Rect& a, const Rect& c) {
+                              return a.left == c.left && a.right == c.right;
+                          });
+        if (same) {
+            for (std::size_t k = 0; k < band.size(); ++k)
+                out[out.size() - band.size() + k].bottom = yv[j + 1];
+        } else {
+            out.insert(out.end(), band.begin(), band.end());
+            previous = band;
+        }
+        if (band.empty())
+            previous.clear();
+    }
+    return out;
+}
+
+} // namespace gfx
