@@ -259,7 +259,7 @@ public:
     std::function<bool(std::int32_t nr)> confirmRemoveParts;
 
     // Read access for the view and the tests.
-    const Task* find(std::int32_t nr) const;
+    const Task* task(std::int32_t nr) const { return find(nr); }
     const std::vector<Task>& tasks() const { return tasks_; }
 
 protected:
@@ -269,6 +269,7 @@ protected:
 
 private:
     friend struct Recalc;
+    const Task* find(std::int32_t nr) const;
     Task* find(std::int32_t nr);
     std::int32_t indexOf(std::int32_t nr) const;
     std::int32_t newNumber() const;
