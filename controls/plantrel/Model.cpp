@@ -124,13 +124,6 @@ void Model::setAutoRedraw(bool on)
 
 // ---- the task table ------------------------------------------------------------------
 
-std::int32_t Model::indexOf(std::int32_t nr) const
-{
-    if (nr < 1 || std::size_t(nr) >= indexByNr_.size())
-        return -1;
-    return indexByNr_[std::size_t(nr)];
-}
-
 const Task* Model::find(std::int32_t nr) const
 {
     const std::int32_t i = indexOf(nr);
@@ -482,9 +475,9 @@ void Model::setIsMileStone(std::int32_t nr, bool on)
 std::string Model::TaskCaption(std::int32_t nr, std::int16_t align) const
 {
     const Task* t = find(nr);
-    if (!t || align < 1 || align > 5)
+    if (!t || align < 1 || align > 5 || t->captions.empty())
         return {};
-    return t->captions[align - 1];
+    return t->captions[std::size_t(align - 1)];
 }
 
 void Model::setTaskCaption(std::int32_t nr, std::int16_t align, const std::string& text)
@@ -492,7 +485,8 @@ void Model::setTaskCaption(std::int32_t nr, std::int16_t align, const std::strin
     Task* t = find(nr);
     if (!t || align < 1 || align > 5)
         return;
-    t->captions[align - 1] = text;
+    t->captions.resize(5);
+    t->captions[std::size_t(align - 1)] = text;
     notify();
 }
 
@@ -501,13 +495,17 @@ void Model::ApplyTextToAll(std::int32_t nr, std::int32_t mask, bool redraw)
     const Task* source = find(nr);
     if (!source)
         return;
-    const Task copyFrom = *source;
+    std::vector<std::string> from = source->captions;
+    from.resize(5);
     for (auto& t : tasks_) {
         if (t.nr == nr)
             continue;
-        for (int k = 0; k < 5; ++k)
-            if (mask & (1 << k))
-                t.captions[k] = copyFrom.captions[k];
+        for (std::size_t k = 0; k < 5; ++k) {
+            if (!(mask & (1 << k)))
+                continue;
+            t.captions.resize(5);
+            t.captions[k] = from[k];
+        }
     }
     if (redraw)
         notify(true);
@@ -516,9 +514,9 @@ void Model::ApplyTextToAll(std::int32_t nr, std::int32_t mask, bool redraw)
 std::string Model::captionText(std::int32_t nr, std::int16_t align) const
 {
     const Task* t = find(nr);
-    if (!t || align < 1 || align > 5)
+    if (!t || align < 1 || align > 5 || t->captions.empty())
         return {};
-    std::string s = t->captions[align - 1];
+    const std::string& s = t->captions[std::size_t(align - 1)];
     if (s.find('<') == std::string::npos)
         return s;
     const std::pair<const char*, std::string> fields[] = {

@@ -73,7 +73,9 @@ struct Task {
     std::int16_t kalenderArt = kWorkDays;
     bool mileStone = false;
     std::vector<Part> parts;    // at least one, in part-number order
-    std::string captions[5];    // 1 left, 2 above, 3 right, 4 below, 5 inside
+    // Captions 1 left, 2 above, 3 right, 4 below, 5 inside: empty until one
+    // is set, then five (most bars have none; a small bar calculates fast).
+    std::vector<std::string> captions;
     Day latestStart = 0;        // of the last calculation (<SB>)
     Day latestEnd = 0;          // (<SE>)
 
@@ -271,7 +273,12 @@ private:
     friend struct Recalc;
     const Task* find(std::int32_t nr) const;
     Task* find(std::int32_t nr);
-    std::int32_t indexOf(std::int32_t nr) const;
+    std::int32_t indexOf(std::int32_t nr) const
+    {
+        if (nr < 1 || std::size_t(nr) >= indexByNr_.size())
+            return -1;
+        return indexByNr_[std::size_t(nr)];
+    }
     std::int32_t newNumber() const;
     void insertTask(Task t);
     void eraseTask(std::int32_t nr);

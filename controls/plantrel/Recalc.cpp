@@ -44,6 +44,14 @@ struct Recalc {
         Geo g{};
         g.mileStone = t.mileStone;
         g.single = t.parts.size() == 1;
+        if (g.single) {
+            const Part& p = t.parts.front();
+            g.start = g.lastStart = p.start;
+            g.lastLength = p.length;
+            g.lastKind = p.kind;
+            g.end = t.mileStone ? p.start : spanEnd(p.start, p.length, p.kind);
+            return g;
+        }
         const Part* last = &t.parts.front();
         Day start = last->start, end = last->end();
         for (const Part& p : t.parts) {
@@ -86,27 +94,47 @@ struct Recalc {
 
     static std::int32_t run(Model& m, std::int32_t flags)
     {
+        constexpr Day kNone = std::numeric_limits<Day>::min();
+        constexpr Day kNever = std::numeric_limits<Day>::max();
         const std::size_t n = m.tasks_.size();
+        // Small arrays per pass, so that what a link touches of its
+        // successor stays in the cache.
         std::vector<Geo> geo(n);
-        for (std::size_t i = 0; i < n; ++i)
+        std::vector<Day> origStart(n);
+        for (std::size_t i = 0; i < n; ++i) {
             geo[i] = geometryOf(m.tasks_[i]);
+            origStart[i] = geo[i].start;
+        }
+        // The latest bounds of the incoming links on the start (EA, AA) and
+        // on the end (EE, AE); the end bound becomes a start bound once, when
+        // the bar is placed (moving a bar is monotone).
+        struct Forward {
+            Day startBound = kNone;
+            Day endBound = kNone;
+            std::int32_t indegree = 0;  // left 0 once the bar is placed
+        };
+        std::vector<Forward> fwd(n);
 
         // Calculable links, bucketed by predecessor.
+        // A link as one rule: the predecessor's start (AA, AE) or end (EA,
+        // EE), moved by offset days of kind, bounds the successor's start
+        // (EA, AA) or end (EE, AE) from below. Read backwards, the
+        // successor's latest start or end moved back by offset bounds the
+        // predecessor's latest start or end from above.
         struct Edge {
             std::int32_t succ;
-            std::int16_t type, lag, kind;
+            std::int16_t offset, kind;
+            bool fromStart, toEnd;
         };
         std::vector<std::int32_t> first(n + 1, 0);
-        std::vector<std::int32_t> predOf(m.links_.size()), succOf(m.links_.size());
-        std::vector<std::int32_t> indegree(n, 0);
+        std::vector<std::pair<std::int32_t, std::int32_t>> ends(m.links_.size());
         for (std::size_t e = 0; e < m.links_.size(); ++e) {
             const Link& l = m.links_[e];
-            predOf[e] = m.indexOf(l.predecessor);
-            succOf[e] = m.indexOf(l.successor);
-            if (predOf[e] < 0 || succOf[e] < 0)
+            ends[e] = {m.indexOf(l.predecessor), m.indexOf(l.successor)};
+            if (ends[e].first < 0 || ends[e].second < 0)
                 continue;
-            ++first[std::size_t(predOf[e]) + 1];
-            ++indegree[std::size_t(succOf[e])];
+            ++first[std::size_t(ends[e].first) + 1];
+            ++fwd[std::size_t(ends[e].second)].indegree;
         }
         for (std::size_t i = 0; i < n; ++i)
             first[i + 1] += first[i];
@@ -114,97 +142,89 @@ struct Recalc {
         {
             std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
             for (std::size_t e = 0; e < m.links_.size(); ++e) {
-                if (predOf[e] < 0 || succOf[e] < 0)
+                const auto [p, s] = ends[e];
+                if (p < 0 || s < 0)
                     continue;
                 const Link& l = m.links_[e];
-                edges[std::size_t(fill[std::size_t(predOf[e])]++)] = Edge{succOf[e], l.type, l.lag, l.kind};
+                const bool fromStart = l.type == AA || l.type == AE, toEnd = l.type == EE || l.type == AE;
+                const auto offset = std::int16_t(l.lag + (l.type == EA) - (l.type == AE));
+                edges[std::size_t(fill[std::size_t(p)]++)] = Edge{s, offset, l.kind, fromStart, toEnd};
             }
         }
-        std::vector<char> linked(n, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            linked[i] = indegree[i] > 0;
 
-        // Forward pass (Kahn): a bar is placed when all its predecessors are.
-        constexpr Day kNone = std::numeric_limits<Day>::min();
-        std::vector<Day> best(n, kNone);
+        // Forward pass (Kahn): a bar is placed when all its predecessors
+        // are; one with calculable links then has a bound (best).
         std::vector<std::int32_t> order;
         order.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
-            if (indegree[i] == 0)
+            if (fwd[i].indegree == 0)
                 order.push_back(std::int32_t(i));
         for (std::size_t head = 0; head < order.size(); ++head) {
             const auto u = std::size_t(order[head]);
             Geo& gu = geo[u];
-            if (linked[u] && best[u] != kNone && best[u] != gu.start) {
-                const Day delta = best[u] - gu.start;
-                gu.end = endForStart(gu, best[u], m.tasks_[u]);
-                gu.start = best[u];
+            Day best = fwd[u].startBound;
+            if (fwd[u].endBound != kNone)
+                best = std::max(best, startForEnd(gu, fwd[u].endBound));
+            if (best != kNone && best != gu.start) {
+                const Day delta = best - gu.start;
+                gu.end = endForStart(gu, best, m.tasks_[u]);
+                gu.start = best;
                 gu.lastStart += delta;
             }
             for (auto e = first[u]; e < first[u + 1]; ++e) {
                 const Edge& ed = edges[std::size_t(e)];
-                const auto s = std::size_t(ed.succ);
-                Day cand;
-                switch (ed.type) {
-                case AA: cand = addDays(gu.start, ed.lag, ed.kind); break;
-                case EE: cand = startForEnd(geo[s], addDays(gu.end, ed.lag, ed.kind)); break;
-                case AE: cand = startForEnd(geo[s], addDays(gu.start, ed.lag - 1, ed.kind)); break;
-                default: cand = addDays(gu.end, 1 + ed.lag, ed.kind); break;
-                }
-                best[s] = std::max(best[s], cand);
-                if (--indegree[s] == 0)
+                Forward& fs = fwd[std::size_t(ed.succ)];
+                const Day bound = addDays(ed.fromStart ? gu.start : gu.end, ed.offset, ed.kind);
+                fs.startBound = std::max(fs.startBound, ed.toEnd ? kNone : bound);
+                fs.endBound = std::max(fs.endBound, ed.toEnd ? bound : kNone);
+                if (--fs.indegree == 0)
                     order.push_back(ed.succ);
             }
         }
+        // Bars on or after a cycle were never placed (indegree still above
+        // 0): they stay as they are.
+        const bool allPlaced = order.size() == n;
 
-        // Bars on or after a cycle were never placed: they stay as they are.
-        std::vector<char> placed(n, 0);
-        for (auto i : order)
-            placed[std::size_t(i)] = 1;
-
+        struct Late {
+            Day start, end;
+        };
+        std::vector<Late> late(n);
         Day finish = kNone;
-        for (const Geo& g : geo)
-            finish = std::max(finish, g.end);
+        for (std::size_t i = 0; i < n; ++i) {
+            finish = std::max(finish, geo[i].end);
+            late[i] = {geo[i].start, geo[i].end};
+        }
 
         // Backward pass over the same order, successors first.
-        std::vector<Day> lateStart(n), lateEnd(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            lateStart[i] = geo[i].start;
-            lateEnd[i] = geo[i].end;
-        }
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
             const auto u = std::size_t(*it);
             const Geo& gu = geo[u];
+            // Bounds on the end (EA, EE) and on the start (AA, AE).
             Day le = finish;
+            Day ls = kNever;
             for (auto e = first[u]; e < first[u + 1]; ++e) {
                 const Edge& ed = edges[std::size_t(e)];
                 const auto s = std::size_t(ed.succ);
-                if (!placed[s])
+                if (!allPlaced && fwd[s].indegree != 0)
                     continue;
-                Day bound;
-                switch (ed.type) {
-                case AA: bound = endForStart(gu, addDays(lateStart[s], -ed.lag, ed.kind), m.tasks_[u]); break;
-                case EE: bound = addDays(lateEnd[s], -ed.lag, ed.kind); break;
-                case AE: bound = endForStart(gu, addDays(lateEnd[s], 1 - ed.lag, ed.kind), m.tasks_[u]); break;
-                default: bound = addDays(lateStart[s], -(1 + ed.lag), ed.kind); break;
-                }
-                le = std::min(le, bound);
+                const Late succ = late[s];
+                const Day bound = addDays(ed.toEnd ? succ.end : succ.start, -ed.offset, ed.kind);
+                ls = std::min(ls, ed.fromStart ? bound : kNever);
+                le = std::min(le, ed.fromStart ? kNever : bound);
             }
-            lateEnd[u] = le;
-            lateStart[u] = startForEnd(gu, le);
+            if (ls != kNever)
+                le = std::min(le, endForStart(gu, ls, m.tasks_[u]));
+            late[u] = {startForEnd(gu, le), le};
         }
 
         // Write the new dates back.
         for (std::size_t i = 0; i < n; ++i) {
             Task& t = m.tasks_[i];
-            if (placed[i] && linked[i]) {
-                const Day delta = geo[i].start - t.start();
-                if (delta != 0)
-                    for (Part& p : t.parts)
-                        p.start += delta;
-            }
-            t.latestStart = lateStart[i];
-            t.latestEnd = lateEnd[i];
+            if (const Day delta = geo[i].start - origStart[i]; delta != 0)
+                for (Part& p : t.parts)
+                    p.start += delta;
+            t.latestStart = late[i].start;
+            t.latestEnd = late[i].end;
         }
         m.notify();
 
