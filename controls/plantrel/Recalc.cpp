@@ -127,25 +127,22 @@ struct Recalc {
             bool fromStart, toEnd;
         };
         std::vector<std::int32_t> first(n + 1, 0);
-        std::vector<std::pair<std::int32_t, std::int32_t>> ends(m.links_.size());
-        for (std::size_t e = 0; e < m.links_.size(); ++e) {
-            const Link& l = m.links_[e];
-            ends[e] = {m.indexOf(l.predecessor), m.indexOf(l.successor)};
-            if (ends[e].first < 0 || ends[e].second < 0)
+        for (const Link& l : m.links_) {
+            const std::int32_t p = m.indexOf(l.predecessor), s = m.indexOf(l.successor);
+            if (p < 0 || s < 0)
                 continue;
-            ++first[std::size_t(ends[e].first) + 1];
-            ++fwd[std::size_t(ends[e].second)].indegree;
+            ++first[std::size_t(p) + 1];
+            ++fwd[std::size_t(s)].indegree;
         }
         for (std::size_t i = 0; i < n; ++i)
             first[i + 1] += first[i];
         std::vector<Edge> edges(static_cast<std::size_t>(first[n]));
         {
             std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
-            for (std::size_t e = 0; e < m.links_.size(); ++e) {
-                const auto [p, s] = ends[e];
+            for (const Link& l : m.links_) {
+                const std::int32_t p = m.indexOf(l.predecessor), s = m.indexOf(l.successor);
                 if (p < 0 || s < 0)
                     continue;
-                const Link& l = m.links_[e];
                 const bool fromStart = l.type == AA || l.type == AE, toEnd = l.type == EE || l.type == AE;
                 const auto offset = std::int16_t(l.lag + (l.type == EA) - (l.type == AE));
                 edges[std::size_t(fill[std::size_t(p)]++)] = Edge{s, offset, l.kind, fromStart, toEnd};

@@ -81,6 +81,20 @@ TEST_F(LinkTest, SuccessorsMoveEarlierAndKeepTheGapsOfTheirParts)
     EXPECT_EQ(m.GetSubTaskStartDate(2, 0), kFri12 - 6);
 }
 
+TEST_F(LinkTest, MilestonesLinkOnTheirDay)
+{
+    // A milestone on Friday 12.1. leads to bar 2; bar 1 ends on milestone 3.
+    addBar(m, 3, 3, kMon1, 1, kWorkDays);
+    m.setIsMileStone(3, true);
+    m.AddBeziehung(1, 3, EE, 0, kWorkDays);
+    m.AddBeziehung(3, 2, EA, 0, kWorkDays);
+    m.RecalcBeziehungen();
+    EXPECT_EQ(m.FBd(3), kFri12);
+    EXPECT_EQ(m.FEd(3), kFri12);
+    EXPECT_EQ(m.Dauer(3), 0);
+    EXPECT_EQ(m.FBd(2), kFri12 + 3);
+}
+
 TEST_F(LinkTest, ADiamondTakesTheLatestBound)
 {
     // 1 -> 3 (EA), 1 -> 4 (EA +5), 3 -> 5 and 4 -> 5: 5 follows the later.
