@@ -64,20 +64,21 @@ struct Part {
 };
 
 struct Task {
-    std::int32_t nr = 0;
-    std::int32_t row = 1;
-    std::string bezeichnung;
-    std::int16_t fs = 0;
-    std::int32_t farbe = 0;
-    std::int16_t muster = 0;
-    std::int16_t kalenderArt = kWorkDays;
-    bool mileStone = false;
+    // What the calculation reads and writes comes first: one cache line.
     std::vector<Part> parts;    // at least one, in part-number order
-    // Captions 1 left, 2 above, 3 right, 4 below, 5 inside: empty until one
-    // is set, then five (most bars have none; a small bar calculates fast).
-    std::vector<std::string> captions;
     Day latestStart = 0;        // of the last calculation (<SB>)
     Day latestEnd = 0;          // (<SE>)
+    bool mileStone = false;
+    std::int16_t kalenderArt = kWorkDays;
+    std::int32_t nr = 0;
+    std::int32_t row = 1;
+    std::int16_t fs = 0;
+    std::int16_t muster = 0;
+    std::int32_t farbe = 0;
+    std::string bezeichnung;
+    // Captions 1 left, 2 above, 3 right, 4 below, 5 inside: empty until one
+    // is set, then five (most bars have none).
+    std::vector<std::string> captions;
 
     Day start() const;
     Day end() const;
