@@ -125,6 +125,9 @@ TEST_F(LinkTest, ADiamondTakesTheLatestBound)
     // 1 is critical: its latest dates are its own.
     EXPECT_EQ(m.task(1)->latestStart, kMon8);
     EXPECT_EQ(m.task(1)->latestEnd, kFri12);
+    // The captions show the latest dates of this calculation.
+    m.setTaskCaption(3, 4, "<SB> - <SE>");
+    EXPECT_EQ(m.captionText(3, 4), "18.01.2024 - 19.01.2024");
     // Bar 6 may end with the project; it stays where it is.
     EXPECT_EQ(m.task(6)->latestEnd, kFri12 + 8);
     EXPECT_EQ(m.task(6)->latestStart, kFri12 + 7);
