@@ -1,6 +1,7 @@
 // The time-scale rows: calendar arithmetic, units, labels, layout, painting.
 #include "controls/tembar/TimeScale.h"
 
+#include "platform/base/CivilDays.h"
 #include "platform/base/Locale.h"
 
 #include <algorithm>
@@ -12,29 +13,16 @@ namespace tembar {
 
 namespace {
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian), and back.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+    return base::epochDaysFromCivil(y, m, d);
 }
 
 CivilDate civilFromDays(std::int64_t z)
 {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+    CivilDate date;
+    base::civilFromEpochDays(z, date.year, date.month, date.day);
+    return date;
 }
 
 // Day number 0 is 31 December 1979.

@@ -3,6 +3,7 @@
 // conversions and enciphering work on raw bytes.
 #include "platform/addon/Addon.h"
 
+#include "platform/base/CivilDays.h"
 #include "platform/base/Error.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
@@ -104,29 +105,14 @@ std::u32string folded(std::string_view s)
 
 // ---- day numbers ---------------------------------------------------------------
 
-// Days since 1 January 1970 of a Gregorian date (valid for every year used
-// here), and back.
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
 {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<int64_t>(doe) - 719468;
+    return base::epochDaysFromCivil(y, m, d);
 }
 
 void civilFromDays(int64_t z, int& y, int& m, int& d)
 {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<int64_t>(yoe) + era * 400 + (m <= 2));
+    base::civilFromEpochDays(z, y, m, d);
 }
 
 // Day 0 of the day numbers, 1 January 1980, in days since 1 January 1970.

@@ -3,6 +3,7 @@
 #include "platform/base/Clock.h"
 
 #include "platform/base/Date_p.h"
+#include "platform/base/CivilDays.h"
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
 
@@ -35,26 +36,13 @@ double linearToOle(double linear)
 
 long long daysFromCivil(long long y, unsigned m, unsigned d)
 {
-    y -= m <= 2;
-    const long long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    // 719468 days from 0000-03-01 to 1970-01-01; 25569 from 1899-12-30 to 1970-01-01.
-    return era * 146097 + static_cast<long long>(doe) - 719468 + 25569;
+    // 25569 days from 30.12.1899 to 1.1.1970.
+    return epochDaysFromCivil(y, m, d) + 25569;
 }
 
 void civilFromDays(long long days, int& y, int& m, int& d)
 {
-    long long z = days - 25569 + 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    y = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (m <= 2));
+    civilFromEpochDays(days - 25569, y, m, d);
 }
 
 bool inDateRange(double ole)
@@ -430,6 +418,34 @@ int DatePart(std::string_view interval, double date, int firstDayOfWeek, int fir
     if (iv == "s")
         return p.second;
     raiseError(5);
+}
+
+} // namespace base
+
+namespace base {
+
+long long epochDaysFromCivil(long long y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const long long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 719468 days from 1.3.0000 to 1.1.1970.
+    return era * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+void civilFromEpochDays(long long days, int& y, int& m, int& d)
+{
+    const long long z = days + 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    y = static_cast<int>(static_cast<long long>(yoe) + era * 400 + (m <= 2));
 }
 
 } // namespace base

@@ -3,6 +3,8 @@
 // the calendar of serial days; and the check of what BIFF8 can hold.
 #include "platform/xls/Workbook.h"
 
+#include "platform/base/CivilDays.h"
+
 #include "platform/xls/Biff_p.h"
 
 #include "platform/base/Error.h"
@@ -189,26 +191,13 @@ bool isDateFormat(std::string_view code) {
 }
 
 namespace {
-// Days since 1.1.1970 of a proleptic Gregorian date, and back.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+    return base::epochDaysFromCivil(y, m, d);
 }
 CivilDate civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return {static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
+    CivilDate date;
+    base::civilFromEpochDays(z, date.year, date.month, date.day);
+    return date;
 }
 // 31.12.1899 (day 0 of the 1900 system counts from it) and 1.1.1904.
 const std::int64_t kBase1900 = daysFromCivil(1899, 12, 31);
