@@ -179,6 +179,11 @@ public:
                     --skip_;
                     break;
                 }
+                // An escaped ";" in a font name is part of the name.
+                if ((st.dest == Dest::FontEntry || st.dest == Dest::FontTable) && fontName_.size() < 256) {
+                    fontName_.push_back(decodeByte(t.byte, codePage(st)));
+                    break;
+                }
                 text(st, decodeByte(t.byte, codePage(st)));
                 break;
             case Token::Text:
