@@ -85,6 +85,41 @@ struct Token {
     unsigned char byte = 0; // Text, Hex, Symbol
 };
 
+// A raw group with its 8-bit bytes written as \'hh (the same text to an RTF
+// reader), so that the output stays 7-bit; \bin data stays as it is.
+std::string sevenBit(std::string_view g)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(g.size());
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        const auto c = static_cast<unsigned char>(g[i]);
+        if (c >= 0x80) {
+            out += "\\'";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            continue;
+        }
+        out += static_cast<char>(c);
+        if (c != '\\' || i + 1 >= g.size())
+            continue;
+        if (g.compare(i + 1, 3, "bin") == 0) {
+            std::size_t p = i + 4, n = 0;
+            while (p < g.size() && g[p] >= '0' && g[p] <= '9' && n < 1000000000)
+                n = n * 10 + static_cast<std::size_t>(g[p++] - '0');
+            if (p < g.size() && g[p] == ' ')
+                ++p;
+            // The reader checked the count against the text; the group holds it.
+            p = std::min(p + n, g.size());
+            out.append(g.substr(i + 1, p - i - 1));
+            i = p - 1;
+        } else if (static_cast<unsigned char>(g[i + 1]) < 0x80) {
+            out += g[++i];
+        }
+    }
+    return out;
+}
+
 // Destinations kept as raw groups where they stand in the text.
 const std::set<std::string_view>& rawDestinations()
 {
@@ -345,6 +380,7 @@ private:
     {
         std::size_t p = open;
         std::size_t depth = 0;
+        unclosed_ = 0;
         while (p < in_.size()) {
             const char c = in_[p];
             if (c == '{') {
@@ -395,6 +431,7 @@ private:
                 ++p;
             }
         }
+        unclosed_ = depth;
         return static_cast<long long>(in_.size());
     }
 
@@ -435,17 +472,9 @@ private:
             return 1;
         // A group cut off by the end of the text is closed, so that it
         // writes back as one group.
-        int open_ = 0;
-        for (std::size_t k = 0; k < group.size(); ++k) {
-            if (group[k] == '\\')
-                ++k;
-            else if (group[k] == '{')
-                ++open_;
-            else if (group[k] == '}')
-                --open_;
-        }
-        if (static_cast<std::size_t>(end) == in_.size() && open_ > 0)
-            group.append(static_cast<std::size_t>(open_), '}');
+        if (unclosed_ > 0)
+            group.append(unclosed_, '}');
+        group = sevenBit(group);
         flushPending();
         if (header && !bodyStarted_)
             doc_.headerGroups().push_back(std::move(group));
@@ -791,6 +820,7 @@ private:
     Document& doc_;
     RtfError& err_;
     std::size_t pos_ = 0;
+    std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
     int ansiCpg_ = 1252;
     int deff_ = 0;
     std::map<int, FontEntry> fonts_;
@@ -860,11 +890,17 @@ private:
             if (c != autoColor && std::find(colors_.begin(), colors_.end(), c & 0xFFFFFF) == colors_.end())
                 colors_.push_back(c & 0xFFFFFF);
         };
+        // Only the formats in use, so that a written text reads back to the same tables.
+        auto use = [&](std::uint32_t i) {
+            fontIndex(doc_.format(i));
+            colorIndex(doc_.format(i).color);
+            colorIndex(doc_.format(i).background);
+        };
         fontIndex(doc_.defaultFormat());
-        for (std::size_t i = 0; i < doc_.formatCount(); ++i) {
-            fontIndex(doc_.format(static_cast<std::uint32_t>(i)));
-            colorIndex(doc_.format(static_cast<std::uint32_t>(i)).color);
-            colorIndex(doc_.format(static_cast<std::uint32_t>(i)).background);
+        for (const Paragraph& p : doc_.paragraphs()) {
+            for (const Run& r : p.runs)
+                use(r.format);
+            use(p.endFormat);
         }
     }
 

@@ -168,6 +168,14 @@ TEST(Rtf, UnknownGroupsAndPicturesSurviveByteForByte)
     EXPECT_EQ(writeRtf(read(out)), out);
 }
 
+TEST(Rtf, EightBitBytesOfAKeptGroupAreWrittenAsHexOutsideBinData)
+{
+    const std::string src = std::string("{\\rtf1 {\\*\\mine \xE9t\xE9}{\\pict\\bin2 \xFF\xFE}x}");
+    const std::string out = writeRtf(read(src));
+    EXPECT_NE(out.find("{\\*\\mine \\'e9t\\'e9}"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("{\\pict\\bin2 \xFF\xFE}")), std::string::npos) << out;
+}
+
 TEST(Rtf, DamagedTextGivesALocatedErrorOrALenientRead)
 {
     struct Case {
