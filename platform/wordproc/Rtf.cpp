@@ -472,8 +472,15 @@ private:
             return 1;
         // A group cut off by the end of the text is closed, so that it
         // writes back as one group.
-        if (unclosed_ > 0)
+        if (unclosed_ > 0) {
+            // A backslash cut off at the end would escape the closing brace.
+            std::size_t slashes = 0;
+            while (slashes < group.size() && group[group.size() - 1 - slashes] == '\\')
+                ++slashes;
+            if (slashes % 2 == 1)
+                group.pop_back();
             group.append(unclosed_, '}');
+        }
         group = sevenBit(group);
         flushPending();
         if (header && !bodyStarted_)
