@@ -20,7 +20,24 @@ TextFrmEditor& noteEditor()
     static TextFrmEditor e;
     return e;
 }
+LVSuche& lvSuche()
+{
+    static LVSuche s;
+    return s;
+}
 } // namespace
+
+LVSuche setLVSuche(LVSuche suche)
+{
+    return std::exchange(lvSuche(), std::move(suche));
+}
+
+bool ShowLVSuche(const std::string& lvBasis, std::int16_t reg, std::int16_t modus, std::int32_t& satzNr,
+                 const std::string& posNr)
+{
+    // Not registered yet: as if the user cancelled.
+    return lvSuche() ? lvSuche()(lvBasis, reg, modus, satzNr, posNr) : false;
+}
 
 RTFTextEditor setRTFTextEditor(RTFTextEditor editor)
 {

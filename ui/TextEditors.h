@@ -5,6 +5,7 @@
 // hooks. Without a registered editor the wrappers raise error 5.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -31,6 +32,17 @@ using RTFTextEditor = std::function<RTFTextErgebnis(const RTFTextAuftrag&)>;
 // The note editor: shows itself modally; its inputs and results go through
 // DlgParameter (slot 1 caption / text, 2 text / result flag, 3 top, 4 left).
 using TextFrmEditor = std::function<void()>;
+
+// The LV position search (ShowLVSuche of the main program): the LV file's
+// folder and base name, register, operating mode, the record number
+// (in: preselected, out: chosen) and a position number. True when the user
+// confirmed. It is registered by the main program; without one the search
+// counts as cancelled.
+using LVSuche = std::function<bool(const std::string& lvBasis, std::int16_t reg, std::int16_t modus,
+                                   std::int32_t& satzNr, const std::string& posNr)>;
+LVSuche setLVSuche(LVSuche suche);
+bool ShowLVSuche(const std::string& lvBasis, std::int16_t reg, std::int16_t modus, std::int32_t& satzNr,
+                 const std::string& posNr);
 
 // Register (or, with an empty function, remove) the editors; the previous
 // one is returned.
