@@ -89,7 +89,7 @@ void TextFrm::Form_Load()
     setWidth(8500);
     setHeight(5000);
     ui::L_FormAnpassen(*this);
-    const double f = ui::L_GetSystemMetrics(32) * forms::Screen().TwipsPerPixelX();
+    const double f = ui::L_GetSystemMetrics(32); // twips
     TXT1.setTop(TBPic.Height());
     TXT1.setHeight(std::max(0.0, ScaleHeight() - TBPic.Height() - SSPan1.Height() - TXSB1.Height()));
     TXSB1.setTop(TXT1.Top() + TXT1.Height());

@@ -179,8 +179,8 @@ void YQ4RTFTextFrm::Form_Resize()
 {
     if (!loaded_ || WindowState() == forms::vbMinimized)
         return;
-    const double fx = ui::L_GetSystemMetrics(32) * forms::Screen().TwipsPerPixelX();
-    const double fy = ui::L_GetSystemMetrics(33) * forms::Screen().TwipsPerPixelY();
+    const double fx = ui::L_GetSystemMetrics(32); // twips
+    const double fy = ui::L_GetSystemMetrics(33);
     ui::L_FormMinSize(*this, 3000, 5000);
     const double sw = ScaleWidth(), sh = ScaleHeight();
     const auto w = static_cast<std::int16_t>(std::max(0.0, sw - 2 * fx));

@@ -131,10 +131,10 @@ struct Layout::Impl {
     // Where the first line starts (list items make room for their mark).
     static int firstLeft(const ParaFormat& f)
     {
-        int left = f.leftIndent + f.firstIndent;
-        if (f.list.kind != ListKind::None && f.firstIndent >= 0)
-            left += f.list.indent;
-        return left;
+        if (f.list.kind == ListKind::None)
+            return f.leftIndent + f.firstIndent;
+        // A hanging indent holds the mark; otherwise the mark pushes the text on.
+        return f.firstIndent < 0 ? f.leftIndent : f.leftIndent + f.firstIndent + f.list.indent;
     }
 
     ParaLayout layParagraph(const Document& doc, const Paragraph& p, int area)
@@ -456,7 +456,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             const std::string mark = p.format.list.kind == ListKind::Bullet
                                          ? std::string("\u2022")
                                          : std::to_string(impl_->listNumbers[l.para]) + ".";
-            canvas.textOut(originX + p.format.leftIndent + std::min(p.format.firstIndent, 0), baseline, mark);
+            canvas.textOut(originX + p.format.leftIndent + p.format.firstIndent, baseline, mark);
         }
         // Pieces of one format and one selection state, tabs apart.
         std::size_t r = 0, at = 0;

@@ -503,12 +503,17 @@ private:
         }
         if (w == "u") {
             char32_t c = static_cast<char32_t>(v < 0 ? v + 65536 : v) & 0xFFFF;
+            // Surrogate halves pair up; a half without its partner is U+FFFD.
+            const bool low = c >= 0xDC00 && c <= 0xDFFF;
+            if (highSurrogate_ && !low)
+                text(st, 0xFFFD);
             if (c >= 0xD800 && c <= 0xDBFF) {
                 highSurrogate_ = c;
-            } else if (c >= 0xDC00 && c <= 0xDFFF && highSurrogate_) {
-                text(st, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00));
+            } else if (low) {
+                text(st, highSurrogate_ ? 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD);
                 highSurrogate_ = 0;
             } else {
+                highSurrogate_ = 0;
                 text(st, c);
             }
             skip_ = st.ucSkip;

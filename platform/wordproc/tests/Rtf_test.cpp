@@ -105,6 +105,7 @@ TEST(Rtf, CodePagesHexAndUnicode)
         {"{\\rtf1\\uc2 \\u8364\\'80\\'80x}", "€x"},                            // two fallback characters skipped
         {"{\\rtf1\\uc0 \\u-4064 }", "\uF020"},                                  // negative 16-bit values
         {"{\\rtf1 \\u55357?\\u56832?}", "\U0001F600"},                          // a surrogate pair
+        {"{\\rtf1 \\u56832?x\\u55357?\\u65?}", "\uFFFDx\uFFFDA"},                 // halves without partner
         {"{\\rtf1{\\fonttbl{\\f0\\fnil Gr\\'fcn;}}\\f0 x}", "x"},
     };
     for (const Case& c : cases) {
