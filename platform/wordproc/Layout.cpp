@@ -60,6 +60,17 @@ struct Layout::Impl {
     std::unordered_map<std::uint64_t, ParaLayout> cache;
     int cacheWidth = -1;
     std::vector<int> listNumbers; // per paragraph: the number its list item shows (0: none)
+    // What the last pass saw of each paragraph, for the incremental pass.
+    struct Seen {
+        std::uint64_t revision = 0;
+        std::size_t firstLine = 0;
+        std::size_t length = 0;
+        int spaceBefore = 0;
+        int spaceAfter = 0;
+        ListKind list = ListKind::None;
+    };
+    std::vector<Seen> seen;
+    int seenPageHeight = -1;
 
     FontMetrics& metrics(const CharFormat& f)
     {
@@ -286,6 +297,78 @@ void Layout::setMetricsCanvas(gfx::Canvas* canvas)
 void Layout::invalidate()
 {
     impl_->cache.clear();
+    impl_->seen.clear();
+}
+
+// The incremental pass: when the paragraphs that changed keep their number
+// of lines, the heights of those lines, their spacing and their list kind,
+// every other line keeps its page and place; the changed paragraphs' lines
+// are replaced and the positions behind them shifted. Otherwise false, with
+// nothing changed, and update() makes the full pass.
+bool Layout::updateInPlace(int area)
+{
+    auto& seen = impl_->seen;
+    const std::size_t n = doc_.paragraphCount();
+    if (seen.size() != n)
+        return false;
+    struct Change {
+        std::size_t para;
+        const ParaLayout* layout;
+    };
+    std::vector<Change> changes;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Paragraph& p = doc_.paragraph(i);
+        if (p.revision == seen[i].revision)
+            continue;
+        if (changes.size() >= 8 || p.format.spaceBefore != seen[i].spaceBefore ||
+            p.format.spaceAfter != seen[i].spaceAfter || p.format.list.kind != seen[i].list ||
+            p.format.list.kind == ListKind::Number)
+            return false;
+        auto it = impl_->cache.find(p.revision);
+        if (it == impl_->cache.end()) {
+            it = impl_->cache.emplace(p.revision, impl_->layParagraph(doc_, p, area)).first;
+            ++laidOut_;
+        }
+        const std::size_t first = seen[i].firstLine;
+        const std::size_t end = i + 1 < n ? seen[i + 1].firstLine : lines_.size();
+        const auto& pls = it->second.lines;
+        if (pls.size() != end - first)
+            return false;
+        for (std::size_t k = 0; k < pls.size(); ++k)
+            if (pls[k].height != lines_[first + k].height)
+                return false;
+        changes.push_back({i, &it->second});
+    }
+    long long shift = 0;
+    std::size_t next = 0;
+    const std::size_t from = changes.empty() ? n : changes.front().para;
+    for (std::size_t i = from; i < n; ++i) {
+        const std::size_t first = seen[i].firstLine;
+        const std::size_t end = i + 1 < n ? seen[i + 1].firstLine : lines_.size();
+        const Paragraph& p = doc_.paragraph(i);
+        if (next < changes.size() && changes[next].para == i) {
+            const auto& pls = changes[next].layout->lines;
+            const std::size_t base = lines_[first].position - lines_[first].start + static_cast<std::size_t>(shift);
+            for (std::size_t k = 0; k < pls.size(); ++k) {
+                LineInfo& li = lines_[first + k];
+                li.start = pls[k].start;
+                li.length = pls[k].length;
+                li.position = base + pls[k].start;
+                li.ascent = pls[k].ascent;
+                li.left = pls[k].left;
+                li.width = pls[k].width;
+            }
+            impl_->cache.erase(seen[i].revision);
+            shift += static_cast<long long>(p.text.size()) - static_cast<long long>(seen[i].length);
+            seen[i].revision = p.revision;
+            seen[i].length = p.text.size();
+            ++next;
+        } else if (shift != 0) {
+            for (std::size_t k = first; k < end; ++k)
+                lines_[k].position = static_cast<std::size_t>(static_cast<long long>(lines_[k].position) + shift);
+        }
+    }
+    return true;
 }
 
 void Layout::update()
@@ -296,12 +379,17 @@ void Layout::update()
     if (area != impl_->cacheWidth) {
         impl_->cache.clear();
         impl_->cacheWidth = area;
+        impl_->seen.clear();
     }
+    laidOut_ = 0;
+    if (pageHeight == impl_->seenPageHeight && updateInPlace(area))
+        return;
     for (auto& [rev, pl] : impl_->cache)
         pl.used = false;
-    laidOut_ = 0;
     lines_.clear();
     impl_->listNumbers.assign(doc_.paragraphCount(), 0);
+    impl_->seen.assign(doc_.paragraphCount(), Impl::Seen{});
+    impl_->seenPageHeight = pageHeight;
     int pageNo = 0, y = 0;
     std::size_t pos = 0;
     int number = 0;
@@ -313,6 +401,8 @@ void Layout::update()
             ++laidOut_;
         }
         it->second.used = true;
+        impl_->seen[i] = Impl::Seen{p.revision, lines_.size(), p.text.size(), p.format.spaceBefore,
+                                    p.format.spaceAfter, p.format.list.kind};
         if (p.format.list.kind == ListKind::Number)
             impl_->listNumbers[i] = number = (number == 0 ? p.format.list.start : number + 1);
         else

@@ -98,6 +98,7 @@ public:
     struct Impl;
 
 private:
+    bool updateInPlace(int area);
     const Document& doc_;
     std::unique_ptr<Impl> impl_;
     std::vector<LineInfo> lines_;

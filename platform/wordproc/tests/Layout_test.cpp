@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <chrono>
 #include <string>
 
@@ -149,4 +151,41 @@ TEST(Layout, AMegabyteParagraphIsLaidOutInLinearTime)
     ASSERT_EQ(lw.lines().size(), 2u); // blanks hang beyond the edge, the word goes below
     EXPECT_EQ(lw.lines()[1].length, 1u);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+TEST(Layout, TheIncrementalPassGivesWhatAFullLayoutGives)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "absatz " + std::to_string(i) + " mit einigen worten darin\n";
+    Document d = docWith(text, 2000, 2000);
+    Layout l(d);
+    l.update();
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        Layout fresh(d);
+        fresh.update();
+        ASSERT_EQ(l.lines().size(), fresh.lines().size());
+        for (std::size_t i = 0; i < l.lines().size(); ++i) {
+            const LineInfo &a = l.lines()[i], &b = fresh.lines()[i];
+            EXPECT_EQ(std::tie(a.para, a.start, a.length, a.position, a.page, a.top, a.height, a.left, a.width),
+                      std::tie(b.para, b.start, b.length, b.position, b.page, b.top, b.height, b.left, b.width))
+                << i;
+        }
+        EXPECT_EQ(l.pageCount(), fresh.pageCount());
+    };
+    d.insertText(d.paragraphStart(30) + 3, std::string_view("x"), CharFormat{});
+    l.update();
+    EXPECT_EQ(l.paragraphsLaidOut(), 1u);
+    same("a character");
+    d.insertText(d.paragraphStart(10), std::string_view("viele neue worte die umbrechen "), CharFormat{});
+    d.remove(d.paragraphStart(40), 3);
+    l.update();
+    same("a longer paragraph and a removal");
+    d.insertText(d.paragraphStart(5), std::string_view("neu\n"), CharFormat{});
+    l.update();
+    same("a new paragraph");
+    d.applyCharFormat(d.paragraphStart(20), 4, [](CharFormat& f) { f.halfPoints = 40; });
+    l.update();
+    same("a taller line");
 }
