@@ -381,6 +381,7 @@ private:
         std::size_t p = open;
         std::size_t depth = 0;
         unclosed_ = 0;
+        cutBackslash_ = false;
         while (p < in_.size()) {
             const char c = in_[p];
             if (c == '{') {
@@ -395,6 +396,8 @@ private:
                     return static_cast<long long>(p);
             } else if (c == '\\') {
                 ++p;
+                if (p >= in_.size())
+                    cutBackslash_ = true; // the text ends after a lone backslash
                 if (p < in_.size() && isLetter(in_[p])) {
                     const std::size_t ws = p;
                     while (p < in_.size() && isLetter(in_[p]))
@@ -474,10 +477,7 @@ private:
         // writes back as one group.
         if (unclosed_ > 0) {
             // A backslash cut off at the end would escape the closing brace.
-            std::size_t slashes = 0;
-            while (slashes < group.size() && group[group.size() - 1 - slashes] == '\\')
-                ++slashes;
-            if (slashes % 2 == 1)
+            if (cutBackslash_)
                 group.pop_back();
             group.append(unclosed_, '}');
         }
@@ -833,6 +833,7 @@ private:
     RtfError& err_;
     std::size_t pos_ = 0;
     std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
+    bool cutBackslash_ = false; // and whether the text ended after a lone backslash
     int ansiCpg_ = 1252;
     int deff_ = 0;
     std::map<int, FontEntry> fonts_;
