@@ -336,3 +336,19 @@ TEST_F(TextControlPrint, AThreePageTextPrintsThreePagesInOrder)
         EXPECT_EQ(got[static_cast<std::size_t>(i)], "Zeile" + std::to_string(i + 1));
     EXPECT_EQ(got.back(), "Ende");
 }
+
+TEST_F(TextControlTest, UndoOfTypingOverAPictureGivesItBackOnce)
+{
+    t.load("{\\rtf1 a{\\pict\\wmetafile8 0102}b}", fmtRtf, false);
+    t.selectAll();
+    ui.type(t, "x");
+    EXPECT_EQ(t.text(), "x");
+    EXPECT_TRUE(t.document().paragraph(0).raw.empty());
+    t.undo();
+    EXPECT_EQ(t.text(), "ab");
+    ASSERT_EQ(t.document().paragraph(0).raw.size(), 1u);
+    EXPECT_NE(t.save(fmtRtf, false).find("{\\pict\\wmetafile8 0102}"), std::string::npos);
+    t.redo();
+    EXPECT_EQ(t.text(), "x");
+    EXPECT_TRUE(t.document().paragraph(0).raw.empty());
+}
