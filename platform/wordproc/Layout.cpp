@@ -167,7 +167,7 @@ struct Layout::Impl {
             return static_cast<std::size_t>(it - runStart.begin()) - 1;
         };
         // Height of the characters [from, to): the tallest font in them.
-        auto emit = [&](std::size_t from, std::size_t to, int left, double width, int lineLeft, bool wrapped) {
+        auto emit = [&](std::size_t from, std::size_t to, double width, int lineLeft, bool wrapped) {
             int asc = 0, desc = 0;
             if (from == to || p.runs.empty()) {
                 FontMetrics& m = metrics(doc.format(p.endFormat));
@@ -199,7 +199,6 @@ struct Layout::Impl {
             case Align::Right: l.left = lineLeft + std::max(room, 0); break;
             case Align::Center: l.left = lineLeft + std::max(room, 0) / 2; break;
             }
-            (void)left;
             // A wrapped line of a justified paragraph spreads its room over its inner blanks.
             if (f.align == Align::Justify && wrapped && room > 0) {
                 std::size_t end = to;
@@ -214,11 +213,10 @@ struct Layout::Impl {
             out.lines.push_back(l);
         };
         if (n == 0) {
-            emit(0, 0, firstLeft(f), 0, firstLeft(f), false);
+            emit(0, 0, 0, firstLeft(f), false);
             return out;
         }
         std::size_t i = 0, lineStart = 0;
-        bool first = true;
         int lineLeft = firstLeft(f);
         double x = lineLeft, xNoTrail = 0;
         std::size_t lastBreak = 0;
@@ -228,7 +226,6 @@ struct Layout::Impl {
         const CharFormat* cf = nullptr;
         auto startLine = [&](std::size_t at) {
             lineStart = at;
-            first = false;
             lineLeft = f.leftIndent;
             x = lineLeft;
             xNoTrail = 0;
@@ -248,7 +245,7 @@ struct Layout::Impl {
             }
             const char32_t c = p.text[i];
             if (c == U'\v') {
-                emit(lineStart, i + 1, lineLeft, xNoTrail, lineLeft, false);
+                emit(lineStart, i + 1, xNoTrail, lineLeft, false);
                 startLine(i + 1);
                 i = lineStart;
                 continue;
@@ -257,7 +254,7 @@ struct Layout::Impl {
             if (!isBlank(c) && x + w > right && i > lineStart) {
                 const bool atBlank = lastBreak > lineStart;
                 const std::size_t brk = atBlank ? lastBreak : i;
-                emit(lineStart, brk, lineLeft, atBlank ? breakWidth : xNoTrail, lineLeft, true);
+                emit(lineStart, brk, atBlank ? breakWidth : xNoTrail, lineLeft, true);
                 startLine(brk);
                 i = brk;
                 continue;
@@ -275,8 +272,7 @@ struct Layout::Impl {
             }
             ++i;
         }
-        emit(lineStart, n, lineLeft, xNoTrail, lineLeft, false);
-        (void)first;
+        emit(lineStart, n, xNoTrail, lineLeft, false);
         return out;
     }
 

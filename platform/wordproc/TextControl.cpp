@@ -1211,7 +1211,7 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
 
 // ------------------------------------------------------------------ painting
 
-void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
+void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
 {
     if (locked_)
         return;
@@ -1250,7 +1250,6 @@ void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
         canvas.lineTo(c.x, c.page * pageH + c.top + c.height);
     }
     canvas.restoreDC(saved);
-    (void)dirty;
 }
 
 // ------------------------------------------------------------ dispatch table
