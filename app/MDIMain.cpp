@@ -9,6 +9,7 @@
 #include "app/OptionenFrm.h"
 #include "app/SGInfoFrm.h"
 #include "app/ToolPictures.h"
+#include "app/modSGSolo.h"
 #include "app/QMAnpassenFrm.h"
 #include "core/FilePaths.h"
 #include "documents/YQ4RTFTextFrm.h"
@@ -30,6 +31,7 @@
 #include "project/YQZipCls.h"
 #include "project/frmNeuesProjekt.h"
 #include "ui/AllgemLink.h"
+#include "ui/TextEditors.h"
 
 #include <algorithm>
 #include <cctype>
@@ -149,6 +151,15 @@ void MDIMain::Form_Load() {
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
     // The RTF text editor and the note editor for the shared call wrappers.
     documents::installTextEditors();
+    // The editors' LV insertion goes through the program's position search.
+    ui::setLVSuche([](const std::string& lvBasis, std::int16_t reg, std::int16_t modus, std::int32_t& satzNr,
+                      const std::string& posNr) {
+        std::string projekt = lvBasis;
+        std::string pos = posNr;
+        base::Variant ok;
+        ShowLVSuche(projekt, reg, modus, satzNr, pos, ok);
+        return base::CBool(ok);
+    });
     trace("Load 1: Fenstersymbol");
     trace("Load 2: Werkzeugbilder");
     // Icon from ImLi, then the tool image list from the picture grid.

@@ -7,6 +7,7 @@
 #include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
 #include "core/FilePaths.h"
+#include "core/LVFensterLink.h"
 #include "project/frmNeuesProjekt.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -176,6 +177,36 @@ TEST_F(KorvaneTest, StartShowsTheMainWindowAfterTwoSecondsAndUnloadsTheSplash) {
     EXPECT_EQ(m.QMParentSUI.Count(), 3);
     EXPECT_TRUE(m.menProjekt(0).Enabled());
     EXPECT_FALSE(m.menBearb.Enabled());  // no project open
+}
+
+// The text editors' LV insertion reaches the program's position search once
+// the main window has loaded.
+TEST_F(KorvaneTest, LoadConnectsTheEditorsLVInsertionToThePositionSearch) {
+    struct Suche : core::LVSucheFenster {
+        std::string projekt;
+        std::int32_t satzNr = 0;
+        void setPProjName(const std::string& v) override { projekt = v; }
+        void setPReg(std::int16_t) override {}
+        void setPOpMode(std::int16_t) override {}
+        void setPShowBDPtr(const base::Variant&) override {}
+        std::int32_t pCurrLVSaNr() const override { return satzNr; }
+        void setPCurrLVSaNr(std::int32_t v) override { satzNr = v; }
+        std::string pPosNr() const override { return "01.02"; }
+        void setPPosNr(const std::string&) override {}
+        bool pOk() const override { return true; }
+        void ShowModal() override { satzNr = 77; }
+    } suche;
+    core::LVFensterMacher macher;
+    macher.suche = [&suche]() -> core::LVSucheFenster* { return &suche; };
+    core::setLVFensterMacher(macher);
+    ui::setLVSuche({});
+    EXPECT_FALSE(starten());
+    std::int32_t nr = 5;
+    EXPECT_TRUE(ui::ShowLVSuche("/p/Bau", 1, 2, nr, ""));
+    EXPECT_EQ(nr, 77);
+    EXPECT_EQ(suche.projekt, "/p/Bau");
+    forms::Unload(app::MainWin());
+    core::setLVFensterMacher({});
 }
 
 TEST_F(KorvaneTest, LoadRunsItsStepsInOrder) {
