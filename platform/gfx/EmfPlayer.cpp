@@ -34,14 +34,10 @@ namespace {
 
 using emf::Reader;
 
-// Pictures above this many pixels are refused as damage.
-constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 25;
 // Save levels deeper than this are refused (a loop of SaveDC records).
 constexpr std::size_t maxSaveDepth = 1024;
 
-struct Damage {
-    std::string what;
-};
+using emf::Damage;
 
 // A 2 x 3 affine matrix as in XFORM: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
 struct Xform {
@@ -329,112 +325,6 @@ private:
         }
         return Region(std::move(parts));
     }
-    // A DIB of the record: header at offBmi (cbBmi bytes), bits at offBits
-    // (cbBits bytes). nullopt for a form the player does not read.
-    std::optional<Image> dib(const Reader& r, std::size_t offBmi, std::size_t cbBmi, std::size_t offBits,
-                             std::size_t cbBits) const
-    {
-        if (cbBmi < 12 || !r.has(offBmi, cbBmi) || !r.has(offBits, cbBits))
-            throw Damage{"bitmap outside the record"};
-        const std::uint32_t hsize = r.u32(offBmi);
-        if (hsize > cbBmi || hsize < 12)
-            throw Damage{"bitmap header size " + std::to_string(hsize)};
-        std::int64_t w, h;
-        int bpp;
-        std::uint32_t compression = 0, used = 0;
-        if (hsize == 12) { // BITMAPCOREHEADER
-            w = r.u16(offBmi + 4);
-            h = r.i16(offBmi + 6);
-            bpp = r.u16(offBmi + 10);
-        } else {
-            if (hsize < 40)
-                throw Damage{"bitmap header size " + std::to_string(hsize)};
-            w = r.i32(offBmi + 4);
-            h = r.i32(offBmi + 8);
-            bpp = r.u16(offBmi + 14);
-            compression = r.u32(offBmi + 16);
-            used = r.u32(offBmi + 32);
-        }
-        const bool topDown = h < 0;
-        h = std::abs(h);
-        if (w <= 0 || h <= 0 || w * h > maxPicturePixels)
-            throw Damage{"bitmap of " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
-        if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32)))
-            return std::nullopt; // RLE, JPEG, PNG: not drawn
-        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-            throw Damage{"bitmap of " + std::to_string(bpp) + " bits per pixel"};
-        const std::int64_t stride = ((w * bpp + 31) / 32) * 4;
-        if (stride * h > static_cast<std::int64_t>(cbBits))
-            throw Damage{"bitmap bits shorter than " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
-        // Colour table after the header.
-        std::vector<Color> palette;
-        const std::size_t entrySize = hsize == 12 ? 3 : 4;
-        if (bpp <= 8) {
-            std::size_t n = used ? used : (std::size_t(1) << bpp);
-            n = std::min<std::size_t>(n, std::size_t(1) << bpp);
-            if (!r.has(offBmi + hsize, n * entrySize) || hsize + n * entrySize > cbBmi)
-                throw Damage{"colour table outside the record"};
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint8_t* e = r.at(offBmi + hsize + i * entrySize, 3);
-                palette.push_back(rgb(e[2], e[1], e[0]));
-            }
-        }
-        std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-        if (bpp == 32)
-            masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-        if (compression == 3) {
-            if (hsize + 12 > cbBmi && hsize < 52)
-                throw Damage{"bit masks outside the record"};
-            for (int i = 0; i < 3; ++i)
-                masks[i] = r.u32(offBmi + 40 + 4 * i);
-        }
-        auto channel = [](std::uint32_t v, std::uint32_t mask) {
-            if (mask == 0)
-                return 0;
-            int shift = 0;
-            while (!((mask >> shift) & 1))
-                ++shift;
-            const std::uint32_t max = mask >> shift;
-            return static_cast<int>(((v & mask) >> shift) * 255 / max);
-        };
-        Image img(static_cast<int>(w), static_cast<int>(h));
-        QImage& q = qImage(img);
-        const std::uint8_t* bits = r.at(offBits, static_cast<std::size_t>(stride * h));
-        for (std::int64_t y = 0; y < h; ++y) {
-            const std::uint8_t* row = bits + stride * (topDown ? y : h - 1 - y);
-            auto* out = reinterpret_cast<QRgb*>(q.scanLine(static_cast<int>(y)));
-            for (std::int64_t x = 0; x < w; ++x) {
-                Color c = 0;
-                switch (bpp) {
-                case 1:
-                case 4:
-                case 8: {
-                    const std::int64_t bit = x * bpp;
-                    const int v = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
-                    c = static_cast<std::size_t>(v) < palette.size() ? palette[static_cast<std::size_t>(v)] : 0;
-                    break;
-                }
-                case 16: {
-                    const std::uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
-                    c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
-                    break;
-                }
-                case 24:
-                    c = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-                    break;
-                case 32: {
-                    const std::uint32_t v = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
-                                            (std::uint32_t(row[4 * x + 3]) << 24);
-                    c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
-                    break;
-                }
-                }
-                out[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
-            }
-        }
-        return img;
-    }
-
     // ----- drawing helpers
     void polyOut(std::uint32_t type, std::vector<Point> pts)
     {
@@ -977,7 +867,7 @@ private:
             const std::uint32_t cbBmi = r.u32(88);
             std::optional<Image> src;
             if (cbBmi != 0) {
-                src = dib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
+                src = emf::decodeDib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
                 if (!src)
                     return true;
             }
@@ -991,7 +881,7 @@ private:
             const std::uint32_t cbBmi = r.u32(88);
             std::optional<Image> src;
             if (cbBmi != 0) {
-                src = dib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
+                src = emf::decodeDib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
                 if (!src)
                     return true;
             }
@@ -1001,7 +891,7 @@ private:
         }
         case emf::StretchDIBits: {
             // bounds, xDest, yDest, xSrc, ySrc, cxSrc, cySrc, offBmi, cbBmi, offBits, cbBits, usage, rop, cxDest, cyDest
-            std::optional<Image> src = dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
+            std::optional<Image> src = emf::decodeDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
             if (!src)
                 return true;
             const Point d{r.i32(24), r.i32(28)};
@@ -1015,7 +905,7 @@ private:
         }
         case emf::SetDIBitsToDevice: {
             // bounds, xDest, yDest, xSrc, ySrc, cxSrc, cySrc, offBmi, cbBmi, offBits, cbBits, usage, start, lines
-            std::optional<Image> src = dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
+            std::optional<Image> src = emf::decodeDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
             if (!src)
                 return true;
             const Point d{r.i32(24), r.i32(28)};
@@ -1052,6 +942,120 @@ private:
 };
 
 } // namespace
+
+namespace emf {
+
+// Pictures above this many pixels are refused as damage.
+constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 25;
+
+// A DIB of the record: header at offBmi (cbBmi bytes), bits at offBits
+// (cbBits bytes). nullopt for a form the player does not read.
+std::optional<Image> decodeDib(const Reader& r, std::size_t offBmi, std::size_t cbBmi, std::size_t offBits,
+                           std::size_t cbBits)
+{
+    if (cbBmi < 12 || !r.has(offBmi, cbBmi) || !r.has(offBits, cbBits))
+        throw Damage{"bitmap outside the record"};
+    const std::uint32_t hsize = r.u32(offBmi);
+    if (hsize > cbBmi || hsize < 12)
+        throw Damage{"bitmap header size " + std::to_string(hsize)};
+    std::int64_t w, h;
+    int bpp;
+    std::uint32_t compression = 0, used = 0;
+    if (hsize == 12) { // BITMAPCOREHEADER
+        w = r.u16(offBmi + 4);
+        h = r.i16(offBmi + 6);
+        bpp = r.u16(offBmi + 10);
+    } else {
+        if (hsize < 40)
+            throw Damage{"bitmap header size " + std::to_string(hsize)};
+        w = r.i32(offBmi + 4);
+        h = r.i32(offBmi + 8);
+        bpp = r.u16(offBmi + 14);
+        compression = r.u32(offBmi + 16);
+        used = r.u32(offBmi + 32);
+    }
+    const bool topDown = h < 0;
+    h = std::abs(h);
+    if (w <= 0 || h <= 0 || w * h > maxPicturePixels)
+        throw Damage{"bitmap of " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
+    if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32)))
+        return std::nullopt; // RLE, JPEG, PNG: not drawn
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        throw Damage{"bitmap of " + std::to_string(bpp) + " bits per pixel"};
+    const std::int64_t stride = ((w * bpp + 31) / 32) * 4;
+    if (stride * h > static_cast<std::int64_t>(cbBits))
+        throw Damage{"bitmap bits shorter than " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
+    // Colour table after the header.
+    std::vector<Color> palette;
+    const std::size_t entrySize = hsize == 12 ? 3 : 4;
+    if (bpp <= 8) {
+        std::size_t n = used ? used : (std::size_t(1) << bpp);
+        n = std::min<std::size_t>(n, std::size_t(1) << bpp);
+        if (!r.has(offBmi + hsize, n * entrySize) || hsize + n * entrySize > cbBmi)
+            throw Damage{"colour table outside the record"};
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* e = r.at(offBmi + hsize + i * entrySize, 3);
+            palette.push_back(rgb(e[2], e[1], e[0]));
+        }
+    }
+    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (bpp == 32)
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    if (compression == 3) {
+        if (hsize + 12 > cbBmi && hsize < 52)
+            throw Damage{"bit masks outside the record"};
+        for (int i = 0; i < 3; ++i)
+            masks[i] = r.u32(offBmi + 40 + 4 * i);
+    }
+    auto channel = [](std::uint32_t v, std::uint32_t mask) {
+        if (mask == 0)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const std::uint32_t max = mask >> shift;
+        return static_cast<int>(((v & mask) >> shift) * 255 / max);
+    };
+    Image img(static_cast<int>(w), static_cast<int>(h));
+    QImage& q = qImage(img);
+    const std::uint8_t* bits = r.at(offBits, static_cast<std::size_t>(stride * h));
+    for (std::int64_t y = 0; y < h; ++y) {
+        const std::uint8_t* row = bits + stride * (topDown ? y : h - 1 - y);
+        auto* out = reinterpret_cast<QRgb*>(q.scanLine(static_cast<int>(y)));
+        for (std::int64_t x = 0; x < w; ++x) {
+            Color c = 0;
+            switch (bpp) {
+            case 1:
+            case 4:
+            case 8: {
+                const std::int64_t bit = x * bpp;
+                const int v = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
+                c = static_cast<std::size_t>(v) < palette.size() ? palette[static_cast<std::size_t>(v)] : 0;
+                break;
+            }
+            case 16: {
+                const std::uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
+                c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+                break;
+            }
+            case 24:
+                c = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            case 32: {
+                const std::uint32_t v = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
+                                        (std::uint32_t(row[4 * x + 3]) << 24);
+                c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+                break;
+            }
+            }
+            out[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
+        }
+    }
+    return img;
+}
+
+
+} // namespace emf
 
 void Metafile::play(Canvas& target, const Rect& dest) const
 {
