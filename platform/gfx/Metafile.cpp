@@ -120,6 +120,22 @@ const EmfHeader& Metafile::header() const
     return data_ ? data_->header : none;
 }
 
+Size measuredPixelSize(const EmfHeader& h, const DeviceCaps& screen)
+{
+    auto perMillimetre = [](int pixels, int dpi) {
+        const int mm = static_cast<int>(std::lround(pixels * 25.4 / std::max(1, dpi)));
+        return mm > 0 ? pixels / mm : 0;
+    };
+    Size s;
+    const std::int64_t w = std::int64_t(h.bounds.right) - h.bounds.left;
+    const std::int64_t ht = std::int64_t(h.bounds.bottom) - h.bounds.top;
+    s.cx = w != -1 ? static_cast<int>(w)
+                   : static_cast<int>((std::int64_t(h.frame.right) - h.bounds.left) / 100 * perMillimetre(screen.width, screen.dpiX));
+    s.cy = ht != -1 ? static_cast<int>(ht)
+                    : static_cast<int>((std::int64_t(h.frame.bottom) - h.bounds.top) / 100 * perMillimetre(screen.height, screen.dpiY));
+    return s;
+}
+
 // ---------------------------------------------------------------------------
 
 namespace emf {

@@ -50,6 +50,14 @@ struct EmfHeader {
     bool boundsEmpty() const { return bounds.right < bounds.left || bounds.bottom < bounds.top; }
 };
 
+// The picture's size in pixels as the metafile control reports it: bounds
+// right - left and bottom - top (without adding 1). An axis whose bounds are
+// empty (right - left = -1, bottom - top = -1) falls back to the frame: its
+// right (bottom) edge less the bounds' left (top), in whole millimetres,
+// times the screen's whole pixels per millimetre (its width in pixels over
+// its width in millimetres, integer division).
+Size measuredPixelSize(const EmfHeader& header, const DeviceCaps& screen);
+
 class Metafile {
 public:
     // A null metafile: no bytes, header() all defaults, play() draws nothing.
