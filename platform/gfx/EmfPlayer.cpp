@@ -477,6 +477,12 @@ private:
         const double det = x.m11 * x.m22 - x.m12 * x.m21;
         if (!std::isfinite(det) || det == 0 || !std::isfinite(x.dx) || !std::isfinite(x.dy))
             return; // a singular transform is refused, as GDI refuses it
+        // Scales and offsets no drawing needs are refused as well, so that
+        // coordinates stay far inside the integers.
+        const double limit = 1e4;
+        if (std::abs(x.m11) > limit || std::abs(x.m12) > limit || std::abs(x.m21) > limit || std::abs(x.m22) > limit ||
+            std::abs(x.dx) > 1e8 || std::abs(x.dy) > 1e8)
+            return;
         out = x;
     }
 

@@ -27,6 +27,10 @@
 namespace gfx {
 namespace {
 
+// The largest font and pen a canvas draws, in device pixels.
+constexpr double maxGlyphPixels = 8192;
+constexpr double maxPenPixels = 8192;
+
 // Everything SaveDC keeps.
 struct DcState {
     Pen pen = blackPen();
@@ -999,7 +1003,7 @@ private:
     double penWidth(const Pen& pen) const
     {
         const double w = pen.width * std::abs(scaleX());
-        return std::max(1.0, std::round(w));
+        return std::clamp(std::round(w), 1.0, maxPenPixels);
     }
 
     // A QPen for pen; solidInstead draws the dashes solid (the gap colour).
@@ -1071,7 +1075,9 @@ private:
         } else {
             em = 12.0 * caps_.dpiY / 72.0;
         }
-        q.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+        // Heights from outside files (metafiles) are bounded, so that a damaged
+        // one cannot ask the font engine for glyphs of millions of pixels.
+        q.setPixelSize(static_cast<int>(std::lround(std::clamp(em, 1.0, maxGlyphPixels))));
         const int weight = f.weight <= 0 ? 400 : std::clamp(f.weight, 1, 1000);
         q.setWeight(static_cast<QFont::Weight>(weight));
         q.setItalic(f.italic);
