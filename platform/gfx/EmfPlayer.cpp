@@ -19,6 +19,7 @@
 #include "platform/gfx/Emf_p.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/QtCanvas.h"
+#include "platform/gfx/Qt_p.h"
 
 #include <QImage>
 #include <QString>
@@ -34,6 +35,8 @@ namespace {
 
 using emf::Reader;
 
+// Clip regions of more rectangles than this clip to their bounding box.
+constexpr std::size_t maxClipRects = 1024;
 // Save levels deeper than this are refused (a loop of SaveDC records).
 constexpr std::size_t maxSaveDepth = 1024;
 
@@ -267,13 +270,12 @@ private:
     }
     void combineClip(const Region& area, RegionOp op)
     {
-        if (op == RegionOp::Copy) {
-            s_.clip = area;
-        } else {
-            Region current = s_.clip ? *s_.clip : everything();
+        Region current = op == RegionOp::Copy ? area : (s_.clip ? *s_.clip : everything());
+        if (op != RegionOp::Copy)
             current.combine(area, op);
-            s_.clip = std::move(current);
-        }
+        // One simplified outline, so that a long run of clip records costs
+        // each no more than the clip's own shape.
+        s_.clip = pathToRegionValue(regionToPath(current), FillMode::Alternate);
         clipDirty_ = true;
     }
 
@@ -833,13 +835,26 @@ private:
                 return true;
             }
             const Region ref = regionData(r, 16, cb);
-            std::vector<Region::Part> parts;
-            for (const Rect& rc : regionRects(ref)) {
-                const Rect d = deviceRectOfReference(rc);
-                parts.push_back(Region::Part{RegionOp::Or, FillMode::Alternate,
-                                             {{{d.left, d.top}, {d.right, d.top}, {d.right, d.bottom}, {d.left, d.bottom}}}});
+            // The rectangles in the target's pixels, one area (winding: their
+            // union). Beyond maxClipRects their bounding box stands in.
+            Region::Part part{RegionOp::Or, FillMode::Winding, {}};
+            if (ref.parts().size() > maxClipRects) {
+                Rect box = ref.parts().front().polygons.front().empty() ? Rect{} : Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                for (const Region::Part& one : ref.parts()) {
+                    const auto& q = one.polygons.front();
+                    box = Rect{std::min(box.left, q[0].x), std::min(box.top, q[0].y), std::max(box.right, q[2].x),
+                               std::max(box.bottom, q[2].y)};
+                }
+                const Rect d = deviceRectOfReference(box);
+                part.polygons.push_back({{d.left, d.top}, {d.right, d.top}, {d.right, d.bottom}, {d.left, d.bottom}});
+            } else {
+                for (const Region::Part& one : ref.parts()) {
+                    const auto& q = one.polygons.front();
+                    const Rect d = deviceRectOfReference(Rect{q[0].x, q[0].y, q[2].x, q[2].y});
+                    part.polygons.push_back({{d.left, d.top}, {d.right, d.top}, {d.right, d.bottom}, {d.left, d.bottom}});
+                }
             }
-            combineClip(Region(std::move(parts)), static_cast<RegionOp>(mode));
+            combineClip(Region({part}), static_cast<RegionOp>(mode));
             return true;
         }
         case emf::FillRgn:

@@ -158,5 +158,50 @@ TEST(EmfForeign, EmfPlusCommentsAreSkippedAndTheirFallbackDrawn)
     EXPECT_EQ(img.pixel(15, 15), white);
 }
 
+// A clip region of n rectangles, each 2 x 2 pixels, along the diagonal.
+void clipRegion(Builder& b, int n, int step)
+{
+    const std::size_t at = b.w.begin(emf::ExtSelectClipRgn);
+    b.w.u32(32 + 16 * static_cast<std::uint32_t>(n));
+    b.w.u32(5); // RGN_COPY
+    b.w.u32(32);
+    b.w.u32(1);
+    b.w.u32(static_cast<std::uint32_t>(n));
+    b.w.u32(16 * static_cast<std::uint32_t>(n));
+    b.w.rect(Rect{0, 0, step * n, step * n});
+    for (int i = 0; i < n; ++i)
+        b.w.rect(Rect{step * i, step * i, step * i + 2, step * i + 2});
+    b.w.end(at);
+}
+
+TEST(EmfForeign, ClipRegionsNarrowTheTargetsClipAndLargeOnesStayFast)
+{
+    Builder b;
+    clipRegion(b, 2, 40); // (0, 0)-(2, 2) and (40, 40)-(42, 42)
+    b.nullPen();
+    b.brush(1, red);
+    b.rectangle(Rect{0, 0, 81, 81});
+    Image img(80, 80, white);
+    auto target = createImageCanvas(img);
+    target->intersectClipRect(0, 0, 41, 80); // the target allows x < 41 only
+    b.done(Rect{0, 0, 79, 79}).play(*target, Rect{0, 0, 80, 80});
+    EXPECT_EQ(img.pixel(1, 1), red);
+    EXPECT_EQ(img.pixel(40, 40), red);
+    EXPECT_EQ(img.pixel(41, 41), white); // inside the metafile's clip, outside the target's
+    EXPECT_EQ(img.pixel(20, 20), white);
+    EXPECT_EQ(target->clipBox(), (Rect{0, 0, 41, 80}));
+
+    // Twenty thousand rectangles: clipped to their bounding box, at once.
+    Builder many;
+    clipRegion(many, 20000, 0);
+    many.nullPen();
+    many.brush(1, red);
+    many.rectangle(Rect{0, 0, 81, 81});
+    Image big(80, 80, white);
+    many.done(Rect{0, 0, 79, 79}).play(*createImageCanvas(big), Rect{0, 0, 80, 80});
+    EXPECT_EQ(big.pixel(1, 1), red);
+    EXPECT_EQ(big.pixel(3, 3), white);
+}
+
 } // namespace
 } // namespace gfx
