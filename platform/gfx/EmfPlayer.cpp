@@ -698,7 +698,9 @@ private:
                     s_.font = stockFont(i);
                 return true;
             }
-            const Object& o = slot(ih);
+            if (ih == 0 || ih >= header_.handles)
+                return true; // as GDI: selecting what is not there changes nothing
+            const Object& o = objects_[ih];
             switch (o.kind) {
             case Object::Kind::Pen:
                 s_.pen = o.pen;
@@ -716,8 +718,8 @@ private:
         }
         case emf::DeleteObject: {
             const std::uint32_t ih = r.u32(8);
-            if (!(ih & emf::stockObject))
-                slot(ih) = Object{}; // the selection keeps its value, as GDI keeps selected objects
+            if (!(ih & emf::stockObject) && ih != 0 && ih < header_.handles)
+                objects_.erase(ih); // the selection keeps its value, as GDI keeps selected objects
             return true;
         }
         case emf::SelectPalette:

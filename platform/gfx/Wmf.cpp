@@ -500,8 +500,7 @@ private:
             case Object::Kind::Font:
                 target_.selectFont(o.font);
                 break;
-            case Object::Kind::Free:
-                throw Damage{"selects the free object slot " + std::to_string(up(r, 0))};
+            case Object::Kind::Free: // a deleted object: nothing changes, as in GDI
             case Object::Kind::Other:
                 break;
             }

@@ -210,7 +210,7 @@ TEST(EmfPlayer, DamagedFilesAreErrorsNotCrashes)
         {"record size not a multiple of 4", 43, 4, 23, true},
         {"record size below 8", 43, 4, 4, true},
         {"point count beyond the record", 86, 24, 0x40000000, false},
-        {"object index beyond the table", 37, 8, 500, false},
+        {"object index beyond the table", 39, 8, 500, false},
         {"object index 0", 38, 8, 0, false},
         {"bitmap larger than the file", 81, 80 + 4, 0x10000, false},
         {"bitmap header offset beyond the record", 81, 48, 0x7FFFFFF0, false},

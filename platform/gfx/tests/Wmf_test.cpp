@@ -141,6 +141,23 @@ TEST(Wmf, ARecordThePlayerSkipsStillTakesItsObjectSlot)
     EXPECT_EQ(img.pixel(25, 25), white);
 }
 
+TEST(Wmf, SelectingADeletedObjectChangesNothingAndDrawingGoesOn)
+{
+    const auto bytes = wmfOf(2, {
+        {0x02FA, 0, 1, 0, 0x00FF, 0}, // pen: red -> slot 0
+        {0x012D, 0},
+        {0x01F0, 0},                  // deleted while selected
+        {0x012D, 0},                  // selecting the free slot
+        {0x02FC, 1, 0, 0, 0},         // brush: hollow -> slot 0 again
+        {0x012D, 0},
+        {0x041B, 40, 40, 10, 10},
+    });
+    Image img(50, 50, white);
+    WindowsMetafile::fromBytes(bytes).play(*createImageCanvas(img));
+    EXPECT_EQ(img.pixel(10, 20), red);
+    EXPECT_EQ(img.pixel(25, 25), white);
+}
+
 TEST(Wmf, DamageIsAnErrorNamingTheRecord)
 {
     struct Case {
@@ -158,7 +175,7 @@ TEST(Wmf, DamageIsAnErrorNamingTheRecord)
         {"no end record", noEnd, true},
         {"no header", std::vector<std::uint8_t>(10, 0), true},
         {"object index beyond the table", wmfOf(1, {{0x012D, 7}}), false},
-        {"a free slot selected", wmfOf(2, {{0x012D, 1}}), false},
+        {"object index beyond the table when deleting", wmfOf(1, {{0x01F0, 7}}), false},
         {"more objects than the table", wmfOf(1, {{0x02FC, 0, 0, 0, 0}, {0x02FC, 0, 0, 0, 0}}), false},
         {"point count beyond the record", wmfOf(1, {{0x0325, 500, 1, 1}}), false},
         {"text beyond the record", wmfOf(1, {{0x0A32, 0, 0, 400, 0, 0x4141}}), false},
