@@ -172,7 +172,8 @@ std::optional<Image> decodeDib(const Reader& r, std::size_t offBmi, std::size_t 
 // so that readers see the old file or the whole new one. Failure: error 75
 // naming the file; the temporary file is removed.
 void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// The whole file. Missing: error 53; unreadable: 57. Files above limit
+// The whole file. Missing: error 53; not to be opened: 75; not a regular
+// file or a read failure: 57. Files above limit
 // bytes: error 7 (no picture of ours comes near it).
 std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t limit = std::size_t(1) << 30);
 

@@ -71,7 +71,8 @@ public:
     // The bytes of an enhanced metafile; not one (bad header, a record size
     // outside the file, no end record): error 481 naming the damage.
     static Metafile fromBytes(std::vector<std::uint8_t> bytes);
-    // Reads a file. Missing: error 53; unreadable: 57; not a metafile: 481.
+    // Reads a file. Missing: error 53; not to be opened: 75; not a regular
+    // file or a read failure: 57; above 1 GiB: 7; not a metafile: 481.
     static Metafile load(const std::string& path);
     // Writes the bytes to a temporary file beside path and renames it over
     // path, so that a failed save leaves the old file; failure: error 75

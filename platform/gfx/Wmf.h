@@ -52,7 +52,7 @@ public:
     // metafile header and every record size are checked against the bytes:
     // error 481 naming the damage.
     static WindowsMetafile fromBytes(std::vector<std::uint8_t> bytes);
-    // Missing: error 53; unreadable: 57; damaged: 481.
+    // Missing: error 53; not to be opened: 75; a read failure: 57; damaged: 481.
     static WindowsMetafile load(const std::string& path);
 
     // Writes a recording as a placeable Windows metafile: the records that
