@@ -885,7 +885,7 @@ private:
         // pictures
         case emf::BitBlt: {
             // bounds, dest x y cx cy, rop, src x y, xform, bk, usage, bmi, bits
-            const Rect dest{r.i32(24), r.i32(28), r.i32(24) + r.i32(32), r.i32(28) + r.i32(36)};
+            const Rect dest = box(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
             const std::uint32_t rop = r.u32(40);
             const std::uint32_t cbBmi = r.u32(88);
             std::optional<Image> src;
@@ -894,12 +894,11 @@ private:
                 if (!src)
                     return true;
             }
-            const Point s{r.i32(44), r.i32(48)};
-            blit(dest, rop, std::move(src), Rect{s.x, s.y, s.x + r.i32(32), s.y + r.i32(36)});
+            blit(dest, rop, std::move(src), box(r.i32(44), r.i32(48), r.i32(32), r.i32(36)));
             return true;
         }
         case emf::StretchBlt: {
-            const Rect dest{r.i32(24), r.i32(28), r.i32(24) + r.i32(32), r.i32(28) + r.i32(36)};
+            const Rect dest = box(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
             const std::uint32_t rop = r.u32(40);
             const std::uint32_t cbBmi = r.u32(88);
             std::optional<Image> src;
@@ -908,8 +907,7 @@ private:
                 if (!src)
                     return true;
             }
-            const Point s{r.i32(44), r.i32(48)};
-            blit(dest, rop, std::move(src), Rect{s.x, s.y, s.x + r.i32(100), s.y + r.i32(104)});
+            blit(dest, rop, std::move(src), box(r.i32(44), r.i32(48), r.i32(100), r.i32(104)));
             return true;
         }
         case emf::StretchDIBits: {
@@ -917,13 +915,12 @@ private:
             std::optional<Image> src = emf::decodeDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
             if (!src)
                 return true;
-            const Point d{r.i32(24), r.i32(28)};
-            const Rect dest{d.x, d.y, d.x + r.i32(72), d.y + r.i32(76)};
+            const Rect dest = box(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
             // Source y counts from the bottom of a bottom-up DIB.
-            const int sx = r.i32(32), sy = r.i32(36), cx = r.i32(40), cy = r.i32(44);
+            const std::int64_t sx = r.i32(32), sy = r.i32(36), cx = r.i32(40), cy = r.i32(44);
             const bool bottomUp = r.i32(r.u32(48) + 8) > 0 && r.u32(r.u32(48)) >= 40;
-            const int top = bottomUp ? src->height() - sy - cy : sy;
-            blit(dest, srcCopyRop(r.u32(68)), std::move(src), Rect{sx, top, sx + cx, top + cy});
+            const std::int64_t top = bottomUp ? src->height() - sy - cy : sy;
+            blit(dest, srcCopyRop(r.u32(68)), std::move(src), box(sx, top, cx, cy));
             return true;
         }
         case emf::SetDIBitsToDevice: {
@@ -931,9 +928,8 @@ private:
             std::optional<Image> src = emf::decodeDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
             if (!src)
                 return true;
-            const Point d{r.i32(24), r.i32(28)};
-            const int sx = r.i32(32), sy = r.i32(36), cx = r.i32(40), cy = r.i32(44);
-            blit(Rect{d.x, d.y, d.x + cx, d.y + cy}, emf::srcCopy, std::move(src), Rect{sx, sy, sx + cx, sy + cy});
+            const std::int64_t cx = r.i32(40), cy = r.i32(44);
+            blit(box(r.i32(24), r.i32(28), cx, cy), emf::srcCopy, std::move(src), box(r.i32(32), r.i32(36), cx, cy));
             return true;
         }
 
@@ -950,6 +946,13 @@ private:
         }
     }
     static std::uint32_t srcCopyRop(std::uint32_t) { return emf::srcCopy; }
+    // A rectangle of a corner and a size from a record, in 64 bits and then
+    // held to a range no drawing needs to leave.
+    static Rect box(std::int64_t x, std::int64_t y, std::int64_t cx, std::int64_t cy)
+    {
+        auto held = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+        return Rect{held(x), held(y), held(x + cx), held(y + cy)};
+    }
 
     const std::vector<std::uint8_t>& bytes_;
     const EmfHeader& header_;

@@ -939,8 +939,21 @@ public:
         t.scale(b.x() < a.x() ? -1 : 1, b.y() < a.y() ? -1 : 1);
         t.translate(-target.center().x(), -target.center().y());
         p_.setTransform(t * base_);
+        // Only the part of the source inside the picture is drawn, onto the
+        // matching part of the target (sources from files may lie outside).
         const Rect s = src.normalized();
-        p_.drawImage(target, img, QRectF(s.left, s.top, s.width(), s.height()));
+        const double sw = std::max(1.0, static_cast<double>(s.width()));
+        const double sh = std::max(1.0, static_cast<double>(s.height()));
+        const QRectF inside = QRectF(s.left, s.top, sw, sh).intersected(QRectF(0, 0, img.width(), img.height()));
+        if (inside.isEmpty()) {
+            p_.setTransform(base_);
+            return;
+        }
+        const double kx = target.width() / sw;
+        const double ky = target.height() / sh;
+        const QRectF part(target.left() + (inside.left() - s.left) * kx, target.top() + (inside.top() - s.top) * ky,
+                          inside.width() * kx, inside.height() * ky);
+        p_.drawImage(part, img, inside);
         p_.setTransform(base_);
     }
 

@@ -425,6 +425,19 @@ TEST_F(CanvasTest, WorldTransformScalesAndMovesBeforeTheMappingAndIsSaved)
     EXPECT_EQ(canvas->lpToDp(Point{10, 10}), (Point{20, 10}));
 }
 
+TEST_F(CanvasTest, DrawImageWithASourceBeyondThePictureDrawsOnlyItsInsidePart)
+{
+    Image pic(4, 4, red);
+    // Source (2, 2)-(12, 12) of a 4 x 4 picture onto (0, 0)-(50, 50): only
+    // (2, 2)-(4, 4) exists, which lands on (0, 0)-(10, 10).
+    canvas->drawImage(Rect{0, 0, 50, 50}, pic, Rect{2, 2, 12, 12});
+    EXPECT_EQ(at(0, 0), red);
+    EXPECT_EQ(at(9, 9), red);
+    EXPECT_EQ(at(11, 11), white);
+    canvas->drawImage(Rect{0, 60, 10, 70}, pic, Rect{100, 100, 200, 200}); // entirely outside
+    EXPECT_EQ(at(5, 65), white);
+}
+
 TEST(Transform, AfterComposesOuterWithInner)
 {
     const Transform inner{2.0, 3.0, 1.0, 1.0};
