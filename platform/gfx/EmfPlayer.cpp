@@ -253,7 +253,7 @@ private:
         target_.setWorldTransform(targetTransform());
         const Point a = target_.lpToDp(page(Point{logical.left, logical.top}));
         const Point b = target_.lpToDp(page(Point{logical.right, logical.bottom}));
-        return Rect{a.x, a.y, b.x, b.y}.normalized();
+        return held(Rect{a.x, a.y, b.x, b.y}.normalized());
     }
     // Target device pixels of a rectangle in reference pixels.
     Rect deviceRectOfReference(const Rect& ref)
@@ -261,13 +261,22 @@ private:
         target_.setWorldTransform(base_.after(fit_));
         const Point a = target_.lpToDp(Point{ref.left, ref.top});
         const Point b = target_.lpToDp(Point{ref.right, ref.bottom});
-        return Rect{a.x, a.y, b.x, b.y}.normalized();
+        return held(Rect{a.x, a.y, b.x, b.y}.normalized());
     }
-    Region everything() const
+    // Clip areas reach at most this far beyond the target's surface: the
+    // painting engine is not asked to clip to shapes of astronomic size.
+    Rect surroundings() const
     {
         const DeviceCaps caps = target_.deviceCaps();
-        return Region::fromRect(Rect{-(1 << 20), -(1 << 20), std::max(caps.width, 1) + (1 << 20), std::max(caps.height, 1) + (1 << 20)});
+        return Rect{-(1 << 20), -(1 << 20), std::max(caps.width, 1) + (1 << 20), std::max(caps.height, 1) + (1 << 20)};
     }
+    Rect held(const Rect& r) const
+    {
+        const Rect s = surroundings();
+        return Rect{std::clamp(r.left, s.left, s.right), std::clamp(r.top, s.top, s.bottom),
+                    std::clamp(r.right, s.left, s.right), std::clamp(r.bottom, s.top, s.bottom)};
+    }
+    Region everything() const { return Region::fromRect(surroundings()); }
     void combineClip(const Region& area, RegionOp op)
     {
         Region current = op == RegionOp::Copy ? area : (s_.clip ? *s_.clip : everything());
@@ -803,7 +812,8 @@ private:
         case emf::SelectClipPath: {
             const std::uint32_t mode = r.u32(8);
             sync();
-            const Region area = target_.pathToRegion();
+            Region area = target_.pathToRegion();
+            area.combine(everything(), RegionOp::And);
             if (mode >= 1 && mode <= 5)
                 combineClip(area, static_cast<RegionOp>(mode));
             return true;

@@ -931,30 +931,36 @@ public:
         const QRectF target = QRectF(a, b).normalized();
         if (target.isEmpty())
             return;
-        prepare();
-        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Swapped corners mirror the picture.
-        QTransform t;
-        t.translate(target.center().x(), target.center().y());
-        t.scale(b.x() < a.x() ? -1 : 1, b.y() < a.y() ? -1 : 1);
-        t.translate(-target.center().x(), -target.center().y());
-        p_.setTransform(t * base_);
         // Only the part of the source inside the picture is drawn, onto the
         // matching part of the target (sources from files may lie outside).
         const Rect s = src.normalized();
         const double sw = std::max(1.0, static_cast<double>(s.width()));
         const double sh = std::max(1.0, static_cast<double>(s.height()));
-        const QRectF inside = QRectF(s.left, s.top, sw, sh).intersected(QRectF(0, 0, img.width(), img.height()));
-        if (inside.isEmpty()) {
-            p_.setTransform(base_);
+        const QRect inside = QRect(s.left, s.top, static_cast<int>(sw), static_cast<int>(sh)).intersected(img.rect());
+        if (inside.isEmpty())
             return;
-        }
         const double kx = target.width() / sw;
         const double ky = target.height() / sh;
-        const QRectF part(target.left() + (inside.left() - s.left) * kx, target.top() + (inside.top() - s.top) * ky,
-                          inside.width() * kx, inside.height() * ky);
-        p_.drawImage(part, img, inside);
-        p_.setTransform(base_);
+        QRectF part(target.left() + (inside.left() - s.left) * kx, target.top() + (inside.top() - s.top) * ky,
+                    inside.width() * kx, inside.height() * ky);
+        // Swapped corners mirror the picture: the pixels are mirrored and the
+        // part reflected about the target's centre, so that the painter never
+        // draws through a mirroring transform (its clipped, mirrored image
+        // path read outside the picture).
+        const bool mirrorX = b.x() < a.x();
+        const bool mirrorY = b.y() < a.y();
+        QImage piece = img.copy(inside);
+        if (mirrorX || mirrorY) {
+            piece = piece.mirrored(mirrorX, mirrorY);
+            const QPointF c = target.center();
+            if (mirrorX)
+                part.moveLeft(2 * c.x() - part.right());
+            if (mirrorY)
+                part.moveTop(2 * c.y() - part.bottom());
+        }
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p_.drawImage(part, piece, QRectF(piece.rect()));
     }
 
 private:

@@ -653,6 +653,21 @@ TEST_F(CanvasTest, DrawImageStretchesAndMirrorsWithSwappedCorners)
     EXPECT_EQ(at(57, 5), red);
 }
 
+TEST_F(CanvasTest, AMirroredPartOfAPictureInsideAClipLandsReflected)
+{
+    // Upside down through the world transform, clipped, with a source that
+    // reaches beyond the picture: the picture's inside part, reflected.
+    Image src(2, 2, red);
+    src.setPixel(0, 1, blue);
+    src.setPixel(1, 1, blue); // bottom row blue
+    canvas->intersectClipRect(0, 0, 60, 60);
+    canvas->setWorldTransform(Transform{1.0, -1.0, 0.0, 40.0});
+    canvas->drawImage(Rect{0, 0, 20, 20}, src, Rect{0, 0, 2, 4}); // device y 40 down to 20
+    EXPECT_EQ(at(5, 38), red);  // the top row lands at the bottom
+    EXPECT_EQ(at(5, 32), blue);
+    EXPECT_EQ(at(5, 25), white); // rows 2 and 3 of the source do not exist
+}
+
 TEST_F(CanvasTest, PixelsAreReadAndWrittenThroughTheMapping)
 {
     canvas->setPixel(3, 4, red);
