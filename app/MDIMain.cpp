@@ -29,6 +29,8 @@
 #include "project/YQZipCls.h"
 #include "project/frmNeuesProjekt.h"
 #include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -145,6 +147,15 @@ MDIMain::~MDIMain() {
 
 void MDIMain::Form_Load() {
     core::setMainWindowLink(this);
+    ui::setMainWindow(this);
+    // The input fields follow the INS panel; a bar without panels is
+    // overwrite mode.
+    ui::setInsertPanelProvider([this]() -> std::optional<bool> {
+        if (StatusBarUI.Panels().empty()) return std::nullopt;
+        return (forms::GetKeyState(forms::vbKeyInsert) & 1) != 0;
+    });
+    // The key-state panels repaint when a lock key changes.
+    forms::setKeyToggleListener([this](int) { StatusBarUI.Refresh(); });
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
     trace("Load 1: Fenstersymbol");
     trace("Load 2: Werkzeugbilder");
@@ -159,7 +170,20 @@ void MDIMain::Form_Load() {
     menHilfe(0).setCaption(core::gProgName + " - &Hilfethemen");
     trace("Load 5: G_Init");
     if (!core::G_Init(static_cast<float>(QMPic.font().Size))) forms::End();
+    StatusBarUI.setFontName(core::gStatusBarFontName);
+    // Input fields start in the insert mode of the settings; from then on the
+    // Insert key toggles it and the INS panel shows it.
+    forms::setKeyToggled(forms::vbKeyInsert, core::glInsert);
     trace("Load 6: Zahleneinstellungen");
+    core::glNKPreis = 2;
+    core::glNKEPAnteil = 2;
+    core::glEPAnteilAnz = 2;
+    core::glOZSegmente = {};
+    core::glEPAnteilName[1] = "Lohn";
+    core::glEPAnteilName[2] = "Sonstiges";
+    // The price and quantity masks that G_InitFormate builds next.
+    core::glNk2 = 2;
+    core::glNk3 = 2;
     trace("Load 7: G_InitFormate");
     core::G_InitFormate();
     trace("Load 8: G_InitSprache");
@@ -265,6 +289,9 @@ void MDIMain::Form_Unload(int16_t&) {
     files::Close();
     ReleaseToolPictures();
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
+    if (ui::MainWindow() == this) ui::setMainWindow(nullptr);
+    ui::setInsertPanelProvider(nullptr);
+    forms::setKeyToggleListener(nullptr);
     if (&ui::Allgem() == &allgem()) ui::setAllgem(nullptr);
     forms::DoEvents();
 }
@@ -555,9 +582,12 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
 void MDIMain::menExtras_Click(int16_t Index) {
     // The other commands stay disabled until their windows exist.
     if (Index == 3) {
+        const bool einfügenVorher = core::glInsert;
         OptionenFrm optionen;
         optionen.Show(forms::vbModal, this);
         if (optionen.isLoaded()) forms::Unload(optionen);
+        // A changed insert setting holds from the next field that gets the focus.
+        if (core::glInsert != einfügenVorher) forms::setKeyToggled(forms::vbKeyInsert, core::glInsert);
     }
 }
 void MDIMain::menHilfe_Click(int16_t Index) {

@@ -13,6 +13,15 @@
 #include "core/Settings.h"
 #include "core/Tracing.h"
 #include "lang/MessageBoxLink.h"
+#include "app/KorvaneVersion.h"
+#include "controls/entrel/Entrel.h"
+#include "controls/entrel/EntrelCtrl.h"
+#include "core/EngineDialogs.h"
+#include "platform/forms/Input.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
+#include "ui/ToolBarInit.h"
+#include "ui/UiDialogs.h"
 #include "platform/base/Variant.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
@@ -486,3 +495,72 @@ TEST_F(KorvaneTest, StatusPanelsActAsLinksOnlyWithoutChildWindows) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the started program
+
+TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
+    core::setEngineDialogs(nullptr);
+    ui::setMainWindow(nullptr);
+    forms::App().Major = forms::App().Minor = forms::App().Revision = 0;
+    app::ProgrammEinrichten();
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    // The build's version reaches the runtime's program data.
+    EXPECT_EQ(forms::App().Major, KORVANE_VERSION_MAJOR);
+    EXPECT_EQ(forms::App().Minor, KORVANE_VERSION_MINOR);
+    EXPECT_EQ(forms::App().Revision, KORVANE_VERSION_REVISION);
+    EXPECT_EQ(forms::App().ProductName, "Zelm Custra");
+    // The record engine reaches the windows, the documents folder its dialogs.
+    EXPECT_EQ(core::engineDialogs(), &ui::uiDialogs());
+    EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().syncOptions));
+    EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().replaceFile));
+    // Dialogs centre over the main window; the shared forms reach its help,
+    // the tool image list and the progress service.
+    EXPECT_EQ(ui::MainWindow(), &m);
+    EXPECT_EQ(core::mainWindowLink(), &m);
+    EXPECT_NE(ui::ToolImageList(), nullptr);
+    forms::Unload(m);
+    EXPECT_EQ(ui::MainWindow(), nullptr);
+    EXPECT_EQ(core::mainWindowLink(), nullptr);
+}
+
+TEST_F(KorvaneTest, LoadFixesTheNumberSettingsBeforeTheMasks) {
+    core::glNk2 = core::glNk3 = 0;
+    core::glEPAnteilName = {};
+    core::glOZSegmente[3] = 7;
+    EXPECT_FALSE(starten());
+    EXPECT_EQ(core::glNKPreis, 2);
+    EXPECT_EQ(core::glNKEPAnteil, 2);
+    EXPECT_EQ(core::glEPAnteilAnz, 2);
+    EXPECT_EQ(core::glEPAnteilName[1], "Lohn");
+    EXPECT_EQ(core::glEPAnteilName[2], "Sonstiges");
+    EXPECT_EQ(core::glEPAnteilName[3], "");
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(core::glOZSegmente[i], 0) << i;
+    EXPECT_EQ(core::glMaske2Z, "#,0.00;;\\ \\");
+    EXPECT_EQ(core::glMaske3Z, "#,0.00;;\\ \\");
+}
+
+TEST_F(KorvaneTest, InputFieldsFollowTheInsPanelAndTheInsertKeyReachesIt) {
+    forms::setKeyToggled(forms::vbKeyInsert, true);
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    // The setting's insert mode is the panel's state at start.
+    EXPECT_EQ(forms::GetKeyState(forms::vbKeyInsert) & 1, core::glInsert ? 1 : 0);
+    forms::setKeyToggled(forms::vbKeyInsert, true);
+    entrel::Entrel feld(&m, "Feld", {0, 0, 1000, 300});
+    feld.ctrl().setInsert(false);
+    ui::E_InsertSync(feld);
+    EXPECT_TRUE(feld.ctrl().Insert());
+    // The Insert key toggles the panel, and the next field follows.
+    forms::input::keyDown(m, forms::vbKeyInsert, 0);
+    forms::input::keyUp(m, forms::vbKeyInsert, 0);
+    EXPECT_EQ(forms::GetKeyState(forms::vbKeyInsert) & 1, 0);
+    ui::E_InsertSync(feld);
+    EXPECT_FALSE(feld.ctrl().Insert());
+    // Without panels the fields are in overwrite mode.
+    forms::setKeyToggled(forms::vbKeyInsert, true);
+    forms::Unload(m);
+    feld.ctrl().setInsert(true);
+    ui::E_InsertSync(feld);
+    EXPECT_FALSE(feld.ctrl().Insert());
+}

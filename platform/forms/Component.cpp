@@ -8,6 +8,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace forms {
@@ -270,6 +271,17 @@ void CustomControl::UpdateWindow() {
 }
 int CustomControl::clientWidth() const { return static_cast<int>(Width() / tppX() + 0.5); }
 int CustomControl::clientHeight() const { return static_cast<int>(Height() / tppY() + 0.5); }
+gfx::Font CustomControl::canvasFont() const {
+    const Font& f = font();
+    gfx::Font g;
+    g.faceName = f.Name;
+    g.height = -static_cast<int>(std::lround(f.Size * (1440.0 / tppY()) / 72.0));
+    g.weight = f.Bold ? 700 : 400;
+    g.italic = f.Italic;
+    g.underline = f.Underline;
+    g.strikeOut = f.Strikethrough;
+    return g;
+}
 void CustomControl::SetCapture() {
     state().capture = this;
     backend().setCapture(this);

@@ -37,6 +37,9 @@ public:
     // Client size in pixels (the twips size at the screen's twips per pixel).
     int clientWidth() const;
     int clientHeight() const;
+    // The control's font (name, size, style) as a canvas font at the
+    // screen's pixels per inch.
+    gfx::Font canvasFont() const;
 
     // Mouse capture: all mouse messages come here until released.
     void SetCapture();

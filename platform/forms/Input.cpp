@@ -54,7 +54,9 @@ void noteShift(std::int16_t shift) { state().shift = shift; }
 std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift) {
     std::int16_t kc = keyCode;
     noteShift(shift);
-    state().keysDown.insert(keyCode);
+    // A lock key flips its toggle on the press, not on auto-repeat.
+    if (state().keysDown.insert(keyCode).second && (keyCode == vbKeyInsert || keyCode == vbKeyNumlock))
+        setKeyToggled(keyCode, (GetKeyState(keyCode) & 1) == 0);
     boundary(where(target, "KeyDown"), [&] {
         Form& f = target.form();
         if (Menu* m = shortcutMenu(f, kc, shift)) {

@@ -5,6 +5,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/Clipboard_p.h"
+#include "platform/qt/LockKeys_p.h"
 #include "platform/qt/QtWidgetFactory.h"
 #include "platform/qt/Widgets_p.h"
 
@@ -12,8 +13,10 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
+#include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
@@ -26,6 +29,9 @@
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -34,6 +40,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QGuiApplication>
 
 #include <cmath>
 #include <cstdio>
@@ -414,6 +421,16 @@ public:
         if (pointer != vbDefault) QApplication::setOverrideCursor(cursorOf(pointer));
     }
     void beep() override { QApplication::beep(); }
+    std::optional<ScreenPixel> cursorPosition() override {
+        const QPoint p = QCursor::pos();
+        return ScreenPixel{p.x(), p.y()};
+    }
+    std::optional<ScreenPixel> screenOrigin(const Control& c) override {
+        QWidget* w = widgetOf(c);
+        if (!w) return std::nullopt;
+        const QPoint p = w->mapToGlobal(QPoint(0, 0));
+        return ScreenPixel{p.x(), p.y()};
+    }
 
     // --------------------------------------------------------------- loop
     void doEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -528,6 +545,34 @@ void ensureApplication() {
 } // namespace
 
 // ----------------------------------------------------------------- entry
+namespace {
+
+// The toolkit's own texts (buttons and common dialogs) in the user's
+// language; the program's texts come from its language files.
+void loadToolkitTranslations() {
+    static QTranslator qtbase;
+    const QLocale locale(QString::fromStdString(base::currentLocale().name));
+    QLocale::setDefault(locale);
+    if (qtbase.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtbase);
+}
+
+// The keyboard's Num Lock as the X server has it; nullopt elsewhere.
+std::optional<bool> numLockOfDisplay() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11) return std::nullopt;
+    return numLockOfX11Display(x11->display());
+}
+
+// Takes over the keyboard's Num Lock (it may change while another program
+// has the focus).
+void syncLockKeys() {
+    if (auto on = numLockOfDisplay()) setKeyToggled(vbKeyNumlock, *on);
+}
+
+} // namespace
+
 int run(int argc, char** argv, const std::function<void()>& start) {
     static int sargc;
     sargc = argc;
@@ -540,6 +585,11 @@ int run(int argc, char** argv, const std::function<void()>& start) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     setCommandLine(std::move(args));
+    loadToolkitTranslations();
+    syncLockKeys();
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState st) {
+        if (st == Qt::ApplicationActive) syncLockKeys();
+    });
     // App.Path and App.EXEName from the running program.
     QFileInfo exe(QCoreApplication::applicationFilePath());
     App().Path = exe.absolutePath().toStdString();
