@@ -239,7 +239,7 @@ void MDIMain::Form_Load() {
         qm.Picture = "QMBild";
         qm.Width = 600;
         StatusBarUI.Add("NUM", PanelArt::NumLock, " Num ").Width = 600;
-        StatusBarUI.Add("INS", PanelArt::Insert).Width = 500;
+        StatusBarUI.Add("INS", PanelArt::Insert).Width = 700;
     }
     trace("Load 18: Vorlageprojekt");
     core::AktProjekt = core::glStmPf + "SG_Default";
@@ -257,7 +257,9 @@ void MDIMain::Form_Load() {
         OpenProjekt(basis);
     } else if (QMLProj) {
         menProjekt_Click(4);
-        StatusBar_Handler(4, 0, 0, "");
+        // Without a recent project the close above has set the panel; an
+        // "open" picture without a project would be wrong.
+        if (!trim(core::AktProjekt).empty()) StatusBar_Handler(4, 0, 0, "");
     } else {
         menProjekt_Click(2);
     }
@@ -857,7 +859,13 @@ void MDIMain::qmGeschwister(const std::string& datei, const std::string& name) {
         meldung("Das Programm " + name + " (" + pfad + ") ist nicht installiert.");
         return;
     }
-    qmÖffnen(pfad, "Das Programm " + name + " (" + pfad + ")");
+    // A sibling program runs as a program of its own, never through the
+    // desktop's opener or a shell.
+    const auto& u = quickMenüUmgebung();
+    forms::Screen().setMousePointer(forms::vbHourglass);
+    const bool ok = u.ProgrammStarten && u.ProgrammStarten(pfad, {});
+    forms::Screen().setMousePointer(forms::vbDefault);
+    if (!ok) meldung("Das Programm " + name + " (" + pfad + ") konnte nicht gestartet werden.");
 }
 
 void MDIMain::qmRegistriert(const std::string& extension) {

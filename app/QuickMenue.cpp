@@ -153,6 +153,7 @@ QuickMenüUmgebung standardUmgebung() {
     u.MailDa = [] { return !standardProgramm("x-scheme-handler/mailto").empty(); };
     u.RegistriertesProgramm = registriertFür;
     u.Starten = files::runAndWait;
+    u.ProgrammStarten = files::startDetached;
     return u;
 }
 

@@ -28,6 +28,9 @@ struct QuickMenüUmgebung {
     // Starts program (looked up in PATH) with args as separate arguments
     // and waits for it; false when it could not be started or failed.
     std::function<bool(const std::string& program, const std::vector<std::string>& args)> Starten;
+    // Starts the program file at its full path as a program of its own (no
+    // shell, no opener) and returns at once; false when it could not run.
+    std::function<bool(const std::string& programPath, const std::vector<std::string>& args)> ProgrammStarten;
 };
 // The panel's environment (created with the defaults on first use).
 QuickMenüUmgebung& quickMenüUmgebung();

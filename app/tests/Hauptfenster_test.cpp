@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/Tracing.h"
 #include "lang/MessageBoxLink.h"
+#include "lang/YQ4SpracheCls.h"
 #include "app/KorvaneVersion.h"
 #include "controls/entrel/Entrel.h"
 #include "controls/entrel/EntrelCtrl.h"
@@ -409,6 +410,15 @@ TEST_F(KorvaneTest, QMLProjOpensTheFirstRecentProjectAtStart) {
         EXPECT_EQ(core::AktProjekt, std::string(wert) == "-1" ? basis : "");
         forms::Unload(app::MainWin());
     }
+}
+
+TEST_F(KorvaneTest, StartWithoutARecentProjectShowsTheClosedProjectPanel) {
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\QMenü", "QMLProj", base::Variant(std::string("-1")));
+    EXPECT_FALSE(starten());
+    auto& pj = app::MainWin().StatusBarUI.Panel("PROJ");
+    EXPECT_EQ(pj.Picture, "Closed");
+    EXPECT_EQ(pj.Text, lang::Sprache().ResS(10));
+    EXPECT_FALSE(pj.Text.empty());
 }
 
 } // namespace

@@ -87,6 +87,12 @@ protected:
             aufrufe_.push_back(call);
             return starterOk_;
         };
+        u.ProgrammStarten = [this](const std::string& program, const std::vector<std::string>& args) {
+            std::vector<std::string> call{"(Programm)", program};
+            call.insert(call.end(), args.begin(), args.end());
+            aufrufe_.push_back(call);
+            return starterOk_;
+        };
         core::AktProjekt.clear();
     }
     void TearDown() override {
@@ -248,7 +254,15 @@ TEST_F(PanelTest, SiblingProgramsAreDisabledWhenMissingAndReportedWhenGoneSince)
     EXPECT_FALSE(l.Entry("TW4_VERK_06").Enabled());
     klick(l, "TW4_VERK_05");
     ASSERT_EQ(aufrufe_.size(), 1u);
-    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"xdg-open", primeva}));
+    // Started as a program of its own, not handed to the desktop's opener.
+    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"(Programm)", primeva}));
+    starterOk_ = false;
+    ui.answerMsgBox(forms::vbOK, "konnte nicht gestartet werden");
+    klick(l, "TW4_VERK_05");
+    ASSERT_EQ(aufrufe_.size(), 2u);
+    EXPECT_EQ(ui.messageBoxes().back().text, "Das Programm Zelm Primeva (" + primeva + ") konnte nicht gestartet werden.");
+    starterOk_ = true;
+    aufrufe_.pop_back();
 
     fs::remove(primeva);
     ui.answerMsgBox(forms::vbOK, "ist nicht installiert");
