@@ -21,6 +21,9 @@ frmNeuesProjekt::frmNeuesProjekt() : Form("frmNeuesProjekt")
     L1.add(2, {120, 930, 1335, 255}).setCaption("Projektname:");
     CmdOrdner.setCaption("...");
     E1.setMaxLength(200);
+    // The name is what the user types first: the field is first in the tab
+    // order and has the focus when the dialog shows.
+    E1.setTabIndex(0);
     Cmd.add(0, {3240, 1380, 1215, 345}).setCaption("OK");
     Cmd.add(1, {4560, 1380, 1215, 345}).setCaption("Abbrechen");
     Cmd(0).setDefault(true);

@@ -177,7 +177,19 @@ void Control::setContainer(Control* c) {
 
 void Control::setTabIndex(std::int16_t i) {
     if (i < 0) base::raiseError(380, "TabIndex of " + Name());
-    tabIndex_ = i;
+    // As the classic runtime does: the form's tab order stays 0, 1, 2 ...
+    // without ties; the control moves to place i and the others close up.
+    auto& list = form_->controls_;
+    if (std::find(list.begin(), list.end(), this) == list.end()) {
+        tabIndex_ = i;  // a constituent of a user control has an order of its own
+        return;
+    }
+    std::vector<Control*> order(list.begin(), list.end());
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->tabIndex_ < b->tabIndex_; });
+    order.erase(std::find(order.begin(), order.end(), this));
+    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(i), order.size());
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), this);
+    for (std::size_t k = 0; k < order.size(); ++k) order[k]->tabIndex_ = static_cast<std::int16_t>(k);
 }
 
 bool Control::isFocusable() const {

@@ -640,7 +640,12 @@ void FormPeer::placeClient() {
     if (sub_) {
         w_->resize(cw, ch + menu);
         sub_->move(pxX(f.Left()), pxY(f.Top()));
-        sub_->resize(sub_->sizeHint().expandedTo(QSize(cw, ch + menu)));
+        // The child's frame and title bar come on top of its client area, so
+        // that the client is as large as the form's model says.
+        sub_->resize(QSize(cw, ch + menu).grownBy(sub_->contentsMargins()));
+    } else if (w_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        // A maximised or minimised window keeps the size the window system
+        // gave it; moving it would restore it.
     } else {
         w_->move(pxX(f.Left()), pxY(f.Top()));
         bool fixed = f.BorderStyle() == vbFixedSingle || f.BorderStyle() == vbFixedDialog ||

@@ -19,6 +19,7 @@ TEST_F(ProjektfensterTest, NewProjectDialogGivesFolderAndName)
 {
     ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [this](project::frmNeuesProjekt& f) {
         EXPECT_EQ(f.L1(1).Caption(), core::glPrjPf);
+        EXPECT_EQ(f.ActiveControl(), &f.E1) << (f.ActiveControl() ? f.ActiveControl()->Name() : "-");  // the name field has the focus
         ui.type(f.E1, "Wohnanlage Süd");
         ui.press(f.E1, forms::vbKeyReturn);
     });
