@@ -327,7 +327,7 @@ LRESULT CustomControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
         auto k = static_cast<std::int16_t>(wParam);
         raise(KeyDown, k, state().shift);
-        return 0;
+        return k == 0 ? kKeySwallowed : 0;
     }
     case WM_KEYUP: {
         auto k = static_cast<std::int16_t>(wParam);

@@ -69,10 +69,11 @@ std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift
             RuntimeAccess::keyDown(f, kc, shift);
             if (kc == 0 || !ctl) return;
         }
-        if (isCustom(*ctl))
-            SendMessage(ctl->hWnd(), WM_KEYDOWN, kc, 0);
-        else
+        if (isCustom(*ctl)) {
+            if (SendMessage(ctl->hWnd(), WM_KEYDOWN, kc, 0) == kKeySwallowed) kc = 0;
+        } else {
             raise(ctl->KeyDown, kc, shift);
+        }
     });
     if (state().ended) return 0;
     return kc;

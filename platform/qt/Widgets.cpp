@@ -289,7 +289,12 @@ private:
         std::int16_t shift = shiftOf(e->modifiers());
         auto* custom = dynamic_cast<CustomControl*>(c);
         if (vk == vbKeyTab && !(custom && custom->wantsTab()) && !(shift & vbCtrlMask)) {
-            input::tabNext(form, (shift & vbShiftMask) != 0 || e->key() == Qt::Key_Backtab);
+            // The key-down handlers see Tab first (a grid's cell editor moves
+            // to the next cell on it); a Tab they leave moves the focus.
+            const bool back = (shift & vbShiftMask) != 0 || e->key() == Qt::Key_Backtab;
+            const std::int16_t kc = input::keyDown(*c, vk, back ? static_cast<std::int16_t>(shift | vbShiftMask) : shift);
+            if (!control_ || kc == 0 || programEnded() || !form.isLoaded()) return true;
+            input::tabNext(form, back);
             return true;
         }
         std::int16_t kc = vk;
