@@ -11,6 +11,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "lang/YQ4SpracheCls.h"
+#include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 
 namespace project {
@@ -43,17 +44,21 @@ constexpr Feld kFelder[] = {
 SGAllgProjDat01Frm::SGAllgProjDat01Frm() : Form("SGAllgProjDat01Frm")
 {
     setCaption("Allgemeine Projektdaten");
-    setClientSize(9360, 14 * 330 + 720);
+    // Two columns of 14 rows; a label holds its longest caption on one line
+    // ("Baustellenkoordination Zeile 1"), its field follows beside it.
+    constexpr double kLabelBreite = 2295, kFeldBreite = 2535, kAbstand = 105, kSpalte = 5055;
+    constexpr double kBreite = 120 + kSpalte + kLabelBreite + kAbstand + kFeldBreite + 120;
+    setClientSize(kBreite, 14 * 330 + 720);
     for (const Feld& f : kFelder) {
         const int spalte = (f.index - 1) / 14;
         const int zeile = (f.index - 1) % 14;
-        const double x = 120 + 4680.0 * spalte;
+        const double x = 120 + kSpalte * spalte;
         const double y = 120 + 330.0 * zeile;
-        L.add(f.index, {x, y + 30, 1935, 255}).setCaption(f.caption);
-        E.add(f.index, {x + 2040, y, 2535, 285}).setMaxLength(f.laenge);
+        L.add(f.index, {x, y + 30, kLabelBreite, 255}).setCaption(f.caption);
+        E.add(f.index, {x + kLabelBreite + kAbstand, y, kFeldBreite, 285}).setMaxLength(f.laenge);
     }
-    Cmd.add(0, {6720, 14 * 330 + 240, 1215, 375}).setCaption("OK");
-    Cmd.add(1, {8040, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
+    Cmd.add(0, {kBreite - 120 - 2 * 1215 - 105, 14 * 330 + 240, 1215, 375}).setCaption("OK");
+    Cmd.add(1, {kBreite - 120 - 1215, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
     Cmd(1).setCancel(true);
     Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) {
         // A refused date keeps the window open with what the user typed.
@@ -122,8 +127,9 @@ bool SGAllgProjDat01Frm::speichern()
 void SGAllgProjDat01Frm::Form_Load()
 {
     // The main window's background and quick menu give way while the
-    // window is loaded.
+    // window is loaded; the window opens over the main window.
     core::QMggfWeg();
+    ui::L_FormZentrieren(*this, ui::MainWindow());
 }
 
 void SGAllgProjDat01Frm::Form_Unload(int16_t&)

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/files/Paths.h"
+#include "ui/FormLayout.h"
 
 namespace project {
 
@@ -48,6 +49,8 @@ void frmNeuesProjekt::Form_Load()
     // The main window's background and quick menu give way while the
     // window is loaded.
     core::QMggfWeg();
+    // Over the main window, like the program's other dialogs.
+    ui::L_FormZentrieren(*this, ui::MainWindow());
     ok_ = false;
     L1(1).setCaption(files::withTrailingSlash(core::glPrjPf));
     E1.setText("");

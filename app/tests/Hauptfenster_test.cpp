@@ -6,6 +6,7 @@
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
+#include "app/SGInfoFrm.h"
 #include "core/FilePaths.h"
 #include "project/frmNeuesProjekt.h"
 #include "core/MainWindowLink.h"
@@ -529,6 +530,18 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_EQ(ui::MainWindow(), &m);
     EXPECT_EQ(core::mainWindowLink(), &m);
     EXPECT_NE(ui::ToolImageList(), nullptr);
+    // The installed program folder holds the program, so the about box dates
+    // it; its picture comes from the main window's image list.
+    EXPECT_TRUE(fs::is_symlink(tmp_ / "Korvane" / "Korvane"));
+    {
+        app::SGInfoFrm info;
+        forms::Load(info);
+        const std::string version = app::VersionsText(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR,
+                                                      KORVANE_VERSION_REVISION, std::nullopt);
+        EXPECT_EQ(info.L2(5).Caption().rfind(version + "   (", 0), 0u) << info.L2(5).Caption();
+        EXPECT_FALSE(info.Image1.Picture().empty());
+        forms::Unload(info);
+    }
     forms::Unload(m);
     EXPECT_EQ(ui::MainWindow(), nullptr);
     EXPECT_EQ(core::mainWindowLink(), nullptr);

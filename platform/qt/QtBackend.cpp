@@ -13,9 +13,18 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
+#include "platform/gfx/QtCanvas.h"
 #include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QCheckBox>
+#include <QAbstractButton>
 #include <QCursor>
 #include <QClipboard>
 #include <QColorDialog>
@@ -535,11 +544,13 @@ private:
 QtBackend* theBackend = nullptr;
 
 void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "custra";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "custra";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    gfx::registerExtraFonts();
 }
 
 } // namespace
@@ -578,6 +589,7 @@ int run(int argc, char** argv, const std::function<void()>& start) {
     sargc = argc;
     std::unique_ptr<QApplication> app;
     if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(sargc, argv);
+    gfx::registerExtraFonts();
     QtBackend backend;
     theBackend = &backend;
     resetRuntime();
@@ -648,6 +660,58 @@ QWidget* widgetOf(const Component& c) {
     auto* peer = static_cast<Peer*>(c.peer());
     if (!peer) return nullptr;
     return dynamic_cast<const Form*>(&c) ? topWidget(*peer) : peer->widget();
+}
+
+std::vector<std::string> captionsWiderThanControls(const Form& form) {
+    std::vector<std::string> out;
+    for (Control* c : form.Controls()) {
+        auto* peer = static_cast<Peer*>(c->peer());
+        QWidget* w = peer ? peer->widget() : nullptr;
+        if (!w || w->isHidden()) continue;
+        const QFontMetrics fm(w->font());
+        QString text;
+        QSize need, have = w->size();
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            text = l->text();
+            if (text.trimmed().isEmpty()) continue;
+            const QRect inner = l->contentsRect();
+            // Broken at blanks into the label's width, the lines must fit its height.
+            const QRect used = fm.boundingRect(QRect(0, 0, std::max(1, inner.width()), 100000),
+                                               Qt::TextWordWrap | int(l->alignment()), text);
+            need = QSize(used.width() + (have.width() - inner.width()), used.height() + (have.height() - inner.height()));
+            const bool wrapsAWord = fm.horizontalAdvance(text.section(u' ', 0, 0)) > inner.width();
+            if (used.height() <= inner.height() && !wrapsAWord && used.width() <= inner.width()) continue;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            if (text.trimmed().isEmpty()) continue;
+            // Blanks that pad a caption draw nothing.
+            QString shown = text.trimmed();
+            shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            int extra = 4;  // the button's frame
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+                QStyle* st = b->style();
+                const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+                extra = st->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                        st->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                        nullptr, b);
+            }
+            need = QSize(fm.horizontalAdvance(shown) + extra, fm.height());
+            if (need.width() <= have.width() && need.height() <= have.height() + 2) continue;
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            text = g->title();
+            if (text.trimmed().isEmpty()) continue;
+            need = QSize(fm.horizontalAdvance(text) + 16, fm.height());
+            if (need.width() <= have.width()) continue;
+        } else {
+            continue;
+        }
+        out.push_back(form.Name() + "." + c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "") +
+                      ": \"" + text.toStdString() + "\" needs " + std::to_string(need.width()) + " x " +
+                      std::to_string(need.height()) + " px, has " + std::to_string(have.width()) + " x " +
+                      std::to_string(have.height()) + " (" + QFontInfo(w->font()).family().toStdString() + " " +
+                      std::to_string(QFontInfo(w->font()).pixelSize()) + " px)");
+    }
+    return out;
 }
 
 WidgetInfo widgetInfo(const Component& c) {
