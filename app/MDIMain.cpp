@@ -809,7 +809,10 @@ bool MDIMain::qmÖffnen(const std::string& target, const std::string& what) {
     forms::Screen().setMousePointer(forms::vbHourglass);
     bool ok = u.Starten && u.Starten(kDesktopÖffner, {target});
     forms::Screen().setMousePointer(forms::vbDefault);
-    if (!ok) meldung(what + " konnte nicht geöffnet werden.");
+    if (!ok) {
+        DesktopAntwortenVergessen();  // the desktop's programs may have changed
+        meldung(what + " konnte nicht geöffnet werden.");
+    }
     return ok;
 }
 

@@ -32,6 +32,10 @@ struct QuickMenüUmgebung {
     // shell, no opener) and returns at once; false when it could not run.
     std::function<bool(const std::string& programPath, const std::vector<std::string>& args)> ProgrammStarten;
 };
+// The default environment asks the desktop once per file kind and reuses
+// the answer; this forgets the answers, so the next build asks again (after a
+// start through the desktop failed: its programs may have changed).
+void DesktopAntwortenVergessen();
 // The panel's environment (created with the defaults on first use).
 QuickMenüUmgebung& quickMenüUmgebung();
 // The desktop's opener for files, folders and addresses.

@@ -693,3 +693,44 @@ TEST(QMSupportMail, AddressAndBody) {
 }
 
 } // namespace
+
+namespace {
+
+// The desktop's default programs are asked once per file kind: rebuilding
+// the panel (as saving the options does) starts no further queries until
+// the answers are forgotten.
+TEST(QuickMenuDesktop, DefaultProgramsAreAskedOnceUntilForgotten) {
+    base::test::TempFolder ordner("qm-desktop");
+    const fs::path bin = fs::path(ordner.path()) / "bin";
+    fs::create_directories(bin);
+    const fs::path zähler = fs::path(ordner.path()) / "anfragen";
+    {
+        std::ofstream skript(bin / "xdg-mime");
+        skript << "#!/bin/sh\necho \"$3\" >> '" << zähler.string() << "'\necho fake.desktop\n";
+    }
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    const std::string altPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + altPath).c_str(), 1);
+    app::DesktopAntwortenVergessen();
+    auto zeilen = [&] {
+        std::ifstream in(zähler);
+        int n = 0;
+        for (std::string z; std::getline(in, z);) ++n;
+        return n;
+    };
+    const auto& u = app::quickMenüUmgebung();
+    ASSERT_TRUE(u.BrowserDa);
+    for (int runde = 0; runde < 3; ++runde) {
+        EXPECT_TRUE(u.BrowserDa());
+        EXPECT_TRUE(u.MailDa());
+        EXPECT_EQ(u.RegistriertesProgramm(".rtf"), "fake.desktop");
+    }
+    EXPECT_EQ(zeilen(), 3);  // text/html, mailto, application/rtf: once each
+    app::DesktopAntwortenVergessen();
+    EXPECT_TRUE(u.BrowserDa());
+    EXPECT_EQ(zeilen(), 4);
+    app::DesktopAntwortenVergessen();
+    setenv("PATH", altPath.c_str(), 1);
+}
+
+} // namespace
