@@ -194,8 +194,6 @@ void MDIMain::Form_Load() {
     allgem().setTempPfad(core::glTmpPf);
     // The shared forms reach the same instance for their context help.
     ui::setAllgem(&allgem());
-    // Help topics only where the help is installed (its topic index).
-    menHilfe(0).setEnabled(addon::Exist(core::glExePf + "TW4_4-Help.BHK") != 0);
     trace("Load 10: Menüs frei");
     menProjekt(0).setEnabled(true);
     menProjekt(1).setEnabled(true);
@@ -594,7 +592,7 @@ void MDIMain::menExtras_Click(int16_t Index) {
 }
 void MDIMain::menHilfe_Click(int16_t Index) {
     if (Index == 0) {
-        allgem().ContextHelp(*this);
+        ui::ContextHelpOf(*this);
     } else if (Index == 1) {
         SGInfoFrm info;
         info.Show(forms::vbModal, this);

@@ -620,15 +620,19 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
     EXPECT_TRUE(anderes.isLoaded());
 }
 
-TEST_F(PanelTest, HelpTopicsOnlyWithTheHelpInstalled) {
+TEST_F(PanelTest, HelpTopicsWithoutTheHelpInstalledSayItIsMissing) {
     auto* m = &starten();
-    EXPECT_FALSE(m->menHilfe(0).Enabled());
-    std::ofstream(core::glExePf + "TW4_4-Help.BHK") << "";
-    forms::Unload(*m);
-    m = &starten();
-    ASSERT_TRUE(m->menHilfe(0).Enabled());
     std::vector<std::string> seiten;
     auto alt = lang::setHelpOpener([&](const std::string& page) { seiten.push_back(page); });
+    // No help index: F1 and the menu say so in words, no file error.
+    ASSERT_TRUE(m->menHilfe(0).Enabled());
+    ui.answerMsgBox(forms::vbOK, ui::kKeineHilfe);
+    ui.press(*m, forms::vbKeyF1);
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().text, ui::kKeineHilfe);
+    EXPECT_EQ(ui.messageBoxes().back().style, forms::vbInformation);
+    EXPECT_TRUE(seiten.empty());
+    std::ofstream(core::glExePf + "TW4_4-Help.BHK") << "";
     ui.click(m->menHilfe(0));
     lang::setHelpOpener(alt);
     ASSERT_EQ(seiten.size(), 1u);
