@@ -65,6 +65,18 @@ void trace(const std::string& text) { core::TraceWrite("MDIMain", text); }
 // Round half to even, as the runtime's CLng does.
 int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
+// Slots in use and shown: the setting, never more than the nine slots.
+int16_t anzahl() { return static_cast<int16_t>(std::clamp<int>(core::glUsrPrjAnz, 1, 9)); }
+
+// Sets the project's base path and the folder and name parts kept beside it.
+void aktProjektSetzen(const std::string& basis) {
+    core::AktProjekt = basis;
+    std::string ordner, name, ext, drive;
+    core::D_SplitPath(basis, ordner, name, ext, drive);
+    core::AktProjektOrdner = ordner;
+    core::AktProjektName = name;
+}
+
 forms::FormRef<project::SGPrjVWFrm> gPrjVW;
 forms::FormRef<project::SGAllgProjDat01Frm> gAllgProjDat;
 forms::FormRef<project::SGAendProtFrm> gAendProt;
@@ -157,6 +169,7 @@ void MDIMain::Form_Load() {
     // The key-state panels repaint when a lock key changes.
     forms::setKeyToggleListener([this](int) { StatusBarUI.Refresh(); });
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
+    project::setProjektUmbenanntLink([this](const std::string& alt, const std::string& neu) { ProjektUmbenannt(alt, neu); });
     trace("Load 1: Fenstersymbol");
     trace("Load 2: Werkzeugbilder");
     // Icon from ImLi, then the tool image list from the picture grid.
@@ -211,7 +224,7 @@ void MDIMain::Form_Load() {
     {
         double anz = base::CDbl(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjAnz",
                                                    base::Variant(int16_t(4))));
-        glUsrPrjAnz = static_cast<int16_t>(std::clamp(roundEven(anz), 1, 9));
+        core::glUsrPrjAnz = static_cast<int16_t>(std::clamp(roundEven(anz), 1, 9));
         for (int i = 1; i <= 9; ++i)
             glUsrPrjSG[i] = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel,
                                                           "glUsrPrjSG(" + std::to_string(i) + ")"));
@@ -290,6 +303,8 @@ void MDIMain::Form_Unload(int16_t&) {
     ReleaseToolPictures();
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
     if (ui::MainWindow() == this) ui::setMainWindow(nullptr);
+    project::setOpenProjektLink(nullptr);
+    project::setProjektUmbenanntLink(nullptr);
     ui::setInsertPanelProvider(nullptr);
     forms::setKeyToggleListener(nullptr);
     if (&ui::Allgem() == &allgem()) ui::setAllgem(nullptr);
@@ -432,7 +447,7 @@ std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& f
         key = upper(menuInItem);
     }
     int16_t n = 0;
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i) {
+    for (int16_t i = 1; i <= anzahl(); ++i) {
         if (glUsrPrjSG[i].empty()) break;
         ++n;
         if (upper(glUsrPrjSG[i]) == key) gefunden = i;
@@ -442,7 +457,7 @@ std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& f
     for (int16_t i = 4; i <= 12; ++i) menProjekt(i).setCaption(menProjekt(i).Caption().substr(0, 3));
     std::string ergebnis;
     if (gefunden == 0) {
-        if (n < glUsrPrjAnz) ++n;
+        if (n < anzahl()) ++n;
         for (int16_t i = n; i >= 2; --i) glUsrPrjSG[i] = glUsrPrjSG[i - 1];
         glUsrPrjSG[1] = menuInItem;
         ergebnis = menuInItem;
@@ -451,7 +466,7 @@ std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& f
         for (int16_t i = gefunden; i >= 2; --i) glUsrPrjSG[i] = glUsrPrjSG[i - 1];
         glUsrPrjSG[1] = ergebnis;
     }
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i)
+    for (int16_t i = 1; i <= anzahl(); ++i)
         core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
                            base::Variant(glUsrPrjSG[i]));
     S_GetMenuEntries(frm);
@@ -463,7 +478,7 @@ void MDIMain::S_GetMenuEntries(forms::Form&) {
         if (glUsrPrjSG[n].empty()) break;
         auto& m = menProjekt(static_cast<int16_t>(n + 3));
         m.setCaption(core::D_ShortPath("&" + std::to_string(n) + " " + glUsrPrjSG[n]));
-        if (n > glUsrPrjAnz) {
+        if (n > anzahl()) {
             m.setVisible(false);
         } else {
             m.setVisible(true);
@@ -475,7 +490,7 @@ void MDIMain::S_GetMenuEntries(forms::Form&) {
 void MDIMain::S_DeleteFromMenu(std::string& DatNam) {
     DatNam = upper(DatNam);
     int16_t m = 0, j = 0;
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i) {
+    for (int16_t i = 1; i <= anzahl(); ++i) {
         if (glUsrPrjSG[i].empty()) break;
         ++m;
         if (upper(glUsrPrjSG[i]) == DatNam) j = i;
@@ -487,15 +502,30 @@ void MDIMain::S_DeleteFromMenu(std::string& DatNam) {
         for (int16_t k = j; k <= 8; ++k) glUsrPrjSG[k] = glUsrPrjSG[k + 1];
         glUsrPrjSG[m].clear();
     }
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i)
+    for (int16_t i = 1; i <= anzahl(); ++i)
         core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
                            base::Variant(glUsrPrjSG[i]));
     S_GetMenuEntries(*this);
 }
 
+void MDIMain::ProjektUmbenannt(const std::string& alt, const std::string& neu) {
+    bool geändert = false;
+    for (int16_t i = 1; i <= 9; ++i)
+        if (!glUsrPrjSG[i].empty() && upper(glUsrPrjSG[i]) == upper(alt)) {
+            glUsrPrjSG[i] = neu;
+            geändert = true;
+        }
+    if (!geändert) return;
+    for (int16_t i = 1; i <= anzahl(); ++i)
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
+                           base::Variant(glUsrPrjSG[i]));
+    for (int16_t i = 4; i <= 12; ++i) menProjekt(i).setCaption(menProjekt(i).Caption().substr(0, 3));
+    S_GetMenuEntries(*this);
+}
+
 void MDIMain::OpenProjekt(const std::string& LastSiGeProj) {
     std::string vorher = core::AktProjekt;
-    core::AktProjekt = S_MenuCommand(LastSiGeProj, *this);
+    aktProjektSetzen(S_MenuCommand(LastSiGeProj, *this));
     if (trim(core::AktProjekt).empty()) {
         menProjekt_Click(2);
         return;
@@ -552,7 +582,7 @@ void MDIMain::menProjekt_Click(int16_t Index) {
             if (core::glBeep) forms::Beep();
             lang::Sprache().MyMsgBox(780, 835, 16);
         } else if (project::PrjAusVorlageAnlegen(vorlage, neu, core::glUsr)) {
-            core::AktProjekt = S_MenuCommand(neu, *this);
+            aktProjektSetzen(S_MenuCommand(neu, *this));
             OpenProjekt(core::AktProjekt);
         }
         forms::Screen().setMousePointer(forms::vbDefault);
@@ -588,6 +618,8 @@ void MDIMain::menExtras_Click(int16_t Index) {
         if (optionen.isLoaded()) forms::Unload(optionen);
         // A changed insert setting holds from the next field that gets the focus.
         if (core::glInsert != einfügenVorher) forms::setKeyToggled(forms::vbKeyInsert, core::glInsert);
+        // A changed number of recent projects shows at once.
+        S_GetMenuEntries(*this);
     }
 }
 void MDIMain::menHilfe_Click(int16_t Index) {

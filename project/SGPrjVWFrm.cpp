@@ -33,6 +33,19 @@ std::string ordner() { return files::withTrailingSlash(core::glPrjPf); }
 
 void setOpenProjektLink(std::function<void(const std::string&)> link) { openLink() = std::move(link); }
 
+namespace {
+std::function<void(const std::string&, const std::string&)>& umbenanntLink()
+{
+    static std::function<void(const std::string&, const std::string&)> link;
+    return link;
+}
+} // namespace
+
+void setProjektUmbenanntLink(std::function<void(const std::string& alt, const std::string& neu)> link)
+{
+    umbenanntLink() = std::move(link);
+}
+
 SGPrjVWFrm::SGPrjVWFrm() : Form("SGPrjVWFrm")
 {
     setCaption(kTitel);
@@ -143,6 +156,8 @@ void SGPrjVWFrm::befehl(int16_t index)
         if (neu.empty())
             return;
         PrjUmbenennen(basis, ordner() + neu);
+        if (umbenanntLink())
+            umbenanntLink()(basis, ordner() + neu);
         ListeFuellen(neu);
         return;
     }

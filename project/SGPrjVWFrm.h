@@ -18,6 +18,9 @@ namespace project {
 
 // The main window's OpenProjekt(base path); registered by the main window.
 void setOpenProjektLink(std::function<void(const std::string&)> link);
+// What the window tells the main window after renaming a project: the old
+// and the new base path (the recent-projects list follows).
+void setProjektUmbenanntLink(std::function<void(const std::string& alt, const std::string& neu)> link);
 
 class SGPrjVWFrm : public forms::Form {
 public:

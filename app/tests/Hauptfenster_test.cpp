@@ -290,6 +290,38 @@ TEST_F(KorvaneTest, RecentListInsertMoveAndDrop) {
     EXPECT_EQ(m.glUsrPrjSG[1], erster);
 }
 
+TEST_F(KorvaneTest, OpenKeepsFolderAndNameBesideTheProjectAndTheListFollowsSettingAndRename) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    std::vector<std::string> p;
+    for (const char* n : {"A", "B", "C", "D"}) p.push_back(planDatei(n, 5120));
+    for (const auto& x : p) m.OpenProjekt(x);
+    EXPECT_EQ(core::AktProjekt, p[3]);
+    EXPECT_EQ(core::AktProjektOrdner, (tmp_ / "P").string() + "/");
+    EXPECT_EQ(core::AktProjektName, "D");
+    // Closing empties the base path only.
+    m.menProjekt_Click(2);
+    EXPECT_EQ(core::AktProjekt, "");
+    EXPECT_EQ(core::AktProjektName, "D");
+    // One count for the list: the setting that the options dialog changes.
+    for (int i = 4; i <= 7; ++i) EXPECT_TRUE(m.menProjekt(static_cast<int16_t>(i)).Visible()) << i;
+    core::glUsrPrjAnz = 2;
+    m.S_GetMenuEntries(m);
+    EXPECT_TRUE(m.menProjekt(5).Visible());
+    EXPECT_FALSE(m.menProjekt(6).Visible());
+    EXPECT_FALSE(m.menProjekt(7).Visible());
+    core::glUsrPrjAnz = 4;
+    m.S_GetMenuEntries(m);
+    // A project renamed in the project window keeps its slot under its new path.
+    const std::string neu = (tmp_ / "P" / "Neu").string();
+    std::string alt = p[1];
+    for (auto& c : alt) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m.ProjektUmbenannt(alt, neu);
+    EXPECT_EQ(m.glUsrPrjSG[3], neu);
+    EXPECT_EQ(regText("glUsrPrjSG(3)"), neu);
+    EXPECT_NE(m.menProjekt(6).Caption().find("Neu"), std::string::npos) << m.menProjekt(6).Caption();
+}
+
 TEST_F(KorvaneTest, RecentCaptionsAreShortenedAfterFiftyCharacters) {
     ASSERT_FALSE(starten());
     auto& m = app::MainWin();

@@ -158,8 +158,15 @@ TEST_F(PrjVWTest, CopyAndRenameTakeOnlyNewValidNames)
     EXPECT_FALSE(fs::exists(dir / "Weg.PSG"));
     EXPECT_TRUE(fs::exists(prj("Bau3.PSG")));
 
+    // The main window hears of the rename (its recent list follows); the
+    // refused names above told it nothing.
+    std::vector<std::pair<std::string, std::string>> gemeldet;
+    project::setProjektUmbenanntLink([&](const std::string& a, const std::string& n) { gemeldet.emplace_back(a, n); });
     ui.answerInputBox("Bau4");
     ui.click(frm.Cmd(project::SGPrjVWFrm::Umbenennen));
+    project::setProjektUmbenanntLink(nullptr);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0], std::make_pair(prj("Bau3"), prj("Bau4")));
     EXPECT_FALSE(fs::exists(prj("Bau3.PSG")));
     EXPECT_EQ(lesen(prj("Bau4.PSG")), plan);
     EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2", "Bau4"}));
