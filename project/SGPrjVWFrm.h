@@ -38,7 +38,12 @@ public:
     // Re-reads the list; keeps the selection on name when listed.
     void ListeFuellen(const std::string& name = {});
 
-    enum Befehl : int16_t { Oeffnen = 0, Kopieren = 1, Umbenennen = 2, Loeschen = 3, Schliessen = 4 };
+    // Sichern writes the chosen project's backup archive (.PSGPRJ) where the
+    // save dialog says; Einlesen restores one chosen with the open dialog
+    // into the project folder and lists it.
+    enum Befehl : int16_t {
+        Oeffnen = 0, Kopieren = 1, Umbenennen = 2, Loeschen = 3, Schliessen = 4, Sichern = 5, Einlesen = 6
+    };
 
 protected:
     void Form_Load() override;

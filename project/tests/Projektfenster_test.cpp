@@ -173,6 +173,31 @@ TEST_F(PrjVWTest, CopyAndRenameTakeOnlyNewValidNames)
     EXPECT_EQ(frm.Lst.Text(), "Bau4");
 }
 
+TEST_F(PrjVWTest, BackupWritesTheChosenProjectAndRestoreBringsItBackListed)
+{
+    ui.select(frm.Lst, 1);  // Bau2
+    const std::string plan = lesen(prj("Bau2.PSG"));
+    // Outside the project folder; the extension is added.
+    fs::create_directories(dir / "Ablage");
+    const std::string archiv = (dir / "Ablage" / "Sicherung").string();
+    ui.answerFile(forms::DialogKind::Save, archiv);
+    ui.answerMsgBox(forms::vbOK, "wurde gesichert");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Sichern));
+    ASSERT_TRUE(fs::exists(archiv + ".PSGPRJ"));
+    EXPECT_NE(ui.messageBoxes().back().text.find(archiv + ".PSGPRJ"), std::string::npos);
+    // Cancelled: nothing written, nothing said.
+    const auto gesagt = ui.messageBoxes().size();
+    ui.cancelDialog(forms::DialogKind::Save);
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Sichern));
+    EXPECT_EQ(ui.messageBoxes().size(), gesagt);
+
+    // Restored under the archive's name into the project folder, and listed.
+    ui.answerFile(forms::DialogKind::Open, archiv + ".PSGPRJ");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Einlesen));
+    EXPECT_EQ(lesen(prj("Sicherung.PSG")), plan);
+    EXPECT_EQ(frm.Lst.Text(), "Sicherung");
+}
+
 TEST_F(PrjVWTest, DeleteAsksFirst)
 {
     ui.select(frm.Lst, 0);
