@@ -13,6 +13,8 @@
 #include "platform/comctl/ImageList.h"
 #include "ui/FormLayout.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -60,6 +62,9 @@ void SGInfoFrm::Form_Load()
         setHeight(4600);
         ui::L_FormAnpassen(*this);
         ui::L_FormZentrieren(*this, ui::MainWindow());
+        // The notice ends above the window's bottom edge (the window's
+        // caption and frame take their share of the 4600).
+        Lbl.setHeight(std::max(255.0, std::min(Lbl.Height(), ScaleHeight() - Lbl.Top() - 60)));
     });
     schritt("Bild", [this] { Image1.setPicture(ImLi().listImages()(base::Variant("FrmIcoZELM")).pictureFile()); });
     schritt("Rahmen", [this] {

@@ -714,6 +714,29 @@ std::vector<std::string> captionsWiderThanControls(const Form& form) {
     return out;
 }
 
+std::vector<std::string> controlsOutsideClientArea(const Form& form) {
+    std::vector<std::string> out;
+    auto* fp = static_cast<Peer*>(const_cast<Form&>(form).peer());
+    if (!fp || !fp->childArea()) return out;
+    QWidget* area = fp->childArea();
+    for (Control* c : form.Controls()) {
+        auto* peer = static_cast<Peer*>(c->peer());
+        QWidget* w = peer ? peer->widget() : nullptr;
+        if (!w || !w->isVisibleTo(area)) continue;
+        // Inside its parent widget (a frame or picture box), and that inside the area.
+        QWidget* parent = w->parentWidget();
+        const QRect inParent = w->geometry();
+        const QRect parentRect = parent ? parent->rect() : QRect();
+        const QRect inArea(w->mapTo(area, QPoint(0, 0)), w->size());
+        if (parentRect.contains(inParent) && area->rect().contains(inArea)) continue;
+        out.push_back(form.Name() + "." + c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "") +
+                      ": " + std::to_string(inArea.x()) + ", " + std::to_string(inArea.y()) + ", " +
+                      std::to_string(inArea.width()) + " x " + std::to_string(inArea.height()) + " outside " +
+                      std::to_string(area->width()) + " x " + std::to_string(area->height()));
+    }
+    return out;
+}
+
 WidgetInfo widgetInfo(const Component& c) {
     WidgetInfo info;
     auto* peer = static_cast<Peer*>(c.peer());

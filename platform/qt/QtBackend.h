@@ -69,6 +69,11 @@ WidgetInfo widgetInfo(const forms::Component& c);
 // w x h (font)". A label may break its caption into the lines its height holds.
 std::vector<std::string> captionsWiderThanControls(const forms::Form& form);
 
+// Visible controls of a loaded form whose widget reaches beyond the form's
+// client area as it is on the screen (or beyond their visible container):
+// one line per control, "Form.Control: x, y, w x h outside W x H".
+std::vector<std::string> controlsOutsideClientArea(const forms::Form& form);
+
 // Sends a key press and release to the control's widget as the keyboard
 // would (key: Qt key code, text: the character it types, "" for none).
 void sendKey(const forms::Component& c, int qtKey, const std::string& text, int qtModifiers = 0);
