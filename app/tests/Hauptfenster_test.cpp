@@ -545,9 +545,24 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     core::setEngineDialogs(nullptr);
     ui::setMainWindow(nullptr);
     forms::App().Major = forms::App().Minor = forms::App().Revision = 0;
+    std::string log = (tmp_ / "trace.log").string();
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLevel", base::Variant(std::string("1")));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLogFile", base::Variant(log));
     app::ProgrammEinrichten();
     EXPECT_FALSE(starten());
     auto& m = app::MainWin();
+    // The trace header carries the build's version.
+    {
+        std::ifstream in(log, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string version = std::to_string(KORVANE_VERSION_MAJOR) + "." + std::to_string(KORVANE_VERSION_MINOR) +
+                                    "." + std::to_string(KORVANE_VERSION_REVISION);
+        EXPECT_NE(ss.str().find("Version=" + version + ";"), std::string::npos) << ss.str().substr(0, 400);
+    }
+    // The status bar draws in the screen font of the settings.
+    EXPECT_EQ(m.StatusBarUI.font().Name, core::glScreenFont);
+    EXPECT_EQ(m.StatusBarUI.canvasFont().faceName, core::glScreenFont);
     // The build's version reaches the runtime's program data.
     EXPECT_EQ(forms::App().Major, KORVANE_VERSION_MAJOR);
     EXPECT_EQ(forms::App().Minor, KORVANE_VERSION_MINOR);

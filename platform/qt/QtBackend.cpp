@@ -543,6 +543,8 @@ private:
 
 QtBackend* theBackend = nullptr;
 
+void loadToolkitTranslations();
+
 void ensureApplication() {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
@@ -551,6 +553,7 @@ void ensureApplication() {
         new QApplication(argc, argv);
     }
     gfx::registerExtraFonts();
+    loadToolkitTranslations();
 }
 
 } // namespace
@@ -562,11 +565,13 @@ namespace {
 // language; the program's texts come from its language files.
 void loadToolkitTranslations() {
     static QTranslator qtbase;
+    static bool installed = false;
+    if (installed) return;  // once per process and application
     const QLocale locale(QString::fromStdString(base::currentLocale().name));
     QLocale::setDefault(locale);
     if (qtbase.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtbase);
+        installed = QCoreApplication::installTranslator(&qtbase);
 }
 
 // The keyboard's Num Lock as the X server has it; nullopt elsewhere.
