@@ -51,6 +51,15 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             if (ec) break;
         }
     }
+    if (!ec && fs::is_regular_file(fs::path(quelle) / "Korvane")) {
+        // The program folder names the program as an installation does (the
+        // about box shows its date): a link to the built program.
+        const fs::path programm = z / "Korvane";
+        std::error_code egal;
+        if (fs::is_symlink(fs::symlink_status(programm, egal))) fs::remove(programm, egal);
+        if (!fs::exists(fs::symlink_status(programm, egal)))
+            fs::create_symlink(fs::absolute(fs::path(quelle) / "Korvane"), programm, ec);
+    }
     if (!ec) {
         fs::path stamm = fs::path(quelle) / "Stammdaten";
         // The template project is replaced only where it is missing: a user's

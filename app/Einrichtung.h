@@ -1,5 +1,6 @@
 // Installation of the program folder for the current user: the language
-// files and the template project are copied from the build's output folder,
+// files and the template project are copied from the build's output folder
+// (the program itself is linked there, as an installation holds it),
 // and the machine-wide settings (program, project, master-data, address and
 // user-home folders) are written where they are still missing, so that a
 // first start on a clean machine works.

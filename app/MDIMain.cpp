@@ -32,6 +32,8 @@
 #include "project/frmNeuesProjekt.h"
 #include "ui/AllgemLink.h"
 #include "ui/TextEditors.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +67,18 @@ void trace(const std::string& text) { core::TraceWrite("MDIMain", text); }
 
 // Round half to even, as the runtime's CLng does.
 int32_t roundEven(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+// Slots in use and shown: the setting, never more than the nine slots.
+int16_t anzahl() { return static_cast<int16_t>(std::clamp<int>(core::glUsrPrjAnz, 1, 9)); }
+
+// Sets the project's base path and the folder and name parts kept beside it.
+void aktProjektSetzen(const std::string& basis) {
+    core::AktProjekt = basis;
+    std::string ordner, name, ext, drive;
+    core::D_SplitPath(basis, ordner, name, ext, drive);
+    core::AktProjektOrdner = ordner;
+    core::AktProjektName = name;
+}
 
 forms::FormRef<project::SGPrjVWFrm> gPrjVW;
 forms::FormRef<project::SGAllgProjDat01Frm> gAllgProjDat;
@@ -148,6 +162,15 @@ MDIMain::~MDIMain() {
 
 void MDIMain::Form_Load() {
     core::setMainWindowLink(this);
+    ui::setMainWindow(this);
+    // The input fields follow the INS panel; a bar without panels is
+    // overwrite mode.
+    ui::setInsertPanelProvider([this]() -> std::optional<bool> {
+        if (StatusBarUI.Panels().empty()) return std::nullopt;
+        return (forms::GetKeyState(forms::vbKeyInsert) & 1) != 0;
+    });
+    // The key-state panels repaint when a lock key changes.
+    forms::setKeyToggleListener([this](int) { StatusBarUI.Refresh(); });
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
     // The RTF text editor and the note editor for the shared call wrappers.
     documents::installTextEditors();
@@ -160,6 +183,7 @@ void MDIMain::Form_Load() {
         ShowLVSuche(projekt, reg, modus, satzNr, pos, ok);
         return base::CBool(ok);
     });
+    project::setProjektUmbenanntLink([this](const std::string& alt, const std::string& neu) { ProjektUmbenannt(alt, neu); });
     trace("Load 1: Fenstersymbol");
     trace("Load 2: Werkzeugbilder");
     // Icon from ImLi, then the tool image list from the picture grid.
@@ -173,7 +197,20 @@ void MDIMain::Form_Load() {
     menHilfe(0).setCaption(core::gProgName + " - &Hilfethemen");
     trace("Load 5: G_Init");
     if (!core::G_Init(static_cast<float>(QMPic.font().Size))) forms::End();
+    StatusBarUI.setFontName(core::gStatusBarFontName);
+    // Input fields start in the insert mode of the settings; from then on the
+    // Insert key toggles it and the INS panel shows it.
+    forms::setKeyToggled(forms::vbKeyInsert, core::glInsert);
     trace("Load 6: Zahleneinstellungen");
+    core::glNKPreis = 2;
+    core::glNKEPAnteil = 2;
+    core::glEPAnteilAnz = 2;
+    core::glOZSegmente = {};
+    core::glEPAnteilName[1] = "Lohn";
+    core::glEPAnteilName[2] = "Sonstiges";
+    // The price and quantity masks that G_InitFormate builds next.
+    core::glNk2 = 2;
+    core::glNk3 = 2;
     trace("Load 7: G_InitFormate");
     core::G_InitFormate();
     trace("Load 8: G_InitSprache");
@@ -184,8 +221,6 @@ void MDIMain::Form_Load() {
     allgem().setTempPfad(core::glTmpPf);
     // The shared forms reach the same instance for their context help.
     ui::setAllgem(&allgem());
-    // Help topics only where the help is installed (its topic index).
-    menHilfe(0).setEnabled(addon::Exist(core::glExePf + "TW4_4-Help.BHK") != 0);
     trace("Load 10: Menüs frei");
     menProjekt(0).setEnabled(true);
     menProjekt(1).setEnabled(true);
@@ -203,7 +238,7 @@ void MDIMain::Form_Load() {
     {
         double anz = base::CDbl(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjAnz",
                                                    base::Variant(int16_t(4))));
-        glUsrPrjAnz = static_cast<int16_t>(std::clamp(roundEven(anz), 1, 9));
+        core::glUsrPrjAnz = static_cast<int16_t>(std::clamp(roundEven(anz), 1, 9));
         for (int i = 1; i <= 9; ++i)
             glUsrPrjSG[i] = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel,
                                                           "glUsrPrjSG(" + std::to_string(i) + ")"));
@@ -229,7 +264,7 @@ void MDIMain::Form_Load() {
         qm.Picture = "QMBild";
         qm.Width = 600;
         StatusBarUI.Add("NUM", PanelArt::NumLock, " Num ").Width = 600;
-        StatusBarUI.Add("INS", PanelArt::Insert).Width = 500;
+        StatusBarUI.Add("INS", PanelArt::Insert).Width = 700;
     }
     trace("Load 18: Vorlageprojekt");
     core::AktProjekt = core::glStmPf + "SG_Default";
@@ -247,7 +282,9 @@ void MDIMain::Form_Load() {
         OpenProjekt(basis);
     } else if (QMLProj) {
         menProjekt_Click(4);
-        StatusBar_Handler(4, 0, 0, "");
+        // Without a recent project the close above has set the panel; an
+        // "open" picture without a project would be wrong.
+        if (!trim(core::AktProjekt).empty()) StatusBar_Handler(4, 0, 0, "");
     } else {
         menProjekt_Click(2);
     }
@@ -279,6 +316,11 @@ void MDIMain::Form_Unload(int16_t&) {
     files::Close();
     ReleaseToolPictures();
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
+    if (ui::MainWindow() == this) ui::setMainWindow(nullptr);
+    project::setOpenProjektLink(nullptr);
+    project::setProjektUmbenanntLink(nullptr);
+    ui::setInsertPanelProvider(nullptr);
+    forms::setKeyToggleListener(nullptr);
     if (&ui::Allgem() == &allgem()) ui::setAllgem(nullptr);
     forms::DoEvents();
 }
@@ -419,7 +461,7 @@ std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& f
         key = upper(menuInItem);
     }
     int16_t n = 0;
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i) {
+    for (int16_t i = 1; i <= anzahl(); ++i) {
         if (glUsrPrjSG[i].empty()) break;
         ++n;
         if (upper(glUsrPrjSG[i]) == key) gefunden = i;
@@ -429,7 +471,7 @@ std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& f
     for (int16_t i = 4; i <= 12; ++i) menProjekt(i).setCaption(menProjekt(i).Caption().substr(0, 3));
     std::string ergebnis;
     if (gefunden == 0) {
-        if (n < glUsrPrjAnz) ++n;
+        if (n < anzahl()) ++n;
         for (int16_t i = n; i >= 2; --i) glUsrPrjSG[i] = glUsrPrjSG[i - 1];
         glUsrPrjSG[1] = menuInItem;
         ergebnis = menuInItem;
@@ -438,7 +480,7 @@ std::string MDIMain::S_MenuCommand(const std::string& menuInItem, forms::Form& f
         for (int16_t i = gefunden; i >= 2; --i) glUsrPrjSG[i] = glUsrPrjSG[i - 1];
         glUsrPrjSG[1] = ergebnis;
     }
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i)
+    for (int16_t i = 1; i <= anzahl(); ++i)
         core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
                            base::Variant(glUsrPrjSG[i]));
     S_GetMenuEntries(frm);
@@ -450,7 +492,7 @@ void MDIMain::S_GetMenuEntries(forms::Form&) {
         if (glUsrPrjSG[n].empty()) break;
         auto& m = menProjekt(static_cast<int16_t>(n + 3));
         m.setCaption(core::D_ShortPath("&" + std::to_string(n) + " " + glUsrPrjSG[n]));
-        if (n > glUsrPrjAnz) {
+        if (n > anzahl()) {
             m.setVisible(false);
         } else {
             m.setVisible(true);
@@ -462,7 +504,7 @@ void MDIMain::S_GetMenuEntries(forms::Form&) {
 void MDIMain::S_DeleteFromMenu(std::string& DatNam) {
     DatNam = upper(DatNam);
     int16_t m = 0, j = 0;
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i) {
+    for (int16_t i = 1; i <= anzahl(); ++i) {
         if (glUsrPrjSG[i].empty()) break;
         ++m;
         if (upper(glUsrPrjSG[i]) == DatNam) j = i;
@@ -474,15 +516,30 @@ void MDIMain::S_DeleteFromMenu(std::string& DatNam) {
         for (int16_t k = j; k <= 8; ++k) glUsrPrjSG[k] = glUsrPrjSG[k + 1];
         glUsrPrjSG[m].clear();
     }
-    for (int16_t i = 1; i <= glUsrPrjAnz; ++i)
+    for (int16_t i = 1; i <= anzahl(); ++i)
         core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
                            base::Variant(glUsrPrjSG[i]));
     S_GetMenuEntries(*this);
 }
 
+void MDIMain::ProjektUmbenannt(const std::string& alt, const std::string& neu) {
+    bool geändert = false;
+    for (int16_t i = 1; i <= 9; ++i)
+        if (!glUsrPrjSG[i].empty() && upper(glUsrPrjSG[i]) == upper(alt)) {
+            glUsrPrjSG[i] = neu;
+            geändert = true;
+        }
+    if (!geändert) return;
+    for (int16_t i = 1; i <= anzahl(); ++i)
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "glUsrPrjSG(" + std::to_string(i) + ")",
+                           base::Variant(glUsrPrjSG[i]));
+    for (int16_t i = 4; i <= 12; ++i) menProjekt(i).setCaption(menProjekt(i).Caption().substr(0, 3));
+    S_GetMenuEntries(*this);
+}
+
 void MDIMain::OpenProjekt(const std::string& LastSiGeProj) {
     std::string vorher = core::AktProjekt;
-    core::AktProjekt = S_MenuCommand(LastSiGeProj, *this);
+    aktProjektSetzen(S_MenuCommand(LastSiGeProj, *this));
     if (trim(core::AktProjekt).empty()) {
         menProjekt_Click(2);
         return;
@@ -539,7 +596,7 @@ void MDIMain::menProjekt_Click(int16_t Index) {
             if (core::glBeep) forms::Beep();
             lang::Sprache().MyMsgBox(780, 835, 16);
         } else if (project::PrjAusVorlageAnlegen(vorlage, neu, core::glUsr)) {
-            core::AktProjekt = S_MenuCommand(neu, *this);
+            aktProjektSetzen(S_MenuCommand(neu, *this));
             OpenProjekt(core::AktProjekt);
         }
         forms::Screen().setMousePointer(forms::vbDefault);
@@ -569,14 +626,19 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
 void MDIMain::menExtras_Click(int16_t Index) {
     // The other commands stay disabled until their windows exist.
     if (Index == 3) {
+        const bool einfügenVorher = core::glInsert;
         OptionenFrm optionen;
         optionen.Show(forms::vbModal, this);
         if (optionen.isLoaded()) forms::Unload(optionen);
+        // A changed insert setting holds from the next field that gets the focus.
+        if (core::glInsert != einfügenVorher) forms::setKeyToggled(forms::vbKeyInsert, core::glInsert);
+        // A changed number of recent projects shows at once.
+        S_GetMenuEntries(*this);
     }
 }
 void MDIMain::menHilfe_Click(int16_t Index) {
     if (Index == 0) {
-        allgem().ContextHelp(*this);
+        ui::ContextHelpOf(*this);
     } else if (Index == 1) {
         SGInfoFrm info;
         info.Show(forms::vbModal, this);
@@ -791,7 +853,10 @@ bool MDIMain::qmÖffnen(const std::string& target, const std::string& what) {
     forms::Screen().setMousePointer(forms::vbHourglass);
     bool ok = u.Starten && u.Starten(kDesktopÖffner, {target});
     forms::Screen().setMousePointer(forms::vbDefault);
-    if (!ok) meldung(what + " konnte nicht geöffnet werden.");
+    if (!ok) {
+        DesktopAntwortenVergessen();  // the desktop's programs may have changed
+        meldung(what + " konnte nicht geöffnet werden.");
+    }
     return ok;
 }
 
@@ -841,7 +906,13 @@ void MDIMain::qmGeschwister(const std::string& datei, const std::string& name) {
         meldung("Das Programm " + name + " (" + pfad + ") ist nicht installiert.");
         return;
     }
-    qmÖffnen(pfad, "Das Programm " + name + " (" + pfad + ")");
+    // A sibling program runs as a program of its own, never through the
+    // desktop's opener or a shell.
+    const auto& u = quickMenüUmgebung();
+    forms::Screen().setMousePointer(forms::vbHourglass);
+    const bool ok = u.ProgrammStarten && u.ProgrammStarten(pfad, {});
+    forms::Screen().setMousePointer(forms::vbDefault);
+    if (!ok) meldung("Das Programm " + name + " (" + pfad + ") konnte nicht gestartet werden.");
 }
 
 void MDIMain::qmRegistriert(const std::string& extension) {

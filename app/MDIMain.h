@@ -63,9 +63,12 @@ public:
     void S_DeleteFromMenu(std::string& DatNam);
     // Makes the project current after checking its plan file.
     void OpenProjekt(const std::string& LastSiGeProj);
-    // Slots 1..9 (index 0 unused) and the number shown.
+    // Slots 1..9 (index 0 unused); the number shown is the setting
+    // core::glUsrPrjAnz, which the options dialog changes.
     std::array<std::string, 10> glUsrPrjSG;
-    int16_t glUsrPrjAnz = 4;
+    // A project renamed in the project window keeps its place in the list
+    // under its new base path (slots compared without regard to case).
+    void ProjektUmbenannt(const std::string& alt, const std::string& neu);
 
     // ---- menu commands by index
     void menProjekt_Click(int16_t Index);

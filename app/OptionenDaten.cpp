@@ -193,7 +193,7 @@ OptionenUmgebung StandardUmgebung()
     };
     // The one instance of the general routines: the main window registers
     // its own with the help folder and name.
-    u.Hilfe = [](forms::Form& f) { ui::Allgem().ContextHelp(f); };
+    u.Hilfe = [](forms::Form& f) { ui::ContextHelpOf(f); };
     u.Schreiben = EinstellungSchreiben;
     return u;
 }

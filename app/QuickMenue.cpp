@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <map>
 #include <utility>
 
 namespace app {
@@ -129,9 +130,21 @@ std::string ausgabeVon(const std::string& program, const std::vector<std::string
     return out;
 }
 
+// The desktop's answers so far, by MIME type: each query starts a helper
+// program and takes a noticeable moment, so the panel asks once per type and
+// reuses the answer until it is forgotten (DesktopAntwortenVergessen).
+std::map<std::string, std::string>& desktopAntworten() {
+    static std::map<std::string, std::string> antworten;
+    return antworten;
+}
+
 // The desktop's default application for a MIME type, "" none.
 std::string standardProgramm(const std::string& mime) {
-    return ausgabeVon("xdg-mime", {"query", "default", mime});
+    auto& antworten = desktopAntworten();
+    if (auto it = antworten.find(mime); it != antworten.end()) return it->second;
+    std::string antwort = ausgabeVon("xdg-mime", {"query", "default", mime});
+    antworten.emplace(mime, antwort);
+    return antwort;
 }
 
 std::string registriertFür(const std::string& extension) {
@@ -153,10 +166,13 @@ QuickMenüUmgebung standardUmgebung() {
     u.MailDa = [] { return !standardProgramm("x-scheme-handler/mailto").empty(); };
     u.RegistriertesProgramm = registriertFür;
     u.Starten = files::runAndWait;
+    u.ProgrammStarten = files::startDetached;
     return u;
 }
 
 } // namespace
+
+void DesktopAntwortenVergessen() { desktopAntworten().clear(); }
 
 QuickMenüUmgebung& quickMenüUmgebung() {
     static QuickMenüUmgebung u = standardUmgebung();

@@ -28,7 +28,14 @@ struct QuickMenüUmgebung {
     // Starts program (looked up in PATH) with args as separate arguments
     // and waits for it; false when it could not be started or failed.
     std::function<bool(const std::string& program, const std::vector<std::string>& args)> Starten;
+    // Starts the program file at its full path as a program of its own (no
+    // shell, no opener) and returns at once; false when it could not run.
+    std::function<bool(const std::string& programPath, const std::vector<std::string>& args)> ProgrammStarten;
 };
+// The default environment asks the desktop once per file kind and reuses
+// the answer; this forgets the answers, so the next build asks again (after a
+// start through the desktop failed: its programs may have changed).
+void DesktopAntwortenVergessen();
 // The panel's environment (created with the defaults on first use).
 QuickMenüUmgebung& quickMenüUmgebung();
 // The desktop's opener for files, folders and addresses.

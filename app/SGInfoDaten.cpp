@@ -22,7 +22,7 @@ VersionsDaten KorvaneVersion()
             "Zelm Custra - SiGe-Koordination",
             "Copyright (C) ING. ZELM - Die Quillmarode GmbH",
             "ING. ZELM - Die Quillmarode GmbH",
-            "Custra ist ein Warenzeichen der ING. ZELM - Die Quillmarode GmbH",
+            "Custra ist eine Marke der ING. ZELM - Die Quillmarode GmbH",
             "Zelm Custra"};
 }
 

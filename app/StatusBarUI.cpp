@@ -4,6 +4,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/forms/Runtime.h"
 
 #include <algorithm>
 #include <cassert>
@@ -79,12 +80,52 @@ StatusPanel* SmartStatusBar::PanelAt(double x) {
 
 void SmartStatusBar::Refresh() { Invalidate(); }
 
+namespace {
+
+// The project pictures, 14 x 11 pixels from (x, y): a folder, its flap
+// lifted while a project is open.
+void folderPicture(gfx::Canvas& c, int x, int y, bool open) {
+    c.selectPen(gfx::makePen(0, 1, 0x404040));
+    c.selectBrush(gfx::solidBrush(open ? 0x40C0F0 : 0xA0A0A0));  // BGR: yellow, grey
+    const gfx::Point back[] = {{x, y + 1}, {x + 5, y + 1}, {x + 6, y + 3}, {x + 13, y + 3}, {x + 13, y + 10}, {x, y + 10}};
+    c.polygon(back);
+    if (open) {
+        c.selectBrush(gfx::solidBrush(0x80E0FF));
+        const gfx::Point flap[] = {{x + 3, y + 5}, {x + 15, y + 5}, {x + 13, y + 10}, {x, y + 10}};
+        c.polygon(flap);
+    }
+}
+
+} // namespace
+
+std::string SmartStatusBar::shownText(const StatusPanel& p) const {
+    switch (p.Art) {
+    case PanelArt::Picture: return p.Picture.empty() ? p.Text : "\u25B8 QM";
+    case PanelArt::Insert: return "EINFG";
+    case PanelArt::NumLock:
+    case PanelArt::Text:
+    case PanelArt::Progress: return p.Text;
+    }
+    return p.Text;
+}
+
+bool SmartStatusBar::keyOn(const StatusPanel& p) const {
+    switch (p.Art) {
+    case PanelArt::NumLock: return (forms::GetKeyState(forms::vbKeyNumlock) & 1) != 0;
+    case PanelArt::Insert: return (forms::GetKeyState(forms::vbKeyInsert) & 1) != 0;
+    case PanelArt::Text:
+    case PanelArt::Progress:
+    case PanelArt::Picture: return true;
+    }
+    return true;
+}
+
 void SmartStatusBar::OnPaint(gfx::Canvas& c, const forms::PixelRect&) {
     auto lay = layout();
     c.fillRect({0, 0, clientWidth(), clientHeight()}, gfx::solidBrush(0xF0F0F0));
     c.setBkMode(gfx::BkMode::Transparent);
-    gfx::Font f = gfx::defaultGuiFont();
-    c.selectFont(f);
+    // The bar's own font: the screen font of the settings.
+    c.selectFont(canvasFont());
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         const StatusPanel& p = panels_[i];
         if (lay[i] < 0) continue;
@@ -96,11 +137,17 @@ void SmartStatusBar::OnPaint(gfx::Canvas& c, const forms::PixelRect&) {
             int w = (right - left - 2) * std::clamp(p.Value, 0, 100) / 100;
             c.fillRect({left + 1, 2, left + 1 + w, clientHeight() - 2}, gfx::solidBrush(0x00A000));
         }
-        std::string text = p.Text;
-        if (!p.Picture.empty() && p.Art == PanelArt::Picture) text = "\u25B8 QM";
-        // The link look is pure blue; the window-text system colour paints black.
-        c.setTextColor(p.HotLook ? 0xFF0000 : 0x000000);
-        c.textOut(left + 4, 4, text);
+        int textLeft = left + 4;
+        if (p.Art == PanelArt::Text && (p.Picture == "Open" || p.Picture == "Closed")) {
+            folderPicture(c, textLeft, std::max(2, (clientHeight() - 11) / 2), p.Picture == "Open");
+            textLeft += 20;
+        }
+        // The link look is pure blue; the window-text system colour paints
+        // black; a key whose toggle is off is greyed.
+        c.setTextColor(!keyOn(p) ? 0xA0A0A0 : p.HotLook ? 0xFF0000 : 0x000000);
+        // One line centred in height, cut at the panel's edge; "&" is text.
+        gfx::Rect tr{textLeft, 2, right - 1, clientHeight() - 2};
+        c.drawText(shownText(p), tr, gfx::dt::SingleLine | gfx::dt::VCenter | gfx::dt::NoPrefix);
     }
 }
 

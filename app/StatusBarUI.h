@@ -49,6 +49,10 @@ public:
 
 private:
     std::vector<double> layout() const;  // left edge per panel, -1 hidden
+    // What a panel shows: its text; "EINFG" for the insert key.
+    std::string shownText(const StatusPanel& p) const;
+    // False for a key-state panel whose key is toggled off (painted grey).
+    bool keyOn(const StatusPanel& p) const;
     std::vector<StatusPanel> panels_;
 };
 

@@ -1,7 +1,9 @@
 // Start routine of the main program.
 #include "app/modSGSolo.h"
 
+#include "app/Fehlerfalle.h"
 #include "app/MDIMain.h"
+#include "app/SGInfoDaten.h"
 #include "app/StartFormFrm.h"
 #include "controls/tembar/TembarCtrl.h"
 #include "core/LVFensterLink.h"
@@ -9,10 +11,13 @@
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "core/Tracing.h"
+#include "documents/DocumentDialogs.h"
 #include "native/utilor/Utilor.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/print/Printers.h"
+#include "platform/forms/Runtime.h"
+#include "ui/UiDialogs.h"
 
 #include <chrono>
 #include <memory>
@@ -36,6 +41,22 @@ StartUmgebung& startUmgebung() {
         [] { return base::Timer(); },
     };
     return u;
+}
+
+void ProgrammEinrichten() {
+    // One version everywhere: trace header, event log, support mail, about box.
+    const VersionsDaten v = KorvaneVersion();
+    auto& a = forms::App();
+    a.Title = "Korvane";
+    a.Major = v.Major;
+    a.Minor = v.Minor;
+    a.Revision = v.Revision;
+    a.ProductName = v.ProductName;
+    a.CompanyName = v.CompanyName;
+    a.FileDescription = v.FileDescription;
+    FehlerfalleEinrichten();
+    ui::RegisterUiDialogs();
+    documents::RegisterDocumentDialogs();
 }
 
 double VergangeneZeit(double t0, double t) { return t < t0 ? t + 86400.0 - t0 : t - t0; }

@@ -36,6 +36,14 @@ StartUmgebung& startUmgebung();
 // Seconds from t0 to t, both times of day; a t below t0 counts as the next day.
 double VergangeneZeit(double t0, double t);
 
+// What the program installs before its first window: the runtime's
+// program data from the build (title, version, product and company), the
+// error trap that routes escaping errors to GlobalErrorMessage, and the
+// windows behind the record engine's dialog link (with the documents
+// folder's synchronisation dialogs). The main program's main() and the
+// tests of the started program call it before Main().
+void ProgrammEinrichten();
+
 void Main();
 
 // True while the explorer tree opened by ShowLVBaum is showing; the

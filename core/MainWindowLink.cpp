@@ -7,6 +7,8 @@ MainWindowLink* g_link = nullptr;
 }
 
 std::string AktProjekt;
+std::string AktProjektOrdner;
+std::string AktProjektName;
 std::string gFirmenname;
 bool glXPTheme = false;
 std::string gProgName = "Zelm Custra";

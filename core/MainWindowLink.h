@@ -38,6 +38,10 @@ void QMggfHer(bool DoNotCheckFormsCount);
 // Base path of the open project (folder and name without extension); empty
 // when no project is open.
 extern std::string AktProjekt;
+// Its folder (through the last "/") and name parts, set with it by the open
+// and new-project commands; emptying the project leaves them as they were.
+extern std::string AktProjektOrdner;
+extern std::string AktProjektName;
 // The user's company name (at most 50 characters, trimmed).
 extern std::string gFirmenname;
 // Visual styles active (set by the start routine before any window loads).

@@ -9,6 +9,7 @@
 // colour code (0x80000005 the window background, 0x80000008 window text).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -73,6 +74,15 @@ extern std::string glZeichenZahl;
 extern std::string glZeichenF;
 extern std::int16_t glNk1, glNk2, glNk3, glNk4, glNk5;
 extern std::string glMaske1, glMaske1Z, glMaske2Z, glMaske3Z, glMaske4Z, glMaske5Z;
+// Price and unit-price settings of the bills of quantities, fixed by the main
+// window's load: decimals of the price masks and of a unit-price component,
+// the number of components in use, their names (1 to 4, index 0 unused) and
+// the segment lengths of the position number (1 to 6, index 0 unused).
+extern std::int16_t glNKPreis;
+extern std::int16_t glNKEPAnteil;
+extern std::int16_t glEPAnteilAnz;
+extern std::array<std::string, 5> glEPAnteilName;
+extern std::array<std::int16_t, 7> glOZSegmente;
 extern std::string glQMJaText;       // screen text 3880, before a quick-menu item
 extern std::string glQMNeinText;     // screen text 3875, after it
 extern double FormScaleFactor;       // 1.0: no change

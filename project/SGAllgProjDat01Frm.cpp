@@ -9,6 +9,10 @@
 #include "core/MainWindowLink.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "lang/YQ4SpracheCls.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
 
 namespace project {
 namespace {
@@ -40,21 +44,26 @@ constexpr Feld kFelder[] = {
 SGAllgProjDat01Frm::SGAllgProjDat01Frm() : Form("SGAllgProjDat01Frm")
 {
     setCaption("Allgemeine Projektdaten");
-    setClientSize(9360, 14 * 330 + 720);
+    // Two columns of 14 rows; a label holds its longest caption on one line
+    // ("Baustellenkoordination Zeile 1"), its field follows beside it.
+    constexpr double kLabelBreite = 2295, kFeldBreite = 2535, kAbstand = 105, kSpalte = 5055;
+    constexpr double kBreite = 120 + kSpalte + kLabelBreite + kAbstand + kFeldBreite + 120;
+    setClientSize(kBreite, 14 * 330 + 720);
     for (const Feld& f : kFelder) {
         const int spalte = (f.index - 1) / 14;
         const int zeile = (f.index - 1) % 14;
-        const double x = 120 + 4680.0 * spalte;
+        const double x = 120 + kSpalte * spalte;
         const double y = 120 + 330.0 * zeile;
-        L.add(f.index, {x, y + 30, 1935, 255}).setCaption(f.caption);
-        E.add(f.index, {x + 2040, y, 2535, 285}).setMaxLength(f.laenge);
+        L.add(f.index, {x, y + 30, kLabelBreite, 255}).setCaption(f.caption);
+        E.add(f.index, {x + kLabelBreite + kAbstand, y, kFeldBreite, 285}).setMaxLength(f.laenge);
     }
-    Cmd.add(0, {6720, 14 * 330 + 240, 1215, 375}).setCaption("OK");
-    Cmd.add(1, {8040, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
+    Cmd.add(0, {kBreite - 120 - 2 * 1215 - 105, 14 * 330 + 240, 1215, 375}).setCaption("OK");
+    Cmd.add(1, {kBreite - 120 - 1215, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
     Cmd(1).setCancel(true);
     Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) {
-        if (Index == 0)
-            speichern();
+        // A refused date keeps the window open with what the user typed.
+        if (Index == 0 && !speichern())
+            return;
         forms::Unload(*this);
     });
 }
@@ -78,26 +87,49 @@ bool SGAllgProjDat01Frm::Form_Open()
     return true;
 }
 
-void SGAllgProjDat01Frm::speichern()
+bool SGAllgProjDat01Frm::speichern()
 {
     std::vector<std::string> daten(31);
     for (const Feld& f : kFelder)
         daten[std::size_t(f.index)] = E(f.index).Text();
+    // An empty date field stores no date; anything else must be a date, or
+    // nothing is written and the stored date stays.
     int32_t tag = 0;
-    try {
-        tag = core::G_Datum2Num(base::Variant(daten[26]));
-    } catch (const base::RuntimeError&) {
-        tag = 0;  // a date outside the shown range (6) is stored as no date
+    const std::string datum = base::Trim(daten[26]);
+    if (!datum.empty()) {
+        const bool form = datum.size() == 10 && datum[2] == '.' && datum[5] == '.';
+        bool ok = false;
+        if (form && !ui::E_DatumPruefen(datum).empty()) {  // a refusal has told the user
+            try {
+                tag = core::G_Datum2Num(base::Variant(datum));
+            } catch (const base::RuntimeError&) {
+                tag = 0;  // outside the date range (6): refused like any invalid date
+            }
+            ok = tag != 0;
+            if (!ok)
+                lang::Sprache().MyMsgBox(780, 17020, 48);
+        } else if (!form) {
+            // "1.3.26" and the like: the same message as for a wrong date.
+            forms::Beep();
+            lang::Sprache().MyMsgBox(780, 17020, 48);
+        }
+        if (!ok) {
+            if (E(26).isFocusable())
+                E(26).SetFocus();
+            return false;
+        }
     }
     daten[26] = std::to_string(tag);
     modSG01::AllgProjDatenGetPut(2, psgKan_, psfKan_, psfInd_, daten);
+    return true;
 }
 
 void SGAllgProjDat01Frm::Form_Load()
 {
     // The main window's background and quick menu give way while the
-    // window is loaded.
+    // window is loaded; the window opens over the main window.
     core::QMggfWeg();
+    ui::L_FormZentrieren(*this, ui::MainWindow());
 }
 
 void SGAllgProjDat01Frm::Form_Unload(int16_t&)

@@ -2,8 +2,9 @@
 // header fields and picture paths, see modSG01::AllgProjDaten): one input
 // field per element 1 to 28, the plan date as "dd.mm.yyyy". Form_Open opens
 // the project's plan and block file and shows the window only when both
-// opened; OK writes the data back, Cancel discards it; unloading closes
-// the files.
+// opened; OK writes the data back (a date field that holds no date is
+// refused with a message, the window stays open and the stored date is
+// kept), Cancel discards it; unloading closes the files.
 #pragma once
 
 #include "platform/forms/Forms.h"
@@ -31,7 +32,8 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
-    void speichern();
+    // Writes the fields back; false (nothing written) after refusing the date.
+    bool speichern();
     int16_t psgKan_ = 0, psfKan_ = 0;
     int32_t psgInd_ = 0, psfInd_ = 0;
     bool psgOffen_ = false, psfOffen_ = false;

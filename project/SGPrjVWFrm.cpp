@@ -1,10 +1,13 @@
 // The project window (see SGPrjVWFrm.h).
 #include "project/SGPrjVWFrm.h"
 
+#include "project/YQZipCls.h"
+
 #include "project/PSGKopf.h"
 #include "project/Projektdateien.h"
 
 #include "core/MainWindowLink.h"
+#include "platform/forms/CommonDialog.h"
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
@@ -33,13 +36,29 @@ std::string ordner() { return files::withTrailingSlash(core::glPrjPf); }
 
 void setOpenProjektLink(std::function<void(const std::string&)> link) { openLink() = std::move(link); }
 
+namespace {
+std::function<void(const std::string&, const std::string&)>& umbenanntLink()
+{
+    static std::function<void(const std::string&, const std::string&)> link;
+    return link;
+}
+} // namespace
+
+void setProjektUmbenanntLink(std::function<void(const std::string& alt, const std::string& neu)> link)
+{
+    umbenanntLink() = std::move(link);
+}
+
 SGPrjVWFrm::SGPrjVWFrm() : Form("SGPrjVWFrm")
 {
     setCaption(kTitel);
     setClientSize(5775, 4200);
-    const char* titel[] = {"Ö&ffnen", "&Kopieren", "&Umbenennen", "&Löschen", "&Schließen"};
-    for (int16_t i = 0; i < 5; ++i)
-        Cmd.add(i, {4320, 420 + 480.0 * i, 1335, 375}).setCaption(titel[i]);
+    const char* titel[] = {"Ö&ffnen", "&Kopieren", "&Umbenennen", "&Löschen", "&Schließen", "S&ichern...",
+                           "&Einlesen..."};
+    // The closing button stays last, under the two backup commands.
+    const int16_t platz[] = {0, 1, 2, 3, 6, 4, 5};
+    for (int16_t i = 0; i < 7; ++i)
+        Cmd.add(i, {4320, 420 + 480.0 * platz[i], 1335, 375}).setCaption(titel[i]);
     Cmd(Oeffnen).setDefault(true);
     Cmd(Schliessen).setCancel(true);
     Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) { befehl(Index); });
@@ -119,6 +138,12 @@ void SGPrjVWFrm::befehl(int16_t index)
         forms::Unload(*this);
         return;
     }
+    if (index == Einlesen) {
+        YQZipCls zip;
+        if (zip.CustraPrjEinlesenVon())
+            ListeFuellen(files::fileNameOf(zip.EingelesenesProjekt()));
+        return;
+    }
     const std::string name = gewaehlt();
     if (name.empty())
         return;  // no project chosen
@@ -143,8 +168,28 @@ void SGPrjVWFrm::befehl(int16_t index)
         if (neu.empty())
             return;
         PrjUmbenennen(basis, ordner() + neu);
+        if (umbenanntLink())
+            umbenanntLink()(basis, ordner() + neu);
         ListeFuellen(neu);
         return;
+    }
+    case Sichern: {
+        forms::Form host("SGPrjVWHostFrm");  // the dialog's host, never shown
+        forms::CommonDialog dlg(&host, "ComDial1");
+        dlg.DialogTitle = "Projekt sichern";
+        dlg.Filter = "Projektsicherung (*.PSGPRJ)|*.PSGPRJ";
+        dlg.InitDir = ordner();
+        dlg.FileName = name + ".PSGPRJ";
+        dlg.Flags = forms::cdlOFNOverwritePrompt | forms::cdlOFNPathMustExist | forms::cdlOFNHideReadOnly;
+        if (!dlg.ShowSave() || dlg.FileName.empty())
+            return;  // cancelled
+        std::string ziel = dlg.FileName;
+        if (base::UCase(files::extensionOf(ziel)) != "PSGPRJ")
+            ziel += ".PSGPRJ";
+        YQZipCls zip;
+        if (zip.CustraPrjSichernNach(basis, ziel))
+            forms::MsgBox("Das Projekt \"" + name + "\" wurde gesichert:\r\n" + ziel, forms::vbInformation, kTitel);
+        return;  // a failure has shown its own message
     }
     case Loeschen: {
         if (forms::MsgBox("Soll das Projekt \"" + name + "\" mit allen Dateien gelöscht werden?",

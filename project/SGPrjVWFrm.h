@@ -18,6 +18,9 @@ namespace project {
 
 // The main window's OpenProjekt(base path); registered by the main window.
 void setOpenProjektLink(std::function<void(const std::string&)> link);
+// What the window tells the main window after renaming a project: the old
+// and the new base path (the recent-projects list follows).
+void setProjektUmbenanntLink(std::function<void(const std::string& alt, const std::string& neu)> link);
 
 class SGPrjVWFrm : public forms::Form {
 public:
@@ -35,7 +38,12 @@ public:
     // Re-reads the list; keeps the selection on name when listed.
     void ListeFuellen(const std::string& name = {});
 
-    enum Befehl : int16_t { Oeffnen = 0, Kopieren = 1, Umbenennen = 2, Loeschen = 3, Schliessen = 4 };
+    // Sichern writes the chosen project's backup archive (.PSGPRJ) where the
+    // save dialog says; Einlesen restores one chosen with the open dialog
+    // into the project folder and lists it.
+    enum Befehl : int16_t {
+        Oeffnen = 0, Kopieren = 1, Umbenennen = 2, Loeschen = 3, Schliessen = 4, Sichern = 5, Einlesen = 6
+    };
 
 protected:
     void Form_Load() override;

@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/files/Paths.h"
+#include "ui/FormLayout.h"
 
 namespace project {
 
@@ -21,6 +22,9 @@ frmNeuesProjekt::frmNeuesProjekt() : Form("frmNeuesProjekt")
     L1.add(2, {120, 930, 1335, 255}).setCaption("Projektname:");
     CmdOrdner.setCaption("...");
     E1.setMaxLength(200);
+    // The name is what the user types first: the field is first in the tab
+    // order and has the focus when the dialog shows.
+    E1.setTabIndex(0);
     Cmd.add(0, {3240, 1380, 1215, 345}).setCaption("OK");
     Cmd.add(1, {4560, 1380, 1215, 345}).setCaption("Abbrechen");
     Cmd(0).setDefault(true);
@@ -45,6 +49,8 @@ void frmNeuesProjekt::Form_Load()
     // The main window's background and quick menu give way while the
     // window is loaded.
     core::QMggfWeg();
+    // Over the main window, like the program's other dialogs.
+    ui::L_FormZentrieren(*this, ui::MainWindow());
     ok_ = false;
     L1(1).setCaption(files::withTrailingSlash(core::glPrjPf));
     E1.setText("");

@@ -19,7 +19,10 @@ lang::YQ4AllgemCls& Allgem();
 // nullptr goes back to the default instance.
 void setAllgem(lang::YQ4AllgemCls* allgem);
 
-// F1 of a shared dialog: the form's context help without additional number.
+// The message that F1 shows where the help is not installed.
+inline constexpr const char* kKeineHilfe = "Die Hilfe ist auf diesem Computer nicht installiert.";
+// F1 of a window: the form's context help without additional number; where
+// the help's index file is missing, the message above instead.
 void ContextHelpOf(forms::Form& form);
 
 } // namespace ui

@@ -1,6 +1,5 @@
 // Entry of Korvane: hands over to the Qt backend, which runs the start
 // routine and then the main window's events.
-#include "app/Fehlerfalle.h"
 #include "app/modSGSolo.h"
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
@@ -16,9 +15,7 @@ CUSTRA_VERSION_NOTE(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR, 0, KORVANE_VER
 
 int main(int argc, char** argv) {
     return qtbackend::run(argc, argv, [] {
-        forms::App().Revision = KORVANE_VERSION_REVISION;
-        forms::App().Title = "Korvane";
-        app::FehlerfalleEinrichten();
+        app::ProgrammEinrichten();
         app::Main();
     });
 }

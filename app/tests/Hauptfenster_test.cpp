@@ -6,6 +6,7 @@
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
+#include "app/SGInfoFrm.h"
 #include "core/FilePaths.h"
 #include "core/LVFensterLink.h"
 #include "project/frmNeuesProjekt.h"
@@ -14,6 +15,16 @@
 #include "core/Settings.h"
 #include "core/Tracing.h"
 #include "lang/MessageBoxLink.h"
+#include "lang/YQ4SpracheCls.h"
+#include "app/KorvaneVersion.h"
+#include "controls/entrel/Entrel.h"
+#include "controls/entrel/EntrelCtrl.h"
+#include "core/EngineDialogs.h"
+#include "platform/forms/Input.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
+#include "ui/ToolBarInit.h"
+#include "ui/UiDialogs.h"
 #include "platform/base/Variant.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
@@ -315,6 +326,38 @@ TEST_F(KorvaneTest, RecentListInsertMoveAndDrop) {
     EXPECT_EQ(m.glUsrPrjSG[1], erster);
 }
 
+TEST_F(KorvaneTest, OpenKeepsFolderAndNameBesideTheProjectAndTheListFollowsSettingAndRename) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    std::vector<std::string> p;
+    for (const char* n : {"A", "B", "C", "D"}) p.push_back(planDatei(n, 5120));
+    for (const auto& x : p) m.OpenProjekt(x);
+    EXPECT_EQ(core::AktProjekt, p[3]);
+    EXPECT_EQ(core::AktProjektOrdner, (tmp_ / "P").string() + "/");
+    EXPECT_EQ(core::AktProjektName, "D");
+    // Closing empties the base path only.
+    m.menProjekt_Click(2);
+    EXPECT_EQ(core::AktProjekt, "");
+    EXPECT_EQ(core::AktProjektName, "D");
+    // One count for the list: the setting that the options dialog changes.
+    for (int i = 4; i <= 7; ++i) EXPECT_TRUE(m.menProjekt(static_cast<int16_t>(i)).Visible()) << i;
+    core::glUsrPrjAnz = 2;
+    m.S_GetMenuEntries(m);
+    EXPECT_TRUE(m.menProjekt(5).Visible());
+    EXPECT_FALSE(m.menProjekt(6).Visible());
+    EXPECT_FALSE(m.menProjekt(7).Visible());
+    core::glUsrPrjAnz = 4;
+    m.S_GetMenuEntries(m);
+    // A project renamed in the project window keeps its slot under its new path.
+    const std::string neu = (tmp_ / "P" / "Neu").string();
+    std::string alt = p[1];
+    for (auto& c : alt) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m.ProjektUmbenannt(alt, neu);
+    EXPECT_EQ(m.glUsrPrjSG[3], neu);
+    EXPECT_EQ(regText("glUsrPrjSG(3)"), neu);
+    EXPECT_NE(m.menProjekt(6).Caption().find("Neu"), std::string::npos) << m.menProjekt(6).Caption();
+}
+
 TEST_F(KorvaneTest, RecentCaptionsAreShortenedAfterFiftyCharacters) {
     ASSERT_FALSE(starten());
     auto& m = app::MainWin();
@@ -438,6 +481,15 @@ TEST_F(KorvaneTest, QMLProjOpensTheFirstRecentProjectAtStart) {
     }
 }
 
+TEST_F(KorvaneTest, StartWithoutARecentProjectShowsTheClosedProjectPanel) {
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\QMenü", "QMLProj", base::Variant(std::string("-1")));
+    EXPECT_FALSE(starten());
+    auto& pj = app::MainWin().StatusBarUI.Panel("PROJ");
+    EXPECT_EQ(pj.Picture, "Closed");
+    EXPECT_EQ(pj.Text, lang::Sprache().ResS(10));
+    EXPECT_FALSE(pj.Text.empty());
+}
+
 } // namespace
 
 namespace {
@@ -522,3 +574,99 @@ TEST_F(KorvaneTest, StatusPanelsActAsLinksOnlyWithoutChildWindows) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- the started program
+
+TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
+    core::setEngineDialogs(nullptr);
+    ui::setMainWindow(nullptr);
+    forms::App().Major = forms::App().Minor = forms::App().Revision = 0;
+    std::string log = (tmp_ / "trace.log").string();
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLevel", base::Variant(std::string("1")));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLogFile", base::Variant(log));
+    app::ProgrammEinrichten();
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    // The trace header carries the build's version.
+    {
+        std::ifstream in(log, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        const std::string version = std::to_string(KORVANE_VERSION_MAJOR) + "." + std::to_string(KORVANE_VERSION_MINOR) +
+                                    "." + std::to_string(KORVANE_VERSION_REVISION);
+        EXPECT_NE(ss.str().find("Version=" + version + ";"), std::string::npos) << ss.str().substr(0, 400);
+    }
+    // The status bar draws in the screen font of the settings.
+    EXPECT_EQ(m.StatusBarUI.font().Name, core::glScreenFont);
+    EXPECT_EQ(m.StatusBarUI.canvasFont().faceName, core::glScreenFont);
+    // The build's version reaches the runtime's program data.
+    EXPECT_EQ(forms::App().Major, KORVANE_VERSION_MAJOR);
+    EXPECT_EQ(forms::App().Minor, KORVANE_VERSION_MINOR);
+    EXPECT_EQ(forms::App().Revision, KORVANE_VERSION_REVISION);
+    EXPECT_EQ(forms::App().ProductName, "Zelm Custra");
+    // The record engine reaches the windows, the documents folder its dialogs.
+    EXPECT_EQ(core::engineDialogs(), &ui::uiDialogs());
+    EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().syncOptions));
+    EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().replaceFile));
+    // Dialogs centre over the main window; the shared forms reach its help,
+    // the tool image list and the progress service.
+    EXPECT_EQ(ui::MainWindow(), &m);
+    EXPECT_EQ(core::mainWindowLink(), &m);
+    EXPECT_NE(ui::ToolImageList(), nullptr);
+    // The installed program folder holds the program, so the about box dates
+    // it; its picture comes from the main window's image list.
+    EXPECT_TRUE(fs::is_symlink(tmp_ / "Korvane" / "Korvane"));
+    {
+        app::SGInfoFrm info;
+        forms::Load(info);
+        const std::string version = app::VersionsText(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR,
+                                                      KORVANE_VERSION_REVISION, std::nullopt);
+        EXPECT_EQ(info.L2(5).Caption().rfind(version + "   (", 0), 0u) << info.L2(5).Caption();
+        EXPECT_FALSE(info.Image1.Picture().empty());
+        forms::Unload(info);
+    }
+    forms::Unload(m);
+    EXPECT_EQ(ui::MainWindow(), nullptr);
+    EXPECT_EQ(core::mainWindowLink(), nullptr);
+}
+
+TEST_F(KorvaneTest, LoadFixesTheNumberSettingsBeforeTheMasks) {
+    core::glNk2 = core::glNk3 = 0;
+    core::glEPAnteilName = {};
+    core::glOZSegmente[3] = 7;
+    EXPECT_FALSE(starten());
+    EXPECT_EQ(core::glNKPreis, 2);
+    EXPECT_EQ(core::glNKEPAnteil, 2);
+    EXPECT_EQ(core::glEPAnteilAnz, 2);
+    EXPECT_EQ(core::glEPAnteilName[1], "Lohn");
+    EXPECT_EQ(core::glEPAnteilName[2], "Sonstiges");
+    EXPECT_EQ(core::glEPAnteilName[3], "");
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(core::glOZSegmente[i], 0) << i;
+    EXPECT_EQ(core::glMaske2Z, "#,0.00;;\\ \\");
+    EXPECT_EQ(core::glMaske3Z, "#,0.00;;\\ \\");
+}
+
+TEST_F(KorvaneTest, InputFieldsFollowTheInsPanelAndTheInsertKeyReachesIt) {
+    forms::setKeyToggled(forms::vbKeyInsert, true);
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    // The setting's insert mode is the panel's state at start.
+    EXPECT_EQ(forms::GetKeyState(forms::vbKeyInsert) & 1, core::glInsert ? 1 : 0);
+    forms::setKeyToggled(forms::vbKeyInsert, true);
+    entrel::Entrel feld(&m, "Feld", {0, 0, 1000, 300});
+    feld.ctrl().setInsert(false);
+    ui::E_InsertSync(feld);
+    EXPECT_TRUE(feld.ctrl().Insert());
+    // The Insert key toggles the panel, and the next field follows.
+    forms::input::keyDown(m, forms::vbKeyInsert, 0);
+    forms::input::keyUp(m, forms::vbKeyInsert, 0);
+    EXPECT_EQ(forms::GetKeyState(forms::vbKeyInsert) & 1, 0);
+    ui::E_InsertSync(feld);
+    EXPECT_FALSE(feld.ctrl().Insert());
+    // Without panels the fields are in overwrite mode.
+    forms::setKeyToggled(forms::vbKeyInsert, true);
+    forms::Unload(m);
+    feld.ctrl().setInsert(true);
+    ui::E_InsertSync(feld);
+    EXPECT_FALSE(feld.ctrl().Insert());
+}

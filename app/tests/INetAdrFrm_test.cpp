@@ -210,6 +210,29 @@ TEST_F(INetAdrFrmTest, TypedRowsRoundTripThroughTheRegistry)
     EXPECT_EQ(zeile(f, 1), INetStandardZeilen(1, "Korvane")[0]);
 }
 
+TEST_F(INetAdrFrmTest, TabAndEnterStayInTheGridSoNothingTypedIsDropped)
+{
+    INetAdrFrm& f = öffnen(1);
+    f.It.SetFocus();
+    zuZeile(f, 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ui.press(f.It, forms::vbKeyTab);
+        // The editor moved on and keeps the focus: the buttons never get it.
+        EXPECT_EQ(forms::Screen().ActiveControl(), &f.It);
+    }
+    EXPECT_EQ(at(f), std::make_pair(4, 4));
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(at(f), std::make_pair(1, 5));
+    EXPECT_EQ(forms::Screen().ActiveControl(), &f.It);
+    ui.type(f.It, "Labor");
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_NE(OffenesINetAdrFrm(), nullptr);  // Enter closed nothing
+    EXPECT_EQ(f.SS.cellText(1, 5), "Labor");
+    schließen(f, 1);
+    EXPECT_EQ(wert("INetLink(1)"), "Labor|||");
+}
+
 TEST_F(INetAdrFrmTest, EditingCellsOverwritesAndClearsStoredEntries)
 {
     speichern("EMailAdr", {{"Polier", "polier@bau.example", "", ""}, {"Statik", "statik@bau.example", "alt", ""}});

@@ -87,6 +87,12 @@ protected:
             aufrufe_.push_back(call);
             return starterOk_;
         };
+        u.ProgrammStarten = [this](const std::string& program, const std::vector<std::string>& args) {
+            std::vector<std::string> call{"(Programm)", program};
+            call.insert(call.end(), args.begin(), args.end());
+            aufrufe_.push_back(call);
+            return starterOk_;
+        };
         core::AktProjekt.clear();
     }
     void TearDown() override {
@@ -248,7 +254,15 @@ TEST_F(PanelTest, SiblingProgramsAreDisabledWhenMissingAndReportedWhenGoneSince)
     EXPECT_FALSE(l.Entry("TW4_VERK_06").Enabled());
     klick(l, "TW4_VERK_05");
     ASSERT_EQ(aufrufe_.size(), 1u);
-    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"xdg-open", primeva}));
+    // Started as a program of its own, not handed to the desktop's opener.
+    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"(Programm)", primeva}));
+    starterOk_ = false;
+    ui.answerMsgBox(forms::vbOK, "konnte nicht gestartet werden");
+    klick(l, "TW4_VERK_05");
+    ASSERT_EQ(aufrufe_.size(), 2u);
+    EXPECT_EQ(ui.messageBoxes().back().text, "Das Programm Zelm Primeva (" + primeva + ") konnte nicht gestartet werden.");
+    starterOk_ = true;
+    aufrufe_.pop_back();
 
     fs::remove(primeva);
     ui.answerMsgBox(forms::vbOK, "ist nicht installiert");
@@ -606,15 +620,19 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
     EXPECT_TRUE(anderes.isLoaded());
 }
 
-TEST_F(PanelTest, HelpTopicsOnlyWithTheHelpInstalled) {
+TEST_F(PanelTest, HelpTopicsWithoutTheHelpInstalledSayItIsMissing) {
     auto* m = &starten();
-    EXPECT_FALSE(m->menHilfe(0).Enabled());
-    std::ofstream(core::glExePf + "TW4_4-Help.BHK") << "";
-    forms::Unload(*m);
-    m = &starten();
-    ASSERT_TRUE(m->menHilfe(0).Enabled());
     std::vector<std::string> seiten;
     auto alt = lang::setHelpOpener([&](const std::string& page) { seiten.push_back(page); });
+    // No help index: F1 and the menu say so in words, no file error.
+    ASSERT_TRUE(m->menHilfe(0).Enabled());
+    ui.answerMsgBox(forms::vbOK, ui::kKeineHilfe);
+    ui.press(*m, forms::vbKeyF1);
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().text, ui::kKeineHilfe);
+    EXPECT_EQ(ui.messageBoxes().back().style, forms::vbInformation);
+    EXPECT_TRUE(seiten.empty());
+    std::ofstream(core::glExePf + "TW4_4-Help.BHK") << "";
     ui.click(m->menHilfe(0));
     lang::setHelpOpener(alt);
     ASSERT_EQ(seiten.size(), 1u);
@@ -676,6 +694,47 @@ TEST(QMSupportMail, AddressAndBody) {
         SCOPED_TRACE(f.setting);
         EXPECT_EQ(app::QMSupportMailAdresse(f.setting, "a b&c\r\n"), f.adresse);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The desktop's default programs are asked once per file kind: rebuilding
+// the panel (as saving the options does) starts no further queries until
+// the answers are forgotten.
+TEST(QuickMenuDesktop, DefaultProgramsAreAskedOnceUntilForgotten) {
+    base::test::TempFolder ordner("qm-desktop");
+    const fs::path bin = fs::path(ordner.path()) / "bin";
+    fs::create_directories(bin);
+    const fs::path zähler = fs::path(ordner.path()) / "anfragen";
+    {
+        std::ofstream skript(bin / "xdg-mime");
+        skript << "#!/bin/sh\necho \"$3\" >> '" << zähler.string() << "'\necho fake.desktop\n";
+    }
+    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    const std::string altPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + altPath).c_str(), 1);
+    app::DesktopAntwortenVergessen();
+    auto zeilen = [&] {
+        std::ifstream in(zähler);
+        int n = 0;
+        for (std::string z; std::getline(in, z);) ++n;
+        return n;
+    };
+    const auto& u = app::quickMenüUmgebung();
+    ASSERT_TRUE(u.BrowserDa);
+    for (int runde = 0; runde < 3; ++runde) {
+        EXPECT_TRUE(u.BrowserDa());
+        EXPECT_TRUE(u.MailDa());
+        EXPECT_EQ(u.RegistriertesProgramm(".rtf"), "fake.desktop");
+    }
+    EXPECT_EQ(zeilen(), 3);  // text/html, mailto, application/rtf: once each
+    app::DesktopAntwortenVergessen();
+    EXPECT_TRUE(u.BrowserDa());
+    EXPECT_EQ(zeilen(), 4);
+    app::DesktopAntwortenVergessen();
+    setenv("PATH", altPath.c_str(), 1);
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 
 #include "OptionenTestSupport.h"
 #include "platform/forms/TestBackend.h"
+#include "platform/forms/PrinterObject.h"
+#include "platform/print/Printer.h"
+#include "platform/print/Printers.h"
+
+#include <filesystem>
 
 using namespace app;
 
@@ -37,6 +42,28 @@ TEST_F(SGInfoFrmTest, LoadShowsTheVersionRowsAndEscapeOrOkCloses)
             ui.click(f.Command1(0));
         EXPECT_FALSE(f.isLoaded());
     }
+}
+
+TEST_F(SGInfoFrmTest, PrintingOnThePdfPrinterNamesTheFileItWrote)
+{
+    writeFile(programm() + "Korvane", "x");
+    auto pdf = print::findPrinter(print::pdfPrinterName);
+    ASSERT_TRUE(pdf.has_value());
+    print::Printer& drucker = forms::Printer();
+    drucker.setPrinter(*pdf);
+    const std::string datei = dir() + "/Programminfo.pdf";
+    drucker.setOutputFile(datei);
+    SGInfoFrm f;
+    forms::Load(f);
+    ui.answerMsgBox(forms::vbOK, datei);
+    EXPECT_TRUE(f.Drucken());
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().text, "Die Programminfo wurde als PDF-Datei gespeichert:\r\n" + datei);
+    EXPECT_GT(std::filesystem::file_size(datei), 100u);
+    EXPECT_EQ(drucker.outputFile(), datei);  // the printer keeps what it was given
+    EXPECT_TRUE(f.isLoaded());
+    drucker.setOutputFile("");
+    forms::Unload(f);
 }
 
 } // namespace

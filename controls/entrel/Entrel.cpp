@@ -325,8 +325,7 @@ forms::LRESULT Entrel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
         ctrl_.onKillFocus();
         return 0;
     case forms::WM_KEYDOWN:
-        ctrl_.onKeyDown(static_cast<std::int16_t>(wParam), currentShift());
-        return 0;
+        return ctrl_.onKeyDown(static_cast<std::int16_t>(wParam), currentShift()) == 0 ? forms::kKeySwallowed : 0;
     case forms::WM_CHAR: {
         int c = static_cast<int>(wParam);
         if (c > 0xFF) {

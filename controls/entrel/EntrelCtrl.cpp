@@ -551,12 +551,13 @@ long CEntrelCtrl::WindowProc(unsigned message, long wParam, long lParam)
     }
 }
 
-void CEntrelCtrl::onKeyDown(std::int16_t keyCode, std::int16_t shift)
+std::int16_t CEntrelCtrl::onKeyDown(std::int16_t keyCode, std::int16_t shift)
 {
     if (KeyDown)
         KeyDown(keyCode, shift);
     if (keyCode != 0 && engine_)
         engine_->HandleKeyDown(keyCode, shift);
+    return keyCode;
 }
 
 void CEntrelCtrl::onChar(std::int16_t keyAscii)

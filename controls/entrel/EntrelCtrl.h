@@ -169,7 +169,8 @@ public:
     // lParam a UTF-8 const char*. Others answer 0.
     long WindowProc(unsigned message, long wParam, long lParam);
     // Key flow: KeyDown, and the engine when KeyCode is still not 0.
-    void onKeyDown(std::int16_t keyCode, std::int16_t shift);
+    // The key code after the KeyDown handlers (0: swallowed).
+    std::int16_t onKeyDown(std::int16_t keyCode, std::int16_t shift);
     // KeyPress, and the engine types KeyAscii (ANSI) when still not 0.
     void onChar(std::int16_t keyAscii);
     void onKeyUp(std::int16_t keyCode, std::int16_t shift);

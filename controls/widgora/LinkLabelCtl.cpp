@@ -1,5 +1,6 @@
 // The link label user control.
 #include "controls/widgora/LinkLabelCtl.h"
+#include "platform/forms/Runtime.h"
 
 namespace widgora {
 
@@ -59,9 +60,20 @@ void LinkLabelCtl::onTick()
 {
     std::optional<ScreenPoint> cursor;
     ScreenPoint origin;
+    std::optional<forms::ScreenPixel> pointer;
+    std::optional<forms::ScreenPixel> labelOrigin;
+    if (!(cursorQuery() && originQuery())) {
+        pointer = forms::CursorPosition();
+        if (pointer) labelOrigin = forms::ScreenOrigin(label_);
+    }
     if (cursorQuery() && originQuery()) {
         cursor = cursorQuery()();
         origin = originQuery()(*this);
+    } else if (pointer && labelOrigin) {
+        // The screen knows where the pointer rests.
+        cursor = ScreenPoint{pointer->x, pointer->y};
+        origin = ScreenPoint{labelOrigin->x, labelOrigin->y};
+        lastMove_.reset();
     } else {
         cursor = lastMove_; // client pixels with the origin at 0, 0
         lastMove_.reset();

@@ -43,8 +43,9 @@ public:
     forms::Timer& timer() { return timer_; }
 
     // Where the pointer is, and where the control's client origin is, in
-    // screen pixels. The forms runtime has no such queries; the windowing
-    // layer installs them (setScreenQueries). Without them the pointer
+    // screen pixels. By default the forms runtime's screen answers
+    // (CursorPosition, ScreenOrigin); tests may install their own
+    // (setScreenQueries). Where neither knows (no screen), the pointer
     // counts as over the control only when it moved over the label since
     // the last tick.
     using CursorQuery = std::function<std::optional<ScreenPoint>()>;

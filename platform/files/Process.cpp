@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -33,6 +34,35 @@ bool runAndWait(const std::string& program, const std::vector<std::string>& args
         if (errno != EINTR)
             return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool startDetached(const std::string& programPath, const std::vector<std::string>& args)
+{
+    if (programPath.empty() || programPath.front() != '/')
+        return false;  // only a program file named by its full path
+    std::vector<std::string> words;
+    words.reserve(args.size() + 1);
+    words.push_back(programPath);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    // glibc reports a failed exec here, so a file that cannot run is false.
+    const int rc = ::posix_spawn(&pid, programPath.c_str(), nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0)
+        return false;
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 namespace {

@@ -14,6 +14,12 @@ namespace files {
 // failed.
 bool runAndWait(const std::string& program, const std::vector<std::string>& args);
 
+// Starts the program file at programPath (an absolute path; no PATH search,
+// no shell) with args in a session of its own and returns without waiting;
+// the child is reaped when it ends. True when the program started; false
+// when the file could not be run.
+bool startDetached(const std::string& programPath, const std::vector<std::string>& args);
+
 // What runAndRead saw of a helper program.
 struct ProcessOutput {
     bool started = false;   // the program was found and started

@@ -124,6 +124,11 @@ public:
     virtual std::vector<std::string> fonts() = 0;
     virtual void setGlobalPointer(std::int16_t pointer) = 0;
     virtual void beep() = 0;
+    // Where the pointer is, in screen pixels; nullopt where no screen knows.
+    virtual std::optional<ScreenPixel> cursorPosition() { return std::nullopt; }
+    // Screen pixels of a realised control's client origin; nullopt when it
+    // has no window.
+    virtual std::optional<ScreenPixel> screenOrigin(const Control&) { return std::nullopt; }
 
     // Event loop. doEvents runs what is pending; the runtime itself runs
     // posted messages and due timers afterwards.

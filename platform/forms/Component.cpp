@@ -8,6 +8,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace forms {
@@ -176,7 +177,19 @@ void Control::setContainer(Control* c) {
 
 void Control::setTabIndex(std::int16_t i) {
     if (i < 0) base::raiseError(380, "TabIndex of " + Name());
-    tabIndex_ = i;
+    // As the classic runtime does: the form's tab order stays 0, 1, 2 ...
+    // without ties; the control moves to place i and the others close up.
+    auto& list = form_->controls_;
+    if (std::find(list.begin(), list.end(), this) == list.end()) {
+        tabIndex_ = i;  // a constituent of a user control has an order of its own
+        return;
+    }
+    std::vector<Control*> order(list.begin(), list.end());
+    std::stable_sort(order.begin(), order.end(), [](Control* a, Control* b) { return a->tabIndex_ < b->tabIndex_; });
+    order.erase(std::find(order.begin(), order.end(), this));
+    const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(i), order.size());
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), this);
+    for (std::size_t k = 0; k < order.size(); ++k) order[k]->tabIndex_ = static_cast<std::int16_t>(k);
 }
 
 bool Control::isFocusable() const {
@@ -270,6 +283,17 @@ void CustomControl::UpdateWindow() {
 }
 int CustomControl::clientWidth() const { return static_cast<int>(Width() / tppX() + 0.5); }
 int CustomControl::clientHeight() const { return static_cast<int>(Height() / tppY() + 0.5); }
+gfx::Font CustomControl::canvasFont() const {
+    const Font& f = font();
+    gfx::Font g;
+    g.faceName = f.Name;
+    g.height = -static_cast<int>(std::lround(f.Size * (1440.0 / tppY()) / 72.0));
+    g.weight = f.Bold ? 700 : 400;
+    g.italic = f.Italic;
+    g.underline = f.Underline;
+    g.strikeOut = f.Strikethrough;
+    return g;
+}
 void CustomControl::SetCapture() {
     state().capture = this;
     backend().setCapture(this);
@@ -303,7 +327,7 @@ LRESULT CustomControl::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
         auto k = static_cast<std::int16_t>(wParam);
         raise(KeyDown, k, state().shift);
-        return 0;
+        return k == 0 ? kKeySwallowed : 0;
     }
     case WM_KEYUP: {
         auto k = static_cast<std::int16_t>(wParam);

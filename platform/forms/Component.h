@@ -20,6 +20,7 @@
 
 namespace gfx {
 class Canvas;
+struct Font;
 }
 
 namespace forms {

@@ -8,6 +8,8 @@
 // WM_SETFOCUS / WM_KILLFOCUS, WM_SIZE, WM_TIMER (SetTimer on hWnd()),
 // WM_CONTEXTMENU, WM_CREATE when the form loads and WM_DESTROY when it
 // unloads. Painting calls OnPaint with a canvas on the client area.
+// WM_KEYDOWN answers kKeySwallowed when the control's handlers set the key
+// code to 0, so the runtime gives the key no standard reaction (Tab, Enter).
 // The default WindowProc raises the stock events (KeyDown, KeyPress, KeyUp,
 // MouseDown/Move/Up, Click, DblClick, GotFocus, LostFocus) with the classic
 // arguments, so a control overrides only the messages it handles itself.
@@ -19,6 +21,9 @@
 #include <vector>
 
 namespace forms {
+
+// What WindowProc answers to WM_KEYDOWN when the key was swallowed.
+inline constexpr LRESULT kKeySwallowed = 1;
 
 class CustomControl : public Control {
 public:
@@ -37,6 +42,9 @@ public:
     // Client size in pixels (the twips size at the screen's twips per pixel).
     int clientWidth() const;
     int clientHeight() const;
+    // The control's font (name, size, style) as a canvas font at the
+    // screen's pixels per inch.
+    gfx::Font canvasFont() const;
 
     // Mouse capture: all mouse messages come here until released.
     void SetCapture();

@@ -28,7 +28,7 @@ class MDIForm;
 
 class Form : public Component {
 public:
-    // name: the form's Name as the Parts give it ("YQ4InputBoxFrm").
+    // name: the form's Name, as the windows and their callers know it ("YQ4InputBoxFrm").
     explicit Form(std::string name);
     // Unloads without events when still loaded.
     ~Form() override;

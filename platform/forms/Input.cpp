@@ -57,7 +57,9 @@ void noteShift(std::int16_t shift) { state().shift = shift; }
 std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift) {
     std::int16_t kc = keyCode;
     noteShift(shift);
-    state().keysDown.insert(keyCode);
+    // A lock key flips its toggle on the press, not on auto-repeat.
+    if (state().keysDown.insert(keyCode).second && (keyCode == vbKeyInsert || keyCode == vbKeyNumlock))
+        setKeyToggled(keyCode, (GetKeyState(keyCode) & 1) == 0);
     boundary(where(target, "KeyDown"), [&] {
         Form& f = target.form();
         if (Menu* m = shortcutMenu(f, kc, shift)) {
@@ -70,10 +72,11 @@ std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift
             RuntimeAccess::keyDown(f, kc, shift);
             if (kc == 0 || !ctl) return;
         }
-        if (isCustom(*ctl))
-            SendMessage(ctl->hWnd(), WM_KEYDOWN, kc, 0);
-        else
+        if (isCustom(*ctl)) {
+            if (SendMessage(ctl->hWnd(), WM_KEYDOWN, kc, 0) == kKeySwallowed) kc = 0;
+        } else {
             raise(ctl->KeyDown, kc, shift);
+        }
     });
     if (state().ended) return 0;
     return kc;

@@ -141,6 +141,9 @@ ScreenObject& Screen() {
     return s;
 }
 
+std::optional<ScreenPixel> CursorPosition() { return backend().cursorPosition(); }
+std::optional<ScreenPixel> ScreenOrigin(const Control& control) { return backend().screenOrigin(control); }
+
 AppObject& App() {
     static auto* a = new AppObject;
     return *a;
@@ -494,8 +497,22 @@ std::int16_t GetKeyState(int vk) {
     if (vk == vbKeyShift) down = down || (s.shift & vbShiftMask);
     if (vk == vbKeyControl) down = down || (s.shift & vbCtrlMask);
     if (vk == vbKeyMenu) down = down || (s.shift & vbAltMask);
-    return down ? static_cast<std::int16_t>(0x8000 | 1) : 0;
+    const bool toggled = s.keysToggled.count(vk) != 0;
+    return static_cast<std::int16_t>((down ? 0x8000 : 0) | (toggled ? 1 : 0));
 }
+
+bool isToggleKey(int vk) { return vk == vbKeyInsert || vk == vbKeyNumlock || vk == vbKeyCapital; }
+
+void setKeyToggled(int vk, bool on) {
+    if (!isToggleKey(vk)) return;
+    auto& s = state();
+    const bool was = s.keysToggled.count(vk) != 0;
+    if (on) s.keysToggled.insert(vk);
+    else s.keysToggled.erase(vk);
+    if (was != on && s.toggleListener) s.toggleListener(vk);
+}
+
+void setKeyToggleListener(std::function<void(int)> listener) { state().toggleListener = std::move(listener); }
 
 void SendKeyStroke(std::int16_t keyCode, std::int16_t shift) {
     backend().synthesizeKey(keyCode, shift);
@@ -534,6 +551,8 @@ void resetRuntime() {
     s.ended = false;
     s.depth = 0;
     s.keysDown.clear();
+    s.keysToggled.clear();
+    s.toggleListener = nullptr;
     s.shift = 0;
     s.dragSource = nullptr;
     s.capture = nullptr;

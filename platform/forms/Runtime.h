@@ -57,6 +57,17 @@ ScreenObject& Screen();
 // The screen as a device: its resolution (1440 / twips per pixel) and size
 // in pixels, kind Screen. The reference device of metafile recordings.
 gfx::DeviceCaps screenDeviceCaps();
+// A point on the screen in pixels.
+struct ScreenPixel {
+    int x = 0;
+    int y = 0;
+};
+// Where the pointer is now (GetCursorPos); nullopt where the backend has no
+// screen to ask.
+std::optional<ScreenPixel> CursorPosition();
+// The screen pixels of a control's client origin (ClientToScreen of 0, 0);
+// nullopt when the control has no window.
+std::optional<ScreenPixel> ScreenOrigin(const Control& control);
 
 class AppObject {
 public:
@@ -220,7 +231,14 @@ const CaretState& caret();
 void SendKeyStroke(std::int16_t keyCode, std::int16_t shift = 0);
 // High bit set (negative) while the key is down, as the system answers;
 // for Shift, Ctrl and Alt from the last input event.
+// The low bit is set while a lock key's toggle is on (Insert, Num Lock,
+// Caps Lock).
 std::int16_t GetKeyState(int virtualKey);
+// Sets a lock key's toggle, as the keyboard's state is (the backend at start
+// and on focus; a press of the key flips it); other keys are ignored. The
+// listener hears every change (the status bar's key-state panels).
+void setKeyToggled(int virtualKey, bool on);
+void setKeyToggleListener(std::function<void(int virtualKey)> listener);
 // System metrics in pixels (SM_CXVSCROLL ...); unknown indexes give 0.
 int GetSystemMetrics(int index);
 

@@ -45,6 +45,9 @@ struct RuntimeState {
     int nextTimerKey = 1;
     CaretState caret;
     std::set<int> keysDown;
+    // Lock keys whose toggle is on (Insert, Num Lock, Caps Lock).
+    std::set<int> keysToggled;
+    std::function<void(int)> toggleListener;
     std::int16_t shift = 0;
     std::map<const Form*, std::vector<std::function<void()>>> unloadCallbacks;
     Control* dragSource = nullptr;

@@ -597,3 +597,13 @@ void TestBackend::dragDrop(Control& source, Component& target, int x, int y) {
 }
 
 } // namespace forms
+
+namespace forms {
+
+std::optional<ScreenPixel> TestBackend::screenOrigin(const Control& c) {
+    const Form& f = c.form();
+    return ScreenPixel{static_cast<int>((f.Left() + c.formLeft()) / tpp_),
+                       static_cast<int>((f.Top() + c.formTop()) / tpp_)};
+}
+
+} // namespace forms

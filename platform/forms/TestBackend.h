@@ -127,6 +127,10 @@ public:
     // -------------------------------------------------------- environment
     void setFonts(std::vector<std::string> fonts) { fonts_ = std::move(fonts); }
     void setTwipsPerPixel(double tpp) { tpp_ = tpp; }
+    // Where the pointer rests (screen pixels); nullopt: no pointer known.
+    // A control's screen origin is its form's Left/Top plus its place in the
+    // form, in pixels.
+    void setCursorPosition(std::optional<ScreenPixel> at) { cursor_ = at; }
     // Forms that are realised (created and not destroyed), for checks.
     bool isRealised(const Component& c) const;
     // Window pixels: this backend renders a window through its paint
@@ -179,6 +183,8 @@ public:
     std::vector<std::string> fonts() override { return fonts_; }
     void setGlobalPointer(std::int16_t) override {}
     void beep() override { ++beeps_; }
+    std::optional<ScreenPixel> cursorPosition() override { return cursor_; }
+    std::optional<ScreenPixel> screenOrigin(const Control& c) override;
     void doEvents() override {}
     void startTimer(int key, std::uint32_t ms) override;
     void stopTimer(int key) override;
@@ -213,6 +219,7 @@ private:
     std::vector<std::string> fonts_;
     double tpp_ = 15.0;
     int beeps_ = 0;
+    std::optional<ScreenPixel> cursor_;
     Control* dragging_ = nullptr;
 };
 

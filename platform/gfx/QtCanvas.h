@@ -37,4 +37,10 @@ const QImage& qImage(const Image& image);
 // their own QApplication in main() before any painting.
 void ensureGuiApplication();
 
+// Makes the fonts of the fonts-wine folder ("MS Sans Serif", "Tahoma" ...)
+// known to Qt, once per process, so that widgets and canvases draw the
+// names the windows ask for in those fonts and not in a wider fallback.
+// The widget backend calls it when it makes its application.
+void registerExtraFonts();
+
 } // namespace gfx

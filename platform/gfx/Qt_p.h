@@ -45,7 +45,5 @@ std::vector<int> characterAdvances(const Canvas& canvas, const QString& text);
 // The folder of the fonts-wine package, which fontconfig does not scan.
 inline constexpr const char* wineFontFolder = "/usr/share/wine/fonts";
 
-// Makes the fonts of the wine folder known to Qt, once per process.
-void registerExtraFonts();
 
 } // namespace gfx

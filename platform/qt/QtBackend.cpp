@@ -5,6 +5,7 @@
 #include "platform/qt/QtBackend.h"
 
 #include "platform/qt/Clipboard_p.h"
+#include "platform/qt/LockKeys_p.h"
 #include "platform/qt/QtWidgetFactory.h"
 #include "platform/qt/Widgets_p.h"
 
@@ -14,8 +15,18 @@
 #include "platform/gfx/Fonts.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/QtCanvas.h"
+#include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QCheckBox>
+#include <QAbstractButton>
+#include <QCursor>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
@@ -28,6 +39,9 @@
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -36,6 +50,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTimer>
+#include <QGuiApplication>
 
 #include <cmath>
 #include <cstdio>
@@ -434,6 +449,16 @@ public:
         if (pointer != vbDefault) QApplication::setOverrideCursor(cursorOf(pointer));
     }
     void beep() override { QApplication::beep(); }
+    std::optional<ScreenPixel> cursorPosition() override {
+        const QPoint p = QCursor::pos();
+        return ScreenPixel{p.x(), p.y()};
+    }
+    std::optional<ScreenPixel> screenOrigin(const Control& c) override {
+        QWidget* w = widgetOf(c);
+        if (!w) return std::nullopt;
+        const QPoint p = w->mapToGlobal(QPoint(0, 0));
+        return ScreenPixel{p.x(), p.y()};
+    }
 
     // --------------------------------------------------------------- loop
     void doEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -537,22 +562,58 @@ private:
 
 QtBackend* theBackend = nullptr;
 
+void loadToolkitTranslations();
+
 void ensureApplication() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "custra";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "custra";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    gfx::registerExtraFonts();
+    loadToolkitTranslations();
 }
 
 } // namespace
 
 // ----------------------------------------------------------------- entry
+namespace {
+
+// The toolkit's own texts (buttons and common dialogs) in the user's
+// language; the program's texts come from its language files.
+void loadToolkitTranslations() {
+    static QTranslator qtbase;
+    static bool installed = false;
+    if (installed) return;  // once per process and application
+    const QLocale locale(QString::fromStdString(base::currentLocale().name));
+    QLocale::setDefault(locale);
+    if (qtbase.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installed = QCoreApplication::installTranslator(&qtbase);
+}
+
+// The keyboard's Num Lock as the X server has it; nullopt elsewhere.
+std::optional<bool> numLockOfDisplay() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11) return std::nullopt;
+    return numLockOfX11Display(x11->display());
+}
+
+// Takes over the keyboard's Num Lock (it may change while another program
+// has the focus).
+void syncLockKeys() {
+    if (auto on = numLockOfDisplay()) setKeyToggled(vbKeyNumlock, *on);
+}
+
+} // namespace
+
 int run(int argc, char** argv, const std::function<void()>& start) {
     static int sargc;
     sargc = argc;
     std::unique_ptr<QApplication> app;
     if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(sargc, argv);
+    gfx::registerExtraFonts();
     QtBackend backend;
     theBackend = &backend;
     resetRuntime();
@@ -560,6 +621,11 @@ int run(int argc, char** argv, const std::function<void()>& start) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     setCommandLine(std::move(args));
+    loadToolkitTranslations();
+    syncLockKeys();
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState st) {
+        if (st == Qt::ApplicationActive) syncLockKeys();
+    });
     // App.Path and App.EXEName from the running program.
     QFileInfo exe(QCoreApplication::applicationFilePath());
     App().Path = exe.absolutePath().toStdString();
@@ -618,6 +684,81 @@ QWidget* widgetOf(const Component& c) {
     auto* peer = static_cast<Peer*>(c.peer());
     if (!peer) return nullptr;
     return dynamic_cast<const Form*>(&c) ? topWidget(*peer) : peer->widget();
+}
+
+std::vector<std::string> captionsWiderThanControls(const Form& form) {
+    std::vector<std::string> out;
+    for (Control* c : form.Controls()) {
+        auto* peer = static_cast<Peer*>(c->peer());
+        QWidget* w = peer ? peer->widget() : nullptr;
+        if (!w || w->isHidden()) continue;
+        const QFontMetrics fm(w->font());
+        QString text;
+        QSize need, have = w->size();
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            text = l->text();
+            if (text.trimmed().isEmpty()) continue;
+            const QRect inner = l->contentsRect();
+            // Broken at blanks into the label's width, the lines must fit its height.
+            const QRect used = fm.boundingRect(QRect(0, 0, std::max(1, inner.width()), 100000),
+                                               Qt::TextWordWrap | int(l->alignment()), text);
+            need = QSize(used.width() + (have.width() - inner.width()), used.height() + (have.height() - inner.height()));
+            const bool wrapsAWord = fm.horizontalAdvance(text.section(u' ', 0, 0)) > inner.width();
+            if (used.height() <= inner.height() && !wrapsAWord && used.width() <= inner.width()) continue;
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            text = b->text();
+            if (text.trimmed().isEmpty()) continue;
+            // Blanks that pad a caption draw nothing.
+            QString shown = text.trimmed();
+            shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+            int extra = 4;  // the button's frame
+            if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+                QStyle* st = b->style();
+                const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
+                extra = st->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, nullptr, b) +
+                        st->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                        nullptr, b);
+            }
+            need = QSize(fm.horizontalAdvance(shown) + extra, fm.height());
+            if (need.width() <= have.width() && need.height() <= have.height() + 2) continue;
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            text = g->title();
+            if (text.trimmed().isEmpty()) continue;
+            need = QSize(fm.horizontalAdvance(text) + 16, fm.height());
+            if (need.width() <= have.width()) continue;
+        } else {
+            continue;
+        }
+        out.push_back(form.Name() + "." + c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "") +
+                      ": \"" + text.toStdString() + "\" needs " + std::to_string(need.width()) + " x " +
+                      std::to_string(need.height()) + " px, has " + std::to_string(have.width()) + " x " +
+                      std::to_string(have.height()) + " (" + QFontInfo(w->font()).family().toStdString() + " " +
+                      std::to_string(QFontInfo(w->font()).pixelSize()) + " px)");
+    }
+    return out;
+}
+
+std::vector<std::string> controlsOutsideClientArea(const Form& form) {
+    std::vector<std::string> out;
+    auto* fp = static_cast<Peer*>(const_cast<Form&>(form).peer());
+    if (!fp || !fp->childArea()) return out;
+    QWidget* area = fp->childArea();
+    for (Control* c : form.Controls()) {
+        auto* peer = static_cast<Peer*>(c->peer());
+        QWidget* w = peer ? peer->widget() : nullptr;
+        if (!w || !w->isVisibleTo(area)) continue;
+        // Inside its parent widget (a frame or picture box), and that inside the area.
+        QWidget* parent = w->parentWidget();
+        const QRect inParent = w->geometry();
+        const QRect parentRect = parent ? parent->rect() : QRect();
+        const QRect inArea(w->mapTo(area, QPoint(0, 0)), w->size());
+        if (parentRect.contains(inParent) && area->rect().contains(inArea)) continue;
+        out.push_back(form.Name() + "." + c->Name() + (c->Index() >= 0 ? "(" + std::to_string(c->Index()) + ")" : "") +
+                      ": " + std::to_string(inArea.x()) + ", " + std::to_string(inArea.y()) + ", " +
+                      std::to_string(inArea.width()) + " x " + std::to_string(inArea.height()) + " outside " +
+                      std::to_string(area->width()) + " x " + std::to_string(area->height()));
+    }
+    return out;
 }
 
 WidgetInfo widgetInfo(const Component& c) {

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace forms {
 class Component;
@@ -61,6 +62,17 @@ struct WidgetInfo {
     std::string text;       // the text the widget shows (caption, edit text)
 };
 WidgetInfo widgetInfo(const forms::Component& c);
+
+// Captions of a loaded form's labels, buttons, check and option boxes and
+// frames that do not fit their control as the widget draws them (its own
+// font): one line per control, "Form.Control: "caption" needs W x H px, has
+// w x h (font)". A label may break its caption into the lines its height holds.
+std::vector<std::string> captionsWiderThanControls(const forms::Form& form);
+
+// Visible controls of a loaded form whose widget reaches beyond the form's
+// client area as it is on the screen (or beyond their visible container):
+// one line per control, "Form.Control: x, y, w x h outside W x H".
+std::vector<std::string> controlsOutsideClientArea(const forms::Form& form);
 
 // Sends a key press and release to the control's widget as the keyboard
 // would (key: Qt key code, text: the character it types, "" for none).

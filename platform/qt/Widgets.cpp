@@ -289,7 +289,12 @@ private:
         std::int16_t shift = shiftOf(e->modifiers());
         auto* custom = dynamic_cast<CustomControl*>(c);
         if (vk == vbKeyTab && !(custom && custom->wantsTab()) && !(shift & vbCtrlMask)) {
-            input::tabNext(form, (shift & vbShiftMask) != 0 || e->key() == Qt::Key_Backtab);
+            // The key-down handlers see Tab first (a grid's cell editor moves
+            // to the next cell on it); a Tab they leave moves the focus.
+            const bool back = (shift & vbShiftMask) != 0 || e->key() == Qt::Key_Backtab;
+            const std::int16_t kc = input::keyDown(*c, vk, back ? static_cast<std::int16_t>(shift | vbShiftMask) : shift);
+            if (!control_ || kc == 0 || programEnded() || !form.isLoaded()) return true;
+            input::tabNext(form, back);
             return true;
         }
         std::int16_t kc = vk;
@@ -640,7 +645,12 @@ void FormPeer::placeClient() {
     if (sub_) {
         w_->resize(cw, ch + menu);
         sub_->move(pxX(f.Left()), pxY(f.Top()));
-        sub_->resize(sub_->sizeHint().expandedTo(QSize(cw, ch + menu)));
+        // The child's frame and title bar come on top of its client area, so
+        // that the client is as large as the form's model says.
+        sub_->resize(QSize(cw, ch + menu).grownBy(sub_->contentsMargins()));
+    } else if (w_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) {
+        // A maximised or minimised window keeps the size the window system
+        // gave it; moving it would restore it.
     } else {
         w_->move(pxX(f.Left()), pxY(f.Top()));
         bool fixed = f.BorderStyle() == vbFixedSingle || f.BorderStyle() == vbFixedDialog ||

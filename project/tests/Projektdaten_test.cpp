@@ -65,6 +65,40 @@ TEST_F(ProjektdatenTest, GeneralProjectDataAreEditedAndWrittenToTheHeader)
     EXPECT_EQ(lesen(prj("Bau.PSG")), plan);
 }
 
+TEST_F(ProjektdatenTest, ADateThatIsNoDateIsRefusedAndTheStoredDateKept)
+{
+    {
+        project::SGAllgProjDat01Frm frm;
+        ASSERT_TRUE(frm.Form_Open());
+        ui.type(frm.E(26), "15.06.2026");
+        ui.click(frm.Cmd(0));
+    }
+    const std::string plan = lesen(prj("Bau.PSG"));
+    for (const char* falsch : {"31.02.2026", "1.3.26", "15.13.2026", "gestern"}) {
+        SCOPED_TRACE(falsch);
+        project::SGAllgProjDat01Frm frm;
+        ASSERT_TRUE(frm.Form_Open());
+        frm.E(26).setText("");
+        ui.type(frm.E(26), falsch);
+        ui.type(frm.E(1), "Neuer Name");
+        const auto vorher = ui.messageBoxes().size();
+        ui.answerMsgBox(forms::vbOK);
+        ui.click(frm.Cmd(0));
+        ASSERT_EQ(ui.messageBoxes().size(), vorher + 1);  // said once
+        EXPECT_TRUE(frm.isLoaded());                     // the entry stays to be mended
+        EXPECT_EQ(frm.E(26).Text(), falsch);
+        EXPECT_EQ(lesen(prj("Bau.PSG")), plan);          // nothing written
+        ui.click(frm.Cmd(1));
+    }
+    // Emptying the field is the user's choice: no date is stored.
+    project::SGAllgProjDat01Frm frm;
+    ASSERT_TRUE(frm.Form_Open());
+    frm.E(26).setText("");
+    ui.click(frm.Cmd(0));
+    EXPECT_FALSE(frm.isLoaded());
+    EXPECT_EQ(i32(lesen(prj("Bau.PSG")), 5 * 256 + 172), 0);
+}
+
 TEST_F(ProjektdatenTest, WindowsAreNotShownWithoutAProject)
 {
     core::AktProjekt.clear();

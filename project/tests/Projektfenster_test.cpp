@@ -19,6 +19,7 @@ TEST_F(ProjektfensterTest, NewProjectDialogGivesFolderAndName)
 {
     ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [this](project::frmNeuesProjekt& f) {
         EXPECT_EQ(f.L1(1).Caption(), core::glPrjPf);
+        EXPECT_EQ(f.ActiveControl(), &f.E1) << (f.ActiveControl() ? f.ActiveControl()->Name() : "-");  // the name field has the focus
         ui.type(f.E1, "Wohnanlage Süd");
         ui.press(f.E1, forms::vbKeyReturn);
     });
@@ -157,12 +158,44 @@ TEST_F(PrjVWTest, CopyAndRenameTakeOnlyNewValidNames)
     EXPECT_FALSE(fs::exists(dir / "Weg.PSG"));
     EXPECT_TRUE(fs::exists(prj("Bau3.PSG")));
 
+    // The main window hears of the rename (its recent list follows); the
+    // refused names above told it nothing.
+    std::vector<std::pair<std::string, std::string>> gemeldet;
+    project::setProjektUmbenanntLink([&](const std::string& a, const std::string& n) { gemeldet.emplace_back(a, n); });
     ui.answerInputBox("Bau4");
     ui.click(frm.Cmd(project::SGPrjVWFrm::Umbenennen));
+    project::setProjektUmbenanntLink(nullptr);
+    ASSERT_EQ(gemeldet.size(), 1u);
+    EXPECT_EQ(gemeldet[0], std::make_pair(prj("Bau3"), prj("Bau4")));
     EXPECT_FALSE(fs::exists(prj("Bau3.PSG")));
     EXPECT_EQ(lesen(prj("Bau4.PSG")), plan);
     EXPECT_EQ(frm.Projekte(), (std::vector<std::string>{"Alpha", "Bau2", "Bau4"}));
     EXPECT_EQ(frm.Lst.Text(), "Bau4");
+}
+
+TEST_F(PrjVWTest, BackupWritesTheChosenProjectAndRestoreBringsItBackListed)
+{
+    ui.select(frm.Lst, 1);  // Bau2
+    const std::string plan = lesen(prj("Bau2.PSG"));
+    // Outside the project folder; the extension is added.
+    fs::create_directories(dir / "Ablage");
+    const std::string archiv = (dir / "Ablage" / "Sicherung").string();
+    ui.answerFile(forms::DialogKind::Save, archiv);
+    ui.answerMsgBox(forms::vbOK, "wurde gesichert");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Sichern));
+    ASSERT_TRUE(fs::exists(archiv + ".PSGPRJ"));
+    EXPECT_NE(ui.messageBoxes().back().text.find(archiv + ".PSGPRJ"), std::string::npos);
+    // Cancelled: nothing written, nothing said.
+    const auto gesagt = ui.messageBoxes().size();
+    ui.cancelDialog(forms::DialogKind::Save);
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Sichern));
+    EXPECT_EQ(ui.messageBoxes().size(), gesagt);
+
+    // Restored under the archive's name into the project folder, and listed.
+    ui.answerFile(forms::DialogKind::Open, archiv + ".PSGPRJ");
+    ui.click(frm.Cmd(project::SGPrjVWFrm::Einlesen));
+    EXPECT_EQ(lesen(prj("Sicherung.PSG")), plan);
+    EXPECT_EQ(frm.Lst.Text(), "Sicherung");
 }
 
 TEST_F(PrjVWTest, DeleteAsksFirst)

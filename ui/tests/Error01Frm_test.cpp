@@ -201,10 +201,10 @@ TEST_F(ErrorDialogTest, F1OpensTheDialogsHelpTopicAndTheDialogStays)
     EXPECT_EQ(help.pages, std::vector<std::string>{help.page("html/fehler.htm")});
 }
 
-TEST_F(ErrorDialogTest, F1WithoutAHelpIndexReachesTheErrorTrap)
+TEST_F(ErrorDialogTest, F1WithoutAHelpIndexSaysTheHelpIsMissingAndTheDialogStays)
 {
-    // No index in the help folder: ContextHelp fails with 53, which the
-    // runtime hands to the global error message instead of the dialog.
+    // No index in the help folder: the user reads that the help is not
+    // installed; no file error reaches the error trap.
     lang::YQ4AllgemCls allgem;
     allgem.setHelpPfad(dir + "/nohelp/");
     allgem.setHelpName("Hilfe");
@@ -217,7 +217,9 @@ TEST_F(ErrorDialogTest, F1WithoutAHelpIndexReachesTheErrorTrap)
     ui::Error01Frm f;
     f.setButtons("1");
     ui.onShow<ui::Error01Frm>("Error01Frm", [&](ui::Error01Frm& d) {
+        ui.answerMsgBox(forms::vbOK, ui::kKeineHilfe);
         ui.press(d, forms::vbKeyF1);
+        EXPECT_TRUE(d.Visible());
         ui.click(d.Cmd1(0));
     });
     f.Show(forms::vbModal);
@@ -225,5 +227,7 @@ TEST_F(ErrorDialogTest, F1WithoutAHelpIndexReachesTheErrorTrap)
     ui::setAllgem(nullptr);
     EXPECT_EQ(f.ErrAntw(), 0);
     forms::Unload(f);
-    EXPECT_EQ(trapped, std::vector<int>{53});
+    EXPECT_TRUE(trapped.empty());
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().text, ui::kKeineHilfe);
 }

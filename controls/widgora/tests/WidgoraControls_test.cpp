@@ -301,6 +301,24 @@ TEST_F(WidgoraTest, LinkWithoutScreenQueriesEndsTheHoverWhenThePointerStopsMovin
     EXPECT_FALSE(f.Link.isHovered());
 }
 
+TEST_F(WidgoraTest, LinkKeepsTheHoverWhileTheScreenSaysThePointerRestsOverIt)
+{
+    HostForm f;
+    f.Move(px(40), px(30), px(600), px(400));
+    forms::Load(f);
+    f.Link.setShowLink(true);
+    // The label spans screen pixels 50..150 x 190..210 (form at 40, 30).
+    ui.setCursorPosition(forms::ScreenPixel{100, 200});
+    ui.mouseMove(f.Link.label(), 0, 50, 10);
+    for (int i = 0; i < 5; ++i)
+        ui.advance(300); // no further move: the resting pointer keeps it
+    EXPECT_TRUE(f.Link.isHovered());
+    ui.setCursorPosition(forms::ScreenPixel{160, 200});
+    ui.advance(300);
+    EXPECT_FALSE(f.Link.isHovered());
+    ui.setCursorPosition(std::nullopt);
+}
+
 TEST_F(WidgoraTest, LinkPersistsUnderFont)
 {
     HostForm f;

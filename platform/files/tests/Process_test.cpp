@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -75,4 +79,35 @@ TEST(Process, RunAndReadKillsAProgramStillRunningAtTheTimeLimit)
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.output, "vorher");
     }
+}
+
+TEST(Process, StartDetachedRunsTheProgramFileItselfAndReturnsAtOnce)
+{
+    char dir[] = "/tmp/custra-detached-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string quelle = std::string(dir) + "/quelle; rm -rf x";
+    const std::string fifo = std::string(dir) + "/fifo";
+    {
+        std::FILE* f = std::fopen(quelle.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Primeva", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // The program writes into the pipe; reading it waits for the program,
+    // so the test needs no timing. The ";" in the name is only text.
+    ASSERT_TRUE(files::startDetached("/bin/dd", {"if=" + quelle, "of=" + fifo, "status=none"}));
+    std::FILE* in = std::fopen(fifo.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    char buf[16] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, in);
+    std::fclose(in);
+    EXPECT_EQ(std::string(buf, n), "Primeva");
+    // Only a program file by its full path; nothing that cannot run.
+    EXPECT_FALSE(files::startDetached("dd", {}));
+    EXPECT_FALSE(files::startDetached(std::string(dir) + "/fehlt", {}));
+    EXPECT_FALSE(files::startDetached(quelle, {}));  // not executable
+    std::remove(quelle.c_str());
+    std::remove(fifo.c_str());
+    ::rmdir(dir);
 }

@@ -15,7 +15,7 @@ using namespace forms;
 
 namespace {
 
-// A small input dialog the way a later Part writes one.
+// A small input dialog, written the way the program's own windows are.
 class AskFrm : public Form {
 public:
     AskFrm() : Form("AskFrm") {

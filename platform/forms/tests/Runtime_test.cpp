@@ -97,6 +97,25 @@ TEST_F(RuntimeTest, ShowLoadsResizesActivatesAndFocusesTheFirstControlInTabOrder
     EXPECT_EQ(Forms(), std::vector<Form*>{&f});
 }
 
+TEST_F(RuntimeTest, SettingATabIndexMovesTheControlAndTheOthersCloseUp) {
+    MaskFrm f;
+    // A control moved to the front comes before one that had that place.
+    f.Ok.setTabIndex(0);
+    EXPECT_EQ(f.Ok.TabIndex(), 0);
+    EXPECT_EQ(f.A.TabIndex(), 1);
+    EXPECT_EQ(f.C.TabIndex(), 2);
+    EXPECT_EQ(f.B.TabIndex(), 3);
+    // A place beyond the end puts it last; the order has no gaps or ties.
+    f.Ok.setTabIndex(200);
+    std::vector<std::int16_t> seen;
+    for (Control* c : f.Controls()) seen.push_back(c->TabIndex());
+    std::sort(seen.begin(), seen.end());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<std::int16_t>(i));
+    EXPECT_EQ(f.Ok.TabIndex(), static_cast<std::int16_t>(seen.size() - 1));
+    f.Show();
+    EXPECT_EQ(f.ActiveControl(), &f.A);
+}
+
 TEST_F(RuntimeTest, TabWalksTabIndexAndValidateCanKeepTheFocus) {
     MaskFrm f;
     f.strict = true;

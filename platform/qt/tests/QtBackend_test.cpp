@@ -245,6 +245,56 @@ TEST_F(QtFormsTest, MdiChildrenShowInsideTheMdiAreaAndArrange) {
     EXPECT_FALSE(b.isLoaded());
 }
 
+TEST_F(QtFormsTest, AnMdiChildsClientAreaIsAsLargeAsItsModelSays) {
+    MainFrm main;
+    main.Show();
+    ChildFrm a("A");
+    CommandButton unten{&a, "Unten", {0, 2000 - 375, 1215, 375}};  // on the bottom edge
+    a.Show();
+    qtbackend::processEvents();
+    // The child's frame and title bar come on top: the client area keeps its
+    // size, and a control at the bottom edge lies inside it.
+    auto info = qtbackend::widgetInfo(a);
+    EXPECT_EQ(info.height, static_cast<int>(std::lround(a.ScaleHeight() / Screen().TwipsPerPixelY())));
+    EXPECT_EQ(info.width, static_cast<int>(std::lround(a.ScaleWidth() / Screen().TwipsPerPixelX())));
+    EXPECT_TRUE(qtbackend::controlsOutsideClientArea(a).empty());
+    EXPECT_NEAR(a.ScaleHeight(), 2000, Screen().TwipsPerPixelY());  // whole pixels, not a title bar less
+    unten.setTop(2100);  // now partly below the edge: reported
+    qtbackend::processEvents();
+    EXPECT_EQ(qtbackend::controlsOutsideClientArea(a).size(), 1u);
+    Unload(main);
+}
+
+TEST_F(QtFormsTest, CaptionsWiderThanTheirControlAreReportedInTheFontTheyAreDrawnIn) {
+    Form f("CaptionFrm");
+    f.setClientSize(6000, 3000);
+    Label kurz{&f, "Kurz", {120, 120, 3000, 255}};
+    Label lang{&f, "Lang", {120, 480, 900, 255}};
+    CommandButton knopf{&f, "Knopf", {120, 900, 600, 375}};
+    kurz.setCaption("Passt");
+    lang.setCaption("Planungskoordination Zeile 1");
+    knopf.setCaption("Zoomfaktor  ");  // blanks that pad it draw nothing
+    f.Show();
+    qtbackend::processEvents();
+    auto zuBreit = qtbackend::captionsWiderThanControls(f);
+    ASSERT_EQ(zuBreit.size(), 2u);
+    EXPECT_EQ(zuBreit[0].rfind("CaptionFrm.Lang: ", 0), 0u) << zuBreit[0];
+    EXPECT_EQ(zuBreit[1].rfind("CaptionFrm.Knopf: ", 0), 0u) << zuBreit[1];
+    // The windows' font is the wine folder's MS Sans Serif, not a wider fallback.
+    EXPECT_NE(zuBreit[0].find("(MS Sans Serif"), std::string::npos) << zuBreit[0];
+    knopf.setWidth(1500);
+    lang.setWidth(3000);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::captionsWiderThanControls(f).empty());
+    Unload(f);
+}
+
+TEST_F(QtFormsTest, TheToolkitSpeaksTheUsersLanguage) {
+    // The tests run in de_AT: the toolkit's own buttons and dialogs are German.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open").toStdString(), "&Öffnen");
+}
+
 #include "platform/qt/QtWidgetFactory.h"
 
 #include <QAbstractButton>
