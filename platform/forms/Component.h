@@ -63,6 +63,9 @@ public:
 
     // The window handle while the form is loaded, else 0.
     HWND hWnd() const noexcept { return hwnd_; }
+    // The device-context handle of the canvas it paints on (gfx handles:
+    // canvasFromHandle) while its paint handler runs; 0 otherwise.
+    std::int32_t hDC() const noexcept { return hdc_; }
     const std::string& Name() const noexcept { return name_; }
     // The runtime's type name: "Form", "MDIForm", "Label", "TextBox",
     // "CommandButton" ... custom controls give their own class name.
@@ -156,6 +159,7 @@ private:
     std::string tip_;
     std::int32_t help_ = 0;
     HWND hwnd_ = 0;
+    std::int32_t hdc_ = 0;  // while painting
     void* peer_ = nullptr;
 };
 

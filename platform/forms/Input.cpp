@@ -3,12 +3,15 @@
 // error handler, End() stops the sequence.
 #include "platform/forms/Input.h"
 
+#include "platform/gfx/Handles.h"
+
 #include "platform/forms/Runtime_p.h"
 
 #include "platform/base/CodePage.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace forms::input {
 
@@ -328,6 +331,14 @@ void paint(Component& c, gfx::Canvas& canvas, const PixelRect& dirty) {
     gfx::Canvas* const outerCanvas = st.paintCanvas;
     st.paintTarget = &c;
     st.paintCanvas = &canvas;
+    // The canvas has a handle while the handler paints (an hDC for the
+    // routines that take one), released on every way out.
+    const gfx::CanvasHandle handle(canvas);
+    struct Painting {
+        std::int32_t& slot;
+        std::int32_t before;
+        ~Painting() { slot = before; }
+    } painting{RuntimeAccess::hdc(c), std::exchange(RuntimeAccess::hdc(c), handle.hDC())};
     boundary(where(c, "Paint"), [&] {
         if (auto* cc = dynamic_cast<CustomControl*>(&c))
             cc->OnPaint(canvas, dirty);

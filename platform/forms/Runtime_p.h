@@ -69,6 +69,7 @@ RuntimeState& state();
 // setters' side effects.
 struct RuntimeAccess {
     static void setHandle(Component& c, HWND h) { c.hwnd_ = h; }
+    static std::int32_t& hdc(Component& c) { return c.hdc_; }
     static Geometry& geometry(Component& c) { return c.geo_; }
     static bool& visible(Component& c) { return c.visible_; }
     static std::vector<Control*>& controls(Form& f) { return f.controls_; }

@@ -105,8 +105,10 @@ struct Rect {
     int right = 0;
     int bottom = 0;
 
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
+    // right - left and bottom - top, saturated to the int range (rectangles
+    // from files may span more than an int holds).
+    int width() const { return saturated(static_cast<long long>(right) - left); }
+    int height() const { return saturated(static_cast<long long>(bottom) - top); }
     // Empty when it has no area (right <= left or bottom <= top).
     bool isEmpty() const { return right <= left || bottom <= top; }
     // The same rectangle with left <= right and top <= bottom.
@@ -114,6 +116,12 @@ struct Rect {
     // Left and top inclusive, right and bottom exclusive.
     bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
     friend bool operator==(const Rect&, const Rect&) = default;
+
+private:
+    static int saturated(long long v)
+    {
+        return v > 2147483647LL ? 2147483647 : v < -2147483648LL ? static_cast<int>(-2147483648LL) : static_cast<int>(v);
+    }
 };
 
 // The overlap of two normalised rectangles; an empty Rect{} when none.

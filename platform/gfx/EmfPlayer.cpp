@@ -19,6 +19,7 @@
 #include "platform/gfx/Emf_p.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/QtCanvas.h"
+#include "platform/gfx/Qt_p.h"
 
 #include <QImage>
 #include <QString>
@@ -34,14 +35,12 @@ namespace {
 
 using emf::Reader;
 
-// Pictures above this many pixels are refused as damage.
-constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 25;
+// Clip regions of more rectangles than this clip to their bounding box.
+constexpr std::size_t maxClipRects = 1024;
 // Save levels deeper than this are refused (a loop of SaveDC records).
 constexpr std::size_t maxSaveDepth = 1024;
 
-struct Damage {
-    std::string what;
-};
+using emf::Damage;
 
 // A 2 x 3 affine matrix as in XFORM: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
 struct Xform {
@@ -254,7 +253,7 @@ private:
         target_.setWorldTransform(targetTransform());
         const Point a = target_.lpToDp(page(Point{logical.left, logical.top}));
         const Point b = target_.lpToDp(page(Point{logical.right, logical.bottom}));
-        return Rect{a.x, a.y, b.x, b.y}.normalized();
+        return held(Rect{a.x, a.y, b.x, b.y}.normalized());
     }
     // Target device pixels of a rectangle in reference pixels.
     Rect deviceRectOfReference(const Rect& ref)
@@ -262,22 +261,30 @@ private:
         target_.setWorldTransform(base_.after(fit_));
         const Point a = target_.lpToDp(Point{ref.left, ref.top});
         const Point b = target_.lpToDp(Point{ref.right, ref.bottom});
-        return Rect{a.x, a.y, b.x, b.y}.normalized();
+        return held(Rect{a.x, a.y, b.x, b.y}.normalized());
     }
-    Region everything() const
+    // Clip areas reach at most this far beyond the target's surface: the
+    // painting engine is not asked to clip to shapes of astronomic size.
+    Rect surroundings() const
     {
         const DeviceCaps caps = target_.deviceCaps();
-        return Region::fromRect(Rect{-(1 << 20), -(1 << 20), std::max(caps.width, 1) + (1 << 20), std::max(caps.height, 1) + (1 << 20)});
+        return Rect{-(1 << 20), -(1 << 20), std::max(caps.width, 1) + (1 << 20), std::max(caps.height, 1) + (1 << 20)};
     }
+    Rect held(const Rect& r) const
+    {
+        const Rect s = surroundings();
+        return Rect{std::clamp(r.left, s.left, s.right), std::clamp(r.top, s.top, s.bottom),
+                    std::clamp(r.right, s.left, s.right), std::clamp(r.bottom, s.top, s.bottom)};
+    }
+    Region everything() const { return Region::fromRect(surroundings()); }
     void combineClip(const Region& area, RegionOp op)
     {
-        if (op == RegionOp::Copy) {
-            s_.clip = area;
-        } else {
-            Region current = s_.clip ? *s_.clip : everything();
+        Region current = op == RegionOp::Copy ? area : (s_.clip ? *s_.clip : everything());
+        if (op != RegionOp::Copy)
             current.combine(area, op);
-            s_.clip = std::move(current);
-        }
+        // One simplified outline, so that a long run of clip records costs
+        // each no more than the clip's own shape.
+        s_.clip = pathToRegionValue(regionToPath(current), FillMode::Alternate);
         clipDirty_ = true;
     }
 
@@ -329,112 +336,6 @@ private:
         }
         return Region(std::move(parts));
     }
-    // A DIB of the record: header at offBmi (cbBmi bytes), bits at offBits
-    // (cbBits bytes). nullopt for a form the player does not read.
-    std::optional<Image> dib(const Reader& r, std::size_t offBmi, std::size_t cbBmi, std::size_t offBits,
-                             std::size_t cbBits) const
-    {
-        if (cbBmi < 12 || !r.has(offBmi, cbBmi) || !r.has(offBits, cbBits))
-            throw Damage{"bitmap outside the record"};
-        const std::uint32_t hsize = r.u32(offBmi);
-        if (hsize > cbBmi || hsize < 12)
-            throw Damage{"bitmap header size " + std::to_string(hsize)};
-        std::int64_t w, h;
-        int bpp;
-        std::uint32_t compression = 0, used = 0;
-        if (hsize == 12) { // BITMAPCOREHEADER
-            w = r.u16(offBmi + 4);
-            h = r.i16(offBmi + 6);
-            bpp = r.u16(offBmi + 10);
-        } else {
-            if (hsize < 40)
-                throw Damage{"bitmap header size " + std::to_string(hsize)};
-            w = r.i32(offBmi + 4);
-            h = r.i32(offBmi + 8);
-            bpp = r.u16(offBmi + 14);
-            compression = r.u32(offBmi + 16);
-            used = r.u32(offBmi + 32);
-        }
-        const bool topDown = h < 0;
-        h = std::abs(h);
-        if (w <= 0 || h <= 0 || w * h > maxPicturePixels)
-            throw Damage{"bitmap of " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
-        if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32)))
-            return std::nullopt; // RLE, JPEG, PNG: not drawn
-        if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-            throw Damage{"bitmap of " + std::to_string(bpp) + " bits per pixel"};
-        const std::int64_t stride = ((w * bpp + 31) / 32) * 4;
-        if (stride * h > static_cast<std::int64_t>(cbBits))
-            throw Damage{"bitmap bits shorter than " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
-        // Colour table after the header.
-        std::vector<Color> palette;
-        const std::size_t entrySize = hsize == 12 ? 3 : 4;
-        if (bpp <= 8) {
-            std::size_t n = used ? used : (std::size_t(1) << bpp);
-            n = std::min<std::size_t>(n, std::size_t(1) << bpp);
-            if (!r.has(offBmi + hsize, n * entrySize) || hsize + n * entrySize > cbBmi)
-                throw Damage{"colour table outside the record"};
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::uint8_t* e = r.at(offBmi + hsize + i * entrySize, 3);
-                palette.push_back(rgb(e[2], e[1], e[0]));
-            }
-        }
-        std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-        if (bpp == 32)
-            masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
-        if (compression == 3) {
-            if (hsize + 12 > cbBmi && hsize < 52)
-                throw Damage{"bit masks outside the record"};
-            for (int i = 0; i < 3; ++i)
-                masks[i] = r.u32(offBmi + 40 + 4 * i);
-        }
-        auto channel = [](std::uint32_t v, std::uint32_t mask) {
-            if (mask == 0)
-                return 0;
-            int shift = 0;
-            while (!((mask >> shift) & 1))
-                ++shift;
-            const std::uint32_t max = mask >> shift;
-            return static_cast<int>(((v & mask) >> shift) * 255 / max);
-        };
-        Image img(static_cast<int>(w), static_cast<int>(h));
-        QImage& q = qImage(img);
-        const std::uint8_t* bits = r.at(offBits, static_cast<std::size_t>(stride * h));
-        for (std::int64_t y = 0; y < h; ++y) {
-            const std::uint8_t* row = bits + stride * (topDown ? y : h - 1 - y);
-            auto* out = reinterpret_cast<QRgb*>(q.scanLine(static_cast<int>(y)));
-            for (std::int64_t x = 0; x < w; ++x) {
-                Color c = 0;
-                switch (bpp) {
-                case 1:
-                case 4:
-                case 8: {
-                    const std::int64_t bit = x * bpp;
-                    const int v = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
-                    c = static_cast<std::size_t>(v) < palette.size() ? palette[static_cast<std::size_t>(v)] : 0;
-                    break;
-                }
-                case 16: {
-                    const std::uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
-                    c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
-                    break;
-                }
-                case 24:
-                    c = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-                    break;
-                case 32: {
-                    const std::uint32_t v = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
-                                            (std::uint32_t(row[4 * x + 3]) << 24);
-                    c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
-                    break;
-                }
-                }
-                out[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
-            }
-        }
-        return img;
-    }
-
     // ----- drawing helpers
     void polyOut(std::uint32_t type, std::vector<Point> pts)
     {
@@ -587,6 +488,12 @@ private:
         const double det = x.m11 * x.m22 - x.m12 * x.m21;
         if (!std::isfinite(det) || det == 0 || !std::isfinite(x.dx) || !std::isfinite(x.dy))
             return; // a singular transform is refused, as GDI refuses it
+        // Scales and offsets no drawing needs are refused as well, so that
+        // coordinates stay far inside the integers.
+        const double limit = 1e4;
+        if (std::abs(x.m11) > limit || std::abs(x.m12) > limit || std::abs(x.m21) > limit || std::abs(x.m22) > limit ||
+            std::abs(x.dx) > 1e8 || std::abs(x.dy) > 1e8)
+            return;
         out = x;
     }
 
@@ -800,7 +707,9 @@ private:
                     s_.font = stockFont(i);
                 return true;
             }
-            const Object& o = slot(ih);
+            if (ih == 0 || ih >= header_.handles)
+                return true; // as GDI: selecting what is not there changes nothing
+            const Object& o = objects_[ih];
             switch (o.kind) {
             case Object::Kind::Pen:
                 s_.pen = o.pen;
@@ -818,8 +727,8 @@ private:
         }
         case emf::DeleteObject: {
             const std::uint32_t ih = r.u32(8);
-            if (!(ih & emf::stockObject))
-                slot(ih) = Object{}; // the selection keeps its value, as GDI keeps selected objects
+            if (!(ih & emf::stockObject) && ih != 0 && ih < header_.handles)
+                objects_.erase(ih); // the selection keeps its value, as GDI keeps selected objects
             return true;
         }
         case emf::SelectPalette:
@@ -903,7 +812,8 @@ private:
         case emf::SelectClipPath: {
             const std::uint32_t mode = r.u32(8);
             sync();
-            const Region area = target_.pathToRegion();
+            Region area = target_.pathToRegion();
+            area.combine(everything(), RegionOp::And);
             if (mode >= 1 && mode <= 5)
                 combineClip(area, static_cast<RegionOp>(mode));
             return true;
@@ -937,13 +847,26 @@ private:
                 return true;
             }
             const Region ref = regionData(r, 16, cb);
-            std::vector<Region::Part> parts;
-            for (const Rect& rc : regionRects(ref)) {
-                const Rect d = deviceRectOfReference(rc);
-                parts.push_back(Region::Part{RegionOp::Or, FillMode::Alternate,
-                                             {{{d.left, d.top}, {d.right, d.top}, {d.right, d.bottom}, {d.left, d.bottom}}}});
+            // The rectangles in the target's pixels, one area (winding: their
+            // union). Beyond maxClipRects their bounding box stands in.
+            Region::Part part{RegionOp::Or, FillMode::Winding, {}};
+            if (ref.parts().size() > maxClipRects) {
+                Rect box = ref.parts().front().polygons.front().empty() ? Rect{} : Rect{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                for (const Region::Part& one : ref.parts()) {
+                    const auto& q = one.polygons.front();
+                    box = Rect{std::min(box.left, q[0].x), std::min(box.top, q[0].y), std::max(box.right, q[2].x),
+                               std::max(box.bottom, q[2].y)};
+                }
+                const Rect d = deviceRectOfReference(box);
+                part.polygons.push_back({{d.left, d.top}, {d.right, d.top}, {d.right, d.bottom}, {d.left, d.bottom}});
+            } else {
+                for (const Region::Part& one : ref.parts()) {
+                    const auto& q = one.polygons.front();
+                    const Rect d = deviceRectOfReference(Rect{q[0].x, q[0].y, q[2].x, q[2].y});
+                    part.polygons.push_back({{d.left, d.top}, {d.right, d.top}, {d.right, d.bottom}, {d.left, d.bottom}});
+                }
             }
-            combineClip(Region(std::move(parts)), static_cast<RegionOp>(mode));
+            combineClip(Region({part}), static_cast<RegionOp>(mode));
             return true;
         }
         case emf::FillRgn:
@@ -972,55 +895,51 @@ private:
         // pictures
         case emf::BitBlt: {
             // bounds, dest x y cx cy, rop, src x y, xform, bk, usage, bmi, bits
-            const Rect dest{r.i32(24), r.i32(28), r.i32(24) + r.i32(32), r.i32(28) + r.i32(36)};
+            const Rect dest = box(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
             const std::uint32_t rop = r.u32(40);
             const std::uint32_t cbBmi = r.u32(88);
             std::optional<Image> src;
             if (cbBmi != 0) {
-                src = dib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
+                src = emf::decodeDib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
                 if (!src)
                     return true;
             }
-            const Point s{r.i32(44), r.i32(48)};
-            blit(dest, rop, std::move(src), Rect{s.x, s.y, s.x + r.i32(32), s.y + r.i32(36)});
+            blit(dest, rop, std::move(src), box(r.i32(44), r.i32(48), r.i32(32), r.i32(36)));
             return true;
         }
         case emf::StretchBlt: {
-            const Rect dest{r.i32(24), r.i32(28), r.i32(24) + r.i32(32), r.i32(28) + r.i32(36)};
+            const Rect dest = box(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
             const std::uint32_t rop = r.u32(40);
             const std::uint32_t cbBmi = r.u32(88);
             std::optional<Image> src;
             if (cbBmi != 0) {
-                src = dib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
+                src = emf::decodeDib(r, r.u32(84), cbBmi, r.u32(92), r.u32(96));
                 if (!src)
                     return true;
             }
-            const Point s{r.i32(44), r.i32(48)};
-            blit(dest, rop, std::move(src), Rect{s.x, s.y, s.x + r.i32(100), s.y + r.i32(104)});
+            blit(dest, rop, std::move(src), box(r.i32(44), r.i32(48), r.i32(100), r.i32(104)));
             return true;
         }
         case emf::StretchDIBits: {
             // bounds, xDest, yDest, xSrc, ySrc, cxSrc, cySrc, offBmi, cbBmi, offBits, cbBits, usage, rop, cxDest, cyDest
-            std::optional<Image> src = dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
+            std::optional<Image> src = emf::decodeDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
             if (!src)
                 return true;
-            const Point d{r.i32(24), r.i32(28)};
-            const Rect dest{d.x, d.y, d.x + r.i32(72), d.y + r.i32(76)};
+            const Rect dest = box(r.i32(24), r.i32(28), r.i32(72), r.i32(76));
             // Source y counts from the bottom of a bottom-up DIB.
-            const int sx = r.i32(32), sy = r.i32(36), cx = r.i32(40), cy = r.i32(44);
+            const std::int64_t sx = r.i32(32), sy = r.i32(36), cx = r.i32(40), cy = r.i32(44);
             const bool bottomUp = r.i32(r.u32(48) + 8) > 0 && r.u32(r.u32(48)) >= 40;
-            const int top = bottomUp ? src->height() - sy - cy : sy;
-            blit(dest, srcCopyRop(r.u32(68)), std::move(src), Rect{sx, top, sx + cx, top + cy});
+            const std::int64_t top = bottomUp ? src->height() - sy - cy : sy;
+            blit(dest, srcCopyRop(r.u32(68)), std::move(src), box(sx, top, cx, cy));
             return true;
         }
         case emf::SetDIBitsToDevice: {
             // bounds, xDest, yDest, xSrc, ySrc, cxSrc, cySrc, offBmi, cbBmi, offBits, cbBits, usage, start, lines
-            std::optional<Image> src = dib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
+            std::optional<Image> src = emf::decodeDib(r, r.u32(48), r.u32(52), r.u32(56), r.u32(60));
             if (!src)
                 return true;
-            const Point d{r.i32(24), r.i32(28)};
-            const int sx = r.i32(32), sy = r.i32(36), cx = r.i32(40), cy = r.i32(44);
-            blit(Rect{d.x, d.y, d.x + cx, d.y + cy}, emf::srcCopy, std::move(src), Rect{sx, sy, sx + cx, sy + cy});
+            const std::int64_t cx = r.i32(40), cy = r.i32(44);
+            blit(box(r.i32(24), r.i32(28), cx, cy), emf::srcCopy, std::move(src), box(r.i32(32), r.i32(36), cx, cy));
             return true;
         }
 
@@ -1037,6 +956,13 @@ private:
         }
     }
     static std::uint32_t srcCopyRop(std::uint32_t) { return emf::srcCopy; }
+    // A rectangle of a corner and a size from a record, in 64 bits and then
+    // held to a range no drawing needs to leave.
+    static Rect box(std::int64_t x, std::int64_t y, std::int64_t cx, std::int64_t cy)
+    {
+        auto held = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30)); };
+        return Rect{held(x), held(y), held(x + cx), held(y + cy)};
+    }
 
     const std::vector<std::uint8_t>& bytes_;
     const EmfHeader& header_;
@@ -1052,6 +978,120 @@ private:
 };
 
 } // namespace
+
+namespace emf {
+
+// Pictures above this many pixels are refused as damage.
+constexpr std::int64_t maxPicturePixels = std::int64_t(1) << 25;
+
+// A DIB of the record: header at offBmi (cbBmi bytes), bits at offBits
+// (cbBits bytes). nullopt for a form the player does not read.
+std::optional<Image> decodeDib(const Reader& r, std::size_t offBmi, std::size_t cbBmi, std::size_t offBits,
+                           std::size_t cbBits)
+{
+    if (cbBmi < 12 || !r.has(offBmi, cbBmi) || !r.has(offBits, cbBits))
+        throw Damage{"bitmap outside the record"};
+    const std::uint32_t hsize = r.u32(offBmi);
+    if (hsize > cbBmi || hsize < 12)
+        throw Damage{"bitmap header size " + std::to_string(hsize)};
+    std::int64_t w, h;
+    int bpp;
+    std::uint32_t compression = 0, used = 0;
+    if (hsize == 12) { // BITMAPCOREHEADER
+        w = r.u16(offBmi + 4);
+        h = r.i16(offBmi + 6);
+        bpp = r.u16(offBmi + 10);
+    } else {
+        if (hsize < 40)
+            throw Damage{"bitmap header size " + std::to_string(hsize)};
+        w = r.i32(offBmi + 4);
+        h = r.i32(offBmi + 8);
+        bpp = r.u16(offBmi + 14);
+        compression = r.u32(offBmi + 16);
+        used = r.u32(offBmi + 32);
+    }
+    const bool topDown = h < 0;
+    h = std::abs(h);
+    if (w <= 0 || h <= 0 || w * h > maxPicturePixels)
+        throw Damage{"bitmap of " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
+    if (compression != 0 && !(compression == 3 && (bpp == 16 || bpp == 32)))
+        return std::nullopt; // RLE, JPEG, PNG: not drawn
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        throw Damage{"bitmap of " + std::to_string(bpp) + " bits per pixel"};
+    const std::int64_t stride = ((w * bpp + 31) / 32) * 4;
+    if (stride * h > static_cast<std::int64_t>(cbBits))
+        throw Damage{"bitmap bits shorter than " + std::to_string(w) + " x " + std::to_string(h) + " pixels"};
+    // Colour table after the header.
+    std::vector<Color> palette;
+    const std::size_t entrySize = hsize == 12 ? 3 : 4;
+    if (bpp <= 8) {
+        std::size_t n = used ? used : (std::size_t(1) << bpp);
+        n = std::min<std::size_t>(n, std::size_t(1) << bpp);
+        if (!r.has(offBmi + hsize, n * entrySize) || hsize + n * entrySize > cbBmi)
+            throw Damage{"colour table outside the record"};
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* e = r.at(offBmi + hsize + i * entrySize, 3);
+            palette.push_back(rgb(e[2], e[1], e[0]));
+        }
+    }
+    std::uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+    if (bpp == 32)
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    if (compression == 3) {
+        if (hsize + 12 > cbBmi && hsize < 52)
+            throw Damage{"bit masks outside the record"};
+        for (int i = 0; i < 3; ++i)
+            masks[i] = r.u32(offBmi + 40 + 4 * i);
+    }
+    auto channel = [](std::uint32_t v, std::uint32_t mask) {
+        if (mask == 0)
+            return 0;
+        int shift = 0;
+        while (!((mask >> shift) & 1))
+            ++shift;
+        const std::uint32_t max = mask >> shift;
+        return static_cast<int>(((v & mask) >> shift) * 255 / max);
+    };
+    Image img(static_cast<int>(w), static_cast<int>(h));
+    QImage& q = qImage(img);
+    const std::uint8_t* bits = r.at(offBits, static_cast<std::size_t>(stride * h));
+    for (std::int64_t y = 0; y < h; ++y) {
+        const std::uint8_t* row = bits + stride * (topDown ? y : h - 1 - y);
+        auto* out = reinterpret_cast<QRgb*>(q.scanLine(static_cast<int>(y)));
+        for (std::int64_t x = 0; x < w; ++x) {
+            Color c = 0;
+            switch (bpp) {
+            case 1:
+            case 4:
+            case 8: {
+                const std::int64_t bit = x * bpp;
+                const int v = (row[bit / 8] >> (8 - bpp - bit % 8)) & ((1 << bpp) - 1);
+                c = static_cast<std::size_t>(v) < palette.size() ? palette[static_cast<std::size_t>(v)] : 0;
+                break;
+            }
+            case 16: {
+                const std::uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
+                c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+                break;
+            }
+            case 24:
+                c = rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
+            case 32: {
+                const std::uint32_t v = row[4 * x] | (row[4 * x + 1] << 8) | (row[4 * x + 2] << 16) |
+                                        (std::uint32_t(row[4 * x + 3]) << 24);
+                c = rgb(channel(v, masks[0]), channel(v, masks[1]), channel(v, masks[2]));
+                break;
+            }
+            }
+            out[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
+        }
+    }
+    return img;
+}
+
+
+} // namespace emf
 
 void Metafile::play(Canvas& target, const Rect& dest) const
 {

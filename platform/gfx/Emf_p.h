@@ -5,9 +5,11 @@
 #pragma once
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,11 +155,25 @@ private:
     std::size_t size_;
 };
 
+// A damaged field inside one record, described for the error message.
+struct Damage {
+    std::string what;
+};
+
+// A device-independent bitmap inside a record: its header (BITMAPINFO or
+// BITMAPCOREHEADER with colour table) at offBmi, cbBmi bytes, its bits at
+// offBits, cbBits bytes. 1, 4, 8, 16, 24 and 32 bits per pixel, BI_RGB and
+// BI_BITFIELDS; nullopt for compressed forms (not drawn). Sizes beyond the
+// record or beyond 2^25 pixels throw Damage.
+std::optional<Image> decodeDib(const Reader& r, std::size_t offBmi, std::size_t cbBmi, std::size_t offBits,
+                               std::size_t cbBits);
+
 // Writes bytes to a temporary file beside path, then renames it over path,
 // so that readers see the old file or the whole new one. Failure: error 75
 // naming the file; the temporary file is removed.
 void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes);
-// The whole file. Missing: error 53; unreadable: 57. Files above limit
+// The whole file. Missing: error 53; not to be opened: 75; not a regular
+// file or a read failure: 57. Files above limit
 // bytes: error 7 (no picture of ours comes near it).
 std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t limit = std::size_t(1) << 30);
 

@@ -5,13 +5,16 @@
 
 #include "platform/base/Error.h"
 #include "platform/gfx/Emf_p.h"
+#include "platform/gfx/Qt_p.h"
+
+#include <QPolygon>
+#include <QRegion>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +123,22 @@ const EmfHeader& Metafile::header() const
     return data_ ? data_->header : none;
 }
 
+Size measuredPixelSize(const EmfHeader& h, const DeviceCaps& screen)
+{
+    auto perMillimetre = [](int pixels, int dpi) {
+        const int mm = static_cast<int>(std::lround(pixels * 25.4 / std::max(1, dpi)));
+        return mm > 0 ? pixels / mm : 0;
+    };
+    Size s;
+    const std::int64_t w = std::int64_t(h.bounds.right) - h.bounds.left;
+    const std::int64_t ht = std::int64_t(h.bounds.bottom) - h.bounds.top;
+    s.cx = w != -1 ? static_cast<int>(w)
+                   : static_cast<int>((std::int64_t(h.frame.right) - h.bounds.left) / 100 * perMillimetre(screen.width, screen.dpiX));
+    s.cy = ht != -1 ? static_cast<int>(ht)
+                    : static_cast<int>((std::int64_t(h.frame.bottom) - h.bounds.top) / 100 * perMillimetre(screen.height, screen.dpiY));
+    return s;
+}
+
 // ---------------------------------------------------------------------------
 
 namespace emf {
@@ -221,59 +240,20 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t lim
 
 std::vector<Rect> regionRects(const Region& region)
 {
+    // The simplified outlines are exact under the even-odd rule: their
+    // exclusive-or as pixel regions is the area, in y-x bands.
+    const Region flat = pathToRegionValue(regionToPath(region), FillMode::Alternate);
+    QRegion area;
+    for (const Region::Part& part : flat.parts())
+        for (const auto& poly : part.polygons) {
+            QPolygon q;
+            for (const Point& p : poly)
+                q << QPoint(p.x, p.y);
+            area = area.xored(QRegion(q, Qt::OddEvenFill));
+        }
     std::vector<Rect> out;
-    const Rect b = region.bounds();
-    if (b.isEmpty())
-        return out;
-    // Cell edges: every vertex coordinate; a slanted edge needs every row
-    // and column it crosses.
-    std::set<int> xs{b.left, b.right};
-    std::set<int> ys{b.top, b.bottom};
-    bool slanted = false;
-    for (const Region::Part& part : region.parts())
-        for (const auto& poly : part.polygons)
-            for (std::size_t i = 0; i < poly.size(); ++i) {
-                const Point& p = poly[i];
-                const Point& q = poly[(i + 1) % poly.size()];
-                xs.insert(std::clamp(p.x, b.left, b.right));
-                ys.insert(std::clamp(p.y, b.top, b.bottom));
-                if (p.x != q.x && p.y != q.y)
-                    slanted = true;
-            }
-    if (slanted) {
-        for (int y = b.top; y <= b.bottom; ++y)
-            ys.insert(y);
-        for (int x = b.left; x <= b.right; ++x)
-            xs.insert(x);
-    }
-    const std::vector<int> xv(xs.begin(), xs.end());
-    const std::vector<int> yv(ys.begin(), ys.end());
-    std::vector<Rect> previous; // the spans of the band above, to merge
-    for (std::size_t j = 0; j + 1 < yv.size(); ++j) {
-        std::vector<Rect> band;
-        for (std::size_t i = 0; i + 1 < xv.size(); ++i) {
-            if (!region.contains(Point{xv[i], yv[j]}))
-                continue;
-            if (!band.empty() && band.back().right == xv[i])
-                band.back().right = xv[i + 1];
-            else
-                band.push_back(Rect{xv[i], yv[j], xv[i + 1], yv[j + 1]});
-        }
-        // A band with the same spans as the one above extends it.
-        const bool same = !previous.empty() && previous.size() == band.size() &&
-                          std::equal(band.begin(), band.end(), previous.begin(), [](const Rect& a, const Rect& c) {
-                              return a.left == c.left && a.right == c.right;
-                          });
-        if (same) {
-            for (std::size_t k = 0; k < band.size(); ++k)
-                out[out.size() - band.size() + k].bottom = yv[j + 1];
-        } else {
-            out.insert(out.end(), band.begin(), band.end());
-            previous = band;
-        }
-        if (band.empty())
-            previous.clear();
-    }
+    for (const QRect& r : area)
+        out.push_back(Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     return out;
 }
 

@@ -50,6 +50,14 @@ struct EmfHeader {
     bool boundsEmpty() const { return bounds.right < bounds.left || bounds.bottom < bounds.top; }
 };
 
+// The picture's size in pixels as the metafile control reports it: bounds
+// right - left and bottom - top (without adding 1). An axis whose bounds are
+// empty (right - left = -1, bottom - top = -1) falls back to the frame: its
+// right (bottom) edge less the bounds' left (top), in whole millimetres,
+// times the screen's whole pixels per millimetre (its width in pixels over
+// its width in millimetres, integer division).
+Size measuredPixelSize(const EmfHeader& header, const DeviceCaps& screen);
+
 class Metafile {
 public:
     // A null metafile: no bytes, header() all defaults, play() draws nothing.
@@ -63,7 +71,8 @@ public:
     // The bytes of an enhanced metafile; not one (bad header, a record size
     // outside the file, no end record): error 481 naming the damage.
     static Metafile fromBytes(std::vector<std::uint8_t> bytes);
-    // Reads a file. Missing: error 53; unreadable: 57; not a metafile: 481.
+    // Reads a file. Missing: error 53; not to be opened: 75; not a regular
+    // file or a read failure: 57; above 1 GiB: 7; not a metafile: 481.
     static Metafile load(const std::string& path);
     // Writes the bytes to a temporary file beside path and renames it over
     // path, so that a failed save leaves the old file; failure: error 75

@@ -27,6 +27,10 @@
 namespace gfx {
 namespace {
 
+// The largest font and pen a canvas draws, in device pixels.
+constexpr double maxGlyphPixels = 8192;
+constexpr double maxPenPixels = 8192;
+
 // Everything SaveDC keeps.
 struct DcState {
     Pen pen = blackPen();
@@ -927,17 +931,36 @@ public:
         const QRectF target = QRectF(a, b).normalized();
         if (target.isEmpty())
             return;
+        // Only the part of the source inside the picture is drawn, onto the
+        // matching part of the target (sources from files may lie outside).
+        const Rect s = src.normalized();
+        const double sw = std::max(1.0, static_cast<double>(s.width()));
+        const double sh = std::max(1.0, static_cast<double>(s.height()));
+        const QRect inside = QRect(s.left, s.top, static_cast<int>(sw), static_cast<int>(sh)).intersected(img.rect());
+        if (inside.isEmpty())
+            return;
+        const double kx = target.width() / sw;
+        const double ky = target.height() / sh;
+        QRectF part(target.left() + (inside.left() - s.left) * kx, target.top() + (inside.top() - s.top) * ky,
+                    inside.width() * kx, inside.height() * ky);
+        // Swapped corners mirror the picture: the pixels are mirrored and the
+        // part reflected about the target's centre, so that the painter never
+        // draws through a mirroring transform (its clipped, mirrored image
+        // path read outside the picture).
+        const bool mirrorX = b.x() < a.x();
+        const bool mirrorY = b.y() < a.y();
+        QImage piece = img.copy(inside);
+        if (mirrorX || mirrorY) {
+            piece = piece.mirrored(mirrorX, mirrorY);
+            const QPointF c = target.center();
+            if (mirrorX)
+                part.moveLeft(2 * c.x() - part.right());
+            if (mirrorY)
+                part.moveTop(2 * c.y() - part.bottom());
+        }
         prepare();
         p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Swapped corners mirror the picture.
-        QTransform t;
-        t.translate(target.center().x(), target.center().y());
-        t.scale(b.x() < a.x() ? -1 : 1, b.y() < a.y() ? -1 : 1);
-        t.translate(-target.center().x(), -target.center().y());
-        p_.setTransform(t * base_);
-        const Rect s = src.normalized();
-        p_.drawImage(target, img, QRectF(s.left, s.top, s.width(), s.height()));
-        p_.setTransform(base_);
+        p_.drawImage(part, piece, QRectF(piece.rect()));
     }
 
 private:
@@ -999,7 +1022,7 @@ private:
     double penWidth(const Pen& pen) const
     {
         const double w = pen.width * std::abs(scaleX());
-        return std::max(1.0, std::round(w));
+        return std::clamp(std::round(w), 1.0, maxPenPixels);
     }
 
     // A QPen for pen; solidInstead draws the dashes solid (the gap colour).
@@ -1071,7 +1094,9 @@ private:
         } else {
             em = 12.0 * caps_.dpiY / 72.0;
         }
-        q.setPixelSize(std::max(1, static_cast<int>(std::lround(em))));
+        // Heights from outside files (metafiles) are bounded, so that a damaged
+        // one cannot ask the font engine for glyphs of millions of pixels.
+        q.setPixelSize(static_cast<int>(std::lround(std::clamp(em, 1.0, maxGlyphPixels))));
         const int weight = f.weight <= 0 ? 400 : std::clamp(f.weight, 1, 1000);
         q.setWeight(static_cast<QFont::Weight>(weight));
         q.setItalic(f.italic);

@@ -141,7 +141,10 @@ struct RecordingCanvas::Impl {
             r.right = std::max(r.left, r.right - 1);
             r.bottom = std::max(r.top, r.bottom - 1);
         }
-        return Rect{r.left - margin, r.top - margin, r.right + margin, r.bottom + margin};
+        // In 64 bits: points far out (from a played file) must not overflow.
+        auto held = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+        return Rect{held(std::int64_t(r.left) - margin), held(std::int64_t(r.top) - margin),
+                    held(std::int64_t(r.right) + margin), held(std::int64_t(r.bottom) + margin)};
     }
     int penMargin() const
     {
@@ -150,7 +153,7 @@ struct RecordingCanvas::Impl {
             return 0;
         const Point a = ref->lpToDp(Point{0, 0});
         const Point b = ref->lpToDp(Point{p.width, 0});
-        return std::abs(b.x - a.x) / 2;
+        return static_cast<int>(std::min<std::int64_t>(std::llabs(std::int64_t(b.x) - a.x) / 2, 1 << 20));
     }
     void touched(const Rect& device)
     {

@@ -6,6 +6,8 @@
 #include "platform/forms/TestSupport.h"
 
 #include "platform/base/Error.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -506,6 +508,23 @@ TEST_F(RuntimeTest, ClientSizeDependsOnBorderCaptionAndMenuBar) {
         EXPECT_DOUBLE_EQ(f.ScaleWidth(), 3000);
         EXPECT_DOUBLE_EQ(f.ScaleHeight(), 2000);
     }
+}
+
+TEST_F(RuntimeTest, APictureBoxHasAnHdcOfItsCanvasWhileItPaints) {
+    Form f("F");
+    PictureBox pic{&f, "Pic", {0, 0, 1500, 1500}};
+    gfx::Image img(20, 20);
+    auto canvas = gfx::createImageCanvas(img);
+    std::int32_t seen = 0;
+    pic.Paint = [&](gfx::Canvas& c) {
+        seen = pic.hDC();
+        EXPECT_EQ(gfx::canvasFromHandle(seen), &c);
+    };
+    EXPECT_EQ(pic.hDC(), 0);
+    input::paint(pic, *canvas, PixelRect{0, 0, 20, 20});
+    EXPECT_NE(seen, 0);
+    EXPECT_EQ(pic.hDC(), 0);
+    EXPECT_EQ(gfx::canvasFromHandle(seen), nullptr);
 }
 
 TEST_F(RuntimeTest, DockedPictureBoxesFollowTheFormSize) {

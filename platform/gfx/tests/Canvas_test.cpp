@@ -425,6 +425,19 @@ TEST_F(CanvasTest, WorldTransformScalesAndMovesBeforeTheMappingAndIsSaved)
     EXPECT_EQ(canvas->lpToDp(Point{10, 10}), (Point{20, 10}));
 }
 
+TEST_F(CanvasTest, DrawImageWithASourceBeyondThePictureDrawsOnlyItsInsidePart)
+{
+    Image pic(4, 4, red);
+    // Source (2, 2)-(12, 12) of a 4 x 4 picture onto (0, 0)-(50, 50): only
+    // (2, 2)-(4, 4) exists, which lands on (0, 0)-(10, 10).
+    canvas->drawImage(Rect{0, 0, 50, 50}, pic, Rect{2, 2, 12, 12});
+    EXPECT_EQ(at(0, 0), red);
+    EXPECT_EQ(at(9, 9), red);
+    EXPECT_EQ(at(11, 11), white);
+    canvas->drawImage(Rect{0, 60, 10, 70}, pic, Rect{100, 100, 200, 200}); // entirely outside
+    EXPECT_EQ(at(5, 65), white);
+}
+
 TEST(Transform, AfterComposesOuterWithInner)
 {
     const Transform inner{2.0, 3.0, 1.0, 1.0};
@@ -638,6 +651,21 @@ TEST_F(CanvasTest, DrawImageStretchesAndMirrorsWithSwappedCorners)
     canvas->drawImage(Rect{60, 0, 40, 10}, src, Rect{0, 0, 2, 1});
     EXPECT_EQ(at(42, 5), blue);
     EXPECT_EQ(at(57, 5), red);
+}
+
+TEST_F(CanvasTest, AMirroredPartOfAPictureInsideAClipLandsReflected)
+{
+    // Upside down through the world transform, clipped, with a source that
+    // reaches beyond the picture: the picture's inside part, reflected.
+    Image src(2, 2, red);
+    src.setPixel(0, 1, blue);
+    src.setPixel(1, 1, blue); // bottom row blue
+    canvas->intersectClipRect(0, 0, 60, 60);
+    canvas->setWorldTransform(Transform{1.0, -1.0, 0.0, 40.0});
+    canvas->drawImage(Rect{0, 0, 20, 20}, src, Rect{0, 0, 2, 4}); // device y 40 down to 20
+    EXPECT_EQ(at(5, 38), red);  // the top row lands at the bottom
+    EXPECT_EQ(at(5, 32), blue);
+    EXPECT_EQ(at(5, 25), white); // rows 2 and 3 of the source do not exist
 }
 
 TEST_F(CanvasTest, PixelsAreReadAndWrittenThroughTheMapping)

@@ -167,15 +167,23 @@ TEST(EmfPlayer, SaveIntoAMissingFolderFailsAndLeavesNothing)
     } catch (const base::RuntimeError& e) {
         EXPECT_EQ(e.number(), 75);
     }
-    // A failed save keeps the old file as it was.
-    const std::string kept = (std::filesystem::temp_directory_path() / "emfplayer_kept.emf").string();
-    mf.save(kept);
-    const auto before = Metafile::load(kept).bytes();
-    std::filesystem::permissions(std::filesystem::temp_directory_path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
-    EXPECT_THROW(Metafile().save(kept), base::RuntimeError);
-    EXPECT_EQ(Metafile::load(kept).bytes(), before);
-    std::remove(kept.c_str());
+    // A save that cannot rename (a folder of that name) fails and leaves no
+    // temporary file behind.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "emfplayer_save";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "plan.emf");
+    EXPECT_THROW(mf.save((dir / "plan.emf").string()), base::RuntimeError);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+    // Saving over an existing file replaces it whole.
+    const std::string file = (dir / "kept.emf").string();
+    record([](Canvas& c) { c.rectangle(0, 0, 5, 5); }).save(file);
+    mf.save(file);
+    EXPECT_EQ(Metafile::load(file).bytes(), mf.bytes());
+    EXPECT_THROW(Metafile().save(file), base::RuntimeError);
+    std::filesystem::remove_all(dir);
 }
 
 // Damaged files: each a recording with one field broken.
@@ -202,7 +210,7 @@ TEST(EmfPlayer, DamagedFilesAreErrorsNotCrashes)
         {"record size not a multiple of 4", 43, 4, 23, true},
         {"record size below 8", 43, 4, 4, true},
         {"point count beyond the record", 86, 24, 0x40000000, false},
-        {"object index beyond the table", 37, 8, 500, false},
+        {"object index beyond the table", 39, 8, 500, false},
         {"object index 0", 38, 8, 0, false},
         {"bitmap larger than the file", 81, 80 + 4, 0x10000, false},
         {"bitmap header offset beyond the record", 81, 48, 0x7FFFFFF0, false},

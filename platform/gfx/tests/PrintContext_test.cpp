@@ -95,5 +95,36 @@ TEST(PrintContext, DrawingGoesIntoTheMetafileAtTheViewportOrigin)
     EXPECT_TRUE(ctx.close().isNull());
 }
 
+TEST(PrintContext, ABandClipFromAPathPlaysBackAndItsRemovalToo)
+{
+    PrintContext ctx(referenceScreen());
+    Image window(200, 50);
+    auto windowCanvas = createImageCanvas(window);
+    ctx.setAttribute(windowCanvas.get());
+    ctx.setViewportOrg(Point{0, 0});
+    Canvas& out = ctx.output();
+    // The band x 20..60 as a region from a path, converted through the attribute canvas.
+    const Point a = ctx.attribute().dpToLp(Point{20, 0});
+    const Point b = ctx.attribute().dpToLp(Point{60, 30});
+    out.beginPath();
+    out.rectangle(a.x, a.y, b.x, b.y);
+    out.endPath();
+    const Region band = out.pathToRegion();
+    out.selectClipRegion(&band);
+    out.selectPen(nullPen());
+    out.fillRect(Rect{0, 0, 100, 30}, solidBrush(0x0000FF));
+    out.selectClipRegion(nullptr);
+    out.fillRect(Rect{0, 40, 100, 45}, solidBrush(0xFF0000));
+    ctx.setAttribute(nullptr);
+    const Metafile mf = ctx.close();
+    EXPECT_EQ(mf.header().bounds, (Rect{0, 0, 99, 44}));
+    Image img(100, 45, 0xFFFFFF);
+    mf.play(*createImageCanvas(img), Rect{0, 0, 100, 45});
+    EXPECT_EQ(img.pixel(30, 10), 0x0000FFu);
+    EXPECT_EQ(img.pixel(10, 10), 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(70, 10), 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(10, 42), 0xFF0000u); // after the clip was removed
+}
+
 } // namespace
 } // namespace gfx

@@ -72,6 +72,21 @@ TEST(RecordingCanvas, HeaderFieldsOfAKnownDrawingStandAtTheirOffsets)
     EXPECT_FALSE(h.boundsEmpty());
 }
 
+TEST(RecordingCanvas, MeasuredSizeTakesTheBoundsOrFallsBackToTheFrame)
+{
+    EmfHeader h;
+    h.bounds = Rect{10, 20, 110, 70};
+    EXPECT_EQ(measuredPixelSize(h, referenceScreen()), (Size{100, 50}));
+    // Empty bounds, frame to 50 mm: 1280 px over 339 mm is 3 px per mm.
+    h.bounds = Rect{0, 0, -1, -1};
+    h.frame = Rect{0, 0, 5000, 2000};
+    EXPECT_EQ(measuredPixelSize(h, referenceScreen()), (Size{150, 60}));
+    // Our own recording: the inclusive bounds of a 100 x 50 rectangle.
+    RecordingCanvas rec(referenceScreen());
+    rec.rectangle(10, 20, 111, 71);
+    EXPECT_EQ(measuredPixelSize(rec.close().header(), referenceScreen()), (Size{100, 50}));
+}
+
 TEST(RecordingCanvas, NothingDrawnGivesEmptyBoundsAndFrame)
 {
     RecordingCanvas rec(referenceScreen());
