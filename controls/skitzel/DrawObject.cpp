@@ -437,10 +437,8 @@ CDrawTextField::CDrawTextField(std::int32_t x1, std::int32_t y1, std::int32_t x2
 void CDrawTextField::SetText(const std::string& text)
 {
     m_bRotatable = text.find("\r\n") == std::string::npos;
-    if (m_nTrackerMode != TrackerNone && !m_bRotatable && m_nTrackerMode == TrackerRotate) {
-        m_nTrackerMode = TrackerSelected;
-        SetAngle(0);
-    } else if (m_nTrackerMode != TrackerNone && !m_bRotatable) {
+    // A selected field that may no longer rotate leaves rotate mode.
+    if (m_nTrackerMode != TrackerNone && !m_bRotatable) {
         m_nTrackerMode = TrackerSelected;
         SetAngle(0);
     }

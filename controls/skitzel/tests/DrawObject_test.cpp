@@ -156,8 +156,8 @@ TEST(DrawObject, TextAlignTrackerAndRotation)
     EXPECT_EQ(t.GetAngle(), 0);
     EXPECT_FALSE(t.IsRotatable());
     gfx::Point p{10, 0};
-    CDrawObject::RotatePoint(p, 3.14159265358979 / 2, 0, 0);
-    EXPECT_EQ(p, (gfx::Point{0, 9})); // truncation toward zero of 9.99...
+    EXPECT_EQ(CDrawObject::RotatePoint(p, 3.14159265358979 / 4, 0, 0), 1);
+    EXPECT_EQ(p, (gfx::Point{7, 7})); // 7.07 truncated toward zero
 }
 
 TEST_F(FormsTest, SetFontInPointsUsesTheScreen)
@@ -255,7 +255,7 @@ TEST(DrawDimension, LinePointsAndLabel)
     EXPECT_EQ(av, (gfx::Point{-ev.cy, (100 + ev.cx) / 2}));
     // Tolerance of the body test is the tick half-length.
     EXPECT_EQ(d.HitTest(50, -20, 0), 0);
-    EXPECT_EQ(d.GetBoundRect(), (gfx::Rect{-23, -23, 123, 23}));
+    EXPECT_EQ(d.GetBoundRect(), (gfx::Rect{-20, -23, 120, 23})); // zero height widened by 3, then by the tick
     d.Scale(2, 0.5);
     EXPECT_EQ(d.m_nTickLength, 10);
     EXPECT_EQ(d.m_nExtension, 20);

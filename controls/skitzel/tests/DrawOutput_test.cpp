@@ -4,6 +4,7 @@
 
 #include "controls/skitzel/DrawDocument.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/gfx/Bmp.h"
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"

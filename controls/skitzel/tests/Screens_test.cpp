@@ -13,7 +13,9 @@
 namespace skitzel {
 namespace {
 
-TEST_F(forms::FormsTest, EveryKindInEveryTrackerMode)
+using forms::FormsTest;
+
+TEST_F(FormsTest, EveryKindInEveryTrackerMode)
 {
     CDrawDocument doc;
     const int cell = 120;
