@@ -299,13 +299,13 @@ TEST(DrawArc, EndsDirectionsAndProjection)
         CDrawArc x(c.r.x1, c.r.y1, c.r.x2, c.r.y2);
         EXPECT_EQ(x.GetDragDirection(), c.dir);
     }
-    // An end left of the ellipse is clamped, not a root of a negative number.
+    // An end left of the ellipse is clamped, not a root of a negative number:
+    // it lands on the ellipse's middle height.
     CDrawArc l(0, 0, 100, 100);
-    l.ComputeEnds();
-    l.MoveHandleTo(10, 0, 50);
-    l.MoveHandleTo(8, 20, 50); // the left edge moves right of the end
-    EXPECT_GE(l.GetEnd().y, 0);
-    EXPECT_LE(l.GetEnd().y, 100);
+    l.ComputeEnds();          // end (50, 0)
+    l.SetRect(60, 0, 160, 100);
+    l.MoveHandleTo(2, 0, 0);  // the top edge stays; the ends are projected
+    EXPECT_EQ(l.GetEnd(), (gfx::Point{50, 50}));
 }
 
 TEST(DrawArc, HitTests)
