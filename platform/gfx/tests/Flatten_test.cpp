@@ -5,6 +5,7 @@
 #include "platform/base/Error.h"
 #include "platform/gfx/Bmp.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,66 @@ TEST(ImageBytes, DecodesOurBitmapFilesAndRefusesOthers)
     const std::uint8_t junk[] = {'B', 'M', 1, 2, 3};
     EXPECT_THROW(Image::fromBytes(junk, "BMP"), base::RuntimeError);
     EXPECT_THROW(Image::fromBytes({}, ""), base::RuntimeError);
+}
+
+} // namespace
+} // namespace gfx
+
+namespace gfx {
+namespace {
+
+TEST(PathPoints, FlattenedPathOfShapesAndText)
+{
+    Image img(200, 100);
+    const auto dc = createImageCanvas(img);
+    EXPECT_TRUE(dc->pathPoints().empty()); // no path
+    dc->beginPath();
+    dc->rectangle(10, 20, 60, 50);
+    EXPECT_TRUE(dc->pathPoints().empty()); // not ended yet
+    dc->endPath();
+    const auto rect = dc->pathPoints();
+    ASSERT_GE(rect.size(), 4u);
+    for (const Point p : rect) {
+        EXPECT_TRUE(p.x == 10 || p.x == 59 || p.x == 60) << p.x;
+        EXPECT_TRUE(p.y == 20 || p.y == 49 || p.y == 50) << p.y;
+    }
+    EXPECT_EQ(dc->pathPoints(), rect); // the path stays
+    dc->abortPath();
+
+    // A recording keeps its path on its measuring canvas.
+    DeviceCaps caps;
+    caps.width = caps.physicalWidth = 800;
+    caps.height = caps.physicalHeight = 600;
+    RecordingCanvas rec(caps);
+    rec.beginPath();
+    rec.ellipse(0, 0, 100, 50);
+    rec.endPath();
+    EXPECT_GT(rec.pathPoints().size(), 8u);
+
+    // A text's outline: its points lie within the text's extent.
+    {
+        Canvas* c = dc.get();
+        Font f;
+        f.height = -20;
+        c->selectFont(f);
+        c->setBkMode(BkMode::Transparent);
+        c->beginPath();
+        Rect r{0, 0, 0, 0};
+        c->drawText("Plan", r, dt::NoClip);
+        c->endPath();
+        const auto pts = c->pathPoints();
+        ASSERT_FALSE(pts.empty());
+        const Size ext = c->textExtent("Plan");
+        int maxX = 0;
+        for (const Point p : pts) {
+            EXPECT_GE(p.x, -1);
+            EXPECT_LE(p.x, ext.cx + 1);
+            EXPECT_GE(p.y, -1);
+            EXPECT_LE(p.y, ext.cy + 1);
+            maxX = std::max(maxX, p.x);
+        }
+        EXPECT_GT(maxX, ext.cx / 2);
+    }
 }
 
 } // namespace
