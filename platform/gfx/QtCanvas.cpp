@@ -1117,8 +1117,10 @@ private:
             const QFontMetricsF nm(q, p_.device());
             const double natural = nm.averageCharWidth();
             if (natural > 0) {
-                const int stretch = static_cast<int>(std::lround(std::abs(f.width * scaleX()) / natural * 100));
-                q.setStretch(std::clamp(stretch, 1, 4000));
+                // At most ten times the natural width: the font engine failed
+                // on glyphs stretched further (widths from damaged files).
+                const double stretch = std::abs(f.width * scaleX()) / natural * 100;
+                q.setStretch(static_cast<int>(std::lround(std::clamp(stretch, 1.0, 1000.0))));
             }
         }
         return q;

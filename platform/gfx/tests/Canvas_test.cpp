@@ -438,6 +438,21 @@ TEST_F(CanvasTest, DrawImageWithASourceBeyondThePictureDrawsOnlyItsInsidePart)
     EXPECT_EQ(at(5, 65), white);
 }
 
+TEST_F(CanvasTest, AFontOfAbsurdWidthDrawsWithoutFailing)
+{
+    // The width of a damaged metafile's font, turned a little.
+    Font f;
+    f.faceName = "Arial";
+    f.height = -12;
+    f.width = -83886081;
+    f.escapement = -1;
+    canvas->selectFont(f);
+    canvas->setBkMode(BkMode::Transparent);
+    canvas->textOut(0, 0, "Ab");
+    EXPECT_GT(canvas->textExtent("Ab").cx, 0);
+    EXPECT_GT(countNot(white, 0, 0, 100, 20), 0);
+}
+
 TEST(Transform, AfterComposesOuterWithInner)
 {
     const Transform inner{2.0, 3.0, 1.0, 1.0};
