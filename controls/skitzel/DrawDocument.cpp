@@ -325,6 +325,8 @@ std::size_t CDrawDocument::GetDrawingSize() const
 int CDrawDocument::WriteDrawing(std::span<std::uint8_t> destination) const
 {
     if (m_objects.empty()) return 1;
+    // A destination shorter than the buffer would be written past its end.
+    if (destination.size() < GetDrawingSize()) return 0;
     std::copy(std::begin(tag), std::end(tag), destination.begin());
     std::size_t position = sizeof tag;
     for (const auto& o : m_objects) position += o->WriteRecord(destination, position) + 1;

@@ -99,7 +99,8 @@ public:
     std::uint32_t SetInvisibleLayers(std::uint32_t m) { return std::exchange(m_nInvisibleLayers, m); }
 
     // The buffer into destination, at least GetDrawingSize bytes (bytes not
-    // written keep their value). Returns 1.
+    // written keep their value). Returns 1; 0 with nothing written for a
+    // shorter destination.
     int WriteDrawing(std::span<std::uint8_t> destination) const;
     std::size_t GetDrawingSize() const;
     // The buffer as a new byte vector (zero-filled where nothing is written).

@@ -77,6 +77,9 @@ TEST(DrawBuffer, WorkedExampleIsExact)
     EXPECT_EQ(filled[150], 0xEE); // reserved tail
     EXPECT_EQ(filled[213], 0xEE);
     EXPECT_EQ(filled[202], 0);
+    Bytes shortBuffer(213, 0xEE);
+    EXPECT_EQ(doc.WriteDrawing(shortBuffer), 0);
+    EXPECT_EQ(shortBuffer, Bytes(213, 0xEE));
 
     CDrawDocument back;
     EXPECT_EQ(back.ReadDrawing(expected, 0, 213), 1);
