@@ -111,6 +111,8 @@ TEST_F(DrawOutputTest, MetafileModeHandsRichTextToTheHost)
     EXPECT_EQ(calls[1].clip, (gfx::Rect{210, 10, 390, 90}));
     EXPECT_EQ(calls[1].reserved, 0);
     EXPECT_EQ(doc.GetCount(), 2); // the placeholders are gone
+    EXPECT_EQ(dc->pen(), gfx::Pen{});  // the target's state is as before
+    EXPECT_EQ(dc->clipBox(), (gfx::Rect{0, 0, 800, 240}));
     // The host's drawing is in the picture, stretched with the rest.
     EXPECT_EQ(page.pixel(200, 100), 0x00FF00u);
 }
