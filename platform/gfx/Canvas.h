@@ -571,6 +571,13 @@ public:
     // StretchBlt with SRCCOPY: the part src (image pixels) of the image into
     // the logical rectangle dest; a dest whose corners are swapped mirrors.
     virtual void drawImage(const Rect& dest, const Image& image, const Rect& src) = 0;
+
+    // --- Paths, read back
+    // FlattenPath and GetPath: the points of the ended path, its curves and
+    // text outlines turned into lines, in logical units, figure after figure;
+    // the path stays. Empty without an ended path (and on surfaces that keep
+    // no path).
+    virtual std::vector<Point> pathPoints() const { return {}; }
 };
 
 } // namespace gfx

@@ -49,6 +49,18 @@ Image Image::load(const std::string& path)
     return img;
 }
 
+Image Image::fromBytes(std::span<const std::uint8_t> bytes, const std::string& format)
+{
+    Image img;
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF ||
+        !img.impl_->image.loadFromData(bytes.data(), static_cast<int>(bytes.size()),
+                                       format.empty() ? nullptr : format.c_str()))
+        base::raiseError(481, "LoadPicture (memory)");
+    img.impl_->image = img.impl_->image.convertToFormat(
+        img.impl_->image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return img;
+}
+
 void Image::save(const std::string& path) const
 {
     if (impl_->image.isNull() || !impl_->image.save(QString::fromStdString(path)))

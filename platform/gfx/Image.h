@@ -5,7 +5,9 @@
 
 #include "platform/gfx/Canvas.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace gfx {
@@ -24,6 +26,10 @@ public:
 
     // Reads a picture file. Missing file: error 53; not a readable picture: 481.
     static Image load(const std::string& path);
+    // Decodes a picture held in memory (a bitmap file's bytes kept inside a
+    // document); format names the expected kind ("BMP", "PNG" ...) or is
+    // empty to guess it. Not a readable picture: error 481.
+    static Image fromBytes(std::span<const std::uint8_t> bytes, const std::string& format = {});
     // Writes the picture in the format of the file's extension (.bmp, .png,
     // .jpg); failure: error 75.
     void save(const std::string& path) const;

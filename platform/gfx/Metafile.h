@@ -193,6 +193,7 @@ public:
     void strokeAndFillPath() override;
     Region pathToRegion() override;
     void selectClipPath(RegionOp op) override;
+    std::vector<Point> pathPoints() const override;
     void selectClipRegion(const Region* region, RegionOp op = RegionOp::Copy) override;
     void intersectClipRect(int left, int top, int right, int bottom) override;
     void excludeClipRect(int left, int top, int right, int bottom) override;

@@ -881,6 +881,16 @@ public:
             return;
         combineClip(closedFigures(takePath()), op);
     }
+    std::vector<Point> pathPoints() const override
+    {
+        std::vector<Point> out;
+        if (!pathDone_)
+            return out;
+        for (const QPolygonF& figure : path_.toSubpathPolygons())
+            for (const QPointF& d : figure)
+                out.push_back(dpToLp(Point{static_cast<int>(std::lround(d.x())), static_cast<int>(std::lround(d.y()))}));
+        return out;
+    }
 
     // ----- clipping
     void selectClipRegion(const Region* region, RegionOp op) override

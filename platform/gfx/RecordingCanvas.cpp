@@ -942,6 +942,11 @@ Region RecordingCanvas::pathToRegion()
         impl_->out.simple(emf::AbortPath);
     return impl_->ref->pathToRegion();
 }
+std::vector<Point> RecordingCanvas::pathPoints() const
+{
+    // The reference canvas keeps the path; asking records nothing.
+    return impl_->ref->pathPoints();
+}
 void RecordingCanvas::selectClipPath(RegionOp op)
 {
     if (impl_->live())
