@@ -3,6 +3,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
 #include "printserver/PrevoraBas.h"
@@ -488,6 +490,89 @@ TEST_F(PrevoraTest, FailedZddSaveIsReportedAndLeavesTheOldFile)
     p->SaveDocument((dir / "kein" / "ordner.zdd").string());
     EXPECT_EQ(client.errors, (std::vector<PREVORA_ERRORS>{ERROR_UNKNOWN}));
     EXPECT_NE(log().find("Modul: SaveDocument;"), std::string::npos);
+}
+
+TEST_F(PrevoraTest, HdcIsTheCurrentPagesCanvasHandle)
+{
+    EXPECT_EQ(p->hdc(), 0);
+    ASSERT_TRUE(start());
+    const std::int32_t first = p->hdc();
+    gfx::Canvas* canvas = gfx::canvasFromHandle(first);
+    ASSERT_NE(canvas, nullptr);
+    // A client draws with the graphics interface itself, in the page's twips.
+    canvas->selectPen(gfx::makePen(0, 20, 0));
+    canvas->moveTo(0, 0);
+    canvas->lineTo(1000, 0);
+    EXPECT_EQ(p->Dpi(), 1440);
+    EXPECT_EQ(p->TwipsPerPixelX(), 1.0);
+    p->NewPage();
+    EXPECT_NE(p->hdc(), first);
+    EXPECT_EQ(gfx::canvasFromHandle(first), nullptr); // the finished page's handle names nothing
+    p->EndDoc();
+    EXPECT_EQ(p->hdc(), 0);
+    EXPECT_FALSE(PreviewCtl().pages()[0].picture.header().boundsEmpty());
+}
+
+TEST_F(PrevoraTest, PlayEnhancedMetaFileReturnsThePageRectangle)
+{
+    gfx::RecordingCanvas rec(forms::screenDeviceCaps());
+    rec.rectangle(0, 0, 50, 50);
+    const gfx::Metafile emf = rec.close();
+    ASSERT_TRUE(start());
+    std::int32_t x1 = 0, y1 = 0, x2 = 1000, y2 = 500;
+    EXPECT_EQ(p->PlayEnhancedMetaFile(emf, x1, y1, x2, y2), 1);
+    EXPECT_EQ(x1, static_cast<std::int32_t>(std::nearbyint(PreviewCtl().marginLeft)));
+    EXPECT_EQ(y1, static_cast<std::int32_t>(std::nearbyint(PreviewCtl().marginTop)));
+    EXPECT_EQ(x2 - x1, 5670);
+    EXPECT_NEAR(y2 - y1, 2835, 1); // each corner rounds half to even on its own
+    std::int32_t a = 0, b = 0, c = 10, d = 10;
+    EXPECT_EQ(p->PlayEnhancedMetaFile(gfx::Metafile(), a, b, c, d), 0);
+    p->EndDoc();
+}
+
+TEST_F(PrevoraTest, ControlErrorsAfterStartAreMapped)
+{
+    const std::pair<std::int32_t, std::vector<PREVORA_ERRORS>> cases[] = {
+        {0, {}},
+        {3, {ERROR_PRINTER_NOT_AVAILABLE}},
+        {4, {ERROR_PRINTER_NOT_RESPONDING}},
+        {6, {ERROR_ALREADY_PRINTING}},
+        {7, {ERROR_DEVICE_INCAPABLE}},
+        {8, {ERROR_UNKNOWN}},
+        {5, {}},
+    };
+    for (const auto& [code, errors] : cases) {
+        SCOPED_TRACE(code);
+        client.errors.clear();
+        ManageVSPrinterErrors(*p, code);
+        EXPECT_EQ(client.errors, errors);
+    }
+    EXPECT_NE(log().find("Fehler: 512; Modul: ManageVSPrinterErrors; \r\n"), std::string::npos);
+}
+
+TEST_F(PrevoraTest, UnprintableAreasOfThePdfPrinterAreZero)
+{
+    std::int32_t l = -1, r = -1, t = -1, b = -1;
+    EXPECT_EQ(p->GetUnprintableAreas(&l, &r, &t, &b, 2), 1);
+    EXPECT_EQ(l + r + t + b, 0);
+    std::int32_t w = 0, h = 0;
+    PrinterAreas areas;
+    areas.paperWidth = &w;
+    areas.paperHeight = &h;
+    GetPrinterAreas(areas, 1, 2);
+    EXPECT_EQ(w, 2970); // landscape A4
+    EXPECT_EQ(h, 2100);
+    GetPrinterAreas(areas, 2, 1); // printer pixels: twips at 1440 dpi
+    EXPECT_EQ(w, 11906);
+}
+
+TEST_F(PrevoraTest, GenTempFileNameGivesAnExistingEmptyFile)
+{
+    const std::string name = p->GenTempFileName();
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(fs::path(name).filename().string().substr(0, 3), "TMP");
+    EXPECT_EQ(fs::file_size(name), 0u);
+    fs::remove(name);
 }
 
 // ---------------------------------------------------------------- printing
