@@ -3,6 +3,8 @@
 #include "printserver/PrevoraCls.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/PrintSettingsBag.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/preview/Pdf.h"
 #include "platform/preview/PreviewControl.h"
@@ -752,6 +754,27 @@ void PrevoraCls::AddToErrorLog(std::int32_t ErrorNumber, const std::string& Modu
 void PrevoraCls::BringToTop(bool)
 {
     // There is no preview window to raise in this build.
+}
+
+void PrevoraCls::InitStdSettings(const forms::PrintSettingsBag& Settings)
+{
+    PrevoraDocStateT& s = PrevoraDocState();
+    auto text = [&](const char* key, const char* def) { return base::CStr(Settings.ReadProperty(key, base::Variant(def))); };
+    // A Boolean key also takes the integer the main program writes.
+    auto flag = [&](const char* key) { return base::CBool(Settings.ReadProperty(key, base::Variant(false))); };
+    auto color = [&](const char* key) { return base::CLng(Settings.ReadProperty(key, base::Variant(std::int32_t{0}))); };
+    s.StdFont = text("StdDruckFont", "Arial");
+    CenterPrinting_ = flag("CenterPrinting");
+    s.PrintWaterMark = flag("PrintWaterMark");
+    s.WaterMarkText = text("WaterMarkText", "");
+    s.WaterMarkPicture = text("WaterMarkPicture", "");
+    s.ExportPath = text("ExportPath", "");
+    s.EnableHelp = text("EnableHelp", "False");
+    s.ArchivPath = text("ArchivPath", "");
+    s.ShadeLegend = flag("ShadeLegend");
+    s.ShadeFooter = flag("ShadeFooter");
+    s.LegendShadeColor = color("LegendShadeColor");
+    s.FooterShadeColor = color("FooterShadeColor");
 }
 
 void PrevoraCls::LoadDocument(const std::string& FileName, bool Append, std::string PreviewTitle, bool PreviewVisible)

@@ -32,6 +32,9 @@
 namespace gfx {
 class Metafile;
 }
+namespace forms {
+class PrintSettingsBag;
+}
 
 namespace prevora {
 
@@ -157,6 +160,9 @@ public:
                   PREVORA_PRINTDOCFLAGS Flag = PF_VERWENDE_PARAMETER);
     void AddToErrorLog(std::int32_t ErrorNumber = -1, const std::string& Modul = "", const std::string& Description = "");
     void BringToTop(bool TopMost = false);
+    // Reads the client's print settings (font, centring, watermark, export
+    // and archive folders, shading); a missing key gives its default.
+    void InitStdSettings(const forms::PrintSettingsBag& Settings);
     void LoadDocument(const std::string& FileName, bool Append = false, std::string PreviewTitle = "",
                       bool PreviewVisible = true);
     void SaveDocument(const std::string& FileName, PREVORA_DOCTYPE DocType = DOCTYPE_ZDD);

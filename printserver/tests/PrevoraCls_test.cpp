@@ -2,6 +2,7 @@
 
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
+#include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Metafile.h"
@@ -573,6 +574,40 @@ TEST_F(PrevoraTest, GenTempFileNameGivesAnExistingEmptyFile)
     EXPECT_EQ(fs::path(name).filename().string().substr(0, 3), "TMP");
     EXPECT_EQ(fs::file_size(name), 0u);
     fs::remove(name);
+}
+
+TEST_F(PrevoraTest, InitStdSettingsReadsTheBagWithDefaults)
+{
+    forms::PrintSettingsBag empty;
+    p->InitStdSettings(empty);
+    const PrevoraDocStateT& s = PrevoraDocState();
+    EXPECT_EQ(s.StdFont, "Arial");
+    EXPECT_FALSE(p->CenterPrinting());
+    EXPECT_FALSE(s.PrintWaterMark);
+    EXPECT_FALSE(s.ShadeLegend);
+    EXPECT_EQ(s.ExportPath, "");
+    EXPECT_EQ(s.ArchivPath, "");
+    EXPECT_EQ(s.EnableHelp, "False");
+
+    forms::PrintSettingsBag bag;
+    bag.WriteProperty("StdDruckFont", base::Variant("Courier New"));
+    bag.WriteProperty("CenterPrinting", base::Variant(std::int16_t{1})); // an integer, as the main program writes it
+    bag.WriteProperty("ShadeLegend", base::Variant(true));
+    bag.WriteProperty("LegendShadeColor", base::Variant(std::int32_t{0xC0C0C0}));
+    bag.WriteProperty("ExportPath", base::Variant("/home/a/Export"));
+    // The bag crosses to the server as its byte form.
+    p->InitStdSettings(forms::PrintSettingsBag::fromContents(bag.Contents()));
+    EXPECT_TRUE(p->CenterPrinting());
+    EXPECT_TRUE(s.ShadeLegend);
+    EXPECT_EQ(s.LegendShadeColor, 0xC0C0C0);
+    EXPECT_EQ(s.ExportPath, "/home/a/Export");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(PreviewCtl().font.name, "Courier New");
+    p->EndDoc();
+    // A new instance starts from the defaults again.
+    p = PrevoraCls::create();
+    EXPECT_EQ(PrevoraDocState().ExportPath, "");
+    EXPECT_FALSE(p->CenterPrinting());
 }
 
 // ---------------------------------------------------------------- printing
