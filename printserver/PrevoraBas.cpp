@@ -151,7 +151,16 @@ std::string PrevoraTempFolder()
         std::error_code ec;
         std::string tmpl = (std::filesystem::temp_directory_path(ec) / "prevora-XXXXXX").string();
         // mkdtemp makes the folder exclusively with mode 0700.
-        return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+        if (!::mkdtemp(tmpl.data()))
+            return std::string();
+        // What is still in it when the program ends (a mail attachment the
+        // mail program may still read until then) goes with it.
+        static std::string made = tmpl;
+        std::atexit([] {
+            std::error_code ignored; // nothing to report to at exit
+            std::filesystem::remove_all(made, ignored);
+        });
+        return tmpl;
     }();
     return folder;
 }

@@ -132,7 +132,8 @@ void ManageVSPrinterErrors(PrevoraCls& who, std::int32_t controlError);
 // characters and ".TMP", or the given extension in its place. The file is
 // created exclusively; the caller removes it. nullopt when no name can be had.
 std::optional<std::string> MakeTempFileName(std::string& prefix, std::string& extension);
-// The print server's temporary folder (created at first use, mode 0700).
+// The print server's temporary folder (created at first use, mode 0700,
+// removed with what is left in it when the program ends).
 std::string PrevoraTempFolder();
 
 // Roman numerals in capitals; 0 or less gives "".

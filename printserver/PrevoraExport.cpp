@@ -9,6 +9,7 @@
 #include "platform/base/Variant.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Runtime.h"
+#include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 
@@ -86,6 +87,42 @@ void MaxErrorLogSizeSetting(std::int32_t action)
         MaxErrorLogSize() = static_cast<std::int32_t>(std::nearbyint(std::strtod(base::CStr(v).c_str(), nullptr)));
     else
         MaxErrorLogSize() = 100000;
+}
+
+void ZoomSetting(std::int32_t action)
+{
+    preview::PreviewControl& c = PreviewCtl();
+    if (action == 2) {
+        std::string value;
+        switch (c.zoomMode) {
+        case 0: value = "P|" + std::to_string(c.zoom); break;
+        case 1: value = "U|2"; break;
+        case 2: value = "U|3"; break;
+        case 3: value = "U|4"; break;
+        case 4: value = "U|1"; break;
+        default: break; // an unknown mode writes an empty value
+        }
+        RegWriteString(PrevoraSettingsKey(), "Zoom", value);
+        return;
+    }
+    base::Variant v;
+    if (RegReadString(PrevoraSettingsKey(), "Zoom", v) != 1 || !v.isString())
+        return;
+    const std::string text = v.stringValue();
+    const auto bar = text.find('|');
+    if (bar == std::string::npos)
+        return;
+    const std::string kind = text.substr(0, bar);
+    const int number = static_cast<int>(std::nearbyint(std::strtod(text.c_str() + bar + 1, nullptr)));
+    if (kind == "U") {
+        // The tool-bar items: page width, several pages, two pages, whole page.
+        static const int modes[] = {4, 1, 2, 3};
+        if (number >= 1 && number <= 4)
+            c.zoomMode = modes[number - 1];
+    } else if (kind == "P") {
+        c.zoomMode = 0;
+        c.zoom = number;
+    }
 }
 
 void ExportDocumentProc(PrevoraCls& who, const std::string& startFolder, const std::string& proposedName)

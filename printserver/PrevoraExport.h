@@ -31,6 +31,11 @@ bool FilterIndexSetting(std::int32_t action, std::int32_t& index);
 // MaxErrorLogSize: read (100000 when missing) into the module value, or write it.
 void MaxErrorLogSizeSetting(std::int32_t action);
 
+// Zoom of the preview: read ("U|1" page width, "U|2" several pages, "U|3"
+// two pages, "U|4" whole page, "P|<percent>") sets the preview control's
+// zoom; another value leaves it. Write stores the control's zoom so.
+void ZoomSetting(std::int32_t action);
+
 // The export command: the save dialog (filter 1 PDF, 2 saved print
 // document) starting in startFolder with the proposed name. A name
 // without ".PDF" or ".ZDD" gets the chosen filter's extension. Writes

@@ -72,7 +72,7 @@ gfx::DeviceCaps referenceCaps()
 
 // The default sink: the pages go to the printer as one job.
 void printToPrinter(const Pages& pages, const std::vector<int>& numbers, const std::string& printerName,
-                    int paperBin, int copies)
+                    int paperBin, int copies, const std::string& title)
 {
     if (numbers.empty())
         return;
@@ -85,6 +85,7 @@ void printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
     settings.orientation = toOrientation(first.orientation);
     settings.copies = std::max(1, copies);
     settings.paperSource = paperBin;
+    settings.title = title;
     print::PrintJob job(*printer, settings);
     bool firstPage = true;
     for (int n : numbers) {
@@ -119,7 +120,7 @@ struct PreviewControl::Impl {
     Page page;
     gfx::DeviceCaps caps = referenceCaps(); // of the page being recorded (or the next one)
     std::vector<std::size_t> openTags;      // indexes into page.tags
-    PrintSink sink = printToPrinter;
+    PrintSink sink; // empty: the printer
 
     void refreshCaps()
     {
@@ -513,10 +514,13 @@ void PreviewControl::printPages(const std::vector<int>& numbers)
             valid.push_back(n);
     if (valid.empty())
         return;
-    impl_->sink(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin, impl_->copies);
+    if (impl_->sink)
+        impl_->sink(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin, impl_->copies);
+    else
+        printToPrinter(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin, impl_->copies, impl_->docName);
 }
 
-void PreviewControl::setPrintSink(PrintSink sink) { impl_->sink = sink ? std::move(sink) : PrintSink(printToPrinter); }
+void PreviewControl::setPrintSink(PrintSink sink) { impl_->sink = std::move(sink); }
 
 bool parsePageList(const std::string& text, int pageCount, std::vector<int>& pages)
 {

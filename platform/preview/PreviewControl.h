@@ -62,8 +62,9 @@ struct DrawState {
 };
 
 // Where printed pages go: one call per print run with the page numbers
-// (1-based, in order), the paper bin and the copies. The default sink sends
-// them to the control's printer (platform/print); tests install a recording one.
+// (1-based, in order), the paper bin and the copies. Without a sink they go
+// to the control's printer (platform/print) as one job named by the
+// document name; tests install a recording one.
 using PrintSink = std::function<void(const Pages& pages, const std::vector<int>& numbers,
                                      const std::string& printer, int paperBin, int copies)>;
 
@@ -173,6 +174,7 @@ public:
     // --- Printing
     // Prints the given pages (1-based; numbers outside the document are skipped).
     void printPages(const std::vector<int>& numbers);
+    // nullptr: back to the printer.
     void setPrintSink(PrintSink sink);
 
     // --- Zoom of the preview display (mode 0 percentage, 1 several pages,

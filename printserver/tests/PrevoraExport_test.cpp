@@ -117,6 +117,35 @@ TEST_F(ExportTest, MaxErrorLogSizeReadsBackAndDefaults)
     MaxErrorLogSize() = 100000;
 }
 
+TEST_F(ExportTest, ZoomSettingTable)
+{
+    struct Case {
+        const char* stored;
+        int mode, zoom;
+    };
+    const Case cases[] = {{"U|1", 4, 100}, {"U|4", 3, 100}, {"P|150", 0, 150}, {"U|5", 3, 100}, {"X|2", 3, 100}, {"", 3, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PreviewCtl().zoomMode = 3;
+        PreviewCtl().zoom = 100;
+        RegWriteString(PrevoraSettingsKey(), "Zoom", c.stored);
+        ZoomSetting(1);
+        EXPECT_EQ(PreviewCtl().zoomMode, c.mode);
+        EXPECT_EQ(PreviewCtl().zoom, c.zoom);
+    }
+    PreviewCtl().zoomMode = 0;
+    PreviewCtl().zoom = 75;
+    ZoomSetting(2);
+    base::Variant v;
+    RegReadString(PrevoraSettingsKey(), "Zoom", v);
+    EXPECT_EQ(base::CStr(v), "P|75");
+    PreviewCtl().zoomMode = 2;
+    ZoomSetting(2);
+    RegReadString(PrevoraSettingsKey(), "Zoom", v);
+    EXPECT_EQ(base::CStr(v), "U|3");
+    PreviewCtl().zoomMode = 3;
+}
+
 TEST_F(ExportTest, ArchiveNameHasNoFileNameCharacters)
 {
     base::setFixedClock(base::DateSerial(2026, 12, 13) + base::TimeSerial(14, 5, 0));

@@ -230,6 +230,27 @@ TEST_F(PreviewTest, DamagedOrForeignZddIsRefused)
     EXPECT_EQ(preview::parseZdd(good).size(), 1u);
 }
 
+TEST_F(PreviewTest, PagesPrintedOnThePdfPrinterBecomeAPdfJob)
+{
+    build(3);
+    const std::string home = (dir / "home").string();
+    fs::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string keepHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    control.setDocName("Bauzeitplan");
+    control.printPages({1, 3});
+    ::setenv("HOME", keepHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::string pdf = home + "/Documents/Bauzeitplan.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Bauzeitplan\n"))) << info;
+    EXPECT_EQ(words(pdf, 2)[1].text, "3");
+}
+
 TEST(PageList, Table)
 {
     struct Case {
