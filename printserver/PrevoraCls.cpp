@@ -48,11 +48,8 @@ public:
         s.PageType = s.NewPageType;
         if (cur && s.LayoutDirty)
             cur->DoPageLayout(s.PageType);
-        if (cur) {
-            SaveAttributeSet(2);
+        if (cur)
             cur->RaiseNewPage(s.PageType);
-            RestoreAttributeSet(2);
-        }
         ctl().currentY = ctl().marginTop;
     }
     void onEndPage() override
@@ -858,6 +855,8 @@ std::string PrevoraCls::GenTempFileName(std::string Prefix)
     std::string ext;
     return MakeTempFileName(Prefix, ext).value_or("");
 }
+
+base::Variant PrevoraCls::GetPictureInfos(const std::string&) { return base::Variant(); }
 
 std::int32_t PrevoraCls::GetUnprintableAreas(std::int32_t* UnprintableLeft, std::int32_t* UnprintableRight,
                                              std::int32_t* UnprintableTop, std::int32_t* UnprintableBottom,

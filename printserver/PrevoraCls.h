@@ -35,6 +35,9 @@ class Metafile;
 namespace forms {
 class PrintSettingsBag;
 }
+namespace base {
+class Variant;
+}
 
 namespace prevora {
 
@@ -171,6 +174,8 @@ public:
                                      std::int32_t* UnprintableTop, std::int32_t* UnprintableBottom,
                                      std::int32_t Orientation = 1);
     std::int32_t UserMethod() { return 0; }
+    // Returns an empty Variant and fills nothing.
+    base::Variant GetPictureInfos(const std::string& Bild);
 
     // ---- Properties
     std::int32_t MinDruckBreite() const { return MinDruckBreite_; }

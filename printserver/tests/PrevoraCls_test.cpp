@@ -5,6 +5,7 @@
 #include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/gfx/Handles.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
@@ -413,6 +414,26 @@ TEST_F(PrevoraTest, DrawingReportsMissingPicturesAndEmptyPointLists)
     EXPECT_EQ(client.errors, (std::vector<PREVORA_ERRORS>{ERROR_PICTURE_NOT_FOUND, ERROR_UNKNOWN}));
     EXPECT_NE(log().find("Modul: PrevoraCls::DrawPolygon"), std::string::npos);
     EXPECT_NEAR(PreviewCtl().draw.penWidth, 8, 1e-9);
+}
+
+TEST_F(PrevoraTest, PicturesAreDrawnOrTheirFailureReported)
+{
+    const std::string bmp = (dir / "logo.bmp").string();
+    gfx::Image(40, 20, 0x0000FF).save(bmp);
+    const std::string bogus = (dir / "kaputt.bmp").string();
+    std::ofstream(bogus, std::ios::binary) << "BM nothing";
+    ASSERT_TRUE(start());
+    p->DrawPicture(0, 0, 400, 200, bmp);
+    p->DrawPicture(0, 300, 400, 500, bmp, DRUCK_BEREICH_NORMAL, CenterMiddle);
+    p->DrawPicture(0, 0, 400, 200, bogus);
+    p->EndDoc();
+    EXPECT_EQ(client.errors, (std::vector<PREVORA_ERRORS>{ERROR_UNKNOWN}));
+    EXPECT_NE(log().find("Modul: DrawPicture; Beschreibung: "), std::string::npos);
+    EXPECT_NE(log().find("-" + bogus), std::string::npos);
+    const auto& bounds = PreviewCtl().pages()[0].picture.header().bounds;
+    EXPECT_NEAR(bounds.left, PreviewCtl().marginLeft, 2);
+    EXPECT_NEAR(bounds.right + 1, PreviewCtl().marginLeft + 400 * 5.67, 2);
+    EXPECT_TRUE(p->GetPictureInfos(bmp).isEmpty());
 }
 
 TEST_F(PrevoraTest, SavedAttributesSurviveAPageBreak)
