@@ -111,12 +111,11 @@ void AppendErrorLog(const std::string& path, std::int32_t number, const std::str
             const int out = ::mkstemp(tmpl.data());
             if (out >= 0) {
                 ::fchmod(out, st.st_mode & 0777);
-                const bool ok = writeAll(out, tail.data(), tail.size());
-                if (::close(out) == 0 && ok && ::rename(tmpl.c_str(), path.c_str()) == 0) {
-                    // renamed under the lock
-                } else {
+                const bool written = writeAll(out, tail.data(), tail.size());
+                // The copy replaces the log while the lock is held; a failed
+                // copy is removed and the log stays untrimmed.
+                if (::close(out) != 0 || !written || ::rename(tmpl.c_str(), path.c_str()) != 0)
                     ::unlink(tmpl.c_str());
-                }
             }
         }
     }
