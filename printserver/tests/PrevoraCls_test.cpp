@@ -20,6 +20,8 @@
 #include <fstream>
 #include <regex>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -855,6 +857,38 @@ TEST(PrevoraErrorLog, LinesAndTrim)
     }
     fs::remove_all(dir);
     base::clearFixedClock();
+}
+
+TEST(PrevoraErrorLog, TwoProcessesAppendingAndTrimmingLoseNoLineOfTheTail)
+{
+    const fs::path dir = fs::temp_directory_path() / ("prevora-log2-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "PREVORAErrors.log").string();
+    const std::int32_t max = 100000; // large enough to keep every line
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (int i = 0; i < 300; ++i)
+            AppendErrorLog(path, 2, "Kind", std::to_string(i), max);
+        ::_exit(0);
+    }
+    for (int i = 0; i < 300; ++i)
+        AppendErrorLog(path, 1, "Eltern", std::to_string(i), 3000); // trims while the child writes
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string text = slurp(path);
+    EXPECT_LE(text.size(), 100001u);
+    // The file ends with whole lines, the last of each writer among them or trimmed away.
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_NE(text.find("Modul: Eltern; Beschreibung: 299\r\n"), std::string::npos);
+    // No line is torn by the other writer: every line but the first (which a
+    // trim may cut) is whole.
+    const std::regex whole(R"(\d\d\.\d\d\.\d{4}; \d\d:\d\d:\d\d; Fehler: [12]; Modul: (Kind|Eltern); Beschreibung: \d+)");
+    std::size_t start = text.find("\r\n") + 2, lines = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2, ++lines)
+        EXPECT_TRUE(std::regex_match(text.substr(start, end - start), whole)) << text.substr(start, end - start);
+    EXPECT_GT(lines, 10u);
+    fs::remove_all(dir);
 }
 
 } // namespace
