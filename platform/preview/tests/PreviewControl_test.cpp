@@ -1,0 +1,303 @@
+#include "platform/preview/PreviewControl.h"
+
+#include "platform/base/Error.h"
+#include "platform/preview/Pdf.h"
+#include "platform/preview/Zdd.h"
+#include "platform/print/Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// The PDF's outline as "level:title" lines, read by pypdf.
+std::string outlineOf(const std::string& pdf)
+{
+    return run("/usr/bin/python3 -c \"import sys, pypdf\n"
+               "def walk(items, level):\n"
+               "    for it in items:\n"
+               "        if isinstance(it, list): walk(it, level + 1)\n"
+               "        else: print(str(level) + ':' + it.title)\n"
+               "walk(pypdf.PdfReader(sys.argv[1]).outline, 1)\" '" + pdf + "' 2>&1");
+}
+
+struct Word {
+    double xMin, yMin;
+    std::string text;
+};
+
+// The words pdftotext finds on page `page` of file, with their boxes in points.
+std::vector<Word> words(const std::string& file, int page)
+{
+    const std::string xml = run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                " '" + file + "' -");
+    std::vector<Word> out;
+    const std::regex re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back(Word{std::stod((*it)[1]), std::stod((*it)[2]), (*it)[3]});
+    return out;
+}
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("preview-test-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        ASSERT_TRUE(control.setDevice(print::pdfPrinterName));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A document of n pages, each with "Seite <i>" at 20 mm / 10 mm.
+    void build(int n)
+    {
+        control.startDoc();
+        for (int i = 1; i <= n; ++i) {
+            if (i > 1)
+                control.newPage();
+            control.currentX = 200 * 5.67;
+            control.currentY = 100 * 5.67;
+            control.text("Seite " + std::to_string(i));
+        }
+        control.endDoc();
+    }
+
+    fs::path dir;
+    preview::PreviewControl control;
+};
+
+struct Recorder : preview::PreviewListener {
+    std::vector<std::string> calls;
+    void onStartDoc() override { calls.push_back("start"); }
+    void onNewPage() override { calls.push_back("new"); }
+    void onEndPage() override { calls.push_back("end"); }
+    void onEndDoc() override { calls.push_back("enddoc"); }
+};
+
+TEST_F(PreviewTest, NotificationsComeInOrderFromInsideTheCalls)
+{
+    Recorder r;
+    control.setListener(&r);
+    build(2);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"start", "new", "end", "new", "end", "enddoc"}));
+    EXPECT_EQ(control.pageCount(), 2);
+    EXPECT_FALSE(control.docOpen());
+}
+
+TEST_F(PreviewTest, ColumnBreakPastTheLastColumnStartsAPage)
+{
+    control.startDoc();
+    control.setColumns(2);
+    control.newColumn();
+    EXPECT_EQ(control.currentColumn(), 2);
+    control.newColumn();
+    EXPECT_EQ(control.currentColumn(), 1);
+    EXPECT_EQ(control.pageCount(), 2);
+    control.endDoc();
+}
+
+TEST_F(PreviewTest, PdfHoldsTheTextsInPlace)
+{
+    build(3);
+    const std::string pdf = (dir / "out.pdf").string();
+    preview::writePdf(control.pages(), pdf, "Probe");
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const auto w = words(pdf, page);
+        ASSERT_EQ(w.size(), 2u);
+        EXPECT_EQ(w[1].text, std::to_string(page));
+        EXPECT_NEAR(w[0].xMin / 72 * 25.4, 20.0, 0.6);
+        EXPECT_NEAR(w[0].yMin / 72 * 25.4, 10.0, 1.5); // the top of the line box
+    }
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +3\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Probe\n"))) << info;
+    // No temporary file stays behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PreviewTest, PdfOutlineNestsByLevel)
+{
+    build(2);
+    const std::string pdf = (dir / "outline.pdf").string();
+    preview::writePdf(control.pages(), pdf, "Gliederung",
+                      {{1, "Kapitel 1", 1, 567}, {2, "Abschnitt 1.1", 1, 1134}, {1, "Kapitel 2", 2, 567}});
+    EXPECT_EQ(outlineOf(pdf), "1:Kapitel 1\n2:Abschnitt 1.1\n1:Kapitel 2\n");
+    EXPECT_EQ(words(pdf, 2)[1].text, "2");
+}
+
+TEST_F(PreviewTest, PdfFailureLeavesTheOldFile)
+{
+    build(1);
+    const std::string target = (dir / "missing" / "x.pdf").string();
+    try {
+        preview::writePdf(control.pages(), target, "x");
+        FAIL() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 75);
+    }
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_THROW(preview::writePdf({}, (dir / "none.pdf").string(), "x"), base::RuntimeError);
+}
+
+TEST_F(PreviewTest, ZddRoundTripKeepsPagesTextsAndTags)
+{
+    control.startDoc();
+    control.startTag("%PDFHdr|1|Titel");
+    control.text("Titel");
+    control.endTag();
+    control.newPage();
+    control.drawLine(0, 0, 1000, 1000);
+    control.endDoc();
+    const std::string file = (dir / "doc.zdd").string();
+    preview::saveZdd(control.pages(), file);
+    const auto loaded = preview::loadZdd(file);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].runs, control.pages()[0].runs);
+    EXPECT_EQ(loaded[0].tags, control.pages()[0].tags);
+    EXPECT_EQ(loaded[0].tags[0].box, loaded[0].runs[0].box);
+    EXPECT_EQ(loaded[1].picture.bytes(), control.pages()[1].picture.bytes());
+    EXPECT_EQ(preview::zddBytes(loaded), preview::zddBytes(control.pages()));
+    // Appending adds the loaded pages behind the present ones.
+    ASSERT_TRUE(control.setPages(loaded, true));
+    EXPECT_EQ(control.pageCount(), 4);
+    EXPECT_EQ(preview::findText(control.pages(), "TITEL", 2), 3);
+}
+
+TEST_F(PreviewTest, DamagedOrForeignZddIsRefused)
+{
+    build(1);
+    const auto good = preview::zddBytes(control.pages());
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}});
+    cases.push_back({"foreign", {'%', 'P', 'D', 'F', '-', '1', '.', '4', 0, 0, 0, 0}});
+    auto v = good;
+    v[4] = 2;
+    cases.push_back({"version 2", v});
+    v = good;
+    v[8] = 0xFF;
+    v[9] = 0xFF;
+    cases.push_back({"page count beyond the file", v});
+    v = good;
+    v[32] = 0xFF; // the first page's picture length
+    v[33] = 0xFF;
+    v[34] = 0xFF;
+    v[35] = 0x03;
+    cases.push_back({"picture length beyond the file", v});
+    v = good;
+    v[36 + 40] ^= 0xFF; // the metafile's signature
+    cases.push_back({"damaged picture", v});
+    v = good;
+    v.resize(v.size() - 1);
+    cases.push_back({"truncated", v});
+    v = good;
+    v.push_back(0);
+    cases.push_back({"trailing bytes", v});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            preview::parseZdd(c.bytes, "probe.zdd");
+            ADD_FAILURE() << "accepted";
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 481);
+            EXPECT_NE(e.description().find("probe.zdd"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(preview::parseZdd(good).size(), 1u);
+}
+
+TEST_F(PreviewTest, PagesPrintedOnThePdfPrinterBecomeAPdfJob)
+{
+    build(3);
+    const std::string home = (dir / "home").string();
+    fs::create_directories(home);
+    const char* oldHome = std::getenv("HOME");
+    const std::string keepHome = oldHome ? oldHome : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    control.setDocName("Bauzeitplan");
+    control.printPages({1, 3});
+    ::setenv("HOME", keepHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::string pdf = home + "/Documents/Bauzeitplan.pdf";
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string info = run("pdfinfo '" + pdf + "'");
+    EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Bauzeitplan\n"))) << info;
+    EXPECT_EQ(words(pdf, 2)[1].text, "3");
+}
+
+TEST(PageList, Table)
+{
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"1,3,5-7", true, {1, 3, 5, 6, 7}},
+        {"5-5,", true, {5}},
+        {"6-5", true, {}},
+        {"8-", true, {8, 9, 10}},
+        {"9-12,20", true, {9, 10}},
+        {"3,,4,", true, {3, 4}},
+        {"0,1", true, {1}},
+        {"5--,,", false, {}},
+        {"1 ,2", false, {}},
+        {"a", false, {}},
+        {"-3", false, {}},
+        {"1-2-3", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int> pages{99};
+        EXPECT_EQ(preview::parsePageList(c.text, 10, pages), c.ok);
+        EXPECT_EQ(pages, c.pages);
+    }
+}
+
+TEST_F(PreviewTest, PrintPagesGoToTheSinkWithBinAndCopies)
+{
+    build(4);
+    std::vector<std::vector<int>> runs;
+    std::vector<int> bins;
+    control.setPrintSink([&](const preview::Pages& pages, const std::vector<int>& numbers, const std::string& printer,
+                             int bin, int copies) {
+        EXPECT_EQ(pages.size(), 4u);
+        EXPECT_EQ(printer, print::pdfPrinterName);
+        runs.push_back(numbers);
+        bins.push_back(bin);
+    });
+    control.setPaperBin(15);
+    control.printPages({2, 9, 4});
+    control.printPages({7});
+    EXPECT_EQ(runs, (std::vector<std::vector<int>>{{2, 4}}));
+    EXPECT_EQ(bins, (std::vector<int>{15}));
+}
+
+} // namespace
