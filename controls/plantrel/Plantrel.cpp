@@ -30,6 +30,11 @@ PlantrelCtrl::~PlantrelCtrl() = default;
 
 void PlantrelCtrl::changed(bool force)
 {
+    // The calculation and the model's own members may grow the range.
+    if (rangeStart() != sentStart_ || rangeEnd() != sentEnd_) {
+        sendLayout();
+        syncChild();
+    }
     if (force || AutoRedraw()) {
         ++repaints_;
         Invalidate();
@@ -176,12 +181,14 @@ void PlantrelCtrl::sendToBar(unsigned msg, std::int32_t wParam, std::int32_t lPa
 
 void PlantrelCtrl::sendLayout()
 {
+    sentStart_ = rangeStart();
+    sentEnd_ = rangeEnd();
     sendToBar(kBarRowHeight, 0, view_.rowHeight());
     sendToBar(kBarDayWidth, 0, view_.tagesBreite);
     sendToBar(kBarBackColor, 0, std::int32_t(gfx::resolveColor(gfx::sysColor(gfx::ColorBtnFace))));
     sendToBar(kBarMinor, 3, showMinor_);
     sendToBar(kBarExtent, GetRight(), GetBottom());
-    sendToBar(kBarRange, rangeStart(), rangeEnd());
+    sendToBar(kBarRange, rangeStart() - kBarDayOffset, rangeEnd() - kBarDayOffset);
     sendToBar(kBarRepaint, 0, 0);
 }
 
@@ -214,6 +221,7 @@ void PlantrelCtrl::syncChild()
 
 void PlantrelCtrl::InitControl()
 {
+    sentStart_ = sentEnd_ = 0; // the default range, sent once below
     Model::InitControl();
     scrollX_ = 0;
     topRow_ = 1;
@@ -223,6 +231,9 @@ void PlantrelCtrl::InitControl()
 
 void PlantrelCtrl::SetDateTime(Day& start, Day& end)
 {
+    // Sent once below, even when the range stays the same.
+    sentStart_ = start;
+    sentEnd_ = std::max(start, end);
     Model::SetDateTime(start, end);
     clampScroll();
     sendLayout();

@@ -9,7 +9,9 @@
 //   minus the client width horizontally, rows 1..NumRows vertically.
 // - Messages go to the time bar only while one is bound (SetZeitleiste);
 //   a bound child chart (SetChildPlantrelHWnd, EnableChild) takes this
-//   chart's range, day width and horizontal scroll whenever they change.
+//   chart's range, day width and horizontal scroll whenever they change,
+//   the calculation's growth of the range included. The range goes to the
+//   bar in the bar's day numbers (kBarDayOffset).
 // - Mouse operations (see PlantrelMouse.cpp) ask OnValidateOperation at
 //   their start and change the model only when the button comes up, so a
 //   drag that is refused or cancelled (Escape, lost capture, a handler
@@ -55,6 +57,9 @@ inline constexpr unsigned kBarRepaint = 0x406;
 inline constexpr unsigned kBarBackColor = 0x409;
 inline constexpr unsigned kBarRowHeight = 0x40A;
 inline constexpr unsigned kBarMinor = 0x40B;
+// The time bar counts days from 31.12.1979, the chart from 30.12.1899:
+// bar day = chart day - kBarDayOffset.
+inline constexpr std::int32_t kBarDayOffset = 29220;
 
 // Drawing tools of SetDrawingTool.
 inline constexpr std::int32_t kToolSelect = 0;
@@ -274,6 +279,7 @@ private:
     std::string quickInfo_;
     std::unique_ptr<Drag> drag_;
     std::unique_ptr<gfx::PrintContext> print_;
+    Day sentStart_ = 0, sentEnd_ = 0;  // the range last sent to bar and child
     int repaints_ = 0;
 };
 

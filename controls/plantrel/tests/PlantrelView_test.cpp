@@ -3,6 +3,7 @@
 // width and scroll, FillWithPattern through handles, the screen paint.
 #include "controls/plantrel/tests/ChartForm_p.h"
 
+#include "controls/tembar/TimeScale.h"
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
 
@@ -55,7 +56,7 @@ TEST_F(ChartTest, TimeBarMessagesArriveInOrderOnceBound)
         {0x409, 0, face},
         {0x40B, 3, 0},
         {0x403, 60 * 15, 20 * 18},
-        {0x402, kMon1, kMon1 + 59},
+        {0x402, kMon1 - kBarDayOffset, kMon1 + 59 - kBarDayOffset},
         {0x406, 0, 0},
     };
     std::vector<Msg> expected = layout;
@@ -67,7 +68,7 @@ TEST_F(ChartTest, TimeBarMessagesArriveInOrderOnceBound)
     f.BZP.SetDateTime(s, e);
     expected = layout;
     expected[4] = {0x403, 90 * 15, 20 * 18};
-    expected[5] = {0x402, kMon1, kMon1 + 89};
+    expected[5] = {0x402, kMon1 - kBarDayOffset, kMon1 + 89 - kBarDayOffset};
     EXPECT_EQ(f.bar.got, expected);
 
     f.bar.got.clear();
@@ -81,6 +82,22 @@ TEST_F(ChartTest, TimeBarMessagesArriveInOrderOnceBound)
     f.BZP.ScrollHorzTo(100000);
     EXPECT_EQ(f.BZP.scrollX(), 90 * 15 - 600);
     EXPECT_EQ(f.bar.got, (std::vector<Msg>{{0x401, 0, 90 * 15 - 600}}));
+    // The calculation grows the range: the bar hears of it once.
+    addBar(f.BZP, 1, 1, kMon1 + 88, 5);
+    addBar(f.BZP, 2, 2, kMon1, 5);
+    f.BZP.AddBeziehung(1, 2, EA, 0, kCalendarDays);
+    f.bar.got.clear();
+    f.BZP.RecalcBeziehungen(0);
+    ASSERT_EQ(f.BZP.rangeEnd(), kMon1 + 97);
+    ASSERT_EQ(f.bar.got.size(), 7u);
+    EXPECT_EQ(f.bar.got[5], (Msg{0x402, kMon1 - kBarDayOffset, kMon1 + 97 - kBarDayOffset}));
+}
+
+TEST_F(ChartTest, TheTimeBarShowsTheChartsDates)
+{
+    // The range reaches the bar in its own day numbers.
+    EXPECT_EQ(kMon1 - kBarDayOffset, tembar::DayNumberOf({2024, 1, 1}));
+    EXPECT_EQ(kMon1 + 59 - kBarDayOffset, tembar::DayNumberOf({2024, 2, 29}));
 }
 
 TEST_F(ChartTest, TheChildTakesRangeDayWidthAndScroll)
