@@ -30,6 +30,7 @@ PlantrelCtrl::~PlantrelCtrl() = default;
 
 void PlantrelCtrl::changed(bool force)
 {
+    indexStale_ = true;
     // The calculation and the model's own members may grow the range.
     if (rangeStart() != sentStart_ || rangeEnd() != sentEnd_) {
         sendLayout();
@@ -269,7 +270,11 @@ void PlantrelCtrl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
         const std::int32_t sx = scrollX_, sy = geometry().rowTop(topRow_);
         const PaintArea area{{part.left + sx, part.top + sy, part.right + sx, part.bottom + sy}, sx, sy};
         const PaintExtras extras = paintExtras(drag_.get(), selectedObject_);
-        paintChart(*off, *this, view_, area, &extras);
+        if (indexStale_) {
+            index_.build(*this);
+            indexStale_ = false;
+        }
+        paintChart(*off, *this, view_, area, &extras, &index_);
         if (!quickInfo_.empty())
             paintQuickInfo(*off, quickInfo_, quickInfoAt(drag_.get(), hoverPoint_));
     }

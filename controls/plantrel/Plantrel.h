@@ -279,7 +279,9 @@ private:
     std::string quickInfo_;
     std::unique_ptr<Drag> drag_;
     std::unique_ptr<gfx::PrintContext> print_;
-    Day sentStart_ = 0, sentEnd_ = 0;  // the range last sent to bar and child
+    Day sentStart_ = 0, sentEnd_ = 0;
+    mutable PaintIndex index_;         // where bars and links are, for screen paints
+    mutable bool indexStale_ = true;   // set by every change of the model  // the range last sent to bar and child
     int repaints_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -292,8 +293,39 @@ void fillWithPattern(gfx::Canvas& dc, int x1, int y1, int x2, int y2, std::int32
     dc.restoreDC(level);
 }
 
+void PaintIndex::build(const Model& model)
+{
+    const std::int32_t rows = std::max(0, model.NumRows());
+    const auto& tasks = model.tasks();
+    rowBegin.assign(std::size_t(rows) + 1, 0);
+    for (const Task& t : tasks)
+        if (t.row >= 1 && t.row <= rows)
+            ++rowBegin[std::size_t(t.row)];
+    for (std::size_t r = 1; r < rowBegin.size(); ++r)
+        rowBegin[r] += rowBegin[r - 1];
+    barsByRow.assign(std::size_t(rowBegin.back()), 0);
+    std::vector<std::int32_t> fill(rowBegin.begin(), rowBegin.end() - 1);
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        const std::int32_t row = tasks[i].row;
+        if (row >= 1 && row <= rows)
+            barsByRow[std::size_t(fill[std::size_t(row - 1)]++)] = std::int32_t(i);
+    }
+    linkBlocks.assign(std::size_t(rows / kLinkBlockRows + 1), {});
+    const auto& links = model.links();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        const Task* p = model.task(links[i].predecessor);
+        const Task* q = model.task(links[i].successor);
+        if (!p || !q)
+            continue;
+        const std::int32_t lo = std::clamp(std::min(p->row, q->row), 1, std::max(1, rows));
+        const std::int32_t hi = std::clamp(std::max(p->row, q->row), 1, std::max(1, rows));
+        for (std::int32_t b = (lo - 1) / kLinkBlockRows; b <= (hi - 1) / kLinkBlockRows; ++b)
+            linkBlocks[std::size_t(b)].push_back(std::int32_t(i));
+    }
+}
+
 void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, const PaintArea& area,
-                const PaintExtras* extras)
+                const PaintExtras* extras, const PaintIndex* index)
 {
     const ChartGeometry g{model, view};
     const int level = dc.saveDC();
@@ -351,7 +383,23 @@ void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, c
     font.height = -dc.fontHeightForPoints(8);
     dc.selectFont(font);
     dc.setTextColor(0);
-    for (const Task& t : model.tasks()) {
+    // The bars of the rows shown and of one row beyond (captions above and below).
+    std::vector<std::int32_t> shown;
+    if (index) {
+        const std::int32_t rows = std::int32_t(index->rowBegin.size()) - 1;
+        const std::int32_t from = std::max(1, firstRow - 1), to = std::min({lastRow + 1, model.NumRows(), rows});
+        if (from <= to)
+            shown.assign(index->barsByRow.begin() + index->rowBegin[std::size_t(from - 1)],
+                         index->barsByRow.begin() + index->rowBegin[std::size_t(to)]);
+        std::sort(shown.begin(), shown.end()); // drawing order is the chart's order
+    }
+    const std::size_t barCount = index ? shown.size() : model.tasks().size();
+    for (std::size_t k = 0; k < barCount; ++k) {
+        const std::size_t ti = index ? std::size_t(shown[k]) : k;
+        assert(ti < model.tasks().size() && "paint index older than the model");
+        if (ti >= model.tasks().size())
+            continue;
+        const Task& t = model.tasks()[ti];
         if (t.row < firstRow - 1 || t.row > lastRow + 1)
             continue;
         const gfx::Rect bar = g.barRect(t);
@@ -399,7 +447,24 @@ void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, c
     if (view.showBeziehungen) {
         dc.selectPen(gfx::makePen(0, 0, 0));
         dc.selectBrush(gfx::solidBrush(0));
-        for (const Link& l : model.links()) {
+        std::vector<std::int32_t> nearLinks;
+        if (index && !index->linkBlocks.empty()) {
+            const std::int32_t last = std::int32_t(index->linkBlocks.size()) - 1;
+            const std::int32_t b0 = std::clamp((std::max(1, firstRow) - 1) / PaintIndex::kLinkBlockRows, 0, last);
+            const std::int32_t b1 = std::clamp((std::max(1, lastRow) - 1) / PaintIndex::kLinkBlockRows, 0, last);
+            for (std::int32_t b = b0; b <= b1; ++b)
+                nearLinks.insert(nearLinks.end(), index->linkBlocks[std::size_t(b)].begin(),
+                                 index->linkBlocks[std::size_t(b)].end());
+            std::sort(nearLinks.begin(), nearLinks.end());
+            nearLinks.erase(std::unique(nearLinks.begin(), nearLinks.end()), nearLinks.end());
+        }
+        const std::size_t linkCount = index ? nearLinks.size() : model.links().size();
+        for (std::size_t k = 0; k < linkCount; ++k) {
+            const std::size_t li = index ? std::size_t(nearLinks[k]) : k;
+            assert(li < model.links().size() && "paint index older than the model");
+            if (li >= model.links().size())
+                continue;
+            const Link& l = model.links()[li];
             const Task* pred = model.task(l.predecessor);
             const Task* succ = model.task(l.successor);
             if (!pred || !succ)

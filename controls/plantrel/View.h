@@ -17,6 +17,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace plantrel {
 
@@ -91,13 +92,31 @@ struct PaintExtras {
     bool bandIsLine = false; // the band is a line from its top left to bottom right
 };
 
+// Where the bars and links are, by row, so that a paint of a few rows of a
+// large chart costs what it shows. Built in O(bars + links + rows); it
+// describes the model as it was when built, so it is built anew after any
+// change of bars, rows or links.
+struct PaintIndex {
+    static constexpr std::int32_t kLinkBlockRows = 16;
+    // Bars of row r (1..NumRows) are tasks()[barsByRow[rowBegin[r - 1] ..
+    // rowBegin[r] - 1]]; bars on rows outside are left out (not shown).
+    std::vector<std::int32_t> rowBegin;
+    std::vector<std::int32_t> barsByRow;
+    // Links (indexes into links()) whose rows meet block b: rows
+    // b * kLinkBlockRows + 1 .. (b + 1) * kLinkBlockRows.
+    std::vector<std::vector<std::int32_t>> linkBlocks;
+    void build(const Model& model);
+};
+
 // Paints the chart's pixels of area.area in this order: background,
 // weekend columns, raster, drawing objects behind the bars, bars (pattern,
 // progress, parts and the gaps between them, milestones) with their
 // captions, overlap marks, links with arrows, drawing objects in front of the bars, then
 // the extras. Everything outside area.area is left alone. The canvas's
 // state is as before afterwards.
+// With an index (built for this model as it is now) only the rows shown
+// are visited; without, every bar and link is.
 void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, const PaintArea& area,
-                const PaintExtras* extras = nullptr);
+                const PaintExtras* extras = nullptr, const PaintIndex* index = nullptr);
 
 } // namespace plantrel

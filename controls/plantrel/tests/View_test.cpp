@@ -192,5 +192,35 @@ TEST(PlantrelPaint, OnlyTheAreaGivenIsTouched)
     EXPECT_NE(p.image.pixel(150, 10), 0x777777u);
 }
 
+TEST(PlantrelPaint, AnIndexedPaintEqualsTheFullOne)
+{
+    Model m;
+    Day s = kMon1, e = kMon1 + 200;
+    m.SetDateTime(s, e);
+    m.setNumRows(100);
+    for (std::int32_t nr = 1; nr <= 200; ++nr) {
+        addBar(m, nr, (nr * 37) % 100 + 1, kMon1 + (nr * 13) % 150, std::int16_t(nr % 9 + 1));
+        m.setTaskCaption(nr, std::int16_t(nr % 5 + 1), "<ZNR>");
+    }
+    for (std::int32_t nr = 2; nr <= 200; nr += 3)
+        m.AddBeziehung(nr - 1, nr, std::int16_t(nr % 4 + 1), 0, kCalendarDays);
+    ViewSettings v;
+    v.tagesBreite = 8;
+    PaintIndex index;
+    index.build(m);
+    for (const std::int32_t top : {0, 400, 1500}) {
+        SCOPED_TRACE(top);
+        gfx::Image full(500, 300, 0), indexed(500, 300, 0);
+        const PaintArea area{{300, top, 800, top + 300}, 300, top};
+        paintChart(*gfx::createImageCanvas(full), m, v, area);
+        paintChart(*gfx::createImageCanvas(indexed), m, v, area, nullptr, &index);
+        int differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 500; ++x)
+                differ += full.pixel(x, y) != indexed.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+    }
+}
+
 } // namespace
 } // namespace plantrel::testing
