@@ -268,7 +268,8 @@ void PlantrelCtrl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
         const std::unique_ptr<gfx::Canvas> off = gfx::createImageCanvas(buffer, canvas.deviceCaps().dpiY);
         off->setViewportOrg({-part.left, -part.top});
         const std::int32_t sx = scrollX_, sy = geometry().rowTop(topRow_);
-        const PaintArea area{{part.left + sx, part.top + sy, part.right + sx, part.bottom + sy}, sx, sy};
+        // The buffer is the part: it clips by its size.
+        const PaintArea area{{part.left + sx, part.top + sy, part.right + sx, part.bottom + sy}, sx, sy, false};
         const PaintExtras extras = paintExtras(drag_.get(), selectedObject_);
         if (indexStale_) {
             index_.build(*this);

@@ -91,6 +91,34 @@ gfx::Color rgbOf(std::int32_t c)
     return gfx::resolveColor(gfx::Color(c));
 }
 
+constexpr int kTileSize = 256;
+
+// A square of the pattern in colour on white, kept for the last few
+// pattern and colour pairs: bars repaint often in few colours.
+const gfx::Image& patternTile(std::int32_t muster, gfx::Color colour)
+{
+    struct Entry {
+        std::int32_t muster;
+        gfx::Color colour;
+        gfx::Image tile;
+    };
+    static std::list<Entry> cache;
+    for (auto it = cache.begin(); it != cache.end(); ++it)
+        if (it->muster == muster && it->colour == colour) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().tile;
+        }
+    gfx::Image tile(kTileSize, kTileSize, 0xFFFFFF);
+    for (int y = 0; y < kTileSize; ++y)
+        for (int x = 0; x < kTileSize; ++x)
+            if (patternBit(muster, x, y))
+                tile.setPixel(x, y, colour);
+    cache.push_front({muster, colour, std::move(tile)});
+    if (cache.size() > 32)
+        cache.pop_back();
+    return cache.front().tile;
+}
+
 // Fills r (logical units) with the pattern in colour on white, without an
 // outline. The pattern is aligned to the device's pixels.
 void fillPattern(gfx::Canvas& dc, const gfx::Rect& r, std::int32_t muster, gfx::Color colour)
@@ -110,13 +138,20 @@ void fillPattern(gfx::Canvas& dc, const gfx::Rect& r, std::int32_t muster, gfx::
     const gfx::Rect visible = gfx::intersect(d, clip);
     if (visible.isEmpty())
         return;
-    gfx::Image tile(visible.width(), visible.height(), 0xFFFFFF);
-    for (int y = 0; y < visible.height(); ++y)
-        for (int x = 0; x < visible.width(); ++x)
-            if (patternBit(muster, visible.left + x, visible.top + y))
-                tile.setPixel(x, y, colour);
-    const gfx::Rect dest = dc.dpToLp(visible);
-    dc.drawImage(dest, tile, {0, 0, visible.width(), visible.height()});
+    // Copied from a tile of the pattern, 8-aligned to the device's pixels,
+    // in pieces of the tile's size at most.
+    const gfx::Image& tile = patternTile(muster, colour);
+    for (int y = visible.top; y < visible.bottom;) {
+        const int ty = y & 7;
+        const int h = std::min(visible.bottom - y, kTileSize - ty);
+        for (int x = visible.left; x < visible.right;) {
+            const int tx = x & 7;
+            const int w = std::min(visible.right - x, kTileSize - tx);
+            dc.drawImage(dc.dpToLp(gfx::Rect{x, y, x + w, y + h}), tile, {tx, ty, tx + w, ty + h});
+            x += w;
+        }
+        y += h;
+    }
 }
 
 // ---- pictures of drawing objects ---------------------------------------------------
@@ -287,9 +322,15 @@ void fillWithPattern(gfx::Canvas& dc, int x1, int y1, int x2, int y2, std::int32
 {
     const int level = dc.saveDC();
     fillPattern(dc, {x1, y1, x2, y2}, muster, colour);
-    dc.selectPen(gfx::makePen(0, 2, colour));
-    dc.selectBrush(gfx::nullBrush());
-    dc.rectangle(x1, y1, x2, y2);
+    // The 2-pixel frame lies inside the rectangle (as an inside-frame pen
+    // draws it); four fills cost far less than stroking a wide pen.
+    const gfx::Rect r = gfx::Rect{x1, y1, x2, y2}.normalized();
+    const gfx::Brush pen = gfx::solidBrush(colour);
+    const int t = std::min({2, r.width(), r.height()});
+    dc.fillRect({r.left, r.top, r.right, r.top + t}, pen);
+    dc.fillRect({r.left, r.bottom - t, r.right, r.bottom}, pen);
+    dc.fillRect({r.left, r.top, r.left + t, r.bottom}, pen);
+    dc.fillRect({r.right - t, r.top, r.right, r.bottom}, pen);
     dc.restoreDC(level);
 }
 
@@ -331,7 +372,8 @@ void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, c
     const int level = dc.saveDC();
     dc.offsetWindowOrg(area.scrollX, area.scrollY);
     const gfx::Rect a = area.area.normalized();
-    dc.intersectClipRect(a.left, a.top, a.right, a.bottom);
+    if (area.clip)
+        dc.intersectClipRect(a.left, a.top, a.right, a.bottom);
     dc.fillRect(a, gfx::solidBrush(rgbOf(view.backColor)));
     dc.setBkMode(gfx::BkMode::Transparent);
 
@@ -348,18 +390,18 @@ void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, c
                             rgbOf(view.weekendColor));
     }
     if (view.showRaster) {
-        dc.selectPen(gfx::makePen(0, 0, rgbOf(view.rasterColor)));
+        // One-pixel lines as fills: the same pixels as a thin pen, drawn
+        // far faster. Row lines at each row's last pixel, week lines at
+        // each Monday.
+        const gfx::Brush line = gfx::solidBrush(rgbOf(view.rasterColor));
+        const int right = std::min(a.right, g.right());
         for (std::int32_t r = firstRow; r <= lastRow; ++r) {
             const int y = g.rowTop(r + 1) - 1;
-            dc.moveTo(a.left, y);
-            dc.lineTo(std::min(a.right, g.right()), y);
+            dc.fillRect({a.left, y, right, y + 1}, line);
         }
-        // Week lines at each Monday.
         for (Day d = std::max(firstDay, model.rangeStart()); d <= std::min(lastDay, model.rangeEnd()); ++d)
-            if (weekdayIndex(d) == 0) {
-                dc.moveTo(g.dayLeft(d), a.top);
-                dc.lineTo(g.dayLeft(d), bottom);
-            }
+            if (weekdayIndex(d) == 0)
+                dc.fillRect({g.dayLeft(d), a.top, g.dayLeft(d) + 1, bottom}, line);
     }
 
     // The objects that overlap the area, in drawing order.

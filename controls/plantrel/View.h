@@ -71,7 +71,8 @@ bool patternBit(std::int32_t muster, int x, int y);
 std::int32_t clampMuster(std::int32_t muster);
 
 // The rectangle (x1, y1)-(x2, y2) filled with the pattern in colour on
-// white and outlined by a solid pen of width 2 in colour. The canvas's
+// white and framed by a solid line of width 2 in colour along its inside
+// (right and bottom excluded, as a fill). The canvas's
 // objects are as before afterwards.
 void fillWithPattern(gfx::Canvas& dc, int x1, int y1, int x2, int y2, std::int32_t muster, gfx::Color colour);
 
@@ -82,6 +83,9 @@ struct PaintArea {
     gfx::Rect area;          // chart pixels to draw
     std::int32_t scrollX = 0;
     std::int32_t scrollY = 0;
+    // Whether drawing stops at the area's edges; a caller whose canvas is
+    // the area already (an off-screen buffer of its size) leaves it off.
+    bool clip = true;
 };
 
 // Extras of a screen paint: a selected drawing object and a rubber band.
