@@ -153,9 +153,12 @@ bool SGBZPlanBearb02Frm::Form_Open()
         return false;
     // Access 103 locks other writers out; the window keeps that channel for
     // its whole life, so nobody gets in between the test and the work.
-    std::string psg = core::AktProjekt + ".PSG";
+    // The window keeps its project: its files are written there even when
+    // another project becomes current meanwhile.
+    projekt_ = core::AktProjekt;
+    std::string psg = projekt_ + ".PSG";
     core::DB_Open(psg, core::DBZugriffRandomSperre, PSGKan, PSGInd, psgWasOpen_);
-    std::string psf = core::AktProjekt + ".PSF";
+    std::string psf = projekt_ + ".PSF";
     if (PSGKan != 0)
         core::DB_Open(psf, core::DBZugriffBinaer, PSFKan, PSFInd, psfWasOpen_);
     if (PSGKan == 0 || PSFKan == 0) {
@@ -310,7 +313,7 @@ void SGBZPlanBearb02Frm::Form_Load()
 
     gridsVorbereiten();
     AnsichtLaden = -1;
-    AnsichtLesenSchreiben(1, core::AktProjekt + ".PSGA", ansichtZiel());
+    AnsichtLesenSchreiben(1, projekt_ + ".PSGA", ansichtZiel());
     AnsichtLaden = 0;
     SS(0).setReDraw(true);
     BauzeitPlanAktiv = Ansicht.BauzeitPlanAktiv;
@@ -349,7 +352,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     SubTasksGetPut(1, k, SubTaskSaetze, SubTaskBloecke, BZP);
     LoadLinks(k, LinksBloecke, BZP);
     ShowTaskEndDates();
-    DrawingObjectsGetPut(1, core::AktProjekt + ".PSGZ", BZP);
+    DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
 
     if (SS(0).MaxRows() >= 1) {
         SS(0).setCol(4);
@@ -601,7 +604,7 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
         project::PSGKopf_SetText(PSGKan, felder[i], FreieSpBez[i]);
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
     StoreLinks(k, LinksBloecke, BZP);
-    DrawingObjectsGetPut(2, core::AktProjekt + ".PSGZ", BZP);
+    DrawingObjectsGetPut(2, projekt_ + ".PSGZ", BZP);
     TaskCaptionsGetPut(2, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
     SubTasksGetPut(2, k, SubTaskSaetze, SubTaskBloecke, BZP);
     VSplitLeft = int32_t(std::nearbyint(VSplit.Left()));
@@ -612,7 +615,7 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
     Ansicht.VSplitLeft = VSplitLeft;
     Ansicht.MDIMainArrange = MDIMainArrange;
     Ansicht.ZoomSkala = ZoomSkala;
-    AnsichtLesenSchreiben(2, core::AktProjekt + ".PSGA", ansichtZiel());
+    AnsichtLesenSchreiben(2, projekt_ + ".PSGA", ansichtZiel());
     dateienSchliessen();
     FormBereit = 0;
     core::QMggfHer(false);

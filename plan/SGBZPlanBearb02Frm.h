@@ -143,6 +143,7 @@ private:
     PlanZeilen& zeilen_;
     bool psgWasOpen_ = false, psfWasOpen_ = false;
     bool planAbgelehnt_ = false;
+    std::string projekt_;  // AktProjekt when the window opened
 };
 
 // The one plan window.
