@@ -7,6 +7,8 @@
 #include "platform/files/FileNumbers.h"
 #include "platform/ini/Profile.h"
 #include "project/PSGKopf.h"
+#include "ui/FormLayout.h"
+#include "ui/SSRoutines.h"
 
 #include <filesystem>
 #include <sys/wait.h>
@@ -264,6 +266,66 @@ TEST_F(PlanFensterTest, AnEmptyPlanAsksTheAssistantAndCancelOpensNothing)
     EXPECT_FALSE(plan::SGBZPlanBearb02Oeffnen());
     for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
         EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << k;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanFensterTest, PanesAreLaidOutByTheTwoSwitches)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const double fx = ui::L_GetSystemMetrics(32), fy = ui::L_GetSystemMetrics(33);
+    f.setWindowState(forms::vbNormal);
+    f.Move(0, 0, 12000, 8000);
+    const double W = f.ScaleWidth(), H = f.ScaleHeight(), T = f.ToBa.Height();
+    f.VSplit.setLeft(5000);
+    f.HSplit.setTop(4000);
+
+    f.BauzeitPlanAktiv = 0;
+    f.GZ_keitenAktiv = 0;
+    f.ArrangePanes();
+    EXPECT_EQ(f.Pic(0).Top(), T);
+    EXPECT_EQ(f.Pic(0).Width(), W);
+    EXPECT_EQ(f.Pic(0).Height(), H - T);
+    EXPECT_EQ(f.SS(0).Width(), W - fx);
+    EXPECT_EQ(f.SS(0).Height(), H - T - fy);
+    EXPECT_FALSE(f.VSplit.Visible());
+    EXPECT_FALSE(f.HSplit.Visible());
+
+    f.BauzeitPlanAktiv = -1;
+    f.ArrangePanes();
+    EXPECT_EQ(f.Pic(0).Width(), 5000);
+    EXPECT_EQ(f.Pic(1).Left(), 5000 + f.VSplit.Width());
+    EXPECT_EQ(f.BZP.Top(), f.BZLst.Height());
+    EXPECT_EQ(f.Pic(1).Height(), f.Pic(0).Height());
+    EXPECT_TRUE(f.VSplit.Visible());
+    EXPECT_FALSE(f.Pic(2).Visible());
+
+    f.GZ_keitenAktiv = -1;
+    f.ArrangePanes();
+    EXPECT_EQ(f.Pic(0).Height(), 4000 - T);
+    EXPECT_EQ(f.Pic(2).Top(), 4000 + f.HSplit.Height());
+    EXPECT_EQ(f.BZPG.Top(), forms::Screen().TwipsPerPixelY());
+    EXPECT_EQ(f.BZPG.Height(), f.SS(1).Height());
+    EXPECT_EQ(f.Pic(3).Left(), f.Pic(1).Left());
+    EXPECT_TRUE(f.HSplit.Visible());
+    EXPECT_EQ(f.SichtbareZeilen, ui::SS_VisibleRows(f.SS(0), 2));
+
+    // A splitter above the tool bar gives the upper panes no height.
+    f.HSplit.setTop(T / 2);
+    f.ArrangePanes();
+    EXPECT_EQ(f.Pic(0).Height(), 0);
+    EXPECT_EQ(f.BZP.Height(), 0);
+
+    // Common responsibilities without the chart: the panes stay where they are.
+    const double links = f.Pic(1).Left();
+    f.BauzeitPlanAktiv = 0;
+    f.VSplit.setLeft(3000);
+    f.ArrangePanes();
+    EXPECT_EQ(f.Pic(1).Left(), links);
+    schliessen();
 }
 
 } // namespace
