@@ -14,6 +14,7 @@
 #include "project/SatzKanal.h"
 #include "ui/SSRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -97,9 +98,10 @@ void PlanZeilen::endeSpalte(int32_t row, int32_t id)
     setZelle(10, row, fed < 1 ? std::string() : core::G_Num2Datum(fed));
 }
 
-void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken)
+void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken) { zeigen(SatzNr, satzLesen(SatzNr), mitBalken); }
+
+void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
 {
-    std::string s = satzLesen(SatzNr);
     int32_t taskId = core::SF_GetI32(lesbar(s), 169);
     if (taskId < 0) {
         taskId = 0;
@@ -114,33 +116,45 @@ void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken)
     const int16_t art = core::SF_GetI16(satz, 10);
     const double hoehe = ss_.RowHeight(row);
 
+    // Cell by cell, and only where the value changes: most rows already
+    // have what the styling asks (a cell format is kept per changed cell).
+    auto zellen = [&](int32_t c1, int32_t c2, auto lesen, auto setzen) {
+        for (int32_t c = c1; c <= c2; ++c) {
+            ss_.setCol(c);
+            ss_.setRow(row);
+            if (!lesen())
+                setzen();
+        }
+    };
+    auto fett = [&](bool an) {
+        zellen(1, 4, [&] { return ss_.FontBold() == an; }, [&] { ss_.setFontBold(an); });
+    };
+    auto sperren = [&](int32_t c1, int32_t c2, bool an) {
+        zellen(c1, c2, [&] { return ss_.Lock() == an; }, [&] { ss_.setLock(an); });
+    };
     auto hintergrund = [&](forms::OLE_COLOR farbe) {
-        ss_.setCol(2);
-        ss_.setCol2(8);
-        ss_.setRow(row);
-        ss_.setRow2(row);
-        ss_.setBlockMode(true);
-        ss_.setCellBackColor(farbe);
-        ss_.setBlockMode(false);
+        zellen(2, 8, [&] { return ss_.CellBackColor() == farbe; }, [&] { ss_.setCellBackColor(farbe); });
     };
     auto knopf = [&](bool button) {
         ss_.setCol(1);
         ss_.setRow(row);
-        ss_.setCellType(button ? grid::CellTypeButton : grid::CellTypeEdit);
+        const int typ = button ? grid::CellTypeButton : grid::CellTypeEdit;
+        if (ss_.CellType() != typ)
+            ss_.setCellType(typ);
         if (button)
             setZelle(1, row, "-");
     };
     if (art == 0 || art == 1) {
-        ui::SS_SetBlock(ss_, 2, base::Variant(true), row, row, 1, 4);
+        fett(true);
         hintergrund(art == 0 ? kFarbeGewerk : kFarbeGefaehrdung);
-        ui::SS_SetBlock(ss_, 1, base::Variant(true), row, row, 5, 7);
-        ui::SS_SetBlock(ss_, 1, base::Variant(true), row, row, 9, 21);
+        sperren(5, 7, true);
+        sperren(9, 21, true);
         knopf(true);
     } else if (art == 2) {
-        ui::SS_SetBlock(ss_, 2, base::Variant(false), row, row, 1, 4);
+        fett(false);
         hintergrund(kFarbeMassnahme);
-        ui::SS_SetBlock(ss_, 1, base::Variant(false), row, row, 5, 10);
-        ui::SS_SetBlock(ss_, 1, base::Variant(true), row, row, 10, 21);
+        sperren(5, 10, false);
+        sperren(10, 21, true);
         knopf(false);
     }
     if (ss_.RowHeight(row) != hoehe)
@@ -195,9 +209,17 @@ void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken)
 
 int32_t PlanZeilen::VersetzterSatz() const
 {
+    std::vector<std::string> saetze;
+    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
+        saetze.push_back(satzLesen(n));
+    return versetzt(saetze);
+}
+
+int32_t PlanZeilen::versetzt(const std::vector<std::string>& saetze) const
+{
     int32_t erster = 0;
-    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n) {
-        bool zeigt = gezeigt(satzLesen(n));
+    for (int32_t n = kVersatz + 1; n <= kVersatz + int32_t(saetze.size()); ++n) {
+        bool zeigt = gezeigt(saetze[std::size_t(n - kVersatz - 1)]);
         if (!zeigt && erster == 0)
             erster = n;
         else if (zeigt && erster != 0)
@@ -208,21 +230,35 @@ int32_t PlanZeilen::VersetzterSatz() const
 
 bool PlanZeilen::ShowAllPSGSaetze()
 {
-    if (int32_t n = VersetzterSatz(); n != 0) {
-        std::string nr = trim(core::SF_GetText(lesbar(satzLesen(n)), 0, 10));
+    // One pass over the file: checked first, shown from the same bytes.
+    std::vector<std::string> saetze;
+    saetze.reserve(std::size_t(std::max(PSGInd - kVersatz, 0)));
+    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
+        saetze.push_back(satzLesen(n));
+    if (int32_t n = versetzt(saetze); n != 0) {
+        std::string nr = trim(core::SF_GetText(lesbar(saetze[std::size_t(n - kVersatz - 1)]), 0, 10));
         forms::MsgBox("Der SiGe-Plan kann nicht geöffnet werden: Satz " + std::to_string(n) + " (Nummer ´" + nr +
                           "´) ist keine Position des Plans, steht aber vor weiteren Positionen.",
                       forms::vbCritical, "Achtung");
         return false;
     }
     AnzPosZeilen = 0;
+    // Grid and chart repaint once at the end, not per row.
     ss_.setReDraw(false);
+    const bool chartRedraw = bzp_.AutoRedraw();
+    bzp_.setAutoRedraw(false);
     struct Zurueck {
         grid::Spread& ss;
-        ~Zurueck() { ss.setReDraw(true); }
-    } zurueck{ss_};
+        plantrel::Model& bzp;
+        bool chartRedraw;
+        ~Zurueck()
+        {
+            ss.setReDraw(true);
+            bzp.setAutoRedraw(chartRedraw);
+        }
+    } zurueck{ss_, bzp_, chartRedraw};
     for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
-        ShowPSGSatz(n);
+        zeigen(n, std::move(saetze[std::size_t(n - kVersatz - 1)]), true);
     // Records the grid does not show all stand at the end: the grid ends
     // before them, the file keeps them.
     ss_.setMaxRows(AnzPosZeilen);

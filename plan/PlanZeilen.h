@@ -85,6 +85,8 @@ private:
     std::string satzLesen(int32_t n) const;
     void satzSchreiben(int32_t n, const std::string& s) const;
     bool gezeigt(const std::string& s) const;
+    void zeigen(int32_t SatzNr, std::string satz, bool mitBalken);
+    int32_t versetzt(const std::vector<std::string>& saetze) const;
     int32_t zelleGanz(int32_t col, int32_t row) const;
     std::string zelle(int32_t col, int32_t row) const;
     void setZelle(int32_t col, int32_t row, const std::string& text);

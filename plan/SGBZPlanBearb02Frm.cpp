@@ -64,6 +64,20 @@ bool leer(const std::string& caption)
     return caption.find_first_not_of(' ') == std::string::npos || caption == "&";
 }
 
+// A separator: a border along the right edge of the column over all rows.
+void trennlinie(grid::Spread& ss, int32_t col)
+{
+    ss.setCol(col);
+    ss.setCol2(col);
+    ss.setRow(-1);
+    ss.setRow2(-1);
+    ss.setBlockMode(true);
+    ss.setCellBorderStyle(grid::BorderStyleSolid);
+    ss.setCellBorderType(grid::BorderTypeRight);
+    ss.setAction(grid::ActionSetCellBorder);
+    ss.setBlockMode(false);
+}
+
 forms::Form* hauptfenster()
 {
     for (forms::Form* f : forms::Forms())
@@ -242,7 +256,7 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
         ss.setColHidden(leer(FreieSpBez[c - 18]));
     }
     for (int32_t c : {4, 7, 11, 16, 17})
-        ui::SS_SetBlock(ss, 3, base::Variant(true), -1, -1, c, c);
+        trennlinie(ss, c);
     auto zellArt = [](grid::Spread& g, int32_t c) {
         g.setCol(c);
         g.setRow(-1);
@@ -272,13 +286,14 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
             r.setColHidden(true);
         }
         for (int32_t c : {4, 7})
-            ui::SS_SetBlock(r, 3, base::Variant(true), -1, -1, c, c);
+            trennlinie(r, c);
         for (int32_t c = 1; c <= 9; ++c)
             zellArt(r, c);
     }
     for (int32_t c = 1; c <= 21; ++c)
         zellArt(ss, c);
-    if (SSTab.Tabs().Count() == 0) {
+    if (SSTab.Tabs().Count() != 3) {
+        SSTab.Tabs().Clear();
         SSTab.Tabs().Add(-1, {}, "Gemeinsame Schutzeinrichtungen");
         SSTab.Tabs().Add(-1, {}, "Gemeinsame Zuständigkeit");
         SSTab.Tabs().Add(-1, {}, "Zuständige Gewerke");
@@ -499,9 +514,10 @@ void SGBZPlanBearb02Frm::ArrangePanes()
             Pic(2).Move(0, HSplit.Top() + HSplit.Height(), Pic(0).Width(),
                         nn(H - T - Pic(0).Height() - HSplit.Height()));
             SSTab.Move(0, 0, nn(Pic(2).Width() - fx), nn(Pic(2).Height() - fy));
+            // The result grids lie on the tab's page, below its row of tabs.
             const double tabZeile = SSTab.Height() - SSTab.ClientHeight();
             for (int16_t i = 1; i <= 3; ++i)
-                SS(i).Move(0, 0, SSTab.Width(), SSTab.Height() - tabZeile);
+                SS(i).Move(0, tabZeile, SSTab.Width(), SSTab.Height() - tabZeile);
             Pic(3).Move(Pic(1).Left(), Pic(2).Top(), Pic(1).Width(), Pic(2).Height());
             BZPG.Move(0, forms::Screen().TwipsPerPixelY(), nn(Pic(3).Width() - fx), SS(1).Height());
             HSplit.setVisible(true);
