@@ -243,10 +243,21 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
     }
     ss.setRow(KopfZeile2);
     ss.setRowHidden(true);
+    // Measures are most rows: their background is the columns' own, so a
+    // row needs cell formats only where it differs.
+    for (int32_t c = 2; c <= 8; ++c) {
+        ss.setCol(c);
+        ss.setRow(-1);
+        ss.setCellBackColor(forms::OLE_COLOR(0x80000005u));
+    }
     ui::SS_SetBlock(ss, 1, base::Variant(true), -1, -1, 1, 3);
     ui::SS_SetBlock(ss, 1, base::Variant(true), -1, -1, 10, 10);
     ui::SS_SetBlock(ss, 1, base::Variant(true), -1, -1, 12, 17);
     ui::SS_SetBlock(ss, 1, base::Variant(true), -1, -1, 21, 21);
+    // Every row kind the grid shows (0, 1, 2) locks these as well: locked
+    // by column, a row needs no cell format of its own for them.
+    ui::SS_SetBlock(ss, 1, base::Variant(true), -1, -1, 11, 11);
+    ui::SS_SetBlock(ss, 1, base::Variant(true), -1, -1, 18, 20);
     for (int32_t c : {3, 7, 11, 21}) {
         ss.setCol(c);
         ss.setColHidden(true);
