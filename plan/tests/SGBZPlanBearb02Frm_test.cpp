@@ -7,6 +7,7 @@
 #include "platform/files/FileNumbers.h"
 #include "platform/ini/Profile.h"
 #include "project/PSGKopf.h"
+#include "project/SGFirstFrm.h"
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
 
@@ -326,6 +327,45 @@ TEST_F(PlanFensterTest, PanesAreLaidOutByTheTwoSwitches)
     f.ArrangePanes();
     EXPECT_EQ(f.Pic(1).Left(), links);
     schliessen();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanFensterTest, BuildingByHandOpensAnEmptyPlanWithTheExcelImport)
+{
+    planAnlegen({});
+    ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
+        auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+        // Only building by hand is offered until the template copy exists.
+        EXPECT_FALSE(a.Opt(0).Enabled());
+        EXPECT_FALSE(a.Opt(1).Enabled());
+        EXPECT_TRUE(a.Opt(2).Value());
+        ui.click(a.Cmd(0));
+    });
+    auto& f = oeffnen();
+    EXPECT_EQ(f.StartFall, 3);
+    EXPECT_EQ(f.SS(0).MaxRows(), 0);
+    EXPECT_TRUE(f.menExt(4).Visible());
+    EXPECT_FALSE(f.menBearbeiten(7).Enabled());  // the position window comes later
+    schliessen();
+    // Closing an empty plan stores no chains and no drawing file.
+    EXPECT_EQ(i32(psgSatz(2), 232), 0);
+    EXPECT_EQ(i32(psgSatz(2), 241), 0);
+    EXPECT_EQ(i32(psgSatz(2), 245), 0);
+    EXPECT_FALSE(std::filesystem::exists(core::AktProjekt + ".PSGZ"));
+}
+
+TEST_F(PlanFensterTest, AMisplacedRecordRefusesThePlanAndFreesItsFiles)
+{
+    planAnlegen({{"01", 2, "a", 4000, 2}, {"GS01", 2, "gs"}, {"02", 2, "b", 4000, 2}});
+    const std::string vorher = psg();
+    ui.answerMsgBox(forms::vbOK, "Satz 22");
+    EXPECT_FALSE(plan::SGBZPlanBearb02Oeffnen());
+    EXPECT_EQ(psg(), vorher);
+    for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+        EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << k;
 }
 
 } // namespace
