@@ -13,7 +13,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace plan {
 
@@ -25,38 +28,120 @@ constexpr const char* kAllg = "ALLGEMEIN";
 constexpr const char* kSS = "SS";
 constexpr const char* kBZP = "BZP";
 
-// One key read by its type code; a value that does not convert gives the
+// The keys of one section as the file holds them, read once: a view has
+// some sixty keys, and the profile functions read the file for each one.
+class Sektion {
+public:
+    Sektion(const char* name, const std::string& datei) : eintraege_(ini::GetPrivateProfileSection(name, datei)) {}
+    // The value of the first matching key, as the profile functions give
+    // it (trimmed, enclosing quotes removed, at most 254 characters), or
+    // the default.
+    std::string text(const std::string& key, const std::string& deflt) const
+    {
+        for (const std::string& e : eintraege_) {
+            std::size_t gleich = e.find('=');
+            if (gleich == std::string::npos || !gleicherName(e.substr(0, gleich), key))
+                continue;
+            std::string v = trim(e.substr(gleich + 1));
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            return v.substr(0, 254);
+        }
+        return trim(deflt);
+    }
+
+private:
+    static bool gleicherName(const std::string& a, const std::string& b)
+    {
+        std::string x = trim(a);
+        if (x.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    static std::string trim(const std::string& t)
+    {
+        std::size_t a = t.find_first_not_of(std::string(" \t\0", 3));
+        if (a == std::string::npos)
+            return {};
+        return t.substr(a, t.find_last_not_of(std::string(" \t\0", 3)) - a + 1);
+    }
+    std::vector<std::string> eintraege_;
+};
+
+// One key converted by its type; a value that does not convert gives the
 // key's default, and reading goes on with the next key.
-base::Variant lesen(const char* sektion, const std::string& key, const std::string& deflt, const std::string& datei,
-                    const char* typ)
+int16_t i16(const Sektion& s, const std::string& k, int16_t d)
 {
     try {
-        return core::Ini_GetValue(sektion, key, deflt, datei, typ);
+        return base::CInt(base::Variant(s.text(k, std::to_string(d))));
     } catch (const base::RuntimeError& e) {
         if (e.number() != 13 && e.number() != 6)
             throw;
-        return base::Variant(deflt);  // the key's default; the caller converts it
+        return d;
     }
 }
+int32_t i32(const Sektion& s, const std::string& k, int32_t d)
+{
+    try {
+        return base::CLng(base::Variant(s.text(k, std::to_string(d))));
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 13 && e.number() != 6)
+            throw;
+        return d;
+    }
+}
+bool flag(const Sektion& s, const std::string& k) { return i16(s, k, -1) != 0; }
 
-int16_t i16(const char* s, const std::string& k, int16_t d, const std::string& f)
-{
-    return base::CInt(lesen(s, k, std::to_string(d), f, "I"));
-}
-int32_t i32(const char* s, const std::string& k, int32_t d, const std::string& f)
-{
-    return base::CLng(lesen(s, k, std::to_string(d), f, "L"));
-}
-bool flag(const char* s, const std::string& k, const std::string& f) { return i16(s, k, -1, f) != 0; }
+// The keys of one section, written by fertig() in one replacement of the
+// section: a key the file has keeps its place and spelling, a new key is
+// appended, and every other key of the section stays.
+class SektionSchreiben {
+public:
+    SektionSchreiben(const char* name, const std::string& datei) : name_(name), datei_(datei) {}
+    void operator()(const std::string& key, const std::string& wert) { werte_.emplace_back(key, wert); }
+    void operator()(const std::string& key, int32_t wert) { werte_.emplace_back(key, std::to_string(wert)); }
+    // Writes the collected keys.
+    void fertig()
+    {
+        std::vector<std::string> zeilen = ini::GetPrivateProfileSection(name_, datei_);
+        std::vector<bool> gesetzt(werte_.size(), false);
+        for (std::string& z : zeilen) {
+            std::size_t gleich = z.find('=');
+            if (gleich == std::string::npos)
+                continue;
+            std::string key = z.substr(0, gleich);
+            for (std::size_t i = 0; i < werte_.size(); ++i) {
+                if (gesetzt[i] || !gleich_(key, werte_[i].first))
+                    continue;
+                z = key + "=" + werte_[i].second;
+                gesetzt[i] = true;
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < werte_.size(); ++i)
+            if (!gesetzt[i])
+                zeilen.push_back(werte_[i].first + "=" + werte_[i].second);
+        ini::WritePrivateProfileSection(name_, zeilen, datei_);  // the result is not examined, as for every view key
+    }
 
-void schreiben(const char* sektion, const std::string& key, const std::string& wert, const std::string& datei)
-{
-    ini::WritePrivateProfileString(sektion, key, wert, datei);  // results are not examined, as for every view key
-}
-void schreiben(const char* sektion, const std::string& key, int32_t wert, const std::string& datei)
-{
-    schreiben(sektion, key, std::to_string(wert), datei);
-}
+private:
+    static bool gleich_(const std::string& a, const std::string& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    const char* name_;
+    const std::string& datei_;
+    std::vector<std::pair<std::string, std::string>> werte_;
+};
+
 std::string b(bool v) { return v ? "-1" : "0"; }
 
 std::string colKey(int i)
@@ -101,42 +186,52 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
     grid::Spread& ss = z.ss;
     auto& bar = z.bzLst;
     if (Modus == 2) {
-        schreiben(kAllg, "BauzeitPlanAktiv%", a.BauzeitPlanAktiv, datei);
-        schreiben(kAllg, "GZ_keitenAktiv%", a.GZ_keitenAktiv, datei);
-        schreiben(kAllg, "HSplitTop&", a.HSplitTop, datei);
-        schreiben(kAllg, "VSplitLeft&", a.VSplitLeft, datei);
-        schreiben(kAllg, "MDIMainArrange%", a.MDIMainArrange, datei);
-        for (int i = 1; i <= ss.MaxCols(); ++i)
-            schreiben(kSS, colKey(i), RealText(ss.ColWidth(i)), datei);
+        {
+            SektionSchreiben w(kAllg, datei);
+            w("BauzeitPlanAktiv%", a.BauzeitPlanAktiv);
+            w("GZ_keitenAktiv%", a.GZ_keitenAktiv);
+            w("HSplitTop&", a.HSplitTop);
+            w("VSplitLeft&", a.VSplitLeft);
+            w("MDIMainArrange%", a.MDIMainArrange);
+            w.fertig();
+        }
+        {
+            SektionSchreiben w(kSS, datei);
+            for (int i = 1; i <= ss.MaxCols(); ++i)
+                w(colKey(i), RealText(ss.ColWidth(i)));
+            w.fertig();
+        }
+        SektionSchreiben w(kBZP, datei);
         const BZPAnzeige& d = a.bzp;
-        schreiben(kBZP, "BZP.ShowRaster", b(d.ShowRaster), datei);
-        schreiben(kBZP, "BZP.ShowQuickInfo", b(d.ShowQuickInfo), datei);
-        schreiben(kBZP, "BZP.ShowBeziehungen", b(d.ShowBeziehungen), datei);
-        schreiben(kBZP, "BZP.TaskHoehe", d.TaskHoehe, datei);
-        schreiben(kBZP, "BZP.Task2TaskAbstand", d.Task2TaskAbstand, datei);
-        schreiben(kBZP, "BZP.CenterBalken", b(d.CenterBalken), datei);
-        schreiben(kBZP, "BZP.AutoScrollSize", d.AutoScrollSize, datei);
-        schreiben(kBZP, "BZP.ShowWeekend", b(d.ShowWeekend), datei);
-        schreiben(kBZP, "BZP.ShowLinkDialog", b(d.ShowLinkDialog), datei);
-        schreiben(kBZP, "BZP.ShowText", b(d.ShowText), datei);
-        schreiben(kBZP, "BZP.LinkMode", z.bzp.LinkMode(), datei);
-        schreiben(kBZP, "BZP.BarHeight", bar.GetTimeScalesHeight(), datei);
+        w("BZP.ShowRaster", b(d.ShowRaster));
+        w("BZP.ShowQuickInfo", b(d.ShowQuickInfo));
+        w("BZP.ShowBeziehungen", b(d.ShowBeziehungen));
+        w("BZP.TaskHoehe", d.TaskHoehe);
+        w("BZP.Task2TaskAbstand", d.Task2TaskAbstand);
+        w("BZP.CenterBalken", b(d.CenterBalken));
+        w("BZP.AutoScrollSize", d.AutoScrollSize);
+        w("BZP.ShowWeekend", b(d.ShowWeekend));
+        w("BZP.ShowLinkDialog", b(d.ShowLinkDialog));
+        w("BZP.ShowText", b(d.ShowText));
+        w("BZP.LinkMode", z.bzp.LinkMode());
+        w("BZP.BarHeight", bar.GetTimeScalesHeight());
         for (int16_t n = 0; n <= 3; ++n) {
             const std::string s = std::to_string(n);
             int16_t typ = bar.TimeScaleType(n);
             if (typ == -1) {
-                schreiben(kBZP, "TimeScaleType_" + s, 0, datei);
-                schreiben(kBZP, "TimeScaleAlign_" + s, 1, datei);
-                schreiben(kBZP, "TimeScaleFormat_" + s, -1, datei);
+                w("TimeScaleType_" + s, 0);
+                w("TimeScaleAlign_" + s, 1);
+                w("TimeScaleFormat_" + s, -1);
             } else {
-                schreiben(kBZP, "TimeScaleType_" + s, typ, datei);
-                schreiben(kBZP, "TimeScaleAlign_" + s, bar.TimeScaleTextAlign(n), datei);
-                schreiben(kBZP, "TimeScaleFormat_" + s, bar.TimeScaleTextFormat(n), datei);
+                w("TimeScaleType_" + s, typ);
+                w("TimeScaleAlign_" + s, bar.TimeScaleTextAlign(n));
+                w("TimeScaleFormat_" + s, bar.TimeScaleTextFormat(n));
             }
         }
-        schreiben(kBZP, "ZoomSkala", a.ZoomSkala, datei);
-        schreiben(kBZP, "BZP.WeekendDefaultColor", d.WeekendDefaultColor, datei);
-        schreiben(kBZP, "BZP.WeekendDefaultPattern", d.WeekendDefaultPattern, datei);
+        w("ZoomSkala", a.ZoomSkala);
+        w("BZP.WeekendDefaultColor", d.WeekendDefaultColor);
+        w("BZP.WeekendDefaultPattern", d.WeekendDefaultPattern);
+        w.fertig();
         return;
     }
     if (Modus != 1)
@@ -144,17 +239,19 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
 
     // ALLGEMEIN
     auto& screen = forms::Screen();
-    a.BauzeitPlanAktiv = i16(kAllg, "BauzeitPlanAktiv%", 0, datei);
-    a.GZ_keitenAktiv = i16(kAllg, "GZ_keitenAktiv%", 0, datei);
-    a.HSplitTop = i32(kAllg, "HSplitTop&", int32_t(std::nearbyint(float(screen.Height()) / 3.0f * 2.0f)), datei);
-    a.VSplitLeft = i32(kAllg, "VSplitLeft&", int32_t(std::nearbyint(float(screen.Width()) / 3.0f)), datei);
-    a.MDIMainArrange = i16(kAllg, "MDIMainArrange%", 2, datei);
+    const Sektion allg(kAllg, datei);
+    a.BauzeitPlanAktiv = i16(allg, "BauzeitPlanAktiv%", 0);
+    a.GZ_keitenAktiv = i16(allg, "GZ_keitenAktiv%", 0);
+    a.HSplitTop = i32(allg, "HSplitTop&", int32_t(std::nearbyint(float(screen.Height()) / 3.0f * 2.0f)));
+    a.VSplitLeft = i32(allg, "VSplitLeft&", int32_t(std::nearbyint(float(screen.Width()) / 3.0f)));
+    a.MDIMainArrange = i16(allg, "MDIMainArrange%", 2);
 
     // SS: widths; the grid's redrawing stays off for the caller to restore.
     ss.setReDraw(false);
+    const Sektion spalten(kSS, datei);
     for (int i = 1; i <= 21; ++i) {
         double basis = kSpaltenBasisBreite[std::size_t(i)] * core::FormScaleFactor;
-        std::string text = ini::GetPrivateProfileString(kSS, colKey(i), RealText(basis), datei, 255);
+        std::string text = spalten.text(colKey(i), RealText(basis));
         double w = basis;
         if (!RealWert(text, w) || w < 0)
             w = basis;
@@ -178,35 +275,36 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
         ~RedrawZurueck() { m.setAutoRedraw(vorher); }
     } zurueck{z.bzp, true};
     z.bzp.setAutoRedraw(false);
+    const Sektion bzp(kBZP, datei);
     BZPAnzeige& d = a.bzp;
-    d.ShowRaster = flag(kBZP, "BZP.ShowRaster", datei);
-    d.ShowQuickInfo = flag(kBZP, "BZP.ShowQuickInfo", datei);
-    d.ShowBeziehungen = flag(kBZP, "BZP.ShowBeziehungen", datei);
-    d.ShowWeekend = flag(kBZP, "BZP.ShowWeekend", datei);
-    d.ShowText = flag(kBZP, "BZP.ShowText", datei);
-    d.ShowLinkDialog = flag(kBZP, "BZP.ShowLinkDialog", datei);
-    z.bzp.setLinkMode(i16(kBZP, "BZP.LinkMode", 1, datei));
-    int16_t h = i16(kBZP, "BZP.TaskHoehe", 12, datei);
+    d.ShowRaster = flag(bzp, "BZP.ShowRaster");
+    d.ShowQuickInfo = flag(bzp, "BZP.ShowQuickInfo");
+    d.ShowBeziehungen = flag(bzp, "BZP.ShowBeziehungen");
+    d.ShowWeekend = flag(bzp, "BZP.ShowWeekend");
+    d.ShowText = flag(bzp, "BZP.ShowText");
+    d.ShowLinkDialog = flag(bzp, "BZP.ShowLinkDialog");
+    z.bzp.setLinkMode(i16(bzp, "BZP.LinkMode", 1));
+    int16_t h = i16(bzp, "BZP.TaskHoehe", 12);
     d.TaskHoehe = h < 9 || h > 20 ? 12 : h;
-    int16_t abst = i16(kBZP, "BZP.Task2TaskAbstand", 4, datei);
+    int16_t abst = i16(bzp, "BZP.Task2TaskAbstand", 4);
     d.Task2TaskAbstand = abst < 4 || abst > 10 ? 4 : abst;
-    d.CenterBalken = flag(kBZP, "BZP.CenterBalken", datei);
-    d.AutoScrollSize = i16(kBZP, "BZP.AutoScrollSize", 5, datei);
-    d.WeekendDefaultColor = i32(kBZP, "BZP.WeekendDefaultColor", 14671839, datei);
-    d.WeekendDefaultPattern = i16(kBZP, "BZP.WeekendDefaultPattern", 1, datei);
+    d.CenterBalken = flag(bzp, "BZP.CenterBalken");
+    d.AutoScrollSize = i16(bzp, "BZP.AutoScrollSize", 5);
+    d.WeekendDefaultColor = i32(bzp, "BZP.WeekendDefaultColor", 14671839);
+    d.WeekendDefaultPattern = i16(bzp, "BZP.WeekendDefaultPattern", 1);
 
     for (int16_t n = 0; n <= 3; ++n) {
         const std::string s = std::to_string(n);
-        int16_t typ = i16(kBZP, "TimeScaleType_" + s, n < 3 ? int16_t(1 << n) : 0, datei);
+        int16_t typ = i16(bzp, "TimeScaleType_" + s, n < 3 ? int16_t(1 << n) : 0);
         if (typ == 0)
             continue;
         int16_t idx = bar.AddTimeScale(typ, z.planBeginn, z.planEnde);
-        bar.setTimeScaleTextAlign(idx, i16(kBZP, "TimeScaleAlign_" + s, 1, datei));
-        bar.setTimeScaleTextFormat(idx, i16(kBZP, "TimeScaleFormat_" + s, -1, datei));
+        bar.setTimeScaleTextAlign(idx, i16(bzp, "TimeScaleAlign_" + s, 1));
+        bar.setTimeScaleTextFormat(idx, i16(bzp, "TimeScaleFormat_" + s, -1));
     }
-    a.ZoomSkala = i16(kBZP, "ZoomSkala", 50, datei);
+    a.ZoomSkala = i16(bzp, "ZoomSkala", 50);
     d.TagesBreite = int32_t(std::nearbyint(16.0 / 100.0 * a.ZoomSkala));
-    int16_t barHeight = i16(kBZP, "BZP.BarHeight", -1, datei);
+    int16_t barHeight = i16(bzp, "BZP.BarHeight", -1);
     int16_t skalen = bar.TimeScalesCount();
     if (skalen >= 1 && barHeight != -1)
         bar.setSingleTimeScaleHeight(int16_t(std::nearbyint(double(barHeight) / skalen)));

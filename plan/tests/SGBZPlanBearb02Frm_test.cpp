@@ -230,23 +230,31 @@ TEST_F(PlanFensterTest, ViewFileKeepsItsKeysInOrderAndLeavesPrintOptionsAlone)
 {
     planAnlegen(kPlan);
     const std::string datei = core::AktProjekt + ".PSGA";
-    base::test::writeFile(datei, "[BZP_DRUCKOPTIONEN]\r\nRand=5\r\n");
+    base::test::writeFile(datei, "[BZP_DRUCKOPTIONEN]\r\nRand=5\r\n[BZP]\r\nbzp.taskhoehe=15\r\nEigener=1\r\n");
     auto& f = oeffnen();
     f.SS(0).setColWidth(4, 31.5);
     schliessen();
     std::string t = lesen(datei);
     EXPECT_NE(t.find("[BZP_DRUCKOPTIONEN]\r\nRand=5\r\n"), std::string::npos);
-    const char* folge[] = {"[ALLGEMEIN]", "BauzeitPlanAktiv%=0", "GZ_keitenAktiv%=0", "HSplitTop&=", "VSplitLeft&=",
-                           "MDIMainArrange%=2", "[SS]", "Col01=", "Col04=31,5", "Col21=", "[BZP]",
-                           "BZP.ShowRaster=-1", "BZP.TaskHoehe=12", "BZP.LinkMode=1", "BZP.BarHeight=",
-                           "TimeScaleType_0=1", "TimeScaleType_2=4", "TimeScaleType_3=0", "TimeScaleFormat_3=-1",
-                           "ZoomSkala=50", "BZP.WeekendDefaultColor=14671839", "BZP.WeekendDefaultPattern=1"};
-    std::size_t pos = 0;
-    for (const char* k : folge) {
-        std::size_t p = t.find(k, pos);
-        EXPECT_NE(p, std::string::npos) << k;
-        if (p != std::string::npos)
-            pos = p;
+    // Keys the file has keep their spelling; keys this window does not know stay.
+    EXPECT_NE(t.find("[BZP]\r\nbzp.taskhoehe=15\r\nEigener=1\r\n"), std::string::npos);
+    // Each section holds its keys in order (a section the file had stays
+    // where it was; new ones follow).
+    const std::vector<std::vector<const char*>> folgen = {
+        {"[ALLGEMEIN]", "BauzeitPlanAktiv%=0", "GZ_keitenAktiv%=0", "HSplitTop&=", "VSplitLeft&=", "MDIMainArrange%=2"},
+        {"[SS]", "Col01=", "Col04=31,5", "Col21="},
+        {"[BZP]", "bzp.taskhoehe=15", "Eigener=1", "BZP.ShowRaster=-1", "BZP.LinkMode=1", "BZP.BarHeight=",
+         "TimeScaleType_0=1", "TimeScaleType_2=4", "TimeScaleType_3=0", "TimeScaleFormat_3=-1", "ZoomSkala=50",
+         "BZP.WeekendDefaultColor=14671839", "BZP.WeekendDefaultPattern=1"},
+    };
+    for (const auto& folge : folgen) {
+        std::size_t pos = 0;
+        for (const char* k : folge) {
+            std::size_t p = t.find(k, pos);
+            EXPECT_NE(p, std::string::npos) << k;
+            if (p != std::string::npos)
+                pos = p;
+        }
     }
 }
 
