@@ -362,4 +362,17 @@ std::int32_t DrawingObjects::SetDrawingObjects(const std::vector<std::uint8_t>* 
     return 1;
 }
 
+std::int32_t DrawingObjects::setBounds(std::int32_t id, std::int32_t left, std::int32_t top, std::int32_t right,
+                                      std::int32_t bottom)
+{
+    DrawingObject* o = findMutable(id);
+    if (!o)
+        return 0;
+    o->left = left;
+    o->top = top;
+    o->right = right;
+    o->bottom = bottom;
+    return 1;
+}
+
 } // namespace plantrel

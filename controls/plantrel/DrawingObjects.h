@@ -63,6 +63,10 @@ public:
     const std::vector<DrawingObject>& objects() const { return objects_; }
     bool empty() const { return objects_.empty(); }
 
+    // Moves or sizes an object to the corners given (a line keeps the
+    // order of its ends). 1 done, 0 no such object.
+    std::int32_t setBounds(std::int32_t id, std::int32_t left, std::int32_t top, std::int32_t right,
+                           std::int32_t bottom);
     // 1 removed, 0 no such object.
     std::int32_t RemoveDrawingObject(std::int32_t id);
     void RemoveAllDrawingObjects() { objects_.clear(); }

@@ -587,6 +587,36 @@ std::int32_t Model::SetSubTaskData(std::int32_t nr, std::int32_t part, Day start
     return 1;
 }
 
+std::int32_t Model::setTaskRow(std::int32_t nr, std::int32_t row)
+{
+    Task* t = find(nr);
+    if (!t || row < 1 || row > numRows_)
+        return 0;
+    t->row = row;
+    notify();
+    return 1;
+}
+
+std::int32_t Model::setPartStart(std::int32_t nr, std::int32_t index, Day start)
+{
+    Task* t = find(nr);
+    if (!t || index < 0 || std::size_t(index) >= t->parts.size())
+        return 0;
+    t->parts[std::size_t(index)].start = start;
+    notify();
+    return 1;
+}
+
+std::int32_t Model::setPartLength(std::int32_t nr, std::int32_t index, std::int32_t length)
+{
+    Task* t = find(nr);
+    if (!t || t->mileStone || index < 0 || std::size_t(index) >= t->parts.size())
+        return 0;
+    t->parts[std::size_t(index)].length = std::max(1, length);
+    notify();
+    return 1;
+}
+
 Day Model::GetSubTaskStartDate(std::int32_t nr, std::int32_t index) const
 {
     const Task* t = find(nr);

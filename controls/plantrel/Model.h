@@ -195,6 +195,12 @@ public:
     // it on, both in the part's calendar; the number of parts afterwards, 0
     // when no part can be cut there.
     std::int32_t CutSubTask(std::int32_t nr, Day day);
+    // The mouse's edits: the bar's row alone (other bars stay), one part's
+    // start (index from 0) and one part's length in days of its calendar
+    // (at least 1). 1 done; 0 no such bar, part or row.
+    std::int32_t setTaskRow(std::int32_t nr, std::int32_t row);
+    std::int32_t setPartStart(std::int32_t nr, std::int32_t index, Day start);
+    std::int32_t setPartLength(std::int32_t nr, std::int32_t index, std::int32_t length);
 
     // ---- links ------------------------------------------------------------------
     // 1 added; 0 when a bar is missing, type, calendar or lag are out of

@@ -227,6 +227,7 @@ struct Recalc {
 
         if (n > 0 && finish > m.rangeEnd_) {
             m.rangeEnd_ = finish;
+            m.notify(); // the view shows the longer range before the host hears of it
             Day bauBeginn = m.rangeStart_, bauEnde = finish;
             std::int32_t reserved = 0;
             if (m.OnNewBauEnde)

@@ -495,6 +495,12 @@ public:
             return;
         prepare();
         p_.setCompositionMode(QPainter::CompositionMode_SourceOver); // FillRect ignores the ROP
+        if (brush.style == BrushStyle::Solid) {
+            // The rectangle fill of the raster engine: the same pixels as the
+            // path, without the path's rasterisation.
+            p_.fillRect(d, toQColor(brush.color));
+            return;
+        }
         QPainterPath path;
         path.addRect(d);
         fillWith(path, brush);
