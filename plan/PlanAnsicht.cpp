@@ -1,7 +1,7 @@
 // Reading and writing the plan window's view file.
 #include "plan/PlanAnsicht.h"
 
-#include "controls/plantrel/Model.h"
+#include "controls/plantrel/Plantrel.h"
 #include "controls/tembar/TembarCtrl.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -202,17 +202,17 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
             w.fertig();
         }
         SektionSchreiben w(kBZP, datei);
-        const BZPAnzeige& d = a.bzp;
-        w("BZP.ShowRaster", b(d.ShowRaster));
-        w("BZP.ShowQuickInfo", b(d.ShowQuickInfo));
-        w("BZP.ShowBeziehungen", b(d.ShowBeziehungen));
-        w("BZP.TaskHoehe", d.TaskHoehe);
-        w("BZP.Task2TaskAbstand", d.Task2TaskAbstand);
-        w("BZP.CenterBalken", b(d.CenterBalken));
-        w("BZP.AutoScrollSize", d.AutoScrollSize);
-        w("BZP.ShowWeekend", b(d.ShowWeekend));
-        w("BZP.ShowLinkDialog", b(d.ShowLinkDialog));
-        w("BZP.ShowText", b(d.ShowText));
+        const plantrel::PlantrelCtrl& d = z.bzp;
+        w("BZP.ShowRaster", b(d.ShowRaster()));
+        w("BZP.ShowQuickInfo", b(d.ShowQuickInfo()));
+        w("BZP.ShowBeziehungen", b(d.ShowBeziehungen()));
+        w("BZP.TaskHoehe", d.TaskHoehe());
+        w("BZP.Task2TaskAbstand", d.Task2TaskAbstand());
+        w("BZP.CenterBalken", b(d.CenterBalken()));
+        w("BZP.AutoScrollSize", d.AutoScrollSize());
+        w("BZP.ShowWeekend", b(d.ShowWeekend()));
+        w("BZP.ShowLinkDialog", b(d.ShowLinkDialog()));
+        w("BZP.ShowText", b(d.ShowText()));
         w("BZP.LinkMode", z.bzp.LinkMode());
         w("BZP.BarHeight", bar.GetTimeScalesHeight());
         for (int16_t n = 0; n <= 3; ++n) {
@@ -229,8 +229,8 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
             }
         }
         w("ZoomSkala", a.ZoomSkala);
-        w("BZP.WeekendDefaultColor", d.WeekendDefaultColor);
-        w("BZP.WeekendDefaultPattern", d.WeekendDefaultPattern);
+        w("BZP.WeekendDefaultColor", d.WeekendDefaultColor());
+        w("BZP.WeekendDefaultPattern", d.WeekendDefaultPattern());
         w.fertig();
         return;
     }
@@ -276,22 +276,22 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
     } zurueck{z.bzp, true};
     z.bzp.setAutoRedraw(false);
     const Sektion bzp(kBZP, datei);
-    BZPAnzeige& d = a.bzp;
-    d.ShowRaster = flag(bzp, "BZP.ShowRaster");
-    d.ShowQuickInfo = flag(bzp, "BZP.ShowQuickInfo");
-    d.ShowBeziehungen = flag(bzp, "BZP.ShowBeziehungen");
-    d.ShowWeekend = flag(bzp, "BZP.ShowWeekend");
-    d.ShowText = flag(bzp, "BZP.ShowText");
-    d.ShowLinkDialog = flag(bzp, "BZP.ShowLinkDialog");
-    z.bzp.setLinkMode(i16(bzp, "BZP.LinkMode", 1));
+    plantrel::PlantrelCtrl& d = z.bzp;
+    d.setShowRaster(flag(bzp, "BZP.ShowRaster"));
+    d.setShowQuickInfo(flag(bzp, "BZP.ShowQuickInfo"));
+    d.setShowBeziehungen(flag(bzp, "BZP.ShowBeziehungen"));
+    d.setShowWeekend(flag(bzp, "BZP.ShowWeekend"));
+    d.setShowText(flag(bzp, "BZP.ShowText"));
+    d.setShowLinkDialog(flag(bzp, "BZP.ShowLinkDialog"));
+    d.setLinkMode(i16(bzp, "BZP.LinkMode", 1));
     int16_t h = i16(bzp, "BZP.TaskHoehe", 12);
-    d.TaskHoehe = h < 9 || h > 20 ? 12 : h;
+    d.setTaskHoehe(h < 9 || h > 20 ? 12 : h);
     int16_t abst = i16(bzp, "BZP.Task2TaskAbstand", 4);
-    d.Task2TaskAbstand = abst < 4 || abst > 10 ? 4 : abst;
-    d.CenterBalken = flag(bzp, "BZP.CenterBalken");
-    d.AutoScrollSize = i16(bzp, "BZP.AutoScrollSize", 5);
-    d.WeekendDefaultColor = i32(bzp, "BZP.WeekendDefaultColor", 14671839);
-    d.WeekendDefaultPattern = i16(bzp, "BZP.WeekendDefaultPattern", 1);
+    d.setTask2TaskAbstand(abst < 4 || abst > 10 ? 4 : abst);
+    d.setCenterBalken(flag(bzp, "BZP.CenterBalken"));
+    d.setAutoScrollSize(i16(bzp, "BZP.AutoScrollSize", 5));
+    d.setWeekendDefaultColor(i32(bzp, "BZP.WeekendDefaultColor", 14671839));
+    d.setWeekendDefaultPattern(i16(bzp, "BZP.WeekendDefaultPattern", 1));
 
     for (int16_t n = 0; n <= 3; ++n) {
         const std::string s = std::to_string(n);
@@ -303,7 +303,7 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
         bar.setTimeScaleTextFormat(idx, i16(bzp, "TimeScaleFormat_" + s, -1));
     }
     a.ZoomSkala = i16(bzp, "ZoomSkala", 50);
-    d.TagesBreite = int32_t(std::nearbyint(16.0 / 100.0 * a.ZoomSkala));
+    d.setTagesBreite(16.0 / 100.0 * a.ZoomSkala);  // the chart takes the real as a whole number
     int16_t barHeight = i16(bzp, "BZP.BarHeight", -1);
     int16_t skalen = bar.TimeScalesCount();
     if (skalen >= 1 && barHeight != -1)

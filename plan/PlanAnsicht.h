@@ -27,31 +27,13 @@ namespace grid {
 class Spread;
 }
 namespace plantrel {
-class Model;
+class PlantrelCtrl;
 }
 namespace tembar {
 class CTembarCtrl;
 }
 
 namespace plan {
-
-// The chart's display settings as the view carries them. The window hands
-// them to the chart's display members.
-struct BZPAnzeige {
-    bool ShowRaster = true;
-    bool ShowQuickInfo = true;
-    bool ShowBeziehungen = true;
-    int16_t TaskHoehe = 12;
-    int16_t Task2TaskAbstand = 4;
-    bool CenterBalken = true;
-    int16_t AutoScrollSize = 5;
-    bool ShowWeekend = true;
-    bool ShowLinkDialog = true;
-    bool ShowText = true;
-    int32_t WeekendDefaultColor = 14671839;
-    int16_t WeekendDefaultPattern = 1;
-    int32_t TagesBreite = 8;
-};
 
 // The window fields the view file carries.
 struct PlanAnsicht {
@@ -61,7 +43,6 @@ struct PlanAnsicht {
     int32_t VSplitLeft = 0;
     int16_t MDIMainArrange = 2;
     int16_t ZoomSkala = 50;
-    BZPAnzeige bzp;
 };
 
 // Base widths of the 21 grid columns (index 0 unused), before the form
@@ -72,7 +53,7 @@ extern const std::array<double, 22> kSpaltenBasisBreite;
 struct AnsichtZiel {
     PlanAnsicht& ansicht;
     grid::Spread& ss;
-    plantrel::Model& bzp;
+    plantrel::PlantrelCtrl& bzp;  // the chart's display settings go to and come from it
     tembar::CTembarCtrl& bzLst;
     int32_t planBeginn = 0;
     int32_t planEnde = 0;

@@ -328,8 +328,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     ui::L_FormZentrieren(*this, hauptfenster());
     setWindowState(forms::vbMaximized);
     BZP.InitControl();
-    // The time bar is bound through the chart's view (SetZeitleiste) once
-    // the chart has it.
+    BZP.SetZeitleiste(BZLst.hWnd());
 
     // The plan's days first: the view's time scales span them.
     zeilen_.PSGKan = PSGKan;
@@ -371,7 +370,12 @@ void SGBZPlanBearb02Frm::Form_Load()
     plantrel::Day beginn = PlanBeginn, ende = PlanEnde;
     BZP.SetDateTime(beginn, ende);
     BZP.setNumRows(SS(0).MaxRows() + 1);
-    BZPG.InitControl();
+    BZP.setTaskHoehe(BZP.TaskHoehe());  // the chart lays its rows out anew
+    BZP.setControlMode(2);
+    BZP.setEnableChild(true);
+    BZP.SetChildPlantrelHWnd(BZPG.hWnd());
+    BZPG.setEnableMouse(false);
+    BZPG.setScrollBars(2);
 
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
     TaskCaptionsGetPut(1, k, BeschriftungSaetze, BeschriftungBloecke, BZP);

@@ -111,7 +111,7 @@ public:
     std::vector<int32_t> LinksBloecke;
     std::vector<std::string> BeschriftungSaetze, SubTaskSaetze;
     std::vector<int32_t> BeschriftungBloecke, SubTaskBloecke;
-    PlanAnsicht Ansicht;  // the chart's display settings as the view carries them
+    PlanAnsicht Ansicht;  // the window fields as the view file carries them
     PlanZeilen& Zeilen() { return zeilen_; }
 
     // Places the panes by BauzeitPlanAktiv and GZ_keitenAktiv.
