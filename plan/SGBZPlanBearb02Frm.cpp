@@ -14,6 +14,7 @@
 #include "platform/forms/Runtime.h"
 #include "project/PSGKopf.h"
 #include "project/SGFirstFrm.h"
+#include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
 
@@ -603,6 +604,10 @@ void SGBZPlanBearb02Frm::Form_Resize()
 
 void SGBZPlanBearb02Frm::Form_KeyDown(int16_t& KeyCode, int16_t)
 {
+    if (KeyCode == forms::vbKeyF1) {
+        ui::ContextHelpOf(*this);
+        return;
+    }
     if (KeyCode == forms::vbKeyEscape) {
         if (menBalken(3).Checked())
             return;  // the drawing mode is switched off by its menu entry (editor 2)
