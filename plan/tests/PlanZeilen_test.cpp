@@ -257,3 +257,47 @@ TEST_F(PlanZeilenTest, OutlineCollapsesExpandsAndRestores)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PlanZeilenTest, StartChangesWithoutABarOnlyWriteTheRow)
+{
+    ASSERT_TRUE(laden({{"01", 2, "Start ohne Balken", 4000, 0}, {"02", 2, "vor 1980", -100, 0},
+                       {"03", 2, "Maßnahme ohne Termin", 0, 0}}));
+    auto tippen = [&](int col, int row, const std::string& text) {
+        fenster.SS.setCol(col);
+        fenster.SS.setRow(row);
+        zeilen.setZellwechselOffen(true);
+        fenster.SS.SetText(col, row, base::Variant(text));
+        zeilen.setZellwechselOffen(false);
+    };
+    const int32_t balken = fenster.BZP.NumTasks();
+    tippen(8, 1, core::G_Num2Datum(4100));  // a start but no bar: the chart stays
+    EXPECT_EQ(fenster.BZP.NumTasks(), balken);
+    EXPECT_EQ(zelle(10, 1), "");
+    EXPECT_EQ(i32(psgSatz(21), 87), 4100);
+    tippen(8, 2, core::G_Num2Datum(-50));  // an old start below day 0: written back
+    EXPECT_EQ(i32(psgSatz(22), 87), -50);
+    EXPECT_EQ(fenster.BZP.NumTasks(), balken);
+    tippen(8, 3, core::G_Num2Datum(4200));  // a measure gets no bar from a start alone
+    EXPECT_EQ(fenster.BZP.NumTasks(), balken);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4200);
+    EXPECT_EQ(i32(psgSatz(23), 119), projekttest::kHeute);
+}
+
+TEST_F(PlanZeilenTest, SaveStampsTheChangeDateOnlyForNewDatesWhenAsked)
+{
+    ASSERT_TRUE(laden({{"01", 2, "a", 4000, 3}}));
+    zeilen.ZeileGeaendert = true;
+    zeilen.SavePSGSatz(1, true);  // neither start nor duration changed
+    EXPECT_EQ(i32(psgSatz(21), 119), 100);
+    fenster.SS.SetText(9, 1, base::Variant("4"));
+    zeilen.ZeileGeaendert = true;
+    zeilen.SavePSGSatz(1, true);
+    EXPECT_EQ(i32(psgSatz(21), 119), projekttest::kHeute);
+    EXPECT_EQ(zelle(17, 1), core::G_Num2Datum(projekttest::kHeute));
+    zeilen.SavePSGSatz(1, false);  // not marked changed: nothing is written
+    EXPECT_FALSE(zeilen.ZeileGeaendert);
+}
+
+} // namespace
