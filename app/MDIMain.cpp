@@ -29,6 +29,7 @@
 #include "project/SGAllgProjDat01Frm.h"
 #include "project/SGPrjVWFrm.h"
 #include "project/YQZipCls.h"
+#include "plan/SGBZPlanBearb02Frm.h"
 #include "project/frmNeuesProjekt.h"
 #include "ui/AllgemLink.h"
 #include "ui/TextEditors.h"
@@ -117,7 +118,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     // rather than doing nothing when chosen.
     item(menBearbeiten, menBearb, 0, "&Allgemeine Projektdaten");
     item(menBearbeiten, menBearb, 1, "-");
-    item(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten", false);
+    item(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten");
     item(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten", false);
     item(menBearbeiten, menBearb, 4, "-");
     item(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung", false);
@@ -618,6 +619,14 @@ void MDIMain::menProjekt_Click(int16_t Index) {
 void MDIMain::menBearbeiten_Click(int16_t Index) {
     switch (Index) {
     case 0: gAllgProjDat->Form_Open(); break;
+    case 2:
+        StatusBar_Handler(6, 0, 0, "Der SiGe-Plan wird geladen ... bitte warten!");
+        forms::DoEvents();
+        setMousePointer(forms::vbHourglass);
+        plan::SGBZPlanBearb02Oeffnen();
+        setMousePointer(forms::vbDefault);
+        StatusBar_Handler(7, 0, 0, "");
+        break;
     case 7: gAendProt->Form_Open(); break;
     default: break;  // the other commands are disabled until their windows exist
     }
@@ -656,7 +665,7 @@ namespace {
 
 // Items whose windows this program does not have: disabled at every build,
 // so that their positions and the command mapping stay fixed.
-const char* const kOhneFenster[] = {"TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07", "TW4_VW_02"};
+const char* const kOhneFenster[] = {"TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07", "TW4_VW_02"};
 
 // A literal message of the panel, with the program's title.
 void meldung(const std::string& text) { forms::MsgBox(text, 48); }

@@ -9,7 +9,7 @@
 
 #include <span>
 
-namespace project::detail {
+namespace project {
 namespace {
 
 int64_t position(int16_t kanal, int32_t n, int16_t L)
@@ -39,6 +39,10 @@ void SatzSchreiben(int16_t kanal, int32_t n, int16_t L, const std::string& satz)
         base::raiseError(5, "record length " + std::to_string(satz.size()));
     files::Put(kanal, position(kanal, n, L), std::string_view(satz));
 }
+
+} // namespace project
+
+namespace project::detail {
 
 int32_t getI32(const std::string& s, std::size_t off)
 {

@@ -3,16 +3,15 @@
 // channel is addressed by record number, a binary one by byte position).
 #pragma once
 
+#include "project/SatzKanal.h"
+
 #include <cstdint>
 #include <string>
 
 namespace project::detail {
 
-// Record n (L bytes) of the file behind channel; bytes past the end read
-// as NUL. File errors reach the caller.
-std::string SatzLesen(int16_t kanal, int32_t n, int16_t L);
-// Writes record n; the text must be exactly L bytes.
-void SatzSchreiben(int16_t kanal, int32_t n, int16_t L, const std::string& satz);
+using project::SatzLesen;
+using project::SatzSchreiben;
 
 // Little-endian fields of a record held as bytes (0-based offsets).
 int32_t getI32(const std::string& s, std::size_t off);

@@ -8,6 +8,8 @@
 #include "app/QMAnpassenFrm.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
+#include "core/DB_Datei.h"
+#include "plan/SGBZPlanBearb02Frm.h"
 #include "app/SGInfoFrm.h"
 #include "app/modSGSolo.h"
 #include "project/SGAllgProjDat01Frm.h"
@@ -597,7 +599,7 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
     };
     const Fall faelle[] = {
         {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
-        {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, false},
+        {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
         {m.menBearbeiten, 3, false}, {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
         {m.menBearbeiten, 9, false}, {m.menExtras, 0, false},      {m.menExtras, 1, false},
         {m.menExtras, 3, true},      {m.menExtras, 7, false},      {m.menExtras, 9, false},
@@ -607,17 +609,38 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         SCOPED_TRACE(f.menu(f.index).Caption());
         EXPECT_EQ(f.menu(f.index).Enabled(), f.an);
     }
-    for (const char* key : {"TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07"}) {
+    for (const char* key : {"TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(m.QMChildSUI(0).Entry(key).Enabled());
     }
     EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
-    for (const char* key : {"TW4_BEA_01", "TW4_BEA_05", "TW4_BEA_08"}) EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
+    for (const char* key : {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_05", "TW4_BEA_08"})
+        EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
     // A click on a disabled item neither closes windows nor runs anything.
     Kind anderes("Anderes");
     forms::Load(anderes);
-    klick(0, "TW4_BEA_02");
+    klick(0, "TW4_BEA_03");
     EXPECT_TRUE(anderes.isLoaded());
+}
+
+TEST_F(PanelTest, SiGePlanMenuAndQuickMenuOpenThePlanEditor) {
+    auto& m = starten();
+    fs::create_directories(tmp_ / "P");
+    for (const char* ext : {".PSG", ".PSF"}) {
+        std::string datei = (tmp_ / "P" / "Bau").string() + ext;
+        int16_t kanal = 0;
+        int32_t letzter = 0;
+        bool offen = false;
+        core::DB_Open(datei, core::DBZugriffKeine, kanal, letzter, offen);  // a new, empty file
+    }
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());
+    // A plan without positions: the editor's start assistant comes first.
+    ui.onShow("SGFirstFrm", [](forms::Form& f) { forms::Unload(f); });
+    ui.click(m.menBearbeiten(2));
+    EXPECT_FALSE(plan::gSGBZPlanBearb02->isLoaded());
+    ui.onShow("SGFirstFrm", [](forms::Form& f) { forms::Unload(f); });
+    klick(0, "TW4_BEA_02");
+    EXPECT_FALSE(plan::gSGBZPlanBearb02->isLoaded());
 }
 
 TEST_F(PanelTest, HelpTopicsWithoutTheHelpInstalledSayItIsMissing) {

@@ -1,0 +1,198 @@
+// The plan window on a plan of 5,000 positions (half of them with bars,
+// 2,000 of those with captions, 5,000 links between them): opening (grid,
+// chart, chains, view) and closing (write-back of header, chains, drawing
+// and view files), each beside its baseline in the same run:
+//   open baseline:  the 5,000 records read into a bare grid of 21 columns
+//   close baseline: the same links and caption chains written straight
+//                   through the block store
+#include "plan/PlanKetten.h"
+#include "plan/SGBZPlanBearb02Frm.h"
+
+#include "core/DB_Datei.h"
+#include "core/FolgedatenBlock.h"
+#include "core/GLTyp.h"
+#include "core/MainWindowLink.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Locale.h"
+#include "platform/forms/TestBackend.h"
+#include "project/PSGKopf.h"
+#include "project/SatzKanal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kPositionen = 5000;
+
+std::string satz(int32_t i)
+{
+    std::string s(core::PSGSatzLaenge, ' ');
+    std::span<char> w(s.data(), s.size());
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "%05d", i);
+    core::SF_PutText(w, 0, 10, nr);
+    core::SF_PutI16(w, 10, int16_t(i % 10 == 0 ? 0 : 2));
+    core::SF_PutText(w, 12, 43, std::string("Position ") + nr);
+    const bool balken = i % 2 == 0;
+    core::SF_PutI32(w, 87, balken ? 16000 + i % 300 : 0);
+    core::SF_PutF64(w, 91, balken ? 1 + i % 20 : 0);
+    for (int k = 0; k < 5; ++k)
+        core::SF_PutI32(w, std::size_t(99 + 4 * k), 0);
+    core::SF_PutI32(w, 119, 16000);
+    core::SF_PutI32(w, 169, 0);
+    core::SF_PutI32(w, 173, 0xFF0000);
+    core::SF_PutI16(w, 177, 1);
+    return s;
+}
+
+struct Umgebung {
+    std::filesystem::path ordner;
+    forms::TestBackend ui;
+    std::vector<uint8_t> links;
+    std::vector<std::string> beschriftungen;
+
+    Umgebung()
+    {
+        base::setLocale("de_AT");
+        ordner = std::filesystem::temp_directory_path() / ("bench_plan_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(ordner);
+        core::AktProjekt = (ordner / "Bau").string();
+        std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
+        int16_t ch = 0;
+        int32_t letzter = 0;
+        bool offen = false;
+        core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+        for (int32_t i = 1; i <= kPositionen; ++i)
+            project::SatzSchreiben(ch, 20 + i, 256, satz(i));
+        core::DB_SetLastSatzNr(20 + kPositionen, ch);
+        core::DB_Close(ch, false);
+        core::DB_Open(psf, core::DBZugriffBinaer, ch, letzter, offen);
+        core::DB_Close(ch, false);
+
+        // Captions and links are made once in the window and stored.
+        auto& f = *plan::gSGBZPlanBearb02;
+        f.Form_Open();
+        auto& bzp = f.BZP;
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < bzp.NumTasks(); ++i)
+            ids.push_back(bzp.GetTaskNrToIndex(i));
+        for (std::size_t i = 0; i < ids.size() && i < 2000; ++i)
+            bzp.setTaskCaption(ids[i], 3, "<BEZ>");
+        for (std::size_t i = 0, n = 0; n < 5000 && i + 3 < ids.size(); ++i) {
+            n += bzp.AddBeziehung(ids[i], ids[i + 1], plantrel::EA, 0, 2);
+            n += bzp.AddBeziehung(ids[i], ids[i + 3], plantrel::AA, 1, 2);
+        }
+        links.resize(std::size_t(bzp.GetLinksBufferSize()));
+        bzp.GetLinks(&links);
+        for (int32_t id : ids) {
+            beschriftungen.push_back(plan::BeschriftungSatz(id, bzp));
+        }
+        forms::Unload(f);
+    }
+    ~Umgebung()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(ordner, ec);
+    }
+};
+
+Umgebung& umgebung()
+{
+    static Umgebung u;
+    return u;
+}
+
+void BM_PlanOeffnen(benchmark::State& state)
+{
+    umgebung();
+    for (auto _ : state) {
+        plan::gSGBZPlanBearb02->Form_Open();
+        state.PauseTiming();
+        forms::Unload(*plan::gSGBZPlanBearb02);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlanOeffnen)->Unit(benchmark::kMillisecond);
+
+// Baseline: every record read through the channel into a bare grid.
+void BM_SaetzeInGrid(benchmark::State& state)
+{
+    umgebung();
+    for (auto _ : state) {
+        forms::Form form("Basis");
+        grid::Spread ss(&form, "SS");
+        ss.setMaxCols(21);
+        ss.setMaxRows(kPositionen);
+        std::string psg = core::AktProjekt + ".PSG";
+        int16_t ch = 0;
+        int32_t letzter = 0;
+        bool offen = false;
+        core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+        ss.setReDraw(false);
+        for (int32_t n = 21; n <= letzter; ++n) {
+            std::string s = project::SatzLesen(ch, n, 256);
+            std::span<const char> r(s.data(), s.size());
+            const int32_t row = n - 20;
+            ss.SetText(2, row, base::Variant(core::SF_GetText(r, 0, 10)));
+            ss.SetText(3, row, base::Variant(core::SF_GetI16(r, 10)));
+            ss.SetText(4, row, base::Variant(core::SF_GetText(r, 12, 43)));
+            ss.SetText(8, row, base::Variant(core::SF_GetI32(r, 87)));
+            ss.SetText(9, row, base::Variant(core::SF_GetF64(r, 91)));
+            ss.SetText(17, row, base::Variant(core::SF_GetI32(r, 119)));
+            ss.SetText(21, row, base::Variant(core::SF_GetI32(r, 169)));
+        }
+        ss.setReDraw(true);
+        core::DB_Close(ch, false);
+        benchmark::DoNotOptimize(ss.MaxRows());
+    }
+}
+BENCHMARK(BM_SaetzeInGrid)->Unit(benchmark::kMillisecond);
+
+void BM_PlanSchliessen(benchmark::State& state)
+{
+    umgebung();
+    for (auto _ : state) {
+        state.PauseTiming();
+        plan::gSGBZPlanBearb02->Form_Open();
+        state.ResumeTiming();
+        forms::Unload(*plan::gSGBZPlanBearb02);
+    }
+}
+BENCHMARK(BM_PlanSchliessen)->Unit(benchmark::kMillisecond);
+
+// Baseline: the three chains written straight through the block store,
+// blocks reused as the window reuses them.
+void BM_KettenSchreiben(benchmark::State& state)
+{
+    auto& u = umgebung();
+    std::string psf = core::AktProjekt + ".PSF";
+    int16_t ch = 0;
+    int32_t letzter = 0;
+    bool offen = false;
+    core::DB_Open(psf, core::DBZugriffBinaer, ch, letzter, offen);
+    std::vector<int32_t> lb(10002, 0), bb(2002, 0);
+    for (auto _ : state) {
+        std::string text = plan::LinksText(u.links);
+        core::DB_FolgeText(2, 117, " ", "", ch, letzter, lb, text, 0);
+        std::vector<std::string> b(u.beschriftungen.begin(), u.beschriftungen.begin() + 2000);
+        b.insert(b.begin(), std::string());
+        int16_t n = 2000;
+        std::string leer;
+        bool wo = true;
+        core::DB_Folgedaten(2, leer, 117, "F", "", ch, letzter, b, bb, n, wo);
+        // The bars are of one part each: the window stores no sub-task
+        // record for them beyond 2,000 bars, so neither does the baseline.
+    }
+    core::DB_Close(ch, false);
+}
+BENCHMARK(BM_KettenSchreiben)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

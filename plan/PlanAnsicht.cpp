@@ -1,0 +1,315 @@
+// Reading and writing the plan window's view file.
+#include "plan/PlanAnsicht.h"
+
+#include "controls/plantrel/Plantrel.h"
+#include "controls/tembar/TembarCtrl.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "platform/base/Error.h"
+#include "platform/base/Locale.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/Spread.h"
+#include "platform/ini/Profile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace plan {
+
+const std::array<double, 22> kSpaltenBasisBreite = {0, 3, 7, 3, 30, 7, 10, 2, 7, 6, 7, 2, 3, 3, 3, 3, 3, 9, 10, 10, 10, 5};
+
+namespace {
+
+constexpr const char* kAllg = "ALLGEMEIN";
+constexpr const char* kSS = "SS";
+constexpr const char* kBZP = "BZP";
+
+// The keys of one section as the file holds them, read once: a view has
+// some sixty keys, and the profile functions read the file for each one.
+class Sektion {
+public:
+    Sektion(const char* name, const std::string& datei) : eintraege_(ini::GetPrivateProfileSection(name, datei)) {}
+    // The value of the first matching key, as the profile functions give
+    // it (trimmed, enclosing quotes removed, at most 254 characters), or
+    // the default.
+    std::string text(const std::string& key, const std::string& deflt) const
+    {
+        for (const std::string& e : eintraege_) {
+            std::size_t gleich = e.find('=');
+            if (gleich == std::string::npos || !gleicherName(e.substr(0, gleich), key))
+                continue;
+            std::string v = trim(e.substr(gleich + 1));
+            if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+                v = v.substr(1, v.size() - 2);
+            return v.substr(0, 254);
+        }
+        return trim(deflt);
+    }
+
+private:
+    static bool gleicherName(const std::string& a, const std::string& b)
+    {
+        std::string x = trim(a);
+        if (x.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    static std::string trim(const std::string& t)
+    {
+        std::size_t a = t.find_first_not_of(std::string(" \t\0", 3));
+        if (a == std::string::npos)
+            return {};
+        return t.substr(a, t.find_last_not_of(std::string(" \t\0", 3)) - a + 1);
+    }
+    std::vector<std::string> eintraege_;
+};
+
+// One key converted by its type; a value that does not convert gives the
+// key's default, and reading goes on with the next key.
+int16_t i16(const Sektion& s, const std::string& k, int16_t d)
+{
+    try {
+        return base::CInt(base::Variant(s.text(k, std::to_string(d))));
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 13 && e.number() != 6)
+            throw;
+        return d;
+    }
+}
+int32_t i32(const Sektion& s, const std::string& k, int32_t d)
+{
+    try {
+        return base::CLng(base::Variant(s.text(k, std::to_string(d))));
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 13 && e.number() != 6)
+            throw;
+        return d;
+    }
+}
+bool flag(const Sektion& s, const std::string& k) { return i16(s, k, -1) != 0; }
+
+// The keys of one section, written by fertig() in one replacement of the
+// section: a key the file has keeps its place and spelling, a new key is
+// appended, and every other key of the section stays.
+class SektionSchreiben {
+public:
+    SektionSchreiben(const char* name, const std::string& datei) : name_(name), datei_(datei) {}
+    void operator()(const std::string& key, const std::string& wert) { werte_.emplace_back(key, wert); }
+    void operator()(const std::string& key, int32_t wert) { werte_.emplace_back(key, std::to_string(wert)); }
+    // Writes the collected keys.
+    void fertig()
+    {
+        std::vector<std::string> zeilen = ini::GetPrivateProfileSection(name_, datei_);
+        std::vector<bool> gesetzt(werte_.size(), false);
+        for (std::string& z : zeilen) {
+            std::size_t gleich = z.find('=');
+            if (gleich == std::string::npos)
+                continue;
+            std::string key = z.substr(0, gleich);
+            for (std::size_t i = 0; i < werte_.size(); ++i) {
+                if (gesetzt[i] || !gleich_(key, werte_[i].first))
+                    continue;
+                z = key + "=" + werte_[i].second;
+                gesetzt[i] = true;
+                break;
+            }
+        }
+        for (std::size_t i = 0; i < werte_.size(); ++i)
+            if (!gesetzt[i])
+                zeilen.push_back(werte_[i].first + "=" + werte_[i].second);
+        ini::WritePrivateProfileSection(name_, zeilen, datei_);  // the result is not examined, as for every view key
+    }
+
+private:
+    static bool gleich_(const std::string& a, const std::string& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+                return false;
+        return true;
+    }
+    const char* name_;
+    const std::string& datei_;
+    std::vector<std::pair<std::string, std::string>> werte_;
+};
+
+std::string b(bool v) { return v ? "-1" : "0"; }
+
+std::string colKey(int i)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "Col%02d", i);
+    return buf;
+}
+
+} // namespace
+
+std::string RealText(double wert)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", float(wert));
+    std::string t = buf;
+    std::size_t p = t.find('.');
+    if (p != std::string::npos)
+        t.replace(p, 1, base::currentLocale().decimalSeparator);
+    return t;
+}
+
+bool RealWert(const std::string& text, double& wert)
+{
+    std::string t;
+    for (char c : text)
+        if (c != ' ')
+            t.push_back(c == ',' ? '.' : c);
+    if (t.empty())
+        return false;
+    char* ende = nullptr;
+    double v = std::strtod(t.c_str(), &ende);
+    if (ende == t.c_str() || *ende != '\0' || !std::isfinite(v))
+        return false;
+    wert = v;
+    return true;
+}
+
+void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel z)
+{
+    PlanAnsicht& a = z.ansicht;
+    grid::Spread& ss = z.ss;
+    auto& bar = z.bzLst;
+    if (Modus == 2) {
+        {
+            SektionSchreiben w(kAllg, datei);
+            w("BauzeitPlanAktiv%", a.BauzeitPlanAktiv);
+            w("GZ_keitenAktiv%", a.GZ_keitenAktiv);
+            w("HSplitTop&", a.HSplitTop);
+            w("VSplitLeft&", a.VSplitLeft);
+            w("MDIMainArrange%", a.MDIMainArrange);
+            w.fertig();
+        }
+        {
+            SektionSchreiben w(kSS, datei);
+            for (int i = 1; i <= ss.MaxCols(); ++i)
+                w(colKey(i), RealText(ss.ColWidth(i)));
+            w.fertig();
+        }
+        SektionSchreiben w(kBZP, datei);
+        const plantrel::PlantrelCtrl& d = z.bzp;
+        w("BZP.ShowRaster", b(d.ShowRaster()));
+        w("BZP.ShowQuickInfo", b(d.ShowQuickInfo()));
+        w("BZP.ShowBeziehungen", b(d.ShowBeziehungen()));
+        w("BZP.TaskHoehe", d.TaskHoehe());
+        w("BZP.Task2TaskAbstand", d.Task2TaskAbstand());
+        w("BZP.CenterBalken", b(d.CenterBalken()));
+        w("BZP.AutoScrollSize", d.AutoScrollSize());
+        w("BZP.ShowWeekend", b(d.ShowWeekend()));
+        w("BZP.ShowLinkDialog", b(d.ShowLinkDialog()));
+        w("BZP.ShowText", b(d.ShowText()));
+        w("BZP.LinkMode", z.bzp.LinkMode());
+        w("BZP.BarHeight", bar.GetTimeScalesHeight());
+        for (int16_t n = 0; n <= 3; ++n) {
+            const std::string s = std::to_string(n);
+            int16_t typ = bar.TimeScaleType(n);
+            if (typ == -1) {
+                w("TimeScaleType_" + s, 0);
+                w("TimeScaleAlign_" + s, 1);
+                w("TimeScaleFormat_" + s, -1);
+            } else {
+                w("TimeScaleType_" + s, typ);
+                w("TimeScaleAlign_" + s, bar.TimeScaleTextAlign(n));
+                w("TimeScaleFormat_" + s, bar.TimeScaleTextFormat(n));
+            }
+        }
+        w("ZoomSkala", a.ZoomSkala);
+        w("BZP.WeekendDefaultColor", d.WeekendDefaultColor());
+        w("BZP.WeekendDefaultPattern", d.WeekendDefaultPattern());
+        w.fertig();
+        return;
+    }
+    if (Modus != 1)
+        return;
+
+    // ALLGEMEIN
+    auto& screen = forms::Screen();
+    const Sektion allg(kAllg, datei);
+    a.BauzeitPlanAktiv = i16(allg, "BauzeitPlanAktiv%", 0);
+    a.GZ_keitenAktiv = i16(allg, "GZ_keitenAktiv%", 0);
+    a.HSplitTop = i32(allg, "HSplitTop&", int32_t(std::nearbyint(float(screen.Height()) / 3.0f * 2.0f)));
+    a.VSplitLeft = i32(allg, "VSplitLeft&", int32_t(std::nearbyint(float(screen.Width()) / 3.0f)));
+    a.MDIMainArrange = i16(allg, "MDIMainArrange%", 2);
+
+    // SS: widths; the grid's redrawing stays off for the caller to restore.
+    ss.setReDraw(false);
+    const Sektion spalten(kSS, datei);
+    for (int i = 1; i <= 21; ++i) {
+        double basis = kSpaltenBasisBreite[std::size_t(i)] * core::FormScaleFactor;
+        std::string text = spalten.text(colKey(i), RealText(basis));
+        double w = basis;
+        if (!RealWert(text, w) || w < 0)
+            w = basis;
+        ss.setColWidth(i, w);
+    }
+    for (int i = 1; i <= ss.MaxCols(); ++i) {
+        if (ss.ColWidth(i) == 0) {
+            ss.setCol(i);
+            ss.setColHidden(true);
+        }
+    }
+    if (ss.ColWidth(4) < 1) {
+        ss.setColWidth(4, 30);
+        ss.setCol(4);
+    }
+
+    // BZP: chart settings with its automatic redrawing off meanwhile.
+    struct RedrawZurueck {
+        plantrel::Model& m;
+        bool vorher;
+        ~RedrawZurueck() { m.setAutoRedraw(vorher); }
+    } zurueck{z.bzp, true};
+    z.bzp.setAutoRedraw(false);
+    const Sektion bzp(kBZP, datei);
+    plantrel::PlantrelCtrl& d = z.bzp;
+    d.setShowRaster(flag(bzp, "BZP.ShowRaster"));
+    d.setShowQuickInfo(flag(bzp, "BZP.ShowQuickInfo"));
+    d.setShowBeziehungen(flag(bzp, "BZP.ShowBeziehungen"));
+    d.setShowWeekend(flag(bzp, "BZP.ShowWeekend"));
+    d.setShowText(flag(bzp, "BZP.ShowText"));
+    d.setShowLinkDialog(flag(bzp, "BZP.ShowLinkDialog"));
+    d.setLinkMode(i16(bzp, "BZP.LinkMode", 1));
+    int16_t h = i16(bzp, "BZP.TaskHoehe", 12);
+    d.setTaskHoehe(h < 9 || h > 20 ? 12 : h);
+    int16_t abst = i16(bzp, "BZP.Task2TaskAbstand", 4);
+    d.setTask2TaskAbstand(abst < 4 || abst > 10 ? 4 : abst);
+    d.setCenterBalken(flag(bzp, "BZP.CenterBalken"));
+    d.setAutoScrollSize(i16(bzp, "BZP.AutoScrollSize", 5));
+    d.setWeekendDefaultColor(i32(bzp, "BZP.WeekendDefaultColor", 14671839));
+    d.setWeekendDefaultPattern(i16(bzp, "BZP.WeekendDefaultPattern", 1));
+
+    for (int16_t n = 0; n <= 3; ++n) {
+        const std::string s = std::to_string(n);
+        int16_t typ = i16(bzp, "TimeScaleType_" + s, n < 3 ? int16_t(1 << n) : 0);
+        if (typ == 0)
+            continue;
+        int16_t idx = bar.AddTimeScale(typ, z.planBeginn, z.planEnde);
+        bar.setTimeScaleTextAlign(idx, i16(bzp, "TimeScaleAlign_" + s, 1));
+        bar.setTimeScaleTextFormat(idx, i16(bzp, "TimeScaleFormat_" + s, -1));
+    }
+    a.ZoomSkala = i16(bzp, "ZoomSkala", 50);
+    d.setTagesBreite(16.0 / 100.0 * a.ZoomSkala);  // the chart takes the real as a whole number
+    int16_t barHeight = i16(bzp, "BZP.BarHeight", -1);
+    int16_t skalen = bar.TimeScalesCount();
+    if (skalen >= 1 && barHeight != -1)
+        bar.setSingleTimeScaleHeight(int16_t(std::nearbyint(double(barHeight) / skalen)));
+    else
+        bar.setSingleTimeScaleHeight(bar.SingleTimeScaleHeight());
+}
+
+} // namespace plan

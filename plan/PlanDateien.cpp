@@ -1,0 +1,93 @@
+// Drawing-objects file and plan days.
+#include "plan/PlanDateien.h"
+
+#include "controls/plantrel/Model.h"
+#include "core/EngineDialogs.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
+#include "platform/base/Error.h"
+#include "platform/files/FileHandle.h"
+#include "project/PSGKopf.h"
+#include "project/SatzKanal.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace plan {
+
+void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::Model& bzp)
+{
+    namespace fs = std::filesystem;
+    if (mode == 1) {
+        std::error_code ec;
+        if (!fs::exists(psgzDatei, ec))
+            return;
+        files::FileHandle f(psgzDatei, files::Access::Read, files::Disposition::OpenExisting);
+        std::uint64_t size = f.length();
+        if (size == 0)
+            return;
+        std::vector<std::uint8_t> puffer(std::size_t(size) + 1, 0);
+        f.readAt(0, reinterpret_cast<char*>(puffer.data()), std::size_t(size));
+        bzp.SetDrawingObjects(&puffer);  // a buffer the chart refuses leaves it as it was
+        return;
+    }
+    if (mode != 2)
+        return;
+    int32_t n = bzp.GetDrawObjBufferSize();
+    std::error_code ec;
+    if (n <= 0) {
+        fs::remove(psgzDatei, ec);  // no objects: no file (a missing one is fine)
+        if (ec)
+            base::raiseError(75, "Kill " + psgzDatei);
+        return;
+    }
+    std::vector<std::uint8_t> puffer(std::size_t(n) + 1, 0);
+    bzp.GetDrawingObjects(&puffer);
+    puffer[std::size_t(n)] = 0;
+    // Beside the old file, then over it: a failed save keeps the last one.
+    const std::string neu = psgzDatei + ".neu";
+    {
+        files::FileHandle f(neu, files::Access::Write, files::Disposition::CreateAlways);
+        f.writeAt(0, reinterpret_cast<const char*>(puffer.data()), puffer.size());
+        f.sync();
+    }
+    fs::rename(neu, psgzDatei, ec);
+    if (ec) {
+        fs::remove(neu, ec);
+        base::raiseError(75, "Name " + neu + " As " + psgzDatei);
+    }
+}
+
+void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int32_t& planEnde)
+{
+    planBeginn = project::PSGKopf_GetLong(psgKan, project::PSGKopf::PlanBeginn);
+    planEnde = project::PSGKopf_GetLong(psgKan, project::PSGKopf::PlanEnde);
+    // An end before the start counts as unset, like a missing day.
+    if (planBeginn >= 1 && planEnde >= 1 && planEnde >= planBeginn)
+        return;
+    int32_t m = 99999999;
+    double e = 0;
+    for (int32_t n = project::PSGErsterSatz; n <= psgInd; ++n) {
+        std::string s = project::SatzLesen(psgKan, n, int16_t(core::PSGSatzLaenge));
+        std::span<const char> satz(s.data(), s.size());
+        if (core::SF_GetI16(satz, 10) == 3)
+            continue;  // common protective installations lie outside the plan's range
+        int32_t beginn = core::SF_GetI32(satz, 87);
+        if (beginn <= 0)
+            continue;  // a duration without a start says nothing about the end
+        double dauer = core::SF_GetF64(satz, 91);
+        if (!std::isfinite(dauer))
+            dauer = 0;
+        if (beginn < m)
+            m = beginn;
+        double ende = double(beginn) + dauer;
+        if (ende > e)
+            e = std::nearbyint(ende);
+    }
+    planBeginn = m == 99999999 ? core::Engine_Today() : m;
+    planEnde = e >= 1 && e <= 2147483647.0 ? int32_t(e) : planBeginn + 365;
+}
+
+} // namespace plan

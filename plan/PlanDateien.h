@@ -1,0 +1,33 @@
+// The files beside the plan that the plan editor keeps on its own:
+//
+// Drawing-objects file <project>.PSGZ: the chart's DrawingObjectsBuffer as
+// the chart hands it out (n bytes, "V001" first) followed by one 0 byte;
+// n + 1 bytes in all, no header. There is no file while the chart has no
+// drawing objects. A save writes the new content beside the old file and
+// renames it over, so that a failed save leaves the last good file.
+//
+// Plan start and end days: record 2 of <project>.PSG, positions 225 and
+// 229 (i32 day numbers, 0 = not set).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plantrel {
+class Model;
+}
+
+namespace plan {
+
+// mode 1: file -> chart (a missing or empty file changes nothing; a buffer
+// the chart refuses is ignored); mode 2: chart -> file. Other modes do
+// nothing. File errors reach the caller.
+void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::Model& bzp);
+
+// The plan's range of days: the header's days when both are set and the
+// end does not precede the start; otherwise the earliest start and the
+// latest end (start + duration, rounded) of the dated positions 21..psgInd
+// that are not of kind 3. Without dated positions: today and today + 365.
+void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int32_t& planEnde);
+
+} // namespace plan

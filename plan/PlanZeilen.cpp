@@ -1,0 +1,518 @@
+// Position rows: record to grid row and bar, write-back of cell edits, and
+// the row outline.
+#include "plan/PlanZeilen.h"
+
+#include "controls/plantrel/Model.h"
+#include "core/EngineDialogs.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
+#include "core/ValueHelpers.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/Spread.h"
+#include "project/SatzKanal.h"
+#include "ui/SSRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace plan {
+namespace {
+
+constexpr int16_t L = int16_t(core::PSGSatzLaenge);
+constexpr int32_t kVersatz = 20;  // header records before the first position
+
+// Grid colour values: Windows system colours COLOR_SCROLLBAR and COLOR_WINDOW.
+constexpr forms::OLE_COLOR kFarbeGewerk = 0x80000000u;
+constexpr forms::OLE_COLOR kFarbeGefaehrdung = 0xE0E0E0u;
+constexpr forms::OLE_COLOR kFarbeMassnahme = 0x80000005u;
+// Colour and pattern of a bar made from a typed date or duration.
+constexpr int32_t kNeuFarbe = 0xFF0000;
+constexpr int16_t kNeuMuster = 1;
+
+std::span<const char> lesbar(const std::string& s) { return {s.data(), s.size()}; }
+std::span<char> schreibbar(std::string& s) { return {s.data(), s.size()}; }
+
+std::string trim(const std::string& t)
+{
+    std::size_t a = t.find_first_not_of(' ');
+    return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// The day number of a typed start: 0 for an empty cell, none for a text
+// that is no date (the stored start then stays).
+bool startVonText(const std::string& text, int32_t& tag)
+{
+    std::string t = trim(text);
+    if (t.empty()) {
+        tag = 0;
+        return true;
+    }
+    int32_t n = addon::EDate2Num(t);
+    if (n == addon::kNoDayNumber)
+        return false;
+    tag = n;
+    return true;
+}
+
+} // namespace
+
+int16_t GanzeTage(double dauer)
+{
+    if (!std::isfinite(dauer) || dauer <= 0)
+        return 0;
+    double r = std::nearbyint(dauer);
+    return r > 32767 ? int16_t(32767) : int16_t(r);
+}
+
+std::string PlanZeilen::satzLesen(int32_t n) const { return project::SatzLesen(PSGKan, n, L); }
+void PlanZeilen::satzSchreiben(int32_t n, const std::string& s) const { project::SatzSchreiben(PSGKan, n, L, s); }
+
+bool PlanZeilen::gezeigt(const std::string& s) const
+{
+    return s.compare(0, 2, "GS") != 0 && core::SF_GetI16(lesbar(s), 10) != 3;
+}
+
+std::string PlanZeilen::zelle(int32_t col, int32_t row) const { return ss_.cellText(col, row); }
+
+int32_t PlanZeilen::zelleGanz(int32_t col, int32_t row) const
+{
+    std::string t = trim(zelle(col, row));
+    if (t.empty())
+        return 0;
+    base::Variant v(t);
+    base::Variant d = core::G_ValTyp("D", v);
+    double x = base::CDbl(d);
+    if (!std::isfinite(x) || std::fabs(x) > 2147483647.0)
+        return 0;
+    return int32_t(std::nearbyint(x));
+}
+
+void PlanZeilen::setZelle(int32_t col, int32_t row, const std::string& text) { ss_.SetText(col, row, base::Variant(text)); }
+
+void PlanZeilen::endeSpalte(int32_t row, int32_t id)
+{
+    int32_t fed = bzp_.FEd(id);
+    setZelle(10, row, fed < 1 ? std::string() : core::G_Num2Datum(fed));
+}
+
+void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken) { zeigen(SatzNr, satzLesen(SatzNr), mitBalken); }
+
+void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
+{
+    int32_t taskId = core::SF_GetI32(lesbar(s), 169);
+    if (taskId < 0) {
+        taskId = 0;
+        core::SF_PutI32(schreibbar(s), 169, 0);
+        satzSchreiben(SatzNr, s);
+    }
+    const int32_t row = SatzNr - kVersatz;
+    if (!gezeigt(s))
+        return;
+    ++AnzPosZeilen;
+    auto satz = lesbar(s);
+    const int16_t art = core::SF_GetI16(satz, 10);
+    const double hoehe = ss_.RowHeight(row);
+
+    // Cell by cell, and only where the value changes: most rows already
+    // have what the styling asks (a cell format is kept per changed cell).
+    auto zellen = [&](int32_t c1, int32_t c2, auto lesen, auto setzen) {
+        for (int32_t c = c1; c <= c2; ++c) {
+            ss_.setCol(c);
+            ss_.setRow(row);
+            if (!lesen())
+                setzen();
+        }
+    };
+    auto fett = [&](bool an) {
+        zellen(1, 4, [&] { return ss_.FontBold() == an; }, [&] { ss_.setFontBold(an); });
+    };
+    auto sperren = [&](int32_t c1, int32_t c2, bool an) {
+        zellen(c1, c2, [&] { return ss_.Lock() == an; }, [&] { ss_.setLock(an); });
+    };
+    auto hintergrund = [&](forms::OLE_COLOR farbe) {
+        zellen(2, 8, [&] { return ss_.CellBackColor() == farbe; }, [&] { ss_.setCellBackColor(farbe); });
+    };
+    auto knopf = [&](bool button) {
+        ss_.setCol(1);
+        ss_.setRow(row);
+        const int typ = button ? grid::CellTypeButton : grid::CellTypeEdit;
+        if (ss_.CellType() != typ)
+            ss_.setCellType(typ);
+        if (button)
+            setZelle(1, row, "-");
+    };
+    if (art == 0 || art == 1) {
+        fett(true);
+        hintergrund(art == 0 ? kFarbeGewerk : kFarbeGefaehrdung);
+        sperren(5, 7, true);
+        sperren(9, 21, true);
+        knopf(true);
+    } else if (art == 2) {
+        fett(false);
+        hintergrund(kFarbeMassnahme);
+        sperren(5, 10, false);
+        sperren(10, 21, true);
+        knopf(false);
+    }
+    if (ss_.RowHeight(row) != hoehe)
+        ss_.setRowHeight(row, hoehe);
+
+    const int32_t beginn = core::SF_GetI32(satz, 87);
+    const double dauer = core::SF_GetF64(satz, 91);
+    const int16_t tage = GanzeTage(dauer);
+    base::Variant tageWert(tage);
+    const std::string bezeichnung = core::SF_GetText(satz, 12, 43);
+    setZelle(2, row, core::SF_GetText(satz, 0, 10));
+    ss_.SetText(3, row, base::Variant(art));
+    setZelle(4, row, bezeichnung);
+    setZelle(17, row, core::G_Num2Datum(core::SF_GetI32(satz, 119)));
+    setZelle(8, row, core::G_Num2Datum(beginn));
+    ss_.SetText(9, row, ui::SS_NumValue(tageWert));
+    for (int i = 0; i < 5; ++i)
+        setZelle(12 + i, row, core::SF_GetI32(satz, std::size_t(99 + 4 * i)) > 0 ? "X" : " ");
+
+    const int32_t farbe = core::SF_GetI32(satz, 173);
+    const int16_t muster = core::SF_GetI16(satz, 177);
+    if (art < 2) {
+        if (taskId >= 1 && mitBalken) {
+            int32_t id = taskId;
+            bzp_.AddTask(&id, row, bezeichnung, beginn, 1, 0, farbe, muster, 2, 0);
+            bzp_.setIsMileStone(taskId, true);
+            ss_.SetText(21, row, base::Variant(taskId));
+        }
+    } else {
+        setZelle(5, row, core::SF_GetText(satz, 55, 10));
+        setZelle(6, row, core::SF_GetText(satz, 65, 10));
+        setZelle(18, row, core::SF_GetText(satz, 124, 15));
+        setZelle(19, row, core::SF_GetText(satz, 139, 15));
+        setZelle(20, row, core::SF_GetText(satz, 154, 15));
+        if (!(dauer > 0) || beginn < 1) {
+            setZelle(9, row, "");
+        } else {
+            if (mitBalken) {
+                int32_t id = taskId;
+                bzp_.AddTask(&id, row, bezeichnung, beginn, tage, 0, farbe, muster, 2, taskId == 0 ? 1 : 0);
+                if (taskId == 0 && id > 0) {
+                    taskId = id;
+                    core::SF_PutI32(schreibbar(s), 169, taskId);
+                    satzSchreiben(SatzNr, s);  // the record keeps its new bar
+                }
+            }
+            ss_.SetText(21, row, base::Variant(taskId));
+        }
+    }
+    endeSpalte(row, taskId);
+}
+
+int32_t PlanZeilen::VersetzterSatz() const
+{
+    std::vector<std::string> saetze;
+    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
+        saetze.push_back(satzLesen(n));
+    return versetzt(saetze);
+}
+
+int32_t PlanZeilen::versetzt(const std::vector<std::string>& saetze) const
+{
+    int32_t erster = 0;
+    for (int32_t n = kVersatz + 1; n <= kVersatz + int32_t(saetze.size()); ++n) {
+        bool zeigt = gezeigt(saetze[std::size_t(n - kVersatz - 1)]);
+        if (!zeigt && erster == 0)
+            erster = n;
+        else if (zeigt && erster != 0)
+            return erster;
+    }
+    return 0;
+}
+
+bool PlanZeilen::ShowAllPSGSaetze()
+{
+    // One pass over the file: checked first, shown from the same bytes.
+    std::vector<std::string> saetze;
+    saetze.reserve(std::size_t(std::max(PSGInd - kVersatz, 0)));
+    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
+        saetze.push_back(satzLesen(n));
+    if (int32_t n = versetzt(saetze); n != 0) {
+        std::string nr = trim(core::SF_GetText(lesbar(saetze[std::size_t(n - kVersatz - 1)]), 0, 10));
+        forms::MsgBox("Der SiGe-Plan kann nicht geöffnet werden: Satz " + std::to_string(n) + " (Nummer ´" + nr +
+                          "´) ist keine Position des Plans, steht aber vor weiteren Positionen.",
+                      forms::vbCritical, "Achtung");
+        return false;
+    }
+    AnzPosZeilen = 0;
+    // Grid and chart repaint once at the end, not per row.
+    ss_.setReDraw(false);
+    const bool chartRedraw = bzp_.AutoRedraw();
+    bzp_.setAutoRedraw(false);
+    struct Zurueck {
+        grid::Spread& ss;
+        plantrel::Model& bzp;
+        bool chartRedraw;
+        ~Zurueck()
+        {
+            ss.setReDraw(true);
+            bzp.setAutoRedraw(chartRedraw);
+        }
+    } zurueck{ss_, bzp_, chartRedraw};
+    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
+        zeigen(n, std::move(saetze[std::size_t(n - kVersatz - 1)]), true);
+    // Records the grid does not show all stand at the end: the grid ends
+    // before them, the file keeps them.
+    ss_.setMaxRows(AnzPosZeilen);
+    return true;
+}
+
+void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
+{
+    if (!ZeileGeaendert)
+        return;
+    if (Zeile < 1 || Zeile > ss_.MaxRows()) {
+        ZeileGeaendert = false;
+        return;
+    }
+    const int32_t satzNr = Zeile + kVersatz;
+    std::string s = satzLesen(satzNr);
+    auto w = schreibbar(s);
+    const int32_t altBeginn = core::SF_GetI32(lesbar(s), 87);
+    const int16_t altTage = GanzeTage(core::SF_GetF64(lesbar(s), 91));
+
+    core::SF_PutText(w, 0, 10, zelle(2, Zeile));
+    core::SF_PutI16(w, 10, int16_t(zelleGanz(3, Zeile)));
+    core::SF_PutText(w, 12, 43, zelle(4, Zeile));
+    core::SF_PutText(w, 55, 10, zelle(5, Zeile));
+    core::SF_PutText(w, 65, 10, zelle(6, Zeile));
+    int32_t beginn = altBeginn;
+    if (startVonText(zelle(8, Zeile), beginn))
+        core::SF_PutI32(w, 87, beginn);
+    base::Variant dauerText(zelle(9, Zeile));
+    double dauer = base::CDbl(core::G_ValTyp("D", dauerText));
+    core::SF_PutF64(w, 91, dauer);
+    core::SF_PutText(w, 124, 15, zelle(18, Zeile));
+    core::SF_PutText(w, 139, 15, zelle(19, Zeile));
+    core::SF_PutText(w, 154, 15, zelle(20, Zeile));
+
+    bool terminGleich = double(altTage) == dauer && altBeginn == beginn;
+    if (!(NurBeiTerminAenderung && terminGleich))
+        core::SF_PutI32(w, 119, core::Engine_Today());
+    setZelle(17, Zeile, core::G_Num2Datum(core::SF_GetI32(lesbar(s), 119)));
+
+    const int32_t id = zelleGanz(21, Zeile);
+    core::SF_PutI32(w, 169, id);
+    // A row without a bar in the chart keeps its stored colour and pattern.
+    const int32_t farbe = bzp_.Farbe(id);
+    const int16_t muster = bzp_.Muster(id);
+    if (bzp_.task(id)) {
+        core::SF_PutI32(w, 173, farbe);
+        core::SF_PutI16(w, 177, muster);
+    }
+    satzSchreiben(satzNr, s);
+    ZeileGeaendert = false;
+}
+
+void PlanZeilen::zurueckschreiben(int32_t row)
+{
+    ZeileGeaendert = true;
+    SavePSGSatz(row, false);
+}
+
+void PlanZeilen::setZellwechselOffen(bool on)
+{
+    zellwechselOffen_ = on;
+    if (on) {
+        Zell.Spalte = ss_.Col();
+        Zell.Zeile = ss_.Row();
+        Zell.AltZelle = zelle(Zell.Spalte, Zell.Zeile);
+        switch (Zell.Spalte) {
+        case 4:
+            Zell.AltText = Zell.AltZelle;
+            break;
+        case 8:
+            Zell.AltBeginn = core::G_Datum2Num(base::Variant(Zell.AltZelle));
+            break;
+        case 9:
+            Zell.AltDauer = zelleGanz(9, Zell.Zeile);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    const int32_t row = Zell.Zeile;
+    if (ss_.Row() != row)
+        SavePSGSatz(row, false);
+    if (row >= 1 && row <= ss_.MaxRows()) {
+        const int32_t id = zelleGanz(21, row);
+        switch (Zell.Spalte) {
+        case 4: {
+            std::string neu = zelle(4, row);
+            if (neu != Zell.AltText)
+                bzp_.setTaskBezeichnung(id, neu);
+            break;
+        }
+        case 8: {
+            const std::string text = zelle(8, row);
+            int32_t neu = 0;
+            if (!startVonText(text, neu))
+                break;  // no date: the record keeps its start (written back with the row later)
+            neu = core::G_Datum2Num(base::Variant(text));
+            if (neu == Zell.AltBeginn)
+                break;
+            if (Zell.AltBeginn >= 1) {
+                if (neu >= 1) {
+                    bzp_.setFBd(id, neu);
+                    endeSpalte(row, id);
+                } else {
+                    if (bzp_.RemoveTask(id) == -1) {
+                        setZelle(8, row, Zell.AltZelle);  // cancelled: cells and record stay
+                        break;
+                    }
+                    setZelle(9, row, "");
+                    setZelle(10, row, "");
+                    setZelle(21, row, "");
+                }
+                zurueckschreiben(row);
+            } else if (Zell.AltBeginn == 0) {
+                if (zelleGanz(3, row) < 2) {
+                    int32_t neuId = 0;
+                    bzp_.AddTask(&neuId, row, zelle(4, row), neu, 1, 0, kNeuFarbe, kNeuMuster, 2, 5);
+                    bzp_.setIsMileStone(neuId, true);
+                    ss_.SetText(21, row, base::Variant(neuId));
+                }
+                zurueckschreiben(row);
+            } else {
+                zurueckschreiben(row);
+            }
+            break;
+        }
+        case 9: {
+            const int32_t neu = zelleGanz(9, row);
+            if (neu == Zell.AltDauer)
+                break;
+            if (Zell.AltDauer >= 1) {
+                if (neu >= 1) {
+                    bzp_.setDauer(id, neu > 32767 ? 32767 : neu);
+                    endeSpalte(row, id);
+                } else {
+                    if (bzp_.RemoveTask(id) == -1) {
+                        setZelle(9, row, Zell.AltZelle);
+                        break;
+                    }
+                    setZelle(21, row, "");
+                    setZelle(10, row, "");
+                }
+                zurueckschreiben(row);
+            } else if (Zell.AltDauer == 0) {
+                int32_t start = core::G_Datum2Num(base::Variant(zelle(8, row)));
+                if (start < 1) {
+                    start = PlanBeginn;
+                    setZelle(8, row, core::G_Num2Datum(start));
+                }
+                int32_t neuId = 0;
+                bzp_.AddTask(&neuId, row, zelle(4, row), start, int16_t(neu > 32767 ? 32767 : neu), 0, kNeuFarbe,
+                             kNeuMuster, 2, 5);
+                endeSpalte(row, neuId);
+                ss_.SetText(21, row, base::Variant(neuId));
+                zurueckschreiben(row);
+            } else {
+                zurueckschreiben(row);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    const int32_t cur = ss_.Row();
+    if (cur >= 1 && cur <= ss_.MaxRows()) {
+        switch (zelleGanz(3, cur)) {
+        case 0: ss_.SetText(4, 0, base::Variant("Leistung/Gewerk")); break;
+        case 1: ss_.SetText(4, 0, base::Variant("Gefährdung")); break;
+        case 2: ss_.SetText(4, 0, base::Variant("Maßnahme")); break;
+        default: break;
+        }
+    }
+}
+
+void PlanZeilen::ToggleOutline(int16_t key)
+{
+    if (key != 43 && key != 45)
+        return;
+    const int32_t r = ss_.ActiveRow();
+    ss_.setCol(1);
+    ss_.setRow(r);
+    if (ss_.CellType() != grid::CellTypeButton)
+        return;
+    const int32_t last = ss_.MaxRows();
+    ss_.setReDraw(false);
+    const std::string k = trim(zelle(3, r));
+    const std::string knopf = trim(zelle(1, r));
+    auto ende = [&](int32_t i) {
+        std::string t = trim(zelle(3, i));
+        return !t.empty() && !(t > k);
+    };
+    if (knopf == "+" && key == 43 && r != last) {
+        setZelle(1, r, "-");
+        for (int32_t i = r + 1; i <= last && !ende(i); ++i) {
+            ss_.setRow(i);
+            ss_.setRowHidden(false);
+            ss_.setCol(1);
+            if (ss_.CellType() == grid::CellTypeButton)
+                setZelle(1, i, "-");
+        }
+    } else if (knopf == "-" && key == 45 && r != last) {
+        setZelle(1, r, "+");
+        for (int32_t i = r + 1; i <= last && !ende(i); ++i) {
+            ss_.setRow(i);
+            ss_.setRowHidden(true);
+        }
+    }
+    ss_.setReDraw(true);
+}
+
+void PlanZeilen::OutlineExpandRestore(int16_t mode)
+{
+    if (mode == 1) {
+        const int32_t c = ss_.Col(), r = ss_.Row();
+        ss_.setCol(1);
+        Zell.OutlineZeile = r;
+        ss_.setReDraw(false);
+        const int32_t last = ss_.MaxRows();
+        Zell.Outline.assign(std::size_t(last) + 1, {false, std::string()});
+        for (int32_t i = 1; i <= last; ++i) {
+            ss_.setRow(i);
+            Zell.Outline[std::size_t(i)] = {ss_.RowHidden(), zelle(1, i)};
+            if (trim(zelle(1, i)) == "+")
+                setZelle(1, i, "-");
+            ss_.setRowHidden(false);
+        }
+        ss_.setReDraw(true);
+        ss_.setCol(c);
+        ss_.setRow(r);
+        return;
+    }
+    if (mode != 2 || Zell.OutlineZeile < 1 || Zell.Outline.empty())
+        return;  // nothing saved: nothing to restore
+    ss_.setReDraw(false);
+    const int32_t col = ss_.Col();
+    const int32_t last = std::min<int32_t>(ss_.MaxRows(), int32_t(Zell.Outline.size()) - 1);
+    for (int32_t i = 1; i <= last; ++i) {
+        ss_.setRow(i);
+        ss_.setRowHidden(Zell.Outline[std::size_t(i)].first);
+        setZelle(col, i, Zell.Outline[std::size_t(i)].second);
+    }
+    ss_.setReDraw(true);
+    int32_t aktiv = ss_.ActiveRow();
+    if (ss_.Row() != aktiv) {
+        ss_.setRow(aktiv);
+        if (ss_.RowHidden())
+            ss_.setRow(Zell.OutlineZeile);
+        ss_.setCol(col);
+        ss_.setAction(grid::ActionActiveCell);
+    }
+    Zell.Outline.clear();
+}
+
+} // namespace plan

@@ -1,0 +1,101 @@
+// The position rows of the plan window: record n of <project>.PSG (n from
+// 21) is row n - 20 of the position grid and, where it has dates, one bar
+// of the schedule chart; the bar's task number stands in the record
+// (offset 169) and in grid column 21.
+//
+// Kept true:
+// - Records that the grid does not show ("GS" numbers, kind 3) stand after
+//   every shown one; a plan where one stands before a shown record is
+//   refused at opening (ShowAllPSGSaetze), so no grid row is ever written
+//   into a record it does not show. Opening never shortens the file.
+// - A row is written back only while ZeileGeaendert is set; every field the
+//   grid does not carry keeps its stored bytes.
+//
+// PSGSatz fields used (0-based offsets, little-endian, texts ANSI):
+//   0 Nr 10 | 10 Art i16 | 12 Bezeichnung 43 | 55 Gemeinsamkeit 10 |
+//   65 GewerkNr 10 | 87 Beginn i32 | 91 Dauer f64 | 99..115 five chain
+//   starts i32 | 119 AendDatum i32 | 124/139/154 free columns 15 |
+//   169 TaskID i32 | 173 Farbe i32 | 177 Muster i16
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace grid {
+class Spread;
+}
+namespace plantrel {
+class Model;
+}
+
+namespace plan {
+
+// The cell whose change is being tracked, and the saved outline.
+struct ZellStatus {
+    int32_t Spalte = 0;
+    int32_t Zeile = 0;
+    int32_t AltBeginn = 0;
+    int32_t AltDauer = 0;
+    std::string AltText;
+    std::string AltZelle;  // the cell's text at the start of the change
+    int32_t OutlineZeile = 0;
+    std::vector<std::pair<bool, std::string>> Outline;  // per row: hidden, column-1 text
+};
+
+// Whole days of a stored duration: rounded half to even, kept within
+// 0..32767 (the chart's 16-bit duration).
+int16_t GanzeTage(double dauer);
+
+class PlanZeilen {
+public:
+    PlanZeilen(grid::Spread& ss, plantrel::Model& bzp) : ss_(ss), bzp_(bzp) {}
+
+    int16_t PSGKan = 0;
+    int32_t PSGInd = 0;
+    int32_t PlanBeginn = 0;
+    int32_t AnzPosZeilen = 0;
+    bool ZeileGeaendert = false;
+    ZellStatus Zell;
+
+    // Shows record SatzNr in its row; with mitBalken its bar is added to
+    // the chart too. A negative task number is reset to 0 in the file.
+    void ShowPSGSatz(int32_t SatzNr, bool mitBalken = true);
+    // Fills the grid and the chart from records 21..PSGInd. False (after a
+    // message naming the record, grid and chart untouched) when a record
+    // the grid does not show stands before one it shows.
+    bool ShowAllPSGSaetze();
+    // The first record the grid cannot show before a shown one; 0 if none.
+    int32_t VersetzterSatz() const;
+
+    // Writes row Zeile back when ZeileGeaendert; see the implementation.
+    void SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung);
+
+    // True starts tracking the grid's current cell; False applies its
+    // change to the chart and the record.
+    void setZellwechselOffen(bool on);
+    bool ZellwechselOffen() const { return zellwechselOffen_; }
+
+    // "+" (43) expands, "-" (45) collapses the rows below the active row.
+    void ToggleOutline(int16_t key);
+    // 1 saves the outline and opens it; 2 restores it (column 1 current).
+    void OutlineExpandRestore(int16_t mode);
+
+private:
+    std::string satzLesen(int32_t n) const;
+    void satzSchreiben(int32_t n, const std::string& s) const;
+    bool gezeigt(const std::string& s) const;
+    void zeigen(int32_t SatzNr, std::string satz, bool mitBalken);
+    int32_t versetzt(const std::vector<std::string>& saetze) const;
+    int32_t zelleGanz(int32_t col, int32_t row) const;
+    std::string zelle(int32_t col, int32_t row) const;
+    void setZelle(int32_t col, int32_t row, const std::string& text);
+    void endeSpalte(int32_t row, int32_t id);
+    void zurueckschreiben(int32_t row);
+
+    grid::Spread& ss_;
+    plantrel::Model& bzp_;
+    bool zellwechselOffen_ = false;
+};
+
+} // namespace plan

@@ -1,0 +1,303 @@
+#include "plan/PlanZeilen.h"
+
+#include "PlanTestSupport.h"
+
+#include "controls/plantrel/Plantrel.h"
+#include "core/DB_Datei.h"
+#include "core/ValueHelpers.h"
+#include "platform/grid/Spread.h"
+
+namespace {
+
+using plantest::Pos;
+
+class Fenster : public forms::Form {
+public:
+    Fenster() : Form("ZeilenTest") {}
+    grid::Spread SS{this, "SS", {0, 0, 9000, 4000}};
+    plantrel::PlantrelCtrl BZP{this, "BZP", {0, 0, 4000, 3000}};
+};
+
+class PlanZeilenTest : public plantest::PlanTest {
+protected:
+    // Opens the plan and fills grid and chart as the window does.
+    bool laden(const std::vector<Pos>& pos)
+    {
+        planAnlegen(pos);
+        kanal = oeffnen(core::AktProjekt + ".PSG", core::DBZugriffRandom, ind);
+        fenster.SS.setMaxCols(21);
+        fenster.SS.setMaxRows(ind - 20);
+        zeilen.PSGKan = kanal;
+        zeilen.PSGInd = ind;
+        zeilen.PlanBeginn = 5000;
+        return zeilen.ShowAllPSGSaetze();
+    }
+    std::string zelle(int c, int r) { return fenster.SS.cellText(c, r); }
+    void TearDown() override
+    {
+        core::DB_Close(kanal, false);
+        PlanTest::TearDown();
+    }
+    Fenster fenster;
+    plan::PlanZeilen zeilen{fenster.SS, fenster.BZP};
+    int16_t kanal = 0;
+    int32_t ind = 0;
+};
+
+TEST_F(PlanZeilenTest, RecordsBecomeRowsAndBarsByKind)
+{
+    struct Fall {
+        Pos pos;
+        int16_t tage;        // bar length, 0 = no bar
+        bool meilenstein;
+        std::string spalte9;
+    };
+    const Fall faelle[] = {
+        {{"01", 2, "zweieinhalb", 4000, 2.5, 0}, 2, false, "2"},
+        {{"02", 2, "dreieinhalb", 4000, 3.5, 0}, 4, false, "4"},
+        {{"03", 0, "Gewerk", 4100, 5, 7}, 1, true, "5"},
+        {{"04", 2, "ohne Beginn", 0, 5, 0}, 0, false, ""},
+        {{"05", 2, "ohne Dauer", 4000, 0, 0}, 0, false, ""},
+        {{"06", 2, "sehr lang", 4000, 1e6, 0}, 32767, false, "32767"},
+    };
+    std::vector<Pos> pos;
+    for (const auto& f : faelle)
+        pos.push_back(f.pos);
+    ASSERT_TRUE(laden(pos));
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        SCOPED_TRACE(faelle[i].pos.text);
+        const int32_t row = int32_t(i + 1);
+        EXPECT_EQ(zelle(9, row), faelle[i].spalte9);
+        const int32_t id = int32_t(std::atoi(zelle(21, row).c_str()));
+        if (faelle[i].tage == 0) {
+            EXPECT_EQ(zelle(21, row), "");
+            EXPECT_EQ(zelle(10, row), "");
+            continue;
+        }
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(fenster.BZP.ZNr(id), row);
+        EXPECT_EQ(fenster.BZP.IsMileStone(id) != 0, faelle[i].meilenstein);
+        if (!faelle[i].meilenstein) {
+            EXPECT_EQ(fenster.BZP.Dauer(id), faelle[i].tage);
+            EXPECT_EQ(zelle(10, row), core::G_Num2Datum(fenster.BZP.FEd(id)));
+        }
+        // A bar the chart numbered is kept in the record at offset 169.
+        EXPECT_EQ(i32(psgSatz(20 + row), 169), id);
+    }
+    // The long duration stays in the record as it was.
+    std::string s = psgSatz(26);
+    double d;
+    std::memcpy(&d, s.data() + 91, 8);
+    EXPECT_EQ(d, 1e6);
+}
+
+TEST_F(PlanZeilenTest, TrailingRecordsTheGridDoesNotShowSurviveOpening)
+{
+    ASSERT_TRUE(laden({{"01", 2, "a", 4000, 2}, {"02", 1, "b"}, {"03", 2, "c"}, {"GS01", 2, "gs", 0, 0, -4},
+                       {"GS02", 3, "kind 3"}}));
+    EXPECT_EQ(fenster.SS.MaxRows(), 3);
+    EXPECT_EQ(zeilen.PSGInd, 25);
+    int32_t letzter = 0;
+    core::DB_GetLastSatzNr(letzter, kanal);
+    EXPECT_EQ(letzter, 25);  // the file keeps them
+    EXPECT_EQ(i32(psgSatz(24), 169), 0);  // a negative bar number is still reset
+    EXPECT_EQ(psgSatz(25).substr(0, 4), "GS02");
+}
+
+TEST_F(PlanZeilenTest, SkippedRecordBeforeAShownOneRefusesThePlan)
+{
+    ui.answerMsgBox(forms::vbOK, "Satz 22");
+    EXPECT_FALSE(laden({{"01", 2, "a"}, {"02", 3, "kind 3"}, {"03", 2, "c"}}));
+    EXPECT_EQ(fenster.BZP.NumTasks(), 0);
+}
+
+TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)
+{
+    ASSERT_TRUE(laden({{"01", 0, "Gewerk", 0, 0}, {"02", 2, "Maßnahme", 0, 0}, {"03", 2, "mit Balken", 4000, 10},
+                       {"04", 2, "noch einer", 4000, 10}}));
+    auto tippen = [&](int col, int row, const std::string& text) {
+        fenster.SS.setCol(col);
+        fenster.SS.setRow(row);
+        zeilen.setZellwechselOffen(true);
+        fenster.SS.SetText(col, row, base::Variant(text));
+        zeilen.setZellwechselOffen(false);
+    };
+    // A start typed into a trade row makes a blue milestone.
+    tippen(8, 1, "01.02.1991");
+    int32_t id = std::atoi(zelle(21, 1).c_str());
+    ASSERT_GT(id, 0);
+    EXPECT_NE(fenster.BZP.IsMileStone(id), 0);
+    std::string s = psgSatz(21);
+    EXPECT_EQ(i32(s, 87), core::G_Datum2Num(base::Variant("01.02.1991")));
+    EXPECT_EQ(i32(s, 119), projekttest::kHeute);
+    EXPECT_EQ(i32(s, 173), 0xFF0000);
+    EXPECT_EQ(i16(s, 177), 1);
+    EXPECT_EQ(i32(s, 75), 0x11111111);  // untouched fields keep their bytes
+
+    // A duration typed into a measure without start starts at the plan's start.
+    tippen(9, 2, "5");
+    EXPECT_EQ(zelle(8, 2), core::G_Num2Datum(5000));
+    id = std::atoi(zelle(21, 2).c_str());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(zelle(10, 2), core::G_Num2Datum(fenster.BZP.FEd(id)));
+    EXPECT_EQ(i32(psgSatz(22), 169), id);
+
+    // A new start moves the bar.
+    id = std::atoi(zelle(21, 3).c_str());
+    tippen(8, 3, core::G_Num2Datum(4010));
+    EXPECT_EQ(fenster.BZP.FBd(id), 4010);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4010);
+
+    // A text that is no date keeps the stored start.
+    tippen(8, 3, "kein Datum");
+    fenster.SS.setRow(3);
+    zeilen.ZeileGeaendert = true;
+    zeilen.SavePSGSatz(3, false);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4010);
+    EXPECT_EQ(fenster.BZP.FBd(id), 4010);
+
+    // Clearing the duration removes the bar; the start stays.
+    tippen(9, 3, "0");
+    EXPECT_EQ(fenster.BZP.task(id), nullptr);
+    EXPECT_EQ(zelle(21, 3), "");
+    s = psgSatz(23);
+    EXPECT_EQ(i32(s, 87), 4010);
+    // Without a bar the stored colour and pattern stay.
+    EXPECT_EQ(i32(s, 173), 0x00FF00);
+    EXPECT_EQ(i16(s, 177), 3);
+
+    // Clearing the start of a row with a bar removes the bar.
+    id = std::atoi(zelle(21, 4).c_str());
+    tippen(8, 4, "");
+    EXPECT_EQ(fenster.BZP.task(id), nullptr);
+    EXPECT_EQ(zelle(9, 4), "");
+    EXPECT_EQ(i32(psgSatz(24), 87), 0);
+
+    // The text renames the bar at once; the header names the row's kind.
+    id = std::atoi(zelle(21, 2).c_str());
+    tippen(4, 2, "umbenannt");
+    EXPECT_EQ(fenster.BZP.TaskBezeichnung(id), "umbenannt");
+    EXPECT_EQ(zelle(4, 0), "Maßnahme");
+    fenster.SS.setRow(1);
+    tippen(4, 1, "Gewerk");
+    EXPECT_EQ(zelle(4, 0), "Leistung/Gewerk");
+}
+
+TEST_F(PlanZeilenTest, CancelledRemovalLeavesCellsAndRecord)
+{
+    ASSERT_TRUE(laden({{"01", 2, "geteilt", 4000, 10}}));
+    int32_t id = std::atoi(zelle(21, 1).c_str());
+    ASSERT_EQ(fenster.BZP.CutSubTask(id, 4004), 2);
+    fenster.BZP.confirmRemoveParts = [](int32_t) { return false; };
+    fenster.SS.setCol(9);
+    fenster.SS.setRow(1);
+    zeilen.setZellwechselOffen(true);
+    const std::string vorher = zelle(9, 1);
+    fenster.SS.SetText(9, 1, base::Variant("0"));
+    zeilen.setZellwechselOffen(false);
+    EXPECT_NE(fenster.BZP.task(id), nullptr);
+    EXPECT_EQ(zelle(9, 1), vorher);
+    EXPECT_EQ(zelle(21, 1), std::to_string(id));
+    double d;
+    std::string s = psgSatz(21);
+    std::memcpy(&d, s.data() + 91, 8);
+    EXPECT_EQ(d, 10);
+}
+
+TEST_F(PlanZeilenTest, OutlineCollapsesExpandsAndRestores)
+{
+    ASSERT_TRUE(laden({{"01", 0, "G1"}, {"02", 1, "H1"}, {"03", 2, "M1"}, {"04", 1, "H2"}, {"05", 2, "M2"},
+                       {"06", 0, "G2"}, {"07", 2, "M3"}}));
+    auto& ss = fenster.SS;
+    auto aktiv = [&](int row) {
+        ss.setCol(1);
+        ss.setRow(row);
+        ss.setAction(grid::ActionActiveCell);
+    };
+    auto versteckt = [&](int row) {
+        ss.setRow(row);
+        return ss.RowHidden();
+    };
+    aktiv(2);
+    zeilen.ToggleOutline(45);  // "-" on a hazard hides its measures only
+    EXPECT_TRUE(versteckt(3));
+    EXPECT_FALSE(versteckt(4));
+    aktiv(1);
+    zeilen.ToggleOutline(45);
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_TRUE(versteckt(r)) << r;
+    EXPECT_FALSE(versteckt(6));
+    EXPECT_EQ(zelle(1, 1), "+");
+    aktiv(1);
+    zeilen.ToggleOutline(45);  // "-" on a collapsed row does nothing
+    EXPECT_EQ(zelle(1, 1), "+");
+    aktiv(3);
+    zeilen.ToggleOutline(45);  // a measure has no button
+
+    // Opening and restoring keep the user's outline.
+    aktiv(6);
+    ss.setCol(4);
+    ss.setRow(6);
+    zeilen.OutlineExpandRestore(1);
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_FALSE(versteckt(r)) << r;
+    EXPECT_EQ(zelle(1, 1), "-");
+    ss.setCol(1);
+    zeilen.OutlineExpandRestore(2);
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_TRUE(versteckt(r)) << r;
+    EXPECT_EQ(zelle(1, 1), "+");
+
+    aktiv(1);
+    zeilen.ToggleOutline(43);  // "+" shows the rows again and opens every hazard
+    for (int r = 2; r <= 5; ++r)
+        EXPECT_FALSE(versteckt(r)) << r;
+    EXPECT_EQ(zelle(1, 2), "-");
+    EXPECT_EQ(zelle(1, 4), "-");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlanZeilenTest, StartChangesWithoutABarOnlyWriteTheRow)
+{
+    ASSERT_TRUE(laden({{"01", 2, "Start ohne Balken", 4000, 0}, {"02", 2, "vor 1980", -100, 0},
+                       {"03", 2, "Maßnahme ohne Termin", 0, 0}}));
+    auto tippen = [&](int col, int row, const std::string& text) {
+        fenster.SS.setCol(col);
+        fenster.SS.setRow(row);
+        zeilen.setZellwechselOffen(true);
+        fenster.SS.SetText(col, row, base::Variant(text));
+        zeilen.setZellwechselOffen(false);
+    };
+    const int32_t balken = fenster.BZP.NumTasks();
+    tippen(8, 1, core::G_Num2Datum(4100));  // a start but no bar: the chart stays
+    EXPECT_EQ(fenster.BZP.NumTasks(), balken);
+    EXPECT_EQ(zelle(10, 1), "");
+    EXPECT_EQ(i32(psgSatz(21), 87), 4100);
+    tippen(8, 2, core::G_Num2Datum(-50));  // an old start below day 0: written back
+    EXPECT_EQ(i32(psgSatz(22), 87), -50);
+    EXPECT_EQ(fenster.BZP.NumTasks(), balken);
+    tippen(8, 3, core::G_Num2Datum(4200));  // a measure gets no bar from a start alone
+    EXPECT_EQ(fenster.BZP.NumTasks(), balken);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4200);
+    EXPECT_EQ(i32(psgSatz(23), 119), projekttest::kHeute);
+}
+
+TEST_F(PlanZeilenTest, SaveStampsTheChangeDateOnlyForNewDatesWhenAsked)
+{
+    ASSERT_TRUE(laden({{"01", 2, "a", 4000, 3}}));
+    zeilen.ZeileGeaendert = true;
+    zeilen.SavePSGSatz(1, true);  // neither start nor duration changed
+    EXPECT_EQ(i32(psgSatz(21), 119), 100);
+    fenster.SS.SetText(9, 1, base::Variant("4"));
+    zeilen.ZeileGeaendert = true;
+    zeilen.SavePSGSatz(1, true);
+    EXPECT_EQ(i32(psgSatz(21), 119), projekttest::kHeute);
+    EXPECT_EQ(zelle(17, 1), core::G_Num2Datum(projekttest::kHeute));
+    zeilen.SavePSGSatz(1, false);  // not marked changed: nothing is written
+    EXPECT_FALSE(zeilen.ZeileGeaendert);
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// The plan window rendered offscreen into PNGs beside the build: the grid
+// alone, the grid with the schedule chart, and all four panes.
+#include "plan/SGBZPlanBearb02Frm.h"
+
+#include "core/DB_Datei.h"
+#include "core/GLTyp.h"
+#include "core/MainWindowLink.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Locale.h"
+#include "platform/qt/QtBackend.h"
+#include "project/SatzKanal.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+class QtAnwendung : public ::testing::Environment {
+public:
+    void SetUp() override { qtbackend::Session session; }
+};
+[[maybe_unused]] const auto* const kQtAnwendung = ::testing::AddGlobalTestEnvironment(new QtAnwendung);
+
+std::string satz(const std::string& nr, int16_t art, const std::string& text, int32_t beginn, double dauer)
+{
+    std::string s(core::PSGSatzLaenge, ' ');
+    std::span<char> w(s.data(), s.size());
+    core::SF_PutText(w, 0, 10, nr);
+    core::SF_PutI16(w, 10, art);
+    core::SF_PutText(w, 12, 43, text);
+    core::SF_PutI32(w, 87, beginn);
+    core::SF_PutF64(w, 91, dauer);
+    for (int i = 0; i < 5; ++i)
+        core::SF_PutI32(w, std::size_t(99 + 4 * i), i == 0 ? 5 : 0);
+    core::SF_PutI32(w, 119, 16950);
+    core::SF_PutI32(w, 169, 0);
+    core::SF_PutI32(w, 173, 0xFF0000);
+    core::SF_PutI16(w, 177, 1);
+    return s;
+}
+
+class PlanBildTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base::setLocale("de_AT");
+        base::setFixedClock(46188.5);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "planbild-XXXXXX").string();
+        dir_ = mkdtemp(tmpl.data());
+        setenv("CUSTRA_REGISTRY_DIR", (dir_ + "/registry").c_str(), 1);
+        std::filesystem::create_directories(dir_ + "/registry");
+        core::AktProjekt = dir_ + "/Bau";
+        std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
+        int16_t ch = 0;
+        int32_t letzter = 0;
+        bool offen = false;
+        core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+        const std::string saetze[] = {
+            satz("01", 0, "Baustelleneinrichtung", 16950, 1),
+            satz("01.01", 1, "Absturz von Personen", 0, 0),
+            satz("01.01.01", 2, "Seitenschutz an Deckenrändern", 16952, 12),
+            satz("01.01.02", 2, "Auffangnetze im Dachbereich", 16960, 8),
+            satz("02", 0, "Rohbau", 16965, 1),
+            satz("02.01", 1, "Einsturz von Baugruben", 0, 0),
+            satz("02.01.01", 2, "Verbau und Böschung prüfen", 16966, 20),
+        };
+        int32_t n = 21;
+        for (const auto& s : saetze)
+            project::SatzSchreiben(ch, n++, 256, s);
+        core::DB_SetLastSatzNr(n - 1, ch);
+        core::DB_Close(ch, false);
+        core::DB_Open(psf, core::DBZugriffBinaer, ch, letzter, offen);
+        core::DB_Close(ch, false);
+    }
+    void TearDown() override
+    {
+        core::AktProjekt.clear();
+        base::clearFixedClock();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    std::string dir_;
+};
+
+TEST_F(PlanBildTest, GridChartAndFourPanesOffscreen)
+{
+    qtbackend::Session session;
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    f.setWindowState(forms::vbNormal);
+    f.Move(0, 0, 15000, 9000);
+    f.VSplitLeft = 7000;
+    f.HSplitTop = 5200;
+    f.SplitGesetzt = 0;
+    qtbackend::processEvents();
+    const std::string folder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(folder);
+    struct Bild {
+        const char* name;
+        int16_t chart, gem;
+    };
+    for (const Bild& b : {Bild{"SGBZPlanBearb02Frm_Tabelle", 0, 0}, Bild{"SGBZPlanBearb02Frm_Balken", -1, 0},
+                          Bild{"SGBZPlanBearb02Frm_VierBereiche", -1, -1}}) {
+        SCOPED_TRACE(b.name);
+        f.BauzeitPlanAktiv = b.chart;
+        f.GZ_keitenAktiv = b.gem;
+        f.VSplit.setLeft(7000);
+        f.HSplit.setTop(5200);
+        f.ArrangePanes();
+        qtbackend::processEvents();
+        const std::string png = folder + "/" + b.name + ".png";
+        ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    }
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+} // namespace
