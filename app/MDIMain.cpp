@@ -11,6 +11,7 @@
 #include "app/ToolPictures.h"
 #include "app/QMAnpassenFrm.h"
 #include "core/FilePaths.h"
+#include "documents/YQ4RTFTextFrm.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "core/Tracing.h"
@@ -146,6 +147,8 @@ MDIMain::~MDIMain() {
 void MDIMain::Form_Load() {
     core::setMainWindowLink(this);
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
+    // The RTF text editor and the note editor for the shared call wrappers.
+    documents::installTextEditors();
     trace("Load 1: Fenstersymbol");
     trace("Load 2: Werkzeugbilder");
     // Icon from ImLi, then the tool image list from the picture grid.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/Variant.h"
+#include "platform/forms/FileContent.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,19 +23,11 @@ namespace lang {
 
 enum RECHTSCHREIBPRÜFFORMAT : std::int32_t { NURTEXT = 1, RTFText = 2 };
 
-// A control that saves its content into a file and loads it back, in a
-// format of its own numbering, as the word-processor control does: the
-// spell check of formatted text uses RTF (txRTF). Failures raise the
-// runtime's error (base::RuntimeError).
+// A control that saves its content into a file and loads it back in a
+// format of its own numbering (the word-processor control): the spell check
+// of formatted text uses RTF (txRTF).
 inline constexpr std::int16_t txRTF = 5;
-class RtfTextControl {
-public:
-    virtual ~RtfTextControl() = default;
-    // Writes the content into file (replacing it) in format.
-    virtual void Save(const std::string& file, std::int16_t format) = 0;
-    // Replaces the content with the file's, read in format.
-    virtual void Load(const std::string& file, std::int16_t format) = 0;
-};
+using RtfTextControl = forms::FileContentControl;
 
 // What context help needs of a form.
 struct HelpForm {

@@ -24,7 +24,11 @@
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Forms.h"
+#include "core/ValueHelpers.h"
+#include "ui/TextEditors.h"
 #include "ui/YQ4ArrayViewerFrm.h"
+
+#include <algorithm>
 
 #include <utility>
 
@@ -405,6 +409,89 @@ void CopyPSATexte(std::string& satz, int16_t psaKan, int32_t zielSatzNr, int16_t
         putI32(satz, offset, anker);
     }
     SatzSchreiben(psaKan, zielSatzNr, kPSALaenge, satz);
+}
+
+// ------------------------------------------------------------ text editing
+
+namespace {
+// Today's day number, as the record engine stamps new records.
+int32_t heuteTagNr()
+{
+    std::string heute = core::G_DatumHeute();
+    std::replace(heute.begin(), heute.end(), '-', '.');
+    return addon::EDate2Num(heute);
+}
+
+// The LV file linked to the plan (general project data 3); "" when none.
+std::string projektLV(int16_t psgKan, int16_t psfKan, int32_t& psfInd)
+{
+    std::vector<std::string> daten;
+    AllgProjDatenGetPut(1, psgKan, psfKan, psfInd, daten);
+    return daten.size() > 3 ? daten[3] : std::string();
+}
+
+// Edits the text whose chain start lies at offset of record satzNr (length
+// L, owner key in its first 10 bytes) and writes it back when confirmed.
+void textBearbeiten(int16_t kanal, int16_t L, int32_t satzNr, std::size_t offset, const std::string& art,
+                    std::size_t tagOffset, int16_t psfKan, int32_t& psfInd, ui::RTFTextAuftrag auftrag)
+{
+    std::string satz = SatzLesen(kanal, satzNr, L);
+    const std::string owner = satz.substr(0, 10);
+    std::vector<int32_t> kette(10002, 0);
+    kette[1] = getI32(satz, offset);
+    std::string text;
+    core::DB_FolgeText(1, kTextBlock, art, owner, psfKan, psfInd, kette, text);
+    auftrag.IndentR = 6.9f;
+    auftrag.RTFText = base::fromAnsi(text);
+    const ui::RTFTextErgebnis r = ui::ShowRTFText(auftrag);
+    if (!r.Ok)
+        return;
+    std::string neu = base::toAnsi(r.RTFText);
+    core::DB_FolgeText(2, kTextBlock, art, owner, psfKan, psfInd, kette, neu);
+    if (kette[1] < 0)
+        return; // too long for a chain: reported by the engine, the record keeps its text
+    // The record may have changed while the editor was open: read it again.
+    satz = SatzLesen(kanal, satzNr, L);
+    putI32(satz, offset, kette[1]);
+    if (r.Changed)
+        putI32(satz, tagOffset, heuteTagNr());
+    SatzSchreiben(kanal, satzNr, L, satz);
+}
+} // namespace
+
+void PosTextBearbeiten(int16_t textArt, const std::string& caption, int16_t psgKan, int32_t satzNr, int16_t psfKan,
+                       int32_t& psfInd)
+{
+    static constexpr std::pair<std::size_t, const char*> kKetten[] = {
+        {99, "T"}, {103, "L"}, {107, "R"}, {111, "P"}, {115, "A"}};
+    if (textArt < 1 || textArt > 5)
+        return;
+    ui::RTFTextAuftrag a;
+    a.Capt = caption;
+    if (textArt == 2) {
+        a.SuchType = "LV";
+        a.SuchProj2 = projektLV(psgKan, psfKan, psfInd);
+    }
+    const auto& [offset, art] = kKetten[textArt - 1];
+    textBearbeiten(psgKan, kPSGLaenge, satzNr, offset, art, 119, psfKan, psfInd, a);
+}
+
+void SpArTextBearbeiten(int16_t textNr, const std::string& caption, int16_t psaKan, int32_t satzNr, int16_t psfKan,
+                        int32_t& psfInd)
+{
+    static constexpr const char* kArten[] = {"t", "h", "G", "S", "p", "l", "H"};
+    if (textNr < 1 || textNr > 7)
+        return;
+    ui::RTFTextAuftrag a;
+    a.Capt = caption;
+    if (textNr == 6) {
+        a.SuchType = "LV";
+        // The later-works file has no header of its own: the project's LV
+        // file is the one the open plan's general data link.
+        a.SuchProj = AllgProjDaten.size() > 3 ? AllgProjDaten[3] : std::string();
+    }
+    textBearbeiten(psaKan, kPSALaenge, satzNr, 55 + 4 * std::size_t(textNr - 1), kArten[textNr - 1], 83, psfKan,
+                   psfInd, a);
 }
 
 // ------------------------------------------------------------ empty hooks

@@ -119,6 +119,22 @@ void CopyPSGTexte(std::string& satz, int16_t psgKan, int32_t zielSatzNr, int16_t
 // satz as the target record.
 void CopyPSATexte(std::string& satz, int16_t psaKan, int32_t zielSatzNr, int16_t psfKan, int32_t& psfInd);
 
+// ------------------------------------------------------------ text editing
+// Edits text kind textArt (1 text, 2 LV positions, 3 rules, 4 plans,
+// 5 notes) of plan record satzNr in the RTF text editor titled caption
+// (right indent 6.9 cm; kind 2 inserts LV lines of the project's linked LV
+// file with Ctrl+F2). Confirmed: the text goes back into its chain of the
+// block file (chain start into the record, 0 for an empty text) and, when
+// the editor reports a change, the record's change day becomes today. A
+// kind outside 1..5 does nothing. File errors reach the caller.
+void PosTextBearbeiten(int16_t textArt, const std::string& caption, int16_t psgKan, int32_t satzNr, int16_t psfKan,
+                       int32_t& psfInd);
+// The same for text textNr (1..7: t h G S p l H) of later-works record
+// satzNr; text 6 (LV positions) inserts from the project's linked LV file
+// with F2.
+void SpArTextBearbeiten(int16_t textNr, const std::string& caption, int16_t psaKan, int32_t satzNr, int16_t psfKan,
+                        int32_t& psfInd);
+
 // ---------------------------------------------------------------- grid
 // True when row of the grid is hidden; the grid's current row stays row.
 template <class Grid>

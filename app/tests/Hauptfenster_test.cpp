@@ -16,6 +16,7 @@
 #include "platform/base/Variant.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
+#include "ui/TextEditors.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,11 @@ TEST_F(KorvaneTest, LoadRunsItsStepsInOrder) {
     std::string log = (tmp_ / "trace.log").string();
     core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLevel", base::Variant(std::string("3")));
     core::Reg_SetValue(core::HKEY_CURRENT_USER, kProg + "\\Tracing", "TraceLogFile", base::Variant(log));
+    ui::setRTFTextEditor({});
+    ui::setTextFrmEditor({});
     EXPECT_FALSE(starten());
+    // The load registered the text editors of the shared call wrappers.
+    EXPECT_TRUE(ui::hasTextEditors());
     forms::Unload(app::MainWin());
     std::ifstream in(log, std::ios::binary);
     std::stringstream ss;

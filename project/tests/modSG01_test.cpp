@@ -9,6 +9,7 @@
 #include "core/FolgedatenBlock.h"
 #include "platform/addon/Addon.h"
 #include "platform/grid/Spread.h"
+#include "ui/TextEditors.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <optional>
@@ -521,3 +522,99 @@ TEST_F(ModSG01Test, IsSSRowHiddenAsksTheRowAndLeavesItCurrent)
 
 } // namespace
 #endif
+
+// ------------------------------------------------------------- text editing
+
+namespace {
+// An RTF editor for the tests: records what it was given and answers.
+struct EditorStub {
+    ui::RTFTextAuftrag given;
+    ui::RTFTextErgebnis answer;
+    int calls = 0;
+};
+} // namespace
+
+TEST_F(ModSG01Test, PosTextBearbeitenWritesTheChainAndTheChangeDay)
+{
+    planAnlegen({"01"});
+    std::string satz = project::detail::SatzLesen(psg, 21, 256);
+    project::detail::putI32(satz, 107, textSchreiben("01", "R", "alte Regel"));
+    project::detail::putI32(satz, 119, 1234);
+    project::detail::SatzSchreiben(psg, 21, 256, satz);
+    std::vector<std::string> daten(31);
+    daten[3] = "/daten/lv/Projekt.PLV";
+    modSG01::AllgProjDatenGetPut(2, psg, psf, psfInd, daten);
+    EditorStub stub;
+    ui::setRTFTextEditor([&](const ui::RTFTextAuftrag& a) {
+        stub.given = a;
+        ++stub.calls;
+        return stub.answer;
+    });
+    // Cancelled: nothing is written.
+    stub.answer = {"{\\rtf1 neu}", false, true};
+    modSG01::PosTextBearbeiten(3, "Regelwerke", psg, 21, psf, psfInd);
+    EXPECT_EQ(stub.given.RTFText, "alte Regel");
+    EXPECT_EQ(stub.given.Capt, "Regelwerke");
+    EXPECT_FLOAT_EQ(stub.given.IndentR, 6.9f);
+    EXPECT_EQ(stub.given.SuchType, "");
+    EXPECT_EQ(i32(project::detail::SatzLesen(psg, 21, 256), 119), 1234);
+    // Confirmed and changed: the text and today's change day.
+    stub.answer = {"{\\rtf1 Gr\\u252\\'fc\\'dfe}", true, true};
+    modSG01::PosTextBearbeiten(3, "Regelwerke", psg, 21, psf, psfInd);
+    satz = project::detail::SatzLesen(psg, 21, 256);
+    EXPECT_EQ(textLesen("01", "R", i32(satz, 107)), "{\\rtf1 Gr\\u252\\'fc\\'dfe}");
+    EXPECT_EQ(i32(satz, 119), kHeute);
+    // Confirmed without a change: the text is written, the day stays.
+    project::detail::putI32(satz, 119, 99);
+    project::detail::SatzSchreiben(psg, 21, 256, satz);
+    stub.answer = {"", true, false};
+    modSG01::PosTextBearbeiten(3, "Regelwerke", psg, 21, psf, psfInd);
+    satz = project::detail::SatzLesen(psg, 21, 256);
+    EXPECT_EQ(i32(satz, 107), 0); // an empty text has no chain
+    EXPECT_EQ(i32(satz, 119), 99);
+    // The LV positions text searches the project's LV file.
+    stub.answer = {"x", true, true};
+    modSG01::PosTextBearbeiten(2, "LV Positionen", psg, 21, psf, psfInd);
+    EXPECT_EQ(stub.given.SuchType, "LV");
+    EXPECT_EQ(stub.given.SuchProj2, "/daten/lv/Projekt.PLV");
+    EXPECT_EQ(textLesen("01", "L", i32(project::detail::SatzLesen(psg, 21, 256), 103)), "x");
+    const int calls = stub.calls;
+    modSG01::PosTextBearbeiten(6, "?", psg, 21, psf, psfInd);
+    EXPECT_EQ(stub.calls, calls);
+    ui::setRTFTextEditor({});
+}
+
+TEST_F(ModSG01Test, SpArTextBearbeitenWritesTheChosenTextOfTheSeven)
+{
+    int32_t psaInd = 0;
+    int16_t psa = oeffnen(prj("Plan.PSA"), core::DBZugriffRandom, psaInd);
+    psf = oeffnen(prj("Plan.PSF"), core::DBZugriffBinaer, psfInd);
+    std::string key = "10";
+    int32_t pos = 0;
+    bool done = false;
+    core::DB_AddNew(prj("Plan.PSA"), key, core::SatzartPSA, psa, psaInd, pos, done);
+    ASSERT_TRUE(done);
+    modSG01::AllgProjDaten.assign(31, "");
+    modSG01::AllgProjDaten[3] = "/lv/P.PLV";
+    ui::RTFTextAuftrag given;
+    ui::setRTFTextEditor([&](const ui::RTFTextAuftrag& a) {
+        given = a;
+        return ui::RTFTextErgebnis{"LV 01.02", true, true};
+    });
+    std::string satz = project::detail::SatzLesen(psa, 21, 128);
+    project::detail::putI32(satz, 83, 5);
+    project::detail::SatzSchreiben(psa, 21, 128, satz);
+    modSG01::SpArTextBearbeiten(6, "LV Positionen", psa, 21, psf, psfInd);
+    EXPECT_EQ(given.SuchType, "LV");
+    EXPECT_EQ(given.SuchProj, "/lv/P.PLV");
+    satz = project::detail::SatzLesen(psa, 21, 128);
+    EXPECT_EQ(textLesen("10", "l", i32(satz, 75)), "LV 01.02");
+    EXPECT_EQ(i32(satz, 83), kHeute);
+    for (std::size_t off : {55u, 59u, 63u, 67u, 71u, 79u})
+        EXPECT_EQ(i32(satz, off), 0) << off;
+    modSG01::SpArTextBearbeiten(1, "Text", psa, 21, psf, psfInd);
+    EXPECT_EQ(given.SuchType, "");
+    EXPECT_EQ(textLesen("10", "t", i32(project::detail::SatzLesen(psa, 21, 128), 55)), "LV 01.02");
+    ui::setRTFTextEditor({});
+    modSG01::AllgProjDaten.clear();
+}

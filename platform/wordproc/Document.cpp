@@ -1,0 +1,508 @@
+// The document model: run bookkeeping for edits and fragments. Every edit
+// works on paragraph offsets found by locate(); the run lists are rebuilt
+// through normalize(), which restores invariant 2 of the header.
+#include "platform/wordproc/Document.h"
+
+#include "platform/base/Strings.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cassert>
+
+namespace wordproc {
+
+namespace {
+std::atomic<std::uint64_t> nextRevision{1};
+
+// Splits the runs of p at offset: afterwards a run boundary lies there.
+void splitRunsAt(std::vector<Run>& runs, std::size_t offset)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (at == offset)
+            return;
+        if (at + runs[i].length > offset) {
+            Run second{static_cast<std::uint32_t>(at + runs[i].length - offset), runs[i].format};
+            runs[i].length = static_cast<std::uint32_t>(offset - at);
+            runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, second);
+            return;
+        }
+        at += runs[i].length;
+    }
+}
+} // namespace
+
+std::vector<TabStop> ParaFormat::sortedTabs() const
+{
+    std::vector<TabStop> out;
+    for (const TabStop& t : tabs)
+        if (t.pos > 0)
+            out.push_back(t);
+    std::sort(out.begin(), out.end(), [](const TabStop& a, const TabStop& b) { return a.pos < b.pos; });
+    return out;
+}
+
+std::u32string normalizeLineEnds(std::u32string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\r') {
+            out.push_back(U'\n');
+            if (i + 1 < text.size() && text[i + 1] == U'\n')
+                ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+Document::Document()
+{
+    formats_.push_back(CharFormat{});
+    paras_.emplace_back();
+    touch(paras_.back());
+}
+
+void Document::touch(Paragraph& p)
+{
+    p.revision = nextRevision.fetch_add(1, std::memory_order_relaxed);
+}
+
+void Document::normalize(Paragraph& p)
+{
+    std::vector<Run> out;
+    out.reserve(p.runs.size());
+    for (const Run& r : p.runs) {
+        if (r.length == 0)
+            continue;
+        if (!out.empty() && out.back().format == r.format)
+            out.back().length += r.length;
+        else
+            out.push_back(r);
+    }
+    p.runs = std::move(out);
+}
+
+std::size_t Document::length() const
+{
+    std::size_t n = paras_.size() - 1;
+    for (const Paragraph& p : paras_)
+        n += p.text.size();
+    return n;
+}
+
+Document::Location Document::locate(std::size_t pos) const
+{
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+        const std::size_t len = paras_[i].text.size();
+        if (pos <= len)
+            return {i, pos};
+        pos -= len + 1;
+    }
+    return {paras_.size() - 1, paras_.back().text.size()};
+}
+
+std::size_t Document::paragraphStart(std::size_t i) const
+{
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < i && k < paras_.size(); ++k)
+        pos += paras_[k].text.size() + 1;
+    return pos;
+}
+
+std::u32string Document::plainText32(std::size_t pos, std::size_t count) const
+{
+    std::u32string out;
+    const std::size_t total = length();
+    if (pos >= total)
+        return out;
+    count = std::min(count, total - pos);
+    Location loc = locate(pos);
+    std::size_t i = loc.para, off = loc.offset;
+    while (count > 0 && i < paras_.size()) {
+        const std::u32string& t = paras_[i].text;
+        const std::size_t take = std::min(count, t.size() - off);
+        out.append(t, off, take);
+        count -= take;
+        if (count > 0) {
+            out.push_back(U'\n');
+            --count;
+        }
+        ++i;
+        off = 0;
+    }
+    return out;
+}
+
+std::string Document::plainText(std::size_t pos, std::size_t count) const
+{
+    return base::fromCodePoints(plainText32(pos, count));
+}
+
+std::uint32_t Document::formatIndexAt(const Paragraph& p, std::size_t offset) const
+{
+    if (p.runs.empty())
+        return p.endFormat;
+    std::size_t at = 0;
+    for (const Run& r : p.runs) {
+        // The character before offset decides; at offset 0 the first one.
+        if (offset == 0 || at + r.length >= offset)
+            return r.format;
+        at += r.length;
+    }
+    return p.runs.back().format;
+}
+
+const CharFormat& Document::charFormatAt(std::size_t pos) const
+{
+    const Location loc = locate(pos);
+    return formats_[formatIndexAt(paras_[loc.para], loc.offset)];
+}
+
+const ParaFormat& Document::paraFormatAt(std::size_t pos) const
+{
+    return paras_[locate(pos).para].format;
+}
+
+void Document::setDefaultFormat(const CharFormat& f)
+{
+    formats_[0] = f;
+    for (Paragraph& p : paras_)
+        touch(p);
+}
+
+std::uint32_t Document::intern(const CharFormat& f)
+{
+    // Documents hold few formats; the most recent ones are the likeliest.
+    for (std::size_t i = formats_.size(); i-- > 0;)
+        if (formats_[i] == f)
+            return static_cast<std::uint32_t>(i);
+    formats_.push_back(f);
+    return static_cast<std::uint32_t>(formats_.size() - 1);
+}
+
+void Document::splitParagraph(std::size_t i, std::size_t offset)
+{
+    Paragraph& p = paras_[i];
+    Paragraph second;
+    second.format = p.format;
+    second.endFormat = p.endFormat;
+    second.text = p.text.substr(offset);
+    splitRunsAt(p.runs, offset);
+    std::size_t at = 0, k = 0;
+    for (; k < p.runs.size() && at < offset; ++k)
+        at += p.runs[k].length;
+    second.runs.assign(p.runs.begin() + static_cast<std::ptrdiff_t>(k), p.runs.end());
+    p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(k), p.runs.end());
+    // The mark of the first half continues the format of its last character.
+    if (!p.runs.empty())
+        p.endFormat = p.runs.back().format;
+    else if (!second.runs.empty())
+        p.endFormat = second.runs.front().format;
+    for (auto it = p.raw.begin(); it != p.raw.end();) {
+        // A raw part exactly at the split stays with the first half's end.
+        if (it->offset > offset) {
+            second.raw.push_back(RawPart{static_cast<std::uint32_t>(it->offset - offset), std::move(it->rtf)});
+            it = p.raw.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    p.text.resize(offset);
+    touch(p);
+    touch(second);
+    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(second));
+}
+
+void Document::joinParagraphs(std::size_t i)
+{
+    Paragraph& a = paras_[i];
+    Paragraph& b = paras_[i + 1];
+    const auto base = static_cast<std::uint32_t>(a.text.size());
+    a.text += b.text;
+    a.runs.insert(a.runs.end(), b.runs.begin(), b.runs.end());
+    for (RawPart& r : b.raw)
+        a.raw.push_back(RawPart{r.offset + base, std::move(r.rtf)});
+    if (!b.runs.empty() || a.runs.empty())
+        a.endFormat = b.endFormat;
+    normalize(a);
+    touch(a);
+    paras_.erase(paras_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+}
+
+std::size_t Document::insertText(std::size_t pos, std::string_view utf8, const CharFormat& fmt)
+{
+    return insertText(pos, base::toCodePoints(utf8), fmt);
+}
+
+std::size_t Document::insertText(std::size_t pos, std::u32string_view text, const CharFormat& fmt)
+{
+    const std::u32string t = normalizeLineEnds(text);
+    if (t.empty())
+        return 0;
+    const std::uint32_t fi = intern(fmt);
+    Location loc = locate(pos);
+    std::size_t para = loc.para, off = loc.offset;
+    std::size_t from = 0;
+    while (from <= t.size()) {
+        const std::size_t nl = t.find(U'\n', from);
+        const std::size_t end = nl == std::u32string::npos ? t.size() : nl;
+        if (end > from) {
+            Paragraph& p = paras_[para];
+            splitRunsAt(p.runs, off);
+            std::size_t at = 0, k = 0;
+            for (; k < p.runs.size() && at < off; ++k)
+                at += p.runs[k].length;
+            p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(k),
+                          Run{static_cast<std::uint32_t>(end - from), fi});
+            p.text.insert(off, t, from, end - from);
+            for (RawPart& r : p.raw)
+                if (r.offset > off)
+                    r.offset += static_cast<std::uint32_t>(end - from);
+            if (p.text.size() == end - from)
+                p.endFormat = fi;
+            normalize(p);
+            touch(p);
+            off += end - from;
+        }
+        if (nl == std::u32string::npos)
+            break;
+        splitParagraph(para, off);
+        paras_[para].endFormat = fi;
+        ++para;
+        off = 0;
+        from = nl + 1;
+    }
+    return t.size();
+}
+
+void Document::remove(std::size_t pos, std::size_t count)
+{
+    const std::size_t total = length();
+    if (pos >= total || count == 0)
+        return;
+    count = std::min(count, total - pos);
+    const Location a = locate(pos);
+    const Location b = locate(pos + count);
+    // Cut the tail of a's paragraph and the head of b's, then join them.
+    Paragraph& pa = paras_[a.para];
+    if (a.para == b.para) {
+        splitRunsAt(pa.runs, a.offset);
+        splitRunsAt(pa.runs, b.offset);
+        std::size_t at = 0;
+        std::vector<Run> kept;
+        for (const Run& r : pa.runs) {
+            if (at < a.offset || at >= b.offset)
+                kept.push_back(r);
+            at += r.length;
+        }
+        pa.runs = std::move(kept);
+        pa.text.erase(a.offset, b.offset - a.offset);
+        const auto removed = static_cast<std::uint32_t>(b.offset - a.offset);
+        for (RawPart& r : pa.raw)
+            if (r.offset > a.offset)
+                r.offset = r.offset >= b.offset ? r.offset - removed : static_cast<std::uint32_t>(a.offset);
+        normalize(pa);
+        touch(pa);
+        return;
+    }
+    splitParagraph(b.para, b.offset);
+    // Now paragraph b.para is the removed head, b.para + 1 the kept tail.
+    splitParagraph(a.para, a.offset);
+    // a.para keeps the head, a.para + 1 .. b.para + 1 are removed.
+    const std::size_t firstGone = a.para + 1, lastGone = b.para + 1;
+    // Raw parts inside the removed range go with it, as their text does.
+    paras_.erase(paras_.begin() + static_cast<std::ptrdiff_t>(firstGone),
+                 paras_.begin() + static_cast<std::ptrdiff_t>(lastGone) + 1);
+    const ParaFormat keep = paras_[a.para].format;
+    joinParagraphs(a.para);
+    paras_[a.para].format = keep;
+}
+
+Document Document::fragment(std::size_t pos, std::size_t count) const
+{
+    Document out;
+    out.paras_.clear();
+    out.formats_ = {formats_[0]};
+    out.page_ = page_;
+    out.header_ = header_;
+    out.defaultTab_ = defaultTab_;
+    const std::size_t total = length();
+    pos = std::min(pos, total);
+    count = std::min(count, total - pos);
+    const Location a = locate(pos);
+    const Location b = locate(pos + count);
+    for (std::size_t i = a.para; i <= b.para; ++i) {
+        const Paragraph& p = paras_[i];
+        const std::size_t from = i == a.para ? a.offset : 0;
+        const std::size_t to = i == b.para ? b.offset : p.text.size();
+        Paragraph q;
+        q.format = p.format;
+        q.endFormat = out.intern(formats_[p.endFormat]);
+        q.text = p.text.substr(from, to - from);
+        std::size_t at = 0;
+        for (const Run& r : p.runs) {
+            const std::size_t s = std::max(at, from), e = std::min<std::size_t>(at + r.length, to);
+            if (s < e)
+                q.runs.push_back(Run{static_cast<std::uint32_t>(e - s), out.intern(formats_[r.format])});
+            at += r.length;
+        }
+        for (const RawPart& r : p.raw)
+            if (r.offset >= from && r.offset <= to && !(r.offset == to && i != b.para && to != p.text.size()))
+                q.raw.push_back(RawPart{static_cast<std::uint32_t>(r.offset - from), r.rtf});
+        normalize(q);
+        out.touch(q);
+        out.paras_.push_back(std::move(q));
+    }
+    return out;
+}
+
+std::size_t Document::insertFragment(std::size_t pos, const Document& frag)
+{
+    const Location loc = locate(pos);
+    const bool atParaStart = loc.offset == 0;
+    splitParagraph(loc.para, loc.offset);
+    // loc.para is the head, loc.para + 1 the tail; the fragment's paragraphs go between.
+    std::vector<Paragraph> mid;
+    for (const Paragraph& fp : frag.paras_) {
+        Paragraph q;
+        q.format = fp.format;
+        q.text = fp.text;
+        q.raw = fp.raw;
+        q.endFormat = intern(frag.formats_[fp.endFormat]);
+        for (const Run& r : fp.runs)
+            q.runs.push_back(Run{r.length, intern(frag.formats_[r.format])});
+        normalize(q);
+        touch(q);
+        mid.push_back(std::move(q));
+    }
+    const std::size_t n = mid.size();
+    const ParaFormat headFormat = paras_[loc.para].format;
+    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(loc.para) + 1, std::make_move_iterator(mid.begin()),
+                  std::make_move_iterator(mid.end()));
+    // Join the last fragment paragraph with the tail (it keeps the fragment's
+    // format when the fragment brings paragraph ends), then the head with the first.
+    const ParaFormat lastFormat = paras_[loc.para + n].format;
+    joinParagraphs(loc.para + n);
+    paras_[loc.para + n].format = n > 1 ? lastFormat : headFormat;
+    const ParaFormat firstFormat = paras_[loc.para + 1].format;
+    joinParagraphs(loc.para);
+    paras_[loc.para].format = atParaStart ? firstFormat : headFormat;
+    return frag.length();
+}
+
+void Document::applyCharFormat(std::size_t pos, std::size_t count, const std::function<void(CharFormat&)>& change)
+{
+    const std::size_t total = length();
+    if (pos >= total || count == 0)
+        return;
+    count = std::min(count, total - pos);
+    const Location a = locate(pos);
+    const Location b = locate(pos + count);
+    for (std::size_t i = a.para; i <= b.para; ++i) {
+        Paragraph& p = paras_[i];
+        const std::size_t from = i == a.para ? a.offset : 0;
+        const std::size_t to = i == b.para ? b.offset : p.text.size();
+        if (from < to) {
+            splitRunsAt(p.runs, from);
+            splitRunsAt(p.runs, to);
+            std::size_t at = 0;
+            for (Run& r : p.runs) {
+                if (at >= from && at < to) {
+                    CharFormat f = formats_[r.format];
+                    change(f);
+                    r.format = intern(f);
+                }
+                at += r.length;
+            }
+            normalize(p);
+        }
+        // A paragraph whose mark lies inside the range takes the format too.
+        if (i < b.para || p.text.empty()) {
+            CharFormat f = formats_[p.endFormat];
+            change(f);
+            p.endFormat = intern(f);
+        }
+        touch(p);
+    }
+}
+
+void Document::applyParaFormat(std::size_t pos, std::size_t count, const std::function<void(ParaFormat&)>& change)
+{
+    const Location a = locate(pos);
+    const Location b = locate(pos + count);
+    for (std::size_t i = a.para; i <= b.para; ++i) {
+        change(paras_[i].format);
+        touch(paras_[i]);
+    }
+}
+
+void Document::clear()
+{
+    paras_.clear();
+    paras_.emplace_back();
+    touch(paras_.back());
+}
+
+void Document::appendText(std::u32string_view text, std::uint32_t fmt)
+{
+    if (text.empty())
+        return;
+    assert(fmt < formats_.size() && "format index outside the table");
+    Paragraph& p = paras_.back();
+    p.text.append(text);
+    if (!p.runs.empty() && p.runs.back().format == fmt)
+        p.runs.back().length += static_cast<std::uint32_t>(text.size());
+    else
+        p.runs.push_back(Run{static_cast<std::uint32_t>(text.size()), fmt});
+    p.endFormat = fmt;
+}
+
+void Document::appendParagraphEnd(const ParaFormat& pf, std::uint32_t endFmt)
+{
+    setLastParagraphFormat(pf, endFmt);
+    paras_.emplace_back();
+    paras_.back().endFormat = endFmt;
+    touch(paras_.back());
+}
+
+void Document::setLastParagraphFormat(const ParaFormat& pf, std::uint32_t endFmt)
+{
+    Paragraph& p = paras_.back();
+    p.format = pf;
+    if (p.runs.empty())
+        p.endFormat = endFmt;
+    touch(p);
+}
+
+void Document::appendRaw(std::string rtf)
+{
+    Paragraph& p = paras_.back();
+    p.raw.push_back(RawPart{static_cast<std::uint32_t>(p.text.size()), std::move(rtf)});
+}
+
+void Document::dropEmptyLastParagraph()
+{
+    if (paras_.size() > 1 && paras_.back().text.empty() && paras_.back().raw.empty())
+        paras_.pop_back();
+}
+
+bool sameContent(const Document& a, const Document& b)
+{
+    if (a.paras_.size() != b.paras_.size() || !(a.page_ == b.page_) || a.header_ != b.header_)
+        return false;
+    for (std::size_t i = 0; i < a.paras_.size(); ++i) {
+        const Paragraph& p = a.paras_[i];
+        const Paragraph& q = b.paras_[i];
+        if (p.text != q.text || !(p.format == q.format) || p.raw != q.raw || p.runs.size() != q.runs.size())
+            return false;
+        for (std::size_t k = 0; k < p.runs.size(); ++k)
+            if (p.runs[k].length != q.runs[k].length || !(a.formats_[p.runs[k].format] == b.formats_[q.runs[k].format]))
+                return false;
+    }
+    return true;
+}
+
+} // namespace wordproc

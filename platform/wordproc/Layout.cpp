@@ -1,0 +1,644 @@
+// Line breaking, paging and painting. The paragraph cache is keyed by the
+// paragraph's revision (unique for every state of every paragraph), so an
+// edit that leaves a paragraph alone keeps its lines.
+#include "platform/wordproc/Layout.h"
+
+#include "platform/base/Strings.h"
+#include "platform/gfx/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+namespace wordproc {
+
+namespace {
+
+struct FontMetrics {
+    gfx::Font font;
+    int ascent = 0;
+    int descent = 0;
+    double ascii[128];
+    std::unordered_map<char32_t, double> other;
+};
+
+struct PLine {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    int left = 0;
+    int width = 0;
+    int ascent = 0;
+    int height = 0;
+};
+
+struct ParaLayout {
+    std::vector<PLine> lines;
+    bool used = false;
+};
+
+gfx::Font fontOf(const CharFormat& f)
+{
+    gfx::Font font;
+    font.faceName = f.font;
+    font.height = -f.halfPoints * 10; // twips: 20 per point
+    font.weight = f.bold ? 700 : 400;
+    font.italic = f.italic;
+    font.underline = f.underline != Underline::None;
+    font.strikeOut = f.strike;
+    return font;
+}
+
+bool isBlank(char32_t c) { return c == U' ' || c == 0x3000; }
+
+} // namespace
+
+struct Layout::Impl {
+    gfx::Canvas* canvas = nullptr;
+    std::map<std::tuple<std::string, int, bool, bool>, FontMetrics> fonts;
+    std::unordered_map<std::uint64_t, ParaLayout> cache;
+    int cacheWidth = -1;
+    std::vector<int> listNumbers; // per paragraph: the number its list item shows (0: none)
+    // What the last pass saw of each paragraph, for the incremental pass.
+    struct Seen {
+        std::uint64_t revision = 0;
+        std::size_t firstLine = 0;
+        std::size_t length = 0;
+        int spaceBefore = 0;
+        int spaceAfter = 0;
+        ListKind list = ListKind::None;
+    };
+    std::vector<Seen> seen;
+    int seenPageHeight = -1;
+
+    FontMetrics& metrics(const CharFormat& f)
+    {
+        auto key = std::make_tuple(f.font, f.halfPoints, f.bold, f.italic);
+        auto it = fonts.find(key);
+        if (it != fonts.end())
+            return it->second;
+        FontMetrics& m = fonts[key];
+        m.font = fontOf(f);
+        m.font.underline = false;
+        m.font.strikeOut = false;
+        std::fill(std::begin(m.ascii), std::end(m.ascii), -1.0);
+        const int em = f.halfPoints * 10;
+        if (!canvas) {
+            m.ascent = em * 9 / 10;
+            m.descent = em * 3 / 10;
+            return m;
+        }
+        const int level = canvas->saveDC();
+        canvas->setMapMode(gfx::MapMode::Twips);
+        canvas->selectFont(m.font);
+        const gfx::TextMetrics tm = canvas->textMetrics();
+        m.ascent = tm.ascent > 0 ? tm.ascent : em * 9 / 10;
+        m.descent = tm.descent > 0 ? tm.descent : em * 3 / 10;
+        canvas->restoreDC(level);
+        return m;
+    }
+
+    double width(FontMetrics& m, const CharFormat& f, char32_t c)
+    {
+        if (c < 128 && m.ascii[c] >= 0)
+            return m.ascii[c];
+        if (c >= 128) {
+            auto it = m.other.find(c);
+            if (it != m.other.end())
+                return it->second;
+        }
+        double w;
+        if (c < 0x20) {
+            w = 0; // tabs are measured by position; other control characters take no room
+        } else if (!canvas) {
+            w = f.halfPoints * 5;
+        } else {
+            // Eight copies give the advance below a pixel of the screen.
+            std::u32string eight(8, c);
+            const std::string s = base::fromCodePoints(eight);
+            const int level = canvas->saveDC();
+            canvas->setMapMode(gfx::MapMode::Twips);
+            canvas->selectFont(m.font);
+            w = canvas->textExtent(s).cx / 8.0;
+            canvas->restoreDC(level);
+        }
+        if (c < 128)
+            m.ascii[c] = w;
+        else
+            m.other.emplace(c, w);
+        return w;
+    }
+
+    static int tabStop(const ParaFormat& pf, double x, int defaultTab)
+    {
+        for (const TabStop& t : pf.sortedTabs())
+            if (t.pos > x + 0.5)
+                return t.pos;
+        const int d = std::max(defaultTab, 1);
+        return static_cast<int>((std::floor(x / d) + 1) * d);
+    }
+
+    // Where the first line starts (list items make room for their mark).
+    static int firstLeft(const ParaFormat& f)
+    {
+        if (f.list.kind == ListKind::None)
+            return f.leftIndent + f.firstIndent;
+        // A hanging indent holds the mark; otherwise the mark pushes the text on.
+        return f.firstIndent < 0 ? f.leftIndent : f.leftIndent + f.firstIndent + f.list.indent;
+    }
+
+    ParaLayout layParagraph(const Document& doc, const Paragraph& p, int area)
+    {
+        ParaLayout out;
+        const ParaFormat& f = p.format;
+        const int right = area - f.rightIndent;
+        const std::size_t n = p.text.size();
+        std::vector<std::size_t> runStart;
+        runStart.reserve(p.runs.size() + 1);
+        std::size_t acc = 0;
+        for (const Run& r : p.runs) {
+            runStart.push_back(acc);
+            acc += r.length;
+        }
+        auto runAt = [&](std::size_t i) {
+            auto it = std::upper_bound(runStart.begin(), runStart.end(), i);
+            return static_cast<std::size_t>(it - runStart.begin()) - 1;
+        };
+        // Height of the characters [from, to): the tallest font in them.
+        auto emit = [&](std::size_t from, std::size_t to, int left, double width, int lineLeft) {
+            int asc = 0, desc = 0;
+            if (from == to || p.runs.empty()) {
+                FontMetrics& m = metrics(doc.format(p.endFormat));
+                asc = m.ascent, desc = m.descent;
+            } else {
+                for (std::size_t r = runAt(from); r < p.runs.size() && runStart[r] < to; ++r) {
+                    FontMetrics& m = metrics(doc.format(p.runs[r].format));
+                    asc = std::max(asc, m.ascent);
+                    desc = std::max(desc, m.descent);
+                }
+            }
+            int h = asc + desc;
+            if (f.lineSpacing > 0)
+                h = std::max(h, f.lineSpacing);
+            else if (f.lineSpacing < 0) {
+                h = -f.lineSpacing;
+                asc = std::min(asc, h);
+            }
+            PLine l;
+            l.start = static_cast<std::uint32_t>(from);
+            l.length = static_cast<std::uint32_t>(to - from);
+            l.width = static_cast<int>(std::lround(width));
+            l.ascent = asc;
+            l.height = h;
+            const int room = right - lineLeft - l.width;
+            switch (f.align) {
+            case Align::Left:
+            case Align::Justify: l.left = lineLeft; break;
+            case Align::Right: l.left = lineLeft + std::max(room, 0); break;
+            case Align::Center: l.left = lineLeft + std::max(room, 0) / 2; break;
+            }
+            (void)left;
+            out.lines.push_back(l);
+        };
+        if (n == 0) {
+            emit(0, 0, firstLeft(f), 0, firstLeft(f));
+            return out;
+        }
+        std::size_t i = 0, lineStart = 0;
+        bool first = true;
+        int lineLeft = firstLeft(f);
+        double x = lineLeft, xNoTrail = 0;
+        std::size_t lastBreak = 0;
+        double breakWidth = 0;
+        std::size_t run = 0;
+        FontMetrics* fm = nullptr;
+        const CharFormat* cf = nullptr;
+        auto startLine = [&](std::size_t at) {
+            lineStart = at;
+            first = false;
+            lineLeft = f.leftIndent;
+            x = lineLeft;
+            xNoTrail = 0;
+            lastBreak = 0;
+            run = runAt(at);
+            cf = &doc.format(p.runs[run].format);
+            fm = &metrics(*cf);
+        };
+        run = 0;
+        cf = &doc.format(p.runs[0].format);
+        fm = &metrics(*cf);
+        while (i < n) {
+            while (run + 1 < p.runs.size() && runStart[run + 1] <= i) {
+                ++run;
+                cf = &doc.format(p.runs[run].format);
+                fm = &metrics(*cf);
+            }
+            const char32_t c = p.text[i];
+            if (c == U'\v') {
+                emit(lineStart, i + 1, lineLeft, xNoTrail, lineLeft);
+                startLine(i + 1);
+                i = lineStart;
+                continue;
+            }
+            const double w = c == U'\t' ? tabStop(f, x, doc.defaultTab()) - x : width(*fm, *cf, c);
+            if (!isBlank(c) && x + w > right && i > lineStart) {
+                const bool atBlank = lastBreak > lineStart;
+                const std::size_t brk = atBlank ? lastBreak : i;
+                emit(lineStart, brk, lineLeft, atBlank ? breakWidth : xNoTrail, lineLeft);
+                startLine(brk);
+                i = brk;
+                continue;
+            }
+            x += w;
+            if (isBlank(c)) {
+                lastBreak = i + 1;
+                breakWidth = xNoTrail;
+            } else {
+                xNoTrail = x - lineLeft;
+                if (c == U'-' || c == U'\t') {
+                    lastBreak = i + 1;
+                    breakWidth = xNoTrail;
+                }
+            }
+            ++i;
+        }
+        emit(lineStart, n, lineLeft, xNoTrail, lineLeft);
+        (void)first;
+        return out;
+    }
+
+    // x of offset `to` in a line (twips from the text area's left edge).
+    double xIn(const Document& doc, const Paragraph& p, const LineInfo& line, std::size_t to)
+    {
+        double x = line.left;
+        std::size_t r = 0, at = 0;
+        for (std::size_t i = line.start; i < to && i < p.text.size(); ++i) {
+            while (r < p.runs.size() && at + p.runs[r].length <= i)
+                at += p.runs[r++].length;
+            const CharFormat& cf = doc.format(p.runs[std::min(r, p.runs.size() - 1)].format);
+            const char32_t c = p.text[i];
+            x += c == U'\t' ? tabStop(p.format, x, doc.defaultTab()) - x : width(metrics(cf), cf, c);
+        }
+        return x;
+    }
+};
+
+Layout::Layout(const Document& doc) : doc_(doc), impl_(std::make_unique<Impl>()) {}
+Layout::~Layout() = default;
+
+void Layout::setMetricsCanvas(gfx::Canvas* canvas)
+{
+    impl_->canvas = canvas;
+    impl_->fonts.clear();
+    invalidate();
+}
+
+void Layout::invalidate()
+{
+    impl_->cache.clear();
+    impl_->seen.clear();
+}
+
+// The incremental pass: when the paragraphs that changed keep their number
+// of lines, the heights of those lines, their spacing and their list kind,
+// every other line keeps its page and place; the changed paragraphs' lines
+// are replaced and the positions behind them shifted. Otherwise false, with
+// nothing changed, and update() makes the full pass.
+bool Layout::updateInPlace(int area)
+{
+    auto& seen = impl_->seen;
+    const std::size_t n = doc_.paragraphCount();
+    if (seen.size() != n)
+        return false;
+    struct Change {
+        std::size_t para;
+        const ParaLayout* layout;
+    };
+    std::vector<Change> changes;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Paragraph& p = doc_.paragraph(i);
+        if (p.revision == seen[i].revision)
+            continue;
+        if (changes.size() >= 8 || p.format.spaceBefore != seen[i].spaceBefore ||
+            p.format.spaceAfter != seen[i].spaceAfter || p.format.list.kind != seen[i].list ||
+            p.format.list.kind == ListKind::Number)
+            return false;
+        auto it = impl_->cache.find(p.revision);
+        if (it == impl_->cache.end()) {
+            it = impl_->cache.emplace(p.revision, impl_->layParagraph(doc_, p, area)).first;
+            ++laidOut_;
+        }
+        const std::size_t first = seen[i].firstLine;
+        const std::size_t end = i + 1 < n ? seen[i + 1].firstLine : lines_.size();
+        const auto& pls = it->second.lines;
+        if (pls.size() != end - first)
+            return false;
+        for (std::size_t k = 0; k < pls.size(); ++k)
+            if (pls[k].height != lines_[first + k].height)
+                return false;
+        changes.push_back({i, &it->second});
+    }
+    long long shift = 0;
+    std::size_t next = 0;
+    const std::size_t from = changes.empty() ? n : changes.front().para;
+    for (std::size_t i = from; i < n; ++i) {
+        const std::size_t first = seen[i].firstLine;
+        const std::size_t end = i + 1 < n ? seen[i + 1].firstLine : lines_.size();
+        const Paragraph& p = doc_.paragraph(i);
+        if (next < changes.size() && changes[next].para == i) {
+            const auto& pls = changes[next].layout->lines;
+            const std::size_t base = lines_[first].position - lines_[first].start + static_cast<std::size_t>(shift);
+            for (std::size_t k = 0; k < pls.size(); ++k) {
+                LineInfo& li = lines_[first + k];
+                li.start = pls[k].start;
+                li.length = pls[k].length;
+                li.position = base + pls[k].start;
+                li.ascent = pls[k].ascent;
+                li.left = pls[k].left;
+                li.width = pls[k].width;
+            }
+            impl_->cache.erase(seen[i].revision);
+            shift += static_cast<long long>(p.text.size()) - static_cast<long long>(seen[i].length);
+            seen[i].revision = p.revision;
+            seen[i].length = p.text.size();
+            ++next;
+        } else if (shift != 0) {
+            for (std::size_t k = first; k < end; ++k)
+                lines_[k].position = static_cast<std::size_t>(static_cast<long long>(lines_[k].position) + shift);
+        }
+    }
+    return true;
+}
+
+void Layout::update()
+{
+    const PageSetup& page = doc_.page();
+    const int area = page.width - page.marginLeft - page.marginRight;
+    const int pageHeight = std::max(1, page.height - page.marginTop - page.marginBottom);
+    if (area != impl_->cacheWidth) {
+        impl_->cache.clear();
+        impl_->cacheWidth = area;
+        impl_->seen.clear();
+    }
+    laidOut_ = 0;
+    if (pageHeight == impl_->seenPageHeight && updateInPlace(area))
+        return;
+    for (auto& [rev, pl] : impl_->cache)
+        pl.used = false;
+    lines_.clear();
+    impl_->listNumbers.assign(doc_.paragraphCount(), 0);
+    impl_->seen.assign(doc_.paragraphCount(), Impl::Seen{});
+    impl_->seenPageHeight = pageHeight;
+    int pageNo = 0, y = 0;
+    std::size_t pos = 0;
+    int number = 0;
+    for (std::size_t i = 0; i < doc_.paragraphCount(); ++i) {
+        const Paragraph& p = doc_.paragraph(i);
+        auto it = impl_->cache.find(p.revision);
+        if (it == impl_->cache.end()) {
+            it = impl_->cache.emplace(p.revision, impl_->layParagraph(doc_, p, area)).first;
+            ++laidOut_;
+        }
+        it->second.used = true;
+        impl_->seen[i] = Impl::Seen{p.revision, lines_.size(), p.text.size(), p.format.spaceBefore,
+                                    p.format.spaceAfter, p.format.list.kind};
+        if (p.format.list.kind == ListKind::Number)
+            impl_->listNumbers[i] = number = (number == 0 ? p.format.list.start : number + 1);
+        else
+            number = 0;
+        y += p.format.spaceBefore;
+        const auto& pls = it->second.lines;
+        for (std::size_t k = 0; k < pls.size(); ++k) {
+            const PLine& l = pls[k];
+            if (y + l.height > pageHeight && y > 0) {
+                ++pageNo;
+                y = 0;
+            }
+            LineInfo li;
+            li.para = static_cast<std::uint32_t>(i);
+            li.start = l.start;
+            li.length = l.length;
+            li.position = pos + l.start;
+            li.page = pageNo;
+            li.top = y;
+            li.height = l.height;
+            li.ascent = l.ascent;
+            li.left = l.left;
+            li.width = l.width;
+            lines_.push_back(li);
+            y += l.height;
+        }
+        y += p.format.spaceAfter;
+        pos += p.text.size() + 1;
+    }
+    pages_ = pageNo + 1;
+    // Drop the states no paragraph has any more.
+    for (auto it = impl_->cache.begin(); it != impl_->cache.end();)
+        it = it->second.used ? std::next(it) : impl_->cache.erase(it);
+}
+
+std::size_t Layout::lineStart(std::size_t index) const
+{
+    if (index >= lines_.size())
+        return doc_.length();
+    return lines_[index].position;
+}
+
+long long Layout::totalHeight() const
+{
+    if (lines_.empty())
+        return 0;
+    const PageSetup& page = doc_.page();
+    const long long pageHeight = std::max(1, page.height - page.marginTop - page.marginBottom);
+    return lines_.back().page * pageHeight + lines_.back().top + lines_.back().height;
+}
+
+CaretPlace Layout::caret(std::size_t pos) const
+{
+    CaretPlace c;
+    if (lines_.empty())
+        return c;
+    // The last line whose start is not after pos.
+    auto it = std::upper_bound(lines_.begin(), lines_.end(), pos,
+                               [](std::size_t p, const LineInfo& l) { return p < l.position; });
+    std::size_t li = it == lines_.begin() ? 0 : static_cast<std::size_t>(it - lines_.begin()) - 1;
+    // A position at the end of a wrapped line shows at the start of the next
+    // one; at a paragraph end it stays on its line.
+    const LineInfo& l = lines_[li];
+    const Paragraph& p = doc_.paragraph(l.para);
+    const std::size_t off = std::min<std::size_t>(pos - l.position + l.start, p.text.size());
+    c.line = li;
+    c.page = l.page;
+    c.top = l.top;
+    c.height = l.height;
+    c.x = static_cast<int>(std::lround(impl_->xIn(doc_, p, l, off)));
+    return c;
+}
+
+std::size_t Layout::positionInLine(std::size_t line, int x) const
+{
+    if (lines_.empty())
+        return 0;
+    line = std::min(line, lines_.size() - 1);
+    const LineInfo& l = lines_[line];
+    const Paragraph& p = doc_.paragraph(l.para);
+    std::size_t end = l.start + l.length;
+    // The break blank or forced break of a wrapped line is not a caret place.
+    const bool lastOfPara = line + 1 >= lines_.size() || lines_[line + 1].para != l.para;
+    if (!lastOfPara && end > l.start)
+        --end;
+    std::size_t best = l.start;
+    double prev = l.left;
+    for (std::size_t i = l.start; i < end; ++i) {
+        const double next = impl_->xIn(doc_, p, l, i + 1);
+        if (x < (prev + next) / 2)
+            break;
+        best = i + 1;
+        prev = next;
+    }
+    return l.position + (best - l.start);
+}
+
+std::size_t Layout::positionAt(int page, int x, int y) const
+{
+    if (lines_.empty())
+        return 0;
+    std::size_t pick = 0;
+    bool found = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const LineInfo& l = lines_[i];
+        if (l.page < page)
+            continue;
+        if (l.page > page)
+            break;
+        pick = i;
+        found = true;
+        if (y < l.top + l.height)
+            break;
+    }
+    if (!found)
+        pick = page < lines_.front().page ? 0 : lines_.size() - 1;
+    return positionInLine(pick, x);
+}
+
+void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, const PaintOptions& o) const
+{
+    const std::size_t selEnd = o.selStart + o.selLength;
+    const gfx::Color highlight = gfx::resolveColor(gfx::sysColor(gfx::ColorHighlight));
+    const gfx::Color highlightText = gfx::resolveColor(gfx::sysColor(gfx::ColorHighlightText));
+    const int saved = canvas.saveDC();
+    canvas.setBkMode(gfx::BkMode::Transparent);
+    canvas.setTextAlign(gfx::ta::Left | gfx::ta::Baseline);
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), page,
+                               [](const LineInfo& l, int pg) { return l.page < pg; });
+    for (; it != lines_.end() && it->page == page; ++it) {
+        const LineInfo& l = *it;
+        const Paragraph& p = doc_.paragraph(l.para);
+        const int baseline = originY + l.top + l.ascent;
+        const bool firstLine = l.start == 0;
+        const bool lastLine = std::next(it) == lines_.end() || std::next(it)->para != l.para;
+        // The list mark before a paragraph's first line.
+        if (firstLine && p.format.list.kind != ListKind::None) {
+            const CharFormat& cf = doc_.format(p.runs.empty() ? p.endFormat : p.runs.front().format);
+            canvas.selectFont(fontOf(cf));
+            canvas.setTextColor(cf.color == autoColor ? 0 : cf.color);
+            const std::string mark = p.format.list.kind == ListKind::Bullet
+                                         ? std::string("\u2022")
+                                         : std::to_string(impl_->listNumbers[l.para]) + ".";
+            canvas.textOut(originX + p.format.leftIndent + p.format.firstIndent, baseline, mark);
+        }
+        // Pieces of one format and one selection state, tabs apart.
+        std::size_t r = 0, at = 0;
+        double x = l.left;
+        std::size_t i = l.start;
+        const std::size_t end = l.start + l.length;
+        while (i < end) {
+            while (r < p.runs.size() && at + p.runs[r].length <= i)
+                at += p.runs[r++].length;
+            const CharFormat& cf = doc_.format(p.runs[std::min(r, p.runs.size() - 1)].format);
+            const std::size_t runEnd = std::min<std::size_t>(end, at + p.runs[std::min(r, p.runs.size() - 1)].length);
+            const std::size_t docPos = l.position + (i - l.start);
+            const bool selected = docPos >= o.selStart && docPos < selEnd;
+            std::size_t j = i;
+            std::u32string piece;
+            double w = 0;
+            while (j < runEnd) {
+                const std::size_t dp = l.position + (j - l.start);
+                if ((dp >= o.selStart && dp < selEnd) != selected)
+                    break;
+                const char32_t c = p.text[j];
+                if (c == U'\t' || c == U'\v') {
+                    if (j == i) {
+                        const double tw = c == U'\t' ? Impl::tabStop(p.format, x, doc_.defaultTab()) - x : 0;
+                        if (o.controlChars)
+                            piece = c == U'\t' ? U"\u2192" : U"\u21B5";
+                        w = tw;
+                        ++j;
+                    }
+                    break;
+                }
+                piece.push_back(o.controlChars && c == U' ' ? U'\u00B7' : c);
+                w += impl_->width(impl_->metrics(cf), cf, c);
+                ++j;
+            }
+            const int x0 = originX + static_cast<int>(std::lround(x));
+            const int x1 = originX + static_cast<int>(std::lround(x + w));
+            FontMetrics& m = impl_->metrics(cf);
+            if (selected)
+                canvas.fillRect(gfx::Rect{x0, originY + l.top, x1, originY + l.top + l.height}, gfx::solidBrush(highlight));
+            else if (cf.background != autoColor)
+                canvas.fillRect(gfx::Rect{x0, baseline - m.ascent, x1, baseline + m.descent},
+                                gfx::solidBrush(cf.background));
+            gfx::Font font = fontOf(cf);
+            font.underline = cf.underline == Underline::Single || cf.underline == Underline::Words;
+            canvas.selectFont(font);
+            canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
+            if (!piece.empty())
+                canvas.textOut(x0, baseline, base::fromCodePoints(piece));
+            if (cf.underline != Underline::None && !font.underline) {
+                const int thick = cf.underline == Underline::Thick ? 2 : 1;
+                const int u = baseline + std::max(15, m.descent / 3);
+                gfx::Pen pen = gfx::makePen(cf.underline == Underline::Dotted ? 2 : cf.underline == Underline::Dash ? 1 : 0,
+                                            thick * std::max(10, cf.halfPoints / 2),
+                                            selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
+                canvas.selectPen(pen);
+                canvas.moveTo(x0, u);
+                canvas.lineTo(x1, u);
+                if (cf.underline == Underline::Double) {
+                    canvas.moveTo(x0, u + 30);
+                    canvas.lineTo(x1, u + 30);
+                }
+            }
+            x += w;
+            i = j;
+        }
+        if (lastLine && o.controlChars) {
+            const CharFormat& cf = doc_.format(p.endFormat);
+            canvas.selectFont(fontOf(cf));
+            canvas.setTextColor(0x808080);
+            canvas.textOut(originX + static_cast<int>(std::lround(x)), baseline, "\u00B6");
+        }
+        // The paragraph frame.
+        const Frame& fr = p.format.frame;
+        if (fr.sides != 0) {
+            canvas.selectPen(gfx::makePen(0, std::max(fr.lineWidth, 1), 0));
+            const PageSetup& pg = doc_.page();
+            const int fl = originX + p.format.leftIndent - fr.distance;
+            const int frr = originX + (pg.width - pg.marginLeft - pg.marginRight) - p.format.rightIndent + fr.distance;
+            const int ft = originY + l.top;
+            const int fb = originY + l.top + l.height;
+            if ((fr.sides & side::Left))
+                canvas.moveTo(fl, ft), canvas.lineTo(fl, fb);
+            if ((fr.sides & side::Right))
+                canvas.moveTo(frr, ft), canvas.lineTo(frr, fb);
+            if ((fr.sides & side::Top) && firstLine)
+                canvas.moveTo(fl, ft), canvas.lineTo(frr, ft);
+            if ((fr.sides & side::Bottom) && lastLine)
+                canvas.moveTo(fl, fb), canvas.lineTo(frr, fb);
+        }
+    }
+    canvas.restoreDC(saved);
+}
+
+} // namespace wordproc

@@ -1,0 +1,1118 @@
+// The RTF reader and writer. The reader is one pass over the bytes with an
+// explicit stack of group states (bounded by kMaxDepth); groups the model
+// does not show are cut out whole by scanGroup() and kept as raw parts.
+#include "platform/wordproc/Rtf.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace wordproc {
+
+bool isRtf(std::string_view text)
+{
+    return text.substr(0, 5) == "{\\rtf";
+}
+
+namespace {
+
+// ----------------------------------------------------------- code pages
+// The code page of an RTF character set; sets without a table of ours read
+// as Windows-1252.
+int codePageOfCharset(int charset, int ansiCpg)
+{
+    switch (charset) {
+    case 0: return ansiCpg;
+    case 238: return 1250;
+    case 204: return 1251;
+    case 2: return 42; // symbol: bytes map to U+F0xx
+    default: return 1252;
+    }
+}
+
+base::CodePage tableOf(int cp)
+{
+    switch (cp) {
+    case 1250: return base::CodePage::Windows1250;
+    case 1251: return base::CodePage::Windows1251;
+    default: return base::CodePage::Windows1252;
+    }
+}
+
+char32_t decodeByte(unsigned char b, int cp)
+{
+    if (cp == 42)
+        return b < 0x20 ? char32_t(b) : char32_t(0xF000 | b);
+    return base::ansiToUnicode(b, tableOf(cp));
+}
+
+int encodeChar(char32_t c, int cp)
+{
+    if (cp == 42)
+        return (c & 0xFF00) == 0xF000 ? int(c & 0xFF) : (c < 0x80 ? int(c) : -1);
+    return base::unicodeToAnsi(c, tableOf(cp));
+}
+
+// -------------------------------------------------------------- reading
+enum class Dest { Body, FontTable, FontEntry, ColorTable, ListNumber, Skip };
+
+struct GroupState {
+    Dest dest = Dest::Body;
+    CharFormat chr;
+    int fontId = -1; // \f number of chr (for the code page)
+    ParaFormat para;
+    int ucSkip = 1;
+    int tabKind = 0;     // kind for the next \tx
+    int borderSide = 0;  // side:: bit the \brdr words apply to
+};
+
+struct FontEntry {
+    std::string name;
+    int charset = 0;
+};
+
+struct Token {
+    enum Kind { Open, Close, Word, Symbol, Hex, Text, Bin, End } kind = End;
+    std::size_t offset = 0;
+    std::string_view word;
+    bool hasParam = false;
+    long long param = 0;
+    unsigned char byte = 0; // Text, Hex, Symbol
+};
+
+// A raw group with its 8-bit bytes written as \'hh (the same text to an RTF
+// reader), so that the output stays 7-bit; \bin data stays as it is.
+std::string sevenBit(std::string_view g)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(g.size());
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        const auto c = static_cast<unsigned char>(g[i]);
+        if (c >= 0x80) {
+            out += "\\'";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            continue;
+        }
+        out += static_cast<char>(c);
+        if (c != '\\' || i + 1 >= g.size())
+            continue;
+        if (g.compare(i + 1, 3, "bin") == 0) {
+            std::size_t p = i + 4, n = 0;
+            while (p < g.size() && g[p] >= '0' && g[p] <= '9' && n < 1000000000)
+                n = n * 10 + static_cast<std::size_t>(g[p++] - '0');
+            if (p < g.size() && g[p] == ' ')
+                ++p;
+            // The reader checked the count against the text; the group holds it.
+            p = std::min(p + n, g.size());
+            out.append(g.substr(i + 1, p - i - 1));
+            i = p - 1;
+        } else if (static_cast<unsigned char>(g[i + 1]) < 0x80) {
+            out += g[++i];
+        }
+    }
+    return out;
+}
+
+// Destinations kept as raw groups where they stand in the text.
+const std::set<std::string_view>& rawDestinations()
+{
+    static const std::set<std::string_view> s = {
+        "pict", "object", "field", "shp", "shpgrp", "shppict", "nonshppict", "header", "footer",
+        "headerl", "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "annotation",
+        "xe", "tc", "txe", "do", "result", "bkmkstart", "bkmkend", "ftnsep", "ftnsepc", "ftncn",
+        "aftnsep", "aftnsepc", "aftncn"};
+    return s;
+}
+
+// Destinations of the header kept as raw groups of the document.
+const std::set<std::string_view>& headerDestinations()
+{
+    static const std::set<std::string_view> s = {
+        "stylesheet", "info", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
+        "xmlnstbl", "mmathPr", "themedata", "colorschememapping", "latentstyles", "datastore",
+        "pgdsctbl", "defchp", "defpap", "filetbl", "userprops", "pnseclvl", "wgrffmtfilter"};
+    return s;
+}
+
+class Reader {
+public:
+    Reader(std::string_view in, Document& doc, RtfError& err) : in_(in), doc_(doc), err_(err) {}
+
+    bool run()
+    {
+        if (!isRtf(in_))
+            return fail(0, "the text does not begin with {\\rtf");
+        std::vector<GroupState> stack;
+        GroupState st;
+        st.chr = plainFormat();
+        bool started = false;
+        while (true) {
+            Token t;
+            if (!next(t))
+                return false;
+            if (t.kind == Token::End)
+                break;
+            switch (t.kind) {
+            case Token::Open: {
+                if (!started) {
+                    started = true; // the document's own group
+                    stack.push_back(st);
+                    break;
+                }
+                if (stack.size() >= static_cast<std::size_t>(kMaxDepth))
+                    return fail(t.offset, "groups nested deeper than " + std::to_string(kMaxDepth));
+                if (st.dest == Dest::Body || st.dest == Dest::Skip) {
+                    const int handled = maybeRawGroup(t.offset, stack.size(), st.dest == Dest::Skip);
+                    if (handled < 0)
+                        return false;
+                    if (handled > 0)
+                        break;
+                }
+                stack.push_back(st);
+                if (st.dest == Dest::FontTable)
+                    st.dest = Dest::FontEntry;
+                break;
+            }
+            case Token::Close:
+                if (st.dest == Dest::FontEntry || st.dest == Dest::FontTable)
+                    commitFont();
+                flush(st);
+                // The document's own group ends the text; what follows is ignored.
+                if (stack.size() <= 1)
+                    return finish(st);
+                {
+                    const Dest inner = st.dest;
+                    st = stack.back();
+                    stack.pop_back();
+                    if (inner == Dest::ListNumber && st.dest == Dest::Body)
+                        st.para.list = listOf_;
+                    // Text before any \f or \plain is in the default font.
+                    if (inner == Dest::FontTable && st.fontId < 0) {
+                        const CharFormat plain = plainFormat();
+                        st.chr.font = plain.font;
+                        st.chr.charset = plain.charset;
+                        st.fontId = deff_;
+                    }
+                }
+                break;
+            case Token::Word:
+                if (!word(t, st))
+                    return false;
+                break;
+            case Token::Symbol:
+                symbol(t, st);
+                break;
+            case Token::Hex:
+                if (skip_ > 0) {
+                    --skip_;
+                    break;
+                }
+                // An escaped ";" in a font name is part of the name.
+                if ((st.dest == Dest::FontEntry || st.dest == Dest::FontTable) && fontName_.size() < 256) {
+                    fontName_.push_back(decodeByte(t.byte, codePage(st)));
+                    break;
+                }
+                text(st, decodeByte(t.byte, codePage(st)));
+                break;
+            case Token::Text:
+                if (skip_ > 0) {
+                    --skip_;
+                    break;
+                }
+                text(st, t.byte < 0x80 ? char32_t(t.byte) : decodeByte(t.byte, codePage(st)));
+                break;
+            case Token::Bin:
+                break; // binary data outside a raw group: no place in the model
+            case Token::End:
+                break;
+            }
+        }
+        // A missing closing brace: the text read so far counts.
+        return finish(st);
+    }
+
+private:
+    bool fail(std::size_t offset, std::string reason)
+    {
+        err_.offset = offset;
+        err_.reason = std::move(reason);
+        return false;
+    }
+
+    CharFormat plainFormat() const
+    {
+        CharFormat f;
+        auto it = fonts_.find(deff_);
+        if (it != fonts_.end()) {
+            f.font = it->second.name;
+            f.charset = it->second.charset;
+        }
+        f.halfPoints = 24;
+        return f;
+    }
+
+    int codePage(const GroupState& st) const
+    {
+        if (st.dest == Dest::FontEntry || st.dest == Dest::FontTable)
+            return codePageOfCharset(fontCharset_, ansiCpg_);
+        auto it = fonts_.find(st.fontId);
+        return codePageOfCharset(it == fonts_.end() ? 0 : it->second.charset, ansiCpg_);
+    }
+
+    // ----------------------------------------------------------- tokens
+    bool next(Token& t)
+    {
+        while (pos_ < in_.size() && (in_[pos_] == '\r' || in_[pos_] == '\n'))
+            ++pos_;
+        t = Token{};
+        t.offset = pos_;
+        if (pos_ >= in_.size()) {
+            t.kind = Token::End;
+            return true;
+        }
+        const char c = in_[pos_];
+        if (c == '{') {
+            ++pos_;
+            t.kind = Token::Open;
+            return true;
+        }
+        if (c == '}') {
+            ++pos_;
+            t.kind = Token::Close;
+            return true;
+        }
+        if (c != '\\') {
+            ++pos_;
+            t.kind = Token::Text;
+            t.byte = static_cast<unsigned char>(c);
+            return true;
+        }
+        return controlToken(t);
+    }
+
+    // After a backslash: a control word with its parameter, \'hh, or a symbol.
+    bool controlToken(Token& t)
+    {
+        ++pos_;
+        if (pos_ >= in_.size()) {
+            t.kind = Token::End; // a lone backslash at the end
+            return true;
+        }
+        const char c = in_[pos_];
+        if (c == '\'') {
+            if (pos_ + 2 >= in_.size())
+                return fail(t.offset, "\\' without two hex digits");
+            const int hi = hexValue(in_[pos_ + 1]);
+            const int lo = hexValue(in_[pos_ + 2]);
+            if (hi < 0 || lo < 0)
+                return fail(t.offset, "\\' without two hex digits");
+            pos_ += 3;
+            t.kind = Token::Hex;
+            t.byte = static_cast<unsigned char>(hi * 16 + lo);
+            return true;
+        }
+        if (!isLetter(c)) {
+            ++pos_;
+            t.kind = Token::Symbol;
+            t.byte = static_cast<unsigned char>(c);
+            return true;
+        }
+        const std::size_t start = pos_;
+        while (pos_ < in_.size() && isLetter(in_[pos_]) && pos_ - start < 32)
+            ++pos_;
+        if (pos_ < in_.size() && isLetter(in_[pos_]))
+            return fail(t.offset, "control word longer than 32 letters");
+        t.kind = Token::Word;
+        t.word = in_.substr(start, pos_ - start);
+        if (pos_ < in_.size() && (in_[pos_] == '-' || isDigit(in_[pos_]))) {
+            const bool neg = in_[pos_] == '-';
+            if (neg)
+                ++pos_;
+            const std::size_t ds = pos_;
+            while (pos_ < in_.size() && isDigit(in_[pos_]))
+                ++pos_;
+            if (pos_ - ds > 10)
+                return fail(t.offset, "number with more than 10 digits");
+            long long v = 0;
+            for (std::size_t k = ds; k < pos_; ++k)
+                v = v * 10 + (in_[k] - '0');
+            if (v > 2147483647LL + (neg ? 1 : 0))
+                return fail(t.offset, "number outside 32 bits");
+            t.hasParam = pos_ > ds;
+            t.param = neg ? -v : v;
+        }
+        if (pos_ < in_.size() && in_[pos_] == ' ')
+            ++pos_; // the delimiting blank belongs to the word
+        if (t.word == "bin") {
+            const long long n = t.hasParam ? t.param : 0;
+            if (n < 0 || static_cast<unsigned long long>(n) > in_.size() - pos_)
+                return fail(t.offset, "\\bin count beyond the end of the text");
+            pos_ += static_cast<std::size_t>(n);
+            t.kind = Token::Bin;
+        }
+        return true;
+    }
+
+    static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // The end of the group that opens at `open` (one past its '}'), or the
+    // end of the text when it is not closed. -1 (error set) for too deep
+    // nesting or a \bin beyond the text.
+    long long scanGroup(std::size_t open, std::size_t depthAbove)
+    {
+        std::size_t p = open;
+        std::size_t depth = 0;
+        unclosed_ = 0;
+        while (p < in_.size()) {
+            const char c = in_[p];
+            if (c == '{') {
+                if (++depth + depthAbove > static_cast<std::size_t>(kMaxDepth)) {
+                    fail(p, "groups nested deeper than " + std::to_string(kMaxDepth));
+                    return -1;
+                }
+                ++p;
+            } else if (c == '}') {
+                ++p;
+                if (--depth == 0)
+                    return static_cast<long long>(p);
+            } else if (c == '\\') {
+                ++p;
+                if (p < in_.size() && isLetter(in_[p])) {
+                    const std::size_t ws = p;
+                    while (p < in_.size() && isLetter(in_[p]))
+                        ++p;
+                    const std::string_view w = in_.substr(ws, p - ws);
+                    bool neg = false;
+                    if (p < in_.size() && in_[p] == '-') {
+                        neg = true;
+                        ++p;
+                    }
+                    const std::size_t ds = p;
+                    while (p < in_.size() && isDigit(in_[p]))
+                        ++p;
+                    if (w == "bin") {
+                        long long n = 0;
+                        if (p - ds > 10) {
+                            fail(ws - 1, "number with more than 10 digits");
+                            return -1;
+                        }
+                        for (std::size_t k = ds; k < p; ++k)
+                            n = n * 10 + (in_[k] - '0');
+                        if (p < in_.size() && in_[p] == ' ')
+                            ++p;
+                        if (neg || static_cast<unsigned long long>(n) > in_.size() - p) {
+                            fail(ws - 1, "\\bin count beyond the end of the text");
+                            return -1;
+                        }
+                        p += static_cast<std::size_t>(n);
+                    }
+                } else if (p < in_.size()) {
+                    ++p;
+                }
+            } else {
+                ++p;
+            }
+        }
+        unclosed_ = depth;
+        return static_cast<long long>(in_.size());
+    }
+
+    // At a '{' in the body: a group kept raw, dropped or parsed. Returns 1
+    // when it was consumed, 0 to parse it, -1 on error.
+    int maybeRawGroup(std::size_t open, std::size_t depth, bool skipping)
+    {
+        std::size_t p = open + 1;
+        while (p < in_.size() && (in_[p] == '\r' || in_[p] == '\n'))
+            ++p;
+        bool ignorable = false;
+        if (in_.substr(p, 2) == "\\*") {
+            ignorable = true;
+            p += 2;
+            while (p < in_.size() && (in_[p] == ' ' || in_[p] == '\r' || in_[p] == '\n'))
+                ++p;
+        }
+        if (p >= in_.size() || in_[p] != '\\')
+            return 0;
+        std::size_t ws = p + 1, we = ws;
+        while (we < in_.size() && isLetter(in_[we]))
+            ++we;
+        const std::string_view w = in_.substr(ws, we - ws);
+        if (w.empty())
+            return 0;
+        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn";
+        const bool dropped = w == "pntext" || w == "listtext";
+        const bool header = headerDestinations().count(w) > 0;
+        const bool raw = rawDestinations().count(w) > 0 || (ignorable && !parsed);
+        if (parsed || !(dropped || header || raw))
+            return 0;
+        const long long end = scanGroup(open, depth);
+        if (end < 0)
+            return -1;
+        std::string group(in_.substr(open, static_cast<std::size_t>(end) - open));
+        pos_ = static_cast<std::size_t>(end);
+        if (skipping || dropped)
+            return 1;
+        // A group cut off by the end of the text is closed, so that it
+        // writes back as one group.
+        if (unclosed_ > 0) {
+            // A backslash cut off at the end would escape the closing brace.
+            std::size_t slashes = 0;
+            while (slashes < group.size() && group[group.size() - 1 - slashes] == '\\')
+                ++slashes;
+            if (slashes % 2 == 1)
+                group.pop_back();
+            group.append(unclosed_, '}');
+        }
+        group = sevenBit(group);
+        flushPending();
+        if (header && !bodyStarted_)
+            doc_.headerGroups().push_back(std::move(group));
+        else
+            doc_.appendRaw(std::move(group));
+        return 1;
+    }
+
+    // ------------------------------------------------------------ words
+    bool word(const Token& t, GroupState& st)
+    {
+        const std::string_view w = t.word;
+        const long long v = t.param;
+        const bool on = !t.hasParam || v != 0;
+        // A control word counts as one character of a \u fallback.
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (w == "u") {
+            char32_t c = static_cast<char32_t>(v < 0 ? v + 65536 : v) & 0xFFFF;
+            // Surrogate halves pair up; a half without its partner is U+FFFD.
+            const bool low = c >= 0xDC00 && c <= 0xDFFF;
+            if (highSurrogate_ && !low)
+                text(st, 0xFFFD);
+            if (c >= 0xD800 && c <= 0xDBFF) {
+                highSurrogate_ = c;
+            } else if (low) {
+                text(st, highSurrogate_ ? 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD);
+                highSurrogate_ = 0;
+            } else {
+                highSurrogate_ = 0;
+                text(st, c);
+            }
+            skip_ = st.ucSkip;
+            return true;
+        }
+        if (w == "uc") {
+            if (v < 0 || v > 10)
+                return fail(t.offset, "\\uc count outside 0 to 10");
+            st.ucSkip = static_cast<int>(v);
+            return true;
+        }
+        switch (st.dest) {
+        case Dest::FontTable:
+        case Dest::FontEntry:
+            if (w == "f") {
+                commitFont();
+                fontId_ = static_cast<int>(v);
+                fontCharset_ = 0;
+                fontName_.clear();
+            } else if (w == "fcharset") {
+                fontCharset_ = static_cast<int>(v);
+            }
+            return true;
+        case Dest::ColorTable:
+            if (w == "red")
+                red_ = static_cast<int>(v) & 0xFF;
+            else if (w == "green")
+                green_ = static_cast<int>(v) & 0xFF;
+            else if (w == "blue")
+                blue_ = static_cast<int>(v) & 0xFF;
+            colorSet_ = true;
+            return true;
+        case Dest::ListNumber:
+            if (w == "pnlvlblt")
+                listOf_.kind = ListKind::Bullet, listOf_.level = 1;
+            else if (w == "pnlvlbody")
+                listOf_.kind = ListKind::Number, listOf_.level = 1;
+            else if (w == "pnlvl")
+                listOf_.kind = ListKind::Number, listOf_.level = std::clamp(static_cast<int>(v), 1, 9);
+            else if (w == "pnstart")
+                listOf_.start = static_cast<int>(std::clamp(v, 0LL, 32767LL));
+            else if (w == "pnindent")
+                listOf_.indent = static_cast<int>(v);
+            else if (w == "pntxtb" || w == "pntxta")
+                st.dest = Dest::Skip;
+            return true;
+        case Dest::Skip:
+            return true;
+        case Dest::Body:
+            break;
+        }
+        if (w == "rtf" || w == "ansi") {
+            return true;
+        }
+        if (w == "ansicpg") {
+            ansiCpg_ = static_cast<int>(v);
+        } else if (w == "deff") {
+            deff_ = static_cast<int>(v);
+        } else if (w == "deftab") {
+            doc_.setDefaultTab(static_cast<int>(std::clamp(v, 1LL, 31680LL)));
+        } else if (w == "fonttbl") {
+            st.dest = Dest::FontTable;
+        } else if (w == "colortbl") {
+            st.dest = Dest::ColorTable;
+            red_ = green_ = blue_ = 0;
+            colorSet_ = false;
+        } else if (w == "pn") {
+            st.dest = Dest::ListNumber;
+            listOf_ = ListFormat{};
+        } else if (w == "paperw") {
+            page_.width = clampTwips(v);
+        } else if (w == "paperh") {
+            page_.height = clampTwips(v);
+        } else if (w == "margl") {
+            page_.marginLeft = clampTwips(v);
+        } else if (w == "margr") {
+            page_.marginRight = clampTwips(v);
+        } else if (w == "margt") {
+            page_.marginTop = clampTwips(v);
+        } else if (w == "margb") {
+            page_.marginBottom = clampTwips(v);
+        } else if (w == "par" || w == "row" || w == "page" || w == "sect") {
+            // Table rows end a paragraph until tables have a model of their own.
+            paragraphEnd(st);
+        } else if (w == "line") {
+            text(st, U'\v');
+        } else if (w == "tab" || w == "cell") {
+            text(st, U'\t');
+        } else if (w == "emdash") {
+            text(st, 0x2014);
+        } else if (w == "endash") {
+            text(st, 0x2013);
+        } else if (w == "bullet") {
+            text(st, 0x2022);
+        } else if (w == "lquote") {
+            text(st, 0x2018);
+        } else if (w == "rquote") {
+            text(st, 0x2019);
+        } else if (w == "ldblquote") {
+            text(st, 0x201C);
+        } else if (w == "rdblquote") {
+            text(st, 0x201D);
+        } else if (w == "emspace") {
+            text(st, 0x2003);
+        } else if (w == "enspace") {
+            text(st, 0x2002);
+        } else if (w == "plain") {
+            flush(st);
+            st.chr = plainFormat();
+            st.fontId = deff_;
+        } else if (w == "f") {
+            flush(st);
+            st.fontId = static_cast<int>(v);
+            auto it = fonts_.find(st.fontId);
+            if (it != fonts_.end()) {
+                st.chr.font = it->second.name;
+                st.chr.charset = it->second.charset;
+            }
+        } else if (w == "fs") {
+            flush(st);
+            st.chr.halfPoints = t.hasParam ? static_cast<int>(std::clamp(v, 2LL, 3276LL)) : 24;
+        } else if (w == "b") {
+            flush(st), st.chr.bold = on;
+        } else if (w == "i") {
+            flush(st), st.chr.italic = on;
+        } else if (w == "strike" || w == "striked") {
+            flush(st), st.chr.strike = on;
+        } else if (w == "ul") {
+            flush(st), st.chr.underline = on ? Underline::Single : Underline::None;
+        } else if (w == "ulnone") {
+            flush(st), st.chr.underline = Underline::None;
+        } else if (w == "uldb") {
+            flush(st), st.chr.underline = on ? Underline::Double : Underline::None;
+        } else if (w == "uld") {
+            flush(st), st.chr.underline = on ? Underline::Dotted : Underline::None;
+        } else if (w == "ulw") {
+            flush(st), st.chr.underline = on ? Underline::Words : Underline::None;
+        } else if (w == "ulth") {
+            flush(st), st.chr.underline = on ? Underline::Thick : Underline::None;
+        } else if (w == "uldash") {
+            flush(st), st.chr.underline = on ? Underline::Dash : Underline::None;
+        } else if (w == "ulwave") {
+            flush(st), st.chr.underline = on ? Underline::Wave : Underline::None;
+        } else if (w == "cf") {
+            flush(st), st.chr.color = colorAt(v);
+        } else if (w == "cb" || w == "highlight" || w == "chcbpat") {
+            flush(st), st.chr.background = colorAt(v);
+        } else if (w == "pard") {
+            st.para = ParaFormat{};
+            st.tabKind = 0;
+        } else if (w == "ql") {
+            st.para.align = Align::Left;
+        } else if (w == "qr") {
+            st.para.align = Align::Right;
+        } else if (w == "qc") {
+            st.para.align = Align::Center;
+        } else if (w == "qj") {
+            st.para.align = Align::Justify;
+        } else if (w == "li") {
+            st.para.leftIndent = clampTwips(v);
+        } else if (w == "ri") {
+            st.para.rightIndent = clampTwips(v);
+        } else if (w == "fi") {
+            st.para.firstIndent = clampTwips(v);
+        } else if (w == "sb") {
+            st.para.spaceBefore = clampTwips(v);
+        } else if (w == "sa") {
+            st.para.spaceAfter = clampTwips(v);
+        } else if (w == "sl") {
+            st.para.lineSpacing = clampTwips(v);
+        } else if (w == "tqr") {
+            st.tabKind = 1;
+        } else if (w == "tqc") {
+            st.tabKind = 2;
+        } else if (w == "tqdec") {
+            st.tabKind = 3;
+        } else if (w == "tx" || w == "tb") {
+            for (TabStop& ts : st.para.tabs)
+                if (ts.pos == 0) {
+                    ts.pos = std::max(1, clampTwips(v));
+                    ts.kind = static_cast<TabKind>(st.tabKind);
+                    break;
+                }
+            st.tabKind = 0;
+        } else if (w == "brdrl") {
+            st.borderSide = side::Left, st.para.frame.sides |= side::Left;
+        } else if (w == "brdrt") {
+            st.borderSide = side::Top, st.para.frame.sides |= side::Top;
+        } else if (w == "brdrr") {
+            st.borderSide = side::Right, st.para.frame.sides |= side::Right;
+        } else if (w == "brdrb") {
+            st.borderSide = side::Bottom, st.para.frame.sides |= side::Bottom;
+        } else if (w == "box") {
+            st.borderSide = 15, st.para.frame.sides = 15;
+        } else if (w == "brdrw") {
+            st.para.frame.lineWidth = static_cast<int>(std::clamp(v, 0LL, 255LL));
+        } else if (w == "brsp") {
+            st.para.frame.distance = clampTwips(v);
+        } else if (w == "brdrnone") {
+            st.para.frame.sides &= ~st.borderSide;
+        }
+        return true;
+    }
+
+    static int clampTwips(long long v) { return static_cast<int>(std::clamp(v, -31680LL * 4, 31680LL * 4)); }
+
+    Color colorAt(long long index) const
+    {
+        if (index < 0 || static_cast<std::size_t>(index) >= colors_.size())
+            return autoColor;
+        return colors_[static_cast<std::size_t>(index)];
+    }
+
+    void symbol(const Token& t, GroupState& st)
+    {
+        if (skip_ > 0) {
+            --skip_;
+            return;
+        }
+        switch (t.byte) {
+        case '\\': case '{': case '}':
+            text(st, t.byte);
+            break;
+        case '~': text(st, 0x00A0); break;
+        case '_': text(st, 0x2011); break;
+        case '-': break; // an optional hyphen
+        case '\t': text(st, U'\t'); break;
+        case '*':
+            // An ignorable group inside a table (\panose, \falt ...) holds no entry text.
+            if (st.dest == Dest::FontEntry || st.dest == Dest::FontTable || st.dest == Dest::ColorTable)
+                st.dest = Dest::Skip;
+            break;
+        default: break;
+        }
+    }
+
+    // ------------------------------------------------------------- text
+    void text(GroupState& st, char32_t c)
+    {
+        switch (st.dest) {
+        case Dest::FontTable:
+        case Dest::FontEntry:
+            if (c == U';')
+                commitFont();
+            else if (fontName_.size() < 256)
+                fontName_.push_back(c);
+            return;
+        case Dest::ColorTable:
+            if (c == U';') {
+                colors_.push_back(colorSet_ ? (static_cast<Color>(red_) | (green_ << 8) | (blue_ << 16)) : autoColor);
+                red_ = green_ = blue_ = 0;
+                colorSet_ = false;
+            }
+            return;
+        case Dest::ListNumber:
+        case Dest::Skip:
+            return;
+        case Dest::Body:
+            break;
+        }
+        if (c < 0x20 && c != U'\t' && c != U'\v' && c != U'\f')
+            return;
+        bodyStarted_ = true;
+        if (!pendingFormat_ || !(*pendingFormat_ == st.chr)) {
+            flushPending();
+            pendingFormat_ = st.chr;
+        }
+        pending_.push_back(c);
+    }
+
+    void commitFont()
+    {
+        if (fontId_ < 0)
+            return;
+        std::u32string n = fontName_;
+        while (!n.empty() && n.back() == U' ')
+            n.pop_back();
+        while (!n.empty() && n.front() == U' ')
+            n.erase(n.begin());
+        if (fonts_.size() < 4096 && !fonts_.count(fontId_))
+            fonts_[fontId_] = FontEntry{base::fromCodePoints(n), fontCharset_};
+        fontId_ = -1;
+        fontName_.clear();
+    }
+
+    void flushPending()
+    {
+        if (pending_.empty())
+            return;
+        doc_.appendText(pending_, doc_.intern(*pendingFormat_));
+        pending_.clear();
+    }
+    void flush(GroupState&) { flushPending(); }
+
+    void paragraphEnd(GroupState& st)
+    {
+        flushPending();
+        bodyStarted_ = true;
+        doc_.appendParagraphEnd(st.para, doc_.intern(st.chr));
+    }
+
+    bool finish(GroupState& st)
+    {
+        flushPending();
+        // The text after a final \par is no paragraph of its own.
+        const Paragraph& last = doc_.paragraphs().back();
+        if (doc_.paragraphCount() > 1 && last.text.empty() && last.raw.empty())
+            doc_.dropEmptyLastParagraph();
+        else
+            doc_.setLastParagraphFormat(st.para, doc_.intern(st.chr));
+        doc_.setPage(page_);
+        return true;
+    }
+
+    std::string_view in_;
+    Document& doc_;
+    RtfError& err_;
+    std::size_t pos_ = 0;
+    std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
+    int ansiCpg_ = 1252;
+    int deff_ = 0;
+    std::map<int, FontEntry> fonts_;
+    std::vector<Color> colors_;
+    // The font table entry being read.
+    int fontId_ = -1;
+    int fontCharset_ = 0;
+    std::u32string fontName_;
+    // The colour table entry being read.
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colorSet_ = false;
+    ListFormat listOf_;
+    PageSetup page_;
+    // Characters still to skip after \u (the fallback of readers without Unicode).
+    int skip_ = 0;
+    char32_t highSurrogate_ = 0;
+    std::u32string pending_;
+    std::optional<CharFormat> pendingFormat_;
+    bool bodyStarted_ = false;
+};
+
+// -------------------------------------------------------------- writing
+class Writer {
+public:
+    explicit Writer(const Document& doc) : doc_(doc) {}
+
+    std::string run()
+    {
+        collectTables();
+        out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab" + std::to_string(doc_.defaultTab()) + "\\uc1";
+        out_ += "{\\fonttbl";
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            out_ += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(fonts_[i].second) + " ";
+            writeText(base::toCodePoints(fonts_[i].first), codePageOfCharset(fonts_[i].second, 1252), true);
+            out_ += ";}";
+        }
+        out_ += "}";
+        if (!colors_.empty()) {
+            out_ += "{\\colortbl;";
+            for (Color c : colors_)
+                out_ += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) + "\\blue" +
+                        std::to_string((c >> 16) & 0xFF) + ";";
+            out_ += "}";
+        }
+        for (const std::string& g : doc_.headerGroups())
+            out_ += g;
+        const PageSetup& p = doc_.page();
+        out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
+                std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
+                std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) + "\n";
+        for (const Paragraph& para : doc_.paragraphs())
+            writeParagraph(para);
+        out_ += "}";
+        return std::move(out_);
+    }
+
+private:
+    void collectTables()
+    {
+        auto fontIndex = [&](const CharFormat& f) {
+            for (std::size_t i = 0; i < fonts_.size(); ++i)
+                if (fonts_[i].first == f.font && fonts_[i].second == f.charset)
+                    return;
+            fonts_.emplace_back(f.font, f.charset);
+        };
+        auto colorIndex = [&](Color c) {
+            if (c != autoColor && std::find(colors_.begin(), colors_.end(), c & 0xFFFFFF) == colors_.end())
+                colors_.push_back(c & 0xFFFFFF);
+        };
+        // Only the formats in use, so that a written text reads back to the same tables.
+        auto use = [&](std::uint32_t i) {
+            fontIndex(doc_.format(i));
+            colorIndex(doc_.format(i).color);
+            colorIndex(doc_.format(i).background);
+        };
+        fontIndex(doc_.defaultFormat());
+        for (const Paragraph& p : doc_.paragraphs()) {
+            for (const Run& r : p.runs)
+                use(r.format);
+            use(p.endFormat);
+        }
+    }
+
+    int fontNumber(const CharFormat& f) const
+    {
+        for (std::size_t i = 0; i < fonts_.size(); ++i)
+            if (fonts_[i].first == f.font && fonts_[i].second == f.charset)
+                return static_cast<int>(i);
+        return 0;
+    }
+    int colorNumber(Color c) const
+    {
+        if (c == autoColor)
+            return 0;
+        auto it = std::find(colors_.begin(), colors_.end(), c & 0xFFFFFF);
+        return it == colors_.end() ? 0 : static_cast<int>(it - colors_.begin()) + 1;
+    }
+
+    void writeParagraph(const Paragraph& p)
+    {
+        const ParaFormat& f = p.format;
+        out_ += "\\pard";
+        switch (f.align) {
+        case Align::Left: break;
+        case Align::Right: out_ += "\\qr"; break;
+        case Align::Center: out_ += "\\qc"; break;
+        case Align::Justify: out_ += "\\qj"; break;
+        }
+        auto num = [&](const char* w, int v) {
+            if (v != 0)
+                out_ += std::string("\\") + w + std::to_string(v);
+        };
+        num("li", f.leftIndent);
+        num("ri", f.rightIndent);
+        num("fi", f.firstIndent);
+        num("sb", f.spaceBefore);
+        num("sa", f.spaceAfter);
+        if (f.lineSpacing != 0)
+            out_ += "\\sl" + std::to_string(f.lineSpacing) + "\\slmult0";
+        for (const TabStop& t : f.tabs) {
+            if (t.pos <= 0)
+                continue;
+            switch (t.kind) {
+            case TabKind::Left: break;
+            case TabKind::Right: out_ += "\\tqr"; break;
+            case TabKind::Center: out_ += "\\tqc"; break;
+            case TabKind::Decimal: out_ += "\\tqdec"; break;
+            }
+            out_ += "\\tx" + std::to_string(t.pos);
+        }
+        static const std::pair<int, const char*> sides[] = {
+            {side::Top, "brdrt"}, {side::Left, "brdrl"}, {side::Bottom, "brdrb"}, {side::Right, "brdrr"}};
+        for (const auto& [bit, w] : sides)
+            if (f.frame.sides & bit)
+                out_ += std::string("\\") + w + "\\brdrs\\brdrw" + std::to_string(f.frame.lineWidth) + "\\brsp" +
+                        std::to_string(f.frame.distance);
+        switch (f.list.kind) {
+        case ListKind::None: break;
+        case ListKind::Bullet:
+            out_ += "{\\*\\pn\\pnlvlblt\\pnstart" + std::to_string(f.list.start) + "\\pnindent" +
+                    std::to_string(f.list.indent) + "{\\pntxtb\\'b7}}";
+            break;
+        case ListKind::Number:
+            out_ += "{\\*\\pn" + std::string(f.list.level == 1 ? "\\pnlvlbody" : "\\pnlvl" + std::to_string(f.list.level)) +
+                    "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) + "}";
+            break;
+        }
+        std::size_t at = 0, rawIndex = 0;
+        auto writeRawUpTo = [&](std::size_t offset) {
+            while (rawIndex < p.raw.size() && p.raw[rawIndex].offset <= offset)
+                out_ += p.raw[rawIndex++].rtf;
+        };
+        writeRawUpTo(0);
+        for (const Run& r : p.runs) {
+            const CharFormat& cf = doc_.format(r.format);
+            writeCharFormat(cf);
+            const int cp = codePageOfCharset(cf.charset, 1252);
+            std::size_t from = at;
+            // Raw parts inside the run break it where they stand.
+            while (rawIndex < p.raw.size() && p.raw[rawIndex].offset < at + r.length) {
+                const std::size_t o = p.raw[rawIndex].offset;
+                writeText(std::u32string_view(p.text).substr(from, o - from), cp, false);
+                writeRawUpTo(o);
+                from = o;
+            }
+            writeText(std::u32string_view(p.text).substr(from, at + r.length - from), cp, false);
+            at += r.length;
+            writeRawUpTo(at);
+        }
+        writeRawUpTo(p.text.size());
+        // The paragraph mark carries its own format (the size of an empty line).
+        writeCharFormat(doc_.format(p.endFormat));
+        out_ += "\\par\n";
+    }
+
+    void writeCharFormat(const CharFormat& f)
+    {
+        out_ += "\\plain";
+        const int fn = fontNumber(f);
+        if (fn != 0)
+            out_ += "\\f" + std::to_string(fn);
+        out_ += "\\fs" + std::to_string(f.halfPoints);
+        if (f.bold)
+            out_ += "\\b";
+        if (f.italic)
+            out_ += "\\i";
+        if (f.strike)
+            out_ += "\\strike";
+        switch (f.underline) {
+        case Underline::None: break;
+        case Underline::Single: out_ += "\\ul"; break;
+        case Underline::Double: out_ += "\\uldb"; break;
+        case Underline::Dotted: out_ += "\\uld"; break;
+        case Underline::Words: out_ += "\\ulw"; break;
+        case Underline::Thick: out_ += "\\ulth"; break;
+        case Underline::Dash: out_ += "\\uldash"; break;
+        case Underline::Wave: out_ += "\\ulwave"; break;
+        }
+        if (f.color != autoColor)
+            out_ += "\\cf" + std::to_string(colorNumber(f.color));
+        if (f.background != autoColor)
+            out_ += "\\chcbpat" + std::to_string(colorNumber(f.background));
+        out_ += ' ';
+    }
+
+    void writeText(std::u32string_view t, int cp, bool fontName)
+    {
+        static const char* hex = "0123456789abcdef";
+        auto hexByte = [&](int b) {
+            out_ += "\\'";
+            out_ += hex[(b >> 4) & 15];
+            out_ += hex[b & 15];
+        };
+        for (char32_t c : t) {
+            if (fontName && c == U';') {
+                hexByte(';');
+            } else if (c == U'\\' || c == U'{' || c == U'}') {
+                out_ += '\\';
+                out_ += static_cast<char>(c);
+            } else if (c == U'\t' && !fontName) {
+                out_ += "\\tab ";
+            } else if (c == U'\v' && !fontName) {
+                out_ += "\\line ";
+            } else if (c < 0x20) {
+                hexByte(static_cast<int>(c));
+            } else if (c < 0x80) {
+                out_ += static_cast<char>(c);
+            } else if (cp == 42 && (c & 0xFF00) == 0xF000) {
+                hexByte(static_cast<int>(c & 0xFF));
+            } else if (c == 0xA0) {
+                out_ += "\\~";
+            } else {
+                auto unicodeWord = [&](char32_t u) {
+                    const int v = u > 32767 ? static_cast<int>(u) - 65536 : static_cast<int>(u);
+                    out_ += "\\u" + std::to_string(v);
+                };
+                if (c > 0xFFFF) {
+                    const char32_t v = c - 0x10000;
+                    unicodeWord(0xD800 + (v >> 10));
+                    out_ += '?';
+                    unicodeWord(0xDC00 + (v & 0x3FF));
+                    out_ += '?';
+                    continue;
+                }
+                unicodeWord(c);
+                const int b = encodeChar(c, cp);
+                if (b >= 0x80)
+                    hexByte(b);
+                else
+                    out_ += '?';
+            }
+        }
+    }
+
+    const Document& doc_;
+    std::vector<std::pair<std::string, int>> fonts_;
+    std::vector<Color> colors_;
+    std::string out_;
+};
+
+} // namespace
+
+bool readRtf(std::string_view rtf, Document& out, RtfError& error)
+{
+    Document doc;
+    Reader reader(rtf, doc, error);
+    if (!reader.run())
+        return false;
+    out = std::move(doc);
+    return true;
+}
+
+std::string writeRtf(const Document& doc)
+{
+    return Writer(doc).run();
+}
+
+std::string writeRtf(const Document& doc, std::size_t pos, std::size_t count)
+{
+    return Writer(doc.fragment(pos, count)).run();
+}
+
+} // namespace wordproc

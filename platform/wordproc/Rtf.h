@@ -1,0 +1,50 @@
+// RTF reading and writing for the document model, and the plain format.
+//
+// Reading takes damaged or hostile input without a crash: it keeps at most
+// kMaxDepth nested groups, numbers of at most 10 digits inside 32 bits,
+// \bin counts inside the input, \uc counts of 0 to 10, two hex digits after
+// \', and font and colour numbers that the tables do not hold give the
+// default font and colour. Memory stays a small multiple of the input (the
+// model holds four bytes per character). What it refuses gives an error
+// with the byte offset and the reason; a missing closing brace at the end
+// and text after the last one are accepted.
+//
+// What the model does not show is kept as raw RTF and written back as it
+// was read: pictures, objects, fields, shapes, headers and footers, groups
+// marked \* that the model does not know, and the header's style sheet,
+// information and list tables. Control words the model does not know
+// outside such groups are dropped (the RTF rule for unknown words).
+//
+// Writing gives 7-bit text: characters beyond ASCII as \uN followed by the
+// font code page's byte (\'hh) or "?" for readers without Unicode; the
+// font table keeps every font name with its character set.
+#pragma once
+
+#include "platform/wordproc/Document.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace wordproc {
+
+inline constexpr int kMaxDepth = 200;
+
+struct RtfError {
+    std::size_t offset = 0; // byte offset in the input
+    std::string reason;
+};
+
+// True when text begins with "{\rtf" (case-sensitive), the mark of an RTF
+// text; anything else is plain text.
+bool isRtf(std::string_view text);
+
+// Reads rtf into out (replacing its content, page and header). False, with
+// out unchanged and error filled, for a text it refuses.
+bool readRtf(std::string_view rtf, Document& out, RtfError& error);
+
+// The whole document, or the range pos/count, as RTF.
+std::string writeRtf(const Document& doc);
+std::string writeRtf(const Document& doc, std::size_t pos, std::size_t count);
+
+} // namespace wordproc

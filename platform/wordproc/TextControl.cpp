@@ -1,0 +1,1481 @@
+// The word-processor control: editing with undo, formats of the selection,
+// the dispatch table, keys and mouse, painting with zoom and scrolling,
+// clipboard in plain text and RTF, and printing through platform/print.
+//
+// The view stacks the pages' text areas one below the other (a dotted line
+// marks a page end), kLeftPad twips from the left edge, scrolled by
+// scrollX_ / scrollY_ twips and scaled by zoom and the screen's resolution.
+#include "platform/wordproc/TextControl.h"
+
+#include "platform/wordproc/Companions.h"
+#include "platform/wordproc/Rtf.h"
+
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/PrinterObject.h"
+#include "platform/forms/Runtime.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/QtCanvas.h"
+#include "platform/print/Printers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace wordproc {
+
+namespace {
+constexpr int kLeftPad = 144;      // twips between the control's edge and the text
+constexpr std::size_t kUndoDepth = 100;
+constexpr int kScreenDpi = 96;
+constexpr int kPrinterDpi = 600;
+
+std::int16_t currentShift()
+{
+    std::int16_t s = 0;
+    if (forms::GetKeyState(forms::vbKeyShift) < 0)
+        s |= forms::vbShiftMask;
+    if (forms::GetKeyState(forms::vbKeyControl) < 0)
+        s |= forms::vbCtrlMask;
+    if (forms::GetKeyState(forms::vbKeyMenu) < 0)
+        s |= forms::vbAltMask;
+    return s;
+}
+
+bool isWordChar(char32_t c)
+{
+    return c != U' ' && c != U'\t' && c != U'\n' && c != U'\v' && c != U'.' && c != U',' && c != U';' &&
+           c != U':' && c != U'!' && c != U'?' && c != U'(' && c != U')';
+}
+
+std::int32_t toLong(const base::Variant& v)
+{
+    return static_cast<std::int32_t>(std::lround(v.numberValue()));
+}
+
+// A document of plain text in one format (paragraph ends split it).
+Document plainFragment(const std::string& utf8, const CharFormat& fmt, const ParaFormat& pf)
+{
+    Document d;
+    d.insertText(0, std::string_view(utf8), fmt);
+    d.applyParaFormat(0, d.length(), [&](ParaFormat& f) { f = pf; });
+    return d;
+}
+} // namespace
+
+struct TextControl::Metrics {
+    gfx::Image image;
+    std::unique_ptr<gfx::Canvas> canvas;
+};
+
+struct TextControl::Edit {
+    bool paraFormats = false;
+    std::size_t pos = 0;
+    std::size_t newLen = 0;
+    Document before;
+    Document after;
+    std::size_t firstPara = 0;
+    std::vector<ParaFormat> formatsBefore;
+    std::vector<ParaFormat> formatsAfter;
+    std::size_t selStart = 0;
+    std::size_t selLength = 0;
+    bool typing = false;
+};
+
+TextControl::TextControl(forms::Parent parent, std::string name, forms::Geometry geometry)
+    : CustomControl(parent, std::move(name), geometry), layout_(std::make_unique<Layout>(doc_))
+{
+    setBackColor(0xFFFFFF);
+    setPrinter({});
+}
+
+TextControl::~TextControl() = default;
+
+Layout& TextControl::layout()
+{
+    layout_->update();
+    return *layout_;
+}
+
+// ------------------------------------------------------------- text, selection
+
+std::string TextControl::text() const
+{
+    return doc_.plainText();
+}
+
+void TextControl::setText(const std::string& t)
+{
+    const CharFormat f = selectionFormat();
+    const ParaFormat pf = doc_.paraFormatAt(0);
+    doc_.clear();
+    doc_.applyParaFormat(0, 0, [&](ParaFormat& p) { p = pf; });
+    doc_.insertText(0, std::string_view(t), f);
+    doc_.applyCharFormat(0, 0, [](CharFormat&) {});
+    pending_ = std::make_unique<CharFormat>(f);
+    undo_.clear();
+    redo_.clear();
+    anchor_ = caret_ = 0;
+    afterEdit();
+}
+
+std::int32_t TextControl::selStart() const
+{
+    return static_cast<std::int32_t>(std::min(anchor_, caret_));
+}
+
+std::int32_t TextControl::selLength() const
+{
+    return static_cast<std::int32_t>(anchor_ > caret_ ? anchor_ - caret_ : caret_ - anchor_);
+}
+
+void TextControl::setSelStart(std::int32_t pos)
+{
+    const std::size_t p = std::min<std::size_t>(pos < 0 ? 0 : static_cast<std::size_t>(pos), doc_.length());
+    anchor_ = caret_ = p;
+    selectionChanged();
+}
+
+void TextControl::setSelLength(std::int32_t len)
+{
+    const std::size_t s = static_cast<std::size_t>(selStart());
+    const std::size_t total = doc_.length();
+    const std::size_t l = len < 0 ? total - s : std::min<std::size_t>(static_cast<std::size_t>(len), total - s);
+    anchor_ = s;
+    caret_ = s + l;
+    selectionChanged();
+}
+
+std::string TextControl::selText() const
+{
+    return doc_.plainText(static_cast<std::size_t>(selStart()), static_cast<std::size_t>(selLength()));
+}
+
+void TextControl::setSelText(const std::string& t)
+{
+    const std::size_t s = static_cast<std::size_t>(selStart());
+    replaceSelection(plainFragment(t, selectionFormat(), doc_.paraFormatAt(s)), false);
+}
+
+void TextControl::selectAll()
+{
+    anchor_ = 0;
+    caret_ = doc_.length();
+    selectionChanged();
+}
+
+void TextControl::load(const std::string& data, int format, bool intoSelection)
+{
+    Document incoming;
+    switch (format) {
+    case fmtAnsiText:
+        incoming = plainFragment(data, selectionFormat(), doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
+        break;
+    case fmtOwn:
+    case fmtRtf: {
+        RtfError err;
+        if (!readRtf(data, incoming, err))
+            throw base::RuntimeError(errRtfUnreadable,
+                                     "RTF nicht lesbar bei Byte " + std::to_string(err.offset) + ": " + err.reason,
+                                     Name());
+        break;
+    }
+    default:
+        base::raiseError(380, Name() + ".Load");
+    }
+    if (intoSelection) {
+        replaceSelection(incoming, false);
+        return;
+    }
+    // The page stays the control's: its callers set it before they load.
+    const PageSetup page = doc_.page();
+    doc_ = std::move(incoming);
+    doc_.setPage(page);
+    pending_.reset();
+    undo_.clear();
+    redo_.clear();
+    anchor_ = caret_ = 0;
+    layout_ = std::make_unique<Layout>(doc_);
+    layout_->setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
+    afterEdit();
+}
+
+std::string TextControl::save(int format, bool selectionOnly) const
+{
+    const std::size_t s = selectionOnly ? static_cast<std::size_t>(selStart()) : 0;
+    const std::size_t l = selectionOnly ? static_cast<std::size_t>(selLength()) : doc_.length();
+    switch (format) {
+    case fmtAnsiText: return doc_.plainText(s, l);
+    case fmtOwn:
+    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(doc_);
+    default: base::raiseError(380, Name() + ".Save");
+    }
+}
+
+void TextControl::Save(const std::string& file, std::int16_t format)
+{
+    const std::string data = save(format, false);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(data.data(), static_cast<std::streamsize>(data.size())))
+        throw base::RuntimeError(75, {}, file);
+}
+
+void TextControl::Load(const std::string& file, std::int16_t format)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw base::RuntimeError(53, {}, file);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    load(ss.str(), format, false);
+}
+
+// ------------------------------------------------------------------ editing
+
+void TextControl::replaceSelection(const Document& frag, bool typing)
+{
+    const std::size_t s = static_cast<std::size_t>(selStart());
+    const std::size_t l = static_cast<std::size_t>(selLength());
+    const std::size_t fragLen = frag.length();
+    Edit* last = undo_.empty() ? nullptr : undo_.back().get();
+    if (typing && l == 0 && last && last->typing && !last->paraFormats && last->pos + last->newLen == s) {
+        last->newLen += fragLen;
+    } else {
+        auto e = std::make_unique<Edit>();
+        e->pos = s;
+        e->newLen = fragLen;
+        e->before = doc_.fragment(s, l);
+        e->selStart = s;
+        e->selLength = l;
+        e->typing = typing;
+        undo_.push_back(std::move(e));
+        if (undo_.size() > kUndoDepth)
+            undo_.erase(undo_.begin());
+    }
+    redo_.clear();
+    doc_.remove(s, l);
+    doc_.insertFragment(s, frag);
+    anchor_ = caret_ = s + fragLen;
+    pending_.reset();
+    afterEdit();
+}
+
+void TextControl::recordParaFormats(std::size_t firstPara, std::size_t lastPara, const std::vector<ParaFormat>& before)
+{
+    auto e = std::make_unique<Edit>();
+    e->paraFormats = true;
+    e->firstPara = firstPara;
+    e->formatsBefore = before;
+    e->selStart = static_cast<std::size_t>(selStart());
+    e->selLength = static_cast<std::size_t>(selLength());
+    for (std::size_t i = firstPara; i <= lastPara; ++i)
+        e->formatsAfter.push_back(doc_.paragraph(i).format);
+    undo_.push_back(std::move(e));
+    if (undo_.size() > kUndoDepth)
+        undo_.erase(undo_.begin());
+    redo_.clear();
+}
+
+bool TextControl::canUndo() const
+{
+    return !undo_.empty();
+}
+
+bool TextControl::canRedo() const
+{
+    return !redo_.empty();
+}
+
+namespace {
+void setParaFormats(Document& doc, std::size_t first, const std::vector<ParaFormat>& formats)
+{
+    for (std::size_t k = 0; k < formats.size() && first + k < doc.paragraphCount(); ++k) {
+        const std::size_t pos = doc.paragraphStart(first + k);
+        doc.applyParaFormat(pos, 0, [&](ParaFormat& f) { f = formats[k]; });
+    }
+}
+} // namespace
+
+void TextControl::undo()
+{
+    if (undo_.empty())
+        return;
+    std::unique_ptr<Edit> e = std::move(undo_.back());
+    undo_.pop_back();
+    if (e->paraFormats) {
+        setParaFormats(doc_, e->firstPara, e->formatsBefore);
+    } else {
+        e->after = doc_.fragment(e->pos, e->newLen);
+        doc_.remove(e->pos, e->newLen);
+        if (e->before.length() > 0 || !e->before.paragraph(0).raw.empty())
+            doc_.insertFragment(e->pos, e->before);
+    }
+    anchor_ = e->selStart;
+    caret_ = e->selStart + e->selLength;
+    redo_.push_back(std::move(e));
+    pending_.reset();
+    afterEdit();
+}
+
+void TextControl::redo()
+{
+    if (redo_.empty())
+        return;
+    std::unique_ptr<Edit> e = std::move(redo_.back());
+    redo_.pop_back();
+    if (e->paraFormats) {
+        setParaFormats(doc_, e->firstPara, e->formatsAfter);
+        anchor_ = e->selStart;
+        caret_ = e->selStart + e->selLength;
+    } else {
+        doc_.remove(e->pos, e->before.length());
+        if (e->after.length() > 0 || !e->after.paragraph(0).raw.empty())
+            doc_.insertFragment(e->pos, e->after);
+        e->newLen = e->after.length();
+        anchor_ = caret_ = e->pos + e->newLen;
+        e->typing = false;
+    }
+    undo_.push_back(std::move(e));
+    pending_.reset();
+    afterEdit();
+}
+
+void TextControl::clipboard(std::int16_t action)
+{
+    switch (action) {
+    case 1:
+    case 2:
+        if (selLength() > 0) {
+            forms::Clipboard().Clear();
+            forms::Clipboard().SetText(selText(), forms::vbCFText);
+            forms::Clipboard().SetText(save(fmtRtf, true), forms::vbCFRTF);
+        }
+        if (action == 1 && selLength() > 0 && !readOnly_)
+            replaceSelection(Document{}, false);
+        return;
+    case 3:
+        if (readOnly_)
+            return;
+        if (forms::Clipboard().GetFormat(forms::vbCFRTF)) {
+            load(forms::Clipboard().GetText(forms::vbCFRTF), fmtRtf, true);
+            if (FontChanged)
+                FontChanged();
+        } else if (forms::Clipboard().GetFormat(forms::vbCFText)) {
+            setSelText(forms::Clipboard().GetText(forms::vbCFText));
+        }
+        return;
+    case 4:
+        if (selLength() > 0 && !readOnly_)
+            replaceSelection(Document{}, false);
+        return;
+    default:
+        base::raiseError(380, Name() + ".Clipboard");
+    }
+}
+
+void TextControl::afterEdit()
+{
+    relayout();
+    ensureCaretVisible();
+    if (Change)
+        Change();
+    selectionChanged();
+}
+
+void TextControl::relayout()
+{
+    if (locked_)
+        return;
+    layout_->update();
+    Invalidate();
+}
+
+void TextControl::selectionChanged()
+{
+    if (locked_)
+        return;
+    Invalidate();
+    companionsChanged();
+    if (PosChange)
+        PosChange();
+}
+
+void TextControl::companionsChanged()
+{
+    if (statusBar_)
+        statusBar_->showPosition(caretLine(), caretColumn(), caretPage(), pageCount(), zoom_);
+    if (ruler_)
+        ruler_->Invalidate();
+    if (buttonBar_)
+        buttonBar_->Invalidate();
+}
+
+// --------------------------------------------------------- character format
+
+CharFormat TextControl::selectionFormat() const
+{
+    if (selLength() == 0)
+        return pending_ ? *pending_ : doc_.charFormatAt(caret_);
+    return doc_.charFormatAt(static_cast<std::size_t>(selStart()) + 1);
+}
+
+void TextControl::changeCharFormat(const std::function<void(CharFormat&)>& change)
+{
+    std::size_t s = static_cast<std::size_t>(selStart());
+    std::size_t l = static_cast<std::size_t>(selLength());
+    CharFormat next = selectionFormat();
+    change(next);
+    if (!formatSelection_) {
+        // Formatting the whole text: every run, every paragraph mark, and typing.
+        s = 0;
+        l = doc_.length();
+    }
+    if (l > 0) {
+        auto e = std::make_unique<Edit>();
+        e->pos = s;
+        e->newLen = l;
+        e->before = doc_.fragment(s, l);
+        e->selStart = static_cast<std::size_t>(selStart());
+        e->selLength = static_cast<std::size_t>(selLength());
+        undo_.push_back(std::move(e));
+        if (undo_.size() > kUndoDepth)
+            undo_.erase(undo_.begin());
+        redo_.clear();
+        doc_.applyCharFormat(s, l, change);
+    }
+    if (l == 0 || !formatSelection_) {
+        // An empty paragraph shows its mark's size; the caret keeps the format for typing.
+        const Document::Location loc = doc_.locate(caret_);
+        if (doc_.paragraph(loc.para).text.empty())
+            doc_.applyCharFormat(doc_.paragraphStart(loc.para), 0, change);
+        pending_ = std::make_unique<CharFormat>(next);
+    }
+    if (locked_)
+        return;
+    layout_->update();
+    Invalidate();
+    if (l > 0 && Change)
+        Change();
+    companionsChanged();
+}
+
+void TextControl::setFontBold(bool on)
+{
+    changeCharFormat([on](CharFormat& f) { f.bold = on; });
+}
+void TextControl::setFontItalic(bool on)
+{
+    changeCharFormat([on](CharFormat& f) { f.italic = on; });
+}
+void TextControl::setFontStrikethru(bool on)
+{
+    changeCharFormat([on](CharFormat& f) { f.strike = on; });
+}
+void TextControl::setFontUnderline(bool on)
+{
+    changeCharFormat([on](CharFormat& f) { f.underline = on ? Underline::Single : Underline::None; });
+}
+void TextControl::setUnderlineStyle(std::int16_t style)
+{
+    if (style < 0 || style > static_cast<int>(Underline::Wave))
+        base::raiseError(380, Name() + ".UnderlineStyle");
+    changeCharFormat([style](CharFormat& f) { f.underline = static_cast<Underline>(style); });
+}
+void TextControl::setFontName(const std::string& name)
+{
+    if (name.empty())
+        return; // the bought control ignored an empty face too
+    changeCharFormat([&name](CharFormat& f) { f.font = name; });
+}
+void TextControl::setFontSize(double points)
+{
+    if (!(points >= 1 && points <= 1638))
+        base::raiseError(380, Name() + ".FontSize");
+    const int half = static_cast<int>(std::lround(points * 2));
+    changeCharFormat([half](CharFormat& f) { f.halfPoints = half; });
+}
+
+std::int32_t TextControl::textColor() const
+{
+    const Color c = selectionFormat().color;
+    return c == autoColor ? 0 : static_cast<std::int32_t>(c);
+}
+void TextControl::setTextColor(std::int32_t color)
+{
+    changeCharFormat([color](CharFormat& f) { f.color = static_cast<Color>(color) & 0xFFFFFF; });
+}
+std::int32_t TextControl::textBackColor() const
+{
+    const Color c = selectionFormat().background;
+    return c == autoColor ? 0xFFFFFF : static_cast<std::int32_t>(c);
+}
+void TextControl::setTextBackColor(std::int32_t color)
+{
+    changeCharFormat([color](CharFormat& f) {
+        f.background = (static_cast<Color>(color) & 0xFFFFFF) == 0xFFFFFF ? autoColor : static_cast<Color>(color) & 0xFFFFFF;
+    });
+}
+
+void TextControl::stepFontSize(bool larger)
+{
+    static const int sizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+    const double now = fontSize();
+    double next = now;
+    if (larger) {
+        next = std::ceil(now * 1.1);
+        for (int s : sizes)
+            if (s > now) {
+                next = s;
+                break;
+            }
+    } else {
+        next = std::max(1.0, std::floor(now / 1.1));
+        for (auto it = std::rbegin(sizes); it != std::rend(sizes); ++it)
+            if (*it < now) {
+                next = *it;
+                break;
+            }
+    }
+    setFontSize(std::min(next, 1638.0));
+}
+
+// --------------------------------------------------------- paragraph format
+
+ParaFormat TextControl::paragraphFormat() const
+{
+    return doc_.paraFormatAt(static_cast<std::size_t>(selStart()));
+}
+
+void TextControl::changeParaFormat(const std::function<void(ParaFormat&)>& change)
+{
+    const std::size_t s = static_cast<std::size_t>(selStart());
+    const std::size_t l = static_cast<std::size_t>(selLength());
+    const std::size_t first = doc_.locate(s).para, last = doc_.locate(s + l).para;
+    std::vector<ParaFormat> before;
+    for (std::size_t i = first; i <= last; ++i)
+        before.push_back(doc_.paragraph(i).format);
+    doc_.applyParaFormat(s, l, change);
+    recordParaFormats(first, last, before);
+    relayout();
+    companionsChanged();
+    if (Change && !locked_)
+        Change();
+}
+
+void TextControl::setAlignment(std::int16_t a)
+{
+    if (a < 0 || a > 3)
+        base::raiseError(380, Name() + ".Alignment");
+    changeParaFormat([a](ParaFormat& f) { f.align = static_cast<Align>(a); });
+}
+void TextControl::setIndentLeft(std::int32_t twips)
+{
+    changeParaFormat([twips](ParaFormat& f) { f.leftIndent = std::max(0, twips); });
+}
+void TextControl::setIndentRight(std::int32_t twips)
+{
+    changeParaFormat([twips](ParaFormat& f) { f.rightIndent = std::max(0, twips); });
+}
+
+void TextControl::setCurrentTab(std::int16_t n)
+{
+    if (n < 1 || n > tabStopCount)
+        base::raiseError(380, Name() + ".CurrentTab");
+    currentTab_ = n;
+}
+std::int32_t TextControl::tabPosition() const
+{
+    return paragraphFormat().tabs[static_cast<std::size_t>(currentTab_ - 1)].pos;
+}
+void TextControl::setTabPosition(std::int32_t twips)
+{
+    const std::size_t i = static_cast<std::size_t>(currentTab_ - 1);
+    changeParaFormat([&](ParaFormat& f) {
+        f.tabs[i].pos = std::max(0, twips);
+        f.tabs[i].kind = TabKind::Left;
+    });
+}
+
+std::int32_t TextControl::paragraphValue(int dispid) const
+{
+    const ParaFormat f = paragraphFormat();
+    switch (dispid) {
+    case 17: return f.frame.sides;
+    case 18: return f.frame.lineWidth;
+    case 19: return f.frame.distance;
+    case 53: return f.lineSpacing;
+    case 77: return f.firstIndent;
+    case 78: return f.spaceBefore;
+    case 79: return f.spaceAfter;
+    default: base::raiseError(438, Name());
+    }
+}
+
+void TextControl::setParagraphValue(int dispid, std::int32_t v)
+{
+    switch (dispid) {
+    case 17: changeParaFormat([v](ParaFormat& f) { f.frame.sides = v & 15; }); return;
+    case 18: changeParaFormat([v](ParaFormat& f) { f.frame.lineWidth = std::clamp(v, 0, 255); }); return;
+    case 19: changeParaFormat([v](ParaFormat& f) { f.frame.distance = std::max(0, v); }); return;
+    case 53: changeParaFormat([v](ParaFormat& f) { f.lineSpacing = v; }); return;
+    case 77: changeParaFormat([v](ParaFormat& f) { f.firstIndent = v; }); return;
+    case 78: changeParaFormat([v](ParaFormat& f) { f.spaceBefore = std::max(0, v); }); return;
+    case 79: changeParaFormat([v](ParaFormat& f) { f.spaceAfter = std::max(0, v); }); return;
+    default: base::raiseError(438, Name());
+    }
+}
+
+// The list attribute sets. Set A (bullets): 0 level, 1 indent, 2 bullet
+// character, 3 reserved, 4 on, 5 start. Set B (numbers): 0 level, 1 number
+// format (3 decimal), 2 start, 3 indent, 4 on, 5 text before, 6 text after,
+// 7 to 9 reserved. Writes go into a staging copy that selector 2 (bullets)
+// or 4 (numbers) applies to the selected paragraphs; selector 1 starts a
+// new staging copy from the paragraph's list.
+namespace {
+struct ListStage {
+    base::Variant a[6];
+    base::Variant b[10];
+};
+ListStage& stageOf(const TextControl* c)
+{
+    static std::vector<std::pair<const TextControl*, ListStage>> stages;
+    for (auto& [k, v] : stages)
+        if (k == c)
+            return v;
+    stages.emplace_back(c, ListStage{});
+    return stages.back().second;
+}
+void fillStage(ListStage& st, const ListFormat& l)
+{
+    const bool bullet = l.kind == ListKind::Bullet, number = l.kind == ListKind::Number;
+    st.a[0] = std::int16_t(l.level), st.a[1] = std::int16_t(l.indent), st.a[2] = std::int16_t(183);
+    st.a[3] = std::int16_t(0), st.a[4] = bullet, st.a[5] = std::int16_t(l.start);
+    st.b[0] = std::int16_t(l.level), st.b[1] = std::int16_t(3), st.b[2] = std::int16_t(l.start);
+    st.b[3] = std::int16_t(l.indent), st.b[4] = number, st.b[5] = std::string(), st.b[6] = std::string(".");
+    st.b[7] = st.b[8] = st.b[9] = std::int16_t(0);
+}
+} // namespace
+
+std::int32_t TextControl::listKind() const
+{
+    switch (paragraphFormat().list.kind) {
+    case ListKind::None: return 1;
+    case ListKind::Bullet: return 2;
+    case ListKind::Number: return 4;
+    }
+    return 1;
+}
+
+void TextControl::setListSelector(std::int32_t selector)
+{
+    ListStage& st = stageOf(this);
+    listSelector_ = selector;
+    if (selector == 1) {
+        fillStage(st, paragraphFormat().list);
+        return;
+    }
+    if (selector == 2 || selector == 4) {
+        const bool bullets = selector == 2;
+        const base::Variant* v = bullets ? st.a : st.b;
+        const bool on = !v[4].isEmpty() && v[4].numberValue() != 0;
+        ListFormat l;
+        l.kind = on ? (bullets ? ListKind::Bullet : ListKind::Number) : ListKind::None;
+        l.level = std::clamp(toLong(v[0].isEmpty() ? base::Variant(std::int16_t(1)) : v[0]), 1, 9);
+        l.indent = toLong(v[bullets ? 1 : 3].isEmpty() ? base::Variant(std::int16_t(360)) : v[bullets ? 1 : 3]);
+        l.start = std::max(0, toLong(v[bullets ? 5 : 2].isEmpty() ? base::Variant(std::int16_t(1)) : v[bullets ? 5 : 2]));
+        changeParaFormat([&l](ParaFormat& f) { f.list = l; });
+        return;
+    }
+    base::raiseError(380, Name() + ".ListSelector");
+}
+
+base::Variant TextControl::listValue(int set, int index) const
+{
+    ListStage st;
+    fillStage(st, paragraphFormat().list);
+    if (set == 153 && index >= 0 && index < 6)
+        return st.a[index];
+    if (set == 154 && index >= 0 && index < 10)
+        return st.b[index];
+    base::raiseError(380, Name() + ".ListValue");
+}
+
+void TextControl::setListValue(int set, int index, const base::Variant& v)
+{
+    ListStage& st = stageOf(this);
+    if (set == 153 && index >= 0 && index < 6)
+        st.a[index] = v;
+    else if (set == 154 && index >= 0 && index < 10)
+        st.b[index] = v;
+    else
+        base::raiseError(380, Name() + ".ListValue");
+}
+
+// ---------------------------------------------------------------------- page
+
+void TextControl::setPage(const PageSetup& p)
+{
+    PageSetup q = p;
+    q.width = std::max(q.width, 1);
+    q.height = std::max(q.height, 1);
+    doc_.setPage(q);
+    layout_->invalidate();
+    relayout();
+    companionsChanged();
+}
+
+std::int32_t TextControl::pageCount()
+{
+    layout_->update();
+    return layout_->pageCount();
+}
+
+// ---------------------------------------------------------------------- view
+
+void TextControl::setZoom(std::int16_t percent)
+{
+    if (percent < 10 || percent > 400)
+        base::raiseError(380, Name() + ".ZoomFactor");
+    if (percent == zoom_)
+        return;
+    zoom_ = percent;
+    Invalidate();
+    companionsChanged();
+    if (ZoomChanged)
+        ZoomChanged();
+}
+
+void TextControl::setControlChars(bool on)
+{
+    controlChars_ = on;
+    Invalidate();
+}
+
+void TextControl::setUpdateLocked(bool on)
+{
+    locked_ = on;
+    if (!on)
+        refresh();
+}
+
+void TextControl::refresh()
+{
+    layout_->update();
+    Invalidate();
+    companionsChanged();
+}
+
+// ------------------------------------------------------------------ printing
+
+void TextControl::setPrinter(const std::string& deviceName)
+{
+    printer_ = deviceName;
+    gfx::ensureGuiApplication();
+    auto m = std::make_unique<Metrics>();
+    const int dpi = deviceName.empty() ? kScreenDpi : kPrinterDpi;
+    m->image = gfx::Image(8, 8);
+    m->canvas = gfx::createImageCanvas(m->image, dpi);
+    metrics_ = std::move(m);
+    layout_->setMetricsCanvas(metrics_->canvas.get());
+    relayout();
+}
+
+void TextControl::print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies)
+{
+    layout_->update();
+    const int pages = layout_->pageCount();
+    first = std::clamp(first, 1, pages);
+    last = std::clamp(last, first, pages);
+    print::Printer& rp = forms::Printer();
+    std::optional<print::PrinterInfo> info = printer_.empty() ? std::nullopt : print::findPrinter(printer_);
+    if (!info)
+        info = print::findPrinter(rp.DeviceName());
+    if (!info)
+        info = print::defaultPrinter();
+    print::JobSettings js;
+    js.title = jobName;
+    js.copies = std::max(1, copies);
+    js.outputFile = info->isPdf ? rp.outputFile() : std::string();
+    js.orientation = doc_.page().width > doc_.page().height ? print::Orientation::Landscape : print::Orientation::Portrait;
+    js.dpi = kPrinterDpi;
+    print::PrintJob job(*info, js);
+    for (int p = first; p <= last; ++p) {
+        if (p > first)
+            job.newPage();
+        gfx::Canvas& c = job.canvas();
+        const gfx::DeviceCaps caps = job.caps();
+        const int saved = c.saveDC();
+        c.setMapMode(gfx::MapMode::Anisotropic);
+        c.setWindowExt({1440, 1440});
+        c.setViewportExt({caps.dpiX, caps.dpiY});
+        c.setWindowOrg({0, 0});
+        c.setViewportOrg({0, 0});
+        // The text area's corner on the sheet, from the printable area's corner.
+        const int ox = doc_.page().marginLeft - caps.offsetX * 1440 / std::max(caps.dpiX, 1);
+        const int oy = doc_.page().marginTop - caps.offsetY * 1440 / std::max(caps.dpiY, 1);
+        layout_->paintPage(c, p - 1, ox, oy, PaintOptions{});
+        c.restoreDC(saved);
+    }
+    job.finish();
+}
+
+// --------------------------------------------------------------- companions
+
+void TextControl::setStatusBar(StatusBar* bar)
+{
+    statusBar_ = bar;
+    if (bar)
+        bar->attach(this);
+    companionsChanged();
+}
+
+void TextControl::setRuler(Ruler* ruler)
+{
+    ruler_ = ruler;
+    if (ruler)
+        ruler->attach(this);
+}
+
+void TextControl::setButtonBar(ButtonBar* bar)
+{
+    buttonBar_ = bar;
+    if (bar)
+        bar->attach(this);
+}
+
+void TextControl::userFormat(const std::function<void()>& change)
+{
+    const bool was = formatSelection_;
+    formatSelection_ = true;
+    try {
+        change();
+    } catch (...) {
+        formatSelection_ = was;
+        throw;
+    }
+    formatSelection_ = was;
+    if (FontChanged)
+        FontChanged();
+}
+
+int TextControl::pixelAtTwips(int twips) const
+{
+    return static_cast<int>(std::lround((kLeftPad + twips - scrollX_) * pixelsPerTwip()));
+}
+
+int TextControl::twipsAtPixel(int px) const
+{
+    return static_cast<int>(std::lround(px / pixelsPerTwip())) + scrollX_ - kLeftPad;
+}
+
+// -------------------------------------------------------------- caret place
+
+double TextControl::pixelsPerTwip() const
+{
+    return kScreenDpi / 1440.0 * zoom_ / 100.0;
+}
+
+forms::PixelRect TextControl::caretRect()
+{
+    layout_->update();
+    const CaretPlace c = layout_->caret(caret_);
+    const PageSetup& pg = doc_.page();
+    const int pageH = std::max(1, pg.height - pg.marginTop - pg.marginBottom);
+    const double k = pixelsPerTwip();
+    const int x = static_cast<int>(std::lround((kLeftPad + c.x - scrollX_) * k));
+    const int y = static_cast<int>(std::lround((static_cast<long long>(c.page) * pageH + c.top - scrollY_) * k));
+    return {x, y, x + 1, y + std::max(1, static_cast<int>(std::lround(c.height * k)))};
+}
+
+int TextControl::caretLine()
+{
+    layout_->update();
+    return static_cast<int>(layout_->caret(caret_).line) + 1;
+}
+
+int TextControl::caretColumn() const
+{
+    const Document::Location loc = doc_.locate(caret_);
+    return static_cast<int>(loc.offset) + 1;
+}
+
+int TextControl::caretPage()
+{
+    layout_->update();
+    return layout_->caret(caret_).page + 1;
+}
+
+void TextControl::ensureCaretVisible()
+{
+    if (locked_ || clientHeight() <= 0)
+        return;
+    const forms::PixelRect r = caretRect();
+    const double k = pixelsPerTwip();
+    if (r.top < 0)
+        scrollY_ += static_cast<int>(std::floor(r.top / k));
+    else if (r.bottom > clientHeight())
+        scrollY_ += static_cast<int>(std::ceil((r.bottom - clientHeight()) / k));
+    if (r.left < 0)
+        scrollX_ += static_cast<int>(std::floor(r.left / k)) - 200;
+    else if (r.left > clientWidth() - 4)
+        scrollX_ += static_cast<int>(std::ceil((r.left - clientWidth() + 4) / k)) + 200;
+    scrollX_ = std::max(0, scrollX_);
+    scrollY_ = std::max(0, scrollY_);
+}
+
+std::size_t TextControl::hitTest(int px, int py)
+{
+    layout_->update();
+    const double k = pixelsPerTwip();
+    const PageSetup& pg = doc_.page();
+    const int pageH = std::max(1, pg.height - pg.marginTop - pg.marginBottom);
+    const long long y = static_cast<long long>(std::lround(py / k)) + scrollY_;
+    const int x = static_cast<int>(std::lround(px / k)) + scrollX_ - kLeftPad;
+    const int page = static_cast<int>(std::max(0LL, y) / pageH);
+    return layout_->positionAt(page, x, static_cast<int>(std::max(0LL, y) - static_cast<long long>(page) * pageH));
+}
+
+// ---------------------------------------------------------------- keys
+
+void TextControl::moveCaret(std::size_t pos, bool extend)
+{
+    caret_ = std::min(pos, doc_.length());
+    if (!extend)
+        anchor_ = caret_;
+    pending_.reset();
+    ensureCaretVisible();
+    selectionChanged();
+}
+
+std::size_t TextControl::wordLeft(std::size_t pos) const
+{
+    const std::u32string t = doc_.plainText32(0, pos);
+    std::size_t i = pos;
+    while (i > 0 && !isWordChar(t[i - 1]))
+        --i;
+    while (i > 0 && isWordChar(t[i - 1]))
+        --i;
+    return i;
+}
+
+std::size_t TextControl::wordRight(std::size_t pos) const
+{
+    const std::size_t total = doc_.length();
+    const std::u32string t = doc_.plainText32(pos, std::min<std::size_t>(total - pos, 4096));
+    std::size_t i = 0;
+    while (i < t.size() && isWordChar(t[i]))
+        ++i;
+    while (i < t.size() && !isWordChar(t[i]) && t[i] != U'\n')
+        ++i;
+    return pos + i;
+}
+
+void TextControl::typeChar(char32_t c)
+{
+    if (readOnly_)
+        return;
+    std::u32string s(1, c);
+    CharFormat f = selectionFormat();
+    if (!insert_ && selLength() == 0) {
+        // Overwrite takes the next character, never a paragraph end.
+        const Document::Location loc = doc_.locate(caret_);
+        if (loc.offset < doc_.paragraph(loc.para).text.size() && c != U'\n')
+            anchor_ = caret_ + 1;
+    }
+    Document frag;
+    frag.insertText(0, std::u32string_view(s), f);
+    frag.applyParaFormat(0, 0, [&](ParaFormat& pf) { pf = doc_.paraFormatAt(static_cast<std::size_t>(selStart())); });
+    replaceSelection(frag, insert_ || selLength() == 0);
+}
+
+void TextControl::handleKey(std::int16_t key, std::int16_t shift)
+{
+    const bool sh = (shift & forms::vbShiftMask) != 0;
+    const bool ctrl = (shift & forms::vbCtrlMask) != 0;
+    layout_->update();
+    const auto& lines = layout_->lines();
+    switch (key) {
+    case forms::vbKeyLeft:
+        if (!sh && selLength() > 0)
+            moveCaret(static_cast<std::size_t>(selStart()), false);
+        else
+            moveCaret(ctrl ? wordLeft(caret_) : (caret_ > 0 ? caret_ - 1 : 0), sh);
+        return;
+    case forms::vbKeyRight:
+        if (!sh && selLength() > 0)
+            moveCaret(static_cast<std::size_t>(selStart() + selLength()), false);
+        else
+            moveCaret(ctrl ? wordRight(caret_) : caret_ + 1, sh);
+        return;
+    case forms::vbKeyUp:
+    case forms::vbKeyDown:
+    case forms::vbKeyPageUp:
+    case forms::vbKeyPageDown: {
+        if (lines.empty())
+            return;
+        const CaretPlace c = layout_->caret(caret_);
+        long long step = key == forms::vbKeyUp ? -1 : key == forms::vbKeyDown ? 1 : 0;
+        if (step == 0) {
+            const long long visible = std::max(1LL, static_cast<long long>(clientHeight() / pixelsPerTwip() / 276));
+            step = key == forms::vbKeyPageUp ? -visible : visible;
+        }
+        const long long target = std::clamp<long long>(static_cast<long long>(c.line) + step, 0,
+                                                       static_cast<long long>(lines.size()) - 1);
+        if (target == static_cast<long long>(c.line))
+            moveCaret(step < 0 ? 0 : doc_.length(), sh);
+        else
+            moveCaret(layout_->positionInLine(static_cast<std::size_t>(target), c.x), sh);
+        return;
+    }
+    case forms::vbKeyHome:
+        if (ctrl || lines.empty()) {
+            moveCaret(0, sh);
+        } else {
+            moveCaret(lines[layout_->caret(caret_).line].position, sh);
+        }
+        return;
+    case forms::vbKeyEnd:
+        if (ctrl || lines.empty()) {
+            moveCaret(doc_.length(), sh);
+        } else {
+            const std::size_t li = layout_->caret(caret_).line;
+            moveCaret(layout_->positionInLine(li, 1 << 30), sh);
+        }
+        return;
+    case forms::vbKeyBack:
+        if (readOnly_)
+            return;
+        if (selLength() == 0 && caret_ > 0)
+            anchor_ = ctrl ? wordLeft(caret_) : caret_ - 1;
+        if (selLength() > 0)
+            replaceSelection(Document{}, false);
+        return;
+    case forms::vbKeyDelete:
+        if (readOnly_)
+            return;
+        if (sh) {
+            clipboard(1);
+            return;
+        }
+        if (selLength() == 0 && caret_ < doc_.length())
+            anchor_ = ctrl ? wordRight(caret_) : caret_ + 1;
+        if (selLength() > 0)
+            replaceSelection(Document{}, false);
+        return;
+    case forms::vbKeyInsert:
+        if (sh)
+            clipboard(3);
+        else if (ctrl)
+            clipboard(2);
+        else if (shift == 0)
+            insert_ = !insert_;
+        return;
+    case forms::vbKeyReturn:
+        if (!readOnly_)
+            typeChar(sh ? U'\v' : U'\n');
+        return;
+    case forms::vbKeyTab:
+        if (!readOnly_ && !ctrl)
+            typeChar(U'\t');
+        return;
+    default:
+        break;
+    }
+    if (!ctrl || (shift & forms::vbAltMask))
+        return;
+    switch (key) {
+    case forms::vbKeyA: selectAll(); return;
+    case forms::vbKeyC: clipboard(2); return;
+    case forms::vbKeyX: clipboard(1); return;
+    case forms::vbKeyV: clipboard(3); return;
+    case forms::vbKeyZ: undo(); return;
+    case forms::vbKeyY: redo(); return;
+    case forms::vbKeyB: userFormat([this] { setFontBold(!fontBold()); }); return;
+    case forms::vbKeyI: userFormat([this] { setFontItalic(!fontItalic()); }); return;
+    case forms::vbKeyU: userFormat([this] { setFontUnderline(!fontUnderline()); }); return;
+    default: return;
+    }
+}
+
+// ---------------------------------------------------------------- messages
+
+forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam)
+{
+    switch (msg) {
+    case forms::WM_KEYDOWN: {
+        auto code = static_cast<std::int16_t>(wParam);
+        const std::int16_t shift = currentShift();
+        if (KeyDown)
+            KeyDown(code, shift);
+        if (code != 0)
+            handleKey(code, shift);
+        return 0;
+    }
+    case forms::WM_CHAR: {
+        auto ascii = static_cast<std::int16_t>(wParam);
+        if (KeyPress)
+            KeyPress(ascii);
+        const auto c = static_cast<char32_t>(static_cast<std::uint16_t>(ascii) == wParam ? ascii : wParam);
+        // Control characters come as keys (Enter, Tab, Backspace), not as text.
+        if (ascii != 0 && c >= 0x20 && (currentShift() & forms::vbCtrlMask) == 0)
+            typeChar(c);
+        return 0;
+    }
+    case forms::WM_KEYUP: {
+        auto code = static_cast<std::int16_t>(wParam);
+        if (KeyUp)
+            KeyUp(code, currentShift());
+        return 0;
+    }
+    case forms::WM_LBUTTONDOWN: {
+        if (forms::GetFocus() != hWnd())
+            forms::SetFocusTo(hWnd());
+        const bool extend = (wParam & forms::MK_SHIFT) != 0;
+        moveCaret(hitTest(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam)), extend);
+        selecting_ = true;
+        SetCapture();
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    }
+    case forms::WM_MOUSEMOVE:
+        if (selecting_ && (wParam & forms::MK_LBUTTON))
+            moveCaret(hitTest(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam)), true);
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_LBUTTONUP:
+        selecting_ = false;
+        if (hasCapture())
+            ReleaseCapture();
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_LBUTTONDBLCLK: {
+        const std::size_t at = hitTest(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam));
+        anchor_ = wordLeft(std::min(at + 1, doc_.length()));
+        caret_ = anchor_;
+        const std::u32string t = doc_.plainText32(anchor_, 4096);
+        std::size_t i = 0;
+        while (i < t.size() && isWordChar(t[i]))
+            ++i;
+        caret_ = anchor_ + i;
+        selectionChanged();
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    }
+    case forms::WM_MOUSEWHEEL: {
+        const auto delta = static_cast<std::int16_t>(forms::HIWORD(wParam));
+        scrollY_ = std::max(0, scrollY_ - delta / 120 * 3 * 276);
+        Invalidate();
+        return 0;
+    }
+    case forms::WM_VSCROLL: {
+        const int code = static_cast<int>(forms::LOWORD(wParam));
+        const int page = static_cast<int>(clientHeight() / pixelsPerTwip());
+        if (code == 0)
+            scrollY_ -= 276;
+        else if (code == 1)
+            scrollY_ += 276;
+        else if (code == 2)
+            scrollY_ -= page;
+        else if (code == 3)
+            scrollY_ += page;
+        scrollY_ = std::max(0, scrollY_);
+        Invalidate();
+        return 0;
+    }
+    case forms::WM_SETFOCUS:
+        focused_ = true;
+        Invalidate();
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_KILLFOCUS:
+        focused_ = false;
+        Invalidate();
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_SIZE:
+        ensureCaretVisible();
+        Invalidate();
+        return 0;
+    case msgLineCount:
+        layout_->update();
+        return static_cast<forms::LRESULT>(layout_->lines().size());
+    case msgLineStart:
+        layout_->update();
+        return static_cast<forms::LRESULT>(layout_->lineStart(static_cast<std::size_t>(wParam)));
+    case msgFontStep:
+        stepFontSize(wParam != 0);
+        return 0;
+    case msgSetPrinter: {
+        // "device,driver,port": the device name is what the layout needs.
+        const char* spec = reinterpret_cast<const char*>(lParam);
+        std::string device = spec ? spec : "";
+        const std::size_t comma = device.find(',');
+        if (comma != std::string::npos)
+            device.resize(comma);
+        setPrinter(device);
+        return 1;
+    }
+    default:
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    }
+}
+
+// ------------------------------------------------------------------ painting
+
+void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
+{
+    if (locked_)
+        return;
+    layout_->update();
+    const int w = clientWidth(), h = clientHeight();
+    canvas.fillRect(gfx::Rect{0, 0, w, h}, gfx::solidBrush(gfx::resolveColor(BackColor())));
+    const PageSetup& pg = doc_.page();
+    const int pageH = std::max(1, pg.height - pg.marginTop - pg.marginBottom);
+    const int saved = canvas.saveDC();
+    canvas.setMapMode(gfx::MapMode::Anisotropic);
+    canvas.setWindowExt({1440 * 100, 1440 * 100});
+    canvas.setViewportExt({kScreenDpi * zoom_, kScreenDpi * zoom_});
+    canvas.setWindowOrg({scrollX_ - kLeftPad, scrollY_});
+    canvas.setViewportOrg({0, 0});
+    const double k = pixelsPerTwip();
+    const long long top = scrollY_, bottom = scrollY_ + static_cast<long long>(h / k) + 1;
+    const int firstPage = static_cast<int>(top / pageH);
+    const int lastPage = std::min(layout_->pageCount() - 1, static_cast<int>(bottom / pageH));
+    PaintOptions o;
+    o.selStart = static_cast<std::size_t>(selStart());
+    o.selLength = static_cast<std::size_t>(selLength());
+    o.controlChars = controlChars_;
+    const int areaW = pg.width - pg.marginLeft - pg.marginRight;
+    for (int p = firstPage; p <= lastPage; ++p) {
+        layout_->paintPage(canvas, p, 0, p * pageH, o);
+        if (p + 1 < layout_->pageCount()) {
+            canvas.selectPen(gfx::makePen(2, 0, 0x808080));
+            canvas.moveTo(0, (p + 1) * pageH);
+            canvas.lineTo(areaW, (p + 1) * pageH);
+        }
+    }
+    if (focused_) {
+        const CaretPlace c = layout_->caret(caret_);
+        canvas.selectPen(gfx::makePen(0, 0, 0));
+        canvas.moveTo(c.x, c.page * pageH + c.top);
+        canvas.lineTo(c.x, c.page * pageH + c.top + c.height);
+    }
+    canvas.restoreDC(saved);
+    (void)dirty;
+}
+
+// ------------------------------------------------------------ dispatch table
+
+namespace {
+using V = base::Variant;
+using TC = TextControl;
+base::Variant b(bool v) { return V(v); }
+base::Variant kept(const TC& c, int id);
+} // namespace
+
+const std::vector<TextControl::Member>& TextControl::dispatchTable()
+{
+    static const std::vector<Member> table = {
+        {2, "format applies to the selection", [](const TC& c, int) { return b(c.formatSelection()); },
+         [](TC& c, const V& v, int) { c.setFormatSelection(v.numberValue() != 0); }, nullptr},
+        {6, "bold", [](const TC& c, int) { return b(c.fontBold()); },
+         [](TC& c, const V& v, int) { c.setFontBold(v.numberValue() != 0); }, nullptr},
+        {7, "italic", [](const TC& c, int) { return b(c.fontItalic()); },
+         [](TC& c, const V& v, int) { c.setFontItalic(v.numberValue() != 0); }, nullptr},
+        {8, "font name", [](const TC& c, int) { return V(c.fontName()); },
+         [](TC& c, const V& v, int) { c.setFontName(v.stringValue()); }, nullptr},
+        {9, "font size", [](const TC& c, int) { return V(static_cast<std::int16_t>(std::lround(c.fontSize()))); },
+         [](TC& c, const V& v, int) { c.setFontSize(v.numberValue()); }, nullptr},
+        {10, "strike-through", [](const TC& c, int) { return b(c.fontStrikethru()); },
+         [](TC& c, const V& v, int) { c.setFontStrikethru(v.numberValue() != 0); }, nullptr},
+        {11, "underline", [](const TC& c, int) { return b(c.fontUnderline()); },
+         [](TC& c, const V& v, int) { c.setFontUnderline(v.numberValue() != 0); }, nullptr},
+        {12, "page width", [](const TC& c, int) { return V(c.page().width); },
+         [](TC& c, const V& v, int) { PageSetup p = c.page(); p.width = toLong(v); c.setPage(p); }, nullptr},
+        {13, "page height", [](const TC& c, int) { return V(c.page().height); },
+         [](TC& c, const V& v, int) { PageSetup p = c.page(); p.height = toLong(v); c.setPage(p); }, nullptr},
+        {14, "page layout option", [](const TC& c, int) { return kept(c, 14); }, nullptr, nullptr},
+        {15, "plain text", [](const TC& c, int) { return V(c.text()); },
+         [](TC& c, const V& v, int) { c.setText(v.stringValue()); }, nullptr},
+        {16, "alignment", [](const TC& c, int) { return V(c.alignment()); },
+         [](TC& c, const V& v, int) { c.setAlignment(static_cast<std::int16_t>(toLong(v))); }, nullptr},
+        {17, "frame sides", [](const TC& c, int) { return V(c.paragraphValue(17)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(17, toLong(v)); }, nullptr},
+        {18, "frame line width", [](const TC& c, int) { return V(c.paragraphValue(18)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(18, toLong(v)); }, nullptr},
+        {19, "frame distance", [](const TC& c, int) { return V(c.paragraphValue(19)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(19, toLong(v)); }, nullptr},
+        {22, "left margin", [](const TC& c, int) { return V(c.page().marginLeft); },
+         [](TC& c, const V& v, int) { PageSetup p = c.page(); p.marginLeft = toLong(v); c.setPage(p); }, nullptr},
+        {23, "top margin", [](const TC& c, int) { return V(c.page().marginTop); },
+         [](TC& c, const V& v, int) { PageSetup p = c.page(); p.marginTop = toLong(v); c.setPage(p); }, nullptr},
+        {24, "right margin", [](const TC& c, int) { return V(c.page().marginRight); },
+         [](TC& c, const V& v, int) { PageSetup p = c.page(); p.marginRight = toLong(v); c.setPage(p); }, nullptr},
+        {25, "bottom margin", [](const TC& c, int) { return V(c.page().marginBottom); },
+         [](TC& c, const V& v, int) { PageSetup p = c.page(); p.marginBottom = toLong(v); c.setPage(p); }, nullptr},
+        {26, "print device", [](const TC& c, int) { return V(c.printDevice()); },
+         [](TC& c, const V& v, int) { c.setPrintDevice(toLong(v)); }, nullptr},
+        {27, "control characters shown", [](const TC& c, int) { return b(c.controlChars()); },
+         [](TC& c, const V& v, int) { c.setControlChars(v.numberValue() != 0); }, nullptr},
+        {29, "insert mode", [](const TC& c, int) { return b(c.insertMode()); },
+         [](TC& c, const V& v, int) { c.setInsertMode(v.numberValue() != 0); }, nullptr},
+        {30, "selection length", [](const TC& c, int) { return V(c.selLength()); },
+         [](TC& c, const V& v, int) { c.setSelLength(toLong(v)); }, nullptr},
+        {31, "selection start", [](const TC& c, int) { return V(c.selStart()); },
+         [](TC& c, const V& v, int) { c.setSelStart(toLong(v)); }, nullptr},
+        {32, "selected text", [](const TC& c, int) { return V(c.selText()); },
+         [](TC& c, const V& v, int) { c.setSelText(v.stringValue()); }, nullptr},
+        {37, "view mode", [](const TC& c, int) { return V(c.viewMode()); },
+         [](TC& c, const V& v, int) { c.setViewMode(toLong(v)); }, nullptr},
+        {39, "zoom", [](const TC& c, int) { return V(c.zoom()); },
+         [](TC& c, const V& v, int) { c.setZoom(static_cast<std::int16_t>(toLong(v))); }, nullptr},
+        {44, "current tab stop", [](const TC& c, int) { return V(c.currentTab()); },
+         [](TC& c, const V& v, int) { c.setCurrentTab(static_cast<std::int16_t>(toLong(v))); }, nullptr},
+        {46, "tab stop position", [](const TC& c, int) { return V(c.tabPosition()); },
+         [](TC& c, const V& v, int) { c.setTabPosition(toLong(v)); }, nullptr},
+        {53, "line spacing", [](const TC& c, int) { return V(c.paragraphValue(53)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(53, toLong(v)); }, nullptr},
+        {55, "status bar", [](const TC& c, int) { return V(c.statusBar() ? c.statusBar()->hWnd() : 0); },
+         [](TC& c, const V& v, int) {
+             c.setStatusBar(dynamic_cast<StatusBar*>(forms::fromHandle(static_cast<forms::HWND>(toLong(v)))));
+         },
+         nullptr},
+        {56, "ruler", [](const TC& c, int) { return kept(c, 56); },
+         [](TC& c, const V& v, int) {
+             c.setRuler(dynamic_cast<Ruler*>(forms::fromHandle(static_cast<forms::HWND>(toLong(v)))));
+         },
+         nullptr},
+        {57, "button bar", [](const TC& c, int) { return kept(c, 57); },
+         [](TC& c, const V& v, int) {
+             c.setButtonBar(dynamic_cast<ButtonBar*>(forms::fromHandle(static_cast<forms::HWND>(toLong(v)))));
+         },
+         nullptr},
+        {65, "read-only", [](const TC& c, int) { return b(c.readOnly()); },
+         [](TC& c, const V& v, int) { c.setReadOnly(v.numberValue() != 0); }, nullptr},
+        {68, "can undo", [](const TC& c, int) { return V(static_cast<std::int16_t>(c.canUndo() ? 1 : 0)); }, nullptr,
+         nullptr},
+        {69, "can redo", [](const TC& c, int) { return V(static_cast<std::int16_t>(c.canRedo() ? 1 : 0)); }, nullptr,
+         nullptr},
+        {70, "page count", [](const TC& c, int) { return V(const_cast<TC&>(c).pageCount()); }, nullptr, nullptr},
+        {75, "left indent", [](const TC& c, int) { return V(c.indentLeft()); },
+         [](TC& c, const V& v, int) { c.setIndentLeft(toLong(v)); }, nullptr},
+        {76, "right indent", [](const TC& c, int) { return V(c.indentRight()); },
+         [](TC& c, const V& v, int) { c.setIndentRight(toLong(v)); }, nullptr},
+        {77, "first-line indent", [](const TC& c, int) { return V(c.paragraphValue(77)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(77, toLong(v)); }, nullptr},
+        {78, "space before", [](const TC& c, int) { return V(c.paragraphValue(78)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(78, toLong(v)); }, nullptr},
+        {79, "space after", [](const TC& c, int) { return V(c.paragraphValue(79)); },
+         [](TC& c, const V& v, int) { c.setParagraphValue(79, toLong(v)); }, nullptr},
+        {80, "text background colour", [](const TC& c, int) { return V(c.textBackColor()); },
+         [](TC& c, const V& v, int) { c.setTextBackColor(toLong(v)); }, nullptr},
+        {87, "undo", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.undo(); return V(); }},
+        {88, "redo", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.redo(); return V(); }},
+        {90, "clipboard", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             c.clipboard(static_cast<std::int16_t>(a.empty() ? 0 : toLong(a[0])));
+             return V();
+         }},
+        {123, "underline style", [](const TC& c, int) { return V(c.underlineStyle()); },
+         [](TC& c, const V& v, int) { c.setUnderlineStyle(static_cast<std::int16_t>(toLong(v))); }, nullptr},
+        {127, "load", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 2)
+                 base::raiseError(449, c.Name());
+             c.load(a[0].stringValue(), toLong(a[1]), a.size() > 2 && a[2].numberValue() != 0);
+             return V();
+         }},
+        {128, "save", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return V(c.save(toLong(a[0]), a.size() > 1 && a[1].numberValue() != 0));
+         }},
+        {149, "print", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 4)
+                 base::raiseError(449, c.Name());
+             c.print(a[0].stringValue(), toLong(a[1]), toLong(a[2]), toLong(a[3]));
+             return V();
+         }},
+        {150, "window-update lock", [](const TC& c, int) { return b(c.updateLocked()); },
+         [](TC& c, const V& v, int) { c.setUpdateLocked(v.numberValue() != 0); }, nullptr},
+        {153, "bullet attribute set", [](const TC& c, int i) { return c.listValue(153, i); },
+         [](TC& c, const V& v, int i) { c.setListValue(153, i, v); }, nullptr},
+        {154, "number attribute set", [](const TC& c, int i) { return c.listValue(154, i); },
+         [](TC& c, const V& v, int i) { c.setListValue(154, i, v); }, nullptr},
+        {155, "attribute set kind", [](const TC& c, int) { return V(c.listKind()); },
+         [](TC& c, const V& v, int) { c.setListSelector(toLong(v)); }, nullptr},
+        {157, "save as text", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             return V(c.save(a.empty() ? fmtRtf : toLong(a[0]), a.size() > 1 && a[1].numberValue() != 0));
+         }},
+        {-513, "text colour", [](const TC& c, int) { return V(c.textColor()); },
+         [](TC& c, const V& v, int) { c.setTextColor(toLong(v)); }, nullptr},
+        {-550, "refresh", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.refresh(); return V(); }},
+    };
+    return table;
+}
+
+namespace {
+const TextControl::Member* findMember(int dispid)
+{
+    for (const TextControl::Member& m : TextControl::dispatchTable())
+        if (m.dispid == dispid)
+            return &m;
+    return nullptr;
+}
+// The value a caller gave a member that the control only keeps.
+base::Variant kept(const TC& c, int id)
+{
+    return c.property(-100000 - id);
+}
+} // namespace
+
+base::Variant TextControl::property(int dispid, int index) const
+{
+    if (dispid <= -100000) {
+        for (const auto& [id, v] : kept_)
+            if (id == -100000 - dispid)
+                return v;
+        return base::Variant(std::int32_t(0));
+    }
+    const Member* m = findMember(dispid);
+    if (!m || !m->get)
+        base::raiseError(438, Name());
+    return m->get(*this, index);
+}
+
+void TextControl::setProperty(int dispid, const base::Variant& value, int index)
+{
+    const Member* m = findMember(dispid);
+    if (!m)
+        base::raiseError(438, Name());
+    if (!m->set) {
+        if (m->call || !m->get)
+            base::raiseError(438, Name());
+        keep(dispid, value);
+        return;
+    }
+    if (dispid == 56 || dispid == 57)
+        keep(dispid, value); // the handle reads back as given
+    m->set(*this, value, index);
+}
+
+void TextControl::keep(int dispid, const base::Variant& value)
+{
+    // A value only the bought control knew: kept, so that reading gives it back.
+    for (auto& [id, v] : kept_)
+        if (id == dispid) {
+            v = value;
+            return;
+        }
+    kept_.emplace_back(dispid, value);
+}
+
+base::Variant TextControl::invoke(int dispid, const std::vector<base::Variant>& args)
+{
+    const Member* m = findMember(dispid);
+    if (!m || !m->call)
+        base::raiseError(438, Name());
+    return m->call(*this, args);
+}
+
+} // namespace wordproc

@@ -1,0 +1,287 @@
+// The word-processor control: a custom control that edits a Document, lays
+// it out for the screen or for a printer, paints it with caret, selection
+// and zoom, and works with its companions (ruler, button bar, status bar).
+//
+// Positions and lengths count in the plain text (one LF per paragraph end).
+// A selection is an anchor and a caret; SelStart is the smaller of the two.
+// Character-format setters apply to the selection; without one they set the
+// format that the next typed text takes. Paragraph-format setters apply to
+// every paragraph the selection touches.
+//
+// The members that callers reach by dispatch id are listed in one table
+// (dispatchTable()): property(id), setProperty(id, value) and invoke(id,
+// args) go through it, so each id has one member. Errors are the runtime's:
+// 380 for a value out of range, 438 for an id the control does not have,
+// 20029 for RTF it cannot read (with the byte offset and reason).
+//
+// Notifications: Change (the text changed), PosChange (the caret moved),
+// FontChanged (the character format at the caret changed by the user),
+// ZoomChanged; and the stock KeyDown / KeyPress / KeyUp / MouseDown /
+// MouseMove / MouseUp events with their by-reference arguments, raised
+// before the control acts on a key (KeyCode = 0 swallows it).
+//
+// Undo keeps the last 100 edits (typing in one run is one edit).
+#pragma once
+
+#include "platform/base/Variant.h"
+#include "platform/forms/CustomControl.h"
+#include "platform/wordproc/Document.h"
+#include "platform/wordproc/Layout.h"
+#include "platform/forms/FileContent.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wordproc {
+
+class Ruler;
+class ButtonBar;
+class StatusBar;
+
+// Formats of load and save.
+inline constexpr int fmtAnsiText = 1;
+inline constexpr int fmtOwn = 3;
+inline constexpr int fmtRtf = 5;
+
+// The control's error for RTF it cannot read.
+inline constexpr int errRtfUnreadable = 20029;
+
+// Window messages the control answers.
+inline constexpr forms::UINT msgLineCount = 1139;    // lines of the laid-out text
+inline constexpr forms::UINT msgLineStart = 1140;    // wParam line (from 0): its first position
+inline constexpr forms::UINT msgFontStep = 1177;     // wParam 1 larger, 0 smaller
+inline constexpr forms::UINT msgSetPrinter = 2037;   // lParam "device,driver,port" (const char*)
+
+class TextControl : public forms::CustomControl, public forms::FileContentControl {
+public:
+    TextControl(forms::Parent parent, std::string name, forms::Geometry geometry = {});
+    ~TextControl() override;
+    std::string_view TypeName() const override { return "TXTextControl"; }
+
+    Document& document() { return doc_; }
+    const Document& document() const { return doc_; }
+    Layout& layout();
+
+    // ----------------------------------------------------- text, selection
+    std::string text() const;
+    // Replaces the whole content by plain text in the current format.
+    void setText(const std::string& text);
+    std::int32_t selStart() const;
+    // Moves the caret (nothing selected); clamped to the text.
+    void setSelStart(std::int32_t pos);
+    std::int32_t selLength() const;
+    // -1 selects to the end of the text; others are clamped.
+    void setSelLength(std::int32_t len);
+    std::string selText() const;
+    // Replaces the selection (or inserts at the caret); the caret goes behind it.
+    void setSelText(const std::string& text);
+    void selectAll();
+
+    // Load (format 1 plain, 3 and 5 RTF) into the document or the selection.
+    // RTF the reader refuses raises 20029; an unknown format 380.
+    void load(const std::string& data, int format, bool intoSelection);
+    // The document or the selection as plain text (format 1) or RTF (3, 5).
+    std::string save(int format, bool selectionOnly) const;
+    // FileContentControl: the same through a file (53 / 75 for file errors).
+    void Save(const std::string& file, std::int16_t format) override;
+    void Load(const std::string& file, std::int16_t format) override;
+
+    // ------------------------------------------------------ character format
+    bool formatSelection() const { return formatSelection_; }
+    void setFormatSelection(bool on) { formatSelection_ = on; }
+    CharFormat selectionFormat() const;
+    void changeCharFormat(const std::function<void(CharFormat&)>& change);
+    bool fontBold() const { return selectionFormat().bold; }
+    void setFontBold(bool on);
+    bool fontItalic() const { return selectionFormat().italic; }
+    void setFontItalic(bool on);
+    bool fontStrikethru() const { return selectionFormat().strike; }
+    void setFontStrikethru(bool on);
+    bool fontUnderline() const { return selectionFormat().underline != Underline::None; }
+    void setFontUnderline(bool on);
+    std::int16_t underlineStyle() const { return static_cast<std::int16_t>(selectionFormat().underline); }
+    void setUnderlineStyle(std::int16_t style);
+    std::string fontName() const { return selectionFormat().font; }
+    void setFontName(const std::string& name);
+    // Points; 1 to 1638, else 380.
+    double fontSize() const { return selectionFormat().halfPoints / 2.0; }
+    void setFontSize(double points);
+    // 0x00BBGGRR; the automatic colour reads as 0 (text) and 0xFFFFFF (background).
+    std::int32_t textColor() const;
+    void setTextColor(std::int32_t color);
+    std::int32_t textBackColor() const;
+    void setTextBackColor(std::int32_t color);
+    // Steps the size to the next larger or smaller of the usual sizes.
+    void stepFontSize(bool larger);
+
+    // ------------------------------------------------------ paragraph format
+    ParaFormat paragraphFormat() const;
+    void changeParaFormat(const std::function<void(ParaFormat&)>& change);
+    // 0 left, 1 right, 2 centre, 3 justified; others 380.
+    std::int16_t alignment() const { return static_cast<std::int16_t>(paragraphFormat().align); }
+    void setAlignment(std::int16_t a);
+    std::int32_t indentLeft() const { return paragraphFormat().leftIndent; }
+    void setIndentLeft(std::int32_t twips);
+    std::int32_t indentRight() const { return paragraphFormat().rightIndent; }
+    void setIndentRight(std::int32_t twips);
+    // The current tab stop (1 to 14) and its position (0 = none, twips).
+    std::int16_t currentTab() const { return currentTab_; }
+    void setCurrentTab(std::int16_t n);
+    std::int32_t tabPosition() const;
+    void setTabPosition(std::int32_t twips);
+    // The paragraph values by dispatch id (frame 17-19, line spacing 53,
+    // first-line indent 77, space before 78 and after 79).
+    std::int32_t paragraphValue(int dispid) const;
+    void setParagraphValue(int dispid, std::int32_t v);
+    // List attribute sets: 155 reads 1 (none), 2 (bullets) or 4 (numbers);
+    // set A (153, 6 values) holds bullets, set B (154, 10 values) numbers.
+    std::int32_t listKind() const;
+    void setListSelector(std::int32_t selector);
+    base::Variant listValue(int set, int index) const;
+    void setListValue(int set, int index, const base::Variant& v);
+
+    // ---------------------------------------------------------------- page
+    const PageSetup& page() const { return doc_.page(); }
+    void setPage(const PageSetup& p);
+    std::int32_t pageCount();
+
+    // ----------------------------------------------------------------- view
+    // 10 to 400 percent, else 380.
+    std::int16_t zoom() const { return zoom_; }
+    void setZoom(std::int16_t percent);
+    bool controlChars() const { return controlChars_; }
+    void setControlChars(bool on);
+    bool insertMode() const { return insert_; }
+    void setInsertMode(bool on) { insert_ = on; }
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on) { readOnly_ = on; }
+    std::int32_t viewMode() const { return viewMode_; }
+    void setViewMode(std::int32_t m) { viewMode_ = m; }
+    // While locked the control neither lays out nor paints; unlocking does both.
+    bool updateLocked() const { return locked_; }
+    void setUpdateLocked(bool on);
+    void refresh();
+
+    // ---------------------------------------------------------------- editing
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+    // 1 cut, 2 copy, 3 paste, 4 delete the selection; others 380.
+    void clipboard(std::int16_t action);
+
+    // -------------------------------------------------------------- printing
+    // Lays the text out for the named printer (the screen when empty).
+    void setPrinter(const std::string& deviceName);
+    const std::string& printerName() const { return printer_; }
+    std::int32_t printDevice() const { return printDevice_; }
+    void setPrintDevice(std::int32_t hdc) { printDevice_ = hdc; }
+    // Prints pages first..last (from 1, clamped) in copies on the printer
+    // of setPrinter (the runtime's Printer when none): errors 482 / 75.
+    void print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies);
+
+    // ------------------------------------------------------------ companions
+    void setStatusBar(StatusBar* bar);
+    void setRuler(Ruler* ruler);
+    void setButtonBar(ButtonBar* bar);
+    StatusBar* statusBar() const { return statusBar_; }
+
+    // --------------------------------------------------------- dispatch ids
+    base::Variant property(int dispid, int index = -1) const;
+    void setProperty(int dispid, const base::Variant& value, int index = -1);
+    base::Variant invoke(int dispid, const std::vector<base::Variant>& args);
+    struct Member;
+    static const std::vector<Member>& dispatchTable();
+
+    // ----------------------------------------------------- notifications
+    forms::Event<> PosChange;
+    forms::Event<> FontChanged;
+    forms::Event<> ZoomChanged;
+
+    // Caret place in client pixels (for tests and the status bar).
+    forms::PixelRect caretRect();
+    // The line (from 1) and column (from 1) of the caret; its page (from 1).
+    int caretLine();
+    int caretColumn() const;
+    int caretPage();
+
+    void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
+    forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
+    bool wantsTab() const override { return true; }
+    bool wantsReturn() const override { return true; }
+    std::string windowText() const override { return text(); }
+    void setWindowText(const std::string& t) override { setText(t); }
+
+    // A format change by the user (keys, button bar): on the selection
+    // whatever formatSelection says, then FontChanged.
+    void userFormat(const std::function<void()>& change);
+    // Horizontal view mapping: a position of the text area (twips) and
+    // the client pixel where it shows, at the zoom and scroll position.
+    int pixelAtTwips(int twips) const;
+    int twipsAtPixel(int px) const;
+
+    // The editing keys, as a user types them (after the KeyDown event).
+    void handleKey(std::int16_t keyCode, std::int16_t shift);
+    void typeChar(char32_t c);
+
+private:
+    struct Edit;
+    void replaceSelection(const Document& frag, bool typing);
+    void recordParaFormats(std::size_t firstPara, std::size_t lastPara, const std::vector<ParaFormat>& before);
+    void afterEdit();
+    void moveCaret(std::size_t pos, bool extend);
+    void ensureCaretVisible();
+    void relayout();
+    void selectionChanged();
+    std::size_t wordLeft(std::size_t pos) const;
+    std::size_t wordRight(std::size_t pos) const;
+    std::size_t hitTest(int px, int py);
+    double pixelsPerTwip() const;
+    void companionsChanged();
+    void keep(int dispid, const base::Variant& value);
+
+    Document doc_;
+    std::unique_ptr<Layout> layout_;
+    std::unique_ptr<gfx::Canvas> metricsCanvas_;
+    struct Metrics;
+    std::unique_ptr<Metrics> metrics_;
+    std::size_t anchor_ = 0;
+    std::size_t caret_ = 0;
+    // The format the next typed text takes when set (a caret format change).
+    std::unique_ptr<CharFormat> pending_;
+    std::vector<std::unique_ptr<Edit>> undo_;
+    std::vector<std::unique_ptr<Edit>> redo_;
+    bool formatSelection_ = true;
+    std::int16_t currentTab_ = 1;
+    std::int32_t listSelector_ = 0;
+    std::int16_t zoom_ = 100;
+    bool controlChars_ = false;
+    bool insert_ = true;
+    bool readOnly_ = false;
+    bool locked_ = false;
+    bool focused_ = false;
+    bool selecting_ = false;
+    std::int32_t viewMode_ = 0;
+    std::int32_t printDevice_ = 0;
+    std::string printer_;
+    int scrollX_ = 0; // twips
+    int scrollY_ = 0;
+    StatusBar* statusBar_ = nullptr;
+    Ruler* ruler_ = nullptr;
+    ButtonBar* buttonBar_ = nullptr;
+    // Values a caller sets that only the bought control knew (14, 27 ...).
+    std::vector<std::pair<int, base::Variant>> kept_;
+};
+
+struct TextControl::Member {
+    int dispid;
+    const char* role;
+    base::Variant (*get)(const TextControl&, int index);
+    void (*set)(TextControl&, const base::Variant&, int index);
+    base::Variant (*call)(TextControl&, const std::vector<base::Variant>&);
+};
+
+} // namespace wordproc

@@ -1,0 +1,31 @@
+// A libFuzzer target over damaged RTF: read, write, read the output again
+// and compare the two models; the writer's output must be 7-bit (but for
+// \bin data of kept groups) and read back without an error.
+#include "platform/wordproc/Rtf.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view in(reinterpret_cast<const char*>(data), size);
+    wordproc::Document doc;
+    wordproc::RtfError error;
+    if (!wordproc::readRtf(in, doc, error))
+        return 0;
+    const std::string out = wordproc::writeRtf(doc);
+    // Only \bin data of kept groups may hold 8-bit bytes.
+    if (out.find("\\bin") == std::string::npos)
+        for (unsigned char c : out)
+            if (c >= 0x80)
+                std::abort();
+    wordproc::Document back;
+    if (!wordproc::readRtf(out, back, error))
+        std::abort();
+    if (!sameContent(doc, back))
+        std::abort();
+    if (wordproc::writeRtf(back) != out)
+        std::abort();
+    return 0;
+}

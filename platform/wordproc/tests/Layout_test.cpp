@@ -1,0 +1,191 @@
+// Layout with fixed metrics (every character half an em wide, so a 10-point
+// character is 100 twips): line breaks, tabs, pages, line starts, edges of
+// width and length, and the cache that keeps unchanged paragraphs.
+#include "platform/wordproc/Layout.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include <chrono>
+#include <string>
+
+using namespace wordproc;
+
+namespace {
+// A page whose text area is `width` twips wide and `height` high.
+Document docWith(const std::string& text, int width, int height = 100000)
+{
+    Document d;
+    d.setPage(PageSetup{width, height, 0, 0, 0, 0});
+    CharFormat f;
+    f.halfPoints = 20; // 10 points: 100 twips a character, 240 twips a line
+    d.insertText(0, std::string_view(text), f);
+    return d;
+}
+
+std::vector<std::string> lineTexts(const Document& d, const Layout& l)
+{
+    std::vector<std::string> out;
+    for (const LineInfo& li : l.lines())
+        out.push_back(d.plainText(li.position, li.length));
+    return out;
+}
+} // namespace
+
+TEST(Layout, BreaksAtBlanksAndKeepsTheBlankOnTheLine)
+{
+    const Document d = docWith("aaa bbb ccc\ndd", 650);
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(lineTexts(d, l), (std::vector<std::string>{"aaa ", "bbb ", "ccc", "dd"}));
+    EXPECT_EQ(l.lineStart(1), 4u);
+    EXPECT_EQ(l.lineStart(3), 12u);
+    EXPECT_EQ(l.lineStart(4), d.length()); // no such line: the text's length
+    EXPECT_EQ(l.lines()[0].width, 300);    // the break blank is not counted
+}
+
+TEST(Layout, EdgeWidthsAndLongWordsEndWithOneCharacterAtLeastPerLine)
+{
+    struct Case {
+        int width;
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, "abc", {"a", "b", "c"}},
+        {-500, "ab", {"a", "b"}},
+        {250, "abcdefg hi", {"ab", "cd", "ef", "g ", "hi"}},
+        {1000, "", {""}},
+        {300, "a\tb", {"a", "\t", "b"}}, // a tab to 720 does not fit a 300 twips line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + c.text);
+        const Document d = docWith(c.text, c.width);
+        Layout l(d);
+        l.update();
+        EXPECT_EQ(lineTexts(d, l), c.lines);
+    }
+}
+
+TEST(Layout, TabsGoToTheParagraphsStopsThenToTheDefaultDistance)
+{
+    Document d = docWith("a\tb\tc", 10000);
+    d.applyParaFormat(0, 0, [](ParaFormat& f) { f.tabs[0].pos = 1701; });
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(l.caret(2).x, 1701);         // after the first tab: the stop
+    EXPECT_EQ(l.caret(4).x, 2160);         // after the second: the next multiple of 720
+}
+
+TEST(Layout, AlignmentAndIndentsPlaceTheLines)
+{
+    Document d = docWith("ab", 1000);
+    Layout l(d);
+    d.applyParaFormat(0, 0, [](ParaFormat& f) { f.align = Align::Right; f.rightIndent = 100; });
+    l.update();
+    EXPECT_EQ(l.lines()[0].left, 700);
+    d.applyParaFormat(0, 0, [](ParaFormat& f) { f.align = Align::Center; f.rightIndent = 0; f.leftIndent = 200; });
+    l.update();
+    EXPECT_EQ(l.lines()[0].left, 200 + (800 - 200) / 2);
+}
+
+TEST(Layout, LinesThatDoNotFitBeginANewPage)
+{
+    // 240 twips a line, 1000 twips a page: four lines a page.
+    std::string text;
+    for (int i = 0; i < 10; ++i)
+        text += "x\n";
+    text += "x";
+    const Document d = docWith(text, 5000, 1000);
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(l.pageCount(), 3);
+    EXPECT_EQ(l.lines()[4].page, 1);
+    EXPECT_EQ(l.lines()[4].top, 0);
+    // A line taller than the page stands alone on its page.
+    Document tall = docWith("a\nb", 5000, 100);
+    Layout lt(tall);
+    lt.update();
+    EXPECT_EQ(lt.pageCount(), 2);
+}
+
+TEST(Layout, CaretAndHitTestAgree)
+{
+    const Document d = docWith("hello world", 700);
+    Layout l(d);
+    l.update();
+    for (std::size_t pos : {0u, 3u, 5u, 6u, 9u, 11u}) {
+        SCOPED_TRACE(pos);
+        const CaretPlace c = l.caret(pos);
+        EXPECT_EQ(l.positionAt(c.page, c.x, c.top + 10), pos);
+    }
+    EXPECT_EQ(l.caret(6).line, 1u); // the start of the wrapped line
+}
+
+TEST(Layout, ATypedCharacterLaysOutOneParagraphOnly)
+{
+    std::string text;
+    for (int i = 0; i < 500; ++i)
+        text += "paragraph number " + std::to_string(i) + " with some words to wrap around\n";
+    Document d = docWith(text, 3000);
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(l.paragraphsLaidOut(), d.paragraphCount());
+    d.insertText(d.paragraphStart(250) + 5, std::string_view("x"), CharFormat{});
+    l.update();
+    EXPECT_EQ(l.paragraphsLaidOut(), 1u);
+    l.update();
+    EXPECT_EQ(l.paragraphsLaidOut(), 0u);
+}
+
+TEST(Layout, AMegabyteParagraphIsLaidOutInLinearTime)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const Document d = docWith(std::string(1 << 20, 'w'), 10); // one character a line
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(l.lines().size(), std::size_t(1) << 20);
+    const Document words = docWith(std::string(1 << 20, ' ') + "x", 1000);
+    Layout lw(words);
+    lw.update();
+    ASSERT_EQ(lw.lines().size(), 2u); // blanks hang beyond the edge, the word goes below
+    EXPECT_EQ(lw.lines()[1].length, 1u);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+TEST(Layout, TheIncrementalPassGivesWhatAFullLayoutGives)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += "absatz " + std::to_string(i) + " mit einigen worten darin\n";
+    Document d = docWith(text, 2000, 2000);
+    Layout l(d);
+    l.update();
+    auto same = [&](const char* what) {
+        SCOPED_TRACE(what);
+        Layout fresh(d);
+        fresh.update();
+        ASSERT_EQ(l.lines().size(), fresh.lines().size());
+        for (std::size_t i = 0; i < l.lines().size(); ++i) {
+            const LineInfo &a = l.lines()[i], &b = fresh.lines()[i];
+            EXPECT_EQ(std::tie(a.para, a.start, a.length, a.position, a.page, a.top, a.height, a.left, a.width),
+                      std::tie(b.para, b.start, b.length, b.position, b.page, b.top, b.height, b.left, b.width))
+                << i;
+        }
+        EXPECT_EQ(l.pageCount(), fresh.pageCount());
+    };
+    d.insertText(d.paragraphStart(30) + 3, std::string_view("x"), CharFormat{});
+    l.update();
+    EXPECT_EQ(l.paragraphsLaidOut(), 1u);
+    same("a character");
+    d.insertText(d.paragraphStart(10), std::string_view("viele neue worte die umbrechen "), CharFormat{});
+    d.remove(d.paragraphStart(40), 3);
+    l.update();
+    same("a longer paragraph and a removal");
+    d.insertText(d.paragraphStart(5), std::string_view("neu\n"), CharFormat{});
+    l.update();
+    same("a new paragraph");
+    d.applyCharFormat(d.paragraphStart(20), 4, [](CharFormat& f) { f.halfPoints = 40; });
+    l.update();
+    same("a taller line");
+}

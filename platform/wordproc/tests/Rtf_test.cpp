@@ -1,0 +1,227 @@
+// RTF reading and writing: tables of texts with the model and plain text
+// they give, round trips, raw groups kept byte for byte, 7-bit output and
+// damaged input.
+#include "platform/wordproc/Rtf.h"
+
+#include <gtest/gtest.h>
+
+using namespace wordproc;
+
+namespace {
+Document read(std::string_view rtf)
+{
+    Document d;
+    RtfError e;
+    EXPECT_TRUE(readRtf(rtf, d, e)) << e.reason << " at " << e.offset;
+    return d;
+}
+
+// The format of the character at pos (the one after it, unlike typing).
+const CharFormat& formatOf(const Document& d, std::size_t pos)
+{
+    return d.charFormatAt(pos + 1);
+}
+} // namespace
+
+TEST(Rtf, ParagraphEndsAndPlainText)
+{
+    struct Case {
+        const char* rtf;
+        const char* plain;
+    } cases[] = {
+        {"{\\rtf1 abc}", "abc"},
+        {"{\\rtf1 abc\\par}", "abc"},                 // a final \par ends the last paragraph
+        {"{\\rtf1 abc\\par\\par}", "abc\n"},          // an empty paragraph after it stays
+        {"{\\rtf1 a\\par b\\par c}", "a\nb\nc"},
+        {"{\\rtf1 abc", "abc"},                        // missing last brace
+        {"{\\rtf1 a\\line b\\tab c}", "a\vb\tc"},
+        {"{\\rtf1 a\r\nb}", "ab"},                     // line ends in the source are no text
+        {"{\\rtf1 x\\{\\}\\\\y}", "x{}\\y"},
+        {"{\\rtf1 a}trailing text", "a"},
+        {"{\\rtf1 {\\b bold} plain}", "bold plain"},
+        {"{\\rtf1 a{\\pntext 1.\\tab}b}", "ab"},       // generated list text is not content
+        {"{\\rtf1 x\\~y\\emdash\\endash}", "x\u00A0y\u2014\u2013"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        EXPECT_EQ(read(c.rtf).plainText(), c.plain);
+    }
+}
+
+TEST(Rtf, CharacterFormats)
+{
+    const Document d = read(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman\\fcharset0 Times New Roman;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+        "\\f1\\fs28 A{\\b B}{\\i C}{\\ul D}{\\uldb E}{\\strike F}{\\cf1 G}{\\chcbpat2 H}{\\b\\b0 I}\\plain J{\\cf9 K}}");
+    EXPECT_EQ(d.plainText(), "ABCDEFGHIJK");
+    EXPECT_EQ(formatOf(d, 0).font, "Times New Roman");
+    EXPECT_EQ(formatOf(d, 0).halfPoints, 28);
+    EXPECT_TRUE(formatOf(d, 1).bold);
+    EXPECT_TRUE(formatOf(d, 2).italic);
+    EXPECT_EQ(formatOf(d, 3).underline, Underline::Single);
+    EXPECT_EQ(formatOf(d, 4).underline, Underline::Double);
+    EXPECT_TRUE(formatOf(d, 5).strike);
+    EXPECT_EQ(formatOf(d, 6).color, 0x0000FFu);
+    EXPECT_EQ(formatOf(d, 7).background, 0xFF0000u);
+    EXPECT_FALSE(formatOf(d, 8).bold);
+    EXPECT_EQ(formatOf(d, 9).font, "Arial"); // \plain: the default font at 12 points
+    EXPECT_EQ(formatOf(d, 9).halfPoints, 24);
+    EXPECT_EQ(formatOf(d, 10).color, autoColor); // a colour the table lacks
+}
+
+TEST(Rtf, ParagraphFormatsAndPage)
+{
+    const Document d = read("{\\rtf1\\paperw16838\\paperh11906\\margl1000\\margr900\\margt800\\margb700"
+                            "\\pard\\qc\\li567\\ri283\\fi-283\\sb120\\sa60\\tqr\\tx1701\\tx3000\\box\\brdrs\\brdrw15\\brsp40 "
+                            "one\\par\\pard{\\*\\pn\\pnlvlblt\\pnindent300{\\pntxtb\\'b7}}two\\par}");
+    ASSERT_EQ(d.paragraphCount(), 2u);
+    const ParaFormat& f = d.paragraph(0).format;
+    EXPECT_EQ(f.align, Align::Center);
+    EXPECT_EQ(f.leftIndent, 567);
+    EXPECT_EQ(f.rightIndent, 283);
+    EXPECT_EQ(f.firstIndent, -283);
+    EXPECT_EQ(f.spaceBefore, 120);
+    EXPECT_EQ(f.spaceAfter, 60);
+    EXPECT_EQ(f.tabs[0], (TabStop{1701, TabKind::Right}));
+    EXPECT_EQ(f.tabs[1], (TabStop{3000, TabKind::Left}));
+    EXPECT_EQ(f.frame, (Frame{15, 15, 40}));
+    EXPECT_EQ(d.paragraph(1).format.list.kind, ListKind::Bullet);
+    EXPECT_EQ(d.paragraph(1).format.list.indent, 300);
+    EXPECT_EQ(d.page(), (PageSetup{16838, 11906, 1000, 900, 800, 700}));
+}
+
+TEST(Rtf, CodePagesHexAndUnicode)
+{
+    struct Case {
+        const char* rtf;
+        const char* plain;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1252 Gr\\'fc\\'dfe}", "Grüße"},
+        {"{\\rtf1\\ansi\\ansicpg1250 \\'8a\\'e8}", "Šč"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'c0}", "А"},      // Cyrillic by the font's set
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'8a}", "Š"},
+        {"{\\rtf1\\uc1 \\u8364?}", "€"},
+        {"{\\rtf1\\uc2 \\u8364\\'80\\'80x}", "€x"},                            // two fallback characters skipped
+        {"{\\rtf1\\uc0 \\u-4064 }", "\uF020"},                                  // negative 16-bit values
+        {"{\\rtf1 \\u55357?\\u56832?}", "\U0001F600"},                          // a surrogate pair
+        {"{\\rtf1 \\u56832?x\\u55357?\\u65?}", "\uFFFDx\uFFFDA"},                 // halves without partner
+        {"{\\rtf1{\\fonttbl{\\f0\\fnil Gr\\'fcn;}}\\f0 x}", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        EXPECT_EQ(read(c.rtf).plainText(), c.plain);
+    }
+    EXPECT_EQ(formatOf(read("{\\rtf1{\\fonttbl{\\f0\\fnil Gr\\'fcn;}}\\f0 x}"), 0).font, "Grün");
+}
+
+TEST(Rtf, WriteThenReadGivesTheSameModel)
+{
+    const char* sources[] = {
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset238 Courier New;}}{\\colortbl;\\red1\\green2\\blue3;}"
+        "\\pard\\qr\\li100\\tx500\\tqc\\tx900 a{\\b\\i b}\\f1 \\'8a{\\cf1\\chcbpat1 c}\\par\\pard\\par x\\tab y}",
+        "{\\rtf1 \\u8364? {\\ul\\ulwave w} \\u55357?\\u56832? \\'00}",
+        "{\\rtf1\\pard{\\*\\pn\\pnlvlbody\\pndec\\pnstart3\\pnindent200}one\\par two}",
+        "{\\rtf1 {\\pict\\wmetafile8 0102}after{\\*\\unknown keep {nested}}end\\par}",
+    };
+    for (const char* s : sources) {
+        SCOPED_TRACE(s);
+        const Document d = read(s);
+        const std::string out = writeRtf(d);
+        Document back;
+        RtfError e;
+        ASSERT_TRUE(readRtf(out, back, e)) << out;
+        EXPECT_TRUE(sameContent(d, back)) << out;
+        EXPECT_EQ(writeRtf(back), out);
+    }
+}
+
+TEST(Rtf, OutputIsSevenBitAndKeepsFontNames)
+{
+    Document d;
+    CharFormat f;
+    f.font = "Sch\u00F6ne Schrift; Bold";
+    d.insertText(0, std::string_view("Grüße € 😀 {x}\\"), f);
+    const std::string out = writeRtf(d);
+    for (unsigned char c : out)
+        ASSERT_LT(c, 0x80u) << out;
+    const Document back = read(out);
+    EXPECT_EQ(back.plainText(), "Grüße € 😀 {x}\\");
+    EXPECT_EQ(formatOf(back, 0).font, f.font);
+    EXPECT_NE(out.find("\\u252\\'fc"), std::string::npos); // ü with its 1252 fallback byte
+}
+
+TEST(Rtf, UnknownGroupsAndPicturesSurviveByteForByte)
+{
+    const std::string pict = "{\\pict\\pngblip\\picw10\\pich10 89504e47{\\*\\blipuid 1}}";
+    const std::string bin = std::string("{\\object\\objemb{\\*\\objdata \\bin4 ") + std::string("{}\0\\", 4) + "}}";
+    const std::string field = "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}";
+    const std::string unknown = "{\\*\\myown {deep {deeper}} \\'ff}";
+    const std::string style = "{\\stylesheet{\\s0 Normal;}}";
+    const std::string src = "{\\rtf1{\\fonttbl{\\f0 Arial;}}" + style + "A" + pict + "B" + bin + "C\\par " + field +
+                            unknown + "D}";
+    const Document d = read(src);
+    EXPECT_EQ(d.plainText(), "ABC\nD");
+    const std::string out = writeRtf(d);
+    for (const std::string* part : {&pict, &bin, &field, &unknown, &style})
+        EXPECT_NE(out.find(*part), std::string::npos) << *part;
+    EXPECT_LT(out.find(pict), out.find("B"));
+    EXPECT_EQ(writeRtf(read(out)), out);
+}
+
+TEST(Rtf, EightBitBytesOfAKeptGroupAreWrittenAsHexOutsideBinData)
+{
+    const std::string src = std::string("{\\rtf1 {\\*\\mine \xE9t\xE9}{\\pict\\bin2 \xFF\xFE}x}");
+    const std::string out = writeRtf(read(src));
+    EXPECT_NE(out.find("{\\*\\mine \\'e9t\\'e9}"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string("{\\pict\\bin2 \xFF\xFE}")), std::string::npos) << out;
+}
+
+TEST(Rtf, DamagedTextGivesALocatedErrorOrALenientRead)
+{
+    struct Case {
+        std::string rtf;
+        bool ok;
+        std::size_t offset; // of the error
+    } cases[] = {
+        {"{\\RTF1 abc}", false, 0},
+        {"plain", false, 0},
+        {"", false, 0},
+        {"{\\rtf1 \\'4", false, 7},
+        {"{\\rtf1 \\'zz}", false, 7},
+        {"{\\rtf1 \\fs99999999999}", false, 7},
+        {"{\\rtf1 \\fs4294967296}", false, 7},
+        {"{\\rtf1 \\bin99 ab}", false, 7},
+        {"{\\rtf1 {\\pict \\bin-5 }}", false, 14},
+        {"{\\rtf1 \\uc11 x}", false, 7},
+        {"{\\rtf1 " + std::string(300, '{') + "x", false, 7 + 199},
+        {"{\\rtf1 {\\pict " + std::string(300, '{'), false, 13 + 199},
+        {"{\\rtf1 \\" + std::string(40, 'a') + "}", false, 7},
+        {"{\\rtf1 }}}}", true, 0},
+        {"{\\rtf1 \\f99 x}", true, 0},
+        {"{\\rtf1 {\\pict 0102", true, 0},
+        {"{\\rtf1 x\\", true, 0},
+        {"{\\rtf1 \\u99999999 x}", true, 0},
+        {"{\\rtf1 {\\fonttbl{\\f0", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf.substr(0, 40));
+        Document d;
+        d.insertText(0, std::string_view("before"), CharFormat{});
+        RtfError e;
+        EXPECT_EQ(readRtf(c.rtf, d, e), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(e.offset, c.offset) << e.reason;
+            EXPECT_FALSE(e.reason.empty());
+            EXPECT_EQ(d.plainText(), "before");
+        }
+    }
+}
+
+TEST(Rtf, RangeWritesOnlyThatRange)
+{
+    const Document d = read("{\\rtf1 one {\\b two}\\par three}");
+    const Document part = read(writeRtf(d, 4, 6));
+    EXPECT_EQ(part.plainText(), "two\nth");
+    EXPECT_TRUE(formatOf(part, 0).bold);
+}
