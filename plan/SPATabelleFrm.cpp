@@ -9,6 +9,7 @@
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
 #include "plan/PSASatz.h"
+#include "plan/SPAMaskeFrm.h"
 #include "project/SGFirstFrm.h"
 #include "project/modSG01.h"
 #include "platform/base/Error.h"
@@ -58,9 +59,9 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     item(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
     item(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
     item(menBearbeiten, menBearb, 3, "-");
-    // The mask, the print form and the template copy come with their own
-    // windows; until then their commands are disabled.
-    item(menBearbeiten, menBearb, 4, "Position &bearbeiten", false).setShortcut(forms::vbKeyF9);
+    item(menBearbeiten, menBearb, 4, "Position &bearbeiten").setShortcut(forms::vbKeyF9);
+    // The print form and the template copy come with their own windows;
+    // until then their commands are disabled.
     item(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
     item(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false).setShortcut(forms::vbKeyF8);
     item(menKopieren, menKop, 0, "&Gesamtes Projekt");
@@ -71,7 +72,8 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
         case 0: NeuerSatz(); break;
         case 1: SatzKopieren(); break;
         case 2: SatzLoeschen(); break;
-        default: break;  // separator; the mask is disabled
+        case 4: MaskeOeffnen(); break;
+        default: break;  // separator
         }
     });
     menSuchen.on(&forms::Menu::Click, [this](int16_t) { SatzSuchen(); });
@@ -378,6 +380,33 @@ void SPATabelleFrm::SatzLoeschen()
     }
 }
 
+void SPATabelleFrm::MaskeOeffnen()
+{
+    if (SS.MaxRows() < 1)
+        return;
+    SS.SetText(4, 0, base::Variant(std::string(" ")));
+    SS.setOperationMode(grid::OpModeRow);
+    {
+        forms::FormRef<SPAMaskeFrm> maske;
+        maske->pTabelle = this;
+        maske->pPSAKan = dateien_.PSAKan;
+        maske->pPSAInd = dateien_.PSAInd;
+        maske->pCurrSaNr = SS.ActiveRow() + 20;
+        maske->pPSFKan = dateien_.PSFKan;
+        maske->pPSFInd = dateien_.PSFInd;
+        maske->Show(forms::vbModal, this);
+        dateien_.PSFInd = maske->pPSFInd;
+        if (maske->isLoaded())
+            forms::Unload(*maske);
+    }
+    SS.setOperationMode(grid::OpModeExtended);
+    core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
+    if (SS.MaxRows() > 0) {
+        zeileAktivieren(std::min(SS.Row(), SS.MaxRows()));
+        SetBezTitel(SS.ActiveRow());
+    }
+}
+
 void SPATabelleFrm::SatzSuchen()
 {
     int32_t row = SS.ActiveRow();
@@ -470,7 +499,9 @@ void SPATabelleFrm::zellDoppelKlick(int32_t col, int32_t row)
 {
     if (col >= 5 && col <= 11)
         TextBearbeiten(int16_t(col - 4));
-    // Columns 2, 3, 4 and 12 open the mask, which comes with its own window.
+    else if ((col >= 2 && col <= 4) || col == 12)
+        if (row >= 1)
+            MaskeOeffnen();
 }
 
 } // namespace plan

@@ -36,6 +36,8 @@ public:
     void SatzKopieren();
     void SatzLoeschen();
     void SatzSuchen();
+    // The later-works mask on the active row.
+    void MaskeOeffnen();
     // Text k (1..7) of the active row in the text editor.
     void TextBearbeiten(int16_t k);
     // '-' collapses, '+' expands the group of the active row.
