@@ -22,6 +22,7 @@
 #include "platform/base/Variant.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/files/FileSystem.h"
+#include "plan/GETabelleFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "platform/gfx/Image.h"
 #include "project/Projektdateien.h"
@@ -109,7 +110,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     item(menBearbeiten, menBearb, 6, "-");
     item(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
     item(menBearbeiten, menBearb, 8, "-");
-    item(menBearbeiten, menBearb, 9, "&Gewerke", false);
+    item(menBearbeiten, menBearb, 9, "&Gewerke");
     item(menExtras, menExt, 0, "&Adressverwaltung", false);
     item(menExtras, menExt, 1, "&Zeichnungen", false);
     item(menExtras, menExt, 2, "-");
@@ -553,6 +554,7 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
     case 0: gAllgProjDat->Form_Open(); break;
     case 3: plan::SPATabelle().Form_Open(); break;
     case 7: gAendProt->Form_Open(); break;
+    case 9: plan::GETabelle().Form_Open(); break;
     default: break;  // the other commands are disabled until their windows exist
     }
 }
@@ -585,7 +587,7 @@ namespace {
 
 // Items whose windows this program does not have: disabled at every build,
 // so that their positions and the command mapping stay fixed.
-const char* const kOhneFenster[] = {"TW4_BEA_02", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07", "TW4_VW_02"};
+const char* const kOhneFenster[] = {"TW4_BEA_02", "TW4_BEA_04", "TW4_BEA_07", "TW4_VW_02"};
 
 // A literal message of the panel, with the program's title.
 void meldung(const std::string& text) { forms::MsgBox(text, 48); }
@@ -749,9 +751,10 @@ void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
         case 2: menBearbeiten_Click(2); break;
         case 3: menBearbeiten_Click(3); break;
         case 4: menBearbeiten_Click(5); break;
+        case 6: menBearbeiten_Click(9); break;
         case 5: gAendProt->Form_Open(); break;
         case 8: forms::Unload(*this); break;
-        default: break;  // 6, 7: the trades and address windows
+        default: break;  // 7: the address window
         }
         break;
     case 1:
