@@ -126,11 +126,16 @@ void SuchTabNeu3Frm::Form_Load()
     if (std::strchr("LAFPV", art) != nullptr && art != '\0')
         Im(0).setTag("Z");
     auto& s = lang::Sprache();
-    L(2).setCaption(s.ResS(15340));
+    // A text missing from the language file keeps the design caption.
+    auto text = [&s](int32_t nr, const char* design) {
+        std::string t = s.ResS(nr);
+        return t.rfind("?N?", 0) == 0 ? std::string(design) : t;
+    };
+    L(2).setCaption(text(15340, "Bezeichnung"));
     Im(0).setText(SuchTabNeuVorschlag(NewNr, art, LngNr, pPSTKan, pPSTInd));
     Im(0).ctrl().setMaxLength(LngNr);
-    Cmd1(0).setCaption(s.ResS(820));
-    Cmd1(1).setCaption(s.ResS(815));
+    Cmd1(0).setCaption(text(820, "&Ok"));
+    Cmd1(1).setCaption(text(815, "&Abbrechen"));
 }
 
 void SuchTabNeu3Frm::Form_Unload(std::int16_t&)
