@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/tests/PlanTestSupport.h"
+#include "lang/YQ4SpracheCls.h"
 
 namespace {
 
@@ -157,6 +158,34 @@ TEST_F(SPAMaskeTest, DeletingEveryRecordShowsEmptyDisabledFieldsAndWritesNoHeade
     EXPECT_EQ(b.size(), 2560u);
     EXPECT_EQ(b.substr(128), std::string(2560 - 128, '\0'));
     EXPECT_EQ(plan::SPATabelle().SS.MaxRows(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SPAMaskeTest, TextRefusedAsTooLongKeepsTheFormerChain)
+{
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        ui.type(f.Txt(0), "kurz");
+        ui.press(f.Im(0), forms::vbKeyPageDown);
+        ui.press(f.Im(0), forms::vbKeyPageUp);
+        ui.click(f.Cmd(1));
+    });
+    const int32_t start = satz(22).TextStart(1);
+    ASSERT_GT(start, 0);
+    const std::string psf = lesen(pfad("Projekt.PSF"));
+    ASSERT_EQ(lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria", "Austria"),
+              -1);
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        // More than 10000 blocks of 107 characters.
+        f.Txt(0).setText(std::string(10000 * 107 + 10, 'x'));
+        ui.type(f.Txt(0), "y");
+        ui.answerMsgBox(forms::vbOK, "\xC2\xB4" "01.1\xC2\xB4");  // the refusal names the record
+        ui.click(f.Cmd(0));
+    });
+    EXPECT_EQ(satz(22).TextStart(1), start);
+    EXPECT_EQ(lesen(pfad("Projekt.PSF")), psf);
 }
 
 } // namespace
