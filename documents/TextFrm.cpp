@@ -211,7 +211,7 @@ void TextFrm::keyDown(std::int16_t& keyCode, std::int16_t shift)
             TXT1.setProperty(31, Variant(std::int32_t(0)));
             TXT1.setProperty(30, Variant(std::int32_t(-1)));
             keyCode = 0;
-        } else if (shift != 0) {
+        } else if (shift & forms::vbCtrlMask) {
             keyCode = 0; // Ctrl+Shift+A and the like do nothing special
         }
         return;

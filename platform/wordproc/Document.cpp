@@ -300,10 +300,17 @@ void Document::remove(std::size_t pos, std::size_t count)
         }
         pa.runs = std::move(kept);
         pa.text.erase(a.offset, b.offset - a.offset);
+        // A raw part stands before the character at its offset: those after
+        // the range's first character up to its end go with the range.
         const auto removed = static_cast<std::uint32_t>(b.offset - a.offset);
-        for (RawPart& r : pa.raw)
-            if (r.offset > a.offset)
-                r.offset = r.offset >= b.offset ? r.offset - removed : static_cast<std::uint32_t>(a.offset);
+        std::vector<RawPart> keptRaw;
+        for (RawPart& r : pa.raw) {
+            if (r.offset <= a.offset)
+                keptRaw.push_back(std::move(r));
+            else if (r.offset > b.offset)
+                keptRaw.push_back(RawPart{r.offset - removed, std::move(r.rtf)});
+        }
+        pa.raw = std::move(keptRaw);
         normalize(pa);
         touch(pa);
         return;
@@ -349,8 +356,9 @@ Document Document::fragment(std::size_t pos, std::size_t count) const
                 q.runs.push_back(Run{static_cast<std::uint32_t>(e - s), out.intern(formats_[r.format])});
             at += r.length;
         }
+        // The raw parts that remove() would take with the range.
         for (const RawPart& r : p.raw)
-            if (r.offset >= from && r.offset <= to && !(r.offset == to && i != b.para && to != p.text.size()))
+            if ((i != a.para || r.offset > from) && r.offset <= to)
                 q.raw.push_back(RawPart{static_cast<std::uint32_t>(r.offset - from), r.rtf});
         normalize(q);
         out.touch(q);

@@ -120,7 +120,9 @@ struct Run {
 
 // A part of the RTF text that the model keeps as it was read: a whole group
 // "{...}" (a picture, an object, a field, an unknown destination) at a
-// character offset of its paragraph. It takes no place in the plain text.
+// character offset of its paragraph. It takes no place in the plain text;
+// it stands before the character at its offset, so a range takes the raw
+// parts after its first character up to its end.
 struct RawPart {
     std::uint32_t offset = 0;
     std::string rtf;

@@ -31,6 +31,7 @@ struct PLine {
     int width = 0;
     int ascent = 0;
     int height = 0;
+    float blankExtra = 0; // justified lines: twips added to each blank inside the line
 };
 
 struct ParaLayout {
@@ -166,7 +167,7 @@ struct Layout::Impl {
             return static_cast<std::size_t>(it - runStart.begin()) - 1;
         };
         // Height of the characters [from, to): the tallest font in them.
-        auto emit = [&](std::size_t from, std::size_t to, int left, double width, int lineLeft) {
+        auto emit = [&](std::size_t from, std::size_t to, double width, int lineLeft, bool wrapped) {
             int asc = 0, desc = 0;
             if (from == to || p.runs.empty()) {
                 FontMetrics& m = metrics(doc.format(p.endFormat));
@@ -198,15 +199,24 @@ struct Layout::Impl {
             case Align::Right: l.left = lineLeft + std::max(room, 0); break;
             case Align::Center: l.left = lineLeft + std::max(room, 0) / 2; break;
             }
-            (void)left;
+            // A wrapped line of a justified paragraph spreads its room over its inner blanks.
+            if (f.align == Align::Justify && wrapped && room > 0) {
+                std::size_t end = to;
+                while (end > from && isBlank(p.text[end - 1]))
+                    --end;
+                std::size_t blanks = 0;
+                for (std::size_t k = from; k < end; ++k)
+                    blanks += isBlank(p.text[k]) ? 1 : 0;
+                if (blanks > 0)
+                    l.blankExtra = static_cast<float>(room) / static_cast<float>(blanks);
+            }
             out.lines.push_back(l);
         };
         if (n == 0) {
-            emit(0, 0, firstLeft(f), 0, firstLeft(f));
+            emit(0, 0, 0, firstLeft(f), false);
             return out;
         }
         std::size_t i = 0, lineStart = 0;
-        bool first = true;
         int lineLeft = firstLeft(f);
         double x = lineLeft, xNoTrail = 0;
         std::size_t lastBreak = 0;
@@ -216,7 +226,6 @@ struct Layout::Impl {
         const CharFormat* cf = nullptr;
         auto startLine = [&](std::size_t at) {
             lineStart = at;
-            first = false;
             lineLeft = f.leftIndent;
             x = lineLeft;
             xNoTrail = 0;
@@ -236,7 +245,7 @@ struct Layout::Impl {
             }
             const char32_t c = p.text[i];
             if (c == U'\v') {
-                emit(lineStart, i + 1, lineLeft, xNoTrail, lineLeft);
+                emit(lineStart, i + 1, xNoTrail, lineLeft, false);
                 startLine(i + 1);
                 i = lineStart;
                 continue;
@@ -245,7 +254,7 @@ struct Layout::Impl {
             if (!isBlank(c) && x + w > right && i > lineStart) {
                 const bool atBlank = lastBreak > lineStart;
                 const std::size_t brk = atBlank ? lastBreak : i;
-                emit(lineStart, brk, lineLeft, atBlank ? breakWidth : xNoTrail, lineLeft);
+                emit(lineStart, brk, atBlank ? breakWidth : xNoTrail, lineLeft, true);
                 startLine(brk);
                 i = brk;
                 continue;
@@ -263,22 +272,33 @@ struct Layout::Impl {
             }
             ++i;
         }
-        emit(lineStart, n, lineLeft, xNoTrail, lineLeft);
-        (void)first;
+        emit(lineStart, n, xNoTrail, lineLeft, false);
         return out;
     }
 
     // x of offset `to` in a line (twips from the text area's left edge).
+    // Where the trailing blanks of a line begin (they get no justification room).
+    static std::size_t trailingStart(const Paragraph& p, const LineInfo& line)
+    {
+        std::size_t end = std::min<std::size_t>(line.start + line.length, p.text.size());
+        while (end > line.start && isBlank(p.text[end - 1]))
+            --end;
+        return end;
+    }
+
     double xIn(const Document& doc, const Paragraph& p, const LineInfo& line, std::size_t to)
     {
         double x = line.left;
         std::size_t r = 0, at = 0;
+        const std::size_t inner = line.blankExtra > 0 ? trailingStart(p, line) : 0;
         for (std::size_t i = line.start; i < to && i < p.text.size(); ++i) {
             while (r < p.runs.size() && at + p.runs[r].length <= i)
                 at += p.runs[r++].length;
             const CharFormat& cf = doc.format(p.runs[std::min(r, p.runs.size() - 1)].format);
             const char32_t c = p.text[i];
             x += c == U'\t' ? tabStop(p.format, x, doc.defaultTab()) - x : width(metrics(cf), cf, c);
+            if (i < inner && isBlank(c))
+                x += line.blankExtra;
         }
         return x;
     }
@@ -357,6 +377,7 @@ bool Layout::updateInPlace(int area)
                 li.ascent = pls[k].ascent;
                 li.left = pls[k].left;
                 li.width = pls[k].width;
+                li.blankExtra = pls[k].blankExtra;
             }
             impl_->cache.erase(seen[i].revision);
             shift += static_cast<long long>(p.text.size()) - static_cast<long long>(seen[i].length);
@@ -426,6 +447,7 @@ void Layout::update()
             li.ascent = l.ascent;
             li.left = l.left;
             li.width = l.width;
+            li.blankExtra = l.blankExtra;
             lines_.push_back(li);
             y += l.height;
         }
@@ -553,6 +575,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
         double x = l.left;
         std::size_t i = l.start;
         const std::size_t end = l.start + l.length;
+        const std::size_t inner = l.blankExtra > 0 ? Impl::trailingStart(p, l) : 0;
         while (i < end) {
             while (r < p.runs.size() && at + p.runs[r].length <= i)
                 at += p.runs[r++].length;
@@ -581,6 +604,11 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 piece.push_back(o.controlChars && c == U' ' ? U'\u00B7' : c);
                 w += impl_->width(impl_->metrics(cf), cf, c);
                 ++j;
+                // A justified blank ends its piece: the next one starts further on.
+                if (j - 1 < inner && isBlank(c)) {
+                    w += l.blankExtra;
+                    break;
+                }
             }
             const int x0 = originX + static_cast<int>(std::lround(x));
             const int x1 = originX + static_cast<int>(std::lround(x + w));

@@ -39,6 +39,7 @@ struct LineInfo {
     int ascent = 0;
     int left = 0;             // from the text area's left edge, alignment applied
     int width = 0;            // of its characters without trailing blanks
+    float blankExtra = 0;     // justified: twips added to each blank before the trailing ones
 };
 
 // Where a position shows: its page, the caret's left edge, top and height.

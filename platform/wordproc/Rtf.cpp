@@ -148,7 +148,7 @@ public:
     bool run()
     {
         if (!isRtf(in_))
-            return fail(0, "the text does not begin with {\\rtf");
+            return fail(0, "der Text beginnt nicht mit {\\rtf");
         std::vector<GroupState> stack;
         GroupState st;
         st.chr = plainFormat();
@@ -167,7 +167,7 @@ public:
                     break;
                 }
                 if (stack.size() >= static_cast<std::size_t>(kMaxDepth))
-                    return fail(t.offset, "groups nested deeper than " + std::to_string(kMaxDepth));
+                    return fail(t.offset, "Gruppen tiefer als " + std::to_string(kMaxDepth) + " verschachtelt");
                 if (st.dest == Dest::Body || st.dest == Dest::Skip) {
                     const int handled = maybeRawGroup(t.offset, stack.size(), st.dest == Dest::Skip);
                     if (handled < 0)
@@ -308,11 +308,11 @@ private:
         const char c = in_[pos_];
         if (c == '\'') {
             if (pos_ + 2 >= in_.size())
-                return fail(t.offset, "\\' without two hex digits");
+                return fail(t.offset, "\\' ohne zwei Hexadezimalziffern");
             const int hi = hexValue(in_[pos_ + 1]);
             const int lo = hexValue(in_[pos_ + 2]);
             if (hi < 0 || lo < 0)
-                return fail(t.offset, "\\' without two hex digits");
+                return fail(t.offset, "\\' ohne zwei Hexadezimalziffern");
             pos_ += 3;
             t.kind = Token::Hex;
             t.byte = static_cast<unsigned char>(hi * 16 + lo);
@@ -328,7 +328,7 @@ private:
         while (pos_ < in_.size() && isLetter(in_[pos_]) && pos_ - start < 32)
             ++pos_;
         if (pos_ < in_.size() && isLetter(in_[pos_]))
-            return fail(t.offset, "control word longer than 32 letters");
+            return fail(t.offset, "Steuerwort länger als 32 Buchstaben");
         t.kind = Token::Word;
         t.word = in_.substr(start, pos_ - start);
         if (pos_ < in_.size() && (in_[pos_] == '-' || isDigit(in_[pos_]))) {
@@ -339,12 +339,12 @@ private:
             while (pos_ < in_.size() && isDigit(in_[pos_]))
                 ++pos_;
             if (pos_ - ds > 10)
-                return fail(t.offset, "number with more than 10 digits");
+                return fail(t.offset, "Zahl mit mehr als 10 Ziffern");
             long long v = 0;
             for (std::size_t k = ds; k < pos_; ++k)
                 v = v * 10 + (in_[k] - '0');
             if (v > 2147483647LL + (neg ? 1 : 0))
-                return fail(t.offset, "number outside 32 bits");
+                return fail(t.offset, "Zahl außerhalb von 32 Bit");
             t.hasParam = pos_ > ds;
             t.param = neg ? -v : v;
         }
@@ -353,7 +353,7 @@ private:
         if (t.word == "bin") {
             const long long n = t.hasParam ? t.param : 0;
             if (n < 0 || static_cast<unsigned long long>(n) > in_.size() - pos_)
-                return fail(t.offset, "\\bin count beyond the end of the text");
+                return fail(t.offset, "\\bin-Länge reicht über das Textende");
             pos_ += static_cast<std::size_t>(n);
             t.kind = Token::Bin;
         }
@@ -381,11 +381,12 @@ private:
         std::size_t p = open;
         std::size_t depth = 0;
         unclosed_ = 0;
+        cutBackslash_ = false;
         while (p < in_.size()) {
             const char c = in_[p];
             if (c == '{') {
                 if (++depth + depthAbove > static_cast<std::size_t>(kMaxDepth)) {
-                    fail(p, "groups nested deeper than " + std::to_string(kMaxDepth));
+                    fail(p, "Gruppen tiefer als " + std::to_string(kMaxDepth) + " verschachtelt");
                     return -1;
                 }
                 ++p;
@@ -395,6 +396,8 @@ private:
                     return static_cast<long long>(p);
             } else if (c == '\\') {
                 ++p;
+                if (p >= in_.size())
+                    cutBackslash_ = true; // the text ends after a lone backslash
                 if (p < in_.size() && isLetter(in_[p])) {
                     const std::size_t ws = p;
                     while (p < in_.size() && isLetter(in_[p]))
@@ -411,7 +414,7 @@ private:
                     if (w == "bin") {
                         long long n = 0;
                         if (p - ds > 10) {
-                            fail(ws - 1, "number with more than 10 digits");
+                            fail(ws - 1, "Zahl mit mehr als 10 Ziffern");
                             return -1;
                         }
                         for (std::size_t k = ds; k < p; ++k)
@@ -419,7 +422,7 @@ private:
                         if (p < in_.size() && in_[p] == ' ')
                             ++p;
                         if (neg || static_cast<unsigned long long>(n) > in_.size() - p) {
-                            fail(ws - 1, "\\bin count beyond the end of the text");
+                            fail(ws - 1, "\\bin-Länge reicht über das Textende");
                             return -1;
                         }
                         p += static_cast<std::size_t>(n);
@@ -474,10 +477,7 @@ private:
         // writes back as one group.
         if (unclosed_ > 0) {
             // A backslash cut off at the end would escape the closing brace.
-            std::size_t slashes = 0;
-            while (slashes < group.size() && group[group.size() - 1 - slashes] == '\\')
-                ++slashes;
-            if (slashes % 2 == 1)
+            if (cutBackslash_)
                 group.pop_back();
             group.append(unclosed_, '}');
         }
@@ -521,7 +521,7 @@ private:
         }
         if (w == "uc") {
             if (v < 0 || v > 10)
-                return fail(t.offset, "\\uc count outside 0 to 10");
+                return fail(t.offset, "\\uc-Zahl außerhalb von 0 bis 10");
             st.ucSkip = static_cast<int>(v);
             return true;
         }
@@ -833,6 +833,7 @@ private:
     RtfError& err_;
     std::size_t pos_ = 0;
     std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
+    bool cutBackslash_ = false; // and whether the text ended after a lone backslash
     int ansiCpg_ = 1252;
     int deff_ = 0;
     std::map<int, FontEntry> fonts_;

@@ -71,6 +71,11 @@ struct TextControl::Metrics {
     std::unique_ptr<gfx::Canvas> canvas;
 };
 
+struct TextControl::ListStage {
+    base::Variant a[6];
+    base::Variant b[10];
+};
+
 struct TextControl::Edit {
     bool paraFormats = false;
     std::size_t pos = 0;
@@ -86,7 +91,8 @@ struct TextControl::Edit {
 };
 
 TextControl::TextControl(forms::Parent parent, std::string name, forms::Geometry geometry)
-    : CustomControl(parent, std::move(name), geometry), layout_(std::make_unique<Layout>(doc_))
+    : CustomControl(parent, std::move(name), geometry), layout_(std::make_unique<Layout>(doc_)),
+      listStage_(std::make_unique<ListStage>())
 {
     setBackColor(0xFFFFFF);
     setPrinter({});
@@ -114,7 +120,6 @@ void TextControl::setText(const std::string& t)
     doc_.clear();
     doc_.applyParaFormat(0, 0, [&](ParaFormat& p) { p = pf; });
     doc_.insertText(0, std::string_view(t), f);
-    doc_.applyCharFormat(0, 0, [](CharFormat&) {});
     pending_ = std::make_unique<CharFormat>(f);
     undo_.clear();
     redo_.clear();
@@ -635,20 +640,7 @@ void TextControl::setParagraphValue(int dispid, std::int32_t v)
 // or 4 (numbers) applies to the selected paragraphs; selector 1 starts a
 // new staging copy from the paragraph's list.
 namespace {
-struct ListStage {
-    base::Variant a[6];
-    base::Variant b[10];
-};
-ListStage& stageOf(const TextControl* c)
-{
-    static std::vector<std::pair<const TextControl*, ListStage>> stages;
-    for (auto& [k, v] : stages)
-        if (k == c)
-            return v;
-    stages.emplace_back(c, ListStage{});
-    return stages.back().second;
-}
-void fillStage(ListStage& st, const ListFormat& l)
+void fillStage(TextControl::ListStage& st, const ListFormat& l)
 {
     const bool bullet = l.kind == ListKind::Bullet, number = l.kind == ListKind::Number;
     st.a[0] = std::int16_t(l.level), st.a[1] = std::int16_t(l.indent), st.a[2] = std::int16_t(183);
@@ -671,7 +663,7 @@ std::int32_t TextControl::listKind() const
 
 void TextControl::setListSelector(std::int32_t selector)
 {
-    ListStage& st = stageOf(this);
+    ListStage& st = *listStage_;
     listSelector_ = selector;
     if (selector == 1) {
         fillStage(st, paragraphFormat().list);
@@ -705,7 +697,7 @@ base::Variant TextControl::listValue(int set, int index) const
 
 void TextControl::setListValue(int set, int index, const base::Variant& v)
 {
-    ListStage& st = stageOf(this);
+    ListStage& st = *listStage_;
     if (set == 153 && index >= 0 && index < 6)
         st.a[index] = v;
     else if (set == 154 && index >= 0 && index < 10)
@@ -1219,7 +1211,7 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
 
 // ------------------------------------------------------------------ painting
 
-void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
+void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
 {
     if (locked_)
         return;
@@ -1258,7 +1250,6 @@ void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
         canvas.lineTo(c.x, c.page * pageH + c.top + c.height);
     }
     canvas.restoreDC(saved);
-    (void)dirty;
 }
 
 // ------------------------------------------------------------ dispatch table
@@ -1267,7 +1258,6 @@ namespace {
 using V = base::Variant;
 using TC = TextControl;
 base::Variant b(bool v) { return V(v); }
-base::Variant kept(const TC& c, int id);
 } // namespace
 
 const std::vector<TextControl::Member>& TextControl::dispatchTable()
@@ -1291,7 +1281,7 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.width = toLong(v); c.setPage(p); }, nullptr},
         {13, "page height", [](const TC& c, int) { return V(c.page().height); },
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.height = toLong(v); c.setPage(p); }, nullptr},
-        {14, "page layout option", [](const TC& c, int) { return kept(c, 14); }, nullptr, nullptr},
+        {14, "page layout option", [](const TC& c, int) { return c.keptValue(14); }, nullptr, nullptr},
         {15, "plain text", [](const TC& c, int) { return V(c.text()); },
          [](TC& c, const V& v, int) { c.setText(v.stringValue()); }, nullptr},
         {16, "alignment", [](const TC& c, int) { return V(c.alignment()); },
@@ -1337,12 +1327,12 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
              c.setStatusBar(dynamic_cast<StatusBar*>(forms::fromHandle(static_cast<forms::HWND>(toLong(v)))));
          },
          nullptr},
-        {56, "ruler", [](const TC& c, int) { return kept(c, 56); },
+        {56, "ruler", [](const TC& c, int) { return c.keptValue(56); },
          [](TC& c, const V& v, int) {
              c.setRuler(dynamic_cast<Ruler*>(forms::fromHandle(static_cast<forms::HWND>(toLong(v)))));
          },
          nullptr},
-        {57, "button bar", [](const TC& c, int) { return kept(c, 57); },
+        {57, "button bar", [](const TC& c, int) { return c.keptValue(57); },
          [](TC& c, const V& v, int) {
              c.setButtonBar(dynamic_cast<ButtonBar*>(forms::fromHandle(static_cast<forms::HWND>(toLong(v)))));
          },
@@ -1422,21 +1412,18 @@ const TextControl::Member* findMember(int dispid)
             return &m;
     return nullptr;
 }
-// The value a caller gave a member that the control only keeps.
-base::Variant kept(const TC& c, int id)
-{
-    return c.property(-100000 - id);
-}
 } // namespace
+
+base::Variant TextControl::keptValue(int dispid) const
+{
+    for (const auto& [id, v] : kept_)
+        if (id == dispid)
+            return v;
+    return base::Variant(std::int32_t(0));
+}
 
 base::Variant TextControl::property(int dispid, int index) const
 {
-    if (dispid <= -100000) {
-        for (const auto& [id, v] : kept_)
-            if (id == -100000 - dispid)
-                return v;
-        return base::Variant(std::int32_t(0));
-    }
     const Member* m = findMember(dispid);
     if (!m || !m->get)
         base::raiseError(438, Name());

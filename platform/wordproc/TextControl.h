@@ -142,6 +142,8 @@ public:
     void setListSelector(std::int32_t selector);
     base::Variant listValue(int set, int index) const;
     void setListValue(int set, int index, const base::Variant& v);
+    // The list attribute sets being written before their selector applies them.
+    struct ListStage;
 
     // ---------------------------------------------------------------- page
     const PageSetup& page() const { return doc_.page(); }
@@ -241,7 +243,9 @@ private:
     std::size_t hitTest(int px, int py);
     double pixelsPerTwip() const;
     void companionsChanged();
+    // Values a caller sets that only the bought control knew (14, 56 ...).
     void keep(int dispid, const base::Variant& value);
+    base::Variant keptValue(int dispid) const;
 
     Document doc_;
     std::unique_ptr<Layout> layout_;
@@ -257,6 +261,7 @@ private:
     bool formatSelection_ = true;
     std::int16_t currentTab_ = 1;
     std::int32_t listSelector_ = 0;
+    std::unique_ptr<ListStage> listStage_;
     std::int16_t zoom_ = 100;
     bool controlChars_ = false;
     bool insert_ = true;
@@ -272,7 +277,6 @@ private:
     StatusBar* statusBar_ = nullptr;
     Ruler* ruler_ = nullptr;
     ButtonBar* buttonBar_ = nullptr;
-    // Values a caller sets that only the bought control knew (14, 27 ...).
     std::vector<std::pair<int, base::Variant>> kept_;
 };
 

@@ -154,6 +154,19 @@ TEST_F(TXTest, SpellCheckOfTheRtfKeepsACorrectedWordBold)
     EXPECT_FALSE(t.document().charFormatAt(2).bold);
 }
 
+TEST_F(TXTest, SpellCheckOfThePlainTextChangesTheControlsText)
+{
+    t.setText("Eine Zeyle.");
+    ui.onShow<lang::RechtschreibFrm>("RechtschreibFrm", [&](lang::RechtschreibFrm& f) {
+        EXPECT_EQ(f.LWort.Caption(), "Nicht im Wörterbuch: Zeyle");
+        f.TxtWort.setText("Zeile");
+        ui.click(f.Cmd(0));
+    });
+    ui.answerMsgBox(forms::vbOK, "Die Rechtschreibprüfung ist abgeschlossen!");
+    lang::YQ4AllgemCls().RechtschreibPrüfungInWord(lang::NURTEXT, t);
+    EXPECT_EQ(t.text(), "Eine Zeile.");
+}
+
 TEST_F(TXTest, TheWrappersReachTheRegisteredEditors)
 {
     const auto oldRtf = ui::setRTFTextEditor({});

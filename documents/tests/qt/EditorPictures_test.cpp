@@ -72,6 +72,12 @@ TEST_F(EditorPictures, RtfEditorWithAFormattedTextAndTheNoteEditor)
         const std::string png = folder + "/TextFrm.png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, png));
         EXPECT_GT(std::filesystem::file_size(png), 2000u);
+        // Keys reach the control through the real backend.
+        f.TXT1.setInsertMode(true);
+        f.TXT1.SetFocus();
+        qtbackend::sendKey(f.TXT1, 0x41 /* Qt::Key_A */, "A");
+        qtbackend::processEvents();
+        EXPECT_EQ(f.TXT1.text().substr(0, 2), "AR");
         forms::Unload(f);
     }
 }

@@ -105,10 +105,19 @@ TEST(Document, RawPartsMoveWithTheirTextAndGoWithARemovedRange)
     withRaw.insertText(0, std::string_view("__"), CharFormat{});
     ASSERT_EQ(withRaw.paragraph(0).raw.size(), 1u);
     EXPECT_EQ(withRaw.paragraph(0).raw[0].offset, 4u);
-    withRaw.remove(3, 2);
-    ASSERT_EQ(withRaw.paragraph(0).raw.size(), 1u);
-    EXPECT_EQ(withRaw.paragraph(0).raw[0].offset, 3u);
-    const Document frag = withRaw.fragment(2, 2);
+    // "__ab[P]cd": P stands before "c". A range from "c" on leaves it, one
+    // that ends at "c" takes it.
+    EXPECT_TRUE(withRaw.fragment(4, 2).paragraph(0).raw.empty());
+    const Document frag = withRaw.fragment(3, 1);
     ASSERT_EQ(frag.paragraph(0).raw.size(), 1u);
     EXPECT_EQ(frag.paragraph(0).raw[0].rtf, "{\\pict x}");
+    // Removing and putting back a range keeps exactly one copy.
+    withRaw.remove(3, 1);
+    EXPECT_TRUE(withRaw.paragraph(0).raw.empty());
+    withRaw.insertFragment(3, frag);
+    ASSERT_EQ(withRaw.paragraph(0).raw.size(), 1u);
+    EXPECT_EQ(withRaw.paragraph(0).raw[0].offset, 4u);
+    withRaw.remove(4, 2);
+    ASSERT_EQ(withRaw.paragraph(0).raw.size(), 1u);
+    EXPECT_EQ(withRaw.plainText(), "__ab");
 }

@@ -89,6 +89,22 @@ TEST(Layout, AlignmentAndIndentsPlaceTheLines)
     EXPECT_EQ(l.lines()[0].left, 200 + (800 - 200) / 2);
 }
 
+TEST(Layout, JustifiedLinesSpreadTheirRoomOverTheirInnerBlanks)
+{
+    Document d = docWith("aa bb cc dd", 900); // "aa bb cc " fits 800 of 900
+    d.applyParaFormat(0, 0, [](ParaFormat& f) { f.align = Align::Justify; });
+    Layout l(d);
+    l.update();
+    ASSERT_EQ(l.lines().size(), 2u);
+    EXPECT_FLOAT_EQ(l.lines()[0].blankExtra, 50.0f); // 900 - 800 over the two inner blanks
+    EXPECT_EQ(l.caret(3).x, 300 + 50);                 // "aa " and its extra
+    EXPECT_EQ(l.caret(6).x, 600 + 100);
+    EXPECT_EQ(l.caret(8).x, 900);                       // the line's end at the right edge
+    EXPECT_FLOAT_EQ(l.lines()[1].blankExtra, 0.0f);   // the last line stays left
+    EXPECT_EQ(l.positionAt(0, 390, 10), 3u);
+    EXPECT_EQ(l.positionAt(0, 410, 10), 4u);
+}
+
 TEST(Layout, LinesThatDoNotFitBeginANewPage)
 {
     // 240 twips a line, 1000 twips a page: four lines a page.

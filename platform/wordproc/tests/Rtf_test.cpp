@@ -177,6 +177,22 @@ TEST(Rtf, EightBitBytesOfAKeptGroupAreWrittenAsHexOutsideBinData)
     EXPECT_NE(out.find(std::string("{\\pict\\bin2 \xFF\xFE}")), std::string::npos) << out;
 }
 
+TEST(Rtf, AGroupCutOffByTheEndIsClosedSoThatItReadsBackTheSame)
+{
+    const std::string cases[] = {
+        "{\\rtf1 x{\\*\\mine {a",        // two open groups
+        "{\\rtf1 x{\\*\\mine \\",         // a lone backslash at the end
+        std::string("{\\rtf1 x{\\pict\\bin3 ab\\"), // the backslash is binary data
+        "{\\rtf1 x{\\field{\\*\\fldinst A}{\\fldrslt B",
+    };
+    for (const std::string& c : cases) {
+        SCOPED_TRACE(c);
+        const std::string once = writeRtf(read(c));
+        EXPECT_EQ(writeRtf(read(once)), once);
+        EXPECT_EQ(read(once).plainText(), "x");
+    }
+}
+
 TEST(Rtf, DamagedTextGivesALocatedErrorOrALenientRead)
 {
     struct Case {

@@ -336,3 +336,52 @@ TEST_F(TextControlPrint, AThreePageTextPrintsThreePagesInOrder)
         EXPECT_EQ(got[static_cast<std::size_t>(i)], "Zeile" + std::to_string(i + 1));
     EXPECT_EQ(got.back(), "Ende");
 }
+
+TEST_F(TextControlTest, UndoOfTypingOverAPictureGivesItBackOnce)
+{
+    t.load("{\\rtf1 a{\\pict\\wmetafile8 0102}b}", fmtRtf, false);
+    t.selectAll();
+    ui.type(t, "x");
+    EXPECT_EQ(t.text(), "x");
+    EXPECT_TRUE(t.document().paragraph(0).raw.empty());
+    t.undo();
+    EXPECT_EQ(t.text(), "ab");
+    ASSERT_EQ(t.document().paragraph(0).raw.size(), 1u);
+    EXPECT_NE(t.save(fmtRtf, false).find("{\\pict\\wmetafile8 0102}"), std::string::npos);
+    t.redo();
+    EXPECT_EQ(t.text(), "x");
+    EXPECT_TRUE(t.document().paragraph(0).raw.empty());
+}
+
+TEST_F(TextControlTest, TheViewScrollsToKeepTheCaretInSight)
+{
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "Zeile " + std::to_string(i) + "\n";
+    t.setText(text);
+    ui.press(t, forms::vbKeyEnd, forms::vbCtrlMask);
+    EXPECT_EQ(t.selStart(), static_cast<std::int32_t>(text.size()));
+    forms::PixelRect r = t.caretRect();
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, t.clientHeight());
+    ui.press(t, forms::vbKeyHome, forms::vbCtrlMask);
+    r = t.caretRect();
+    EXPECT_EQ(t.selStart(), 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.bottom, t.clientHeight());
+    // Shift extends the selection with the arrow keys.
+    ui.press(t, forms::vbKeyDown, forms::vbShiftMask);
+    EXPECT_EQ(t.selText(), "Zeile 0\n");
+}
+
+TEST_F(TextControlTest, DraggingTheRulersLeftMarkerMovesTheIndent)
+{
+    t.setRuler(&host.Rul);
+    t.setText("abc");
+    const int y = host.Rul.clientHeight() - 2; // the lower marker
+    const int from = t.pixelAtTwips(0), to = t.pixelAtTwips(567);
+    ui.mouseDown(host.Rul, forms::vbLeftButton, from, y);
+    ui.mouseUp(host.Rul, forms::vbLeftButton, to, y);
+    EXPECT_NEAR(t.indentLeft(), 567, 5);
+    EXPECT_NEAR(t.indentLeft() + t.paragraphValue(77), 0, 5); // the first line stays
+}
