@@ -7,6 +7,7 @@
 #include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
 #include "lang/YQ4AllgemCls.h"
+#include "plan/GEMaskeFrm.h"
 #include "plan/GWSatz.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Variant.h"
@@ -58,8 +59,8 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
     item(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
     item(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
     item(menBearbeiten, menBearb, 3, "-");
-    // The trade mask and the print dialog come with their own windows.
-    item(menBearbeiten, menBearb, 4, "Gewerk &bearbeiten", false).setShortcut(forms::vbKeyF9);
+    item(menBearbeiten, menBearb, 4, "Gewerk &bearbeiten").setShortcut(forms::vbKeyF9);
+    // The print dialog comes with the plan printing.
     item(menSuchen, menSuch, 0, "&Gewerknummer suchen").setShortcut(forms::vbKeyF2);
     item(menDrucken, menDru, 0, "&Gewerke drucken", false).setShortcut(forms::vbKeyF8);
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
@@ -67,6 +68,7 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
         case 0: GewerkAnlegen(); break;
         case 1: GewerkKopieren(); break;
         case 2: GewerkLoeschen(); break;
+        case 4: GewerkBearbeiten(); break;
         default: break;
         }
     });
@@ -80,6 +82,10 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
             k = 0;
             GewerkLoeschen();
         }
+    };
+    SS.CellDblClick = [this](int32_t, int32_t row) {
+        if (row >= 1)
+            GewerkBearbeiten();
     };
     SS.CellClick = [this](int32_t col, int32_t row) {
         if (row == 0 && col >= 1 && col <= 11)
@@ -292,6 +298,28 @@ void GETabelleFrm::GewerkLoeschen()
     SS.DeleteRows(row, 1);  // the grid shrinks by the row
     if (SS.MaxRows() > 0)
         zeileAktivieren(std::min(row, SS.MaxRows()));
+}
+
+void GETabelleFrm::GewerkBearbeiten()
+{
+    const int32_t satzNr = aktiverSatz();
+    if (satzNr <= 1)
+        return;
+    SS.setOperationMode(grid::OpModeSingle);
+    {
+        forms::FormRef<GEMaskeFrm> maske;
+        maske->pTabelle = this;
+        maske->pPGWKan = pgwKan_;
+        maske->pPGWInd = pgwInd_;
+        maske->pCurrSaNr = satzNr;
+        maske->Show(forms::vbModal, this);
+        if (maske->isLoaded())
+            forms::Unload(*maske);
+    }
+    SS.setOperationMode(grid::OpModeMulti);
+    core::DB_GetLastSatzNr(pgwInd_, pgwKan_);
+    if (SS.MaxRows() > 0)
+        zeileAktivieren(std::clamp(SS.ActiveRow(), 1, SS.MaxRows()));
 }
 
 void GETabelleFrm::GewerkSuchen()

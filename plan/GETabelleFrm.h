@@ -28,6 +28,8 @@ public:
     void GewerkKopieren();
     void GewerkLoeschen();
     void GewerkSuchen();
+    // The trade mask on the active row's trade.
+    void GewerkBearbeiten();
     // Asks for a new trade number and creates its record; gwNr "" when none
     // was entered, gefunden -1 when it exists.
     void NeueGWNummer(std::string& gwNr, int16_t& gefunden, int32_t& currSaNr);

@@ -1,5 +1,6 @@
 // The later-works table and mask, the trades table and the new-entry dialog
 // rendered offscreen into PNGs beside the build.
+#include "plan/GEMaskeFrm.h"
 #include "plan/GETabelleFrm.h"
 #include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
@@ -78,6 +79,16 @@ TEST_F(PlanBildTest, TablesMasksAndDialogOffscreenPictures)
     g.setWidth(11000);
     g.setHeight(4000);
     bild(g, "GETabelleFrm.png");
+    {
+        plan::GEMaskeFrm m;
+        m.pTabelle = &g;
+        m.pPGWKan = g.pPGWKan();
+        m.pPGWInd = g.pPGWInd();
+        m.pCurrSaNr = 3;
+        m.Show();
+        bild(m, "GEMaskeFrm.png");
+        forms::Unload(m);
+    }
     forms::Unload(g);
 
     {

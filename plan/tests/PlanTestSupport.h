@@ -77,6 +77,11 @@ protected:
     static std::string lesen(const std::string& p) { return base::test::readFile(p); }
     static void schreiben(const std::string& p, const std::string& b) { base::test::writeFile(p, b); }
     static int32_t i32(const std::string& b, std::size_t off) { return base::test::i32(b, off); }
+    static std::string pad(std::string s, std::size_t n)
+    {
+        s.resize(n, ' ');
+        return s;
+    }
 
     int16_t oeffnen(const std::string& datei, int16_t modus, int32_t& letzter, bool* warOffen = nullptr)
     {
