@@ -23,6 +23,8 @@
 #include "platform/base/Variant.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/files/FileSystem.h"
+#include "plan/GETabelleFrm.h"
+#include "plan/SPATabelleFrm.h"
 #include "platform/gfx/Image.h"
 #include "project/Projektdateien.h"
 #include "project/SGAendProtFrm.h"
@@ -119,13 +121,13 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     item(menBearbeiten, menBearb, 0, "&Allgemeine Projektdaten");
     item(menBearbeiten, menBearb, 1, "-");
     item(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten");
-    item(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten", false);
+    item(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten");
     item(menBearbeiten, menBearb, 4, "-");
     item(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung", false);
     item(menBearbeiten, menBearb, 6, "-");
     item(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
     item(menBearbeiten, menBearb, 8, "-");
-    item(menBearbeiten, menBearb, 9, "&Gewerke", false);
+    item(menBearbeiten, menBearb, 9, "&Gewerke");
     item(menExtras, menExt, 0, "&Adressverwaltung", false);
     item(menExtras, menExt, 1, "&Zeichnungen", false);
     item(menExtras, menExt, 2, "-");
@@ -627,7 +629,9 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
         setMousePointer(forms::vbDefault);
         StatusBar_Handler(7, 0, 0, "");
         break;
+    case 3: plan::SPATabelle().Form_Open(); break;
     case 7: gAendProt->Form_Open(); break;
+    case 9: plan::GETabelle().Form_Open(); break;
     default: break;  // the other commands are disabled until their windows exist
     }
 }
@@ -665,7 +669,7 @@ namespace {
 
 // Items whose windows this program does not have: disabled at every build,
 // so that their positions and the command mapping stay fixed.
-const char* const kOhneFenster[] = {"TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07", "TW4_VW_02"};
+const char* const kOhneFenster[] = {"TW4_BEA_04", "TW4_BEA_07", "TW4_VW_02"};
 
 // A literal message of the panel, with the program's title.
 void meldung(const std::string& text) { forms::MsgBox(text, 48); }
@@ -827,10 +831,12 @@ void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
         switch (n) {
         case 1: gAllgProjDat->Form_Open(); break;
         case 2: menBearbeiten_Click(2); break;
+        case 3: menBearbeiten_Click(3); break;
         case 4: menBearbeiten_Click(5); break;
+        case 6: menBearbeiten_Click(9); break;
         case 5: gAendProt->Form_Open(); break;
         case 8: forms::Unload(*this); break;
-        default: break;  // 3, 6, 7: the later-works, trades and address windows
+        default: break;  // 7: the address window
         }
         break;
     case 1:

@@ -1,7 +1,7 @@
 // Whole-record access of project/ through the engine's channels.
 #include "project/Satz_p.h"
 
-#include "core/DBKanal.h"
+#include "core/DB_SatzIO.h"
 #include "core/SatzFeld.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
@@ -10,34 +10,15 @@
 #include <span>
 
 namespace project {
-namespace {
-
-int64_t position(int16_t kanal, int32_t n, int16_t L)
-{
-    int16_t mode = 0;
-    core::DB_KanalInfo(kanal, nullptr, nullptr, &mode);
-    if (mode == 0)
-        base::raiseError(52, "channel " + std::to_string(kanal));
-    if (mode >= 200 && mode <= 203)
-        return int64_t(n - 1) * L + 1;
-    return n;
-}
-
-} // namespace
 
 std::string SatzLesen(int16_t kanal, int32_t n, int16_t L)
 {
-    std::string satz(std::size_t(L), '\0');
-    files::Get(kanal, position(kanal, n, L), satz);
-    satz.resize(std::size_t(L), '\0');
-    return satz;
+    return core::DB_GetSatz(kanal, n, L);
 }
 
 void SatzSchreiben(int16_t kanal, int32_t n, int16_t L, const std::string& satz)
 {
-    if (satz.size() != std::size_t(L))
-        base::raiseError(5, "record length " + std::to_string(satz.size()));
-    files::Put(kanal, position(kanal, n, L), std::string_view(satz));
+    core::DB_PutSatz(kanal, n, L, satz);
 }
 
 } // namespace project

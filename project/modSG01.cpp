@@ -12,7 +12,6 @@
 
 #include "project/PSGKopf.h"
 #include "project/Satz_p.h"
-#include "project/Sequence_p.h"
 
 #include "core/DBKanal.h"
 #include "core/DB_Satz.h"
@@ -321,7 +320,7 @@ void NeueSGNummer(std::string& nr, int16_t psgKan, int32_t& psgInd, int16_t& gef
 {
     gefunden = 0;
     neuSatzNr = 0;
-    std::string vorschlag = addon::QPTrim(nr).empty() ? std::string() : project::detail::Sequence(nr, 10);
+    std::string vorschlag = addon::QPTrim(nr).empty() ? std::string() : addon::Sequence(nr, 10);
     if (!vorschlag.empty() && nummerVorhanden(vorschlag, psgKan, psgInd, core::SatzartPSG))
         vorschlag.clear();
     neueNummer(nr, psgKan, psgInd, gefunden, neuSatzNr, core::SatzartPSG, titel, "SiGe-Plannummer eingeben",
@@ -332,7 +331,7 @@ void NeueSpArNummer(std::string& nr, int16_t psaKan, int32_t& psaInd, int16_t& g
 {
     gefunden = 0;
     neuSatzNr = 0;
-    std::string vorschlag = addon::QPTrim(nr).empty() ? std::string() : project::detail::Sequence(nr, 10);
+    std::string vorschlag = addon::QPTrim(nr).empty() ? std::string() : addon::Sequence(nr, 10);
     neueNummer(nr, psaKan, psaInd, gefunden, neuSatzNr, core::SatzartPSA, "", "Neue Nummer eingeben", vorschlag);
 }
 

@@ -4,6 +4,8 @@
 #include "app/Einrichtung.h"
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
+#include "plan/SPATabelleFrm.h"
+#include "project/SGFirstFrm.h"
 #include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
 #include "app/SGInfoFrm.h"
@@ -669,4 +671,35 @@ TEST_F(KorvaneTest, InputFieldsFollowTheInsPanelAndTheInsertKeyReachesIt) {
     feld.ctrl().setInsert(true);
     ui::E_InsertSync(feld);
     EXPECT_FALSE(feld.ctrl().Insert());
+}
+
+TEST_F(KorvaneTest, LaterWorksTableFromTheMenuKeepsANewRecordAcrossReopening) {
+    std::string basis = planDatei("Bau1", 6000);
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    m.OpenProjekt(basis);
+    ASSERT_TRUE(m.menBearbeiten(3).Enabled());
+    ui.onShow<project::SGFirstFrm>("SGFirstFrm", [&](project::SGFirstFrm& f) {
+        ui.click(f.Opt(2));  // build by hand
+        ui.click(f.Cmd(0));
+    });
+    ui.click(m.menBearbeiten(3));
+    auto& t = plan::SPATabelle();
+    ASSERT_TRUE(t.isLoaded());
+    ui.answerInputBox(std::string("01"));
+    ui.click(t.menBearbeiten(0));
+    ASSERT_EQ(t.SS.MaxRows(), 1);
+    forms::Unload(t);
+    EXPECT_FALSE(t.isLoaded());
+    // Reopened: the record is in the file and in the table, no assistant.
+    ui.click(m.menBearbeiten(3));
+    auto& t2 = plan::SPATabelle();
+    ASSERT_TRUE(t2.isLoaded());
+    EXPECT_EQ(t2.SS.MaxRows(), 1);
+    EXPECT_EQ(t2.SS.cellText(2, 1), "01        ");
+    forms::Unload(t2);
+    std::ifstream psa(basis + ".PSA", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(psa)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 21u * 128u);
+    EXPECT_EQ(bytes.substr(20 * 128, 10), "01        ");
 }

@@ -600,8 +600,8 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
     const Fall faelle[] = {
         {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
-        {m.menBearbeiten, 3, false}, {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
-        {m.menBearbeiten, 9, false}, {m.menExtras, 0, false},      {m.menExtras, 1, false},
+        {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
+        {m.menBearbeiten, 9, true},  {m.menExtras, 0, false},      {m.menExtras, 1, false},
         {m.menExtras, 3, true},      {m.menExtras, 7, false},      {m.menExtras, 9, false},
         {m.menHilfe, 1, true},
     };
@@ -609,17 +609,17 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         SCOPED_TRACE(f.menu(f.index).Caption());
         EXPECT_EQ(f.menu(f.index).Enabled(), f.an);
     }
-    for (const char* key : {"TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_06", "TW4_BEA_07"}) {
+    for (const char* key : {"TW4_BEA_04", "TW4_BEA_07"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(m.QMChildSUI(0).Entry(key).Enabled());
     }
     EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
-    for (const char* key : {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_05", "TW4_BEA_08"})
+    for (const char* key : {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_05", "TW4_BEA_06", "TW4_BEA_08"})
         EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
     // A click on a disabled item neither closes windows nor runs anything.
     Kind anderes("Anderes");
     forms::Load(anderes);
-    klick(0, "TW4_BEA_03");
+    klick(0, "TW4_BEA_04");
     EXPECT_TRUE(anderes.isLoaded());
 }
 

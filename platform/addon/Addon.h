@@ -51,6 +51,13 @@ int32_t NotInstr(int32_t start, std::string_view text, std::string_view table);
 // start past its end + 1).
 int32_t QInstr2(int32_t start, std::string_view text, std::string_view search);
 
+// The number that follows nr (trailing blanks ignored): the last run of
+// digits or letters counts up ("0101" -> "0102", "A9" -> "B0", "Z" -> "AA",
+// "99" -> "100", "1.9" -> "1.10"); any other last character gets "1"
+// appended; "" gives "1". The result is cut to width characters when it
+// grows beyond it (width 0: no limit).
+std::string Sequence(const std::string& nr, std::size_t width = 0);
+
 // ---- files ---------------------------------------------------------------
 
 // -1 when the file or folder exists, else 0.

@@ -2,7 +2,6 @@
 
 #include "project/PSGKopf.h"
 #include "project/Satz_p.h"
-#include "project/Sequence_p.h"
 #include "ProjektTestSupport.h"
 
 #include "core/DB_Satz.h"
@@ -198,7 +197,7 @@ TEST(SequenceTest, NextNumberOfTheSameForm)
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.nr);
-        EXPECT_EQ(project::detail::Sequence(f.nr, 10), f.folge);
+        EXPECT_EQ(addon::Sequence(f.nr, 10), f.folge);
     }
 }
 

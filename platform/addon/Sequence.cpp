@@ -1,7 +1,7 @@
-// The successor rule of number texts (see Sequence_p.h).
-#include "project/Sequence_p.h"
+// The successor rule of number texts (see Sequence in Addon.h).
+#include "platform/addon/Addon.h"
 
-namespace project::detail {
+namespace addon {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -47,4 +47,4 @@ std::string Sequence(const std::string& nr, std::size_t width)
     return s;
 }
 
-} // namespace project::detail
+} // namespace addon

@@ -1,0 +1,39 @@
+// Whole-record reads and writes through the engine's channels.
+#include "core/DB_SatzIO.h"
+
+#include "core/DBKanal.h"
+#include "platform/base/Error.h"
+#include "platform/files/FileNumbers.h"
+
+namespace core {
+namespace {
+
+int64_t position(int16_t channel, int32_t n, int16_t L)
+{
+    int16_t mode = 0;
+    DB_KanalInfo(channel, nullptr, nullptr, &mode);
+    if (mode == 0)
+        base::raiseError(52, "channel " + std::to_string(channel));
+    if (mode >= 200 && mode <= 203)
+        return int64_t(n - 1) * L + 1;
+    return n;
+}
+
+} // namespace
+
+std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
+{
+    std::string satz(std::size_t(L), '\0');
+    files::Get(channel, position(channel, n, L), satz);
+    satz.resize(std::size_t(L), '\0');
+    return satz;
+}
+
+void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)
+{
+    if (satz.size() != std::size_t(L))
+        base::raiseError(5, "record length " + std::to_string(satz.size()));
+    files::Put(channel, position(channel, n, L), std::string_view(satz));
+}
+
+} // namespace core

@@ -1,0 +1,18 @@
+// Whole records through an open channel of the record-file engine. Channels
+// are the runtime's file numbers: a random channel is addressed by record
+// number, a binary one by byte position ((n - 1) x L + 1); both are handled
+// here so that callers need not know how the file was opened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// Record n (L bytes) of the file behind channel; bytes past the end read as
+// NUL. A channel that is not open raises 52; file errors reach the caller.
+std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L);
+// Writes record n; satz must be exactly L bytes (error 5 otherwise).
+void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz);
+
+} // namespace core

@@ -1,0 +1,331 @@
+// The trade mask.
+#include "plan/GEMaskeFrm.h"
+
+#include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "lang/YQ4AllgemCls.h"
+#include "plan/GEAdressen.h"
+#include "plan/GETabelleFrm.h"
+#include "plan/GWSatz.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/Runtime.h"
+#include "project/modSG01.h"
+#include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
+#include "ui/frmPosCmDialog.h"
+
+namespace plan {
+namespace {
+
+GEAdressQuelle* gAdressen = nullptr;
+
+// The input fields: field of GWSatz, field kind, maximum length.
+struct Feld {
+    std::string GWSatz::*feld;
+    const char* art;
+    int16_t laenge;
+};
+const Feld kFelder[10] = {{&GWSatz::Bezeichnung, "a", 43}, {&GWSatz::AdrNr, "M", 10},   {&GWSatz::Name1, "a", 30},
+                          {&GWSatz::Name2, "a", 30},       {&GWSatz::ZHd, "a", 30},     {&GWSatz::Strasse, "a", 30},
+                          {&GWSatz::PLZ, "A", 7},          {&GWSatz::Ort, "a", 30},     {&GWSatz::Telefon, "a", 30},
+                          {&GWSatz::Fax, "a", 30}};
+
+} // namespace
+
+GEAdressQuelle* GEAdressen()
+{
+    return gAdressen;
+}
+
+void setGEAdressen(GEAdressQuelle* quelle)
+{
+    gAdressen = quelle;
+}
+
+GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
+{
+    setCaption("Gewerk bearbeiten");
+    setKeyPreview(true);
+    setClientSize(6480, 5160);
+    const char* labels[] = {"Nummer", "", "Bezeichnung", "Projektzuordnung", "Nummer", "Name",
+                            "z.Hd.",  "Straße", "PLZ / Ort", "Telefon", "Fax"};
+    // Each label stands at the height of its field's row.
+    const double labelOben[11] = {120, 120, 480, 1080, 1920, 2280, 3000, 3360, 3720, 4080, 4440};
+    for (int16_t i = 0; i < 11; ++i)
+        L.add(i, {120, labelOben[i], 1260, 255}).setCaption(labels[i]);
+    L(1).setLeft(1440);
+    L(1).setWidth(1515);
+    const double oben[10] = {480, 1920, 2280, 2640, 3000, 3360, 3720, 3720, 4080, 4440};
+    for (int16_t i = 0; i < 10; ++i) {
+        const double links = i == 7 ? 2400 : 1440, breite = i == 6 ? 855 : (i == 7 ? 3615 : 4575);
+        entrel::Entrel& f = Im.add(i, {links, oben[i], breite, 285});
+        f.setTag(kFelder[i].art);
+        f.ctrl().setMaxLength(kFelder[i].laenge);
+        f.GotFocus = [this, i] {
+            ui::E_GotFocus(Im(i));
+            menSuchen(0).setEnabled(i <= 1 && (i == 0 || GEAdressen() != nullptr));
+            menSuchen(0).setCaption(i == 1 ? "&Adresse suchen" : "&Gewerk suchen");
+        };
+        f.LostFocus = [this, i] { ui::E_LostFocus(Im(i)); };
+        f.KeyPress = [this, i](std::int16_t& k) { ui::E_KeyPress(Im(i), k); };
+        f.KeyDown = [this, i](std::int16_t& k, std::int16_t s) { imTaste(i, k, s); };
+    }
+    Text1.setMultiLine(true);
+    CSCmd.add(0, {6060, 1080, 300, 285});
+    CSCmd.add(1, {6060, 1920, 300, 285});
+    // The address search comes with the address windows.
+    CSCmd(1).setEnabled(GEAdressen() != nullptr);
+    CSCmd.on(&forms::CommandButton::Click, [this](int16_t i) {
+        if (i == 0)
+            ProjektzuordnungWaehlen();
+        else
+            AdresseZuordnen();
+    });
+    Cmd.add(0, {3840, 4800, 1215, 375}).setCaption("&Ok");
+    Cmd.add(1, {5160, 4800, 1215, 375}).setCaption("&Abbrechen");
+    Cmd.on(&forms::CommandButton::Click, [this](int16_t i) {
+        nichtSpeichern_ = i == 1;
+        forms::Unload(*this);
+    });
+    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption)
+        -> forms::Menu& {
+        auto& m = arr.add(i);
+        m.setParentMenu(&top);
+        m.setCaption(caption);
+        return m;
+    };
+    item(menBearbeiten, menBearb, 0, "Gewerk &anlegen   Alt+Einfg");
+    item(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
+    item(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
+    item(menSuchen, menSuch, 0, "&Gewerk suchen").setShortcut(forms::vbKeyF2);
+    menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
+        if (i != 2)
+            GWSatzGetPut(2);
+        switch (i) {
+        case 0: tabelle().GewerkAnlegen(); break;
+        case 1: tabelle().GewerkKopieren(); break;
+        case 2: tabelle().GewerkLoeschen(); break;
+        default: break;
+        }
+        nachTabellenBefehl();
+    });
+    menSuchen.on(&forms::Menu::Click, [this](int16_t) { suchen(); });
+    menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
+}
+
+GETabelleFrm& GEMaskeFrm::tabelle()
+{
+    return pTabelle ? *pTabelle : GETabelle();
+}
+
+void GEMaskeFrm::Form_Load()
+{
+    ui::L_FormAnpassen(*this);
+    ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
+    for (int16_t i = 0; i < 11; ++i)
+        L(i).setBorderStyle(0);
+    L(1).setBorderStyle(1);
+    std::string plt = core::AktProjekt + ".PLT";
+    core::DB_Open(plt, core::DBZugriffBinaer, pltKan_, pltInd_, pltWarOffen_);
+    GWSatzGetPut(1);
+}
+
+void GEMaskeFrm::Form_Unload(std::int16_t&)
+{
+    if (!nichtSpeichern_)
+        GWSatzGetPut(2);
+    if (pltKan_ > 0)
+        core::DB_Close(pltKan_, pltWarOffen_);
+    pltKan_ = 0;
+}
+
+void GEMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
+{
+    if (keyCode == forms::vbKeyEscape) {
+        keyCode = 0;
+        nichtSpeichern_ = false;
+        forms::Unload(*this);
+    } else if (keyCode == forms::vbKeyF1) {
+        keyCode = 0;
+        ui::Allgem().ContextHelp(*this, "", "");
+    }
+}
+
+void GEMaskeFrm::GWSatzGetPut(int16_t modus)
+{
+    if (!hatSatz()) {
+        // No trade left: never the header record.
+        if (modus == 1) {
+            L(1).setCaption("");
+            for (int16_t i = 0; i < 10; ++i) {
+                Im(i).setText("");
+                Im(i).setEnabled(false);
+            }
+            Text1.setText("");
+            Text1.setEnabled(false);
+        }
+        return;
+    }
+    pCurrSaNr = std::clamp(pCurrSaNr, 2, pPGWInd);
+    if (modus == 1) {
+        const GWSatz s = GWSatzLesen(pPGWKan, pCurrSaNr);
+        L(1).setCaption(s.Nr);
+        for (int16_t i = 0; i < 10; ++i)
+            Im(i).setText(addon::QPRTrim(s.*(kFelder[i].feld)));
+        std::fill(kette_.begin(), kette_.end(), 0);
+        kette_[1] = s.ProjektzuordnungStart;
+        std::string text;
+        core::DB_FolgeText(1, GWBlockText, " ", "", pltKan_, pltInd_, kette_, text);
+        Text1.setText(base::fromAnsi(text));
+        return;
+    }
+    const std::string vorher = core::DB_GetSatz(pPGWKan, pCurrSaNr, GWSatzLaenge);
+    GWSatz s = GWSatzAus(vorher);
+    for (int16_t i = 0; i < 10; ++i)
+        s.*(kFelder[i].feld) = Im(i).Text();
+    std::string text = base::toAnsi(Text1.Text());
+    core::DB_FolgeText(2, GWBlockText, " ", "", pltKan_, pltInd_, kette_, text);
+    if (kette_[1] >= 0)
+        s.ProjektzuordnungStart = kette_[1];
+    // else refused as too long (the block store said so): the former chain stays
+    GWSatzSchreiben(pPGWKan, pCurrSaNr, s);
+    if (core::DB_GetSatz(pPGWKan, pCurrSaNr, GWSatzLaenge) != vorher)
+        tabelle().ShowGWSatz(pCurrSaNr, tabelle().SS.ActiveRow());
+}
+
+void GEMaskeFrm::nachTabellenBefehl()
+{
+    core::DB_GetLastSatzNr(pPGWInd, pPGWKan);
+    GETabelleFrm& t = tabelle();
+    pCurrSaNr = 0;
+    if (t.SS.MaxRows() > 0)
+        pCurrSaNr = modSG01::GetGWSatzNr(t.SS.cellText(1, t.SS.ActiveRow()), pPGWKan, pPGWInd);
+    GWSatzGetPut(1);
+}
+
+void GEMaskeFrm::Blaettern(int32_t versatz)
+{
+    GWSatzGetPut(2);
+    GETabelleFrm& t = tabelle();
+    if (t.SS.MaxRows() < 1)
+        return;
+    const int32_t row = std::clamp(t.SS.ActiveRow() + versatz, 1, t.SS.MaxRows());
+    t.SS.setCol(1);
+    t.SS.setRow(row);
+    t.SS.setAction(grid::ActionActiveCell);
+    pCurrSaNr = modSG01::GetGWSatzNr(t.SS.cellText(1, row), pPGWKan, pPGWInd);
+    GWSatzGetPut(1);
+}
+
+void GEMaskeFrm::suchen()
+{
+    forms::Control* aktiv = forms::Screen().ActiveControl();
+    if (aktiv == &Im(1)) {
+        AdresseZuordnen();
+        return;
+    }
+    if (aktiv != &Im(0) || !hatSatz())
+        return;
+    GWSatzGetPut(2);
+    int32_t index = pCurrSaNr - 1;
+    std::string nr;
+    bool ok = false;
+    modSG01::GewerkSuchen(pPGWKan, pPGWInd, index, nr, ok);
+    if (!ok)
+        return;
+    pCurrSaNr = modSG01::GetGWSatzNr(nr, pPGWKan, pPGWInd);
+    GWSatzGetPut(1);
+    GETabelleFrm& t = tabelle();
+    for (int32_t r = 1; r <= t.SS.MaxRows(); ++r)
+        if (addon::QPRTrim(t.SS.cellText(1, r)) == addon::QPRTrim(nr)) {
+            t.SS.setCol(1);
+            t.SS.setRow(r);
+            t.SS.setAction(grid::ActionActiveCell);
+            break;
+        }
+}
+
+void GEMaskeFrm::AdresseZuordnen()
+{
+    GEAdressQuelle* q = GEAdressen();
+    if (!q || !hatSatz())
+        return;  // disabled until the address windows install the source
+    int32_t adrSaNr = 0;
+    if (!q->suchen(Im(1).Text(), adrSaNr) || adrSaNr <= 0)
+        return;
+    GEAdresse a;
+    if (!q->lesen(adrSaNr, a))
+        return;  // store not available: the fields stay
+    Im(1).setText(a.Nr);
+    Im(2).setText(a.Nam1);
+    Im(3).setText(a.Nam2);
+    Im(5).setText(a.Str);
+    Im(6).setText(a.Kenn_PLZ);
+    Im(7).setText(a.Ort);
+    Im(8).setText(a.Tel1);
+    Im(9).setText(a.Fax);
+    // z.Hd. (Im(4)) is never taken from the store.
+}
+
+void GEMaskeFrm::ProjektzuordnungWaehlen()
+{
+    std::string datei;
+    {
+        ui::frmPosCmDialog host(6400, 4000);
+        auto& dlg = host.ComDial1;
+        dlg.Flags = 4100;
+        dlg.InitDir = core::glPrjPf;
+        dlg.DialogTitle = "Projekt auswählen";
+        dlg.Filter = "Alle Dateien(*.PLV)|*.PLV";
+        dlg.FilterIndex = 1;
+        dlg.CancelError = true;
+        try {
+            dlg.ShowOpen();
+            datei = dlg.FileName;
+        } catch (const base::RuntimeError& e) {
+            if (e.number() != forms::cdlCancel)
+                throw;
+            return;  // cancelled: nothing changes
+        }
+    }
+    Text1.setText(datei);
+    ui::L_SetFocus(Im(0));
+}
+
+void GEMaskeFrm::imTaste(int16_t i, std::int16_t& k, std::int16_t s)
+{
+    std::int16_t shift = s;
+    ui::E_KeyDown("M", Im(i), k, shift);
+    GETabelleFrm& t = tabelle();
+    if (k == forms::vbKeyReturn) {
+        k = 0;
+        ui::SendKeyEvent(forms::vbKeyTab);
+    } else if (k == forms::vbKeyPageUp) {
+        k = 0;
+        Blaettern(-1);
+    } else if (k == forms::vbKeyPageDown) {
+        k = 0;
+        Blaettern(1);
+    } else if (s == forms::vbAltMask && k == forms::vbKeyHome) {
+        k = 0;
+        Blaettern(1 - t.SS.ActiveRow());
+    } else if (s == forms::vbAltMask && k == forms::vbKeyEnd) {
+        k = 0;
+        Blaettern(t.SS.MaxRows() - t.SS.ActiveRow());
+    } else if (s == forms::vbAltMask && k == forms::vbKeyDelete) {
+        k = 0;
+        menBearbeiten(2).Click();
+    } else if (s == forms::vbAltMask && k == forms::vbKeyInsert) {
+        k = 0;
+        menBearbeiten(0).Click();
+    }
+}
+
+} // namespace plan

@@ -1,0 +1,468 @@
+// The later-works mask.
+#include "plan/SPAMaskeFrm.h"
+
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "lang/YQ4AllgemCls.h"
+#include "plan/PSASatz.h"
+#include "plan/SPATabelleFrm.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/forms/Runtime.h"
+#include "project/modSG01.h"
+#include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
+#include "ui/InputFields.h"
+#include "ui/TXRoutines.h"
+
+namespace plan {
+namespace {
+
+constexpr const char* kArten[2] = {"Anlage / Bauteil", "Art der Arbeiten"};
+
+// Text field i: its label's index and its frame.
+constexpr int16_t kLabel(int16_t i) { return int16_t(i + 3); }
+
+} // namespace
+
+SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
+{
+    setCaption("Unterlagen bearbeiten");
+    setKeyPreview(true);
+    setClientSize(10800, 5400);
+    L.add(0, {120, 120, 900, 255}).setCaption("Nummer");
+    L.add(1, {1080, 120, 1515, 255});
+    L.add(2, {5760, 150, 600, 255}).setCaption("Art");
+    frm.add(0, {120, 540, 5235, 1680}).setCaption(kArten[0]);
+    frm.add(1, {120, 2280, 5235, 1680}).setCaption("Häufigkeit / Gefährdung");
+    frm.add(2, {5460, 540, 5235, 3420}).setCaption("Einrichtung / Pläne / LV Positionen / Hinweis");
+    Im.add(0, {1320, 840, 3915, 285}).setTag("M");
+    Im(0).ctrl().setMaxLength(43);
+    const forms::Geometry lagen[7] = {{1320, 1200, 3915, 660}, {1320, 2580, 3915, 660}, {1320, 3300, 3915, 660},
+                                      {6660, 840, 3915, 660},  {6660, 1620, 3915, 660}, {6660, 2400, 3915, 660},
+                                      {6660, 3180, 3915, 660}};
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
+        const forms::Geometry& g = lagen[i];
+        L.add(kLabel(i), {g.Left - 1140, g.Top, 1100, 495}).setCaption(SpArTextArten[std::size_t(i)].Bezeichnung);
+        Txt.add(i, g);
+    }
+    Cmd.add(0, {7920, 4560, 1215, 375}).setCaption("&Ok");
+    Cmd.add(1, {9240, 4560, 1215, 375}).setCaption("&Abbrechen");
+
+    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
+                   bool enabled = true) -> forms::Menu& {
+        auto& m = arr.add(i);
+        m.setParentMenu(&top);
+        m.setCaption(caption);
+        m.setEnabled(enabled);
+        return m;
+    };
+    item(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Eingf");
+    item(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
+    item(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
+    item(menBearbeiten, menBearb, 3, "-");
+    item(menBearbeiten, menBearb, 4, "&Texte bearbeiten", false).setShortcut(forms::vbKeyF9);
+    item(menSuchen, menSuch, 0, "Unterlagennummer &suchen").setShortcut(forms::vbKeyF2);
+
+    menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
+        switch (i) {
+        case 0: NeuerSatz(); break;
+        case 1: SatzKopieren(); break;
+        case 2: SatzLoeschen(); break;
+        case 4:
+            for (int16_t t = 0; t < SpArTextAnzahl; ++t)
+                if (forms::Screen().ActiveControl() == &Txt(t))
+                    TextBearbeiten(t);
+            break;
+        default: break;
+        }
+    });
+    menSuchen.on(&forms::Menu::Click, [this](int16_t) { SatzSuchen(); });
+    menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
+    Cmd.on(&forms::CommandButton::Click, [this](int16_t i) {
+        abbrechen_ = i == 1;
+        forms::Unload(*this);
+    });
+    Cmb.Click = [this] { artGewaehlt(); };
+    Im(0).GotFocus = [this] { ui::E_GotFocus(Im(0)); };
+    Im(0).LostFocus = [this] { ui::E_LostFocus(Im(0)); };
+    Im(0).KeyPress = [this](std::int16_t& k) { ui::E_KeyPress(Im(0), k); };
+    Im(0).KeyDown = [this](std::int16_t& k, std::int16_t s) { imTaste(k, s); };
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
+        wordproc::TextControl& t = Txt(i);
+        t.KeyPress = [this, i](std::int16_t&) { geaendert_[std::size_t(i)] = true; };
+        t.KeyDown = [this, i](std::int16_t& k, std::int16_t s) { txtTaste(i, k, s); };
+        t.DblClick = [this, i] { TextBearbeiten(i); };
+        t.GotFocus = [this, i] {
+            menBearbeiten(4).setEnabled(true);
+            if (i == 5)
+                menSuchen(0).setCaption("in SiGe LV Projekt &suchen");
+        };
+        t.LostFocus = [this] {
+            menBearbeiten(4).setEnabled(false);
+            menSuchen(0).setCaption("Unterlagennummer &suchen");
+        };
+    }
+}
+
+SPATabelleFrm& SPAMaskeFrm::tabelle()
+{
+    return pTabelle ? *pTabelle : SPATabelle();
+}
+
+bool SPAMaskeFrm::hatSatz() const
+{
+    return pPSAInd >= PSAErsterSatz;
+}
+
+void SPAMaskeFrm::Form_Load()
+{
+    geladen_ = false;
+    abbrechen_ = false;
+    ui::L_FormAnpassen(*this);
+    ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
+    Cmb.Clear();
+    Cmb.AddItem(kArten[0]);
+    Cmb.AddItem(kArten[1]);
+    for (int16_t i = 0; i <= 9; ++i)
+        L(i).setBorderStyle(0);
+    L(1).setBorderStyle(1);
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
+        wordproc::TextControl& t = Txt(i);
+        wordproc::PageSetup p = t.page();
+        p.height = 16837;
+        p.width = 11906;
+        p.marginLeft = 1134;
+        p.marginRight = 567;
+        t.setPage(p);
+        t.setIndentLeft(0);
+        t.setIndentRight(3912);
+        if (!core::glPPFont.empty())
+            t.setFontName(core::glPPFont);
+        t.setFontSize(10);
+        t.setSelStart(0);
+    }
+    PSASatzGetPut(1);
+    geladen_ = true;
+}
+
+void SPAMaskeFrm::Form_QueryUnload(std::int16_t&, std::int16_t)
+{
+    if (!abbrechen_)
+        PSASatzGetPut(2);
+}
+
+void SPAMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
+{
+    if (keyCode == forms::vbKeyEscape) {
+        keyCode = 0;
+        abbrechen_ = false;
+        forms::Unload(*this);
+    } else if (keyCode == forms::vbKeyF1) {
+        keyCode = 0;
+        ui::Allgem().ContextHelp(*this, "", "");
+    }
+}
+
+// ---------------------------------------------------------------- records
+
+void SPAMaskeFrm::leerZeigen()
+{
+    // No record left: nothing to show, nothing to edit.
+    L(1).setCaption("");
+    Im(0).setText("");
+    Im(0).setEnabled(false);
+    Cmb.setEnabled(false);
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
+        Txt(i).setText("");
+        Txt(i).setEnabled(false);
+    }
+    for (int16_t f = 0; f < 3; ++f)
+        frm(f).setEnabled(false);
+    menBearbeiten(1).setEnabled(false);
+    menBearbeiten(2).setEnabled(false);
+    geaendert_.fill(false);
+}
+
+void SPAMaskeFrm::artGewaehlt()
+{
+    const int32_t idx = Cmb.ListIndex();
+    if (idx < 0 || idx > 1)
+        return;
+    frm(0).setCaption(kArten[idx]);
+    const bool alle = idx == 1;
+    frm(1).setEnabled(alle);
+    frm(2).setEnabled(alle);
+    for (int16_t i = 1; i < SpArTextAnzahl; ++i) {
+        Txt(i).setEnabled(alle);
+        L(kLabel(i)).setEnabled(alle);
+    }
+}
+
+void SPAMaskeFrm::texteLaden(const PSASatz& s)
+{
+    SPATabelleFrm& t = tabelle();
+    const int32_t row = pCurrSaNr - 20;
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
+        wordproc::TextControl& f = Txt(i);
+        std::string marke = " ";
+        const int32_t start = s.TextStart(int16_t(i + 1));
+        if (start < 1) {
+            f.setText("");
+        } else {
+            std::vector<int32_t> kette(SpArKettenMax + 1, 0);
+            kette[1] = start;
+            std::string text;
+            core::DB_FolgeText(1, SpArBlockText, SpArTextArten[std::size_t(i)].Kennung, s.Nr, pPSFKan, pPSFInd,
+                               kette, text);
+            std::string utf8 = base::fromAnsi(text);
+            f.setText("");
+            ui::TX_SetText(f, utf8, false);
+            f.setSelStart(0);
+            marke = "X";
+            if (f.indentLeft() > 0 || f.indentRight() > 0) {
+                f.selectAll();
+                f.setIndentLeft(0);
+                f.setIndentRight(0);
+                f.setSelLength(0);
+            }
+        }
+        if (t.SS.cellText(5 + i, row) != marke)
+            t.SS.SetText(5 + i, row, base::Variant(marke));
+    }
+}
+
+void SPAMaskeFrm::PSASatzGetPut(int16_t modus)
+{
+    if (!hatSatz()) {
+        if (modus == 1)
+            leerZeigen();
+        return;  // never a header record
+    }
+    pCurrSaNr = std::clamp(pCurrSaNr, PSAErsterSatz, pPSAInd);
+    if (modus == 1) {
+        PSASatz s = PSASatzLesen(pPSAKan, pCurrSaNr);
+        L(1).setCaption(s.Nr);
+        Cmb.setListIndex(s.Art == 0 ? 0 : 1);
+        artGewaehlt();
+        Im(0).setText(addon::QPRTrim(s.Bezeichnung));
+        texteLaden(s);
+        SPATabelleFrm& t = tabelle();
+        t.SS.setCol(1);
+        t.SS.setRow(pCurrSaNr - 20);
+        t.SS.setAction(grid::ActionActiveCell);
+        return;
+    }
+    const std::string vorher = core::DB_GetSatz(pPSAKan, pCurrSaNr, PSASatzLaenge);
+    PSASatz s = PSASatzAus(vorher);
+    s.Art = int16_t(Cmb.ListIndex() == 0 ? 0 : 1);
+    s.Bezeichnung = Im(0).Text();
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
+        if (!geaendert_[std::size_t(i)])
+            continue;
+        wordproc::TextControl& f = Txt(i);
+        const std::string art = SpArTextArten[std::size_t(i)].Kennung;
+        std::vector<int32_t> kette(SpArKettenMax + 1, 0);
+        kette[1] = s.TextStart(int16_t(i + 1));
+        std::string alt;
+        core::DB_FolgeText(1, SpArBlockText, art, s.Nr, pPSFKan, pPSFInd, kette, alt);
+        if (f.text() == "\n")
+            f.setText("");
+        f.setSelStart(0);
+        std::string text;
+        const std::string plain = f.text();
+        if (!plain.empty()) {
+            if (plain.back() != '\n') {
+                f.setSelStart(std::int32_t(plain.size()));
+                f.setSelText("\n");
+            }
+            text = base::toAnsi(ui::TX_GetRTF(f, false));
+        }
+        core::DB_FolgeText(2, SpArBlockText, art, s.Nr, pPSFKan, pPSFInd, kette, text);
+        if (kette[1] < 0)
+            continue;  // refused as too long (the block store said so): the former chain stays
+        s.TextStart(int16_t(i + 1)) = kette[1];
+        geaendert_[std::size_t(i)] = false;
+    }
+    PSASatzSchreiben(pPSAKan, pCurrSaNr, s);
+    if (core::DB_GetSatz(pPSAKan, pCurrSaNr, PSASatzLaenge) != vorher) {
+        s.AenderungsTag = addon::EDate2Num(core::G_DatumHeute());
+        PSASatzSchreiben(pPSAKan, pCurrSaNr, s);
+        tabelle().ShowPSASatz(pCurrSaNr);
+    }
+}
+
+void SPAMaskeFrm::Blaettern(int32_t schritt)
+{
+    if (!hatSatz())
+        return;
+    PSASatzGetPut(2);
+    SPATabelleFrm& t = tabelle();
+    int32_t ziel = pCurrSaNr + schritt;
+    int32_t row = std::max<int32_t>(1, ziel - 20);
+    if (modSG01::IsSSRowHidden(t.SS, row)) {
+        const int32_t richtung = schritt > 0 ? 1 : -1;
+        bool gefunden = false;
+        for (int32_t r = row; r >= 1 && r <= t.SS.MaxRows(); r += richtung)
+            if (!modSG01::IsSSRowHidden(t.SS, r)) {
+                ziel = r + 20;
+                gefunden = true;
+                break;
+            }
+        if (!gefunden)
+            ziel = pCurrSaNr;
+    }
+    row = std::max<int32_t>(1, ziel - 20);
+    if (row <= t.SS.MaxRows() && modSG01::IsSSRowHidden(t.SS, row))
+        ziel = t.SS.ActiveRow() + 20;
+    pCurrSaNr = ziel;
+    PSASatzGetPut(1);
+}
+
+void SPAMaskeFrm::nachNeuemSatz(int32_t neu)
+{
+    SPATabelleFrm& t = tabelle();
+    t.SS.InsertRows(neu - 20, 1);  // the grid grows by the row
+    t.ShowPSASatz(neu);
+    pCurrSaNr = neu;
+    Im(0).setEnabled(true);
+    Cmb.setEnabled(true);
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i)
+        Txt(i).setEnabled(true);
+    frm(0).setEnabled(true);
+    menBearbeiten(1).setEnabled(true);
+    menBearbeiten(2).setEnabled(true);
+    PSASatzGetPut(1);
+}
+
+void SPAMaskeFrm::NeuerSatz()
+{
+    PSASatzGetPut(2);
+    std::string nr = hatSatz() ? L(1).Caption() : std::string();
+    int16_t gefunden = 0;
+    int32_t neu = 0;
+    modSG01::NeueSpArNummer(nr, pPSAKan, pPSAInd, gefunden, neu);
+    if (!nr.empty() && gefunden == 0 && neu > 0)
+        nachNeuemSatz(neu);
+    ui::L_SetFocus(Im(0));
+}
+
+void SPAMaskeFrm::SatzKopieren()
+{
+    if (!hatSatz())
+        return;
+    PSASatzGetPut(2);
+    std::string satz = core::DB_GetSatz(pPSAKan, pCurrSaNr, PSASatzLaenge);
+    std::string nr = L(1).Caption();
+    int16_t gefunden = 0;
+    int32_t neu = 0;
+    modSG01::NeueSpArNummer(nr, pPSAKan, pPSAInd, gefunden, neu);
+    if (nr.empty() || gefunden != 0 || neu <= 0) {
+        ui::L_SetFocus(Im(0));
+        return;
+    }
+    modSG01::CopyPSATexte(satz, pPSAKan, neu, pPSFKan, pPSFInd);
+    nachNeuemSatz(neu);
+    ui::L_SetFocus(Im(0));
+}
+
+void SPAMaskeFrm::SatzLoeschen()
+{
+    if (!hatSatz())
+        return;
+    int32_t satzNr = pCurrSaNr;
+    core::DB_DeleteSatz(core::AktProjekt + ".PSA", satzNr);
+    core::DB_GetLastSatzNr(pPSAInd, pPSAKan);
+    SPATabelleFrm& t = tabelle();
+    t.SS.DeleteRows(pCurrSaNr - 20, 1);  // the grid shrinks by the row
+    geaendert_.fill(false);  // edits of the deleted record are dropped
+    PSASatzGetPut(1);
+}
+
+void SPAMaskeFrm::SatzSuchen()
+{
+    if (!hatSatz())
+        return;
+    forms::Control* aktiv = forms::Screen().ActiveControl();
+    if (aktiv == &Txt(5))
+        return;  // the bill-of-quantities insert comes with its search window
+    bool feld = aktiv == &Im(0);
+    for (int16_t i = 0; i < SpArTextAnzahl; ++i)
+        feld = feld || aktiv == &Txt(i);
+    if (!feld)
+        return;
+    PSASatzGetPut(2);
+    int32_t row = pCurrSaNr - 20;
+    bool ok = false;
+    modSG01::SpArNummerSuchen(pPSAKan, pPSAInd, row, ok);
+    if (!ok || modSG01::IsSSRowHidden(tabelle().SS, row))
+        return;
+    pCurrSaNr = row + 20;
+    PSASatzGetPut(1);
+}
+
+void SPAMaskeFrm::TextBearbeiten(int16_t i)
+{
+    if (!hatSatz() || i < 0 || i >= SpArTextAnzahl || !Txt(i).Enabled())
+        return;
+    PSASatzGetPut(2);
+    modSG01::SpArTextBearbeiten(int16_t(i + 1), SpArTextArten[std::size_t(i)].Titel, pPSAKan, pCurrSaNr, pPSFKan,
+                                pPSFInd);
+    PSASatzGetPut(1);
+}
+
+// ---------------------------------------------------------------- keys
+
+void SPAMaskeFrm::imTaste(std::int16_t& k, std::int16_t s)
+{
+    std::int16_t shift = s;
+    ui::E_KeyDown("M", Im(0), k, shift);
+    if (k == forms::vbKeyReturn) {
+        k = 0;
+        ui::SendKeyEvent(forms::vbKeyTab);
+    } else if (k == forms::vbKeyPageUp || k == forms::vbKeyF11) {
+        k = 0;
+        Blaettern(-1);
+    } else if (k == forms::vbKeyPageDown || k == forms::vbKeyF12) {
+        k = 0;
+        Blaettern(1);
+    } else if (s == forms::vbAltMask && k == forms::vbKeyHome) {
+        k = 0;
+        Blaettern(PSAErsterSatz - pPSAInd);
+    } else if (s == forms::vbAltMask && k == forms::vbKeyEnd) {
+        k = 0;
+        Blaettern(pPSAInd - pCurrSaNr);
+    } else if (s == forms::vbAltMask && k == forms::vbKeyDelete) {
+        k = 0;
+        SatzLoeschen();
+    } else if (s == forms::vbAltMask && k == forms::vbKeyInsert) {
+        k = 0;
+        NeuerSatz();
+    }
+}
+
+void SPAMaskeFrm::txtTaste(int16_t i, std::int16_t& k, std::int16_t s)
+{
+    if (k == forms::vbKeyDelete || k == forms::vbKeyInsert || (s == forms::vbCtrlMask && k == 'V'))
+        geaendert_[std::size_t(i)] = true;
+    if (k == forms::vbKeyF11) {
+        k = 0;
+        Blaettern(-1);
+    } else if (k == forms::vbKeyF12) {
+        k = 0;
+        Blaettern(1);
+    } else if (s == forms::vbAltMask && k == forms::vbKeyHome) {
+        k = 0;
+        Blaettern(PSAErsterSatz - pPSAInd);
+    } else if (s == forms::vbAltMask && k == forms::vbKeyEnd) {
+        k = 0;
+        Blaettern(pPSAInd - pCurrSaNr);
+    }
+}
+
+} // namespace plan

@@ -1,0 +1,85 @@
+// SPAMaskeFrm ("Unterlagen bearbeiten"): edits one later-works record at a
+// time (kind, designation, the seven texts) on the channels of the
+// later-works table, pages through the records in the table's order, and
+// creates, copies and deletes records. It keeps the table's grid in step
+// with what it writes. Every command saves the shown record first;
+// "&Abbrechen" closes without saving it.
+//
+// Kept true: the mask never reads or writes a header record as a later-works
+// record. With no record left its fields are empty and disabled.
+#pragma once
+
+#include "controls/entrel/Entrel.h"
+#include "controls/widgora/YQFrame.h"
+#include "controls/widgora/YQLabel.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/wordproc/TextControl.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace plan {
+
+class SPATabelleFrm;
+struct PSASatz;
+
+class SPAMaskeFrm : public forms::Form {
+public:
+    SPAMaskeFrm();
+
+    int16_t pPSAKan = 0;
+    int32_t pPSAInd = 0;
+    int32_t pCurrSaNr = 0;
+    int16_t pPSFKan = 0;
+    int32_t pPSFInd = 0;
+    // The table whose grid the mask keeps in step (the program's one table
+    // unless a caller sets another).
+    SPATabelleFrm* pTabelle = nullptr;
+
+    // Mode 1 loads the current record, mode 2 saves it.
+    void PSASatzGetPut(int16_t modus);
+    // Saves, steps by schritt records (skipping rows hidden in the table)
+    // and loads.
+    void Blaettern(int32_t schritt);
+    void NeuerSatz();
+    void SatzKopieren();
+    void SatzLoeschen();
+    void SatzSuchen();
+    // Text index i (0..6) in the rich-text editor.
+    void TextBearbeiten(int16_t i);
+
+    forms::ControlArray<widgora::YQLabel> L{this, "L"};
+    forms::ComboBox Cmb{this, "Cmb", {6480, 120, 2655, 315}};
+    forms::ControlArray<widgora::YQFrame> frm{this, "frm"};
+    forms::ControlArray<entrel::Entrel> Im{this, "Im"};
+    forms::ControlArray<wordproc::TextControl> Txt{this, "Txt"};
+    forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
+    forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
+    forms::ControlArray<forms::Menu> menBearbeiten{this, "menBearbeiten"};
+    forms::Menu menSuch{this, "menSuch", "&Suchen"};
+    forms::ControlArray<forms::Menu> menSuchen{this, "menSuchen"};
+    forms::Menu menHelp{this, "menHelp", "&?"};
+
+protected:
+    void Form_Load() override;
+    void Form_KeyDown(std::int16_t& keyCode, std::int16_t shift) override;
+    void Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override;
+
+private:
+    SPATabelleFrm& tabelle();
+    bool hatSatz() const;
+    void artGewaehlt();
+    void texteLaden(const PSASatz& s);
+    void leerZeigen();
+    void imTaste(std::int16_t& keyCode, std::int16_t shift);
+    void txtTaste(int16_t i, std::int16_t& keyCode, std::int16_t shift);
+    void nachNeuemSatz(int32_t neu);
+
+    std::array<bool, 7> geaendert_{};
+    bool abbrechen_ = false;
+    bool geladen_ = false;
+};
+
+} // namespace plan

@@ -1,0 +1,507 @@
+// The later-works table.
+#include "plan/SPATabelleFrm.h"
+
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "lang/YQ4AllgemCls.h"
+#include "plan/PSASatz.h"
+#include "plan/SPAMaskeFrm.h"
+#include "project/SGFirstFrm.h"
+#include "project/modSG01.h"
+#include "platform/base/Error.h"
+#include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
+#include "ui/SSRoutines.h"
+#include "ui/frmPosCmDialog.h"
+
+namespace plan {
+namespace {
+
+constexpr int32_t kSpalten = 12;
+constexpr forms::OLE_COLOR kGruppenGrau = 0x00E0E0E0;  // RGB(224, 224, 224)
+
+forms::FormRef<SPATabelleFrm> gSPATabelle;
+
+struct Spalte {
+    const char* kopf;
+    double breite;
+};
+const Spalte kSpaltenDef[kSpalten] = {{"+/-", 3}, {"Nummer", 8}, {"Art", 3}, {"Bez", 30},
+                                      {"Tx", 4},  {"Hä", 4},     {"Ge", 4},  {"St", 4},
+                                      {"Pl", 4},  {"Po", 4},     {"Hi", 4},  {"Änderungs- Datum", 11}};
+
+} // namespace
+
+SPATabelleFrm& SPATabelle()
+{
+    return *gSPATabelle;
+}
+
+SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
+{
+    setCaption("Unterlagen erfassen");
+    setMDIChild(true);
+    setKeyPreview(true);
+    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
+                   bool enabled = true) -> forms::Menu& {
+        auto& m = arr.add(i);
+        m.setParentMenu(&top);
+        m.setCaption(caption);
+        m.setEnabled(enabled);
+        return m;
+    };
+    item(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Einfg");
+    item(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
+    item(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
+    item(menBearbeiten, menBearb, 3, "-");
+    item(menBearbeiten, menBearb, 4, "Position &bearbeiten").setShortcut(forms::vbKeyF9);
+    // The print form and the template copy come with their own windows;
+    // until then their commands are disabled.
+    item(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
+    item(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false).setShortcut(forms::vbKeyF8);
+    item(menKopieren, menKop, 0, "&Gesamtes Projekt");
+    item(menKopieren, menKop, 1, "&Einzelne Positionen", false).setShortcut(forms::vbKeyF4, forms::vbShiftMask);
+
+    menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
+        switch (i) {
+        case 0: NeuerSatz(); break;
+        case 1: SatzKopieren(); break;
+        case 2: SatzLoeschen(); break;
+        case 4: MaskeOeffnen(); break;
+        default: break;  // separator
+        }
+    });
+    menSuchen.on(&forms::Menu::Click, [this](int16_t) { SatzSuchen(); });
+    menKopieren.on(&forms::Menu::Click, [this](int16_t i) {
+        if (i == 0)
+            GesamtesProjekt();
+    });
+    menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
+
+    SS.KeyDown = [this](std::int16_t& k, std::int16_t s) { gridTaste(k, s); };
+    SS.KeyPress = [this](std::int16_t& k) {
+        if (k == '+' || k == '-') {
+            GruppeAufZu(char(k));
+            k = 0;
+        }
+    };
+    SS.CellClick = [this](int32_t col, int32_t row) { zellKlick(col, row); };
+    SS.ButtonClicked = [this](int32_t col, int32_t row, std::int16_t) { zellKlick(col, row); };
+    SS.CellDblClick = [this](int32_t col, int32_t row) { zellDoppelKlick(col, row); };
+}
+
+// ---------------------------------------------------------------- opening
+
+void SPATabelleFrm::Form_Open()
+{
+    if (isLoaded()) {
+        // Already open: its channels stay; the window only comes forward.
+        Show();
+        return;
+    }
+    std::string psa = core::AktProjekt + ".PSA";
+    core::DB_Open(psa, core::DBZugriffRandomSperre, dateien_.PSAKan, dateien_.PSAInd, dateien_.PSAWarOffen);
+    if (dateien_.PSAKan > 0) {
+        // The write lock proved that nobody else holds the file; it is kept shared.
+        core::DB_Close(dateien_.PSAKan, dateien_.PSAWarOffen);
+        psa = core::AktProjekt + ".PSA";
+        core::DB_Open(psa, core::DBZugriffRandom, dateien_.PSAKan, dateien_.PSAInd, dateien_.PSAWarOffen);
+    }
+    std::string psf = core::AktProjekt + ".PSF";
+    core::DB_Open(psf, core::DBZugriffBinaer, dateien_.PSFKan, dateien_.PSFInd, dateien_.PSFWarOffen);
+    if (dateien_.PSAKan <= 0 || dateien_.PSFKan <= 0) {
+        dateienSchliessen();  // the engine has reported the failure
+        return;
+    }
+    startWahl_ = 0;
+    if (dateien_.PSAInd < PSAErsterSatz) {
+        forms::FormRef<project::SGFirstFrm> assistent;
+        assistent->Aktion = 2;
+        assistent->Show(forms::vbModal);
+        bool weiter = assistent->Weiter;
+        int16_t fall = assistent->Fall;
+        if (assistent->isLoaded())
+            forms::Unload(*assistent);
+        if (!weiter) {
+            dateienSchliessen();
+            return;
+        }
+        startWahl_ = fall;
+    }
+    Show();
+}
+
+void SPATabelleFrm::Form_Load()
+{
+    geladen_ = false;
+    core::QMggfWeg();
+    setWidth(9400);
+    setHeight(5800);
+    ui::L_FormAnpassen(*this);
+    ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
+    setWindowState(forms::vbMaximized);
+
+    SS.setOperationMode(grid::OpModeExtended);
+    SS.setMaxCols(kSpalten);
+    SS.setMaxRows(std::max<int32_t>(0, dateien_.PSAInd - 20));
+    for (int32_t c = 1; c <= kSpalten; ++c) {
+        SS.SetText(c, 0, base::Variant(std::string(kSpaltenDef[c - 1].kopf)));
+        SS.setColWidth(c, kSpaltenDef[c - 1].breite);
+    }
+    ui::L_FormLayoutRestore(*this);
+    SS.setRowHeight(0, SS.RowHeight(0) * 2.2);
+    SS.setCol(3);
+    SS.setRow(-1);
+    SS.setColHidden(true);
+    for (int32_t c : {4, 11}) {
+        SS.setBlockMode(true);
+        SS.setCol(c);
+        SS.setCol2(c);
+        SS.setRow(-1);
+        SS.setRow2(-1);
+        SS.setCellBorderType(grid::BorderTypeRight);
+        SS.setCellBorderStyle(grid::BorderStyleSolid);
+        SS.setAction(grid::ActionSetCellBorder);
+        SS.setBlockMode(false);
+    }
+    ShowAllePSASaetze();
+    zeileAktivieren(1);
+    SetBezTitel(1);
+    if (startWahl_ == 2)
+        GesamtesProjekt();  // the documentation is empty: no warning
+    geladen_ = true;
+}
+
+void SPATabelleFrm::Form_Activate()
+{
+    if (dateien_.PSAKan > 0)
+        core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
+}
+
+void SPATabelleFrm::Form_Resize()
+{
+    if (!geladen_ || WindowState() == forms::vbMinimized)
+        return;
+    ui::L_FormMinSize(*this, 4000, 2500);
+    SS.setLeft(0);
+    SS.setTop(0);
+    SS.setWidth(ScaleWidth());
+    SS.setHeight(std::max(0.0, ScaleHeight()));
+}
+
+void SPATabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
+{
+    if (keyCode == forms::vbKeyF1) {
+        keyCode = 0;
+        ui::Allgem().ContextHelp(*this, "", "");
+    } else if (keyCode == forms::vbKeyEscape) {
+        ui::L_EscUnload(*this);
+    }
+}
+
+void SPATabelleFrm::Form_QueryUnload(std::int16_t& cancel, std::int16_t)
+{
+    // The template copy adds rows to this grid: it closes first.
+    if (ui::IsFormLoaded("SPAPosCopyFrm"))
+        cancel = 1;
+}
+
+void SPATabelleFrm::Form_Unload(std::int16_t&)
+{
+    dateienSchliessen();
+    ui::L_FormLayoutSave(*this);
+    core::QMggfHer(false);
+}
+
+void SPATabelleFrm::dateienSchliessen()
+{
+    if (dateien_.PSAKan > 0)
+        core::DB_Close(dateien_.PSAKan, dateien_.PSAWarOffen);
+    if (dateien_.PSFKan > 0)
+        core::DB_Close(dateien_.PSFKan, dateien_.PSFWarOffen);
+    dateien_.PSAKan = 0;
+    dateien_.PSFKan = 0;
+}
+
+// ---------------------------------------------------------------- rows
+
+void SPATabelleFrm::ShowAllePSASaetze()
+{
+    SS.setReDraw(false);
+    for (int32_t n = PSAErsterSatz; n <= dateien_.PSAInd; ++n)
+        ShowPSASatz(n);
+    SS.setReDraw(true);
+}
+
+void SPATabelleFrm::ShowPSASatz(int32_t n)
+{
+    PSASatz s = PSASatzLesen(dateien_.PSAKan, n);
+    const int32_t row = n - 20;
+    SS.SetText(2, row, base::Variant(s.Nr));
+    SS.SetText(3, row, base::Variant(std::to_string(s.Art)));
+    const bool gruppe = s.Art == 0;
+    ui::SS_SetBlock(SS, 2, base::Variant(gruppe), row, row, 1, 4);
+    SS.setBlockMode(true);
+    SS.setCol(2);
+    SS.setCol2(12);
+    SS.setRow(row);
+    SS.setRow2(row);
+    SS.setCellBackColor(gruppe ? kGruppenGrau : forms::vbWindowBackground);
+    SS.setBlockMode(false);
+    SS.setCol(1);
+    SS.setRow(row);
+    if (gruppe) {
+        SS.setCellType(grid::CellTypeButton);
+        SS.setText("-");
+    } else {
+        SS.setCellType(grid::CellTypeEdit);
+    }
+    SS.SetText(4, row, base::Variant(s.Bezeichnung));
+    for (int16_t t = 1; t <= SpArTextAnzahl; ++t)
+        SS.SetText(4 + t, row, base::Variant(std::string(s.TextStart(t) > 0 ? "X" : " ")));
+    SS.SetText(12, row, base::Variant(core::G_Num2Datum(s.AenderungsTag)));
+}
+
+void SPATabelleFrm::SetBezTitel(int32_t row)
+{
+    const std::string art = SS.cellText(3, row);
+    if (art == "0")
+        SS.SetText(4, 0, base::Variant(std::string("Anlage / Bauteil")));
+    else if (art == "1")
+        SS.SetText(4, 0, base::Variant(std::string("Art der Arbeit")));
+}
+
+void SPATabelleFrm::zeileAktivieren(int32_t row)
+{
+    if (SS.MaxRows() < 1)
+        return;
+    SS.setCol(1);
+    SS.setRow(row);
+    SS.setAction(grid::ActionActiveCell);
+    SS.setSelModeSelected(true);
+}
+
+void SPATabelleFrm::GruppeAufZu(char taste)
+{
+    if (taste != '-' && taste != '+')
+        return;
+    const int32_t aktiv = SS.ActiveRow();
+    SS.setCol(1);
+    SS.setRow(aktiv);
+    if (SS.CellType() != grid::CellTypeButton)
+        return;
+    SS.setReDraw(false);
+    const std::string k = SS.cellText(3, aktiv);
+    const std::string c = SS.cellText(1, aktiv);
+    const int32_t letzte = SS.MaxRows();
+    // The group ends before the next row whose kind is not above its own.
+    auto endet = [&](int32_t i) {
+        const std::string art = SS.cellText(3, i);
+        return !art.empty() && !(art > k);
+    };
+    if (c == "-" && taste == '-' && aktiv != letzte) {
+        SS.SetText(1, aktiv, base::Variant(std::string("+")));
+        for (int32_t i = aktiv + 1; i <= letzte && !endet(i); ++i) {
+            SS.setRow(i);
+            SS.setRowHidden(true);
+        }
+    } else if (c == "+" && taste == '+' && aktiv != letzte) {
+        SS.SetText(1, aktiv, base::Variant(std::string("-")));
+        for (int32_t i = aktiv + 1; i <= letzte && !endet(i); ++i) {
+            SS.setRow(i);
+            SS.setRowHidden(false);
+            SS.setCol(1);
+            if (SS.CellType() == grid::CellTypeButton)
+                SS.SetText(1, i, base::Variant(std::string("-")));
+        }
+    }
+    SS.setReDraw(true);
+}
+
+// ---------------------------------------------------------------- commands
+
+void SPATabelleFrm::nachNeuemSatz(int32_t satzNr)
+{
+    const int32_t row = satzNr - 20;
+    SS.InsertRows(row, 1);  // the grid grows by the row
+    zeileAktivieren(row);
+    ShowPSASatz(satzNr);
+    SetBezTitel(row);
+}
+
+void SPATabelleFrm::NeuerSatz()
+{
+    std::string nr = SS.MaxRows() > 0 ? SS.cellText(2, SS.ActiveRow()) : std::string();
+    int16_t gefunden = 0;
+    int32_t neu = 0;
+    modSG01::NeueSpArNummer(nr, dateien_.PSAKan, dateien_.PSAInd, gefunden, neu);
+    if (nr.empty() || gefunden != 0 || neu <= 0) {
+        ui::L_SetFocus(SS);
+        return;
+    }
+    nachNeuemSatz(neu);
+}
+
+void SPATabelleFrm::SatzKopieren()
+{
+    if (SS.MaxRows() < 1)
+        return;
+    const int32_t quelle = SS.ActiveRow() + 20;
+    std::string satz = core::DB_GetSatz(dateien_.PSAKan, quelle, PSASatzLaenge);
+    std::string nr = SS.cellText(2, SS.ActiveRow());
+    int16_t gefunden = 0;
+    int32_t neu = 0;
+    modSG01::NeueSpArNummer(nr, dateien_.PSAKan, dateien_.PSAInd, gefunden, neu);
+    if (nr.empty() || gefunden != 0 || neu <= 0)
+        return;
+    modSG01::CopyPSATexte(satz, dateien_.PSAKan, neu, dateien_.PSFKan, dateien_.PSFInd);
+    nachNeuemSatz(neu);
+}
+
+void SPATabelleFrm::SatzLoeschen()
+{
+    if (SS.MaxRows() < 1)
+        return;
+    const int32_t row = SS.ActiveRow();
+    if (SS.cellText(1, row) == "+")
+        return;  // a collapsed group keeps its hidden entries
+    int32_t satzNr = row + 20;
+    core::DB_DeleteSatz(core::AktProjekt + ".PSA", satzNr);
+    core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
+    SS.DeleteRows(row, 1);  // the grid shrinks by the row
+    if (SS.MaxRows() > 0) {
+        zeileAktivieren(std::min(row, SS.MaxRows()));
+        SetBezTitel(SS.ActiveRow());
+    }
+}
+
+void SPATabelleFrm::MaskeOeffnen()
+{
+    if (SS.MaxRows() < 1)
+        return;
+    SS.SetText(4, 0, base::Variant(std::string(" ")));
+    SS.setOperationMode(grid::OpModeRow);
+    {
+        forms::FormRef<SPAMaskeFrm> maske;
+        maske->pTabelle = this;
+        maske->pPSAKan = dateien_.PSAKan;
+        maske->pPSAInd = dateien_.PSAInd;
+        maske->pCurrSaNr = SS.ActiveRow() + 20;
+        maske->pPSFKan = dateien_.PSFKan;
+        maske->pPSFInd = dateien_.PSFInd;
+        maske->Show(forms::vbModal, this);
+        dateien_.PSFInd = maske->pPSFInd;
+        if (maske->isLoaded())
+            forms::Unload(*maske);
+    }
+    SS.setOperationMode(grid::OpModeExtended);
+    core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
+    if (SS.MaxRows() > 0) {
+        zeileAktivieren(std::min(SS.Row(), SS.MaxRows()));
+        SetBezTitel(SS.ActiveRow());
+    }
+}
+
+void SPATabelleFrm::SatzSuchen()
+{
+    int32_t row = SS.ActiveRow();
+    bool ok = false;
+    modSG01::SpArNummerSuchen(dateien_.PSAKan, dateien_.PSAInd, row, ok);
+    if (!ok || row < 1 || row > SS.MaxRows())
+        return;
+    if (modSG01::IsSSRowHidden(SS, row))
+        return;  // inside a collapsed group
+    zeileAktivieren(row);
+    SetBezTitel(row);
+}
+
+void SPATabelleFrm::TextBearbeiten(int16_t k)
+{
+    if (k < 1 || k > SpArTextAnzahl || SS.MaxRows() < 1)
+        return;
+    const int32_t row = SS.ActiveRow();
+    if (SS.cellText(3, row) == "0" && k != 1)
+        return;  // a group row has only its text
+    modSG01::SpArTextBearbeiten(k, SpArTextArten[std::size_t(k - 1)].Titel, dateien_.PSAKan, row + 20,
+                                dateien_.PSFKan, dateien_.PSFInd);
+    ShowPSASatz(row + 20);
+}
+
+void SPATabelleFrm::GesamtesProjekt()
+{
+    if (dateien_.PSAInd >= PSAErsterSatz &&
+        forms::MsgBox("Die Positionen des bestehenden Projektes werden dabei gelöscht!", 273,
+                      std::string("Achtung")) != forms::vbOK)
+        return;
+    std::string datei;
+    {
+        ui::frmPosCmDialog host(6400, 4000);
+        auto& dlg = host.ComDial1;
+        dlg.Flags = 4100;
+        dlg.InitDir = core::glPrjPf;
+        dlg.DialogTitle = "Projekt auswählen";
+        dlg.Filter = "Alle Dateien(*.PSA)|*.PSA";
+        dlg.CancelError = true;
+        try {
+            dlg.ShowOpen();
+            datei = dlg.FileName;
+        } catch (const base::RuntimeError& e) {
+            if (e.number() != forms::cdlCancel)
+                throw;
+            return;  // cancelled: nothing changes
+        }
+    }
+    if (datei.empty())
+        return;
+    SpArProjektUebernehmen(datei, core::AktProjekt, dateien_);
+    // The table follows the files, replaced or not.
+    SS.setMaxRows(std::max<int32_t>(0, dateien_.PSAInd - 20));
+    ShowAllePSASaetze();
+    SetBezTitel(1);
+    zeileAktivieren(1);
+    ui::L_SetFocus(SS);
+}
+
+// ---------------------------------------------------------------- input
+
+void SPATabelleFrm::gridTaste(std::int16_t& keyCode, std::int16_t shift)
+{
+    if (shift == forms::vbAltMask && keyCode == forms::vbKeyInsert) {
+        keyCode = 0;
+        NeuerSatz();
+    } else if (shift == forms::vbAltMask && keyCode == forms::vbKeyDelete) {
+        keyCode = 0;
+        SatzLoeschen();
+    } else if (shift == forms::vbShiftMask && keyCode == forms::vbKeyDelete) {
+        keyCode = 0;  // swallowed
+    }
+}
+
+void SPATabelleFrm::zellKlick(int32_t col, int32_t row)
+{
+    if (col != 1 || row < 1)
+        return;
+    const std::string c = SS.cellText(1, row);
+    if (c == "-" || c == "+") {
+        SS.setCol(1);
+        SS.setRow(row);
+        SS.setAction(grid::ActionActiveCell);
+        GruppeAufZu(c[0]);
+    }
+}
+
+void SPATabelleFrm::zellDoppelKlick(int32_t col, int32_t row)
+{
+    if (col >= 5 && col <= 11)
+        TextBearbeiten(int16_t(col - 4));
+    else if ((col >= 2 && col <= 4) || col == 12)
+        if (row >= 1)
+            MaskeOeffnen();
+}
+
+} // namespace plan
