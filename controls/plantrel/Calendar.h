@@ -1,5 +1,6 @@
-// Day arithmetic of the schedule chart. Day numbers are the runtime's
-// (0 = 30.12.1899, a Saturday). Two calendars count durations and lags:
+// Day arithmetic of the schedule chart. Day numbers are those the record
+// files store dates in (0 = 1.1.1980, a Tuesday), so the plan's start days
+// go to the chart and the time bar as they are. Two calendars count durations and lags:
 //   kind 1: working days, Monday to Friday (no holidays);
 //   kind 2: calendar days.
 // Every function is O(1) and inline, so that recalculating large charts
@@ -24,8 +25,8 @@ inline constexpr std::int64_t floorDiv(std::int64_t a)
     constexpr std::int64_t kBias = B << 32;
     return std::int64_t(std::uint64_t(a + kBias) / std::uint64_t(B)) - (std::int64_t(1) << 32);
 }
-// Day 2 (1.1.1900) is a Monday.
-inline constexpr std::int64_t kMonday = 2;
+// Day -1 (31.12.1979) is a Monday.
+inline constexpr std::int64_t kMonday = -1;
 // Working days in the days before d, counted from an arbitrary Monday.
 inline constexpr std::int64_t workDaysBefore(Day d)
 {
@@ -42,6 +43,9 @@ inline constexpr int weekdayIndex(Day d)
     const std::int64_t rel = std::int64_t(d) - detail::kMonday;
     return int(rel - detail::floorDiv<7>(rel) * 7);
 }
+
+// The runtime's date (days from 30.12.1899) of a day number.
+inline constexpr double oleDate(Day d) { return double(d) + 29221.0; }
 
 inline constexpr bool isWorkDay(Day d) { return weekdayIndex(d) < 5; }
 

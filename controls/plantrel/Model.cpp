@@ -18,7 +18,7 @@ bool inLagRange(std::int32_t lag) { return lag >= kMinLag && lag <= kMaxLag; }
 bool isLinkType(std::int32_t t) { return t >= EA && t <= AE; }
 bool isKind(std::int32_t k) { return k == kWorkDays || k == kCalendarDays; }
 
-std::string dateText(Day d) { return base::Format(base::Variant::date(double(d)), "dd.mm.yyyy"); }
+std::string dateText(Day d) { return base::Format(base::Variant::date(oleDate(d)), "dd.mm.yyyy"); }
 
 } // namespace
 

@@ -189,7 +189,7 @@ void PlantrelCtrl::sendLayout()
     sendToBar(kBarBackColor, 0, std::int32_t(gfx::resolveColor(gfx::sysColor(gfx::ColorBtnFace))));
     sendToBar(kBarMinor, 3, showMinor_);
     sendToBar(kBarExtent, GetRight(), GetBottom());
-    sendToBar(kBarRange, rangeStart() - kBarDayOffset, rangeEnd() - kBarDayOffset);
+    sendToBar(kBarRange, rangeStart(), rangeEnd());
     sendToBar(kBarRepaint, 0, 0);
 }
 

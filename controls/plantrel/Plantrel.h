@@ -10,8 +10,8 @@
 // - Messages go to the time bar only while one is bound (SetZeitleiste);
 //   a bound child chart (SetChildPlantrelHWnd, EnableChild) takes this
 //   chart's range, day width and horizontal scroll whenever they change,
-//   the calculation's growth of the range included. The range goes to the
-//   bar in the bar's day numbers (kBarDayOffset).
+//   the calculation's growth of the range included. Chart and time bar
+//   count the same day numbers, so the range goes to the bar as it is.
 // - Mouse operations (see PlantrelMouse.cpp) ask OnValidateOperation at
 //   their start and change the model only when the button comes up, so a
 //   drag that is refused or cancelled (Escape, lost capture, a handler
@@ -57,9 +57,6 @@ inline constexpr unsigned kBarRepaint = 0x406;
 inline constexpr unsigned kBarBackColor = 0x409;
 inline constexpr unsigned kBarRowHeight = 0x40A;
 inline constexpr unsigned kBarMinor = 0x40B;
-// The time bar counts days from 31.12.1979, the chart from 30.12.1899:
-// bar day = chart day - kBarDayOffset.
-inline constexpr std::int32_t kBarDayOffset = 29220;
 
 // Drawing tools of SetDrawingTool.
 inline constexpr std::int32_t kToolSelect = 0;

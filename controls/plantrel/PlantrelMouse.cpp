@@ -28,7 +28,7 @@ constexpr int kSizeZone = 4;
 
 std::string dateText(Day d)
 {
-    return base::Format(base::Variant::date(double(d)), "dd.mm.yyyy");
+    return base::Format(base::Variant::date(oleDate(d)), "dd.mm.yyyy");
 }
 
 const ChartTexts kGerman{

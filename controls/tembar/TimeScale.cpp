@@ -25,8 +25,8 @@ CivilDate civilFromDays(std::int64_t z)
     return date;
 }
 
-// Day number 0 is 31 December 1979.
-const std::int64_t kEpoch = daysFromCivil(1979, 12, 31);
+// Day number 0 is 1 January 1980.
+const std::int64_t kEpoch = daysFromCivil(1980, 1, 1);
 
 std::int32_t saturate(std::int64_t v)
 {

@@ -2,8 +2,9 @@
 // range of days into units (years, months, ISO calendar weeks or days) that
 // carry a label, laid out in pixels and painted on a Canvas.
 //
-// Day numbers cross every interface: day n is 31 December 1979 plus n days
-// (1 is 1 January 1980). A day number outside the dates a classic date value
+// Day numbers cross every interface: day n is 1 January 1980 plus n days,
+// the numbering the record files store dates in, so that the labels above a
+// bar show the dates its grid row shows. A day number outside the dates a classic date value
 // holds (1 January 100 to 31 December 9999) is clamped to that range, so
 // that a damaged plan's range neither hangs nor exhausts memory; units are
 // built in time proportional to their number.

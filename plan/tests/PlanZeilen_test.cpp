@@ -4,8 +4,13 @@
 
 #include "controls/plantrel/Plantrel.h"
 #include "core/DB_Datei.h"
+#include "controls/tembar/TimeScale.h"
 #include "core/ValueHelpers.h"
+#include "platform/base/Format.h"
+#include "platform/base/Variant.h"
 #include "platform/grid/Spread.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -301,3 +306,18 @@ TEST_F(PlanZeilenTest, SaveStampsTheChangeDateOnlyForNewDatesWhenAsked)
 }
 
 } // namespace
+
+// The plan hands its stored day numbers to the chart and the time bar as
+// they are: all three must read the same date from them.
+TEST(PlanTageszahlen, GridChartAndTimeBarShowTheSameDateForADayNumber)
+{
+    for (int32_t tag : {-29219, -1, 0, 1, 59, 60, 16071, 16966, 20000}) {
+        SCOPED_TRACE(tag);
+        const auto d = tembar::DateOfDayNumber(tag);
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
+        if (tag != 0)  // 0 is "no date" in the grid
+            EXPECT_EQ(core::G_Num2Datum(tag), text);
+        EXPECT_EQ(base::Format(base::Variant::date(plantrel::oleDate(tag)), "dd.mm.yyyy"), text);
+    }
+}

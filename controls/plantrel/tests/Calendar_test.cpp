@@ -10,8 +10,8 @@ TEST(PlantrelCalendar, WeekdaysOfKnownDays)
 {
     EXPECT_EQ(weekdayIndex(kMon1), 0);
     EXPECT_EQ(weekdayIndex(kFri5), 4);
-    EXPECT_EQ(weekdayIndex(0), 5);   // 30.12.1899 was a Saturday
-    EXPECT_EQ(weekdayIndex(-1), 4);  // and the day before a Friday
+    EXPECT_EQ(weekdayIndex(0), 1);   // 1.1.1980 was a Tuesday
+    EXPECT_EQ(weekdayIndex(-1), 0);  // and the day before a Monday
     EXPECT_TRUE(isWorkDay(kFri5));
     EXPECT_FALSE(isWorkDay(kSun7));
 }
@@ -29,7 +29,7 @@ TEST(PlantrelCalendar, AddDaysInBothCalendars)
         {kSat6, 1, kWorkDays, kMon8},         {kSun7, -1, kWorkDays, kFri5},
         {kSat6, 0, kWorkDays, kSat6},         {kMon1, 10, kWorkDays, kMon1 + 14},
         {kFri5, 1, kCalendarDays, kSat6},     {kFri5, -5, kCalendarDays, kFri5 - 5},
-        {-3, 1, kWorkDays, -2},  // Wed 27.12.1899 + 1 = Thu 28.12.1899
+        {-6, 1, kWorkDays, -5},  // Wed 26.12.1979 + 1 = Thu 27.12.1979
     };
     for (const auto& c : cases)
         EXPECT_EQ(addDays(c.from, c.n, c.kind), c.expected) << c.from << " + " << c.n << " kind " << c.kind;

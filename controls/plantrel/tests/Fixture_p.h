@@ -9,7 +9,7 @@
 namespace plantrel::testing {
 
 // Week of Monday 1.1.2024.
-inline constexpr Day kMon1 = 45292;       // Mo 01.01.2024
+inline constexpr Day kMon1 = 16071;       // Mo 01.01.2024
 inline constexpr Day kFri5 = kMon1 + 4;   // Fr 05.01.2024
 inline constexpr Day kSat6 = kMon1 + 5;
 inline constexpr Day kSun7 = kMon1 + 6;

@@ -37,7 +37,7 @@ protected:
         dir = std::filesystem::temp_directory_path() / ("plantrel-print-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         f.Show();
-        f.BZLst.ctrl().AddTimeScale(tembar::DayScale, kMon1 - kBarDayOffset, kMon1 + 20 - kBarDayOffset);
+        f.BZLst.ctrl().AddTimeScale(tembar::DayScale, kMon1, kMon1 + 20);
         f.BZP.SetZeitleiste(f.BZLst.hWnd());
         f.BZP.SetChildPlantrelHWnd(f.BZPG.hWnd());
         f.BZP.setNumRows(4);

@@ -48,8 +48,8 @@ TEST(PlantrelQt, PlanEditorLikeFormOffscreenPicture)
 
     PlanForm f;
     f.BZLst.ctrl().setAutoRedraw(false);
-    f.BZLst.ctrl().AddTimeScale(tembar::MonthScale, kMon1 - kBarDayOffset, kMon1 + 89 - kBarDayOffset);
-    f.BZLst.ctrl().AddTimeScale(tembar::DayScale, kMon1 - kBarDayOffset, kMon1 + 89 - kBarDayOffset);
+    f.BZLst.ctrl().AddTimeScale(tembar::MonthScale, kMon1, kMon1 + 89);
+    f.BZLst.ctrl().AddTimeScale(tembar::DayScale, kMon1, kMon1 + 89);
     f.BZLst.ctrl().setAutoRedraw(true);
     f.Show();
     PlantrelCtrl& c = f.BZP;

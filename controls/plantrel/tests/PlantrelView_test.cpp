@@ -56,7 +56,7 @@ TEST_F(ChartTest, TimeBarMessagesArriveInOrderOnceBound)
         {0x409, 0, face},
         {0x40B, 3, 0},
         {0x403, 60 * 15, 20 * 18},
-        {0x402, kMon1 - kBarDayOffset, kMon1 + 59 - kBarDayOffset},
+        {0x402, kMon1, kMon1 + 59},
         {0x406, 0, 0},
     };
     std::vector<Msg> expected = layout;
@@ -68,7 +68,7 @@ TEST_F(ChartTest, TimeBarMessagesArriveInOrderOnceBound)
     f.BZP.SetDateTime(s, e);
     expected = layout;
     expected[4] = {0x403, 90 * 15, 20 * 18};
-    expected[5] = {0x402, kMon1 - kBarDayOffset, kMon1 + 89 - kBarDayOffset};
+    expected[5] = {0x402, kMon1, kMon1 + 89};
     EXPECT_EQ(f.bar.got, expected);
 
     f.bar.got.clear();
@@ -90,14 +90,14 @@ TEST_F(ChartTest, TimeBarMessagesArriveInOrderOnceBound)
     f.BZP.RecalcBeziehungen(0);
     ASSERT_EQ(f.BZP.rangeEnd(), kMon1 + 97);
     ASSERT_EQ(f.bar.got.size(), 7u);
-    EXPECT_EQ(f.bar.got[5], (Msg{0x402, kMon1 - kBarDayOffset, kMon1 + 97 - kBarDayOffset}));
+    EXPECT_EQ(f.bar.got[5], (Msg{0x402, kMon1, kMon1 + 97}));
 }
 
 TEST_F(ChartTest, TheTimeBarShowsTheChartsDates)
 {
     // The range reaches the bar in its own day numbers.
-    EXPECT_EQ(kMon1 - kBarDayOffset, tembar::DayNumberOf({2024, 1, 1}));
-    EXPECT_EQ(kMon1 + 59 - kBarDayOffset, tembar::DayNumberOf({2024, 2, 29}));
+    EXPECT_EQ(kMon1, tembar::DayNumberOf({2024, 1, 1}));
+    EXPECT_EQ(kMon1 + 59, tembar::DayNumberOf({2024, 2, 29}));
 }
 
 TEST_F(ChartTest, TheChildTakesRangeDayWidthAndScroll)

@@ -41,13 +41,15 @@ protected:
     CTimeScaleList list;
 };
 
-TEST_F(TimeScaleTest, DayNumbersCountFromTheLastDayOf1979)
+TEST_F(TimeScaleTest, DayNumbersAreThoseOfTheRecordFiles)
 {
-    EXPECT_EQ(dn(1980, 1, 1), 1);
-    EXPECT_EQ(dn(1979, 12, 31), 0);
-    EXPECT_EQ(dn(1979, 12, 30), -1);
-    EXPECT_EQ(DateOfDayNumber(366), (CivilDate{1980, 12, 31})); // 1980 is a leap year
-    EXPECT_EQ(WeekdayOf(1), 3);                                  // 1 January 1980: Tuesday
+    // Day 0 is 1 January 1980, as the record files store dates: the plan's
+    // start days reach the bar as they are.
+    EXPECT_EQ(dn(1980, 1, 1), 0);
+    EXPECT_EQ(dn(1980, 1, 2), 1);
+    EXPECT_EQ(dn(1979, 12, 31), -1);
+    EXPECT_EQ(DateOfDayNumber(365), (CivilDate{1980, 12, 31})); // 1980 is a leap year
+    EXPECT_EQ(WeekdayOf(0), 3);                                  // 1 January 1980: Tuesday
     EXPECT_EQ(WeekdayOf(dn(2004, 1, 4)), 1);                     // a Sunday
 }
 
