@@ -93,6 +93,27 @@ void BM_RecalcBeziehungen(benchmark::State& state)
 }
 BENCHMARK(BM_RecalcBeziehungen)->Unit(benchmark::kMillisecond);
 
+// The same links added one at a time, each checked against those there.
+void BM_AddBeziehungOneByOne(benchmark::State& state)
+{
+    const Net& n = net();
+    for (auto _ : state) {
+        state.PauseTiming();
+        plantrel::Model m;
+        for (std::int32_t i = 0; i < kBars; ++i) {
+            std::int32_t id = i + 1;
+            m.AddTask(&id, i + 1, "B", n.start[std::size_t(i)], std::int16_t(n.length[std::size_t(i)]), 0, 0, 0,
+                      std::int16_t(1 + i % 2), plantrel::kAddKeepNumber);
+        }
+        state.ResumeTiming();
+        for (std::size_t e = 0; e < kLinks; ++e)
+            benchmark::DoNotOptimize(
+                m.AddBeziehung(n.pred[e] + 1, n.succ[e] + 1, n.type[e], n.lag[e], n.kind[e]));
+        state.counters["links"] = double(m.links().size());
+    }
+}
+BENCHMARK(BM_AddBeziehungOneByOne)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The bound: the same links bucketed by predecessor, Kahn's order, and every
 // successor's start as the latest bound of its links in calendar days.
 void BM_TopologicalBound(benchmark::State& state)

@@ -60,7 +60,7 @@ void Model::InitControl()
     tasks_.clear();
     indexByNr_.clear();
     highestNr_ = 0;
-    links_.clear();
+    clearLinks();
     marks_.clear();
     drawing_.RemoveAllDrawingObjects();
     rangeStart_ = rangeEnd_ = 0;
@@ -170,7 +170,8 @@ void Model::eraseTask(std::int32_t nr)
     indexByNr_[std::size_t(nr)] = -1;
     reindexFrom(std::size_t(i));
     // A later bar that gets this number must not inherit its links.
-    std::erase_if(links_, [nr](const Link& l) { return l.successor == nr || l.predecessor == nr; });
+    if (linkIndex_.linksOf(nr) > 0)
+        eraseLinks([nr](const Link& l) { return l.successor == nr || l.predecessor == nr; });
     highestNr_ = 0;
     for (const auto& t : tasks_)
         highestNr_ = std::max(highestNr_, t.nr);
@@ -247,7 +248,7 @@ void Model::RemoveAllTasks()
     tasks_.clear();
     indexByNr_.clear();
     highestNr_ = 0;
-    links_.clear();
+    clearLinks();
     marks_.clear();
     notify();
 }
@@ -659,8 +660,68 @@ std::int32_t Model::CutSubTask(std::int32_t nr, Day day)
 
 // ---- links ---------------------------------------------------------------------------------
 
+void Model::LinkIndex::add(const Link& l)
+{
+    ++pairs[key(l.predecessor, l.successor)];
+    ++byBar[l.predecessor];
+    if (l.successor != l.predecessor)
+        ++byBar[l.successor];
+}
+
+void Model::LinkIndex::remove(const Link& l)
+{
+    const auto drop = [](auto& map, auto k) {
+        const auto it = map.find(k);
+        if (it != map.end() && --it->second <= 0)
+            map.erase(it);
+    };
+    drop(pairs, key(l.predecessor, l.successor));
+    drop(byBar, l.predecessor);
+    if (l.successor != l.predecessor)
+        drop(byBar, l.successor);
+}
+
+void Model::LinkIndex::clear()
+{
+    pairs.clear();
+    byBar.clear();
+}
+
+std::int32_t Model::LinkIndex::linksOf(std::int32_t nr) const
+{
+    const auto it = byBar.find(nr);
+    return it == byBar.end() ? 0 : it->second;
+}
+
+void Model::clearLinks()
+{
+    links_.clear();
+    linkIndex_.clear();
+}
+
+void Model::setLinks(std::vector<Link> links)
+{
+    links_ = std::move(links);
+    linkIndex_.clear();
+    for (const Link& l : links_)
+        linkIndex_.add(l);
+}
+
+template <class Pred>
+void Model::eraseLinks(Pred matches)
+{
+    std::erase_if(links_, [&](const Link& l) {
+        if (!matches(l))
+            return false;
+        linkIndex_.remove(l);
+        return true;
+    });
+}
+
 Link* Model::findLink(std::int32_t pred, std::int32_t succ)
 {
+    if (!linkIndex_.has(pred, succ))
+        return nullptr;
     auto it = std::find_if(links_.begin(), links_.end(),
                            [&](const Link& l) { return l.predecessor == pred && l.successor == succ; });
     return it == links_.end() ? nullptr : &*it;
@@ -671,9 +732,10 @@ std::int32_t Model::AddBeziehung(std::int32_t pred, std::int32_t succ, std::int3
 {
     if (!find(pred) || !find(succ) || !isLinkType(type) || !isKind(kind) || !inLagRange(lag))
         return 0;
-    if (findLink(pred, succ))
+    if (linkIndex_.has(pred, succ))
         return 0;
     links_.push_back(Link{succ, pred, std::int16_t(type), std::int16_t(lag), std::int16_t(kind)});
+    linkIndex_.add(links_.back());
     notify();
     return 1;
 }
@@ -699,14 +761,15 @@ std::int32_t Model::EditBeziehung(std::int32_t pred, std::int32_t succ, std::int
 
 std::int32_t Model::RemoveBeziehung(std::int32_t succ, std::int32_t pred)
 {
-    std::erase_if(links_, [&](const Link& l) { return l.predecessor == pred && l.successor == succ; });
+    if (linkIndex_.has(pred, succ))
+        eraseLinks([&](const Link& l) { return l.predecessor == pred && l.successor == succ; });
     notify();
     return 1;
 }
 
 void Model::RemoveAllBeziehungen()
 {
-    links_.clear();
+    clearLinks();
     notify();
 }
 
@@ -807,7 +870,7 @@ std::int32_t Model::SetLinks(const std::vector<std::uint8_t>* array, std::int32_
         read.push_back(l);
         at += kLinkRecord;
     }
-    links_ = std::move(read);
+    setLinks(std::move(read));
     notify();
     if (recalc)
         RecalcBeziehungen(0);

@@ -31,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace plantrel {
@@ -301,6 +302,28 @@ private:
     std::vector<std::int32_t> indexByNr_;
     std::int32_t highestNr_ = 0;
     std::vector<Link> links_;
+    // How many links join each ordered pair of bars and how many touch each
+    // bar, kept in step with links_: the duplicate check and the removal of
+    // a bar without links need no search through links_.
+    struct LinkIndex {
+        std::unordered_map<std::uint64_t, std::int32_t> pairs;
+        std::unordered_map<std::int32_t, std::int32_t> byBar;
+        static std::uint64_t key(std::int32_t pred, std::int32_t succ)
+        {
+            return std::uint64_t(std::uint32_t(pred)) << 32 | std::uint32_t(succ);
+        }
+        void add(const Link& l);
+        void remove(const Link& l);
+        void clear();
+        bool has(std::int32_t pred, std::int32_t succ) const { return pairs.contains(key(pred, succ)); }
+        std::int32_t linksOf(std::int32_t nr) const;
+    };
+    LinkIndex linkIndex_;
+    void clearLinks();
+    void setLinks(std::vector<Link> links);
+    // Removes the links that match, in one pass, keeping the others' order.
+    template <class Pred>
+    void eraseLinks(Pred matches);
     std::vector<OverlapMark> marks_;
     DrawingObjects drawing_;
     Day rangeStart_ = 0;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace plantrel {
 
@@ -126,9 +127,13 @@ struct Recalc {
             std::int16_t offset, kind;
             bool fromStart, toEnd;
         };
+        // The numbers are looked up once; the second pass reads the indexes.
         std::vector<std::int32_t> first(n + 1, 0);
-        for (const Link& l : m.links_) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> ends(m.links_.size());
+        for (std::size_t k = 0; k < m.links_.size(); ++k) {
+            const Link& l = m.links_[k];
             const std::int32_t p = m.indexOf(l.predecessor), s = m.indexOf(l.successor);
+            ends[k] = {p, s};
             if (p < 0 || s < 0)
                 continue;
             ++first[std::size_t(p) + 1];
@@ -139,8 +144,9 @@ struct Recalc {
         std::vector<Edge> edges(static_cast<std::size_t>(first[n]));
         {
             std::vector<std::int32_t> fill(first.begin(), first.end() - 1);
-            for (const Link& l : m.links_) {
-                const std::int32_t p = m.indexOf(l.predecessor), s = m.indexOf(l.successor);
+            for (std::size_t k = 0; k < m.links_.size(); ++k) {
+                const Link& l = m.links_[k];
+                const auto [p, s] = ends[k];
                 if (p < 0 || s < 0)
                     continue;
                 const bool fromStart = l.type == AA || l.type == AE, toEnd = l.type == EE || l.type == AE;

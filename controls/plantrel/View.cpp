@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/gfx/Wmf.h"
 
 #include <algorithm>
 #include <array>
@@ -229,14 +230,18 @@ void drawObject(gfx::Canvas& dc, const DrawingObject& o)
             } catch (const base::RuntimeError&) {
                 // A damaged picture keeps what it drew; its frame follows.
             }
+        } else if (o.pictureFormat == PictureWmf) {
+            try {
+                gfx::WindowsMetafile::fromBytes(o.picture).play(dc, r);
+            } catch (const base::RuntimeError&) {
+                // A damaged picture draws nothing but its frame when shown.
+            }
         } else if (o.pictureFormat == PictureBmp) {
             const gfx::Image& image = bitmapOf(o.picture);
             if (!image.isNull())
                 dc.drawImage(r, image, {0, 0, image.width(), image.height()});
         }
-        // Placeable and plain WMF pictures have no player here yet: they
-        // show as their frame.
-        if (o.showFrame || o.pictureFormat == PictureNone || o.pictureFormat == PictureWmf) {
+        if (o.showFrame || o.pictureFormat == PictureNone) {
             dc.selectBrush(gfx::nullBrush());
             dc.selectPen(gfx::makePen(0, std::max<int>(1, o.frameStrength), rgbOf(o.frameColour)));
             dc.rectangle(r.left, r.top, r.right, r.bottom);

@@ -600,6 +600,36 @@ Metafile WindowsMetafile::toEnhanced(const DeviceCaps& reference) const
     return rec.close();
 }
 
+void WindowsMetafile::play(Canvas& target, const Rect& dest) const
+{
+    if (isNull())
+        return;
+    DeviceCaps reference = target.deviceCaps();
+    reference.kind = DeviceKind::Screen;
+    const Metafile emf = toEnhanced(reference);
+    const EmfHeader& h = emf.header();
+    if (h.boundsEmpty())
+        return;
+    // The drawn area in the reference's pixels, right and bottom excluded;
+    // toEnhanced puts a placeable box at the origin, in these pixels too.
+    const Rect drawn{h.bounds.left, h.bounds.top, h.bounds.right + 1, h.bounds.bottom + 1};
+    Rect box = drawn;
+    if (isPlaceable()) {
+        const Rect b = data_->bbox.normalized();
+        const int inch = data_->inch > 0 ? data_->inch : 1440;
+        box = Rect{0, 0, std::max(1, static_cast<int>(std::lround(b.width() * double(reference.dpiX) / inch))),
+                   std::max(1, static_cast<int>(std::lround(b.height() * double(reference.dpiY) / inch)))};
+    }
+    const auto along = [](int v, int from, int span, int to, int toSpan) {
+        return to + static_cast<int>(std::lround(double(v - from) * toSpan / span));
+    };
+    const int w = dest.right - dest.left, hgt = dest.bottom - dest.top;
+    emf.play(target, Rect{along(drawn.left, box.left, box.width(), dest.left, w),
+                          along(drawn.top, box.top, box.height(), dest.top, hgt),
+                          along(drawn.right, box.left, box.width(), dest.left, w),
+                          along(drawn.bottom, box.top, box.height(), dest.top, hgt)});
+}
+
 // ---------------------------------------------------------------------------
 // Writer: the records of a recording in their Windows-metafile form
 

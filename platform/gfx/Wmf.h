@@ -76,6 +76,12 @@ public:
 
     // Classic playback into target (see above).
     void play(Canvas& target) const;
+    // Plays the picture fitted onto dest (target's logical units, right and
+    // bottom excluded), as enhanced pictures are: a placeable file's box
+    // fills dest, drawing where the box has it; a file without the header
+    // has its drawn area fitted onto dest. The target's state is as before;
+    // damage: error 481 with nothing drawn.
+    void play(Canvas& target, const Rect& dest) const;
     // An enhanced metafile of the same drawing: a placeable file's box is
     // mapped onto itself (window origin and extent the box), others play
     // in the mapping the recording starts with.

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 namespace plantrel::testing {
 namespace {
 
@@ -241,6 +245,73 @@ TEST(PlantrelLinks, RemovingABarRemovesItsLinks)
     EXPECT_EQ(m.GetVorg2Task(2), "");
     m.RecalcBeziehungen();
     EXPECT_EQ(m.FBd(2), kMon1 + 30);
+}
+
+// The duplicate check answers from an index of the links; whatever happened
+// to bars and links, AddBeziehung refuses exactly the pairs links() holds.
+TEST(PlantrelLinks, TheDuplicateCheckFollowsEveryChange)
+{
+    constexpr std::int32_t kBars = 7;
+    Model m;
+    Day s = kMon1, e = kMon1 + 100;
+    m.SetDateTime(s, e);
+    m.setNumRows(kBars);
+    for (std::int32_t nr = 1; nr <= kBars; ++nr)
+        addBar(m, nr, nr, kMon1, 2);
+    std::mt19937 random(17);
+    const auto pick = [&] { return std::int32_t(random() % (kBars + 1)) + 1; }; // kBars + 1 is never a bar
+    const auto check = [&](int step) {
+        for (std::int32_t pred = 1; pred <= kBars + 1; ++pred)
+            for (std::int32_t succ = 1; succ <= kBars + 1; ++succ) {
+                const auto& links = m.links();
+                const bool linked = std::any_of(links.begin(), links.end(), [&](const Link& l) {
+                    return l.predecessor == pred && l.successor == succ;
+                });
+                const bool bars = m.task(pred) && m.task(succ);
+                const std::int32_t before = m.GetNumBeziehungen();
+                ASSERT_EQ(m.AddBeziehung(pred, succ, EA, 0, kCalendarDays), bars && !linked ? 1 : 0)
+                    << "step " << step << ": " << pred << " -> " << succ;
+                if (bars && !linked) {
+                    m.RemoveBeziehung(succ, pred);
+                    ASSERT_EQ(m.GetNumBeziehungen(), before);
+                }
+            }
+    };
+    for (int step = 0; step < 300; ++step) {
+        switch (random() % 10) {
+        case 0: case 1: case 2: case 3:
+            m.AddBeziehung(pick(), pick(), AA, 1, kWorkDays);
+            break;
+        case 4: case 5:
+            m.RemoveBeziehung(pick(), pick());
+            break;
+        case 6:
+            m.RemoveTask(pick(), kNoQuestion);
+            break;
+        case 7:
+            addBar(m, pick(), 1, kMon1 + 3, 4);
+            break;
+        case 8: {
+            // The links back through their buffer, the first one twice (as
+            // a buffer from elsewhere may hold it): removing it removes both.
+            std::vector<std::uint8_t> buffer(std::size_t(std::max(m.GetLinksBufferSize(), 14)), 0);
+            ASSERT_EQ(m.GetLinks(&buffer), 1);
+            if (!m.links().empty())
+                buffer.insert(buffer.begin() + 4, buffer.begin() + 4, buffer.begin() + 23);
+            else
+                buffer[0] = 'V', buffer[1] = '0', buffer[2] = '0', buffer[3] = '1';
+            ASSERT_EQ(m.SetLinks(&buffer, 0), 1);
+            break;
+        }
+        default:
+            if (random() % 4 == 0)
+                m.RemoveAllBeziehungen();
+            break;
+        }
+        check(step);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
 }
 
 TEST(PlantrelLinks, TaskData2LinkCodes)

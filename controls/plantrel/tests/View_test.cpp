@@ -6,10 +6,14 @@
 
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/Wmf.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace plantrel::testing {
@@ -178,6 +182,82 @@ TEST(PlantrelPaint, DrawingObjectsBehindAndInFrontOfTheBars)
     EXPECT_EQ(p.image.pixel(30, y), 0xFF0000u);     // the bar covers the object behind it
     EXPECT_EQ(p.image.pixel(30, 38), 0x00FF00u);    // which shows below the bar
     EXPECT_EQ(p.image.pixel(120, y), 0xFF00FFu);    // the object in front covers the bar
+}
+
+// A Windows metafile of a 100 x 50 box (96 units per inch) whose left half
+// is a blue rectangle; plain: the same file without its placeable header.
+std::vector<std::uint8_t> halfBlueWmf(bool placeable)
+{
+    gfx::DeviceCaps reference;
+    reference.width = reference.physicalWidth = 1280;
+    reference.height = reference.physicalHeight = 1024;
+    gfx::RecordingCanvas rec(reference);
+    rec.selectPen(gfx::nullPen());
+    rec.selectBrush(gfx::solidBrush(0x0000FF));
+    rec.rectangle(0, 0, 51, 51); // a null pen fills right and bottom less one
+    const auto wmf = gfx::WindowsMetafile::fromEnhanced(rec.close(), gfx::Rect{0, 0, 100, 50}, 96);
+    std::vector<std::uint8_t> bytes = wmf.bytes();
+    EXPECT_TRUE(wmf.isPlaceable());
+    if (!placeable)
+        bytes.erase(bytes.begin(), bytes.begin() + 22);
+    return bytes;
+}
+
+std::string savePicture(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    const auto path = std::filesystem::path(::testing::TempDir()) / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
+}
+
+TEST(PlantrelPaint, WindowsMetafilePicturesAreDrawnIntoTheirRectangle)
+{
+    struct Case {
+        const char* file;
+        bool placeable;
+        bool showFrame;
+        int blueRight; // the blue area's right edge
+    };
+    // The placeable box fills the 200 x 60 object: its blue half is 100
+    // wide. The plain file has only its drawn area, which fills the object.
+    const Case cases[] = {
+        {"half.wmf", true, false, 110},
+        {"plain.wmf", false, false, 210},
+        {"framed.wmf", true, true, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PaintFixture p;
+        p.v.showWeekend = false;
+        DrawingObjects& d = p.m.drawingObjects();
+        const std::int32_t id = d.add(DrawPicture, 10, 20, 210, 80);
+        ASSERT_EQ(d.SetImage(id, savePicture(c.file, halfBlueWmf(c.placeable))), 1);
+        ASSERT_EQ(d.find(id)->pictureFormat, PictureWmf);
+        d.EditDrawingObject(id, 0xFFFFFF, 0x00FF00, 1, "", 0, c.showFrame ? 1 : 0);
+        p.paint();
+        // Scaling through the metafile's units may move an edge by a pixel.
+        EXPECT_EQ(p.image.pixel(12, 22), 0x0000FFu);
+        EXPECT_EQ(p.image.pixel(50, 50), 0x0000FFu);
+        EXPECT_EQ(p.image.pixel(c.blueRight - 3, 77), 0x0000FFu);
+        EXPECT_NE(p.image.pixel(c.blueRight + 2, 50), 0x0000FFu);
+        EXPECT_NE(p.image.pixel(50, 82), 0x0000FFu);
+        EXPECT_NE(p.image.pixel(8, 50), 0x0000FFu);
+        // The frame only where it is asked for.
+        EXPECT_EQ(p.image.pixel(150, 20) == 0x00FF00u, c.showFrame);
+    }
+}
+
+TEST(PlantrelPaint, ADamagedWindowsMetafileDrawsNothing)
+{
+    PaintFixture p;
+    p.v.showWeekend = false;
+    std::vector<std::uint8_t> bytes = halfBlueWmf(true);
+    bytes.resize(bytes.size() - 8); // the end record and part of the last one cut
+    DrawingObjects& d = p.m.drawingObjects();
+    const std::int32_t id = d.add(DrawPicture, 10, 20, 210, 80);
+    ASSERT_EQ(d.SetImage(id, savePicture("cut.wmf", bytes)), 1);
+    p.paint();
+    EXPECT_NE(p.image.pixel(50, 50), 0x0000FFu);
 }
 
 TEST(PlantrelPaint, OnlyTheAreaGivenIsTouched)
