@@ -316,8 +316,9 @@ TEST(PlanTageszahlen, GridChartAndTimeBarShowTheSameDateForADayNumber)
         const auto d = tembar::DateOfDayNumber(tag);
         char text[16];
         std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
-        if (tag != 0)  // 0 is "no date" in the grid
+        if (tag != 0) {  // 0 is "no date" in the grid
             EXPECT_EQ(core::G_Num2Datum(tag), text);
+        }
         EXPECT_EQ(base::Format(base::Variant::date(plantrel::oleDate(tag)), "dd.mm.yyyy"), text);
     }
 }

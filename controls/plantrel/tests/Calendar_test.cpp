@@ -57,8 +57,9 @@ TEST(PlantrelCalendar, SpanStartInvertsSpanEndAndCountsMatch)
             for (std::int16_t kind : {kWorkDays, kCalendarDays}) {
                 const Day e = spanEnd(s, len, kind);
                 EXPECT_EQ(countDays(s, e, kind), len) << s << " " << len << " " << kind;
-                if (kind == kCalendarDays || isWorkDay(s))
+                if (kind == kCalendarDays || isWorkDay(s)) {
                     EXPECT_EQ(spanStart(e, len, kind), s) << s << " " << len << " " << kind;
+                }
             }
         }
     }
