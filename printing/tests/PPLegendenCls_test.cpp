@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <unistd.h>
@@ -59,8 +60,11 @@ struct Recorder : PrevoraEvents {
     std::shared_ptr<PrevoraCls> pp;
     std::vector<std::string> kopf3, kopf7;
     std::vector<PREVORA_ERRORS> errors;
+    bool readHeader = false;
     void EndPage(PREVORA_PAGETYPE&) override
     {
+        if (!readHeader)
+            return;
         kopf3.push_back(pp->KopfVar(3));
         kopf7.push_back(pp->KopfVar(7));
     }
@@ -145,6 +149,12 @@ protected:
         return out;
     }
 
+    std::string log() const
+    {
+        std::ifstream in(dir / "PREVORAErrors.log", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     fs::path dir;
     std::shared_ptr<PrevoraCls> pp;
     std::unique_ptr<PPLegendenCls> legende;
@@ -157,7 +167,7 @@ namespace {
 
 // Compares the legend band with the expected captions: the left end of a
 // left-aligned caption, the right end of a right-aligned one, to 1/10 mm.
-void expectCaptions(const std::vector<BandText>& got, const std::vector<Caption>& want)
+void expectCaptions(const std::vector<BandText>& got, const std::vector<Caption>& want, double rightEdge)
 {
     ASSERT_EQ(got.size(), want.size()) << [&] {
         std::string s;
@@ -169,18 +179,105 @@ void expectCaptions(const std::vector<BandText>& got, const std::vector<Caption>
         SCOPED_TRACE(want[i]);
         EXPECT_EQ(got[i].text, want[i].text);
         EXPECT_EQ(got[i].line, want[i].line);
-        EXPECT_NEAR(want[i].align == 'r' ? got[i].right : got[i].left, want[i].x, 1.0);
+        const double x = want[i].x == kRechterRand ? rightEdge : want[i].x;
+        EXPECT_NEAR(want[i].align == 'r' ? got[i].right : got[i].left, x, 1.0);
     }
 }
 
-TEST_F(LegendenTest, ProbeBand)
+TEST_F(LegendenTest, PlanAndLaterWorksLegends)
 {
-    gLegKey = "Leg_Si_Ge_06";
-    print(1);
-    for (const auto& r : legendRuns())
-        std::printf("%s %.1f %.1f %d %.1f\n", r.text.c_str(), r.left, r.right, r.line, r.top);
-    for (const auto& r : PreviewCtl().pages()[0].runs)
-        std::printf("ALL %s %d %d\n", r.text.c_str(), r.box.left, r.box.top);
+    struct Case {
+        const char* key;
+        std::vector<Variant> labels; // legend values 1 to 3
+        const char* orientation;
+        const char* product;
+        std::vector<Caption> want;
+    };
+    const std::vector<Caption> siGe01_1Head = {
+        {"Nummer", 0, 0, 'l'}, {"Leistung/Gewerk / Gefährdung / Maßnahme", 250, 0, 'l'},
+        {"Gemeinsamkeit", 960, 0, 'l'}, {"Zuständigkeit", 1170, 0, 'l'}, {"Dauer", 1600, 0, 'r'},
+        {"Beginn", kRechterRand, 0, 'r'}, {"Ende", kRechterRand, 1, 'r'}};
+    auto plus = [](std::vector<Caption> a, const std::vector<Caption>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Caption> siGe04_1Head = {
+        {"Nummer", 0, 0, 'l'}, {"Leistung/Gewerk / Gefährdung / Maßnahme", 250, 0, 'l'},
+        {"Gemeinsa.", 960, 0, 'l'}, {"Zuständigkeit", 1130, 0, 'l'}};
+    const Case cases[] = {
+        {"Leg_Sp_Ar_01", {}, "H", "Korvane", {{"Nummer", 0, 0, 'l'}, {"Anlage/Bauteil  Art der Arbeiten", 250, 0, 'l'}}},
+        {"Leg_Sp_Ar_02", {}, "Q", "Korvane",
+         {{"Anlage / Bauteil", 0, 0, 'l'}, {"Arbeiten", 550, 0, 'l'}, {"Gefährdung", 1100, 0, 'l'},
+          {"Sicherheitstechnische", 1450, 0, 'l'}, {"Pläne", 1800, 0, 'l'}, {"LV Positionen", 2000, 0, 'l'},
+          {"Hinweis", 2200, 0, 'l'}, {"Art", 400, 1, 'l'}, {"Häufigkeit", 750, 1, 'l'}, {"Einrichtung", 1450, 1, 'l'}}},
+        {"Leg_Si_Ge_01", {}, "H", "Korvane",
+         {{"Nummer", 0, 0, 'l'}, {"Leistung/Gewerk / Gefährdung / Maßnahme", 250, 0, 'l'}, {"Koord.", 1100, 0, 'l'},
+          {"Gewerk", 1280, 0, 'l'}, {"Baubeg.", 1550, 0, 'l'}, {"Baudauer", kRechterRand, 0, 'r'}}},
+        {"Leg_Si_Ge_01", {}, "Q", "Korvane",
+         {{"Nummer", 0, 0, 'l'}, {"Leistung/Gewerk / Gefährdung / Maßnahme", 250, 0, 'l'}, {"Koord.", 1100, 0, 'l'},
+          {"Gewerk", 1280, 0, 'l'}, {"Baubeg.", 1550, 0, 'l'}, {"Baudauer", kRechterRand, 0, 'r'}}},
+        // Without labels "Ende" stands alone on the second line.
+        {"Leg_Si_Ge_01_1", {}, "H", "Korvane", siGe01_1Head},
+        {"Leg_Si_Ge_01_1", {"", "   ", ""}, "H", "Korvane", siGe01_1Head},
+        {"Leg_Si_Ge_01_1", {"Bauherr", "Planer", "SiGeKo"}, "H", "Korvane",
+         plus(siGe01_1Head, {{"Bauherr", 250, 1, 'l'}, {"Planer", 700, 1, 'l'}, {"SiGeKo", 1150, 1, 'l'}})},
+        // Only label 3: the empty values 1 and 2 print nothing visible.
+        {"Leg_Si_Ge_01_1", {Variant(), Variant(), "SiGeKo"}, "H", "Korvane",
+         plus(siGe01_1Head, {{"SiGeKo", 1150, 1, 'l'}})},
+        // A blank label is printed as its blanks when another one is set.
+        {"Leg_Si_Ge_01_1", {"  ", "Planer", Variant()}, "H", "Korvane",
+         plus(siGe01_1Head, {{"  ", 250, 1, 'l'}, {"Planer", 700, 1, 'l'}})},
+        {"Leg_Si_Ge_02", {}, "Q", "Korvane",
+         {{"Leistungen/Gewerke", 0, 0, 'l'}, {"Gefährdungen", 400, 0, 'l'}, {"Maßnahmen", 800, 0, 'l'},
+          {"Koord.", 1200, 0, 'l'}, {"Text/Regelwerke", 1400, 0, 'l'}, {"LV Positionen", 1800, 0, 'l'},
+          {"Pläne", 2100, 0, 'l'}, {"Auftrag im Gewerk.", 2300, 0, 'l'}}},
+        {"Leg_Si_Ge_02", {}, "Q", "Bavela",
+         {{"Leistungen/Gewerke", 0, 0, 'l'}, {"Gefährdungen", 400, 0, 'l'}, {"Maßnahmen", 800, 0, 'l'},
+          {"Gemeinsamk.", 1200, 0, 'l'}, {"Text/Regelwerke", 1400, 0, 'l'}, {"LV Positionen", 1800, 0, 'l'},
+          {"Pläne", 2100, 0, 'l'}, {"Zuständigkeit", 2300, 0, 'l'}}},
+        {"Leg_Si_Ge_03", {}, "H", "Korvane",
+         {{"Nummer", 0, 0, 'l'}, {"Maßnahme", 250, 0, 'l'}, {"Gewerk", 1100, 0, 'l'}, {"Positionen", 250, 1, 'l'}}},
+        {"Leg_Si_Ge_03", {}, "H", "Bavela",
+         {{"Nummer", 0, 0, 'l'}, {"Maßnahme", 250, 0, 'l'}, {"Zuständigkeit", 1100, 0, 'l'}, {"Positionen", 250, 1, 'l'}}},
+        {"Leg_Si_Ge_04", {}, "H", "Korvane",
+         {{"Nummer", 0, 0, 'l'}, {"Leistung/Gewerk / Gefährdung / Maßnahme", 250, 0, 'l'}, {"Koord.", 1100, 0, 'l'},
+          {"Gewerk", 1280, 0, 'l'}}},
+        // Without labels a single line.
+        {"Leg_Si_Ge_04_1", {}, "H", "Korvane", siGe04_1Head},
+        {"Leg_Si_Ge_04_1", {Variant(), Variant(), "SiGeKo"}, "H", "Korvane",
+         plus(siGe04_1Head, {{"SiGeKo", 1150, 1, 'l'}})},
+        {"Leg_Si_Ge_05", {}, "Q", "Korvane",
+         {{"Leistungen/Gewerke", 0, 0, 'l'}, {"Gefährdungen", 650, 0, 'l'}, {"Maßnahmen", 1300, 0, 'l'},
+          {"Koord.", 1950, 0, 'l'}, {"Auftrag im Gewerk", 2250, 0, 'l'}}},
+        {"Leg_Si_Ge_05", {}, "Q", "Bavela",
+         {{"Leistungen/Gewerke", 0, 0, 'l'}, {"Gefährdungen", 650, 0, 'l'}, {"Maßnahmen", 1300, 0, 'l'},
+          {"Gemeinsamkeit", 1950, 0, 'l'}, {"Zuständigkeit", 2250, 0, 'l'}}},
+        {"Leg_Si_Ge_06", {}, "H", "Korvane",
+         {{"Index", 0, 0, 'l'}, {"Datum", 80, 0, 'l'}, {"Bearbeiter", 300, 0, 'l'},
+          {"Änderungsvermerk", 300, 1, 'l'}, {"erweiterter Änderungsvermerk", 300, 2, 'l'}}},
+        // Whole keys, compared case-sensitively.
+        {"Leg_Si_Ge_01_1 ", {}, "H", "Korvane", {}},
+        {"leg_Si_Ge_02", {}, "Q", "Korvane", {}},
+        {"Leg_SI_GE_06", {}, "H", "Korvane", {}},
+        {"", {}, "H", "Korvane", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.orientation + " " + c.product);
+        PreviewCtl().killDoc();
+        core::gEXEName = c.product;
+        gLegKey = c.key;
+        for (std::size_t i = 0; i < c.labels.size(); ++i)
+            gLegWerte[i + 1] = c.labels[i];
+        print(1, c.orientation);
+        const auto got = legendRuns();
+        expectCaptions(got, c.want, pp->NettoDruckBreite());
+        // The legend starts 1 mm below the top of the band.
+        if (!got.empty()) {
+            EXPECT_NEAR(got[0].top, 10, 1.0);
+        }
+        EXPECT_TRUE(recorder.errors.empty()) << log();
+        LegendeLeeren();
+    }
 }
 
 } // namespace
