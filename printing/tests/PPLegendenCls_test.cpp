@@ -280,4 +280,153 @@ TEST_F(LegendenTest, PlanAndLaterWorksLegends)
     }
 }
 
+TEST_F(LegendenTest, PageDependentHeaderVariables)
+{
+    pp->SetKopfVars(std::vector<std::array<std::string, 2>>(10));
+    recorder.readHeader = true;
+
+    gLegKey = "Leg_K7_Buch";
+    print(3);
+    EXPECT_EQ(recorder.kopf3, (std::vector<std::string>{"Seite: 1", "Seite: 2", "Seite: 3"}));
+
+    recorder.kopf3.clear();
+    recorder.kopf7.clear();
+    PreviewCtl().killDoc();
+    pp->SetKopfVars(std::vector<std::array<std::string, 2>>(10));
+    gLegKey = "Leg_Ambl01";
+    gLegWerte[3] = std::int16_t{5};
+    gLegWerte[2] = std::int16_t{1};
+    print(3);
+    EXPECT_EQ(recorder.kopf7, (std::vector<std::string>{"5.1", "5.2", "5.3"}));
+    EXPECT_EQ(base::CLng(gLegWerte[2]), 4);
+    EXPECT_TRUE(recorder.errors.empty()) << log();
+
+    // Value 3 empty or 0: header variable 7 and value 2 stay.
+    for (const Variant& v3 : {Variant(), Variant(std::int16_t{0})}) {
+        SCOPED_TRACE(base::TypeName(v3));
+        recorder.kopf7.clear();
+        PreviewCtl().killDoc();
+        pp->SetKopfVars(std::vector<std::array<std::string, 2>>(10));
+        gLegKey = "Leg_Ambl01P";
+        gLegWerte[3] = v3;
+        gLegWerte[2] = std::int16_t{7};
+        print(2);
+        EXPECT_EQ(recorder.kopf7, (std::vector<std::string>{"", ""}));
+        EXPECT_EQ(base::CLng(gLegWerte[2]), 7);
+    }
+
+    // An empty value 2 prints as nothing and then counts on from 1.
+    recorder.kopf7.clear();
+    PreviewCtl().killDoc();
+    pp->SetKopfVars(std::vector<std::array<std::string, 2>>(10));
+    gLegKey = "Leg_Ambl01";
+    gLegWerte[3] = std::int16_t{2};
+    gLegWerte[2] = Variant();
+    print(2);
+    EXPECT_EQ(recorder.kopf7, (std::vector<std::string>{"2.", "2.1"}));
+}
+
+TEST_F(LegendenTest, PagesOfOtherTypesGetNoLegendAndNoHeaderUpdate)
+{
+    pp->SetKopfVars(std::vector<std::array<std::string, 2>>(10));
+    recorder.readHeader = true;
+    gLegKey = "Leg_K7_Buch";
+    PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+    ASSERT_TRUE(pp->StartDoc(mode, 1, "Liste", "H", TYPE_TOC));
+    for (auto t : {TYPE_INDEX, TYPE_EMPTY, TYPE_FOOTER_ONLY, TYPE_HEADER_ONLY})
+        pp->NewPage(t);
+    pp->EndDoc();
+    EXPECT_EQ(recorder.kopf3, std::vector<std::string>(5, ""));
+
+    PreviewCtl().killDoc();
+    gLegKey = "Leg_Si_Ge_06";
+    ASSERT_TRUE(pp->StartDoc(mode, 1, "Liste", "H", TYPE_TOC));
+    pp->NewPage(TYPE_EMPTY);
+    pp->NewPage(TYPE_NORMAL);
+    pp->EndDoc();
+    EXPECT_TRUE(legendRuns(0).empty());
+    EXPECT_TRUE(legendRuns(1).empty());
+    EXPECT_EQ(legendRuns(2).size(), 5u);
+}
+
+TEST_F(LegendenTest, ConnectionAndRelease)
+{
+    // An empty reference keeps the first connection.
+    legende->SetPPReferenz(nullptr);
+    EXPECT_EQ(legende->PP(), pp);
+    gLegKey = "Leg_Si_Ge_03";
+    print(2);
+    EXPECT_EQ(legendRuns(1).size(), 4u);
+
+    // Releasing any legend object clears key and values for the process.
+    gLegWerte[1] = "Bauherr";
+    gLegWerte[10] = std::int16_t{3};
+    {
+        PPLegendenCls andere;
+        andere.SetPPReferenz(PrevoraCls::create());
+    }
+    EXPECT_EQ(gLegKey, "");
+    for (const auto& v : gLegWerte)
+        EXPECT_TRUE(v.isEmpty());
+    EXPECT_EQ(legende->AmblStandFuß, 0);
+    EXPECT_EQ(legende->AmblNrSeite1, 0);
+
+    // A released object no longer draws on its server's pages.
+    legende.reset();
+    PreviewCtl().killDoc();
+    gLegKey = "Leg_Si_Ge_03";
+    print(1);
+    EXPECT_TRUE(legendRuns().empty());
+}
+
+// A Null label ends the block at its caption on every page; the pages and
+// the document complete and the error is reported once.
+TEST_F(LegendenTest, FailingLegendEndsItsBlockAndIsReportedOncePerDocument)
+{
+    gLegKey = "Leg_Si_Ge_01_1";
+    gLegWerte[1] = Variant::null();
+    gLegWerte[3] = "SiGeKo";
+    print(3);
+    ASSERT_EQ(PreviewCtl().pageCount(), 3);
+    for (std::size_t page = 0; page < 3; ++page) {
+        const auto runs = legendRuns(page);
+        ASSERT_EQ(runs.size(), 7u) << page;
+        EXPECT_EQ(runs.back().text, "Ende");
+    }
+    EXPECT_EQ(recorder.errors, (std::vector<PREVORA_ERRORS>{ERROR_UNKNOWN}));
+    // The next document reports its own failure again.
+    PreviewCtl().killDoc();
+    print(2);
+    EXPECT_EQ(recorder.errors.size(), 2u);
+}
+
+TEST(Legendenwerte, TestsOfTheConventions)
+{
+    struct Case {
+        Variant v;
+        bool wahr, falsch;
+        std::optional<std::int32_t> auswahl;
+        bool gesetzt;
+    };
+    const Case cases[] = {
+        {Variant(true), true, false, -1, true},
+        {Variant(std::int16_t{-1}), true, false, -1, true},
+        {Variant(false), false, true, 0, true},
+        {Variant(std::int32_t{0}), false, true, 0, true},
+        {Variant(), false, true, 0, false},
+        {Variant::null(), false, false, std::nullopt, false},
+        {Variant(std::int16_t{3}), false, false, 3, true},
+        {Variant(2.5), false, false, std::nullopt, true},
+        {Variant("  "), false, false, std::nullopt, false},
+        {Variant("-1"), false, false, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(base::TypeName(c.v) + " " + (c.v.isNull() ? "" : base::CStr(c.v)));
+        EXPECT_EQ(IstWahr(c.v), c.wahr);
+        EXPECT_EQ(IstFalsch(c.v), c.falsch);
+        EXPECT_EQ(Auswahl(c.v), c.auswahl);
+        EXPECT_EQ(IstGesetzt(c.v), c.gesetzt);
+    }
+}
+
 } // namespace
