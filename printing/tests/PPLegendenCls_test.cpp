@@ -32,6 +32,20 @@ using base::Variant;
 
 constexpr double kTwips = 5.67; // twips per tenth of a millimetre
 
+std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
 // A caption as the page holds it: x of its left or right end in tenths of
 // a millimetre from the left edge of the net print area, and its line in
 // the legend band (0 the first).
@@ -427,6 +441,43 @@ TEST(Legendenwerte, TestsOfTheConventions)
         EXPECT_EQ(Auswahl(c.v), c.auswahl);
         EXPECT_EQ(IstGesetzt(c.v), c.gesetzt);
     }
+}
+
+// The captions stand under the header on every page of the PDF.
+TEST_F(LegendenTest, ThreePagePdfCarriesTheCaptionsOnEveryPage)
+{
+    gLegKey = "Leg_Si_Ge_01_1";
+    gLegWerte[1] = "Bauherr";
+    gLegWerte[2] = "Planer";
+    gLegWerte[3] = "SiGeKo";
+    print(3, "H", 80);
+    const std::string pdf = (dir / "plan.pdf").string();
+    pp->SaveDocument(pdf, DOCTYPE_PDF);
+    const double bandTopMm = (PreviewCtl().marginTop / kTwips - 80 - 50) / 10.0; // below the header
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const std::string xml = run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                    " '" + pdf + "' -");
+        const std::regex re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+        std::map<std::string, std::pair<double, double>> at; // word -> x, y in mm
+        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
+            at.emplace((*it)[3], std::pair{std::stod((*it)[1]) / 72 * 25.4, std::stod((*it)[2]) / 72 * 25.4});
+        for (const char* w : {"Nummer", "Gemeinsamkeit", "Zuständigkeit", "Dauer", "Beginn", "Ende", "Bauherr",
+                              "Planer", "SiGeKo"}) {
+            SCOPED_TRACE(w);
+            ASSERT_TRUE(at.count(w));
+        }
+        EXPECT_NEAR(at["Nummer"].first, 20.0, 0.5);   // left margin 20 mm
+        EXPECT_NEAR(at["SiGeKo"].first, 20.0 + 115.0, 0.5);
+        EXPECT_GT(at["Nummer"].second, bandTopMm);
+        EXPECT_LT(at["Nummer"].second, bandTopMm + 8.0);
+        EXPECT_GT(at["Bauherr"].second, at["Nummer"].second + 2.0);
+        EXPECT_NEAR(at["Bauherr"].second, at["Ende"].second, 0.3);
+        EXPECT_LT(at["Ende"].second, at["Zeile"].second);
+    }
+    const std::string png = std::string(CUSTRA_BINARY_DIR) + "/screens/legende-plan";
+    fs::create_directories(std::string(CUSTRA_BINARY_DIR) + "/screens");
+    run("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf + "' '" + png + "'");
 }
 
 } // namespace
