@@ -51,6 +51,7 @@ public:
 
 private:
     void Leg_SiGe_SpAr();
+    void Leg_OENErr();
 
     std::shared_ptr<prevora::PrevoraCls> PP_;
     std::string gemerkt_;
