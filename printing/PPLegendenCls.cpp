@@ -68,6 +68,7 @@ const std::unordered_map<std::string_view, std::vector<Routine>>& Verteiler(cons
 std::span<const Routine> PPLegendenCls::RoutinenZu(const std::string& key)
 {
     static const std::vector<Zeile> zeilen = {
+        {{"Leg_BMUmrech_Lohn", "Leg_BMUmrech_Mat", "Leg_BMUmrech_Geraet"}, {&PPLegendenCls::Leg_BMUmrech}},
         {{"Leg_ÖNErr"}, {&PPLegendenCls::Leg_OENErr}},
         {{"Leg_Sp_Ar_01", "Leg_Sp_Ar_02", "Leg_Si_Ge_01", "Leg_Si_Ge_01_1", "Leg_Si_Ge_02", "Leg_Si_Ge_03",
           "Leg_Si_Ge_04", "Leg_Si_Ge_04_1", "Leg_Si_Ge_05", "Leg_Si_Ge_06"},

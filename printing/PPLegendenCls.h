@@ -52,6 +52,7 @@ public:
 private:
     void Leg_SiGe_SpAr();
     void Leg_OENErr();
+    void Leg_BMUmrech();
 
     std::shared_ptr<prevora::PrevoraCls> PP_;
     std::string gemerkt_;

@@ -28,7 +28,8 @@ protected:
     void SetUp() override
     {
         std::vector<lang::ResEintrag> texte;
-        for (int n : {1245, 1606, 1607, 1620, 1910, 1915, 1920, 1925, 1930})
+        for (int n : {65, 245, 250, 480, 1245, 1350, 1355, 1400, 1405, 1606, 1607, 1620, 1630, 1635, 1640, 1650, 1655,
+                      1660, 1665, 1910, 1915, 1920, 1925, 1930})
             texte.push_back({n, "P" + std::to_string(n)});
         langtest::writeLanguageFile(tmp.dir(), "Austria", "RED", {{1, "S1"}});
         langtest::writeLanguageFile(tmp.dir(), "Austria", "REP", texte);
@@ -103,6 +104,65 @@ TEST_F(DruckertextLegendenTest, ExchangeErrorListHasTitleCaptionsAndARuler)
     const double w1 = runs[9].box.right - runs[9].box.left;
     const double w2 = runs[10].box.right - runs[10].box.left;
     EXPECT_NEAR(w1, w2, 2.0);
+}
+
+} // namespace
+
+namespace {
+
+// x of a right- or left-aligned caption; -1 stands for the right edge.
+struct Cap {
+    const char* text;
+    int x;
+    char align; // 'l', 'r' or 'c'
+    int line;
+};
+
+TEST_F(DruckertextLegendenTest, ConversionListLegends)
+{
+    const std::vector<Cap> kopf = {{"P1350", 0, 'l', 0}, {"P1355", 275, 'l', 0}, {"P65", 875, 'l', 0}};
+    auto plus = [](std::vector<Cap> a, const std::vector<Cap>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::pair<const char*, std::vector<Cap>> cases[] = {
+        {"Leg_BMUmrech_Lohn",
+         plus(kopf, {{"P1630", 1220, 'c', 0}, {"P480", 1675, 'c', 0}, {"P1635", 1125, 'r', 1}, {"P1640", 1350, 'r', 1},
+                     {"P1635", 1575, 'r', 1}, {"P1640", -1, 'r', 1}})},
+        {"Leg_BMUmrech_Mat",
+         plus(kopf, {{"P250", 400, 'r', 1}, {"P245", 800, 'r', 1}, {"P1400", 1200, 'r', 1}, {"P1405", 1400, 'r', 1},
+                     {"P1650", -1, 'r', 1}, {"P1635", 200, 'r', 2}, {"P1640", 400, 'r', 2}, {"P1635", 600, 'r', 2},
+                     {"P1640", 800, 'r', 2}, {"P1635", 1000, 'r', 2}, {"P1640", 1200, 'r', 2}, {"P1635", 1300, 'r', 2},
+                     {"P1640", 1400, 'r', 2}, {"P1635", 1600, 'r', 2}, {"P1640", -1, 'r', 2}})},
+        {"Leg_BMUmrech_Geraet",
+         plus(kopf, {{"P1655", 900, 'r', 1}, {"P1660", 1350, 'r', 1}, {"P1665", -1, 'r', 1}, {"P1635", 575, 'r', 2},
+                     {"P1640", 900, 'r', 2}, {"P1635", 1125, 'r', 2}, {"P1640", 1350, 'r', 2}, {"P1635", 1575, 'r', 2},
+                     {"P1640", -1, 'r', 2}})},
+        {"Leg_BMUmrech_lohn", {}},
+    };
+    for (const auto& [key, want] : cases) {
+        SCOPED_TRACE(key);
+        PreviewCtl().killDoc();
+        gLegKey = key;
+        print();
+        const auto& runs = PreviewCtl().pages().at(0).runs;
+        const double left = PreviewCtl().marginLeft;
+        ASSERT_EQ(runs.size(), want.size() + 1); // and the body line first
+        std::vector<int> tops;
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            const auto& r = runs[i + 1];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(r.text, want[i].text);
+            if (tops.empty() || r.box.top != tops.back())
+                tops.push_back(r.box.top);
+            EXPECT_EQ(static_cast<int>(tops.size()) - 1, want[i].line);
+            const double at = want[i].align == 'r'   ? r.box.right
+                              : want[i].align == 'c' ? (r.box.left + r.box.right) / 2.0
+                                                     : r.box.left;
+            const double x = want[i].x < 0 ? pp->NettoDruckBreite() : want[i].x;
+            EXPECT_NEAR((at - left) / kTwips, x, 1.0);
+        }
+    }
 }
 
 } // namespace
