@@ -70,6 +70,9 @@ std::span<const Routine> PPLegendenCls::RoutinenZu(const std::string& key)
     static const std::vector<Zeile> zeilen = {
         {{"Leg_BMUmrech_Lohn", "Leg_BMUmrech_Mat", "Leg_BMUmrech_Geraet"}, {&PPLegendenCls::Leg_BMUmrech}},
         {{"Leg_ÖNErr"}, {&PPLegendenCls::Leg_OENErr}},
+        {{"Leg_DX4PR_01", "Leg_DX4PR_02", "Leg_DX4PR_03", "Leg_DX4PR_04", "Leg_DX4PR_05", "Leg_DX4PR_06",
+          "Leg_Dx4_Stat1", "Leg_DX4ReLi01", "Leg_DX4ReLi02", "Leg_DX4AnLi01", "Leg_DX4AnLi02", "Leg_OPListe"},
+         {&PPLegendenCls::Leg_DX4}},
         {{"Leg_Sp_Ar_01", "Leg_Sp_Ar_02", "Leg_Si_Ge_01", "Leg_Si_Ge_01_1", "Leg_Si_Ge_02", "Leg_Si_Ge_03",
           "Leg_Si_Ge_04", "Leg_Si_Ge_04_1", "Leg_Si_Ge_05", "Leg_Si_Ge_06"},
          {&PPLegendenCls::Leg_SiGe_SpAr}},

@@ -51,6 +51,7 @@ public:
 
 private:
     void Leg_SiGe_SpAr();
+    void Leg_DX4();
     void Leg_OENErr();
     void Leg_BMUmrech();
 

@@ -480,4 +480,72 @@ TEST_F(LegendenTest, ThreePagePdfCarriesTheCaptionsOnEveryPage)
     run("pdftoppm -r 60 -f 1 -l 1 -png '" + pdf + "' '" + png + "'");
 }
 
+TEST_F(LegendenTest, OfferInvoiceAndOpenItemsLegends)
+{
+    const Caption Nr{"Art. Nr.", 0, 0, 'l'}, Bez{"Artikelbezeichnung", 300, 0, 'l'};
+    struct Case {
+        const char* key;
+        const char* orientation;
+        std::vector<Caption> want;
+    };
+    const Case cases[] = {
+        {"Leg_OPListe", "H",
+         {{"Kunden-Nummer", 0, 0, 'l'}, {"Name", 250, 0, 'l'}, {"RE-Nummer", 250, 1, 'l'}, {"RE-Titel", 450, 1, 'l'},
+          {"RE-Datum", 1050, 1, 'l'}, {"Planzahldatum", 1300, 1, 'l'}, {"Betrag", kRechterRand, 1, 'r'}}},
+        // Two lines, ending after "Listenpreis".
+        {"Leg_DX4PR_01", "H",
+         {Nr, Bez, {"EH", 1550, 0, 'l'}, {"Datum", kRechterRand, 0, 'r'}, {"Lohn", 500, 1, 'r'},
+          {"Sonstiges", 800, 1, 'r'}, {"Listenpreis", 1100, 1, 'r'}}},
+        // Three lines, the last holding only "EK-Preis".
+        {"Leg_DX4PR_02", "Q",
+         {Nr, Bez, {"EH", 1550, 0, 'l'}, {"Datum", kRechterRand, 0, 'r'}, {"Lohn", 500, 1, 'r'},
+          {"Sonstiges", 800, 1, 'r'}, {"Listenpreis", 1100, 1, 'r'}, {"RGr", 1300, 1, 'r'},
+          {"Rabatt in %", 1500, 1, 'r'}, {"VK-Preis", kRechterRand, 1, 'r'}, {"EK-Preis", kRechterRand, 2, 'r'}}},
+        {"Leg_DX4PR_03", "H",
+         {Nr, Bez, {"EH", 1240, 0, 'l'}, {"Listenpreis", 1570, 0, 'r'}, {"Bruttopreis", kRechterRand, 0, 'r'}}},
+        {"Leg_DX4PR_04", "H",
+         {Nr, Bez, {"EH", 1240, 0, 'l'}, {"Nettopreis", 1570, 0, 'r'}, {"Bruttopreis", kRechterRand, 0, 'r'}}},
+        {"Leg_DX4PR_05", "H", {Nr, Bez, {"EH", 1000, 0, 'l'}, {"Verkaufspreis", kRechterRand, 0, 'r'}}},
+        {"Leg_DX4PR_06", "H",
+         {Nr, Bez, {"EH", 1000, 0, 'l'}, {"Listenpreis", 1300, 0, 'r'}, {"Rabatt in %", 1550, 0, 'r'},
+          {"Verkaufspreis", kRechterRand, 0, 'r'}}},
+        {"Leg_Dx4_Stat1", "H",
+         {Nr, Bez, {"EH", kRechterRand, 0, 'r'}, {"Rech. Nr", 0, 1, 'l'}, {"Kunde", 300, 1, 'l'},
+          {"Menge", 1500, 1, 'r'}, {"Betrag", kRechterRand, 1, 'r'}}},
+        {"Leg_DX4_Stat1", "H", {}},
+        {"Leg_DX4ReLi02", "Q",
+         {{"Rechn. Nr.", 0, 0, 'l'}, {"Rechn. Titel", 250, 0, 'l'}, {"Kundennummer", 650, 0, 'l'},
+          {"Kundenname", 900, 0, 'l'}, {"Plz + Ort", 1400, 0, 'l'}, {"Datum", 1900, 0, 'l'},
+          {"Nettobetrag", 2320, 0, 'r'}, {"Bruttobetrag", kRechterRand, 0, 'r'}}},
+        {"Leg_DX4AnLi01", "Q",
+         {{"Anbotnummer", 0, 0, 'l'}, {"Anbottitel", 250, 0, 'l'}, {"Bauvorhaben", 1250, 0, 'l'},
+          {"Zeichen", 1850, 0, 'l'}, {"Datum", 2050, 0, 'l'}, {"Betrag", kRechterRand, 0, 'r'},
+          {"Kundennummer", 250, 1, 'l'}, {"Kundenname", 500, 1, 'l'}, {"Plz / Ort", 1250, 1, 'l'},
+          {"E-Datum", 2050, 1, 'l'}, {"Status", kRechterRand, 1, 'r'}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.orientation);
+        PreviewCtl().killDoc();
+        gLegKey = c.key;
+        print(1, c.orientation, 150);
+        expectCaptions(legendRuns(), c.want, pp->NettoDruckBreite());
+    }
+    // Seven lines of the offer list with addresses; the invoice list's second line.
+    PreviewCtl().killDoc();
+    gLegKey = "Leg_DX4AnLi02";
+    print(1, "H", 400);
+    const auto an = legendRuns();
+    ASSERT_EQ(an.size(), 16u);
+    EXPECT_EQ(an.back().text, "Kontakte und Notizen");
+    EXPECT_EQ(an.back().line, 6);
+    PreviewCtl().killDoc();
+    gLegKey = "Leg_DX4ReLi01";
+    print(1, "H", 150);
+    const auto re = legendRuns();
+    ASSERT_EQ(re.size(), 13u);
+    EXPECT_EQ(re[8].text, "Kundennummer");
+    EXPECT_EQ(re[8].line, 1);
+    EXPECT_NEAR(re.back().right, pp->NettoDruckBreite(), 1.0);
+}
+
 } // namespace
