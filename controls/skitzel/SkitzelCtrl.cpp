@@ -242,6 +242,71 @@ void CSkitzelCtrl::OnDraw(gfx::Canvas& dc, const gfx::Rect& invalid) const
     dc.drawImage(clientR, bitmap, {0, 0, R.width(), R.height()});
 }
 
+// -------------------------------------------------------------- automation
+
+std::int16_t CSkitzelCtrl::SetToolBar(std::int32_t hWnd)
+{
+    m_hToolBar = hWnd;
+    if (!hWnd) return 0;
+    window_.sendMessage(hWnd, DBM_BIND, 0, window_.windowHandle());
+    return 1;
+}
+
+void CSkitzelCtrl::InitControl(std::int32_t) { window_.setCursor("arrow"); }
+
+std::int16_t CSkitzelCtrl::GetDrawing(std::span<std::uint8_t> Buffer) const
+{
+    if (Buffer.size() < m_document.GetDrawingSize()) return 0;
+    if (m_document.GetDrawingSize() == 0) return 1;
+    return static_cast<std::int16_t>(m_document.WriteDrawing(Buffer));
+}
+
+void CSkitzelCtrl::Cls()
+{
+    m_selection.clear();
+    m_pCurObject = nullptr;
+    m_nDragState = 0;
+    m_document.RemoveAll();
+    window_.invalidateAll();
+    m_bModified = false;
+}
+
+std::int16_t CSkitzelCtrl::SetDrawing(std::span<const std::uint8_t> Buffer, std::int32_t Flags)
+{
+    CDrawDocument incoming;
+    const int result = Buffer.empty() ? 0 : incoming.ReadDrawing(Buffer, 0, std::int64_t(Buffer.size()) - 1);
+    if (result != 1) return static_cast<std::int16_t>(result);
+    if (Flags & 1) Cls();
+    while (incoming.GetCount() > 0) {
+        std::unique_ptr<CDrawObject> kept;
+        incoming.RemoveAt(0, nullptr, 1, &kept);
+        m_document.AddObject(std::move(kept));
+    }
+    window_.invalidateAll();
+    m_bModified = false;
+    return 1;
+}
+
+std::int32_t CSkitzelCtrl::Add(std::int16_t sShape, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                               std::int32_t Y2, std::int32_t)
+{
+    if (sShape < 1 || sShape > 9) return -1;
+    if (!m_document.CreateObject(sShape, X1, Y1, X2, Y2)) return -1;
+    if (m_bAutoRedraw) window_.invalidateAll();
+    return m_document.GetCount() - 1;
+}
+
+std::int16_t CSkitzelCtrl::Delete(std::int32_t ID, std::int32_t)
+{
+    CDrawObject* o = m_document.GetObject(ID);
+    if (ID < 0 || !o) return 0;
+    Deselect(o, false);
+    if (m_pCurObject == o) m_pCurObject = nullptr;
+    const int r = m_document.RemoveAt(ID, nullptr, 0);
+    if (m_bAutoRedraw) window_.invalidateAll();
+    return r == 1 ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- geometry
 
 gfx::Point CSkitzelCtrl::SnapToGrid(int x, int y) const

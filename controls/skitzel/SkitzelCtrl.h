@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,31 @@ public:
     std::intptr_t SendToStatusBar(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam);
     gfx::Point GetScrollPosition() const { return {m_nScrollX, m_nScrollY}; }
     bool RulersVisible() const { return m_bRulers; }
+
+    // Automation members used by the hosts.
+    // Stores the tool bar; a non-zero one is told the control's window
+    // (DBM_BIND) and gives 1, 0 unbinds and gives 0.
+    std::int16_t SetToolBar(std::int32_t hWnd);
+    void SetStatusBar(std::int32_t hWnd) { m_hStatusBar = hWnd; }
+    // From now on the control's handlers choose the cursor: the arrow.
+    void InitControl(std::int32_t Reserved);
+    std::int32_t GetDrawingSize() const { return static_cast<std::int32_t>(m_document.GetDrawingSize()); }
+    // The drawing buffer into Buffer: 0 with nothing written when it is
+    // shorter than GetDrawingSize, else 1.
+    std::int16_t GetDrawing(std::span<std::uint8_t> Buffer) const;
+    void Cls();
+    void ResetModified() { m_bModified = false; }
+    // Reads a drawing buffer: bit 0 of Flags replaces the drawing, else the
+    // objects are added on top. The buffer is read into a drawing of its own
+    // first; only an accepted one (1) changes the drawing and clears
+    // Modified, a refused one (0, -2) leaves both as they were.
+    std::int16_t SetDrawing(std::span<const std::uint8_t> Buffer, std::int32_t Flags);
+    // A new object of kind 1..9 on the rectangle as passed, not selected;
+    // its index, -1 for another kind.
+    std::int32_t Add(std::int16_t sShape, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
+                     std::int32_t Reserved);
+    // 0 for an index outside the drawing, else RemoveAt's result.
+    std::int16_t Delete(std::int32_t ID, std::int32_t Reserved);
 
     // The text dialog of a text field and the picture of an image frame;
     // IDOK (1) / 1 when done. Hosts install them (the forms control does).

@@ -414,3 +414,63 @@ TEST_F(SkitzelCtrlTest, PaintingCoversOnlyTheInvalidRectangle)
 
 } // namespace
 } // namespace skitzel::testing
+
+namespace skitzel::testing {
+namespace {
+
+TEST_F(SkitzelCtrlTest, RefusedBufferKeepsTheDrawingAndModified)
+{
+    ctrl.Add(KindRectangle, 10, 10, 50, 50, 0);
+    std::vector<std::uint8_t> bytes = ctrl.m_document.DrawingBytes();
+    ctrl.Add(KindLine, 0, 0, 5, 5, 0);
+    ctrl.m_bModified = true;
+    std::vector<std::uint8_t> v4 = bytes;
+    v4[3] = '4';
+    EXPECT_EQ(ctrl.SetDrawing(v4, 1), -2);
+    EXPECT_EQ(ctrl.SetDrawing(std::vector<std::uint8_t>{'X', 'Y'}, 1), 0);
+    EXPECT_EQ(ctrl.m_document.GetCount(), 2);
+    EXPECT_TRUE(ctrl.m_bModified);
+    // Accepted with flag 1: replaced; with flag 0: added on top.
+    EXPECT_EQ(ctrl.SetDrawing(bytes, 1), 1);
+    EXPECT_EQ(ctrl.m_document.GetCount(), 1);
+    EXPECT_FALSE(ctrl.m_bModified);
+    EXPECT_EQ(ctrl.SetDrawing(bytes, 0), 1);
+    ASSERT_EQ(ctrl.m_document.GetCount(), 2);
+    EXPECT_EQ(rectOf(1), (DrawRect{10, 10, 50, 50}));
+}
+
+TEST_F(SkitzelCtrlTest, GetDrawingChecksTheLengthFirst)
+{
+    ctrl.Add(KindRectangle, 10, 10, 50, 50, 0);
+    const auto size = static_cast<std::size_t>(ctrl.GetDrawingSize());
+    std::vector<std::uint8_t> shortBuf(size - 1, 0xEE);
+    EXPECT_EQ(ctrl.GetDrawing(shortBuf), 0);
+    EXPECT_EQ(shortBuf, std::vector<std::uint8_t>(size - 1, 0xEE));
+    std::vector<std::uint8_t> buf(size, 0);
+    EXPECT_EQ(ctrl.GetDrawing(buf), 1);
+    EXPECT_EQ(std::string(buf.begin(), buf.begin() + 4), "V003");
+}
+
+TEST_F(SkitzelCtrlTest, AddDeleteAndBinding)
+{
+    EXPECT_EQ(ctrl.Add(0, 1, 2, 3, 4, 0), -1);
+    EXPECT_EQ(ctrl.Add(KindRectangle, 50, 50, 10, 10, 0), 0);
+    EXPECT_EQ(rectOf(0), (DrawRect{50, 50, 10, 10})); // as passed
+    EXPECT_TRUE(ctrl.m_selection.empty());
+    ctrl.Select(ctrl.m_document.GetObject(0), false);
+    EXPECT_EQ(ctrl.Delete(1, 0), 0);
+    EXPECT_EQ(ctrl.Delete(-1, 0), 0);
+    EXPECT_EQ(ctrl.Delete(0, 0), 1);
+    EXPECT_TRUE(ctrl.m_selection.empty());
+    EXPECT_EQ(ctrl.m_document.GetCount(), 0);
+    win.sent.clear();
+    EXPECT_EQ(ctrl.SetToolBar(777), 1);
+    ASSERT_EQ(win.of(DBM_BIND).size(), 1u);
+    EXPECT_EQ(win.of(DBM_BIND)[0]->hwnd, 777);
+    EXPECT_EQ(win.of(DBM_BIND)[0]->lParam, 500);
+    EXPECT_EQ(ctrl.SetToolBar(0), 0);
+    EXPECT_EQ(ctrl.m_hToolBar, 0);
+}
+
+} // namespace
+} // namespace skitzel::testing
