@@ -3,6 +3,8 @@
 #include "controls/skitzel/SkitzelCtrl.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/Image.h"
 
 #include <algorithm>
@@ -305,6 +307,57 @@ std::int16_t CSkitzelCtrl::Delete(std::int32_t ID, std::int32_t)
     const int r = m_document.RemoveAt(ID, nullptr, 0);
     if (m_bAutoRedraw) window_.invalidateAll();
     return r == 1 ? 1 : 0;
+}
+
+namespace {
+struct Member {
+    std::int32_t id;
+    const char* name;
+    std::size_t argc;
+};
+// DISPIDs of _DSkitzel for the members dispatched here.
+constexpr Member members[] = {
+    {3, "MODIFIED", 0},  {7, "SETTOOLBAR", 1},     {8, "INITCONTROL", 1}, {10, "GETDRAWINGSIZE", 0},
+    {11, "CLS", 0},      {12, "SETSTATUSBAR", 1},  {14, "RESETMODIFIED", 0}, {17, "ADD", 6},
+    {18, "DELETE", 2},
+};
+} // namespace
+
+std::int32_t CSkitzelCtrl::GetIDOfName(const std::string& name)
+{
+    const std::string n = base::UCase(name);
+    for (const Member& m : members)
+        if (n == m.name) return m.id;
+    return 0;
+}
+
+base::Variant CSkitzelCtrl::Invoke(std::int32_t dispId, std::span<const base::Variant> args)
+{
+    const Member* found = nullptr;
+    for (const Member& m : members)
+        if (m.id == dispId) found = &m;
+    if (!found) base::raiseError(438, "Skitzel member " + std::to_string(dispId));
+    if (args.size() != found->argc) base::raiseError(450, std::string("Skitzel member ") + found->name);
+    auto L = [&](std::size_t i) { return base::CLng(args[i]); };
+    switch (dispId) {
+    case 3: return base::Variant(m_bModified);
+    case 7: return base::Variant(SetToolBar(L(0)));
+    case 8: InitControl(L(0)); return {};
+    case 10: return base::Variant(GetDrawingSize());
+    case 11: Cls(); return {};
+    case 12: SetStatusBar(L(0)); return {};
+    case 14: ResetModified(); return {};
+    case 17: return base::Variant(Add(base::CInt(args[0]), L(1), L(2), L(3), L(4), L(5)));
+    case 18: return base::Variant(Delete(L(0), L(1)));
+    default: return {};
+    }
+}
+
+base::Variant CSkitzelCtrl::Invoke(const std::string& name, std::span<const base::Variant> args)
+{
+    const std::int32_t id = GetIDOfName(name);
+    if (id == 0) base::raiseError(438, "Skitzel member " + name);
+    return Invoke(id, args);
 }
 
 // ---------------------------------------------------------------- geometry

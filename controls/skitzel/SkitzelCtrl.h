@@ -17,6 +17,7 @@
 
 #include "controls/skitzel/DrawBarMessages.h"
 #include "controls/skitzel/DrawDocument.h"
+#include "platform/base/Variant.h"
 
 #include <cstdint>
 #include <functional>
@@ -137,6 +138,13 @@ public:
                      std::int32_t Reserved);
     // 0 for an index outside the drawing, else RemoveAt's result.
     std::int16_t Delete(std::int32_t ID, std::int32_t Reserved);
+
+    // The dispatch table of the members above: the DISPID of a name (any
+    // case), 0 for none; Invoke raises error 438 for an unknown member and
+    // 450 for a wrong number of arguments.
+    static std::int32_t GetIDOfName(const std::string& name);
+    base::Variant Invoke(std::int32_t dispId, std::span<const base::Variant> args);
+    base::Variant Invoke(const std::string& name, std::span<const base::Variant> args);
 
     // The text dialog of a text field and the picture of an image frame;
     // IDOK (1) / 1 when done. Hosts install them (the forms control does).

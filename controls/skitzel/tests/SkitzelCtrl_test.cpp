@@ -474,3 +474,36 @@ TEST_F(SkitzelCtrlTest, AddDeleteAndBinding)
 
 } // namespace
 } // namespace skitzel::testing
+
+#include "platform/base/Error.h"
+
+namespace skitzel::testing {
+namespace {
+
+TEST_F(SkitzelCtrlTest, MembersAreCalledByDispidAndByName)
+{
+    using base::Variant;
+    EXPECT_EQ(CSkitzelCtrl::GetIDOfName("add"), 17);
+    EXPECT_EQ(CSkitzelCtrl::GetIDOfName("Nothing"), 0);
+    const Variant add[] = {Variant(std::int16_t{2}), Variant(10), Variant(10), Variant(50), Variant(50), Variant(0)};
+    EXPECT_EQ(base::CLng(ctrl.Invoke(17, add)), 0);
+    EXPECT_EQ(base::CLng(ctrl.Invoke("GetDrawingSize", {})), ctrl.GetDrawingSize());
+    const Variant del[] = {Variant(5), Variant(0)};
+    EXPECT_EQ(base::CLng(ctrl.Invoke(18, del)), 0);
+    const Variant del0[] = {Variant(0), Variant(0)};
+    EXPECT_EQ(base::CLng(ctrl.Invoke("Delete", del0)), 1);
+    auto errorOf = [&](auto call) {
+        try {
+            call();
+        } catch (const base::RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    };
+    EXPECT_EQ(errorOf([&] { ctrl.Invoke(99, {}); }), 438);
+    EXPECT_EQ(errorOf([&] { ctrl.Invoke("Bogus", {}); }), 438);
+    EXPECT_EQ(errorOf([&] { ctrl.Invoke(18, std::span<const Variant>(del0, 1)); }), 450);
+}
+
+} // namespace
+} // namespace skitzel::testing
