@@ -1,0 +1,106 @@
+// The drawing control's window on the forms runtime.
+#include "controls/skitzel/Skitzel.h"
+
+#include "platform/forms/Runtime.h"
+
+#include <algorithm>
+#include <map>
+
+namespace skitzel {
+
+namespace {
+constexpr int VK_LSHIFT = 0xA0;
+constexpr int VK_RSHIFT = 0xA1;
+} // namespace
+
+Skitzel::Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry)
+    : forms::CustomControl(parent, std::move(name), geometry), ctrl_(static_cast<SkitzelWindow&>(*this))
+{
+}
+
+forms::LRESULT Skitzel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam)
+{
+    switch (msg) {
+    case forms::WM_MOUSEMOVE:
+    case forms::WM_LBUTTONDOWN:
+    case forms::WM_LBUTTONUP:
+    case forms::WM_LBUTTONDBLCLK: {
+        // The pointer cannot be confined here: the handled positions are.
+        forms::LPARAM l = lParam;
+        if (hasCapture()) {
+            const int x = std::clamp(forms::GET_X_LPARAM(lParam), marginLeft_, std::max(marginLeft_, clientWidth() - 1));
+            const int y = std::clamp(forms::GET_Y_LPARAM(lParam), marginTop_, std::max(marginTop_, clientHeight() - 1));
+            l = forms::MAKELPARAM(x, y);
+        }
+        ctrl_.WindowProc(msg, wParam, l);
+        if (!ctrl_.m_bEnabled) return 0;
+        return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    }
+    case forms::WM_KEYDOWN:
+        ctrl_.WindowProc(msg, wParam, lParam);
+        return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_SIZE:
+    case forms::WM_TIMER:
+    case forms::WM_HSCROLL:
+    case forms::WM_VSCROLL:
+        ctrl_.WindowProc(msg, wParam, lParam);
+        return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_DESTROY:
+        ctrl_.OnDestroy();
+        return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    default:
+        if (msg >= DBM_TOOL && msg <= DBM_DIMENSIONTEXT) return ctrl_.WindowProc(msg, wParam, lParam);
+        return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    }
+}
+
+void Skitzel::OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty)
+{
+    ctrl_.OnDraw(canvas, {dirty.left, dirty.top, dirty.right, dirty.bottom});
+}
+
+void Skitzel::invalidate(const gfx::Rect& r) { Invalidate(forms::PixelRect{r.left, r.top, r.right, r.bottom}); }
+
+std::intptr_t Skitzel::sendMessage(std::int32_t hwnd, std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam)
+{
+    return forms::SendMessage(hwnd, msg, wParam, lParam);
+}
+
+void Skitzel::setCursor(const std::string& name)
+{
+    static const std::map<std::string, std::int16_t> pointers = {
+        {"arrow", forms::vbArrow},       {"cross", forms::vbCrosshair}, {"sizeall", forms::vbSizeAll},
+        {"sizenwse", forms::vbSizeNWSE}, {"sizens", forms::vbSizeNS},   {"sizenesw", forms::vbSizeNESW},
+        {"sizewe", forms::vbSizeWE},     {"point", forms::vbCrosshair},
+    };
+    cursor_ = name;
+    const auto it = pointers.find(name);
+    setMousePointer(it != pointers.end() ? it->second : forms::vbArrow);
+}
+
+void Skitzel::captureMouse(int marginLeft, int marginTop)
+{
+    marginLeft_ = marginLeft;
+    marginTop_ = marginTop;
+    SetCapture();
+}
+
+void Skitzel::releaseMouse()
+{
+    if (hasCapture()) ReleaseCapture();
+}
+
+void Skitzel::setTimer(unsigned id, unsigned ms) { forms::SetTimer(hWnd(), id, ms); }
+void Skitzel::killTimer(unsigned id) { forms::KillTimer(hWnd(), id); }
+
+bool Skitzel::keyDown(int vk) const
+{
+    // The runtime knows Shift as one key: a held Shift counts as the left
+    // one unless the right one is known to be down.
+    if (vk == VK_LSHIFT)
+        return forms::GetKeyState(VK_LSHIFT) < 0 ||
+               (forms::GetKeyState(forms::vbKeyShift) < 0 && forms::GetKeyState(VK_RSHIFT) >= 0);
+    return forms::GetKeyState(vk) < 0;
+}
+
+} // namespace skitzel

@@ -1,0 +1,47 @@
+// Skitzel on the forms runtime: the drawing control's window. It owns the
+// CSkitzelCtrl and is its window: mouse, key, size, scroll, timer and the
+// drawing bar messages reach the control through SendMessage on hWnd(),
+// painting goes to the control's OnDraw. Hosts are always in user mode.
+#pragma once
+
+#include "controls/skitzel/SkitzelCtrl.h"
+#include "platform/forms/CustomControl.h"
+
+namespace skitzel {
+
+class Skitzel : public forms::CustomControl, private SkitzelWindow {
+public:
+    Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry = {});
+    std::string_view TypeName() const override { return "Skitzel"; }
+
+    CSkitzelCtrl& ctrl() { return ctrl_; }
+    const CSkitzelCtrl& ctrl() const { return ctrl_; }
+
+    forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
+    void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
+    // The cursor name last set by the control ("arrow", "cross", ...).
+    const std::string& cursorName() const { return cursor_; }
+
+private:
+    // SkitzelWindow
+    std::int32_t windowHandle() const override { return hWnd(); }
+    int clientWidth() const override { return CustomControl::clientWidth(); }
+    int clientHeight() const override { return CustomControl::clientHeight(); }
+    void invalidate(const gfx::Rect& r) override;
+    void invalidateAll() override { Invalidate(); }
+    std::intptr_t sendMessage(std::int32_t hwnd, std::uint32_t msg, std::intptr_t wParam,
+                              std::intptr_t lParam) override;
+    void setCursor(const std::string& name) override;
+    void captureMouse(int marginLeft, int marginTop) override;
+    void releaseMouse() override;
+    void setTimer(unsigned id, unsigned ms) override;
+    void killTimer(unsigned id) override;
+    bool keyDown(int virtualKey) const override;
+
+    CSkitzelCtrl ctrl_;
+    std::string cursor_ = "arrow";
+    int marginLeft_ = 0;
+    int marginTop_ = 0;
+};
+
+} // namespace skitzel

@@ -1,0 +1,54 @@
+// Stavel, the status bar under the drawing control: four panes (position,
+// angle, measures, status text) that the drawing control fills with the
+// drawing bar messages. It sends nothing and raises no events.
+//
+// What stays true:
+// - Every message copies what it is given into the pane before it returns,
+//   bounded: labels end at 7 characters, texts at paneTextLimit bytes.
+// - InitControl and every resize lay the panes out for the current width
+//   and empty all four.
+#pragma once
+
+#include "platform/forms/CustomControl.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace stavel {
+
+inline constexpr std::size_t paneTextLimit = 512;
+inline constexpr int barHeight = 22;
+inline constexpr const char* progIdStavel = "STAVEL.StavelCtrl.1";
+inline constexpr const char* clsidStavel = "{4E05D6E9-0885-45E1-B134-C169F5DA817C}";
+
+struct Pane {
+    int indicator = 0;
+    int width = 0;
+    bool stretch = false;
+    std::string text; // UTF-8
+};
+
+class Stavel : public forms::CustomControl {
+public:
+    Stavel(forms::Parent parent, std::string name, forms::Geometry geometry = {});
+    std::string_view TypeName() const override { return "Stavel"; }
+
+    // DISPID 1: lays the panes out for the current width and empties them.
+    void InitControl(std::int32_t Reserved);
+    const std::array<Pane, 4>& panes() const { return panes_; }
+    // The panes laid out for a client width (widths width/8, /8, /4, rest).
+    void layout(int width);
+
+    forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
+    void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
+
+private:
+    void setPane(int index, std::string text);
+    std::array<Pane, 4> panes_;
+};
+
+// The angle unit label (UTF-8): 1 "°", 2 "Radiant", 3 "Neugrad", else empty.
+std::string AngleUnitLabel(std::intptr_t unit);
+
+} // namespace stavel
