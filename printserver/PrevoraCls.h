@@ -247,8 +247,9 @@ public:
     // Writes the log line, then raises Error with code.
     void RaiseError(PREVORA_ERRORS code, const std::string& source, const std::string& description);
     void RaisePreviewClosed();
-    void RaiseEndPage(PREVORA_PAGETYPE PageType);
-    void RaiseNewPage(PREVORA_PAGETYPE PageType);
+    // The page type goes by reference: a type a handler assigns is the page's.
+    void RaiseEndPage(PREVORA_PAGETYPE& PageType);
+    void RaiseNewPage(PREVORA_PAGETYPE& PageType);
     // Returns the client's Result.
     std::int32_t RaisePageSettingsChanged(std::int32_t Action);
     void RaisePrintingCanceled();
