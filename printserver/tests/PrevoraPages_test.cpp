@@ -1,0 +1,249 @@
+#include "platform/forms/TestSupport.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace prevora;
+
+struct Pager : PrevoraEvents {
+    std::vector<std::string> events;
+    std::vector<PREVORA_ERRORS> errors;
+    std::optional<PREVORA_PAGETYPE> changeTo;
+    void NewPage(PREVORA_PAGETYPE& t) override
+    {
+        events.push_back("NewPage " + std::to_string(t));
+        if (changeTo)
+            t = *changeTo;
+    }
+    void EndPage(PREVORA_PAGETYPE& t) override { events.push_back("EndPage " + std::to_string(t)); }
+    void Error(PREVORA_ERRORS& e) override { errors.push_back(e); }
+};
+
+class PageAssemblyTest : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("prevora-pages-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        SetErrorLogPath((dir / "PREVORAErrors.log").string());
+        ASSERT_TRUE(PreviewCtl().setDevice(print::pdfPrinterName));
+        PreviewCtl().setPaperSize(9);
+        PreviewCtl().killDoc();
+        PrevoraDocState().DocOpen = false;
+        p = PrevoraCls::create();
+        p->subscribe(&client);
+        p->setProjekt("Wohnanlage Nord");
+        p->setUsDaZe("Huber 13.12.2026 14:05");
+        p->setProgram("Korvane");
+        p->setVer("2.1");
+    }
+    void TearDown() override
+    {
+        p->Quit();
+        p.reset();
+        PreviewCtl().killDoc();
+        SetErrorLogPath("");
+        fs::remove_all(dir);
+        forms::FormsTest::TearDown();
+    }
+    bool start()
+    {
+        PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+        return p->StartDoc(mode, 1, "Probe", "H");
+    }
+    // The texts printed on a page, in order.
+    static std::vector<std::string> texts(int page)
+    {
+        std::vector<std::string> out;
+        for (const auto& r : PreviewCtl().pages().at(static_cast<std::size_t>(page - 1)).runs)
+            out.push_back(r.text);
+        return out;
+    }
+    static bool has(const std::vector<std::string>& v, const std::string& part)
+    {
+        for (const auto& s : v)
+            if (s.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::string writeFile(const std::string& name, const std::string& content)
+    {
+        const fs::path f = dir / name;
+        std::ofstream(f, std::ios::binary) << content;
+        return f.string();
+    }
+
+    fs::path dir;
+    std::shared_ptr<PrevoraCls> p;
+    Pager client;
+};
+
+TEST_F(PageAssemblyTest, FooterAndNoticeFollowThePageType)
+{
+    struct Case {
+        PREVORA_PAGETYPE type;
+        bool footer;
+    } const cases[] = {{TYPE_NORMAL, true},       {TYPE_TOC, true},          {TYPE_INDEX, true},
+                       {TYPE_EMPTY, false},       {TYPE_FOOTER_ONLY, true},  {TYPE_HEADER_ONLY, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        p->setDruckkopfdatei((dir / "PPDruckKopf.dat").string());
+        p->setDruckkopfname("Standard_01");
+        PrevoraDocState().KopfFehlt = true;
+        ASSERT_TRUE(start());
+        p->NewPage(c.type);
+        p->text(0, "Rumpf");
+        p->EndDoc();
+        const auto page2 = texts(2);
+        EXPECT_EQ(has(page2, "Wohnanlage Nord"), c.footer);
+        EXPECT_EQ(has(page2, "Korvane"), c.footer);
+        EXPECT_EQ(has(page2, "Huber 13.12.2026"), c.footer);
+        // The missing header is pointed out on every page type.
+        EXPECT_TRUE(has(page2, "Benötigte Dateien für den Kopf-Druck fehlen oder sind beschädigt."));
+    }
+}
+
+TEST_F(PageAssemblyTest, PageNumbersArabicFromTheFirstNumberAndRomanOnContentsPages)
+{
+    PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+    ASSERT_TRUE(p->StartDoc(mode, 5));
+    p->NewPage();
+    PrevoraDocState().TOCFirstPage = 3;
+    p->NewPage(TYPE_TOC);
+    p->NewPage(TYPE_TOC);
+    p->EndDoc();
+    EXPECT_TRUE(has(texts(1), ": 5"));
+    EXPECT_TRUE(has(texts(2), ": 6"));
+    EXPECT_TRUE(has(texts(3), ": I"));
+    EXPECT_FALSE(has(texts(3), ": II"));
+    EXPECT_TRUE(has(texts(4), ": II"));
+}
+
+TEST_F(PageAssemblyTest, ProgramLineOnlyFooterAndNoFooter)
+{
+    p->setFußZeile(PP_NUR_GEDR_FUSS);
+    ASSERT_TRUE(start());
+    p->EndDoc();
+    auto t = texts(1);
+    EXPECT_TRUE(has(t, "Korvane"));
+    EXPECT_FALSE(has(t, "Wohnanlage Nord"));
+    p->setProgram("");
+    p->setVer("");
+    ASSERT_TRUE(start());
+    p->EndDoc();
+    EXPECT_TRUE(texts(1).empty());
+    p->setFußZeile(PP_KEIN_FUSS);
+    p->setProgram("Korvane");
+    ASSERT_TRUE(start());
+    p->EndDoc();
+    EXPECT_TRUE(texts(1).empty());
+}
+
+TEST_F(PageAssemblyTest, TypeAssignedInNewPageGovernsTheEndOfThePage)
+{
+    client.changeTo = TYPE_EMPTY;
+    ASSERT_TRUE(start());
+    p->text(0, "Rumpf");
+    p->EndDoc();
+    ASSERT_EQ(client.events.size(), 2u);
+    EXPECT_EQ(client.events[0], "NewPage 0");
+    EXPECT_EQ(client.events[1], "EndPage 3");
+    EXPECT_EQ(texts(1), std::vector<std::string>{"Rumpf"});
+}
+
+TEST_F(PageAssemblyTest, ClientAttributesSurviveThePageFurniture)
+{
+    ASSERT_TRUE(start());
+    p->Font(std::string("Courier New"), 14.0, true);
+    p->Color(std::nullopt, std::nullopt, 255);
+    p->setIndentLeft(100);
+    p->NewPage();
+    EXPECT_EQ(PreviewCtl().font.name, "Courier New");
+    EXPECT_EQ(p->FontSize(), 14);
+    EXPECT_TRUE(PreviewCtl().font.bold);
+    EXPECT_EQ(PreviewCtl().draw.textColor, 255u);
+    EXPECT_EQ(p->IndentLeft(), 100);
+    // The body starts at the top of the body region.
+    EXPECT_EQ(p->CurrentY(DRUCK_BEREICH_NORMAL), 0);
+    p->EndDoc();
+}
+
+TEST_F(PageAssemblyTest, WatermarkTextUnderTheBodyExceptOnEmptyPages)
+{
+    PrevoraDocState().PrintWaterMark = true;
+    PrevoraDocState().WaterMarkText = "ENTWURF";
+    ASSERT_TRUE(start());
+    p->text(0, "Rumpf");
+    p->NewPage(TYPE_EMPTY);
+    p->EndDoc();
+    const auto t1 = texts(1);
+    ASSERT_GE(t1.size(), 2u);
+    EXPECT_EQ(t1[0], "ENTWURF");
+    EXPECT_EQ(t1[1], "Rumpf");
+    EXPECT_FALSE(has(texts(2), "ENTWURF"));
+}
+
+TEST_F(PageAssemblyTest, LogosAreCopiedAndOnlyTheCopiesDeleted)
+{
+    const std::string logo = writeFile("firma.png", "PNGDATA");
+    p->SetKopfVars({{"<#LOGO1>", logo},
+                    {"<#LOGO2>", "a.bm"},
+                    {"<#LOGO3>", (dir / "fehlt.png").string()},
+                    {"<#PROJEKT>", "Wohnanlage Nord"}});
+    ASSERT_TRUE(start());
+    const std::string copy = p->KopfVar(1);
+    EXPECT_NE(copy, logo);
+    EXPECT_TRUE(copy.ends_with(".PNG"));
+    EXPECT_TRUE(fs::exists(copy));
+    EXPECT_EQ(p->KopfVar(2), "");
+    EXPECT_EQ(p->KopfVar(3), "");
+    EXPECT_EQ(p->KopfVar(4), "Wohnanlage Nord");
+    // The client points the row at its real logo while the document is built.
+    p->setKopfVar(1, logo);
+    p->EndDoc();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(logo));
+}
+
+TEST_F(PageAssemblyTest, WatermarkPictureCopyIsRemovedAtTheEnd)
+{
+    const std::string picture = writeFile("marke.png", "PNGDATA");
+    PrevoraDocState().PrintWaterMark = true;
+    PrevoraDocState().WaterMarkPicture = picture;
+    ASSERT_TRUE(start());
+    const std::string copy = PrevoraDocState().WaterMarkTempFile;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(fs::exists(copy));
+    p->EndDoc();
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_TRUE(fs::exists(picture));
+}
+
+TEST_F(PageAssemblyTest, UnreadableHeaderDrawingIsReportedAndThePageCompletes)
+{
+    PrevoraDocState().KopfFehlt = false;
+    PrevoraDocState().KopfDaten = {'X', 'Y', 'Z', 'Q', 'W', 'E'};
+    ASSERT_TRUE(start());
+    p->EndDoc();
+    ASSERT_EQ(client.errors.size(), 1u);
+    EXPECT_EQ(client.errors[0], ERROR_UNKNOWN);
+    std::ifstream in(dir / "PREVORAErrors.log");
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("SetDrawing ist fehlgeschlagen"), std::string::npos);
+    EXPECT_NE(log.find("VSPrinter_EndPage"), std::string::npos);
+    EXPECT_TRUE(has(texts(1), "Wohnanlage Nord"));
+    EXPECT_EQ(client.events.back(), "EndPage 0");
+}
+
+} // namespace
