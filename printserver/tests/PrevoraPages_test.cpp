@@ -1,3 +1,5 @@
+#include "controls/skitzel/DrawDocument.h"
+#include "controls/skitzel/DrawObject.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
@@ -7,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -15,6 +18,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace prevora;
+
+std::string pdfText(const std::string& pdf, int page)
+{
+    std::string out;
+    const std::string cmd = "pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -";
+    FILE* f = ::popen(cmd.c_str(), "r");
+    if (!f)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    ::pclose(f);
+    return out;
+}
 
 struct Pager : PrevoraEvents {
     std::vector<std::string> events;
@@ -244,6 +262,30 @@ TEST_F(PageAssemblyTest, UnreadableHeaderDrawingIsReportedAndThePageCompletes)
     EXPECT_NE(log.find("VSPrinter_EndPage"), std::string::npos);
     EXPECT_TRUE(has(texts(1), "Wohnanlage Nord"));
     EXPECT_EQ(client.events.back(), "EndPage 0");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageAssemblyTest, HeaderDrawingShowsTheVariablesOfEachPage)
+{
+    skitzel::CDrawDocument header;
+    header.CreateObject(skitzel::KindTextField, 0, 0, 3000, 300)->SetText("Baustelle <#BV>");
+    PrevoraDocState().KopfDaten = header.DrawingBytes();
+    PrevoraDocState().KopfFehlt = false;
+    PrevoraDocState().KopfHoeheDruckKopf = 200;
+    p->SetKopfVars({{"<#BV>", "Seeblick"}});
+    ASSERT_TRUE(start());
+    p->NewPage();
+    p->setKopfVar(1, "Talblick");
+    p->EndDoc();
+    EXPECT_TRUE(client.errors.empty());
+    const std::string pdf = (dir / "kopf.pdf").string();
+    p->SaveDocument(pdf, DOCTYPE_PDF);
+    EXPECT_NE(pdfText(pdf, 1).find("Seeblick"), std::string::npos);
+    EXPECT_NE(pdfText(pdf, 2).find("Talblick"), std::string::npos);
+    EXPECT_EQ(pdfText(pdf, 2).find("<#BV>"), std::string::npos);
 }
 
 } // namespace
