@@ -143,6 +143,13 @@ public:
                                       std::int32_t& X2, std::int32_t& Y2,
                                       PREVORA_DRUCKBEREICH Bereich = DRUCK_BEREICH_NORMAL);
     void IntersectNettoDruckbereich();
+    // A sketch (drawing bytes) at the current position between X1 and X2 of
+    // the body (1/10 mm), scaled down to that width and MaxHoehe (-1: the
+    // body height), on a new page when it does not fit; the current y moves
+    // below it (and one line further with LFAfter). The drawing's units
+    // count as the control's device pixels.
+    void DrawSkizze(std::int32_t X1, std::int32_t X2, const std::vector<std::uint8_t>& Data,
+                    std::int32_t MaxHoehe = -1, bool LFAfter = true, double ScaleBy = 1.0);
     void Font(std::optional<std::string> Name = {}, std::optional<double> Size = {}, std::optional<bool> Bold = {},
               std::optional<bool> Underl = {}, std::optional<bool> Italic = {}, std::optional<bool> StrikeThru = {});
     void Style(std::optional<PREVORA_BrushStyles> Fuellung = {}, std::optional<PREVORA_PenStyles> Umriss = {},

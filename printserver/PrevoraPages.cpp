@@ -273,4 +273,45 @@ void PagesEndDoc()
     s.LogoCopies.clear();
 }
 
+void PrevoraCls::DrawSkizze(std::int32_t X1, std::int32_t X2, const std::vector<std::uint8_t>& Data,
+                            std::int32_t MaxHoehe, bool LFAfter, double ScaleBy)
+{
+    skitzel::CDrawDocument doc;
+    if (Data.size() < 5 || doc.ReadDrawing(Data, 0, static_cast<std::int64_t>(Data.size()) - 1) != 1) {
+        RaiseError(ERROR_UNKNOWN, "DrawSkizze", "SetDrawing ist fehlgeschlagen");
+        return;
+    }
+    if (MaxHoehe == -1)
+        MaxHoehe = NettoDruckHöhe();
+    if (ScaleBy != 1.0)
+        doc.ScaleAll(ScaleBy, ScaleBy);
+    std::int32_t minX = 0, minY = 0, maxX = 0, maxY = 0;
+    if (doc.GetRange(&minX, &minY, &maxX, &maxY) != 1)
+        return;
+    const double w = maxX - minX, h = maxY - minY;
+    std::int32_t y1 = 0, y2 = 0;
+    BereichToPage(X1, y1, X2, y2, DRUCK_BEREICH_NORMAL);
+    const double tppX = TwipsPerPixelX(), tppY = TwipsPerPixelY();
+    const double aw = (X2 - X1) / tppX;
+    const double ht = h * tppY / 5.67;
+    double f = 1.0;
+    if (!(aw >= w && ht <= MaxHoehe)) {
+        f = std::min(w > 0 ? aw / w : 1.0, ht > 0 ? MaxHoehe / ht : 1.0);
+        doc.ScaleAll(f, f);
+    }
+    const std::int32_t H = round32(h * f * tppY / 5.67);
+    if (NettoDruckHöhe() - CurrentY(DRUCK_BEREICH_NORMAL) < H)
+        NewPage(TYPE_NORMAL, false);
+    // The page's canvas is in twips: the pixel rectangle goes back to twips.
+    const preview::PreviewControl& c = PreviewCtl();
+    const std::int32_t left = X1;
+    const std::int32_t top = round32(c.currentY);
+    const std::int32_t right = round32(left + w * f * tppX);
+    const std::int32_t bottom = round32(top + h * f * tppY);
+    skitzel::Print2hDC(doc, c.hdc(), left, top, right, bottom, 0, {});
+    SetCurrentY(CurrentY(DRUCK_BEREICH_NORMAL) + H);
+    if (LFAfter)
+        lf(1);
+}
+
 } // namespace prevora

@@ -289,3 +289,58 @@ TEST_F(PageAssemblyTest, HeaderDrawingShowsTheVariablesOfEachPage)
 }
 
 } // namespace
+
+namespace {
+
+// A sketch of a w x h rectangle (drawing units, taken as device pixels).
+std::vector<std::uint8_t> sketch(std::int32_t w, std::int32_t h)
+{
+    skitzel::CDrawDocument d;
+    d.CreateObject(skitzel::KindRectangle, 0, 0, w, h);
+    return d.DrawingBytes();
+}
+
+TEST_F(PageAssemblyTest, SketchesScaleDownToWidthAndHeightAndBreakThePage)
+{
+    p->setFußZeile(PP_KEIN_FUSS);
+    ASSERT_TRUE(start());
+    const double tpp = p->TwipsPerPixelY();
+    // Drawing units per 1/10 mm.
+    const double perTenth = 5.67 / tpp;
+    struct Case {
+        const char* what;
+        std::int32_t w, h, width, maxH;
+        double drawn; // height in 1/10 mm
+    } const cases[] = {
+        {"fits", std::int32_t(400 * perTenth), std::int32_t(200 * perTenth), 1000, 1000, 200},
+        {"twice as wide", std::int32_t(800 * perTenth), std::int32_t(200 * perTenth), 400, 1000, 100},
+        {"too high", std::int32_t(100 * perTenth), std::int32_t(600 * perTenth), 1000, 300, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->SetCurrentY(100, DRUCK_BEREICH_NORMAL);
+        p->DrawSkizze(0, c.width, sketch(c.w, c.h), c.maxH, false);
+        EXPECT_NEAR(p->CurrentY(DRUCK_BEREICH_NORMAL), 100 + c.drawn, 2);
+    }
+    // Higher than the space left: a new page, drawn at the top of its body.
+    p->SetCurrentY(p->NettoDruckHöhe() - 100, DRUCK_BEREICH_NORMAL);
+    const int before = p->PageCount();
+    p->DrawSkizze(0, 1000, sketch(std::int32_t(100 * perTenth), std::int32_t(300 * perTenth)), -1, false);
+    EXPECT_EQ(p->PageCount(), before + 1);
+    EXPECT_NEAR(p->CurrentY(DRUCK_BEREICH_NORMAL), 300, 2);
+    p->EndDoc();
+    EXPECT_TRUE(client.errors.empty());
+}
+
+TEST_F(PageAssemblyTest, UnreadableSketchIsReported)
+{
+    ASSERT_TRUE(start());
+    p->SetCurrentY(100, DRUCK_BEREICH_NORMAL);
+    p->DrawSkizze(0, 1000, {'n', 'i', 'c', 'h', 't'});
+    EXPECT_EQ(p->CurrentY(DRUCK_BEREICH_NORMAL), 100);
+    ASSERT_EQ(client.errors.size(), 1u);
+    EXPECT_EQ(client.errors[0], ERROR_UNKNOWN);
+    p->EndDoc();
+}
+
+} // namespace
