@@ -93,6 +93,16 @@ public:
               bool FlagLF = false, std::int32_t BackGround = -1, PREVORA_TEXTTYPE TextType = TT_NONE,
               const std::string& StructureText = "");
     void Paragraph(const std::string& text, std::int32_t posX = 0);
+    // Rich text (RTF; other text as plain text in the current font) from
+    // posX of the left margin (no column offset), wrapped between the
+    // indents and the right margin, breaking the page where it does not
+    // fit; the current y moves below it. A text the RTF reader refuses is
+    // reported and printed as plain text.
+    void TextRTF(std::int32_t posX, const std::string& text);
+    // Width and height (1/10 mm) of the text laid out as by TextRTF; 0
+    // without an open document.
+    double TextRTFWidth(const std::string& text);
+    double TextRTFHeight(const std::string& text);
     std::string CutTxt(std::string text, std::int32_t MaxLength);
     double TextWidth(const std::string& text);
     double TextHeight(const std::string& text);
@@ -279,6 +289,8 @@ private:
     bool setMargin(std::int32_t& field, std::int32_t v, const char* name);
     double regionOrigin(PREVORA_DRUCKBEREICH Bereich) const;
     std::int32_t columnOffsetX(std::int32_t x) const;
+    // The width (twips) rich text gets from the current x on.
+    double rtfAreaWidth() const;
 
     std::vector<PrevoraEvents*> observers_;
     std::int32_t MinDruckBreite_ = 1800;

@@ -344,3 +344,59 @@ TEST_F(PageAssemblyTest, UnreadableSketchIsReported)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PageAssemblyTest, RichTextIsPrintedAndMovesTheCurrentY)
+{
+    p->setFußZeile(PP_KEIN_FUSS);
+    ASSERT_TRUE(start());
+    const std::string rtf = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs20 {\b Gefahr:} Absturzsicherung pr\'fcfen\par})";
+    const double h = p->TextRTFHeight(rtf);
+    EXPECT_GT(h, 30);
+    EXPECT_LT(h, 60);
+    EXPECT_GT(p->TextRTFWidth(rtf), 100);
+    EXPECT_LT(p->TextRTFWidth(rtf), p->NettoDruckBreite());
+    p->SetCurrentY(100, DRUCK_BEREICH_NORMAL);
+    p->TextRTF(0, rtf);
+    EXPECT_NEAR(p->CurrentY(DRUCK_BEREICH_NORMAL), 100 + h, 1);
+    // Plain text goes through as text.
+    p->TextRTF(0, "Schutzhelm tragen");
+    p->EndDoc();
+    EXPECT_TRUE(client.errors.empty());
+    const std::string pdf = (dir / "rtf.pdf").string();
+    p->SaveDocument(pdf, DOCTYPE_PDF);
+    const std::string t = pdfText(pdf, 1);
+    EXPECT_NE(t.find("Gefahr: Absturzsicherung prüfen"), std::string::npos) << t;
+    EXPECT_NE(t.find("Schutzhelm tragen"), std::string::npos) << t;
+    EXPECT_EQ(t.find("rtf1"), std::string::npos);
+}
+
+TEST_F(PageAssemblyTest, LongRichTextContinuesOnTheNextPage)
+{
+    p->setFußZeile(PP_KEIN_FUSS);
+    ASSERT_TRUE(start());
+    std::string rtf = R"({\rtf1\ansi\fs20 )";
+    for (int i = 1; i <= 120; ++i)
+        rtf += "Absatz " + std::to_string(i) + R"(\par )";
+    rtf += "}";
+    p->TextRTF(0, rtf);
+    p->EndDoc();
+    EXPECT_GE(p->PageCount(), 2);
+    const std::string pdf = (dir / "lang.pdf").string();
+    p->SaveDocument(pdf, DOCTYPE_PDF);
+    std::string all;
+    for (int i = 1; i <= p->PageCount(); ++i)
+        all += pdfText(pdf, i);
+    for (const char* w : {"Absatz 1\n", "Absatz 60\n", "Absatz 120\n"})
+        EXPECT_NE(all.find(w), std::string::npos) << w;
+    EXPECT_EQ(pdfText(pdf, 1).find("Absatz 120"), std::string::npos);
+}
+
+TEST_F(PageAssemblyTest, RichTextMeasuresZeroWithoutADocument)
+{
+    EXPECT_EQ(p->TextRTFHeight("{\\rtf1 x\\par}"), 0);
+    EXPECT_EQ(p->TextRTFWidth("{\\rtf1 x\\par}"), 0);
+}
+
+} // namespace
