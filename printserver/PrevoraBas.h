@@ -51,6 +51,12 @@ struct PrevoraDocStateT {
     // The ten header variables: placeholder and value; empty until SetKopfVars.
     std::vector<std::array<std::string, 2>> KopfVars;
     bool KopfVarsSet = false;
+    // The temporary logo copies made at the start of the document: the only
+    // files its end deletes (a value changed later may name a real logo).
+    std::vector<std::string> LogoCopies;
+    // The header drawing of the document (a drawing buffer) and whether none is loaded.
+    std::vector<std::uint8_t> KopfDaten;
+    bool KopfFehlt = true;
     std::vector<std::string> Deckblaetter;
     bool DeckblaetterChanged = false;
     std::string StdFont;

@@ -11,6 +11,7 @@
 #include "platform/preview/Zdd.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "printserver/PrevoraPages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,34 +38,23 @@ std::shared_ptr<PrevoraCls>& currentStrong()
 
 preview::PreviewControl& ctl() { return PreviewCtl(); }
 
-// The page handlers of the preview control: page types, the layout when it
-// is due, the events and the start of the body on each new page.
+// The page handlers of the preview control (PrevoraPages.h); the ticked
+// pages of the preview are cleared while a document is built.
 class PageHandlers final : public preview::PreviewListener {
 public:
-    void onNewPage() override
-    {
-        auto cur = CurrentPrevora();
-        PrevoraDocStateT& s = PrevoraDocState();
-        s.PageType = s.NewPageType;
-        if (cur && s.LayoutDirty)
-            cur->DoPageLayout(s.PageType);
-        if (cur)
-            cur->RaiseNewPage(s.PageType);
-        ctl().currentY = ctl().marginTop;
-    }
-    void onEndPage() override
-    {
-        auto cur = CurrentPrevora();
-        if (cur)
-            cur->RaiseEndPage(PrevoraDocState().PageType);
-        ctl().indentLeft = ctl().indentRight = ctl().indentFirst = 0;
-    }
+    void onNewPage() override { PagesNewPage(); }
+    void onEndPage() override { PagesEndPage(); }
     void onEndDoc() override
     {
+        PagesEndDoc();
         PrevoraDocStateT& s = PrevoraDocState();
         s.SelectedPages.assign(static_cast<std::size_t>(ctl().pageCount()), false);
     }
-    void onStartDoc() override { PrevoraDocState().SelectedPages.clear(); }
+    void onStartDoc() override
+    {
+        PrevoraDocState().SelectedPages.clear();
+        PagesStartDoc();
+    }
 };
 
 PageHandlers& pageHandlers()
@@ -134,20 +124,14 @@ void PrevoraCls::RaiseError(PREVORA_ERRORS code, const std::string& source, cons
 
 void PrevoraCls::RaisePreviewClosed() { raise("PreviewClosed", [](PrevoraEvents& o) { o.PreviewClosed(); }); }
 
-void PrevoraCls::RaiseEndPage(PREVORA_PAGETYPE PageType)
+void PrevoraCls::RaiseEndPage(PREVORA_PAGETYPE& PageType)
 {
-    raise("EndPage", [PageType](PrevoraEvents& o) {
-        PREVORA_PAGETYPE t = PageType;
-        o.EndPage(t);
-    });
+    raise("EndPage", [&PageType](PrevoraEvents& o) { o.EndPage(PageType); });
 }
 
-void PrevoraCls::RaiseNewPage(PREVORA_PAGETYPE PageType)
+void PrevoraCls::RaiseNewPage(PREVORA_PAGETYPE& PageType)
 {
-    raise("NewPage", [PageType](PrevoraEvents& o) {
-        PREVORA_PAGETYPE t = PageType;
-        o.NewPage(t);
-    });
+    raise("NewPage", [&PageType](PrevoraEvents& o) { o.NewPage(PageType); });
 }
 
 std::int32_t PrevoraCls::RaisePageSettingsChanged(std::int32_t Action)

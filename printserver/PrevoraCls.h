@@ -93,6 +93,16 @@ public:
               bool FlagLF = false, std::int32_t BackGround = -1, PREVORA_TEXTTYPE TextType = TT_NONE,
               const std::string& StructureText = "");
     void Paragraph(const std::string& text, std::int32_t posX = 0);
+    // Rich text (RTF; other text as plain text in the current font) from
+    // posX of the left margin (no column offset), wrapped between the
+    // indents and the right margin, breaking the page where it does not
+    // fit; the current y moves below it. A text the RTF reader refuses is
+    // reported and printed as plain text.
+    void TextRTF(std::int32_t posX, const std::string& text);
+    // Width and height (1/10 mm) of the text laid out as by TextRTF; 0
+    // without an open document.
+    double TextRTFWidth(const std::string& text);
+    double TextRTFHeight(const std::string& text);
     std::string CutTxt(std::string text, std::int32_t MaxLength);
     double TextWidth(const std::string& text);
     double TextHeight(const std::string& text);
@@ -143,6 +153,13 @@ public:
                                       std::int32_t& X2, std::int32_t& Y2,
                                       PREVORA_DRUCKBEREICH Bereich = DRUCK_BEREICH_NORMAL);
     void IntersectNettoDruckbereich();
+    // A sketch (drawing bytes) at the current position between X1 and X2 of
+    // the body (1/10 mm), scaled down to that width and MaxHoehe (-1: the
+    // body height), on a new page when it does not fit; the current y moves
+    // below it (and one line further with LFAfter). The drawing's units
+    // count as the control's device pixels.
+    void DrawSkizze(std::int32_t X1, std::int32_t X2, const std::vector<std::uint8_t>& Data,
+                    std::int32_t MaxHoehe = -1, bool LFAfter = true, double ScaleBy = 1.0);
     void Font(std::optional<std::string> Name = {}, std::optional<double> Size = {}, std::optional<bool> Bold = {},
               std::optional<bool> Underl = {}, std::optional<bool> Italic = {}, std::optional<bool> StrikeThru = {});
     void Style(std::optional<PREVORA_BrushStyles> Fuellung = {}, std::optional<PREVORA_PenStyles> Umriss = {},
@@ -247,8 +264,9 @@ public:
     // Writes the log line, then raises Error with code.
     void RaiseError(PREVORA_ERRORS code, const std::string& source, const std::string& description);
     void RaisePreviewClosed();
-    void RaiseEndPage(PREVORA_PAGETYPE PageType);
-    void RaiseNewPage(PREVORA_PAGETYPE PageType);
+    // The page type goes by reference: a type a handler assigns is the page's.
+    void RaiseEndPage(PREVORA_PAGETYPE& PageType);
+    void RaiseNewPage(PREVORA_PAGETYPE& PageType);
     // Returns the client's Result.
     std::int32_t RaisePageSettingsChanged(std::int32_t Action);
     void RaisePrintingCanceled();
@@ -271,6 +289,8 @@ private:
     bool setMargin(std::int32_t& field, std::int32_t v, const char* name);
     double regionOrigin(PREVORA_DRUCKBEREICH Bereich) const;
     std::int32_t columnOffsetX(std::int32_t x) const;
+    // The width (twips) rich text gets from the current x on.
+    double rtfAreaWidth() const;
 
     std::vector<PrevoraEvents*> observers_;
     std::int32_t MinDruckBreite_ = 1800;

@@ -141,6 +141,24 @@ UTILOR_EXPORT int32_t MyShellExecute(const char* file, const char* verb, const c
 /* 16-bit 1; buffer (256 bytes) receives the extension in upper case, a
  * blank and "File" ("File" alone without extension). */
 UTILOR_EXPORT int16_t GetFileTypeDescription(const char* path, char* buffer);
+/* ---- file scrambling ---- */
+
+/* Scrambles the file in place (each byte XOR the key's bytes in turn) and
+ * appends the mark "$#C"; the file is replaced only once the whole result
+ * is written. 1 done; 0 path or key null or key empty; -1 not openable;
+ * -2 empty; -4 no temporary file; -5 nothing read; -6 not replaced;
+ * -7 the temporary file not written. */
+UTILOR_EXPORT int32_t CryptFile(const char* path, const char* key);
+/* Undoes CryptFile. resultPath (freed and replaced) receives the plain
+ * file: a new owner-only temporary file "Tmp..." that the caller deletes,
+ * or path itself for an unmarked file or with inPlace (the source is
+ * replaced once the plain content is written). 1 done; 0 path or key null,
+ * key empty or no temporary folder; -1 not openable; -2 empty; -4 no output
+ * file; -5 nothing read; -6 not written completely. */
+UTILOR_EXPORT int32_t EnCryptFile(const char* path, const char* key, int16_t inPlace, BSTR* resultPath);
+/* -1 when the file (at least 4 bytes) ends with the mark, else 0. */
+UTILOR_EXPORT int32_t IsFileCrypted(const char* path);
+
 /* 16-bit 1; text (freed and replaced, UTF-16) receives the system's text
  * of the error code (errno), "" for a code without one. */
 UTILOR_EXPORT int16_t GetLastErrorMessage(uint32_t code, BSTR* text);

@@ -123,6 +123,8 @@ protected:
                                          int bin, int) { printed.push_back(PrintRun{numbers, bin}); });
         p = PrevoraCls::create();
         p->subscribe(&client);
+        // Without the standard footer the pages hold only what a test prints.
+        p->setFußZeile(PP_KEIN_FUSS);
     }
     void TearDown() override
     {

@@ -1,0 +1,20 @@
+// The print server's answers to the preview control's document and page
+// notifications: temporary copies of the watermark picture and the logos
+// at the start of a document, the page furniture drawn on every page (legend
+// and footer shading, watermark, header drawing, standard footer, index
+// rule, missing-header notice) around the client's NewPage and EndPage, and
+// the removal of the copies at the document's end.
+//
+// Everything is drawn through CurrentPrevora's own operations, so every
+// measure goes through the region model; attribute set slot 2 brackets the
+// drawing so the client's attributes survive each page break.
+#pragma once
+
+namespace prevora {
+
+void PagesStartDoc();
+void PagesNewPage();
+void PagesEndPage();
+void PagesEndDoc();
+
+} // namespace prevora
