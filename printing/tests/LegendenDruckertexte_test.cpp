@@ -40,6 +40,8 @@ protected:
         PrevoraDocState().DocOpen = false;
         core::glPPFont = "Arial";
         pp = PrevoraCls::create();
+        // The pages hold the legend alone: no standard footer beside it.
+        pp->setFußZeile(PP_KEIN_FUSS);
         legende = std::make_unique<PPLegendenCls>();
         legende->SetPPReferenz(pp);
     }

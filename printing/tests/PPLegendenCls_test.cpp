@@ -100,6 +100,8 @@ protected:
         core::glPPFont = "Arial";
         core::gEXEName = "Korvane";
         pp = PrevoraCls::create();
+        // The pages hold the legend alone: no standard footer beside it.
+        pp->setFußZeile(PP_KEIN_FUSS);
         legende = std::make_unique<PPLegendenCls>();
         legende->SetPPReferenz(pp);
         recorder.pp = pp;
@@ -148,6 +150,9 @@ protected:
         std::vector<int> tops;
         for (const auto& r : pg.runs) {
             if (r.box.top + 1 < bandTop || r.box.top >= bodyTop)
+                continue;
+            // The fixture's own body lines are no captions.
+            if (r.text.rfind("Zeile ", 0) == 0)
                 continue;
             inBand.push_back(&r);
             tops.push_back(r.box.top);
