@@ -54,10 +54,10 @@ std::string TX_GetRTF(wordproc::TextControl& control, bool selectionOnly)
 void TX_SetPrinter(wordproc::TextControl& control, std::int16_t parameter)
 {
     print::Printer& p = forms::Printer();
-    const std::string spec = p.DeviceName() + "," + p.DriverName() + "," + p.Port();
+    const std::string printerText = p.DeviceName() + "," + p.DriverName() + "," + p.Port();
     // The answer is not used.
     control.WindowProc(wordproc::msgSetPrinter, static_cast<forms::WPARAM>(parameter),
-                       reinterpret_cast<forms::LPARAM>(spec.c_str()));
+                       reinterpret_cast<forms::LPARAM>(printerText.c_str()));
 }
 
 void TX_CaretFix(wordproc::TextControl& control)

@@ -1196,8 +1196,8 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         return 0;
     case msgSetPrinter: {
         // "device,driver,port": the device name is what the layout needs.
-        const char* spec = reinterpret_cast<const char*>(lParam);
-        std::string device = spec ? spec : "";
+        const char* printerText = reinterpret_cast<const char*>(lParam);
+        std::string device = printerText ? printerText : "";
         const std::size_t comma = device.find(',');
         if (comma != std::string::npos)
             device.resize(comma);
