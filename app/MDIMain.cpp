@@ -98,47 +98,40 @@ std::string VersionText(int revision) {
 }
 
 MDIMain::MDIMain() : MDIForm("MDIMain") {
-    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
-                   bool enabled = true) {
-        auto& m = arr.add(i);
-        m.setParentMenu(&top);
-        m.setCaption(caption);
-        m.setEnabled(enabled);
-    };
-    item(menProjekt, menProj, 0, "&Neu");
-    item(menProjekt, menProj, 1, "&Projektverwaltung");
-    item(menProjekt, menProj, 2, "&Schließen");
-    item(menProjekt, menProj, 3, "-");
+    forms::addMenuItem(menProjekt, menProj, 0, "&Neu");
+    forms::addMenuItem(menProjekt, menProj, 1, "&Projektverwaltung");
+    forms::addMenuItem(menProjekt, menProj, 2, "&Schließen");
+    forms::addMenuItem(menProjekt, menProj, 3, "-");
     for (int16_t i = 4; i <= 12; ++i) {
-        item(menProjekt, menProj, i, "");
+        forms::addMenuItem(menProjekt, menProj, i, "");
         menProjekt(i).setVisible(false);
     }
-    item(menProjekt, menProj, 13, "-");
+    forms::addMenuItem(menProjekt, menProj, 13, "-");
     menProjekt(13).setVisible(false);
-    item(menProjekt, menProj, 14, "Programmende &Exit");
+    forms::addMenuItem(menProjekt, menProj, 14, "Programmende &Exit");
     // Commands whose windows are not part of this program yet stay disabled
     // rather than doing nothing when chosen.
-    item(menBearbeiten, menBearb, 0, "&Allgemeine Projektdaten");
-    item(menBearbeiten, menBearb, 1, "-");
-    item(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten");
-    item(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten");
-    item(menBearbeiten, menBearb, 4, "-");
-    item(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung", false);
-    item(menBearbeiten, menBearb, 6, "-");
-    item(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
-    item(menBearbeiten, menBearb, 8, "-");
-    item(menBearbeiten, menBearb, 9, "&Gewerke");
-    item(menExtras, menExt, 0, "&Adressverwaltung", false);
-    item(menExtras, menExt, 1, "&Zeichnungen", false);
-    item(menExtras, menExt, 2, "-");
-    item(menExtras, menExt, 3, "&Optionen");
-    item(menExtras, menExt, 4, "-");
-    item(menExtras, menExt, 7, "&Druckdateibetrachter", false);
-    item(menExtras, menExt, 8, "-");
-    item(menExtras, menExt, 9, "&Novalink", false);
-    item(menHilfe, menHil, 0, "&Hilfethemen");
+    forms::addMenuItem(menBearbeiten, menBearb, 0, "&Allgemeine Projektdaten");
+    forms::addMenuItem(menBearbeiten, menBearb, 1, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten");
+    forms::addMenuItem(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten");
+    forms::addMenuItem(menBearbeiten, menBearb, 4, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung", false);
+    forms::addMenuItem(menBearbeiten, menBearb, 6, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
+    forms::addMenuItem(menBearbeiten, menBearb, 8, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 9, "&Gewerke");
+    forms::addMenuItem(menExtras, menExt, 0, "&Adressverwaltung", false);
+    forms::addMenuItem(menExtras, menExt, 1, "&Zeichnungen", false);
+    forms::addMenuItem(menExtras, menExt, 2, "-");
+    forms::addMenuItem(menExtras, menExt, 3, "&Optionen");
+    forms::addMenuItem(menExtras, menExt, 4, "-");
+    forms::addMenuItem(menExtras, menExt, 7, "&Druckdateibetrachter", false);
+    forms::addMenuItem(menExtras, menExt, 8, "-");
+    forms::addMenuItem(menExtras, menExt, 9, "&Novalink", false);
+    forms::addMenuItem(menHilfe, menHil, 0, "&Hilfethemen");
     menHilfe(0).setShortcut(forms::vbKeyF1);
-    item(menHilfe, menHil, 1, "&Info");
+    forms::addMenuItem(menHilfe, menHil, 1, "&Info");
 
     menProjekt.on(&forms::Menu::Click, [this](int16_t i) { menProjekt_Click(i); });
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) { menBearbeiten_Click(i); });

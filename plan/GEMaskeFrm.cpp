@@ -94,17 +94,10 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
         nichtSpeichern_ = i == 1;
         forms::Unload(*this);
     });
-    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption)
-        -> forms::Menu& {
-        auto& m = arr.add(i);
-        m.setParentMenu(&top);
-        m.setCaption(caption);
-        return m;
-    };
-    item(menBearbeiten, menBearb, 0, "Gewerk &anlegen   Alt+Einfg");
-    item(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
-    item(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
-    item(menSuchen, menSuch, 0, "&Gewerk suchen").setShortcut(forms::vbKeyF2);
+    forms::addMenuItem(menBearbeiten, menBearb, 0, "Gewerk &anlegen   Alt+Einfg");
+    forms::addMenuItem(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
+    forms::addMenuItem(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
+    forms::addMenuItem(menSuchen, menSuch, 0, "&Gewerk suchen").setShortcut(forms::vbKeyF2);
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
         if (i != 2)
             GWSatzGetPut(2);

@@ -47,22 +47,14 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
     setCaption("Gewerke");
     setMDIChild(true);
     setKeyPreview(true);
-    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
-                   bool enabled = true) -> forms::Menu& {
-        auto& m = arr.add(i);
-        m.setParentMenu(&top);
-        m.setCaption(caption);
-        m.setEnabled(enabled);
-        return m;
-    };
-    item(menBearbeiten, menBearb, 0, "Gewerk &anlegen   Alt+Eingf");
-    item(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
-    item(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
-    item(menBearbeiten, menBearb, 3, "-");
-    item(menBearbeiten, menBearb, 4, "Gewerk &bearbeiten").setShortcut(forms::vbKeyF9);
+    forms::addMenuItem(menBearbeiten, menBearb, 0, "Gewerk &anlegen   Alt+Eingf");
+    forms::addMenuItem(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
+    forms::addMenuItem(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
+    forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 4, "Gewerk &bearbeiten").setShortcut(forms::vbKeyF9);
     // The print dialog comes with the plan printing.
-    item(menSuchen, menSuch, 0, "&Gewerknummer suchen").setShortcut(forms::vbKeyF2);
-    item(menDrucken, menDru, 0, "&Gewerke drucken", false).setShortcut(forms::vbKeyF8);
+    forms::addMenuItem(menSuchen, menSuch, 0, "&Gewerknummer suchen").setShortcut(forms::vbKeyF2);
+    forms::addMenuItem(menDrucken, menDru, 0, "&Gewerke drucken", false).setShortcut(forms::vbKeyF8);
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
         switch (i) {
         case 0: GewerkAnlegen(); break;

@@ -58,8 +58,6 @@ const SpalteDef kSpalten[22] = {
     {"", 0, "IDNr", ""},
 };
 
-double L_Scale(double wert) { return wert * core::FormScaleFactor; }
-
 bool leer(const std::string& caption)
 {
     return caption.find_first_not_of(' ') == std::string::npos || caption == "&";
@@ -122,11 +120,9 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
         SpaltenTab.at(c, 2) = base::Variant(kSpalten[c].breite);
     }
 
+    // Until their commands come, every item but the separators is disabled.
     auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption) {
-        auto& m = arr.add(i);
-        m.setParentMenu(&top);
-        m.setCaption(caption);
-        m.setEnabled(caption != "-" ? false : true);
+        forms::addMenuItem(arr, top, i, caption, caption == "-");
     };
     const char* bearb[] = {"&Position suchen", "-", "Position &anlegen    Alt+Einfg", "Position &kopieren",
                            "Position &löschen     Alt+Entf", "Position &umnummerieren", "-", "Position &bearbeiten ...",

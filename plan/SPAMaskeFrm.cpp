@@ -54,20 +54,12 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
     Cmd.add(0, {7920, 4560, 1215, 375}).setCaption("&Ok");
     Cmd.add(1, {9240, 4560, 1215, 375}).setCaption("&Abbrechen");
 
-    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
-                   bool enabled = true) -> forms::Menu& {
-        auto& m = arr.add(i);
-        m.setParentMenu(&top);
-        m.setCaption(caption);
-        m.setEnabled(enabled);
-        return m;
-    };
-    item(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Eingf");
-    item(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
-    item(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
-    item(menBearbeiten, menBearb, 3, "-");
-    item(menBearbeiten, menBearb, 4, "&Texte bearbeiten", false).setShortcut(forms::vbKeyF9);
-    item(menSuchen, menSuch, 0, "Unterlagennummer &suchen").setShortcut(forms::vbKeyF2);
+    forms::addMenuItem(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Eingf");
+    forms::addMenuItem(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
+    forms::addMenuItem(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
+    forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 4, "&Texte bearbeiten", false).setShortcut(forms::vbKeyF9);
+    forms::addMenuItem(menSuchen, menSuch, 0, "Unterlagennummer &suchen").setShortcut(forms::vbKeyF2);
 
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
         switch (i) {

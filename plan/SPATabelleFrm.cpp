@@ -47,25 +47,17 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     setCaption("Unterlagen erfassen");
     setMDIChild(true);
     setKeyPreview(true);
-    auto item = [](forms::ControlArray<forms::Menu>& arr, forms::Menu& top, int16_t i, const std::string& caption,
-                   bool enabled = true) -> forms::Menu& {
-        auto& m = arr.add(i);
-        m.setParentMenu(&top);
-        m.setCaption(caption);
-        m.setEnabled(enabled);
-        return m;
-    };
-    item(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Einfg");
-    item(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
-    item(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
-    item(menBearbeiten, menBearb, 3, "-");
-    item(menBearbeiten, menBearb, 4, "Position &bearbeiten").setShortcut(forms::vbKeyF9);
+    forms::addMenuItem(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Einfg");
+    forms::addMenuItem(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
+    forms::addMenuItem(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
+    forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
+    forms::addMenuItem(menBearbeiten, menBearb, 4, "Position &bearbeiten").setShortcut(forms::vbKeyF9);
     // The print form and the template copy come with their own windows;
     // until then their commands are disabled.
-    item(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
-    item(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false).setShortcut(forms::vbKeyF8);
-    item(menKopieren, menKop, 0, "&Gesamtes Projekt");
-    item(menKopieren, menKop, 1, "&Einzelne Positionen", false).setShortcut(forms::vbKeyF4, forms::vbShiftMask);
+    forms::addMenuItem(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
+    forms::addMenuItem(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false).setShortcut(forms::vbKeyF8);
+    forms::addMenuItem(menKopieren, menKop, 0, "&Gesamtes Projekt");
+    forms::addMenuItem(menKopieren, menKop, 1, "&Einzelne Positionen", false).setShortcut(forms::vbKeyF4, forms::vbShiftMask);
 
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
         switch (i) {

@@ -1,6 +1,8 @@
 // The standard controls' values and the events that setting them raises.
 #include "platform/forms/Controls.h"
 
+#include "platform/forms/Form.h"
+
 #include "platform/forms/Runtime_p.h"
 
 #include "platform/base/Error.h"
@@ -769,6 +771,16 @@ void ProgressBar::copyKindFrom(const Control& other) {
     max_ = o.max_;
     value_ = o.value_;
     changed(Prop::Value);
+}
+
+Menu& addMenuItem(ControlArray<Menu>& items, Menu& parent, std::int16_t index, const std::string& caption,
+                  bool enabled)
+{
+    auto& m = items.add(index);
+    m.setParentMenu(&parent);
+    m.setCaption(caption);
+    m.setEnabled(enabled);
+    return m;
 }
 
 } // namespace forms

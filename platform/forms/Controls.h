@@ -547,4 +547,12 @@ private:
     double value_ = 0;
 };
 
+template <class T>
+class ControlArray;
+// Adds entry index of a menu array below parent, with its caption ("-" a
+// separator) and whether it is enabled; the form's constructors build their
+// menu bars with it.
+Menu& addMenuItem(ControlArray<Menu>& items, Menu& parent, std::int16_t index, const std::string& caption,
+                  bool enabled = true);
+
 } // namespace forms
