@@ -150,6 +150,12 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     for (int16_t i = 0; i <= 7; ++i)
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
+    // Insert, Extras and Print menus (PlanExtras.cpp).
+    menKopieren.on(&forms::Menu::Click, [this](int16_t i) { menKopieren_Click(i); });
+    menExt.on(&forms::Menu::Click, [this](int16_t i) { menExt_Click(i); });
+    menDruck.on(&forms::Menu::Click, [this](int16_t i) { menDruck_Click(i); });
+    AustauschMenuesFreigeben();
+    VirtSpread.setVisible(false);
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
@@ -180,10 +186,9 @@ bool SGBZPlanBearb02Frm::Form_Open()
         project::SGFirstFrm assistent;
         assistent.Aktion = 1;
         forms::Load(assistent);
-        // Building from a template and copying a whole project come with
-        // the template copy; until then only building by hand is offered.
+        // Building from a template comes with the template-copy window;
+        // until then copying a whole project and building by hand are offered.
         assistent.Opt(0).setEnabled(false);
-        assistent.Opt(1).setEnabled(false);
         assistent.Opt(2).setValue(true);
         assistent.Show(forms::vbModal);
         bool weiter = assistent.Weiter;
@@ -358,6 +363,8 @@ void SGBZPlanBearb02Frm::Form_Load()
     for (int16_t i = 1; i <= 3; ++i)
         Pic(i).setVisible(false);
 
+    if (StartFall == 2)
+        menKopieren_Click(1);
     if (!zeilen_.ShowAllPSGSaetze()) {
         planAbgelehnt_ = true;  // Form_Open unloads the window again
         return;

@@ -48,6 +48,8 @@ public:
     plantrel::PlantrelCtrl BZPG{this, "BZPG", {0, 0, 4000, 1500}};
     comctl::TabStrip SSTab{this, "SSTab", {0, 0, 4000, 1500}};
     entrel::Entrel It{this, "It", {0, 0, 1000, 255}};
+    // Hidden staging grid of the Excel export and import.
+    grid::Spread VirtSpread{this, "VirtSpread", {0, 0, 0, 0}};
 
     // Menu bar; commands of later editions stay disabled.
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
@@ -121,6 +123,14 @@ public:
     int32_t NichtNegativ(int32_t& Wert);
     // The Extras entry "Excel &Import..." is shown only for an empty plan.
     void ShowExcelImportMenu();
+    // Menus "&Einfügen", "&Extras", "&Drucken" (PlanExtras.cpp).
+    void menKopieren_Click(int16_t Index);
+    void menExt_Click(int16_t Index);
+    void menDruck_Click(int16_t Index);
+    // Enables the items of those menus whose commands are there.
+    void AustauschMenuesFreigeben();
+    // The schedule as the planning program's exchange file (PlanMSProject.cpp).
+    void ExportToMSProject();
 
 protected:
     void Form_Load() override;
@@ -138,6 +148,13 @@ private:
     void dateienSchliessen();
     void paneStatus();
     AnsichtZiel ansichtZiel();
+    // Exchange commands (PlanExcelExport.cpp, PlanExcelImport.cpp,
+    // PlanVorlageKopie.cpp, PlanExtras.cpp).
+    void ExportToExcel();
+    void ImportFromExcel();
+    void GesamtesProjektKopieren();
+    void AnsichtDateiLaden();
+    void AnsichtDateiSpeichern();
 
     std::unique_ptr<PlanZeilen> zeilenPtr_;  // made once SS(0) exists
     PlanZeilen& zeilen_;

@@ -346,9 +346,9 @@ TEST_F(PlanFensterTest, BuildingByHandOpensAnEmptyPlanWithTheExcelImport)
     planAnlegen({});
     ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
         auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
-        // Only building by hand is offered until the template copy exists.
+        // Building from a template waits for the template-copy window.
         EXPECT_FALSE(a.Opt(0).Enabled());
-        EXPECT_FALSE(a.Opt(1).Enabled());
+        EXPECT_TRUE(a.Opt(1).Enabled());
         EXPECT_TRUE(a.Opt(2).Value());
         ui.click(a.Cmd(0));
     });

@@ -1,0 +1,48 @@
+// The plan workbook: one sheet "SiGe-Tabelle1", row 1 the headers, row
+// r + 1 grid row r of the position grid, in grid order.
+//
+//   col header          content
+//   1   Nr              the grid row number
+//   2   Name            designation (grid column 4)
+//   3   Anfang          start day of the bar, dd.mm.yyyy    } empty for a
+//   4   Ende            end day of the bar                   } row without
+//   5   Dauer           "<days> Tage"                        } bar (task
+//   6   Meilenstein     "Ja" / "Nein"                        } number 0 or
+//   7   Vorgänger       predecessor text, see below          } below)
+//   8   Pos-Nr          grid column 2
+//   9   Art             grid column 3
+//   10  Gemeinsamkeit   grid column 5
+//   11  Zuständigkeit   grid column 6
+//   12  Änderungsdatum  grid column 17
+//   13-15 the free-column captions; grid columns 18-20
+//
+// Predecessor text: per link that ends at the bar, in the chart's order,
+// the predecessor's chart row, the type ("EA", "AA", "EE", "AE"), "+" for a
+// lag of 0 or more, the lag and " Tage"; entries joined by ";"
+// ("12AA-2 Tage;4EE+5 Tage"). The chart keeps each bar on the row of its
+// grid row, so the rows name the sheet's own "Nr" column.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace grid {
+class Spread;
+}
+namespace plantrel {
+class Model;
+}
+
+namespace plan {
+
+inline constexpr const char* kPlanTabelle = "SiGe-Tabelle1";
+
+// The predecessor text of a task from the chart's predecessor records.
+std::string Vorgaengertext(const plantrel::Model& bzp, int32_t taskId);
+
+// Fills virt (reset, 16 columns, one row more than ss) with the plan
+// workbook's cells. freieSpBez: the window's captions ("&" is empty).
+void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantrel::Model& bzp,
+                        const std::string (&freieSpBez)[3]);
+
+} // namespace plan

@@ -1,0 +1,412 @@
+// The plan workbook read into an empty plan.
+#include "plan/PlanExcelImport.h"
+
+#include "plan/PlanDateiDialog.h"
+#include "plan/PlanDateien.h"
+#include "plan/PlanExcelExport.h"
+#include "plan/SGBZPlanBearb02Frm.h"
+
+#include "controls/plantrel/Model.h"
+#include "core/DB_Datei.h"
+#include "core/FilePaths.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/Runtime.h"
+#include "platform/grid/Spread.h"
+#include "project/PSGKopf.h"
+#include "project/SatzKanal.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace plan {
+namespace {
+
+constexpr const char* kNL = "\r\n";
+constexpr int16_t kSatzLaenge = 256;
+
+std::string trim(const std::string& s)
+{
+    std::size_t a = s.find_first_not_of(" \t");
+    return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
+}
+
+bool leer(const std::string& s) { return trim(s).empty(); }
+
+int32_t artCode(const std::string& zwei)
+{
+    if (zwei == "AA")
+        return 2;
+    if (zwei == "EE")
+        return 3;
+    if (zwei == "AE")
+        return 4;
+    return 1;
+}
+
+// A record as a new position has it: texts blank, numbers and chains 0.
+std::string leererSatz()
+{
+    std::string s(kSatzLaenge, '\0');
+    core::SatzPuffer w(s.data(), s.size());
+    core::SF_PutText(w, 0, 10, "");
+    core::SF_PutText(w, 12, 43, "");
+    core::SF_PutText(w, 55, 10, "");
+    core::SF_PutText(w, 65, 10, "");
+    core::SF_PutText(w, 123, 1, "");
+    core::SF_PutText(w, 124, 45, "");
+    return s;
+}
+
+// A stop of the import: its message is shown, then the plan goes back to
+// what it was.
+struct Abbruch {
+    std::string text;
+    int32_t symbol;
+};
+
+} // namespace
+
+int32_t ExcelZahl(const std::string& text)
+{
+    std::string ohne;
+    for (char c : text)
+        if (c != ' ' && c != '\t')
+            ohne += c;
+    return int32_t(std::nearbyint(base::Val(ohne)));
+}
+
+std::string ExcelArt(const std::string& text)
+{
+    if (leer(text))
+        return "2";
+    const int32_t art = ExcelZahl(text);
+    if (art < 0)
+        return "0";
+    if (art > 2)
+        return "2";
+    return text;
+}
+
+std::vector<ExcelVorgaenger> ExcelVorgaengerLesen(const std::string& text)
+{
+    std::vector<ExcelVorgaenger> liste;
+    std::size_t anfang = 0;
+    while (true) {
+        const std::size_t ende = text.find(';', anfang);
+        const std::string stueck = text.substr(anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
+        ExcelVorgaenger v;
+        v.id = ExcelZahl(stueck);
+        std::size_t zeichen = stueck.find('+');
+        if (zeichen == std::string::npos)
+            zeichen = stueck.find('-');
+        if (zeichen != std::string::npos) {
+            const std::string vorher = stueck.substr(0, zeichen);
+            if (vorher.size() >= 3)
+                v.art = artCode(base::UCase(vorher.substr(vorher.size() - 2)));
+            v.lag = ExcelZahl(stueck.substr(zeichen));
+        } else if (stueck.size() > 2) {
+            v.art = artCode(base::UCase(stueck.substr(stueck.size() - 2)));
+        }
+        liste.push_back(v);
+        if (ende == std::string::npos)
+            break;
+        anfang = ende + 1;
+    }
+    return liste;
+}
+
+void SGBZPlanBearb02Frm::ImportFromExcel()
+{
+    core::DB_GetLastSatzNr(PSGInd, PSGKan);
+    zeilen_.PSGInd = PSGInd;
+    if (PSGInd > 20) {
+        forms::MsgBox(std::string("Der Import eines SiGe-Planes aus Microsoft Excel kann nur in ein leeres Projekt "
+                                  "erfolgen.") +
+                          kNL + "Weitere Informationen finden Sie im Handbuch oder der Hilfedatei.",
+                      forms::vbExclamation, std::string("Achtung"));
+        return;
+    }
+    SetCellEditor(2);
+    grid::Spread& ss = SS(0);
+    grid::Spread& vs = VirtSpread;
+
+    // The closing steps, after every way the import ends.
+    auto abschluss = [&] {
+        ss.setTopRow(1);
+        if (ss.MaxRows() >= 1) {
+            ss.setRow(1);
+            ss.setCol(4);
+            ss.setAction(grid::ActionActiveCell);
+        }
+        SetCellEditor(1);
+        BZP.setAutoRedraw(true);
+        ss.setReDraw(true);
+        forms::Screen().setMousePointer(forms::vbDefault);
+    };
+
+    const std::string datei = PlanDateiWaehlen(
+        {false, 4100, core::glPrjPf, "Quelldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}});
+    if (datei.empty()) {
+        abschluss();
+        return;
+    }
+    std::string ordner, name, ext, laufwerk;
+    core::D_SplitPath(datei, ordner, name, ext, laufwerk);
+    forms::Screen().setMousePointer(forms::vbHourglass);
+    vs.setAction(grid::ActionReset);
+
+    // Checks on the sheet alone: grid, chart and plan are not touched yet.
+    auto stopp = [&](const std::string& text) {
+        forms::Screen().setMousePointer(forms::vbDefault);
+        forms::MsgBox(text, forms::vbExclamation, std::string("Achtung"));
+        abschluss();
+    };
+    if (!vs.IsExcelFile(datei)) {
+        stopp("Das Dateiformat der ausgewählte Datei '" + name + "'" + kNL + "ist ungültig!" + kNL +
+              "Es können nur Dateien im Excel 97 (BIFF 8) - Format importiert werden.");
+        return;
+    }
+    std::vector<std::string> blaetter;
+    int16_t anzahl = 0, handle = 0;
+    if (!vs.GetExcelSheetList(datei, blaetter, anzahl, "", handle, false) || !vs.ImportExcelSheet(handle, 0)) {
+        stopp("Beim Importieren der Datei '" + name + "' ist ein unerwarteter Fehler aufgetreten." + kNL +
+              "Der Vorgang wurde abgebrochen.");
+        return;
+    }
+    const int32_t letzte = vs.MaxRows();
+    if (letzte >= 2) {
+        vs.setCol(3);
+        vs.setCol2(4);
+        vs.setRow(2);
+        vs.setRow2(letzte);
+        vs.setBlockMode(true);
+        vs.setCellType(grid::CellTypeDate);
+        vs.setTypeDateFormat(grid::DateFormatDDMMYY);
+        vs.setTypeDateSeparator(".");
+        vs.setTypeDateCentury(true);
+        vs.setBlockMode(false);
+        vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
+    }
+    auto zelle = [&](int32_t c, int32_t r) { return vs.cellText(c, r); };
+    {
+        std::string vorher = base::LCase(trim(zelle(8, 1)));
+        for (int32_t r = 2; r <= letzte; ++r) {
+            const std::string nr = base::LCase(trim(zelle(8, r)));
+            if (!nr.empty() && nr == vorher) {
+                stopp("Die Datei '" + name + "' kann nicht importiert werden, da die Positionsnummer " + nr +
+                      " nicht eindeutig ist." + kNL + kNL +
+                      "Stellen Sie sicher, dass jede Nummer in der Spalte 'Pos-Nr' eindeutig ist.");
+                return;
+            }
+            vorher = nr;
+        }
+    }
+    const std::pair<int32_t, const char*> koepfe[5] = {{1, "nr"}, {3, "anfang"}, {5, "dauer"}, {8, "pos-nr"},
+                                                       {9, "art"}};
+    for (const auto& [c, kopf] : koepfe)
+        if (base::LCase(zelle(c, 1)) != kopf) {
+            stopp("Die Struktur der Datei '" + name + "' ist fehlerhaft! " + kNL + kNL +
+                  "Eine der folgenden Spalten konnte nicht gefunden werden: " + kNL + "\t- Nr" + kNL +
+                  "\t- Anfang" + kNL + "\t- Dauer" + kNL + "\t- Pos-Nr" + kNL + "\t- Art" + kNL + kNL +
+                  "Vergewissern Sie sich, dass diese Spalten existieren und an der richtigen Position stehen." +
+                  kNL + "Weitere Informationen finden Sie im Handbuch.");
+            return;
+        }
+
+    // From here grid and chart are rebuilt; a stop or an error puts the
+    // empty plan back: no rows, no bars or links, the drawing objects of
+    // its file, the plan file's records as they were.
+    const std::string psgDatei = projekt_ + ".PSG";
+    std::error_code ec;
+    const auto alteLaenge = std::filesystem::file_size(psgDatei, ec);
+    const bool laengeBekannt = !ec;
+    std::vector<std::string> alteSaetze;
+    for (int32_t n = 21; laengeBekannt && std::uintmax_t(n) * kSatzLaenge <= alteLaenge; ++n)
+        alteSaetze.push_back(project::SatzLesen(PSGKan, n, kSatzLaenge));
+    const int32_t altInd = PSGInd;
+    const int32_t altBeginn = PlanBeginn, altEnde = PlanEnde;
+    auto zurueck = [&] {
+        ss.setMaxRows(0);
+        BZP.RemoveAllDrawingObjects();
+        BZP.RemoveAllBeziehungen();
+        BZP.RemoveAllTasks();
+        try {
+            for (std::size_t i = 0; i < alteSaetze.size(); ++i)
+                project::SatzSchreiben(PSGKan, int32_t(21 + i), kSatzLaenge, alteSaetze[i]);
+            core::DB_SetLastSatzNr(altInd, PSGKan);
+            if (laengeBekannt)
+                std::filesystem::resize_file(psgDatei, alteLaenge, ec);
+            DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
+        } catch (const base::RuntimeError&) {
+            // the message about the first error is the one the user gets
+        }
+        PSGInd = zeilen_.PSGInd = altInd;
+        PlanBeginn = altBeginn;
+        PlanEnde = altEnde;
+        plantrel::Day b = PlanBeginn, e = PlanEnde;
+        BZP.SetDateTime(b, e);
+        BZP.setNumRows(1);
+        ShowExcelImportMenu();
+    };
+    int32_t blattZeile = 0;  // the sheet row being read, for the messages
+    int32_t ohneId = 0;
+    try {
+        if (ss.MaxRows() >= 1) {
+            ss.setCol(1);
+            ss.setRow(1);
+            ss.setCol2(ss.MaxCols());
+            ss.setRow2(ss.MaxRows());
+            ss.setBlockMode(true);
+            ss.setAction(grid::ActionClear);
+            ss.setBlockMode(false);
+        }
+        ss.setMaxRows(letzte);
+        BZP.RemoveAllDrawingObjects();
+        BZP.RemoveAllBeziehungen();
+        BZP.RemoveAllTasks();
+        BZP.setAutoRedraw(false);
+        ss.setReDraw(false);
+        BZP.setNumRows(std::max<int32_t>(letzte, 1));
+
+        int32_t r = 1;
+        auto setze = [&](int32_t c, const std::string& t) { ss.SetText(c, r, base::Variant(t)); };
+        for (blattZeile = 2; blattZeile <= letzte; ++blattZeile) {
+            const int32_t z = blattZeile;
+            const std::string idText = zelle(1, z);
+            int32_t id = leer(idText) ? -1 : ExcelZahl(idText);
+            if (id < 1)
+                id = -1;
+            if (id == -1) {
+                ++ohneId;
+                continue;
+            }
+            const std::string nr = zelle(8, z);
+            if (leer(nr))
+                throw Abbruch{"Der Einlesevorgang wurde abgebrochen, da die Zeile " + std::to_string(z) +
+                                  " keine Positionsnummer enthält!" + kNL + kNL +
+                                  "Prüfen Sie die Spalte 'Pos-Nr', ob in jeder Zeile eine Positionsnummer "
+                                  "eingetragen ist." +
+                                  kNL + "(Achtung: Jede Positionsnummer muss eindeutig sein)",
+                              forms::vbCritical};
+            int32_t beginn = -1;
+            if (!leer(zelle(3, z)))
+                beginn = core::G_Datum2Num(base::Variant(vs.cellText(3, z)));
+            const int32_t dauer = leer(zelle(5, z)) ? -1 : ExcelZahl(zelle(5, z));
+            const std::string bezeichnung = zelle(2, z);
+            setze(4, bezeichnung);
+            setze(2, nr);
+            setze(3, ExcelArt(zelle(9, z)));
+            setze(5, base::UCase(zelle(10, z)));
+            setze(6, base::UCase(zelle(11, z)));
+            setze(17, zelle(12, z));
+            for (int32_t i = 0; i < 3; ++i)
+                setze(18 + i, zelle(13 + i, z));
+            if (id > 0 && beginn > 0 && dauer > 0) {
+                if (dauer > 32767)
+                    base::raiseError(6, "Dauer " + std::to_string(dauer));
+                int32_t taskId = id;
+                if (BZP.AddTask(&taskId, r, bezeichnung, beginn, int16_t(dauer), 0, 16711680, 1, 2,
+                                plantrel::kAddKeepNumber) == -1)
+                    throw Abbruch{std::string("Der Einlesevorgang wurde abgebrochen, da die Vorgangsnummern nicht "
+                                              "eindeutig sind!") +
+                                      kNL + "Prüfen Sie die Spalte 'Nr', ob eine Zahl doppelt vorkommt.",
+                                  forms::vbCritical};
+                setze(9, std::to_string(dauer));
+                setze(8, core::G_Num2Datum(beginn));
+                setze(21, std::to_string(taskId));
+                setze(10, core::G_Num2Datum(BZP.FEd(taskId)));
+                if (base::LCase(zelle(6, z)) == "ja")
+                    BZP.setIsMileStone(taskId, true);
+            }
+            ++r;
+        }
+
+        for (blattZeile = 2; blattZeile <= letzte; ++blattZeile) {
+            const std::string idText = zelle(1, blattZeile);
+            const int32_t id = leer(idText) ? -1 : ExcelZahl(idText);
+            const std::string vorg = zelle(7, blattZeile);
+            if (leer(vorg))
+                continue;
+            for (const ExcelVorgaenger& v : ExcelVorgaengerLesen(vorg))
+                BZP.AddBeziehung(v.id, id, v.art, v.lag, 1, 19);
+        }
+        blattZeile = 0;
+
+        // The recalculation raises the chart's event for the window's own
+        // handling; the successors' new dates reach their rows here too,
+        // so the records written below hold them either way.
+        BZP.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+        for (int32_t i = 0; i <= BZP.GetNumBeziehungen(); ++i) {
+            int32_t nr = 0, zeile = 0, dauer = 0, reserve = 0;
+            plantrel::Day fBd = 0, fEd = 0, sBd = 0, sEd = 0;
+            if (BZP.GetTaskData2Link(i, nr, zeile, fBd, fEd, sBd, sEd, dauer, reserve) != 1 || zeile < 1 ||
+                zeile >= r)
+                continue;
+            ss.SetText(8, zeile, base::Variant(core::G_Num2Datum(BZP.FBd(nr))));
+            ss.SetText(9, zeile, base::Variant(std::to_string(BZP.Dauer(nr))));
+            ss.SetText(10, zeile, base::Variant(core::G_Num2Datum(BZP.FEd(nr))));
+        }
+
+        plantrel::Day beginn = 32767, ende = 0;
+        BZP.GetMinBauBeginnMaxBauEnde(beginn, ende);
+        if (BZP.NumTasks() > 0) {
+            if (ende < beginn + 30)
+                ende = beginn + 30;
+            ende += 3;
+            beginn -= 3;
+            BZP.SetDateTime(beginn, ende);
+            PlanBeginn = beginn;
+            PlanEnde = ende;
+        }  // without bars the plan keeps its range
+        zeilen_.PlanBeginn = PlanBeginn;
+
+        BZP.setNumRows(r);
+        BZP.setAutoRedraw(true);
+        BZP.Redraw();
+        ss.setMaxRows(r - 1);
+        ss.setReDraw(true);
+
+        const std::string leer = leererSatz();
+        for (int32_t i = 1; i <= ss.MaxRows(); ++i) {
+            project::SatzSchreiben(PSGKan, i + 20, kSatzLaenge, leer);
+            zeilen_.ZeileGeaendert = true;
+            zeilen_.SavePSGSatz(i, false);
+            zeilen_.ShowPSGSatz(i + 20, false);
+        }
+        PSGInd = ss.MaxRows() + 20;
+        core::DB_SetLastSatzNr(PSGInd, PSGKan);
+        zeilen_.PSGInd = PSGInd;
+    } catch (const Abbruch& a) {
+        zurueck();
+        forms::Screen().setMousePointer(forms::vbDefault);
+        forms::MsgBox(a.text, a.symbol, std::string("Achtung"));
+        abschluss();
+        return;
+    } catch (const base::RuntimeError& e) {
+        zurueck();
+        forms::Screen().setMousePointer(forms::vbDefault);
+        std::string wo = blattZeile > 0 ? " in Zeile " + std::to_string(blattZeile) : std::string();
+        forms::MsgBox("Beim Importieren der Datei '" + name + "' ist" + wo + " ein unerwarteter Fehler aufgetreten." +
+                          kNL + e.description() + kNL + "Der Vorgang wurde abgebrochen.",
+                      forms::vbExclamation, std::string("Achtung"));
+        abschluss();
+        return;
+    }
+    ShowExcelImportMenu();
+    BZP.setTaskHoehe(BZP.TaskHoehe());
+    forms::Screen().setMousePointer(forms::vbDefault);
+    abschluss();
+    if (ohneId > 0)
+        forms::MsgBox("Es wurden " + std::to_string(ohneId) +
+                          " Zeilen ohne Vorgangsnummer in der Spalte 'Nr' nicht eingelesen.",
+                      forms::vbInformation, std::string("Achtung"));
+}
+
+} // namespace plan
