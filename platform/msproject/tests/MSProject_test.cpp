@@ -2,10 +2,9 @@
 
 #include "platform/base/Error.h"
 
+#include "platform/msproject/testing/XmlLesen.h"
+
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xpath.h>
-#include <libxml/xpathInternals.h>
 
 #include <filesystem>
 #include <functional>
@@ -16,44 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The saved file read back by libxml2, queried with the prefix p.
-class Xml {
-public:
-    explicit Xml(const std::string& text)
-        : doc_(xmlReadMemory(text.data(), int(text.size()), "x.xml", nullptr, XML_PARSE_NONET))
-    {
-        EXPECT_NE(doc_, nullptr);
-        ctx_ = xmlXPathNewContext(doc_);
-        xmlXPathRegisterNs(ctx_, BAD_CAST "p", BAD_CAST "http://schemas.microsoft.com/project");
-    }
-    ~Xml()
-    {
-        xmlXPathFreeContext(ctx_);
-        xmlFreeDoc(doc_);
-    }
-    std::vector<std::string> all(const std::string& path) const
-    {
-        std::vector<std::string> out;
-        xmlXPathObjectPtr r = xmlXPathEvalExpression(BAD_CAST path.c_str(), ctx_);
-        if (r && r->nodesetval)
-            for (int i = 0; i < r->nodesetval->nodeNr; ++i) {
-                xmlChar* c = xmlNodeGetContent(r->nodesetval->nodeTab[i]);
-                out.emplace_back(c ? reinterpret_cast<char*>(c) : "");
-                xmlFree(c);
-            }
-        xmlXPathFreeObject(r);
-        return out;
-    }
-    std::string one(const std::string& path) const
-    {
-        auto v = all(path);
-        return v.size() == 1 ? v[0] : "<" + std::to_string(v.size()) + " nodes>";
-    }
-
-private:
-    xmlDocPtr doc_;
-    xmlXPathContextPtr ctx_ = nullptr;
-};
+using Xml = msproject::test::XmlLesen;
 
 msproject::Project& neuesProjekt(msproject::Application& app)
 {
