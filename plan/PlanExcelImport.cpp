@@ -308,12 +308,14 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             setze(17, zelle(12, z));
             for (int32_t i = 0; i < 3; ++i)
                 setze(18 + i, zelle(13 + i, z));
-            if (id > 0 && beginn > 0 && dauer > 0) {
+            // A milestone is written with "0 Tage": it still gets its bar.
+            const bool meilenstein = base::LCase(zelle(6, z)) == "ja";
+            if (id > 0 && beginn > 0 && (dauer > 0 || (meilenstein && dauer == 0))) {
                 if (dauer > 32767)
                     base::raiseError(6, "Dauer " + std::to_string(dauer));
                 int32_t taskId = id;
-                if (BZP.AddTask(&taskId, r, bezeichnung, beginn, int16_t(dauer), 0, 16711680, 1, 2,
-                                plantrel::kAddKeepNumber) == -1)
+                if (BZP.AddTask(&taskId, r, bezeichnung, beginn, int16_t(std::max<int32_t>(dauer, 1)), 0, 16711680, 1,
+                                2, plantrel::kAddKeepNumber) == -1)
                     throw Abbruch{std::string("Der Einlesevorgang wurde abgebrochen, da die Vorgangsnummern nicht "
                                               "eindeutig sind!") +
                                       kNL + "Prüfen Sie die Spalte 'Nr', ob eine Zahl doppelt vorkommt.",
@@ -322,7 +324,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                 setze(8, core::G_Num2Datum(beginn));
                 setze(21, std::to_string(taskId));
                 setze(10, core::G_Num2Datum(BZP.FEd(taskId)));
-                if (base::LCase(zelle(6, z)) == "ja")
+                if (meilenstein)
                     BZP.setIsMileStone(taskId, true);
             }
             ++r;

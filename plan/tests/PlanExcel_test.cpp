@@ -1,0 +1,177 @@
+#include "plan/PlanExcelExport.h"
+#include "plan/PlanExcelImport.h"
+
+#include "PlanTestSupport.h"
+
+#include "controls/plantrel/Model.h"
+#include "core/ValueHelpers.h"
+#include "plan/SGBZPlanBearb02Frm.h"
+#include "platform/xls/Workbook.h"
+#include "project/SGFirstFrm.h"
+
+#include <filesystem>
+
+namespace {
+
+using plantest::Pos;
+
+constexpr int32_t D0 = projekttest::kHeute;  // 15.06.2026
+
+// Thirteen rows: a trade, a hazard, measures; bars on rows 3, 4, 12 and 13;
+// row 13 follows row 12 start to start two days early and row 4 end to end
+// five days late; row 3 is a milestone.
+std::vector<Pos> planMitBalken()
+{
+    std::vector<Pos> p = {{"01", 0, "Gewerk"}, {"01.01", 1, "Gefahr"}};
+    for (int i = 3; i <= 13; ++i) {
+        char nr[16];
+        std::snprintf(nr, sizeof nr, "01.01.%02d", i);
+        Pos pos{nr, 2, "Maßnahme " + std::to_string(i)};
+        if (i == 3 || i == 4 || i == 12 || i == 13) {
+            pos.beginn = D0 + i;
+            pos.dauer = i == 4 ? 2 : 5;
+            pos.taskId = 100 + i;
+        }
+        p.push_back(pos);
+    }
+    return p;
+}
+
+class PlanExcelTest : public plantest::PlanTest {
+protected:
+    plan::SGBZPlanBearb02Frm& oeffnen()
+    {
+        EXPECT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+        return *plan::gSGBZPlanBearb02;
+    }
+    // An empty plan, opened with the assistant's "build by hand".
+    plan::SGBZPlanBearb02Frm& leererPlan(const std::string& name)
+    {
+        core::AktProjekt = prj(name);
+        planAnlegen({});
+        ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
+            auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+            a.Opt(2).setValue(true);
+            ui.click(a.Cmd(0));
+        });
+        return oeffnen();
+    }
+    void schliessen() { EXPECT_TRUE(forms::Unload(*plan::gSGBZPlanBearb02)); }
+
+    // A workbook of text cells, the first row the headers.
+    std::string mappe(const std::string& name, const std::vector<std::vector<std::string>>& zeilen)
+    {
+        xls::Workbook b;
+        b.sheets.emplace_back("Tabelle1");
+        for (std::size_t r = 0; r < zeilen.size(); ++r)
+            for (std::size_t c = 0; c < zeilen[r].size(); ++c)
+                if (!zeilen[r][c].empty())
+                    b.sheets[0].setText(uint32_t(r), uint16_t(c), zeilen[r][c]);
+        const std::string pfad = core::glPrjPf + name;
+        xls::writeWorkbook(b, pfad);
+        return pfad;
+    }
+    // Runs the import of pfad from the Extras menu.
+    void importieren(plan::SGBZPlanBearb02Frm& f, const std::string& pfad)
+    {
+        ui.answerFile(forms::DialogKind::Open, pfad);
+        ui.click(f.menExt(4));
+    }
+    static std::string zelle(const xls::Sheet& s, uint32_t r, uint16_t c)
+    {
+        const xls::Cell* z = s.find(r, c);
+        if (!z)
+            return "";
+        if (z->kind == xls::CellKind::Text)
+            return std::string(s.text(*z));
+        return std::to_string(z->number);
+    }
+    static std::vector<uint8_t> links(const plantrel::Model& m)
+    {
+        std::vector<uint8_t> b(std::size_t(m.GetLinksBufferSize()), 0);
+        m.GetLinks(&b);
+        return b;
+    }
+};
+
+const std::vector<std::string> kKopf = {"Nr",     "Name", "Anfang",        "Ende",          "Dauer",
+                                        "Meilenstein", "Vorgänger", "Pos-Nr", "Art", "Gemeinsamkeit",
+                                        "Zuständigkeit", "Änderungsdatum", "", "", ""};
+
+TEST_F(PlanExcelTest, TheExportReadsBackAndImportsIntoAnEmptyPlan)
+{
+    planAnlegen(planMitBalken());
+    auto& f = oeffnen();
+    plantrel::PlantrelCtrl& bzp = f.BZP;
+    ASSERT_EQ(bzp.AddBeziehung(112, 113, plantrel::AA, -2, 2), 1);
+    ASSERT_EQ(bzp.AddBeziehung(104, 113, plantrel::EE, 5, 2), 1);
+    bzp.setIsMileStone(103, true);
+    f.FreieSpBez[1] = "Firma";
+    const std::string datei = core::glPrjPf + "Plan.xls";
+    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerMsgBox(forms::vbOK, "Plan.xls' exportiert.");
+    ui.click(f.menExt(3));
+    const int32_t zeilen = f.SS(0).MaxRows();
+    std::vector<std::string> namen, nummern;
+    for (int32_t r = 1; r <= zeilen; ++r) {
+        namen.push_back(f.SS(0).cellText(4, r));
+        nummern.push_back(f.SS(0).cellText(2, r));
+    }
+    const auto linksVorher = links(bzp);
+    const std::string f_name5 = f.SS(0).cellText(4, 5);  // as the grid holds it
+    EXPECT_EQ(f_name5.substr(0, 12), "Maßnahme 5 ");
+    schliessen();
+
+    xls::WorkbookReader leser(datei);
+    ASSERT_EQ(leser.sheetNames(), std::vector<std::string>{"SiGe-Tabelle1"});
+    xls::Sheet s = leser.readSheet(0);
+    std::vector<std::string> kopf;
+    for (uint16_t c = 0; c < 15; ++c)
+        kopf.push_back(zelle(s, 0, c));
+    auto erwartet = kKopf;
+    erwartet[13] = "Firma";
+    EXPECT_EQ(kopf, erwartet);
+    EXPECT_EQ(zelle(s, 0, 15), "");
+    EXPECT_EQ(s.rowCount(), 14u);
+    EXPECT_EQ(zelle(s, 13, 0), "13");
+    EXPECT_EQ(zelle(s, 13, 6), "12AA-2 Tage;4EE+5 Tage");
+    EXPECT_EQ(zelle(s, 12, 4), "5 Tage");
+    EXPECT_EQ(zelle(s, 12, 2), core::G_Num2Datum(D0 + 12));
+    EXPECT_EQ(zelle(s, 12, 5), "Nein");
+    EXPECT_EQ(zelle(s, 3, 5), "Ja");
+    EXPECT_EQ(zelle(s, 12, 6), "");
+    EXPECT_EQ(zelle(s, 12, 7), "01.01.12  ");
+    for (uint16_t c = 2; c <= 6; ++c)
+        EXPECT_EQ(zelle(s, 5, c), "") << c;  // row 5 has no bar
+    EXPECT_EQ(zelle(s, 5, 1), f_name5);
+
+    // Back into an empty plan: the sheet's "Nr" become the task numbers.
+    auto& g = leererPlan("Leer");
+    importieren(g, datei);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(g.SS(0).MaxRows(), zeilen);
+    for (int32_t r = 1; r <= zeilen; ++r) {
+        EXPECT_EQ(g.SS(0).cellText(4, r), namen[std::size_t(r - 1)]) << r;
+        EXPECT_EQ(g.SS(0).cellText(2, r), nummern[std::size_t(r - 1)]) << r;
+    }
+    EXPECT_EQ(g.BZP.NumTasks(), 4);
+    EXPECT_EQ(g.BZP.Dauer(12), 5);
+    EXPECT_EQ(g.BZP.Dauer(4), 2);
+    EXPECT_NE(g.BZP.IsMileStone(3), 0);
+    EXPECT_EQ(g.BZP.IsMileStone(12), 0);
+    EXPECT_EQ(plan::Vorgaengertext(g.BZP, 13), "12AA-2 Tage;4EE+5 Tage");
+    EXPECT_EQ(links(g.BZP).size(), linksVorher.size());
+    EXPECT_FALSE(g.menExt(4).Visible());
+    // The records hold the rows, the successor with the recalculated start.
+    EXPECT_EQ(g.PSGInd, 20 + zeilen);
+    const std::string s33 = psgSatz(33);
+    EXPECT_EQ(s33.substr(0, 10), "01.01.13  ");
+    EXPECT_EQ(i32(s33, 169), 13);
+    EXPECT_EQ(i32(s33, 87), g.BZP.FBd(13));
+    EXPECT_EQ(g.SS(0).cellText(8, 13), core::G_Num2Datum(g.BZP.FBd(13)));
+    EXPECT_EQ(i32(s33, 99), 0);  // no text chains
+    EXPECT_EQ(i32(psgSatz(25), 169), 0);  // row 5 has no bar
+    schliessen();
+}
+
+} // namespace
