@@ -284,7 +284,11 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             if (id < 1)
                 id = -1;
             if (id == -1) {
-                ++ohneId;
+                for (int32_t c = 2; c <= 15; ++c)
+                    if (!leer(zelle(c, z))) {
+                        ++ohneId;  // a row with contents; empty rows are no loss
+                        break;
+                    }
                 continue;
             }
             const std::string nr = zelle(8, z);

@@ -72,9 +72,12 @@ protected:
         return pfad;
     }
     // Runs the import of pfad from the Extras menu.
-    void importieren(plan::SGBZPlanBearb02Frm& f, const std::string& pfad)
+    // meldung: a part of the message box that follows, when one does.
+    void importieren(plan::SGBZPlanBearb02Frm& f, const std::string& pfad, const std::string& meldung = {})
     {
         ui.answerFile(forms::DialogKind::Open, pfad);
+        if (!meldung.empty())
+            ui.answerMsgBox(forms::vbOK, meldung);
         ui.click(f.menExt(4));
     }
     static std::string zelle(const xls::Sheet& s, uint32_t r, uint16_t c)
@@ -172,6 +175,132 @@ TEST_F(PlanExcelTest, TheExportReadsBackAndImportsIntoAnEmptyPlan)
     EXPECT_EQ(i32(s33, 99), 0);  // no text chains
     EXPECT_EQ(i32(psgSatz(25), 169), 0);  // row 5 has no bar
     schliessen();
+}
+
+
+const std::vector<std::string> kK = {"Nr",    "Name", "Anfang", "Ende", "Dauer", "Meilenstein", "Vorgänger", "Pos-Nr",
+                                     "Art",   "Gem",  "Zust",   "Änd",  "F1",    "F2",          "F3"};
+
+std::vector<std::string> zeile(std::string nr, std::string name, std::string anfang, std::string dauer,
+                               std::string vorg, std::string posNr, std::string art = "2", std::string mst = "Nein")
+{
+    return {nr, name, anfang, "", dauer, mst, vorg, posNr, art, "ab", "gw", "01.01.2020", "x", "y", "z"};
+}
+
+TEST_F(PlanExcelTest, StopsAndErrorsLeaveGridChartAndPlanFileAsBefore)
+{
+    auto& f = leererPlan("Leer");
+    const std::string vorher = psg();
+    const std::string d0 = core::G_Num2Datum(D0);
+    auto kopf = kK;
+    kopf[0] = "Nr ";
+    struct Fall {
+        const char* was;
+        std::vector<std::vector<std::string>> zeilen;
+        const char* meldung;
+    } faelle[] = {
+        {"header with a trailing blank", {kopf, zeile("1", "a", d0, "2", "", "P1")}, "Die Struktur der Datei 'm.xls'"},
+        {"numbers that differ in case and blanks",
+         {kK, zeile("1", "a", d0, "2", "", "A1"), zeile("2", "b", d0, "2", "", "a1 ")},
+         "da die Positionsnummer a1 nicht eindeutig ist."},
+        {"repeated task number", {kK, zeile("5", "a", d0, "2", "", "P1"), zeile("5", "b", d0, "3", "", "P2")},
+         "da die Vorgangsnummern nicht eindeutig sind!"},
+        {"task number without position number", {kK, zeile("1", "a", d0, "2", "", "P1"), zeile("7", "b", d0, "2", "", "")},
+         "da die Zeile 3 keine Positionsnummer enthält!"},
+        {"duration over 32767", {kK, zeile("1", "a", d0, "2", "", "P1"), zeile("2", "b", d0, "40000", "", "P2")},
+         "in Zeile 3 ein unerwarteter Fehler"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        const std::string pfad = mappe("m.xls", fall.zeilen);
+        importieren(f, pfad, fall.meldung);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_EQ(f.SS(0).MaxRows(), 0);
+        EXPECT_EQ(f.BZP.NumTasks(), 0);
+        EXPECT_EQ(f.BZP.GetNumBeziehungen(), -1);
+        EXPECT_EQ(f.PSGInd, 20);
+        EXPECT_EQ(psg(), vorher);
+        EXPECT_TRUE(f.menExt(4).Visible());
+    }
+    // A file of another format.
+    schreiben(core::glPrjPf + "kein.xls", "Nr;Name\r\n");
+    importieren(f, core::glPrjPf + "kein.xls", "ist ungültig!");
+    EXPECT_EQ(psg(), vorher);
+    // Cancelling the dialog changes nothing and says nothing.
+    ui.cancelDialog(forms::DialogKind::Open);
+    ui.click(f.menExt(4));
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(psg(), vorher);
+    schliessen();
+}
+
+TEST_F(PlanExcelTest, HeadersInAnyCaseKindsLinksAndTheChartRange)
+{
+    auto& f = leererPlan("Leer");
+    auto kopf = kK;
+    kopf[0] = "NR";
+    kopf[2] = "anfang";
+    kopf[4] = "DAUER";
+    kopf[7] = "pos-NR";
+    kopf[8] = "ART";
+    const std::string d0 = core::G_Num2Datum(D0), d2 = core::G_Num2Datum(D0 + 2);
+    const std::string pfad = mappe("m.xls", {kopf,
+                                             zeile("4", "Vier", d2, "0", "", "P5", "1"),
+                                             zeile("2", "Zwei", d2, "4", "1EA+0 Tage;", "P2", "-1"),
+                                             zeile("", "ohne Nr", d0, "2", "", "P4"),
+                                             zeile("1", "Eins", d0, "3 Tage", "", "P1", "3"),
+                                             zeile("3", "Drei", "", "", "", "P3", "")});
+    importieren(f, pfad, "Es wurden 1 Zeilen ohne Vorgangsnummer");
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(f.SS(0).MaxRows(), 4);
+    // In the order of the position numbers.
+    const char* nr[] = {"P1", "P2", "P3", "P5"};
+    const char* art[] = {"2", "0", "2", "1"};
+    for (int32_t r = 1; r <= 4; ++r) {
+        EXPECT_EQ(f.SS(0).cellText(2, r).substr(0, 2), nr[r - 1]) << r;
+        EXPECT_EQ(f.SS(0).cellText(3, r), art[r - 1]) << r;
+    }
+    EXPECT_EQ(f.SS(0).cellText(5, 1), "AB        ");  // shown again from the record
+    EXPECT_EQ(f.SS(0).cellText(6, 1), "GW        ");
+    // Bars only with start and duration; one link, none from the trailing ";".
+    EXPECT_EQ(f.BZP.NumTasks(), 2);
+    EXPECT_EQ(f.BZP.Dauer(1), 3);
+    EXPECT_EQ(f.BZP.GetNumBeziehungen(), 0);
+    EXPECT_EQ(f.BZP.FBd(2), D0 + 3);  // after its predecessor's end
+    EXPECT_EQ(f.SS(0).cellText(8, 2), core::G_Num2Datum(D0 + 3));
+    EXPECT_EQ(i32(psgSatz(22), 87), D0 + 3);
+    // Bars within ten days: three days before the first start to 33 after it.
+    EXPECT_EQ(f.PlanBeginn, D0 - 3);
+    EXPECT_EQ(f.PlanEnde, D0 + 33);
+    EXPECT_EQ(f.BZP.rangeStart(), D0 - 3);
+    EXPECT_EQ(f.PSGInd, 24);
+    core::DB_GetLastSatzNr(f.PSGInd, f.PSGKan);
+    EXPECT_EQ(f.PSGInd, 24);
+    schliessen();
+}
+
+TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
+{
+    using V = plan::ExcelVorgaenger;
+    const std::pair<const char*, std::vector<V>> vorg[] = {
+        {"5EA+2 Tage;7AA-1 Tage", {{5, 1, 2}, {7, 2, -1}}},
+        {"5", {{5, 1, 0}}},
+        {"3EA+0 Tage;", {{3, 1, 0}, {0, 1, 0}}},
+        {"12ae-3", {{12, 4, -3}}},
+        {"4EE", {{4, 3, 0}}},
+        {"AA", {{0, 1, 0}}},
+        {"9XY+1", {{9, 1, 1}}},
+    };
+    for (const auto& [text, links] : vorg)
+        EXPECT_EQ(plan::ExcelVorgaengerLesen(text), links) << text;
+    const std::pair<const char*, const char*> arten[] = {{"3", "2"}, {"-1", "0"}, {"", "2"}, {"  ", "2"},
+                                                         {"1", "1"}, {"0", "0"}, {"7 x", "2"}};
+    for (const auto& [text, art] : arten)
+        EXPECT_EQ(plan::ExcelArt(text), art) << text;
+    EXPECT_EQ(plan::ExcelZahl("5 Tage"), 5);
+    EXPECT_EQ(plan::ExcelZahl(" 1 2"), 12);
+    EXPECT_EQ(plan::ExcelZahl("abc"), 0);
+    EXPECT_EQ(plan::ExcelZahl("-4"), -4);
 }
 
 } // namespace
