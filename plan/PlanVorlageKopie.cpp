@@ -94,6 +94,18 @@ bool istPlanDatei(const std::string& datei)
     return core::DBKopfSatz::fromBytes(kopf).SatzLaenge == kSatzLaenge;
 }
 
+// The plan's own block file is open for writing in this window, which a
+// file copy refuses for a source: it is copied as it stands.
+bool eigeneKopie(const std::string& quelle, const std::string& ziel)
+{
+    std::error_code ec;
+    fs::copy_file(quelle, ziel, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        forms::MsgBox("Die Datei '" + quelle + "' konnte nicht kopiert werden: " + ec.message(), forms::vbCritical,
+                      std::string("Achtung"));
+    return !ec;
+}
+
 bool gleicheDatei(const std::string& a, const std::string& b)
 {
     std::error_code ec;
@@ -169,7 +181,7 @@ VorlageKopieErgebnis PlanVorlageUebernehmen(const std::string& gewaehlteDatei, c
     wegraeumen(neu.psgz);
     std::error_code ec;
     vorlageHatPSGZ = fs::is_regular_file(vorlage + ".PSGZ", ec);
-    bool fertig = core::D_FileCopy(vorlage + ".PSG", neu.psg) && core::D_FileCopy(eigenePSF, neu.psf) &&
+    bool fertig = core::D_FileCopy(vorlage + ".PSG", neu.psg) && eigeneKopie(eigenePSF, neu.psf) &&
                   (!vorlageHatPSGZ || core::D_FileCopy(vorlage + ".PSGZ", neu.psgz)) &&
                   aufbauen(neu, vorlage, beginn, ende);
     if (!fertig) {
@@ -219,6 +231,21 @@ void SGBZPlanBearb02Frm::GesamtesProjektKopieren()
     if (erg != VorlageKopieErgebnis::Kopiert) {
         SetCellEditor(1);  // the plan is as it was
         return;
+    }
+
+    // The free-column captions are the template's now; the window writes
+    // its own back when it closes, so it takes them over.
+    const project::PSGKopfFeld felder[3] = {project::PSGKopf::FreieSpalte1, project::PSGKopf::FreieSpalte2,
+                                            project::PSGKopf::FreieSpalte3};
+    for (int i = 0; i < 3; ++i) {
+        std::string t = project::PSGKopf_GetText(PSGKan, felder[i]);
+        const std::size_t a = t.find_first_not_of(' ');
+        t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+        FreieSpBez[i] = t.empty() ? "&" : t;
+        SS(0).SetText(18 + i, 0, base::Variant(FreieSpBez[i]));
+        SS(0).SetText(18 + i, KopfZeile2, base::Variant("| |a|" + FreieSpBez[i]));
+        SS(0).setCol(18 + i);
+        SS(0).setColHidden(t.empty());
     }
 
     BZP.RemoveAllDrawingObjects();
