@@ -172,6 +172,12 @@ VorlageKopieErgebnis PlanVorlageUebernehmen(const std::string& gewaehlteDatei, c
                       forms::vbExclamation, std::string("Achtung"));
         return VorlageKopieErgebnis::Abgelehnt;
     }
+    if (!fs::is_regular_file(vorlage + ".PSF")) {
+        // Opening it would make an empty one in the template's folder.
+        forms::MsgBox("Die Datei '" + vorlage + ".PSF' der Vorlage fehlt.", forms::vbExclamation,
+                      std::string("Achtung"));
+        return VorlageKopieErgebnis::Abgelehnt;
+    }
     const int32_t beginn = project::PSGKopf_GetLong(plan.PSGKan, project::PSGKopf::PlanBeginn);
     const int32_t ende = project::PSGKopf_GetLong(plan.PSGKan, project::PSGKopf::PlanEnde);
 

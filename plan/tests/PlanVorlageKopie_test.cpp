@@ -163,7 +163,7 @@ TEST_F(PlanVorlageKopieTest, TheOpenPlanItselfAndFilesThatAreNoPlanLeaveThePlanB
         ui.answerMsgBox(forms::vbOK, meldung);
         ui.click(f.menKopieren(1));
         EXPECT_TRUE(ui.pendingScript().empty());
-        EXPECT_EQ(psg() + psf(), vorher);
+        EXPECT_TRUE(psg() + psf() == vorher);
         EXPECT_EQ(f.SS(0).MaxRows(), 2);
     }
     // Cancel in the question or in the dialog: nothing happens.
@@ -173,7 +173,36 @@ TEST_F(PlanVorlageKopieTest, TheOpenPlanItselfAndFilesThatAreNoPlanLeaveThePlanB
     ui.cancelDialog(forms::DialogKind::Open);
     ui.click(f.menKopieren(1));
     EXPECT_TRUE(ui.pendingScript().empty());
-    EXPECT_EQ(psg() + psf(), vorher);
+    EXPECT_TRUE(psg() + psf() == vorher);
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+TEST_F(PlanVorlageKopieTest, AFailingCopyLeavesThePlanByteIdentical)
+{
+    auto& f = oeffnen();
+    const std::string vorher = psg() + psf();
+    // The copy's place is taken: the file copy fails (and reports it).
+    fs::create_directories(core::AktProjekt + "~neu.PSG/x");
+    kopieren(f, vorlage + ".PSG");
+    EXPECT_TRUE(psg() + psf() == vorher);
+    EXPECT_EQ(f.SS(0).MaxRows(), 2);
+    EXPECT_EQ(f.BZP.NumTasks(), 1);
+    EXPECT_FALSE(fs::exists(core::AktProjekt + "~neu.PSF"));
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+TEST_F(PlanVorlageKopieTest, ATemplateWithoutBlockFileIsRefusedAndNotTouched)
+{
+    auto& f = oeffnen();
+    const std::string vorher = psg() + psf();
+    fs::remove(vorlage + ".PSF");
+    ui.answerMsgBox(forms::vbOK, "Die Positionen des bestehenden Projektes");
+    ui.answerFile(forms::DialogKind::Open, vorlage + ".PSG");
+    ui.answerMsgBox(forms::vbOK, "Vorlage.PSF' der Vorlage fehlt.");
+    ui.click(f.menKopieren(1));
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_TRUE(psg() + psf() == vorher);
+    EXPECT_FALSE(fs::exists(vorlage + ".PSF"));
     EXPECT_TRUE(forms::Unload(f));
 }
 
