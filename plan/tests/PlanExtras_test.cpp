@@ -1,0 +1,151 @@
+#include "plan/PlanDruckMenue.h"
+
+#include "PlanTestSupport.h"
+
+#include "plan/SGBZPlanBearb02Frm.h"
+#include "platform/ini/Profile.h"
+
+#include <filesystem>
+
+namespace {
+
+using plantest::Pos;
+namespace fs = std::filesystem;
+
+class PlanExtrasTest : public plantest::PlanTest {
+protected:
+    void SetUp() override
+    {
+        PlanTest::SetUp();
+        planAnlegen({{"01", 0, "Gewerk"}, {"01.01", 1, "Gefahr"}, {"01.01.01", 2, "Netze", projekttest::kHeute, 3}});
+    }
+    void TearDown() override
+    {
+        plan::gSGPlanDrucken = nullptr;
+        plan::gDruckAuszuschreibendePos = nullptr;
+        plan::gSGBZPlanDrucken = nullptr;
+        PlanTest::TearDown();
+    }
+    plan::SGBZPlanBearb02Frm& oeffnen()
+    {
+        EXPECT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+        return *plan::gSGBZPlanBearb02;
+    }
+    void speichern(plan::SGBZPlanBearb02Frm& f, const std::string& datei)
+    {
+        ui.answerFile(forms::DialogKind::Save, datei);
+        ui.click(f.menExt(1));
+    }
+};
+
+TEST_F(PlanExtrasTest, AViewIsSavedBesideAPlanNameAndNeverIntoAFileThatIsNoView)
+{
+    auto& f = oeffnen();
+    const std::string ordner = core::glPrjPf;
+    const std::pair<std::string, std::string> faelle[] = {
+        {"Bau.Teil.PSG", "Bau.PSGA"},
+        {"x.psg", "x.PSGA"},
+        {"Eigene.PSGA", "Eigene.PSGA"},
+        {"Ansicht", "Ansicht"},
+    };
+    for (const auto& [gewaehlt, geschrieben] : faelle) {
+        SCOPED_TRACE(gewaehlt);
+        speichern(f, ordner + gewaehlt);
+        EXPECT_TRUE(fs::exists(ordner + geschrieben));
+        EXPECT_NE(ini::GetPrivateProfileString("ALLGEMEIN", "MDIMainArrange%", "fehlt", ordner + geschrieben), "fehlt");
+    }
+    EXPECT_FALSE(fs::exists(ordner + "Bau.Teil.PSG"));
+    // An existing file of another kind is not written over.
+    const std::string psfVorher = psf();
+    ui.answerFile(forms::DialogKind::Save, core::AktProjekt + ".PSF");
+    ui.answerMsgBox(forms::vbOK, "Bau.PSF' ist keine Ansicht-Datei");
+    ui.click(f.menExt(1));
+    EXPECT_TRUE(psfVorher == psf());
+    // Cancel writes nothing.
+    ui.cancelDialog(forms::DialogKind::Save);
+    ui.click(f.menExt(1));
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+TEST_F(PlanExtrasTest, LoadingAViewAppliesItsPanesKeepsTheActiveCellAndTheFolder)
+{
+    auto& f = oeffnen();
+    ASSERT_EQ(f.BauzeitPlanAktiv, 0);
+    f.BauzeitPlanAktiv = -1;
+    const std::string datei = core::glPrjPf + "Mit Plan.PSGA";
+    speichern(f, datei);
+    f.BauzeitPlanAktiv = 0;
+    f.SS(0).setRow(2);
+    f.SS(0).setCol(4);
+    f.SS(0).setAction(grid::ActionActiveCell);
+    const fs::path vorher = fs::current_path();
+    ui.answerFile(forms::DialogKind::Open, datei);
+    ui.click(f.menExt(0));
+    EXPECT_EQ(f.BauzeitPlanAktiv, -1);
+    EXPECT_TRUE(f.menAnsicht(0).Checked());
+    EXPECT_EQ(f.SS(0).ActiveRow(), 2);
+    EXPECT_EQ(f.SS(0).ActiveCol(), 4);
+    EXPECT_EQ(fs::current_path(), vorher);
+    // An empty file is not read.
+    schreiben(core::glPrjPf + "Leer.PSGA", "");
+    f.BauzeitPlanAktiv = 0;
+    ui.answerFile(forms::DialogKind::Open, core::glPrjPf + "Leer.PSGA");
+    ui.click(f.menExt(0));
+    EXPECT_EQ(f.BauzeitPlanAktiv, 0);
+    EXPECT_TRUE(f.It.Visible());  // the cell editor is back
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+TEST_F(PlanExtrasTest, PrintItemsHandOverChannelsAndCaptionsWithTheLatestInput)
+{
+    // Without their print windows the items stay disabled.
+    {
+        auto& f = oeffnen();
+        for (int16_t i : {0, 1, 3})
+            EXPECT_FALSE(f.menDruck(i).Enabled()) << i;
+        EXPECT_TRUE(forms::Unload(f));
+    }
+    std::vector<std::pair<int, plan::PlanDruckUebergabe>> aufrufe;
+    std::string satzBeimDruck;
+    plan::gSGPlanDrucken = [&](const plan::PlanDruckUebergabe& u) {
+        aufrufe.emplace_back(0, u);
+        satzBeimDruck = psgSatz(23);
+    };
+    plan::gDruckAuszuschreibendePos = [&](const plan::PlanDruckUebergabe& u) { aufrufe.emplace_back(1, u); };
+    plan::gSGBZPlanDrucken = [&](const plan::PlanDruckUebergabe& u) {
+        aufrufe.emplace_back(3, u);
+        plan::gSGBZPlanBearb02->SS(0).setRow(1);  // the dialog works on the grid
+    };
+    auto& f = oeffnen();
+    f.FreieSpBez[0] = "Firma";
+    for (int16_t i : {0, 1, 3})
+        EXPECT_TRUE(f.menDruck(i).Enabled()) << i;
+    // Text typed into the cell editor and not confirmed reaches the record.
+    f.SS(0).setRow(3);
+    f.SS(0).setCol(4);
+    f.SS(0).setAction(grid::ActionActiveCell);
+    f.SetCellEditor(1);
+    f.It.setText("Netze neu");
+    f.Zeilen().ZeileGeaendert = true;  // as typing into the cell marks the row
+    ui.click(f.menDruck(0));
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_EQ(satzBeimDruck.substr(12, 9), "Netze neu");
+    ui.click(f.menDruck(1));
+    ui.click(f.menDruck(3));
+    ASSERT_EQ(aufrufe.size(), 3u);
+    for (const auto& [index, u] : aufrufe) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(u.PSGKan, f.PSGKan);
+        EXPECT_EQ(u.PSGInd, 23);
+        EXPECT_EQ(u.PSFKan, f.PSFKan);
+        EXPECT_EQ(u.PSFInd, f.PSFInd);
+        EXPECT_EQ(u.FreieSpBez, (std::array<std::string, 3>{"Firma", "&", "&"}));
+    }
+    EXPECT_EQ(aufrufe[2].first, 3);
+    EXPECT_EQ(f.SS(0).Row(), 3);  // the addressed row is the one from before
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+} // namespace
