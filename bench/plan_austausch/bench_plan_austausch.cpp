@@ -1,0 +1,249 @@
+// The plan window's exchange commands on 5,000 positions, each beside its
+// baseline in the same run:
+//   Excel export           beside the hidden grid's bare workbook save of
+//                          the same cells
+//   Excel import           beside the grid's bare load of that workbook
+//   whole-project copy     beside a plain copy of the template's files
+// The plan has bars on every measure and 5,000 links; the template one text
+// of three blocks per position.
+#include "plan/SGBZPlanBearb02Frm.h"
+
+#include "core/DB_Datei.h"
+#include "core/FolgedatenBlock.h"
+#include "core/GLTyp.h"
+#include "core/MainWindowLink.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "platform/base/Locale.h"
+#include "platform/forms/TestBackend.h"
+#include "platform/grid/Spread.h"
+#include "project/SGFirstFrm.h"
+#include "project/SatzKanal.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int32_t kPositionen = 5000;
+
+std::string satz(int32_t i, bool balken)
+{
+    std::string s(core::PSGSatzLaenge, ' ');
+    std::span<char> w(s.data(), s.size());
+    char nr[16];
+    std::snprintf(nr, sizeof nr, "%05d", i);
+    core::SF_PutText(w, 0, 10, nr);
+    core::SF_PutI16(w, 10, int16_t(i % 10 == 1 ? 0 : 2));
+    core::SF_PutText(w, 12, 43, std::string("Position ") + nr);
+    core::SF_PutI32(w, 87, balken ? 16000 + i % 300 : 0);
+    core::SF_PutF64(w, 91, balken ? 1 + i % 20 : 0);
+    for (int k = 0; k < 5; ++k)
+        core::SF_PutI32(w, std::size_t(99 + 4 * k), 0);
+    core::SF_PutI32(w, 119, 16000);
+    core::SF_PutI32(w, 169, 0);
+    core::SF_PutI32(w, 173, 0xFF0000);
+    core::SF_PutI16(w, 177, 1);
+    return s;
+}
+
+// A plan of n positions at base; with texten every position gets a text.
+void planSchreiben(const std::string& base, int32_t n, bool texten)
+{
+    std::string psg = base + ".PSG", psf = base + ".PSF";
+    int16_t ch = 0, fch = 0;
+    int32_t letzter = 0, bloecke = 0;
+    bool offen = false;
+    core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+    core::DB_Open(psf, core::DBZugriffBinaer, fch, bloecke, offen);
+    const std::string text(300, 'T');
+    for (int32_t i = 1; i <= n; ++i) {
+        std::string s = satz(i, i % 10 != 1);
+        if (texten) {
+            std::vector<int32_t> kette(10, 0);
+            std::string t = text;
+            core::DB_FolgeText(2, 107, "T", s.substr(0, 10), fch, bloecke, kette, t);
+            core::SF_PutI32(std::span<char>(s.data(), s.size()), 99, kette[1]);
+        }
+        project::SatzSchreiben(ch, 20 + i, 256, s);
+    }
+    core::DB_SetLastSatzNr(20 + n, ch);
+    core::DB_Close(ch, false);
+    core::DB_Close(fch, false);
+}
+
+struct Umgebung {
+    fs::path ordner;
+    forms::TestBackend ui;
+    std::string plan, leer, vorlage, mappe, leerPSG, leerPSF, planPSG, planPSF;
+
+    Umgebung()
+    {
+        base::setLocale("de_AT");
+        ordner = fs::temp_directory_path() / ("bench_plan_austausch_" + std::to_string(::getpid()));
+        fs::create_directories(ordner);
+        core::glPrjPf = ordner.string() + "/";
+        core::glExpPf = core::glPrjPf;
+        plan = (ordner / "Bau").string();
+        leer = (ordner / "Leer").string();
+        vorlage = (ordner / "Vorlage").string();
+        mappe = (ordner / "Plan.xls").string();
+        planSchreiben(plan, kPositionen, false);
+        planSchreiben(leer, 0, false);
+        planSchreiben(vorlage, kPositionen, true);
+        leerPSG = lesen(leer + ".PSG");
+        leerPSF = lesen(leer + ".PSF");
+
+        // 5,000 links between the bars, stored by closing the window.
+        core::AktProjekt = plan;
+        auto& f = *plan::gSGBZPlanBearb02;
+        f.Form_Open();
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < f.BZP.NumTasks(); ++i)
+            ids.push_back(f.BZP.GetTaskNrToIndex(i));
+        for (std::size_t i = 0, n = 0; n < 5000 && i + 3 < ids.size(); ++i) {
+            n += f.BZP.AddBeziehung(ids[i], ids[i + 1], plantrel::EA, 0, 2);
+            n += f.BZP.AddBeziehung(ids[i], ids[i + 3], plantrel::AA, 1, 2);
+        }
+        forms::Unload(f);
+        planPSG = lesen(plan + ".PSG");
+        planPSF = lesen(plan + ".PSF");
+    }
+    ~Umgebung()
+    {
+        std::error_code ec;
+        fs::remove_all(ordner, ec);
+    }
+    static std::string lesen(const std::string& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    static void schreiben(const std::string& p, const std::string& b)
+    {
+        std::ofstream(p, std::ios::binary | std::ios::trunc).write(b.data(), std::streamsize(b.size()));
+    }
+    plan::SGBZPlanBearb02Frm& oeffnen(const std::string& projekt)
+    {
+        core::AktProjekt = projekt;
+        auto& f = *plan::gSGBZPlanBearb02;
+        if (projekt == leer)
+            ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
+                auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+                a.Opt(2).setValue(true);  // the assistant: build by hand
+                ui.click(a.Cmd(0));
+            });
+        f.Form_Open();
+        return f;
+    }
+};
+
+Umgebung& umgebung()
+{
+    static Umgebung u;
+    return u;
+}
+
+void BM_ExcelExport(benchmark::State& state)
+{
+    auto& u = umgebung();
+    auto& f = u.oeffnen(u.plan);
+    for (auto _ : state) {
+        u.ui.answerFile(forms::DialogKind::Save, u.mappe);
+        u.ui.answerMsgBox(forms::vbOK);
+        f.menExt_Click(3);
+    }
+    forms::Unload(f);
+}
+BENCHMARK(BM_ExcelExport)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same cells in a grid saved as a workbook.
+void BM_ArbeitsmappeSpeichern(benchmark::State& state)
+{
+    auto& u = umgebung();
+    forms::Form form("Basis");
+    grid::Spread ss(&form, "SS");
+    std::vector<std::string> b;
+    int16_t n = 0, h = 0;
+    ss.GetExcelSheetList(u.mappe, b, n, "", h, false);
+    ss.ImportExcelSheet(h, 0);
+    const std::string ziel = (u.ordner / "Basis.xls").string();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ss.ExportToExcel(ziel, "SiGe-Tabelle1", ""));
+}
+BENCHMARK(BM_ArbeitsmappeSpeichern)->Unit(benchmark::kMillisecond);
+
+void BM_ExcelImport(benchmark::State& state)
+{
+    auto& u = umgebung();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Umgebung::schreiben(u.leer + ".PSG", u.leerPSG);
+        Umgebung::schreiben(u.leer + ".PSF", u.leerPSF);
+        auto& f = u.oeffnen(u.leer);
+        u.ui.answerFile(forms::DialogKind::Open, u.mappe);
+        state.ResumeTiming();
+        f.menExt_Click(4);
+        state.PauseTiming();
+        if (f.SS(0).MaxRows() != kPositionen)
+            state.SkipWithError("import incomplete");
+        forms::Unload(f);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ExcelImport)->Unit(benchmark::kMillisecond);
+
+// Baseline: the workbook loaded into a bare grid.
+void BM_ArbeitsmappeLaden(benchmark::State& state)
+{
+    auto& u = umgebung();
+    forms::Form form("Basis");
+    grid::Spread ss(&form, "SS");
+    for (auto _ : state) {
+        std::vector<std::string> b;
+        int16_t n = 0, h = 0;
+        ss.GetExcelSheetList(u.mappe, b, n, "", h, false);
+        benchmark::DoNotOptimize(ss.ImportExcelSheet(h, 0));
+    }
+}
+BENCHMARK(BM_ArbeitsmappeLaden)->Unit(benchmark::kMillisecond);
+
+void BM_GesamtesProjektKopieren(benchmark::State& state)
+{
+    auto& u = umgebung();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Umgebung::schreiben(u.plan + ".PSG", u.planPSG);
+        Umgebung::schreiben(u.plan + ".PSF", u.planPSF);
+        auto& f = u.oeffnen(u.plan);
+        u.ui.answerMsgBox(forms::vbOK);
+        u.ui.answerFile(forms::DialogKind::Open, u.vorlage + ".PSG");
+        state.ResumeTiming();
+        f.menKopieren_Click(1);
+        state.PauseTiming();
+        if (f.SS(0).MaxRows() != kPositionen)
+            state.SkipWithError("copy incomplete");
+        forms::Unload(f);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GesamtesProjektKopieren)->Unit(benchmark::kMillisecond);
+
+// Baseline: the template's files copied as they are.
+void BM_DateienKopieren(benchmark::State& state)
+{
+    auto& u = umgebung();
+    for (auto _ : state)
+        for (const char* ext : {".PSG", ".PSF"})
+            fs::copy_file(u.vorlage + ext, (u.ordner / "Kopie").string() + ext, fs::copy_options::overwrite_existing);
+}
+BENCHMARK(BM_DateienKopieren)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
