@@ -307,13 +307,24 @@ void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLet
         anchor = 0;
         return;
     }
-    std::vector<std::string> data(std::size_t(std::max(maxBlocks, 0)) + 1);
-    std::vector<int32_t> blocks(std::size_t(std::max(maxBlocks, 0)) + 2, 0);
-    blocks[1] = anchor;
+    // Most chains are short: they are read into small arrays first, and
+    // only a chain that fills them is read again up to maxBlocks (reading
+    // changes nothing, so the second read gives the same blocks).
+    const int32_t grenze = std::max(maxBlocks, 0);
+    std::vector<std::string> data;
+    std::vector<int32_t> blocks;
     int16_t count = 0;
     bool wasOpen = false;
-    int16_t src = sourceChannel;
-    DB_Folgedaten(1, {}, dataLength, kindLetter, sourceOwner, src, sourceLastBlock, data, blocks, count, wasOpen);
+    for (int32_t bound = std::min<int32_t>(grenze, 64);; bound = grenze) {
+        data.assign(std::size_t(bound) + 1, std::string());
+        blocks.assign(std::size_t(bound) + 2, 0);
+        blocks[1] = anchor;
+        count = 0;
+        int16_t src = sourceChannel;
+        DB_Folgedaten(1, {}, dataLength, kindLetter, sourceOwner, src, sourceLastBlock, data, blocks, count, wasOpen);
+        if (count < bound || bound >= grenze)
+            break;
+    }
     if (newKindLetter)
         kindLetter = *newKindLetter;
     blocks.assign(std::size_t(count) + 2, 0);

@@ -132,6 +132,26 @@ TEST_F(FolgedatenTest, ChainLongerThanTheArrayEnlargesIt)
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+TEST_F(FolgedatenTest, CopyOfAChainLongerThanTheFirstReadTakesItWhole)
+{
+    for (int pieces : {63, 64, 65, 100}) {
+        SCOPED_TRACE(pieces);
+        std::vector<int32_t> b(std::size_t(pieces) + 2, 0);
+        std::string text;
+        for (int i = 0; i < pieces; ++i)
+            text += std::string(107, char('a' + i % 26));
+        b = write(text, b);
+        int32_t anchor = b[1], srcLast = last;
+        std::string letter = "T";
+        core::DB_FolgedatenCopy(anchor, 107, letter, 10000, owner, ch, srcLast, owner, ch, last);
+        ASSERT_GT(anchor, 0);
+        std::vector<int32_t> kopie(std::size_t(pieces) + 2, 0);
+        kopie[1] = anchor;
+        EXPECT_EQ(read(kopie), text);
+    }
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(FolgedatenTest, CopyWritesNewBlocksUnderNewLetterAndOwner)
 {
     auto b = write(std::string(200, 'c'));
