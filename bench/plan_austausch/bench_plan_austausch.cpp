@@ -111,6 +111,13 @@ struct Umgebung {
             n += f.BZP.AddBeziehung(ids[i], ids[i + 3], plantrel::AA, 1, 2);
         }
         forms::Unload(f);
+        // The workbook the import and the baselines read (unloading
+        // released the window: a new one opens).
+        auto& g = oeffnen(plan);
+        ui.answerFile(forms::DialogKind::Save, mappe);
+        ui.answerMsgBox(forms::vbOK);
+        g.menExt_Click(3);
+        forms::Unload(g);
         planPSG = lesen(plan + ".PSG");
         planPSF = lesen(plan + ".PSF");
     }
