@@ -14,11 +14,11 @@
 #include "platform/grid/Spread.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace plan {
 namespace {
 
-constexpr char kVorgTrenner = char(22);
 const char* const kArtKuerzel[5] = {"", "EA", "AA", "EE", "AE"};
 const char* const kKoepfe[12] = {"Nr",     "Name",   "Anfang",        "Ende",          "Dauer",
                                  "Meilenstein", "Vorgänger", "Pos-Nr", "Art", "Gemeinsamkeit",
@@ -30,24 +30,33 @@ std::string datum(int32_t tag) { return base::Format(base::Variant(core::G_Num2D
 
 } // namespace
 
+namespace {
+
+// The links the chart lists among a bar's predecessors: those whose
+// predecessor number and lag fit its fixed-width records.
+bool gelistet(const plantrel::Link& l)
+{
+    return l.predecessor >= 0 && l.predecessor <= plantrel::kMaxTaskNr && l.lag >= plantrel::kMinLag &&
+           l.lag <= plantrel::kMaxLag;
+}
+
+void eintragAnhaengen(std::string& text, const plantrel::Model& bzp, const plantrel::Link& l)
+{
+    if (!text.empty())
+        text += ';';
+    text += std::to_string(bzp.ZNr(l.predecessor));
+    text += l.type >= 1 && l.type <= 4 ? kArtKuerzel[l.type] : "";
+    text += (l.lag >= 0 ? "+" : "") + std::to_string(l.lag) + " Tage";
+}
+
+} // namespace
+
 std::string Vorgaengertext(const plantrel::Model& bzp, int32_t taskId)
 {
-    const std::string s = bzp.GetVorg2Task(taskId);
     std::string text;
-    bool erster = true;
-    for (std::size_t p = s.find(kVorgTrenner); p != std::string::npos; p = s.find(kVorgTrenner, p + 1)) {
-        if (p + 11 > s.size())
-            break;  // a cut-off record names no link
-        const int32_t pred = zahl(s.substr(p + 1, 6));
-        const int32_t art = zahl(s.substr(p + 7, 1));
-        const int32_t lag = zahl(s.substr(p + 8, 3));
-        if (!erster)
-            text += ';';
-        erster = false;
-        text += std::to_string(bzp.ZNr(pred));
-        text += art >= 1 && art <= 4 ? kArtKuerzel[art] : "";
-        text += (lag >= 0 ? "+" : "") + std::to_string(lag) + " Tage";
-    }
+    for (const plantrel::Link& l : bzp.links())
+        if (l.successor == taskId && gelistet(l))
+            eintragAnhaengen(text, bzp, l);
     return text;
 }
 
@@ -58,11 +67,32 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
     virt.setAction(grid::ActionReset);
     virt.setMaxRows(zeilen + 1);
     virt.setMaxCols(16);
+    // Staging only: the hidden grid need not repaint cell by cell.
+    const bool neuZeichnen = virt.ReDraw();
+    virt.setReDraw(false);
+    struct Zeichnen {
+        grid::Spread& g;
+        bool an;
+        ~Zeichnen() { g.setReDraw(an); }
+    } zeichnen{virt, neuZeichnen};
     auto text = [&](int32_t c, int32_t r, const std::string& t) { virt.SetText(c, r, base::Variant(t)); };
     for (int32_t c = 1; c <= 12; ++c)
         text(c, 1, kKoepfe[c - 1]);
     for (int32_t i = 0; i < 3; ++i)
         text(13 + i, 1, freieSpBez[i] == "&" ? std::string() : freieSpBez[i]);
+    // The predecessor texts of all bars in one walk over the links, in the
+    // chart's order; the dates once per day.
+    std::unordered_map<int32_t, std::string> vorgaenger;
+    for (const plantrel::Link& l : bzp.links())
+        if (gelistet(l))
+            eintragAnhaengen(vorgaenger[l.successor], bzp, l);
+    std::unordered_map<int32_t, std::string> daten;
+    auto datumVon = [&](int32_t tag) -> const std::string& {
+        auto [it, neu] = daten.try_emplace(tag);
+        if (neu)
+            it->second = datum(tag);
+        return it->second;
+    };
     for (int32_t r = 1; r <= zeilen; ++r) {
         const int32_t z = r + 1;
         virt.SetText(1, z, base::Variant(r));
@@ -70,11 +100,12 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
         const std::string idText = ss.cellText(21, r);
         const int32_t id = idText.empty() ? 0 : zahl(idText);
         if (id > 0) {
-            text(3, z, datum(bzp.FBd(id)));
-            text(4, z, datum(bzp.FEd(id)));
+            text(3, z, datumVon(bzp.FBd(id)));
+            text(4, z, datumVon(bzp.FEd(id)));
             text(5, z, std::to_string(bzp.Dauer(id)) + " Tage");
             text(6, z, bzp.IsMileStone(id) != 0 ? "Ja" : "Nein");
-            text(7, z, Vorgaengertext(bzp, id));
+            const auto v = vorgaenger.find(id);
+            text(7, z, v == vorgaenger.end() ? std::string() : v->second);
         }
         const int32_t quellen[8] = {2, 3, 5, 6, 17, 18, 19, 20};
         for (int32_t i = 0; i < 8; ++i)

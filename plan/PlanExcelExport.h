@@ -37,7 +37,7 @@ namespace plan {
 
 inline constexpr const char* kPlanTabelle = "SiGe-Tabelle1";
 
-// The predecessor text of a task from the chart's predecessor records.
+// The predecessor text of a task: the links the chart lists for it.
 std::string Vorgaengertext(const plantrel::Model& bzp, int32_t taskId);
 
 // Fills virt (reset, 16 columns, one row more than ss) with the plan
