@@ -279,6 +279,26 @@ TEST_F(PlanExcelTest, HeadersInAnyCaseKindsLinksAndTheChartRange)
     schliessen();
 }
 
+TEST_F(PlanExcelTest, AnExportThatCannotBeWrittenIsReportedAndAnEmptyPlanGivesTheHeadersOnly)
+{
+    auto& f = leererPlan("Leer");
+    const std::string falsch = core::glPrjPf + "fehlt/Plan.xls";
+    ui.answerFile(forms::DialogKind::Save, falsch);
+    ui.answerMsgBox(forms::vbOK, "Beim Exportieren des SiGe-Bauzeitenplanes ist ein unerwarteter Fehler");
+    ui.click(f.menExt(3));
+    EXPECT_FALSE(std::filesystem::exists(falsch));
+    const std::string datei = core::glPrjPf + "Leer.xls";
+    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerMsgBox(forms::vbOK, "erfolgreich");
+    ui.click(f.menExt(3));
+    EXPECT_TRUE(ui.pendingScript().empty());
+    xls::WorkbookReader leser(datei);
+    xls::Sheet s = leser.readSheet(0);
+    EXPECT_EQ(s.rowCount(), 1u);
+    EXPECT_EQ(zelle(s, 0, 11), "Änderungsdatum");
+    schliessen();
+}
+
 TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
 {
     using V = plan::ExcelVorgaenger;
