@@ -159,66 +159,74 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     }
     std::string ordner, name, ext, laufwerk;
     core::D_SplitPath(datei, ordner, name, ext, laufwerk);
-    forms::Screen().setMousePointer(forms::vbHourglass);
-    vs.setAction(grid::ActionReset);
-
-    // Checks on the sheet alone: grid, chart and plan are not touched yet.
-    auto stopp = [&](const std::string& text) {
-        forms::Screen().setMousePointer(forms::vbDefault);
-        forms::MsgBox(text, forms::vbExclamation, std::string("Achtung"));
-        abschluss();
-    };
-    if (!vs.IsExcelFile(datei)) {
-        stopp("Das Dateiformat der ausgewählte Datei '" + name + "'" + kNL + "ist ungültig!" + kNL +
-              "Es können nur Dateien im Excel 97 (BIFF 8) - Format importiert werden.");
-        return;
-    }
-    std::vector<std::string> blaetter;
-    int16_t anzahl = 0, handle = 0;
-    if (!vs.GetExcelSheetList(datei, blaetter, anzahl, "", handle, false) || !vs.ImportExcelSheet(handle, 0)) {
-        stopp("Beim Importieren der Datei '" + name + "' ist ein unerwarteter Fehler aufgetreten." + kNL +
-              "Der Vorgang wurde abgebrochen.");
-        return;
-    }
-    const int32_t letzte = vs.MaxRows();
-    if (letzte >= 2) {
-        vs.setCol(3);
-        vs.setCol2(4);
-        vs.setRow(2);
-        vs.setRow2(letzte);
-        vs.setBlockMode(true);
-        vs.setCellType(grid::CellTypeDate);
-        vs.setTypeDateFormat(grid::DateFormatDDMMYY);
-        vs.setTypeDateSeparator(".");
-        vs.setTypeDateCentury(true);
-        vs.setBlockMode(false);
-        vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
-    }
     auto zelle = [&](int32_t c, int32_t r) { return vs.cellText(c, r); };
-    {
-        std::string vorher = base::LCase(trim(zelle(8, 1)));
-        for (int32_t r = 2; r <= letzte; ++r) {
-            const std::string nr = base::LCase(trim(zelle(8, r)));
-            if (!nr.empty() && nr == vorher) {
-                stopp("Die Datei '" + name + "' kann nicht importiert werden, da die Positionsnummer " + nr +
-                      " nicht eindeutig ist." + kNL + kNL +
-                      "Stellen Sie sicher, dass jede Nummer in der Spalte 'Pos-Nr' eindeutig ist.");
-                return;
-            }
-            vorher = nr;
-        }
-    }
-    const std::pair<int32_t, const char*> koepfe[5] = {{1, "nr"}, {3, "anfang"}, {5, "dauer"}, {8, "pos-nr"},
-                                                       {9, "art"}};
-    for (const auto& [c, kopf] : koepfe)
-        if (base::LCase(zelle(c, 1)) != kopf) {
-            stopp("Die Struktur der Datei '" + name + "' ist fehlerhaft! " + kNL + kNL +
-                  "Eine der folgenden Spalten konnte nicht gefunden werden: " + kNL + "\t- Nr" + kNL +
-                  "\t- Anfang" + kNL + "\t- Dauer" + kNL + "\t- Pos-Nr" + kNL + "\t- Art" + kNL + kNL +
-                  "Vergewissern Sie sich, dass diese Spalten existieren und an der richtigen Position stehen." +
-                  kNL + "Weitere Informationen finden Sie im Handbuch.");
+    int32_t letzte = 0;
+    // An error while the sheet is read and checked ends the import with its
+    // closing steps; the menu reports it.
+    try {
+        forms::Screen().setMousePointer(forms::vbHourglass);
+        vs.setAction(grid::ActionReset);
+
+        // Checks on the sheet alone: grid, chart and plan are not touched yet.
+        auto stopp = [&](const std::string& text) {
+            forms::Screen().setMousePointer(forms::vbDefault);
+            forms::MsgBox(text, forms::vbExclamation, std::string("Achtung"));
+            abschluss();
+        };
+        if (!vs.IsExcelFile(datei)) {
+            stopp("Das Dateiformat der ausgewählte Datei '" + name + "'" + kNL + "ist ungültig!" + kNL +
+                  "Es können nur Dateien im Excel 97 (BIFF 8) - Format importiert werden.");
             return;
         }
+        std::vector<std::string> blaetter;
+        int16_t anzahl = 0, handle = 0;
+        if (!vs.GetExcelSheetList(datei, blaetter, anzahl, "", handle, false) || !vs.ImportExcelSheet(handle, 0)) {
+            stopp("Beim Importieren der Datei '" + name + "' ist ein unerwarteter Fehler aufgetreten." + kNL +
+                  "Der Vorgang wurde abgebrochen.");
+            return;
+        }
+        letzte = vs.MaxRows();
+        if (letzte >= 2) {
+            vs.setCol(3);
+            vs.setCol2(4);
+            vs.setRow(2);
+            vs.setRow2(letzte);
+            vs.setBlockMode(true);
+            vs.setCellType(grid::CellTypeDate);
+            vs.setTypeDateFormat(grid::DateFormatDDMMYY);
+            vs.setTypeDateSeparator(".");
+            vs.setTypeDateCentury(true);
+            vs.setBlockMode(false);
+            vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
+        }
+        {
+            std::string vorher = base::LCase(trim(zelle(8, 1)));
+            for (int32_t r = 2; r <= letzte; ++r) {
+                const std::string nr = base::LCase(trim(zelle(8, r)));
+                if (!nr.empty() && nr == vorher) {
+                    stopp("Die Datei '" + name + "' kann nicht importiert werden, da die Positionsnummer " + nr +
+                          " nicht eindeutig ist." + kNL + kNL +
+                          "Stellen Sie sicher, dass jede Nummer in der Spalte 'Pos-Nr' eindeutig ist.");
+                    return;
+                }
+                vorher = nr;
+            }
+        }
+        const std::pair<int32_t, const char*> koepfe[5] = {{1, "nr"}, {3, "anfang"}, {5, "dauer"}, {8, "pos-nr"},
+                                                           {9, "art"}};
+        for (const auto& [c, kopf] : koepfe)
+            if (base::LCase(zelle(c, 1)) != kopf) {
+                stopp("Die Struktur der Datei '" + name + "' ist fehlerhaft! " + kNL + kNL +
+                      "Eine der folgenden Spalten konnte nicht gefunden werden: " + kNL + "\t- Nr" + kNL +
+                      "\t- Anfang" + kNL + "\t- Dauer" + kNL + "\t- Pos-Nr" + kNL + "\t- Art" + kNL + kNL +
+                      "Vergewissern Sie sich, dass diese Spalten existieren und an der richtigen Position stehen." +
+                      kNL + "Weitere Informationen finden Sie im Handbuch.");
+                return;
+            }
+    } catch (const base::RuntimeError&) {
+        abschluss();
+        throw;
+    }
 
     // From here grid and chart are rebuilt; a stop or an error puts the
     // empty plan back: no rows, no bars or links, the drawing objects of

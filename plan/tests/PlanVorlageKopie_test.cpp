@@ -31,7 +31,9 @@ protected:
         // drawing file, header fields of its own.
         vorlage = prj("Vorlage");
         core::AktProjekt = vorlage;
-        planAnlegen({{"01", 0, "Gewerk V"}, {"01.01", 2, "Netze V", D0, 4, 31}, {"01.02", 2, "Gerüst V", D0 + 5, 2, 32}});
+        planAnlegen({{"01", 0, "Gewerk V"},
+                     {"01.01", 2, "Netze V", D0, 4, 31},
+                     {"01.02", 2, "Gerüst V", D0 + 5, 2, 32}});
         int32_t psgInd = 0, psfInd = 0;
         int16_t psg = oeffnen(vorlage + ".PSG", core::DBZugriffRandom, psgInd);
         int16_t psf = oeffnen(vorlage + ".PSF", core::DBZugriffBinaer, psfInd);
