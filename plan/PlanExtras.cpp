@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "core/Tracing.h"
 #include "platform/base/Error.h"
+#include "platform/files/Paths.h"
 #include "platform/forms/Runtime.h"
 #include "ui/SSRoutines.h"
 
@@ -164,13 +165,16 @@ void SGBZPlanBearb02Frm::AnsichtDateiSpeichern()
     // A plan's name ("Bau.PSG", "bau.psg") gets its view beside it.
     if (gross(ext) == "PSG")
         datei = ordner + basis + ".PSGA";
+    // The file the view would go into, found as opening finds it (in
+    // other letter case too).
+    const std::string ziel = files::resolveExistingPath(datei);
     std::string zielExt;
-    core::D_SplitPath(datei, ordner, name, zielExt, laufwerk);
+    core::D_SplitPath(ziel, ordner, name, zielExt, laufwerk);
     std::error_code ec;
-    if (std::filesystem::exists(datei, ec) && gross(zielExt) != "PSGA") {
+    if (std::filesystem::exists(ziel, ec) && gross(zielExt) != "PSGA") {
         // Only view files are written over: anything else may be a file
         // of the project.
-        forms::MsgBox("Die Datei '" + datei + "' ist keine Ansicht-Datei und wird nicht überschrieben.",
+        forms::MsgBox("Die Datei '" + ziel + "' ist keine Ansicht-Datei und wird nicht überschrieben.",
                       forms::vbExclamation, std::string("Achtung"));
         return;
     }

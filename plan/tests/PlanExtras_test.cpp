@@ -61,6 +61,13 @@ TEST_F(PlanExtrasTest, AViewIsSavedBesideAPlanNameAndNeverIntoAFileThatIsNoView)
     ui.answerMsgBox(forms::vbOK, "Bau.PSF' ist keine Ansicht-Datei");
     ui.click(f.menExt(1));
     EXPECT_TRUE(psfVorher == psf());
+    // Nor one that opening would find in other letter case.
+    schreiben(core::AktProjekt + ".PSGZ", "V001 Zeichnung");
+    ui.answerFile(forms::DialogKind::Save, core::AktProjekt + ".psgz");
+    ui.answerMsgBox(forms::vbOK, "Bau.PSGZ' ist keine Ansicht-Datei");
+    ui.click(f.menExt(1));
+    EXPECT_EQ(lesen(core::AktProjekt + ".PSGZ"), "V001 Zeichnung");
+    EXPECT_FALSE(fs::exists(core::AktProjekt + ".psgz"));
     // Cancel writes nothing.
     ui.cancelDialog(forms::DialogKind::Save);
     ui.click(f.menExt(1));
