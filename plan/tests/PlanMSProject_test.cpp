@@ -150,6 +150,19 @@ TEST_F(PlanMSProjectTest, TheExchangeFileHoldsTasksOutlineLinksInterruptionsAndT
     EXPECT_EQ(app.barTexts()[2].field, "Text5");
 }
 
+TEST_F(PlanMSProjectTest, AnEmptyGridGivesTheCalendarAndNoTasks)
+{
+    plantrel::Model leer;
+    quelle.zeilen = 0;
+    quelle.bzp = &leer;
+    msproject::Application app;
+    plan::MSProjectAufbauen(app, quelle);
+    Xml x(app.ActiveProject().toXml());
+    EXPECT_EQ(x.all("//p:Task").size(), 0u);
+    EXPECT_EQ(x.all("//p:Calendar[p:Name='Kalendertage']/p:WeekDays/p:WeekDay/p:DayWorking"),
+              std::vector<std::string>(7, "1"));
+}
+
 TEST_F(PlanMSProjectTest, LinkTypesOfTheChartMapToThoseOfThePlanningProgram)
 {
     const std::pair<int32_t, int16_t> faelle[] = {{1, 1}, {2, 3}, {3, 0}, {4, 2}, {0, -1}, {5, -1}};
