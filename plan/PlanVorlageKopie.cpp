@@ -131,12 +131,14 @@ bool aufbauen(const NeueDateien& neu, const std::string& vorlage, int32_t planBe
         if (!project::PSGKopf_SetLong(psg.nr, f, 0))
             return false;
     for (int32_t i = 21; i <= psg.letzter; ++i) {
+        // The new plan file is a copy of the template's: its record i is
+        // the template's record i, read once.
         const std::string q = project::SatzLesen(qPsg.nr, i, kSatzLaenge);
-        std::string z = project::SatzLesen(psg.nr, i, kSatzLaenge);
+        std::string z = q;
         core::SatzDaten qd(q.data(), q.size());
         core::SatzPuffer zw(z.data(), z.size());
         const std::string qNr = core::SF_GetText(qd, 0, 10);
-        const std::string zNr = core::SF_GetText(core::SatzDaten(z.data(), z.size()), 0, 10);
+        const std::string& zNr = qNr;
         for (const auto& [offset, art] : kTextKetten) {
             int32_t start = core::SF_GetI32(qd, offset);
             std::string kennung(1, art);
