@@ -3,6 +3,7 @@
 
 #include "plan/PlanDateien.h"
 #include "plan/PlanKetten.h"
+#include "plan/SGPlanPosBearb01Frm.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_Feld.h"
@@ -150,6 +151,7 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     for (int16_t i = 0; i <= 7; ++i)
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
+    PositionsFensterAnbinden(*this);
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
