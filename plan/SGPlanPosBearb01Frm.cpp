@@ -541,6 +541,9 @@ void SGPlanPosBearb01Frm::LoadPosition()
         base::Variant lag(v.Abstand);
         SSV.SetText(4, zeile, ui::SS_NumValue(lag));
     }
+    SSV.setCol(3);
+    SSV.setRow(1);
+    SSV.setAction(grid::ActionActiveCell);
     sichtbareZeilen_ = ui::SS_VisibleRows(SSV);
     if (SSV.MaxRows() == 0)
         VorgEditorSchalten(2);
@@ -847,7 +850,7 @@ void SGPlanPosBearb01Frm::VorgEditorSchalten(int16_t modus)
         if (SSV.MaxRows() < 1)
             return;
         ItV.setVisible(true);
-        int32_t oc = -1, orow = -1, nc = SSV.ActiveCol(), nr = SSV.ActiveRow();
+        int32_t oc = -1, orow = -1, nc = SSV.Col(), nr = SSV.Row();
         ui::SetSSUnReDo(SSV, ItV, oc, orow, nc, nr, vorgSpalten_);
         SSV.setOperationMode(grid::OpModeNormal);
         ItV.ZOrder(0);
@@ -859,7 +862,7 @@ void SGPlanPosBearb01Frm::VorgEditorSchalten(int16_t modus)
     }
     if (modus != 2)
         return;
-    int32_t oc = SSV.ActiveCol(), orow = SSV.ActiveRow(), nc = -1, nr = -1;
+    int32_t oc = SSV.Col(), orow = SSV.Row(), nc = -1, nr = -1;
     if (SSV.MaxRows() >= 1 && SSV.OperationMode() == grid::OpModeNormal)
         ui::SetSSUnReDo(SSV, ItV, oc, orow, nc, nr, vorgSpalten_);
     ItV.ZOrder(1);
@@ -873,7 +876,7 @@ void SGPlanPosBearb01Frm::vorgKlick(int32_t col, int32_t row)
     if (SSV.OperationMode() == grid::OpModeReadOnly)
         VorgEditorSchalten(1);
     int32_t c = col, r = row;
-    int32_t oc = SSV.ActiveCol(), orow = SSV.ActiveRow();
+    int32_t oc = SSV.Col(), orow = SSV.Row();
     if (ui::SS_EditCheck(SSV, c, r) && col != 0) {
         ui::SS_CellEditor(2, SSV, ItV, 0, vorgSpalten_);
         int32_t nc = col, nr = row;
@@ -898,7 +901,7 @@ void SGPlanPosBearb01Frm::vorgTaste(std::int16_t& KeyCode, std::int16_t Shift)
     const int16_t taste = KeyCode;
     int16_t shift = Shift;
     ui::E_KeyDown("T", ItV, KeyCode, shift);
-    int32_t oc = SSV.ActiveCol(), orow = SSV.ActiveRow();
+    int32_t oc = SSV.Col(), orow = SSV.Row();
     int32_t nc = oc, nr = orow;
     if ((taste == forms::vbKeyReturn && !nurAlt) || (taste == forms::vbKeyRight && nurAlt))
         ++nc;
@@ -926,14 +929,16 @@ void SGPlanPosBearb01Frm::vorgLoeschen()
 {
     if (SSV.MaxRows() < 1)
         return;
+    const int32_t row = std::clamp(SSV.Row(), 1, SSV.MaxRows());
     VorgEditorSchalten(2);
-    const int32_t row = SSV.ActiveRow();
     const int32_t vorg = zahl(SSV.cellText(1, row));
     // At once, without a question: "&Abbrechen" does not bring it back.
     editor().BZP.RemoveBeziehung(task_, vorg);
+    const int32_t vorher = SSV.MaxRows();
     SSV.setRow(row);
     SSV.setAction(grid::ActionDeleteRow);
-    SSV.setMaxRows(SSV.MaxRows() - 1);
+    if (SSV.MaxRows() == vorher)
+        SSV.setMaxRows(vorher - 1);
     if (SSV.MaxRows() >= 1) {
         SSV.setRow(std::min(row, SSV.MaxRows()));
         SSV.setAction(grid::ActionActiveCell);
