@@ -4,6 +4,7 @@
 #include "plan/PlanDateien.h"
 #include "plan/PlanKetten.h"
 #include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/SGPlanPosCopyFrm.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_Feld.h"
@@ -152,6 +153,7 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
     PositionsFensterAnbinden(*this);
+    VorlageKopieAnbinden(*this);
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
