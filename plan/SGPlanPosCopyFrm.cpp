@@ -7,6 +7,7 @@
 
 #include "core/SatzFeld.h"
 #include "platform/base/Variant.h"
+#include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "project/modSG01.h"
 #include "ui/FormLayout.h"
@@ -150,7 +151,7 @@ void VorlageKopieAnbinden(SGBZPlanBearb02Frm& ed)
         // A template row dropped anywhere: the copy goes to its sorted place.
         if (quelle.Name() != "SSV" || !gSGPlanPosCopy.exists() || !gSGPlanPosCopy->isLoaded())
             return;
-        if (base::Variant(quelle.Tag()).numberValue() <= 0)
+        if (base::Val(quelle.Tag()) <= 0)
             return;
         gSGPlanPosCopy->CopyPosition();
         if (quelle.isFocusable())

@@ -14,6 +14,7 @@
 #include "project/SGFirstFrm.h"
 #include "project/modSG01.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
@@ -79,7 +80,7 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     SS.DragDrop = [](forms::Control& quelle, double, double) {
         if (quelle.Name() != "SSV" || !gSPAPosCopy.exists() || !gSPAPosCopy->isLoaded())
             return;
-        if (base::Variant(quelle.Tag()).numberValue() <= 0)
+        if (base::Val(quelle.Tag()) <= 0)
             return;
         gSPAPosCopy->CopySpArPosition();
         if (quelle.isFocusable())

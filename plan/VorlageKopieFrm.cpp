@@ -16,6 +16,7 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "project/modSG01.h"
@@ -367,11 +368,11 @@ void VorlageKopieFrm::ToggleGruppe(char c)
     if (SSV.CellType() != grid::CellTypeButton)
         return;  // only trade and hazard rows are groups
     SSV.setReDraw(false);
-    const int32_t k = int32_t(std::lround(base::Variant(trim(SSV.cellText(3, row))).numberValue()));
+    const int32_t k = int32_t(std::lround(base::Val(SSV.cellText(3, row))));
     const std::string m = SSV.cellText(1, row);
     auto stop = [&](int32_t r) {
         const std::string a = trim(SSV.cellText(3, r));
-        return !a.empty() && std::stoi(a) <= k;
+        return !a.empty() && base::Val(a) <= k;
     };
     if (c == '-' && m == "-" && row < SSV.MaxRows()) {
         SSV.SetText(1, row, base::Variant("+"));
