@@ -381,3 +381,125 @@ TEST_F(PositionsFensterTest, LVLookupInsertsPositionAndShortTextFromTheProjectsB
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PositionsFensterTest, KeysInTheCellEditorAndTheLabelBoxesStayThere)
+{
+    ASSERT_EQ(ed->BZP.AddBeziehung(b, a, plantrel::EA, 0, 2), 1);
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(2).setSelected(true);
+        ui.press(w.Im, forms::vbKeyReturn);
+        ASSERT_EQ(forms::Screen().ActiveControl(), &w.ItV);
+        ui.press(w.ItV, forms::vbKeyF12);  // the cell editor keeps it
+        EXPECT_EQ(w.L(3).Caption(), "01.01.01");
+        // F2 in a label box inserts a variable, never the position search.
+        w.TabStrip.Tabs().Item(3).setSelected(true);
+        ui.onShow("YQ4ArrayViewerFrm", [&](forms::Form& f) { f.Hide(); });
+        ui.press(w.ImTxt(2), forms::vbKeyF2);
+        w.ImTxt(2).setText("oben");
+        // Esc from the cell editor saves.
+        w.TabStrip.Tabs().Item(2).setSelected(true);
+        ui.press(w.Im, forms::vbKeyReturn);
+        ui.press(w.ItV, forms::vbKeyEscape);
+        EXPECT_FALSE(w.Visible());
+    });
+    EXPECT_EQ(ed->BZP.TaskCaption(a, 2), "oben");  // box 2 is the top caption
+}
+
+TEST_F(PositionsFensterTest, EnterInTheDesignationWithAnEmptyGridStaysAndACancelledColourChangesNothing)
+{
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(2).setSelected(true);
+        ui.press(w.Im, forms::vbKeyReturn);
+        EXPECT_EQ(w.SSV.OperationMode(), grid::OpModeReadOnly);
+        w.TabStrip.Tabs().Item(1).setSelected(true);
+        ui.cancelDialog(forms::DialogKind::Color);
+        ui.click(w.btnBalkenFarbe);
+        EXPECT_EQ(int32_t(w.Pic1.BackColor()), 0x00FF00);
+        ui.answerDialog(forms::DialogKind::Color, [](forms::DialogRequest& r) {
+            EXPECT_EQ(int32_t(r.color), 0x00FF00);
+            r.color = 0x123456;
+            return true;
+        });
+        ui.click(w.btnBalkenFarbe);
+        EXPECT_EQ(int32_t(w.Pic1.BackColor()), 0x123456);
+        w.Cmd(0).Click();
+    });
+    EXPECT_EQ(ed->BZP.Farbe(a), 0x123456);
+    EXPECT_EQ(satz(3).Farbe, 0x123456);
+}
+
+TEST_F(PositionsFensterTest, PasteOnlyWithTextOnTheClipboardAndPositionSearchSteps)
+{
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(4).setSelected(true);
+        forms::Clipboard().Clear();
+        forms::Clipboard().SetData(forms::vbCFBitmap, {1, 2, 3});
+        std::int16_t k = forms::vbKeyV;
+        w.Txt1.KeyDown(k, forms::vbCtrlMask);
+        EXPECT_EQ(k, 0);  // swallowed: nothing is pasted
+        forms::Clipboard().SetText("Text");
+        k = forms::vbKeyV;
+        w.Txt1.KeyDown(k, forms::vbCtrlMask);
+        EXPECT_EQ(k, forms::vbKeyV);
+        // F2 outside the LV tab: the position search; its choice is loaded.
+        w.TabStrip.Tabs().Item(1).setSelected(true);
+        ui.onShow("YQ4ArrayViewerFrm", [&](forms::Form& f) {
+            auto& v = dynamic_cast<ui::YQ4ArrayViewerFrm&>(f);
+            ui.press(v.SS, forms::vbKeyUp);
+            ui.press(v.SS, forms::vbKeyReturn);
+        });
+        ui.press(w, forms::vbKeyF2);
+        EXPECT_EQ(w.L(3).Caption(), "01.01");
+        w.Cmd(1).Click();
+    });
+}
+
+// A coordinator's session: a bar's position opened from the chart, colour,
+// a link's lag and a text edited, on to the hazard above, its kind changed,
+// closed; after the plan is closed and opened again the files hold it all.
+TEST_F(PositionsFensterTest, ScriptedSessionEditsReachTheFiles)
+{
+    ASSERT_EQ(ed->BZP.AddBeziehung(b, a, plantrel::EA, 0, 2), 1);
+    ui.onShow<SGPlanPosBearb01Frm>("SGPlanPosBearb01Frm", [&](SGPlanPosBearb01Frm& w) {
+        EXPECT_EQ(w.L(3).Caption(), "01.01.01");
+        ui.answerDialog(forms::DialogKind::Color, [](forms::DialogRequest& r) {
+            r.color = 0x0080FF;
+            return true;
+        });
+        ui.click(w.btnBalkenFarbe);
+        w.TabStrip.Tabs().Item(2).setSelected(true);
+        ui.press(w.Im, forms::vbKeyReturn);
+        ui.press(w.ItV, forms::vbKeyReturn);  // from the kind to the lag
+        w.ItV.setText("3");
+        w.TabStrip.Tabs().Item(4).setSelected(true);
+        w.Txt1.setText("Geländer vor Beginn der Arbeiten");
+        for (int i = 0; i < 2; ++i)
+            ui.press(w, forms::vbKeyF11);
+        EXPECT_EQ(w.L(3).Caption(), "01");
+        ui.press(w, forms::vbKeyF12);
+        w.TabStrip.Tabs().Item(1).setSelected(true);
+        ui.select(w.Cmb, 0);
+        ui.press(w, forms::vbKeyEscape);
+    });
+    int32_t task = a;
+    ed->BZP.OnTaskRButtonUp(task);
+    EXPECT_EQ(ed->SS(0).ActiveRow(), 2);  // the editor stays on the row last shown
+    forms::Unload(*ed);
+
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    ed = &*plan::gSGBZPlanBearb02;
+    EXPECT_EQ(satz(2).Art, 0);
+    const plan::PSGSatz s = satz(3);
+    EXPECT_EQ(s.Farbe, 0x0080FF);
+    ASSERT_GT(s.Start[0], 0);
+    std::vector<int32_t> k = plan::PosKette(s.Start[0]);
+    int32_t ind = ed->PSFInd;
+    EXPECT_NE(plan::PosTextLesen(ed->PSFKan, ind, 0, s.Nr, k).find("vor Beginn"), std::string::npos);
+    const int32_t neuA = ed->GetTaskIDFromRow(3);
+    EXPECT_EQ(ed->BZP.Farbe(neuA), 0x0080FF);
+    EXPECT_EQ(ed->BZP.GetVorg2Task(neuA).substr(8, 3), "003");
+}
+
+} // namespace
