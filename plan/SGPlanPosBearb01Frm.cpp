@@ -188,10 +188,10 @@ SGPlanPosBearb01Frm::SGPlanPosBearb01Frm() : Form("SGPlanPosBearb01Frm")
         for (forms::Control* c : std::initializer_list<forms::Control*>{&L(int16_t(16 + k)), &ImTxt(k), &ChkApply(k)})
             c->setContainer(&SSPan(2));
     }
-    L.add(21, {3900, 2100, 3600, 450}).setCaption("Markierte Beschriftungen auf alle Balken anwenden:");
+    L.add(21, {1080, 2115, 4800, 255}).setCaption("Markierte Beschriftungen auf alle Balken anwenden:");
     L(21).setWordWrap(true);
     L(21).setContainer(&SSPan(2));
-    CmdApply.Move(6300, 2100, 1200, 315);
+    CmdApply.Move(6000, 2085, 1200, 315);
     CmdApply.setCaption("Anwenden");
     CmdApply.setContainer(&SSPan(2));
     BZPBsp.Move(120, 2640, 7300, 1000);
@@ -440,6 +440,7 @@ void SGPlanPosBearb01Frm::Form_Load()
     const int32_t heute = addon::EDate2Num(core::G_DatumHeute());
     plantrel::Day von = heute - 5, bis = heute + 5;
     BZPBsp.SetDateTime(von, bis);
+    BZPBsp.setNumRows(3);
     BZPBsp.setEnableMouse(false);
     BZPBsp.setBackColor(BackColor());
     BZPBsp.setTaskHoehe(14);
@@ -739,7 +740,10 @@ void SGPlanPosBearb01Frm::tabBetreten(int32_t tab)
         Cmb.setEnabled(true);
         ui::L_SetFocus(Im);
         break;
-    case 2: ui::L_SetFocus(Im); break;
+    case 2:
+        ui::SS_FitColumn(SSV, 2);  // the grid has its final size now
+        ui::L_SetFocus(Im);
+        break;
     case 3: ui::L_SetFocus(ImTxt(0)); break;
     default: TextTabGetPut(1); break;
     }
