@@ -18,6 +18,7 @@
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -500,6 +501,62 @@ TEST_F(PositionsFensterTest, ScriptedSessionEditsReachTheFiles)
     const int32_t neuA = ed->GetTaskIDFromRow(3);
     EXPECT_EQ(ed->BZP.Farbe(neuA), 0x0080FF);
     EXPECT_EQ(ed->BZP.GetVorg2Task(neuA).substr(8, 3), "003");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PositionsFensterTest, EnterInTheLagGoesOnToTheKindOfTheNextRow)
+{
+    ASSERT_EQ(ed->BZP.AddBeziehung(b, a, plantrel::EA, 0, 2), 1);
+    const int32_t c = ed->GetTaskIDFromRow(1);
+    int32_t neu = 0;
+    if (c <= 0) {
+        // The trade row has no bar: give the chart a second predecessor.
+        ASSERT_EQ(ed->BZP.AddTask(&neu, 5, "x", 4000, 2, 0, 0, 1, 2, 1), 1);
+    }
+    ASSERT_EQ(ed->BZP.AddBeziehung(c > 0 ? c : neu, a, plantrel::AA, 1, 2), 1);
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        ASSERT_EQ(w.SSV.MaxRows(), 2);
+        w.TabStrip.Tabs().Item(2).setSelected(true);
+        ui.press(w.Im, forms::vbKeyReturn);
+        EXPECT_EQ(w.SSV.Col(), 3);
+        ui.press(w.ItV, forms::vbKeyReturn);
+        EXPECT_EQ(w.SSV.Col(), 4);
+        EXPECT_EQ(w.SSV.Row(), 1);
+        ui.press(w.ItV, forms::vbKeyReturn);  // locked columns 1 and 2 are skipped
+        EXPECT_EQ(w.SSV.Col(), 3);
+        EXPECT_EQ(w.SSV.Row(), 2);
+        w.Cmd(1).Click();
+    });
+}
+
+TEST_F(PositionsFensterTest, LVLookupOnAMissingFileDoesNothingAndCreatesNothing)
+{
+    const std::string fehlt = core::AktProjekt + "_fehlt.PLV";
+    std::vector<int32_t> k(11, 0);
+    std::string pfad = fehlt;
+    core::DB_FolgeText(2, 117, " ", "", ed->PSFKan, ed->PSFInd, k, pfad);
+    std::string kopf = core::DB_GetSatz(ed->PSGKan, 3, 256);
+    std::memcpy(kopf.data() + 110, &k[1], 4);
+    core::DB_PutSatz(ed->PSGKan, 3, 256, kopf);
+    bool gefragt = false;
+    auto alt = ui::setLVSuche([&](const std::string&, int16_t, int16_t, int32_t&, const std::string&) {
+        gefragt = true;
+        return true;
+    });
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(5).setSelected(true);
+        ui.setFocus(w.Txt1);
+        ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
+        ui.press(w.Txt1, forms::vbKeyF2);  // no trades file: nothing either
+        w.Cmd(1).Click();
+    });
+    ui::setLVSuche(alt);
+    EXPECT_FALSE(gefragt);
+    EXPECT_FALSE(std::filesystem::exists(fehlt));
+    EXPECT_FALSE(std::filesystem::exists(core::AktProjekt + ".PGW"));
 }
 
 } // namespace
