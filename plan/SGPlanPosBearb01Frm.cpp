@@ -254,7 +254,6 @@ SGPlanPosBearb01Frm::SGPlanPosBearb01Frm() : Form("SGPlanPosBearb01Frm")
     };
     Cmb.Click = [this] { artGewaehlt(); };
     btnBalkenFarbe.Click = [this] { farbeWaehlen(); };
-    btnBalkenMuster.Click = [this] { musterWaehlen(); };
     Pic2.Paint = [this](gfx::Canvas& c) { musterMalen(c); };
     for (int16_t k = 0; k < 5; ++k) {
         ImTxt(k).GotFocus = [this, k] { ui::E_GotFocus(ImTxt(k)); };
@@ -780,12 +779,6 @@ void SGPlanPosBearb01Frm::farbeWaehlen()
     }
     Pic1.setBackColor(dlg.ComDial1.Color);
     Pic2.Refresh();
-}
-
-void SGPlanPosBearb01Frm::musterWaehlen()
-{
-    // The pattern dialog belongs to the plan's presentation; the button
-    // stays disabled until it exists.
 }
 
 void SGPlanPosBearb01Frm::musterMalen(gfx::Canvas& c)

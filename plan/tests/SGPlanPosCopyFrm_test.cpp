@@ -16,6 +16,7 @@
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SPATabelleFrm.h"
 #include "platform/forms/CommonDialog.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
 #include <filesystem>
 
@@ -286,6 +287,29 @@ TEST_F(VorlageTest, GroupsCollapseAndExpand)
     EXPECT_EQ(w.SSV.cellText(4, 0), "Gefährdung");
     w.SetArtHeader(3);
     EXPECT_EQ(w.SSV.cellText(4, 0), "Maßnahme");
+
+    // The search does not select a row inside a collapsed group.
+    auto waehle = [&](int runter) {
+        ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&, runter](ui::YQ4ArrayViewerFrm& v) {
+            for (int i = 0; i < runter; ++i)
+                ui.press(v.SS, forms::vbKeyDown);
+            ui.press(v.SS, forms::vbKeyReturn);
+        });
+        ui.click(w.menBearbeiten(0));
+    };
+    aktiv(w.SSV, 1);
+    waehle(2);  // row 3, hidden in the collapsed hazard
+    EXPECT_EQ(w.SSV.ActiveRow(), 1);
+    aktiv(w.SSV, 2);
+    w.ToggleGruppe('+');
+    aktiv(w.SSV, 1);
+    waehle(2);
+    EXPECT_EQ(w.SSV.ActiveRow(), 3);
+    // The window menu's choice is kept by the editor.
+    ui.click(w.menFenster(1));
+    EXPECT_EQ(ed.MDIMainArrange, 2);
+    ui.click(w.menFenster(2));
+    EXPECT_EQ(ed.MDIMainArrange, 0);
 }
 
 TEST_F(VorlageTest, ARefusedChoiceLeavesNoTemplateOpenAndTheGridEmpty)
