@@ -469,8 +469,14 @@ void VorlageKopieFrm::VorlageWaehlen()
     std::string text = base::toAnsi(pfad_);
     std::vector<int32_t> k(11, 0);
     core::DB_FolgeText(2, kPfadText, " ", "", pzPSFKan, pzPSFInd, k, text, 32);
-    if (k[1] <= 0)
-        return;  // too long for its chain: the former template stays stored
+    if (k[1] <= 0) {
+        // Too long for its chain (the block store said so): nothing is
+        // stored, and no rows stand for a template that is not kept.
+        vorlageSchliessen();
+        SSV.setMaxRows(0);
+        SSVPan.setCaption("");
+        return;
+    }
     kette_ = k;
     std::string b = core::DB_GetSatz(pzKan, 2, art_.SatzLaenge);
     core::SF_PutI32(core::SatzPuffer(b.data(), b.size()), 0, kette_[1]);
