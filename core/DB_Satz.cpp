@@ -400,6 +400,24 @@ struct KanalWache {
     }
 };
 
+// A random channel addressed by bytes for the life of this object, and by
+// records again afterwards (also when an error leaves early).
+struct BytesAufKanal {
+    int16_t nummer = 0;
+    int32_t L = 0;
+    void an(int16_t n, int32_t satzLaenge)
+    {
+        files::SetAddressing(n, files::OpenMode::Binary);
+        nummer = n;
+        L = satzLaenge;
+    }
+    ~BytesAufKanal()
+    {
+        if (nummer > 0)
+            files::SetAddressing(nummer, files::OpenMode::Random, L);
+    }
+};
+
 // Fills the record of a new key into buffer (its kind's layout).
 void baueSatz(const SatzartInfo& info, const std::string& key, std::vector<char>& satz)
 {
@@ -569,11 +587,21 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
     // Everything from the search to the new record happens through a binary
     // channel of the file, under one exclusive lock of the whole file.
     KanalWache b;
-    std::string name = fileName;
-    int32_t dummy = 0;
-    DB_Open(name, DBZugriffBinaer, b.channel, dummy, b.wasOpen);
-    if (b.channel == 0)
-        return;  // DB_Open has shown the failure
+    BytesAufKanal bytes;
+    if (mode == DBZugriffRandomSperre) {
+        // The caller holds the file with other writers locked out: a second
+        // handle would be refused by that very lock, so the insert runs on
+        // the caller's channel, addressed by bytes until it is done.
+        bytes.an(channel, L);
+        b.channel = channel;
+        b.wasOpen = true;
+    } else {
+        std::string name = fileName;
+        int32_t dummy = 0;
+        DB_Open(name, DBZugriffBinaer, b.channel, dummy, b.wasOpen);
+        if (b.channel == 0)
+            return;  // DB_Open has shown the failure
+    }
     dbengine::DateiSperre sperre(b.channel);
 
     lastRecord = leseKopf(b.channel).LetzterSatz;

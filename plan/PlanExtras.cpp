@@ -2,6 +2,7 @@
 // dispatch to the template copy, the view files, the Excel exchange, the
 // planning-program export and the printouts.
 #include "plan/SGBZPlanBearb02Frm.h"
+#include "plan/SGPlanPosCopyFrm.h"
 
 #include "plan/PlanDateiDialog.h"
 #include "plan/PlanDruckMenue.h"
@@ -55,10 +56,9 @@ const char* const kAnsichtFilter = "Ansicht-Dateien(*.PSGA)|*.PSGA";
 
 void SGBZPlanBearb02Frm::AustauschMenuesFreigeben()
 {
-    // Single positions come through the template-copy window, which is not
-    // part of this program yet: the item stays disabled.
+    // Single positions come through the template-copy window, which
+    // VorlageKopieAnbinden enables.
     menKopieren(0).setShortcut(forms::vbKeyF4, forms::vbShiftMask);
-    menKopieren(0).setEnabled(false);
     menKopieren(1).setEnabled(true);
     for (int16_t i : {0, 1, 3, 4, 5})
         menExt(i).setEnabled(true);
@@ -73,7 +73,7 @@ void SGBZPlanBearb02Frm::menKopieren_Click(int16_t Index)
 {
     switch (Index) {
     case 0:
-        // The template-copy window is not there yet (the item is disabled).
+        EinzelnePositionenKopieren(*this);
         return;
     case 1:
         GesamtesProjektKopieren();

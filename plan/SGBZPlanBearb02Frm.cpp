@@ -3,6 +3,8 @@
 
 #include "plan/PlanDateien.h"
 #include "plan/PlanKetten.h"
+#include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/SGPlanPosCopyFrm.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_Feld.h"
@@ -156,6 +158,8 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     menDruck.on(&forms::Menu::Click, [this](int16_t i) { menDruck_Click(i); });
     AustauschMenuesFreigeben();
     VirtSpread.setVisible(false);
+    PositionsFensterAnbinden(*this);
+    VorlageKopieAnbinden(*this);
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;

@@ -1,5 +1,6 @@
 // The later-works table.
 #include "plan/SPATabelleFrm.h"
+#include "plan/SPAPosCopyFrm.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
@@ -13,6 +14,7 @@
 #include "project/SGFirstFrm.h"
 #include "project/modSG01.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
@@ -57,7 +59,7 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     forms::addMenuItem(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
     forms::addMenuItem(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false).setShortcut(forms::vbKeyF8);
     forms::addMenuItem(menKopieren, menKop, 0, "&Gesamtes Projekt");
-    forms::addMenuItem(menKopieren, menKop, 1, "&Einzelne Positionen", false).setShortcut(forms::vbKeyF4, forms::vbShiftMask);
+    forms::addMenuItem(menKopieren, menKop, 1, "&Einzelne Positionen").setShortcut(forms::vbKeyF4, forms::vbShiftMask);
 
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
         switch (i) {
@@ -72,7 +74,18 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     menKopieren.on(&forms::Menu::Click, [this](int16_t i) {
         if (i == 0)
             GesamtesProjekt();
+        else if (i == 1)
+            EinzelneSpArPositionenKopieren(*this);
     });
+    SS.DragDrop = [](forms::Control& quelle, double, double) {
+        if (quelle.Name() != "SSV" || !gSPAPosCopy.exists() || !gSPAPosCopy->isLoaded())
+            return;
+        if (base::Val(quelle.Tag()) <= 0)
+            return;
+        gSPAPosCopy->CopySpArPosition();
+        if (quelle.isFocusable())
+            quelle.SetFocus();
+    };
     menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
 
     SS.KeyDown = [this](std::int16_t& k, std::int16_t s) { gridTaste(k, s); };

@@ -15,6 +15,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,13 @@ public:
     int32_t pPSAInd() const { return dateien_.PSAInd; }
     int16_t pPSFKan() const { return dateien_.PSFKan; }
     int32_t pPSFInd() const { return dateien_.PSFInd; }
+    // The template copy added records and blocks through the table's
+    // channels: their new last numbers.
+    void setLetzteSaetze(int32_t psaInd, int32_t psfInd)
+    {
+        dateien_.PSAInd = psaInd;
+        dateien_.PSFInd = std::max(dateien_.PSFInd, psfInd);
+    }
 
     grid::Spread SS{this, "SS", {0, 420, 9300, 4900}};
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};

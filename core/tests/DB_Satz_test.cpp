@@ -4,6 +4,7 @@
 
 #include "core/DBEngine_p.h"
 #include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
 #include "core/DlgParameter.h"
 #include "core/MainWindowLink.h"
 
@@ -133,6 +134,35 @@ TEST_F(DB_SatzTest, AddNewUpperCasesAndInsertsInOrder)
     EXPECT_EQ(i32(rec(21), 119), kHeute);
     EXPECT_EQ(rec(21).substr(183), std::string(73, '\0'));
     EXPECT_EQ(rec(21).substr(123, 1), " ");
+}
+
+TEST_F(DB_SatzTest, AddNewWorksOnAChannelThatLocksOtherWritersOut)
+{
+    // A window that holds the plan with access 103 inserts through that
+    // very channel; afterwards the channel reads records as before.
+    std::vector<std::string> recs = {pad("A", 10) + std::string(246, 'a'), pad("C", 10) + std::string(246, 'c')};
+    writeFile(path("P.PSG"), makeFile(21, 256, recs));
+    int32_t last = 0;
+    bool wo = false;
+    int16_t ch = open("P.PSG", core::DBZugriffRandomSperre, last, wo);
+    ASSERT_GT(ch, 0);
+    std::string key = "b";
+    int32_t pos = 0;
+    bool done = false;
+    core::DB_AddNew(path("P.PSG"), key, core::SatzartPSG, ch, last, pos, done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(pos, 22);
+    EXPECT_EQ(last, 23);
+    EXPECT_EQ(dialogs.errors.size(), 0u);
+    EXPECT_EQ(keysIn("P.PSG", 21, 256, 10), (std::vector<std::string>{pad("A", 10), pad("B", 10), pad("C", 10)}));
+    EXPECT_EQ(core::DB_GetSatz(ch, 23, 256), recs[1]);
+    // Other writers stay locked out.
+    int32_t l2 = 0;
+    bool wo2 = false;
+    int16_t zweiter = 0;
+    std::string name = path("P.PSG");
+    core::DB_Open(name, core::DBZugriffRandom, zweiter, l2, wo2);
+    EXPECT_EQ(zweiter, 0);
 }
 
 TEST_F(DB_SatzTest, AddNewOfExistingKeyShowsMessageAndWritesNothing)

@@ -109,7 +109,7 @@ TEST_F(PlanVorlageKopieTest, TheTemplatesPositionsReplaceThePlansWithTextsOfThei
 {
     auto& f = oeffnen();
     ASSERT_TRUE(f.menKopieren(1).Enabled());
-    EXPECT_FALSE(f.menKopieren(0).Enabled());  // single positions come with the template-copy window
+    EXPECT_TRUE(f.menKopieren(0).Enabled());  // single positions through the template-copy window
     const int32_t psfVorher = int32_t(lesen(core::AktProjekt + ".PSF").size());
     kopieren(f, vorlage + ".PSG");
     EXPECT_TRUE(ui.pendingScript().empty());

@@ -356,7 +356,7 @@ TEST_F(PlanFensterTest, BuildingByHandOpensAnEmptyPlanWithTheExcelImport)
     EXPECT_EQ(f.StartFall, 3);
     EXPECT_EQ(f.SS(0).MaxRows(), 0);
     EXPECT_TRUE(f.menExt(4).Visible());
-    EXPECT_FALSE(f.menBearbeiten(7).Enabled());  // the position window comes later
+    EXPECT_TRUE(f.menBearbeiten(7).Enabled());  // the position window opens on a row only
     schliessen();
     // Closing an empty plan stores no chains and no drawing file.
     EXPECT_EQ(i32(psgSatz(2), 232), 0);

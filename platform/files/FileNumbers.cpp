@@ -240,6 +240,23 @@ void Close(int number)
         detail::table()[number].reset();
 }
 
+void SetAddressing(int number, OpenMode mode, int recordLength)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "SetAddressing");
+    if ((f.mode != OpenMode::Random && f.mode != OpenMode::Binary) ||
+        (mode != OpenMode::Random && mode != OpenMode::Binary))
+        throw base::RuntimeError(54, {}, detail::context(f, "SetAddressing"));
+    if (mode == OpenMode::Random && (recordLength < 1 || recordLength > 32767))
+        throw base::RuntimeError(5, {}, detail::context(f, "SetAddressing"));
+    f.mode = mode;
+    f.recordLength = mode == OpenMode::Random ? recordLength : 1;
+    f.pos = 0;
+    f.buffer.clear();
+    f.bufferStart = 0;
+    f.lastGetShort = false;
+}
+
 void Close()
 {
     std::lock_guard guard(detail::tableMutex());

@@ -101,6 +101,14 @@ void Lock(int number, std::optional<std::int64_t> first = std::nullopt,
 void Unlock(int number, std::optional<std::int64_t> first = std::nullopt,
             std::optional<std::int64_t> last = std::nullopt);
 
+// Addresses an open Random or Binary number anew: Random by records of
+// recordLength (1..32767), Binary by bytes. The handle, its access, its
+// share mode and its locks stay, so a process that holds a file with other
+// writers locked out can work on it by bytes without a second handle (which
+// its own share mode would refuse). 52 when not open, 54 for other modes,
+// 5 for a bad record length.
+void SetAddressing(int number, OpenMode mode, int recordLength = 1);
+
 // True while number is open; the path and mode of an open number.
 bool isOpen(int number);
 std::string openPath(int number);

@@ -291,3 +291,21 @@ TEST_F(FileNumbers, InputOfHandWrittenFields)
     EXPECT_EQ(errorOf([] { Input(2); }), 54);
     EXPECT_EQ(errorOf([] { Write(2, {base::Variant(1.0)}); }), 54);
 }
+
+TEST_F(FileNumbers, SetAddressingSwitchesBetweenRecordsAndBytesOnTheSameHandle)
+{
+    Open(dir / "s.dat", OpenMode::Random, 1, OpenAccess::ReadWrite, OpenLock::LockWrite, 4);
+    Put(1, 1, "AAAA");
+    Put(1, 2, "BBBB");
+    SetAddressing(1, OpenMode::Binary);
+    EXPECT_EQ(getBytes(1, 3, 4), "AABB");
+    Put(1, 5, "xyzw12");  // more than one record at once
+    SetAddressing(1, OpenMode::Random, 4);
+    EXPECT_EQ(getBytes(1, 2, 4), "xyzw");
+    EXPECT_EQ(getBytes(1, 3, 2), "12");
+    // The share mode stays: no second writer, not even of this process.
+    EXPECT_EQ(errorOf([&] { Open(dir / "s.dat", OpenMode::Binary, 2, OpenAccess::ReadWrite, OpenLock::Shared); }),
+              70);
+    EXPECT_EQ(errorOf([&] { SetAddressing(1, OpenMode::Random, 0); }), 5);
+    EXPECT_EQ(errorOf([&] { SetAddressing(9, OpenMode::Binary); }), 52);
+}
