@@ -36,6 +36,10 @@ public:
     void NewPage(prevora::PREVORA_PAGETYPE& PageType) override { PP_NewPage(PageType); }
     void EndPage(prevora::PREVORA_PAGETYPE& PageType) override { PP_EndPage(PageType); }
 
+    // The legend of the billing lists and their relatives, for the key in
+    // gLegKey; called by PP_EndPage.
+    void Leg_AR_RE();
+
     void PP_NewPage(prevora::PREVORA_PAGETYPE& PageType);
     void PP_EndPage(prevora::PREVORA_PAGETYPE& PageType);
 
@@ -54,6 +58,16 @@ private:
     void Leg_DX4();
     void Leg_OENErr();
     void Leg_BMUmrech();
+    void Leg_BAS_KOA();
+    void Leg_BD();
+    void Leg_LV();
+    // The additional columns below a bill-of-quantities legend (modes 1, 2).
+    void Leg_LV_Zusatz(std::int16_t& modus);
+    void Leg_HB();
+    void Leg_AS();
+    void Leg_AmblFuss();
+    void Leg_BT();
+    void Leg_StdNaKa_WoPl();
 
     std::shared_ptr<prevora::PrevoraCls> PP_;
     std::string gemerkt_;
