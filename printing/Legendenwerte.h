@@ -6,6 +6,7 @@
 #include "platform/base/Variant.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace printing {
@@ -30,6 +31,14 @@ extern std::string gAmblBild2;
 extern std::string gBTLogo;
 extern std::string gBTFussBild1;
 extern std::string gBTFussBild2;
+
+// The price-comparison settings: layout variant 0 to 4, the number, width
+// and x offset of the comparison columns and their names (1 to 99).
+extern std::int16_t glPVVariante;
+extern std::int16_t glPVAnzSpalten;
+extern std::int16_t glPVSpaltenBreite;
+extern std::int32_t glPVSpaltenStart;
+extern std::array<std::string, 100> glPVSpaltenName;
 
 // Sets the key to "" and every value to Empty.
 void LegendeLeeren();

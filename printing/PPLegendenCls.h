@@ -58,6 +58,10 @@ private:
     void Leg_DX4();
     void Leg_OENErr();
     void Leg_BMUmrech();
+    void Leg_PV();
+    void Leg_PL();
+    void Leg_AB_SEL();
+    void Leg_ABC_WK();
     void Leg_BAS_KOA();
     void Leg_BD();
     void Leg_LV();

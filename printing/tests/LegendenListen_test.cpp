@@ -62,11 +62,6 @@ protected:
         pp->SaveDocument(datei, DOCTYPE_PDF);
         return datei;
     }
-    void bildschirmfoto(const std::string& datei, const std::string& name)
-    {
-        fs::create_directories(std::string(CUSTRA_BINARY_DIR) + "/screens");
-        run("pdftoppm -r 60 -png -singlefile '" + datei + "' '" + CUSTRA_BINARY_DIR + "/screens/" + name + "'");
-    }
     // Page pixels (a tenth of a millimetre each) of a region point.
     std::pair<int, int> pixel(std::int32_t x, std::int32_t y, PREVORA_DRUCKBEREICH b)
     {

@@ -219,6 +219,14 @@ protected:
         }
     }
 
+    // A small page image of the PDF's first page for looking at, in
+    // build/screens/.
+    static void bildschirmfoto(const std::string& datei, const std::string& name)
+    {
+        const std::string ordner = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        run("mkdir -p '" + ordner + "' && pdftoppm -r 60 -png -singlefile '" + datei + "' '" + ordner + "/" + name + "'");
+    }
+
     std::string log() const
     {
         std::ifstream in(tmp.dir() + "PREVORAErrors.log", std::ios::binary);
