@@ -62,6 +62,7 @@ private:
     void Leg_PL();
     void Leg_AB_SEL();
     void Leg_ABC_WK();
+    void Leg_BM_K7();
     void Leg_BAS_KOA();
     void Leg_BD();
     void Leg_LV();

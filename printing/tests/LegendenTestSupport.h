@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         std::vector<lang::ResEintrag> texte;
-        for (int n = 1; n <= 5000; ++n)
+        for (int n = 1; n <= 7000; ++n)
             texte.push_back({n, "P" + std::to_string(n)});
         langtest::writeLanguageFile(tmp.dir(), "Austria", "RED",
                                     {{1, "S1"}, {10, "S10"}, {2280, "S2280"}, {2800, "S2800"}, {16345, "S16345"}});
