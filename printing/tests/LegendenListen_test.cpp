@@ -561,7 +561,7 @@ TEST_F(ListenLegendenTest, SiteDiaryFooterPictures)
     gBTFussBild2 = "/";
     core::glExePf = tmp.dir();
     print(1, "Q", 100, 300);
-    EXPECT_LE(fehler.errors.size(), 1u) << log();
+    EXPECT_EQ(fehler.errors.size(), 1u) << log();
     EXPECT_EQ(texts(0, DRUCK_BEREICH_FUSS, 300).size(), 4u);
 }
 

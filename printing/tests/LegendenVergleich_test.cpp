@@ -370,4 +370,47 @@ TEST_F(VergleichLegendenTest, ArgeColumns)
     EXPECT_TRUE(fehler.errors.empty()) << log();
 }
 
+// More ARGE columns than legend values, or a column position beyond 16
+// bits, end the block with error 9 or 6; the pages complete.
+TEST_F(VergleichLegendenTest, ArgeAndBarChartErrors)
+{
+    struct Fall {
+        const char* key;
+        std::vector<std::pair<int, Variant>> werte;
+        const char* fehlerText;
+        std::size_t gezeichnet; // captions drawn before the error
+    };
+    const Fall faelle[] = {
+        // Ten columns fit the legend values; the eleventh is out of range. On
+        // the second page value 8 holds the first page's cut text, which is
+        // not False, so printer text 490 is left out there.
+        {"Leg_ARGE", {{7, I(11)}, {10, Variant(std::int32_t{400})}}, "Fehler 9:", 4 + 2},
+        // xR beyond 16 bits.
+        {"Leg_ARGE", {{7, I(2)}, {10, Variant(std::int32_t{40000})}}, "Fehler 6:", 5},
+        // colW x (i - 1) beyond 16 bits in the third month column.
+        {"Planung_Balkenplan",
+         {{1, Variant("01.2004")}, {2, I(3)}, {3, Variant(std::int32_t{800})}, {4, I(20000)}},
+         "Fehler 6:", 3 + 2},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.key);
+        fehler.errors.clear();
+        LegendeLeeren();
+        gLegKey = f.key;
+        for (const auto& [i, v] : f.werte)
+            gLegWerte[static_cast<std::size_t>(i)] = v;
+        print(2, "Q", 150);
+        EXPECT_EQ(PreviewCtl().pageCount(), 2);
+        EXPECT_EQ(fehler.errors.size(), 1u);
+        EXPECT_EQ(texts(1).size(), f.gezeichnet) << [&] {
+            std::string s;
+            for (const auto& t : texts(1))
+                s += "[" + t.text + "]";
+            return s;
+        }();
+        EXPECT_NE(log().find(f.fehlerText), std::string::npos) << log();
+        std::remove((tmp.dir() + "PREVORAErrors.log").c_str());
+    }
+}
+
 } // namespace
