@@ -4,7 +4,6 @@
 // of caption steps, a few place their captions from small position tables.
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
-#include "platform/base/Error.h"
 #include "platform/base/Format.h"
 #include "printing/Legendenschritte.h"
 #include "printing/Legendenwerte.h"
@@ -26,15 +25,6 @@ constexpr auto Z = prevora::AUSRICHTUNG_ZENTRIERT;
 // A few captions pass alignment 0, which the server prints left-aligned.
 constexpr auto L0 = static_cast<prevora::PREVORA_AUSRICHTUNG>(0);
 constexpr Legendenschritt Lf{0, B::keine(), L, 0, true};
-
-// A 16-bit sum as the runtime forms it: beyond the range it overflows (6).
-std::int16_t Summe16(std::int32_t a, std::int32_t b)
-{
-    const std::int32_t s = a + b;
-    if (s < -32768 || s > 32767)
-        base::raiseError(6);
-    return static_cast<std::int16_t>(s);
-}
 
 // ---------------------------------------------------------------- measurement sheets
 
@@ -345,14 +335,14 @@ void RE04(PrevoraCls& pp)
     pp.text(260, TextVon(B::druck(46)), R);
     pp.text(p[2], TextVon(B::druck(80)), R);
     pp.text(p[2], TextVon(" / " + B::druck(65)), L);
-    // Only four names exist: a larger count stops at the last of them.
-    const int n1 = std::min<int>(core::glPreisanteilAnz, 4);
+    // Only four names exist: a fifth share fails (9) and ends the block.
+    const int n1 = core::glPreisanteilAnz;
     for (int i = 1; i <= n1; ++i)
         pp.text(p[static_cast<std::size_t>(i + 2)], TextVon(B::preisanteil(i)), R);
     pp.lf(1.0);
     pp.text(p[2], TextVon(B::druck(60)), R);
     pp.text(p[2], TextVon(" " + B::druck(65)), L);
-    const int n2 = std::min<int>(core::glPreisanteilAnz, 4);
+    const int n2 = core::glPreisanteilAnz;
     for (int i = 1; i <= n2; ++i)
         pp.text(p[static_cast<std::size_t>(i + 2)], TextVon(B::druck(116) + "-" + B::preisanteil(i)), R);
     pp.text(p[9], TextVon(B::druck(1345)), R, true);
@@ -515,7 +505,7 @@ void PPLegendenCls::Leg_AR_RE()
         ZeichneSchritte(*pp, RE08);
     } else if (key == "Leg_RE_02" || key == "Leg_RE_03" || key == "Leg_RE_2%") {
         ZeichneSchritte(*pp, RE02Zeile1, SchluesselFrage);
-        pp->VAbst(Summe16(zeilenhoehe, 5));
+        pp->VAbst(Ganzzahl16(static_cast<std::int64_t>(zeilenhoehe) + 5));
         ZeichneSchritte(*pp, RE02Zeile2, SchluesselFrage);
     } else if (key == "Leg_RE_04") {
         RE04(*pp);

@@ -1,7 +1,6 @@
 // The legends of the price comparisons, the bar-chart plan with its month
 // axis, the tender selections, and the WK cost, ABC and ARGE lists.
 #include "core/Settings.h"
-#include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "printing/Legendenschritte.h"
 #include "printing/Legendenwerte.h"
@@ -25,24 +24,9 @@ constexpr auto R = prevora::AUSRICHTUNG_RECHTS;
 constexpr auto Z = prevora::AUSRICHTUNG_ZENTRIERT;
 constexpr Legendenschritt Lf{0, B::keine(), L, 0, true};
 
-// 16-bit arithmetic as the runtime does it: a result beyond the range
-// overflows (6).
-std::int16_t Int16(std::int64_t v)
-{
-    if (v < -32768 || v > 32767)
-        base::raiseError(6);
-    return static_cast<std::int16_t>(v);
-}
 std::int16_t Runden16(double v) { return base::CInt(base::Variant(v)); }
 std::int32_t Runden(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
-// An index into a list of the given size; beyond it, error 9.
-std::size_t Index(std::int64_t i, std::size_t groesse)
-{
-    if (i < 0 || static_cast<std::size_t>(i) >= groesse)
-        base::raiseError(9);
-    return static_cast<std::size_t>(i);
-}
 
 // ---------------------------------------------------------------- price comparisons
 
@@ -118,10 +102,10 @@ void PVSpalten(PrevoraCls& pp, bool keyPV, std::int16_t variante, std::int32_t y
     // the columns: the third below y0.
     std::int32_t yRow = y0 + 2 * zh;
     for (std::int32_t i = 1; i <= glPVAnzSpalten; ++i) {
-        const std::int32_t x = Int16(static_cast<std::int64_t>(i) * glPVSpaltenBreite) + glPVSpaltenStart - 10;
+        const std::int32_t x = Ganzzahl16(static_cast<std::int64_t>(i) * glPVSpaltenBreite) + glPVSpaltenStart - 10;
         pp.SetCurrentY(y0, DRUCK_BEREICH_NORMAL);
         pp.SetCurrentX(x);
-        std::string name = base::RTrim(glPVSpaltenName[Index(i, glPVSpaltenName.size())]);
+        std::string name = base::RTrim(glPVSpaltenName[Listenindex(i, glPVSpaltenName.size())]);
         if (variante == 2)
             name = pp.CutTxt(name, 210);
         else if (variante == 3)
@@ -234,7 +218,7 @@ void Balkenplan(PrevoraCls& pp)
     const std::int16_t n = base::CInt(w[2]);
     const std::int32_t xStart = base::CLng(w[3]);
     const std::int16_t colW = base::CInt(w[4]);
-    std::int16_t m = Int16(base::CInt(base::Variant(base::Left(start, 2))) - 1);
+    std::int16_t m = Ganzzahl16(base::CInt(base::Variant(base::Left(start, 2))) - 1);
     std::int16_t yr = base::CInt(base::Variant(base::Right(start, 4)));
     const auto yEnd = [&pp] { return pp.NettoDruckHöhe() + 2 * pp.AbstandNettoBereich() + pp.LegendenHöhe(); };
 
@@ -257,14 +241,14 @@ void Balkenplan(PrevoraCls& pp)
     static constexpr const char* buchstaben[] = {"J", "F", "M", "A", "M", "J", "J", "A", "S", "O", "N", "D"};
     std::string buchstabe;
     for (std::int32_t i = 1; i <= n; ++i) {
-        m = Int16(m + 1);
+        m = Ganzzahl16(m + 1);
         if (m > 12) {
             m = 1;
-            yr = Int16(yr + 1);
+            yr = Ganzzahl16(yr + 1);
         }
         if (m >= 1 && m <= 12)
             buchstabe = buchstaben[m - 1];
-        const std::int32_t x = xStart + Int16(static_cast<std::int64_t>(colW) * (i - 1));
+        const std::int32_t x = xStart + Ganzzahl16(static_cast<std::int64_t>(colW) * (i - 1));
         pp.SetCurrentY(zh, DRUCK_BEREICH_LEGENDE);
         pp.text(Runden(colW / 2.0 + x), buchstabe, Z);
         if (m == 1) {
@@ -283,7 +267,7 @@ void Balkenplan(PrevoraCls& pp)
         }
     }
     pp.SetCurrentY(0, DRUCK_BEREICH_LEGENDE);
-    const std::int32_t xEnd = n > 0 ? xStart + Int16(static_cast<std::int64_t>(colW) * n) : xStart;
+    const std::int32_t xEnd = n > 0 ? xStart + Ganzzahl16(static_cast<std::int64_t>(colW) * n) : xStart;
     pp.text(Runden((xEnd - lastYearX) / 2.0 + lastYearX), std::to_string(yr), Z);
 }
 
@@ -452,9 +436,9 @@ void Arge(PrevoraCls& pp)
         const std::int16_t x0 = base::CInt(base::Variant(xR));
         pp.Style(prevora::bsTransparent, prevora::psSolid, 1);
         for (std::int32_t i = 1; i <= nCols; ++i) {
-            const std::int16_t x = Int16(x0 + static_cast<std::int64_t>(Int16(static_cast<std::int64_t>(colW) * (i - 1))));
+            const std::int16_t x = Ganzzahl16(x0 + static_cast<std::int64_t>(Ganzzahl16(static_cast<std::int64_t>(colW) * (i - 1))));
             pp.DrawLine(x, 0, x, yEnd(), DRUCK_BEREICH_LEGENDE);
-            base::Variant& wert = w[Index(i, w.size())];
+            base::Variant& wert = w[Listenindex(i, w.size())];
             wert = base::Variant(pp.CutTxt(base::CStr(wert), colW - 15));
             pp.text(x + 8, base::CStr(wert), L);
         }
@@ -468,7 +452,7 @@ void Arge(PrevoraCls& pp)
     pp.text(80, TextVon(B::druck(1625)), R);
     const std::int16_t anteile = core::glPreisanteilAnz;
     for (std::int32_t i = 1; i <= anteile; ++i)
-        pp.text(225 * i + 75, core::glPreisanteilBez[Index(i, core::glPreisanteilBez.size())], R);
+        pp.text(225 * i + 75, core::glPreisanteilBez[Listenindex(i, core::glPreisanteilBez.size())], R);
     pp.text(225 * (std::max<std::int16_t>(anteile, 0) + 1) + 75, TextVon(B::druck(80)), R);
     pp.text(xR - 200, TextVon(B::druck(75)), R);
     if (IstFalsch(w[8]))

@@ -3,6 +3,7 @@
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
+#include "platform/base/Error.h"
 #include "printing/Legendenwerte.h"
 #include "printserver/PrevoraCls.h"
 
@@ -22,9 +23,9 @@ base::Variant TeilWert(const Beschriftung::Teil& t, const std::string& merktext)
     case Beschriftung::Art::Druckertext:
         return base::Variant(lang::Sprache().ResP(t.nummer));
     case Beschriftung::Art::Legendenwert:
-        return gLegWerte.at(static_cast<std::size_t>(t.nummer));
+        return gLegWerte[Listenindex(t.nummer, gLegWerte.size())];
     case Beschriftung::Art::Preisanteil:
-        return base::Variant(core::glPreisanteilBez.at(static_cast<std::size_t>(t.nummer)));
+        return base::Variant(core::glPreisanteilBez[Listenindex(t.nummer, core::glPreisanteilBez.size())]);
     case Beschriftung::Art::Merktext:
         return base::Variant(merktext);
     case Beschriftung::Art::Keine:
@@ -90,6 +91,20 @@ base::Variant PlusEins(const base::Variant& v)
         return base::Variant(static_cast<double>(s));
     }
     return base::Variant(base::CDbl(v) + 1.0);
+}
+
+std::size_t Listenindex(std::int64_t i, std::size_t groesse)
+{
+    if (i < 1 || static_cast<std::uint64_t>(i) >= groesse)
+        base::raiseError(9);
+    return static_cast<std::size_t>(i);
+}
+
+std::int16_t Ganzzahl16(std::int64_t v)
+{
+    if (v < -32768 || v > 32767)
+        base::raiseError(6);
+    return static_cast<std::int16_t>(v);
 }
 
 bool IstWahr(const base::Variant& v)

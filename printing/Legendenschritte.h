@@ -103,6 +103,12 @@ std::string TextVon(const Beschriftung& quelle, const std::string& merktext = {}
 // the server's NettoDruckBreite.
 std::int32_t PositionVon(prevora::PrevoraCls& pp, std::int32_t x);
 
+// An index 1 and up into a list of the given size whose index 0 is unused;
+// beyond it the runtime's error 9.
+std::size_t Listenindex(std::int64_t i, std::size_t groesse);
+// A 16-bit result as the runtime forms it: beyond the range, error 6.
+std::int16_t Ganzzahl16(std::int64_t v);
+
 // A legend value + 1 as the runtime adds: Empty gives 1, Null stays Null,
 // Integer and Long widen instead of overflowing, text is read as a number.
 base::Variant PlusEins(const base::Variant& v);

@@ -239,8 +239,6 @@ TEST_F(AbrechnungLegendenTest, InvoiceListColumnsFollowTheNumberOfPriceShares)
     const Fall faelle[] = {
         {1, {1000}, 525}, {2, {1000, 1400}, 525}, {3, {900, 1200, 1500}, 525}, {4, {700, 975, 1250, 1525}, 375},
         {0, {}, 0},
-        // Only four names exist: a larger number stops at them, with no places.
-        {5, {0, 0, 0, 0}, 0},
     };
     const char* namen[] = {"Lohn", "Sonstiges", "Gerät", "Fremd"};
     for (const auto& f : faelle) {
@@ -259,6 +257,17 @@ TEST_F(AbrechnungLegendenTest, InvoiceListColumnsFollowTheNumberOfPriceShares)
         want.push_back({"P1345", kRechterRand, 'r', 2});
         expectCaptions(texts(), want);
     }
+    EXPECT_TRUE(fehler.errors.empty()) << log();
+
+    // Only four names exist: a fifth share fails (9) after the fourth name,
+    // which it has no place for, and ends the block there.
+    core::glPreisanteilAnz = 5;
+    print();
+    const auto t = texts();
+    ASSERT_EQ(t.size(), 6u + 4u);
+    EXPECT_EQ(t.back().text, "Fremd");
+    EXPECT_EQ(fehler.errors.size(), 1u);
+    EXPECT_NE(log().find("Fehler 9:"), std::string::npos) << log();
 }
 
 TEST_F(AbrechnungLegendenTest, CostLists)
