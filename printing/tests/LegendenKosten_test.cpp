@@ -2,8 +2,6 @@
 #include "LegendenTestSupport.h"
 
 #include <cmath>
-#include <map>
-#include <regex>
 
 namespace {
 
@@ -150,23 +148,26 @@ TEST_F(KostenLegendenTest, K4K5AndPaForms)
 // The K4 1999 form in the PDF: captions placed, the rules to D and D + 40.
 TEST_F(KostenLegendenTest, K4Form1999RulesInThePdf)
 {
+    struct Nachher : PrevoraEvents {
+        double dicke = 0;
+        void EndPage(PREVORA_PAGETYPE&) override { dicke = PreviewCtl().draw.penWidth; }
+    } nachher;
+    pp->subscribe(&nachher);
     gLegKey = "Leg_BM_K4_1999";
     print(1, "Q", 200);
+    pp->unsubscribe(&nachher);
+    EXPECT_NEAR(nachher.dicke, 5 * kTwips, 0.5); // the style of the right border stays
     const std::string pdf = tmp.dir() + "k4.pdf";
     pp->SaveDocument(pdf, DOCTYPE_PDF);
     bildschirmfoto(pdf, "legende-k4-1999");
 
     // pdftotext places printer text 3105 against the right edge, 0.5 mm in.
-    const std::string xml = run("pdftotext -bbox '" + pdf + "' -");
-    const std::regex re(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
-    std::map<std::string, std::pair<double, double>> at; // word -> left, right in mm
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
-        at.emplace((*it)[3], std::pair{std::stod((*it)[1]) / 72 * 25.4, std::stod((*it)[2]) / 72 * 25.4});
+    auto at = pdfWoerter(pdf);
     ASSERT_TRUE(at.count("P3105"));
     ASSERT_TRUE(at.count("P3080"));
     const double links = PreviewCtl().marginLeft / kTwips / 10.0; // mm
-    EXPECT_NEAR(at["P3105"].second, links + (pp->NettoDruckBreite() - 5) / 10.0, 0.5);
-    EXPECT_NEAR((at["P3080"].first + at["P3080"].second) / 2, links + 5.0, 0.5);
+    EXPECT_NEAR(at["P3105"].rechts, links + (pp->NettoDruckBreite() - 5) / 10.0, 0.5);
+    EXPECT_NEAR((at["P3080"].links + at["P3080"].rechts) / 2, links + 5.0, 0.5);
 
     const auto bild = Seitenbild::laden(pdf, 1, tmp.dir() + "k4");
     ASSERT_GT(bild.width, 2900);

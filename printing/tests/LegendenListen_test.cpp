@@ -302,6 +302,17 @@ TEST_F(ListenLegendenTest, WeeklyPlanCaptionsAndRules)
     expectCaptions(texts(), want);
 
     const std::string datei = pdf("wochenplan");
+    {
+        // The day columns centred on their places, in the legend band.
+        auto at = pdfWoerter(datei);
+        const double links = PreviewCtl().marginLeft / kTwips / 10.0; // mm
+        ASSERT_TRUE(at.count("82"));
+        ASSERT_TRUE(at.count("P1835"));
+        EXPECT_NEAR((at["82"].links + at["82"].rechts) / 2, links + 140.0, 0.5);
+        EXPECT_NEAR(at["P1835"].links, links + 246.0, 0.5);
+        ASSERT_TRUE(at.count("Zeile"));
+        EXPECT_LT(at["P1835"].oben, at["Zeile"].oben);
+    }
     const auto bild = Seitenbild::laden(datei, 1, tmp.dir() + "wochenplan");
     ASSERT_GT(bild.width, 2900);
     auto dunkel = [&](std::int32_t x, std::int32_t y, PREVORA_DRUCKBEREICH b, int r = 2) {
@@ -526,9 +537,20 @@ TEST_F(ListenLegendenTest, SiteDiarySheetFrame)
     EXPECT_NEAR(note->top, -std::nearbyint(pp->TextHeight("Äg")), 1.0);
 
     const std::string datei = pdf("bautagebuch");
-    const std::string xml = run("pdftotext -bbox '" + datei + "' -");
-    EXPECT_NE(xml.find(">P1230</word>"), std::string::npos);
-    EXPECT_NE(xml.find(">Bautagebuch</word>"), std::string::npos);
+    {
+        // The title right of the middle, the note at the right edge above the footer.
+        auto at = pdfWoerter(datei);
+        const double links = PreviewCtl().marginLeft / kTwips / 10.0; // mm
+        const double W = pp->NettoDruckBreite() / 10.0;
+        ASSERT_TRUE(at.count("Bautagebuch"));
+        ASSERT_TRUE(at.count("P1230"));
+        ASSERT_TRUE(at.count("P750"));
+        EXPECT_NEAR(at["Bautagebuch"].links, links + std::nearbyint(W * 5) / 10.0 + 2.0, 0.5);
+        EXPECT_LT(at["Bautagebuch"].oben, at["P1230"].oben);
+        EXPECT_LT(at["P1230"].oben, at["P750"].oben);
+        ASSERT_TRUE(at.count("4"));
+        EXPECT_NEAR(at["4"].rechts, links + W - 1.0, 0.5);
+    }
     const auto bild = Seitenbild::laden(datei, 1, tmp.dir() + "bautagebuch");
     ASSERT_GT(bild.width, 2900);
     const std::int32_t W = pp->NettoDruckBreite();

@@ -24,7 +24,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -238,6 +240,24 @@ protected:
     std::unique_ptr<PPLegendenCls> legende;
     Fehlerzaehler fehler;
 };
+
+// The words of a PDF page as pdftotext -bbox places them, in millimetres
+// from the sheet's top-left corner (the first of equal words).
+struct PdfWort {
+    double links, oben, rechts;
+};
+inline std::map<std::string, PdfWort> pdfWoerter(const std::string& pdf, int page = 1)
+{
+    const std::string xml = run("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                pdf + "' -");
+    static const std::regex re(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
+    std::map<std::string, PdfWort> at;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
+        at.emplace((*it)[4], PdfWort{std::stod((*it)[1]) / 72 * 25.4, std::stod((*it)[2]) / 72 * 25.4,
+                                     std::stod((*it)[3]) / 72 * 25.4});
+    return at;
+}
 
 // A grey page image of a PDF page at 254 dots per inch, one pixel a tenth
 // of a millimetre, from pdftoppm.
