@@ -168,7 +168,7 @@ void PPLegendenCls::Leg_LV()
                 }
                 return false;
             },
-            gemerkt_);
+            txt1245_);
         if (l.folge != 0) {
             std::int16_t modus = l.folge;
             Leg_LV_Zusatz(modus);

@@ -200,7 +200,7 @@ void PPLegendenCls::Leg_PV()
                 }
                 return false;
             },
-            gemerkt_);
+            txt1245_);
     }
 }
 

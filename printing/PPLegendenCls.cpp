@@ -139,7 +139,7 @@ void PPLegendenCls::PP_EndPage(PREVORA_PAGETYPE& PageType)
     if (PageType != TYPE_NORMAL)
         return;
     try {
-        gemerkt_ = lang::Sprache().ResP(1245);
+        txt1245_ = lang::Sprache().ResP(1245);
         PP_->Font(core::glPPFont, 8.0, false, false, true);
         PP_->SetCurrentY(10, DRUCK_BEREICH_LEGENDE);
         for (Routine r : RoutinenZu(gLegKey))

@@ -46,7 +46,7 @@ public:
     // The connected server (empty until SetPPReferenz).
     const std::shared_ptr<prevora::PrevoraCls>& PP() const { return PP_; }
     // Printer text 1245, fetched anew on every normal page.
-    const std::string& GemerkteBeschriftung() const { return gemerkt_; }
+    const std::string& Txt1245() const { return txt1245_; }
 
     using Routine = void (PPLegendenCls::*)();
     // The routines of a legend key in calling order; empty when no row of
@@ -54,6 +54,8 @@ public:
     static std::span<const Routine> RoutinenZu(const std::string& key);
 
 private:
+    // The legend routines: each draws the block of the keys it serves at the
+    // current position and nothing for another key; errors pass on.
     void Leg_SiGe_SpAr();
     void Leg_DX4();
     void Leg_OENErr();
@@ -75,7 +77,7 @@ private:
     void Leg_StdNaKa_WoPl();
 
     std::shared_ptr<prevora::PrevoraCls> PP_;
-    std::string gemerkt_;
+    std::string txt1245_;
     // A failing legend is reported once per document.
     bool fehlerGemeldet_ = false;
 };

@@ -70,7 +70,7 @@ TEST_F(DruckertextLegendenTest, ExchangeErrorListHasTitleCaptionsAndARuler)
 {
     gLegKey = "Leg_ÖNErr";
     print();
-    EXPECT_EQ(legende->GemerkteBeschriftung(), "P1245");
+    EXPECT_EQ(legende->Txt1245(), "P1245");
     const auto& runs = PreviewCtl().pages().at(0).runs;
     const double left = PreviewCtl().marginLeft;
     struct Want {
