@@ -1,5 +1,6 @@
 // Legends drawn from printer texts, with a test language whose printer
 // text n reads "P<n>".
+#include "LegendenTestSupport.h"
 #include "lang/YQ4SpracheCls.h"
 #include "lang/tests/LangTestSupport.h"
 #include "platform/forms/TestSupport.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace prevora;
 using namespace printing;
 
-constexpr double kTwips = 5.67;
+using legendentest::kTwips;
 
 class DruckertextLegendenTest : public forms::FormsTest {
 protected:
