@@ -88,8 +88,14 @@ void BM_Liste(benchmark::State& state)
     state.counters["pages"] = PreviewCtl().pageCount();
     state.counters["bytes"] = static_cast<double>(fs::file_size(pdf));
 }
+// Each list beside itself without the legend, so that both run under the
+// same load of the machine (run with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving for figures).
 BENCHMARK(BM_Liste)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Args({0, 0})->Args({0, 1})
+    ->Args({1, 0})->Args({1, 1})
+    ->Args({2, 0})->Args({2, 1})
+    ->Args({3, 0})->Args({3, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
