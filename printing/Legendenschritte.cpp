@@ -8,7 +8,6 @@
 #include "printserver/PrevoraCls.h"
 
 #include <cmath>
-#include <exception>
 #include <limits>
 
 namespace printing {
@@ -139,13 +138,8 @@ bool GleichText(const base::Variant& v, std::string_view text)
 {
     if (v.isNull() || v.isEmpty())
         return false;
-    if (v.isBoolean() || v.isNumberType()) {
-        try {
-            return base::CDbl(v) == base::CDbl(base::Variant(std::string(text)));
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+    if (v.isBoolean() || v.isNumberType())
+        return base::CDbl(v) == base::CDbl(base::Variant(std::string(text)));
     return base::CStr(v) == text;
 }
 

@@ -121,7 +121,8 @@ bool IstFalsch(const base::Variant& v);
 // as 0; nothing for Null, fractions and texts, so no case matches.
 std::optional<std::int32_t> Auswahl(const base::Variant& v);
 // The runtime's comparison of a value with a text: a text equals it as it
-// stands, a number when it equals the text's number; Empty and Null never.
+// stands, a number when it equals the text's number (a text that is no
+// number then raises 13); Empty and Null never.
 bool GleichText(const base::Variant& v, std::string_view text);
 // True when the value trimmed of blanks is no empty text (Null counts as empty).
 bool IstGesetzt(const base::Variant& v);

@@ -15,8 +15,7 @@ namespace fs = std::filesystem;
 
 class AbrechnungLegendenTest : public LegendenFixture {};
 
-const Variant Wahr(true), Falsch(false), Leer;
-Variant I(std::int16_t v) { return Variant(v); }
+const Variant Falsch(false), Leer;
 
 TEST_F(AbrechnungLegendenTest, MeasurementSheets)
 {

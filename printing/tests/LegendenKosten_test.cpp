@@ -10,13 +10,6 @@ using base::Variant;
 
 class KostenLegendenTest : public LegendenFixture {};
 
-const Variant Wahr(true);
-
-std::vector<Cap> operator+(std::vector<Cap> a, const std::vector<Cap>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The further-costs block on the two lines after line n.
 std::vector<Cap> weitereKosten(int n)

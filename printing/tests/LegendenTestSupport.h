@@ -4,10 +4,12 @@
 // line and alignment, and the ink of a page image of the PDF.
 #pragma once
 
+#include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "lang/tests/LangTestSupport.h"
 #include "platform/base/Clock.h"
+#include "platform/forms/Runtime.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -118,6 +122,15 @@ protected:
         legende->SetPPReferenz(pp);
         pp->subscribe(&fehler);
         LegendeLeeren();
+        gespeichert_ = {core::glDrUID, core::glDrDat, core::glDrZeit, core::glDrPrj};
+        glUsr_ = core::glUsr;
+        projekt_ = core::AktProjekt;
+        exePf_ = core::glExePf;
+        firma_ = core::gFirmenname;
+        version_ = {forms::App().Major, forms::App().Minor};
+        core::glDrUID = core::glDrDat = core::glDrZeit = core::glDrPrj = false;
+        forms::App().Major = 4;
+        forms::App().Minor = 7;
     }
     void TearDown() override
     {
@@ -129,6 +142,28 @@ protected:
         SetErrorLogPath("");
         base::clearFixedClock();
         glProjBez1.clear();
+        core::glDrUID = gespeichert_[0];
+        core::glDrDat = gespeichert_[1];
+        core::glDrZeit = gespeichert_[2];
+        core::glDrPrj = gespeichert_[3];
+        core::glUsr = glUsr_;
+        core::AktProjekt = projekt_;
+        core::glExePf = exePf_;
+        core::gFirmenname = firma_;
+        forms::App().Major = version_.first;
+        forms::App().Minor = version_.second;
+        gLegLVArt.clear();
+        gLegBD08Text.clear();
+        gAmblBild1.clear();
+        gAmblBild2.clear();
+        gBTLogo.clear();
+        gBTFussBild1.clear();
+        gBTFussBild2.clear();
+        glPVVariante = 0;
+        glPVAnzSpalten = 0;
+        glPVSpaltenBreite = 0;
+        glPVSpaltenStart = 0;
+        glPVSpaltenName = {};
         core::glPreisanteilAnz = 0;
         core::glPreisanteilBez = {};
         forms::FormsTest::TearDown();
@@ -235,11 +270,44 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // The document saved as PDF in the test's folder.
+    std::string pdf(const std::string& name)
+    {
+        const std::string datei = tmp.dir() + name + ".pdf";
+        pp->SaveDocument(datei, DOCTYPE_PDF);
+        return datei;
+    }
+    // Pixels of the first page's image (a tenth of a millimetre each) of a
+    // region point.
+    std::pair<int, int> pixel(std::int32_t x, std::int32_t y, PREVORA_DRUCKBEREICH b)
+    {
+        const auto& seite = PreviewCtl().pages().at(0);
+        std::int32_t x1 = x, y1 = y, x2 = x, y2 = y;
+        pp->BereichToPage(x1, y1, x2, y2, b);
+        return {static_cast<int>(std::lround((x1 + seite.offsetX) / kTwips)),
+                static_cast<int>(std::lround((y1 + seite.offsetY) / kTwips))};
+    }
+
     langtest::TempFolder tmp;
     std::shared_ptr<PrevoraCls> pp;
     std::unique_ptr<PPLegendenCls> legende;
     Fehlerzaehler fehler;
+
+private:
+    std::array<bool, 4> gespeichert_{};
+    std::string glUsr_, projekt_, exePf_, firma_;
+    std::pair<std::int16_t, std::int16_t> version_;
 };
+
+inline const base::Variant Wahr(true);
+inline base::Variant I(std::int16_t v) { return base::Variant(v); }
+
+// Two caption lists one after the other.
+inline std::vector<Cap> operator+(std::vector<Cap> a, const std::vector<Cap>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
 
 // The words of a PDF page as pdftotext -bbox places them, in millimetres
 // from the sheet's top-left corner (the first of equal words).

@@ -11,15 +11,6 @@ using base::Variant;
 
 class VergleichLegendenTest : public LegendenFixture {
 protected:
-    void TearDown() override
-    {
-        glPVVariante = 0;
-        glPVAnzSpalten = 0;
-        glPVSpaltenBreite = 0;
-        glPVSpaltenStart = 0;
-        glPVSpaltenName = {};
-        LegendenFixture::TearDown();
-    }
     std::int32_t zeile()
     {
         pp->Font(std::string("Arial"), 8.0, false, false, true);
@@ -27,14 +18,6 @@ protected:
     }
 };
 
-const Variant Wahr(true);
-Variant I(std::int16_t v) { return Variant(v); }
-
-std::vector<Cap> operator+(std::vector<Cap> a, const std::vector<Cap>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST_F(VergleichLegendenTest, PriceComparisonWithTheSettingsThisProgramLeaves)
 {
