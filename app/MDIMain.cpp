@@ -204,6 +204,9 @@ void MDIMain::Form_Load() {
     core::glOZSegmente = {};
     core::glEPAnteilName[1] = "Lohn";
     core::glEPAnteilName[2] = "Sonstiges";
+    core::glPreisanteilAnz = 2;
+    core::glPreisanteilBez[1] = "Lohn";
+    core::glPreisanteilBez[2] = "Sonstiges";
     // The price and quantity masks that G_InitFormate builds next.
     core::glNk2 = 2;
     core::glNk3 = 2;

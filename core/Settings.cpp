@@ -85,6 +85,8 @@ std::int16_t glNKPreis = 0;
 std::int16_t glNKEPAnteil = 0;
 std::int16_t glEPAnteilAnz = 0;
 std::array<std::string, 5> glEPAnteilName;
+std::int16_t glPreisanteilAnz = 0;
+std::array<std::string, 5> glPreisanteilBez;
 std::array<std::int16_t, 7> glOZSegmente{};
 std::string glQMJaText;
 std::string glQMNeinText;

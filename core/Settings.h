@@ -83,6 +83,10 @@ extern std::int16_t glNKEPAnteil;
 extern std::int16_t glEPAnteilAnz;
 extern std::array<std::string, 5> glEPAnteilName;
 extern std::array<std::int16_t, 7> glOZSegmente;
+// The price shares that the lists print as column captions: their number
+// and their names (1 to 4, index 0 unused), set by the main window's load.
+extern std::int16_t glPreisanteilAnz;
+extern std::array<std::string, 5> glPreisanteilBez;
 extern std::string glQMJaText;       // screen text 3880, before a quick-menu item
 extern std::string glQMNeinText;     // screen text 3875, after it
 extern double FormScaleFactor;       // 1.0: no change

@@ -1,42 +1,109 @@
 #include "printing/Legendenschritte.h"
 
+#include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
+#include "platform/base/Error.h"
 #include "printing/Legendenwerte.h"
 #include "printserver/PrevoraCls.h"
 
 #include <cmath>
+#include <limits>
 
 namespace printing {
 
-std::string TextVon(const Beschriftung& quelle)
+namespace {
+
+base::Variant TeilWert(const Beschriftung::Teil& t, const std::string& merktext)
 {
-    switch (quelle.art) {
+    switch (t.art) {
     case Beschriftung::Art::Text:
-        return quelle.text;
+        return base::Variant(std::string(t.text));
     case Beschriftung::Art::Druckertext:
-        return lang::Sprache().ResP(quelle.nummer);
+        return base::Variant(lang::Sprache().ResP(t.nummer));
     case Beschriftung::Art::Legendenwert:
-        return base::CStr(gLegWerte.at(static_cast<std::size_t>(quelle.nummer)));
+        return gLegWerte[Listenindex(t.nummer, gLegWerte.size())];
+    case Beschriftung::Art::Preisanteil:
+        return base::Variant(core::glPreisanteilBez[Listenindex(t.nummer, core::glPreisanteilBez.size())]);
+    case Beschriftung::Art::Merktext:
+        return base::Variant(merktext);
     case Beschriftung::Art::Keine:
         break;
     }
-    return {};
+    return base::Variant(std::string());
 }
 
-void ZeichneSchritte(prevora::PrevoraCls& pp, std::span<const Legendenschritt> schritte, const Bedingungsfrage& frage)
+} // namespace
+
+std::string TextVon(const Beschriftung& quelle, const std::string& merktext)
+{
+    if (quelle.anzahl == 1)
+        return base::CStr(TeilWert(quelle.teile[0], merktext));
+    std::string s;
+    for (int i = 0; i < quelle.anzahl; ++i) {
+        const base::Variant v = TeilWert(quelle.teile[i], merktext);
+        if (!v.isNull() && !v.isEmpty())
+            s += base::CStr(v);
+    }
+    return s;
+}
+
+std::int32_t PositionVon(prevora::PrevoraCls& pp, std::int32_t x)
+{
+    return x < 0 ? pp.NettoDruckBreite() - (kRechterRand - x) : x;
+}
+
+void ZeichneSchritte(prevora::PrevoraCls& pp, std::span<const Legendenschritt> schritte, const Bedingungsfrage& frage,
+                     const std::string& merktext)
 {
     for (const auto& s : schritte) {
         if (s.bedingung != 0 && !(frage && frage(s.bedingung)))
             continue;
-        if (s.quelle.art == Beschriftung::Art::Keine) {
+        if (s.quelle.leer()) {
             if (s.lf)
                 pp.lf();
             continue;
         }
-        const std::int32_t x = s.x == kRechterRand ? pp.NettoDruckBreite() : s.x;
-        pp.text(x, TextVon(s.quelle), s.ausrichtung, s.lf);
+        pp.text(PositionVon(pp, s.x), TextVon(s.quelle, merktext), s.ausrichtung, s.lf);
     }
+}
+
+// A legend value + 1 as the runtime adds: Empty gives 1, Null stays Null,
+// Integer and Long widen instead of overflowing, text is read as a number.
+base::Variant PlusEins(const base::Variant& v)
+{
+    if (v.isEmpty())
+        return base::Variant(std::int16_t{1});
+    if (v.isNull())
+        return v;
+    const int t = v.varType();
+    if (t == base::vbInteger || t == base::vbBoolean || t == base::vbByte) {
+        const std::int32_t s = base::CLng(v) + 1;
+        if (s <= std::numeric_limits<std::int16_t>::max())
+            return base::Variant(static_cast<std::int16_t>(s));
+        return base::Variant(s);
+    }
+    if (t == base::vbLong) {
+        const long long s = static_cast<long long>(base::CLng(v)) + 1;
+        if (s <= std::numeric_limits<std::int32_t>::max())
+            return base::Variant(static_cast<std::int32_t>(s));
+        return base::Variant(static_cast<double>(s));
+    }
+    return base::Variant(base::CDbl(v) + 1.0);
+}
+
+std::size_t Listenindex(std::int64_t i, std::size_t groesse)
+{
+    if (i < 1 || static_cast<std::uint64_t>(i) >= groesse)
+        base::raiseError(9);
+    return static_cast<std::size_t>(i);
+}
+
+std::int16_t Ganzzahl16(std::int64_t v)
+{
+    if (v < -32768 || v > 32767)
+        base::raiseError(6);
+    return static_cast<std::int16_t>(v);
 }
 
 bool IstWahr(const base::Variant& v)
@@ -65,6 +132,15 @@ std::optional<std::int32_t> Auswahl(const base::Variant& v)
     if (std::trunc(d) != d || std::fabs(d) > 2147483647.0)
         return std::nullopt;
     return static_cast<std::int32_t>(d);
+}
+
+bool GleichText(const base::Variant& v, std::string_view text)
+{
+    if (v.isNull() || v.isEmpty())
+        return false;
+    if (v.isBoolean() || v.isNumberType())
+        return base::CDbl(v) == base::CDbl(base::Variant(std::string(text)));
+    return base::CStr(v) == text;
 }
 
 bool IstGesetzt(const base::Variant& v)

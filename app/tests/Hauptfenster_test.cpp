@@ -635,6 +635,8 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
 TEST_F(KorvaneTest, LoadFixesTheNumberSettingsBeforeTheMasks) {
     core::glNk2 = core::glNk3 = 0;
     core::glEPAnteilName = {};
+    core::glPreisanteilAnz = 0;
+    core::glPreisanteilBez = {};
     core::glOZSegmente[3] = 7;
     EXPECT_FALSE(starten());
     EXPECT_EQ(core::glNKPreis, 2);
@@ -643,6 +645,9 @@ TEST_F(KorvaneTest, LoadFixesTheNumberSettingsBeforeTheMasks) {
     EXPECT_EQ(core::glEPAnteilName[1], "Lohn");
     EXPECT_EQ(core::glEPAnteilName[2], "Sonstiges");
     EXPECT_EQ(core::glEPAnteilName[3], "");
+    // The price shares the list legends caption their columns with.
+    EXPECT_EQ(core::glPreisanteilAnz, 2);
+    EXPECT_EQ(core::glPreisanteilBez, (std::array<std::string, 5>{"", "Lohn", "Sonstiges", "", ""}));
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(core::glOZSegmente[i], 0) << i;
     EXPECT_EQ(core::glMaske2Z, "#,0.00;;\\ \\");
     EXPECT_EQ(core::glMaske3Z, "#,0.00;;\\ \\");

@@ -19,11 +19,11 @@ namespace {
 std::string austriaCatalogue() { return std::string(CUSTRA_SOURCE_DIR) + "/lang/texts/Austria.txt"; }
 
 // Text numbers used in one source text: ResS(n), MyMsgBox(n, m) for screen
-// texts, ResP(n) for printer texts.
+// texts, ResP(n) and the legend captions' druck(n) for printer texts.
 void collectNumbers(const std::string& text, std::set<int>& screen, std::set<int>& print)
 {
     static const std::regex resS(R"(\bResS\s*\(\s*(\d+))");
-    static const std::regex resP(R"(\bResP\s*\(\s*(\d+))");
+    static const std::regex resP(R"(\b(?:ResP|druck)\s*\(\s*(\d+))");
     static const std::regex box(R"(\bMyMsgBox\s*\(\s*(\d+)\s*,\s*(\d+))");
     for (std::sregex_iterator it(text.begin(), text.end(), resS), end; it != end; ++it)
         screen.insert(std::stoi((*it)[1]));
@@ -90,11 +90,11 @@ TEST(Katalog, CollectsNumbersOfEveryCallForm)
 {
     std::set<int> screen, print;
     collectNumbers("a = Sprache().ResS(17205) & ResS (3880, True, 1);\n"
-                   "p = spr.ResP( 900 );\nMyMsgBox(0, 12345, vbOKOnly);\nMyMsgBox(11, 12, 0, x);\n"
+                   "p = spr.ResP( 900 );\nB::druck(1595) + \"/\" + B::druck (65);\nMyMsgBox(0, 12345, vbOKOnly);\nMyMsgBox(11, 12, 0, x);\n"
                    "ResS(TxtNr1); MyMsgBox(TxtNr1, 5, 0);",
                    screen, print);
     EXPECT_EQ(screen, (std::set<int>{11, 12, 3880, 12345, 17205}));
-    EXPECT_EQ(print, (std::set<int>{900}));
+    EXPECT_EQ(print, (std::set<int>{65, 900, 1595}));
 }
 
 TEST(Katalog, ReaderRejectsFaultyCatalogues)

@@ -1,5 +1,6 @@
 // Legends drawn from printer texts, with a test language whose printer
 // text n reads "P<n>".
+#include "LegendenTestSupport.h"
 #include "lang/YQ4SpracheCls.h"
 #include "lang/tests/LangTestSupport.h"
 #include "platform/forms/TestSupport.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace prevora;
 using namespace printing;
 
-constexpr double kTwips = 5.67;
+using legendentest::kTwips;
 
 class DruckertextLegendenTest : public forms::FormsTest {
 protected:
@@ -70,7 +71,7 @@ TEST_F(DruckertextLegendenTest, ExchangeErrorListHasTitleCaptionsAndARuler)
 {
     gLegKey = "Leg_ÖNErr";
     print();
-    EXPECT_EQ(legende->GemerkteBeschriftung(), "P1245");
+    EXPECT_EQ(legende->Txt1245(), "P1245");
     const auto& runs = PreviewCtl().pages().at(0).runs;
     const double left = PreviewCtl().marginLeft;
     struct Want {

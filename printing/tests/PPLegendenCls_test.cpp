@@ -1,5 +1,7 @@
 #include "printing/PPLegendenCls.h"
 
+#include "LegendenTestSupport.h"
+
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
@@ -30,21 +32,8 @@ using namespace prevora;
 using namespace printing;
 using base::Variant;
 
-constexpr double kTwips = 5.67; // twips per tenth of a millimetre
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
+using legendentest::kTwips;
+using legendentest::run;
 
 // A caption as the page holds it: x of its left or right end in tenths of
 // a millimetre from the left edge of the net print area, and its line in
