@@ -169,6 +169,7 @@ void SuchTab3Frm::Form_Load()
     It.ctrl().setAppearance(0);
     SmUITree.setCaption(s.ResS(1820));
     SmUITree.setHideSelection(false);
+    SmUITree.setAccessKeys(true);
 
     SS.setMaxCols(3);
     SS.setMaxRows(0);

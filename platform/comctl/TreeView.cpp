@@ -287,6 +287,12 @@ void TreeView::setCaption(std::string caption)
     contentChanged();
 }
 
+void TreeView::setAccessKeys(bool on)
+{
+    accessKeys_ = on;
+    Invalidate();
+}
+
 void TreeView::setBorderStyle(std::int16_t s)
 {
     if (s != 0 && s != 1)
@@ -365,7 +371,8 @@ int TreeView::rowLeft(const Node& node) const
 {
     const int indent = std::max(1, static_cast<int>(std::lround(indentation_ / detail::tppX())));
     const int levels = level(node) + (lineStyle_ == tvwRootLines ? 1 : 0);
-    return border() + 2 + (levels - 1) * indent + (levels > 0 ? 0 : -indent);
+    // A root without root lines has no box column: its text starts there.
+    return border() + 2 + std::max(0, levels - 1) * indent;
 }
 
 forms::PixelRect TreeView::nodeRect(const Node& node) const
@@ -498,7 +505,7 @@ void TreeView::paint(gfx::Canvas& cv) const
             }
             tx += kCheckBox + 4;
         }
-        const int tw = detail::textWidth(font(), n.text_) + 6;
+        const int tw = detail::textWidth(font(), n.text_, accessKeys_) + 6;
         gfx::Rect tr{tx, y, std::min(right, tx + tw), y + rowH};
         const bool sel = selected_ == &n && showSel;
         if (sel)
@@ -509,7 +516,8 @@ void TreeView::paint(gfx::Canvas& cv) const
         gfx::Rect textRect{tr.left + 3, tr.top, tr.right, tr.bottom};
         if (tr.right > tr.left + 3)
             cv.drawText(n.text_, textRect,
-                        gfx::dt::SingleLine | gfx::dt::VCenter | gfx::dt::Left | gfx::dt::NoPrefix);
+                        gfx::dt::SingleLine | gfx::dt::VCenter | gfx::dt::Left |
+                            (accessKeys_ ? 0u : gfx::dt::NoPrefix));
         if (sel && hasFocus_)
             cv.drawFocusRect(tr);
     }

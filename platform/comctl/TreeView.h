@@ -143,6 +143,10 @@ public:
     // The caption bar above the nodes ("" shows none).
     const std::string& Caption() const noexcept { return caption_; }
     void setCaption(std::string caption);
+    // True paints an "&" in a node text as the underline of the next
+    // character (access-key texts); false (the default) paints it as it is.
+    bool AccessKeys() const noexcept { return accessKeys_; }
+    void setAccessKeys(bool on);
     // 0 none, 1 fixed single.
     std::int16_t BorderStyle() const noexcept { return borderStyle_; }
     void setBorderStyle(std::int16_t s);
@@ -202,6 +206,7 @@ private:
     bool hideSelection_ = true;
     std::string caption_;
     std::int16_t borderStyle_ = 1;
+    bool accessKeys_ = false;
     std::int32_t top_ = 0;
     bool hasFocus_ = false;
 };

@@ -167,6 +167,16 @@ TEST_F(TreeViewTest, CheckBoxToggleRaisesNodeCheckOnlyForTheUser)
     ui.press(tv, forms::vbKeySpace);
     EXPECT_FALSE(tv.Nodes().Item("G2").Checked());
     EXPECT_EQ(events.back(), "check G2");
+    // Without root lines a root has no box column: its box starts at the
+    // left edge, a child's one level further in.
+    tv.setLineStyle(comctl::tvwTreeLines);
+    tv.Nodes().Item("G1").setExpanded(true);
+    const forms::PixelRect root = tv.checkBoxRect(tv.Nodes().Item("G1"));
+    const forms::PixelRect kind = tv.checkBoxRect(tv.Nodes().Item("a"));
+    EXPECT_GE(root.left, 0);
+    EXPECT_LE(root.left, 4);
+    EXPECT_GT(kind.left, root.left);
+    EXPECT_EQ(tv.expandBoxRect(tv.Nodes().Item("G1")).width(), 0);
     // Without check boxes there is no box to hit.
     tv.setCheckBoxes(false);
     EXPECT_EQ(tv.checkBoxRect(tv.Nodes().Item("G1")).width(), 0);
