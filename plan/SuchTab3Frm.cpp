@@ -9,6 +9,7 @@
 #include "core/SuchTab.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
+#include "plan/ListenWerkzeuge.h"
 #include "plan/PSTSatz.h"
 #include "plan/SuchTabImportFrm.h"
 #include "plan/SuchTabNeu3Frm.h"
@@ -21,7 +22,6 @@
 #include "ui/InputFields.h"
 #include "ui/SSQuickPrintFrm.h"
 #include "ui/SSRoutines.h"
-#include "ui/ToolBarInit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -220,29 +220,13 @@ void SuchTab3Frm::Form_Load()
 
 void SuchTab3Frm::InitToolBar()
 {
-    struct Zeile {
-        const char* key;
-        int16_t art;
-        int16_t bild;
-        int32_t tip;
-    };
-    static constexpr Zeile zeilen[6] = {{"ID_New", 0, 14, 7270}, {"ID_Del", 0, 13, 7265}, {nullptr, 3, 0, 0},
-                                        {"ID_Print", 0, 17, 1085}, {nullptr, 3, 0, 0},   {"ID_Help", 0, 34, 2270}};
     auto& s = lang::Sprache();
-    base::Variant def = base::Variant::array({{1, 6}, {1, 8}});
-    for (int r = 1; r <= 6; ++r) {
-        const Zeile& z = zeilen[r - 1];
-        def.at(r, 1) = base::Variant(int16_t(r));
-        if (z.key)
-            def.at(r, 2) = base::Variant(std::string(z.key));
-        def.at(r, 4) = base::Variant(z.art);
-        if (z.bild > 0)
-            def.at(r, 5) = base::Variant(z.bild);
-        if (z.tip > 0)
-            def.at(r, 6) = base::Variant(s.ResS(z.tip, true));
-    }
-    ToBa1.Tools().Clear();
-    ui::L_ToolBarInit(1, ToBa1, def, "");
+    WerkzeugleisteAufbauen(ToBa1, {{"ID_New", 14, s.ResS(7270, true)},
+                                   {"ID_Del", 13, s.ResS(7265, true)},
+                                   Trenner(),
+                                   {"ID_Print", 17, s.ResS(1085, true)},
+                                   Trenner(),
+                                   {"ID_Help", 34, s.ResS(2270, true)}});
 }
 
 void SuchTab3Frm::AddSuchTabNode(int16_t kind)
@@ -421,8 +405,7 @@ void SuchTab3Frm::zellKlick(std::int32_t col, std::int32_t row)
 void SuchTab3Frm::loeschenErlaubt(bool on)
 {
     menBearbeiten(1).setEnabled(on);
-    if (ToBa1.Tools().exists("ID_Del"))
-        ToBa1.Tools().Item(base::Variant(std::string("ID_Del"))).setEnabled(on);
+    WerkzeugFreigeben(ToBa1, "ID_Del", on);
 }
 
 // ---------------------------------------------------------------- commands
