@@ -4,6 +4,7 @@
 #include "core/DB_SatzIO.h"
 #include "core/SatzFeld.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 
 namespace plan {
 
@@ -73,6 +74,23 @@ PSTSatz PSTSatzAus(const std::string& bytes)
 PSTSatz PSTSatzLesen(int16_t kanal, int32_t n)
 {
     return PSTSatzAus(core::DB_GetSatz(kanal, n, PSTSatzLaenge));
+}
+
+std::vector<PSTZeile> PSTZeilenLesen(int16_t kanal, int32_t von, int32_t bis)
+{
+    std::vector<PSTZeile> v;
+    if (bis < von)
+        return v;
+    const std::string bytes = core::DB_GetSaetze(kanal, von, bis - von + 1, PSTSatzLaenge);
+    v.resize(std::size_t(bis - von + 1));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        core::SatzDaten d(bytes.data() + i * PSTSatzLaenge, PSTSatzLaenge);
+        PSTZeile& z = v[i];
+        z.Art = d[0];
+        z.Nr = base::RTrim(core::SF_GetText(d, 1, 10));
+        z.Bezeichnung = base::RTrim(core::SF_GetText(d, 11, 40));
+    }
+    return v;
 }
 
 void PSTSatzSchreiben(int16_t kanal, int32_t n, const PSTSatz& satz)

@@ -268,15 +268,17 @@ void SuchTab3Frm::ShowSuchTab(const std::string& art)
     core::SuchTab_GetRange(art, PSTKan, PSTInd, erster, letzter);
     int32_t zeilen = 0;
     if (erster > 0 && letzter > 0) {
+        // Only the kind's run is read, in one go.
+        std::vector<PSTZeile> lauf = PSTZeilenLesen(PSTKan, erster, letzter);
         for (int32_t n = erster; n <= letzter; ++n) {
-            PSTSatz s = PSTSatzLesen(PSTKan, n);
-            if (s.Art != art)
+            PSTZeile& z = lauf[std::size_t(n - erster)];
+            if (art.size() != 1 || z.Art != art[0])
                 continue;
             ++zeilen;
             if (zeilen >= SS.MaxRows())
                 SS.setMaxRows(SS.MaxRows() + 10);
-            SS.SetText(1, zeilen, base::Variant(base::RTrim(s.Nr)));
-            SS.SetText(2, zeilen, base::Variant(base::RTrim(s.Bezeichnung)));
+            SS.SetText(1, zeilen, base::Variant(std::move(z.Nr)));
+            SS.SetText(2, zeilen, base::Variant(std::move(z.Bezeichnung)));
             SS.SetText(3, zeilen, base::Variant(n));
         }
     }
