@@ -54,7 +54,7 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
 {
     setCaption("Gewerk bearbeiten");
     setKeyPreview(true);
-    setClientSize(6480, 5580);
+    setClientSize(6480, 5720);
     const char* labels[] = {"Nummer", "", "Bezeichnung", "Projektzuordnung", "Nummer", "Name",
                             "z.Hd.",  "Straße", "PLZ / Ort", "Telefon", "Fax"};
     // Each label stands at the height of its field's row.

@@ -1,12 +1,20 @@
-// The search-table windows rendered offscreen into PNGs beside the build
-// (build/screens): the editor with one kind's entries and the import window
-// with a source chosen and a group checked.
+// The list windows rendered offscreen into PNGs beside the build
+// (build/screens): the later-works table and mask, the trades table and
+// mask, the search-table editor with one kind's entries and the import
+// window with a source chosen and a group checked.
+#include "plan/GEMaskeFrm.h"
+#include "plan/GETabelleFrm.h"
+#include "plan/GWSatz.h"
+#include "plan/PSASatz.h"
+#include "plan/SPAMaskeFrm.h"
+#include "plan/SPATabelleFrm.h"
 #include "plan/SuchTab3Frm.h"
 #include "plan/SuchTabImportFrm.h"
 
 #include "app/ToolPictures.h"
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
+#include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
@@ -146,6 +154,111 @@ TEST_F(ListenBildTest, SuchtabellenEditorUndImport)
         EXPECT_TRUE(gespeichert);
     }
     for (const char* name : {"SuchTab3Frm", "SuchTabImportFrm"})
+        EXPECT_GT(std::filesystem::file_size(ordner + "/" + name + ".png"), 1000u) << name;
+}
+
+TEST_F(ListenBildTest, TabellenUndMasken)
+{
+    qtbackend::Session session;
+    const std::string ordner = bildOrdner();
+    const std::string basis = core::AktProjekt;
+    {
+        // A documentation of groups and entries, some with texts.
+        std::string psa = basis + ".PSA", psf = basis + ".PSF";
+        int16_t ch = 0, fch = 0;
+        int32_t ind = 0, find = 0;
+        bool w = false, fw = false;
+        core::DB_Open(psa, core::DBZugriffRandom, ch, ind, w);
+        core::DB_Open(psf, core::DBZugriffBinaer, fch, find, fw);
+        const std::pair<const char*, const char*> saetze[] = {
+            {"01", "Dach"}, {"01.01", "Dachrinnen reinigen"}, {"01.02", "Schneefang prüfen"},
+            {"02", "Fassade"}, {"02.01", "Fenster reinigen"}, {"02.02", "Anstrich erneuern"}};
+        for (const auto& [nr, text] : saetze) {
+            std::string key = nr;
+            int32_t n = 0;
+            bool ok = false;
+            core::DB_AddNew(psa, key, core::SatzartPSA, ch, ind, n, ok);
+            plan::PSASatz s = plan::PSASatzLesen(ch, n);
+            s.Bezeichnung = text;
+            if (std::string(nr).size() > 2) {
+                std::vector<int32_t> kette(plan::SpArKettenMax + 1, 0);
+                std::string t = std::string("Anseilschutz verwenden: ") + text;
+                core::DB_FolgeText(2, plan::SpArBlockText, "t", s.Nr, fch, find, kette, t);
+                s.TextStart(1) = kette[1];
+            }
+            plan::PSASatzSchreiben(ch, n, s);
+        }
+        core::DB_Close(ch, w);
+        core::DB_Close(fch, fw);
+    }
+    {
+        std::string pgw = basis + ".PGW";
+        int16_t ch = 0;
+        int32_t ind = 0;
+        bool w = false;
+        core::DB_Open(pgw, core::DBZugriffRandom, ch, ind, w);
+        const std::pair<const char*, const char*> gewerke[] = {
+            {"01", "Baumeister"}, {"02", "Dachdecker"}, {"03", "Spengler"}, {"04", "Maler"}};
+        for (const auto& [nr, text] : gewerke) {
+            std::string key = nr;
+            int32_t n = 0;
+            bool ok = false;
+            core::DB_AddNew(pgw, key, core::SatzartGW, ch, ind, n, ok);
+            plan::GWSatz s = plan::GWSatzLesen(ch, n);
+            s.Bezeichnung = text;
+            s.Name1 = std::string(text) + " GmbH";
+            s.Ort = "Mondsee";
+            s.PLZ = "A-5310";
+            s.Telefon = "06232 1234";
+            plan::GWSatzSchreiben(ch, n, s);
+        }
+        core::DB_Close(ch, w);
+    }
+
+    auto& t = plan::SPATabelle();
+    t.Form_Open();
+    ASSERT_TRUE(t.isLoaded());
+    t.setWindowState(forms::vbNormal);
+    t.Move(0, 0, 12000, 4500);
+    qtbackend::processEvents();
+    ASSERT_TRUE(qtbackend::saveFormImage(t, ordner + "/SPATabelleFrm.png"));
+    {
+        bool gespeichert = false;
+        forms::FormRef<Bild<plan::SPAMaskeFrm>> maske;
+        maske->gespeichert = &gespeichert;
+        maske->png = ordner + "/SPAMaskeFrm.png";
+        maske->pTabelle = &t;
+        maske->pPSAKan = t.pPSAKan();
+        maske->pPSAInd = t.pPSAInd();
+        maske->pPSFKan = t.pPSFKan();
+        maske->pPSFInd = t.pPSFInd();
+        maske->pCurrSaNr = 22;
+        maske->Show(forms::vbModal);
+        EXPECT_TRUE(gespeichert);
+    }
+    forms::Unload(t);
+
+    auto& g = plan::GETabelle();
+    g.Form_Open();
+    ASSERT_TRUE(g.isLoaded());
+    g.setWindowState(forms::vbNormal);
+    g.Move(0, 0, 12000, 4500);
+    qtbackend::processEvents();
+    ASSERT_TRUE(qtbackend::saveFormImage(g, ordner + "/GETabelleFrm.png"));
+    {
+        bool gespeichert = false;
+        forms::FormRef<Bild<plan::GEMaskeFrm>> maske;
+        maske->gespeichert = &gespeichert;
+        maske->png = ordner + "/GEMaskeFrm.png";
+        maske->pTabelle = &g;
+        maske->pPGWKan = g.pPGWKan();
+        maske->pPGWInd = g.pPGWInd();
+        maske->pCurrSaNr = 3;
+        maske->Show(forms::vbModal);
+        EXPECT_TRUE(gespeichert);
+    }
+    forms::Unload(g);
+    for (const char* name : {"SPATabelleFrm", "SPAMaskeFrm", "GETabelleFrm", "GEMaskeFrm"})
         EXPECT_GT(std::filesystem::file_size(ordner + "/" + name + ".png"), 1000u) << name;
 }
 
