@@ -9,6 +9,7 @@
 #include "plan/SuchTabNeu3Frm.h"
 #include "plan/tests/ListenTestSupport.h"
 #include "platform/forms/Input.h"
+#include "ui/SSQuickPrintFrm.h"
 
 namespace {
 
@@ -240,6 +241,16 @@ TEST_F(SuchTab3Test, ATextCannotGrowBeyondFortyCharacters)
         ui.press(f.It, forms::vbKeyDown);
     });
     EXPECT_EQ(text(4), std::string(40, 'x'));
+}
+
+TEST_F(SuchTab3Test, PrintShowsTheGridPreviewTitledWithTheKindWithoutAccessKey)
+{
+    zeigen({13}, [&](plan::SuchTab3Frm& f) {
+        ASSERT_EQ(f.AktuelleArt(), "D");
+        ui.onShow<ui::SSQuickPrintFrm>("SSQuickPrintFrm", [&](ui::SSQuickPrintFrm& p) { ui.click(p.TB(9)); });
+        f.ToBa1.ButtonClick(f.ToBa1.Tools().Item(base::Variant(std::string("ID_Print"))));
+        EXPECT_EQ(f.SS.PrintJobName, "Land");  // "Lan&d" in the tree
+    });
 }
 
 } // namespace
