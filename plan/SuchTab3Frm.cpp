@@ -113,7 +113,6 @@ SuchTab3Frm::SuchTab3Frm() : Form("SuchTab3Frm")
     };
     SmUITree.GotFocus = [this] {
         offeneZeileSpeichern();
-        SS.setRow(1);
         loeschenErlaubt(false);
     };
 
@@ -248,15 +247,18 @@ void SuchTab3Frm::offeneZeileSpeichern()
     SaveRowText(-1);
     SS.setRow(-1);
     SaveRowText(0);
+    SS.setRow(1);
 }
 
 void SuchTab3Frm::artWaehlen(comctl::Node& node)
 {
     offeneZeileSpeichern();
-    SS.setRow(1);
     AktArt = node.Value("Art").stringValue();
     AktLngNr = static_cast<int16_t>(std::atoi(base::Trim(node.Value("Lng").stringValue()).c_str()));
     ShowSuchTab(AktArt);
+    // A shorter kind: the current row stays inside the grid.
+    if (SS.Row() > SS.MaxRows())
+        SS.setRow(std::max<std::int32_t>(1, SS.MaxRows()));
     forms::DoEvents();
 }
 
