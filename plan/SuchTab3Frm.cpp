@@ -13,7 +13,6 @@
 #include "plan/PSTSatz.h"
 #include "plan/SuchTabImportFrm.h"
 #include "plan/SuchTabNeu3Frm.h"
-#include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
