@@ -10,6 +10,8 @@
 #include "plan/GEAdressen.h"
 #include "plan/GETabelleFrm.h"
 #include "plan/ListenWerkzeuge.h"
+#include "platform/comctl/ImageList.h"
+#include "ui/ToolBarInit.h"
 #include "plan/GWSatz.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
@@ -180,6 +182,20 @@ void GEMaskeFrm::Form_Load()
     TBPic.setHeight(ToBa.ButtonHeight() + 60);
     ToBa.setHeight(TBPic.Height());
     ToBa.setWidth(TBPic.Width());
+    // Both "..." buttons show cell 2 of the main window's tool pictures.
+    if (comctl::ImageList* bilder = ui::ToolImageList(); bilder && bilder->listImages().Count() >= 3) {
+        try {
+            const std::string bild = bilder->listImages()(base::Variant(int32_t(3))).pictureFile();
+            for (int16_t i = 0; i <= 1; ++i) {
+                CSCmd(i).setStyle(1);
+                CSCmd(i).setPicture(bild);
+            }
+        } catch (const base::RuntimeError& e) {
+            // The picture file cannot be written (75): the buttons stay plain.
+            if (e.number() != 75)
+                throw;
+        }
+    }
     for (int16_t i = 0; i < 11; ++i)
         L(i).setBorderStyle(0);
     L(1).setBorderStyle(1);
