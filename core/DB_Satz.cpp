@@ -616,6 +616,9 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
     suche(channel, L, info, k, lastRecord, position, found);  // the caller's channel keeps its view
 
     if (found) {
+        // Nothing was added: no record number, so that no caller writes
+        // over the record that holds the key.
+        position = 0;
         std::string shown = info.kind == SatzartPST ? key.substr(std::min<std::size_t>(1, key.size())) : key;
         if (info.kind == SatzartPST)
             key = shown;

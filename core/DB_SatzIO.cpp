@@ -29,6 +29,35 @@ std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
     return satz;
 }
 
+std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
+{
+    std::string saetze;
+    if (count <= 0)
+        return saetze;
+    int16_t mode = 0;
+    DB_KanalInfo(channel, nullptr, nullptr, &mode);
+    if (mode == 0)
+        base::raiseError(52, "channel " + std::to_string(channel));
+    if (mode >= 200 && mode <= 203) {
+        saetze.assign(std::size_t(count) * std::size_t(L), '\0');
+        files::Get(channel, int64_t(n - 1) * L + 1, saetze);
+        return saetze;
+    }
+    files::GetRecords(channel, n, count, saetze);
+    // A random file's records are L bytes whatever its own record length.
+    if (saetze.size() != std::size_t(count) * std::size_t(L)) {
+        std::string umgelegt;
+        const std::size_t eigene = saetze.size() / std::size_t(count);
+        for (int32_t i = 0; i < count; ++i) {
+            std::string satz = saetze.substr(std::size_t(i) * eigene, eigene);
+            satz.resize(std::size_t(L), '\0');
+            umgelegt += satz;
+        }
+        saetze.swap(umgelegt);
+    }
+    return saetze;
+}
+
 void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)
 {
     if (satz.size() != std::size_t(L))

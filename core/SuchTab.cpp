@@ -6,6 +6,8 @@
 #include "core/DB_Satz.h"
 #include "platform/base/CodePage.h"
 
+#include <algorithm>
+
 namespace core {
 
 void SuchTab_GetRange(const std::string& letter, int16_t channel, int32_t lastRecord, int32_t& first,
@@ -26,10 +28,19 @@ void SuchTab_GetRange(const std::string& letter, int16_t channel, int32_t lastRe
     const files::FileHandle& h = dbengine::suchLeser(channel);
     std::string ansi = base::toAnsi(letter);
     const char want = ansi.empty() ? ' ' : ansi[0];
+    // The records are read a block of them at a time: a run of thousands
+    // of entries costs a few reads, not one per entry.
+    constexpr int32_t kBlock = 256;
+    std::string block;
+    int32_t blockFirst = 0, blockCount = 0;
     auto letterOf = [&](int32_t n) {
-        char c = 0;
-        dbengine::leseBytes(h, uint64_t(n - 1) * uint64_t(L), &c, 1);
-        return c;
+        if (n < blockFirst || n >= blockFirst + blockCount) {
+            blockFirst = n;
+            blockCount = std::min<int32_t>(kBlock, lastRecord - n + 1);
+            block.assign(std::size_t(blockCount) * std::size_t(L), '\0');
+            dbengine::leseBytes(h, uint64_t(n - 1) * uint64_t(L), block.data(), block.size());
+        }
+        return block[std::size_t(n - blockFirst) * std::size_t(L)];
     };
     if (letterOf(position) != want)
         return;

@@ -9,6 +9,9 @@
 #include "lang/YQ4AllgemCls.h"
 #include "plan/GEAdressen.h"
 #include "plan/GETabelleFrm.h"
+#include "plan/ListenWerkzeuge.h"
+#include "platform/comctl/ImageList.h"
+#include "ui/ToolBarInit.h"
 #include "plan/GWSatz.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
@@ -53,16 +56,16 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
 {
     setCaption("Gewerk bearbeiten");
     setKeyPreview(true);
-    setClientSize(6480, 5160);
+    setClientSize(6480, 5720);
     const char* labels[] = {"Nummer", "", "Bezeichnung", "Projektzuordnung", "Nummer", "Name",
                             "z.Hd.",  "Straße", "PLZ / Ort", "Telefon", "Fax"};
     // Each label stands at the height of its field's row.
-    const double labelOben[11] = {120, 120, 480, 1080, 1920, 2280, 3000, 3360, 3720, 4080, 4440};
+    const double labelOben[11] = {540, 540, 900, 1500, 2340, 2700, 3420, 3780, 4140, 4500, 4860};
     for (int16_t i = 0; i < 11; ++i)
         L.add(i, {120, labelOben[i], 1260, 255}).setCaption(labels[i]);
     L(1).setLeft(1440);
     L(1).setWidth(1515);
-    const double oben[10] = {480, 1920, 2280, 2640, 3000, 3360, 3720, 3720, 4080, 4440};
+    const double oben[10] = {900, 2340, 2700, 3060, 3420, 3780, 4140, 4140, 4500, 4860};
     for (int16_t i = 0; i < 10; ++i) {
         const double links = i == 7 ? 2400 : 1440, breite = i == 6 ? 855 : (i == 7 ? 3615 : 4575);
         entrel::Entrel& f = Im.add(i, {links, oben[i], breite, 285});
@@ -70,16 +73,15 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
         f.ctrl().setMaxLength(kFelder[i].laenge);
         f.GotFocus = [this, i] {
             ui::E_GotFocus(Im(i));
-            menSuchen(0).setEnabled(i <= 1 && (i == 0 || GEAdressen() != nullptr));
-            menSuchen(0).setCaption(i == 1 ? "&Adresse suchen" : "&Gewerk suchen");
+            sucheFolgtFokus(i);
         };
         f.LostFocus = [this, i] { ui::E_LostFocus(Im(i)); };
         f.KeyPress = [this, i](std::int16_t& k) { ui::E_KeyPress(Im(i), k); };
         f.KeyDown = [this, i](std::int16_t& k, std::int16_t s) { imTaste(i, k, s); };
     }
     Text1.setMultiLine(true);
-    CSCmd.add(0, {6060, 1080, 300, 285});
-    CSCmd.add(1, {6060, 1920, 300, 285});
+    CSCmd.add(0, {6060, 1500, 300, 285});
+    CSCmd.add(1, {6060, 2340, 300, 285});
     // The address search comes with the address windows.
     CSCmd(1).setEnabled(GEAdressen() != nullptr);
     CSCmd.on(&forms::CommandButton::Click, [this](int16_t i) {
@@ -88,8 +90,8 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
         else
             AdresseZuordnen();
     });
-    Cmd.add(0, {3840, 4800, 1215, 375}).setCaption("&Ok");
-    Cmd.add(1, {5160, 4800, 1215, 375}).setCaption("&Abbrechen");
+    Cmd.add(0, {3840, 5220, 1215, 375}).setCaption("&Ok");
+    Cmd.add(1, {5160, 5220, 1215, 375}).setCaption("&Abbrechen");
     Cmd.on(&forms::CommandButton::Click, [this](int16_t i) {
         nichtSpeichern_ = i == 1;
         forms::Unload(*this);
@@ -111,6 +113,59 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
     });
     menSuchen.on(&forms::Menu::Click, [this](int16_t) { suchen(); });
     menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
+    Text1.GotFocus = [this] { sucheFolgtFokus(-1); };
+    ToBa.ButtonClick = [this](comctl::Tool& t) { werkzeug(t.Key()); };
+}
+
+void GEMaskeFrm::InitToolBar()
+{
+    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Gewerk anlegen <Alt+Einfg>"},
+                                  {"ID_COPY", 5, "Gewerk kopieren <F4>"},
+                                  {"ID_DEL", 25, "Gewerk löschen <Alt+Entf>"},
+                                  Trenner(),
+                                  {"ID_SUCHEN", 3, "Gewerk suchen <F2>"},
+                                  Trenner(),
+                                  {"ID_HOME", 9, "zum Beginn"},
+                                  {"ID_PGUP", 10, "Eine Seite zurück"},
+                                  {"ID_PGDN", 11, "Eine Seite nach vor"},
+                                  {"ID_END", 12, "zum Ende"},
+                                  Trenner(),
+                                  {"ID_Help", 34, "Hilfe <F1>"}});
+}
+
+void GEMaskeFrm::sucheFolgtFokus(int16_t i)
+{
+    // The address search waits for the address windows.
+    const bool an = i == 0 || (i == 1 && GEAdressen() != nullptr);
+    menSuchen(0).setEnabled(an);
+    menSuchen(0).setCaption(i == 1 ? "&Adresse suchen" : "&Gewerk suchen");
+    WerkzeugFreigeben(ToBa, "ID_SUCHEN", an);
+    if (ToBa.Tools().exists("ID_SUCHEN"))
+        ToBa.Tools().Item(base::Variant(std::string("ID_SUCHEN")))
+            .setToolTipText(i == 0 ? "Gewerk suchen <F2>" : i == 1 ? "Adresse suchen <F2>" : "");
+}
+
+void GEMaskeFrm::werkzeug(const std::string& key)
+{
+    GETabelleFrm& t = tabelle();
+    if (key == "ID_NEW")
+        menBearbeiten(0).Click();
+    else if (key == "ID_COPY")
+        menBearbeiten(1).Click();
+    else if (key == "ID_DEL")
+        menBearbeiten(2).Click();
+    else if (key == "ID_SUCHEN")
+        suchen();
+    else if (key == "ID_PGUP")
+        Blaettern(-1);
+    else if (key == "ID_PGDN")
+        Blaettern(1);
+    else if (key == "ID_HOME")
+        Blaettern(1 - t.SS.ActiveRow());
+    else if (key == "ID_END")
+        Blaettern(t.SS.MaxRows() - t.SS.ActiveRow());
+    else if (key == "ID_Help")
+        ui::Allgem().ContextHelp(*this, "", "");
 }
 
 GETabelleFrm& GEMaskeFrm::tabelle()
@@ -122,6 +177,25 @@ void GEMaskeFrm::Form_Load()
 {
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
+    InitToolBar();
+    TBPic.setBorderStyle(0);
+    TBPic.setHeight(ToBa.ButtonHeight() + 60);
+    ToBa.setHeight(TBPic.Height());
+    ToBa.setWidth(TBPic.Width());
+    // Both "..." buttons show cell 2 of the main window's tool pictures.
+    if (comctl::ImageList* bilder = ui::ToolImageList(); bilder && bilder->listImages().Count() >= 3) {
+        try {
+            const std::string bild = bilder->listImages()(base::Variant(int32_t(3))).pictureFile();
+            for (int16_t i = 0; i <= 1; ++i) {
+                CSCmd(i).setStyle(1);
+                CSCmd(i).setPicture(bild);
+            }
+        } catch (const base::RuntimeError& e) {
+            // The picture file cannot be written (75): the buttons stay plain.
+            if (e.number() != 75)
+                throw;
+        }
+    }
     for (int16_t i = 0; i < 11; ++i)
         L(i).setBorderStyle(0);
     L(1).setBorderStyle(1);

@@ -10,10 +10,12 @@
 
 #include "controls/entrel/Entrel.h"
 #include "controls/widgora/YQLabel.h"
+#include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plan {
@@ -36,9 +38,11 @@ public:
     void AdresseZuordnen();
     void ProjektzuordnungWaehlen();
 
+    forms::PictureBox TBPic{this, "TBPic", {0, 0, 6480, 420}};
+    comctl::ToolBar ToBa{&TBPic, "ToBa", {0, 0, 6480, 420}};
     forms::ControlArray<widgora::YQLabel> L{this, "L"};
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};
-    forms::TextBox Text1{this, "Text1", {1440, 1080, 4575, 735}};
+    forms::TextBox Text1{this, "Text1", {1440, 1500, 4575, 735}};
     forms::ControlArray<forms::CommandButton> CSCmd{this, "CSCmd"};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
@@ -58,6 +62,11 @@ private:
     void nachTabellenBefehl();
     void imTaste(int16_t i, std::int16_t& keyCode, std::int16_t shift);
     void suchen();
+    void InitToolBar();
+    void werkzeug(const std::string& key);
+    // The search command of the field i with the focus (-1: none of the
+    // input fields): menu item and tool follow it.
+    void sucheFolgtFokus(int16_t i);
 
     int16_t pltKan_ = 0;
     int32_t pltInd_ = 0;

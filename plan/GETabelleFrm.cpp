@@ -8,6 +8,7 @@
 #include "core/MainWindowLink.h"
 #include "lang/YQ4AllgemCls.h"
 #include "plan/GEMaskeFrm.h"
+#include "plan/ListenWerkzeuge.h"
 #include "plan/GWSatz.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Variant.h"
@@ -16,6 +17,7 @@
 #include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
 #include "ui/FormLayout.h"
+#include "ui/InputFields.h"
 
 namespace plan {
 namespace {
@@ -83,6 +85,53 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
         if (row == 0 && col >= 1 && col <= 11)
             kopfKlick(col);
     };
+    ToBa.ButtonClick = [this](comctl::Tool& t) { werkzeug(t.Key()); };
+}
+
+void GETabelleFrm::InitToolBar()
+{
+    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Gewerk anlegen <Alt+Einfg>"},
+                                  {"ID_COPY", 5, "Gewerk kopieren <F4>"},
+                                  {"ID_DEL", 25, "Gewerk löschen <Alt+Entf>"},
+                                  Trenner(),
+                                  {"ID_BEARB", 18, "Gewerk bearbeiten <F9>"},
+                                  Trenner(),
+                                  {"ID_SUCHEN", 3, "Gewerke suchen <F2>"},
+                                  Trenner(),
+                                  {"ID_PRN", 17, "Gewerk drucken <F8>"},
+                                  Trenner(),
+                                  {"ID_HOME", 9, "zum Beginn"},
+                                  {"ID_PGUP", 10, "Eine Seite zurück"},
+                                  {"ID_PGDN", 11, "Eine Seite nach vor"},
+                                  {"ID_END", 12, "zum Ende"},
+                                  Trenner(),
+                                  {"ID_Help", 34, "Hilfe <F1>"}});
+    // The print dialog comes with the plan printing, as its menu item.
+    WerkzeugFreigeben(ToBa, "ID_PRN", menDrucken(0).Enabled());
+}
+
+void GETabelleFrm::werkzeug(const std::string& key)
+{
+    if (key == "ID_NEW")
+        GewerkAnlegen();
+    else if (key == "ID_COPY")
+        GewerkKopieren();
+    else if (key == "ID_DEL")
+        GewerkLoeschen();
+    else if (key == "ID_BEARB")
+        GewerkBearbeiten();
+    else if (key == "ID_SUCHEN")
+        GewerkSuchen();
+    else if (key == "ID_HOME")
+        ui::SendKeyEvent(forms::vbKeyHome, forms::vbCtrlMask);
+    else if (key == "ID_PGUP")
+        ui::SendKeyEvent(forms::vbKeyPageUp);
+    else if (key == "ID_PGDN")
+        ui::SendKeyEvent(forms::vbKeyPageDown);
+    else if (key == "ID_END")
+        ui::SendKeyEvent(forms::vbKeyEnd, forms::vbCtrlMask);
+    else if (key == "ID_Help")
+        ui::Allgem().ContextHelp(*this, "", "");
 }
 
 void GETabelleFrm::Form_Open()
@@ -121,6 +170,7 @@ void GETabelleFrm::Form_Load()
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
     setWindowState(forms::vbMaximized);
+    InitToolBar();
     sortierung_ = 2;
     SS.setOperationMode(grid::OpModeMulti);
     SS.setMaxCols(11);
@@ -130,6 +180,7 @@ void GETabelleFrm::Form_Load()
         SS.setColWidth(c, kSpalten[c - 1].breite);
     }
     SS.setRowHeight(0, SS.RowHeight(0) * 1.2);
+    SS.setColsFrozen(3);
     zeileAktivieren(1);
     ShowAlleGWSaetze();
     geladen_ = true;
@@ -140,10 +191,14 @@ void GETabelleFrm::Form_Resize()
     if (!geladen_ || WindowState() == forms::vbMinimized)
         return;
     ui::L_FormMinSize(*this, 3000, 5000);
+    ToBa.setLeft(0);
+    ToBa.setTop(0);
+    ToBa.setWidth(ScaleWidth());
+    const double oben = ToBa.Visible() ? ToBa.Height() : 0;
     SS.setLeft(0);
-    SS.setTop(0);
+    SS.setTop(oben);
     SS.setWidth(ScaleWidth());
-    SS.setHeight(std::max(0.0, ScaleHeight()));
+    SS.setHeight(std::max(0.0, ScaleHeight() - oben));
 }
 
 void GETabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)

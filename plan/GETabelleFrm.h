@@ -5,6 +5,7 @@
 // trade file open from Form_Open until it unloads.
 #pragma once
 
+#include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
@@ -37,6 +38,7 @@ public:
     int16_t pPGWKan() const { return pgwKan_; }
     int32_t pPGWInd() const { return pgwInd_; }
 
+    comctl::ToolBar ToBa{this, "ToBa", {0, 0, 9300, 420}};
     grid::Spread SS{this, "SS", {0, 420, 9300, 4900}};
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
     forms::ControlArray<forms::Menu> menBearbeiten{this, "menBearbeiten"};
@@ -58,6 +60,8 @@ private:
     void zeileAktivieren(int32_t row);
     int32_t aktiverSatz();
     void kopfKlick(int32_t col);
+    void InitToolBar();
+    void werkzeug(const std::string& key);
 
     int16_t pgwKan_ = 0;
     int32_t pgwInd_ = 0;

@@ -3,6 +3,7 @@
 
 #include "core/DB_SatzIO.h"
 #include "core/SatzFeld.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 
 namespace plan {
@@ -73,6 +74,30 @@ PSTSatz PSTSatzAus(const std::string& bytes)
 PSTSatz PSTSatzLesen(int16_t kanal, int32_t n)
 {
     return PSTSatzAus(core::DB_GetSatz(kanal, n, PSTSatzLaenge));
+}
+
+std::vector<PSTZeile> PSTZeilenLesen(int16_t kanal, int32_t von, int32_t bis)
+{
+    std::vector<PSTZeile> v;
+    if (bis < von)
+        return v;
+    const std::string bytes = core::DB_GetSaetze(kanal, von, bis - von + 1, PSTSatzLaenge);
+    // Trailing blanks go before the conversion: one string per field.
+    auto feld = [](const char* p, std::size_t breite) {
+        std::string_view f(p, breite);
+        while (!f.empty() && f.back() == ' ')
+            f.remove_suffix(1);
+        return base::fromAnsi(f);
+    };
+    v.resize(std::size_t(bis - von + 1));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const char* p = bytes.data() + i * PSTSatzLaenge;
+        PSTZeile& z = v[i];
+        z.Art = p[0];
+        z.Nr = feld(p + 1, 10);
+        z.Bezeichnung = feld(p + 11, 40);
+    }
+    return v;
 }
 
 void PSTSatzSchreiben(int16_t kanal, int32_t n, const PSTSatz& satz)

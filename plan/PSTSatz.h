@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plan {
 
@@ -50,6 +51,15 @@ int16_t SuchTabArtNr(char art);
 std::string PSTSatzBytes(const PSTSatz& satz);
 PSTSatz PSTSatzAus(const std::string& bytes);  // 128 bytes, error 5 otherwise
 PSTSatz PSTSatzLesen(int16_t kanal, int32_t n);
+// What a list shows of an entry: the kind letter, code and text without
+// trailing blanks.
+struct PSTZeile {
+    char Art = ' ';
+    std::string Nr;
+    std::string Bezeichnung;
+};
+// Entries von..bis in one read (none when bis < von).
+std::vector<PSTZeile> PSTZeilenLesen(int16_t kanal, int32_t von, int32_t bis);
 void PSTSatzSchreiben(int16_t kanal, int32_t n, const PSTSatz& satz);
 
 // Changes the text of entry n: reads the record, replaces Bezeichnung (cut

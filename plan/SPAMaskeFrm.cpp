@@ -4,21 +4,27 @@
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/GLTyp.h"
+#include "core/FilePaths.h"
+#include "core/DB_Feld.h"
 #include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
+#include "plan/ListenWerkzeuge.h"
 #include "plan/PSASatz.h"
 #include "plan/SPATabelleFrm.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/forms/Runtime.h"
+#include "project/PSGKopf.h"
 #include "project/modSG01.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/TXRoutines.h"
+#include "ui/TextEditors.h"
 
 namespace plan {
 namespace {
@@ -34,25 +40,25 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
 {
     setCaption("Unterlagen bearbeiten");
     setKeyPreview(true);
-    setClientSize(10800, 5400);
-    L.add(0, {120, 120, 900, 255}).setCaption("Nummer");
-    L.add(1, {1080, 120, 1515, 255});
-    L.add(2, {5760, 150, 600, 255}).setCaption("Art");
-    frm.add(0, {120, 540, 5235, 1680}).setCaption(kArten[0]);
-    frm.add(1, {120, 2280, 5235, 1680}).setCaption("Häufigkeit / Gefährdung");
-    frm.add(2, {5460, 540, 5235, 3420}).setCaption("Einrichtung / Pläne / LV Positionen / Hinweis");
-    Im.add(0, {1320, 840, 3915, 285}).setTag("M");
+    setClientSize(10800, 5820);
+    L.add(0, {120, 540, 900, 255}).setCaption("Nummer");
+    L.add(1, {1080, 540, 1515, 255});
+    L.add(2, {5760, 570, 600, 255}).setCaption("Art");
+    frm.add(0, {120, 960, 5235, 1680}).setCaption(kArten[0]);
+    frm.add(1, {120, 2700, 5235, 1680}).setCaption("Häufigkeit / Gefährdung");
+    frm.add(2, {5460, 960, 5235, 3420}).setCaption("Einrichtung / Pläne / LV Positionen / Hinweis");
+    Im.add(0, {1320, 1260, 3915, 285}).setTag("M");
     Im(0).ctrl().setMaxLength(43);
-    const forms::Geometry lagen[7] = {{1320, 1200, 3915, 660}, {1320, 2580, 3915, 660}, {1320, 3300, 3915, 660},
-                                      {6660, 840, 3915, 660},  {6660, 1620, 3915, 660}, {6660, 2400, 3915, 660},
-                                      {6660, 3180, 3915, 660}};
+    const forms::Geometry lagen[7] = {{1320, 1620, 3915, 660}, {1320, 3000, 3915, 660}, {1320, 3720, 3915, 660},
+                                      {6660, 1260, 3915, 660}, {6660, 2040, 3915, 660}, {6660, 2820, 3915, 660},
+                                      {6660, 3600, 3915, 660}};
     for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
         const forms::Geometry& g = lagen[i];
         L.add(kLabel(i), {g.Left - 1140, g.Top, 1100, 495}).setCaption(SpArTextArten[std::size_t(i)].Bezeichnung);
         Txt.add(i, g);
     }
-    Cmd.add(0, {7920, 4560, 1215, 375}).setCaption("&Ok");
-    Cmd.add(1, {9240, 4560, 1215, 375}).setCaption("&Abbrechen");
+    Cmd.add(0, {7920, 4980, 1215, 375}).setCaption("&Ok");
+    Cmd.add(1, {9240, 4980, 1215, 375}).setCaption("&Abbrechen");
 
     forms::addMenuItem(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Eingf");
     forms::addMenuItem(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
@@ -67,9 +73,8 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
         case 1: SatzKopieren(); break;
         case 2: SatzLoeschen(); break;
         case 4:
-            for (int16_t t = 0; t < SpArTextAnzahl; ++t)
-                if (forms::Screen().ActiveControl() == &Txt(t))
-                    TextBearbeiten(t);
+            if (int16_t t = aktivesTextfeld(); t >= 0)
+                TextBearbeiten(t);
             break;
         default: break;
         }
@@ -90,16 +95,94 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
         t.KeyPress = [this, i](std::int16_t&) { geaendert_[std::size_t(i)] = true; };
         t.KeyDown = [this, i](std::int16_t& k, std::int16_t s) { txtTaste(i, k, s); };
         t.DblClick = [this, i] { TextBearbeiten(i); };
-        t.GotFocus = [this, i] {
-            menBearbeiten(4).setEnabled(true);
-            if (i == 5)
-                menSuchen(0).setCaption("in SiGe LV Projekt &suchen");
-        };
-        t.LostFocus = [this] {
-            menBearbeiten(4).setEnabled(false);
-            menSuchen(0).setCaption("Unterlagennummer &suchen");
-        };
+        t.GotFocus = [this, i] { textFokus(i, true); };
+        t.LostFocus = [this, i] { textFokus(i, false); };
     }
+    ToBa.ButtonClick = [this](comctl::Tool& t) { werkzeug(t.Key()); };
+    // The paging tools wait while the kind list has the focus.
+    Cmb.GotFocus = [this] {
+        for (const char* k : {"ID_HOME", "ID_PGUP", "ID_PGDN", "ID_END"})
+            WerkzeugFreigeben(ToBa, k, false);
+    };
+    Cmb.LostFocus = [this] {
+        for (const char* k : {"ID_HOME", "ID_PGUP", "ID_PGDN", "ID_END"})
+            WerkzeugFreigeben(ToBa, k, true);
+    };
+    Cmb.KeyDown = [this](std::int16_t& k, std::int16_t) { ui::E_ComboKeyDown(Cmb, k); };
+}
+
+void SPAMaskeFrm::textFokus(int16_t i, bool bekommen)
+{
+    wordproc::TextControl& t = Txt(i);
+    if (bekommen) {
+        t.setBackColor(static_cast<forms::OLE_COLOR>(core::glHfE));
+        t.setForeColor(static_cast<forms::OLE_COLOR>(core::glVfE));
+        if (t.text().empty())
+            for (int16_t n = 14; n >= 1; --n) {
+                t.setCurrentTab(n);
+                t.setTabPosition(0);
+            }
+    } else {
+        t.setBackColor(forms::vbWindowBackground);
+        t.setForeColor(forms::vbWindowText);
+    }
+    menBearbeiten(4).setEnabled(bekommen);
+    WerkzeugFreigeben(ToBa, "ID_TXTBEARB", bekommen);
+    menSuchen(0).setCaption(bekommen && i == 5 ? "in SiGe LV Projekt &suchen" : "Unterlagennummer &suchen");
+}
+
+int16_t SPAMaskeFrm::aktivesTextfeld() const
+{
+    const forms::Control* aktiv = forms::Screen().ActiveControl();
+    for (int16_t t = 0; t < SpArTextAnzahl; ++t)
+        if (aktiv == &Txt(t))
+            return t;
+    return -1;
+}
+
+void SPAMaskeFrm::InitToolBar()
+{
+    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Position anlegen <Alt+Einfg>"},
+                                  {"ID_COPY", 5, "Position kopieren <F4>"},
+                                  {"ID_DEL", 25, "Position löschen <Alt+Entf>"},
+                                  Trenner(),
+                                  {"ID_TXTBEARB", 35, "Text bearbeiten <F9>"},
+                                  Trenner(),
+                                  {"ID_SUCHEN", 3, "Position suchen <F2>"},
+                                  Trenner(),
+                                  {"ID_HOME", 9, "zum Beginn"},
+                                  {"ID_PGUP", 10, "Eine Position zurück"},
+                                  {"ID_PGDN", 11, "Eine Position nach vor"},
+                                  {"ID_END", 12, "zum Ende"},
+                                  Trenner(),
+                                  {"ID_Help", 34, "Hilfe <F1>"}});
+}
+
+void SPAMaskeFrm::werkzeug(const std::string& key)
+{
+    const bool blaetterbar = forms::Screen().ActiveControl() == &Im(0) || aktivesTextfeld() >= 0;
+    if (key == "ID_NEW")
+        NeuerSatz();
+    else if (key == "ID_COPY")
+        SatzKopieren();
+    else if (key == "ID_DEL")
+        SatzLoeschen();
+    else if (key == "ID_TXTBEARB") {
+        if (int16_t t = aktivesTextfeld(); t >= 0)
+            TextBearbeiten(t);
+    } else if (key == "ID_Help")
+        ui::Allgem().ContextHelp(*this, "", "");
+    else if (!blaetterbar)
+        return;  // paging only from the designation and the text fields
+    else if (key == "ID_HOME")
+        Blaettern(PSAErsterSatz - pPSAInd);
+    else if (key == "ID_PGUP")
+        Blaettern(-1);
+    else if (key == "ID_PGDN")
+        Blaettern(1);
+    else if (key == "ID_END")
+        Blaettern(pPSAInd - pCurrSaNr);
+    // "ID_SUCHEN" runs no command here: the search is F2 and the menu.
 }
 
 SPATabelleFrm& SPAMaskeFrm::tabelle()
@@ -118,6 +201,12 @@ void SPAMaskeFrm::Form_Load()
     abbrechen_ = false;
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
+    InitToolBar();
+    TBPic.setBorderStyle(0);
+    TBPic.setHeight(ToBa.ButtonHeight() + 60);
+    ToBa.setHeight(TBPic.Height());
+    ToBa.setWidth(TBPic.Width());
+    WerkzeugFreigeben(ToBa, "ID_TXTBEARB", false);
     Cmb.Clear();
     Cmb.AddItem(kArten[0]);
     Cmb.AddItem(kArten[1]);
@@ -381,8 +470,10 @@ void SPAMaskeFrm::SatzSuchen()
     if (!hatSatz())
         return;
     forms::Control* aktiv = forms::Screen().ActiveControl();
-    if (aktiv == &Txt(5))
-        return;  // the bill-of-quantities insert comes with its search window
+    if (aktiv == &Txt(5)) {
+        LVPositionEinfuegen();
+        return;
+    }
     bool feld = aktiv == &Im(0);
     for (int16_t i = 0; i < SpArTextAnzahl; ++i)
         feld = feld || aktiv == &Txt(i);
@@ -455,6 +546,70 @@ void SPAMaskeFrm::txtTaste(int16_t i, std::int16_t& k, std::int16_t s)
         k = 0;
         Blaettern(pPSAInd - pCurrSaNr);
     }
+}
+
+// ---------------------------------------------------------------- LV insert
+
+void SPAMaskeFrm::LVPositionEinfuegen()
+{
+    // The plan's link to its bill of quantities: a path chain in the .PSF
+    // whose start the plan file's header keeps.
+    std::string psg = core::AktProjekt + ".PSG";
+    // Without a plan there is no link; a read-only open would create one.
+    if (addon::Exist(psg) == 0)
+        return;
+    int16_t kanal = 0;
+    int32_t letzter = 0;
+    bool warOffen = false;
+    core::DB_Open(psg, core::DBZugriffRandomLesen, kanal, letzter, warOffen);
+    if (kanal <= 0)
+        return;  // the engine has said why
+    int32_t start = 0;
+    try {
+        const auto& feld = project::PSGKopf::LVDateiStart;
+        start = addon::CVL(core::DB_ReadByte(kanal, feld.satz, project::PSGKopfSatzLaenge, feld.pos, feld.breite, true)
+                               .stringValue());
+    } catch (...) {
+        core::DB_Close(kanal, warOffen);
+        throw;
+    }
+    core::DB_Close(kanal, warOffen);
+    std::string pfad;
+    if (start > 0) {
+        std::vector<int32_t> kette(1002, 0);
+        kette[1] = start;
+        core::DB_FolgeText(1, project::PSGKopfPfadBlockLaenge, " ", "", pPSFKan, pPSFInd, kette, pfad);
+        pfad = addon::QPRTrim(base::fromAnsi(pfad));
+    }
+    if (pfad.empty() || addon::Exist(pfad) == 0)
+        return;  // no bill of quantities to choose from
+    ui::SendKeyEvent(forms::vbKeyHome);
+    std::string ordner, datei, endung, laufwerk, basis;
+    core::D_SplitPath(pfad, ordner, datei, endung, laufwerk, &basis);
+    int32_t satzNr = 0;
+    if (!ui::ShowLVSuche(ordner + basis, 1, 5, satzNr, "") || satzNr <= 0)
+        return;
+    std::string lv = pfad;
+    core::DB_Open(lv, core::DBZugriffRandomLesen, kanal, letzter, warOffen);
+    if (kanal <= 0)
+        return;
+    std::string satz;
+    try {
+        satz = core::DB_GetSatz(kanal, satzNr, int16_t(core::LVSatzLaenge));
+    } catch (...) {
+        core::DB_Close(kanal, warOffen);
+        throw;
+    }
+    core::DB_Close(kanal, warOffen);
+    // LVSatz: position number at 6 (14 characters), short text at 20 (43).
+    const std::string posNr = addon::QPRTrim(base::fromAnsi(satz.substr(6, 14)));
+    const std::string kurz = addon::QPRTrim(base::fromAnsi(satz.substr(20, 43)));
+    wordproc::TextControl& t = Txt(5);
+    t.setCurrentTab(1);
+    t.setTabPosition(0);
+    t.setTabPosition(1701);  // 3 cm
+    t.setSelText(posNr + "\t" + kurz + "\r\n");
+    geaendert_[5] = true;
 }
 
 } // namespace plan

@@ -12,6 +12,7 @@
 #include "controls/entrel/Entrel.h"
 #include "controls/widgora/YQFrame.h"
 #include "controls/widgora/YQLabel.h"
+#include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/wordproc/TextControl.h"
@@ -49,9 +50,14 @@ public:
     void SatzSuchen();
     // Text index i (0..6) in the rich-text editor.
     void TextBearbeiten(int16_t i);
+    // Inserts a position of the plan's bill of quantities as one line at
+    // the caret of the text "LV Positionen" (the search on that field).
+    void LVPositionEinfuegen();
 
+    forms::PictureBox TBPic{this, "TBPic", {0, 0, 10800, 420}};
+    comctl::ToolBar ToBa{&TBPic, "ToBa", {0, 0, 10800, 420}};
     forms::ControlArray<widgora::YQLabel> L{this, "L"};
-    forms::ComboBox Cmb{this, "Cmb", {6480, 120, 2655, 315}};
+    forms::ComboBox Cmb{this, "Cmb", {6480, 540, 2655, 315}};
     forms::ControlArray<widgora::YQFrame> frm{this, "frm"};
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};
     forms::ControlArray<wordproc::TextControl> Txt{this, "Txt"};
@@ -76,6 +82,11 @@ private:
     void imTaste(std::int16_t& keyCode, std::int16_t shift);
     void txtTaste(int16_t i, std::int16_t& keyCode, std::int16_t shift);
     void nachNeuemSatz(int32_t neu);
+    void InitToolBar();
+    void werkzeug(const std::string& key);
+    // The text field with the focus (0..6), -1 for none.
+    int16_t aktivesTextfeld() const;
+    void textFokus(int16_t i, bool bekommen);
 
     std::array<bool, 7> geaendert_{};
     bool abbrechen_ = false;

@@ -5,6 +5,7 @@
 // (gSPAPosCopy).
 #pragma once
 
+#include "plan/SPATabelleFrm.h"
 #include "plan/VorlageKopieFrm.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ namespace plan {
 
 class SPATabelleFrm;
 
-class SPAPosCopyFrm : private VorlageZiel, public VorlageKopieFrm {
+class SPAPosCopyFrm : private VorlageZiel, public VorlageKopieFrm, public SpArVorlageQuelle {
 public:
     SPAPosCopyFrm();
 
@@ -22,7 +23,8 @@ public:
     SPATabelleFrm* pTabelle = nullptr;
 
     void ShowPSACopySatz(int32_t& SatzNr) { ShowCopySatz(SatzNr); }
-    void CopySpArPosition() { Copy(); }
+    // A drop of the template grid on the table copies the dragged rows.
+    void CopySpArPosition() override { Copy(); }
     void setPzPSAKan(int16_t k) { pzKan = k; }
     void setPzPSAInd(int32_t n) { pzInd = n; }
     void setPzPSFKan(int16_t k) { pzPSFKan = k; }

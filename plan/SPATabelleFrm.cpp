@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
+#include "plan/ListenWerkzeuge.h"
 #include "plan/PSASatz.h"
 #include "plan/SPAMaskeFrm.h"
 #include "project/SGFirstFrm.h"
@@ -18,6 +19,7 @@
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
+#include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
 #include "ui/frmPosCmDialog.h"
 
@@ -77,15 +79,6 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
         else if (i == 1)
             EinzelneSpArPositionenKopieren(*this);
     });
-    SS.DragDrop = [](forms::Control& quelle, double, double) {
-        if (quelle.Name() != "SSV" || !gSPAPosCopy.exists() || !gSPAPosCopy->isLoaded())
-            return;
-        if (base::Val(quelle.Tag()) <= 0)
-            return;
-        gSPAPosCopy->CopySpArPosition();
-        if (quelle.isFocusable())
-            quelle.SetFocus();
-    };
     menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
 
     SS.KeyDown = [this](std::int16_t& k, std::int16_t s) { gridTaste(k, s); };
@@ -98,6 +91,9 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     SS.CellClick = [this](int32_t col, int32_t row) { zellKlick(col, row); };
     SS.ButtonClicked = [this](int32_t col, int32_t row, std::int16_t) { zellKlick(col, row); };
     SS.CellDblClick = [this](int32_t col, int32_t row) { zellDoppelKlick(col, row); };
+    SS.MouseMove = [this](std::int16_t, std::int16_t, double x, double y) { kopfTip(x, y); };
+    SS.DragDrop = [this](forms::Control& quelle, double, double) { vorlageAbgelegt(quelle); };
+    ToBa.ButtonClick = [this](comctl::Tool& t) { werkzeug(t.Key()); };
 }
 
 // ---------------------------------------------------------------- opening
@@ -151,6 +147,7 @@ void SPATabelleFrm::Form_Load()
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
     setWindowState(forms::vbMaximized);
 
+    InitToolBar();
     SS.setOperationMode(grid::OpModeExtended);
     SS.setMaxCols(kSpalten);
     SS.setMaxRows(std::max<int32_t>(0, dateien_.PSAInd - 20));
@@ -174,6 +171,7 @@ void SPATabelleFrm::Form_Load()
         SS.setAction(grid::ActionSetCellBorder);
         SS.setBlockMode(false);
     }
+    SS.setColsFrozen(4);
     ShowAllePSASaetze();
     zeileAktivieren(1);
     SetBezTitel(1);
@@ -193,10 +191,14 @@ void SPATabelleFrm::Form_Resize()
     if (!geladen_ || WindowState() == forms::vbMinimized)
         return;
     ui::L_FormMinSize(*this, 4000, 2500);
+    ToBa.setLeft(0);
+    ToBa.setTop(0);
+    ToBa.setWidth(ScaleWidth());
+    const double oben = ToBa.Visible() ? ToBa.Height() : 0;
     SS.setLeft(0);
-    SS.setTop(0);
+    SS.setTop(oben);
     SS.setWidth(ScaleWidth());
-    SS.setHeight(std::max(0.0, ScaleHeight()));
+    SS.setHeight(std::max(0.0, ScaleHeight() - oben));
 }
 
 void SPATabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
@@ -470,6 +472,83 @@ void SPATabelleFrm::GesamtesProjekt()
     SetBezTitel(1);
     zeileAktivieren(1);
     ui::L_SetFocus(SS);
+}
+
+// ---------------------------------------------------------------- tools
+
+void SPATabelleFrm::InitToolBar()
+{
+    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Position anlegen <Alt+Einfg>"},
+                                  {"ID_COPY", 5, "Position kopieren <F4>"},
+                                  {"ID_DEL", 25, "Position löschen <Alt+Entf>"},
+                                  Trenner(),
+                                  {"ID_BEARB", 18, "Position bearbeiten <F9>"},
+                                  {"ID_SUCHEN", 3, "Position suchen <F2>"},
+                                  Trenner(),
+                                  {"ID_PRN", 17, "Spätere Arbeiten drucken <F8>"},
+                                  Trenner(),
+                                  {"ID_VORLCOPY", 24, "Positionen aus Vorlageprojekt kopieren <Umsch+F4>"},
+                                  Trenner(),
+                                  {"ID_HOME", 9, "zum Beginn"},
+                                  {"ID_PGUP", 10, "Eine Seite zurück"},
+                                  {"ID_PGDN", 11, "Eine Seite nach vor"},
+                                  {"ID_END", 12, "zum Ende"},
+                                  Trenner(),
+                                  {"ID_Help", 34, "Hilfe <F1>"}});
+    // The print form and the template copy come with their own windows, as
+    // their menu items.
+    WerkzeugFreigeben(ToBa, "ID_PRN", menDrucken(0).Enabled());
+    WerkzeugFreigeben(ToBa, "ID_VORLCOPY", menKopieren(1).Enabled());
+}
+
+void SPATabelleFrm::werkzeug(const std::string& key)
+{
+    if (key == "ID_NEW")
+        NeuerSatz();
+    else if (key == "ID_COPY")
+        SatzKopieren();
+    else if (key == "ID_DEL")
+        SatzLoeschen();
+    else if (key == "ID_BEARB")
+        MaskeOeffnen();
+    else if (key == "ID_SUCHEN")
+        SatzSuchen();
+    else if (key == "ID_VORLCOPY")
+        EinzelneSpArPositionenKopieren(*this);
+    else if (key == "ID_HOME")
+        ui::SendKeyEvent(forms::vbKeyHome, forms::vbCtrlMask);
+    else if (key == "ID_PGUP")
+        ui::SendKeyEvent(forms::vbKeyPageUp);
+    else if (key == "ID_PGDN")
+        ui::SendKeyEvent(forms::vbKeyPageDown);
+    else if (key == "ID_END")
+        ui::SendKeyEvent(forms::vbKeyEnd, forms::vbCtrlMask);
+    else if (key == "ID_Help")
+        ui::Allgem().ContextHelp(*this, "", "");
+}
+
+void SPATabelleFrm::kopfTip(double x, double y)
+{
+    static const char* const tips[SpArTextAnzahl] = {"Text",  "Häufigkeit",    "Gefährdung", "Sicherheitstechnische Einrichtung",
+                                                     "Pläne", "LV Positionen", "Hinweis"};
+    std::int32_t col = 0, row = -1;
+    std::string tip;
+    if (SS.GetCellFromScreenCoord(x, y, col, row) && row == 0 && col >= 5 && col <= 11)
+        tip = tips[col - 5];
+    if (SS.ToolTipText() != tip)
+        SS.setToolTipText(tip);
+}
+
+void SPATabelleFrm::vorlageAbgelegt(forms::Control& quelle)
+{
+    // Only the template window's grid, while it carries its drag mark.
+    if (quelle.Name() != "SSV" || base::Val(quelle.Tag()) <= 0)
+        return;
+    auto* vorlage = dynamic_cast<SpArVorlageQuelle*>(&quelle.form());
+    if (!vorlage)
+        return;
+    vorlage->CopySpArPosition();
+    ui::L_SetFocus(quelle);
 }
 
 // ---------------------------------------------------------------- input

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "plan/SPAUebernahme.h"
+#include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
@@ -20,6 +21,14 @@
 #include <string>
 
 namespace plan {
+
+// A template window whose grid "SSV" is dropped on the table: the drop asks
+// it to copy the dragged template rows into this documentation.
+class SpArVorlageQuelle {
+public:
+    virtual ~SpArVorlageQuelle() = default;
+    virtual void CopySpArPosition() = 0;
+};
 
 class SPATabelleFrm : public forms::Form {
 public:
@@ -60,6 +69,7 @@ public:
         dateien_.PSFInd = std::max(dateien_.PSFInd, psfInd);
     }
 
+    comctl::ToolBar ToBa{this, "ToBa", {0, 0, 9300, 420}};
     grid::Spread SS{this, "SS", {0, 420, 9300, 4900}};
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
     forms::ControlArray<forms::Menu> menBearbeiten{this, "menBearbeiten"};
@@ -86,6 +96,11 @@ private:
     void zellDoppelKlick(int32_t col, int32_t row);
     void nachNeuemSatz(int32_t satzNr);
     void dateienSchliessen();
+    void InitToolBar();
+    void werkzeug(const std::string& key);
+    // The header tip of the marker columns under the pointer (twips).
+    void kopfTip(double x, double y);
+    void vorlageAbgelegt(forms::Control& quelle);
 
     SpArDateien dateien_;
     int16_t startWahl_ = 0;  // the start assistant's Fall on an empty documentation

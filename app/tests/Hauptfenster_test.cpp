@@ -4,6 +4,8 @@
 #include "app/Einrichtung.h"
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
+#include "plan/PSASatz.h"
+#include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "project/SGFirstFrm.h"
 #include "app/QuickMenue.h"
@@ -707,4 +709,51 @@ TEST_F(KorvaneTest, LaterWorksTableFromTheMenuKeepsANewRecordAcrossReopening) {
     std::string bytes((std::istreambuf_iterator<char>(psa)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), 21u * 128u);
     EXPECT_EQ(bytes.substr(20 * 128, 10), "01        ");
+}
+
+TEST_F(KorvaneTest, LaterWorksMaskTextFromTheMenuIsInTheFilesAfterReopening) {
+    std::string basis = planDatei("Bau2", 6000);
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    m.OpenProjekt(basis);
+    ui.onShow<project::SGFirstFrm>("SGFirstFrm", [&](project::SGFirstFrm& f) {
+        ui.click(f.Opt(2));  // build by hand
+        ui.click(f.Cmd(0));
+    });
+    ui.click(m.menBearbeiten(3));
+    auto& t = plan::SPATabelle();
+    ASSERT_TRUE(t.isLoaded());
+    ui.answerInputBox(std::string("01"));
+    ui.click(t.menBearbeiten(0));
+    ASSERT_EQ(t.SS.MaxRows(), 1);
+    ui.onShow<plan::SPAMaskeFrm>("SPAMaskeFrm", [&](plan::SPAMaskeFrm& f) {
+        ui.type(f.Txt(0), "Gerüst prüfen");
+        ui.click(f.Cmd(0));
+    });
+    ui.click(t.menBearbeiten(4));
+    EXPECT_EQ(t.SS.cellText(5, 1), "X");
+    forms::Unload(t);
+    // Reopened: the marker from the file, the text from the block file.
+    ui.click(m.menBearbeiten(3));
+    auto& t2 = plan::SPATabelle();
+    ASSERT_TRUE(t2.isLoaded());
+    EXPECT_EQ(t2.SS.cellText(5, 1), "X");
+    // Changed and stored once more: the text keeps one paragraph.
+    std::string gelesen;
+    for (int runde = 0; runde < 2; ++runde) {
+        ui.onShow<plan::SPAMaskeFrm>("SPAMaskeFrm", [&](plan::SPAMaskeFrm& f) {
+            gelesen = f.Txt(0).text();
+            f.Txt(0).setSelStart(0);
+            ui.type(f.Txt(0), "!");
+            ui.click(f.Cmd(0));
+        });
+        ui.click(t2.menBearbeiten(4));
+    }
+    EXPECT_EQ(gelesen, "!Gerüst prüfen\n");
+    forms::Unload(t2);
+    std::ifstream psa(basis + ".PSA", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(psa)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 21u * 128u);
+    EXPECT_GT(plan::PSASatzAus(bytes.substr(20 * 128, 128)).TextStart(1), 0);
+    EXPECT_GT(std::filesystem::file_size(basis + ".PSF"), 128u);
 }

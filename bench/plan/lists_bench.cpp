@@ -1,5 +1,6 @@
 // The later-works table filled from 10,000 records of a .PSA beside a grid
-// filled with the same cells from memory, and the import of 5,000 new
+// filled with the same cells from memory, the search-table editor on one
+// kind of 10,000 entries beside its grid filled from memory, and the import of 5,000 new
 // search-table entries into a file of 20,000 beside the engine's bare
 // DB_AddNew of the same keys. Every run works in a fresh temporary folder.
 #include "core/DB_Datei.h"
@@ -11,6 +12,7 @@
 #include "plan/PSASatz.h"
 #include "plan/PSTSatz.h"
 #include "plan/SPATabelleFrm.h"
+#include "plan/SuchTab3Frm.h"
 #include "plan/SuchTabImport.h"
 #include "platform/base/Clock.h"
 #include "platform/forms/Forms.h"
@@ -18,6 +20,8 @@
 #include "platform/grid/Spread.h"
 
 #include <benchmark/benchmark.h>
+
+#include <array>
 
 #include <cstdlib>
 #include <filesystem>
@@ -198,8 +202,99 @@ void BloßesAddNew(benchmark::State& state)
     }
 }
 
+// A search table of kSaetze entries of kind O (and a few of two other
+// kinds around them), and the editor's three cells of each in memory.
+std::vector<std::array<std::string, 3>>& suchZellen()
+{
+    static std::vector<std::array<std::string, 3>> z;
+    return z;
+}
+
+void suchTabelle(const std::string& datei)
+{
+    std::string d = datei;
+    fs::remove(d);
+    int16_t ch = 0;
+    int32_t ind = 0;
+    bool w = false;
+    core::DB_Open(d, core::DBZugriffRandom, ch, ind, w);
+    int32_t n = 2;
+    auto eintrag = [&](const std::string& art, const std::string& nr, const std::string& text) {
+        plan::PSTSatz s;
+        s.Art = art;
+        s.Nr = nr;
+        s.Bezeichnung = text;
+        plan::PSTSatzSchreiben(ch, n++, s);
+    };
+    for (int i = 0; i < 50; ++i)
+        eintrag("L", nummer(i), "Zeitraum " + std::to_string(i));
+    suchZellen().clear();
+    for (int i = 0; i < kSaetze; ++i) {
+        const std::string nr = "0" + nummer(i), text = "Kundenkategorie " + std::to_string(i);
+        suchZellen().push_back({nr, text, std::to_string(n)});
+        eintrag("O", nr, text);
+    }
+    for (int i = 0; i < 50; ++i)
+        eintrag("Q", nummer(i), "Top " + std::to_string(i));
+    core::DB_SetLastSatzNr(n - 1, ch);
+    core::DB_Close(ch, w);
+}
+
+// The editor opened on the file with only kind O offered: the tree, the
+// grid of 10,000 rows, and closing.
+void Suchtabelle(benchmark::State& state)
+{
+    forms::TestBackend ui;
+    const std::string basis = (ordner() / "STAMM___").string();
+    suchTabelle(basis + ".PST");
+    for (auto _ : state) {
+        plan::SuchTab3Frm frm;
+        for (int16_t k = 1; k <= frm.AnzSuchTabAry(); ++k)
+            frm.SuchTabVisible(k, k == 20);
+        int32_t zeilen = 0;
+        ui.onShow<plan::SuchTab3Frm>("SuchTab3Frm", [&](plan::SuchTab3Frm& f) {
+            zeilen = f.SS.MaxRows();
+            forms::Unload(f);
+        });
+        frm.Form_Open(basis);
+        if (zeilen != kSaetze)
+            state.SkipWithError("the grid does not show the kind");
+        benchmark::DoNotOptimize(zeilen);
+    }
+}
+
+// The same 3 x 10,000 cells into a grid from memory, grown in steps of
+// ten rows as the editor does.
+void SuchGitterAusSpeicher(benchmark::State& state)
+{
+    forms::TestBackend ui;
+    if (suchZellen().empty())
+        suchTabelle((ordner() / "STAMM___.PST").string());
+    for (auto _ : state) {
+        forms::Form f("Peer");
+        grid::Spread ss(&f, "SS");
+        ss.setMaxCols(3);
+        ss.setReDraw(false);
+        ss.setMaxRows(0);
+        int32_t r = 0;
+        for (const auto& z : suchZellen()) {
+            ++r;
+            if (r >= ss.MaxRows())
+                ss.setMaxRows(ss.MaxRows() + 10);
+            ss.SetText(1, r, base::Variant(z[0]));
+            ss.SetText(2, r, base::Variant(z[1]));
+            ss.SetText(3, r, base::Variant(z[2]));
+        }
+        ss.setMaxRows(r);
+        ss.setReDraw(true);
+        benchmark::DoNotOptimize(ss.MaxRows());
+    }
+}
+
 BENCHMARK(Tabelle)->Unit(benchmark::kMillisecond);
 BENCHMARK(GitterAusSpeicher)->Unit(benchmark::kMillisecond);
+BENCHMARK(Suchtabelle)->Unit(benchmark::kMillisecond);
+BENCHMARK(SuchGitterAusSpeicher)->Unit(benchmark::kMillisecond);
 BENCHMARK(Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BloßesAddNew)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -171,10 +171,11 @@ TEST_F(DB_SatzTest, AddNewOfExistingKeyShowsMessageAndWritesNothing)
     int16_t ch = psg({"AB"}, last);
     std::string before = readFile(path("P.PSG"));
     std::string key = "ab";
-    int32_t pos = 0;
+    int32_t pos = 99;
     bool done = true;
     core::DB_AddNew(path("P.PSG"), key, core::SatzartPSG, ch, last, pos, done);
     EXPECT_FALSE(done);
+    EXPECT_EQ(pos, 0);  // not the record that holds the key
     EXPECT_EQ(readFile(path("P.PSG")), before);
     ASSERT_EQ(dialogs.myMsgs.size(), 1u);
     EXPECT_EQ(dialogs.myMsgs[0].title, 780);

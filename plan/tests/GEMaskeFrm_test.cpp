@@ -161,3 +161,33 @@ TEST_F(GEMaskeTest, DeletingEveryTradeShowsEmptyFieldsAndWritesNoHeader)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GEMaskeTest, ToolBarPagesFromAnyControlAndItsSearchFollowsTheFocus)
+{
+    maske(1, [&](plan::GEMaskeFrm& f) {
+        ASSERT_EQ(f.ToBa.Tools().Count(), 12);
+        auto tool = [&](const char* key) -> comctl::Tool& { return f.ToBa.Tools().Item(base::Variant(std::string(key))); };
+        EXPECT_GE(f.L(0).Top(), f.TBPic.Height());
+        ui.setFocus(f.Im(1));
+        EXPECT_TRUE(tool("ID_SUCHEN").Enabled());
+        EXPECT_EQ(tool("ID_SUCHEN").ToolTipText(), "Adresse suchen <F2>");
+        EXPECT_EQ(f.menSuchen(0).Caption(), "&Adresse suchen");
+        ui.setFocus(f.Im(5));
+        EXPECT_FALSE(tool("ID_SUCHEN").Enabled());
+        EXPECT_EQ(tool("ID_SUCHEN").ToolTipText(), "");
+        ui.setFocus(f.Im(0));
+        EXPECT_EQ(tool("ID_SUCHEN").ToolTipText(), "Gewerk suchen <F2>");
+        ui.setFocus(f.Cmd(0));
+        f.ToBa.ButtonClick(tool("ID_PGDN"));
+        EXPECT_EQ(f.L(1).Caption(), "B");
+        f.ToBa.ButtonClick(tool("ID_END"));
+        EXPECT_EQ(f.L(1).Caption(), "C");
+        f.ToBa.ButtonClick(tool("ID_HOME"));
+        EXPECT_EQ(f.L(1).Caption(), "A");
+        ui.click(f.Cmd(0));
+    });
+}
+
+} // namespace

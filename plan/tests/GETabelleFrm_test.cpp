@@ -157,3 +157,30 @@ TEST_F(GETabelleTest, CopyHasAnIndependentProjektzuordnung)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GETabelleTest, ToolBarThreeFrozenColumnsAndTheGridBelowTheBar)
+{
+    gewerke({"A", "B", "C"});
+    plan::GETabelle().Form_Open();
+    plan::GETabelleFrm& t = plan::GETabelle();
+    ASSERT_EQ(t.ToBa.Tools().Count(), 16);
+    auto tool = [&](const char* key) -> comctl::Tool& { return t.ToBa.Tools().Item(base::Variant(std::string(key))); };
+    EXPECT_EQ(tool("ID_SUCHEN").ToolTipText(), "Gewerke suchen <F2>");
+    EXPECT_FALSE(tool("ID_PRN").Enabled());  // as its menu item
+    EXPECT_EQ(t.SS.ColsFrozen(), 3);
+    EXPECT_GE(t.SS.Top(), t.ToBa.Height() - 1);
+    t.SS.setCol(1);
+    t.SS.setRow(3);
+    t.SS.setAction(grid::ActionActiveCell);
+    t.ToBa.ButtonClick(tool("ID_DEL"));  // no question, as the menu
+    EXPECT_EQ(spalte1(t), (std::vector<std::string>{"A", "B"}));
+    ui.setFocus(t.SS);
+    t.ToBa.ButtonClick(tool("ID_HOME"));
+    EXPECT_EQ(t.SS.ActiveRow(), 1);
+    t.ToBa.ButtonClick(tool("ID_END"));
+    EXPECT_EQ(t.SS.ActiveRow(), 2);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "plan/SPATabelleFrm.h"
 #include "plan/tests/ListenTestSupport.h"
 #include "lang/YQ4SpracheCls.h"
+#include "ui/TextEditors.h"
 
 namespace {
 
@@ -186,6 +187,135 @@ TEST_F(SPAMaskeTest, TextRefusedAsTooLongKeepsTheFormerChain)
     });
     EXPECT_EQ(satz(22).TextStart(1), start);
     EXPECT_EQ(lesen(pfad("Projekt.PSF")), psf);
+}
+
+} // namespace
+
+namespace {
+
+class SPAMaskeLVTest : public SPAMaskeTest {
+protected:
+    void SetUp() override
+    {
+        SPAMaskeTest::SetUp();
+        alteSuche = ui::setLVSuche([this](const std::string& basis, std::int16_t reg, std::int16_t modus,
+                                          std::int32_t& satzNr, const std::string& posNr) {
+            aufrufe.push_back(basis + "|" + std::to_string(reg) + "|" + std::to_string(modus) + "|" +
+                              std::to_string(satzNr) + "|" + posNr);
+            satzNr = gewaehlt;
+            return gewaehlt > 0;
+        });
+    }
+    void TearDown() override
+    {
+        ui::setLVSuche(alteSuche);
+        SPAMaskeTest::TearDown();
+    }
+    // Links the plan to lvPfad: the path as a chain of the .PSF, its start
+    // in the plan file's header (record 3, position 111).
+    void planMitLV(const std::string& lvPfad)
+    {
+        // The table may hold the block file open: its channel stays.
+        int32_t psfInd = 0;
+        bool psfOffen = false;
+        int16_t psf = oeffnen(pfad("Projekt.PSF"), core::DBZugriffBinaer, psfInd, &psfOffen);
+        std::vector<int32_t> kette(1002, 0);
+        std::string text = lvPfad;
+        core::DB_FolgeText(2, 117, " ", "", psf, psfInd, kette, text);
+        core::DB_Close(psf, psfOffen);
+        if (plan::SPATabelle().isLoaded())
+            core::DB_GetLastSatzNr(psfInd, plan::SPATabelle().pPSFKan());
+        int32_t psgInd = 0;
+        int16_t psg = oeffnen(pfad("Projekt.PSG"), core::DBZugriffRandom, psgInd);
+        core::DB_Close(psg, false);
+        std::string b = lesen(pfad("Projekt.PSG"));
+        ASSERT_GE(b.size(), 3u * 256u);
+        for (int i = 0; i < 4; ++i)
+            b[2 * 256 + 110 + std::size_t(i)] = char((kette[1] >> (8 * i)) & 0xFF);
+        schreiben(pfad("Projekt.PSG"), b);
+    }
+    // A bill of quantities whose record 41 holds the position given.
+    void lvDatei(const std::string& lvPfad)
+    {
+        int32_t ind = 0;
+        int16_t ch = oeffnen(lvPfad, core::DBZugriffRandom, ind);
+        core::DB_Close(ch, false);
+        std::string b = lesen(lvPfad);
+        b.resize(41 * 384, ' ');
+        b.replace(40 * 384 + 6, 14, pad("01.02.03", 14));
+        b.replace(40 * 384 + 20, 43, pad("Mauerwerk herstellen", 43));
+        schreiben(lvPfad, b);
+    }
+    ui::LVSuche alteSuche;
+    std::vector<std::string> aufrufe;
+    int32_t gewaehlt = 41;
+};
+
+TEST_F(SPAMaskeLVTest, ASearchInTheLVTextInsertsTheChosenPositionAsALine)
+{
+    const std::string lv = pfad("LV.PLV");
+    lvDatei(lv);
+    planMitLV(lv);
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        ui.setFocus(f.Txt(5));
+        EXPECT_EQ(f.menSuchen(0).Caption(), "in SiGe LV Projekt &suchen");
+        EXPECT_TRUE(f.ToBa.Tools().Item(base::Variant(std::string("ID_TXTBEARB"))).Enabled());
+        ui.click(f.menSuchen(0));
+        EXPECT_EQ(f.Txt(5).text(), "01.02.03\tMauerwerk herstellen\n");
+        ui.click(f.Cmd(0));
+    });
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_EQ(aufrufe[0], pfad("LV") + "|1|5|0|");
+    plan::PSASatz s = satz(22);
+    EXPECT_GT(s.TextStart(6), 0);
+    EXPECT_EQ(plan::SPATabelle().SS.cellText(10, 2), "X");
+}
+
+TEST_F(SPAMaskeLVTest, WithoutALinkedFileOrAChoiceNothingIsInserted)
+{
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        ui.setFocus(f.Txt(5));
+        ui.click(f.menSuchen(0));  // no plan, so no link
+        EXPECT_TRUE(aufrufe.empty());
+        EXPECT_FALSE(std::filesystem::exists(pfad("Projekt.PSG")));
+        planMitLV(pfad("Fehlt.PLV"));
+        ui.click(f.menSuchen(0));  // the linked file is missing
+        EXPECT_TRUE(aufrufe.empty());
+        lvDatei(pfad("Fehlt.PLV"));
+        gewaehlt = 0;
+        ui.click(f.menSuchen(0));  // the search is cancelled
+        EXPECT_EQ(aufrufe.size(), 1u);
+        EXPECT_EQ(f.Txt(5).text(), "");
+        ui.click(f.Cmd(1));
+    });
+    EXPECT_EQ(satz(22).TextStart(6), 0);
+}
+
+TEST_F(SPAMaskeTest, ToolBarPagesOnlyFromTheFieldsAndFollowsTheTextFocus)
+{
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        ASSERT_EQ(f.ToBa.Tools().Count(), 14);
+        auto tool = [&](const char* key) -> comctl::Tool& { return f.ToBa.Tools().Item(base::Variant(std::string(key))); };
+        EXPECT_FALSE(tool("ID_TXTBEARB").Enabled());
+        EXPECT_GE(f.L(0).Top(), f.TBPic.Height());  // the fields stand below the bar
+        ui.setFocus(f.Im(0));
+        f.ToBa.ButtonClick(tool("ID_PGDN"));
+        EXPECT_EQ(f.L(1).Caption(), "01.2");
+        f.ToBa.ButtonClick(tool("ID_END"));
+        EXPECT_EQ(f.L(1).Caption(), "02.1");
+        ui.setFocus(f.Cmb);
+        EXPECT_FALSE(tool("ID_HOME").Enabled());
+        f.ToBa.ButtonClick(tool("ID_HOME"));  // from the kind list: nothing
+        EXPECT_EQ(f.L(1).Caption(), "02.1");
+        ui.setFocus(f.Txt(0));
+        EXPECT_TRUE(tool("ID_HOME").Enabled());
+        EXPECT_TRUE(tool("ID_TXTBEARB").Enabled());
+        f.ToBa.ButtonClick(tool("ID_HOME"));
+        EXPECT_EQ(f.L(1).Caption(), "01");
+        ui.setFocus(f.Im(0));
+        EXPECT_FALSE(tool("ID_TXTBEARB").Enabled());
+        ui.click(f.Cmd(0));
+    });
 }
 
 } // namespace

@@ -190,3 +190,80 @@ TEST_F(SPATabelleTest, FormOpenOnAnOpenTableKeepsItsChannels)
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in for the template window: a form with the grid "SSV" that
+// counts the copies asked of it.
+class Vorlage : public forms::Form, public plan::SpArVorlageQuelle {
+public:
+    Vorlage() : Form("SPAPosCopyFrm") {}
+    void CopySpArPosition() override { ++kopien; }
+    forms::CommandButton SSV{this, "SSV", {0, 0, 1000, 300}};
+    forms::CommandButton Anderes{this, "Anderes", {0, 400, 1000, 300}};
+    int kopien = 0;
+};
+
+TEST_F(SPATabelleTest, ToolBarRunsTheCommandsAndWithholdsTheMissingWindows)
+{
+    dokumentation(pfad("Projekt"), {"01", "01.1"}, "x", false);
+    plan::SPATabelleFrm& t = offen();
+    ASSERT_EQ(t.ToBa.Tools().Count(), 17);
+    EXPECT_EQ(t.ToBa.Tools().Item(base::Variant(std::string("ID_DEL"))).ToolTipText(), "Position löschen <Alt+Entf>");
+    EXPECT_FALSE(t.ToBa.Tools().Item(base::Variant(std::string("ID_PRN"))).Enabled());
+    EXPECT_TRUE(t.ToBa.Tools().Item(base::Variant(std::string("ID_VORLCOPY"))).Enabled());
+    EXPECT_EQ(t.ToBa.Tools().Item(base::Variant(int32_t(4))).Style(), comctl::ToolStyle::Separator);
+    aktiv(t, 2);
+    ui.answerInputBox(std::string("01.2"));
+    t.ToBa.ButtonClick(t.ToBa.Tools().Item(base::Variant(std::string("ID_COPY"))));
+    EXPECT_EQ(nummern(t), (std::vector<std::string>{"01", "01.1", "01.2"}));
+    t.ToBa.ButtonClick(t.ToBa.Tools().Item(base::Variant(std::string("ID_DEL"))));
+    EXPECT_EQ(nummern(t), (std::vector<std::string>{"01", "01.1"}));
+    // The paging tools are keys for the grid.
+    ui.setFocus(t.SS);
+    t.ToBa.ButtonClick(t.ToBa.Tools().Item(base::Variant(std::string("ID_END"))));
+    EXPECT_EQ(t.SS.ActiveRow(), 2);
+    t.ToBa.ButtonClick(t.ToBa.Tools().Item(base::Variant(std::string("ID_HOME"))));
+    EXPECT_EQ(t.SS.ActiveRow(), 1);
+    // The grid begins below the bar.
+    EXPECT_GE(t.SS.Top(), t.ToBa.Height() - 1);
+}
+
+TEST_F(SPATabelleTest, FourFrozenColumnsAndTipsOverTheMarkerHeaders)
+{
+    dokumentation(pfad("Projekt"), {"01", "01.1"}, "x", false);
+    plan::SPATabelleFrm& t = offen();
+    EXPECT_EQ(t.SS.ColsFrozen(), 4);
+    double x, y, w, h;
+    ASSERT_TRUE(t.SS.GetCellPos(8, 0, x, y, w, h));
+    t.SS.MouseMove(0, 0, x + w / 2, y + h / 2);
+    EXPECT_EQ(t.SS.ToolTipText(), "Sicherheitstechnische Einrichtung");
+    ASSERT_TRUE(t.SS.GetCellPos(5, 0, x, y, w, h));
+    t.SS.MouseMove(0, 0, x + w / 2, y + h / 2);
+    EXPECT_EQ(t.SS.ToolTipText(), "Text");
+    ASSERT_TRUE(t.SS.GetCellPos(8, 1, x, y, w, h));
+    t.SS.MouseMove(0, 0, x + w / 2, y + h / 2);
+    EXPECT_EQ(t.SS.ToolTipText(), "");  // data cells have none
+    ASSERT_TRUE(t.SS.GetCellPos(4, 0, x, y, w, h));
+    t.SS.MouseMove(0, 0, x + w / 2, y + h / 2);
+    EXPECT_EQ(t.SS.ToolTipText(), "");
+}
+
+TEST_F(SPATabelleTest, OnlyTheTemplateGridWithItsDragMarkIsTakenWhenDropped)
+{
+    dokumentation(pfad("Projekt"), {"01"}, "x", false);
+    plan::SPATabelleFrm& t = offen();
+    Vorlage v;
+    forms::Load(v);
+    v.Show();
+    t.SS.DragDrop(v.SSV, 10, 10);  // no drag mark yet
+    v.SSV.setTag("3");
+    t.SS.DragDrop(v.Anderes, 10, 10);  // another control
+    EXPECT_EQ(v.kopien, 0);
+    ui.dragDrop(v.SSV, t.SS, 20, 40);
+    EXPECT_EQ(v.kopien, 1);
+    EXPECT_EQ(forms::Screen().ActiveControl(), &v.SSV);
+    forms::Unload(v);
+}
+
+} // namespace

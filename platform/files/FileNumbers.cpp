@@ -10,6 +10,7 @@
 #include "platform/files/FileNumbers_p.h"
 #include "platform/files/Paths.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <mutex>
@@ -295,6 +296,28 @@ void Put(int number, std::optional<std::int64_t> position, std::span<const std::
     f.handle.writeAt(offset, data);
     f.pos = offset + (f.mode == OpenMode::Random ? f.recordLength : data.size());
     f.buffer.clear();
+}
+
+std::size_t GetRecords(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "Get");
+    if (f.mode != OpenMode::Random)
+        throw base::RuntimeError(54, {}, detail::context(f, "Get"));
+    const std::uint64_t offset = offsetOf(f, firstRecord, "Get");
+    const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(0, count)) *
+                             static_cast<std::size_t>(f.recordLength);
+    bytes.assign(size, '\0');
+    if (size == 0)
+        return 0;
+    if (isLockedByOther(f.handle, offset, size, LockKind::Shared))
+        throw base::RuntimeError(70, {}, detail::context(f, "Get"));
+    std::span<std::byte> buffer(reinterpret_cast<std::byte*>(bytes.data()), size);
+    std::size_t n = f.handle.readAt(offset, buffer);
+    f.lastGetShort = n < size;
+    f.pos = offset + size;
+    f.buffer.clear();
+    return n;
 }
 
 std::size_t Get(int number, std::optional<std::int64_t> position, std::string& bytes)

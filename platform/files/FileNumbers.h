@@ -61,6 +61,11 @@ void Put(int number, std::optional<std::int64_t> position, std::span<const std::
 // Same over text bytes (no code-page conversion).
 std::size_t Get(int number, std::optional<std::int64_t> position, std::string& bytes);
 void Put(int number, std::optional<std::int64_t> position, std::string_view bytes);
+// count whole records of a Random file from record firstRecord in one read
+// (as count Gets would give them, in a fraction of the time): bytes becomes
+// count x the record length; bytes past the end read as zero. Returns the
+// bytes actually in the file. 54 for other modes, 63 for a record below 1.
+std::size_t GetRecords(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes);
 
 // Line Input #: the next line without its end (CR LF, LF or a lone CR),
 // converted from ANSI to UTF-8. 62 at the end of the file, 54 unless Input.

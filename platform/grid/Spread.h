@@ -221,6 +221,10 @@ public:
     void setTopRow(std::int32_t r);
     std::int32_t LeftCol() const noexcept { return leftCol_; }
     void setLeftCol(std::int32_t c);
+    // Columns 1..n stay in view when the grid scrolls sideways (0: none);
+    // the scrolled columns begin after them (LeftCol is at least n + 1).
+    std::int32_t ColsFrozen() const noexcept { return colsFrozen_; }
+    void setColsFrozen(std::int32_t n);
     // The active cell (where the user works).
     std::int32_t ActiveRow() const noexcept { return activeRow_; }
     std::int32_t ActiveCol() const noexcept { return activeCol_; }
@@ -539,6 +543,7 @@ private:
     bool colHeadersShow_ = true;
     bool rowHeadersShow_ = true;
     std::int32_t topRow_ = 1, leftCol_ = 1;
+    std::int32_t colsFrozen_ = 0;
     std::int32_t activeRow_ = 1, activeCol_ = 1;
     int position_ = PositionUpperLeft;
     bool redraw_ = true;

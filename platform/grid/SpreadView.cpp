@@ -86,13 +86,19 @@ GridLayout Spread::layout() const {
     L.height = std::max(0.0, h - (wantH ? L.barSize : 0));
 
     double x = L.left + L.headerCol.size;
-    for (std::int32_t c = leftCol_; c <= im.maxCols() && x < L.right(); ++c) {
-        const ColData& cd = im.cols[static_cast<std::size_t>(c)];
-        if (cd.hidden || cd.width <= 0) continue;
-        double sz = ColWidthToTwips(cd.width);
-        L.cols.push_back(Band{c, x, sz});
-        x += sz;
-    }
+    // The frozen columns first, then the scrolled ones from LeftCol.
+    const std::int32_t frozen = std::min(colsFrozen_, im.maxCols());
+    auto addCols = [&](std::int32_t from, std::int32_t to) {
+        for (std::int32_t c = from; c <= to && x < L.right(); ++c) {
+            const ColData& cd = im.cols[static_cast<std::size_t>(c)];
+            if (cd.hidden || cd.width <= 0) continue;
+            double sz = ColWidthToTwips(cd.width);
+            L.cols.push_back(Band{c, x, sz});
+            x += sz;
+        }
+    };
+    addCols(1, frozen);
+    addCols(std::max(leftCol_, frozen + 1), im.maxCols());
     double y = L.top + headerHeight;
     for (std::int32_t r = topRow_; r <= im.maxRows() && y < L.bottom(); ++r) {
         const RowData& rd = im.rows[static_cast<std::size_t>(r - 1)];
@@ -178,7 +184,8 @@ std::int32_t Spread::visibleRowCount() const {
 // ----------------------------------------------------------------- scroll
 
 void Spread::scrollTo(std::int32_t left, std::int32_t top) {
-    left = std::clamp(left, 1, std::max(1, impl_->maxCols()));
+    const std::int32_t lastCol = std::max(1, impl_->maxCols());
+    left = std::clamp(left, std::min(colsFrozen_ + 1, lastCol), lastCol);
     top = std::clamp(top, 1, std::max(1, impl_->maxRows()));
     if (left == leftCol_ && top == topRow_) return;
     std::int32_t oldLeft = leftCol_, oldTop = topRow_;
@@ -191,13 +198,23 @@ void Spread::scrollTo(std::int32_t left, std::int32_t top) {
 void Spread::setTopRow(std::int32_t r) { scrollTo(leftCol_, r); }
 void Spread::setLeftCol(std::int32_t c) { scrollTo(c, topRow_); }
 
+void Spread::setColsFrozen(std::int32_t n) {
+    colsFrozen_ = std::max<std::int32_t>(0, n);
+    const std::int32_t left = leftCol_;
+    scrollTo(std::max(left, colsFrozen_ + 1), topRow_);
+    changedView();
+}
+
 void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
     const Impl& im = *impl_;
     GridLayout L = layout();
     double headerH = 0;
     for (const Band& b : L.headerRows) headerH += b.size;
     const double dataH = std::max(0.0, L.height - headerH);
-    const double dataW = std::max(0.0, L.width - L.headerCol.size);
+    double frozenW = 0;
+    for (const Band& b : L.cols)
+        if (b.index <= colsFrozen_) frozenW += b.size;
+    const double dataW = std::max(0.0, L.width - L.headerCol.size - frozenW);
     std::int32_t top = topRow_, left = leftCol_;
 
     // The first row / column from which `target` ends the area of size `room`.
@@ -216,7 +233,7 @@ void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
     auto firstColEnding = [&](std::int32_t target, double room) {
         std::int32_t c = target;
         double used = 0;
-        for (std::int32_t k = target; k >= 1; --k) {
+        for (std::int32_t k = target; k > colsFrozen_; --k) {
             const ColData& cd = im.cols[static_cast<std::size_t>(k)];
             if (cd.hidden) continue;
             used += ColWidthToTwips(cd.width);
@@ -246,7 +263,8 @@ void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
             break;
         }
     }
-    if (col >= 1 && col <= im.maxCols()) {
+    // A frozen column is always in view.
+    if (col > colsFrozen_ && col <= im.maxCols()) {
         switch (position) {
         case PositionUpperLeft:
         case PositionCenterLeft:

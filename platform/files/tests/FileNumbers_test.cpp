@@ -105,6 +105,24 @@ TEST_F(FileNumbers, RandomRecordsGetPutSeekLocAndEof)
     EXPECT_EQ(errorOf([] { Seek(1, 0); }), 63);
 }
 
+TEST_F(FileNumbers, GetRecordsReadsRunsOfRandomRecordsAtOnce)
+{
+    Open(dir / "r.dat", OpenMode::Random, 1, OpenAccess::ReadWrite, OpenLock::Shared, 4);
+    for (int r = 1; r <= 5; ++r)
+        Put(1, r, std::string(4, char('0' + r)));
+    std::string bytes;
+    EXPECT_EQ(GetRecords(1, 2, 3, bytes), 12u);
+    EXPECT_EQ(bytes, "222233334444");
+    EXPECT_EQ(Seek(1), 5) << "the next record after the run";
+    EXPECT_EQ(GetRecords(1, 5, 3, bytes), 4u) << "two records past the end";
+    EXPECT_EQ(bytes, std::string("5555") + std::string(8, '\0'));
+    EXPECT_EQ(GetRecords(1, 1, 0, bytes), 0u);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(errorOf([&] { GetRecords(1, 0, 1, bytes); }), 63);
+    Open(dir / "b.dat", OpenMode::Binary, 2, OpenAccess::ReadWrite);
+    EXPECT_EQ(errorOf([&] { GetRecords(2, 1, 1, bytes); }), 54);
+}
+
 TEST_F(FileNumbers, BinaryBytePositions)
 {
     Open(dir / "b.dat", OpenMode::Binary, 7);

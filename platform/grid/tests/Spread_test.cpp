@@ -524,3 +524,43 @@ TEST_F(SpreadTest, PaintsAGridWithTwoHeaderRowsLockedHiddenAndTypedColumns) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SpreadTest, FrozenColumnsStayInViewWhenTheGridScrollsSideways)
+{
+    g.setMaxCols(12);
+    for (std::int32_t c = 1; c <= 12; ++c)
+        g.setColWidth(c, 12);
+    g.setColsFrozen(2);
+    EXPECT_EQ(g.LeftCol(), 3);
+    double x1, y1, w1, h1, x3, y3, w3, h3;
+    ASSERT_TRUE(g.GetCellPos(1, 1, x1, y1, w1, h1));
+    g.setLeftCol(8);
+    EXPECT_EQ(g.LeftCol(), 8);
+    double xa, ya, wa, ha;
+    ASSERT_TRUE(g.GetCellPos(1, 1, xa, ya, wa, ha));
+    EXPECT_DOUBLE_EQ(xa, x1);  // column 1 has not moved
+    ASSERT_TRUE(g.GetCellPos(2, 1, x3, y3, w3, h3));
+    ASSERT_TRUE(g.GetCellPos(8, 1, xa, ya, wa, ha));
+    EXPECT_DOUBLE_EQ(xa, x3 + w3);  // the scrolled part begins after them
+    EXPECT_FALSE(g.GetCellPos(5, 1, xa, ya, wa, ha));
+    // The scrolled part cannot reach into the frozen columns; going to a
+    // frozen column does not scroll.
+    g.setLeftCol(1);
+    EXPECT_EQ(g.LeftCol(), 3);
+    g.setLeftCol(9);
+    g.setCol(1);
+    g.setRow(1);
+    g.setAction(grid::ActionActiveCell);
+    EXPECT_EQ(g.LeftCol(), 9);
+    // A click on a frozen column finds it.
+    std::int32_t c = 0, r = 0;
+    ASSERT_TRUE(g.GetCellFromScreenCoord(x3 + 10, y3 + 10, c, r));
+    EXPECT_EQ(c, 2);
+    g.setColsFrozen(0);
+    g.setLeftCol(1);
+    EXPECT_EQ(g.LeftCol(), 1);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+// The tool bars of the later-works, trade and search-table windows: each
+// window lists its tools as rows (key, kind, picture of the main window's
+// tool image list, tip) and hands them to the shared tool-bar builder.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace comctl {
+class ToolBar;
+}
+
+namespace plan {
+
+struct Werkzeug {
+    std::string Key;  // "" for a separator
+    int16_t Bild = 0;
+    std::string Tip;
+};
+// A separator row.
+inline Werkzeug Trenner() { return {}; }
+
+// Builds the bar's tools from the rows through L_ToolBarInit (mode 1):
+// running numbers from 1, kind 3 for separators, 0 for buttons.
+void WerkzeugleisteAufbauen(comctl::ToolBar& bar, const std::vector<Werkzeug>& zeilen);
+// Enables or disables the tool with the key when the bar holds it.
+void WerkzeugFreigeben(comctl::ToolBar& bar, const std::string& key, bool on);
+
+} // namespace plan
