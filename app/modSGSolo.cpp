@@ -17,6 +17,7 @@
 #include "platform/gfx/Fonts.h"
 #include "platform/print/Printers.h"
 #include "platform/forms/Runtime.h"
+#include "printing/PPAuswahlFrm.h"
 #include "ui/UiDialogs.h"
 
 #include <chrono>
@@ -57,6 +58,7 @@ void ProgrammEinrichten() {
     FehlerfalleEinrichten();
     ui::RegisterUiDialogs();
     documents::RegisterDocumentDialogs();
+    printing::RegisterPPAuswahl();
 }
 
 double VergangeneZeit(double t0, double t) { return t < t0 ? t + 86400.0 - t0 : t - t0; }
