@@ -1,6 +1,5 @@
 #include "printing/plan/SGPlanDruckenFrm.h"
 
-#include "core/DB_Feld.h"
 #include "core/DB_SatzIO.h"
 #include "core/GLTyp.h"
 #include "core/SatzFeld.h"
@@ -11,6 +10,7 @@
 #include "printing/DruckTemp.h"
 #include "printing/Legendenwerte.h"
 #include "printing/PPLegendenCls.h"
+#include "printing/plan/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
@@ -174,8 +174,7 @@ void SGPlanDruckenFrm::SiGeDruckStart(prevora::PREVORA_PREVIEWMODE Vorschau)
     pp->setLegendenHöhe(maske.legendenHoehe);
     std::string layout = maske.layout;
 
-    std::string bez1 = base::CStr(core::DB_ReadByte(psgKan_, 2, 256, 139, 43));
-    std::string bez2 = base::CStr(core::DB_ReadByte(psgKan_, 2, 256, 182, 43));
+    auto [bez1, bez2] = ProjektBezeichnung(psgKan_);
     const std::int16_t erste = static_cast<std::int16_t>(Spn.Value());
 
     for (const auto& c : freieSpBez_)

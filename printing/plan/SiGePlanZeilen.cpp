@@ -2,7 +2,6 @@
 #include "printing/plan/SGPlanDruckenFrm.h"
 
 #include "controls/plantrel/Model.h"
-#include "core/FolgedatenBlock.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/addon/Addon.h"
@@ -11,6 +10,7 @@
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "printing/DruckTemp.h"
+#include "printing/plan/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 
 namespace printing {
@@ -20,9 +20,6 @@ namespace {
 using prevora::AUSRICHTUNG_links;
 using prevora::AUSRICHTUNG_RECHTS;
 
-constexpr std::int16_t kBlockText = 107;
-constexpr std::size_t kKettenEintraege = 10002;  // chain array 0 To 10001
-
 void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_links); }
 void rechts(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_RECHTS); }
 
@@ -30,15 +27,7 @@ void rechts(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.
 
 std::string SGPlanDruckenFrm::langText(const SiGePosition& p, int kette) const
 {
-    const std::int32_t start = p.Kette[static_cast<std::size_t>(kette)];
-    if (start < 1)
-        return {};
-    std::vector<std::int32_t> bloecke(kKettenEintraege, 0);
-    bloecke[1] = start;
-    std::int32_t letzter = psfInd_;
-    std::string text;
-    core::DB_FolgeText(1, kBlockText, kSiGeKettenArten[kette], p.Nr, psfKan_, letzter, bloecke, text, 32);
-    return base::fromAnsi(text);
+    return KettenText(psfKan_, psfInd_, kSiGeKettenArten[kette], p.Nr, p.Kette[static_cast<std::size_t>(kette)]);
 }
 
 std::string SGPlanDruckenFrm::endeDatum(const SiGePosition& p) const
@@ -159,12 +148,8 @@ void SGPlanDruckenFrm::SiGeTrennlinie(prevora::PrevoraCls& pp, std::int32_t x, s
         faellig = !vorher[0];
     else if (Art == 2 || Art == 3)
         faellig = !vorher[1];
-    if (faellig) {
-        pp.Style(prevora::PREVORA_BrushStyles(0), prevora::PREVORA_PenStyles(0), 2);
-        const std::int32_t y = pp.CurrentY();
-        pp.DrawLine(x, y, pp.NettoDruckBreite(), y, prevora::DRUCK_BEREICH_NORMAL);
-        pp.VAbst(20);
-    }
+    if (faellig)
+        TrennlinieZiehen(pp, x);
     vorher = {};
     if (Art >= 0 && Art <= 3)
         vorher[static_cast<std::size_t>(Art)] = true;

@@ -25,6 +25,8 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 
+#include "printing/plan/tests/DruckTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,59 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace printing;
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
-// A word of pdftotext -bbox: its page (from 1) and left edge in points.
-struct Wort {
-    int seite;
-    double x, y;
-    std::string text;
-};
-struct PdfSeiten {
-    std::vector<std::pair<double, double>> groesse;  // width, height in points
-    std::vector<Wort> woerter;
-};
-PdfSeiten pdfLesen(const std::string& pdf)
-{
-    PdfSeiten s;
-    const std::string xml = run("pdftotext -bbox " + pdf + " -");
-    std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
-    std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
-    int seite = 0;
-    std::istringstream in(xml);
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_search(line, m, page)) {
-            ++seite;
-            s.groesse.push_back({std::stod(m[1]), std::stod(m[2])});
-        } else if (std::regex_search(line, m, word)) {
-            std::string t = m[3];
-            // pdftotext escapes the XML specials.
-            for (auto [a, b] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
-                for (auto p = t.find(a); p != std::string::npos; p = t.find(a))
-                    t.replace(p, a.size(), b);
-            }
-            s.woerter.push_back({seite, std::stod(m[1]), std::stod(m[2]), t});
-        }
-    }
-    return s;
-}
-
-constexpr double kPt = 72.0 / 254.0;  // points per tenth of a millimetre
+using namespace drucktest;
 
 struct Position {
     std::string nr;
@@ -102,42 +52,15 @@ struct Position {
     std::array<std::string, 5> texte{};  // T, L, R, P, A
 };
 
-class SGPlanDruckenTest : public forms::FormsTest {
+class SGPlanDruckenTest : public drucktest::DruckTest {
 protected:
-    void SetUp() override
-    {
-        langtest::writeLanguageFile(tmp.dir(), "Austria", "RED", {{1, "S1"}});
-        std::vector<lang::ResEintrag> p;
-        for (int n : {35, 90, 95, 1245, 3500})
-            p.push_back({n, "P" + std::to_string(n)});
-        langtest::writeLanguageFile(tmp.dir(), "Austria", "REP", p);
-        ASSERT_EQ(lang::Sprache().InitResArrays(tmp.dir(), "Korvane", "Austria", "Austria"), -1);
-        prevora::SetErrorLogPath(tmp.dir() + "PREVORAErrors.log");
-        base::setFixedClock(base::DateSerial(2026, 12, 13) + base::TimeSerial(9, 5, 0));
-        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
-        prevora::PreviewCtl().setPaperSize(9);
-        prevora::PreviewCtl().killDoc();
-        prevora::PrevoraDocState().DocOpen = false;
-        core::glPPFont = "Arial";
-        core::glExePf = tmp.dir();
-        core::gProgName = "Zelm Custra";
-        core::AktProjekt = tmp.dir() + "Bau";
-        LegendeLeeren();
-    }
     void TearDown() override
     {
-        DruckTempEntladen();
         if (psgKan)
             core::DB_Close(psgKan, false);
         if (psfKan)
             core::DB_Close(psfKan, false);
-        if (auto c = prevora::CurrentPrevora())
-            c->Quit();
-        prevora::PreviewCtl().killDoc();
-        prevora::SetErrorLogPath("");
-        core::AktProjekt.clear();
-        base::clearFixedClock();
-        forms::FormsTest::TearDown();
+        DruckTest::TearDown();
     }
 
     void planAnlegen(const std::vector<Position>& pos)
@@ -216,25 +139,9 @@ protected:
             ui.click(d.Cmd(0));
         });
         f.Show(forms::vbModal);
-        const std::string pdf = tmp.dir() + "plan" + std::to_string(maske) + ".pdf";
-        auto c = prevora::CurrentPrevora();
-        if (!c)
-            return {};
-        c->SaveDocument(pdf, prevora::DOCTYPE_PDF);
-        if (std::getenv("PLAN_PDF_DUMP"))
-            fs::copy_file(pdf, std::string(std::getenv("PLAN_PDF_DUMP")) + std::to_string(maske) + ".pdf",
-                          fs::copy_options::overwrite_existing);
-        return pdfLesen(pdf);
+        return alsPdf("sige" + std::to_string(maske));
     }
 
-    static std::vector<const Wort*> finde(const PdfSeiten& s, const std::string& t)
-    {
-        std::vector<const Wort*> out;
-        for (const auto& w : s.woerter)
-            if (w.text == t)
-                out.push_back(&w);
-        return out;
-    }
     // x of the word relative to the word ref (same line), in tenths of a millimetre.
     static double abstand(const PdfSeiten& s, const std::string& ref, const std::string& t)
     {
@@ -244,7 +151,6 @@ protected:
         return (w[0]->x - r[0]->x) / kPt;
     }
 
-    langtest::TempFolder tmp;
     std::int16_t psgKan = 0, psfKan = 0;
     std::int32_t psgInd = 0, psfInd = 0;
     plantrel::Model chart;
