@@ -10,7 +10,7 @@
 #include "platform/grid/Spread.h"
 #include "printing/DruckEinrichtung.h"
 #include "printing/Legendenwerte.h"
-#include "printing/plan/DruckZeilen.h"
+#include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 #include "project/modSG01.h"
 #include "ui/AllgemLink.h"

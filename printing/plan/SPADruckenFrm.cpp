@@ -8,7 +8,7 @@
 #include "printing/DruckTemp.h"
 #include "printing/Legendenwerte.h"
 #include "printing/PPLegendenCls.h"
-#include "printing/plan/DruckZeilen.h"
+#include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"

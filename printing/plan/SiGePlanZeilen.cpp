@@ -10,7 +10,7 @@
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "printing/DruckTemp.h"
-#include "printing/plan/DruckZeilen.h"
+#include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 
 namespace printing {

@@ -1,4 +1,4 @@
-#include "printing/plan/DruckZeilen.h"
+#include "printing/DruckZeilen.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_Feld.h"
