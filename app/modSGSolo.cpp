@@ -173,15 +173,4 @@ std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Va
 
 std::string LVDetailPrefix(const base::Variant&) { return {}; }
 
-void CopyTimeScales(tembar::CTembarCtrl& Quelle, tembar::CTembarCtrl& Ziel, std::int32_t StartTag,
-                    std::int32_t EndTag) {
-    Ziel.RemoveAllTimeScales();
-    Ziel.setSingleDayWidth(Quelle.SingleDayWidth());
-    for (std::int16_t i = 0; i < Quelle.TimeScalesCount(); ++i) {
-        const std::int16_t neu = Ziel.AddTimeScale(Quelle.TimeScaleType(i), StartTag, EndTag);
-        Ziel.setTimeScaleTextAlign(neu, Quelle.TimeScaleTextAlign(i));
-        Ziel.setTimeScaleTextFormat(neu, Quelle.TimeScaleTextFormat(i));
-    }
-}
-
 } // namespace app
