@@ -81,14 +81,17 @@ BZZeitSkalaFrm::BZZeitSkalaFrm() : Form("BZZeitSkalaFrm")
     Frm.add(0, {120, 120, 3735, 1095}).setCaption("Bauzeit");
     Frm.add(1, {120, 1320, 6075, 2100}).setCaption("Zeitskala");
     Frm.add(2, {120, 3480, 6075, 1275}).setCaption("Vorschau");
+    // The frames lie behind the controls they group.
+    for (std::int16_t i = 0; i < 3; ++i)
+        Frm(i).ZOrder(1);
     const char* labels[10] = {"Vergrößerung", "%", "Baubeginn", "Bauende",
                               "Wählen Sie eine der Skalen aus um sie zu konfigurieren.",
                               "Einheit:", "Beschriftung:", "Ausrichtung:", "Skala:",
                               "Klicken Sie auf 'Anpassen', um Baubeginn und Bauende automatisch, anhand der "
                               "bestehenden Vorgänge, zu bestimmen."};
-    const forms::Geometry orte[10] = {{3960, 420, 1095, 255}, {5400, 420, 255, 255},  {240, 420, 1095, 255},
-                                      {240, 780, 1095, 255},  {240, 1560, 5835, 255}, {240, 2220, 795, 255},
-                                      {240, 2610, 795, 255},  {240, 3000, 795, 255},  {240, 1830, 795, 255},
+    const forms::Geometry orte[10] = {{3960, 420, 1095, 255}, {5955, 420, 255, 255},  {240, 420, 1095, 255},
+                                      {240, 780, 1095, 255},  {240, 1560, 5835, 255}, {240, 2220, 930, 255},
+                                      {240, 2610, 930, 255},  {240, 3000, 930, 255},  {240, 1830, 930, 255},
                                       {3720, 1800, 2355, 1095}};
     for (std::int16_t i = 0; i < 10; ++i)
         L.add(i, orte[i]).setCaption(labels[i]);

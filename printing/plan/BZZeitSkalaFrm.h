@@ -41,12 +41,12 @@ public:
     forms::ControlArray<widgora::YQLabel> L{this, "L"};
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};
     forms::ControlArray<forms::CommandButton> cmd{this, "cmd"};
-    forms::ComboBox cmbScale{this, "cmbScale", {1080, 1800, 2535, 315}};
-    forms::ComboBox cmbScaleUnit{this, "cmbScaleUnit", {1080, 2190, 2535, 315}};
-    forms::ComboBox cmbScaleLabel{this, "cmbScaleLabel", {1080, 2580, 2535, 315}};
-    forms::ComboBox cmbScaleAlign{this, "cmbScaleAlign", {1080, 2970, 2535, 315}};
-    widgora::SpinCtl SpinScaleFactor{this, "SpinScaleFactor", {4560, 390, 780, 315}};
-    forms::PictureBox PicVorschau{this, "PicVorschau", {240, 3660, 5835, 975}};
+    forms::ComboBox cmbScale{this, "cmbScale", {1200, 1800, 2400, 315}};
+    forms::ComboBox cmbScaleUnit{this, "cmbScaleUnit", {1200, 2190, 2400, 315}};
+    forms::ComboBox cmbScaleLabel{this, "cmbScaleLabel", {1200, 2580, 2400, 315}};
+    forms::ComboBox cmbScaleAlign{this, "cmbScaleAlign", {1200, 2970, 2400, 315}};
+    widgora::SpinCtl SpinScaleFactor{this, "SpinScaleFactor", {5100, 390, 780, 315}};
+    forms::PictureBox PicVorschau{this, "PicVorschau", {240, 3750, 5835, 900}};
     tembar::Tembar Vorschau{&PicVorschau, "Vorschau", {0, 0, 5835, 975}};
 
     // The scale list's entry of scale n (from 0) of the preview.

@@ -96,8 +96,8 @@ struct Spin {
     forms::Geometry label_, spin;
 };
 constexpr Spin kSpins[3] = {
-    {9, 20, "Balkenhöhe", "9-20", {1800, 3180, 2055, 255}, {4035, 3150, 780, 315}},
-    {4, 10, "Abstand Balken zu Balken", "4-10", {1800, 3555, 2055, 255}, {4035, 3525, 780, 315}},
+    {9, 20, "Balkenhöhe", "9-20", {2040, 3180, 1935, 255}, {4035, 3150, 780, 315}},
+    {4, 10, "Abstand Balken zu Balken", "4-10", {2040, 3555, 1935, 255}, {4035, 3525, 780, 315}},
     {1, 100, "Scrollgeschwindigkeit", "1-100", {240, 4335, 2055, 255}, {4035, 4305, 780, 315}},
 };
 } // namespace
@@ -128,7 +128,7 @@ SGBZDarstellungFrm::SGBZDarstellungFrm() : Form("SGBZDarstellungFrm")
         {4, "Balkenbeschriftung", {240, 1980, 3000, 255}},
         {0, "Horizontaler Raster", {240, 2250, 3000, 255}},
         {1, "Quick-Info", {240, 2520, 3000, 255}},
-        {3, "In Zeile zentrieren", {240, 3180, 1500, 255}},
+        {3, "In Zeile zentrieren", {240, 3180, 1750, 255}},
     };
     for (const auto& b : boxen)
         Chk.add(b.index, b.g).setCaption(b.text);

@@ -208,11 +208,11 @@ void frmARBZPSkizzenTxt::schriftAendern()
 SGZeitSkalaFrm::SGZeitSkalaFrm() : Form("SGZeitSkalaFrm")
 {
     setCaption("Zeitskala");
-    dialog(*this, 5415, 3300);
+    dialog(*this, 6015, 3300);
     setKeyPreview(true);
     FraBauzeit.setCaption("Bauzeit");
-    L.add(0, {2880, 1065, 1035, 255}).setCaption("Vergrößerung");
-    L.add(1, {4920, 1065, 255, 255}).setCaption("%");
+    L.add(0, {2880, 1065, 1275, 255}).setCaption("Vergrößerung");
+    L.add(1, {5280, 1065, 255, 255}).setCaption("%");
     L.add(2, {240, 420, 975, 255}).setCaption("Baubeginn");
     L.add(3, {240, 780, 975, 255}).setCaption("Bauende");
     for (std::int16_t i = 0; i < 2; ++i) {
@@ -234,10 +234,11 @@ SGZeitSkalaFrm::SGZeitSkalaFrm() : Form("SGZeitSkalaFrm")
             }
         });
     }
-    frm.add(0, {2760, 120, 2535, 795}).setCaption("Zeitskala");
+    frm.add(0, {2760, 120, 3135, 795}).setCaption("Zeitskala");
+    frm(0).ZOrder(1);
     const char* texte[4] = {"Jahr", "Monat", "Kalenderwoche", "Tage darstellen"};
     for (std::int16_t i = 0; i < 4; ++i) {
-        auto& c = ChkOb.add(i, {2880 + (i % 2) * 1200.0, 360 + (i / 2) * 270.0, 1155, 255});
+        auto& c = ChkOb.add(i, {2880 + (i % 2) * 1440.0, 360 + (i / 2) * 270.0, 1440, 255});
         c.setCaption(texte[i]);
         c.setTabIndex(2 + i);
         c.Click = [this] {
@@ -254,8 +255,8 @@ SGZeitSkalaFrm::SGZeitSkalaFrm() : Form("SGZeitSkalaFrm")
         if (!laden_)
             UpdatePreview();
     };
-    cmdOkAbbr.add(0, {4200, 2820, 1095, 345}).setCaption("&Abbrechen");
-    cmdOkAbbr.add(1, {3000, 2820, 1095, 345}).setCaption("&Ok");
+    cmdOkAbbr.add(0, {4800, 2820, 1095, 345}).setCaption("&Abbrechen");
+    cmdOkAbbr.add(1, {3600, 2820, 1095, 345}).setCaption("&Ok");
     cmdOkAbbr.on(&forms::CommandButton::Click, [this](std::int16_t index) {
         if (index == 1)
             ok();

@@ -92,9 +92,9 @@ public:
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};
     forms::ControlArray<widgora::YQFrame> frm{this, "frm"};
     forms::ControlArray<forms::CheckBox> ChkOb{this, "ChkOb"};
-    widgora::SpinCtl CSSpin{this, "CSSpin", {3960, 1020, 900, 315}};
-    forms::PictureBox Pic{this, "Pic", {120, 1560, 5175, 1095}};
-    tembar::Tembar Vorschau{&Pic, "Vorschau", {0, 0, 5175, 600}};
+    widgora::SpinCtl CSSpin{this, "CSSpin", {4260, 1020, 900, 315}};
+    forms::PictureBox Pic{this, "Pic", {120, 1560, 5775, 1095}};
+    tembar::Tembar Vorschau{&Pic, "Vorschau", {0, 0, 5775, 600}};
     forms::ControlArray<forms::CommandButton> cmdOkAbbr{this, "cmdOkAbbr"};
 
     // Redraws the preview from the ticked rows and the zoom.
