@@ -18,6 +18,7 @@
 #include "platform/print/Printers.h"
 #include "platform/forms/Runtime.h"
 #include "printing/PPAuswahlFrm.h"
+#include "printing/plan/PlanDruckRegistrierung.h"
 #include "ui/UiDialogs.h"
 
 #include <chrono>
@@ -59,6 +60,7 @@ void ProgrammEinrichten() {
     ui::RegisterUiDialogs();
     documents::RegisterDocumentDialogs();
     printing::RegisterPPAuswahl();
+    printing::RegisterPlanDruck();
 }
 
 double VergangeneZeit(double t0, double t) { return t < t0 ? t + 86400.0 - t0 : t - t0; }

@@ -5,6 +5,7 @@
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
 #include "plan/SPATabelleFrm.h"
+#include "plan/PlanDruckLink.h"
 #include "printing/PPAuswahlFrm.h"
 #include "ui/Call02Bas.h"
 #include "project/SGFirstFrm.h"
@@ -621,6 +622,11 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
         EXPECT_TRUE(ui::ShowPPAuswahl(vorschau, nr, 0, o1, o2));
         EXPECT_TRUE(vorschau);
     }
+    // The plan windows reach the print dialogs above them.
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().SiGePlanDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().SpArDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().GewerkeDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().MusterWaehlen));
     // Dialogs centre over the main window; the shared forms reach its help,
     // the tool image list and the progress service.
     EXPECT_EQ(ui::MainWindow(), &m);

@@ -26,6 +26,8 @@
 #include "printserver/PrevoraErrorLog.h"
 
 #include "printing/plan/tests/DruckTestSupport.h"
+#include "plan/PlanDruckLink.h"
+#include "printing/plan/PlanDruckRegistrierung.h"
 
 #include <gtest/gtest.h>
 
@@ -347,6 +349,19 @@ TEST_F(SGPlanDruckenTest, FreeColumnCaptionsAndAnEmptyPlan)
     EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(4), "Bauteil B");
     EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(5), "SiGe-Plan detailliert");
     forms::Unload(f);
+}
+
+TEST_F(SGPlanDruckenTest, ThePlanWindowsOpenTheDialogThroughTheirLink)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    RegisterPlanDruck();
+    ui.onShow<SGPlanDruckenFrm>("SGPlanDruckenFrm", [&](SGPlanDruckenFrm& d) { ui.click(d.Cmd(0)); });
+    plan::planDruckLink().SiGePlanDrucken(psgKan, psgInd, psfKan, psfInd, {"Firma", "", ""}, &chart);
+    auto s = alsPdf("link");
+    EXPECT_EQ(finde(s, core::G_Num2Datum(chart.FEd(1))).size(), 1u) << "the chart's end date";
+    EXPECT_FALSE(finde(s, "Firma").empty());
+    plan::planDruckLink() = {};
 }
 
 } // namespace
