@@ -73,6 +73,8 @@ void DruckTempSeiteQuer()
     f.TXT.setPage(p);
 }
 
+bool DruckTempGeladen() { return gDruckTemp.exists() && gDruckTemp->isLoaded(); }
+
 void DruckTempEntladen()
 {
     if (gDruckTemp.exists())

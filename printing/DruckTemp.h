@@ -48,6 +48,8 @@ DruckTempFrm& DruckTemp();
 void DruckTempSeiteQuer();
 // Unloads the form; the next use starts afresh.
 void DruckTempEntladen();
+// Whether the form is loaded (without loading it).
+bool DruckTempGeladen();
 
 // The first line with line feeds and tabs replaced and trailing blanks removed.
 std::string EinzeilenText(const std::string& zeile);

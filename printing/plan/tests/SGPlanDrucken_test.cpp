@@ -364,4 +364,29 @@ TEST_F(SGPlanDruckenTest, ThePlanWindowsOpenTheDialogThroughTheirLink)
     plan::planDruckLink() = {};
 }
 
+TEST_F(SGPlanDruckenTest, AnErrorInsideTheRunReachesTheErrorMessageAndLeavesNothingBehind)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    SGPlanDruckenFrm f;
+    vorbereiten(f);
+    f.setPPSGKan(49);  // a plan channel that is not open: the engine refuses the records
+    int fehler = 0;
+    forms::setErrorHandler([&](const std::exception& e, const std::string&) {
+        if (auto* r = dynamic_cast<const base::RuntimeError*>(&e))
+            fehler = r->number();
+    });
+    ui.onShow<SGPlanDruckenFrm>("SGPlanDruckenFrm", [&](SGPlanDruckenFrm& d) {
+        ui.select(d.Cmb, 1);
+        ui.click(d.Cmd(0));
+    });
+    f.Show(forms::vbModal);
+    forms::setErrorHandler(nullptr);
+    EXPECT_NE(fehler, 0) << "the error reached the program's error message";
+    EXPECT_FALSE(f.isLoaded()) << "the dialog closed";
+    EXPECT_FALSE(DruckTempGeladen()) << "the measuring form was unloaded";
+    EXPECT_FALSE(prevora::PrevoraDocState().DocOpen) << "the half-built document is gone";
+    EXPECT_EQ(gLegKey, "") << "the legend object was released";
+}
+
 } // namespace
