@@ -389,4 +389,25 @@ TEST_F(SGPlanDruckenTest, AnErrorInsideTheRunReachesTheErrorMessageAndLeavesNoth
     EXPECT_EQ(gLegKey, "") << "the legend object was released";
 }
 
+TEST_F(SGPlanDruckenTest, ACancelledPrintDialogEndsTheRunQuietly)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    int gefragt = 0;
+    prevora::SetPrintDialog([&](auto*, std::string&, std::string&, prevora::PrintDialogRecord&) {
+        ++gefragt;
+        return 2;
+    });
+    SGPlanDruckenFrm f;
+    vorbereiten(f);
+    ui.onShow<SGPlanDruckenFrm>("SGPlanDruckenFrm", [&](SGPlanDruckenFrm& d) { ui.click(d.Cmd(1)); });
+    f.Show(forms::vbModal);
+    prevora::SetPrintDialog(nullptr);
+    EXPECT_EQ(gefragt, 1);
+    EXPECT_TRUE(prevora::PreviewCtl().pages().empty()) << "no rows";
+    EXPECT_FALSE(prevora::PrevoraDocState().DocOpen);
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(gLegKey, "");
+}
+
 } // namespace
