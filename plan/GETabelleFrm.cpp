@@ -1,6 +1,8 @@
 // The trades table.
 #include "plan/GETabelleFrm.h"
 
+#include "plan/PlanDruckLink.h"
+
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
@@ -54,9 +56,11 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
     forms::addMenuItem(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
     forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 4, "Gewerk &bearbeiten").setShortcut(forms::vbKeyF9);
-    // The print dialog comes with the plan printing.
     forms::addMenuItem(menSuchen, menSuch, 0, "&Gewerknummer suchen").setShortcut(forms::vbKeyF2);
-    forms::addMenuItem(menDrucken, menDru, 0, "&Gewerke drucken", false).setShortcut(forms::vbKeyF8);
+    // The print dialog sits in the print layer, which registers it at start-up.
+    forms::addMenuItem(menDrucken, menDru, 0, "&Gewerke drucken", static_cast<bool>(planDruckLink().GewerkeDrucken))
+        .setShortcut(forms::vbKeyF8);
+    menDrucken.on(&forms::Menu::Click, [this](int16_t) { Drucken(); });
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
         switch (i) {
         case 0: GewerkAnlegen(); break;
@@ -106,8 +110,13 @@ void GETabelleFrm::InitToolBar()
                                   {"ID_END", 12, "zum Ende"},
                                   Trenner(),
                                   {"ID_Help", 34, "Hilfe <F1>"}});
-    // The print dialog comes with the plan printing, as its menu item.
     WerkzeugFreigeben(ToBa, "ID_PRN", menDrucken(0).Enabled());
+}
+
+void GETabelleFrm::Drucken()
+{
+    if (planDruckLink().GewerkeDrucken && pgwKan_ > 0)
+        planDruckLink().GewerkeDrucken(pgwKan_, pgwInd_, &SS);
 }
 
 void GETabelleFrm::werkzeug(const std::string& key)
@@ -122,6 +131,8 @@ void GETabelleFrm::werkzeug(const std::string& key)
         GewerkBearbeiten();
     else if (key == "ID_SUCHEN")
         GewerkSuchen();
+    else if (key == "ID_PRN")
+        Drucken();
     else if (key == "ID_HOME")
         ui::SendKeyEvent(forms::vbKeyHome, forms::vbCtrlMask);
     else if (key == "ID_PGUP")

@@ -55,6 +55,8 @@ protected:
     void Form_Unload(std::int16_t& cancel) override;
 
 private:
+    // The print dialog of the trades list on the table's file and grid.
+    void Drucken();
     void ShowAlleGWSaetze();
     void neueZeile(int32_t satzNr);
     void zeileAktivieren(int32_t row);

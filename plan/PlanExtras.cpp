@@ -5,7 +5,7 @@
 #include "plan/SGPlanPosCopyFrm.h"
 
 #include "plan/PlanDateiDialog.h"
-#include "plan/PlanDruckMenue.h"
+#include "plan/PlanDruckLink.h"
 
 #include "core/FilePaths.h"
 #include "core/Settings.h"
@@ -22,9 +22,6 @@
 
 namespace plan {
 
-PlanDruckAufruf gSGPlanDrucken;
-PlanDruckAufruf gDruckAuszuschreibendePos;
-PlanDruckAufruf gSGBZPlanDrucken;
 
 namespace {
 
@@ -64,9 +61,10 @@ void SGBZPlanBearb02Frm::AustauschMenuesFreigeben()
         menExt(i).setEnabled(true);
     // The plan-header editor belongs to the plan printing windows.
     menExt(7).setEnabled(false);
-    menDruck(0).setEnabled(static_cast<bool>(gSGPlanDrucken));
-    menDruck(1).setEnabled(static_cast<bool>(gDruckAuszuschreibendePos));
-    menDruck(3).setEnabled(static_cast<bool>(gSGBZPlanDrucken));
+    const PlanDruckLink& druck = planDruckLink();
+    menDruck(0).setEnabled(static_cast<bool>(druck.SiGePlanDrucken));
+    menDruck(1).setEnabled(static_cast<bool>(druck.AuszuschreibendePosDrucken));
+    menDruck(3).setEnabled(static_cast<bool>(druck.BauzeitenplanDrucken));
 }
 
 void SGBZPlanBearb02Frm::menKopieren_Click(int16_t Index)
@@ -205,19 +203,20 @@ void SGBZPlanBearb02Frm::menDruck_Click(int16_t Index)
     }
     zeilen_.SavePSGSatz(ss.ActiveRow(), false);
     const PlanDruckUebergabe u{PSGKan, PSGInd, PSFKan, PSFInd, {FreieSpBez[0], FreieSpBez[1], FreieSpBez[2]}};
+    const PlanDruckLink& druck = planDruckLink();
     switch (Index) {
     case 0:
-        if (gSGPlanDrucken)
-            gSGPlanDrucken(u);
+        if (druck.SiGePlanDrucken)
+            druck.SiGePlanDrucken(u.PSGKan, u.PSGInd, u.PSFKan, u.PSFInd, u.FreieSpBez, &BZP);
         return;
     case 1:
-        if (gDruckAuszuschreibendePos)
-            gDruckAuszuschreibendePos(u);
+        if (druck.AuszuschreibendePosDrucken)
+            druck.AuszuschreibendePosDrucken(u);
         return;
     case 3:
-        if (gSGBZPlanDrucken) {
+        if (druck.BauzeitenplanDrucken) {
             const int32_t zeile = ss.ActiveRow();
-            gSGBZPlanDrucken(u);
+            druck.BauzeitenplanDrucken(u);
             ss.setRow(zeile);  // the dialog addresses the window's grid itself
         }
         return;

@@ -4,6 +4,7 @@
 #include "plan/SGPlanPosBearb01Frm.h"
 
 #include "plan/GWSatz.h"
+#include "plan/PlanDruckLink.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "core/DB_Datei.h"
@@ -254,6 +255,7 @@ SGPlanPosBearb01Frm::SGPlanPosBearb01Frm() : Form("SGPlanPosBearb01Frm")
     };
     Cmb.Click = [this] { artGewaehlt(); };
     btnBalkenFarbe.Click = [this] { farbeWaehlen(); };
+    btnBalkenMuster.Click = [this] { musterWaehlen(); };
     Pic2.Paint = [this](gfx::Canvas& c) { musterMalen(c); };
     for (int16_t k = 0; k < 5; ++k) {
         ImTxt(k).GotFocus = [this, k] { ui::E_GotFocus(ImTxt(k)); };
@@ -516,8 +518,8 @@ void SGPlanPosBearb01Frm::LoadPosition()
     const bool massnahme = pos_.Art == 2;
     L(5).setEnabled(massnahme);
     Pic2.setEnabled(massnahme);
-    // The pattern dialog comes with the plan's presentation settings.
-    btnBalkenMuster.setEnabled(false);
+    // The pattern dialog sits in the print layer, which registers it at start-up.
+    btnBalkenMuster.setEnabled(massnahme && static_cast<bool>(planDruckLink().MusterWaehlen));
     artWirdGesetzt_ = true;
     Cmb.setListIndex(pos_.Art >= 0 && pos_.Art <= 2 ? pos_.Art : 0);
     artWirdGesetzt_ = false;
@@ -778,6 +780,15 @@ void SGPlanPosBearb01Frm::farbeWaehlen()
         throw;
     }
     Pic1.setBackColor(dlg.ComDial1.Color);
+    Pic2.Refresh();
+}
+
+void SGPlanPosBearb01Frm::musterWaehlen()
+{
+    if (!planDruckLink().MusterWaehlen)
+        return;
+    // The dialog shows the editor chart's patterns; a negative pattern starts at 1.
+    muster_ = planDruckLink().MusterWaehlen(editor().BZP, muster_ < 0 ? int16_t(1) : muster_);
     Pic2.Refresh();
 }
 

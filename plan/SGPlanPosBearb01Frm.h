@@ -130,6 +130,7 @@ private:
     void tabBetreten(int32_t tab);
     void artGewaehlt();
     void farbeWaehlen();
+    void musterWaehlen();
     void musterMalen(gfx::Canvas& c);
     void setBspCaption(int16_t zeile, int16_t box);
     void beschriftungTaste(int16_t box, std::int16_t& KeyCode, std::int16_t Shift);

@@ -1,5 +1,7 @@
 // The later-works table.
 #include "plan/SPATabelleFrm.h"
+
+#include "plan/PlanDruckLink.h"
 #include "plan/SPAPosCopyFrm.h"
 
 #include "core/DB_Datei.h"
@@ -56,10 +58,12 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     forms::addMenuItem(menBearbeiten, menBearb, 2, "Position &löschen      Alt+Entf");
     forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 4, "Position &bearbeiten").setShortcut(forms::vbKeyF9);
-    // The print form and the template copy come with their own windows;
-    // until then their commands are disabled.
     forms::addMenuItem(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
-    forms::addMenuItem(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false).setShortcut(forms::vbKeyF8);
+    // The print dialog sits in the print layer, which registers it at start-up.
+    forms::addMenuItem(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken",
+                       static_cast<bool>(planDruckLink().SpArDrucken))
+        .setShortcut(forms::vbKeyF8);
+    menDrucken.on(&forms::Menu::Click, [this](int16_t) { Drucken(); });
     forms::addMenuItem(menKopieren, menKop, 0, "&Gesamtes Projekt");
     forms::addMenuItem(menKopieren, menKop, 1, "&Einzelne Positionen").setShortcut(forms::vbKeyF4, forms::vbShiftMask);
 
@@ -513,6 +517,8 @@ void SPATabelleFrm::werkzeug(const std::string& key)
         MaskeOeffnen();
     else if (key == "ID_SUCHEN")
         SatzSuchen();
+    else if (key == "ID_PRN")
+        Drucken();
     else if (key == "ID_VORLCOPY")
         EinzelneSpArPositionenKopieren(*this);
     else if (key == "ID_HOME")
@@ -537,6 +543,12 @@ void SPATabelleFrm::kopfTip(double x, double y)
         tip = tips[col - 5];
     if (SS.ToolTipText() != tip)
         SS.setToolTipText(tip);
+}
+
+void SPATabelleFrm::Drucken()
+{
+    if (planDruckLink().SpArDrucken && dateien_.PSAKan > 0)
+        planDruckLink().SpArDrucken(dateien_.PSAKan, dateien_.PSAInd, dateien_.PSFKan, dateien_.PSFInd, &SS);
 }
 
 void SPATabelleFrm::vorlageAbgelegt(forms::Control& quelle)

@@ -101,6 +101,8 @@ private:
     // The header tip of the marker columns under the pointer (twips).
     void kopfTip(double x, double y);
     void vorlageAbgelegt(forms::Control& quelle);
+    // The print dialog of the documentation on the table's files and grid.
+    void Drucken();
 
     SpArDateien dateien_;
     int16_t startWahl_ = 0;  // the start assistant's Fall on an empty documentation

@@ -14,6 +14,7 @@
 #include "platform/forms/Runtime.h"
 #include "printing/Legendenschritte.h"
 #include "printing/Legendenwerte.h"
+#include "printing/DruckEinrichtung.h"
 #include "printing/PPLegendenCls.h"
 #include "printserver/PrevoraCls.h"
 
@@ -35,28 +36,6 @@ constexpr auto Z = prevora::AUSRICHTUNG_ZENTRIERT;
 
 // A length rounded to whole tenths of a millimetre, halves to even.
 std::int32_t Runden(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
-
-// The user/date/time text of the footers, from the print options: the
-// user, " / " when date or time follows, the date, " - " before the time,
-// the time in the short time format.
-std::string BenutzerDatumZeit()
-{
-    std::string s;
-    if (core::glDrUID) {
-        s = core::glUsr;
-        if (core::glDrDat || core::glDrZeit)
-            s += " / ";
-    }
-    const double jetzt = base::Now();
-    if (core::glDrDat) {
-        s += base::Format(base::Variant::date(jetzt), "dd.mm.yyyy");
-        if (core::glDrZeit)
-            s += " - ";
-    }
-    if (core::glDrZeit)
-        s += base::Format(base::Variant::date(jetzt), base::currentLocale().shortTime);
-    return s;
-}
 
 // The program's version as major, a point and the minor in two digits.
 std::string Version()
@@ -111,12 +90,12 @@ void PPLegendenCls::Leg_AmblFuss()
         pp.text(pp.NettoDruckBreite(), lang::Sprache().ResS(2280) + ": " + std::to_string(seite), R, true);
         pp.HStrich(1, 0, 0, 0, prevora::DRUCK_BEREICH_NORMAL);
         pp.Font({}, 6.0);
-        pp.text(0, BenutzerDatumZeit(), L);
+        pp.text(0, GetUsDaZe(), L);
         pp.text(pp.NettoDruckBreite(), versionszeile, R, true);
     } else {
         pp.Font({}, 6.0);
         pp.SetCurrentY(pp.FussHöhe() - Runden(pp.TextHeight("Äg")), DRUCK_BEREICH_FUSS);
-        pp.text(0, BenutzerDatumZeit(), L);
+        pp.text(0, GetUsDaZe(), L);
         if (core::glDrPrj)
             pp.text(400, TextVon(B::druck(85) + ": ") + core::D_ShortPath(core::AktProjekt), L);
         pp.text(pp.NettoDruckBreite(), versionszeile, R, true);

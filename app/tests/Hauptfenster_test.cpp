@@ -7,6 +7,9 @@
 #include "plan/PSASatz.h"
 #include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
+#include "plan/PlanDruckLink.h"
+#include "printing/PPAuswahlFrm.h"
+#include "ui/Call02Bas.h"
 #include "project/SGFirstFrm.h"
 #include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
@@ -612,6 +615,20 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_EQ(core::engineDialogs(), &ui::uiDialogs());
     EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().syncOptions));
     EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().replaceFile));
+    // The print routines below the plan reach the print choice dialog.
+    ui.onShow("PPAuswahlFrm", [&](forms::Form& f) { ui.click(dynamic_cast<printing::PPAuswahlFrm&>(f).Cmd(1)); });
+    {
+        bool vorschau = false;
+        std::int16_t nr = 1;
+        base::Variant o1(""), o2("");
+        EXPECT_TRUE(ui::ShowPPAuswahl(vorschau, nr, 0, o1, o2));
+        EXPECT_TRUE(vorschau);
+    }
+    // The plan windows reach the print dialogs above them.
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().SiGePlanDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().SpArDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().GewerkeDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().MusterWaehlen));
     // Dialogs centre over the main window; the shared forms reach its help,
     // the tool image list and the progress service.
     EXPECT_EQ(ui::MainWindow(), &m);

@@ -1,4 +1,4 @@
-#include "plan/PlanDruckMenue.h"
+#include "plan/PlanDruckLink.h"
 
 #include "PlanTestSupport.h"
 
@@ -21,9 +21,7 @@ protected:
     }
     void TearDown() override
     {
-        plan::gSGPlanDrucken = nullptr;
-        plan::gDruckAuszuschreibendePos = nullptr;
-        plan::gSGBZPlanDrucken = nullptr;
+        plan::planDruckLink() = {};
         PlanTest::TearDown();
     }
     plan::SGBZPlanBearb02Frm& oeffnen()
@@ -116,12 +114,14 @@ TEST_F(PlanExtrasTest, PrintItemsHandOverChannelsAndCaptionsWithTheLatestInput)
     }
     std::vector<std::pair<int, plan::PlanDruckUebergabe>> aufrufe;
     std::string satzBeimDruck;
-    plan::gSGPlanDrucken = [&](const plan::PlanDruckUebergabe& u) {
-        aufrufe.emplace_back(0, u);
+    plan::planDruckLink().SiGePlanDrucken = [&](int16_t psgKan, int32_t psgInd, int16_t psfKan, int32_t psfInd,
+                                                const std::array<std::string, 3>& frei, const plantrel::Model* bzp) {
+        aufrufe.emplace_back(0, plan::PlanDruckUebergabe{psgKan, psgInd, psfKan, psfInd, frei});
         satzBeimDruck = psgSatz(23);
+        EXPECT_EQ(bzp, &plan::gSGBZPlanBearb02->BZP);
     };
-    plan::gDruckAuszuschreibendePos = [&](const plan::PlanDruckUebergabe& u) { aufrufe.emplace_back(1, u); };
-    plan::gSGBZPlanDrucken = [&](const plan::PlanDruckUebergabe& u) {
+    plan::planDruckLink().AuszuschreibendePosDrucken = [&](const plan::PlanDruckUebergabe& u) { aufrufe.emplace_back(1, u); };
+    plan::planDruckLink().BauzeitenplanDrucken = [&](const plan::PlanDruckUebergabe& u) {
         aufrufe.emplace_back(3, u);
         plan::gSGBZPlanBearb02->SS(0).setRow(1);  // the dialog works on the grid
     };
