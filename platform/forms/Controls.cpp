@@ -738,6 +738,13 @@ bool Menu::isEffectivelyEnabled() const {
         if (!m->Enabled() || !m->Visible()) return false;
     return true;
 }
+bool Menu::isEnabledWithin(const Menu& root) const {
+    for (const Menu* m = this; m; m = m->parent_) {
+        if (m == &root) return true;
+        if (!m->Enabled() || !m->Visible()) return false;
+    }
+    return true;
+}
 void Menu::copyKindFrom(const Control& other) {
     const auto& o = dynamic_cast<const Menu&>(other);
     caption_ = o.caption_;

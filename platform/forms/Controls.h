@@ -516,6 +516,10 @@ public:
     bool isSeparator() const { return caption_ == "-"; }
     // Visible and enabled here and in every parent.
     bool isEffectivelyEnabled() const;
+    // The same, counting only the menus below root: the entries of a
+    // popped-up menu are available whether or not the menu itself is shown
+    // in the menu bar.
+    bool isEnabledWithin(const Menu& root) const;
     void copyKindFrom(const Control& other) override;
 
 private:
