@@ -1,7 +1,11 @@
 // The drawing control's window on the forms runtime.
 #include "controls/skitzel/Skitzel.h"
 
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
+#include "platform/forms/Backend.h"
+
+#include <cmath>
 
 #include <algorithm>
 #include <map>
@@ -48,6 +52,9 @@ forms::LRESULT Skitzel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms:
     case forms::WM_DESTROY:
         ctrl_.OnDestroy();
         return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    case forms::WM_CONTEXTMENU:
+        ctrl_.OnContextMenu(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam));
+        return 0;
     default:
         if (msg >= DBM_TOOL && msg <= DBM_DIMENSIONTEXT) return ctrl_.WindowProc(msg, wParam, lParam);
         return forms::CustomControl::WindowProc(msg, wParam, lParam);
@@ -101,6 +108,47 @@ bool Skitzel::keyDown(int vk) const
         return forms::GetKeyState(VK_LSHIFT) < 0 ||
                (forms::GetKeyState(forms::vbKeyShift) < 0 && forms::GetKeyState(VK_RSHIFT) >= 0);
     return forms::GetKeyState(vk) < 0;
+}
+
+std::uint16_t Skitzel::registerClipboardFormat(const std::string& name)
+{
+    return forms::RegisterClipboardFormat(name);
+}
+
+bool Skitzel::clipboardHasFormat(std::uint16_t format) { return forms::Clipboard().GetFormat(format); }
+
+std::optional<std::vector<std::uint8_t>> Skitzel::clipboardData(std::uint16_t format)
+{
+    return forms::Clipboard().GetData(format);
+}
+
+void Skitzel::setClipboardData(std::uint16_t format, const std::vector<std::uint8_t>& bytes)
+{
+    forms::Clipboard().Clear();
+    forms::Clipboard().SetData(format, bytes);
+}
+
+std::int32_t Skitzel::trackPopupMenu(const std::string& name, const std::vector<forms::PopupItem>& items, int x,
+                                     int y)
+{
+    return forms::TrackPopupMenu(*this, name, items, x, y);
+}
+
+int Skitzel::pickColor(std::uint32_t& color)
+{
+    forms::DialogRequest r;
+    r.kind = forms::DialogKind::Color;
+    r.color = color;
+    r.flags = forms::cdlCCRGBInit;
+    forms::backend().commonDialog(r);
+    if (!r.ok) return 2;
+    color = r.color;
+    return 1;
+}
+
+int Skitzel::logPixelsY() const
+{
+    return static_cast<int>(std::lround(1440.0 / forms::Screen().TwipsPerPixelY()));
 }
 
 } // namespace skitzel

@@ -37,6 +37,14 @@ private:
     void setTimer(unsigned id, unsigned ms) override;
     void killTimer(unsigned id) override;
     bool keyDown(int virtualKey) const override;
+    std::uint16_t registerClipboardFormat(const std::string& name) override;
+    bool clipboardHasFormat(std::uint16_t format) override;
+    std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t format) override;
+    void setClipboardData(std::uint16_t format, const std::vector<std::uint8_t>& bytes) override;
+    std::int32_t trackPopupMenu(const std::string& name, const std::vector<forms::PopupItem>& items, int x,
+                                int y) override;
+    int pickColor(std::uint32_t& color) override;
+    int logPixelsY() const override;
 
     CSkitzelCtrl ctrl_;
     std::string cursor_ = "arrow";

@@ -17,10 +17,14 @@
 
 #include "controls/skitzel/DrawBarMessages.h"
 #include "controls/skitzel/DrawDocument.h"
+#include "controls/PropertyBag.h"
 #include "platform/base/Variant.h"
+#include "platform/forms/PopupMenu.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +53,24 @@ public:
     virtual void killTimer(unsigned id) = 0;
     // Whether a key (virtual key code, VK_LSHIFT and VK_CONTROL) is down.
     virtual bool keyDown(int virtualKey) const = 0;
+
+    // What a window without them (a hidden control, a test's fake) lacks:
+    // clipboard, menus and dialogs, each answered as "none" or "cancelled".
+    // The number of a clipboard format registered by name; 0 none.
+    virtual std::uint16_t registerClipboardFormat(const std::string&) { return 0; }
+    virtual bool clipboardHasFormat(std::uint16_t) { return false; }
+    virtual std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t) { return std::nullopt; }
+    // Replaces the clipboard's contents by one block of that format.
+    virtual void setClipboardData(std::uint16_t, const std::vector<std::uint8_t>&) {}
+    // Tracks a popup menu at client pixels; the chosen command, 0 none.
+    virtual std::int32_t trackPopupMenu(const std::string&, const std::vector<forms::PopupItem>&, int, int)
+    {
+        return 0;
+    }
+    // The colour dialog preselecting colour: 1 (OK, colour set) or 2.
+    virtual int pickColor(std::uint32_t&) { return 2; }
+    // The screen's logical pixels per inch (vertical).
+    virtual int logPixelsY() const { return 96; }
 };
 
 inline constexpr int rulerSize = 22;
@@ -103,8 +125,10 @@ public:
     gfx::Point RulerPoint(int x, int y) const;
     static double PolygonAngle(const CDrawObject& polygon, int x, int y, int n);
     void ReportMeasures(const CDrawObject* object, int x, int y, int mode, int n);
-    // Lengths in the rulers' display units (pixels here).
-    double ToDisplayUnits(double v) const { return v; }
+    // Lengths in the rulers' units: logical units, or millimetres while the
+    // unit flag (DBM_RULERUNIT) is set.
+    double ToDisplayUnits(double v) const { return m_bRulerMillimetres ? v * millimetresPerUnit : v; }
+    static constexpr double millimetresPerUnit = 0.35277723881255185;
 
     void InvalidateLogical(gfx::Rect rect, bool widen, int n);
     void InvalidateObject(const CDrawObject* object);
@@ -113,6 +137,38 @@ public:
     std::intptr_t SendToStatusBar(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam);
     gfx::Point GetScrollPosition() const { return {m_nScrollX, m_nScrollY}; }
     bool RulersVisible() const { return m_bRulers; }
+
+    // Editing operations shared by menus, messages and members.
+    void ChangeZOrder(int move, bool repaint);
+    void OnZOrderCommand(int command);
+    bool OnUpdateZOrderCommand() const { return m_document.GetCount() > 1; }
+    void ClearDuplicates() { m_duplicates.clear(); }
+    void AddDuplicate(const CDrawObject& object) { m_duplicates.push_back(object.Clone()); }
+    void PasteDuplicates(bool repaint);
+    std::size_t GetSelectionSize() const;
+    void CopySelection();
+    void PasteFromClipboard();
+    // The rectangle that fits a text field to its text (its x1, y1 kept);
+    // empty for other objects.
+    gfx::Rect TextFitRect(const CDrawObject* object) const;
+    // Mask 1 colour, 2 style, 4 width (pen) or hatch (brush); switches the
+    // outline (fill) on; Modified in every case. False for an empty selection.
+    bool SetSelectionPen(std::uint32_t color, std::int32_t style, std::int32_t width, unsigned mask, bool redraw);
+    bool SetSelectionBrush(std::uint32_t color, std::int32_t style, std::int32_t hatch, unsigned mask, bool redraw);
+    int PickColor(std::uint32_t* color);
+    // 1 done; 0 when kind is outside 1..7 or fewer than two are selected.
+    std::intptr_t AlignSelection(std::intptr_t kind);
+    void SetFrame();
+    void RemoveOutsideFrame();
+    void SelectAll();
+    const std::vector<std::unique_ptr<CDrawObject>>& clipShapes() const { return m_clipShapes; }
+
+    // The context menu at a client point (selection tool, enabled only).
+    void OnContextMenu(int x, int y);
+    // The two menus with the enabling and check marks of this moment.
+    std::vector<forms::PopupItem> ObjectMenu() const;
+    std::vector<forms::PopupItem> EditMenu() const;
+    void OnCommand(int id);
 
     // Automation members used by the hosts.
     // Stores the tool bar; a non-zero one is told the control's window
@@ -139,12 +195,49 @@ public:
     // 0 for an index outside the drawing, else RemoveAt's result.
     std::int16_t Delete(std::int32_t ID, std::int32_t Reserved);
 
+    void Redraw() { window_.invalidateAll(); }
+    std::int16_t SetBrush(std::int32_t ID, std::int32_t Style, std::int32_t Color, std::int32_t Hatch);
+    std::int16_t SetPen(std::int32_t ID, std::int32_t Style, std::int16_t Width, std::int32_t Color);
+    std::int16_t SetFont(std::int32_t ID, std::int32_t Height, std::int32_t Weight, std::int16_t Italic,
+                         std::int16_t Underlined, std::int16_t StrikeOut, const std::string& Name, std::int32_t Farbe,
+                         std::int32_t Reserved);
+    std::int16_t SetText(std::int32_t ID, const std::optional<std::string>& Text, std::int32_t Reserved);
+    std::int16_t SetImage(std::int32_t ID, const std::optional<std::string>& szBild, std::int32_t Reserved);
+    std::int16_t AddPoint(std::int32_t ID, std::int32_t X1, std::int32_t Y1, std::int32_t Reserved);
+    std::int16_t Offset(std::int32_t ID, std::int32_t dX, std::int32_t dY);
+    std::int16_t GetRange(std::int32_t& MinX, std::int32_t& MinY, std::int32_t& MaxX, std::int32_t& MaxY) const;
+    std::int16_t MovePoint(std::int32_t ID, std::int32_t lPoint, std::int32_t X, std::int32_t Y);
+    std::int16_t SetPolyType(std::int32_t ID, std::int16_t sNewType);
+    std::int32_t GetNumPoints(std::int32_t ID) const;
+    std::int16_t GetPoint(std::int32_t ID, std::int32_t lPoint, std::int32_t& X, std::int32_t& Y,
+                          std::int32_t Reserved) const;
+    std::int16_t ScaleDrawing(double dX, double dY);
+    std::int16_t AutoSizeText(std::int32_t ID);
+    std::int16_t OffsetAll(std::int32_t dX, std::int32_t dY);
+    std::int16_t SetTextAlign(std::int32_t ID, std::int32_t TextAlign, std::int32_t Reserved);
+    std::int16_t MoveCtrlPoint(std::int32_t ID, std::int32_t Point, std::int32_t CtrlPoint, std::int32_t X,
+                               std::int32_t Y, std::int32_t Reserved);
+    // Properties.
+    void setEnabled(bool on) { m_bEnabled = on; }
+    void setAutoRedraw(bool on) { m_bAutoRedraw = on; }
+    void setCurrentLayer(std::int32_t bits) { m_document.SetCurrentLayer(static_cast<std::uint32_t>(bits)); }
+    // Both empty the selection and repaint when something was selected.
+    void setWorkingLayers(std::int32_t bits);
+    void setInvisibleLayers(std::int32_t bits);
+    // The saved properties: Enabled, AutoRedraw and the three layer masks.
+    void SaveProperties(controls::PropertyBag& bag) const;
+    void LoadProperties(const controls::PropertyBag& bag);
+
     // The dispatch table of the members above: the DISPID of a name (any
     // case), 0 for none; Invoke raises error 438 for an unknown member and
     // 450 for a wrong number of arguments.
     static std::int32_t GetIDOfName(const std::string& name);
+    // Properties are read with no argument and written with one (a
+    // read-only one raises 383). By-reference arguments (GetDrawing's
+    // array, GetRange, GetPoint) are written back through InvokeRef only.
     base::Variant Invoke(std::int32_t dispId, std::span<const base::Variant> args);
     base::Variant Invoke(const std::string& name, std::span<const base::Variant> args);
+    base::Variant InvokeRef(std::int32_t dispId, std::span<base::Variant> args);
 
     // The text dialog of a text field and the picture of an image frame;
     // IDOK (1) / 1 when done. Hosts install them (the forms control does).
@@ -173,8 +266,16 @@ public:
     int m_nGridX = 10;
     int m_nGridY = 10;
     gfx::Point m_ptRubberEnd;
+    bool m_bRulerMillimetres = false;
+    std::vector<std::unique_ptr<CDrawObject>> m_duplicates;
+    std::vector<std::unique_ptr<CDrawObject>> m_clipShapes;
 
 private:
+    CDrawObject* objectAt(std::int32_t id) const { return m_document.GetObject(id); }
+    void autoRepaint() { if (m_bAutoRedraw) window_.invalidateAll(); }
+    std::uint16_t clipFormat() const;
+    void editSelectedText();
+    void applyClipShapes(gfx::Canvas& dc, bool white) const;
     gfx::Point logical(int x, int y) const { return {x + m_nScrollX, y + m_nScrollY}; }
     gfx::Point snapped(gfx::Point p) const { return m_bSnapToGrid ? SnapToGrid(p.x, p.y) : p; }
     void endCapture();
