@@ -1,6 +1,7 @@
 // The drawing control's window on the forms runtime.
 #include "controls/skitzel/Skitzel.h"
 
+#include "controls/ControlRegistration.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Backend.h"
@@ -150,5 +151,24 @@ int Skitzel::logPixelsY() const
 {
     return static_cast<int>(std::lround(1440.0 / forms::Screen().TwipsPerPixelY()));
 }
+
+namespace {
+controls::LibraryRegistration registration(const std::string& serverPath)
+{
+    return {serverPath,
+            "{EDE52850-1D86-4437-A9EF-DBCDA3E87FAE}",
+            "SkitzelLib",
+            "1.0",
+            {{clsidSkitzel, progIdSkitzel, "Skitzel Control", true},
+             {"{7C345A9B-0087-11D4-8B77-0080ADA77FA7}", progIdSkitzelPropPage, "Skitzel Property Page", false}}};
+}
+} // namespace
+
+std::int32_t DllRegisterServer(const std::string& serverPath)
+{
+    return controls::registerLibrary(registration(serverPath));
+}
+
+std::int32_t DllUnregisterServer() { return controls::unregisterLibrary(registration({})); }
 
 } // namespace skitzel

@@ -52,4 +52,13 @@ private:
     int marginTop_ = 0;
 };
 
+inline constexpr const char* progIdSkitzel = "SKITZEL.SkitzelCtrl.1";
+inline constexpr const char* clsidSkitzel = "{1620332C-2934-4FBD-A4CD-9B98BB435B7C}";
+inline constexpr const char* progIdSkitzelPropPage = "SKITZEL.SkitzelPropPage.1";
+
+// Self-registration of the library: the control and its property page;
+// 0, SELFREG_E_TYPELIB or SELFREG_E_CLASS.
+std::int32_t DllRegisterServer(const std::string& serverPath);
+std::int32_t DllUnregisterServer();
+
 } // namespace skitzel

@@ -1,6 +1,7 @@
 // The drawing status bar on the forms runtime.
 #include "controls/stavel/Stavel.h"
 
+#include "controls/ControlRegistration.h"
 #include "controls/skitzel/DrawBarMessages.h"
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Canvas.h"
@@ -116,5 +117,24 @@ void Stavel::OnPaint(gfx::Canvas& dc, const forms::PixelRect&)
         x = right;
     }
 }
+
+namespace {
+controls::LibraryRegistration registration(const std::string& serverPath)
+{
+    return {serverPath,
+            "{EAD0F1B4-2F08-45B1-98D5-F3EE55CF4128}",
+            "StavelLib",
+            "1.0",
+            {{clsidStavel, progIdStavel, "Stavel Control", true},
+             {"{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}", progIdStavelPropPage, "Stavel Property Page", false}}};
+}
+} // namespace
+
+std::int32_t DllRegisterServer(const std::string& serverPath)
+{
+    return controls::registerLibrary(registration(serverPath));
+}
+
+std::int32_t DllUnregisterServer() { return controls::unregisterLibrary(registration({})); }
 
 } // namespace stavel

@@ -48,6 +48,11 @@ private:
     std::array<Pane, 4> panes_;
 };
 
+inline constexpr const char* progIdStavelPropPage = "STAVEL.StavelPropPage.1";
+// Self-registration of the library: the control and its property page.
+std::int32_t DllRegisterServer(const std::string& serverPath);
+std::int32_t DllUnregisterServer();
+
 // The angle unit label (UTF-8): 1 "°", 2 "Radiant", 3 "Neugrad", else empty.
 std::string AngleUnitLabel(std::intptr_t unit);
 

@@ -5,6 +5,9 @@
 
 #include "controls/ControlRegistration.h"
 #include "controls/skitzel/DrawBarMessages.h"
+#include "controls/skitzel/Skitzel.h"
+#include "controls/stavel/Stavel.h"
+#include "platform/registry/Registry.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/TestSupport.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include <unistd.h>
@@ -271,14 +275,34 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(RegistrationTest, BothClassesComeAndGo)
+TEST_F(RegistrationTest, TheThreeBarControlsComeAndGo)
 {
-    ASSERT_EQ(DllRegisterServer("/opt/custra/lib/libToolvane.so"), 0);
-    EXPECT_EQ(controls::clsidFromProgId(progIdToolvane), clsidToolvane);
-    EXPECT_EQ(controls::clsidFromProgId(progIdToolvanePropPage), "{54846B65-03EA-11D4-8B79-0080ADA77FA7}");
-    ASSERT_EQ(DllUnregisterServer(), 0);
-    EXPECT_EQ(controls::clsidFromProgId(progIdToolvane), "");
-    EXPECT_EQ(controls::clsidFromProgId(progIdToolvanePropPage), "");
+    struct Library {
+        std::function<std::int32_t(const std::string&)> reg;
+        std::function<std::int32_t()> unreg;
+        std::string progId, clsid, pageProgId, pageClsid;
+    } libraries[] = {
+        {DllRegisterServer, DllUnregisterServer, progIdToolvane, clsidToolvane, progIdToolvanePropPage,
+         "{54846B65-03EA-11D4-8B79-0080ADA77FA7}"},
+        {skitzel::DllRegisterServer, skitzel::DllUnregisterServer, skitzel::progIdSkitzel, skitzel::clsidSkitzel,
+         skitzel::progIdSkitzelPropPage, "{7C345A9B-0087-11D4-8B77-0080ADA77FA7}"},
+        {stavel::DllRegisterServer, stavel::DllUnregisterServer, stavel::progIdStavel, stavel::clsidStavel,
+         stavel::progIdStavelPropPage, "{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}"},
+    };
+    for (const Library& l : libraries) {
+        SCOPED_TRACE(l.progId);
+        ASSERT_EQ(l.reg("/opt/custra/lib/control.so"), 0);
+        EXPECT_EQ(controls::clsidFromProgId(l.progId), l.clsid);
+        EXPECT_EQ(controls::clsidFromProgId(l.pageProgId), l.pageClsid);
+        EXPECT_EQ(registry::getValue(registry::Hive::ClassesRoot, "CLSID\\" + l.clsid + "\\MiscStatus\\1", "")->text(),
+                  "131473");
+    }
+    for (const Library& l : libraries) {
+        SCOPED_TRACE(l.progId);
+        ASSERT_EQ(l.unreg(), 0);
+        EXPECT_EQ(controls::clsidFromProgId(l.progId), "");
+        EXPECT_EQ(controls::clsidFromProgId(l.pageProgId), "");
+    }
 }
 
 } // namespace
