@@ -80,7 +80,14 @@ std::string ToolModeName(int tool)
     return names[tool];
 }
 
-CSkitzelCtrl::CSkitzelCtrl(SkitzelWindow& window) : window_(window) {}
+CSkitzelCtrl::CSkitzelCtrl(SkitzelWindow& window) : window_(window)
+{
+    for (CRuler* r : {static_cast<CRuler*>(&m_horzRuler), static_cast<CRuler*>(&m_vertRuler)}) {
+        r->SetExtent(drawingExtent);
+        r->SetUnits(0);
+        r->SetRange(drawingExtent);
+    }
+}
 
 CSkitzelCtrl::~CSkitzelCtrl() { m_selection.clear(); }
 
@@ -106,7 +113,8 @@ std::intptr_t CSkitzelCtrl::WindowProc(std::uint32_t msg, std::intptr_t wParam, 
     case DBM_ZORDER: ChangeZOrder(static_cast<int>(lParam), true); return 1;
     case DBM_RULERUNIT:
         if (wParam == 1) {
-            m_bRulerMillimetres = lParam != 0;
+            m_horzRuler.SetUnits(static_cast<int>(lParam));
+            m_vertRuler.SetUnits(static_cast<int>(lParam));
             window_.invalidateAll();
         }
         return 1;
@@ -168,6 +176,10 @@ void CSkitzelCtrl::scroll(bool horizontal, int request, int pos)
     case SbThumbTrack: next = pos; break;
     case SbTop: next = 0; break;
     case SbBottom: next = drawingExtent; break;
+    case SbEndScroll:
+        // The ruler follows when the scroll action ends.
+        if (horizontal ? m_horzRuler.ScrollTo(cur) : m_vertRuler.ScrollTo(cur)) window_.invalidateAll();
+        return;
     default: return;
     }
     // The bar keeps its position within the scroll limit.
@@ -196,6 +208,8 @@ void CSkitzelCtrl::OnDestroy() { endCapture(); }
 std::intptr_t CSkitzelCtrl::OnShowRulers(std::intptr_t show)
 {
     m_bRulers = show != 0;
+    m_horzRuler.setVisible(m_bRulers);
+    m_vertRuler.setVisible(m_bRulers);
     window_.invalidateAll();
     return 1;
 }
@@ -281,6 +295,45 @@ void CSkitzelCtrl::OnDraw(gfx::Canvas& dc, const gfx::Rect& invalid) const
     if (m_nDragState & 2) mem->drawFocusRect(m_rcBand.normalized());
     mem.reset();
     dc.drawImage(clientR, bitmap, {0, 0, R.width(), R.height()});
+    paintRulers(dc, clientR);
+}
+
+void CSkitzelCtrl::paintRulers(gfx::Canvas& dc, const gfx::Rect& invalid) const
+{
+    if (!m_bRulers) return;
+    const int cx = window_.clientWidth();
+    const int cy = window_.clientHeight();
+    const struct {
+        const CRuler* ruler;
+        gfx::Rect at;
+    } parts[] = {{&m_horzRuler, {rulerSize, 0, cx, rulerSize}},
+                 {&m_vertRuler, {0, rulerSize, rulerSize, cy}},
+                 {nullptr, {0, 0, rulerSize, rulerSize}}};
+    for (const auto& part : parts) {
+        if (gfx::intersect(part.at, invalid).isEmpty()) continue;
+        if (!part.ruler) {
+            // The corner between the rulers.
+            dc.fillRect(part.at, gfx::solidBrush(gfx::resolveColor(gfx::sysColor(gfx::ColorScrollBar))));
+            continue;
+        }
+        const int level = dc.saveDC();
+        dc.offsetViewportOrg(part.at.left, part.at.top);
+        part.ruler->Paint(dc, part.at.width(), part.at.height());
+        dc.restoreDC(level);
+    }
+}
+
+void CSkitzelCtrl::moveMarkers(gfx::Point p)
+{
+    // Ruler bands to client pixels: the scroll offset off, the band's place on.
+    const gfx::Rect h = m_horzRuler.SetMarker(p.x - rulerSize);
+    if (!h.isEmpty())
+        window_.invalidate({h.left - m_horzRuler.Offset() + rulerSize, 0, h.right - m_horzRuler.Offset() + rulerSize,
+                            rulerSize});
+    const gfx::Rect v = m_vertRuler.SetMarker(p.y - rulerSize);
+    if (!v.isEmpty())
+        window_.invalidate({0, v.top - m_vertRuler.Offset() + rulerSize, rulerSize,
+                            v.bottom - m_vertRuler.Offset() + rulerSize});
 }
 
 // -------------------------------------------------------------- automation
@@ -929,6 +982,7 @@ void CSkitzelCtrl::OnMouseMove(unsigned flags, int x, int y)
     }
 
     if ((m_nTool != ToolSelect || m_nDragState != 0) && (flags & MK_LBUTTON)) CheckAutoScroll(x, y, false);
+    moveMarkers(p);
     const gfx::Point u = RulerPoint(p.x, p.y);
     SendToStatusBar(DBM_POSITION, static_cast<std::intptr_t>(ToDisplayUnits(u.x)),
                     static_cast<std::intptr_t>(ToDisplayUnits(u.y)));

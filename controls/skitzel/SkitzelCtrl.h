@@ -17,6 +17,7 @@
 
 #include "controls/skitzel/DrawBarMessages.h"
 #include "controls/skitzel/DrawDocument.h"
+#include "controls/skitzel/Ruler.h"
 #include "controls/PropertyBag.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/PopupMenu.h"
@@ -127,8 +128,7 @@ public:
     void ReportMeasures(const CDrawObject* object, int x, int y, int mode, int n);
     // Lengths in the rulers' units: logical units, or millimetres while the
     // unit flag (DBM_RULERUNIT) is set.
-    double ToDisplayUnits(double v) const { return m_bRulerMillimetres ? v * millimetresPerUnit : v; }
-    static constexpr double millimetresPerUnit = 0.35277723881255185;
+    double ToDisplayUnits(double v) const { return m_horzRuler.ToDisplayUnits(v); }
 
     void InvalidateLogical(gfx::Rect rect, bool widen, int n);
     void InvalidateObject(const CDrawObject* object);
@@ -266,7 +266,8 @@ public:
     int m_nGridX = 10;
     int m_nGridY = 10;
     gfx::Point m_ptRubberEnd;
-    bool m_bRulerMillimetres = false;
+    CHorzRuler m_horzRuler;
+    CVertRuler m_vertRuler;
     std::vector<std::unique_ptr<CDrawObject>> m_duplicates;
     std::vector<std::unique_ptr<CDrawObject>> m_clipShapes;
 
@@ -276,6 +277,8 @@ private:
     std::uint16_t clipFormat() const;
     void editSelectedText();
     void applyClipShapes(gfx::Canvas& dc, bool white) const;
+    void paintRulers(gfx::Canvas& dc, const gfx::Rect& invalid) const;
+    void moveMarkers(gfx::Point logical);
     gfx::Point logical(int x, int y) const { return {x + m_nScrollX, y + m_nScrollY}; }
     gfx::Point snapped(gfx::Point p) const { return m_bSnapToGrid ? SnapToGrid(p.x, p.y) : p; }
     void endCapture();
