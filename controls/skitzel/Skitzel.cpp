@@ -2,6 +2,7 @@
 #include "controls/skitzel/Skitzel.h"
 
 #include "controls/ControlRegistration.h"
+#include "controls/skitzel/ToolWindow.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Backend.h"
@@ -21,6 +22,54 @@ constexpr int VK_RSHIFT = 0xA1;
 Skitzel::Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry)
     : forms::CustomControl(parent, std::move(name), geometry), ctrl_(static_cast<SkitzelWindow&>(*this))
 {
+}
+
+Skitzel::~Skitzel()
+{
+    if (toolWindow_ && toolWindow_->isLoaded()) forms::Unload(*toolWindow_);
+}
+
+CToolWindow* Skitzel::toolWindowForm() const
+{
+    return toolWindow_ && toolWindow_->isLoaded() ? toolWindow_.get() : nullptr;
+}
+
+ToolWindowAccess* Skitzel::openToolWindow(const gfx::Rect& client)
+{
+    if (toolWindow_ && toolWindow_->isLoaded()) forms::Unload(*toolWindow_);
+    toolWindow_ = std::make_unique<CToolWindow>(hWnd());
+    placeToolWindow(client);
+    try {
+        toolWindow_->Show(forms::vbModeless, &form());
+    } catch (const base::RuntimeError&) {
+        // No window while a modal form is shown: the control reports it not made.
+        toolWindow_.reset();
+        return nullptr;
+    }
+    return toolWindow_.get();
+}
+
+void Skitzel::placeToolWindow(const gfx::Rect& client)
+{
+    const double tx = forms::Screen().TwipsPerPixelX();
+    const double ty = forms::Screen().TwipsPerPixelY();
+    int sx = client.left, sy = client.top;
+    if (const auto origin = forms::ScreenOrigin(*this)) {
+        sx += origin->x;
+        sy += origin->y;
+    }
+    toolWindow_->setClientSize(client.width() * tx, client.height() * ty);
+    toolWindow_->Move(sx * tx, sy * ty);
+}
+
+void Skitzel::closeToolWindow(ToolWindowAccess* window)
+{
+    if (toolWindow_ && window == toolWindow_.get() && toolWindow_->isLoaded()) forms::Unload(*toolWindow_);
+}
+
+void Skitzel::moveToolWindow(ToolWindowAccess* window, const gfx::Rect& client)
+{
+    if (toolWindow_ && window == toolWindow_.get()) placeToolWindow(client);
 }
 
 forms::LRESULT Skitzel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam)

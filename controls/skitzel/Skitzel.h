@@ -7,11 +7,18 @@
 #include "controls/skitzel/SkitzelCtrl.h"
 #include "platform/forms/CustomControl.h"
 
+#include <memory>
+
 namespace skitzel {
+
+class CToolWindow;
 
 class Skitzel : public forms::CustomControl, private SkitzelWindow {
 public:
     Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry = {});
+    ~Skitzel() override;
+    // The open tool window, nullptr when none.
+    CToolWindow* toolWindowForm() const;
     std::string_view TypeName() const override { return "Skitzel"; }
 
     CSkitzelCtrl& ctrl() { return ctrl_; }
@@ -45,7 +52,12 @@ private:
                                 int y) override;
     int pickColor(std::uint32_t& color) override;
     int logPixelsY() const override;
+    ToolWindowAccess* openToolWindow(const gfx::Rect& client) override;
+    void closeToolWindow(ToolWindowAccess* window) override;
+    void moveToolWindow(ToolWindowAccess* window, const gfx::Rect& client) override;
+    void placeToolWindow(const gfx::Rect& client);
 
+    std::unique_ptr<CToolWindow> toolWindow_;
     CSkitzelCtrl ctrl_;
     std::string cursor_ = "arrow";
     int marginLeft_ = 0;

@@ -135,6 +135,10 @@ std::intptr_t CSkitzelCtrl::WindowProc(std::uint32_t msg, std::intptr_t wParam, 
         return 1;
     }
     case DBM_SELECTALL: SelectAll(); return 1;
+    case DBM_TOOLWINDOW:
+    case DBM_TOOLWINDOWCLOSED:
+    case DBM_APPLYPEN:
+    case DBM_APPLYBRUSH: return OnToolWindowMessage(msg, lParam);
     case DBM_ALIGN: return AlignSelection(lParam);
     case DBM_SETFRAME: SetFrame(); return 1;
     case DBM_REMOVEOUTSIDE: RemoveOutsideFrame(); return 1;
@@ -159,6 +163,7 @@ void CSkitzelCtrl::OnSize(int cx, int cy)
 {
     pageX_ = std::max(1, cx);
     pageY_ = std::max(1, cy);
+    if (m_pToolWindow) window_.moveToolWindow(m_pToolWindow, {cx - 150, 0, cx, 300});
 }
 
 void CSkitzelCtrl::scroll(bool horizontal, int request, int pos)
@@ -203,7 +208,11 @@ void CSkitzelCtrl::OnTimer()
     }
 }
 
-void CSkitzelCtrl::OnDestroy() { endCapture(); }
+void CSkitzelCtrl::OnDestroy()
+{
+    endCapture();
+    HideToolWindow();
+}
 
 std::intptr_t CSkitzelCtrl::OnShowRulers(std::intptr_t show)
 {
@@ -707,6 +716,7 @@ void CSkitzelCtrl::Select(CDrawObject* object, bool redraw)
         m_selection.push_back(object);
         object->SetTrackerMode(TrackerRotate);
     }
+    RefreshToolWindow(object);
     if (redraw) InvalidateObject(object);
 }
 

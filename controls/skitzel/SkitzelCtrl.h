@@ -32,6 +32,28 @@
 
 namespace skitzel {
 
+// What the control needs of its tool window: the values it shows and the
+// user changes. The setters report nothing back.
+class ToolWindowAccess {
+public:
+    virtual ~ToolWindowAccess() = default;
+    virtual int SetFillColor(std::uint32_t color) = 0;
+    virtual int SetFrameColor(std::uint32_t color) = 0;
+    virtual std::uint32_t GetFillColor() const = 0;
+    virtual std::uint32_t GetFrameColor() const = 0;
+    virtual void SetOutlineWidth(std::int32_t width) = 0;
+    // -1 when the field holds no width of 1 to 5.
+    virtual std::int32_t GetOutlineWidth() const = 0;
+    virtual void SetFrameStyle(std::int32_t penStyle) = 0;
+    // -1 when no entry is chosen.
+    virtual std::int32_t GetFrameStyle() const = 0;
+    virtual void SetFillPattern(std::int32_t brushStyle, std::int32_t hatch) = 0;
+    // 0 when no entry is chosen, else 1 with the brush style and hatch.
+    virtual int GetFillPattern(std::int32_t* brushStyle, std::int32_t* hatch) const = 0;
+    virtual void SetDimensionText(const std::string& text) = 0;
+    virtual void ShowPropertiesPage() = 0;
+};
+
 // What the control needs of its window.
 class SkitzelWindow {
 public:
@@ -72,6 +94,12 @@ public:
     virtual int pickColor(std::uint32_t&) { return 2; }
     // The screen's logical pixels per inch (vertical).
     virtual int logPixelsY() const { return 96; }
+    // Opens the tool window at a client rectangle, reporting to the
+    // control's window; nullptr when it cannot be made.
+    virtual ToolWindowAccess* openToolWindow(const gfx::Rect&) { return nullptr; }
+    // Destroys it (it reports DBM_TOOLWINDOWCLOSED while it goes).
+    virtual void closeToolWindow(ToolWindowAccess*) {}
+    virtual void moveToolWindow(ToolWindowAccess*, const gfx::Rect&) {}
 };
 
 inline constexpr int rulerSize = 22;
@@ -162,6 +190,14 @@ public:
     void RemoveOutsideFrame();
     void SelectAll();
     const std::vector<std::unique_ptr<CDrawObject>>& clipShapes() const { return m_clipShapes; }
+
+    // The tool window: 1 opened, -1 already open, 0 not made.
+    std::int16_t ShowToolWindow();
+    // 0 without a tool window, else 1 after closing it.
+    std::int32_t HideToolWindow();
+    void RefreshToolWindow(const CDrawObject* object);
+    std::intptr_t OnToolWindowMessage(std::uint32_t msg, std::intptr_t lParam);
+    ToolWindowAccess* toolWindow() const { return m_pToolWindow; }
 
     // The context menu at a client point (selection tool, enabled only).
     void OnContextMenu(int x, int y);
@@ -266,6 +302,7 @@ public:
     int m_nGridX = 10;
     int m_nGridY = 10;
     gfx::Point m_ptRubberEnd;
+    ToolWindowAccess* m_pToolWindow = nullptr;
     CHorzRuler m_horzRuler;
     CVertRuler m_vertRuler;
     std::vector<std::unique_ptr<CDrawObject>> m_duplicates;

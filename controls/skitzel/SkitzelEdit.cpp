@@ -447,3 +447,80 @@ void CSkitzelCtrl::OnCommand(int id)
 }
 
 } // namespace skitzel
+
+namespace skitzel {
+
+// ------------------------------------------------------------- tool window
+
+std::int16_t CSkitzelCtrl::ShowToolWindow()
+{
+    if (m_pToolWindow) return -1;
+    const int cx = window_.clientWidth();
+    // The dialog must not run with the mouse held.
+    endCapture();
+    m_pToolWindow = window_.openToolWindow({cx - 150, 0, cx, 300});
+    if (!m_pToolWindow) return 0;
+    m_pToolWindow->ShowPropertiesPage();
+    SendToToolBar(DBM_TOOLWINDOW, 0, 1);
+    if (!m_selection.empty()) RefreshToolWindow(m_selection.back());
+    return 1;
+}
+
+std::int32_t CSkitzelCtrl::HideToolWindow()
+{
+    if (!m_pToolWindow) return 0;
+    // While it goes the window reports DBM_TOOLWINDOWCLOSED.
+    ToolWindowAccess* going = m_pToolWindow;
+    window_.closeToolWindow(going);
+    m_pToolWindow = nullptr;
+    SendToToolBar(DBM_TOOLWINDOW, 0, 0);
+    return 1;
+}
+
+void CSkitzelCtrl::RefreshToolWindow(const CDrawObject* o)
+{
+    if (!m_pToolWindow || !o) return;
+    m_pToolWindow->SetFrameColor(o->GetPenColor());
+    m_pToolWindow->SetOutlineWidth(o->GetLogPen().widthX);
+    m_pToolWindow->SetFillColor(o->GetBrushColor());
+    m_pToolWindow->SetDimensionText({});
+    m_pToolWindow->SetFrameStyle(o->GetLogPen().style);
+    m_pToolWindow->SetFillPattern(o->GetLogBrush().style, o->GetLogBrush().hatch);
+    if (o->GetKind() == KindDimension) m_pToolWindow->SetDimensionText(o->GetText());
+}
+
+std::intptr_t CSkitzelCtrl::OnToolWindowMessage(std::uint32_t msg, std::intptr_t lParam)
+{
+    switch (msg) {
+    case DBM_TOOLWINDOW:
+        if (lParam) {
+            ShowToolWindow();
+            return 1;
+        }
+        HideToolWindow();
+        return 0;
+    case DBM_TOOLWINDOWCLOSED:
+        m_pToolWindow = nullptr;
+        SendToToolBar(DBM_TOOLWINDOW, 0, 0);
+        return 1;
+    case DBM_APPLYPEN: {
+        if (!m_pToolWindow) return 0;
+        const std::int32_t width = m_pToolWindow->GetOutlineWidth();
+        if (width < 0) return 0;
+        // Without a chosen frame style the objects keep theirs.
+        const std::int32_t style = m_pToolWindow->GetFrameStyle();
+        SetSelectionPen(m_pToolWindow->GetFrameColor(), style, width, style < 0 ? 5u : 7u, true);
+        return 1;
+    }
+    case DBM_APPLYBRUSH: {
+        if (!m_pToolWindow) return 0;
+        std::int32_t style = 0, hatch = 0;
+        if (!m_pToolWindow->GetFillPattern(&style, &hatch)) return 0;
+        SetSelectionBrush(m_pToolWindow->GetFillColor(), style, hatch, 7, true);
+        return 1;
+    }
+    default: return 0;
+    }
+}
+
+} // namespace skitzel

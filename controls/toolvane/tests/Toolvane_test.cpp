@@ -263,6 +263,91 @@ TEST_F(ToolvaneTest, MembersByDispIdAndName)
     EXPECT_THROW(f.Tools.Invoke(2, {}), base::RuntimeError);
 }
 
+// The three controls of a drawing window, bound as the hosts bind them.
+class DrawWindow : public forms::Form {
+public:
+    DrawWindow() : Form("DrawWindow") { setClientSize(9000, 6600); }
+    Toolvane Tools{this, "Tools", {0, 0, 9000, 390}};
+    skitzel::Skitzel Drawing{this, "Drawing", {0, 390, 9000, 5880}};
+    stavel::Stavel Status{this, "Status", {0, 6270, 9000, 330}};
+    void bind()
+    {
+        Drawing.ctrl().SetToolBar(Tools.hWnd());
+        Drawing.ctrl().SetStatusBar(Status.hWnd());
+        Tools.SetSkitzel(Drawing.hWnd());
+        Status.InitControl(0);
+        Drawing.ctrl().InitControl(0);
+        Tools.setShowRuler(1);
+        forms::SendMessage(Tools.hWnd(), DBM_SNAP, 0, 3);
+    }
+};
+
+class BoundTest : public forms::FormsTest {
+protected:
+    BoundTest()
+    {
+        ui.setTwipsPerPixel(15);
+        w.Show();
+        w.Tools.ShowToolWindow = [this](std::int16_t v) { events.push_back(v); };
+    }
+    ~BoundTest() override { forms::Unload(w); }
+    void click(int command)
+    {
+        const auto r = w.Tools.bar().toolRects()[static_cast<std::size_t>(w.Tools.toolOf(command)->Index() - 1)];
+        ui.mouseDown(w.Tools.bar(), forms::vbLeftButton, r.left + 3, r.top + 3);
+        ui.mouseUp(w.Tools.bar(), forms::vbLeftButton, r.left + 3, r.top + 3);
+    }
+    DrawWindow w;
+    std::vector<std::int16_t> events;
+};
+
+TEST_F(BoundTest, BindingSwitchesRulersAndSnappingOn)
+{
+    EXPECT_FALSE(w.Drawing.ctrl().RulersVisible());
+    w.bind();
+    EXPECT_EQ(w.Tools.boundSkitzel(), w.Drawing.hWnd()); // by DBM_BIND already
+    EXPECT_TRUE(w.Drawing.ctrl().RulersVisible());
+    EXPECT_TRUE(w.Tools.isPressed(ID_GRID_SNAP));
+    EXPECT_TRUE(w.Drawing.ctrl().m_bSnapToGrid);
+    // State word 1 only checks the button.
+    forms::SendMessage(w.Tools.hWnd(), DBM_SNAP, 0, 2);
+    EXPECT_TRUE(w.Drawing.ctrl().m_bSnapToGrid == false);
+    forms::SendMessage(w.Tools.hWnd(), DBM_SNAP, 0, 1);
+    EXPECT_TRUE(w.Tools.isPressed(ID_GRID_SNAP));
+    EXPECT_FALSE(w.Drawing.ctrl().m_bSnapToGrid);
+    for (const auto& pane : w.Status.panes()) EXPECT_EQ(pane.text, "");
+}
+
+TEST_F(BoundTest, ToolWindowButtonFiresTwiceOpeningAndThreeTimesClosing)
+{
+    w.bind();
+    click(ID_VIEW_TOOLWINDOW);
+    EXPECT_EQ(events, (std::vector<std::int16_t>{1, 1}));
+    ASSERT_TRUE(w.Drawing.toolWindowForm());
+    events.clear();
+    click(ID_VIEW_TOOLWINDOW);
+    EXPECT_EQ(events, (std::vector<std::int16_t>{0, 0, 0}));
+    EXPECT_EQ(w.Drawing.toolWindowForm(), nullptr);
+    EXPECT_FALSE(w.Tools.isPressed(ID_VIEW_TOOLWINDOW));
+}
+
+TEST_F(BoundTest, PasteLeavesTheSelectButtonPressedAndSaysSo)
+{
+    w.bind();
+    skitzel::CSkitzelCtrl& c = w.Drawing.ctrl();
+    c.Select(c.m_document.GetObject(c.Add(2, 10, 10, 50, 50, 0)), false);
+    click(ID_DRAW_COPY);
+    EXPECT_EQ(w.Status.panes()[3].text, " Auswahl wurde kopiert");
+    click(ID_DRAW_LINE);
+    EXPECT_TRUE(w.Tools.isPressed(ID_DRAW_LINE));
+    click(ID_DRAW_PASTE);
+    EXPECT_TRUE(w.Tools.isPressed(ID_DRAW_SELECT));
+    EXPECT_FALSE(w.Tools.isPressed(ID_DRAW_LINE));
+    EXPECT_EQ(w.Status.panes()[3].text, " Auswahl wurde eingefügt");
+    ASSERT_EQ(c.m_document.GetCount(), 2);
+    EXPECT_EQ(c.m_document.GetObject(1)->GetRect(), (skitzel::DrawRect{20, 20, 60, 60}));
+}
+
 class RegistrationTest : public forms::FormsTest {
 protected:
     RegistrationTest()
