@@ -2,6 +2,7 @@
 #include "controls/skitzel/Skitzel.h"
 
 #include "controls/ControlRegistration.h"
+#include "controls/skitzel/Dialogs.h"
 #include "controls/skitzel/ToolWindow.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Runtime.h"
@@ -71,6 +72,56 @@ void Skitzel::moveToolWindow(ToolWindowAccess* window, const gfx::Rect& client)
 {
     if (toolWindow_ && window == toolWindow_.get()) placeToolWindow(client);
 }
+
+int Skitzel::runTextDialog(TextDialogData& d)
+{
+    CMyFontDialog dlg;
+    dlg.m_lf = d.font;
+    dlg.m_color = d.color;
+    dlg.SetAlignment(d.alignment);
+    dlg.SetAutoSize(d.autoSize);
+    dlg.SetText(d.text);
+    dlg.SetTextEnabled(d.textEnabled);
+    const int result = dlg.DoModal();
+    if (result != IDOK) return result;
+    d.font = dlg.m_lf;
+    d.color = dlg.m_color;
+    d.alignment = dlg.GetAlignment();
+    d.autoSize = dlg.GetAutoSize();
+    d.text = dlg.GetText();
+    return result;
+}
+
+int Skitzel::runGridDialog(int& gridX, int& gridY, int& snap)
+{
+    CGridDialog dlg;
+    dlg.m_nSpacingX = gridX;
+    dlg.m_nSpacingY = gridY;
+    dlg.m_nSnapInOut = snap;
+    const int result = dlg.DoModal();
+    if (result != IDOK) return result;
+    gridX = dlg.m_nSpacingX;
+    gridY = dlg.m_nSpacingY;
+    snap = dlg.m_nSnapInOut;
+    return result;
+}
+
+int Skitzel::choosePicture(std::string& path, bool& originalSize)
+{
+    const PictureChoice c = ChoosePictureFile();
+    path = c.path;
+    originalSize = c.originalSize;
+    return c.result;
+}
+
+int Skitzel::messageBox(const std::string& text, const std::string& caption, bool withCancel)
+{
+    const auto answer = forms::MsgBox(text, (withCancel ? forms::vbOKCancel : forms::vbOKOnly) | forms::vbExclamation,
+                                      caption);
+    return answer == forms::vbOK ? 1 : 2;
+}
+
+void Skitzel::setWaitCursor(bool on) { setMousePointer(on ? forms::vbHourglass : forms::vbArrow); }
 
 forms::LRESULT Skitzel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam)
 {

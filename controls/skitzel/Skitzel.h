@@ -56,6 +56,11 @@ private:
     void closeToolWindow(ToolWindowAccess* window) override;
     void moveToolWindow(ToolWindowAccess* window, const gfx::Rect& client) override;
     void placeToolWindow(const gfx::Rect& client);
+    int runTextDialog(TextDialogData& data) override;
+    int runGridDialog(int& gridX, int& gridY, int& snap) override;
+    int choosePicture(std::string& path, bool& originalSize) override;
+    int messageBox(const std::string& text, const std::string& caption, bool withCancel) override;
+    void setWaitCursor(bool on) override;
 
     std::unique_ptr<CToolWindow> toolWindow_;
     CSkitzelCtrl ctrl_;

@@ -135,6 +135,11 @@ std::intptr_t CSkitzelCtrl::WindowProc(std::uint32_t msg, std::intptr_t wParam, 
         return 1;
     }
     case DBM_SELECTALL: SelectAll(); return 1;
+    case DBM_GRIDDIALOG: GridDialog(); return 1;
+    case DBM_EDITTEXT:
+        EditSelectionFont();
+        window_.invalidateAll();
+        return 0;
     case DBM_TOOLWINDOW:
     case DBM_TOOLWINDOWCLOSED:
     case DBM_APPLYPEN:
@@ -1011,14 +1016,17 @@ void CSkitzelCtrl::OnLButtonUp(unsigned flags, int x, int y)
             if (m_nTool == ToolTextField) {
                 // The dialog must not run with the mouse held.
                 endCapture();
-                const int result = editTextField ? editTextField(*o) : 2;
+                const int result = editTextField ? editTextField(*o) : EditTextField(*o);
                 if (result != 1) {
                     DeselectAll(false);
                     m_document.RemoveObject(o, nullptr, 0);
+                } else if (o->GetAutoSize()) {
+                    const gfx::Rect fit = TextFitRect(o);
+                    o->SetRect(fit.left, fit.top, fit.right, fit.bottom);
                 }
             } else if (m_nTool == ToolImage) {
                 endCapture();
-                if ((assignImage ? assignImage(*o) : 0) == 0) {
+                if ((assignImage ? assignImage(*o) : AssignImage(o)) == 0) {
                     DeselectAll(false);
                     m_document.RemoveObject(o, nullptr, 0);
                 }

@@ -54,6 +54,16 @@ public:
     virtual void ShowPropertiesPage() = 0;
 };
 
+// What the text dialog is given and gives back.
+struct TextDialogData {
+    LogFont font;
+    std::uint32_t color = 0;
+    int alignment = 1;
+    bool autoSize = false;
+    std::string text;
+    bool textEnabled = true;
+};
+
 // What the control needs of its window.
 class SkitzelWindow {
 public:
@@ -100,6 +110,16 @@ public:
     // Destroys it (it reports DBM_TOOLWINDOWCLOSED while it goes).
     virtual void closeToolWindow(ToolWindowAccess*) {}
     virtual void moveToolWindow(ToolWindowAccess*, const gfx::Rect&) {}
+    // The modal dialogs: IDOK (1) with the answers filled in, else 2.
+    virtual int runTextDialog(TextDialogData&) { return 2; }
+    virtual int runGridDialog(int& /*gridX*/, int& /*gridY*/, int& /*snap*/) { return 2; }
+    virtual int choosePicture(std::string& /*path*/, bool& /*originalSize*/) { return 2; }
+    // A message box with OK (and Cancel when asked): 1 OK, 2 Cancel.
+    virtual int messageBox(const std::string& /*text*/, const std::string& /*caption*/, bool /*withCancel*/)
+    {
+        return 1;
+    }
+    virtual void setWaitCursor(bool) {}
 };
 
 inline constexpr int rulerSize = 22;
@@ -190,6 +210,15 @@ public:
     void RemoveOutsideFrame();
     void SelectAll();
     const std::vector<std::unique_ptr<CDrawObject>>& clipShapes() const { return m_clipShapes; }
+
+    // The text dialog for one text field (IDOK when changed, else 2), for
+    // all selected text fields (2 when any selected object is not one),
+    // and the picture of a new image object (1 loaded, 0 not).
+    int EditTextField(CDrawObject& object);
+    int EditSelectionFont();
+    int AssignImage(CDrawObject* object);
+    // The grid dialog; on OK the tool bar learns whether snapping is on.
+    void GridDialog();
 
     // The tool window: 1 opened, -1 already open, 0 not made.
     std::int16_t ShowToolWindow();

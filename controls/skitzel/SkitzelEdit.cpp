@@ -387,10 +387,7 @@ void CSkitzelCtrl::editSelectedText()
     if (m_selection.size() == 1) {
         CDrawObject* o = m_selection.front();
         const gfx::Rect before = o->GetBoundRect().normalized();
-        if (o->GetKind() == KindTextField && editTextField) {
-            endCapture();
-            editTextField(*o);
-        }
+        if (o->GetKind() == KindTextField) editTextField ? editTextField(*o) : EditTextField(*o);
         if (o->GetAutoSize()) {
             const gfx::Rect fit = TextFitRect(o);
             o->SetRect(fit.left, fit.top, fit.right, fit.bottom);
@@ -521,6 +518,113 @@ std::intptr_t CSkitzelCtrl::OnToolWindowMessage(std::uint32_t msg, std::intptr_t
     }
     default: return 0;
     }
+}
+
+} // namespace skitzel
+
+namespace skitzel {
+
+// ----------------------------------------------------------------- dialogs
+
+namespace {
+TextDialogData dialogDataOf(const CDrawObject& o)
+{
+    TextDialogData d;
+    d.font = o.GetLogFont();
+    d.color = o.GetTextColor();
+    d.alignment = static_cast<int>(o.GetTextAlign());
+    d.autoSize = o.GetAutoSize();
+    d.text = o.GetText();
+    return d;
+}
+
+void applyDialogFont(CDrawObject& o, const TextDialogData& d)
+{
+    o.SetLogFont(d.font);
+    o.SetTextColor(d.color);
+    // The object stores 2 centred, 3 right, anything else left.
+    o.SetTextAlign(d.alignment);
+    o.SetAutoSize(d.autoSize);
+}
+} // namespace
+
+int CSkitzelCtrl::EditTextField(CDrawObject& o)
+{
+    if (o.GetKind() != KindTextField) return 2;
+    TextDialogData d = dialogDataOf(o);
+    // The dialog must not run with the mouse held.
+    endCapture();
+    const int result = window_.runTextDialog(d);
+    if (result != 1) return result;
+    if (d.text.find("\r\n") != std::string::npos && o.GetAngle() != 0) {
+        if (window_.messageBox("Mehrzeilige Texte können nicht rotiert werden. Wenn Sie mit OK fortfahren wird die "
+                               "Rotation dieses Objekts automatisch zurückgesetzt.",
+                               "Warnung", true) != 1)
+            return 2;
+        o.SetText(d.text);
+        o.SetAngle(0);
+    } else {
+        o.SetText(d.text);
+        o.SetTrackerMode(m_nSelectMode);
+    }
+    applyDialogFont(o, d);
+    return 1;
+}
+
+int CSkitzelCtrl::EditSelectionFont()
+{
+    if (m_selection.empty()) return 2;
+    for (const CDrawObject* o : m_selection)
+        if (o->GetKind() != KindTextField) return 2;
+    TextDialogData d = dialogDataOf(*m_selection.back());
+    d.textEnabled = m_selection.size() == 1;
+    endCapture();
+    const int result = window_.runTextDialog(d);
+    if (result != 1) return result;
+    if (m_selection.size() == 1) m_selection.front()->SetText(d.text);
+    for (CDrawObject* o : m_selection) {
+        applyDialogFont(*o, d);
+        if (o->GetAutoSize()) {
+            const gfx::Rect fit = TextFitRect(o);
+            o->SetRect(fit.left, fit.top, fit.right, fit.bottom);
+        }
+    }
+    return 1;
+}
+
+int CSkitzelCtrl::AssignImage(CDrawObject* o)
+{
+    if (!o) return 0;
+    endCapture();
+    std::string path;
+    bool originalSize = false;
+    int result = 0;
+    if (window_.choosePicture(path, originalSize) == 1) {
+        window_.setWaitCursor(true);
+        const int r = m_document.LoadImageFile(o, path, originalSize ? 1 : 0);
+        window_.setWaitCursor(false);
+        if (r == 1) {
+            result = 1;
+        } else {
+            const char* text = r == -1   ? "Die Extension der ausgewählten Datei ist ungültig!"
+                               : r == -2 ? "Die ausgewählte Datei konnte nicht geöffnet werden!"
+                                         : "Ein unerwarteter Fehler ist aufgetreten! (Modul: AssingImageToObject)";
+            window_.messageBox(text, "Achtung", false);
+        }
+    }
+    m_bModified = true;
+    return result;
+}
+
+void CSkitzelCtrl::GridDialog()
+{
+    int x = m_nGridX, y = m_nGridY, snap = m_bSnapToGrid ? 1 : 0;
+    endCapture();
+    if (window_.runGridDialog(x, y, snap) != 1) return;
+    m_nGridX = x;
+    m_nGridY = y;
+    m_bSnapToGrid = snap == 1;
+    SendToToolBar(DBM_SNAP, 0, m_bSnapToGrid ? 1 : 0);
 }
 
 } // namespace skitzel
