@@ -391,6 +391,26 @@ std::intptr_t Toolvane::onStateWord(std::uint32_t msg, int command, std::intptr_
     return 1;
 }
 
+void Toolvane::setDesignMode(bool on)
+{
+    designMode_ = on;
+    bar_->setVisible(!on);
+    if (hWnd()) Invalidate();
+}
+
+void Toolvane::OnPaint(gfx::Canvas& dc, const forms::PixelRect&)
+{
+    // The bar covers the control; only design mode shows the control itself.
+    if (!designMode_) return;
+    const gfx::Rect r{0, 0, clientWidth(), clientHeight()};
+    dc.fillRect(r, gfx::solidBrush(0xC0C0C0));
+    dc.drawEdge(r, gfx::edge::Raised, gfx::edge::BfRect);
+    const gfx::BkMode mode = dc.setBkMode(gfx::BkMode::Transparent);
+    gfx::Rect t = r;
+    dc.drawText("Toolvane 4.0", t, gfx::dt::Center | gfx::dt::VCenter | gfx::dt::SingleLine);
+    dc.setBkMode(mode);
+}
+
 void Toolvane::setEnabled(bool on)
 {
     forms::UserControl::setEnabled(on);

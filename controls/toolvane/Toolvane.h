@@ -95,6 +95,10 @@ public:
     base::Variant Invoke(std::int32_t dispId, std::span<const base::Variant> args);
     base::Variant Invoke(const std::string& name, std::span<const base::Variant> args);
 
+    // Hosts are in user mode; in design mode the bar hides and the control
+    // shows its name instead.
+    void setDesignMode(bool on);
+    void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
     void setEnabled(bool on) override;
     forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
 
@@ -109,6 +113,7 @@ private:
     std::unique_ptr<comctl::ImageList> images_;
     std::unique_ptr<comctl::ToolBar> bar_;
     std::int32_t hSkitzel_ = 0;
+    bool designMode_ = false;
 };
 
 // Self-registration of the library: the control and its property page.

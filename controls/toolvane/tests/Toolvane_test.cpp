@@ -11,6 +11,7 @@
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,23 @@ TEST_F(ToolvaneTest, HeightStaysTwentySixPixelsAndTipsAreTheButtons)
     f.Tools.setEnabled(false);
     click(ID_DRAW_COPY);
     EXPECT_TRUE(f.Drawing.got.empty());
+}
+
+TEST_F(ToolvaneTest, DesignModeHidesTheBarAndShowsTheName)
+{
+    f.Tools.setDesignMode(true);
+    EXPECT_FALSE(f.Tools.bar().Visible());
+    gfx::Image img(f.Tools.clientWidth(), f.Tools.clientHeight(), 0xFFFFFF);
+    auto dc = gfx::createImageCanvas(img);
+    f.Tools.OnPaint(*dc, {0, 0, img.width(), img.height()});
+    dc.reset();
+    EXPECT_EQ(img.pixel(5, 13), 0xC0C0C0u);
+    int dark = 0;
+    for (int x = 0; x < img.width(); ++x) dark += img.pixel(x, 13) == 0;
+    EXPECT_GT(dark, 0);
+    EXPECT_DOUBLE_EQ(f.Tools.Height(), 26 * 15);
+    f.Tools.setDesignMode(false);
+    EXPECT_TRUE(f.Tools.bar().Visible());
 }
 
 TEST_F(ToolvaneTest, MembersByDispIdAndName)
