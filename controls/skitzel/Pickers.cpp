@@ -125,4 +125,58 @@ void PaintStyleSample(gfx::Canvas& dc, const gfx::Rect& r, int kind, const Style
     }
 }
 
+namespace {
+void itemBackground(gfx::Canvas& dc, const gfx::Rect& r, bool checked)
+{
+    if (checked) dc.drawEdge(r, gfx::edge::Sunken, gfx::edge::BfRect);
+    else dc.fillRect(r, gfx::solidBrush(gfx::resolveColor(gfx::sysColor(gfx::ColorMenu))));
+}
+
+void transparentText(gfx::Canvas& dc, gfx::Rect r)
+{
+    const gfx::Font old = dc.selectFont(gfx::defaultGuiFont());
+    const gfx::BkMode mode = dc.setBkMode(gfx::BkMode::Transparent);
+    dc.setTextColor(0);
+    dc.drawText("Transparent", r, gfx::dt::Center | gfx::dt::VCenter | gfx::dt::SingleLine);
+    dc.setBkMode(mode);
+    dc.selectFont(old);
+}
+} // namespace
+
+gfx::Image FillPatternItemPicture(std::uint32_t data, bool checked)
+{
+    gfx::Image img(80, 30, gfx::resolveColor(gfx::sysColor(gfx::ColorMenu)));
+    auto dc = gfx::createImageCanvas(img);
+    const gfx::Rect r{0, 0, 80, 30};
+    itemBackground(*dc, r, checked);
+    const gfx::Rect inner{r.left + r.width() / 10, r.top + r.height() / 5, r.right - r.width() / 10,
+                          r.bottom - r.height() / 5};
+    switch (data >> 16) {
+    case 0: transparentText(*dc, inner); break;
+    case 1: dc->fillRect(inner, gfx::solidBrush(0)); break;
+    default: dc->fillRect(inner, gfx::hatchBrush(static_cast<int>(data & 0xFFFF), 0)); break;
+    }
+    dc.reset();
+    return img;
+}
+
+gfx::Image PenStyleItemPicture(std::int32_t penStyle, bool checked)
+{
+    gfx::Image img(80, 20, gfx::resolveColor(gfx::sysColor(gfx::ColorMenu)));
+    auto dc = gfx::createImageCanvas(img);
+    const gfx::Rect r{0, 0, 80, 20};
+    itemBackground(*dc, r, checked);
+    if (penStyle == 5) {
+        transparentText(*dc, r);
+    } else {
+        const gfx::Pen old = dc->selectPen(gfx::makePen(penStyle, 1, 0));
+        const int y = r.top + r.height() / 2;
+        dc->moveTo(r.left + r.width() / 10, y);
+        dc->lineTo(r.right - r.width() / 10, y);
+        dc->selectPen(old);
+    }
+    dc.reset();
+    return img;
+}
+
 } // namespace skitzel

@@ -4,6 +4,7 @@
 
 #include "platform/forms/CustomControl.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 
 #include <cstdint>
 #include <functional>
@@ -59,5 +60,11 @@ struct StyleEntry {
 // Paints a style sample into r: a filled rectangle (kind 1) or a 3-pixel
 // line across the middle (kind 2), then the entry's text centred.
 void PaintStyleSample(gfx::Canvas& dc, const gfx::Rect& r, int kind, const StyleEntry& entry, bool selected);
+
+// The owner-drawn entries of the fill-pattern menu (80 x 30; item data:
+// high word 0 null, 1 solid, 2 hatched with the low word as hatch) and of
+// the pen-style menu (80 x 20; a pen style), as pictures.
+gfx::Image FillPatternItemPicture(std::uint32_t data, bool checked);
+gfx::Image PenStyleItemPicture(std::int32_t penStyle, bool checked);
 
 } // namespace skitzel

@@ -3,6 +3,8 @@
 // clip shapes, and the context menus with their commands.
 #include "controls/skitzel/SkitzelCtrl.h"
 
+#include "controls/skitzel/Pickers.h"
+
 #include "platform/base/CodePage.h"
 #include "platform/gfx/Image.h"
 
@@ -337,14 +339,17 @@ std::vector<forms::PopupItem> CSkitzelCtrl::ObjectMenu() const
         // Style 1 (hollow) with hatch 0 marks "no fill", style 0 marks solid.
         const bool mark = single && b.style == style && (style == 2 ? b.hatch == hatch : b.hatch == 0);
         fill.submenu.push_back(item(ID_PATTERN_FIRST + i, patternNames[i], true, mark));
+        fill.submenu.back().picture = std::make_shared<const gfx::Image>(FillPatternItemPicture(patterns[i], mark));
     }
     m.push_back(std::move(fill));
     m.push_back(separator());
     m.push_back(item(ID_FRAMECOLOR, "Rahmenfarbe ..."));
     forms::PopupItem styles = item(ID_FRAMESTYLE, "Rahmenstil");
-    for (int i = 0; i < 6; ++i)
-        styles.submenu.push_back(item(ID_PENSTYLE_FIRST + i, penStyleNames[i], true,
-                                      single && o->GetLogPen().style == penStyles[i]));
+    for (int i = 0; i < 6; ++i) {
+        const bool mark = single && o->GetLogPen().style == penStyles[i];
+        styles.submenu.push_back(item(ID_PENSTYLE_FIRST + i, penStyleNames[i], true, mark));
+        styles.submenu.back().picture = std::make_shared<const gfx::Image>(PenStyleItemPicture(penStyles[i], mark));
+    }
     m.push_back(std::move(styles));
     forms::PopupItem widths = item(0, "Rahmenstärke");
     widths.name = "Rahmenstaerke";

@@ -738,6 +738,10 @@ bool Menu::isEffectivelyEnabled() const {
         if (!m->Enabled() || !m->Visible()) return false;
     return true;
 }
+void Menu::setPicture(std::shared_ptr<const gfx::Image> picture) {
+    picture_ = std::move(picture);
+    changed(Prop::Picture);
+}
 bool Menu::isEnabledWithin(const Menu& root) const {
     for (const Menu* m = this; m; m = m->parent_) {
         if (m == &root) return true;

@@ -13,8 +13,13 @@
 #include "platform/forms/Component.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class Image;
+}
 
 namespace forms {
 
@@ -514,6 +519,10 @@ public:
     // The entries below this item, in creation order.
     std::vector<Menu*> items() const;
     bool isSeparator() const { return caption_ == "-"; }
+    // An owner-drawn item's look, painted by its owner (nullptr: text only);
+    // shown beside the caption.
+    const gfx::Image* picture() const noexcept { return picture_.get(); }
+    void setPicture(std::shared_ptr<const gfx::Image> picture);
     // Visible and enabled here and in every parent.
     bool isEffectivelyEnabled() const;
     // The same, counting only the menus below root: the entries of a
@@ -526,6 +535,7 @@ private:
     std::string caption_;
     bool checked_ = false;
     Menu* parent_ = nullptr;
+    std::shared_ptr<const gfx::Image> picture_;
     std::int16_t shortcutKey_ = 0;
     std::int16_t shortcutShift_ = 0;
 };

@@ -35,6 +35,7 @@ struct Built {
             auto m = std::make_unique<Menu>(form, name, item.text, &parent);
             m->setEnabled(item.enabled);
             m->setChecked(item.checked);
+            if (item.picture) m->setPicture(item.picture);
             Menu& ref = *m;
             menus.push_back(std::move(m));
             if (!item.submenu.empty()) {

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class Image;
+}
 
 namespace forms {
 
@@ -21,6 +26,8 @@ struct PopupItem {
     std::vector<PopupItem> submenu;
     // The entry's name for scripted choices; "" gives "ID" and the id.
     std::string name;
+    // An owner-drawn entry's look, painted by the menu's owner.
+    std::shared_ptr<const gfx::Image> picture;
 };
 
 // The entry with this command id, searched through the submenus; nullptr

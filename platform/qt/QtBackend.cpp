@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QCursor>
@@ -54,6 +56,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -138,6 +141,21 @@ public:
         QMenu popup;
         std::map<QAction*, Menu*> actions;
         fillMenu(&popup, menu, actions);
+        if (!popupCapture_.empty()) {
+            // Pictures of the menu and its submenus instead of tracking it.
+            const std::string prefix = std::exchange(popupCapture_, std::string());
+            int n = 0;
+            std::function<void(QMenu*)> grab = [&](QMenu* m) {
+                m->ensurePolished();
+                m->adjustSize();
+                m->grab().save(q(prefix + (n == 0 ? std::string() : "_" + std::to_string(n)) + ".png"), "PNG");
+                ++n;
+                for (QAction* a : m->actions())
+                    if (a->menu()) grab(a->menu());
+            };
+            grab(&popup);
+            return nullptr;
+        }
         QPoint at = QCursor::pos();
         if (x >= 0 && y >= 0) {
             if (auto* peer = static_cast<Peer*>(form.peer())) at = peer->childArea()->mapToGlobal(QPoint(x, y));
@@ -544,6 +562,8 @@ private:
                 continue;
             }
             QAction* a = into->addAction(q(item->Caption()));
+            if (const gfx::Image* pic = item->picture())
+                a->setIcon(QIcon(QPixmap::fromImage(gfx::qImage(*pic))));
             a->setEnabled(item->Enabled());
             a->setCheckable(item->Checked());
             a->setChecked(item->Checked());
@@ -551,6 +571,10 @@ private:
         }
     }
 
+public:
+    std::string popupCapture_;
+
+private:
     std::map<Form*, QEventLoop*> loops_;
     HWND dragSource_ = 0;
     HWND dragTarget_ = 0;
@@ -669,6 +693,10 @@ Session::~Session() {
 void processEvents() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void capturePopups(const std::string& pathPrefix) {
+    if (theBackend) theBackend->popupCapture_ = pathPrefix;
 }
 
 bool saveFormImage(Form& form, const std::string& path) {
