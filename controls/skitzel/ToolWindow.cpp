@@ -48,6 +48,7 @@ CToolWindow::CToolWindow(std::int32_t controlWindow) : Form("ToolWindow"), contr
 {
     setCaption("Toolfenster");
     setBorderStyle(forms::vbFixedToolWindow);
+    Tabs.Tabs().Clear();
     Tabs.Tabs().Add(-1, "Beschriftung", "Beschriftung");
     Tabs.Tabs().Add(-1, "Eigenschaften", "Eigenschaften");
     Tabs.setFocusable(false);

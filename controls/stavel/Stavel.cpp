@@ -69,6 +69,21 @@ void Stavel::InitControl(std::int32_t) { layout(bar_->clientWidth()); }
 
 void Stavel::setPane(int index, std::string text) { bar_->setPaneText(index, std::move(text)); }
 
+void Stavel::sizeChanged()
+{
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    if (std::lround(Height() / tpp) != barHeight) {
+        setHeight(barHeight * tpp); // comes back here with the fixed height
+        return;
+    }
+    if (bar_) {
+        bar_->Move(0, 0, Width(), barHeight * tpp);
+        // Every resize lays the panes out again, empty.
+        layout(bar_->clientWidth());
+    }
+    forms::UserControl::sizeChanged();
+}
+
 void Stavel::setDesignMode(bool on)
 {
     designMode_ = on;
@@ -105,17 +120,6 @@ forms::LRESULT Stavel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
     case DBM_STATUSTEXT:
         setPane(3, base::fromAnsi(bounded(reinterpret_cast<const char*>(lParam), paneTextLimit)));
         return 1;
-    case forms::WM_SIZE: {
-        const double tpp = forms::Screen().TwipsPerPixelY();
-        if (forms::GET_Y_LPARAM(lParam) != barHeight) {
-            setHeight(barHeight * tpp);
-            return 0;
-        }
-        forms::UserControl::WindowProc(msg, wParam, lParam);
-        bar_->Move(0, 0, Width(), barHeight * tpp);
-        layout(bar_->clientWidth());
-        return 0;
-    }
     default: return forms::UserControl::WindowProc(msg, wParam, lParam);
     }
 }

@@ -45,6 +45,12 @@ public:
     void setDesignMode(bool on);
 
     forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
+
+protected:
+    // Keeps the height and the bar's place also before the window exists.
+    void sizeChanged() override;
+
+public:
     void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
 
 private:

@@ -391,6 +391,17 @@ std::intptr_t Toolvane::onStateWord(std::uint32_t msg, int command, std::intptr_
     return 1;
 }
 
+void Toolvane::sizeChanged()
+{
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    if (std::lround(Height() / tpp) != barHeight) {
+        setHeight(barHeight * tpp); // comes back here with the fixed height
+        return;
+    }
+    if (bar_) bar_->Move(0, 0, Width(), barHeight * tpp);
+    forms::UserControl::sizeChanged();
+}
+
 void Toolvane::setDesignMode(bool on)
 {
     designMode_ = on;
@@ -431,15 +442,6 @@ forms::LRESULT Toolvane::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms
     case DBM_SNAP: return onStateWord(msg, ID_GRID_SNAP, lParam);
     case DBM_TOOLWINDOW: return onStateWord(msg, ID_VIEW_TOOLWINDOW, lParam);
     case DBM_BIND: SetSkitzel(static_cast<std::int32_t>(lParam)); return 1;
-    case forms::WM_SIZE: {
-        const double tpp = forms::Screen().TwipsPerPixelY();
-        if (forms::GET_Y_LPARAM(lParam) != barHeight) {
-            setHeight(barHeight * tpp);
-            return 0;
-        }
-        bar_->Move(0, 0, Width(), barHeight * tpp);
-        return forms::UserControl::WindowProc(msg, wParam, lParam);
-    }
     default: return forms::UserControl::WindowProc(msg, wParam, lParam);
     }
 }

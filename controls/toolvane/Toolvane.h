@@ -102,6 +102,12 @@ public:
     void setEnabled(bool on) override;
     forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
 
+protected:
+    // Keeps the height and the bar's place also before the window exists.
+    void sizeChanged() override;
+
+public:
+
 private:
     std::intptr_t SendToSkitzel(std::uint32_t msg, std::intptr_t wParam, std::intptr_t lParam);
     void chooseTool(int command, int tool, int param);

@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QCursor>
@@ -67,6 +68,16 @@ using namespace forms;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Menus with owner-drawn entries show their pictures unscaled.
+class PictureMenuStyle : public QProxyStyle {
+public:
+    int side = 16;
+    int pixelMetric(PixelMetric m, const QStyleOption* o = nullptr, const QWidget* w = nullptr) const override {
+        if (m == PM_SmallIconSize) return side;
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+};
 
 // "Text (*.txt)|*.txt|Alle (*.*)|*.*" as a Qt filter list.
 QString qtFilter(const std::string& filter, int index, QString* selected) {
@@ -562,8 +573,13 @@ private:
                 continue;
             }
             QAction* a = into->addAction(q(item->Caption()));
-            if (const gfx::Image* pic = item->picture())
+            if (const gfx::Image* pic = item->picture()) {
+                // Owner-drawn entries: their picture at its own size.
                 a->setIcon(QIcon(QPixmap::fromImage(gfx::qImage(*pic))));
+                static PictureMenuStyle style;
+                style.side = std::max(style.side, std::max(pic->width(), pic->height()));
+                into->setStyle(&style);
+            }
             a->setEnabled(item->Enabled());
             a->setCheckable(item->Checked());
             a->setChecked(item->Checked());
