@@ -435,7 +435,9 @@ constexpr Member members[] = {
     {25, "OFFSET", 3},                {26, "GETRANGE", 4},             {27, "MOVEPOINT", 4},
     {28, "SETPOLYTYPE", 2},           {29, "GETNUMPOINTS", 1},         {30, "GETPOINT", 5},
     {31, "SCALEDRAWING", 2},          {33, "AUTOSIZETEXT", 1},         {34, "OFFSETALL", 2},
-    {38, "SETTEXTALIGN", 3},          {39, "MOVECTRLPOINT", 6},
+    {38, "SETTEXTALIGN", 3},          {39, "MOVECTRLPOINT", 6},        {32, "SHOWTOOLWINDOW", 0},
+    {35, "HIDETOOLWINDOW", 0},        {13, "SAVEASMETAFILE", 2},       {36, "PRINT2HDC", 6},
+    {37, "REPLACEVAR", 3},            {40, "SAVEASBITMAP", 5},
 };
 
 // The bytes of a one-dimensional array of Byte elements; nullopt for anything else.
@@ -481,7 +483,10 @@ base::Variant CSkitzelCtrl::InvokeRef(std::int32_t dispId, std::span<base::Varia
         if (m.id == dispId) found = &m;
     if (!found) base::raiseError(438, "Skitzel member " + std::to_string(dispId));
     const bool put = found->property && args.size() == 1;
-    if (args.size() != found->argc && !put) base::raiseError(450, std::string("Skitzel member ") + found->name);
+    // SaveAsBitmap's last argument is optional.
+    const bool optionalLeft = dispId == 40 && args.size() == 4;
+    if (args.size() != found->argc && !put && !optionalLeft)
+        base::raiseError(450, std::string("Skitzel member ") + found->name);
     auto L = [&](std::size_t i) { return base::CLng(args[i]); };
     auto I = [&](std::size_t i) { return base::CInt(args[i]); };
     if (put) {
@@ -556,6 +561,12 @@ base::Variant CSkitzelCtrl::InvokeRef(std::int32_t dispId, std::span<base::Varia
     case 31: return base::Variant(ScaleDrawing(base::CDbl(args[0]), base::CDbl(args[1])));
     case 33: return base::Variant(AutoSizeText(L(0)));
     case 34: return base::Variant(OffsetAll(L(0), L(1)));
+    case 13: return base::Variant(SaveAsMetafile(base::CStr(args[0]), L(1)));
+    case 32: return base::Variant(ShowToolWindow());
+    case 35: return base::Variant(HideToolWindow());
+    case 36: return base::Variant(Print2hDC(L(0), L(1), L(2), L(3), L(4), L(5)));
+    case 37: return base::Variant(ReplaceVar(base::CStr(args[0]), base::CStr(args[1]), L(2)));
+    case 40: return base::Variant(SaveAsBitmap(base::CStr(args[0]), L(1), L(2), L(3)));
     case 38: return base::Variant(SetTextAlign(L(0), L(1), L(2)));
     case 39: return base::Variant(MoveCtrlPoint(L(0), L(1), L(2), L(3), L(4), L(5)));
     default: return {};

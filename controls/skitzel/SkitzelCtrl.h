@@ -17,6 +17,7 @@
 
 #include "controls/skitzel/DrawBarMessages.h"
 #include "controls/skitzel/DrawDocument.h"
+#include "controls/skitzel/DrawOutput.h"
 #include "controls/skitzel/Ruler.h"
 #include "controls/PropertyBag.h"
 #include "platform/base/Variant.h"
@@ -282,6 +283,18 @@ public:
     std::int16_t SetTextAlign(std::int32_t ID, std::int32_t TextAlign, std::int32_t Reserved);
     std::int16_t MoveCtrlPoint(std::int32_t ID, std::int32_t Point, std::int32_t CtrlPoint, std::int32_t X,
                                std::int32_t Y, std::int32_t Reserved);
+    // Output of the drawing (pictures, printing, header variables).
+    std::int16_t SaveAsMetafile(const std::string& Dateiname, std::int32_t Flags);
+    std::int32_t Print2hDC(std::int32_t hDC, std::int32_t X1, std::int32_t Y1, std::int32_t X2, std::int32_t Y2,
+                           std::int32_t Flags);
+    std::int32_t ReplaceVar(const std::string& VarName, const std::string& Var, std::int32_t Reserved);
+    std::int32_t SaveAsBitmap(const std::string& Dateiname, std::int32_t Width, std::int32_t Height,
+                              std::int32_t Flags);
+    // The PrintRTF event (hDC, VarName, X1, Y1, X2, Y2, Reserved).
+    std::function<void(std::int32_t, const std::string&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                       std::int32_t)>
+        PrintRTF;
+
     // Properties.
     void setEnabled(bool on) { m_bEnabled = on; }
     void setAutoRedraw(bool on) { m_bAutoRedraw = on; }
@@ -343,6 +356,7 @@ private:
     std::uint16_t clipFormat() const;
     void editSelectedText();
     void applyClipShapes(gfx::Canvas& dc, bool white) const;
+    OutputHost outputHost();
     void paintRulers(gfx::Canvas& dc, const gfx::Rect& invalid) const;
     void moveMarkers(gfx::Point logical);
     gfx::Point logical(int x, int y) const { return {x + m_nScrollX, y + m_nScrollY}; }

@@ -189,6 +189,39 @@ std::int16_t CSkitzelCtrl::MoveCtrlPoint(std::int32_t ID, std::int32_t Point, st
     return 1;
 }
 
+OutputHost CSkitzelCtrl::outputHost()
+{
+    OutputHost host;
+    host.printRTF = [this](std::int32_t hDC, const std::string& name, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                           std::int32_t y2, std::int32_t reserved) {
+        if (PrintRTF) PrintRTF(hDC, name, x1, y1, x2, y2, reserved);
+    };
+    host.applyClipShapes = [this](gfx::Canvas& dc, gfx::Color color) { applyClipShapes(dc, color == 0xFFFFFF); };
+    return host;
+}
+
+std::int16_t CSkitzelCtrl::SaveAsMetafile(const std::string& Dateiname, std::int32_t Flags)
+{
+    return skitzel::SaveAsMetafile(m_document, Dateiname, Flags, outputHost());
+}
+
+std::int32_t CSkitzelCtrl::Print2hDC(std::int32_t hDC, std::int32_t X1, std::int32_t Y1, std::int32_t X2,
+                                     std::int32_t Y2, std::int32_t Flags)
+{
+    return skitzel::Print2hDC(m_document, hDC, X1, Y1, X2, Y2, Flags, outputHost());
+}
+
+std::int32_t CSkitzelCtrl::ReplaceVar(const std::string& VarName, const std::string& Var, std::int32_t Reserved)
+{
+    return skitzel::ReplaceVar(m_document, VarName, Var, Reserved);
+}
+
+std::int32_t CSkitzelCtrl::SaveAsBitmap(const std::string& Dateiname, std::int32_t Width, std::int32_t Height,
+                                        std::int32_t Flags)
+{
+    return skitzel::SaveAsBitmap(m_document, Dateiname, Width, Height, Flags);
+}
+
 void CSkitzelCtrl::setWorkingLayers(std::int32_t bits)
 {
     m_document.SetWorkingLayers(static_cast<std::uint32_t>(bits));

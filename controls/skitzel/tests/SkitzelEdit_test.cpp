@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace skitzel::testing {
 namespace {
 
@@ -386,6 +388,21 @@ TEST_F(SkitzelEditTest, BufferMembersTakeByteArraysOnly)
     const Variant notBytes[] = {Variant("V003"), Variant(1)};
     EXPECT_EQ(base::CLng(ctrl.Invoke(15, notBytes)), 0);
     EXPECT_EQ(ctrl.m_document.GetCount(), 1);
+}
+
+TEST_F(SkitzelEditTest, OutputMembersByDispId)
+{
+    const int t = ctrl.Add(KindTextField, 10, 10, 200, 40, 0);
+    ctrl.SetText(t, std::string("Projekt: <#PROJEKT"), 0);
+    const Variant replace[] = {Variant("<#PROJEKT"), Variant("Wien Nord"), Variant(0)};
+    ctrl.Invoke(37, replace);
+    EXPECT_EQ(at(0)->GetText(), "Projekt: Wien Nord");
+    const std::string file = ::testing::TempDir() + "skitzel_dispid.bmp";
+    const Variant four[] = {Variant(file), Variant(100), Variant(50), Variant(1)};
+    EXPECT_EQ(base::CLng(ctrl.Invoke(40, four)), 1); // Reserved left out
+    EXPECT_GT(std::filesystem::file_size(file), 54u);
+    std::filesystem::remove(file);
+    EXPECT_EQ(errorOf([&] { ctrl.Invoke(40, std::span(four, 3)); }), 450);
 }
 
 TEST_F(SkitzelEditTest, PropertiesByDispIdAndThroughTheBag)

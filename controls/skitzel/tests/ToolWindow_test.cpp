@@ -185,10 +185,18 @@ TEST_F(OwnedToolWindowTest, TheDrawingControlOpensFillsAndClosesItsToolWindow)
     ui.mouseUp(tw->Palette, forms::vbLeftButton, 35, 5);
     EXPECT_EQ(dim->GetLogBrush(), (LogBrush{1, 0x00FF00, 0})); // the hollow pattern it showed
     EXPECT_TRUE(dim->GetFill());
-    EXPECT_EQ(c.HideToolWindow(), 1);
+    // By DISPID: hide (35), show (32) twice, hide twice.
+    EXPECT_EQ(base::CLng(c.Invoke(35, {})), 1);
     EXPECT_EQ(c.toolWindow(), nullptr);
     EXPECT_EQ(f.Drawing.toolWindowForm(), nullptr);
+    EXPECT_EQ(base::CLng(c.Invoke("ShowToolWindow", {})), 1);
+    EXPECT_EQ(base::CLng(c.Invoke(32, {})), -1);
+    EXPECT_EQ(c.HideToolWindow(), 1);
     EXPECT_EQ(c.HideToolWindow(), 0);
+    // The window's end closes it too.
+    c.ShowToolWindow();
+    forms::SendMessage(f.Drawing.hWnd(), forms::WM_DESTROY, 0, 0);
+    EXPECT_EQ(f.Drawing.toolWindowForm(), nullptr);
     forms::Unload(f);
 }
 
