@@ -4,6 +4,7 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/forms/Runtime.h"
+#include "platform/gfx/Image.h"
 
 #include <cstdlib>
 
@@ -57,10 +58,23 @@ CToolWindow::CToolWindow(std::int32_t controlWindow) : Form("ToolWindow"), contr
     FillLabel.setCaption("Füllmuster");
     StyleLabel.setCaption("Rahmenstil");
     WidthLabel.setCaption("Umrißbreite");
+    // The lists show their samples as the items' pictures.
+    auto sample = [](int kind, const StyleEntry& e) {
+        auto img = std::make_shared<gfx::Image>(96, 16, 0xFFFFFF);
+        auto dc = gfx::createImageCanvas(*img);
+        PaintStyleSample(*dc, {0, 0, 96, 16}, kind, e, false);
+        return std::shared_ptr<const gfx::Image>(img);
+    };
     FillPattern.setStyle(2);
-    for (const char* n : fillNames) FillPattern.AddItem(n);
+    for (std::size_t i = 0; i < FillPatternEntries().size(); ++i) {
+        FillPattern.AddItem(fillNames[i]);
+        FillPattern.setItemPicture(static_cast<std::int32_t>(i), sample(1, FillPatternEntries()[i]));
+    }
     FrameStyle.setStyle(2);
-    for (const char* n : styleNames) FrameStyle.AddItem(n);
+    for (std::size_t i = 0; i < FrameStyleEntries().size(); ++i) {
+        FrameStyle.AddItem(styleNames[i]);
+        FrameStyle.setItemPicture(static_cast<std::int32_t>(i), sample(2, FrameStyleEntries()[i]));
+    }
     Width.setText("1");
     for (forms::Control* c : std::initializer_list<forms::Control*>{&KoteLabel, &DimensionText, &Palette, &Preview,
                                                                     &PreviewLabel, &FillLabel, &FillPattern, &StyleLabel,

@@ -217,6 +217,10 @@ public:
     void setListIndex(std::int32_t i);
     std::int32_t ItemData(std::int32_t index) const;  // outside: 381
     void setItemData(std::int32_t index, std::int32_t data);
+    // An owner-drawn item's look, painted by the list's owner and shown
+    // beside its text; nullptr outside the list or without one.
+    const gfx::Image* ItemPicture(std::int32_t index) const;
+    void setItemPicture(std::int32_t index, std::shared_ptr<const gfx::Image> picture);  // outside: 381
     std::int32_t NewIndex() const noexcept { return newIndex_; }
     bool Sorted() const noexcept { return sorted_; }
     void setSorted(bool on) { sorted_ = on; }
@@ -233,6 +237,7 @@ protected:
         std::string text;
         std::int32_t data = 0;
         bool selected = false;
+        std::shared_ptr<const gfx::Image> picture;
     };
     std::vector<Item> items_;
     std::int32_t listIndex_ = -1;
