@@ -172,5 +172,23 @@ TEST_F(DialogsTest, GridDialogKeepsItsRangeAndTellsTheToolBar)
     EXPECT_EQ(f.Bar.snaps.size(), 1u);
 }
 
+TEST_F(DialogsTest, RemoveOutsideAsksAndDropsWhatLeftTheFrame)
+{
+    c.Add(KindRectangle, 0, 0, 200, 200, 0);
+    EXPECT_EQ(forms::SendMessage(f.Drawing.hWnd(), DBM_SETFRAME, 0, 0), 1);
+    CDrawObject* in = c.m_document.GetObject(c.Add(KindRectangle, 10, 10, 50, 50, 0));
+    CDrawObject* out = c.m_document.GetObject(c.Add(KindRectangle, 300, 300, 350, 350, 0));
+    c.Select(in, false);
+    c.Select(out, false);
+    ui.answerMsgBox(forms::vbNo, "ausserhalb des gültigen Bereichs");
+    EXPECT_EQ(forms::SendMessage(f.Drawing.hWnd(), DBM_REMOVEOUTSIDE, 0, 0), 1);
+    EXPECT_EQ(c.m_document.GetCount(), 2);
+    ui.answerMsgBox(forms::vbYes);
+    forms::SendMessage(f.Drawing.hWnd(), DBM_REMOVEOUTSIDE, 0, 0);
+    ASSERT_EQ(c.m_document.GetCount(), 1);
+    EXPECT_EQ(c.m_document.GetObject(0), in);
+    EXPECT_EQ(c.m_selection, std::vector<CDrawObject*>{in});
+}
+
 } // namespace
 } // namespace skitzel::testing
