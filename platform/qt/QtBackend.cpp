@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QIcon>
 #include <QPixmap>
@@ -368,6 +369,11 @@ public:
         r.ok = false;
         switch (r.kind) {
         case DialogKind::Open:
+            if (!r.checkBoxCaption.empty()) {
+                openWithCheckBox(r, parent);
+                return;
+            }
+            [[fallthrough]];
         case DialogKind::Save: {
             QString selected;
             QString filter = qtFilter(r.filter, r.filterIndex, &selected);
@@ -558,6 +564,31 @@ private:
     }
 
     static QWidget* activeWindow() { return QApplication::activeWindow(); }
+
+    // The open dialog with the request's extra check box below the file
+    // list, enabled by the request's rule for the selected file.
+    static void openWithCheckBox(DialogRequest& r, QWidget* parent) {
+        QString selected;
+        const QString filter = qtFilter(r.filter, r.filterIndex, &selected);
+        QFileDialog dlg(parent, q(r.title), q(r.initDir), filter);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.selectNameFilter(selected);
+        auto* box = new QCheckBox(q(r.checkBoxCaption), &dlg);
+        box->setEnabled(r.checkBoxEnabled);
+        box->setChecked(r.checkBoxValue);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+        QObject::connect(&dlg, &QFileDialog::currentChanged, box, [&r, box](const QString& path) {
+            r.checkBoxValue = box->isChecked();
+            r.fileSelected(path.toStdString());
+            box->setEnabled(r.checkBoxEnabled);
+            box->setChecked(r.checkBoxValue);
+        });
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+        r.checkBoxValue = box->isChecked();
+        r.fileSelected(dlg.selectedFiles().front().toStdString());
+        r.ok = true;
+    }
 
     void fillMenu(QMenu* into, Menu& menu, std::map<QAction*, Menu*>& actions) {
         for (Menu* item : menu.items()) {
