@@ -2,6 +2,7 @@
 #include "controls/skitzel/Skitzel.h"
 
 #include "controls/ControlRegistration.h"
+#include "controls/PropertyPage.h"
 #include "controls/skitzel/Dialogs.h"
 #include "controls/skitzel/ToolWindow.h"
 #include "platform/forms/CommonDialog.h"
@@ -28,6 +29,12 @@ Skitzel::Skitzel(forms::Parent parent, std::string name, forms::Geometry geometr
 Skitzel::~Skitzel()
 {
     if (toolWindow_ && toolWindow_->isLoaded()) forms::Unload(*toolWindow_);
+}
+
+void Skitzel::OnProperties()
+{
+    controls::ShowPropertyPage("ZU ERLEDIGEN: Steuerelemente zum Bearbeiten der Eigenschaften von Skitzel Control in "
+                               "dieses Dialogfeld platzieren.");
 }
 
 CToolWindow* Skitzel::toolWindowForm() const

@@ -17,6 +17,8 @@ class Skitzel : public forms::CustomControl, private SkitzelWindow {
 public:
     Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry = {});
     ~Skitzel() override;
+    // The container's Properties verb: the property page, modal.
+    void OnProperties();
     // The open tool window, nullptr when none.
     CToolWindow* toolWindowForm() const;
     std::string_view TypeName() const override { return "Skitzel"; }

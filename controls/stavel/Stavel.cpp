@@ -2,6 +2,7 @@
 #include "controls/stavel/Stavel.h"
 
 #include "controls/ControlRegistration.h"
+#include "controls/PropertyPage.h"
 #include "controls/skitzel/DrawBarMessages.h"
 #include "platform/base/CodePage.h"
 #include "platform/forms/Runtime.h"
@@ -83,6 +84,8 @@ void Stavel::sizeChanged()
     }
     forms::UserControl::sizeChanged();
 }
+
+void Stavel::OnProperties() { controls::ShowPropertyPage({}); }
 
 void Stavel::setDesignMode(bool on)
 {

@@ -43,6 +43,8 @@ public:
     // Hosts are in user mode; in design mode the bar hides and the control
     // shows its name instead.
     void setDesignMode(bool on);
+    // The container's Properties verb: the property page (no fields), modal.
+    void OnProperties();
 
     forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::LPARAM lParam) override;
 

@@ -3,6 +3,7 @@
 #include "controls/toolvane/Toolvane.h"
 
 #include "controls/ControlRegistration.h"
+#include "controls/PropertyPage.h"
 #include "controls/skitzel/DrawBarMessages.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -401,6 +402,8 @@ void Toolvane::sizeChanged()
     if (bar_) bar_->Move(0, 0, Width(), barHeight * tpp);
     forms::UserControl::sizeChanged();
 }
+
+void Toolvane::OnProperties() { controls::ShowPropertyPage({}); }
 
 void Toolvane::setDesignMode(bool on)
 {

@@ -4,6 +4,7 @@
 #include "controls/toolvane/Toolvane.h"
 
 #include "controls/ControlRegistration.h"
+#include "controls/PropertyPage.h"
 #include "controls/skitzel/DrawBarMessages.h"
 #include "controls/skitzel/Skitzel.h"
 #include "controls/stavel/Stavel.h"
@@ -406,6 +407,31 @@ TEST_F(RegistrationTest, TheThreeBarControlsComeAndGo)
         EXPECT_EQ(controls::clsidFromProgId(l.progId), "");
         EXPECT_EQ(controls::clsidFromProgId(l.pageProgId), "");
     }
+}
+
+} // namespace
+} // namespace toolvane::testing
+
+namespace toolvane::testing {
+namespace {
+
+TEST_F(BoundTest, PropertiesVerbShowsTheGeneralPages)
+{
+    ui.onShow<controls::PropertyPage>("PropertyPage", [](controls::PropertyPage& p) {
+        EXPECT_EQ(p.Caption(), "General");
+        EXPECT_TRUE(p.Text.Visible());
+        EXPECT_EQ(p.Text.Caption().rfind("ZU ERLEDIGEN: Steuerelemente zum Bearbeiten der Eigenschaften von Skitzel", 0),
+                  0u);
+        p.Hide();
+    });
+    w.Drawing.OnProperties();
+    for (int i = 0; i < 2; ++i)
+        ui.onShow<controls::PropertyPage>("PropertyPage", [](controls::PropertyPage& p) {
+            EXPECT_FALSE(p.Text.Visible());
+            p.Hide();
+        });
+    w.Tools.OnProperties();
+    w.Status.OnProperties();
 }
 
 } // namespace
