@@ -388,6 +388,14 @@ TEST_F(SkitzelEditTest, BufferMembersTakeByteArraysOnly)
     const Variant notBytes[] = {Variant("V003"), Variant(1)};
     EXPECT_EQ(base::CLng(ctrl.Invoke(15, notBytes)), 0);
     EXPECT_EQ(ctrl.m_document.GetCount(), 1);
+    // A buffer of version 4 is refused; the drawing and Modified stay.
+    Variant v4 = fit[0];
+    v4.at(3) = Variant(std::uint8_t{'4'});
+    ctrl.m_bModified = true;
+    const Variant refused[] = {v4, Variant(1)};
+    EXPECT_EQ(base::CLng(ctrl.Invoke(15, refused)), -2);
+    EXPECT_EQ(ctrl.m_document.GetCount(), 1);
+    EXPECT_TRUE(ctrl.m_bModified);
 }
 
 TEST_F(SkitzelEditTest, OutputMembersByDispId)
