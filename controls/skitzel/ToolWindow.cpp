@@ -126,10 +126,27 @@ int CToolWindow::SetFrameColor(std::uint32_t color)
     return 1;
 }
 
+void CToolWindow::Form_Load()
+{
+    // The spin writes its position into the width field.
+    WidthSpin.ensureWindow();
+    spinnel::CSpinnelCtrl& ud = WidthSpin.ctrl();
+    ud.setMin(1);
+    ud.setMax(5);
+    ud.setBuddyControlHwnd(Width.hWnd());
+    ud.setSyncBuddy(true);
+    widthNotify_ = false;
+    ud.setValue(1);
+    Width.setText("1");
+    widthNotify_ = true;
+}
+
 void CToolWindow::SetOutlineWidth(std::int32_t width)
 {
     widthNotify_ = false;
-    Width.setText(std::to_string(static_cast<std::int16_t>(width & 0xFFFF)));
+    const auto position = static_cast<std::int16_t>(width & 0xFFFF);
+    if (WidthSpin.ctrl().window()) WidthSpin.ctrl().setValue(position);
+    Width.setText(std::to_string(WidthSpin.ctrl().window() ? WidthSpin.ctrl().Value() : position));
     widthNotify_ = true;
 }
 
@@ -194,7 +211,7 @@ void CToolWindow::showPage(bool properties)
     DimensionText.setVisible(!properties);
     for (forms::Control* c : std::initializer_list<forms::Control*>{&Palette, &Preview, &PreviewLabel, &FillLabel,
                                                                     &FillPattern, &StyleLabel, &FrameStyle,
-                                                                    &WidthLabel, &Width})
+                                                                    &WidthLabel, &Width, &WidthSpin})
         c->setVisible(properties);
     comctl::Tab& tab = Tabs.Tabs().Item(properties ? 2 : 1);
     if (Tabs.SelectedItem() != &tab) {
@@ -225,7 +242,8 @@ void CToolWindow::Form_Resize()
     place(StyleLabel, x0, 176, 100, 20);
     place(FrameStyle, x0, 196, 120, 23);
     place(WidthLabel, x0, 226, 80, 23);
-    place(Width, x0 + 80, 226, 40, 23);
+    place(Width, x0 + 80, 226, 30, 23);
+    place(WidthSpin, x0 + 106, 227, 14, 21);
 }
 
 void CToolWindow::Form_Unload(std::int16_t&)

@@ -12,6 +12,7 @@
 
 #include "controls/skitzel/Pickers.h"
 #include "controls/skitzel/SkitzelCtrl.h"
+#include "controls/spinnel/Spinnel.h"
 #include "platform/comctl/TabStrip.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -57,8 +58,10 @@ public:
     forms::ComboBox FrameStyle{this, "FrameStyle"};
     forms::Label WidthLabel{this, "WidthLabel"};
     forms::TextBox Width{this, "Width"};
+    spinnel::Spinnel WidthSpin{this, "WidthSpin"};
 
 protected:
+    void Form_Load() override;
     void Form_Resize() override;
     void Form_Unload(std::int16_t& Cancel) override;
 

@@ -141,6 +141,25 @@ TEST_F(ToolWindowTest, TypingAndThePalette)
     EXPECT_EQ(host.Control.text, "5");
 }
 
+TEST_F(ToolWindowTest, TheSpinStepsTheWidthWithinOneToFive)
+{
+    tw->SetOutlineWidth(4);
+    EXPECT_TRUE(got().empty());
+    EXPECT_EQ(tw->Width.Text(), "4");
+    // A point on the up arrow.
+    int ux = -1, uy = -1;
+    for (int y = 0; y < tw->WidthSpin.clientHeight() && ux < 0; ++y)
+        for (int x = 0; x < tw->WidthSpin.clientWidth() && ux < 0; ++x)
+            if (tw->WidthSpin.hitsUpArrow(x, y)) ux = x, uy = y;
+    ASSERT_GE(ux, 0);
+    for (int i = 0; i < 3; ++i) {
+        ui.mouseDown(tw->WidthSpin, forms::vbLeftButton, ux, uy);
+        ui.mouseUp(tw->WidthSpin, forms::vbLeftButton, ux, uy);
+    }
+    EXPECT_EQ(tw->GetOutlineWidth(), 5);
+    EXPECT_EQ(got(), std::vector<forms::UINT>{DBM_APPLYPEN}); // one step, then the end of the range
+}
+
 TEST_F(ToolWindowTest, TheCloseBoxReportsOnce)
 {
     ui.closeBox(*tw);
