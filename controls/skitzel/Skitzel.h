@@ -7,11 +7,20 @@
 #include "controls/skitzel/SkitzelCtrl.h"
 #include "platform/forms/CustomControl.h"
 
+#include <memory>
+
 namespace skitzel {
+
+class CToolWindow;
 
 class Skitzel : public forms::CustomControl, private SkitzelWindow {
 public:
     Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry = {});
+    ~Skitzel() override;
+    // The container's Properties verb: the property page, modal.
+    void OnProperties();
+    // The open tool window, nullptr when none.
+    CToolWindow* toolWindowForm() const;
     std::string_view TypeName() const override { return "Skitzel"; }
 
     CSkitzelCtrl& ctrl() { return ctrl_; }
@@ -37,11 +46,38 @@ private:
     void setTimer(unsigned id, unsigned ms) override;
     void killTimer(unsigned id) override;
     bool keyDown(int virtualKey) const override;
+    std::uint16_t registerClipboardFormat(const std::string& name) override;
+    bool clipboardHasFormat(std::uint16_t format) override;
+    std::optional<std::vector<std::uint8_t>> clipboardData(std::uint16_t format) override;
+    void setClipboardData(std::uint16_t format, const std::vector<std::uint8_t>& bytes) override;
+    std::int32_t trackPopupMenu(const std::string& name, const std::vector<forms::PopupItem>& items, int x,
+                                int y) override;
+    int pickColor(std::uint32_t& color) override;
+    int logPixelsY() const override;
+    ToolWindowAccess* openToolWindow(const gfx::Rect& client) override;
+    void closeToolWindow(ToolWindowAccess* window) override;
+    void moveToolWindow(ToolWindowAccess* window, const gfx::Rect& client) override;
+    void placeToolWindow(const gfx::Rect& client);
+    int runTextDialog(TextDialogData& data) override;
+    int runGridDialog(int& gridX, int& gridY, int& snap) override;
+    int choosePicture(std::string& path, bool& originalSize) override;
+    int messageBox(const std::string& text, const std::string& caption, bool withCancel) override;
+    void setWaitCursor(bool on) override;
 
+    std::unique_ptr<CToolWindow> toolWindow_;
     CSkitzelCtrl ctrl_;
     std::string cursor_ = "arrow";
     int marginLeft_ = 0;
     int marginTop_ = 0;
 };
+
+inline constexpr const char* progIdSkitzel = "SKITZEL.SkitzelCtrl.1";
+inline constexpr const char* clsidSkitzel = "{1620332C-2934-4FBD-A4CD-9B98BB435B7C}";
+inline constexpr const char* progIdSkitzelPropPage = "SKITZEL.SkitzelPropPage.1";
+
+// Self-registration of the library: the control and its property page;
+// 0, SELFREG_E_TYPELIB or SELFREG_E_CLASS.
+std::int32_t DllRegisterServer(const std::string& serverPath);
+std::int32_t DllUnregisterServer();
 
 } // namespace skitzel

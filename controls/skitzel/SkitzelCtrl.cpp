@@ -80,7 +80,14 @@ std::string ToolModeName(int tool)
     return names[tool];
 }
 
-CSkitzelCtrl::CSkitzelCtrl(SkitzelWindow& window) : window_(window) {}
+CSkitzelCtrl::CSkitzelCtrl(SkitzelWindow& window) : window_(window)
+{
+    for (CRuler* r : {static_cast<CRuler*>(&m_horzRuler), static_cast<CRuler*>(&m_vertRuler)}) {
+        r->SetExtent(drawingExtent);
+        r->SetUnits(0);
+        r->SetRange(drawingExtent);
+    }
+}
 
 CSkitzelCtrl::~CSkitzelCtrl() { m_selection.clear(); }
 
@@ -103,6 +110,54 @@ std::intptr_t CSkitzelCtrl::WindowProc(std::uint32_t msg, std::intptr_t wParam, 
     case DBM_TOOL: return OnSetTool(static_cast<int>(wParam), static_cast<int>(lParam));
     case DBM_RULERS: return OnShowRulers(lParam);
     case DBM_SNAP: m_bSnapToGrid = lParam != 0; return 1;
+    case DBM_ZORDER: ChangeZOrder(static_cast<int>(lParam), true); return 1;
+    case DBM_RULERUNIT:
+        if (wParam == 1) {
+            m_horzRuler.SetUnits(static_cast<int>(lParam));
+            m_vertRuler.SetUnits(static_cast<int>(lParam));
+            window_.invalidateAll();
+        }
+        return 1;
+    case DBM_COPY: {
+        CopySelection();
+        const std::string text = base::toAnsi(" Auswahl wurde kopiert");
+        SendToStatusBar(DBM_STATUSTEXT, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+        return 1;
+    }
+    case DBM_PASTE: {
+        DeselectAll(false);
+        PasteFromClipboard();
+        OnSetTool(ToolSelect, 0);
+        SendToToolBar(DBM_TOOL, 0, 1);
+        const std::string text = base::toAnsi(" Auswahl wurde eingefügt");
+        SendToStatusBar(DBM_STATUSTEXT, 0, reinterpret_cast<std::intptr_t>(text.c_str()));
+        m_bModified = true;
+        return 1;
+    }
+    case DBM_SELECTALL: SelectAll(); return 1;
+    case DBM_GRIDDIALOG: GridDialog(); return 1;
+    case DBM_EDITTEXT:
+        EditSelectionFont();
+        window_.invalidateAll();
+        return 0;
+    case DBM_TOOLWINDOW:
+    case DBM_TOOLWINDOWCLOSED:
+    case DBM_APPLYPEN:
+    case DBM_APPLYBRUSH: return OnToolWindowMessage(msg, lParam);
+    case DBM_ALIGN: return AlignSelection(lParam);
+    case DBM_SETFRAME: SetFrame(); return 1;
+    case DBM_REMOVEOUTSIDE: RemoveOutsideFrame(); return 1;
+    case DBM_DIMENSIONTEXT: {
+        // The sender's text, read no further than a text field holds.
+        const char* t = reinterpret_cast<const char*>(lParam);
+        const std::string text = t ? base::fromAnsi(std::string(t, strnlen(t, 4096))) : std::string();
+        for (CDrawObject* o : m_selection)
+            if (o->GetKind() == KindDimension) {
+                o->SetText(text);
+                InvalidateLogical(o->GetBoundRect(), false, 0);
+            }
+        return 1;
+    }
     default: return 0;
     }
 }
@@ -113,6 +168,7 @@ void CSkitzelCtrl::OnSize(int cx, int cy)
 {
     pageX_ = std::max(1, cx);
     pageY_ = std::max(1, cy);
+    if (m_pToolWindow) window_.moveToolWindow(m_pToolWindow, {cx - 150, 0, cx, 300});
 }
 
 void CSkitzelCtrl::scroll(bool horizontal, int request, int pos)
@@ -130,6 +186,10 @@ void CSkitzelCtrl::scroll(bool horizontal, int request, int pos)
     case SbThumbTrack: next = pos; break;
     case SbTop: next = 0; break;
     case SbBottom: next = drawingExtent; break;
+    case SbEndScroll:
+        // The ruler follows when the scroll action ends.
+        if (horizontal ? m_horzRuler.ScrollTo(cur) : m_vertRuler.ScrollTo(cur)) window_.invalidateAll();
+        return;
     default: return;
     }
     // The bar keeps its position within the scroll limit.
@@ -153,11 +213,17 @@ void CSkitzelCtrl::OnTimer()
     }
 }
 
-void CSkitzelCtrl::OnDestroy() { endCapture(); }
+void CSkitzelCtrl::OnDestroy()
+{
+    endCapture();
+    HideToolWindow();
+}
 
 std::intptr_t CSkitzelCtrl::OnShowRulers(std::intptr_t show)
 {
     m_bRulers = show != 0;
+    m_horzRuler.setVisible(m_bRulers);
+    m_vertRuler.setVisible(m_bRulers);
     window_.invalidateAll();
     return 1;
 }
@@ -230,6 +296,7 @@ void CSkitzelCtrl::OnDraw(gfx::Canvas& dc, const gfx::Rect& invalid) const
     mem->setViewportOrg({-R.left, -R.top});
     mem->intersectClipRect(R.left, R.top, R.right, R.bottom);
     mem->fillRect(R, gfx::solidBrush(0xFFFFFF));
+    applyClipShapes(*mem, false);
     m_document.DrawAll(*mem, 0, 0);
     // The rubber line of a polygon being built, from its last point.
     if (m_nTool == ToolPolygon && m_pCurObject && m_pCurObject->GetKind() == KindPolygon) {
@@ -242,6 +309,45 @@ void CSkitzelCtrl::OnDraw(gfx::Canvas& dc, const gfx::Rect& invalid) const
     if (m_nDragState & 2) mem->drawFocusRect(m_rcBand.normalized());
     mem.reset();
     dc.drawImage(clientR, bitmap, {0, 0, R.width(), R.height()});
+    paintRulers(dc, clientR);
+}
+
+void CSkitzelCtrl::paintRulers(gfx::Canvas& dc, const gfx::Rect& invalid) const
+{
+    if (!m_bRulers) return;
+    const int cx = window_.clientWidth();
+    const int cy = window_.clientHeight();
+    const struct {
+        const CRuler* ruler;
+        gfx::Rect at;
+    } parts[] = {{&m_horzRuler, {rulerSize, 0, cx, rulerSize}},
+                 {&m_vertRuler, {0, rulerSize, rulerSize, cy}},
+                 {nullptr, {0, 0, rulerSize, rulerSize}}};
+    for (const auto& part : parts) {
+        if (gfx::intersect(part.at, invalid).isEmpty()) continue;
+        if (!part.ruler) {
+            // The corner between the rulers.
+            dc.fillRect(part.at, gfx::solidBrush(gfx::resolveColor(gfx::sysColor(gfx::ColorScrollBar))));
+            continue;
+        }
+        const int level = dc.saveDC();
+        dc.offsetViewportOrg(part.at.left, part.at.top);
+        part.ruler->Paint(dc, part.at.width(), part.at.height());
+        dc.restoreDC(level);
+    }
+}
+
+void CSkitzelCtrl::moveMarkers(gfx::Point p)
+{
+    // Ruler bands to client pixels: the scroll offset off, the band's place on.
+    const gfx::Rect h = m_horzRuler.SetMarker(p.x - rulerSize);
+    if (!h.isEmpty())
+        window_.invalidate({h.left - m_horzRuler.Offset() + rulerSize, 0, h.right - m_horzRuler.Offset() + rulerSize,
+                            rulerSize});
+    const gfx::Rect v = m_vertRuler.SetMarker(p.y - rulerSize);
+    if (!v.isEmpty())
+        window_.invalidate({0, v.top - m_vertRuler.Offset() + rulerSize, rulerSize,
+                            v.bottom - m_vertRuler.Offset() + rulerSize});
 }
 
 // -------------------------------------------------------------- automation
@@ -313,14 +419,46 @@ namespace {
 struct Member {
     std::int32_t id;
     const char* name;
-    std::size_t argc;
+    std::size_t argc;   // properties: 0 to read, 1 to write
+    bool property = false;
 };
 // DISPIDs of _DSkitzel for the members dispatched here.
 constexpr Member members[] = {
-    {3, "MODIFIED", 0},  {7, "SETTOOLBAR", 1},     {8, "INITCONTROL", 1}, {10, "GETDRAWINGSIZE", 0},
-    {11, "CLS", 0},      {12, "SETSTATUSBAR", 1},  {14, "RESETMODIFIED", 0}, {17, "ADD", 6},
-    {18, "DELETE", 2},
+    {1, "ENABLED", 0, true},          {2, "AUTOREDRAW", 0, true},      {3, "MODIFIED", 0, true},
+    {4, "CURRENTLAYER", 0, true},     {5, "WORKINGLAYERS", 0, true},   {6, "INVISIBLELAYERS", 0, true},
+    {-515, "HWND", 0, true},          {7, "SETTOOLBAR", 1},            {8, "INITCONTROL", 1},
+    {9, "GETDRAWING", 1},             {10, "GETDRAWINGSIZE", 0},       {11, "CLS", 0},
+    {12, "SETSTATUSBAR", 1},          {14, "RESETMODIFIED", 0},        {15, "SETDRAWING", 2},
+    {16, "REDRAW", 0},                {17, "ADD", 6},                  {18, "DELETE", 2},
+    {19, "SETBRUSH", 4},              {20, "SETPEN", 4},               {21, "SETFONT", 9},
+    {22, "SETTEXT", 3},               {23, "SETIMAGE", 3},             {24, "ADDPOINT", 4},
+    {25, "OFFSET", 3},                {26, "GETRANGE", 4},             {27, "MOVEPOINT", 4},
+    {28, "SETPOLYTYPE", 2},           {29, "GETNUMPOINTS", 1},         {30, "GETPOINT", 5},
+    {31, "SCALEDRAWING", 2},          {33, "AUTOSIZETEXT", 1},         {34, "OFFSETALL", 2},
+    {38, "SETTEXTALIGN", 3},          {39, "MOVECTRLPOINT", 6},        {32, "SHOWTOOLWINDOW", 0},
+    {35, "HIDETOOLWINDOW", 0},        {13, "SAVEASMETAFILE", 2},       {36, "PRINT2HDC", 6},
+    {37, "REPLACEVAR", 3},            {40, "SAVEASBITMAP", 5},
 };
+
+// The bytes of a one-dimensional array of Byte elements; nullopt for anything else.
+std::optional<std::vector<std::uint8_t>> byteArray(const base::Variant& v)
+{
+    if (!v.isArray() || v.dimensions() != 1) return std::nullopt;
+    std::vector<std::uint8_t> out;
+    for (std::int32_t i = v.lbound(); i <= v.ubound(); ++i) {
+        const base::Variant& e = v.at(i);
+        if (e.varType() != base::vbByte) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(e.numberValue()));
+    }
+    return out;
+}
+
+// A text argument; a Null stands for a missing one.
+std::optional<std::string> textArg(const base::Variant& v)
+{
+    if (v.isNull()) return std::nullopt;
+    return base::CStr(v);
+}
 } // namespace
 
 std::int32_t CSkitzelCtrl::GetIDOfName(const std::string& name)
@@ -333,22 +471,104 @@ std::int32_t CSkitzelCtrl::GetIDOfName(const std::string& name)
 
 base::Variant CSkitzelCtrl::Invoke(std::int32_t dispId, std::span<const base::Variant> args)
 {
+    std::vector<base::Variant> copy;
+    for (const base::Variant& a : args) copy.push_back(base::Variant(a));
+    return InvokeRef(dispId, copy);
+}
+
+base::Variant CSkitzelCtrl::InvokeRef(std::int32_t dispId, std::span<base::Variant> args)
+{
     const Member* found = nullptr;
     for (const Member& m : members)
         if (m.id == dispId) found = &m;
     if (!found) base::raiseError(438, "Skitzel member " + std::to_string(dispId));
-    if (args.size() != found->argc) base::raiseError(450, std::string("Skitzel member ") + found->name);
+    const bool put = found->property && args.size() == 1;
+    // SaveAsBitmap's last argument is optional.
+    const bool optionalLeft = dispId == 40 && args.size() == 4;
+    if (args.size() != found->argc && !put && !optionalLeft)
+        base::raiseError(450, std::string("Skitzel member ") + found->name);
     auto L = [&](std::size_t i) { return base::CLng(args[i]); };
+    auto I = [&](std::size_t i) { return base::CInt(args[i]); };
+    if (put) {
+        switch (dispId) {
+        case 1: setEnabled(base::CBool(args[0])); return {};
+        case 2: setAutoRedraw(base::CBool(args[0])); return {};
+        case 4: setCurrentLayer(L(0)); return {};
+        case 5: setWorkingLayers(L(0)); return {};
+        case 6: setInvisibleLayers(L(0)); return {};
+        default: base::raiseError(383, std::string("Skitzel property ") + found->name);
+        }
+    }
     switch (dispId) {
+    case 1: return base::Variant(m_bEnabled);
+    case 2: return base::Variant(m_bAutoRedraw);
     case 3: return base::Variant(m_bModified);
+    case 4: return base::Variant(static_cast<std::int32_t>(m_document.GetCurrentLayer()));
+    case 5: return base::Variant(static_cast<std::int32_t>(m_document.GetWorkingLayers()));
+    case 6: return base::Variant(static_cast<std::int32_t>(m_document.GetInvisibleLayers()));
+    case -515: return base::Variant(window_.windowHandle());
     case 7: return base::Variant(SetToolBar(L(0)));
     case 8: InitControl(L(0)); return {};
+    case 9: {
+        // A one-dimensional byte array at least GetDrawingSize long, else 0.
+        base::Variant& buffer = args[0];
+        if (!byteArray(buffer)) return base::Variant(std::int16_t(0));
+        const std::size_t size = m_document.GetDrawingSize();
+        const std::size_t length = static_cast<std::size_t>(buffer.ubound() - buffer.lbound() + 1);
+        if (length < size) return base::Variant(std::int16_t(0));
+        if (size == 0) return base::Variant(std::int16_t(1));
+        const std::vector<std::uint8_t> bytes = m_document.DrawingBytes();
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            buffer.at(buffer.lbound() + static_cast<std::int32_t>(i)) = base::Variant(bytes[i]);
+        return base::Variant(std::int16_t(1));
+    }
     case 10: return base::Variant(GetDrawingSize());
     case 11: Cls(); return {};
     case 12: SetStatusBar(L(0)); return {};
     case 14: ResetModified(); return {};
-    case 17: return base::Variant(Add(base::CInt(args[0]), L(1), L(2), L(3), L(4), L(5)));
+    case 15: {
+        const auto bytes = byteArray(args[0]);
+        if (!bytes) return base::Variant(std::int16_t(0));
+        return base::Variant(SetDrawing(*bytes, L(1)));
+    }
+    case 16: Redraw(); return {};
+    case 17: return base::Variant(Add(I(0), L(1), L(2), L(3), L(4), L(5)));
     case 18: return base::Variant(Delete(L(0), L(1)));
+    case 19: return base::Variant(SetBrush(L(0), L(1), L(2), L(3)));
+    case 20: return base::Variant(SetPen(L(0), L(1), I(2), L(3)));
+    case 21:
+        return base::Variant(SetFont(L(0), L(1), L(2), I(3), I(4), I(5), base::CStr(args[6]), L(7), L(8)));
+    case 22: return base::Variant(SetText(L(0), textArg(args[1]), L(2)));
+    case 23: return base::Variant(SetImage(L(0), textArg(args[1]), L(2)));
+    case 24: return base::Variant(AddPoint(L(0), L(1), L(2), L(3)));
+    case 25: return base::Variant(Offset(L(0), L(1), L(2)));
+    case 26: {
+        std::int32_t v[4] = {L(0), L(1), L(2), L(3)};
+        const std::int16_t r = GetRange(v[0], v[1], v[2], v[3]);
+        for (std::size_t i = 0; i < 4; ++i) args[i] = base::Variant(v[i]);
+        return base::Variant(r);
+    }
+    case 27: return base::Variant(MovePoint(L(0), L(1), L(2), L(3)));
+    case 28: return base::Variant(SetPolyType(L(0), I(1)));
+    case 29: return base::Variant(GetNumPoints(L(0)));
+    case 30: {
+        std::int32_t x = L(2), y = L(3);
+        const std::int16_t r = GetPoint(L(0), L(1), x, y, L(4));
+        args[2] = base::Variant(x);
+        args[3] = base::Variant(y);
+        return base::Variant(r);
+    }
+    case 31: return base::Variant(ScaleDrawing(base::CDbl(args[0]), base::CDbl(args[1])));
+    case 33: return base::Variant(AutoSizeText(L(0)));
+    case 34: return base::Variant(OffsetAll(L(0), L(1)));
+    case 13: return base::Variant(SaveAsMetafile(base::CStr(args[0]), L(1)));
+    case 32: return base::Variant(ShowToolWindow());
+    case 35: return base::Variant(HideToolWindow());
+    case 36: return base::Variant(Print2hDC(L(0), L(1), L(2), L(3), L(4), L(5)));
+    case 37: return base::Variant(ReplaceVar(base::CStr(args[0]), base::CStr(args[1]), L(2)));
+    case 40: return base::Variant(SaveAsBitmap(base::CStr(args[0]), L(1), L(2), L(3)));
+    case 38: return base::Variant(SetTextAlign(L(0), L(1), L(2)));
+    case 39: return base::Variant(MoveCtrlPoint(L(0), L(1), L(2), L(3), L(4), L(5)));
     default: return {};
     }
 }
@@ -512,6 +732,7 @@ void CSkitzelCtrl::Select(CDrawObject* object, bool redraw)
         m_selection.push_back(object);
         object->SetTrackerMode(TrackerRotate);
     }
+    RefreshToolWindow(object);
     if (redraw) InvalidateObject(object);
 }
 
@@ -787,6 +1008,7 @@ void CSkitzelCtrl::OnMouseMove(unsigned flags, int x, int y)
     }
 
     if ((m_nTool != ToolSelect || m_nDragState != 0) && (flags & MK_LBUTTON)) CheckAutoScroll(x, y, false);
+    moveMarkers(p);
     const gfx::Point u = RulerPoint(p.x, p.y);
     SendToStatusBar(DBM_POSITION, static_cast<std::intptr_t>(ToDisplayUnits(u.x)),
                     static_cast<std::intptr_t>(ToDisplayUnits(u.y)));
@@ -805,14 +1027,17 @@ void CSkitzelCtrl::OnLButtonUp(unsigned flags, int x, int y)
             if (m_nTool == ToolTextField) {
                 // The dialog must not run with the mouse held.
                 endCapture();
-                const int result = editTextField ? editTextField(*o) : 2;
+                const int result = editTextField ? editTextField(*o) : EditTextField(*o);
                 if (result != 1) {
                     DeselectAll(false);
                     m_document.RemoveObject(o, nullptr, 0);
+                } else if (o->GetAutoSize()) {
+                    const gfx::Rect fit = TextFitRect(o);
+                    o->SetRect(fit.left, fit.top, fit.right, fit.bottom);
                 }
             } else if (m_nTool == ToolImage) {
                 endCapture();
-                if ((assignImage ? assignImage(*o) : 0) == 0) {
+                if ((assignImage ? assignImage(*o) : AssignImage(o)) == 0) {
                     DeselectAll(false);
                     m_document.RemoveObject(o, nullptr, 0);
                 }

@@ -1,9 +1,14 @@
 // The drawing status bar on the forms runtime.
 #include "controls/stavel/Stavel.h"
 
+#include "controls/ControlRegistration.h"
+#include "controls/PropertyPage.h"
 #include "controls/skitzel/DrawBarMessages.h"
 #include "platform/base/CodePage.h"
+#include "platform/forms/Runtime.h"
 #include "platform/gfx/Canvas.h"
+
+#include <cmath>
 
 #include <cstdio>
 #include <cstring>
@@ -39,27 +44,53 @@ std::string AngleUnitLabel(std::intptr_t unit)
 }
 
 Stavel::Stavel(forms::Parent parent, std::string name, forms::Geometry geometry)
-    : forms::CustomControl(parent, std::move(name), geometry)
+    : forms::UserControl(parent, std::move(name), geometry)
 {
-    panes_ = {Pane{201, 0, false, "Aktuelle Position"}, Pane{202, 0, false, "Aktueller Winkel"},
-              Pane{203, 0, false, "Text1"}, Pane{204, 0, true, "Text2"}};
     setFocusable(false);
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    if (std::lround(Height() / tpp) != barHeight) setHeight(barHeight * tpp);
+    bar_ = std::make_unique<comctl::StatusBar>(forms::Parent(*this), Name() + "Bar",
+                                               forms::Geometry{0, 0, Width(), barHeight * tpp});
+    // Until the first layout the panes show their indicators' texts.
+    bar_->setPanes({Pane{201, 0, false, "Aktuelle Position"}, Pane{202, 0, false, "Aktueller Winkel"},
+                    Pane{203, 0, false, "Text1"}, Pane{204, 0, true, "Text2"}});
 }
+
+Stavel::~Stavel() { bar_.reset(); }
+
+const std::vector<Pane>& Stavel::panes() const { return bar_->panes(); }
 
 void Stavel::layout(int width)
 {
-    panes_[0] = {201, width / 8, false, {}};
-    panes_[1] = {202, width / 8, false, {}};
-    panes_[2] = {203, width / 4, false, {}};
-    panes_[3] = {204, 0, true, {}};
-    if (hWnd()) Invalidate();
+    bar_->setPanes({Pane{201, width / 8, false, {}}, Pane{202, width / 8, false, {}}, Pane{203, width / 4, false, {}},
+                    Pane{204, 0, true, {}}});
 }
 
-void Stavel::InitControl(std::int32_t) { layout(clientWidth()); }
+void Stavel::InitControl(std::int32_t) { layout(bar_->clientWidth()); }
 
-void Stavel::setPane(int index, std::string text)
+void Stavel::setPane(int index, std::string text) { bar_->setPaneText(index, std::move(text)); }
+
+void Stavel::sizeChanged()
 {
-    panes_[static_cast<std::size_t>(index)].text = std::move(text);
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    if (std::lround(Height() / tpp) != barHeight) {
+        setHeight(barHeight * tpp); // comes back here with the fixed height
+        return;
+    }
+    if (bar_) {
+        bar_->Move(0, 0, Width(), barHeight * tpp);
+        // Every resize lays the panes out again, empty.
+        layout(bar_->clientWidth());
+    }
+    forms::UserControl::sizeChanged();
+}
+
+void Stavel::OnProperties() { controls::ShowPropertyPage({}); }
+
+void Stavel::setDesignMode(bool on)
+{
+    designMode_ = on;
+    bar_->setVisible(!on);
     if (hWnd()) Invalidate();
 }
 
@@ -92,29 +123,40 @@ forms::LRESULT Stavel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
     case DBM_STATUSTEXT:
         setPane(3, base::fromAnsi(bounded(reinterpret_cast<const char*>(lParam), paneTextLimit)));
         return 1;
-    case forms::WM_SIZE: {
-        forms::CustomControl::WindowProc(msg, wParam, lParam);
-        layout(forms::GET_X_LPARAM(lParam));
-        return 0;
-    }
-    default: return forms::CustomControl::WindowProc(msg, wParam, lParam);
+    default: return forms::UserControl::WindowProc(msg, wParam, lParam);
     }
 }
 
 void Stavel::OnPaint(gfx::Canvas& dc, const forms::PixelRect&)
 {
-    const int w = clientWidth();
-    const int h = clientHeight();
-    dc.fillRect({0, 0, w, h}, gfx::solidBrush(0xC0C0C0));
-    int x = 0;
-    for (const Pane& p : panes_) {
-        const int right = p.stretch ? w : x + p.width;
-        gfx::Rect r{x + 2, 2, right - 2, h - 2};
-        dc.fillRect(r, gfx::solidBrush(0xD4D0C8));
-        gfx::Rect t{r.left + 2, r.top, r.right - 2, r.bottom};
-        dc.drawText(p.text, t, 0x24 /* DT_VCENTER | DT_SINGLELINE */);
-        x = right;
-    }
+    // The bar covers the control; only design mode shows the control itself.
+    if (!designMode_) return;
+    const gfx::Rect r{0, 0, clientWidth(), clientHeight()};
+    dc.fillRect(r, gfx::solidBrush(0xC0C0C0));
+    dc.drawEdge(r, gfx::edge::Raised, gfx::edge::BfRect);
+    const gfx::BkMode mode = dc.setBkMode(gfx::BkMode::Transparent);
+    gfx::Rect t = r;
+    dc.drawText("Stavel 4.0", t, gfx::dt::Center | gfx::dt::VCenter | gfx::dt::SingleLine);
+    dc.setBkMode(mode);
 }
+
+namespace {
+controls::LibraryRegistration registration(const std::string& serverPath)
+{
+    return {serverPath,
+            "{EAD0F1B4-2F08-45B1-98D5-F3EE55CF4128}",
+            "StavelLib",
+            "1.0",
+            {{clsidStavel, progIdStavel, "Stavel Control", true},
+             {"{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}", progIdStavelPropPage, "Stavel Property Page", false}}};
+}
+} // namespace
+
+std::int32_t DllRegisterServer(const std::string& serverPath)
+{
+    return controls::registerLibrary(registration(serverPath));
+}
+
+std::int32_t DllUnregisterServer() { return controls::unregisterLibrary(registration({})); }
 
 } // namespace stavel

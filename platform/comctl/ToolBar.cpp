@@ -22,6 +22,7 @@ namespace {
 constexpr int kMargin = 2;          // left edge to the first tool
 constexpr int kButtonPadding = 7;   // picture or caption to the button's width
 constexpr int kMinButtonWidth = 23;
+constexpr int kDropDownArrowWidth = 10;
 constexpr int kMinButtonHeight = 22;
 constexpr int kSeparatorWidth = 8;
 
@@ -30,7 +31,8 @@ using detail::tppX;
 using detail::tppY;
 
 bool takesClicks(const Tool& t) {
-    return t.Style() == ToolStyle::Button || t.Style() == ToolStyle::Check || t.Style() == ToolStyle::ButtonGroup;
+    return t.Style() == ToolStyle::Button || t.Style() == ToolStyle::Check || t.Style() == ToolStyle::ButtonGroup ||
+           t.Style() == ToolStyle::DropDown;
 }
 
 // The picture of a tool, or nullptr when it has none or the list lacks it.
@@ -166,7 +168,7 @@ Tool& Tools::Add(const base::Variant& index, const base::Variant& key, const std
     }
     std::string k = key.isEmpty() || key.isNull() ? std::string() : base::CStr(key);
     if (exists(k)) raiseCollectionError(35602, "Tools.Add \"" + k + "\"");
-    if (style < 0 || style > 4) base::raiseError(380, "Tools.Add style " + std::to_string(style));
+    if (style < 0 || style > 5) base::raiseError(380, "Tools.Add style " + std::to_string(style));
     auto tool = std::unique_ptr<Tool>(new Tool(*owner_));
     tool->key_ = std::move(k);
     tool->caption_ = caption;
@@ -285,6 +287,7 @@ std::vector<forms::PixelRect> ToolBar::toolRects() const {
         case ToolStyle::Button:
         case ToolStyle::Check:
         case ToolStyle::ButtonGroup:
+        case ToolStyle::DropDown:
             if (fixed) {
                 w = fixedW;
             } else {
@@ -292,6 +295,7 @@ std::vector<forms::PixelRect> ToolBar::toolRects() const {
                 int content = pic ? images_->ImageWidth() : 0;
                 if (!t->caption_.empty()) content += detail::textWidth(font(), t->caption_) + (pic ? 4 : 0);
                 w = std::max(kMinButtonWidth, content + kButtonPadding);
+                if (t->style_ == ToolStyle::DropDown) w += kDropDownArrowWidth;
             }
             break;
         }
@@ -336,6 +340,11 @@ void ToolBar::mouseDown(int x, int y) {
     if (!Enabled()) return;
     Tool* t = toolAtPixel(x, y);
     if (!t || !t->enabled_ || !takesClicks(*t)) return;
+    if (t->style_ == ToolStyle::DropDown) {
+        setHot(t);
+        if (ButtonDropDown) ButtonDropDown(*t);
+        return;
+    }
     pressed_ = t;
     pressedInside_ = true;
     setHot(t);
@@ -411,6 +420,7 @@ void ToolBar::paint(gfx::Canvas& canvas) const {
         case ToolStyle::Button:
         case ToolStyle::Check:
         case ToolStyle::ButtonGroup:
+        case ToolStyle::DropDown:
             break;
         }
         const bool down = (pressed_ == &t && pressedInside_) ||
@@ -426,6 +436,14 @@ void ToolBar::paint(gfx::Canvas& canvas) const {
         else if (hot)
             canvas.drawEdge(r, gfx::edge::RaisedInner, gfx::edge::BfRect);
         const int shift = down ? 1 : 0;
+        if (t.style_ == ToolStyle::DropDown) {
+            // The arrow at the right; the picture is centred in the rest.
+            const int ax = r.right - kDropDownArrowWidth / 2 - 3 + shift;
+            const int ay = r.top + r.height() / 2 - 1 + shift;
+            const gfx::Color ink = gfx::resolveColor(enabled ? ForeColor() : gfx::sysColor(gfx::ColorGrayText));
+            for (int i = 0; i < 3; ++i) canvas.fillRect({ax - 2 + i, ay + i, ax + 3 - i, ay + i + 1}, gfx::solidBrush(ink));
+            r.right -= kDropDownArrowWidth;
+        }
         int x = r.left + 4 + shift;
         if (const ListImage* pic = pictureOf(images_, t.image_)) {
             const int y = r.top + (r.height() - pic->Picture().height()) / 2 + shift;

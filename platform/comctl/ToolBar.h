@@ -11,12 +11,15 @@
 // it pressed, and releasing the button over the same tool clicks it: a
 // check tool toggles its Value, a button-group tool becomes the pressed one
 // of its group (the unbroken run of group tools it stands in), then
-// ButtonClick fires with the tool. Separators, placeholders, disabled and
-// hidden tools take no clicks.
+// ButtonClick fires with the tool. Pressing the left button on a drop-down
+// tool fires ButtonDropDown at once (the whole button opens its menu) and
+// no ButtonClick; a drop-down tool shows its Value like a check tool.
+// Separators, placeholders, disabled and hidden tools take no clicks.
 //
 // Layout, in pixels: tools stand left to right from 2 pixels in, hidden
 // ones take no room; a button is its picture and caption plus 7 pixels wide
-// (at least 23, or its fixed width with width mode 2), a separator 8
+// (at least 23, or its fixed width with width mode 2), a drop-down tool
+// 10 pixels more for its arrow, a separator 8
 // pixels, a placeholder its fixed width (0 without one); every tool is as
 // high as the highest button (picture or caption plus 6 pixels, at least
 // 22), centred in the bar's height.
@@ -42,6 +45,7 @@ enum class ToolStyle : std::int16_t {
     ButtonGroup = 2,  // one of its group stays pressed
     Separator = 3,    // a gap with an etched line
     Placeholder = 4,  // room of a fixed width that shows its caption
+    DropDown = 5,     // opens a menu on the whole button (ButtonDropDown)
 };
 
 // Value of check and group tools.
@@ -114,7 +118,7 @@ class Tools {
 public:
     // Inserts a tool before position index (a number 1 .. Count + 1, Empty
     // appends; else 35600). key: Empty or "" for none, a used key raises
-    // 35602; style: a ToolStyle number 0..4, else 380; image as Tool::Image.
+    // 35602; style: a ToolStyle number 0..5, else 380; image as Tool::Image.
     Tool& Add(const base::Variant& index = {}, const base::Variant& key = {}, const std::string& caption = {},
               std::int16_t style = 0, const base::Variant& image = {});
     std::int32_t Count() const noexcept { return static_cast<std::int32_t>(items_.size()); }
@@ -162,6 +166,8 @@ public:
 
     // A click on an enabled button, check or group tool (see the file comment).
     forms::Event<Tool& /*Button*/> ButtonClick;
+    // The left button went down on an enabled drop-down tool.
+    forms::Event<Tool& /*Button*/> ButtonDropDown;
 
     void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
     // Paints the bar as it shows now, one canvas unit per screen pixel.

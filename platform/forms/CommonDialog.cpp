@@ -7,6 +7,8 @@
 #include "platform/base/Error.h"
 #include "platform/print/Printers.h"
 
+#include <cctype>
+
 namespace forms {
 
 void setPrinterListProvider(std::function<std::vector<std::string>()> provider) {
@@ -112,6 +114,23 @@ std::optional<std::string> BrowseForFolder(Form* owner, const std::string& title
     ask(r);
     if (!r.ok) return std::nullopt;
     return r.fileName;
+}
+
+void DialogRequest::fileSelected(const std::string& path) {
+    fileName = path;
+    if (checkBoxCaption.empty()) return;
+    if (checkBoxExtension.empty()) {
+        checkBoxEnabled = true;
+        return;
+    }
+    const auto dot = path.find_last_of('.');
+    const auto slash = path.find_last_of('/');
+    std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string() : path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string want = checkBoxExtension;
+    for (char& c : want) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    checkBoxEnabled = ext == want;
+    if (!checkBoxEnabled) checkBoxValue = false;
 }
 
 } // namespace forms

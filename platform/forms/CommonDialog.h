@@ -38,6 +38,16 @@ struct DialogRequest {
     std::int16_t fromPage = 0;
     std::int16_t toPage = 0;
     bool ok = false;            // set by the backend: OK pressed
+    // Open dialog: an extra check box below the file list ("" none). It is
+    // enabled only while the selected file has the extension
+    // checkBoxExtension (any case; "" always enabled); a disabled box is
+    // unchecked. The backend calls fileSelected whenever the selection
+    // changes; the box's state comes back in checkBoxValue.
+    std::string checkBoxCaption;
+    std::string checkBoxExtension;
+    bool checkBoxValue = false;
+    bool checkBoxEnabled = false;
+    void fileSelected(const std::string& path);
 };
 
 // File-dialog flags used by the system.

@@ -333,6 +333,15 @@ void ListControl::setItemData(std::int32_t index, std::int32_t data) {
     if (index < 0 || index >= ListCount()) base::raiseError(381, "ItemData of " + Name());
     items_[static_cast<std::size_t>(index)].data = data;
 }
+const gfx::Image* ListControl::ItemPicture(std::int32_t index) const {
+    if (index < 0 || index >= ListCount()) return nullptr;
+    return items_[static_cast<std::size_t>(index)].picture.get();
+}
+void ListControl::setItemPicture(std::int32_t index, std::shared_ptr<const gfx::Image> picture) {
+    if (index < 0 || index >= ListCount()) base::raiseError(381, "ItemPicture of " + Name());
+    items_[static_cast<std::size_t>(index)].picture = std::move(picture);
+    changed(Prop::Items);
+}
 void ListControl::setTopIndex(std::int32_t i) {
     if (i < 0 || (i >= ListCount() && ListCount() > 0)) base::raiseError(380, "TopIndex of " + Name());
     topIndex_ = i;
@@ -736,6 +745,17 @@ std::vector<Menu*> Menu::items() const {
 bool Menu::isEffectivelyEnabled() const {
     for (const Menu* m = this; m; m = m->parent_)
         if (!m->Enabled() || !m->Visible()) return false;
+    return true;
+}
+void Menu::setPicture(std::shared_ptr<const gfx::Image> picture) {
+    picture_ = std::move(picture);
+    changed(Prop::Picture);
+}
+bool Menu::isEnabledWithin(const Menu& root) const {
+    for (const Menu* m = this; m; m = m->parent_) {
+        if (m == &root) return true;
+        if (!m->Enabled() || !m->Visible()) return false;
+    }
     return true;
 }
 void Menu::copyKindFrom(const Control& other) {

@@ -13,8 +13,13 @@
 #include "platform/forms/Component.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class Image;
+}
 
 namespace forms {
 
@@ -212,6 +217,10 @@ public:
     void setListIndex(std::int32_t i);
     std::int32_t ItemData(std::int32_t index) const;  // outside: 381
     void setItemData(std::int32_t index, std::int32_t data);
+    // An owner-drawn item's look, painted by the list's owner and shown
+    // beside its text; nullptr outside the list or without one.
+    const gfx::Image* ItemPicture(std::int32_t index) const;
+    void setItemPicture(std::int32_t index, std::shared_ptr<const gfx::Image> picture);  // outside: 381
     std::int32_t NewIndex() const noexcept { return newIndex_; }
     bool Sorted() const noexcept { return sorted_; }
     void setSorted(bool on) { sorted_ = on; }
@@ -228,6 +237,7 @@ protected:
         std::string text;
         std::int32_t data = 0;
         bool selected = false;
+        std::shared_ptr<const gfx::Image> picture;
     };
     std::vector<Item> items_;
     std::int32_t listIndex_ = -1;
@@ -514,14 +524,23 @@ public:
     // The entries below this item, in creation order.
     std::vector<Menu*> items() const;
     bool isSeparator() const { return caption_ == "-"; }
+    // An owner-drawn item's look, painted by its owner (nullptr: text only);
+    // shown beside the caption.
+    const gfx::Image* picture() const noexcept { return picture_.get(); }
+    void setPicture(std::shared_ptr<const gfx::Image> picture);
     // Visible and enabled here and in every parent.
     bool isEffectivelyEnabled() const;
+    // The same, counting only the menus below root: the entries of a
+    // popped-up menu are available whether or not the menu itself is shown
+    // in the menu bar.
+    bool isEnabledWithin(const Menu& root) const;
     void copyKindFrom(const Control& other) override;
 
 private:
     std::string caption_;
     bool checked_ = false;
     Menu* parent_ = nullptr;
+    std::shared_ptr<const gfx::Image> picture_;
     std::int16_t shortcutKey_ = 0;
     std::int16_t shortcutShift_ = 0;
 };

@@ -23,7 +23,11 @@
 #include <QStyle>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QCheckBox>
 #include <QAbstractButton>
 #include <QCursor>
@@ -54,6 +58,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -64,6 +69,16 @@ using namespace forms;
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Menus with owner-drawn entries show their pictures unscaled.
+class PictureMenuStyle : public QProxyStyle {
+public:
+    int side = 16;
+    int pixelMetric(PixelMetric m, const QStyleOption* o = nullptr, const QWidget* w = nullptr) const override {
+        if (m == PM_SmallIconSize) return side;
+        return QProxyStyle::pixelMetric(m, o, w);
+    }
+};
 
 // "Text (*.txt)|*.txt|Alle (*.*)|*.*" as a Qt filter list.
 QString qtFilter(const std::string& filter, int index, QString* selected) {
@@ -138,6 +153,21 @@ public:
         QMenu popup;
         std::map<QAction*, Menu*> actions;
         fillMenu(&popup, menu, actions);
+        if (!popupCapture_.empty()) {
+            // Pictures of the menu and its submenus instead of tracking it.
+            const std::string prefix = std::exchange(popupCapture_, std::string());
+            int n = 0;
+            std::function<void(QMenu*)> grab = [&](QMenu* m) {
+                m->ensurePolished();
+                m->adjustSize();
+                m->grab().save(q(prefix + (n == 0 ? std::string() : "_" + std::to_string(n)) + ".png"), "PNG");
+                ++n;
+                for (QAction* a : m->actions())
+                    if (a->menu()) grab(a->menu());
+            };
+            grab(&popup);
+            return nullptr;
+        }
         QPoint at = QCursor::pos();
         if (x >= 0 && y >= 0) {
             if (auto* peer = static_cast<Peer*>(form.peer())) at = peer->childArea()->mapToGlobal(QPoint(x, y));
@@ -339,6 +369,11 @@ public:
         r.ok = false;
         switch (r.kind) {
         case DialogKind::Open:
+            if (!r.checkBoxCaption.empty()) {
+                openWithCheckBox(r, parent);
+                return;
+            }
+            [[fallthrough]];
         case DialogKind::Save: {
             QString selected;
             QString filter = qtFilter(r.filter, r.filterIndex, &selected);
@@ -530,6 +565,31 @@ private:
 
     static QWidget* activeWindow() { return QApplication::activeWindow(); }
 
+    // The open dialog with the request's extra check box below the file
+    // list, enabled by the request's rule for the selected file.
+    static void openWithCheckBox(DialogRequest& r, QWidget* parent) {
+        QString selected;
+        const QString filter = qtFilter(r.filter, r.filterIndex, &selected);
+        QFileDialog dlg(parent, q(r.title), q(r.initDir), filter);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+        dlg.selectNameFilter(selected);
+        auto* box = new QCheckBox(q(r.checkBoxCaption), &dlg);
+        box->setEnabled(r.checkBoxEnabled);
+        box->setChecked(r.checkBoxValue);
+        if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) grid->addWidget(box, grid->rowCount(), 0, 1, -1);
+        QObject::connect(&dlg, &QFileDialog::currentChanged, box, [&r, box](const QString& path) {
+            r.checkBoxValue = box->isChecked();
+            r.fileSelected(path.toStdString());
+            box->setEnabled(r.checkBoxEnabled);
+            box->setChecked(r.checkBoxValue);
+        });
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+        r.checkBoxValue = box->isChecked();
+        r.fileSelected(dlg.selectedFiles().front().toStdString());
+        r.ok = true;
+    }
+
     void fillMenu(QMenu* into, Menu& menu, std::map<QAction*, Menu*>& actions) {
         for (Menu* item : menu.items()) {
             if (!item->Visible()) continue;
@@ -544,6 +604,13 @@ private:
                 continue;
             }
             QAction* a = into->addAction(q(item->Caption()));
+            if (const gfx::Image* pic = item->picture()) {
+                // Owner-drawn entries: their picture at its own size.
+                a->setIcon(QIcon(QPixmap::fromImage(gfx::qImage(*pic))));
+                static PictureMenuStyle style;
+                style.side = std::max(style.side, std::max(pic->width(), pic->height()));
+                into->setStyle(&style);
+            }
             a->setEnabled(item->Enabled());
             a->setCheckable(item->Checked());
             a->setChecked(item->Checked());
@@ -551,6 +618,10 @@ private:
         }
     }
 
+public:
+    std::string popupCapture_;
+
+private:
     std::map<Form*, QEventLoop*> loops_;
     HWND dragSource_ = 0;
     HWND dragTarget_ = 0;
@@ -669,6 +740,10 @@ Session::~Session() {
 void processEvents() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void capturePopups(const std::string& pathPrefix) {
+    if (theBackend) theBackend->popupCapture_ = pathPrefix;
 }
 
 bool saveFormImage(Form& form, const std::string& path) {

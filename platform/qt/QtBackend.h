@@ -45,6 +45,9 @@ void processEvents();
 // Renders a loaded form's client area (with its menu bar) into a PNG file;
 // false when the form has no widget or the file cannot be written.
 bool saveFormImage(forms::Form& form, const std::string& path);
+// The next popup menu is not tracked: it and its submenus are saved as
+// PNG files (prefix.png, prefix_1.png ...) and it closes without a choice.
+void capturePopups(const std::string& pathPrefix);
 
 // What the widget of a form or control looks like now, for checks.
 struct WidgetInfo {

@@ -11,11 +11,14 @@
 #include "platform/forms/Forms.h"
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
+#include "platform/gfx/Image.h"
 #include "platform/gfx/QtCanvas.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPixmap>
+#include <QIcon>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -969,7 +972,17 @@ Peer* makeControlPeer(Control& c) {
             }
             if (prop == Prop::Items) {
                 w->clear();
-                for (int i = 0; i < cmb->ListCount(); ++i) w->addItem(q(cmb->List(i)));
+                QSize iconSize;
+                for (int i = 0; i < cmb->ListCount(); ++i) {
+                    if (const gfx::Image* pic = cmb->ItemPicture(i)) {
+                        // Owner-drawn items: their picture beside the text.
+                        w->addItem(QIcon(QPixmap::fromImage(gfx::qImage(*pic))), q(cmb->List(i)));
+                        iconSize = iconSize.expandedTo(QSize(pic->width(), pic->height()));
+                    } else {
+                        w->addItem(q(cmb->List(i)));
+                    }
+                }
+                if (iconSize.isValid()) w->setIconSize(iconSize);
                 prop = Prop::Text;
             }
             if (prop == Prop::Text || prop == Prop::Selection) {

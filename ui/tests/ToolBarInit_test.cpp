@@ -134,7 +134,7 @@ TEST_F(ToolBarInitTest, FailuresReachTheCaller) {
         std::vector<Row> rows;
         int error;
     } cases[] = {
-        {"kind 5", {{Variant(std::int16_t{1}), Variant("a"), {}, Variant(std::int16_t{5}), {}, {}, {}}}, 380},
+        {"kind 6", {{Variant(std::int16_t{1}), Variant("a"), {}, Variant(std::int16_t{6}), {}, {}, {}}}, 380},
         {"kind as text", {{Variant(std::int16_t{1}), Variant("a"), {}, Variant("1"), {}, {}, {}}}, 380},
         {"number beyond the tools",
          {{Variant(std::int16_t{3}), Variant("a"), {}, {}, {}, {}, {}}},

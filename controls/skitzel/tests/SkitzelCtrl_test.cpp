@@ -1,6 +1,7 @@
 // The drawing control's mouse and key handling, scripted message by message
 // on a fake window that records repaints, cursors and bar messages.
 #include "controls/skitzel/SkitzelCtrl.h"
+#include "controls/skitzel/tests/FakeSkitzelWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -16,56 +17,6 @@ constexpr unsigned kShift = 0x0004;
 constexpr unsigned kLeft = 0x0001;
 constexpr std::int32_t kToolBar = 501;
 constexpr std::int32_t kStatusBar = 502;
-
-struct Sent {
-    std::int32_t hwnd;
-    std::uint32_t msg;
-    std::intptr_t wParam;
-    std::intptr_t lParam;
-    double angle = 0;
-    DrawMeasures measures{};
-    std::string text;
-};
-
-class FakeWindow : public SkitzelWindow {
-public:
-    std::int32_t windowHandle() const override { return 500; }
-    int clientWidth() const override { return 400; }
-    int clientHeight() const override { return 300; }
-    void invalidate(const gfx::Rect& r) override { invalid.push_back(r); }
-    void invalidateAll() override { ++wholeRepaints; }
-    std::intptr_t sendMessage(std::int32_t hwnd, std::uint32_t msg, std::intptr_t w, std::intptr_t l) override
-    {
-        Sent s{hwnd, msg, w, l};
-        if (msg == DBM_ANGLE) s.angle = *reinterpret_cast<const double*>(w);
-        if (msg == DBM_MEASURES) std::memcpy(&s.measures, reinterpret_cast<const void*>(w), sizeof s.measures);
-        if (msg == DBM_STATUSTEXT) s.text = reinterpret_cast<const char*>(l);
-        sent.push_back(s);
-        return 1;
-    }
-    void setCursor(const std::string& name) override { cursor = name; }
-    void captureMouse(int, int) override { captured = true; }
-    void releaseMouse() override { captured = false; }
-    void setTimer(unsigned id, unsigned) override { timers[id] = true; }
-    void killTimer(unsigned id) override { timers[id] = false; }
-    bool keyDown(int vk) const override { return keys.count(vk) && keys.at(vk); }
-
-    std::vector<const Sent*> of(std::uint32_t msg) const
-    {
-        std::vector<const Sent*> r;
-        for (const Sent& s : sent)
-            if (s.msg == msg) r.push_back(&s);
-        return r;
-    }
-
-    std::vector<gfx::Rect> invalid;
-    int wholeRepaints = 0;
-    std::vector<Sent> sent;
-    std::string cursor;
-    bool captured = false;
-    std::map<unsigned, bool> timers;
-    std::map<int, bool> keys;
-};
 
 class SkitzelCtrlTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "controls/skitzel/DrawBarMessages.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,30 @@ TEST_F(StavelTest, StatusTextIsCopiedBoundedAndAResizeEmptiesEveryPane)
     f.Status.setWidth(9000);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(pane(i), "") << i;
     EXPECT_EQ(f.Status.panes()[0].width, 600 / 8);
+}
+
+} // namespace
+} // namespace stavel::testing
+
+namespace stavel::testing {
+namespace {
+
+TEST_F(StavelTest, HeightStaysTwentyTwoPixelsAndDesignModeShowsTheName)
+{
+    f.Status.setHeight(1200);
+    EXPECT_DOUBLE_EQ(f.Status.Height(), 22 * 15);
+    EXPECT_DOUBLE_EQ(f.Status.bar().Height(), 22 * 15);
+    EXPECT_TRUE(f.Status.bar().Visible());
+    f.Status.setDesignMode(true);
+    EXPECT_FALSE(f.Status.bar().Visible());
+    gfx::Image img(f.Status.clientWidth(), f.Status.clientHeight(), 0xFFFFFF);
+    auto dc = gfx::createImageCanvas(img);
+    f.Status.OnPaint(*dc, {0, 0, img.width(), img.height()});
+    dc.reset();
+    EXPECT_EQ(img.pixel(5, 11), 0xC0C0C0u);
+    int dark = 0;
+    for (int x = 0; x < img.width(); ++x) dark += img.pixel(x, 11) == 0;
+    EXPECT_GT(dark, 0); // "Stavel 4.0" across the middle
 }
 
 } // namespace

@@ -265,7 +265,7 @@ TEST_F(ToolBarTest, ToolsCollectionErrors) {
         {"Empty", [&] { t.Item(Variant()); }, 13},
         {"used key", [&] { t.Add(Variant(), Variant("ID_New")); }, 35602},
         {"insert after Count + 1", [&] { t.Add(Variant(10), Variant("x")); }, 35600},
-        {"style 5", [&] { t.Add(Variant(), Variant("y"), "", 5); }, 380},
+        {"style 6", [&] { t.Add(Variant(), Variant("y"), "", 6); }, 380},
         {"negative width", [&] { t.Item(Variant(1)).setWidth(-1); }, 380},
         {"width mode 1", [&] { t.Item(Variant(1)).setWidthMode(1); }, 380},
     };
@@ -294,3 +294,25 @@ TEST_F(ToolBarTest, RemovingTheHotToolClearsItsTip) {
 }
 
 } // namespace
+
+TEST_F(ToolBarTest, DropDownToolOpensOnTheWholeButtonAtThePress) {
+    auto& t = bar.Tools();
+    t.Add(Variant(), Variant("ID_Menu"), "", 5, Variant(1));
+    std::vector<std::string> drops;
+    bar.ButtonDropDown = [&](comctl::Tool& tool) { drops.push_back(tool.Key()); };
+    // Button width plus room for the arrow.
+    EXPECT_EQ(bar.toolRects()[8].width(), 23 + 10);
+    // The press alone opens it, anywhere on the button; the release clicks nothing.
+    const auto r = bar.toolRects()[8];
+    ui.mouseDown(bar, forms::vbLeftButton, r.left + 2, r.top + 5);
+    EXPECT_EQ(drops, std::vector<std::string>{"ID_Menu"});
+    ui.mouseUp(bar, forms::vbLeftButton, r.left + 2, r.top + 5);
+    ui.mouseDown(bar, forms::vbLeftButton, r.right - 3, r.top + 5);
+    ui.mouseUp(bar, forms::vbLeftButton, r.right - 3, r.top + 5);
+    EXPECT_EQ(drops.size(), 2u);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(t(Variant("ID_Menu")).Value(), comctl::tbrUnpressed);
+    t(Variant("ID_Menu")).setEnabled(false);
+    ui.mouseDown(bar, forms::vbLeftButton, r.left + 2, r.top + 5);
+    EXPECT_EQ(drops.size(), 2u);
+}

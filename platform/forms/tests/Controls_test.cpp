@@ -5,6 +5,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/base/testing/ErrorNumber.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -230,4 +231,19 @@ TEST_F(FormsTest, MoveRaisesResizeOnceAndRejectsNegativeSizes) {
     f.Move(200, 200);  // position only
     EXPECT_EQ(f.resizes, before + 1);
     EXPECT_EQ(errorOf([&] { f.setWidth(-1); }), 380);
+}
+
+TEST_F(FormsTest, OwnerDrawnItemsKeepTheirPictures) {
+    KindsFrm f;
+    f.Cmb.AddItem("Voll");
+    f.Cmb.AddItem("Kreuz");
+    EXPECT_EQ(f.Cmb.ItemPicture(0), nullptr);
+    auto pic = std::make_shared<const gfx::Image>(80, 30, 0x000000);
+    f.Cmb.setItemPicture(1, pic);
+    EXPECT_EQ(f.Cmb.ItemPicture(1), pic.get());
+    EXPECT_EQ(f.Cmb.ItemPicture(5), nullptr);
+    EXPECT_EQ(errorOf([&] { f.Cmb.setItemPicture(2, pic); }), 381);
+    // Removing an item takes its picture along.
+    f.Cmb.RemoveItem(0);
+    EXPECT_EQ(f.Cmb.ItemPicture(0), pic.get());
 }
