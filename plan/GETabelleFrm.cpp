@@ -57,8 +57,7 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
     forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 4, "Gewerk &bearbeiten").setShortcut(forms::vbKeyF9);
     forms::addMenuItem(menSuchen, menSuch, 0, "&Gewerknummer suchen").setShortcut(forms::vbKeyF2);
-    // The print dialog sits in the print layer, which registers it at start-up.
-    forms::addMenuItem(menDrucken, menDru, 0, "&Gewerke drucken", static_cast<bool>(planDruckLink().GewerkeDrucken))
+    forms::addMenuItem(menDrucken, menDru, 0, "&Gewerke drucken", false)
         .setShortcut(forms::vbKeyF8);
     menDrucken.on(&forms::Menu::Click, [this](int16_t) { Drucken(); });
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) {
@@ -175,6 +174,8 @@ void GETabelleFrm::Form_Open()
 void GETabelleFrm::Form_Load()
 {
     geladen_ = false;
+    // The print dialog sits in the print layer, which registers it at start-up.
+    menDrucken(0).setEnabled(static_cast<bool>(planDruckLink().GewerkeDrucken));
     core::QMggfWeg();
     setWidth(9400);
     setHeight(5800);

@@ -59,9 +59,7 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     forms::addMenuItem(menBearbeiten, menBearb, 3, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 4, "Position &bearbeiten").setShortcut(forms::vbKeyF9);
     forms::addMenuItem(menSuchen, menSuch, 0, "&Position suchen").setShortcut(forms::vbKeyF2);
-    // The print dialog sits in the print layer, which registers it at start-up.
-    forms::addMenuItem(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken",
-                       static_cast<bool>(planDruckLink().SpArDrucken))
+    forms::addMenuItem(menDrucken, menDru, 0, "&Unterlagen für spätere Arbeiten drucken", false)
         .setShortcut(forms::vbKeyF8);
     menDrucken.on(&forms::Menu::Click, [this](int16_t) { Drucken(); });
     forms::addMenuItem(menKopieren, menKop, 0, "&Gesamtes Projekt");
@@ -144,6 +142,8 @@ void SPATabelleFrm::Form_Open()
 void SPATabelleFrm::Form_Load()
 {
     geladen_ = false;
+    // The print dialog sits in the print layer, which registers it at start-up.
+    menDrucken(0).setEnabled(static_cast<bool>(planDruckLink().SpArDrucken));
     core::QMggfWeg();
     setWidth(9400);
     setHeight(5800);

@@ -1,5 +1,6 @@
 // The trades table through the test backend.
 #include "plan/GETabelleFrm.h"
+#include "plan/PlanDruckLink.h"
 
 #include "core/MainWindowLink.h"
 #include "plan/GWSatz.h"
@@ -181,6 +182,42 @@ TEST_F(GETabelleTest, ToolBarThreeFrozenColumnsAndTheGridBelowTheBar)
     EXPECT_EQ(t.SS.ActiveRow(), 1);
     t.ToBa.ButtonClick(tool("ID_END"));
     EXPECT_EQ(t.SS.ActiveRow(), 2);
+}
+
+} // namespace
+
+namespace {
+
+// The print item and tool hand the table's open file and grid to the print
+// layer's dialog; without a registered dialog both stay disabled.
+TEST_F(GETabelleTest, PrintItemHandsTheOpenFileAndGridToThePrintDialog)
+{
+    gewerke({"A", "B"});
+    plan::GETabelle().Form_Open();
+    EXPECT_FALSE(plan::GETabelle().menDrucken(0).Enabled());
+    forms::Unload(plan::GETabelle());
+
+    struct Aufruf {
+        int16_t kan;
+        int32_t ind;
+        grid::Spread* ss;
+    };
+    std::vector<Aufruf> aufrufe;
+    plan::planDruckLink().GewerkeDrucken = [&](int16_t kan, int32_t ind, grid::Spread* ss) {
+        aufrufe.push_back({kan, ind, ss});
+    };
+    plan::GETabelle().Form_Open();
+    plan::GETabelleFrm& t = plan::GETabelle();
+    EXPECT_TRUE(t.menDrucken(0).Enabled());
+    ui.click(t.menDrucken(0));
+    t.ToBa.ButtonClick(t.ToBa.Tools().Item(base::Variant(std::string("ID_PRN"))));
+    plan::planDruckLink() = {};
+    ASSERT_EQ(aufrufe.size(), 2u);
+    for (const Aufruf& a : aufrufe) {
+        EXPECT_EQ(a.kan, t.pPGWKan());
+        EXPECT_EQ(a.ind, t.pPGWInd());
+        EXPECT_EQ(a.ss, &t.SS);
+    }
 }
 
 } // namespace

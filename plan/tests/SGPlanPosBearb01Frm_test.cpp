@@ -3,6 +3,7 @@
 // stepping, the predecessors grid, the labels and the text tabs. Results are
 // judged from the plan file's bytes and the chart's state afterwards.
 #include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/PlanDruckLink.h"
 
 #include "PlanTestSupport.h"
 
@@ -557,6 +558,37 @@ TEST_F(PositionsFensterTest, LVLookupOnAMissingFileDoesNothingAndCreatesNothing)
     EXPECT_FALSE(gefragt);
     EXPECT_FALSE(std::filesystem::exists(fehlt));
     EXPECT_FALSE(std::filesystem::exists(core::AktProjekt + ".PGW"));
+}
+
+} // namespace
+
+namespace {
+
+// The pattern button opens the registered pattern dialog on the editor's
+// chart with the bar's pattern; the chosen one reaches bar and record on
+// saving. Hazards have no pattern.
+TEST_F(PositionsFensterTest, PatternButtonTakesThePatternChosenOnTheEditorsChart)
+{
+    std::vector<int16_t> angeboten;
+    plan::planDruckLink().MusterWaehlen = [&](plantrel::PlantrelCtrl& bzp, int16_t muster) {
+        EXPECT_EQ(&bzp, &ed->BZP);
+        angeboten.push_back(muster);
+        return int16_t(7);
+    };
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        ASSERT_TRUE(w.btnBalkenMuster.Enabled());
+        ui.click(w.btnBalkenMuster);
+        EXPECT_EQ(w.Muster(), 7);
+        ui.press(w, forms::vbKeyEscape);
+    });
+    oeffnen(2, [&](SGPlanPosBearb01Frm& w) {
+        EXPECT_FALSE(w.btnBalkenMuster.Enabled());
+        w.Cmd(1).Click();
+    });
+    plan::planDruckLink() = {};
+    EXPECT_EQ(angeboten, std::vector<int16_t>{3});
+    EXPECT_EQ(ed->BZP.Muster(a), 7);
+    EXPECT_EQ(satz(3).Muster, 7);
 }
 
 } // namespace

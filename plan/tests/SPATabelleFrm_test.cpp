@@ -2,6 +2,7 @@
 // assistant, rows in step with the records, new, copy, delete, collapse and
 // expand, the takeover from the menu, a second Form_Open.
 #include "plan/SPATabelleFrm.h"
+#include "plan/PlanDruckLink.h"
 
 #include "core/DBKanal.h"
 #include "core/MainWindowLink.h"
@@ -11,6 +12,7 @@
 #include "project/SGFirstFrm.h"
 
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -264,6 +266,34 @@ TEST_F(SPATabelleTest, OnlyTheTemplateGridWithItsDragMarkIsTakenWhenDropped)
     EXPECT_EQ(v.kopien, 1);
     EXPECT_EQ(forms::Screen().ActiveControl(), &v.SSV);
     forms::Unload(v);
+}
+
+} // namespace
+
+namespace {
+
+// The print item and tool hand the table's open files and grid to the
+// print layer's dialog; without a registered dialog both stay disabled.
+TEST_F(SPATabelleTest, PrintItemHandsTheOpenFilesAndGridToThePrintDialog)
+{
+    dokumentation(pfad("Projekt"), {"01", "01.1"}, "x", false);
+    {
+        plan::SPATabelleFrm& t = offen();
+        EXPECT_FALSE(t.menDrucken(0).Enabled());
+        EXPECT_FALSE(t.ToBa.Tools().Item(base::Variant(std::string("ID_PRN"))).Enabled());
+        forms::Unload(t);
+    }
+    std::vector<std::tuple<int16_t, int32_t, int16_t, int32_t, grid::Spread*>> aufrufe;
+    plan::planDruckLink().SpArDrucken = [&](int16_t psa, int32_t psaInd, int16_t psf, int32_t psfInd,
+                                            grid::Spread* ss) { aufrufe.emplace_back(psa, psaInd, psf, psfInd, ss); };
+    plan::SPATabelleFrm& t = offen();
+    EXPECT_TRUE(t.menDrucken(0).Enabled());
+    ui.click(t.menDrucken(0));
+    t.ToBa.ButtonClick(t.ToBa.Tools().Item(base::Variant(std::string("ID_PRN"))));
+    plan::planDruckLink() = {};
+    ASSERT_EQ(aufrufe.size(), 2u);
+    for (const auto& a : aufrufe)
+        EXPECT_EQ(a, std::make_tuple(t.pPSAKan(), t.pPSAInd(), t.pPSFKan(), t.pPSFInd(), &t.SS));
 }
 
 } // namespace
