@@ -186,6 +186,7 @@ bool PrevoraCls::StartDoc(PREVORA_PREVIEWMODE& Vorschau, std::int16_t NrErsteSei
             s.WantedDevice.clear();
         }
         c.setOrientation(Ausrichtung == "Q" ? 1 : 0);
+        LoadDruckKopf();
         if (Vorschau == PREV_MODE_DRUCKER) {
             const std::int32_t keep = s.PrintDlgFlags;
             s.PrintDlgFlags = 12;
@@ -914,7 +915,13 @@ double PrevoraCls::PageWidth() const { return ctl().pageWidth() / kTwips; }
 double PrevoraCls::PageHeight() const { return ctl().pageHeight() / kTwips; }
 std::int16_t PrevoraCls::PaperSize() const { return static_cast<std::int16_t>(ctl().paperSize()); }
 std::string PrevoraCls::Druckkopfname() const { return PrevoraDocState().Druckkopfname; }
-void PrevoraCls::setDruckkopfname(const std::string& v) { PrevoraDocState().Druckkopfname = v; }
+void PrevoraCls::setDruckkopfname(const std::string& v)
+{
+    PrevoraDocState().Druckkopfname = v;
+    // An open document takes the new header from its next page on.
+    if (PrevoraDocState().DocOpen)
+        LoadDruckKopf();
+}
 std::string PrevoraCls::Druckkopfdatei() const { return PrevoraDocState().Druckkopfdatei; }
 void PrevoraCls::setDruckkopfdatei(const std::string& v) { PrevoraDocState().Druckkopfdatei = v; }
 PREVORA_FUSSZEILE PrevoraCls::FußZeile() const { return PrevoraDocState().FussZeile; }

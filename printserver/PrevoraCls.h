@@ -153,6 +153,16 @@ public:
                                       std::int32_t& X2, std::int32_t& Y2,
                                       PREVORA_DRUCKBEREICH Bereich = DRUCK_BEREICH_NORMAL);
     void IntersectNettoDruckbereich();
+    // The form FormularName of the header library FormularDatei, its
+    // placeholders (column 0) replaced by the values (column 1), over the
+    // region: the body exactly; from the header (or the legend) down to
+    // 3 mm above the footer's end. A missing file or empty name, a form
+    // that cannot be read or whose drawing is refused is reported; a
+    // library that cannot be opened is reported by the reader and draws
+    // nothing.
+    void DrawFormular(const std::string& FormularDatei, const std::string& FormularName,
+                      const std::vector<std::array<std::string, 2>>& VarArray,
+                      PREVORA_DRUCKBEREICH Bereich = DRUCK_BEREICH_NORMAL);
     // A sketch (drawing bytes) at the current position between X1 and X2 of
     // the body (1/10 mm), scaled down to that width and MaxHoehe (-1: the
     // body height), on a new page when it does not fit; the current y moves
@@ -180,6 +190,10 @@ public:
                   PREVORA_PRINTDOCFLAGS Flag = PF_VERWENDE_PARAMETER);
     void AddToErrorLog(std::int32_t ErrorNumber = -1, const std::string& Modul = "", const std::string& Description = "");
     void BringToTop(bool TopMost = false);
+    // The names of all headers of the library DateiName into Koepfe; their
+    // number, 0 with Koepfe untouched for none, -1 when the library cannot
+    // be opened or listed.
+    std::int32_t GetAllDruckKoepfe(const std::string& DateiName, std::vector<std::string>& Koepfe);
     // Reads the client's print settings (font, centring, watermark, export
     // and archive folders, shading); a missing key gives its default.
     void InitStdSettings(const forms::PrintSettingsBag& Settings);
