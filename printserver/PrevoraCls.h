@@ -84,6 +84,37 @@ public:
     void NewColumn();
     // A (1 To 10, 1 To 2) array as ten rows of placeholder and value.
     void SetKopfVars(const std::vector<std::array<std::string, 2>>& vNewArray);
+    // ---- Table of contents, index and page moves
+    // Appends the contents: the headings of the pages before it (their
+    // outline tags), indented by level from FirstHeadingType on, with
+    // leaders and page numbers as the TOC options say. Its own heading
+    // carries an outline tag of TextType (none for TT_NONE). 1 built, 0
+    // without an open document.
+    std::int32_t BuildTOC(PREVORA_TEXTTYPE TextType = TT_NONE, const std::string& StructureText = "Inhalt");
+    // Appends an index in two columns of the words of WordListFile (one a
+    // line, sorted, each once) with the pages before the index that hold
+    // them, "4-6" for runs of three and more. 1 built, 0 without an open
+    // document or cancelled, -1 when the file does not exist (no page).
+    std::int32_t BuildIndex(const std::string& WordListFile, PREVORA_TEXTTYPE TextType = TT_NONE,
+                            const std::string& StructureText = "Index");
+    // After EndDoc: the contents pages to the front. 1 done; 0 while the
+    // document is open, without contents or after a cancel.
+    std::int32_t MoveTOCToFront();
+    // After EndDoc and not cancelled: pages FirstPage..LastPage (clipped to
+    // the document) to the front or the end; 1 (Integer), else Empty.
+    base::Variant MovePages(std::int32_t FirstPage, std::int32_t LastPage, bool ToFront = true);
+    // The cover-sheet names the print dialog offers.
+    void GetDeckblätter(std::vector<std::string>& Deckblätter) const;
+    void SetDeckblätter(const std::vector<std::string>& vNewBlätter);
+    PREVORA_TEXTTYPE FirstHeadingType() const;
+    void setFirstHeadingType(PREVORA_TEXTTYPE v);
+    bool TOCShowPageNums() const;
+    void setTOCShowPageNums(bool v);
+    bool TOCPageNumsRightAlign() const;
+    void setTOCPageNumsRightAlign(bool v);
+    PREVORA_TOCDOTLINE TOCDotLineType() const;
+    void setTOCDotLineType(PREVORA_TOCDOTLINE v);
+
     // Shows the preview (there is no preview window in this build: it marks
     // the preview shown).
     void Show(bool bModal = false);
@@ -305,6 +336,13 @@ private:
     std::int32_t columnOffsetX(std::int32_t x) const;
     // The width (twips) rich text gets from the current x on.
     double rtfAreaWidth() const;
+    // A contents entry's leader and page number after a heading ending at
+    // headingEnd (1/10 mm from the left margin).
+    void DrawTOCLeader(double headingEnd, const std::string& number);
+    void PrintTOCPageNumber(double headingEnd, const std::string& number);
+    // One index word with the pages up to lastIndexed that hold it.
+    void AddIndexEntry(const std::string& word, std::int32_t lastIndexed);
+    void movePages(std::int32_t first, std::int32_t last, bool toFront);
 
     std::vector<PrevoraEvents*> observers_;
     std::int32_t MinDruckBreite_ = 1800;
@@ -320,6 +358,10 @@ private:
     PREVORA_MARGINMODE MarginMode_ = SET_MINDRUCKBEREICH;
     std::string LastIndexWord_, LastIndexLetter_;
 };
+
+// Ascending page numbers as an index lists them: runs of three or more as
+// "first-last", others one by one, joined by ", " (1,2,3,5,7,8: "1-3, 5, 7, 8").
+std::string CompressPageList(const std::vector<std::int32_t>& pages);
 
 // The most recently constructed instance; nullptr after Quit.
 std::shared_ptr<PrevoraCls> CurrentPrevora();
