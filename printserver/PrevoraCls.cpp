@@ -12,6 +12,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraPages.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,30 @@ PageHandlers& pageHandlers()
 } // namespace
 
 std::shared_ptr<PrevoraCls> CurrentPrevora() { return currentWeak().lock(); }
+
+// The caption the client gave the preview (StartDoc's Titel).
+static std::string& windowTitle()
+{
+    static std::string title;
+    return title;
+}
+
+// Loads the preview window when needed and shows it (modeless unless modal).
+static void showPreviewWindow(bool modal)
+{
+    PrevoraFrm& w = PrevoraWindow();
+    if (!windowTitle().empty())
+        w.setCaption(windowTitle());
+    w.Show(modal ? forms::vbModal : forms::vbModeless);
+    w.UpdatePage_N_of_X();
+}
+
+void ForgetCurrentPrevora()
+{
+    // The strong reference goes last: it may release the instance.
+    currentWeak().reset();
+    std::shared_ptr<PrevoraCls> keep = std::move(currentStrong());
+}
 
 std::shared_ptr<PrevoraCls> PrevoraCls::create()
 {
@@ -218,8 +243,15 @@ bool PrevoraCls::StartDoc(PREVORA_PREVIEWMODE& Vorschau, std::int16_t NrErsteSei
         c.indentLeft = c.indentRight = c.indentFirst = 0;
         DoPageLayout(PageType);
         s.LayoutDirty = false;
-        if (Vorschau == PREV_MODE_BILDSCHIRM)
+        if (Vorschau == PREV_MODE_BILDSCHIRM) {
             s.PreviewShown = true;
+            showPreviewWindow(false);
+        }
+        if (!Titel.empty()) {
+            windowTitle() = Titel;
+            if (PrevoraFrm* w = LoadedPrevoraWindow())
+                w->setCaption(Titel);
+        }
         c.startDoc();
         return true;
     } catch (const base::RuntimeError& e) {
@@ -300,10 +332,14 @@ void PrevoraCls::EndDoc()
 void PrevoraCls::Quit()
 {
     PrevoraDocStateT& s = PrevoraDocState();
+    // Held while the window's end raises PreviewClosed and forgets this instance.
+    const std::shared_ptr<PrevoraCls> self = shared_from_this();
     if (s.DocOpen) {
         ctl().endDoc();
         s.DocOpen = false;
     }
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        forms::Unload(*w);
     s.PreviewShown = false;
     if (currentWeak().lock().get() == this) {
         currentWeak().reset();
@@ -339,6 +375,7 @@ void PrevoraCls::SetKopfVars(const std::vector<std::array<std::string, 2>>& vNew
 void PrevoraCls::Show(bool bModal)
 {
     PrevoraDocState().PreviewShown = true;
+    showPreviewWindow(bModal);
 }
 
 // ---------------------------------------------------------------- regions
@@ -962,7 +999,14 @@ std::int32_t PrevoraCls::Orientation() const { return ctl().orientation(); }
 std::string PrevoraCls::DocName() const { return PrevoraDocState().DocName; }
 void PrevoraCls::setDocName(const std::string& v) { PrevoraDocState().DocName = v; }
 bool PrevoraCls::Visible() const { return PrevoraDocState().PreviewShown; }
-void PrevoraCls::setVisible(bool v) { PrevoraDocState().PreviewShown = v; }
+void PrevoraCls::setVisible(bool v)
+{
+    PrevoraDocState().PreviewShown = v;
+    if (v)
+        showPreviewWindow(false);
+    else if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->Hide();
+}
 PREVORA_PAGETYPE PrevoraCls::NewPageType() const { return PrevoraDocState().NewPageType; }
 void PrevoraCls::setNewPageType(PREVORA_PAGETYPE v) { PrevoraDocState().NewPageType = v; }
 

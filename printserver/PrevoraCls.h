@@ -365,6 +365,9 @@ std::string CompressPageList(const std::vector<std::int32_t>& pages);
 
 // The most recently constructed instance; nullptr after Quit.
 std::shared_ptr<PrevoraCls> CurrentPrevora();
+// Drops CurrentPrevora (the preview window's end): no event reaches a
+// client until a new instance is constructed.
+void ForgetCurrentPrevora();
 
 // The preview's print command: runs the print dialog for the preview
 // (mode PREV_MODE_BILDSCHIRM) or before a document is built for the printer

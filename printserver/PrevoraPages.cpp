@@ -9,6 +9,7 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraExport.h"
 #include "printserver/PPDruckKopfCls.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <algorithm>
 #include <cctype>
@@ -242,6 +243,8 @@ void PagesNewPage()
     s.PageType = type;
     RestoreAttributeSet(2);
     cur->SetCurrentY(0, DRUCK_BEREICH_NORMAL);
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->UpdatePage_N_of_X();
 }
 
 void PagesEndPage()

@@ -514,6 +514,12 @@ void PreviewControl::endTag()
         impl_->openTags.pop_back();
 }
 
+void PreviewControl::setOverlay(int page, std::vector<OverlayMark> marks)
+{
+    if (page >= 1 && page <= static_cast<int>(impl_->pages.size()))
+        impl_->pages[static_cast<std::size_t>(page - 1)].overlay = std::move(marks);
+}
+
 void PreviewControl::printPages(const std::vector<int>& numbers)
 {
     std::vector<int> valid;
