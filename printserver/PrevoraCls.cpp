@@ -311,6 +311,8 @@ void PrevoraCls::EndDoc()
     PrevoraDocStateT& s = PrevoraDocState();
     ctl().endDoc();
     s.DocOpen = false;
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->UpdatePage_N_of_X();
     if (s.UnloadAfterEndDoc) {
         // Printed directly: the pages go to the printer, no preview stays.
         // With a first page from another bin, page 1 goes alone from it.

@@ -168,9 +168,7 @@ void PrevoraFrm::showZoomCaption(const std::string& text) { SmartToolbar.Tools()
 void PrevoraFrm::applySavedZoom()
 {
     preview::PreviewControl& c = PreviewCtl();
-    const int mode = c.zoomMode, zoom = c.zoom;
-    ZoomSetting(1);
-    if (c.zoomMode == mode && c.zoom == zoom)
+    if (!ZoomSetting(1))
         return;
     // A saved mode runs its entry's command, as a click would.
     static const char* const byMode[] = {nullptr, "MOREPAGES", "TWOPAGES", "WHOLEPAGE", "PAGEWIDTH"};
@@ -188,6 +186,12 @@ void PrevoraFrm::UpdatePage_N_of_X()
     SmartToolbar.Tools().Item(std::string("PAGE_N_OF_X"))
         .setCaption(std::to_string(shown) + " " + resS(5840) + " " + std::to_string(PreviewCtl().pageCount()));
     const PrevoraDocStateT& s = PrevoraDocState();
+    // While a document is built only navigation and cancelling are offered.
+    auto& tools = SmartToolbar.Tools();
+    tools.Item(std::string("PRINT")).setEnabled(!s.DocOpen);
+    tools.Item(std::string("OPTIONS")).setEnabled(!s.DocOpen);
+    tools.Item(std::string("CLOSE")).setCaption(resS(s.DocOpen ? 17130 : 35));
+    chkSelected.setEnabled(!s.DocOpen);
     if (!s.DocOpen) {
         const bool ticked = shown >= 1 && shown <= static_cast<int>(s.SelectedPages.size()) &&
                             s.SelectedPages[static_cast<std::size_t>(shown - 1)];

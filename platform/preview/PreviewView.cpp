@@ -38,6 +38,7 @@ void PreviewView::setPageShown(int page)
 {
     const int before = pageShown();
     page_ = std::clamp(page, std::min(1, control_.pageCount()), control_.pageCount());
+    scroll_ = 0;
     if (hWnd())
         Invalidate();
     if (pageShown() != before || page != before)
@@ -69,6 +70,19 @@ double PreviewView::scale() const
     }
 }
 
+int PreviewView::contentHeight() const
+{
+    const auto [w, h] = sheetOf(control_, pageShown());
+    return pagesDown() * static_cast<int>(std::lround(h * scale())) + (pagesDown() + 1) * kGap;
+}
+
+void PreviewView::scrollBy(int pixels)
+{
+    scroll_ = std::clamp(scroll_ + pixels, 0, std::max(0, contentHeight() - clientHeight()));
+    if (hWnd())
+        Invalidate();
+}
+
 void PreviewView::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
 {
     const int cw = clientWidth(), ch = clientHeight();
@@ -89,7 +103,7 @@ void PreviewView::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
             break;
         const Page& p = control_.pages()[static_cast<std::size_t>(page - 1)];
         const int x = x0 + (i % across) * (sw + kGap);
-        const int y = kGap + (i / across) * (sh + kGap);
+        const int y = kGap + (i / across) * (sh + kGap) - scroll_;
         canvas.fillRect({x + 3, y + 3, x + sw + 3, y + sh + 3}, gfx::solidBrush(0x404040));
         canvas.fillRect({x, y, x + sw, y + sh}, gfx::solidBrush(0xFFFFFF));
         const int saved = canvas.saveDC();
@@ -117,11 +131,21 @@ forms::LRESULT PreviewView::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         case forms::vbKeyEnd: setPageShown(control_.pageCount()); return forms::kKeySwallowed;
         case forms::vbKeyPageUp: setPageShown(pageShown() - 1); return forms::kKeySwallowed;
         case forms::vbKeyPageDown: setPageShown(pageShown() + 1); return forms::kKeySwallowed;
+        case forms::vbKeyUp: scrollBy(-40); return forms::kKeySwallowed;
+        case forms::vbKeyDown: scrollBy(40); return forms::kKeySwallowed;
         default: break;
         }
     }
-    if (msg == forms::WM_SIZE && hWnd())
-        Invalidate();
+    if (msg == forms::WM_MOUSEWHEEL) {
+        const int delta = static_cast<std::int16_t>(forms::HIWORD(wParam));
+        scrollBy(-delta / 120 * 60);
+        return 0;
+    }
+    if (msg == forms::WM_SIZE) {
+        scrollBy(0);
+        if (hWnd())
+            Invalidate();
+    }
     return CustomControl::WindowProc(msg, wParam, lParam);
 }
 

@@ -2,7 +2,8 @@
 // PreviewControl as sheets on a grey ground, at the control's zoom mode
 // (0 percentage of zoom, 1 six pages, 2 two pages, 3 whole page, 4 page
 // width), starting with the page shown. Home and End show the first and the
-// last page, Page Up and Page Down the one before and after.
+// last page, Page Up and Page Down the one before and after; a sheet higher
+// than the display scrolls with the mouse wheel and the Up and Down keys.
 //
 // The page shown always lies in 1 .. page count (0 without pages): a number
 // outside is taken to the nearer end. PageChanged follows every change.
@@ -28,6 +29,9 @@ public:
     int pagesDown() const;
     // Screen pixels per twip of the sheet at the current zoom.
     double scale() const;
+    // How far the sheets are scrolled up (pixels); 0 at a page change.
+    int scrollTop() const { return scroll_; }
+    void scrollBy(int pixels);
 
     forms::Event<> PageChanged;
 
@@ -36,7 +40,9 @@ public:
 
 private:
     PreviewControl& control_;
+    int contentHeight() const;
     int page_ = 1;
+    int scroll_ = 0;
 };
 
 } // namespace preview

@@ -1,0 +1,335 @@
+// The preview window on the test backend: the options InvisibleElements
+// leaves, the zoom from and back to the registry, page navigation, closing
+// and cancelling, the document structure and find text.
+#include "printserver/PrevoraFrm.h"
+
+#include "lang/YQ4SpracheCls.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "platform/registry/Registry.h"
+#include "printserver/PPFindTextFrm.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+#include "printserver/PrevoraExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace prevora;
+
+struct Closed : PrevoraEvents {
+    int closed = 0;
+    void PreviewClosed() override { ++closed; }
+};
+
+class PreviewWindowTest : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("prevora-frm-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "registry");
+        fs::create_directories(dir / "bin");
+        ::setenv("CUSTRA_REGISTRY_DIR", (dir / "registry").c_str(), 1);
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        ::setenv("PATH", (dir / "bin").c_str(), 1);
+        SetErrorLogPath((dir / "PREVORAErrors.log").string());
+        ASSERT_EQ(lang::Sprache().InitResArrays(CUSTRA_BINARY_DIR "/bin/", "Korvane", "Austria", "Austria"), -1);
+        ASSERT_TRUE(PreviewCtl().setDevice(print::pdfPrinterName));
+        PreviewCtl().setPaperSize(9);
+        PreviewCtl().killDoc();
+        PreviewCtl().zoomMode = 3;
+        PreviewCtl().zoom = 100;
+        PrevoraDocState().DocOpen = false;
+        p = PrevoraCls::create();
+        p->subscribe(&events);
+    }
+    void TearDown() override
+    {
+        p->Quit();
+        p.reset();
+        PreviewCtl().killDoc();
+        SetErrorLogPath("");
+        ::setenv("PATH", oldPath.c_str(), 1);
+        ::unsetenv("CUSTRA_REGISTRY_DIR");
+        fs::remove_all(dir);
+        forms::FormsTest::TearDown();
+    }
+    void setZoom(const std::string& value)
+    {
+        registry::createKey(registry::Hive::CurrentUser, PrevoraSettingsKey());
+        registry::setValue(registry::Hive::CurrentUser, PrevoraSettingsKey(), "Zoom", registry::Value::string(value));
+    }
+    std::string zoomValue() const
+    {
+        const auto v = registry::getValue(registry::Hive::CurrentUser, PrevoraSettingsKey(), "Zoom");
+        return v ? v->text() : "(none)";
+    }
+    // A document of pages holding the texts given (headings "<level>|text"),
+    // shown on the screen.
+    PrevoraFrm& show(const std::vector<std::vector<std::string>>& pages, bool end = true)
+    {
+        PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM;
+        EXPECT_TRUE(p->StartDoc(mode, 1, "Liste", "H"));
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                p->NewPage();
+            for (const auto& t : pages[i]) {
+                const auto bar = t.find('|');
+                if (bar == std::string::npos)
+                    p->text(0, t, AUSRICHTUNG_links, true);
+                else
+                    p->text(0, t.substr(bar + 1), AUSRICHTUNG_links, true, -1,
+                            static_cast<PREVORA_TEXTTYPE>(std::stoi(t.substr(0, bar))));
+            }
+        }
+        if (end)
+            p->EndDoc();
+        EXPECT_NE(LoadedPrevoraWindow(), nullptr);
+        return PrevoraWindow();
+    }
+    static std::string pageText(PrevoraFrm& w)
+    {
+        return w.SmartToolbar.Tools().Item(std::string("PAGE_N_OF_X")).Caption();
+    }
+    static bool shown(PrevoraFrm& w, const std::string& key)
+    {
+        if (w.SmartToolbar.Tools().exists(key))
+            return w.SmartToolbar.Tools().Item(key).Visible();
+        const forms::Menu* m = w.entry(key);
+        return m && m->Visible();
+    }
+
+    fs::path dir;
+    std::string oldPath;
+    std::shared_ptr<PrevoraCls> p;
+    Closed events;
+};
+
+TEST_F(PreviewWindowTest, OptionsFollowInvisibleElementsAndTheMailHelper)
+{
+    const char* const keys[] = {"FIND",      "EXPORT",       "ARCHIV",           "SEND",        "SEPERATOR_OPTIONS1",
+                                "PAGESETUP", "PRINTERSETUP", "SEPERATOR_OPTIONS", "DOCSTRUCTURE", "OPTIONS"};
+    struct Case {
+        std::int32_t invisible;
+        bool mail;
+        std::vector<bool> visible; // in the order of keys
+    } const cases[] = {
+        {14, true, {true, true, true, true, false, false, false, false, false, true}},
+        {14, false, {true, true, true, false, false, false, false, false, false, true}},
+        {6, true, {true, true, true, true, false, false, false, true, true, true}},
+        {2, true, {true, true, true, true, true, false, true, true, true, true}},
+        {255, true, {false, false, false, false, false, false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.invisible) + (c.mail ? " with mail" : " without mail"));
+        fs::remove(dir / "bin" / "xdg-email");
+        if (c.mail) {
+            std::ofstream(dir / "bin" / "xdg-email") << "#!/bin/sh\nexit 0\n";
+            fs::permissions(dir / "bin" / "xdg-email", fs::perms::owner_all);
+        }
+        EXPECT_EQ(IsMAPIAvailable(), c.mail);
+        p->setInvisibleElements(c.invisible);
+        PrevoraFrm& w = show({{"Seite"}});
+        for (std::size_t i = 0; i < std::size(keys); ++i) {
+            SCOPED_TRACE(keys[i]);
+            EXPECT_EQ(shown(w, keys[i]), c.visible[i]);
+        }
+        // Navigation, page display, zoom, print and close are always there.
+        for (const char* always : {"TOSTART", "PAGE_N_OF_X", "TOEND", "SEPSELECTION", "ZOOM", "PRINT", "CLOSE"})
+            EXPECT_TRUE(shown(w, always)) << always;
+        w.runCommand("CLOSE");
+        EXPECT_EQ(LoadedPrevoraWindow(), nullptr);
+        p = PrevoraCls::create();
+        p->subscribe(&events);
+    }
+}
+
+TEST_F(PreviewWindowTest, SavedZoomIsAppliedAtLoadAndWrittenBackAtTheEnd)
+{
+    struct Case {
+        const char* saved;
+        int mode, zoom;
+        const char* caption;
+        const char* written;
+    } const cases[] = {
+        {"U|1", 4, 100, " Seitenbreite", "U|1"}, {"U|2", 1, 100, " Mehrere Seiten", "U|2"},
+        {"U|4", 3, 100, " Ganze Seite", "U|4"},  {"P|150", 0, 150, "150%", "P|150"},
+        {"X|3", 3, 100, "Zoomfaktor  ", "U|4"},  {"U|7", 3, 100, "Zoomfaktor  ", "U|4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        PreviewCtl().zoomMode = 3;
+        PreviewCtl().zoom = 100;
+        setZoom(c.saved);
+        PrevoraFrm& w = show({{"Seite"}});
+        EXPECT_EQ(PreviewCtl().zoomMode, c.mode);
+        EXPECT_EQ(PreviewCtl().zoom, c.zoom);
+        EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("ZOOM")).Caption(), c.caption);
+        forms::Unload(w);
+        EXPECT_EQ(zoomValue(), c.written);
+        p = PrevoraCls::create();
+        p->subscribe(&events);
+    }
+    // An entry chosen in the window is what the next window starts with.
+    PrevoraFrm& w = show({{"Seite"}});
+    w.runCommand("75%");
+    EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("ZOOM")).Caption(), " 75%");
+    forms::Unload(w);
+    EXPECT_EQ(zoomValue(), "P|75");
+}
+
+TEST_F(PreviewWindowTest, NavigationStaysInsideTheDocument)
+{
+    std::vector<std::vector<std::string>> pages(12, std::vector<std::string>{"Text"});
+    PrevoraFrm& w = show(pages);
+    EXPECT_EQ(pageText(w), "1 von 12");
+    struct Step {
+        const char* key;
+        const char* shows;
+    } const steps[] = {{"PREV", "1 von 12"},   {"XTOEND", "11 von 12"}, {"NEXT", "12 von 12"}, {"XTOEND", "12 von 12"},
+                       {"XTOSTART", "2 von 12"}, {"XTOSTART", "1 von 12"}, {"TOEND", "12 von 12"}, {"TOSTART", "1 von 12"},
+                       {"UNBEKANNT", "1 von 12"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key);
+        w.runCommand(s.key);
+        EXPECT_EQ(pageText(w), s.shows);
+    }
+    // The page check box marks the page shown.
+    w.runCommand("NEXT");
+    w.chkSelected.setValue(forms::vbChecked);
+    EXPECT_TRUE(PrevoraDocState().SelectedPages.at(1));
+    w.runCommand("NEXT");
+    EXPECT_EQ(w.chkSelected.Value(), forms::vbUnchecked);
+    w.runCommand("PREV");
+    EXPECT_EQ(w.chkSelected.Value(), forms::vbChecked);
+}
+
+TEST_F(PreviewWindowTest, SheetsHigherThanTheDisplayScrollUntilTheirEnd)
+{
+    PrevoraFrm& w = show({{"Seite 1"}, {"Seite 2"}});
+    w.runCommand("150%");
+    preview::PreviewView& v = w.VSPrinter;
+    v.scrollBy(100000);
+    const int bottom = v.scrollTop();
+    EXPECT_GT(bottom, 0);
+    v.scrollBy(100);
+    EXPECT_EQ(v.scrollTop(), bottom);
+    v.scrollBy(-50);
+    EXPECT_EQ(v.scrollTop(), bottom - 50);
+    w.runCommand("NEXT");
+    EXPECT_EQ(v.scrollTop(), 0);
+    // A whole page fits: nothing to scroll.
+    w.runCommand("WHOLEPAGE");
+    v.scrollBy(500);
+    EXPECT_EQ(v.scrollTop(), 0);
+}
+
+TEST_F(PreviewWindowTest, CloseWhileSavingKeepsTheWindowAndEscWhileBuildingCancels)
+{
+    PrevoraFrm& w = show({{"Seite"}});
+    PrevoraDocState().SavingDocument = true;
+    w.runCommand("CLOSE");
+    EXPECT_TRUE(PrevoraDocState().Abgebrochen);
+    EXPECT_NE(LoadedPrevoraWindow(), nullptr);
+    PrevoraDocState().SavingDocument = false;
+
+    p = PrevoraCls::create();
+    p->subscribe(&events);
+    PrevoraFrm& building = show({{"Seite 1"}}, false);
+    EXPECT_FALSE(building.SmartToolbar.Tools().Item(std::string("PRINT")).Enabled());
+    EXPECT_FALSE(building.chkSelected.Enabled());
+    ui.press(building, forms::vbKeyEscape);
+    EXPECT_TRUE(PrevoraDocState().Abgebrochen);
+    EXPECT_FALSE(PreviewCtl().docOpen());
+    EXPECT_EQ(LoadedPrevoraWindow(), nullptr);
+    EXPECT_EQ(events.closed, 1);
+    // No event reaches a client until a new instance exists.
+    EXPECT_EQ(CurrentPrevora(), nullptr);
+}
+
+TEST_F(PreviewWindowTest, StructureTreeListsTheHeadingsByLevelWithOrdinalAndPage)
+{
+    struct Case {
+        PREVORA_TEXTTYPE first;
+        std::vector<std::pair<std::string, int>> nodes; // key and tree level
+    } const cases[] = {
+        {TT_HEADER1, {{"0|1", 0}, {"1|1", 1}, {"3|2", 2}, {"4|3", 3}}},
+        {TT_HEADER2, {{"0|1", 0}, {"1|1", 0}, {"3|2", 1}, {"4|3", 2}}},
+        {TT_HEADER3, {{"0|1", 0}, {"1|1", 1}, {"3|2", 0}, {"4|3", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        p->setInvisibleElements(0);
+        p->setFirstHeadingType(c.first);
+        PrevoraFrm& w = show({{"1|Baustelle", "2|Gerüst", "5|Anhang"}, {"3|Verankerung"}, {"4|Prüfung"}});
+        w.runCommand("DOCSTRUCTURE");
+        EXPECT_TRUE(w.TreeShown);
+        EXPECT_TRUE(w.Tree.Visible());
+        std::vector<std::pair<std::string, int>> got;
+        for (const auto& [node, level] : w.Tree.visibleNodes())
+            got.emplace_back(node->Key(), level);
+        EXPECT_EQ(got, c.nodes);
+        EXPECT_EQ(w.Tree.node("3|2").Text(), "Verankerung");
+        // Choosing a node shows its page.
+        w.Tree.select(&w.Tree.node("4|3"), true);
+        EXPECT_EQ(pageText(w), "3 von 3");
+        w.runCommand("DOCSTRUCTURE");
+        EXPECT_FALSE(w.TreeShown);
+        EXPECT_FALSE(w.Tree.Visible());
+        forms::Unload(w);
+        p = PrevoraCls::create();
+        p->subscribe(&events);
+    }
+}
+
+TEST_F(PreviewWindowTest, FindMarksEachHitAndStartsAgainAfterTheLast)
+{
+    PrevoraFrm& w = show({{"Kran aufstellen", "Gerüst", "Kran abbauen"}, {"Beton"}, {"kran prüfen"}});
+    w.runCommand("FIND");
+    PPFindTextFrm& f = FindTextWindow();
+    ASSERT_TRUE(f.isLoaded());
+    f.txtSearchText.setText("Kran");
+    f.chkCaseSensitive.setValue(forms::vbChecked);
+    const auto& pages = PreviewCtl().pages();
+    ui.click(f.Cmd(0));
+    EXPECT_EQ(pageText(w), "1 von 3");
+    ASSERT_EQ(pages[0].overlay.size(), 1u);
+    const gfx::Rect first = pages[0].overlay[0].box;
+    ui.click(f.Cmd(0));
+    // Two hits on one page: only the second is marked.
+    ASSERT_EQ(pages[0].overlay.size(), 1u);
+    EXPECT_GT(pages[0].overlay[0].box.top, first.top);
+    EXPECT_EQ(pages[0].overlay[0].color, 200u);
+    EXPECT_EQ(pages[0].overlay[0].penWidth, 40);
+    // Matching case: "kran" on page 3 is no hit.
+    ui.answerMsgBox(forms::vbOK, "'Kran' nicht gefunden");
+    ui.click(f.Cmd(0));
+    EXPECT_FALSE(f.SearchActive);
+    ui.click(f.Cmd(0));
+    EXPECT_EQ(pages[0].overlay[0].box, first);
+    // Without matching case, after a change of the text, from the start again.
+    f.chkCaseSensitive.setValue(forms::vbUnchecked);
+    f.txtSearchText.setText("KRAN");
+    ui.click(f.Cmd(0));
+    EXPECT_EQ(pages[0].overlay[0].box, first);
+    ui.click(f.Cmd(0));
+    ui.click(f.Cmd(0));
+    EXPECT_EQ(pageText(w), "3 von 3");
+    EXPECT_EQ(pages[2].overlay.size(), 1u);
+    EXPECT_EQ(pages[0].overlay.size(), 1u);
+    forms::Unload(f);
+    EXPECT_TRUE(pages[0].overlay.empty());
+    EXPECT_TRUE(pages[2].overlay.empty());
+}
+
+} // namespace
