@@ -11,6 +11,11 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraExport.h"
 #include "printserver/PPFindTextFrm.h"
+#include "printserver/PPExportFormatFrm.h"
+#include "native/utilor/Utilor.h"
+#include "platform/base/CodePage.h"
+
+#include <filesystem>
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +24,9 @@ namespace prevora {
 namespace {
 
 std::string resS(std::int32_t n) { return lang::Sprache().ResS(n); }
+
+// Where a mail's reader finds out more about the program.
+constexpr const char* kMakerWebAddress = "https://www.quillmarode.at";
 
 } // namespace
 
@@ -251,6 +259,8 @@ void PrevoraFrm::runCommand(const std::string& key)
     } else if (key == "ARCHIV") {
         if (auto cur = CurrentPrevora())
             ExportDocumentProc(*cur, s.ArchivPath, ArchiveName(Caption()));
+    } else if (key == "SEND") {
+        SendDocument();
     } else if (key == "DOCSTRUCTURE") {
         forms::Menu* m = entry(key);
         const bool on = m && !m->Checked();
@@ -268,6 +278,52 @@ void PrevoraFrm::runCommand(const std::string& key)
     } else if (key == "CLOSE") {
         closeCommand();
     }
+}
+
+std::string PrevoraFrm::MailText(const std::string& program, const std::string& version)
+{
+    return "\r\n\r\n" + resS(19035) + " " + program + " V " + version + ".\r\n" + resS(19040) + " " + kMakerWebAddress;
+}
+
+void PrevoraFrm::SendDocument()
+{
+    const PrevoraDocStateT& s = PrevoraDocState();
+    const auto cur = CurrentPrevora();
+    if (s.DocOpen || !cur)
+        return;
+    cur->BringToTop(false);
+    {
+        PPExportFormatFrm dialog;
+        dialog.nFormat = LastSendFormat;
+        dialog.Show(forms::vbModal, this);
+        LastSendFormat = dialog.nFormat;
+        const bool cancelled = dialog.bAbbruch;
+        forms::Unload(dialog);
+        if (cancelled)
+            return;
+    }
+    std::string prefix, extension;
+    const auto temp = MakeTempFileName(prefix, extension);
+    if (!temp)
+        return;
+    const bool pdf = LastSendFormat == 0;
+    bool written = true;
+    try {
+        cur->SaveDocument(*temp, pdf ? DOCTYPE_PDF : DOCTYPE_ZDD);
+    } catch (const base::RuntimeError& e) {
+        // No mail without its attachment.
+        cur->RaiseError(ERROR_UNKNOWN, "SendDocument", e.description() + " (" + e.context() + ")");
+        written = false;
+    }
+    std::error_code ec;
+    // A saved print document that failed was reported and left the file empty.
+    written = written && std::filesystem::file_size(*temp, ec) > 0 && !ec;
+    if (written) {
+        const std::string body = base::toAnsi(MailText(cur->Program(), cur->Ver()));
+        const std::string path = base::toAnsi(*temp);
+        SendMailSimple("", "", "", body.c_str(), path.c_str(), pdf ? "Druck-Dokument.PDF" : "Druck-Dokument.ZDD");
+    }
+    std::filesystem::remove(*temp, ec);
 }
 
 void PrevoraFrm::closeCommand()

@@ -43,6 +43,17 @@ public:
 
     // True while the tree and the splitter are shown.
     bool TreeShown = false;
+    // The attachment format of the last send: 0 PDF, 1 saved print document.
+    std::int16_t LastSendFormat = 0;
+
+    // The send command: the format dialog, the document into a temporary
+    // file, the mail program's compose window with it as "Druck-Dokument.PDF"
+    // or ".ZDD"; the file is deleted afterwards. Nothing while a document
+    // is built or when the dialog is cancelled.
+    void SendDocument();
+    // The mail's text: the program and version that made the document and
+    // where to find out more.
+    static std::string MailText(const std::string& program, const std::string& version);
 
     // The page display "n <von> m" and the page check box.
     void UpdatePage_N_of_X();

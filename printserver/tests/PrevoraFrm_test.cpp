@@ -8,6 +8,7 @@
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
 #include "platform/registry/Registry.h"
+#include "printserver/PPExportFormatFrm.h"
 #include "printserver/PPFindTextFrm.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
@@ -330,6 +331,71 @@ TEST_F(PreviewWindowTest, FindMarksEachHitAndStartsAgainAfterTheLast)
     forms::Unload(f);
     EXPECT_TRUE(pages[0].overlay.empty());
     EXPECT_TRUE(pages[2].overlay.empty());
+}
+
+TEST_F(PreviewWindowTest, SendMailsTheDocumentInTheChosenFormatAndRemembersIt)
+{
+    const fs::path args = dir / "args";
+    std::ofstream(dir / "bin" / "xdg-email") << "#!/bin/sh\n"
+                                                ": > '" << args.string() << "'\n"
+                                                "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << args.string() << "'; done\n"
+                                                "exit 0\n";
+    fs::permissions(dir / "bin" / "xdg-email", fs::perms::owner_all);
+    p->setInvisibleElements(0);
+    p->setProgram("Korvane");
+    p->setVer("2.1");
+    PrevoraFrm& w = show({{"Seite"}});
+    auto recorded = [&] {
+        std::ifstream in(args);
+        std::vector<std::string> out;
+        for (std::string l; std::getline(in, l);)
+            out.push_back(l);
+        return out;
+    };
+    auto attachment = [&] {
+        const auto a = recorded();
+        const auto at = std::find(a.begin(), a.end(), "--attach");
+        return at == a.end() || at + 1 == a.end() ? std::string() : *(at + 1);
+    };
+    // The first send offers PDF; the user takes the saved print document.
+    ui.onShow<PPExportFormatFrm>("PPExportFormatFrm", [this](PPExportFormatFrm& f) {
+        EXPECT_TRUE(f.Opt(0).Value());
+        ui.click(f.Opt(1));
+        ui.click(f.Cmd(0));
+    });
+    w.runCommand("SEND");
+    EXPECT_EQ(w.LastSendFormat, 1);
+    EXPECT_EQ(fs::path(attachment()).filename(), "Druck-Dokument.ZDD");
+    const auto a = recorded();
+    const auto body = std::find(a.begin(), a.end(), "--body");
+    ASSERT_NE(body, a.end());
+    std::string text;
+    for (auto it = body + 1; it != a.end() && *it != "--attach"; ++it)
+        text += *it + "\n";
+    EXPECT_NE(text.find("Erstellt mit Korvane V 2.1."), std::string::npos) << text;
+    EXPECT_NE(text.find("Weitere Informationen unter https://"), std::string::npos) << text;
+    // The print server's own temporary file is gone.
+    for (const auto& e : fs::directory_iterator(PrevoraTempFolder()))
+        EXPECT_EQ(e.path().filename().string().rfind("PDF", 0), std::string::npos) << e.path();
+
+    // The next send offers the saved print document; Escape cancels it.
+    fs::remove(args);
+    ui.onShow<PPExportFormatFrm>("PPExportFormatFrm", [this](PPExportFormatFrm& f) {
+        EXPECT_TRUE(f.Opt(1).Value());
+        ui.press(f, forms::vbKeyEscape);
+    });
+    w.runCommand("SEND");
+    EXPECT_FALSE(fs::exists(args));
+    // The close box cancels too; PDF chosen with Ok is sent as PDF.
+    ui.onShow<PPExportFormatFrm>("PPExportFormatFrm", [this](PPExportFormatFrm& f) { ui.closeBox(f); });
+    w.runCommand("SEND");
+    EXPECT_FALSE(fs::exists(args));
+    ui.onShow<PPExportFormatFrm>("PPExportFormatFrm", [this](PPExportFormatFrm& f) {
+        ui.click(f.Opt(0));
+        ui.click(f.Cmd(0));
+    });
+    w.runCommand("SEND");
+    EXPECT_EQ(fs::path(attachment()).filename(), "Druck-Dokument.PDF");
 }
 
 } // namespace
