@@ -819,6 +819,8 @@ void PrevoraCls::LoadDocument(const std::string& FileName, bool Append, std::str
         ctl().setPages(std::move(pages), Append);
         s.SelectedPages.assign(static_cast<std::size_t>(ctl().pageCount()), false);
         s.LoadingDocument = false;
+        if (PrevoraFrm* w = LoadedPrevoraWindow())
+            w->UpdatePage_N_of_X();
     } catch (const base::RuntimeError& e) {
         s.LoadingDocument = false;
         ShowErrorBox(e.number(), e.description(), "PrevoraCls::LoadDocument");
