@@ -14,6 +14,7 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraPages.h"
+#include "printserver/StandardKoepfe.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,55 @@ TEST_F(DruckKopfTest, DocumentPrintsTheLibrarysHeaderAtItsHeight)
     const std::string text = run("pdftotext '" + pdf + "' -");
     EXPECT_NE(text.find("Kopfzeile Mängelliste"), std::string::npos);
     EXPECT_EQ(text.find("Benötigte Dateien"), std::string::npos);
+}
+
+TEST_F(DruckKopfTest, ShippedLibraryHoldsTheThreeStandardHeadersWithTheirVariables)
+{
+    const std::string file = (dir / "PPStandard.dkf").string();
+    ASSERT_TRUE(WriteStandardDruckKoepfe(file));
+    std::vector<std::string> names;
+    ASSERT_EQ(p->GetAllDruckKoepfe(file, names), 3);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Standard_01", "Standard_02", "Standard_03"}));
+    struct Case {
+        const char* name;
+        const char* orientation;
+        std::int32_t width;
+    } const cases[] = {{"Standard_01", "H", 1800}, {"Standard_02", "Q", 2550}, {"Standard_03", "Q", 2550}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            PPDruckKopfCls r;
+            ASSERT_EQ(r.OpenFile(file, true, false), 1);
+            std::int32_t w = 0, h = 0;
+            ASSERT_EQ(r.GetKopfAusmasse(c.name, w, h), 1);
+            EXPECT_EQ(w, c.width);
+            EXPECT_EQ(h, 200);
+        }
+        p = PrevoraCls::create();
+        p->subscribe(&client);
+        p->setDruckkopfdatei(file);
+        p->setDruckkopfname(c.name);
+        p->setFußZeile(PP_KEIN_FUSS);
+        if (c.width > 1800)
+            p->setMinDruckBreite(c.width);
+        p->SetKopfVars({{"<Firma>", "Baumeister Huber"}, {"<Titel1>", "SiGe-Plan"}, {"<ProjBez1>", "Wohnanlage Nord"},
+                        {"<Titel2>", ""}, {"<Bez>", ""}, {"<KopfText1>", ""}, {"<ProjBez2>", ""}, {"<Gewerk>", ""},
+                        {"<#LOGO>", ""}});
+        PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+        ASSERT_TRUE(p->StartDoc(mode, 1, "Plan", c.orientation));
+        p->text(0, "Rumpf");
+        p->EndDoc();
+        EXPECT_TRUE(client.errors.empty());
+        const std::string pdf = (dir / (std::string(c.name) + ".pdf")).string();
+        p->SaveDocument(pdf, DOCTYPE_PDF);
+        const std::string text = run("pdftotext '" + pdf + "' -");
+        for (const char* shown : {"Baumeister Huber", "SiGe-Plan", "Wohnanlage Nord"})
+            EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+        EXPECT_EQ(text.find("<"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Benötigte Dateien"), std::string::npos);
+        p->Quit();
+    }
 }
 
 TEST_F(DruckKopfTest, FormsFillTheBodyOrReachFromTheHeaderToTheFooter)

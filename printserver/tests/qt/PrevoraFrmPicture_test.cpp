@@ -62,6 +62,13 @@ TEST(PrevoraFrmQt, WindowShowsTheOptionsAndTheZoomItWasGiven)
             p->setProjekt("Wohnanlage Nord");
             p->setUsDaZe("Huber 13.12.2026 14:05");
             p->setInvisibleElements(c.invisible);
+            // The header from the library the installation ships.
+            p->setDruckkopfdatei(CUSTRA_BINARY_DIR "/bin/PPStandard.dkf");
+            p->setDruckkopfname("Standard_01");
+            p->SetKopfVars({{"<Firma>", "Baumeister Huber GmbH"}, {"<KopfText1>", "Baukoordination"},
+                            {"<ProjBez1>", "Wohnanlage Nord"}, {"<ProjBez2>", "Bauteil A"}, {"<Titel1>", "Mängelliste"},
+                            {"<Titel2>", "Stand Dezember"}, {"<Bez>", ""}, {"<#LOGO>", ""}, {"<#KADR>", ""},
+                            {"<Gewerk>", "Gerüstbau"}});
             PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM;
             ASSERT_TRUE(p->StartDoc(mode, 1, "Mängelliste", "H"));
             for (int page = 1; page <= 3; ++page) {
