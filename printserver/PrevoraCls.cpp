@@ -884,6 +884,10 @@ std::string PrevoraCls::GenTempFileName(std::string Prefix)
 
 base::Variant PrevoraCls::GetPictureInfos(const std::string&) { return base::Variant(); }
 
+forms::PrintSettingsBag PrevoraCls::UserProperty(std::int32_t) const { return forms::PrintSettingsBag(); }
+
+void PrevoraCls::setUserProperty(std::int32_t, const forms::PrintSettingsBag&) {}
+
 std::int32_t PrevoraCls::GetUnprintableAreas(std::int32_t* UnprintableLeft, std::int32_t* UnprintableRight,
                                              std::int32_t* UnprintableTop, std::int32_t* UnprintableBottom,
                                              std::int32_t Orientation)

@@ -236,6 +236,9 @@ public:
                                      std::int32_t* UnprintableTop, std::int32_t* UnprintableBottom,
                                      std::int32_t Orientation = 1);
     std::int32_t UserMethod() { return 0; }
+    // A new, empty property bag for any index; setting one does nothing.
+    forms::PrintSettingsBag UserProperty(std::int32_t Index) const;
+    void setUserProperty(std::int32_t Index, const forms::PrintSettingsBag& bag);
     // Returns an empty Variant and fills nothing.
     base::Variant GetPictureInfos(const std::string& Bild);
 

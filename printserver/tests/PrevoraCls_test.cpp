@@ -257,6 +257,17 @@ TEST_F(PrevoraTest, NettoDruckBreiteFollowsTheMarginModeOnEitherSheet)
     }
 }
 
+TEST_F(PrevoraTest, UserPropertyIsAlwaysANewEmptyBag)
+{
+    forms::PrintSettingsBag bag;
+    bag.WriteProperty("Wert", base::Variant(std::int32_t(7)));
+    p->setUserProperty(3, bag);
+    for (std::int32_t index : {0, 3, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(p->UserProperty(index).size(), 0u);
+    }
+}
+
 TEST_F(PrevoraTest, KopfHoeheSetAfterStartMovesTheBodyFromTheNextPage)
 {
     ASSERT_TRUE(start());
