@@ -259,6 +259,18 @@ void PrevoraFrm::runCommand(const std::string& key)
     } else if (key == "ARCHIV") {
         if (auto cur = CurrentPrevora())
             ExportDocumentProc(*cur, s.ArchivPath, ArchiveName(Caption()));
+    } else if (key == "PRINTERSETUP") {
+        // The printer choice; a confirmed one tells the client, which may
+        // build the document again for the new printer.
+        ComDlg.PrinterName = PreviewCtl().device();
+        ComDlg.CancelError = false;
+        if (ComDlg.ShowPrinter()) {
+            if (!ComDlg.PrinterName.empty())
+                PreviewCtl().setDevice(ComDlg.PrinterName);
+            if (auto cur = CurrentPrevora())
+                cur->RaisePageSettingsChanged(3);
+            ShowPrinterName();
+        }
     } else if (key == "SEND") {
         SendDocument();
     } else if (key == "DOCSTRUCTURE") {

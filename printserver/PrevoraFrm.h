@@ -15,6 +15,7 @@
 #include "platform/comctl/StatusBar.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/comctl/TreeView.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Forms.h"
 #include "platform/preview/PreviewView.h"
 
@@ -37,6 +38,7 @@ public:
     forms::PictureBox picSplitter{this, "picSplitter", {2500, 420, 60, 6000}};
     comctl::StatusBar StatusBar{this, "StatusBar", {0, 7600, 11000, 330}};
     forms::ProgressBar ProgressBar{this, "ProgressBar", {0, 7650, 2000, 200}};
+    forms::CommonDialog ComDlg{this, "ComDlg"};
     // The entries of the "ZOOM" and "OPTIONS" menu buttons, named by key.
     forms::Menu mnuZoom{this, "mnuZoom", "ZOOM"};
     forms::Menu mnuOptions{this, "mnuOptions", "OPTIONS"};

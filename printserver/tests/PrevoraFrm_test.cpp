@@ -29,7 +29,13 @@ using namespace prevora;
 
 struct Closed : PrevoraEvents {
     int closed = 0;
+    std::vector<std::int32_t> settings;
     void PreviewClosed() override { ++closed; }
+    void PageSettingsChanged(std::int32_t& Action, std::int32_t& Result) override
+    {
+        settings.push_back(Action);
+        Result = 0;
+    }
 };
 
 class PreviewWindowTest : public forms::FormsTest {
@@ -213,6 +219,22 @@ TEST_F(PreviewWindowTest, NavigationStaysInsideTheDocument)
     EXPECT_EQ(w.chkSelected.Value(), forms::vbUnchecked);
     w.runCommand("PREV");
     EXPECT_EQ(w.chkSelected.Value(), forms::vbChecked);
+}
+
+TEST_F(PreviewWindowTest, ConfirmedPrinterSetupTellsTheClientAndShowsThePrinter)
+{
+    p->setInvisibleElements(0);
+    PrevoraFrm& w = show({{"Seite"}});
+    ui.cancelDialog(forms::DialogKind::Printer);
+    w.runCommand("PRINTERSETUP");
+    EXPECT_TRUE(events.settings.empty());
+    ui.answerDialog(forms::DialogKind::Printer, [](forms::DialogRequest& r) {
+        r.printerName = print::pdfPrinterName;
+        return true;
+    });
+    w.runCommand("PRINTERSETUP");
+    EXPECT_EQ(events.settings, std::vector<std::int32_t>{3});
+    EXPECT_EQ(w.StatusBar.panelText(2), "Druck Custra PDF     ");
 }
 
 TEST_F(PreviewWindowTest, SheetsHigherThanTheDisplayScrollUntilTheirEnd)
