@@ -738,6 +738,11 @@ bool Menu::isEffectivelyEnabled() const {
         if (!m->Enabled() || !m->Visible()) return false;
     return true;
 }
+bool Menu::isEnabledWithin(const Menu& root) const {
+    for (const Menu* m = this; m && m != &root; m = m->parent_)
+        if (!m->Enabled() || !m->Visible()) return false;
+    return true;
+}
 void Menu::copyKindFrom(const Control& other) {
     const auto& o = dynamic_cast<const Menu&>(other);
     caption_ = o.caption_;

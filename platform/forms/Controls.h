@@ -516,6 +516,9 @@ public:
     bool isSeparator() const { return caption_ == "-"; }
     // Visible and enabled here and in every parent.
     bool isEffectivelyEnabled() const;
+    // Visible and enabled here and in every parent below root: an entry of
+    // a pop-up, whose own menu is usually a hidden top-level one.
+    bool isEnabledWithin(const Menu& root) const;
     void copyKindFrom(const Control& other) override;
 
 private:

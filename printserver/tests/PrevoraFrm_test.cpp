@@ -189,6 +189,13 @@ TEST_F(PreviewWindowTest, SavedZoomIsAppliedAtLoadAndWrittenBackAtTheEnd)
     }
     // An entry chosen in the window is what the next window starts with.
     PrevoraFrm& w = show({{"Seite"}});
+    ui.choosePopup("TWOPAGES");
+    w.runCommand("ZOOM");
+    EXPECT_EQ(PreviewCtl().zoomMode, 2);
+    EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("ZOOM")).Caption(), " Zwei Seiten");
+    // Alt+B is the page width's shortcut.
+    ui.press(w, forms::vbKeyB, forms::vbAltMask);
+    EXPECT_EQ(PreviewCtl().zoomMode, 4);
     w.runCommand("75%");
     EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("ZOOM")).Caption(), " 75%");
     forms::Unload(w);
