@@ -290,6 +290,49 @@ TEST_F(DruckKopfTest, DamagedLibraryIsReportedNamingTheFile)
     EXPECT_EQ(r.GetAllKoepfe(names), -1);
 }
 
+TEST_F(DruckKopfTest, DamagedValueStreamsAreReadFaultsNotCrashes)
+{
+    // Variant streams as another program may have left them.
+    struct Case {
+        const char* what;
+        Bytes value;
+    } const cases[] = {
+        {"one byte", {3}},
+        {"long cut short", {3, 0, 1, 2}},
+        {"string longer than the stream", {8, 0, 0xE8, 0x03, 0, 0, 'A', 0}},
+        {"odd string length", {8, 0, 3, 0, 0, 0, 'A', 0, 'B'}},
+        {"unknown type", {99, 0, 1, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = (dir / "Kaputt.dkf").string();
+        cfb::CompoundWriter w;
+        w.addStream("Standard_01/Kopfhoehe", c.value);
+        w.addStream("Standard_01/Kopfbreite", c.value);
+        w.addStream("Standard_01/Anmerkung", c.value);
+        w.addStream("Standard_01/Kopfdaten", Bytes{1, 2, 3});
+        w.addStream("Standard_01/Variablen/<Titel1>", c.value);
+        cfb::writeFileReplacing(file, w.finish());
+        PPDruckKopfCls r;
+        r.SetErrorReportObject(p);
+        ASSERT_EQ(r.OpenFile(file, true, false), 1);
+        std::int32_t width = 7, height = 7;
+        ui.answerMsgBox(forms::vbOK, "Allgemeiner Lesefehler!");
+        EXPECT_EQ(r.GetKopfAusmasse("Standard_01", width, height), 0);
+        EXPECT_EQ(width, 7);
+        std::vector<std::string> vars{"alt"};
+        ui.answerMsgBox(forms::vbOK, "Allgemeiner Lesefehler!");
+        EXPECT_EQ(r.GetVariablen("Standard_01", vars), -1);
+        EXPECT_EQ(vars, std::vector<std::string>{"alt"});
+        std::string remark = "alt";
+        ui.answerMsgBox(forms::vbOK, "Allgemeiner Lesefehler!");
+        EXPECT_EQ(r.GetAnmerkung("Standard_01", remark), 0);
+        // The drawing bytes are plain bytes and still read.
+        Bytes data;
+        EXPECT_EQ(r.GetKopfDaten("Standard_01", data), 3);
+    }
+}
+
 TEST_F(DruckKopfTest, StorageErrorTextsByNumber)
 {
     const std::pair<std::int32_t, const char*> cases[] = {
