@@ -10,6 +10,7 @@
 #include "platform/forms/TestSupport.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
+#include "platform/print/tests/PrintTestSupport.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
@@ -43,19 +44,7 @@ std::string readText(const fs::path& f)
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-std::string run(const std::string& cmd)
-{
-    std::string out;
-    FILE* f = ::popen(cmd.c_str(), "r");
-    if (!f)
-        return out;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
-    ::pclose(f);
-    return out;
-}
+using print::testing::run;
 
 // The top of a word on a PDF page in mm (pdftotext -bbox), -1 when absent.
 double wordTopMm(const std::string& pdf, int page, const std::string& word)
