@@ -17,6 +17,7 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -56,6 +57,27 @@ PrevoraFrm::PrevoraFrm() : Form("PrevoraFrm"), VSPrinter(this, "VSPrinter", Prev
         }
     };
     VSPrinter.PageChanged = [this] { UpdatePage_N_of_X(); };
+    picSplitter.setMousePointer(forms::vbSizeWE);
+    picSplitter.MouseDown = [this](std::int16_t button, std::int16_t, double, double) {
+        dragging_ = button == forms::vbLeftButton;
+    };
+    picSplitter.MouseMove = [this](std::int16_t button, std::int16_t, double x, double) {
+        if (dragging_ && (button & forms::vbLeftButton))
+            dragSplitter(picSplitter.Left() + x);
+    };
+    picSplitter.MouseUp = [this](std::int16_t, std::int16_t, double x, double) {
+        if (!dragging_)
+            return;
+        dragging_ = false;
+        dragSplitter(picSplitter.Left() + x);
+    };
+}
+
+void PrevoraFrm::dragSplitter(double x)
+{
+    const double w = ScaleWidth();
+    picSplitter.Move(std::clamp(x, 0.1 * w, 0.9 * w), picSplitter.Top(), picSplitter.Width(), picSplitter.Height());
+    layout();
 }
 
 PrevoraFrm::~PrevoraFrm() = default;

@@ -81,6 +81,10 @@ private:
                   std::int16_t shift = 0);
     void showZoomCaption(const std::string& text);
     void applySavedZoom();
+    // The splitter follows the mouse while the left button holds it,
+    // between 10 % and 90 % of the window's inner width.
+    void dragSplitter(double x);
+    bool dragging_ = false;
     void closeCommand();
     std::vector<std::unique_ptr<forms::Menu>> entries_;
 };

@@ -310,6 +310,17 @@ TEST_F(PreviewWindowTest, StructureTreeListsTheHeadingsByLevelWithOrdinalAndPage
             got.emplace_back(node->Key(), level);
         EXPECT_EQ(got, c.nodes);
         EXPECT_EQ(w.Tree.node("3|2").Text(), "Verankerung");
+        // Dragging the splitter widens the tree, within the window.
+        const double before = w.picSplitter.Left();
+        ui.mouseDown(w.picSplitter, forms::vbLeftButton, 2, 10);
+        ui.mouseMove(w.picSplitter, forms::vbLeftButton, 100, 10);
+        ui.mouseUp(w.picSplitter, forms::vbLeftButton, 100, 10);
+        EXPECT_GT(w.picSplitter.Left(), before);
+        EXPECT_NEAR(w.Tree.Width(), w.picSplitter.Left(), 1);
+        EXPECT_NEAR(w.VSPrinter.Left(), w.picSplitter.Left() + w.picSplitter.Width(), 1);
+        ui.mouseDown(w.picSplitter, forms::vbLeftButton, 2, 10);
+        ui.mouseUp(w.picSplitter, forms::vbLeftButton, 100000, 10);
+        EXPECT_NEAR(w.picSplitter.Left(), 0.9 * w.ScaleWidth(), 1);
         // Choosing a node shows its page.
         w.Tree.select(&w.Tree.node("4|3"), true);
         EXPECT_EQ(pageText(w), "3 von 3");

@@ -50,7 +50,8 @@ TEST(PrevoraFrmQt, WindowShowsTheOptionsAndTheZoomItWasGiven)
             int zoomMode;
         } const cases[] = {{14, "U|1", "prevora_14_seitenbreite.png", 4},
                            {6, "P|150", "prevora_6_150.png", 0},
-                           {255, "U|4", "prevora_255_ganze_seite.png", 3}};
+                           {255, "U|4", "prevora_255_ganze_seite.png", 3},
+                           {0, "U|3", "prevora_0_struktur_zwei_seiten.png", 2}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.file);
             registry::createKey(registry::Hive::CurrentUser, PrevoraSettingsKey());
@@ -86,6 +87,11 @@ TEST(PrevoraFrmQt, WindowShowsTheOptionsAndTheZoomItWasGiven)
             ASSERT_NE(w, nullptr);
             EXPECT_EQ(PreviewCtl().zoomMode, c.zoomMode);
             w->runCommand("NEXT");
+            if (c.invisible == 0) {
+                // The structure tree beside two pages.
+                w->runCommand("DOCSTRUCTURE");
+                EXPECT_TRUE(w->TreeShown);
+            }
             qtbackend::processEvents();
             EXPECT_EQ(w->SmartToolbar.Tools().Item(std::string("PAGE_N_OF_X")).Caption(), "2 von 3");
             const std::string file = screens + "/" + c.file;
