@@ -9,6 +9,7 @@
 #include "platform/base/Variant.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,13 @@ std::string firstCharacter(const std::string& s)
     return s.substr(0, n);
 }
 
+// Status panel 1 of the preview window, when it is there.
+void showStatus(const std::string& text)
+{
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->StatusBar.setPanelText(1, text);
+}
+
 } // namespace
 
 std::string CompressPageList(const std::vector<std::int32_t>& pages)
@@ -83,6 +91,7 @@ std::int32_t PrevoraCls::BuildTOC(PREVORA_TEXTTYPE TextType, const std::string& 
     if (!s.DocOpen)
         return 0;
     preview::PreviewControl& c = PreviewCtl();
+    showStatus(" " + lang::Sprache().ResS(17180));
     NewPage(TYPE_TOC);
     s.TOCFirstPage = PageCount();
     SaveAttributes();
@@ -126,6 +135,7 @@ std::int32_t PrevoraCls::BuildTOC(PREVORA_TEXTTYPE TextType, const std::string& 
         }
     }
     RestoreAttributes();
+    showStatus("");
     return 1;
 }
 
@@ -181,6 +191,7 @@ std::int32_t PrevoraCls::BuildIndex(const std::string& WordListFile, PREVORA_TEX
     Font(s.StdFont, 9.0, false, false);
     c.setColumns(2);
     c.columnSpacing = 1134;
+    showStatus(" " + lang::Sprache().ResS(17095));
 
     std::vector<std::string> words;
     std::ifstream in(WordListFile, std::ios::binary);
@@ -191,14 +202,25 @@ std::int32_t PrevoraCls::BuildIndex(const std::string& WordListFile, PREVORA_TEX
     }
     // Ascending by the bytes (for UTF-8 the order of the characters' codes).
     std::sort(words.begin(), words.end());
-    for (const auto& word : words) {
-        AddIndexEntry(word, lastIndexed);
+    PrevoraFrm* window = LoadedPrevoraWindow();
+    if (window) {
+        window->ProgressBar.setMin(0);
+        window->ProgressBar.setMax(std::max<double>(1, static_cast<double>(words.size())));
+        window->ProgressBar.setValue(0);
+        window->ProgressBar.setVisible(true);
+    }
+    for (std::size_t j = 0; j < words.size(); ++j) {
+        AddIndexEntry(words[j], lastIndexed);
         // A cancelled index stays as it is, in two columns.
         if (s.Abgebrochen)
             return 0;
+        if (window)
+            window->ProgressBar.setValue(static_cast<double>(j + 1));
     }
     RestoreAttributes();
     c.setColumns(1);
+    if (window)
+        window->ProgressBar.setVisible(false);
     return 1;
 }
 

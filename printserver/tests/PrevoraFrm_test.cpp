@@ -244,6 +244,31 @@ TEST_F(PreviewWindowTest, ConfirmedPrinterSetupTellsTheClientAndShowsThePrinter)
     EXPECT_EQ(w.StatusBar.panelText(2), "Druck Custra PDF     ");
 }
 
+TEST_F(PreviewWindowTest, IndexShowsItsProgressAndStatusWhileItIsBuilt)
+{
+    PrevoraFrm& w = show({{"Kran"}, {"Beton"}}, false);
+    std::ofstream(dir / "woerter.txt") << "Kran\nBeton\nGerüst\n";
+    struct Watch : PrevoraEvents {
+        PrevoraFrm* w = nullptr;
+        std::vector<std::string>* status = nullptr;
+        void NewPage(PREVORA_PAGETYPE&) override { status->push_back(w->StatusBar.panelText(1)); }
+    } watch;
+    std::vector<std::string> status;
+    watch.w = &w;
+    watch.status = &status;
+    p->subscribe(&watch);
+    ASSERT_EQ(p->BuildTOC(), 1);
+    EXPECT_EQ(w.StatusBar.panelText(1), "");
+    ASSERT_EQ(p->BuildIndex((dir / "woerter.txt").string()), 1);
+    p->unsubscribe(&watch);
+    p->EndDoc();
+    ASSERT_EQ(status.size(), 2u);
+    EXPECT_EQ(status[0], " Inhaltsverzeichnis wird erstellt ...");
+    EXPECT_FALSE(w.ProgressBar.Visible());
+    EXPECT_EQ(w.ProgressBar.Value(), 3);
+    EXPECT_EQ(w.StatusBar.panelText(1), " Stichwortverzeichnis wird erstellt ...");
+}
+
 TEST_F(PreviewWindowTest, SheetsHigherThanTheDisplayScrollUntilTheirEnd)
 {
     PrevoraFrm& w = show({{"Seite 1"}, {"Seite 2"}});
