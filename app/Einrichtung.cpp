@@ -2,6 +2,7 @@
 #include "app/Einrichtung.h"
 
 #include "core/RegAccess.h"
+#include "printserver/StandardKoepfe.h"
 #include "platform/base/Variant.h"
 #include "platform/registry/Registry.h"
 
@@ -50,6 +51,12 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
             if (ec) break;
         }
+        // Header libraries are replaced only where they are missing: a
+        // user's edited library stays.
+        if (e.is_regular_file() && e.path().extension() == ".dkf") {
+            fs::copy_file(e.path(), z / name, fs::copy_options::skip_existing, ec);
+            if (ec) break;
+        }
     }
     if (!ec && fs::is_regular_file(fs::path(quelle) / "Korvane")) {
         // The program folder names the program as an installation does (the
@@ -75,6 +82,9 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
     setzeWennFehlt(common, "glAdrPf", mitSchraegstrich(z / "Adressen"));
     setzeWennFehlt(common, "glUsrHom", mitSchraegstrich(z));
     setzeWennFehlt(common, "glTmpPf", mitSchraegstrich(z / "Temp"));
+    // The shipped header library, unless another one is chosen already.
+    if (fs::is_regular_file(z / (std::string(prevora::kStandardKopfDatei) + ".dkf")))
+        setzeWennFehlt(common, "glPPDruckKopfFile", prevora::kStandardKopfDatei);
     setzeWennFehlt(prog, "glExePf", mitSchraegstrich(z));
     setzeWennFehlt(prog, "glPrjPf", mitSchraegstrich(z / "Projekte"));
     setzeWennFehlt(prog, "glStmPf", mitSchraegstrich(z / "Stammdaten"));

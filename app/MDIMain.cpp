@@ -34,6 +34,7 @@
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "project/frmNeuesProjekt.h"
 #include "ui/AllgemLink.h"
+#include "ui/DruckDokument.h"
 #include "ui/TextEditors.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
@@ -126,7 +127,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     forms::addMenuItem(menExtras, menExt, 2, "-");
     forms::addMenuItem(menExtras, menExt, 3, "&Optionen");
     forms::addMenuItem(menExtras, menExt, 4, "-");
-    forms::addMenuItem(menExtras, menExt, 7, "&Druckdateibetrachter", false);
+    forms::addMenuItem(menExtras, menExt, 7, "&Druckdateibetrachter");
     forms::addMenuItem(menExtras, menExt, 8, "-");
     forms::addMenuItem(menExtras, menExt, 9, "&Novalink", false);
     forms::addMenuItem(menHilfe, menHil, 0, "&Hilfethemen");
@@ -634,7 +635,11 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
 
 void MDIMain::menExtras_Click(int16_t Index) {
     // The other commands stay disabled until their windows exist.
-    if (Index == 3) {
+    if (Index == 7) {
+        // The print-file viewer: a saved print document in the preview.
+        std::string pfad;
+        ui::DruckDokumentOeffnen(pfad);
+    } else if (Index == 3) {
         const bool einfügenVorher = core::glInsert;
         OptionenFrm optionen;
         optionen.Show(forms::vbModal, this);

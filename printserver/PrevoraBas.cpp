@@ -3,6 +3,7 @@
 
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
+#include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraCls.h"
@@ -223,6 +224,8 @@ std::string ErrorBoxText(std::int32_t number, const std::string& description, co
     return s.ResS(17205) + ":\r\n\r\n" + description + "\r\n\r\n" + s.ResS(17200) + ": " + std::to_string(number) +
            "\r\n" + s.ResS(16775) + ": " + source;
 }
+
+bool IsMAPIAvailable() { return !files::findInPath("xdg-email").empty(); }
 
 void ShowErrorBox(std::int32_t number, const std::string& description, const std::string& source)
 {

@@ -13,6 +13,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraPages.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,30 @@ PageHandlers& pageHandlers()
 } // namespace
 
 std::shared_ptr<PrevoraCls> CurrentPrevora() { return currentWeak().lock(); }
+
+// The caption the client gave the preview (StartDoc's Titel).
+static std::string& windowTitle()
+{
+    static std::string title;
+    return title;
+}
+
+// Loads the preview window when needed and shows it (modeless unless modal).
+static void showPreviewWindow(bool modal)
+{
+    PrevoraFrm& w = PrevoraWindow();
+    if (!windowTitle().empty())
+        w.setCaption(windowTitle());
+    w.Show(modal ? forms::vbModal : forms::vbModeless);
+    w.UpdatePage_N_of_X();
+}
+
+void ForgetCurrentPrevora()
+{
+    // The strong reference goes last: it may release the instance.
+    currentWeak().reset();
+    std::shared_ptr<PrevoraCls> keep = std::move(currentStrong());
+}
 
 std::shared_ptr<PrevoraCls> PrevoraCls::create()
 {
@@ -187,6 +212,7 @@ bool PrevoraCls::StartDoc(PREVORA_PREVIEWMODE& Vorschau, std::int16_t NrErsteSei
             s.WantedDevice.clear();
         }
         c.setOrientation(Ausrichtung == "Q" ? 1 : 0);
+        LoadDruckKopf();
         if (Vorschau == PREV_MODE_DRUCKER) {
             const std::int32_t keep = s.PrintDlgFlags;
             s.PrintDlgFlags = 12;
@@ -218,8 +244,15 @@ bool PrevoraCls::StartDoc(PREVORA_PREVIEWMODE& Vorschau, std::int16_t NrErsteSei
         c.indentLeft = c.indentRight = c.indentFirst = 0;
         DoPageLayout(PageType);
         s.LayoutDirty = false;
-        if (Vorschau == PREV_MODE_BILDSCHIRM)
+        if (Vorschau == PREV_MODE_BILDSCHIRM) {
             s.PreviewShown = true;
+            showPreviewWindow(false);
+        }
+        if (!Titel.empty()) {
+            windowTitle() = Titel;
+            if (PrevoraFrm* w = LoadedPrevoraWindow())
+                w->setCaption(Titel);
+        }
         c.startDoc();
         return true;
     } catch (const base::RuntimeError& e) {
@@ -279,6 +312,8 @@ void PrevoraCls::EndDoc()
     PrevoraDocStateT& s = PrevoraDocState();
     ctl().endDoc();
     s.DocOpen = false;
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->UpdatePage_N_of_X();
     if (s.UnloadAfterEndDoc) {
         // Printed directly: the pages go to the printer, no preview stays.
         // With a first page from another bin, page 1 goes alone from it.
@@ -300,10 +335,14 @@ void PrevoraCls::EndDoc()
 void PrevoraCls::Quit()
 {
     PrevoraDocStateT& s = PrevoraDocState();
+    // Held while the window's end raises PreviewClosed and forgets this instance.
+    const std::shared_ptr<PrevoraCls> self = shared_from_this();
     if (s.DocOpen) {
         ctl().endDoc();
         s.DocOpen = false;
     }
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        forms::Unload(*w);
     s.PreviewShown = false;
     if (currentWeak().lock().get() == this) {
         currentWeak().reset();
@@ -339,6 +378,7 @@ void PrevoraCls::SetKopfVars(const std::vector<std::array<std::string, 2>>& vNew
 void PrevoraCls::Show(bool bModal)
 {
     PrevoraDocState().PreviewShown = true;
+    showPreviewWindow(bModal);
 }
 
 // ---------------------------------------------------------------- regions
@@ -783,6 +823,8 @@ void PrevoraCls::LoadDocument(const std::string& FileName, bool Append, std::str
         ctl().setPages(std::move(pages), Append);
         s.SelectedPages.assign(static_cast<std::size_t>(ctl().pageCount()), false);
         s.LoadingDocument = false;
+        if (PrevoraFrm* w = LoadedPrevoraWindow())
+            w->UpdatePage_N_of_X();
     } catch (const base::RuntimeError& e) {
         s.LoadingDocument = false;
         ShowErrorBox(e.number(), e.description(), "PrevoraCls::LoadDocument");
@@ -845,6 +887,10 @@ std::string PrevoraCls::GenTempFileName(std::string Prefix)
 }
 
 base::Variant PrevoraCls::GetPictureInfos(const std::string&) { return base::Variant(); }
+
+forms::PrintSettingsBag PrevoraCls::UserProperty(std::int32_t) const { return forms::PrintSettingsBag(); }
+
+void PrevoraCls::setUserProperty(std::int32_t, const forms::PrintSettingsBag&) {}
 
 std::int32_t PrevoraCls::GetUnprintableAreas(std::int32_t* UnprintableLeft, std::int32_t* UnprintableRight,
                                              std::int32_t* UnprintableTop, std::int32_t* UnprintableBottom,
@@ -918,7 +964,13 @@ double PrevoraCls::PageWidth() const { return ctl().pageWidth() / kTwips; }
 double PrevoraCls::PageHeight() const { return ctl().pageHeight() / kTwips; }
 std::int16_t PrevoraCls::PaperSize() const { return static_cast<std::int16_t>(ctl().paperSize()); }
 std::string PrevoraCls::Druckkopfname() const { return PrevoraDocState().Druckkopfname; }
-void PrevoraCls::setDruckkopfname(const std::string& v) { PrevoraDocState().Druckkopfname = v; }
+void PrevoraCls::setDruckkopfname(const std::string& v)
+{
+    PrevoraDocState().Druckkopfname = v;
+    // An open document takes the new header from its next page on.
+    if (PrevoraDocState().DocOpen)
+        LoadDruckKopf();
+}
 std::string PrevoraCls::Druckkopfdatei() const { return PrevoraDocState().Druckkopfdatei; }
 void PrevoraCls::setDruckkopfdatei(const std::string& v) { PrevoraDocState().Druckkopfdatei = v; }
 PREVORA_FUSSZEILE PrevoraCls::FußZeile() const { return PrevoraDocState().FussZeile; }
@@ -959,7 +1011,14 @@ std::int32_t PrevoraCls::Orientation() const { return ctl().orientation(); }
 std::string PrevoraCls::DocName() const { return PrevoraDocState().DocName; }
 void PrevoraCls::setDocName(const std::string& v) { PrevoraDocState().DocName = v; }
 bool PrevoraCls::Visible() const { return PrevoraDocState().PreviewShown; }
-void PrevoraCls::setVisible(bool v) { PrevoraDocState().PreviewShown = v; }
+void PrevoraCls::setVisible(bool v)
+{
+    PrevoraDocState().PreviewShown = v;
+    if (v)
+        showPreviewWindow(false);
+    else if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->Hide();
+}
 PREVORA_PAGETYPE PrevoraCls::NewPageType() const { return PrevoraDocState().NewPageType; }
 void PrevoraCls::setNewPageType(PREVORA_PAGETYPE v) { PrevoraDocState().NewPageType = v; }
 

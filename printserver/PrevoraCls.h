@@ -84,6 +84,37 @@ public:
     void NewColumn();
     // A (1 To 10, 1 To 2) array as ten rows of placeholder and value.
     void SetKopfVars(const std::vector<std::array<std::string, 2>>& vNewArray);
+    // ---- Table of contents, index and page moves
+    // Appends the contents: the headings of the pages before it (their
+    // outline tags), indented by level from FirstHeadingType on, with
+    // leaders and page numbers as the TOC options say. Its own heading
+    // carries an outline tag of TextType (none for TT_NONE). 1 built, 0
+    // without an open document.
+    std::int32_t BuildTOC(PREVORA_TEXTTYPE TextType = TT_NONE, const std::string& StructureText = "Inhalt");
+    // Appends an index in two columns of the words of WordListFile (one a
+    // line, sorted, each once) with the pages before the index that hold
+    // them, "4-6" for runs of three and more. 1 built, 0 without an open
+    // document or cancelled, -1 when the file does not exist (no page).
+    std::int32_t BuildIndex(const std::string& WordListFile, PREVORA_TEXTTYPE TextType = TT_NONE,
+                            const std::string& StructureText = "Index");
+    // After EndDoc: the contents pages to the front. 1 done; 0 while the
+    // document is open, without contents or after a cancel.
+    std::int32_t MoveTOCToFront();
+    // After EndDoc and not cancelled: pages FirstPage..LastPage (clipped to
+    // the document) to the front or the end; 1 (Integer), else Empty.
+    base::Variant MovePages(std::int32_t FirstPage, std::int32_t LastPage, bool ToFront = true);
+    // The cover-sheet names the print dialog offers.
+    void GetDeckblätter(std::vector<std::string>& Deckblätter) const;
+    void SetDeckblätter(const std::vector<std::string>& vNewBlätter);
+    PREVORA_TEXTTYPE FirstHeadingType() const;
+    void setFirstHeadingType(PREVORA_TEXTTYPE v);
+    bool TOCShowPageNums() const;
+    void setTOCShowPageNums(bool v);
+    bool TOCPageNumsRightAlign() const;
+    void setTOCPageNumsRightAlign(bool v);
+    PREVORA_TOCDOTLINE TOCDotLineType() const;
+    void setTOCDotLineType(PREVORA_TOCDOTLINE v);
+
     // Shows the preview (there is no preview window in this build: it marks
     // the preview shown).
     void Show(bool bModal = false);
@@ -153,6 +184,16 @@ public:
                                       std::int32_t& X2, std::int32_t& Y2,
                                       PREVORA_DRUCKBEREICH Bereich = DRUCK_BEREICH_NORMAL);
     void IntersectNettoDruckbereich();
+    // The form FormularName of the header library FormularDatei, its
+    // placeholders (column 0) replaced by the values (column 1), over the
+    // region: the body exactly; from the header (or the legend) down to
+    // 3 mm above the footer's end. A missing file or empty name, a form
+    // that cannot be read or whose drawing is refused is reported; a
+    // library that cannot be opened is reported by the reader and draws
+    // nothing.
+    void DrawFormular(const std::string& FormularDatei, const std::string& FormularName,
+                      const std::vector<std::array<std::string, 2>>& VarArray,
+                      PREVORA_DRUCKBEREICH Bereich = DRUCK_BEREICH_NORMAL);
     // A sketch (drawing bytes) at the current position between X1 and X2 of
     // the body (1/10 mm), scaled down to that width and MaxHoehe (-1: the
     // body height), on a new page when it does not fit; the current y moves
@@ -180,6 +221,10 @@ public:
                   PREVORA_PRINTDOCFLAGS Flag = PF_VERWENDE_PARAMETER);
     void AddToErrorLog(std::int32_t ErrorNumber = -1, const std::string& Modul = "", const std::string& Description = "");
     void BringToTop(bool TopMost = false);
+    // The names of all headers of the library DateiName into Koepfe; their
+    // number, 0 with Koepfe untouched for none, -1 when the library cannot
+    // be opened or listed.
+    std::int32_t GetAllDruckKoepfe(const std::string& DateiName, std::vector<std::string>& Koepfe);
     // Reads the client's print settings (font, centring, watermark, export
     // and archive folders, shading); a missing key gives its default.
     void InitStdSettings(const forms::PrintSettingsBag& Settings);
@@ -191,6 +236,9 @@ public:
                                      std::int32_t* UnprintableTop, std::int32_t* UnprintableBottom,
                                      std::int32_t Orientation = 1);
     std::int32_t UserMethod() { return 0; }
+    // A new, empty property bag for any index; setting one does nothing.
+    forms::PrintSettingsBag UserProperty(std::int32_t Index) const;
+    void setUserProperty(std::int32_t Index, const forms::PrintSettingsBag& bag);
     // Returns an empty Variant and fills nothing.
     base::Variant GetPictureInfos(const std::string& Bild);
 
@@ -291,6 +339,13 @@ private:
     std::int32_t columnOffsetX(std::int32_t x) const;
     // The width (twips) rich text gets from the current x on.
     double rtfAreaWidth() const;
+    // A contents entry's leader and page number after a heading ending at
+    // headingEnd (1/10 mm from the left margin).
+    void DrawTOCLeader(double headingEnd, const std::string& number);
+    void PrintTOCPageNumber(double headingEnd, const std::string& number);
+    // One index word with the pages up to lastIndexed that hold it.
+    void AddIndexEntry(const std::string& word, std::int32_t lastIndexed);
+    void movePages(std::int32_t first, std::int32_t last, bool toFront);
 
     std::vector<PrevoraEvents*> observers_;
     std::int32_t MinDruckBreite_ = 1800;
@@ -307,8 +362,15 @@ private:
     std::string LastIndexWord_, LastIndexLetter_;
 };
 
+// Ascending page numbers as an index lists them: runs of three or more as
+// "first-last", others one by one, joined by ", " (1,2,3,5,7,8: "1-3, 5, 7, 8").
+std::string CompressPageList(const std::vector<std::int32_t>& pages);
+
 // The most recently constructed instance; nullptr after Quit.
 std::shared_ptr<PrevoraCls> CurrentPrevora();
+// Drops CurrentPrevora (the preview window's end): no event reaches a
+// client until a new instance is constructed.
+void ForgetCurrentPrevora();
 
 // The preview's print command: runs the print dialog for the preview
 // (mode PREV_MODE_BILDSCHIRM) or before a document is built for the printer

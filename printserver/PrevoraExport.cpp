@@ -89,7 +89,7 @@ void MaxErrorLogSizeSetting(std::int32_t action)
         MaxErrorLogSize() = 100000;
 }
 
-void ZoomSetting(std::int32_t action)
+bool ZoomSetting(std::int32_t action)
 {
     preview::PreviewControl& c = PreviewCtl();
     if (action == 2) {
@@ -103,26 +103,31 @@ void ZoomSetting(std::int32_t action)
         default: break; // an unknown mode writes an empty value
         }
         RegWriteString(PrevoraSettingsKey(), "Zoom", value);
-        return;
+        return false;
     }
     base::Variant v;
     if (RegReadString(PrevoraSettingsKey(), "Zoom", v) != 1 || !v.isString())
-        return;
+        return false;
     const std::string text = v.stringValue();
     const auto bar = text.find('|');
     if (bar == std::string::npos)
-        return;
+        return false;
     const std::string kind = text.substr(0, bar);
     const int number = static_cast<int>(std::nearbyint(std::strtod(text.c_str() + bar + 1, nullptr)));
     if (kind == "U") {
         // The tool-bar items: page width, several pages, two pages, whole page.
         static const int modes[] = {4, 1, 2, 3};
-        if (number >= 1 && number <= 4)
-            c.zoomMode = modes[number - 1];
-    } else if (kind == "P") {
+        if (number < 1 || number > 4)
+            return false;
+        c.zoomMode = modes[number - 1];
+        return true;
+    }
+    if (kind == "P") {
         c.zoomMode = 0;
         c.zoom = number;
+        return true;
     }
+    return false;
 }
 
 void ExportDocumentProc(PrevoraCls& who, const std::string& startFolder, const std::string& proposedName)

@@ -34,7 +34,8 @@ void MaxErrorLogSizeSetting(std::int32_t action);
 // Zoom of the preview: read ("U|1" page width, "U|2" several pages, "U|3"
 // two pages, "U|4" whole page, "P|<percent>") sets the preview control's
 // zoom; another value leaves it. Write stores the control's zoom so.
-void ZoomSetting(std::int32_t action);
+// True when a read applied a saved zoom.
+bool ZoomSetting(std::int32_t action);
 
 // The export command: the save dialog (filter 1 PDF, 2 saved print
 // document) starting in startFolder with the proposed name. A name

@@ -8,6 +8,8 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraExport.h"
+#include "printserver/PPDruckKopfCls.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,6 +170,25 @@ void drawHeader(PrevoraCls& p)
 
 } // namespace
 
+bool LoadDruckKopf()
+{
+    PrevoraDocStateT& s = PrevoraDocState();
+    s.KopfFehlt = true;
+    if (s.Druckkopfdatei.empty() || s.Druckkopfname.empty())
+        return false;
+    PPDruckKopfCls library;
+    library.SetErrorReportObject(CurrentPrevora());
+    if (library.OpenFile(s.Druckkopfdatei, true, false) == 1) {
+        if (library.GetKopfDaten(s.Druckkopfname, s.KopfDaten) > 0)
+            s.KopfFehlt = false;
+        std::int32_t width = 0, height = 0;
+        if (library.GetKopfAusmasse(s.Druckkopfname, width, height) == 1)
+            s.KopfHoeheDruckKopf = height;
+        s.LayoutDirty = true;
+    }
+    return !s.KopfFehlt;
+}
+
 void PagesStartDoc()
 {
     PrevoraDocStateT& s = PrevoraDocState();
@@ -222,6 +243,8 @@ void PagesNewPage()
     s.PageType = type;
     RestoreAttributeSet(2);
     cur->SetCurrentY(0, DRUCK_BEREICH_NORMAL);
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->UpdatePage_N_of_X();
 }
 
 void PagesEndPage()
@@ -271,6 +294,56 @@ void PagesEndDoc()
     for (const auto& copy : s.LogoCopies)
         fs::remove(copy, ec);
     s.LogoCopies.clear();
+}
+
+void PrevoraCls::DrawFormular(const std::string& FormularDatei, const std::string& FormularName,
+                              const std::vector<std::array<std::string, 2>>& VarArray, PREVORA_DRUCKBEREICH Bereich)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(FormularDatei, ec) || FormularName.empty()) {
+        RaiseError(ERROR_INVALID_PROPERTY_VALUE, "DrawFormular", "");
+        return;
+    }
+    std::vector<std::uint8_t> bytes;
+    {
+        PPDruckKopfCls library;
+        library.SetErrorReportObject(shared_from_this());
+        // A library that cannot be opened has been reported by the reader;
+        // drawing on would print whatever drawing was loaded last as the form.
+        if (library.OpenFile(FormularDatei, true, false) != 1)
+            return;
+        if (library.GetKopfDaten(FormularName, bytes) <= 0) {
+            RaiseError(ERROR_UNKNOWN, "DrawFormular", "GetKopfdaten ist fehlgeschlagen");
+            return;
+        }
+    }
+    skitzel::CDrawDocument doc;
+    if (bytes.size() < 5 || doc.ReadDrawing(bytes, 0, static_cast<std::int64_t>(bytes.size()) - 1) != 1) {
+        RaiseError(ERROR_UNKNOWN, "DrawFormular", "SetDrawing ist fehlgeschlagen");
+        return;
+    }
+    for (const auto& row : VarArray)
+        doc.ReplaceVar(row[0], row[1]);
+    std::int32_t x1 = 0, y1 = 0, x2 = NettoDruckBreite(), y2 = NettoDruckHöhe();
+    const std::int32_t restBelowHeader =
+        2 * AbstandNettoBereich() + NettoDruckHöhe() + FussHöhe() - 30;
+    if (Bereich == DRUCK_BEREICH_KOPF)
+        y2 = KopfHöhe() + LegendenHöhe() + restBelowHeader;
+    else if (Bereich == DRUCK_BEREICH_LEGENDE)
+        y2 = LegendenHöhe() + restBelowHeader;
+    BereichToPage(x1, y1, x2, y2, Bereich);
+    // The page's canvas is in twips: the rectangle needs no conversion to
+    // device pixels. The result is not checked, as for the header.
+    skitzel::Print2hDC(doc, PreviewCtl().hdc(), x1, y1, x2, y2, 1, {});
+}
+
+std::int32_t PrevoraCls::GetAllDruckKoepfe(const std::string& DateiName, std::vector<std::string>& Koepfe)
+{
+    PPDruckKopfCls library;
+    library.SetErrorReportObject(shared_from_this());
+    if (library.OpenFile(DateiName, true, false) != 1)
+        return -1;
+    return library.GetAllKoepfe(Koepfe);
 }
 
 void PrevoraCls::DrawSkizze(std::int32_t X1, std::int32_t X2, const std::vector<std::uint8_t>& Data,

@@ -12,6 +12,12 @@
 
 namespace prevora {
 
+// Loads the header Druckkopfname from the library Druckkopfdatei into the
+// document state (KopfDaten, KopfFehlt, KopfHoeheDruckKopf) and marks the
+// layout dirty; true when a header drawing is loaded. With either name
+// empty nothing is read and the header counts as missing.
+bool LoadDruckKopf();
+
 void PagesStartDoc();
 void PagesNewPage();
 void PagesEndPage();

@@ -15,35 +15,6 @@
 namespace prevora {
 namespace {
 
-std::string utf8Of(BSTR s)
-{
-    std::string out;
-    if (!s)
-        return out;
-    const std::uint32_t n = SysStringLen(s);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        char32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 BSTR ansiString(const std::string& utf8)
 {
     const std::string a = base::toAnsi(utf8);
@@ -85,8 +56,8 @@ std::int32_t libraryDialog(const std::vector<std::string>* coverNames, std::stri
     BSTR range = ansiString(pageRange);
     const std::int32_t result = ShowPrintDialog(names ? &names : nullptr, &printerName, &range, &rec);
     if (result == 1 || result == 5) {
-        printer = utf8Of(printerName);
-        pageRange = utf8Of(range);
+        printer = utilor::utf8Of(printerName);
+        pageRange = utilor::utf8Of(range);
         settings.paperSize = rec.paperSize;
         settings.orientation = rec.orientation;
         settings.paperBin = rec.paperSource;

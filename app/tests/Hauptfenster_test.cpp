@@ -394,6 +394,21 @@ TEST_F(KorvaneTest, DeletingTheOnlyEntryHidesItAndTheSeparator) {
     EXPECT_EQ(regText("glUsrPrjSG(1)"), "");
 }
 
+TEST_F(KorvaneTest, SetUpInstallsTheHeaderLibraryAndNamesItWhereNoneIsChosen) {
+    const fs::path bibliothek = tmp_ / "Korvane" / "PPStandard.dkf";
+    ASSERT_TRUE(fs::exists(bibliothek));
+    EXPECT_EQ(base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, core::Common, "glPPDruckKopfFile")),
+              "PPStandard");
+    // A chosen library and an edited file survive a second set-up.
+    core::Reg_SetValue(core::HKEY_LOCAL_MACHINE, core::Common, "glPPDruckKopfFile", base::Variant("Eigene"));
+    std::ofstream(bibliothek, std::ios::app) << "x";
+    const auto groesse = fs::file_size(bibliothek);
+    std::string fehler;
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler));
+    EXPECT_EQ(base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, core::Common, "glPPDruckKopfFile")), "Eigene");
+    EXPECT_EQ(fs::file_size(bibliothek), groesse);
+}
+
 TEST(Kommandozeile, Cases) {
     struct Fall {
         std::vector<std::string> args;

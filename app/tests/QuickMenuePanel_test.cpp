@@ -25,6 +25,10 @@
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/gfx/Image.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
 
 #include <gtest/gtest.h>
 
@@ -587,6 +591,30 @@ TEST_F(PanelTest, BackgroundPictureFromTheSetting) {
     EXPECT_EQ(m.HGPic.Picture(), "");
 }
 
+TEST_F(PanelTest, PrintFileViewerOpensASavedPrintDocument) {
+    auto& m = starten();
+    // A saved print document in the program's folder of print documents.
+    ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+    const std::string zdd = core::glDruDokPf + "Liste.ZDD";
+    {
+        auto p = prevora::PrevoraCls::create();
+        prevora::PREVORA_PREVIEWMODE mode = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+        ASSERT_TRUE(p->StartDoc(mode, 1, "Liste", "H"));
+        p->text(0, "Gespeicherte Liste");
+        p->EndDoc();
+        p->SaveDocument(zdd, prevora::DOCTYPE_ZDD);
+        p->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+    ui.answerFile(forms::DialogKind::Open, zdd);
+    ui.click(m.menExtras(7));
+    ASSERT_EQ(prevora::PreviewCtl().pageCount(), 1);
+    EXPECT_EQ(prevora::PreviewCtl().pages()[0].runs.at(0).text, "Gespeicherte Liste");
+    EXPECT_TRUE(offen("PrevoraFrm"));
+    if (auto cur = prevora::CurrentPrevora()) cur->Quit();
+    prevora::PreviewCtl().killDoc();
+}
+
 TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
     auto& m = starten();
     fs::create_directories(tmp_ / "P");
@@ -602,7 +630,7 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
         {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
         {m.menBearbeiten, 9, true},  {m.menExtras, 0, false},      {m.menExtras, 1, false},
-        {m.menExtras, 3, true},      {m.menExtras, 7, false},      {m.menExtras, 9, false},
+        {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, false},
         {m.menHilfe, 1, true},
     };
     for (const auto& f : faelle) {

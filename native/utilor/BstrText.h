@@ -8,6 +8,7 @@
 #include "native/utilor/AutoArray.h"
 
 #include <string>
+#include <string_view>
 
 namespace utilor {
 
@@ -48,6 +49,39 @@ inline std::u16string utf16(const std::string& s)
         }
     }
     return out;
+}
+
+// UTF-16 to UTF-8; a lone surrogate is written as it stands.
+inline std::string utf8(std::u16string_view w)
+{
+    std::string out;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        char32_t c = w[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (w[++i] - 0xDC00);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The text of a string that holds UTF-16 as UTF-8; "" for NULL.
+inline std::string utf8Of(BSTR s)
+{
+    return s ? utf8(std::u16string_view(s, SysStringLen(s))) : std::string();
 }
 
 // The bytes of a string that holds ANSI text (the form an ANSI caller

@@ -141,6 +141,32 @@ UTILOR_EXPORT int32_t MyShellExecute(const char* file, const char* verb, const c
 /* 16-bit 1; buffer (256 bytes) receives the extension in upper case, a
  * blank and "File" ("File" alone without extension). */
 UTILOR_EXPORT int16_t GetFileTypeDescription(const char* path, char* buffer);
+/* ---- mail ---- */
+
+/* Opens the compose window of the user's mail program (xdg-email) with one
+ * recipient (address "" none; name is not shown), subject, body (ANSI
+ * texts) and the non-null paths of the string array paths as attachments,
+ * named by names (same bounds, or null: the files' own names). Arrays that
+ * do not fit send no attachments. Attachments are copied for the mail
+ * program until the program ends. 1 opened; -3 an attachment is missing;
+ * -4 it cannot be read; -6 the mail program failed; 0 no mail program
+ * (after the box "Die Mailsystem-DLL ist ungültig."). Errors are shown in
+ * a box titled "Achtung" unless bit 2 (4) of flags is set. */
+UTILOR_EXPORT int32_t SendMailEx(const char* name, const char* address, const char* subject, const char* body,
+                                 SAFEARRAY** paths, SAFEARRAY** names, int32_t flags);
+UTILOR_EXPORT int32_t SendMail(const char* name, const char* address, const char* subject, const char* body,
+                               SAFEARRAY** paths);
+/* One attachment (path "" none) shown as attachmentName. */
+UTILOR_EXPORT int32_t SendMailSimple(const char* name, const char* address, const char* subject, const char* body,
+                                     const char* path, const char* attachmentName);
+UTILOR_EXPORT int32_t SendMailSimpleEx(const char* name, const char* address, const char* subject,
+                                       const char* body, const char* path, const char* attachmentName,
+                                       int32_t flags);
+/* The text of a result code into buffer (ANSI, zero-terminated): 1 copied;
+ * 0 when *length is below the text's length (which is stored there) or
+ * buffer is null. Codes without a text give "". */
+UTILOR_EXPORT int32_t GetSendMailErrorDescription(int32_t code, char* buffer, int32_t* length);
+
 /* ---- file scrambling ---- */
 
 /* Scrambles the file in place (each byte XOR the key's bytes in turn) and

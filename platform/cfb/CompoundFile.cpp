@@ -284,71 +284,202 @@ struct Node {
     // Children in the order they were added (the directory sorts them).
     std::vector<std::pair<std::string, std::unique_ptr<Node>>> children;
 
-    Node* find(std::string_view name) {
+    Node* find(std::string_view name) const {
         for (auto& [n, c] : children)
             if (sameName(n, name)) return c.get();
         return nullptr;
     }
 };
 
-bool writeNode(GsfOutfile* dir, Node& node) {
+// Writes the children of node; with release the stream bytes are dropped
+// once libgsf holds them.
+bool writeNode(GsfOutfile* dir, Node& node, bool release) {
     for (auto& [name, child] : node.children) {
         GsfOutput* out = gsf_outfile_new_child(dir, name.c_str(), child->storage ? TRUE : FALSE);
         if (!out) return false;
-        bool ok = child->storage ? writeNode(GSF_OUTFILE(out), *child)
+        bool ok = child->storage ? writeNode(GSF_OUTFILE(out), *child, release)
                                  : child->data.empty() ||
                                        gsf_output_write(out, child->data.size(), child->data.data());
         ok = gsf_output_close(out) && ok;
         g_object_unref(out);
         if (!ok) return false;
-        // The bytes live in libgsf's buffers now.
-        std::vector<std::uint8_t>().swap(child->data);
+        if (release) std::vector<std::uint8_t>().swap(child->data);
     }
     return true;
+}
+
+std::vector<std::uint8_t> layOut(Node& root, bool release) {
+    GRef<GsfOutput> sink(gsf_output_memory_new());
+    GRef<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
+    bool ok = writeNode(ole.p, root, release);
+    ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
+    if (!ok) base::raiseError(7, "compound file could not be laid out");
+    gsf_off_t size = gsf_output_size(sink.p);
+    const guint8* bytes = gsf_output_memory_get_bytes(reinterpret_cast<GsfOutputMemory*>(sink.p));
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+void checkName(std::string_view name) {
+    if (name.empty()) base::raiseError(5, "empty name in a compound file");
+    if (name.size() > 31) base::raiseError(5, "name over 31 characters: " + std::string(name));
+    if (name.find('/') != std::string_view::npos) base::raiseError(5, "name holds '/': " + std::string(name));
+}
+
+// The node at path, or null; "" is the root.
+Node* findNode(const Node& root, std::string_view path) {
+    const Node* cur = &root;
+    for (std::string_view part : splitPath(path)) {
+        if (!cur->storage) return nullptr;
+        cur = cur->find(part);
+        if (!cur) return nullptr;
+    }
+    return const_cast<Node*>(cur);
+}
+
+// Copies the children of the reader's storage at path into node.
+void copyTree(const CompoundReader& source, const std::string& path, Node& node, std::uint64_t maxBytes,
+              int depth) {
+    // Directory cycles are refused by the reader; the depth bounds what is left.
+    if (depth > 64) damaged(source.fileName(), "storages nested too deep at " + path);
+    for (const std::string& name : source.children(path)) {
+        const std::string childPath = path.empty() ? name : path + "/" + name;
+        auto child = std::make_unique<Node>();
+        if (source.hasStorage(childPath)) {
+            copyTree(source, childPath, *child, maxBytes, depth + 1);
+        } else {
+            child->storage = false;
+            child->data = source.openStream(childPath).readAll(maxBytes);
+        }
+        node.children.emplace_back(name, std::move(child));
+    }
 }
 } // namespace
 
 struct CompoundWriter::Impl {
     Node root;
     bool done = false;
+
+    void checkOpen() const {
+        if (done) base::raiseError(5, "compound file already finished");
+    }
+    // Creates the node at path with the storages on the way; 5 when it exists.
+    Node& create(std::string_view path, bool storage) {
+        checkOpen();
+        std::vector<std::string_view> parts = splitPath(path);
+        if (parts.empty()) base::raiseError(5, "empty path in a compound file");
+        Node* cur = &root;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            std::string_view part = parts[i];
+            checkName(part);
+            Node* next = cur->find(part);
+            bool last = i + 1 == parts.size();
+            if (next && (last || !next->storage))
+                base::raiseError(5, (storage ? "storage exists: " : "stream exists: ") + std::string(path));
+            if (!next) {
+                auto node = std::make_unique<Node>();
+                node->storage = !last || storage;
+                next = node.get();
+                cur->children.emplace_back(std::string(part), std::move(node));
+            }
+            cur = next;
+        }
+        return *cur;
+    }
 };
 
 CompoundWriter::CompoundWriter() : impl_(std::make_unique<Impl>()) { initGsf(); }
+
+CompoundWriter::CompoundWriter(const CompoundReader& source, std::uint64_t maxStreamBytes)
+    : impl_(std::make_unique<Impl>()) {
+    initGsf();
+    copyTree(source, {}, impl_->root, maxStreamBytes, 0);
+}
+
 CompoundWriter::~CompoundWriter() = default;
 
 void CompoundWriter::addStream(std::string_view path, std::span<const std::uint8_t> data) {
-    if (impl_->done) base::raiseError(5, "compound file already finished");
+    Node& node = impl_->create(path, false);
+    node.data.assign(data.begin(), data.end());
+}
+
+void CompoundWriter::addStorage(std::string_view path) { impl_->create(path, true); }
+
+bool CompoundWriter::removeEntry(std::string_view path) {
+    impl_->checkOpen();
     std::vector<std::string_view> parts = splitPath(path);
-    if (parts.empty()) base::raiseError(5, "empty stream path");
-    Node* cur = &impl_->root;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::string_view part = parts[i];
-        if (part.size() > 31) base::raiseError(5, "stream name over 31 characters: " + std::string(part));
-        Node* next = cur->find(part);
-        bool last = i + 1 == parts.size();
-        if (next && (last || !next->storage)) base::raiseError(5, "stream exists: " + std::string(path));
-        if (!next) {
-            auto node = std::make_unique<Node>();
-            node->storage = !last;
-            next = node.get();
-            cur->children.emplace_back(std::string(part), std::move(node));
-        }
-        cur = next;
+    if (parts.empty()) return false;
+    std::string_view name = parts.back();
+    parts.pop_back();
+    Node* parent = &impl_->root;
+    for (std::string_view part : parts) {
+        parent = parent->find(part);
+        if (!parent || !parent->storage) return false;
     }
-    cur->data.assign(data.begin(), data.end());
+    auto& kids = parent->children;
+    for (auto it = kids.begin(); it != kids.end(); ++it)
+        if (sameName(it->first, name)) {
+            kids.erase(it);
+            return true;
+        }
+    return false;
+}
+
+void CompoundWriter::renameEntry(std::string_view path, std::string_view newName) {
+    impl_->checkOpen();
+    checkName(newName);
+    std::vector<std::string_view> parts = splitPath(path);
+    if (parts.empty()) base::raiseError(5, "the root cannot be renamed");
+    std::string_view name = parts.back();
+    parts.pop_back();
+    Node* parent = &impl_->root;
+    for (std::string_view part : parts) {
+        parent = parent->find(part);
+        if (!parent || !parent->storage) base::raiseError(5, "no entry " + std::string(path));
+    }
+    std::string* current = nullptr;
+    for (auto& [n, c] : parent->children) {
+        if (sameName(n, name))
+            current = &n;
+        else if (sameName(n, newName))
+            base::raiseError(5, "entry exists: " + std::string(newName));
+    }
+    if (!current) base::raiseError(5, "no entry " + std::string(path));
+    *current = std::string(newName);
+}
+
+bool CompoundWriter::hasStream(std::string_view path) const {
+    const Node* n = findNode(impl_->root, path);
+    return n && !n->storage;
+}
+
+bool CompoundWriter::hasStorage(std::string_view path) const {
+    const Node* n = findNode(impl_->root, path);
+    return n && n->storage;
+}
+
+std::vector<CompoundWriter::Entry> CompoundWriter::entries(std::string_view storage) const {
+    const Node* n = findNode(impl_->root, storage);
+    if (!n || !n->storage) base::raiseError(5, "no storage " + std::string(storage));
+    std::vector<Entry> list;
+    for (const auto& [name, child] : n->children) list.push_back({name, child->storage});
+    return list;
+}
+
+std::vector<std::uint8_t> CompoundWriter::streamData(std::string_view path) const {
+    const Node* n = findNode(impl_->root, path);
+    if (!n || n->storage) base::raiseError(5, "no stream " + std::string(path));
+    return n->data;
+}
+
+std::vector<std::uint8_t> CompoundWriter::bytes() const {
+    impl_->checkOpen();
+    return layOut(impl_->root, false);
 }
 
 std::vector<std::uint8_t> CompoundWriter::finish() {
-    if (impl_->done) base::raiseError(5, "compound file already finished");
+    impl_->checkOpen();
     impl_->done = true;
-    GRef<GsfOutput> sink(gsf_output_memory_new());
-    GRef<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
-    bool ok = writeNode(ole.p, impl_->root);
-    ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
-    if (!ok) base::raiseError(7, "compound file could not be laid out");
-    gsf_off_t size = gsf_output_size(sink.p);
-    const guint8* bytes = gsf_output_memory_get_bytes(reinterpret_cast<GsfOutputMemory*>(sink.p));
-    return std::vector<std::uint8_t>(bytes, bytes + size);
+    return layOut(impl_->root, true);
 }
 
 // ------------------------------------------------------------ saving

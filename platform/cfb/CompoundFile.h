@@ -15,6 +15,11 @@
 // DIFAT (files over 6.8 MB) and mini stream (streams under 4096 bytes);
 // finish() gives the bytes of the whole file, which the caller writes out
 // (see writeFileReplacing for a save that keeps the old file on failure).
+//
+// Editing. A writer made from a reader holds a copy of the whole tree in
+// memory; storages (also empty ones) and streams are added, removed and
+// renamed there, read back, and bytes() lays out the current tree as often
+// as the caller saves.
 #pragma once
 
 #include <cstddef>
@@ -95,7 +100,16 @@ private:
 
 class CompoundWriter {
 public:
+    // One child of a storage.
+    struct Entry {
+        std::string name;
+        bool storage = false;
+    };
+
     CompoundWriter();
+    // Starts from a copy of every storage and stream of source; a stream
+    // larger than maxStreamBytes raises 7, a damaged one 321.
+    CompoundWriter(const CompoundReader& source, std::uint64_t maxStreamBytes);
     ~CompoundWriter();
     CompoundWriter(const CompoundWriter&) = delete;
     CompoundWriter& operator=(const CompoundWriter&) = delete;
@@ -104,6 +118,29 @@ public:
     // is empty, has an empty name or a name over 31 characters, or that
     // was already added, raises 5.
     void addStream(std::string_view path, std::span<const std::uint8_t> data);
+    // Adds an empty storage at path, with the storages on the way; the same
+    // refusals as addStream raise 5.
+    void addStorage(std::string_view path);
+    // Removes the stream or storage at path with everything it holds; false
+    // when there is none (the root cannot be removed).
+    bool removeEntry(std::string_view path);
+    // Gives the stream or storage at path the name newName in the same
+    // storage; 5 when there is none, the name is empty, over 31 characters
+    // or holds "/", or a sibling other than itself already has it.
+    void renameEntry(std::string_view path, std::string_view newName);
+
+    // Whether a stream (not a storage) exists at path.
+    bool hasStream(std::string_view path) const;
+    // Whether a storage exists at path ("" is the root).
+    bool hasStorage(std::string_view path) const;
+    // The children of a storage ("" is the root) in the order they were
+    // added; 5 when the storage does not exist.
+    std::vector<Entry> entries(std::string_view storage = {}) const;
+    // The bytes of the stream at path; 5 when there is none.
+    std::vector<std::uint8_t> streamData(std::string_view path) const;
+
+    // Lays out the current tree and gives its bytes; the writer stays usable.
+    std::vector<std::uint8_t> bytes() const;
     // Lays out the container and gives its bytes; the writer is then done
     // (further calls raise 5).
     std::vector<std::uint8_t> finish();

@@ -9,6 +9,11 @@
 
 namespace files {
 
+// The absolute path of the executable file named program in a folder of
+// PATH (the first one), or "" when there is none. A name holding "/" is
+// taken as it is when executable.
+std::string findInPath(const std::string& program);
+
 // Starts program (looked up in PATH) with args and waits for it. True when
 // it ran and exited with code 0; false when it could not be started or
 // failed.

@@ -372,7 +372,15 @@ namespace {
 gfx::Rect paragraphBox(const PreviewControl& p)
 {
     const int left = round(p.currentX + p.indentLeft);
-    const int right = round(p.pageWidth() - p.marginRight - p.indentRight);
+    // In columns a paragraph wraps at its column's right edge: half the
+    // spacing before the next column begins.
+    double edge = p.pageWidth() - p.marginRight;
+    const int n = p.columns();
+    if (n > 1 && p.currentColumn() < n) {
+        const double width = p.pageWidth() - p.marginLeft - p.marginRight;
+        edge = p.marginLeft + width / n * p.currentColumn() - p.columnSpacing / 2;
+    }
+    const int right = round(edge - p.indentRight);
     return gfx::Rect{left, round(p.currentY), std::max(left + 1, right), round(p.currentY) + 1};
 }
 } // namespace
@@ -504,6 +512,12 @@ void PreviewControl::endTag()
 {
     if (!impl_->openTags.empty())
         impl_->openTags.pop_back();
+}
+
+void PreviewControl::setOverlay(int page, std::vector<OverlayMark> marks)
+{
+    if (page >= 1 && page <= static_cast<int>(impl_->pages.size()))
+        impl_->pages[static_cast<std::size_t>(page - 1)].overlay = std::move(marks);
 }
 
 void PreviewControl::printPages(const std::vector<int>& numbers)

@@ -140,6 +140,9 @@ public:
     // present ones with append. Refused (false) while a document is open.
     bool setPages(Pages pages, bool append);
     void clear();
+    // Replaces the overlay of a finished page (1-based; others are ignored);
+    // an empty list clears it.
+    void setOverlay(int page, std::vector<OverlayMark> marks);
 
     // --- Output on the current page (nothing without an open document)
     // The text at the current position (top-left), in the font and the text colour.

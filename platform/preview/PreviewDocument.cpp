@@ -7,7 +7,7 @@
 
 namespace preview {
 
-void playPage(const Page& page, gfx::Canvas& target, double dpi)
+void playPage(const Page& page, gfx::Canvas& target, double dpi, gfx::Point origin)
 {
     if (page.picture.isNull() || page.picture.header().boundsEmpty())
         return;
@@ -15,23 +15,33 @@ void playPage(const Page& page, gfx::Canvas& target, double dpi)
     const gfx::Rect b = page.picture.header().bounds;
     const double s = dpi / 1440.0;
     auto px = [s](int twips) { return static_cast<int>(std::lround(twips * s)); };
-    page.picture.play(target, gfx::Rect{px(b.left), px(b.top), px(b.right + 1), px(b.bottom + 1)});
+    page.picture.play(target, gfx::Rect{origin.x + px(b.left), origin.y + px(b.top), origin.x + px(b.right + 1),
+                                        origin.y + px(b.bottom + 1)});
+}
+
+TextHit findTextRun(const Pages& pages, const std::string& what, bool matchCase, int fromPage, long afterRun)
+{
+    auto fold = [matchCase](std::string s) {
+        if (!matchCase)
+            std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    const std::string needle = fold(what);
+    if (needle.empty())
+        return {};
+    for (int i = std::max(fromPage, 1); i <= static_cast<int>(pages.size()); ++i) {
+        const auto& runs = pages[static_cast<std::size_t>(i - 1)].runs;
+        const std::size_t first = i == fromPage && afterRun >= 0 ? static_cast<std::size_t>(afterRun) + 1 : 0;
+        for (std::size_t r = first; r < runs.size(); ++r)
+            if (fold(runs[r].text).find(needle) != std::string::npos)
+                return TextHit{i, r, runs[r].box};
+    }
+    return {};
 }
 
 int findText(const Pages& pages, const std::string& what, int from)
 {
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-        return s;
-    };
-    const std::string needle = lower(what);
-    if (needle.empty())
-        return 0;
-    for (int i = std::max(from, 1); i <= static_cast<int>(pages.size()); ++i)
-        for (const auto& run : pages[static_cast<std::size_t>(i - 1)].runs)
-            if (lower(run.text).find(needle) != std::string::npos)
-                return i;
-    return 0;
+    return findTextRun(pages, what, false, from, -1).page;
 }
 
 } // namespace preview

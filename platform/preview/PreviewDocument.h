@@ -34,6 +34,13 @@ struct Tag {
     friend bool operator==(const Tag&, const Tag&) = default;
 };
 
+// A mark over a page in the preview display only: neither printed nor saved.
+struct OverlayMark {
+    gfx::Rect box;       // twips of the page
+    int penWidth = 0;    // twips
+    gfx::Color color = 0;
+};
+
 struct Page {
     // The sheet in twips (for the page's orientation).
     int paperWidth = 0;
@@ -47,17 +54,31 @@ struct Page {
     gfx::Metafile picture;
     std::vector<TextRun> runs;
     std::vector<Tag> tags;
+    // What the page's overlay holds now.
+    std::vector<OverlayMark> overlay;
 };
 
 using Pages = std::vector<Page>;
 
 // Draws page onto target, whose logical units are device pixels of dpi dots
 // per inch with the origin at the printable area's corner (a printer job's
-// canvas, an image of the page). A page without output draws nothing.
-void playPage(const Page& page, gfx::Canvas& target, double dpi);
+// canvas, an image of the page), or at origin (pixels) when one is given. A
+// page without output draws nothing.
+void playPage(const Page& page, gfx::Canvas& target, double dpi, gfx::Point origin = {});
 
 // The number of the first page whose texts contain what (ignoring case),
 // searching from page `from` (1-based) on; 0 when none.
 int findText(const Pages& pages, const std::string& what, int from = 1);
+
+// A text run that holds a searched text.
+struct TextHit {
+    int page = 0;         // 1-based; 0 when nothing was found
+    std::size_t run = 0;  // index in the page's runs
+    gfx::Rect box;        // the run's box
+};
+// The next run holding what (ignoring the case of ASCII letters unless
+// matchCase), on page fromPage after run afterRun (-1: from its first run)
+// or on a later page. page 0 when there is none or what is empty.
+TextHit findTextRun(const Pages& pages, const std::string& what, bool matchCase, int fromPage, long afterRun);
 
 } // namespace preview

@@ -133,15 +133,15 @@ protected:
     {
         const auto& pg = PreviewCtl().pages().at(page);
         const double left = PreviewCtl().marginLeft;
-        const double bodyTop = PreviewCtl().marginTop;
+        // The control places output on whole twips: the body's first line
+        // starts at the margin rounded (half a twip above a margin such as
+        // 4252.5), still below the gap after the band.
+        const double bodyTop = std::nearbyint(PreviewCtl().marginTop);
         const double bandTop = bodyTop - (pp->LegendenHöhe() + pp->AbstandNettoBereich()) * kTwips;
         std::vector<const preview::TextRun*> inBand;
         std::vector<int> tops;
         for (const auto& r : pg.runs) {
             if (r.box.top + 1 < bandTop || r.box.top >= bodyTop)
-                continue;
-            // The fixture's own body lines are no captions.
-            if (r.text.rfind("Zeile ", 0) == 0)
                 continue;
             inBand.push_back(&r);
             tops.push_back(r.box.top);
@@ -530,6 +530,12 @@ TEST_F(LegendenTest, OfferInvoiceAndOpenItemsLegends)
     print(1, "H", 400);
     const auto an = legendRuns();
     ASSERT_EQ(an.size(), 16u);
+    // The body line stays below the band and its gap.
+    const auto& body = PreviewCtl().pages().at(0).runs;
+    const auto zeile = std::find_if(body.begin(), body.end(), [](const auto& r) { return r.text == "Zeile 1"; });
+    ASSERT_NE(zeile, body.end());
+    EXPECT_GE(zeile->box.top, std::nearbyint(PreviewCtl().marginTop));
+    EXPECT_GE(zeile->box.top, PreviewCtl().marginHeader + (pp->KopfHöhe() + 400 + 50) * kTwips - 1);
     EXPECT_EQ(an.back().text, "Kontakte und Notizen");
     EXPECT_EQ(an.back().line, 6);
     PreviewCtl().killDoc();

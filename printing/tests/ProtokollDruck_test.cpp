@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +91,16 @@ protected:
         ProtokollDruck(a, schluessel, inhalt, Variant("Wohnanlage Süd"), Variant(sort), zusatz, pp, erstAmEnde);
         laenge = inhalt;
     }
+    // The screen print shows the preview window modally; closing it ends
+    // the document, so what the test reads of the pages runs while it shows.
+    void vorschauSchliessen(std::function<void()> solangeOffen = {})
+    {
+        ui.onShow("PrevoraFrm", [solangeOffen](forms::Form& f) {
+            if (solangeOffen)
+                solangeOffen();
+            forms::Unload(f);
+        });
+    }
     // The texts of page p, top to bottom, with their box heights.
     std::vector<std::pair<std::string, int>> zeilen(std::size_t p = 0)
     {
@@ -122,6 +133,7 @@ TEST_F(ProtokollTest, RecordsHoldKeyAndTextCutAndPaddedAndTheFileGoesAfterPrinti
     EXPECT_EQ(bytes.substr(256, 128), "123456" + std::string(122, 'x'));
     // The text is kept in the ANSI code page: one byte per umlaut.
     EXPECT_EQ(bytes.substr(384, 128), "10001 M\xFCller Stra\xDF" "e" + std::string(122 - 13, ' '));
+    vorschauSchliessen();
     aktion(3, {}, Variant("Adressabgleich"));
     EXPECT_FALSE(fs::exists(datei));
     EXPECT_EQ(Protokollzustand().Kanal, 0);
@@ -136,22 +148,27 @@ TEST_F(ProtokollTest, SortedLinesGiveHeadingsFollowedByTheirLines)
     aktion(1);
     for (const char* k : {"20000", "2", "10000", "1", "", "123456"})
         aktion(2, k, Variant(std::string("Zeile ") + (*k ? k : "leer")));
+    bool gedruckt = false;
+    vorschauSchliessen([&] {
+        gedruckt = true;
+        ASSERT_EQ(prevora::PreviewCtl().pages().size(), 1u);
+        auto z = zeilen();
+        std::vector<std::string> texte;
+        int kopf = 0, normal = 0;
+        for (auto& [t, h] : z) {
+            if (t.rfind("Zeile", 0) != 0)
+                continue;
+            texte.push_back(t);
+            const bool ueberschrift = t == "Zeile leer" || t == "Zeile 1" || t == "Zeile 2";
+            (ueberschrift ? kopf : normal) = h;
+        }
+        // Empty key first (blanks sort first), then "1", "10000", "123456", "2", "20000".
+        EXPECT_EQ(texte, (std::vector<std::string>{"Zeile leer", "Zeile 1", "Zeile 10000", "Zeile 123456", "Zeile 2",
+                                                   "Zeile 20000"}));
+        EXPECT_GT(kopf, normal) << "headings print in 11 pt, lines in 9 pt";
+    });
     aktion(3, {}, Variant(), true);
-    ASSERT_EQ(prevora::PreviewCtl().pages().size(), 1u);
-    auto z = zeilen();
-    std::vector<std::string> texte;
-    int kopf = 0, normal = 0;
-    for (auto& [t, h] : z) {
-        if (t.rfind("Zeile", 0) != 0)
-            continue;
-        texte.push_back(t);
-        const bool ueberschrift = t == "Zeile leer" || t == "Zeile 1" || t == "Zeile 2";
-        (ueberschrift ? kopf : normal) = h;
-    }
-    // Empty key first (blanks sort first), then "1", "10000", "123456", "2", "20000".
-    EXPECT_EQ(texte, (std::vector<std::string>{"Zeile leer", "Zeile 1", "Zeile 10000", "Zeile 123456", "Zeile 2",
-                                               "Zeile 20000"}));
-    EXPECT_GT(kopf, normal) << "headings print in 11 pt, lines in 9 pt";
+    EXPECT_TRUE(gedruckt);
     EXPECT_FALSE(fs::exists(datei));
 }
 
@@ -211,11 +228,13 @@ TEST_F(ProtokollTest, ThePrintedListAsPdf)
     std::int16_t a = 3;
     bool erstAmEnde = true;
     Variant titel("Adressabgleich");
-    ProtokollDruck(a, schluessel, titel, Variant("Wohnanlage"), Variant(true), std::nullopt, pp, erstAmEnde);
     const std::string pdf = tmp.dir() + "protokoll.pdf";
-    auto c = prevora::CurrentPrevora();
-    ASSERT_TRUE(c);
-    c->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+    vorschauSchliessen([&] {
+        auto c = prevora::CurrentPrevora();
+        ASSERT_TRUE(c);
+        c->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+    });
+    ProtokollDruck(a, schluessel, titel, Variant("Wohnanlage"), Variant(true), std::nullopt, pp, erstAmEnde);
     const std::string info = run("pdfinfo " + pdf);
     EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
     const std::string text = run("pdftotext -layout " + pdf + " -");

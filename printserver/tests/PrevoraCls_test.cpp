@@ -230,6 +230,45 @@ TEST_F(PrevoraTest, PageLayoutTable)
     EXPECT_NE(l.find("Fehler: 4; Modul: Let MarginMode; \r\n"), std::string::npos);
 }
 
+// With the minimum print width the body is MinDruckBreite wide on either
+// sheet (a landscape page gets the wider right margin); with a fixed right
+// margin the landscape sheet widens the body.
+TEST_F(PrevoraTest, NettoDruckBreiteFollowsTheMarginModeOnEitherSheet)
+{
+    struct Case {
+        const char* orientation;
+        std::int32_t marginMode, minWidth;
+        std::int32_t net;
+        double right; // the control's right margin in 1/10 mm
+    } const cases[] = {
+        {"H", SET_MINDRUCKBEREICH, 1800, 1799, 100},   {"Q", SET_MINDRUCKBEREICH, 1800, 1799, 969.7},
+        {"Q", SET_MINDRUCKBEREICH, 2550, 2549, 219.7}, {"H", SET_RECHTENRAND, 1800, 1799, 100},
+        {"Q", SET_RECHTENRAND, 1800, 2669, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.orientation) + " mode " + std::to_string(c.marginMode) + " width " +
+                     std::to_string(c.minWidth));
+        p = PrevoraCls::create();
+        p->setMarginMode(c.marginMode);
+        p->setMinDruckBreite(c.minWidth);
+        ASSERT_TRUE(start(PREV_MODE_BILDSCHIRM_INVISIBLE, c.orientation));
+        EXPECT_EQ(p->NettoDruckBreite(), c.net);
+        EXPECT_NEAR(PreviewCtl().marginRight / 5.67, c.right, 0.2);
+        p->EndDoc();
+    }
+}
+
+TEST_F(PrevoraTest, UserPropertyIsAlwaysANewEmptyBag)
+{
+    forms::PrintSettingsBag bag;
+    bag.WriteProperty("Wert", base::Variant(std::int32_t(7)));
+    p->setUserProperty(3, bag);
+    for (std::int32_t index : {0, 3, -1}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(p->UserProperty(index).size(), 0u);
+    }
+}
+
 TEST_F(PrevoraTest, KopfHoeheSetAfterStartMovesTheBodyFromTheNextPage)
 {
     ASSERT_TRUE(start());

@@ -6,6 +6,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "printserver/PPDruckKopfCls.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,21 @@ protected:
             if (s.find(part) != std::string::npos)
                 return true;
         return false;
+    }
+    // A scrambled header library whose Standard_01 (200 high) holds drawing;
+    // the document takes its header from it.
+    void useHeader(const std::vector<std::uint8_t>& drawing)
+    {
+        const std::string file = (dir / "Kopf.dkf").string();
+        {
+            PPDruckKopfCls w;
+            ASSERT_EQ(w.CreateFile(file), 1);
+            ASSERT_EQ(w.AddKopf("Standard_01", 200, 1800), 1);
+            ASSERT_EQ(w.AddKopfDaten(drawing, 0), 1);
+        }
+        ASSERT_EQ(PPDruckKopfCls().DoFileCrypt(file), 1);
+        p->setDruckkopfdatei(file);
+        p->setDruckkopfname("Standard_01");
     }
     std::string writeFile(const std::string& name, const std::string& content)
     {
@@ -250,8 +266,7 @@ TEST_F(PageAssemblyTest, WatermarkPictureCopyIsRemovedAtTheEnd)
 
 TEST_F(PageAssemblyTest, UnreadableHeaderDrawingIsReportedAndThePageCompletes)
 {
-    PrevoraDocState().KopfFehlt = false;
-    PrevoraDocState().KopfDaten = {'X', 'Y', 'Z', 'Q', 'W', 'E'};
+    useHeader({'X', 'Y', 'Z', 'Q', 'W', 'E'});
     ASSERT_TRUE(start());
     p->EndDoc();
     ASSERT_EQ(client.errors.size(), 1u);
@@ -272,9 +287,7 @@ TEST_F(PageAssemblyTest, HeaderDrawingShowsTheVariablesOfEachPage)
 {
     skitzel::CDrawDocument header;
     header.CreateObject(skitzel::KindTextField, 0, 0, 3000, 300)->SetText("Baustelle <#BV>");
-    PrevoraDocState().KopfDaten = header.DrawingBytes();
-    PrevoraDocState().KopfFehlt = false;
-    PrevoraDocState().KopfHoeheDruckKopf = 200;
+    useHeader(header.DrawingBytes());
     p->SetKopfVars({{"<#BV>", "Seeblick"}});
     ASSERT_TRUE(start());
     p->NewPage();

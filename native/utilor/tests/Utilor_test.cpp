@@ -138,7 +138,8 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
           "SetFileTimeToCurrentTime", "IsFileWriteProtected", "MyShellExecute", "ShowBrowseForFolder",
           "GetFileTypeDescription", "GetLastErrorMessage", "GetMessagePosition", "GetSystemFonts",
           "GetInstalledMACAddresses", "NetworkGetResourceParent", "NetworkGetFullResourcePath", "InStrReverse",
-          "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString"}) {
+          "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString", "SendMail", "SendMailEx",
+          "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }

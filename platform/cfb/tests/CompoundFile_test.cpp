@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sys/resource.h>
@@ -102,6 +103,71 @@ TEST(CompoundFile, WriterRefusesBadPathsAndSecondFinish) {
     EXPECT_EQ(base::test::errorNumberOf([&] { w.addStream("A/B", pattern(3, 1)); }), 5);  // A is a stream
     w.finish();
     EXPECT_EQ(base::test::errorNumberOf([&] { w.finish(); }), 5);
+}
+
+TEST(CompoundFile, EmptyStoragesSurviveTheRoundTripAndAnEditedCopyKeepsTheRest) {
+    cfb::CompoundWriter w;
+    w.addStorage("Kopf/Variablen");
+    w.addStorage("Kopf/Berechtigungen");
+    w.addStream("Kopf/Kopfdaten", {});
+    w.addStream("Kopf/Kopfhoehe", pattern(6, 1));
+    w.addStream("Andere/Daten", pattern(5000, 2));
+    EXPECT_EQ(base::test::errorNumberOf([&] { w.addStorage("kopf/variablen"); }), 5);
+    EXPECT_EQ(base::test::errorNumberOf([&] { w.addStorage("Kopf/Kopfhoehe"); }), 5);
+    const Bytes file = w.bytes();
+    // bytes() leaves the writer usable.
+    w.addStream("Spaeter", pattern(1, 3));
+
+    cfb::CompoundReader r(file, "mem.dkf");
+    EXPECT_TRUE(r.hasStorage("Kopf/Variablen"));
+    EXPECT_TRUE(r.children("Kopf/Variablen").empty());
+    EXPECT_FALSE(r.hasStream("Spaeter"));
+
+    cfb::CompoundWriter edit(r, 1u << 20);
+    EXPECT_TRUE(edit.hasStorage("Kopf/Berechtigungen"));
+    EXPECT_TRUE(edit.hasStream("Kopf/Kopfdaten"));
+    EXPECT_EQ(edit.streamData("Andere/Daten"), pattern(5000, 2));
+    EXPECT_EQ(edit.streamData("Kopf/Kopfhoehe"), pattern(6, 1));
+    EXPECT_EQ(base::test::errorNumberOf([&] { (void)edit.streamData("Kopf"); }), 5);
+    EXPECT_EQ(base::test::errorNumberOf([&] { (void)edit.entries("Kopf/Kopfdaten"); }), 5);
+    // A stream over the copy's limit is refused.
+    EXPECT_EQ(base::test::errorNumberOf([&] { cfb::CompoundWriter big(r, 4999); }), 7);
+}
+
+TEST(CompoundFile, RemoveAndRenameEditTheTreeInPlace) {
+    cfb::CompoundWriter w;
+    w.addStream("Standard_01/Kopfdaten", pattern(10, 1));
+    w.addStream("Standard_01/Variablen/<Titel1>", pattern(4, 2));
+    w.addStream("Standard_02/Kopfdaten", pattern(20, 3));
+    w.addStream("Standard_03/Kopfdaten", pattern(30, 4));
+
+    struct RenameCase {
+        const char* path;
+        std::string newName;
+        int error;
+    } const refused[] = {{"Standard_09", "X", 5},        {"Standard_01", "standard_02", 5},
+                         {"Standard_01", "", 5},         {"Standard_01", std::string(32, 'n'), 5},
+                         {"Standard_01", "a/b", 5},      {"", "Wurzel", 5}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.path) + " -> " + c.newName);
+        EXPECT_EQ(base::test::errorNumberOf([&] { w.renameEntry(c.path, c.newName); }), c.error);
+    }
+    // Renaming to the same name in another letter case is allowed.
+    w.renameEntry("Standard_01", "STANDARD_01");
+    w.renameEntry("STANDARD_01", "Formular");
+    EXPECT_TRUE(w.removeEntry("standard_02"));
+    EXPECT_FALSE(w.removeEntry("Standard_02"));
+    EXPECT_FALSE(w.removeEntry(""));
+    EXPECT_FALSE(w.removeEntry("Formular/Kopfdaten/x"));
+    EXPECT_TRUE(w.removeEntry("Formular/Variablen/<Titel1>"));
+
+    cfb::CompoundReader r(w.finish(), "mem.dkf");
+    auto names = r.children();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Formular", "Standard_03"}));
+    EXPECT_EQ(readAll(r, "Formular/Kopfdaten"), pattern(10, 1));
+    EXPECT_TRUE(r.hasStorage("Formular/Variablen"));
+    EXPECT_TRUE(r.children("Formular/Variablen").empty());
 }
 
 // The error of opening bytes as a container, with its context.

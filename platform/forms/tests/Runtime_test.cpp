@@ -278,6 +278,11 @@ TEST_F(RuntimeTest, PopupMenuRunsTheChosenEntry) {
     f.PopupMenu(f.menDatei);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(ui.shown().back().kind, TestBackend::Kind::Popup);
+    // A hidden top-level menu still pops up its entries (no menu bar shows it).
+    f.menDatei.setVisible(false);
+    ui.choosePopup("menSuchen");
+    f.PopupMenu(f.menDatei);
+    EXPECT_EQ(chosen, 2);
 }
 
 TEST_F(RuntimeTest, ErrorsEscapingAHandlerReachTheInstalledHandler) {

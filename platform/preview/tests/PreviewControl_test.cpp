@@ -116,6 +116,37 @@ TEST_F(PreviewTest, ColumnBreakPastTheLastColumnStartsAPage)
     control.endDoc();
 }
 
+TEST_F(PreviewTest, ParagraphsWrapAtTheirColumnsRightEdge)
+{
+    control.startDoc();
+    control.marginLeft = 1000;
+    control.marginRight = 500;
+    control.setColumns(2);
+    control.columnSpacing = 1134;
+    const double width = control.pageWidth() - 1500;
+    const std::string words = "Baustelle Gerüst Absturzsicherung Kran Schalung Bewehrung Beton Estrich Putz Fenster";
+    struct Case {
+        int column;
+        double left, right; // the column's edges
+    } const cases[] = {{1, 1000, 1000 + width / 2 - 567}, {2, 1000 + width / 2 + 567, control.pageWidth() - 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        control.setCurrentColumn(c.column);
+        control.currentX = c.left;
+        control.currentY = 1000;
+        control.paragraph(words);
+    }
+    control.endDoc();
+    const auto& runs = control.pages().at(0).runs;
+    ASSERT_EQ(runs.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(runs[i].box.right, cases[i].right + 1);
+        // Wrapped onto several lines, not one line across both columns.
+        EXPECT_GE(runs[i].box.bottom - runs[i].box.top, 2 * control.textHeight("Äg"));
+    }
+}
+
 TEST_F(PreviewTest, PdfHoldsTheTextsInPlace)
 {
     build(3);
