@@ -150,9 +150,16 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     for (int16_t i = 0; i <= 7; ++i)
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
+    menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) { menBearbeiten_Click(i); });
+    menBalken.on(&forms::Menu::Click, [this](int16_t i) { menBalken_Click(i); });
+    ereignisseVerbinden();
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
+
+void SGBZPlanBearb02Frm::menBearbeiten_Click(int16_t) {}
+
+void SGBZPlanBearb02Frm::menBalken_Click(int16_t) {}
 
 bool SGBZPlanBearb02Frm::Form_Open()
 {

@@ -122,6 +122,43 @@ public:
     // The Extras entry "Excel &Import..." is shown only for an empty plan.
     void ShowExcelImportMenu();
 
+    // ---- events of the editor, the grids, the splitters, time bar and tab ----
+    // The editor's keys by the shift state (1 Shift, 2 Ctrl, 4 Alt); keys
+    // outside the window's table stay the editor's.
+    void It_KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void It_KeyPress(int16_t& KeyAscii);
+    void It_MouseWheel(int16_t Shift, int16_t Delta);
+    void SS_Click(int16_t Index, int32_t Col, int32_t Row);
+    void SS_DblClick(int16_t Index, int32_t Col, int32_t Row);
+    // Header tool tips of the narrow columns.
+    void SS_MouseMove(int16_t Index, int16_t Button, int16_t Shift, double X, double Y);
+    // Completes an armed format transfer (selection mode 5).
+    void SS_MouseUp(int16_t Index, int16_t Button, int16_t Shift, double X, double Y);
+    void SS_ColumnWidthChanged(int16_t Index, int32_t Col1, int32_t Col2);
+    // A resized header row sets the time bar's scale height.
+    void SS_RowHeightChanged(int16_t Index, int32_t Row1, int32_t Row2);
+    void SS_ScrollChanged(int16_t Index, int32_t OldLeft, int32_t OldTop, int32_t NewLeft, int32_t NewTop);
+    void SS_GotFocus(int16_t Index);
+    void SS_LostFocus(int16_t Index);
+    void SS_DragDrop(int16_t Index, forms::Control& Source, double X, double Y);
+    void Pic_DragDrop(int16_t Index, forms::Control& Source, double X, double Y);
+    void SSTab_DragDrop(forms::Control& Source, double X, double Y);
+    void BZLst_DragDrop(forms::Control& Source, double X, double Y);
+    void HSplit_MouseDown(int16_t Button, int16_t Shift, double X, double Y);
+    void VSplit_MouseDown(int16_t Button, int16_t Shift, double X, double Y);
+    // The time scales' total height h pixels: the time bar is h + 1 pixels
+    // high and the grid's header row as high.
+    void BZLst_OnSizeChange(int32_t NewHeight);
+    void BZLst_MouseUp(int16_t Button, int16_t Shift, double X, double Y);
+    void SSTab_Click(int16_t PreviousTab);
+    // Menu commands by item index; items whose command is not there do nothing.
+    void menBearbeiten_Click(int16_t Index);
+    void menBalken_Click(int16_t Index);
+
+    double KopfZeilenHoehe = 0;  // header row of SS(0), in the grid's row-height unit
+    int32_t FormatFarbe = -1;    // bar colour of the format transfer; < 0 none
+    int16_t FormatMuster = -1;   // bar pattern of the format transfer; < 0 none
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -132,6 +169,14 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    void ereignisseVerbinden();
+    void WertVonOben(int32_t c, int32_t r);
+    void splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y);
+    void splitterBand(bool waagrecht, double& von, double& bis) const;
+    void splitterZiehen(forms::PictureBox& s, int16_t Button, double X, double Y);
+    void splitterLoslassen(forms::PictureBox& s, int16_t Button, double X, double Y);
+    void splitterFreigeben();
+    forms::PictureBox* gezogen_ = nullptr;  // the splitter being dragged
     void gridsVorbereiten();
     void ShowTaskEndDates();
     void GetTimeScales(int32_t& Typen, bool& Typ8);

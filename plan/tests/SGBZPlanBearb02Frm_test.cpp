@@ -377,3 +377,29 @@ TEST_F(PlanFensterTest, AMisplacedRecordRefusesThePlanAndFreesItsFiles)
 }
 
 } // namespace
+
+namespace {
+
+class PlanTastenTest : public PlanFensterTest {
+protected:
+    // Puts the editor on (col, row) as a click there would.
+    void aufZelle(plan::SGBZPlanBearb02Frm& f, int32_t col, int32_t row)
+    {
+        f.SS(0).setCol(col);
+        f.SS(0).setRow(row);
+        f.SS(0).setAction(grid::ActionActiveCell);
+        f.SetCellEditor(1);
+    }
+    std::pair<int32_t, int32_t> zelle(plan::SGBZPlanBearb02Frm& f) { return {f.SS(0).ActiveCol(), f.SS(0).ActiveRow()}; }
+};
+
+TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    EXPECT_EQ(f.SS(0).cellText(4, 1), "Baustelleneinrichtung");
+    EXPECT_EQ(f.It.ctrl().Text(), "Baustelleneinrichtung");
+    schliessen();
+}
+
+} // namespace

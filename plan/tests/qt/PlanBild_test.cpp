@@ -114,6 +114,9 @@ TEST_F(PlanBildTest, GridChartAndFourPanesOffscreen)
         qtbackend::processEvents();
         const std::string png = folder + "/" + b.name + ".png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+        // The editor over the first text shows that text.
+        EXPECT_EQ(f.SS(0).cellText(4, 1), "Baustelleneinrichtung");
+        EXPECT_EQ(f.It.ctrl().Text(), "Baustelleneinrichtung");
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
     }
     EXPECT_TRUE(forms::Unload(f));
