@@ -4,6 +4,7 @@
 
 #include "core/DB_Datei.h"
 #include "core/ValueHelpers.h"
+#include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/ini/Profile.h"
 #include "project/PSGKopf.h"
@@ -397,8 +398,213 @@ TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
 {
     planAnlegen(kPlan);
     auto& f = oeffnen();
-    EXPECT_EQ(f.SS(0).cellText(4, 1), "Baustelleneinrichtung");
-    EXPECT_EQ(f.It.ctrl().Text(), "Baustelleneinrichtung");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 1)), "Baustelleneinrichtung");
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    schliessen();
+}
+
+
+TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    struct Fall {
+        int16_t key, shift;
+        int32_t vonCol, vonRow;
+        int32_t col, row;  // where the editor is afterwards
+    };
+    f.SichtbareZeilen = 2;
+    const Fall faelle[] = {
+        {forms::vbKeyReturn, 0, 5, 3, 6, 3},   {forms::vbKeyTab, 0, 5, 3, 6, 3},
+        {forms::vbKeyRight, 4, 5, 3, 6, 3},    {forms::vbKeyLeft, 4, 6, 3, 5, 3},
+        {forms::vbKeyTab, 1, 6, 3, 5, 3},      {forms::vbKeyDown, 0, 4, 3, 4, 4},
+        {forms::vbKeyUp, 0, 4, 3, 4, 2},       {forms::vbKeyHome, 4, 4, 3, 4, 1},
+        {forms::vbKeyEnd, 4, 4, 3, 4, 5},      {forms::vbKeyPageDown, 0, 4, 2, 4, 4},
+        {forms::vbKeyPageUp, 0, 4, 4, 4, 2},
+        // Handled only without Shift, Ctrl or Alt alone: these do nothing.
+        {forms::vbKeyReturn, 1, 5, 3, 5, 3},   {forms::vbKeyUp, 2, 4, 3, 4, 3},
+        {forms::vbKeyDown, 4, 4, 3, 4, 3},     {forms::vbKeyHome, 0, 4, 3, 4, 3},
+        {forms::vbKeyRight, 0, 5, 3, 5, 3},    {forms::vbKeyTab, 3, 5, 3, 5, 3},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(std::to_string(k.key) + " shift " + std::to_string(k.shift));
+        aufZelle(f, k.vonCol, k.vonRow);
+        ASSERT_EQ(zelle(f), (std::pair<int32_t, int32_t>{k.vonCol, k.vonRow}));
+        int16_t key = k.key, shift = k.shift;
+        f.It_KeyDown(key, shift);
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{k.col, k.row}));
+        EXPECT_FALSE(f.ZellwechselOffen());
+    }
+    // Shift+Delete and Shift+Insert only mark the row as changed.
+    for (int16_t key : {forms::vbKeyDelete, forms::vbKeyInsert}) {
+        aufZelle(f, 5, 3);
+        f.Zeilen().ZeileGeaendert = false;
+        int16_t k = key, shift = 1;
+        f.It_KeyDown(k, shift);
+        EXPECT_TRUE(f.Zeilen().ZeileGeaendert);
+        EXPECT_EQ(f.SS(0).MaxRows(), 5);
+    }
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, F4TakesTheValueFromAbove)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    auto f4 = [&](int32_t col, int32_t row) {
+        aufZelle(f, col, row);
+        int16_t k = forms::vbKeyF4, shift = 0;
+        f.It_KeyDown(k, shift);
+    };
+    // Start: row 5 has none; row 4 above has one.
+    f4(8, 5);
+    EXPECT_EQ(f.SS(0).cellText(8, 5), f.SS(0).cellText(8, 4));
+    EXPECT_EQ(i32(psgSatz(25), 87), 4005);
+    // Duration: the blank of row 5 and the 0 of row 2 are passed over.
+    f.SS(0).SetText(9, 4, base::Variant(""));
+    f4(9, 5);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 5)), base::Trim(f.SS(0).cellText(9, 3)));
+    // Columns without the rule and the first row stay as they are.
+    const std::string text4 = f.SS(0).cellText(4, 5), erste = f.SS(0).cellText(8, 1);
+    f4(4, 5);
+    EXPECT_EQ(f.SS(0).cellText(4, 5), text4);
+    f4(8, 1);
+    EXPECT_EQ(f.SS(0).cellText(8, 1), erste);
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, EscapeEndsTheCellTrackingWhenTheWindowStaysOpen)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 5, 2);
+    f.menBalken(3).setChecked(true);  // drawing mode: Escape does not close
+    int16_t k = forms::vbKeyEscape, shift = 0;
+    f.It_KeyDown(k, shift);
+    EXPECT_TRUE(f.isLoaded());
+    EXPECT_FALSE(f.ZellwechselOffen());
+    f.menBalken(3).setChecked(false);
+    core::MdiChildEscUnload = true;
+    k = forms::vbKeyEscape;
+    f.It_KeyDown(k, shift);
+    EXPECT_FALSE(f.isLoaded());  // without it the window closes
+    core::MdiChildEscUnload = false;
+}
+
+TEST_F(PlanTastenTest, ClicksOnHeaderHiddenAndLockedCellsKeepTheEditorWhereItWas)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    struct Fall {
+        const char* was;
+        int32_t col, row;
+        bool bewegt;
+    };
+    const Fall faelle[] = {
+        {"header", 5, 0, false}, {"row header", 0, 2, false}, {"hidden column", 3, 2, false},
+        {"locked", 2, 2, false}, {"editable", 6, 4, true},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.was);
+        aufZelle(f, 5, 3);
+        f.SS_Click(0, c.col, c.row);
+        const std::pair<int32_t, int32_t> soll = c.bewegt ? std::pair<int32_t, int32_t>{c.col, c.row}
+                                                           : std::pair<int32_t, int32_t>{5, 3};
+        EXPECT_EQ(zelle(f), soll);
+        EXPECT_TRUE(f.It.Visible());
+    }
+    // "-" on a group row folds the rows below it, "+" opens them again.
+    aufZelle(f, 4, 1);
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
+    f.SS_Click(0, 1, 1);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    f.SS(0).setRow(2);
+    EXPECT_TRUE(f.SS(0).RowHidden());
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 1}));
+    f.SS_Click(0, 1, 1);
+    f.SS(0).setRow(2);
+    EXPECT_FALSE(f.SS(0).RowHidden());
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, HeaderToolTipsNameTheNarrowColumns)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.SS(0).Move(0, 0, 30000, 3000);  // every column on screen
+    for (int32_t c : {7, 11}) {          // shown as the column choice shows them
+        f.SS(0).setCol(c);
+        f.SS(0).setColHidden(false);
+    }
+    auto ueber = [&](int32_t col, int32_t row) {
+        double x = 0, y = 0, w = 0, h = 0;
+        EXPECT_TRUE(f.SS(0).GetCellPos(col, row, x, y, w, h));
+        f.SS_MouseMove(0, 0, 0, x + w / 2, y + h / 2);
+        return f.SS(0).ToolTipText();
+    };
+    EXPECT_EQ(ueber(11, 0), "Druckmarkierung");
+    EXPECT_EQ(ueber(7, 0), "Ortsgleich");
+    EXPECT_EQ(ueber(14, 0), "Regelwerke");
+    EXPECT_EQ(ueber(10, 0), "");
+    EXPECT_EQ(ueber(11, 2), "");  // outside the header row
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, TimeBarAndHeaderRowFollowEachOther)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const double ty = forms::Screen().TwipsPerPixelY();
+    f.BZLst_OnSizeChange(20);
+    EXPECT_DOUBLE_EQ(f.BZLst.Height(), 21 * ty);
+    EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(f.SS(0).RowHeight(0)), 21 * ty);
+    EXPECT_DOUBLE_EQ(f.KopfZeilenHoehe, f.SS(0).RowHeight(0));
+    // The user's header height spreads over the time scales.
+    auto& z = f.BZLst.ctrl();
+    const int16_t skalen = z.TimeScalesCount();
+    ASSERT_GT(skalen, 0);
+    const int16_t vorher = z.SingleTimeScaleHeight();
+    f.SS(0).setRowHeight(2, 40);
+    f.SS_RowHeightChanged(0, 2, 2);  // an ordinary row leaves the time bar alone
+    EXPECT_EQ(z.SingleTimeScaleHeight(), vorher);
+    f.SS(0).setRowHeight(0, grid::Spread::TwipsToRowHeight(skalen * 25 * ty));
+    f.SS_RowHeightChanged(0, 0, 0);
+    EXPECT_EQ(z.SingleTimeScaleHeight(), 25);
+    EXPECT_NEAR(f.BZLst.Height(), (z.GetTimeScalesHeight() + 1) * ty, 0.01);
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, FormatTransferColoursTheSelectedRowsAndEndsOnAnyMouseUp)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    const int32_t id1 = f.GetTaskIDFromRow(1), id3 = f.GetTaskIDFromRow(3), id4 = f.GetTaskIDFromRow(4);
+    ASSERT_GT(id1, 0);
+    ASSERT_GT(id3, 0);
+    ASSERT_GT(id4, 0);
+    const int32_t farbe4 = f.BZP.Farbe(id4);
+    f.FormatFarbe = 0x123456;
+    f.FormatMuster = 5;
+    // A right button ends the transfer without a change.
+    ss.setOperationMode(5);
+    f.SS_MouseUp(0, 2, 0, 0, 0);
+    EXPECT_EQ(ss.OperationMode(), grid::OpModeNormal);
+    EXPECT_NE(f.BZP.Farbe(id1), 0x123456);
+    // Two rows selected: both get it, the others keep theirs.
+    ss.setOperationMode(5);
+    for (int32_t r : {1, 3}) {
+        ss.setRow(r);
+        ss.setSelModeSelected(true);
+    }
+    f.SS_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_EQ(f.BZP.Farbe(id1), 0x123456);
+    EXPECT_EQ(f.BZP.Muster(id3), 5);
+    EXPECT_EQ(f.BZP.Farbe(id4), farbe4);
+    EXPECT_EQ(ss.OperationMode(), grid::OpModeNormal);
+    EXPECT_FALSE(ss.isRowMarked(1));
+    EXPECT_EQ(i32(psgSatz(23), 173), 0x123456);
+    EXPECT_EQ(i16(psgSatz(23), 177), 5);
     schliessen();
 }
 

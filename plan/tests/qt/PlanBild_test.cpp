@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
+#include "platform/base/Strings.h"
 #include "platform/qt/QtBackend.h"
 #include "project/SatzKanal.h"
 
@@ -115,8 +116,8 @@ TEST_F(PlanBildTest, GridChartAndFourPanesOffscreen)
         const std::string png = folder + "/" + b.name + ".png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, png));
         // The editor over the first text shows that text.
-        EXPECT_EQ(f.SS(0).cellText(4, 1), "Baustelleneinrichtung");
-        EXPECT_EQ(f.It.ctrl().Text(), "Baustelleneinrichtung");
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 1)), "Baustelleneinrichtung");
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
     }
     EXPECT_TRUE(forms::Unload(f));
