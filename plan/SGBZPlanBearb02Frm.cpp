@@ -384,7 +384,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
     TaskCaptionsGetPut(1, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
     SubTasksGetPut(1, k, SubTaskSaetze, SubTaskBloecke, BZP);
-    LoadLinks(k, LinksBloecke, BZP);
+    LoadLinks(k, LinksBloecke, BZP, &linksStand_);
     ShowTaskEndDates();
     DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
 
@@ -642,7 +642,7 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
     for (int i = 0; i < 3; ++i)
         project::PSGKopf_SetText(PSGKan, felder[i], FreieSpBez[i]);
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
-    StoreLinks(k, LinksBloecke, BZP);
+    StoreLinks(k, LinksBloecke, BZP, &linksStand_);
     DrawingObjectsGetPut(2, projekt_ + ".PSGZ", BZP);
     TaskCaptionsGetPut(2, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
     SubTasksGetPut(2, k, SubTaskSaetze, SubTaskBloecke, BZP);

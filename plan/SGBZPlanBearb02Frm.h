@@ -189,6 +189,7 @@ private:
     bool psgWasOpen_ = false, psfWasOpen_ = false;
     bool planAbgelehnt_ = false;
     std::string projekt_;  // AktProjekt when the window opened
+    std::string linksStand_;  // the links text the chain holds
 };
 
 // The one plan window.

@@ -5,6 +5,8 @@
 //   open baseline:  the 5,000 records read into a bare grid of 21 columns
 //   close baseline: the same links and caption chains written straight
 //                   through the block store
+// Closing is measured twice: unchanged (no chain or view is rewritten) and
+// after an edit of a caption and a link.
 #include "plan/PlanKetten.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
@@ -165,6 +167,25 @@ void BM_PlanSchliessen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlanSchliessen)->Unit(benchmark::kMillisecond);
+
+// Closing after an edit of the chart: a caption and a link changed, so the
+// caption and links chains are written again (an unchanged chain is not).
+void BM_PlanSchliessenNachAenderung(benchmark::State& state)
+{
+    umgebung();
+    int16_t lag = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& f = *plan::gSGBZPlanBearb02;
+        f.Form_Open();
+        const int32_t a = f.BZP.GetTaskNrToIndex(0), b = f.BZP.GetTaskNrToIndex(1);
+        f.BZP.setTaskCaption(a, 1, "Stand " + std::to_string(lag));
+        f.BZP.EditBeziehung(a, b, plantrel::EA, lag = int16_t((lag + 1) % 5), 2, 2);
+        state.ResumeTiming();
+        forms::Unload(f);
+    }
+}
+BENCHMARK(BM_PlanSchliessenNachAenderung)->Unit(benchmark::kMillisecond);
 
 // Baseline: the three chains written straight through the block store,
 // blocks reused as the window reuses them.

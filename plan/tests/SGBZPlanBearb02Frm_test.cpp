@@ -13,6 +13,7 @@
 #include "ui/SSRoutines.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,53 @@ TEST_F(PlanFensterTest, ClosingAndReopeningGiveTheSamePlan)
     EXPECT_EQ(g.FreieSpBez[1], "Firma");
     g.SS(0).setCol(19);
     EXPECT_FALSE(g.SS(0).ColHidden());
+    schliessen();
+}
+
+TEST_F(PlanFensterTest, ClosingAnUnchangedPlanWritesNoChainAndNoViewAgain)
+{
+    planAnlegen(kPlan);
+    {
+        auto& f = oeffnen();
+        const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+        f.BZP.setTaskCaption(a, 1, "links");
+        ASSERT_EQ(f.BZP.AddBeziehung(a, b, plantrel::EA, 2, 2), 1);
+        ASSERT_EQ(f.BZP.CutSubTask(a, f.BZP.FBd(a) + 3), 2);
+        f.BZP.RecalcBeziehungen();  // as reopening recalculates
+        schliessen();
+    }
+    const std::string psfVorher = psf();
+    const std::string ansicht = core::AktProjekt + ".PSGA";
+    struct stat vorher {}, psfStat {};
+    ASSERT_EQ(::stat(ansicht.c_str(), &vorher), 0);
+    ASSERT_EQ(::stat((core::AktProjekt + ".PSF").c_str(), &psfStat), 0);
+    oeffnen();
+    schliessen();
+    struct stat psfNachher {};
+    ASSERT_EQ(::stat((core::AktProjekt + ".PSF").c_str(), &psfNachher), 0);
+    EXPECT_EQ(psfNachher.st_mtim.tv_nsec, psfStat.st_mtim.tv_nsec);  // not even rewritten alike
+    EXPECT_EQ(psfNachher.st_mtim.tv_sec, psfStat.st_mtim.tv_sec);
+    // The block file kept every byte and grew by none; the view file is
+    // the same file, not a rewritten copy.
+    EXPECT_EQ(psf(), psfVorher);
+    struct stat nachher {};
+    ASSERT_EQ(::stat(ansicht.c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+    // A change is still written, in place of the old chain.
+    {
+        auto& f = oeffnen();
+        const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+        f.BZP.setTaskCaption(a, 1, "neu");
+        ASSERT_EQ(f.BZP.EditBeziehung(a, b, plantrel::EA, 4, 2, 2), 1);
+        schliessen();
+    }
+    EXPECT_NE(psf(), psfVorher);
+    EXPECT_EQ(psf().size(), psfVorher.size());
+    auto& f = oeffnen();
+    EXPECT_EQ(f.BZP.TaskCaption(f.GetTaskIDFromRow(3), 1), "neu");
+    ASSERT_EQ(f.BZP.links().size(), 1u);
+    EXPECT_EQ(f.BZP.links()[0].lag, 4);
+    EXPECT_EQ(f.BZP.GetNumSubTasks(f.GetTaskIDFromRow(3)), 2);
     schliessen();
 }
 
