@@ -151,13 +151,14 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
     menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) { menBearbeiten_Click(i); });
+    menBearb.Click = [this] { menBearb_Click(); };
+    for (int16_t i : {0, 2, 3, 4, 5, 8})
+        menBearbeiten(i).setEnabled(true);
     menBalken.on(&forms::Menu::Click, [this](int16_t i) { menBalken_Click(i); });
     ereignisseVerbinden();
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
-
-void SGBZPlanBearb02Frm::menBearbeiten_Click(int16_t) {}
 
 void SGBZPlanBearb02Frm::menBalken_Click(int16_t) {}
 

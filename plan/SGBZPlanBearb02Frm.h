@@ -152,7 +152,10 @@ public:
     void BZLst_MouseUp(int16_t Button, int16_t Shift, double X, double Y);
     void SSTab_Click(int16_t PreviousTab);
     // Menu commands by item index; items whose command is not there do nothing.
+    // The edit commands do nothing while a grid of the common pane has the focus.
     void menBearbeiten_Click(int16_t Index);
+    // The edit menu opens: "Position kopieren" only in the text column.
+    void menBearb_Click();
     void menBalken_Click(int16_t Index);
 
     double KopfZeilenHoehe = 0;  // header row of SS(0), in the grid's row-height unit
@@ -169,6 +172,18 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    struct EditorKlammer;
+    void PositionSuchen();
+    void Unterbrechen();
+    void PositionAnlegen();
+    void PositionKopieren();
+    void PositionLoeschen();
+    void PositionUmnummerieren();
+    // False (after a message, the new record removed again) when record
+    // neuSatz, just placed for nummer, stands behind the records the grid
+    // does not show or is one of them.
+    bool neueNummerAngenommen(int32_t neuSatz, const std::string& nummer);
+    void zeileEinfuegen(int32_t zeile);
     void ereignisseVerbinden();
     void WertVonOben(int32_t c, int32_t r);
     void splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y);

@@ -657,3 +657,173 @@ TEST_F(PlanTastenTest, FormatTransferColoursTheSelectedRowsAndEndsOnAnyMouseUp)
 }
 
 } // namespace
+
+namespace {
+
+class PlanPositionenTest : public PlanTastenTest {
+protected:
+    // File, grid and chart agree: row r shows record r + 20, its task ID
+    // stands in column 21 and in the record, and its bar lies on line r.
+    void stimmig(plan::SGBZPlanBearb02Frm& f)
+    {
+        const int32_t zeilen = f.SS(0).MaxRows();
+        EXPECT_EQ(f.PSGInd, int32_t(psg().size() / 256));
+        std::string vorige;
+        for (int32_t r = 1; r <= zeilen; ++r) {
+            SCOPED_TRACE("Zeile " + std::to_string(r));
+            const std::string s = psgSatz(r + 20);
+            EXPECT_EQ(f.SS(0).cellText(2, r), s.substr(0, 10));
+            EXPECT_LT(vorige, s.substr(0, 10));
+            vorige = s.substr(0, 10);
+            const int32_t id = f.GetTaskIDFromRow(r);
+            EXPECT_EQ(i32(s, 169), id);
+            if (id > 0)
+                EXPECT_EQ(f.BZP.ZNr(id), r);
+        }
+    }
+    std::vector<std::string> nummern()
+    {
+        std::vector<std::string> n;
+        const std::string p = psg();
+        for (std::size_t r = 20; r < p.size() / 256; ++r)
+            n.push_back(base::Trim(p.substr(r * 256, 10)));
+        return n;
+    }
+};
+
+TEST_F(PlanPositionenTest, CreatingAPositionInsertsItAtItsPlaceInFileGridAndChart)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t idNetze = f.GetTaskIDFromRow(4);
+    aufZelle(f, 4, 3);
+    ui.answerInputBox("01.01.015");
+    f.menBearbeiten_Click(2);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"01", "01.01", "01.01.01", "01.01.015", "01.01.02", "01.01.03",
+                                                   "GS01", "GS02"}));
+    EXPECT_EQ(f.SS(0).MaxRows(), 6);
+    EXPECT_EQ(zelle(f).first, 4);
+    EXPECT_EQ(f.BZP.ZNr(idNetze), 5);  // the bars below moved one line down
+    EXPECT_EQ(f.BZP.NumRows(), 7);
+    stimmig(f);
+    // The "GS" records behind the positions keep the file's order: a number
+    // among them is refused, and nothing changes.
+    const std::string vorher = psg();
+    ui.answerInputBox("GS015");
+    ui.answerMsgBox(forms::vbOK, "GS015");
+    f.menBearbeiten_Click(2);
+    EXPECT_EQ(psg(), vorher);
+    EXPECT_EQ(f.SS(0).MaxRows(), 6);
+    EXPECT_EQ(f.BZP.NumRows(), 7);
+    stimmig(f);
+    // An existing number or no answer changes nothing either.
+    ui.answerInputBox("01.01");
+    ui.answerMsgBox(forms::vbOK, "bereits vorhanden");
+    f.menBearbeiten_Click(2);
+    ui.answerInputBox(std::nullopt);
+    f.menBearbeiten_Click(2);
+    EXPECT_EQ(psg(), vorher);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    schliessen();
+}
+
+TEST_F(PlanPositionenTest, CopyingGivesTheCopyItsOwnBarOnItsLine)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t t = f.GetTaskIDFromRow(3);
+    aufZelle(f, 5, 3);
+    f.menBearb_Click();
+    EXPECT_FALSE(f.menBearbeiten(3).Enabled());  // only in the text column
+    f.menBearbeiten_Click(3);
+    EXPECT_EQ(f.SS(0).MaxRows(), 5);
+    aufZelle(f, 4, 3);
+    f.menBearb_Click();
+    EXPECT_TRUE(f.menBearbeiten(3).Enabled());
+    ui.answerInputBox("01.01.011");
+    f.menBearbeiten_Click(3);
+    ASSERT_EQ(f.SS(0).MaxRows(), 6);
+    const int32_t t2 = f.GetTaskIDFromRow(4);
+    EXPECT_GT(t2, 0);
+    EXPECT_NE(t2, t);
+    EXPECT_EQ(f.BZP.FBd(t2), f.BZP.FBd(t));
+    EXPECT_EQ(f.BZP.Dauer(t2), f.BZP.Dauer(t));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), "Geländer");
+    EXPECT_EQ(psgSatz(24).substr(10, 77), psgSatz(23).substr(10, 77));  // all but number and chains
+    stimmig(f);
+    // A position without a bar gives a copy without one.
+    aufZelle(f, 4, 6);
+    ui.answerInputBox("01.01.04");
+    f.menBearbeiten_Click(3);
+    EXPECT_EQ(f.GetTaskIDFromRow(7), 0);
+    stimmig(f);
+    schliessen();
+}
+
+TEST_F(PlanPositionenTest, DeletingLeavesCollapsedGroupsAndBringsTheImportBackForAnEmptyPlan)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t idNetze = f.GetTaskIDFromRow(4);
+    aufZelle(f, 4, 1);
+    f.SS_Click(0, 1, 1);  // collapses group "01"
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    aufZelle(f, 4, 1);
+    const std::string vorher = psg();
+    f.menBearbeiten_Click(4);
+    EXPECT_EQ(psg(), vorher);
+    f.SS_Click(0, 1, 1);  // open again
+    aufZelle(f, 4, 3);
+    f.menBearbeiten_Click(4);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"01", "01.01", "01.01.02", "01.01.03", "GS01", "GS02"}));
+    EXPECT_EQ(f.SS(0).MaxRows(), 4);
+    EXPECT_EQ(f.BZP.ZNr(idNetze), 3);
+    EXPECT_EQ(zelle(f).first, 4);  // the column is given back
+    stimmig(f);
+    schliessen();
+
+    // The last position of a plan: the Excel import is offered again.
+    std::filesystem::remove(core::AktProjekt + ".PSG");
+    std::filesystem::remove(core::AktProjekt + ".PSF");
+    planAnlegen({{"01", 2, "einzige", 4000, 2}});
+    auto& g = oeffnen();
+    EXPECT_FALSE(g.menExt(4).Visible());
+    aufZelle(g, 4, 1);
+    g.menBearbeiten_Click(4);
+    EXPECT_EQ(g.SS(0).MaxRows(), 0);
+    EXPECT_EQ(g.BZP.NumTasks(), 0);
+    EXPECT_TRUE(g.menExt(4).Visible());
+    schliessen();
+}
+
+TEST_F(PlanPositionenTest, RenumberingToALaterNumberMovesRowAndBarTogether)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t t = f.GetTaskIDFromRow(3), idNetze = f.GetTaskIDFromRow(4);
+    aufZelle(f, 4, 3);
+    ui.answerInputBox("01.01.025");
+    f.menBearbeiten_Click(5);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"01", "01.01", "01.01.02", "01.01.025", "01.01.03", "GS01", "GS02"}));
+    EXPECT_EQ(f.SS(0).MaxRows(), 5);
+    EXPECT_EQ(f.GetTaskIDFromRow(4), t);  // the same bar, now on line 4
+    EXPECT_EQ(f.BZP.ZNr(t), 4);
+    EXPECT_EQ(f.BZP.ZNr(idNetze), 3);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 4}));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), "Geländer");
+    stimmig(f);
+    // The same number again is refused as existing; one among the "GS"
+    // records is refused before anything moves.
+    const std::string vorher = psg();
+    ui.answerInputBox("01.01.025");
+    ui.answerMsgBox(forms::vbOK, "bereits vorhanden");
+    f.menBearbeiten_Click(5);
+    ui.answerInputBox("GS03");
+    ui.answerMsgBox(forms::vbOK, "GS03");
+    f.menBearbeiten_Click(5);
+    EXPECT_EQ(psg(), vorher);
+    stimmig(f);
+    schliessen();
+}
+
+} // namespace
