@@ -154,13 +154,23 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     menBearb.Click = [this] { menBearb_Click(); };
     for (int16_t i : {0, 2, 3, 4, 5, 8})
         menBearbeiten(i).setEnabled(true);
+    menAnsicht.on(&forms::Menu::Click, [this](int16_t i) { menAnsicht_Click(i); });
+    menElem.on(&forms::Menu::Click, [this](int16_t i) { menElem_Click(i); });
+    for (int16_t i : {0, 1, 3})
+        menAnsicht(i).setEnabled(true);
+    for (int16_t i : {3, 4})
+        menBalken(i).setEnabled(true);
+    for (int16_t i = 0; i <= 4; ++i)  // text fields and pictures need their dialogs
+        menElem(i).setEnabled(true);
+    ToBa.ButtonClick = [this](comctl::Tool& t) { ToBa_ButtonClick(t.Key()); };
+    ToBa1.ButtonClick = [this](comctl::Tool& t) { ToBa1_ButtonClick(t.Key()); };
     menBalken.on(&forms::Menu::Click, [this](int16_t i) { menBalken_Click(i); });
     ereignisseVerbinden();
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
 
-void SGBZPlanBearb02Frm::menBalken_Click(int16_t) {}
+
 
 bool SGBZPlanBearb02Frm::Form_Open()
 {
@@ -332,6 +342,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, hauptfenster());
     setWindowState(forms::vbMaximized);
+    InitToolBars();
     BZP.InitControl();
     BZP.SetZeitleiste(BZLst.hWnd());
 
@@ -400,14 +411,9 @@ void SGBZPlanBearb02Frm::Form_Load()
 
 void SGBZPlanBearb02Frm::paneStatus()
 {
-    // The chart's menu follows its pane; the drawing elements open with it.
-    menBlk.setEnabled(BauzeitPlanAktiv != 0);
-    menBalken(4).setEnabled(BauzeitPlanAktiv != 0);
-    menAnsicht(0).setChecked(BauzeitPlanAktiv != 0);
-    menAnsicht(1).setChecked(GZ_keitenAktiv != 0);
-    SS(0).setCol(1);
-    SS(0).setColHidden(BauzeitPlanAktiv != 0);
-    ArrangePanes();
+    // The chart's state first: a hidden chart hides the common pane too.
+    SetBauzeitPlanStatus();
+    SetGZ_keitenStatus();
 }
 
 void SGBZPlanBearb02Frm::ShowPSGSatz(int32_t& SatzNr, bool mitBalken) { zeilen_.ShowPSGSatz(SatzNr, mitBalken); }

@@ -157,6 +157,15 @@ public:
     // The edit menu opens: "Position kopieren" only in the text column.
     void menBearb_Click();
     void menBalken_Click(int16_t Index);
+    void menAnsicht_Click(int16_t Index);
+    void menElem_Click(int16_t Index);
+    // A click on a tool of the main or the drawing tool bar, by its ID.
+    void ToBa_ButtonClick(const std::string& id);
+    void ToBa1_ButtonClick(const std::string& id);
+    // Menus, tools and grid column 1 after BauzeitPlanAktiv (a hidden chart
+    // also clears GZ_keitenAktiv), and after GZ_keitenAktiv.
+    void SetBauzeitPlanStatus();
+    void SetGZ_keitenStatus();
 
     double KopfZeilenHoehe = 0;  // header row of SS(0), in the grid's row-height unit
     int32_t FormatFarbe = -1;    // bar colour of the format transfer; < 0 none
@@ -173,6 +182,12 @@ protected:
 
 private:
     struct EditorKlammer;
+    void InitToolBars();
+    // Sets a tool's checked state (wert >= 0) and enabled state (aktiv >= 0)
+    // on whichever tool bar has it; tools without their command stay off.
+    void werkzeug(const std::string& id, int16_t wert, int aktiv = -1);
+    void FormatUebernehmen();
+    void SpaltenWaehlen();
     void PositionSuchen();
     void Unterbrechen();
     void PositionAnlegen();

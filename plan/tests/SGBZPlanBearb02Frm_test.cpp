@@ -827,3 +827,186 @@ TEST_F(PlanPositionenTest, RenumberingToALaterNumberMovesRowAndBarTogether)
 }
 
 } // namespace
+
+namespace {
+
+using PlanWerkzeugTest = PlanTastenTest;
+
+TEST_F(PlanWerkzeugTest, ToolsRunTheirCommandsAndSeparatorsNothing)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    ASSERT_EQ(f.ToBa.Tools().Count(), 30);
+    ASSERT_EQ(f.ToBa1.Tools().Count(), 9);
+    auto klick = [&](comctl::ToolBar& bar, const base::Variant& tool) { bar.ButtonClick(bar.Tools()(tool)); };
+    f.SichtbareZeilen = 2;
+    struct Fall {
+        const char* id;
+        int32_t vonRow, row;
+    };
+    for (const Fall& c : {Fall{"ID_HOME", 3, 1}, Fall{"ID_END", 3, 5}, Fall{"ID_PGDN", 2, 4}, Fall{"ID_PGUP", 4, 2}}) {
+        SCOPED_TRACE(c.id);
+        aufZelle(f, 4, c.vonRow);
+        klick(f.ToBa, base::Variant(c.id));
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, c.row}));
+    }
+    // Separators and tools without their window do nothing.
+    aufZelle(f, 4, 3);
+    const std::string vorher = psg();
+    for (int32_t n : {2, 6, 8, 11, 15, 17, 20, 22, 24, 29})
+        klick(f.ToBa, base::Variant(n));
+    EXPECT_FALSE(f.ToBa.Tools()("ID_DETAIL").Enabled());
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(psg(), vorher);
+    // The insert tool is the edit menu's command.
+    ui.answerInputBox("01.01.015");
+    klick(f.ToBa, base::Variant("ID_INSERTROW"));
+    EXPECT_EQ(f.SS(0).MaxRows(), 6);
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, FormatToolTakesTheRowsBarFormatAndArmsTheTransfer)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 1);
+    const int32_t id = f.GetTaskIDFromRow(1);
+    f.ToBa_ButtonClick("ID_FORMATCOPY");
+    EXPECT_EQ(f.FormatFarbe, 0x0000FF);
+    EXPECT_EQ(f.FormatMuster, 1);
+    EXPECT_EQ(f.BZP.Farbe(id), 0x0000FF);
+    EXPECT_EQ(f.SS(0).OperationMode(), 5);
+    EXPECT_TRUE(f.SS(0).isRowMarked(1));
+    // A row without a bar has no format to give.
+    f.SS_MouseUp(0, 1, 0, 0, 0);
+    aufZelle(f, 4, 2);
+    f.ToBa_ButtonClick("ID_FORMATCOPY");
+    EXPECT_LT(f.FormatFarbe, 0);
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, DrawingModeOnAndOffGivesMenusToolBarsAndEditorBack)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
+    aufZelle(f, 4, 3);
+    auto zustand = [&] {
+        std::string t;
+        for (forms::Menu* m : {&f.menBearb, &f.menKop, &f.menAns, &f.menDru, &f.menExtras, &f.menBlk})
+            t += m->Enabled() ? "1" : "0";
+        t += f.menBalken(4).Enabled() ? "E" : "e";
+        t += f.ToBa.Visible() ? "T" : "t";
+        t += f.ToBa1.Visible() ? "Z" : "z";
+        t += f.SS(0).OperationMode() == grid::OpModeNormal ? "I" : "i";  // the editor on the grid
+        t += f.BZP.drawingMode() ? "D" : "d";
+        return t;
+    };
+    const std::string aus = zustand();
+    EXPECT_EQ(aus, "111111ETzId");
+    f.ToBa_ButtonClick("ID_ZeichnenEin");
+    EXPECT_EQ(zustand(), "000001etZiD");
+    EXPECT_EQ(f.ZeichenModus, -1);
+    EXPECT_EQ(f.ToBa1.Tools()("ID_ZeichnenAus").Value(), comctl::tbrPressed);
+    EXPECT_EQ(f.ToBa1.Tools()("ID_Pfeil").Value(), comctl::tbrPressed);
+    // A drawing element: its entry checked, its tool pressed.
+    f.ToBa1_ButtonClick("ID_Rechteck");
+    EXPECT_TRUE(f.menElem(2).Checked());
+    EXPECT_FALSE(f.menElem(0).Checked());
+    EXPECT_EQ(f.ToBa1.Tools()(base::Variant(int32_t(5))).Value(), comctl::tbrPressed);
+    f.ToBa1_ButtonClick("ID_ZeichnenAus");
+    EXPECT_EQ(zustand(), aus);
+    EXPECT_EQ(f.ZeichenModus, 0);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, PaneStateFollowsTheChartSwitch)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    if (f.BauzeitPlanAktiv != 0)
+        f.menAnsicht_Click(0);
+    ASSERT_EQ(f.BauzeitPlanAktiv, 0);
+    // Without the chart: column 1 shows, the chart's tools and menus are off.
+    f.SS(0).setCol(1);
+    EXPECT_FALSE(f.SS(0).ColHidden());
+    EXPECT_EQ(f.SS(0).storedSetting(110), 3);
+    EXPECT_FALSE(f.menBlk.Enabled());
+    EXPECT_FALSE(f.menBearbeiten(8).Enabled());
+    EXPECT_FALSE(f.ToBa.Tools()("ID_SPLIT").Enabled());
+    EXPECT_FALSE(f.ToBa.Tools()("ID_GEM_ZUS").Enabled());
+    // A collapsed group while the chart is off ...
+    aufZelle(f, 4, 1);
+    f.SS_Click(0, 1, 1);
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    // ... opens when the chart comes: all rows show, column 1 hides.
+    f.menAnsicht_Click(0);
+    EXPECT_EQ(f.BauzeitPlanAktiv, -1);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
+    f.SS(0).setRow(2);
+    EXPECT_FALSE(f.SS(0).RowHidden());
+    f.SS(0).setCol(1);
+    EXPECT_TRUE(f.SS(0).ColHidden());
+    EXPECT_EQ(f.SS(0).storedSetting(110), 1);
+    EXPECT_TRUE(f.menAnsicht(0).Checked());
+    EXPECT_EQ(f.ToBa.Tools()("ID_BZP").Value(), comctl::tbrPressed);
+    EXPECT_TRUE(f.ToBa.Tools()("ID_SPLIT").Enabled());
+    // The common pane on, then the chart off: the common pane goes too.
+    f.menAnsicht_Click(1);
+    EXPECT_EQ(f.GZ_keitenAktiv, -1);
+    EXPECT_TRUE(f.Pic(3).Visible());
+    f.menAnsicht_Click(0);
+    EXPECT_EQ(f.GZ_keitenAktiv, 0);
+    EXPECT_FALSE(f.menAnsicht(1).Checked());
+    EXPECT_FALSE(f.menAnsicht(1).Enabled());
+    EXPECT_EQ(f.ToBa.Tools()("ID_GEM_ZUS").Value(), comctl::tbrUnpressed);
+    EXPECT_FALSE(f.Pic(3).Visible());
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, ColumnChoiceKeepsTheColumnsThePanesNeed)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    f.menAnsicht_Click(1);
+    ASSERT_EQ(f.GZ_keitenAktiv, -1);
+    ui.onShow("SSToolsFrm", [&f](forms::Form& dlg) {
+        // The user hides the text, commonality and trade columns and shows column 1.
+        grid::Spread& ss = f.SS(0);
+        for (int32_t c : {4, 5, 6}) {
+            ss.setCol(c);
+            ss.setColHidden(true);
+        }
+        ss.setCol(1);
+        ss.setColHidden(false);
+        ss.setColWidth(8, 13);
+        dlg.Hide();
+    });
+    f.menAnsicht_Click(3);
+    grid::Spread& ss = f.SS(0);
+    struct Spalte {
+        int32_t col;
+        bool hidden;
+        double breite;  // < 0: not checked
+    };
+    for (const Spalte& s : {Spalte{1, true, -1}, Spalte{4, false, core::L_Scale(30)}, Spalte{5, false, core::L_Scale(7)},
+                            Spalte{6, false, core::L_Scale(10)}, Spalte{8, false, 13}}) {
+        SCOPED_TRACE(s.col);
+        ss.setCol(s.col);
+        EXPECT_EQ(ss.ColHidden(), s.hidden);
+        if (s.breite >= 0) {
+            EXPECT_DOUBLE_EQ(ss.ColWidth(s.col), s.breite);
+            EXPECT_DOUBLE_EQ(f.SS(1).ColWidth(s.col), s.breite);
+        }
+    }
+    EXPECT_EQ(zelle(f).first, 4);
+    ss.setCol(ss.ActiveCol());  // the checks above addressed other columns
+    schliessen();
+}
+
+} // namespace
