@@ -1010,3 +1010,64 @@ TEST_F(PlanWerkzeugTest, ColumnChoiceKeepsTheColumnsThePanesNeed)
 }
 
 } // namespace
+
+namespace {
+
+using PlanBereicheTest = PlanTastenTest;
+
+TEST_F(PlanBereicheTest, SplittersMoveWithinTheMiddleBandAndDropsPlaceThePanes)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.setWindowState(forms::vbNormal);
+    f.Move(0, 0, 12000, 9000);
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    if (f.GZ_keitenAktiv == 0)
+        f.menAnsicht_Click(1);
+    const double H = f.ScaleHeight(), W = f.ScaleWidth();
+    // Dragged far down and far left: held at five sixths and one sixth.
+    f.HSplit_MouseDown(1, 0, 0, 0);
+    f.HSplit.MouseMove(1, 0, 0, H);
+    f.HSplit.MouseUp(1, 0, 0, H);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), H / 6 * 5);
+    f.VSplit_MouseDown(1, 0, 0, 0);
+    f.VSplit.MouseUp(1, 0, -W, 0);
+    EXPECT_DOUBLE_EQ(f.VSplit.Left(), W / 6);
+    // The panes follow the splitters.
+    EXPECT_DOUBLE_EQ(f.Pic(0).Width(), f.VSplit.Left());
+    EXPECT_DOUBLE_EQ(f.Pic(2).Top(), f.HSplit.Top() + f.HSplit.Height());
+    // Another button does not drag.
+    const double top = f.HSplit.Top();
+    f.HSplit_MouseDown(2, 0, 0, 0);
+    f.HSplit.MouseMove(2, 0, 0, -500);
+    f.HSplit.MouseUp(2, 0, 0, -500);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), top);
+    // A splitter dropped on a pane goes where it was dropped in that pane.
+    f.Pic_DragDrop(0, f.HSplit, 0, 1500);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), f.Pic(0).Top() + 1500);
+    const double unten = f.Pic(2).Top();
+    f.SS_DragDrop(1, f.HSplit, 0, 100);  // a result grid: its pane is the reference
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), unten + 100);
+    // Anything else dropped moves nothing.
+    const double vorher = f.HSplit.Top();
+    f.SS_DragDrop(0, f.BZLst, 0, 700);
+    f.Pic_DragDrop(1, f.BZLst, 0, 700);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), vorher);
+    schliessen();
+}
+
+TEST_F(PlanBereicheTest, TabPagesShowTheirGrid)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    for (int32_t seite : {2, 0, 1}) {
+        SCOPED_TRACE(seite);
+        f.SSTab.Tabs().Item(seite + 1).setSelected(true);
+        for (int16_t g = 1; g <= 3; ++g)
+            EXPECT_EQ(f.SS(g).Visible(), g == seite + 1);
+    }
+    schliessen();
+}
+
+} // namespace
