@@ -166,6 +166,7 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     ToBa1.ButtonClick = [this](comctl::Tool& t) { ToBa1_ButtonClick(t.Key()); };
     menBalken.on(&forms::Menu::Click, [this](int16_t i) { menBalken_Click(i); });
     ereignisseVerbinden();
+    diagrammVerbinden();
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;

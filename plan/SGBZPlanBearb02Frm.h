@@ -167,6 +167,17 @@ public:
     void SetBauzeitPlanStatus();
     void SetGZ_keitenStatus();
 
+    // ---- events of the schedule chart ----------------------------------------
+    void BZP_OnVScroll(int32_t NewPos);
+    // Every grid row takes the chart's line height less one pixel.
+    void BZP_OnRasterChanged(int32_t NewZeilenHoehe);
+    // Dates recalculated along the links reach the rows they lead to.
+    void BZP_OnBeziehungenCalced();
+    void BZP_OnTaskPosChanged(int32_t TaskNummer, int32_t Zeilennummer, int32_t StartDate);
+    void BZP_OnNewTask(int32_t TaskID);
+    // Only measure lines the grid has take an operation of the chart.
+    bool BZP_ZeileNimmtOperation(int32_t Zeile);
+
     double KopfZeilenHoehe = 0;  // header row of SS(0), in the grid's row-height unit
     int32_t FormatFarbe = -1;    // bar colour of the format transfer; < 0 none
     int16_t FormatMuster = -1;   // bar pattern of the format transfer; < 0 none
@@ -200,6 +211,9 @@ private:
     bool neueNummerAngenommen(int32_t neuSatz, const std::string& nummer);
     void zeileEinfuegen(int32_t zeile);
     void ereignisseVerbinden();
+    void diagrammVerbinden();
+    void diagrammAblage(bool zweites, forms::Control& Source, double X, double Y);
+    void zelleInsEditor();
     void WertVonOben(int32_t c, int32_t r);
     void splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y);
     void splitterBand(bool waagrecht, double& von, double& bis) const;

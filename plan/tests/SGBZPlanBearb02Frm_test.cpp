@@ -141,12 +141,18 @@ TEST_F(PlanFensterTest, ClosingAndReopeningGiveTheSamePlan)
     const auto linksVorher = links(bzp);
     const auto objekteVorher = objekte(bzp);
     const int32_t teile = bzp.GetNumSubTasks(a);
+    // The recalculation moved bars: the chart reported the new construction
+    // end, which the plan keeps as its end day.
+    plantrel::Day bauBeginn = 0, bauEnde = 0;
+    bzp.GetMinBauBeginnMaxBauEnde(bauBeginn, bauEnde);
+    EXPECT_EQ(f.PlanEnde, bauEnde);
     schliessen();
 
     // .PSG: plan days, chain starts and captions in the header.
     std::string r2 = psgSatz(2), r3 = psgSatz(3);
     EXPECT_EQ(i32(r2, 224), 4000);
-    EXPECT_EQ(i32(r2, 228), 4011);
+    EXPECT_EQ(i32(r2, 228), bauEnde);
+    EXPECT_GT(bauEnde, 4011);
     const int32_t linksStart = i32(r2, 232), capStart = i32(r2, 241), subStart = i32(r2, 245);
     EXPECT_GT(linksStart, 1);
     EXPECT_GT(capStart, 1);
@@ -1067,6 +1073,129 @@ TEST_F(PlanBereicheTest, TabPagesShowTheirGrid)
         for (int16_t g = 1; g <= 3; ++g)
             EXPECT_EQ(f.SS(g).Visible(), g == seite + 1);
     }
+    schliessen();
+}
+
+} // namespace
+
+namespace {
+
+class PlanDiagrammTest : public PlanTastenTest {
+protected:
+    // Drags on the chart from day a to day b (in the row's bar band), in
+    // the chart's client pixels.
+    void ziehen(plan::SGBZPlanBearb02Frm& f, int32_t zeile, int32_t a, int32_t b)
+    {
+        auto g = f.BZP.geometry();
+        const int y = g.barTop(zeile) + 2 - g.rowTop(f.BZP.topRow());
+        auto x = [&](int32_t tag) { return g.dayLeft(tag) + f.BZP.TagesBreite() / 2 - f.BZP.scrollX(); };
+        ui.mouseDown(f.BZP, forms::vbLeftButton, x(a), y, 0);
+        ui.mouseMove(f.BZP, forms::vbLeftButton, (x(a) + x(b)) / 2, y, 0);
+        ui.mouseMove(f.BZP, forms::vbLeftButton, x(b), y, 0);
+        ui.mouseUp(f.BZP, forms::vbLeftButton, x(b), y, 0);
+    }
+};
+
+TEST_F(PlanDiagrammTest, ABarDrawnOnAMeasureRowFillsItsRowAndRecord)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    aufZelle(f, 4, 5);
+    ziehen(f, 5, 4002, 4006);
+    const int32_t id = f.GetTaskIDFromRow(5);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(f.BZP.ZNr(id), 5);
+    EXPECT_EQ(f.BZP.TaskBezeichnung(id), f.SS(0).cellText(4, 5));
+    EXPECT_EQ(f.SS(0).cellText(8, 5), core::G_Num2Datum(f.BZP.FBd(id)));
+    EXPECT_EQ(f.SS(0).cellText(10, 5), core::G_Num2Datum(f.BZP.FEd(id)));
+    const std::string s = psgSatz(25);
+    EXPECT_EQ(i32(s, 169), id);
+    EXPECT_EQ(i32(s, 87), f.BZP.FBd(id));
+    EXPECT_EQ(i32(s, 119), core::G_Datum2Num(base::Variant(core::G_DatumHeute())));
+    // A hazard row takes no bar: the chart asks and is told no.
+    const int32_t vorher = f.BZP.NumTasks();
+    ziehen(f, 2, 4002, 4006);
+    EXPECT_EQ(f.BZP.NumTasks(), vorher);
+    EXPECT_EQ(f.GetTaskIDFromRow(2), 0);
+    int32_t op = plantrel::OpNewTask, zeile = 99, p2 = 0, antwort = 7;
+    f.BZP.OnValidateOperation(op, zeile, p2, antwort);
+    EXPECT_EQ(antwort, 0);  // past the last row
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, AMovedMilestoneChangesOnlyItsStart)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    const int32_t id = f.GetTaskIDFromRow(1);
+    ASSERT_NE(f.BZP.IsMileStone(id), 0);
+    const std::string dauer = f.SS(0).cellText(9, 1), ende = f.SS(0).cellText(10, 1);
+    int32_t op = plantrel::OpMoveTask, zeile = 1, p2 = 0, antwort = 0;
+    f.BZP.OnValidateOperation(op, zeile, p2, antwort);
+    // A trade row refuses the chart's operations; a measure row takes them.
+    EXPECT_EQ(antwort, 0);
+    zeile = 3;
+    f.BZP.OnValidateOperation(op, zeile, p2, antwort);
+    EXPECT_EQ(antwort, 1);
+    // The chart reports the milestone moved by three days.
+    int32_t nr = id, z = 1, d = 1;
+    plantrel::Day start = 4003, endDay = 4003;
+    double t0 = 0, t1 = 0;
+    f.BZP.OnTaskPosChanged(nr, z, start, t0, endDay, t1, d);
+    EXPECT_EQ(f.SS(0).cellText(8, 1), core::G_Num2Datum(4003));
+    EXPECT_EQ(f.SS(0).cellText(9, 1), dauer);
+    EXPECT_EQ(f.SS(0).cellText(10, 1), ende);
+    EXPECT_EQ(i32(psgSatz(21), 87), 4003);
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, AMeasureBarMovedByMouseWritesItsDates)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    const int32_t id = f.GetTaskIDFromRow(3);
+    ASSERT_EQ(f.BZP.FBd(id), 4001);
+    ziehen(f, 3, 4003, 4006);
+    EXPECT_EQ(f.BZP.FBd(id), 4004);
+    EXPECT_EQ(f.SS(0).cellText(8, 3), core::G_Num2Datum(4004));
+    EXPECT_EQ(f.SS(0).cellText(10, 3), core::G_Num2Datum(f.BZP.FEd(id)));
+    EXPECT_EQ(i32(psgSatz(23), 87), 4004);
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, RecalculatedLinksReachTheirRowsAndRecords)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+    ASSERT_EQ(f.BZP.AddBeziehung(a, b, plantrel::EA, 5, 2), 1);
+    f.BZP.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+    EXPECT_GT(f.BZP.FBd(b), 4005);
+    EXPECT_EQ(f.SS(0).cellText(8, 4), core::G_Num2Datum(f.BZP.FBd(b)));
+    EXPECT_EQ(f.SS(0).cellText(10, 4), core::G_Num2Datum(f.BZP.FEd(b)));
+    EXPECT_EQ(i32(psgSatz(24), 87), f.BZP.FBd(b));
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, TheChartsRowHeightLessOnePixelIsEveryGridRowsHeight)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 1);
+    f.SS_Click(0, 1, 1);  // a collapsed group
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    f.BZP.setTaskHoehe(f.BZP.TaskHoehe() + 6);
+    const int32_t n = f.BZP.GetZeilenhoehe();
+    const double ty = forms::Screen().TwipsPerPixelY();
+    for (int32_t r = 1; r <= f.SS(0).MaxRows(); ++r)
+        EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(f.SS(0).RowHeight(r)), (n - 1) * ty) << r;
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
+    f.SS(0).setRow(2);
+    EXPECT_FALSE(f.SS(0).RowHidden());
+    EXPECT_EQ(f.BZPG.TaskHoehe(), f.BZP.TaskHoehe());
     schliessen();
 }
 
