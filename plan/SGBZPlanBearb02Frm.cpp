@@ -167,6 +167,7 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     menBalken.on(&forms::Menu::Click, [this](int16_t i) { menBalken_Click(i); });
     ereignisseVerbinden();
     diagrammVerbinden();
+    popupAnlegen();
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;

@@ -64,6 +64,9 @@ public:
     forms::Menu menExtras{this, "menExtras", "&Extras"};
     forms::ControlArray<forms::Menu> menExt{this, "menExt"};
     forms::Menu menPop1{this, "menPop1", "Popup 1"};
+    forms::ControlArray<forms::Menu> PopMenu1{this, "PopMenu1"};
+    forms::ControlArray<forms::Menu> PopRStaerke{this, "PopRStaerke"};
+    forms::ControlArray<forms::Menu> PopRFolge{this, "PopRFolge"};
 
     // ---- public members --------------------------------------------------------
     int16_t MDIMainArrange = 2;
@@ -178,6 +181,22 @@ public:
     // Only measure lines the grid has take an operation of the chart.
     bool BZP_ZeileNimmtOperation(int32_t Zeile);
 
+    // The context menu of a drawing object right-clicked on the chart;
+    // its strength is kept within 1..4 (0 stays 0).
+    void BZP_OnDrawObjectRButtonUp(int32_t ID, int32_t Art, int32_t Fuellfarbe, int32_t Rahmenfarbe,
+                                   int16_t Rahmenstaerke, const std::string& Text, int32_t ShowFuellung,
+                                   int32_t ShowRahmen);
+    void PopMenu1_Click(int16_t Index);
+    void PopRStaerke_Click(int16_t Index);
+    void PopRFolge_Click(int16_t Index);
+    int32_t SelObjID = 0;
+    std::string SelObjText;
+    int32_t SelObjFuellfarbe = 0;
+    int32_t SelObjRahmenfarbe = 0;
+    int16_t SelObjRahmenstaerke = 0;
+    int32_t SelObjShowRahmen = 0;
+    int32_t SelObjShowFuellung = 0;
+
     double KopfZeilenHoehe = 0;  // header row of SS(0), in the grid's row-height unit
     int32_t FormatFarbe = -1;    // bar colour of the format transfer; < 0 none
     int16_t FormatMuster = -1;   // bar pattern of the format transfer; < 0 none
@@ -212,6 +231,7 @@ private:
     void zeileEinfuegen(int32_t zeile);
     void ereignisseVerbinden();
     void diagrammVerbinden();
+    void popupAnlegen();
     void diagrammAblage(bool zweites, forms::Control& Source, double X, double Y);
     void zelleInsEditor();
     void WertVonOben(int32_t c, int32_t r);

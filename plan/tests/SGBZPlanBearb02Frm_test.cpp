@@ -1200,3 +1200,67 @@ TEST_F(PlanDiagrammTest, TheChartsRowHeightLessOnePixelIsEveryGridRowsHeight)
 }
 
 } // namespace
+
+namespace {
+
+using PlanZeichnungTest = PlanTastenTest;
+
+TEST_F(PlanZeichnungTest, ContextMenuTakesTheObjectsValuesWithinTheirRanges)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    auto& objekte = f.BZP.drawingObjects();
+    const int32_t rechteck = objekte.add(plantrel::DrawRectangle, 10, 10, 90, 60);
+    const int32_t linie = objekte.add(plantrel::DrawLine, 10, 80, 90, 80);
+    auto rechtsklick = [&](int32_t id, int32_t art, int16_t staerke, std::string wahl, int16_t index,
+                           std::function<void()> danach = {}) {
+        int32_t i = id, a = art, fuell = 0x00FF00, rahmen = 0x0000FF, zf = 1, zr = 0;
+        int16_t s = staerke;
+        std::string t = "Kran";
+        ui.choosePopup(std::move(wahl), index);
+        if (danach)
+            danach();  // what the chosen entry shows next
+        f.BZP.OnDrawObjectRButtonUp(i, a, fuell, rahmen, s, t, zf, zr);
+    };
+    // Strength 9 is kept as 4, the "4" entry checked; the strength header
+    // sends the values to the chart as they are.
+    rechtsklick(rechteck, plantrel::DrawRectangle, 9, "PopMenu1", 9);
+    EXPECT_EQ(f.SelObjRahmenstaerke, 4);
+    EXPECT_TRUE(f.PopRStaerke(3).Checked());
+    EXPECT_TRUE(f.PopMenu1(6).Checked());
+    EXPECT_FALSE(f.PopMenu1(10).Checked());
+    const plantrel::DrawingObject* o = objekte.find(rechteck);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->frameStrength, 4);
+    EXPECT_EQ(o->fillColour, 0x00FF00);
+    EXPECT_EQ(o->text, "Kran");
+    // -2 is kept as 1; a strength entry sets the strength.
+    rechtsklick(rechteck, plantrel::DrawRectangle, -2, "PopRStaerke", 2);
+    EXPECT_EQ(f.SelObjRahmenstaerke, 3);
+    EXPECT_TRUE(f.PopRStaerke(2).Checked());
+    EXPECT_FALSE(f.PopRStaerke(0).Checked());
+    EXPECT_EQ(objekte.find(rechteck)->frameStrength, 3);
+    // A line has no fill: its fill entries are off.
+    rechtsklick(linie, plantrel::DrawLine, 0, "", -1);
+    EXPECT_FALSE(f.PopMenu1(5).Enabled());
+    EXPECT_FALSE(f.PopMenu1(6).Enabled());
+    EXPECT_FALSE(f.PopMenu1(6).Checked());
+    for (int16_t i = 0; i <= 3; ++i)
+        EXPECT_FALSE(f.PopRStaerke(i).Checked());  // strength 0 checks none
+    // A cancelled colour dialog still hands the old colour to the chart.
+    rechtsklick(rechteck, plantrel::DrawRectangle, 2, "PopMenu1", 5,
+                [&] { ui.cancelDialog(forms::DialogKind::Color); });
+    EXPECT_EQ(objekte.find(rechteck)->fillColour, 0x00FF00);
+    EXPECT_EQ(objekte.find(rechteck)->frameStrength, 2);
+    // Deleting all asks; No keeps them, Yes removes them.
+    rechtsklick(rechteck, plantrel::DrawRectangle, 1, "PopMenu1", 1,
+                [&] { ui.answerMsgBox(forms::vbNo, "alle Grafikobjekte"); });
+    EXPECT_EQ(objekte.objects().size(), 2u);
+    rechtsklick(rechteck, plantrel::DrawRectangle, 1, "PopMenu1", 1,
+                [&] { ui.answerMsgBox(forms::vbYes, "alle Grafikobjekte"); });
+    EXPECT_TRUE(objekte.objects().empty());
+    EXPECT_TRUE(ui.pendingScript().empty());
+    schliessen();
+}
+
+} // namespace

@@ -738,6 +738,11 @@ bool Menu::isEffectivelyEnabled() const {
         if (!m->Enabled() || !m->Visible()) return false;
     return true;
 }
+bool Menu::isReachableFrom(const Menu& popped) const {
+    for (const Menu* m = this; m && m != &popped; m = m->parent_)
+        if (!m->Enabled() || !m->Visible()) return false;
+    return popped.Enabled();
+}
 void Menu::copyKindFrom(const Control& other) {
     const auto& o = dynamic_cast<const Menu&>(other);
     caption_ = o.caption_;

@@ -516,6 +516,9 @@ public:
     bool isSeparator() const { return caption_ == "-"; }
     // Visible and enabled here and in every parent.
     bool isEffectivelyEnabled() const;
+    // The same for an entry of the pop-up menu popped: the popped menu may
+    // itself be hidden (a menu kept for pop-ups), the entries below it not.
+    bool isReachableFrom(const Menu& popped) const;
     void copyKindFrom(const Control& other) override;
 
 private:

@@ -367,7 +367,7 @@ void Form::PopupMenu(Menu& menu, double x, double y) {
     }
     --state().depth;
     if (state().ended) throw ProgramEnd{};
-    if (chosen && chosen->isEffectivelyEnabled()) raise(chosen->Click);
+    if (chosen && chosen->isReachableFrom(menu)) raise(chosen->Click);
 }
 
 void activateForm(Form& form) {

@@ -264,7 +264,7 @@ Menu* TestBackend::popupMenu(Form& form, Menu& menu, int, int) {
         fail("pop-up menu " + menu.Name() + " has no entry " + e->name + "(" + std::to_string(e->menuIndex) + ")");
         return nullptr;
     }
-    if (!chosen->isEffectivelyEnabled()) {
+    if (!chosen->isReachableFrom(menu)) {
         fail("pop-up entry " + e->name + " is disabled or hidden");
         return nullptr;
     }
