@@ -120,6 +120,18 @@ TEST_F(PlanBildTest, GridChartAndFourPanesOffscreen)
         EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
     }
+    // Drawing mode: the drawing tool bar in place of the main one.
+    f.BauzeitPlanAktiv = 0;
+    f.menAnsicht_Click(0);
+    f.menBalken_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::widgetInfo(f.ToBa1).visible);
+    EXPECT_FALSE(qtbackend::widgetInfo(f.ToBa).visible);
+    const std::string zeichnen = folder + "/SGBZPlanBearb02Frm_Zeichenmodus.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, zeichnen));
+    f.menBalken_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::widgetInfo(f.ToBa).visible);
     EXPECT_TRUE(forms::Unload(f));
 }
 
