@@ -273,7 +273,21 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
             int16_t sub = static_cast<int16_t>(accessMode - basis);
             files::OpenAccess access = sub == 2 ? files::OpenAccess::Read : files::OpenAccess::ReadWrite;
             files::OpenLock lock = sub == 3 ? files::OpenLock::LockWrite : files::OpenLock::Shared;
-            files::Open(name, mode, n, access, lock, L);
+            // A channel of this process that keeps other writers out of the
+            // file (103, 203) would refuse the process's own second channel:
+            // that one opens beside it, through the same open file, and
+            // keeps the others out as well.
+            int16_t halter = 0;
+            for (int16_t k = 1; k <= DBKanalAnzahl && halter == 0; ++k) {
+                const DBKanalEintrag& e = DBKanal[k];
+                if ((e.Zugriffsart == DBZugriffRandomSperre || e.Zugriffsart == DBZugriffBinaerSperre) &&
+                    rtrimBlanks(e.DateiName) == name && files::isOpen(k))
+                    halter = k;
+            }
+            if (halter != 0 && sub != 2)
+                files::OpenBeside(halter, mode, n, L);
+            else
+                files::Open(name, mode, n, access, lock, L);
             nummer = n;
         }))
         return cancel();

@@ -107,6 +107,7 @@ public:
     void fertig()
     {
         std::vector<std::string> zeilen = ini::GetPrivateProfileSection(name_, datei_);
+        const std::vector<std::string> vorher = zeilen;
         std::vector<bool> gesetzt(werte_.size(), false);
         for (std::string& z : zeilen) {
             std::size_t gleich = z.find('=');
@@ -124,6 +125,10 @@ public:
         for (std::size_t i = 0; i < werte_.size(); ++i)
             if (!gesetzt[i])
                 zeilen.push_back(werte_[i].first + "=" + werte_[i].second);
+        // A section that holds these values already is not written again:
+        // each write replaces the whole file (and waits for the disk).
+        if (zeilen == vorher)
+            return;
         ini::WritePrivateProfileSection(name_, zeilen, datei_);  // the result is not examined, as for every view key
     }
 

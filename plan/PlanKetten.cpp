@@ -73,6 +73,20 @@ int32_t kettenSchreiben(const PlanKanaele& k, const std::string& art, std::vecto
     return blocks[1];
 }
 
+// True when the chain anchored at start already holds records 1..count of
+// neu: what was read or last written (alt, 1..) is the same record for
+// record, and nothing follows them.
+bool ketteUnveraendert(const std::vector<std::string>& alt, const std::vector<std::string>& neu, std::size_t count,
+                       int32_t start, const std::vector<int32_t>& blocks)
+{
+    if (start < 1 || blocks.size() < 2 || blocks[1] != start || alt.size() < count + 1)
+        return false;
+    for (std::size_t r = 1; r <= count; ++r)
+        if (alt[r] != neu[r])
+            return false;
+    return alt.size() == count + 1 || alt[count + 1].empty();
+}
+
 // The records that do not fit are named, so that nothing is lost unseen.
 void meldeUeberlauf(const std::string& was, std::size_t anzahl)
 {
@@ -110,14 +124,18 @@ std::vector<uint8_t> LinksPuffer(const std::string& text)
     return puffer;
 }
 
-void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Model& bzp)
+void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Model& bzp, std::string* stand)
 {
+    if (stand)
+        stand->clear();
     blocks.assign(std::size_t(kMaxLinksBloecke) + 2, 0);
     blocks[1] = anker(k.psgKan, project::PSGKopf::LinksStart);
     if (blocks[1] < 1)
         return;
     std::string text;
     core::DB_FolgeText(1, kKettenNutzlast, " ", "", k.psfKan, *k.psfInd, blocks, text);
+    if (stand)
+        *stand = text;
     if (blocks.size() < std::size_t(kMaxLinksBloecke) + 2)
         blocks.resize(std::size_t(kMaxLinksBloecke) + 2, 0);
     std::vector<uint8_t> puffer = LinksPuffer(text);
@@ -126,11 +144,13 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
     bzp.SetLinks(&puffer, 1);
 }
 
-bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp)
+bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp, std::string* stand)
 {
     int32_t n = bzp.GetLinksBufferSize();
     if (n < 1) {
         project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, 0);
+        if (stand)
+            stand->clear();
         return true;
     }
     std::vector<uint8_t> puffer(std::size_t(n) + 1, 0);
@@ -138,6 +158,13 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
         return false;  // the stored links stay as they are
     puffer.resize(std::size_t(n));
     std::string text = LinksText(puffer);
+    // The chain read (or last written) holds this text already: the chain
+    // read back gives it padded to whole blocks, with 0 bytes.
+    if (stand && blocks.size() >= 2 && blocks[1] > 0 && !stand->empty() &&
+        anker(k.psgKan, project::PSGKopf::LinksStart) == blocks[1] && stand->size() >= text.size() &&
+        stand->compare(0, text.size(), text) == 0 &&
+        stand->find_first_not_of('\0', text.size()) == std::string::npos)
+        return true;
     // The block store reads at most kMaxKettenSaetze blocks of a chain: a
     // longer one could be written but never read again.
     std::size_t bloecke = (text.size() + kKettenNutzlast - 1) / kKettenNutzlast;
@@ -154,6 +181,8 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
     if (blocks[1] < 1)
         return false;
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, blocks[1]);
+    if (stand)
+        *stand = text;
     return true;
 }
 
@@ -164,8 +193,11 @@ std::string BeschriftungSatz(int32_t task, const plantrel::Model& bzp)
     s.append(13, '\0');
     putI32(s, 0, task);
     std::span<char> satz(s.data(), s.size());
-    for (std::size_t i = 0; i < 5; ++i)
-        core::SF_PutText(satz, 4 + i * kSlotBreite, kSlotBreite, bzp.TaskCaption(task, kSlotFolge[i]));
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string text = bzp.TaskCaption(task, kSlotFolge[i]);
+        if (!text.empty())  // an empty slot is the record's blanks already
+            core::SF_PutText(satz, 4 + i * kSlotBreite, kSlotBreite, text);
+    }
     return s;
 }
 
@@ -215,9 +247,12 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::str
         project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, 0);
         return;
     }
-    saetze.assign(tasks.size() + 1, std::string());
+    std::vector<std::string> neu(tasks.size() + 1);
     for (std::size_t i = 0; i < tasks.size(); ++i)
-        saetze[i + 1] = BeschriftungSatz(tasks[i], bzp);
+        neu[i + 1] = BeschriftungSatz(tasks[i], bzp);
+    if (ketteUnveraendert(saetze, neu, tasks.size(), anker(k.psgKan, project::PSGKopf::BeschriftungStart), blocks))
+        return;
+    saetze = std::move(neu);
     int32_t start = kettenSchreiben(k, "F", saetze, blocks, int16_t(tasks.size()));
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, start);
 }
@@ -266,11 +301,14 @@ void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>
         project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, 0);
         return;
     }
-    saetze.assign(teile.size() + 1, std::string());
+    std::vector<std::string> neu(teile.size() + 1);
     for (std::size_t i = 0; i < teile.size(); ++i) {
         const Teil& t = teile[i];
-        saetze[i + 1] = SubTaskSatz(t.task, t.part, t.start, t.dauer, t.span, t.spanType);
+        neu[i + 1] = SubTaskSatz(t.task, t.part, t.start, t.dauer, t.span, t.spanType);
     }
+    if (ketteUnveraendert(saetze, neu, teile.size(), anker(k.psgKan, project::PSGKopf::SubTaskStart), blocks))
+        return;
+    saetze = std::move(neu);
     int32_t start = kettenSchreiben(k, "U", saetze, blocks, int16_t(teile.size()));
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, start);
 }

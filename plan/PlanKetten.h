@@ -68,17 +68,24 @@ std::vector<uint8_t> LinksPuffer(const std::string& text);
 
 // Reads the links chain (anchor at record 2, 233) into the chart with
 // recalculation. blocks: LinksBloecke, refilled. An anchor below 1, or a
-// damaged text, gives the chart no links.
-void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Model& bzp);
+// damaged text, gives the chart no links. stand (optional) receives the
+// links text as stored, for StoreLinks.
+void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Model& bzp,
+               std::string* stand = nullptr);
 // Writes the chart's links and their anchor. Without links the anchor
 // becomes 0. When the chart refuses to hand out its buffer, nothing
 // changes. When the chain would need more blocks than the array holds, the
 // old chain and anchor stay and the user is told that the links were not
-// saved. Returns true when the stored links are the chart's now.
-bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp);
+// saved. Returns true when the stored links are the chart's now. With
+// stand (the text LoadLinks or the last StoreLinks left) a chain that
+// already holds the chart's links is not written again.
+bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp,
+                std::string* stand = nullptr);
 
 // mode 1: reads the caption chain into the chart; mode 2: writes the
-// chart's captions and the anchor. Other modes do nothing.
+// chart's captions and the anchor. saetze holds the chain's records as
+// read or last written (1..count): a chain whose records are unchanged is
+// not written again. Other modes do nothing.
 void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
                         std::vector<int32_t>& blocks, plantrel::Model& bzp);
 // The same for the sub-task chain.

@@ -152,6 +152,24 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     for (int16_t i = 0; i <= 7; ++i)
         item(menExt, menExtras, i, ext[i]);
     menPop1.setVisible(false);
+    menBearbeiten.on(&forms::Menu::Click, [this](int16_t i) { menBearbeiten_Click(i); });
+    menBearb.Click = [this] { menBearb_Click(); };
+    for (int16_t i : {0, 2, 3, 4, 5, 8})
+        menBearbeiten(i).setEnabled(true);
+    menAnsicht.on(&forms::Menu::Click, [this](int16_t i) { menAnsicht_Click(i); });
+    menElem.on(&forms::Menu::Click, [this](int16_t i) { menElem_Click(i); });
+    for (int16_t i : {0, 1, 3})
+        menAnsicht(i).setEnabled(true);
+    for (int16_t i : {3, 4})
+        menBalken(i).setEnabled(true);
+    for (int16_t i = 0; i <= 4; ++i)  // text fields and pictures need their dialogs
+        menElem(i).setEnabled(true);
+    ToBa.ButtonClick = [this](comctl::Tool& t) { ToBa_ButtonClick(t.Key()); };
+    ToBa1.ButtonClick = [this](comctl::Tool& t) { ToBa1_ButtonClick(t.Key()); };
+    menBalken.on(&forms::Menu::Click, [this](int16_t i) { menBalken_Click(i); });
+    ereignisseVerbinden();
+    diagrammVerbinden();
+    popupAnlegen();
     // Insert, Extras and Print menus (PlanExtras.cpp).
     menKopieren.on(&forms::Menu::Click, [this](int16_t i) { menKopieren_Click(i); });
     menExt.on(&forms::Menu::Click, [this](int16_t i) { menExt_Click(i); });
@@ -163,6 +181,8 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
 }
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
+
+
 
 bool SGBZPlanBearb02Frm::Form_Open()
 {
@@ -333,6 +353,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, hauptfenster());
     setWindowState(forms::vbMaximized);
+    InitToolBars();
     BZP.InitControl();
     BZP.SetZeitleiste(BZLst.hWnd());
 
@@ -388,7 +409,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
     TaskCaptionsGetPut(1, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
     SubTasksGetPut(1, k, SubTaskSaetze, SubTaskBloecke, BZP);
-    LoadLinks(k, LinksBloecke, BZP);
+    LoadLinks(k, LinksBloecke, BZP, &linksStand_);
     ShowTaskEndDates();
     DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
 
@@ -403,14 +424,9 @@ void SGBZPlanBearb02Frm::Form_Load()
 
 void SGBZPlanBearb02Frm::paneStatus()
 {
-    // The chart's menu follows its pane; the drawing elements open with it.
-    menBlk.setEnabled(BauzeitPlanAktiv != 0);
-    menBalken(4).setEnabled(BauzeitPlanAktiv != 0);
-    menAnsicht(0).setChecked(BauzeitPlanAktiv != 0);
-    menAnsicht(1).setChecked(GZ_keitenAktiv != 0);
-    SS(0).setCol(1);
-    SS(0).setColHidden(BauzeitPlanAktiv != 0);
-    ArrangePanes();
+    // The chart's state first: a hidden chart hides the common pane too.
+    SetBauzeitPlanStatus();
+    SetGZ_keitenStatus();
 }
 
 void SGBZPlanBearb02Frm::ShowPSGSatz(int32_t& SatzNr, bool mitBalken) { zeilen_.ShowPSGSatz(SatzNr, mitBalken); }
@@ -646,7 +662,7 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
     for (int i = 0; i < 3; ++i)
         project::PSGKopf_SetText(PSGKan, felder[i], FreieSpBez[i]);
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
-    StoreLinks(k, LinksBloecke, BZP);
+    StoreLinks(k, LinksBloecke, BZP, &linksStand_);
     DrawingObjectsGetPut(2, projekt_ + ".PSGZ", BZP);
     TaskCaptionsGetPut(2, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
     SubTasksGetPut(2, k, SubTaskSaetze, SubTaskBloecke, BZP);

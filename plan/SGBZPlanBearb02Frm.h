@@ -66,6 +66,9 @@ public:
     forms::Menu menExtras{this, "menExtras", "&Extras"};
     forms::ControlArray<forms::Menu> menExt{this, "menExt"};
     forms::Menu menPop1{this, "menPop1", "Popup 1"};
+    forms::ControlArray<forms::Menu> PopMenu1{this, "PopMenu1"};
+    forms::ControlArray<forms::Menu> PopRStaerke{this, "PopRStaerke"};
+    forms::ControlArray<forms::Menu> PopRFolge{this, "PopRFolge"};
 
     // ---- public members --------------------------------------------------------
     int16_t MDIMainArrange = 2;
@@ -132,6 +135,82 @@ public:
     // The schedule as the planning program's exchange file (PlanMSProject.cpp).
     void ExportToMSProject();
 
+    // ---- events of the editor, the grids, the splitters, time bar and tab ----
+    // The editor's keys by the shift state (1 Shift, 2 Ctrl, 4 Alt); keys
+    // outside the window's table stay the editor's.
+    void It_KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void It_KeyPress(int16_t& KeyAscii);
+    void It_MouseWheel(int16_t Shift, int16_t Delta);
+    void SS_Click(int16_t Index, int32_t Col, int32_t Row);
+    void SS_DblClick(int16_t Index, int32_t Col, int32_t Row);
+    // Header tool tips of the narrow columns.
+    void SS_MouseMove(int16_t Index, int16_t Button, int16_t Shift, double X, double Y);
+    // Completes an armed format transfer (selection mode 5).
+    void SS_MouseUp(int16_t Index, int16_t Button, int16_t Shift, double X, double Y);
+    void SS_ColumnWidthChanged(int16_t Index, int32_t Col1, int32_t Col2);
+    // A resized header row sets the time bar's scale height.
+    void SS_RowHeightChanged(int16_t Index, int32_t Row1, int32_t Row2);
+    void SS_ScrollChanged(int16_t Index, int32_t OldLeft, int32_t OldTop, int32_t NewLeft, int32_t NewTop);
+    void SS_GotFocus(int16_t Index);
+    void SS_LostFocus(int16_t Index);
+    void SS_DragDrop(int16_t Index, forms::Control& Source, double X, double Y);
+    void Pic_DragDrop(int16_t Index, forms::Control& Source, double X, double Y);
+    void SSTab_DragDrop(forms::Control& Source, double X, double Y);
+    void BZLst_DragDrop(forms::Control& Source, double X, double Y);
+    void HSplit_MouseDown(int16_t Button, int16_t Shift, double X, double Y);
+    void VSplit_MouseDown(int16_t Button, int16_t Shift, double X, double Y);
+    // The time scales' total height h pixels: the time bar is h + 1 pixels
+    // high and the grid's header row as high.
+    void BZLst_OnSizeChange(int32_t NewHeight);
+    void BZLst_MouseUp(int16_t Button, int16_t Shift, double X, double Y);
+    void SSTab_Click(int16_t PreviousTab);
+    // Menu commands by item index; items whose command is not there do nothing.
+    // The edit commands do nothing while a grid of the common pane has the focus.
+    void menBearbeiten_Click(int16_t Index);
+    // The edit menu opens: "Position kopieren" only in the text column.
+    void menBearb_Click();
+    void menBalken_Click(int16_t Index);
+    void menAnsicht_Click(int16_t Index);
+    void menElem_Click(int16_t Index);
+    // A click on a tool of the main or the drawing tool bar, by its ID.
+    void ToBa_ButtonClick(const std::string& id);
+    void ToBa1_ButtonClick(const std::string& id);
+    // Menus, tools and grid column 1 after BauzeitPlanAktiv (a hidden chart
+    // also clears GZ_keitenAktiv), and after GZ_keitenAktiv.
+    void SetBauzeitPlanStatus();
+    void SetGZ_keitenStatus();
+
+    // ---- events of the schedule chart ----------------------------------------
+    void BZP_OnVScroll(int32_t NewPos);
+    // Every grid row takes the chart's line height less one pixel.
+    void BZP_OnRasterChanged(int32_t NewZeilenHoehe);
+    // Dates recalculated along the links reach the rows they lead to.
+    void BZP_OnBeziehungenCalced();
+    void BZP_OnTaskPosChanged(int32_t TaskNummer, int32_t Zeilennummer, int32_t StartDate);
+    void BZP_OnNewTask(int32_t TaskID);
+    // Only measure lines the grid has take an operation of the chart.
+    bool BZP_ZeileNimmtOperation(int32_t Zeile);
+
+    // The context menu of a drawing object right-clicked on the chart;
+    // its strength is kept within 1..4 (0 stays 0).
+    void BZP_OnDrawObjectRButtonUp(int32_t ID, int32_t Art, int32_t Fuellfarbe, int32_t Rahmenfarbe,
+                                   int16_t Rahmenstaerke, const std::string& Text, int32_t ShowFuellung,
+                                   int32_t ShowRahmen);
+    void PopMenu1_Click(int16_t Index);
+    void PopRStaerke_Click(int16_t Index);
+    void PopRFolge_Click(int16_t Index);
+    int32_t SelObjID = 0;
+    std::string SelObjText;
+    int32_t SelObjFuellfarbe = 0;
+    int32_t SelObjRahmenfarbe = 0;
+    int16_t SelObjRahmenstaerke = 0;
+    int32_t SelObjShowRahmen = 0;
+    int32_t SelObjShowFuellung = 0;
+
+    double KopfZeilenHoehe = 0;  // header row of SS(0), in the grid's row-height unit
+    int32_t FormatFarbe = -1;    // bar colour of the format transfer; < 0 none
+    int16_t FormatMuster = -1;   // bar pattern of the format transfer; < 0 none
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -142,6 +221,36 @@ protected:
     void Form_Unload(int16_t& Cancel) override;
 
 private:
+    struct EditorKlammer;
+    void InitToolBars();
+    // Sets a tool's checked state (wert >= 0) and enabled state (aktiv >= 0)
+    // on whichever tool bar has it; tools without their command stay off.
+    void werkzeug(const std::string& id, int16_t wert, int aktiv = -1);
+    void FormatUebernehmen();
+    void SpaltenWaehlen();
+    void PositionSuchen();
+    void Unterbrechen();
+    void PositionAnlegen();
+    void PositionKopieren();
+    void PositionLoeschen();
+    void PositionUmnummerieren();
+    // False (after a message, the new record removed again) when record
+    // neuSatz, just placed for nummer, stands behind the records the grid
+    // does not show or is one of them.
+    bool neueNummerAngenommen(int32_t neuSatz, const std::string& nummer);
+    void zeileEinfuegen(int32_t zeile);
+    void ereignisseVerbinden();
+    void diagrammVerbinden();
+    void popupAnlegen();
+    void diagrammAblage(bool zweites, forms::Control& Source, double X, double Y);
+    void zelleInsEditor();
+    void WertVonOben(int32_t c, int32_t r);
+    void splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y);
+    void splitterBand(bool waagrecht, double& von, double& bis) const;
+    void splitterZiehen(forms::PictureBox& s, int16_t Button, double X, double Y);
+    void splitterLoslassen(forms::PictureBox& s, int16_t Button, double X, double Y);
+    void splitterFreigeben();
+    forms::PictureBox* gezogen_ = nullptr;  // the splitter being dragged
     void gridsVorbereiten();
     void ShowTaskEndDates();
     void GetTimeScales(int32_t& Typen, bool& Typ8);
@@ -161,6 +270,7 @@ private:
     bool psgWasOpen_ = false, psfWasOpen_ = false;
     bool planAbgelehnt_ = false;
     std::string projekt_;  // AktProjekt when the window opened
+    std::string linksStand_;  // the links text the chain holds
 };
 
 // The one plan window.

@@ -1150,12 +1150,8 @@ void ShowPosDetail(SGBZPlanBearb02Frm& ed, int16_t Modus, int32_t TaskID)
 
 void PositionsFensterAnbinden(SGBZPlanBearb02Frm& ed)
 {
-    forms::Menu& m = ed.menBearbeiten(7);
-    m.setEnabled(true);
-    m.Click = [&ed] {
-        if (ed.SS(0).MaxRows() >= 1)
-            ShowPosDetail(ed, 1, 0);
-    };
+    // The edit menu's handler (menBearbeiten_Click) opens the window.
+    ed.menBearbeiten(7).setEnabled(true);
     ed.BZP.OnTaskRButtonUp = [&ed](int32_t& nr) { ShowPosDetail(ed, 2, nr); };
 }
 

@@ -146,16 +146,7 @@ void VorlageKopieAnbinden(SGBZPlanBearb02Frm& ed)
 {
     // The menu's click handler (menKopieren_Click) opens the window.
     ed.menKopieren(0).setEnabled(true);
-    ed.SS(0).DragDrop = [](forms::Control& quelle, double, double) {
-        // A template row dropped anywhere: the copy goes to its sorted place.
-        if (quelle.Name() != "SSV" || !gSGPlanPosCopy.exists() || !gSGPlanPosCopy->isLoaded())
-            return;
-        if (base::Val(quelle.Tag()) <= 0)
-            return;
-        gSGPlanPosCopy->CopyPosition();
-        if (quelle.isFocusable())
-            quelle.SetFocus();
-    };
+    // A drop of the template grid reaches the window through SS_DragDrop.
 }
 
 } // namespace plan

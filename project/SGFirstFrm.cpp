@@ -8,6 +8,7 @@ SGFirstFrm::SGFirstFrm() : Form("SGFirstFrm")
 {
     setBorderStyle(forms::vbFixedDialog);
     setCaption("Startassistent");
+    setStartUpPosition(forms::vbStartUpOwner);  // over the window that asks
     setClientSize(5655, 2655);
     for (int16_t i = 0; i < 3; ++i)
         Opt.add(i, {480, 840 + 420.0 * i, 4935, 315});

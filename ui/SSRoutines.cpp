@@ -337,8 +337,10 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
         newRow = oldRow;
     }
 
-    // Row search in the direction of the row step.
-    {
+    // Row search in the direction of the row step; a write-back alone places
+    // nothing, so it searches nothing (the search walks the whole grid when
+    // no row of the column takes the editor).
+    if (!writeOnly) {
         const std::int32_t col = std::max<std::int32_t>(newCol, 1);
         auto acceptable = [&](std::int32_t r) { return !cellLocked(ss, col, r) && !rowHidden(ss, r); };
         std::int32_t r = newRow;

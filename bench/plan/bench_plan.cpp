@@ -5,10 +5,15 @@
 //   open baseline:  the 5,000 records read into a bare grid of 21 columns
 //   close baseline: the same links and caption chains written straight
 //                   through the block store
+// Creating and deleting a position in the middle is measured beside the
+// record engine's add and delete and a bare grid's row insert and delete.
+// Closing is measured twice: unchanged (no chain or view is rewritten) and
+// after an edit of a caption and a link.
 #include "plan/PlanKetten.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
 #include "core/MainWindowLink.h"
@@ -166,6 +171,25 @@ void BM_PlanSchliessen(benchmark::State& state)
 }
 BENCHMARK(BM_PlanSchliessen)->Unit(benchmark::kMillisecond);
 
+// Closing after an edit of the chart: a caption and a link changed, so the
+// caption and links chains are written again (an unchanged chain is not).
+void BM_PlanSchliessenNachAenderung(benchmark::State& state)
+{
+    umgebung();
+    int16_t lag = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& f = *plan::gSGBZPlanBearb02;
+        f.Form_Open();
+        const int32_t a = f.BZP.GetTaskNrToIndex(0), b = f.BZP.GetTaskNrToIndex(1);
+        f.BZP.setTaskCaption(a, 1, "Stand " + std::to_string(lag));
+        f.BZP.EditBeziehung(a, b, plantrel::EA, lag = int16_t((lag + 1) % 5), 2, 2);
+        state.ResumeTiming();
+        forms::Unload(f);
+    }
+}
+BENCHMARK(BM_PlanSchliessenNachAenderung)->Unit(benchmark::kMillisecond);
+
 // Baseline: the three chains written straight through the block store,
 // blocks reused as the window reuses them.
 void BM_KettenSchreiben(benchmark::State& state)
@@ -192,6 +216,60 @@ void BM_KettenSchreiben(benchmark::State& state)
     core::DB_Close(ch, false);
 }
 BENCHMARK(BM_KettenSchreiben)->Unit(benchmark::kMillisecond);
+
+// A position created in the middle of the plan and deleted again through
+// the edit menu: file, grid and chart kept in step.
+void BM_PositionAnlegenLoeschen(benchmark::State& state)
+{
+    auto& u = umgebung();
+    auto& f = *plan::gSGBZPlanBearb02;
+    f.Form_Open();
+    const int32_t mitte = kPositionen / 2;
+    for (auto _ : state) {
+        f.SS(0).setCol(4);
+        f.SS(0).setRow(mitte);
+        f.SS(0).setAction(grid::ActionActiveCell);
+        u.ui.answerInputBox("02500A");
+        f.menBearbeiten_Click(2);
+        f.SS(0).setRow(mitte + 1);
+        f.SS(0).setAction(grid::ActionActiveCell);
+        f.menBearbeiten_Click(4);
+    }
+    if (f.SS(0).MaxRows() != kPositionen)
+        state.SkipWithError("the plan did not keep its positions");
+    forms::Unload(f);
+}
+BENCHMARK(BM_PositionAnlegenLoeschen)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same record added and deleted by the record engine, and a
+// row inserted into and deleted from a bare grid of the plan's rows.
+void BM_SatzAnlegenLoeschenBasis(benchmark::State& state)
+{
+    umgebung();
+    std::string psg = core::AktProjekt + ".PSG";
+    int16_t ch = 0;
+    int32_t letzter = 0;
+    bool offen = false;
+    core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+    forms::Form form("Basis");
+    grid::Spread ss(&form, "SS");
+    ss.setMaxCols(21);
+    ss.setMaxRows(kPositionen);
+    for (int32_t r = 1; r <= kPositionen; ++r)
+        ss.SetText(2, r, base::Variant(std::to_string(r)));
+    for (auto _ : state) {
+        std::string key = "02500A";
+        int32_t pos = 0;
+        bool done = false;
+        core::DB_AddNew(psg, key, core::SatzartPSG, ch, letzter, pos, done);
+        ss.InsertRows(pos - 20, 1);
+        core::DB_DeleteSatz(psg, pos);
+        ss.DeleteRows(pos - 20, 1);
+        benchmark::DoNotOptimize(done);
+    }
+    core::DB_Close(ch, false);
+}
+BENCHMARK(BM_SatzAnlegenLoeschenBasis)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -229,6 +229,26 @@ TEST_F(DB_DateiTest, RetryAfterTheBlockingOpenerClosedSucceeds)
     EXPECT_EQ(core::DBKanal[b].Zugriffsart, 103);
 }
 
+// A channel that keeps other writers out does not keep out this process's
+// own record operations, which open a binary channel of their own.
+TEST_F(DB_DateiTest, TheWriterLockHoldersOwnSecondChannelOpensBesideIt)
+{
+    int32_t last = 0;
+    bool wo = false;
+    int16_t a = open("S.PGW", core::DBZugriffRandomSperre, last, wo);
+    ASSERT_GT(a, 0);
+    int16_t b = open("S.PGW", core::DBZugriffBinaer, last, wo);
+    ASSERT_GT(b, 0);
+    EXPECT_NE(b, a);
+    EXPECT_FALSE(wo);
+    EXPECT_TRUE(dialogs.errors.empty());
+    core::DB_Close(b, false);
+    EXPECT_TRUE(files::isOpen(a));
+    // Closing the second channel left the first one's lock in place.
+    EXPECT_EQ(core::DBKanal[a].Zugriffsart, 103);
+    core::DB_Close(a, false);
+}
+
 TEST_F(DB_DateiTest, CloseWithWasOpenLeavesChannel)
 {
     int32_t last = 0;

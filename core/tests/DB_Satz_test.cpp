@@ -7,6 +7,7 @@
 #include "core/DB_SatzIO.h"
 #include "core/DlgParameter.h"
 #include "core/MainWindowLink.h"
+#include "platform/files/FileNumbers.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,13 +157,14 @@ TEST_F(DB_SatzTest, AddNewWorksOnAChannelThatLocksOtherWritersOut)
     EXPECT_EQ(dialogs.errors.size(), 0u);
     EXPECT_EQ(keysIn("P.PSG", 21, 256, 10), (std::vector<std::string>{pad("A", 10), pad("B", 10), pad("C", 10)}));
     EXPECT_EQ(core::DB_GetSatz(ch, 23, 256), recs[1]);
-    // Other writers stay locked out.
-    int32_t l2 = 0;
-    bool wo2 = false;
-    int16_t zweiter = 0;
-    std::string name = path("P.PSG");
-    core::DB_Open(name, core::DBZugriffRandom, zweiter, l2, wo2);
-    EXPECT_EQ(zweiter, 0);
+    // The write lock still stands: an open of the file past the engine's
+    // channels (as another process makes it) is refused.
+    const int n = files::FreeFile();
+    EXPECT_THROW(files::Open(path("P.PSG"), files::OpenMode::Binary, n, files::OpenAccess::ReadWrite,
+                             files::OpenLock::Shared),
+                 base::RuntimeError);
+    if (files::isOpen(n))
+        files::Close(n);
 }
 
 TEST_F(DB_SatzTest, AddNewOfExistingKeyShowsMessageAndWritesNothing)

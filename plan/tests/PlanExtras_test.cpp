@@ -127,6 +127,9 @@ TEST_F(PlanExtrasTest, PrintItemsHandOverChannelsAndCaptionsWithTheLatestInput)
     };
     auto& f = oeffnen();
     f.FreieSpBez[0] = "Firma";
+    EXPECT_FALSE(f.menDruck(3).Enabled()) << "the schedule print needs the chart";
+    ui.click(f.menAnsicht(0));  // the chart on
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
     for (int16_t i : {0, 1, 3})
         EXPECT_TRUE(f.menDruck(i).Enabled()) << i;
     // Text typed into the cell editor and not confirmed reaches the record.

@@ -4,6 +4,7 @@
 
 #include "core/DB_Datei.h"
 #include "core/ValueHelpers.h"
+#include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/ini/Profile.h"
 #include "project/PSGKopf.h"
@@ -12,6 +13,7 @@
 #include "ui/SSRoutines.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,12 +141,18 @@ TEST_F(PlanFensterTest, ClosingAndReopeningGiveTheSamePlan)
     const auto linksVorher = links(bzp);
     const auto objekteVorher = objekte(bzp);
     const int32_t teile = bzp.GetNumSubTasks(a);
+    // The recalculation moved bars: the chart reported the new construction
+    // end, which the plan keeps as its end day.
+    plantrel::Day bauBeginn = 0, bauEnde = 0;
+    bzp.GetMinBauBeginnMaxBauEnde(bauBeginn, bauEnde);
+    EXPECT_EQ(f.PlanEnde, bauEnde);
     schliessen();
 
     // .PSG: plan days, chain starts and captions in the header.
     std::string r2 = psgSatz(2), r3 = psgSatz(3);
     EXPECT_EQ(i32(r2, 224), 4000);
-    EXPECT_EQ(i32(r2, 228), 4011);
+    EXPECT_EQ(i32(r2, 228), bauEnde);
+    EXPECT_GT(bauEnde, 4011);
     const int32_t linksStart = i32(r2, 232), capStart = i32(r2, 241), subStart = i32(r2, 245);
     EXPECT_GT(linksStart, 1);
     EXPECT_GT(capStart, 1);
@@ -198,6 +206,53 @@ TEST_F(PlanFensterTest, ClosingAndReopeningGiveTheSamePlan)
     EXPECT_EQ(g.FreieSpBez[1], "Firma");
     g.SS(0).setCol(19);
     EXPECT_FALSE(g.SS(0).ColHidden());
+    schliessen();
+}
+
+TEST_F(PlanFensterTest, ClosingAnUnchangedPlanWritesNoChainAndNoViewAgain)
+{
+    planAnlegen(kPlan);
+    {
+        auto& f = oeffnen();
+        const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+        f.BZP.setTaskCaption(a, 1, "links");
+        ASSERT_EQ(f.BZP.AddBeziehung(a, b, plantrel::EA, 2, 2), 1);
+        ASSERT_EQ(f.BZP.CutSubTask(a, f.BZP.FBd(a) + 3), 2);
+        f.BZP.RecalcBeziehungen();  // as reopening recalculates
+        schliessen();
+    }
+    const std::string psfVorher = psf();
+    const std::string ansicht = core::AktProjekt + ".PSGA";
+    struct stat vorher {}, psfStat {};
+    ASSERT_EQ(::stat(ansicht.c_str(), &vorher), 0);
+    ASSERT_EQ(::stat((core::AktProjekt + ".PSF").c_str(), &psfStat), 0);
+    oeffnen();
+    schliessen();
+    struct stat psfNachher {};
+    ASSERT_EQ(::stat((core::AktProjekt + ".PSF").c_str(), &psfNachher), 0);
+    EXPECT_EQ(psfNachher.st_mtim.tv_nsec, psfStat.st_mtim.tv_nsec);  // not even rewritten alike
+    EXPECT_EQ(psfNachher.st_mtim.tv_sec, psfStat.st_mtim.tv_sec);
+    // The block file kept every byte and grew by none; the view file is
+    // the same file, not a rewritten copy.
+    EXPECT_EQ(psf(), psfVorher);
+    struct stat nachher {};
+    ASSERT_EQ(::stat(ansicht.c_str(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+    // A change is still written, in place of the old chain.
+    {
+        auto& f = oeffnen();
+        const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+        f.BZP.setTaskCaption(a, 1, "neu");
+        ASSERT_EQ(f.BZP.EditBeziehung(a, b, plantrel::EA, 4, 2, 2), 1);
+        schliessen();
+    }
+    EXPECT_NE(psf(), psfVorher);
+    EXPECT_EQ(psf().size(), psfVorher.size());
+    auto& f = oeffnen();
+    EXPECT_EQ(f.BZP.TaskCaption(f.GetTaskIDFromRow(3), 1), "neu");
+    ASSERT_EQ(f.BZP.links().size(), 1u);
+    EXPECT_EQ(f.BZP.links()[0].lag, 4);
+    EXPECT_EQ(f.BZP.GetNumSubTasks(f.GetTaskIDFromRow(3)), 2);
     schliessen();
 }
 
@@ -374,6 +429,838 @@ TEST_F(PlanFensterTest, AMisplacedRecordRefusesThePlanAndFreesItsFiles)
     EXPECT_EQ(psg(), vorher);
     for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
         EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << k;
+}
+
+} // namespace
+
+namespace {
+
+class PlanTastenTest : public PlanFensterTest {
+protected:
+    // Puts the editor on (col, row) as a click there would.
+    void aufZelle(plan::SGBZPlanBearb02Frm& f, int32_t col, int32_t row)
+    {
+        f.SS(0).setCol(col);
+        f.SS(0).setRow(row);
+        f.SS(0).setAction(grid::ActionActiveCell);
+        f.SetCellEditor(1);
+    }
+    std::pair<int32_t, int32_t> zelle(plan::SGBZPlanBearb02Frm& f) { return {f.SS(0).ActiveCol(), f.SS(0).ActiveRow()}; }
+};
+
+TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 1)), "Baustelleneinrichtung");
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    schliessen();
+}
+
+
+TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    struct Fall {
+        int16_t key, shift;
+        int32_t vonCol, vonRow;
+        int32_t col, row;  // where the editor is afterwards
+    };
+    f.SichtbareZeilen = 2;
+    const Fall faelle[] = {
+        {forms::vbKeyReturn, 0, 5, 3, 6, 3},   {forms::vbKeyTab, 0, 5, 3, 6, 3},
+        {forms::vbKeyRight, 4, 5, 3, 6, 3},    {forms::vbKeyLeft, 4, 6, 3, 5, 3},
+        {forms::vbKeyTab, 1, 6, 3, 5, 3},      {forms::vbKeyDown, 0, 4, 3, 4, 4},
+        {forms::vbKeyUp, 0, 4, 3, 4, 2},       {forms::vbKeyHome, 4, 4, 3, 4, 1},
+        {forms::vbKeyEnd, 4, 4, 3, 4, 5},      {forms::vbKeyPageDown, 0, 4, 2, 4, 4},
+        {forms::vbKeyPageUp, 0, 4, 4, 4, 2},
+        // Handled only without Shift, Ctrl or Alt alone: these do nothing.
+        {forms::vbKeyReturn, 1, 5, 3, 5, 3},   {forms::vbKeyUp, 2, 4, 3, 4, 3},
+        {forms::vbKeyDown, 4, 4, 3, 4, 3},     {forms::vbKeyHome, 0, 4, 3, 4, 3},
+        {forms::vbKeyRight, 0, 5, 3, 5, 3},    {forms::vbKeyTab, 3, 5, 3, 5, 3},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(std::to_string(k.key) + " shift " + std::to_string(k.shift));
+        aufZelle(f, k.vonCol, k.vonRow);
+        ASSERT_EQ(zelle(f), (std::pair<int32_t, int32_t>{k.vonCol, k.vonRow}));
+        int16_t key = k.key, shift = k.shift;
+        f.It_KeyDown(key, shift);
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{k.col, k.row}));
+        EXPECT_FALSE(f.ZellwechselOffen());
+    }
+    // Shift+Delete and Shift+Insert only mark the row as changed.
+    for (int16_t key : {forms::vbKeyDelete, forms::vbKeyInsert}) {
+        aufZelle(f, 5, 3);
+        f.Zeilen().ZeileGeaendert = false;
+        int16_t k = key, shift = 1;
+        f.It_KeyDown(k, shift);
+        EXPECT_TRUE(f.Zeilen().ZeileGeaendert);
+        EXPECT_EQ(f.SS(0).MaxRows(), 5);
+    }
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, F4TakesTheValueFromAbove)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    auto f4 = [&](int32_t col, int32_t row) {
+        aufZelle(f, col, row);
+        int16_t k = forms::vbKeyF4, shift = 0;
+        f.It_KeyDown(k, shift);
+    };
+    // Start: row 5 has none; row 4 above has one.
+    f4(8, 5);
+    EXPECT_EQ(f.SS(0).cellText(8, 5), f.SS(0).cellText(8, 4));
+    EXPECT_EQ(i32(psgSatz(25), 87), 4005);
+    // Duration: the blank of row 5 and the 0 of row 2 are passed over.
+    f.SS(0).SetText(9, 4, base::Variant(""));
+    f4(9, 5);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 5)), base::Trim(f.SS(0).cellText(9, 3)));
+    // Columns without the rule and the first row stay as they are.
+    const std::string text4 = f.SS(0).cellText(4, 5), erste = f.SS(0).cellText(8, 1);
+    f4(4, 5);
+    EXPECT_EQ(f.SS(0).cellText(4, 5), text4);
+    f4(8, 1);
+    EXPECT_EQ(f.SS(0).cellText(8, 1), erste);
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, EscapeEndsTheCellTrackingWhenTheWindowStaysOpen)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 5, 2);
+    f.menBalken(3).setChecked(true);  // drawing mode: Escape does not close
+    int16_t k = forms::vbKeyEscape, shift = 0;
+    f.It_KeyDown(k, shift);
+    EXPECT_TRUE(f.isLoaded());
+    EXPECT_FALSE(f.ZellwechselOffen());
+    f.menBalken(3).setChecked(false);
+    core::MdiChildEscUnload = true;
+    k = forms::vbKeyEscape;
+    f.It_KeyDown(k, shift);
+    EXPECT_FALSE(f.isLoaded());  // without it the window closes
+    core::MdiChildEscUnload = false;
+}
+
+TEST_F(PlanTastenTest, ClicksOnHeaderHiddenAndLockedCellsKeepTheEditorWhereItWas)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    struct Fall {
+        const char* was;
+        int32_t col, row;
+        bool bewegt;
+    };
+    const Fall faelle[] = {
+        {"header", 5, 0, false}, {"row header", 0, 2, false}, {"hidden column", 3, 2, false},
+        {"locked", 2, 2, false}, {"editable", 6, 4, true},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.was);
+        aufZelle(f, 5, 3);
+        f.SS_Click(0, c.col, c.row);
+        const std::pair<int32_t, int32_t> soll = c.bewegt ? std::pair<int32_t, int32_t>{c.col, c.row}
+                                                           : std::pair<int32_t, int32_t>{5, 3};
+        EXPECT_EQ(zelle(f), soll);
+        EXPECT_TRUE(f.It.Visible());
+    }
+    // "-" on a group row folds the rows below it, "+" opens them again.
+    aufZelle(f, 4, 1);
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
+    f.SS_Click(0, 1, 1);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    f.SS(0).setRow(2);
+    EXPECT_TRUE(f.SS(0).RowHidden());
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 1}));
+    f.SS_Click(0, 1, 1);
+    f.SS(0).setRow(2);
+    EXPECT_FALSE(f.SS(0).RowHidden());
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, HeaderToolTipsNameTheNarrowColumns)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.SS(0).Move(0, 0, 30000, 3000);  // every column on screen
+    for (int32_t c : {7, 11}) {          // shown as the column choice shows them
+        f.SS(0).setCol(c);
+        f.SS(0).setColHidden(false);
+    }
+    auto ueber = [&](int32_t col, int32_t row) {
+        double x = 0, y = 0, w = 0, h = 0;
+        EXPECT_TRUE(f.SS(0).GetCellPos(col, row, x, y, w, h));
+        f.SS_MouseMove(0, 0, 0, x + w / 2, y + h / 2);
+        return f.SS(0).ToolTipText();
+    };
+    EXPECT_EQ(ueber(11, 0), "Druckmarkierung");
+    EXPECT_EQ(ueber(7, 0), "Ortsgleich");
+    EXPECT_EQ(ueber(14, 0), "Regelwerke");
+    EXPECT_EQ(ueber(10, 0), "");
+    EXPECT_EQ(ueber(11, 2), "");  // outside the header row
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, TimeBarAndHeaderRowFollowEachOther)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const double ty = forms::Screen().TwipsPerPixelY();
+    f.BZLst_OnSizeChange(20);
+    EXPECT_DOUBLE_EQ(f.BZLst.Height(), 21 * ty);
+    EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(f.SS(0).RowHeight(0)), 21 * ty);
+    EXPECT_DOUBLE_EQ(f.KopfZeilenHoehe, f.SS(0).RowHeight(0));
+    // The user's header height spreads over the time scales.
+    auto& z = f.BZLst.ctrl();
+    const int16_t skalen = z.TimeScalesCount();
+    ASSERT_GT(skalen, 0);
+    const int16_t vorher = z.SingleTimeScaleHeight();
+    f.SS(0).setRowHeight(2, 40);
+    f.SS_RowHeightChanged(0, 2, 2);  // an ordinary row leaves the time bar alone
+    EXPECT_EQ(z.SingleTimeScaleHeight(), vorher);
+    f.SS(0).setRowHeight(0, grid::Spread::TwipsToRowHeight(skalen * 25 * ty));
+    f.SS_RowHeightChanged(0, 0, 0);
+    EXPECT_EQ(z.SingleTimeScaleHeight(), 25);
+    EXPECT_NEAR(f.BZLst.Height(), (z.GetTimeScalesHeight() + 1) * ty, 0.01);
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, FormatTransferColoursTheSelectedRowsAndEndsOnAnyMouseUp)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    const int32_t id1 = f.GetTaskIDFromRow(1), id3 = f.GetTaskIDFromRow(3), id4 = f.GetTaskIDFromRow(4);
+    ASSERT_GT(id1, 0);
+    ASSERT_GT(id3, 0);
+    ASSERT_GT(id4, 0);
+    const int32_t farbe4 = f.BZP.Farbe(id4);
+    f.FormatFarbe = 0x123456;
+    f.FormatMuster = 5;
+    // A right button ends the transfer without a change.
+    ss.setOperationMode(5);
+    f.SS_MouseUp(0, 2, 0, 0, 0);
+    EXPECT_EQ(ss.OperationMode(), grid::OpModeNormal);
+    EXPECT_NE(f.BZP.Farbe(id1), 0x123456);
+    // Two rows selected: both get it, the others keep theirs.
+    ss.setOperationMode(5);
+    for (int32_t r : {1, 3}) {
+        ss.setRow(r);
+        ss.setSelModeSelected(true);
+    }
+    f.SS_MouseUp(0, 1, 0, 0, 0);
+    EXPECT_EQ(f.BZP.Farbe(id1), 0x123456);
+    EXPECT_EQ(f.BZP.Muster(id3), 5);
+    EXPECT_EQ(f.BZP.Farbe(id4), farbe4);
+    EXPECT_EQ(ss.OperationMode(), grid::OpModeNormal);
+    EXPECT_FALSE(ss.isRowMarked(1));
+    EXPECT_EQ(i32(psgSatz(23), 173), 0x123456);
+    EXPECT_EQ(i16(psgSatz(23), 177), 5);
+    schliessen();
+}
+
+} // namespace
+
+namespace {
+
+class PlanPositionenTest : public PlanTastenTest {
+protected:
+    // File, grid and chart agree: row r shows record r + 20, its task ID
+    // stands in column 21 and in the record, and its bar lies on line r.
+    void stimmig(plan::SGBZPlanBearb02Frm& f)
+    {
+        const int32_t zeilen = f.SS(0).MaxRows();
+        EXPECT_EQ(f.PSGInd, int32_t(psg().size() / 256));
+        std::string vorige;
+        for (int32_t r = 1; r <= zeilen; ++r) {
+            SCOPED_TRACE("Zeile " + std::to_string(r));
+            const std::string s = psgSatz(r + 20);
+            EXPECT_EQ(f.SS(0).cellText(2, r), s.substr(0, 10));
+            EXPECT_LT(vorige, s.substr(0, 10));
+            vorige = s.substr(0, 10);
+            const int32_t id = f.GetTaskIDFromRow(r);
+            EXPECT_EQ(i32(s, 169), id);
+            if (id > 0)
+                EXPECT_EQ(f.BZP.ZNr(id), r);
+        }
+    }
+    std::vector<std::string> nummern()
+    {
+        std::vector<std::string> n;
+        const std::string p = psg();
+        for (std::size_t r = 20; r < p.size() / 256; ++r)
+            n.push_back(base::Trim(p.substr(r * 256, 10)));
+        return n;
+    }
+};
+
+TEST_F(PlanPositionenTest, CreatingAPositionInsertsItAtItsPlaceInFileGridAndChart)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t idNetze = f.GetTaskIDFromRow(4);
+    aufZelle(f, 4, 3);
+    ui.answerInputBox("01.01.015");
+    f.menBearbeiten_Click(2);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"01", "01.01", "01.01.01", "01.01.015", "01.01.02", "01.01.03",
+                                                   "GS01", "GS02"}));
+    EXPECT_EQ(f.SS(0).MaxRows(), 6);
+    EXPECT_EQ(zelle(f).first, 4);
+    EXPECT_EQ(f.BZP.ZNr(idNetze), 5);  // the bars below moved one line down
+    EXPECT_EQ(f.BZP.NumRows(), 7);
+    stimmig(f);
+    // The "GS" records behind the positions keep the file's order: a number
+    // among them is refused, and nothing changes.
+    const std::string vorher = psg();
+    ui.answerInputBox("GS015");
+    ui.answerMsgBox(forms::vbOK, "GS015");
+    f.menBearbeiten_Click(2);
+    EXPECT_EQ(psg(), vorher);
+    EXPECT_EQ(f.SS(0).MaxRows(), 6);
+    EXPECT_EQ(f.BZP.NumRows(), 7);
+    stimmig(f);
+    // An existing number or no answer changes nothing either.
+    ui.answerInputBox("01.01");
+    ui.answerMsgBox(forms::vbOK, "bereits vorhanden");
+    f.menBearbeiten_Click(2);
+    ui.answerInputBox(std::nullopt);
+    f.menBearbeiten_Click(2);
+    EXPECT_EQ(psg(), vorher);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    schliessen();
+}
+
+TEST_F(PlanPositionenTest, CopyingGivesTheCopyItsOwnBarOnItsLine)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t t = f.GetTaskIDFromRow(3);
+    aufZelle(f, 5, 3);
+    f.menBearb_Click();
+    EXPECT_FALSE(f.menBearbeiten(3).Enabled());  // only in the text column
+    f.menBearbeiten_Click(3);
+    EXPECT_EQ(f.SS(0).MaxRows(), 5);
+    aufZelle(f, 4, 3);
+    f.menBearb_Click();
+    EXPECT_TRUE(f.menBearbeiten(3).Enabled());
+    ui.answerInputBox("01.01.011");
+    f.menBearbeiten_Click(3);
+    ASSERT_EQ(f.SS(0).MaxRows(), 6);
+    const int32_t t2 = f.GetTaskIDFromRow(4);
+    EXPECT_GT(t2, 0);
+    EXPECT_NE(t2, t);
+    EXPECT_EQ(f.BZP.FBd(t2), f.BZP.FBd(t));
+    EXPECT_EQ(f.BZP.Dauer(t2), f.BZP.Dauer(t));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), "Geländer");
+    EXPECT_EQ(psgSatz(24).substr(10, 77), psgSatz(23).substr(10, 77));  // all but number and chains
+    stimmig(f);
+    // A position without a bar gives a copy without one.
+    aufZelle(f, 4, 6);
+    ui.answerInputBox("01.01.04");
+    f.menBearbeiten_Click(3);
+    EXPECT_EQ(f.GetTaskIDFromRow(7), 0);
+    stimmig(f);
+    schliessen();
+}
+
+TEST_F(PlanPositionenTest, DeletingLeavesCollapsedGroupsAndBringsTheImportBackForAnEmptyPlan)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t idNetze = f.GetTaskIDFromRow(4);
+    aufZelle(f, 4, 1);
+    f.SS_Click(0, 1, 1);  // collapses group "01"
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    aufZelle(f, 4, 1);
+    const std::string vorher = psg();
+    f.menBearbeiten_Click(4);
+    EXPECT_EQ(psg(), vorher);
+    f.SS_Click(0, 1, 1);  // open again
+    aufZelle(f, 4, 3);
+    f.menBearbeiten_Click(4);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"01", "01.01", "01.01.02", "01.01.03", "GS01", "GS02"}));
+    EXPECT_EQ(f.SS(0).MaxRows(), 4);
+    EXPECT_EQ(f.BZP.ZNr(idNetze), 3);
+    EXPECT_EQ(zelle(f).first, 4);  // the column is given back
+    stimmig(f);
+    schliessen();
+
+    // The last position of a plan: the Excel import is offered again.
+    std::filesystem::remove(core::AktProjekt + ".PSG");
+    std::filesystem::remove(core::AktProjekt + ".PSF");
+    planAnlegen({{"01", 2, "einzige", 4000, 2}});
+    auto& g = oeffnen();
+    EXPECT_FALSE(g.menExt(4).Visible());
+    aufZelle(g, 4, 1);
+    g.menBearbeiten_Click(4);
+    EXPECT_EQ(g.SS(0).MaxRows(), 0);
+    EXPECT_EQ(g.BZP.NumTasks(), 0);
+    EXPECT_TRUE(g.menExt(4).Visible());
+    schliessen();
+}
+
+TEST_F(PlanPositionenTest, RenumberingToALaterNumberMovesRowAndBarTogether)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t t = f.GetTaskIDFromRow(3), idNetze = f.GetTaskIDFromRow(4);
+    aufZelle(f, 4, 3);
+    ui.answerInputBox("01.01.025");
+    f.menBearbeiten_Click(5);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"01", "01.01", "01.01.02", "01.01.025", "01.01.03", "GS01", "GS02"}));
+    EXPECT_EQ(f.SS(0).MaxRows(), 5);
+    EXPECT_EQ(f.GetTaskIDFromRow(4), t);  // the same bar, now on line 4
+    EXPECT_EQ(f.BZP.ZNr(t), 4);
+    EXPECT_EQ(f.BZP.ZNr(idNetze), 3);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 4}));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), "Geländer");
+    stimmig(f);
+    // The same number again is refused as existing; one among the "GS"
+    // records is refused before anything moves.
+    const std::string vorher = psg();
+    ui.answerInputBox("01.01.025");
+    ui.answerMsgBox(forms::vbOK, "bereits vorhanden");
+    f.menBearbeiten_Click(5);
+    ui.answerInputBox("GS03");
+    ui.answerMsgBox(forms::vbOK, "GS03");
+    f.menBearbeiten_Click(5);
+    EXPECT_EQ(psg(), vorher);
+    stimmig(f);
+    schliessen();
+}
+
+} // namespace
+
+namespace {
+
+using PlanWerkzeugTest = PlanTastenTest;
+
+TEST_F(PlanWerkzeugTest, ToolsRunTheirCommandsAndSeparatorsNothing)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    ASSERT_EQ(f.ToBa.Tools().Count(), 30);
+    ASSERT_EQ(f.ToBa1.Tools().Count(), 9);
+    auto klick = [&](comctl::ToolBar& bar, const base::Variant& tool) { bar.ButtonClick(bar.Tools()(tool)); };
+    f.SichtbareZeilen = 2;
+    struct Fall {
+        const char* id;
+        int32_t vonRow, row;
+    };
+    for (const Fall& c : {Fall{"ID_HOME", 3, 1}, Fall{"ID_END", 3, 5}, Fall{"ID_PGDN", 2, 4}, Fall{"ID_PGUP", 4, 2}}) {
+        SCOPED_TRACE(c.id);
+        aufZelle(f, 4, c.vonRow);
+        klick(f.ToBa, base::Variant(c.id));
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, c.row}));
+    }
+    // Separators and tools without their window do nothing.
+    aufZelle(f, 4, 3);
+    const std::string vorher = psg();
+    for (int32_t n : {2, 6, 8, 11, 15, 17, 20, 22, 24, 29})
+        klick(f.ToBa, base::Variant(n));
+    EXPECT_FALSE(f.ToBa.Tools()("ID_DETAIL").Enabled());
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(psg(), vorher);
+    // The insert tool is the edit menu's command.
+    ui.answerInputBox("01.01.015");
+    klick(f.ToBa, base::Variant("ID_INSERTROW"));
+    EXPECT_EQ(f.SS(0).MaxRows(), 6);
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, FormatToolTakesTheRowsBarFormatAndArmsTheTransfer)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 1);
+    const int32_t id = f.GetTaskIDFromRow(1);
+    f.ToBa_ButtonClick("ID_FORMATCOPY");
+    EXPECT_EQ(f.FormatFarbe, 0x0000FF);
+    EXPECT_EQ(f.FormatMuster, 1);
+    EXPECT_EQ(f.BZP.Farbe(id), 0x0000FF);
+    EXPECT_EQ(f.SS(0).OperationMode(), 5);
+    EXPECT_TRUE(f.SS(0).isRowMarked(1));
+    // A row without a bar has no format to give.
+    f.SS_MouseUp(0, 1, 0, 0, 0);
+    aufZelle(f, 4, 2);
+    f.ToBa_ButtonClick("ID_FORMATCOPY");
+    EXPECT_LT(f.FormatFarbe, 0);
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, DrawingModeOnAndOffGivesMenusToolBarsAndEditorBack)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
+    aufZelle(f, 4, 3);
+    auto zustand = [&] {
+        std::string t;
+        for (forms::Menu* m : {&f.menBearb, &f.menKop, &f.menAns, &f.menDru, &f.menExtras, &f.menBlk})
+            t += m->Enabled() ? "1" : "0";
+        t += f.menBalken(4).Enabled() ? "E" : "e";
+        t += f.ToBa.Visible() ? "T" : "t";
+        t += f.ToBa1.Visible() ? "Z" : "z";
+        t += f.SS(0).OperationMode() == grid::OpModeNormal ? "I" : "i";  // the editor on the grid
+        t += f.BZP.drawingMode() ? "D" : "d";
+        return t;
+    };
+    const std::string aus = zustand();
+    EXPECT_EQ(aus, "111111ETzId");
+    f.ToBa_ButtonClick("ID_ZeichnenEin");
+    EXPECT_EQ(zustand(), "000001etZiD");
+    EXPECT_EQ(f.ZeichenModus, -1);
+    EXPECT_EQ(f.ToBa1.Tools()("ID_ZeichnenAus").Value(), comctl::tbrPressed);
+    EXPECT_EQ(f.ToBa1.Tools()("ID_Pfeil").Value(), comctl::tbrPressed);
+    // A drawing element: its entry checked, its tool pressed.
+    f.ToBa1_ButtonClick("ID_Rechteck");
+    EXPECT_TRUE(f.menElem(2).Checked());
+    EXPECT_FALSE(f.menElem(0).Checked());
+    EXPECT_EQ(f.ToBa1.Tools()(base::Variant(int32_t(5))).Value(), comctl::tbrPressed);
+    f.ToBa1_ButtonClick("ID_ZeichnenAus");
+    EXPECT_EQ(zustand(), aus);
+    EXPECT_EQ(f.ZeichenModus, 0);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, PaneStateFollowsTheChartSwitch)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    if (f.BauzeitPlanAktiv != 0)
+        f.menAnsicht_Click(0);
+    ASSERT_EQ(f.BauzeitPlanAktiv, 0);
+    // Without the chart: column 1 shows, the chart's tools and menus are off.
+    f.SS(0).setCol(1);
+    EXPECT_FALSE(f.SS(0).ColHidden());
+    EXPECT_EQ(f.SS(0).storedSetting(110), 3);
+    EXPECT_FALSE(f.menBlk.Enabled());
+    EXPECT_FALSE(f.menBearbeiten(8).Enabled());
+    EXPECT_FALSE(f.ToBa.Tools()("ID_SPLIT").Enabled());
+    EXPECT_FALSE(f.ToBa.Tools()("ID_GEM_ZUS").Enabled());
+    // A collapsed group while the chart is off ...
+    aufZelle(f, 4, 1);
+    f.SS_Click(0, 1, 1);
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    // ... opens when the chart comes: all rows show, column 1 hides.
+    f.menAnsicht_Click(0);
+    EXPECT_EQ(f.BauzeitPlanAktiv, -1);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
+    f.SS(0).setRow(2);
+    EXPECT_FALSE(f.SS(0).RowHidden());
+    f.SS(0).setCol(1);
+    EXPECT_TRUE(f.SS(0).ColHidden());
+    EXPECT_EQ(f.SS(0).storedSetting(110), 1);
+    EXPECT_TRUE(f.menAnsicht(0).Checked());
+    EXPECT_EQ(f.ToBa.Tools()("ID_BZP").Value(), comctl::tbrPressed);
+    EXPECT_TRUE(f.ToBa.Tools()("ID_SPLIT").Enabled());
+    // The common pane on, then the chart off: the common pane goes too.
+    f.menAnsicht_Click(1);
+    EXPECT_EQ(f.GZ_keitenAktiv, -1);
+    EXPECT_TRUE(f.Pic(3).Visible());
+    f.menAnsicht_Click(0);
+    EXPECT_EQ(f.GZ_keitenAktiv, 0);
+    EXPECT_FALSE(f.menAnsicht(1).Checked());
+    EXPECT_FALSE(f.menAnsicht(1).Enabled());
+    EXPECT_EQ(f.ToBa.Tools()("ID_GEM_ZUS").Value(), comctl::tbrUnpressed);
+    EXPECT_FALSE(f.Pic(3).Visible());
+    schliessen();
+}
+
+TEST_F(PlanWerkzeugTest, ColumnChoiceKeepsTheColumnsThePanesNeed)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    f.menAnsicht_Click(1);
+    ASSERT_EQ(f.GZ_keitenAktiv, -1);
+    ui.onShow("SSToolsFrm", [&f](forms::Form& dlg) {
+        // The user hides the text, commonality and trade columns and shows column 1.
+        grid::Spread& ss = f.SS(0);
+        for (int32_t c : {4, 5, 6}) {
+            ss.setCol(c);
+            ss.setColHidden(true);
+        }
+        ss.setCol(1);
+        ss.setColHidden(false);
+        ss.setColWidth(8, 13);
+        dlg.Hide();
+    });
+    f.menAnsicht_Click(3);
+    grid::Spread& ss = f.SS(0);
+    struct Spalte {
+        int32_t col;
+        bool hidden;
+        double breite;  // < 0: not checked
+    };
+    for (const Spalte& s : {Spalte{1, true, -1}, Spalte{4, false, core::L_Scale(30)}, Spalte{5, false, core::L_Scale(7)},
+                            Spalte{6, false, core::L_Scale(10)}, Spalte{8, false, 13}}) {
+        SCOPED_TRACE(s.col);
+        ss.setCol(s.col);
+        EXPECT_EQ(ss.ColHidden(), s.hidden);
+        if (s.breite >= 0) {
+            EXPECT_DOUBLE_EQ(ss.ColWidth(s.col), s.breite);
+            EXPECT_DOUBLE_EQ(f.SS(1).ColWidth(s.col), s.breite);
+        }
+    }
+    EXPECT_EQ(zelle(f).first, 4);
+    ss.setCol(ss.ActiveCol());  // the checks above addressed other columns
+    schliessen();
+}
+
+} // namespace
+
+namespace {
+
+using PlanBereicheTest = PlanTastenTest;
+
+TEST_F(PlanBereicheTest, SplittersMoveWithinTheMiddleBandAndDropsPlaceThePanes)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.setWindowState(forms::vbNormal);
+    f.Move(0, 0, 12000, 9000);
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    if (f.GZ_keitenAktiv == 0)
+        f.menAnsicht_Click(1);
+    const double H = f.ScaleHeight(), W = f.ScaleWidth();
+    // Dragged far down and far left: held at five sixths and one sixth.
+    f.HSplit_MouseDown(1, 0, 0, 0);
+    f.HSplit.MouseMove(1, 0, 0, H);
+    f.HSplit.MouseUp(1, 0, 0, H);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), H / 6 * 5);
+    f.VSplit_MouseDown(1, 0, 0, 0);
+    f.VSplit.MouseUp(1, 0, -W, 0);
+    EXPECT_DOUBLE_EQ(f.VSplit.Left(), W / 6);
+    // The panes follow the splitters.
+    EXPECT_DOUBLE_EQ(f.Pic(0).Width(), f.VSplit.Left());
+    EXPECT_DOUBLE_EQ(f.Pic(2).Top(), f.HSplit.Top() + f.HSplit.Height());
+    // Another button does not drag.
+    const double top = f.HSplit.Top();
+    f.HSplit_MouseDown(2, 0, 0, 0);
+    f.HSplit.MouseMove(2, 0, 0, -500);
+    f.HSplit.MouseUp(2, 0, 0, -500);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), top);
+    // A splitter dropped on a pane goes where it was dropped in that pane.
+    f.Pic_DragDrop(0, f.HSplit, 0, 1500);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), f.Pic(0).Top() + 1500);
+    const double unten = f.Pic(2).Top();
+    f.SS_DragDrop(1, f.HSplit, 0, 100);  // a result grid: its pane is the reference
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), unten + 100);
+    // Anything else dropped moves nothing.
+    const double vorher = f.HSplit.Top();
+    f.SS_DragDrop(0, f.BZLst, 0, 700);
+    f.Pic_DragDrop(1, f.BZLst, 0, 700);
+    EXPECT_DOUBLE_EQ(f.HSplit.Top(), vorher);
+    schliessen();
+}
+
+TEST_F(PlanBereicheTest, TabPagesShowTheirGrid)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    for (int32_t seite : {2, 0, 1}) {
+        SCOPED_TRACE(seite);
+        f.SSTab.Tabs().Item(seite + 1).setSelected(true);
+        for (int16_t g = 1; g <= 3; ++g)
+            EXPECT_EQ(f.SS(g).Visible(), g == seite + 1);
+    }
+    schliessen();
+}
+
+} // namespace
+
+namespace {
+
+class PlanDiagrammTest : public PlanTastenTest {
+protected:
+    // Drags on the chart from day a to day b (in the row's bar band), in
+    // the chart's client pixels.
+    void ziehen(plan::SGBZPlanBearb02Frm& f, int32_t zeile, int32_t a, int32_t b)
+    {
+        auto g = f.BZP.geometry();
+        const int y = g.barTop(zeile) + 2 - g.rowTop(f.BZP.topRow());
+        auto x = [&](int32_t tag) { return g.dayLeft(tag) + f.BZP.TagesBreite() / 2 - f.BZP.scrollX(); };
+        ui.mouseDown(f.BZP, forms::vbLeftButton, x(a), y, 0);
+        ui.mouseMove(f.BZP, forms::vbLeftButton, (x(a) + x(b)) / 2, y, 0);
+        ui.mouseMove(f.BZP, forms::vbLeftButton, x(b), y, 0);
+        ui.mouseUp(f.BZP, forms::vbLeftButton, x(b), y, 0);
+    }
+};
+
+TEST_F(PlanDiagrammTest, ABarDrawnOnAMeasureRowFillsItsRowAndRecord)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    aufZelle(f, 4, 5);
+    ziehen(f, 5, 4002, 4006);
+    const int32_t id = f.GetTaskIDFromRow(5);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(f.BZP.ZNr(id), 5);
+    EXPECT_EQ(f.BZP.TaskBezeichnung(id), f.SS(0).cellText(4, 5));
+    EXPECT_EQ(f.SS(0).cellText(8, 5), core::G_Num2Datum(f.BZP.FBd(id)));
+    EXPECT_EQ(f.SS(0).cellText(10, 5), core::G_Num2Datum(f.BZP.FEd(id)));
+    const std::string s = psgSatz(25);
+    EXPECT_EQ(i32(s, 169), id);
+    EXPECT_EQ(i32(s, 87), f.BZP.FBd(id));
+    EXPECT_EQ(i32(s, 119), core::G_Datum2Num(base::Variant(core::G_DatumHeute())));
+    // A hazard row takes no bar: the chart asks and is told no.
+    const int32_t vorher = f.BZP.NumTasks();
+    ziehen(f, 2, 4002, 4006);
+    EXPECT_EQ(f.BZP.NumTasks(), vorher);
+    EXPECT_EQ(f.GetTaskIDFromRow(2), 0);
+    int32_t op = plantrel::OpNewTask, zeile = 99, p2 = 0, antwort = 7;
+    f.BZP.OnValidateOperation(op, zeile, p2, antwort);
+    EXPECT_EQ(antwort, 0);  // past the last row
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, AMovedMilestoneChangesOnlyItsStart)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    const int32_t id = f.GetTaskIDFromRow(1);
+    ASSERT_NE(f.BZP.IsMileStone(id), 0);
+    const std::string dauer = f.SS(0).cellText(9, 1), ende = f.SS(0).cellText(10, 1);
+    int32_t op = plantrel::OpMoveTask, zeile = 1, p2 = 0, antwort = 0;
+    f.BZP.OnValidateOperation(op, zeile, p2, antwort);
+    // A trade row refuses the chart's operations; a measure row takes them.
+    EXPECT_EQ(antwort, 0);
+    zeile = 3;
+    f.BZP.OnValidateOperation(op, zeile, p2, antwort);
+    EXPECT_EQ(antwort, 1);
+    // The chart reports the milestone moved by three days.
+    int32_t nr = id, z = 1, d = 1;
+    plantrel::Day start = 4003, endDay = 4003;
+    double t0 = 0, t1 = 0;
+    f.BZP.OnTaskPosChanged(nr, z, start, t0, endDay, t1, d);
+    EXPECT_EQ(f.SS(0).cellText(8, 1), core::G_Num2Datum(4003));
+    EXPECT_EQ(f.SS(0).cellText(9, 1), dauer);
+    EXPECT_EQ(f.SS(0).cellText(10, 1), ende);
+    EXPECT_EQ(i32(psgSatz(21), 87), 4003);
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, AMeasureBarMovedByMouseWritesItsDates)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    const int32_t id = f.GetTaskIDFromRow(3);
+    ASSERT_EQ(f.BZP.FBd(id), 4001);
+    ziehen(f, 3, 4003, 4006);
+    EXPECT_EQ(f.BZP.FBd(id), 4004);
+    EXPECT_EQ(f.SS(0).cellText(8, 3), core::G_Num2Datum(4004));
+    EXPECT_EQ(f.SS(0).cellText(10, 3), core::G_Num2Datum(f.BZP.FEd(id)));
+    EXPECT_EQ(i32(psgSatz(23), 87), 4004);
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, RecalculatedLinksReachTheirRowsAndRecords)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+    ASSERT_EQ(f.BZP.AddBeziehung(a, b, plantrel::EA, 5, 2), 1);
+    f.BZP.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+    EXPECT_GT(f.BZP.FBd(b), 4005);
+    EXPECT_EQ(f.SS(0).cellText(8, 4), core::G_Num2Datum(f.BZP.FBd(b)));
+    EXPECT_EQ(f.SS(0).cellText(10, 4), core::G_Num2Datum(f.BZP.FEd(b)));
+    EXPECT_EQ(i32(psgSatz(24), 87), f.BZP.FBd(b));
+    schliessen();
+}
+
+TEST_F(PlanDiagrammTest, TheChartsRowHeightLessOnePixelIsEveryGridRowsHeight)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 1);
+    f.SS_Click(0, 1, 1);  // a collapsed group
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
+    f.BZP.setTaskHoehe(f.BZP.TaskHoehe() + 6);
+    const int32_t n = f.BZP.GetZeilenhoehe();
+    const double ty = forms::Screen().TwipsPerPixelY();
+    for (int32_t r = 1; r <= f.SS(0).MaxRows(); ++r)
+        EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(f.SS(0).RowHeight(r)), (n - 1) * ty) << r;
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
+    f.SS(0).setRow(2);
+    EXPECT_FALSE(f.SS(0).RowHidden());
+    EXPECT_EQ(f.BZPG.TaskHoehe(), f.BZP.TaskHoehe());
+    schliessen();
+}
+
+} // namespace
+
+namespace {
+
+using PlanZeichnungTest = PlanTastenTest;
+
+TEST_F(PlanZeichnungTest, ContextMenuTakesTheObjectsValuesWithinTheirRanges)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    auto& objekte = f.BZP.drawingObjects();
+    const int32_t rechteck = objekte.add(plantrel::DrawRectangle, 10, 10, 90, 60);
+    const int32_t linie = objekte.add(plantrel::DrawLine, 10, 80, 90, 80);
+    auto rechtsklick = [&](int32_t id, int32_t art, int16_t staerke, std::string wahl, int16_t index,
+                           std::function<void()> danach = {}) {
+        int32_t i = id, a = art, fuell = 0x00FF00, rahmen = 0x0000FF, zf = 1, zr = 0;
+        int16_t s = staerke;
+        std::string t = "Kran";
+        ui.choosePopup(std::move(wahl), index);
+        if (danach)
+            danach();  // what the chosen entry shows next
+        f.BZP.OnDrawObjectRButtonUp(i, a, fuell, rahmen, s, t, zf, zr);
+    };
+    // Strength 9 is kept as 4, the "4" entry checked; the strength header
+    // sends the values to the chart as they are.
+    rechtsklick(rechteck, plantrel::DrawRectangle, 9, "PopMenu1", 9);
+    EXPECT_EQ(f.SelObjRahmenstaerke, 4);
+    EXPECT_TRUE(f.PopRStaerke(3).Checked());
+    EXPECT_TRUE(f.PopMenu1(6).Checked());
+    EXPECT_FALSE(f.PopMenu1(10).Checked());
+    const plantrel::DrawingObject* o = objekte.find(rechteck);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->frameStrength, 4);
+    EXPECT_EQ(o->fillColour, 0x00FF00);
+    EXPECT_EQ(o->text, "Kran");
+    // -2 is kept as 1; a strength entry sets the strength.
+    rechtsklick(rechteck, plantrel::DrawRectangle, -2, "PopRStaerke", 2);
+    EXPECT_EQ(f.SelObjRahmenstaerke, 3);
+    EXPECT_TRUE(f.PopRStaerke(2).Checked());
+    EXPECT_FALSE(f.PopRStaerke(0).Checked());
+    EXPECT_EQ(objekte.find(rechteck)->frameStrength, 3);
+    // A line has no fill: its fill entries are off.
+    rechtsklick(linie, plantrel::DrawLine, 0, "", -1);
+    EXPECT_FALSE(f.PopMenu1(5).Enabled());
+    EXPECT_FALSE(f.PopMenu1(6).Enabled());
+    EXPECT_FALSE(f.PopMenu1(6).Checked());
+    for (int16_t i = 0; i <= 3; ++i)
+        EXPECT_FALSE(f.PopRStaerke(i).Checked());  // strength 0 checks none
+    // A cancelled colour dialog still hands the old colour to the chart.
+    rechtsklick(rechteck, plantrel::DrawRectangle, 2, "PopMenu1", 5,
+                [&] { ui.cancelDialog(forms::DialogKind::Color); });
+    EXPECT_EQ(objekte.find(rechteck)->fillColour, 0x00FF00);
+    EXPECT_EQ(objekte.find(rechteck)->frameStrength, 2);
+    // Deleting all asks; No keeps them, Yes removes them.
+    rechtsklick(rechteck, plantrel::DrawRectangle, 1, "PopMenu1", 1,
+                [&] { ui.answerMsgBox(forms::vbNo, "alle Grafikobjekte"); });
+    EXPECT_EQ(objekte.objects().size(), 2u);
+    rechtsklick(rechteck, plantrel::DrawRectangle, 1, "PopMenu1", 1,
+                [&] { ui.answerMsgBox(forms::vbYes, "alle Grafikobjekte"); });
+    EXPECT_TRUE(objekte.objects().empty());
+    EXPECT_TRUE(ui.pendingScript().empty());
+    schliessen();
 }
 
 } // namespace

@@ -255,6 +255,22 @@ void FileHandle::close() noexcept
     }
 }
 
+FileHandle FileHandle::duplicate() const
+{
+    requireOpen("Duplicate");
+    // A duplicate descriptor shares the open file description, which owns
+    // the share-mode bytes and range locks: they stay until both are closed.
+    int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        raiseFileError(errno, "Duplicate", path_);
+    FileHandle h;
+    h.fd_ = fd;
+    h.path_ = path_;
+    h.access_ = access_;
+    h.share_ = share_;
+    return h;
+}
+
 void FileHandle::requireOpen(const char* operation) const
 {
     if (fd_ < 0)

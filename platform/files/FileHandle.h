@@ -92,6 +92,12 @@ public:
     void flush();
     void sync();
 
+    // A second handle on this one's open file: it reads and writes the same
+    // file with this one's access, and this one's share mode and locks count
+    // for it too (it never conflicts with them; other handles see one
+    // holder). Closing it releases nothing of this one's. 52 when closed.
+    FileHandle duplicate() const;
+
     // Closes the handle, releasing its share mode and all its range locks.
     // Closing a closed handle does nothing.
     void close() noexcept;

@@ -234,6 +234,31 @@ void Open(const std::string& path, OpenMode mode, int number, OpenAccess access,
     table[number] = std::move(f);
 }
 
+void OpenBeside(int holder, OpenMode mode, int number, int recordLength)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& h = detail::entry(holder, "Open");
+    const std::string ctx = "Open " + h.handle.path();
+    if (number < 1 || number > detail::MaxFileNumber)
+        throw base::RuntimeError(52, {}, ctx);
+    if (mode != OpenMode::Random && mode != OpenMode::Binary)
+        throw base::RuntimeError(54, {}, ctx);
+    if (mode == OpenMode::Random) {
+        if (recordLength < 0)
+            recordLength = 128;
+        if (recordLength < 1 || recordLength > 32767)
+            throw base::RuntimeError(5, {}, ctx);
+    }
+    auto& table = detail::table();
+    if (table[number])
+        throw base::RuntimeError(55, {}, ctx);
+    auto f = std::make_unique<OpenFile>();
+    f->mode = mode;
+    f->recordLength = mode == OpenMode::Random ? recordLength : 1;
+    f->handle = h.handle.duplicate();
+    table[number] = std::move(f);
+}
+
 void Close(int number)
 {
     std::lock_guard guard(detail::tableMutex());

@@ -43,6 +43,13 @@ int FreeFile(int range = 0);
 // the errors of FileHandle (53, 75, 76 ...).
 void Open(const std::string& path, OpenMode mode, int number, OpenAccess access = OpenAccess::Default,
           OpenLock lock = OpenLock::Default, int recordLength = -1);
+// Opens number on the file that holder has open, through the same open file
+// (FileHandle::duplicate): holder's access, share mode and locks count for
+// both, so that the process's own second view of a file it keeps other
+// writers out of is not refused by its own share mode. mode Random or
+// Binary (else 54); recordLength as for Open. 52 when holder is not open,
+// 55 when number is in use.
+void OpenBeside(int holder, OpenMode mode, int number, int recordLength = -1);
 // Closes one file number; a number that is not open is ignored.
 void Close(int number);
 // Closes every open file number (Close without arguments, Reset).

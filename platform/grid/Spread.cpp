@@ -559,6 +559,13 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
 
 // ---------------------------------------------------------------- actions
 
+std::int32_t Spread::storedSetting(int number) const {
+    auto it = impl_->storedSettings.find(number);
+    return it == impl_->storedSettings.end() ? 0 : it->second;
+}
+
+void Spread::setStoredSetting(int number, std::int32_t value) { impl_->storedSettings[number] = value; }
+
 void Spread::InsertRows(std::int32_t row, std::int32_t count) {
     Impl& im = *impl_;
     if (count < 1 || row < 1 || row > im.maxRows() + 1) return;

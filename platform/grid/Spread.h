@@ -286,6 +286,11 @@ public:
     int UserResize() const noexcept { return userResize_; }
     void setUserResize(int r) { userResize_ = r; }
 
+    // A setting the host stores by its number and reads back, which the
+    // grid keeps without acting on it (0 until set).
+    std::int32_t storedSetting(int number) const;
+    void setStoredSetting(int number, std::int32_t value);
+
     // ---------------------------------------------------------- selection
     // The selected block (-1: whole rows / columns); all 0 when none.
     bool hasBlockSelection() const noexcept { return selCol_ != 0; }

@@ -459,7 +459,34 @@ struct Painter {
             f.height = -static_cast<int>(std::lround(g.font().Size * dpi / 72.0));
             return f;
         }());
-        text(t, tr, HAlignCenter, VAlignCenter, false, forms::vbButtonText);
+        headerText(t, tr);
+    }
+
+    // A header caption centred in its cell: on one line when it fits, else
+    // broken at its spaces and line breaks into the lines the cell holds,
+    // the block centred vertically.
+    void headerText(const std::string& t, gfx::Rect r) const {
+        if (t.empty()) return;
+        int pad = std::max(1, px(30));
+        r.left += pad;
+        r.right -= pad;
+        if (r.right <= r.left) return;
+        const bool breaks = t.find('\n') != std::string::npos;
+        gfx::Rect one = r;
+        cv.drawText(t, one, gfx::dt::NoPrefix | gfx::dt::SingleLine | gfx::dt::CalcRect);
+        if (!breaks && one.right - one.left <= r.right - r.left) {
+            text(t, r, HAlignCenter, VAlignCenter, false, forms::vbButtonText);
+            return;
+        }
+        gfx::Rect need = r;
+        const unsigned flags = gfx::dt::NoPrefix | gfx::dt::WordBreak | gfx::dt::Center;
+        cv.drawText(t, need, flags | gfx::dt::CalcRect);
+        const int h = need.bottom - need.top;
+        gfx::Rect box = r;
+        if (h < r.bottom - r.top) box.top = r.top + (r.bottom - r.top - h) / 2;
+        cv.setBkMode(gfx::BkMode::Transparent);
+        cv.setTextColor(rgbOf(forms::vbButtonText));
+        cv.drawText(t, box, flags);
     }
 
     // The rectangle of a span anchored at (col, row), from the layout's bands.

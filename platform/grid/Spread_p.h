@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <map>
 #include <vector>
 
 namespace grid {
@@ -116,6 +117,7 @@ struct Spread::Impl {
     std::vector<RowData> headers;  // headers[0] is row 0 / -1000
     std::vector<ColData> cols;     // cols[0] is the row-header column
     Fmt sheet;
+    std::map<int, std::int32_t> storedSettings;  // settings kept for the host, by number
     std::uint32_t stamp = 0;
     double defaultRowHeight = 12.75;
     std::vector<Span> spans;

@@ -851,6 +851,7 @@ WidgetInfo widgetInfo(const Component& c) {
         info.width = area->width();
         info.height = area->height();
         info.visible = !top->isHidden();
+        info.maximized = top->isMaximized();
         info.enabled = top->isEnabled();
         info.text = top->windowTitle().toStdString();
         (void)f;

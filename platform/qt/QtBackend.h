@@ -59,6 +59,7 @@ struct WidgetInfo {
     int width = 0;
     int height = 0;
     bool visible = false;  // shown on its own (ignoring hidden parents)
+    bool maximized = false;  // a form's window is maximised (an MDI child in its MDI area)
     bool enabled = false;
     bool focused = false;
     std::string className;  // the Qt class ("QLineEdit" ...)

@@ -37,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -476,6 +477,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     QPointer<QMdiSubWindow> sub_;
     bool menuPending_ = false;
+    bool placed_ = false;  // the first show has placed the window
+    void placeAtStartUp();
 };
 
 class FormWidget : public QWidget {
@@ -529,6 +532,35 @@ private:
     Form& form_;
 };
 
+// Maximising or restoring an MDI child by its title-bar buttons reaches the
+// model's WindowState (which fires the form's Resize).
+class SubWindowStateWatch : public QObject {
+public:
+    SubWindowStateWatch(FormPeer& peer, QObject* parent) : QObject(parent), alive_(peer.alive), peer_(peer) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::WindowStateChange || pending_) return false;
+        // Qt passes through intermediate states while it maximises: the
+        // model learns the state the window has once the changes settled.
+        pending_ = true;
+        auto* sub = static_cast<QWidget*>(o);
+        QTimer::singleShot(0, this, [this, sub] {
+            pending_ = false;
+            auto a = alive_.lock();
+            if (!a || !*a || !peer_.form().isLoaded() || !sub->isVisible()) return;
+            std::int16_t now = sub->isMaximized() ? vbMaximized : sub->isMinimized() ? vbMinimized : vbNormal;
+            if (peer_.form().WindowState() != now) peer_.form().setWindowState(now);
+        });
+        return false;
+    }
+
+private:
+    std::weak_ptr<bool> alive_;
+    FormPeer& peer_;
+    bool pending_ = false;
+};
+
 FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
     auto* w = new FormWidget(*this);
     w_ = w;
@@ -552,6 +584,7 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
         if (pp && pp->mdiArea()) {
             sub_ = pp->mdiArea()->addSubWindow(w);
             sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+            sub_->installEventFilter(new SubWindowStateWatch(*this, sub_));
             sub_->hide();
         }
     }
@@ -645,7 +678,10 @@ void FormPeer::placeClient() {
         mdi_->lower();
     }
     syncingGeometry = true;
-    if (sub_) {
+    if (sub_ && (sub_->isMaximized() || sub_->isMinimized())) {
+        // A maximised child fills the MDI area, which sizes it (and the
+        // model follows its resize events); moving it would restore it.
+    } else if (sub_) {
         w_->resize(cw, ch + menu);
         sub_->move(pxX(f.Left()), pxY(f.Top()));
         // The child's frame and title bar come on top of its client area, so
@@ -669,6 +705,39 @@ void FormPeer::placeClient() {
     syncingGeometry = false;
 }
 
+// Centres a top-level form at its first show: over its owner (or the main
+// window, or the active form) for vbStartUpOwner, on the screen for
+// vbStartUpScreen. The model's Left and Top take the position.
+void FormPeer::placeAtStartUp() {
+    Form& f = form();
+    std::int16_t mode = f.StartUpPosition();
+    if (mode != vbStartUpOwner && mode != vbStartUpScreen) return;
+    QRect area;
+    if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();
+    if (mode == vbStartUpOwner) {
+        Form* owner = f.owner();
+        if (!owner) owner = f.mdiParent();
+        if (!owner)
+            for (Form* other : Forms())
+                if (other->isMDIForm()) owner = other;
+        if (owner && owner != &f && owner->isLoaded() && owner->Visible()) {
+            if (auto* op = static_cast<FormPeer*>(owner->peer()))
+                if (QWidget* ot = op->top(); ot && ot->isVisible()) area = ot->frameGeometry();
+        }
+    }
+    if (area.isEmpty()) return;
+    double tx = Screen().TwipsPerPixelX(), ty = Screen().TwipsPerPixelY();
+    double left = (area.x() + (area.width() - f.Width() / tx) / 2) * tx;
+    double top = (area.y() + (area.height() - f.Height() / ty) / 2) * ty;
+    // Never above or left of the screen, where the caption could not be reached.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        QRect scr = s->availableGeometry();
+        left = std::max(left, scr.x() * tx);
+        top = std::max(top, scr.y() * ty);
+    }
+    f.Move(std::round(left / tx) * tx, std::round(top / ty) * ty, f.Width(), f.Height());
+}
+
 void FormPeer::sync(Prop p) {
     Form& f = form();
     QWidget* t = top();
@@ -677,15 +746,17 @@ void FormPeer::sync(Prop p) {
     case Prop::Geometry: placeClient(); break;
     case Prop::Visible:
         if (f.Visible()) {
+            if (!sub_ && !placed_) placeAtStartUp();
+            placed_ = true;
             placeClient();
             t->setWindowTitle(q(f.Caption()));
+            if (sub_) w_->show();  // a child shown after its frame would restore it
             if (f.WindowState() == vbMaximized)
                 t->showMaximized();
             else if (f.WindowState() == vbMinimized)
                 t->showMinimized();
             else
                 t->show();
-            if (sub_) w_->show();
         } else {
             t->hide();
         }

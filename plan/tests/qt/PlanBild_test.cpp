@@ -9,6 +9,7 @@
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
+#include "platform/base/Strings.h"
 #include "platform/qt/QtBackend.h"
 #include "project/SatzKanal.h"
 
@@ -114,8 +115,23 @@ TEST_F(PlanBildTest, GridChartAndFourPanesOffscreen)
         qtbackend::processEvents();
         const std::string png = folder + "/" + b.name + ".png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+        // The editor over the first text shows that text.
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 1)), "Baustelleneinrichtung");
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
     }
+    // Drawing mode: the drawing tool bar in place of the main one.
+    f.BauzeitPlanAktiv = 0;
+    f.menAnsicht_Click(0);
+    f.menBalken_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::widgetInfo(f.ToBa1).visible);
+    EXPECT_FALSE(qtbackend::widgetInfo(f.ToBa).visible);
+    const std::string zeichnen = folder + "/SGBZPlanBearb02Frm_Zeichenmodus.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, zeichnen));
+    f.menBalken_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::widgetInfo(f.ToBa).visible);
     EXPECT_TRUE(forms::Unload(f));
 }
 

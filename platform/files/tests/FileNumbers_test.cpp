@@ -266,6 +266,27 @@ TEST_F(FileNumbers, LockClauseAndAccessFallback)
     EXPECT_EQ(errorOf([&] { Open(dir / "s.dat", OpenMode::Binary, 2, OpenAccess::ReadWrite); }), 0);
 }
 
+TEST_F(FileNumbers, ANumberOpenedBesideTheHolderSharesItsLockAndWritesTheSameFile)
+{
+    test::writeFile(dir / "h.dat", "0123456789");
+    Open(dir / "h.dat", OpenMode::Random, 1, OpenAccess::ReadWrite, OpenLock::LockWrite, 2);
+    // An ordinary second open is refused by the holder's share mode ...
+    EXPECT_EQ(errorOf([&] { Open(dir / "h.dat", OpenMode::Binary, 2, OpenAccess::ReadWrite); }), 70);
+    // ... one beside it is not, and sees and writes the same bytes.
+    OpenBeside(1, OpenMode::Binary, 2);
+    EXPECT_EQ(getBytes(2, 3, 4), "2345");
+    Put(2, 3, "ab");
+    EXPECT_EQ(getBytes(1, 2, 2), "ab");  // record 2 of the holder
+    // Closing it leaves the holder's lock: others are still refused.
+    Close(2);
+    EXPECT_EQ(errorOf([&] { Open(dir / "h.dat", OpenMode::Binary, 3, OpenAccess::ReadWrite); }), 70);
+    EXPECT_EQ(errorOf([] { OpenBeside(4, OpenMode::Binary, 5); }), 52);  // no such holder
+    EXPECT_EQ(errorOf([] { OpenBeside(1, OpenMode::Binary, 1); }), 55);
+    EXPECT_EQ(errorOf([] { OpenBeside(1, OpenMode::Input, 6); }), 54);
+    Close(1);
+    EXPECT_EQ(errorOf([&] { Open(dir / "h.dat", OpenMode::Binary, 3, OpenAccess::ReadWrite); }), 0);
+}
+
 TEST_F(FileNumbers, WriteAndInputOfValues)
 {
     using base::Variant;

@@ -265,6 +265,95 @@ TEST_F(QtFormsTest, AnMdiChildsClientAreaIsAsLargeAsItsModelSays) {
     Unload(main);
 }
 
+TEST_F(QtFormsTest, AMaximisedMdiChildFillsTheMdiAreaFollowsItAndRestoresItsGeometry) {
+    MainFrm main;
+    main.QMPic.setAlign(vbAlignLeft);
+    main.Show();
+    ChildFrm a("A");
+    a.Move(600, 300, a.Width(), a.Height());
+    Geometry normal = a.geometry();
+    Load(a);
+    a.setWindowState(vbMaximized);  // as a window does in its Form_Load
+    a.Show();
+    qtbackend::processEvents();
+    double tx = Screen().TwipsPerPixelX(), ty = Screen().TwipsPerPixelY();
+    auto mdiArea = [&] {
+        return std::pair{static_cast<int>(std::lround(main.ScaleWidth() / tx)),
+                         static_cast<int>(std::lround(main.ScaleHeight() / ty))};
+    };
+    auto info = qtbackend::widgetInfo(a);
+    EXPECT_TRUE(info.maximized);
+    // The client area is the MDI area less at most the child's frame and
+    // title bar: nothing is cut off at the right or the bottom.
+    EXPECT_LE(info.width, mdiArea().first);
+    EXPECT_GT(info.width, mdiArea().first - 16);
+    EXPECT_LE(info.height, mdiArea().second);
+    EXPECT_GT(info.height, mdiArea().second - 40);
+    // The model knows the size it shows with.
+    EXPECT_NEAR(a.ScaleWidth() / tx, info.width, 1);
+    EXPECT_NEAR(a.ScaleHeight() / ty, info.height, 1);
+    EXPECT_TRUE(qtbackend::controlsOutsideClientArea(a).empty());
+
+    // The main window grows: the maximised child grows with it.
+    main.Move(main.Left(), main.Top(), main.Width() + 1500, main.Height() + 900);
+    qtbackend::processEvents();
+    info = qtbackend::widgetInfo(a);
+    EXPECT_TRUE(info.maximized);
+    EXPECT_LE(info.width, mdiArea().first);
+    EXPECT_GT(info.width, mdiArea().first - 16);
+    EXPECT_NEAR(a.ScaleWidth() / tx, info.width, 1);
+    EXPECT_EQ(a.WindowState(), vbMaximized);
+
+    // Restored, the child has its normal geometry again.
+    a.setWindowState(vbNormal);
+    qtbackend::processEvents();
+    info = qtbackend::widgetInfo(a);
+    EXPECT_FALSE(info.maximized);
+    EXPECT_NEAR(a.Width(), normal.Width, tx);
+    EXPECT_NEAR(a.Height(), normal.Height, ty);
+    EXPECT_NEAR(info.width, std::lround(a.ScaleWidth() / tx), 1);
+    EXPECT_NEAR(info.height, std::lround(a.ScaleHeight() / ty), 1);
+    EXPECT_TRUE(Unload(main));
+}
+
+TEST_F(QtFormsTest, TopLevelFormsHonourTheirStartUpPosition) {
+    MainFrm main;
+    main.setStartUpPosition(vbStartUpScreen);
+    main.Show();
+    qtbackend::processEvents();
+    double tx = Screen().TwipsPerPixelX(), ty = Screen().TwipsPerPixelY();
+    double screenW = Screen().Width(), screenH = Screen().Height();
+    ASSERT_GT(screenW, main.Width());
+    // Centred on the screen (within a pixel), in the model too.
+    EXPECT_NEAR(main.Left() + main.Width() / 2, screenW / 2, 2 * tx);
+    EXPECT_NEAR(main.Top() + main.Height() / 2, screenH / 2, 2 * ty);
+    EXPECT_NEAR(qtbackend::widgetInfo(main).x, main.Left() / tx, 1);
+
+    Form dlg("Dlg");
+    dlg.setBorderStyle(vbFixedDialog);
+    dlg.setClientSize(3000, 1500);
+    dlg.setStartUpPosition(vbStartUpOwner);
+    dlg.Show(vbModeless, &main);
+    qtbackend::processEvents();
+    // Over the middle of its owner, not at the screen's corner.
+    EXPECT_GT(dlg.Left(), main.Left());
+    EXPECT_GT(dlg.Top(), main.Top());
+    EXPECT_NEAR(dlg.Left() + dlg.Width() / 2, main.Left() + main.Width() / 2, 40 * tx);
+    EXPECT_NEAR(dlg.Top() + dlg.Height() / 2, main.Top() + main.Height() / 2, 40 * ty);
+
+    // Manual keeps the form's own position.
+    Form manual("Manual");
+    manual.Move(300, 450, 3000, 2000);
+    manual.setStartUpPosition(vbStartUpManual);
+    manual.Show();
+    qtbackend::processEvents();
+    EXPECT_DOUBLE_EQ(manual.Left(), 300);
+    EXPECT_DOUBLE_EQ(manual.Top(), 450);
+    Unload(dlg);
+    Unload(manual);
+    Unload(main);
+}
+
 TEST_F(QtFormsTest, CaptionsWiderThanTheirControlAreReportedInTheFontTheyAreDrawnIn) {
     Form f("CaptionFrm");
     f.setClientSize(6000, 3000);

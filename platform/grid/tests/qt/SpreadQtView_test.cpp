@@ -102,4 +102,61 @@ TEST(SpreadQtView, ShadowColorPaintsTheHeadersAndGridSolidChoosesTheLineStyle) {
     EXPECT_LT(dotted, 30);
 }
 
+// A caption of two words in a header row two lines high: both lines show,
+// centred, and nothing of it touches the cell's left or right border.
+TEST(SpreadQtView, HeaderCaptionsBreakIntoTheLinesTheirRowHoldsInsteadOfBeingCut) {
+    qtbackend::Session session;
+    ListFrm f;
+    grid::Spread& g = f.SS;
+    g.setMaxCols(3);
+    g.setMaxRows(3);
+    g.setShadowColor(0xFFFFFF);  // white headers: every dark pixel is text
+    g.setColWidth(1, 10);
+    g.setColWidth(2, 10);
+    g.SetText(1, 0, base::Variant("Gemein- samkeit"));
+    g.SetText(2, 0, base::Variant("Zuständig"));
+    g.setRowHeight(0, 2.5 * g.RowHeight(1));
+    f.Show();
+    qtbackend::processEvents();
+    const std::string path = std::string(CUSTRA_BINARY_DIR) + "/grid_qt_header.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(qtbackend::saveFormImage(f, path));
+    gfx::Image img = gfx::Image::load(path);
+    ASSERT_FALSE(img.isNull());
+    struct Ink {
+        int top = 1 << 30, bottom = -1, left = 1 << 30, right = -1;
+    };
+    auto ink = [&](int col) {
+        double x, y, w, h;
+        EXPECT_TRUE(g.GetCellPos(col, 0, x, y, w, h));
+        const int l = static_cast<int>((g.Left() + x) / 15), t = static_cast<int>((g.Top() + y) / 15);
+        const int r = static_cast<int>((g.Left() + x + w) / 15) - 2, b = static_cast<int>((g.Top() + y + h) / 15) - 2;
+        Ink k;
+        for (int py = t + 1; py < b; ++py)
+            for (int px = l + 1; px < r; ++px) {
+                gfx::Color c = img.pixel(px, py);
+                if ((c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80) {
+                    k.top = std::min(k.top, py - t);
+                    k.bottom = std::max(k.bottom, py - t);
+                    k.left = std::min(k.left, px - l);
+                    k.right = std::max(k.right, r - px);
+                }
+            }
+        return std::pair{k, b - t};
+    };
+    auto [zwei, hoehe] = ink(1);
+    ASSERT_GE(zwei.bottom, 0) << "no caption drawn";
+    // Two lines: the ink reaches well over one line's height, centred.
+    EXPECT_GT(zwei.bottom - zwei.top, hoehe / 2);
+    EXPECT_NEAR(zwei.top, hoehe - zwei.bottom, 4);
+    // Neither side cut: a margin of blank pixels on both.
+    EXPECT_GE(zwei.left, 2);
+    EXPECT_GE(zwei.right, 2);
+    auto [eine, h2] = ink(2);
+    ASSERT_GE(eine.bottom, 0);
+    EXPECT_LT(eine.bottom - eine.top, h2 / 2);  // a caption that fits stays on one line
+    EXPECT_NEAR(eine.top, h2 - eine.bottom, 4);
+    forms::Unload(f);
+}
+
 } // namespace

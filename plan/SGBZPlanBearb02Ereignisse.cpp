@@ -1,0 +1,547 @@
+// The plan window's answers to its controls: the in-cell editor's keys,
+// characters and wheel; clicks, double clicks, mouse moves and mouse-ups on
+// the position grid; its scrolling, column widths and header height; the
+// splitters, the time bar and the tab. Grid row r is record r + 20.
+//
+// Selection modes of the position grid as the window uses them:
+//   0  the editor lies over the active cell (SetCellEditor 1)
+//   1  the editor is parked: its cell scrolled out of view
+//   3  editing suspended, whole rows selected (SetCellEditor 2)
+//   5  format transfer armed (the format tool); the next mouse-up on the
+//      grid completes it and returns to 0
+#include "plan/SGBZPlanBearb02Frm.h"
+#include "plan/SGPlanPosCopyFrm.h"
+
+#include "project/modSG01.h"
+#include "platform/base/Numeric.h"
+#include "ui/InputFields.h"
+#include "ui/SSRoutines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plan {
+
+namespace {
+
+// Keys the editor hands to the window, by shift state; the rest the editor
+// keeps for itself.
+bool tasteBehandelt(int16_t key, int16_t shift)
+{
+    switch (shift) {
+    case 1:
+        return key == forms::vbKeyTab || key == forms::vbKeyInsert || key == forms::vbKeyDelete;
+    case 2:
+        return key == 'R' || key == 'V' || key == 'Y';
+    case 4:
+        return key == forms::vbKeyHome || key == forms::vbKeyEnd || key == forms::vbKeyRight ||
+               key == forms::vbKeyLeft || key == forms::vbKeyInsert || key == forms::vbKeyDelete;
+    default:
+        return key == forms::vbKeyReturn || key == forms::vbKeyTab || key == forms::vbKeyUp ||
+               key == forms::vbKeyDown || key == forms::vbKeyDelete || key == forms::vbKeyPageUp ||
+               key == forms::vbKeyPageDown || key == forms::vbKeyF2 || key == forms::vbKeyF4 ||
+               key == forms::vbKeyEscape;
+    }
+}
+
+bool ohneUmschalter(int16_t shift) { return shift != 1 && shift != 2 && shift != 4; }
+
+std::string getrimmt(const std::string& t)
+{
+    std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos)
+        return {};
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// Full names of the narrow columns, shown as header tool tips.
+std::string spaltenTipp(int32_t col)
+{
+    switch (col) {
+    case 7: return "Ortsgleich";
+    case 11: return "Druckmarkierung";
+    case 12: return "Text";
+    case 13: return "LV Positionen";
+    case 14: return "Regelwerke";
+    case 15: return "Pläne";
+    case 16: return "Notizen";
+    default: return {};
+    }
+}
+
+// Captions of the texts behind columns 12 to 16.
+const char* const kTextTitel[5] = {"Text", "LV Positionen", "Regelwerke", "Pläne", "Notizen"};
+
+} // namespace
+
+void SGBZPlanBearb02Frm::ereignisseVerbinden()
+{
+    It.ctrl().KeyDown = [this](int16_t& k, int16_t s) {
+        int16_t shift = s;
+        It_KeyDown(k, shift);
+    };
+    It.ctrl().KeyPress = [this](int16_t& k) { It_KeyPress(k); };
+    It.ctrl().MouseWheel = [this](int16_t s, int16_t d) { It_MouseWheel(s, d); };
+    for (int16_t i = 0; i <= 3; ++i) {
+        grid::Spread& g = SS(i);
+        g.CellClick = [this, i](int32_t c, int32_t r) { SS_Click(i, c, r); };
+        g.CellDblClick = [this, i](int32_t c, int32_t r) { SS_DblClick(i, c, r); };
+        g.MouseMove = [this, i](int16_t b, int16_t s, double x, double y) { SS_MouseMove(i, b, s, x, y); };
+        g.MouseUp = [this, i](int16_t b, int16_t s, double x, double y) { SS_MouseUp(i, b, s, x, y); };
+        g.ColWidthChange = [this, i](int32_t a, int32_t b) { SS_ColumnWidthChanged(i, a, b); };
+        g.RowHeightChange = [this, i](int32_t a, int32_t b) { SS_RowHeightChanged(i, a, b); };
+        g.TopLeftChange = [this, i](int32_t ol, int32_t ot, int32_t nl, int32_t nt) {
+            SS_ScrollChanged(i, ol, ot, nl, nt);
+        };
+        g.GotFocus = [this, i] { SS_GotFocus(i); };
+        g.LostFocus = [this, i] { SS_LostFocus(i); };
+        g.DragDrop = [this, i](forms::Control& src, double x, double y) { SS_DragDrop(i, src, x, y); };
+    }
+    BZLst.ctrl().OnSizeChange = [this](int32_t h) { BZLst_OnSizeChange(h); };
+    BZLst.MouseUp = [this](int16_t b, int16_t s, double x, double y) { BZLst_MouseUp(b, s, x, y); };
+    BZLst.DragDrop = [this](forms::Control& src, double x, double y) { BZLst_DragDrop(src, x, y); };
+    SSTab.Click = [this] { SSTab_Click(0); };
+    SSTab.DragDrop = [this](forms::Control& src, double x, double y) { SSTab_DragDrop(src, x, y); };
+    Pic.on(&forms::PictureBox::DragDrop,
+           [this](int16_t i, forms::Control& src, double x, double y) { Pic_DragDrop(i, src, x, y); });
+    HSplit.MouseDown = [this](int16_t b, int16_t s, double x, double y) { HSplit_MouseDown(b, s, x, y); };
+    VSplit.MouseDown = [this](int16_t b, int16_t s, double x, double y) { VSplit_MouseDown(b, s, x, y); };
+    HSplit.MouseMove = [this](int16_t b, int16_t, double x, double y) { splitterZiehen(HSplit, b, x, y); };
+    VSplit.MouseMove = [this](int16_t b, int16_t, double x, double y) { splitterZiehen(VSplit, b, x, y); };
+    HSplit.MouseUp = [this](int16_t b, int16_t, double x, double y) { splitterLoslassen(HSplit, b, x, y); };
+    VSplit.MouseUp = [this](int16_t b, int16_t, double x, double y) { splitterLoslassen(VSplit, b, x, y); };
+    HSplit.DragDrop = [this](forms::Control&, double, double) { splitterFreigeben(); };
+    VSplit.DragDrop = [this](forms::Control&, double, double) { splitterFreigeben(); };
+}
+
+// ------------------------------------------------------------- editor keys
+
+void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
+{
+    if (!tasteBehandelt(KeyCode, Shift))
+        return;
+    ui::E_KeyDown("T", It, KeyCode, Shift);
+    grid::Spread& ss = SS(0);
+    setZellwechselOffen(true);
+    int32_t c = ss.ActiveCol(), r = ss.ActiveRow();
+    auto nach = [&](int32_t nc, int32_t nr) {
+        int32_t oc = c, orow = r;
+        ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+    };
+    const bool frei = ohneUmschalter(Shift);
+    switch (KeyCode) {
+    case forms::vbKeyReturn:
+        if (frei)
+            nach(c + 1, r);
+        break;
+    case forms::vbKeyTab:
+        if (Shift == 0)
+            nach(c + 1, r);
+        else if (Shift == 1)
+            nach(c - 1, r);
+        break;
+    case forms::vbKeyRight:
+        if (Shift == 4)
+            nach(c + 1, r);
+        break;
+    case forms::vbKeyLeft:
+        if (Shift == 4)
+            nach(c - 1, r);
+        break;
+    case forms::vbKeyUp:
+        if (frei)
+            nach(c, r - 1);
+        break;
+    case forms::vbKeyDown:
+        if (frei)
+            nach(c, r + 1);
+        break;
+    case forms::vbKeyPageUp:
+        if (frei)
+            nach(c, r - SichtbareZeilen);
+        break;
+    case forms::vbKeyPageDown:
+        if (frei)
+            nach(c, r + SichtbareZeilen);
+        break;
+    case forms::vbKeyHome:
+        if (Shift == 4)
+            nach(c, 1);
+        break;
+    case forms::vbKeyEnd:
+        if (Shift == 4)
+            nach(c, ss.MaxRows());
+        break;
+    case forms::vbKeyF4:
+        if (frei)
+            WertVonOben(c, r);
+        break;
+    case forms::vbKeyInsert:
+        if (Shift == 1)
+            zeilen_.ZeileGeaendert = true;
+        else if (Shift == 4)
+            menBearbeiten_Click(2);
+        break;
+    case forms::vbKeyDelete:
+        if (Shift == 0 || Shift == 1)
+            zeilen_.ZeileGeaendert = true;
+        else if (Shift == 4)
+            menBearbeiten_Click(4);
+        break;
+    case 'V':
+        if (Shift == 2) {
+            forms::DoEvents();
+            zeilen_.ZeileGeaendert = true;
+        }
+        break;
+    case 'Y':
+        if (Shift == 2)
+            zeilen_.ZeileGeaendert = true;
+        break;
+    case forms::vbKeyEscape:
+        if (frei) {
+            // The tracking ends before the window's key handler runs: a
+            // window that stays open must follow its cell on scrolling.
+            setZellwechselOffen(false);
+            Form_KeyDown(KeyCode, Shift);
+            return;
+        }
+        break;
+    default:
+        break;  // R, F2 and keys emptied by the filter: nothing more
+    }
+    setZellwechselOffen(false);
+}
+
+void SGBZPlanBearb02Frm::WertVonOben(int32_t c, int32_t r)
+{
+    if (c != 5 && c != 6 && c != 8 && c != 9)
+        return;
+    grid::Spread& ss = SS(0);
+    for (int32_t z = r - 1; z >= 1; --z) {
+        std::string t = getrimmt(ss.cellText(c, z));
+        if (t.empty() || (c == 9 && base::Val(t) == 0))
+            continue;
+        It.ctrl().setText(t);
+        int32_t oc = c, orow = r, nc = -1, nr = -1;
+        ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+        zeilen_.ZeileGeaendert = true;
+        zeilen_.SavePSGSatz(r, false);
+        return;
+    }
+}
+
+void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
+{
+    bool geaendert = zeilen_.ZeileGeaendert;
+    ui::E_KeyPress(It, KeyAscii, &geaendert);
+    zeilen_.ZeileGeaendert = geaendert;
+}
+
+void SGBZPlanBearb02Frm::It_MouseWheel(int16_t, int16_t Delta)
+{
+    grid::Spread& ss = SS(0);
+    const int32_t t = ss.TopRow(), v = ui::SS_VisibleRows(ss, 4), m = ss.MaxRows();
+    if (Delta <= 0 && t + v >= m)
+        return;
+    setZellwechselOffen(true);
+    ui::SS_MouseWheel(It, ss, Delta, 0, SpaltenTab);
+    setZellwechselOffen(false);
+}
+
+// ------------------------------------------------------------- grid clicks
+
+void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
+{
+    if (Index != 0)
+        return;
+    grid::Spread& ss = SS(0);
+    if (ss.OperationMode() == 5)
+        return;  // the mouse-up completes the format transfer
+    if (Col == 1) {
+        SetCellEditor(2);
+        const int32_t spalte = ss.ActiveCol(), zeile = ss.ActiveRow();
+        const std::string t = getrimmt(ss.cellText(1, zeile));
+        zeilen_.ToggleOutline(t == "-" ? 45 : t == "+" ? 43 : 0);
+        ss.setCol(spalte);
+        ss.setRow(zeile);
+        ss.setAction(grid::ActionActiveCell);
+        SetCellEditor(1);
+        return;
+    }
+    int32_t c = ss.ActiveCol(), r = ss.ActiveRow();
+    bool gesperrt = false;
+    if (Col > 0 && Row > 0) {
+        ss.setRow(Row);
+        const bool zeileVersteckt = ss.RowHidden();
+        ss.setCol(Col);
+        const bool spalteVersteckt = ss.ColHidden();
+        gesperrt = zeileVersteckt || spalteVersteckt || ss.Lock();
+        ss.setCol(c);
+        ss.setRow(r);
+    }
+    if (gesperrt || Col == 0 || Row <= 0) {
+        int32_t oc = c, orow = r, nc = c, nr = r;
+        ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+        return;
+    }
+    if (!It.ctrl().Text().empty())
+        ui::SS_CellEditor(2, ss, It, 0, SpaltenTab);
+    setZellwechselOffen(true);
+    int32_t oc = c, orow = r, nc = Col, nr = Row;
+    if (ss.OperationMode() == 3)
+        oc = orow = -1;
+    ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+    setZellwechselOffen(false);
+}
+
+void SGBZPlanBearb02Frm::SS_DblClick(int16_t Index, int32_t Col, int32_t Row)
+{
+    if (Index != 0)
+        return;
+    grid::Spread& ss = SS(0);
+    if (Col >= 12 && Col <= 16 && Row >= 1 && Row <= ss.MaxRows()) {
+        SetCellEditor(2);
+        zeilen_.SavePSGSatz(ss.ActiveRow(), false);
+        ss.setRow(Row);
+        int32_t satz = Row + 20;
+        modSG01::PosTextBearbeiten(int16_t(Col - 11), kTextTitel[Col - 12], PSGKan, satz, PSFKan, PSFInd);
+        ShowPSGSatz(satz);
+        ss.setCol(4);
+        ss.setRow(Row);
+        ss.setAction(grid::ActionActiveCell);
+        SetCellEditor(1);
+        return;
+    }
+    int32_t c = ss.ActiveCol(), r = ss.ActiveRow(), nc = c, nr = r;
+    ui::SetSSUnReDo(ss, It, c, r, nc, nr, SpaltenTab);
+}
+
+void SGBZPlanBearb02Frm::SS_MouseMove(int16_t Index, int16_t, int16_t, double X, double Y)
+{
+    if (Index != 0)
+        return;
+    grid::Spread& ss = SS(0);
+    int32_t col = 0, row = 0;
+    const bool getroffen = ss.GetCellFromScreenCoord(std::nearbyint(X), std::nearbyint(Y), col, row);
+    const std::string tipp = getroffen && row == 0 ? spaltenTipp(col) : std::string();
+    if (ss.ToolTipText() != tipp)
+        ss.setToolTipText(tipp);
+}
+
+void SGBZPlanBearb02Frm::SS_MouseUp(int16_t Index, int16_t Button, int16_t, double, double)
+{
+    if (Index != 0)
+        return;
+    grid::Spread& ss = SS(0);
+    if (ss.OperationMode() != 5)
+        return;
+    int32_t gemerkt = ss.ActiveRow();
+    auto formatAuf = [&](int32_t zeile) {
+        const int32_t id = GetTaskIDFromRow(zeile);
+        if (id > 0 && BZP.TaskNr(id) > 0) {
+            BZP.setFarbe(id, FormatFarbe);
+            BZP.setMuster(id, FormatMuster);
+        }
+        zeilen_.ZeileGeaendert = true;
+        zeilen_.SavePSGSatz(zeile, false);
+        gemerkt = zeile;
+    };
+    if (Button == 1 && FormatFarbe >= 0 && FormatMuster >= 0) {
+        std::vector<int32_t> markiert;
+        for (int32_t z = 1; z <= ss.MaxRows(); ++z)
+            if (ss.isRowMarked(z))
+                markiert.push_back(z);
+        if (markiert.size() < 2) {
+            formatAuf(ss.ActiveRow());
+        } else {
+            BZP.setAutoRedraw(false);
+            for (int32_t z : markiert)
+                formatAuf(z);
+            BZP.setAutoRedraw(true);
+            BZP.Redraw();
+        }
+    }
+    if (ToBa.Tools().exists("ID_FORMATCOPY"))
+        ToBa.Tools()("ID_FORMATCOPY").setValue(comctl::tbrUnpressed);
+    ss.selectBlock(0, 0, 0, 0);
+    for (int32_t z = 1; z <= ss.MaxRows(); ++z)
+        if (ss.isRowMarked(z)) {
+            ss.setRow(z);
+            ss.setSelModeSelected(false);
+        }
+    ss.setOperationMode(grid::OpModeNormal);
+    ss.setRow(gemerkt);
+    ss.setAction(grid::ActionActiveCell);
+    SetCellEditor(1);
+}
+
+// ------------------------------------------------------ widths, height, scroll
+
+void SGBZPlanBearb02Frm::SS_ColumnWidthChanged(int16_t Index, int32_t, int32_t)
+{
+    if (Index != 0)
+        return;
+    grid::Spread& ss = SS(0);
+    for (int32_t c = 1; c <= 21; ++c)
+        for (int16_t g : {int16_t(1), int16_t(2)})
+            if (c <= SS(g).MaxCols())
+                SS(g).setColWidth(c, ss.ColWidth(c));
+    int32_t c = ss.ActiveCol(), r = ss.ActiveRow(), nc = c, nr = r;
+    ui::SetSSUnReDo(ss, It, c, r, nc, nr, SpaltenTab);
+}
+
+void SGBZPlanBearb02Frm::SS_RowHeightChanged(int16_t Index, int32_t Row1, int32_t)
+{
+    if (Index != 0 || Row1 != 0)
+        return;
+    SetCellEditor(2);
+    const double twips = grid::Spread::RowHeightToTwips(SS(0).RowHeight(0));
+    auto& z = BZLst.ctrl();
+    const int16_t skalen = std::max<int16_t>(1, z.TimeScalesCount());
+    z.setSingleTimeScaleHeight(int16_t(std::nearbyint(twips / (skalen * forms::Screen().TwipsPerPixelY()))));
+    Form_Resize();
+    SetCellEditor(1);
+}
+
+void SGBZPlanBearb02Frm::SS_ScrollChanged(int16_t Index, int32_t, int32_t, int32_t NewLeft, int32_t NewTop)
+{
+    if (Index == 0) {
+        grid::Spread& ss = SS(0);
+        // While the window loads or lays its panes out the editor is not on
+        // its cell yet: following it then would write its text elsewhere.
+        if (FormBereit && ss.OperationMode() <= 1)
+            ui::SS_CellEditor(1, ss, It, ZellwechselOffen() ? -1 : 0, SpaltenTab);
+        for (int16_t g : {int16_t(1), int16_t(2)})
+            SS(g).setLeftCol(NewLeft);
+        BZP.ScrollVertTo(NewTop);
+    } else if (Index == 1 || Index == 2) {
+        BZPG.ScrollVertTo(NewTop);
+    }
+}
+
+void SGBZPlanBearb02Frm::SS_GotFocus(int16_t Index)
+{
+    if (Index >= 1)
+        SS(Index).setTabStop(true);
+}
+
+void SGBZPlanBearb02Frm::SS_LostFocus(int16_t Index) { SS(Index).setTabStop(false); }
+
+// ------------------------------------------------------------------ drops
+
+void SGBZPlanBearb02Frm::splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y)
+{
+    if (Source.Name() == "HSplit")
+        HSplit.Move(0, bezug.Top() + Y, HSplit.Width(), HSplit.Height());
+    else if (Source.Name() == "VSplit")
+        VSplit.setLeft(bezug.Left() + X);
+}
+
+void SGBZPlanBearb02Frm::SS_DragDrop(int16_t Index, forms::Control& Source, double X, double Y)
+{
+    if (Source.Name() == "HSplit" || Source.Name() == "VSplit") {
+        const bool unten = Source.Name() == "HSplit" && (Index == 1 || Index == 2);
+        splitterAblegen(Source, unten ? Pic(2) : Pic(0), X, Y);
+        ArrangePanes();
+    }
+    // A template row dropped on the position grid: the copy goes to its sorted place.
+    if (Index == 0 && Source.Name() == "SSV" && gSGPlanPosCopy.exists() && gSGPlanPosCopy->isLoaded() &&
+        base::Val(Source.Tag()) > 0) {
+        gSGPlanPosCopy->CopyPosition();
+        if (Source.isFocusable())
+            Source.SetFocus();
+    }
+}
+
+void SGBZPlanBearb02Frm::Pic_DragDrop(int16_t Index, forms::Control& Source, double X, double Y)
+{
+    splitterAblegen(Source, Pic(Index), X, Y);
+    ArrangePanes();
+}
+
+void SGBZPlanBearb02Frm::SSTab_DragDrop(forms::Control& Source, double X, double Y)
+{
+    splitterAblegen(Source, Pic(2), X, Y);
+    ArrangePanes();
+}
+
+void SGBZPlanBearb02Frm::BZLst_DragDrop(forms::Control& Source, double X, double Y)
+{
+    splitterAblegen(Source, Pic(1), X, Y);
+    ArrangePanes();
+}
+
+// --------------------------------------------------------------- splitters
+// The drag follows the mouse while the button is held (the widget keeps the
+// mouse meanwhile), confined to the band from one sixth to five sixths of
+// the client area; the release places the panes.
+
+void SGBZPlanBearb02Frm::splitterBand(bool waagrecht, double& von, double& bis) const
+{
+    const double ganz = waagrecht ? ScaleHeight() : ScaleWidth();
+    von = ganz / 6;
+    bis = ganz / 6 * 5;
+}
+
+void SGBZPlanBearb02Frm::HSplit_MouseDown(int16_t Button, int16_t, double, double)
+{
+    if (Button == 1)
+        gezogen_ = &HSplit;
+}
+
+void SGBZPlanBearb02Frm::VSplit_MouseDown(int16_t Button, int16_t, double, double)
+{
+    if (Button == 1)
+        gezogen_ = &VSplit;
+}
+
+void SGBZPlanBearb02Frm::splitterZiehen(forms::PictureBox& s, int16_t Button, double X, double Y)
+{
+    if (gezogen_ != &s || (Button & 1) == 0)
+        return;
+    const bool waagrecht = &s == &HSplit;
+    double von = 0, bis = 0;
+    splitterBand(waagrecht, von, bis);
+    if (waagrecht)
+        s.setTop(std::clamp(s.Top() + Y, von, bis));
+    else
+        s.setLeft(std::clamp(s.Left() + X, von, bis));
+}
+
+void SGBZPlanBearb02Frm::splitterLoslassen(forms::PictureBox& s, int16_t Button, double X, double Y)
+{
+    if (gezogen_ != &s || Button != 1)
+        return;
+    splitterZiehen(s, 1, X, Y);
+    gezogen_ = nullptr;
+    ArrangePanes();
+}
+
+void SGBZPlanBearb02Frm::splitterFreigeben() { gezogen_ = nullptr; }
+
+// ------------------------------------------------------ time bar and tab
+
+void SGBZPlanBearb02Frm::BZLst_OnSizeChange(int32_t NewHeight)
+{
+    BZLst.setHeight((NewHeight + 1) * forms::Screen().TwipsPerPixelY());
+    KopfZeilenHoehe = grid::Spread::TwipsToRowHeight(BZLst.Height());
+    SS(0).setRowHeight(0, KopfZeilenHoehe);
+}
+
+void SGBZPlanBearb02Frm::BZLst_MouseUp(int16_t Button, int16_t, double, double)
+{
+    if (Button == 2)
+        menBalken_Click(1);
+}
+
+void SGBZPlanBearb02Frm::SSTab_Click(int16_t)
+{
+    const int32_t seite = SSTab.selectedIndex() - 1;  // pages count from 0, the strip's tabs from 1
+    for (int16_t g = 1; g <= 3; ++g)
+        SS(g).setVisible(g == seite + 1);
+    if (seite >= 0 && seite <= 2 && Visible() && Pic(2).Visible())
+        SS(int16_t(seite + 1)).SetFocus();
+}
+
+} // namespace plan
