@@ -210,10 +210,6 @@ bool SGBZPlanBearb02Frm::Form_Open()
         project::SGFirstFrm assistent;
         assistent.Aktion = 1;
         forms::Load(assistent);
-        // Building from a template comes with the template-copy window;
-        // until then copying a whole project and building by hand are offered.
-        assistent.Opt(0).setEnabled(false);
-        assistent.Opt(2).setValue(true);
         assistent.Show(forms::vbModal);
         bool weiter = assistent.Weiter;
         int16_t fall = assistent.Fall;
@@ -388,6 +384,14 @@ void SGBZPlanBearb02Frm::Form_Load()
     for (int16_t i = 1; i <= 3; ++i)
         Pic(i).setVisible(false);
 
+    if (StartFall == 1) {
+        // The plan is built from a template: the copy window opens beside
+        // the shown window, the empty grid stays hidden meanwhile.
+        Pic(0).setVisible(false);
+        Show(forms::vbModeless);
+        menKopieren_Click(0);
+        Pic(0).setVisible(true);
+    }
     if (StartFall == 2)
         menKopieren_Click(1);
     if (!zeilen_.ShowAllPSGSaetze()) {
@@ -577,7 +581,13 @@ void SGBZPlanBearb02Frm::ArrangePanes()
 void SGBZPlanBearb02Frm::Form_Activate()
 {
     if (StartFall == 1) {
+        // Showing the window from its load activates it before the copy
+        // window exists; the first activation after loading hands the focus on.
+        if (!FormBereit)
+            return;
         StartFall = 0;
+        if (gSGPlanPosCopy.exists() && gSGPlanPosCopy->isLoaded())
+            gSGPlanPosCopy->Show(forms::vbModeless);
         return;
     }
     if (StartFall == 3)

@@ -401,10 +401,11 @@ TEST_F(PlanFensterTest, BuildingByHandOpensAnEmptyPlanWithTheExcelImport)
     planAnlegen({});
     ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
         auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
-        // Building from a template waits for the template-copy window.
-        EXPECT_FALSE(a.Opt(0).Enabled());
+        // All three ways are offered, building from a template first.
+        EXPECT_TRUE(a.Opt(0).Enabled());
+        EXPECT_TRUE(a.Opt(0).Value());
         EXPECT_TRUE(a.Opt(1).Enabled());
-        EXPECT_TRUE(a.Opt(2).Value());
+        a.Opt(2).setValue(true);
         ui.click(a.Cmd(0));
     });
     auto& f = oeffnen();

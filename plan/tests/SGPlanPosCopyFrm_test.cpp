@@ -15,6 +15,8 @@
 #include "plan/PSGSatz.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SPATabelleFrm.h"
+#include "platform/forms/Runtime.h"
+#include "project/SGFirstFrm.h"
 #include "platform/forms/CommonDialog.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
@@ -256,6 +258,72 @@ TEST_F(VorlageTest, ANumberInUseIsReplacedByTheOneTypedAndADropCopiesTheActiveRo
     ui.answerInputBox(std::string(""));
     w.SSV.CellDblClick(2, 4);
     EXPECT_EQ(nummern().size(), 7u);
+}
+
+TEST_F(VorlageTest, TheAssistantsTemplateChoiceOpensTheCopyWindowBesideTheEmptyPlan)
+{
+    planAnlegen({});
+    vorlageAnlegen(kVorlage);
+    ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
+        auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+        ASSERT_TRUE(a.Opt(0).Enabled());
+        a.Opt(0).setValue(true);
+        ui.click(a.Cmd(0));
+    });
+    // The copy window asks for its template from the plan's load: the plan
+    // window is shown, its grid pane hidden until the copy window stands.
+    bool geprueft = false;
+    ui.answerDialog(forms::DialogKind::Open, [this, &geprueft](forms::DialogRequest& r) {
+        plan::SGBZPlanBearb02Frm& ed = *plan::gSGBZPlanBearb02;
+        EXPECT_TRUE(ed.Visible());
+        EXPECT_FALSE(ed.Pic(0).Visible());
+        EXPECT_EQ(ed.FormBereit, 0);
+        geprueft = true;
+        r.fileName = vorlage + ".PSG";
+        return true;
+    });
+    auto& ed = editor();
+    EXPECT_TRUE(geprueft);
+    ASSERT_TRUE(plan::gSGPlanPosCopy.exists());
+    auto& w = *plan::gSGPlanPosCopy;
+    ASSERT_TRUE(w.isLoaded());
+    ASSERT_TRUE(w.VorlageOffen());
+    EXPECT_EQ(w.SSV.MaxRows(), 7);
+    EXPECT_EQ(ed.SGPlanPosCopyAktiv, -1);
+    EXPECT_TRUE(ed.Pic(0).Visible());
+    EXPECT_EQ(ed.FormBereit, -1);
+    EXPECT_EQ(ed.SS(0).MaxRows(), 0);
+    // The first activation after loading hands the focus to the copy window
+    // and uses the choice up; later activations work on the plan again.
+    EXPECT_EQ(forms::Screen().ActiveForm(), &w);
+    EXPECT_EQ(ed.StartFall, 0);
+
+    aktiv(w.SSV, 3);
+    w.SSV.CellDblClick(2, 3);
+    EXPECT_EQ(nummern(), (std::vector<std::string>{"10        ", "10.01     ", "10.01.01  "}));
+    ASSERT_EQ(ed.SS(0).MaxRows(), 3);
+    EXPECT_EQ(ed.SS(0).cellText(2, 3), "10.01.01  ");
+    EXPECT_EQ(ed.PSGInd, 23);
+    EXPECT_EQ(ed.BZP.NumRows(), 4);
+}
+
+TEST_F(VorlageTest, ACancelledTemplateChoiceAtOpeningLeavesTheEmptyPlanOpen)
+{
+    planAnlegen({});
+    const std::string vorher = psg();
+    ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
+        auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+        a.Opt(0).setValue(true);
+        ui.click(a.Cmd(0));
+    });
+    ui.cancelDialog(forms::DialogKind::Open);
+    auto& ed = editor();
+    EXPECT_TRUE(ed.isLoaded());
+    EXPECT_TRUE(ed.Pic(0).Visible());
+    EXPECT_EQ(ed.SS(0).MaxRows(), 0);
+    ASSERT_TRUE(plan::gSGPlanPosCopy.exists());
+    EXPECT_FALSE(plan::gSGPlanPosCopy->VorlageOffen());
+    EXPECT_EQ(psg(), vorher);
 }
 
 TEST_F(VorlageTest, GroupsCollapseAndExpand)
