@@ -2,7 +2,8 @@
 // layout, painting and the user's input. Layout in pixels: the row of tabs
 // from the top (the selected tab stands 2 pixels higher and wider than the
 // others), below it the raised frame of the client area, which is inset by
-// 4 pixels at the left, right and bottom.
+// 4 pixels at the left, right and bottom. A row wider than the strip gets
+// two square arrow buttons at its right end, as high as the unselected tabs.
 #include "platform/comctl/TabStrip.h"
 
 #include "platform/comctl/Comctl_p.h"
@@ -133,7 +134,11 @@ TabStrip::TabStrip(forms::Parent parent, std::string name, forms::Geometry geome
 
 TabStrip::~TabStrip() = default;
 
-void TabStrip::contentChanged() { Invalidate(); }
+void TabStrip::contentChanged()
+{
+    clampScroll();
+    Invalidate();
+}
 
 std::int32_t TabStrip::selectedIndex() const noexcept { return selected_ ? selected_->Index() : 0; }
 
@@ -154,6 +159,7 @@ bool TabStrip::selectWithEvents(Tab& tab)
     if (cancel)
         return false;
     selected_ = &tab;
+    scrollIntoView(tab);
     Invalidate();
     if (Click)
         Click();
@@ -173,14 +179,104 @@ double TabStrip::ClientHeight() const
     return std::max(0.0, Height() - (kRowTop + tabRowHeightPixels() + 1 + kInset) * detail::tppY());
 }
 
+std::vector<int> TabStrip::tabWidths() const
+{
+    std::vector<int> widths;
+    for (std::int32_t i = 1; i <= tabs_.Count(); ++i)
+        widths.push_back(std::max(40, detail::textWidth(font(), tabs_.Item(i).Caption(), true) + kPadding));
+    return widths;
+}
+
+bool TabStrip::scrollArrowsShown() const
+{
+    int total = 2;
+    for (int w : tabWidths())
+        total += w;
+    return total + 2 > clientWidth();
+}
+
+int TabStrip::arrowsLeft() const
+{
+    if (!scrollArrowsShown())
+        return clientWidth();
+    return clientWidth() - 2 * (tabRowHeightPixels() - 2);
+}
+
+forms::PixelRect TabStrip::scrollArrowRect(bool right) const
+{
+    if (!scrollArrowsShown())
+        return {};
+    const int side = tabRowHeightPixels() - 2;
+    const int left = arrowsLeft() + (right ? side : 0);
+    return {left, kRowTop + 2, left + side, kRowTop + 2 + side};
+}
+
+bool TabStrip::restFits() const
+{
+    const auto widths = tabWidths();
+    int x = 2;
+    for (std::size_t i = static_cast<std::size_t>(firstVisible_ - 1); i < widths.size(); ++i)
+        x += widths[i];
+    return x <= arrowsLeft();
+}
+
+void TabStrip::clampScroll()
+{
+    if (!scrollArrowsShown()) {
+        firstVisible_ = 1;
+        return;
+    }
+    firstVisible_ = std::clamp(firstVisible_, 1, std::max<std::int32_t>(1, tabs_.Count()));
+}
+
+void TabStrip::scrollBy(int step)
+{
+    clampScroll();
+    if (step < 0 && firstVisible_ > 1)
+        --firstVisible_;
+    else if (step > 0 && firstVisible_ < tabs_.Count() && !restFits())
+        ++firstVisible_;
+    else
+        return;
+    Invalidate();
+}
+
+void TabStrip::scrollIntoView(const Tab& tab)
+{
+    clampScroll();
+    if (!scrollArrowsShown())
+        return;
+    if (tab.Index() < firstVisible_) {
+        firstVisible_ = tab.Index();
+    } else {
+        const auto widths = tabWidths();
+        const int limit = arrowsLeft();
+        auto rightOf = [&] {
+            int x = 2;
+            for (std::int32_t i = firstVisible_; i <= tab.Index(); ++i)
+                x += widths[static_cast<std::size_t>(i - 1)];
+            return x;
+        };
+        while (firstVisible_ < tab.Index() && rightOf() > limit)
+            ++firstVisible_;
+    }
+    Invalidate();
+}
+
 std::vector<forms::PixelRect> TabStrip::tabRects() const
 {
     std::vector<forms::PixelRect> rects;
     const int bottom = kRowTop + tabRowHeightPixels();
+    const auto widths = tabWidths();
+    const std::int32_t first = scrollArrowsShown() ? std::clamp(firstVisible_, 1, tabs_.Count()) : 1;
     int x = 2;
     for (std::int32_t i = 1; i <= tabs_.Count(); ++i) {
+        if (i < first) {
+            rects.push_back({});
+            continue;
+        }
         const Tab& t = tabs_.Item(i);
-        const int w = std::max(40, detail::textWidth(font(), t.Caption(), true) + kPadding);
+        const int w = widths[static_cast<std::size_t>(i - 1)];
         forms::PixelRect r{x, kRowTop + 2, x + w, bottom};
         if (&t == selected_)
             r = {x - 2, kRowTop, x + w + 2, bottom + 1};
@@ -195,6 +291,8 @@ Tab* TabStrip::HitTest(double x, double y) const
     const int px = static_cast<int>(std::floor(x / detail::tppX()));
     const int py = static_cast<int>(std::floor(y / detail::tppY()));
     const auto rects = tabRects();
+    if (px >= arrowsLeft())
+        return nullptr;
     // The selected tab overlaps its neighbours: it is hit first.
     if (selected_) {
         const forms::PixelRect& r = rects[static_cast<std::size_t>(selected_->Index() - 1)];
@@ -248,11 +346,35 @@ void TabStrip::paint(gfx::Canvas& cv) const
             cv.drawFocusRect({cx - 2, tr.top + 1, cx + cw + 2, tr.bottom - 1});
         }
     };
+    const bool arrows = scrollArrowsShown();
+    const int saved = cv.saveDC();
+    if (arrows)
+        cv.intersectClipRect(0, 0, arrowsLeft(), H);
     for (std::size_t i = 0; i < rects.size(); ++i)
-        if (!selected_ || static_cast<std::int32_t>(i) + 1 != selected_->Index())
+        if (rects[i].right > rects[i].left && (!selected_ || static_cast<std::int32_t>(i) + 1 != selected_->Index()))
             drawTab(i);
-    if (selected_)
+    if (selected_ && rects[static_cast<std::size_t>(selected_->Index() - 1)].right >
+                         rects[static_cast<std::size_t>(selected_->Index() - 1)].left)
         drawTab(static_cast<std::size_t>(selected_->Index() - 1));
+    cv.restoreDC(saved);
+    if (!arrows)
+        return;
+    // The arrow pair; an arrow that cannot scroll further is grey.
+    const bool canLeft = firstVisible_ > 1, canRight = !restFits();
+    for (bool right : {false, true}) {
+        const forms::PixelRect p = scrollArrowRect(right);
+        const gfx::Rect b{p.left, p.top, p.right, p.bottom};
+        fill(cv, b, forms::vbButtonFace);
+        cv.drawEdge(b, gfx::edge::Raised, gfx::edge::BfRect);
+        const gfx::Color mark =
+            detail::rgb(Enabled() && (right ? canRight : canLeft) ? forms::vbButtonText : forms::vbGrayText);
+        cv.selectPen(gfx::makePen(0, 0, mark));
+        cv.selectBrush(gfx::solidBrush(mark));
+        const int cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
+        const std::vector<gfx::Point> tri = right ? std::vector<gfx::Point>{{cx - 2, cy - 4}, {cx - 2, cy + 4}, {cx + 2, cy}}
+                                                  : std::vector<gfx::Point>{{cx + 2, cy - 4}, {cx + 2, cy + 4}, {cx - 2, cy}};
+        cv.polygon(tri);
+    }
 }
 
 void TabStrip::setFont(const forms::Font& f)
@@ -293,6 +415,14 @@ forms::LRESULT TabStrip::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms
 {
     switch (msg) {
     case forms::WM_LBUTTONDOWN: {
+        const int px = forms::GET_X_LPARAM(lParam), py = forms::GET_Y_LPARAM(lParam);
+        for (bool right : {false, true}) {
+            const forms::PixelRect a = scrollArrowRect(right);
+            if (px >= a.left && px < a.right && py >= a.top && py < a.bottom) {
+                scrollBy(right ? 1 : -1);
+                return CustomControl::WindowProc(msg, wParam, lParam);
+            }
+        }
         Tab* tab = HitTest(detail::toTwipsX(forms::GET_X_LPARAM(lParam)), detail::toTwipsY(forms::GET_Y_LPARAM(lParam)));
         if (tab && isFocusable() && form().ActiveControl() != this)
             SetFocus();
@@ -322,7 +452,11 @@ forms::LRESULT TabStrip::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms
             keyDown(key, shift);
         return 0;
     }
-    case forms::WM_SIZE: Invalidate(); return 0;
+    case forms::WM_SIZE:
+        if (selected_)
+            scrollIntoView(*selected_);
+        Invalidate();
+        return 0;
     case forms::WM_SETFOCUS: hasFocus_ = true; Invalidate(); return CustomControl::WindowProc(msg, wParam, lParam);
     case forms::WM_KILLFOCUS: hasFocus_ = false; Invalidate(); return CustomControl::WindowProc(msg, wParam, lParam);
     default: return CustomControl::WindowProc(msg, wParam, lParam);

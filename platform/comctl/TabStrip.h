@@ -12,6 +12,10 @@
 //
 // Captions. An "&" marks the next character as the tab's access key; it is
 // drawn underlined and "&&" is a literal "&".
+//
+// Scrolling. Tabs that do not fit the strip's width stay on one row: a pair
+// of arrow buttons appears at the right end of the row and scrolls the row
+// by one tab; a selected tab is scrolled into view.
 #pragma once
 
 #include "platform/forms/CustomControl.h"
@@ -99,8 +103,16 @@ public:
     double ClientHeight() const;
     // Height of the row of tabs in pixels for the current font.
     int tabRowHeightPixels() const;
-    // The tab under the point (twips of the control); nullptr when none.
+    // The tab under the point (twips of the control); nullptr when none
+    // (also over the scroll arrows).
     Tab* HitTest(double x, double y) const;
+    // Whether the row of tabs is wider than the strip, so that the scroll
+    // arrows show; the first tab shown on the row (1 ..).
+    bool scrollArrowsShown() const;
+    std::int32_t firstVisibleTab() const noexcept { return firstVisible_; }
+    // The left and right arrow buttons in pixels of the control (empty
+    // rectangles while the row fits).
+    forms::PixelRect scrollArrowRect(bool right) const;
 
     // Cancel = true keeps the selected tab.
     forms::Event<bool& /*Cancel*/> BeforeClick;
@@ -115,8 +127,18 @@ public:
 private:
     friend class Tab;
     friend class comctl::Tabs;
-    // Tab rectangles in pixels, one per tab in order.
+    // Tab rectangles in pixels, one per tab in order; tabs scrolled out at
+    // the left get empty rectangles.
     std::vector<forms::PixelRect> tabRects() const;
+    // Widths of the tabs in pixels, in order.
+    std::vector<int> tabWidths() const;
+    // Left edge of the arrow pair (the strip's width while they are hidden).
+    int arrowsLeft() const;
+    // Whether tabs from firstVisible_ on all fit left of the arrows.
+    bool restFits() const;
+    void scrollBy(int step);
+    void scrollIntoView(const Tab& tab);
+    void clampScroll();
     void contentChanged();
     // Selection through the events; false when BeforeClick cancelled.
     bool selectWithEvents(Tab& tab);
@@ -125,6 +147,7 @@ private:
     comctl::Tabs tabs_;
     Tab* selected_ = nullptr;
     bool hasFocus_ = false;
+    std::int32_t firstVisible_ = 1;
 };
 
 } // namespace comctl

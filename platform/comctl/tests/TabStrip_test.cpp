@@ -237,4 +237,80 @@ TEST_F(TabStripTest, AccessKeyMarkIsNotDrawnButUnderlinesItsCharacter)
     EXPECT_GT(marked, plain);
 }
 
+TEST_F(TabStripTest, TabsWiderThanTheStripScrollWithArrowsAndTheSelectedTabComesIntoView)
+{
+    // The position window's eight pages in a strip narrower than their row.
+    const char* const texts[] = {"Allgemein", "Vorgänger", "Beschriftung", "Text",
+                                 "LV Positionen", "Regelwerk", "Pläne", "Notizen"};
+    strip.Tabs().Clear();
+    for (int i = 0; i < 8; ++i)
+        strip.Tabs().Add(-1, {}, "&" + std::to_string(i + 1) + " - " + texts[i]);
+    strip.Move(0, 0, 6000, 4635);
+    ASSERT_TRUE(strip.scrollArrowsShown());
+    const forms::PixelRect left = strip.scrollArrowRect(false), right = strip.scrollArrowRect(true);
+    EXPECT_LE(right.right, strip.clientWidth());
+    EXPECT_EQ(left.right, right.left);
+    // The arrows are no tab.
+    EXPECT_EQ(strip.HitTest((left.left + 2) * 15.0, (left.top + 4) * 15.0), nullptr);
+    auto lastTabReachable = [&] {
+        for (int x = 0; x < left.left; ++x)
+            if (strip.HitTest(x * 15.0, 12 * 15.0) == &strip.Tabs().Item(8))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(lastTabReachable());
+
+    // The right arrow scrolls one tab at a time until the last tab fits, the
+    // left one back to the first; neither changes the selection.
+    events.clear();
+    auto clickRight = [&] {
+        ui.mouseDown(strip, forms::vbLeftButton, right.left + 3, right.top + 4);
+        ui.mouseUp(strip, forms::vbLeftButton, right.left + 3, right.top + 4);
+    };
+    for (std::int32_t expected = 2; expected <= 8; ++expected) {
+        clickRight();
+        if (strip.firstVisibleTab() != expected)
+            break;
+    }
+    const std::int32_t end = strip.firstVisibleTab();
+    EXPECT_GT(end, 1);
+    EXPECT_LT(end, 8);
+    EXPECT_TRUE(lastTabReachable());
+    clickRight();
+    EXPECT_EQ(strip.firstVisibleTab(), end);  // nothing more to scroll
+    for (int i = 0; i < 10; ++i)
+        ui.mouseDown(strip, forms::vbLeftButton, left.left + 3, left.top + 4);
+    EXPECT_EQ(strip.firstVisibleTab(), 1);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(strip.selectedIndex(), 1);
+
+    // Selecting the last tab by key or code scrolls it into view, the first
+    // one scrolls back.
+    ui.setFocus(strip);
+    ui.press(strip, forms::vbKeyEnd, 0);
+    EXPECT_EQ(strip.selectedIndex(), 8);
+    EXPECT_TRUE(lastTabReachable());
+    strip.setSelectedItem(strip.Tabs().Item(1));
+    EXPECT_EQ(strip.firstVisibleTab(), 1);
+    EXPECT_EQ(strip.HitTest(10 * 15.0, 12 * 15.0), &strip.Tabs().Item(1));
+
+    // Nothing of the tabs is painted over the arrows.
+    gfx::Image img(strip.clientWidth(), strip.clientHeight());
+    auto canvas = gfx::createImageCanvas(img, 96);
+    strip.paint(*canvas);
+    const std::uint32_t face = img.pixel(left.left + 3, left.top + 3) & 0xFFFFFF;
+    EXPECT_EQ(img.pixel(right.right - 4, right.top + 3) & 0xFFFFFF, face);
+
+    // A strip wide enough shows all tabs without arrows, from the first.
+    strip.Tabs().Item(8).setSelected(true);
+    strip.Move(0, 0, 20000, 4635);
+    EXPECT_FALSE(strip.scrollArrowsShown());
+    EXPECT_EQ(strip.firstVisibleTab(), 1);
+    EXPECT_EQ(strip.HitTest(10 * 15.0, 12 * 15.0), &strip.Tabs().Item(1));
+    bool lastFound = false;
+    for (int x = 0; x < strip.clientWidth(); ++x)
+        lastFound = lastFound || strip.HitTest(x * 15.0, 12 * 15.0) == &strip.Tabs().Item(8);
+    EXPECT_TRUE(lastFound);
+}
+
 } // namespace
