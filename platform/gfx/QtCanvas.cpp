@@ -22,7 +22,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
+#include <tuple>
+#include <unordered_map>
 
 namespace gfx {
 namespace {
@@ -214,6 +218,90 @@ LineMetrics lineMetrics(const QFontMetricsF& m)
     const double d = std::round(m.descent());
     return LineMetrics{a, d, a + d};
 }
+
+// One font as a canvas selects it, on one device resolution, with the
+// advances of its characters measured so far. Qt shapes a whole string on
+// every measure; texts of plain Latin characters are instead summed from
+// these advances, which gives the same widths as long as no two neighbours
+// shape together (ligatures, kerning): each neighbouring pair is checked
+// once against Qt's own measure and a text with a pair that does falls back
+// to Qt's measure of the string.
+struct MeasuredFont {
+    MeasuredFont(const QFont& f, const QPaintDevice* device) : font(f), metrics(f, device)
+    {
+        std::fill(std::begin(advances), std::end(advances), -1.0);
+        std::fill(std::begin(asciiPairs), std::end(asciiPairs), std::int8_t(-1));
+    }
+    static constexpr char16_t plainEnd = 0x250;
+    QFont font;
+    QFontMetricsF metrics;
+    double advances[plainEnd];       // of the plain characters; -1: not measured yet
+    std::int8_t asciiPairs[128 * 128]; // 1: the pair's width is the sum of both, 0: not, -1: not checked
+    std::unordered_map<std::uint32_t, bool> otherPairs;
+
+    // Characters whose single advance Qt gives as in any plain text.
+    static bool plain(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < plainEnd && c != 0xad); }
+
+    double advance(char16_t c)
+    {
+        double& w = advances[c];
+        if (w < 0)
+            w = metrics.horizontalAdvance(QString(QChar(c)));
+        return w;
+    }
+    bool measuredPair(char16_t a, char16_t b)
+    {
+        const QChar both[] = {QChar(a), QChar(b)};
+        return metrics.horizontalAdvance(QString(both, 2)) == advance(a) + advance(b);
+    }
+    bool pairAdds(char16_t a, char16_t b)
+    {
+        if (a < 128 && b < 128) {
+            std::int8_t& known = asciiPairs[a * 128 + b];
+            if (known < 0)
+                known = measuredPair(a, b) ? 1 : 0;
+            return known == 1;
+        }
+        const std::uint32_t code = (std::uint32_t(a) << 16) | b;
+        auto it = otherPairs.find(code);
+        if (it == otherPairs.end())
+            it = otherPairs.emplace(code, measuredPair(a, b)).first;
+        return it->second;
+    }
+    // The widths of text's first 1..n characters into out, or false when the
+    // text needs Qt's shaping.
+    bool prefixWidths(const QString& text, std::vector<double>* out)
+    {
+        double x = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (!plain(c) || (i > 0 && !pairAdds(text.at(i - 1).unicode(), c)))
+                return false;
+            x += advance(c);
+            if (out)
+                out->push_back(x);
+        }
+        last = x;
+        return true;
+    }
+    double width(const QString& text)
+    {
+        if (text.isEmpty())
+            return 0;
+        if (prefixWidths(text, nullptr))
+            return last;
+        return metrics.horizontalAdvance(text);
+    }
+    double last = 0; // the width of the last text prefixWidths took
+};
+
+// What a canvas's font turns into: the font's fields, the canvas's scales
+// and resolution, and the resolution Qt measures the device by.
+using MeasuredFontKey = std::tuple<std::string, int, int, int, bool, bool, bool, double, double, int, int>;
+
+// Per thread, so that measuring needs no lock.
+using MeasuredFontCache = std::map<MeasuredFontKey, std::unique_ptr<MeasuredFont>>;
+thread_local MeasuredFontCache measuredFonts;
 
 class QtCanvas final : public Canvas {
 public:
@@ -659,9 +747,10 @@ public:
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
         const bool updateCp = (s_.textAlign & ta::UpdateCP) != 0;
         const Point ref = updateCp ? s_.current : Point{x, y};
-        const QFont qf = qfont();
-        const QFontMetricsF m(qf, p_.device());
-        const double w = m.horizontalAdvance(s);
+        MeasuredFont& mf = measured();
+        const QFont& qf = mf.font;
+        const QFontMetricsF& m = mf.metrics;
+        const double w = mf.width(s);
         const unsigned h = s_.textAlign & 6;
         const unsigned v = s_.textAlign & 24;
         const double x0 = h == ta::Center ? -w / 2 : h == ta::Right ? -w : 0.0;
@@ -676,7 +765,7 @@ public:
             QPainterPath glyphs;
             glyphs.addText(QPointF(x0, baseline), qf, s);
             path_.addPath(t.map(glyphs));
-        } else if (!s.isEmpty()) {
+        } else if (!s.isEmpty() && !runs_) { // a measuring canvas only moves the position
             prepare();
             p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p_.setTransform(t * base_);
@@ -699,14 +788,15 @@ public:
     Size textExtent(std::string_view text) const override
     {
         const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        const QFontMetricsF m(qfont(), p_.device());
-        return Size{static_cast<int>(std::lround(m.horizontalAdvance(s) / std::abs(scaleX()))),
-                    static_cast<int>(std::lround(lineMetrics(m).height / std::abs(scaleY())))};
+        MeasuredFont& mf = measured();
+        return Size{static_cast<int>(std::lround(mf.width(s) / std::abs(scaleX()))),
+                    static_cast<int>(std::lround(lineMetrics(mf.metrics).height / std::abs(scaleY())))};
     }
     TextMetrics textMetrics() const override
     {
-        const QFont qf = qfont();
-        const QFontMetricsF m(qf, p_.device());
+        const MeasuredFont& mf = measured();
+        const QFont& qf = mf.font;
+        const QFontMetricsF& m = mf.metrics;
         const double sy = std::abs(scaleY());
         const double sx = std::abs(scaleX());
         auto ly = [&](double v) { return static_cast<int>(std::lround(v / sy)); };
@@ -733,8 +823,9 @@ public:
             }
             return 0;
         }
-        const QFont qf = qfont();
-        const QFontMetricsF m(qf, p_.device());
+        MeasuredFont& mf = measured();
+        const QFont& qf = mf.font;
+        const QFontMetricsF& m = mf.metrics;
         const bool mnemonics = (format & dt::NoPrefix) == 0;
         const bool single = (format & dt::SingleLine) != 0;
         const bool expandTabs = (format & dt::ExpandTabs) != 0;
@@ -1093,6 +1184,20 @@ private:
                           pen.style == PenStyle::DashDotDot);
     }
 
+    // The selected font, measured on this canvas's device.
+    MeasuredFont& measured() const
+    {
+        const Font& f = s_.font;
+        const QPaintDevice* device = p_.device();
+        MeasuredFontKey key{f.faceName, f.height,      f.width,       f.weight,  f.italic, f.underline,
+                            f.strikeOut, std::abs(scaleX()), std::abs(scaleY()), caps_.dpiY,
+                            device ? device->logicalDpiY() : 0};
+        auto it = measuredFonts.find(key);
+        if (it == measuredFonts.end())
+            it = measuredFonts.emplace(std::move(key), std::make_unique<MeasuredFont>(qfont(), device)).first;
+        return *it->second;
+    }
+
     QFont qfont() const
     {
         const Font& f = s_.font;
@@ -1350,13 +1455,17 @@ private:
 public:
     std::vector<int> advances(const QString& text) const
     {
-        const QFontMetricsF m(qfont(), p_.device());
+        MeasuredFont& mf = measured();
         std::vector<int> out;
         out.reserve(static_cast<std::size_t>(text.size()));
         const double sx = std::abs(scaleX());
+        std::vector<double> sums;
+        sums.reserve(static_cast<std::size_t>(text.size()));
+        const bool summed = mf.prefixWidths(text, &sums);
         int done = 0;
         for (qsizetype i = 1; i <= text.size(); ++i) {
-            const int upTo = static_cast<int>(std::lround(m.horizontalAdvance(text.left(i)) / sx));
+            const double prefix = summed ? sums[static_cast<std::size_t>(i - 1)] : mf.metrics.horizontalAdvance(text.left(i));
+            const int upTo = static_cast<int>(std::lround(prefix / sx));
             out.push_back(upTo - done);
             done = upTo;
         }
