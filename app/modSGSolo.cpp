@@ -17,6 +17,7 @@
 #include "platform/gfx/Fonts.h"
 #include "platform/print/Printers.h"
 #include "platform/forms/Runtime.h"
+#include "printing/PPAuswahlFrm.h"
 #include "ui/UiDialogs.h"
 
 #include <chrono>
@@ -57,6 +58,7 @@ void ProgrammEinrichten() {
     FehlerfalleEinrichten();
     ui::RegisterUiDialogs();
     documents::RegisterDocumentDialogs();
+    printing::RegisterPPAuswahl();
 }
 
 double VergangeneZeit(double t0, double t) { return t < t0 ? t + 86400.0 - t0 : t - t0; }
@@ -170,16 +172,5 @@ std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Va
 }
 
 std::string LVDetailPrefix(const base::Variant&) { return {}; }
-
-void CopyTimeScales(tembar::CTembarCtrl& Quelle, tembar::CTembarCtrl& Ziel, std::int32_t StartTag,
-                    std::int32_t EndTag) {
-    Ziel.RemoveAllTimeScales();
-    Ziel.setSingleDayWidth(Quelle.SingleDayWidth());
-    for (std::int16_t i = 0; i < Quelle.TimeScalesCount(); ++i) {
-        const std::int16_t neu = Ziel.AddTimeScale(Quelle.TimeScaleType(i), StartTag, EndTag);
-        Ziel.setTimeScaleTextAlign(neu, Quelle.TimeScaleTextAlign(i));
-        Ziel.setTimeScaleTextFormat(neu, Quelle.TimeScaleTextFormat(i));
-    }
-}
 
 } // namespace app

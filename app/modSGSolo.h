@@ -16,9 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace tembar {
-class CTembarCtrl;
-}
+#include "controls/tembar/TembarCtrl.h"
 
 namespace app {
 
@@ -74,10 +72,7 @@ std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Va
 // (the position record is not used): empty in this program.
 std::string LVDetailPrefix(const base::Variant& Satz);
 
-// Replaces the target bar's scales by copies of the source's (type,
-// alignment, format, in order) over StartTag..EndTag, with the source's day
-// width; nothing else of either bar changes.
-void CopyTimeScales(::tembar::CTembarCtrl& Quelle, ::tembar::CTembarCtrl& Ziel, std::int32_t StartTag,
-                    std::int32_t EndTag);
+// Copies one time bar's scales to another (controls/tembar/TembarCtrl.h).
+using ::tembar::CopyTimeScales;
 
 } // namespace app

@@ -2,6 +2,7 @@
 // the process's preview control, and the events raised to observers.
 #include "printserver/PrevoraCls.h"
 
+#include "platform/base/Strings.h"
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/PrintSettingsBag.h"
@@ -457,8 +458,11 @@ std::string PrevoraCls::CutTxt(std::string text, std::int32_t MaxLength)
     if (w == 0)
         return "";
     if (w > MaxLength) {
-        const auto n = static_cast<std::size_t>(std::max(0.0, std::nearbyint(t.size() / w * MaxLength)));
-        return text.substr(0, std::min(n, text.size()));
+        // Counted in characters, so that a cut never splits one.
+        const std::u32string zeichen = base::toCodePoints(text);
+        const std::u32string gekuerzt = base::toCodePoints(t);
+        const auto n = static_cast<std::size_t>(std::max(0.0, std::nearbyint(gekuerzt.size() / w * MaxLength)));
+        return base::fromCodePoints(zeichen.substr(0, std::min(n, zeichen.size())));
     }
     return t;
 }

@@ -1,6 +1,8 @@
 // The change-log window (see SGAendProtFrm.h).
 #include "project/SGAendProtFrm.h"
 
+#include "project/PlanListenDruck.h"
+
 #include "project/PSGKopf.h"
 
 #include "project/ProjektOeffnen_p.h"
@@ -26,6 +28,7 @@ SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
     const char* titel[] = {"&Hinzufügen", "&Löschen", "OK", "Abbrechen"};
     for (int16_t i = 0; i < 4; ++i)
         Cmd.add(i, {3600 + 1290.0 * i, 3960, 1215, 375}).setCaption(titel[i]);
+    Cmd.add(Drucken, {120, 3960, 1215, 375}).setCaption("&Drucken");
     Cmd(Abbrechen).setCancel(true);
     Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) {
         switch (Index) {
@@ -64,6 +67,10 @@ SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
             return;
         case Abbrechen:
             forms::Unload(*this);
+            return;
+        case Drucken:
+            // The entries as the window shows them, saved or not.
+            modSG01::AendProtDrucken(eintraege_, psgKan_);
             return;
         default:
             return;

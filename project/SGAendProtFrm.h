@@ -4,7 +4,8 @@
 // block file and shows the window only when both opened. "Hinzufügen"
 // appends an entry from the three input fields (date preset today, editor
 // preset the user id), "Löschen" removes the selected entry, OK writes the
-// log back, Cancel discards the changes; unloading closes the files.
+// log back, Cancel discards the changes, "Drucken" prints the entries as
+// shown; unloading closes the files.
 #pragma once
 
 #include "project/modSG01.h"
@@ -26,7 +27,7 @@ public:
     forms::TextBox ENotiz{this, "ENotiz", {3600, 3540, 5055, 285}};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 
-    enum Befehl : int16_t { Hinzufuegen = 0, Loeschen = 1, OK = 2, Abbrechen = 3 };
+    enum Befehl : int16_t { Hinzufuegen = 0, Loeschen = 1, OK = 2, Abbrechen = 3, Drucken = 4 };
 
     bool Form_Open();
     // The entries as the window holds them (1-based, index 0 unused).

@@ -14,7 +14,32 @@ namespace ui {
 namespace {
 forms::FormRef<YQ4MsgBoxFrm> gMsgBox;
 forms::FormRef<YQ4InputBoxFrm> gInputBox;
+std::function<PPAuswahlDialog*()> gPPAuswahl;
 } // namespace
+
+void setPPAuswahlDialog(std::function<PPAuswahlDialog*()> provider) { gPPAuswahl = std::move(provider); }
+
+bool ShowPPAuswahl(bool& Vorschau, std::int16_t& NrErste, std::int16_t HideScreenButton,
+                   base::Variant& DruckOption1, base::Variant& DruckOption2)
+{
+    PPAuswahlDialog* dlg = gPPAuswahl ? gPPAuswahl() : nullptr;
+    if (!dlg) {
+        Vorschau = false;
+        return false;
+    }
+    dlg->setNrErste(NrErste);
+    dlg->setHideScreenButton(HideScreenButton);
+    dlg->setDruckOption(1, DruckOption1);
+    dlg->setDruckOption(2, DruckOption2);
+    dlg->ShowModal();
+    const bool weiter = dlg->Weiter();
+    Vorschau = dlg->Vorschau();
+    NrErste = dlg->NrErste();
+    DruckOption1 = dlg->DruckOption(1);
+    DruckOption2 = dlg->DruckOption(2);
+    dlg->UnloadDialog();
+    return weiter;
+}
 
 base::Variant ShowMsgBox(const std::string& caption, const std::string& message, const std::string& button0,
                          const std::string& button1, const std::string& button2, const base::Variant& fontName,

@@ -6,6 +6,7 @@
 #include "platform/base/Variant.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,5 +36,37 @@ std::string BrowseForFolder(forms::Form* owner, const std::string& title, const 
 std::string GetActiveFormName();
 std::string GetActiveControlName();
 std::string GetFormActiveControlName(const forms::Form& form);
+
+// The print choice dialog (printer or screen, first page number, two
+// optional yes/no options) as ShowPPAuswahl drives it. The printing layer
+// provides the window and registers it at start-up.
+class PPAuswahlDialog {
+public:
+    virtual ~PPAuswahlDialog() = default;
+    // Written before the dialog loads: a value below 0 hides the page entry.
+    virtual void setNrErste(std::int16_t v) = 0;
+    // The number in the page entry.
+    virtual std::int16_t NrErste() = 0;
+    // Bit 1 hides the printer button, bit 2 the screen button.
+    virtual void setHideScreenButton(std::int16_t v) = 0;
+    // Written: the option's caption ("" for none); read: True when checked.
+    virtual void setDruckOption(int index, const base::Variant& caption) = 0;
+    virtual base::Variant DruckOption(int index) = 0;
+    // Shows the dialog modally over the main window.
+    virtual void ShowModal() = 0;
+    virtual bool Vorschau() = 0;
+    virtual bool Weiter() = 0;
+    virtual void UnloadDialog() = 0;
+};
+// The dialog that ShowPPAuswahl uses; nullptr (none registered) makes every
+// call a cancel.
+void setPPAuswahlDialog(std::function<PPAuswahlDialog*()> provider);
+
+// Asks where a document goes. Writes the inputs, shows the dialog modally,
+// reads the choice back into the arguments, unloads the dialog and returns
+// whether to print (Vorschau: to the screen; NrErste: the first page
+// number; the options: True when checked).
+bool ShowPPAuswahl(bool& Vorschau, std::int16_t& NrErste, std::int16_t HideScreenButton,
+                   base::Variant& DruckOption1, base::Variant& DruckOption2);
 
 } // namespace ui

@@ -5,6 +5,8 @@
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
 #include "plan/SPATabelleFrm.h"
+#include "printing/PPAuswahlFrm.h"
+#include "ui/Call02Bas.h"
 #include "project/SGFirstFrm.h"
 #include "app/QuickMenue.h"
 #include "app/modSGSolo.h"
@@ -610,6 +612,15 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_EQ(core::engineDialogs(), &ui::uiDialogs());
     EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().syncOptions));
     EXPECT_TRUE(static_cast<bool>(ui::uiDialogs().replaceFile));
+    // The print routines below the plan reach the print choice dialog.
+    ui.onShow("PPAuswahlFrm", [&](forms::Form& f) { ui.click(dynamic_cast<printing::PPAuswahlFrm&>(f).Cmd(1)); });
+    {
+        bool vorschau = false;
+        std::int16_t nr = 1;
+        base::Variant o1(""), o2("");
+        EXPECT_TRUE(ui::ShowPPAuswahl(vorschau, nr, 0, o1, o2));
+        EXPECT_TRUE(vorschau);
+    }
     // Dialogs centre over the main window; the shared forms reach its help,
     // the tool image list and the progress service.
     EXPECT_EQ(ui::MainWindow(), &m);

@@ -305,4 +305,16 @@ void CTembarCtrl::drawPrint(gfx::Canvas& out, const gfx::Canvas& attr, std::int3
     out.restoreDC(level);
 }
 
+void CopyTimeScales(CTembarCtrl& Quelle, CTembarCtrl& Ziel, std::int32_t StartTag,
+                    std::int32_t EndTag) {
+    Ziel.RemoveAllTimeScales();
+    Ziel.setSingleDayWidth(Quelle.SingleDayWidth());
+    for (std::int16_t i = 0; i < Quelle.TimeScalesCount(); ++i) {
+        const std::int16_t neu = Ziel.AddTimeScale(Quelle.TimeScaleType(i), StartTag, EndTag);
+        Ziel.setTimeScaleTextAlign(neu, Quelle.TimeScaleTextAlign(i));
+        Ziel.setTimeScaleTextFormat(neu, Quelle.TimeScaleTextFormat(i));
+    }
+}
+
+
 } // namespace tembar

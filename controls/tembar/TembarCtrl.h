@@ -136,4 +136,9 @@ private:
     std::int32_t scrollPos_ = 0;
 };
 
+// Replaces the target bar's scales by copies of the source's (type,
+// alignment, format, in order) over StartTag..EndTag, with the source's day
+// width; nothing else of either bar changes.
+void CopyTimeScales(CTembarCtrl& Quelle, CTembarCtrl& Ziel, std::int32_t StartTag, std::int32_t EndTag);
+
 } // namespace tembar

@@ -1,5 +1,6 @@
 #include "printserver/PrevoraCls.h"
 
+#include "platform/base/Strings.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/forms/PrintSettingsBag.h"
@@ -382,6 +383,14 @@ TEST_F(PrevoraTest, CutTxt)
     const std::string cut = p->CutTxt(std::string(100, 'x'), 100);
     EXPECT_LT(cut.size(), 100u);
     EXPECT_NEAR(p->TextWidth(cut), 100, p->TextWidth("x") * 2);
+    // Umlauts count as one character each: a cut never splits one.
+    for (int n = 20; n <= 200; n += 7) {
+        const std::string u = p->CutTxt("Gel\xC3\xA4nder \xC3\xBC\xC3\xB6\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xBC\xC3\xB6\xC3\xA4", n);
+        const std::u32string cps = base::toCodePoints(u);
+        EXPECT_EQ(base::fromCodePoints(cps), u) << n;
+        EXPECT_EQ(u.find("\xEF\xBF\xBD"), std::string::npos) << n;
+    }
+    EXPECT_EQ(p->CutTxt("\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", 1000), "\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4");
     p->EndDoc();
 }
 

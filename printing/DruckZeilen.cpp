@@ -1,0 +1,68 @@
+#include "printing/DruckZeilen.h"
+
+#include "core/DB_Datei.h"
+#include "core/DB_Feld.h"
+#include "core/FolgedatenBlock.h"
+#include "core/MainWindowLink.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Variant.h"
+#include "printserver/PrevoraCls.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace printing {
+
+namespace {
+constexpr std::int16_t kBlockText = 107;
+constexpr std::size_t kKettenEintraege = 10002;  // chain array 0 To 10001
+} // namespace
+
+std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art, const std::string& owner,
+                       std::int32_t start)
+{
+    if (start < 1)
+        return {};
+    std::vector<std::int32_t> bloecke(kKettenEintraege, 0);
+    bloecke[1] = start;
+    std::string text;
+    core::DB_FolgeText(1, kBlockText, art, owner, psfKan, psfInd, bloecke, text, 32);
+    return base::fromAnsi(text);
+}
+
+std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal)
+{
+    auto lesen = [](std::int16_t k) {
+        return std::pair{base::CStr(core::DB_ReadByte(k, 2, 256, 139, 43)),
+                         base::CStr(core::DB_ReadByte(k, 2, 256, 182, 43))};
+    };
+    if (kanal != 0)
+        return lesen(kanal);
+    std::string pfad = core::AktProjekt + ".PSG";
+    std::error_code ec;
+    // A print only reads: a missing plan file is not created by the open.
+    if (core::AktProjekt.empty() || !std::filesystem::exists(pfad, ec))
+        return {};
+    std::int16_t k = 0;
+    std::int32_t letzter = 0;
+    bool warOffen = false;
+    core::DB_Open(pfad, core::DBZugriffRandomLesen, k, letzter, warOffen);
+    if (k == 0)
+        return {};
+    struct Schliessen {
+        std::int16_t& k;
+        bool warOffen;
+        ~Schliessen() { core::DB_Close(k, warOffen); }
+    } schliessen{k, warOffen};
+    return lesen(k);
+}
+
+void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x)
+{
+    pp.Style(prevora::PREVORA_BrushStyles(0), prevora::PREVORA_PenStyles(0), 2);
+    const std::int32_t y = pp.CurrentY(prevora::DRUCK_BEREICH_NORMAL);
+    pp.DrawLine(x, y, pp.NettoDruckBreite(), y, prevora::DRUCK_BEREICH_NORMAL);
+    pp.VAbst(20);
+}
+
+} // namespace printing

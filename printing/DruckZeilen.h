@@ -1,0 +1,31 @@
+// What the row printers of the plan lists share: a long text read from its
+// block chain, the project-designation lines of the plan file and the
+// separator line between groups of rows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace prevora {
+class PrevoraCls;
+}
+
+namespace printing {
+
+// The text (UTF-8, RTF or plain) of the chain of kind letter art starting at
+// start in the block file behind psfKan; "" for a start below 1.
+std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art, const std::string& owner,
+                       std::int32_t start);
+
+// The two project-designation lines of the plan file (record 2, 43
+// characters at 139 and 182), right-trimmed. kanal 0: the plan file of the
+// open project is opened read-only for the purpose; a missing plan file
+// gives two empty lines and is not created.
+std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal = 0);
+
+// A line of thickness 2 in the body at the current y from x to the right
+// edge of the net area, then 2 mm space.
+void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x);
+
+} // namespace printing

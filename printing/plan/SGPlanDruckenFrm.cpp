@@ -1,0 +1,188 @@
+#include "printing/plan/SGPlanDruckenFrm.h"
+
+#include "lang/YQ4AllgemCls.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "printing/DruckEinrichtung.h"
+#include "printing/DruckTemp.h"
+#include "printing/Legendenwerte.h"
+#include "printing/PPLegendenCls.h"
+#include "printing/DruckZeilen.h"
+#include "printserver/PrevoraCls.h"
+#include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
+
+namespace printing {
+
+namespace {
+
+struct Maske {
+    const char* ausrichtung;
+    std::int32_t minDruckBreite;  // 0: the server's default
+    const char* legKey;
+    std::int32_t legendenHoehe;
+    const char* layout;
+};
+constexpr Maske kMasken[4] = {
+    {"H", 0, "Leg_Si_Ge_01_1", 80, "Standard_01"},
+    {"Q", 2550, "Leg_Si_Ge_02", 50, "Standard_03"},
+    {"Q", 2550, "Leg_Si_Ge_05", 50, "Standard_03"},
+    {"H", 0, "Leg_Si_Ge_04_1", 50, "Standard_01"},
+};
+
+} // namespace
+
+SGPlanDruckenFrm::SGPlanDruckenFrm() : Form("SGPlanDruckenFrm")
+{
+    setCaption("SiGe-Plan drucken");
+    setBorderStyle(forms::vbFixedDialog);
+    setMinButton(false);
+    setMaxButton(false);
+    setShowInTaskbar(false);
+    setKeyPreview(true);
+    setClientSize(5505, 2880);
+    L.add(0, {120, 240, 2055, 255}).setCaption("Druckmaske");
+    L.add(1, {120, 645, 2055, 255}).setCaption("Nummer der ersten Seite");
+    Cmb.setStyle(2);
+    Cmb.setTabIndex(0);
+    Spn.setMin(1);
+    Spn.setMax(1000);
+    Spn.setMaxLength(4);
+    Spn.setValue(1);
+    Spn.setTabIndex(1);
+    Fra.setCaption("Druckoptionen");
+    const char* texte[5] = {"Texte / Bestimmungen", "LV Positionen", "Regelwerke", "Pläne", "Notizen"};
+    const forms::Geometry orte[5] = {{120, 270, 2400, 255},
+                                     {2640, 270, 2400, 255},
+                                     {120, 540, 2400, 255},
+                                     {2640, 540, 2400, 255},
+                                     {120, 810, 2400, 255}};
+    for (std::int16_t i = 0; i < 5; ++i) {
+        auto& c = Chk.add(i, orte[i]);
+        c.setCaption(texte[i]);
+        c.setValue(forms::vbChecked);
+        c.setTabIndex(2 + i);
+    }
+    const char* knoepfe[3] = {"&Bildschirm", "&Drucker", "&Abbrechen"};
+    for (std::int16_t i = 0; i < 3; ++i) {
+        auto& b = Cmd.add(i, {120 + i * 1755, 2340, 1635, 375});
+        b.setCaption(knoepfe[i]);
+        b.setTabIndex(7 + i);
+    }
+    Cmb.Click = [this] { Cmb_Click(); };
+    Cmd.on(&forms::CommandButton::Click, [this](std::int16_t index) { Cmd_Click(index); });
+}
+
+void SGPlanDruckenFrm::setPFreieSpBez(std::int16_t index, const std::string& caption)
+{
+    if (index < 1 || index > 3)
+        throw base::RuntimeError(9, "Index außerhalb des gültigen Bereichs");
+    freieSpBez_[static_cast<std::size_t>(index - 1)] = caption;
+}
+
+void SGPlanDruckenFrm::Form_Load()
+{
+    setHeight(3300);
+    ui::L_FormAnpassen(*this);
+    ui::L_FormZentrieren(*this, ui::MainWindow());
+    for (std::int16_t i = 0; i < 2; ++i)
+        L(i).setBorderStyle(0);
+    Cmb.Clear();
+    for (const char* e : {"SiGe-Plan detailliert", "SiGe-Plan kompakt", "SiGe-Plan koordiniert", "SiGe-Massnahmenplan"})
+        Cmb.AddItem(e);
+    Cmb.setListIndex(0);
+}
+
+void SGPlanDruckenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
+{
+    if (KeyCode == forms::vbKeyF1) {
+        ui::ContextHelpOf(*this);
+    } else if (KeyCode == forms::vbKeyEscape) {
+        KeyCode = 0;
+        forms::Unload(*this);
+    }
+}
+
+void SGPlanDruckenFrm::Cmb_Click()
+{
+    const bool texte = Cmb.ListIndex() == 0 || Cmb.ListIndex() == 3;
+    Fra.setEnabled(texte);
+    for (std::int16_t i = 0; i < 5; ++i)
+        Chk(i).setEnabled(texte);
+}
+
+void SGPlanDruckenFrm::Cmd_Click(std::int16_t index)
+{
+    Hide();
+    druckmaske_ = static_cast<std::int16_t>(Cmb.ListIndex());
+    // The dialog prints at most once and closes, also after a failed run.
+    struct Schliessen {
+        SGPlanDruckenFrm& f;
+        ~Schliessen()
+        {
+            try {
+                forms::Unload(f);
+            } catch (...) {
+            }
+        }
+    } schliessen{*this};
+    if (index == 0)
+        SiGeDruckStart(prevora::PREV_MODE_BILDSCHIRM);
+    else if (index == 1)
+        SiGeDruckStart(prevora::PREV_MODE_DRUCKER);
+}
+
+void SGPlanDruckenFrm::SiGeDruckStart(prevora::PREVORA_PREVIEWMODE Vorschau)
+{
+    std::shared_ptr<prevora::PrevoraCls> pp = prevora::PrevoraCls::create();
+    PPLegendenCls legende;
+    legende.SetPPReferenz(pp);
+    // The measuring form goes on every way out of the run.
+    struct Aufraeumen {
+        ~Aufraeumen() { DruckTempEntladen(); }
+    } aufraeumen;
+
+    const std::size_t m = druckmaske_ >= 0 && druckmaske_ < 4 ? static_cast<std::size_t>(druckmaske_) : 0;
+    const Maske& maske = kMasken[m];
+    std::string titel = Cmb.List(druckmaske_);
+    if (maske.minDruckBreite > 0)
+        pp->setMinDruckBreite(maske.minDruckBreite);
+    const std::string ausrichtung = maske.ausrichtung;
+    gLegKey = maske.legKey;
+    pp->setLegendenHöhe(maske.legendenHoehe);
+    std::string layout = maske.layout;
+
+    auto [bez1, bez2] = ProjektBezeichnung(psgKan_);
+    const std::int16_t erste = static_cast<std::int16_t>(Spn.Value());
+
+    for (const auto& c : freieSpBez_)
+        if (!base::Trim(c).empty())
+            freieSpalten_ = true;
+    for (std::size_t j = 0; j < 3; ++j) {
+        const std::string t = base::Trim(freieSpBez_[j]);
+        if (!t.empty() && t != "&")
+            gLegWerte[j + 1] = base::Variant(freieSpBez_[j]);
+    }
+
+    std::string titel2, firma, kopf;
+    SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
+    SetDruckEinstellungen(*pp, true);
+    prevora::PREVORA_PREVIEWMODE modus = Vorschau;
+    if (!pp->StartDoc(modus, erste, titel, ausrichtung, prevora::TYPE_NORMAL))
+        return;
+    try {
+        switch (druckmaske_) {
+        case 1: SiGeDruckKompakt(*pp); break;
+        case 2: SiGeDruckKoordiniert(*pp); break;
+        default: SiGeDruckDetail(*pp); break;
+        }
+    } catch (...) {
+        // A half-built document is thrown away; the error goes on to the
+        // program's error message.
+        pp->Reset();
+        throw;
+    }
+    pp->EndDoc();
+}
+
+} // namespace printing

@@ -1,0 +1,256 @@
+// The rows of the four forms of the SiGe plan.
+#include "printing/plan/SGPlanDruckenFrm.h"
+
+#include "controls/plantrel/Model.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Format.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/Runtime.h"
+#include "printing/DruckTemp.h"
+#include "printing/DruckZeilen.h"
+#include "printserver/PrevoraCls.h"
+
+namespace printing {
+
+namespace {
+
+using prevora::AUSRICHTUNG_links;
+using prevora::AUSRICHTUNG_RECHTS;
+
+void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_links); }
+void rechts(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_RECHTS); }
+
+} // namespace
+
+std::string SGPlanDruckenFrm::langText(const SiGePosition& p, int kette) const
+{
+    return KettenText(psfKan_, psfInd_, kSiGeKettenArten[kette], p.Nr, p.Kette[static_cast<std::size_t>(kette)]);
+}
+
+std::string SGPlanDruckenFrm::endeDatum(const SiGePosition& p) const
+{
+    // A position without a task in the chart has no end date.
+    if (!bzp_ || p.TaskID <= 0)
+        return {};
+    const std::int32_t ende = bzp_->FEd(p.TaskID);
+    return ende < 0 ? std::string() : core::G_Num2Datum(ende);
+}
+
+void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
+{
+    const std::string& font = core::glPPFont;
+    pp.Font(font, 10.0, false, false, false);
+    const bool mitDaten = druckmaske_ == 0;
+    const std::int32_t rechterRand = pp.NettoDruckBreite();
+    struct Langtext {
+        int kette;
+        std::int32_t abstand;
+        const char* ueberschrift;
+        std::int32_t einzugLinks, einzugRechts;
+    };
+    static constexpr Langtext kLangtexte[5] = {
+        {0, 15, nullptr, 250, -300},
+        {1, 10, "LV Positionen", 550, -600},
+        {2, 10, "Regelwerke", 550, -600},
+        {3, 10, "Pläne", 550, -600},
+        {4, 10, "Notizen", 550, -600},
+    };
+    for (std::int32_t i = 21; i <= psgInd_; ++i) {
+        if (pp.Abgebrochen())
+            break;
+        const SiGePosition p = LiesSiGePosition(psgKan_, i);
+        std::string beginn = core::G_Num2Datum(p.Beginn);
+        if (beginn.empty())
+            beginn = " ";
+        const std::string ende = endeDatum(p);
+
+        // Spacing and heading font by kind.
+        std::int32_t reserve = 200, abstand = 20;
+        double groesse = 10.0;
+        if (p.Art == 0) {
+            reserve = 400, abstand = 60, groesse = 14.0;
+        } else if (p.Art == 1) {
+            reserve = 300, abstand = 40, groesse = 12.0;
+        }
+        if (p.Art != 0 || i > 21) {
+            if (!pp.PruefeUmbruch(reserve))
+                pp.VAbst(abstand);
+        }
+        pp.Font(font, groesse, true);
+        links(pp, 0, p.Nr);
+        links(pp, 250, p.Art == 2 || p.Art == 3 ? pp.CutTxt(p.Bezeichnung, 700) : p.Bezeichnung);
+        pp.Font(font, 10.0, false);
+        links(pp, 960, p.Gemeinsamkeit);
+        links(pp, 1170, p.GewerkNr);
+        if (mitDaten) {
+            if (p.Art == 2 || p.Art == 3)
+                rechts(pp, rechterRand - 200, base::Format(base::Variant(p.Dauer), "#,0;;\\ "));
+            rechts(pp, rechterRand, beginn);
+        }
+        pp.lf(1);
+
+        bool zweiteZeile = false;
+        if (freieSpalten_) {
+            std::array<std::string, 3> frei;
+            bool eine = false;
+            for (std::size_t k = 0; k < 3; ++k) {
+                frei[k] = addon::QPTrim(p.FreieSpalte[k]);
+                eine = eine || !frei[k].empty();
+            }
+            if (eine) {
+                links(pp, 250, pp.CutTxt(frei[0], 400));
+                links(pp, 700, pp.CutTxt(frei[1], 400));
+                links(pp, 1150, pp.CutTxt(frei[2], 400));
+                zweiteZeile = true;
+            }
+        }
+        if (mitDaten && p.Dauer > 0 && p.Beginn > 0 && (p.Art == 2 || p.Art == 3)) {
+            rechts(pp, rechterRand, ende);
+            zweiteZeile = true;
+        }
+        if (zweiteZeile)
+            pp.lf(1);
+
+        for (std::int16_t k = 0; k < 5; ++k) {
+            const Langtext& l = kLangtexte[k];
+            if (Chk(k).Value() != forms::vbChecked || p.Kette[static_cast<std::size_t>(l.kette)] <= 0)
+                continue;
+            if (!pp.PruefeUmbruch(150))
+                pp.VAbst(l.abstand);
+            if (l.ueberschrift) {
+                pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+                links(pp, 250, l.ueberschrift);
+                pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+            }
+            const std::string text = langText(p, l.kette);
+            pp.setIndentFirst(0);
+            pp.setIndentLeft(l.einzugLinks);
+            pp.setIndentRight(l.einzugRechts);
+            pp.TextRTF(0, text);
+            pp.setIndentLeft(0);
+            pp.setIndentRight(0);
+            pp.VAbst(20);
+            if (l.ueberschrift)
+                pp.Font(std::nullopt, 10.0);
+        }
+    }
+    forms::Beep();
+}
+
+void SGPlanDruckenFrm::SiGeTrennlinie(prevora::PrevoraCls& pp, std::int32_t x, std::int16_t Art,
+                                      std::array<bool, 4>& vorher)
+{
+    bool faellig = true;
+    if (Art == 1)
+        faellig = !vorher[0];
+    else if (Art == 2 || Art == 3)
+        faellig = !vorher[1];
+    if (faellig)
+        TrennlinieZiehen(pp, x);
+    vorher = {};
+    if (Art >= 0 && Art <= 3)
+        vorher[static_cast<std::size_t>(Art)] = true;
+}
+
+void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
+{
+    DruckTempSeiteQuer();
+    DruckTempFrm& temp = DruckTemp();
+    pp.Font(core::glPPFont, 9.0, false, false, false);
+    std::array<bool, 4> vorher{};
+    for (std::int32_t i = 21; i <= psgInd_; ++i) {
+        if (pp.Abgebrochen())
+            break;
+        const SiGePosition p = LiesSiGePosition(psgKan_, i);
+        switch (p.Art) {
+        case 0:
+            if (i > 21 && !pp.PruefeUmbruch(100))
+                pp.VAbst(40);
+            SiGeTrennlinie(pp, 0, 0, vorher);
+            links(pp, 0, pp.CutTxt(p.Bezeichnung, 390));
+            break;
+        case 1: {
+            SiGeTrennlinie(pp, 400, 1, vorher);
+            links(pp, 400, pp.CutTxt(p.Bezeichnung, 380));
+            const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
+            links(pp, 1400, t);
+            if (!t.empty())
+                pp.lf(1);
+            break;
+        }
+        case 2: {
+            SiGeTrennlinie(pp, 800, 2, vorher);
+            links(pp, 800, pp.CutTxt(p.Bezeichnung, 380));
+            links(pp, 1200, p.Gemeinsamkeit);
+            const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
+            links(pp, 1400, t);
+            links(pp, 1800, temp.ZellenText(pp, langText(p, 1), 280));
+            const std::string plaene = langText(p, 3);
+            if (!plaene.empty())
+                links(pp, 2100, pp.CutTxt(EinzeilenText(temp.ErsteZeile(plaene).Zeile), 180));
+            links(pp, 2300, p.GewerkNr);
+            const std::string r = temp.ZellenText(pp, langText(p, 2), 380);
+            if (!r.empty()) {
+                if (!t.empty())
+                    pp.lf(1);
+                links(pp, 1400, r);
+            }
+            pp.lf(1);
+            break;
+        }
+        case 3:
+            SiGeTrennlinie(pp, 800, 3, vorher);
+            links(pp, 800, pp.CutTxt(p.Bezeichnung, 390));
+            pp.lf(1);
+            break;
+        default:
+            break;
+        }
+    }
+    DruckTempEntladen();
+}
+
+void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
+{
+    const std::string& font = core::glPPFont;
+    pp.Font(font, 9.0, false, false, false);
+    std::array<bool, 4> vorher{};
+    for (std::int32_t i = 21; i <= psgInd_; ++i) {
+        if (pp.Abgebrochen())
+            break;
+        const SiGePosition p = LiesSiGePosition(psgKan_, i);
+        switch (p.Art) {
+        case 0:
+            if (i > 21 && !pp.PruefeUmbruch(100))
+                pp.VAbst(40);
+            SiGeTrennlinie(pp, 0, 0, vorher);
+            pp.Font(std::nullopt, std::nullopt, true);
+            links(pp, 0, pp.CutTxt(p.Bezeichnung, 580));
+            pp.Font(std::nullopt, std::nullopt, false);
+            break;
+        case 1:
+            SiGeTrennlinie(pp, 650, 1, vorher);
+            links(pp, 650, pp.CutTxt(p.Bezeichnung, 580));
+            break;
+        case 2:
+            SiGeTrennlinie(pp, 1300, 2, vorher);
+            links(pp, 1300, pp.CutTxt(p.Bezeichnung, 580));
+            links(pp, 1950, p.Gemeinsamkeit);
+            links(pp, 2250, p.GewerkNr);
+            pp.lf(1);
+            break;
+        case 3:
+            SiGeTrennlinie(pp, 1300, 3, vorher);
+            links(pp, 1300, pp.CutTxt(p.Bezeichnung, 390));
+            pp.lf(1);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace printing

@@ -1,0 +1,145 @@
+// Shared by the plan-list print tests: the words of a PDF with their
+// places (pdftotext -bbox) and a fixture with test texts, the PDF printer,
+// a fixed clock and a project in a temporary folder.
+#pragma once
+
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
+#include "lang/tests/LangTestSupport.h"
+#include "platform/base/Clock.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printing/DruckTemp.h"
+#include "printing/Legendenwerte.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace drucktest {
+
+inline std::string run(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// A word of pdftotext -bbox: its page (from 1) and left edge in points.
+struct Wort {
+    int seite;
+    double x, y;
+    std::string text;
+};
+struct PdfSeiten {
+    std::vector<std::pair<double, double>> groesse;  // width, height in points
+    std::vector<Wort> woerter;
+};
+inline PdfSeiten pdfLesen(const std::string& pdf)
+{
+    PdfSeiten s;
+    const std::string xml = run("pdftotext -bbox " + pdf + " -");
+    std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
+    std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
+    int seite = 0;
+    std::istringstream in(xml);
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line)) {
+        if (std::regex_search(line, m, page)) {
+            ++seite;
+            s.groesse.push_back({std::stod(m[1]), std::stod(m[2])});
+        } else if (std::regex_search(line, m, word)) {
+            std::string t = m[3];
+            // pdftotext escapes the XML specials.
+            for (auto [a, b] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
+                for (auto p = t.find(a); p != std::string::npos; p = t.find(a))
+                    t.replace(p, a.size(), b);
+            }
+            s.woerter.push_back({seite, std::stod(m[1]), std::stod(m[2]), t});
+        }
+    }
+    return s;
+}
+
+constexpr double kPt = 72.0 / 254.0;  // points per tenth of a millimetre
+
+
+inline std::vector<const Wort*> finde(const PdfSeiten& s, const std::string& t)
+{
+    std::vector<const Wort*> out;
+    for (const auto& w : s.woerter)
+        if (w.text == t)
+            out.push_back(&w);
+    return out;
+}
+
+class DruckTest : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        langtest::writeLanguageFile(tmp.dir(), "Austria", "RED", {{1, "S1"}});
+        std::vector<lang::ResEintrag> p;
+        for (int n : {35, 90, 95, 1245, 3500})
+            p.push_back({n, "P" + std::to_string(n)});
+        langtest::writeLanguageFile(tmp.dir(), "Austria", "REP", p);
+        ASSERT_EQ(lang::Sprache().InitResArrays(tmp.dir(), "Korvane", "Austria", "Austria"), -1);
+        prevora::SetErrorLogPath(tmp.dir() + "PREVORAErrors.log");
+        base::setFixedClock(base::DateSerial(2026, 12, 13) + base::TimeSerial(9, 5, 0));
+        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+        prevora::PreviewCtl().setPaperSize(9);
+        prevora::PreviewCtl().killDoc();
+        prevora::PrevoraDocState().DocOpen = false;
+        core::glPPFont = "Arial";
+        core::glExePf = tmp.dir();
+        core::gProgName = "Zelm Custra";
+        core::AktProjekt = tmp.dir() + "Bau";
+        printing::LegendeLeeren();
+    }
+    void TearDown() override
+    {
+        printing::DruckTempEntladen();
+        if (auto c = prevora::CurrentPrevora())
+            c->Quit();
+        prevora::PreviewCtl().killDoc();
+        prevora::SetErrorLogPath("");
+        core::AktProjekt.clear();
+        base::clearFixedClock();
+        forms::FormsTest::TearDown();
+    }
+    // The document just built, saved as PDF name and read back; with
+    // PLAN_PDF_DUMP set also copied there for a look.
+    PdfSeiten alsPdf(const std::string& name)
+    {
+        const std::string pdf = tmp.dir() + name + ".pdf";
+        auto c = prevora::CurrentPrevora();
+        if (!c)
+            return {};
+        c->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        if (const char* d = std::getenv("PLAN_PDF_DUMP"))
+            std::filesystem::copy_file(pdf, std::string(d) + name + ".pdf",
+                                       std::filesystem::copy_options::overwrite_existing);
+        return pdfLesen(pdf);
+    }
+    langtest::TempFolder tmp;
+};
+
+} // namespace drucktest

@@ -1,0 +1,352 @@
+// The SiGe plan print: the dialog and the four forms printed to PDF from a
+// fixture plan (positions, text chains, a chart with tasks).
+#include "printing/plan/SGPlanDruckenFrm.h"
+
+#include "controls/plantrel/Model.h"
+#include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/GLTyp.h"
+#include "core/MainWindowLink.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "lang/YQ4SpracheCls.h"
+#include "lang/tests/LangTestSupport.h"
+#include "platform/base/Clock.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printing/DruckTemp.h"
+#include "printing/Legendenwerte.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+
+#include "printing/plan/tests/DruckTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace printing;
+using namespace drucktest;
+
+struct Position {
+    std::string nr;
+    std::int16_t art;
+    std::string bez;
+    std::int32_t beginn = 0;
+    double dauer = 0;
+    std::int32_t task = 0;
+    std::string gem, gewerk;
+    std::array<std::string, 3> frei{};
+    std::array<std::string, 5> texte{};  // T, L, R, P, A
+};
+
+class SGPlanDruckenTest : public drucktest::DruckTest {
+protected:
+    void TearDown() override
+    {
+        if (psgKan)
+            core::DB_Close(psgKan, false);
+        if (psfKan)
+            core::DB_Close(psfKan, false);
+        DruckTest::TearDown();
+    }
+
+    void planAnlegen(const std::vector<Position>& pos)
+    {
+        std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
+        std::int32_t letzter = 0;
+        bool offen = false;
+        core::DB_Open(psg, core::DBZugriffRandom, psgKan, letzter, offen);
+        ASSERT_NE(psgKan, 0);
+        core::DB_Open(psf, core::DBZugriffBinaer, psfKan, psfInd, offen);
+        ASSERT_NE(psfKan, 0);
+        std::string kopf = core::DB_GetSatz(psgKan, 2, 256);
+        std::span<char> k(kopf.data(), kopf.size());
+        core::SF_PutText(k, 138, 43, "Wohnanlage Süd");
+        core::SF_PutText(k, 181, 43, "Bauteil B");
+        core::DB_PutSatz(psgKan, 2, 256, kopf);
+        for (std::size_t i = 0; i < pos.size(); ++i) {
+            const Position& p = pos[i];
+            std::string s(core::PSGSatzLaenge, ' ');
+            std::span<char> w(s.data(), s.size());
+            core::InitPSGSatz(w);
+            core::SF_PutText(w, 0, 10, p.nr);
+            core::SF_PutI16(w, 10, p.art);
+            core::SF_PutText(w, 12, 43, p.bez);
+            core::SF_PutText(w, 55, 10, p.gem);
+            core::SF_PutText(w, 65, 10, p.gewerk);
+            core::SF_PutI32(w, 87, p.beginn);
+            core::SF_PutF64(w, 91, p.dauer);
+            for (std::size_t t = 0; t < 5; ++t) {
+                if (p.texte[t].empty())
+                    continue;
+                std::vector<std::int32_t> bloecke(10002, 0);
+                std::string ansi = base::toAnsi(p.texte[t]);
+                core::DB_FolgeText(2, 107, kSiGeKettenArten[t], core::SF_GetText(s, 0, 10), psfKan, psfInd, bloecke,
+                                   ansi, 32);
+                core::SF_PutI32(w, 99 + 4 * t, bloecke[1]);
+            }
+            for (std::size_t f = 0; f < 3; ++f)
+                core::SF_PutText(w, 124 + 15 * f, 15, p.frei[f]);
+            core::SF_PutI32(w, 169, p.task);
+            core::DB_PutSatz(psgKan, static_cast<std::int32_t>(21 + i), 256, s);
+        }
+        psgInd = static_cast<std::int32_t>(20 + pos.size());
+        core::DB_SetLastSatzNr(psgInd, psgKan);
+    }
+
+    // A chart task of d days from the day number start; returns its number.
+    std::int32_t task(std::int32_t start, std::int16_t d)
+    {
+        std::int32_t nr = 0;
+        chart.AddTask(&nr, chart.NumRows() + 1, "t", start, d, 0, 0, 0, 2, plantrel::kAddNewNumber);
+        return nr;
+    }
+
+    void vorbereiten(SGPlanDruckenFrm& f, std::array<std::string, 3> frei = {"Firma", "Termin", "&"})
+    {
+        f.setPPSGKan(psgKan);
+        f.setPPSGInd(psgInd);
+        f.setPPSFKan(psfKan);
+        f.setPPSFInd(psfInd);
+        for (std::int16_t i = 1; i <= 3; ++i)
+            f.setPFreieSpBez(i, frei[static_cast<std::size_t>(i - 1)]);
+        f.setPBZP(&chart);
+    }
+
+    // Prints form maske to the screen and saves the document as PDF.
+    PdfSeiten drucken(std::int16_t maske, std::function<void(SGPlanDruckenFrm&)> vorher = {},
+                      std::array<std::string, 3> frei = {"Firma", "Termin", "&"})
+    {
+        SGPlanDruckenFrm f;
+        vorbereiten(f, frei);
+        ui.onShow<SGPlanDruckenFrm>("SGPlanDruckenFrm", [&](SGPlanDruckenFrm& d) {
+            ui.select(d.Cmb, maske);
+            if (vorher)
+                vorher(d);
+            ui.click(d.Cmd(0));
+        });
+        f.Show(forms::vbModal);
+        return alsPdf("sige" + std::to_string(maske));
+    }
+
+    // x of the word relative to the word ref (same line), in tenths of a millimetre.
+    static double abstand(const PdfSeiten& s, const std::string& ref, const std::string& t)
+    {
+        auto r = finde(s, ref), w = finde(s, t);
+        if (r.empty() || w.empty())
+            return -99999;
+        return (w[0]->x - r[0]->x) / kPt;
+    }
+
+    std::int16_t psgKan = 0, psfKan = 0;
+    std::int32_t psgInd = 0, psfInd = 0;
+    plantrel::Model chart;
+};
+
+const std::string kRtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Absturzsicherung nach "
+                         "\\b \\'d6NORM\\b0  B 4007.\\par Zweite Zeile\\par}";
+
+std::vector<Position> fixture(std::int32_t t1, std::int32_t t2)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    return {
+        {"01", 0, "Rohbau", 0, 0, 0, "", "G01"},
+        {"0101", 1, "Absturz von hochgelegenen Arbeitsplätzen", 0, 0, 0, "", "", {"", "", ""}, {kRtf, "", "", "", ""}},
+        {"010101", 2, "Seitenschutz an Deckenrändern anbringen", b, 12, t1, "GZ1", "G01", {"Bau GmbH", "", ""},
+         {"Seitenschutz laut Plan.", "LV 01.02.03 Geländer", "BauV §8", "Plan A-12", "Notiz zur Abnahme"}},
+        {"010102", 2, "Fangnetze", b + 5, 0, t2, "", "G02", {"", "", ""}, {"", "", "", "", ""}},
+        {"02", 0, "Ausbau", 0, 0, 0, "", "G03"},
+        {"0201", 1, "Staub", 0, 0, 0},
+        {"020101", 2, "Absaugung", b + 20, 3, 0, "", "G03"},
+    };
+}
+
+TEST_F(SGPlanDruckenTest, DetailedPlanPrintsColumnsDatesAndLongTexts)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    const std::int32_t t1 = task(b, 12), t2 = task(b + 5, 1);
+    planAnlegen(fixture(t1, t2));
+    auto s = drucken(0);
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_LT(s.groesse[0].first, s.groesse[0].second) << "portrait";
+    // Designation 25 mm, common responsibility 96 mm, trade 117 mm right of the number.
+    EXPECT_NEAR(abstand(s, "010101", "Seitenschutz"), 250, 3);
+    EXPECT_NEAR(abstand(s, "010101", "GZ1"), 960, 3);
+    EXPECT_NEAR(abstand(s, "010101", "Bau"), 250, 3) << "free text 1 under the designation";
+    // Start date and end date of the measure; no end date for the one without duration.
+    EXPECT_EQ(finde(s, "01.03.2027").size(), 1u);
+    EXPECT_EQ(finde(s, core::G_Num2Datum(chart.FEd(t1))).size(), 1u);
+    EXPECT_EQ(finde(s, "12").size(), 1u) << "the duration";
+    EXPECT_EQ(finde(s, "06.03.2027").size(), 1u) << "Fangnetze: start only";
+    EXPECT_EQ(finde(s, "21.03.2027").size(), 1u) << "no task: start date, no end date";
+    // Long texts with their headings; the RTF text as plain characters.
+    EXPECT_EQ(finde(s, "ÖNORM").size(), 1u);
+    EXPECT_EQ(finde(s, "Regelwerke").size(), 1u);
+    EXPECT_EQ(finde(s, "Notizen").size(), 1u);
+    EXPECT_EQ(finde(s, "Pläne").size(), 1u);
+    EXPECT_NEAR(abstand(s, "010101", "Geländer"), 550 + 0, 200) << "LV text indented";
+    // The legend shows the free-column captions except "&".
+    EXPECT_EQ(finde(s, "Firma").size(), 1u);
+    EXPECT_EQ(finde(s, "Termin").size(), 1u);
+    EXPECT_EQ(gLegKey, "") << "the legend object cleared the key";
+}
+
+TEST_F(SGPlanDruckenTest, MeasuresPlanHasNoDatesAndUncheckedTextsStayOut)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    auto s = drucken(3, [this](SGPlanDruckenFrm& d) { ui.click(d.Chk(4)); });
+    ASSERT_FALSE(s.woerter.empty());
+    std::regex datum(R"(\d\d\.\d\d\.\d{4})");
+    for (const auto& w : s.woerter)
+        EXPECT_FALSE(std::regex_match(w.text, datum) && w.text != "13.12.2026") << w.text;
+    EXPECT_TRUE(finde(s, "Notizen").empty());
+    EXPECT_TRUE(finde(s, "Abnahme").empty());
+    EXPECT_EQ(finde(s, "Regelwerke").size(), 1u);
+    EXPECT_EQ(finde(s, "12").size(), 0u) << "no duration";
+}
+
+TEST_F(SGPlanDruckenTest, CompactPlanPutsTradeHazardAndMeasureOnOneLineInLandscape)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    auto s = drucken(1);
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_GT(s.groesse[0].first, s.groesse[0].second) << "landscape";
+    // Trade 02, hazard "Staub" (no text) and measure "Absaugung" share one line.
+    auto aus = finde(s, "Ausbau"), staub = finde(s, "Staub"), abs = finde(s, "Absaugung");
+    ASSERT_FALSE(aus.empty());
+    ASSERT_FALSE(staub.empty());
+    ASSERT_FALSE(abs.empty());
+    EXPECT_NEAR(staub[0]->y, aus[0]->y, 1.0);
+    EXPECT_NEAR(abs[0]->y, aus[0]->y, 1.0);
+    EXPECT_NEAR((staub[0]->x - aus[0]->x) / kPt, 400, 3);
+    EXPECT_NEAR((abs[0]->x - aus[0]->x) / kPt, 800, 3);
+    // The hazard with an RTF text of two lines: its first line, cut with " ...".
+    auto absturz = finde(s, "Absturz");
+    ASSERT_FALSE(absturz.empty());
+    auto punkte = finde(s, "...");
+    EXPECT_FALSE(punkte.empty());
+    EXPECT_TRUE(finde(s, "Zeile").empty()) << "only the first line of the text";
+    // Measure with T and R: R on the next line at the same x as T.
+    auto seiten = finde(s, "Seitenschutz"), bauv = finde(s, "BauV");
+    ASSERT_GE(seiten.size(), 2u);
+    ASSERT_FALSE(bauv.empty());
+    EXPECT_NEAR((seiten[1]->x - aus[0]->x) / kPt, 1400, 3);
+    EXPECT_NEAR(bauv[0]->x, seiten[1]->x, 1.0);
+    EXPECT_GT(bauv[0]->y, seiten[1]->y + 5);
+    // The plans cell is cut, never followed by " ...".
+    auto plan = finde(s, "A-12");
+    ASSERT_FALSE(plan.empty());
+    EXPECT_GT((plan[0]->x - aus[0]->x) / kPt, 2100);
+    EXPECT_LT((plan[0]->x - aus[0]->x) / kPt, 2300);
+    for (const auto& w : s.woerter)
+        EXPECT_EQ(w.text.find("\xEF\xBF\xBD"), std::string::npos) << "a cut split a character: " << w.text;
+    EXPECT_NEAR((finde(s, "G01")[0]->x - aus[0]->x) / kPt, 2300, 3);
+}
+
+TEST_F(SGPlanDruckenTest, CoordinatedPlanPrintsDesignationsOnly)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    planAnlegen(fixture(task(b, 12), task(b + 5, 1)));
+    auto s = drucken(2);
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_GT(s.groesse[0].first, s.groesse[0].second);
+    auto roh = finde(s, "Rohbau");
+    ASSERT_FALSE(roh.empty());
+    EXPECT_NEAR((finde(s, "Absturz")[0]->x - roh[0]->x) / kPt, 650, 3);
+    EXPECT_NEAR((finde(s, "Seitenschutz")[0]->x - roh[0]->x) / kPt, 1300, 3);
+    EXPECT_NEAR((finde(s, "GZ1")[0]->x - roh[0]->x) / kPt, 1950, 3);
+    EXPECT_NEAR((finde(s, "G02")[0]->x - roh[0]->x) / kPt, 2250, 3);
+    EXPECT_TRUE(finde(s, "ÖNORM").empty());
+    EXPECT_TRUE(finde(s, "BauV").empty());
+}
+
+TEST_F(SGPlanDruckenTest, LongPlanHasTheLegendOnEveryPage)
+{
+    std::vector<Position> viele;
+    for (int g = 0; g < 12; ++g) {
+        const std::string n = (g < 9 ? "0" : "") + std::to_string(g + 1);
+        viele.push_back({n, 0, "Gewerk " + n, 0, 0, 0, "", "G" + n});
+        for (int m = 0; m < 6; ++m)
+            viele.push_back({n + "0" + std::to_string(m + 1), 2, "Maßnahme " + std::to_string(m), 0, 0, 0, "", "",
+                             {"x", "", ""}, {"Ein Text über die Maßnahme, der eine ganze Zeile füllt.", "", "", "", ""}});
+    }
+    planAnlegen(viele);
+    for (std::int16_t maske : {0, 1}) {
+        auto s = drucken(maske);
+        ASSERT_GE(s.groesse.size(), 2u) << maske;
+        for (std::size_t p = 1; p <= s.groesse.size(); ++p) {
+            // The free-column caption of the detailed legend, a column caption of the compact one.
+            const std::string caption = maske == 0 ? "Firma" : "Gefährdungen";
+            bool firma = false;
+            for (const auto& w : s.woerter)
+                firma = firma || (w.seite == static_cast<int>(p) && w.text == caption);
+            EXPECT_TRUE(firma) << "form " << maske << " page " << p;
+        }
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}
+
+TEST_F(SGPlanDruckenTest, DialogChoicesEnableTextsAndEscapeClosesWithoutPrinting)
+{
+    planAnlegen({});
+    SGPlanDruckenFrm f;
+    vorbereiten(f);
+    ui.onShow<SGPlanDruckenFrm>("SGPlanDruckenFrm", [&](SGPlanDruckenFrm& d) {
+        EXPECT_EQ(d.Cmb.ListCount(), 4);
+        EXPECT_EQ(d.Cmb.ListIndex(), 0);
+        EXPECT_EQ(d.Cmb.List(3), "SiGe-Massnahmenplan");
+        EXPECT_EQ(d.Height(), 3300);
+        ui.click(d.Chk(2));
+        ui.select(d.Cmb, 1);
+        EXPECT_FALSE(d.Fra.Enabled());
+        for (std::int16_t i = 0; i < 5; ++i)
+            EXPECT_FALSE(d.Chk(i).Enabled());
+        ui.select(d.Cmb, 3);
+        EXPECT_TRUE(d.Chk(0).Enabled());
+        EXPECT_EQ(d.Chk(2).Value(), forms::vbUnchecked);
+        EXPECT_EQ(d.Chk(1).Value(), forms::vbChecked);
+        d.Spn.setValue(1000);
+        EXPECT_EQ(d.Spn.Value(), 1000);
+        ui.press(d, forms::vbKeyEscape);
+    });
+    f.Show(forms::vbModal);
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_FALSE(prevora::CurrentPrevora()) << "no print object was created";
+    EXPECT_THROW(f.setPFreieSpBez(4, "x"), base::RuntimeError);
+}
+
+TEST_F(SGPlanDruckenTest, FreeColumnCaptionsAndAnEmptyPlan)
+{
+    planAnlegen({});
+    SGPlanDruckenFrm f;
+    vorbereiten(f, {"&", "", "  Mit Blanks "});
+    forms::Load(f);
+    f.SiGeDruckStart(prevora::PREV_MODE_BILDSCHIRM);
+    EXPECT_TRUE(f.FreieSpalten());
+    // Written before the run; the legend object cleared them at its end.
+    EXPECT_TRUE(gLegWerte[1].isEmpty());
+    ASSERT_TRUE(prevora::CurrentPrevora());
+    EXPECT_EQ(prevora::PreviewCtl().pages().size(), 1u) << "header, legend and footer only";
+    EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(3), "Wohnanlage Süd");
+    EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(4), "Bauteil B");
+    EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(5), "SiGe-Plan detailliert");
+    forms::Unload(f);
+}
+
+} // namespace

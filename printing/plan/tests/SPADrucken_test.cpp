@@ -1,0 +1,159 @@
+// The later-works documentation printed from a fixture later-works file.
+#include "printing/plan/SPADruckenFrm.h"
+
+#include "core/DB_Datei.h"
+#include "core/FolgedatenBlock.h"
+#include "plan/PSASatz.h"
+#include "platform/base/CodePage.h"
+#include "platform/grid/Spread.h"
+#include "printing/plan/tests/DruckTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace printing;
+using namespace drucktest;
+
+struct Eintrag {
+    std::string nr;
+    std::int16_t art;
+    std::string bez;
+    std::array<std::string, 7> texte{};  // t, h, G, S, p, l, H
+};
+
+struct Tabelle : forms::Form {
+    Tabelle() : Form("SPATabelleFrm") {}
+    grid::Spread SS{this, "SS", {0, 0, 4000, 3000}};
+};
+
+class SPADruckenTest : public DruckTest {
+protected:
+    void TearDown() override
+    {
+        if (psaKan)
+            core::DB_Close(psaKan, false);
+        if (psfKan)
+            core::DB_Close(psfKan, false);
+        DruckTest::TearDown();
+    }
+    void anlegen(const std::vector<Eintrag>& eintraege)
+    {
+        std::string psa = core::AktProjekt + ".PSA", psf = core::AktProjekt + ".PSF";
+        std::int32_t letzter = 0;
+        bool offen = false;
+        core::DB_Open(psa, core::DBZugriffRandom, psaKan, letzter, offen);
+        core::DB_Open(psf, core::DBZugriffBinaer, psfKan, psfInd, offen);
+        ASSERT_NE(psaKan, 0);
+        ASSERT_NE(psfKan, 0);
+        for (std::size_t i = 0; i < eintraege.size(); ++i) {
+            plan::PSASatz s;
+            s.Nr = eintraege[i].nr;
+            s.Nr.resize(10, ' ');
+            s.Art = eintraege[i].art;
+            s.Bezeichnung = eintraege[i].bez;
+            for (std::size_t t = 0; t < 7; ++t) {
+                if (eintraege[i].texte[t].empty())
+                    continue;
+                std::vector<std::int32_t> bloecke(10002, 0);
+                std::string ansi = base::toAnsi(eintraege[i].texte[t]);
+                core::DB_FolgeText(2, 107, plan::SpArTextArten[t].Kennung, s.Nr, psfKan, psfInd, bloecke, ansi, 32);
+                s.Start[t] = bloecke[1];
+            }
+            plan::PSASatzSchreiben(psaKan, static_cast<std::int32_t>(21 + i), s);
+        }
+        psaInd = static_cast<std::int32_t>(20 + eintraege.size());
+        core::DB_SetLastSatzNr(psaInd, psaKan);
+    }
+    PdfSeiten drucken(std::int16_t maske, std::function<void(SPADruckenFrm&)> vorher = {}, grid::Spread* ss = nullptr)
+    {
+        SPADruckenFrm f;
+        f.setPPSAKan(psaKan);
+        f.setPPSAInd(psaInd);
+        f.setPPSFKan(psfKan);
+        f.setPPSFInd(psfInd);
+        f.setPSS(ss);
+        ui.onShow<SPADruckenFrm>("SPADruckenFrm", [&](SPADruckenFrm& d) {
+            ui.select(d.Cmb, maske);
+            if (vorher)
+                vorher(d);
+            ui.click(d.Cmd(0));
+        });
+        f.Show(forms::vbModal);
+        return alsPdf("spa" + std::to_string(maske));
+    }
+    std::int16_t psaKan = 0, psfKan = 0;
+    std::int32_t psaInd = 0, psfInd = 0;
+};
+
+std::vector<Eintrag> fixture()
+{
+    return {
+        {"A", 0, "Dach"},
+        {"A01", 1, "Dachrinne reinigen",
+         {"Reinigung der Dachrinnen.", "jährlich", "Absturz", "Anschlagpunkte", "Plan D-1", "LV 12.3",
+          "Zugang über Luke\nZweite Zeile"}},
+        {"A02", 1, "Oberlichten", {"", "halbjährlich", "", "", "", "", ""}},
+        {"B", 0, "Fassade"},
+        {"B01", 1, "Fenster putzen", {"", "monatlich", "", "", "", "", ""}},
+    };
+}
+
+TEST_F(SPADruckenTest, DetailedFormPrintsSectionsWithLabelsAndLeavesHiddenRowsOut)
+{
+    anlegen(fixture());
+    Tabelle t;
+    forms::Load(t);
+    t.SS.setMaxRows(5);
+    t.SS.setRow(3);  // record 23, "A02"
+    t.SS.setRowHidden(true);
+    auto s = drucken(0, {}, &t.SS);
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_LT(s.groesse[0].first, s.groesse[0].second);
+    EXPECT_TRUE(finde(s, "Oberlichten").empty()) << "hidden in the table";
+    EXPECT_FALSE(finde(s, "Fenster").empty());
+    auto nr = finde(s, "A01");
+    ASSERT_FALSE(nr.empty());
+    auto lbl = finde(s, "Häufigkeit");
+    ASSERT_FALSE(lbl.empty());
+    EXPECT_NEAR((finde(s, "Dachrinne")[0]->x - nr[0]->x) / kPt, 250, 3);
+    EXPECT_NEAR((finde(s, "jährlich")[0]->x - nr[0]->x) / kPt, 550, 3);
+    EXPECT_NEAR(finde(s, "jährlich")[0]->y, lbl[0]->y, 1.0) << "the text starts on the label's line";
+    EXPECT_NEAR((finde(s, "Reinigung")[0]->x - nr[0]->x) / kPt, 250, 3);
+    EXPECT_FALSE(finde(s, "Sicherheitst.").empty());
+    EXPECT_FALSE(finde(s, "Zweite").empty());
+    forms::Unload(t);
+}
+
+TEST_F(SPADruckenTest, DetailedFormWithAllSectionsOffPrintsNumbersAndDesignations)
+{
+    anlegen(fixture());
+    auto s = drucken(0, [this](SPADruckenFrm& d) {
+        for (std::int16_t i = 0; i < 7; ++i)
+            ui.click(d.Chk(i));
+    });
+    EXPECT_FALSE(finde(s, "Dachrinne").empty());
+    EXPECT_FALSE(finde(s, "Oberlichten").empty()) << "no table: nothing left out";
+    EXPECT_TRUE(finde(s, "jährlich").empty());
+    EXPECT_TRUE(finde(s, "Reinigung").empty());
+}
+
+TEST_F(SPADruckenTest, CompactFormOneLinePerEntryInLandscape)
+{
+    anlegen(fixture());
+    auto s = drucken(1, [this](SPADruckenFrm& d) { EXPECT_FALSE(d.Chk(0).Enabled()); });
+    ASSERT_EQ(s.groesse.size(), 1u);
+    EXPECT_GT(s.groesse[0].first, s.groesse[0].second);
+    auto dach = finde(s, "Dach"), rinne = finde(s, "Dachrinne");
+    ASSERT_FALSE(dach.empty());
+    ASSERT_FALSE(rinne.empty());
+    EXPECT_NEAR(rinne[0]->y, dach[0]->y, 1.0) << "group and first entry share a line";
+    EXPECT_NEAR((rinne[0]->x - dach[0]->x) / kPt, 400, 3);
+    EXPECT_NEAR((finde(s, "jährlich")[0]->x - dach[0]->x) / kPt, 750, 3);
+    EXPECT_NEAR((finde(s, "Absturz")[0]->x - dach[0]->x) / kPt, 1100, 3);
+    EXPECT_TRUE(finde(s, "Reinigung").empty()) << "no texts section in the compact form";
+    EXPECT_FALSE(finde(s, "...").empty()) << "a text of two lines ends in ...";
+    EXPECT_TRUE(finde(s, "Zweite").empty());
+}
+
+} // namespace
