@@ -156,6 +156,31 @@ bool VorschauAnpassen(const VorschauRahmen& frame, double w, double h, VorschauR
     return true;
 }
 
+bool SeitenrasterBerechnen(int pw, int ph, double Wm, double Hm, int dpi, int ox, double Wp, double Hp,
+                           SeitenRaster& raster)
+{
+    if (pw == 0 || ph == 0 || Wm == 0 || Hm == 0)
+        return false;
+    // 566.9291 twips make a centimetre: 2 cm left of the printer's offset,
+    // 1 cm at the top, 1.5 cm and 700 twips off the page.
+    const double ML = base::roundHalfEven((dpi > 0 ? ox / static_cast<double>(dpi) : 0.0) * 2.54 * 566.9291) + 1134;
+    const double MT = 567;
+    const double UW = base::roundHalfEven(Wp - 850.5), UH = base::roundHalfEven(Hp - 700);
+    raster.fx = static_cast<std::int32_t>(UW * pw - ML) / Wm;
+    raster.fy = static_cast<std::int32_t>(UH * ph - MT) / Hm;
+    raster.f = std::min(raster.fx, raster.fy);
+    raster.Breite = Wm * raster.f;
+    raster.Hoehe = Hm * raster.f;
+    raster.sx = rund(raster.fx * Wm / pw);
+    raster.sy = rund(raster.fy * Hm / ph);
+    raster.Zahlen = raster.fx != 0 && raster.fy != 0;
+    if (raster.Zahlen) {
+        raster.lbBreit = static_cast<std::int16_t>(rund(raster.f * pw / raster.fx + 0.49));
+        raster.lbHoch = static_cast<std::int16_t>(rund(raster.f * ph / raster.fy + 0.49));
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- generation
 
 namespace {

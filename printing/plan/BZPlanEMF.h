@@ -97,6 +97,21 @@ struct VorschauRahmen {
 // for a file the metafile control cannot read).
 bool VorschauAnpassen(const VorschauRahmen& frame, double w, double h, VorschauRahmen& pic);
 
+// The sheet grid over the preview for pw x ph sheets of a picture Wm x Hm
+// on a printer of dpi pixels per inch, left physical offset ox pixels and
+// a page of Wp x Hp twips: the scale f (the smaller of fx and fy), the
+// preview's scale size, the sheet steps and the sheets the picture really
+// covers. False when a count or a size is 0 (nothing to draw).
+struct SeitenRaster {
+    double fx = 0, fy = 0, f = 0;
+    double Breite = 0, Hoehe = 0;   // the preview's scale width and height
+    int sx = 0, sy = 0;             // one sheet across, one sheet down
+    bool Zahlen = false;            // lbBreit and lbHoch are given
+    std::int16_t lbBreit = 0, lbHoch = 0;
+};
+bool SeitenrasterBerechnen(int pw, int ph, double Wm, double Hm, int dpi, int ox, double Wp, double Hp,
+                           SeitenRaster& raster);
+
 // ---- Generation
 
 // The channels of the open plan and block files.
