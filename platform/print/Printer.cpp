@@ -342,6 +342,7 @@ double Printer::ScaleHeight() const
 }
 double Printer::Width() const { return impl_->caps().physicalWidth * 1440.0 / printerDpi; }
 double Printer::Height() const { return impl_->caps().physicalHeight * 1440.0 / printerDpi; }
+gfx::DeviceCaps Printer::deviceCaps() const { return impl_->caps(); }
 double Printer::TwipsPerPixelX() const { return 1440.0 / printerDpi; }
 double Printer::TwipsPerPixelY() const { return 1440.0 / printerDpi; }
 

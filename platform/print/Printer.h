@@ -78,6 +78,10 @@ public:
     double Height() const;
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
+    // GetDeviceCaps of the printer's device context for the current paper
+    // and orientation: resolution, printable area and its physical offset
+    // on the sheet, in printer pixels; no document is started.
+    gfx::DeviceCaps deviceCaps() const;
 
     // --- Position
     double CurrentX() const;

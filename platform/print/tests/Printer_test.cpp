@@ -165,6 +165,18 @@ TEST_F(PrinterTest, ScaleOfThePrintableArea)
     EXPECT_NEAR(printer->ScaleHeight(), 11906, 2);
 }
 
+TEST_F(PrinterTest, DeviceCapsFollowTheOrientationWithoutADocument)
+{
+    const gfx::DeviceCaps hoch = printer->deviceCaps();
+    EXPECT_EQ(hoch.dpiX, 600);
+    EXPECT_NEAR(hoch.physicalWidth, 4961, 1);
+    EXPECT_EQ(hoch.offsetX, 0);
+    printer->setOrientation(Orientation::Landscape);
+    const gfx::DeviceCaps quer = printer->deviceCaps();
+    EXPECT_EQ(quer.physicalWidth, hoch.physicalHeight);
+    EXPECT_EQ(printer->Page(), 1);
+}
+
 TEST_F(PrinterTest, NewPageAndAutomaticPageBreak)
 {
     EXPECT_EQ(printer->Page(), 1);

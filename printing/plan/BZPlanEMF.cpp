@@ -1,0 +1,508 @@
+// The schedule plan picture: column widths, preview fitting and the
+// recording of the whole plan.
+#include "printing/plan/BZPlanEMF.h"
+
+#include "controls/plantrel/Plantrel.h"
+#include "controls/tembar/Tembar.h"
+#include "core/Settings.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/base/Format.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/Types.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/PrintContext.h"
+#include "platform/grid/Spread.h"
+#include "printing/DruckZeilen.h"
+#include "printing/SiGePosition.h"
+#include "printing/plan/BZPlanBilder.h"
+#include "printing/plan/BZPlanKopf.h"
+#include "printing/plan/PrintWMFBas.h"
+#include "project/modSG01.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+namespace printing {
+
+namespace {
+
+int rund(double v) { return static_cast<int>(base::roundHalfEven(v)); }
+
+double twipsProPixel() { return forms::Screen().TwipsPerPixelX(); }
+
+constexpr const char* kMusterSatz =
+    "Um ein Element in der Systemsteuerung zu öffnen, klicken Sie auf Start, zeigen auf Einstellungen, klicken "
+    "auf Systemsteuerung und doppelklicken dann auf das gewünschte Symbol.";
+
+constexpr int kKopfBreite = 667;
+constexpr int kKopfHoehe = 925;
+constexpr gfx::Color kGrau = gfx::rgb(192, 192, 192);
+constexpr gfx::Color kKoordFarbe[5] = {0, gfx::rgb(0, 0, 0), gfx::rgb(255, 0, 0), gfx::rgb(0, 255, 0),
+                                       gfx::rgb(0, 0, 255)};
+
+struct TextSpalte {
+    const char* titel;
+    const char* art;
+};
+// Columns 12 to 16.
+constexpr TextSpalte kTextSpalten[5] = {
+    {"Text", "T"}, {"LV - Position", "L"}, {"Regelwerk", "R"}, {"Pläne", "P"}, {"Notizen", "A"}};
+
+std::string zellText(const grid::Spread& ss, int c, int k)
+{
+    base::Variant v;
+    ss.GetText(c, k, v);
+    return base::CStr(v);
+}
+
+// Alignment and number format of a column by its element descriptor; a
+// descriptor of another kind keeps what the column before had.
+struct SpaltenArt {
+    unsigned format = gfx::dt::VCenter;
+    std::string zahlenFormat;
+    void nach(const std::string& elem)
+    {
+        if (elem.empty())
+            return;
+        switch (elem[0]) {
+        case 'M':
+        case 'a':
+            format = gfx::dt::VCenter;
+            zahlenFormat.clear();
+            break;
+        case 'D':
+            format = gfx::dt::VCenter | gfx::dt::Right;
+            zahlenFormat.clear();
+            break;
+        case '#':
+            format = gfx::dt::VCenter | gfx::dt::Right;
+            zahlenFormat = elem;
+            break;
+        default:
+            break;
+        }
+    }
+    std::string text(const std::string& t) const
+    {
+        if (zahlenFormat.empty() || t.empty())
+            return t;
+        return base::Format(base::Variant(t), zahlenFormat);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- widths
+
+bool SpalteAktiv(int c, const BZPlanDruckWahl& wahl)
+{
+    if (c >= 12 && c <= 16)
+        return wahl.Chk[std::size_t(c - 9)] != 0;
+    return true;
+}
+
+std::int32_t KoordLinienBreite(int zeilenSS1, double twipsProPixel)
+{
+    return rund((zeilenSS1 + 4) * 10 * twipsProPixel);
+}
+
+std::int32_t MusterTextBreite(const gfx::Canvas& dc, int n)
+{
+    if (n < 1 || n > 100)
+        return 0;
+    // Measured as the ANSI text would be: characters outside the code page
+    // count as the "?" they become.
+    const std::string muster = base::Left(kMusterSatz, n + 5);
+    return dc.textExtent(base::fromAnsi(base::toAnsi(muster))).cx;
+}
+
+std::int32_t SpaltenBreite(const gfx::Canvas& dc, int c, BZPlanEditor& editor, const BZPlanDruckWahl& wahl)
+{
+    grid::Spread& ss = editor.SS(0);
+    if (c == 5) {
+        std::int32_t w = rund(grid::Spread::ColWidthToTwips(ss.ColWidth(5)));
+        if (wahl.Chk[2] == 1)
+            w += KoordLinienBreite(editor.SS(1).MaxRows(), twipsProPixel());
+        return w;
+    }
+    if (c >= 12 && c <= 16) {
+        if (!SpalteAktiv(c, wahl))
+            return 0;
+        return rund(MusterTextBreite(dc, wahl.LenSpin[std::size_t(c - 12)]) * twipsProPixel());
+    }
+    return rund(grid::Spread::ColWidthToTwips(ss.ColWidth(c)));
+}
+
+bool VorschauAnpassen(const VorschauRahmen& frame, double w, double h, VorschauRahmen& pic)
+{
+    if (!(w > 0) || !(h > 0))
+        return false;
+    const double aw = std::round(0.95 * frame.Width), ah = std::round(0.9 * frame.Height);
+    pic.Left = frame.Left + 0.0025 * frame.Width;
+    pic.Top = frame.Top + 0.05 * frame.Height;
+    if (w < h) {
+        pic.Height = h * (ah / h);
+        pic.Width = (w / h) * pic.Height;
+    } else {
+        pic.Width = w * (aw / w);
+        pic.Height = (h / w) * pic.Width;
+    }
+    return true;
+}
+
+bool SeitenrasterBerechnen(int pw, int ph, double Wm, double Hm, int dpi, int ox, double Wp, double Hp,
+                           SeitenRaster& raster)
+{
+    if (pw == 0 || ph == 0 || Wm == 0 || Hm == 0)
+        return false;
+    // 566.9291 twips make a centimetre: 2 cm left of the printer's offset,
+    // 1 cm at the top, 1.5 cm and 700 twips off the page.
+    const double ML = base::roundHalfEven((dpi > 0 ? ox / static_cast<double>(dpi) : 0.0) * 2.54 * 566.9291) + 1134;
+    const double MT = 567;
+    const double UW = base::roundHalfEven(Wp - 850.5), UH = base::roundHalfEven(Hp - 700);
+    raster.fx = static_cast<std::int32_t>(UW * pw - ML) / Wm;
+    raster.fy = static_cast<std::int32_t>(UH * ph - MT) / Hm;
+    raster.f = std::min(raster.fx, raster.fy);
+    raster.Breite = Wm * raster.f;
+    raster.Hoehe = Hm * raster.f;
+    raster.sx = rund(raster.fx * Wm / pw);
+    raster.sy = rund(raster.fy * Hm / ph);
+    raster.Zahlen = raster.fx != 0 && raster.fy != 0;
+    if (raster.Zahlen) {
+        raster.lbBreit = static_cast<std::int16_t>(rund(raster.f * pw / raster.fx + 0.49));
+        raster.lbHoch = static_cast<std::int16_t>(rund(raster.f * ph / raster.fy + 0.49));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- generation
+
+namespace {
+
+// One run of the generation; the frames and sizes it shares between steps.
+struct Generierung {
+    BZPlanEditor& ed;
+    const BZPlanDruckWahl& wahl;
+    BZPlanDateien dateien;
+    const KlartextFn& klartext;
+    gfx::PrintContext* kontext = nullptr;
+    gfx::Canvas* dc = nullptr;
+    double f = 1.0;
+    int R = 0, B = 0, r = 0, h = 0, g = 0, W = 0, T = 0, Y = 0;
+
+    int skaliert(double hoehe) const { return static_cast<std::int16_t>(rund(hoehe * f)); }
+    void rahmen(int x, int y) { kontext->setViewportOrg(gfx::Point{x, y}); }
+    void schrift(int hoehe, bool fett, bool kursiv = false, bool unterstrichen = false)
+    {
+        WMF_SetFont(core::glPPFont, hoehe, fett, kursiv, unterstrichen);
+    }
+    int breite(int c)
+    {
+        return SpalteAktiv(c, wahl) ? rund(SpaltenBreite(*dc, c, ed, wahl) / twipsProPixel()) : 0;
+    }
+
+    std::string positionsText(int c, int k)
+    {
+        const SiGePosition pos = LiesSiGePosition(dateien.PSGKan, k + 20);
+        const std::int32_t start = pos.Kette[std::size_t(c - 12)];
+        if (start < 1)
+            return {};
+        std::string t = KettenText(dateien.PSFKan, dateien.PSFInd, kTextSpalten[c - 12].art, pos.Nr, start);
+        if (klartext)
+            t = klartext(t);
+        t = base::Replace(t, "\r\n", " ");
+        t = base::Replace(t, "\n", " ");
+        t = base::Replace(t, "\r", " ");
+        t = base::Replace(t, "\t", "    ");
+        t = base::Trim(t);
+        const long L = wahl.LenSpin[std::size_t(c - 12)];
+        if (base::Len(t) > L)
+            t = base::Left(t, L) + "...";
+        return t;
+    }
+
+    void tabelle()
+    {
+        grid::Spread& ss = ed.SS(0);
+        // Table width, in the caption font.
+        schrift(skaliert(14), true);
+        double summe = 0;
+        for (int c = 2; c <= ss.MaxCols(); ++c)
+            if (SpalteAktiv(c, wahl))
+                summe += SpaltenBreite(*dc, c, ed, wahl);
+        W = rund(summe / twipsProPixel());
+        T = W + R;
+
+        rahmen(-W, 0);
+        for (int y = -1; y <= B; y += std::max(r, 1))
+            WMF_Line(0, y, W, y, 1, 0, kGrau);
+
+        rahmen(-W, -(h + 1));
+        int x = 0;
+        SpaltenArt art;
+        for (int c = 2; c <= ss.MaxCols(); ++c) {
+            schrift(skaliert(14), true);
+            const int w = breite(c);
+            if (w <= 0)
+                continue;
+            std::string titel = zellText(ss, c, 0);
+            if (c == 4)
+                titel = "Leistung / Gewerk / Gefährdung";
+            else if (c >= 12 && c <= 16)
+                titel = kTextSpalten[c - 12].titel;
+            int l = 0, t = 0, rr = 0, b = 0;
+            WMF_MeasureText(titel, false, l, t, rr, b);
+            if (rr - l < w)
+                titel = base::Replace(titel, "- ", "");
+            l = x, t = 0, rr = x + w, b = 0;
+            WMF_MeasureText(titel, true, l, t, rr, b);
+            const int th = b - t;
+            const int oben = rund((h - th) / 2.0);
+            const int unten = std::min(th + oben, h);
+            unsigned fmt = gfx::dt::Center | gfx::dt::VCenter | gfx::dt::WordBreak;
+            WMF_TextBox(x, oben, x + w, unten, titel, fmt, 0, true);
+
+            schrift(skaliert(13), false);
+            art.nach(ed.psiaElem(c));
+            for (int k = 1; k <= ss.MaxRows(); ++k) {
+                std::string text = art.text(zellText(ss, c, k));
+                unsigned format = art.format;
+                if (c >= 12 && c <= 16) {
+                    text = positionsText(c, k);
+                    format = gfx::dt::VCenter;
+                }
+                if (c == 2 || c == 4) {
+                    ss.setCol(c);
+                    ss.setRow(k);
+                    const bool fett = ss.FontBold();
+                    schrift(skaliert(fett ? 14 : 13), fett, ss.FontItalic(), ss.FontUnderline());
+                }
+                const int oben2 = (k - 1) * r + h;
+                WMF_TextBox(x + 3, oben2, x + w - 3, oben2 + r, text, format);
+            }
+            x += w;
+            WMF_Line(x, 0, x, h + B);
+        }
+    }
+
+    // The coordination lines of the visible row v (grid row k) of block 1.
+    void koordinationslinien(int x, int v, int k, int Yk)
+    {
+        grid::Spread& ss0 = ed.SS(0);
+        grid::Spread& ss1 = ed.SS(1);
+        const int i = (v % 4) + 1;
+        const gfx::Color farbe = kKoordFarbe[i];
+        const int t = v * g + 40;
+        const int w5 = rund(grid::Spread::ColWidthToTwips(ss1.ColWidth(5)) / twipsProPixel());
+        const int Xv = x + w5 + (v + 3) * 10;
+        const int ym = rund(g / 2.0 + t);
+        WMF_Line(x + w5 + 20, ym, Xv, ym, 1, 0, farbe);
+        SymbolZeichnen(gfx::Rect{x + w5 + 10, t, x + w5 + 20, t + g}, i, farbe);
+        const std::string schluessel = zellText(ss1, 5, k);
+        int treffer = 0;
+        for (int q = 1; q <= ss0.MaxRows(); ++q) {
+            if (zellText(ss0, 5, q) != schluessel)
+                continue;
+            const int yq = rund(r / 2.0 + ((q - 1) * r - Yk));
+            WMF_Line(x + w5 + 20, yq, Xv, yq, 1, 0, farbe);
+            WMF_Line(Xv, yq, Xv, ym, 1, 0, farbe);
+            if (++treffer > 1)
+                WMF_Ellipse(Xv - 3, yq - 3, Xv + 3, yq + 3, 1, 0, farbe, farbe);
+            const int oben = (q - 1) * r - Yk;
+            SymbolZeichnen(gfx::Rect{x + w5 + 10, oben, x + w5 + 20, oben + r}, i, farbe);
+        }
+    }
+
+    void bloecke(std::int32_t d)
+    {
+        static const char* titel[3] = {"Gemeinsame Schutzeinrichtungen", "Gemeinsame Zuständigkeiten",
+                                       "Zuständige Gewerke"};
+        // The check boxes of blocks 1, 2, 3.
+        const bool an[3] = {wahl.Chk[8] == 1, wahl.Chk[0] == 1, wahl.Chk[1] == 1};
+        int K = ed.SSTabTab();
+        for (int b = 0; b < 3; ++b) {
+            if (!an[b])
+                continue;
+            const int j = b + 1;
+            int Yk = B + 20;
+            if (b == 1 && an[0])
+                Yk = B + 80 + ed.SS(1).MaxRows() * g;
+            if (b == 2) {
+                if (an[0] && an[1])
+                    Yk = B + 140 + (ed.SS(1).MaxRows() + ed.SS(2).MaxRows()) * g;
+                else if (an[0])
+                    Yk = B + 80 + ed.SS(1).MaxRows() * g;
+                else if (an[1])
+                    Yk = B + 80 + ed.SS(2).MaxRows() * g;
+            }
+            ed.GeneriereGemeinsames(b);
+            K = b;
+            rahmen(-W, Yk);
+            schrift(18, true);
+            WMF_TextOut(10, 20, titel[b]);
+            grid::Spread& ss = ed.SS(j);
+            const int m = ss.MaxRows();
+            int x = 0;
+            schrift(skaliert(14), false);
+            SpaltenArt art;
+            for (int c = 1; c <= ss.MaxCols(); ++c) {
+                art.nach(ed.psiaElem(c));
+                const int w = breite(c);
+                if (w <= 0)
+                    continue;
+                int v = 0;
+                for (int k = 1; k <= m; ++k) {
+                    ss.setRow(k);
+                    // Hidden rows are left out; the rows below move up.
+                    if (ss.RowHidden())
+                        continue;
+                    const int oben = v * g + 40;
+                    WMF_TextBox(x + 3, oben, x + w - 3, oben + g, art.text(zellText(ss, c, k)), art.format);
+                    WMF_Line(0, oben, W, oben, 1, 0, kGrau);
+                    if (b == 0 && c == 5 && wahl.Chk[2] == 1)
+                        koordinationslinien(x, v, k, Yk);
+                    ++v;
+                }
+                x += w;
+                WMF_Line(x, 40, x, m * g + 40);
+            }
+            ed.BZPG().setNumRows(m);
+            rahmen(-W, Yk);
+            ed.BZPG().PrintToDC(d, -W, -41);
+            WMF_Line(0, 40, T, 40);
+            WMF_Line(0, m * g + 40, T, m * g + 40);
+            WMF_Line(W, 40, W, m * g + 40);
+            Y = h + Yk + m * g + 41;
+        }
+        if (K != ed.SSTabTab())
+            ed.GeneriereGemeinsames(ed.SSTabTab());
+    }
+
+    void kopfspalte(std::int32_t hdc, bool art1, const std::string& vorlage, std::vector<std::string>& daten)
+    {
+        rahmen(R, -(h + 1));
+        std::vector<modSG01::AendProtEintrag> eintraege;
+        std::vector<std::int32_t> starts;
+        std::int32_t psfInd = dateien.PSFInd;
+        const int n = modSG01::AendProtLaden(dateien.PSGKan, dateien.PSFKan, psfInd, eintraege, starts);
+        // The loader counts from 1; the headers take entry 1 at index 0.
+        if (!eintraege.empty())
+            eintraege.erase(eintraege.begin());
+        const gfx::Rect box{0, Y - kKopfHoehe, kKopfBreite, Y};
+        if (art1)
+            PlankopfFuellen(hdc, box, daten, vorlage, eintraege, n);
+        else
+            StandardPlankopfZeichnen(hdc, box, daten, eintraege, n);
+        const std::string grafik = daten.size() > 28 ? daten[28] : std::string();
+        if (!grafik.empty())
+            BildZeichnen(hdc, grafik, gfx::Rect{10, 10, kKopfBreite - 10, Y - kKopfHoehe - 10}, 2, true);
+        WMF_Line(0, 0, kKopfBreite, 0, 3);
+        WMF_Line(kKopfBreite, 0, kKopfBreite, Y, 3);
+        WMF_Line(kKopfBreite, Y, 0, Y, 3);
+    }
+};
+
+} // namespace
+
+bool ErzeugeEMF(BZPlanEditor& editor, const BZPlanDruckWahl& wahl, bool bPrintPlanKopf, std::int16_t nPlanKopfArt,
+                const std::string& strUdtPlankopf, BZPlanDateien dateien, const std::string& EMFDatei,
+                const KlartextFn& klartext)
+{
+    plantrel::PlantrelCtrl& bzp = editor.BZP();
+    plantrel::PlantrelCtrl& bzpg = editor.BZPG();
+    Generierung gen{editor, wahl, dateien, klartext};
+    gen.f = wahl.CSScale / 100.0;
+    bzp.setAutoRedraw(false);
+    bzpg.setAutoRedraw(false);
+
+    gen.r = bzp.GetZeilenhoehe();
+    int n = editor.SS(0).MaxRows() + 2;
+    if (bPrintPlanKopf) {
+        n = std::max(n, 20);
+        // Rows enough for the header box beside the chart.
+        if (gen.r > 0 && gen.r * n < kKopfHoehe)
+            n = rund(static_cast<double>(kKopfHoehe) / gen.r + 1);
+    }
+    bzp.setNumRows(n);
+    gen.R = bzp.GetRight();
+    gen.B = bzp.GetBottom();
+    gen.r = bzp.GetZeilenhoehe();
+    gen.h = editor.BZLst().ctrl().GetTimeScalesHeight();
+    gen.g = bzpg.GetZeilenhoehe();
+    gen.Y = gen.h + gen.B;
+
+    // The recording goes to a name of its own, renamed over the plan file
+    // only when complete.
+    const std::string temp = EMFDatei + ".tmp" + std::to_string(::getpid());
+    bool gezeichnet = false;
+    std::exception_ptr fehler;
+    WMF_Reset();
+    std::int32_t d = bzp.BeginPrinting();
+    try {
+        if (d != 0 && bzp.PrintEMF() == 1) {
+            editor.BZLst().ctrl().PrintEMF(d, 0, gen.h + 1);
+            const std::int32_t hdc = bzp.GetVBPrintDC();
+            gen.kontext = gfx::printContextFromHandle(d);
+            gen.dc = gfx::canvasFromHandle(hdc);
+            if (hdc != 0 && gen.kontext && gen.dc) {
+                WMF_SetDC(hdc);
+                gen.tabelle();
+                gen.bloecke(d);
+                gen.rahmen(-gen.W, -(gen.h + 1));
+                WMF_Rectangle(0, 0, gen.T, gen.Y, 3);
+                WMF_Line(0, gen.h, gen.T, gen.h, 3);
+                WMF_Line(0, gen.h + gen.B, gen.T, gen.h + gen.B);
+                WMF_Line(gen.W, 0, gen.W, gen.Y, 3);
+
+                std::vector<std::string> daten;
+                std::int32_t psfInd = dateien.PSFInd;
+                modSG01::AllgProjDatenGetPut(1, dateien.PSGKan, dateien.PSFKan, psfInd, daten);
+                if (bPrintPlanKopf)
+                    gen.kopfspalte(hdc, nPlanKopfArt == 1, strUdtPlankopf, daten);
+                gen.rahmen(-gen.W, -(gen.h + 1));
+                WMF_SetFont("Arial", 25, true);
+                WMF_TextOut(0, -30, base::RTrim(daten.size() > 22 ? daten[22] : std::string()));
+                gezeichnet = true;
+            }
+        }
+    } catch (const base::RuntimeError&) {
+        // A font that cannot be made or a damaged record ends this
+        // generation only; the recording is closed and thrown away below.
+        gezeichnet = false;
+    } catch (...) {
+        fehler = std::current_exception();
+    }
+    WMF_Reset();
+
+    // Finishing, in every case.
+    const bool gespeichert = bzp.EndPrinting(temp) == 1;
+    bool fertig = false;
+    if (gezeichnet && gespeichert) {
+        std::error_code ec;
+        std::filesystem::rename(temp, EMFDatei, ec);
+        fertig = !ec;
+    }
+    if (!fertig) {
+        std::error_code ec;
+        std::filesystem::remove(temp, ec);
+        // No older picture may stand in for this one.
+        std::filesystem::remove(EMFDatei, ec);
+    }
+    if (!fertig && !fehler)
+        forms::MsgBox("Der Bauzeitenplan-Ausdruck konnte nicht aktualisiert werden!", forms::vbCritical, "Achtung");
+    bzp.setAutoRedraw(true);
+    bzpg.setAutoRedraw(true);
+    bzp.setNumRows(editor.SS(0).MaxRows() + 1);
+    bzpg.Redraw();
+    if (fehler)
+        std::rethrow_exception(fehler);
+    return fertig;
+}
+
+} // namespace printing

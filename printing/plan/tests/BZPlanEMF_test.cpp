@@ -1,0 +1,250 @@
+// The schedule plan picture: column widths, preview fitting and the
+// recording of a fixture plan through a plan editor of the test's own.
+#include "printing/plan/BZPlanEMF.h"
+
+#include "DruckTestSupport.h"
+
+#include "controls/plantrel/Plantrel.h"
+#include "controls/tembar/Tembar.h"
+#include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/Form.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/grid/Spread.h"
+#include "printing/SiGePosition.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using drucktest::run;
+using printing::BZPlanDruckWahl;
+
+// A plan editor with the controls the schedule print reaches.
+class TestEditor : public forms::Form, public printing::BZPlanEditor {
+public:
+    TestEditor() : forms::Form("TestEditor")
+    {
+        for (std::int16_t i = 0; i <= 3; ++i)
+            Grids.add(i, {0, 0, 4500, 2500});
+        for (std::int16_t i = 0; i <= 3; ++i)
+            Grids(i).setMaxCols(16);
+        Grids(0).setMaxRows(0);
+    }
+    forms::ControlArray<grid::Spread> Grids{this, "SS"};
+    tembar::Tembar Lst{this, "BZLst", {0, 0, 4000, 600}};
+    plantrel::PlantrelCtrl Bzp{this, "BZP", {0, 600, 4000, 3000}};
+    plantrel::PlantrelCtrl Bzpg{this, "BZPG", {0, 0, 4000, 1500}};
+    int tab = 0;
+    std::vector<int> generiert;
+
+    plantrel::PlantrelCtrl& BZP() override { return Bzp; }
+    plantrel::PlantrelCtrl& BZPG() override { return Bzpg; }
+    tembar::Tembar& BZLst() override { return Lst; }
+    grid::Spread& SS(int index) override { return Grids(static_cast<std::int16_t>(index)); }
+    int SSTabTab() const override { return tab; }
+    void GeneriereGemeinsames(int kind) override
+    {
+        generiert.push_back(kind);
+        grid::Spread& g = Grids(static_cast<std::int16_t>(kind + 1));
+        g.setMaxRows(2);
+        for (int k = 1; k <= 2; ++k)
+            g.SetText(5, k, base::Variant("G" + std::to_string(k)));
+        g.SetText(2, 1, base::Variant(std::string(kind == 0 ? "Gerüst" : kind == 1 ? "Kran" : "Elektro")));
+    }
+    std::string psiaElem(int column) const override { return column == 6 ? "D" : "M"; }
+    bool GZ_keitenAktiv() const override { return true; }
+};
+
+class Spaltenbreiten : public forms::FormsTest {};
+
+TEST_F(Spaltenbreiten, ByColumnAndChoice)
+{
+    TestEditor ed;
+    ed.Grids(0).setColWidth(3, 10);
+    ed.Grids(0).setColWidth(5, 8);
+    ed.Grids(1).setMaxRows(6);
+    gfx::RecordingCanvas dc(forms::screenDeviceCaps());
+    const double tpp = forms::Screen().TwipsPerPixelX();
+    const int w5 = static_cast<int>(std::lround(grid::Spread::ColWidthToTwips(8)));
+    BZPlanDruckWahl wahl;
+    wahl.Chk[3] = 1;
+    wahl.Chk[5] = 0;
+    wahl.LenSpin[0] = 100;
+
+    EXPECT_EQ(printing::SpaltenBreite(dc, 3, ed, wahl), std::lround(grid::Spread::ColWidthToTwips(10)));
+    EXPECT_FALSE(printing::SpalteAktiv(14, wahl));
+    EXPECT_EQ(printing::SpaltenBreite(dc, 14, ed, wahl), 0);
+    wahl.Chk[5] = 2; // grayed prints
+    EXPECT_TRUE(printing::SpalteAktiv(14, wahl));
+    EXPECT_EQ(printing::SpaltenBreite(dc, 12, ed, wahl),
+              std::lround(dc.textExtent(base::fromAnsi(base::toAnsi(base::Left(
+                              "Um ein Element in der Systemsteuerung zu öffnen, klicken Sie auf Start, zeigen auf "
+                              "Einstellungen, klicken auf Systemsteuerung und doppelklicken dann auf das gewünschte "
+                              "Symbol.",
+                              105))))
+                              .cx *
+                          tpp));
+    EXPECT_EQ(printing::MusterTextBreite(dc, 0), 0);
+    EXPECT_EQ(printing::MusterTextBreite(dc, 101), 0);
+    // Coordination lines ticked: 10 pixels for each of the 6 rows plus 40.
+    EXPECT_EQ(printing::SpaltenBreite(dc, 5, ed, wahl), w5);
+    wahl.Chk[2] = 1;
+    EXPECT_EQ(printing::SpaltenBreite(dc, 5, ed, wahl), w5 + std::lround(100 * tpp));
+    wahl.Chk[2] = 2;
+    EXPECT_EQ(printing::SpaltenBreite(dc, 5, ed, wahl), w5);
+}
+
+TEST(VorschauAnpassen, KeepsTheProportionsInsideTheFrame)
+{
+    const printing::VorschauRahmen frame{100, 200, 8000, 4000};
+    struct Fall {
+        double w, h;
+        bool passt;
+        double breite, hoehe;
+    };
+    for (const Fall& f : {Fall{3000, 2000, true, 7600, 7600 * 2.0 / 3.0}, {1000, 1000, true, 7600, 7600},
+                          {1000, 3000, true, 1200, 3600}, {0, 2000, false, 0, 0}, {-1, -1, false, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(f.w) + "x" + std::to_string(f.h));
+        printing::VorschauRahmen pic;
+        ASSERT_EQ(printing::VorschauAnpassen(frame, f.w, f.h, pic), f.passt);
+        if (!f.passt)
+            continue;
+        EXPECT_DOUBLE_EQ(pic.Width, f.breite);
+        EXPECT_DOUBLE_EQ(pic.Height, f.hoehe);
+        EXPECT_DOUBLE_EQ(pic.Left, 100 + 0.0025 * 8000);
+        EXPECT_DOUBLE_EQ(pic.Top, 200 + 0.05 * 4000);
+    }
+}
+
+class BZPlanEMFTest : public drucktest::DruckTest {
+protected:
+    void TearDown() override
+    {
+        if (psgKan)
+            core::DB_Close(psgKan, false);
+        if (psfKan)
+            core::DB_Close(psfKan, false);
+        DruckTest::TearDown();
+    }
+    // A plan of three positions; the first has a long text.
+    void planAnlegen()
+    {
+        std::int32_t letzter = 0;
+        bool offen = false;
+        std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
+        core::DB_Open(psg, core::DBZugriffRandom, psgKan, letzter, offen);
+        core::DB_Open(psf, core::DBZugriffBinaer, psfKan, psfInd, offen);
+        ASSERT_NE(psgKan, 0);
+        std::string kopf = core::DB_GetSatz(psgKan, 6, 256);
+        std::span<char> k6(kopf.data(), kopf.size());
+        core::SF_PutText(k6, 0, 43, "Bauzeitplan Seestadt");
+        core::DB_PutSatz(psgKan, 6, 256, kopf);
+        const char* nr[3] = {"1", "2", "3"};
+        for (int i = 0; i < 3; ++i) {
+            std::string s(core::PSGSatzLaenge, ' ');
+            std::span<char> w(s.data(), s.size());
+            core::InitPSGSatz(w);
+            core::SF_PutText(w, 0, 10, nr[i]);
+            core::SF_PutText(w, 12, 43, "Position " + std::to_string(i + 1));
+            if (i == 0) {
+                std::vector<std::int32_t> bloecke(10002, 0);
+                std::string ansi = base::toAnsi("Absturzsicherung\tan allen Kanten\nanbringen");
+                core::DB_FolgeText(2, 107, "T", core::SF_GetText(s, 0, 10), psfKan, psfInd, bloecke, ansi, 32);
+                core::SF_PutI32(w, 99, bloecke[1]);
+            }
+            core::DB_PutSatz(psgKan, 21 + i, 256, s);
+        }
+        core::DB_SetLastSatzNr(23, psgKan);
+    }
+    void editorFuellen(TestEditor& ed)
+    {
+        grid::Spread& ss = ed.Grids(0);
+        ss.setMaxRows(3);
+        ss.SetText(2, 0, base::Variant(std::string("Nr.")));
+        // A caption the grid hyphenates; in a wide column it joins again.
+        ss.SetText(3, 0, base::Variant(std::string("Bezeich- nung")));
+        ss.setColWidth(3, 30);
+        ss.SetText(6, 0, base::Variant(std::string("Ge- werk")));
+        ss.setColWidth(6, 2);
+        for (int k = 1; k <= 3; ++k) {
+            ss.SetText(2, k, base::Variant(std::to_string(k)));
+            ss.SetText(4, k, base::Variant("Position " + std::to_string(k)));
+            ss.SetText(5, k, base::Variant(std::string(k == 2 ? "G1" : "G2")));
+        }
+        ed.Lst.ctrl().AddTimeScale(1, 16800, 16860);
+        ed.Bzp.setNumRows(4);
+    }
+    printing::BZPlanDateien dateien() const { return {psgKan, psfKan, psfInd}; }
+    std::int16_t psgKan = 0, psfKan = 0;
+    std::int32_t psfInd = 0;
+};
+
+std::vector<std::uint8_t> lies(const std::string& pfad)
+{
+    std::ifstream in(pfad, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(BZPlanEMFTest, PlanPictureIsAMetafileWithTableHeaderAndHeading)
+{
+    planAnlegen();
+    TestEditor ed;
+    editorFuellen(ed);
+    BZPlanDruckWahl wahl;
+    wahl.Chk = {1, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+    wahl.LenSpin[0] = 12;
+    const std::string emf = tmp.dir() + "Bau.EMF";
+    ed.tab = 1;
+    ASSERT_TRUE(printing::ErzeugeEMF(ed, wahl, true, 0, "", dateien(), emf, {}));
+
+    const auto b = lies(emf);
+    ASSERT_GT(b.size(), 108u);
+    EXPECT_EQ(b[0], 1);
+    EXPECT_EQ(std::string(b.begin() + 40, b.begin() + 44), " EMF");
+    run("emf2svg-conv -i '" + emf + "' -o '" + tmp.dir() + "plan.svg' 2>&1");
+    const std::string svg = run("cat '" + tmp.dir() + "plan.svg'");
+    if (const char* d = std::getenv("PLAN_PDF_DUMP")) {
+        fs::copy_file(tmp.dir() + "plan.svg", std::string(d) + "plan.svg", fs::copy_options::overwrite_existing);
+        fs::copy_file(emf, std::string(d) + "plan.emf", fs::copy_options::overwrite_existing);
+    }
+    for (const char* t : {"Gefährdung", "Bezeichnung", "Ge-", "Position 2", "Absturzsiche...", "Bauherr",
+                          "Plannummer", "Bauzeitplan Seestadt", "Gemeinsame Schutzeinrichtungen", "Kran",
+                          "Elektro"}) {
+        SCOPED_TRACE(t);
+        EXPECT_NE(svg.find(t), std::string::npos);
+    }
+    // The blocks were made in their order, and the kind on show came back.
+    EXPECT_EQ(ed.generiert, (std::vector<int>{0, 1, 2, 1}));
+    // The chart has its redrawing and its row count back.
+    EXPECT_TRUE(ed.Bzp.AutoRedraw());
+    EXPECT_EQ(ed.Bzp.NumRows(), 4);
+    EXPECT_FALSE(fs::exists(emf + ".tmp" + std::to_string(::getpid())));
+}
+
+TEST_F(BZPlanEMFTest, FailedGenerationLeavesNoOlderPicture)
+{
+    planAnlegen();
+    TestEditor ed;
+    editorFuellen(ed);
+    const std::string emf = tmp.dir() + "Bau.EMF";
+    std::ofstream(emf) << "ein altes Bild eines anderen Projekts";
+    // The temporary name is taken by a folder: the recording cannot be saved.
+    fs::create_directories(emf + ".tmp" + std::to_string(::getpid()) + "/x");
+    ui.answerMsgBox(forms::vbOK, "Der Bauzeitenplan-Ausdruck konnte nicht aktualisiert werden!");
+    EXPECT_FALSE(printing::ErzeugeEMF(ed, BZPlanDruckWahl{}, false, 0, "", dateien(), emf, {}));
+    EXPECT_FALSE(fs::exists(emf));
+    EXPECT_TRUE(ed.Bzp.AutoRedraw());
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The drawing routines of the plan picture, its tiled printing with cut
+// marks and its export into a workbook.
+#include "printing/plan/PrintWMFBas.h"
+
+#include "DruckTestSupport.h"
+
+#include "controls/metavue/MetavueCtrl.h"
+#include "platform/base/Error.h"
+#include "platform/forms/Runtime.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/Image.h"
+#include "platform/gfx/Metafile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using drucktest::run;
+using printing::Schnittmarke;
+
+// A plan picture of w x h screen pixels: a frame and a text in its corner.
+std::string planEmf(const std::string& path, int w, int h)
+{
+    gfx::RecordingCanvas rc(forms::screenDeviceCaps());
+    rc.selectPen(gfx::makePen(0, 3, 0));
+    rc.selectBrush(gfx::nullBrush());
+    rc.rectangle(0, 0, w, h);
+    rc.textOut(10, 10, "Bauzeitplan");
+    rc.close().save(path);
+    return path;
+}
+
+int pdfSeiten(const std::string& pdf)
+{
+    const std::string info = run("pdfinfo '" + pdf + "' 2>&1");
+    const auto p = info.find("Pages:");
+    return p == std::string::npos ? -1 : std::atoi(info.c_str() + p + 6);
+}
+
+TEST(Schnittmarken, OnlyEdgesSharedWithANeighbour)
+{
+    const int W = 1900, H = 2770;
+    struct Fall {
+        int r, c, breit, hoch;
+        std::vector<Schnittmarke> marken;
+    };
+    const std::vector<Fall> faelle = {
+        {1, 1, 1, 1, {}},
+        // two across: right edge of the first, left edge of the second
+        {1, 1, 2, 1, {{W, 0, W, 50}, {W, H, W, H - 50}}},
+        {1, 2, 2, 1, {{0, 0, 0, 50}, {0, H, 0, H - 50}}},
+        // three down: bottom of the first, both of the middle, top of the last
+        {1, 1, 1, 3, {{0, H, 50, H}, {W, H, W - 50, H}}},
+        {2, 1, 1, 3, {{0, 0, 50, 0}, {W, 0, W - 50, 0}, {0, H, 50, H}, {W, H, W - 50, H}}},
+        {3, 1, 1, 3, {{0, 0, 50, 0}, {W, 0, W - 50, 0}}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.r) + "/" + std::to_string(f.c) + " of " + std::to_string(f.breit) + "x" +
+                     std::to_string(f.hoch));
+        EXPECT_EQ(printing::Schnittmarken(f.r, f.c, f.breit, f.hoch, W, H), f.marken);
+    }
+}
+
+class PrintWMFBasTest : public drucktest::DruckTest {
+protected:
+    void SetUp() override
+    {
+        drucktest::DruckTest::SetUp();
+        printing::WMF_Reset();
+    }
+    void TearDown() override
+    {
+        printing::WMF_Reset();
+        drucktest::DruckTest::TearDown();
+    }
+    // Prints the plan across x down on the PDF printer's preview and saves
+    // the document; returns the PDF's path.
+    std::string drucken(const std::string& emf, int breit, int hoch, const std::string& name,
+                        prevora::PrevoraEvents* events = nullptr)
+    {
+        auto pp = prevora::PrevoraCls::create();
+        if (events)
+            pp->subscribe(events);
+        printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, breit, hoch, "H", {}, *pp, 100, 0, 100, 100);
+        if (events)
+            pp->unsubscribe(events);
+        alsPdf(name);
+        return tmp.dir() + name + ".pdf";
+    }
+    metavue::CMetavueCtrl viewer;
+};
+
+TEST_F(PrintWMFBasTest, TilesGiveOnePagePerSheet)
+{
+    const std::string emf = planEmf(tmp.dir() + "Bau.EMF", 1200, 800);
+    for (auto [breit, hoch, seiten] : {std::tuple{1, 1, 1}, {2, 1, 2}, {1, 3, 3}, {2, 2, 4}}) {
+        SCOPED_TRACE(std::to_string(breit) + "x" + std::to_string(hoch));
+        const std::string pdf = drucken(emf, breit, hoch, "kachel" + std::to_string(breit) + std::to_string(hoch));
+        EXPECT_EQ(pdfSeiten(pdf), seiten);
+    }
+}
+
+// Dark pixels in a small square of a page image (pdftoppm, 36 dpi gray).
+int dunkle(const gfx::Image& bild, int x0, int y0, int seite)
+{
+    int n = 0;
+    for (int y = std::max(0, y0 - seite); y <= y0 + seite; ++y)
+        for (int x = std::max(0, x0 - seite); x <= x0 + seite; ++x) {
+            const gfx::Color c = bild.pixel(x, y);
+            if (c != gfx::invalidColor && gfx::redOf(c) < 128)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(PrintWMFBasTest, CutMarksOnTheSharedEdgeOnly)
+{
+    // A picture far taller than wide: at two across its tiles leave the
+    // lower part of the sheets empty, where only the marks are drawn.
+    const std::string emf = planEmf(tmp.dir() + "Bau.EMF", 400, 100);
+    const std::string pdf = drucken(emf, 2, 1, "marken");
+    ASSERT_EQ(pdfSeiten(pdf), 2);
+    run("pdftoppm -r 72 -png '" + pdf + "' '" + tmp.dir() + "seite'");
+    const gfx::Image s1 = gfx::Image::load(tmp.dir() + "seite-1.png");
+    const gfx::Image s2 = gfx::Image::load(tmp.dir() + "seite-2.png");
+    ASSERT_FALSE(s1.isNull());
+    // Net area: 10 mm left and right; without a footer it reaches down to
+    // the printer's bottom edge, so the lowest 20 points hold the marks.
+    const int rand = static_cast<int>(10 * 72.0 / 25.4 + 0.5);
+    const int links = rand, rechts = s1.width() - rand;
+    const int unten = s1.height() - 12;
+    // The bottom corners: marks run up from them on the shared edge.
+    EXPECT_GT(dunkle(s1, rechts, unten, 8), 0);
+    EXPECT_EQ(dunkle(s1, links, unten, 8), 0);
+    EXPECT_GT(dunkle(s2, links, unten, 8), 0);
+    EXPECT_EQ(dunkle(s2, rechts, unten, 8), 0);
+}
+
+struct Abbruch : prevora::PrevoraEvents {
+    int neueSeiten = 0;
+    void NewPage(prevora::PREVORA_PAGETYPE&) override
+    {
+        // The first page starts with the document; the user cancels as the
+        // second sheet starts.
+        if (++neueSeiten == 2)
+            prevora::PrevoraDocState().Abgebrochen = true;
+    }
+};
+
+TEST_F(PrintWMFBasTest, CancelOnTheSecondOfFourSheetsClosesTheDocument)
+{
+    const std::string emf = planEmf(tmp.dir() + "Bau.EMF", 1200, 800);
+    Abbruch abbruch;
+    const std::string pdf = drucken(emf, 2, 2, "abbruch", &abbruch);
+    EXPECT_EQ(pdfSeiten(pdf), 2);
+    EXPECT_FALSE(prevora::PrevoraDocState().DocOpen);
+}
+
+TEST_F(PrintWMFBasTest, RefusedStartDrawsNoTiles)
+{
+    const std::string emf = planEmf(tmp.dir() + "Bau.EMF", 1200, 800);
+    prevora::SetPrintDialog([](auto*, std::string&, std::string&, prevora::PrintDialogRecord&) { return 2; });
+    auto pp = prevora::PrevoraCls::create();
+    printing::WMF_Drucken(viewer, emf, "Bauzeitplan", 0, 2, 2, "Q", {}, *pp, 100, 0, 100, 100);
+    prevora::SetPrintDialog(nullptr);
+    EXPECT_EQ(pp->PageCount(), 0);
+    EXPECT_FALSE(prevora::PrevoraDocState().DocOpen);
+}
+
+TEST_F(PrintWMFBasTest, FilesThatPrintNothing)
+{
+    planEmf(tmp.dir() + "Bau.EMF", 300, 200);
+    std::filesystem::copy_file(tmp.dir() + "Bau.EMF", tmp.dir() + "Bau.wmf");
+    std::ofstream(tmp.dir() + "Kaputt.EMF") << "kein Metafile";
+    std::filesystem::copy_file(tmp.dir() + "Bau.EMF", tmp.dir() + "Bau.PNG");
+    struct Fall {
+        std::string datei;
+        bool meldung;
+    };
+    for (const Fall& f : {Fall{"Fehlt.EMF", false}, {"Bau.wmf", false}, {"Kaputt.EMF", false}, {"Bau.PNG", true}}) {
+        SCOPED_TRACE(f.datei);
+        if (f.meldung)
+            ui.answerMsgBox(forms::vbOK, "Division durch NULL");
+        auto pp = prevora::PrevoraCls::create();
+        printing::WMF_Drucken(viewer, tmp.dir() + f.datei, "Bauzeitplan", -1, 1, 1, "H", {}, *pp, 100, 0, 100,
+                              100);
+        EXPECT_EQ(pp->PageCount(), 0);
+        EXPECT_TRUE(ui.pendingScript().empty());
+    }
+}
+
+TEST_F(PrintWMFBasTest, DrawingRoutinesKeepTheirState)
+{
+    gfx::RecordingCanvas rc(forms::screenDeviceCaps());
+    gfx::CanvasHandle h(rc);
+    const gfx::Pen original = rc.pen();
+    printing::WMF_SetDC(h.hDC());
+    printing::WMF_SetPen(2, 5, gfx::rgb(255, 0, 0));
+    EXPECT_EQ(rc.pen().width, 0);
+    EXPECT_EQ(rc.pen().style, gfx::PenStyle::Dot);
+    printing::WMF_Line(0, 0, 10, 10, 3);
+    EXPECT_EQ(rc.pen().width, 3);
+
+    unsigned format = gfx::dt::Center | gfx::dt::VCenter;
+    printing::WMF_TextBox(0, 0, 100, 20, "Zelle", format);
+    EXPECT_EQ(format, gfx::dt::Center | gfx::dt::VCenter | gfx::dt::SingleLine);
+    unsigned mehrzeilig = 21;
+    printing::WMF_TextBox(0, 0, 100, 20, "Zelle", mehrzeilig, 0, true);
+    EXPECT_EQ(mehrzeilig, 21u);
+
+    printing::WMF_SetFont(std::string(40, 'A'), 14, true);
+    EXPECT_EQ(rc.font().weight, 800);
+    EXPECT_EQ(rc.font().height, 14);
+    EXPECT_EQ(rc.font().faceName.size(), 31u);
+    printing::WMF_SetFont("Arial", 13);
+    EXPECT_EQ(rc.font().weight, 500);
+
+    int l = 0, t = 0, r = 0, b = 0;
+    printing::WMF_MeasureText("Leistung", false, l, t, r, b);
+    EXPECT_GT(r, 0);
+    EXPECT_GT(b, 0);
+
+    // An ellipse leaves the pen as it found it.
+    const gfx::Pen vorher = rc.pen();
+    printing::WMF_Ellipse(0, 0, 6, 6, 1, 0, gfx::rgb(0, 0, 255), gfx::rgb(0, 0, 255));
+    EXPECT_EQ(rc.pen(), vorher);
+    EXPECT_NE(rc.pen(), original);
+}
+
+TEST_F(PrintWMFBasTest, FontFailureEndsOnlyTheDrawing)
+{
+    printing::WMF_SetDC(0);
+    ui.answerMsgBox(forms::vbOK, "Fehler beim Erstellen des Fonts");
+    EXPECT_THROW(printing::WMF_SetFont("Arial", 14), base::RuntimeError);
+    EXPECT_FALSE(forms::programEnded());
+}
+
+TEST_F(PrintWMFBasTest, ExportWritesAWorkbookWithThePictureAndOpensIt)
+{
+    const std::string emf = planEmf(tmp.dir() + "Bau.EMF", 300, 200);
+    // A desktop opener of our own records what it was given.
+    const std::string bin = tmp.dir() + "bin";
+    std::filesystem::create_directories(bin);
+    const std::string protokoll = tmp.dir() + "geoeffnet.txt";
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << protokoll << "'\n";
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string pfad = std::getenv("PATH");
+    ::setenv("PATH", (bin + ":" + pfad).c_str(), 1);
+    printing::ExcelExport(emf);
+    ::setenv("PATH", pfad.c_str(), 1);
+
+    const std::string mappe = tmp.dir() + "Bau.xlsx";
+    EXPECT_EQ(run("cat '" + protokoll + "'"), mappe + "\n");
+    const std::string inhalt = run("unzip -l '" + mappe + "'");
+    EXPECT_NE(inhalt.find("xl/media/image1.png"), std::string::npos) << inhalt;
+    EXPECT_FALSE(std::filesystem::exists(mappe + ".png"));
+}
+
+TEST_F(PrintWMFBasTest, ExportOfADamagedFileShowsTheReason)
+{
+    std::ofstream(tmp.dir() + "Bau.EMF") << "kein Metafile";
+    ui.answerMsgBox(forms::vbOK, "Error: ");
+    printing::ExcelExport(tmp.dir() + "Bau.EMF");
+    EXPECT_FALSE(std::filesystem::exists(tmp.dir() + "Bau.xlsx"));
+}
+
+} // namespace
