@@ -644,6 +644,8 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().SpArDrucken));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().GewerkeDrucken));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().MusterWaehlen));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().AuszuschreibendePosDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().BauzeitenplanDrucken));
     // Dialogs centre over the main window; the shared forms reach its help,
     // the tool image list and the progress service.
     EXPECT_EQ(ui::MainWindow(), &m);
