@@ -53,6 +53,7 @@ SGPrjVWFrm::SGPrjVWFrm() : Form("SGPrjVWFrm")
 {
     setCaption(kTitel);
     setClientSize(5775, 4200);
+    setStartUpPosition(1);  // centred over the main window
     const char* titel[] = {"Ö&ffnen", "&Kopieren", "&Umbenennen", "&Löschen", "&Schließen", "S&ichern...",
                            "&Einlesen..."};
     // The closing button stays last, under the two backup commands.
