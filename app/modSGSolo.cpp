@@ -5,6 +5,7 @@
 #include "app/MDIMain.h"
 #include "app/SGInfoDaten.h"
 #include "app/StartFormFrm.h"
+#include "app/ToolPictures.h"
 #include "controls/tembar/TembarCtrl.h"
 #include "core/LVFensterLink.h"
 #include "core/MainWindowLink.h"
@@ -13,6 +14,8 @@
 #include "core/Tracing.h"
 #include "documents/DocumentDialogs.h"
 #include "native/utilor/Utilor.h"
+#include "plan/PlanZiehBild.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/base/Clock.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/print/Printers.h"
@@ -22,6 +25,7 @@
 #include "ui/UiDialogs.h"
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -61,6 +65,22 @@ void ProgrammEinrichten() {
     documents::RegisterDocumentDialogs();
     printing::RegisterPPAuswahl();
     printing::RegisterPlanDruck();
+    RegisterZiehBilder();
+}
+
+void RegisterZiehBilder() {
+    // The plan windows drag with the main window's ImLi pictures; one copy
+    // per number, so a drag keeps the same picture while it runs.
+    plan::setZiehBildQuelle([](int nummer) -> std::shared_ptr<const gfx::Image> {
+        static std::map<int, std::shared_ptr<const gfx::Image>> bilder;
+        auto& bild = bilder[nummer];
+        if (!bild) {
+            const comctl::ListImages& liste = ImLi().listImages();
+            if (nummer < 1 || nummer > liste.Count()) return nullptr;
+            bild = std::make_shared<const gfx::Image>(liste(base::Variant(nummer)).Picture());
+        }
+        return bild;
+    });
 }
 
 double VergangeneZeit(double t0, double t) { return t < t0 ? t + 86400.0 - t0 : t - t0; }

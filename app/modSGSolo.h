@@ -41,6 +41,8 @@ double VergangeneZeit(double t0, double t);
 // folder's synchronisation dialogs). The main program's main() and the
 // tests of the started program call it before Main().
 void ProgrammEinrichten();
+// Gives the plan windows the main window's drag pictures (ImLi by number).
+void RegisterZiehBilder();
 
 void Main();
 

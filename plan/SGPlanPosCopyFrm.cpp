@@ -38,6 +38,7 @@ const VorlageArt kPlanArt = {
     {"Gewerk", "Gefährdung", "Maßnahme", "Gemeinsame Schutzeinrichtungen"},
     2,
     false,
+    true,
 };
 
 } // namespace
@@ -119,8 +120,12 @@ void SGPlanPosCopyFrm::Entladen()
 {
     SGBZPlanBearb02Frm& ed = editor();
     if (ed.isLoaded()) {
+        // Hidden while it is maximised again and its chart relaid, so the
+        // arrangement beside the template is not seen being undone.
+        ed.Hide();
         ed.setWindowState(forms::vbMaximized);
         ed.BZP.setTaskHoehe(ed.BZP.TaskHoehe());
+        ed.Show();
     }
     ed.SGPlanPosCopyAktiv = 0;
 }

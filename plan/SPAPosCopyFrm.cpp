@@ -35,6 +35,7 @@ const VorlageArt kSpArArt = {
     {"Anlage / Bauteil", "Art der Arbeit", "", ""},
     1,
     true,
+    false,
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "plan/SPATabelleFrm.h"
 
 #include "plan/PlanDruckLink.h"
+#include "plan/PlanZiehBild.h"
 #include "plan/SPAPosCopyFrm.h"
 
 #include "core/DB_Datei.h"
@@ -94,6 +95,8 @@ SPATabelleFrm::SPATabelleFrm() : Form("SPATabelleFrm")
     SS.ButtonClicked = [this](int32_t col, int32_t row, std::int16_t) { zellKlick(col, row); };
     SS.CellDblClick = [this](int32_t col, int32_t row) { zellDoppelKlick(col, row); };
     SS.MouseMove = [this](std::int16_t, std::int16_t, double x, double y) { kopfTip(x, y); };
+    // Whatever is dragged over the table shows the table's drag picture.
+    SS.DragOver = [](forms::Control& quelle, double, double, std::int16_t) { quelle.setDragIcon(ZiehBild(2)); };
     SS.DragDrop = [this](forms::Control& quelle, double, double) { vorlageAbgelegt(quelle); };
     ToBa.ButtonClick = [this](comctl::Tool& t) { werkzeug(t.Key()); };
 }

@@ -2,6 +2,7 @@
 // works: template choice, grid and groups, tool bar, keys, drag start and
 // the copy with parents and text chains.
 #include "plan/VorlageKopieFrm.h"
+#include "plan/PlanZiehBild.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
@@ -146,7 +147,13 @@ VorlageKopieFrm::VorlageKopieFrm(const VorlageArt& art, VorlageZiel& ziel)
         if (row < 1 || row > SSV.MaxRows())
             return;
         SSV.setTag(std::to_string(row));
+        SSV.setDragIcon(ZiehBild(1));
         SSV.Drag(forms::vbBeginDrag);
+    };
+    // Back over the own grid: the template grids' drag picture again.
+    SSV.DragOver = [this](forms::Control& quelle, double, double, std::int16_t) {
+        if (art_.EigenesZiehBild)
+            quelle.setDragIcon(ZiehBild(1));
     };
 }
 

@@ -51,6 +51,7 @@ struct VorlageArt {
     std::array<const char*, 4> ArtNamen;  // header of column 4 by kind ("" none)
     int16_t GruppenArten;       // kinds below this are group rows (2 or 1)
     bool PfadBehalten;          // a stored path that does not open stays shown
+    bool EigenesZiehBild;       // a drag back over the own grid shows drag picture 1
 };
 
 // The window the copies go into.

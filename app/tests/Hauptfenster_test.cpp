@@ -8,6 +8,10 @@
 #include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/PlanDruckLink.h"
+#include "plan/PlanZiehBild.h"
+#include "app/ToolPictures.h"
+#include "platform/comctl/ImageList.h"
+#include "platform/gfx/Image.h"
 #include "printing/PPAuswahlFrm.h"
 #include "ui/Call02Bas.h"
 #include "project/SGFirstFrm.h"
@@ -646,6 +650,18 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().MusterWaehlen));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().AuszuschreibendePosDrucken));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().BauzeitenplanDrucken));
+    // The plan windows drag with the main window's ImLi pictures, the same
+    // picture each time; numbers outside the list give none.
+    {
+        auto bild = plan::ZiehBild(2);
+        ASSERT_NE(bild, nullptr);
+        EXPECT_EQ(bild, plan::ZiehBild(2));
+        const gfx::Image& soll = app::ImLi().listImages()(base::Variant(2)).Picture();
+        EXPECT_EQ(bild->width(), soll.width());
+        EXPECT_EQ(bild->pixel(16, 16), soll.pixel(16, 16));
+        EXPECT_NE(plan::ZiehBild(1), bild);
+        EXPECT_EQ(plan::ZiehBild(5), nullptr);
+    }
     // Dialogs centre over the main window; the shared forms reach its help,
     // the tool image list and the progress service.
     EXPECT_EQ(ui::MainWindow(), &m);

@@ -13,14 +13,17 @@
 #include "core/SatzFeld.h"
 #include "plan/PSASatz.h"
 #include "plan/PSGSatz.h"
+#include "plan/PlanZiehBild.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SPATabelleFrm.h"
 #include "platform/forms/Runtime.h"
 #include "project/SGFirstFrm.h"
 #include "platform/forms/CommonDialog.h"
+#include "platform/gfx/Image.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -260,6 +263,53 @@ TEST_F(VorlageTest, ANumberInUseIsReplacedByTheOneTypedAndADropCopiesTheActiveRo
     EXPECT_EQ(nummern().size(), 7u);
 }
 
+TEST_F(VorlageTest, ClosingTheTemplateShowsTheEditorMaximisedAgain)
+{
+    planAnlegen(kProjekt);
+    vorlageAnlegen(kVorlage);
+    vorlageMerken(vorlage, ".PSG", 256);
+    auto& ed = editor();
+    auto& w = kopie(ed);
+    ed.setWindowState(forms::vbNormal);  // as an arrangement beside the template leaves it
+    ed.Hide();
+    forms::Unload(w);
+    EXPECT_TRUE(ed.Visible());
+    EXPECT_EQ(ed.WindowState(), forms::vbMaximized);
+    EXPECT_EQ(ed.SGPlanPosCopyAktiv, 0);
+}
+
+// The main window's drag pictures as the start routine registers them.
+struct ZiehBilder {
+    std::shared_ptr<const gfx::Image> bild[3] = {std::make_shared<const gfx::Image>(32, 32, 0x0000FF),
+                                                 std::make_shared<const gfx::Image>(32, 32, 0x00FF00),
+                                                 std::make_shared<const gfx::Image>(32, 32, 0xFF0000)};
+    ZiehBilder()
+    {
+        plan::setZiehBildQuelle([this](int n) { return n >= 1 && n <= 3 ? bild[n - 1] : nullptr; });
+    }
+    ~ZiehBilder() { plan::setZiehBildQuelle(nullptr); }
+};
+
+TEST_F(VorlageTest, DraggingARowShowsTheTemplatePictureAlsoBackOverTheOwnGrid)
+{
+    ZiehBilder bilder;
+    planAnlegen(kProjekt);
+    vorlageAnlegen(kVorlage);
+    vorlageMerken(vorlage, ".PSG", 256);
+    auto& ed = editor();
+    auto& w = kopie(ed);
+    aktiv(w.SSV, 4);
+    ui.mouseDown(w.SSV, forms::vbLeftButton, 5, 40);
+    ASSERT_EQ(ui.dragging(), &w.SSV);
+    EXPECT_EQ(ui.dragPointer(), bilder.bild[0].get());
+    // A target elsewhere showed "no drop"; back over the own grid it is 1 again.
+    w.SSV.setDragIcon(bilder.bild[2]);
+    w.SSV.DragOver(w.SSV, 10, 10, forms::vbOver);
+    EXPECT_EQ(ui.dragPointer(), bilder.bild[0].get());
+    w.SSV.Drag(forms::vbCancelDrag);
+    EXPECT_EQ(ui.dragPointer(), nullptr);
+}
+
 TEST_F(VorlageTest, TheAssistantsTemplateChoiceOpensTheCopyWindowBesideTheEmptyPlan)
 {
     planAnlegen({});
@@ -457,6 +507,36 @@ TEST_F(SpArVorlageTest, StoredTemplateTooSmallShowsItsPathWithoutRowsAndAsksNoth
     EXPECT_FALSE(w.VorlageOffen());
     EXPECT_EQ(w.SSVPan.Caption(), vorlage);
     EXPECT_EQ(w.SSV.MaxRows(), 0);
+    forms::Unload(w);
+    forms::Unload(t);
+}
+
+TEST_F(SpArVorlageTest, DragStartsWithTheTemplatePictureThatTheTableTurnsIntoItsOwn)
+{
+    ZiehBilder bilder;
+    psaAnlegen(core::AktProjekt, {{"01", 0}});
+    psaAnlegen(vorlage, {{"A", 0}, {"A01", 1}});
+    auto& t = tabelle();
+    ui.answerFile(forms::DialogKind::Open, vorlage + ".PSA");
+    ui.click(t.menKopieren(1));
+    auto& w = *plan::gSPAPosCopy;
+    ASSERT_EQ(w.SSV.MaxRows(), 2);
+    aktiv(w.SSV, 2);
+    ui.mouseDown(w.SSV, forms::vbLeftButton, 5, 40);
+    ASSERT_EQ(ui.dragging(), &w.SSV);
+    EXPECT_EQ(ui.dragPointer(), bilder.bild[0].get());
+    t.SS.DragOver(w.SSV, 10, 10, forms::vbEnter);
+    EXPECT_EQ(ui.dragPointer(), bilder.bild[1].get());
+    // Here the own grid leaves the picture as it is.
+    w.SSV.DragOver(w.SSV, 10, 10, forms::vbOver);
+    EXPECT_EQ(ui.dragPointer(), bilder.bild[1].get());
+    w.SSV.Drag(forms::vbCancelDrag);
+    // Without the main window's pictures a drag keeps the ordinary pointer.
+    plan::setZiehBildQuelle(nullptr);
+    ui.mouseDown(w.SSV, forms::vbLeftButton, 5, 40);
+    EXPECT_EQ(ui.dragging(), &w.SSV);
+    EXPECT_EQ(ui.dragPointer(), nullptr);
+    w.SSV.Drag(forms::vbCancelDrag);
     forms::Unload(w);
     forms::Unload(t);
 }

@@ -21,6 +21,7 @@
 namespace gfx {
 class Canvas;
 struct Font;
+class Image;
 }
 
 namespace forms {
@@ -221,6 +222,11 @@ public:
     // 0 manual, 1 automatic (a mouse press starts dragging).
     std::int16_t DragMode() const noexcept { return dragMode_; }
     void setDragMode(std::int16_t m) { dragMode_ = m; }
+    // Picture shown as the pointer while this control is dragged (classic
+    // drag); none keeps the ordinary pointer.
+    const gfx::Image* DragIcon() const noexcept { return dragIcon_.get(); }
+    const std::shared_ptr<const gfx::Image>& sharedDragIcon() const noexcept { return dragIcon_; }
+    void setDragIcon(std::shared_ptr<const gfx::Image> picture) { dragIcon_ = std::move(picture); }
     // 0 none, 1 manual; with 1 a left press and move outside starts OLEStartDrag.
     std::int16_t OLEDropMode() const noexcept { return oleDropMode_; }
     void setOLEDropMode(std::int16_t m);
@@ -269,6 +275,7 @@ private:
     bool causesValidation_ = true;
     std::int16_t dragMode_ = 0;
     std::int16_t oleDropMode_ = 0;
+    std::shared_ptr<const gfx::Image> dragIcon_;
 };
 
 // Data of an OLE drag and drop or of the clipboard: text and file lists.

@@ -69,6 +69,7 @@ void copyCommonProperties(Control& to, const Control& from) {
     to.setTabStop(from.TabStop());
     to.setCausesValidation(from.CausesValidation());
     to.setDragMode(from.DragMode());
+    to.setDragIcon(from.sharedDragIcon());
     to.setOLEDropMode(from.OLEDropMode());
     to.Click = from.Click;
     to.DblClick = from.DblClick;

@@ -158,6 +158,9 @@ public:
     }
     // The control being dragged (Drag vbBeginDrag), nullptr when none.
     Control* dragging() const { return dragging_; }
+    // The pointer picture of the drag under way: the dragged control's
+    // DragIcon, nullptr when no drag runs or the control has none.
+    const gfx::Image* dragPointer() const { return dragging_ ? dragging_->DragIcon() : nullptr; }
     void synthesizeKey(std::int16_t keyCode, std::int16_t shift) override;
     std::int16_t msgBox(const MsgBoxRequest& request) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,

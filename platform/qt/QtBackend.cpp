@@ -247,7 +247,16 @@ public:
             qApp->installEventFilter(dragFilter_.get());
         }
         if (auto* peer = static_cast<Peer*>(source.peer()))
-            if (QWidget* w = peer->widget(); w && w->isVisible()) w->grabMouse(cursorOf(vbDefault));
+            if (QWidget* w = peer->widget(); w && w->isVisible()) w->grabMouse(dragCursorOf(source));
+        dragIconShown_ = source.DragIcon();
+    }
+
+    // The dragged control's DragIcon as the pointer, hot spot in its middle;
+    // releasing the grab at the end brings the former pointer back.
+    static QCursor dragCursorOf(const Control& source) {
+        const gfx::Image* icon = source.DragIcon();
+        if (!icon || icon->width() <= 0 || icon->height() <= 0) return cursorOf(vbDefault);
+        return QCursor(QPixmap::fromImage(gfx::qImage(*icon)));
     }
 
     void dragEnded(Control& source, bool drop) override {
@@ -283,6 +292,11 @@ public:
         std::int16_t st = target->hWnd() == dragTarget_ ? vbOver : vbEnter;
         dragTarget_ = target->hWnd();
         input::dragOver(*target, *source, p.x(), p.y(), st);
+        // A target may give the source another DragIcon: the pointer follows.
+        if (source->DragIcon() != dragIconShown_ && QWidget::mouseGrabber()) {
+            dragIconShown_ = source->DragIcon();
+            QGuiApplication::changeOverrideCursor(dragCursorOf(*source));
+        }
     }
 
     static QPoint localOf(Component& c, QPoint global) {
@@ -626,6 +640,7 @@ private:
     HWND dragSource_ = 0;
     HWND dragTarget_ = 0;
     std::unique_ptr<DragFilter> dragFilter_;
+    const gfx::Image* dragIconShown_ = nullptr;
     std::map<int, QTimer*> timers_;
     bool wakePending_ = false;
     HWND lastCaretOwner_ = 0;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -450,6 +451,29 @@ TEST_F(RuntimeTest, DragDropReachesTheTargetWithTwipsAndTheSource) {
     ui.dragDrop(split, f.B, 10, 2);
     std::vector<std::string> expected{"over HSplit 0", "over HSplit 2", "drop HSplit 150,30"};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RuntimeTest, DragIconIsThePointerOnlyWhileItsControlIsDragged) {
+    MaskFrm f;
+    PictureBox split{&f, "HSplit", {0, 2000, 4000, 60}};
+    auto icon = std::make_shared<const gfx::Image>(32, 32, 0x0000FF);
+    f.Show();
+    split.Drag(vbBeginDrag);
+    EXPECT_EQ(ui.dragging(), &split);
+    EXPECT_EQ(ui.dragPointer(), nullptr);  // no icon: the ordinary pointer
+    split.Drag(vbCancelDrag);
+
+    split.setDragIcon(icon);
+    EXPECT_EQ(ui.dragPointer(), nullptr);  // set, but no drag yet
+    split.Drag(vbBeginDrag);
+    EXPECT_EQ(ui.dragPointer(), icon.get());
+    split.Drag(vbEndDrag);
+    EXPECT_EQ(ui.dragging(), nullptr);
+    EXPECT_EQ(ui.dragPointer(), nullptr);
+
+    split.Drag(vbBeginDrag);
+    ui.dragDrop(split, f.B, 10, 2);  // a drop ends the drag and its pointer
+    EXPECT_EQ(ui.dragPointer(), nullptr);
 }
 
 TEST_F(RuntimeTest, CaretBelongsToOneWindowAndGoesWithIt) {

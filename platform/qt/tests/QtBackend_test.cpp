@@ -5,6 +5,7 @@
 
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 
 #include <QApplication>
 #include <QImage>
@@ -517,6 +518,31 @@ TEST_F(QtFormsTest, ClassicDragFollowsThePointerToTheDrop) {
     QCoreApplication::sendEvent(list, &up);
     std::vector<std::string> expected{"over 0", "over 2", "drop Pic"};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(QtFormsTest, DragIconIsThePointerDuringADragAndIsRestoredAfter) {
+    AllKindsFrm f;
+    f.Pic.setDragIcon(std::make_shared<const gfx::Image>(24, 20, 0x00FF00));
+    f.Show();
+    qtbackend::processEvents();
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    f.Pic.Drag(vbBeginDrag);
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->pixmap().size(), QSize(24, 20));
+    // A target that sets another icon while the pointer is over it.
+    f.Lst.DragOver = [](Control& s, double, double, std::int16_t) {
+        s.setDragIcon(std::make_shared<const gfx::Image>(12, 10, 0x0000FF));
+    };
+    QWidget* list = qtbackend::widgetOf(f.Lst);
+    QPoint inside(10, 10);
+    QMouseEvent move(QEvent::MouseMove, QPointF(inside), QPointF(list->mapToGlobal(inside)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &move);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->pixmap().size(), QSize(12, 10));
+    f.Pic.Drag(vbCancelDrag);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST(QtRun, RunReturnsWhenTheLastFormUnloads) {
