@@ -203,14 +203,7 @@ void GETabelleFrm::Form_Resize()
     if (!geladen_ || WindowState() == forms::vbMinimized)
         return;
     ui::L_FormMinSize(*this, 3000, 5000);
-    ToBa.setLeft(0);
-    ToBa.setTop(0);
-    ToBa.setWidth(ScaleWidth());
-    const double oben = ToBa.Visible() ? ToBa.Height() : 0;
-    SS.setLeft(0);
-    SS.setTop(oben);
-    SS.setWidth(ScaleWidth());
-    SS.setHeight(std::max(0.0, ScaleHeight() - oben));
+    BalkenUndTabelleAnordnen(*this, ToBa, SS);
 }
 
 void GETabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)

@@ -3,7 +3,11 @@
 
 #include "platform/base/Variant.h"
 #include "platform/comctl/ToolBar.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/Spread.h"
 #include "ui/ToolBarInit.h"
+
+#include <algorithm>
 
 namespace plan {
 
@@ -31,6 +35,18 @@ void WerkzeugFreigeben(comctl::ToolBar& bar, const std::string& key, bool on)
 {
     if (bar.Tools().exists(key))
         bar.Tools().Item(base::Variant(key)).setEnabled(on);
+}
+
+void BalkenUndTabelleAnordnen(forms::Form& fenster, comctl::ToolBar& bar, grid::Spread& tabelle)
+{
+    bar.setLeft(0);
+    bar.setTop(0);
+    bar.setWidth(fenster.ScaleWidth());
+    const double oben = bar.Visible() ? bar.Height() : 0;
+    tabelle.setLeft(0);
+    tabelle.setTop(oben);
+    tabelle.setWidth(fenster.ScaleWidth());
+    tabelle.setHeight(std::max(0.0, fenster.ScaleHeight() - oben));
 }
 
 } // namespace plan

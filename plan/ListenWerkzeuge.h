@@ -10,6 +10,12 @@
 namespace comctl {
 class ToolBar;
 }
+namespace forms {
+class Form;
+}
+namespace grid {
+class Spread;
+}
 
 namespace plan {
 
@@ -26,5 +32,7 @@ inline Werkzeug Trenner() { return {}; }
 void WerkzeugleisteAufbauen(comctl::ToolBar& bar, const std::vector<Werkzeug>& zeilen);
 // Enables or disables the tool with the key when the bar holds it.
 void WerkzeugFreigeben(comctl::ToolBar& bar, const std::string& key, bool on);
+// Lays out a table window: the bar along the top, the grid filling the rest.
+void BalkenUndTabelleAnordnen(forms::Form& fenster, comctl::ToolBar& bar, grid::Spread& tabelle);
 
 } // namespace plan
