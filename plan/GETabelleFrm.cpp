@@ -10,6 +10,7 @@
 #include "core/MainWindowLink.h"
 #include "lang/YQ4AllgemCls.h"
 #include "plan/GEMaskeFrm.h"
+#include "plan/ListenFenster.h"
 #include "plan/ListenWerkzeuge.h"
 #include "plan/GWSatz.h"
 #include "platform/addon/Addon.h"
@@ -26,10 +27,6 @@ namespace {
 
 forms::FormRef<GETabelleFrm> gGETabelle;
 
-struct Spalte {
-    const char* kopf;
-    double breite;
-};
 const Spalte kSpalten[11] = {{"Nummer", 12}, {"Bezeichnung", 20}, {"Adr.Nr.", 10}, {"Name 1", 10},
                              {"Name 2", 10}, {"z.Hd.", 10},       {"Straße", 10},  {"PLZ", 7},
                              {"Ort", 10},    {"Telefon", 10},     {"Fax", 10}};
@@ -93,22 +90,16 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
 
 void GETabelleFrm::InitToolBar()
 {
-    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Gewerk anlegen <Alt+Einfg>"},
-                                  {"ID_COPY", 5, "Gewerk kopieren <F4>"},
-                                  {"ID_DEL", 25, "Gewerk löschen <Alt+Entf>"},
-                                  Trenner(),
-                                  {"ID_BEARB", 18, "Gewerk bearbeiten <F9>"},
-                                  Trenner(),
-                                  {"ID_SUCHEN", 3, "Gewerke suchen <F2>"},
-                                  Trenner(),
-                                  {"ID_PRN", 17, "Gewerk drucken <F8>"},
-                                  Trenner(),
-                                  {"ID_HOME", 9, "zum Beginn"},
-                                  {"ID_PGUP", 10, "Eine Seite zurück"},
-                                  {"ID_PGDN", 11, "Eine Seite nach vor"},
-                                  {"ID_END", 12, "zum Ende"},
-                                  Trenner(),
-                                  {"ID_Help", 34, "Hilfe <F1>"}});
+    WerkzeugleisteAufbauen(ToBa, MitBlaetternUndHilfe({{"ID_NEW", 30, "Gewerk anlegen <Alt+Einfg>"},
+                                                       {"ID_COPY", 5, "Gewerk kopieren <F4>"},
+                                                       {"ID_DEL", 25, "Gewerk löschen <Alt+Entf>"},
+                                                       Trenner(),
+                                                       {"ID_BEARB", 18, "Gewerk bearbeiten <F9>"},
+                                                       Trenner(),
+                                                       {"ID_SUCHEN", 3, "Gewerke suchen <F2>"},
+                                                       Trenner(),
+                                                       {"ID_PRN", 17, "Gewerk drucken <F8>"},
+                                                       Trenner()}));
     WerkzeugFreigeben(ToBa, "ID_PRN", menDrucken(0).Enabled());
 }
 
@@ -132,16 +123,8 @@ void GETabelleFrm::werkzeug(const std::string& key)
         GewerkSuchen();
     else if (key == "ID_PRN")
         Drucken();
-    else if (key == "ID_HOME")
-        ui::SendKeyEvent(forms::vbKeyHome, forms::vbCtrlMask);
-    else if (key == "ID_PGUP")
-        ui::SendKeyEvent(forms::vbKeyPageUp);
-    else if (key == "ID_PGDN")
-        ui::SendKeyEvent(forms::vbKeyPageDown);
-    else if (key == "ID_END")
-        ui::SendKeyEvent(forms::vbKeyEnd, forms::vbCtrlMask);
-    else if (key == "ID_Help")
-        ui::Allgem().ContextHelp(*this, "", "");
+    else
+        BlaetterWerkzeug(*this, key);
 }
 
 void GETabelleFrm::Form_Open()
@@ -150,14 +133,7 @@ void GETabelleFrm::Form_Open()
         Show();  // its channel stays
         return;
     }
-    std::string name = pgwDatei();
-    core::DB_Open(name, core::DBZugriffRandomSperre, pgwKan_, pgwInd_, warOffen_);
-    if (pgwKan_ <= 0)
-        return;
-    core::DB_Close(pgwKan_, warOffen_);
-    name = pgwDatei();
-    core::DB_Open(name, core::DBZugriffRandom, pgwKan_, pgwInd_, warOffen_);
-    if (pgwKan_ <= 0)
+    if (!ListenDateiOeffnen(pgwDatei(), pgwKan_, pgwInd_, warOffen_))
         return;
     if (pgwInd_ < GWErsterSatz) {
         std::string nr = base::CStr(
@@ -176,21 +152,11 @@ void GETabelleFrm::Form_Load()
     geladen_ = false;
     // The print dialog sits in the print layer, which registers it at start-up.
     menDrucken(0).setEnabled(static_cast<bool>(planDruckLink().GewerkeDrucken));
-    core::QMggfWeg();
-    setWidth(9400);
-    setHeight(5800);
-    ui::L_FormAnpassen(*this);
-    ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
-    setWindowState(forms::vbMaximized);
+    ListenFensterEinrichten(*this);
     InitToolBar();
     sortierung_ = 2;
     SS.setOperationMode(grid::OpModeMulti);
-    SS.setMaxCols(11);
-    SS.setMaxRows(std::max<int32_t>(0, pgwInd_ - 1));
-    for (int32_t c = 1; c <= 11; ++c) {
-        SS.SetText(c, 0, base::Variant(std::string(kSpalten[c - 1].kopf)));
-        SS.setColWidth(c, kSpalten[c - 1].breite);
-    }
+    SpaltenEinrichten(SS, kSpalten, std::max<int32_t>(0, pgwInd_ - 1));
     SS.setRowHeight(0, SS.RowHeight(0) * 1.2);
     SS.setColsFrozen(3);
     zeileAktivieren(1);
@@ -208,12 +174,7 @@ void GETabelleFrm::Form_Resize()
 
 void GETabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
 {
-    if (keyCode == forms::vbKeyF1) {
-        keyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    } else if (keyCode == forms::vbKeyEscape) {
-        ui::L_EscUnload(*this);
-    }
+    ListenTaste(*this, keyCode);
 }
 
 void GETabelleFrm::Form_Unload(std::int16_t&)
@@ -243,12 +204,8 @@ void GETabelleFrm::ShowGWSatz(int32_t satzNr, std::optional<int32_t> ssRow)
 
 void GETabelleFrm::zeileAktivieren(int32_t row)
 {
-    if (SS.MaxRows() < 1 || row < 1)
-        return;
-    SS.setCol(1);
-    SS.setRow(row);
-    SS.setAction(grid::ActionActiveCell);
-    SS.setSelModeSelected(true);
+    if (row >= 1)  // never the header row
+        ZeileAktivieren(SS, row);
 }
 
 int32_t GETabelleFrm::aktiverSatz()

@@ -3,8 +3,13 @@
 
 #include "platform/base/Variant.h"
 #include "platform/comctl/ToolBar.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
+#include "lang/YQ4AllgemCls.h"
+#include "platform/forms/Types.h"
+#include "ui/AllgemLink.h"
+#include "ui/InputFields.h"
 #include "ui/ToolBarInit.h"
 
 #include <algorithm>
@@ -31,10 +36,46 @@ void WerkzeugleisteAufbauen(comctl::ToolBar& bar, const std::vector<Werkzeug>& z
     ui::L_ToolBarInit(1, bar, def, "");
 }
 
+std::vector<Werkzeug> MitBlaetternUndHilfe(std::vector<Werkzeug> zeilen, const std::string& schritt)
+{
+    zeilen.push_back({"ID_HOME", 9, "zum Beginn"});
+    zeilen.push_back({"ID_PGUP", 10, "Eine " + schritt + " zurück"});
+    zeilen.push_back({"ID_PGDN", 11, "Eine " + schritt + " nach vor"});
+    zeilen.push_back({"ID_END", 12, "zum Ende"});
+    zeilen.push_back(Trenner());
+    zeilen.push_back({"ID_Help", 34, "Hilfe <F1>"});
+    return zeilen;
+}
+
+void WerkzeugleisteEinpassen(forms::PictureBox& rahmen, comctl::ToolBar& bar)
+{
+    rahmen.setBorderStyle(0);
+    rahmen.setHeight(bar.ButtonHeight() + 60);
+    bar.setHeight(rahmen.Height());
+    bar.setWidth(rahmen.Width());
+}
+
 void WerkzeugFreigeben(comctl::ToolBar& bar, const std::string& key, bool on)
 {
     if (bar.Tools().exists(key))
         bar.Tools().Item(base::Variant(key)).setEnabled(on);
+}
+
+bool BlaetterWerkzeug(forms::Form& fenster, const std::string& key)
+{
+    if (key == "ID_HOME")
+        ui::SendKeyEvent(forms::vbKeyHome, forms::vbCtrlMask);
+    else if (key == "ID_PGUP")
+        ui::SendKeyEvent(forms::vbKeyPageUp);
+    else if (key == "ID_PGDN")
+        ui::SendKeyEvent(forms::vbKeyPageDown);
+    else if (key == "ID_END")
+        ui::SendKeyEvent(forms::vbKeyEnd, forms::vbCtrlMask);
+    else if (key == "ID_Help")
+        ui::Allgem().ContextHelp(fenster, "", "");
+    else
+        return false;
+    return true;
 }
 
 void BalkenUndTabelleAnordnen(forms::Form& fenster, comctl::ToolBar& bar, grid::Spread& tabelle)

@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
+#include "plan/ListenFenster.h"
 #include "plan/ListenWerkzeuge.h"
 #include "plan/PSASatz.h"
 #include "plan/SPAMaskeFrm.h"
@@ -34,10 +35,6 @@ constexpr forms::OLE_COLOR kGruppenGrau = 0x00E0E0E0;  // RGB(224, 224, 224)
 
 forms::FormRef<SPATabelleFrm> gSPATabelle;
 
-struct Spalte {
-    const char* kopf;
-    double breite;
-};
 const Spalte kSpaltenDef[kSpalten] = {{"+/-", 3}, {"Nummer", 8}, {"Art", 3}, {"Bez", 30},
                                       {"Tx", 4},  {"Hä", 4},     {"Ge", 4},  {"St", 4},
                                       {"Pl", 4},  {"Po", 4},     {"Hi", 4},  {"Änderungs- Datum", 11}};
@@ -110,14 +107,7 @@ void SPATabelleFrm::Form_Open()
         Show();
         return;
     }
-    std::string psa = core::AktProjekt + ".PSA";
-    core::DB_Open(psa, core::DBZugriffRandomSperre, dateien_.PSAKan, dateien_.PSAInd, dateien_.PSAWarOffen);
-    if (dateien_.PSAKan > 0) {
-        // The write lock proved that nobody else holds the file; it is kept shared.
-        core::DB_Close(dateien_.PSAKan, dateien_.PSAWarOffen);
-        psa = core::AktProjekt + ".PSA";
-        core::DB_Open(psa, core::DBZugriffRandom, dateien_.PSAKan, dateien_.PSAInd, dateien_.PSAWarOffen);
-    }
+    ListenDateiOeffnen(core::AktProjekt + ".PSA", dateien_.PSAKan, dateien_.PSAInd, dateien_.PSAWarOffen);
     std::string psf = core::AktProjekt + ".PSF";
     core::DB_Open(psf, core::DBZugriffBinaer, dateien_.PSFKan, dateien_.PSFInd, dateien_.PSFWarOffen);
     if (dateien_.PSAKan <= 0 || dateien_.PSFKan <= 0) {
@@ -147,21 +137,10 @@ void SPATabelleFrm::Form_Load()
     geladen_ = false;
     // The print dialog sits in the print layer, which registers it at start-up.
     menDrucken(0).setEnabled(static_cast<bool>(planDruckLink().SpArDrucken));
-    core::QMggfWeg();
-    setWidth(9400);
-    setHeight(5800);
-    ui::L_FormAnpassen(*this);
-    ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
-    setWindowState(forms::vbMaximized);
-
+    ListenFensterEinrichten(*this);
     InitToolBar();
     SS.setOperationMode(grid::OpModeExtended);
-    SS.setMaxCols(kSpalten);
-    SS.setMaxRows(std::max<int32_t>(0, dateien_.PSAInd - 20));
-    for (int32_t c = 1; c <= kSpalten; ++c) {
-        SS.SetText(c, 0, base::Variant(std::string(kSpaltenDef[c - 1].kopf)));
-        SS.setColWidth(c, kSpaltenDef[c - 1].breite);
-    }
+    SpaltenEinrichten(SS, kSpaltenDef, std::max<int32_t>(0, dateien_.PSAInd - 20));
     ui::L_FormLayoutRestore(*this);
     SS.setRowHeight(0, SS.RowHeight(0) * 2.2);
     SS.setCol(3);
@@ -180,7 +159,7 @@ void SPATabelleFrm::Form_Load()
     }
     SS.setColsFrozen(4);
     ShowAllePSASaetze();
-    zeileAktivieren(1);
+    ZeileAktivieren(SS, 1);
     SetBezTitel(1);
     if (startWahl_ == 2)
         GesamtesProjekt();  // the documentation is empty: no warning
@@ -203,12 +182,7 @@ void SPATabelleFrm::Form_Resize()
 
 void SPATabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
 {
-    if (keyCode == forms::vbKeyF1) {
-        keyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    } else if (keyCode == forms::vbKeyEscape) {
-        ui::L_EscUnload(*this);
-    }
+    ListenTaste(*this, keyCode);
 }
 
 void SPATabelleFrm::Form_QueryUnload(std::int16_t& cancel, std::int16_t)
@@ -283,16 +257,6 @@ void SPATabelleFrm::SetBezTitel(int32_t row)
         SS.SetText(4, 0, base::Variant(std::string("Art der Arbeit")));
 }
 
-void SPATabelleFrm::zeileAktivieren(int32_t row)
-{
-    if (SS.MaxRows() < 1)
-        return;
-    SS.setCol(1);
-    SS.setRow(row);
-    SS.setAction(grid::ActionActiveCell);
-    SS.setSelModeSelected(true);
-}
-
 void SPATabelleFrm::GruppeAufZu(char taste)
 {
     if (taste != '-' && taste != '+')
@@ -336,7 +300,7 @@ void SPATabelleFrm::nachNeuemSatz(int32_t satzNr)
 {
     const int32_t row = satzNr - 20;
     SS.InsertRows(row, 1);  // the grid grows by the row
-    zeileAktivieren(row);
+    ZeileAktivieren(SS, row);
     ShowPSASatz(satzNr);
     SetBezTitel(row);
 }
@@ -382,7 +346,7 @@ void SPATabelleFrm::SatzLoeschen()
     core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
     SS.DeleteRows(row, 1);  // the grid shrinks by the row
     if (SS.MaxRows() > 0) {
-        zeileAktivieren(std::min(row, SS.MaxRows()));
+        ZeileAktivieren(SS, std::min(row, SS.MaxRows()));
         SetBezTitel(SS.ActiveRow());
     }
 }
@@ -409,7 +373,7 @@ void SPATabelleFrm::MaskeOeffnen()
     SS.setOperationMode(grid::OpModeExtended);
     core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
     if (SS.MaxRows() > 0) {
-        zeileAktivieren(std::min(SS.Row(), SS.MaxRows()));
+        ZeileAktivieren(SS, std::min(SS.Row(), SS.MaxRows()));
         SetBezTitel(SS.ActiveRow());
     }
 }
@@ -423,7 +387,7 @@ void SPATabelleFrm::SatzSuchen()
         return;
     if (modSG01::IsSSRowHidden(SS, row))
         return;  // inside a collapsed group
-    zeileAktivieren(row);
+    ZeileAktivieren(SS, row);
     SetBezTitel(row);
 }
 
@@ -470,7 +434,7 @@ void SPATabelleFrm::GesamtesProjekt()
     SS.setMaxRows(std::max<int32_t>(0, dateien_.PSAInd - 20));
     ShowAllePSASaetze();
     SetBezTitel(1);
-    zeileAktivieren(1);
+    ZeileAktivieren(SS, 1);
     ui::L_SetFocus(SS);
 }
 
@@ -478,23 +442,17 @@ void SPATabelleFrm::GesamtesProjekt()
 
 void SPATabelleFrm::InitToolBar()
 {
-    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Position anlegen <Alt+Einfg>"},
-                                  {"ID_COPY", 5, "Position kopieren <F4>"},
-                                  {"ID_DEL", 25, "Position löschen <Alt+Entf>"},
-                                  Trenner(),
-                                  {"ID_BEARB", 18, "Position bearbeiten <F9>"},
-                                  {"ID_SUCHEN", 3, "Position suchen <F2>"},
-                                  Trenner(),
-                                  {"ID_PRN", 17, "Spätere Arbeiten drucken <F8>"},
-                                  Trenner(),
-                                  {"ID_VORLCOPY", 24, "Positionen aus Vorlageprojekt kopieren <Umsch+F4>"},
-                                  Trenner(),
-                                  {"ID_HOME", 9, "zum Beginn"},
-                                  {"ID_PGUP", 10, "Eine Seite zurück"},
-                                  {"ID_PGDN", 11, "Eine Seite nach vor"},
-                                  {"ID_END", 12, "zum Ende"},
-                                  Trenner(),
-                                  {"ID_Help", 34, "Hilfe <F1>"}});
+    WerkzeugleisteAufbauen(ToBa, MitBlaetternUndHilfe({{"ID_NEW", 30, "Position anlegen <Alt+Einfg>"},
+                                                       {"ID_COPY", 5, "Position kopieren <F4>"},
+                                                       {"ID_DEL", 25, "Position löschen <Alt+Entf>"},
+                                                       Trenner(),
+                                                       {"ID_BEARB", 18, "Position bearbeiten <F9>"},
+                                                       {"ID_SUCHEN", 3, "Position suchen <F2>"},
+                                                       Trenner(),
+                                                       {"ID_PRN", 17, "Spätere Arbeiten drucken <F8>"},
+                                                       Trenner(),
+                                                       {"ID_VORLCOPY", 24, "Positionen aus Vorlageprojekt kopieren <Umsch+F4>"},
+                                                       Trenner()}));
     // The print form and the template copy come with their own windows, as
     // their menu items.
     WerkzeugFreigeben(ToBa, "ID_PRN", menDrucken(0).Enabled());
@@ -517,16 +475,8 @@ void SPATabelleFrm::werkzeug(const std::string& key)
         Drucken();
     else if (key == "ID_VORLCOPY")
         EinzelneSpArPositionenKopieren(*this);
-    else if (key == "ID_HOME")
-        ui::SendKeyEvent(forms::vbKeyHome, forms::vbCtrlMask);
-    else if (key == "ID_PGUP")
-        ui::SendKeyEvent(forms::vbKeyPageUp);
-    else if (key == "ID_PGDN")
-        ui::SendKeyEvent(forms::vbKeyPageDown);
-    else if (key == "ID_END")
-        ui::SendKeyEvent(forms::vbKeyEnd, forms::vbCtrlMask);
-    else if (key == "ID_Help")
-        ui::Allgem().ContextHelp(*this, "", "");
+    else
+        BlaetterWerkzeug(*this, key);
 }
 
 void SPATabelleFrm::kopfTip(double x, double y)

@@ -90,7 +90,6 @@ protected:
     void Form_Unload(std::int16_t& cancel) override;
 
 private:
-    void zeileAktivieren(int32_t row);
     void gridTaste(std::int16_t& keyCode, std::int16_t shift);
     void zellKlick(int32_t col, int32_t row);
     void zellDoppelKlick(int32_t col, int32_t row);
