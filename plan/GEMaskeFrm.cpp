@@ -9,6 +9,7 @@
 #include "lang/YQ4AllgemCls.h"
 #include "plan/GEAdressen.h"
 #include "plan/GETabelleFrm.h"
+#include "plan/ListenFenster.h"
 #include "plan/ListenWerkzeuge.h"
 #include "platform/comctl/ImageList.h"
 #include "ui/ToolBarInit.h"
@@ -90,12 +91,7 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
         else
             AdresseZuordnen();
     });
-    Cmd.add(0, {3840, 5220, 1215, 375}).setCaption("&Ok");
-    Cmd.add(1, {5160, 5220, 1215, 375}).setCaption("&Abbrechen");
-    Cmd.on(&forms::CommandButton::Click, [this](int16_t i) {
-        nichtSpeichern_ = i == 1;
-        forms::Unload(*this);
-    });
+    OkAbbrechenAnlegen(*this, Cmd, 3840, 5220, nichtSpeichern_);
     forms::addMenuItem(menBearbeiten, menBearb, 0, "Gewerk &anlegen   Alt+Einfg");
     forms::addMenuItem(menBearbeiten, menBearb, 1, "Gewerk &kopieren").setShortcut(forms::vbKeyF4);
     forms::addMenuItem(menBearbeiten, menBearb, 2, "Gewerk &löschen   Alt+Entf");
@@ -119,18 +115,12 @@ GEMaskeFrm::GEMaskeFrm() : Form("GEMaskeFrm"), kette_(GWKettenMax + 1, 0)
 
 void GEMaskeFrm::InitToolBar()
 {
-    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Gewerk anlegen <Alt+Einfg>"},
-                                  {"ID_COPY", 5, "Gewerk kopieren <F4>"},
-                                  {"ID_DEL", 25, "Gewerk löschen <Alt+Entf>"},
-                                  Trenner(),
-                                  {"ID_SUCHEN", 3, "Gewerk suchen <F2>"},
-                                  Trenner(),
-                                  {"ID_HOME", 9, "zum Beginn"},
-                                  {"ID_PGUP", 10, "Eine Seite zurück"},
-                                  {"ID_PGDN", 11, "Eine Seite nach vor"},
-                                  {"ID_END", 12, "zum Ende"},
-                                  Trenner(),
-                                  {"ID_Help", 34, "Hilfe <F1>"}});
+    WerkzeugleisteAufbauen(ToBa, MitBlaetternUndHilfe({{"ID_NEW", 30, "Gewerk anlegen <Alt+Einfg>"},
+                                                       {"ID_COPY", 5, "Gewerk kopieren <F4>"},
+                                                       {"ID_DEL", 25, "Gewerk löschen <Alt+Entf>"},
+                                                       Trenner(),
+                                                       {"ID_SUCHEN", 3, "Gewerk suchen <F2>"},
+                                                       Trenner()}));
 }
 
 void GEMaskeFrm::sucheFolgtFokus(int16_t i)
@@ -178,10 +168,7 @@ void GEMaskeFrm::Form_Load()
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
     InitToolBar();
-    TBPic.setBorderStyle(0);
-    TBPic.setHeight(ToBa.ButtonHeight() + 60);
-    ToBa.setHeight(TBPic.Height());
-    ToBa.setWidth(TBPic.Width());
+    WerkzeugleisteEinpassen(TBPic, ToBa);
     // Both "..." buttons show cell 2 of the main window's tool pictures.
     if (comctl::ImageList* bilder = ui::ToolImageList(); bilder && bilder->listImages().Count() >= 3) {
         try {
@@ -215,14 +202,7 @@ void GEMaskeFrm::Form_Unload(std::int16_t&)
 
 void GEMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
 {
-    if (keyCode == forms::vbKeyEscape) {
-        keyCode = 0;
-        nichtSpeichern_ = false;
-        forms::Unload(*this);
-    } else if (keyCode == forms::vbKeyF1) {
-        keyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    }
+    MaskenTaste(*this, keyCode, nichtSpeichern_);
 }
 
 void GEMaskeFrm::GWSatzGetPut(int16_t modus)

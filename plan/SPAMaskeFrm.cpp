@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
+#include "plan/ListenFenster.h"
 #include "plan/ListenWerkzeuge.h"
 #include "plan/PSASatz.h"
 #include "plan/SPATabelleFrm.h"
@@ -57,8 +58,7 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
         L.add(kLabel(i), {g.Left - 1140, g.Top, 1100, 495}).setCaption(SpArTextArten[std::size_t(i)].Bezeichnung);
         Txt.add(i, g);
     }
-    Cmd.add(0, {7920, 4980, 1215, 375}).setCaption("&Ok");
-    Cmd.add(1, {9240, 4980, 1215, 375}).setCaption("&Abbrechen");
+    OkAbbrechenAnlegen(*this, Cmd, 7920, 4980, abbrechen_);
 
     forms::addMenuItem(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Eingf");
     forms::addMenuItem(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
@@ -81,10 +81,6 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
     });
     menSuchen.on(&forms::Menu::Click, [this](int16_t) { SatzSuchen(); });
     menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
-    Cmd.on(&forms::CommandButton::Click, [this](int16_t i) {
-        abbrechen_ = i == 1;
-        forms::Unload(*this);
-    });
     Cmb.Click = [this] { artGewaehlt(); };
     Im(0).GotFocus = [this] { ui::E_GotFocus(Im(0)); };
     Im(0).LostFocus = [this] { ui::E_LostFocus(Im(0)); };
@@ -142,20 +138,14 @@ int16_t SPAMaskeFrm::aktivesTextfeld() const
 
 void SPAMaskeFrm::InitToolBar()
 {
-    WerkzeugleisteAufbauen(ToBa, {{"ID_NEW", 30, "Position anlegen <Alt+Einfg>"},
-                                  {"ID_COPY", 5, "Position kopieren <F4>"},
-                                  {"ID_DEL", 25, "Position löschen <Alt+Entf>"},
-                                  Trenner(),
-                                  {"ID_TXTBEARB", 35, "Text bearbeiten <F9>"},
-                                  Trenner(),
-                                  {"ID_SUCHEN", 3, "Position suchen <F2>"},
-                                  Trenner(),
-                                  {"ID_HOME", 9, "zum Beginn"},
-                                  {"ID_PGUP", 10, "Eine Position zurück"},
-                                  {"ID_PGDN", 11, "Eine Position nach vor"},
-                                  {"ID_END", 12, "zum Ende"},
-                                  Trenner(),
-                                  {"ID_Help", 34, "Hilfe <F1>"}});
+    WerkzeugleisteAufbauen(ToBa, MitBlaetternUndHilfe({{"ID_NEW", 30, "Position anlegen <Alt+Einfg>"},
+                                                       {"ID_COPY", 5, "Position kopieren <F4>"},
+                                                       {"ID_DEL", 25, "Position löschen <Alt+Entf>"},
+                                                       Trenner(),
+                                                       {"ID_TXTBEARB", 35, "Text bearbeiten <F9>"},
+                                                       Trenner(),
+                                                       {"ID_SUCHEN", 3, "Position suchen <F2>"},
+                                                       Trenner()}, "Position"));
 }
 
 void SPAMaskeFrm::werkzeug(const std::string& key)
@@ -202,10 +192,7 @@ void SPAMaskeFrm::Form_Load()
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
     InitToolBar();
-    TBPic.setBorderStyle(0);
-    TBPic.setHeight(ToBa.ButtonHeight() + 60);
-    ToBa.setHeight(TBPic.Height());
-    ToBa.setWidth(TBPic.Width());
+    WerkzeugleisteEinpassen(TBPic, ToBa);
     WerkzeugFreigeben(ToBa, "ID_TXTBEARB", false);
     Cmb.Clear();
     Cmb.AddItem(kArten[0]);
@@ -240,14 +227,7 @@ void SPAMaskeFrm::Form_QueryUnload(std::int16_t&, std::int16_t)
 
 void SPAMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
 {
-    if (keyCode == forms::vbKeyEscape) {
-        keyCode = 0;
-        abbrechen_ = false;
-        forms::Unload(*this);
-    } else if (keyCode == forms::vbKeyF1) {
-        keyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    }
+    MaskenTaste(*this, keyCode, abbrechen_);
 }
 
 // ---------------------------------------------------------------- records
