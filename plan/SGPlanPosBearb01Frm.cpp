@@ -4,6 +4,8 @@
 #include "plan/SGPlanPosBearb01Frm.h"
 
 #include "plan/GWSatz.h"
+#include "plan/ListenFenster.h"
+#include "plan/ListenWerkzeuge.h"
 #include "plan/PlanDruckLink.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
@@ -32,7 +34,6 @@
 #include "ui/SSRoutines.h"
 #include "ui/TXRoutines.h"
 #include "ui/TextEditors.h"
-#include "ui/ToolBarInit.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 #include "ui/frmPosCmDialog.h"
 
@@ -311,34 +312,7 @@ int16_t SGPlanPosBearb01Frm::pStartTab() const
 
 void SGPlanPosBearb01Frm::InitToolBar()
 {
-    struct Zeile {
-        const char* key;
-        int kind;
-        int image;
-        const char* tip;
-    };
-    const Zeile zeilen[8] = {{"ID_SUCHEN", -1, 3, "Suchen <F2>"},
-                             {nullptr, 3, 0, nullptr},
-                             {"ID_HOME", -1, 9, "zum Beginn"},
-                             {"ID_PGUP", -1, 10, "Eine Position zurück"},
-                             {"ID_PGDN", -1, 11, "Eine Position nach vor"},
-                             {"ID_END", -1, 12, "zum Ende"},
-                             {nullptr, 3, 0, nullptr},
-                             {"ID_Help", -1, 34, "Hilfe <F1>"}};
-    base::Variant tabelle = base::Variant::array({{1, 8}, {1, 8}});
-    for (int r = 1; r <= 8; ++r) {
-        const Zeile& z = zeilen[r - 1];
-        tabelle.at(r, 1) = base::Variant(int16_t(r));
-        if (z.key)
-            tabelle.at(r, 2) = base::Variant(z.key);
-        if (z.kind >= 0)
-            tabelle.at(r, 4) = base::Variant(int16_t(z.kind));
-        if (z.image > 0)
-            tabelle.at(r, 5) = base::Variant(int16_t(z.image));
-        if (z.tip)
-            tabelle.at(r, 6) = base::Variant(z.tip);
-    }
-    ui::L_ToolBarInit(1, ToBa, tabelle, "");
+    WerkzeugleisteAufbauen(ToBa, MitBlaetternUndHilfe({{"ID_SUCHEN", 3, "Suchen <F2>"}, Trenner()}, "Position"));
 }
 
 void SGPlanPosBearb01Frm::layout()
@@ -400,14 +374,11 @@ void SGPlanPosBearb01Frm::Form_Load()
     SSV.setOperationMode(grid::OpModeReadOnly);
     SSV.setLockBackColor(forms::OLE_COLOR(core::glHfgE));
     SSV.setLockForeColor(forms::OLE_COLOR(core::glVfgE));
-    SSV.setMaxCols(4);
-    SSV.setMaxRows(0);
-    const char* koepfe[4] = {"Nr.", "Vorgangsname", "ArtV", "Zeitabstand in Tagen"};
-    const double breiten[4] = {5, 17, 4, 10};
-    for (int32_t c = 1; c <= 4; ++c) {
-        SSV.SetText(c, 0, base::Variant(koepfe[c - 1]));
-        SSV.setColWidth(c, core::L_Scale(breiten[c - 1]));
-    }
+    const Spalte spalten[4] = {{"Nr.", core::L_Scale(5)},
+                               {"Vorgangsname", core::L_Scale(17)},
+                               {"ArtV", core::L_Scale(4)},
+                               {"Zeitabstand in Tagen", core::L_Scale(10)}};
+    SpaltenEinrichten(SSV, spalten, 0);
     ui::SS_SetBlock(SSV, 1, base::Variant(true), -1, -1, 1, 2);
     SSV.setRowHeight(0, SSV.RowHeight(0) * 2);
     SSV.setCol(1);

@@ -2,6 +2,8 @@
 // works: template choice, grid and groups, tool bar, keys, drag start and
 // the copy with parents and text chains.
 #include "plan/VorlageKopieFrm.h"
+#include "plan/ListenFenster.h"
+#include "plan/ListenWerkzeuge.h"
 #include "plan/PlanZiehBild.h"
 
 #include "core/DB_Datei.h"
@@ -25,7 +27,6 @@
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
-#include "ui/ToolBarInit.h"
 #include "ui/frmPosCmDialog.h"
 
 #include <cmath>
@@ -219,36 +220,10 @@ void VorlageKopieFrm::vorlageSchliessen()
 
 void VorlageKopieFrm::InitCopyToolBar()
 {
-    struct Zeile {
-        const char* key;
-        int kind;
-        int image;
-        const char* tip;
-    };
-    const Zeile zeilen[10] = {{"ID_SUCHEN", -1, 3, "Position suchen <F2>"},
-                              {nullptr, 3, 0, nullptr},
-                              {"ID_VPROJ", -1, 1, "Vorlageprojekt auswählen"},
-                              {nullptr, 3, 0, nullptr},
-                              {"ID_HOME", -1, 9, "zum Beginn"},
-                              {"ID_PGUP", -1, 10, "Eine Seite zurück"},
-                              {"ID_PGDN", -1, 11, "Eine Seite nach vor"},
-                              {"ID_END", -1, 12, "zum Ende"},
-                              {nullptr, 3, 0, nullptr},
-                              {"ID_Help", -1, 34, "Hilfe <F1>"}};
-    base::Variant tabelle = base::Variant::array({{1, 10}, {1, 8}});
-    for (int r = 1; r <= 10; ++r) {
-        const Zeile& z = zeilen[r - 1];
-        tabelle.at(r, 1) = base::Variant(int16_t(r));
-        if (z.key)
-            tabelle.at(r, 2) = base::Variant(z.key);
-        if (z.kind >= 0)
-            tabelle.at(r, 4) = base::Variant(int16_t(z.kind));
-        if (z.image > 0)
-            tabelle.at(r, 5) = base::Variant(int16_t(z.image));
-        if (z.tip)
-            tabelle.at(r, 6) = base::Variant(z.tip);
-    }
-    ui::L_ToolBarInit(1, ToBa, tabelle, "");
+    WerkzeugleisteAufbauen(ToBa, MitBlaetternUndHilfe({{"ID_SUCHEN", 3, "Position suchen <F2>"},
+                                                       Trenner(),
+                                                       {"ID_VPROJ", 1, "Vorlageprojekt auswählen"},
+                                                       Trenner()}));
 }
 
 void VorlageKopieFrm::Form_Load()
@@ -261,14 +236,10 @@ void VorlageKopieFrm::Form_Load()
     InitCopyToolBar();
     zeilenhoehe_ = SSV.RowHeight(1);
     SSV.setOperationMode(grid::OpModeSingle);
-    SSV.setMaxCols(art_.Spalten);
-    SSV.setMaxRows(VorlageOffen() && vorlInd_ > 20 ? vorlInd_ - 20 : 0);
-    const char* koepfe[6] = {"+/-", "Nummer", "Art", " ", "Gemein- samkeit", "Zuständig- keit"};
-    const double breiten[6] = {art_.Spalten == 6 ? 4.0 : 3.0, 8, 3, 35, 12, 12};
-    for (int32_t c = 1; c <= art_.Spalten; ++c) {
-        SSV.SetText(c, 0, base::Variant(koepfe[c - 1]));
-        SSV.setColWidth(c, breiten[c - 1]);
-    }
+    const Spalte spalten[6] = {{"+/-", art_.Spalten == 6 ? 4.0 : 3.0}, {"Nummer", 8}, {"Art", 3}, {" ", 35},
+                               {"Gemein- samkeit", 12}, {"Zuständig- keit", 12}};
+    SpaltenEinrichten(SSV, std::span(spalten).first(std::size_t(art_.Spalten)),
+                      VorlageOffen() && vorlInd_ > 20 ? vorlInd_ - 20 : 0);
     SSV.setRowHeight(0, SSV.RowHeight(0) * 2.2);
     SSV.setCol(3);
     SSV.setColHidden(true);
