@@ -8,6 +8,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
+#include "printing/DruckDialog.h"
 #include "printing/DruckEinrichtung.h"
 #include "printing/Legendenwerte.h"
 #include "printing/DruckZeilen.h"
@@ -51,30 +52,15 @@ struct PltKanal {
 
 GEDruckenFrm::GEDruckenFrm() : Form("GEDruckenFrm")
 {
-    setCaption("Gewerke drucken");
-    setBorderStyle(forms::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    setKeyPreview(true);
-    setClientSize(4095, 1980);
+    DruckDialogEinrichten(*this, "Gewerke drucken", 4095, 1980);
     L.add(0, {120, 210, 2175, 255}).setCaption("Nummer der ersten Seite");
-    Spn.setMin(1);
-    Spn.setMax(1000);
-    Spn.setMaxLength(4);
-    Spn.setValue(1);
-    Spn.setTabIndex(0);
+    ErsteSeiteEinrichten(Spn, 0);
     Fra.setCaption("Druckoptionen");
     Chk.add(0, {120, 300, 1700, 255}).setCaption("&Projektzuordnung");
     Chk.add(1, {1980, 300, 1700, 255}).setCaption("Adresse");
     Chk(0).setTabIndex(1);
     Chk(1).setTabIndex(2);
-    const char* knoepfe[3] = {"&Bildschirm", "&Drucker", "&Abbrechen"};
-    for (std::int16_t i = 0; i < 3; ++i) {
-        auto& b = Cmd.add(i, {120 + i * 1320, 1500, 1215, 375});
-        b.setCaption(knoepfe[i]);
-        b.setTabIndex(3 + i);
-    }
+    DruckKnoepfeAnlegen(Cmd, 1500, 1215, 1320, 3);
     Cmd.on(&forms::CommandButton::Click, [this](std::int16_t index) { Cmd_Click(index); });
 }
 
@@ -87,31 +73,12 @@ void GEDruckenFrm::Form_Load()
 
 void GEDruckenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
-    if (KeyCode == forms::vbKeyF1) {
-        ui::ContextHelpOf(*this);
-    } else if (KeyCode == forms::vbKeyEscape) {
-        KeyCode = 0;
-        forms::Unload(*this);
-    }
+    DruckDialogTaste(*this, KeyCode);
 }
 
 void GEDruckenFrm::Cmd_Click(std::int16_t index)
 {
-    Hide();
-    struct Schliessen {
-        GEDruckenFrm& f;
-        ~Schliessen()
-        {
-            try {
-                forms::Unload(f);
-            } catch (...) {
-            }
-        }
-    } schliessen{*this};
-    if (index == 0)
-        GewDruckStart(true);
-    else if (index == 1)
-        GewDruckStart(false);
+    DruckKnopfAusfuehren(*this, index, [this](bool bildschirm) { GewDruckStart(bildschirm); });
 }
 
 void GEDruckenFrm::GewDruckStart(bool DruckVorschau)

@@ -3,6 +3,7 @@
 #include "lang/YQ4AllgemCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "printing/DruckDialog.h"
 #include "printing/DruckEinrichtung.h"
 #include "printing/DruckTemp.h"
 #include "printing/Legendenwerte.h"
@@ -34,22 +35,12 @@ constexpr Maske kMasken[4] = {
 
 SGPlanDruckenFrm::SGPlanDruckenFrm() : Form("SGPlanDruckenFrm")
 {
-    setCaption("SiGe-Plan drucken");
-    setBorderStyle(forms::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    setKeyPreview(true);
-    setClientSize(5505, 2880);
+    DruckDialogEinrichten(*this, "SiGe-Plan drucken", 5505, 2880);
     L.add(0, {120, 240, 2055, 255}).setCaption("Druckmaske");
     L.add(1, {120, 645, 2055, 255}).setCaption("Nummer der ersten Seite");
     Cmb.setStyle(2);
     Cmb.setTabIndex(0);
-    Spn.setMin(1);
-    Spn.setMax(1000);
-    Spn.setMaxLength(4);
-    Spn.setValue(1);
-    Spn.setTabIndex(1);
+    ErsteSeiteEinrichten(Spn, 1);
     Fra.setCaption("Druckoptionen");
     const char* texte[5] = {"Texte / Bestimmungen", "LV Positionen", "Regelwerke", "Pläne", "Notizen"};
     const forms::Geometry orte[5] = {{120, 270, 2400, 255},
@@ -63,12 +54,7 @@ SGPlanDruckenFrm::SGPlanDruckenFrm() : Form("SGPlanDruckenFrm")
         c.setValue(forms::vbChecked);
         c.setTabIndex(2 + i);
     }
-    const char* knoepfe[3] = {"&Bildschirm", "&Drucker", "&Abbrechen"};
-    for (std::int16_t i = 0; i < 3; ++i) {
-        auto& b = Cmd.add(i, {120 + i * 1755, 2340, 1635, 375});
-        b.setCaption(knoepfe[i]);
-        b.setTabIndex(7 + i);
-    }
+    DruckKnoepfeAnlegen(Cmd, 2340, 1635, 1755, 7);
     Cmb.Click = [this] { Cmb_Click(); };
     Cmd.on(&forms::CommandButton::Click, [this](std::int16_t index) { Cmd_Click(index); });
 }
@@ -95,12 +81,7 @@ void SGPlanDruckenFrm::Form_Load()
 
 void SGPlanDruckenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
-    if (KeyCode == forms::vbKeyF1) {
-        ui::ContextHelpOf(*this);
-    } else if (KeyCode == forms::vbKeyEscape) {
-        KeyCode = 0;
-        forms::Unload(*this);
-    }
+    DruckDialogTaste(*this, KeyCode);
 }
 
 void SGPlanDruckenFrm::Cmb_Click()
@@ -113,23 +94,10 @@ void SGPlanDruckenFrm::Cmb_Click()
 
 void SGPlanDruckenFrm::Cmd_Click(std::int16_t index)
 {
-    Hide();
     druckmaske_ = static_cast<std::int16_t>(Cmb.ListIndex());
-    // The dialog prints at most once and closes, also after a failed run.
-    struct Schliessen {
-        SGPlanDruckenFrm& f;
-        ~Schliessen()
-        {
-            try {
-                forms::Unload(f);
-            } catch (...) {
-            }
-        }
-    } schliessen{*this};
-    if (index == 0)
-        SiGeDruckStart(prevora::PREV_MODE_BILDSCHIRM);
-    else if (index == 1)
-        SiGeDruckStart(prevora::PREV_MODE_DRUCKER);
+    DruckKnopfAusfuehren(*this, index, [this](bool bildschirm) {
+        SiGeDruckStart(bildschirm ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER);
+    });
 }
 
 void SGPlanDruckenFrm::SiGeDruckStart(prevora::PREVORA_PREVIEWMODE Vorschau)

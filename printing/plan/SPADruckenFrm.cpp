@@ -4,6 +4,7 @@
 #include "plan/PSASatz.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
+#include "printing/DruckDialog.h"
 #include "printing/DruckEinrichtung.h"
 #include "printing/DruckTemp.h"
 #include "printing/Legendenwerte.h"
@@ -41,22 +42,12 @@ void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t)
 
 SPADruckenFrm::SPADruckenFrm() : Form("SPADruckenFrm")
 {
-    setCaption("Unterlagen drucken");
-    setBorderStyle(forms::vbFixedDialog);
-    setMinButton(false);
-    setMaxButton(false);
-    setShowInTaskbar(false);
-    setKeyPreview(true);
-    setClientSize(6225, 3000);
+    DruckDialogEinrichten(*this, "Unterlagen drucken", 6225, 3000);
     L.add(0, {120, 240, 2055, 255}).setCaption("Druckmaske");
     L.add(1, {120, 645, 2055, 255}).setCaption("Nummer der ersten Seite");
     Cmb.setStyle(2);
     Cmb.setTabIndex(0);
-    Spn.setMin(1);
-    Spn.setMax(1000);
-    Spn.setMaxLength(4);
-    Spn.setValue(1);
-    Spn.setTabIndex(1);
+    ErsteSeiteEinrichten(Spn, 1);
     Fra.setCaption("Druckoptionen");
     const char* texte[7] = {"Texte", "Häufigkeit", "Gefährdung", "Sicherheitstechnische Einrichtung",
                             "Pläne", "LV Positionen", "Hinweis"};
@@ -66,12 +57,7 @@ SPADruckenFrm::SPADruckenFrm() : Form("SPADruckenFrm")
         c.setValue(forms::vbChecked);
         c.setTabIndex(2 + i);
     }
-    const char* knoepfe[3] = {"&Bildschirm", "&Drucker", "&Abbrechen"};
-    for (std::int16_t i = 0; i < 3; ++i) {
-        auto& b = Cmd.add(i, {120 + i * 2055, 2520, 1815, 375});
-        b.setCaption(knoepfe[i]);
-        b.setTabIndex(9 + i);
-    }
+    DruckKnoepfeAnlegen(Cmd, 2520, 1815, 2055, 9);
     Cmb.Click = [this] { Cmb_Click(); };
     Cmd.on(&forms::CommandButton::Click, [this](std::int16_t index) { Cmd_Click(index); });
 }
@@ -90,12 +76,7 @@ void SPADruckenFrm::Form_Load()
 
 void SPADruckenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
-    if (KeyCode == forms::vbKeyF1) {
-        ui::ContextHelpOf(*this);
-    } else if (KeyCode == forms::vbKeyEscape) {
-        KeyCode = 0;
-        forms::Unload(*this);
-    }
+    DruckDialogTaste(*this, KeyCode);
 }
 
 void SPADruckenFrm::Cmb_Click()
@@ -108,22 +89,8 @@ void SPADruckenFrm::Cmb_Click()
 
 void SPADruckenFrm::Cmd_Click(std::int16_t index)
 {
-    Hide();
     druckmaske_ = static_cast<std::int16_t>(Cmb.ListIndex());
-    struct Schliessen {
-        SPADruckenFrm& f;
-        ~Schliessen()
-        {
-            try {
-                forms::Unload(f);
-            } catch (...) {
-            }
-        }
-    } schliessen{*this};
-    if (index == 0)
-        SpArDruckStart(true);
-    else if (index == 1)
-        SpArDruckStart(false);
+    DruckKnopfAusfuehren(*this, index, [this](bool bildschirm) { SpArDruckStart(bildschirm); });
 }
 
 void SPADruckenFrm::SpArDruckStart(bool DruckVorschau)
