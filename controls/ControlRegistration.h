@@ -35,6 +35,21 @@ struct LibraryRegistration {
     std::vector<ClassRegistration> classes;
 };
 
+// The library of a control deliverable: one control and its property page,
+// type library "<name>Lib" version 1.0, classes "<name> Control" and
+// "<name> Property Page".
+inline LibraryRegistration controlLibrary(const std::string& serverPath, const std::string& name,
+                                          const std::string& libId, const std::string& clsid,
+                                          const std::string& progId, const std::string& pageClsid,
+                                          const std::string& pageProgId)
+{
+    return {serverPath,
+            libId,
+            name + "Lib",
+            "1.0",
+            {{clsid, progId, name + " Control", true}, {pageClsid, pageProgId, name + " Property Page", false}}};
+}
+
 namespace detail {
 inline void registerClass(const LibraryRegistration& lib, const ClassRegistration& c)
 {

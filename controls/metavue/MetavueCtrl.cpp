@@ -35,13 +35,8 @@ std::optional<gfx::EmfHeader> headerOf(const std::string& file)
 
 controls::LibraryRegistration registration(const std::string& serverPath)
 {
-    return controls::LibraryRegistration{
-        serverPath,
-        libIdMetavue,
-        "MetavueLib",
-        "1.0",
-        {{clsidMetavue, progIdMetavue, "Metavue Control", true},
-         {clsidMetavuePropPage, progIdMetavuePropPage, "Metavue Property Page", false}}};
+    return controls::controlLibrary(serverPath, "Metavue", libIdMetavue, clsidMetavue, progIdMetavue,
+                                    clsidMetavuePropPage, progIdMetavuePropPage);
 }
 
 } // namespace

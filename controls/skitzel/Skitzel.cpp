@@ -262,12 +262,9 @@ int Skitzel::logPixelsY() const
 namespace {
 controls::LibraryRegistration registration(const std::string& serverPath)
 {
-    return {serverPath,
-            "{EDE52850-1D86-4437-A9EF-DBCDA3E87FAE}",
-            "SkitzelLib",
-            "1.0",
-            {{clsidSkitzel, progIdSkitzel, "Skitzel Control", true},
-             {"{7C345A9B-0087-11D4-8B77-0080ADA77FA7}", progIdSkitzelPropPage, "Skitzel Property Page", false}}};
+    return controls::controlLibrary(serverPath, "Skitzel", "{EDE52850-1D86-4437-A9EF-DBCDA3E87FAE}",
+                                    clsidSkitzel, progIdSkitzel,
+                                    "{7C345A9B-0087-11D4-8B77-0080ADA77FA7}", progIdSkitzelPropPage);
 }
 } // namespace
 

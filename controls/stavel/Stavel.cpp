@@ -143,12 +143,9 @@ void Stavel::OnPaint(gfx::Canvas& dc, const forms::PixelRect&)
 namespace {
 controls::LibraryRegistration registration(const std::string& serverPath)
 {
-    return {serverPath,
-            "{EAD0F1B4-2F08-45B1-98D5-F3EE55CF4128}",
-            "StavelLib",
-            "1.0",
-            {{clsidStavel, progIdStavel, "Stavel Control", true},
-             {"{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}", progIdStavelPropPage, "Stavel Property Page", false}}};
+    return controls::controlLibrary(serverPath, "Stavel", "{EAD0F1B4-2F08-45B1-98D5-F3EE55CF4128}",
+                                    clsidStavel, progIdStavel,
+                                    "{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}", progIdStavelPropPage);
 }
 } // namespace
 

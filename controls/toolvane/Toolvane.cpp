@@ -504,12 +504,9 @@ base::Variant Toolvane::Invoke(const std::string& name, std::span<const base::Va
 namespace {
 controls::LibraryRegistration registration(const std::string& serverPath)
 {
-    return {serverPath,
-            "{72E5D7D4-8527-4514-9A6A-BF9325CBE122}",
-            "ToolvaneLib",
-            "1.0",
-            {{clsidToolvane, progIdToolvane, "Toolvane Control", true},
-             {"{54846B65-03EA-11D4-8B79-0080ADA77FA7}", progIdToolvanePropPage, "Toolvane Property Page", false}}};
+    return controls::controlLibrary(serverPath, "Toolvane", "{72E5D7D4-8527-4514-9A6A-BF9325CBE122}",
+                                    clsidToolvane, progIdToolvane,
+                                    "{54846B65-03EA-11D4-8B79-0080ADA77FA7}", progIdToolvanePropPage);
 }
 } // namespace
 

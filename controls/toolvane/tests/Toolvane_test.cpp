@@ -384,14 +384,14 @@ TEST_F(RegistrationTest, TheThreeBarControlsComeAndGo)
     struct Library {
         std::function<std::int32_t(const std::string&)> reg;
         std::function<std::int32_t()> unreg;
-        std::string progId, clsid, pageProgId, pageClsid;
+        std::string progId, clsid, pageProgId, pageClsid, name;
     } libraries[] = {
         {DllRegisterServer, DllUnregisterServer, progIdToolvane, clsidToolvane, progIdToolvanePropPage,
-         "{54846B65-03EA-11D4-8B79-0080ADA77FA7}"},
+         "{54846B65-03EA-11D4-8B79-0080ADA77FA7}", "Toolvane"},
         {skitzel::DllRegisterServer, skitzel::DllUnregisterServer, skitzel::progIdSkitzel, skitzel::clsidSkitzel,
-         skitzel::progIdSkitzelPropPage, "{7C345A9B-0087-11D4-8B77-0080ADA77FA7}"},
+         skitzel::progIdSkitzelPropPage, "{7C345A9B-0087-11D4-8B77-0080ADA77FA7}", "Skitzel"},
         {stavel::DllRegisterServer, stavel::DllUnregisterServer, stavel::progIdStavel, stavel::clsidStavel,
-         stavel::progIdStavelPropPage, "{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}"},
+         stavel::progIdStavelPropPage, "{629CFE6A-0AB6-11D4-8B84-0080ADA77FA7}", "Stavel"},
     };
     for (const Library& l : libraries) {
         SCOPED_TRACE(l.progId);
@@ -400,6 +400,14 @@ TEST_F(RegistrationTest, TheThreeBarControlsComeAndGo)
         EXPECT_EQ(controls::clsidFromProgId(l.pageProgId), l.pageClsid);
         EXPECT_EQ(registry::getValue(registry::Hive::ClassesRoot, "CLSID\\" + l.clsid + "\\MiscStatus\\1", "")->text(),
                   "131473");
+        // The classes carry the names the containers list them under.
+        EXPECT_EQ(registry::getValue(registry::Hive::ClassesRoot, "CLSID\\" + l.clsid, "")->text(), l.name + " Control");
+        EXPECT_EQ(registry::getValue(registry::Hive::ClassesRoot, "CLSID\\" + l.pageClsid, "")->text(),
+                  l.name + " Property Page");
+        const std::string libId =
+            registry::getValue(registry::Hive::ClassesRoot, "CLSID\\" + l.clsid + "\\TypeLib", "")->text();
+        EXPECT_EQ(registry::getValue(registry::Hive::ClassesRoot, "TypeLib\\" + libId + "\\1.0", "")->text(),
+                  l.name + "Lib");
     }
     for (const Library& l : libraries) {
         SCOPED_TRACE(l.progId);
