@@ -6,6 +6,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/gfx/Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -102,6 +103,22 @@ void line(gfx::Canvas& cv, int x1, int y1, int x2, int y2, forms::OLE_COLOR c)
     cv.selectPen(gfx::makePen(0, 0, rgb(c)));
     cv.moveTo(x1, y1);
     cv.lineTo(x2, y2);
+}
+
+int barWidth() { return forms::GetSystemMetrics(forms::SM_CXVSCROLL); }
+
+BarThumb barThumb(int top, int bottom, int count, int visible, int first)
+{
+    const int bw = barWidth();
+    const int track = std::max(1, bottom - top - 2 * bw);
+    const int rows = std::max(1, count);
+    BarThumb t;
+    t.thumbHeight = std::min(track, std::max(8, track * visible / rows));
+    t.span = std::max(0, track - t.thumbHeight);
+    const int maxTop = std::max(1, rows - visible);
+    t.trackTop = top + bw;
+    t.thumbTop = t.trackTop + t.span * first / maxTop;
+    return t;
 }
 
 void paintVerticalBar(gfx::Canvas& cv, int x0, int width, int top, int bottom, int thumbTop, int thumbHeight,

@@ -31,6 +31,22 @@ gfx::Color rgb(forms::OLE_COLOR c);
 void fill(gfx::Canvas& cv, const gfx::Rect& r, forms::OLE_COLOR c);
 void line(gfx::Canvas& cv, int x1, int y1, int x2, int y2, forms::OLE_COLOR c);
 
+// The width of a vertical scroll bar (pixels).
+int barWidth();
+
+// Where a vertical scroll bar over the rows [top, bottom) puts its thumb:
+// the track between the arrow buttons starts at trackTop, the thumb stands
+// at thumbTop with thumbHeight (at least 8 pixels, its share of the track
+// the visible share of the count rows), and may move span pixels. first is
+// the 0-based row at the top.
+struct BarThumb {
+    int trackTop = 0;
+    int thumbTop = 0;
+    int thumbHeight = 0;
+    int span = 0;
+};
+BarThumb barThumb(int top, int bottom, int count, int visible, int first);
+
 // Paints a vertical scroll bar in the column [x0, x0 + width) from top to
 // bottom: two arrow buttons, the track and the thumb at
 // [thumbTop, thumbTop + thumbHeight); grey arrows when disabled.

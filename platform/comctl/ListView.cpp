@@ -47,7 +47,7 @@ std::size_t insertSlot(std::int32_t index, std::size_t count, const char* what)
     return static_cast<std::size_t>(index - 1);
 }
 
-int barWidth() { return forms::GetSystemMetrics(forms::SM_CXVSCROLL); }
+using detail::barWidth;
 
 } // namespace
 
@@ -726,14 +726,11 @@ void ListView::scrollBarPress(int y)
 void ListView::thumbGeometry(int& trackTop, int& thumbTop, int& thumbHeight, int& span) const
 {
     const int border = borderStyle_ ? 2 : 0;
-    const int bw = barWidth();
-    const int track = std::max(1, clientHeight() - 2 * border - 2 * bw);
-    const int count = std::max(1, items_.Count());
-    thumbHeight = std::min(track, std::max(8, track * visibleRows() / count));
-    span = std::max(0, track - thumbHeight);
-    const int maxTop = std::max(1, items_.Count() - visibleRows());
-    trackTop = border + bw;
-    thumbTop = trackTop + span * (top_ - 1) / maxTop;
+    const detail::BarThumb t = detail::barThumb(border, clientHeight() - border, items_.Count(), visibleRows(), top_ - 1);
+    trackTop = t.trackTop;
+    thumbTop = t.thumbTop;
+    thumbHeight = t.thumbHeight;
+    span = t.span;
 }
 
 void ListView::mouseDown(int x, int y, std::int16_t shift)

@@ -42,7 +42,7 @@ constexpr gfx::Color kContentBack = gfx::rgb(239, 243, 253);  // under a group h
 constexpr int kMaxLines = 3;
 constexpr int kWheelLines = 3;   // lines per wheel notch (120)
 
-int barWidth() { return forms::GetSystemMetrics(forms::SM_CXVSCROLL); }
+using detail::barWidth;
 
 // The first UTF-8 character of a text ("" for an empty text).
 std::string firstCharacter(const std::string& s) {

@@ -28,7 +28,7 @@ namespace {
 constexpr int kCheckBox = 13;  // pixels
 constexpr int kExpandBox = 9;  // pixels
 
-int barWidth() { return forms::GetSystemMetrics(forms::SM_CXVSCROLL); }
+using detail::barWidth;
 
 } // namespace
 
@@ -524,12 +524,10 @@ void TreeView::paint(gfx::Canvas& cv) const
     cv.restoreDC(saved);
 
     if (bar) {
-        const int track = std::max(1, bottom - rowsTop() - 2 * barWidth());
-        const int count = std::max<int>(1, static_cast<int>(shown.size()));
-        const int thumbH = std::min(track, std::max(8, track * visibleRows() / count));
-        const int maxTop = std::max(1, count - visibleRows());
-        const int thumbTop = rowsTop() + barWidth() + (track - thumbH) * top_ / maxTop;
-        detail::paintVerticalBar(cv, W - b - barWidth(), barWidth(), rowsTop(), bottom, thumbTop, thumbH, Enabled());
+        const detail::BarThumb t =
+            detail::barThumb(rowsTop(), bottom, static_cast<int>(shown.size()), visibleRows(), top_);
+        detail::paintVerticalBar(cv, W - b - barWidth(), barWidth(), rowsTop(), bottom, t.thumbTop, t.thumbHeight,
+                                 Enabled());
     }
 }
 
