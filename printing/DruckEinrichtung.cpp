@@ -109,4 +109,23 @@ void SetDruckEinstellungen(prevora::PrevoraCls& pp, bool PrintWaterMark)
     pp.InitStdSettings(GetDruckEinstellungen(PrintWaterMark));
 }
 
+bool DruckLaufAusfuehren(prevora::PrevoraCls& pp, prevora::PREVORA_PREVIEWMODE modus, std::int16_t erste,
+                         const std::string& titel, const std::string& ausrichtung,
+                         const std::function<void(prevora::PrevoraCls&)>& zeilen)
+{
+    SetDruckEinstellungen(pp, true);
+    if (!pp.StartDoc(modus, erste, titel, ausrichtung, prevora::TYPE_NORMAL))
+        return false;
+    try {
+        zeilen(pp);
+    } catch (...) {
+        // A half-built document is thrown away; the error goes on to the
+        // program's error message.
+        pp.Reset();
+        throw;
+    }
+    pp.EndDoc();
+    return true;
+}
+
 } // namespace printing

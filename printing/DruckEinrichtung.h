@@ -6,7 +6,7 @@
 // SetPPReferenz when the list has a legend), set the page geometry, gLegKey
 // and gLegWerte, call SetDruckKopf (or SetDruckFuss alone), then
 // SetDruckEinstellungen(pp, true), StartDoc and, only when it returned true,
-// the rows and EndDoc.
+// the rows and EndDoc (DruckLaufAusfuehren does these last steps).
 //
 // Text arguments are in and out: an empty one that has a default holds the
 // default afterwards. Errors of the print object reach the caller.
@@ -15,6 +15,8 @@
 #include "printserver/PrevoraTypes.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,13 @@ std::string GetUsDaZe();
 // WaterMarkPicture, PrintWaterMark, ExportPath, EnableHelp, ArchivPath.
 forms::PrintSettingsBag GetDruckEinstellungen(bool PrintWaterMark);
 void SetDruckEinstellungen(prevora::PrevoraCls& pp, bool PrintWaterMark);
+// The last steps of a print run: the standard settings with the watermark,
+// StartDoc and, only when it returned true, the rows and EndDoc. A row
+// printer that fails throws the half-built document away (Reset) and its
+// error goes on to the caller. Returns whether the document was started.
+bool DruckLaufAusfuehren(prevora::PrevoraCls& pp, prevora::PREVORA_PREVIEWMODE modus, std::int16_t erste,
+                         const std::string& titel, const std::string& ausrichtung,
+                         const std::function<void(prevora::PrevoraCls&)>& zeilen);
 
 // "major.minor" with two minor digits (4, 7 give "4.07").
 std::string VersionText(int major, int minor);

@@ -72,19 +72,12 @@ bool drucken(std::string titel, const char* legKey, std::int32_t legendenHoehe, 
     auto [bez1, bez2] = printing::ProjektBezeichnung(psgKan);
     std::string titel2, layout = "Standard_01", firma, kopf;
     printing::SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
-    printing::SetDruckEinstellungen(*pp, true);
-    prevora::PREVORA_PREVIEWMODE modus = vorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
-    if (!pp->StartDoc(modus, erste, titel, "H", prevora::TYPE_NORMAL))
-        return false;
-    try {
-        pp->Font(core::glPPFont, 10.0, false, false, false);
-        zeilen(*pp);
-    } catch (...) {
-        pp->Reset();
-        throw;
-    }
-    pp->EndDoc();
-    return true;
+    const prevora::PREVORA_PREVIEWMODE modus =
+        vorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
+    return printing::DruckLaufAusfuehren(*pp, modus, erste, titel, "H", [&zeilen](prevora::PrevoraCls& p) {
+        p.Font(core::glPPFont, 10.0, false, false, false);
+        zeilen(p);
+    });
 }
 
 } // namespace

@@ -91,17 +91,9 @@ void GEDruckenFrm::GewDruckStart(bool DruckVorschau)
     std::string titel2, layout, firma, kopf;
     SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
     pp->setLegendenHöhe(0);
-    SetDruckEinstellungen(*pp, true);
-    prevora::PREVORA_PREVIEWMODE modus = DruckVorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
-    if (!pp->StartDoc(modus, erste, titel, "H", prevora::TYPE_NORMAL))
-        return;
-    try {
-        GewDruckZeilen(*pp);
-    } catch (...) {
-        pp->Reset();
-        throw;
-    }
-    pp->EndDoc();
+    const prevora::PREVORA_PREVIEWMODE modus =
+        DruckVorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
+    DruckLaufAusfuehren(*pp, modus, erste, titel, "H", [this](prevora::PrevoraCls& p) { GewDruckZeilen(p); });
 }
 
 void GEDruckenFrm::GewDruckZeilen(prevora::PrevoraCls& pp)

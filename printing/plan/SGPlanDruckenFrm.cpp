@@ -134,23 +134,13 @@ void SGPlanDruckenFrm::SiGeDruckStart(prevora::PREVORA_PREVIEWMODE Vorschau)
 
     std::string titel2, firma, kopf;
     SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
-    SetDruckEinstellungen(*pp, true);
-    prevora::PREVORA_PREVIEWMODE modus = Vorschau;
-    if (!pp->StartDoc(modus, erste, titel, ausrichtung, prevora::TYPE_NORMAL))
-        return;
-    try {
+    DruckLaufAusfuehren(*pp, Vorschau, erste, titel, ausrichtung, [this](prevora::PrevoraCls& p) {
         switch (druckmaske_) {
-        case 1: SiGeDruckKompakt(*pp); break;
-        case 2: SiGeDruckKoordiniert(*pp); break;
-        default: SiGeDruckDetail(*pp); break;
+        case 1: SiGeDruckKompakt(p); break;
+        case 2: SiGeDruckKoordiniert(p); break;
+        default: SiGeDruckDetail(p); break;
         }
-    } catch (...) {
-        // A half-built document is thrown away; the error goes on to the
-        // program's error message.
-        pp->Reset();
-        throw;
-    }
-    pp->EndDoc();
+    });
 }
 
 } // namespace printing

@@ -113,20 +113,14 @@ void SPADruckenFrm::SpArDruckStart(bool DruckVorschau)
     legende.SetPPReferenz(pp);
     std::string titel2, firma, kopf;
     SetDruckKopf(*pp, titel, titel2, layout, firma, kopf, bez1, bez2, prevora::PP_STANDARD_FUSS);
-    SetDruckEinstellungen(*pp, true);
-    prevora::PREVORA_PREVIEWMODE modus = DruckVorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
-    if (!pp->StartDoc(modus, erste, titel, ausrichtung, prevora::TYPE_NORMAL))
-        return;
-    try {
+    const prevora::PREVORA_PREVIEWMODE modus =
+        DruckVorschau ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
+    DruckLaufAusfuehren(*pp, modus, erste, titel, ausrichtung, [this, kompakt](prevora::PrevoraCls& p) {
         if (kompakt)
-            SpArDruckKompakt(*pp);
+            SpArDruckKompakt(p);
         else
-            SpArDruckDetail(*pp);
-    } catch (...) {
-        pp->Reset();
-        throw;
-    }
-    pp->EndDoc();
+            SpArDruckDetail(p);
+    });
 }
 
 void SPADruckenFrm::SpArDruckDetail(prevora::PrevoraCls& pp)
