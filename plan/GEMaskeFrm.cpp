@@ -10,6 +10,7 @@
 #include "plan/GEAdressen.h"
 #include "plan/GETabelleFrm.h"
 #include "plan/ListenFenster.h"
+#include "plan/PlanDateiDialog.h"
 #include "plan/ListenWerkzeuge.h"
 #include "platform/comctl/ImageList.h"
 #include "ui/ToolBarInit.h"
@@ -323,25 +324,14 @@ void GEMaskeFrm::AdresseZuordnen()
 
 void GEMaskeFrm::ProjektzuordnungWaehlen()
 {
-    std::string datei;
-    {
-        ui::frmPosCmDialog host(6400, 4000);
-        auto& dlg = host.ComDial1;
-        dlg.Flags = 4100;
-        dlg.InitDir = core::glPrjPf;
-        dlg.DialogTitle = "Projekt auswählen";
-        dlg.Filter = "Alle Dateien(*.PLV)|*.PLV";
-        dlg.FilterIndex = 1;
-        dlg.CancelError = true;
-        try {
-            dlg.ShowOpen();
-            datei = dlg.FileName;
-        } catch (const base::RuntimeError& e) {
-            if (e.number() != forms::cdlCancel)
-                throw;
-            return;  // cancelled: nothing changes
-        }
-    }
+    PlanDateiDialog d;
+    d.flags = 4100;
+    d.startOrdner = core::glPrjPf;
+    d.titel = "Projekt auswählen";
+    d.filter = "Alle Dateien(*.PLV)|*.PLV";
+    const std::string datei = PlanDateiWaehlen(d);
+    if (datei.empty())
+        return;  // cancelled: nothing changes
     Text1.setText(datei);
     ui::L_SetFocus(Im(0));
 }

@@ -1,6 +1,7 @@
-// The file dialogs of the plan window's exchange commands: the dialog host
-// centred on the screen (6400 x 4000 twips), cancelling as an error, and
-// the process's current folder as it was before the dialog afterwards.
+// The file dialogs of the plan window's exchange commands and the list
+// windows' project choices: the dialog host centred on the screen (6400 x
+// 4000 twips), cancelling as an error, and the process's current folder as
+// it was before the dialog afterwards.
 #pragma once
 
 #include <cstdint>

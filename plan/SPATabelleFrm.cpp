@@ -13,6 +13,7 @@
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
 #include "plan/ListenFenster.h"
+#include "plan/PlanDateiDialog.h"
 #include "plan/ListenWerkzeuge.h"
 #include "plan/PSASatz.h"
 #include "plan/SPAMaskeFrm.h"
@@ -409,26 +410,14 @@ void SPATabelleFrm::GesamtesProjekt()
         forms::MsgBox("Die Positionen des bestehenden Projektes werden dabei gelöscht!", 273,
                       std::string("Achtung")) != forms::vbOK)
         return;
-    std::string datei;
-    {
-        ui::frmPosCmDialog host(6400, 4000);
-        auto& dlg = host.ComDial1;
-        dlg.Flags = 4100;
-        dlg.InitDir = core::glPrjPf;
-        dlg.DialogTitle = "Projekt auswählen";
-        dlg.Filter = "Alle Dateien(*.PSA)|*.PSA";
-        dlg.CancelError = true;
-        try {
-            dlg.ShowOpen();
-            datei = dlg.FileName;
-        } catch (const base::RuntimeError& e) {
-            if (e.number() != forms::cdlCancel)
-                throw;
-            return;  // cancelled: nothing changes
-        }
-    }
+    PlanDateiDialog d;
+    d.flags = 4100;
+    d.startOrdner = core::glPrjPf;
+    d.titel = "Projekt auswählen";
+    d.filter = "Alle Dateien(*.PSA)|*.PSA";
+    const std::string datei = PlanDateiWaehlen(d);
     if (datei.empty())
-        return;
+        return;  // cancelled: nothing changes
     SpArProjektUebernehmen(datei, core::AktProjekt, dateien_);
     // The table follows the files, replaced or not.
     SS.setMaxRows(std::max<int32_t>(0, dateien_.PSAInd - 20));
