@@ -2,6 +2,7 @@
 #include "printing/DruckDialog.h"
 
 #include "controls/widgora/SpinCtl.h"
+#include "controls/widgora/YQLabel.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
@@ -18,6 +19,25 @@ void DruckDialogEinrichten(forms::Form& dialog, const std::string& caption, doub
     dialog.setShowInTaskbar(false);
     dialog.setKeyPreview(true);
     dialog.setClientSize(breite, hoehe);
+}
+
+void DruckmaskeAnlegen(forms::ControlArray<widgora::YQLabel>& L, forms::ComboBox& Cmb)
+{
+    L.add(0, {120, 240, 2055, 255}).setCaption("Druckmaske");
+    L.add(1, {120, 645, 2055, 255}).setCaption("Nummer der ersten Seite");
+    Cmb.setStyle(2);
+    Cmb.setTabIndex(0);
+}
+
+void DruckmaskenLaden(forms::ControlArray<widgora::YQLabel>& L, forms::ComboBox& Cmb,
+                      std::initializer_list<const char*> masken)
+{
+    for (std::int16_t i = 0; i < 2; ++i)
+        L(i).setBorderStyle(0);
+    Cmb.Clear();
+    for (const char* m : masken)
+        Cmb.AddItem(m);
+    Cmb.setListIndex(0);
 }
 
 void ErsteSeiteEinrichten(widgora::SpinCtl& Spn, std::int16_t tabIndex)

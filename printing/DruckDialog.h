@@ -1,14 +1,16 @@
 // What the print dialogs of the lists and the plan share: the fixed dialog
-// window, the first-page number, the row of buttons "&Bildschirm",
+// window, the choice of the print form, the first-page number, the row of buttons "&Bildschirm",
 // "&Drucker", "&Abbrechen", their keys, and a click on the row that prints
 // at most once and always closes the dialog.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace forms {
+class ComboBox;
 class CommandButton;
 class Form;
 template <class T>
@@ -16,6 +18,7 @@ class ControlArray;
 }
 namespace widgora {
 class SpinCtl;
+class YQLabel;
 }
 
 namespace printing {
@@ -23,6 +26,13 @@ namespace printing {
 // A fixed dialog without minimise and maximise buttons and task-bar entry,
 // previewing the keys, with the caption and client size (twips).
 void DruckDialogEinrichten(forms::Form& dialog, const std::string& caption, double breite, double hoehe);
+// The labels L(0) "Druckmaske" and L(1) "Nummer der ersten Seite" and the
+// drop-down list Cmb of the print forms, first in the tab order.
+void DruckmaskeAnlegen(forms::ControlArray<widgora::YQLabel>& L, forms::ComboBox& Cmb);
+// While the dialog loads: both labels without a border, the list filled
+// with the print forms and the first one chosen (its Click runs).
+void DruckmaskenLaden(forms::ControlArray<widgora::YQLabel>& L, forms::ComboBox& Cmb,
+                      std::initializer_list<const char*> masken);
 // The first-page number: 1 to 1000, at most four digits, starting at 1.
 void ErsteSeiteEinrichten(widgora::SpinCtl& Spn, std::int16_t tabIndex);
 // Cmd(0) "&Bildschirm", Cmd(1) "&Drucker", Cmd(2) "&Abbrechen" from x 120

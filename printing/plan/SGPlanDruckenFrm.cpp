@@ -36,10 +36,7 @@ constexpr Maske kMasken[4] = {
 SGPlanDruckenFrm::SGPlanDruckenFrm() : Form("SGPlanDruckenFrm")
 {
     DruckDialogEinrichten(*this, "SiGe-Plan drucken", 5505, 2880);
-    L.add(0, {120, 240, 2055, 255}).setCaption("Druckmaske");
-    L.add(1, {120, 645, 2055, 255}).setCaption("Nummer der ersten Seite");
-    Cmb.setStyle(2);
-    Cmb.setTabIndex(0);
+    DruckmaskeAnlegen(L, Cmb);
     ErsteSeiteEinrichten(Spn, 1);
     Fra.setCaption("Druckoptionen");
     const char* texte[5] = {"Texte / Bestimmungen", "LV Positionen", "Regelwerke", "Pläne", "Notizen"};
@@ -71,12 +68,8 @@ void SGPlanDruckenFrm::Form_Load()
     setHeight(3300);
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, ui::MainWindow());
-    for (std::int16_t i = 0; i < 2; ++i)
-        L(i).setBorderStyle(0);
-    Cmb.Clear();
-    for (const char* e : {"SiGe-Plan detailliert", "SiGe-Plan kompakt", "SiGe-Plan koordiniert", "SiGe-Massnahmenplan"})
-        Cmb.AddItem(e);
-    Cmb.setListIndex(0);
+    DruckmaskenLaden(L, Cmb,
+                     {"SiGe-Plan detailliert", "SiGe-Plan kompakt", "SiGe-Plan koordiniert", "SiGe-Massnahmenplan"});
 }
 
 void SGPlanDruckenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)

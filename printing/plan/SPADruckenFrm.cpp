@@ -43,10 +43,7 @@ void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t)
 SPADruckenFrm::SPADruckenFrm() : Form("SPADruckenFrm")
 {
     DruckDialogEinrichten(*this, "Unterlagen drucken", 6225, 3000);
-    L.add(0, {120, 240, 2055, 255}).setCaption("Druckmaske");
-    L.add(1, {120, 645, 2055, 255}).setCaption("Nummer der ersten Seite");
-    Cmb.setStyle(2);
-    Cmb.setTabIndex(0);
+    DruckmaskeAnlegen(L, Cmb);
     ErsteSeiteEinrichten(Spn, 1);
     Fra.setCaption("Druckoptionen");
     const char* texte[7] = {"Texte", "Häufigkeit", "Gefährdung", "Sicherheitstechnische Einrichtung",
@@ -66,12 +63,8 @@ void SPADruckenFrm::Form_Load()
 {
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, ui::MainWindow());
-    for (std::int16_t i = 0; i < 2; ++i)
-        L(i).setBorderStyle(0);
-    Cmb.Clear();
-    Cmb.AddItem("Unterlage für spätere Arbeiten detailliert");
-    Cmb.AddItem("Unterlage für spätere Arbeiten kompakt");
-    Cmb.setListIndex(0);
+    DruckmaskenLaden(L, Cmb,
+                     {"Unterlage für spätere Arbeiten detailliert", "Unterlage für spätere Arbeiten kompakt"});
 }
 
 void SPADruckenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
