@@ -1,6 +1,7 @@
 // Command-line switches of the main program.
 #include "app/Kommandozeile.h"
 
+#include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 namespace app {
 
 namespace {
-
-std::string trim(const std::string& s) {
-    auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -29,21 +23,21 @@ bool endsWithNoCase(const std::string& s, const std::string& suffix) {
 } // namespace
 
 std::string G_GetParameter(const std::string& command, const std::string& key) {
-    std::string text = trim(command);
+    std::string text = base::Trim(command);
     auto pos = upper(text).find(upper(key));
     if (pos == std::string::npos || key.empty()) return {};
     std::string rest = text.substr(pos + key.size());
     auto slash = rest.find('/');
     if (slash != std::string::npos) rest = rest.substr(0, slash);
-    return trim(rest);
+    return base::Trim(rest);
 }
 
 std::string G_GetParameter(const std::vector<std::string>& args, const std::string& key) {
     if (key.empty()) return {};
     for (const auto& a : args) {
-        std::string t = trim(a);
+        std::string t = base::Trim(a);
         if (t.size() >= key.size() && upper(t.substr(0, key.size())) == upper(key))
-            return trim(t.substr(key.size()));
+            return base::Trim(t.substr(key.size()));
     }
     return {};
 }
@@ -51,7 +45,7 @@ std::string G_GetParameter(const std::vector<std::string>& args, const std::stri
 std::string Kommandozeile(const std::vector<std::string>& args, const std::string& projectFolder,
                           const std::function<bool(const std::string&)>& restore) {
     if (upper(G_GetParameter(args, "/AKTION=")) != "OPEN") return {};
-    std::string pfad = trim(G_GetParameter(args, "/DATEI="));
+    std::string pfad = base::Trim(G_GetParameter(args, "/DATEI="));
     if (pfad.size() < 2) return {};
     if (!pfad.empty() && pfad.front() == '"') pfad.erase(0, 1);
     if (!pfad.empty() && pfad.back() == '"') pfad.pop_back();

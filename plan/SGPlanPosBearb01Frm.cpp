@@ -25,6 +25,7 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/Handles.h"
 #include "platform/forms/Runtime.h"
 #include "project/modSG01.h"
@@ -52,14 +53,6 @@ constexpr int16_t kZeile[5] = {1, 3, 2, 4, 5};
 constexpr const char* kBeschriftung[5] = {"Links", "Rechts", "Oben", "Unten", "Innen"};
 constexpr int32_t kBlau = 0xFF0000;
 
-std::string trim(const std::string& s)
-{
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 std::string rtrim(std::string s)
 {
     while (!s.empty() && s.back() == ' ')
@@ -69,7 +62,7 @@ std::string rtrim(std::string s)
 
 int32_t zahl(const std::string& s)
 {
-    const std::string t = trim(s);
+    const std::string t = base::Trim(s);
     if (t.empty())
         return 0;
     try {
@@ -106,7 +99,7 @@ std::vector<VorgEintrag> VorgaengerListe(const std::string& text)
 
 int16_t VorgArtAusText(const std::string& text)
 {
-    const std::string t = trim(text);
+    const std::string t = base::Trim(text);
     for (int16_t a = 1; a <= 4; ++a)
         if (t == VorgArtText(a))
             return a;
@@ -599,7 +592,7 @@ void SGPlanPosBearb01Frm::SavePosition()
             vorgGeaendert_ = false;
         }
         for (int16_t k = 0; k < 5; ++k) {
-            const std::string t = trim(ImTxt(k).Text());
+            const std::string t = base::Trim(ImTxt(k).Text());
             if (t != bzp.TaskCaption(task_, kZeile[k]))
                 bzp.setTaskCaption(task_, kZeile[k], t);
         }
@@ -815,7 +808,7 @@ void SGPlanPosBearb01Frm::aufAlleAnwenden()
     for (int16_t k = 0; k < 5; ++k) {
         if (ChkApply(k).Value() != 1)
             continue;
-        bzp.setTaskCaption(task_, kZeile[k], trim(ImTxt(k).Text()));
+        bzp.setTaskCaption(task_, kZeile[k], base::Trim(ImTxt(k).Text()));
         maske |= 1 << (kZeile[k] - 1);
     }
     bzp.ApplyTextToAll(task_, maske, true);
@@ -975,7 +968,7 @@ void SGPlanPosBearb01Frm::TextTabGetPut(int16_t modus)
     } else if (modus == 2) {
         Txt1.setSelStart(0);
         Txt1.setSelLength(int32_t(Txt1.text().size()));
-        if (trim(Txt1.text()).find_first_not_of("\r\n\t") == std::string::npos || trim(Txt1.text()).size() < 2)
+        if (base::Trim(Txt1.text()).find_first_not_of("\r\n\t") == std::string::npos || base::Trim(Txt1.text()).size() < 2)
             text.clear();
         else
             text = ui::TX_GetRTF(Txt1, false);
@@ -1046,7 +1039,7 @@ void SGPlanPosBearb01Frm::lvSuche(std::int16_t Shift)
     } else {
         return;
     }
-    pfad = base::fromAnsi(trim(pfad));
+    pfad = base::fromAnsi(base::Trim(pfad));
     if (pfad.empty() || addon::Exist(pfad) == 0)
         return;  // no bill of quantities there: nothing to look up
     ui::SendKeyEvent(forms::vbKeyHome);

@@ -20,6 +20,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
 #include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "project/modSG01.h"
@@ -38,14 +39,6 @@ namespace {
 
 constexpr int16_t kPfadText = 117;  // characters per block of a path chain
 constexpr forms::OLE_COLOR kHellgrau = 0xE0E0E0;
-
-std::string trim(const std::string& s)
-{
-    const std::size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
 
 // A file of the template: there, as a regular file.
 bool vorhanden(const std::string& pfad)
@@ -164,7 +157,7 @@ std::string VorlageKopieFrm::projektDatei() const
 {
     std::string name;
     core::DB_KanalInfo(pzKan, &name);
-    return trim(name);
+    return base::Trim(name);
 }
 
 // ------------------------------------------------------------ opening
@@ -181,7 +174,7 @@ void VorlageKopieFrm::Form_Open()
     std::string text;
     if (kette_[1] > 0)
         core::DB_FolgeText(1, kPfadText, " ", "", pzPSFKan, pzPSFInd, kette_, text, 32);
-    pfad_ = trim(base::fromAnsi(text));
+    pfad_ = base::Trim(base::fromAnsi(text));
     vorlageOeffnen();
     if (!VorlageOffen() && !art_.PfadBehalten)
         pfad_.clear();  // a template that cannot be opened counts as none
@@ -326,7 +319,7 @@ void VorlageKopieFrm::SetArtHeader(int32_t row)
 {
     if (row < 1 || row > SSV.MaxRows())
         return;
-    const std::string t = trim(SSV.cellText(3, row));
+    const std::string t = base::Trim(SSV.cellText(3, row));
     if (t.size() != 1 || t[0] < '0' || t[0] > '3')
         return;
     const char* name = art_.ArtNamen[std::size_t(t[0] - '0')];
@@ -349,7 +342,7 @@ void VorlageKopieFrm::ToggleGruppe(char c)
     const int32_t k = int32_t(std::lround(base::Val(SSV.cellText(3, row))));
     const std::string m = SSV.cellText(1, row);
     auto stop = [&](int32_t r) {
-        const std::string a = trim(SSV.cellText(3, r));
+        const std::string a = base::Trim(SSV.cellText(3, r));
         return !a.empty() && base::Val(a) <= k;
     };
     if (c == '-' && m == "-" && row < SSV.MaxRows()) {
@@ -501,7 +494,7 @@ void VorlageKopieFrm::Copy()
     const int16_t art = core::SF_GetI16(core::SatzDaten(satz.data(), satz.size()), 10);
     for (int16_t p : ziel_.Eltern(art)) {
         int32_t r = row;
-        while (r >= 1 && trim(SSV.cellText(3, r)) != std::to_string(p))
+        while (r >= 1 && base::Trim(SSV.cellText(3, r)) != std::to_string(p))
             --r;
         if (r < 1)
             continue;
