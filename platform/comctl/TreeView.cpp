@@ -617,10 +617,16 @@ void TreeView::scrollBarPress(int y)
         setTopRow(top_ - 1);
     else if (y >= bottom - barWidth())
         setTopRow(top_ + 1);
-    else if (y < (rowsTop() + bottom) / 2)
-        setTopRow(top_ - page);
-    else
-        setTopRow(top_ + page);
+    else {
+        // The track pages towards the press as seen from the thumb; the
+        // thumb itself does not move the rows.
+        const detail::BarThumb t =
+            detail::barThumb(rowsTop(), bottom, static_cast<int>(shownNodes().size()), visibleRows(), top_);
+        if (y < t.thumbTop)
+            setTopRow(top_ - page);
+        else if (y >= t.thumbTop + t.thumbHeight)
+            setTopRow(top_ + page);
+    }
 }
 
 void TreeView::mouseDown(int x, int y)

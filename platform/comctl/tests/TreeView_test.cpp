@@ -3,6 +3,8 @@
 // check boxes and the expand box.
 #include "platform/comctl/TreeView.h"
 
+#include "platform/comctl/Comctl_p.h"
+
 #include "platform/base/Error.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Input.h"
@@ -246,6 +248,38 @@ TEST_F(TreeViewTest, ManyRowsScrollAndSelectionStaysOnScreen)
     tv.setCaption("Suchtabellen");
     EXPECT_GT(tv.captionHeightPixels(), 0);
     EXPECT_EQ(tv.HitTest(30, 30), nullptr);  // the caption bar is no node
+}
+
+// A press in the track pages towards it from the thumb, not from the
+// track's middle: just below the thumb at the top pages down.
+TEST_F(TreeViewTest, TrackPressBesideTheThumbPagesTowardsThePress)
+{
+    tv.Nodes().Clear();
+    for (int i = 1; i <= 200; ++i)
+        tv.Nodes().Add({}, comctl::tvwLast, "k" + std::to_string(i), "Knoten " + std::to_string(i));
+    ASSERT_TRUE(tv.hasScrollBar());
+    const int rand = tv.BorderStyle() ? 2 : 0;
+    const int oben = rand + tv.captionHeightPixels();
+    const int unten = tv.clientHeight() - rand;
+    const int x = tv.clientWidth() - rand - 3;
+    const int seite = tv.visibleRows();
+    auto drueckeBei = [&](int y) {
+        ui.mouseDown(tv, forms::vbLeftButton, x, y);
+        ui.mouseUp(tv, forms::vbLeftButton, x, y);
+    };
+    auto daumen = [&] {
+        return comctl::detail::barThumb(oben, unten, static_cast<int>(tv.shownNodes().size()), seite, tv.TopRow());
+    };
+    ASSERT_EQ(tv.TopRow(), 0);
+    const int unterDaumen = daumen().thumbTop + daumen().thumbHeight + 2;
+    ASSERT_LT(unterDaumen, (oben + unten) / 2) << "the press lies in the track's upper half";
+    drueckeBei(unterDaumen);
+    EXPECT_EQ(tv.TopRow(), seite);
+    // On the thumb nothing moves; above it the rows page back.
+    drueckeBei(daumen().thumbTop + 1);
+    EXPECT_EQ(tv.TopRow(), seite);
+    drueckeBei(daumen().thumbTop - 2);
+    EXPECT_EQ(tv.TopRow(), 0);
 }
 
 } // namespace
