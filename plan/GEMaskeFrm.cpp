@@ -356,12 +356,8 @@ void GEMaskeFrm::imTaste(int16_t i, std::int16_t& k, std::int16_t s)
     } else if (s == forms::vbAltMask && k == forms::vbKeyEnd) {
         k = 0;
         Blaettern(t.SS.MaxRows() - t.SS.ActiveRow());
-    } else if (s == forms::vbAltMask && k == forms::vbKeyDelete) {
-        k = 0;
-        menBearbeiten(2).Click();
-    } else if (s == forms::vbAltMask && k == forms::vbKeyInsert) {
-        k = 0;
-        menBearbeiten(0).Click();
+    } else {
+        AnlegenLoeschenTaste(k, s, [this] { menBearbeiten(0).Click(); }, [this] { menBearbeiten(2).Click(); });
     }
 }
 

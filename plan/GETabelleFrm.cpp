@@ -69,13 +69,7 @@ GETabelleFrm::GETabelleFrm() : Form("GETabelleFrm")
     menSuchen.on(&forms::Menu::Click, [this](int16_t) { GewerkSuchen(); });
     menHelp.Click = [this] { ui::Allgem().ContextHelp(*this, "", ""); };
     SS.KeyDown = [this](std::int16_t& k, std::int16_t s) {
-        if (s == forms::vbAltMask && k == forms::vbKeyInsert) {
-            k = 0;
-            GewerkAnlegen();
-        } else if (s == forms::vbAltMask && k == forms::vbKeyDelete) {
-            k = 0;
-            GewerkLoeschen();
-        }
+        AnlegenLoeschenTaste(k, s, [this] { GewerkAnlegen(); }, [this] { GewerkLoeschen(); });
     };
     SS.CellDblClick = [this](int32_t, int32_t row) {
         if (row >= 1)

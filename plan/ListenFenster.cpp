@@ -68,6 +68,20 @@ void ListenTaste(forms::Form& fenster, std::int16_t& keyCode)
     }
 }
 
+bool AnlegenLoeschenTaste(std::int16_t& keyCode, std::int16_t shift, const std::function<void()>& anlegen,
+                          const std::function<void()>& loeschen)
+{
+    if (shift != forms::vbAltMask || (keyCode != forms::vbKeyInsert && keyCode != forms::vbKeyDelete))
+        return false;
+    const bool neu = keyCode == forms::vbKeyInsert;
+    keyCode = 0;
+    if (neu)
+        anlegen();
+    else
+        loeschen();
+    return true;
+}
+
 void MaskenTaste(forms::Form& maske, std::int16_t& keyCode, bool& abbrechen)
 {
     if (keyCode == forms::vbKeyEscape) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -40,6 +41,10 @@ void SpaltenEinrichten(grid::Spread& tabelle, std::span<const Spalte> spalten, i
 void ZeileAktivieren(grid::Spread& tabelle, int32_t row);
 // F1 shows the window's help (the key is swallowed), Escape unloads it.
 void ListenTaste(forms::Form& fenster, std::int16_t& keyCode);
+// Alt+Insert runs anlegen, Alt+Delete loeschen, each swallowing the key;
+// false for any other key.
+bool AnlegenLoeschenTaste(std::int16_t& keyCode, std::int16_t shift, const std::function<void()>& anlegen,
+                          const std::function<void()>& loeschen);
 // A mask's keys: Escape closes it keeping what was entered (abbrechen
 // false, the mask saves while it unloads), F1 shows its help; both keys are
 // swallowed.

@@ -500,12 +500,8 @@ void SPAMaskeFrm::imTaste(std::int16_t& k, std::int16_t s)
     } else if (s == forms::vbAltMask && k == forms::vbKeyEnd) {
         k = 0;
         Blaettern(pPSAInd - pCurrSaNr);
-    } else if (s == forms::vbAltMask && k == forms::vbKeyDelete) {
-        k = 0;
-        SatzLoeschen();
-    } else if (s == forms::vbAltMask && k == forms::vbKeyInsert) {
-        k = 0;
-        NeuerSatz();
+    } else {
+        AnlegenLoeschenTaste(k, s, [this] { NeuerSatz(); }, [this] { SatzLoeschen(); });
     }
 }
 

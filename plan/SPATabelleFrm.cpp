@@ -502,15 +502,10 @@ void SPATabelleFrm::vorlageAbgelegt(forms::Control& quelle)
 
 void SPATabelleFrm::gridTaste(std::int16_t& keyCode, std::int16_t shift)
 {
-    if (shift == forms::vbAltMask && keyCode == forms::vbKeyInsert) {
-        keyCode = 0;
-        NeuerSatz();
-    } else if (shift == forms::vbAltMask && keyCode == forms::vbKeyDelete) {
-        keyCode = 0;
-        SatzLoeschen();
-    } else if (shift == forms::vbShiftMask && keyCode == forms::vbKeyDelete) {
+    if (AnlegenLoeschenTaste(keyCode, shift, [this] { NeuerSatz(); }, [this] { SatzLoeschen(); }))
+        return;
+    if (shift == forms::vbShiftMask && keyCode == forms::vbKeyDelete)
         keyCode = 0;  // swallowed
-    }
 }
 
 void SPATabelleFrm::zellKlick(int32_t col, int32_t row)

@@ -50,6 +50,31 @@ TEST_F(ListenFensterTest, AFileAnotherWriterHoldsIsNotOpened)
     core::DB_Close(anderer, false);
 }
 
+TEST(ListenFenster, AltInsertCreatesAltDeleteDeletesOtherKeysPass)
+{
+    struct Fall {
+        std::int16_t taste, shift;
+        const char* erwartet;  // "" when the key passes
+    } faelle[] = {
+        {forms::vbKeyInsert, forms::vbAltMask, "anlegen"},
+        {forms::vbKeyDelete, forms::vbAltMask, "loeschen"},
+        {forms::vbKeyDelete, 0, ""},
+        {forms::vbKeyInsert, forms::vbCtrlMask, ""},
+        {forms::vbKeyDelete, forms::vbAltMask | forms::vbShiftMask, ""},
+        {forms::vbKeyHome, forms::vbAltMask, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::to_string(f.taste) + "/" + std::to_string(f.shift));
+        std::string lief;
+        std::int16_t taste = f.taste;
+        const bool genommen =
+            plan::AnlegenLoeschenTaste(taste, f.shift, [&] { lief += "anlegen"; }, [&] { lief += "loeschen"; });
+        EXPECT_EQ(lief, f.erwartet);
+        EXPECT_EQ(genommen, !lief.empty());
+        EXPECT_EQ(taste, genommen ? 0 : f.taste) << "a taken key is swallowed";
+    }
+}
+
 TEST(ListenWerkzeuge, PagingAndHelpToolsFollowTheWindowsOwnRows)
 {
     struct Fall {

@@ -139,6 +139,19 @@ TEST_F(SPATabelleTest, CollapseExpandAndDeleteRules)
     EXPECT_EQ(lesen(pfad("Projekt.PSA")).size(), 24u * 128u);
 }
 
+TEST_F(SPATabelleTest, AltDeleteInTheGridDeletesShiftDeleteIsSwallowed)
+{
+    dokumentation(pfad("Projekt"), {"01", "01.1", "02"}, "x", false);
+    plan::SPATabelleFrm& t = offen();
+    aktiv(t, 2);
+    const std::string vorher = lesen(pfad("Projekt.PSA"));
+    ui.press(t.SS, forms::vbKeyDelete, forms::vbShiftMask);
+    EXPECT_EQ(lesen(pfad("Projekt.PSA")), vorher);
+    EXPECT_EQ(t.SS.MaxRows(), 3);
+    ui.press(t.SS, forms::vbKeyDelete, forms::vbAltMask);
+    EXPECT_EQ(nummern(t), (std::vector<std::string>{"01", "02"}));
+}
+
 TEST_F(SPATabelleTest, CopyHasSourceFieldsAndIndependentTexts)
 {
     dokumentation(pfad("Projekt"), {"01", "01.1"}, "x");
