@@ -1,6 +1,7 @@
-// The tool bars of the later-works, trade and search-table windows: each
-// window lists its tools as rows (key, kind, picture of the main window's
-// tool image list, tip) and hands them to the shared tool-bar builder.
+// The tool bars of the later-works, trade and search-table windows, the
+// position window and the template copy: each window lists its tools as
+// rows (key, picture of the main window's tool image list, tip) and hands
+// them to the shared tool-bar builder.
 #pragma once
 
 #include <cstdint>
