@@ -226,13 +226,13 @@ const char* ToolTipOf(int command)
 std::vector<forms::PopupItem> DropDownMenu(int resource)
 {
     if (resource == 205)
-        return {{ID_ZORDER_FRONT, "In den Vordergrund", true, false, {}, "ID_ZORDER_FRONT"},
-                {ID_ZORDER_BACK, "In den Hintergrund", true, false, {}, "ID_ZORDER_BACK"},
-                {ID_ZORDER_FORWARD, "Eine Ebene nach vorne", true, false, {}, "ID_ZORDER_FORWARD"},
-                {ID_ZORDER_BACKWARD, "Eine Ebenen nach hinten", true, false, {}, "ID_ZORDER_BACKWARD"}};
+        return {{ID_ZORDER_FRONT, "In den Vordergrund", true, false, {}, "ID_ZORDER_FRONT", nullptr},
+                {ID_ZORDER_BACK, "In den Hintergrund", true, false, {}, "ID_ZORDER_BACK", nullptr},
+                {ID_ZORDER_FORWARD, "Eine Ebene nach vorne", true, false, {}, "ID_ZORDER_FORWARD", nullptr},
+                {ID_ZORDER_BACKWARD, "Eine Ebenen nach hinten", true, false, {}, "ID_ZORDER_BACKWARD", nullptr}};
     if (resource == 206)
-        return {{ID_POLY_OPEN, "Offenes Vieleck", true, false, {}, "ID_POLY_OPEN"},
-                {ID_POLY_CLOSED, "Geschlossenes Vieleck", true, false, {}, "ID_POLY_CLOSED"}};
+        return {{ID_POLY_OPEN, "Offenes Vieleck", true, false, {}, "ID_POLY_OPEN", nullptr},
+                {ID_POLY_CLOSED, "Geschlossenes Vieleck", true, false, {}, "ID_POLY_CLOSED", nullptr}};
     return {};
 }
 

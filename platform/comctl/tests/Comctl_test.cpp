@@ -38,12 +38,15 @@ TEST(BarThumb, ThumbSpansTheTrackFromFirstToLastRowAndKeepsItsBounds)
         EXPECT_GE(t.span, 0);
         EXPECT_GE(t.thumbTop, t.trackTop);
         EXPECT_LE(t.thumbTop, t.trackTop + t.span);
-        if (f.thumbTop >= 0)
+        if (f.thumbTop >= 0) {
             EXPECT_EQ(t.thumbTop, f.top + f.thumbTop);
-        if (f.thumbBottom >= 0)
+        }
+        if (f.thumbBottom >= 0) {
             EXPECT_EQ(t.thumbTop + t.thumbHeight, f.thumbBottom);
-        if (f.thumbHeight >= 0)
+        }
+        if (f.thumbHeight >= 0) {
             EXPECT_EQ(t.thumbHeight, f.thumbHeight);
+        }
     }
 }
 
