@@ -13,6 +13,7 @@
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
+#include "core/MainWindowLink.h"
 #include "core/SatzFeld.h"
 #include "core/Settings.h"
 #include "platform/base/CodePage.h"
@@ -90,8 +91,9 @@ struct Plan {
         core::glTmpPf = dir.string() + "/";
         std::int32_t letzter = 0;
         bool offen = false;
-        core::DB_Open(core::AktProjekt + ".PSG", core::DBZugriffRandom, psgKan, letzter, offen);
-        core::DB_Open(core::AktProjekt + ".PSF", core::DBZugriffBinaer, psfKan, psfInd, offen);
+        std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
+        core::DB_Open(psg, core::DBZugriffRandom, psgKan, letzter, offen);
+        core::DB_Open(psf, core::DBZugriffBinaer, psfKan, psfInd, offen);
         std::string kopf = core::DB_GetSatz(psgKan, 6, 256);
         std::span<char> k6(kopf.data(), kopf.size());
         core::SF_PutText(k6, 0, 43, "Bauzeitplan Seestadt Nord");

@@ -81,6 +81,8 @@ std::optional<std::vector<std::uint8_t>> DateiLesen(const std::string& pfad)
     return bytes;
 }
 
+std::string PrivaterTempOrdner() { return tempOrdner().pfad(); }
+
 std::string PrivateTempDatei(const std::string& endung)
 {
     const std::string ordner = tempOrdner().pfad();

@@ -23,6 +23,8 @@ std::optional<std::vector<std::uint8_t>> DateiLesen(const std::string& pfad);
 // system's temporary folder, removed when the process ends). "" when the
 // folder or the file cannot be made.
 std::string PrivateTempDatei(const std::string& endung);
+// That folder (made on first use); "" when it cannot be made.
+std::string PrivaterTempOrdner();
 
 // MKR-Datei, little-endian, texts in the system code page:
 //   offset size  field

@@ -40,15 +40,13 @@ std::int32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
     return static_cast<std::int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24);
 }
 
-// The files of the process's private temporary folder(s).
+// The files in this process's private temporary folder.
 std::size_t privateTempDateien()
 {
     std::size_t n = 0;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec))
-        if (e.path().filename().string().rfind("custra-zeichnung-", 0) == 0)
-            for ([[maybe_unused]] const auto& f : fs::directory_iterator(e.path(), ec))
-                ++n;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(printing::PrivaterTempOrdner(), ec))
+        ++n;
     return n;
 }
 
@@ -295,6 +293,19 @@ TEST_F(DrawFrmTest, MacroFileLayoutAndItsRoundTrip)
     EXPECT_EQ(rb.top, y1);
     EXPECT_EQ(privateTempDateien(), tempVorher) << "the picture file went with the command";
     forms::Unload(f);
+}
+
+TEST(PrivateTempDatei, NewOwnerOnlyFilesInAnOwnerOnlyFolder)
+{
+    const std::string a = printing::PrivateTempDatei(".EMF"), b = printing::PrivateTempDatei(".EMF");
+    ASSERT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fs::path(a).parent_path(), fs::path(printing::PrivaterTempOrdner()));
+    EXPECT_EQ(fs::path(a).extension(), ".EMF");
+    EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(printing::PrivaterTempOrdner()).permissions() & fs::perms::all, fs::perms::owner_all);
+    fs::remove(a);
+    fs::remove(b);
 }
 
 TEST_F(DrawFrmTest, MacroFilesThatAreRefused)
