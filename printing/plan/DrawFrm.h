@@ -2,7 +2,7 @@
 // its tool bar and status bar. It edits one drawing, stores it as the
 // control's drawing buffer under the file type its opener sets (*.AGD by
 // default, *.SGH for plan-header templates), exports it as an enhanced or a
-// Windows metafile, keeps pieces as macro files (*.MKR, layout in
+// Windows metafile, keeps reusable parts as macro files (*.MKR, layout in
 // Zeichnungsdateien.h) and prints it through the print server.
 //
 // The opener configures it through the public members before it loads

@@ -1,6 +1,6 @@
 // The files of the two drawing windows: reading a whole drawing file, the
 // private temporary pictures of this process, and the macro file (.MKR)
-// that keeps a piece of drawing as an enhanced metafile with its range.
+// that keeps a reusable part of a drawing as an enhanced metafile with its range.
 //
 // Drawing files are written with cfb::writeFileReplacing (a new file beside
 // the old one, renamed over it), so a failed save never costs the old file.
