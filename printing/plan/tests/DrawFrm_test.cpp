@@ -93,6 +93,11 @@ TEST_F(DrawFrmTest, PlanHeaderEditingSetsTheWindowUpBeforeItLoads)
         EXPECT_EQ(f.OPERATIONMODE(), 2);
         EXPECT_EQ(f.InitDir(), core::glDocVorlPf);
         EXPECT_TRUE(f.mEinfuegen.Visible());
+        // Tool bar, drawing area and status bar stack over the full width.
+        EXPECT_DOUBLE_EQ(f.Skitzel.Top(), f.Toolvane.Top() + f.Toolvane.Height());
+        EXPECT_DOUBLE_EQ(f.Stavel.Top(), f.Skitzel.Top() + f.Skitzel.Height());
+        EXPECT_DOUBLE_EQ(f.Stavel.Top() + f.Stavel.Height(), f.ScaleHeight());
+        EXPECT_DOUBLE_EQ(f.Skitzel.Width(), f.ScaleWidth());
         // The new template holds one object: the invisible frame rectangle
         // of layer 2, the header box's proportions.
         skitzel::CSkitzelCtrl& c = f.Skitzel.ctrl();
