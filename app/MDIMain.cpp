@@ -33,6 +33,7 @@
 #include "project/YQZipCls.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "project/frmNeuesProjekt.h"
+#include "printing/plan/frmSGDraw.h"
 #include "ui/AllgemLink.h"
 #include "ui/DruckDokument.h"
 #include "ui/TextEditors.h"
@@ -123,7 +124,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     forms::addMenuItem(menBearbeiten, menBearb, 8, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 9, "&Gewerke");
     forms::addMenuItem(menExtras, menExt, 0, "&Adressverwaltung", false);
-    forms::addMenuItem(menExtras, menExt, 1, "&Zeichnungen", false);
+    forms::addMenuItem(menExtras, menExt, 1, "&Zeichnungen");
     forms::addMenuItem(menExtras, menExt, 2, "-");
     forms::addMenuItem(menExtras, menExt, 3, "&Optionen");
     forms::addMenuItem(menExtras, menExt, 4, "-");
@@ -635,7 +636,9 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
 
 void MDIMain::menExtras_Click(int16_t Index) {
     // The other commands stay disabled until their windows exist.
-    if (Index == 7) {
+    if (Index == 1) {
+        printing::gfrmSGDraw->Show();
+    } else if (Index == 7) {
         // The print-file viewer: a saved print document in the preview.
         std::string pfad;
         ui::DruckDokumentOeffnen(pfad);

@@ -1,5 +1,6 @@
 // What the plan windows open of the print layer above them: the SiGe plan
-// print, the later-works and trades prints and the pattern choice. The
+// print, the later-works and trades prints, the pattern choice and the
+// plan-header editor. The
 // print layer registers them at start-up; without it (tools, tests of this
 // folder) they are empty and the windows keep their print items disabled.
 #pragma once
@@ -49,6 +50,9 @@ struct PlanDruckLink {
     std::function<void(std::int16_t pgwKan, std::int32_t pgwInd, grid::Spread* ss)> GewerkeDrucken;
     // The pattern choice painted by the chart: the chosen pattern.
     std::function<std::int16_t(plantrel::PlantrelCtrl& bzp, std::int16_t muster)> MusterWaehlen;
+    // "&Benutzerdefinierte Planköpfe bearbeiten ...": the plan-header
+    // templates in the drawing editor.
+    std::function<void()> PlankopfBearbeiten;
 };
 
 PlanDruckLink& planDruckLink();

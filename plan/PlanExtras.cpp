@@ -59,9 +59,9 @@ void SGBZPlanBearb02Frm::AustauschMenuesFreigeben()
     menKopieren(1).setEnabled(true);
     for (int16_t i : {0, 1, 3, 4, 5})
         menExt(i).setEnabled(true);
-    // The plan-header editor belongs to the plan printing windows.
-    menExt(7).setEnabled(false);
     const PlanDruckLink& druck = planDruckLink();
+    // The plan-header editor belongs to the plan printing windows.
+    menExt(7).setEnabled(static_cast<bool>(druck.PlankopfBearbeiten));
     menDruck(0).setEnabled(static_cast<bool>(druck.SiGePlanDrucken));
     menDruck(1).setEnabled(static_cast<bool>(druck.AuszuschreibendePosDrucken));
     menDruck(3).setEnabled(static_cast<bool>(druck.BauzeitenplanDrucken));
@@ -99,8 +99,12 @@ void SGBZPlanBearb02Frm::menExt_Click(int16_t Index)
     case 5:
         meldend("ExportToMSProject", [this] { ExportToMSProject(); });
         return;
+    case 7:
+        if (const PlanDruckLink& druck = planDruckLink(); druck.PlankopfBearbeiten)
+            meldend("PlankopfBearbeiten", [&druck] { druck.PlankopfBearbeiten(); });
+        return;
     default:
-        return;  // separators; the plan headers come with their window
+        return;  // separators
     }
 }
 

@@ -17,6 +17,7 @@
 #include "core/DB_Satz.h"
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
+#include "core/Settings.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
@@ -28,6 +29,7 @@
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <utility>
 
@@ -491,6 +493,54 @@ void SpArTextBearbeiten(int16_t textNr, const std::string& caption, int16_t psaK
     }
     textBearbeiten(psaKan, kPSALaenge, satzNr, 55 + 4 * std::size_t(textNr - 1), kArten[textNr - 1], 83, psfKan,
                    psfInd, a);
+}
+
+// ------------------------------------------------------------ plan headers
+
+base::Variant PlankopfPlatzhalter()
+{
+    std::vector<std::pair<std::string, std::string>> zeilen;
+    auto gruppe = [&](const std::string& name, const std::string& text, int n) {
+        for (int i = 1; i <= n; ++i)
+            zeilen.emplace_back("<" + name + "Z" + std::to_string(i) + ">", text + " Zeile " + std::to_string(i));
+    };
+    gruppe("Bauherr", "Bauherr", 5);
+    gruppe("Projektbezeichnung", "Projektbezeichnung", 2);
+    gruppe("Plantitel", "Plantitel", 2);
+    gruppe("Planungskoordination", "Planungskoordination", 5);
+    gruppe("Baustellenkoordination", "Baustellenkoordination", 5);
+    gruppe("Hinweis", "Hinweis", 2);
+    zeilen.emplace_back("<Datum>", "Datum");
+    zeilen.emplace_back("<Plannummer>", "Plannummer");
+    for (int n = 1; n <= 10; ++n)
+        for (const char* feld : {"Index", "Datum", "Bearbeiter", "Änderung"})
+            zeilen.emplace_back("<AEP_" + std::string(feld) + std::to_string(n) + ">",
+                                "Änderungsprotokoll " + std::string(feld) + " Zeile " + std::to_string(n));
+    base::Variant tabelle = base::Variant::array({{1, static_cast<int32_t>(zeilen.size())}, {1, 2}});
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        tabelle.at(static_cast<int32_t>(i + 1), 1) = base::Variant(zeilen[i].first);
+        tabelle.at(static_cast<int32_t>(i + 1), 2) = base::Variant(zeilen[i].second);
+    }
+    return tabelle;
+}
+
+void PlankopfBearbeiten(PlankopfEditor& editor)
+{
+    // The frame has the proportions of the 667 x 925 header box of the
+    // schedule plan: 740 high from y 50, 667 * 740 / 925 = 533.6 wide from
+    // x 50, the right edge rounded to 584.
+    constexpr int32_t links = 50, oben = 50, unten = 790;
+    const auto rechts = static_cast<int32_t>(std::lround(links + 667.0 * (unten - oben) / 925.0));
+    // Loading the window applies these, so all come before the Show.
+    editor.SetVars(PlankopfPlatzhalter(), 11);
+    editor.setOPERATIONMODE(2);
+    editor.setFileExtension("*.SGH");
+    editor.setFileExtensionDescr("Custra Planköpfe");
+    editor.setInvisibleMenuItems(179);
+    editor.SetIntersectionRect(links, oben, rechts, unten);
+    editor.setInitDir(core::glDocVorlPf);
+    editor.ShowModal();
+    editor.UnloadEditor();
 }
 
 // ------------------------------------------------------------ empty hooks

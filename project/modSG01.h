@@ -144,6 +144,36 @@ bool IsSSRowHidden(Grid& ss, int32_t row)
     return ss.RowHidden();
 }
 
+// ------------------------------------------------------------ plan headers
+// The drawing editor window as the plan-header editing drives it (the
+// window lives in the print layer above this folder and implements this).
+class PlankopfEditor {
+public:
+    virtual ~PlankopfEditor() = default;
+    // vVars: rows 1..n, column 1 the placeholder, column 2 its description.
+    virtual void SetVars(const base::Variant& vVars, int32_t nNumVars) = 0;
+    virtual void setOPERATIONMODE(int32_t OpMode) = 0;
+    virtual void setFileExtension(const std::string& strExtension) = 0;
+    virtual void setFileExtensionDescr(const std::string& strDescr) = 0;
+    virtual void setInvisibleMenuItems(int32_t bits) = 0;
+    virtual void SetIntersectionRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2) = 0;
+    virtual void setInitDir(const std::string& strDir) = 0;
+    // Shows the window modally; returns when it is hidden or unloaded.
+    virtual void ShowModal() = 0;
+    // Unloads the window when it is still loaded.
+    virtual void UnloadEditor() = 0;
+};
+
+// The placeholders of the plan headers (rows 1 to 63; column 1 "<BauherrZ1>"
+// ..., column 2 "Bauherr Zeile 1" ...), in the order the editor lists them.
+base::Variant PlankopfPlatzhalter();
+// Edits the plan-header templates (*.SGH) in editor: the placeholders, the
+// framed mode 2 with the frame (50, 50)-(584, 790) of the header box's
+// proportions, the reduced file menu (179) and the document-template
+// folder, set in this order before the window loads; shows it modally,
+// then unloads it. Nothing is read back: the user saves from the window.
+void PlankopfBearbeiten(PlankopfEditor& editor);
+
 // ------------------------------------------------------------ empty hooks
 // Hooks that the shared bill-of-quantities, export and import code calls;
 // in this program they do nothing and leave every argument as it is.

@@ -8,6 +8,8 @@
 #include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/PlanDruckLink.h"
+#include "printing/plan/DrawFrm.h"
+#include "printing/plan/frmSGDraw.h"
 #include "plan/PlanZiehBild.h"
 #include "app/ToolPictures.h"
 #include "platform/comctl/ImageList.h"
@@ -650,6 +652,7 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().MusterWaehlen));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().AuszuschreibendePosDrucken));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().BauzeitenplanDrucken));
+    EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().PlankopfBearbeiten));
     // The plan windows drag with the main window's ImLi pictures, the same
     // picture each time; numbers outside the list give none.
     {
@@ -807,3 +810,35 @@ TEST_F(KorvaneTest, LaterWorksMaskTextFromTheMenuIsInTheFilesAfterReopening) {
     EXPECT_GT(plan::PSASatzAus(bytes.substr(20 * 128, 128)).TextStart(1), 0);
     EXPECT_GT(std::filesystem::file_size(basis + ".PSF"), 128u);
 }
+
+TEST_F(KorvaneTest, DrawingWindowAndPlanHeaderEditorOnTheStartedProgram) {
+    EXPECT_FALSE(starten());
+    auto& m = app::MainWin();
+    // "&Zeichnungen": the drawing window, not modal, inside the main window.
+    ASSERT_TRUE(m.menExtras(1).Enabled());
+    ui.click(m.menExtras(1));
+    ASSERT_TRUE(printing::gfrmSGDraw.exists());
+    printing::frmSGDraw& z = *printing::gfrmSGDraw;
+    EXPECT_TRUE(z.isLoaded());
+    EXPECT_TRUE(z.Visible());
+    EXPECT_FALSE(z.isModal());
+    EXPECT_EQ(z.mdiParent(), &m);
+    EXPECT_EQ(z.Dokumentname(), "Unbenannt");
+    forms::Unload(z);
+    EXPECT_FALSE(printing::gfrmSGDraw.exists());
+    // The plan window's plan-header item: the drawing editor for templates
+    // in the document-template folder, shown modally and unloaded after.
+    bool gezeigt = false;
+    ui.onShow<printing::DrawFrm>("DrawFrm", [&](printing::DrawFrm& f) {
+        gezeigt = true;
+        EXPECT_EQ(f.OPERATIONMODE(), 2);
+        EXPECT_EQ(f.InitDir(), core::glDocVorlPf);
+        EXPECT_TRUE(f.mEinfuegen.Visible());
+        EXPECT_FALSE(f.menDatei(2).Visible());
+        ui.click(f.menDatei(12));
+    });
+    plan::planDruckLink().PlankopfBearbeiten();
+    EXPECT_TRUE(gezeigt);
+    forms::Unload(m);
+}
+

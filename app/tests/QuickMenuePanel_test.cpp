@@ -629,7 +629,7 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
         {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
-        {m.menBearbeiten, 9, true},  {m.menExtras, 0, false},      {m.menExtras, 1, false},
+        {m.menBearbeiten, 9, true},  {m.menExtras, 0, false},      {m.menExtras, 1, true},
         {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, false},
         {m.menHilfe, 1, true},
     };

@@ -159,3 +159,19 @@ TEST_F(PlanExtrasTest, PrintItemsHandOverChannelsAndCaptionsWithTheLatestInput)
 }
 
 } // namespace
+
+TEST_F(PlanExtrasTest, PlanHeaderItemOpensTheEditorWhenThePrintLayerIsThere)
+{
+    {
+        auto& f = oeffnen();
+        EXPECT_FALSE(f.menExt(7).Enabled()) << "no plan-header editor without the print layer";
+        EXPECT_TRUE(forms::Unload(f));
+    }
+    int geoeffnet = 0;
+    plan::planDruckLink().PlankopfBearbeiten = [&] { ++geoeffnet; };
+    auto& f = oeffnen();
+    ASSERT_TRUE(f.menExt(7).Enabled());
+    ui.click(f.menExt(7));
+    EXPECT_EQ(geoeffnet, 1);
+    EXPECT_TRUE(forms::Unload(f));
+}

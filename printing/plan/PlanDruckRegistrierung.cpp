@@ -3,6 +3,7 @@
 #include "plan/PlanDruckLink.h"
 #include "project/PlanListenDruck.h"
 #include "printing/plan/BalkenDialoge.h"
+#include "printing/plan/DrawFrm.h"
 #include "printing/plan/GEDruckenFrm.h"
 #include "printing/plan/SGBZPlanDruck01Frm.h"
 #include "plan/SGBZPlanBearb02Frm.h"
@@ -85,6 +86,10 @@ void RegisterPlanDruck()
         f.setPPGWInd(pgwInd);
         f.setPSS(ss);
         zeigen(f);
+    };
+    link.PlankopfBearbeiten = [] {
+        DrawFrm editor;
+        modSG01::PlankopfBearbeiten(editor);
     };
     link.MusterWaehlen = [](plantrel::PlantrelCtrl& bzp, std::int16_t muster) { return MusterWaehlen(bzp, muster); };
 }
