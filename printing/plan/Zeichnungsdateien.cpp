@@ -101,14 +101,14 @@ std::vector<std::uint8_t> MakroDateiBytes(const MakroBereich& bereich, std::span
 {
     // The metafile starts at offset 91: the header record ends one byte
     // before the 92 that readers take.
-    std::vector<std::uint8_t> out(MakroDatenStart, 0);
+    std::vector<std::uint8_t> out(MakroDatenStart + metafile.size(), 0);
     std::copy_n(MakroKennung, 8, out.begin());
     schreibe32(out, 8, 1);
     schreibe32(out, 12, bereich.MinX);
     schreibe32(out, 16, bereich.MinY);
     schreibe32(out, 20, bereich.MaxX);
     schreibe32(out, 24, bereich.MaxY);
-    out.insert(out.end(), metafile.begin(), metafile.end());
+    std::copy(metafile.begin(), metafile.end(), out.begin() + MakroDatenStart);
     return out;
 }
 

@@ -171,7 +171,7 @@ std::vector<Position> fixture(std::int32_t t1, std::int32_t t2)
          {"Seitenschutz laut Plan.", "LV 01.02.03 Geländer", "BauV §8", "Plan A-12", "Notiz zur Abnahme"}},
         {"010102", 2, "Fangnetze", b + 5, 0, t2, "", "G02", {"", "", ""}, {"", "", "", "", ""}},
         {"02", 0, "Ausbau", 0, 0, 0, "", "G03"},
-        {"0201", 1, "Staub", 0, 0, 0},
+        {"0201", 1, "Staub", 0, 0, 0, "", ""},
         {"020101", 2, "Absaugung", b + 20, 3, 0, "", "G03"},
     };
 }
