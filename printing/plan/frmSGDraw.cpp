@@ -257,8 +257,11 @@ void frmSGDraw::Importieren()
     const std::string pfad = AskFileName("Öffnen", kDateiFilter, ".YQZ", 2);
     if (pfad.empty())
         return;
-    LoadDrawingFile(pfad, true);
+    const bool hinzugefuegt = LoadDrawingFile(pfad, true);
     dokument_ = pfad;
+    // The combined drawing is not in any file yet: closing must ask.
+    if (hinzugefuegt)
+        Skitzel.ctrl().m_bModified = true;
 }
 
 bool frmSGDraw::SaveDrawingFile(const std::string& pfad)
@@ -296,12 +299,12 @@ bool frmSGDraw::SaveDrawingFile(const std::string& pfad)
     return false;
 }
 
-void frmSGDraw::LoadDrawingFile(const std::string& pfad, bool import)
+bool frmSGDraw::LoadDrawingFile(const std::string& pfad, bool import)
 {
     const auto bytes = DateiLesen(pfad);
     if (!bytes || bytes->empty())
-        return;  // a missing or empty file changes nothing
-    Skitzel.ctrl().SetDrawing(*bytes, import ? 2 : 1);
+        return false;  // a missing or empty file changes nothing
+    return Skitzel.ctrl().SetDrawing(*bytes, import ? 2 : 1) == 1;
 }
 
 } // namespace printing

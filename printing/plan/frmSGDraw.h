@@ -47,7 +47,8 @@ public:
     bool SaveDrawingFile(const std::string& pfad);
     // Reads a drawing file into the drawing, replacing it or, with import,
     // adding its objects. A missing or empty file changes nothing.
-    void LoadDrawingFile(const std::string& pfad, bool import = false);
+    // True when the file's drawing was taken.
+    bool LoadDrawingFile(const std::string& pfad, bool import = false);
 
     toolvane::Toolvane Toolvane{this, "Toolvane"};
     skitzel::Skitzel Skitzel{this, "Skitzel"};

@@ -187,6 +187,7 @@ TEST_F(frmSGDrawTest, ImportAddsTheObjectsOfASecondDrawing)
     zeichnen(f, 300);
     const std::string zweite = tmp.dir() + "Zweite.yqz";
     ASSERT_TRUE(f.SaveDrawingFile(zweite));  // two rectangles
+    const auto zweiteBytes = lesen(zweite);
     f.Skitzel.ctrl().m_bModified = false;
     ui.answerFile(forms::DialogKind::Open, erste);
     ui.click(f.mDatei(1));
@@ -195,7 +196,13 @@ TEST_F(frmSGDrawTest, ImportAddsTheObjectsOfASecondDrawing)
     ui.click(f.mDatei(6));
     EXPECT_EQ(f.Skitzel.ctrl().m_document.GetCount(), 3);
     EXPECT_EQ(f.Dokumentname(), zweite);
-    forms::Unload(f);
+    // The combined drawing is in no file yet: closing asks, No keeps the
+    // imported file as it was.
+    EXPECT_TRUE(f.Skitzel.ctrl().m_bModified);
+    ui.answerMsgBox(forms::vbNo, "speichern?");
+    ui.click(f.mDatei(8));
+    EXPECT_FALSE(printing::gfrmSGDraw.exists() && printing::gfrmSGDraw->isLoaded());
+    EXPECT_EQ(lesen(zweite), zweiteBytes);
 }
 
 TEST_F(frmSGDrawTest, ExtrasCheckMarksFollowMenuAndToolBar)
