@@ -5,7 +5,8 @@
 //
 // While a session is open on a channel, these read and write the session's
 // bytes (what was written in the session, else the file's):
-//   DB_GetSatz, DB_GetSaetze, DB_PutSatz (DB_SatzIO.h);
+//   DB_GetSatz, DB_GetSaetze, DB_PutSatz (DB_SatzIO.h), DB_ReadByte and
+//   DB_WriteByte (DB_Feld.h);
 //   DB_GetLastSatzNr, DB_SetLastSatzNr and the header of DB_Open's files;
 //   DB_Folgedaten, DB_FolgeText, DB_FolgedatenCopy (FolgedatenBlock.h) on
 //   that channel, as source or target.

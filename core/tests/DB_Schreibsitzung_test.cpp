@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 
 #include "core/DBEngine_p.h"
+#include "core/DB_Feld.h"
 #include "core/DB_SatzIO.h"
 #include "core/DB_Schreibsitzung.h"
 #include "core/FolgedatenBlock.h"
@@ -79,6 +80,9 @@ protected:
             core::DB_PutSatz(k.psg, 23, kL, satz(23, 'z'));
             core::DB_PutSatz(k.psg, 160, kL, satz(160, 'y'));
             core::DB_SetLastSatzNr(160, k.psg);
+            EXPECT_TRUE(core::DB_WriteByte(k.psg, 2, kL, 225, 4, base::Variant(int32_t(16900))));
+            EXPECT_TRUE(core::DB_WriteByte(k.psg, 24, kL, 13, 5, base::Variant(std::string("Feld"))));
+            gelesen.push_back(core::DB_ReadByte(k.psg, 24, kL, 11, 10, false).stringValue());
             gelesen.push_back(core::DB_GetSatz(k.psg, 23, kL));
             gelesen.push_back(core::DB_GetSaetze(k.psg, 22, 3, kL));
             gelesen.push_back(core::DB_GetSatz(k.psg, 150, kL));  // the gap reads as NUL
@@ -152,12 +156,14 @@ TEST_F(SchreibsitzungTest, SameBytesWithAndWithoutASessionAndItsOwnWritesReadBac
     anlegen("einzeln");
     alteKette.clear();
     anlegen("sitzung");
-    const auto ohne = skript("einzeln", false);
+    auto ohne = skript("einzeln", false);
     const auto mit = skript("sitzung", true);
     EXPECT_EQ(mit, ohne);
-    ASSERT_EQ(ohne.size(), 8u);
+    ASSERT_EQ(ohne.size(), 9u);
+    EXPECT_EQ(ohne[0], "aaFeld aaa");
+    ohne.erase(ohne.begin());
     EXPECT_EQ(ohne[0], satz(23, 'z'));
-    EXPECT_EQ(ohne[1], satz(22, 'a') + satz(23, 'z') + satz(24, 'a'));
+    EXPECT_EQ(ohne[1], satz(22, 'a') + satz(23, 'z') + satz(24, 'a').replace(12, 5, "Feld "));
     EXPECT_EQ(ohne[2], std::string(std::size_t(kL), '\0'));
     EXPECT_EQ(ohne[3], "160");
     EXPECT_EQ(ohne[5], "ersetzt");
