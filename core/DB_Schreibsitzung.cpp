@@ -15,7 +15,9 @@ namespace core {
 
 namespace {
 
-// Pages of the file's record length, each as it will be in the file.
+// Pages of the file's record length, each as it will be in the file, kept
+// as runs of consecutive pages (a run is one write in the end; appending
+// records or blocks makes one run grow).
 class Seiten final : public dbengine::Schreibpuffer {
 public:
     // neben: a number on the same open file, addressed by bytes.
@@ -29,9 +31,8 @@ public:
         while (size > 0) {
             const uint64_t s = offset / seite_, in = offset % seite_;
             const std::size_t n = std::size_t(std::min<uint64_t>(size, seite_ - in));
-            auto it = seiten_.find(s);
-            if (it != seiten_.end())
-                std::memcpy(buffer, it->second.data() + in, n);
+            if (const char* p = seite(s))
+                std::memcpy(buffer, p + in, n);
             else
                 ausDatei(offset, buffer, n);
             buffer += n;
@@ -48,14 +49,10 @@ public:
         while (size > 0) {
             const uint64_t s = offset / seite_, in = offset % seite_;
             const std::size_t n = std::size_t(std::min<uint64_t>(size, seite_ - in));
-            auto it = seiten_.find(s);
-            if (it == seiten_.end()) {
-                std::string neu(std::size_t(seite_), '\0');
-                if (in != 0 || n != seite_)
-                    ausDatei(s * seite_, neu.data(), neu.size());
-                it = seiten_.emplace(s, std::move(neu)).first;
-            }
-            std::memcpy(it->second.data() + in, data, n);
+            char* p = seite(s);
+            if (!p)
+                p = neueSeite(s, in != 0 || n != seite_);
+            std::memcpy(p + in, data, n);
             data += n;
             offset += n;
             size -= n;
@@ -64,40 +61,62 @@ public:
 
     uint64_t laenge() const override { return laenge_; }
 
-    // Consecutive pages in one write each, the first page (the header) last;
-    // nothing past the length the single writes would have given.
+    // Each run in one write, the first page (the header) last; nothing past
+    // the length the single writes would have given.
     void inDatei()
     {
-        const int16_t neben = neben_;
-        std::string lauf;
-        uint64_t laufAnfang = 0;
-        auto schreibeLauf = [&] {
-            if (lauf.empty())
-                return;
-            const uint64_t ende = std::min<uint64_t>(laufAnfang + lauf.size(), laenge_);
-            if (ende > laufAnfang)
-                dbengine::schreibeBytes(neben, laufAnfang, lauf.data(), std::size_t(ende - laufAnfang));
-            lauf.clear();
+        auto schreibe = [&](uint64_t anfang, const char* p, std::size_t n) {
+            const uint64_t ende = std::min<uint64_t>(anfang + n, laenge_);
+            if (ende > anfang)
+                dbengine::schreibeBytes(neben_, anfang, p, std::size_t(ende - anfang));
         };
-        for (const auto& [s, bytes] : seiten_) {
-            if (s == 0)
-                continue;
-            const uint64_t anfang = s * seite_;
-            if (lauf.empty() || laufAnfang + lauf.size() != anfang) {
-                schreibeLauf();
-                laufAnfang = anfang;
-            }
-            lauf += bytes;
+        for (const auto& [erste, bytes] : laeufe_) {
+            if (erste == 0)
+                schreibe(seite_, bytes.data() + seite_, bytes.size() - std::size_t(seite_));
+            else
+                schreibe(erste * seite_, bytes.data(), bytes.size());
         }
-        schreibeLauf();
-        if (auto it = seiten_.find(0); it != seiten_.end()) {
-            lauf = it->second;
-            laufAnfang = 0;
-            schreibeLauf();
-        }
+        if (auto it = laeufe_.find(0); it != laeufe_.end())
+            schreibe(0, it->second.data(), std::size_t(seite_));
     }
 
 private:
+    uint64_t seitenIn(const std::string& lauf) const { return lauf.size() / seite_; }
+
+    // Page s in memory, or null.
+    char* seite(uint64_t s)
+    {
+        auto it = laeufe_.upper_bound(s);
+        if (it == laeufe_.begin())
+            return nullptr;
+        --it;
+        if (s >= it->first + seitenIn(it->second))
+            return nullptr;
+        return it->second.data() + std::size_t((s - it->first) * seite_);
+    }
+
+    // Takes page s into memory (with the file's bytes when mitDatei), joined
+    // to the runs before and after it.
+    char* neueSeite(uint64_t s, bool mitDatei)
+    {
+        std::string neu(std::size_t(seite_), '\0');
+        if (mitDatei)
+            ausDatei(s * seite_, neu.data(), neu.size());
+        auto danach = laeufe_.upper_bound(s);
+        auto lauf = danach;
+        if (danach != laeufe_.begin() && std::prev(danach)->first + seitenIn(std::prev(danach)->second) == s) {
+            lauf = std::prev(danach);
+            lauf->second += neu;
+        } else {
+            lauf = laeufe_.emplace_hint(danach, s, std::move(neu));
+        }
+        if (danach != laeufe_.end() && danach->first == s + 1) {
+            lauf->second += danach->second;
+            laeufe_.erase(danach);
+        }
+        return lauf->second.data() + std::size_t((s - lauf->first) * seite_);
+    }
+
     void ausDatei(uint64_t offset, char* buffer, std::size_t size)
     {
         // Only the bytes the file had when the session began are read
@@ -115,7 +134,7 @@ private:
     uint64_t seite_;
     uint64_t laenge_;
     uint64_t dateiLaenge_ = 0;
-    std::map<uint64_t, std::string> seiten_;
+    std::map<uint64_t, std::string> laeufe_;  // first page -> its pages
 };
 
 // A second number on the same open file, addressed by bytes: the channel's
