@@ -115,6 +115,9 @@ public:
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
     void unlock() noexcept;
+    // Lets go of a lock that closing its number has released already (the
+    // number may name another file now).
+    void vergessen() noexcept { nummer_ = 0; }
     bool held() const { return nummer_ != 0; }
 
 private:

@@ -200,6 +200,8 @@ void DB_Schreibsitzung::Verwerfen() noexcept
         return;
     if (dbengine::schreibpuffer(impl_->kanal) == &impl_->seiten)
         dbengine::setzeSchreibpuffer(impl_->kanal, nullptr);
+    else
+        impl_->sperre.vergessen();  // the channel was closed, and its lock with it
     impl_.reset();  // releases the header lock
 }
 
@@ -207,6 +209,10 @@ void DB_Schreibsitzung::Abschliessen()
 {
     if (!impl_)
         return;
+    if (dbengine::schreibpuffer(impl_->kanal) != &impl_->seiten) {
+        Verwerfen();
+        base::raiseError(52, "channel closed during its write session");
+    }
     std::unique_ptr<Impl> impl = std::move(impl_);
     dbengine::setzeSchreibpuffer(impl->kanal, nullptr);
     impl->seiten.inDatei();

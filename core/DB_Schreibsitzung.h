@@ -27,7 +27,8 @@
 // counts.
 //
 // A session that is not completed is dropped: the file keeps its bytes.
-// Close the channel only after the session has ended.
+// Close the channel only after the session has ended: closing it first
+// drops what the session collected (Abschliessen then raises 52).
 #pragma once
 
 #include <cstdint>

@@ -277,4 +277,37 @@ TEST_F(SchreibsitzungTest, TheSessionHoldsTheHeaderLockAndRefusesASecondSessionO
     }
 }
 
+TEST_F(SchreibsitzungTest, AChannelClosedUnderASessionGivesItsNumberToTheNextFileUntouched)
+{
+    anlegen("f");
+    int32_t ind = 0;
+    bool wo = false;
+    int16_t a = open("f/P.PSG", core::DBZugriffRandom, ind, wo);
+    core::DB_Schreibsitzung s(a);
+    core::DB_PutSatz(a, 22, kL, satz(22, 'x'));
+    int16_t geschlossen = a;
+    core::DB_Close(geschlossen, false);
+    writeFile(path("N.PSG"), makeFile(21, kL, {satz(21, 'n')}));
+    int16_t b = open("N.PSG", core::DBZugriffRandom, ind, wo);
+    ASSERT_EQ(b, a);
+    core::DB_PutSatz(b, 21, kL, satz(21, 'w'));
+    EXPECT_EQ(readFile(path("N.PSG")).substr(20 * kL), satz(21, 'w'));
+    // The new file's header lock is not the session's to release.
+    files::Lock(b, 1, 1);
+    try {
+        s.Abschliessen();
+        ADD_FAILURE() << "completed after its channel was closed";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 52);
+    }
+    EXPECT_FALSE(s.offen());
+    EXPECT_EQ(readFile(path("f/P.PSG")).substr(21 * kL, kL), satz(22, 'a'));
+    files::Open(path("N.PSG"), files::OpenMode::Binary, 71, files::OpenAccess::ReadWrite);
+    auto saved = core::dbengine::SperrWarteZeit;
+    core::dbengine::SperrWarteZeit = std::chrono::milliseconds(10);
+    EXPECT_THROW(files::Lock(71, 1, kL), base::RuntimeError);
+    core::dbengine::SperrWarteZeit = saved;
+    files::Close(71);
+}
+
 } // namespace
