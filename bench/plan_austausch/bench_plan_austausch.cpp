@@ -2,10 +2,12 @@
 // baseline in the same run:
 //   Excel export           beside the hidden grid's bare workbook save of
 //                          the same cells
-//   Excel import           beside the grid's bare load of that workbook
-//   whole-project copy     beside a plain copy of the template's files
-//   ... and beside the plain copy with the grid and chart fill the command
-//                          must make of the copied files
+//   Excel import           beside the grid's bare load of that workbook,
+//                          and beside that load with the grid and chart
+//                          fill the import ends with
+//   whole-project copy     beside a plain copy of the template's files,
+//                          and beside that copy with the grid and chart
+//                          fill the command must make of the copied files
 // Plan and template have bars on every measure and 5,000 links; the
 // template one text of three blocks per position.
 #include "plan/PlanKetten.h"
@@ -169,6 +171,19 @@ Umgebung& umgebung()
     return u;
 }
 
+// The grid and chart of an open window filled anew from its files.
+bool fuellen(plan::SGBZPlanBearb02Frm& f)
+{
+    f.BZP.RemoveAllBeziehungen();
+    f.BZP.RemoveAllTasks();
+    f.SS(0).setMaxRows(kPositionen);
+    f.BZP.setNumRows(kPositionen + 1);
+    f.Zeilen().ShowAllPSGSaetze();
+    plan::PlanKanaele k{f.PSGKan, f.PSFKan, &f.PSFInd};
+    plan::LoadLinks(k, f.LinksBloecke, f.BZP);
+    return f.SS(0).MaxRows() == kPositionen && f.BZP.GetNumBeziehungen() >= 4000;
+}
+
 void BM_ExcelExport(benchmark::State& state)
 {
     auto& u = umgebung();
@@ -233,6 +248,26 @@ void BM_ArbeitsmappeLaden(benchmark::State& state)
 }
 BENCHMARK(BM_ArbeitsmappeLaden)->Unit(benchmark::kMillisecond);
 
+// The load with the grid and chart fill the import ends with, made by the
+// window's own routines from the plan the workbook came from: 5,000 rows
+// with their bars, and the links with their recalculation.
+void BM_ArbeitsmappeLadenUndFuellen(benchmark::State& state)
+{
+    auto& u = umgebung();
+    forms::Form form("Basis");
+    grid::Spread ss(&form, "SS");
+    auto& f = u.oeffnen(u.plan);
+    for (auto _ : state) {
+        std::vector<std::string> b;
+        int16_t n = 0, h = 0;
+        ss.GetExcelSheetList(u.mappe, b, n, "", h, false);
+        benchmark::DoNotOptimize(ss.ImportExcelSheet(h, 0));
+        fuellen(f);
+    }
+    forms::Unload(f);
+}
+BENCHMARK(BM_ArbeitsmappeLadenUndFuellen)->Unit(benchmark::kMillisecond);
+
 void BM_GesamtesProjektKopieren(benchmark::State& state)
 {
     auto& u = umgebung();
@@ -274,14 +309,7 @@ void BM_DateienKopierenUndFuellen(benchmark::State& state)
     for (auto _ : state) {
         for (const char* ext : {".PSG", ".PSF"})
             fs::copy_file(u.vorlage + ext, (u.ordner / "Kopie2").string() + ext, fs::copy_options::overwrite_existing);
-        f.BZP.RemoveAllBeziehungen();
-        f.BZP.RemoveAllTasks();
-        f.SS(0).setMaxRows(kPositionen);
-        f.BZP.setNumRows(kPositionen + 1);
-        f.Zeilen().ShowAllPSGSaetze();
-        plan::PlanKanaele k{f.PSGKan, f.PSFKan, &f.PSFInd};
-        plan::LoadLinks(k, f.LinksBloecke, f.BZP);
-        if (f.SS(0).MaxRows() != kPositionen || f.BZP.GetNumBeziehungen() < 4000)
+        if (!fuellen(f))
             state.SkipWithError("fill incomplete");
     }
     forms::Unload(f);
