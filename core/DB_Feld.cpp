@@ -32,10 +32,34 @@ bool laengeErlaubt(int16_t L)
     }
 }
 
-// Record recordNumber through the channel (and its write session).
+// Record recordNumber through the channel: by record number on a random
+// channel, at its byte position on a binary one.
+int64_t positionVon(int16_t channel, int32_t recordNumber, int16_t L)
+{
+    int16_t mode = 0;
+    DB_KanalInfo(channel, nullptr, nullptr, &mode);
+    if (mode >= 200 && mode <= 203)
+        return int64_t(recordNumber - 1) * L + 1;
+    return recordNumber;
+}
+
+// In a write session of the channel, the session's record.
 void leseSatz(int16_t channel, int32_t recordNumber, int16_t L, std::string& satz)
 {
-    satz = DB_GetSatz(channel, recordNumber, L);
+    if (dbengine::schreibpuffer(channel)) {
+        satz = DB_GetSatz(channel, recordNumber, L);
+        return;
+    }
+    satz.assign(static_cast<std::size_t>(L), '\0');
+    files::Get(channel, positionVon(channel, recordNumber, L), satz);
+}
+
+void schreibeSatz(int16_t channel, int32_t recordNumber, int16_t L, const std::string& satz)
+{
+    if (dbengine::schreibpuffer(channel))
+        DB_PutSatz(channel, recordNumber, L, satz);
+    else
+        files::Put(channel, positionVon(channel, recordNumber, L), satz);
 }
 
 } // namespace
@@ -114,7 +138,7 @@ bool DB_WriteByte(int16_t channel, int32_t recordNumber, int16_t recordLength, i
         std::size_t n = std::min({bytes.size(), width > 0 ? std::size_t(width) : 0, satz.size() - start});
         satz.replace(start, n, bytes, 0, n);
     }
-    return lauf([&] { DB_PutSatz(channel, recordNumber, recordLength, satz); });
+    return lauf([&] { schreibeSatz(channel, recordNumber, recordLength, satz); });
 }
 
 } // namespace core
