@@ -102,8 +102,28 @@ void mitWarten(F&& f)
 
 } // namespace
 
+namespace {
+std::array<Schreibpuffer*, 512> g_puffer{};
+}
+
+Schreibpuffer* schreibpuffer(int16_t nummer)
+{
+    return nummer >= 1 && nummer <= 511 ? g_puffer[std::size_t(nummer)] : nullptr;
+}
+
+void setzeSchreibpuffer(int16_t nummer, Schreibpuffer* puffer)
+{
+    if (nummer < 1 || nummer > 511)
+        base::raiseError(52, "Dateinummer " + std::to_string(nummer));
+    g_puffer[std::size_t(nummer)] = puffer;
+}
+
 void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
 {
+    if (Schreibpuffer* p = schreibpuffer(nummer)) {
+        p->lesen(offset, buffer, size);
+        return;
+    }
     mitWarten([&] {
         files::Get(nummer, static_cast<int64_t>(offset) + 1,
                    std::span<std::byte>(reinterpret_cast<std::byte*>(buffer), size));
@@ -112,6 +132,10 @@ void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
 
 void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size)
 {
+    if (Schreibpuffer* p = schreibpuffer(nummer)) {
+        p->schreiben(offset, data, size);
+        return;
+    }
     if (vorDemSchreiben)
         vorDemSchreiben();
     mitWarten([&] {

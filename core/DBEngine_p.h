@@ -115,12 +115,37 @@ public:
     DateiSperre(const DateiSperre&) = delete;
     DateiSperre& operator=(const DateiSperre&) = delete;
     void unlock() noexcept;
+    // Lets go of a lock that closing its number has released already (the
+    // number may name another file now).
+    void vergessen() noexcept { nummer_ = 0; }
     bool held() const { return nummer_ != 0; }
 
 private:
     int16_t nummer_ = 0;
     std::optional<int64_t> first_, last_;
 };
+
+// ---- pending writes of a write session (DB_Schreibsitzung.h) ----------------
+//
+// While a write session is open on a file number, leseBytes and schreibeBytes
+// of that number, the whole-record reads and writes (DB_SatzIO.h) and the
+// chain store (FolgedatenBlock.h) read and write its pages in memory; the
+// session writes them to the file when it is completed.
+class Schreibpuffer {
+public:
+    virtual ~Schreibpuffer() = default;
+    // size bytes at the 0-based offset: pending bytes where written, else
+    // the file's, NUL past the end.
+    virtual void lesen(uint64_t offset, char* buffer, std::size_t size) = 0;
+    virtual void schreiben(uint64_t offset, const char* data, std::size_t size) = 0;
+    // The length the file will have: its own or the end of the last
+    // pending byte, whichever is larger.
+    virtual uint64_t laenge() const = 0;
+};
+// The pending writes of a number, or null when no session is open on it.
+Schreibpuffer* schreibpuffer(int16_t nummer);
+// Registers (or, with null, removes) the pending writes of a number.
+void setzeSchreibpuffer(int16_t nummer, Schreibpuffer* puffer);
 
 // ---- damaged headers ---------------------------------------------------------
 

@@ -320,6 +320,9 @@ void DB_Close(int16_t& channel, bool wasOpen)
             e.ErsterSatz = 0;
         }
         dbengine::schliesseSuchLeser(channel);
+        // A write session still open on the channel no longer stands for
+        // the number, which the next DB_Open may give to another file.
+        dbengine::setzeSchreibpuffer(channel, nullptr);
         files::Close(channel);
         channel = 0;
     }

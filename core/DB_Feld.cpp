@@ -3,6 +3,7 @@
 
 #include "core/DBEngine_p.h"
 #include "core/DBKanal.h"
+#include "core/DB_SatzIO.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/FileNumbers.h"
@@ -42,10 +43,23 @@ int64_t positionVon(int16_t channel, int32_t recordNumber, int16_t L)
     return recordNumber;
 }
 
+// In a write session of the channel, the session's record.
 void leseSatz(int16_t channel, int32_t recordNumber, int16_t L, std::string& satz)
 {
+    if (dbengine::schreibpuffer(channel)) {
+        satz = DB_GetSatz(channel, recordNumber, L);
+        return;
+    }
     satz.assign(static_cast<std::size_t>(L), '\0');
     files::Get(channel, positionVon(channel, recordNumber, L), satz);
+}
+
+void schreibeSatz(int16_t channel, int32_t recordNumber, int16_t L, const std::string& satz)
+{
+    if (dbengine::schreibpuffer(channel))
+        DB_PutSatz(channel, recordNumber, L, satz);
+    else
+        files::Put(channel, positionVon(channel, recordNumber, L), satz);
 }
 
 } // namespace
@@ -124,7 +138,7 @@ bool DB_WriteByte(int16_t channel, int32_t recordNumber, int16_t recordLength, i
         std::size_t n = std::min({bytes.size(), width > 0 ? std::size_t(width) : 0, satz.size() - start});
         satz.replace(start, n, bytes, 0, n);
     }
-    return lauf([&] { files::Put(channel, positionVon(channel, recordNumber, recordLength), satz); });
+    return lauf([&] { schreibeSatz(channel, recordNumber, recordLength, satz); });
 }
 
 } // namespace core

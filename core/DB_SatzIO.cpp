@@ -1,6 +1,7 @@
 // Whole-record reads and writes through the engine's channels.
 #include "core/DB_SatzIO.h"
 
+#include "core/DBEngine_p.h"
 #include "core/DBKanal.h"
 #include "platform/base/Error.h"
 #include "platform/files/FileNumbers.h"
@@ -19,11 +20,31 @@ int64_t position(int16_t channel, int32_t n, int16_t L)
     return n;
 }
 
+// The byte offset of record n as the channel addresses it, for a write
+// session: a random channel by its own record length (a longer record
+// raises 59 as the file layer does), a binary one by L.
+uint64_t sitzungsOffset(int16_t channel, int32_t n, int16_t L)
+{
+    int16_t mode = 0, eigene = 0;
+    DB_KanalInfo(channel, nullptr, &eigene, &mode);
+    if (n < 1)
+        base::raiseError(63, "record " + std::to_string(n));
+    if (mode >= 200 && mode <= 203)
+        return uint64_t(n - 1) * uint64_t(L);
+    if (L > eigene)
+        base::raiseError(59, "record length " + std::to_string(L));
+    return uint64_t(n - 1) * uint64_t(eigene);
+}
+
 } // namespace
 
 std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
 {
     std::string satz(std::size_t(L), '\0');
+    if (dbengine::Schreibpuffer* p = dbengine::schreibpuffer(channel)) {
+        p->lesen(sitzungsOffset(channel, n, L), satz.data(), satz.size());
+        return satz;
+    }
     files::Get(channel, position(channel, n, L), satz);
     satz.resize(std::size_t(L), '\0');
     return satz;
@@ -34,6 +55,11 @@ std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
     std::string saetze;
     if (count <= 0)
         return saetze;
+    if (dbengine::schreibpuffer(channel)) {
+        for (int32_t i = 0; i < count; ++i)
+            saetze += DB_GetSatz(channel, n + i, L);
+        return saetze;
+    }
     int16_t mode = 0;
     DB_KanalInfo(channel, nullptr, nullptr, &mode);
     if (mode == 0)
@@ -62,6 +88,10 @@ void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)
 {
     if (satz.size() != std::size_t(L))
         base::raiseError(5, "record length " + std::to_string(satz.size()));
+    if (dbengine::Schreibpuffer* p = dbengine::schreibpuffer(channel)) {
+        p->schreiben(sitzungsOffset(channel, n, L), satz.data(), satz.size());
+        return;
+    }
     files::Put(channel, position(channel, n, L), std::string_view(satz));
 }
 

@@ -105,15 +105,26 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
             blockArray.assign(std::size_t(ub) + 2, 0);
             // Blocks are read through the search reader, a window of
             // neighbouring blocks at a time: chains are mostly contiguous.
+            // In a write session they come from the session, which holds
+            // the blocks written since it began.
+            dbengine::Schreibpuffer* sitzung = dbengine::schreibpuffer(channel);
             const files::FileHandle* h = nullptr;
-            schritt([&] {
-                h = &dbengine::suchLeser(channel);
-                dbengine::warteAufFreigabe(*h);
-            });
-            if (!h)
-                return;  // ignored: nothing can be read
+            auto lesen = [&](uint64_t offset, char* buffer, std::size_t size) {
+                if (sitzung)
+                    sitzung->lesen(offset, buffer, size);
+                else
+                    dbengine::leseBytes(*h, offset, buffer, size);
+            };
+            if (!sitzung) {
+                schritt([&] {
+                    h = &dbengine::suchLeser(channel);
+                    dbengine::warteAufFreigabe(*h);
+                });
+                if (!h)
+                    return;  // ignored: nothing can be read
+            }
             char kopf[4] = {};
-            schritt([&] { dbengine::leseBytes(*h, 0, kopf, 4); });
+            schritt([&] { lesen(0, kopf, 4); });
             lastBlock = dbengine::getI32(kopf);
             std::vector<char> fenster;
             int32_t fensterErster = 0, fensterAnzahl = 0;
@@ -122,7 +133,7 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                     fensterErster = nr;
                     fensterAnzahl = std::max(1, std::min<int32_t>(kFensterBloecke, lastBlock - nr + 1));
                     fenster.resize(std::size_t(fensterAnzahl) * std::size_t(L));
-                    dbengine::leseBytes(*h, uint64_t(nr - 1) * L, fenster.data(), fenster.size());
+                    lesen(uint64_t(nr - 1) * L, fenster.data(), fenster.size());
                 }
                 std::memcpy(block.data(), fenster.data() + std::size_t(nr - fensterErster) * std::size_t(L),
                             block.size());
@@ -183,15 +194,18 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
         }
         if (blockArray.size() < std::size_t(count) + 2)
             blockArray.resize(std::size_t(count) + 2, 0);
+        // A write session holds this lock from its start to its end.
+        dbengine::Schreibpuffer* sitzung = dbengine::schreibpuffer(channel);
         dbengine::DateiSperre sperre;
-        schritt([&] { sperre = dbengine::DateiSperre(channel, 1, L); });
+        if (!sitzung)
+            schritt([&] { sperre = dbengine::DateiSperre(channel, 1, L); });
         char kopf[4] = {};
         schritt([&] { dbengine::leseBytes(channel, 0, kopf, 4); });
         lastBlock = dbengine::getI32(kopf);
         // A header whose last block lies far beyond the end of the file is
         // damaged (an interrupted write leaves it at most one chain ahead):
         // new blocks would go to absurd offsets, so nothing is written.
-        const int64_t physisch = files::LOF(channel) / L;
+        const int64_t physisch = int64_t(sitzung ? sitzung->laenge() : uint64_t(files::LOF(channel))) / L;
         if (lastBlock < 1 || int64_t(lastBlock) - physisch > kMaxKette) {
             dbengine::zeigeFehler(base::RuntimeError(63, {}, "DB_Folgedaten " + files::openPath(channel) +
                                                                  ": letzter Block " + std::to_string(lastBlock)),

@@ -8,6 +8,7 @@
 
 #include "controls/plantrel/Model.h"
 #include "core/DB_Datei.h"
+#include "core/DB_Schreibsitzung.h"
 #include "core/FilePaths.h"
 #include "core/SatzFeld.h"
 #include "core/Settings.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace plan {
@@ -192,10 +194,13 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             vs.setRow(2);
             vs.setRow2(letzte);
             vs.setBlockMode(true);
-            vs.setCellType(grid::CellTypeDate);
+            // The form first, then the type: the grid rewrites date cells
+            // for each setting of their form, and before the type is set
+            // these are no date cells yet, so they are rewritten once.
             vs.setTypeDateFormat(grid::DateFormatDDMMYY);
             vs.setTypeDateSeparator(".");
             vs.setTypeDateCentury(true);
+            vs.setCellType(grid::CellTypeDate);
             vs.setBlockMode(false);
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
         }
@@ -240,17 +245,27 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         alteSaetze.push_back(project::SatzLesen(PSGKan, n, kSatzLaenge));
     const int32_t altInd = PSGInd;
     const int32_t altBeginn = PlanBeginn, altEnde = PlanEnde;
+    // Every record write of the import (the recalculation's rows too) goes
+    // into this session and reaches the file in one pass at the end; a stop
+    // drops it, and the plan file was never touched.
+    std::optional<core::DB_Schreibsitzung> sitzung;
+    bool sitzungGeschrieben = false;
     auto zurueck = [&] {
+        sitzung.reset();
         ss.setMaxRows(0);
         BZP.RemoveAllDrawingObjects();
         BZP.RemoveAllBeziehungen();
         BZP.RemoveAllTasks();
         try {
-            for (std::size_t i = 0; i < alteSaetze.size(); ++i)
-                project::SatzSchreiben(PSGKan, int32_t(21 + i), kSatzLaenge, alteSaetze[i]);
-            core::DB_SetLastSatzNr(altInd, PSGKan);
-            if (laengeBekannt)
-                std::filesystem::resize_file(psgDatei, alteLaenge, ec);
+            // Only a failure while the session was written leaves records
+            // to put back.
+            if (sitzungGeschrieben) {
+                for (std::size_t i = 0; i < alteSaetze.size(); ++i)
+                    project::SatzSchreiben(PSGKan, int32_t(21 + i), kSatzLaenge, alteSaetze[i]);
+                core::DB_SetLastSatzNr(altInd, PSGKan);
+                if (laengeBekannt)
+                    std::filesystem::resize_file(psgDatei, alteLaenge, ec);
+            }
             DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
         } catch (const base::RuntimeError&) {
             // the message about the first error is the one the user gets
@@ -266,6 +281,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     int32_t blattZeile = 0;  // the sheet row being read, for the messages
     int32_t ohneId = 0;
     try {
+        sitzung.emplace(PSGKan);
         if (ss.MaxRows() >= 1) {
             ss.setCol(1);
             ss.setRow(1);
@@ -396,6 +412,9 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         }
         PSGInd = ss.MaxRows() + 20;
         core::DB_SetLastSatzNr(PSGInd, PSGKan);
+        blattZeile = 0;
+        sitzungGeschrieben = true;
+        sitzung->Abschliessen();
         zeilen_.PSGInd = PSGInd;
     } catch (const Abbruch& a) {
         zurueck();

@@ -9,6 +9,8 @@
 
 #include "core/DBKopfSatz.h"
 #include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
+#include "core/DB_Schreibsitzung.h"
 #include "core/FilePaths.h"
 #include "core/FolgedatenBlock.h"
 #include "core/SatzFeld.h"
@@ -121,6 +123,8 @@ bool aufbauen(const NeueDateien& neu, const std::string& vorlage, int32_t planBe
     Kanal qPsf(vorlage + ".PSF", core::DBZugriffBinaerLesen);
     if (psg.nr == 0 || psf.nr == 0 || qPsg.nr == 0 || qPsf.nr == 0)
         return false;
+    // The new files are written in one pass each once they are complete.
+    core::DB_Schreibsitzung psgSitzung(psg.nr), psfSitzung(psf.nr);
     for (const auto& f : kAnker)
         if (!project::PSGKopf_SetLong(psg.nr, f, 0))
             return false;
@@ -130,10 +134,11 @@ bool aufbauen(const NeueDateien& neu, const std::string& vorlage, int32_t planBe
     for (const auto& f : kAnkerWeitere)
         if (!project::PSGKopf_SetLong(psg.nr, f, 0))
             return false;
+    // The new plan file is a copy of the template's: its record i is the
+    // template's record i, all read in one go.
+    const std::string vorlageSaetze = core::DB_GetSaetze(qPsg.nr, 21, psg.letzter - 20, kSatzLaenge);
     for (int32_t i = 21; i <= psg.letzter; ++i) {
-        // The new plan file is a copy of the template's: its record i is
-        // the template's record i, read once.
-        const std::string q = project::SatzLesen(qPsg.nr, i, kSatzLaenge);
+        const std::string q = vorlageSaetze.substr(std::size_t(i - 21) * kSatzLaenge, kSatzLaenge);
         std::string z = q;
         core::SatzDaten qd(q.data(), q.size());
         core::SatzPuffer zw(z.data(), z.size());
@@ -152,7 +157,23 @@ bool aufbauen(const NeueDateien& neu, const std::string& vorlage, int32_t planBe
     std::string kennung = " ";
     core::DB_FolgedatenCopy(links, kKettenNutzlast, kennung, kVorlageMaxBloecke, "", qPsf.nr, qPsf.letzter, "",
                             psf.nr, psf.letzter);
-    return project::PSGKopf_SetLong(psg.nr, project::PSGKopf::LinksStart, links > 0 ? links : 0);
+    if (!project::PSGKopf_SetLong(psg.nr, project::PSGKopf::LinksStart, links > 0 ? links : 0))
+        return false;
+    psfSitzung.Abschliessen();
+    psgSitzung.Abschliessen();
+    return true;
+}
+
+// A file error while building is reported; the plan is not touched yet.
+bool aufbauenGemeldet(const NeueDateien& neu, const std::string& vorlage, int32_t planBeginn, int32_t planEnde)
+{
+    try {
+        return aufbauen(neu, vorlage, planBeginn, planEnde);
+    } catch (const base::RuntimeError& e) {
+        forms::MsgBox("Die Vorlage '" + vorlage + "' konnte nicht übernommen werden: " + e.description(),
+                      forms::vbCritical, std::string("Achtung"));
+        return false;
+    }
 }
 
 } // namespace
@@ -191,7 +212,7 @@ VorlageKopieErgebnis PlanVorlageUebernehmen(const std::string& gewaehlteDatei, c
     vorlageHatPSGZ = fs::is_regular_file(vorlage + ".PSGZ", ec);
     bool fertig = core::D_FileCopy(vorlage + ".PSG", neu.psg) && eigeneKopie(eigenePSF, neu.psf) &&
                   (!vorlageHatPSGZ || core::D_FileCopy(vorlage + ".PSGZ", neu.psgz)) &&
-                  aufbauen(neu, vorlage, beginn, ende);
+                  aufbauenGemeldet(neu, vorlage, beginn, ende);
     if (!fertig) {
         vorlageHatPSGZ = false;
         return VorlageKopieErgebnis::Fehlgeschlagen;

@@ -79,8 +79,8 @@ const WerkzeugDef kZeichnen[] = {
 
 // Tools whose windows come with other parts of the program: they stay
 // disabled whatever the pane state says.
-const std::set<std::string> kOhneBefehl = {"ID_DETAIL", "ID_POSCOPY", "ID_GEM_ZUS_AKT", "ID_Darstellung",
-                                           "ID_ZeitSkala", "ID_Text", "ID_Grafik"};
+const std::set<std::string> kOhneBefehl = {"ID_DETAIL", "ID_GEM_ZUS_AKT", "ID_Darstellung", "ID_ZeitSkala",
+                                           "ID_Text", "ID_Grafik"};
 
 template <std::size_t N>
 void leiste(comctl::ToolBar& bar, const WerkzeugDef (&defs)[N])
@@ -135,6 +135,7 @@ void SGBZPlanBearb02Frm::ToBa_ButtonClick(const std::string& id)
     else if (id == "ID_COPYROW") menBearbeiten_Click(3);
     else if (id == "ID_DELROW") menBearbeiten_Click(4);
     else if (id == "ID_DETAIL") menBearbeiten_Click(7);
+    else if (id == "ID_POSCOPY") menKopieren_Click(0);
     else if (id == "ID_SPLIT") menBearbeiten_Click(8);
     else if (id == "ID_BZP") menAnsicht_Click(0);
     else if (id == "ID_GEM_ZUS") menAnsicht_Click(1);

@@ -2,10 +2,16 @@
 // baseline in the same run:
 //   Excel export           beside the hidden grid's bare workbook save of
 //                          the same cells
-//   Excel import           beside the grid's bare load of that workbook
-//   whole-project copy     beside a plain copy of the template's files
-// The plan has bars on every measure and 5,000 links; the template one text
-// of three blocks per position.
+//   Excel import           beside the grid's bare load of that workbook,
+//                          and beside that load with the grid and chart
+//                          fill the import ends with
+//   whole-project copy     beside a plain copy of the template's files,
+//                          and beside that copy with the grid and chart
+//                          fill the command must make of the copied files
+// Plan and template have bars on every measure and 5,000 links; the
+// template one text of three blocks per position.
+#include "plan/PlanKetten.h"
+#include "plan/PlanZeilen.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
 #include "core/DB_Datei.h"
@@ -99,8 +105,26 @@ struct Umgebung {
         leerPSG = lesen(leer + ".PSG");
         leerPSF = lesen(leer + ".PSF");
 
-        // 5,000 links between the bars, stored by closing the window.
-        core::AktProjekt = plan;
+        verknuepfen(plan);
+        verknuepfen(vorlage);
+        // The template's files once more under another name: the window of
+        // the copy baseline shows them.
+        for (const char* ext : {".PSG", ".PSF"})
+            fs::copy_file(vorlage + ext, (ordner / "Kopie").string() + ext);
+        // The workbook the import and the baselines read (unloading
+        // released the window: a new one opens).
+        auto& g = oeffnen(plan);
+        ui.answerFile(forms::DialogKind::Save, mappe);
+        ui.answerMsgBox(forms::vbOK);
+        g.menExt_Click(3);
+        forms::Unload(g);
+        planPSG = lesen(plan + ".PSG");
+        planPSF = lesen(plan + ".PSF");
+    }
+    // 5,000 links between the bars, stored by closing the window.
+    static void verknuepfen(const std::string& projekt)
+    {
+        core::AktProjekt = projekt;
         auto& f = *plan::gSGBZPlanBearb02;
         f.Form_Open();
         std::vector<int32_t> ids;
@@ -111,15 +135,6 @@ struct Umgebung {
             n += f.BZP.AddBeziehung(ids[i], ids[i + 3], plantrel::AA, 1, 2);
         }
         forms::Unload(f);
-        // The workbook the import and the baselines read (unloading
-        // released the window: a new one opens).
-        auto& g = oeffnen(plan);
-        ui.answerFile(forms::DialogKind::Save, mappe);
-        ui.answerMsgBox(forms::vbOK);
-        g.menExt_Click(3);
-        forms::Unload(g);
-        planPSG = lesen(plan + ".PSG");
-        planPSF = lesen(plan + ".PSF");
     }
     ~Umgebung()
     {
@@ -154,6 +169,19 @@ Umgebung& umgebung()
 {
     static Umgebung u;
     return u;
+}
+
+// The grid and chart of an open window filled anew from its files.
+bool fuellen(plan::SGBZPlanBearb02Frm& f)
+{
+    f.BZP.RemoveAllBeziehungen();
+    f.BZP.RemoveAllTasks();
+    f.SS(0).setMaxRows(kPositionen);
+    f.BZP.setNumRows(kPositionen + 1);
+    f.Zeilen().ShowAllPSGSaetze();
+    plan::PlanKanaele k{f.PSGKan, f.PSFKan, &f.PSFInd};
+    plan::LoadLinks(k, f.LinksBloecke, f.BZP);
+    return f.SS(0).MaxRows() == kPositionen && f.BZP.GetNumBeziehungen() >= 4000;
 }
 
 void BM_ExcelExport(benchmark::State& state)
@@ -220,6 +248,26 @@ void BM_ArbeitsmappeLaden(benchmark::State& state)
 }
 BENCHMARK(BM_ArbeitsmappeLaden)->Unit(benchmark::kMillisecond);
 
+// The load with the grid and chart fill the import ends with, made by the
+// window's own routines from the plan the workbook came from: 5,000 rows
+// with their bars, and the links with their recalculation.
+void BM_ArbeitsmappeLadenUndFuellen(benchmark::State& state)
+{
+    auto& u = umgebung();
+    forms::Form form("Basis");
+    grid::Spread ss(&form, "SS");
+    auto& f = u.oeffnen(u.plan);
+    for (auto _ : state) {
+        std::vector<std::string> b;
+        int16_t n = 0, h = 0;
+        ss.GetExcelSheetList(u.mappe, b, n, "", h, false);
+        benchmark::DoNotOptimize(ss.ImportExcelSheet(h, 0));
+        fuellen(f);
+    }
+    forms::Unload(f);
+}
+BENCHMARK(BM_ArbeitsmappeLadenUndFuellen)->Unit(benchmark::kMillisecond);
+
 void BM_GesamtesProjektKopieren(benchmark::State& state)
 {
     auto& u = umgebung();
@@ -233,7 +281,7 @@ void BM_GesamtesProjektKopieren(benchmark::State& state)
         state.ResumeTiming();
         f.menKopieren_Click(1);
         state.PauseTiming();
-        if (f.SS(0).MaxRows() != kPositionen)
+        if (f.SS(0).MaxRows() != kPositionen || f.BZP.GetNumBeziehungen() < 4000)
             state.SkipWithError("copy incomplete");
         forms::Unload(f);
         state.ResumeTiming();
@@ -250,6 +298,23 @@ void BM_DateienKopieren(benchmark::State& state)
             fs::copy_file(u.vorlage + ext, (u.ordner / "Kopie").string() + ext, fs::copy_options::overwrite_existing);
 }
 BENCHMARK(BM_DateienKopieren)->Unit(benchmark::kMillisecond);
+
+// The fair baseline of the copy: the plain copy of the files and the grid
+// and chart fill that the command must make of them (5,000 rows with their
+// bars, the links), as the window's own routines make it.
+void BM_DateienKopierenUndFuellen(benchmark::State& state)
+{
+    auto& u = umgebung();
+    auto& f = u.oeffnen((u.ordner / "Kopie").string());
+    for (auto _ : state) {
+        for (const char* ext : {".PSG", ".PSF"})
+            fs::copy_file(u.vorlage + ext, (u.ordner / "Kopie2").string() + ext, fs::copy_options::overwrite_existing);
+        if (!fuellen(f))
+            state.SkipWithError("fill incomplete");
+    }
+    forms::Unload(f);
+}
+BENCHMARK(BM_DateienKopierenUndFuellen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -168,6 +168,26 @@ TEST_F(VorlageTest, TemplatePlanFileMustBeLargerThanHeaderAndOnePosition)
     }
 }
 
+TEST_F(VorlageTest, TheToolBarsCopyToolOpensTheTemplateWindowAsTheMenuDoes)
+{
+    planAnlegen(kProjekt);
+    vorlageAnlegen({kVorlage[0]});
+    std::filesystem::resize_file(vorlage + ".PSG", 5377);  // one position and a byte: a template
+    vorlageMerken(vorlage, ".PSG", 256);
+    auto& ed = editor();
+    comctl::Tool& tool = ed.ToBa.Tools()(base::Variant("ID_POSCOPY"));
+    EXPECT_TRUE(tool.Enabled());
+    EXPECT_TRUE(ed.menKopieren(0).Enabled());
+    ed.ToBa.ButtonClick(tool);
+    ASSERT_TRUE(plan::gSGPlanPosCopy.exists() && plan::gSGPlanPosCopy->isLoaded());
+    auto& w = *plan::gSGPlanPosCopy;
+    EXPECT_TRUE(w.VorlageOffen());
+    EXPECT_EQ(w.SSV.MaxRows(), 1);
+    EXPECT_EQ(ed.SGPlanPosCopyAktiv, -1);
+    forms::Unload(w);
+    forms::Unload(ed);
+}
+
 TEST_F(VorlageTest, TemplateWithoutItsBlockFileIsNotOpenedAndNothingIsCreatedThere)
 {
     planAnlegen(kProjekt);
