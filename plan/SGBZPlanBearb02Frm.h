@@ -240,7 +240,9 @@ private:
     struct EditorKlammer;
     void InitToolBars();
     struct GemeinsamZeile;
-    void gemeinsameBalken(int16_t Auswahl, const std::vector<GemeinsamZeile>& zeilen);
+    // Fills BZPG and SS(Auswahl + 1) from the rows in the order folge.
+    void gemeinsameBalken(int16_t Auswahl, const std::vector<GemeinsamZeile>& zeilen,
+                          const std::vector<int32_t>& folge);
     // The page of SSTab shown (0..2).
     int16_t aktiveSeite() const;
     // Sets a tool's checked state (wert >= 0) and enabled state (aktiv >= 0)
