@@ -538,8 +538,7 @@ void SGBZPlanBearb02Frm::BZLst_MouseUp(int16_t Button, int16_t, double, double)
 void SGBZPlanBearb02Frm::SSTab_Click(int16_t)
 {
     const int16_t seite = aktiveSeite();
-    for (int16_t g = 1; g <= 3; ++g)
-        SS(g).setVisible(g == seite + 1);
+    seitenRasterZeigen();
     if (seite >= 0 && seite <= 2 && Visible() && Pic(2).Visible())
         SS(int16_t(seite + 1)).SetFocus();
     GeneriereGemeinsames(seite);

@@ -245,6 +245,8 @@ private:
                           const std::vector<int32_t>& folge);
     // The page of SSTab shown (0..2).
     int16_t aktiveSeite() const;
+    // Shows the result grid of the page shown and hides the other two.
+    void seitenRasterZeigen();
     // Sets a tool's checked state (wert >= 0) and enabled state (aktiv >= 0)
     // on whichever tool bar has it; tools without their command stay off.
     void werkzeug(const std::string& id, int16_t wert, int aktiv = -1);

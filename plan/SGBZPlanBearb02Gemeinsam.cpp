@@ -106,6 +106,14 @@ double taskNummer(std::string_view s)
 
 int16_t SGBZPlanBearb02Frm::aktiveSeite() const { return int16_t(SSTab.selectedIndex() - 1); }
 
+void SGBZPlanBearb02Frm::seitenRasterZeigen()
+{
+    const int16_t seite = aktiveSeite();
+    for (int16_t g = 1; g <= 3; ++g)
+        if (SS(g).Visible() != (g == seite + 1))
+            SS(g).setVisible(g == seite + 1);
+}
+
 void SGBZPlanBearb02Frm::GeneriereGemeinsames(int16_t Auswahl)
 {
     if (Auswahl < 0 || Auswahl > 2)

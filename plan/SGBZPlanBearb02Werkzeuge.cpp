@@ -456,8 +456,11 @@ void SGBZPlanBearb02Frm::SetGZ_keitenStatus()
     menAnsicht(1).setChecked(an);
     werkzeug("ID_GEM_ZUS", an ? comctl::tbrPressed : comctl::tbrUnpressed);
     werkzeug("ID_GEM_ZUS_AKT", -1, an ? 1 : 0);
-    if (an)
+    if (an) {
+        // The grids lie on one another: only the page's own may show.
+        seitenRasterZeigen();
         GeneriereGemeinsames(aktiveSeite());
+    }
     ArrangePanes();
 }
 
