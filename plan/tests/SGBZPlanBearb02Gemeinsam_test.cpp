@@ -104,6 +104,11 @@ TEST_F(GemeinsamTest, EachTabListsItsGroupsWithTheBarsOfTheirMembers)
          0,
          {"Gerüst Süd|G1|", "Gerüst Nord|G2|"},
          {2, 2}},
+        {"a group is its Gemeinsamkeit and trade, not the two texts run together",
+         {{"A1", "05"}, {"A1", "10"}, {"A11", "0"}, {"A11", "20"}},
+         1,
+         {"Gerüst Nord|A1|05", "Gerüst Süd|A1|10", "Kran|A11|0", "Netz|A11|20"},
+         {1, 1, 1, 1}},
         {"no Gemeinsamkeit twice gives no list", {{"G1", "10"}, {"G2", "20"}}, 0, {}, {}},
         {"positions without Gemeinsamkeit are never listed", {{"", "10"}, {"", "20"}}, 1, {}, {}},
     };
@@ -171,6 +176,32 @@ TEST_F(GemeinsamTest, RedMarksOnlyWhereBarsOfDifferentTradesOverlap)
     f.SS(0).SetText(6, 2, base::Variant(std::string("10")));
     f.GeneriereGemeinsames(0);
     EXPECT_TRUE(f.BZPG.overlapMarks().empty());
+}
+
+TEST_F(GemeinsamTest, ShowingTheBarsReducesTheResultGridToItsVisibleRows)
+{
+    auto& f = oeffnen({});
+    grid::Spread& t = f.SS(1);
+    t.setMaxRows(3);
+    const char* zeilen[3][4] = {{"Gerüst", "G1", "10", "1"}, {"Gerüst Süd", "G1", "20", "2"}, {"Kran", "G2", "30", "3"}};
+    for (int32_t r = 1; r <= 3; ++r) {
+        t.SetText(4, r, base::Variant(std::string(zeilen[r - 1][0])));
+        t.SetText(5, r, base::Variant(std::string(zeilen[r - 1][1])));
+        t.SetText(6, r, base::Variant(std::string(zeilen[r - 1][2])));
+        t.SetText(10, r, base::Variant(std::string(zeilen[r - 1][2])));
+        t.SetText(11, r, base::Variant(std::to_string(f.GetTaskIDFromRow(r))));
+    }
+    t.setRow(2);
+    t.setRowHidden(true);
+    f.ShowGemeinsameBalken(0);
+    EXPECT_EQ(liste(f, 0), (std::vector<std::string>{"Gerüst|G1|10", "Kran|G2|30"}));
+    // Padded as the group record holds them.
+    EXPECT_EQ(t.cellText(5, 1), "G1        ");
+    EXPECT_EQ(t.cellText(4, 1).size(), std::string("Gerüst").size() + 37);
+    auto b = balken(f);
+    EXPECT_EQ(b[1], (std::vector<std::string>{"10@4000+10", "20@4005+10"}));
+    EXPECT_EQ(b[2], (std::vector<std::string>{"30@4020+5"}));
+    EXPECT_EQ(f.BZPG.NumRows(), 3);
 }
 
 TEST_F(GemeinsamTest, GroupsOfTheResponsibilitiesAreFencedOffAndOtherTabNumbersChangeNothing)
