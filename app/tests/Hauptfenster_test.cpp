@@ -679,9 +679,9 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
         text.ftGroesse = 10;
         EXPECT_TRUE(link.SkizzenTextBearbeiten(text));
         EXPECT_EQ(text.Text, "Kran Nord");
-        forms::Form plan("SGBZPlanBearb02Frm");
-        plantrel::PlantrelCtrl bzp(&plan, "BZP", {0, 0, 4000, 3000});
-        forms::Load(plan);
+        forms::Form fenster("SGBZPlanBearb02Frm");
+        plantrel::PlantrelCtrl bzp(&fenster, "BZP", {0, 0, 4000, 3000});
+        forms::Load(fenster);
         plan::PlanDarstellung darstellung;
         darstellung.TaskHoehe = 12;
         ui.onShow<printing::SGBZDarstellungFrm>("SGBZDarstellungFrm",
@@ -690,10 +690,10 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
         EXPECT_EQ(darstellung.TaskHoehe, 12);
         ui.onShow<printing::BZZeitSkalaFrm>("BZZeitSkalaFrm", [&](printing::BZZeitSkalaFrm& d) { ui.closeBox(d); });
         plan::PlanZeitSkala skala{4000, 4100, 0, 0, 50};
-        tembar::Tembar leiste(&plan, "BZLst", {0, 0, 4000, 600});
+        tembar::Tembar leiste(&fenster, "BZLst", {0, 0, 4000, 600});
         EXPECT_FALSE(link.ZeitSkalaBearbeiten(leiste.ctrl(), skala));
         EXPECT_EQ(skala.BeginDate, 4000);
-        forms::Unload(plan);
+        forms::Unload(fenster);
     }
     // The plan windows drag with the main window's ImLi pictures, the same
     // picture each time; numbers outside the list give none.
