@@ -9,6 +9,7 @@
 #include "platform/base/Strings.h"
 #include "ui/SSRoutines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace plan {
@@ -16,6 +17,13 @@ namespace plan {
 namespace {
 
 std::string datumText(int32_t tag) { return tag == 0 ? std::string() : core::G_Num2Datum(tag); }
+
+// Whether the outline cell holds "+" (blanks around it aside).
+bool istPlus(std::string_view s)
+{
+    const auto a = s.find_first_not_of(' ');
+    return a != std::string_view::npos && s[a] == '+' && s.find_first_not_of(' ', a + 1) == std::string_view::npos;
+}
 
 } // namespace
 
@@ -38,7 +46,7 @@ void SGBZPlanBearb02Frm::diagrammVerbinden()
     BZP.DragDrop = [this](forms::Control& src, double x, double y) { diagrammAblage(false, src, x, y); };
     BZPG.DragDrop = [this](forms::Control& src, double x, double y) { diagrammAblage(true, src, x, y); };
     BZPG.OnVScroll = [this](int32_t& pos) {
-        const int32_t seite = SSTab.selectedIndex() - 1;
+        const int16_t seite = aktiveSeite();
         if (seite >= 0 && seite <= 2)
             SS(int16_t(seite + 1)).setTopRow(pos);
     };
@@ -50,26 +58,31 @@ void SGBZPlanBearb02Frm::BZP_OnRasterChanged(int32_t NewZeilenHoehe)
 {
     BZPG.setTaskHoehe(BZP.TaskHoehe());
     BZPG.setTask2TaskAbstand(BZP.Task2TaskAbstand());
-    if (AnsichtLaden)
-        return;
-    grid::Spread& ss = SS(0);
-    // One pixel of the chart's line is its grid line: the row is one less.
-    const double h = std::nearbyint(forms::Screen().TwipsPerPixelY() * (NewZeilenHoehe - 1));
-    ss.setReDraw(false);
-    const int32_t spalte = ss.Col(), zeile = ss.Row();
-    ss.setCol(1);
-    for (int32_t i = 1; i <= ss.MaxRows(); ++i) {
-        ss.setRowHeight(i, grid::Spread::TwipsToRowHeight(h));
-        ss.setRow(i);
-        if (base::Trim(ss.cellText(1, i)) == "+")
-            ss.SetText(1, i, base::Variant("-"));
+    if (!AnsichtLaden) {
+        grid::Spread& ss = SS(0);
+        // One pixel of the chart's line is its grid line: the row is one less.
+        const double h = std::nearbyint(forms::Screen().TwipsPerPixelY() * (NewZeilenHoehe - 1));
+        ss.setReDraw(false);
+        const int32_t spalte = ss.Col(), zeile = ss.Row();
+        ss.setCol(1);
+        const double hoehe = grid::Spread::TwipsToRowHeight(h);
+        const int32_t zeilen = ss.MaxRows();
+        for (int32_t i = 1; i <= zeilen; ++i) {
+            ss.setRowHeight(i, hoehe);
+            if (istPlus(ss.cellTextRef(1, i)))
+                ss.SetText(1, i, base::Variant("-"));
+        }
         // Every row has the same height now, so collapsed groups show again.
-        if (ss.RowHidden())
+        if (zeilen >= 1) {
+            ss.setRow(-1);
             ss.setRowHidden(false);
+        }
+        ss.setCol(spalte);
+        ss.setRow(zeile);
+        ss.setReDraw(true);
     }
-    ss.setCol(spalte);
-    ss.setRow(zeile);
-    ss.setReDraw(true);
+    if (GZ_keitenAktiv)
+        GeneriereGemeinsames(aktiveSeite());
 }
 
 void SGBZPlanBearb02Frm::BZP_OnBeziehungenCalced()

@@ -537,11 +537,11 @@ void SGBZPlanBearb02Frm::BZLst_MouseUp(int16_t Button, int16_t, double, double)
 
 void SGBZPlanBearb02Frm::SSTab_Click(int16_t)
 {
-    const int32_t seite = SSTab.selectedIndex() - 1;  // pages count from 0, the strip's tabs from 1
-    for (int16_t g = 1; g <= 3; ++g)
-        SS(g).setVisible(g == seite + 1);
+    const int16_t seite = aktiveSeite();
+    seitenRasterZeigen();
     if (seite >= 0 && seite <= 2 && Visible() && Pic(2).Visible())
         SS(int16_t(seite + 1)).SetFocus();
+    GeneriereGemeinsames(seite);
 }
 
 } // namespace plan

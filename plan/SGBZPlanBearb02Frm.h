@@ -31,6 +31,8 @@
 
 namespace plan {
 
+struct PlanSkizzenText;
+
 class SGBZPlanBearb02Frm : public forms::Form {
 public:
     SGBZPlanBearb02Frm();
@@ -89,6 +91,14 @@ public:
     int32_t pSSMaxCols() const { return 21; }
     // The type code of column Index (1..21); 9 outside.
     base::Variant psiaElem(int32_t Index) const;
+    // Builds the list of tab Auswahl (0, 1, 2; other values build nothing)
+    // from the position grid: afterwards SS(Auswahl + 1) holds one row per
+    // group and BZPG their bars on NumRows = groups + 1, redrawn; tab 0
+    // also gets the overlap marks.
+    void GeneriereGemeinsames(int16_t Auswahl);
+    // Fills BZPG from SS(Auswahl + 1) as it stands and reduces that grid
+    // to its visible (group) rows.
+    void ShowGemeinsameBalken(int16_t Auswahl);
     bool ZellwechselOffen() const { return zeilenPtr_->ZellwechselOffen(); }
     void setZellwechselOffen(bool on) { zeilen_.setZellwechselOffen(on); }
 
@@ -196,6 +206,12 @@ public:
     void BZP_OnDrawObjectRButtonUp(int32_t ID, int32_t Art, int32_t Fuellfarbe, int32_t Rahmenfarbe,
                                    int16_t Rahmenstaerke, const std::string& Text, int32_t ShowFuellung,
                                    int32_t ShowRahmen);
+    // A new text field asks for its text; after "&Abbrechen" it stays as
+    // the chart made it.
+    void BZP_OnTextfeldAdded(int32_t ID);
+    // A new picture object asks for its file; a cancelled dialog or a file
+    // no picture reader takes removes the object again.
+    void BZP_OnImageAdded(int32_t IDNr);
     void PopMenu1_Click(int16_t Index);
     void PopRStaerke_Click(int16_t Index);
     void PopRFolge_Click(int16_t Index);
@@ -223,10 +239,26 @@ protected:
 private:
     struct EditorKlammer;
     void InitToolBars();
+    struct GemeinsamZeile;
+    // Fills BZPG and SS(Auswahl + 1) from the rows in the order folge.
+    void gemeinsameBalken(int16_t Auswahl, const std::vector<GemeinsamZeile>& zeilen,
+                          const std::vector<int32_t>& folge);
+    // The page of SSTab shown (0..2).
+    int16_t aktiveSeite() const;
+    // Shows the result grid of the page shown and hides the other two.
+    void seitenRasterZeigen();
     // Sets a tool's checked state (wert >= 0) and enabled state (aktiv >= 0)
     // on whichever tool bar has it; tools without their command stay off.
     void werkzeug(const std::string& id, int16_t wert, int aktiv = -1);
     void FormatUebernehmen();
+    void GemeinsamesAktualisieren();
+    // The display and time-scale dialogs (bar-chart menu items 0 and 1).
+    void DarstellungBearbeiten();
+    void ZeitSkalaBearbeiten();
+    // Enables the items and tools whose dialogs the print layer registered.
+    void praesentationsBefehle();
+    // "&Spalten beschriften ...": the captions of the free columns.
+    void SpaltenBeschriften();
     void SpaltenWaehlen();
     void PositionSuchen();
     void Unterbrechen();
@@ -242,6 +274,10 @@ private:
     void ereignisseVerbinden();
     void diagrammVerbinden();
     void popupAnlegen();
+    // The text dialog for text field ID, starting with text; false when it
+    // is not there or was cancelled.
+    bool textFeldDialog(int32_t ID, const std::string& text, PlanSkizzenText& t);
+    void textAttributeSetzen(int32_t ID, const PlanSkizzenText& t);
     void diagrammAblage(bool zweites, forms::Control& Source, double X, double Y);
     void zelleInsEditor();
     void WertVonOben(int32_t c, int32_t r);

@@ -8,6 +8,7 @@
 // is itself such a number, is refused: the record the number dialog placed
 // goes again, and file, grid and chart stay as they were.
 #include "plan/SGBZPlanBearb02Frm.h"
+#include "plan/PlanDruckLink.h"
 #include "plan/SGPlanPosBearb01Frm.h"
 
 #include "core/DB_Datei.h"
@@ -24,6 +25,7 @@
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace plan {
@@ -89,9 +91,34 @@ void SGBZPlanBearb02Frm::menBearbeiten_Click(int16_t Index)
     case 8:
         Unterbrechen();
         break;
+    case 10:
+        SpaltenBeschriften();
+        break;
     default:
-        break;  // separators; the position window and the column captions come with their windows
+        break;  // separators
     }
+}
+
+void SGBZPlanBearb02Frm::SpaltenBeschriften()
+{
+    const auto& dialog = planDruckLink().SpaltenBeschriften;
+    if (!dialog)
+        return;
+    EditorKlammer klammer(*this);
+    grid::Spread& ss = SS(0);
+    const int32_t spalte = ss.Col();
+    std::array<std::string, 3> frei = {FreieSpBez[0], FreieSpBez[1], FreieSpBez[2]};
+    if (dialog(frei)) {
+        for (int32_t n = 0; n < 3; ++n) {
+            FreieSpBez[n] = frei[std::size_t(n)];
+            const bool zeigen = !FreieSpBez[n].empty() && FreieSpBez[n] != "&";
+            ss.setCol(18 + n);
+            ss.setColHidden(!zeigen);
+            if (zeigen)
+                ss.SetText(18 + n, 0, base::Variant(FreieSpBez[n]));
+        }
+    }
+    ss.setCol(spalte);
 }
 
 // ------------------------------------------------------------ context search

@@ -19,7 +19,6 @@
 #include "ui/SSToolsFrm.h"
 #include "ui/ToolBarInit.h"
 
-#include <set>
 
 namespace plan {
 
@@ -77,10 +76,19 @@ const WerkzeugDef kZeichnen[] = {
     {"ID_Grafik", 2, 75, "Bild einfügen"},
 };
 
-// Tools whose windows come with other parts of the program: they stay
-// disabled whatever the pane state says.
-const std::set<std::string> kOhneBefehl = {"ID_DETAIL", "ID_GEM_ZUS_AKT", "ID_Darstellung", "ID_ZeitSkala",
-                                           "ID_Text", "ID_Grafik"};
+// Tools whose windows are not there stay disabled whatever the pane state
+// says: the dialogs of the presentation come from the print layer.
+bool ohneBefehl(const std::string& id)
+{
+    const PlanDruckLink& link = planDruckLink();
+    if (id == "ID_Darstellung")
+        return !link.DarstellungBearbeiten;
+    if (id == "ID_ZeitSkala")
+        return !link.ZeitSkalaBearbeiten;
+    if (id == "ID_Text")
+        return !link.SkizzenTextBearbeiten;
+    return false;
+}
 
 template <std::size_t N>
 void leiste(comctl::ToolBar& bar, const WerkzeugDef (&defs)[N])
@@ -100,7 +108,7 @@ void leiste(comctl::ToolBar& bar, const WerkzeugDef (&defs)[N])
     }
     ui::L_ToolBarInit(1, bar, def, "");
     for (std::size_t i = 0; i < N; ++i)
-        if (kOhneBefehl.count(defs[i].id))
+        if (ohneBefehl(defs[i].id))
             bar.Tools()(defs[i].id).setEnabled(false);
 }
 
@@ -123,7 +131,7 @@ void SGBZPlanBearb02Frm::werkzeug(const std::string& id, int16_t wert, int aktiv
         if (wert >= 0 && t.Style() != comctl::ToolStyle::Button)
             t.setValue(wert);
         if (aktiv >= 0)
-            t.setEnabled(aktiv != 0 && !kOhneBefehl.count(id));
+            t.setEnabled(aktiv != 0 && !ohneBefehl(id));
     }
 }
 
@@ -139,6 +147,7 @@ void SGBZPlanBearb02Frm::ToBa_ButtonClick(const std::string& id)
     else if (id == "ID_SPLIT") menBearbeiten_Click(8);
     else if (id == "ID_BZP") menAnsicht_Click(0);
     else if (id == "ID_GEM_ZUS") menAnsicht_Click(1);
+    else if (id == "ID_GEM_ZUS_AKT") GemeinsamesAktualisieren();
     else if (id == "ID_TABSP") menAnsicht_Click(3);
     else if (id == "ID_Darstellung") menBalken_Click(0);
     else if (id == "ID_ZeitSkala") menBalken_Click(1);
@@ -165,6 +174,14 @@ void SGBZPlanBearb02Frm::ToBa1_ButtonClick(const std::string& id)
     for (int16_t i = 0; i < 7; ++i)
         if (id == elemente[i])
             menElem_Click(i);
+}
+
+// The list of the tab shown, rebuilt with the editor's text in its cell.
+void SGBZPlanBearb02Frm::GemeinsamesAktualisieren()
+{
+    SetCellEditor(2);
+    GeneriereGemeinsames(aktiveSeite());
+    SetCellEditor(1);
 }
 
 // The first step of the format transfer: the bar format of the row in hand;
@@ -244,10 +261,106 @@ void SGBZPlanBearb02Frm::SpaltenWaehlen()
 
 // --------------------------------------------------------- bar-chart menu
 
+void SGBZPlanBearb02Frm::praesentationsBefehle()
+{
+    const PlanDruckLink& link = planDruckLink();
+    menBalken(0).setEnabled(!ZeichenModus && static_cast<bool>(link.DarstellungBearbeiten));
+    menBalken(1).setEnabled(!ZeichenModus && static_cast<bool>(link.ZeitSkalaBearbeiten));
+    menBearbeiten(10).setEnabled(static_cast<bool>(link.SpaltenBeschriften));
+    menElem(5).setEnabled(static_cast<bool>(link.SkizzenTextBearbeiten));
+    menElem(6).setEnabled(true);
+    werkzeug("ID_Text", -1, 1);
+}
+
+void SGBZPlanBearb02Frm::DarstellungBearbeiten()
+{
+    const auto& dialog = planDruckLink().DarstellungBearbeiten;
+    if (!dialog)
+        return;
+    grid::Spread& ss = SS(0);
+    SetCellEditor(2);
+    ss.setReDraw(false);
+    PlanDarstellung w;
+    w.ShowRaster = BZP.ShowRaster();
+    w.ShowQuickInfo = BZP.ShowQuickInfo();
+    w.ShowBeziehungen = BZP.ShowBeziehungen();
+    w.TaskHoehe = int16_t(BZP.TaskHoehe());
+    w.Task2TaskAbstand = int16_t(BZP.Task2TaskAbstand());
+    w.CenterBalken = BZP.CenterBalken();
+    w.AutoScrollSize = int16_t(BZP.AutoScrollSize());
+    w.ShowBalkenBeschriftung = BZP.ShowText();
+    w.ShowLinkDialog = BZP.ShowLinkDialog();
+    w.GenVerzoegerung = BZP.LinkMode() == 1 ? 0 : 1;
+    w.ShowWeekend = BZP.ShowWeekend();
+    w.m_lWeekendColor = BZP.WeekendDefaultColor();
+    w.m_nWeekendPattern = BZP.WeekendDefaultPattern();
+    const bool ok = dialog(BZP, w);
+    werkzeug("ID_Darstellung", comctl::tbrUnpressed);
+    if (ok) {
+        AnsichtLaden = 0;
+        BZP.setAutoRedraw(false);
+        BZP.setShowRaster(w.ShowRaster);
+        BZP.setShowQuickInfo(w.ShowQuickInfo);
+        BZP.setShowBeziehungen(w.ShowBeziehungen);
+        BZP.setTaskHoehe(w.TaskHoehe);
+        BZP.setTask2TaskAbstand(w.Task2TaskAbstand);
+        BZP.setCenterBalken(w.CenterBalken);
+        BZP.setAutoScrollSize(w.AutoScrollSize);
+        BZP.setShowText(w.ShowBalkenBeschriftung);
+        BZP.setShowLinkDialog(w.ShowLinkDialog);
+        BZP.setLinkMode(w.GenVerzoegerung != 0 ? 2 : 1);
+        BZP.setShowWeekend(w.ShowWeekend);
+        BZP.setWeekendDefaultColor(w.m_lWeekendColor);
+        BZP.setWeekendDefaultPattern(w.m_nWeekendPattern);
+        BZP.Redraw();
+        BZP.setAutoRedraw(true);
+        AnsichtLaden = -1;
+    }
+    ss.setReDraw(true);
+    SetCellEditor(1);
+}
+
+void SGBZPlanBearb02Frm::ZeitSkalaBearbeiten()
+{
+    const auto& dialog = planDruckLink().ZeitSkalaBearbeiten;
+    if (!dialog)
+        return;
+    grid::Spread& ss = SS(0);
+    SetCellEditor(2);
+    ss.setReDraw(false);
+    plantrel::Day frueh = 0, spaet = 0;
+    BZP.GetMinBauBeginnMaxBauEnde(frueh, spaet);
+    PlanZeitSkala w{PlanBeginn, PlanEnde, frueh, spaet, ZoomSkala};
+    werkzeug("ID_ZeitSkala", comctl::tbrUnpressed);
+    tembar::CTembarCtrl& leiste = BZLst.ctrl();
+    if (dialog(leiste, w)) {
+        if (w.BeginDate != PlanBeginn || w.FinishDate != PlanEnde) {
+            PlanBeginn = w.BeginDate;
+            PlanEnde = w.FinishDate;
+            plantrel::Day beginn = PlanBeginn, ende = PlanEnde;
+            BZP.SetDateTime(beginn, ende);
+        }
+        BZP.setTagesBreite(int32_t(leiste.SingleDayWidth()));
+        leiste.setSingleTimeScaleHeight(leiste.SingleTimeScaleHeight());
+        ZoomSkala = w.ZoomFactor;
+        ArrangePanes();
+    }
+    ss.setReDraw(true);
+    SetCellEditor(1);
+}
+
 void SGBZPlanBearb02Frm::menBalken_Click(int16_t Index)
 {
+    if (Index == 0) {
+        DarstellungBearbeiten();
+        return;
+    }
+    if (Index == 1) {
+        ZeitSkalaBearbeiten();
+        return;
+    }
     if (Index != 3)
-        return;  // the display and time-scale dialogs come with their windows
+        return;
     const bool an = !menBalken(3).Checked();
     menBalken(3).setChecked(an);
     menBalken(4).setEnabled(!an);
@@ -257,8 +370,7 @@ void SGBZPlanBearb02Frm::menBalken_Click(int16_t Index)
         SetCellEditor(2);
         for (forms::Menu* m : titel)
             m->setEnabled(false);
-        menBalken(0).setEnabled(false);
-        menBalken(1).setEnabled(false);
+        praesentationsBefehle();
         if (SS(0).Visible() && SS(0).Enabled() && Visible())
             ui::L_SetFocus(SS(0));
         ToBa.setVisible(false);
@@ -271,9 +383,7 @@ void SGBZPlanBearb02Frm::menBalken_Click(int16_t Index)
         BZP.SetDrawingMode(0);
         for (forms::Menu* m : titel)
             m->setEnabled(true);
-        // Their dialogs come with other parts of the program.
-        menBalken(0).setEnabled(false);
-        menBalken(1).setEnabled(false);
+        praesentationsBefehle();
         ToBa1.setVisible(false);
         ToBa.setVisible(true);
         SetCellEditor(1);
@@ -321,6 +431,7 @@ void SGBZPlanBearb02Frm::SetBauzeitPlanStatus()
         menAnsicht(1).setChecked(false);
     menBlk.setEnabled(chart);
     menBalken(4).setEnabled(chart && !ZeichenModus);
+    praesentationsBefehle();
     // The schedule print works on the chart; the print layer registers it.
     menDruck(3).setEnabled(chart && static_cast<bool>(planDruckLink().BauzeitenplanDrucken));
     werkzeug("ID_BZP", chart ? comctl::tbrPressed : comctl::tbrUnpressed);
@@ -344,8 +455,11 @@ void SGBZPlanBearb02Frm::SetGZ_keitenStatus()
     menAnsicht(1).setChecked(an);
     werkzeug("ID_GEM_ZUS", an ? comctl::tbrPressed : comctl::tbrUnpressed);
     werkzeug("ID_GEM_ZUS_AKT", -1, an ? 1 : 0);
-    // The lists of the common pane are built by their own module, which is
-    // not part of this window yet: the pane shows them as they are.
+    if (an) {
+        // The grids lie on one another: only the page's own may show.
+        seitenRasterZeigen();
+        GeneriereGemeinsames(aktiveSeite());
+    }
     ArrangePanes();
 }
 

@@ -1085,6 +1085,12 @@ void ShowPosDetail(SGBZPlanBearb02Frm& ed, int16_t Modus, int32_t TaskID)
     ed.Zeilen().OutlineExpandRestore(1);
     ss.setCol(1);
     ss.setColHidden(true);
+    // The tool shows the position window open.
+    auto detailWerkzeug = [&ed](int16_t wert) {
+        if (ed.ToBa.Tools().exists("ID_DETAIL"))
+            ed.ToBa.Tools()("ID_DETAIL").setValue(wert);
+    };
+    detailWerkzeug(comctl::tbrPressed);
     {
         SGPlanPosBearb01Frm w;
         w.pEditor = &ed;
@@ -1110,6 +1116,8 @@ void ShowPosDetail(SGBZPlanBearb02Frm& ed, int16_t Modus, int32_t TaskID)
     ss.setRow(ss.ActiveRow());
     ss.setAction(grid::ActionActiveCell);
     ed.SetCellEditor(1);
+    if (ed.FormBereit)
+        detailWerkzeug(comctl::tbrUnpressed);
 }
 
 void PositionsFensterAnbinden(SGBZPlanBearb02Frm& ed)

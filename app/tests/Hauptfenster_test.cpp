@@ -10,6 +10,11 @@
 #include "plan/PlanDruckLink.h"
 #include "printing/plan/DrawFrm.h"
 #include "printing/plan/frmSGDraw.h"
+#include "controls/plantrel/Plantrel.h"
+#include "controls/tembar/Tembar.h"
+#include "printing/plan/BalkenDialoge.h"
+#include "printing/plan/BZZeitSkalaFrm.h"
+#include "printing/plan/PlanEditorDialoge.h"
 #include "plan/PlanZiehBild.h"
 #include "app/ToolPictures.h"
 #include "platform/comctl/ImageList.h"
@@ -653,6 +658,46 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().AuszuschreibendePosDrucken));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().BauzeitenplanDrucken));
     EXPECT_TRUE(static_cast<bool>(plan::planDruckLink().PlankopfBearbeiten));
+    // The plan editor's presentation dialogs, answered as the user would.
+    {
+        const plan::PlanDruckLink& link = plan::planDruckLink();
+        ASSERT_TRUE(link.DarstellungBearbeiten && link.ZeitSkalaBearbeiten && link.SpaltenBeschriften &&
+                    link.SkizzenTextBearbeiten);
+        ui.onShow<printing::SGSpBeschFrm>("SGSpBeschFrm", [&](printing::SGSpBeschFrm& d) {
+            EXPECT_EQ(d.Im(3).Text(), "Bauteil");
+            d.Im(1).setText("Firma");
+            ui.click(d.Cmd1(0));
+        });
+        std::array<std::string, 3> frei = {"&", "&", "Bauteil"};
+        EXPECT_TRUE(link.SpaltenBeschriften(frei));
+        EXPECT_EQ(frei, (std::array<std::string, 3>{"Firma", "&", "Bauteil"}));
+        ui.onShow<printing::frmARBZPSkizzenTxt>("frmARBZPSkizzenTxt", [&](printing::frmARBZPSkizzenTxt& d) {
+            EXPECT_EQ(d.Im.Text(), "Kran");
+            d.Im.setText("Kran Nord");
+            ui.click(d.Cmd(0));
+        });
+        plan::PlanSkizzenText text;
+        text.Text = "Kran";
+        text.ftName = "Arial";
+        text.ftGroesse = 10;
+        EXPECT_TRUE(link.SkizzenTextBearbeiten(text));
+        EXPECT_EQ(text.Text, "Kran Nord");
+        forms::Form fenster("SGBZPlanBearb02Frm");
+        plantrel::PlantrelCtrl bzp(&fenster, "BZP", {0, 0, 4000, 3000});
+        forms::Load(fenster);
+        plan::PlanDarstellung darstellung;
+        darstellung.TaskHoehe = 12;
+        ui.onShow<printing::SGBZDarstellungFrm>("SGBZDarstellungFrm",
+                                                [&](printing::SGBZDarstellungFrm& d) { ui.click(d.btnOK(1)); });
+        EXPECT_FALSE(link.DarstellungBearbeiten(bzp, darstellung));
+        EXPECT_EQ(darstellung.TaskHoehe, 12);
+        ui.onShow<printing::BZZeitSkalaFrm>("BZZeitSkalaFrm", [&](printing::BZZeitSkalaFrm& d) { ui.closeBox(d); });
+        plan::PlanZeitSkala skala{4000, 4100, 0, 0, 50};
+        tembar::Tembar leiste(&fenster, "BZLst", {0, 0, 4000, 600});
+        EXPECT_FALSE(link.ZeitSkalaBearbeiten(leiste.ctrl(), skala));
+        EXPECT_EQ(skala.BeginDate, 4000);
+        forms::Unload(fenster);
+    }
     // The plan windows drag with the main window's ImLi pictures, the same
     // picture each time; numbers outside the list give none.
     {

@@ -862,7 +862,6 @@ TEST_F(PlanWerkzeugTest, ToolsRunTheirCommandsAndSeparatorsNothing)
     const std::string vorher = psg();
     for (int32_t n : {2, 6, 8, 11, 15, 17, 20, 22, 24, 29})
         klick(f.ToBa, base::Variant(n));
-    EXPECT_FALSE(f.ToBa.Tools()("ID_DETAIL").Enabled());
     EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
     EXPECT_EQ(psg(), vorher);
     // The insert tool is the edit menu's command.

@@ -30,7 +30,7 @@ struct Key {
     std::string folded;  // lower-case text
 };
 
-Key makeKey(const std::string& text) {
+Key makeKey(std::string_view text) {
     Key k;
     std::string t = base::Trim(text);
     if (t.empty()) return k;
@@ -53,7 +53,46 @@ int compareKeys(const Key& a, const Key& b) {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The stable order of n entries by their keys (table[k][i]: key k of entry
+// i), each key ascending or descending; empty keys last in either order.
+std::vector<std::int32_t> orderByKeys(const std::vector<std::vector<Key>>& table, const std::vector<bool>& descending,
+                                      std::int32_t n) {
+    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            const Key& ka = table[k][static_cast<std::size_t>(a)];
+            const Key& kb = table[k][static_cast<std::size_t>(b)];
+            if (ka.empty != kb.empty) return kb.empty;  // empty last in both orders
+            if (ka.empty) continue;
+            int c = compareKeys(ka, kb);
+            if (c != 0) return descending[k] ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    return order;
+}
+
 } // namespace
+
+std::vector<std::int32_t> Spread::SortOrder(const std::vector<std::vector<std::string_view>>& keys,
+                                            const std::vector<int>& orders) {
+    std::vector<std::vector<Key>> table;
+    std::vector<bool> descending;
+    std::int32_t n = -1;
+    for (std::size_t k = 0; k < keys.size() && k < 3; ++k) {
+        const int order = k < orders.size() ? orders[k] : SortKeyOrderAscending;
+        if (order == SortKeyOrderNone) continue;
+        if (n < 0) n = static_cast<std::int32_t>(keys[k].size());
+        if (static_cast<std::int32_t>(keys[k].size()) != n) invalidValue("SortOrder");
+        std::vector<Key> column(keys[k].size());
+        for (std::size_t i = 0; i < keys[k].size(); ++i) column[i] = makeKey(keys[k][i]);
+        table.push_back(std::move(column));
+        descending.push_back(order == SortKeyOrderDescending);
+    }
+    if (n < 0) n = keys.empty() ? 0 : static_cast<std::int32_t>(keys[0].size());
+    return orderByKeys(table, descending, n);
+}
 
 Spread::Spread(forms::Parent parent, std::string name, forms::Geometry geometry)
     : CustomControl(parent, std::move(name), geometry), impl_(std::make_unique<Impl>()) {
@@ -262,9 +301,12 @@ bool Spread::isRowMarked(std::int32_t row) const {
 
 // ------------------------------------------------------------ cell texts
 
-std::string Spread::cellText(std::int32_t col, std::int32_t row) const {
+std::string Spread::cellText(std::int32_t col, std::int32_t row) const { return cellTextRef(col, row); }
+
+const std::string& Spread::cellTextRef(std::int32_t col, std::int32_t row) const {
+    static const std::string empty;
     const RowData* r = impl_->rowRef(row);
-    if (!r || !impl_->validCol(col)) return {};
+    if (!r || !impl_->validCol(col)) return empty;
     return r->at(col);
 }
 
@@ -495,25 +537,16 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
 
     const std::int32_t n = sortBy == SortByRow ? r2 - r1 + 1 : c2 - c1 + 1;
     std::vector<std::vector<Key>> table(active.size(), std::vector<Key>(static_cast<std::size_t>(n)));
-    for (std::size_t k = 0; k < active.size(); ++k)
+    std::vector<bool> descending;
+    for (std::size_t k = 0; k < active.size(); ++k) {
+        descending.push_back(active[k].descending);
         for (std::int32_t i = 0; i < n; ++i) {
             const std::string& t = sortBy == SortByRow ? im.rows[static_cast<std::size_t>(r1 + i - 1)].at(active[k].key)
                                                        : im.rows[static_cast<std::size_t>(active[k].key - 1)].at(c1 + i);
             table[k][static_cast<std::size_t>(i)] = makeKey(t);
         }
-    std::vector<std::int32_t> order(static_cast<std::size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) {
-        for (std::size_t k = 0; k < active.size(); ++k) {
-            const Key& ka = table[k][static_cast<std::size_t>(a)];
-            const Key& kb = table[k][static_cast<std::size_t>(b)];
-            if (ka.empty != kb.empty) return kb.empty;  // empty last in both orders
-            if (ka.empty) continue;
-            int c = compareKeys(ka, kb);
-            if (c != 0) return active[k].descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    }
+    const std::vector<std::int32_t> order = orderByKeys(table, descending, n);
 
     if (sortBy == SortByRow) {
         if (c1 == 1 && c2 == im.maxCols()) {

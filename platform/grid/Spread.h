@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gfx {
@@ -317,6 +318,9 @@ public:
     void SetText(std::int32_t col, std::int32_t row, const base::Variant& value);
     // Direct text access (col 0 / row 0 and header rows included); "" outside.
     std::string cellText(std::int32_t col, std::int32_t row) const;
+    // The same text without a copy, valid until the cell or the sheet's
+    // size changes.
+    const std::string& cellTextRef(std::int32_t col, std::int32_t row) const;
     // The text as shown: float and number cells formatted to their
     // decimals, check boxes as nothing.
     std::string displayText(std::int32_t col, std::int32_t row) const;
@@ -407,6 +411,11 @@ public:
     // come last in either order.
     void Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::int32_t row2, int sortBy,
               const std::vector<std::int32_t>& keys, const std::vector<int>& orders);
+    // The order Sort gives entries with these key texts (keys[k][i]: the
+    // text of key k of entry i, every key with one text per entry; up to
+    // three keys, orders as in Sort): the entries' indexes from 0.
+    static std::vector<std::int32_t> SortOrder(const std::vector<std::vector<std::string_view>>& keys,
+                                               const std::vector<int>& orders);
     // The sort indicator of a column header (through its number).
     int ColUserSortIndicator(std::int32_t col) const;
     void setColUserSortIndicator(std::int32_t col, int indicator);

@@ -4,6 +4,8 @@
 #include "project/PlanListenDruck.h"
 #include "printing/plan/BalkenDialoge.h"
 #include "printing/plan/DrawFrm.h"
+#include "printing/plan/BZZeitSkalaFrm.h"
+#include "printing/plan/PlanEditorDialoge.h"
 #include "printing/plan/GEDruckenFrm.h"
 #include "printing/plan/SGBZPlanDruck01Frm.h"
 #include "plan/SGBZPlanBearb02Frm.h"
@@ -26,17 +28,15 @@ void zeigen(F& f)
 }
 
 // The plan window as the schedule print sees it.
-class PlanFensterFuerDruck : public BZPlanEditor {
+class PlanFenster : public BZPlanEditor {
 public:
-    explicit PlanFensterFuerDruck(plan::SGBZPlanBearb02Frm& ed) : ed_(ed) {}
+    explicit PlanFenster(plan::SGBZPlanBearb02Frm& ed) : ed_(ed) {}
     plantrel::PlantrelCtrl& BZP() override { return ed_.BZP; }
     plantrel::PlantrelCtrl& BZPG() override { return ed_.BZPG; }
     tembar::Tembar& BZLst() override { return ed_.BZLst; }
     grid::Spread& SS(int index) override { return ed_.SS(static_cast<std::int16_t>(index)); }
     int SSTabTab() const override { return ed_.SSTab.selectedIndex() - 1; }
-    // The window does not build its common lists yet: the common blocks
-    // print what the grids hold.
-    void GeneriereGemeinsames(int) override {}
+    void GeneriereGemeinsames(int kind) override { ed_.GeneriereGemeinsames(static_cast<std::int16_t>(kind)); }
     std::string psiaElem(int column) const override { return base::CStr(ed_.psiaElem(column)); }
     bool GZ_keitenAktiv() const override { return ed_.GZ_keitenAktiv != 0; }
 
@@ -45,6 +45,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<BZPlanEditor> PlanFensterFuerDruck(plan::SGBZPlanBearb02Frm& ed)
+{
+    return std::make_unique<PlanFenster>(ed);
+}
 
 void RegisterPlanDruck()
 {
@@ -67,7 +72,7 @@ void RegisterPlanDruck()
     link.BauzeitenplanDrucken = [](const plan::PlanDruckUebergabe& u) {
         if (!plan::gSGBZPlanBearb02.exists() || !plan::gSGBZPlanBearb02->isLoaded())
             return;
-        PlanFensterFuerDruck fenster(*plan::gSGBZPlanBearb02);
+        PlanFenster fenster(*plan::gSGBZPlanBearb02);
         SGBZPlanDrucken(fenster, u.PSGKan, u.PSFKan, u.PSFInd);
     };
     link.SpArDrucken = [](std::int16_t psaKan, std::int32_t psaInd, std::int16_t psfKan, std::int32_t psfInd,
@@ -92,6 +97,96 @@ void RegisterPlanDruck()
         modSG01::PlankopfBearbeiten(editor);
     };
     link.MusterWaehlen = [](plantrel::PlantrelCtrl& bzp, std::int16_t muster) { return MusterWaehlen(bzp, muster); };
+    link.DarstellungBearbeiten = [](plantrel::PlantrelCtrl& bzp, plan::PlanDarstellung& w) {
+        SGBZDarstellungFrm f;
+        f.setPBZP(&bzp);
+        f.ShowRaster = w.ShowRaster;
+        f.ShowQuickInfo = w.ShowQuickInfo;
+        f.ShowBeziehungen = w.ShowBeziehungen;
+        f.TaskHoehe = w.TaskHoehe;
+        f.Task2TaskAbstand = w.Task2TaskAbstand;
+        f.CenterBalken = w.CenterBalken;
+        f.AutoScrollSize = w.AutoScrollSize;
+        f.ShowBalkenBeschriftung = w.ShowBalkenBeschriftung;
+        f.ShowLinkDialog = w.ShowLinkDialog;
+        f.GenVerzoegerung = w.GenVerzoegerung;
+        f.ShowWeekend = w.ShowWeekend;
+        f.m_lWeekendColor = w.m_lWeekendColor;
+        f.m_nWeekendPattern = w.m_nWeekendPattern;
+        zeigen(f);
+        if (f.Abbruch)
+            return false;
+        w.ShowRaster = f.ShowRaster;
+        w.ShowQuickInfo = f.ShowQuickInfo;
+        w.ShowBeziehungen = f.ShowBeziehungen;
+        w.TaskHoehe = f.TaskHoehe;
+        w.Task2TaskAbstand = f.Task2TaskAbstand;
+        w.CenterBalken = f.CenterBalken;
+        w.AutoScrollSize = f.AutoScrollSize;
+        w.ShowBalkenBeschriftung = f.ShowBalkenBeschriftung;
+        w.ShowLinkDialog = f.ShowLinkDialog;
+        w.GenVerzoegerung = f.GenVerzoegerung;
+        w.ShowWeekend = f.ShowWeekend;
+        w.m_lWeekendColor = f.m_lWeekendColor;
+        w.m_nWeekendPattern = f.m_nWeekendPattern;
+        return true;
+    };
+    link.ZeitSkalaBearbeiten = [](tembar::CTembarCtrl& bar, plan::PlanZeitSkala& w) {
+        BZZeitSkalaFrm f;
+        f.BeginDate = w.BeginDate;
+        f.FinishDate = w.FinishDate;
+        f.LatestBeginDate = w.LatestBeginDate;
+        f.EarliestFinishDate = w.EarliestFinishDate;
+        f.setBZPLstRef(&bar);
+        f.setZoomFactor(w.ZoomFactor);
+        f.Show(forms::vbModal, ui::MainWindow());
+        const bool ok = f.DialogResultOk();
+        if (ok) {
+            w.BeginDate = f.BeginDate;
+            w.FinishDate = f.FinishDate;
+            w.ZoomFactor = f.ZoomFactor();
+        }
+        if (f.isLoaded())
+            forms::Unload(f);
+        return ok;
+    };
+    link.SpaltenBeschriften = [](std::array<std::string, 3>& frei) {
+        SGSpBeschFrm f;
+        for (std::int16_t i = 1; i <= 3; ++i)
+            f.setPFreieSpBez(i, frei[static_cast<std::size_t>(i - 1)]);
+        f.Show(forms::vbModal, ui::MainWindow());
+        const bool ok = !base::CBool(f.pAbbruch());
+        if (ok)
+            for (std::int16_t i = 1; i <= 3; ++i)
+                frei[static_cast<std::size_t>(i - 1)] = f.pFreieSpBez(i);
+        if (f.isLoaded())
+            forms::Unload(f);
+        return ok;
+    };
+    link.SkizzenTextBearbeiten = [](plan::PlanSkizzenText& t) {
+        frmARBZPSkizzenTxt f;
+        f.SkzText = t.Text;
+        f.ftName = t.ftName;
+        f.ftGroesse = t.ftGroesse;
+        f.ftFett = t.ftFett;
+        f.ftKursiv = t.ftKursiv;
+        f.ftUnterstrichen = t.ftUnterstrichen;
+        f.ftFarbe = t.ftFarbe;
+        f.Show(forms::vbModal, ui::MainWindow());
+        const bool ok = !f.Abbruch;
+        if (ok) {
+            t.Text = f.Im.Text();
+            t.ftName = f.ftName;
+            t.ftGroesse = f.ftGroesse;
+            t.ftFett = f.ftFett;
+            t.ftKursiv = f.ftKursiv;
+            t.ftUnterstrichen = f.ftUnterstrichen;
+            t.ftFarbe = f.ftFarbe;
+        }
+        if (f.isLoaded())
+            forms::Unload(f);
+        return ok;
+    };
 }
 
 } // namespace printing

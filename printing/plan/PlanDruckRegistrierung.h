@@ -2,6 +2,19 @@
 // (plan/PlanDruckLink.h). Called by the program's start routine.
 #pragma once
 
-namespace printing {
-void RegisterPlanDruck();
+#include <memory>
+
+namespace plan {
+class SGBZPlanBearb02Frm;
 }
+
+namespace printing {
+
+class BZPlanEditor;
+
+void RegisterPlanDruck();
+// The plan window as the schedule print reaches it: its charts, grids and
+// time bar, the tab shown and its common lists.
+std::unique_ptr<BZPlanEditor> PlanFensterFuerDruck(plan::SGBZPlanBearb02Frm& ed);
+
+} // namespace printing

@@ -135,4 +135,44 @@ TEST_F(PlanBildTest, GridChartAndFourPanesOffscreen)
     EXPECT_TRUE(forms::Unload(f));
 }
 
+// The common pane with the list of common protective installations: the
+// group's bars on the second chart, red where different trades overlap.
+TEST_F(PlanBildTest, CommonPaneWithItsListAndOverlapMarksOffscreen)
+{
+    qtbackend::Session session;
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    f.setWindowState(forms::vbNormal);
+    f.Move(0, 0, 15000, 9000);
+    qtbackend::processEvents();
+    // Rows 3, 4 and 7 are measures; 3 and 7 trade 10, 4 trade 20.
+    for (auto [row, gewerk] : {std::pair{3, "10"}, std::pair{4, "20"}, std::pair{7, "10"}}) {
+        f.SS(0).SetText(5, row, base::Variant(std::string("GER1")));
+        f.SS(0).SetText(6, row, base::Variant(std::string(gewerk)));
+    }
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    f.SSTab.Tabs().Item(1).setSelected(true);
+    if (f.GZ_keitenAktiv == 0)
+        f.menAnsicht_Click(1);
+    f.VSplit.setLeft(7000);
+    f.HSplit.setTop(4800);
+    f.ArrangePanes();
+    qtbackend::processEvents();
+    ASSERT_EQ(f.SS(1).MaxRows(), 1);
+    EXPECT_EQ(base::Trim(f.SS(1).cellText(5, 1)), "GER1");
+    EXPECT_EQ(f.BZPG.NumTasks(), 3);
+    EXPECT_FALSE(f.BZPG.overlapMarks().empty());
+    EXPECT_TRUE(qtbackend::widgetInfo(f.BZPG).visible);
+    // Only the page's own grid shows.
+    for (int16_t g = 1; g <= 3; ++g)
+        EXPECT_EQ(qtbackend::widgetInfo(f.SS(g)).visible, g == 1) << g;
+    const std::string folder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(folder);
+    const std::string png = folder + "/SGBZPlanBearb02Frm_Gemeinsam.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    EXPECT_TRUE(forms::Unload(f));
+}
+
 } // namespace

@@ -178,8 +178,26 @@ TEST_P(SpreadSortTest, SortsRowsByUpToThreeKeys) {
     fillColumn(3, {"x", "y", "x", "x", "z", "y"});
     fillColumn(4, {"Beta", "alpha", "alpha", "beta", "a", "b"});
     const SortCase& c = GetParam();
+    // The same order from the key texts alone (keys the sheet has).
+    std::vector<std::vector<std::string>> texte;
+    std::vector<int> ordnungen;
+    for (std::size_t k = 0; k < c.keys.size(); ++k)
+        if (c.keys[k] >= 1 && c.keys[k] <= 4) {
+            texte.push_back(column(c.keys[k]));
+            ordnungen.push_back(c.orders[k]);
+        }
+    std::vector<std::vector<std::string_view>> schluessel;
+    for (const auto& t : texte)
+        schluessel.emplace_back(t.begin(), t.end());
+    const std::vector<std::string> namen = column(1);
+    std::vector<std::string> nachReihenfolge;
+    if (!schluessel.empty())
+        for (std::int32_t i : grid::Spread::SortOrder(schluessel, ordnungen))
+            nachReihenfolge.push_back(namen[static_cast<std::size_t>(i)]);
     g.Sort(-1, -1, -1, -1, grid::SortByRow, c.keys, c.orders);
     EXPECT_EQ(column(1), c.col1);
+    if (!schluessel.empty())
+        EXPECT_EQ(nachReihenfolge, c.col1);
 }
 
 const SortCase kSortCases[] = {
