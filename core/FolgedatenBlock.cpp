@@ -56,12 +56,15 @@ std::string fest(const std::string& ansi, std::size_t width, char pad)
     return s;
 }
 
-} // namespace
-
-void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
-                   const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
-                   std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
-                   bool& wasOpen)
+// DB_Folgedaten's work. With stuecke, mode 1 appends the pieces read to
+// *stuecke instead of storing them in dataArray, and the chain's bound is
+// stueckeBound in place of the data array's upper bound: a reader of a text
+// pays for the text's length, not for an array of empty pieces as long as
+// the longest chain.
+void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
+                const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
+                std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
+                bool& wasOpen, std::string* stuecke = nullptr, int32_t stueckeBound = 0)
 {
     if (mode < 0 || mode > 2) {
         dbengine::fehlerKontext().clear();
@@ -89,7 +92,8 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                                                                std::to_string(D)),
                               "1111");
         if (mode == 1) {
-            dataArray.assign(dataArray.empty() ? 1 : dataArray.size(), std::string());
+            if (!stuecke)
+                dataArray.assign(dataArray.empty() ? 1 : dataArray.size(), std::string());
             count = 0;
         }
         return;
@@ -100,8 +104,9 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
         if (mode == 1) {
             int32_t b = blockArray.size() > 1 ? blockArray[1] : 0;
             count = 0;
-            int32_t ub = dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
-            dataArray.assign(std::size_t(ub) + 1, std::string());
+            int32_t ub = stuecke ? stueckeBound : dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
+            if (!stuecke)
+                dataArray.assign(std::size_t(ub) + 1, std::string());
             blockArray.assign(std::size_t(ub) + 2, 0);
             // Blocks are read through the search reader, a window of
             // neighbouring blocks at a time: chains are mostly contiguous.
@@ -160,13 +165,18 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                             break;
                         }
                         ub = n;
-                        dataArray.resize(std::size_t(n) + 1);
+                        if (!stuecke)
+                            dataArray.resize(std::size_t(n) + 1);
                         blockArray.resize(std::size_t(n) + 2, 0);
                     }
                 }
                 count = static_cast<int16_t>(expected);
                 blockArray[std::size_t(count)] = b;
-                dataArray[std::size_t(count)].assign(block.data() + 11 + owner.size(), std::size_t(D));
+                const char* stueck = block.data() + 11 + owner.size();
+                if (stuecke)
+                    stuecke->append(stueck, std::size_t(D));
+                else
+                    dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
                 b = dbengine::getI32(block.data() + 4);
             }
             if (n > 0 && count != n)
@@ -235,6 +245,17 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
     }
 }
 
+} // namespace
+
+void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
+                   const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
+                   std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
+                   bool& wasOpen)
+{
+    folgedaten(mode, fileName, dataLength, kindLetter, ownerKey, channel, lastBlock, dataArray, blockArray, count,
+               wasOpen);
+}
+
 void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
                   int16_t channel, int32_t& lastBlock, std::vector<int32_t>& blockArray, std::string& text,
                   int16_t fillCharacter)
@@ -244,16 +265,18 @@ void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLette
     bool wasOpen = false;
     int16_t ch = channel;
     if (mode == 1) {
-        std::vector<std::string> data(blockArray.size() > 1 ? blockArray.size() - 1 : 1);
+        // The chain's bound is that of the block array; the pieces go
+        // straight into the text.
+        const auto bound = static_cast<int32_t>(blockArray.size() > 1 ? blockArray.size() - 2 : 0);
+        std::vector<std::string> keineStuecke;
+        std::string gelesen;
         int16_t count = 0;
-        DB_Folgedaten(1, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, data, blockArray, count,
-                      wasOpen);
+        folgedaten(1, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, keineStuecke, blockArray, count,
+                   wasOpen, &gelesen, bound);
         bool busy = count > 1000;
         if (busy)
             Engine_SetBusy(true);
-        text.clear();
-        for (int16_t i = 1; i <= count; ++i)
-            text += data[std::size_t(i)];
+        text = std::move(gelesen);
         if (busy)
             Engine_SetBusy(false);
         while (!text.empty() && text.back() == ' ')

@@ -25,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,6 +106,12 @@ struct Plan {
     }
     ~Plan()
     {
+        // PLAN_PRINT_BENCH_KEEP=folder keeps the printed PDFs for a look.
+        if (const char* behalten = std::getenv("PLAN_PRINT_BENCH_KEEP"))
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().extension() == ".pdf")
+                    fs::copy_file(e.path(), fs::path(behalten) / e.path().filename(),
+                                  fs::copy_options::overwrite_existing);
         core::DB_Close(psgKan, false);
         core::DB_Close(psfKan, false);
         fs::remove_all(dir);
