@@ -1,6 +1,9 @@
 // A fixture plan printed to PDF through the print server in the detailed
 // form (every position with an RTF text) and in the compact form, beside a
-// peer that sets the same rows with Qt's text layout into a QPdfWriter.
+// peer that sets the same pages with Qt's text layout into a QPdfWriter: the
+// same rows, texts, fonts, cuts, rules, header, legend and footer, so that
+// both print the same number of pages with the same words in the same place.
+// PLAN_PRINT_BENCH_KEEP=folder keeps the four PDFs for comparing them.
 #include "core/DB_Datei.h"
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
@@ -108,7 +111,6 @@ struct Plan {
     }
     ~Plan()
     {
-        // PLAN_PRINT_BENCH_KEEP=folder keeps the printed PDFs for a look.
         if (const char* behalten = std::getenv("PLAN_PRINT_BENCH_KEEP"))
             for (const auto& e : fs::directory_iterator(dir))
                 if (e.path().extension() == ".pdf")
