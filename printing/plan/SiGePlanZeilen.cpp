@@ -13,7 +13,6 @@
 #include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 
-#include <cmath>
 
 namespace printing {
 
@@ -24,34 +23,6 @@ using prevora::AUSRICHTUNG_RECHTS;
 
 void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_links); }
 void rechts(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t) { pp.text(x, t, AUSRICHTUNG_RECHTS); }
-
-// The table forms break the page only before a trade row; a trade with many
-// rows would run past the body into the footer and off the sheet. A row that
-// begins a new line therefore first makes sure that its lines, and the
-// separator above them, fit into the body.
-class ZeilenPlatz {
-public:
-    explicit ZeilenPlatz(prevora::PrevoraCls& pp)
-        : pp_(pp), zeile_(static_cast<std::int32_t>(std::lround(pp.TextHeight("Äg"))))
-    {
-    }
-    // Before a row of kind 1 to 3 with zeilen lines of its own.
-    void vorZeile(int zeilen = 1)
-    {
-        if (amZeilenanfang_)
-            pp_.PruefeUmbruch(kTrennlinie + zeilen * zeile_);
-    }
-    // Before a further line of the same row, after its line feed.
-    void vorFolgezeile() { pp_.PruefeUmbruch(zeile_); }
-    // After each row: did it end with a line feed?
-    void nachZeile(bool zeilenvorschub) { amZeilenanfang_ = zeilenvorschub; }
-
-private:
-    static constexpr std::int32_t kTrennlinie = 20;  // the separator's space
-    prevora::PrevoraCls& pp_;
-    std::int32_t zeile_;
-    bool amZeilenanfang_ = true;
-};
 
 } // namespace
 
