@@ -10,13 +10,12 @@
 
 #include <cmath>
 #include <filesystem>
-#include <vector>
 
 namespace printing {
 
 namespace {
 constexpr std::int16_t kBlockText = 107;
-constexpr std::size_t kKettenEintraege = 10002;  // chain array 0 To 10001
+constexpr std::int32_t kKettenEintraege = 10002;  // chain array 0 To 10001
 constexpr std::int32_t kTrennlinienRaum = 20;      // the space below a separator line
 } // namespace
 
@@ -25,11 +24,9 @@ std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art
 {
     if (start < 1)
         return {};
-    std::vector<std::int32_t> bloecke(kKettenEintraege, 0);
-    bloecke[1] = start;
-    std::string text;
-    core::DB_FolgeText(1, kBlockText, art, owner, psfKan, psfInd, bloecke, text, 32);
-    return base::fromAnsi(text);
+    // Read as with a chain array 0 To 10001, without the array.
+    return base::fromAnsi(
+        core::DB_FolgeTextLesen(kBlockText, art, owner, psfKan, psfInd, start, kKettenEintraege - 2));
 }
 
 std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal)

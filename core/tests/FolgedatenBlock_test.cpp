@@ -266,7 +266,8 @@ TEST_F(FolgedatenTest, WriteUnderForeignHeaderLockWaitsThenReportsWithRetry)
 
 // A text read gives exactly what the pieces read give, joined: the same
 // text, block array, messages and last block, for intact and damaged chains
-// and block arrays of every size (the bound of the read is the array's).
+// and block arrays of every size (the bound of the read is the array's); so
+// does the text read without a block array.
 TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
 {
     struct Case {
@@ -292,6 +293,7 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
         {"too many blocks announced", 300, 10002, [&](std::string& f) { at(f, 2, 0, le32(2001)); }},
         {"block beyond the last", 300, 10002, [&](std::string& f) { at(f, 3, 4, le32(99)); }},
         {"truncated file", 300, 10002, [&](std::string& f) { f.resize(128 + 40); }},
+        {"chain longer than announced", 5 * 107, 10002, [&](std::string& f) { at(f, 2, 0, le32(2)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,6 +346,20 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
         EXPECT_EQ(textBloecke, stueckBloecke);
         EXPECT_EQ(textMeldungen, stueckMeldungen);
         EXPECT_EQ(textLast, stueckLast);
+
+        // The text alone, without a block array.
+        dialogs.boxes.clear();
+        const std::vector<int32_t> start = anfang();
+        int32_t alleinLast = 0;
+        const std::string allein = core::DB_FolgeTextLesen(
+            107, "T", owner, ch, alleinLast, start.size() > 1 ? start[1] : 0,
+            static_cast<int32_t>(c.arrayEntries > 1 ? c.arrayEntries - 2 : 0));
+        std::vector<std::string> alleinMeldungen;
+        for (const auto& box : dialogs.boxes)
+            alleinMeldungen.push_back(box.text);
+        EXPECT_EQ(allein, erwartet);
+        EXPECT_EQ(alleinMeldungen, stueckMeldungen);
+        EXPECT_EQ(alleinLast, stueckLast);
     }
     // The intact chains read back whole.
     EXPECT_EQ(read(write(std::string(60 * 107, 'w'), std::vector<int32_t>(62, 0))), std::string(60 * 107, 'w'));
