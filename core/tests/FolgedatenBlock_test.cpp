@@ -317,6 +317,14 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
                 b[1] = written[1];
             return b;
         };
+        // The texts of the messages shown since the last call.
+        auto meldungen = [&] {
+            std::vector<std::string> m;
+            for (const auto& box : dialogs.boxes)
+                m.push_back(box.text);
+            dialogs.boxes.clear();
+            return m;
+        };
         // The pieces, joined as the text read joins them.
         dialogs.boxes.clear();
         std::vector<std::string> data(c.arrayEntries > 1 ? c.arrayEntries - 1 : 1);
@@ -329,36 +337,25 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
             erwartet += data[std::size_t(i)];
         while (!erwartet.empty() && erwartet.back() == ' ')
             erwartet.pop_back();
-        std::vector<std::string> stueckMeldungen;
-        for (const auto& box : dialogs.boxes)
-            stueckMeldungen.push_back(box.text);
+        const std::vector<std::string> stueckMeldungen = meldungen();
 
-        dialogs.boxes.clear();
         std::vector<int32_t> textBloecke = anfang();
         std::string gelesen = "vorher";
         int32_t textLast = 0;
         core::DB_FolgeText(1, 107, "T", owner, ch, textLast, textBloecke, gelesen, 32);
-        std::vector<std::string> textMeldungen;
-        for (const auto& box : dialogs.boxes)
-            textMeldungen.push_back(box.text);
-
         EXPECT_EQ(gelesen, erwartet);
         EXPECT_EQ(textBloecke, stueckBloecke);
-        EXPECT_EQ(textMeldungen, stueckMeldungen);
+        EXPECT_EQ(meldungen(), stueckMeldungen);
         EXPECT_EQ(textLast, stueckLast);
 
         // The text alone, without a block array.
-        dialogs.boxes.clear();
         const std::vector<int32_t> start = anfang();
         int32_t alleinLast = 0;
         const std::string allein = core::DB_FolgeTextLesen(
             107, "T", owner, ch, alleinLast, start.size() > 1 ? start[1] : 0,
             static_cast<int32_t>(c.arrayEntries > 1 ? c.arrayEntries - 2 : 0));
-        std::vector<std::string> alleinMeldungen;
-        for (const auto& box : dialogs.boxes)
-            alleinMeldungen.push_back(box.text);
         EXPECT_EQ(allein, erwartet);
-        EXPECT_EQ(alleinMeldungen, stueckMeldungen);
+        EXPECT_EQ(meldungen(), stueckMeldungen);
         EXPECT_EQ(alleinLast, stueckLast);
     }
     // The intact chains read back whole.
