@@ -56,12 +56,24 @@ std::string fest(const std::string& ansi, std::size_t width, char pad)
     return s;
 }
 
-} // namespace
+// How a text is read: its pieces are appended to the text, the chain starts
+// at start and its bound is bound in place of the data array's upper bound.
+// The block array is made anew with the bound only when neu says so; else
+// the chain's blocks are written into it from entry 1, which it grows to
+// hold. A reader of a text thereby pays for the text's length, not for
+// arrays as long as the longest chain.
+struct TextLesen {
+    std::string& text;
+    int32_t start;
+    int32_t bound;
+    bool neu;
+};
 
-void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
-                   const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
-                   std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
-                   bool& wasOpen)
+// DB_Folgedaten's work; with stuecke, mode 1 reads a text (above).
+void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
+                const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
+                std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
+                bool& wasOpen, const TextLesen* stuecke = nullptr)
 {
     if (mode < 0 || mode > 2) {
         dbengine::fehlerKontext().clear();
@@ -89,7 +101,8 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                                                                std::to_string(D)),
                               "1111");
         if (mode == 1) {
-            dataArray.assign(dataArray.empty() ? 1 : dataArray.size(), std::string());
+            if (!stuecke)
+                dataArray.assign(dataArray.empty() ? 1 : dataArray.size(), std::string());
             count = 0;
         }
         return;
@@ -98,11 +111,13 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
 
     try {
         if (mode == 1) {
-            int32_t b = blockArray.size() > 1 ? blockArray[1] : 0;
+            int32_t b = stuecke ? stuecke->start : blockArray.size() > 1 ? blockArray[1] : 0;
             count = 0;
-            int32_t ub = dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
-            dataArray.assign(std::size_t(ub) + 1, std::string());
-            blockArray.assign(std::size_t(ub) + 2, 0);
+            int32_t ub = stuecke ? stuecke->bound : dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
+            if (!stuecke)
+                dataArray.assign(std::size_t(ub) + 1, std::string());
+            if (!stuecke || stuecke->neu)
+                blockArray.assign(std::size_t(ub) + 2, 0);
             // Blocks are read through the search reader, a window of
             // neighbouring blocks at a time: chains are mostly contiguous.
             // In a write session they come from the session, which holds
@@ -171,13 +186,21 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                             break;
                         }
                         ub = n;
-                        dataArray.resize(std::size_t(n) + 1);
-                        blockArray.resize(std::size_t(n) + 2, 0);
+                        if (!stuecke)
+                            dataArray.resize(std::size_t(n) + 1);
+                        if (blockArray.size() < std::size_t(n) + 2)
+                            blockArray.resize(std::size_t(n) + 2, 0);
                     }
                 }
                 count = static_cast<int16_t>(expected);
+                if (blockArray.size() <= std::size_t(count))
+                    blockArray.resize(std::size_t(count) + 1, 0);
                 blockArray[std::size_t(count)] = b;
-                dataArray[std::size_t(count)].assign(block.data() + 11 + owner.size(), std::size_t(D));
+                const char* stueck = block.data() + 11 + owner.size();
+                if (stuecke)
+                    stuecke->text.append(stueck, std::size_t(D));
+                else
+                    dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
                 b = dbengine::getI32(block.data() + 4);
             }
             if (n > 0 && count != n)
@@ -249,6 +272,53 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
     }
 }
 
+} // namespace
+
+void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
+                   const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
+                   std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
+                   bool& wasOpen)
+{
+    folgedaten(mode, fileName, dataLength, kindLetter, ownerKey, channel, lastBlock, dataArray, blockArray, count,
+               wasOpen);
+}
+
+namespace {
+
+// The text of mode 1 of DB_FolgeText; the chain's blocks go into blocks,
+// made anew with the bound when neu says so.
+std::string kettenText(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                       int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound,
+                       std::vector<int32_t>& blocks, bool neu)
+{
+    std::string text;
+    const TextLesen lesen{text, start, bound, neu};
+    std::vector<std::string> keineStuecke;
+    int16_t count = 0;
+    bool wasOpen = false;
+    folgedaten(1, {}, dataLength, kindLetter, ownerKey, channel, lastBlock, keineStuecke, blocks, count, wasOpen,
+               &lesen);
+    if (count > 1000) {
+        // The busy pointer of a long chain (its pieces are joined as read).
+        Engine_SetBusy(true);
+        Engine_SetBusy(false);
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (!text.empty() && text.back() == '\f')
+        text += ' ';
+    return text;
+}
+
+} // namespace
+
+std::string DB_FolgeTextLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                              int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound)
+{
+    std::vector<int32_t> blocks;
+    return kettenText(dataLength, kindLetter, ownerKey, channel, lastBlock, start, bound, blocks, false);
+}
+
 void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
                   int16_t channel, int32_t& lastBlock, std::vector<int32_t>& blockArray, std::string& text,
                   int16_t fillCharacter)
@@ -258,22 +328,12 @@ void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLette
     bool wasOpen = false;
     int16_t ch = channel;
     if (mode == 1) {
-        std::vector<std::string> data(blockArray.size() > 1 ? blockArray.size() - 1 : 1);
-        int16_t count = 0;
-        DB_Folgedaten(1, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, data, blockArray, count,
-                      wasOpen);
-        bool busy = count > 1000;
-        if (busy)
-            Engine_SetBusy(true);
-        text.clear();
-        for (int16_t i = 1; i <= count; ++i)
-            text += data[std::size_t(i)];
-        if (busy)
-            Engine_SetBusy(false);
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        if (!text.empty() && text.back() == '\f')
-            text += ' ';
+        // The chain's bound is that of the block array, which is left as
+        // the pieces reader leaves it: the chain's blocks from entry 1, zeros
+        // after them.
+        const int32_t start = blockArray.size() > 1 ? blockArray[1] : 0;
+        const auto bound = static_cast<int32_t>(blockArray.size() > 1 ? blockArray.size() - 2 : 0);
+        text = kettenText(dataLength, kindLetter, ownerKey, ch, lastBlock, start, bound, blockArray, true);
         return;
     }
     if (mode != 2)

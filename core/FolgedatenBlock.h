@@ -67,6 +67,12 @@ void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLette
                   int16_t channel, int32_t& lastBlock, std::vector<int32_t>& blockArray, std::string& text,
                   int16_t fillCharacter = 32);
 
+// The text of mode 1 of DB_FolgeText for a block array of bound + 2 entries
+// whose entry 1 is start, without the array: the same text and messages,
+// at the cost of the text's length.
+std::string DB_FolgeTextLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                              int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound = 10000);
+
 // Copies the chain at anchor (at most maxBlocks pieces) from the source file
 // into new blocks at the end of the target, under the target owner and,
 // when newKindLetter is given, that letter (kindLetter becomes it too).

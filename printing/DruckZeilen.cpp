@@ -8,14 +8,15 @@
 #include "platform/base/Variant.h"
 #include "printserver/PrevoraCls.h"
 
+#include <cmath>
 #include <filesystem>
-#include <vector>
 
 namespace printing {
 
 namespace {
 constexpr std::int16_t kBlockText = 107;
-constexpr std::size_t kKettenEintraege = 10002;  // chain array 0 To 10001
+constexpr std::int32_t kKettenEintraege = 10002;  // chain array 0 To 10001
+constexpr std::int32_t kTrennlinienRaum = 20;      // the space below a separator line
 } // namespace
 
 std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art, const std::string& owner,
@@ -23,11 +24,9 @@ std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art
 {
     if (start < 1)
         return {};
-    std::vector<std::int32_t> bloecke(kKettenEintraege, 0);
-    bloecke[1] = start;
-    std::string text;
-    core::DB_FolgeText(1, kBlockText, art, owner, psfKan, psfInd, bloecke, text, 32);
-    return base::fromAnsi(text);
+    // Read as with a chain array 0 To 10001, without the array.
+    return base::fromAnsi(
+        core::DB_FolgeTextLesen(kBlockText, art, owner, psfKan, psfInd, start, kKettenEintraege - 2));
 }
 
 std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal)
@@ -62,7 +61,20 @@ void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x)
     pp.Style(prevora::PREVORA_BrushStyles(0), prevora::PREVORA_PenStyles(0), 2);
     const std::int32_t y = pp.CurrentY(prevora::DRUCK_BEREICH_NORMAL);
     pp.DrawLine(x, y, pp.NettoDruckBreite(), y, prevora::DRUCK_BEREICH_NORMAL);
-    pp.VAbst(20);
+    pp.VAbst(kTrennlinienRaum);
 }
+
+ZeilenPlatz::ZeilenPlatz(prevora::PrevoraCls& pp)
+    : pp_(pp), zeile_(static_cast<std::int32_t>(std::lround(pp.TextHeight("Äg"))))
+{
+}
+
+void ZeilenPlatz::vorZeile(int zeilen)
+{
+    if (amZeilenanfang_)
+        pp_.PruefeUmbruch(kTrennlinienRaum + zeilen * zeile_);
+}
+
+void ZeilenPlatz::vorFolgezeile() { pp_.PruefeUmbruch(zeile_); }
 
 } // namespace printing

@@ -28,4 +28,26 @@ std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal = 0);
 // edge of the net area, then 2 mm space.
 void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x);
 
+// The table forms (rows of a group side by side, a separator line between
+// them) break the page only before a group; a group with many rows would run
+// past the body into the footer and off the sheet. A row that begins a new
+// line therefore first makes sure that its lines, and the separator above
+// them, fit into the body.
+class ZeilenPlatz {
+public:
+    // With the font of the rows selected.
+    explicit ZeilenPlatz(prevora::PrevoraCls& pp);
+    // Before a row that is not a group's first, with zeilen lines of its own.
+    void vorZeile(int zeilen = 1);
+    // Before a further line of the same row, after its line feed.
+    void vorFolgezeile();
+    // After each row: did it end with a line feed?
+    void nachZeile(bool zeilenvorschub) { amZeilenanfang_ = zeilenvorschub; }
+
+private:
+    prevora::PrevoraCls& pp_;
+    std::int32_t zeile_;
+    bool amZeilenanfang_ = true;
+};
+
 } // namespace printing

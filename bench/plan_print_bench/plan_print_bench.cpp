@@ -1,6 +1,9 @@
 // A fixture plan printed to PDF through the print server in the detailed
 // form (every position with an RTF text) and in the compact form, beside a
-// peer that sets the same rows with Qt's text layout into a QPdfWriter.
+// peer that sets the same pages with Qt's text layout into a QPdfWriter: the
+// same rows, texts, fonts, cuts, rules, header, legend and footer, so that
+// both print the same number of pages with the same words in the same place.
+// PLAN_PRINT_BENCH_KEEP=folder keeps the four PDFs for comparing them.
 #include "core/DB_Datei.h"
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
@@ -25,6 +28,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -105,6 +111,11 @@ struct Plan {
     }
     ~Plan()
     {
+        if (const char* behalten = std::getenv("PLAN_PRINT_BENCH_KEEP"))
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().extension() == ".pdf")
+                    fs::copy_file(e.path(), fs::path(behalten) / e.path().filename(),
+                                  fs::copy_options::overwrite_existing);
         core::DB_Close(psgKan, false);
         core::DB_Close(psfKan, false);
         fs::remove_all(dir);
@@ -147,76 +158,280 @@ int serverDruck(Plan& plan, std::int16_t maske, const std::string& pdf)
     return seiten;
 }
 
-// The peer: the same rows set by Qt's text layout into a PDF writer.
-int qtDruck(const Plan& plan, bool kompakt, const std::string& pdf)
-{
-    QPdfWriter writer(QString::fromStdString(pdf));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(kompakt ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setResolution(600);
-    QPainter p(&writer);
-    const double mm = 600 / 25.4;
-    const double breite = (kompakt ? 277 : 180) * mm, hoehe = (kompakt ? 160 : 230) * mm, oben = 40 * mm;
-    QFont normal("Arial", kompakt ? 9 : 10), fett = normal;
-    fett.setBold(true);
-    double y = oben;
-    int seiten = 1;
-    const double zeile = QFontMetricsF(normal, &writer).height();
-    auto umbruch = [&](double rest) {
-        if (y + rest > oben + hoehe) {
-            writer.newPage();
-            ++seiten;
-            y = oben;
-            p.setFont(fett);
-            p.drawText(QPointF(0, 20 * mm), "SiGe-Plan");
-            p.drawText(QPointF(0, 30 * mm), "Nummer   Leistung/Gewerk / Gefährdung / Maßnahme");
+// The peer: the same pages set by Qt's text layout into a PDF writer at the
+// server's resolution. It does the server's work page for page: the header
+// box with its two centred lines, the legend captions and the footer's rules,
+// page number and program line on every page; the rows with the forms'
+// fonts, columns, cuts, separators, spacing and page breaks; the long texts
+// laid out line by line (the bold run and both paragraphs of the stored
+// text), the compact cells from the first line of a text laid out as wide as
+// a landscape page. Lengths are in tenths of a millimetre, as in the forms.
+class QtSatz {
+public:
+    QtSatz(const std::string& pdf, bool quer)
+        : writer_(QString::fromStdString(pdf)), quer_(quer), breite_(quer ? 2549 : 1799), hoehe_(quer ? 1570 : 2410),
+          oben_(quer ? 400 : 430), seitenHoehe_(quer ? 2100 : 2970)
+    {
+        writer_.setPageSize(QPageSize(QPageSize::A4));
+        writer_.setPageOrientation(quer ? QPageLayout::Landscape : QPageLayout::Portrait);
+        writer_.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer_.setResolution(600);
+        p_.begin(&writer_);
+        rahmen();
+    }
+    int seiten() const { return seite_; }
+
+    static QFont schrift(double pt, bool fett = false, bool kursiv = false)
+    {
+        QFont f("Arial");
+        f.setPointSizeF(pt);
+        f.setBold(fett);
+        f.setItalic(kursiv);
+        return f;
+    }
+    // The line height of a font, rounded as the server rounds its line feed.
+    int zeile(const QFont& f) { return static_cast<int>(std::lround(QFontMetricsF(f, &writer_).height() / px_)); }
+    double breite(const QString& t, const QFont& f) { return QFontMetricsF(f, &writer_).horizontalAdvance(t) / px_; }
+
+    // Text with its top at y, left-aligned at x or right-aligned ending at x.
+    void text(int x, int y, const QString& t, const QFont& f, bool rechts = false)
+    {
+        if (t.isEmpty())
+            return;
+        p_.setFont(f);
+        const double links = rechts ? x - breite(t, f) : x;
+        p_.drawText(QPointF((200 + links) * px_, y * px_ + QFontMetricsF(f, &writer_).ascent()), t);
+    }
+    void body(int x, const QString& t, const QFont& f, bool rechts = false) { text(x, oben_ + y_, t, f, rechts); }
+    void linie(int x1, int x2, int y, int dicke)
+    {
+        p_.setPen(QPen(Qt::black, dicke));
+        p_.drawLine(QPointF((200 + x1) * px_, y * px_), QPointF((200 + x2) * px_, y * px_));
+    }
+
+    void vAbst(int u) { y_ += u; }
+    void neueSeite()
+    {
+        writer_.newPage();
+        ++seite_;
+        y_ = 0;
+        rahmen();
+    }
+    bool pruefeUmbruch(int rest)
+    {
+        if (hoehe_ - y_ >= rest)
+            return false;
+        neueSeite();
+        return true;
+    }
+    // The text shortened to a printed width, by the share of its characters
+    // that fits (the server's cut).
+    QString cut(const QString& t, int w, const QFont& f)
+    {
+        const double b = std::nearbyint(breite(t, f));
+        if (b <= w)
+            return t;
+        return t.left(static_cast<int>(std::nearbyint(t.size() / b * w)));
+    }
+    // The first line of a text laid out as wide as a landscape page; more
+    // tells whether further lines follow.
+    QString ersteZeile(const QString& t, const QFont& f, bool& mehr)
+    {
+        const QStringList absaetze = t.split('\n');
+        QTextLayout layout(absaetze[0], f, &writer_);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        l.setLineWidth(2570 * px_);
+        const QTextLine weiter = layout.createLine();
+        layout.endLayout();
+        mehr = weiter.isValid() || absaetze.size() > 1;
+        return absaetze[0].mid(l.textStart(), l.textLength()).trimmed();
+    }
+    QString zelle(const QString& t, int w, const QFont& f)
+    {
+        if (t.isEmpty())
+            return {};
+        bool mehr = false;
+        const QString z = ersteZeile(t, f, mehr);
+        if (breite(z, f) > w || mehr)
+            return cut(z, w - 40, f) + " ...";
+        return z;
+    }
+    void trennlinie(int x)
+    {
+        linie(x, breite_, oben_ + y_, 5);
+        y_ += 20;
+    }
+    // A paragraph wrapped between the indents, breaking the page between lines.
+    void absatz(const QString& t, const QList<QTextLayout::FormatRange>& formate, const QFont& f, int links, int rechts)
+    {
+        QTextLayout layout(t, f, &writer_);
+        layout.setFormats(formate);
+        layout.beginLayout();
+        std::vector<QTextLine> zeilen;
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth((breite_ - links - rechts) * px_);
+            zeilen.push_back(l);
         }
-    };
-    for (const Pos& s : plan.pos) {
-        umbruch(kompakt ? zeile : 4 * zeile);
-        p.setFont(s.art == 2 ? normal : fett);
-        if (kompakt) {
-            const double x = s.art == 0 ? 0 : s.art == 1 ? 40 * mm : 80 * mm;
-            p.drawText(QPointF(x, y + zeile), QString::fromStdString(s.bez));
-            if (!s.text.empty()) {
-                QString t = QString::fromUtf8(kPlainText).section('\n', 0, 0);
-                t = QFontMetricsF(normal, &writer).elidedText(t, Qt::ElideRight, 38 * mm);
-                p.drawText(QPointF(140 * mm, y + zeile), t);
-                p.drawText(QPointF(180 * mm, y + zeile), "LV 01.02.03 Gel...");
-                p.drawText(QPointF(230 * mm, y + zeile), QString::fromStdString(s.gewerk));
-                y += zeile;
-            }
-            p.drawLine(QPointF(0, y), QPointF(breite, y));
-            continue;
-        }
-        p.drawText(QPointF(0, y + zeile), QString::fromStdString(s.nr));
-        p.drawText(QPointF(25 * mm, y + zeile), QString::fromStdString(s.bez));
-        p.setFont(normal);
-        p.drawText(QPointF(117 * mm, y + zeile), QString::fromStdString(s.gewerk));
-        y += zeile * 1.2;
-        if (!s.text.empty()) {
-            for (const char* text : {kPlainText, "LV 01.02.03 Geländer, Seitenschutz"}) {
-                QTextLayout layout(QString::fromUtf8(text), normal, &writer);
-                layout.beginLayout();
-                double h = 0;
-                for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
-                    l.setLineWidth(breite - 55 * mm);
-                    l.setPosition(QPointF(0, h));
-                    h += l.height();
-                }
-                layout.endLayout();
-                umbruch(h);
-                layout.draw(&p, QPointF(25 * mm, y));
-                y += h + 2 * mm;
-            }
+        layout.endLayout();
+        for (QTextLine& l : zeilen) {
+            const int h = static_cast<int>(std::lround(l.height() / px_));
+            if (y_ + h > hoehe_)
+                neueSeite();
+            l.draw(&p_, QPointF((200 + links) * px_, (oben_ + y_) * px_ - l.y()));
+            y_ += h;
         }
     }
-    return seiten;
+
+private:
+    void rahmen()
+    {
+        const QFont fett = schrift(10, true), kursiv = schrift(8, false, true);
+        p_.setPen(QPen(Qt::black, 7));
+        p_.setBrush(Qt::NoBrush);
+        p_.drawRect(QRectF(200 * px_, 100 * px_, breite_ * px_, 200 * px_));
+        const QString k1 = "Benötigte Dateien für den Kopf-Druck fehlen oder sind beschädigt.",
+                      k2 = "Führen Sie das Setup-Programm erneut aus und wählen Sie den Punkt 'Reparieren'.";
+        text(static_cast<int>(breite_ / 2 - breite(k1, fett) / 2), 120, k1, fett);
+        text(static_cast<int>(breite_ / 2 - breite(k2, fett) / 2), 120 + zeile(fett), k2, fett);
+        if (quer_) {
+            const std::pair<int, const char*> spalten[] = {
+                {0, "Leistungen/Gewerke"}, {400, "Gefährdungen"}, {800, "Maßnahmen"},     {1200, "Koord."},
+                {1400, "Text/Regelwerke"}, {1800, "LV Positionen"}, {2100, "Pläne"}, {2300, "Auftrag im Gewerk."}};
+            for (const auto& [x, t] : spalten)
+                text(x, 310, t, kursiv);
+        } else {
+            const std::pair<int, const char*> spalten[] = {{0, "Nummer"},
+                                                           {250, "Leistung/Gewerk / Gefährdung / Maßnahme"},
+                                                           {960, "Gemeinsamkeit"},
+                                                           {1170, "Zuständigkeit"}};
+            for (const auto& [x, t] : spalten)
+                text(x, 310, t, kursiv);
+            text(1600, 310, "Dauer", kursiv, true);
+            text(breite_, 310, "Beginn", kursiv, true);
+            text(breite_, 310 + zeile(kursiv), "Ende", kursiv, true);
+        }
+        // The footer as the server sets it here (no language file loaded).
+        const int fuss = seitenHoehe_ - 80;
+        const QFont normal = schrift(10), klein = schrift(6);
+        linie(0, breite_, fuss, 3);
+        text(breite_, fuss, "?N?<90>?N?: " + QString::number(seite_), normal, true);
+        linie(0, breite_, fuss + zeile(normal), 3);
+        text(breite_, fuss + zeile(normal), "?N?<95>?N? Zelm Custra ?N?<3500>?N? 0.00", klein, true);
+    }
+
+    QPdfWriter writer_;
+    QPainter p_;
+    bool quer_;
+    int breite_, hoehe_, oben_, seitenHoehe_;
+    const double px_ = 600 / 254.0;  // device pixels per tenth of a millimetre
+    int seite_ = 1;
+    int y_ = 0;
+};
+
+const QString kLvText = QString::fromUtf8("LV 01.02.03 Geländer, Seitenschutz");
+
+void qtDetail(QtSatz& s, const Plan& plan)
+{
+    const QFont normal = QtSatz::schrift(10), kursiv = QtSatz::schrift(10, false, true);
+    const int zeile = s.zeile(normal);
+    // The stored text's two paragraphs, the first with its bold run.
+    const QStringList absaetze = QString::fromUtf8(kPlainText).split('\n');
+    QTextLayout::FormatRange fett;
+    fett.start = static_cast<int>(absaetze[0].indexOf("Seitenschutz"));
+    fett.length = 12;
+    fett.format.setFontWeight(QFont::Bold);
+    bool erste = true;
+    for (const Pos& pos : plan.pos) {
+        const int reserve = pos.art == 0 ? 400 : pos.art == 1 ? 300 : 200;
+        const int abstand = pos.art == 0 ? 60 : pos.art == 1 ? 40 : 20;
+        if (pos.art != 0 || !erste) {
+            if (!s.pruefeUmbruch(reserve))
+                s.vAbst(abstand);
+        }
+        erste = false;
+        const QFont kopf = QtSatz::schrift(pos.art == 0 ? 14 : pos.art == 1 ? 12 : 10, true);
+        s.body(0, QString::fromStdString(pos.nr), kopf);
+        QString bez = QString::fromStdString(pos.bez);
+        s.body(250, pos.art == 2 ? s.cut(bez, 700, kopf) : bez, kopf);
+        s.body(1170, QString::fromStdString(pos.gewerk), normal);
+        if (pos.art == 2)
+            s.body(1599, " ", normal, true);
+        s.body(1799, " ", normal, true);
+        s.vAbst(zeile);
+        if (pos.text.empty())
+            continue;
+        // The texts, then the LV positions under their italic heading.
+        if (!s.pruefeUmbruch(150))
+            s.vAbst(15);
+        s.absatz(absaetze[0], {fett}, normal, 250, -300);
+        s.absatz(absaetze[1], {}, normal, 250, -300);
+        s.vAbst(20);
+        if (!s.pruefeUmbruch(150))
+            s.vAbst(10);
+        s.body(250, "LV Positionen", kursiv);
+        s.absatz(kLvText, {}, normal, 550, -600);
+        s.vAbst(20);
+    }
+}
+
+void qtKompakt(QtSatz& s, const Plan& plan)
+{
+    const QFont normal = QtSatz::schrift(9);
+    const int zeile = s.zeile(normal);
+    const QString text = QString::fromUtf8(kPlainText);
+    std::array<bool, 4> vorher{};
+    auto trennlinie = [&](int x, int art) {
+        const bool faellig = art == 0 ? true : art == 1 ? !vorher[0] : !vorher[1];
+        if (faellig)
+            s.trennlinie(x);
+        vorher = {};
+        vorher[static_cast<std::size_t>(art)] = true;
+    };
+    bool amZeilenanfang = true, erste = true;
+    for (const Pos& pos : plan.pos) {
+        const QString bez = QString::fromStdString(pos.bez);
+        if (pos.art == 0) {
+            if (!erste && !s.pruefeUmbruch(100))
+                s.vAbst(40);
+            trennlinie(0, 0);
+            s.body(0, s.cut(bez, 390, normal), normal);
+            amZeilenanfang = false;
+        } else if (pos.art == 1) {
+            if (amZeilenanfang)
+                s.pruefeUmbruch(20 + zeile);
+            trennlinie(400, 1);
+            s.body(400, s.cut(bez, 380, normal), normal);
+            amZeilenanfang = false;
+        } else {
+            const QString t = s.zelle(pos.text.empty() ? QString() : text, 380, normal);
+            if (amZeilenanfang)
+                s.pruefeUmbruch(20 + zeile);
+            trennlinie(800, 2);
+            s.body(800, s.cut(bez, 380, normal), normal);
+            s.body(1400, t, normal);
+            s.body(1800, s.zelle(pos.text.empty() ? QString() : kLvText, 280, normal), normal);
+            s.body(2300, QString::fromStdString(pos.gewerk), normal);
+            s.vAbst(zeile);
+            amZeilenanfang = true;
+        }
+        erste = false;
+    }
+}
+
+int qtDruck(const Plan& plan, bool kompakt, const std::string& pdf)
+{
+    QtSatz s(pdf, kompakt);
+    if (kompakt)
+        qtKompakt(s, plan);
+    else
+        qtDetail(s, plan);
+    return s.seiten();
 }
 
 // Trades that fill about 100 pages in each form.
 constexpr int kGewerkeDetail = 134;
-constexpr int kGewerkeKompakt = 500;
+constexpr int kGewerkeKompakt = 417;
 
 void BM_ServerDetailliert(benchmark::State& state)
 {

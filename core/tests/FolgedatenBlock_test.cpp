@@ -263,3 +263,101 @@ TEST_F(FolgedatenTest, WriteUnderForeignHeaderLockWaitsThenReportsWithRetry)
 }
 
 } // namespace
+
+// A text read gives exactly what the pieces read give, joined: the same
+// text, block array, messages and last block, for intact and damaged chains
+// and block arrays of every size (the bound of the read is the array's); so
+// does the text read without a block array.
+TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
+{
+    struct Case {
+        const char* name;
+        std::size_t textLength;
+        std::size_t arrayEntries;
+        std::function<void(std::string&)> damage;
+    };
+    auto at = [](std::string& f, int32_t block, std::size_t off, const std::string& bytes) {
+        f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
+    };
+    auto none = [](std::string&) {};
+    const Case cases[] = {
+        {"one piece", 50, 10002, none},
+        {"three pieces, text ends in blanks", 300, 10002, none},
+        {"chain announces more than the array holds", 60 * 107, 52, none},
+        {"array of two entries", 300, 2, none},
+        {"empty array", 300, 0, none},
+        {"bound below an understated count", 300, 4, [&](std::string& f) { at(f, 2, 0, le32(1)); }},
+        {"count says 4", 300, 10002, [&](std::string& f) { at(f, 2, 0, le32(4)); }},
+        {"loop back to the first block", 300, 10002, [&](std::string& f) { at(f, 3, 4, le32(2)); }},
+        {"wrong letter", 300, 10002, [&](std::string& f) { at(f, 3, 10, "X"); }},
+        {"too many blocks announced", 300, 10002, [&](std::string& f) { at(f, 2, 0, le32(2001)); }},
+        {"block beyond the last", 300, 10002, [&](std::string& f) { at(f, 3, 4, le32(99)); }},
+        {"truncated file", 300, 10002, [&](std::string& f) { f.resize(128 + 40); }},
+        {"chain longer than announced", 5 * 107, 10002, [&](std::string& f) { at(f, 2, 0, le32(2)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::Close();
+        for (auto& e : core::DBKanal)
+            e = core::DBKanalEintrag{};
+        std::filesystem::remove(path("P.PSF"));
+        SetUp();
+        std::string text;
+        for (std::size_t i = 0; i < c.textLength; ++i)
+            text += char('a' + i % 26);
+        text.replace(text.size() - 3, 3, "   ");
+        const auto written = write(text, std::vector<int32_t>(c.textLength / 107 + 3, 0));
+        std::string f = readFile(path("P.PSF"));
+        c.damage(f);
+        writeFile(path("P.PSF"), f);
+
+        auto anfang = [&] {
+            std::vector<int32_t> b(c.arrayEntries, 7);
+            if (b.size() > 1)
+                b[1] = written[1];
+            return b;
+        };
+        // The texts of the messages shown since the last call.
+        auto meldungen = [&] {
+            std::vector<std::string> m;
+            for (const auto& box : dialogs.boxes)
+                m.push_back(box.text);
+            dialogs.boxes.clear();
+            return m;
+        };
+        // The pieces, joined as the text read joins them.
+        dialogs.boxes.clear();
+        std::vector<std::string> data(c.arrayEntries > 1 ? c.arrayEntries - 1 : 1);
+        std::vector<int32_t> stueckBloecke = anfang();
+        int16_t count = 0;
+        int32_t stueckLast = 0;
+        core::DB_Folgedaten(1, {}, 107, "T", owner, ch, stueckLast, data, stueckBloecke, count, wasOpen);
+        std::string erwartet;
+        for (int16_t i = 1; i <= count; ++i)
+            erwartet += data[std::size_t(i)];
+        while (!erwartet.empty() && erwartet.back() == ' ')
+            erwartet.pop_back();
+        const std::vector<std::string> stueckMeldungen = meldungen();
+
+        std::vector<int32_t> textBloecke = anfang();
+        std::string gelesen = "vorher";
+        int32_t textLast = 0;
+        core::DB_FolgeText(1, 107, "T", owner, ch, textLast, textBloecke, gelesen, 32);
+        EXPECT_EQ(gelesen, erwartet);
+        EXPECT_EQ(textBloecke, stueckBloecke);
+        EXPECT_EQ(meldungen(), stueckMeldungen);
+        EXPECT_EQ(textLast, stueckLast);
+
+        // The text alone, without a block array.
+        const std::vector<int32_t> start = anfang();
+        int32_t alleinLast = 0;
+        const std::string allein = core::DB_FolgeTextLesen(
+            107, "T", owner, ch, alleinLast, start.size() > 1 ? start[1] : 0,
+            static_cast<int32_t>(c.arrayEntries > 1 ? c.arrayEntries - 2 : 0));
+        EXPECT_EQ(allein, erwartet);
+        EXPECT_EQ(meldungen(), stueckMeldungen);
+        EXPECT_EQ(alleinLast, stueckLast);
+    }
+    // The intact chains read back whole.
+    EXPECT_EQ(read(write(std::string(60 * 107, 'w'), std::vector<int32_t>(62, 0))), std::string(60 * 107, 'w'));
+}

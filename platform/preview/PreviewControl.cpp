@@ -122,9 +122,30 @@ struct PreviewControl::Impl {
     std::vector<std::size_t> openTags;      // indexes into page.tags
     PrintSink sink; // empty: the printer
 
+    // While a page is recorded, its texts are measured on one probe for its
+    // device: making a canvas costs more than most measures. Selecting a
+    // font and measuring record nothing, so the probe stays empty; it goes
+    // with the page.
+    std::unique_ptr<gfx::RecordingCanvas> probe;
+
+    template <class What>
+    auto measure(const gfx::Font& f, What&& what)
+    {
+        if (!recording) {
+            gfx::RecordingCanvas once(caps);
+            once.selectFont(f);
+            return what(once);
+        }
+        if (!probe)
+            probe = std::make_unique<gfx::RecordingCanvas>(caps);
+        probe->selectFont(f);
+        return what(*probe);
+    }
+
     void refreshCaps()
     {
         caps = print::pageCaps(printer, paperSize, toOrientation(orientation), kRecordDpi);
+        probe.reset();
     }
 
     void beginPage()
@@ -150,6 +171,7 @@ struct PreviewControl::Impl {
         page.picture = recording->close();
         handle.reset();
         recording.reset();
+        probe.reset();
         pages.push_back(std::move(page));
         page = Page{};
     }
@@ -277,6 +299,7 @@ void PreviewControl::killDoc()
 {
     impl_->handle.reset();
     impl_->recording.reset();
+    impl_->probe.reset();
     impl_->page = Page{};
     impl_->pages.clear();
     impl_->open = false;
@@ -356,16 +379,16 @@ void PreviewControl::text(const std::string& s)
 
 double PreviewControl::textWidth(const std::string& s) const
 {
-    gfx::RecordingCanvas probe(impl_->caps);
-    probe.selectFont(fontOf(font, 0));
-    return s.empty() ? 0 : probe.textExtent(s).cx;
+    if (s.empty())
+        return 0;
+    return impl_->measure(fontOf(font, 0), [&](gfx::Canvas& probe) { return double(probe.textExtent(s).cx); });
 }
 
 double PreviewControl::textHeight(const std::string& s) const
 {
-    gfx::RecordingCanvas probe(impl_->caps);
-    probe.selectFont(fontOf(font, 0));
-    return probe.textExtent(s.empty() ? std::string("Äg") : s).cy;
+    return impl_->measure(fontOf(font, 0), [&](gfx::Canvas& probe) {
+        return double(probe.textExtent(s.empty() ? std::string("Äg") : s).cy);
+    });
 }
 
 namespace {
@@ -387,19 +410,19 @@ gfx::Rect paragraphBox(const PreviewControl& p)
 
 double PreviewControl::paragraphWidth(const std::string& s) const
 {
-    gfx::RecordingCanvas probe(impl_->caps);
-    probe.selectFont(fontOf(font, 0));
     gfx::Rect r = paragraphBox(*this);
-    probe.drawText(s, r, gfx::dt::WordBreak | gfx::dt::NoPrefix | gfx::dt::CalcRect);
+    impl_->measure(fontOf(font, 0), [&](gfx::Canvas& probe) {
+        return probe.drawText(s, r, gfx::dt::WordBreak | gfx::dt::NoPrefix | gfx::dt::CalcRect);
+    });
     return r.width();
 }
 
 double PreviewControl::paragraphHeight(const std::string& s) const
 {
-    gfx::RecordingCanvas probe(impl_->caps);
-    probe.selectFont(fontOf(font, 0));
     gfx::Rect r = paragraphBox(*this);
-    return probe.drawText(s, r, gfx::dt::WordBreak | gfx::dt::NoPrefix | gfx::dt::CalcRect);
+    return impl_->measure(fontOf(font, 0), [&](gfx::Canvas& probe) {
+        return probe.drawText(s, r, gfx::dt::WordBreak | gfx::dt::NoPrefix | gfx::dt::CalcRect);
+    });
 }
 
 void PreviewControl::paragraph(const std::string& s)

@@ -73,6 +73,27 @@ struct Layout::Impl {
     std::vector<Seen> seen;
     int seenPageHeight = -1;
 
+    // Runs what with font selected on the canvas in twips, then leaves the
+    // canvas as it was. A canvas already in twips only has its font swapped
+    // and back: measuring is not drawing, and on a recording canvas a saved
+    // and restored state would go into the picture with every measure.
+    template <class What>
+    auto measure(const gfx::Font& font, What&& what)
+    {
+        if (canvas->mapMode() == gfx::MapMode::Twips) {
+            const gfx::Font before = canvas->selectFont(font);
+            auto result = what();
+            canvas->selectFont(before);
+            return result;
+        }
+        const int level = canvas->saveDC();
+        canvas->setMapMode(gfx::MapMode::Twips);
+        canvas->selectFont(font);
+        auto result = what();
+        canvas->restoreDC(level);
+        return result;
+    }
+
     FontMetrics& metrics(const CharFormat& f)
     {
         auto key = std::make_tuple(f.font, f.halfPoints, f.bold, f.italic);
@@ -90,13 +111,9 @@ struct Layout::Impl {
             m.descent = em * 3 / 10;
             return m;
         }
-        const int level = canvas->saveDC();
-        canvas->setMapMode(gfx::MapMode::Twips);
-        canvas->selectFont(m.font);
-        const gfx::TextMetrics tm = canvas->textMetrics();
+        const gfx::TextMetrics tm = measure(m.font, [&] { return canvas->textMetrics(); });
         m.ascent = tm.ascent > 0 ? tm.ascent : em * 9 / 10;
         m.descent = tm.descent > 0 ? tm.descent : em * 3 / 10;
-        canvas->restoreDC(level);
         return m;
     }
 
@@ -118,11 +135,7 @@ struct Layout::Impl {
             // Eight copies give the advance below a pixel of the screen.
             std::u32string eight(8, c);
             const std::string s = base::fromCodePoints(eight);
-            const int level = canvas->saveDC();
-            canvas->setMapMode(gfx::MapMode::Twips);
-            canvas->selectFont(m.font);
-            w = canvas->textExtent(s).cx / 8.0;
-            canvas->restoreDC(level);
+            w = measure(m.font, [&] { return canvas->textExtent(s).cx / 8.0; });
         }
         if (c < 128)
             m.ascii[c] = w;

@@ -203,8 +203,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     undo_.clear();
     redo_.clear();
     anchor_ = caret_ = 0;
-    layout_ = std::make_unique<Layout>(doc_);
-    layout_->setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
+    // A new document: its paragraphs are laid out afresh, while the
+    // character advances measured on the control's canvas stay valid.
+    layout_->invalidate();
     afterEdit();
 }
 

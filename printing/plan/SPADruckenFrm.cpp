@@ -190,6 +190,7 @@ void SPADruckenFrm::SpArDruckKompakt(prevora::PrevoraCls& pp)
     DruckTempFrm& temp = DruckTemp();
     pp.Font(core::glPPFont, 9.0, false, false, false);
     std::array<bool, 2> vorher{};
+    ZeilenPlatz platz(pp);
     for (std::int32_t i = plan::PSAErsterSatz; i <= psaInd_; ++i) {
         if (pp.Abgebrochen())
             break;
@@ -199,7 +200,9 @@ void SPADruckenFrm::SpArDruckKompakt(prevora::PrevoraCls& pp)
                 pp.VAbst(40);
             SpArTrennlinie(pp, 0, 0, vorher);
             links(pp, 0, pp.CutTxt(s.Bezeichnung, 390));
+            platz.nachZeile(false);
         } else if (s.Art == 1) {
+            platz.vorZeile();
             SpArTrennlinie(pp, 400, 1, vorher);
             links(pp, 400, pp.CutTxt(s.Bezeichnung, 340));
             for (int k = 1; k < 7; ++k) {
@@ -209,6 +212,7 @@ void SPADruckenFrm::SpArDruckKompakt(prevora::PrevoraCls& pp)
                 links(pp, kAbschnitte[k].x, temp.ZellenText(pp, text, kAbschnitte[k].breite));
             }
             pp.lf(1);
+            platz.nachZeile(true);
         }
     }
     DruckTempEntladen();

@@ -13,6 +13,7 @@
 #include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 
+
 namespace printing {
 
 namespace {
@@ -161,6 +162,7 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
     DruckTempFrm& temp = DruckTemp();
     pp.Font(core::glPPFont, 9.0, false, false, false);
     std::array<bool, 4> vorher{};
+    ZeilenPlatz platz(pp);
     for (std::int32_t i = 21; i <= psgInd_; ++i) {
         if (pp.Abgebrochen())
             break;
@@ -171,40 +173,49 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
                 pp.VAbst(40);
             SiGeTrennlinie(pp, 0, 0, vorher);
             links(pp, 0, pp.CutTxt(p.Bezeichnung, 390));
+            platz.nachZeile(false);
             break;
         case 1: {
+            const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
+            platz.vorZeile();
             SiGeTrennlinie(pp, 400, 1, vorher);
             links(pp, 400, pp.CutTxt(p.Bezeichnung, 380));
-            const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
             links(pp, 1400, t);
             if (!t.empty())
                 pp.lf(1);
+            platz.nachZeile(!t.empty());
             break;
         }
         case 2: {
+            const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
+            const std::string r = temp.ZellenText(pp, langText(p, 2), 380);
+            platz.vorZeile(!r.empty() && !t.empty() ? 2 : 1);
             SiGeTrennlinie(pp, 800, 2, vorher);
             links(pp, 800, pp.CutTxt(p.Bezeichnung, 380));
             links(pp, 1200, p.Gemeinsamkeit);
-            const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
             links(pp, 1400, t);
             links(pp, 1800, temp.ZellenText(pp, langText(p, 1), 280));
             const std::string plaene = langText(p, 3);
             if (!plaene.empty())
                 links(pp, 2100, pp.CutTxt(EinzeilenText(temp.ErsteZeile(plaene).Zeile), 180));
             links(pp, 2300, p.GewerkNr);
-            const std::string r = temp.ZellenText(pp, langText(p, 2), 380);
             if (!r.empty()) {
-                if (!t.empty())
+                if (!t.empty()) {
                     pp.lf(1);
+                    platz.vorFolgezeile();
+                }
                 links(pp, 1400, r);
             }
             pp.lf(1);
+            platz.nachZeile(true);
             break;
         }
         case 3:
+            platz.vorZeile();
             SiGeTrennlinie(pp, 800, 3, vorher);
             links(pp, 800, pp.CutTxt(p.Bezeichnung, 390));
             pp.lf(1);
+            platz.nachZeile(true);
             break;
         default:
             break;
@@ -218,6 +229,7 @@ void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
     const std::string& font = core::glPPFont;
     pp.Font(font, 9.0, false, false, false);
     std::array<bool, 4> vorher{};
+    ZeilenPlatz platz(pp);
     for (std::int32_t i = 21; i <= psgInd_; ++i) {
         if (pp.Abgebrochen())
             break;
@@ -230,22 +242,29 @@ void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
             pp.Font(std::nullopt, std::nullopt, true);
             links(pp, 0, pp.CutTxt(p.Bezeichnung, 580));
             pp.Font(std::nullopt, std::nullopt, false);
+            platz.nachZeile(false);
             break;
         case 1:
+            platz.vorZeile();
             SiGeTrennlinie(pp, 650, 1, vorher);
             links(pp, 650, pp.CutTxt(p.Bezeichnung, 580));
+            platz.nachZeile(false);
             break;
         case 2:
+            platz.vorZeile();
             SiGeTrennlinie(pp, 1300, 2, vorher);
             links(pp, 1300, pp.CutTxt(p.Bezeichnung, 580));
             links(pp, 1950, p.Gemeinsamkeit);
             links(pp, 2250, p.GewerkNr);
             pp.lf(1);
+            platz.nachZeile(true);
             break;
         case 3:
+            platz.vorZeile();
             SiGeTrennlinie(pp, 1300, 3, vorher);
             links(pp, 1300, pp.CutTxt(p.Bezeichnung, 390));
             pp.lf(1);
+            platz.nachZeile(true);
             break;
         default:
             break;

@@ -332,3 +332,46 @@ TEST_F(PreviewTest, PrintPagesGoToTheSinkWithBinAndCopies)
 }
 
 } // namespace
+
+// Measures taken while a page is recorded agree with those taken outside a
+// document, in every font they ask for, and put nothing into the page.
+TEST_F(PreviewTest, MeasuringDuringAPageAgreesAndRecordsNothing)
+{
+    struct Measure {
+        double width, height, paraWidth, paraHeight;
+        bool operator==(const Measure&) const = default;
+    };
+    const std::string text = "Seitenschutz an allen Deckenrändern anbringen und täglich prüfen";
+    auto measureIn = [&](const std::string& name, double size, bool bold) {
+        control.font.name = name;
+        control.font.size = size;
+        control.font.bold = bold;
+        return Measure{control.textWidth(text), control.textHeight("Äg"), control.paragraphWidth(text),
+                       control.paragraphHeight(text)};
+    };
+    const std::tuple<std::string, double, bool> fonts[] = {
+        {"Arial", 10, false}, {"Arial", 14, true}, {"Courier New", 9, false}, {"Arial", 10, false}};
+    std::vector<Measure> outside;
+    for (const auto& [name, size, bold] : fonts)
+        outside.push_back(measureIn(name, size, bold));
+
+    auto page = [&](bool measuring) {
+        control.startDoc();
+        control.currentX = 200 * 5.67;
+        control.currentY = 100 * 5.67;
+        if (measuring)
+            for (std::size_t i = 0; i < std::size(fonts); ++i) {
+                const auto& [name, size, bold] = fonts[i];
+                EXPECT_EQ(measureIn(name, size, bold), outside[i]) << name << " " << size;
+            }
+        control.font.name = "Arial";
+        control.font.size = 10;
+        control.font.bold = false;
+        control.text("Seite 1");
+        control.endDoc();
+        auto bytes = control.pages().at(0).picture.bytes();
+        control.killDoc();
+        return bytes;
+    };
+    EXPECT_EQ(page(true), page(false));
+}

@@ -205,3 +205,60 @@ TEST(Layout, TheIncrementalPassGivesWhatAFullLayoutGives)
     l.update();
     same("a taller line");
 }
+
+#include "platform/gfx/Metafile.h"
+
+namespace {
+gfx::DeviceCaps printerLike()
+{
+    gfx::DeviceCaps caps;
+    caps.kind = gfx::DeviceKind::Printer;
+    caps.dpiX = caps.dpiY = 600;
+    return caps;
+}
+
+std::vector<std::string> laidOutOn(gfx::Canvas& canvas, const Document& d)
+{
+    Layout l(d);
+    l.setMetricsCanvas(&canvas);
+    l.update();
+    return lineTexts(d, l);
+}
+} // namespace
+
+// Measuring on a canvas leaves it as it was and puts nothing into a
+// recording; a canvas in twips and one in another mapping break the lines
+// alike.
+TEST(Layout, MeasuringOnACanvasLeavesItAndItsRecordingAsTheyWere)
+{
+    Document d;
+    d.setPage(PageSetup{4000, 100000, 0, 0, 0, 0});
+    CharFormat f;
+    f.font = "Arial";
+    f.halfPoints = 20;
+    d.insertText(0, std::string_view("Vor Beginn der Arbeiten ist der Seitenschutz an allen Deckenrändern "
+                                     "anzubringen und täglich zu prüfen."),
+                 f);
+
+    gfx::Font vorher;
+    vorher.faceName = "Courier New";
+    vorher.height = -200;
+    auto aufnahme = [&](bool messen, gfx::MapMode modus, std::vector<std::string>* zeilen) {
+        gfx::RecordingCanvas rec(printerLike());
+        rec.setMapMode(modus);
+        rec.selectFont(vorher);
+        if (messen) {
+            *zeilen = laidOutOn(rec, d);
+            EXPECT_EQ(rec.mapMode(), modus);
+            EXPECT_EQ(rec.font().faceName, "Courier New");
+            EXPECT_EQ(rec.font().height, -200);
+        }
+        rec.textOut(0, 0, "x");
+        return rec.close().bytes();
+    };
+    std::vector<std::string> inTwips, inPixeln;
+    EXPECT_EQ(aufnahme(true, gfx::MapMode::Twips, &inTwips), aufnahme(false, gfx::MapMode::Twips, nullptr));
+    aufnahme(true, gfx::MapMode::Text, &inPixeln);
+    ASSERT_GT(inTwips.size(), 1u);
+    EXPECT_EQ(inTwips, inPixeln);
+}

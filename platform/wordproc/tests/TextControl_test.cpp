@@ -385,3 +385,41 @@ TEST_F(TextControlTest, DraggingTheRulersLeftMarkerMovesTheIndent)
     EXPECT_NEAR(t.indentLeft(), 567, 5);
     EXPECT_NEAR(t.indentLeft() + t.paragraphValue(77), 0, 5); // the first line stays
 }
+
+// A control that loads text after text on a measuring device lays each out
+// as a control that loaded only that text: nothing of the earlier text's
+// layout stays, while the measured advances are kept.
+TEST_F(TextControlTest, EachLoadedTextIsLaidOutAsInAFreshControl)
+{
+    auto lines = [](TextControl& c) {
+        std::vector<std::tuple<std::uint32_t, std::uint32_t, std::size_t, int, int, int>> out;
+        for (const LineInfo& l : c.layout().lines())
+            out.emplace_back(l.para, l.length, l.position, l.page, l.top, l.width);
+        return out;
+    };
+    auto prepare = [](TextControl& c) {
+        c.setPrinter("");
+        PageSetup p = c.page();
+        p.width = 6000;
+        c.setPage(p);
+    };
+    const std::string texts[] = {
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs28 Vor Beginn der Arbeiten ist der \\b Seitenschutz\\b0  "
+        "an allen Deckenr\\'e4ndern anzubringen.\\par Zweiter Absatz\\par Dritter\\par}",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Kurz\\par}",
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Courier New;}}\\f0\\fs24 Gel\\'e4nder und Fangnetze pr\\'fcfen, "
+        "t\\'e4glich und nach jedem Sturm.\\par}",
+    };
+    prepare(t);
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        t.load(text, fmtRtf, false);
+        Host other;
+        forms::Load(other);
+        prepare(other.Txt);
+        other.Txt.load(text, fmtRtf, false);
+        EXPECT_EQ(lines(t), lines(other.Txt));
+        EXPECT_GE(lines(t).size(), 1u);
+        forms::Unload(other);
+    }
+}

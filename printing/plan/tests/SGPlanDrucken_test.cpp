@@ -304,6 +304,51 @@ TEST_F(SGPlanDruckenTest, LongPlanHasTheLegendOnEveryPage)
     }
 }
 
+// A trade with more rows than a page holds: the table forms break the page
+// inside it instead of printing into the footer and off the sheet, and every
+// row is printed once.
+TEST_F(SGPlanDruckenTest, TableFormsKeepEveryRowInsideTheBody)
+{
+    std::vector<Position> viele;
+    int massnahmen = 0;
+    for (int g = 0; g < 3; ++g) {
+        const std::string n = "0" + std::to_string(g + 1);
+        viele.push_back({n, 0, "Gewerk", 0, 0, 0, "", "G" + n});
+        for (int h = 0; h < 4; ++h) {
+            const std::string hn = n + "0" + std::to_string(h + 1);
+            // Every other hazard has a text and ends its own line.
+            viele.push_back({hn, 1, "Gefahr", 0, 0, 0, "", "", {"", "", ""},
+                             {h % 2 ? "Hinweis zur Gefahr." : "", "", "", "", ""}});
+            for (int m = 0; m < 9; ++m, ++massnahmen) {
+                // Every third measure has a T and an R text: two lines.
+                const bool zwei = m % 3 == 2;
+                viele.push_back({hn + std::to_string(m + 10), 2, "Maßnahme", 0, 0, 0, "", "G" + n, {"", "", ""},
+                                 {"Text der Maßnahme.", "", zwei ? "Regel der Maßnahme." : "", "", ""}});
+            }
+        }
+    }
+    planAnlegen(viele);
+    // Landscape A4: the body ends 13 mm above the sheet's edge (footer 8 mm
+    // and 5 mm space); a 9 point line is 3.5 mm high.
+    const double unten = (2100 - 130 - 35) * kPt;
+    for (std::int16_t maske : {1, 2}) {
+        SCOPED_TRACE(maske);
+        auto s = drucken(maske);
+        ASSERT_GE(s.groesse.size(), 3u);
+        int gedruckt = 0;
+        for (const auto& w : s.woerter) {
+            if (w.text != "Maßnahme" && w.text != "Gefahr" && w.text != "Gewerk" && w.text != "Regel" &&
+                w.text != "Hinweis")
+                continue;
+            gedruckt += w.text == "Maßnahme" && w.x > 700 * kPt;
+            EXPECT_LE(w.y, unten) << w.text << " on page " << w.seite;
+        }
+        EXPECT_EQ(gedruckt, massnahmen);
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}
+
 TEST_F(SGPlanDruckenTest, DialogChoicesEnableTextsAndEscapeClosesWithoutPrinting)
 {
     planAnlegen({});

@@ -156,4 +156,32 @@ TEST_F(SPADruckenTest, CompactFormOneLinePerEntryInLandscape)
     EXPECT_TRUE(finde(s, "Zweite").empty());
 }
 
+// A group with more entries than a page holds breaks the page inside it
+// instead of printing into the footer and off the sheet; every entry is
+// printed once.
+TEST_F(SPADruckenTest, CompactFormKeepsEveryEntryInsideTheBody)
+{
+    std::vector<Eintrag> viele;
+    int eintraege = 0;
+    for (char g : {'A', 'B'}) {
+        viele.push_back({std::string(1, g), 0, "Bauteil"});
+        for (int e = 10; e < 50; ++e, ++eintraege)
+            viele.push_back({std::string(1, g) + std::to_string(e), 1, "Wartung", {"", "jährlich", "", "", "", "", ""}});
+    }
+    anlegen(viele);
+    auto s = drucken(1);
+    ASSERT_GE(s.groesse.size(), 2u);
+    // Landscape A4: the body ends 13 mm above the sheet's edge; a 9 point
+    // line is 3.5 mm high.
+    const double unten = (2100 - 130 - 35) * kPt;
+    int gedruckt = 0;
+    for (const auto& w : s.woerter) {
+        if (w.text != "Wartung" && w.text != "Bauteil")
+            continue;
+        gedruckt += w.text == "Wartung";
+        EXPECT_LE(w.y, unten) << w.text << " on page " << w.seite;
+    }
+    EXPECT_EQ(gedruckt, eintraege);
+}
+
 } // namespace
