@@ -9,6 +9,7 @@
 #include "platform/base/Error.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <cstring>
 
@@ -132,6 +133,28 @@ void printFromBin(const std::vector<int>& pages, std::int16_t bin)
     ctl().setPaperBin(keep);
 }
 
+// While printing from the preview, a still picture of the page display
+// stands in for it and the tool bar is disabled; both come back on every
+// path out, an error included.
+class StillPicture {
+public:
+    StillPicture() : window_(LoadedPrevoraWindow())
+    {
+        if (window_)
+            window_->showStillPicture();
+    }
+    ~StillPicture()
+    {
+        if (window_)
+            window_->hideStillPicture();
+    }
+    StillPicture(const StillPicture&) = delete;
+    StillPicture& operator=(const StillPicture&) = delete;
+
+private:
+    PrevoraFrm* window_;
+};
+
 } // namespace
 
 void SetPrintDialog(PrintDialogFn dialog) { dialogFn() = dialog ? std::move(dialog) : PrintDialogFn(libraryDialog); }
@@ -230,6 +253,7 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             }
         }
         if (previewMode == PREV_MODE_BILDSCHIRM) {
+            const StillPicture still;
             if (rec.printDlgFlags & 0x2) {
                 if (!range.empty())
                     PrintPageList(range, firstOther, rec.firstPageBin);

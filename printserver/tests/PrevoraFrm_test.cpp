@@ -14,10 +14,15 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraExport.h"
+#include "printserver/PrevoraToolPictures.h"
+#include "native/dumpel/Dumpel.h"
+#include "platform/base/Error.h"
+#include "platform/comctl/ImageList.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -29,14 +34,28 @@ using namespace prevora;
 
 struct Closed : PrevoraEvents {
     int closed = 0;
+    int rebuildAsked = 0;
+    // What the client answers to PageSettingsChanged (-1: it builds anew).
+    std::int32_t settingsAnswer = 0;
     std::vector<std::int32_t> settings;
     void PreviewClosed() override { ++closed; }
     void PageSettingsChanged(std::int32_t& Action, std::int32_t& Result) override
     {
         settings.push_back(Action);
-        Result = 0;
+        Result = settingsAnswer;
     }
+    void AfterPrintDocumentCanceled() override { ++rebuildAsked; }
 };
+
+// The control of a dialog by its name; a missing one fails the test.
+forms::Control& named(forms::Form& f, const std::string& name)
+{
+    for (forms::Control* c : f.Controls())
+        if (c->Name() == name)
+            return *c;
+    ADD_FAILURE() << "no control " << name;
+    throw std::runtime_error(name);
+}
 
 class PreviewWindowTest : public forms::FormsTest {
 protected:
@@ -242,6 +261,156 @@ TEST_F(PreviewWindowTest, ConfirmedPrinterSetupTellsTheClientAndShowsThePrinter)
     w.runCommand("PRINTERSETUP");
     EXPECT_EQ(events.settings, std::vector<std::int32_t>{3});
     EXPECT_EQ(w.StatusBar.paneText(1), "Druck Custra PDF     ");
+}
+
+TEST_F(PreviewWindowTest, PageSetupAppliesTheConfirmedPageAndTellsTheClient)
+{
+    p->setInvisibleElements(0);
+    PrevoraFrm& w = show({{"Seite"}});
+    ASSERT_TRUE(shown(w, "PAGESETUP"));
+    preview::PreviewControl& c = PreviewCtl();
+    c.setOrientation(0);
+    c.marginLeft = 250 * 5.67;
+    // Cancelled: the control and the client stay as they were.
+    ui.onShow<forms::Form>("CUserPageSetupDialog", [this](forms::Form& d) { ui.click(named(d, "C2")); });
+    w.runCommand("PAGESETUP");
+    EXPECT_TRUE(events.settings.empty());
+    EXPECT_EQ(c.orientation(), 0);
+    EXPECT_EQ(c.paperSize(), 9);
+    // Confirmed: A5 landscape with a left margin of 30 mm.
+    ui.onShow<forms::Form>("CUserPageSetupDialog", [this](forms::Form& d) {
+        EXPECT_EQ(d.Caption(), "Seite einrichten");
+        // The dialog starts on the control's page: A4, margin 25 mm.
+        auto& papers = dynamic_cast<forms::ComboBox&>(named(d, "C1137"));
+        EXPECT_EQ(papers.List(papers.ListIndex()), "A4");
+        EXPECT_EQ(dynamic_cast<forms::TextBox&>(named(d, "C1155")).Text(), "25");
+        // The printer is chosen by the printer set-up, not here.
+        EXPECT_FALSE(named(d, "C1026").Enabled());
+        for (int i = 0; i < papers.ListCount(); ++i)
+            if (papers.List(i) == "A5")
+                ui.select(papers, i);
+        ui.click(named(d, "C1057"));
+        dynamic_cast<forms::TextBox&>(named(d, "C1155")).setText("30");
+        ui.click(named(d, "C1"));
+    });
+    w.runCommand("PAGESETUP");
+    EXPECT_EQ(events.settings, std::vector<std::int32_t>{2});
+    EXPECT_EQ(c.paperSize(), 11);
+    EXPECT_EQ(c.orientation(), 1);
+    EXPECT_NEAR(c.marginLeft, 300 * 5.67, 1.0);
+    EXPECT_EQ(w.StatusBar.paneText(1), "Druck Custra PDF     ");
+}
+
+TEST_F(PreviewWindowTest, PrintCommandAsksTheClientToRebuildOnlyWhenItPostponedThePrint)
+{
+    std::vector<std::vector<int>> printed;
+    PreviewCtl().setPrintSink([&](const preview::Pages&, const std::vector<int>& numbers, const std::string&, int, int) {
+        printed.push_back(numbers);
+    });
+    // The dialog turns the page to landscape: a settings change.
+    SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord& rec) {
+        rec.orientation = 2;
+        rec.fieldMask = 0x1;
+        return 1;
+    });
+    PrevoraFrm& w = show({{"Seite"}, {"Seite"}});
+    w.runCommand("PRINT");
+    EXPECT_EQ(events.rebuildAsked, 0);
+    EXPECT_EQ(printed, (std::vector<std::vector<int>>{{1, 2}}));
+    PreviewCtl().setOrientation(0);
+    events.settingsAnswer = -1;
+    ui.press(w, forms::vbKeyF8);
+    EXPECT_EQ(events.rebuildAsked, 1);
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(PrevoraDocState().PrintPostponed);
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+}
+
+TEST_F(PreviewWindowTest, StillPictureStandsInForThePagesWhilePrinting)
+{
+    PrevoraFrm& w = show({{"Seite eins"}, {"Seite zwei"}});
+    const gfx::Image before = forms::grabWindow(w.VSPrinter.hWnd());
+    ASSERT_FALSE(before.isNull());
+    struct Seen {
+        bool picture, pages, tools, dumpShown;
+        gfx::Image shows;
+    };
+    std::vector<Seen> seen;
+    bool fail = false;
+    PreviewCtl().setPrintSink([&](const preview::Pages&, const std::vector<int>&, const std::string&, int, int) {
+        seen.push_back({w.PicBox.Visible(), w.VSPrinter.Visible(), w.SmartToolbar.Enabled(), w.ScreenDumpShown,
+                        forms::grabWindow(w.PicBox.hWnd())});
+        if (fail)
+            base::raiseError(57, "Drucker antwortet nicht");
+    });
+    SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord&) { return 1; });
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "print fails" : "print succeeds");
+        fail = failing;
+        seen.clear();
+        if (failing)
+            ui.answerMsgBox(forms::vbOK, "PrintDocument");
+        w.PrintDocumentProc();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].picture);
+        EXPECT_FALSE(seen[0].pages);
+        EXPECT_FALSE(seen[0].tools);
+        EXPECT_TRUE(seen[0].dumpShown);
+        // The box shows the page display as it was, pixel for pixel.
+        ASSERT_EQ(seen[0].shows.width(), before.width());
+        ASSERT_EQ(seen[0].shows.height(), before.height());
+        int differ = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                differ += seen[0].shows.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        // Afterwards the pages are back and the picture is freed.
+        EXPECT_FALSE(w.PicBox.Visible());
+        EXPECT_TRUE(w.VSPrinter.Visible());
+        EXPECT_TRUE(w.SmartToolbar.Enabled());
+        EXPECT_FALSE(w.ScreenDumpShown);
+        EXPECT_EQ(DrawScreenDump(w.PicBox.hWnd(), 0, 0, 10, 10), 0);
+    }
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+}
+
+TEST_F(PreviewWindowTest, ToolsShowTheirOwnPicturesAndKeepTheirTips)
+{
+    PrevoraFrm& w = show({{"Seite"}});
+    const comctl::ImageList* list = w.SmartToolbar.ImageList();
+    ASSERT_EQ(list, &PreviewToolPictures());
+    const std::vector<std::string>& keys = PreviewToolPictureKeys();
+    ASSERT_EQ(list->listImages().Count(), static_cast<std::int32_t>(keys.size()));
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const comctl::Tool& tool = w.SmartToolbar.Tools().Item(key);
+        EXPECT_EQ(tool.Image().stringValue(), key);
+        EXPECT_FALSE(tool.ToolTipText().empty());
+        // A drawing, not the bare mask colour, and unlike every other one.
+        const gfx::Image& img = list->listImages().Item(base::Variant(key)).Picture();
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixel(x, y) != list->MaskColor();
+        EXPECT_GT(drawn, 12);
+        for (const std::string& other : keys) {
+            if (other == key)
+                continue;
+            const gfx::Image& o = list->listImages().Item(base::Variant(other)).Picture();
+            bool same = true;
+            for (int y = 0; y < img.height() && same; ++y)
+                for (int x = 0; x < img.width() && same; ++x)
+                    same = img.pixel(x, y) == o.pixel(x, y);
+            EXPECT_FALSE(same) << other;
+        }
+    }
+    // Navigation shows the picture alone; the others keep their captions.
+    for (const char* nav : {"TOSTART", "XTOSTART", "PREV", "NEXT", "XTOEND", "TOEND"})
+        EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string(nav)).Caption(), "") << nav;
+    EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("TOSTART")).ToolTipText(), lang::Sprache().ResS(13355));
+    EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("CLOSE")).Caption(), lang::Sprache().ResS(35));
 }
 
 TEST_F(PreviewWindowTest, IndexShowsItsProgressAndStatusWhileItIsBuilt)
