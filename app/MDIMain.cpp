@@ -33,6 +33,7 @@
 #include "project/YQZipCls.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "project/frmNeuesProjekt.h"
+#include "printserver/PrevoraBas.h"
 #include "ui/AllgemLink.h"
 #include "ui/DruckDokument.h"
 #include "ui/TextEditors.h"
@@ -219,8 +220,11 @@ void MDIMain::Form_Load() {
     allgem().setHelpPfad(core::glExePf);
     allgem().setHelpName("TW4_4-Help");
     allgem().setTempPfad(core::glTmpPf);
-    // The shared forms reach the same instance for their context help.
+    // The shared forms reach the same instance for their context help; the
+    // print server's own instance gets the same help.
     ui::setAllgem(&allgem());
+    prevora::PrevoraAllgem().setHelpPfad(allgem().HelpPfad());
+    prevora::PrevoraAllgem().setHelpName(allgem().HelpName());
     trace("Load 10: Menüs frei");
     menProjekt(0).setEnabled(true);
     menProjekt(1).setEnabled(true);

@@ -473,6 +473,11 @@ void PrevoraFrm::closeCommand()
 
 void PrevoraFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
+    if (KeyCode == forms::vbKeyF1) {
+        KeyCode = 0;
+        PrevoraContextHelp(*this);
+        return;
+    }
     if (KeyCode == forms::vbKeyEscape) {
         PrevoraDocStateT& s = PrevoraDocState();
         if (s.DocOpen) {

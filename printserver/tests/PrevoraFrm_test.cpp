@@ -3,6 +3,7 @@
 // and cancelling, the document structure and find text.
 #include "printserver/PrevoraFrm.h"
 
+#include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/preview/PreviewControl.h"
@@ -413,6 +414,43 @@ TEST_F(PreviewWindowTest, ToolsShowTheirOwnPicturesAndKeepTheirTips)
     EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("CLOSE")).Caption(), lang::Sprache().ResS(35));
 }
 
+TEST_F(PreviewWindowTest, F1OpensTheHelpOfEachWindowOrSaysItIsNotInstalled)
+{
+    p->setInvisibleElements(0);
+    PrevoraFrm& w = show({{"Seite"}});
+    lang::YQ4AllgemCls& allgem = PrevoraAllgem();
+    const std::string keepPfad = allgem.HelpPfad(), keepName = allgem.HelpName();
+    // Without the host's help: the plain message, for the window and its dialogs.
+    allgem.setHelpPfad((dir / "keine").string() + "/");
+    allgem.setHelpName("Hilfe");
+    ui.answerMsgBox(forms::vbOK, lang::kKeineHilfe);
+    ui.press(w, forms::vbKeyF1);
+    ui.onShow<PPExportFormatFrm>("PPExportFormatFrm", [this](PPExportFormatFrm& f) {
+        ui.answerMsgBox(forms::vbOK, lang::kKeineHilfe);
+        ui.press(f, forms::vbKeyF1);
+        EXPECT_TRUE(f.Visible()); // F1 does not end the dialog
+        ui.press(f, forms::vbKeyEscape);
+    });
+    w.runCommand("SEND");
+    w.runCommand("FIND");
+    ui.answerMsgBox(forms::vbOK, lang::kKeineHilfe);
+    ui.press(FindTextWindow(), forms::vbKeyF1);
+    EXPECT_EQ(ui.messageBoxes().size(), 3u);
+    // With the help installed the window's page opens.
+    fs::create_directories(dir / "hilfe" / "Hilfe");
+    std::ofstream(dir / "hilfe" / "Hilfe.BHK") << "";
+    allgem.setHelpPfad((dir / "hilfe").string() + "/");
+    std::vector<std::string> opened;
+    const lang::HelpOpener before = lang::setHelpOpener([&](const std::string& page) { opened.push_back(page); });
+    ui.press(w, forms::vbKeyF1);
+    lang::setHelpOpener(before);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find((dir / "hilfe" / "Hilfe").string()), std::string::npos) << opened[0];
+    EXPECT_EQ(ui.messageBoxes().size(), 3u);
+    allgem.setHelpPfad(keepPfad);
+    allgem.setHelpName(keepName);
+}
+
 TEST_F(PreviewWindowTest, IndexShowsItsProgressAndStatusWhileItIsBuilt)
 {
     PrevoraFrm& w = show({{"Kran"}, {"Beton"}}, false);
@@ -572,6 +610,37 @@ TEST_F(PreviewWindowTest, FindMarksEachHitAndStartsAgainAfterTheLast)
     forms::Unload(f);
     EXPECT_TRUE(pages[0].overlay.empty());
     EXPECT_TRUE(pages[2].overlay.empty());
+}
+
+TEST_F(PreviewWindowTest, FindScrollsAHitLowOnTheSheetIntoView)
+{
+    std::vector<std::string> rows(60, "Zeile");
+    rows[5] = "Kran oben";
+    rows[55] = "Kran unten";
+    PrevoraFrm& w = show({rows});
+    w.runCommand("300%");
+    w.runCommand("FIND");
+    PPFindTextFrm& f = FindTextWindow();
+    f.txtSearchText.setText("Kran");
+    const double s = w.VSPrinter.scale();
+    const int view = w.VSPrinter.clientHeight();
+    const auto& page = PreviewCtl().pages()[0];
+    // Where a box of the sheet stands in the display: top and bottom pixels.
+    auto onScreen = [&](const gfx::Rect& b) {
+        const double origin = 12 + page.offsetY * s - w.VSPrinter.scrollTop();
+        return std::pair<double, double>{origin + b.top * s, origin + (b.bottom + b.height() + 100) * s};
+    };
+    for (const char* which : {"oben", "unten"}) {
+        SCOPED_TRACE(which);
+        ui.click(f.Cmd(0));
+        ASSERT_EQ(page.overlay.size(), 1u);
+        const auto [top, bottom] = onScreen(page.overlay[0].box);
+        EXPECT_GE(top, -1.0);
+        EXPECT_LE(bottom, view + 1.0);
+    }
+    // The lower hit needed the sheet scrolled up.
+    EXPECT_GT(w.VSPrinter.scrollTop(), 0);
+    forms::Unload(f);
 }
 
 TEST_F(PreviewWindowTest, SendMailsTheDocumentInTheChosenFormatAndRemembersIt)
