@@ -52,6 +52,8 @@ struct PrevoraDocStateT {
     std::int32_t InvisibleElements = OPTION_SEITE_EINRICHTEN | OPTION_DRUCKER_EINRICHTEN | OPTION_DOKUMENTSTRUKTUR;
     std::string Druckkopfname;
     std::string Druckkopfdatei;
+    // Texts of the printing-in-progress window; empty keeps the control's.
+    std::string AbortCaption, AbortTextPage, AbortTextDevice, AbortTextButton;
     PREVORA_FUSSZEILE FussZeile = PP_STANDARD_FUSS;
     std::string Projekt, UsDaZe, Program, Ver;
     std::string DocName = "YQ4 Dokument";

@@ -973,6 +973,14 @@ void PrevoraCls::setDruckkopfname(const std::string& v)
 }
 std::string PrevoraCls::Druckkopfdatei() const { return PrevoraDocState().Druckkopfdatei; }
 void PrevoraCls::setDruckkopfdatei(const std::string& v) { PrevoraDocState().Druckkopfdatei = v; }
+std::string PrevoraCls::AbortCaption() const { return PrevoraDocState().AbortCaption; }
+void PrevoraCls::setAbortCaption(const std::string& v) { PrevoraDocState().AbortCaption = v; }
+std::string PrevoraCls::AbortTextPage() const { return PrevoraDocState().AbortTextPage; }
+void PrevoraCls::setAbortTextPage(const std::string& v) { PrevoraDocState().AbortTextPage = v; }
+std::string PrevoraCls::AbortTextDevice() const { return PrevoraDocState().AbortTextDevice; }
+void PrevoraCls::setAbortTextDevice(const std::string& v) { PrevoraDocState().AbortTextDevice = v; }
+std::string PrevoraCls::AbortTextButton() const { return PrevoraDocState().AbortTextButton; }
+void PrevoraCls::setAbortTextButton(const std::string& v) { PrevoraDocState().AbortTextButton = v; }
 PREVORA_FUSSZEILE PrevoraCls::FußZeile() const { return PrevoraDocState().FussZeile; }
 void PrevoraCls::setFußZeile(PREVORA_FUSSZEILE v) { PrevoraDocState().FussZeile = v; }
 std::string PrevoraCls::Projekt() const { return PrevoraDocState().Projekt; }

@@ -198,6 +198,14 @@ void PrevoraFrm::Form_Load()
     StatusBar.setPanes({{1, pane, false, {}}, {2, pane, true, {}}});
     ShowPrinterName();
     ProgressBar.setVisible(false);
+    // The printing-in-progress window takes the client's texts; an empty
+    // one keeps the window's own.
+    preview::AbortTexts& abort = PreviewCtl().abortTexts;
+    for (const auto& [from, to] : {std::pair{&s.AbortCaption, &abort.caption}, std::pair{&s.AbortTextPage, &abort.page},
+                                   std::pair{&s.AbortTextDevice, &abort.device},
+                                   std::pair{&s.AbortTextButton, &abort.button}})
+        if (!from->empty())
+            *to = *from;
     chkSelected.setCaption(resS(13245));
     applySavedZoom();
     MaxErrorLogSizeSetting(1);

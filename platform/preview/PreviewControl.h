@@ -68,6 +68,16 @@ struct DrawState {
 using PrintSink = std::function<void(const Pages& pages, const std::vector<int>& numbers,
                                      const std::string& printer, int paperBin, int copies)>;
 
+// The texts of the window shown while pages print (PrintAbortWindow.h): in
+// the page line "%d" is the page, in the device line the first "%s" the
+// printer and the second its connection.
+struct AbortTexts {
+    std::string caption = "Aktueller Ausdruck";
+    std::string page = "Es wird gerade Seite %d gedruckt.";
+    std::string device = "Ausgabegerät:  %s auf %s";
+    std::string button = "Abbrechen";
+};
+
 class PreviewControl {
 public:
     PreviewControl();
@@ -175,8 +185,13 @@ public:
     std::int32_t hdc() const;
 
     // --- Printing
-    // Prints the given pages (1-based; numbers outside the document are skipped).
+    // Prints the given pages (1-based; numbers outside the document are
+    // skipped). On the printer an abort window with these texts names the
+    // page being printed; its button stops the run and nothing is printed.
     void printPages(const std::vector<int>& numbers);
+    AbortTexts abortTexts;
+    // True when the user stopped the last print run in the abort window.
+    bool printCancelled() const;
     // nullptr: back to the printer.
     void setPrintSink(PrintSink sink);
 

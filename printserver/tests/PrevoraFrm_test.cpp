@@ -414,6 +414,22 @@ TEST_F(PreviewWindowTest, ToolsShowTheirOwnPicturesAndKeepTheirTips)
     EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("CLOSE")).Caption(), lang::Sprache().ResS(35));
 }
 
+TEST_F(PreviewWindowTest, LoadHandsTheClientsAbortTextsToThePrintingWindow)
+{
+    preview::AbortTexts& texts = PreviewCtl().abortTexts;
+    texts = preview::AbortTexts{};
+    p->setAbortCaption("Mängelliste wird gedruckt");
+    p->setAbortTextButton("Stopp");
+    PrevoraFrm& w = show({{"Seite"}});
+    EXPECT_EQ(texts.caption, "Mängelliste wird gedruckt");
+    EXPECT_EQ(texts.button, "Stopp");
+    // Empty texts keep the window's own.
+    EXPECT_EQ(texts.page, "Es wird gerade Seite %d gedruckt.");
+    EXPECT_EQ(texts.device, "Ausgabegerät:  %s auf %s");
+    forms::Unload(w);
+    texts = preview::AbortTexts{};
+}
+
 TEST_F(PreviewWindowTest, F1OpensTheHelpOfEachWindowOrSaysItIsNotInstalled)
 {
     p->setInvisibleElements(0);
