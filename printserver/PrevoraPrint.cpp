@@ -119,6 +119,10 @@ std::vector<int> allPages()
     return all;
 }
 
+// True while the user has not stopped the print in the printing window:
+// a stopped first page of a first-page-bin print stops the rest as well.
+bool notStopped() { return !ctl().printCancelled(); }
+
 // Prints pages from bin, then puts the control's bin back.
 void printFromBin(const std::vector<int>& pages, std::int16_t bin)
 {
@@ -176,7 +180,7 @@ void PrintPageList(const std::string& range, bool firstPageOtherBin, std::int16_
         return;
     printFromBin({pages.front()}, firstPageBin);
     pages.erase(pages.begin());
-    if (!pages.empty())
+    if (!pages.empty() && notStopped())
         ctl().printPages(pages);
 }
 
@@ -270,11 +274,11 @@ std::int32_t PrintDocument(std::int32_t previewMode)
                         rest.push_back(static_cast<int>(i) + 1);
                     }
                 }
-                if (!rest.empty())
+                if (!rest.empty() && notStopped())
                     ctl().printPages(rest);
             } else if (firstOther) {
                 printFromBin({1}, rec.firstPageBin);
-                if (ctl().pageCount() > 1) {
+                if (ctl().pageCount() > 1 && notStopped()) {
                     std::vector<int> rest = allPages();
                     rest.erase(rest.begin());
                     ctl().printPages(rest);
