@@ -194,6 +194,13 @@ std::int32_t PrintDocument(std::int32_t previewMode)
         rec.orientation = static_cast<std::int16_t>(ctl().orientation() + 1);
         rec.paperBin = static_cast<std::int16_t>(ctl().paperBin());
         rec.copies = static_cast<std::int16_t>(ctl().copies());
+        preview::PreviewControl::PrinterChoice& choice = ctl().printerChoice;
+        rec.duplex = static_cast<std::int16_t>(choice.duplex);
+        rec.printQuality = static_cast<std::int16_t>(choice.printQuality);
+        rec.collate = static_cast<std::int16_t>(choice.collate);
+        rec.scale = static_cast<std::int16_t>(choice.scale);
+        rec.colorMode = static_cast<std::int16_t>(choice.colorMode);
+        rec.trueTypeOption = static_cast<std::int16_t>(choice.trueTypeOption);
         rec.optionFlags = s.PrintDlgFlagsEx;
         if (previewMode == PREV_MODE_DRUCKER && !(s.PrintDlgFlagsEx & HIDE_SCREEN_BUTTON))
             rec.optionFlags |= SHOW_SCREEN_BUTTON;
@@ -229,6 +236,17 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             changed = true;
         }
         ctl().setCopies((mask & 0x100) ? rec.copies : 1);
+        // The further choices, each where the dialog's settings hold it.
+        struct Field {
+            std::int32_t bit;
+            std::int16_t value;
+            int& target;
+        } const further[] = {{0x1000, rec.duplex, choice.duplex},      {0x400, rec.printQuality, choice.printQuality},
+                             {0x8000, rec.collate, choice.collate},    {0x10, rec.scale, choice.scale},
+                             {0x800, rec.colorMode, choice.colorMode}, {0x4000, rec.trueTypeOption, choice.trueTypeOption}};
+        for (const Field& f : further)
+            if ((mask & f.bit) && f.value != f.target)
+                f.target = f.value;
         const bool firstOther = (rec.optionFlags & PRINT_ERSTE_SEITE_ANDERS) && rec.firstPageBin != rec.paperBin;
         if (changed) {
             auto cur = CurrentPrevora();

@@ -75,7 +75,7 @@ gfx::DeviceCaps referenceCaps()
 // abort window names the page being printed. False when the user stopped
 // the run with the window's button: the job is dropped, nothing printed.
 bool printToPrinter(const Pages& pages, const std::vector<int>& numbers, const std::string& printerName,
-                    int paperBin, int copies, const std::string& title, const AbortTexts& texts)
+                    int paperBin, int copies, const std::string& title, const PreviewControl& control)
 {
     if (numbers.empty())
         return true;
@@ -89,8 +89,11 @@ bool printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
     settings.copies = std::max(1, copies);
     settings.paperSource = paperBin;
     settings.title = title;
+    settings.duplex = control.printerChoice.duplex;
+    settings.collate = control.printerChoice.collate != 0;
+    settings.color = control.printerChoice.colorMode;
     print::PrintJob job(*printer, settings);
-    PrintAbortWindow window(texts);
+    PrintAbortWindow window(control.abortTexts);
     window.begin(printer->deviceName, printer->port);
     struct Closing {
         PrintAbortWindow& window;
@@ -546,7 +549,7 @@ void PreviewControl::printPages(const std::vector<int>& numbers)
         impl_->sink(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin, impl_->copies);
     else
         impl_->printCancelled = !printToPrinter(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin,
-                                                impl_->copies, impl_->docName, abortTexts);
+                                                impl_->copies, impl_->docName, *this);
 }
 
 bool PreviewControl::printCancelled() const { return impl_->printCancelled; }

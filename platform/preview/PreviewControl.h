@@ -102,6 +102,20 @@ public:
     void setPaperBin(int bin);
     int copies() const;
     void setCopies(int n);
+    // The print dialog's further choices, by the printer settings' numbers:
+    // duplex 1 one-sided, 2 long edge, 3 short edge; collate 0 or 1; colour
+    // 0 the printer's default, 1 monochrome, 2 colour. They go with the
+    // pages to the printer. Quality, scale (percent) and the TrueType
+    // option are kept for the dialog; the output has no use for them.
+    struct PrinterChoice {
+        int duplex = 1;
+        int collate = 0;
+        int colorMode = 0;
+        int printQuality = 0;
+        int scale = 100;
+        int trueTypeOption = 0;
+    };
+    PrinterChoice printerChoice;
     void setDocName(const std::string& name);
     std::string docName() const;
     // The unprintable left, right, top and bottom margins in twips for the

@@ -328,6 +328,56 @@ TEST_F(PreviewWindowTest, PrintCommandAsksTheClientToRebuildOnlyWhenItPostponedT
     PreviewCtl().setPrintSink(nullptr);
 }
 
+TEST_F(PreviewWindowTest, FurtherPrinterChoicesAreTakenWhereTheDialogHoldsThem)
+{
+    PreviewCtl().setPrintSink([](const preview::Pages&, const std::vector<int>&, const std::string&, int, int) {});
+    PreviewCtl().printerChoice = {};
+    PreviewCtl().printerChoice.scale = 90;
+    std::vector<PrintDialogRecord> seen;
+    std::int32_t mask = 0;
+    SetPrintDialog([&](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord& rec) {
+        seen.push_back(rec);
+        rec.duplex = 3;
+        rec.printQuality = -4;
+        rec.collate = 1;
+        rec.scale = 75;
+        rec.colorMode = 2;
+        rec.trueTypeOption = 2;
+        rec.fieldMask = mask;
+        return 1;
+    });
+    PrevoraFrm& w = show({{"Seite"}});
+    struct Case {
+        std::int32_t mask;
+        preview::PreviewControl::PrinterChoice after;
+    } const cases[] = {
+        // Without their bits the dialog's values are not taken.
+        {0, {1, 0, 0, 0, 90, 0}},
+        {0x1000 | 0x800, {3, 0, 2, 0, 90, 0}},
+        {0x1000 | 0x400 | 0x8000 | 0x10 | 0x800 | 0x4000, {3, 1, 2, -4, 75, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        mask = c.mask;
+        w.PrintDocumentProc();
+        const auto& got = PreviewCtl().printerChoice;
+        EXPECT_EQ(got.duplex, c.after.duplex);
+        EXPECT_EQ(got.collate, c.after.collate);
+        EXPECT_EQ(got.colorMode, c.after.colorMode);
+        EXPECT_EQ(got.printQuality, c.after.printQuality);
+        EXPECT_EQ(got.scale, c.after.scale);
+        EXPECT_EQ(got.trueTypeOption, c.after.trueTypeOption);
+    }
+    // The dialog starts from the control's present choice.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].scale, 90);
+    EXPECT_EQ(seen[2].duplex, 3);
+    EXPECT_EQ(seen[2].colorMode, 2);
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+    PreviewCtl().printerChoice = {};
+}
+
 TEST_F(PreviewWindowTest, StillPictureStandsInForThePagesWhilePrinting)
 {
     PrevoraFrm& w = show({{"Seite eins"}, {"Seite zwei"}});
