@@ -120,6 +120,9 @@ void PrevoraFrm::Form_Load()
     Tree.setVisible(false);
     picSplitter.setVisible(false);
     picSplitter.setBorderStyle(0);
+    // The splitter shows as a gap in the window's own colour.
+    picSplitter.setBackColor(BackColor());
+    picTreeContainer.setBorderStyle(0);
     TreeShown = false;
     PicBox.setVisible(false);
     ScreenDumpShown = false;
