@@ -29,6 +29,8 @@ PPFindTextFrm::PPFindTextFrm() : Form("PPFindTextFrm")
     setShowInTaskbar(false);
     setKeyPreview(true);
     setStartUpPosition(forms::vbStartUpScreen);
+    // It stays in front of the preview while the user goes through the hits.
+    setTopMost(true);
     setClientSize(5685, 945);
     Cmd.add(0, {4200, 180, 1392, 312}).setDefault(true);
     Cmd.add(1, {4200, 540, 1392, 312});

@@ -776,9 +776,13 @@ void PrevoraCls::AddToErrorLog(std::int32_t ErrorNumber, const std::string& Modu
     AppendErrorLog(ErrorLogPath(), ErrorNumber, Modul, Description, MaxErrorLogSize());
 }
 
-void PrevoraCls::BringToTop(bool)
+void PrevoraCls::BringToTop(bool TopMost)
 {
-    // There is no preview window to raise in this build.
+    // Only a preview that was shown can stay in front; its place and size stay.
+    if (!PrevoraDocState().PreviewShown)
+        return;
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->setTopMost(TopMost);
 }
 
 void PrevoraCls::InitStdSettings(const forms::PrintSettingsBag& Settings)

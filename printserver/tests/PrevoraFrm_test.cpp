@@ -464,6 +464,28 @@ TEST_F(PreviewWindowTest, ToolsShowTheirOwnPicturesAndKeepTheirTips)
     EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("CLOSE")).Caption(), lang::Sprache().ResS(35));
 }
 
+TEST_F(PreviewWindowTest, BringToTopKeepsAShownPreviewInFrontAndFindStaysOnTop)
+{
+    // Before the preview was ever shown nothing happens, no window appears.
+    ASSERT_EQ(LoadedPrevoraWindow(), nullptr);
+    p->BringToTop(true);
+    EXPECT_EQ(LoadedPrevoraWindow(), nullptr);
+
+    PrevoraFrm& w = show({{"Seite"}});
+    ASSERT_TRUE(PrevoraDocState().PreviewShown);
+    const double left = w.Left(), top = w.Top(), width = w.Width();
+    p->BringToTop(true);
+    EXPECT_TRUE(w.TopMost());
+    p->BringToTop(false);
+    EXPECT_FALSE(w.TopMost());
+    EXPECT_EQ(w.Left(), left);
+    EXPECT_EQ(w.Top(), top);
+    EXPECT_EQ(w.Width(), width);
+    w.runCommand("FIND");
+    EXPECT_TRUE(FindTextWindow().TopMost());
+    forms::Unload(FindTextWindow());
+}
+
 TEST_F(PreviewWindowTest, LoadHandsTheClientsAbortTextsToThePrintingWindow)
 {
     preview::AbortTexts& texts = PreviewCtl().abortTexts;
