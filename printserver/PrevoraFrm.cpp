@@ -391,6 +391,12 @@ void PrevoraFrm::PageSetup()
 {
     preview::PreviewControl& c = PreviewCtl();
     const gfx::Rect sheet = c.sheetSize(c.orientation());
+    // The dialog measures margins from the sheet's edge; the control from
+    // the printable area unless it works on the whole sheet.
+    const auto unprintable = [&c] {
+        return c.physicalPage() ? gfx::Rect{} : c.unprintableMargins(c.orientation());
+    };
+    const gfx::Rect before = unprintable();
     PageSetupSettings rec{};
     rec.owner = static_cast<std::int32_t>(hWnd());
     // The printer is the printer set-up's business: its button stays off,
@@ -398,10 +404,10 @@ void PrevoraFrm::PageSetup()
     rec.flags = 32;
     rec.paperWidth = tenthsOf(sheet.right - sheet.left);
     rec.paperHeight = tenthsOf(sheet.bottom - sheet.top);
-    rec.marginLeft = tenthsOf(c.marginLeft);
-    rec.marginTop = tenthsOf(c.marginTop);
-    rec.marginRight = tenthsOf(c.marginRight);
-    rec.marginBottom = tenthsOf(c.marginBottom);
+    rec.marginLeft = tenthsOf(c.marginLeft + before.left);
+    rec.marginTop = tenthsOf(c.marginTop + before.top);
+    rec.marginRight = tenthsOf(c.marginRight + before.right);
+    rec.marginBottom = tenthsOf(c.marginBottom + before.bottom);
     rec.header = tenthsOf(c.marginHeader);
     rec.footer = tenthsOf(c.marginFooter);
     rec.orientation = static_cast<std::int16_t>(c.orientation() + 1);
@@ -411,10 +417,13 @@ void PrevoraFrm::PageSetup()
     if (rec.paperNumber > 0)
         c.setPaperSize(rec.paperNumber);
     c.setOrientation(rec.orientation == 2 ? 1 : 0);
-    c.marginLeft = twipsOf(rec.marginLeft);
-    c.marginTop = twipsOf(rec.marginTop);
-    c.marginRight = twipsOf(rec.marginRight);
-    c.marginBottom = twipsOf(rec.marginBottom);
+    // The new paper and orientation have their own unprintable edges.
+    const gfx::Rect after = unprintable();
+    const auto margin = [](std::int16_t tenths, int edge) { return std::max(0.0, twipsOf(tenths) - edge); };
+    c.marginLeft = margin(rec.marginLeft, after.left);
+    c.marginTop = margin(rec.marginTop, after.top);
+    c.marginRight = margin(rec.marginRight, after.right);
+    c.marginBottom = margin(rec.marginBottom, after.bottom);
     c.marginHeader = twipsOf(rec.header);
     c.marginFooter = twipsOf(rec.footer);
     if (auto cur = CurrentPrevora())
