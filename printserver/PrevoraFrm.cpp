@@ -369,7 +369,7 @@ void PrevoraFrm::showStillPicture()
     forms::DoEvents();
 }
 
-void PrevoraFrm::hideStillPicture()
+void PrevoraFrm::hideStillPicture(bool runEvents)
 {
     if (!ScreenDumpShown)
         return;
@@ -377,8 +377,9 @@ void PrevoraFrm::hideStillPicture()
     PicBox.setVisible(false);
     VSPrinter.setVisible(true);
     SmartToolbar.setEnabled(true);
-    forms::DoEvents();
     DeleteScreenDump();
+    if (runEvents)
+        forms::DoEvents();
 }
 
 namespace {

@@ -67,9 +67,10 @@ public:
     void PrintDocumentProc();
     // While printing from the preview the page display gives way to a
     // still picture of itself and the tool bar is disabled; the second
-    // call brings both back and frees the picture.
+    // call brings both back and frees the picture, letting pending events
+    // run when asked.
     void showStillPicture();
-    void hideStillPicture();
+    void hideStillPicture(bool runEvents);
     // The page-setup command: the page-setup dialog on the control's
     // printer, paper, orientation and margins; a confirmed choice goes to
     // the control and the client hears PageSettingsChanged with Action 2.

@@ -139,7 +139,8 @@ void printFromBin(const std::vector<int>& pages, std::int16_t bin)
 
 // While printing from the preview, a still picture of the page display
 // stands in for it and the tool bar is disabled; both come back on every
-// path out, an error included.
+// path out, an error included (then without letting events run, which may
+// not throw from here).
 class StillPicture {
 public:
     StillPicture() : window_(LoadedPrevoraWindow())
@@ -147,10 +148,16 @@ public:
         if (window_)
             window_->showStillPicture();
     }
+    // The normal end: the pages back, pending events run.
+    void done()
+    {
+        if (window_)
+            window_->hideStillPicture(true);
+    }
     ~StillPicture()
     {
         if (window_)
-            window_->hideStillPicture();
+            window_->hideStillPicture(false);
     }
     StillPicture(const StillPicture&) = delete;
     StillPicture& operator=(const StillPicture&) = delete;
@@ -275,7 +282,7 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             }
         }
         if (previewMode == PREV_MODE_BILDSCHIRM) {
-            const StillPicture still;
+            StillPicture still;
             if (rec.printDlgFlags & 0x2) {
                 if (!range.empty())
                     PrintPageList(range, firstOther, rec.firstPageBin);
@@ -304,6 +311,7 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             } else {
                 ctl().printPages(allPages());
             }
+            still.done();
         } else if (firstOther) {
             s.FirstPageBinPending = true;
             s.NormalPaperBin = static_cast<std::int16_t>(ctl().paperBin());
