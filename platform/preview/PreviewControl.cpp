@@ -99,11 +99,17 @@ bool printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
         PrintAbortWindow& window;
         ~Closing() { window.end(); }
     } closing{window};
+    // The pages go to the printer from a copy: the events the window lets
+    // run may change or drop the document (Esc in the preview) meanwhile.
+    Pages chosen;
+    chosen.reserve(numbers.size());
+    for (int n : numbers)
+        chosen.push_back(pages[static_cast<std::size_t>(n - 1)]);
     bool firstPage = true;
-    for (int n : numbers) {
-        if (!window.page(n))
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!window.page(numbers[i]))
             return false; // the job ends unfinished: aborted, no file left
-        const Page& page = pages[static_cast<std::size_t>(n - 1)];
+        const Page& page = chosen[i];
         job.setOrientation(toOrientation(page.orientation));
         if (!firstPage)
             job.newPage();

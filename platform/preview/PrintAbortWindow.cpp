@@ -60,6 +60,12 @@ bool PrintAbortWindow::page(int n)
     return !cancelled_;
 }
 
+void PrintAbortWindow::Form_QueryUnload(std::int16_t&, std::int16_t UnloadMode)
+{
+    if (UnloadMode == forms::vbFormControlMenu)
+        cancelled_ = true;
+}
+
 void PrintAbortWindow::end()
 {
     if (isLoaded())

@@ -34,6 +34,10 @@ public:
     // The text with its first two "%s" replaced by printer and port.
     static std::string deviceLine(const std::string& text, const std::string& printer, const std::string& port);
 
+protected:
+    // Closing the window by its close box stops the run as the button does.
+    void Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMode) override;
+
 private:
     AbortTexts texts_;
     bool cancelled_ = false;

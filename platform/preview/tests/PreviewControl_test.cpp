@@ -320,10 +320,63 @@ TEST_F(AbortWindowTest, ShowsThePageAndStopsOnItsButton)
     EXPECT_TRUE(w.cancelled());
     w.end();
     EXPECT_FALSE(w.isLoaded());
-    // A new run starts uncancelled.
+    // A new run starts uncancelled; the close box stops it too.
     w.begin("Custra PDF", "FILE:");
     EXPECT_TRUE(w.page(1));
+    ui.closeBox(w);
+    EXPECT_FALSE(w.page(2));
     w.end();
+}
+
+TEST_F(AbortWindowTest, PagesPrintFromACopyWhenTheDocumentGoesMeanwhile)
+{
+    preview::PreviewControl control;
+    ASSERT_TRUE(control.setDevice(print::pdfPrinterName));
+    control.startDoc();
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1)
+            control.newPage();
+        control.currentX = 200 * 5.67;
+        control.currentY = 100 * 5.67;
+        control.text("Seite " + std::to_string(i));
+    }
+    control.endDoc();
+    const fs::path home = fs::temp_directory_path() / ("abort-home-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    const std::string keepHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    control.setDocName("Kopie");
+    // A message that runs while the window lets events through drops the
+    // document, as Esc in the preview window would.
+    struct Dropper : forms::CustomControl {
+        using forms::CustomControl::CustomControl;
+        std::string_view TypeName() const override { return "Dropper"; }
+        std::function<void()> drop;
+        forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM w, forms::LPARAM l) override
+        {
+            if (msg == forms::WM_USER)
+                drop();
+            return forms::CustomControl::WindowProc(msg, w, l);
+        }
+    };
+    forms::Form host("Host");
+    Dropper dropper(&host, "Dropper");
+    dropper.drop = [&] { control.clear(); };
+    forms::Load(host);
+    ASSERT_TRUE(forms::PostMessage(dropper.hWnd(), forms::WM_USER));
+    control.printPages({1, 2, 3});
+    EXPECT_EQ(control.pageCount(), 0);
+    forms::Unload(host);
+    ::setenv("HOME", keepHome.c_str(), 1);
+    const std::string pdf = (home / "Documents" / "Kopie.pdf").string();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_TRUE(std::regex_search(run("pdfinfo '" + pdf + "'"), std::regex("Pages: +3\n")));
+    for (int page = 1; page <= 3; ++page) {
+        const auto w = words(pdf, page);
+        ASSERT_EQ(w.size(), 2u) << page;
+        EXPECT_EQ(w[1].text, std::to_string(page));
+    }
+    fs::remove_all(home);
 }
 
 TEST(PageList, Table)
