@@ -26,6 +26,7 @@
 #include "plan/GETabelleFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "platform/gfx/Image.h"
+#include "printserver/PrevoraBas.h"
 #include "project/Projektdateien.h"
 #include "project/SGAendProtFrm.h"
 #include "project/SGAllgProjDat01Frm.h"
@@ -220,8 +221,11 @@ void MDIMain::Form_Load() {
     allgem().setHelpPfad(core::glExePf);
     allgem().setHelpName("TW4_4-Help");
     allgem().setTempPfad(core::glTmpPf);
-    // The shared forms reach the same instance for their context help.
+    // The shared forms reach the same instance for their context help; the
+    // print server's own instance gets the same help.
     ui::setAllgem(&allgem());
+    prevora::PrevoraAllgem().setHelpPfad(allgem().HelpPfad());
+    prevora::PrevoraAllgem().setHelpName(allgem().HelpName());
     trace("Load 10: Menüs frei");
     menProjekt(0).setEnabled(true);
     menProjekt(1).setEnabled(true);

@@ -7,6 +7,7 @@
 
 #include "platform/base/Variant.h"
 #include "platform/comctl/ImageList.h"
+#include "platform/comctl/PicturePainter.h"
 #include "platform/forms/Form.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
@@ -24,72 +25,17 @@ namespace {
 using gfx::Color;
 using gfx::rgb;
 
-constexpr Color kInk = rgb(0, 0, 0);
-constexpr Color kPaper = rgb(255, 255, 255);
-constexpr Color kGrey = rgb(128, 128, 128);
-constexpr Color kLightGrey = rgb(192, 192, 192);
-constexpr Color kBlue = rgb(0, 60, 170);
-constexpr Color kSky = rgb(110, 170, 235);
-constexpr Color kRed = rgb(205, 0, 0);
-constexpr Color kGreen = rgb(0, 140, 40);
-constexpr Color kYellow = rgb(250, 205, 0);
-constexpr Color kFolder = rgb(235, 185, 70);
-constexpr Color kBrown = rgb(150, 95, 40);
+using namespace comctl::palette;
 constexpr Color kMask = kTbMaskColor;
 
-// Drawing on one picture: shapes in pixel coordinates, right and bottom
-// edges excluded for boxes, lines including their end point.
-class Painter {
+// Drawing on one picture: the strokes every window's pictures share; an
+// inside of the mask colour leaves a rounded box hollow.
+class Painter : public comctl::PicturePainter {
 public:
-    explicit Painter(gfx::Image& img) : cv_(gfx::createImageCanvas(img)) {}
-
-    void fill(int l, int t, int r, int b, Color c) { cv_->fillRect({l, t, r, b}, gfx::solidBrush(c)); }
-    void box(int l, int t, int r, int b, Color inside, Color edge) {
-        fill(l, t, r, b, edge);
-        fill(l + 1, t + 1, r - 1, b - 1, inside);
-    }
-    void frame(int l, int t, int r, int b, Color edge) { cv_->frameRect({l, t, r, b}, gfx::solidBrush(edge)); }
-    void line(int x1, int y1, int x2, int y2, Color c, int width = 1) {
-        cv_->selectPen(gfx::makePen(0, width, c));
-        cv_->moveTo(x1, y1);
-        cv_->lineTo(x2, y2);
-        if (width <= 1) cv_->setPixel(x2, y2, c);
-    }
-    void disc(int l, int t, int r, int b, Color inside, Color edge, int width = 1) {
-        cv_->selectPen(gfx::makePen(0, width, edge));
-        cv_->selectBrush(gfx::solidBrush(inside));
-        cv_->ellipse(l, t, r, b);
-    }
-    void ring(int l, int t, int r, int b, Color edge, int width = 1) {
-        cv_->selectPen(gfx::makePen(0, width, edge));
-        cv_->selectBrush(gfx::nullBrush());
-        cv_->ellipse(l, t, r, b);
-    }
+    using comctl::PicturePainter::PicturePainter;
     void roundBox(int l, int t, int r, int b, int corner, Color inside, Color edge) {
-        cv_->selectPen(gfx::makePen(0, 1, edge));
-        cv_->selectBrush(inside == kMask ? gfx::nullBrush() : gfx::solidBrush(inside));
-        cv_->roundRect(l, t, r, b, corner, corner);
+        comctl::PicturePainter::roundBox(l, t, r, b, corner, inside, edge, kMask);
     }
-    void poly(std::initializer_list<gfx::Point> pts, Color inside, Color edge) {
-        std::vector<gfx::Point> v(pts);
-        cv_->selectPen(gfx::makePen(0, 1, edge));
-        cv_->selectBrush(gfx::solidBrush(inside));
-        cv_->polygon(v);
-    }
-    void text(int l, int t, int r, int b, const char* s, Color c, int height, bool bold = true) {
-        gfx::Font f;
-        f.faceName = "Arial";
-        f.height = -height;
-        f.weight = bold ? 700 : 400;
-        cv_->selectFont(f);
-        cv_->setTextColor(c);
-        cv_->setBkMode(gfx::BkMode::Transparent);
-        gfx::Rect rc{l, t, r, b};
-        cv_->drawText(s, rc, gfx::dt::Center | gfx::dt::VCenter | gfx::dt::SingleLine | gfx::dt::NoPrefix);
-    }
-
-private:
-    std::unique_ptr<gfx::Canvas> cv_;
 };
 
 // ---------------------------------------------------------------- motifs

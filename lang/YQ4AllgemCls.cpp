@@ -13,9 +13,11 @@
 #include "lang/MessageBoxLink.h"
 #include "lang/RechtschreibFrm.h"
 #include "lang/Text_p.h"
+#include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/files/Process.h"
+#include "platform/forms/Runtime.h"
 
 #include <hunspell/hunspell.h>
 
@@ -251,6 +253,17 @@ void YQ4AllgemCls::ContextHelp(const HelpForm& F, const std::string& ZusNr, cons
 void YQ4AllgemCls::ContextHelp(forms::Form& F, const std::string& ZusNr, const std::string& Reserve)
 {
     ContextHelp(HelpForm{F.HelpContextID(), F.Name(), 0}, ZusNr, Reserve);
+}
+
+void YQ4AllgemCls::ContextHelpOrNotice(forms::Form& F)
+{
+    // Without the help's index file there is no help on this computer: the
+    // user is told so in plain words rather than by the file error.
+    if (addon::Exist(HelpPfad() + HelpName() + ".BHK") == 0) {
+        forms::MsgBox(kKeineHilfe, forms::vbInformation);
+        return;
+    }
+    ContextHelp(F, "", "");
 }
 
 std::string YQ4AllgemCls::FirstUcase(const std::string& s)

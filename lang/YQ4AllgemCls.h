@@ -42,6 +42,9 @@ struct HelpForm {
 using HelpOpener = std::function<void(const std::string& page)>;
 HelpOpener setHelpOpener(HelpOpener opener);
 
+// The message that F1 shows where the help is not installed.
+inline constexpr const char* kKeineHilfe = "Die Hilfe ist auf diesem Computer nicht installiert.";
+
 class YQ4AllgemCls {
 public:
     // Not read by anything in the library.
@@ -67,6 +70,10 @@ public:
     void ContextHelp(const HelpForm& F, const std::string& ZusNr = {}, const std::string& Reserve = {});
     // The same for a form of the forms runtime.
     void ContextHelp(forms::Form& F, const std::string& ZusNr = {}, const std::string& Reserve = {});
+    // F1 of a window: ContextHelp of the form without additional number;
+    // where the help's index file is missing, the message kKeineHilfe
+    // instead of the file error.
+    void ContextHelpOrNotice(forms::Form& F);
 
     // The topic of a key in a help index, nullopt when the key is absent.
     // Errors as ContextHelp.

@@ -10,6 +10,7 @@
 #include "platform/cfb/CompoundFile.h"
 #include "platform/forms/Runtime.h"
 #include "platform/registry/Registry.h"
+#include "printserver/DruckKopfFormat.h"
 #include "printserver/PrevoraCls.h"
 
 #include <cctype>
@@ -20,17 +21,8 @@
 namespace prevora {
 namespace {
 
-// The largest stream a library may hold: header drawings are a few
-// kilobytes, so more is a damaged or foreign file.
-constexpr std::uint64_t kMaxStreamBytes = 64u << 20;
-
-constexpr std::uint16_t kVtLong = 3;
-constexpr std::uint16_t kVtString = 8;
-
 // A failure of the storage layer, numbered as the storage component numbers it.
-struct StorageFailure {
-    std::int32_t number;
-};
+using StorageFailure = DruckKopfFehler;
 
 std::int32_t storageNumberOf(const base::RuntimeError& e)
 {
@@ -49,39 +41,6 @@ std::int32_t storageNumberOf(const base::RuntimeError& e)
     }
 }
 
-void checkName(const std::string& name)
-{
-    if (name.empty() || name.size() > 31 || name.find('/') != std::string::npos)
-        throw StorageFailure{30252};
-}
-
-std::vector<std::uint8_t> longVariant(std::int32_t v)
-{
-    std::vector<std::uint8_t> b{kVtLong, 0};
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
-    return b;
-}
-
-std::vector<std::uint8_t> stringVariant(const std::string& text)
-{
-    const std::u16string w = utilor::utf16(text);
-    const std::uint32_t n = static_cast<std::uint32_t>(w.size() * 2);
-    std::vector<std::uint8_t> b{kVtString, 0};
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(n >> (8 * i)));
-    for (char16_t c : w) {
-        b.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-    return b;
-}
-
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
 // Names in a compound file compare ignoring the case of ASCII letters.
 bool sameAscii(const std::string& a, const std::string& b)
 {
@@ -93,41 +52,6 @@ bool sameAscii(const std::string& a, const std::string& b)
             return false;
     }
     return true;
-}
-
-// A variant stream's value; a short or unknown one is a read fault.
-struct VariantValue {
-    std::uint16_t type = 0;
-    std::int32_t number = 0;
-    std::string text;
-};
-
-VariantValue readVariant(const std::vector<std::uint8_t>& b)
-{
-    if (b.size() < 2)
-        throw StorageFailure{30030};
-    VariantValue v;
-    v.type = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-    if (v.type == kVtLong) {
-        if (b.size() < 6)
-            throw StorageFailure{30030};
-        v.number = static_cast<std::int32_t>(le32(b, 2));
-        v.text = std::to_string(v.number);
-        return v;
-    }
-    if (v.type == kVtString) {
-        if (b.size() < 6)
-            throw StorageFailure{30030};
-        const std::uint32_t n = le32(b, 2);
-        if (n % 2 != 0 || n > b.size() - 6)
-            throw StorageFailure{30030};
-        std::u16string w(n / 2, u'\0');
-        for (std::size_t i = 0; i < w.size(); ++i)
-            w[i] = static_cast<char16_t>(b[6 + 2 * i] | (b[7 + 2 * i] << 8));
-        v.text = utilor::utf8(w);
-        return v;
-    }
-    throw StorageFailure{30030};
 }
 
 std::string builtInKey()
@@ -235,16 +159,10 @@ struct PPDruckKopfCls::Impl {
     // The path of the header storage Name; 30002 when there is none.
     std::string kopf(const std::string& name) const
     {
-        checkName(name);
+        PruefeKopfName(name);
         if (!root->hasStorage(name))
             throw StorageFailure{30002};
         return name;
-    }
-    std::vector<std::uint8_t> stream(const std::string& p) const
-    {
-        if (!root->hasStream(p))
-            throw StorageFailure{30002};
-        return root->streamData(p);
     }
     // Creates the stream (or storage) at p anew.
     void replaceStream(const std::string& p, const std::vector<std::uint8_t>& data)
@@ -302,7 +220,7 @@ std::int32_t PPDruckKopfCls::OpenFile(const std::string& FileName, bool bEnCrypt
     }
     const std::int32_t opened = im.guarded("OpenFile", FileName, 0, [&] {
         cfb::CompoundReader reader(target);
-        im.root.emplace(reader, kMaxStreamBytes);
+        im.root.emplace(reader, kDruckKopfMaxStream);
         return 1;
     });
     im.path = target;
@@ -330,12 +248,12 @@ std::int32_t PPDruckKopfCls::AddKopf(const std::string& Name, std::int32_t Hoehe
     if (!im.root)
         return 0;
     return im.guarded("AddKopf", {}, 0, [&] {
-        checkName(Name);
+        PruefeKopfName(Name);
         im.root->removeEntry(Name);
         im.root->addStorage(Name);
         im.currentKopf = Name;
-        im.root->addStream(Name + "/Kopfhoehe", longVariant(Hoehe));
-        im.root->addStream(Name + "/Kopfbreite", longVariant(Breite));
+        im.root->addStream(Name + "/Kopfhoehe", LongVariant(Hoehe));
+        im.root->addStream(Name + "/Kopfbreite", LongVariant(Breite));
         im.root->addStorage(Name + "/Variablen");
         im.root->addStorage(Name + "/Berechtigungen");
         im.root->addStream(Name + "/Kopfdaten", {});
@@ -355,8 +273,8 @@ std::int32_t PPDruckKopfCls::AddVariablen(const std::vector<std::string>& Vars, 
         const std::string storage = im.currentKopf + "/Variablen";
         im.replaceStorage(storage);
         for (std::int32_t i = 0; i + 1 < Anzahl; i += 2) {
-            checkName(Vars[i]);
-            im.root->addStream(storage + "/" + Vars[i], stringVariant(Vars[i + 1]));
+            PruefeKopfName(Vars[i]);
+            im.root->addStream(storage + "/" + Vars[i], StringVariant(Vars[i + 1]));
         }
         im.save();
         return 1;
@@ -374,7 +292,7 @@ std::int32_t PPDruckKopfCls::AddBerechtigungen(const std::vector<std::string>& E
         const std::string storage = im.currentKopf + "/Berechtigungen";
         im.replaceStorage(storage);
         for (std::int32_t i = 1; i <= Anzahl; ++i)
-            im.root->addStream(storage + "/" + std::to_string(i), stringVariant(Entries[i - 1]));
+            im.root->addStream(storage + "/" + std::to_string(i), StringVariant(Entries[i - 1]));
         im.save();
         return 1;
     });
@@ -398,7 +316,7 @@ std::int32_t PPDruckKopfCls::AddAnmerkung(const std::string& Text)
     if (!im.root || im.currentKopf.empty())
         return 0;
     return im.guarded("AddAnmerkung", {}, 0, [&] {
-        im.replaceStream(im.currentKopf + "/Anmerkung", stringVariant(Text));
+        im.replaceStream(im.currentKopf + "/Anmerkung", StringVariant(Text));
         im.save();
         return 1;
     });
@@ -412,10 +330,7 @@ std::int32_t PPDruckKopfCls::GetAllKoepfe(std::vector<std::string>& Koepfe)
     if (!im.root)
         return -1;
     return im.guarded("GetAllKoepfe", {}, -1, [&] {
-        std::vector<std::string> names;
-        for (const auto& e : im.root->entries())
-            if (e.storage)
-                names.push_back(e.name);
+        std::vector<std::string> names = KopfNamen(*im.root);
         if (names.empty())
             return 0;
         Koepfe = std::move(names);
@@ -429,17 +344,7 @@ std::int32_t PPDruckKopfCls::GetVariablen(const std::string& Name, std::vector<s
     if (!im.root)
         return -1;
     return im.guarded("GetVariablen", {}, -1, [&] {
-        const std::string storage = im.kopf(Name) + "/Variablen";
-        if (!im.root->hasStorage(storage))
-            throw StorageFailure{30002};
-        std::vector<std::string> out;
-        for (const auto& e : im.root->entries(storage)) {
-            if (e.storage)
-                continue;
-            out.push_back(e.name);
-            out.push_back(readVariant(im.stream(storage + "/" + e.name)).text);
-        }
-        Vars = std::move(out);
+        Vars = KopfVariablen(*im.root, Name);
         return static_cast<std::int32_t>(Vars.size());
     });
 }
@@ -450,14 +355,7 @@ std::int32_t PPDruckKopfCls::GetBerechtigungen(const std::string& Name, std::vec
     if (!im.root)
         return -1;
     return im.guarded("GetBerechtigungen", {}, -1, [&] {
-        const std::string storage = im.kopf(Name) + "/Berechtigungen";
-        if (!im.root->hasStorage(storage))
-            throw StorageFailure{30002};
-        std::vector<std::string> out;
-        for (const auto& e : im.root->entries(storage))
-            if (!e.storage)
-                out.push_back(readVariant(im.stream(storage + "/" + e.name)).text);
-        Entries = std::move(out);
+        Entries = KopfBerechtigungen(*im.root, Name);
         return static_cast<std::int32_t>(Entries.size());
     });
 }
@@ -468,7 +366,7 @@ std::int32_t PPDruckKopfCls::GetKopfDaten(const std::string& Name, std::vector<s
     if (!im.root)
         return -1;
     return im.guarded("GetKopfDaten", {}, -1, [&] {
-        std::vector<std::uint8_t> bytes = im.stream(im.kopf(Name) + "/Kopfdaten");
+        std::vector<std::uint8_t> bytes = KopfZeichnung(*im.root, Name);
         const auto n = static_cast<std::int32_t>(bytes.size());
         if (n > 0)
             Daten = std::move(bytes);
@@ -482,7 +380,7 @@ std::int32_t PPDruckKopfCls::GetAnmerkung(const std::string& Name, std::string& 
     if (!im.root)
         return 0;
     return im.guarded("GetAnmerkung", {}, 0, [&] {
-        Text = readVariant(im.stream(im.kopf(Name) + "/Anmerkung")).text;
+        Text = KopfAnmerkung(*im.root, Name);
         return 1;
     });
 }
@@ -493,13 +391,7 @@ std::int32_t PPDruckKopfCls::GetKopfAusmasse(const std::string& Name, std::int32
     if (!im.root)
         return 0;
     return im.guarded("GetKopfAusmasse", {}, 0, [&] {
-        const std::string k = im.kopf(Name);
-        const VariantValue w = readVariant(im.stream(k + "/Kopfbreite"));
-        const VariantValue h = readVariant(im.stream(k + "/Kopfhoehe"));
-        if (w.type != kVtLong || h.type != kVtLong)
-            throw StorageFailure{30030};
-        Breite = w.number;
-        Hoehe = h.number;
+        KopfAusmasse(*im.root, Name, Breite, Hoehe);
         return 1;
     });
 }
@@ -525,7 +417,7 @@ std::int32_t PPDruckKopfCls::RenameKopf(const std::string& Name, const std::stri
         return 0;
     return im.guarded("RenameKopf", {}, 0, [&] {
         const std::string k = im.kopf(Name);
-        checkName(NeuerName);
+        PruefeKopfName(NeuerName);
         if ((im.root->hasStorage(NeuerName) || im.root->hasStream(NeuerName)) && !sameAscii(k, NeuerName))
             throw StorageFailure{30080};
         im.root->renameEntry(k, NeuerName);

@@ -2,16 +2,8 @@
 // of every document and for forms, and written by the library tool.
 //
 // On disk the library is a compound file scrambled as a whole (CryptFile of
-// the native helpers, end mark "$#C"). Unscrambled it holds one storage per
-// header, named by the header:
-//   "Kopfhoehe", "Kopfbreite"  variant streams, 32-bit height and width (1/10 mm)
-//   "Kopfdaten"                plain bytes: the header drawing (drawing buffer)
-//   "Anmerkung"                variant stream, a remark (only after AddAnmerkung)
-//   "Variablen"                storage: one variant string stream per variable
-//   "Berechtigungen"           storage: streams "1", "2" ... one entry each
-// A variant stream is 2 bytes of type (3 Long, 8 String, little-endian),
-// then a Long's 4 bytes, or a String's byte count (4 bytes) and its UTF-16LE
-// units.
+// the native helpers, end mark "$#C"); unscrambled it holds one storage per
+// header (layout in DruckKopfFormat.h).
 //
 // One object per use: OpenFile (or CreateFile), reads or writes, end. A
 // scrambled library is read from an owner-only temporary copy that the

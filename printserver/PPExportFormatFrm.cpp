@@ -2,6 +2,7 @@
 #include "printserver/PPExportFormatFrm.h"
 
 #include "lang/YQ4SpracheCls.h"
+#include "printserver/PrevoraBas.h"
 
 namespace prevora {
 
@@ -43,6 +44,11 @@ void PPExportFormatFrm::Form_Load()
 
 void PPExportFormatFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
+    if (KeyCode == forms::vbKeyF1) {
+        KeyCode = 0;
+        PrevoraContextHelp(*this);
+        return;
+    }
     if (KeyCode == forms::vbKeyEscape) {
         KeyCode = 0;
         bAbbruch = true;

@@ -29,6 +29,8 @@ PPFindTextFrm::PPFindTextFrm() : Form("PPFindTextFrm")
     setShowInTaskbar(false);
     setKeyPreview(true);
     setStartUpPosition(forms::vbStartUpScreen);
+    // It stays in front of the preview while the user goes through the hits.
+    setTopMost(true);
     setClientSize(5685, 945);
     Cmd.add(0, {4200, 180, 1392, 312}).setDefault(true);
     Cmd.add(1, {4200, 540, 1392, 312});
@@ -53,6 +55,11 @@ void PPFindTextFrm::Form_Activate() { txtSearchText.SetFocus(); }
 
 void PPFindTextFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
+    if (KeyCode == forms::vbKeyF1) {
+        KeyCode = 0;
+        PrevoraContextHelp(*this);
+        return;
+    }
     if (KeyCode == forms::vbKeyEscape) {
         KeyCode = 0;
         forms::Unload(*this);
@@ -88,6 +95,10 @@ void PPFindTextFrm::FindNext()
     c.setOverlay(hit.page, {preview::OverlayMark{hit.box, 40, 200}});
     if (PrevoraFrm* w = LoadedPrevoraWindow()) {
         w->VSPrinter.setPageShown(hit.page);
+        // The hit and room below it: its own height again and 100 twips.
+        gfx::Rect shown = hit.box;
+        shown.bottom += hit.box.height() + 100;
+        w->VSPrinter.scrollIntoView(shown);
         w->UpdatePage_N_of_X();
     }
 }

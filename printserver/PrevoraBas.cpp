@@ -1,6 +1,8 @@
 // The print server's module state and shared routines.
 #include "printserver/PrevoraBas.h"
 
+#include "lang/YQ4AllgemCls.h"
+
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/files/Process.h"
@@ -226,6 +228,14 @@ std::string ErrorBoxText(std::int32_t number, const std::string& description, co
 }
 
 bool IsMAPIAvailable() { return !files::findInPath("xdg-email").empty(); }
+
+lang::YQ4AllgemCls& PrevoraAllgem()
+{
+    static lang::YQ4AllgemCls allgem;
+    return allgem;
+}
+
+void PrevoraContextHelp(forms::Form& window) { PrevoraAllgem().ContextHelpOrNotice(window); }
 
 void ShowErrorBox(std::int32_t number, const std::string& description, const std::string& source)
 {

@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+namespace lang {
+class YQ4AllgemCls;
+}
+namespace forms {
+class Form;
+}
+
 namespace preview {
 class PreviewControl;
 }
@@ -45,6 +52,8 @@ struct PrevoraDocStateT {
     std::int32_t InvisibleElements = OPTION_SEITE_EINRICHTEN | OPTION_DRUCKER_EINRICHTEN | OPTION_DOKUMENTSTRUKTUR;
     std::string Druckkopfname;
     std::string Druckkopfdatei;
+    // Texts of the printing-in-progress window; empty keeps the control's.
+    std::string AbortCaption, AbortTextPage, AbortTextDevice, AbortTextButton;
     PREVORA_FUSSZEILE FussZeile = PP_STANDARD_FUSS;
     std::string Projekt, UsDaZe, Program, Ver;
     std::string DocName = "YQ4 Dokument";
@@ -147,6 +156,13 @@ bool IsMAPIAvailable();
 
 // Roman numerals in capitals; 0 or less gives "".
 std::string NumberToRoman(std::int16_t number);
+
+// The print server's general-routines object, one per process. Its help
+// folder and name are the host program's, handed over at the host's start;
+// before that F1 says that the help is not installed.
+lang::YQ4AllgemCls& PrevoraAllgem();
+// F1 of the print server's windows: the window's context help.
+void PrevoraContextHelp(forms::Form& window);
 
 // The server's error box titled "Prevora-Error".
 void ShowErrorBox(std::int32_t number, const std::string& description, const std::string& source);

@@ -776,9 +776,13 @@ void PrevoraCls::AddToErrorLog(std::int32_t ErrorNumber, const std::string& Modu
     AppendErrorLog(ErrorLogPath(), ErrorNumber, Modul, Description, MaxErrorLogSize());
 }
 
-void PrevoraCls::BringToTop(bool)
+void PrevoraCls::BringToTop(bool TopMost)
 {
-    // There is no preview window to raise in this build.
+    // Only a preview that was shown can stay in front; its place and size stay.
+    if (!PrevoraDocState().PreviewShown)
+        return;
+    if (PrevoraFrm* w = LoadedPrevoraWindow())
+        w->setTopMost(TopMost);
 }
 
 void PrevoraCls::InitStdSettings(const forms::PrintSettingsBag& Settings)
@@ -973,6 +977,14 @@ void PrevoraCls::setDruckkopfname(const std::string& v)
 }
 std::string PrevoraCls::Druckkopfdatei() const { return PrevoraDocState().Druckkopfdatei; }
 void PrevoraCls::setDruckkopfdatei(const std::string& v) { PrevoraDocState().Druckkopfdatei = v; }
+std::string PrevoraCls::AbortCaption() const { return PrevoraDocState().AbortCaption; }
+void PrevoraCls::setAbortCaption(const std::string& v) { PrevoraDocState().AbortCaption = v; }
+std::string PrevoraCls::AbortTextPage() const { return PrevoraDocState().AbortTextPage; }
+void PrevoraCls::setAbortTextPage(const std::string& v) { PrevoraDocState().AbortTextPage = v; }
+std::string PrevoraCls::AbortTextDevice() const { return PrevoraDocState().AbortTextDevice; }
+void PrevoraCls::setAbortTextDevice(const std::string& v) { PrevoraDocState().AbortTextDevice = v; }
+std::string PrevoraCls::AbortTextButton() const { return PrevoraDocState().AbortTextButton; }
+void PrevoraCls::setAbortTextButton(const std::string& v) { PrevoraDocState().AbortTextButton = v; }
 PREVORA_FUSSZEILE PrevoraCls::FußZeile() const { return PrevoraDocState().FussZeile; }
 void PrevoraCls::setFußZeile(PREVORA_FUSSZEILE v) { PrevoraDocState().FussZeile = v; }
 std::string PrevoraCls::Projekt() const { return PrevoraDocState().Projekt; }

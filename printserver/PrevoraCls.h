@@ -276,6 +276,16 @@ public:
     void setDruckkopfname(const std::string& v);
     std::string Druckkopfdatei() const;
     void setDruckkopfdatei(const std::string& v);
+    // Texts of the printing-in-progress window, handed to it when the
+    // preview window loads (an empty one keeps the window's own).
+    std::string AbortCaption() const;
+    void setAbortCaption(const std::string& v);
+    std::string AbortTextPage() const;
+    void setAbortTextPage(const std::string& v);
+    std::string AbortTextDevice() const;
+    void setAbortTextDevice(const std::string& v);
+    std::string AbortTextButton() const;
+    void setAbortTextButton(const std::string& v);
     PREVORA_FUSSZEILE FußZeile() const;
     void setFußZeile(PREVORA_FUSSZEILE v);
     std::string Projekt() const;

@@ -12,8 +12,11 @@
 #include "printserver/PrevoraExport.h"
 #include "printserver/PPFindTextFrm.h"
 #include "printserver/PPExportFormatFrm.h"
+#include "native/dumpel/Dumpel.h"
+#include "native/pagrel/Pagrel.h"
 #include "native/utilor/Utilor.h"
 #include "platform/base/CodePage.h"
+#include "printserver/PrevoraToolPictures.h"
 
 #include <filesystem>
 
@@ -57,6 +60,14 @@ PrevoraFrm::PrevoraFrm() : Form("PrevoraFrm"), VSPrinter(this, "VSPrinter", Prev
         }
     };
     VSPrinter.PageChanged = [this] { UpdatePage_N_of_X(); };
+    PicBox.setVisible(false);
+    PicBox.Paint = [this](gfx::Canvas&) {
+        if (!ScreenDumpShown)
+            return;
+        const double tpp = forms::Screen().TwipsPerPixelX();
+        DrawScreenDump(PicBox.hWnd(), 0, 0, static_cast<std::int32_t>(std::lround(PicBox.Width() / tpp)),
+                       static_cast<std::int32_t>(std::lround(PicBox.Height() / tpp)));
+    };
     picSplitter.setMousePointer(forms::vbSizeWE);
     picSplitter.MouseDown = [this](std::int16_t button, std::int16_t, double, double) {
         dragging_ = button == forms::vbLeftButton;
@@ -109,35 +120,43 @@ void PrevoraFrm::Form_Load()
     Tree.setVisible(false);
     picSplitter.setVisible(false);
     picSplitter.setBorderStyle(0);
+    // The splitter shows as a gap in the window's own colour.
+    picSplitter.setBackColor(BackColor());
+    picTreeContainer.setBorderStyle(0);
     TreeShown = false;
+    PicBox.setVisible(false);
+    ScreenDumpShown = false;
 
     auto& tools = SmartToolbar.Tools();
     tools.Clear();
+    SmartToolbar.setImageList(&PreviewToolPictures());
+    // The navigation buttons show their pictures alone; their tips name them.
     struct Nav {
         const char* key;
         std::int32_t tip;
-        const char* caption;
-    } const nav[] = {{"TOSTART", 13355, "|<"}, {"XTOSTART", 13360, "<<"}, {"PREV", 13365, "<"}};
+    } const nav[] = {{"TOSTART", 13355}, {"XTOSTART", 13360}, {"PREV", 13365}};
+    const auto picture = [](const char* key) { return base::Variant(std::string(key)); };
     for (const auto& n : nav)
-        tools.Add({}, std::string(n.key), n.caption).setToolTipText(resS(n.tip));
+        tools.Add({}, std::string(n.key), {}, 0, picture(n.key)).setToolTipText(resS(n.tip));
     auto& pageText = tools.Add({}, std::string("PAGE_N_OF_X"), "1 / 1", static_cast<std::int16_t>(comctl::ToolStyle::Placeholder));
     pageText.setWidthMode(comctl::tbrWidthFixed);
     pageText.setWidth(1300);
-    struct Nav const nav2[] = {{"NEXT", 13370, ">"}, {"XTOEND", 13375, ">>"}, {"TOEND", 13380, ">|"}};
+    struct Nav const nav2[] = {{"NEXT", 13370}, {"XTOEND", 13375}, {"TOEND", 13380}};
     for (const auto& n : nav2)
-        tools.Add({}, std::string(n.key), n.caption).setToolTipText(resS(n.tip));
+        tools.Add({}, std::string(n.key), {}, 0, picture(n.key)).setToolTipText(resS(n.tip));
     tools.Add({}, {}, {}, static_cast<std::int16_t>(comctl::ToolStyle::Separator));
     auto& sel = tools.Add({}, std::string("SEPSELECTION"), {}, static_cast<std::int16_t>(comctl::ToolStyle::Placeholder));
     sel.setWidthMode(comctl::tbrWidthFixed);
     sel.setWidth(1950);
-    tools.Add({}, std::string("ZOOM"), resS(17115) + "  ");
+    tools.Add({}, std::string("ZOOM"), resS(17115) + "  ", 0, picture("ZOOM")).setToolTipText(resS(17115));
     tools.Add({}, {}, {}, static_cast<std::int16_t>(comctl::ToolStyle::Separator));
-    auto& print = tools.Add({}, std::string("PRINT"), lang::Sprache().ResS(1085, true));
+    auto& print = tools.Add({}, std::string("PRINT"), lang::Sprache().ResS(1085, true), 0, picture("PRINT"));
     print.setToolTipText(resS(1085));
     tools.Add({}, {}, {}, static_cast<std::int16_t>(comctl::ToolStyle::Separator));
-    auto& options = tools.Add({}, std::string("OPTIONS"), lang::Sprache().ResS(875, true) + "  ");
+    auto& options = tools.Add({}, std::string("OPTIONS"), lang::Sprache().ResS(875, true) + "  ", 0, picture("OPTIONS"));
+    options.setToolTipText(resS(875));
     auto& optionsGap = tools.Add({}, {}, {}, static_cast<std::int16_t>(comctl::ToolStyle::Separator));
-    tools.Add({}, std::string("CLOSE"), resS(35));
+    tools.Add({}, std::string("CLOSE"), resS(35), 0, picture("CLOSE")).setToolTipText(resS(35));
 
     entries_.clear();
     addEntry(mnuZoom, "WHOLEPAGE", resS(13235), forms::vbKeyG, forms::vbAltMask);
@@ -182,6 +201,14 @@ void PrevoraFrm::Form_Load()
     StatusBar.setPanes({{1, pane, false, {}}, {2, pane, true, {}}});
     ShowPrinterName();
     ProgressBar.setVisible(false);
+    // The printing-in-progress window takes the client's texts; an empty
+    // one keeps the window's own.
+    preview::AbortTexts& abort = PreviewCtl().abortTexts;
+    for (const auto& [from, to] : {std::pair{&s.AbortCaption, &abort.caption}, std::pair{&s.AbortTextPage, &abort.page},
+                                   std::pair{&s.AbortTextDevice, &abort.device},
+                                   std::pair{&s.AbortTextButton, &abort.button}})
+        if (!from->empty())
+            *to = *from;
     chkSelected.setCaption(resS(13245));
     applySavedZoom();
     MaxErrorLogSizeSetting(1);
@@ -271,9 +298,7 @@ void PrevoraFrm::runCommand(const std::string& key)
         const comctl::Tool& t = SmartToolbar.Tools().Item(key);
         PopupMenu(key == "ZOOM" ? mnuZoom : mnuOptions, t.Left(), SmartToolbar.Top() + SmartToolbar.Height());
     } else if (key == "PRINT") {
-        if (PrintDocument(-1) == 0 && s.PrintPostponed)
-            if (auto cur = CurrentPrevora())
-                cur->RaiseAfterPrintDocumentCanceled();
+        PrintDocumentProc();
     } else if (key == "FIND") {
         FindTextWindow().Show(forms::vbModeless);
     } else if (key == "EXPORT") {
@@ -294,6 +319,8 @@ void PrevoraFrm::runCommand(const std::string& key)
                 cur->RaisePageSettingsChanged(3);
             ShowPrinterName();
         }
+    } else if (key == "PAGESETUP") {
+        PageSetup();
     } else if (key == "SEND") {
         SendDocument();
     } else if (key == "DOCSTRUCTURE") {
@@ -313,6 +340,96 @@ void PrevoraFrm::runCommand(const std::string& key)
     } else if (key == "CLOSE") {
         closeCommand();
     }
+}
+
+void PrevoraFrm::PrintDocumentProc()
+{
+    PrintDocument(PREV_MODE_BILDSCHIRM);
+    // The client asked to build the document anew for the chosen settings;
+    // it prints the remembered choice itself afterwards.
+    if (PrevoraDocState().PrintPostponed)
+        if (auto cur = CurrentPrevora())
+            cur->RaiseAfterPrintDocumentCanceled();
+}
+
+void PrevoraFrm::showStillPicture()
+{
+    if (ScreenDumpShown)
+        return;
+    VSPrinter.Refresh();
+    MakeScreenDump(VSPrinter.hWnd());
+    PicBox.Move(VSPrinter.Left(), VSPrinter.Top(), VSPrinter.Width(), VSPrinter.Height());
+    PicBox.setBorderStyle(0);
+    ScreenDumpShown = true;
+    PicBox.setVisible(true);
+    PicBox.ZOrder(0);
+    PicBox.Refresh();
+    VSPrinter.setVisible(false);
+    SmartToolbar.setEnabled(false);
+    forms::DoEvents();
+}
+
+void PrevoraFrm::hideStillPicture(bool runEvents)
+{
+    if (!ScreenDumpShown)
+        return;
+    ScreenDumpShown = false;
+    PicBox.setVisible(false);
+    VSPrinter.setVisible(true);
+    SmartToolbar.setEnabled(true);
+    DeleteScreenDump();
+    if (runEvents)
+        forms::DoEvents();
+}
+
+namespace {
+// Tenths of a millimetre from twips and back, halves to the even one.
+std::int16_t tenthsOf(double twips) { return static_cast<std::int16_t>(std::nearbyint(twips / 5.67)); }
+double twipsOf(std::int16_t tenths) { return std::nearbyint(tenths * 5.67); }
+} // namespace
+
+void PrevoraFrm::PageSetup()
+{
+    preview::PreviewControl& c = PreviewCtl();
+    const gfx::Rect sheet = c.sheetSize(c.orientation());
+    // The dialog measures margins from the sheet's edge; the control from
+    // the printable area unless it works on the whole sheet.
+    const auto unprintable = [&c] {
+        return c.physicalPage() ? gfx::Rect{} : c.unprintableMargins(c.orientation());
+    };
+    const gfx::Rect before = unprintable();
+    PageSetupSettings rec{};
+    rec.owner = static_cast<std::int32_t>(hWnd());
+    // The printer is the printer set-up's business: its button stays off,
+    // so the paper offered is always the control's printer's.
+    rec.flags = 32;
+    rec.paperWidth = tenthsOf(sheet.right - sheet.left);
+    rec.paperHeight = tenthsOf(sheet.bottom - sheet.top);
+    rec.marginLeft = tenthsOf(c.marginLeft + before.left);
+    rec.marginTop = tenthsOf(c.marginTop + before.top);
+    rec.marginRight = tenthsOf(c.marginRight + before.right);
+    rec.marginBottom = tenthsOf(c.marginBottom + before.bottom);
+    rec.header = tenthsOf(c.marginHeader);
+    rec.footer = tenthsOf(c.marginFooter);
+    rec.orientation = static_cast<std::int16_t>(c.orientation() + 1);
+    const std::string device = base::toAnsi(c.device());
+    if (ShowPageSetupDlg(device.empty() ? nullptr : device.c_str(), &rec) != 1)
+        return; // cancelled: nothing changes and the client hears nothing
+    if (rec.paperNumber > 0)
+        c.setPaperSize(rec.paperNumber);
+    c.setOrientation(rec.orientation == 2 ? 1 : 0);
+    // The new paper and orientation have their own unprintable edges.
+    const gfx::Rect after = unprintable();
+    const auto margin = [](std::int16_t tenths, int edge) { return std::max(0.0, twipsOf(tenths) - edge); };
+    c.marginLeft = margin(rec.marginLeft, after.left);
+    c.marginTop = margin(rec.marginTop, after.top);
+    c.marginRight = margin(rec.marginRight, after.right);
+    c.marginBottom = margin(rec.marginBottom, after.bottom);
+    c.marginHeader = twipsOf(rec.header);
+    c.marginFooter = twipsOf(rec.footer);
+    if (auto cur = CurrentPrevora())
+        cur->RaisePageSettingsChanged(2);
+    ShowPrinterName();
 }
 
 std::string PrevoraFrm::MailText(const std::string& program, const std::string& version)
@@ -377,6 +494,11 @@ void PrevoraFrm::closeCommand()
 
 void PrevoraFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
+    if (KeyCode == forms::vbKeyF1) {
+        KeyCode = 0;
+        PrevoraContextHelp(*this);
+        return;
+    }
     if (KeyCode == forms::vbKeyEscape) {
         PrevoraDocStateT& s = PrevoraDocState();
         if (s.DocOpen) {

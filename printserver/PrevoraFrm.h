@@ -39,12 +39,16 @@ public:
     comctl::StatusBar StatusBar{this, "StatusBar", {0, 7600, 11000, 330}};
     forms::ProgressBar ProgressBar{this, "ProgressBar", {0, 7650, 2000, 200}};
     forms::CommonDialog ComDlg{this, "ComDlg"};
+    // Stands in for the page display while printing: a still picture of it.
+    forms::PictureBox PicBox{this, "PicBox", {0, 420, 11000, 7180}};
     // The entries of the "ZOOM" and "OPTIONS" menu buttons, named by key.
     forms::Menu mnuZoom{this, "mnuZoom", "ZOOM"};
     forms::Menu mnuOptions{this, "mnuOptions", "OPTIONS"};
 
     // True while the tree and the splitter are shown.
     bool TreeShown = false;
+    // True while PicBox shows the still picture of the page display.
+    bool ScreenDumpShown = false;
     // The attachment format of the last send: 0 PDF, 1 saved print document.
     std::int16_t LastSendFormat = 0;
 
@@ -56,6 +60,21 @@ public:
     // The mail's text: the program and version that made the document and
     // where to find out more.
     static std::string MailText(const std::string& program, const std::string& version);
+
+    // The print command (tool "PRINT", F8, Ctrl+P): the print dialog for the
+    // finished document; when the client asked to build the document again
+    // for the new settings, AfterPrintDocumentCanceled tells it to.
+    void PrintDocumentProc();
+    // While printing from the preview the page display gives way to a
+    // still picture of itself and the tool bar is disabled; the second
+    // call brings both back and frees the picture, letting pending events
+    // run when asked.
+    void showStillPicture();
+    void hideStillPicture(bool runEvents);
+    // The page-setup command: the page-setup dialog on the control's
+    // printer, paper, orientation and margins; a confirmed choice goes to
+    // the control and the client hears PageSettingsChanged with Action 2.
+    void PageSetup();
 
     // The page display "n <von> m" and the page check box.
     void UpdatePage_N_of_X();

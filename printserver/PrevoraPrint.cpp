@@ -9,6 +9,7 @@
 #include "platform/base/Error.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <cstring>
 
@@ -118,6 +119,10 @@ std::vector<int> allPages()
     return all;
 }
 
+// True while the user has not stopped the print in the printing window:
+// a stopped first page of a first-page-bin print stops the rest as well.
+bool notStopped() { return !ctl().printCancelled(); }
+
 // Prints pages from bin, then puts the control's bin back.
 void printFromBin(const std::vector<int>& pages, std::int16_t bin)
 {
@@ -131,6 +136,35 @@ void printFromBin(const std::vector<int>& pages, std::int16_t bin)
     }
     ctl().setPaperBin(keep);
 }
+
+// While printing from the preview, a still picture of the page display
+// stands in for it and the tool bar is disabled; both come back on every
+// path out, an error included (then without letting events run, which may
+// not throw from here).
+class StillPicture {
+public:
+    StillPicture() : window_(LoadedPrevoraWindow())
+    {
+        if (window_)
+            window_->showStillPicture();
+    }
+    // The normal end: the pages back, pending events run.
+    void done()
+    {
+        if (window_)
+            window_->hideStillPicture(true);
+    }
+    ~StillPicture()
+    {
+        if (window_)
+            window_->hideStillPicture(false);
+    }
+    StillPicture(const StillPicture&) = delete;
+    StillPicture& operator=(const StillPicture&) = delete;
+
+private:
+    PrevoraFrm* window_;
+};
 
 } // namespace
 
@@ -153,7 +187,7 @@ void PrintPageList(const std::string& range, bool firstPageOtherBin, std::int16_
         return;
     printFromBin({pages.front()}, firstPageBin);
     pages.erase(pages.begin());
-    if (!pages.empty())
+    if (!pages.empty() && notStopped())
         ctl().printPages(pages);
 }
 
@@ -167,6 +201,13 @@ std::int32_t PrintDocument(std::int32_t previewMode)
         rec.orientation = static_cast<std::int16_t>(ctl().orientation() + 1);
         rec.paperBin = static_cast<std::int16_t>(ctl().paperBin());
         rec.copies = static_cast<std::int16_t>(ctl().copies());
+        preview::PreviewControl::PrinterChoice& choice = ctl().printerChoice;
+        rec.duplex = static_cast<std::int16_t>(choice.duplex);
+        rec.printQuality = static_cast<std::int16_t>(choice.printQuality);
+        rec.collate = static_cast<std::int16_t>(choice.collate);
+        rec.scale = static_cast<std::int16_t>(choice.scale);
+        rec.colorMode = static_cast<std::int16_t>(choice.colorMode);
+        rec.trueTypeOption = static_cast<std::int16_t>(choice.trueTypeOption);
         rec.optionFlags = s.PrintDlgFlagsEx;
         if (previewMode == PREV_MODE_DRUCKER && !(s.PrintDlgFlagsEx & HIDE_SCREEN_BUTTON))
             rec.optionFlags |= SHOW_SCREEN_BUTTON;
@@ -202,6 +243,17 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             changed = true;
         }
         ctl().setCopies((mask & 0x100) ? rec.copies : 1);
+        // The further choices, each where the dialog's settings hold it.
+        struct Field {
+            std::int32_t bit;
+            std::int16_t value;
+            int& target;
+        } const further[] = {{0x1000, rec.duplex, choice.duplex},      {0x400, rec.printQuality, choice.printQuality},
+                             {0x8000, rec.collate, choice.collate},    {0x10, rec.scale, choice.scale},
+                             {0x800, rec.colorMode, choice.colorMode}, {0x4000, rec.trueTypeOption, choice.trueTypeOption}};
+        for (const Field& f : further)
+            if ((mask & f.bit) && f.value != f.target)
+                f.target = f.value;
         const bool firstOther = (rec.optionFlags & PRINT_ERSTE_SEITE_ANDERS) && rec.firstPageBin != rec.paperBin;
         if (changed) {
             auto cur = CurrentPrevora();
@@ -230,6 +282,7 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             }
         }
         if (previewMode == PREV_MODE_BILDSCHIRM) {
+            StillPicture still;
             if (rec.printDlgFlags & 0x2) {
                 if (!range.empty())
                     PrintPageList(range, firstOther, rec.firstPageBin);
@@ -246,11 +299,11 @@ std::int32_t PrintDocument(std::int32_t previewMode)
                         rest.push_back(static_cast<int>(i) + 1);
                     }
                 }
-                if (!rest.empty())
+                if (!rest.empty() && notStopped())
                     ctl().printPages(rest);
             } else if (firstOther) {
                 printFromBin({1}, rec.firstPageBin);
-                if (ctl().pageCount() > 1) {
+                if (ctl().pageCount() > 1 && notStopped()) {
                     std::vector<int> rest = allPages();
                     rest.erase(rest.begin());
                     ctl().printPages(rest);
@@ -258,6 +311,7 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             } else {
                 ctl().printPages(allPages());
             }
+            still.done();
         } else if (firstOther) {
             s.FirstPageBinPending = true;
             s.NormalPaperBin = static_cast<std::int16_t>(ctl().paperBin());

@@ -2,9 +2,6 @@
 #include "ui/AllgemLink.h"
 
 #include "lang/YQ4AllgemCls.h"
-#include "platform/addon/Addon.h"
-#include "platform/forms/Form.h"
-#include "platform/forms/Runtime.h"
 
 namespace ui {
 
@@ -22,16 +19,6 @@ lang::YQ4AllgemCls& Allgem()
 
 void setAllgem(lang::YQ4AllgemCls* allgem) { gAllgem = allgem; }
 
-void ContextHelpOf(forms::Form& form)
-{
-    // Without the help's index file there is no help on this computer: the
-    // user is told so in plain words rather than by the file error.
-    const auto& a = Allgem();
-    if (addon::Exist(a.HelpPfad() + a.HelpName() + ".BHK") == 0) {
-        forms::MsgBox(kKeineHilfe, forms::vbInformation);
-        return;
-    }
-    Allgem().ContextHelp(form, "", "");
-}
+void ContextHelpOf(forms::Form& form) { Allgem().ContextHelpOrNotice(form); }
 
 } // namespace ui

@@ -5,6 +5,8 @@
 // with empty settings serves, whose context help fails with error 53.
 #pragma once
 
+#include "lang/YQ4AllgemCls.h"
+
 namespace lang {
 class YQ4AllgemCls;
 }
@@ -20,7 +22,7 @@ lang::YQ4AllgemCls& Allgem();
 void setAllgem(lang::YQ4AllgemCls* allgem);
 
 // The message that F1 shows where the help is not installed.
-inline constexpr const char* kKeineHilfe = "Die Hilfe ist auf diesem Computer nicht installiert.";
+inline constexpr const char* kKeineHilfe = lang::kKeineHilfe;
 // F1 of a window: the form's context help without additional number; where
 // the help's index file is missing, the message above instead.
 void ContextHelpOf(forms::Form& form);

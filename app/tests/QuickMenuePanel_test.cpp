@@ -451,6 +451,9 @@ TEST_F(PanelTest, TheSharedFormsReachTheMainWindowsGeneralRoutinesWhileItIsLoade
     EXPECT_EQ(allgem.HelpPfad(), core::glExePf);
     EXPECT_EQ(allgem.HelpName(), "TW4_4-Help");
     EXPECT_EQ(allgem.TempPfad(), core::glTmpPf);
+    // The print server's windows open the same help.
+    EXPECT_EQ(prevora::PrevoraAllgem().HelpPfad(), core::glExePf);
+    EXPECT_EQ(prevora::PrevoraAllgem().HelpName(), "TW4_4-Help");
     forms::Unload(m);
     EXPECT_NE(&ui::Allgem(), &allgem);  // back to the default instance
     EXPECT_EQ(ui::Allgem().HelpName(), "");

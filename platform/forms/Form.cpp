@@ -155,6 +155,11 @@ void Form::setMaxButton(bool on) {
     changed(Prop::State);
 }
 
+void Form::setTopMost(bool on) {
+    if (on == topMost_) return;
+    topMost_ = on;
+    changed(Prop::State);
+}
 void Form::setWindowState(std::int16_t s) {
     if (s < vbNormal || s > vbMaximized) base::raiseError(380, "WindowState of " + Name());
     if (s == windowState_) return;

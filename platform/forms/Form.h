@@ -67,6 +67,11 @@ public:
     void setMDIChild(bool on) { mdiChild_ = on; }
     virtual bool isMDIForm() const { return false; }
 
+    // A top-most window stays in front of all other windows (SetWindowPos
+    // with HWND_TOPMOST); it keeps its place and size when this changes.
+    bool TopMost() const noexcept { return topMost_; }
+    void setTopMost(bool on);
+
     // vbNormal, vbMinimized, vbMaximized; a change fires Resize.
     std::int16_t WindowState() const noexcept { return windowState_; }
     void setWindowState(std::int16_t s);
@@ -143,6 +148,7 @@ private:
     bool minButton_ = true;
     bool maxButton_ = true;
     bool showInTaskbar_ = true;
+    bool topMost_ = false;
     bool keyPreview_ = false;
     std::int16_t startUp_ = vbStartUpWindowsDefault;
     bool mdiChild_ = false;

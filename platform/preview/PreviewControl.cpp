@@ -7,6 +7,7 @@
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/preview/PrintAbortWindow.h"
 #include "platform/print/Printers.h"
 
 #include <algorithm>
@@ -70,12 +71,14 @@ gfx::DeviceCaps referenceCaps()
     return caps;
 }
 
-// The default sink: the pages go to the printer as one job.
-void printToPrinter(const Pages& pages, const std::vector<int>& numbers, const std::string& printerName,
-                    int paperBin, int copies, const std::string& title)
+// The default sink: the pages go to the printer as one job, while the
+// abort window names the page being printed. False when the user stopped
+// the run with the window's button: the job is dropped, nothing printed.
+bool printToPrinter(const Pages& pages, const std::vector<int>& numbers, const std::string& printerName,
+                    int paperBin, int copies, const std::string& title, const PreviewControl& control)
 {
     if (numbers.empty())
-        return;
+        return true;
     const auto printer = printerName.empty() ? print::defaultPrinter() : print::findPrinter(printerName);
     if (!printer)
         base::raiseError(482, "Print " + printerName);
@@ -86,10 +89,27 @@ void printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
     settings.copies = std::max(1, copies);
     settings.paperSource = paperBin;
     settings.title = title;
+    settings.duplex = control.printerChoice.duplex;
+    settings.collate = control.printerChoice.collate != 0;
+    settings.color = control.printerChoice.colorMode;
     print::PrintJob job(*printer, settings);
+    PrintAbortWindow window(control.abortTexts);
+    window.begin(printer->deviceName, printer->port);
+    struct Closing {
+        PrintAbortWindow& window;
+        ~Closing() { window.end(); }
+    } closing{window};
+    // The pages go to the printer from a copy: the events the window lets
+    // run may change or drop the document (Esc in the preview) meanwhile.
+    Pages chosen;
+    chosen.reserve(numbers.size());
+    for (int n : numbers)
+        chosen.push_back(pages[static_cast<std::size_t>(n - 1)]);
     bool firstPage = true;
-    for (int n : numbers) {
-        const Page& page = pages[static_cast<std::size_t>(n - 1)];
+    for (std::size_t i = 0; i < chosen.size(); ++i) {
+        if (!window.page(numbers[i]))
+            return false; // the job ends unfinished: aborted, no file left
+        const Page& page = chosen[i];
         job.setOrientation(toOrientation(page.orientation));
         if (!firstPage)
             job.newPage();
@@ -97,6 +117,7 @@ void printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
         playPage(page, job.canvas(), job.settings().dpi);
     }
     job.finish();
+    return true;
 }
 
 } // namespace
@@ -108,6 +129,7 @@ struct PreviewControl::Impl {
     int orientation = 0;
     int paperBin = 0;
     int copies = 1;
+    bool printCancelled = false;
     std::string docName;
     bool physical = false;
     int columns = 1;
@@ -551,11 +573,15 @@ void PreviewControl::printPages(const std::vector<int>& numbers)
             valid.push_back(n);
     if (valid.empty())
         return;
+    impl_->printCancelled = false;
     if (impl_->sink)
         impl_->sink(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin, impl_->copies);
     else
-        printToPrinter(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin, impl_->copies, impl_->docName);
+        impl_->printCancelled = !printToPrinter(impl_->pages, valid, impl_->printer.deviceName, impl_->paperBin,
+                                                impl_->copies, impl_->docName, *this);
 }
+
+bool PreviewControl::printCancelled() const { return impl_->printCancelled; }
 
 void PreviewControl::setPrintSink(PrintSink sink) { impl_->sink = std::move(sink); }
 

@@ -68,6 +68,16 @@ struct DrawState {
 using PrintSink = std::function<void(const Pages& pages, const std::vector<int>& numbers,
                                      const std::string& printer, int paperBin, int copies)>;
 
+// The texts of the window shown while pages print (PrintAbortWindow.h): in
+// the page line "%d" is the page, in the device line the first "%s" the
+// printer and the second its connection.
+struct AbortTexts {
+    std::string caption = "Aktueller Ausdruck";
+    std::string page = "Es wird gerade Seite %d gedruckt.";
+    std::string device = "Ausgabegerät:  %s auf %s";
+    std::string button = "Abbrechen";
+};
+
 class PreviewControl {
 public:
     PreviewControl();
@@ -92,6 +102,20 @@ public:
     void setPaperBin(int bin);
     int copies() const;
     void setCopies(int n);
+    // The print dialog's further choices, by the printer settings' numbers:
+    // duplex 1 one-sided, 2 long edge, 3 short edge; collate 0 or 1; colour
+    // 0 the printer's default, 1 monochrome, 2 colour. They go with the
+    // pages to the printer. Quality, scale (percent) and the TrueType
+    // option are kept for the dialog; the output has no use for them.
+    struct PrinterChoice {
+        int duplex = 1;
+        int collate = 0;
+        int colorMode = 0;
+        int printQuality = 0;
+        int scale = 100;
+        int trueTypeOption = 0;
+    };
+    PrinterChoice printerChoice;
     void setDocName(const std::string& name);
     std::string docName() const;
     // The unprintable left, right, top and bottom margins in twips for the
@@ -175,8 +199,13 @@ public:
     std::int32_t hdc() const;
 
     // --- Printing
-    // Prints the given pages (1-based; numbers outside the document are skipped).
+    // Prints the given pages (1-based; numbers outside the document are
+    // skipped). On the printer an abort window with these texts names the
+    // page being printed; its button stops the run and nothing is printed.
     void printPages(const std::vector<int>& numbers);
+    AbortTexts abortTexts;
+    // True when the user stopped the last print run in the abort window.
+    bool printCancelled() const;
     // nullptr: back to the printer.
     void setPrintSink(PrintSink sink);
 

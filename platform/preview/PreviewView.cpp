@@ -83,6 +83,25 @@ void PreviewView::scrollBy(int pixels)
         Invalidate();
 }
 
+void PreviewView::scrollIntoView(const gfx::Rect& box)
+{
+    const int page = pageShown();
+    if (page < 1 || page > static_cast<int>(control_.pages().size()))
+        return;
+    const Page& p = control_.pages()[static_cast<std::size_t>(page - 1)];
+    const double s = scale();
+    // Content pixels from the top of the first sheet row, as OnPaint places them.
+    const int origin = kGap + static_cast<int>(std::lround(p.offsetY * s));
+    const int top = origin + static_cast<int>(std::lround(box.top * s));
+    const int bottom = origin + static_cast<int>(std::lround(box.bottom * s));
+    int target = scroll_;
+    if (bottom > target + clientHeight())
+        target = bottom - clientHeight();
+    if (top < target)
+        target = top;
+    scrollBy(target - scroll_);
+}
+
 void PreviewView::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
 {
     const int cw = clientWidth(), ch = clientHeight();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/forms/CustomControl.h"
+#include "platform/gfx/Canvas.h"
 
 #include <string>
 
@@ -32,6 +33,10 @@ public:
     // How far the sheets are scrolled up (pixels); 0 at a page change.
     int scrollTop() const { return scroll_; }
     void scrollBy(int pixels);
+    // Scrolls the least that shows the rectangle (twips of the page shown,
+    // as its overlay marks are placed) from its top to its bottom; a part
+    // higher than the display shows its top.
+    void scrollIntoView(const gfx::Rect& box);
 
     forms::Event<> PageChanged;
 

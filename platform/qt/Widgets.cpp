@@ -781,6 +781,7 @@ void FormPeer::sync(Prop p) {
         case vbSizableToolWindow: flags = Qt::Tool; break;
         default: break;
         }
+        if (f.TopMost()) flags |= Qt::WindowStaysOnTopHint;
         if (!sub_ && t->windowFlags() != flags) {
             bool vis = t->isVisible();
             t->setWindowFlags(flags);

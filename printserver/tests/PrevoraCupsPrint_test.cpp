@@ -20,8 +20,8 @@ namespace {
 
 using namespace prevora;
 
-// media-source of each job of the test queue titled title, oldest first.
-std::vector<std::string> sourcesOfJobs(const std::string& title)
+// The attribute of each job of the test queue titled title, oldest first.
+std::vector<std::string> attributeOfJobs(const std::string& title, const char* attribute)
 {
     std::vector<int> ids;
     cups_job_t* jobs = nullptr;
@@ -39,7 +39,7 @@ std::vector<std::string> sourcesOfJobs(const std::string& title)
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
         std::string source = "(none)";
-        if (ipp_attribute_t* a = ippFindAttribute(response, "media-source", IPP_TAG_ZERO)) {
+        if (ipp_attribute_t* a = ippFindAttribute(response, attribute, IPP_TAG_ZERO)) {
             char value[256];
             ippAttributeString(a, value, sizeof value);
             source = value;
@@ -49,6 +49,8 @@ std::vector<std::string> sourcesOfJobs(const std::string& title)
     }
     return out;
 }
+
+std::vector<std::string> sourcesOfJobs(const std::string& title) { return attributeOfJobs(title, "media-source"); }
 
 TEST(PrevoraCups, PageListWithAFirstPageBinBecomesTwoJobsFromTheirBins)
 {
@@ -73,6 +75,42 @@ TEST(PrevoraCups, PageListWithAFirstPageBinBecomesTwoJobsFromTheirBins)
     // A page list the syntax refuses prints nothing.
     PrintPageList("5--,,", true, 2);
     EXPECT_EQ(sourcesOfJobs("Seitenliste").size(), 2u);
+    p->Quit();
+    c.killDoc();
+    c.setDevice(print::pdfPrinterName);
+}
+
+TEST(PrevoraCups, DuplexCollationAndColourOfThePrintDialogReachTheJob)
+{
+    NEED_PRIVATE_CUPS();
+    preview::PreviewControl& c = PreviewCtl();
+    c.killDoc();
+    ASSERT_TRUE(c.setDevice(print::testing::testQueue));
+    PrevoraDocState().DocOpen = false;
+    auto p = PrevoraCls::create();
+    p->setDocName("Beidseitig");
+    PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+    ASSERT_TRUE(p->StartDoc(mode, 1, "Liste", "H"));
+    p->text(0, "Seite 1");
+    p->NewPage();
+    p->text(0, "Seite 2");
+    p->EndDoc();
+    SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord& rec) {
+        rec.copies = 2;
+        rec.duplex = 2;
+        rec.collate = 1;
+        rec.colorMode = 1;
+        rec.fieldMask = 0x100 | 0x1000 | 0x8000 | 0x800;
+        return 1;
+    });
+    EXPECT_EQ(PrintDocument(PREV_MODE_BILDSCHIRM), 1);
+    SetPrintDialog(nullptr);
+    EXPECT_EQ(attributeOfJobs("Beidseitig", "sides"), std::vector<std::string>{"two-sided-long-edge"});
+    EXPECT_EQ(attributeOfJobs("Beidseitig", "print-color-mode"), std::vector<std::string>{"monochrome"});
+    EXPECT_EQ(attributeOfJobs("Beidseitig", "multiple-document-handling"),
+              std::vector<std::string>{"separate-documents-collated-copies"});
+    c.printerChoice = {};
+    c.setCopies(1);
     p->Quit();
     c.killDoc();
     c.setDevice(print::pdfPrinterName);

@@ -3,6 +3,7 @@
 // and cancelling, the document structure and find text.
 #include "printserver/PrevoraFrm.h"
 
+#include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/preview/PreviewControl.h"
@@ -14,10 +15,16 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraExport.h"
+#include "printserver/PrevoraToolPictures.h"
+#include "native/dumpel/Dumpel.h"
+#include "platform/base/Error.h"
+#include "platform/comctl/ImageList.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -29,14 +36,28 @@ using namespace prevora;
 
 struct Closed : PrevoraEvents {
     int closed = 0;
+    int rebuildAsked = 0;
+    // What the client answers to PageSettingsChanged (-1: it builds anew).
+    std::int32_t settingsAnswer = 0;
     std::vector<std::int32_t> settings;
     void PreviewClosed() override { ++closed; }
     void PageSettingsChanged(std::int32_t& Action, std::int32_t& Result) override
     {
         settings.push_back(Action);
-        Result = 0;
+        Result = settingsAnswer;
     }
+    void AfterPrintDocumentCanceled() override { ++rebuildAsked; }
 };
+
+// The control of a dialog by its name; a missing one fails the test.
+forms::Control& named(forms::Form& f, const std::string& name)
+{
+    for (forms::Control* c : f.Controls())
+        if (c->Name() == name)
+            return *c;
+    ADD_FAILURE() << "no control " << name;
+    throw std::runtime_error(name);
+}
 
 class PreviewWindowTest : public forms::FormsTest {
 protected:
@@ -244,6 +265,281 @@ TEST_F(PreviewWindowTest, ConfirmedPrinterSetupTellsTheClientAndShowsThePrinter)
     EXPECT_EQ(w.StatusBar.paneText(1), "Druck Custra PDF     ");
 }
 
+TEST_F(PreviewWindowTest, PageSetupAppliesTheConfirmedPageAndTellsTheClient)
+{
+    p->setInvisibleElements(0);
+    PrevoraFrm& w = show({{"Seite"}});
+    ASSERT_TRUE(shown(w, "PAGESETUP"));
+    preview::PreviewControl& c = PreviewCtl();
+    c.setOrientation(0);
+    c.marginLeft = 250 * 5.67;
+    // Cancelled: the control and the client stay as they were.
+    ui.onShow<forms::Form>("CUserPageSetupDialog", [this](forms::Form& d) { ui.click(named(d, "C2")); });
+    w.runCommand("PAGESETUP");
+    EXPECT_TRUE(events.settings.empty());
+    EXPECT_EQ(c.orientation(), 0);
+    EXPECT_EQ(c.paperSize(), 9);
+    // Confirmed: A5 landscape with a left margin of 30 mm.
+    ui.onShow<forms::Form>("CUserPageSetupDialog", [this](forms::Form& d) {
+        EXPECT_EQ(d.Caption(), "Seite einrichten");
+        // The dialog starts on the control's page: A4, margin 25 mm.
+        auto& papers = dynamic_cast<forms::ComboBox&>(named(d, "C1137"));
+        EXPECT_EQ(papers.List(papers.ListIndex()), "A4");
+        EXPECT_EQ(dynamic_cast<forms::TextBox&>(named(d, "C1155")).Text(), "25");
+        // The printer is chosen by the printer set-up, not here.
+        EXPECT_FALSE(named(d, "C1026").Enabled());
+        for (int i = 0; i < papers.ListCount(); ++i)
+            if (papers.List(i) == "A5")
+                ui.select(papers, i);
+        ui.click(named(d, "C1057"));
+        dynamic_cast<forms::TextBox&>(named(d, "C1155")).setText("30");
+        ui.click(named(d, "C1"));
+    });
+    w.runCommand("PAGESETUP");
+    EXPECT_EQ(events.settings, std::vector<std::int32_t>{2});
+    EXPECT_EQ(c.paperSize(), 11);
+    EXPECT_EQ(c.orientation(), 1);
+    EXPECT_NEAR(c.marginLeft, 300 * 5.67, 1.0);
+    EXPECT_EQ(w.StatusBar.paneText(1), "Druck Custra PDF     ");
+}
+
+TEST_F(PreviewWindowTest, PrintCommandAsksTheClientToRebuildOnlyWhenItPostponedThePrint)
+{
+    std::vector<std::vector<int>> printed;
+    PreviewCtl().setPrintSink([&](const preview::Pages&, const std::vector<int>& numbers, const std::string&, int, int) {
+        printed.push_back(numbers);
+    });
+    // The dialog turns the page to landscape: a settings change.
+    SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord& rec) {
+        rec.orientation = 2;
+        rec.fieldMask = 0x1;
+        return 1;
+    });
+    PrevoraFrm& w = show({{"Seite"}, {"Seite"}});
+    w.runCommand("PRINT");
+    EXPECT_EQ(events.rebuildAsked, 0);
+    EXPECT_EQ(printed, (std::vector<std::vector<int>>{{1, 2}}));
+    PreviewCtl().setOrientation(0);
+    events.settingsAnswer = -1;
+    ui.press(w, forms::vbKeyF8);
+    EXPECT_EQ(events.rebuildAsked, 1);
+    EXPECT_EQ(printed.size(), 1u);
+    EXPECT_TRUE(PrevoraDocState().PrintPostponed);
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+}
+
+TEST_F(PreviewWindowTest, FurtherPrinterChoicesAreTakenWhereTheDialogHoldsThem)
+{
+    PreviewCtl().setPrintSink([](const preview::Pages&, const std::vector<int>&, const std::string&, int, int) {});
+    PreviewCtl().printerChoice = {};
+    PreviewCtl().printerChoice.scale = 90;
+    std::vector<PrintDialogRecord> seen;
+    std::int32_t mask = 0;
+    SetPrintDialog([&](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord& rec) {
+        seen.push_back(rec);
+        rec.duplex = 3;
+        rec.printQuality = -4;
+        rec.collate = 1;
+        rec.scale = 75;
+        rec.colorMode = 2;
+        rec.trueTypeOption = 2;
+        rec.fieldMask = mask;
+        return 1;
+    });
+    PrevoraFrm& w = show({{"Seite"}});
+    struct Case {
+        std::int32_t mask;
+        preview::PreviewControl::PrinterChoice after;
+    } const cases[] = {
+        // Without their bits the dialog's values are not taken.
+        {0, {1, 0, 0, 0, 90, 0}},
+        {0x1000 | 0x800, {3, 0, 2, 0, 90, 0}},
+        {0x1000 | 0x400 | 0x8000 | 0x10 | 0x800 | 0x4000, {3, 1, 2, -4, 75, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        mask = c.mask;
+        w.PrintDocumentProc();
+        const auto& got = PreviewCtl().printerChoice;
+        EXPECT_EQ(got.duplex, c.after.duplex);
+        EXPECT_EQ(got.collate, c.after.collate);
+        EXPECT_EQ(got.colorMode, c.after.colorMode);
+        EXPECT_EQ(got.printQuality, c.after.printQuality);
+        EXPECT_EQ(got.scale, c.after.scale);
+        EXPECT_EQ(got.trueTypeOption, c.after.trueTypeOption);
+    }
+    // The dialog starts from the control's present choice.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].scale, 90);
+    EXPECT_EQ(seen[2].duplex, 3);
+    EXPECT_EQ(seen[2].colorMode, 2);
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+    PreviewCtl().printerChoice = {};
+}
+
+TEST_F(PreviewWindowTest, StillPictureStandsInForThePagesWhilePrinting)
+{
+    PrevoraFrm& w = show({{"Seite eins"}, {"Seite zwei"}});
+    const gfx::Image before = forms::grabWindow(w.VSPrinter.hWnd());
+    ASSERT_FALSE(before.isNull());
+    struct Seen {
+        bool picture, pages, tools, dumpShown;
+        gfx::Image shows;
+    };
+    std::vector<Seen> seen;
+    bool fail = false;
+    PreviewCtl().setPrintSink([&](const preview::Pages&, const std::vector<int>&, const std::string&, int, int) {
+        seen.push_back({w.PicBox.Visible(), w.VSPrinter.Visible(), w.SmartToolbar.Enabled(), w.ScreenDumpShown,
+                        forms::grabWindow(w.PicBox.hWnd())});
+        if (fail)
+            base::raiseError(57, "Drucker antwortet nicht");
+    });
+    SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord&) { return 1; });
+    for (const bool failing : {false, true}) {
+        SCOPED_TRACE(failing ? "print fails" : "print succeeds");
+        fail = failing;
+        seen.clear();
+        if (failing)
+            ui.answerMsgBox(forms::vbOK, "PrintDocument");
+        w.PrintDocumentProc();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].picture);
+        EXPECT_FALSE(seen[0].pages);
+        EXPECT_FALSE(seen[0].tools);
+        EXPECT_TRUE(seen[0].dumpShown);
+        // The box shows the page display as it was, pixel for pixel.
+        ASSERT_EQ(seen[0].shows.width(), before.width());
+        ASSERT_EQ(seen[0].shows.height(), before.height());
+        int differ = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                differ += seen[0].shows.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        // Afterwards the pages are back and the picture is freed.
+        EXPECT_FALSE(w.PicBox.Visible());
+        EXPECT_TRUE(w.VSPrinter.Visible());
+        EXPECT_TRUE(w.SmartToolbar.Enabled());
+        EXPECT_FALSE(w.ScreenDumpShown);
+        EXPECT_EQ(DrawScreenDump(w.PicBox.hWnd(), 0, 0, 10, 10), 0);
+    }
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+}
+
+TEST_F(PreviewWindowTest, ToolsShowTheirOwnPicturesAndKeepTheirTips)
+{
+    PrevoraFrm& w = show({{"Seite"}});
+    const comctl::ImageList* list = w.SmartToolbar.ImageList();
+    ASSERT_EQ(list, &PreviewToolPictures());
+    const std::vector<std::string>& keys = PreviewToolPictureKeys();
+    ASSERT_EQ(list->listImages().Count(), static_cast<std::int32_t>(keys.size()));
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const comctl::Tool& tool = w.SmartToolbar.Tools().Item(key);
+        EXPECT_EQ(tool.Image().stringValue(), key);
+        EXPECT_FALSE(tool.ToolTipText().empty());
+        // A drawing, not the bare mask colour, and unlike every other one.
+        const gfx::Image& img = list->listImages().Item(base::Variant(key)).Picture();
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixel(x, y) != list->MaskColor();
+        EXPECT_GT(drawn, 12);
+        for (const std::string& other : keys) {
+            if (other == key)
+                continue;
+            const gfx::Image& o = list->listImages().Item(base::Variant(other)).Picture();
+            bool same = true;
+            for (int y = 0; y < img.height() && same; ++y)
+                for (int x = 0; x < img.width() && same; ++x)
+                    same = img.pixel(x, y) == o.pixel(x, y);
+            EXPECT_FALSE(same) << other;
+        }
+    }
+    // Navigation shows the picture alone; the others keep their captions.
+    for (const char* nav : {"TOSTART", "XTOSTART", "PREV", "NEXT", "XTOEND", "TOEND"})
+        EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string(nav)).Caption(), "") << nav;
+    EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("TOSTART")).ToolTipText(), lang::Sprache().ResS(13355));
+    EXPECT_EQ(w.SmartToolbar.Tools().Item(std::string("CLOSE")).Caption(), lang::Sprache().ResS(35));
+}
+
+TEST_F(PreviewWindowTest, BringToTopKeepsAShownPreviewInFrontAndFindStaysOnTop)
+{
+    // Before the preview was ever shown nothing happens, no window appears.
+    ASSERT_EQ(LoadedPrevoraWindow(), nullptr);
+    p->BringToTop(true);
+    EXPECT_EQ(LoadedPrevoraWindow(), nullptr);
+
+    PrevoraFrm& w = show({{"Seite"}});
+    ASSERT_TRUE(PrevoraDocState().PreviewShown);
+    const double left = w.Left(), top = w.Top(), width = w.Width();
+    p->BringToTop(true);
+    EXPECT_TRUE(w.TopMost());
+    p->BringToTop(false);
+    EXPECT_FALSE(w.TopMost());
+    EXPECT_EQ(w.Left(), left);
+    EXPECT_EQ(w.Top(), top);
+    EXPECT_EQ(w.Width(), width);
+    w.runCommand("FIND");
+    EXPECT_TRUE(FindTextWindow().TopMost());
+    forms::Unload(FindTextWindow());
+}
+
+TEST_F(PreviewWindowTest, LoadHandsTheClientsAbortTextsToThePrintingWindow)
+{
+    preview::AbortTexts& texts = PreviewCtl().abortTexts;
+    texts = preview::AbortTexts{};
+    p->setAbortCaption("Mängelliste wird gedruckt");
+    p->setAbortTextButton("Stopp");
+    PrevoraFrm& w = show({{"Seite"}});
+    EXPECT_EQ(texts.caption, "Mängelliste wird gedruckt");
+    EXPECT_EQ(texts.button, "Stopp");
+    // Empty texts keep the window's own.
+    EXPECT_EQ(texts.page, "Es wird gerade Seite %d gedruckt.");
+    EXPECT_EQ(texts.device, "Ausgabegerät:  %s auf %s");
+    forms::Unload(w);
+    texts = preview::AbortTexts{};
+}
+
+TEST_F(PreviewWindowTest, F1OpensTheHelpOfEachWindowOrSaysItIsNotInstalled)
+{
+    p->setInvisibleElements(0);
+    PrevoraFrm& w = show({{"Seite"}});
+    lang::YQ4AllgemCls& allgem = PrevoraAllgem();
+    const std::string keepPfad = allgem.HelpPfad(), keepName = allgem.HelpName();
+    // Without the host's help: the plain message, for the window and its dialogs.
+    allgem.setHelpPfad((dir / "keine").string() + "/");
+    allgem.setHelpName("Hilfe");
+    ui.answerMsgBox(forms::vbOK, lang::kKeineHilfe);
+    ui.press(w, forms::vbKeyF1);
+    ui.onShow<PPExportFormatFrm>("PPExportFormatFrm", [this](PPExportFormatFrm& f) {
+        ui.answerMsgBox(forms::vbOK, lang::kKeineHilfe);
+        ui.press(f, forms::vbKeyF1);
+        EXPECT_TRUE(f.Visible()); // F1 does not end the dialog
+        ui.press(f, forms::vbKeyEscape);
+    });
+    w.runCommand("SEND");
+    w.runCommand("FIND");
+    ui.answerMsgBox(forms::vbOK, lang::kKeineHilfe);
+    ui.press(FindTextWindow(), forms::vbKeyF1);
+    EXPECT_EQ(ui.messageBoxes().size(), 3u);
+    // With the help installed the window's page opens.
+    fs::create_directories(dir / "hilfe" / "Hilfe");
+    std::ofstream(dir / "hilfe" / "Hilfe.BHK") << "";
+    allgem.setHelpPfad((dir / "hilfe").string() + "/");
+    std::vector<std::string> opened;
+    const lang::HelpOpener before = lang::setHelpOpener([&](const std::string& page) { opened.push_back(page); });
+    ui.press(w, forms::vbKeyF1);
+    lang::setHelpOpener(before);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_NE(opened[0].find((dir / "hilfe" / "Hilfe").string()), std::string::npos) << opened[0];
+    EXPECT_EQ(ui.messageBoxes().size(), 3u);
+    allgem.setHelpPfad(keepPfad);
+    allgem.setHelpName(keepName);
+}
+
 TEST_F(PreviewWindowTest, IndexShowsItsProgressAndStatusWhileItIsBuilt)
 {
     PrevoraFrm& w = show({{"Kran"}, {"Beton"}}, false);
@@ -330,6 +626,8 @@ TEST_F(PreviewWindowTest, StructureTreeListsTheHeadingsByLevelWithOrdinalAndPage
         w.runCommand("DOCSTRUCTURE");
         EXPECT_TRUE(w.TreeShown);
         EXPECT_TRUE(w.Tree.Visible());
+        EXPECT_EQ(w.picSplitter.BackColor(), w.BackColor());
+        EXPECT_EQ(w.picSplitter.BorderStyle(), 0);
         std::vector<std::pair<std::string, int>> got;
         for (const comctl::Node* node : w.Tree.shownNodes()) {
             int level = 0;
@@ -403,6 +701,37 @@ TEST_F(PreviewWindowTest, FindMarksEachHitAndStartsAgainAfterTheLast)
     forms::Unload(f);
     EXPECT_TRUE(pages[0].overlay.empty());
     EXPECT_TRUE(pages[2].overlay.empty());
+}
+
+TEST_F(PreviewWindowTest, FindScrollsAHitLowOnTheSheetIntoView)
+{
+    std::vector<std::string> rows(60, "Zeile");
+    rows[5] = "Kran oben";
+    rows[55] = "Kran unten";
+    PrevoraFrm& w = show({rows});
+    w.runCommand("300%");
+    w.runCommand("FIND");
+    PPFindTextFrm& f = FindTextWindow();
+    f.txtSearchText.setText("Kran");
+    const double s = w.VSPrinter.scale();
+    const int view = w.VSPrinter.clientHeight();
+    const auto& page = PreviewCtl().pages()[0];
+    // Where a box of the sheet stands in the display: top and bottom pixels.
+    auto onScreen = [&](const gfx::Rect& b) {
+        const double origin = 12 + page.offsetY * s - w.VSPrinter.scrollTop();
+        return std::pair<double, double>{origin + b.top * s, origin + (b.bottom + b.height() + 100) * s};
+    };
+    for (const char* which : {"oben", "unten"}) {
+        SCOPED_TRACE(which);
+        ui.click(f.Cmd(0));
+        ASSERT_EQ(page.overlay.size(), 1u);
+        const auto [top, bottom] = onScreen(page.overlay[0].box);
+        EXPECT_GE(top, -1.0);
+        EXPECT_LE(bottom, view + 1.0);
+    }
+    // The lower hit needed the sheet scrolled up.
+    EXPECT_GT(w.VSPrinter.scrollTop(), 0);
+    forms::Unload(f);
 }
 
 TEST_F(PreviewWindowTest, SendMailsTheDocumentInTheChosenFormatAndRemembersIt)

@@ -1,7 +1,9 @@
 #include "platform/preview/PreviewControl.h"
 
 #include "platform/base/Error.h"
+#include "platform/forms/TestSupport.h"
 #include "platform/preview/Pdf.h"
+#include "platform/preview/PrintAbortWindow.h"
 #include "platform/preview/Zdd.h"
 #include "platform/print/Printers.h"
 
@@ -280,6 +282,101 @@ TEST_F(PreviewTest, PagesPrintedOnThePdfPrinterBecomeAPdfJob)
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Bauzeitplan\n"))) << info;
     EXPECT_EQ(words(pdf, 2)[1].text, "3");
+    // The printing-in-progress window went with the run.
+    EXPECT_FALSE(control.printCancelled());
+    for (const forms::Form* f : forms::Forms())
+        EXPECT_NE(f->Name(), "PrintAbortWindow");
+}
+
+TEST(PrintAbortWindow, PageAndDeviceLines)
+{
+    using W = preview::PrintAbortWindow;
+    EXPECT_EQ(W::pageLine("Es wird gerade Seite %d gedruckt.", 12), "Es wird gerade Seite 12 gedruckt.");
+    EXPECT_EQ(W::pageLine("Seite %d von %d", 2), "Seite 2 von %d");
+    EXPECT_EQ(W::pageLine("Druck läuft", 2), "Druck läuft");
+    EXPECT_EQ(W::deviceLine("Ausgabegerät:  %s auf %s", "Custra PDF", "FILE:"), "Ausgabegerät:  Custra PDF auf FILE:");
+    // A "%s" in the printer's name is not taken for the connection's place.
+    EXPECT_EQ(W::deviceLine("%s auf %s", "Etage%s", "ipp://x"), "Etage%s auf ipp://x");
+    EXPECT_EQ(W::deviceLine("Drucker: %s", "Büro", "ipp://x"), "Drucker: Büro");
+    EXPECT_EQ(W::deviceLine("Drucken", "Büro", "ipp://x"), "Drucken");
+}
+
+class AbortWindowTest : public forms::FormsTest {};
+
+TEST_F(AbortWindowTest, ShowsThePageAndStopsOnItsButton)
+{
+    preview::AbortTexts texts;
+    texts.caption = "Plan wird gedruckt";
+    preview::PrintAbortWindow w(texts);
+    w.begin("Custra PDF", "FILE:");
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.Caption(), "Plan wird gedruckt");
+    EXPECT_EQ(w.lblDevice.Caption(), "Ausgabegerät:  Custra PDF auf FILE:");
+    EXPECT_EQ(w.cmdAbbrechen.Caption(), "Abbrechen");
+    EXPECT_TRUE(w.page(3));
+    EXPECT_EQ(w.lblPage.Caption(), "Es wird gerade Seite 3 gedruckt.");
+    ui.click(w.cmdAbbrechen);
+    EXPECT_FALSE(w.page(4));
+    EXPECT_TRUE(w.cancelled());
+    w.end();
+    EXPECT_FALSE(w.isLoaded());
+    // A new run starts uncancelled; the close box stops it too.
+    w.begin("Custra PDF", "FILE:");
+    EXPECT_TRUE(w.page(1));
+    ui.closeBox(w);
+    EXPECT_FALSE(w.page(2));
+    w.end();
+}
+
+TEST_F(AbortWindowTest, PagesPrintFromACopyWhenTheDocumentGoesMeanwhile)
+{
+    preview::PreviewControl control;
+    ASSERT_TRUE(control.setDevice(print::pdfPrinterName));
+    control.startDoc();
+    for (int i = 1; i <= 3; ++i) {
+        if (i > 1)
+            control.newPage();
+        control.currentX = 200 * 5.67;
+        control.currentY = 100 * 5.67;
+        control.text("Seite " + std::to_string(i));
+    }
+    control.endDoc();
+    const fs::path home = fs::temp_directory_path() / ("abort-home-" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    const std::string keepHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", home.c_str(), 1);
+    control.setDocName("Kopie");
+    // A message that runs while the window lets events through drops the
+    // document, as Esc in the preview window would.
+    struct Dropper : forms::CustomControl {
+        using forms::CustomControl::CustomControl;
+        std::string_view TypeName() const override { return "Dropper"; }
+        std::function<void()> drop;
+        forms::LRESULT WindowProc(forms::UINT msg, forms::WPARAM w, forms::LPARAM l) override
+        {
+            if (msg == forms::WM_USER)
+                drop();
+            return forms::CustomControl::WindowProc(msg, w, l);
+        }
+    };
+    forms::Form host("Host");
+    Dropper dropper(&host, "Dropper");
+    dropper.drop = [&] { control.clear(); };
+    forms::Load(host);
+    ASSERT_TRUE(forms::PostMessage(dropper.hWnd(), forms::WM_USER));
+    control.printPages({1, 2, 3});
+    EXPECT_EQ(control.pageCount(), 0);
+    forms::Unload(host);
+    ::setenv("HOME", keepHome.c_str(), 1);
+    const std::string pdf = (home / "Documents" / "Kopie.pdf").string();
+    ASSERT_TRUE(fs::exists(pdf));
+    EXPECT_TRUE(std::regex_search(run("pdfinfo '" + pdf + "'"), std::regex("Pages: +3\n")));
+    for (int page = 1; page <= 3; ++page) {
+        const auto w = words(pdf, page);
+        ASSERT_EQ(w.size(), 2u) << page;
+        EXPECT_EQ(w[1].text, std::to_string(page));
+    }
+    fs::remove_all(home);
 }
 
 TEST(PageList, Table)

@@ -94,6 +94,27 @@ TEST(PrevoraFrmQt, WindowShowsTheOptionsAndTheZoomItWasGiven)
             }
             qtbackend::processEvents();
             EXPECT_EQ(w->SmartToolbar.Tools().Item(std::string("PAGE_N_OF_X")).Caption(), "2 von 3");
+            if (c.invisible == 14) {
+                // While printing, the still picture stands in for the pages
+                // and the tool bar is disabled.
+                const std::string still = screens + "/prevora_druckt_standbild.png";
+                bool pictured = false;
+                PreviewCtl().setPrintSink(
+                    [&](const preview::Pages&, const std::vector<int>&, const std::string&, int, int) {
+                        EXPECT_TRUE(w->ScreenDumpShown);
+                        EXPECT_FALSE(w->VSPrinter.Visible());
+                        qtbackend::processEvents();
+                        pictured = qtbackend::saveFormImage(*w, still);
+                    });
+                SetPrintDialog(
+                    [](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord&) { return 1; });
+                w->PrintDocumentProc();
+                SetPrintDialog(nullptr);
+                PreviewCtl().setPrintSink(nullptr);
+                EXPECT_TRUE(pictured);
+                EXPECT_TRUE(w->VSPrinter.Visible());
+                qtbackend::processEvents();
+            }
             const std::string file = screens + "/" + c.file;
             ASSERT_TRUE(qtbackend::saveFormImage(*w, file));
             EXPECT_GT(fs::file_size(file), 2000u);
