@@ -167,7 +167,7 @@ void SGBZPlanBearb02Frm::GeneriereGemeinsames(int16_t Auswahl)
         }
         folge = grid::Spread::SortOrder(schluessel, std::vector<int>(schluessel.size(), grid::SortKeyOrderAscending));
     }
-    auto zeile = [&zeilen, &folge](std::size_t i) -> GemeinsamZeile& { return zeilen[std::size_t(folge[i])]; };
+    auto zeile = [&folge](std::size_t i) -> GemeinsamZeile& { return zeilen[std::size_t(folge[i])]; };
 
     // Runs of rows with one Gemeinsamkeit, and the rows a predicate drops.
     auto laeufe = [&](auto&& behalten) {

@@ -271,8 +271,9 @@ void SPAMaskeFrm::texteLaden(const PSASatz& s)
     const int32_t row = pCurrSaNr - 20;
     for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
         wordproc::TextControl& f = Txt(i);
-        std::string marke = " ";
         const int32_t start = s.TextStart(int16_t(i + 1));
+        // The table's column shows "X" for a text that is there.
+        const std::string marke(1, start < 1 ? ' ' : 'X');
         if (start < 1) {
             f.setText("");
         } else {
@@ -285,7 +286,6 @@ void SPAMaskeFrm::texteLaden(const PSASatz& s)
             f.setText("");
             ui::TX_SetText(f, utf8, false);
             f.setSelStart(0);
-            marke = "X";
             if (f.indentLeft() > 0 || f.indentRight() > 0) {
                 f.selectAll();
                 f.setIndentLeft(0);

@@ -27,7 +27,7 @@ PPAuswahlFrm::PPAuswahlFrm() : Form("PPAuswahlFrm")
     Chk(1).setTabIndex(2);
     const char* captions[] = {"&Drucker", "&Bildschirm", "&Abbrechen"};
     for (std::int16_t i = 0; i < 3; ++i) {
-        auto& b = Cmd.add(i, {120 + i * 1305, 1200, 1155, 345});
+        auto& b = Cmd.add(i, {120 + 1305.0 * i, 1200, 1155, 345});
         b.setCaption(captions[i]);
         b.setTabIndex(3 + i);
     }

@@ -121,8 +121,9 @@ TEST(Katalog, ReaderRejectsFaultyCatalogues)
         std::string fehler;
         bool ok = lang::katalog::lesen(path, k, fehler);
         EXPECT_EQ(ok, c.reason.empty());
-        if (!c.reason.empty())
+        if (!c.reason.empty()) {
             EXPECT_EQ(fehler, path + c.reason);
+        }
     }
     lang::katalog::Katalog k;
     std::string fehler;

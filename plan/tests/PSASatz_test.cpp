@@ -140,8 +140,9 @@ TEST_F(PSASatzTest, TextOf107CharactersTakesOneBlock108TakeTwo)
         std::size_t off = std::size_t(kette[1] - 1) * 128;
         EXPECT_EQ(b[off + 10], 'h');
         EXPECT_EQ(b.substr(off + 11, 10), "101       ");
-        if (laenge == 108)
+        if (laenge == 108) {
             EXPECT_EQ(b.substr(off + 128 + 22, 106), std::string(106, ' '));
+        }
     }
 }
 

@@ -52,8 +52,9 @@ protected:
         plan::PlanKanaele k{psg, psf, &psfInd};
         ASSERT_TRUE(plan::StoreLinks(k, bloecke, m));
         for (auto [satz, pos] : kAnker)
-            if (!(satz == 2 && pos == 233))
+            if (!(satz == 2 && pos == 233)) {
                 ASSERT_TRUE(project::PSGKopf_SetLong(psg, project::PSGKopfFeld{int16_t(satz), int16_t(pos), 4}, 777));
+            }
         project::PSGKopf_SetLong(psg, project::PSGKopf::PlanBeginn, 1111);
         project::PSGKopf_SetText(psg, project::PSGKopf::FreieSpalte2, "Firma");
         core::DB_Close(psg, false);

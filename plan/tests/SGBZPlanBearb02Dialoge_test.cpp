@@ -357,8 +357,9 @@ TEST_F(PlanDialogeTest, APictureIsTakenOnlyWhenItsReaderAcceptsTheFile)
         EXPECT_EQ(filter,
                   "Windows Bitmap(*.bmp)|*.bmp|Windows Meta File(*.wmf)|*.wmf|Windows Enhanced Meta File(*.emf)|*.emf");
         EXPECT_EQ(objekte.find(id) != nullptr, c.bleibt);
-        if (c.bleibt)
+        if (c.bleibt) {
             EXPECT_EQ(objekte.find(id)->pictureFormat, plantrel::PictureBmp);
+        }
         EXPECT_EQ(files::CurDir(), vorher);
         EXPECT_TRUE(ui.pendingScript().empty());
     }

@@ -684,8 +684,9 @@ protected:
             vorige = s.substr(0, 10);
             const int32_t id = f.GetTaskIDFromRow(r);
             EXPECT_EQ(i32(s, 169), id);
-            if (id > 0)
+            if (id > 0) {
                 EXPECT_EQ(f.BZP.ZNr(id), r);
+            }
         }
     }
     std::vector<std::string> nummern()

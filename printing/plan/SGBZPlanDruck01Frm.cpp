@@ -91,10 +91,10 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
         c.setContainer(&Frame(b->rahmen));
     }
     for (std::int16_t i = 0; i < 5; ++i) {
-        auto& s = LenSpin.add(i, {2160, 240 + 360 * i, 900, 300});
+        auto& s = LenSpin.add(i, {2160, 240 + 360.0 * i, 900, 300});
         s.setMaxLength(3);
         s.setContainer(&Frame(2));
-        auto& l = Lbl.add(i, {3180, 270 + 360 * i, 900, 255});
+        auto& l = Lbl.add(i, {3180, 270 + 360.0 * i, 900, 255});
         l.setCaption("Zeichen");
         l.setContainer(&Frame(2));
     }
@@ -133,14 +133,14 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
         Opt(i).setContainer(&Frame(5));
     const char* seiten[2] = {"Seite(n) breit", "Seite(n) hoch"};
     for (std::int16_t i = 0; i < 2; ++i) {
-        auto& s = CSSpin.add(i, {120, 270 + 390 * i, 720, 300});
+        auto& s = CSSpin.add(i, {120, 270 + 390.0 * i, 720, 300});
         s.setMin(1);
         s.setMax(10);
         s.setMaxLength(2);
         s.setValue(1);
         s.setLocked(true);
         s.setContainer(&Frame(3));
-        Lbl.add(8 + i, {900, 300 + 390 * i, 1800, 255}).setCaption(seiten[i]);
+        Lbl.add(8 + i, {900, 300 + 390.0 * i, 1800, 255}).setCaption(seiten[i]);
         Lbl(8 + i).setContainer(&Frame(3));
     }
     Lbl.add(10, {120, 1110, 2600, 255}).setCaption("Tatsächlich bedruckte Seiten:");

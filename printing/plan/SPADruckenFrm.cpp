@@ -49,7 +49,7 @@ SPADruckenFrm::SPADruckenFrm() : Form("SPADruckenFrm")
     const char* texte[7] = {"Texte", "Häufigkeit", "Gefährdung", "Sicherheitstechnische Einrichtung",
                             "Pläne", "LV Positionen", "Hinweis"};
     for (std::int16_t i = 0; i < 7; ++i) {
-        auto& c = Chk.add(i, {120 + (i % 2) * 2940, 270 + (i / 2) * 255, 2820, 255});
+        auto& c = Chk.add(i, {120 + 2940.0 * (i % 2), 270 + 255.0 * (i / 2), 2820, 255});
         c.setCaption(texte[i]);
         c.setValue(forms::vbChecked);
         c.setTabIndex(2 + i);

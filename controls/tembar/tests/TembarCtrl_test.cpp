@@ -143,8 +143,9 @@ TEST(TembarCtrl, ChartMessages)
         Bar b;
         long result = 0;
         EXPECT_EQ(b.ctrl.OnMessage(c.message, 0, 0, result), c.handled);
-        if (c.handled)
+        if (c.handled) {
             EXPECT_EQ(result, 1);
+        }
     }
 }
 

@@ -158,8 +158,9 @@ TEST(TembarPaint, PrintStyleCellsAreWhiteWithSharedBlackBordersAndNo3DFrame)
     // Inside each cell's border only white: no highlight or shadow lines.
     for (int x = 0; x < 150; ++x)
         for (int y : {1, 14, 16, 29})
-            if (x % 15 != 0)
+            if (x % 15 != 0) {
                 EXPECT_EQ(px(p.image, x, y), 0xFFFFFFu) << x << "," << y;
+            }
 }
 
 TEST(TembarPaint, PrintLandsAtMinusXMinusYOfTheCallersFrameAndLeavesItsState)

@@ -194,8 +194,9 @@ TEST(TembarPrint, PlayedPrintShowsWhiteCellsWithSharedBlackBordersAndNo3DFrame)
     for (int y = 0; y < 31; ++y)
         for (int x = 0; x < 151; ++x) {
             const bool margin = x % 15 <= 1 || x % 15 == 14 || y <= 1 || y == 14 || y == 15 || y == 16 || y >= 29;
-            if (margin)
+            if (margin) {
                 EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, px(x, y)) << x << "," << y;
+            }
         }
 }
 

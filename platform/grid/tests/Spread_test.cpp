@@ -196,8 +196,9 @@ TEST_P(SpreadSortTest, SortsRowsByUpToThreeKeys) {
             nachReihenfolge.push_back(namen[static_cast<std::size_t>(i)]);
     g.Sort(-1, -1, -1, -1, grid::SortByRow, c.keys, c.orders);
     EXPECT_EQ(column(1), c.col1);
-    if (!schluessel.empty())
+    if (!schluessel.empty()) {
         EXPECT_EQ(nachReihenfolge, c.col1);
+    }
 }
 
 const SortCase kSortCases[] = {
