@@ -7,6 +7,7 @@
 #include "core/SatzFeld.h"
 #include "platform/base/Error.h"
 #include "platform/files/FileHandle.h"
+#include "platform/files/FileSystem.h"
 #include "project/PSGKopf.h"
 #include "project/SatzKanal.h"
 
@@ -47,17 +48,7 @@ void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::
     bzp.GetDrawingObjects(&puffer);
     puffer[std::size_t(n)] = 0;
     // Beside the old file, then over it: a failed save keeps the last one.
-    const std::string neu = psgzDatei + ".neu";
-    {
-        files::FileHandle f(neu, files::Access::Write, files::Disposition::CreateAlways);
-        f.writeAt(0, reinterpret_cast<const char*>(puffer.data()), puffer.size());
-        f.sync();
-    }
-    fs::rename(neu, psgzDatei, ec);
-    if (ec) {
-        fs::remove(neu, ec);
-        base::raiseError(75, "Name " + neu + " As " + psgzDatei);
-    }
+    files::writeFileReplacing(psgzDatei, puffer);
 }
 
 void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int32_t& planEnde)

@@ -7,7 +7,9 @@
 
 #include "core/Settings.h"
 #include "core/Tracing.h"
+#include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
 #include "platform/forms/Forms.h"
 
@@ -169,53 +171,57 @@ bool YQZipCls::CustraPrjSichernNach(const std::string& prjBasis, const std::stri
         meldung("Das Projekt \"" + prjBasis + "\" wurde nicht gefunden.");
         return false;
     }
-    const std::string name = files::fileNameOf(prjBasis);
-    const std::string temp = archivPfad + ".tmp";
-    std::error_code ec;
-    fs::remove(temp, ec);
-    int fehler = 0;
-    ZipPtr z(zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fehler));
-    bool ok = z != nullptr;
-    for (const std::string& datei : ok ? PrjDateienVorhanden(prjBasis) : std::vector<std::string>{}) {
-        std::string daten;
-        std::string ext = datei.substr(prjBasis.size());
-        // The entry carries the extension as the set spells it.
-        for (std::string_view e : PrjDateiEndungen)
-            if (endetMit(datei, e))
-                ext = std::string(e);
-        ok = ok && dateiLesen(datei, daten) && hinzufuegen(z.get(), name + ext, daten);
-    }
-    std::string docs = files::resolveExistingPath(prjBasis + std::string(PrjDokuEndung));
-    if (ok && fs::is_directory(docs, ec)) {
-        std::vector<fs::path> pfade;
-        for (const auto& e : fs::recursive_directory_iterator(docs))
-            pfade.push_back(e.path());
-        std::sort(pfade.begin(), pfade.end());
-        const std::string wurzel = name + std::string(PrjDokuEndung) + "/";
-        ok = zip_dir_add(z.get(), wurzel.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
-        for (const fs::path& p : pfade) {
-            if (!ok)
-                break;
-            std::string rel = wurzel + fs::relative(p, docs).generic_string();
-            if (fs::is_directory(p)) {
-                ok = zip_dir_add(z.get(), (rel + "/").c_str(), ZIP_FL_ENC_UTF_8) >= 0;
-            } else if (fs::is_regular_file(p)) {
-                std::string daten;
-                ok = dateiLesen(p.string(), daten) && hinzufuegen(z.get(), rel, daten);
+    // The archive is written beside its target and renamed over it when
+    // complete, so that a failed backup leaves an older one as it was.
+    bool ok = false;
+    try {
+        files::FileReplacement sicherung(archivPfad);
+        const std::string& temp = sicherung.tempPath();
+        const std::string name = files::fileNameOf(prjBasis);
+        std::error_code ec;
+        int fehler = 0;
+        ZipPtr z(zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fehler));
+        ok = z != nullptr;
+        for (const std::string& datei : ok ? PrjDateienVorhanden(prjBasis) : std::vector<std::string>{}) {
+            std::string daten;
+            std::string ext = datei.substr(prjBasis.size());
+            // The entry carries the extension as the set spells it.
+            for (std::string_view e : PrjDateiEndungen)
+                if (endetMit(datei, e))
+                    ext = std::string(e);
+            ok = ok && dateiLesen(datei, daten) && hinzufuegen(z.get(), name + ext, daten);
+        }
+        std::string docs = files::resolveExistingPath(prjBasis + std::string(PrjDokuEndung));
+        if (ok && fs::is_directory(docs, ec)) {
+            std::vector<fs::path> pfade;
+            for (const auto& e : fs::recursive_directory_iterator(docs))
+                pfade.push_back(e.path());
+            std::sort(pfade.begin(), pfade.end());
+            const std::string wurzel = name + std::string(PrjDokuEndung) + "/";
+            ok = zip_dir_add(z.get(), wurzel.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+            for (const fs::path& p : pfade) {
+                if (!ok)
+                    break;
+                std::string rel = wurzel + fs::relative(p, docs).generic_string();
+                if (fs::is_directory(p)) {
+                    ok = zip_dir_add(z.get(), (rel + "/").c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+                } else if (fs::is_regular_file(p)) {
+                    std::string daten;
+                    ok = dateiLesen(p.string(), daten) && hinzufuegen(z.get(), rel, daten);
+                }
             }
         }
-    }
-    if (ok) {
-        ok = zip_close(z.get()) == 0;
+        if (ok) {
+            ok = zip_close(z.get()) == 0;
+            if (ok)
+                z.release();  // closed and written
+        }
         if (ok)
-            z.release();  // closed and written
-    }
-    if (ok) {
-        fs::rename(temp, archivPfad, ec);
-        ok = !ec;
+            sicherung.commit();
+    } catch (const base::RuntimeError&) {
+        ok = false;
     }
     if (!ok) {
-        fs::remove(temp, ec);
         meldung("Die Projektsicherung \"" + archivPfad + "\" konnte nicht geschrieben werden.", forms::vbCritical);
         return false;
     }

@@ -4,6 +4,7 @@
 #include "controls/skitzel/DrawDocument.h"
 #include "controls/skitzel/Geometry.h"
 #include "platform/base/Error.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 #include "platform/gfx/Bmp.h"
@@ -15,8 +16,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -52,27 +51,7 @@ void showFileError(const std::string& file, int code, const std::string& fallbac
 // the target; false (errno set) on failure, the old file kept.
 bool writeReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    const std::string tmp = path + ".tmp~";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            const int e = errno;
-            out.close();
-            std::remove(tmp.c_str());
-            errno = e;
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(tmp.c_str());
-        errno = e;
-        return false;
-    }
-    return true;
+    return files::tryWriteFileReplacing(path, bytes) == 0;
 }
 
 // Restores a canvas's saved state on every way out.

@@ -4,22 +4,15 @@
 //   ResKompilierer <catalogue> <language> <program id> <output folder>
 #include "lang/ResDatei.h"
 #include "lang/tools/Katalog.h"
+#include "platform/files/FileSystem.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
 bool schreiben(const std::string& pfad, const std::string& bytes)
 {
-    std::string tmp = pfad + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            return false;
-    }
-    return std::rename(tmp.c_str(), pfad.c_str()) == 0;
+    return files::tryWriteFileReplacing(pfad, bytes) == 0;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // in turn, marked at the end with "$#C".
 #include "native/utilor/BstrText.h"
 #include "native/utilor/Utilor.h"
+#include "platform/base/Error.h"
+#include "platform/files/FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,10 +88,29 @@ std::string tempFolder()
     return ec ? std::string() : p.string();
 }
 
-std::string folderOf(const char* path)
+// Puts data in path's place through a temporary file beside it, so that a
+// failure keeps the file as it was: 1 when done, -4 when the temporary file
+// cannot be made, writeFailure when it cannot be written, -6 when it cannot
+// be finished and take the file's place.
+int32_t replaceFile(const char* path, const std::vector<unsigned char>& data, int32_t writeFailure)
 {
-    const std::filesystem::path p(path);
-    return p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    std::optional<files::FileReplacement> file;
+    try {
+        file.emplace(path, "Crypt");
+    } catch (const base::RuntimeError&) {
+        return -4;
+    }
+    try {
+        file->write(data.data(), data.size());
+    } catch (const base::RuntimeError&) {
+        return writeFailure;
+    }
+    try {
+        file->commit();
+    } catch (const base::RuntimeError&) {
+        return -6;
+    }
+    return 1;
 }
 
 } // namespace
@@ -106,24 +128,7 @@ int32_t CryptFile(const char* path, const char* key)
     const std::size_t n = data.size();
     data.insert(data.end(), kMark, kMark + 3);
     scramble(data, n, key, std::strlen(key));
-    // Written beside the file and renamed over it, so a failure keeps the source.
-    std::string tmp = folderOf(path) + "/TMPXXXXXX";
-    const int fd = makeTemp(tmp);
-    if (fd < 0)
-        return -4;
-    struct stat st {};
-    if (::stat(path, &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    const bool ok = writeAll(fd, data.data(), data.size());
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(tmp.c_str());
-        return -7;
-    }
-    if (::rename(tmp.c_str(), path) != 0) {
-        ::unlink(tmp.c_str());
-        return -6;
-    }
-    return 1;
+    return replaceFile(path, data, -7);
 }
 
 int32_t EnCryptFile(const char* path, const char* key, int16_t inPlace, BSTR* resultPath)
@@ -140,28 +145,21 @@ int32_t EnCryptFile(const char* path, const char* key, int16_t inPlace, BSTR* re
     }
     data.resize(data.size() - 3);
     scramble(data, data.size(), key, std::strlen(key));
-    std::string out;
     if (inPlace) {
-        out = folderOf(path) + "/TmpXXXXXX";
-    } else {
-        const std::string folder = tempFolder();
-        if (folder.empty())
-            return 0;
-        out = folder + "/TmpXXXXXX";
+        const int32_t done = replaceFile(path, data, -6);
+        if (done == 1)
+            utilor::replaceString(resultPath, path);
+        return done;
     }
+    const std::string folder = tempFolder();
+    if (folder.empty())
+        return 0;
+    std::string out = folder + "/TmpXXXXXX";
     const int fd = makeTemp(out);
     if (fd < 0)
-        return inPlace ? -4 : 0;
+        return 0;
     const bool ok = writeAll(fd, data.data(), data.size());
     const bool closed = ::close(fd) == 0;
-    if (inPlace) {
-        if (!ok || !closed || ::rename(out.c_str(), path) != 0) {
-            ::unlink(out.c_str());
-            return -6;
-        }
-        utilor::replaceString(resultPath, path);
-        return 1;
-    }
     utilor::replaceString(resultPath, out);
     return ok && closed ? 1 : -6;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/files/FileHandle.h"
+#include "platform/files/FileSystem.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -485,41 +486,7 @@ std::vector<std::uint8_t> CompoundWriter::finish() {
 // ------------------------------------------------------------ saving
 
 void writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::string tmp = path + ".~XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) files::raiseFileError(errno, "Save", path);
-    std::string tmpPath(name.data());
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(tmpPath.c_str());
-        files::raiseFileError(err, "Save", path);
-    };
-    // The new file gets the old one's permissions, else the usual 0644.
-    struct stat st{};
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    if (::fchmod(fd, mode) != 0) fail(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmpPath.c_str());
-        files::raiseFileError(err, "Save", path);
-    }
-    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmpPath.c_str());
-        files::raiseFileError(err, "Save", path);
-    }
+    files::writeFileReplacing(path, bytes, "Save");
 }
 
 } // namespace cfb

@@ -152,9 +152,9 @@ private:
 };
 
 // Writes bytes to a new file beside path, syncs it and renames it over
-// path, so the old file stays byte-identical when anything fails. Errors
-// throw base::RuntimeError (75 read-only folder, 61 disk full, 57 I/O)
-// naming path; the temporary file is removed.
+// path, so the old file stays byte-identical when anything fails (through
+// files::writeFileReplacing). Errors throw base::RuntimeError (75 read-only
+// folder, 61 disk full, 57 I/O) naming path; the temporary file is removed.
 void writeFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 } // namespace cfb

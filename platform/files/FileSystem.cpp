@@ -365,28 +365,17 @@ void FileCopy(const std::string& source, const std::string& target)
         if (::access(to.c_str(), W_OK) != 0)
             raiseFileError(errno, "FileCopy", to);
     }
-    // Write a temporary file beside the target and rename it over, so that
-    // a failed copy leaves the old target as it was.
-    std::string tmpl = joinPath(folderOf(to).empty() ? "." : folderOf(to), "." + fileNameOf(to) + ".copy-XXXXXX");
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        raiseFileError(errno, "FileCopy", to);
-    ::close(fd);
-    try {
-        {
-            FileHandle out(tmpl, Access::Write, Disposition::OpenExisting, Share::DenyReadWrite);
-            copyBytes(from, out);
-            out.sync();
-            ::fchmod(out.nativeHandle(), st.st_mode & 07777);
-            struct timespec times[2] = {st.st_atim, st.st_mtim};
-            ::futimens(out.nativeHandle(), times);
-        }
-        if (::rename(tmpl.c_str(), to.c_str()) != 0)
-            raiseFileError(errno, "FileCopy", to);
-    } catch (...) {
-        ::unlink(tmpl.c_str());
-        throw;
+    // Written beside the target and renamed over it, so that a failed copy
+    // leaves the old target as it was.
+    FileReplacement copy(to, "FileCopy");
+    {
+        FileHandle out(copy.tempPath(), Access::Write, Disposition::OpenExisting, Share::DenyReadWrite);
+        copyBytes(from, out);
+        struct timespec times[2] = {st.st_atim, st.st_mtim};
+        ::futimens(out.nativeHandle(), times);
     }
+    copy.setMode(st.st_mode & 07777);
+    copy.commit();
 }
 
 std::vector<DirEntry> findEntries(const std::string& folder, std::string_view pattern)

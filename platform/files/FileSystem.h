@@ -5,7 +5,10 @@
 // missing; new files and folders get exactly the given names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,5 +93,62 @@ struct DirEntry {
 // The entries of folder/pattern in the order Dir gives them, without "."
 // and ".."; a folder that cannot be read gives none.
 std::vector<DirEntry> findEntries(const std::string& folder, std::string_view pattern);
+
+// Crash-safe replacement of a whole file: the new content goes to a
+// temporary file made exclusively beside the target (same folder, so the
+// rename is atomic), is synced, gets the permissions of the existing target
+// (else 0666 less the umask) and is renamed over the target. Until then the
+// old file stays byte-identical; a failure removes the temporary file.
+// Errors throw base::RuntimeError as raiseFileError does: the number from
+// errno (76 for a missing folder, 75 read-only, 61 disk full, 57 I/O) and
+// the context "<operation> <target>".
+class FileReplacement {
+public:
+    // Creates the temporary file (owner-only until committed).
+    explicit FileReplacement(std::string target, std::string operation = "Save");
+    // Closes and removes the temporary file unless it was committed.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    const std::string& target() const noexcept { return target_; }
+    // The temporary file: written through write(), or by another writer
+    // that opens or recreates it by this name.
+    const std::string& tempPath() const noexcept { return temp_; }
+
+    // Appends bytes to the temporary file (retries partial writes).
+    void write(const void* data, std::size_t size);
+    // Permissions the new file gets instead of the target's (or the usual).
+    void setMode(unsigned mode) noexcept { mode_ = static_cast<int>(mode & 07777); }
+    // Syncs the temporary file as it stands by its name, gives it its
+    // permissions and renames it over the target.
+    void commit();
+    // Removes the temporary file now; the target stays as it was.
+    void discard() noexcept;
+
+private:
+    std::string target_;
+    std::string operation_;
+    std::string temp_;
+    int fd_ = -1;
+    int mode_ = -1;
+    bool done_ = false;
+};
+
+// Replaces target's content with bytes (see FileReplacement).
+void writeFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
+                        const std::string& operation = "Save");
+void writeFileReplacing(const std::string& target, std::string_view bytes,
+                        const std::string& operation = "Save");
+// Replaces target with what produce writes to the temporary file whose path
+// it is given (for libraries that write to a name). An exception of
+// produce removes the temporary file and passes on unchanged.
+void writeFileReplacingWith(const std::string& target,
+                            const std::function<void(const std::string& tempPath)>& produce,
+                            const std::string& operation = "Save");
+// The same as writeFileReplacing for callers that report a failure as a
+// code: 0 when done, else the errno of the failed step (errno is set too).
+int tryWriteFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes) noexcept;
+int tryWriteFileReplacing(const std::string& target, std::string_view bytes) noexcept;
 
 } // namespace files

@@ -4,6 +4,7 @@
 #include "platform/gfx/Metafile.h"
 
 #include "platform/base/Error.h"
+#include "platform/files/FileSystem.h"
 #include "platform/gfx/Emf_p.h"
 #include "platform/gfx/Qt_p.h"
 
@@ -182,26 +183,9 @@ void writeHeader(std::vector<std::uint8_t>& bytes, const Rect& bounds, const Dev
 
 void writeFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::string tmp = path + ".XXXXXX";
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
+    // Every failure of a metafile save is reported as 75.
+    if (files::tryWriteFileReplacing(path, bytes) != 0)
         base::raiseError(75, "Save " + path);
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        base::raiseError(75, "Save " + path);
-    }
 }
 
 std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t limit)

@@ -7,6 +7,7 @@
 #include "platform/base/Error.h"
 #include "platform/files/CaseFold.h"
 #include "platform/files/FileHandle.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
 
 #include <cerrno>
@@ -175,28 +176,8 @@ bool store(const Profile& p, const std::string& bytes)
     struct stat st {};
     if (::stat(p.path.c_str(), &st) != 0)
         return false;
-    std::string tmp = p.path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    try {
-        {
-            files::FileHandle out(tmp, files::Access::Write, files::Disposition::OpenExisting);
-            out.writeAt(0, bytes.data(), bytes.size());
-            out.sync();
-            ::fchmod(out.nativeHandle(), st.st_mode & 07777);
-        }
-        if (::rename(tmp.c_str(), p.path.c_str()) != 0) {
-            ::unlink(tmp.c_str());
-            return false;
-        }
-    } catch (const base::RuntimeError&) {
-        // Disk full or an I/O error: the old file stays, the call says false.
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    // Disk full or an I/O error: the old file stays, the call says false.
+    return files::tryWriteFileReplacing(p.path, bytes) == 0;
 }
 
 std::string splice(const std::string& b, std::size_t from, std::size_t to, const std::string& text)

@@ -3,6 +3,7 @@
 #include "platform/msproject/MSProject.h"
 
 #include "platform/base/Error.h"
+#include "platform/files/FileSystem.h"
 
 #include <libxml/tree.h>
 
@@ -11,15 +12,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <utility>
 
 namespace msproject {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* kNamespace = "http://schemas.microsoft.com/project";
 constexpr std::int32_t kHoursPerDay = 8;
@@ -504,25 +500,9 @@ std::string Project::toXml() const
 
 void Project::save(const std::string& fileName) const
 {
-    const std::string text = toXml();
-    const std::string temp = fileName + ".~neu";
-    std::error_code ec;
-    fs::remove(temp, ec);  // a leftover of an earlier failed save
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), std::streamsize(text.size()));
-        out.close();
-        if (!out) {
-            fs::remove(temp, ec);
-            base::raiseError(75, "write " + fileName);
-        }
-    }
-    fs::rename(temp, fileName, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(temp, ignore);  // the target stays as it was
-        base::raiseError(75, "rename to " + fileName + ": " + ec.message());
-    }
+    // Every failure is reported as 75; the target stays as it was.
+    if (files::tryWriteFileReplacing(fileName, toXml()) != 0)
+        base::raiseError(75, "write " + fileName);
 }
 
 // ----------------------------------------------------------- Application

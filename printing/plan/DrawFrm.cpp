@@ -8,7 +8,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
-#include "platform/cfb/CompoundFile.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "printserver/PrevoraCls.h"
 #include "ui/AllgemLink.h"
@@ -386,7 +386,7 @@ void DrawFrm::GrafikSpeichern()
         std::vector<std::uint8_t> puffer(static_cast<std::size_t>(groesse));
         if (c.GetDrawing(puffer) == 1) {
             try {
-                cfb::writeFileReplacing(pfad, puffer);
+                files::writeFileReplacing(pfad, puffer);
                 ok = true;
             } catch (const base::RuntimeError&) {
                 // Reported below; the old file is unchanged.
@@ -432,7 +432,7 @@ void DrawFrm::MakroSpeichern()
     try {
         if (!metafile)
             base::raiseError(57, "Read " + temp.pfad);
-        cfb::writeFileReplacing(pfad, MakroDateiBytes(bereich, *metafile));
+        files::writeFileReplacing(pfad, MakroDateiBytes(bereich, *metafile));
     } catch (const base::RuntimeError&) {
         // The old file is unchanged; the user learns that nothing was saved.
         warnung("Die Grafik konnte nicht fehlerfrei gespeichert werden!");

@@ -2,7 +2,7 @@
 // private temporary pictures of this process, and the macro file (.MKR)
 // that keeps a reusable part of a drawing as an enhanced metafile with its range.
 //
-// Drawing files are written with cfb::writeFileReplacing (a new file beside
+// Drawing files are written with files::writeFileReplacing (a new file beside
 // the old one, renamed over it), so a failed save never costs the old file.
 #pragma once
 

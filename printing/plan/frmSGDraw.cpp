@@ -9,7 +9,7 @@
 #include "core/Settings.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
-#include "platform/cfb/CompoundFile.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
@@ -282,7 +282,7 @@ bool frmSGDraw::SaveDrawingFile(const std::string& pfad)
             return false;
         try {
             // Beside the old file, renamed over it when complete.
-            cfb::writeFileReplacing(pfad, puffer);
+            files::writeFileReplacing(pfad, puffer);
         } catch (const base::RuntimeError& e) {
             forms::MsgBox("Die Datei '" + pfad + "' konnte nicht gespeichert werden.\r\n" + e.description(),
                           forms::vbExclamation, std::string("Achtung"));

@@ -1,0 +1,225 @@
+// Whole-file replacement through a temporary file beside the target.
+#include "platform/files/FileSystem.h"
+
+#include "platform/base/Error.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+// Longest part of the target's name kept in the temporary name, so that the
+// decorated name stays below the usual 255-byte limit.
+constexpr std::size_t MaxNamePart = 200;
+
+// ".<name>.new-XXXXXX" in the target's folder: hidden, and never matched by
+// the target's own extension.
+std::string tempPattern(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    std::string name = fileNameOf(target);
+    if (name.size() > MaxNamePart)
+        name.resize(MaxNamePart);
+    return joinPath(folder.empty() ? "." : folder, "." + name + ".new-XXXXXX");
+}
+
+// The process's umask, read without changing it (umask() would set it for a
+// moment under other threads' feet); 022 when the system does not tell.
+mode_t currentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+    return 022;
+}
+
+// The permissions of the replaced file: the existing target's, else the
+// usual ones of a new file.
+mode_t modeFor(const std::string& target, int chosen)
+{
+    if (chosen >= 0)
+        return static_cast<mode_t>(chosen);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0)
+        return st.st_mode & 07777;
+    return 0666 & ~currentUmask();
+}
+
+// Creates the temporary file; 0 or errno.
+int createTemp(const std::string& target, std::string& temp, int& fd)
+{
+    temp = tempPattern(target);
+    fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    return fd < 0 ? errno : 0;
+}
+
+int writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Syncs the temporary file as it stands under its name (a writer may have
+// recreated it), sets its permissions and renames it over the target; 0 or
+// errno. The temporary file is left for the caller to remove on failure.
+int finish(const std::string& temp, const std::string& target, int chosenMode)
+{
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = 0;
+    if (::fchmod(fd, modeFor(target, chosenMode)) != 0 || ::fsync(fd) != 0)
+        err = errno;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+        err = errno;
+    return err;
+}
+
+// Closes fd when open; 0 or errno.
+int closeFd(int& fd)
+{
+    if (fd < 0)
+        return 0;
+    const int rc = ::close(fd);
+    fd = -1;
+    return rc == 0 ? 0 : errno;
+}
+
+template <typename Bytes>
+int tryReplace(const std::string& target, const Bytes& bytes) noexcept
+{
+    if (target.empty() || target.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return EINVAL;
+    }
+    int err = 0;
+    try {
+        std::string temp;
+        int fd = -1;
+        err = createTemp(target, temp, fd);
+        if (err == 0) {
+            err = writeAll(fd, bytes.data(), bytes.size());
+            const int closed = closeFd(fd);
+            if (err == 0)
+                err = closed;
+            if (err == 0)
+                err = finish(temp, target, -1);
+            if (err != 0)
+                ::unlink(temp.c_str());
+        }
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+    }
+    errno = err;
+    return err;
+}
+
+} // namespace
+
+FileReplacement::FileReplacement(std::string target, std::string operation)
+    : target_(std::move(target)), operation_(std::move(operation))
+{
+    if (target_.empty() || target_.find('\0') != std::string::npos)
+        raiseFileError(EINVAL, operation_, target_);
+    const int err = createTemp(target_, temp_, fd_);
+    if (err != 0)
+        raiseFileError(err, operation_, target_);
+}
+
+FileReplacement::~FileReplacement() { discard(); }
+
+void FileReplacement::write(const void* data, std::size_t size)
+{
+    int err = done_ || fd_ < 0 ? EBADF : writeAll(fd_, data, size);
+    if (err != 0) {
+        discard();
+        raiseFileError(err, operation_, target_);
+    }
+}
+
+void FileReplacement::commit()
+{
+    if (done_)
+        raiseFileError(EBADF, operation_, target_);
+    int err = closeFd(fd_);
+    if (err == 0)
+        err = finish(temp_, target_, mode_);
+    if (err != 0) {
+        discard();
+        raiseFileError(err, operation_, target_);
+    }
+    done_ = true;
+}
+
+void FileReplacement::discard() noexcept
+{
+    if (done_)
+        return;
+    done_ = true;
+    const int saved = errno;
+    closeFd(fd_);
+    ::unlink(temp_.c_str());
+    errno = saved;
+}
+
+void writeFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes,
+                        const std::string& operation)
+{
+    FileReplacement file(target, operation);
+    file.write(bytes.data(), bytes.size());
+    file.commit();
+}
+
+void writeFileReplacing(const std::string& target, std::string_view bytes, const std::string& operation)
+{
+    FileReplacement file(target, operation);
+    file.write(bytes.data(), bytes.size());
+    file.commit();
+}
+
+void writeFileReplacingWith(const std::string& target,
+                            const std::function<void(const std::string& tempPath)>& produce,
+                            const std::string& operation)
+{
+    FileReplacement file(target, operation);
+    produce(file.tempPath());
+    file.commit();
+}
+
+int tryWriteFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes) noexcept
+{
+    return tryReplace(target, bytes);
+}
+
+int tryWriteFileReplacing(const std::string& target, std::string_view bytes) noexcept
+{
+    return tryReplace(target, bytes);
+}
+
+} // namespace files

@@ -1,0 +1,214 @@
+#include "platform/files/FileSystem.h"
+
+#include "TestSupport.h"
+#include "platform/base/Error.h"
+#include "platform/base/testing/ErrorNumber.h"
+#include "platform/files/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
+
+using namespace files;
+using files::test::readFile;
+using files::test::TempDir;
+using files::test::writeFile;
+
+namespace {
+
+inline constexpr auto errorOf = &base::test::errorNumberOf;
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Sets the umask for one test and restores it.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+std::vector<std::uint8_t> pattern(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return bytes;
+}
+
+} // namespace
+
+TEST(FileReplacement, ReplacesTheContentWholeAndLeavesNothingBeside)
+{
+    TempDir dir;
+    const std::string target = dir / "Plan.PSG";
+    writeFile(target, std::string(5000, 'x')); // longer than the new content
+    const auto bytes = pattern(1000);
+    writeFileReplacing(target, bytes);
+    EXPECT_EQ(readFile(target), std::string(bytes.begin(), bytes.end()));
+
+    writeFileReplacing(target, std::string_view("kurz"));
+    EXPECT_EQ(readFile(target), "kurz");
+    writeFileReplacing(target, std::string_view());
+    EXPECT_EQ(readFile(target), "");
+
+    writeFileReplacing(dir / "neu.txt", std::string_view("neu")); // a new file
+    EXPECT_EQ(readFile(dir / "neu.txt"), "neu");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Plan.PSG", "neu.txt"}));
+}
+
+TEST(FileReplacement, KeepsTheTargetsPermissionsElseTheUsualOnes)
+{
+    TempDir dir;
+    ScopedUmask mask(027);
+    const std::string owner = dir / "owner.ini";
+    writeFile(owner, "alt");
+    ::chmod(owner.c_str(), 0600);
+    writeFileReplacing(owner, std::string_view("neu"));
+    EXPECT_EQ(modeOf(owner), 0600u);
+
+    const std::string shared = dir / "shared.ini";
+    writeFile(shared, "alt");
+    ::chmod(shared.c_str(), 0664);
+    writeFileReplacing(shared, std::string_view("neu"));
+    EXPECT_EQ(modeOf(shared), 0664u);
+
+    const std::string fresh = dir / "fresh.ini";
+    writeFileReplacing(fresh, std::string_view("neu"));
+    EXPECT_EQ(modeOf(fresh), 0640u) << "0666 less the umask";
+
+    // A chosen mode wins over the target's.
+    FileReplacement r(owner);
+    r.write("x", 1);
+    r.setMode(0644);
+    r.commit();
+    EXPECT_EQ(modeOf(owner), 0644u);
+    EXPECT_EQ(readFile(owner), "x");
+}
+
+TEST(FileReplacement, TheTemporaryFileIsPrivateAndBesideTheTarget)
+{
+    TempDir dir;
+    const std::string target = dir / "Daten.PSF";
+    FileReplacement a(target);
+    FileReplacement b(target);
+    EXPECT_NE(a.tempPath(), b.tempPath()) << "each made exclusively";
+    EXPECT_EQ(folderOf(a.tempPath()), dir.path());
+    EXPECT_EQ(modeOf(a.tempPath()), 0600u) << "owner-only until committed";
+    EXPECT_NE(extensionOf(a.tempPath()), "PSF") << "never taken for a file of the kind";
+    a.write("a", 1);
+    a.commit();
+    b.discard();
+    EXPECT_EQ(readFile(target), "a");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Daten.PSF"}));
+}
+
+TEST(FileReplacement, AFailureLeavesTheOldFileByteIdenticalAndNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir / "Plan.PSGZ";
+    const std::string old("alt\0inhalt\r\n", 12);
+    writeFile(target, old);
+
+    // The writer fails: its exception passes on unchanged.
+    EXPECT_THROW(writeFileReplacingWith(target,
+                                        [](const std::string& temp) {
+                                            writeFile(temp, "halb");
+                                            throw std::logic_error("abgebrochen");
+                                        }),
+                 std::logic_error);
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Plan.PSGZ"}));
+
+    // Never committed.
+    {
+        FileReplacement r(target);
+        r.write("neu", 3);
+    }
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Plan.PSGZ"}));
+
+    // The rename fails: a folder stands where the file should go.
+    const std::string folder = dir / "Ordner";
+    std::filesystem::create_directory(folder);
+    writeFile(folder + "/inhalt", old);
+    try {
+        writeFileReplacing(folder, std::string_view("neu"), "Speichern");
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 75);
+        EXPECT_EQ(e.context(), "Speichern " + folder);
+    }
+    EXPECT_EQ(readFile(folder + "/inhalt"), old);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Ordner", "Plan.PSGZ"}));
+    EXPECT_EQ(tryWriteFileReplacing(folder, std::string_view("neu")), EISDIR);
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Ordner", "Plan.PSGZ"}));
+}
+
+TEST(FileReplacement, AMissingFolderIsAnError)
+{
+    TempDir dir;
+    const std::string target = dir / "fehlt/Plan.PSG";
+    EXPECT_EQ(errorOf([&] { writeFileReplacing(target, std::string_view("neu")); }), 76);
+    EXPECT_EQ(errorOf([&] { writeFileReplacingWith(target, [](const std::string&) { FAIL() << "called"; }); }),
+              76);
+    EXPECT_EQ(tryWriteFileReplacing(target, pattern(10)), ENOENT);
+    EXPECT_EQ(errorOf([&] { FileReplacement r(""); }), 52);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
+}
+
+TEST(FileReplacement, AWriterMayRecreateTheTemporaryFileByName)
+{
+    // Libraries that write through a temporary file of their own rename it
+    // over the name they were given; what stands there at the end counts.
+    TempDir dir;
+    const std::string target = dir / "Sicherung.zip";
+    writeFile(target, "alt");
+    ::chmod(target.c_str(), 0640);
+    writeFileReplacingWith(target, [&](const std::string& temp) {
+        const std::string own = dir / "eigen";
+        writeFile(own, "neu erstellt");
+        std::filesystem::rename(own, temp);
+    });
+    EXPECT_EQ(readFile(target), "neu erstellt");
+    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Sicherung.zip"}));
+
+    // A writer that leaves no file fails the replacement.
+    EXPECT_EQ(errorOf([&] {
+                  writeFileReplacingWith(target, [](const std::string& temp) { std::filesystem::remove(temp); });
+              }),
+              53);
+    EXPECT_EQ(readFile(target), "neu erstellt");
+}
+
+TEST(FileReplacement, ALongNameStillGetsATemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir / std::string(250, 'n');
+    writeFileReplacing(target, std::string_view("neu"));
+    EXPECT_EQ(readFile(target), "neu");
+    EXPECT_EQ(namesIn(dir.path()).size(), 1u);
+}
