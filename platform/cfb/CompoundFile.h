@@ -76,6 +76,8 @@ public:
     // Opens a container held in memory (tests, fuzzing); name is used in
     // messages. The bytes must outlive the reader.
     CompoundReader(std::span<const std::uint8_t> bytes, std::string name);
+    // A temporary buffer would be gone before the first read.
+    CompoundReader(std::vector<std::uint8_t>&& bytes, std::string name) = delete;
     ~CompoundReader();
     CompoundReader(const CompoundReader&) = delete;
     CompoundReader& operator=(const CompoundReader&) = delete;

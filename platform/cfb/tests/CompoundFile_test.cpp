@@ -161,7 +161,8 @@ TEST(CompoundFile, RemoveAndRenameEditTheTreeInPlace) {
     EXPECT_FALSE(w.removeEntry("Formular/Kopfdaten/x"));
     EXPECT_TRUE(w.removeEntry("Formular/Variablen/<Titel1>"));
 
-    cfb::CompoundReader r(w.finish(), "mem.dkf");
+    const Bytes fertig = w.finish();
+    cfb::CompoundReader r(fertig, "mem.dkf");
     auto names = r.children();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Formular", "Standard_03"}));
