@@ -135,7 +135,7 @@ void splitPattern(const std::string& pattern, std::string& folder, std::string& 
 {
     auto slash = pattern.rfind('/');
     if (slash == std::string::npos) {
-        folder = ".";
+        folder.assign(1, '.');
         name = pattern;
     } else {
         folder = slash == 0 ? "/" : pattern.substr(0, slash);

@@ -280,7 +280,7 @@ void ListControl::AddItem(const std::string& item, std::int32_t index) {
     } else {
         at = items_.size();
     }
-    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Item{item, 0, false});
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Item{item, 0, false, nullptr});
     newIndex_ = static_cast<std::int32_t>(at);
     if (listIndex_ >= newIndex_) ++listIndex_;
     changed(Prop::Items);

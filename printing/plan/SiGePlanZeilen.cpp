@@ -65,7 +65,7 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
         const SiGePosition p = LiesSiGePosition(psgKan_, i);
         std::string beginn = core::G_Num2Datum(p.Beginn);
         if (beginn.empty())
-            beginn = " ";
+            beginn.assign(1, ' ');
         const std::string ende = endeDatum(p);
 
         // Spacing and heading font by kind.

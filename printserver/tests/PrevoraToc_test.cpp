@@ -146,8 +146,9 @@ TEST_F(TocTest, ContentsOptionsShiftLevelsAndPlaceOrHideThePageNumbers)
         EXPECT_NEAR(leftOf(l3), c.level3, 0.5);
         const auto* number = run(2, "1");
         EXPECT_EQ(number != nullptr, c.show);
-        if (number && !c.right)
+        if (number && !c.right) {
             EXPECT_NEAR((number->box.left - l2->box.right) / kTwips, 30, 1.0);
+        }
     }
 }
 

@@ -157,9 +157,11 @@ TEST(RecordingCanvas, ManyDistinctObjectsKeepTheTableSmallButNeverDropASavedSele
     EXPECT_LE(mf.header().handles, 66u);
     EXPECT_GT(countOf(rs, EmrDeleteObject), 100u);
     // The first pen (handle 1) is never deleted: RestoreDC selects it again.
-    for (const auto& r : rs)
-        if (r.type == EmrDeleteObject)
+    for (const auto& r : rs) {
+        if (r.type == EmrDeleteObject) {
             EXPECT_NE(u32At(mf.bytes(), r.offset + 8), 1u);
+        }
+    }
     // After RestoreDC the saved pen is current in the stream: no new selection.
     EXPECT_EQ(rs[rs.size() - 2].type, EmrLineTo);
     EXPECT_EQ(rs[rs.size() - 3].type, EmrRestoreDC);

@@ -78,8 +78,9 @@ TEST(TextAdvances, AgreeWithShapingOfEachPrefix)
                     int sum = 0;
                     for (int a : expected)
                         sum += a;
-                    if (QString(s).remove(u'\t') == s)
+                    if (QString(s).remove(u'\t') == s) {
                         EXPECT_EQ(canvas->textExtent(t).cx, sum);
+                    }
                 }
             }
 }
