@@ -7,6 +7,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
 #include "platform/base/Variant.h"
+#include "platform/files/FileSystem.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -106,18 +107,10 @@ void AppendErrorLog(const std::string& path, std::int32_t number, const std::str
         const off_t keep = static_cast<off_t>(maxSize) + 1;
         std::vector<char> tail(static_cast<std::size_t>(std::min<off_t>(keep, st.st_size)));
         const off_t from = st.st_size - static_cast<off_t>(tail.size());
-        if (::pread(fd, tail.data(), tail.size(), from) == static_cast<ssize_t>(tail.size())) {
-            std::string tmpl = path + ".XXXXXX";
-            const int out = ::mkstemp(tmpl.data());
-            if (out >= 0) {
-                ::fchmod(out, st.st_mode & 0777);
-                const bool written = writeAll(out, tail.data(), tail.size());
-                // The copy replaces the log while the lock is held; a failed
-                // copy is removed and the log stays untrimmed.
-                if (::close(out) != 0 || !written || ::rename(tmpl.c_str(), path.c_str()) != 0)
-                    ::unlink(tmpl.c_str());
-            }
-        }
+        // The copy replaces the log while the lock is held; a failed copy
+        // is removed and the log stays untrimmed.
+        if (::pread(fd, tail.data(), tail.size(), from) == static_cast<ssize_t>(tail.size()))
+            files::tryWriteFileReplacing(path, std::string_view(tail.data(), tail.size()));
     }
     ::close(fd);
 }

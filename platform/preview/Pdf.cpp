@@ -3,6 +3,7 @@
 #include "platform/preview/Pdf.h"
 
 #include "platform/base/Error.h"
+#include "platform/files/FileSystem.h"
 #include "platform/print/Printers.h"
 
 #include <qpdf/QPDF.hh>
@@ -10,38 +11,22 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace preview {
 namespace {
 
-// A fresh owner-only name beside path; the caller removes it.
-std::string tempBeside(const std::string& path)
+// Runs one step on the PDF's files; their failures are reported as 75
+// naming the PDF.
+template <typename Step>
+void fileStep(const std::string& path, Step&& step)
 {
-    const std::filesystem::path target(path);
-    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        throw base::RuntimeError(75, {}, "PDF " + path + ": " + std::strerror(errno));
-    ::close(fd);
-    return tmpl;
-}
-
-// Removes a temporary file on every path out, unless released.
-struct TempFile {
-    std::string path;
-    ~TempFile()
-    {
-        if (!path.empty())
-            ::unlink(path.c_str());
+    try {
+        step();
+    } catch (const base::RuntimeError& e) {
+        throw base::RuntimeError(75, {}, "PDF " + path + ": " + e.description());
     }
-};
+}
 
 void addOutline(const std::string& in, const std::string& out, const Pages& pages,
                 const std::vector<OutlineEntry>& outline)
@@ -105,12 +90,19 @@ void writePdf(const Pages& pages, const std::string& path, const std::string& ti
     const auto printer = print::findPrinter(print::pdfPrinterName);
     if (!printer)
         base::raiseError(75, "PDF " + path);
-    TempFile drawn{tempBeside(path)};
+    // The pages are drawn into the replacement's temporary file; with an
+    // outline they are drawn into a second one first (never committed), which
+    // qpdf reads to write the first.
+    std::optional<files::FileReplacement> out;
+    std::optional<files::FileReplacement> drawn;
+    fileStep(path, [&] { out.emplace(path, "PDF"); });
+    if (!outline.empty())
+        fileStep(path, [&] { drawn.emplace(path, "PDF"); });
     print::JobSettings settings;
     settings.paperSize = pages.front().paperSize;
     settings.orientation = pages.front().orientation == 1 ? print::Orientation::Landscape : print::Orientation::Portrait;
     settings.title = title;
-    settings.outputFile = drawn.path;
+    settings.outputFile = drawn ? drawn->tempPath() : out->tempPath();
     {
         print::PrintJob job(*printer, settings);
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -122,24 +114,15 @@ void writePdf(const Pages& pages, const std::string& path, const std::string& ti
         }
         job.finish();
     }
-    std::string finished = drawn.path;
-    TempFile withOutline;
-    if (!outline.empty()) {
-        withOutline.path = tempBeside(path);
+    if (drawn) {
         try {
-            addOutline(drawn.path, withOutline.path, pages, outline);
+            addOutline(drawn->tempPath(), out->tempPath(), pages, outline);
         } catch (const std::exception& e) {
             throw base::RuntimeError(75, {}, "PDF " + path + ": " + e.what());
         }
-        finished = withOutline.path;
+        drawn->discard();
     }
-    // The file gets the permissions of one made the usual way.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    std::filesystem::permissions(finished, static_cast<std::filesystem::perms>(0666 & ~mask));
-    if (std::rename(finished.c_str(), path.c_str()) != 0)
-        throw base::RuntimeError(75, {}, "PDF " + path + ": " + std::strerror(errno));
-    (finished == drawn.path ? drawn.path : withOutline.path).clear();
+    fileStep(path, [&] { out->commit(); });
 }
 
 } // namespace preview

@@ -2,15 +2,13 @@
 #include "platform/preview/Zdd.h"
 
 #include "platform/base/Error.h"
+#include "platform/files/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace preview {
 namespace {
@@ -206,35 +204,8 @@ Pages parseZdd(const std::vector<std::uint8_t>& bytes, const std::string& name)
 
 void writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    const std::filesystem::path target(path);
-    std::string tmpl = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()).string() +
-                       "/." + target.filename().string() + ".XXXXXX";
-    const int fd = ::mkstemp(tmpl.data()); // owner-only, created exclusively
-    if (fd < 0)
-        throw base::RuntimeError(75, {}, "Save " + path + ": " + std::strerror(errno));
-    // The finished file gets the permissions of a file made the usual way.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int err = errno;
-        ::unlink(tmpl.c_str());
+    if (const int err = files::tryWriteFileReplacing(path, bytes); err != 0)
         throw base::RuntimeError(75, {}, "Save " + path + ": " + std::strerror(err));
-    }
 }
 
 void saveZdd(const Pages& pages, const std::string& path) { writeFileAtomically(path, zddBytes(pages)); }

@@ -45,9 +45,9 @@ void saveZdd(const Pages& pages, const std::string& path);
 // Missing file: 53; unreadable: 57; damaged or foreign: 481.
 Pages loadZdd(const std::string& path);
 
-// Writes the bytes through a temporary file beside path (owner-only,
-// created exclusively) renamed over path; the temporary file is removed on
-// failure. Error 75 naming path.
+// Writes the bytes through a temporary file beside path renamed over path
+// (files::tryWriteFileReplacing); the temporary file is removed on failure.
+// Error 75 naming path.
 void writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 } // namespace preview
