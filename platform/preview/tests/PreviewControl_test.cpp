@@ -179,6 +179,26 @@ TEST_F(PreviewTest, PdfOutlineNestsByLevel)
     EXPECT_EQ(words(pdf, 2)[1].text, "2");
 }
 
+TEST_F(PreviewTest, ReplacedFilesKeepTheirPermissionsAndLeaveNoTemporaryFile)
+{
+    build(2);
+    const std::string pdf = (dir / "privat.pdf").string();
+    const std::string zdd = (dir / "privat.zdd").string();
+    for (const std::string& file : {pdf, zdd}) {
+        std::ofstream(file) << "alt";
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    preview::writePdf(control.pages(), pdf, "Privat", {{1, "Kapitel 1", 1, 567}});
+    preview::saveZdd(control.pages(), zdd);
+    EXPECT_EQ(outlineOf(pdf), "1:Kapitel 1\n");
+    EXPECT_EQ(preview::loadZdd(zdd).size(), 2u);
+    for (const std::string& file : {pdf, zdd}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 TEST_F(PreviewTest, PdfFailureLeavesTheOldFile)
 {
     build(1);
