@@ -83,6 +83,15 @@ std::string pfadLesen(int16_t psfKan, int32_t& psfInd, int32_t start, std::vecto
     return base::fromAnsi(text);
 }
 
+// The same text as pfadLesen, without the block array.
+std::string pfadText(int16_t psfKan, int32_t& psfInd, int32_t start)
+{
+    if (start <= 1 || psfKan <= 0)
+        return {};
+    return base::fromAnsi(
+        core::DB_FolgeTextLesen(project::PSGKopfPfadBlockLaenge, " ", "", psfKan, psfInd, start, 1000));
+}
+
 // Writes a path chain, reusing the blocks of the old chain; returns the start.
 int32_t pfadSchreiben(int16_t psfKan, int32_t& psfInd, int32_t alterStart, const std::string& pfad)
 {
@@ -205,10 +214,8 @@ void AllgProjDatenGetPut(int16_t Modus, int16_t psgKan, int16_t psfKan, int32_t&
         daten.assign(31, std::string());
         for (const TextFeld& t : kTextFelder)
             daten[std::size_t(t.index)] = project::PSGKopf_GetText(psgKan, t.feld);
-        std::vector<int32_t> bloecke;
         for (const TextFeld& p : kPfadFelder)
-            daten[std::size_t(p.index)] =
-                pfadLesen(psfKan, psfInd, project::PSGKopf_GetLong(psgKan, p.feld), bloecke);
+            daten[std::size_t(p.index)] = pfadText(psfKan, psfInd, project::PSGKopf_GetLong(psgKan, p.feld));
         daten[26] = std::to_string(project::PSGKopf_GetLong(psgKan, K::PlanDatum));
         AllgProjDaten = daten;
         return;

@@ -17,6 +17,8 @@
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -30,6 +32,12 @@ void links(prevora::PrevoraCls& pp, std::int32_t x, const std::string& t)
 }
 
 void kursiv(prevora::PrevoraCls& pp, bool an) { pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, an); }
+
+// The advance of pp.lf(zeilen) in the current font.
+std::int32_t zeilenHoehe(prevora::PrevoraCls& pp, double zeilen)
+{
+    return static_cast<std::int32_t>(std::nearbyint(pp.TextHeight("Äg") * zeilen));
+}
 
 // The text store of the open project, read-only; channel 0 when it is
 // missing (a print never creates it).
@@ -124,26 +132,16 @@ void GEDruckenFrm::GewDruckZeilen(prevora::PrevoraCls& pp)
         if (satzNr <= 1)
             continue;
         const plan::GWSatz g = plan::GWSatzLesen(pgwKan_, satzNr);
-        pp.PruefeUmbruch(150);
-        pp.Font(std::nullopt, 12.0);
-        links(pp, 0, g.Nr);
-        links(pp, 400, g.Bezeichnung);
-        pp.lf(1);
-        pp.Font(std::nullopt, 10.0);
+        std::string zuordnungText;
         if (zuordnung && plt.kanal != 0 && g.ProjektzuordnungStart > 0) {
-            std::vector<std::int32_t> bloecke(plan::GWKettenMax + 1, 0);
-            bloecke[1] = g.ProjektzuordnungStart;
-            std::string text;
-            core::DB_FolgeText(1, plan::GWBlockText, " ", "", plt.kanal, plt.letzter, bloecke, text, 32);
-            text = base::fromAnsi(text);
-            if (!base::Trim(text).empty()) {
-                kursiv(pp, true);
-                links(pp, 400, "Projektzuordnung");
-                kursiv(pp, false);
-                links(pp, 700, text);
-                pp.lf(1.2);
-            }
+            // Read as with a chain array 0 To GWKettenMax, without the array.
+            zuordnungText = base::fromAnsi(core::DB_FolgeTextLesen(plan::GWBlockText, " ", "", plt.kanal,
+                                                                   plt.letzter, g.ProjektzuordnungStart,
+                                                                   plan::GWKettenMax - 1));
+            if (base::Trim(zuordnungText).empty())
+                zuordnungText.clear();
         }
+        std::vector<std::pair<const char*, std::string>> adresszeilen;
         if (adresse) {
             std::string plz = g.PLZ;
             while (!plz.empty() && plz.back() == ' ')
@@ -152,15 +150,37 @@ void GEDruckenFrm::GewDruckZeilen(prevora::PrevoraCls& pp)
                 {"Adressnummer", g.AdrNr}, {"Name", g.Name1},   {"", g.Name2},         {"z. Hd.", g.ZHd},
                 {"Straße", g.Strasse},     {"PLZ / Ort", plz + " " + g.Ort}, {"Telefon", g.Telefon}, {"Fax", g.Fax},
             };
-            for (const auto& [label, wert] : zeilenText) {
-                if (base::Trim(wert).empty())
-                    continue;
-                kursiv(pp, true);
-                links(pp, 400, label);
-                kursiv(pp, false);
-                links(pp, 700, wert);
-                pp.lf(1);
-            }
+            for (const auto& zeile : zeilenText)
+                if (!base::Trim(zeile.second).empty())
+                    adresszeilen.push_back(zeile);
+        }
+        // A trade starts on a new page unless its whole block fits into
+        // the body (at least the 15 mm every trade has always been given).
+        pp.Font(std::nullopt, 12.0);
+        std::int32_t hoehe = zeilenHoehe(pp, 1);
+        pp.Font(std::nullopt, 10.0);
+        if (!zuordnungText.empty())
+            hoehe += zeilenHoehe(pp, 1.2);
+        hoehe += static_cast<std::int32_t>(adresszeilen.size()) * zeilenHoehe(pp, 1);
+        pp.PruefeUmbruch(std::max<std::int32_t>(150, hoehe));
+        pp.Font(std::nullopt, 12.0);
+        links(pp, 0, g.Nr);
+        links(pp, 400, g.Bezeichnung);
+        pp.lf(1);
+        pp.Font(std::nullopt, 10.0);
+        if (!zuordnungText.empty()) {
+            kursiv(pp, true);
+            links(pp, 400, "Projektzuordnung");
+            kursiv(pp, false);
+            links(pp, 700, zuordnungText);
+            pp.lf(1.2);
+        }
+        for (const auto& [label, wert] : adresszeilen) {
+            kursiv(pp, true);
+            links(pp, 400, label);
+            kursiv(pp, false);
+            links(pp, 700, wert);
+            pp.lf(1);
         }
         pp.VAbst(30);
     }

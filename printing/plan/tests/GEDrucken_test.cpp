@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 namespace {
 
 using namespace printing;
@@ -167,6 +171,67 @@ TEST_F(GEDruckenTest, AMissingTextStoreIsNotCreated)
     EXPECT_TRUE(finde(s, "Projektzuordnung").empty());
     EXPECT_FALSE(fs::exists(core::AktProjekt + ".PLT"));
     EXPECT_FALSE(fs::exists(core::AktProjekt + ".PSG")) << "nor the plan file";
+    forms::Unload(t);
+}
+
+// A trade with its whole address and assignment takes about 45 mm; one that
+// starts near the page end goes to the next page as a whole instead of
+// running past the body into the footer and off the sheet. Trades that fit
+// stay where they are: no page ends with more room than the tallest block.
+TEST_F(GEDruckenTest, EveryTradeBlockStaysInsideTheBody)
+{
+    std::vector<plan::GWSatz> gewerke;
+    std::vector<std::string> texte;
+    for (int i = 0; i < 60; ++i) {
+        auto g = gewerk("G" + std::to_string(10 + i), "Gewerk");
+        // Blocks of changing height: full address every other trade, some
+        // without assignment.
+        if (i % 2 == 0) {
+            g.AdrNr = "A1";
+            g.Name1 = "Firma";
+            g.Name2 = "Zweigstelle";
+            g.ZHd = "Herr Muster";
+            g.Strasse = "Gasse 1";
+            g.PLZ = "1010";
+            g.Ort = "Wien";
+            g.Telefon = "01 234";
+            g.Fax = "01 235";
+        } else if (i % 3 == 0) {
+            g.Telefon = "01 236";
+        }
+        gewerke.push_back(g);
+        texte.push_back(i % 5 == 4 ? "" : "Rohbau");
+    }
+    anlegen(gewerke, texte, true);
+    Tabelle t;
+    forms::Load(t);
+    t.SS.setMaxRows(static_cast<std::int32_t>(gewerke.size()));
+    for (std::size_t i = 0; i < gewerke.size(); ++i)
+        t.SS.SetText(1, static_cast<std::int32_t>(i + 1), base::Variant(gewerke[i].Nr));
+    auto s = drucken(t, true, true);
+    ASSERT_GE(s.groesse.size(), 3u);
+    // Portrait A4: the body ends 13 mm above the sheet's edge (footer 8 mm
+    // and 5 mm space).
+    const double ende = (2970 - 130) * kPt;
+    const std::set<std::string> block = {"Gewerk", "Adressnummer", "A1", "Name", "Firma", "Zweigstelle", "z.",
+                                         "Hd.", "Herr", "Muster", "Straße", "Gasse", "PLZ", "Ort", "1010",
+                                         "Wien", "Telefon", "01", "234", "235", "236", "Fax", "Projektzuordnung",
+                                         "Rohbau"};
+    std::map<int, double> seitenEnde;
+    int gedruckt = 0;
+    for (const auto& w : s.woerter) {
+        if (!block.count(w.text) && !(w.text.size() == 3 && w.text[0] == 'G'))
+            continue;
+        gedruckt += w.text == "Gewerk";
+        EXPECT_LE(w.unten, ende + 0.5) << w.text << " on page " << w.seite;
+        seitenEnde[w.seite] = std::max(seitenEnde[w.seite], w.unten);
+    }
+    EXPECT_EQ(gedruckt, 60);
+    EXPECT_EQ(finde(s, "Fax").size(), 30u);
+    ASSERT_EQ(seitenEnde.size(), s.groesse.size());
+    for (const auto& [seite, unten] : seitenEnde)
+        if (seite < static_cast<int>(s.groesse.size()))
+            EXPECT_LT(ende - unten, 500 * kPt) << "page " << seite << " ended early";
     forms::Unload(t);
 }
 
