@@ -169,6 +169,7 @@ void MDIMain::Form_Load() {
     // The key-state panels repaint when a lock key changes.
     forms::setKeyToggleListener([this](int) { StatusBarUI.Refresh(); });
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
+    project::setPlanOeffnenLink([this] { menBearbeiten_Click(2); });
     // The RTF text editor and the note editor for the shared call wrappers.
     documents::installTextEditors();
     // The editors' LV insertion goes through the program's position search.
@@ -318,6 +319,7 @@ void MDIMain::Form_Unload(int16_t&) {
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
     if (ui::MainWindow() == this) ui::setMainWindow(nullptr);
     project::setOpenProjektLink(nullptr);
+    project::setPlanOeffnenLink(nullptr);
     project::setProjektUmbenanntLink(nullptr);
     ui::setInsertPanelProvider(nullptr);
     forms::setKeyToggleListener(nullptr);
