@@ -446,6 +446,37 @@ TEST_F(PanelTest, PanelAndBackgroundGiveWayToChildWindowsUnlessOnTop) {
     EXPECT_TRUE(m.Pic4Hintergrund.Visible());
 }
 
+// The panel and the status bar are docked: a maximised child window fills
+// what they leave, beside the panel when it stays on top, over the whole
+// width when it gives way.
+TEST_F(PanelTest, AMaximisedChildWindowLeavesRoomForThePanelOnTop) {
+    auto& m = starten();
+    const double client = m.Width() - 2 * m.frameWidth();
+    for (const char* onTop : {"-1", "0"}) {
+        SCOPED_TRACE(std::string("QMOnTop ") + onTop);
+        regSet(kQM, "QMShow", "-1");
+        regSet(kQM, "QMOnTop", onTop);
+        m.InitQuickMenü();
+        m.QMggfHer(false);
+        ASSERT_TRUE(m.QMPic.Visible());
+        Kind kind("Kind");
+        kind.setMDIChild(true);
+        kind.setWindowState(forms::vbMaximized);
+        kind.Show();
+        const double panel = m.QMPic.Visible() ? m.QMPic.Width() : 0;
+        EXPECT_EQ(m.QMPic.Visible(), std::string(onTop) == "-1");
+        EXPECT_DOUBLE_EQ(m.ScaleWidth(), client - panel);
+        EXPECT_DOUBLE_EQ(kind.ScaleWidth(), m.ScaleWidth());
+        // Above the status bar, which spans the whole width under the panel.
+        EXPECT_DOUBLE_EQ(kind.ScaleHeight(), m.StatusBarUI.Top());
+        EXPECT_DOUBLE_EQ(m.StatusBarUI.Left(), 0);
+        EXPECT_DOUBLE_EQ(m.StatusBarUI.Width(), client);
+        if (m.QMPic.Visible()) EXPECT_DOUBLE_EQ(m.QMPic.Top() + m.QMPic.Height(), m.StatusBarUI.Top());
+        forms::Unload(kind);
+        EXPECT_TRUE(m.QMPic.Visible());
+    }
+}
+
 TEST_F(PanelTest, TheSharedFormsReachTheMainWindowsGeneralRoutinesWhileItIsLoaded) {
     auto& m = starten();
     // One instance: the one the main window gave help folder, name and temp folder.
