@@ -159,17 +159,17 @@ bool linksUnveraendert(const PlanKanaele& k, const std::vector<int32_t>& blocks,
 }
 
 // Whether closing may skip a chain: it was found equal at the chart's
-// present Stand, and its anchor is still the one then found.
-bool ohneAenderung(const KettenGleich* gleich, const plantrel::Model& bzp, int16_t psgKan,
-                   const project::PSGKopfFeld& feld)
+// present count for that chain (jetzt), and its anchor is still the one
+// then found.
+bool ohneAenderung(const KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const project::PSGKopfFeld& feld)
 {
-    return gleich && gleich->stand == bzp.Stand() && anker(psgKan, feld) == gleich->anker;
+    return gleich && gleich->stand == jetzt && anker(psgKan, feld) == gleich->anker;
 }
 
-void merken(KettenGleich* gleich, const plantrel::Model& bzp, int16_t psgKan, const project::PSGKopfFeld& feld)
+void merken(KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const project::PSGKopfFeld& feld)
 {
     if (gleich)
-        *gleich = {bzp.Stand(), anker(psgKan, feld)};
+        *gleich = {jetzt, anker(psgKan, feld)};
 }
 
 } // namespace
@@ -216,18 +216,18 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
 bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp, std::string* stand,
                 KettenGleich* gleich)
 {
-    if (ohneAenderung(gleich, bzp, k.psgKan, project::PSGKopf::LinksStart))
+    if (ohneAenderung(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart))
         return true;
     int32_t n = bzp.GetLinksBufferSize();
     if (n < 1) {
         project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, 0);
         if (stand)
             stand->clear();
-        merken(gleich, bzp, k.psgKan, project::PSGKopf::LinksStart);
+        merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
         return true;
     }
     if (stand && linksUnveraendert(k, blocks, bzp, *stand)) {
-        merken(gleich, bzp, k.psgKan, project::PSGKopf::LinksStart);
+        merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
         return true;
     }
     std::vector<uint8_t> puffer(std::size_t(n) + 1, 0);
@@ -253,7 +253,7 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, blocks[1]);
     if (stand)
         *stand = text;
-    merken(gleich, bzp, k.psgKan, project::PSGKopf::LinksStart);
+    merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
     return true;
 }
 
@@ -408,12 +408,12 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::str
         }
         return;
     }
-    if (mode != 2 || ohneAenderung(gleich, bzp, k.psgKan, project::PSGKopf::BeschriftungStart))
+    if (mode != 2 || ohneAenderung(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart))
         return;
     if (blocks.size() < 2)
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
     beschriftungenAblegen(k, saetze, blocks, bzp, true);
-    merken(gleich, bzp, k.psgKan, project::PSGKopf::BeschriftungStart);
+    merken(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
 }
 
 void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
@@ -429,12 +429,12 @@ void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>
         }
         return;
     }
-    if (mode != 2 || ohneAenderung(gleich, bzp, k.psgKan, project::PSGKopf::SubTaskStart))
+    if (mode != 2 || ohneAenderung(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart))
         return;
     if (blocks.size() < 2)
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
     subTasksAblegen(k, saetze, blocks, bzp, true);
-    merken(gleich, bzp, k.psgKan, project::PSGKopf::SubTaskStart);
+    merken(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
 }
 
 void KettenPruefen(const PlanKanaele& k, std::vector<std::string>& beschriftungSaetze,
@@ -444,11 +444,11 @@ void KettenPruefen(const PlanKanaele& k, std::vector<std::string>& beschriftungS
 {
     stand = KettenStand{};
     if (beschriftungenAblegen(k, beschriftungSaetze, beschriftungBloecke, bzp, false))
-        merken(&stand.beschriftungen, bzp, k.psgKan, project::PSGKopf::BeschriftungStart);
+        merken(&stand.beschriftungen, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
     if (subTasksAblegen(k, subTaskSaetze, subTaskBloecke, bzp, false))
-        merken(&stand.subTasks, bzp, k.psgKan, project::PSGKopf::SubTaskStart);
+        merken(&stand.subTasks, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
     if (linksUnveraendert(k, linksBloecke, bzp, linksStand))
-        merken(&stand.links, bzp, k.psgKan, project::PSGKopf::LinksStart);
+        merken(&stand.links, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
 }
 
 } // namespace plan

@@ -60,7 +60,7 @@ struct PlanKanaele {
     int32_t* psfInd = nullptr;  // last block of .PSF, updated on writing
 };
 
-// The chart's Stand and the chain's anchor at which a chain held what the
+// The chart's count of changes and the chain's anchor at which a chain held what the
 // chart would store; stand kKeinStand: not known (closing then compares and
 // writes as needed).
 inline constexpr std::uint64_t kKeinStand = ~std::uint64_t(0);
@@ -89,8 +89,9 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
 // stand (the text LoadLinks or the last StoreLinks left) a chain that
 // already holds the chart's links is not written again.
 //
-// gleich (optional, here and in the two routines below): the chart's Stand
-// (plantrel::Model::Stand) and the anchor at which the chain was last found
+// gleich (optional, here and in the two routines below): the chart's count
+// of changes for the chain (plantrel::Model::LinkStand, CaptionStand,
+// PartStand) and the anchor at which the chain was last found
 // or made equal to the chart. While the chart is still at that Stand and
 // the anchor unchanged, closing builds nothing and writes nothing for the
 // chain; afterwards it holds what was stored.

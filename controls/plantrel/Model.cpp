@@ -500,7 +500,7 @@ void Model::setTaskCaption(std::int32_t nr, std::int16_t align, const std::strin
         return;
     t->captions.resize(5);
     t->captions[std::size_t(align - 1)] = text;
-    notify();
+    notifyCaptions();
 }
 
 void Model::ApplyTextToAll(std::int32_t nr, std::int32_t mask, bool redraw)
@@ -520,8 +520,11 @@ void Model::ApplyTextToAll(std::int32_t nr, std::int32_t mask, bool redraw)
             t.captions[k] = from[k];
         }
     }
+    // The captions changed even when the chart is not to repaint.
     if (redraw)
-        notify(true);
+        notifyCaptions(true);
+    else
+        ++captionStand_;
 }
 
 std::string Model::captionText(std::int32_t nr, std::int16_t align) const
@@ -748,7 +751,7 @@ std::int32_t Model::AddBeziehung(std::int32_t pred, std::int32_t succ, std::int3
         return 0;
     links_.push_back(Link{succ, pred, std::int16_t(type), std::int16_t(lag), std::int16_t(kind)});
     linkIndex_.add(links_.back());
-    notify();
+    notifyLinks();
     return 1;
 }
 
@@ -767,7 +770,7 @@ std::int32_t Model::EditBeziehung(std::int32_t pred, std::int32_t succ, std::int
         l->lag = std::int16_t(lag);
     if (setKind)
         l->kind = std::int16_t(kind);
-    notify();
+    notifyLinks();
     return 1;
 }
 
@@ -775,14 +778,14 @@ std::int32_t Model::RemoveBeziehung(std::int32_t succ, std::int32_t pred)
 {
     if (linkIndex_.has(pred, succ))
         eraseLinks([&](const Link& l) { return l.predecessor == pred && l.successor == succ; });
-    notify();
+    notifyLinks();
     return 1;
 }
 
 void Model::RemoveAllBeziehungen()
 {
     clearLinks();
-    notify();
+    notifyLinks();
 }
 
 std::int32_t Model::GetTaskData2Link(std::int32_t index, std::int32_t& nr, std::int32_t& row, Day& fBd, Day& fEd,
@@ -917,7 +920,7 @@ std::int32_t Model::SetLinks(const std::vector<std::uint8_t>* array, std::int32_
         at += kLinkRecord;
     }
     setLinks(std::move(read));
-    notify();
+    notifyLinks();
     if (recalc)
         RecalcBeziehungen(0);
     return 1;

@@ -272,12 +272,16 @@ public:
     // Without a hook the bar is removed.
     std::function<bool(std::int32_t nr)> confirmRemoveParts;
 
-    // A count that every change of bars, parts, captions, links and drawing
-    // objects raises (now and then a call that changes nothing); changes
-    // of a bar's designation, colour or pattern, of the range, the rows
-    // and redrawing leave it. Equal counts mean that what the plan keeps
-    // in its chains is unchanged.
-    std::uint64_t Stand() const { return stand_; }
+    // Counts of the model's changes, by what the plan keeps of them:
+    // PartStand rises with every change of the bars, their parts and the
+    // drawing objects; CaptionStand with those and the captions;
+    // LinkStand with those and the links. Changes of a bar's designation,
+    // colour or pattern, of the range, the rows and redrawing leave all
+    // three (now and then a call that changes nothing raises them). Equal
+    // counts mean that what the plan keeps in that chain is unchanged.
+    std::uint64_t PartStand() const { return stand_; }
+    std::uint64_t CaptionStand() const { return stand_ + captionStand_; }
+    std::uint64_t LinkStand() const { return stand_ + linkStand_; }
 
     // Read access for the view and the tests.
     const Task* task(std::int32_t nr) const { return find(nr); }
@@ -313,6 +317,17 @@ private:
     // For the changes that Stand does not count: designation, colour,
     // pattern, range, rows, redrawing.
     void notifyLook(bool force = false) { changed(force); }
+    // Changes of captions only, and of links only.
+    void notifyCaptions(bool force = false)
+    {
+        ++captionStand_;
+        changed(force);
+    }
+    void notifyLinks()
+    {
+        ++linkStand_;
+        changed(false);
+    }
 
     std::vector<Task> tasks_;
     // Index in tasks_ by task number (-1: none); task numbers are at most
@@ -351,6 +366,8 @@ private:
     std::int32_t linkMode_ = 0;
     int recalcDepth_ = 0;
     std::uint64_t stand_ = 0;
+    std::uint64_t captionStand_ = 0;
+    std::uint64_t linkStand_ = 0;
 };
 
 } // namespace plantrel

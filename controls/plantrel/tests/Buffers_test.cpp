@@ -352,34 +352,40 @@ TEST(PlantrelLinksBuffer, EqualsTellsWhetherGetLinksWouldWriteTheseBytes)
     EXPECT_FALSE(m.LinksBufferEquals(buf.data(), buf.size()));
 }
 
-// Stand counts what the plan keeps in its chains (bars, parts, captions,
-// links); designation, colour, pattern, range, rows and redrawing leave it.
-TEST(PlantrelStand, RisesWithChainDataOnly)
+// The three counts follow what the plan keeps of each change: parts (and
+// bars) count for all three, captions and links for their own only;
+// designation, colour, pattern, range, rows and redrawing for none.
+TEST(PlantrelStand, EachCountRisesWithWhatItsChainKeeps)
 {
     Model m;
     threeLinks(m);
     struct Fall {
         const char* was;
         std::function<void(Model&)> tun;
-        bool zaehlt;
+        bool teile, beschriftung, links;
     };
     const Fall faelle[] = {
-        {"caption", [](Model& x) { x.setTaskCaption(1, 2, "oben"); }, true},
-        {"part", [](Model& x) { x.CutSubTask(1, kMon1 + 1); }, true},
-        {"link", [](Model& x) { x.RemoveBeziehung(3, 2); }, true},
-        {"start", [](Model& x) { x.setFBd(2, kMon1 + 7); }, true},
-        {"new bar", [](Model& x) { addBar(x, 4, 4, kMon1, 1); }, true},
-        {"designation", [](Model& x) { x.setTaskBezeichnung(1, "anders"); }, false},
-        {"colour", [](Model& x) { x.setFarbe(1, 0x00FF00); }, false},
-        {"pattern", [](Model& x) { x.setMuster(1, 3); }, false},
-        {"rows", [](Model& x) { x.setNumRows(40); }, false},
-        {"redraw", [](Model& x) { x.setAutoRedraw(true); }, false},
+        {"caption", [](Model& x) { x.setTaskCaption(1, 2, "oben"); }, false, true, false},
+        {"captions to all, not drawn", [](Model& x) { x.ApplyTextToAll(1, 2, false); }, false, true, false},
+        {"link", [](Model& x) { x.RemoveBeziehung(3, 2); }, false, false, true},
+        {"link lag", [](Model& x) { x.EditBeziehung(1, 2, EA, 4, kWorkDays, 2); }, false, false, true},
+        {"part", [](Model& x) { x.CutSubTask(1, kMon1 + 1); }, true, true, true},
+        {"start", [](Model& x) { x.setFBd(2, kMon1 + 7); }, true, true, true},
+        {"new bar", [](Model& x) { addBar(x, 4, 4, kMon1, 1); }, true, true, true},
+        {"removed bar", [](Model& x) { x.RemoveTask(4, kNoQuestion); }, true, true, true},
+        {"designation", [](Model& x) { x.setTaskBezeichnung(1, "anders"); }, false, false, false},
+        {"colour", [](Model& x) { x.setFarbe(1, 0x00FF00); }, false, false, false},
+        {"pattern", [](Model& x) { x.setMuster(1, 3); }, false, false, false},
+        {"rows", [](Model& x) { x.setNumRows(40); }, false, false, false},
+        {"redraw", [](Model& x) { x.setAutoRedraw(true); }, false, false, false},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
-        const std::uint64_t vorher = m.Stand();
+        const std::uint64_t t = m.PartStand(), b = m.CaptionStand(), l = m.LinkStand();
         f.tun(m);
-        EXPECT_EQ(m.Stand() != vorher, f.zaehlt);
+        EXPECT_EQ(m.PartStand() != t, f.teile);
+        EXPECT_EQ(m.CaptionStand() != b, f.beschriftung);
+        EXPECT_EQ(m.LinkStand() != l, f.links);
     }
 }
 
