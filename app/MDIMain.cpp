@@ -149,6 +149,11 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     QMChildSUI.on(&comctl::SmartList::MouseUp,
                   [this](int16_t, int16_t Button, int16_t, double, double) { qmMausTaste(Button); });
     QMPic.Resize = [this] { QMParentSUI.Move(0, 0, QMPic.Width(), QMPic.Height()); };
+    // The status bar along the bottom and the quick-menu panel on the left
+    // are docked: the MDI client area, and so a maximised child window,
+    // is what they leave.
+    StatusBarUI.setAlign(forms::vbAlignBottom);
+    QMPic.setAlign(forms::vbAlignLeft);
     QMPic.setFontSize(8);
     statusPanelEvents();
 }
@@ -171,6 +176,7 @@ void MDIMain::Form_Load() {
     // The key-state panels repaint when a lock key changes.
     forms::setKeyToggleListener([this](int) { StatusBarUI.Refresh(); });
     project::setOpenProjektLink([this](const std::string& p) { OpenProjekt(p); });
+    project::setPlanOeffnenLink([this] { menBearbeiten_Click(2); });
     // The RTF text editor and the note editor for the shared call wrappers.
     documents::installTextEditors();
     // The editors' LV insertion goes through the program's position search.
@@ -297,13 +303,12 @@ void MDIMain::Form_Load() {
 
 void MDIMain::Form_Resize() {
     if (WindowState() == forms::vbMinimized) return;
-    double sbH = StatusBarUI.Height();
-    double h = std::max(0.0, ScaleHeight() - sbH);
-    StatusBarUI.Move(0, h, ScaleWidth(), sbH);
+    // The runtime keeps the docked status bar and panel in place; the
+    // client area (ScaleWidth, ScaleHeight) is what they leave.
     double w = QMPic.Visible() ? std::round(QMPic.Width()) : 0;
-    QMPic.Move(0, 0, QMPic.Width(), h);
+    double h = ScaleHeight();
     // A window narrower than the panel leaves the background 0 wide.
-    Pic4Hintergrund.Move(w, 0, std::max(0.0, ScaleWidth() - w), h);
+    Pic4Hintergrund.Move(w, 0, ScaleWidth(), h);
     HGPic.setTop((Pic4Hintergrund.Height() - HGPic.Height()) / 2);
     HGPic.setLeft((Pic4Hintergrund.Width() - HGPic.Width()) / 2);
     ImgQM.Move(0, 0, QMPic.Width(), QMPic.Height());
@@ -323,6 +328,7 @@ void MDIMain::Form_Unload(int16_t&) {
     if (core::mainWindowLink() == this) core::setMainWindowLink(nullptr);
     if (ui::MainWindow() == this) ui::setMainWindow(nullptr);
     project::setOpenProjektLink(nullptr);
+    project::setPlanOeffnenLink(nullptr);
     project::setProjektUmbenanntLink(nullptr);
     ui::setInsertPanelProvider(nullptr);
     forms::setKeyToggleListener(nullptr);

@@ -32,6 +32,11 @@ class SmartStatusBar : public forms::CustomControl {
 public:
     SmartStatusBar(forms::Parent p, std::string name, forms::Geometry g = {});
     std::string_view TypeName() const override { return "StatusBarUI"; }
+    // Docked to an edge of the form (forms::vbAlignBottom ...), 0 placed by
+    // the form; set before the form loads.
+    std::int16_t Align() const noexcept { return align_; }
+    void setAlign(std::int16_t a) { align_ = a; }
+    std::int16_t dockedAlign() const override { return align_; }
 
     // Appends a panel; a key used twice is a programming error.
     StatusPanel& Add(const std::string& key, PanelArt art, const std::string& text = "");
@@ -48,6 +53,7 @@ public:
     void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
 
 private:
+    std::int16_t align_ = 0;
     std::vector<double> layout() const;  // left edge per panel, -1 hidden
     // What a panel shows: its text; "EINFG" for the insert key.
     std::string shownText(const StatusPanel& p) const;

@@ -73,18 +73,33 @@ int32_t kettenSchreiben(const PlanKanaele& k, const std::string& art, std::vecto
     return blocks[1];
 }
 
-// True when the chain anchored at start already holds records 1..count of
-// neu: what was read or last written (alt, 1..) is the same record for
-// record, and nothing follows them.
-bool ketteUnveraendert(const std::vector<std::string>& alt, const std::vector<std::string>& neu, std::size_t count,
-                       int32_t start, const std::vector<int32_t>& blocks)
+// The records of a chain as closing builds them, one at a time into a
+// reused buffer: an unchanged chain costs no allocation per record.
+// satz(i, buffer) fills record i + 1 (i from 0) into buffer.
+template <class Satz>
+bool ketteUnveraendert(const std::vector<std::string>& alt, std::size_t count, int32_t start,
+                       const std::vector<int32_t>& blocks, Satz satz)
 {
     if (start < 1 || blocks.size() < 2 || blocks[1] != start || alt.size() < count + 1)
         return false;
-    for (std::size_t r = 1; r <= count; ++r)
-        if (alt[r] != neu[r])
+    if (alt.size() > count + 1 && !alt[count + 1].empty())
+        return false;  // the stored chain holds more records
+    std::string puffer;
+    for (std::size_t i = 0; i < count; ++i) {
+        satz(i, puffer);
+        if (alt[i + 1] != puffer)
             return false;
-    return alt.size() == count + 1 || alt[count + 1].empty();
+    }
+    return true;
+}
+
+template <class Satz>
+std::vector<std::string> kettenSaetze(std::size_t count, Satz satz)
+{
+    std::vector<std::string> neu(count + 1);
+    for (std::size_t i = 0; i < count; ++i)
+        satz(i, neu[i + 1]);
+    return neu;
 }
 
 // The records that do not fit are named, so that nothing is lost unseen.
@@ -95,12 +110,66 @@ void meldeUeberlauf(const std::string& was, std::size_t anzahl)
                   forms::vbExclamation, "Hinweis");
 }
 
-bool hatBeschriftung(const plantrel::Model& bzp, int32_t task)
+bool hatBeschriftung(const plantrel::Task& t)
 {
-    for (int16_t slot = 1; slot <= 5; ++slot)
-        if (!trim(bzp.TaskCaption(task, slot)).empty())
+    for (const std::string& c : t.captions)
+        if (c.find_first_not_of(' ') != std::string::npos)
             return true;
     return false;
+}
+
+// The caption record of a bar into s (see BeschriftungSatz).
+void beschriftungSatz(const plantrel::Task& t, std::string& s)
+{
+    s.assign(4, '\0');
+    s.append(100, ' ');
+    s.append(13, '\0');
+    putI32(s, 0, t.nr);
+    if (t.captions.empty())
+        return;
+    std::span<char> satz(s.data(), s.size());
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::string& text = t.captions[std::size_t(kSlotFolge[i] - 1)];
+        if (!text.empty())  // an empty slot is the record's blanks already
+            core::SF_PutText(satz, 4 + i * kSlotBreite, kSlotBreite, text);
+    }
+}
+
+void subTaskSatz(const int32_t (&werte)[6], std::string& s)
+{
+    s.assign(std::size_t(kKettenNutzlast), '\0');
+    for (std::size_t i = 0; i < 6; ++i)
+        putI32(s, i * 4, werte[i]);
+}
+
+// Closing's check for the links chain: the chain read or last written
+// (stand) and its anchor hold the chart's links already.
+bool linksUnveraendert(const PlanKanaele& k, const std::vector<int32_t>& blocks, const plantrel::Model& bzp,
+                       const std::string& stand)
+{
+    const int32_t n = bzp.GetLinksBufferSize();
+    if (n < 1)
+        return stand.empty() && anker(k.psgKan, project::PSGKopf::LinksStart) == 0;
+    // The text read back is n, the buffer and 0 bytes up to the end of its
+    // last block.
+    return blocks.size() >= 2 && blocks[1] > 0 && stand.size() >= std::size_t(n) + 5 && i32(stand, 0) == n &&
+           bzp.LinksBufferEquals(reinterpret_cast<const uint8_t*>(stand.data()) + 4, std::size_t(n)) &&
+           stand.find_first_not_of('\0', std::size_t(n) + 4) == std::string::npos &&
+           anker(k.psgKan, project::PSGKopf::LinksStart) == blocks[1];
+}
+
+// Whether closing may skip a chain: it was found equal at the chart's
+// present count for that chain (jetzt), and its anchor is still the one
+// then found.
+bool ohneAenderung(const KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const project::PSGKopfFeld& feld)
+{
+    return gleich && gleich->stand == jetzt && anker(psgKan, feld) == gleich->anker;
+}
+
+void merken(KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const project::PSGKopfFeld& feld)
+{
+    if (gleich)
+        *gleich = {jetzt, anker(psgKan, feld)};
 }
 
 } // namespace
@@ -144,13 +213,21 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
     bzp.SetLinks(&puffer, 1);
 }
 
-bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp, std::string* stand)
+bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp, std::string* stand,
+                KettenGleich* gleich)
 {
+    if (ohneAenderung(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart))
+        return true;
     int32_t n = bzp.GetLinksBufferSize();
     if (n < 1) {
         project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, 0);
         if (stand)
             stand->clear();
+        merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
+        return true;
+    }
+    if (stand && linksUnveraendert(k, blocks, bzp, *stand)) {
+        merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
         return true;
     }
     std::vector<uint8_t> puffer(std::size_t(n) + 1, 0);
@@ -158,13 +235,6 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
         return false;  // the stored links stay as they are
     puffer.resize(std::size_t(n));
     std::string text = LinksText(puffer);
-    // The chain read (or last written) holds this text already: the chain
-    // read back gives it padded to whole blocks, with 0 bytes.
-    if (stand && blocks.size() >= 2 && blocks[1] > 0 && !stand->empty() &&
-        anker(k.psgKan, project::PSGKopf::LinksStart) == blocks[1] && stand->size() >= text.size() &&
-        stand->compare(0, text.size(), text) == 0 &&
-        stand->find_first_not_of('\0', text.size()) == std::string::npos)
-        return true;
     // The block store reads at most kMaxKettenSaetze blocks of a chain: a
     // longer one could be written but never read again.
     std::size_t bloecke = (text.size() + kKettenNutzlast - 1) / kKettenNutzlast;
@@ -183,20 +253,19 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, blocks[1]);
     if (stand)
         *stand = text;
+    merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
     return true;
 }
 
 std::string BeschriftungSatz(int32_t task, const plantrel::Model& bzp)
 {
-    std::string s(4, '\0');
-    s.append(100, ' ');
-    s.append(13, '\0');
-    putI32(s, 0, task);
-    std::span<char> satz(s.data(), s.size());
-    for (std::size_t i = 0; i < 5; ++i) {
-        const std::string text = bzp.TaskCaption(task, kSlotFolge[i]);
-        if (!text.empty())  // an empty slot is the record's blanks already
-            core::SF_PutText(satz, 4 + i * kSlotBreite, kSlotBreite, text);
+    std::string s;
+    if (const plantrel::Task* t = bzp.task(task)) {
+        beschriftungSatz(*t, s);
+    } else {
+        plantrel::Task leer;
+        leer.nr = task;
+        beschriftungSatz(leer, s);
     }
     return s;
 }
@@ -204,15 +273,127 @@ std::string BeschriftungSatz(int32_t task, const plantrel::Model& bzp)
 std::string SubTaskSatz(int32_t task, int32_t part, int32_t start, int32_t dauer, int32_t timeSpan,
                         int32_t timeSpanType)
 {
-    std::string s(std::size_t(kKettenNutzlast), '\0');
     const int32_t werte[6] = {task, part, start, dauer, timeSpan, timeSpanType};
-    for (std::size_t i = 0; i < 6; ++i)
-        putI32(s, i * 4, werte[i]);
+    std::string s;
+    subTaskSatz(werte, s);
     return s;
 }
 
+namespace {
+
+// Closing's work for the caption chain: true when the chain and its anchor
+// hold the chart's captions already. With schreiben, a chain that differs
+// is written (and an overflow named); without, nothing is written or shown.
+bool beschriftungenAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std::vector<int32_t>& blocks,
+                           const plantrel::Model& bzp, bool schreiben)
+{
+    const int32_t anfang = anker(k.psgKan, project::PSGKopf::BeschriftungStart);
+    // The chart's bars in index order; over the chain's limit, the bars
+    // without captions are left out (they reload the same without a record).
+    const std::vector<plantrel::Task>& alle = bzp.tasks();
+    std::vector<const plantrel::Task*> tasks;
+    tasks.reserve(alle.size());
+    const bool nurBeschriftete = alle.size() > std::size_t(kMaxKettenSaetze);
+    for (const plantrel::Task& t : alle)
+        if (!nurBeschriftete || hatBeschriftung(t))
+            tasks.push_back(&t);
+    if (tasks.size() > std::size_t(kMaxKettenSaetze)) {
+        if (!schreiben)
+            return false;
+        meldeUeberlauf("beschriftete Balken", tasks.size());
+        tasks.resize(std::size_t(kMaxKettenSaetze));
+    }
+    if (tasks.empty()) {
+        if (anfang == 0)
+            return true;
+        if (schreiben)
+            project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, 0);
+        return false;
+    }
+    auto satz = [&tasks](std::size_t i, std::string& s) { beschriftungSatz(*tasks[i], s); };
+    if (ketteUnveraendert(saetze, tasks.size(), anfang, blocks, satz))
+        return true;
+    if (!schreiben)
+        return false;
+    saetze = kettenSaetze(tasks.size(), satz);
+    int32_t start = kettenSchreiben(k, "F", saetze, blocks, int16_t(tasks.size()));
+    project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, start);
+    return false;
+}
+
+// The same for the sub-task chain.
+bool subTasksAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std::vector<int32_t>& blocks,
+                     const plantrel::Model& bzp, bool schreiben)
+{
+    const int32_t anfang = anker(k.psgKan, project::PSGKopf::SubTaskStart);
+    // One entry per bar part: bar index and part number. Over the chain's
+    // limit, the bars of one part as a fresh bar has it are left out.
+    struct Teil {
+        int32_t index, part;
+    };
+    const std::vector<plantrel::Task>& alle = bzp.tasks();
+    // The values GetSubTaskData gives, read from the bar in hand.
+    auto werte = [&alle](const Teil& t, int32_t (&w)[6]) {
+        const plantrel::Task& bar = alle[std::size_t(t.index)];
+        const plantrel::Part& p = bar.parts[std::size_t(t.part - 1)];
+        w[0] = bar.nr;
+        w[1] = t.part;
+        w[2] = p.start;
+        w[3] = p.length - 1;
+        w[4] = p.timeSpan;
+        w[5] = p.timeSpanType;
+    };
+    std::size_t gesamt = 0;
+    for (const plantrel::Task& t : alle)
+        gesamt += t.parts.size();
+    const bool ohneNeue = gesamt > std::size_t(kMaxKettenSaetze);
+    std::vector<Teil> teile;
+    teile.reserve(ohneNeue ? 0 : gesamt);
+    for (std::size_t i = 0; i < alle.size(); ++i) {
+        const plantrel::Task& t = alle[i];
+        const int32_t anzahl = int32_t(t.parts.size());
+        for (int32_t p = 1; p <= anzahl; ++p) {
+            if (ohneNeue && anzahl == 1) {
+                int32_t w[6];
+                werte({int32_t(i), p}, w);
+                if (w[4] == w[3] + 1 && w[5] == t.kalenderArt)
+                    continue;  // a fresh bar of the record gives the same part
+            }
+            teile.push_back({int32_t(i), p});
+        }
+    }
+    if (teile.size() > std::size_t(kMaxKettenSaetze)) {
+        if (!schreiben)
+            return false;
+        meldeUeberlauf("Teilbalken", teile.size());
+        teile.resize(std::size_t(kMaxKettenSaetze));
+    }
+    if (teile.empty()) {
+        if (anfang == 0)
+            return true;
+        if (schreiben)
+            project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, 0);
+        return false;
+    }
+    auto satz = [&](std::size_t i, std::string& s) {
+        int32_t w[6];
+        werte(teile[i], w);
+        subTaskSatz(w, s);
+    };
+    if (ketteUnveraendert(saetze, teile.size(), anfang, blocks, satz))
+        return true;
+    if (!schreiben)
+        return false;
+    saetze = kettenSaetze(teile.size(), satz);
+    int32_t start = kettenSchreiben(k, "U", saetze, blocks, int16_t(teile.size()));
+    project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, start);
+    return false;
+}
+
+} // namespace
+
 void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
-                        std::vector<int32_t>& blocks, plantrel::Model& bzp)
+                        std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich)
 {
     if (mode == 1) {
         int16_t c = kettenLesen(k, "F", anker(k.psgKan, project::PSGKopf::BeschriftungStart), saetze, blocks);
@@ -227,38 +408,16 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::str
         }
         return;
     }
-    if (mode != 2)
+    if (mode != 2 || ohneAenderung(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart))
         return;
     if (blocks.size() < 2)
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
-    std::vector<int32_t> tasks;
-    tasks.reserve(std::size_t(bzp.NumTasks()));
-    for (int32_t i = 0; i < bzp.NumTasks(); ++i)
-        tasks.push_back(bzp.GetTaskNrToIndex(i));
-    if (tasks.size() > std::size_t(kMaxKettenSaetze)) {
-        // A task without captions reloads the same without a record.
-        std::erase_if(tasks, [&bzp](int32_t t) { return !hatBeschriftung(bzp, t); });
-        if (tasks.size() > std::size_t(kMaxKettenSaetze)) {
-            meldeUeberlauf("beschriftete Balken", tasks.size());
-            tasks.resize(std::size_t(kMaxKettenSaetze));
-        }
-    }
-    if (tasks.empty()) {
-        project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, 0);
-        return;
-    }
-    std::vector<std::string> neu(tasks.size() + 1);
-    for (std::size_t i = 0; i < tasks.size(); ++i)
-        neu[i + 1] = BeschriftungSatz(tasks[i], bzp);
-    if (ketteUnveraendert(saetze, neu, tasks.size(), anker(k.psgKan, project::PSGKopf::BeschriftungStart), blocks))
-        return;
-    saetze = std::move(neu);
-    int32_t start = kettenSchreiben(k, "F", saetze, blocks, int16_t(tasks.size()));
-    project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, start);
+    beschriftungenAblegen(k, saetze, blocks, bzp, true);
+    merken(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
 }
 
 void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
-                    std::vector<int32_t>& blocks, plantrel::Model& bzp)
+                    std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich)
 {
     if (mode == 1) {
         int16_t c = kettenLesen(k, "U", anker(k.psgKan, project::PSGKopf::SubTaskStart), saetze, blocks);
@@ -270,47 +429,26 @@ void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>
         }
         return;
     }
-    if (mode != 2)
+    if (mode != 2 || ohneAenderung(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart))
         return;
     if (blocks.size() < 2)
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
-    struct Teil {
-        int32_t task, part, start, dauer, span, spanType;
-        bool wieNeu;  // one part as a fresh bar of the record has it
-    };
-    std::vector<Teil> teile;
-    for (int32_t i = 0; i < bzp.NumTasks(); ++i) {
-        int32_t task = bzp.GetTaskNrToIndex(i);
-        int32_t anzahl = bzp.GetNumSubTasks(task);
-        const plantrel::Task* t = bzp.task(task);
-        for (int32_t p = 1; p <= anzahl; ++p) {
-            int32_t start = 0, dauer = 0, span = 0, spanType = 0;
-            bzp.GetSubTaskData(task, p, &start, &dauer, &span, &spanType);
-            bool wieNeu = anzahl == 1 && t && span == dauer + 1 && spanType == t->kalenderArt;
-            teile.push_back({task, p, start, dauer, span, spanType, wieNeu});
-        }
-    }
-    if (teile.size() > std::size_t(kMaxKettenSaetze)) {
-        std::erase_if(teile, [](const Teil& t) { return t.wieNeu; });
-        if (teile.size() > std::size_t(kMaxKettenSaetze)) {
-            meldeUeberlauf("Teilbalken", teile.size());
-            teile.resize(std::size_t(kMaxKettenSaetze));
-        }
-    }
-    if (teile.empty()) {
-        project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, 0);
-        return;
-    }
-    std::vector<std::string> neu(teile.size() + 1);
-    for (std::size_t i = 0; i < teile.size(); ++i) {
-        const Teil& t = teile[i];
-        neu[i + 1] = SubTaskSatz(t.task, t.part, t.start, t.dauer, t.span, t.spanType);
-    }
-    if (ketteUnveraendert(saetze, neu, teile.size(), anker(k.psgKan, project::PSGKopf::SubTaskStart), blocks))
-        return;
-    saetze = std::move(neu);
-    int32_t start = kettenSchreiben(k, "U", saetze, blocks, int16_t(teile.size()));
-    project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, start);
+    subTasksAblegen(k, saetze, blocks, bzp, true);
+    merken(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
+}
+
+void KettenPruefen(const PlanKanaele& k, std::vector<std::string>& beschriftungSaetze,
+                   std::vector<int32_t>& beschriftungBloecke, std::vector<std::string>& subTaskSaetze,
+                   std::vector<int32_t>& subTaskBloecke, const std::vector<int32_t>& linksBloecke,
+                   const std::string& linksStand, const plantrel::Model& bzp, KettenStand& stand)
+{
+    stand = KettenStand{};
+    if (beschriftungenAblegen(k, beschriftungSaetze, beschriftungBloecke, bzp, false))
+        merken(&stand.beschriftungen, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
+    if (subTasksAblegen(k, subTaskSaetze, subTaskBloecke, bzp, false))
+        merken(&stand.subTasks, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
+    if (linksUnveraendert(k, linksBloecke, bzp, linksStand))
+        merken(&stand.links, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
 }
 
 } // namespace plan

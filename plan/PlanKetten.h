@@ -60,6 +60,15 @@ struct PlanKanaele {
     int32_t* psfInd = nullptr;  // last block of .PSF, updated on writing
 };
 
+// The chart's count of changes and the chain's anchor at which a chain held what the
+// chart would store; stand kKeinStand: not known (closing then compares and
+// writes as needed).
+inline constexpr std::uint64_t kKeinStand = ~std::uint64_t(0);
+struct KettenGleich {
+    std::uint64_t stand = kKeinStand;
+    int32_t anker = 0;
+};
+
 // The links text of a chart buffer: n, the buffer, one 0 byte.
 std::string LinksText(const std::vector<uint8_t>& buffer);
 // The buffer of a links text plus one 0 byte (n + 1 bytes); empty when the
@@ -79,18 +88,37 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
 // saved. Returns true when the stored links are the chart's now. With
 // stand (the text LoadLinks or the last StoreLinks left) a chain that
 // already holds the chart's links is not written again.
+//
+// gleich (optional, here and in the two routines below): the chart's count
+// of changes for the chain (plantrel::Model::LinkStand, CaptionStand,
+// PartStand) and the anchor at which the chain was last found
+// or made equal to the chart. While the chart is still at that Stand and
+// the anchor unchanged, closing builds nothing and writes nothing for the
+// chain; afterwards it holds what was stored.
 bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp,
-                std::string* stand = nullptr);
+                std::string* stand = nullptr, KettenGleich* gleich = nullptr);
 
 // mode 1: reads the caption chain into the chart; mode 2: writes the
 // chart's captions and the anchor. saetze holds the chain's records as
 // read or last written (1..count): a chain whose records are unchanged is
 // not written again. Other modes do nothing.
 void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
-                        std::vector<int32_t>& blocks, plantrel::Model& bzp);
+                        std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich = nullptr);
 // The same for the sub-task chain.
 void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
-                    std::vector<int32_t>& blocks, plantrel::Model& bzp);
+                    std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich = nullptr);
+
+struct KettenStand {
+    KettenGleich beschriftungen, subTasks, links;
+};
+// After loading: compares each chain as read (records, block arrays,
+// links text) with what closing would store from the chart now, writing
+// and showing nothing, and notes the chart's Stand for each chain that
+// matches. So an unchanged chart costs closing no record at all.
+void KettenPruefen(const PlanKanaele& k, std::vector<std::string>& beschriftungSaetze,
+                   std::vector<int32_t>& beschriftungBloecke, std::vector<std::string>& subTaskSaetze,
+                   std::vector<int32_t>& subTaskBloecke, const std::vector<int32_t>& linksBloecke,
+                   const std::string& linksStand, const plantrel::Model& bzp, KettenStand& stand);
 
 // The record layouts, for the writers above and for tests.
 std::string BeschriftungSatz(int32_t task, const plantrel::Model& bzp);

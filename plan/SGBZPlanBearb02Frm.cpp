@@ -416,6 +416,10 @@ void SGBZPlanBearb02Frm::Form_Load()
     LoadLinks(k, LinksBloecke, BZP, &linksStand_);
     ShowTaskEndDates();
     DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
+    // Which chains hold what the chart would store: closing an unchanged
+    // chart then builds no record (the records are still in the cache now).
+    KettenPruefen(k, BeschriftungSaetze, BeschriftungBloecke, SubTaskSaetze, SubTaskBloecke, LinksBloecke, linksStand_,
+                  BZP, kettenStand_);
 
     if (SS(0).MaxRows() >= 1) {
         SS(0).setCol(4);
@@ -672,10 +676,10 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
     for (int i = 0; i < 3; ++i)
         project::PSGKopf_SetText(PSGKan, felder[i], FreieSpBez[i]);
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
-    StoreLinks(k, LinksBloecke, BZP, &linksStand_);
+    StoreLinks(k, LinksBloecke, BZP, &linksStand_, &kettenStand_.links);
     DrawingObjectsGetPut(2, projekt_ + ".PSGZ", BZP);
-    TaskCaptionsGetPut(2, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
-    SubTasksGetPut(2, k, SubTaskSaetze, SubTaskBloecke, BZP);
+    TaskCaptionsGetPut(2, k, BeschriftungSaetze, BeschriftungBloecke, BZP, &kettenStand_.beschriftungen);
+    SubTasksGetPut(2, k, SubTaskSaetze, SubTaskBloecke, BZP, &kettenStand_.subTasks);
     VSplitLeft = int32_t(std::nearbyint(VSplit.Left()));
     HSplitTop = int32_t(std::nearbyint(HSplit.Top()));
     Ansicht.BauzeitPlanAktiv = BauzeitPlanAktiv;

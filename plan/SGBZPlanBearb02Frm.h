@@ -17,6 +17,7 @@
 #include "controls/plantrel/Plantrel.h"
 #include "controls/tembar/Tembar.h"
 #include "plan/PlanAnsicht.h"
+#include "plan/PlanKetten.h"
 #include "plan/PlanZeilen.h"
 #include "platform/base/Variant.h"
 #include "platform/comctl/TabStrip.h"
@@ -307,6 +308,7 @@ private:
     bool planAbgelehnt_ = false;
     std::string projekt_;  // AktProjekt when the window opened
     std::string linksStand_;  // the links text the chain holds
+    KettenStand kettenStand_;  // chart Stand at which each chain matched it
 };
 
 // The one plan window.

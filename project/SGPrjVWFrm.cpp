@@ -37,6 +37,16 @@ std::string ordner() { return files::withTrailingSlash(core::glPrjPf); }
 void setOpenProjektLink(std::function<void(const std::string&)> link) { openLink() = std::move(link); }
 
 namespace {
+std::function<void()>& planLink()
+{
+    static std::function<void()> link;
+    return link;
+}
+} // namespace
+
+void setPlanOeffnenLink(std::function<void()> link) { planLink() = std::move(link); }
+
+namespace {
 std::function<void(const std::string&, const std::string&)>& umbenanntLink()
 {
     static std::function<void(const std::string&, const std::string&)> link;
@@ -154,6 +164,10 @@ void SGPrjVWFrm::befehl(int16_t index)
         forms::Unload(*this);
         if (openLink())
             openLink()(basis);
+        // A refused project (plan file missing or too small) leaves no
+        // project open: then there is no plan to show.
+        if (!base::Trim(core::AktProjekt).empty() && planLink())
+            planLink()();
         return;
     }
     case Kopieren: {

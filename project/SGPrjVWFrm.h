@@ -4,8 +4,9 @@
 // file set and document store. New names must be valid project names; an
 // existing project is never overwritten. The caller sets ProjName to the
 // current project (its base path, or "") and shows the window not modal;
-// "Öffnen" closes the window and hands the chosen project to the main
-// window's OpenProjekt (setOpenProjektLink).
+// "Öffnen" closes the window, hands the chosen project to the main
+// window's OpenProjekt (setOpenProjektLink) and, when it opened, opens its
+// SiGe plan (setPlanOeffnenLink).
 #pragma once
 
 #include "platform/forms/Forms.h"
@@ -18,6 +19,9 @@ namespace project {
 
 // The main window's OpenProjekt(base path); registered by the main window.
 void setOpenProjektLink(std::function<void(const std::string&)> link);
+// Opens the current project's SiGe plan in the plan window, with the main
+// window's status-bar comment while it loads; registered by the main window.
+void setPlanOeffnenLink(std::function<void()> link);
 // What the window tells the main window after renaming a project: the old
 // and the new base path (the recent-projects list follows).
 void setProjektUmbenanntLink(std::function<void(const std::string& alt, const std::string& neu)> link);

@@ -13,6 +13,8 @@
 #include "app/SGInfoFrm.h"
 #include "app/modSGSolo.h"
 #include "project/SGAllgProjDat01Frm.h"
+#include "project/SGFirstFrm.h"
+#include "project/SGPrjVWFrm.h"
 #include "project/frmNeuesProjekt.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -444,6 +446,37 @@ TEST_F(PanelTest, PanelAndBackgroundGiveWayToChildWindowsUnlessOnTop) {
     EXPECT_TRUE(m.Pic4Hintergrund.Visible());
 }
 
+// The panel and the status bar are docked: a maximised child window fills
+// what they leave, beside the panel when it stays on top, over the whole
+// width when it gives way.
+TEST_F(PanelTest, AMaximisedChildWindowLeavesRoomForThePanelOnTop) {
+    auto& m = starten();
+    const double client = m.Width() - 2 * m.frameWidth();
+    for (const char* onTop : {"-1", "0"}) {
+        SCOPED_TRACE(std::string("QMOnTop ") + onTop);
+        regSet(kQM, "QMShow", "-1");
+        regSet(kQM, "QMOnTop", onTop);
+        m.InitQuickMenü();
+        m.QMggfHer(false);
+        ASSERT_TRUE(m.QMPic.Visible());
+        Kind kind("Kind");
+        kind.setMDIChild(true);
+        kind.setWindowState(forms::vbMaximized);
+        kind.Show();
+        const double panel = m.QMPic.Visible() ? m.QMPic.Width() : 0;
+        EXPECT_EQ(m.QMPic.Visible(), std::string(onTop) == "-1");
+        EXPECT_DOUBLE_EQ(m.ScaleWidth(), client - panel);
+        EXPECT_DOUBLE_EQ(kind.ScaleWidth(), m.ScaleWidth());
+        // Above the status bar, which spans the whole width under the panel.
+        EXPECT_DOUBLE_EQ(kind.ScaleHeight(), m.StatusBarUI.Top());
+        EXPECT_DOUBLE_EQ(m.StatusBarUI.Left(), 0);
+        EXPECT_DOUBLE_EQ(m.StatusBarUI.Width(), client);
+        if (m.QMPic.Visible()) EXPECT_DOUBLE_EQ(m.QMPic.Top() + m.QMPic.Height(), m.StatusBarUI.Top());
+        forms::Unload(kind);
+        EXPECT_TRUE(m.QMPic.Visible());
+    }
+}
+
 TEST_F(PanelTest, TheSharedFormsReachTheMainWindowsGeneralRoutinesWhileItIsLoaded) {
     auto& m = starten();
     // One instance: the one the main window gave help folder, name and temp folder.
@@ -672,6 +705,51 @@ TEST_F(PanelTest, SiGePlanMenuAndQuickMenuOpenThePlanEditor) {
     ui.onShow("SGFirstFrm", [](forms::Form& f) { forms::Unload(f); });
     klick(0, "TW4_BEA_02");
     EXPECT_FALSE(plan::gSGBZPlanBearb02->isLoaded());
+}
+
+// Opening a project from the project window opens its plan as well; a
+// project that the main window refuses opens no plan.
+TEST_F(PanelTest, TheProjectWindowOpensTheChosenProjectsPlan) {
+    auto& m = starten();
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    ASSERT_EQ(core::AktProjekt, core::glPrjPf + "Neubau");
+    auto verwaltung = [&]() -> project::SGPrjVWFrm& {
+        m.menProjekt_Click(1);
+        for (auto* f : forms::Forms())
+            if (auto* p = dynamic_cast<project::SGPrjVWFrm*>(f)) return *p;
+        throw std::runtime_error("no project window");
+    };
+    project::SGPrjVWFrm& vw = verwaltung();
+    EXPECT_TRUE(core::AktProjekt.empty());  // project management closes the project first
+    ui.select(vw.Lst, int32_t(std::find(vw.Projekte().begin(), vw.Projekte().end(), "Neubau") - vw.Projekte().begin()));
+    // The template's plan has no positions: the start assistant, built by hand.
+    bool assistent = false;
+    ui.onShow("SGFirstFrm", [&](forms::Form& frm) {
+        assistent = true;
+        EXPECT_EQ(m.StatusBarUI.Panel("KOMMENT").Text, "Der SiGe-Plan wird geladen ... bitte warten!");
+        auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+        a.Opt(2).setValue(true);
+        ui.click(a.Cmd(0));
+    });
+    ui.click(vw.Cmd(project::SGPrjVWFrm::Oeffnen));
+    EXPECT_TRUE(assistent);
+    EXPECT_EQ(core::AktProjekt, core::glPrjPf + "Neubau");
+    ASSERT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    EXPECT_NE(plan::gSGBZPlanBearb02->PSGKan, 0);
+    EXPECT_EQ(m.StatusBarUI.Panel("KOMMENT").Text, "");  // the loading comment is gone again
+    forms::Unload(*plan::gSGBZPlanBearb02);
+    // A project whose plan file has gone is refused: no plan window.
+    project::SGPrjVWFrm& vw2 = verwaltung();
+    ui.select(vw2.Lst, int32_t(std::find(vw2.Projekte().begin(), vw2.Projekte().end(), "Neubau") - vw2.Projekte().begin()));
+    fs::remove(core::glPrjPf + "Neubau.PSG");
+    ui.answerMsgBox(forms::vbOK, "nicht vorhanden");  // and nothing else is shown
+    ui.click(vw2.Cmd(project::SGPrjVWFrm::Oeffnen));
+    EXPECT_TRUE(core::AktProjekt.empty());
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
 }
 
 TEST_F(PanelTest, HelpTopicsWithoutTheHelpInstalledSayItIsMissing) {

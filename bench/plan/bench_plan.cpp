@@ -8,7 +8,10 @@
 // Creating and deleting a position in the middle is measured beside the
 // record engine's add and delete and a bare grid's row insert and delete.
 // Closing is measured twice: unchanged (no chain or view is rewritten) and
-// after an edit of a caption and a link.
+// after an edit of a caption and a link. Each has its baseline doing the
+// same file work from data at hand: the header fields written, the chain
+// anchors and the view file read, the missing drawing file removed, both
+// files closed; after the edit also the links and caption chains written.
 #include "plan/PlanKetten.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
@@ -24,6 +27,7 @@
 #include "platform/forms/TestBackend.h"
 #include "project/PSGKopf.h"
 #include "project/SatzKanal.h"
+#include "platform/ini/Profile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -216,6 +220,56 @@ void BM_KettenSchreiben(benchmark::State& state)
     core::DB_Close(ch, false);
 }
 BENCHMARK(BM_KettenSchreiben)->Unit(benchmark::kMillisecond);
+
+// The file work of closing from data at hand (see above); ketten: the
+// links and caption chains are written too, their blocks reused.
+void schliessenBasis(benchmark::State& state, bool ketten)
+{
+    auto& u = umgebung();
+    std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
+    const std::string ansicht = core::AktProjekt + ".PSGA", zeichnung = core::AktProjekt + ".PSGZ";
+    std::vector<int32_t> lb(10002, 0), bb(2002, 0);
+    std::vector<std::string> b(u.beschriftungen.begin(), u.beschriftungen.begin() + 2000);
+    b.insert(b.begin(), std::string());
+    const std::string text = plan::LinksText(u.links);
+    for (auto _ : state) {
+        state.PauseTiming();
+        int16_t g = 0, f = 0;
+        int32_t gLetzter = 0, fLetzter = 0;
+        bool gOffen = false, fOffen = false;
+        core::DB_Open(psg, core::DBZugriffRandomSperre, g, gLetzter, gOffen);
+        core::DB_Open(psf, core::DBZugriffBinaer, f, fLetzter, fOffen);
+        state.ResumeTiming();
+        project::PSGKopf_SetLong(g, project::PSGKopf::PlanBeginn, 16000);
+        project::PSGKopf_SetLong(g, project::PSGKopf::PlanEnde, 16400);
+        for (const auto& feld : {project::PSGKopf::FreieSpalte1, project::PSGKopf::FreieSpalte2,
+                                 project::PSGKopf::FreieSpalte3})
+            project::PSGKopf_SetText(g, feld, "&");
+        int32_t anker = 0;
+        for (const auto& feld : {project::PSGKopf::LinksStart, project::PSGKopf::BeschriftungStart,
+                                 project::PSGKopf::SubTaskStart})
+            anker += project::PSGKopf_GetLong(g, feld);
+        benchmark::DoNotOptimize(anker);
+        if (ketten) {
+            std::string t = text;
+            core::DB_FolgeText(2, 117, " ", "", f, fLetzter, lb, t, 0);
+            int16_t n = 2000;
+            std::string leer;
+            bool wo = true;
+            core::DB_Folgedaten(2, leer, 117, "F", "", f, fLetzter, b, bb, n, wo);
+        }
+        std::error_code ec;
+        std::filesystem::remove(zeichnung, ec);
+        for (const char* sektion : {"ALLGEMEIN", "SS", "BZP"})
+            benchmark::DoNotOptimize(ini::GetPrivateProfileSection(sektion, ansicht).size());
+        core::DB_Close(g, gOffen);
+        core::DB_Close(f, fOffen);
+    }
+}
+void BM_SchliessenBasis(benchmark::State& state) { schliessenBasis(state, false); }
+BENCHMARK(BM_SchliessenBasis)->Unit(benchmark::kMillisecond);
+void BM_SchliessenNachAenderungBasis(benchmark::State& state) { schliessenBasis(state, true); }
+BENCHMARK(BM_SchliessenNachAenderungBasis)->Unit(benchmark::kMillisecond);
 
 // A position created in the middle of the plan and deleted again through
 // the edit menu: file, grid and chart kept in step.

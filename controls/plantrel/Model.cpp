@@ -1,11 +1,14 @@
 #include "controls/plantrel/Model.h"
 
+#include <cstring>
+
 #include "controls/plantrel/ByteIo_p.h"
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 
 namespace plantrel {
@@ -68,17 +71,23 @@ void Model::InitControl()
     notify();
 }
 
+// A setter that gives the value the model has changes nothing: no repaint,
+// and Stand stays (the plan window's closing relies on it).
 void Model::SetDateTime(Day& start, Day& end)
 {
+    if (rangeStart_ == start && rangeEnd_ == std::max(start, end))
+        return;
     rangeStart_ = start;
     rangeEnd_ = std::max(start, end);
-    notify();
+    notifyLook();
 }
 
 void Model::setNumRows(std::int32_t rows)
 {
+    if (numRows_ == std::max(0, rows))
+        return;
     numRows_ = std::max(0, rows);
-    notify();
+    notifyLook();
 }
 
 std::int32_t Model::GetTaskNrToIndex(std::int32_t index) const
@@ -119,7 +128,7 @@ void Model::setAutoRedraw(bool on)
 {
     autoRedraw_ = on;
     if (on)
-        notify();
+        notifyLook();
 }
 
 // ---- the task table ------------------------------------------------------------------
@@ -357,8 +366,11 @@ std::string Model::TaskBezeichnung(std::int32_t nr) const
 void Model::setTaskBezeichnung(std::int32_t nr, const std::string& text)
 {
     if (Task* t = find(nr)) {
-        t->bezeichnung = base::Left(text, kMaxBezeichnung);
-        notify();
+        std::string neu = base::Left(text, kMaxBezeichnung);
+        if (neu == t->bezeichnung)
+            return;
+        t->bezeichnung = std::move(neu);
+        notifyLook();
     }
 }
 
@@ -432,7 +444,7 @@ void Model::setFarbe(std::int32_t nr, std::int32_t colour)
 {
     if (Task* t = find(nr)) {
         t->farbe = colour;
-        notify();
+        notifyLook();
     }
 }
 
@@ -446,7 +458,7 @@ void Model::setMuster(std::int32_t nr, std::int16_t muster)
 {
     if (Task* t = find(nr)) {
         t->muster = clampMuster(muster);
-        notify();
+        notifyLook();
     }
 }
 
@@ -488,7 +500,7 @@ void Model::setTaskCaption(std::int32_t nr, std::int16_t align, const std::strin
         return;
     t->captions.resize(5);
     t->captions[std::size_t(align - 1)] = text;
-    notify();
+    notifyCaptions();
 }
 
 void Model::ApplyTextToAll(std::int32_t nr, std::int32_t mask, bool redraw)
@@ -508,8 +520,11 @@ void Model::ApplyTextToAll(std::int32_t nr, std::int32_t mask, bool redraw)
             t.captions[k] = from[k];
         }
     }
+    // The captions changed even when the chart is not to repaint.
     if (redraw)
-        notify(true);
+        notifyCaptions(true);
+    else
+        ++captionStand_;
 }
 
 std::string Model::captionText(std::int32_t nr, std::int16_t align) const
@@ -736,7 +751,7 @@ std::int32_t Model::AddBeziehung(std::int32_t pred, std::int32_t succ, std::int3
         return 0;
     links_.push_back(Link{succ, pred, std::int16_t(type), std::int16_t(lag), std::int16_t(kind)});
     linkIndex_.add(links_.back());
-    notify();
+    notifyLinks();
     return 1;
 }
 
@@ -755,7 +770,7 @@ std::int32_t Model::EditBeziehung(std::int32_t pred, std::int32_t succ, std::int
         l->lag = std::int16_t(lag);
     if (setKind)
         l->kind = std::int16_t(kind);
-    notify();
+    notifyLinks();
     return 1;
 }
 
@@ -763,14 +778,14 @@ std::int32_t Model::RemoveBeziehung(std::int32_t succ, std::int32_t pred)
 {
     if (linkIndex_.has(pred, succ))
         eraseLinks([&](const Link& l) { return l.predecessor == pred && l.successor == succ; });
-    notify();
+    notifyLinks();
     return 1;
 }
 
 void Model::RemoveAllBeziehungen()
 {
     clearLinks();
-    notify();
+    notifyLinks();
 }
 
 std::int32_t Model::GetTaskData2Link(std::int32_t index, std::int32_t& nr, std::int32_t& row, Day& fBd, Day& fEd,
@@ -828,6 +843,25 @@ std::int32_t Model::GetLinksBufferSize() const
     return links_.empty() ? 0 : std::int32_t(kLinkRecord * links_.size() + 4 + kLinksSlack);
 }
 
+namespace {
+// Bytes 0-14 of a link's record in the links buffer: mark, successor,
+// predecessor (4 bytes each), type, lag, calendar kind (2 bytes each);
+// bytes 15-18 stay as the caller's array has them (0).
+void linkSatz(const Link& l, std::uint8_t* r)
+{
+    auto put = [r](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            r[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    r[0] = kLinkMark;
+    put(1, std::uint32_t(l.successor), 4);
+    put(5, std::uint32_t(l.predecessor), 4);
+    put(9, std::uint16_t(l.type), 2);
+    put(11, std::uint16_t(l.lag), 2);
+    put(13, std::uint16_t(l.kind), 2);
+}
+} // namespace
+
 std::int32_t Model::GetLinks(std::vector<std::uint8_t>* array) const
 {
     if (!array)
@@ -840,15 +874,30 @@ std::int32_t Model::GetLinks(std::vector<std::uint8_t>* array) const
     detail::putVersion(b);
     std::size_t at = 4;
     for (const Link& l : links_) {
-        b[at] = kLinkMark;
-        detail::putLe(b, at + 1, std::uint32_t(l.successor), 4);
-        detail::putLe(b, at + 5, std::uint32_t(l.predecessor), 4);
-        detail::putLe(b, at + 9, std::uint16_t(l.type), 2);
-        detail::putLe(b, at + 11, std::uint16_t(l.lag), 2);
-        detail::putLe(b, at + 13, std::uint16_t(l.kind), 2);
+        linkSatz(l, b.data() + at);
         at += kLinkRecord;
     }
     return 1;
+}
+
+bool Model::LinksBufferEquals(const std::uint8_t* data, std::size_t size) const
+{
+    if (links_.empty() || !data || size != std::size_t(GetLinksBufferSize()))
+        return false;
+    if (data[0] != 'V' || data[1] != '0' || data[2] != '0' || data[3] != '1')
+        return false;
+    std::size_t at = 4;
+    std::uint8_t r[kLinkRecord] = {};
+    for (const Link& l : links_) {
+        linkSatz(l, r);
+        if (std::memcmp(data + at, r, kLinkRecord) != 0)
+            return false;
+        at += kLinkRecord;
+    }
+    for (; at < size; ++at)
+        if (data[at] != 0)
+            return false;
+    return true;
 }
 
 std::int32_t Model::SetLinks(const std::vector<std::uint8_t>* array, std::int32_t recalc)
@@ -871,7 +920,7 @@ std::int32_t Model::SetLinks(const std::vector<std::uint8_t>* array, std::int32_
         at += kLinkRecord;
     }
     setLinks(std::move(read));
-    notify();
+    notifyLinks();
     if (recalc)
         RecalcBeziehungen(0);
     return 1;

@@ -225,6 +225,10 @@ public:
     std::int32_t GetLinksBufferSize() const;
     // 1 written; 0xFFFF too small an array; 0 without an array.
     std::int32_t GetLinks(std::vector<std::uint8_t>* array) const;
+    // True when GetLinks would fill a zeroed array of size bytes with
+    // exactly data: a caller that keeps the stored buffer tells whether the
+    // links changed without copying them. False without links.
+    bool LinksBufferEquals(const std::uint8_t* data, std::size_t size) const;
     // 1 taken over; 0 refused (the chart keeps its links).
     std::int32_t SetLinks(const std::vector<std::uint8_t>* array, std::int32_t recalc);
     // Always 1: see Recalc.cpp.
@@ -268,6 +272,17 @@ public:
     // Without a hook the bar is removed.
     std::function<bool(std::int32_t nr)> confirmRemoveParts;
 
+    // Counts of the model's changes, by what the plan keeps of them:
+    // PartStand rises with every change of the bars, their parts and the
+    // drawing objects; CaptionStand with those and the captions;
+    // LinkStand with those and the links. Changes of a bar's designation,
+    // colour or pattern, of the range, the rows and redrawing leave all
+    // three (now and then a call that changes nothing raises them). Equal
+    // counts mean that what the plan keeps in that chain is unchanged.
+    std::uint64_t PartStand() const { return stand_; }
+    std::uint64_t CaptionStand() const { return stand_ + captionStand_; }
+    std::uint64_t LinkStand() const { return stand_ + linkStand_; }
+
     // Read access for the view and the tests.
     const Task* task(std::int32_t nr) const { return find(nr); }
     const std::vector<Task>& tasks() const { return tasks_; }
@@ -294,7 +309,25 @@ private:
     bool askRemove(const Task& t, std::int32_t flags);
     Link* findLink(std::int32_t pred, std::int32_t succ);
     void shiftBar(Task& t, Day newStart);
-    void notify(bool force = false) { changed(force); }
+    void notify(bool force = false)
+    {
+        ++stand_;
+        changed(force);
+    }
+    // For the changes that Stand does not count: designation, colour,
+    // pattern, range, rows, redrawing.
+    void notifyLook(bool force = false) { changed(force); }
+    // Changes of captions only, and of links only.
+    void notifyCaptions(bool force = false)
+    {
+        ++captionStand_;
+        changed(force);
+    }
+    void notifyLinks()
+    {
+        ++linkStand_;
+        changed(false);
+    }
 
     std::vector<Task> tasks_;
     // Index in tasks_ by task number (-1: none); task numbers are at most
@@ -332,6 +365,9 @@ private:
     bool autoRedraw_ = true;
     std::int32_t linkMode_ = 0;
     int recalcDepth_ = 0;
+    std::uint64_t stand_ = 0;
+    std::uint64_t captionStand_ = 0;
+    std::uint64_t linkStand_ = 0;
 };
 
 } // namespace plantrel

@@ -256,6 +256,70 @@ TEST_F(PlanFensterTest, ClosingAnUnchangedPlanWritesNoChainAndNoViewAgain)
     schliessen();
 }
 
+// Closing skips a chain only while the chart is as it was when the chain
+// was found equal to it: a change of any one kind after opening is stored,
+// and a chain that holds more than the chart (or lost its anchor meanwhile)
+// is written again.
+TEST_F(PlanFensterTest, ClosingSkipsOnlyChainsThatStillHoldTheChart)
+{
+    planAnlegen(kPlan);
+    {
+        auto& f = oeffnen();
+        const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+        f.BZP.setTaskCaption(a, 1, "links");
+        ASSERT_EQ(f.BZP.AddBeziehung(a, b, plantrel::EA, 2, 2), 1);
+        f.BZP.RecalcBeziehungen();
+        schliessen();
+    }
+    struct Fall {
+        const char* was;
+        std::function<void(plan::SGBZPlanBearb02Frm&, int32_t, int32_t)> aendern;
+        std::function<void(plan::SGBZPlanBearb02Frm&, int32_t, int32_t)> pruefen;
+    };
+    const Fall faelle[] = {
+        {"caption", [](auto& f, int32_t a, int32_t) { f.BZP.setTaskCaption(a, 5, "innen"); },
+         [](auto& f, int32_t a, int32_t) { EXPECT_EQ(f.BZP.TaskCaption(a, 5), "innen"); }},
+        {"sub-task", [](auto& f, int32_t a, int32_t) { ASSERT_EQ(f.BZP.CutSubTask(a, f.BZP.FBd(a) + 3), 2); },
+         [](auto& f, int32_t a, int32_t) { EXPECT_EQ(f.BZP.GetNumSubTasks(a), 2); }},
+        {"link", [](auto& f, int32_t a, int32_t b) { ASSERT_EQ(f.BZP.RemoveBeziehung(b, a), 1); },
+         [](auto& f, int32_t, int32_t) { EXPECT_TRUE(f.BZP.links().empty()); }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        {
+            auto& f = oeffnen();
+            fall.aendern(f, f.GetTaskIDFromRow(3), f.GetTaskIDFromRow(4));
+            schliessen();
+        }
+        auto& f = oeffnen();
+        fall.pruefen(f, f.GetTaskIDFromRow(3), f.GetTaskIDFromRow(4));
+        schliessen();
+    }
+    // A caption record of a bar the plan does not have (its number changed
+    // on disk): the chain differs from the chart, and closing rewrites it.
+    const int32_t anker = i32(psgSatz(2), 241);
+    ASSERT_GT(anker, 1);
+    {
+        std::string datei = psf();
+        const std::size_t feld = std::size_t(anker - 1) * 128 + 11;
+        datei.replace(feld, 4, std::string("\x3f\x42\x0f\x00", 4));  // task 999999
+        schreiben(core::AktProjekt + ".PSF", datei);
+        auto& f = oeffnen();
+        const int32_t erster = f.BZP.GetTaskNrToIndex(0);
+        schliessen();
+        EXPECT_EQ(i32(kette(anker, 'F').front(), 0), erster);
+    }
+    const std::string kettenVorher = psf();
+    // An anchor cleared behind the window's back is written again.
+    {
+        auto& f = oeffnen();
+        project::PSGKopf_SetLong(f.PSGKan, project::PSGKopf::BeschriftungStart, 0);
+        schliessen();
+    }
+    EXPECT_EQ(i32(psgSatz(2), 241), anker);
+    EXPECT_EQ(psf(), kettenVorher);  // the same chain, its blocks reused
+}
+
 TEST_F(PlanFensterTest, ThePlanCannotBeOpenedForWritingElsewhereWhileTheWindowIsOpen)
 {
     planAnlegen(kPlan);

@@ -205,6 +205,11 @@ public:
     virtual bool canFocus() const { return true; }
     // Kinds that hold other controls (frame, picture box).
     virtual bool isContainer() const { return false; }
+    // The form edge the control is docked to (vbAlignTop .. vbAlignRight
+    // of Controls.h; 0 none), as picture boxes and bars are by their Align.
+    // Visible docked controls directly on the form take their room from
+    // the client area; an MDI form's children get what is left.
+    virtual std::int16_t dockedAlign() const { return 0; }
     // True when the control, its containers and its form are visible and
     // enabled, so that it can take the focus now.
     bool isFocusable() const;

@@ -476,7 +476,12 @@ void PictureBox::setBorderStyle(std::int16_t s) {
 void PictureBox::setAlign(std::int16_t a) {
     if (a < vbAlignNone || a > vbAlignRight) base::raiseError(380, "Align of " + Name());
     align_ = a;
-    if (form().isLoaded()) layoutAligned(form());
+    if (form().isLoaded()) dockingChanged(form());
+}
+void PictureBox::setVisible(bool v) {
+    const bool was = Visible();
+    Control::setVisible(v);
+    if (was != Visible() && align_ != vbAlignNone && !Container() && form().isLoaded()) dockingChanged(form());
 }
 double PictureBox::ScaleWidth() const {
     double border = borderStyle_ == 1 ? 2 * 2 * tppX() : 0;  // 3-D border, 2 px each side
@@ -487,7 +492,9 @@ double PictureBox::ScaleHeight() const {
     return std::max(0.0, Height() - border);
 }
 void PictureBox::sizeChanged() {
-    if (form().isLoaded()) raise(Resize);
+    if (!form().isLoaded()) return;
+    raise(Resize);
+    if (align_ != vbAlignNone && !Container() && Visible()) dockingChanged(form());
 }
 void PictureBox::copyKindFrom(const Control& other) {
     const auto& o = dynamic_cast<const PictureBox&>(other);

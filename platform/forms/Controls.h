@@ -328,9 +328,13 @@ public:
     void setBorderStyle(std::int16_t s);
     bool AutoRedraw() const noexcept { return autoRedraw_; }
     void setAutoRedraw(bool on) { autoRedraw_ = on; }
-    // Docked to an edge of the form; the runtime keeps it there on resize.
+    // Docked to an edge of the form; the runtime keeps it there on resize,
+    // and showing, hiding or resizing it lays the form's docked controls
+    // and an MDI form's maximised children out anew.
     std::int16_t Align() const noexcept { return align_; }
     void setAlign(std::int16_t a);
+    std::int16_t dockedAlign() const override { return align_; }
+    void setVisible(bool v) override;
     // Client area in twips (size less border).
     double ScaleWidth() const;
     double ScaleHeight() const;

@@ -123,6 +123,7 @@ Form::Form(std::string name) : Component(std::move(name), Geometry{0, 0, 4800, 3
 Form::~Form() {
     if (loaded_) unloadSilently(*this);
     state().unloadCallbacks.erase(this);
+    state().normalGeometry.erase(this);
     auto& s = state();
     if (s.activeForm == this) s.activeForm = nullptr;
     for (Form* f : s.forms)
@@ -163,9 +164,19 @@ void Form::setTopMost(bool on) {
 void Form::setWindowState(std::int16_t s) {
     if (s < vbNormal || s > vbMaximized) base::raiseError(380, "WindowState of " + Name());
     if (s == windowState_) return;
+    const bool warMaximiert = windowState_ == vbMaximized;
     windowState_ = s;
     changed(Prop::State);
+    if (warMaximiert) {
+        auto& normal = state().normalGeometry;
+        if (auto it = normal.find(this); it != normal.end()) {
+            const Geometry g = it->second;
+            normal.erase(it);
+            if (loaded_ && s == vbNormal) Move(g.Left, g.Top, g.Width, g.Height);
+        }
+    }
     if (loaded_) {
+        fitMaximised(*this);
         layoutAligned(*this);
         RuntimeAccess::resize(*this);
     }
@@ -196,13 +207,12 @@ namespace {
 // Space that docked (Align) controls take from a form's client area.
 void dockedSpace(const Form& f, double& w, double& h) {
     for (Control* c : f.Controls()) {
-        auto* p = dynamic_cast<PictureBox*>(c);
-        if (!p || !p->Visible() || p->Container()) continue;
-        switch (p->Align()) {
+        if (!c->Visible() || c->Container()) continue;
+        switch (c->dockedAlign()) {
         case vbAlignTop:
-        case vbAlignBottom: h += p->Height(); break;
+        case vbAlignBottom: h += c->Height(); break;
         case vbAlignLeft:
-        case vbAlignRight: w += p->Width(); break;
+        case vbAlignRight: w += c->Width(); break;
         default: break;
         }
     }
@@ -318,6 +328,7 @@ void Form::Show(std::int16_t modal, Form* owner) {
         firstShow = true;
     }
     if (firstShow) {
+        fitMaximised(*this);
         layoutAligned(*this);
         RuntimeAccess::resize(*this);
     }
@@ -414,29 +425,61 @@ void layoutAligned(Form& form) {
     double left = 0, top = 0;
     double right = std::max(0.0, form.Width() - 2 * form.frameWidth());
     double bottom = std::max(0.0, form.Height() - form.captionHeight() - form.frameWidth());
-    for (Control* c : form.Controls()) {
-        auto* p = dynamic_cast<PictureBox*>(c);
-        if (!p || !p->Visible() || p->Container() || p->Align() == vbAlignNone) continue;
-        switch (p->Align()) {
-        case vbAlignTop:
-            p->Move(left, top, right - left, p->Height());
-            top += p->Height();
-            break;
-        case vbAlignBottom:
-            p->Move(left, bottom - p->Height(), right - left, p->Height());
-            bottom -= p->Height();
-            break;
-        case vbAlignLeft:
-            p->Move(left, top, p->Width(), std::max(0.0, bottom - top));
-            left += p->Width();
-            break;
-        case vbAlignRight:
-            p->Move(right - p->Width(), top, p->Width(), std::max(0.0, bottom - top));
-            right -= p->Width();
-            break;
-        default: break;
+    // Bars at the top and bottom span the whole width; side panels fill
+    // the height between them.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Control* p : form.Controls()) {
+            if (!p->Visible() || p->Container()) continue;
+            const std::int16_t align = p->dockedAlign();
+            const bool bar = align == vbAlignTop || align == vbAlignBottom;
+            if (align == vbAlignNone || bar != (pass == 0)) continue;
+            switch (align) {
+            case vbAlignTop:
+                p->Move(left, top, right - left, p->Height());
+                top += p->Height();
+                break;
+            case vbAlignBottom:
+                p->Move(left, std::max(top, bottom - p->Height()), right - left, p->Height());
+                bottom = std::max(top, bottom - p->Height());
+                break;
+            case vbAlignLeft:
+                p->Move(left, top, p->Width(), std::max(0.0, bottom - top));
+                left += p->Width();
+                break;
+            case vbAlignRight:
+                p->Move(std::max(left, right - p->Width()), top, p->Width(), std::max(0.0, bottom - top));
+                right = std::max(left, right - p->Width());
+                break;
+            default: break;
+            }
         }
     }
+    if (form.isMDIForm())
+        for (Form* f : state().forms)
+            if (f->mdiParent() == &form) fitMaximised(*f);
+}
+
+void dockingChanged(Form& form) {
+    // Laying out moves docked controls, whose size changes come back here.
+    static bool busy = false;
+    if (busy) return;
+    busy = true;
+    struct Done {
+        ~Done() { busy = false; }
+    } done;
+    layoutAligned(form);
+    if (form.isMDIForm() && form.hWnd() != 0) backend().changed(form, Prop::Geometry);
+}
+
+void fitMaximised(Form& child) {
+    MDIForm* mdi = child.mdiParent();
+    if (!mdi || !child.isLoaded() || child.WindowState() != vbMaximized) return;
+    // The child's client is the MDI client area less the child's own menu
+    // bar, which stays in the child (as the Qt backend shows it).
+    const double menu = child.hasMenuBar() ? GetSystemMetrics(SM_CYMENU) * tppY() : 0;
+    state().normalGeometry.try_emplace(&child, child.geometry());
+    child.Move(0, 0, mdi->ScaleWidth() + 2 * child.frameWidth(),
+               mdi->ScaleHeight() + child.captionHeight() - menu + child.frameWidth());
 }
 
 // ----------------------------------------------------------------- unload
@@ -444,6 +487,7 @@ namespace {
 
 void finishUnload(Form& form) {
     auto& s = state();
+    s.normalGeometry.erase(&form);
     auto controls = allControls(form);
     if (form.Visible()) {
         RuntimeAccess::visible(form) = false;

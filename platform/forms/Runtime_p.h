@@ -22,6 +22,9 @@ struct RuntimeState {
     Backend* backend = nullptr;
     std::vector<Form*> forms;                 // loaded, in load order
     std::map<HWND, Component*> handles;
+    // Geometry of maximised MDI children before the runtime fitted them
+    // into the client area; restoring gives it back.
+    std::map<const Form*, Geometry> normalGeometry;
     HWND nextHandle = 0x10000;
     ErrorHandler errorHandler;
     bool ended = false;
@@ -131,6 +134,13 @@ void activateForm(Form& form);
 bool moveFocus(Control& to);
 // Places the aligned picture boxes of form after a size change.
 void layoutAligned(Form& form);
+// A docked control was shown, hidden, resized or docked: lays the docked
+// controls out, lets the backend place an MDI form's client area anew and
+// fits its maximised children into it.
+void dockingChanged(Form& form);
+// A maximised MDI child takes the size of its MDI form's client area;
+// other forms stay as they are.
+void fitMaximised(Form& child);
 // Every control of a form in creation order, constituents of user
 // controls included.
 std::vector<Control*> allControls(Form& form);

@@ -666,13 +666,12 @@ void FormPeer::placeClient() {
         // The MDI area is what the docked bars leave free.
         double left = 0, top = 0, right = f.Width() - 2 * f.frameWidth(),
                bottom = f.Height() - f.captionHeight() - f.frameWidth();
-        for (Control* c : f.Controls()) {
-            auto* p = dynamic_cast<PictureBox*>(c);
-            if (!p || !p->Visible() || p->Container()) continue;
-            if (p->Align() == vbAlignTop) top = std::max(top, p->Top() + p->Height());
-            if (p->Align() == vbAlignBottom) bottom = std::min(bottom, p->Top());
-            if (p->Align() == vbAlignLeft) left = std::max(left, p->Left() + p->Width());
-            if (p->Align() == vbAlignRight) right = std::min(right, p->Left());
+        for (Control* p : f.Controls()) {
+            if (!p->Visible() || p->Container()) continue;
+            if (p->dockedAlign() == vbAlignTop) top = std::max(top, p->Top() + p->Height());
+            if (p->dockedAlign() == vbAlignBottom) bottom = std::min(bottom, p->Top());
+            if (p->dockedAlign() == vbAlignLeft) left = std::max(left, p->Left() + p->Width());
+            if (p->dockedAlign() == vbAlignRight) right = std::min(right, p->Left());
         }
         mdi_->setGeometry(pxX(left), pxY(top), std::max(0, pxX(right - left)), std::max(0, pxY(bottom - top)));
         mdi_->lower();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -322,6 +323,70 @@ TEST(PlantrelDrawingObjects, MembersAndTheirAnswers)
     EXPECT_EQ(m.RemoveDrawingObject(a), 0);
     m.RemoveAllDrawingObjects();
     EXPECT_EQ(m.GetDrawObjBufferSize(), 0);
+}
+
+} // namespace
+} // namespace plantrel::testing
+
+namespace plantrel::testing {
+namespace {
+
+// LinksBufferEquals answers for a zeroed array what GetLinks would write:
+// any changed byte, a wrong size or a chart without links is unequal.
+TEST(PlantrelLinksBuffer, EqualsTellsWhetherGetLinksWouldWriteTheseBytes)
+{
+    Model m;
+    EXPECT_FALSE(m.LinksBufferEquals(nullptr, 0));  // no links
+    threeLinks(m);
+    std::vector<std::uint8_t> buf(std::size_t(m.GetLinksBufferSize()), 0);
+    ASSERT_EQ(m.GetLinks(&buf), 1);
+    EXPECT_TRUE(m.LinksBufferEquals(buf.data(), buf.size()));
+    EXPECT_FALSE(m.LinksBufferEquals(buf.data(), buf.size() - 1));
+    for (std::size_t at : {std::size_t(0), std::size_t(4), std::size_t(4 + 12), std::size_t(4 + 18), buf.size() - 1}) {
+        SCOPED_TRACE(at);
+        auto anders = buf;
+        anders[at] ^= 1;
+        EXPECT_FALSE(m.LinksBufferEquals(anders.data(), anders.size()));
+    }
+    ASSERT_EQ(m.EditBeziehung(1, 2, EA, 3, kWorkDays, 2), 1);
+    EXPECT_FALSE(m.LinksBufferEquals(buf.data(), buf.size()));
+}
+
+// The three counts follow what the plan keeps of each change: parts (and
+// bars) count for all three, captions and links for their own only;
+// designation, colour, pattern, range, rows and redrawing for none.
+TEST(PlantrelStand, EachCountRisesWithWhatItsChainKeeps)
+{
+    Model m;
+    threeLinks(m);
+    struct Fall {
+        const char* was;
+        std::function<void(Model&)> tun;
+        bool teile, beschriftung, links;
+    };
+    const Fall faelle[] = {
+        {"caption", [](Model& x) { x.setTaskCaption(1, 2, "oben"); }, false, true, false},
+        {"captions to all, not drawn", [](Model& x) { x.ApplyTextToAll(1, 2, false); }, false, true, false},
+        {"link", [](Model& x) { x.RemoveBeziehung(3, 2); }, false, false, true},
+        {"link lag", [](Model& x) { x.EditBeziehung(1, 2, EA, 4, kWorkDays, 2); }, false, false, true},
+        {"part", [](Model& x) { x.CutSubTask(1, kMon1 + 1); }, true, true, true},
+        {"start", [](Model& x) { x.setFBd(2, kMon1 + 7); }, true, true, true},
+        {"new bar", [](Model& x) { addBar(x, 4, 4, kMon1, 1); }, true, true, true},
+        {"removed bar", [](Model& x) { x.RemoveTask(4, kNoQuestion); }, true, true, true},
+        {"designation", [](Model& x) { x.setTaskBezeichnung(1, "anders"); }, false, false, false},
+        {"colour", [](Model& x) { x.setFarbe(1, 0x00FF00); }, false, false, false},
+        {"pattern", [](Model& x) { x.setMuster(1, 3); }, false, false, false},
+        {"rows", [](Model& x) { x.setNumRows(40); }, false, false, false},
+        {"redraw", [](Model& x) { x.setAutoRedraw(true); }, false, false, false},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const std::uint64_t t = m.PartStand(), b = m.CaptionStand(), l = m.LinkStand();
+        f.tun(m);
+        EXPECT_EQ(m.PartStand() != t, f.teile);
+        EXPECT_EQ(m.CaptionStand() != b, f.beschriftung);
+        EXPECT_EQ(m.LinkStand() != l, f.links);
+    }
 }
 
 } // namespace

@@ -593,6 +593,50 @@ TEST_F(RuntimeTest, DockedPictureBoxesFollowTheFormSize) {
     EXPECT_GE(resizes, 1);
 }
 
+// The MDI client area is what the docked bars leave: a maximised child
+// fills exactly that, and follows when a docked panel is hidden, shown or
+// resized. Bars at the top and bottom span the width, panels the height
+// between them.
+TEST_F(RuntimeTest, MaximisedMdiChildFillsWhatTheDockedPanelsLeave) {
+    MainFrm main;
+    PictureBox panel{&main, "QMPic", {0, 0, 1500, 100}};
+    PictureBox leiste{&main, "Leiste", {0, 0, 100, 300}};
+    panel.setAlign(vbAlignLeft);
+    leiste.setAlign(vbAlignBottom);
+    ChildFrm kind("Kind");
+    // The child's own menu bar stays in it and takes its height from the client.
+    const double menu = kind.hasMenuBar() ? GetSystemMetrics(SM_CYMENU) * Screen().TwipsPerPixelY() : 0;
+    main.Show();
+    const Geometry normal = kind.geometry();
+    kind.setWindowState(vbMaximized);
+    kind.Show();
+    EXPECT_EQ(leiste.geometry(), (Geometry{0, 5700, 9000, 300}));  // under the panel too
+    EXPECT_EQ(panel.geometry(), (Geometry{0, 0, 1500, 5700}));
+    EXPECT_DOUBLE_EQ(main.ScaleWidth(), 7500);
+    EXPECT_DOUBLE_EQ(main.ScaleHeight(), 5700);
+    auto fuellt = [&](double w, double h) {
+        EXPECT_DOUBLE_EQ(kind.Left(), 0);
+        EXPECT_DOUBLE_EQ(kind.Top(), 0);
+        EXPECT_DOUBLE_EQ(kind.ScaleWidth(), w);
+        EXPECT_DOUBLE_EQ(kind.ScaleHeight(), h - menu);
+    };
+    fuellt(7500, 5700);
+    panel.setVisible(false);
+    fuellt(9000, 5700);
+    panel.setVisible(true);
+    fuellt(7500, 5700);
+    panel.setWidth(2000);
+    fuellt(7000, 5700);
+    main.setClientSize(10000, 7000);
+    fuellt(8000, 6700);
+    // Restored, the child has its own geometry again, and keeps it.
+    kind.setWindowState(vbNormal);
+    EXPECT_EQ(kind.geometry(), normal);
+    kind.Move(100, 100, 3000, 2000);
+    panel.setVisible(false);
+    EXPECT_DOUBLE_EQ(kind.Width(), 3000);
+}
+
 TEST_F(RuntimeTest, OleDropReachesOnlyControlsThatAcceptIt) {
     MaskFrm f;
     std::vector<std::string> files;
