@@ -42,6 +42,7 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -378,8 +379,10 @@ public:
         dlg.setLabelText(q(prompt));
         dlg.setTextValue(q(defaultText));
         // Qt sizes the box to its prompt only, which cuts a longer title in the frame:
-        // as wide as the classic input box, wider where the title needs it.
-        dlg.setMinimumWidth(std::max(360, dlg.fontMetrics().horizontalAdvance(q(title)) + 120));
+        // as wide as the classic input box, wider where the title needs it. The
+        // dialog's layout fixes its own size, so the width goes to the input line.
+        if (auto* edit = dlg.findChild<QLineEdit*>())
+            edit->setMinimumWidth(std::max(340, dlg.fontMetrics().horizontalAdvance(q(title)) + 100));
         if (dlg.exec() != QDialog::Accepted) return std::nullopt;
         return dlg.textValue().toStdString();
     }
