@@ -502,6 +502,21 @@ TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
     schliessen();
 }
 
+TEST_F(PlanTastenTest, TabTypedInTheEditorMovesItAndKeepsTheFocusForTyping)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyTab);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{5, 3}));
+    EXPECT_EQ(f.ActiveControl(), &f.It);
+    ui.press(f.It, forms::vbKeyTab, forms::vbShiftMask);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(f.ActiveControl(), &f.It);
+    schliessen();
+}
+
 TEST_F(PlanTastenTest, F4TakesTheValueFromAbove)
 {
     planAnlegen(kPlan);
