@@ -3,6 +3,7 @@
 #include "PlanTestSupport.h"
 
 #include "core/DB_Datei.h"
+#include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
@@ -515,6 +516,41 @@ TEST_F(PlanTastenTest, TabTypedInTheEditorMovesItAndKeepsTheFocusForTyping)
     EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
     EXPECT_EQ(f.ActiveControl(), &f.It);
     schliessen();
+}
+
+TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
+{
+    // The characters each field kind takes, as the start-up sets them.
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 5);
+    ui.setFocus(f.It);
+    f.It.ctrl().setText("");
+    struct Eingabe {
+        int32_t col;
+        const char* getippt;
+        const char* text;  // the cell afterwards
+    };
+    const Eingabe eingaben[] = {
+        {4, "Erdarbeiten", "Erdarbeiten"}, {5, "G1", "G1"}, {6, "MAIER", "MAIER"}, {8, "01022027", "01.02.2027"},
+        {9, "10", "10"}};
+    for (const auto& [col, getippt, text] : eingaben) {
+        SCOPED_TRACE(col);
+        while (zelle(f).first < col)
+            ui.press(f.It, forms::vbKeyTab);
+        ASSERT_EQ(zelle(f).first, col);
+        ui.press(f.It, forms::vbKeyEnd);
+        for (int i = 0; i < 45; ++i)
+            ui.press(f.It, forms::vbKeyBack);
+        ui.type(f.It, getippt);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), text);
+        ui.press(f.It, forms::vbKeyTab);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(col, 5)), text);
+    }
+    schliessen();
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
 TEST_F(PlanTastenTest, F4TakesTheValueFromAbove)
