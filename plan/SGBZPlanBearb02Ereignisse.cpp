@@ -275,7 +275,10 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         SetCellEditor(1);
         return;
     }
-    int32_t c = ss.ActiveCol(), r = ss.ActiveRow();
+    // The cell the editor leaves is the grid's current cell, where the last
+    // placement put it: the press has already made the clicked cell the
+    // active one, and writing the editor's text there would overwrite it.
+    int32_t c = ss.Col(), r = ss.Row();
     bool gesperrt = false;
     if (Col > 0 && Row > 0) {
         ss.setRow(Row);

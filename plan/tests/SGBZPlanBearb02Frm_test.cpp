@@ -553,6 +553,38 @@ TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
+TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsAlone)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    auto klick = [&](int32_t col, int32_t row) {
+        double x, y, w, h;
+        ASSERT_TRUE(ss.GetCellPos(col, row, x, y, w, h));
+        const int px = int((x + w / 2) / 15), py = int((y + h / 2) / 15);
+        ui.mouseDown(ss, forms::vbLeftButton, px, py);
+        ui.mouseUp(ss, forms::vbLeftButton, px, py);
+    };
+    // Row 1 is a top position: its Gemeinsamkeit (column 5) is locked.
+    aufZelle(f, 4, 1);
+    ASSERT_TRUE(ui::SS_CellEditable(ss, 4, 1));
+    ASSERT_FALSE(ui::SS_CellEditable(ss, 5, 1));
+    const std::string vorher = ss.cellText(5, 1);
+    klick(5, 1);
+    EXPECT_EQ(ss.cellText(5, 1), vorher);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 1}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    // From an empty cell to a cell with a text: the text stays and the editor shows it.
+    aufZelle(f, 4, 5);
+    f.It.ctrl().setText("");
+    klick(4, 3);
+    EXPECT_EQ(base::Trim(ss.cellText(4, 3)), "Geländer");
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
+    EXPECT_EQ(base::Trim(ss.cellText(4, 5)), "");  // the emptied cell the editor left
+    schliessen();
+}
+
 TEST_F(PlanTastenTest, F4TakesTheValueFromAbove)
 {
     planAnlegen(kPlan);
