@@ -120,6 +120,10 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
 {
     if (!tasteBehandelt(KeyCode, Shift))
         return;
+    // Tab (Shift+Tab arrives below as Alt+Left) moves the editor to the next
+    // cell; once moved, the key is used up, or the runtime would take the
+    // focus on to the next control and what is typed next would be lost.
+    const bool tab = KeyCode == forms::vbKeyTab;
     ui::E_KeyDown("T", It, KeyCode, Shift);
     grid::Spread& ss = SS(0);
     setZellwechselOffen(true);
@@ -127,6 +131,8 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
     auto nach = [&](int32_t nc, int32_t nr) {
         int32_t oc = c, orow = r;
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+        if (tab)
+            KeyCode = 0;
     };
     const bool frei = ohneUmschalter(Shift);
     switch (KeyCode) {
@@ -269,7 +275,10 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         SetCellEditor(1);
         return;
     }
-    int32_t c = ss.ActiveCol(), r = ss.ActiveRow();
+    // The cell the editor leaves is the grid's current cell, where the last
+    // placement put it: the press has already made the clicked cell the
+    // active one, and writing the editor's text there would overwrite it.
+    int32_t c = ss.Col(), r = ss.Row();
     bool gesperrt = false;
     if (Col > 0 && Row > 0) {
         ss.setRow(Row);

@@ -3,6 +3,7 @@
 #include "PlanTestSupport.h"
 
 #include "core/DB_Datei.h"
+#include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
@@ -563,6 +564,88 @@ TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
         EXPECT_TRUE(f.Zeilen().ZeileGeaendert);
         EXPECT_EQ(f.SS(0).MaxRows(), 5);
     }
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, TabTypedInTheEditorMovesItAndKeepsTheFocusForTyping)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyTab);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{5, 3}));
+    EXPECT_EQ(f.ActiveControl(), &f.It);
+    ui.press(f.It, forms::vbKeyTab, forms::vbShiftMask);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(f.ActiveControl(), &f.It);
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
+{
+    // The characters each field kind takes, as the start-up sets them.
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 5);
+    ui.setFocus(f.It);
+    f.It.ctrl().setText("");
+    struct Eingabe {
+        int32_t col;
+        const char* getippt;
+        const char* text;  // the cell afterwards
+    };
+    const Eingabe eingaben[] = {
+        {4, "Erdarbeiten", "Erdarbeiten"}, {5, "G1", "G1"}, {6, "MAIER", "MAIER"}, {8, "01022027", "01.02.2027"},
+        {9, "10", "10"}};
+    for (const auto& [col, getippt, text] : eingaben) {
+        SCOPED_TRACE(col);
+        while (zelle(f).first < col)
+            ui.press(f.It, forms::vbKeyTab);
+        ASSERT_EQ(zelle(f).first, col);
+        ui.press(f.It, forms::vbKeyEnd);
+        for (int i = 0; i < 45; ++i)
+            ui.press(f.It, forms::vbKeyBack);
+        ui.type(f.It, getippt);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), text);
+        ui.press(f.It, forms::vbKeyTab);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(col, 5)), text);
+    }
+    schliessen();
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+}
+
+TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsAlone)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    auto klick = [&](int32_t col, int32_t row) {
+        double x, y, w, h;
+        ASSERT_TRUE(ss.GetCellPos(col, row, x, y, w, h));
+        const int px = int((x + w / 2) / 15), py = int((y + h / 2) / 15);
+        ui.mouseDown(ss, forms::vbLeftButton, px, py);
+        ui.mouseUp(ss, forms::vbLeftButton, px, py);
+    };
+    // Row 1 is a top position: its Gemeinsamkeit (column 5) is locked.
+    aufZelle(f, 4, 1);
+    ASSERT_TRUE(ui::SS_CellEditable(ss, 4, 1));
+    ASSERT_FALSE(ui::SS_CellEditable(ss, 5, 1));
+    const std::string vorher = ss.cellText(5, 1);
+    klick(5, 1);
+    EXPECT_EQ(ss.cellText(5, 1), vorher);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 1}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    // From an empty cell to a cell with a text: the text stays and the editor shows it.
+    aufZelle(f, 4, 5);
+    f.It.ctrl().setText("");
+    klick(4, 3);
+    EXPECT_EQ(base::Trim(ss.cellText(4, 3)), "Geländer");
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
+    EXPECT_EQ(base::Trim(ss.cellText(4, 5)), "");  // the emptied cell the editor left
     schliessen();
 }
 

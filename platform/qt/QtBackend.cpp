@@ -42,6 +42,7 @@
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -372,10 +373,18 @@ public:
 
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override {
-        bool ok = false;
-        QString text = QInputDialog::getText(activeWindow(), q(title), q(prompt), QLineEdit::Normal, q(defaultText), &ok);
-        if (!ok) return std::nullopt;
-        return text.toStdString();
+        QInputDialog dlg(activeWindow());
+        dlg.setInputMode(QInputDialog::TextInput);
+        dlg.setWindowTitle(q(title));
+        dlg.setLabelText(q(prompt));
+        dlg.setTextValue(q(defaultText));
+        // Qt sizes the box to its prompt only, which cuts a longer title in the frame:
+        // as wide as the classic input box, wider where the title needs it. The
+        // dialog's layout fixes its own size, so the width goes to the input line.
+        if (auto* edit = dlg.findChild<QLineEdit*>())
+            edit->setMinimumWidth(std::max(340, dlg.fontMetrics().horizontalAdvance(q(title)) + 100));
+        if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+        return dlg.textValue().toStdString();
     }
 
     void commonDialog(DialogRequest& r) override {

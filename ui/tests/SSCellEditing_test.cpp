@@ -147,4 +147,31 @@ TEST_F(SSCellEditingTest, ClickOnACellMovesTheEditorThereAndAHeaderClickDoesNot)
     EXPECT_EQ(f.SS.Row(), 4);
 }
 
+TEST_F(SSCellEditingTest, AnEmptyTextCellAfterADateCellOpensEmpty) {
+    f.settings.at(2, 1) = base::Variant("D");
+    f.settings.at(2, 2) = base::Variant(std::int32_t{10});
+    ui.press(f.It, forms::vbKeyTab);
+    ASSERT_EQ(at(), std::make_pair(2, 1));
+    ui.type(f.It, "01022027");
+    EXPECT_EQ(f.It.Text(), "01.02.2027");
+    ui.press(f.It, forms::vbKeyTab);
+    EXPECT_EQ(f.SS.cellText(2, 1), "01.02.2027");
+    ASSERT_EQ(at(), std::make_pair(3, 1));
+    EXPECT_EQ(f.It.Text(), "");
+    ui.type(f.It, "Maier");
+    EXPECT_EQ(f.It.Text(), "Maier");
+    // Back by a click on the date cell, then a click on another empty text cell.
+    double x, y, w, h;
+    for (const std::pair<int, int> cell : {std::make_pair(2, 1), std::make_pair(4, 1)}) {
+        ASSERT_TRUE(f.SS.GetCellPos(cell.first, cell.second, x, y, w, h));
+        const int px = static_cast<int>((x + w / 2) / 15), py = static_cast<int>((y + h / 2) / 15);
+        ui.mouseDown(f.SS, forms::vbLeftButton, px, py);
+        ui.mouseUp(f.SS, forms::vbLeftButton, px, py);
+    }
+    EXPECT_EQ(f.SS.cellText(3, 1), "Maier");
+    EXPECT_EQ(f.SS.cellText(2, 1), "01.02.2027");
+    ASSERT_EQ(at(), std::make_pair(4, 1));
+    EXPECT_EQ(f.It.Text(), "");
+}
+
 } // namespace

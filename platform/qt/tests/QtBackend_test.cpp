@@ -413,6 +413,30 @@ TEST_F(QtFormsTest, MessageBoxShowsTheStyleAndReturnsTheButtonPressed) {
     EXPECT_EQ(buttons, (std::vector<std::string>{"Ja", "Nein"}));
 }
 
+TEST_F(QtFormsTest, InputBoxIsWideEnoughForItsTitle) {
+    // A short prompt under a long title: the frame must not cut the title.
+    const std::string title = "Position anlegen und sofort bearbeiten";
+    int width = 0, titleWidth = 0;
+    std::string shownTitle;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        box->adjustSize();
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(box->windowTitle());
+        shownTitle = box->windowTitle().toStdString();
+        auto* edit = box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        edit->setText("10");
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+    });
+    EXPECT_EQ(InputBox("Nummer", title, ""), "10");
+    EXPECT_EQ(shownTitle, title);
+    EXPECT_GE(width, 360);
+    EXPECT_GE(width, titleWidth + 100);
+}
+
 TEST_F(QtFormsTest, ValidateRefusalPutsTheFocusBack) {
     AllKindsFrm f;
     f.Txt.Validate = [&](bool& Cancel) { Cancel = f.Txt.Text().empty(); };
