@@ -151,7 +151,7 @@ std::string b(bool v) { return v ? "-1" : "0"; }
 
 std::string colKey(int i)
 {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "Col%02d", i);
     return buf;
 }

@@ -471,7 +471,9 @@ TEST_F(PanelTest, AMaximisedChildWindowLeavesRoomForThePanelOnTop) {
         EXPECT_DOUBLE_EQ(kind.ScaleHeight(), m.StatusBarUI.Top());
         EXPECT_DOUBLE_EQ(m.StatusBarUI.Left(), 0);
         EXPECT_DOUBLE_EQ(m.StatusBarUI.Width(), client);
-        if (m.QMPic.Visible()) EXPECT_DOUBLE_EQ(m.QMPic.Top() + m.QMPic.Height(), m.StatusBarUI.Top());
+        if (m.QMPic.Visible()) {
+            EXPECT_DOUBLE_EQ(m.QMPic.Top() + m.QMPic.Height(), m.StatusBarUI.Top());
+        }
         forms::Unload(kind);
         EXPECT_TRUE(m.QMPic.Visible());
     }

@@ -229,9 +229,11 @@ TEST_F(GEDruckenTest, EveryTradeBlockStaysInsideTheBody)
     EXPECT_EQ(gedruckt, 60);
     EXPECT_EQ(finde(s, "Fax").size(), 30u);
     ASSERT_EQ(seitenEnde.size(), s.groesse.size());
-    for (const auto& [seite, unten] : seitenEnde)
-        if (seite < static_cast<int>(s.groesse.size()))
+    for (const auto& [seite, unten] : seitenEnde) {
+        if (seite < static_cast<int>(s.groesse.size())) {
             EXPECT_LT(ende - unten, 500 * kPt) << "page " << seite << " ended early";
+        }
+    }
     forms::Unload(t);
 }
 
