@@ -584,6 +584,37 @@ void MDIMain::projektAbhaengigeMenus(bool an) {
 
 // ---------------------------------------------------------------- menu commands
 
+namespace {
+
+// The windows that work on the open project's files: the editing windows of
+// the Bearbeiten menu and the windows they open beside themselves.
+bool istProjektFenster(const forms::Form& f) {
+    static const char* const namen[] = {
+        "SGAllgProjDat01Frm", "SGAendProtFrm",   "SGBZPlanBearb02Frm", "SGPlanPosBearb01Frm",
+        "SGPlanPosCopyFrm",   "SPATabelleFrm",   "SPAMaskeFrm",        "SPAPosCopyFrm",
+        "GETabelleFrm",       "GEMaskeFrm",
+    };
+    for (const char* n : namen)
+        if (f.Name() == n) return true;
+    return false;
+}
+
+} // namespace
+
+bool MDIMain::projektFensterSchliessen() {
+    // Latest first, so a window closes before the one that opened it; each
+    // closes through its own QueryUnload and Unload (saving, asking).
+    auto offen = forms::Forms();
+    for (auto it = offen.rbegin(); it != offen.rend(); ++it) {
+        forms::Form* f = *it;
+        bool nochOffen = false;
+        for (forms::Form* g : forms::Forms()) nochOffen = nochOffen || g == f;
+        if (!nochOffen) continue;  // an earlier window closed it with itself
+        if (istProjektFenster(*f) && !forms::Unload(*f)) return false;
+    }
+    return true;
+}
+
 void MDIMain::menProjekt_Click(int16_t Index) {
     if (Index == 0) {
         forms::FormRef<project::frmNeuesProjekt> dlg;
@@ -613,9 +644,13 @@ void MDIMain::menProjekt_Click(int16_t Index) {
         forms::Screen().setMousePointer(forms::vbDefault);
     } else if (Index == 1) {
         gPrjVW->ProjName = core::AktProjekt;
+        // Project management may copy, rename or delete the project, so its
+        // windows must be closed first; a window that stays open stops it.
+        if (!projektFensterSchliessen()) return;
         menProjekt_Click(2);
         gPrjVW->Show(forms::vbModeless, this);
     } else if (Index == 2) {
+        if (!projektFensterSchliessen()) return;
         core::AktProjekt.clear();
         StatusBar_Handler(5, 0, 0, "");
         projektAbhaengigeMenus(false);

@@ -108,6 +108,8 @@ protected:
 
 private:
     void projektAbhaengigeMenus(bool an);
+    // Closes the open project's windows; false when one refused to close.
+    bool projektFensterSchliessen();
     void statusPanelEvents();
     void statusBarMausTaste(int16_t Button, int16_t Shift, double X, double Y, bool alleinOffen);
     // Item click on QMChildSUI(p), entry position n.

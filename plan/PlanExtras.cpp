@@ -134,6 +134,7 @@ void SGBZPlanBearb02Frm::AnsichtDateiLaden()
     } catch (const base::RuntimeError& e) {
         fehler = e;
     }
+    ergebnisBreitenUebernehmen();
     BauzeitPlanAktiv = Ansicht.BauzeitPlanAktiv;
     GZ_keitenAktiv = Ansicht.GZ_keitenAktiv;
     MDIMainArrange = Ansicht.MDIMainArrange;

@@ -312,8 +312,12 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
         r.setOperationMode(grid::OpModeRow);
         r.setMaxCols(11);
         r.setMaxRows(0);
-        for (int32_t c = 1; c <= 11; ++c)
-            r.setColWidth(c, ss.ColWidth(c));
+        // Each column is captioned as the position grid's column it is
+        // filled from: 1 to 9 the same, 10 the trade, 11 the task ID.
+        for (int32_t c = 1; c <= 9; ++c)
+            r.SetText(c, 0, base::Variant(std::string(kSpalten[c].kopf)));
+        r.SetText(10, 0, base::Variant(std::string(kSpalten[6].kopf)));
+        r.SetText(11, 0, base::Variant(std::string(kSpalten[21].kopf)));
         for (int32_t c : {1, 9}) {
             r.setCol(c);
             r.setColHidden(true);
@@ -332,6 +336,14 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
         SSTab.Tabs().Add(-1, {}, "Zuständige Gewerke");
     }
     SS(1).setVisible(true);
+}
+
+void SGBZPlanBearb02Frm::ergebnisBreitenUebernehmen()
+{
+    // After the view: it sets the position grid's widths.
+    for (int16_t g = 1; g <= 3; ++g)
+        for (int32_t c = 1; c <= 11; ++c)
+            SS(g).setColWidth(c, SS(0).ColWidth(c));
 }
 
 AnsichtZiel SGBZPlanBearb02Frm::ansichtZiel()
@@ -363,6 +375,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     AnsichtLaden = -1;
     AnsichtLesenSchreiben(1, projekt_ + ".PSGA", ansichtZiel());
     AnsichtLaden = 0;
+    ergebnisBreitenUebernehmen();
     SS(0).setReDraw(true);
     BauzeitPlanAktiv = Ansicht.BauzeitPlanAktiv;
     GZ_keitenAktiv = Ansicht.GZ_keitenAktiv;

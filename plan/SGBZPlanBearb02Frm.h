@@ -289,6 +289,8 @@ private:
     void splitterFreigeben();
     forms::PictureBox* gezogen_ = nullptr;  // the splitter being dragged
     void gridsVorbereiten();
+    // The result grids take the position grid's column widths.
+    void ergebnisBreitenUebernehmen();
     void ShowTaskEndDates();
     void GetTimeScales(int32_t& Typen, bool& Typ8);
     void dateienSchliessen();

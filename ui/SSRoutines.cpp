@@ -384,9 +384,24 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
                 if (base::Trim(editor.ctrl().RawData()).empty()) {
                     ss.SetText(oldCol, oldRow, base::Variant(std::string()));
                 } else {
-                    editor.setText(E_DatumPruefen(editor.Text()));
+                    const std::string getippt = editor.Text();
+                    editor.setText(E_DatumPruefen(getippt));
                     if (base::Trim(editor.ctrl().RawData()).empty()) {
+                        // A refused date is not stored. The editor stays on its
+                        // cell with what was typed, focused, so that the user
+                        // corrects it by typing on instead of losing it.
                         ss.SetText(oldCol, oldRow, base::Variant(std::string()));
+                        if (!writeOnly) {
+                            editor.setText(getippt);
+                            ss.setCol(oldCol);
+                            ss.setRow(oldRow);
+                            ss.setAction(grid::ActionActiveCell);
+                            newCol = oldCol;
+                            newRow = oldRow;
+                            editor.ctrl().setSelStart(0);
+                            if (editor.Visible() && editor.Enabled()) focusIfPossible(editor);
+                            return;
+                        }
                         focusIfPossible(editor);
                     }
                 }

@@ -5,6 +5,8 @@
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
 #include "plan/PSASatz.h"
+#include "plan/SGBZPlanBearb02Frm.h"
+#include "project/SGPrjVWFrm.h"
 #include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/PlanDruckLink.h"
@@ -571,6 +573,80 @@ TEST_F(KorvaneTest, NewProjectOpenCloseAndReopenFromTheRecentList) {
 } // namespace
 
 namespace {
+
+// A project window that will not close (as when it waits on a window of its own).
+struct BleibtOffen : forms::Form {
+    BleibtOffen() : Form("GETabelleFrm") {}
+    void Form_QueryUnload(std::int16_t& Cancel, std::int16_t) override { Cancel = weigern ? 1 : 0; }
+    bool weigern = true;
+};
+
+bool geladen(const std::string& name) {
+    for (auto* f : forms::Forms())
+        if (f->Name() == name) return true;
+    return false;
+}
+
+TEST_F(KorvaneTest, ClosingTheProjectClosesItsWindowsFirstAndARefusingWindowStopsIt) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    const std::string basis = core::glPrjPf + "Neubau";
+    ASSERT_EQ(core::AktProjekt, basis);
+    auto planOeffnen = [&] {
+        ui.onShow<project::SGFirstFrm>("SGFirstFrm", [&](project::SGFirstFrm& f) {
+            ui.click(f.Opt(2));  // build by hand
+            ui.click(f.Cmd(0));
+        });
+        ui.click(m.menBearbeiten(2));
+        ASSERT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    };
+    planOeffnen();
+    ui.click(m.menExtras(1));  // the drawing window belongs to no project
+    ASSERT_TRUE(geladen("frmSGDraw"));
+    fs::remove(basis + ".PSGA");
+
+    // A window that refuses keeps the project open, its windows and menus too.
+    {
+        BleibtOffen offen;
+        forms::Load(offen);
+        ui.click(m.menProjekt(2));
+        EXPECT_EQ(core::AktProjekt, basis);
+        EXPECT_TRUE(m.menBearb.Enabled());
+        EXPECT_EQ(m.StatusBarUI.Panel("PROJ").Picture, "Open");
+        EXPECT_TRUE(offen.isLoaded());
+        EXPECT_TRUE(plan::gSGBZPlanBearb02->isLoaded());
+        // Project management runs the same close step: it does not open.
+        ui.click(m.menProjekt(1));
+        EXPECT_FALSE(geladen("SGPrjVWFrm"));
+        EXPECT_EQ(core::AktProjekt, basis);
+        offen.weigern = false;
+        ASSERT_TRUE(forms::Unload(offen));
+    }
+
+    // Without a refusal the plan closes through its own unload (it stores
+    // its view beside the plan), then the project; other windows stay.
+    ui.click(m.menProjekt(2));
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    EXPECT_TRUE(fs::exists(basis + ".PSGA"));
+    EXPECT_EQ(core::AktProjekt, "");
+    EXPECT_FALSE(m.menBearb.Enabled());
+    EXPECT_EQ(m.StatusBarUI.Panel("PROJ").Picture, "Closed");
+    EXPECT_TRUE(geladen("frmSGDraw"));
+
+    // Project management closes the open plan before it shows.
+    ui.click(m.menProjekt(4));
+    ASSERT_EQ(core::AktProjekt, basis);
+    planOeffnen();
+    ui.click(m.menProjekt(1));
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    EXPECT_TRUE(geladen("SGPrjVWFrm"));
+    EXPECT_EQ(core::AktProjekt, "");
+}
 
 TEST_F(KorvaneTest, StatusPanelsActAsLinksOnlyWithoutChildWindows) {
     ASSERT_FALSE(starten());

@@ -378,6 +378,26 @@ TEST_F(PlanFensterTest, ViewFileKeepsItsKeysInOrderAndLeavesPrintOptionsAlone)
     }
 }
 
+TEST_F(PlanFensterTest, ResultGridsCarryCaptionsAndTheWidthsTheViewGaveThePositionGrid)
+{
+    planAnlegen(kPlan);
+    // A view file that widens the text column and narrows the date column.
+    base::test::writeFile(core::AktProjekt + ".PSGA", "[SS]\r\nCol04=41,5\r\nCol08=7,25\r\n");
+    auto& f = oeffnen();
+    ASSERT_DOUBLE_EQ(f.SS(0).ColWidth(4), 41.5);
+    ASSERT_DOUBLE_EQ(f.SS(0).ColWidth(8), 7.25);
+    const char* kopf[12] = {"", "+/-", "Nummer", "Art", " ", "Gemein- samkeit", "Zuständig", " O",
+                            "Beginn [Tag]", "Dauer [Tage]", "Zuständig", "IDNr"};
+    for (int16_t g = 1; g <= 3; ++g) {
+        SCOPED_TRACE(g);
+        for (int32_t c = 1; c <= 11; ++c) {
+            EXPECT_EQ(f.SS(g).cellText(c, 0), kopf[c]) << c;
+            EXPECT_DOUBLE_EQ(f.SS(g).ColWidth(c), f.SS(0).ColWidth(c)) << c;
+        }
+    }
+    schliessen();
+}
+
 TEST_F(PlanFensterTest, NoDrawingObjectsLeaveNoDrawingFile)
 {
     planAnlegen(kPlan);
@@ -612,6 +632,38 @@ TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
         EXPECT_EQ(base::Trim(f.It.ctrl().Text()), text);
         ui.press(f.It, forms::vbKeyTab);
         EXPECT_EQ(base::Trim(f.SS(0).cellText(col, 5)), text);
+    }
+    schliessen();
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+}
+
+TEST_F(PlanTastenTest, ABadDateLeavesTheEditorOnItsCellWithTheTextToCorrect)
+{
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    for (int16_t taste : {forms::vbKeyTab, forms::vbKeyReturn}) {
+        SCOPED_TRACE(taste);
+        aufZelle(f, 8, 5);
+        ui.setFocus(f.It);
+        ui.press(f.It, forms::vbKeyHome);
+        ui.type(f.It, "31132027");
+        ui.answerMsgBox(forms::vbOK);  // "Das eingegebene Datum ist ungültig!"
+        ui.press(f.It, taste);
+        // The editor is still on the date cell, shown, focused and holding
+        // what was typed, so that the user corrects it by typing on.
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 5}));
+        EXPECT_TRUE(f.It.Visible());
+        EXPECT_EQ(f.ActiveControl(), &f.It);
+        EXPECT_EQ(f.It.ctrl().Text(), "31.13.2027");
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 5)), "");  // the bad date is not stored
+        ui.press(f.It, forms::vbKeyHome);
+        ui.type(f.It, "3112");
+        EXPECT_EQ(f.It.ctrl().Text(), "31.12.2027");
+        ui.press(f.It, taste);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 5)), "31.12.2027");
+        EXPECT_EQ(zelle(f).first, 9);
     }
     schliessen();
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;

@@ -483,6 +483,11 @@ forms::PixelRect ListView::headerRect(std::int32_t column) const
     for (std::int32_t c = 1; c < column; ++c)
         x += static_cast<int>(std::lround(headers_.Item(c).Width() / detail::tppX()));
     int w = static_cast<int>(std::lround(headers_.Item(column).Width() / detail::tppX()));
+    if (view_ == lvwReport && column == headers_.Count()) {
+        // The last column fills the room left, as it is painted.
+        const int right = clientWidth() - border - (hasScrollBar() ? barWidth() : 0);
+        w = std::max(w, right - x);
+    }
     return {x, border, x + w, border + h};
 }
 
@@ -530,6 +535,11 @@ void ListView::paint(gfx::Canvas& cv) const
             cols.emplace_back(x, x + w);
             x += w;
         }
+        // Room left of the list goes to the last column (as Linux list views
+        // do), so its texts are not cut short beside empty space; the
+        // column's own width stays as set.
+        if (!cols.empty() && cols.back().second < right)
+            cols.back().second = right;
     } else {
         cols.emplace_back(border, right);
     }

@@ -475,7 +475,11 @@ struct Painter {
         gfx::Rect one = r;
         cv.drawText(t, one, gfx::dt::NoPrefix | gfx::dt::SingleLine | gfx::dt::CalcRect);
         if (!breaks && one.right - one.left <= r.right - r.left) {
-            text(t, r, HAlignCenter, VAlignCenter, false, forms::vbButtonText);
+            // Drawn into the rectangle it was measured against (text()
+            // would take the padding off a second time and cut the caption).
+            cv.setBkMode(gfx::BkMode::Transparent);
+            cv.setTextColor(rgbOf(forms::vbButtonText));
+            cv.drawText(t, r, gfx::dt::NoPrefix | gfx::dt::SingleLine | gfx::dt::Center | gfx::dt::VCenter);
             return;
         }
         gfx::Rect need = r;

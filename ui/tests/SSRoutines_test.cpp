@@ -165,6 +165,14 @@ TEST_F(SSRoutinesTest, DateAndYesNoColumns) {
     move(4, 3);
     EXPECT_EQ(f.SS.cellText(4, 2), "");
     ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    // ... and the editor stays on that cell with the text to correct.
+    EXPECT_EQ(f.SS.ActiveCol(), 4);
+    EXPECT_EQ(f.SS.ActiveRow(), 2);
+    EXPECT_EQ(f.It.Text(), "31.02.2024");
+    f.It.ctrl().setRawData("28022024");
+    move(4, 3);
+    EXPECT_EQ(f.SS.cellText(4, 2), "28.02.2024");
+    EXPECT_EQ(f.SS.ActiveRow(), 3);
     // A yes/no cell holding "0" shows an empty editor.
     f.SS.SetText(5, 4, base::Variant("0"));
     lay(5, 4);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -420,6 +422,34 @@ TEST_F(ListViewTest, PaintsSelectionGreyTextAndGridLines)
         }
     EXPECT_TRUE(grey);
     EXPECT_FALSE(black);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListViewTest, TheLastColumnFillsTheRoomLeftSoItsTextsAreNotCut)
+{
+    lv.ListItems().Item(1).setSubItems(1, "/tmp/ein/sehr/langer/Pfad/zum/Projektverzeichnis/Korvane/Projekte");
+    gfx::Image img(lv.clientWidth(), lv.clientHeight());
+    auto canvas = gfx::createImageCanvas(img, 96);
+    lv.paint(*canvas);
+    const forms::PixelRect row = lv.itemRect(lv.ListItems().Item(1));
+    const int spaltenEnde = lv.headerRect(1).left + static_cast<int>(std::lround(5000 / 15.0));
+    ASSERT_LT(spaltenEnde + 4, row.right);
+    // Text ink beyond the set widths, up to the list's edge.
+    bool tinte = false;
+    for (int y = row.top; y < row.bottom; ++y)
+        for (int x = spaltenEnde + 2; x < row.right - 2; ++x) {
+            gfx::Color p = img.pixel(x, y);
+            tinte = tinte || ((p & 0xFF) < 0x80 && ((p >> 8) & 0xFF) < 0x80 && ((p >> 16) & 0xFF) < 0x80);
+        }
+    EXPECT_TRUE(tinte);
+    // The header reaches the edge too (and takes clicks there); the
+    // column's width stays as set.
+    EXPECT_EQ(lv.headerRect(2).right, row.right);
+    EXPECT_DOUBLE_EQ(lv.ColumnHeaders().Item(2).Width(), 3000);
+    EXPECT_EQ(lv.headerRect(1).right - lv.headerRect(1).left, static_cast<int>(std::lround(2000 / 15.0)));
 }
 
 } // namespace

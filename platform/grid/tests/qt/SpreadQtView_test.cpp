@@ -160,3 +160,69 @@ TEST(SpreadQtView, HeaderCaptionsBreakIntoTheLinesTheirRowHoldsInsteadOfBeingCut
 }
 
 } // namespace
+
+namespace {
+
+// Over a range of column widths, a caption either breaks into two lines or,
+// when it stays on one, shows whole: as wide as in a roomy column, centred.
+TEST(SpreadQtView, AOneLineHeaderCaptionIsNeverCutAtAnyColumnWidth) {
+    qtbackend::Session session;
+    ListFrm f;
+    grid::Spread& g = f.SS;
+    g.setMaxCols(2);
+    g.setMaxRows(2);
+    g.setShadowColor(0xFFFFFF);  // white headers: every dark pixel is text
+    g.SetText(1, 0, base::Variant("Ende [Tag]"));
+    g.setRowHeight(0, 2.5 * g.RowHeight(1));
+    f.Show();
+    const std::string path = std::string(CUSTRA_BINARY_DIR) + "/grid_qt_header_fit.png";
+    struct Ink {
+        int top = 1 << 30, bottom = -1, links = 1 << 30, rechts = 1 << 30, breite = 0;
+    };
+    auto ink = [&](double breite, int& hoehe) {
+        g.setColWidth(1, breite);
+        qtbackend::processEvents();
+        std::filesystem::remove(path);
+        EXPECT_TRUE(qtbackend::saveFormImage(f, path));
+        gfx::Image img = gfx::Image::load(path);
+        double x, y, w, h;
+        EXPECT_TRUE(g.GetCellPos(1, 0, x, y, w, h));
+        const int l = static_cast<int>((g.Left() + x) / 15), t = static_cast<int>((g.Top() + y) / 15);
+        const int r = static_cast<int>((g.Left() + x + w) / 15) - 2, b = static_cast<int>((g.Top() + y + h) / 15) - 2;
+        hoehe = b - t;
+        Ink k;
+        int rechtsAussen = -1;
+        for (int py = t + 1; py < b; ++py)
+            for (int px = l + 1; px < r; ++px) {
+                gfx::Color c = img.pixel(px, py);
+                if ((c & 0xFF) < 0x80 && ((c >> 8) & 0xFF) < 0x80 && ((c >> 16) & 0xFF) < 0x80) {
+                    k.top = std::min(k.top, py);
+                    k.bottom = std::max(k.bottom, py);
+                    k.links = std::min(k.links, px - l);
+                    rechtsAussen = std::max(rechtsAussen, px);
+                }
+            }
+        k.rechts = r - rechtsAussen;
+        k.breite = rechtsAussen - (l + k.links);
+        return k;
+    };
+    int hoehe = 0;
+    const Ink ganz = ink(20, hoehe);
+    ASSERT_GE(ganz.bottom, 0) << "no caption drawn";
+    int eineZeile = 0;
+    for (double breite = 5; breite <= 10; breite += 0.125) {
+        SCOPED_TRACE(breite);
+        const Ink k = ink(breite, hoehe);
+        ASSERT_GE(k.bottom, 0) << "no caption drawn";
+        if (k.bottom - k.top >= hoehe / 2) continue;  // broken into two lines
+        ++eineZeile;
+        EXPECT_NEAR(k.breite, ganz.breite, 1);
+        EXPECT_GE(k.links, 2);
+        EXPECT_GE(k.rechts, 1);
+        EXPECT_NEAR(k.links, k.rechts, 3);
+    }
+    EXPECT_GT(eineZeile, 0);
+    forms::Unload(f);
+}
+
+} // namespace
