@@ -154,7 +154,7 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
     } else if (art == 2) {
         fett(false);
         hintergrund(kFarbeMassnahme);
-        sperren(5, 10, false);
+        sperren(5, 9, false);  // column 10 is locked below: not unlocked first
         sperren(10, 21, true);
         knopf(false);
     }
