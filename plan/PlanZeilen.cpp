@@ -3,6 +3,7 @@
 #include "plan/PlanZeilen.h"
 
 #include "controls/plantrel/Model.h"
+#include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
 #include "core/GLTyp.h"
 #include "core/SatzFeld.h"
@@ -153,7 +154,7 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
     } else if (art == 2) {
         fett(false);
         hintergrund(kFarbeMassnahme);
-        sperren(5, 10, false);
+        sperren(5, 9, false);  // column 10 is locked below: not unlocked first
         sperren(10, 21, true);
         knopf(false);
     }
@@ -207,13 +208,21 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
     endeSpalte(row, taskId);
 }
 
-int32_t PlanZeilen::VersetzterSatz() const
+std::vector<std::string> PlanZeilen::positionenLesen() const
 {
     std::vector<std::string> saetze;
-    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
-        saetze.push_back(satzLesen(n));
-    return versetzt(saetze);
+    const int32_t anzahl = std::max(PSGInd - kVersatz, 0);
+    if (anzahl == 0)
+        return saetze;
+    // One read for the whole range instead of one per record.
+    const std::string alle = core::DB_GetSaetze(PSGKan, kVersatz + 1, anzahl, L);
+    saetze.reserve(std::size_t(anzahl));
+    for (int32_t i = 0; i < anzahl; ++i)
+        saetze.emplace_back(alle, std::size_t(i) * std::size_t(L), std::size_t(L));
+    return saetze;
 }
+
+int32_t PlanZeilen::VersetzterSatz() const { return versetzt(positionenLesen()); }
 
 int32_t PlanZeilen::versetzt(const std::vector<std::string>& saetze) const
 {
@@ -231,10 +240,7 @@ int32_t PlanZeilen::versetzt(const std::vector<std::string>& saetze) const
 bool PlanZeilen::ShowAllPSGSaetze()
 {
     // One pass over the file: checked first, shown from the same bytes.
-    std::vector<std::string> saetze;
-    saetze.reserve(std::size_t(std::max(PSGInd - kVersatz, 0)));
-    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
-        saetze.push_back(satzLesen(n));
+    std::vector<std::string> saetze = positionenLesen();
     if (int32_t n = versetzt(saetze); n != 0) {
         std::string nr = trim(core::SF_GetText(lesbar(saetze[std::size_t(n - kVersatz - 1)]), 0, 10));
         forms::MsgBox("Der SiGe-Plan kann nicht geöffnet werden: Satz " + std::to_string(n) + " (Nummer ´" + nr +

@@ -83,6 +83,8 @@ public:
 
 private:
     std::string satzLesen(int32_t n) const;
+    // Records 21..PSGInd, read in one go.
+    std::vector<std::string> positionenLesen() const;
     void satzSchreiben(int32_t n, const std::string& s) const;
     bool gezeigt(const std::string& s) const;
     void zeigen(int32_t SatzNr, std::string satz, bool mitBalken);

@@ -17,11 +17,13 @@
 
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
 #include "core/MainWindowLink.h"
 #include "core/SatzFeld.h"
 #include "core/Settings.h"
+#include "core/ValueHelpers.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/forms/TestBackend.h"
@@ -129,7 +131,9 @@ void BM_PlanOeffnen(benchmark::State& state)
 }
 BENCHMARK(BM_PlanOeffnen)->Unit(benchmark::kMillisecond);
 
-// Baseline: every record read through the channel into a bare grid.
+// Baseline: the records read in one go into a bare grid of 21 columns,
+// every stored field the window shows in its cell as text (dates as
+// dates), no styling and no chart.
 void BM_SaetzeInGrid(benchmark::State& state)
 {
     umgebung();
@@ -144,16 +148,26 @@ void BM_SaetzeInGrid(benchmark::State& state)
         bool offen = false;
         core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
         ss.setReDraw(false);
+        const std::string alle = core::DB_GetSaetze(ch, 21, letzter - 20, 256);
         for (int32_t n = 21; n <= letzter; ++n) {
-            std::string s = project::SatzLesen(ch, n, 256);
-            std::span<const char> r(s.data(), s.size());
+            std::span<const char> r(alle.data() + std::size_t(n - 21) * 256, 256);
             const int32_t row = n - 20;
-            ss.SetText(2, row, base::Variant(core::SF_GetText(r, 0, 10)));
+            auto text = [&](int32_t col, std::size_t off, std::size_t len) {
+                ss.SetText(col, row, base::Variant(core::SF_GetText(r, off, len)));
+            };
+            text(2, 0, 10);
             ss.SetText(3, row, base::Variant(core::SF_GetI16(r, 10)));
-            ss.SetText(4, row, base::Variant(core::SF_GetText(r, 12, 43)));
-            ss.SetText(8, row, base::Variant(core::SF_GetI32(r, 87)));
+            text(4, 12, 43);
+            text(5, 55, 10);
+            text(6, 65, 10);
+            ss.SetText(8, row, base::Variant(core::G_Num2Datum(core::SF_GetI32(r, 87))));
             ss.SetText(9, row, base::Variant(core::SF_GetF64(r, 91)));
-            ss.SetText(17, row, base::Variant(core::SF_GetI32(r, 119)));
+            for (int i = 0; i < 5; ++i)
+                ss.SetText(12 + i, row, base::Variant(core::SF_GetI32(r, std::size_t(99 + 4 * i)) > 0 ? "X" : " "));
+            ss.SetText(17, row, base::Variant(core::G_Num2Datum(core::SF_GetI32(r, 119))));
+            text(18, 124, 15);
+            text(19, 139, 15);
+            text(20, 154, 15);
             ss.SetText(21, row, base::Variant(core::SF_GetI32(r, 169)));
         }
         ss.setReDraw(true);

@@ -107,6 +107,35 @@ TEST_F(PlanZeilenTest, TrailingRecordsTheGridDoesNotShowSurviveOpening)
     EXPECT_EQ(letzter, 25);  // the file keeps them
     EXPECT_EQ(i32(psgSatz(24), 169), 0);  // a negative bar number is still reset
     EXPECT_EQ(psgSatz(25).substr(0, 4), "GS02");
+    EXPECT_EQ(zeilen.VersetzterSatz(), 0);
+}
+
+// Locks, bold type and button of each kind's row after opening: a measure
+// row can edit columns 5..9 only, trade and hazard rows none of 5..7, 9..21.
+TEST_F(PlanZeilenTest, RowsAreStyledByKind)
+{
+    ASSERT_TRUE(laden({{"01", 0, "Gewerk"}, {"02", 1, "Gefaehrdung"}, {"03", 2, "Massnahme", 4000, 2}}));
+    auto& ss = fenster.SS;
+    auto gesperrt = [&](int32_t c, int32_t r) {
+        ss.setCol(c);
+        ss.setRow(r);
+        return ss.Lock();
+    };
+    for (int32_t r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        const bool massnahme = r == 3;
+        for (int32_t c : {5, 6, 7, 9})
+            EXPECT_EQ(gesperrt(c, r), !massnahme) << c;
+        if (massnahme)
+            EXPECT_FALSE(gesperrt(8, r));
+        for (int32_t c = 10; c <= 21; ++c)
+            EXPECT_TRUE(gesperrt(c, r)) << c;
+        ss.setCol(2);
+        ss.setRow(r);
+        EXPECT_EQ(ss.FontBold(), !massnahme);
+        ss.setCol(1);
+        EXPECT_EQ(ss.CellType() == grid::CellTypeButton, !massnahme);
+    }
 }
 
 TEST_F(PlanZeilenTest, SkippedRecordBeforeAShownOneRefusesThePlan)
@@ -114,6 +143,7 @@ TEST_F(PlanZeilenTest, SkippedRecordBeforeAShownOneRefusesThePlan)
     ui.answerMsgBox(forms::vbOK, "Satz 22");
     EXPECT_FALSE(laden({{"01", 2, "a"}, {"02", 3, "kind 3"}, {"03", 2, "c"}}));
     EXPECT_EQ(fenster.BZP.NumTasks(), 0);
+    EXPECT_EQ(zeilen.VersetzterSatz(), 22);
 }
 
 TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)

@@ -103,8 +103,20 @@ std::string fromAnsi(std::string_view ansi, CodePage cp)
 {
     std::string out;
     out.reserve(ansi.size() + ansi.size() / 4);
-    for (unsigned char c : ansi)
-        detail::appendUtf8(out, ansiToUnicode(c, cp));
+    // ASCII bytes stand for themselves: copied without a table look-up
+    // (record texts are mostly ASCII and converted cell by cell).
+    std::size_t i = 0;
+    while (i < ansi.size()) {
+        std::size_t j = i;
+        while (j < ansi.size() && static_cast<unsigned char>(ansi[j]) < 0x80)
+            ++j;
+        out.append(ansi.data() + i, j - i);
+        if (j < ansi.size()) {
+            detail::appendUtf8(out, ansiToUnicode(static_cast<unsigned char>(ansi[j]), cp));
+            ++j;
+        }
+        i = j;
+    }
     return out;
 }
 

@@ -14,6 +14,15 @@ TEST(CodePage, RoundTripsEveryByteOfEachCodePage)
     }
 }
 
+// ASCII runs (NUL included) are copied as they stand between converted bytes.
+TEST(CodePage, MixedAsciiAndUpperBytes)
+{
+    const std::string ansi("Ma\xDFnahme\0 \x80" "1", 12);
+    EXPECT_EQ(base::fromAnsi(ansi, CodePage::Windows1252), std::string("Maßnahme\0 €1", 15));
+    EXPECT_EQ(base::fromAnsi("\xE8" "a", CodePage::Windows1250), "ča");
+    EXPECT_EQ(base::fromAnsi("", CodePage::Windows1252), "");
+}
+
 TEST(CodePage, GermanTextAndUnmappableCharacters)
 {
     EXPECT_EQ(base::toAnsi("Größe €", CodePage::Windows1252), "Gr\xF6\xDF" "e \x80");
