@@ -126,8 +126,9 @@ TEST_F(PlanZeilenTest, RowsAreStyledByKind)
         const bool massnahme = r == 3;
         for (int32_t c : {5, 6, 7, 9})
             EXPECT_EQ(gesperrt(c, r), !massnahme) << c;
-        if (massnahme)
+        if (massnahme) {
             EXPECT_FALSE(gesperrt(8, r));
+        }
         for (int32_t c = 10; c <= 21; ++c)
             EXPECT_TRUE(gesperrt(c, r)) << c;
         ss.setCol(2);
