@@ -571,10 +571,17 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
     if (f.isMDIForm()) {
         mdi_ = new QMdiArea(client_);
         mdi_->setBackground(QBrush(toQColor(f.BackColor())));
+        // Qt activates a child while it is still showing (and maximising)
+        // it; Form_Activate may run DoEvents or move the focus, which then
+        // catches the window in a passing state and leaves it there. The
+        // activation reaches the form once Qt has finished.
         link(this, mdi_, &QMdiArea::subWindowActivated, [](QMdiSubWindow* s) {
             if (!s || !s->widget()) return;
-            if (auto* child = dynamic_cast<Form*>(fromHandle(s->widget()->property("custraHwnd").toInt())))
-                input::activated(*child);
+            QTimer::singleShot(0, s, [s] {
+                if (!s->widget()) return;
+                if (auto* child = dynamic_cast<Form*>(fromHandle(s->widget()->property("custraHwnd").toInt())))
+                    if (child->isLoaded()) input::activated(*child);
+            });
         });
     }
     w->setProperty("custraHwnd", f.hWnd());

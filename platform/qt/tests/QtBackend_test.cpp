@@ -317,6 +317,61 @@ TEST_F(QtFormsTest, AMaximisedMdiChildFillsTheMdiAreaFollowsItAndRestoresItsGeom
     EXPECT_TRUE(Unload(main));
 }
 
+namespace {
+// A child that maximises itself in Form_Load and lays out, shows and
+// focuses its controls there and in Form_Resize, as the plan window does.
+class SelfMaximisingFrm : public Form {
+public:
+    SelfMaximisingFrm() : Form("SelfMaximisingFrm") { setMDIChild(true); }
+    void Form_Load() override {
+        setWidth(9400);
+        setHeight(5800);
+        Move(300, 200, Width(), Height());
+        setWindowState(vbMaximized);
+        Links.setVisible(false);
+        Links.Move(0, 0, 2000, 1000);
+        Links.setVisible(true);
+        Rechts.setVisible(true);
+        bereit = true;
+    }
+    void Form_Activate() override {
+        DoEvents();  // lets queued work run while the window is being shown
+        Rechts.SetFocus();
+    }
+    void Form_Resize() override {
+        if (!bereit || WindowState() == vbMinimized) return;
+        if (WindowState() == vbNormal) {
+            if (Width() < 4000) setWidth(4000);
+            if (Height() < 2500) setHeight(2500);
+        }
+        Links.Move(0, 0, ScaleWidth() / 2, ScaleHeight());
+        Rechts.Move(ScaleWidth() / 2, 0, ScaleWidth() / 2, ScaleHeight());
+    }
+    PictureBox Links{this, "Links", {0, 0, 1000, 1000}};
+    TextBox Rechts{this, "Rechts", {1000, 0, 1000, 1000}};
+    bool bereit = false;
+};
+} // namespace
+
+TEST_F(QtFormsTest, AChildMaximisedInItsLoadOpensMaximisedAgainAfterBeingClosed) {
+    MainFrm main;
+    main.Show();
+    qtbackend::processEvents();
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        SelfMaximisingFrm f;
+        f.Show();
+        f.Rechts.SetFocus();
+        qtbackend::processEvents();
+        EXPECT_EQ(f.WindowState(), vbMaximized);
+        EXPECT_TRUE(qtbackend::widgetInfo(f).maximized);
+        EXPECT_NEAR(f.ScaleWidth(), main.ScaleWidth(), 16 * Screen().TwipsPerPixelX());
+        EXPECT_TRUE(Unload(f));
+        qtbackend::processEvents();
+    }
+    EXPECT_TRUE(Unload(main));
+}
+
 TEST_F(QtFormsTest, TopLevelFormsHonourTheirStartUpPosition) {
     MainFrm main;
     main.setStartUpPosition(vbStartUpScreen);
