@@ -4,6 +4,7 @@
 #include "core/DB_Feld.h"
 #include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
+#include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Variant.h"
 #include "printserver/PrevoraCls.h"
@@ -32,8 +33,9 @@ std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art
 std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal)
 {
     auto lesen = [](std::int16_t k) {
-        return std::pair{base::CStr(core::DB_ReadByte(k, 2, 256, 139, 43)),
-                         base::CStr(core::DB_ReadByte(k, 2, 256, 182, 43))};
+        // A new plan's header record is NUL bytes: those read as no text.
+        return std::pair{addon::QPRTrim(base::CStr(core::DB_ReadByte(k, 2, 256, 139, 43))),
+                         addon::QPRTrim(base::CStr(core::DB_ReadByte(k, 2, 256, 182, 43)))};
     };
     if (kanal != 0)
         return lesen(kanal);

@@ -396,6 +396,23 @@ TEST_F(SGPlanDruckenTest, FreeColumnCaptionsAndAnEmptyPlan)
     forms::Unload(f);
 }
 
+TEST_F(SGPlanDruckenTest, ANewPlansEmptyDesignationPrintsNoText)
+{
+    // A new plan's header record holds NUL bytes where the designation goes.
+    planAnlegen({});
+    std::string kopf = core::DB_GetSatz(psgKan, 2, 256);
+    std::fill(kopf.begin() + 138, kopf.begin() + 224, '\0');
+    core::DB_PutSatz(psgKan, 2, 256, kopf);
+    SGPlanDruckenFrm f;
+    vorbereiten(f, {"&", "&", "&"});
+    forms::Load(f);
+    f.SiGeDruckStart(prevora::PREV_MODE_BILDSCHIRM);
+    ASSERT_TRUE(prevora::CurrentPrevora());
+    EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(3), "");
+    EXPECT_EQ(prevora::CurrentPrevora()->KopfVar(4), "");
+    forms::Unload(f);
+}
+
 TEST_F(SGPlanDruckenTest, ThePlanWindowsOpenTheDialogThroughTheirLink)
 {
     const std::int32_t b = core::G_Datum2Num("01.03.2027");
