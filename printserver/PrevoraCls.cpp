@@ -82,6 +82,8 @@ static void showPreviewWindow(bool modal)
     PrevoraFrm& w = PrevoraWindow();
     if (!windowTitle().empty())
         w.setCaption(windowTitle());
+    // The preview always opens maximised.
+    w.setWindowState(forms::vbMaximized);
     w.Show(modal ? forms::vbModal : forms::vbModeless);
     w.UpdatePage_N_of_X();
 }

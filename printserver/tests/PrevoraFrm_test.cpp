@@ -474,6 +474,7 @@ TEST_F(PreviewWindowTest, BringToTopKeepsAShownPreviewInFrontAndFindStaysOnTop)
 
     PrevoraFrm& w = show({{"Seite"}});
     ASSERT_TRUE(PrevoraDocState().PreviewShown);
+    EXPECT_EQ(w.WindowState(), forms::vbMaximized);
     const double left = w.Left(), top = w.Top(), width = w.Width();
     p->BringToTop(true);
     EXPECT_TRUE(w.TopMost());
