@@ -549,6 +549,9 @@ void MDIMain::ProjektUmbenannt(const std::string& alt, const std::string& neu) {
 }
 
 void MDIMain::OpenProjekt(const std::string& LastSiGeProj) {
+    // The open project's windows close before another project takes over
+    // the name they save under; a window that stays open stops it.
+    if (!projektFensterSchliessen()) return;
     std::string vorher = core::AktProjekt;
     aktProjektSetzen(S_MenuCommand(LastSiGeProj, *this));
     if (trim(core::AktProjekt).empty()) {
@@ -624,6 +627,7 @@ void MDIMain::menProjekt_Click(int16_t Index) {
         std::string name = dlg->E1.Text();
         forms::Unload(*dlg);
         if (!ok || name.empty() || ordner.empty()) return;
+        if (!projektFensterSchliessen()) return;
         forms::Screen().setMousePointer(forms::vbHourglass);
         core::glPrjPf = ordner;
         std::string vorlage = core::glStmPf + "SG_Default";

@@ -646,6 +646,22 @@ TEST_F(KorvaneTest, ClosingTheProjectClosesItsWindowsFirstAndARefusingWindowStop
     EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
     EXPECT_TRUE(geladen("SGPrjVWFrm"));
     EXPECT_EQ(core::AktProjekt, "");
+
+    // A new project closes the open plan first: its view goes beside its
+    // own plan, not beside the new project's.
+    ui.click(m.menProjekt(4));
+    ASSERT_EQ(core::AktProjekt, basis);
+    planOeffnen();
+    fs::remove(basis + ".PSGA");
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Altbau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    EXPECT_TRUE(fs::exists(basis + ".PSGA"));
+    EXPECT_FALSE(fs::exists(core::glPrjPf + "Altbau.PSGA"));
+    EXPECT_EQ(core::AktProjekt, core::glPrjPf + "Altbau");
 }
 
 TEST_F(KorvaneTest, StatusPanelsActAsLinksOnlyWithoutChildWindows) {
