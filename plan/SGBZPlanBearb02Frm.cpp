@@ -438,6 +438,10 @@ void SGBZPlanBearb02Frm::Form_Load()
         SS(0).setCol(4);
         SS(0).setRow(1);
         SS(0).setAction(grid::ActionActiveCell);
+        // The panes are laid out only after loading: in the grid's size of
+        // now the active cell was scrolled to the left edge, which would
+        // leave the first columns out of sight in the laid-out window.
+        SS(0).setLeftCol(1);
     }
     paneStatus();
     FormBereit = -1;

@@ -540,6 +540,9 @@ TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
     auto& f = oeffnen();
     EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 1)), "Baustelleneinrichtung");
     EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    // The grid starts at its first column, whatever size it had while loading.
+    EXPECT_EQ(f.SS(0).LeftCol(), 1);
+    EXPECT_EQ(zelle(f), std::make_pair(4, 1));
     schliessen();
 }
 

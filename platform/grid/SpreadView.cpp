@@ -79,6 +79,10 @@ GridLayout Spread::layout() const {
         for (std::size_t c = 1; c < im.cols.size() && totalW <= w; ++c)
             if (!im.cols[c].hidden) totalW += ColWidthToTwips(im.cols[c].width);
         wantH = wantH && totalW > w - (wantV ? L.barSize : 0);
+        // Scrolled away from the start, the bar stays so that the user can
+        // scroll back to the columns or rows out of sight.
+        wantV = wantV || ((scrollBars_ & 2) != 0 && topRow_ > 1);
+        wantH = wantH || ((scrollBars_ & 1) != 0 && leftCol_ > std::min(colsFrozen_, im.maxCols()) + 1);
     }
     L.vbar = wantV;
     L.hbar = wantH;
@@ -243,7 +247,10 @@ void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
         return c;
     };
 
-    if (row >= 1 && row <= im.maxRows()) {
+    // A grid not yet given its size shows no cell: there is nothing to bring
+    // into view, and scrolling now would leave the first columns or rows out
+    // of sight once it is laid out.
+    if (row >= 1 && row <= im.maxRows() && dataH > 0) {
         switch (position) {
         case PositionUpperLeft:
         case PositionUpperCenter:
@@ -264,7 +271,7 @@ void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
         }
     }
     // A frozen column is always in view.
-    if (col > colsFrozen_ && col <= im.maxCols()) {
+    if (col > colsFrozen_ && col <= im.maxCols() && dataW > 0) {
         switch (position) {
         case PositionUpperLeft:
         case PositionCenterLeft:

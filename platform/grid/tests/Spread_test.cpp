@@ -377,6 +377,37 @@ TEST_F(SpreadTest, GotoCellAndActiveCellScrollTheCellIntoView) {
     EXPECT_EQ(r, 0);  // the header row reports row 0
 }
 
+TEST_F(SpreadTest, AGridWithoutSizeIsNotScrolledByTheActiveCell) {
+    // A window sets its active cell while loading, before it sizes the grid:
+    // laid out later, the grid must start with its first columns and rows.
+    forms::Load(host);
+    g.Move(0, 0, 0, 0);
+    g.setCol(4);
+    g.setRow(6);
+    g.setAction(grid::ActionActiveCell);
+    EXPECT_EQ(g.ActiveCol(), 4);
+    EXPECT_EQ(g.ActiveRow(), 6);
+    EXPECT_EQ(g.LeftCol(), 1);
+    EXPECT_EQ(g.TopRow(), 1);
+}
+
+TEST_F(SpreadTest, ScrolledAwayTheBarStaysWhileEverythingWouldFit) {
+    // With bars shown only when needed, a grid scrolled to column 3 whose
+    // columns all fit keeps its bar: its left arrow brings column 2 back.
+    forms::Load(host);
+    g.setScrollBarExtMode(true);
+    g.setColWidth(-1, 5);
+    g.setLeftCol(3);
+    ASSERT_EQ(g.LeftCol(), 3);
+    const int px = 2, py = static_cast<int>(g.Height() / 15) - 4;  // the bar's left arrow
+    ui.mouseDown(g, forms::vbLeftButton, px, py);
+    ui.mouseUp(g, forms::vbLeftButton, px, py);
+    EXPECT_EQ(g.LeftCol(), 2);
+    ui.mouseDown(g, forms::vbLeftButton, px, py);
+    ui.mouseUp(g, forms::vbLeftButton, px, py);
+    EXPECT_EQ(g.LeftCol(), 1);
+}
+
 TEST_F(SpreadTest, ClickMakesTheCellActiveAndReportsIt) {
     forms::Load(host);
     std::vector<std::pair<int, int>> clicks;
