@@ -874,6 +874,9 @@ WidgetInfo widgetInfo(const Component& c) {
         info.y = top->y();
         info.width = area->width();
         info.height = area->height();
+        const QRect shown = area->geometry() & QRect(QPoint(0, 0), w->size());
+        info.shownWidth = shown.width();
+        info.shownHeight = shown.height();
         info.visible = !top->isHidden();
         info.maximized = top->isMaximized();
         info.enabled = top->isEnabled();

@@ -58,6 +58,10 @@ struct WidgetInfo {
     int y = 0;
     int width = 0;
     int height = 0;
+    // For forms: how much of the client area its window shows (a client
+    // larger than its window is cut at the right and bottom).
+    int shownWidth = 0;
+    int shownHeight = 0;
     bool visible = false;  // shown on its own (ignoring hidden parents)
     bool maximized = false;  // a form's window is maximised (an MDI child in its MDI area)
     bool enabled = false;

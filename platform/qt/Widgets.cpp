@@ -466,8 +466,11 @@ public:
         });
     }
     QMdiArea* mdiArea() { return mdi_; }
+    // A maximised MDI child's model takes the size Qt gave the child.
+    void syncMaximisedSize();
     Form& form() { return static_cast<Form&>(model()); }
     bool syncingGeometry = false;
+    bool syncPending_ = false;
 
 private:
     void fill(QMenu* into, Menu& m);
@@ -660,6 +663,23 @@ void FormPeer::rebuildMenus() {
     placeClient();
 }
 
+void FormPeer::syncMaximisedSize() {
+    if (syncPending_) return;
+    syncPending_ = true;
+    std::weak_ptr<bool> alive = this->alive;
+    QTimer::singleShot(0, w_, [this, alive] {
+        auto a = alive.lock();
+        if (!a || !*a) return;
+        syncPending_ = false;
+        Form& f = form();
+        if (!sub_ || !sub_->isMaximized() || !f.isLoaded()) return;
+        const int menu = bar_ ? GetSystemMetrics(SM_CYMENU) : 0;
+        const int w = w_->width(), h = std::max(0, w_->height() - menu);
+        if (w != pxX(f.Width() - 2 * f.frameWidth()) || h != pxY(f.Height() - f.captionHeight() - f.frameWidth()))
+            input::resized(f, w, h);
+    });
+}
+
 void FormPeer::placeClient() {
     Form& f = form();
     int menu = bar_ ? GetSystemMetrics(SM_CYMENU) : 0;
@@ -687,6 +707,10 @@ void FormPeer::placeClient() {
     if (sub_ && (sub_->isMaximized() || sub_->isMinimized())) {
         // A maximised child fills the MDI area, which sizes it (and the
         // model follows its resize events); moving it would restore it.
+        // The model sizes a maximised child from the MDI area alone, but Qt
+        // keeps the child's title bar: the model learns the size it really
+        // has, or its lower and right edges would lie out of sight.
+        if (sub_->isMaximized()) syncMaximisedSize();
     } else if (sub_) {
         w_->resize(cw, ch + menu);
         sub_->move(pxX(f.Left()), pxY(f.Top()));

@@ -291,8 +291,8 @@ TEST_F(QtFormsTest, AMaximisedMdiChildFillsTheMdiAreaFollowsItAndRestoresItsGeom
     EXPECT_LE(info.height, mdiArea().second);
     EXPECT_GT(info.height, mdiArea().second - 40);
     // The model knows the size it shows with.
-    EXPECT_NEAR(a.ScaleWidth() / tx, info.width, 1);
-    EXPECT_NEAR(a.ScaleHeight() / ty, info.height, 1);
+    EXPECT_NEAR(a.ScaleWidth() / tx, info.shownWidth, 1);
+    EXPECT_NEAR(a.ScaleHeight() / ty, info.shownHeight, 1);
     EXPECT_TRUE(qtbackend::controlsOutsideClientArea(a).empty());
 
     // The main window grows: the maximised child grows with it.
@@ -302,7 +302,8 @@ TEST_F(QtFormsTest, AMaximisedMdiChildFillsTheMdiAreaFollowsItAndRestoresItsGeom
     EXPECT_TRUE(info.maximized);
     EXPECT_LE(info.width, mdiArea().first);
     EXPECT_GT(info.width, mdiArea().first - 16);
-    EXPECT_NEAR(a.ScaleWidth() / tx, info.width, 1);
+    EXPECT_NEAR(a.ScaleWidth() / tx, info.shownWidth, 1);
+    EXPECT_NEAR(a.ScaleHeight() / ty, info.shownHeight, 1);
     EXPECT_EQ(a.WindowState(), vbMaximized);
 
     // Restored, the child has its normal geometry again.
@@ -349,12 +350,15 @@ public:
     }
     PictureBox Links{this, "Links", {0, 0, 1000, 1000}};
     TextBox Rechts{this, "Rechts", {1000, 0, 1000, 1000}};
+    Menu menBearbeiten{this, "menBearbeiten", "&Bearbeiten"};
+    Menu menSuchen{this, "menSuchen", "&Suchen", &menBearbeiten};
     bool bereit = false;
 };
 } // namespace
 
 TEST_F(QtFormsTest, AChildMaximisedInItsLoadOpensMaximisedAgainAfterBeingClosed) {
     MainFrm main;
+    main.QMPic.setAlign(vbAlignLeft);
     main.Show();
     qtbackend::processEvents();
     for (int opening = 1; opening <= 2; ++opening) {
@@ -366,6 +370,20 @@ TEST_F(QtFormsTest, AChildMaximisedInItsLoadOpensMaximisedAgainAfterBeingClosed)
         EXPECT_EQ(f.WindowState(), vbMaximized);
         EXPECT_TRUE(qtbackend::widgetInfo(f).maximized);
         EXPECT_NEAR(f.ScaleWidth(), main.ScaleWidth(), 16 * Screen().TwipsPerPixelX());
+        // The model has the size Qt shows the child with (title bar and the
+        // child's menu bar inside the MDI area): the panes laid out over the
+        // whole client end at its edges, not below them.
+        auto info = qtbackend::widgetInfo(f);
+        EXPECT_NEAR(f.ScaleWidth() / Screen().TwipsPerPixelX(), info.shownWidth, 1);
+        EXPECT_NEAR(f.ScaleHeight() / Screen().TwipsPerPixelY(), info.shownHeight, 1);
+        EXPECT_TRUE(qtbackend::controlsOutsideClientArea(f).empty());
+        // The main window's docked panel changes: the MDI area and the child
+        // are laid out again, and the model still has the child's real size.
+        main.QMPic.setWidth(main.QMPic.Width() + 300 * opening);
+        qtbackend::processEvents();
+        info = qtbackend::widgetInfo(f);
+        EXPECT_NEAR(f.ScaleWidth() / Screen().TwipsPerPixelX(), info.shownWidth, 1);
+        EXPECT_NEAR(f.ScaleHeight() / Screen().TwipsPerPixelY(), info.shownHeight, 1);
         EXPECT_TRUE(Unload(f));
         qtbackend::processEvents();
     }
