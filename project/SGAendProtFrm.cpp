@@ -20,6 +20,7 @@ namespace project {
 SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
 {
     setCaption("Änderungsprotokoll");
+    setStartUpPosition(forms::vbStartUpOwner);  // centred over the main window
     eintraege_.resize(1);  // entries are 1-based
     setClientSize(8775, 4440);
     EDatum.setMaxLength(10);
@@ -49,6 +50,7 @@ SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
                 return;
             }
             eintraege_.push_back({tag, addon::QPTrim(EBearbeiter.Text()), addon::QPTrim(ENotiz.Text()), 0});
+            geaendert_ = true;
             ENotiz.setText("");
             listeFuellen();
             return;
@@ -58,14 +60,17 @@ SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
             if (i < 0 || std::size_t(i) + 1 >= eintraege_.size())
                 return;
             eintraege_.erase(eintraege_.begin() + i + 1);
+            geaendert_ = true;
             listeFuellen();
             return;
         }
         case OK:
             speichern();
+            geaendert_ = false;
             forms::Unload(*this);
             return;
         case Abbrechen:
+            geaendert_ = false;  // the user chose to drop the changes
             forms::Unload(*this);
             return;
         case Drucken:
@@ -88,6 +93,7 @@ bool SGAendProtFrm::Form_Open()
     std::vector<modSG01::AendProtEintrag> alle;
     int16_t n = modSG01::AendProtLaden(psgKan_, psfKan_, psfInd_, alle, starts_);
     eintraege_.assign(alle.begin(), alle.begin() + n + 1);
+    geaendert_ = false;
     EDatum.setText(core::G_Num2Datum(core::Engine_Today()));
     EBearbeiter.setText(core::glUsr);
     listeFuellen();
@@ -116,6 +122,28 @@ void SGAendProtFrm::Form_Load()
     // The main window's background and quick menu give way while the
     // window is loaded.
     core::QMggfWeg();
+}
+
+// Closed another way than by OK or Abbrechen (its close box, another
+// command, the end of the program), the window asks before added or deleted
+// entries are lost.
+void SGAendProtFrm::Form_QueryUnload(int16_t& Cancel, int16_t)
+{
+    if (!geaendert_)
+        return;
+    switch (forms::MsgBox("Die Änderungen am Änderungsprotokoll speichern?", forms::vbYesNoCancel + forms::vbQuestion,
+                          Caption())) {
+    case forms::vbYes:
+        speichern();
+        geaendert_ = false;
+        break;
+    case forms::vbNo:
+        geaendert_ = false;
+        break;
+    default:
+        Cancel = 1;
+        break;
+    }
 }
 
 void SGAendProtFrm::Form_Unload(int16_t&)

@@ -35,6 +35,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
     void Form_Unload(int16_t& Cancel) override;
 
 private:
@@ -45,6 +46,7 @@ private:
     int16_t psgKan_ = 0, psfKan_ = 0;
     int32_t psgInd_ = 0, psfInd_ = 0;
     bool psgOffen_ = false, psfOffen_ = false;
+    bool geaendert_ = false;  // entries added or deleted since the last save
 };
 
 } // namespace project

@@ -144,4 +144,43 @@ TEST_F(ProjektdatenTest, ChangeLogEntriesAreAddedDeletedAndStored)
     EXPECT_EQ(e[2].Bearbeiter, "TESTER");
 }
 
+TEST_F(ProjektdatenTest, ClosingTheChangeLogWithUnsavedEntriesAsksFirst)
+{
+    auto gespeichert = [&] {
+        int32_t psgInd = 0, psfInd = 0;
+        int16_t psg = oeffnen(prj("Bau.PSG"), core::DBZugriffRandomLesen, psgInd);
+        int16_t psf = oeffnen(prj("Bau.PSF"), core::DBZugriffBinaerLesen, psfInd);
+        std::vector<modSG01::AendProtEintrag> e;
+        std::vector<int32_t> starts;
+        int16_t n = modSG01::AendProtLaden(psg, psf, psfInd, e, starts);
+        core::DB_Close(psg, false);
+        core::DB_Close(psf, false);
+        return n;
+    };
+    project::SGAendProtFrm frm;
+    ASSERT_TRUE(frm.Form_Open());
+    ui.type(frm.ENotiz, "Gerüst abgenommen");
+    ui.click(frm.Cmd(project::SGAendProtFrm::Hinzufuegen));
+    // Cancelled: the window stays with its entry.
+    ui.answerMsgBox(forms::vbCancel, "Änderungen am Änderungsprotokoll speichern?");
+    EXPECT_FALSE(ui.closeBox(frm));
+    EXPECT_TRUE(frm.isLoaded());
+    EXPECT_EQ(frm.Lst.ListCount(), 1);
+    // Closed by another command (as the quick menu does), Nein drops it.
+    ui.answerMsgBox(forms::vbNo, "speichern?");
+    EXPECT_TRUE(forms::Unload(frm));
+    EXPECT_EQ(gespeichert(), 0);
+    // Ja stores it; unchanged, closing asks nothing.
+    ASSERT_TRUE(frm.Form_Open());
+    ui.type(frm.ENotiz, "Gerüst abgenommen");
+    ui.click(frm.Cmd(project::SGAendProtFrm::Hinzufuegen));
+    ui.answerMsgBox(forms::vbYes, "speichern?");
+    EXPECT_TRUE(ui.closeBox(frm));
+    EXPECT_EQ(gespeichert(), 1);
+    ASSERT_TRUE(frm.Form_Open());
+    EXPECT_EQ(frm.Lst.ListCount(), 1);
+    EXPECT_TRUE(ui.closeBox(frm));
+    EXPECT_TRUE(kanaeleFrei());
+}
+
 } // namespace
