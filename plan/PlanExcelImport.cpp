@@ -28,6 +28,7 @@
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace plan {
 namespace {
@@ -386,12 +387,15 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             } ohne{BZP.OnBeziehungenCalced};
             BZP.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
         }
+        // A successor of several links gets its row's dates once.
+        std::vector<bool> nachgefuehrt(std::size_t(std::max<int32_t>(r, 1)), false);
         for (int32_t i = 0; i <= BZP.GetNumBeziehungen(); ++i) {
             int32_t nr = 0, zeile = 0, dauer = 0, reserve = 0;
             plantrel::Day fBd = 0, fEd = 0, sBd = 0, sEd = 0;
             if (BZP.GetTaskData2Link(i, nr, zeile, fBd, fEd, sBd, sEd, dauer, reserve) != 1 || zeile < 1 ||
-                zeile >= r)
+                zeile >= r || nachgefuehrt[std::size_t(zeile)])
                 continue;
+            nachgefuehrt[std::size_t(zeile)] = true;
             ss.SetText(8, zeile, base::Variant(core::G_Num2Datum(BZP.FBd(nr))));
             ss.SetText(9, zeile, base::Variant(std::to_string(BZP.Dauer(nr))));
             ss.SetText(10, zeile, base::Variant(core::G_Num2Datum(BZP.FEd(nr))));
