@@ -199,13 +199,8 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             vs.setRow(2);
             vs.setRow2(letzte);
             vs.setBlockMode(true);
-            // The form first, then the type: the grid rewrites date cells
-            // for each setting of their form, and before the type is set
-            // these are no date cells yet, so they are rewritten once.
-            vs.setTypeDateFormat(grid::DateFormatDDMMYY);
-            vs.setTypeDateSeparator(".");
-            vs.setTypeDateCentury(true);
-            vs.setCellType(grid::CellTypeDate);
+            // Type and form in one step: the cells are rewritten once.
+            vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
             vs.setBlockMode(false);
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
         }

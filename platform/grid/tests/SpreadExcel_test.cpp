@@ -289,6 +289,60 @@ TEST_F(SpreadExcelTest, DateTextsInEveryDisplayForm) {
     EXPECT_GT(t.size(), 8u);
 }
 
+// The date type with its form in one step leaves cells and settings as the
+// three settings followed by the type do: on plain texts, and on a block
+// where some cells are date cells of another form already.
+TEST_F(SpreadExcelTest, DateTypeInOneStepAsTheSettingsThenTheType) {
+    const char* texts[] = {"5.3.24", "2024-03-05", "kein Datum", "", "1/2/1905", "31.02.2024", "7.8.99", "12.1.2020"};
+    auto fuellen = [&](grid::Spread& s, bool vorher) {
+        s.setAction(grid::ActionReset);
+        s.setMaxRows(4);
+        s.setMaxCols(4);
+        for (int k = 0; k < 16; ++k) set(s, k % 4 + 1, k / 4 + 1, texts[k % 8]);
+        if (vorher) {
+            // Columns 2 and 3 of rows 1 to 3: date cells of the month-first form.
+            s.setCol(2), s.setCol2(3), s.setRow(1), s.setRow2(3);
+            s.setBlockMode(true);
+            s.setCellType(grid::CellTypeDate);
+            s.setTypeDateFormat(grid::DateFormatMMDDYY);
+            s.setTypeDateSeparator("/");
+            s.setTypeDateCentury(false);
+            s.setBlockMode(false);
+        }
+        s.setCol(1), s.setCol2(3), s.setRow(2), s.setRow2(4);
+        s.setBlockMode(true);
+    };
+    for (bool vorher : {false, true}) {
+        SCOPED_TRACE(vorher);
+        fuellen(g, vorher);
+        g.setTypeDateFormat(grid::DateFormatDDMMYY);
+        g.setTypeDateSeparator(".");
+        g.setTypeDateCentury(true);
+        g.setCellType(grid::CellTypeDate);
+        g.setBlockMode(false);
+        fuellen(v, vorher);
+        v.setTypeDate(grid::DateFormatDDMMYY, ".", true);
+        v.setBlockMode(false);
+        for (std::int32_t r = 1; r <= 4; ++r) {
+            EXPECT_EQ(row(v, r), row(g, r)) << r;
+            for (std::int32_t c = 1; c <= 4; ++c) {
+                g.setCol(c), g.setRow(r), v.setCol(c), v.setRow(r);
+                EXPECT_EQ(v.CellType(), g.CellType()) << r << "/" << c;
+                EXPECT_EQ(v.TypeDateFormat(), g.TypeDateFormat()) << r << "/" << c;
+                EXPECT_EQ(v.TypeDateSeparator(), g.TypeDateSeparator()) << r << "/" << c;
+                EXPECT_EQ(v.TypeDateCentury(), g.TypeDateCentury()) << r << "/" << c;
+            }
+        }
+        EXPECT_EQ(v.cellText(1, 2), "01.02.1905");
+        EXPECT_EQ(v.cellText(3, 3), "kein Datum");
+        // A date typed later takes the same form in both.
+        set(g, 2, 3, "4/5/06"), set(v, 2, 3, "4/5/06");
+        EXPECT_EQ(v.cellText(2, 3), g.cellText(2, 3));
+    }
+    v.setCol(1), v.setRow(1);
+    EXPECT_EQ(base::test::errorNumberOf([&] { v.setTypeDate(7, ".", true); }), 380);
+}
+
 TEST_F(SpreadExcelTest, SaveRefusesWhatBiff8CannotHoldAndKeepsTheOldFile) {
     const std::string file = tmp / "alt.xls";
     g.setMaxRows(2), g.setMaxCols(2);
