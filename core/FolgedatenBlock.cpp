@@ -381,27 +381,35 @@ void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLet
         anchor = 0;
         return;
     }
-    // Most chains are short: they are read into small arrays first, and
-    // only a chain that fills them is read again up to maxBlocks (reading
-    // changes nothing, so the second read gives the same blocks).
+    // The chain's pieces are read joined into one text, as a text reader
+    // reads them: the cost follows the chain, not the longest chain allowed.
+    // Most chains are short: the first read is bounded low, and only a chain
+    // that reaches that bound is read again up to maxBlocks (reading changes
+    // nothing, so the second read gives the same blocks).
     const int32_t grenze = std::max(maxBlocks, 0);
-    std::vector<std::string> data;
+    std::string stuecke;
     std::vector<int32_t> blocks;
+    std::vector<std::string> keineStuecke;
     int16_t count = 0;
     bool wasOpen = false;
     for (int32_t bound = std::min<int32_t>(grenze, 64);; bound = grenze) {
-        data.assign(std::size_t(bound) + 1, std::string());
-        blocks.assign(std::size_t(bound) + 2, 0);
-        blocks[1] = anchor;
+        stuecke.clear();
+        blocks.clear();
         count = 0;
         int16_t src = sourceChannel;
-        DB_Folgedaten(1, {}, dataLength, kindLetter, sourceOwner, src, sourceLastBlock, data, blocks, count, wasOpen);
+        const TextLesen lesen{stuecke, anchor, bound, false};
+        folgedaten(1, {}, dataLength, kindLetter, sourceOwner, src, sourceLastBlock, keineStuecke, blocks, count,
+                   wasOpen, &lesen);
         if (count < bound || bound >= grenze)
             break;
     }
     if (newKindLetter)
         kindLetter = *newKindLetter;
-    blocks.assign(std::size_t(count) + 2, 0);
+    const std::size_t D = dataLength > 0 ? std::size_t(dataLength) : 0;
+    std::vector<std::string> data(std::size_t(std::max<int16_t>(count, 0)) + 1);
+    for (std::size_t i = 1; i < data.size() && (i - 1) * D < stuecke.size(); ++i)
+        data[i].assign(stuecke, (i - 1) * D, D);
+    blocks.assign(std::size_t(std::max<int16_t>(count, 0)) + 2, 0);
     int16_t tgt = targetChannel;
     DB_Folgedaten(2, {}, dataLength, kindLetter, targetOwner, tgt, targetLastBlock, data, blocks, count, wasOpen);
     anchor = count > 0 ? blocks[1] : 0;

@@ -24,8 +24,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace plan {
 namespace {
@@ -39,7 +42,7 @@ std::string trim(const std::string& s)
     return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-bool leer(const std::string& s) { return trim(s).empty(); }
+bool leer(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
 int32_t artCode(const std::string& zwei)
 {
@@ -161,7 +164,9 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     }
     std::string ordner, name, ext, laufwerk;
     core::D_SplitPath(datei, ordner, name, ext, laufwerk);
-    auto zelle = [&](int32_t c, int32_t r) { return vs.cellText(c, r); };
+    // The sheet's cells are read in place: the import never changes them
+    // while it reads them.
+    auto zelle = [&](int32_t c, int32_t r) -> const std::string& { return vs.cellTextRef(c, r); };
     int32_t letzte = 0;
     // An error while the sheet is read and checked ends the import with its
     // closing steps; the menu reports it.
@@ -194,13 +199,8 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             vs.setRow(2);
             vs.setRow2(letzte);
             vs.setBlockMode(true);
-            // The form first, then the type: the grid rewrites date cells
-            // for each setting of their form, and before the type is set
-            // these are no date cells yet, so they are rewritten once.
-            vs.setTypeDateFormat(grid::DateFormatDDMMYY);
-            vs.setTypeDateSeparator(".");
-            vs.setTypeDateCentury(true);
-            vs.setCellType(grid::CellTypeDate);
+            // Type and form in one step: the cells are rewritten once.
+            vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
             vs.setBlockMode(false);
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
         }
@@ -303,7 +303,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         auto setze = [&](int32_t c, const std::string& t) { ss.SetText(c, r, base::Variant(t)); };
         for (blattZeile = 2; blattZeile <= letzte; ++blattZeile) {
             const int32_t z = blattZeile;
-            const std::string idText = zelle(1, z);
+            const std::string& idText = zelle(1, z);
             int32_t id = leer(idText) ? -1 : ExcelZahl(idText);
             if (id < 1)
                 id = -1;
@@ -315,7 +315,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                     }
                 continue;
             }
-            const std::string nr = zelle(8, z);
+            const std::string& nr = zelle(8, z);
             if (leer(nr))
                 throw Abbruch{"Der Einlesevorgang wurde abgebrochen, da die Zeile " + std::to_string(z) +
                                   " keine Positionsnummer enthält!" + kNL + kNL +
@@ -325,9 +325,9 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                               forms::vbCritical};
             int32_t beginn = -1;
             if (!leer(zelle(3, z)))
-                beginn = core::G_Datum2Num(base::Variant(vs.cellText(3, z)));
+                beginn = core::G_Datum2Num(base::Variant(zelle(3, z)));
             const int32_t dauer = leer(zelle(5, z)) ? -1 : ExcelZahl(zelle(5, z));
-            const std::string bezeichnung = zelle(2, z);
+            const std::string& bezeichnung = zelle(2, z);
             setze(4, bezeichnung);
             setze(2, nr);
             setze(3, ExcelArt(zelle(9, z)));
@@ -359,9 +359,9 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         }
 
         for (blattZeile = 2; blattZeile <= letzte; ++blattZeile) {
-            const std::string idText = zelle(1, blattZeile);
+            const std::string& idText = zelle(1, blattZeile);
             const int32_t id = leer(idText) ? -1 : ExcelZahl(idText);
-            const std::string vorg = zelle(7, blattZeile);
+            const std::string& vorg = zelle(7, blattZeile);
             if (leer(vorg))
                 continue;
             for (const ExcelVorgaenger& v : ExcelVorgaengerLesen(vorg))
@@ -369,16 +369,28 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         }
         blattZeile = 0;
 
-        // The recalculation raises the chart's event for the window's own
-        // handling; the successors' new dates reach their rows here too,
-        // so the records written below hold them either way.
-        BZP.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+        // The successors' new dates reach their rows here, and the records
+        // written below hold them. The window's own handling of the chart's
+        // event would write each successor's record once per link, records
+        // that the write-back below writes anew from an empty record: it is
+        // left out during the import's recalculation.
+        {
+            struct OhneBehandlung {
+                std::function<void()>& ereignis;
+                std::function<void()> behandlung = std::exchange(ereignis, nullptr);
+                ~OhneBehandlung() { ereignis = std::move(behandlung); }
+            } ohne{BZP.OnBeziehungenCalced};
+            BZP.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+        }
+        // A successor of several links gets its row's dates once.
+        std::vector<bool> nachgefuehrt(std::size_t(std::max<int32_t>(r, 1)), false);
         for (int32_t i = 0; i <= BZP.GetNumBeziehungen(); ++i) {
             int32_t nr = 0, zeile = 0, dauer = 0, reserve = 0;
             plantrel::Day fBd = 0, fEd = 0, sBd = 0, sEd = 0;
             if (BZP.GetTaskData2Link(i, nr, zeile, fBd, fEd, sBd, sEd, dauer, reserve) != 1 || zeile < 1 ||
-                zeile >= r)
+                zeile >= r || nachgefuehrt[std::size_t(zeile)])
                 continue;
+            nachgefuehrt[std::size_t(zeile)] = true;
             ss.SetText(8, zeile, base::Variant(core::G_Num2Datum(BZP.FBd(nr))));
             ss.SetText(9, zeile, base::Variant(std::to_string(BZP.Dauer(nr))));
             ss.SetText(10, zeile, base::Variant(core::G_Num2Datum(BZP.FEd(nr))));

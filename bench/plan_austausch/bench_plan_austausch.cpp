@@ -21,6 +21,7 @@
 #include "core/SatzFeld.h"
 #include "core/Settings.h"
 #include "platform/base/Locale.h"
+#include "platform/forms/Runtime.h"
 #include "platform/forms/TestBackend.h"
 #include "platform/grid/Spread.h"
 #include "project/SGFirstFrm.h"
@@ -28,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -139,6 +141,10 @@ struct Umgebung {
     ~Umgebung()
     {
         std::error_code ec;
+        // BENCH_AUSGABE names a folder that receives the files the run
+        // wrote, to compare the output of two builds.
+        if (const char* ziel = std::getenv("BENCH_AUSGABE"); ziel && *ziel)
+            fs::copy(ordner, ziel, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
         fs::remove_all(ordner, ec);
     }
     static std::string lesen(const std::string& p)
@@ -169,6 +175,15 @@ Umgebung& umgebung()
 {
     static Umgebung u;
     return u;
+}
+
+// Closes the window of a timed command outside the timing: an unloaded
+// window is deleted at the next processing of window events, which would
+// otherwise fall into the next command's time.
+void fertig(plan::SGBZPlanBearb02Frm& f)
+{
+    forms::Unload(f);
+    forms::DoEvents();
 }
 
 // The grid and chart of an open window filled anew from its files.
@@ -227,7 +242,7 @@ void BM_ExcelImport(benchmark::State& state)
         state.PauseTiming();
         if (f.SS(0).MaxRows() != kPositionen)
             state.SkipWithError("import incomplete");
-        forms::Unload(f);
+        fertig(f);
         state.ResumeTiming();
     }
 }
@@ -283,7 +298,7 @@ void BM_GesamtesProjektKopieren(benchmark::State& state)
         state.PauseTiming();
         if (f.SS(0).MaxRows() != kPositionen || f.BZP.GetNumBeziehungen() < 4000)
             state.SkipWithError("copy incomplete");
-        forms::Unload(f);
+        fertig(f);
         state.ResumeTiming();
     }
 }

@@ -361,3 +361,121 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
     // The intact chains read back whole.
     EXPECT_EQ(read(write(std::string(60 * 107, 'w'), std::vector<int32_t>(62, 0))), std::string(60 * 107, 'w'));
 }
+
+// The copy against the pieces read and written by hand (a data array of the
+// first bound, read again up to the maximum when the chain fills it): the
+// same target bytes, anchor, block numbers and messages.
+TEST_F(FolgedatenTest, CopyAgreesWithThePiecesReadAndWritten)
+{
+    struct Case {
+        const char* name;
+        std::size_t textLength;
+        int32_t maxBlocks;
+        std::function<void(std::string&)> damage;
+    };
+    auto at = [](std::string& f, int32_t block, std::size_t off, const std::string& bytes) {
+        f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
+    };
+    auto none = [](std::string&) {};
+    const Case cases[] = {
+        {"no chain", 0, 10000, none},
+        {"one block", 50, 10000, none},
+        {"three blocks", 300, 10000, none},
+        {"longer than the first read", 70 * 107, 10000, none},
+        {"exactly the first read", 64 * 107, 10000, none},
+        {"maximum below the chain", 300, 2, none},
+        {"maximum of 0", 300, 0, none},
+        {"wrong letter", 300, 10000, [&](std::string& f) { at(f, 3, 10, "X"); }},
+        {"count says 4", 300, 10000, [&](std::string& f) { at(f, 2, 0, le32(4)); }},
+        {"too many blocks announced", 300, 10000, [&](std::string& f) { at(f, 2, 0, le32(2001)); }},
+        {"announced above the first read", 300, 10000, [&](std::string& f) { at(f, 2, 0, le32(100)); }},
+        {"block beyond the last", 300, 10000, [&](std::string& f) { at(f, 3, 4, le32(99)); }},
+        {"truncated file", 300, 10000, [&](std::string& f) { f.resize(128 + 40); }},
+    };
+    // The texts of the messages shown since the last call.
+    auto meldungen = [&] {
+        std::vector<std::string> m;
+        for (const auto& box : dialogs.boxes)
+            m.push_back(box.text);
+        dialogs.boxes.clear();
+        return m;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files::Close();
+        for (auto& e : core::DBKanal)
+            e = core::DBKanalEintrag{};
+        for (const char* n : {"P.PSF", "A.PSF", "B.PSF"})
+            std::filesystem::remove(path(n));
+        SetUp();
+        int32_t anker = 0;
+        if (c.textLength > 0) {
+            std::string text;
+            for (std::size_t i = 0; i < c.textLength; ++i)
+                text += char('a' + i % 26);
+            anker = write(text, std::vector<int32_t>(c.textLength / 107 + 3, 0))[1];
+        }
+        std::string f = readFile(path("P.PSF"));
+        c.damage(f);
+        writeFile(path("P.PSF"), f);
+        // Two targets that already hold a chain of their own.
+        auto ziel = [&](const char* name, int16_t& kanal, int32_t& letzter) {
+            std::vector<std::string> d(1);
+            std::vector<int32_t> b(2, 0);
+            int16_t n = 0;
+            bool offen = false;
+            core::DB_Folgedaten(0, path(name), 107, "T", "", kanal, letzter, d, b, n, offen);
+            ASSERT_GT(kanal, 0);
+            std::string t(150, 'z');
+            std::vector<int32_t> bl(5, 0);
+            core::DB_FolgeText(2, 107, "T", "9.9       ", kanal, letzter, bl, t, 32);
+        };
+        int16_t chA = 0, chB = 0;
+        int32_t lastA = 0, lastB = 0;
+        ziel("A.PSF", chA, lastA);
+        ziel("B.PSF", chB, lastB);
+        dialogs.boxes.clear();
+
+        // By hand.
+        int32_t ankerA = anker, srcLastA = 0;
+        std::string artA = "T";
+        if (ankerA > 0) {
+            const int32_t grenze = std::max(c.maxBlocks, 0);
+            std::vector<std::string> data;
+            std::vector<int32_t> bloecke;
+            int16_t count = 0;
+            for (int32_t bound = std::min(grenze, 64);; bound = grenze) {
+                data.assign(std::size_t(bound) + 1, std::string());
+                bloecke.assign(std::size_t(bound) + 2, 0);
+                bloecke[1] = ankerA;
+                count = 0;
+                int16_t q = ch;
+                core::DB_Folgedaten(1, {}, 107, artA, owner, q, srcLastA, data, bloecke, count, wasOpen);
+                if (count < bound || bound >= grenze)
+                    break;
+            }
+            artA = "A";
+            bloecke.assign(std::size_t(count) + 2, 0);
+            int16_t z = chA;
+            core::DB_Folgedaten(2, {}, 107, artA, "2.2       ", z, lastA, data, bloecke, count, wasOpen);
+            ankerA = count > 0 ? bloecke[1] : 0;
+        } else {
+            ankerA = 0;
+        }
+        const std::vector<std::string> meldungenA = meldungen();
+
+        int32_t ankerB = anker, srcLastB = 0;
+        std::string artB = "T";
+        const std::string neu = "A";
+        core::DB_FolgedatenCopy(ankerB, 107, artB, c.maxBlocks, owner, ch, srcLastB, "2.2       ", chB, lastB,
+                                ankerB > 0 ? &neu : nullptr);
+        EXPECT_EQ(ankerB, ankerA);
+        EXPECT_EQ(srcLastB, srcLastA);
+        EXPECT_EQ(lastB, lastA);
+        EXPECT_EQ(artB, artA);
+        EXPECT_EQ(meldungen(), meldungenA);
+        EXPECT_EQ(readFile(path("B.PSF")), readFile(path("A.PSF")));
+        if (c.textLength > 0 && c.maxBlocks > 0 && meldungenA.empty())
+            EXPECT_GT(ankerB, 0);  // an intact chain is copied
+    }
+}

@@ -300,6 +300,57 @@ TEST_F(PlanExcelTest, AnExportThatCannotBeWrittenIsReportedAndAnEmptyPlanGivesTh
     schliessen();
 }
 
+// Link successors, a milestone among them and one with two predecessors:
+// each record is the write-back of its row as the import leaves it (the
+// records of the recalculation's successors are not left half-written), and
+// the window's handling of the recalculation is back afterwards.
+TEST_F(PlanExcelTest, SuccessorRowsAndRecordsAgreeAfterTheImport)
+{
+    auto& f = leererPlan("Leer");
+    const std::string d0 = core::G_Num2Datum(D0), d9 = core::G_Num2Datum(D0 + 9);
+    const std::string pfad = mappe("m.xls", {kK,
+                                             zeile("1", "Eins", d0, "3 Tage", "", "P1"),
+                                             zeile("2", "Meilenstein", d0, "0 Tage", "1EA+1 Tage", "P2", "2", "Ja"),
+                                             zeile("3", "Drei", d0, "4 Tage", "1EA+0 Tage;2EE+2 Tage", "P3"),
+                                             zeile("4", "Vier", d9, "2 Tage", "3AA-1 Tage", "P4"),
+                                             zeile("5", "ohne Balken", "", "", "", "P5")});
+    importieren(f, pfad);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(f.SS(0).MaxRows(), 5);
+    EXPECT_EQ(f.BZP.GetNumBeziehungen(), 3);
+    EXPECT_NE(f.BZP.IsMileStone(2), 0);
+    EXPECT_EQ(f.BZP.FBd(2), D0 + 4);
+    EXPECT_EQ(f.BZP.FBd(4), f.BZP.FBd(3) - 1);
+    for (int32_t r = 1; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        const std::string satz = psgSatz(20 + r);
+        EXPECT_EQ(i32(satz, 169), r);
+        EXPECT_EQ(i32(satz, 87), f.BZP.FBd(r));
+        EXPECT_EQ(i32(satz, 119), D0);  // the day of the import
+        EXPECT_EQ(f.SS(0).cellText(8, r), core::G_Num2Datum(f.BZP.FBd(r)));
+    }
+    // Writing every row back and showing it again changes neither the
+    // records nor the rows.
+    const std::string datei = psg();
+    std::vector<std::string> zellen;
+    for (int32_t r = 1; r <= 5; ++r)
+        for (int32_t c = 1; c <= 21; ++c)
+            zellen.push_back(f.SS(0).cellText(c, r));
+    plan::PlanZeilen& z = f.Zeilen();
+    for (int32_t r = 1; r <= 5; ++r) {
+        z.ZeileGeaendert = true;
+        z.SavePSGSatz(r, false);
+        z.ShowPSGSatz(r + 20, false);
+    }
+    EXPECT_EQ(psg(), datei);
+    std::size_t k = 0;
+    for (int32_t r = 1; r <= 5; ++r)
+        for (int32_t c = 1; c <= 21; ++c)
+            EXPECT_EQ(f.SS(0).cellText(c, r), zellen[k++]) << r << "/" << c;
+    EXPECT_TRUE(bool(f.BZP.OnBeziehungenCalced));
+    schliessen();
+}
+
 TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
 {
     using V = plan::ExcelVorgaenger;

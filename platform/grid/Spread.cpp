@@ -404,6 +404,25 @@ void Spread::setTypeDateCentury(bool on) {
     writeDateTexts(*impl_, dates);
     changedView();
 }
+void Spread::setTypeDate(int format, const std::string& separator, bool century) {
+    if (format < DateFormatDDMONYY || format > DateFormatYYMMDD) invalidValue("TypeDateFormat");
+    const Scope s = scope();
+    if (!readDateTexts(*impl_, s).empty()) {
+        // Date cells among them: each setting rewrites them in turn.
+        setTypeDateFormat(format);
+        setTypeDateSeparator(separator);
+        setTypeDateCentury(century);
+        setCellType(CellTypeDate);
+        return;
+    }
+    // The settings rewrite nothing before the type makes date cells.
+    writeFmt(*impl_, s, &Fmt::dateFormat, format);
+    writeFmt(*impl_, s, &Fmt::dateSeparator, separator);
+    writeFmt(*impl_, s, &Fmt::dateCentury, century);
+    writeFmt(*impl_, s, &Fmt::type, static_cast<int>(CellTypeDate));
+    normaliseDateTexts(*impl_, s);
+    changedView();
+}
 int Spread::TypeHAlign() const { return impl_->resolve(&Fmt::halign, readCol(), readRow(), HAlignLeft); }
 void Spread::setTypeHAlign(int a) { writeFmt(*impl_, scope(), &Fmt::halign, a), changedView(); }
 int Spread::TypeVAlign() const { return impl_->resolve(&Fmt::valign, readCol(), readRow(), VAlignCenter); }

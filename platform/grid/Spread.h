@@ -361,6 +361,10 @@ public:
     void setTypeDateSeparator(const std::string& separator);
     bool TypeDateCentury() const;
     void setTypeDateCentury(bool on);
+    // The date cell type with its display form in one step: the same as the
+    // three settings above followed by the date cell type, with the cells'
+    // texts rewritten once where none of them is a date cell yet.
+    void setTypeDate(int format, const std::string& separator, bool century);
     // Combo-box cells: the items, separated by tab characters.
     std::string TypeComboBoxList() const;
     void setTypeComboBoxList(const std::string& items);

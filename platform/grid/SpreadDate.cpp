@@ -8,8 +8,10 @@
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 namespace grid {
 
@@ -34,9 +36,81 @@ int monthOfName(std::string_view name) {
     return 0;
 }
 
+bool separatorChar(char c) { return c == '.' || c == '/' || c == '-' || c == ' '; }
+
+// The day, month and year of three numbers in the text's order (the sizes
+// are the numbers' digit counts), as parseDateText takes them.
+bool dateOfNumbers(const int v[3], const std::size_t digits[3], int order, DateParts& date) {
+    int y, m, d;
+    const bool yearFirst = digits[0] == 4 || order == DateFormatYYMMDD;
+    if (yearFirst) {
+        y = v[0], m = v[1], d = v[2];
+    } else if (order == DateFormatMMDDYY) {
+        m = v[0], d = v[1], y = v[2];
+    } else {
+        d = v[0], m = v[1], y = v[2];
+    }
+    if (digits[yearFirst ? 0 : 2] <= 2) y += y < 30 ? 2000 : 1900;
+    if (!validDay(y, m, d)) return false;
+    date = {y, m, d};
+    return true;
+}
+
+// A text of digits and separators only, the form of nearly every date cell:
+// read without making strings. nullopt: the text has other characters.
+std::optional<bool> parseNumericDate(const std::string& text, int order, DateParts& date) {
+    int v[3] = {0, 0, 0};
+    std::size_t digits[3] = {0, 0, 0};
+    int parts = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (parts == 3) return false;  // a fourth part, whatever follows
+            std::size_t j = i;
+            int n = 0;
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+                if (j - i < 4) n = n * 10 + (text[j] - '0');
+                ++j;
+            }
+            if (j - i > 4) return false;  // too long for a date part, whatever follows
+            v[parts] = n;
+            digits[parts] = j - i;
+            ++parts;
+            i = j;
+        } else if (separatorChar(c)) {
+            ++i;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (parts != 3) return false;
+    return dateOfNumbers(v, digits, order, date);
+}
+
+// Appends n as at least width digits ("%0<width>d"), at most room
+// characters of it (what the form's fixed buffers held).
+void appendNumber(std::string& out, int n, int width, std::size_t room) {
+    char b[16];
+    std::size_t len = 0;
+    if (n >= 0 && n <= 9999) {
+        char r[4];
+        int k = 0;
+        do {
+            r[k++] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n > 0);
+        for (int i = k; i < width; ++i) b[len++] = '0';
+        while (k > 0) b[len++] = r[--k];
+    } else {
+        len = static_cast<std::size_t>(std::max(0, std::snprintf(b, sizeof b, "%0*d", width, n)));
+    }
+    out.append(b, std::min(len, room));
+}
+
 } // namespace
 
 bool parseDateText(const std::string& raw, int order, DateParts& date) {
+    if (std::optional<bool> numeric = parseNumericDate(raw, order, date)) return *numeric;
     std::string text = base::Trim(raw);
     // Split into runs of digits and of letters; anything else separates.
     std::vector<std::string> parts;
@@ -95,24 +169,29 @@ bool parseDateText(const std::string& raw, int order, DateParts& date) {
 }
 
 std::string formatDateText(const DateParts& date, int order, const std::string& sep, bool century) {
-    char year[8], day[4], month[4];
-    std::snprintf(year, sizeof year, century ? "%04d" : "%02d", century ? date.year : date.year % 100);
-    std::snprintf(day, sizeof day, "%02d", date.day);
-    std::snprintf(month, sizeof month, "%02d", date.month);
+    std::string out;
+    out.reserve(12 + 2 * sep.size());
+    auto year = [&] { appendNumber(out, century ? date.year : date.year % 100, century ? 4 : 2, 7); };
+    auto part = [&](int n) { appendNumber(out, n, 2, 3); };
     switch (order) {
     case DateFormatDDMONYY: {
         // The locale's abbreviated month name.
         double anyDayOfMonth = 36526.0 + (date.month - 1) * 30.5 + 5;  // within the month in 2000
-        return std::string(day) + sep + base::Format(base::Variant::date(anyDayOfMonth), "mmm") + sep + year;
+        part(date.day), out += sep, out += base::Format(base::Variant::date(anyDayOfMonth), "mmm"), out += sep, year();
+        break;
     }
     case DateFormatMMDDYY:
-        return std::string(month) + sep + day + sep + year;
+        part(date.month), out += sep, part(date.day), out += sep, year();
+        break;
     case DateFormatYYMMDD:
-        return std::string(year) + sep + month + sep + day;
+        year(), out += sep, part(date.month), out += sep, part(date.day);
+        break;
     case DateFormatDDMMYY:
     default:
-        return std::string(day) + sep + month + sep + year;
+        part(date.day), out += sep, part(date.month), out += sep, year();
+        break;
     }
+    return out;
 }
 
 std::vector<DateCell> readDateTexts(const Spread::Impl& im, const Scope& s) {
@@ -138,10 +217,12 @@ std::vector<DateCell> readDateTexts(const Spread::Impl& im, const Scope& s) {
 void writeDateTexts(Spread::Impl& im, const std::vector<DateCell>& dates) {
     for (const DateCell& d : dates) {
         if (im.resolve(&Fmt::type, d.col, d.row, CellTypeEdit) != CellTypeDate) continue;
-        im.rows[static_cast<std::size_t>(d.row - 1)].set(
-            d.col, formatDateText(d.date, im.resolve(&Fmt::dateFormat, d.col, d.row, kDefaultDateFormat),
-                                  im.resolve(&Fmt::dateSeparator, d.col, d.row, std::string(".")),
-                                  im.resolve(&Fmt::dateCentury, d.col, d.row, true)));
+        RowData& row = im.rows[static_cast<std::size_t>(d.row - 1)];
+        std::string text = formatDateText(d.date, im.resolve(&Fmt::dateFormat, d.col, d.row, kDefaultDateFormat),
+                                          im.resolve(&Fmt::dateSeparator, d.col, d.row, std::string(".")),
+                                          im.resolve(&Fmt::dateCentury, d.col, d.row, true));
+        // Most texts are in the display form already.
+        if (row.at(d.col) != text) row.set(d.col, std::move(text));
     }
 }
 

@@ -226,6 +226,123 @@ TEST_F(SpreadExcelTest, DateCellsReadInTheirDisplayForm) {
     EXPECT_EQ(base::test::errorNumberOf([&] { g.setTypeDateFormat(7); }), 380);
 }
 
+// Texts of digits and separators, the form of nearly every date cell, and
+// texts with month names or other characters: which are dates and how each
+// display form writes them.
+TEST_F(SpreadExcelTest, DateTextsInEveryDisplayForm) {
+    struct Fall {
+        const char* text;
+        int format;
+        const char* separator;
+        bool century;
+        const char* shown;
+    };
+    const Fall faelle[] = {
+        {"1.2.2020", grid::DateFormatDDMMYY, ".", true, "01.02.2020"},
+        {"  1/2/20 ", grid::DateFormatDDMMYY, ".", true, "01.02.2020"},
+        {"1-2-99", grid::DateFormatDDMMYY, ".", true, "01.02.1999"},
+        {"1 2 29", grid::DateFormatDDMMYY, ".", true, "01.02.2029"},
+        {"1.2.30", grid::DateFormatDDMMYY, ".", true, "01.02.1930"},
+        {"2020.2.1", grid::DateFormatDDMMYY, ".", true, "01.02.2020"},
+        {"01.02.0100", grid::DateFormatDDMMYY, ".", true, "01.02.0100"},
+        {"01.02.0099", grid::DateFormatDDMMYY, ".", true, "01.02.0099"},
+        {"29.02.2020", grid::DateFormatDDMMYY, ".", true, "29.02.2020"},
+        {"29.02.2021", grid::DateFormatDDMMYY, ".", true, "29.02.2021"},
+        {"29.02.1900", grid::DateFormatDDMMYY, ".", true, "29.02.1900"},
+        {"1.2", grid::DateFormatDDMMYY, ".", true, "1.2"},
+        {"1.2.3.4", grid::DateFormatDDMMYY, ".", true, "1.2.3.4"},
+        {"12345.1.1", grid::DateFormatDDMMYY, ".", true, "12345.1.1"},
+        {"1.2.2020x", grid::DateFormatDDMMYY, ".", true, "1.2.2020x"},
+        {"1,2,2020", grid::DateFormatDDMMYY, ".", true, "1,2,2020"},
+        {"1.Feb.2020", grid::DateFormatDDMMYY, ".", true, "01.02.2020"},
+        {"1.2.2020", grid::DateFormatDDMMYY, ".", false, "01.02.20"},
+        {"1.2.1905", grid::DateFormatDDMMYY, "", false, "010205"},
+        {"20.2.1", grid::DateFormatYYMMDD, "-", true, "2020-02-01"},
+        {"2024.3.5", grid::DateFormatYYMMDD, "-", false, "24-03-05"},
+        {"5.3.2024", grid::DateFormatYYMMDD, "-", false, "5.3.2024"},
+        {"2.1.20", grid::DateFormatMMDDYY, "/", true, "02/01/2020"},
+        {"13.1.20", grid::DateFormatMMDDYY, "/", true, "13.1.20"},
+        {"2024-03-05", grid::DateFormatMMDDYY, " / ", false, "03 / 05 / 24"},
+    };
+    g.setMaxRows(1);
+    g.setMaxCols(1);
+    g.setCol(1), g.setRow(1);
+    g.setCellType(grid::CellTypeDate);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        set(g, 1, 1, "");
+        g.setTypeDateFormat(f.format);
+        g.setTypeDateSeparator(f.separator);
+        g.setTypeDateCentury(f.century);
+        set(g, 1, 1, f.text);
+        EXPECT_EQ(g.cellText(1, 1), f.shown);
+    }
+    // The month-name form takes the locale's name between day and year.
+    set(g, 1, 1, "");
+    g.setTypeDateFormat(grid::DateFormatDDMONYY);
+    g.setTypeDateSeparator("-");
+    g.setTypeDateCentury(true);
+    set(g, 1, 1, "7.3.2024");
+    const std::string t = g.cellText(1, 1);
+    EXPECT_EQ(t.substr(0, 3), "07-");
+    EXPECT_EQ(t.substr(t.size() - 5), "-2024");
+    EXPECT_GT(t.size(), 8u);
+}
+
+// The date type with its form in one step leaves cells and settings as the
+// three settings followed by the type do: on plain texts, and on a block
+// where some cells are date cells of another form already.
+TEST_F(SpreadExcelTest, DateTypeInOneStepAsTheSettingsThenTheType) {
+    const char* texts[] = {"5.3.24", "2024-03-05", "kein Datum", "", "1/2/1905", "31.02.2024", "7.8.99", "12.1.2020"};
+    auto fuellen = [&](grid::Spread& s, bool vorher) {
+        s.setAction(grid::ActionReset);
+        s.setMaxRows(4);
+        s.setMaxCols(4);
+        for (int k = 0; k < 16; ++k) set(s, k % 4 + 1, k / 4 + 1, texts[k % 8]);
+        if (vorher) {
+            // Columns 2 and 3 of rows 1 to 3: date cells of the month-first form.
+            s.setCol(2), s.setCol2(3), s.setRow(1), s.setRow2(3);
+            s.setBlockMode(true);
+            s.setCellType(grid::CellTypeDate);
+            s.setTypeDateFormat(grid::DateFormatMMDDYY);
+            s.setTypeDateSeparator("/");
+            s.setTypeDateCentury(false);
+            s.setBlockMode(false);
+        }
+        s.setCol(1), s.setCol2(3), s.setRow(2), s.setRow2(4);
+        s.setBlockMode(true);
+    };
+    for (bool vorher : {false, true}) {
+        SCOPED_TRACE(vorher);
+        fuellen(g, vorher);
+        g.setTypeDateFormat(grid::DateFormatDDMMYY);
+        g.setTypeDateSeparator(".");
+        g.setTypeDateCentury(true);
+        g.setCellType(grid::CellTypeDate);
+        g.setBlockMode(false);
+        fuellen(v, vorher);
+        v.setTypeDate(grid::DateFormatDDMMYY, ".", true);
+        v.setBlockMode(false);
+        for (std::int32_t r = 1; r <= 4; ++r) {
+            EXPECT_EQ(row(v, r), row(g, r)) << r;
+            for (std::int32_t c = 1; c <= 4; ++c) {
+                g.setCol(c), g.setRow(r), v.setCol(c), v.setRow(r);
+                EXPECT_EQ(v.CellType(), g.CellType()) << r << "/" << c;
+                EXPECT_EQ(v.TypeDateFormat(), g.TypeDateFormat()) << r << "/" << c;
+                EXPECT_EQ(v.TypeDateSeparator(), g.TypeDateSeparator()) << r << "/" << c;
+                EXPECT_EQ(v.TypeDateCentury(), g.TypeDateCentury()) << r << "/" << c;
+            }
+        }
+        EXPECT_EQ(v.cellText(1, 2), "01.02.1905");
+        EXPECT_EQ(v.cellText(3, 3), "kein Datum");
+        // A date typed later takes the same form in both.
+        set(g, 2, 3, "4/5/06"), set(v, 2, 3, "4/5/06");
+        EXPECT_EQ(v.cellText(2, 3), g.cellText(2, 3));
+    }
+    v.setCol(1), v.setRow(1);
+    EXPECT_EQ(base::test::errorNumberOf([&] { v.setTypeDate(7, ".", true); }), 380);
+}
+
 TEST_F(SpreadExcelTest, SaveRefusesWhatBiff8CannotHoldAndKeepsTheOldFile) {
     const std::string file = tmp / "alt.xls";
     g.setMaxRows(2), g.setMaxCols(2);
