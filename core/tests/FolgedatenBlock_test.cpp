@@ -475,7 +475,8 @@ TEST_F(FolgedatenTest, CopyAgreesWithThePiecesReadAndWritten)
         EXPECT_EQ(artB, artA);
         EXPECT_EQ(meldungen(), meldungenA);
         EXPECT_EQ(readFile(path("B.PSF")), readFile(path("A.PSF")));
-        if (c.textLength > 0 && c.maxBlocks > 0 && meldungenA.empty())
+        if (c.textLength > 0 && c.maxBlocks > 0 && meldungenA.empty()) {
             EXPECT_GT(ankerB, 0);  // an intact chain is copied
+        }
     }
 }

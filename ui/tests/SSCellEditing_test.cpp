@@ -162,7 +162,7 @@ TEST_F(SSCellEditingTest, AnEmptyTextCellAfterADateCellOpensEmpty) {
     EXPECT_EQ(f.It.Text(), "Maier");
     // Back by a click on the date cell, then a click on another empty text cell.
     double x, y, w, h;
-    for (const std::pair<int, int> cell : {std::make_pair(2, 1), std::make_pair(4, 1)}) {
+    for (const std::pair<int, int>& cell : {std::make_pair(2, 1), std::make_pair(4, 1)}) {
         ASSERT_TRUE(f.SS.GetCellPos(cell.first, cell.second, x, y, w, h));
         const int px = static_cast<int>((x + w / 2) / 15), py = static_cast<int>((y + h / 2) / 15);
         ui.mouseDown(f.SS, forms::vbLeftButton, px, py);
