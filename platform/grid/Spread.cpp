@@ -334,11 +334,17 @@ bool Spread::GetText(std::int32_t col, std::int32_t row, base::Variant& value) c
 }
 
 void Spread::SetText(std::int32_t col, std::int32_t row, const base::Variant& value) {
+    if (value.isString()) setCellText(col, row, value.stringValue());
+    else if (value.isNull()) setCellText(col, row, {});
+    else setCellText(col, row, base::CStr(value));
+}
+
+void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view text) {
     RowData* r = impl_->rowRef(row);
     if (!r || !impl_->validCol(col)) return;
     // A row's texts are allocated once for all its columns.
     if (r->text.capacity() <= static_cast<std::size_t>(col)) r->text.reserve(static_cast<std::size_t>(impl_->maxCols()) + 1);
-    r->set(col, value.isString() ? value.stringValue() : value.isNull() ? std::string() : base::CStr(value));
+    r->assign(col, text);
     if (row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
         normaliseDateTexts(*impl_, Scope{col, col, row, row});
     changedView();

@@ -84,6 +84,14 @@ struct RowData {
         auto it = cells->find(col);
         return it == cells->end() ? nullptr : &it->second;
     }
+    // The same, assigned into the cell's string (its storage is reused).
+    void assign(std::int32_t col, std::string_view value) {
+        if (static_cast<std::size_t>(col) >= text.size()) {
+            if (value.empty()) return;
+            text.resize(static_cast<std::size_t>(col) + 1);
+        }
+        text[static_cast<std::size_t>(col)].assign(value);
+    }
     Fmt& cellFmtMut(std::int32_t col) {
         if (!cells) cells = std::make_unique<std::unordered_map<std::int32_t, Fmt>>();
         return (*cells)[col];

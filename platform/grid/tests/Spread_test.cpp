@@ -473,6 +473,59 @@ TEST_F(SpreadTest, ReDrawOffDefersPaintingUntilSwitchedOn) {
     EXPECT_FALSE(g.paintPending());
 }
 
+// A whole fill with ReDraw off asks for no repaint per cell: one request
+// when ReDraw comes back.
+TEST_F(SpreadTest, FillWithReDrawOffInvalidatesOnceAtTheEnd) {
+    forms::Load(host);
+    g.setReDraw(false);
+    const int vorher = ui.invalidations();
+    for (std::int32_t r = 1; r <= g.MaxRows(); ++r) {
+        g.setCellText(1, r, "a");
+        g.SetText(2, r, base::Variant(r));
+        g.setRow(r);
+        g.setCol(3);
+        g.setFontBold(true);
+    }
+    EXPECT_EQ(ui.invalidations(), vorher);
+    g.setReDraw(true);
+    EXPECT_EQ(ui.invalidations(), vorher + 1);
+    g.setCellText(1, 1, "b");  // with ReDraw on, each write asks again
+    EXPECT_EQ(ui.invalidations(), vorher + 2);
+}
+
+// setCellText stores what SetText stores for the same text: in place over
+// longer and shorter texts, header cells, date cells in their display form,
+// nothing outside the sheet.
+TEST_F(SpreadTest, FastTextWritesEqualSetText) {
+    grid::Spread h(&host, "H");
+    h.setMaxCols(4);
+    h.setMaxRows(6);
+    for (grid::Spread* s : {&g, &h}) {
+        s->setCol(4);
+        s->setRow(-1);
+        s->setCellType(grid::CellTypeDate);
+    }
+    struct Fall {
+        std::int32_t col, row;
+        std::string text;
+    };
+    const Fall faelle[] = {
+        {1, 1, "Position 00012 mit einer langen Bezeichnung"}, {1, 1, "kurz"}, {1, 1, ""},
+        {2, 3, "Maßnahme"}, {0, 2, "Kopf"}, {3, 0, "Spalte"}, {4, 2, "1.2.2024"}, {4, 3, "29-02-2000"},
+        {4, 4, "kein Datum"}, {5, 1, "außen"}, {1, 7, "außen"}, {-1, 1, "außen"}, {4, 5, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        g.SetText(f.col, f.row, base::Variant(f.text));
+        h.setCellText(f.col, f.row, f.text);
+        for (std::int32_t r = 0; r <= 6; ++r)
+            for (std::int32_t c = 0; c <= 4; ++c)
+                ASSERT_EQ(h.cellText(c, r), g.cellText(c, r)) << c << "/" << r;
+    }
+    EXPECT_EQ(h.cellText(4, 2), g.cellText(4, 2));
+    EXPECT_NE(h.cellText(4, 2), "1.2.2024");  // brought to the date form
+}
+
 TEST_F(SpreadTest, WidthsConvertBetweenUnitsAndTwips) {
     EXPECT_DOUBLE_EQ(grid::Spread::ColWidthToTwips(10), 1050);
     EXPECT_DOUBLE_EQ(grid::Spread::TwipsToColWidth(1050), 10);
