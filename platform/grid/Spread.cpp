@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace grid {
 
@@ -139,6 +140,8 @@ template <class T>
 void writeFmt(Spread::Impl& im, const Scope& s, Slot<T> Fmt::*f, const T& v) {
     std::uint32_t stamp = ++im.stamp;
     Slot<T> slot{v, stamp};
+    if constexpr (std::is_same_v<T, int>)
+        if (f == &Fmt::type && v == CellTypeDate) im.dateTypeSet = true;
     if (s.allCols && s.allRows) {
         im.sheet.*f = slot;
     } else if (s.allCols) {
@@ -345,7 +348,7 @@ void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view te
     // A row's texts are allocated once for all its columns.
     if (r->text.capacity() <= static_cast<std::size_t>(col)) r->text.reserve(static_cast<std::size_t>(impl_->maxCols()) + 1);
     r->assign(col, text);
-    if (row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
+    if (impl_->dateTypeSet && row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
         normaliseDateTexts(*impl_, Scope{col, col, row, row});
     changedView();
 }

@@ -127,6 +127,9 @@ struct Spread::Impl {
     Fmt sheet;
     std::map<int, std::int32_t> storedSettings;  // settings kept for the host, by number
     std::uint32_t stamp = 0;
+    // Set once any cell, row, column or the sheet gets the date type: until
+    // then no text written needs the date form, and fills skip the look-up.
+    bool dateTypeSet = false;
     double defaultRowHeight = 12.75;
     std::vector<Span> spans;
     std::int32_t sortKeys[3] = {0, 0, 0};
