@@ -313,6 +313,34 @@ TEST_F(SpreadTest, InsertAndDeleteColumnsShiftTextsAndWidths) {
     EXPECT_EQ(g.cellText(1, 1), "b");
 }
 
+// Settings of single cells move with their columns, go with deleted ones,
+// and are gone when the sheet shrinks past them.
+TEST_F(SpreadTest, CellSettingsFollowInsertedAndDeletedColumns) {
+    auto bold = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+        return g.FontBold();
+    };
+    g.setCol(2);
+    g.setRow(1);
+    g.setFontBold(true);
+    g.setCol(4);
+    g.setFontBold(true);
+    g.InsertCols(2, 2);  // 2 -> 4, 4 -> 6
+    EXPECT_FALSE(bold(2, 1));
+    EXPECT_FALSE(bold(3, 1));
+    EXPECT_TRUE(bold(4, 1));
+    EXPECT_TRUE(bold(6, 1));
+    g.DeleteCols(3, 2);  // 4 goes, 6 -> 4
+    EXPECT_FALSE(bold(3, 1));
+    EXPECT_TRUE(bold(4, 1));
+    EXPECT_FALSE(bold(2, 1));
+    g.setMaxCols(3);
+    g.setMaxCols(4);
+    EXPECT_FALSE(bold(4, 1));
+    EXPECT_FALSE(bold(4, 2));
+}
+
 TEST_F(SpreadTest, ShrinkingTheSheetDropsCellsBeyondIt) {
     g.SetText(4, 6, base::Variant("x"));
     g.setMaxCols(3);
