@@ -4,6 +4,7 @@
 #include "platform/grid/Spread.h"
 
 #include "platform/base/Error.h"
+#include "platform/forms/Input.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/gfx/Image.h"
 
@@ -517,7 +518,13 @@ TEST_F(SpreadTest, FillWithReDrawOffInvalidatesOnceAtTheEnd) {
     EXPECT_EQ(ui.invalidations(), vorher);
     g.setReDraw(true);
     EXPECT_EQ(ui.invalidations(), vorher + 1);
-    g.setCellText(1, 1, "b");  // with ReDraw on, each write asks again
+    g.setCellText(1, 1, "b");  // the request is still outstanding
+    EXPECT_EQ(ui.invalidations(), vorher + 1);
+    gfx::Image img(50, 50);
+    auto canvas = gfx::createImageCanvas(img, 96);
+    forms::input::paint(g, *canvas, forms::PixelRect{0, 0, 50, 50});
+    EXPECT_EQ(g.paintCount(), 1);
+    g.setCellText(1, 1, "c");  // painted since: with ReDraw on it asks again
     EXPECT_EQ(ui.invalidations(), vorher + 2);
 }
 
