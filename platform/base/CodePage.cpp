@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace base {
@@ -105,6 +107,13 @@ namespace {
 std::size_t firstNonAscii(std::string_view ansi)
 {
     std::size_t i = 0;
+    // Eight bytes at a time: a word without a high bit is all ASCII.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (std::uint64_t w = 0; i + 8 <= ansi.size(); i += 8) {
+        std::memcpy(&w, ansi.data() + i, 8);
+        if (w & kHighBits)
+            break;
+    }
     while (i < ansi.size() && static_cast<unsigned char>(ansi[i]) < 0x80)
         ++i;
     return i;

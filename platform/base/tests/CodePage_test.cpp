@@ -43,6 +43,17 @@ TEST(CodePage, ViewOfAsciiIsTheInputElseTheConvertedBuffer)
             EXPECT_EQ(v.data(), buffer.data());
         }
     }
+    // A high byte at every place of a word-sized run and after it.
+    for (std::size_t at = 0; at < 19; ++at) {
+        std::string ansi(19, 'x');
+        ansi[at] = '\xE4';
+        std::string expected(at, 'x');
+        expected += "ä";
+        expected.append(18 - at, 'x');
+        std::string buffer;
+        EXPECT_EQ(base::fromAnsiView(ansi, CodePage::Windows1252, buffer), expected) << at;
+        EXPECT_EQ(base::fromAnsi(ansi, CodePage::Windows1252), expected) << at;
+    }
     std::string buffer;
     EXPECT_EQ(base::fromAnsiView("\xE8", CodePage::Windows1250, buffer), "č");
     // ASCII goes to ANSI unchanged in every code page.
