@@ -14,7 +14,6 @@
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
 #include "project/SatzKanal.h"
-#include "ui/SSRoutines.h"
 
 #include <algorithm>
 #include <charconv>
