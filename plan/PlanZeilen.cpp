@@ -88,10 +88,19 @@ std::string PlanZeilen::zelle(int32_t col, int32_t row) const { return ss_.cellT
 
 int32_t PlanZeilen::zelleGanz(int32_t col, int32_t row) const
 {
-    std::string t = trim(zelle(col, row));
-    if (t.empty())
+    std::string_view t = ss_.cellTextRef(col, row);
+    const std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string_view::npos)
         return 0;
-    base::Variant v(t);
+    t = t.substr(a, t.find_last_not_of(' ') - a + 1);
+    // Digits alone, as the integer cells hold them, are read directly: the
+    // general reading below gives the same number for them.
+    if (t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int32_t n = 0;
+        std::from_chars(t.data(), t.data() + t.size(), n);
+        return n;
+    }
+    base::Variant v{std::string(t)};
     base::Variant d = core::G_ValTyp("D", v);
     double x = base::CDbl(d);
     if (!std::isfinite(x) || std::fabs(x) > 2147483647.0)
@@ -311,20 +320,24 @@ void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
     const int32_t altBeginn = core::SF_GetI32(lesbar(s), 87);
     const int16_t altTage = GanzeTage(core::SF_GetF64(lesbar(s), 91));
 
-    core::SF_PutText(w, 0, 10, zelle(2, Zeile));
+    // Texts go from the cells into the record without a copy of their own.
+    auto text = [&](std::size_t off, std::size_t breite, int32_t col) {
+        core::SF_PutText(w, off, breite, ss_.cellTextRef(col, Zeile));
+    };
+    text(0, 10, 2);
     core::SF_PutI16(w, 10, int16_t(zelleGanz(3, Zeile)));
-    core::SF_PutText(w, 12, 43, zelle(4, Zeile));
-    core::SF_PutText(w, 55, 10, zelle(5, Zeile));
-    core::SF_PutText(w, 65, 10, zelle(6, Zeile));
+    text(12, 43, 4);
+    text(55, 10, 5);
+    text(65, 10, 6);
     int32_t beginn = altBeginn;
     if (startVonText(zelle(8, Zeile), beginn))
         core::SF_PutI32(w, 87, beginn);
     base::Variant dauerText(zelle(9, Zeile));
     double dauer = base::CDbl(core::G_ValTyp("D", dauerText));
     core::SF_PutF64(w, 91, dauer);
-    core::SF_PutText(w, 124, 15, zelle(18, Zeile));
-    core::SF_PutText(w, 139, 15, zelle(19, Zeile));
-    core::SF_PutText(w, 154, 15, zelle(20, Zeile));
+    text(124, 15, 18);
+    text(139, 15, 19);
+    text(154, 15, 20);
 
     bool terminGleich = double(altTage) == dauer && altBeginn == beginn;
     if (!(NurBeiTerminAenderung && terminGleich))

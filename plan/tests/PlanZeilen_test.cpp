@@ -12,6 +12,7 @@
 #include "platform/base/Variant.h"
 #include "platform/grid/Spread.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -363,6 +364,29 @@ TEST_F(PlanZeilenTest, SaveStampsTheChangeDateOnlyForNewDatesWhenAsked)
     EXPECT_EQ(zelle(17, 1), core::G_Num2Datum(projekttest::kHeute));
     zeilen.SavePSGSatz(1, false);  // not marked changed: nothing is written
     EXPECT_FALSE(zeilen.ZeileGeaendert);
+}
+
+// The numbers a row writes back (kind, bar number) are read from the cells
+// as the general number reading reads them, digits alone on a short path.
+TEST_F(PlanZeilenTest, WrittenBackNumbersReadAsTheGeneralReading)
+{
+    ASSERT_TRUE(laden({{"01", 2, "a", 0, 0}}));
+    auto allgemein = [](const std::string& text) {
+        base::Variant v(text);
+        const double x = base::CDbl(core::G_ValTyp("D", v));
+        return std::isfinite(x) && std::fabs(x) <= 2147483647.0 ? int32_t(std::nearbyint(x)) : 0;
+    };
+    const std::string texte[] = {"12", " 7 ", "0012", "999999999", "1234567890", "1 2", "2,5", "3,5", "-3",
+                                 "abc", "", "   ", "12a", "+4", "99999999999"};
+    for (const std::string& t : texte) {
+        SCOPED_TRACE(t);
+        fenster.SS.SetText(21, 1, base::Variant(t));
+        zeilen.ZeileGeaendert = true;
+        zeilen.SavePSGSatz(1, false);
+        EXPECT_EQ(i32(psgSatz(21), 169), allgemein(t));
+    }
+    EXPECT_EQ(allgemein("0012"), 12);
+    EXPECT_EQ(allgemein("1 2"), 12);
 }
 
 } // namespace
