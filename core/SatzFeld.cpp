@@ -25,6 +25,12 @@ std::string SF_GetText(SatzDaten satz, std::size_t offset, std::size_t width)
     return base::fromAnsi(std::string_view(satz.data() + offset, width));
 }
 
+std::string_view SF_GetTextView(SatzDaten satz, std::size_t offset, std::size_t width, std::string& buffer)
+{
+    check(satz.size(), offset, width);
+    return base::fromAnsiView(std::string_view(satz.data() + offset, width), buffer);
+}
+
 void SF_PutText(SatzPuffer satz, std::size_t offset, std::size_t width, std::string_view utf8)
 {
     check(satz.size(), offset, width);

@@ -19,6 +19,10 @@ using SatzDaten = std::span<const char>;
 
 // The text of a field, converted to UTF-8, trailing blanks included.
 std::string SF_GetText(SatzDaten satz, std::size_t offset, std::size_t width);
+// The same text without a copy: a view of the record's bytes where they are
+// plain ASCII, else of buffer, which then holds the converted text. The view
+// lives as long as the record and buffer stay unchanged.
+std::string_view SF_GetTextView(SatzDaten satz, std::size_t offset, std::size_t width, std::string& buffer);
 // Writes text into a field: converted to ANSI, padded with blanks or cut.
 void SF_PutText(SatzPuffer satz, std::size_t offset, std::size_t width, std::string_view utf8);
 // Fills a field with one byte value.

@@ -9,13 +9,14 @@
 #include "core/SatzFeld.h"
 #include "core/ValueHelpers.h"
 #include "platform/addon/Addon.h"
+#include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
 #include "project/SatzKanal.h"
-#include "ui/SSRoutines.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,6 +36,13 @@ constexpr int16_t kNeuMuster = 1;
 
 std::span<const char> lesbar(const std::string& s) { return {s.data(), s.size()}; }
 std::span<char> schreibbar(std::string& s) { return {s.data(), s.size()}; }
+
+// The decimal digits of n in buf, as a cell shows a whole number.
+std::string_view ziffern(char (&buf)[16], int32_t n)
+{
+    auto [ende, fehler] = std::to_chars(buf, buf + sizeof buf, n);
+    return {buf, std::size_t(ende - buf)};
+}
 
 std::string trim(const std::string& t)
 {
@@ -71,19 +79,28 @@ int16_t GanzeTage(double dauer)
 std::string PlanZeilen::satzLesen(int32_t n) const { return project::SatzLesen(PSGKan, n, L); }
 void PlanZeilen::satzSchreiben(int32_t n, const std::string& s) const { project::SatzSchreiben(PSGKan, n, L, s); }
 
-bool PlanZeilen::gezeigt(const std::string& s) const
+bool PlanZeilen::gezeigt(std::span<const char> s) const
 {
-    return s.compare(0, 2, "GS") != 0 && core::SF_GetI16(lesbar(s), 10) != 3;
+    return !(s.size() >= 2 && s[0] == 'G' && s[1] == 'S') && core::SF_GetI16(s, 10) != 3;
 }
 
 std::string PlanZeilen::zelle(int32_t col, int32_t row) const { return ss_.cellText(col, row); }
 
 int32_t PlanZeilen::zelleGanz(int32_t col, int32_t row) const
 {
-    std::string t = trim(zelle(col, row));
-    if (t.empty())
+    std::string_view t = ss_.cellTextRef(col, row);
+    const std::size_t a = t.find_first_not_of(' ');
+    if (a == std::string_view::npos)
         return 0;
-    base::Variant v(t);
+    t = t.substr(a, t.find_last_not_of(' ') - a + 1);
+    // Digits alone, as the integer cells hold them, are read directly: the
+    // general reading below gives the same number for them.
+    if (t.size() <= 9 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int32_t n = 0;
+        std::from_chars(t.data(), t.data() + t.size(), n);
+        return n;
+    }
+    base::Variant v{std::string(t)};
     base::Variant d = core::G_ValTyp("D", v);
     double x = base::CDbl(d);
     if (!std::isfinite(x) || std::fabs(x) > 2147483647.0)
@@ -91,7 +108,7 @@ int32_t PlanZeilen::zelleGanz(int32_t col, int32_t row) const
     return int32_t(std::nearbyint(x));
 }
 
-void PlanZeilen::setZelle(int32_t col, int32_t row, const std::string& text) { ss_.SetText(col, row, base::Variant(text)); }
+void PlanZeilen::setZelle(int32_t col, int32_t row, std::string_view text) { ss_.setCellText(col, row, text); }
 
 void PlanZeilen::endeSpalte(int32_t row, int32_t id)
 {
@@ -99,21 +116,29 @@ void PlanZeilen::endeSpalte(int32_t row, int32_t id)
     setZelle(10, row, fed < 1 ? std::string() : core::G_Num2Datum(fed));
 }
 
-void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken) { zeigen(SatzNr, satzLesen(SatzNr), mitBalken); }
-
-void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
+void PlanZeilen::ShowPSGSatz(int32_t SatzNr, bool mitBalken)
 {
-    int32_t taskId = core::SF_GetI32(lesbar(s), 169);
+    std::string s = satzLesen(SatzNr);
+    zeigen(SatzNr, schreibbar(s), mitBalken);
+}
+
+void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
+{
+    // s is the record in place (the whole range is read in one buffer when
+    // the plan opens): fields are read as views of it, and it is copied
+    // only where the record must be written back.
+    const std::span<const char> satz(s.data(), s.size());
+    auto schreiben = [&] { satzSchreiben(SatzNr, std::string(s.data(), s.size())); };
+    int32_t taskId = core::SF_GetI32(satz, 169);
     if (taskId < 0) {
         taskId = 0;
-        core::SF_PutI32(schreibbar(s), 169, 0);
-        satzSchreiben(SatzNr, s);
+        core::SF_PutI32(s, 169, 0);
+        schreiben();
     }
     const int32_t row = SatzNr - kVersatz;
-    if (!gezeigt(s))
+    if (!gezeigt(satz))
         return;
     ++AnzPosZeilen;
-    auto satz = lesbar(s);
     const int16_t art = core::SF_GetI16(satz, 10);
     const double hoehe = ss_.RowHeight(row);
 
@@ -164,14 +189,19 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
     const int32_t beginn = core::SF_GetI32(satz, 87);
     const double dauer = core::SF_GetF64(satz, 91);
     const int16_t tage = GanzeTage(dauer);
-    base::Variant tageWert(tage);
-    const std::string bezeichnung = core::SF_GetText(satz, 12, 43);
-    setZelle(2, row, core::SF_GetText(satz, 0, 10));
-    ss_.SetText(3, row, base::Variant(art));
-    setZelle(4, row, bezeichnung);
+    char zahl[16];
+    // Texts go from the record into the cells without a copy of their own
+    // (the view holds the record's bytes where they are ASCII).
+    auto text = [&](int32_t col, std::size_t off, std::size_t breite) {
+        setZelle(col, row, core::SF_GetTextView(satz, off, breite, puffer_));
+    };
+    text(2, 0, 10);
+    setZelle(3, row, ziffern(zahl, art));
+    text(4, 12, 43);
     setZelle(17, row, core::G_Num2Datum(core::SF_GetI32(satz, 119)));
     setZelle(8, row, core::G_Num2Datum(beginn));
-    ss_.SetText(9, row, ui::SS_NumValue(tageWert));
+    // The duration cell shows whole days, nothing for none.
+    setZelle(9, row, tage >= 1 ? ziffern(zahl, tage) : std::string_view());
     for (int i = 0; i < 5; ++i)
         setZelle(12 + i, row, core::SF_GetI32(satz, std::size_t(99 + 4 * i)) > 0 ? "X" : " ");
 
@@ -180,55 +210,60 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::string s, bool mitBalken)
     if (art < 2) {
         if (taskId >= 1 && mitBalken) {
             int32_t id = taskId;
-            bzp_.AddTask(&id, row, bezeichnung, beginn, 1, 0, farbe, muster, 2, 0);
+            bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
             bzp_.setIsMileStone(taskId, true);
-            ss_.SetText(21, row, base::Variant(taskId));
+            setZelle(21, row, ziffern(zahl, taskId));
         }
     } else {
-        setZelle(5, row, core::SF_GetText(satz, 55, 10));
-        setZelle(6, row, core::SF_GetText(satz, 65, 10));
-        setZelle(18, row, core::SF_GetText(satz, 124, 15));
-        setZelle(19, row, core::SF_GetText(satz, 139, 15));
-        setZelle(20, row, core::SF_GetText(satz, 154, 15));
+        text(5, 55, 10);
+        text(6, 65, 10);
+        text(18, 124, 15);
+        text(19, 139, 15);
+        text(20, 154, 15);
         if (!(dauer > 0) || beginn < 1) {
             setZelle(9, row, "");
         } else {
             if (mitBalken) {
                 int32_t id = taskId;
-                bzp_.AddTask(&id, row, bezeichnung, beginn, tage, 0, farbe, muster, 2, taskId == 0 ? 1 : 0);
+                bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, tage, 0, farbe, muster, 2,
+                             taskId == 0 ? 1 : 0);
                 if (taskId == 0 && id > 0) {
                     taskId = id;
-                    core::SF_PutI32(schreibbar(s), 169, taskId);
-                    satzSchreiben(SatzNr, s);  // the record keeps its new bar
+                    core::SF_PutI32(s, 169, taskId);
+                    schreiben();  // the record keeps its new bar
                 }
             }
-            ss_.SetText(21, row, base::Variant(taskId));
+            setZelle(21, row, ziffern(zahl, taskId));
         }
     }
     endeSpalte(row, taskId);
 }
 
-std::vector<std::string> PlanZeilen::positionenLesen() const
+std::string PlanZeilen::positionenLesen() const
 {
-    std::vector<std::string> saetze;
     const int32_t anzahl = std::max(PSGInd - kVersatz, 0);
     if (anzahl == 0)
-        return saetze;
+        return {};
     // One read for the whole range instead of one per record.
-    const std::string alle = core::DB_GetSaetze(PSGKan, kVersatz + 1, anzahl, L);
-    saetze.reserve(std::size_t(anzahl));
-    for (int32_t i = 0; i < anzahl; ++i)
-        saetze.emplace_back(alle, std::size_t(i) * std::size_t(L), std::size_t(L));
-    return saetze;
+    std::string alle = core::DB_GetSaetze(PSGKan, kVersatz + 1, anzahl, L);
+    if (alle.size() != std::size_t(anzahl) * std::size_t(L))
+        base::raiseError(5, "Sätze " + std::to_string(kVersatz + 1) + " bis " + std::to_string(PSGInd));
+    return alle;
+}
+
+std::span<char> PlanZeilen::satzIn(std::string& alle, int32_t n)
+{
+    return {alle.data() + std::size_t(n - kVersatz - 1) * std::size_t(L), std::size_t(L)};
 }
 
 int32_t PlanZeilen::VersetzterSatz() const { return versetzt(positionenLesen()); }
 
-int32_t PlanZeilen::versetzt(const std::vector<std::string>& saetze) const
+int32_t PlanZeilen::versetzt(const std::string& alle) const
 {
     int32_t erster = 0;
-    for (int32_t n = kVersatz + 1; n <= kVersatz + int32_t(saetze.size()); ++n) {
-        bool zeigt = gezeigt(saetze[std::size_t(n - kVersatz - 1)]);
+    const int32_t anzahl = int32_t(alle.size() / std::size_t(L));
+    for (int32_t n = kVersatz + 1; n <= kVersatz + anzahl; ++n) {
+        bool zeigt = gezeigt(std::span<const char>(alle.data() + std::size_t(n - kVersatz - 1) * std::size_t(L), std::size_t(L)));
         if (!zeigt && erster == 0)
             erster = n;
         else if (zeigt && erster != 0)
@@ -240,9 +275,9 @@ int32_t PlanZeilen::versetzt(const std::vector<std::string>& saetze) const
 bool PlanZeilen::ShowAllPSGSaetze()
 {
     // One pass over the file: checked first, shown from the same bytes.
-    std::vector<std::string> saetze = positionenLesen();
-    if (int32_t n = versetzt(saetze); n != 0) {
-        std::string nr = trim(core::SF_GetText(lesbar(saetze[std::size_t(n - kVersatz - 1)]), 0, 10));
+    std::string alle = positionenLesen();
+    if (int32_t n = versetzt(alle); n != 0) {
+        std::string nr = trim(core::SF_GetText(satzIn(alle, n), 0, 10));
         forms::MsgBox("Der SiGe-Plan kann nicht geöffnet werden: Satz " + std::to_string(n) + " (Nummer ´" + nr +
                           "´) ist keine Position des Plans, steht aber vor weiteren Positionen.",
                       forms::vbCritical, "Achtung");
@@ -264,7 +299,7 @@ bool PlanZeilen::ShowAllPSGSaetze()
         }
     } zurueck{ss_, bzp_, chartRedraw};
     for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
-        zeigen(n, std::move(saetze[std::size_t(n - kVersatz - 1)]), true);
+        zeigen(n, satzIn(alle, n), true);
     // Records the grid does not show all stand at the end: the grid ends
     // before them, the file keeps them.
     ss_.setMaxRows(AnzPosZeilen);
@@ -285,20 +320,24 @@ void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
     const int32_t altBeginn = core::SF_GetI32(lesbar(s), 87);
     const int16_t altTage = GanzeTage(core::SF_GetF64(lesbar(s), 91));
 
-    core::SF_PutText(w, 0, 10, zelle(2, Zeile));
+    // Texts go from the cells into the record without a copy of their own.
+    auto text = [&](std::size_t off, std::size_t breite, int32_t col) {
+        core::SF_PutText(w, off, breite, ss_.cellTextRef(col, Zeile));
+    };
+    text(0, 10, 2);
     core::SF_PutI16(w, 10, int16_t(zelleGanz(3, Zeile)));
-    core::SF_PutText(w, 12, 43, zelle(4, Zeile));
-    core::SF_PutText(w, 55, 10, zelle(5, Zeile));
-    core::SF_PutText(w, 65, 10, zelle(6, Zeile));
+    text(12, 43, 4);
+    text(55, 10, 5);
+    text(65, 10, 6);
     int32_t beginn = altBeginn;
     if (startVonText(zelle(8, Zeile), beginn))
         core::SF_PutI32(w, 87, beginn);
     base::Variant dauerText(zelle(9, Zeile));
     double dauer = base::CDbl(core::G_ValTyp("D", dauerText));
     core::SF_PutF64(w, 91, dauer);
-    core::SF_PutText(w, 124, 15, zelle(18, Zeile));
-    core::SF_PutText(w, 139, 15, zelle(19, Zeile));
-    core::SF_PutText(w, 154, 15, zelle(20, Zeile));
+    text(124, 15, 18);
+    text(139, 15, 19);
+    text(154, 15, 20);
 
     bool terminGleich = double(altTage) == dauer && altBeginn == beginn;
     if (!(NurBeiTerminAenderung && terminGleich))

@@ -5,11 +5,14 @@
 #include "controls/plantrel/Plantrel.h"
 #include "core/DB_Datei.h"
 #include "controls/tembar/TimeScale.h"
+#include "core/SatzFeld.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Format.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/grid/Spread.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -94,6 +97,33 @@ TEST_F(PlanZeilenTest, RecordsBecomeRowsAndBarsByKind)
     double d;
     std::memcpy(&d, s.data() + 91, 8);
     EXPECT_EQ(d, 1e6);
+}
+
+// The fill reads texts straight from the record buffer: ASCII and ANSI
+// texts (umlauts, the euro sign) show in their cells exactly as the field
+// reader gives them, trailing blanks included, and the bar takes the same
+// designation.
+TEST_F(PlanZeilenTest, RecordTextsShowInTheirCellsAsTheFieldReaderGivesThem)
+{
+    ASSERT_TRUE(laden({{"Ä1", 2, "Maßnahme für Gerüst 100 \xE2\x82\xAC", 4000, 3},
+                       {"02", 0, "Gewerk Öl", 4100, 1, 0},
+                       {"03", 2, "plain ascii text", 0, 0}}));
+    for (int32_t row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        const std::string s = psgSatz(20 + row);
+        const core::SatzDaten r(s.data(), s.size());
+        EXPECT_EQ(zelle(2, row), core::SF_GetText(r, 0, 10));
+        EXPECT_EQ(zelle(4, row), core::SF_GetText(r, 12, 43));
+        EXPECT_EQ(zelle(3, row), std::to_string(core::SF_GetI16(r, 10)));
+        if (row != 2) {
+            EXPECT_EQ(zelle(5, row), core::SF_GetText(r, 55, 10));
+            EXPECT_EQ(zelle(18, row), core::SF_GetText(r, 124, 15));
+        }
+    }
+    EXPECT_EQ(zelle(4, 1).substr(0, 30), "Maßnahme für Gerüst 100 €");
+    const int32_t id = int32_t(std::atoi(zelle(21, 1).c_str()));
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(fenster.BZP.TaskBezeichnung(id), base::Left(core::SF_GetText(core::SatzDaten(psgSatz(21).data(), 256), 12, 43), 49));
 }
 
 TEST_F(PlanZeilenTest, TrailingRecordsTheGridDoesNotShowSurviveOpening)
@@ -334,6 +364,29 @@ TEST_F(PlanZeilenTest, SaveStampsTheChangeDateOnlyForNewDatesWhenAsked)
     EXPECT_EQ(zelle(17, 1), core::G_Num2Datum(projekttest::kHeute));
     zeilen.SavePSGSatz(1, false);  // not marked changed: nothing is written
     EXPECT_FALSE(zeilen.ZeileGeaendert);
+}
+
+// The numbers a row writes back (kind, bar number) are read from the cells
+// as the general number reading reads them, digits alone on a short path.
+TEST_F(PlanZeilenTest, WrittenBackNumbersReadAsTheGeneralReading)
+{
+    ASSERT_TRUE(laden({{"01", 2, "a", 0, 0}}));
+    auto allgemein = [](const std::string& text) {
+        base::Variant v(text);
+        const double x = base::CDbl(core::G_ValTyp("D", v));
+        return std::isfinite(x) && std::fabs(x) <= 2147483647.0 ? int32_t(std::nearbyint(x)) : 0;
+    };
+    const std::string texte[] = {"12", " 7 ", "0012", "999999999", "1234567890", "1 2", "2,5", "3,5", "-3",
+                                 "abc", "", "   ", "12a", "+4", "99999999999"};
+    for (const std::string& t : texte) {
+        SCOPED_TRACE(t);
+        fenster.SS.SetText(21, 1, base::Variant(t));
+        zeilen.ZeileGeaendert = true;
+        zeilen.SavePSGSatz(1, false);
+        EXPECT_EQ(i32(psgSatz(21), 169), allgemein(t));
+    }
+    EXPECT_EQ(allgemein("0012"), 12);
+    EXPECT_EQ(allgemein("1 2"), 12);
 }
 
 } // namespace

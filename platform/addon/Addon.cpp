@@ -344,9 +344,18 @@ std::string ENum2Date(int32_t dayNumber)
     if (dayNumber < kFirstDayNumber || dayNumber > kLastDayNumber) return std::string(10, ' ');
     int y = 0, m = 0, d = 0;
     civilFromDays(static_cast<int64_t>(dayNumber) + kEpoch1980, y, m, d);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, m, y);
-    return buf;
+    // "dd.mm.yyyy" by hand: grids show thousands of dates at a time, and
+    // the range keeps every part within its digits.
+    std::string text(10, '.');
+    auto twoDigits = [&](std::size_t at, int v) {
+        text[at] = char('0' + v / 10);
+        text[at + 1] = char('0' + v % 10);
+    };
+    twoDigits(0, d);
+    twoDigits(3, m);
+    twoDigits(6, y / 100);
+    twoDigits(8, y % 100);
+    return text;
 }
 
 int32_t Time2Num(std::string_view timeText)

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 
 namespace base {
@@ -99,29 +101,74 @@ int unicodeToAnsi(char32_t codePoint, CodePage cp)
 std::string toAnsi(std::string_view utf8) { return toAnsi(utf8, ansiCodePage()); }
 std::string fromAnsi(std::string_view ansi) { return fromAnsi(ansi, ansiCodePage()); }
 
-std::string fromAnsi(std::string_view ansi, CodePage cp)
+namespace {
+
+// The offset of the first byte at or above 0x80, or ansi.size().
+std::size_t firstNonAscii(std::string_view ansi)
 {
-    std::string out;
-    out.reserve(ansi.size() + ansi.size() / 4);
-    // ASCII bytes stand for themselves: copied without a table look-up
-    // (record texts are mostly ASCII and converted cell by cell).
     std::size_t i = 0;
+    // Eight bytes at a time: a word without a high bit is all ASCII.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    for (std::uint64_t w = 0; i + 8 <= ansi.size(); i += 8) {
+        std::memcpy(&w, ansi.data() + i, 8);
+        if (w & kHighBits)
+            break;
+    }
+    while (i < ansi.size() && static_cast<unsigned char>(ansi[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+// Appends the UTF-8 form of ansi to out; ansi[0..ascii) is known ASCII.
+void appendFromAnsi(std::string& out, std::string_view ansi, std::size_t ascii, CodePage cp)
+{
+    out.reserve(out.size() + ansi.size() + ansi.size() / 4);
+    // ASCII bytes stand for themselves: copied in runs without a table
+    // look-up (record texts are mostly ASCII and converted cell by cell).
+    std::size_t i = 0, j = ascii;
     while (i < ansi.size()) {
-        std::size_t j = i;
-        while (j < ansi.size() && static_cast<unsigned char>(ansi[j]) < 0x80)
-            ++j;
         out.append(ansi.data() + i, j - i);
         if (j < ansi.size()) {
             detail::appendUtf8(out, ansiToUnicode(static_cast<unsigned char>(ansi[j]), cp));
             ++j;
         }
         i = j;
+        while (j < ansi.size() && static_cast<unsigned char>(ansi[j]) < 0x80)
+            ++j;
     }
+}
+
+} // namespace
+
+std::string fromAnsi(std::string_view ansi, CodePage cp)
+{
+    const std::size_t ascii = firstNonAscii(ansi);
+    if (ascii == ansi.size())
+        return std::string(ansi);
+    std::string out;
+    appendFromAnsi(out, ansi, ascii, cp);
     return out;
+}
+
+std::string_view fromAnsiView(std::string_view ansi, std::string& buffer)
+{
+    return fromAnsiView(ansi, ansiCodePage(), buffer);
+}
+
+std::string_view fromAnsiView(std::string_view ansi, CodePage cp, std::string& buffer)
+{
+    const std::size_t ascii = firstNonAscii(ansi);
+    if (ascii == ansi.size())
+        return ansi;
+    buffer.clear();
+    appendFromAnsi(buffer, ansi, ascii, cp);
+    return buffer;
 }
 
 std::string toAnsi(std::string_view s, CodePage cp)
 {
+    if (firstNonAscii(s) == s.size())
+        return std::string(s);  // ASCII is the same in UTF-8 and every code page
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {

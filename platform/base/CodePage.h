@@ -24,6 +24,11 @@ std::string toAnsi(std::string_view utf8, CodePage cp);
 // C1 control of the same value, so that a round trip keeps every byte.
 std::string fromAnsi(std::string_view ansi);
 std::string fromAnsi(std::string_view ansi, CodePage cp);
+// The same text without a copy where ansi is plain ASCII: the view is ansi
+// itself. Otherwise ansi is converted into buffer and the view shows buffer
+// (valid until buffer changes).
+std::string_view fromAnsiView(std::string_view ansi, std::string& buffer);
+std::string_view fromAnsiView(std::string_view ansi, CodePage cp, std::string& buffer);
 
 // The Unicode code point of one ANSI byte, and back (-1 when unmapped).
 char32_t ansiToUnicode(unsigned char byte, CodePage cp);

@@ -241,6 +241,9 @@ long Len(std::string_view s)
 std::string Left(std::string_view s, long n)
 {
     requireNonNegative(n);
+    // No more bytes than n: no more characters either, the whole text.
+    if (s.size() <= static_cast<std::size_t>(n))
+        return std::string(s);
     const auto off = charOffsets(s);
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(n), off.size() - 1);
     return std::string(s.substr(0, off[count]));

@@ -273,10 +273,15 @@ CustomControl::CustomControl(Parent p, std::string name, Geometry g) : Control(p
 }
 
 void CustomControl::Invalidate() {
-    if (hWnd() != 0) backend().invalidate(*this, PixelRect{});
+    // Models invalidate on every change (a fill makes thousands): one
+    // outstanding request covers them all until the control paints.
+    if (hWnd() == 0 || wholeRequested_ == hWnd()) return;
+    wholeRequested_ = hWnd();
+    backend().invalidate(*this, PixelRect{});
 }
 void CustomControl::Invalidate(const PixelRect& r) {
-    if (hWnd() != 0) backend().invalidate(*this, r);
+    if (hWnd() == 0 || wholeRequested_ == hWnd()) return;
+    backend().invalidate(*this, r);
 }
 void CustomControl::UpdateWindow() {
     if (hWnd() != 0) backend().updateWindow(*this);

@@ -34,6 +34,8 @@ public:
     virtual void OnPaint(gfx::Canvas& canvas, const PixelRect& dirty) {}
 
     // Asks for a repaint of the whole client area or of a part (pixels).
+    // Requests made while a whole repaint is still outstanding (no paint
+    // since) add nothing and do not reach the window system again.
     void Invalidate();
     void Invalidate(const PixelRect& r);
     // Repaints what is invalid now.
@@ -66,7 +68,9 @@ protected:
     void sizeChanged() override;
 
 private:
+    friend struct RuntimeAccess;
     bool focusable_ = true;
+    HWND wholeRequested_ = 0;  // the window a whole repaint was asked of and not yet painted
 };
 
 // A user control: a custom control that contains intrinsic controls of its

@@ -343,8 +343,10 @@ void paint(Component& c, gfx::Canvas& canvas, const PixelRect& dirty) {
         ~Painting() { slot = before; }
     } painting{RuntimeAccess::hdc(c), std::exchange(RuntimeAccess::hdc(c), handle.hDC())};
     boundary(where(c, "Paint"), [&] {
-        if (auto* cc = dynamic_cast<CustomControl*>(&c))
+        if (auto* cc = dynamic_cast<CustomControl*>(&c)) {
+            RuntimeAccess::painting(*cc);
             cc->OnPaint(canvas, dirty);
+        }
         else if (auto* p = dynamic_cast<PictureBox*>(&c))
             raise(p->Paint, canvas);
         else if (auto* f = dynamic_cast<Form*>(&c))

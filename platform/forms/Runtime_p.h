@@ -76,6 +76,8 @@ RuntimeState& state();
 struct RuntimeAccess {
     static void setHandle(Component& c, HWND h) { c.hwnd_ = h; }
     static std::int32_t& hdc(Component& c) { return c.hdc_; }
+    // The control paints: later invalidations ask the window system again.
+    static void painting(CustomControl& c) { c.wholeRequested_ = 0; }
     static Geometry& geometry(Component& c) { return c.geo_; }
     static bool& visible(Component& c) { return c.visible_; }
     static std::vector<Control*>& controls(Form& f) { return f.controls_; }

@@ -198,7 +198,7 @@ bool TestBackend::isRealised(const Component& c) const {
 void TestBackend::changed(Component&, Prop) {}
 void TestBackend::focusChanged(Control&) {}
 void TestBackend::arrange(MDIForm&, std::int16_t) {}
-void TestBackend::invalidate(Component&, const PixelRect&) {}
+void TestBackend::invalidate(Component&, const PixelRect&) { ++invalidations_; }
 void TestBackend::updateWindow(Component&) {}
 
 namespace {

@@ -148,6 +148,8 @@ public:
     Menu* popupMenu(Form& form, Menu& menu, int x, int y) override;
     void arrange(MDIForm& form, std::int16_t arrangement) override;
     void invalidate(Component& c, const PixelRect& r) override;
+    // Repaint requests made so far (for tests of deferred painting).
+    int invalidations() const noexcept { return invalidations_; }
     void updateWindow(Component& c) override;
     void repaintNow(Component& c) override;
     gfx::Image grabWindow(Component& c) override;
@@ -224,6 +226,7 @@ private:
     int beeps_ = 0;
     std::optional<ScreenPixel> cursor_;
     Control* dragging_ = nullptr;
+    int invalidations_ = 0;
 };
 
 } // namespace forms

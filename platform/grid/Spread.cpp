@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace grid {
 
@@ -139,6 +140,8 @@ template <class T>
 void writeFmt(Spread::Impl& im, const Scope& s, Slot<T> Fmt::*f, const T& v) {
     std::uint32_t stamp = ++im.stamp;
     Slot<T> slot{v, stamp};
+    if constexpr (std::is_same_v<T, int>)
+        if (f == &Fmt::type && v == CellTypeDate) im.dateTypeSet = true;
     if (s.allCols && s.allRows) {
         im.sheet.*f = slot;
     } else if (s.allCols) {
@@ -181,7 +184,7 @@ void Spread::setMaxCols(std::int32_t n) {
     if (static_cast<std::size_t>(n) + 1 < old) {
         auto cut = [n](RowData& r) {
             if (r.text.size() > static_cast<std::size_t>(n) + 1) r.text.resize(static_cast<std::size_t>(n) + 1);
-            if (r.cells) std::erase_if(*r.cells, [n](const auto& kv) { return kv.first > n; });
+            if (r.cells.size() > static_cast<std::size_t>(n) + 1) r.cells.resize(static_cast<std::size_t>(n) + 1);
         };
         for (auto& r : impl_->rows) cut(r);
         for (auto& r : impl_->headers) cut(r);
@@ -334,12 +337,18 @@ bool Spread::GetText(std::int32_t col, std::int32_t row, base::Variant& value) c
 }
 
 void Spread::SetText(std::int32_t col, std::int32_t row, const base::Variant& value) {
+    if (value.isString()) setCellText(col, row, value.stringValue());
+    else if (value.isNull()) setCellText(col, row, {});
+    else setCellText(col, row, base::CStr(value));
+}
+
+void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view text) {
     RowData* r = impl_->rowRef(row);
     if (!r || !impl_->validCol(col)) return;
     // A row's texts are allocated once for all its columns.
     if (r->text.capacity() <= static_cast<std::size_t>(col)) r->text.reserve(static_cast<std::size_t>(impl_->maxCols()) + 1);
-    r->set(col, value.isString() ? value.stringValue() : value.isNull() ? std::string() : base::CStr(value));
-    if (row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
+    r->assign(col, text);
+    if (impl_->dateTypeSet && row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
         normaliseDateTexts(*impl_, Scope{col, col, row, row});
     changedView();
 }
@@ -594,7 +603,7 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
                     dst.set(c, std::move(texts[static_cast<std::size_t>(i)][j]));
                     auto& [had, f] = fmts[static_cast<std::size_t>(i)][j];
                     if (had) dst.cellFmtMut(c) = f;
-                    else if (dst.cells) dst.cells->erase(c);
+                    else dst.eraseCellFmt(c);
                 }
             }
         }
@@ -653,14 +662,14 @@ void shiftCols(RowData& r, std::int32_t col, std::int32_t delta) {
         auto end = std::min(r.text.size(), static_cast<std::size_t>(col - delta));
         r.text.erase(r.text.begin() + col, r.text.begin() + static_cast<std::ptrdiff_t>(end));
     }
-    if (r.cells) {
-        std::unordered_map<std::int32_t, Fmt> next;
-        for (auto& [c, f] : *r.cells) {
-            if (c < col) next.emplace(c, std::move(f));
-            else if (delta > 0) next.emplace(c + delta, std::move(f));
-            else if (c >= col - delta) next.emplace(c + delta, std::move(f));
+    if (delta > 0) {
+        if (r.cells.size() > static_cast<std::size_t>(col)) {
+            std::vector<std::unique_ptr<Fmt>> none(static_cast<std::size_t>(delta));
+            r.cells.insert(r.cells.begin() + col, std::make_move_iterator(none.begin()), std::make_move_iterator(none.end()));
         }
-        *r.cells = std::move(next);
+    } else if (r.cells.size() > static_cast<std::size_t>(col)) {
+        auto end = std::min(r.cells.size(), static_cast<std::size_t>(col - delta));
+        r.cells.erase(r.cells.begin() + col, r.cells.begin() + static_cast<std::ptrdiff_t>(end));
     }
 }
 

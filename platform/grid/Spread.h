@@ -316,6 +316,10 @@ public:
     // SetText: stores the value's text (numbers in the locale's form);
     // outside the sheet nothing happens.
     void SetText(std::int32_t col, std::int32_t row, const base::Variant& value);
+    // The same for a text at hand, stored in place without a Variant or a
+    // copy beyond the cell's own (the fill of large sheets). Date cells take
+    // their display form as with SetText; outside the sheet nothing happens.
+    void setCellText(std::int32_t col, std::int32_t row, std::string_view text);
     // Direct text access (col 0 / row 0 and header rows included); "" outside.
     std::string cellText(std::int32_t col, std::int32_t row) const;
     // The same text without a copy, valid until the cell or the sheet's

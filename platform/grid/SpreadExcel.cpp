@@ -191,6 +191,7 @@ bool Spread::ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetInd
                 if (xls::serialToDate(cell.number, styles.date1904, d) && d.day >= 1) {
                     Fmt& f = row.cellFmtMut(c);
                     f.type = {CellTypeDate, ++im.stamp};
+                    im.dateTypeSet = true;
                     f.dateFormat = {DateFormatDDMMYY, ++im.stamp};
                     f.dateSeparator = {".", ++im.stamp};
                     f.dateCentury = {true, ++im.stamp};

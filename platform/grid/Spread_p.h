@@ -59,7 +59,9 @@ inline constexpr double kDefaultHeight = std::numeric_limits<double>::quiet_NaN(
 struct RowData {
     std::vector<std::string> text;  // index = column; shorter means empty
     std::unique_ptr<Fmt> fmt;       // row settings
-    std::unique_ptr<std::unordered_map<std::int32_t, Fmt>> cells;  // by column
+    // Settings of single cells, indexed by column (empty or null: none);
+    // a look-up is an index, not a hash, since fills read them per cell.
+    std::vector<std::unique_ptr<Fmt>> cells;
     double height = kDefaultHeight; // points; NaN: the sheet's default
     bool hidden = false;
     bool selected = false;          // selection operation modes
@@ -80,13 +82,25 @@ struct RowData {
         text[static_cast<std::size_t>(col)] = std::move(value);
     }
     const Fmt* cellFmt(std::int32_t col) const {
-        if (!cells) return nullptr;
-        auto it = cells->find(col);
-        return it == cells->end() ? nullptr : &it->second;
+        return col >= 0 && static_cast<std::size_t>(col) < cells.size() ? cells[static_cast<std::size_t>(col)].get()
+                                                                          : nullptr;
+    }
+    // The same, assigned into the cell's string (its storage is reused).
+    void assign(std::int32_t col, std::string_view value) {
+        if (static_cast<std::size_t>(col) >= text.size()) {
+            if (value.empty()) return;
+            text.resize(static_cast<std::size_t>(col) + 1);
+        }
+        text[static_cast<std::size_t>(col)].assign(value);
     }
     Fmt& cellFmtMut(std::int32_t col) {
-        if (!cells) cells = std::make_unique<std::unordered_map<std::int32_t, Fmt>>();
-        return (*cells)[col];
+        if (static_cast<std::size_t>(col) >= cells.size()) cells.resize(static_cast<std::size_t>(col) + 1);
+        std::unique_ptr<Fmt>& f = cells[static_cast<std::size_t>(col)];
+        if (!f) f = std::make_unique<Fmt>();
+        return *f;
+    }
+    void eraseCellFmt(std::int32_t col) {
+        if (col >= 0 && static_cast<std::size_t>(col) < cells.size()) cells[static_cast<std::size_t>(col)].reset();
     }
     Fmt& rowFmtMut() {
         if (!fmt) fmt = std::make_unique<Fmt>();
@@ -119,6 +133,9 @@ struct Spread::Impl {
     Fmt sheet;
     std::map<int, std::int32_t> storedSettings;  // settings kept for the host, by number
     std::uint32_t stamp = 0;
+    // Set once any cell, row, column or the sheet gets the date type: until
+    // then no text written needs the date form, and fills skip the look-up.
+    bool dateTypeSet = false;
     double defaultRowHeight = 12.75;
     std::vector<Span> spans;
     std::int32_t sortKeys[3] = {0, 0, 0};

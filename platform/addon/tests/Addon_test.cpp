@@ -1,11 +1,13 @@
 #include "platform/addon/Addon.h"
 
+#include "platform/base/CivilDays.h"
 #include "platform/base/Error.h"
 #include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -276,6 +278,28 @@ TEST(AddonDates, DateTextsOfDayNumbers)
         SCOPED_TRACE(c.day);
         EXPECT_EQ(addon::ENum2Date(c.day), c.text);
     }
+}
+
+// The texts are formatted by hand: each must equal the printf form
+// "%02d.%02d.%04d" of the calendar day, over every day of 1900..2100 and the
+// edges of the range (leap days, the turn of the centuries, 31.12.9999).
+TEST(AddonDates, DateTextsEqualThePrintfForm)
+{
+    auto printfForm = [](int32_t day) {
+        int y = 0, m = 0, d = 0;
+        base::civilFromEpochDays(int64_t(day) + 3652, y, m, d);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", d, m, y);
+        return std::string(buf);
+    };
+    const int32_t edges[] = {0, -1, 1, 59, 60, 7364, 7365, -29219, 2929244, 2929243, 2922000};
+    for (int32_t day : edges)
+        EXPECT_EQ(addon::ENum2Date(day), printfForm(day)) << day;
+    EXPECT_EQ(addon::ENum2Date(60), "01.03.1980");
+    EXPECT_EQ(addon::ENum2Date(59), "29.02.1980");
+    const int32_t bis2100 = addon::EDate2Num("31.12.2100");
+    for (int32_t day = addon::kFirstDayNumber; day <= bis2100; ++day)
+        ASSERT_EQ(addon::ENum2Date(day), printfForm(day)) << day;
 }
 
 TEST(AddonDates, EveryDayOfTheRangeRoundTrips)

@@ -23,6 +23,43 @@ TEST(CodePage, MixedAsciiAndUpperBytes)
     EXPECT_EQ(base::fromAnsi("", CodePage::Windows1252), "");
 }
 
+// The view form: plain ASCII is the input itself (no copy), anything else is
+// converted into the buffer exactly as fromAnsi converts it.
+TEST(CodePage, ViewOfAsciiIsTheInputElseTheConvertedBuffer)
+{
+    const std::string cases[] = {
+        "", "Position 00012   ", std::string("a\0b", 3), "\xC4rger", "Ma\xDFnahme \x80", "\xE8", "abc\xFC",
+    };
+    for (const std::string& ansi : cases) {
+        SCOPED_TRACE(ansi);
+        std::string buffer = "old";
+        const std::string_view v = base::fromAnsiView(ansi, CodePage::Windows1252, buffer);
+        EXPECT_EQ(v, base::fromAnsi(ansi, CodePage::Windows1252));
+        const bool ascii = ansi.find_first_of(std::string(1, '\x80') + "\xC4\xDF\xE8\xFC") == std::string::npos;
+        if (ascii) {
+            EXPECT_EQ(v.data(), ansi.data());
+            EXPECT_EQ(buffer, "old");
+        } else {
+            EXPECT_EQ(v.data(), buffer.data());
+        }
+    }
+    // A high byte at every place of a word-sized run and after it.
+    for (std::size_t at = 0; at < 19; ++at) {
+        std::string ansi(19, 'x');
+        ansi[at] = '\xE4';
+        std::string expected(at, 'x');
+        expected += "ä";
+        expected.append(18 - at, 'x');
+        std::string buffer;
+        EXPECT_EQ(base::fromAnsiView(ansi, CodePage::Windows1252, buffer), expected) << at;
+        EXPECT_EQ(base::fromAnsi(ansi, CodePage::Windows1252), expected) << at;
+    }
+    std::string buffer;
+    EXPECT_EQ(base::fromAnsiView("\xE8", CodePage::Windows1250, buffer), "č");
+    // ASCII goes to ANSI unchanged in every code page.
+    EXPECT_EQ(base::toAnsi("Plan 12-A", CodePage::Windows1251), "Plan 12-A");
+}
+
 TEST(CodePage, GermanTextAndUnmappableCharacters)
 {
     EXPECT_EQ(base::toAnsi("Größe €", CodePage::Windows1252), "Gr\xF6\xDF" "e \x80");

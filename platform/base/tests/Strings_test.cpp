@@ -15,6 +15,12 @@ TEST(Strings, LeftRightMidCountCharactersNotBytes)
     EXPECT_EQ(Left("Größe", 3), "Grö");
     EXPECT_EQ(Left("abc", 10), "abc");
     EXPECT_EQ(Left("abc", 0), "");
+    // Texts no longer in bytes than n come back whole, multi-byte ones too.
+    EXPECT_EQ(Left("Größe", 7), "Größe");
+    EXPECT_EQ(Left("Größe", 6), "Größe");
+    EXPECT_EQ(Left("Größe", 5), "Größe");
+    EXPECT_EQ(Left("Größe", 4), "Größ");
+    EXPECT_EQ(Left("\xFF\xC3", 2), "\xFF\xC3");
     EXPECT_EQ(Right("Größe", 2), "ße");
     EXPECT_EQ(Right("abc", 5), "abc");
     EXPECT_EQ(Mid("Größe", 3, 2), "öß");

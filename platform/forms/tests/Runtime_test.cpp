@@ -654,3 +654,36 @@ TEST_F(RuntimeTest, OleDropReachesOnlyControlsThatAcceptIt) {
     EXPECT_EQ(files, data.Files);
     EXPECT_FALSE(data.GetFormat(vbCFText));
 }
+
+// Repaint requests of a custom control reach the window system once until
+// the control paints: a fill that invalidates per change costs one request.
+class Pane : public CustomControl {
+public:
+    using CustomControl::CustomControl;
+    std::string_view TypeName() const override { return "Pane"; }
+};
+
+TEST_F(RuntimeTest, InvalidationsCoalesceUntilTheControlPaints) {
+    Form f("F");
+    Pane pane{&f, "Pane", {0, 0, 1500, 1500}};
+    pane.Invalidate();
+    EXPECT_EQ(ui.invalidations(), 0);  // no window yet: nothing to repaint
+    Load(f);
+    const int start = ui.invalidations();
+    for (int i = 0; i < 100; ++i) pane.Invalidate();
+    pane.Invalidate(PixelRect{0, 0, 5, 5});  // inside the outstanding whole repaint
+    EXPECT_EQ(ui.invalidations(), start + 1);
+
+    gfx::Image img(20, 20);
+    auto canvas = gfx::createImageCanvas(img);
+    input::paint(pane, *canvas, PixelRect{0, 0, 20, 20});
+    pane.Invalidate(PixelRect{0, 0, 5, 5});  // a part asks on its own
+    pane.Invalidate(PixelRect{5, 5, 9, 9});
+    EXPECT_EQ(ui.invalidations(), start + 3);
+    pane.Invalidate();
+    pane.Invalidate();
+    EXPECT_EQ(ui.invalidations(), start + 4);
+    input::paint(pane, *canvas, PixelRect{0, 0, 20, 20});
+    pane.Invalidate();
+    EXPECT_EQ(ui.invalidations(), start + 5);
+}

@@ -4,6 +4,7 @@
 #include "platform/grid/Spread.h"
 
 #include "platform/base/Error.h"
+#include "platform/forms/Input.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/gfx/Image.h"
 
@@ -313,6 +314,34 @@ TEST_F(SpreadTest, InsertAndDeleteColumnsShiftTextsAndWidths) {
     EXPECT_EQ(g.cellText(1, 1), "b");
 }
 
+// Settings of single cells move with their columns, go with deleted ones,
+// and are gone when the sheet shrinks past them.
+TEST_F(SpreadTest, CellSettingsFollowInsertedAndDeletedColumns) {
+    auto bold = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+        return g.FontBold();
+    };
+    g.setCol(2);
+    g.setRow(1);
+    g.setFontBold(true);
+    g.setCol(4);
+    g.setFontBold(true);
+    g.InsertCols(2, 2);  // 2 -> 4, 4 -> 6
+    EXPECT_FALSE(bold(2, 1));
+    EXPECT_FALSE(bold(3, 1));
+    EXPECT_TRUE(bold(4, 1));
+    EXPECT_TRUE(bold(6, 1));
+    g.DeleteCols(3, 2);  // 4 goes, 6 -> 4
+    EXPECT_FALSE(bold(3, 1));
+    EXPECT_TRUE(bold(4, 1));
+    EXPECT_FALSE(bold(2, 1));
+    g.setMaxCols(3);
+    g.setMaxCols(4);
+    EXPECT_FALSE(bold(4, 1));
+    EXPECT_FALSE(bold(4, 2));
+}
+
 TEST_F(SpreadTest, ShrinkingTheSheetDropsCellsBeyondIt) {
     g.SetText(4, 6, base::Variant("x"));
     g.setMaxCols(3);
@@ -502,6 +531,65 @@ TEST_F(SpreadTest, ReDrawOffDefersPaintingUntilSwitchedOn) {
     EXPECT_TRUE(g.paintPending());
     g.setReDraw(true);
     EXPECT_FALSE(g.paintPending());
+}
+
+// A whole fill with ReDraw off asks for no repaint per cell: one request
+// when ReDraw comes back.
+TEST_F(SpreadTest, FillWithReDrawOffInvalidatesOnceAtTheEnd) {
+    forms::Load(host);
+    g.setReDraw(false);
+    const int vorher = ui.invalidations();
+    for (std::int32_t r = 1; r <= g.MaxRows(); ++r) {
+        g.setCellText(1, r, "a");
+        g.SetText(2, r, base::Variant(r));
+        g.setRow(r);
+        g.setCol(3);
+        g.setFontBold(true);
+    }
+    EXPECT_EQ(ui.invalidations(), vorher);
+    g.setReDraw(true);
+    EXPECT_EQ(ui.invalidations(), vorher + 1);
+    g.setCellText(1, 1, "b");  // the request is still outstanding
+    EXPECT_EQ(ui.invalidations(), vorher + 1);
+    gfx::Image img(50, 50);
+    auto canvas = gfx::createImageCanvas(img, 96);
+    forms::input::paint(g, *canvas, forms::PixelRect{0, 0, 50, 50});
+    EXPECT_EQ(g.paintCount(), 1);
+    g.setCellText(1, 1, "c");  // painted since: with ReDraw on it asks again
+    EXPECT_EQ(ui.invalidations(), vorher + 2);
+}
+
+// setCellText stores what SetText stores for the same text: in place over
+// longer and shorter texts, header cells, date cells in their display form,
+// nothing outside the sheet.
+TEST_F(SpreadTest, FastTextWritesEqualSetText) {
+    grid::Spread h(&host, "H");
+    h.setMaxCols(4);
+    h.setMaxRows(6);
+    for (grid::Spread* s : {&g, &h}) {
+        s->setCol(4);
+        s->setRow(-1);
+        s->setCellType(grid::CellTypeDate);
+    }
+    struct Fall {
+        std::int32_t col, row;
+        std::string text;
+    };
+    const Fall faelle[] = {
+        {1, 1, "Position 00012 mit einer langen Bezeichnung"}, {1, 1, "kurz"}, {1, 1, ""},
+        {2, 3, "Maßnahme"}, {0, 2, "Kopf"}, {3, 0, "Spalte"}, {4, 2, "1.2.2024"}, {4, 3, "29-02-2000"},
+        {4, 4, "kein Datum"}, {5, 1, "außen"}, {1, 7, "außen"}, {-1, 1, "außen"}, {4, 5, ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.text);
+        g.SetText(f.col, f.row, base::Variant(f.text));
+        h.setCellText(f.col, f.row, f.text);
+        for (std::int32_t r = 0; r <= 6; ++r)
+            for (std::int32_t c = 0; c <= 4; ++c)
+                ASSERT_EQ(h.cellText(c, r), g.cellText(c, r)) << c << "/" << r;
+    }
+    EXPECT_EQ(h.cellText(4, 2), g.cellText(4, 2));
+    EXPECT_NE(h.cellText(4, 2), "1.2.2024");  // brought to the date form
 }
 
 TEST_F(SpreadTest, WidthsConvertBetweenUnitsAndTwips) {
