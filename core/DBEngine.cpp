@@ -327,10 +327,38 @@ int vergleicheText(const char* a, std::size_t na, const char* b, std::size_t nb)
     return na < nb ? -1 : 1;
 }
 
+namespace {
+
+struct Kontext {
+    std::string text;
+    KontextBauer bauer = nullptr;  // set: text is still to be made from werte
+    KontextWerte werte{};
+};
+
+Kontext& kontext()
+{
+    static Kontext k;
+    return k;
+}
+
+} // namespace
+
 std::string& fehlerKontext()
 {
-    static std::string context;
-    return context;
+    Kontext& k = kontext();
+    if (k.bauer) {
+        const KontextBauer bauen = k.bauer;
+        k.bauer = nullptr;
+        k.text = bauen(k.werte);
+    }
+    return k.text;
+}
+
+void kontextSpaeter(KontextBauer bauen, const KontextWerte& werte)
+{
+    Kontext& k = kontext();
+    k.bauer = bauen;
+    k.werte = werte;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/base/Error.h"
 #include "platform/files/FileHandle.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -125,12 +126,14 @@ private:
     std::optional<int64_t> first_, last_;
 };
 
-// ---- pending writes of a write session (DB_Schreibsitzung.h) ----------------
+// ---- the bytes of a session in memory (DB_Schreibsitzung.h, DB_Lesesitzung.h)
 //
 // While a write session is open on a file number, leseBytes and schreibeBytes
 // of that number, the whole-record reads and writes (DB_SatzIO.h) and the
 // chain store (FolgedatenBlock.h) read and write its pages in memory; the
-// session writes them to the file when it is completed.
+// session writes them to the file when it is completed. A read session
+// stands in the same place with the file's bytes read once, and refuses
+// writes.
 class Schreibpuffer {
 public:
     virtual ~Schreibpuffer() = default;
@@ -181,6 +184,14 @@ int vergleicheText(const char* a, std::size_t na, const char* b, std::size_t nb)
 
 // The module-wide text naming the operation in progress.
 std::string& fehlerKontext();
+
+// Sets the error context to what bauen(werte) returns, made only when the
+// context is asked for (fehlerKontext(), an error shown): a call that ends
+// without an error pays nothing for its text. werte are the call's values,
+// kept until then.
+using KontextWerte = std::array<int64_t, 4>;
+using KontextBauer = std::string (*)(const KontextWerte& werte);
+void kontextSpaeter(KontextBauer bauen, const KontextWerte& werte);
 
 enum class Schritt { Erledigt, Abbrechen, Ignorieren };
 

@@ -16,8 +16,11 @@ namespace {
 constexpr int32_t kMaxBlocks = 2000;
 // The longest chain a writer makes (position texts: 10000 blocks).
 constexpr int64_t kMaxKette = 10000;
-// Blocks read at a time while following a chain.
+// Blocks read at a time while following a chain: at most this many, and
+// only as many as the chain still announces; before its first block says how
+// long it is, a few (most texts are short).
 constexpr int32_t kFensterBloecke = 64;
+constexpr int32_t kErsterBlick = 4;
 const std::string CRLF = "\r\n";
 
 struct Abbruch {};
@@ -35,6 +38,40 @@ std::string modusText(int16_t mode)
         return {};
     }
 }
+
+// The error context of DB_Folgedaten, made only when an error is shown:
+// mode, channel and last block as the call began.
+std::string folgedatenKontext(const dbengine::KontextWerte& w)
+{
+    return "DB_Folgedaten | " + std::to_string(w[0]) + " - " + modusText(int16_t(w[0])) + " | " +
+           std::to_string(w[1]) + " - " + Engine_ResS(19075) + " | " + std::to_string(w[2]) + " - " +
+           Engine_ResS(19080) + " | ";
+}
+
+// The window of blocks of a chain read, kept from one read to the next so
+// that reading thousands of short chains allocates nothing. A read that
+// starts while another is under way (from an error dialog) has its own.
+class Fensterpuffer {
+public:
+    Fensterpuffer() : v_(belegt_ ? &eigen_ : &geteilt_), meins_(!belegt_) { belegt_ = true; }
+    ~Fensterpuffer()
+    {
+        if (meins_)
+            belegt_ = false;
+    }
+    Fensterpuffer(const Fensterpuffer&) = delete;
+    Fensterpuffer& operator=(const Fensterpuffer&) = delete;
+    std::vector<char>& operator*() { return *v_; }
+
+private:
+    static thread_local std::vector<char> geteilt_;
+    static thread_local bool belegt_;
+    std::vector<char> eigen_;
+    std::vector<char>* v_;
+    bool meins_;
+};
+thread_local std::vector<char> Fensterpuffer::geteilt_;
+thread_local bool Fensterpuffer::belegt_ = false;
 
 void schaden(const std::string& text) { Engine_MsgBox(text, MsgCritical, Engine_ResS(1110)); }
 
@@ -79,9 +116,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
         dbengine::fehlerKontext().clear();
         return;
     }
-    dbengine::fehlerKontext() = "DB_Folgedaten | " + std::to_string(mode) + " - " + modusText(mode) + " | " +
-                                std::to_string(channel) + " - " + Engine_ResS(19075) + " | " +
-                                std::to_string(lastBlock) + " - " + Engine_ResS(19080) + " | ";
+    dbengine::kontextSpaeter(folgedatenKontext, {mode, channel, lastBlock, 0});
     if (mode == 0) {
         std::string name = fileName;
         DB_Open(name, DBZugriffBinaer, channel, lastBlock, wasOpen);
@@ -107,8 +142,6 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
         }
         return;
     }
-    std::vector<char> block(static_cast<std::size_t>(L));
-
     try {
         if (mode == 1) {
             int32_t b = stuecke ? stuecke->start : blockArray.size() > 1 ? blockArray[1] : 0;
@@ -141,19 +174,28 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             char kopf[4] = {};
             schritt([&] { lesen(0, kopf, 4); });
             lastBlock = dbengine::getI32(kopf);
-            std::vector<char> fenster;
+            Fensterpuffer puffer;
+            std::vector<char>& fenster = *puffer;
             int32_t fensterErster = 0, fensterAnzahl = 0;
+            int32_t n = 0;
+            // The block in the window (or the empty block of an ignored read).
+            const char* block = nullptr;
             auto leseBlock = [&](int32_t nr) {
                 if (nr < fensterErster || nr >= fensterErster + fensterAnzahl) {
-                    fensterErster = nr;
-                    fensterAnzahl = std::max(1, std::min<int32_t>(kFensterBloecke, lastBlock - nr + 1));
-                    fenster.resize(std::size_t(fensterAnzahl) * std::size_t(L));
+                    // The blocks the chain still needs if it goes on in
+                    // order: the rest it announced, else a first look.
+                    const int32_t rest = n > 0 ? n - count : std::min(std::max(ub - count, 1), kErsterBlick);
+                    fensterAnzahl = 0;
+                    const int32_t anzahl =
+                        std::max(1, std::min({kFensterBloecke, rest, lastBlock - nr + 1}));
+                    fenster.resize(std::size_t(anzahl) * std::size_t(L));
                     lesen(uint64_t(nr - 1) * L, fenster.data(), fenster.size());
+                    fensterErster = nr;
+                    fensterAnzahl = anzahl;
                 }
-                std::memcpy(block.data(), fenster.data() + std::size_t(nr - fensterErster) * std::size_t(L),
-                            block.size());
+                block = fenster.data() + std::size_t(nr - fensterErster) * std::size_t(L);
             };
-            int32_t n = 0;
+            std::vector<char> leer;
             while (b > 1 && count < ub) {
                 if (b > lastBlock) {
                     schaden(std::string("F004 - ") + Engine_ResS(19095) + CRLF + std::to_string(b) + " > " +
@@ -162,9 +204,11 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                     break;
                 }
                 int32_t expected = count + 1;
-                if (!schritt([&] { leseBlock(b); }))
-                    std::memset(block.data(), 0, block.size());  // ignored: an empty block
-                int16_t seq = dbengine::getI16(block.data() + 8);
+                if (!schritt([&] { leseBlock(b); })) {
+                    leer.assign(static_cast<std::size_t>(L), '\0');
+                    block = leer.data();  // ignored: an empty block
+                }
+                int16_t seq = dbengine::getI16(block + 8);
                 if (seq != expected) {
                     schaden(std::string("F001 - ") + Engine_ResS(19085) + CRLF + std::to_string(seq) + " <> " +
                             std::to_string(expected) + CRLF + Engine_ResS(19000) + " " + ownerKey + CRLF +
@@ -178,7 +222,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                     break;
                 }
                 if (expected == 1) {
-                    n = dbengine::getI32(block.data());
+                    n = dbengine::getI32(block);
                     if (n > ub) {
                         if (n > kMaxBlocks) {
                             schaden(std::string("F003 - ") + Engine_ResS(19090));
@@ -196,12 +240,12 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 if (blockArray.size() <= std::size_t(count))
                     blockArray.resize(std::size_t(count) + 1, 0);
                 blockArray[std::size_t(count)] = b;
-                const char* stueck = block.data() + 11 + owner.size();
+                const char* stueck = block + 11 + owner.size();
                 if (stuecke)
                     stuecke->text.append(stueck, std::size_t(D));
                 else
                     dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
-                b = dbengine::getI32(block.data() + 4);
+                b = dbengine::getI32(block + 4);
             }
             if (n > 0 && count != n)
                 schaden(std::string("F005 - ") + Engine_ResS(19005));

@@ -9,6 +9,7 @@
 
 #include "core/DBKopfSatz.h"
 #include "core/DB_Datei.h"
+#include "core/DB_Lesesitzung.h"
 #include "core/DB_SatzIO.h"
 #include "core/DB_Schreibsitzung.h"
 #include "core/FilePaths.h"
@@ -123,6 +124,11 @@ bool aufbauen(const NeueDateien& neu, const std::string& vorlage, int32_t planBe
     Kanal qPsf(vorlage + ".PSF", core::DBZugriffBinaerLesen);
     if (psg.nr == 0 || psf.nr == 0 || qPsg.nr == 0 || qPsf.nr == 0)
         return false;
+    // The template's texts are read from memory: its block file is read
+    // once, as it stands when the copy begins. It stays open shared, so
+    // another process may write it meanwhile; the copy is of that moment's
+    // bytes, as a plain copy of the files would be.
+    core::DB_Lesesitzung vorlageTexte(qPsf.nr);
     // The new files are written in one pass each once they are complete.
     core::DB_Schreibsitzung psgSitzung(psg.nr), psfSitzung(psf.nr);
     for (const auto& f : kAnker)

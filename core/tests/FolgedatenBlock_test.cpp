@@ -480,3 +480,32 @@ TEST_F(FolgedatenTest, CopyAgreesWithThePiecesReadAndWritten)
         }
     }
 }
+
+// The error context names the call with the values it began with, though
+// it is made only when asked for; the context of a later call replaces it.
+TEST_F(FolgedatenTest, ErrorContextNamesTheCallAsItBegan)
+{
+    std::vector<int32_t> b = write("ein Text");
+    int32_t letzter = 77;  // the caller's value, replaced by the read
+    std::string t;
+    core::DB_FolgeText(1, 107, "T", owner, ch, letzter, b, t, 32);
+    EXPECT_EQ(t, "ein Text");
+    EXPECT_EQ(letzter, 2);
+    const std::string erwartet = "DB_Folgedaten | 1 - T19065 | " + std::to_string(ch) + " - T19075 | 77 - T19080 | ";
+    EXPECT_EQ(core::DB_ErrorContext(), erwartet);
+    EXPECT_EQ(core::DB_ErrorContext(), erwartet);  // made once, kept
+
+    core::DB_FolgeText(1, 107, "T", owner, ch, letzter, b, t, 32);
+    int16_t neu = 0;
+    int32_t neuLetzter = 0;
+    bool neuOffen = false;
+    std::vector<std::string> d(1);
+    std::vector<int32_t> nb(2, 0);
+    int16_t n = 0;
+    core::DB_Folgedaten(0, path("Q.PSF"), 107, "T", "", neu, neuLetzter, d, nb, n, neuOffen);
+    EXPECT_EQ(core::DB_ErrorContext().rfind("DB_Open | ", 0), 0u) << core::DB_ErrorContext();
+
+    core::DB_FolgeText(1, 107, "T", owner, ch, letzter, b, t, 32);
+    core::DB_Folgedaten(7, {}, 107, "T", "", neu, neuLetzter, d, nb, n, neuOffen);
+    EXPECT_EQ(core::DB_ErrorContext(), "");
+}
