@@ -431,8 +431,30 @@ void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLet
     // that reaches that bound is read again up to maxBlocks (reading changes
     // nothing, so the second read gives the same blocks).
     const int32_t grenze = std::max(maxBlocks, 0);
-    std::string stuecke;
-    std::vector<int32_t> blocks;
+    // The buffers are kept from one copy to the next (a template copy makes
+    // thousands); a copy started from inside another one's error dialog
+    // has its own.
+    struct Puffer {
+        std::string stuecke;
+        std::vector<int32_t> blocks;
+        std::vector<std::string> data;
+    };
+    static thread_local Puffer geteilt;
+    static thread_local bool belegt = false;
+    Puffer eigen;
+    const bool meins = !belegt;
+    Puffer& p = meins ? geteilt : eigen;
+    belegt = true;
+    struct Freigabe {
+        bool meins;
+        ~Freigabe()
+        {
+            if (meins)
+                belegt = false;
+        }
+    } freigabe{meins};
+    std::string& stuecke = p.stuecke;
+    std::vector<int32_t>& blocks = p.blocks;
     std::vector<std::string> keineStuecke;
     int16_t count = 0;
     bool wasOpen = false;
@@ -450,9 +472,15 @@ void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLet
     if (newKindLetter)
         kindLetter = *newKindLetter;
     const std::size_t D = dataLength > 0 ? std::size_t(dataLength) : 0;
-    std::vector<std::string> data(std::size_t(std::max<int16_t>(count, 0)) + 1);
-    for (std::size_t i = 1; i < data.size() && (i - 1) * D < stuecke.size(); ++i)
-        data[i].assign(stuecke, (i - 1) * D, D);
+    // Entry i holds piece i; the strings keep their room between copies.
+    std::vector<std::string>& data = p.data;
+    data.resize(std::size_t(std::max<int16_t>(count, 0)) + 1);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        if (i >= 1 && (i - 1) * D < stuecke.size())
+            data[i].assign(stuecke, (i - 1) * D, D);
+        else
+            data[i].clear();
+    }
     blocks.assign(std::size_t(std::max<int16_t>(count, 0)) + 2, 0);
     int16_t tgt = targetChannel;
     DB_Folgedaten(2, {}, dataLength, kindLetter, targetOwner, tgt, targetLastBlock, data, blocks, count, wasOpen);

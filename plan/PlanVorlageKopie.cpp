@@ -143,10 +143,11 @@ bool aufbauen(const NeueDateien& neu, const std::string& vorlage, int32_t planBe
     // The new plan file is a copy of the template's: its record i is the
     // template's record i, all read in one go.
     const std::string vorlageSaetze = core::DB_GetSaetze(qPsg.nr, 21, psg.letzter - 20, kSatzLaenge);
+    std::string z;
     for (int32_t i = 21; i <= psg.letzter; ++i) {
-        const std::string q = vorlageSaetze.substr(std::size_t(i - 21) * kSatzLaenge, kSatzLaenge);
-        std::string z = q;
-        core::SatzDaten qd(q.data(), q.size());
+        const char* q = vorlageSaetze.data() + std::size_t(i - 21) * kSatzLaenge;
+        z.assign(q, std::size_t(kSatzLaenge));
+        core::SatzDaten qd(q, std::size_t(kSatzLaenge));
         core::SatzPuffer zw(z.data(), z.size());
         const std::string qNr = core::SF_GetText(qd, 0, 10);
         const std::string& zNr = qNr;
