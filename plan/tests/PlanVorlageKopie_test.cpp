@@ -231,4 +231,38 @@ TEST_F(PlanVorlageKopieTest, TheAssistantsWholeProjectCopyFillsANewPlanAtOpening
     EXPECT_TRUE(forms::Unload(f));
 }
 
+// Each copy reads the template as it stands then, also while another
+// channel holds its block file open for writing, which can write to it
+// again once the copy is done.
+TEST_F(PlanVorlageKopieTest, EachCopyReadsTheTemplateAsItStandsThen)
+{
+    auto& f = oeffnen();
+    kopieren(f, vorlage + ".PSG");
+    ASSERT_EQ(text(f, 21, 99, "T"), "Text der Vorlage zu 01");
+
+    int32_t psgInd = 0, psfInd = 0;
+    int16_t psg = oeffnen(vorlage + ".PSG", core::DBZugriffRandom, psgInd);
+    int16_t psf = oeffnen(vorlage + ".PSF", core::DBZugriffBinaer, psfInd);
+    ASSERT_NE(psg, 0);
+    ASSERT_NE(psf, 0);
+    texte(psg, psf, psfInd, 21, 99, "T", "Neuer Text der Vorlage");
+    core::DB_Close(psg, false);  // a plan file open for writing is not copied
+    kopieren(f, vorlage + ".PSG");
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(text(f, 21, 99, "T"), "Neuer Text der Vorlage");
+    EXPECT_EQ(text(f, 22, 115, "A"), "Notiz der Vorlage zu 01.01");
+    // The template's own channel reads and writes the file itself again.
+    psg = oeffnen(vorlage + ".PSG", core::DBZugriffRandom, psgInd);
+    texte(psg, psf, psfInd, 22, 115, "A", "Zweite Notiz");
+    const std::string s22 = project::SatzLesen(psg, 22, 256);
+    std::vector<int32_t> bloecke(50, 0);
+    bloecke[1] = i32(s22, 115);
+    std::string t;
+    core::DB_FolgeText(1, 107, "A", s22.substr(0, 10), psf, psfInd, bloecke, t);
+    EXPECT_EQ(t, "Zweite Notiz");
+    core::DB_Close(psg, false);
+    core::DB_Close(psf, false);
+    EXPECT_TRUE(forms::Unload(f));
+}
+
 } // namespace
