@@ -360,6 +360,8 @@ void DB_CloseKill(int16_t closeMode, const std::string& name, int16_t channel)
             DB_Close(channel, false);
         } else if (closeMode == 2) {
             dbengine::schliesseSuchLeser(channel);
+            // As in DB_Close: a session no longer stands for the number.
+            dbengine::setzeSchreibpuffer(channel, nullptr);
             files::Close(channel);
         }
     } catch (const base::RuntimeError&) {

@@ -219,4 +219,22 @@ TEST_F(LesesitzungTest, ClosedChannelsSecondSessionsAndClosingUnderASession)
     EXPECT_EQ(core::dbengine::schreibpuffer(kanal), nullptr);
 }
 
+TEST_F(LesesitzungTest, AChannelClosedAndDeletedUnderASessionLetsGoOfIt)
+{
+    int32_t letzter = 0;
+    int16_t kanal = oeffnen("P.PSF", letzter);
+    schreiben(kanal, letzter, "erste Datei");
+    core::DB_Lesesitzung s(kanal);
+    const int16_t alt = kanal;
+    core::DB_CloseKill(2, path("P.PSF"), kanal);
+    EXPECT_FALSE(std::filesystem::exists(path("P.PSF")));
+    EXPECT_EQ(core::dbengine::schreibpuffer(alt), nullptr);
+    // The number's next file is read itself, not the deleted one's bytes.
+    int32_t letzter2 = 0;
+    kanal = oeffnen("Q.PSF", letzter2);
+    ASSERT_EQ(kanal, alt);
+    const int32_t anker = schreiben(kanal, letzter2, "zweite Datei");
+    EXPECT_EQ(lesen(kanal, anker), "zweite Datei");
+}
+
 } // namespace
