@@ -21,6 +21,18 @@ constexpr int16_t kL = 128;  // the record length DB_Folgedaten gives a new bloc
 
 class LesesitzungTest : public EngineTest {
 protected:
+    // After the channel alt was closed under a session: the session let go
+    // of the number, and the next file given it is read itself.
+    int16_t naechsteDateiAufDerNummer(int16_t alt)
+    {
+        EXPECT_EQ(core::dbengine::schreibpuffer(alt), nullptr);
+        int32_t letzter = 0;
+        int16_t kanal = oeffnen("Q.PSF", letzter);
+        EXPECT_EQ(kanal, alt);
+        const int32_t anker = schreiben(kanal, letzter, "zweite Datei");
+        EXPECT_EQ(lesen(kanal, anker), "zweite Datei");
+        return kanal;
+    }
     // Opens (or makes) a block file.
     int16_t oeffnen(const std::string& name, int32_t& letzter)
     {
@@ -207,12 +219,7 @@ TEST_F(LesesitzungTest, ClosedChannelsSecondSessionsAndClosingUnderASession)
         // Closed under the session: the number's next file is read itself.
         const int16_t alt = kanal;
         core::DB_Close(kanal, false);
-        EXPECT_EQ(core::dbengine::schreibpuffer(alt), nullptr);
-        int32_t letzter2 = 0;
-        kanal = oeffnen("Q.PSF", letzter2);
-        ASSERT_EQ(kanal, alt);
-        const int32_t anker = schreiben(kanal, letzter2, "zweite Datei");
-        EXPECT_EQ(lesen(kanal, anker), "zweite Datei");
+        kanal = naechsteDateiAufDerNummer(alt);
         EXPECT_TRUE(s.offen());
     }
     // Ending it afterwards leaves the new file's channel alone.
@@ -228,13 +235,7 @@ TEST_F(LesesitzungTest, AChannelClosedAndDeletedUnderASessionLetsGoOfIt)
     const int16_t alt = kanal;
     core::DB_CloseKill(2, path("P.PSF"), kanal);
     EXPECT_FALSE(std::filesystem::exists(path("P.PSF")));
-    EXPECT_EQ(core::dbengine::schreibpuffer(alt), nullptr);
-    // The number's next file is read itself, not the deleted one's bytes.
-    int32_t letzter2 = 0;
-    kanal = oeffnen("Q.PSF", letzter2);
-    ASSERT_EQ(kanal, alt);
-    const int32_t anker = schreiben(kanal, letzter2, "zweite Datei");
-    EXPECT_EQ(lesen(kanal, anker), "zweite Datei");
+    naechsteDateiAufDerNummer(alt);
 }
 
 } // namespace
