@@ -44,13 +44,18 @@ std::string trim(const std::string& s)
 
 bool leer(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-int32_t artCode(const std::string& zwei)
+// The link kind of the two letters before a lag or at the end of an entry,
+// in any case: only ASCII letters can spell a kind, so the bytes are
+// compared without a copy in upper case.
+int32_t artCode(std::string_view zwei)
 {
-    if (zwei == "AA")
+    auto gross = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const char a = gross(zwei[0]), b = gross(zwei[1]);
+    if (a == 'A' && b == 'A')
         return 2;
-    if (zwei == "EE")
+    if (a == 'E' && b == 'E')
         return 3;
-    if (zwei == "AE")
+    if (a == 'A' && b == 'E')
         return 4;
     return 1;
 }
@@ -80,6 +85,29 @@ struct Abbruch {
 
 int32_t ExcelZahl(const std::string& text)
 {
+    // A sign and up to nine digits between blanks, as the workbook's numbers
+    // are written, are read directly: the general reading below gives the
+    // same number for them.
+    {
+        int32_t wert = 0, ziffern = 0;
+        bool minus = false, zeichen = false, anders = false;
+        for (char c : text) {
+            if (c == ' ' || c == '\t')
+                continue;
+            if (c >= '0' && c <= '9' && ziffern < 9) {
+                wert = wert * 10 + (c - '0');
+                ++ziffern;
+            } else if ((c == '-' || c == '+') && ziffern == 0 && !zeichen) {
+                zeichen = true;
+                minus = c == '-';
+            } else {
+                anders = true;
+                break;
+            }
+        }
+        if (!anders && ziffern > 0)
+            return minus ? -wert : wert;
+    }
     std::string ohne;
     for (char c : text)
         if (c != ' ' && c != '\t')
@@ -103,21 +131,21 @@ std::vector<ExcelVorgaenger> ExcelVorgaengerLesen(const std::string& text)
 {
     std::vector<ExcelVorgaenger> liste;
     std::size_t anfang = 0;
+    std::string stueck;
     while (true) {
         const std::size_t ende = text.find(';', anfang);
-        const std::string stueck = text.substr(anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
+        stueck.assign(text, anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
         ExcelVorgaenger v;
         v.id = ExcelZahl(stueck);
         std::size_t zeichen = stueck.find('+');
         if (zeichen == std::string::npos)
             zeichen = stueck.find('-');
         if (zeichen != std::string::npos) {
-            const std::string vorher = stueck.substr(0, zeichen);
-            if (vorher.size() >= 3)
-                v.art = artCode(base::UCase(vorher.substr(vorher.size() - 2)));
+            if (zeichen >= 3)
+                v.art = artCode(std::string_view(stueck).substr(zeichen - 2, 2));
             v.lag = ExcelZahl(stueck.substr(zeichen));
         } else if (stueck.size() > 2) {
-            v.art = artCode(base::UCase(stueck.substr(stueck.size() - 2)));
+            v.art = artCode(std::string_view(stueck).substr(stueck.size() - 2));
         }
         liste.push_back(v);
         if (ende == std::string::npos)
@@ -199,7 +227,11 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             vs.setRow(2);
             vs.setRow2(letzte);
             vs.setBlockMode(true);
-            // Type and form in one step: the cells are rewritten once.
+            // Type and form in one step: the cells are rewritten once. The
+            // load gave the workbook's dates this very form; taken back to
+            // plain cells first, they are not read and rewritten once per
+            // setting, and every date text is read once in the new form.
+            vs.setCellType(grid::CellTypeEdit);
             vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
             vs.setBlockMode(false);
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
@@ -300,7 +332,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         BZP.setNumRows(std::max<int32_t>(letzte, 1));
 
         int32_t r = 1;
-        auto setze = [&](int32_t c, const std::string& t) { ss.SetText(c, r, base::Variant(t)); };
+        auto setze = [&](int32_t c, const std::string& t) { ss.setCellText(c, r, t); };
         for (blattZeile = 2; blattZeile <= letzte; ++blattZeile) {
             const int32_t z = blattZeile;
             const std::string& idText = zelle(1, z);

@@ -375,4 +375,28 @@ TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
     EXPECT_EQ(plan::ExcelZahl("-4"), -4);
 }
 
+// Plain signed digits are read directly; every other text goes the general
+// way. Both give the number the general reading gives.
+TEST(PlanExcelWerte, NumbersReadDirectlyOrGenerallyAlike)
+{
+    const std::pair<const char*, int32_t> zahlen[] = {
+        {"+7", 7},          {"- 3", -3},     {"\t-0 ", 0},     {"123456789", 123456789},
+        {"1234567890", 1234567890},          {"5\t", 5},        {"3.6", 4},
+        {"2e1", 20},        {"--5", 0},      {"5-", 5},         {"1,5", 1},
+        {"+", 0},           {"", 0},         {"0007", 7},       {"4 5 6", 456},
+    };
+    for (const auto& [text, zahl] : zahlen)
+        EXPECT_EQ(plan::ExcelZahl(text), zahl) << '"' << text << '"';
+    using V = plan::ExcelVorgaenger;
+    // Kinds in any case; the bytes of a non-ASCII letter spell no kind.
+    const std::pair<const char*, std::vector<V>> vorg[] = {
+        {"7Ee-2;8aa", {{7, 3, -2}, {8, 2, 0}}},
+        {"5\xC3\xA4" "a+1", {{5, 1, 1}}},
+        {"6aE", {{6, 4, 0}}},
+        {"6eA+1", {{6, 1, 1}}},
+    };
+    for (const auto& [text, links] : vorg)
+        EXPECT_EQ(plan::ExcelVorgaengerLesen(text), links) << text;
+}
+
 } // namespace
