@@ -222,18 +222,20 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         }
         letzte = vs.MaxRows();
         if (letzte >= 2) {
-            vs.setCol(3);
-            vs.setCol2(4);
-            vs.setRow(2);
-            vs.setRow2(letzte);
-            vs.setBlockMode(true);
-            // Type and form in one step: the cells are rewritten once. The
-            // load gave the workbook's dates this very form; taken back to
-            // plain cells first, they are not read and rewritten once per
-            // setting, and every date text is read once in the new form.
-            vs.setCellType(grid::CellTypeEdit);
-            vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
-            vs.setBlockMode(false);
+            // Start and end become dates in the grid's form. The load gives
+            // the workbook's dates that type and form already: only the
+            // other filled cells (dates written as text) are typed and
+            // rewritten, cell by cell. Empty cells hold no date to read.
+            for (int32_t r = 2; r <= letzte; ++r)
+                for (int32_t c = 3; c <= 4; ++c) {
+                    if (zelle(c, r).empty())
+                        continue;
+                    vs.setCol(c);
+                    vs.setRow(r);
+                    if (vs.CellType() != grid::CellTypeDate || vs.TypeDateFormat() != grid::DateFormatDDMMYY ||
+                        vs.TypeDateSeparator() != "." || !vs.TypeDateCentury())
+                        vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
+                }
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
         }
         {
