@@ -351,6 +351,48 @@ TEST_F(PlanExcelTest, SuccessorRowsAndRecordsAgreeAfterTheImport)
     schliessen();
 }
 
+// Starts as the workbook's date cells or as date texts in any short form:
+// each gives its bar's start, the texts in the grid's form.
+TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)
+{
+    auto& f = leererPlan("Leer");
+    xls::Workbook b;
+    b.sheets.emplace_back("Tabelle1");
+    xls::Sheet& s = b.sheets[0];
+    const std::uint16_t datum = b.addStyle({"DD.MM.YYYY", false, xls::HAlign::General});
+    const std::vector<std::vector<std::string>> zeilen = {kK, zeile("1", "Zahl", "", "2", "", "P1"),
+                                                          zeile("2", "Kurz", "15.6.26", "2", "", "P2"),
+                                                          zeile("3", "Lang", "17.06.2026", "2", "", "P3"),
+                                                          zeile("4", "Ohne", "", "", "", "P4")};
+    for (std::size_t r = 0; r < zeilen.size(); ++r)
+        for (std::size_t c = 0; c < zeilen[r].size(); ++c)
+            if (!zeilen[r][c].empty())
+                s.setText(uint32_t(r), uint16_t(c), zeilen[r][c]);
+    s.setNumber(1, 2, xls::dateToSerial({2026, 6, 16}, false), datum);
+    s.setNumber(1, 3, xls::dateToSerial({2026, 6, 18}, false), datum);
+    const std::string pfad = core::glPrjPf + "d.xls";
+    xls::writeWorkbook(b, pfad);
+    importieren(f, pfad);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(f.SS(0).MaxRows(), 4);
+    EXPECT_EQ(f.BZP.FBd(1), D0 + 1);
+    EXPECT_EQ(f.BZP.FBd(2), D0);
+    EXPECT_EQ(f.BZP.FBd(3), D0 + 2);
+    EXPECT_FALSE(f.BZP.task(4));
+    const char* anfang[] = {"16.06.2026", "15.06.2026", "17.06.2026", ""};
+    for (int32_t r = 2; r <= 5; ++r) {
+        EXPECT_EQ(f.VirtSpread.cellText(3, r), anfang[r - 2]) << r;
+        if (r < 5) {
+            f.VirtSpread.setCol(3);
+            f.VirtSpread.setRow(r);
+            EXPECT_EQ(f.VirtSpread.CellType(), grid::CellTypeDate) << r;
+        }
+    }
+    EXPECT_EQ(f.VirtSpread.cellText(4, 2), "18.06.2026");
+    EXPECT_EQ(f.SS(0).cellText(8, 2), core::G_Num2Datum(D0));
+    schliessen();
+}
+
 TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
 {
     using V = plan::ExcelVorgaenger;
