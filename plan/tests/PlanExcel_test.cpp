@@ -360,10 +360,12 @@ TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)
     b.sheets.emplace_back("Tabelle1");
     xls::Sheet& s = b.sheets[0];
     const std::uint16_t datum = b.addStyle({"DD.MM.YYYY", false, xls::HAlign::General});
-    const std::vector<std::vector<std::string>> zeilen = {kK, zeile("1", "Zahl", "", "2", "", "P1"),
+    std::vector<std::vector<std::string>> zeilen = {kK, zeile("1", "Zahl", "", "2", "", "P1"),
                                                           zeile("2", "Kurz", "15.6.26", "2", "", "P2"),
                                                           zeile("3", "Lang", "17.06.2026", "2", "", "P3"),
                                                           zeile("4", "Ohne", "", "", "", "P4")};
+    zeilen[2][9] = "\xC3\xA4" "b";  // upper case beyond ASCII too
+    zeilen[3][5] = "JA";
     for (std::size_t r = 0; r < zeilen.size(); ++r)
         for (std::size_t c = 0; c < zeilen[r].size(); ++c)
             if (!zeilen[r][c].empty())
@@ -379,16 +381,17 @@ TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)
     EXPECT_EQ(f.BZP.FBd(2), D0);
     EXPECT_EQ(f.BZP.FBd(3), D0 + 2);
     EXPECT_FALSE(f.BZP.task(4));
+    // The short form is rewritten as a date cell of the grid's form.
     const char* anfang[] = {"16.06.2026", "15.06.2026", "17.06.2026", ""};
-    for (int32_t r = 2; r <= 5; ++r) {
+    for (int32_t r = 2; r <= 5; ++r)
         EXPECT_EQ(f.VirtSpread.cellText(3, r), anfang[r - 2]) << r;
-        if (r < 5) {
-            f.VirtSpread.setCol(3);
-            f.VirtSpread.setRow(r);
-            EXPECT_EQ(f.VirtSpread.CellType(), grid::CellTypeDate) << r;
-        }
-    }
+    f.VirtSpread.setCol(3);
+    f.VirtSpread.setRow(3);
+    EXPECT_EQ(f.VirtSpread.CellType(), grid::CellTypeDate);
     EXPECT_EQ(f.VirtSpread.cellText(4, 2), "18.06.2026");
+    EXPECT_EQ(f.SS(0).cellText(5, 2).substr(0, 3), "\xC3\x84" "B");
+    EXPECT_TRUE(f.BZP.IsMileStone(3));
+    EXPECT_FALSE(f.BZP.IsMileStone(2));
     EXPECT_EQ(f.SS(0).cellText(8, 2), core::G_Num2Datum(D0));
     schliessen();
 }
@@ -426,6 +429,8 @@ TEST(PlanExcelWerte, NumbersReadDirectlyOrGenerallyAlike)
         {"1234567890", 1234567890},          {"5\t", 5},        {"3.6", 4},
         {"2e1", 20},        {"--5", 0},      {"5-", 5},         {"1,5", 1},
         {"+", 0},           {"", 0},         {"0007", 7},       {"4 5 6", 456},
+        {"+2 Tage", 2},     {"-3 Tage", -3}, {"12x", 12},       {"3e", 3},
+        {"2d1", 20},        {"7.5 Tage", 8}, {"1234567890 Tage", 1234567890},
     };
     for (const auto& [text, zahl] : zahlen)
         EXPECT_EQ(plan::ExcelZahl(text), zahl) << '"' << text << '"';
