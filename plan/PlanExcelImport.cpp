@@ -264,10 +264,12 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             // Start and end become dates in the grid's form ("15.06.2026").
             // Only texts in another form change with that: the load gives
             // the workbook's dates this form already, and the export writes
-            // its dates as texts of this form. Those cells, and empty ones,
-            // are left as they are; the others are typed and rewritten, cell
-            // by cell.
+            // its dates as texts of this form. Those cells, and cells without
+            // a digit (which hold no date), are left as they are; the others
+            // are typed and rewritten, cell by cell.
             auto inForm = [](const std::string& t) {
+                if (t.find_first_of("0123456789") == std::string::npos)
+                    return true;
                 if (t.size() != 10 || t[2] != '.' || t[5] != '.')
                     return false;
                 for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
@@ -277,7 +279,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             };
             for (int32_t r = 2; r <= letzte; ++r)
                 for (int32_t c = 3; c <= 4; ++c) {
-                    if (zelle(c, r).empty() || inForm(zelle(c, r)))
+                    if (inForm(zelle(c, r)))
                         continue;
                     vs.setCol(c);
                     vs.setRow(r);

@@ -366,6 +366,7 @@ TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)
                                                           zeile("4", "Ohne", "", "", "", "P4")};
     zeilen[2][9] = "\xC3\xA4" "b";  // upper case beyond ASCII too
     zeilen[3][5] = "JA";
+    zeilen[4][2] = "   ";  // no date: stays as it is
     for (std::size_t r = 0; r < zeilen.size(); ++r)
         for (std::size_t c = 0; c < zeilen[r].size(); ++c)
             if (!zeilen[r][c].empty())
@@ -382,7 +383,7 @@ TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)
     EXPECT_EQ(f.BZP.FBd(3), D0 + 2);
     EXPECT_FALSE(f.BZP.task(4));
     // The short form is rewritten as a date cell of the grid's form.
-    const char* anfang[] = {"16.06.2026", "15.06.2026", "17.06.2026", ""};
+    const char* anfang[] = {"16.06.2026", "15.06.2026", "17.06.2026", "   "};
     for (int32_t r = 2; r <= 5; ++r)
         EXPECT_EQ(f.VirtSpread.cellText(3, r), anfang[r - 2]) << r;
     f.VirtSpread.setCol(3);
