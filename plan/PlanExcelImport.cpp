@@ -22,10 +22,12 @@
 #include "project/PSGKopf.h"
 #include "project/SatzKanal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -44,13 +46,47 @@ std::string trim(const std::string& s)
 
 bool leer(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-int32_t artCode(const std::string& zwei)
+bool ascii(std::string_view s)
 {
-    if (zwei == "AA")
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Upper and lower case as base::UCase and base::LCase give them; ASCII
+// texts, as the sheet's cells mostly are, are mapped byte by byte.
+std::string gross(std::string_view s)
+{
+    if (!ascii(s))
+        return base::UCase(s);
+    std::string t(s);
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return t;
+}
+
+std::string klein(std::string_view s)
+{
+    if (!ascii(s))
+        return base::LCase(s);
+    std::string t(s);
+    for (char& c : t)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return t;
+}
+
+// The link kind of the two letters before a lag or at the end of an entry,
+// in any case: only ASCII letters can spell a kind, so the bytes are
+// compared without a copy in upper case.
+int32_t artCode(std::string_view zwei)
+{
+    auto hoch = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const char a = hoch(zwei[0]), b = hoch(zwei[1]);
+    if (a == 'A' && b == 'A')
         return 2;
-    if (zwei == "EE")
+    if (a == 'E' && b == 'E')
         return 3;
-    if (zwei == "AE")
+    if (a == 'A' && b == 'E')
         return 4;
     return 1;
 }
@@ -80,6 +116,34 @@ struct Abbruch {
 
 int32_t ExcelZahl(const std::string& text)
 {
+    // A sign and up to nine digits between blanks, perhaps followed by a
+    // word, as the workbook's numbers are written, are read directly: the
+    // general reading below gives the same number for them.
+    {
+        int32_t wert = 0, ziffern = 0;
+        bool minus = false, zeichen = false, anders = false;
+        for (char c : text) {
+            if (c == ' ' || c == '\t')
+                continue;
+            if (c >= '0' && c <= '9' && ziffern < 9) {
+                wert = wert * 10 + (c - '0');
+                ++ziffern;
+            } else if ((c == '-' || c == '+') && ziffern == 0 && !zeichen) {
+                zeichen = true;
+                minus = c == '-';
+            } else {
+                // A word after the digits ("5 Tage") ends the number; a
+                // decimal point, an exponent or a tenth digit go the
+                // general way.
+                const bool wort = ziffern > 0 && !(c >= '0' && c <= '9') &&
+                                  std::string_view(".eEdD&").find(c) == std::string_view::npos;
+                anders = !wort;
+                break;
+            }
+        }
+        if (!anders && ziffern > 0)
+            return minus ? -wert : wert;
+    }
     std::string ohne;
     for (char c : text)
         if (c != ' ' && c != '\t')
@@ -103,21 +167,21 @@ std::vector<ExcelVorgaenger> ExcelVorgaengerLesen(const std::string& text)
 {
     std::vector<ExcelVorgaenger> liste;
     std::size_t anfang = 0;
+    std::string stueck;
     while (true) {
         const std::size_t ende = text.find(';', anfang);
-        const std::string stueck = text.substr(anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
+        stueck.assign(text, anfang, ende == std::string::npos ? std::string::npos : ende - anfang);
         ExcelVorgaenger v;
         v.id = ExcelZahl(stueck);
         std::size_t zeichen = stueck.find('+');
         if (zeichen == std::string::npos)
             zeichen = stueck.find('-');
         if (zeichen != std::string::npos) {
-            const std::string vorher = stueck.substr(0, zeichen);
-            if (vorher.size() >= 3)
-                v.art = artCode(base::UCase(vorher.substr(vorher.size() - 2)));
+            if (zeichen >= 3)
+                v.art = artCode(std::string_view(stueck).substr(zeichen - 2, 2));
             v.lag = ExcelZahl(stueck.substr(zeichen));
         } else if (stueck.size() > 2) {
-            v.art = artCode(base::UCase(stueck.substr(stueck.size() - 2)));
+            v.art = artCode(std::string_view(stueck).substr(stueck.size() - 2));
         }
         liste.push_back(v);
         if (ende == std::string::npos)
@@ -180,34 +244,55 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             forms::MsgBox(text, forms::vbExclamation, std::string("Achtung"));
             abschluss();
         };
-        if (!vs.IsExcelFile(datei)) {
+        // The workbook is opened once: a file that cannot be opened is
+        // tested for its format only then, to name the reason.
+        std::vector<std::string> blaetter;
+        int16_t anzahl = 0, handle = 0;
+        const bool offen = vs.GetExcelSheetList(datei, blaetter, anzahl, "", handle, false);
+        if (!offen && !vs.IsExcelFile(datei)) {
             stopp("Das Dateiformat der ausgewählte Datei '" + name + "'" + kNL + "ist ungültig!" + kNL +
                   "Es können nur Dateien im Excel 97 (BIFF 8) - Format importiert werden.");
             return;
         }
-        std::vector<std::string> blaetter;
-        int16_t anzahl = 0, handle = 0;
-        if (!vs.GetExcelSheetList(datei, blaetter, anzahl, "", handle, false) || !vs.ImportExcelSheet(handle, 0)) {
+        if (!offen || !vs.ImportExcelSheet(handle, 0)) {
             stopp("Beim Importieren der Datei '" + name + "' ist ein unerwarteter Fehler aufgetreten." + kNL +
                   "Der Vorgang wurde abgebrochen.");
             return;
         }
         letzte = vs.MaxRows();
         if (letzte >= 2) {
-            vs.setCol(3);
-            vs.setCol2(4);
-            vs.setRow(2);
-            vs.setRow2(letzte);
-            vs.setBlockMode(true);
-            // Type and form in one step: the cells are rewritten once.
-            vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
-            vs.setBlockMode(false);
+            // Start and end become dates in the grid's form ("15.06.2026").
+            // Only texts in another form change with that: the load gives
+            // the workbook's dates this form already, and the export writes
+            // its dates as texts of this form. Those cells, and cells without
+            // a digit (which hold no date), are left as they are; the others
+            // are typed and rewritten, cell by cell.
+            auto inForm = [](const std::string& t) {
+                if (t.find_first_of("0123456789") == std::string::npos)
+                    return true;
+                if (t.size() != 10 || t[2] != '.' || t[5] != '.')
+                    return false;
+                for (std::size_t i : {0, 1, 3, 4, 6, 7, 8, 9})
+                    if (t[i] < '0' || t[i] > '9')
+                        return false;
+                return true;
+            };
+            for (int32_t r = 2; r <= letzte; ++r)
+                for (int32_t c = 3; c <= 4; ++c) {
+                    if (inForm(zelle(c, r)))
+                        continue;
+                    vs.setCol(c);
+                    vs.setRow(r);
+                    if (vs.CellType() != grid::CellTypeDate || vs.TypeDateFormat() != grid::DateFormatDDMMYY ||
+                        vs.TypeDateSeparator() != "." || !vs.TypeDateCentury())
+                        vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
+                }
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
         }
         {
-            std::string vorher = base::LCase(trim(zelle(8, 1)));
+            std::string vorher = klein(trim(zelle(8, 1)));
             for (int32_t r = 2; r <= letzte; ++r) {
-                const std::string nr = base::LCase(trim(zelle(8, r)));
+                const std::string nr = klein(trim(zelle(8, r)));
                 if (!nr.empty() && nr == vorher) {
                     stopp("Die Datei '" + name + "' kann nicht importiert werden, da die Positionsnummer " + nr +
                           " nicht eindeutig ist." + kNL + kNL +
@@ -220,7 +305,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         const std::pair<int32_t, const char*> koepfe[5] = {{1, "nr"}, {3, "anfang"}, {5, "dauer"}, {8, "pos-nr"},
                                                            {9, "art"}};
         for (const auto& [c, kopf] : koepfe)
-            if (base::LCase(zelle(c, 1)) != kopf) {
+            if (klein(zelle(c, 1)) != kopf) {
                 stopp("Die Struktur der Datei '" + name + "' ist fehlerhaft! " + kNL + kNL +
                       "Eine der folgenden Spalten konnte nicht gefunden werden: " + kNL + "\t- Nr" + kNL +
                       "\t- Anfang" + kNL + "\t- Dauer" + kNL + "\t- Pos-Nr" + kNL + "\t- Art" + kNL + kNL +
@@ -300,7 +385,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         BZP.setNumRows(std::max<int32_t>(letzte, 1));
 
         int32_t r = 1;
-        auto setze = [&](int32_t c, const std::string& t) { ss.SetText(c, r, base::Variant(t)); };
+        auto setze = [&](int32_t c, const std::string& t) { ss.setCellText(c, r, t); };
         for (blattZeile = 2; blattZeile <= letzte; ++blattZeile) {
             const int32_t z = blattZeile;
             const std::string& idText = zelle(1, z);
@@ -331,13 +416,13 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             setze(4, bezeichnung);
             setze(2, nr);
             setze(3, ExcelArt(zelle(9, z)));
-            setze(5, base::UCase(zelle(10, z)));
-            setze(6, base::UCase(zelle(11, z)));
+            setze(5, gross(zelle(10, z)));
+            setze(6, gross(zelle(11, z)));
             setze(17, zelle(12, z));
             for (int32_t i = 0; i < 3; ++i)
                 setze(18 + i, zelle(13 + i, z));
             // A milestone is written with "0 Tage": it still gets its bar.
-            const bool meilenstein = base::LCase(zelle(6, z)) == "ja";
+            const bool meilenstein = klein(zelle(6, z)) == "ja";
             if (id > 0 && beginn > 0 && (dauer > 0 || (meilenstein && dauer == 0))) {
                 if (dauer > 32767)
                     base::raiseError(6, "Dauer " + std::to_string(dauer));

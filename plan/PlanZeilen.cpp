@@ -129,6 +129,12 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     // only where the record must be written back.
     const std::span<const char> satz(s.data(), s.size());
     auto schreiben = [&] { satzSchreiben(SatzNr, std::string(s.data(), s.size())); };
+    // A cell that holds the record's text already is left as it is: a row
+    // shown again after its write-back gets most of its texts unchanged.
+    auto setZelle = [this](int32_t col, int32_t row, std::string_view text) {
+        if (ss_.cellTextRef(col, row) != text)
+            this->setZelle(col, row, text);
+    };
     int32_t taskId = core::SF_GetI32(satz, 169);
     if (taskId < 0) {
         taskId = 0;
@@ -330,10 +336,21 @@ void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
     text(55, 10, 5);
     text(65, 10, 6);
     int32_t beginn = altBeginn;
-    if (startVonText(zelle(8, Zeile), beginn))
+    if (startVonText(ss_.cellTextRef(8, Zeile), beginn))
         core::SF_PutI32(w, 87, beginn);
-    base::Variant dauerText(zelle(9, Zeile));
-    double dauer = base::CDbl(core::G_ValTyp("D", dauerText));
+    // An empty cell or digits alone, as the duration cells hold them, are
+    // read directly: the general reading gives the same number for them.
+    const std::string& dauerZelle = ss_.cellTextRef(9, Zeile);
+    double dauer = 0;
+    if (dauerZelle.size() <= 9 &&
+        std::all_of(dauerZelle.begin(), dauerZelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int32_t n = 0;
+        std::from_chars(dauerZelle.data(), dauerZelle.data() + dauerZelle.size(), n);
+        dauer = n;
+    } else {
+        base::Variant dauerText(dauerZelle);
+        dauer = base::CDbl(core::G_ValTyp("D", dauerText));
+    }
     core::SF_PutF64(w, 91, dauer);
     text(124, 15, 18);
     text(139, 15, 19);

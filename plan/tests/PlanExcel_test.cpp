@@ -351,6 +351,52 @@ TEST_F(PlanExcelTest, SuccessorRowsAndRecordsAgreeAfterTheImport)
     schliessen();
 }
 
+// Starts as the workbook's date cells or as date texts in any short form:
+// each gives its bar's start, the texts in the grid's form.
+TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)
+{
+    auto& f = leererPlan("Leer");
+    xls::Workbook b;
+    b.sheets.emplace_back("Tabelle1");
+    xls::Sheet& s = b.sheets[0];
+    const std::uint16_t datum = b.addStyle({"DD.MM.YYYY", false, xls::HAlign::General});
+    std::vector<std::vector<std::string>> zeilen = {kK, zeile("1", "Zahl", "", "2", "", "P1"),
+                                                          zeile("2", "Kurz", "15.6.26", "2", "", "P2"),
+                                                          zeile("3", "Lang", "17.06.2026", "2", "", "P3"),
+                                                          zeile("4", "Ohne", "", "", "", "P4")};
+    zeilen[2][9] = "\xC3\xA4" "b";  // upper case beyond ASCII too
+    zeilen[3][5] = "JA";
+    zeilen[4][2] = "   ";  // no date: stays as it is
+    for (std::size_t r = 0; r < zeilen.size(); ++r)
+        for (std::size_t c = 0; c < zeilen[r].size(); ++c)
+            if (!zeilen[r][c].empty())
+                s.setText(uint32_t(r), uint16_t(c), zeilen[r][c]);
+    s.setNumber(1, 2, xls::dateToSerial({2026, 6, 16}, false), datum);
+    s.setNumber(1, 3, xls::dateToSerial({2026, 6, 18}, false), datum);
+    const std::string pfad = core::glPrjPf + "d.xls";
+    xls::writeWorkbook(b, pfad);
+    importieren(f, pfad);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(f.SS(0).MaxRows(), 4);
+    EXPECT_EQ(f.BZP.FBd(1), D0 + 1);
+    EXPECT_EQ(f.BZP.FBd(2), D0);
+    EXPECT_EQ(f.BZP.FBd(3), D0 + 2);
+    EXPECT_FALSE(f.BZP.task(4));
+    // The short form is rewritten as a date cell of the grid's form.
+    const char* anfang[] = {"16.06.2026", "15.06.2026", "17.06.2026", "   "};
+    for (int32_t r = 2; r <= 5; ++r)
+        EXPECT_EQ(f.VirtSpread.cellText(3, r), anfang[r - 2]) << r;
+    f.VirtSpread.setCol(3);
+    f.VirtSpread.setRow(3);
+    EXPECT_EQ(f.VirtSpread.CellType(), grid::CellTypeDate);
+    EXPECT_EQ(f.VirtSpread.cellText(4, 2), "18.06.2026");
+    EXPECT_EQ(f.SS(0).cellText(5, 2).substr(0, 3), "\xC3\x84" "B");
+    EXPECT_TRUE(f.BZP.IsMileStone(3));
+    EXPECT_FALSE(f.BZP.IsMileStone(2));
+    EXPECT_EQ(f.SS(0).cellText(8, 2), core::G_Num2Datum(D0));
+    schliessen();
+}
+
 TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
 {
     using V = plan::ExcelVorgaenger;
@@ -373,6 +419,32 @@ TEST(PlanExcelWerte, PredecessorTextsKindsAndNumbers)
     EXPECT_EQ(plan::ExcelZahl(" 1 2"), 12);
     EXPECT_EQ(plan::ExcelZahl("abc"), 0);
     EXPECT_EQ(plan::ExcelZahl("-4"), -4);
+}
+
+// Plain signed digits are read directly; every other text goes the general
+// way. Both give the number the general reading gives.
+TEST(PlanExcelWerte, NumbersReadDirectlyOrGenerallyAlike)
+{
+    const std::pair<const char*, int32_t> zahlen[] = {
+        {"+7", 7},          {"- 3", -3},     {"\t-0 ", 0},     {"123456789", 123456789},
+        {"1234567890", 1234567890},          {"5\t", 5},        {"3.6", 4},
+        {"2e1", 20},        {"--5", 0},      {"5-", 5},         {"1,5", 1},
+        {"+", 0},           {"", 0},         {"0007", 7},       {"4 5 6", 456},
+        {"+2 Tage", 2},     {"-3 Tage", -3}, {"12x", 12},       {"3e", 3},
+        {"2d1", 20},        {"7.5 Tage", 8}, {"1234567890 Tage", 1234567890},
+    };
+    for (const auto& [text, zahl] : zahlen)
+        EXPECT_EQ(plan::ExcelZahl(text), zahl) << '"' << text << '"';
+    using V = plan::ExcelVorgaenger;
+    // Kinds in any case; the bytes of a non-ASCII letter spell no kind.
+    const std::pair<const char*, std::vector<V>> vorg[] = {
+        {"7Ee-2;8aa", {{7, 3, -2}, {8, 2, 0}}},
+        {"5\xC3\xA4" "a+1", {{5, 1, 1}}},
+        {"6aE", {{6, 4, 0}}},
+        {"6eA+1", {{6, 1, 1}}},
+    };
+    for (const auto& [text, links] : vorg)
+        EXPECT_EQ(plan::ExcelVorgaengerLesen(text), links) << text;
 }
 
 } // namespace
