@@ -84,8 +84,20 @@ double realLinearNow()
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t t = system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
+    // The local calendar time of a second is worked out once: callers ask
+    // for today's date once per record when many records are written. A
+    // time zone set again (tzset) is worked out anew.
+    thread_local std::time_t lastSecond = -1;
+    thread_local const char* lastZone = nullptr;
+    thread_local long lastOffset = 0;
+    thread_local std::tm lastTm{};
+    if (t != lastSecond || lastZone != ::tzname[0] || lastOffset != ::timezone) {
+        localtime_r(&t, &lastTm);
+        lastSecond = t;
+        lastZone = ::tzname[0];
+        lastOffset = ::timezone;
+    }
+    const std::tm& tm = lastTm;
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     const double day = static_cast<double>(daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
                                                          static_cast<unsigned>(tm.tm_mday)));
