@@ -31,6 +31,17 @@ void putI32(std::string& s, std::size_t off, int32_t v)
     core::SF_PutI32(std::span<char>(s.data(), s.size()), off, v);
 }
 
+// A number into 4 bytes of a record being built, little-endian as
+// SF_PutI32 writes it; the caller keeps to the record's bounds.
+inline void le32(char* p, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    p[0] = static_cast<char>(u & 0xFF);
+    p[1] = static_cast<char>((u >> 8) & 0xFF);
+    p[2] = static_cast<char>((u >> 16) & 0xFF);
+    p[3] = static_cast<char>((u >> 24) & 0xFF);
+}
+
 std::string trim(const std::string& t)
 {
     std::size_t a = t.find_first_not_of(' ');
@@ -143,7 +154,7 @@ void beschriftungSatz(const plantrel::Task& t, char* s)
 {
     std::memset(s + 4, ' ', 5 * kSlotBreite);
     std::memset(s + 4 + 5 * kSlotBreite, 0, std::size_t(kKettenNutzlast) - 4 - 5 * kSlotBreite);
-    core::SF_PutI32(std::span<char>(s, std::size_t(kKettenNutzlast)), 0, t.nr);
+    le32(s, t.nr);
     if (t.captions.empty())
         return;
     for (std::size_t i = 0; i < 5; ++i) {
@@ -155,9 +166,8 @@ void beschriftungSatz(const plantrel::Task& t, char* s)
 
 void subTaskSatz(const int32_t (&werte)[6], char* s)
 {
-    const std::span<char> satz(s, std::size_t(kKettenNutzlast));
     for (std::size_t i = 0; i < 6; ++i)
-        core::SF_PutI32(satz, i * 4, werte[i]);
+        le32(s + i * 4, werte[i]);
     std::memset(s + 24, 0, std::size_t(kKettenNutzlast) - 24);
 }
 

@@ -292,8 +292,7 @@ void schliessenBasis(benchmark::State& state, bool ketten)
         }
         std::error_code ec;
         std::filesystem::remove(zeichnung, ec);
-        for (const char* sektion : {"ALLGEMEIN", "SS", "BZP"})
-            benchmark::DoNotOptimize(ini::GetPrivateProfileSection(sektion, ansicht).size());
+        benchmark::DoNotOptimize(ini::GetPrivateProfileSections({"ALLGEMEIN", "SS", "BZP"}, ansicht).size());
         core::DB_Close(g, gOffen);
         core::DB_Close(f, fOffen);
     }
