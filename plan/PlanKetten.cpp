@@ -84,6 +84,9 @@ int32_t kettenSchreiben(const PlanKanaele& k, const std::string& art, std::vecto
     return blocks[1];
 }
 
+// How many records ahead closing's pass asks for the memory it will read.
+constexpr std::size_t kVoraus = 8;
+
 // Closing's one pass over a chain of count records: satz(i, puffer) fills
 // record i + 1 (i from 0) into a buffer of kKettenNutzlast bytes, which is
 // compared with the record held in saetze. True when the chain (its anchor
@@ -104,6 +107,10 @@ bool ketteAbgleichen(std::vector<std::string>& saetze, std::size_t count, int32_
         saetze.resize(count + 1);
     char puffer[kKettenNutzlast];
     for (std::size_t i = 0; i < count; ++i) {
+        // The held records lie apart on the heap: the next ones are asked
+        // for ahead, so that their cache misses overlap.
+        if (i + kVoraus + 1 < saetze.size())
+            __builtin_prefetch(saetze[i + kVoraus + 1].data());
         satz(i, puffer);
         std::string& alt = saetze[i + 1];
         if (alt.size() == sizeof puffer && std::memcmp(alt.data(), puffer, sizeof puffer) == 0)
@@ -340,7 +347,11 @@ bool beschriftungenAblegen(const PlanKanaele& k, std::vector<std::string>& saetz
             project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, 0);
         return false;
     }
-    auto satz = [&tasks](std::size_t i, char* s) { beschriftungSatz(*tasks[i], s); };
+    auto satz = [&tasks](std::size_t i, char* s) {
+        if (i + kVoraus < tasks.size())
+            __builtin_prefetch(tasks[i + kVoraus]->captions.data());  // each bar's captions lie apart
+        beschriftungSatz(*tasks[i], s);
+    };
     if (ketteAbgleichen(saetze, tasks.size(), anfang, blocks, satz, schreiben))
         return true;
     if (!schreiben)
@@ -405,6 +416,8 @@ bool subTasksAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std
         return false;
     }
     auto satz = [&](std::size_t i, char* s) {
+        if (i + kVoraus < teile.size())  // each bar's parts lie apart
+            __builtin_prefetch(alle[std::size_t(teile[i + kVoraus].index)].parts.data());
         int32_t w[6];
         werte(teile[i], w);
         subTaskSatz(w, s);
