@@ -8,6 +8,8 @@
 #include "platform/files/FileNumbers.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace core {
 
@@ -106,11 +108,20 @@ struct TextLesen {
     bool neu;
 };
 
-// DB_Folgedaten's work; with stuecke, mode 1 reads a text (above).
+// How a text is written: piece i holds its bytes from (i - 1) * D on, and
+// the last piece, when shorter, is padded with fill. The text is not cut
+// into a data array first.
+struct TextSchreiben {
+    std::string_view text;
+    char fill;
+};
+
+// DB_Folgedaten's work; with stuecke, mode 1 reads a text; with teile,
+// mode 2 writes one (above).
 void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
                 const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
                 std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
-                bool& wasOpen, const TextLesen* stuecke = nullptr)
+                bool& wasOpen, const TextLesen* stuecke = nullptr, const TextSchreiben* teile = nullptr)
 {
     if (mode < 0 || mode > 2) {
         dbengine::fehlerKontext().clear();
@@ -294,9 +305,20 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             dbengine::putI16(p + 8, static_cast<int16_t>(i));
             p[10] = letter[0];
             std::memcpy(p + 11, ownerField.data(), ownerField.size());
-            const std::string& piece = std::size_t(i) < dataArray.size() ? dataArray[std::size_t(i)] : std::string();
-            std::string data = fest(piece, std::size_t(D), '\0');
-            std::memcpy(p + 11 + ownerField.size(), data.data(), data.size());
+            // The piece cut or padded to D bytes, copied straight into the block.
+            std::string_view piece;
+            char fill = '\0';
+            if (teile) {
+                const std::size_t von = std::min(teile->text.size(), std::size_t(i - 1) * std::size_t(D));
+                piece = teile->text.substr(von, std::size_t(D));
+                fill = teile->fill;
+            } else if (std::size_t(i) < dataArray.size()) {
+                piece = dataArray[std::size_t(i)];
+            }
+            const std::size_t n = std::min(piece.size(), std::size_t(D));
+            char* daten = p + 11 + ownerField.size();
+            std::memcpy(daten, piece.data(), n);
+            std::memset(daten + n, fill, std::size_t(D) - n);
         }
         // Blocks with consecutive numbers go to the file in one write.
         for (int32_t i = 1; i <= count;) {
@@ -388,19 +410,18 @@ void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLette
         blockArray[1] = 0;
         return;
     }
-    std::string t = text;
+    std::string_view t = text;
     if (fillCharacter > 31) {
         std::size_t n = t.size();
         while (n > 0 && static_cast<unsigned char>(t[n - 1]) < 32 && t[n - 1] != '\f')
             --n;
         if (n > 0)  // a text made only of such characters is kept whole
-            t.resize(n);
+            t = t.substr(0, n);
     }
     if (D == 0)
         return;
-    if (t.size() % D != 0)
-        t.append(D - t.size() % D, static_cast<char>(fillCharacter));
-    std::size_t pieces = t.size() / D;
+    // The last piece is padded with the fill character.
+    const std::size_t pieces = (t.size() + D - 1) / D;
     if (blockArray.size() - 2 < pieces) {
         std::string owner = ownerKey;
         std::size_t a = owner.find_first_not_of(' '), b = owner.find_last_not_of(' ');
@@ -409,11 +430,11 @@ void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLette
         blockArray[1] = -1;
         return;
     }
-    std::vector<std::string> data(pieces + 1);
-    for (std::size_t i = 1; i <= pieces; ++i)
-        data[i] = t.substr((i - 1) * D, D);
+    const TextSchreiben teile{t, static_cast<char>(fillCharacter)};
+    std::vector<std::string> keineStuecke;
     auto count = static_cast<int16_t>(pieces);
-    DB_Folgedaten(2, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, data, blockArray, count, wasOpen);
+    folgedaten(2, fileName, dataLength, kindLetter, ownerKey, ch, lastBlock, keineStuecke, blockArray, count, wasOpen,
+               nullptr, &teile);
 }
 
 void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLetter, int32_t maxBlocks,

@@ -11,10 +11,13 @@
 #include "platform/grid/Spread.h"
 #include "platform/ini/Profile.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +35,7 @@ constexpr const char* kBZP = "BZP";
 // some sixty keys, and the profile functions read the file for each one.
 class Sektion {
 public:
-    Sektion(const char* name, const std::string& datei) : eintraege_(ini::GetPrivateProfileSection(name, datei)) {}
+    explicit Sektion(std::vector<std::string> eintraege) : eintraege_(std::move(eintraege)) {}
     // The value of the first matching key, as the profile functions give
     // it (trimmed, enclosing quotes removed, at most 254 characters), or
     // the default.
@@ -95,45 +98,74 @@ int32_t i32(const Sektion& s, const std::string& k, int32_t d)
 }
 bool flag(const Sektion& s, const std::string& k) { return i16(s, k, -1) != 0; }
 
-// The keys of one section, written by fertig() in one replacement of the
-// section: a key the file has keeps its place and spelling, a new key is
-// appended, and every other key of the section stays.
+// The keys of one section, set by fertig() into the section's entries as
+// the file holds them: a key the file has keeps its place and spelling, a
+// new key is appended, and every other key of the section stays. The
+// caller writes the section only when fertig() changed it.
 class SektionSchreiben {
 public:
-    SektionSchreiben(const char* name, const std::string& datei) : name_(name), datei_(datei) {}
-    void operator()(const std::string& key, const std::string& wert) { werte_.emplace_back(key, wert); }
-    void operator()(const std::string& key, int32_t wert) { werte_.emplace_back(key, std::to_string(wert)); }
-    // Writes the collected keys.
-    void fertig()
+    explicit SektionSchreiben(std::vector<std::string>& zeilen) : zeilen_(zeilen) { werte_.reserve(64); }
+    void operator()(std::string_view key, std::string_view wert)
     {
-        std::vector<std::string> zeilen = ini::GetPrivateProfileSection(name_, datei_);
-        const std::vector<std::string> vorher = zeilen;
+        Wert& w = werte_.emplace_back();
+        w.keyLaenge = std::min(key.size(), sizeof w.key);
+        std::memcpy(w.key, key.data(), w.keyLaenge);
+        w.wert.assign(wert);
+    }
+    void operator()(std::string_view key, int32_t wert)
+    {
+        char text[16];
+        auto [ende, fehler] = std::to_chars(text, text + sizeof text, wert);
+        (void)fehler;  // an int32 always fits
+        (*this)(key, std::string_view(text, std::size_t(ende - text)));
+    }
+    // Sets the collected keys; true when the entries changed.
+    bool fertig()
+    {
+        bool geaendert = false;
         std::vector<bool> gesetzt(werte_.size(), false);
-        for (std::string& z : zeilen) {
+        // Each value goes to the first line of its key; the keys are
+        // distinct, so a line matches one value at most. The search for a
+        // line's value starts after the value found last: the file mostly
+        // holds the keys in the order they are written.
+        std::size_t naechster = 0;
+        for (std::string& z : zeilen_) {
             std::size_t gleich = z.find('=');
-            if (gleich == std::string::npos)
+            if (gleich == std::string::npos || werte_.empty())
                 continue;
-            std::string key = z.substr(0, gleich);
-            for (std::size_t i = 0; i < werte_.size(); ++i) {
-                if (gesetzt[i] || !gleich_(key, werte_[i].first))
+            const std::string_view key(z.data(), gleich);
+            for (std::size_t n = 0; n < werte_.size(); ++n) {
+                const std::size_t i = (naechster + n) % werte_.size();
+                if (!gleich_(key, werte_[i].name()))
                     continue;
-                z = key + "=" + werte_[i].second;
-                gesetzt[i] = true;
+                naechster = i + 1;
+                if (!gesetzt[i]) {
+                    gesetzt[i] = true;
+                    if (z.compare(gleich + 1, std::string::npos, werte_[i].wert) != 0) {
+                        z.replace(gleich + 1, std::string::npos, werte_[i].wert);
+                        geaendert = true;
+                    }
+                }
                 break;
             }
         }
-        for (std::size_t i = 0; i < werte_.size(); ++i)
-            if (!gesetzt[i])
-                zeilen.push_back(werte_[i].first + "=" + werte_[i].second);
-        // A section that holds these values already is not written again:
-        // each write replaces the whole file (and waits for the disk).
-        if (zeilen == vorher)
-            return;
-        ini::WritePrivateProfileSection(name_, zeilen, datei_);  // the result is not examined, as for every view key
+        for (std::size_t i = 0; i < werte_.size(); ++i) {
+            if (gesetzt[i])
+                continue;
+            zeilen_.push_back(std::string(werte_[i].name()) + "=" + werte_[i].wert);
+            geaendert = true;
+        }
+        return geaendert;
     }
 
 private:
-    static bool gleich_(const std::string& a, const std::string& b)
+    struct Wert {
+        char key[40];  // the keys are this routine's own and short
+        std::size_t keyLaenge = 0;
+        std::string wert;
+        std::string_view name() const { return std::string_view(key, keyLaenge); }
+    };
+    static bool gleich_(std::string_view a, std::string_view b)
     {
         if (a.size() != b.size())
             return false;
@@ -142,27 +174,47 @@ private:
                 return false;
         return true;
     }
-    const char* name_;
-    const std::string& datei_;
-    std::vector<std::pair<std::string, std::string>> werte_;
+    std::vector<std::string>& zeilen_;
+    std::vector<Wert> werte_;
 };
+
+// The three sections, read in one go.
+std::vector<std::vector<std::string>> sektionenLesen(const std::string& datei)
+{
+    return ini::GetPrivateProfileSections({kAllg, kSS, kBZP}, datei);
+}
 
 std::string b(bool v) { return v ? "-1" : "0"; }
 
+// "Col" and the column number of at least two digits.
 std::string colKey(int i)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "Col%02d", i);
-    return buf;
+    std::string key = "Col";
+    if (i >= 0 && i < 10)
+        key.push_back('0');
+    char ziffern[16];
+    auto [ende, fehler] = std::to_chars(ziffern, ziffern + sizeof ziffern, i);
+    (void)fehler;
+    key.append(ziffern, ende);
+    return key;
 }
+
+// The timescale keys of scale n (0..3): "TimeScaleType_n" and the others.
+constexpr const char* kSkalenTyp[4] = {"TimeScaleType_0", "TimeScaleType_1", "TimeScaleType_2", "TimeScaleType_3"};
+constexpr const char* kSkalenAusrichtung[4] = {"TimeScaleAlign_0", "TimeScaleAlign_1", "TimeScaleAlign_2",
+                                               "TimeScaleAlign_3"};
+constexpr const char* kSkalenFormat[4] = {"TimeScaleFormat_0", "TimeScaleFormat_1", "TimeScaleFormat_2",
+                                          "TimeScaleFormat_3"};
 
 } // namespace
 
 std::string RealText(double wert)
 {
+    // As printf's "%.7g" of the single-precision value.
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", float(wert));
-    std::string t = buf;
+    auto [ende, fehler] = std::to_chars(buf, buf + sizeof buf, float(wert), std::chars_format::general, 7);
+    (void)fehler;  // a float in general form always fits
+    std::string t(buf, ende);
     std::size_t p = t.find('.');
     if (p != std::string::npos)
         t.replace(p, 1, base::currentLocale().decimalSeparator);
@@ -191,22 +243,29 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
     grid::Spread& ss = z.ss;
     auto& bar = z.bzLst;
     if (Modus == 2) {
+        // One reading of the file for all three sections; only the sections
+        // that change are written, in one replacement of the file (each
+        // replacement waits for the disk).
+        std::vector<std::vector<std::string>> sektionen = sektionenLesen(datei);
+        std::vector<std::pair<std::string_view, std::vector<std::string>>> geaendert;
         {
-            SektionSchreiben w(kAllg, datei);
+            SektionSchreiben w(sektionen[0]);
             w("BauzeitPlanAktiv%", a.BauzeitPlanAktiv);
             w("GZ_keitenAktiv%", a.GZ_keitenAktiv);
             w("HSplitTop&", a.HSplitTop);
             w("VSplitLeft&", a.VSplitLeft);
             w("MDIMainArrange%", a.MDIMainArrange);
-            w.fertig();
+            if (w.fertig())
+                geaendert.emplace_back(kAllg, std::move(sektionen[0]));
         }
         {
-            SektionSchreiben w(kSS, datei);
+            SektionSchreiben w(sektionen[1]);
             for (int i = 1; i <= ss.MaxCols(); ++i)
                 w(colKey(i), RealText(ss.ColWidth(i)));
-            w.fertig();
+            if (w.fertig())
+                geaendert.emplace_back(kSS, std::move(sektionen[1]));
         }
-        SektionSchreiben w(kBZP, datei);
+        SektionSchreiben w(sektionen[2]);
         const plantrel::PlantrelCtrl& d = z.bzp;
         w("BZP.ShowRaster", b(d.ShowRaster()));
         w("BZP.ShowQuickInfo", b(d.ShowQuickInfo()));
@@ -221,22 +280,24 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
         w("BZP.LinkMode", z.bzp.LinkMode());
         w("BZP.BarHeight", bar.GetTimeScalesHeight());
         for (int16_t n = 0; n <= 3; ++n) {
-            const std::string s = std::to_string(n);
             int16_t typ = bar.TimeScaleType(n);
             if (typ == -1) {
-                w("TimeScaleType_" + s, 0);
-                w("TimeScaleAlign_" + s, 1);
-                w("TimeScaleFormat_" + s, -1);
+                w(kSkalenTyp[n], 0);
+                w(kSkalenAusrichtung[n], 1);
+                w(kSkalenFormat[n], -1);
             } else {
-                w("TimeScaleType_" + s, typ);
-                w("TimeScaleAlign_" + s, bar.TimeScaleTextAlign(n));
-                w("TimeScaleFormat_" + s, bar.TimeScaleTextFormat(n));
+                w(kSkalenTyp[n], typ);
+                w(kSkalenAusrichtung[n], bar.TimeScaleTextAlign(n));
+                w(kSkalenFormat[n], bar.TimeScaleTextFormat(n));
             }
         }
         w("ZoomSkala", a.ZoomSkala);
         w("BZP.WeekendDefaultColor", d.WeekendDefaultColor());
         w("BZP.WeekendDefaultPattern", d.WeekendDefaultPattern());
-        w.fertig();
+        if (w.fertig())
+            geaendert.emplace_back(kBZP, std::move(sektionen[2]));
+        if (!geaendert.empty())
+            ini::WritePrivateProfileSections(geaendert, datei);  // the result is not examined, as for every view key
         return;
     }
     if (Modus != 1)
@@ -244,7 +305,8 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
 
     // ALLGEMEIN
     auto& screen = forms::Screen();
-    const Sektion allg(kAllg, datei);
+    std::vector<std::vector<std::string>> sektionen = sektionenLesen(datei);
+    const Sektion allg(std::move(sektionen[0]));
     a.BauzeitPlanAktiv = i16(allg, "BauzeitPlanAktiv%", 0);
     a.GZ_keitenAktiv = i16(allg, "GZ_keitenAktiv%", 0);
     a.HSplitTop = i32(allg, "HSplitTop&", int32_t(std::nearbyint(float(screen.Height()) / 3.0f * 2.0f)));
@@ -253,7 +315,7 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
 
     // SS: widths; the grid's redrawing stays off for the caller to restore.
     ss.setReDraw(false);
-    const Sektion spalten(kSS, datei);
+    const Sektion spalten(std::move(sektionen[1]));
     for (int i = 1; i <= 21; ++i) {
         double basis = kSpaltenBasisBreite[std::size_t(i)] * core::FormScaleFactor;
         std::string text = spalten.text(colKey(i), RealText(basis));
@@ -280,7 +342,7 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
         ~RedrawZurueck() { m.setAutoRedraw(vorher); }
     } zurueck{z.bzp, true};
     z.bzp.setAutoRedraw(false);
-    const Sektion bzp(kBZP, datei);
+    const Sektion bzp(std::move(sektionen[2]));
     plantrel::PlantrelCtrl& d = z.bzp;
     d.setShowRaster(flag(bzp, "BZP.ShowRaster"));
     d.setShowQuickInfo(flag(bzp, "BZP.ShowQuickInfo"));
@@ -299,13 +361,12 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
     d.setWeekendDefaultPattern(i16(bzp, "BZP.WeekendDefaultPattern", 1));
 
     for (int16_t n = 0; n <= 3; ++n) {
-        const std::string s = std::to_string(n);
-        int16_t typ = i16(bzp, "TimeScaleType_" + s, n < 3 ? int16_t(1 << n) : 0);
+        int16_t typ = i16(bzp, kSkalenTyp[n], n < 3 ? int16_t(1 << n) : 0);
         if (typ == 0)
             continue;
         int16_t idx = bar.AddTimeScale(typ, z.planBeginn, z.planEnde);
-        bar.setTimeScaleTextAlign(idx, i16(bzp, "TimeScaleAlign_" + s, 1));
-        bar.setTimeScaleTextFormat(idx, i16(bzp, "TimeScaleFormat_" + s, -1));
+        bar.setTimeScaleTextAlign(idx, i16(bzp, kSkalenAusrichtung[n], 1));
+        bar.setTimeScaleTextFormat(idx, i16(bzp, kSkalenFormat[n], -1));
     }
     a.ZoomSkala = i16(bzp, "ZoomSkala", 50);
     d.setTagesBreite(16.0 / 100.0 * a.ZoomSkala);  // the chart takes the real as a whole number

@@ -31,6 +31,17 @@ void putI32(std::string& s, std::size_t off, int32_t v)
     core::SF_PutI32(std::span<char>(s.data(), s.size()), off, v);
 }
 
+// A number into 4 bytes of a record being built, little-endian as
+// SF_PutI32 writes it; the caller keeps to the record's bounds.
+inline void le32(char* p, int32_t v)
+{
+    const auto u = static_cast<uint32_t>(v);
+    p[0] = static_cast<char>(u & 0xFF);
+    p[1] = static_cast<char>((u >> 8) & 0xFF);
+    p[2] = static_cast<char>((u >> 16) & 0xFF);
+    p[3] = static_cast<char>((u >> 24) & 0xFF);
+}
+
 std::string trim(const std::string& t)
 {
     std::size_t a = t.find_first_not_of(' ');
@@ -73,33 +84,45 @@ int32_t kettenSchreiben(const PlanKanaele& k, const std::string& art, std::vecto
     return blocks[1];
 }
 
-// The records of a chain as closing builds them, one at a time into a
-// reused buffer: an unchanged chain costs no allocation per record.
-// satz(i, buffer) fills record i + 1 (i from 0) into buffer.
-template <class Satz>
-bool ketteUnveraendert(const std::vector<std::string>& alt, std::size_t count, int32_t start,
-                       const std::vector<int32_t>& blocks, Satz satz)
-{
-    if (start < 1 || blocks.size() < 2 || blocks[1] != start || alt.size() < count + 1)
-        return false;
-    if (alt.size() > count + 1 && !alt[count + 1].empty())
-        return false;  // the stored chain holds more records
-    std::string puffer;
-    for (std::size_t i = 0; i < count; ++i) {
-        satz(i, puffer);
-        if (alt[i + 1] != puffer)
-            return false;
-    }
-    return true;
-}
+// How many records ahead closing's pass asks for the memory it will read.
+constexpr std::size_t kVoraus = 8;
 
+// Closing's one pass over a chain of count records: satz(i, puffer) fills
+// record i + 1 (i from 0) into a buffer of kKettenNutzlast bytes, which is
+// compared with the record held in saetze. True when the chain (its anchor
+// start, its first block and its records) holds these records already.
+// With schreiben, a record that differs is copied over the held one in
+// place (its string keeps its storage), so that saetze holds the chain to
+// write, records 1..count and an empty entry after them; without, saetze
+// stays as it is and the pass ends at the first difference.
 template <class Satz>
-std::vector<std::string> kettenSaetze(std::size_t count, Satz satz)
+bool ketteAbgleichen(std::vector<std::string>& saetze, std::size_t count, int32_t start,
+                     const std::vector<int32_t>& blocks, Satz satz, bool schreiben)
 {
-    std::vector<std::string> neu(count + 1);
-    for (std::size_t i = 0; i < count; ++i)
-        satz(i, neu[i + 1]);
-    return neu;
+    bool gleich = start >= 1 && blocks.size() >= 2 && blocks[1] == start && saetze.size() >= count + 1 &&
+                  (saetze.size() == count + 1 || saetze[count + 1].empty());  // else the stored chain holds more
+    if (!gleich && !schreiben)
+        return false;
+    if (saetze.size() < count + 1)
+        saetze.resize(count + 1);
+    char puffer[kKettenNutzlast];
+    for (std::size_t i = 0; i < count; ++i) {
+        // The held records lie apart on the heap: the next ones are asked
+        // for ahead, so that their cache misses overlap.
+        if (i + kVoraus + 1 < saetze.size())
+            __builtin_prefetch(saetze[i + kVoraus + 1].data());
+        satz(i, puffer);
+        std::string& alt = saetze[i + 1];
+        if (alt.size() == sizeof puffer && std::memcmp(alt.data(), puffer, sizeof puffer) == 0)
+            continue;
+        if (!schreiben)
+            return false;
+        gleich = false;
+        alt.assign(puffer, sizeof puffer);
+    }
+    for (std::size_t i = count + 1; i < saetze.size() && !saetze[i].empty(); ++i)
+        saetze[i].clear();
+    return gleich;
 }
 
 // The records that do not fit are named, so that nothing is lost unseen.
@@ -118,28 +141,41 @@ bool hatBeschriftung(const plantrel::Task& t)
     return false;
 }
 
-// The caption record of a bar into s (see BeschriftungSatz).
-void beschriftungSatz(const plantrel::Task& t, std::string& s)
+// A text into a field of width bytes, ANSI, cut or padded with blanks: the
+// bytes of an ASCII text go as they are, any other text is converted.
+void textFeld(char* feld, std::size_t width, const std::string& text)
 {
-    s.assign(4, '\0');
-    s.append(100, ' ');
-    s.append(13, '\0');
-    putI32(s, 0, t.nr);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        core::SF_PutText(std::span<char>(feld, width), 0, width, text);
+        return;
+    }
+    const std::size_t n = std::min(width, text.size());
+    std::memcpy(feld, text.data(), n);
+    std::memset(feld + n, ' ', width - n);
+}
+
+// The caption record of a bar into s (kKettenNutzlast bytes, see
+// BeschriftungSatz).
+void beschriftungSatz(const plantrel::Task& t, char* s)
+{
+    std::memset(s + 4, ' ', 5 * kSlotBreite);
+    std::memset(s + 4 + 5 * kSlotBreite, 0, std::size_t(kKettenNutzlast) - 4 - 5 * kSlotBreite);
+    le32(s, t.nr);
     if (t.captions.empty())
         return;
-    std::span<char> satz(s.data(), s.size());
     for (std::size_t i = 0; i < 5; ++i) {
         const std::string& text = t.captions[std::size_t(kSlotFolge[i] - 1)];
         if (!text.empty())  // an empty slot is the record's blanks already
-            core::SF_PutText(satz, 4 + i * kSlotBreite, kSlotBreite, text);
+            textFeld(s + 4 + i * kSlotBreite, kSlotBreite, text);
     }
 }
 
-void subTaskSatz(const int32_t (&werte)[6], std::string& s)
+void subTaskSatz(const int32_t (&werte)[6], char* s)
 {
-    s.assign(std::size_t(kKettenNutzlast), '\0');
     for (std::size_t i = 0; i < 6; ++i)
-        putI32(s, i * 4, werte[i]);
+        le32(s + i * 4, werte[i]);
+    std::memset(s + 24, 0, std::size_t(kKettenNutzlast) - 24);
 }
 
 // Closing's check for the links chain: the chain read or last written
@@ -176,7 +212,9 @@ void merken(KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const pro
 
 std::string LinksText(const std::vector<uint8_t>& buffer)
 {
-    std::string t(4, '\0');
+    std::string t;
+    t.reserve(buffer.size() + 5);
+    t.resize(4);
     putI32(t, 0, int32_t(buffer.size()));
     t.append(reinterpret_cast<const char*>(buffer.data()), buffer.size());
     t.push_back('\0');
@@ -230,10 +268,9 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
         merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
         return true;
     }
-    std::vector<uint8_t> puffer(std::size_t(n) + 1, 0);
+    std::vector<uint8_t> puffer(std::size_t(n), 0);
     if (bzp.GetLinks(&puffer) != 1)
         return false;  // the stored links stay as they are
-    puffer.resize(std::size_t(n));
     std::string text = LinksText(puffer);
     // The block store reads at most kMaxKettenSaetze blocks of a chain: a
     // longer one could be written but never read again.
@@ -252,20 +289,20 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
         return false;
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, blocks[1]);
     if (stand)
-        *stand = text;
+        stand->swap(text);
     merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
     return true;
 }
 
 std::string BeschriftungSatz(int32_t task, const plantrel::Model& bzp)
 {
-    std::string s;
+    std::string s(std::size_t(kKettenNutzlast), '\0');
     if (const plantrel::Task* t = bzp.task(task)) {
-        beschriftungSatz(*t, s);
+        beschriftungSatz(*t, s.data());
     } else {
         plantrel::Task leer;
         leer.nr = task;
-        beschriftungSatz(leer, s);
+        beschriftungSatz(leer, s.data());
     }
     return s;
 }
@@ -274,8 +311,8 @@ std::string SubTaskSatz(int32_t task, int32_t part, int32_t start, int32_t dauer
                         int32_t timeSpanType)
 {
     const int32_t werte[6] = {task, part, start, dauer, timeSpan, timeSpanType};
-    std::string s;
-    subTaskSatz(werte, s);
+    std::string s(std::size_t(kKettenNutzlast), '\0');
+    subTaskSatz(werte, s.data());
     return s;
 }
 
@@ -310,12 +347,15 @@ bool beschriftungenAblegen(const PlanKanaele& k, std::vector<std::string>& saetz
             project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, 0);
         return false;
     }
-    auto satz = [&tasks](std::size_t i, std::string& s) { beschriftungSatz(*tasks[i], s); };
-    if (ketteUnveraendert(saetze, tasks.size(), anfang, blocks, satz))
+    auto satz = [&tasks](std::size_t i, char* s) {
+        if (i + kVoraus < tasks.size())
+            __builtin_prefetch(tasks[i + kVoraus]->captions.data());  // each bar's captions lie apart
+        beschriftungSatz(*tasks[i], s);
+    };
+    if (ketteAbgleichen(saetze, tasks.size(), anfang, blocks, satz, schreiben))
         return true;
     if (!schreiben)
         return false;
-    saetze = kettenSaetze(tasks.size(), satz);
     int32_t start = kettenSchreiben(k, "F", saetze, blocks, int16_t(tasks.size()));
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::BeschriftungStart, start);
     return false;
@@ -375,16 +415,17 @@ bool subTasksAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std
             project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, 0);
         return false;
     }
-    auto satz = [&](std::size_t i, std::string& s) {
+    auto satz = [&](std::size_t i, char* s) {
+        if (i + kVoraus < teile.size())  // each bar's parts lie apart
+            __builtin_prefetch(alle[std::size_t(teile[i + kVoraus].index)].parts.data());
         int32_t w[6];
         werte(teile[i], w);
         subTaskSatz(w, s);
     };
-    if (ketteUnveraendert(saetze, teile.size(), anfang, blocks, satz))
+    if (ketteAbgleichen(saetze, teile.size(), anfang, blocks, satz, schreiben))
         return true;
     if (!schreiben)
         return false;
-    saetze = kettenSaetze(teile.size(), satz);
     int32_t start = kettenSchreiben(k, "U", saetze, blocks, int16_t(teile.size()));
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::SubTaskStart, start);
     return false;

@@ -1,17 +1,21 @@
-// The plan window on a plan of 5,000 positions (half of them with bars,
-// 2,000 of those with captions, 5,000 links between them): opening (grid,
-// chart, chains, view) and closing (write-back of header, chains, drawing
-// and view files), each beside its baseline in the same run:
+// The plan window on a plan of 5,000 positions (half of them dated, 2,000
+// of those bars of one part with a caption each, 5,000 links between
+// them): opening (grid, chart, chains, view) and closing (write-back of
+// header, chains, drawing and view files), each beside its baseline in
+// the same run:
 //   open baseline:  the 5,000 records read into a bare grid of 21 columns
-//   close baseline: the same links and caption chains written straight
-//                   through the block store
+//   close baseline: the same links, caption and sub-task chains written
+//                   straight through the block store
 // Creating and deleting a position in the middle is measured beside the
 // record engine's add and delete and a bare grid's row insert and delete.
 // Closing is measured twice: unchanged (no chain or view is rewritten) and
 // after an edit of a caption and a link. Each has its baseline doing the
 // same file work from data at hand: the header fields written, the chain
-// anchors and the view file read, the missing drawing file removed, both
-// files closed; after the edit also the links and caption chains written.
+// anchors read, the view file read once, the missing drawing file removed,
+// both files closed; after the edit also the links, caption and sub-task
+// chains written (the link's new lag moves its successors, so the window
+// writes its sub-task chain again: the plan's 2,000 bars of one part each
+// all fit into that chain and are all stored).
 #include "plan/PlanKetten.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 
@@ -67,6 +71,7 @@ struct Umgebung {
     forms::TestBackend ui;
     std::vector<uint8_t> links;
     std::vector<std::string> beschriftungen;
+    std::vector<std::string> teile;  // the sub-task records, in chain order
 
     Umgebung()
     {
@@ -104,6 +109,12 @@ struct Umgebung {
         for (int32_t id : ids) {
             beschriftungen.push_back(plan::BeschriftungSatz(id, bzp));
         }
+        for (const plantrel::Task& t : bzp.tasks())
+            for (std::size_t p = 0; p < t.parts.size(); ++p) {
+                const plantrel::Part& teil = t.parts[p];
+                teile.push_back(plan::SubTaskSatz(t.nr, int32_t(p + 1), teil.start, teil.length - 1, teil.timeSpan,
+                                                  teil.timeSpanType));
+            }
         forms::Unload(f);
     }
     ~Umgebung()
@@ -209,7 +220,7 @@ void BM_PlanSchliessenNachAenderung(benchmark::State& state)
 BENCHMARK(BM_PlanSchliessenNachAenderung)->Unit(benchmark::kMillisecond);
 
 // Baseline: the three chains written straight through the block store,
-// blocks reused as the window reuses them.
+// blocks reused as the window reuses them, the records made beforehand.
 void BM_KettenSchreiben(benchmark::State& state)
 {
     auto& u = umgebung();
@@ -218,34 +229,39 @@ void BM_KettenSchreiben(benchmark::State& state)
     int32_t letzter = 0;
     bool offen = false;
     core::DB_Open(psf, core::DBZugriffBinaer, ch, letzter, offen);
-    std::vector<int32_t> lb(10002, 0), bb(2002, 0);
+    std::vector<int32_t> lb(10002, 0), bb(2002, 0), ub(2002, 0);
+    std::vector<std::string> b(u.beschriftungen.begin(), u.beschriftungen.begin() + 2000);
+    b.insert(b.begin(), std::string());
+    std::vector<std::string> t(u.teile);
+    t.insert(t.begin(), std::string());
     for (auto _ : state) {
         std::string text = plan::LinksText(u.links);
         core::DB_FolgeText(2, 117, " ", "", ch, letzter, lb, text, 0);
-        std::vector<std::string> b(u.beschriftungen.begin(), u.beschriftungen.begin() + 2000);
-        b.insert(b.begin(), std::string());
-        int16_t n = 2000;
+        int16_t n = 2000, nt = int16_t(u.teile.size());
         std::string leer;
         bool wo = true;
         core::DB_Folgedaten(2, leer, 117, "F", "", ch, letzter, b, bb, n, wo);
-        // The bars are of one part each: the window stores no sub-task
-        // record for them beyond 2,000 bars, so neither does the baseline.
+        core::DB_Folgedaten(2, leer, 117, "U", "", ch, letzter, t, ub, nt, wo);
     }
     core::DB_Close(ch, false);
 }
 BENCHMARK(BM_KettenSchreiben)->Unit(benchmark::kMillisecond);
 
 // The file work of closing from data at hand (see above); ketten: the
-// links and caption chains are written too, their blocks reused.
+// links, caption and sub-task chains are written too, their blocks reused.
 void schliessenBasis(benchmark::State& state, bool ketten)
 {
     auto& u = umgebung();
     std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
     const std::string ansicht = core::AktProjekt + ".PSGA", zeichnung = core::AktProjekt + ".PSGZ";
-    std::vector<int32_t> lb(10002, 0), bb(2002, 0);
+    std::vector<int32_t> lb(10002, 0), bb(2002, 0), ub(2002, 0);
     std::vector<std::string> b(u.beschriftungen.begin(), u.beschriftungen.begin() + 2000);
     b.insert(b.begin(), std::string());
+    std::vector<std::string> teile(u.teile);
+    teile.insert(teile.begin(), std::string());
     const std::string text = plan::LinksText(u.links);
+    if (u.teile.size() > std::size_t(plan::kMaxKettenSaetze))
+        state.SkipWithError("the window would leave sub-task records out: the baseline would write more");
     for (auto _ : state) {
         state.PauseTiming();
         int16_t g = 0, f = 0;
@@ -271,11 +287,12 @@ void schliessenBasis(benchmark::State& state, bool ketten)
             std::string leer;
             bool wo = true;
             core::DB_Folgedaten(2, leer, 117, "F", "", f, fLetzter, b, bb, n, wo);
+            int16_t nt = int16_t(u.teile.size());
+            core::DB_Folgedaten(2, leer, 117, "U", "", f, fLetzter, teile, ub, nt, wo);
         }
         std::error_code ec;
         std::filesystem::remove(zeichnung, ec);
-        for (const char* sektion : {"ALLGEMEIN", "SS", "BZP"})
-            benchmark::DoNotOptimize(ini::GetPrivateProfileSection(sektion, ansicht).size());
+        benchmark::DoNotOptimize(ini::GetPrivateProfileSections({"ALLGEMEIN", "SS", "BZP"}, ansicht).size());
         core::DB_Close(g, gOffen);
         core::DB_Close(f, fOffen);
     }

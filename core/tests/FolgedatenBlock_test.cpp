@@ -105,6 +105,64 @@ TEST_F(FolgedatenTest, TrailingControlCharactersAndFormFeed)
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
+// The bytes of block seq of a chain of n blocks whose blocks are blocks
+// (1..n): the layout of the block file, data cut or padded to 107 bytes.
+std::string blockBild(const std::vector<int32_t>& blocks, int32_t n, int32_t seq, const std::string& owner,
+                      std::string data)
+{
+    std::string b(128, '\0');
+    core::dbengine::putI32(b.data(), seq == 1 ? n : blocks[std::size_t(seq) - 1]);
+    core::dbengine::putI32(b.data() + 4, seq == n ? 0 : blocks[std::size_t(seq) + 1]);
+    core::dbengine::putI16(b.data() + 8, int16_t(seq));
+    b[10] = 'T';
+    b.replace(11, owner.size(), owner);
+    data.resize(107, '\0');
+    b.replace(21, 107, data);
+    return b;
+}
+
+TEST_F(FolgedatenTest, WrittenBlocksHoldTheirPiecesByteForByte)
+{
+    // Texts: cut into pieces of 107, the last padded with the fill
+    // character; a fill of 0 keeps trailing blanks and control characters.
+    struct Fall {
+        std::string text;
+        int16_t fill;
+        std::vector<std::string> stuecke;  // as stored, before the NUL padding
+    };
+    const std::string bin = std::string(100, 'x') + std::string(7, ' ') + std::string("\0\r\n ", 4);
+    const Fall faelle[] = {
+        {std::string(214, 'a'), 32, {std::string(107, 'a'), std::string(107, 'a')}},
+        {std::string(215, 'b') + "\r\n", 32, {std::string(107, 'b'), std::string(107, 'b'), "b" + std::string(106, ' ')}},
+        {bin, 0, {bin.substr(0, 107), bin.substr(107) + std::string(103, '\0')}},
+        {"kurz\f\r", 32, {"kurz\f" + std::string(102, ' ')}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.stuecke.size());
+        std::string t = f.text;
+        std::vector<int32_t> b(51, 0);
+        core::DB_FolgeText(2, 107, "T", owner, ch, last, b, t, f.fill);
+        EXPECT_EQ(t, f.text);  // the caller's text stays as it is
+        const int32_t n = int32_t(f.stuecke.size());
+        ASSERT_EQ(b[std::size_t(n) + 1], 0);
+        for (int32_t i = 1; i <= n; ++i)
+            EXPECT_EQ(block(b[std::size_t(i)]), blockBild(b, n, i, owner, f.stuecke[std::size_t(i) - 1])) << i;
+    }
+
+    // Pieces of a data array: a short piece padded with NUL bytes, a long
+    // one cut, a missing one empty; written into the blocks of a longer
+    // chain, which keep their numbers.
+    std::vector<int32_t> b = write(std::string(500, 'z'));
+    std::vector<std::string> data = {"", "kurz", std::string(120, 'L'), std::string(107, 'g')};
+    int16_t count = 4;
+    core::DB_Folgedaten(2, {}, 107, "T", owner, ch, last, data, b, count, wasOpen);
+    data.resize(5);
+    for (int32_t i = 1; i <= 4; ++i)
+        EXPECT_EQ(block(b[std::size_t(i)]), blockBild(b, 4, i, owner, data[std::size_t(i)])) << i;
+    EXPECT_EQ(b[5], 0);
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(FolgedatenTest, TooLongTextForTheArrayIsRefused)
 {
     std::vector<int32_t> small(4, 0);  // room for 2 pieces

@@ -14,6 +14,7 @@
 #include "platform/ini/Profile.h"
 #include "project/PSGKopf.h"
 
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -201,6 +202,79 @@ TEST_F(PlanDateienTest, OverTwoThousandBarsStoreEveryCaptionAndPart)
     plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
 }
 
+TEST_F(PlanDateienTest, ChainRecordsHoldTheirBytesAndAreComparedBeforeWriting)
+{
+    offen({});
+    balken(3, true);
+    fenster.BZP.setTaskCaption(2, 2, "Gr\u00f6\u00dfe");                // ANSI in the record
+    fenster.BZP.setTaskCaption(2, 5, std::string(25, 'L'));   // cut to 20
+    // The caption record: task, slots above, below, right, left, inside of
+    // 20 blanks each, 13 0 bytes.
+    auto beschriftung = [](int32_t nr, std::string oben, std::string links, std::string innen) {
+        std::string r(117, '\0');
+        r.replace(4, 100, std::string(100, ' '));
+        r[0] = char(nr);
+        r.replace(4, oben.size(), oben);
+        r.replace(64, links.size(), links);
+        r.replace(84, innen.size(), innen);
+        return r;
+    };
+    EXPECT_EQ(plan::BeschriftungSatz(2, fenster.BZP), beschriftung(2, "Gr\xF6\xDF" "e", "c2", std::string(20, 'L')));
+    EXPECT_EQ(plan::BeschriftungSatz(9, fenster.BZP), beschriftung(9, "", "", ""));  // no such bar
+    std::string teil(117, '\0');
+    for (int i = 0; i < 6; ++i)
+        teil[std::size_t(i) * 4] = char(i + 1);
+    teil[8] = char(0x10);  // 4112: bytes 0x10 0x10
+    teil[9] = char(0x10);
+    EXPECT_EQ(plan::SubTaskSatz(1, 2, 4112, 4, 5, 6), teil);
+    EXPECT_EQ(plan::SubTaskSatz(-1, 0, 0, 0, 0, 0).substr(0, 4), std::string(4, '\xFF'));
+
+    // What is written is what the records say, read back by the block store.
+    std::vector<std::string> saetze;
+    std::vector<int32_t> bloecke;
+    plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
+    auto gelesen = [&] {
+        std::vector<std::string> d(2001);
+        std::vector<int32_t> b(2002, 0);
+        b[1] = project::PSGKopf_GetLong(psgKan, project::PSGKopf::BeschriftungStart);
+        int16_t n = 0;
+        bool offen = true;
+        int16_t kanal = psfKan;
+        core::DB_Folgedaten(1, {}, 117, "F", "", kanal, psfInd, d, b, n, offen);
+        d.resize(std::size_t(n) + 1);
+        return d;
+    };
+    for (int32_t nr = 1; nr <= 3; ++nr)
+        EXPECT_EQ(saetze[std::size_t(nr)], plan::BeschriftungSatz(nr, fenster.BZP)) << nr;
+    EXPECT_EQ(gelesen(), std::vector<std::string>(saetze.begin(), saetze.begin() + 4));
+    const int32_t anker = bloecke[1];
+
+    // A changed caption: the chain is written again into its blocks.
+    fenster.BZP.setTaskCaption(3, 1, "neu");
+    plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
+    EXPECT_EQ(bloecke[1], anker);
+    EXPECT_EQ(gelesen()[3], plan::BeschriftungSatz(3, fenster.BZP));
+    // A bar less: two records, nothing held after them.
+    ASSERT_EQ(fenster.BZP.RemoveTask(1), 1);
+    plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
+    const std::vector<std::string> zwei = gelesen();
+    ASSERT_EQ(zwei.size(), 3u);
+    EXPECT_EQ(zwei[1], plan::BeschriftungSatz(2, fenster.BZP));
+    EXPECT_TRUE(saetze.size() < 4 || saetze[3].empty());
+
+    // Unchanged records are not written again: a chain spoilt on disk
+    // behind the window's back stays spoilt.
+    std::string roh = psf();
+    const std::size_t zweiterSatz = std::size_t(bloecke[2] - 1) * 128 + 11;
+    core::DB_Close(psfKan, false);
+    roh[zweiterSatz] = 'X';
+    base::test::writeFile(core::AktProjekt + ".PSF", roh);
+    psfKan = oeffnen(core::AktProjekt + ".PSF", core::DBZugriffBinaer, psfInd);
+    k.psfKan = psfKan;
+    plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
+    EXPECT_EQ(psf()[zweiterSatz], 'X');
+}
+
 TEST_F(PlanDateienTest, SubTasksOfAPlanWithoutBarsClearTheAnchor)
 {
     offen({});
@@ -234,6 +308,47 @@ TEST_F(PlanDateienTest, MissingViewFileGivesEveryDefault)
     EXPECT_EQ(bar.TimeScaleType(0), 1);
     EXPECT_EQ(bar.TimeScaleType(1), 2);
     EXPECT_EQ(bar.TimeScaleType(2), 4);
+}
+
+TEST_F(PlanDateienTest, ViewFileIsWrittenOnlyWhereItsValuesChange)
+{
+    fenster.SS.setMaxCols(21);
+    core::FormScaleFactor = 1.0;
+    plan::AnsichtLesenSchreiben(1, (dir / "fehlt.PSGA").string(), ziel());
+    const std::string datei = (dir / "w.PSGA").string();
+    plan::AnsichtLesenSchreiben(2, datei, ziel());
+    const std::string neu = lesen(datei);
+    EXPECT_EQ(neu.rfind("[ALLGEMEIN]\r\nBauzeitPlanAktiv%=0\r\nGZ_keitenAktiv%=0\r\nHSplitTop&=", 0), 0u);
+    EXPECT_NE(neu.find("\r\n\r\n[SS]\r\nCol01=3\r\nCol02=7\r\n"), std::string::npos);
+    EXPECT_NE(neu.find("Col21=5\r\n\r\n[BZP]\r\nBZP.ShowRaster=-1\r\n"), std::string::npos);
+    EXPECT_TRUE(neu.ends_with("\r\nBZP.WeekendDefaultPattern=1\r\n"));
+
+    // Comments in each section and a key in other spelling: equal values
+    // leave every byte.
+    std::string gleich = neu;
+    for (const char* kopf : {"[ALLGEMEIN]\r\n", "[SS]\r\n", "[BZP]\r\n"}) {
+        std::size_t p = gleich.find(kopf) + std::strlen(kopf);
+        gleich.insert(p, "; eigener Kommentar\r\n");
+    }
+    gleich.replace(gleich.find("BZP.ShowRaster="), 15, "bzp.showraster=");
+    gleich += "\r\n[BZP_DRUCKOPTIONEN]\r\nRand=5\r\n";
+    base::test::writeFile(datei, gleich);
+    plan::AnsichtLesenSchreiben(2, datei, ziel());
+    EXPECT_EQ(lesen(datei), gleich);
+
+    // A changed width rewrites [SS] alone (its comment goes with it); a
+    // changed chart setting then [BZP], its key keeping its spelling.
+    fenster.SS.setColWidth(5, 7.5);
+    plan::AnsichtLesenSchreiben(2, datei, ziel());
+    std::string erwartet = gleich;
+    erwartet.erase(erwartet.find("[SS]\r\n") + 6, 21);
+    erwartet.replace(erwartet.find("Col05=7\r\n"), 9, "Col05=7,5\r\n");
+    EXPECT_EQ(lesen(datei), erwartet);
+    fenster.BZP.setShowRaster(false);
+    plan::AnsichtLesenSchreiben(2, datei, ziel());
+    erwartet.erase(erwartet.find("[BZP]\r\n") + 7, 21);
+    erwartet.replace(erwartet.find("bzp.showraster=-1"), 17, "bzp.showraster=0");
+    EXPECT_EQ(lesen(datei), erwartet);
 }
 
 TEST_F(PlanDateienTest, ViewValuesAreCheckedOnReading)

@@ -10,6 +10,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -28,8 +29,10 @@ struct Line {
     std::size_t end = 0;   // end of the text, before CR LF / LF
     std::size_t next = 0;  // first byte of the next line
     LineKind kind = LineKind::Other;
-    std::string name;      // section name or key, trimmed (ANSI)
-    std::string value;     // key lines: the value, trimmed (ANSI)
+    // Section name or key, and for key lines the value, trimmed (ANSI):
+    // offsets into the profile's bytes, so that parsing copies no text.
+    std::size_t nameAt = 0, nameLen = 0;
+    std::size_t valueAt = 0, valueLen = 0;
     bool blank = false;    // only blanks and tabs
 };
 
@@ -40,6 +43,12 @@ struct Profile {
     std::vector<Line> lines;
     std::string eol = "\r\n";
 };
+
+std::string_view nameOf(const Profile& p, const Line& l) { return std::string_view(p.bytes).substr(l.nameAt, l.nameLen); }
+std::string_view valueOf(const Profile& p, const Line& l)
+{
+    return std::string_view(p.bytes).substr(l.valueAt, l.valueLen);
+}
 
 std::string_view trim(std::string_view s)
 {
@@ -55,6 +64,9 @@ void parse(Profile& p)
     const std::string& b = p.bytes;
     if (auto lf = b.find('\n'); lf != std::string::npos)
         p.eol = (lf > 0 && b[lf - 1] == '\r') ? "\r\n" : "\n";
+    p.lines.reserve(std::size_t(std::count(b.begin(), b.end(), '\n')) + 1);
+    // The offset of a part of the line's text in the bytes.
+    auto at = [&b](std::string_view part) { return std::size_t(part.data() - b.data()); };
     std::size_t pos = 0;
     while (pos < b.size()) {
         Line line;
@@ -69,13 +81,18 @@ void parse(Profile& p)
         if (!text.empty() && text.front() == '[') {
             auto close = text.find(']');
             line.kind = LineKind::Section;
-            line.name = std::string(trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            std::string_view name = trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+            line.nameAt = name.empty() ? 0 : at(name);
+            line.nameLen = name.size();
         } else if (!text.empty() && text.front() != ';') {
             auto eq = text.find('=');
             if (eq != std::string_view::npos) {
                 line.kind = LineKind::Key;
-                line.name = std::string(trim(text.substr(0, eq)));
-                line.value = std::string(trim(text.substr(eq + 1)));
+                std::string_view name = trim(text.substr(0, eq)), value = trim(text.substr(eq + 1));
+                line.nameAt = name.empty() ? 0 : at(name);
+                line.nameLen = name.size();
+                line.valueAt = value.empty() ? 0 : at(value);
+                line.valueLen = value.size();
             }
         }
         p.lines.push_back(std::move(line));
@@ -102,12 +119,25 @@ Profile load(const std::string& file)
     return p;
 }
 
-bool sameName(const std::string& ansi, std::string_view utf8) { return files::equalsNoCase(base::fromAnsi(ansi), utf8); }
+bool isAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// ANSI bytes as UTF-8: ASCII stands for itself in every ANSI code page.
+std::string utf8Of(std::string_view ansi) { return isAscii(ansi) ? std::string(ansi) : base::fromAnsi(ansi); }
+
+bool sameName(std::string_view ansi, std::string_view utf8)
+{
+    if (isAscii(ansi))
+        return files::equalsNoCase(ansi, utf8);
+    return files::equalsNoCase(base::fromAnsi(ansi), utf8);
+}
 
 int findSection(const Profile& p, std::string_view section)
 {
     for (std::size_t i = 0; i < p.lines.size(); ++i)
-        if (p.lines[i].kind == LineKind::Section && sameName(p.lines[i].name, section))
+        if (p.lines[i].kind == LineKind::Section && sameName(nameOf(p, p.lines[i]), section))
             return static_cast<int>(i);
     return -1;
 }
@@ -124,16 +154,16 @@ std::size_t sectionEnd(const Profile& p, int header)
 int findKey(const Profile& p, int header, std::string_view key)
 {
     for (std::size_t i = header + 1; i < sectionEnd(p, header); ++i)
-        if (p.lines[i].kind == LineKind::Key && sameName(p.lines[i].name, key))
+        if (p.lines[i].kind == LineKind::Key && sameName(nameOf(p, p.lines[i]), key))
             return static_cast<int>(i);
     return -1;
 }
 
-std::string unquoted(const std::string& v)
+std::string unquoted(std::string_view v)
 {
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
-        return v.substr(1, v.size() - 2);
-    return v;
+        return std::string(v.substr(1, v.size() - 2));
+    return std::string(v);
 }
 
 // The first n characters of a UTF-8 text.
@@ -230,7 +260,7 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
             d.remove_suffix(1);
         return firstChars(d, bufferSize - 1);
     }
-    std::string v = unquoted(p.lines[k].value);
+    std::string v = unquoted(valueOf(p, p.lines[k]));
     if (v.size() > bufferSize - 1)
         v.resize(bufferSize - 1);
     return base::fromAnsi(v);
@@ -246,7 +276,7 @@ std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const s
     for (std::size_t i = s + 1; i < sectionEnd(p, s); ++i) {
         if (p.lines[i].kind != LineKind::Key)
             continue;
-        std::string name = base::fromAnsi(p.lines[i].name);
+        std::string name = utf8Of(nameOf(p, p.lines[i]));
         bool seen = false;
         for (const auto& k : keys)
             seen = seen || files::equalsNoCase(k, name);
@@ -288,17 +318,43 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     return static_cast<int>(n);
 }
 
-std::vector<std::string> GetPrivateProfileSection(std::string_view section, const std::string& file)
+namespace {
+
+std::vector<std::string> sectionEntries(const Profile& p, std::string_view section)
 {
-    Profile p = load(file);
     std::vector<std::string> entries;
     int s = findSection(p, section);
     if (s < 0)
         return entries;
-    for (std::size_t i = s + 1; i < sectionEnd(p, s); ++i)
-        if (p.lines[i].kind == LineKind::Key)
-            entries.push_back(base::fromAnsi(p.lines[i].name + "=" + p.lines[i].value));
+    const std::size_t end = sectionEnd(p, s);
+    entries.reserve(end - std::size_t(s) - 1);
+    std::string entry;
+    for (std::size_t i = s + 1; i < end; ++i) {
+        const Line& l = p.lines[i];
+        if (l.kind != LineKind::Key)
+            continue;
+        entry.assign(nameOf(p, l)).append(1, '=').append(valueOf(p, l));
+        entries.push_back(utf8Of(entry));
+    }
     return entries;
+}
+
+} // namespace
+
+std::vector<std::string> GetPrivateProfileSection(std::string_view section, const std::string& file)
+{
+    return sectionEntries(load(file), section);
+}
+
+std::vector<std::vector<std::string>> GetPrivateProfileSections(const std::vector<std::string_view>& sections,
+                                                                const std::string& file)
+{
+    const Profile p = load(file);
+    std::vector<std::vector<std::string>> all;
+    all.reserve(sections.size());
+    for (std::string_view section : sections)
+        all.push_back(sectionEntries(p, section));
+    return all;
 }
 
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file)
@@ -308,7 +364,7 @@ std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file)
     for (const Line& l : p.lines) {
         if (l.kind != LineKind::Section)
             continue;
-        std::string name = base::fromAnsi(l.name);
+        std::string name = utf8Of(nameOf(p, l));
         bool seen = false;
         for (const auto& n : names)
             seen = seen || files::equalsNoCase(n, name);
@@ -350,7 +406,7 @@ bool WritePrivateProfileString(std::optional<std::string_view> section, std::opt
     int k = findKey(p, s, *key);
     if (k >= 0) {
         const Line& l = p.lines[k];
-        std::string replacement = l.name + "=" + base::toAnsi(*value);
+        std::string replacement = std::string(nameOf(p, l)) + "=" + base::toAnsi(*value);
         if (p.bytes.compare(l.start, l.end - l.start, replacement) == 0)
             return true;
         return store(p, splice(p.bytes, l.start, l.end, replacement));
@@ -360,18 +416,25 @@ bool WritePrivateProfileString(std::optional<std::string_view> section, std::opt
     return store(p, splice(p.bytes, at, at, prefix + entry + p.eol));
 }
 
-bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& entries,
-                                const std::string& file)
+namespace {
+
+bool validSection(std::string_view section, const std::vector<std::string>& entries)
 {
-    if (breaksLines(section) || section.find(']') != std::string_view::npos || file.empty())
+    if (breaksLines(section) || section.find(']') != std::string_view::npos)
         return false;
     for (const auto& e : entries)
         if (breaksLines(e))
             return false;
-    Profile p = load(file);
+    return true;
+}
+
+// The bytes of the profile with the section's lines replaced by entries, or
+// the section appended with them.
+std::string sectionReplaced(const Profile& p, std::string_view section, const std::vector<std::string>& entries)
+{
     int s = findSection(p, section);
     if (s < 0)
-        return store(p, appendSection(p, section, entries));
+        return appendSection(p, section, entries);
     // The body runs from the line after the header to the last line that is
     // not blank; blank lines before the next section stay.
     std::string ignored;
@@ -380,7 +443,39 @@ bool WritePrivateProfileSection(std::string_view section, const std::vector<std:
     std::string text = p.lines[s].next == p.lines[s].end ? p.eol : std::string();
     for (const auto& e : entries)
         text += base::toAnsi(e) + p.eol;
-    return store(p, splice(p.bytes, bodyStart, std::max(bodyStart, bodyEnd), text));
+    return splice(p.bytes, bodyStart, std::max(bodyStart, bodyEnd), text);
+}
+
+} // namespace
+
+bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& entries,
+                                const std::string& file)
+{
+    if (!validSection(section, entries) || file.empty())
+        return false;
+    const Profile p = load(file);
+    return store(p, sectionReplaced(p, section, entries));
+}
+
+bool WritePrivateProfileSections(const std::vector<std::pair<std::string_view, std::vector<std::string>>>& sections,
+                                 const std::string& file)
+{
+    if (file.empty())
+        return false;
+    for (const auto& [section, entries] : sections)
+        if (!validSection(section, entries))
+            return false;
+    Profile p = load(file);
+    // Each section goes into the bytes the one before it left, as the calls
+    // one after the other would find them in the file.
+    std::string bytes = p.bytes;
+    for (const auto& [section, entries] : sections) {
+        bytes = sectionReplaced(p, section, entries);
+        p.bytes = bytes;
+        p.lines.clear();
+        parse(p);
+    }
+    return store(p, bytes);
 }
 
 } // namespace ini

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ini {
@@ -45,6 +46,10 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
 // The "key=value" entries of the section (key and value trimmed, quotes
 // kept), in file order; empty when file or section is missing.
 std::vector<std::string> GetPrivateProfileSection(std::string_view section, const std::string& file);
+// GetPrivateProfileSection for each of sections, from one reading of the
+// file: the entries of sections[i] at index i.
+std::vector<std::vector<std::string>> GetPrivateProfileSections(const std::vector<std::string_view>& sections,
+                                                                const std::string& file);
 // The section names of the file in file order (a repeated name once).
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file);
 
@@ -61,5 +66,10 @@ bool WritePrivateProfileString(std::optional<std::string_view> section, std::opt
 // appends the section with them. false as above.
 bool WritePrivateProfileSection(std::string_view section, const std::vector<std::string>& entries,
                                 const std::string& file);
+// WritePrivateProfileSection for each (section, entries) in turn, with one
+// replacement of the file: its bytes are those the calls one after the
+// other would leave. false as above; then nothing is written.
+bool WritePrivateProfileSections(const std::vector<std::pair<std::string_view, std::vector<std::string>>>& sections,
+                                 const std::string& file);
 
 } // namespace ini

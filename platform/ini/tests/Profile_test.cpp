@@ -256,6 +256,51 @@ TEST_F(Profile, WriteWholeSection)
     EXPECT_EQ(readFile(file_), "[A]\r\nk=v\r\n");
 }
 
+TEST_F(Profile, SeveralSectionsReadAndWrittenAsOneAtATime)
+{
+    // Reading several sections in one go gives what each read alone gives.
+    writeFile(file_, Sample);
+    const std::vector<std::string_view> namen = {"Zahlen", "allgemein", "fehlt", "ALLGEMEIN"};
+    const auto alle = GetPrivateProfileSections(namen, file_);
+    ASSERT_EQ(alle.size(), namen.size());
+    for (std::size_t i = 0; i < namen.size(); ++i)
+        EXPECT_EQ(alle[i], GetPrivateProfileSection(namen[i], file_)) << namen[i];
+    EXPECT_TRUE(alle[2].empty());
+    EXPECT_EQ(alle[1].back(), "Gr\u00f6\u00dfe=gro\u00df");
+    EXPECT_EQ(GetPrivateProfileSections({"A"}, dir_ + "/fehlt.ini"), std::vector<std::vector<std::string>>{{}});
+
+    // Writing several sections leaves the bytes the writes one after the
+    // other leave: replaced, emptied, appended, in a file with and without
+    // a line end at its end, and a new file.
+    const std::vector<std::pair<std::string_view, std::vector<std::string>>> schritte = {
+        {"allgemein", {"Name=neu", "Gr\u00f6\u00dfe=klein"}},
+        {"Zahlen", {}},
+        {"Neu", {"k=v"}},
+        {"NEU", {"k=w", "l=1"}},
+    };
+    const std::string vorlagen[] = {Sample, "[Zahlen]\na=1", "", "[Neu]"};
+    for (const std::string& vorlage : vorlagen) {
+        SCOPED_TRACE(vorlage);
+        const std::string einzeln = dir_ + "/einzeln.ini", zugleich = dir_ + "/zugleich.ini";
+        std::filesystem::remove(einzeln);
+        std::filesystem::remove(zugleich);
+        if (!vorlage.empty()) {
+            writeFile(einzeln, vorlage);
+            writeFile(zugleich, vorlage);
+        }
+        for (const auto& [sektion, eintraege] : schritte)
+            ASSERT_TRUE(WritePrivateProfileSection(sektion, eintraege, einzeln));
+        ASSERT_TRUE(WritePrivateProfileSections(schritte, zugleich));
+        EXPECT_EQ(readFile(zugleich), readFile(einzeln));
+    }
+
+    // One refused section writes nothing at all.
+    writeFile(file_, "[A]\r\na=1\r\n");
+    EXPECT_FALSE(WritePrivateProfileSections({{"A", {"a=2"}}, {"B]", {"b=1"}}}, file_));
+    EXPECT_FALSE(WritePrivateProfileSections({{"A", {"a=2"}}, {"B", {"b=1\nc=2"}}}, file_));
+    EXPECT_EQ(readFile(file_), "[A]\r\na=1\r\n");
+}
+
 TEST_F(Profile, FollowsTheProcessCodePage)
 {
     struct Restore {
