@@ -84,6 +84,13 @@ inline void closeAllChannels()
 // Day number 16801 is 31.12.2025 (OLE date 46022).
 inline constexpr int32_t kHeute = 16801;
 
+// Overwrites bytes of block `block` (from 1) of a block file's image at
+// offset off: damage for the chain tests (128-byte blocks).
+inline void blockBytesSetzen(std::string& f, int32_t block, std::size_t off, const std::string& bytes)
+{
+    f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -237,9 +237,7 @@ TEST_F(FolgedatenTest, DamagedChainsReportTheirCodeAndNeverHang)
         std::vector<std::string> codes;
         int16_t pieces;
     };
-    auto at = [](std::string& f, int32_t block, std::size_t off, const std::string& bytes) {
-        f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
-    };
+    auto at = enginetest::blockBytesSetzen;
     const Case cases[] = {
         {"loop back to the first block", [&](std::string& f) { at(f, 3, 4, le32(2)); }, {"F001", "F005"}, 2},
         {"wrong sequence", [&](std::string& f) { at(f, 3, 8, le16(7)); }, {"F001", "F005"}, 1},
@@ -334,9 +332,7 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
         std::size_t arrayEntries;
         std::function<void(std::string&)> damage;
     };
-    auto at = [](std::string& f, int32_t block, std::size_t off, const std::string& bytes) {
-        f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
-    };
+    auto at = enginetest::blockBytesSetzen;
     auto none = [](std::string&) {};
     const Case cases[] = {
         {"one piece", 50, 10002, none},
@@ -431,9 +427,7 @@ TEST_F(FolgedatenTest, CopyAgreesWithThePiecesReadAndWritten)
         int32_t maxBlocks;
         std::function<void(std::string&)> damage;
     };
-    auto at = [](std::string& f, int32_t block, std::size_t off, const std::string& bytes) {
-        f.replace(std::size_t(block - 1) * 128 + off, bytes.size(), bytes);
-    };
+    auto at = enginetest::blockBytesSetzen;
     auto none = [](std::string&) {};
     const Case cases[] = {
         {"no chain", 0, 10000, none},
