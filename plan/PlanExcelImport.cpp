@@ -46,35 +46,6 @@ std::string trim(const std::string& s)
 
 bool leer(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
-bool ascii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Upper and lower case as base::UCase and base::LCase give them; ASCII
-// texts, as the sheet's cells mostly are, are mapped byte by byte.
-std::string gross(std::string_view s)
-{
-    if (!ascii(s))
-        return base::UCase(s);
-    std::string t(s);
-    for (char& c : t)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return t;
-}
-
-std::string klein(std::string_view s)
-{
-    if (!ascii(s))
-        return base::LCase(s);
-    std::string t(s);
-    for (char& c : t)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return t;
-}
-
 // The link kind of the two letters before a lag or at the end of an entry,
 // in any case: only ASCII letters can spell a kind, so the bytes are
 // compared without a copy in upper case.
@@ -290,9 +261,9 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
         }
         {
-            std::string vorher = klein(trim(zelle(8, 1)));
+            std::string vorher = base::LCase(trim(zelle(8, 1)));
             for (int32_t r = 2; r <= letzte; ++r) {
-                const std::string nr = klein(trim(zelle(8, r)));
+                const std::string nr = base::LCase(trim(zelle(8, r)));
                 if (!nr.empty() && nr == vorher) {
                     stopp("Die Datei '" + name + "' kann nicht importiert werden, da die Positionsnummer " + nr +
                           " nicht eindeutig ist." + kNL + kNL +
@@ -305,7 +276,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         const std::pair<int32_t, const char*> koepfe[5] = {{1, "nr"}, {3, "anfang"}, {5, "dauer"}, {8, "pos-nr"},
                                                            {9, "art"}};
         for (const auto& [c, kopf] : koepfe)
-            if (klein(zelle(c, 1)) != kopf) {
+            if (base::LCase(zelle(c, 1)) != kopf) {
                 stopp("Die Struktur der Datei '" + name + "' ist fehlerhaft! " + kNL + kNL +
                       "Eine der folgenden Spalten konnte nicht gefunden werden: " + kNL + "\t- Nr" + kNL +
                       "\t- Anfang" + kNL + "\t- Dauer" + kNL + "\t- Pos-Nr" + kNL + "\t- Art" + kNL + kNL +
@@ -416,13 +387,13 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             setze(4, bezeichnung);
             setze(2, nr);
             setze(3, ExcelArt(zelle(9, z)));
-            setze(5, gross(zelle(10, z)));
-            setze(6, gross(zelle(11, z)));
+            setze(5, base::UCase(zelle(10, z)));
+            setze(6, base::UCase(zelle(11, z)));
             setze(17, zelle(12, z));
             for (int32_t i = 0; i < 3; ++i)
                 setze(18 + i, zelle(13 + i, z));
             // A milestone is written with "0 Tage": it still gets its bar.
-            const bool meilenstein = klein(zelle(6, z)) == "ja";
+            const bool meilenstein = base::LCase(zelle(6, z)) == "ja";
             if (id > 0 && beginn > 0 && (dauer > 0 || (meilenstein && dauer == 0))) {
                 if (dauer > 32767)
                     base::raiseError(6, "Dauer " + std::to_string(dauer));

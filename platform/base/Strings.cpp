@@ -366,6 +366,12 @@ std::string mapCase(std::string_view s, char32_t (*map)(char32_t))
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
+        // ASCII maps to ASCII: no decoding and encoding for it.
+        if (const auto b = static_cast<unsigned char>(s[i]); b < 0x80) {
+            out += static_cast<char>(map(b));
+            ++i;
+            continue;
+        }
         std::size_t len;
         const char32_t cp = decodeAt(s, i, len);
         if (cp == U'\uFFFD' && len == 1)
