@@ -262,6 +262,11 @@ std::span<char> PlanZeilen::satzIn(std::string& alle, int32_t n)
     return {alle.data() + std::size_t(n - kVersatz - 1) * std::size_t(L), std::size_t(L)};
 }
 
+std::span<const char> PlanZeilen::satzIn(const std::string& alle, int32_t n)
+{
+    return satzIn(const_cast<std::string&>(alle), n);
+}
+
 int32_t PlanZeilen::VersetzterSatz() const { return versetzt(positionenLesen()); }
 
 int32_t PlanZeilen::versetzt(const std::string& alle) const
@@ -269,7 +274,7 @@ int32_t PlanZeilen::versetzt(const std::string& alle) const
     int32_t erster = 0;
     const int32_t anzahl = int32_t(alle.size() / std::size_t(L));
     for (int32_t n = kVersatz + 1; n <= kVersatz + anzahl; ++n) {
-        bool zeigt = gezeigt(std::span<const char>(alle.data() + std::size_t(n - kVersatz - 1) * std::size_t(L), std::size_t(L)));
+        bool zeigt = gezeigt(satzIn(alle, n));
         if (!zeigt && erster == 0)
             erster = n;
         else if (zeigt && erster != 0)

@@ -90,6 +90,7 @@ private:
     std::string positionenLesen() const;
     // Record n's bytes inside that buffer.
     static std::span<char> satzIn(std::string& alle, int32_t n);
+    static std::span<const char> satzIn(const std::string& alle, int32_t n);
     void satzSchreiben(int32_t n, const std::string& s) const;
     bool gezeigt(std::span<const char> s) const;
     // Shows the record's bytes s (changed in place where the task number is
