@@ -27,6 +27,8 @@
 #include "project/SGFirstFrm.h"
 #include "project/SatzKanal.h"
 
+#include "bench/PlanBenchSatz.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -42,22 +44,7 @@ constexpr int32_t kPositionen = 5000;
 
 std::string satz(int32_t i, bool balken)
 {
-    std::string s(core::PSGSatzLaenge, ' ');
-    std::span<char> w(s.data(), s.size());
-    char nr[16];
-    std::snprintf(nr, sizeof nr, "%05d", i);
-    core::SF_PutText(w, 0, 10, nr);
-    core::SF_PutI16(w, 10, int16_t(i % 10 == 1 ? 0 : 2));
-    core::SF_PutText(w, 12, 43, std::string("Position ") + nr);
-    core::SF_PutI32(w, 87, balken ? 16000 + i % 300 : 0);
-    core::SF_PutF64(w, 91, balken ? 1 + i % 20 : 0);
-    for (int k = 0; k < 5; ++k)
-        core::SF_PutI32(w, std::size_t(99 + 4 * k), 0);
-    core::SF_PutI32(w, 119, 16000);
-    core::SF_PutI32(w, 169, 0);
-    core::SF_PutI32(w, 173, 0xFF0000);
-    core::SF_PutI16(w, 177, 1);
-    return s;
+    return planbench::positionsSatz(i, int16_t(i % 10 == 1 ? 0 : 2), balken);
 }
 
 // A plan of n positions at base; with texten every position gets a text.

@@ -15,6 +15,8 @@
 #include "platform/forms/TestBackend.h"
 #include "project/SatzKanal.h"
 
+#include "bench/PlanBenchSatz.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,26 +30,7 @@ namespace {
 
 constexpr int32_t kPositionen = 5000;
 
-std::string satz(int32_t i)
-{
-    std::string s(core::PSGSatzLaenge, ' ');
-    std::span<char> w(s.data(), s.size());
-    char nr[16];
-    std::snprintf(nr, sizeof nr, "%05d", i);
-    core::SF_PutText(w, 0, 10, nr);
-    core::SF_PutI16(w, 10, 2);
-    core::SF_PutText(w, 12, 43, std::string("Position ") + nr);
-    const bool balken = i % 2 == 0;
-    core::SF_PutI32(w, 87, balken ? 16000 + i % 300 : 0);
-    core::SF_PutF64(w, 91, balken ? 1 + i % 20 : 0);
-    for (int k = 0; k < 5; ++k)
-        core::SF_PutI32(w, std::size_t(99 + 4 * k), 0);
-    core::SF_PutI32(w, 119, 16000);
-    core::SF_PutI32(w, 169, 0);
-    core::SF_PutI32(w, 173, 0xFF0000);
-    core::SF_PutI16(w, 177, 1);
-    return s;
-}
+std::string satz(int32_t i) { return planbench::positionsSatz(i, 2, i % 2 == 0); }
 
 struct Umgebung {
     std::filesystem::path ordner;
