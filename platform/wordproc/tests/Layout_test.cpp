@@ -166,7 +166,9 @@ TEST(Layout, AMegabyteParagraphIsLaidOutInLinearTime)
     lw.update();
     ASSERT_EQ(lw.lines().size(), 2u); // blanks hang beyond the edge, the word goes below
     EXPECT_EQ(lw.lines()[1].length, 1u);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    // A quadratic pass over 2^20 characters takes hours; a linear one well under a
+    // second. The bound only has to tell the two apart, also on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(120));
 }
 
 TEST(Layout, TheIncrementalPassGivesWhatAFullLayoutGives)
