@@ -53,7 +53,9 @@ void ProgrammEinrichten() {
     // One version everywhere: trace header, event log, support mail, about box.
     const VersionsDaten v = KorvaneVersion();
     auto& a = forms::App();
-    a.Title = "Korvane";
+    // Message boxes without a title of their own show the product name, as
+    // the window captions do; the program id is no title for the user.
+    a.Title = "Zelm Custra";
     a.Major = v.Major;
     a.Minor = v.Minor;
     a.Revision = v.Revision;

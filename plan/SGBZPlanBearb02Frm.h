@@ -41,7 +41,8 @@ public:
 
     // ---- controls ----------------------------------------------------------
     comctl::ToolBar ToBa{this, "ToBa", {0, 0, 9400, 420}};
-    comctl::ToolBar ToBa1{this, "ToBa1", {0, 420, 9400, 420}};
+    // In the main tool bar's place while the drawing mode is on.
+    comctl::ToolBar ToBa1{this, "ToBa1", {0, 0, 9400, 420}};
     forms::ControlArray<forms::PictureBox> Pic{this, "Pic"};
     forms::PictureBox HSplit{this, "HSplit", {0, 3000, 9400, 60}};
     forms::PictureBox VSplit{this, "VSplit", {4500, 420, 60, 5000}};

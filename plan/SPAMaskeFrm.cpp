@@ -27,10 +27,18 @@
 #include "ui/TXRoutines.h"
 #include "ui/TextEditors.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace plan {
 namespace {
 
 constexpr const char* kArten[2] = {"Anlage / Bauteil", "Art der Arbeiten"};
+// Client area at the design size and the least window size (twips).
+constexpr double kBreite = 10800;
+constexpr double kHoehe = 5400;
+constexpr double kMinBreite = 3000;
+constexpr double kMinHoehe = 5000;
 
 // Text field i: its label's index and its frame.
 constexpr int16_t kLabel(int16_t i) { return int16_t(i + 3); }
@@ -41,24 +49,44 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
 {
     setCaption("Unterlagen bearbeiten");
     setKeyPreview(true);
-    setClientSize(10800, 5820);
-    L.add(0, {120, 540, 900, 255}).setCaption("Nummer");
-    L.add(1, {1080, 540, 1515, 255});
-    L.add(2, {5760, 570, 600, 255}).setCaption("Art");
-    frm.add(0, {120, 960, 5235, 1680}).setCaption(kArten[0]);
-    frm.add(1, {120, 2700, 5235, 1680}).setCaption("Häufigkeit / Gefährdung");
-    frm.add(2, {5460, 960, 5235, 3420}).setCaption("Einrichtung / Pläne / LV Positionen / Hinweis");
-    Im.add(0, {1320, 1260, 3915, 285}).setTag("M");
+    setClientSize(kBreite, kHoehe);
+    // Everything below the tool bar lies on the panel, each field in its
+    // frame, so that resizing moves them together and a disabled frame
+    // disables its fields. Positions are relative to the container.
+    comctl::Panel3D& pan = SSPan.add(1, {0, 420, kBreite, kHoehe - 420});
+    pan.setBevelOuter(0);
+    auto aufPanel = [&pan](forms::Control& c) { c.setContainer(&pan); };
+    aufPanel(L.add(0, {120, 150, 900, 255}));
+    aufPanel(L.add(1, {1080, 120, 1515, 285}));
+    aufPanel(L.add(2, {5760, 150, 600, 255}));
+    L(0).setCaption("Nummer");
+    L(2).setCaption("Art");
+    aufPanel(Cmb);
+    aufPanel(frm.add(0, {120, 540, 5235, 1500}));
+    aufPanel(frm.add(1, {120, 2100, 5235, 1800}));
+    aufPanel(frm.add(2, {5460, 540, 5235, 3360}));
+    frm(0).setCaption(kArten[0]);
+    frm(1).setCaption("Häufigkeit / Gefährdung");
+    frm(2).setCaption("Einrichtung / Pläne / LV Positionen / Hinweis");
+    Im.add(0, {1200, 300, 3915, 285}).setTag("M");
+    Im(0).setContainer(&frm(0).innerFrame());
     Im(0).ctrl().setMaxLength(43);
-    const forms::Geometry lagen[7] = {{1320, 1620, 3915, 660}, {1320, 3000, 3915, 660}, {1320, 3720, 3915, 660},
-                                      {6660, 1260, 3915, 660}, {6660, 2040, 3915, 660}, {6660, 2820, 3915, 660},
-                                      {6660, 3600, 3915, 660}};
+    // Text field i: its frame and its top in that frame; the label stands
+    // at its left.
+    constexpr struct {
+        int16_t rahmen;
+        double oben;
+    } lagen[7] = {{0, 690}, {1, 300}, {1, 1020}, {2, 300}, {2, 1050}, {2, 1800}, {2, 2550}};
     for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
-        const forms::Geometry& g = lagen[i];
-        L.add(kLabel(i), {g.Left - 1140, g.Top, 1100, 495}).setCaption(SpArTextArten[std::size_t(i)].Bezeichnung);
-        Txt.add(i, g);
+        forms::Control& innen = frm(lagen[i].rahmen).innerFrame();
+        widgora::YQLabel& l = L.add(kLabel(i), {120, lagen[i].oben, 1020, 660});
+        l.setCaption(SpArTextArten[std::size_t(i)].Bezeichnung);
+        l.setContainer(&innen);
+        Txt.add(i, {1200, lagen[i].oben, 3915, 660}).setContainer(&innen);
     }
-    OkAbbrechenAnlegen(*this, Cmd, 7920, 4980, abbrechen_);
+    OkAbbrechenAnlegen(*this, Cmd, 7920, 4440, abbrechen_);
+    aufPanel(Cmd(0));
+    aufPanel(Cmd(1));
 
     forms::addMenuItem(menBearbeiten, menBearb, 0, "Position &anlegen      Alt+Eingf");
     forms::addMenuItem(menBearbeiten, menBearb, 1, "Position &kopieren").setShortcut(forms::vbKeyF4);
@@ -197,9 +225,13 @@ void SPAMaskeFrm::Form_Load()
     Cmb.Clear();
     Cmb.AddItem(kArten[0]);
     Cmb.AddItem(kArten[1]);
+    SSPan(1).setCaption("");
+    SSPan(1).Move(0, TBPic.Height(), ScaleWidth(), std::max(0.0, ScaleHeight() - TBPic.Height()));
     for (int16_t i = 0; i <= 9; ++i)
         L(i).setBorderStyle(0);
     L(1).setBorderStyle(1);
+    // The texts show at the size of the designation's font.
+    const auto zoom = static_cast<int16_t>(std::lround(10 * Im(0).font().Size));
     for (int16_t i = 0; i < SpArTextAnzahl; ++i) {
         wordproc::TextControl& t = Txt(i);
         wordproc::PageSetup p = t.page();
@@ -213,10 +245,23 @@ void SPAMaskeFrm::Form_Load()
         if (!core::glPPFont.empty())
             t.setFontName(core::glPPFont);
         t.setFontSize(10);
+        t.setZoom(zoom);
         t.setSelStart(0);
     }
     PSASatzGetPut(1);
     geladen_ = true;
+}
+
+void SPAMaskeFrm::Form_Resize()
+{
+    if (!geladen_ || WindowState() == forms::vbMinimized)
+        return;
+    if (auto* haupt = dynamic_cast<forms::Form*>(core::mainWindowLink());
+        haupt && WindowState() == forms::vbMaximized && haupt->WindowState() == forms::vbMinimized)
+        return;
+    ui::L_FormMinSize(*this, kMinBreite, kMinHoehe);
+    const double oben = TBPic.Height();
+    SSPan(1).Move(0, oben, ScaleWidth(), std::max(0.0, ScaleHeight() - oben));
 }
 
 void SPAMaskeFrm::Form_QueryUnload(std::int16_t&, std::int16_t)

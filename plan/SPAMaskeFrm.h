@@ -12,6 +12,7 @@
 #include "controls/entrel/Entrel.h"
 #include "controls/widgora/YQFrame.h"
 #include "controls/widgora/YQLabel.h"
+#include "platform/comctl/Panel3D.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -57,7 +58,8 @@ public:
     forms::PictureBox TBPic{this, "TBPic", {0, 0, 10800, 420}};
     comctl::ToolBar ToBa{&TBPic, "ToBa", {0, 0, 10800, 420}};
     forms::ControlArray<widgora::YQLabel> L{this, "L"};
-    forms::ComboBox Cmb{this, "Cmb", {6480, 540, 2655, 315}};
+    forms::ControlArray<comctl::Panel3D> SSPan{this, "SSPan"};
+    forms::ComboBox Cmb{this, "Cmb", {6480, 120, 2655, 315}};
     forms::ControlArray<widgora::YQFrame> frm{this, "frm"};
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};
     forms::ControlArray<wordproc::TextControl> Txt{this, "Txt"};
@@ -72,6 +74,8 @@ protected:
     void Form_Load() override;
     void Form_KeyDown(std::int16_t& keyCode, std::int16_t shift) override;
     void Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override;
+    // Keeps the least size and lets the panel fill the area below the tool bar.
+    void Form_Resize() override;
 
 private:
     SPATabelleFrm& tabelle();

@@ -188,8 +188,15 @@ bool auswahl(const std::string& titel, const std::string& spalte1, const std::st
              const std::vector<std::pair<std::string, std::string>>& zeilen, int32_t& zeile)
 {
     base::Variant w = base::Variant::array({{0, int32_t(zeilen.size())}, {0, 2}});
-    w.at(0, 1) = base::Variant(spalte1);
-    w.at(0, 2) = base::Variant(spalte2);
+    // The viewer sizes a column by its heading's length and cuts the second
+    // column's texts to it: the headings are padded to the record fields'
+    // widths, the number's 10 and the designation's 43 characters.
+    auto breit = [](const std::string& kopf, long zeichen) {
+        const long fehlt = zeichen - base::Len(kopf);
+        return fehlt > 0 ? kopf + std::string(std::size_t(fehlt), ' ') : kopf;
+    };
+    w.at(0, 1) = base::Variant(breit(spalte1, 10));
+    w.at(0, 2) = base::Variant(breit(spalte2, 43));
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         w.at(int32_t(i + 1), 1) = base::Variant(zeilen[i].first);
         w.at(int32_t(i + 1), 2) = base::Variant(zeilen[i].second);

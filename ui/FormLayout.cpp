@@ -19,6 +19,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
+#include "platform/wordproc/TextControl.h"
 
 #include <cmath>
 #include <exception>
@@ -152,6 +153,23 @@ void L_FormAnpassen(forms::Form& form)
                 l.setX1(x1);
                 l.setX2(x2);
             }
+        } else if (kind == "TXTextControl") {
+            auto& t = static_cast<wordproc::TextControl&>(c);
+            if (f != 1.0) {
+                position(c, f);
+                t.setFontSize(t.fontSize() * f);
+                wordproc::PageSetup p = t.page();
+                auto times = [f](int v) { return static_cast<int>(base::roundHalfEven(v * f)); };
+                p.width = times(p.width);
+                p.height = times(p.height);
+                p.marginLeft = times(p.marginLeft);
+                p.marginRight = times(p.marginRight);
+                p.marginTop = times(p.marginTop);
+                p.marginBottom = times(p.marginBottom);
+                t.setPage(p);
+            }
+            c.setBackColor(0x80000005);
+            c.setForeColor(0x80000008);
         } else if (kind == "SSPanel") {
             fontAndPosition(c, f, ff);
             c.setBackColor(form.BackColor());

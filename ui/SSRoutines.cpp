@@ -186,13 +186,18 @@ void SS_FitColumn(grid::Spread& ss, std::int32_t column) {
     ss.GetClientArea(clientW, clientH);
     double sum = 0;
     int count = 0;
+    // A hidden column takes no room: the grid keeps its width for when it
+    // is shown again, so it counts as width 0.
+    const std::int32_t col = ss.Col();
     for (std::int32_t c = 0; c <= ss.MaxCols(); ++c) {
-        double w = ss.ColWidth(c);
+        ss.setCol(c);
+        double w = ss.ColHidden() ? 0 : ss.ColWidth(c);
         if (w > 0) {
             sum += w;
             ++count;
         }
     }
+    ss.setCol(col);
     double twips = grid::Spread::ColWidthToTwips(sum) + (count - 2) * forms::Screen().TwipsPerPixelX();
     double diff = clientW - twips;
     double sign = diff < 0 ? -1.0 : 1.0;

@@ -4,6 +4,7 @@
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
+#include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
 #include "ui/SortPage_p.h"
 
@@ -83,6 +84,11 @@ void SSToolsFrm::Form_Load() {
             SS.SetText(3, n, base::Variant(c));
         }
         SS.setMaxRows(n);
+    }
+    // Both modes: the user's layout, centred over the main window.
+    L_FormAnpassen(*this);
+    L_FormZentrieren(*this, MainWindow());
+    if (Aktion == 2) {
         forms::Font f = SS.font();
         f.Size = Cmd2(0).font().Size;
         SS.setFont(f);

@@ -724,6 +724,9 @@ TEST_F(KorvaneTest, StartedProgramInstallsEveryHookItsModulesRelyOn) {
     // The status bar draws in the screen font of the settings.
     EXPECT_EQ(m.StatusBarUI.font().Name, core::glScreenFont);
     EXPECT_EQ(m.StatusBarUI.canvasFont().faceName, core::glScreenFont);
+    // Message boxes without a title of their own carry the product name.
+    EXPECT_EQ(forms::App().Title, core::gProgName);
+    EXPECT_EQ(forms::App().Title, "Zelm Custra");
     // The build's version reaches the runtime's program data.
     EXPECT_EQ(forms::App().Major, KORVANE_VERSION_MAJOR);
     EXPECT_EQ(forms::App().Minor, KORVANE_VERSION_MINOR);

@@ -22,7 +22,7 @@ PlantrelCtrl::PlantrelCtrl(forms::Parent parent, std::string name, forms::Geomet
     : CustomControl(parent, std::move(name), geometry)
 {
     confirmRemoveParts = [](std::int32_t) {
-        return forms::MsgBox(kRemovePartsQuestion, forms::vbOKCancel + forms::vbQuestion, "Plantrel") == forms::vbOK;
+        return forms::MsgBox(kRemovePartsQuestion, forms::vbOKCancel + forms::vbQuestion) == forms::vbOK;
     };
 }
 

@@ -17,6 +17,7 @@ PlantrelLinkFrm::PlantrelLinkFrm(std::int32_t startType, std::int32_t startLag)
 {
     const ChartTexts& tx = chartTexts();
     setCaption(tx.linkTitle);
+    setStartUpPosition(forms::vbStartUpOwner);
     setClientSize(4700, 1560);
     lblArt.setCaption(tx.linkType);
     lblAbstand.setCaption(tx.linkLag);

@@ -583,7 +583,8 @@ void PlantrelCtrl::addLinkByMouse(std::int32_t pred, std::int32_t succ)
 bool PlantrelCtrl::askLink(std::int32_t& type, std::int32_t& lag)
 {
     PlantrelLinkFrm dialog(type, lag);
-    dialog.Show(forms::vbModal);
+    // Over the window that holds the chart, where the link was drawn.
+    dialog.Show(forms::vbModal, &form());
     const bool ok = dialog.accepted;
     if (ok) {
         type = dialog.type;
@@ -620,7 +621,7 @@ void PlantrelCtrl::splitAt(const Task& t, Day day)
     const std::int32_t nr = t.nr;
     char question[160];
     std::snprintf(question, sizeof question, chartTexts().splitQuestion, dateText(day).c_str());
-    const bool yes = forms::MsgBox(question, forms::vbYesNo + forms::vbQuestion, "Plantrel") == forms::vbYes;
+    const bool yes = forms::MsgBox(question, forms::vbYesNo + forms::vbQuestion) == forms::vbYes;
     if (yes && task(nr))
         CutSubTask(nr, day);
     endSplitMode();

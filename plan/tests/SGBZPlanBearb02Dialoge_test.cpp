@@ -139,6 +139,44 @@ TEST_F(PlanDialogeTest, ItemsAndToolsOfTheDialogsFollowTheirRegistration)
     EXPECT_FALSE(f.ToBa.Tools()("ID_Darstellung").Enabled());
 }
 
+// Switched on, the drawing tool bar stands where the main tool bar stood,
+// above the panes, so its tools can be reached; a drag with one of them
+// draws on the chart. Switched off, the main tool bar is back.
+TEST_F(PlanDialogeTest, DrawingToolBarShowsAboveThePanesAndItsToolsDraw)
+{
+    alleDialoge();
+    auto& f = oeffnen();
+    f.ToBa_ButtonClick("ID_ZeichnenEin");
+    ASSERT_EQ(f.ZeichenModus, -1);
+    EXPECT_FALSE(f.ToBa.Visible());
+    ASSERT_TRUE(f.ToBa1.Visible());
+    EXPECT_DOUBLE_EQ(f.ToBa1.Top(), f.ToBa.Top());
+    EXPECT_DOUBLE_EQ(f.ToBa1.Left(), f.ToBa.Left());
+    const double unten = f.ToBa1.Top() + f.ToBa1.Height();
+    for (forms::Control* c : f.Controls()) {
+        if (c->Container() || !c->Visible() || c == &f.ToBa1 || c->TypeName() == "Menu")
+            continue;
+        SCOPED_TRACE(c->Name() + std::to_string(c->Index()));
+        const bool daneben = c->Left() >= f.ToBa1.Left() + f.ToBa1.Width() || c->Top() >= unten ||
+                             c->Top() + c->Height() <= f.ToBa1.Top();
+        EXPECT_TRUE(daneben) << "covers the drawing tool bar";
+    }
+    const std::size_t vorher = f.BZP.drawingObjects().objects().size();
+    f.ToBa1_ButtonClick("ID_Rechteck");
+    EXPECT_EQ(f.ToBa1.Tools()("ID_Rechteck").Value(), comctl::tbrPressed);
+    ui.mouseDown(f.BZP, forms::vbLeftButton, 20, 10);
+    ui.mouseMove(f.BZP, forms::vbLeftButton, 60, 30);
+    ui.mouseUp(f.BZP, forms::vbLeftButton, 80, 40);
+    ASSERT_EQ(f.BZP.drawingObjects().objects().size(), vorher + 1);
+    const plantrel::DrawingObject& o = f.BZP.drawingObjects().objects().back();
+    EXPECT_LT(o.left, o.right);
+    EXPECT_LT(o.top, o.bottom);
+    f.ToBa1_ButtonClick("ID_ZeichnenAus");
+    EXPECT_EQ(f.ZeichenModus, 0);
+    EXPECT_TRUE(f.ToBa.Visible());
+    EXPECT_FALSE(f.ToBa1.Visible());
+}
+
 TEST_F(PlanDialogeTest, DisplayDialogTakesTheChartsSettingsAndSetsThemOnOk)
 {
     alleDialoge();

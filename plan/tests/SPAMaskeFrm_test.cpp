@@ -10,6 +10,8 @@
 #include "lang/YQ4SpracheCls.h"
 #include "ui/TextEditors.h"
 
+#include <cmath>
+
 namespace {
 
 class SPAMaskeTest : public listentest::ListenTest {
@@ -297,7 +299,7 @@ TEST_F(SPAMaskeTest, ToolBarPagesOnlyFromTheFieldsAndFollowsTheTextFocus)
         ASSERT_EQ(f.ToBa.Tools().Count(), 14);
         auto tool = [&](const char* key) -> comctl::Tool& { return f.ToBa.Tools().Item(base::Variant(std::string(key))); };
         EXPECT_FALSE(tool("ID_TXTBEARB").Enabled());
-        EXPECT_GE(f.L(0).Top(), f.TBPic.Height());  // the fields stand below the bar
+        EXPECT_GE(f.L(0).formTop(), f.TBPic.Height());  // the fields stand below the bar
         ui.setFocus(f.Im(0));
         f.ToBa.ButtonClick(tool("ID_PGDN"));
         EXPECT_EQ(f.L(1).Caption(), "01.2");
@@ -317,5 +319,116 @@ TEST_F(SPAMaskeTest, ToolBarPagesOnlyFromTheFieldsAndFollowsTheTextFocus)
         ui.click(f.Cmd(0));
     });
 }
+
+// A control's rectangle in the form's client area (twips).
+struct Flaeche {
+    double links, oben, rechts, unten;
+};
+
+Flaeche flaecheVon(const forms::Control& c)
+{
+    return {c.formLeft(), c.formTop(), c.formLeft() + c.Width(), c.formTop() + c.Height()};
+}
+
+bool ueberlappen(const Flaeche& a, const Flaeche& b)
+{
+    return a.links < b.rechts && b.links < a.rechts && a.oben < b.unten && b.oben < a.unten;
+}
+
+// At every form scale the mask's labels, fields and buttons lie inside
+// their frame or panel, below the frame's title, and none covers another,
+// so that a click reaches the field it shows.
+class SPAMaskeLayoutTest : public SPAMaskeTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SPAMaskeLayoutTest, NoFieldCoversALabelOrAFrameTitle)
+{
+    core::FormScaleFactor = GetParam();
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        std::vector<forms::Control*> blaetter;
+        for (forms::Control* c : f.Controls()) {
+            const std::string_view art = c->TypeName();
+            if (art != "Menu" && art != "SSPanel" && art != "YQFrame" && art != "Frame" && art != "PictureBox" &&
+                c != &f.ToBa)
+                blaetter.push_back(c);
+        }
+        ASSERT_GE(blaetter.size(), 20u);
+        for (forms::Control* c : blaetter) {
+            SCOPED_TRACE(c->Name() + std::to_string(c->Index()));
+            const forms::Control* k = c->Container();
+            const double breite = k ? k->Width() : f.ScaleWidth();
+            const double hoehe = k ? k->Height() : f.ScaleHeight();
+            EXPECT_GE(c->Left(), 0);
+            EXPECT_GE(c->Top(), 0);
+            EXPECT_LE(c->Left() + c->Width(), breite);
+            EXPECT_LE(c->Top() + c->Height(), hoehe);
+        }
+        for (int16_t r = 0; r < 3; ++r) {
+            const Flaeche rahmen = flaecheVon(f.frm(r));
+            for (forms::Control* c : f.frm(r).containedControls()) {
+                SCOPED_TRACE(c->Name() + std::to_string(c->Index()));
+                EXPECT_GE(flaecheVon(*c).oben, rahmen.oben + 200 * GetParam());
+            }
+        }
+        for (std::size_t i = 0; i < blaetter.size(); ++i)
+            for (std::size_t j = i + 1; j < blaetter.size(); ++j) {
+                SCOPED_TRACE(blaetter[i]->Name() + std::to_string(blaetter[i]->Index()) + " / " +
+                             blaetter[j]->Name() + std::to_string(blaetter[j]->Index()));
+                EXPECT_FALSE(ueberlappen(flaecheVon(*blaetter[i]), flaecheVon(*blaetter[j])));
+            }
+        // The texts are framed with the fields that belong to them.
+        EXPECT_EQ(f.frm(0).containedControls().size(), 3u);
+        EXPECT_EQ(f.frm(1).containedControls().size(), 4u);
+        EXPECT_EQ(f.frm(2).containedControls().size(), 8u);
+        ui.click(f.Cmd(1));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Massstaebe, SPAMaskeLayoutTest, ::testing::Values(1.0, 1.1, 1.2, 1.44));
+
+TEST_F(SPAMaskeTest, OpensAtItsDesignSizeAndKeepsTheLeastSizeWhenResized)
+{
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        EXPECT_DOUBLE_EQ(f.ScaleWidth(), 10800);
+        EXPECT_DOUBLE_EQ(f.ScaleHeight(), 5400);
+        auto panelFuellt = [&f] {
+            EXPECT_DOUBLE_EQ(f.SSPan(1).Left(), 0);
+            EXPECT_DOUBLE_EQ(f.SSPan(1).Top(), f.TBPic.Height());
+            EXPECT_DOUBLE_EQ(f.SSPan(1).Width(), f.ScaleWidth());
+            EXPECT_DOUBLE_EQ(f.SSPan(1).Height(), f.ScaleHeight() - f.TBPic.Height());
+        };
+        panelFuellt();
+        const struct {
+            double breite, hoehe, erwarteteBreite, erwarteteHoehe;
+        } faelle[] = {{2000, 2000, 3000, 5000}, {2999, 4999, 3000, 5000}, {3000, 5000, 3000, 5000},
+                      {14000, 9000, 14000, 9000}, {2500, 7000, 3000, 7000}};
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(std::to_string(fall.breite) + " x " + std::to_string(fall.hoehe));
+            f.Move(f.Left(), f.Top(), fall.breite, fall.hoehe);
+            EXPECT_DOUBLE_EQ(f.Width(), fall.erwarteteBreite);
+            EXPECT_DOUBLE_EQ(f.Height(), fall.erwarteteHoehe);
+            panelFuellt();
+        }
+        ui.click(f.Cmd(1));
+    });
+}
+
+// The texts show at ten times the designation font's point size.
+class SPAMaskeZoomTest : public SPAMaskeTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SPAMaskeZoomTest, TextFieldsZoomWithTheDesignationFont)
+{
+    core::FormScaleFactor = GetParam();
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        const double punkte = f.Im(0).font().Size;
+        ASSERT_GT(punkte, 0);
+        for (int16_t i = 0; i < 7; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(f.Txt(i).zoom(), static_cast<int16_t>(std::lround(10 * punkte)));
+        }
+        ui.click(f.Cmd(1));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Massstaebe, SPAMaskeZoomTest, ::testing::Values(1.0, 1.2));
 
 } // namespace

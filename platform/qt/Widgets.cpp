@@ -553,6 +553,15 @@ protected:
             auto a = alive_.lock();
             if (!a || !*a || !peer_.form().isLoaded() || !sub->isVisible()) return;
             std::int16_t now = sub->isMaximized() ? vbMaximized : sub->isMinimized() ? vbMinimized : vbNormal;
+            // Maximised children share that state, as in the classic MDI:
+            // Qt restores a maximised child when another one is maximised
+            // over it, while the user restores only the one maximised child
+            // Qt shows. A covered child keeps its state and is maximised
+            // again when it comes forward (see the MDI area's activation).
+            if (now == vbNormal && peer_.form().WindowState() == vbMaximized)
+                if (auto* s = qobject_cast<QMdiSubWindow*>(sub); s && s->mdiArea())
+                    for (QMdiSubWindow* other : s->mdiArea()->subWindowList())
+                        if (other != s && other->isVisible() && other->isMaximized()) return;
             if (peer_.form().WindowState() != now) peer_.form().setWindowState(now);
         });
         return false;
@@ -563,6 +572,22 @@ private:
     FormPeer& peer_;
     bool pending_ = false;
 };
+
+// Hides an MDI child's frame. When it was the active child, the child
+// used last before it comes forward, as the classic MDI does when a child
+// closes; Qt would leave no child active.
+void hideSubWindow(QMdiSubWindow* sub) {
+    QMdiArea* area = sub->mdiArea();
+    const bool wasActive = area && area->activeSubWindow() == sub;
+    sub->hide();
+    if (!wasActive) return;
+    const auto order = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if (*it != sub && (*it)->isVisible()) {
+            area->setActiveSubWindow(*it);
+            return;
+        }
+}
 
 FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
     auto* w = new FormWidget(*this);
@@ -580,8 +605,17 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
         // activation reaches the form once Qt has finished.
         link(this, mdi_, &QMdiArea::subWindowActivated, [](QMdiSubWindow* s) {
             if (!s || !s->widget()) return;
+            // A maximised child that another one covered comes back
+            // maximised at once, before its state reaches the model.
+            if (auto* child = dynamic_cast<Form*>(fromHandle(s->widget()->property("custraHwnd").toInt())))
+                if (child->isLoaded() && child->WindowState() == vbMaximized && !s->isMaximized() && s->isVisible())
+                    s->showMaximized();
             QTimer::singleShot(0, s, [s] {
                 if (!s->widget()) return;
+                // An activation that a newer one overtook is stale: the newer
+                // one reaches its own form.
+                QMdiSubWindow* active = s->mdiArea() ? s->mdiArea()->activeSubWindow() : nullptr;
+                if (active && active != s) return;
                 if (auto* child = dynamic_cast<Form*>(fromHandle(s->widget()->property("custraHwnd").toInt())))
                     if (child->isLoaded()) input::activated(*child);
             });
@@ -604,7 +638,7 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
 FormPeer::~FormPeer() {
     if (auto* fw = dynamic_cast<FormWidget*>(w_.data())) fw->forget();
     if (sub_) {
-        sub_->hide();
+        hideSubWindow(sub_);
         sub_->deleteLater();
     }
 }
@@ -787,6 +821,8 @@ void FormPeer::sync(Prop p) {
                 t->showMinimized();
             else
                 t->show();
+        } else if (sub_) {
+            hideSubWindow(sub_);
         } else {
             t->hide();
         }

@@ -158,7 +158,9 @@ BZZeitSkalaFrm::BZZeitSkalaFrm() : Form("BZZeitSkalaFrm")
             return;
         Vorschau.ctrl().setTimeScaleTextFormat(n, static_cast<std::int16_t>(cmbScaleLabel.ListIndex() + basis));
     };
-    SpinScaleFactor.textBox().Change = [this] {
+    // The arrows' steps show at once; typed digits count when the field is
+    // left (reading Value while typing would clamp "1" to 10 under the caret).
+    SpinScaleFactor.Change = [this] {
         if (!loading_)
             zoomUebernehmen();
     };

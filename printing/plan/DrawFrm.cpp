@@ -158,6 +158,8 @@ void DrawFrm::UnloadEditor()
 void DrawFrm::Form_Load()
 {
     ui::L_FormAnpassen(*this);
+    // Over the main window, never at the screen's corner over its menu bar.
+    ui::L_FormZentrieren(*this, ui::MainWindow());
     skitzel::CSkitzelCtrl& c = Skitzel.ctrl();
     c.SetToolBar(Toolvane.hWnd());
     c.SetStatusBar(Stavel.hWnd());

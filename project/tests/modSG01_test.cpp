@@ -5,6 +5,8 @@
 #include "ProjektTestSupport.h"
 
 #include "core/DB_Satz.h"
+#include "core/Settings.h"
+#include "platform/base/Strings.h"
 #include "core/FolgedatenBlock.h"
 #include "platform/addon/Addon.h"
 #include "platform/grid/Spread.h"
@@ -415,8 +417,8 @@ TEST_F(GewerkTest, TradePickListReturnsTheListedNumber)
         // The viewer appends its hint to the title.
         EXPECT_EQ(f.Caption().rfind("Gewerknummer suchen  (", 0), 0u) << f.Caption();
         EXPECT_EQ(f.SS.MaxCols(), 2);
-        EXPECT_EQ(f.SS.cellText(1, grid::SpreadHeader + 1), "Nr");
-        EXPECT_EQ(f.SS.cellText(2, grid::SpreadHeader + 1), "Bezeichnung");
+        EXPECT_EQ(base::RTrim(f.SS.cellText(1, grid::SpreadHeader + 1)), "Nr");
+        EXPECT_EQ(base::RTrim(f.SS.cellText(2, grid::SpreadHeader + 1)), "Bezeichnung");
         ASSERT_EQ(f.SS.MaxRows(), 3);
         EXPECT_EQ(f.SS.ActiveRow(), 1);  // preselected index 1
         EXPECT_EQ(f.SS.cellText(1, 2), pad("05", 10));
@@ -441,6 +443,35 @@ TEST_F(GewerkTest, TradePickListReturnsTheListedNumber)
     EXPECT_EQ(nr, pad("07A", 10));  // with its trailing blanks
 }
 
+// The pick list's columns are as wide as the record fields, so that a
+// designation of full length shows whole, at every form scale.
+TEST_F(GewerkTest, TradePickListColumnsHoldTheWholeNumberAndDesignation)
+{
+    const std::string lang = "Elektroinstallationen und Blitzschutzanlagen";  // 44 characters
+    ASSERT_EQ(modSG01::GetGWSatzNr("07A", gw, gwInd), 4);
+    {
+        std::string satz = project::detail::SatzLesen(gw, 4, 512);
+        project::detail::putText(satz, 10, 43, lang);
+        project::detail::SatzSchreiben(gw, 4, 512, satz);
+    }
+    const double vorher = core::FormScaleFactor;
+    for (double faktor : {1.0, 1.2}) {
+        SCOPED_TRACE(faktor);
+        core::FormScaleFactor = faktor;
+        ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& f) {
+            EXPECT_GE(f.SS.ColWidth(1), 10 * faktor - 0.01);
+            EXPECT_GE(f.SS.ColWidth(2), 43 * faktor - 0.01);
+            EXPECT_EQ(f.SS.cellText(2, 3), lang.substr(0, 43));
+            ui.press(f.SS, forms::vbKeyEscape);
+        });
+        int32_t index = 1;
+        std::string nr;
+        bool ok = false;
+        modSG01::GewerkSuchen(gw, gwInd, index, nr, ok);
+    }
+    core::FormScaleFactor = vorher;
+}
+
 TEST_F(ModSG01Test, PositionPickListChoosesAGridRowAndShowsNothingForAnEmptyPlan)
 {
     planAnlegen({});
@@ -459,8 +490,8 @@ TEST_F(ModSG01Test, PositionPickListChoosesAGridRowAndShowsNothingForAnEmptyPlan
     ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [this](ui::YQ4ArrayViewerFrm& f) {
         // The viewer appends its hint to the title.
         EXPECT_EQ(f.Caption().rfind("SiGe-Nummer suchen  (", 0), 0u) << f.Caption();
-        EXPECT_EQ(f.SS.cellText(1, grid::SpreadHeader + 1), "Nummer");
-        EXPECT_EQ(f.SS.cellText(2, grid::SpreadHeader + 1), "Leistung/Gewerk");
+        EXPECT_EQ(base::RTrim(f.SS.cellText(1, grid::SpreadHeader + 1)), "Nummer");
+        EXPECT_EQ(base::RTrim(f.SS.cellText(2, grid::SpreadHeader + 1)), "Leistung/Gewerk");
         EXPECT_EQ(f.SS.MaxRows(), 3);
         EXPECT_EQ(f.SS.ActiveRow(), 2);
         EXPECT_EQ(f.SS.cellText(1, 3), "03");

@@ -6,9 +6,11 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Variant.h"
+#include "platform/grid/Spread.h"
 #include "platform/qt/QtBackend.h"
 #include "ui/DatumSucheFrm.h"
 #include "ui/Error01Frm.h"
+#include "ui/SSToolsFrm.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 #include "ui/YQ4InputBoxFrm.h"
 #include "ui/YQ4MsgBoxFrm.h"
@@ -110,6 +112,29 @@ TEST_F(DialogPictures, DatePicker)
     f.Datum = "15.03.2027";
     f.Show();
     EXPECT_EQ(base::Day(f.monthView.Value()), 15);
+    save(f);
+    forms::Unload(f);
+}
+
+// The column choice over a plan-like grid: the whole captions beside their
+// check boxes.
+TEST_F(DialogPictures, ColumnChoice)
+{
+    forms::Form host("PlanFrm");
+    grid::Spread g{&host, "SS", {0, 0, 6000, 3000}};
+    g.setMaxCols(4);
+    g.setColHeaderRows(2);
+    const char* codes[] = {"| |a|Nummer", "| |a|Leistung/Gewerk", "| |a|Zuständig", "| |a|Beginn"};
+    for (int c = 1; c <= 4; ++c)
+        g.SetText(c, -999, base::Variant(std::string(codes[c - 1])));
+    ui::SSToolsFrm f;
+    f.SSTabelle = &g;
+    f.Aktion = 2;
+    f.HeaderRowToScan = -999;
+    f.Show();
+    EXPECT_EQ(f.SS.MaxRows(), 4);
+    // Wider than the three characters it had while the hidden column took room.
+    EXPECT_GT(f.SS.ColWidth(1), 10);
     save(f);
     forms::Unload(f);
 }

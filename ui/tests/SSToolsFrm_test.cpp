@@ -3,6 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "lang/YQ4SpracheCls.h"
+#include "ui/FormLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,40 @@ TEST_F(SSToolsFrmTest, ColumnListShowsAndHidesTheSelectableColumns) {
             g.setCol(c);
             EXPECT_FALSE(g.ColHidden()) << c;
         }
+        ui.click(f.Cmd2(2));
+    });
+}
+
+// Both modes open centred over the main window, never at the screen's
+// corner over the main window's menu bar.
+TEST_F(SSToolsFrmTest, OpensCentredOverTheMainWindow) {
+    forms::Form haupt("MDIMain");
+    haupt.Move(1500, 900, 14000, 9000);
+    forms::Form* vorher = ui::MainWindow();
+    ui::setMainWindow(&haupt);
+    for (std::int16_t aktion : {std::int16_t(1), std::int16_t(2)}) {
+        SCOPED_TRACE(aktion);
+        open(aktion, [&](ui::SSToolsFrm& f) {
+            EXPECT_DOUBLE_EQ(f.Left(), 1500 + (14000 - f.Width()) / 2);
+            EXPECT_DOUBLE_EQ(f.Top(), (forms::Screen().Height() - f.Height()) / 2);
+            EXPECT_GT(f.Top(), 0);
+            forms::Unload(f);
+        });
+    }
+    ui::setMainWindow(vorher);
+}
+
+// The caption column takes the width the grid leaves beside the check
+// boxes, so that the captions show whole.
+TEST_F(SSToolsFrmTest, CaptionColumnFillsTheListsWidth) {
+    open(2, [&](ui::SSToolsFrm& f) {
+        double breite = 0, hoehe = 0;
+        f.SS.GetClientArea(breite, hoehe);
+        ASSERT_GT(breite, 0);
+        const double belegt = grid::Spread::ColWidthToTwips(f.SS.ColWidth(0) + f.SS.ColWidth(1) + f.SS.ColWidth(2));
+        // The hidden column of target numbers takes no room.
+        EXPECT_NEAR(belegt + forms::Screen().TwipsPerPixelX(), breite, grid::Spread::ColWidthToTwips(0.5));
+        EXPECT_GE(f.SS.ColWidth(1), 10);
         ui.click(f.Cmd2(2));
     });
 }

@@ -258,6 +258,37 @@ TEST_F(MouseTest, TheLinkDialogChoosesTypeAndLag)
     EXPECT_EQ(f.BZP.GetNumBeziehungen(), 0);
 }
 
+// The link dialog opens over the window that holds the chart, not at the
+// screen's corner.
+TEST_F(MouseTest, TheLinkDialogOpensCentredOverTheChartsWindow)
+{
+    addBar(f.BZP, 1, 1, kMon1, 5);
+    addBar(f.BZP, 2, 2, kMon1 + 10, 5);
+    f.BZP.setShowLinkDialog(true);
+    bool gezeigt = false;
+    ui.onShow<PlantrelLinkFrm>("PlantrelLinkFrm", [&](PlantrelLinkFrm& d) {
+        gezeigt = true;
+        EXPECT_EQ(d.owner(), &f);
+        EXPECT_EQ(d.StartUpPosition(), forms::vbStartUpOwner);
+        ui.click(d.cmdAbbrechen);
+    });
+    drag(dayX(2), rowY(1), dayX(12), rowY(2), forms::vbShiftMask);
+    EXPECT_TRUE(gezeigt);
+}
+
+TEST_F(MouseTest, SplitQuestionCarriesTheHostProgramsTitle)
+{
+    const std::string vorher = forms::App().Title;
+    forms::App().Title = "Zelm Custra";
+    addBar(f.BZP, 1, 2, kMon1 + 10, 10);
+    f.BZP.EnterSplitMode(true);
+    ui.answerMsgBox(forms::vbNo, "15.01.2024");
+    drag(dayX(14), rowY(2), dayX(14), rowY(2));
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].caption, "Zelm Custra");
+    forms::App().Title = vorher;
+}
+
 TEST_F(MouseTest, SplitModeCutsOnceAndEndsOnce)
 {
     int ended = 0;

@@ -3,10 +3,12 @@
 // saved as a picture for review and checked at a few pixels.
 #include "controls/plantrel/tests/ChartForm_p.h"
 
+#include "controls/plantrel/PlantrelLinkFrm.h"
 #include "controls/tembar/Tembar.h"
 #include "platform/base/Locale.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,70 @@ TEST(PlantrelQt, PlanEditorLikeFormOffscreenPicture)
     // The common chart's bar, scrolled by the same 120 pixels.
     const ChartGeometry gg = f.BZPG.geometry();
     EXPECT_NE(shot.pixel(gg.dayLeft(kMon1 + 22) - 120 + 1, 300 + gg.barTop(2) + 1), 0xFFFFFFu);
+    forms::Unload(f);
+    base::setLocale("");
+}
+
+// A link drawn with the mouse asks in its dialog, which opens centred over
+// the window that holds the chart (not at the screen's corner over the main
+// window's menu bar); its picture goes beside the others.
+class LinkForm : public PlanForm {
+public:
+    forms::Timer Uhr{this, "Uhr"};
+};
+
+TEST(PlantrelQt, LinkDialogOpensCentredOverTheChartsWindowOffscreen)
+{
+    base::setLocale("de_AT");
+    qtbackend::Session session;
+    const std::string folder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(folder);
+    LinkForm f;
+    f.Move(3000, 2250, f.Width(), f.Height());
+    f.Show();
+    PlantrelCtrl& c = f.BZP;
+    c.setNumRows(6);
+    Day s = kMon1, e = kMon1 + 59;
+    c.SetDateTime(s, e);
+    c.setTagesBreite(16);
+    c.setAutoScrollSize(0);
+    std::int32_t id = 1;
+    c.AddTask(&id, 1, "Rohbau", kMon1 + 2, 6, 0, 0xC04000, 0, kWorkDays, kAddKeepNumber);
+    id = 2;
+    c.AddTask(&id, 2, "Dach", kMon1 + 12, 6, 0, 0x008000, 0, kWorkDays, kAddKeepNumber);
+    c.setShowLinkDialog(true);
+    qtbackend::processEvents();
+
+    bool gesehen = false;
+    double links = 0, oben = 0, breite = 0, hoehe = 0;
+    f.Uhr.Tick = [&] {
+        for (forms::Form* d : forms::Forms())
+            if (d->Name() == "PlantrelLinkFrm" && d->Visible() && !gesehen) {
+                gesehen = true;
+                f.Uhr.setInterval(0);
+                links = d->Left();
+                oben = d->Top();
+                breite = d->Width();
+                hoehe = d->Height();
+                EXPECT_TRUE(qtbackend::saveFormImage(*d, folder + "/PlantrelLinkFrm.png"));
+                qtbackend::sendClick(static_cast<PlantrelLinkFrm*>(d)->cmdAbbrechen);
+            }
+    };
+    f.Uhr.setInterval(20);
+    const ChartGeometry g = c.geometry();
+    const int x1 = g.dayLeft(kMon1 + 4), y1 = g.barTop(1) + 3;
+    const int x2 = g.dayLeft(kMon1 + 14), y2 = g.barTop(2) + 3;
+    forms::SendMessage(c.hWnd(), forms::WM_LBUTTONDOWN, forms::MK_LBUTTON | forms::MK_SHIFT, forms::MAKELPARAM(x1, y1));
+    forms::SendMessage(c.hWnd(), forms::WM_MOUSEMOVE, forms::MK_LBUTTON | forms::MK_SHIFT, forms::MAKELPARAM(x2, y2));
+    forms::SendMessage(c.hWnd(), forms::WM_LBUTTONUP, forms::MK_SHIFT, forms::MAKELPARAM(x2, y2));
+    ASSERT_TRUE(gesehen) << "no link dialog";
+    // Centred over the window's frame as the window system has it (its
+    // caption bar may differ from the model's by a few pixels).
+    const double tx = forms::Screen().TwipsPerPixelX(), ty = forms::Screen().TwipsPerPixelY();
+    EXPECT_NEAR(links + breite / 2, f.Left() + f.Width() / 2, 20 * tx);
+    EXPECT_NEAR(oben + hoehe / 2, f.Top() + f.Height() / 2, 20 * ty);
+    EXPECT_GT(links, f.Left());
+    EXPECT_GT(oben, f.Top());
     forms::Unload(f);
     base::setLocale("");
 }

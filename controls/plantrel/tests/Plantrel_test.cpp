@@ -80,6 +80,23 @@ TEST_F(PlantrelForm, AnOverlapMarkEndsWithTheEarlierBar)
                                      }));
 }
 
+// The chart asks in the name of the program that hosts it.
+TEST_F(PlantrelForm, QuestionsCarryTheHostProgramsTitleNotTheControls)
+{
+    const std::string vorher = forms::App().Title;
+    for (const char* titel : {"Zelm Custra", "Anderes Programm"}) {
+        SCOPED_TRACE(titel);
+        forms::App().Title = titel;
+        const auto nr = bar(1, "10", kMon1, 10);
+        f.BZPG.CutSubTask(nr, kMon1 + 4);
+        ui.answerMsgBox(forms::vbOK, "mehreren Teilen");
+        EXPECT_EQ(f.BZPG.RemoveTask(nr), 1);
+        ASSERT_FALSE(ui.messageBoxes().empty());
+        EXPECT_EQ(ui.messageBoxes().back().caption, titel);
+    }
+    forms::App().Title = vorher;
+}
+
 TEST_F(PlantrelForm, RemovingABarOfSeveralPartsAsksTheUser)
 {
     bar(1, "10", kMon1, 10);

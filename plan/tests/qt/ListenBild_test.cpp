@@ -21,6 +21,7 @@
 #include "plan/PSTSatz.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
+#include "platform/base/Strings.h"
 #include "platform/qt/QtBackend.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,36 @@ protected:
         }
         core::DB_Close(ch, false);
     }
+    // A documentation of groups and entries, some with texts.
+    void dokumentationAnlegen(const std::string& basis)
+    {
+        std::string psa = basis + ".PSA", psf = basis + ".PSF";
+        int16_t ch = 0, fch = 0;
+        int32_t ind = 0, find = 0;
+        bool w = false, fw = false;
+        core::DB_Open(psa, core::DBZugriffRandom, ch, ind, w);
+        core::DB_Open(psf, core::DBZugriffBinaer, fch, find, fw);
+        const std::pair<const char*, const char*> saetze[] = {
+            {"01", "Dach"}, {"01.01", "Dachrinnen reinigen"}, {"01.02", "Schneefang prüfen"},
+            {"02", "Fassade"}, {"02.01", "Fenster reinigen"}, {"02.02", "Anstrich erneuern"}};
+        for (const auto& [nr, text] : saetze) {
+            std::string key = nr;
+            int32_t n = 0;
+            bool ok = false;
+            core::DB_AddNew(psa, key, core::SatzartPSA, ch, ind, n, ok);
+            plan::PSASatz s = plan::PSASatzLesen(ch, n);
+            s.Bezeichnung = text;
+            if (std::string(nr).size() > 2) {
+                std::vector<int32_t> kette(plan::SpArKettenMax + 1, 0);
+                std::string t = std::string("Anseilschutz verwenden: ") + text;
+                core::DB_FolgeText(2, plan::SpArBlockText, "t", s.Nr, fch, find, kette, t);
+                s.TextStart(1) = kette[1];
+            }
+            plan::PSASatzSchreiben(ch, n, s);
+        }
+        core::DB_Close(ch, w);
+        core::DB_Close(fch, fw);
+    }
     std::string dir_;
     forms::Form haupt_{"Hauptfenster"};
 };
@@ -162,35 +193,7 @@ TEST_F(ListenBildTest, TabellenUndMasken)
     qtbackend::Session session;
     const std::string ordner = bildOrdner();
     const std::string basis = core::AktProjekt;
-    {
-        // A documentation of groups and entries, some with texts.
-        std::string psa = basis + ".PSA", psf = basis + ".PSF";
-        int16_t ch = 0, fch = 0;
-        int32_t ind = 0, find = 0;
-        bool w = false, fw = false;
-        core::DB_Open(psa, core::DBZugriffRandom, ch, ind, w);
-        core::DB_Open(psf, core::DBZugriffBinaer, fch, find, fw);
-        const std::pair<const char*, const char*> saetze[] = {
-            {"01", "Dach"}, {"01.01", "Dachrinnen reinigen"}, {"01.02", "Schneefang prüfen"},
-            {"02", "Fassade"}, {"02.01", "Fenster reinigen"}, {"02.02", "Anstrich erneuern"}};
-        for (const auto& [nr, text] : saetze) {
-            std::string key = nr;
-            int32_t n = 0;
-            bool ok = false;
-            core::DB_AddNew(psa, key, core::SatzartPSA, ch, ind, n, ok);
-            plan::PSASatz s = plan::PSASatzLesen(ch, n);
-            s.Bezeichnung = text;
-            if (std::string(nr).size() > 2) {
-                std::vector<int32_t> kette(plan::SpArKettenMax + 1, 0);
-                std::string t = std::string("Anseilschutz verwenden: ") + text;
-                core::DB_FolgeText(2, plan::SpArBlockText, "t", s.Nr, fch, find, kette, t);
-                s.TextStart(1) = kette[1];
-            }
-            plan::PSASatzSchreiben(ch, n, s);
-        }
-        core::DB_Close(ch, w);
-        core::DB_Close(fch, fw);
-    }
+    dokumentationAnlegen(basis);
     {
         std::string pgw = basis + ".PGW";
         int16_t ch = 0;
@@ -260,6 +263,57 @@ TEST_F(ListenBildTest, TabellenUndMasken)
     forms::Unload(g);
     for (const char* name : {"SPATabelleFrm", "SPAMaskeFrm", "GETabelleFrm", "GEMaskeFrm"})
         EXPECT_GT(std::filesystem::file_size(ordner + "/" + name + ".png"), 1000u) << name;
+}
+
+// The later-works mask as the screen shows it at the scales a user meets
+// (1.2 on a large screen): every caption fits its control, every control
+// lies inside the window, and clicking a text field focuses that field.
+TEST_F(ListenBildTest, MaskeZeigtJedesFeldGanzInJedemMassstab)
+{
+    qtbackend::Session session;
+    dokumentationAnlegen(core::AktProjekt);
+    const std::string ordner = bildOrdner();
+    const double vorher = core::FormScaleFactor;
+    for (double faktor : {1.0, 1.2}) {
+        SCOPED_TRACE(faktor);
+        core::FormScaleFactor = faktor;
+        auto& t = plan::SPATabelle();
+        t.Form_Open();
+        ASSERT_TRUE(t.isLoaded());
+        bool gespeichert = false;
+        std::vector<std::string> zuBreit, aussen;
+        std::vector<int16_t> fokus;
+        {
+            forms::FormRef<Bild<plan::SPAMaskeFrm>> maske;
+            maske->gespeichert = &gespeichert;
+            maske->png = ordner + (faktor == 1.0 ? "/SPAMaskeFrm_100.png" : "/SPAMaskeFrm_120.png");
+            maske->pTabelle = &t;
+            maske->pPSAKan = t.pPSAKan();
+            maske->pPSAInd = t.pPSAInd();
+            maske->pPSFKan = t.pPSFKan();
+            maske->pPSFInd = t.pPSFInd();
+            maske->pCurrSaNr = 22;
+            maske->vorher = [&](plan::SPAMaskeFrm& m) {
+                qtbackend::processEvents();
+                zuBreit = qtbackend::captionsWiderThanControls(m);
+                aussen = qtbackend::controlsOutsideClientArea(m);
+                for (int16_t i = 0; i < 7; ++i) {
+                    qtbackend::sendClick(m.Txt(i));
+                    qtbackend::processEvents();
+                    for (int16_t k = 0; k < 7; ++k)
+                        if (qtbackend::widgetInfo(m.Txt(k)).focused)
+                            fokus.push_back(k);
+                }
+            };
+            maske->Show(forms::vbModal);
+        }
+        forms::Unload(t);
+        EXPECT_TRUE(gespeichert);
+        EXPECT_TRUE(zuBreit.empty()) << base::Join(zuBreit, "\n");
+        EXPECT_TRUE(aussen.empty()) << base::Join(aussen, "\n");
+        EXPECT_EQ(fokus, (std::vector<int16_t>{0, 1, 2, 3, 4, 5, 6}));
+    }
+    core::FormScaleFactor = vorher;
 }
 
 } // namespace

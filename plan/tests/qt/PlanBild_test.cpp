@@ -2,6 +2,10 @@
 // alone, the grid with the schedule chart, and all four panes.
 #include "plan/SGBZPlanBearb02Frm.h"
 
+#include "core/DB_Satz.h"
+#include "plan/GETabelleFrm.h"
+#include "plan/SPATabelleFrm.h"
+
 #include "core/DB_Datei.h"
 #include "core/GLTyp.h"
 #include "core/MainWindowLink.h"
@@ -16,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +178,69 @@ TEST_F(PlanBildTest, CommonPaneWithItsListAndOverlapMarksOffscreen)
     ASSERT_TRUE(qtbackend::saveFormImage(f, png));
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
     EXPECT_TRUE(forms::Unload(f));
+}
+
+// The plan window maximised in the main window's client area stays open
+// while the later-works and the trades tables open over it, and comes
+// back maximised with its splitters where they were when they close.
+TEST_F(PlanBildTest, PlanWindowStaysMaximisedWhileListWindowsOpenAndClose)
+{
+    qtbackend::Session session;
+    for (const auto& [datei, art] : {std::pair{std::string(".PSA"), core::SatzartPSA},
+                                     std::pair{std::string(".PGW"), core::SatzartGW}}) {
+        std::string name = core::AktProjekt + datei;
+        int16_t ch = 0;
+        int32_t ind = 0;
+        bool offen = false;
+        core::DB_Open(name, core::DBZugriffRandom, ch, ind, offen);
+        for (std::string key : {"01", "02"}) {
+            int32_t n = 0;
+            bool ok = false;
+            core::DB_AddNew(name, key, art, ch, ind, n, ok);
+        }
+        core::DB_Close(ch, offen);
+    }
+    forms::MDIForm haupt("Hauptfenster");
+    haupt.Move(0, 0, 18000, 13000);
+    haupt.Show();
+    qtbackend::processEvents();
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    ASSERT_TRUE(f.MDIChild());
+    f.setWindowState(forms::vbMaximized);
+    qtbackend::processEvents();
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    f.VSplit.setLeft(6100);
+    f.SplitGesetzt = -1;
+    f.ArrangePanes();
+    qtbackend::processEvents();
+    ASSERT_TRUE(qtbackend::widgetInfo(f).maximized);
+    const double links = f.VSplit.Left();
+    struct Fenster {
+        const char* name;
+        std::function<forms::Form&()> oeffnen;
+    };
+    const Fenster fenster[] = {
+        {"SPATabelleFrm", [] () -> forms::Form& { plan::SPATabelle().Form_Open(); return plan::SPATabelle(); }},
+        {"GETabelleFrm", [] () -> forms::Form& { plan::GETabelle().Form_Open(); return plan::GETabelle(); }},
+    };
+    for (const Fenster& w : fenster) {
+        SCOPED_TRACE(w.name);
+        forms::Form& liste = w.oeffnen();
+        qtbackend::processEvents();
+        ASSERT_TRUE(liste.isLoaded());
+        EXPECT_TRUE(f.isLoaded()) << "the plan window closed";
+        EXPECT_TRUE(qtbackend::widgetInfo(liste).maximized);
+        forms::Unload(liste);
+        qtbackend::processEvents();
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(f.WindowState(), forms::vbMaximized);
+        EXPECT_TRUE(qtbackend::widgetInfo(f).maximized);
+        EXPECT_DOUBLE_EQ(f.VSplit.Left(), links);
+    }
+    EXPECT_TRUE(forms::Unload(f));
+    forms::Unload(haupt);
 }
 
 } // namespace

@@ -80,6 +80,37 @@ TEST_F(ZeitSkalaTest, ZoomIsClamped)
     }
 }
 
+// Typing a zoom digit by digit keeps every digit; the preview takes the
+// value when the field is left.
+TEST_F(ZeitSkalaTest, TypedZoomKeepsEveryDigit)
+{
+    const struct {
+        const char* getippt;
+        std::int16_t zoom;
+        std::int16_t breite;
+    } faelle[] = {{"100", 100, 16}, {"150", 150, 24}, {"200", 200, 32}, {"10", 10, 2}, {"5", 10, 2}, {"250", 200, 32}};
+    for (const auto& fall : faelle) {
+        SCOPED_TRACE(fall.getippt);
+        BZZeitSkalaFrm f;
+        vorbereiten(f);
+        f.setZoomFactor(50);
+        ui.onShow<BZZeitSkalaFrm>("BZZeitSkalaFrm", [&](BZZeitSkalaFrm& d) {
+            forms::TextBox& feld = d.SpinScaleFactor.textBox();
+            ui.setFocus(feld);
+            feld.setSelStart(0);
+            feld.setSelLength(static_cast<std::int32_t>(feld.Text().size()));
+            ui.type(feld, fall.getippt);
+            EXPECT_EQ(feld.Text(), fall.getippt);
+            ui.setFocus(d.cmbScale);
+            EXPECT_EQ(d.ZoomFactor(), fall.zoom);
+            EXPECT_EQ(d.Vorschau.ctrl().SingleDayWidth(), fall.breite);
+            ui.click(d.cmd(0));
+        });
+        f.Show(forms::vbModal);
+        forms::Unload(f);
+    }
+}
+
 TEST_F(ZeitSkalaTest, AddAndRemoveScalesOnThePreviewOnly)
 {
     BZZeitSkalaFrm f;

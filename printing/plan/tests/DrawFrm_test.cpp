@@ -11,6 +11,7 @@
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
 #include "project/modSG01.h"
+#include "ui/FormLayout.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,22 @@ TEST(PlankopfPlatzhalter, SixtyThreeRowsInTheEditorsOrder)
         EXPECT_EQ(base::CStr(t.at(z.nr, 2)), z.text);
     }
     EXPECT_EQ(t.ubound(1), 63);
+}
+
+// The window opens centred over the main window, not at the screen's
+// corner over the main window's menu bar.
+TEST_F(DrawFrmTest, OpensCentredOverTheMainWindow)
+{
+    forms::Form haupt("MDIMain");
+    haupt.Move(1200, 600, 16000, 11000);
+    forms::Form* vorher = ui::MainWindow();
+    ui::setMainWindow(&haupt);
+    DrawFrm f;
+    alsPlankopfEditor(f);
+    EXPECT_DOUBLE_EQ(f.Left(), 1200 + (16000 - f.Width()) / 2);
+    EXPECT_DOUBLE_EQ(f.Top(), std::max(0.0, (forms::Screen().Height() - f.Height()) / 2));
+    forms::Unload(f);
+    ui::setMainWindow(vorher);
 }
 
 TEST_F(DrawFrmTest, HiddenFileMenuEntriesAndTheInsertMenu)
