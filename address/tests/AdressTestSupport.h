@@ -5,6 +5,7 @@
 
 #include "address/ADRV3Cls.h"
 #include "core/DBKanal.h"
+#include "core/EngineDialogs.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -13,6 +14,7 @@
 #include "platform/base/Locale.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/forms/TestSupport.h"
+#include "ui/UiDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -74,10 +76,13 @@ protected:
         ASSERT_EQ(lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria",
                                                 "Austria"),
                   -1);
+        // The engine's messages (chain damage, refusals) as real message boxes.
+        core::setEngineDialogs(&ui::uiDialogs());
     }
     void TearDown() override
     {
         adr.reset();
+        core::setEngineDialogs(nullptr);
         files::Close();
         for (auto& k : core::DBKanal)
             k = core::DBKanalEintrag();
@@ -110,6 +115,7 @@ protected:
         }
         return n;
     }
+public:
     std::string adrBytes() const { return readFile(dir + "STAMM___.ADR"); }
     std::string adfBytes() const { return readFile(dir + "STAMM___.ADF"); }
     // Record n (from 1) of the master file, block n of the block file.
