@@ -9,6 +9,8 @@
 
 namespace address {
 
+std::array<std::int16_t, 10> ADRZuOrdFrm::zuo_{};
+
 ADRZuOrdFrm::ADRZuOrdFrm() : Form("ADRZuOrdFrm")
 {
     setBorderStyle(forms::vbFixedDialog);
@@ -42,7 +44,7 @@ ADRZuOrdFrm::ADRZuOrdFrm() : Form("ADRZuOrdFrm")
     };
 }
 
-std::int16_t ADRZuOrdFrm::pZuo(std::int32_t n) const
+std::int16_t ADRZuOrdFrm::pZuo(std::int32_t n)
 {
     if (n < 1 || n > 10)
         base::raiseError(9, "pZuo(" + std::to_string(n) + ")");

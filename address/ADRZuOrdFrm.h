@@ -25,9 +25,9 @@ public:
     void setPcADR(ADRV3Cls* adr) { adr_ = adr; }
     void setPSektion(std::string sektion) { sektion_ = std::move(sektion); }
     // Value n (1..10); another number raises 9.
-    std::int16_t pZuo(std::int32_t n) const;
-    void setPZuo(std::int32_t n, std::int16_t wert);
-    void InitZuoArray() { zuo_.fill(0); }
+    static std::int16_t pZuo(std::int32_t n);
+    static void setPZuo(std::int32_t n, std::int16_t wert);
+    static void InitZuoArray() { zuo_.fill(0); }
 
     comctl::TreeView SmartUI{this, "SmartUI", {0, 0, 3855, 2415}};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
@@ -44,7 +44,9 @@ private:
 
     ADRV3Cls* adr_ = nullptr;
     std::string sektion_;
-    std::array<std::int16_t, 10> zuo_{};
+    // The ten values outlive the form: the opener reads them after the
+    // picker has unloaded, until its next use.
+    static std::array<std::int16_t, 10> zuo_;
     bool übernehmen_ = false;
 };
 
