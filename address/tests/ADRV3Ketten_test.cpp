@@ -5,20 +5,11 @@
 #include "platform/base/Error.h"
 
 using adrtest::AdressTest;
+using adrtest::errorOf;
 using adrtest::i16;
 using adrtest::i32;
 
 namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Blocks of one chain followed from its start, by their head fields.
 std::vector<std::int32_t> chainBlocks(const adrtest::AdressTest& t, std::int32_t start)

@@ -8,22 +8,9 @@
 #include "platform/forms/Runtime.h"
 
 using adrtest::AdressTest;
+using adrtest::errorOf;
 using adrtest::i16;
 using adrtest::i32;
-
-namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const base::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
 
 TEST_F(AdressTest, BranchDirectoryRoundTripWithItsWidths)
 {

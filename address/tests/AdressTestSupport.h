@@ -11,6 +11,7 @@
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
 #include "platform/base/Locale.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/forms/TestSupport.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -40,6 +42,17 @@ inline void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The runtime error number that f raises, 0 when it returns.
+inline int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const base::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
 }
 
 inline std::int32_t i32(const std::string& s, std::size_t at)
