@@ -371,3 +371,26 @@ TEST_F(AdressTest, CopyGivesFreshChainsAndNoOutlookIds)
     for (std::int32_t b = blocksBefore + 1; b <= lastBlock(); ++b)
         EXPECT_EQ(block(b).substr(11, 10), "ZIEL      ") << b;
 }
+
+TEST(FreieDruckVars, NineteenVariablesWithEmptyValuesReplaceWhatTheArrayHeld)
+{
+    std::vector<core::TEXTORA_VAR> vars(26);
+    for (auto& v : vars)
+        v.strValue = "alt";
+    address::ADRV3Cls::InitFreieDruckVars(vars);
+    ASSERT_EQ(vars.size(), 20u);  // indexes 1..19
+    EXPECT_EQ(address::ADRV3Cls::AnzFreieDruckVars(), 19);
+    const std::int16_t ids[] = {2000, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011,
+                                2012, 2013, 2014, 2015, 2016, 2021, 2022, 2023, 2025};
+    for (std::size_t i = 1; i <= 19; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vars[i].nId, ids[i - 1]);
+        EXPECT_EQ(vars[i].nType, 16);
+        EXPECT_EQ(vars[i].nAttribs, 0);
+        EXPECT_EQ(vars[i].lValidDocTypes, 32);
+        EXPECT_EQ(vars[i].strValue, "");
+        EXPECT_EQ(vars[i].strVarName, "{" + vars[i].strDescription + "}");
+    }
+    EXPECT_EQ(vars[6].strVarName, "{Straße}");
+    EXPECT_EQ(vars[19].strDescription, "Ländercode");
+}
