@@ -4,6 +4,7 @@
 // leaves the others working.
 #include "app/OptionenDaten.h"
 
+#include "address/ADRV3Cls.h"
 #include "app/MDIMain.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -160,7 +161,10 @@ OptionenUmgebung StandardUmgebung()
     };
     u.DruckerSchriften = [] { return gfx::printerFonts(); };
     u.SchriftAnnehmbar = [](const std::string& name) { return !name.empty(); };
-    u.LänderName = [](const std::string&) { return std::string(); };
+    // The country table of the address store, in the screen language; an
+    // instance is made only for it (it loads the table and opens no file).
+    u.LänderName = [](const std::string& code) { return address::ADRV3Cls().GetLänderCodeName(1, code); };
+    u.LänderTabelle = [] { return address::ADRV3Cls().GetLänderCodeTabelle(1); };
     // The main window's hooks act on the registered main window only; a
     // dialog shown without one (tools, tests) leaves them out.
     u.QMSchriftgröße = [] {

@@ -615,3 +615,37 @@ TEST_F(OptionenFrmTest, StoredFolderColumnWidthsWithBadEntriesSkipOnlyThoseColum
 }
 
 } // namespace
+
+TEST_F(OptionenFrmTest, TheCountrySearchListsTheShippedTableOfTheAddressStore)
+{
+    std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/ADR_Ländercodes.csv",
+                               programm() + "ADR_Ländercodes.csv",
+                               std::filesystem::copy_options::overwrite_existing);
+    core::glExePf = programm();
+    registry::setValue(Hive::CurrentUser, core::Programmschlüssel, "Korvane_Sprache",
+                       registry::Value::string("Austria"));
+    const OptionenUmgebung standard = StandardUmgebung();
+    ASSERT_TRUE(standard.LänderTabelle);
+    const auto tabelle = standard.LänderTabelle();
+    EXPECT_GT(tabelle.size(), 200u);
+    EXPECT_EQ(standard.LänderName("AT"), "Österreich");
+    EXPECT_EQ(standard.LänderName("CH"), "Schweiz");
+    u.LänderTabelle = standard.LänderTabelle;
+    u.LänderName = standard.LänderName;
+    OptionenFrm f(u);
+    f.Show();
+    f.TabWählen(2);
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& v) {
+        EXPECT_EQ(v.SS.MaxRows(), static_cast<std::int32_t>(tabelle.size()));
+        const auto it = std::find_if(tabelle.begin(), tabelle.end(), [](const auto& z) { return z.first == "DE"; });
+        ASSERT_NE(it, tabelle.end());
+        v.SS.setRow(static_cast<std::int32_t>(it - tabelle.begin()) + 1);
+        v.SS.setCol(1);
+        v.SS.setAction(grid::ActionActiveCell);
+        ui.press(v.SS, forms::vbKeyReturn);
+    });
+    ui.click(f.CSCmd);
+    EXPECT_EQ(f.E1(8).Text(), "DE");
+    EXPECT_EQ(f.L1(26).Caption(), "Deutschland");
+    ui.click(f.cmdBeenden(0));
+}

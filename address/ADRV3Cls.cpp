@@ -1,0 +1,372 @@
+// The address class: files, the sorted master file and the record
+// properties. The chains live in ADRV3Ketten.cpp, the branch directory in
+// ADRV3Branchen.cpp, assignment tables and country codes beside them.
+#include "address/ADRV3Cls.h"
+
+#include "address/ADRV3Cls_p.h"
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "lang/MessageBoxLink.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+
+namespace address {
+
+namespace {
+
+core::SatzPuffer puffer(std::string& s) { return {s.data(), s.size()}; }
+core::SatzDaten daten(const std::string& s) { return {s.data(), s.size()}; }
+
+} // namespace
+
+std::string leererSatz()
+{
+    std::string s(ADRSatzLaenge, '\0');
+    core::InitADRSatz(puffer(s));
+    return s;
+}
+
+ADRV3Cls::ADRV3Cls()
+    : zuordIni_(core::glAdrPf + "ADRZuOd.INI"),
+      kontaktArten_{"unbekannt", "Telefon", "E-Mail", "Fax", "Brief", "Persönlich im Haus", "Persönlich Vorort",
+                    "Messe", "Memo", ""},
+      kontaktStatus_{"unbekannt", "Wiedervorlage", "Erledigt", "Delegiert", "in Bearbeitung", ""},
+      adrDatei_(core::glAdrPf + "STAMM___.ADR"),
+      satz_(leererSatz()),
+      adfDatei_(core::glAdrPf + "STAMM___.ADF")
+{
+    ladeLänderTabelle();
+}
+
+// The owner closes the files with CloseADR before releasing the instance.
+ADRV3Cls::~ADRV3Cls() = default;
+
+bool ADRV3Cls::OpenADR(std::int16_t AccessMode)
+{
+    bool ok = true;
+    std::string name = adrDatei_;
+    core::DB_Open(name, AccessMode, adrKan_, ind_, adrKanWasOpen_);
+    if (adrKan_ < 1)
+        ok = false;
+    // The block file is opened even when the master file failed.
+    std::string adf = adfDatei_;
+    core::DB_Open(adf, core::DBZugriffBinaer, adfKan_, adfInd_, adfKanWasOpen_);
+    if (adfKan_ < 1)
+        ok = false;
+    if (ok) {
+        // Write test: record 2 read and written back unchanged. A read
+        // failure reaches the caller; of the write only "no permission" and
+        // "access error" mean read-only, anything else is not this test's
+        // business.
+        const std::string zwei = core::DB_GetSatz(adrKan_, 2, ADRSatzLaenge);
+        try {
+            core::DB_PutSatz(adrKan_, 2, ADRSatzLaenge, zwei);
+        } catch (const base::RuntimeError& e) {
+            if (e.number() == 70 || e.number() == 75)
+                fileReadOnly_ = true;
+        }
+    }
+    return ok;
+}
+
+void ADRV3Cls::GetADR(std::int32_t& SatzNr)
+{
+    if (SatzNr < ADRErsterSatz)
+        SatzNr = ADRErsterSatz;
+    if (SatzNr > ind_)
+        SatzNr = ind_;
+    satz_ = core::DB_GetSatz(adrKan_, SatzNr, ADRSatzLaenge);
+}
+
+void ADRV3Cls::PutADR()
+{
+    std::string nr = Nr();
+    const std::int32_t n = SucheADR(nr, 0);
+    if (n > 0) {
+        if (!fileReadOnly_)
+            core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+        return;
+    }
+    lang::Sprache().MyMsgBox(780, 32195, lang::vbCritical, base::Variant(base::Trim(nr)));
+}
+
+void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
+{
+    LockFlag = base::Trim(LockFlag);
+    if (LockFlag.empty())
+        return;
+    setText(feld::LockFlg, LockFlag);
+    if (!fileReadOnly_)
+        core::DB_PutSatz(adrKan_, SatzNr, ADRSatzLaenge, satz_);
+}
+
+void ADRV3Cls::UnLockADR()
+{
+    std::string nr = Nr();
+    const std::int32_t n = SucheADR(nr, 0);
+    if (n <= 0)
+        return;
+    satz_ = core::DB_GetSatz(adrKan_, n, ADRSatzLaenge);
+    setText(feld::LockFlg, "");
+    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+}
+
+std::int32_t ADRV3Cls::NewADR(std::string& Match)
+{
+    std::int32_t position = 0;
+    bool found = false;
+    core::DB_Seek(Match, ind_, core::SatzartADR, adrKan_, position, found, false);
+    if (found) {
+        auto& s = lang::Sprache();
+        lang::showMessageBox(s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !",
+                             lang::vbCritical, s.ResS(780));
+        return 0;
+    }
+    bool done = false;
+    core::DB_AddNew(adrDatei_, Match, core::SatzartADR, adrKan_, ind_, position, done);
+    return position;
+}
+
+std::int32_t ADRV3Cls::SucheADR(std::string& MatchCode, std::int16_t TeilSuche)
+{
+    GetIndexADR();
+    return TeilSuche != 0 ? AdrSatzNrvonMatchUngefähr(MatchCode) : AdrSatzNrvonMatch(MatchCode);
+}
+
+std::int32_t ADRV3Cls::AdrSatzNrvonMatch(std::string& AdrMatch)
+{
+    std::int32_t position = 0;
+    bool found = false;
+    core::DB_Seek(AdrMatch, ind_, core::SatzartADR, adrKan_, position, found, false);
+    return found ? position : 0;
+}
+
+std::int32_t ADRV3Cls::AdrSatzNrvonMatchUngefähr(std::string& AdrMatch)
+{
+    std::int32_t position = 0;
+    bool found = false;
+    core::DB_Seek(AdrMatch, ind_, core::SatzartADR, adrKan_, position, found, false);
+    return position;
+}
+
+void ADRV3Cls::DeleteADR(std::int32_t& DelSaNr)
+{
+    core::DB_DeleteSatz(adrDatei_, DelSaNr);
+    GetIndexADR();
+}
+
+void ADRV3Cls::GetIndexADR() { core::DB_GetLastSatzNr(ind_, adrKan_); }
+
+std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
+{
+    QuellMatch = core::G_PadRight(base::Variant(QuellMatch), 10);
+    ZielMatch = core::G_PadRight(base::Variant(ZielMatch), 10);
+    std::string such = QuellMatch;
+    const std::int32_t quelle = SucheADR(such, 0);
+    // A missing source reads record 0, which the file layer refuses: the
+    // error reaches the caller before anything is written.
+    std::string lokal = core::DB_GetSatz(adrKan_, quelle, ADRSatzLaenge);
+    core::SF_PutText(puffer(lokal), feld::Nr.offset, feld::Nr.breite, ZielMatch);
+
+    auto kopiere = [&](std::size_t offset, const char* art, std::int32_t kapazität) {
+        std::int32_t start = core::SF_GetI32(daten(lokal), offset);
+        std::string letter = art;
+        core::DB_FolgedatenCopy(start, ADFDatenLaenge, letter, kapazität, QuellMatch, adfKan_, adfInd_, ZielMatch,
+                                adfKan_, adfInd_);
+        core::SF_PutI32(puffer(lokal), offset, start);
+    };
+    // Entry chains whose entries own note chains: each note is copied, then
+    // the entries go into new blocks of the target.
+    auto kopiereMitNotizen = [&](std::size_t offset, const char* art, std::int32_t kapazität, const char* notizArt,
+                                 std::size_t notizOffset) {
+        std::vector<std::int32_t> blöcke;
+        std::vector<std::string> einträge;
+        std::int16_t anzahl = 0;
+        const std::int32_t start = core::SF_GetI32(daten(lokal), offset);
+        std::string owner = QuellMatch;
+        leseEinträgeVon(adfDatei_, adfKan_, adfInd_, art, owner, start, kapazität, blöcke, einträge, anzahl);
+        for (std::int16_t k = 1; k <= anzahl; ++k) {
+            std::string& e = einträge[std::size_t(k)];
+            e.resize(std::size_t(ADFDatenLaenge), '\0');
+            std::int32_t notiz = core::SF_GetI32(daten(e), notizOffset);
+            std::string letter = notizArt;
+            core::DB_FolgedatenCopy(notiz, ADFDatenLaenge, letter, 1000, QuellMatch, adfKan_, adfInd_, ZielMatch,
+                                    adfKan_, adfInd_);
+            core::SF_PutI32(puffer(e), notizOffset, notiz);
+        }
+        std::vector<std::int32_t> neu(std::size_t(kapazität) + 2, 0);
+        schreibeEinträgeVon(adfDatei_, adfKan_, adfInd_, art, ZielMatch, neu, einträge, anzahl);
+        core::SF_PutI32(puffer(lokal), offset, anzahl > 0 ? neu[1] : 0);
+    };
+    kopiere(offKetteNotiz, "T", 1000);
+    kopiere(offKetteBranchen, "b", 2);
+    kopiereMitNotizen(offKettePersonen, "A", 100, "a", person::offzAnm);
+    kopiere(offKetteWeitere, "W", 2);
+    kopiereMitNotizen(offKetteKontakte, "K", 100, "k", kontakt::offzAnm);
+    // A copy is not linked to the Outlook entries of its source.
+    core::SF_PutI32(puffer(lokal), offKetteOutlook, 0);
+
+    std::string ziel = ZielMatch;
+    const std::int32_t n = SucheADR(ziel, 0);
+    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, lokal);
+    GetIndexADR();
+    return n;
+}
+
+void ADRV3Cls::CloseADR()
+{
+    core::DB_Close(adrKan_, adrKanWasOpen_);
+    core::DB_Close(adfKan_, adfKanWasOpen_);
+}
+
+void ADRV3Cls::InitialisiereADRType() { satz_ = leererSatz(); }
+
+// ---- record properties ----------------------------------------------------
+
+std::string ADRV3Cls::text(const ADRFeld& f) const { return core::SF_GetText(daten(satz_), f.offset, f.breite); }
+std::string ADRV3Cls::textGetrimmt(const ADRFeld& f) const { return base::RTrim(text(f)); }
+void ADRV3Cls::setText(const ADRFeld& f, std::string_view v) { core::SF_PutText(puffer(satz_), f.offset, f.breite, v); }
+
+#define ADR_TEXT(Get, Set)                                                                                            \
+    std::string ADRV3Cls::Get() const { return textGetrimmt(feld::Get); }                                            \
+    void ADRV3Cls::Set(std::string_view v) { setText(feld::Get, v); }
+#define ADR_TEXT_GANZ(Get, Set)                                                                                       \
+    std::string ADRV3Cls::Get() const { return text(feld::Get); }                                                    \
+    void ADRV3Cls::Set(std::string_view v) { setText(feld::Get, v); }
+#define ADR_ZAHL(Typ, Get, Set, Off, Lies, Schreib)                                                                   \
+    Typ ADRV3Cls::Get() const { return core::Lies(daten(satz_), Off); }                                              \
+    void ADRV3Cls::Set(Typ v) { core::Schreib(puffer(satz_), Off, v); }
+
+ADR_TEXT(Nr, setNr)
+ADR_TEXT(KdNr, setKdNr)
+ADR_TEXT(Anr, setAnr)
+ADR_TEXT(Nam1, setNam1)
+ADR_TEXT(Nam2, setNam2)
+ADR_TEXT(Nam3, setNam3)
+ADR_TEXT(Str, setStr)
+ADR_TEXT(pf, setPf)
+ADR_TEXT(LndKen, setLndKen)
+ADR_TEXT(PLZ, setPLZ)
+ADR_TEXT(Ort, setOrt)
+ADR_TEXT(Tel1, setTel1)
+ADR_TEXT(Tel2, setTel2)
+ADR_TEXT(Fax, setFax)
+ADR_TEXT(Email, setEmail)
+ADR_TEXT(www, setWww)
+ADR_TEXT(Herold, setHerold)
+ADR_TEXT(KSV, setKSV)
+ADR_TEXT(FBNr, setFBNr)
+ADR_TEXT(LiefNr, setLiefNr)
+ADR_TEXT(MtgNr, setMtgNr)
+ADR_TEXT(KoStNr, setKoStNr)
+ADR_TEXT_GANZ(ZA, setZA)
+ADR_TEXT_GANZ(KuKa, setKuKa)
+ADR_TEXT_GANZ(ReMatch, setReMatch)
+ADR_TEXT_GANZ(BaNa, setBaNa)
+ADR_TEXT_GANZ(Blz, setBlz)
+ADR_TEXT_GANZ(Ktn, setKtn)
+ADR_ZAHL(std::int16_t, Bon, setBon, offBon, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, QKen, setQKen, offQKen, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, PrFl, setPrFl, offPrFl, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, s1t, setS1t, offS1t, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, s2t, setS2t, offS2t, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, s3t, setS3t, offS3t, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, AdrArt, setAdrArt, offAdrArt, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, ExpOutL, setExpOutL, offExpOutL, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int16_t, ImpOutL, setImpOutL, offImpOutL, SF_GetI16, SF_PutI16)
+ADR_ZAHL(std::int32_t, FGr, setFGr, offFGr, SF_GetI32, SF_PutI32)
+ADR_ZAHL(double, s1p, setS1p, offS1p, SF_GetF64, SF_PutF64)
+ADR_ZAHL(double, s2p, setS2p, offS2p, SF_GetF64, SF_PutF64)
+ADR_ZAHL(double, s3p, setS3p, offS3p, SF_GetF64, SF_PutF64)
+
+#undef ADR_TEXT
+#undef ADR_TEXT_GANZ
+#undef ADR_ZAHL
+
+std::string ADRV3Cls::UIDNr() const
+{
+    return base::RTrim(text(feld::UIDNr1)) + addon::QPRTrim(text(feld::UIDNr2));
+}
+
+void ADRV3Cls::setUIDNr(std::string_view v)
+{
+    // Split at character 12 of the stored (ANSI) text: characters 13..16
+    // go to the extension, the rest is dropped.
+    const std::string ansi = base::toAnsi(v);
+    setText(feld::UIDNr1, base::fromAnsi(ansi.substr(0, 12)));
+    setText(feld::UIDNr2, ansi.size() > 12 ? base::fromAnsi(ansi.substr(12, 4)) : std::string());
+}
+
+std::string ADRV3Cls::LockFlg() const { return addon::QPTrim(text(feld::LockFlg)); }
+void ADRV3Cls::setLockFlg(std::string_view v) { setText(feld::LockFlg, v); }
+
+std::string ADRV3Cls::Kenn_PLZ() const
+{
+    if (addon::QPTrim(text(feld::LndKen)).empty())
+        return PLZ();
+    return LndKen() + "-" + PLZ();
+}
+
+std::string ADRV3Cls::KdSeit() const { return core::G_Num2Datum(core::SF_GetI32(daten(satz_), offKdSeit)); }
+void ADRV3Cls::setKdSeit(std::string_view datum)
+{
+    core::SF_PutI32(puffer(satz_), offKdSeit, core::G_Datum2Num(base::Variant(std::string(datum))));
+}
+void ADRV3Cls::setKdSeitAsLong(std::int32_t tag) { core::SF_PutI32(puffer(satz_), offKdSeit, tag); }
+
+std::int16_t ADRV3Cls::Zuo(std::int32_t i) const
+{
+    if (i < 1 || i > 10)
+        base::raiseError(9, "Zuo(" + std::to_string(i) + ")");
+    return core::SF_GetI16(daten(satz_), offZuo + 2 * std::size_t(i - 1));
+}
+
+void ADRV3Cls::setZuo(std::int32_t i, std::int16_t v)
+{
+    if (i < 1 || i > 10)
+        base::raiseError(9, "Zuo(" + std::to_string(i) + ")");
+    core::SF_PutI16(puffer(satz_), offZuo + 2 * std::size_t(i - 1), v);
+}
+
+std::int32_t ADRV3Cls::ketteStart(std::size_t offset) const { return core::SF_GetI32(daten(satz_), offset); }
+void ADRV3Cls::setKetteStart(std::size_t offset, std::int32_t start)
+{
+    core::SF_PutI32(puffer(satz_), offset, start);
+}
+
+// The owner key of the current address's blocks: its match code padded to
+// ten characters, as the record holds it.
+std::string ADRV3Cls::eigentümer() const { return text(feld::Nr); }
+
+// ---- free print variables ---------------------------------------------------
+
+void ADRV3Cls::InitFreieDruckVars(std::vector<core::TEXTORA_VAR>& FDArray)
+{
+    static const std::pair<std::int16_t, const char*> vars[19] = {
+        {2000, "Matchcode"},        {2003, "Anrede"},           {2004, "Name 1"},          {2005, "Name 2"},
+        {2006, "Name 3"},           {2007, "Straße"},           {2008, "Postfach"},        {2009, "Plz"},
+        {2010, "Ort"},              {2011, "Telefon 1"},        {2012, "Telefon 2"},       {2013, "Fax"},
+        {2014, "E-Mail"},           {2015, "Homepage"},         {2016, "Anmerkung"},       {2021, "Ansprechperson 1"},
+        {2022, "Ansprechperson 2"}, {2023, "Ansprechperson 3"}, {2025, "Ländercode"},
+    };
+    FDArray.assign(20, core::TEXTORA_VAR{});  // element 0 unused
+    for (std::size_t i = 1; i <= 19; ++i) {
+        auto& v = FDArray[i];
+        v.nId = vars[i - 1].first;
+        v.nType = core::FT_DATA;
+        v.nAttribs = 0;
+        v.strDescription = vars[i - 1].second;
+        v.strVarName = std::string("{") + vars[i - 1].second + "}";
+        v.lValidDocTypes = 32;
+    }
+}
+
+} // namespace address

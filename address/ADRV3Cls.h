@@ -1,0 +1,398 @@
+// ADRV3Cls: the one way into the address master data of the address folder
+// (glAdrPf): STAMM___.ADR, one ADRSatz per address kept sorted by match code
+// (address/ADRSatz.h), and its block file STAMM___.ADF with each address's
+// chains (note T, branch assignments b, contact persons A with their notes
+// a, further addresses W, contact log K with notes k, Outlook ids s) and the
+// branch directory (chain B); beside them the assignment tables ADRZuOd.INI
+// and, in the program folder, the country table ADR_Ländercodes.csv.
+//
+// An instance holds one current record; the record properties read and
+// write that buffer only. GetADR and UnLockADR read a record into it;
+// PutADR, LockADR and UnLockADR write it. A record number names an address
+// only until the next insert or delete: writers find the record again by
+// its match code.
+//
+// Block lists: per chain kind the instance keeps the block numbers of the
+// chain it read last; the next write of that kind goes over those blocks
+// (and appends where they run out). A write of a kind before any read or
+// reset of that kind raises error 9 and writes nothing. Blocks are never
+// freed: a shorter chain leaves the rest unreferenced.
+//
+// Kept true: every text of the files is ANSI at the field boundary; bytes of
+// the files are input, so chain starts and counts are checked by the
+// record engine, which reports damage with its message and returns what it
+// read. Errors of the file layer reach the caller; the class traps only the
+// write test of OpenADR.
+#pragma once
+
+#include "address/ADRSatz.h"
+#include "core/TextoraVar.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace comctl {
+class TreeView;
+}
+
+namespace address {
+
+// A table of texts indexed from 1 as the callers' arrays are: element 0 is
+// not used, row i is element i. Columns likewise from 1 (column 0 unused).
+template <std::size_t Spalten>
+using Tabelle = std::vector<std::array<std::string, Spalten + 1>>;
+
+// One row of the country table.
+struct LänderZeile {
+    std::string code;       // 2 characters, not trimmed
+    std::string bildschirm; // name in the screen language
+    std::string druck;      // name in the print language
+};
+
+class ADRV3Cls {
+public:
+    // Names the files from glAdrPf, fills the contact lists and loads the
+    // country table from glExePf (no file: an empty table).
+    ADRV3Cls();
+    ~ADRV3Cls();
+    ADRV3Cls(const ADRV3Cls&) = delete;
+    ADRV3Cls& operator=(const ADRV3Cls&) = delete;
+
+    // ---- the address master file -------------------------------------
+    // Opens both files (STAMM___.ADR in accessMode, the block file in mode
+    // 200); true when both channels are open. Runs the write test: record 2
+    // is read and written back; errors 70 and 75 of the write set
+    // FileReadOnly (never cleared again).
+    bool OpenADR(std::int16_t AccessMode);
+    // SatzNr below 3 becomes 3, then above Ind becomes Ind; that record
+    // becomes the current one.
+    void GetADR(std::int32_t& SatzNr);
+    // Writes the current record at the record of its match code; nothing
+    // when FileReadOnly; message 32195 when the match code is not in the file.
+    void PutADR();
+    // Soft lock: with a non-empty (trimmed) LockFlag, LockFlg = it and the
+    // record is written to SatzNr (unless FileReadOnly).
+    void LockADR(std::int32_t SatzNr, std::string& LockFlag);
+    // Reads the current match code's record afresh, clears LockFlg, writes it.
+    void UnLockADR();
+    // Creates a record for Match (padded in place); its number, 0 when the
+    // match code exists (after the message). The current record is untouched.
+    std::int32_t NewADR(std::string& Match);
+    // Record number of MatchCode (padded in place): TeilSuche 0 the record
+    // or 0; otherwise where it stands or would stand. Refreshes Ind first.
+    std::int32_t SucheADR(std::string& MatchCode, std::int16_t TeilSuche);
+    // Removes record DelSaNr (its chains stay in the block file).
+    void DeleteADR(std::int32_t& DelSaNr);
+    void GetIndexADR();
+    // Copies the source address with fresh copies of its chains (not its
+    // Outlook ids) onto the existing target; the target's record number.
+    std::int32_t CopyADR(std::string& QuellMatch, std::string& ZielMatch);
+    void CloseADR();
+    void InitialisiereADRType();
+    static constexpr std::int16_t ADRSatzLen() { return ADRSatzLaenge; }
+    static constexpr std::int16_t FirstSatz() { return ADRErsterSatz; }
+    std::int32_t Ind() const noexcept { return ind_; }
+    bool FileReadOnly() const noexcept { return fileReadOnly_; }
+    // Exact and partial lookups on the cached Ind.
+    std::int32_t AdrSatzNrvonMatch(std::string& AdrMatch);
+    std::int32_t AdrSatzNrvonMatchUngefähr(std::string& AdrMatch);
+
+    // ---- record properties (current record) ----------------------------
+    // Texts: get without trailing blanks, let cut or padded to the field.
+    std::string Nr() const;
+    void setNr(std::string_view v);
+    std::string KdNr() const;
+    void setKdNr(std::string_view v);
+    std::string Anr() const;
+    void setAnr(std::string_view v);
+    std::string Nam1() const;
+    void setNam1(std::string_view v);
+    std::string Nam2() const;
+    void setNam2(std::string_view v);
+    std::string Nam3() const;
+    void setNam3(std::string_view v);
+    std::string Str() const;
+    void setStr(std::string_view v);
+    std::string pf() const;
+    void setPf(std::string_view v);
+    std::string LndKen() const;
+    void setLndKen(std::string_view v);
+    std::string PLZ() const;
+    void setPLZ(std::string_view v);
+    std::string Ort() const;
+    void setOrt(std::string_view v);
+    std::string Tel1() const;
+    void setTel1(std::string_view v);
+    std::string Tel2() const;
+    void setTel2(std::string_view v);
+    std::string Fax() const;
+    void setFax(std::string_view v);
+    std::string Email() const;
+    void setEmail(std::string_view v);
+    std::string www() const;
+    void setWww(std::string_view v);
+    std::string Herold() const;
+    void setHerold(std::string_view v);
+    std::string KSV() const;
+    void setKSV(std::string_view v);
+    std::string FBNr() const;
+    void setFBNr(std::string_view v);
+    std::string LiefNr() const;
+    void setLiefNr(std::string_view v);
+    std::string MtgNr() const;
+    void setMtgNr(std::string_view v);
+    std::string KoStNr() const;
+    void setKoStNr(std::string_view v);
+    // These give the whole field with its padding blanks.
+    std::string ZA() const;
+    void setZA(std::string_view v);
+    std::string KuKa() const;
+    void setKuKa(std::string_view v);
+    std::string ReMatch() const;
+    void setReMatch(std::string_view v);
+    std::string BaNa() const;
+    void setBaNa(std::string_view v);
+    std::string Blz() const;
+    void setBlz(std::string_view v);
+    std::string Ktn() const;
+    void setKtn(std::string_view v);
+    // Characters 1..12 and the 4-character extension, each right-trimmed,
+    // joined; let splits at character 12 and drops what is past 16.
+    std::string UIDNr() const;
+    void setUIDNr(std::string_view v);
+    // Trimmed on both sides.
+    std::string LockFlg() const;
+    void setLockFlg(std::string_view v);
+    // "<LndKen>-<PLZ>", or PLZ alone without a country code.
+    std::string Kenn_PLZ() const;
+    // "dd.mm.yyyy" of the day number (empty for 0).
+    std::string KdSeit() const;
+    void setKdSeit(std::string_view datum);
+    void setKdSeitAsLong(std::int32_t tag);
+    std::int16_t Bon() const;
+    void setBon(std::int16_t v);
+    std::int16_t QKen() const;
+    void setQKen(std::int16_t v);
+    std::int16_t PrFl() const;
+    void setPrFl(std::int16_t v);
+    std::int16_t s1t() const;
+    void setS1t(std::int16_t v);
+    std::int16_t s2t() const;
+    void setS2t(std::int16_t v);
+    std::int16_t s3t() const;
+    void setS3t(std::int16_t v);
+    std::int16_t AdrArt() const;
+    void setAdrArt(std::int16_t v);
+    std::int16_t ExpOutL() const;
+    void setExpOutL(std::int16_t v);
+    std::int16_t ImpOutL() const;
+    void setImpOutL(std::int16_t v);
+    std::int32_t FGr() const;
+    void setFGr(std::int32_t v);
+    double s1p() const;
+    void setS1p(double v);
+    double s2p() const;
+    void setS2p(double v);
+    double s3p() const;
+    void setS3p(double v);
+    // Assignment value i (1..10); another index raises 9.
+    std::int16_t Zuo(std::int32_t i) const;
+    void setZuo(std::int32_t i, std::int16_t v);
+    // The current record as stored (896 ANSI bytes).
+    const std::string& satz() const noexcept { return satz_; }
+
+    // ---- note and branch assignments -----------------------------------
+    std::int32_t zAnm() const;
+    void DimAnmTxtPtr();
+    // The note of the current address, read from the file on every call.
+    std::string AnmTxt();
+    // Writes the note over the note blocks last read or reset; an empty
+    // text leaves the address without note chain. A text beyond 1000 blocks
+    // is refused with message 18995 and the note keeps its chain.
+    void setAnmTxt(const std::string& text);
+    // Rows 1..AdrBra.size()-1: column 1 the slot's six characters, column 2
+    // the branch's name where the slot holds a number.
+    void GetAdrBra(Tabelle<2>& AdrBra, std::int16_t& AnzahlBranchen);
+    void DimAdrBraPtr();
+    // Elements 1..60 of AdrBra go to slots 1..60; more than 60 raise 9 and
+    // write nothing.
+    void PutAdrBra(const std::vector<std::string>& AdrBra);
+
+    // ---- contact persons ------------------------------------------------
+    void GetAnspPers(std::int16_t& AnzAnsP);
+    void DimAnspPers();
+    void PutAnspPers();
+    static constexpr std::int16_t pAnzAnspPers() { return 100; }
+    static std::string AnspPersLogik(std::string_view Sex);
+    static std::string AnspPersLogik_2(std::string_view Sex);
+    // Entry i (1..100) of the table; an index outside or a table that does
+    // not exist yet raises 9.
+    std::string apAnr(std::int32_t i) const;
+    void setApAnr(std::int32_t i, std::string_view v);
+    std::string apNam1(std::int32_t i) const;
+    void setApNam1(std::int32_t i, std::string_view v);
+    std::string apNam2(std::int32_t i) const;
+    void setApNam2(std::int32_t i, std::string_view v);
+    std::string apFkt(std::int32_t i) const;
+    void setApFkt(std::int32_t i, std::string_view v);
+    std::string apAbt(std::int32_t i) const;
+    void setApAbt(std::int32_t i, std::string_view v);
+    std::string apTel1(std::int32_t i) const;
+    void setApTel1(std::int32_t i, std::string_view v);
+    std::string apTel2(std::int32_t i) const;
+    void setApTel2(std::int32_t i, std::string_view v);
+    std::string apEmail(std::int32_t i) const;
+    void setApEmail(std::int32_t i, std::string_view v);
+    std::string apFax(std::int32_t i) const;
+    void setApFax(std::int32_t i, std::string_view v);
+    std::string apSex(std::int32_t i) const;
+    void setApSex(std::int32_t i, std::string_view v);
+    std::string apHob(std::int32_t i) const;
+    void setApHob(std::int32_t i, std::string_view v);
+    std::string apKenn(std::int32_t i) const;
+    void setApKenn(std::int32_t i, std::string_view v);
+    std::string apGDat(std::int32_t i) const;
+    void setApGDat(std::int32_t i, std::string_view datum);
+    // z below 1 reads 0; z above 10 raises 9; let takes z 1..10.
+    std::int16_t apZuo(std::int32_t i, std::int16_t z) const;
+    void setApZuo(std::int32_t i, std::int16_t z, std::int16_t v);
+    std::int32_t apzAnm(std::int32_t i) const;
+    void setApzAnm(std::int32_t i, std::int32_t v);
+    // Aktion 1 reads the note at apzAnm; 2 writes Text over the blocks last
+    // read and returns the new chain start in apzAnm.
+    void apAnmTxt(std::int16_t Aktion, std::int32_t& apzAnm, std::string& Text);
+
+    // ---- further addresses ---------------------------------------------
+    // Rows 1..count of the chain; more blocks than rows raise 9.
+    void GetwAdr(Tabelle<2>& wAdr);
+    // Needs 50 rows; stores up to the last row with a match code.
+    void PutwAdr(const Tabelle<2>& wAdr);
+    // wAdr(1) names, (2) PLZ, (3) Ort of the address AdrMatch; unchanged when
+    // the code is blank or not found. wAdr needs elements 1..3.
+    void wAdrBez(const std::string& AdrMatch, std::vector<std::string>& wAdr);
+    static constexpr std::int16_t pAnzWAdr() { return 50; }
+
+    // ---- contact log ---------------------------------------------------
+    void GetKont(std::int16_t& AnzKont);
+    void PutKont();
+    // Number 0..9 (kinds), 0..5 (states); another raises 9.
+    std::string KontaktArten(std::int16_t n) const;
+    std::string KontaktStatus(std::int16_t n) const;
+    static constexpr std::int16_t pAnzKont() { return 100; }
+    std::string koDat(std::int32_t i) const;
+    void setKoDat(std::int32_t i, std::string_view datum);
+    std::string konxtD(std::int32_t i) const;
+    void setKonxtD(std::int32_t i, std::string_view datum);
+    std::string koZeit(std::int32_t i) const;
+    void setKoZeit(std::int32_t i, std::string_view zeit);
+    std::string konxtZ(std::int32_t i) const;
+    void setKonxtZ(std::int32_t i, std::string_view zeit);
+    std::int16_t koArt(std::int32_t i) const;
+    void setKoArt(std::int32_t i, std::int16_t v);
+    std::int16_t konxtArt(std::int32_t i) const;
+    void setKonxtArt(std::int32_t i, std::int16_t v);
+    std::int16_t koStat(std::int32_t i) const;
+    void setKoStat(std::int32_t i, std::int16_t v);
+    std::string koThem(std::int32_t i) const;
+    void setKoThem(std::int32_t i, std::string_view v);
+    std::string koAnsp(std::int32_t i) const;
+    void setKoAnsp(std::int32_t i, std::string_view v);
+    std::string koWer(std::int32_t i) const;
+    void setKoWer(std::int32_t i, std::string_view v);
+    std::string konxtAnsp(std::int32_t i) const;
+    void setKonxtAnsp(std::int32_t i, std::string_view v);
+    std::int32_t KozAnm(std::int32_t i) const;
+    void setKozAnm(std::int32_t i, std::int32_t v);
+    void KoAnmTxt(std::int16_t Aktion, std::int32_t& KozAnm, std::string& Text);
+
+    // ---- assignment tables (ADRZuOd.INI) ---------------------------------
+    // Fills the tree with the section's tables: one root per table (its
+    // name), one child per entry.
+    void GetZuordTab(const std::string& Section, comctl::TreeView& SmartUI);
+    // The tables' names (elements 1..count); -1 without the file.
+    std::int16_t GetZuordBez(const std::string& Section, std::vector<std::string>& ZuOrdBez);
+    // The entries of the table named ZuBez (exact); unchanged when none is.
+    void GetZuordWahl(const std::string& Section, const std::string& ZuBez, std::vector<std::string>& ZuWahl);
+    const std::string& ZuordIniFile() const noexcept { return zuordIni_; }
+    bool TestAdr() const { return true; }
+
+    // ---- branch directory ----------------------------------------------
+    // Rows 1..n: number (6), name (50), note (200) with their padding.
+    void GetBRA(Tabelle<3>& Branchen);
+    // Writes rows 1..size-1 as the directory, then BRAVerzInit.
+    void PutBRA(const Tabelle<3>& Branchen);
+    void BRAVerzInit();
+    std::string GetBrBez(const std::string& BrNr) const;
+    // Rows 1..m of number and name; unchanged when the directory is empty.
+    void GetBrNrBez(Tabelle<2>& Branchen) const;
+
+    // ---- free print variables and Outlook ids ----------------------------
+    static void InitFreieDruckVars(std::vector<core::TEXTORA_VAR>& FDArray);
+    static constexpr std::int16_t AnzFreieDruckVars() { return 19; }
+    // Aktion 1: IDs = the stored ids; 2: stores IDs (the record reaches the
+    // file with PutADR). A store without a read of this address reads first.
+    void OutlookID(std::int16_t Aktion, std::string& IDs);
+
+    // ---- country codes -------------------------------------------------
+    // Code and name (language 1 screen, 2 print, else empty) per row; empty
+    // when the table is.
+    std::vector<std::pair<std::string, std::string>> GetLänderCodeTabelle(std::int16_t language) const;
+    std::string GetLänderCodeName(std::int16_t language, const std::string& code) const;
+    std::string GetLänderIDName(const std::string& name) const;
+    void KonvertLänderCode();
+    const std::vector<LänderZeile>& länderTabelle() const noexcept { return länder_; }
+
+private:
+    void ladeLänderTabelle();
+    std::string text(const ADRFeld& f) const;
+    std::string textGetrimmt(const ADRFeld& f) const;
+    void setText(const ADRFeld& f, std::string_view v);
+    std::int32_t ketteStart(std::size_t offset) const;
+    void setKetteStart(std::size_t offset, std::int32_t start);
+    std::string eigentümer() const;
+    void leseEinträge(const std::string& art, std::int32_t start, std::int32_t kapazität,
+                      std::vector<std::int32_t>& blöcke, std::vector<std::string>& einträge, std::int16_t& anzahl);
+    void schreibeEinträge(const std::string& art, std::vector<std::int32_t>& blöcke,
+                          std::vector<std::string>& einträge, std::int16_t anzahl);
+    std::string leseText(const std::string& art, std::int32_t start, std::vector<std::int32_t>& blöcke);
+    std::int32_t schreibeText(const std::string& art, std::vector<std::int32_t>& blöcke, const std::string& text,
+                              std::int32_t bisher);
+    // The block image of contact person i / contact i (363 ANSI bytes);
+    // error 9 for an index outside 1..100 or before the table exists.
+    std::string& person(std::int32_t i);
+    const std::string& person(std::int32_t i) const;
+    std::string& kontakt(std::int32_t i);
+    const std::string& kontakt(std::int32_t i) const;
+
+    std::string zuordIni_;
+    std::array<std::string, 10> kontaktArten_;
+    std::array<std::string, 6> kontaktStatus_;
+    std::vector<LänderZeile> länder_;
+    std::string adrDatei_;
+    std::int16_t adrKan_ = 0;
+    std::int32_t ind_ = 0;
+    bool adrKanWasOpen_ = false;
+    std::string satz_;  // the current record, 896 ANSI bytes
+    std::string adfDatei_;
+    std::int16_t adfKan_ = 0;
+    std::int32_t adfInd_ = 0;
+    bool adfKanWasOpen_ = false;
+    bool fileReadOnly_ = false;
+    // Block lists by kind; empty optional: no read or reset of that kind yet.
+    std::optional<std::vector<std::int32_t>> anmBlockNr_, braAdrBlockNr_, apBlockNr_, apAnmBlockNr_, wAdrBlockNr_,
+        koBlockNr_, koAnmBlockNr_, outlBlockNr_;
+    std::string outlMatch_;  // the match code whose Outlook ids were read last
+    std::vector<std::int32_t> braBlockNr_;
+    // Branch number (right-trimmed) to name, in the order of the chain.
+    std::vector<std::pair<std::string, std::string>> braVerz_;
+    // Contact persons and contacts as their block images, entries 1..100.
+    std::optional<std::vector<std::string>> personen_;
+    std::optional<std::vector<std::string>> kontakte_;
+};
+
+} // namespace address

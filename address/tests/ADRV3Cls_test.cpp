@@ -1,0 +1,396 @@
+// The address master file: search, insert, write, lock, delete, copy and the
+// record's properties against the byte table.
+#include "AdressTestSupport.h"
+
+#include "platform/base/Error.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using adrtest::AdressTest;
+using adrtest::errorOf;
+using adrtest::i16;
+using adrtest::i32;
+
+TEST_F(AdressTest, AnEmptyFileFindsNothingAndClampsReadsToItsHeaderBlock)
+{
+    auto& a = open();
+    EXPECT_EQ(a.Ind(), 2);
+    std::string key = "MEIER";
+    EXPECT_EQ(a.SucheADR(key, 0), 0);
+    EXPECT_EQ(key, "MEIER     ");  // padded in place
+    key = "MEIER";
+    EXPECT_EQ(a.SucheADR(key, 1), 3);
+    std::int32_t n = 5;
+    a.GetADR(n);
+    EXPECT_EQ(n, 2);  // the upper clamp comes last
+    EXPECT_EQ(adrBytes().size(), 2u * 896);
+    EXPECT_FALSE(a.FileReadOnly());
+}
+
+TEST_F(AdressTest, SearchIsBinaryByCharacterCodeWithPartialKeys)
+{
+    auto& a = open();
+    for (const char* m : {"MUSTER", "MEIER", "MUELLER"})
+        add(m);
+    ASSERT_EQ(a.Ind(), 5);
+    struct Case {
+        const char* key;
+        std::int16_t teil;
+        std::int32_t want;
+    } cases[] = {
+        {"MEIER", 0, 3},   {"MUELLER", 0, 4}, {"MUSTER", 0, 5}, {"MUE", 1, 4}, {"MUE", 0, 0},
+        {"mueller", 0, 0},  // no case folding
+        {"ZZZ", 1, 5},     // beyond the last: Ind
+        {"A", 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " teil " + std::to_string(c.teil));
+        std::string k = c.key;
+        EXPECT_EQ(a.SucheADR(k, c.teil), c.want);
+    }
+    for (std::int32_t r = 3; r <= 5; ++r)  // records stand in match-code order
+        EXPECT_LT(record(r).substr(0, 10), r < 5 ? record(r + 1).substr(0, 10) : std::string(10, '\x7f'));
+}
+
+TEST_F(AdressTest, NewAddressAtTheFrontShiftsTheOthersAndDuplicatesAreRefused)
+{
+    auto& a = open();
+    add("MEIER", "Meier Bau");
+    std::string m = "adler";
+    EXPECT_EQ(a.NewADR(m), 3);
+    EXPECT_EQ(record(3).substr(0, 10), "ADLER     ");
+    EXPECT_EQ(record(4).substr(0, 10), "MEIER     ");  // moved up one record
+    const std::string before = adrBytes();
+    ui.answerMsgBox(forms::vbOK, "\xC2\xB4MEIER     \xC2\xB4");
+    m = "MEIER";
+    EXPECT_EQ(a.NewADR(m), 0);
+    EXPECT_EQ(adrBytes(), before);
+    auto boxes = ui.messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().style & 0x70, 16);
+    EXPECT_NE(boxes.back().text.find("Der Schlüssel \xC2\xB4MEIER     \xC2\xB4 ist bereits vorhanden !"),
+              std::string::npos);
+}
+
+TEST_F(AdressTest, PutWritesAtTheRecordOfItsMatchCodeAndRefusesAnUnknownOne)
+{
+    auto& a = open();
+    add("ALPHA");
+    add("BETA");
+    std::int32_t n = 3;
+    a.GetADR(n);
+    a.setNr("BETA");  // a buffer given another existing code overwrites it
+    a.setOrt("Graz");
+    a.PutADR();
+    EXPECT_EQ(record(4).substr(249, 4), "Graz");
+    EXPECT_EQ(record(3).substr(249, 4), "    ");
+    const std::string before = adrBytes();
+    a.setNr("GIBTSNICHT");
+    ui.answerMsgBox(forms::vbOK, "GIBTSNICHT");
+    a.PutADR();
+    EXPECT_EQ(adrBytes(), before);
+}
+
+TEST_F(AdressTest, SoftLockWritesTheUserAndUnlockClearsIt)
+{
+    auto& a = open();
+    std::int32_t n = add("ALPHA");
+    std::string flag = "   ";
+    a.LockADR(n, flag);
+    EXPECT_EQ(record(3).substr(739, 6), "      ");  // blank user id: nothing
+    flag = "  TESTER ";
+    a.LockADR(n, flag);
+    EXPECT_EQ(flag, "TESTER");
+    EXPECT_EQ(record(3).substr(739, 6), "TESTER");
+    a.UnLockADR();
+    EXPECT_EQ(record(3).substr(739, 6), "      ");
+    EXPECT_EQ(a.LockFlg(), "");
+}
+
+TEST_F(AdressTest, DeleteBeyondTheLastRecordRemovesNothing)
+{
+    auto& a = open();
+    add("ALPHA");
+    add("BETA");
+    std::int32_t d = 9;
+    a.DeleteADR(d);
+    EXPECT_EQ(a.Ind(), 4);
+    EXPECT_EQ(record(3).substr(0, 5), "ALPHA");
+    EXPECT_EQ(record(4).substr(0, 4), "BETA");
+    d = 3;
+    a.DeleteADR(d);
+    EXPECT_EQ(a.Ind(), 3);
+    EXPECT_EQ(adrBytes().size(), 3u * 896);
+    EXPECT_EQ(record(3).substr(0, 4), "BETA");
+}
+
+// A record laid out by hand from the byte table, read through the
+// properties.
+TEST_F(AdressTest, PropertiesReadTheFieldsOfTheByteTable)
+{
+    {
+        auto& a = open();
+        add("MUSTER");
+        a.CloseADR();
+    }
+    std::string bytes = adrBytes();
+    std::string r = bytes.substr(2 * 896, 896);
+    auto put = [&](std::size_t at, const std::string& v) { r.replace(at, v.size(), v); };
+    put(62, "Muster Bau GmbH");
+    put(242, "1010");
+    put(249, "Wien");
+    put(777, "A ");
+    put(20, "ATU123456789");
+    put(745, "0001");
+    put(611, "Erste Bank");
+    const std::int16_t bon = 7;
+    const double s1p = 2.5;
+    const std::int32_t seit = 16071;  // 01.01.2024
+    r.replace(553, 2, reinterpret_cast<const char*>(&bon), 2);
+    r.replace(565, 8, reinterpret_cast<const char*>(&s1p), 8);
+    r.replace(749, 4, reinterpret_cast<const char*>(&seit), 4);
+    r[677 + 2 * 9] = 4;  // Zuo(10)
+    bytes.replace(2 * 896, 896, r);
+    adrtest::writeFile(dir + "STAMM___.ADR", bytes);
+    auto& a = open();
+    std::int32_t n = 3;
+    a.GetADR(n);
+    EXPECT_EQ(a.Nam1(), "Muster Bau GmbH");
+    EXPECT_EQ(a.Kenn_PLZ(), "A-1010");
+    EXPECT_EQ(a.UIDNr(), "ATU1234567890001");
+    EXPECT_EQ(a.BaNa(), "Erste Bank" + std::string(30, ' '));  // with its padding
+    EXPECT_EQ(a.Bon(), 7);
+    EXPECT_DOUBLE_EQ(a.s1p(), 2.5);
+    EXPECT_EQ(a.KdSeit(), "01.01.2024");
+    EXPECT_EQ(a.Zuo(10), 4);
+    EXPECT_EQ(a.Zuo(1), 0);
+}
+
+TEST_F(AdressTest, PropertyEdgesOfWidthsTrimsAndIndexes)
+{
+    auto& a = open();
+    a.InitialisiereADRType();
+    a.setNam1(std::string(45, 'x'));
+    EXPECT_EQ(a.Nam1(), std::string(40, 'x'));
+    EXPECT_EQ(a.satz().substr(62, 40), std::string(40, 'x'));
+    EXPECT_EQ(a.BaNa(), std::string(40, ' '));
+    EXPECT_EQ(a.Nam2(), "");
+    a.setUIDNr("ATU12345678901234567");  // 20 characters: the last 4 are lost
+    EXPECT_EQ(a.UIDNr(), "ATU1234567890123");
+    a.setUIDNr("ATU12345");
+    EXPECT_EQ(a.satz().substr(745, 4), "    ");
+    EXPECT_EQ(a.UIDNr(), "ATU12345");
+    a.setPLZ("1010");
+    EXPECT_EQ(a.Kenn_PLZ(), "1010");
+    EXPECT_EQ(a.KdSeit(), "");
+    a.setKdSeit("24.12.2026");
+    EXPECT_EQ(a.KdSeit(), "24.12.2026");
+    a.setStr("  Hauptplatz 1");
+    EXPECT_EQ(a.Str(), "  Hauptplatz 1");  // leading blanks are kept
+    for (std::int32_t i : {0, 11, -1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(errorOf([&] { (void)a.Zuo(i); }), 9);
+        EXPECT_EQ(errorOf([&] { a.setZuo(i, 1); }), 9);
+    }
+    a.setNam1("Gräßer");  // stored as ANSI, one byte a character
+    EXPECT_EQ(a.satz().substr(62, 6), base::toAnsi("Gräßer"));
+}
+
+TEST_F(AdressTest, ARewriteKeepsTheReservedChainStartsAndTheReserve)
+{
+    auto& a = open();
+    add("MUSTER");
+    a.CloseADR();
+    std::string bytes = adrBytes();
+    for (std::size_t at : {701u, 713u, 721u})
+        bytes[2 * 896 + at] = char(0x5A);
+    for (std::size_t at = 785; at < 896; ++at)
+        bytes[2 * 896 + at] = char(at & 0xFF);
+    adrtest::writeFile(dir + "STAMM___.ADR", bytes);
+    auto& b = open();
+    std::int32_t n = 3;
+    b.GetADR(n);
+    b.setOrt("Linz");
+    b.PutADR();
+    const std::string r = record(3);
+    EXPECT_EQ(r.substr(701, 4), bytes.substr(2 * 896 + 701, 4));
+    EXPECT_EQ(r.substr(713, 12), bytes.substr(2 * 896 + 713, 12));
+    EXPECT_EQ(r.substr(785), bytes.substr(2 * 896 + 785, 111));
+}
+
+TEST_F(AdressTest, TwoInstancesShareTheChannelsAndTheFirstOpenerClosesThem)
+{
+    auto& first = open();
+    auto second = std::make_unique<address::ADRV3Cls>();
+    ASSERT_TRUE(second->OpenADR(100));
+    std::string m = "ZWEITER";
+    EXPECT_GT(second->NewADR(m), 0);
+    second->CloseADR();
+    // The channels stay open for the first instance.
+    std::string k = "ZWEITER";
+    EXPECT_EQ(first.SucheADR(k, 0), 3);
+    first.CloseADR();
+    int open = 0;
+    for (const auto& e : core::DBKanal)
+        open += e.Zugriffsart != 0 ? 1 : 0;
+    EXPECT_EQ(open, 0);
+}
+
+TEST_F(AdressTest, AReadOnlyFolderMakesTheStoreReadOnlyAndPutWritesNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes everywhere";
+    {
+        auto& a = open();
+        add("ALPHA");
+        a.CloseADR();
+    }
+    const std::string before = adrBytes();
+    chmod((dir + "STAMM___.ADR").c_str(), 0444);
+    auto& a = open(102);
+    EXPECT_TRUE(a.FileReadOnly());
+    std::int32_t n = 3;
+    a.GetADR(n);
+    a.setOrt("Wien");
+    a.PutADR();
+    std::string flag = "TESTER";
+    a.LockADR(3, flag);
+    EXPECT_EQ(adrBytes(), before);
+    chmod((dir + "STAMM___.ADR").c_str(), 0644);
+}
+
+TEST_F(AdressTest, ReadOnlyModeOnItsOwnChannelIsReadOnly)
+{
+    {
+        auto& a = open();
+        add("ALPHA");
+        a.CloseADR();
+    }
+    const std::string before = adrBytes();
+    auto& a = open(102);
+    EXPECT_TRUE(a.FileReadOnly());
+    std::int32_t n = 3;
+    a.GetADR(n);
+    a.setOrt("Wien");
+    a.PutADR();
+    EXPECT_EQ(adrBytes(), before);
+}
+
+TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
+{
+    {
+        auto& a = open();
+        a.CloseADR();
+    }
+    files::Close();
+    for (auto& k : core::DBKanal)
+        k = core::DBKanalEintrag();
+    auto insert = [&](char prefix) {
+        address::ADRV3Cls a;
+        if (!a.OpenADR(100))
+            _exit(3);
+        for (int i = 0; i < 40; ++i) {
+            std::string m = std::string(1, prefix) + std::to_string(100 + i);
+            if (a.NewADR(m) <= 0)
+                _exit(4);
+        }
+        a.CloseADR();
+        _exit(0);
+    };
+    pid_t p1 = fork();
+    if (p1 == 0)
+        insert('K');
+    pid_t p2 = fork();
+    if (p2 == 0)
+        insert('B');
+    int s1 = 0, s2 = 0;
+    waitpid(p1, &s1, 0);
+    waitpid(p2, &s2, 0);
+    ASSERT_TRUE(WIFEXITED(s1) && WEXITSTATUS(s1) == 0);
+    ASSERT_TRUE(WIFEXITED(s2) && WEXITSTATUS(s2) == 0);
+    auto& a = open();
+    EXPECT_EQ(a.Ind(), 2 + 80);
+    for (char p : {'K', 'B'})
+        for (int i = 0; i < 40; ++i) {
+            std::string m = std::string(1, p) + std::to_string(100 + i);
+            EXPECT_GT(a.SucheADR(m, 0), 0) << m;
+        }
+}
+
+TEST_F(AdressTest, CopyGivesFreshChainsAndNoOutlookIds)
+{
+    auto& a = open();
+    add("QUELLE");
+    a.DimAnmTxtPtr();
+    a.setAnmTxt("Notiz der Quelle");
+    std::string ids = "outlook-1";
+    a.OutlookID(2, ids);
+    a.DimAnspPers();
+    a.setApNam1(1, "Eva");
+    std::int32_t start = 0;
+    std::string note = "Notiz zu Eva";
+    a.apAnmTxt(1, start, note);
+    note = "Notiz zu Eva";
+    a.apAnmTxt(2, start, note);
+    a.setApzAnm(1, start);
+    a.PutAnspPers();
+    a.PutADR();
+    add("ZIEL");
+    std::string q = "QUELLE", z = "ZIEL";
+    const std::int32_t blocksBefore = lastBlock();
+    const std::int32_t n = a.CopyADR(q, z);
+    EXPECT_EQ(z, "ZIEL      ");
+    std::int32_t nn = n;
+    a.GetADR(nn);
+    EXPECT_EQ(a.Nr(), "ZIEL");
+    EXPECT_GT(a.zAnm(), blocksBefore);
+    EXPECT_EQ(a.AnmTxt(), "Notiz der Quelle");
+    std::string copyIds;
+    a.OutlookID(1, copyIds);
+    EXPECT_EQ(copyIds, "");
+    EXPECT_EQ(i32(record(n), 773), 0);
+    std::int16_t anz = 0;
+    a.GetAnspPers(anz);
+    ASSERT_EQ(anz, 1);
+    std::int32_t cs = a.apzAnm(1);
+    EXPECT_GT(cs, blocksBefore);
+    std::string copyNote;
+    a.apAnmTxt(1, cs, copyNote);
+    EXPECT_EQ(copyNote, "Notiz zu Eva");
+    // Changing the copy's note leaves the source's note.
+    a.DimAnmTxtPtr();
+    a.setAnmTxt("anders");
+    a.PutADR();
+    std::string qq = "QUELLE";
+    std::int32_t qn = a.SucheADR(qq, 0);
+    a.GetADR(qn);
+    EXPECT_EQ(a.AnmTxt(), "Notiz der Quelle");
+    // Every block the copy took is owned by the target.
+    for (std::int32_t b = blocksBefore + 1; b <= lastBlock(); ++b)
+        EXPECT_EQ(block(b).substr(11, 10), "ZIEL      ") << b;
+}
+
+TEST(FreieDruckVars, NineteenVariablesWithEmptyValuesReplaceWhatTheArrayHeld)
+{
+    std::vector<core::TEXTORA_VAR> vars(26);
+    for (auto& v : vars)
+        v.strValue = "alt";
+    address::ADRV3Cls::InitFreieDruckVars(vars);
+    ASSERT_EQ(vars.size(), 20u);  // indexes 1..19
+    EXPECT_EQ(address::ADRV3Cls::AnzFreieDruckVars(), 19);
+    const std::int16_t ids[] = {2000, 2003, 2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011,
+                                2012, 2013, 2014, 2015, 2016, 2021, 2022, 2023, 2025};
+    for (std::size_t i = 1; i <= 19; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vars[i].nId, ids[i - 1]);
+        EXPECT_EQ(vars[i].nType, 16);
+        EXPECT_EQ(vars[i].nAttribs, 0);
+        EXPECT_EQ(vars[i].lValidDocTypes, 32);
+        EXPECT_EQ(vars[i].strValue, "");
+        EXPECT_EQ(vars[i].strVarName, "{" + vars[i].strDescription + "}");
+    }
+    EXPECT_EQ(vars[6].strVarName, "{Straße}");
+    EXPECT_EQ(vars[19].strDescription, "Ländercode");
+}

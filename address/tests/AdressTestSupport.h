@@ -1,0 +1,144 @@
+// Shared by the address tests: a temporary address folder, the forms test
+// backend, the language texts, and readers of the raw files laid out from
+// their byte tables (so that no test trusts the class to read what it wrote).
+#pragma once
+
+#include "address/ADRV3Cls.h"
+#include "core/DBKanal.h"
+#include "core/EngineDialogs.h"
+#include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/base/Locale.h"
+#include "platform/files/FileNumbers.h"
+#include "platform/forms/TestSupport.h"
+#include "ui/UiDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace adrtest {
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The runtime error number that f raises, 0 when it returns.
+inline int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const base::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+inline std::int32_t i32(const std::string& s, std::size_t at)
+{
+    std::int32_t v = 0;
+    std::memcpy(&v, s.data() + at, 4);  // little-endian on this machine
+    return v;
+}
+
+inline std::int16_t i16(const std::string& s, std::size_t at)
+{
+    std::int16_t v = 0;
+    std::memcpy(&v, s.data() + at, 2);
+    return v;
+}
+
+class AdressTest : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "adrtest-XXXXXX").string();
+        dir = std::string(mkdtemp(tmpl.data())) + "/";
+        const char* old = std::getenv("CUSTRA_REGISTRY_DIR");
+        oldRegistry = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("CUSTRA_REGISTRY_DIR", (dir + "registry").c_str(), 1);
+        std::filesystem::create_directories(dir + "registry");
+        base::setLocale("de_AT");
+        core::gProgName = "Zelm Custra";
+        core::gEXEName = "Korvane";
+        core::SetSettingsRoots();
+        core::glAdrPf = dir;
+        core::glExePf = dir;
+        core::glUsr = "TESTER";
+        ASSERT_EQ(lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria",
+                                                "Austria"),
+                  -1);
+        // The engine's messages (chain damage, refusals) as real message boxes.
+        core::setEngineDialogs(&ui::uiDialogs());
+    }
+    void TearDown() override
+    {
+        adr.reset();
+        core::setEngineDialogs(nullptr);
+        files::Close();
+        for (auto& k : core::DBKanal)
+            k = core::DBKanalEintrag();
+        forms::FormsTest::TearDown();
+        if (oldRegistry)
+            setenv("CUSTRA_REGISTRY_DIR", oldRegistry->c_str(), 1);
+        else
+            unsetenv("CUSTRA_REGISTRY_DIR");
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // A fresh, opened instance on the folder.
+    address::ADRV3Cls& open(std::int16_t mode = 100)
+    {
+        adr = std::make_unique<address::ADRV3Cls>();
+        EXPECT_TRUE(adr->OpenADR(mode));
+        return *adr;
+    }
+    // Adds an address and makes it the current record.
+    std::int32_t add(const std::string& match, const std::string& name = {})
+    {
+        std::string m = match;
+        std::int32_t n = adr->NewADR(m);
+        EXPECT_GT(n, 0) << match;
+        adr->GetIndexADR();
+        adr->GetADR(n);
+        if (!name.empty()) {
+            adr->setNam1(name);
+            adr->PutADR();
+        }
+        return n;
+    }
+public:
+    std::string adrBytes() const { return readFile(dir + "STAMM___.ADR"); }
+    std::string adfBytes() const { return readFile(dir + "STAMM___.ADF"); }
+    // Record n (from 1) of the master file, block n of the block file.
+    std::string record(std::int32_t n) const { return adrBytes().substr(std::size_t(n - 1) * 896, 896); }
+    std::string block(std::int32_t n) const { return adfBytes().substr(std::size_t(n - 1) * 384, 384); }
+    std::int32_t lastBlock() const { return i32(adfBytes(), 0); }
+
+    std::string dir;
+    std::optional<std::string> oldRegistry;
+    std::unique_ptr<address::ADRV3Cls> adr;
+};
+
+} // namespace adrtest
