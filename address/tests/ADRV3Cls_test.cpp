@@ -287,17 +287,30 @@ TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
     files::Close();
     for (auto& k : core::DBKanal)
         k = core::DBKanalEintrag();
+    // Both open the store first, then insert at once (a pipe is the start
+    // signal). A child never returns into the test program: any error ends
+    // it with its own exit code.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
     auto insert = [&](char prefix) {
-        address::ADRV3Cls a;
-        if (!a.OpenADR(100))
-            _exit(3);
-        for (int i = 0; i < 40; ++i) {
-            std::string m = std::string(1, prefix) + std::to_string(100 + i);
-            if (a.NewADR(m) <= 0)
-                _exit(4);
+        int code = 0;
+        try {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                _exit(3);
+            char go = 0;
+            if (read(start[0], &go, 1) != 1)
+                _exit(6);
+            for (int i = 0; i < 40 && code == 0; ++i) {
+                std::string m = std::string(1, prefix) + std::to_string(100 + i);
+                if (a.NewADR(m) <= 0)
+                    code = 4;
+            }
+            a.CloseADR();
+        } catch (...) {
+            code = 5;
         }
-        a.CloseADR();
-        _exit(0);
+        _exit(code);
     };
     pid_t p1 = fork();
     if (p1 == 0)
@@ -305,6 +318,9 @@ TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
     pid_t p2 = fork();
     if (p2 == 0)
         insert('B');
+    ASSERT_EQ(write(start[1], "GG", 2), 2);
+    close(start[0]);
+    close(start[1]);
     int s1 = 0, s2 = 0;
     waitpid(p1, &s1, 0);
     waitpid(p2, &s2, 0);
