@@ -7,12 +7,16 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/forms/Runtime.h"
+#include "printing/DruckEinrichtung.h"
+#include "printing/Legendenwerte.h"
+#include "printserver/PrevoraCls.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/TXRoutines.h"
 #include "ui/ToolBarInit.h"
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace documents {
@@ -24,21 +28,11 @@ NotizAdressSuche& adressSuche()
     static NotizAdressSuche s;
     return s;
 }
-NotizDruck& notizDruck()
-{
-    static NotizDruck d;
-    return d;
-}
 } // namespace
 
 NotizAdressSuche setNotizAdressSuche(NotizAdressSuche suche)
 {
     return std::exchange(adressSuche(), std::move(suche));
-}
-
-NotizDruck setNotizDruck(NotizDruck druck)
-{
-    return std::exchange(notizDruck(), std::move(druck));
 }
 
 std::string AdressBlock(const NotizAdresse& a)
@@ -249,15 +243,37 @@ void TextFrm::InsertAddress()
 
 void TextFrm::PrintNote()
 {
-    const std::int32_t first = CSSpin1.Value();
+    const std::int32_t first = static_cast<std::int32_t>(CSSpin1.Value());
     try {
-        if (notizDruck()) {
-            notizDruck()(Caption(), TXT1.text(), first);
+        // No legend: the note is a plain text under the standard header.
+        printing::gLegKey.clear();
+        std::shared_ptr<prevora::PrevoraCls> pp = prevora::PrevoraCls::create();
+        // The print object goes on every way out.
+        struct Freigeben {
+            std::shared_ptr<prevora::PrevoraCls>& pp;
+            ~Freigeben() { pp.reset(); }
+        } freigeben{pp};
+        std::string titel1 = Caption(), titel2, kopf = "Standard_01", firma, kopfText1, projBez1, projBez2;
+        printing::SetDruckKopf(*pp, titel1, titel2, kopf, firma, kopfText1, projBez1, projBez2,
+                               prevora::PP_STANDARD_FUSS);
+        printing::SetDruckFuss(*pp, prevora::PP_STANDARD_FUSS);
+        pp->setLegendenHöhe(0);
+        printing::SetDruckEinstellungen(*pp, true);
+        pp->setPrintDlgFlagsEx(prevora::HIDE_SCREEN_BUTTON);
+        prevora::PREVORA_PREVIEWMODE modus = prevora::PREV_MODE_DRUCKER;
+        // The print server shows its print dialog first; a cancelled one prints nothing.
+        if (!pp->StartDoc(modus, static_cast<std::int16_t>(first), Caption(), "H", prevora::TYPE_NORMAL))
             return;
-        }
-        // Without the print server the control prints the note itself.
-        TXT1.print(Caption(), 1, TXT1.pageCount(), 1);
+        pp->Font(core::glPPFont, 9.0);
+        pp->setIndentRight(500);
+        pp->setIndentFirst(0);
+        pp->text(0, TXT1.text(), prevora::AUSRICHTUNG_links, false, -1, prevora::TT_NONE, "");
+        pp->setIndentRight(0);
+        pp->setIndentFirst(0);
+        pp->setIndentLeft(0);
+        pp->EndDoc();
     } catch (const base::RuntimeError& e) {
+        // The print server failed: the message, and the editor stays open with its text.
         forms::MsgBox(e.what(), forms::vbExclamation, lang::Sprache().ResS(1085));
     }
 }

@@ -5,11 +5,12 @@
 // One font for the whole text, no formatting; cut, copy, paste, undo,
 // redo, control characters, spell check, address insertion (F2), print.
 //
-// The address insertion and the print reach their subsystems through the
-// interfaces below. Without a registered address search F2 does nothing;
-// without a registered note print the editor prints the text itself on the
-// runtime's printer. Failures of either are shown as a message and the
-// editor stays open with its text.
+// The address insertion reaches the address subsystem through the
+// interface below; without a registered address search F2 does nothing.
+// The print goes through the print server: its print dialog, the standard
+// header with the caption as title, the standard footer, page numbers from
+// the spin box's first page. Failures of either are shown as a message and
+// the editor stays open with its text.
 #pragma once
 
 #include "controls/widgora/SpinCtl.h"
@@ -35,10 +36,6 @@ struct NotizAdresse {
 // address when the user chose one. Errors reach the editor.
 using NotizAdressSuche = std::function<bool(NotizAdresse& adresse)>;
 NotizAdressSuche setNotizAdressSuche(NotizAdressSuche suche);
-// The note's print through the print server: title, text, first page
-// number; false when the user cancelled the print dialog. Errors reach the editor.
-using NotizDruck = std::function<bool(const std::string& titel, const std::string& text, std::int32_t ersteSeite)>;
-NotizDruck setNotizDruck(NotizDruck druck);
 
 // The block of lines F2 inserts: salutation, name lines and street each
 // with CR LF when not empty, then postcode, blank, town and CR LF.

@@ -4,7 +4,8 @@
 #include "documents/TextFrm.h"
 
 #include "core/DB_Datei.h"
-#include "core/DB_Feld.h"
+#include "core/DB_SatzIO.h"
+#include "core/SatzFeld.h"
 #include "core/FilePaths.h"
 #include "core/GLTyp.h"
 #include "core/Settings.h"
@@ -13,6 +14,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
@@ -294,9 +296,14 @@ void YQ4RTFTextFrm::insertLV(std::int16_t shift)
     core::DB_Open(file, 102, channel, last, wasOpen);
     if (channel == 0)
         return; // the engine's dialog has reported it
-    const std::string oz = base::CStr(core::DB_ReadByte(channel, satzNr, core::LVSatzLaenge, 6, 14));
-    const std::string kurz = base::CStr(core::DB_ReadByte(channel, satzNr, core::LVSatzLaenge, 20, 43));
+    // The position record as the position window and the position search
+    // read it: number at byte 6 (14 characters), short text at byte 20 (43),
+    // both counted from 0, trailing blanks removed.
+    const std::string satz = core::DB_GetSatz(channel, satzNr, static_cast<std::int16_t>(core::LVSatzLaenge));
     core::DB_Close(channel, wasOpen);
+    const core::SatzDaten d(satz.data(), satz.size());
+    const std::string oz = base::RTrim(core::SF_GetText(d, 6, 14));
+    const std::string kurz = base::RTrim(core::SF_GetText(d, 20, 43));
     Txt1.setCurrentTab(1);
     Txt1.setTabPosition(static_cast<std::int32_t>(std::lround(300 * kTwipsPerTenthMm)));
     Txt1.setSelText(oz + "\t" + kurz + "\r\n");

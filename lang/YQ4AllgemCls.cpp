@@ -727,6 +727,10 @@ void YQ4AllgemCls::RechtschreibPrüfungInWord(RECHTSCHREIBPRÜFFORMAT format, fo
             if (vollständig) {
                 try {
                     rtfControl->Load(datei, txRTF);
+                    // A file cut off before its end came back as far as it
+                    // goes: the user is told so instead of a finished check.
+                    if (const std::string w = rtfControl->loadWarning(); !w.empty())
+                        fehler = Fehler{20029, w};
                 } catch (const std::exception& e) {
                     merke(fehler, e);
                 }

@@ -270,10 +270,8 @@ SGPlanPosBearb01Frm::SGPlanPosBearb01Frm() : Form("SGPlanPosBearb01Frm")
     };
     Im.KeyDown = [this](std::int16_t& code, std::int16_t shift) { imTaste(code, shift); };
     Txt1.KeyDown = [this](std::int16_t& code, std::int16_t shift) { txtTaste(code, shift); };
-    Txt1.Change = [this] {
-        if (!textLaden_)
-            ui::TX_CaretFix(Txt1);
-    };
+    Txt1.Change = [this] { caretVorSchlussmarke(); };
+    Txt1.PosChange = [this] { caretVorSchlussmarke(); };
     TXStatBar1.MouseDown = [this](std::int16_t button, std::int16_t, double, double) {
         ui::TX_ZoomStep(button, Txt1);
     };
@@ -939,6 +937,7 @@ void SGPlanPosBearb01Frm::InitTextControl()
     Txt1.selectAll();
     Txt1.setFontName(core::glPPLTxtFont.empty() ? std::string("Arial") : core::glPPLTxtFont);
     Txt1.setFontSize(10);
+    Txt1.setProperty(14, base::Variant(int16_t(3)));  // scroll bars: both
     Txt1.setViewMode(0);
     wordproc::PageSetup p = Txt1.page();
     p.marginLeft = 1134;  // 2 cm
@@ -951,6 +950,20 @@ void SGPlanPosBearb01Frm::InitTextControl()
         Txt1.setTabPosition(0);
     }
     Txt1.setSelStart(0);
+}
+
+void SGPlanPosBearb01Frm::caretVorSchlussmarke()
+{
+    // The text's final paragraph mark (the line feed InitTextControl puts
+    // in) is where typing ends: the caret never rests behind it, so that
+    // nothing is typed into an empty paragraph after it. At the end of a
+    // text without that mark the caret stays where it is: moving it back
+    // there would put each typed character before the one typed last.
+    if (textLaden_)
+        return;
+    const wordproc::Document& d = Txt1.document();
+    if (d.paragraphCount() > 1 && d.paragraphs().back().text.empty() && d.paragraphs().back().raw.empty())
+        ui::TX_CaretFix(Txt1);
 }
 
 void SGPlanPosBearb01Frm::TextTabGetPut(int16_t modus)

@@ -122,6 +122,9 @@ private:
     SGBZPlanBearb02Frm& editor() const;
     void InitToolBar();
     void InitTextControl();
+    // Keeps the caret before the text's final paragraph mark (Change and
+    // PosChange of Txt1, not while a text loads).
+    void caretVorSchlussmarke();
     void layout();
     void taste(std::int16_t& KeyCode, std::int16_t Shift);
     void schritt(int32_t zeile);

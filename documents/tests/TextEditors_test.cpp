@@ -5,8 +5,6 @@
 #include "documents/TextFrm.h"
 #include "documents/YQ4RTFTextFrm.h"
 
-#include "core/DB_Datei.h"
-#include "core/DB_Feld.h"
 #include "core/DlgParameter.h"
 #include "core/GLTyp.h"
 #include "core/MainWindowLink.h"
@@ -16,14 +14,23 @@
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
 #include "platform/wordproc/Rtf.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+#include "printserver/StandardKoepfe.h"
 #include "ui/FormLayout.h"
 #include "ui/TextEditors.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 using base::Variant;
 using documents::TextFrm;
@@ -51,7 +58,6 @@ protected:
         ui::setTextFrmEditor({});
         ui::setLVSuche({});
         documents::setNotizAdressSuche({});
-        documents::setNotizDruck({});
         FormsTest::TearDown();
         unsetenv("CUSTRA_REGISTRY_DIR");
     }
@@ -163,18 +169,41 @@ TEST_F(EditorTest, PasteOnlyWithPlainTextOnTheClipboard)
     });
 }
 
+// Little-endian integers of a record file's header.
+std::string le32(std::int32_t v)
+{
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[std::size_t(i)] = static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+    return s;
+}
+std::string le16(std::int16_t v) { return le32(v).substr(0, 2); }
+
+// A bill-of-quantities file laid out by hand: header block of records 1 to
+// 40 (384 bytes each; last record, first record, 400, record length), then
+// record 41 with the position number at byte 6 (14 characters) and the
+// short text at byte 20 (43 characters), counted from 0, in Windows-1252.
+std::string lvFileWithOnePosition()
+{
+    std::string bytes(40 * 384, '\0');
+    const std::string header = le32(41) + le32(41) + le16(400) + le16(384);
+    bytes.replace(0, header.size(), header);
+    std::string rec(384, ' ');
+    rec.replace(0, 6, "\x01\x02\x03\x04\x05\x06"); // other fields: never shown
+    rec.replace(6, 14, "01.02.0030    ");
+    rec.replace(20, 43, std::string("Ger\xFCst aufstellen") + std::string(43 - 17, ' '));
+    rec.replace(63, 3, "XYZ"); // the next field: never shown
+    return bytes + rec;
+}
+
 TEST_F(EditorTest, LvInsertionPutsThePositionLineWithItsTabStop)
 {
-    // An LV file with one position in record 41.
     std::string plv = tmp.path() + "/Bau.PLV";
-    std::int16_t ch = 0;
-    std::int32_t last = 0;
-    bool was = false;
-    core::DB_Open(plv, 100, ch, last, was);
-    ASSERT_NE(ch, 0);
-    ASSERT_TRUE(core::DB_WriteByte(ch, 41, core::LVSatzLaenge, 6, 14, Variant("01.02.0030")));
-    ASSERT_TRUE(core::DB_WriteByte(ch, 41, core::LVSatzLaenge, 20, 43, Variant("Gerüst aufstellen")));
-    core::DB_Close(ch, was);
+    {
+        std::ofstream out(plv, std::ios::binary);
+        const std::string bytes = lvFileWithOnePosition();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
     std::vector<std::string> asked;
     ui::setLVSuche([&](const std::string& basis, std::int16_t reg, std::int16_t modus, std::int32_t& nr,
                        const std::string&) {
@@ -192,7 +221,7 @@ TEST_F(EditorTest, LvInsertionPutsThePositionLineWithItsTabStop)
         ui.press(f.Txt1, forms::vbKeyF2, forms::vbCtrlMask);  // no second file: nothing
         EXPECT_EQ(f.Txt1.text(), "Vorher");
         ui.press(f.Txt1, forms::vbKeyF2);
-        EXPECT_EQ(f.Txt1.text(), "01.02.0030\tGerüst aufstellen\nVorher"); // Home came first
+        EXPECT_EQ(f.Txt1.text(), "01.02.0030\tGer\u00fcst aufstellen\nVorher"); // Home came first
         EXPECT_EQ(f.Txt1.document().paragraph(0).format.tabs[0].pos, 1701);
         f.Cmd(0).Click();
     }, a);
@@ -367,25 +396,94 @@ TEST_F(EditorTest, F2InsertsTheAddressBlock)
 
 TEST_F(EditorTest, PrintTakesTheFirstPageNumberAndAFailureLeavesTheEditorOpen)
 {
-    std::vector<std::string> printed;
-    documents::setNotizDruck([&](const std::string& title, const std::string& text, std::int32_t first) {
-        printed.push_back(title + "|" + text + "|" + std::to_string(first));
-        return true;
+    // The print server on the PDF printer, its print dialog answered by the
+    // test and the pages it sends to the printer caught.
+    prevora::SetErrorLogPath(tmp.path() + "/PREVORAErrors.log");
+    ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+    prevora::PreviewCtl().setPaperSize(9);
+    prevora::PreviewCtl().killDoc();
+    prevora::PrevoraDocState().DocOpen = false;
+    // The header library the installation ships, in the program folder.
+    const std::string exePf = core::glExePf, kopfDatei = core::glPPDruckKopfFile;
+    core::glExePf = tmp.path() + "/";
+    core::glPPDruckKopfFile = prevora::kStandardKopfDatei;
+    ASSERT_TRUE(prevora::WriteStandardDruckKoepfe(core::glExePf + prevora::kStandardKopfDatei + ".dkf"));
+    std::vector<std::int32_t> dialogFlags;
+    std::int32_t answer = 1;
+    prevora::SetPrintDialog([&](const std::vector<std::string>*, std::string&, std::string&,
+                                prevora::PrintDialogRecord& rec) -> std::int32_t {
+        dialogFlags.push_back(rec.optionFlags);
+        if (answer == 482)
+            throw base::RuntimeError(482, "Druckerfehler");
+        return answer;
     });
-    std::string note = "Inhalt";
+    std::vector<std::vector<std::string>> pages; // the texts of each printed page
+    prevora::PreviewCtl().setPrintSink([&](const preview::Pages& p, const std::vector<int>& numbers,
+                                           const std::string&, int, int) {
+        for (int n : numbers) {
+            std::vector<std::string> texts;
+            for (const preview::TextRun& r : p.at(std::size_t(n - 1)).runs)
+                texts.push_back(r.text);
+            pages.push_back(texts);
+        }
+    });
+    std::string note = "Zeile 1\nZeile 2";
     editNote(note, [&](TextFrm& f) {
         f.CSSpin1.setValue(5);
         f.ToBa1.ButtonClick(f.ToBa1.Tools()("ID_LPT"));
-        EXPECT_EQ(printed, (std::vector<std::string>{"Anmerkung|Inhalt|5"}));
-        documents::setNotizDruck([](const std::string&, const std::string&, std::int32_t) -> bool {
-            throw base::RuntimeError(482, "Druckerfehler");
+        f.Cmd(0).Click();
+    });
+    // One dialog, without its screen button.
+    ASSERT_EQ(dialogFlags.size(), 1u);
+    EXPECT_EQ(dialogFlags[0] & prevora::SHOW_SCREEN_BUTTON, 0);
+    ASSERT_EQ(pages.size(), 1u);
+    auto has = [](const std::vector<std::string>& texts, const std::string& what) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t == what; });
+    };
+    auto endsWith = [](const std::vector<std::string>& texts, const std::string& what) {
+        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.size() >= what.size() && t.compare(t.size() - what.size(), what.size(), what) == 0;
         });
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(endsWith(pages[i], ": " + std::to_string(5 + i))) << "pages count from the spin box's 5";
+        EXPECT_TRUE(std::any_of(pages[i].begin(), pages[i].end(),
+                                [](const std::string& t) { return t.find("Zelm Custra") != std::string::npos; }))
+            << "the standard footer names the program";
+    }
+    EXPECT_TRUE(has(pages.front(), "Zeile 1\nZeile 2"));
+    // The standard header with the caption as its title.
+    EXPECT_EQ(prevora::PrevoraDocState().Druckkopfname, "Standard_01");
+    const auto& vars = prevora::PrevoraDocState().KopfVars;
+    EXPECT_NE(std::find(vars.begin(), vars.end(), std::array<std::string, 2>{"<Titel1>", "Anmerkung"}), vars.end());
+    EXPECT_FALSE(std::any_of(pages.front().begin(), pages.front().end(),
+                             [](const std::string& t) { return t.find("fehlen") != std::string::npos; }))
+        << "the header is the standard one, not the message of a missing header library";
+
+    // A cancelled dialog prints nothing; a failing print server gives its
+    // message and the editor stays open with its text.
+    pages.clear();
+    dialogFlags.clear();
+    std::string kurz = "Inhalt";
+    editNote(kurz, [&](TextFrm& f) {
+        answer = 2;
+        f.ToBa1.ButtonClick(f.ToBa1.Tools()("ID_LPT"));
+        EXPECT_EQ(dialogFlags.size(), 1u);
+        answer = 482;
         ui.answerMsgBox(forms::vbOK, "Druckerfehler");
         f.ToBa1.ButtonClick(f.ToBa1.Tools()("ID_LPT"));
         EXPECT_TRUE(f.isLoaded());
         EXPECT_EQ(f.TXT1.text(), "Inhalt");
         f.Cmd(0).Click();
     });
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(kurz, "Inhalt");
+    prevora::SetPrintDialog(nullptr);
+    prevora::PreviewCtl().setPrintSink(nullptr);
+    prevora::SetErrorLogPath("");
+    core::glExePf = exePf;
+    core::glPPDruckKopfFile = kopfDatei;
 }
 
 } // namespace

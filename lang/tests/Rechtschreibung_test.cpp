@@ -126,7 +126,9 @@ public:
         std::ifstream in(file, std::ios::binary);
         rtf.assign(std::istreambuf_iterator<char>(in), {});
     }
+    std::string loadWarning() const override { return warning; }
     std::string rtf;
+    std::string warning; // what Load reports about a cut-off file
     std::vector<std::string> saved;
     int loads = 0;
     int saveError = 0;
@@ -246,6 +248,24 @@ TEST_F(RtfSpellTest, AFailingStepIsReportedInPlaceOfTheCompletionMessage)
         EXPECT_EQ(host.Rtf.loads, c.loads);
         EXPECT_TRUE(leftInTemp().empty());
     }
+}
+
+TEST_F(RtfSpellTest, AFileThatCameBackCutOffIsReportedInsteadOfAFinishedCheck)
+{
+    host.Rtf.rtf = "{\\rtf1\\ansi Das Haus}";
+    host.Rtf.warning = "Brief.rtf: Der RTF-Text endet bei Byte 12, bevor alle Gruppen geschlossen sind.";
+    ui.answerMsgBox(forms::vbOK, "Brief.rtf: Der RTF-Text endet bei Byte 12");
+    allg.RechtschreibPrüfungInWord(lang::RTFText, host.Rtf);
+    auto boxes = ui.messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, host.Rtf.warning);
+    EXPECT_EQ(boxes.back().caption, "Fehler 20029");
+    EXPECT_EQ(boxes.back().style, forms::vbCritical);
+    EXPECT_TRUE(std::none_of(boxes.begin(), boxes.end(), [](const auto& b) {
+        return b.text == "Die Rechtschreibprüfung ist abgeschlossen!";
+    }));
+    EXPECT_EQ(host.Rtf.loads, 1);
+    EXPECT_TRUE(leftInTemp().empty());
 }
 
 TEST_F(RtfSpellTest, WithoutATempFileNothingIsCheckedAndNothingShown)

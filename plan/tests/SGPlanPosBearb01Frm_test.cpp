@@ -18,6 +18,8 @@
 #include "ui/TextEditors.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
+#include "platform/wordproc/Rtf.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -589,6 +591,99 @@ TEST_F(PositionsFensterTest, PatternButtonTakesThePatternChosenOnTheEditorsChart
     EXPECT_EQ(angeboten, std::vector<int16_t>{3});
     EXPECT_EQ(ed->BZP.Muster(a), 7);
     EXPECT_EQ(satz(3).Muster, 7);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PositionsFensterTest, TypingIntoAnEmptyTextKeepsItsOrderAndStartsInTheFirstParagraph)
+{
+    // The empty text is one paragraph mark; however the caret got into the
+    // control (a click below the first line, Ctrl+End, the focus), typed
+    // characters stay in their order in the first paragraph.
+    struct Case {
+        const char* weg;
+        std::function<void(SGPlanPosBearb01Frm&)> hin;
+    } cases[] = {
+        {"nichts", [](SGPlanPosBearb01Frm&) {}},
+        {"Klick unter die erste Zeile", [this](SGPlanPosBearb01Frm& w) {
+             ui.mouseDown(w.Txt1, 1, 40, 150);
+             ui.mouseUp(w.Txt1, 1, 40, 150);
+         }},
+        {"Strg+Ende", [this](SGPlanPosBearb01Frm& w) { ui.press(w.Txt1, forms::vbKeyEnd, forms::vbCtrlMask); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weg);
+        oeffnen(4, [&](SGPlanPosBearb01Frm& w) {
+            w.TabStrip.Tabs().Item(4).setSelected(true);
+            ASSERT_EQ(w.Txt1.text(), "\n");
+            EXPECT_EQ(w.Txt1.property(14).numberValue(), 3);  // scroll bars: both
+            ui.setFocus(w.Txt1);
+            c.hin(w);
+            ui.type(w.Txt1, "Netz");
+            EXPECT_EQ(w.Txt1.text(), "Netz\n");
+            EXPECT_EQ(w.Txt1.selStart(), 4);
+            // Typing at the end of a text without a final paragraph mark
+            // appends in order too.
+            w.Txt1.setText("ab");
+            w.Txt1.setSelStart(2);
+            ui.type(w.Txt1, "cd");
+            EXPECT_EQ(w.Txt1.text(), "abcd");
+            w.Txt1.setText("");
+            w.Cmd(1).Click();
+        });
+    }
+}
+
+TEST_F(PositionsFensterTest, CtrlBTurnsBoldOnAndOffInTheText)
+{
+    // A stored text comes back with its final paragraph mark; typing at its
+    // end (Ctrl+End) with Ctrl+B keeps order and format.
+    oeffnen(4, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(4).setSelected(true);
+        ui.setFocus(w.Txt1);
+        ui.type(w.Txt1, "eins ");
+        w.Cmd(0).Click();
+    });
+    oeffnen(4, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(4).setSelected(true);
+        ui.setFocus(w.Txt1);
+        ASSERT_EQ(w.Txt1.text(), "eins \n");
+        ui.press(w.Txt1, forms::vbKeyEnd, forms::vbCtrlMask);
+        ui.press(w.Txt1, forms::vbKeyB, forms::vbCtrlMask);
+        ui.type(w.Txt1, "fett");
+        ui.press(w.Txt1, forms::vbKeyB, forms::vbCtrlMask);
+        ui.type(w.Txt1, " drei");
+        ASSERT_EQ(w.Txt1.text(), "eins fett drei\n");
+        const wordproc::Document& d = w.Txt1.document();
+        struct Row {
+            std::size_t pos;  // the character at pos
+            bool fett;
+        } rows[] = {{0, false}, {4, false}, {5, true}, {8, true}, {9, false}, {13, false}};
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.pos);
+            EXPECT_EQ(d.charFormatAt(r.pos + 1).bold, r.fett);
+        }
+        // A selection takes Ctrl+B as a whole.
+        w.Txt1.setSelStart(0);
+        w.Txt1.setSelLength(4);
+        ui.press(w.Txt1, forms::vbKeyB, forms::vbCtrlMask);
+        EXPECT_TRUE(d.charFormatAt(1).bold);
+        EXPECT_TRUE(d.charFormatAt(4).bold);
+        EXPECT_FALSE(d.charFormatAt(5).bold);
+        w.Cmd(0).Click();
+    });
+    const plan::PSGSatz s = satz(4);
+    std::vector<int32_t> k = plan::PosKette(s.Start[0]);
+    int32_t psfInd = ed->PSFInd;
+    wordproc::Document gespeichert;
+    wordproc::RtfError e;
+    ASSERT_TRUE(wordproc::readRtf(plan::PosTextLesen(ed->PSFKan, psfInd, 0, s.Nr, k), gespeichert, e));
+    EXPECT_EQ(gespeichert.plainText().substr(0, 14), "eins fett drei");
+    EXPECT_TRUE(gespeichert.charFormatAt(1).bold);
+    EXPECT_TRUE(gespeichert.charFormatAt(9).bold);
+    EXPECT_FALSE(gespeichert.charFormatAt(10).bold);
 }
 
 } // namespace

@@ -16,6 +16,9 @@ public:
     virtual void Save(const std::string& file, std::int16_t format) = 0;
     // Replaces the content with the file's, read in format.
     virtual void Load(const std::string& file, std::int16_t format) = 0;
+    // What the last Load found wrong in a file it still read (a file cut
+    // off before its end); empty when the file was whole.
+    virtual std::string loadWarning() const { return {}; }
 };
 
 } // namespace forms

@@ -28,7 +28,9 @@ struct FontCatalog {
     FcConfig* config = nullptr;
     std::vector<std::string> families;     // sorted, unique
     std::set<std::string> installed;       // families fontconfig has as such
+    std::set<std::string> outline;         // families with at least one outline (scalable) face
     std::map<std::string, std::string> resolved;
+    std::map<std::string, std::string> outlineResolved;
     std::mutex mutex;
 };
 
@@ -74,15 +76,20 @@ FontCatalog& catalog()
             return c;
         FcConfigAppFontAddDir(c->config, reinterpret_cast<const FcChar8*>(wineFontFolder));
         FcPattern* pat = FcPatternCreate();
-        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+        FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
         FcFontSet* fs = FcFontList(c->config, pat, os);
         if (fs) {
             for (int i = 0; i < fs->nfont; ++i) {
                 FcChar8* family = nullptr;
                 // A font may carry several family names (localised or
                 // style-specific); each counts.
-                for (int k = 0; FcPatternGetString(fs->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k)
+                FcBool scalable = FcFalse;
+                FcPatternGetBool(fs->fonts[i], FC_SCALABLE, 0, &scalable);
+                for (int k = 0; FcPatternGetString(fs->fonts[i], FC_FAMILY, k, &family) == FcResultMatch; ++k) {
                     c->installed.insert(reinterpret_cast<const char*>(family));
+                    if (scalable)
+                        c->outline.insert(reinterpret_cast<const char*>(family));
+                }
             }
             FcFontSetDestroy(fs);
         }
@@ -98,8 +105,13 @@ FontCatalog& catalog()
             FcFileScan(faces, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue);
             for (int i = 0; i < faces->nfont; ++i) {
                 FcChar8* family = nullptr;
-                if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch)
+                FcBool scalable = FcFalse;
+                FcPatternGetBool(faces->fonts[i], FC_SCALABLE, 0, &scalable);
+                if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
                     c->installed.insert(reinterpret_cast<const char*>(family));
+                    if (scalable)
+                        c->outline.insert(reinterpret_cast<const char*>(family));
+                }
             }
             FcFontSetDestroy(faces);
         }
@@ -155,6 +167,38 @@ std::string resolveFontFamily(std::string_view family)
         }
     }
     c.resolved.emplace(name, result);
+    return result;
+}
+
+std::string outlineFontFamily(std::string_view family)
+{
+    const std::string resolved = resolveFontFamily(family);
+    FontCatalog& c = catalog();
+    std::lock_guard lock(c.mutex);
+    // Names fontconfig does not list (a fallback it made up) count as outline
+    // fonts: only the listed bitmap-only families are replaced.
+    if (c.outline.count(resolved) || !c.installed.count(resolved) || !c.config)
+        return resolved;
+    if (auto it = c.outlineResolved.find(resolved); it != c.outlineResolved.end())
+        return it->second;
+    std::string result = "Liberation Sans"; // when fontconfig offers no outline font at all
+    FcPattern* pat = FcPatternCreate();
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(resolved.c_str()));
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcPatternAddBool(pat, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(c.config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* match = FcFontMatch(c.config, pat, &res);
+    FcChar8* fam = nullptr;
+    FcBool scalable = FcFalse;
+    if (match && FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&
+        FcPatternGetBool(match, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable)
+        result = reinterpret_cast<const char*>(fam);
+    if (match)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pat);
+    c.outlineResolved.emplace(resolved, result);
     return result;
 }
 

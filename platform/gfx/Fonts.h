@@ -23,5 +23,10 @@ bool isFontInstalled(std::string_view family);
 // installed as such, the metric-compatible font for a bound Windows name,
 // otherwise the family that fontconfig falls back to.
 std::string resolveFontFamily(std::string_view family);
+// The family that draws `family` with outlines, for devices that embed
+// fonts (PDF): resolveFontFamily's answer when that has outline faces,
+// otherwise (a bitmap-only family such as "MS Sans Serif") the outline
+// font fontconfig matches to it.
+std::string outlineFontFamily(std::string_view family);
 
 } // namespace gfx

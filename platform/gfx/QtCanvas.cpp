@@ -16,6 +16,7 @@
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -296,8 +297,9 @@ struct MeasuredFont {
 };
 
 // What a canvas's font turns into: the font's fields, the canvas's scales
-// and resolution, and the resolution Qt measures the device by.
-using MeasuredFontKey = std::tuple<std::string, int, int, int, bool, bool, bool, double, double, int, int>;
+// and resolution, the resolution Qt measures the device by, and whether the
+// device embeds its fonts (outline fonts only).
+using MeasuredFontKey = std::tuple<std::string, int, int, int, bool, bool, bool, double, double, int, int, bool>;
 
 // Per thread, so that measuring needs no lock.
 using MeasuredFontCache = std::map<MeasuredFontKey, std::unique_ptr<MeasuredFont>>;
@@ -1184,6 +1186,14 @@ private:
                           pen.style == PenStyle::DashDotDot);
     }
 
+    // Whether the device writes its fonts into its output (PDF: files and
+    // printer jobs alike).
+    bool embedsFonts() const
+    {
+        const QPaintEngine* engine = p_.paintEngine();
+        return engine && engine->type() == QPaintEngine::Pdf;
+    }
+
     // The selected font, measured on this canvas's device.
     MeasuredFont& measured() const
     {
@@ -1191,7 +1201,7 @@ private:
         const QPaintDevice* device = p_.device();
         MeasuredFontKey key{f.faceName, f.height,      f.width,       f.weight,  f.italic, f.underline,
                             f.strikeOut, std::abs(scaleX()), std::abs(scaleY()), caps_.dpiY,
-                            device ? device->logicalDpiY() : 0};
+                            device ? device->logicalDpiY() : 0, embedsFonts()};
         auto it = measuredFonts.find(key);
         if (it == measuredFonts.end())
             it = measuredFonts.emplace(std::move(key), std::make_unique<MeasuredFont>(qfont(), device)).first;
@@ -1201,7 +1211,10 @@ private:
     QFont qfont() const
     {
         const Font& f = s_.font;
-        QFont q(QString::fromStdString(resolveFontFamily(f.faceName)));
+        // A PDF carries its fonts: a bitmap-only family cannot be embedded
+        // (the writer would describe it with a broken descriptor), so an
+        // outline font takes its place there.
+        QFont q(QString::fromStdString(embedsFonts() ? outlineFontFamily(f.faceName) : resolveFontFamily(f.faceName)));
         const double sy = std::abs(scaleY());
         double em;
         if (f.height < 0) {

@@ -145,6 +145,9 @@ class Reader {
 public:
     Reader(std::string_view in, Document& doc, RtfError& err) : in_(in), doc_(doc), err_(err) {}
 
+    // Whether run() met the end of the text before the document's group closed.
+    bool cutOff() const { return cutOff_; }
+
     bool run()
     {
         if (!isRtf(in_))
@@ -234,7 +237,9 @@ public:
                 break;
             }
         }
-        // A missing closing brace: the text read so far counts.
+        // A missing closing brace: the text read so far counts, and the
+        // caller learns that the text was cut off.
+        cutOff_ = true;
         return finish(st);
     }
 
@@ -514,6 +519,11 @@ private:
                 highSurrogate_ = 0;
             } else {
                 highSurrogate_ = 0;
+                // \u128 to \u159 are control characters no text holds: writers
+                // that took an ANSI byte for its code point (\u128 for the euro
+                // sign) meant the character of that byte in the ANSI code page.
+                if (c >= 0x80 && c <= 0x9F)
+                    c = decodeByte(static_cast<unsigned char>(c), ansiCpg_);
                 text(st, c);
             }
             skip_ = st.ucSkip;
@@ -833,6 +843,7 @@ private:
     RtfError& err_;
     std::size_t pos_ = 0;
     std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
+    bool cutOff_ = false;       // the text ended before the document's group closed
     bool cutBackslash_ = false; // and whether the text ended after a lone backslash
     int ansiCpg_ = 1252;
     int deff_ = 0;
@@ -1098,11 +1109,22 @@ private:
 
 bool readRtf(std::string_view rtf, Document& out, RtfError& error)
 {
+    RtfWarning ignored; // callers of this form take a cut-off text as it is
+    return readRtf(rtf, out, error, ignored);
+}
+
+bool readRtf(std::string_view rtf, Document& out, RtfError& error, RtfWarning& warning)
+{
     Document doc;
     Reader reader(rtf, doc, error);
     if (!reader.run())
         return false;
     out = std::move(doc);
+    warning = {};
+    if (reader.cutOff()) {
+        warning.cutOff = true;
+        warning.offset = rtf.size();
+    }
     return true;
 }
 

@@ -7,7 +7,8 @@
 // default font and colour. Memory stays a small multiple of the input (the
 // model holds four bytes per character). What it refuses gives an error
 // with the byte offset and the reason; a missing closing brace at the end
-// and text after the last one are accepted.
+// and text after the last one are accepted; the first is reported as a
+// warning, so that a caller can tell a cut-off file from a whole one.
 //
 // What the model does not show is kept as raw RTF and written back as it
 // was read: pictures, objects, fields, shapes, headers and footers, groups
@@ -35,6 +36,13 @@ struct RtfError {
     std::string reason;
 };
 
+// What a read accepted that a whole text would not hold: the text ended
+// before its groups closed (a cut-off file), at byte offset.
+struct RtfWarning {
+    bool cutOff = false;
+    std::size_t offset = 0;
+};
+
 // True when text begins with "{\rtf" (case-sensitive), the mark of an RTF
 // text; anything else is plain text.
 bool isRtf(std::string_view text);
@@ -42,6 +50,9 @@ bool isRtf(std::string_view text);
 // Reads rtf into out (replacing its content, page and header). False, with
 // out unchanged and error filled, for a text it refuses.
 bool readRtf(std::string_view rtf, Document& out, RtfError& error);
+// The same, telling in warning whether the text was cut off (its groups
+// closed at the end; the text read so far is the content).
+bool readRtf(std::string_view rtf, Document& out, RtfError& error, RtfWarning& warning);
 
 // The whole document, or the range pos/count, as RTF.
 std::string writeRtf(const Document& doc);

@@ -7,11 +7,14 @@
 // scrollX_ / scrollY_ twips and scaled by zoom and the screen's resolution.
 #include "platform/wordproc/TextControl.h"
 
+#include "platform/base/CodePage.h"
+
 #include "platform/wordproc/Companions.h"
 #include "platform/wordproc/Rtf.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/Runtime.h"
@@ -182,15 +185,21 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     case fmtOwn:
     case fmtRtf: {
         RtfError err;
-        if (!readRtf(data, incoming, err))
+        RtfWarning warning;
+        if (!readRtf(data, incoming, err, warning))
             throw base::RuntimeError(errRtfUnreadable,
                                      "RTF nicht lesbar bei Byte " + std::to_string(err.offset) + ": " + err.reason,
                                      Name());
+        loadWarning_ = warning.cutOff ? "Der RTF-Text endet bei Byte " + std::to_string(warning.offset) +
+                                            ", bevor alle Gruppen geschlossen sind: er ist unvollständig."
+                                      : std::string();
         break;
     }
     default:
         base::raiseError(380, Name() + ".Load");
     }
+    if (format == fmtAnsiText)
+        loadWarning_.clear();
     if (intoSelection) {
         replaceSelection(incoming, false);
         return;
@@ -224,9 +233,10 @@ std::string TextControl::save(int format, bool selectionOnly) const
 void TextControl::Save(const std::string& file, std::int16_t format)
 {
     const std::string data = save(format, false);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(data.data(), static_cast<std::streamsize>(data.size())))
-        throw base::RuntimeError(75, {}, file);
+    // Through a temporary file renamed over the target: a save that dies
+    // half-way leaves the old file whole, never a cut one that reads as a
+    // shorter text.
+    files::writeFileReplacing(file, data, "SaveFile");
 }
 
 void TextControl::Load(const std::string& file, std::int16_t format)
@@ -237,6 +247,8 @@ void TextControl::Load(const std::string& file, std::int16_t format)
     std::stringstream ss;
     ss << in.rdbuf();
     load(ss.str(), format, false);
+    if (!loadWarning_.empty())
+        loadWarning_ = file + ": " + loadWarning_;
 }
 
 // ------------------------------------------------------------------ editing
@@ -1111,7 +1123,13 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         auto ascii = static_cast<std::int16_t>(wParam);
         if (KeyPress)
             KeyPress(ascii);
-        const auto c = static_cast<char32_t>(static_cast<std::uint16_t>(ascii) == wParam ? ascii : wParam);
+        // KeyAscii is the character's byte in the ANSI code page (what the
+        // handlers see and may replace): the text takes the character that
+        // byte stands for, so a typed euro sign is U+20AC, not U+0080.
+        const auto k = static_cast<std::uint16_t>(ascii);
+        const char32_t c = k < 0x80 ? char32_t(k)
+                           : k <= 0xFF ? base::ansiToUnicode(static_cast<unsigned char>(k), base::ansiCodePage())
+                                       : char32_t(k);
         // Control characters come as keys (Enter, Tab, Backspace), not as text.
         if (ascii != 0 && c >= 0x20 && (currentShift() & forms::vbCtrlMask) == 0)
             typeChar(c);

@@ -85,9 +85,14 @@ public:
     void load(const std::string& data, int format, bool intoSelection);
     // The document or the selection as plain text (format 1) or RTF (3, 5).
     std::string save(int format, bool selectionOnly) const;
-    // FileContentControl: the same through a file (53 / 75 for file errors).
+    // FileContentControl: the same through a file (53 / 75 for file errors);
+    // a save replaces the file only once the new content is whole.
     void Save(const std::string& file, std::int16_t format) override;
     void Load(const std::string& file, std::int16_t format) override;
+    // What the last load found wrong in an RTF text it still took: the text
+    // ended before its groups closed (a cut-off file), with the file's name
+    // for a load from a file; empty after a whole text. Callers show it.
+    std::string loadWarning() const override { return loadWarning_; }
 
     // ------------------------------------------------------ character format
     bool formatSelection() const { return formatSelection_; }
@@ -278,6 +283,7 @@ private:
     Ruler* ruler_ = nullptr;
     ButtonBar* buttonBar_ = nullptr;
     std::vector<std::pair<int, base::Variant>> kept_;
+    std::string loadWarning_;
 };
 
 struct TextControl::Member {

@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -169,6 +172,78 @@ TEST_F(ExportTest, LimitFileName)
     const std::string shortFolder = LimitFileName(*p, "C:\\Sehr langer Dateiname.PSG", 150);
     EXPECT_EQ(shortFolder.substr(0, 7), "C:\\...\\");
     EXPECT_LE(p->TextWidth(shortFolder), 150);
+}
+
+} // namespace
+
+namespace {
+
+// The exit status and the output (both streams) of a command.
+std::pair<int, std::string> runTool(const std::string& command)
+{
+    std::string out;
+    FILE* f = ::popen((command + " 2>&1").c_str(), "r");
+    if (!f)
+        return {-1, out};
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    return {::pclose(f), out};
+}
+
+TEST_F(ExportTest, ALongRtfNoteInTheDialogFontExportsAsAValidPdf)
+{
+    // A plan's note as the position window stores it: RTF in "MS Sans
+    // Serif", a bitmap-only family, long enough for several pages.
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 MS Sans Serif;}"
+                      "{\\f1\\fnil\\fcharset0 Arial;}}\\uc1\\pard\\f0\\fs20 ";
+    for (int i = 1; i <= 120; ++i)
+        rtf += "Absatz " + std::to_string(i) + ": Gel\\u228\\'e4nder \\b fest\\b0  \\u8364\\'80 12,50\\par ";
+    rtf += "\\f1 Ende}";
+    p->Quit();
+    PreviewCtl().killDoc();
+    PrevoraDocState().DocOpen = false;
+    p = PrevoraCls::create();
+    PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+    ASSERT_TRUE(p->StartDoc(mode));
+    p->TextRTF(0, rtf);
+    p->EndDoc();
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        r.fileName = (dir / "notiz.pdf").string();
+        r.filterIndex = 1;
+        return true;
+    });
+    ExportDocumentProc(*p, dir.string(), "");
+    const std::string pdf = (dir / "notiz.pdf").string();
+    ASSERT_TRUE(fs::exists(pdf));
+    const auto [checkStatus, check] = runTool("qpdf --check '" + pdf + "'");
+    EXPECT_EQ(checkStatus, 0) << check;
+    const auto [fontsStatus, fonts] = runTool("pdffonts '" + pdf + "'");
+    EXPECT_EQ(fontsStatus, 0) << fonts;
+    EXPECT_EQ(fonts.find("Error"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find("ms_sans_serif"), std::string::npos) << fonts;
+    // Every font row (after the two header lines) says embedded.
+    std::istringstream lines(fonts);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        if (line.empty())
+            continue;
+        // The last columns: emb sub uni object generation.
+        std::istringstream cols(line);
+        std::vector<std::string> tail;
+        for (std::string c; cols >> c;)
+            tail.push_back(c);
+        ASSERT_GE(tail.size(), 5u) << line;
+        EXPECT_EQ(tail[tail.size() - 5], "yes") << line;
+    }
+    const auto [textStatus, text] = runTool("pdftotext '" + pdf + "' -");
+    EXPECT_EQ(textStatus, 0);
+    // The texts are real text, umlaut and euro sign included.
+    for (const char* word : {"Absatz", "Gel\u00e4nder", "fest", "\u20ac", "12,50"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text.substr(0, 400);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -167,6 +168,74 @@ TEST_F(PreviewTest, PdfHoldsTheTextsInPlace)
     EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Probe\n"))) << info;
     // No temporary file stays behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+// The exit status and both outputs of a command.
+struct Ran {
+    int status = -1;
+    std::string out;
+};
+Ran runStatus(const std::string& command)
+{
+    Ran r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (!p)
+        return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        r.out.append(buf, n);
+    r.status = ::pclose(p);
+    return r;
+}
+
+TEST_F(PreviewTest, PdfEmbedsEveryFontWithAValidDescriptor)
+{
+    // A bitmap-only family ("MS Sans Serif", the word processor's and the
+    // dialogs' font) cannot be embedded: the PDF draws it with an outline
+    // font. Every font of the file is embedded, qpdf finds no fault and
+    // poppler reads the fonts without a syntax error.
+    struct Case {
+        const char* font;
+        bool bold;
+    } cases[] = {{"MS Sans Serif", false}, {"MS Sans Serif", true}, {"Arial", false},
+                 {"Times New Roman", true}, {"Tahoma", false}, {"Courier New", false}};
+    control.startDoc();
+    double y = 100 * 5.67;
+    for (const Case& c : cases) {
+        control.font.name = c.font;
+        control.font.bold = c.bold;
+        control.currentX = 200 * 5.67;
+        control.currentY = y;
+        control.text(std::string(c.font) + " \u20ac 12,50 \u00c4\u00d6\u00dc");
+        y += 10 * 56.7;
+    }
+    control.endDoc();
+    const std::string pdf = (dir / "schriften.pdf").string();
+    preview::writePdf(control.pages(), pdf, "Schriften");
+    const Ran check = runStatus("qpdf --check '" + pdf + "'");
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_NE(check.out.find("No syntax or stream encoding errors found"), std::string::npos) << check.out;
+    const Ran fonts = runStatus("pdffonts '" + pdf + "'");
+    EXPECT_EQ(fonts.status, 0) << fonts.out;
+    EXPECT_EQ(fonts.out.find("Error"), std::string::npos) << fonts.out;
+    EXPECT_EQ(fonts.out.find("ms_sans_serif"), std::string::npos) << fonts.out;
+    // name, type, encoding, emb, sub, uni, object, generation
+    const std::regex row(R"re(^(\S+) .* (yes|no) +(yes|no) +(yes|no) +[0-9]+ +[0-9]+$)re");
+    int rows = 0;
+    std::istringstream lines(fonts.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_match(line, m, row))
+            continue;
+        ++rows;
+        EXPECT_EQ(m[2], "yes") << line;
+    }
+    EXPECT_GE(rows, 2) << fonts.out;
+    // The texts are all there.
+    const std::string text = run("pdftotext -layout '" + pdf + "' -");
+    for (const Case& c : cases)
+        EXPECT_NE(text.find(std::string(c.font) + " \u20ac 12,50 \u00c4\u00d6\u00dc"), std::string::npos) << text;
 }
 
 TEST_F(PreviewTest, PdfOutlineNestsByLevel)

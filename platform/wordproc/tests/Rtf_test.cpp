@@ -241,3 +241,29 @@ TEST(Rtf, RangeWritesOnlyThatRange)
     EXPECT_EQ(part.plainText(), "two\nth");
     EXPECT_TRUE(formatOf(part, 0).bold);
 }
+
+TEST(Rtf, AnsiBytesAndControlCodePointsReadAsTheCharactersOfTheCodePage)
+{
+    // Hex escapes take the code page of the font or of \ansicpg; \u128 to
+    // \u159 (control characters that no text holds, written by programs
+    // that took the ANSI byte for the code point) read as the character of
+    // that byte.
+    struct Case {
+        const char* rtf;
+        const char* plain;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'80}", "\u20ac"},
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'84\\'93\\'9f}", "\u201e\u201c\u0178"},
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u128?}", "\u20ac"},
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u128\\'80}", "\u20ac"},
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u159?}", "\u0178"},
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u160?}", "\u00a0"},  // just past the range: itself
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u127?}", "\x7f"},    // just before it: itself
+        {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u8364?}", "\u20ac"},
+        {"{\\rtf1\\ansi\\ansicpg1250\\uc1 \\u138?}", "\u0160"},   // 0x8a in Windows-1250: S caron
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rtf);
+        EXPECT_EQ(read(c.rtf).plainText(), c.plain);
+    }
+}

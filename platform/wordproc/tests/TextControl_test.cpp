@@ -11,10 +11,16 @@
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/print/tests/PrintTestSupport.h"
+#include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace wordproc;
 using base::Variant;
@@ -422,4 +428,111 @@ TEST_F(TextControlTest, EachLoadedTextIsLaidOutAsInAFreshControl)
         EXPECT_GE(lines(t).size(), 1u);
         forms::Unload(other);
     }
+}
+
+TEST_F(TextControlTest, TypedAnsiCharactersAreStoredAsTheCharactersTheyAre)
+{
+    // Typing hands the control the character's byte in the ANSI code page
+    // (Windows-1252 here); the text and the RTF carry the character itself.
+    struct Case {
+        const char* typed;
+        const char* rtf; // the character's part of the RTF body
+    } cases[] = {
+        {"\u20ac", "\\u8364\\'80"},   // euro sign: byte 0x80
+        {"\u201e", "\\u8222\\'84"},   // low double quote: 0x84
+        {"\u0160", "\\u352\\'8a"},    // S caron: 0x8a
+        {"\u0178", "\\u376\\'9f"},    // Y diaeresis: 0x9f, the last byte of the range
+        {"\u00e4", "\\u228\\'e4"},    // a umlaut: the same value in both
+        {"~", "~"},                   // 7-bit stays as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        t.setText("");
+        ui.type(t, c.typed);
+        EXPECT_EQ(t.text(), c.typed);
+        const std::string rtf = t.save(fmtRtf, false);
+        EXPECT_NE(rtf.find(c.rtf), std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find("\\u128?"), std::string::npos) << rtf;
+        Document back;
+        RtfError e;
+        ASSERT_TRUE(readRtf(rtf, back, e)) << e.reason;
+        EXPECT_EQ(back.plainText(), c.typed);
+    }
+}
+
+TEST_F(TextControlPrint, ASaveThatDiesHalfWayLeavesTheOldFileWhole)
+{
+    // The child process may write at most `limit` bytes into any file; the
+    // write past it ends the process (SIGXFSZ) in the middle of the save.
+    const std::string target = temp / "Brief.rtf";
+    t.setText("Der alte Brief, drei Zeilen lang.\nZweite Zeile.\nDritte Zeile.");
+    t.Save(target, fmtRtf);
+    const std::string before = base::test::readFile(target);
+    t.setText(std::string(4000, 'n') + "\nDer neue, viel l\u00e4ngere Brief.");
+    const std::string after = t.save(fmtRtf, false);
+    ASSERT_GT(after.size(), before.size());
+    const std::size_t limits[] = {0, 1, 64, before.size(), after.size() / 2, after.size() - 1};
+    for (std::size_t limit : limits) {
+        SCOPED_TRACE(limit);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::signal(SIGXFSZ, SIG_DFL);
+            const rlimit lim{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &lim);
+            try {
+                t.Save(target, fmtRtf);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was to fail";
+        EXPECT_EQ(base::test::readFile(target), before);
+        Document back;
+        RtfError e;
+        RtfWarning w;
+        ASSERT_TRUE(readRtf(base::test::readFile(target), back, e, w));
+        EXPECT_FALSE(w.cutOff);
+        EXPECT_EQ(back.plainText(), "Der alte Brief, drei Zeilen lang.\nZweite Zeile.\nDritte Zeile.");
+    }
+    // Without a limit the new text replaces the old one.
+    t.Save(target, fmtRtf);
+    EXPECT_EQ(base::test::readFile(target), after);
+}
+
+TEST_F(TextControlPrint, AFileCutBeforeItsGroupsCloseLoadsWithAWarning)
+{
+    t.setText("Erste Zeile.\nZweite Zeile.");
+    const std::string whole = t.save(fmtRtf, false);
+    ASSERT_EQ(whole.back(), '}');
+    struct Case {
+        std::string bytes;
+        bool warned;
+    } cases[] = {
+        {whole, false},
+        {whole + "\r\n", false},                        // line end after the last brace
+        {whole.substr(0, whole.size() - 1), true},      // only the last brace is missing
+        {whole.substr(0, whole.size() * 2 / 3), true},  // cut in the text
+        {whole.substr(0, whole.find("\\fonttbl") + 3), true}, // cut in the font table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        const std::string file = temp / "Teil.rtf";
+        base::test::writeFile(file, c.bytes);
+        t.Load(file, fmtRtf);
+        if (c.warned) {
+            EXPECT_NE(t.loadWarning().find(file + ": "), std::string::npos) << t.loadWarning();
+            EXPECT_NE(t.loadWarning().find("Byte " + std::to_string(c.bytes.size())), std::string::npos)
+                << t.loadWarning();
+        } else {
+            EXPECT_EQ(t.loadWarning(), "");
+            EXPECT_EQ(t.text(), "Erste Zeile.\nZweite Zeile.");
+        }
+    }
+    // A whole text loaded afterwards clears the warning.
+    t.load(whole, fmtRtf, false);
+    EXPECT_EQ(t.loadWarning(), "");
 }
