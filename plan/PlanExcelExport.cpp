@@ -60,6 +60,20 @@ std::string Vorgaengertext(const plantrel::Model& bzp, int32_t taskId)
     return text;
 }
 
+std::string Teiletext(const plantrel::Model& bzp, int32_t taskId)
+{
+    const plantrel::Task* t = bzp.task(taskId);
+    if (!t || t->parts.size() < 2)
+        return {};
+    std::string text;
+    for (const plantrel::Part& p : t->parts) {
+        if (!text.empty())
+            text += ';';
+        text += core::G_Num2Datum(p.start) + ' ' + std::to_string(p.length);
+    }
+    return text;
+}
+
 void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantrel::Model& bzp,
                         const std::string (&freieSpBez)[3])
 {
@@ -106,6 +120,7 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
             text(6, z, bzp.IsMileStone(id) != 0 ? "Ja" : "Nein");
             const auto v = vorgaenger.find(id);
             text(7, z, v == vorgaenger.end() ? std::string() : v->second);
+            text(16, z, Teiletext(bzp, id));
         }
         const int32_t quellen[8] = {2, 3, 5, 6, 17, 18, 19, 20};
         for (int32_t i = 0; i < 8; ++i)

@@ -15,6 +15,10 @@
 //   11  Zuständigkeit   grid column 6
 //   12  Änderungsdatum  grid column 17
 //   13-15 the free-column captions; grid columns 18-20
+//   16  (no header)     the parts of a bar cut into several: per part its
+//                       start dd.mm.yyyy, a blank and its length in days,
+//                       joined by ";" ("15.06.2026 3;22.06.2026 2"); empty
+//                       for a bar of one part and a row without bar
 //
 // Predecessor text: per link that ends at the bar, in the chart's order,
 // the predecessor's chart row, the type ("EA", "AA", "EE", "AE"), "+" for a
@@ -39,6 +43,9 @@ inline constexpr const char* kPlanTabelle = "SiGe-Tabelle1";
 
 // The predecessor text of a task: the links the chart lists for it.
 std::string Vorgaengertext(const plantrel::Model& bzp, int32_t taskId);
+
+// The parts text of a task (column 16); empty for one part or no task.
+std::string Teiletext(const plantrel::Model& bzp, int32_t taskId);
 
 // Fills virt (reset, 16 columns, one row more than ss) with the plan
 // workbook's cells. freieSpBez: the window's captions ("&" is empty).

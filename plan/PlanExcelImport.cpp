@@ -83,6 +83,79 @@ struct Abbruch {
     int32_t symbol;
 };
 
+// Puts sheet rows 2..letzte in the order of the plan file's keys: the
+// position numbers compared character by character by their codes, a
+// shorter number padded with blanks, as the record file orders its keys
+// ("01" < "0101" < "02"). The grid's own sort compares numbers by value
+// (01, 02, 03, 0101 ...), which would write the records out of key order.
+// The rows are then reordered by the grid's sort on a column of ranks.
+void InSchluesselfolge(grid::Spread& vs, int32_t letzte)
+{
+    std::vector<int32_t> zeilen;
+    for (int32_t r = 2; r <= letzte; ++r)
+        zeilen.push_back(r);
+    auto vor = [&](int32_t a, int32_t b) {
+        const std::string &x = vs.cellTextRef(8, a), &y = vs.cellTextRef(8, b);
+        // Rows without a number go last, where the import stops at them.
+        if (leer(x) || leer(y))
+            return !leer(x) && leer(y);
+        for (std::size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+            const auto cx = static_cast<unsigned char>(i < x.size() ? x[i] : ' ');
+            const auto cy = static_cast<unsigned char>(i < y.size() ? y[i] : ' ');
+            if (cx != cy)
+                return cx < cy;
+        }
+        return false;
+    };
+    std::stable_sort(zeilen.begin(), zeilen.end(), vor);
+    const int32_t spalten = vs.MaxCols(), rang = spalten + 1;
+    vs.setMaxCols(rang);
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+        vs.setCellText(rang, zeilen[i], std::to_string(i + 1));
+    vs.Sort(1, 2, rang, letzte, grid::SortByRow, {rang}, {grid::SortKeyOrderAscending});
+    vs.setMaxCols(spalten);
+}
+
+// The parts of column 16 ("15.06.2026 3;22.06.2026 2") given to the bar:
+// only a text of two or more parts, each with a date and a length of at
+// least one day, whose lengths add up to the bar's duration; the bar then
+// starts on the sheet's start, its parts keeping their gaps. Anything else
+// leaves the bar in one part.
+void TeileSetzen(plantrel::Model& bzp, int32_t taskId, const std::string& text, int32_t beginn, int32_t dauer)
+{
+    if (leer(text))
+        return;
+    struct Teil {
+        int32_t start, laenge;
+    };
+    std::vector<Teil> teile;
+    int32_t summe = 0;
+    std::size_t anfang = 0;
+    while (anfang <= text.size()) {
+        const std::size_t ende = std::min(text.find(';', anfang), text.size());
+        const std::string stueck = trim(text.substr(anfang, ende - anfang));
+        const std::size_t blank = stueck.find(' ');
+        if (blank == std::string::npos)
+            return;
+        const int32_t start = core::G_Datum2Num(base::Variant(stueck.substr(0, blank)));
+        const int32_t laenge = ExcelZahl(stueck.substr(blank + 1));
+        if (start < 1 || laenge < 1 || laenge > 32767)
+            return;
+        teile.push_back({start, laenge});
+        summe += laenge;
+        if (summe > 32767)
+            return;
+        anfang = ende + 1;
+    }
+    if (teile.size() < 2 || summe != dauer)
+        return;
+    for (std::size_t k = 0; k < teile.size(); ++k)
+        bzp.SetSubTaskData(taskId, int32_t(k + 1), teile[k].start, teile[k].laenge - 1, teile[k].laenge,
+                           plantrel::kCalendarDays);
+    if (bzp.FBd(taskId) != beginn)
+        bzp.setFBd(taskId, beginn);
+}
+
 } // namespace
 
 int32_t ExcelZahl(const std::string& text)
@@ -258,7 +331,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                         vs.TypeDateSeparator() != "." || !vs.TypeDateCentury())
                         vs.setTypeDate(grid::DateFormatDDMMYY, ".", true);
                 }
-            vs.Sort(1, 2, vs.MaxCols(), letzte, grid::SortByRow, {8}, {grid::SortKeyOrderAscending});
+            InSchluesselfolge(vs, letzte);
         }
         {
             std::string vorher = base::LCase(trim(zelle(8, 1)));
@@ -404,6 +477,8 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
                                               "eindeutig sind!") +
                                       kNL + "Prüfen Sie die Spalte 'Nr', ob eine Zahl doppelt vorkommt.",
                                   forms::vbCritical};
+                if (!meilenstein)
+                    TeileSetzen(BZP, taskId, zelle(16, z), beginn, dauer);
                 setze(9, std::to_string(dauer));
                 setze(8, core::G_Num2Datum(beginn));
                 setze(21, std::to_string(taskId));
@@ -421,7 +496,10 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             if (leer(vorg))
                 continue;
             for (const ExcelVorgaenger& v : ExcelVorgaengerLesen(vorg))
-                BZP.AddBeziehung(v.id, id, v.art, v.lag, 1, 19);
+                // In calendar days, as the plan's bars and the links the plan
+                // makes count: read back in working days, a link would move
+                // its successor across every weekend.
+                BZP.AddBeziehung(v.id, id, v.art, v.lag, plantrel::kCalendarDays, 19);
         }
         blattZeile = 0;
 

@@ -1,5 +1,6 @@
 // Reading the plan workbook (PlanExcelExport.h) back into an empty plan.
-// The sheet is checked and sorted by position number in the hidden grid;
+// The sheet is checked and put in the order of the plan file's keys (the
+// position numbers compared by character codes) in the hidden grid;
 // then the position grid rows and the chart's bars and links are built
 // from it, and only once the whole sheet is built are the records written
 // (each from a blank record). A stop or an error on the way leaves the
@@ -12,7 +13,10 @@
 //   start     column 3 as dd.mm.yyyy; blank: -1, outside the date range 0
 //   duration  column 5; blank: -1 (" Tage" after the number is ignored)
 //   kind      column 9; blank: 2; below 0: 0, above 2: 2, else as written
-// A row gets a bar when task ID, start and duration are all above 0.
+//   parts     column 16 as the export writes it; a bar of several parts
+//             gets them back (see PlanExcelExport.h)
+// A row gets a bar when task ID, start and duration are all above 0. Links
+// count their lags in calendar days, as the plan's bars do.
 #pragma once
 
 #include <cstdint>

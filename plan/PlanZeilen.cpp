@@ -21,6 +21,12 @@
 #include <cstdlib>
 
 namespace plan {
+
+namespace {
+const char* const kDauerNegativ = "Die Dauer kann nicht negativ sein. Geben Sie eine Dauer von 1 Tag oder mehr ein.";
+const char* const kBalkenEntfernen =
+    "Mit der Dauer 0 werden der Balken dieser Position und seine Beziehungen entfernt. Fortfahren?";
+} // namespace
 namespace {
 
 constexpr int16_t L = int16_t(core::PSGSatzLaenge);
@@ -379,6 +385,15 @@ void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
     ZeileGeaendert = false;
 }
 
+void PlanZeilen::nachfolgerRechnen()
+{
+    // The links hold after every change of a bar's dates: the chart
+    // recalculates and reports its successors' new dates, which the
+    // window writes into their rows and records.
+    if (bzp_.GetNumBeziehungen() >= 0)
+        bzp_.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+}
+
 void PlanZeilen::zurueckschreiben(int32_t row)
 {
     ZeileGeaendert = true;
@@ -428,9 +443,11 @@ void PlanZeilen::setZellwechselOffen(bool on)
             if (neu == Zell.AltBeginn)
                 break;
             if (Zell.AltBeginn >= 1) {
+                bool verschoben = false;
                 if (neu >= 1) {
                     bzp_.setFBd(id, neu);
                     endeSpalte(row, id);
+                    verschoben = bzp_.task(id) != nullptr;
                 } else {
                     if (bzp_.RemoveTask(id) == -1) {
                         setZelle(8, row, Zell.AltZelle);  // cancelled: cells and record stay
@@ -441,6 +458,8 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     setZelle(21, row, "");
                 }
                 zurueckschreiben(row);
+                if (verschoben)
+                    nachfolgerRechnen();
             } else if (Zell.AltBeginn == 0) {
                 if (zelleGanz(3, row) < 2) {
                     int32_t neuId = 0;
@@ -458,11 +477,28 @@ void PlanZeilen::setZellwechselOffen(bool on)
             const int32_t neu = zelleGanz(9, row);
             if (neu == Zell.AltDauer)
                 break;
+            if (neu < 0 && Zell.AltDauer >= 0) {
+                // A bar cannot last less than nothing: refused, the cell
+                // shows what it held, and chart and record keep theirs.
+                forms::MsgBox(kDauerNegativ, forms::vbExclamation, std::string("Achtung"));
+                setZelle(9, row, Zell.AltZelle);
+                break;
+            }
             if (Zell.AltDauer >= 1) {
+                bool gedehnt = false;
                 if (neu >= 1) {
                     bzp_.setDauer(id, neu > 32767 ? 32767 : neu);
                     endeSpalte(row, id);
+                    gedehnt = bzp_.task(id) != nullptr;
                 } else {
+                    // Duration 0 removes the bar and its links: only when
+                    // the user says so.
+                    if (bzp_.task(id) &&
+                        forms::MsgBox(kBalkenEntfernen, forms::vbYesNo + forms::vbQuestion, std::string("Achtung")) !=
+                            forms::vbYes) {
+                        setZelle(9, row, Zell.AltZelle);
+                        break;
+                    }
                     if (bzp_.RemoveTask(id) == -1) {
                         setZelle(9, row, Zell.AltZelle);
                         break;
@@ -471,6 +507,8 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     setZelle(10, row, "");
                 }
                 zurueckschreiben(row);
+                if (gedehnt)
+                    nachfolgerRechnen();
             } else if (Zell.AltDauer == 0) {
                 int32_t start = core::G_Datum2Num(base::Variant(zelle(8, row)));
                 if (start < 1) {

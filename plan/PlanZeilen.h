@@ -102,6 +102,9 @@ private:
     void setZelle(int32_t col, int32_t row, std::string_view text);
     void endeSpalte(int32_t row, int32_t id);
     void zurueckschreiben(int32_t row);
+    // Recalculates the chart's links when it has any (their successors'
+    // rows follow through the chart's event).
+    void nachfolgerRechnen();
 
     grid::Spread& ss_;
     plantrel::Model& bzp_;

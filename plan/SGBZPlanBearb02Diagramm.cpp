@@ -60,8 +60,9 @@ void SGBZPlanBearb02Frm::BZP_OnRasterChanged(int32_t NewZeilenHoehe)
     BZPG.setTask2TaskAbstand(BZP.Task2TaskAbstand());
     if (!AnsichtLaden) {
         grid::Spread& ss = SS(0);
-        // One pixel of the chart's line is its grid line: the row is one less.
-        const double h = std::nearbyint(forms::Screen().TwipsPerPixelY() * (NewZeilenHoehe - 1));
+        // The grid draws its line inside a row's height, as the chart does:
+        // a grid row as high as a chart row keeps both in line at every row.
+        const double h = std::nearbyint(forms::Screen().TwipsPerPixelY() * NewZeilenHoehe);
         ss.setReDraw(false);
         const int32_t spalte = ss.Col(), zeile = ss.Row();
         ss.setCol(1);
@@ -89,6 +90,11 @@ void SGBZPlanBearb02Frm::BZP_OnBeziehungenCalced()
 {
     if (!FormBereit)
         return;
+    NachfolgerTermineSchreiben(false);
+}
+
+void SGBZPlanBearb02Frm::NachfolgerTermineSchreiben(bool nurAbweichende)
+{
     grid::Spread& ss = SS(0);
     const int32_t n = BZP.GetNumBeziehungen();
     for (int32_t i = 0; i <= n; ++i) {
@@ -98,8 +104,12 @@ void SGBZPlanBearb02Frm::BZP_OnBeziehungenCalced()
             continue;
         if (zeile < 1 || zeile > ss.MaxRows())
             continue;
+        const bool meilenstein = BZP.IsMileStone(id) != 0;
+        if (nurAbweichende && ss.cellTextRef(8, zeile) == datumText(fbd) &&
+            (meilenstein || ss.cellTextRef(9, zeile) == std::to_string(dauer)))
+            continue;
         ss.SetText(8, zeile, base::Variant(datumText(fbd)));
-        if (BZP.IsMileStone(id) == 0) {
+        if (!meilenstein) {
             ss.SetText(9, zeile, base::Variant(dauer));
             ss.SetText(10, zeile, base::Variant(datumText(fed)));
         }

@@ -427,6 +427,10 @@ void SGBZPlanBearb02Frm::Form_Load()
     TaskCaptionsGetPut(1, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
     SubTasksGetPut(1, k, SubTaskSaetze, SubTaskBloecke, BZP);
     LoadLinks(k, LinksBloecke, BZP, &linksStand_);
+    // The links were recalculated on loading: a successor that moved gets
+    // its dates in row and record, so that grid, records and prints show
+    // the chart's dates.
+    NachfolgerTermineSchreiben(true);
     ShowTaskEndDates();
     DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
     // Which chains hold what the chart would store: closing an unchanged
@@ -547,6 +551,20 @@ void SGBZPlanBearb02Frm::SetCellEditor(int16_t mode)
     ss.setOperationMode(3);
 }
 
+double SGBZPlanBearb02Frm::ErsteZeileOben(const grid::Spread& g)
+{
+    // The header row's band ends where the first row begins; a grid
+    // without a shown header row begins with its rows below its border.
+    double x = 0, y = 0, w = 0, h = 0;
+    for (int32_t c = 0; c <= g.MaxCols(); ++c)
+        if (g.GetCellPos(c, 0, x, y, w, h))
+            return y + h;
+    for (int32_t c = 0; c <= g.MaxCols(); ++c)
+        if (g.GetCellPos(c, g.TopRow(), x, y, w, h))
+            return y;
+    return 0;
+}
+
 void SGBZPlanBearb02Frm::ArrangePanes()
 {
     if (FormBereit)
@@ -583,7 +601,10 @@ void SGBZPlanBearb02Frm::ArrangePanes()
             for (int16_t i = 1; i <= 3; ++i)
                 SS(i).Move(0, tabZeile, SSTab.Width(), SSTab.Height() - tabZeile);
             Pic(3).Move(Pic(1).Left(), Pic(2).Top(), Pic(1).Width(), Pic(2).Height());
-            BZPG.Move(0, forms::Screen().TwipsPerPixelY(), nn(Pic(3).Width() - fx), SS(1).Height());
+            // The second chart's first row stands beside the result grids'
+            // first row: below the tab row, the grid's border and header.
+            const double oben = SSTab.Top() + SS(1).Top() + ErsteZeileOben(SS(1));
+            BZPG.Move(0, oben, nn(Pic(3).Width() - fx), nn(SS(1).Height() - (oben - SSTab.Top() - SS(1).Top())));
             HSplit.setVisible(true);
             Pic(2).setVisible(true);
             Pic(3).setVisible(true);

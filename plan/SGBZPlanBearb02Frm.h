@@ -198,6 +198,10 @@ public:
     void BZP_OnRasterChanged(int32_t NewZeilenHoehe);
     // Dates recalculated along the links reach the rows they lead to.
     void BZP_OnBeziehungenCalced();
+    // Writes the dates the chart gives each link's successor into its row
+    // and record; with nurAbweichende only rows whose start or duration
+    // differ (the opening's calculation of a plan saved out of step).
+    void NachfolgerTermineSchreiben(bool nurAbweichende);
     void BZP_OnTaskPosChanged(int32_t TaskNummer, int32_t Zeilennummer, int32_t StartDate);
     void BZP_OnNewTask(int32_t TaskID);
     // Only measure lines the grid has take an operation of the chart.
@@ -293,6 +297,8 @@ private:
     // The result grids take the position grid's column widths.
     void ergebnisBreitenUebernehmen();
     void ShowTaskEndDates();
+    // Twips from a grid's top edge to the top of its first shown row.
+    static double ErsteZeileOben(const grid::Spread& g);
     void GetTimeScales(int32_t& Typen, bool& Typ8);
     void dateienSchliessen();
     void paneStatus();

@@ -53,6 +53,119 @@ std::int32_t Task::dauer() const
     return sum;
 }
 
+namespace {
+
+// The indexes of t's parts in order of their start days (parts are kept in
+// part-number order, which is nearly always that order already).
+std::vector<std::size_t> byStart(const Task& t)
+{
+    std::vector<std::size_t> order(t.parts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return t.parts[a].start < t.parts[b].start; });
+    return order;
+}
+
+// Where each part starts once the bar starts on start (index by part).
+std::vector<Day> movedStarts(const Task& t, Day start)
+{
+    std::vector<Day> starts(t.parts.size());
+    const std::vector<std::size_t> order = byStart(t);
+    const std::int16_t kind = t.kalenderArt;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const Part& p = t.parts[order[k]];
+        if (k == 0) {
+            starts[order[k]] = start;
+            continue;
+        }
+        const Part& before = t.parts[order[k - 1]];
+        const Day beforeStart = starts[order[k - 1]];
+        if (p.start <= before.end()) {
+            starts[order[k]] = beforeStart + (p.start - before.start);
+            continue;
+        }
+        const std::int32_t gap = countDays(before.end() + 1, p.start - 1, kind);
+        starts[order[k]] = addDays(spanEnd(beforeStart, before.length, before.kind), gap + 1, kind);
+    }
+    return starts;
+}
+
+} // namespace
+
+void movePartsTo(Task& t, Day start)
+{
+    if (t.parts.size() == 1) {
+        t.parts.front().start = start;
+        return;
+    }
+    const std::vector<Day> starts = movedStarts(t, start);
+    for (std::size_t i = 0; i < t.parts.size(); ++i)
+        t.parts[i].start = starts[i];
+}
+
+Day endIfMovedTo(const Task& t, Day start)
+{
+    if (t.mileStone)
+        return start;
+    if (t.parts.size() == 1)
+        return spanEnd(start, t.parts.front().length, t.parts.front().kind);
+    const std::vector<Day> starts = movedStarts(t, start);
+    Day end = spanEnd(starts[0], t.parts[0].length, t.parts[0].kind);
+    for (std::size_t i = 1; i < t.parts.size(); ++i)
+        end = std::max(end, spanEnd(starts[i], t.parts[i].length, t.parts[i].kind));
+    return end;
+}
+
+Day startForEnd(const Task& t, Day end, bool laterDay)
+{
+    if (t.mileStone)
+        return end;
+    const std::vector<std::size_t> order = byStart(t);
+    const Part& last = t.parts[order.back()];
+    if (last.kind == kWorkDays && laterDay && !isWorkDay(end))
+        end = addDays(end, 1, kWorkDays);
+    Day start = spanStart(end, last.length, last.kind);
+    // Back through the parts: each ends the gap's days before the next.
+    for (std::size_t k = order.size() - 1; k > 0; --k) {
+        const Part& p = t.parts[order[k]];
+        const Part& before = t.parts[order[k - 1]];
+        if (p.start <= before.end()) {
+            start -= p.start - before.start;
+            continue;
+        }
+        const std::int32_t gap = countDays(before.end() + 1, p.start - 1, t.kalenderArt);
+        start = spanStart(addDays(start, -(gap + 1), t.kalenderArt), before.length, before.kind);
+    }
+    return start;
+}
+
+bool Model::closesCycle(std::int32_t pred, std::int32_t succ) const
+{
+    if (pred == succ)
+        return true;
+    // Walk the links forward from succ; reaching pred closes the cycle.
+    std::unordered_map<std::int32_t, std::vector<std::int32_t>> next;
+    for (const Link& l : links_)
+        next[l.predecessor].push_back(l.successor);
+    std::vector<std::int32_t> todo{succ};
+    std::unordered_map<std::int32_t, bool> seen{{succ, true}};
+    while (!todo.empty()) {
+        const std::int32_t u = todo.back();
+        todo.pop_back();
+        const auto it = next.find(u);
+        if (it == next.end())
+            continue;
+        for (std::int32_t v : it->second) {
+            if (v == pred)
+                return true;
+            if (seen.emplace(v, true).second)
+                todo.push_back(v);
+        }
+    }
+    return false;
+}
+
 Model::Model() = default;
 Model::~Model() = default;
 
@@ -380,12 +493,7 @@ Day Model::FBd(std::int32_t nr) const
     return t ? t->start() : -1;
 }
 
-void Model::shiftBar(Task& t, Day newStart)
-{
-    const Day delta = newStart - t.start();
-    for (auto& p : t.parts)
-        p.start += delta;
-}
+void Model::shiftBar(Task& t, Day newStart) { movePartsTo(t, newStart); }
 
 void Model::setFBd(std::int32_t nr, Day start)
 {

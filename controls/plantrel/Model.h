@@ -86,6 +86,23 @@ struct Task {
     std::int32_t dauer() const;
 };
 
+// Moving a bar keeps its shape in its own calendar (the task's
+// kalenderArt): the parts, taken by their start days, keep their lengths,
+// and the days between a part and the one before are counted in that
+// calendar, so an interruption of two working days stays one of two
+// working days when the bar moves across a weekend. Parts that overlap the
+// one before keep their offset in calendar days.
+//
+// Moves t so that its first part starts on start.
+void movePartsTo(Task& t, Day start);
+// The last day t would have once moved to start (t is not changed).
+Day endIfMovedTo(const Task& t, Day start);
+// The start that makes t end on end. A working-day part cannot end on a
+// weekend day: with laterDay it ends on the next working day (a bound the
+// bar must not end before), else on the working day before (a bound it
+// must not end after). A milestone starts on end.
+Day startForEnd(const Task& t, Day end, bool laterDay);
+
 struct Link {
     std::int32_t successor = 0;
     std::int32_t predecessor = 0;
@@ -212,6 +229,9 @@ public:
     // 0 no such link, -1 a value it uses is out of range.
     std::int32_t EditBeziehung(std::int32_t pred, std::int32_t succ, std::int32_t type, std::int32_t lag,
                                std::int32_t kind, std::int32_t what);
+    // True when a link from pred to succ would close a cycle: succ is pred,
+    // or pred is reached from succ along the links.
+    bool closesCycle(std::int32_t pred, std::int32_t succ) const;
     std::int32_t RemoveBeziehung(std::int32_t succ, std::int32_t pred);
     void RemoveAllBeziehungen();
     // The highest link index: the number of links minus 1.

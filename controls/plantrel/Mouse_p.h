@@ -55,6 +55,7 @@ struct ChartTexts {
     const char* linkTypes[4];
     const char* ok;
     const char* cancel;
+    const char* cycleRefused;    // a drawn link that would close a cycle
 };
 const ChartTexts& chartTexts();
 

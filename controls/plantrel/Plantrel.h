@@ -58,6 +58,11 @@ inline constexpr unsigned kBarBackColor = 0x409;
 inline constexpr unsigned kBarRowHeight = 0x40A;
 inline constexpr unsigned kBarMinor = 0x40B;
 
+// LinkMode 2: a link drawn with the mouse takes the days between the
+// predecessor's end and the successor's start as its lag; any other mode
+// draws it without lag.
+inline constexpr std::int32_t kLinkModeGap = 2;
+
 // Drawing tools of SetDrawingTool.
 inline constexpr std::int32_t kToolSelect = 0;
 
@@ -248,6 +253,7 @@ private:
     void endSplitMode();
     bool askLink(std::int32_t& type, std::int32_t& lag);
     void addLinkByMouse(std::int32_t pred, std::int32_t succ);
+    void recalcAfterMove();
     void showQuickInfoFor(std::int32_t nr);
     std::int32_t taskAt(gfx::Point chart) const;
     std::int32_t objectAt(gfx::Point chart) const;

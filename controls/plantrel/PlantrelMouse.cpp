@@ -37,6 +37,7 @@ const ChartTexts kGerman{
     "Beziehung", "Art", "Zeitabstand (Tage)",
     {"Ende - Anfang", "Anfang - Anfang", "Ende - Ende", "Anfang - Ende"},
     "OK", "Abbrechen",
+    "Die Beziehung wird nicht angelegt, weil sie einen Kreis von Beziehungen schließen würde.",
 };
 const ChartTexts kEnglish{
     "Start", "Finish", "Duration", "days",
@@ -44,6 +45,7 @@ const ChartTexts kEnglish{
     "Link", "Type", "Lag (days)",
     {"Finish to start", "Start to start", "Finish to finish", "Start to finish"},
     "OK", "Cancel",
+    "The link is not added because it would close a cycle of links.",
 };
 
 } // namespace
@@ -486,6 +488,7 @@ void PlantrelCtrl::finishDrag(int x, int y)
         if (row != t->row)
             setTaskRow(d.nr, row);
         raisePosChanged(d.nr);
+        recalcAfterMove();
         break;
     }
     case DragKind::StretchBar: {
@@ -499,6 +502,7 @@ void PlantrelCtrl::finishDrag(int x, int y)
             return;
         setPartLength(d.nr, std::int32_t(t->parts.size()) - 1, length);
         raisePosChanged(d.nr);
+        recalcAfterMove();
         break;
     }
     case DragKind::NewBar: {
@@ -555,6 +559,14 @@ void PlantrelCtrl::finishDrag(int x, int y)
 
 // ---- links, split mode, quick info -------------------------------------------------------------
 
+void PlantrelCtrl::recalcAfterMove()
+{
+    // The links hold after every move: a moved predecessor pushes (or
+    // pulls) its successors, and their new dates reach the host.
+    if (GetNumBeziehungen() >= 0)
+        RecalcBeziehungen(kRecalcRaiseEvent);
+}
+
 void PlantrelCtrl::addLinkByMouse(std::int32_t pred, std::int32_t succ)
 {
     const Task* p = task(pred);
@@ -562,7 +574,13 @@ void PlantrelCtrl::addLinkByMouse(std::int32_t pred, std::int32_t succ)
     std::int32_t type = EA;
     std::int32_t lag = 0;
     const std::int16_t kind = s->kalenderArt;
-    if (LinkMode() != 0) {
+    if (closesCycle(pred, succ)) {
+        // Refused at once: the calculation could not place the bars of a
+        // cycle, and the user would not learn why they stopped moving.
+        forms::MsgBox(chartTexts().cycleRefused, forms::vbExclamation);
+        return;
+    }
+    if (LinkMode() == kLinkModeGap) {
         // The days between the predecessor's end and the successor's start.
         const Day e = p->end(), b = s->start();
         lag = b > e ? countDays(e + 1, b - 1, kind) : -countDays(b, e, kind);
@@ -576,7 +594,8 @@ void PlantrelCtrl::addLinkByMouse(std::int32_t pred, std::int32_t succ)
         std::int32_t a = pred, b = succ, t = type, l = lag;
         OnBeziehungAdded(a, b, t, l);
     }
-    RecalcBeziehungen(0);
+    // The successors' new dates reach the host, which keeps them.
+    RecalcBeziehungen(kRecalcRaiseEvent);
     changed(true);
 }
 

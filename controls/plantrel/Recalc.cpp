@@ -3,12 +3,16 @@
 // Forward: the bars are taken in topological order of the links. A bar that
 // is the successor of at least one calculable link takes the earliest start
 // all its links allow (the latest of their bounds), earlier or later than
-// before; its parts move together and keep their gaps and lengths:
+// before; its parts move together and keep their lengths and their gaps,
+// counted in the bar's own calendar (movePartsTo, Model.h):
 //   EA  start = predecessor's end + 1 + lag
 //   AA  start = predecessor's start + lag
 //   EE  end   = predecessor's end + lag
 //   AE  end   = predecessor's start - 1 + lag
 // counted in the link's calendar (kind 1 working days, kind 2 calendar days).
+// An end bound (EE, AE) on a weekend day makes a working-day bar end on the
+// next working day: no link lets a successor finish before its
+// predecessor allows.
 // Backward: from the latest bar end (ProjectFinish) the same rules, reversed,
 // give every bar its latest end and start (<SB>, <SE>, GetTaskData2Link).
 //
@@ -34,7 +38,7 @@ struct Recalc {
     // Geometry of a bar: its first day, its last day, and the part that ends
     // it (start, length, calendar), for moving the bar by its end.
     struct Geo {
-        Day start, end, lastStart;
+        Day start, end;
         std::int32_t lastLength;
         std::int16_t lastKind;
         bool mileStone, single;
@@ -47,7 +51,7 @@ struct Recalc {
         g.single = t.parts.size() == 1;
         if (g.single) {
             const Part& p = t.parts.front();
-            g.start = g.lastStart = p.start;
+            g.start = p.start;
             g.lastLength = p.length;
             g.lastKind = p.kind;
             g.end = t.mileStone ? p.start : spanEnd(p.start, p.length, p.kind);
@@ -64,33 +68,35 @@ struct Recalc {
         }
         g.start = start;
         g.end = t.mileStone ? start : end;
-        g.lastStart = last->start;
         g.lastLength = last->length;
         g.lastKind = last->kind;
         return g;
     }
 
-    // The start that makes the bar end on end.
-    static Day startForEnd(const Geo& g, Day end)
+    // The start that makes the bar end on end: forward (laterDay) a
+    // working-day bar whose bound falls on a weekend ends on the Monday
+    // after, so it never ends before its link allows; backward on the
+    // Friday before, so its latest end stays within the bound.
+    static Day startForEnd(const Geo& g, Day end, const Task& t, bool laterDay)
     {
         if (g.mileStone)
             return end;
-        return g.start + (spanStart(end, g.lastLength, g.lastKind) - g.lastStart);
+        if (!g.single)
+            return plantrel::startForEnd(t, end, laterDay);
+        if (g.lastKind == kWorkDays && laterDay && !isWorkDay(end))
+            end = addDays(end, 1, kWorkDays);
+        return spanStart(end, g.lastLength, g.lastKind);
     }
 
-    // The end of the bar moved to start.
+    // The end of the bar moved to start; a split bar keeps its gaps in its
+    // own calendar (Model.h).
     static Day endForStart(const Geo& g, Day start, const Task& t)
     {
         if (g.mileStone)
             return start;
         if (g.single)
-            return spanEnd(g.lastStart + (start - g.start), g.lastLength, g.lastKind);
-        // The parts are not moved yet: measure from where they are.
-        const Day delta = start - t.start();
-        Day end = std::numeric_limits<Day>::min();
-        for (const Part& p : t.parts)
-            end = std::max(end, spanEnd(p.start + delta, p.length, p.kind));
-        return end;
+            return spanEnd(start, g.lastLength, g.lastKind);
+        return endIfMovedTo(t, start);
     }
 
     static std::int32_t run(Model& m, std::int32_t flags)
@@ -167,12 +173,10 @@ struct Recalc {
             Geo& gu = geo[u];
             Day best = fwd[u].startBound;
             if (fwd[u].endBound != kNone)
-                best = std::max(best, startForEnd(gu, fwd[u].endBound));
+                best = std::max(best, startForEnd(gu, fwd[u].endBound, m.tasks_[u], true));
             if (best != kNone && best != gu.start) {
-                const Day delta = best - gu.start;
                 gu.end = endForStart(gu, best, m.tasks_[u]);
                 gu.start = best;
-                gu.lastStart += delta;
             }
             for (auto e = first[u]; e < first[u + 1]; ++e) {
                 const Edge& ed = edges[std::size_t(e)];
@@ -217,15 +221,14 @@ struct Recalc {
             }
             if (ls != kNever)
                 le = std::min(le, endForStart(gu, ls, m.tasks_[u]));
-            late[u] = {startForEnd(gu, le), le};
+            late[u] = {startForEnd(gu, le, m.tasks_[u], false), le};
         }
 
         // Write the new dates back.
         for (std::size_t i = 0; i < n; ++i) {
             Task& t = m.tasks_[i];
-            if (const Day delta = geo[i].start - origStart[i]; delta != 0)
-                for (Part& p : t.parts)
-                    p.start += delta;
+            if (geo[i].start != origStart[i])
+                movePartsTo(t, geo[i].start);
             t.latestStart = late[i].start;
             t.latestEnd = late[i].end;
         }

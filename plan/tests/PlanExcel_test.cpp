@@ -351,6 +351,111 @@ TEST_F(PlanExcelTest, SuccessorRowsAndRecordsAgreeAfterTheImport)
     schliessen();
 }
 
+// Export and import again: the same positions in the plan file's key order
+// (01, 0101, 010101, ..., 02, not 01, 02, 03, 0101 by value), the same
+// dates, the same split and the same links, weekends between them.
+TEST_F(PlanExcelTest, ExportThenImportGivesTheSamePositionsDatesSplitsAndLinks)
+{
+    // D0 is a Monday. A1: Tue..Fri; A2 follows it (a Saturday start) and
+    // is cut into Sat..Sun | Wed..Sat; B1 ends two days after A1.
+    planAnlegen({{"01", 0, "Gewerk A"},
+                 {"0101", 1, "Gefahr A"},
+                 {"010101", 2, "Maßnahme A1", D0 + 1, 4, 101},
+                 {"010102", 2, "Maßnahme A2", D0 + 20, 6, 102},
+                 {"02", 0, "Gewerk B"},
+                 {"0201", 1, "Gefahr B"},
+                 {"020101", 2, "Maßnahme B1", D0 + 30, 3, 103},
+                 {"020102", 2, "ohne Termin"},
+                 {"03", 0, "Gewerk C"}});
+    auto& f = oeffnen();
+    plantrel::PlantrelCtrl& bzp = f.BZP;
+    ASSERT_EQ(bzp.CutSubTask(102, D0 + 22), 2);
+    ASSERT_EQ(bzp.SetSubTaskData(102, 2, D0 + 24, 3, 4, plantrel::kCalendarDays), 1);
+    ASSERT_EQ(bzp.AddBeziehung(101, 102, plantrel::EA, 0, plantrel::kCalendarDays), 1);
+    ASSERT_EQ(bzp.AddBeziehung(101, 103, plantrel::EE, 2, plantrel::kCalendarDays), 1);
+    ASSERT_EQ(bzp.AddBeziehung(102, 103, plantrel::AA, -3, plantrel::kCalendarDays), 1);
+    bzp.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
+    ASSERT_EQ(bzp.FBd(102), D0 + 5);
+    ASSERT_EQ(bzp.GetSubTaskStartDate(102, 1), D0 + 9);
+    ASSERT_EQ(bzp.FEd(102), D0 + 12);
+    ASSERT_EQ(bzp.FEd(103), D0 + 6);
+
+    // What the plan holds, by row: cells, bar geometry, links by rows.
+    struct Balken {
+        plantrel::Day start, ende;
+        int32_t dauer;
+        std::vector<std::pair<plantrel::Day, int32_t>> teile;
+        bool operator==(const Balken&) const = default;
+    };
+    auto zeilen = [](plan::SGBZPlanBearb02Frm& w) {
+        std::vector<std::string> t;
+        for (int32_t r = 1; r <= w.SS(0).MaxRows(); ++r)
+            for (int32_t c : {2, 3, 4, 8, 9, 10})
+                t.push_back(std::to_string(r) + "/" + std::to_string(c) + " " + w.SS(0).cellText(c, r));
+        return t;
+    };
+    auto balken = [](plan::SGBZPlanBearb02Frm& w) {
+        std::vector<Balken> b;
+        for (int32_t r = 1; r <= w.SS(0).MaxRows(); ++r) {
+            const int32_t id = w.GetTaskIDFromRow(r);
+            Balken x{-1, -1, -1, {}};
+            if (const plantrel::Task* t = w.BZP.task(id)) {
+                x = {w.BZP.FBd(id), w.BZP.FEd(id), w.BZP.Dauer(id), {}};
+                for (const plantrel::Part& p : t->parts)
+                    x.teile.emplace_back(p.start, p.length);
+            }
+            b.push_back(x);
+        }
+        return b;
+    };
+    auto beziehungen = [](plan::SGBZPlanBearb02Frm& w) {
+        std::vector<std::array<int32_t, 5>> l;
+        for (const plantrel::Link& k : w.BZP.links())
+            l.push_back({w.BZP.ZNr(k.predecessor), w.BZP.ZNr(k.successor), k.type, k.lag, k.kind});
+        return l;
+    };
+    // The record fields a position carries: number, kind, text, start, duration.
+    auto saetze = [this](int32_t anzahl) {
+        std::vector<std::string> v;
+        for (int32_t n = 21; n < 21 + anzahl; ++n) {
+            const std::string satz = psgSatz(n);
+            v.push_back(satz.substr(0, 55) + "|" + std::to_string(i32(satz, 87)) + "|" + satz.substr(91, 8));
+        }
+        return v;
+    };
+    const auto zeilenVorher = zeilen(f);
+    const auto balkenVorher = balken(f);
+    const auto beziehungenVorher = beziehungen(f);
+    const int32_t anzahl = f.SS(0).MaxRows();
+    const auto saetzeVorher = saetze(anzahl);
+    ASSERT_EQ(anzahl, 9);
+
+    const std::string datei = core::glPrjPf + "Rund.xls";
+    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerMsgBox(forms::vbOK, "Rund.xls' exportiert.");
+    ui.click(f.menExt(3));
+    schliessen();
+
+    auto& g = leererPlan("Leer");
+    importieren(g, datei);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    ASSERT_EQ(g.SS(0).MaxRows(), anzahl);
+    EXPECT_EQ(zeilen(g), zeilenVorher);
+    EXPECT_EQ(balken(g), balkenVorher);
+    EXPECT_EQ(beziehungen(g), beziehungenVorher);
+    EXPECT_EQ(saetze(anzahl), saetzeVorher);
+    // The plan file is in key order.
+    for (int32_t n = 22; n < 21 + anzahl; ++n)
+        EXPECT_LT(psgSatz(n - 1).substr(0, 10), psgSatz(n).substr(0, 10)) << n;
+    schliessen();
+
+    // Opened again, the split and the dates are still there.
+    auto& h = oeffnen();
+    EXPECT_EQ(balken(h), balkenVorher);
+    EXPECT_EQ(zeilen(h), zeilenVorher);
+    schliessen();
+}
+
 // Starts as the workbook's date cells or as date texts in any short form:
 // each gives its bar's start, the texts in the grid's form.
 TEST_F(PlanExcelTest, StartsAsDateCellsOrDateTexts)

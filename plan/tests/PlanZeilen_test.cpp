@@ -222,7 +222,8 @@ TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)
     EXPECT_EQ(i32(psgSatz(23), 87), 4010);
     EXPECT_EQ(fenster.BZP.FBd(id), 4010);
 
-    // Clearing the duration removes the bar; the start stays.
+    // Clearing the duration removes the bar once the user agrees; the start stays.
+    ui.answerMsgBox(forms::vbYes, "Dauer 0");
     tippen(9, 3, "0");
     EXPECT_EQ(fenster.BZP.task(id), nullptr);
     EXPECT_EQ(zelle(21, 3), "");
@@ -259,6 +260,7 @@ TEST_F(PlanZeilenTest, CancelledRemovalLeavesCellsAndRecord)
     fenster.SS.setRow(1);
     zeilen.setZellwechselOffen(true);
     const std::string vorher = zelle(9, 1);
+    ui.answerMsgBox(forms::vbYes, "Dauer 0");
     fenster.SS.SetText(9, 1, base::Variant("0"));
     zeilen.setZellwechselOffen(false);
     EXPECT_NE(fenster.BZP.task(id), nullptr);
@@ -268,6 +270,94 @@ TEST_F(PlanZeilenTest, CancelledRemovalLeavesCellsAndRecord)
     std::string s = psgSatz(21);
     std::memcpy(&d, s.data() + 91, 8);
     EXPECT_EQ(d, 10);
+}
+
+// Duration 0 removes a bar and its links only when the user says so; a
+// negative duration is refused and later input still reaches the chart.
+TEST_F(PlanZeilenTest, DurationZeroAsksAndANegativeDurationIsRefused)
+{
+    struct Case {
+        const char* was;
+        int32_t dauer;        // the row's duration before (0: no bar)
+        const char* getippt;
+        int16_t antwort;      // 0: no question expected
+        const char* frage;    // part of the message shown
+        bool balkenBleibt;
+        const char* zelleDanach;
+        double gespeichert;   // duration in the record afterwards
+    } faelle[] = {
+        {"0, answered no", 10, "0", forms::vbNo, "Dauer 0", true, "10", 10},
+        {"0, answered yes", 10, "0", forms::vbYes, "Dauer 0", false, "0", 0},
+        {"-5 on a bar", 10, "-5", forms::vbOK, "negativ", true, "10", 10},
+        {"-1 on a bar", 10, "-1", forms::vbOK, "negativ", true, "10", 10},
+        {"-5 without a bar", 0, "-5", forms::vbOK, "negativ", false, "", 0},
+        {"1 on a bar", 10, "1", 0, "", true, "1", 1},
+    };
+    for (const Case& c : faelle) {
+        SCOPED_TRACE(c.was);
+        if (kanal != 0)
+            core::DB_Close(kanal, false);
+        ASSERT_TRUE(laden({{"01", 2, "erste", 4000, 5}, {"02", 2, "zweite", c.dauer ? 4001 : 0, double(c.dauer)}}));
+        const int32_t vorg = std::atoi(zelle(21, 1).c_str());
+        const int32_t id = std::atoi(zelle(21, 2).c_str());
+        if (c.dauer) {
+            ASSERT_EQ(fenster.BZP.AddBeziehung(vorg, id, plantrel::AA, 1, 2), 1);
+        }
+        fenster.SS.setCol(9);
+        fenster.SS.setRow(2);
+        zeilen.setZellwechselOffen(true);
+        if (c.antwort != 0)
+            ui.answerMsgBox(c.antwort, c.frage);
+        fenster.SS.SetText(9, 2, base::Variant(c.getippt));
+        zeilen.setZellwechselOffen(false);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_EQ(fenster.BZP.task(id) != nullptr, c.balkenBleibt);
+        EXPECT_EQ(zelle(9, 2), c.zelleDanach);
+        EXPECT_EQ(fenster.BZP.GetNumBeziehungen(), c.balkenBleibt ? 0 : -1);
+        double d;
+        const std::string s = psgSatz(22);
+        std::memcpy(&d, s.data() + 91, 8);
+        EXPECT_EQ(d, c.gespeichert);
+        if (c.balkenBleibt) {
+            EXPECT_EQ(fenster.BZP.Dauer(id), std::atoi(c.zelleDanach));
+            // Later input still moves the bar and reaches the record.
+            fenster.SS.setCol(9);
+            zeilen.setZellwechselOffen(true);
+            fenster.SS.SetText(9, 2, base::Variant("7"));
+            zeilen.setZellwechselOffen(false);
+            EXPECT_EQ(fenster.BZP.Dauer(id), 7);
+            std::memcpy(&d, psgSatz(22).data() + 91, 8);
+            EXPECT_EQ(d, 7);
+        }
+        fenster.BZP.RemoveAllTasks();
+        fenster.BZP.RemoveAllBeziehungen();
+    }
+}
+
+// A start or duration typed into the grid moves the bar's successors at
+// once: the chart recalculates and reports them.
+TEST_F(PlanZeilenTest, TypedDatesOfAPredecessorRecalculateItsSuccessors)
+{
+    ASSERT_TRUE(laden({{"01", 2, "vorher", 4000, 5}, {"02", 2, "nachher", 4005, 3}}));
+    const int32_t a = std::atoi(zelle(21, 1).c_str()), b = std::atoi(zelle(21, 2).c_str());
+    ASSERT_EQ(fenster.BZP.AddBeziehung(a, b, plantrel::EA, 0, 2), 1);
+    int berechnet = 0;
+    fenster.BZP.OnBeziehungenCalced = [&] { ++berechnet; };
+    auto tippen = [&](int col, const std::string& text) {
+        fenster.SS.setCol(col);
+        fenster.SS.setRow(1);
+        zeilen.setZellwechselOffen(true);
+        fenster.SS.SetText(col, 1, base::Variant(text));
+        zeilen.setZellwechselOffen(false);
+    };
+    tippen(8, core::G_Num2Datum(4010));
+    EXPECT_EQ(fenster.BZP.FBd(b), 4015);
+    EXPECT_EQ(berechnet, 1);
+    tippen(9, "8");
+    EXPECT_EQ(fenster.BZP.FBd(b), 4018);
+    EXPECT_EQ(berechnet, 2);
+    // The predecessor's own row and record have its new dates.
+    EXPECT_EQ(i32(psgSatz(21), 87), 4010);
 }
 
 TEST_F(PlanZeilenTest, OutlineCollapsesExpandsAndRestores)

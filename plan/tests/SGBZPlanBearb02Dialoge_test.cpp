@@ -216,9 +216,9 @@ TEST_F(PlanDialogeTest, DisplayDialogTakesTheChartsSettingsAndSetsThemOnOk)
         EXPECT_TRUE(f.BZP.AutoRedraw());
         EXPECT_TRUE(f.SS(0).ReDraw());
     }
-    // The new bar height reached the grid's rows (one pixel less than a chart row).
+    // The new bar height reached the grid's rows (as high as a chart row).
     EXPECT_DOUBLE_EQ(f.SS(0).RowHeight(1),
-                     grid::Spread::TwipsToRowHeight(forms::Screen().TwipsPerPixelY() * (f.BZP.GetZeilenhoehe() - 1)));
+                     grid::Spread::TwipsToRowHeight(forms::Screen().TwipsPerPixelY() * f.BZP.GetZeilenhoehe()));
 }
 
 TEST_F(PlanDialogeTest, TimeScaleDialogTakesDatesOnlyWhenTheyChanged)

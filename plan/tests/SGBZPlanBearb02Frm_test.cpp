@@ -124,7 +124,9 @@ TEST_F(PlanFensterTest, ClosingAndReopeningGiveTheSamePlan)
     int32_t text = bzp.drawingObjects().add(plantrel::DrawText, 10, 10, 200, 60);
     bzp.EditDrawingObject(text, 0xFFFF00, 0x000000, 2, "Kran", 1, 1);
     f.FreieSpBez[1] = "Firma";
-    bzp.RecalcBeziehungen();  // reopening recalculates along the links
+    // Reopening recalculates along the links; the window keeps what this
+    // calculation moves in rows and records.
+    bzp.RecalcBeziehungen(plantrel::kRecalcRaiseEvent);
     auto balken = [](const plantrel::Model& m) {
         std::string t;
         for (const auto& task : m.tasks()) {
@@ -456,8 +458,15 @@ TEST_F(PlanFensterTest, PanesAreLaidOutByTheTwoSwitches)
     f.ArrangePanes();
     EXPECT_EQ(f.Pic(0).Height(), 4000 - T);
     EXPECT_EQ(f.Pic(2).Top(), 4000 + f.HSplit.Height());
-    EXPECT_EQ(f.BZPG.Top(), forms::Screen().TwipsPerPixelY());
-    EXPECT_EQ(f.BZPG.Height(), f.SS(1).Height());
+    // The second chart's first row beside the result grid's first row, and
+    // both end together.
+    {
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(f.SS(1).GetCellPos(2, 0, x, y, w, h));  // column 1 is hidden there
+        const double zeile1 = f.Pic(2).Top() + f.SSTab.Top() + f.SS(1).Top() + y + h;
+        EXPECT_EQ(f.Pic(3).Top() + f.BZPG.Top(), zeile1);
+        EXPECT_EQ(f.Pic(3).Top() + f.BZPG.Top() + f.BZPG.Height(), f.Pic(2).Top() + f.SSTab.Top() + f.SS(1).Top() + f.SS(1).Height());
+    }
     EXPECT_EQ(f.Pic(3).Left(), f.Pic(1).Left());
     EXPECT_TRUE(f.HSplit.Visible());
     EXPECT_EQ(f.SichtbareZeilen, ui::SS_VisibleRows(f.SS(0), 2));
@@ -1383,18 +1392,84 @@ TEST_F(PlanDiagrammTest, RecalculatedLinksReachTheirRowsAndRecords)
     schliessen();
 }
 
-TEST_F(PlanDiagrammTest, TheChartsRowHeightLessOnePixelIsEveryGridRowsHeight)
+// One truth for the dates: what the chart moves along its links reaches
+// the successor's row and record, after a mouse move, after typing into
+// the grid, and when a plan saved out of step is opened again.
+TEST_F(PlanDiagrammTest, LinkedSuccessorsKeepGridRecordAndChartInStep)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    f.BZP.setAutoScrollSize(0);
+    const int32_t a = f.GetTaskIDFromRow(3), b = f.GetTaskIDFromRow(4);
+    ASSERT_EQ(f.BZP.AddBeziehung(a, b, plantrel::EA, 0, 2), 1);
+    auto imSchritt = [&](plantrel::Day start) {
+        EXPECT_EQ(f.BZP.FBd(b), start);
+        EXPECT_EQ(f.SS(0).cellText(8, 4), core::G_Num2Datum(start));
+        EXPECT_EQ(f.SS(0).cellText(9, 4), "4");
+        EXPECT_EQ(f.SS(0).cellText(10, 4), core::G_Num2Datum(start + 3));
+        const std::string s = psgSatz(24);
+        EXPECT_EQ(i32(s, 87), start);
+        double d = 0;
+        std::memcpy(&d, s.data() + 91, 8);
+        EXPECT_EQ(d, 4);
+    };
+    // The predecessor (4001..4010) moved three days on: the successor follows.
+    ziehen(f, 3, 4003, 4006);
+    ASSERT_EQ(f.BZP.FBd(a), 4004);
+    imSchritt(4014);
+    // A start typed into the predecessor's row.
+    aufZelle(f, 8, 3);
+    f.setZellwechselOffen(true);
+    f.SS(0).SetText(8, 3, base::Variant(core::G_Num2Datum(4000)));
+    f.It.ctrl().setText(core::G_Num2Datum(4000));  // what the editor holds
+    f.setZellwechselOffen(false);
+    imSchritt(4010);
+    schliessen();
+
+    // Saved out of step (the link added after the record was written):
+    // opening recalculates and writes the successor's dates back.
+    auto& g = oeffnen();
+    const int32_t a2 = g.GetTaskIDFromRow(3), b2 = g.GetTaskIDFromRow(4);
+    ASSERT_EQ(g.BZP.RemoveBeziehung(b2, a2), 1);
+    ASSERT_EQ(g.BZP.AddBeziehung(a2, b2, plantrel::EA, 5, 2), 1);  // not calculated yet
+    schliessen();
+    EXPECT_EQ(i32(psgSatz(24), 87), 4010);
+    auto& h = oeffnen();
+    EXPECT_EQ(h.BZP.FBd(b2), 4015);
+    EXPECT_EQ(h.SS(0).cellText(8, 4), core::G_Num2Datum(4015));
+    EXPECT_EQ(h.SS(0).cellText(10, 4), core::G_Num2Datum(4018));
+    EXPECT_EQ(i32(psgSatz(24), 87), 4015);
+    schliessen();
+}
+
+// Grid rows and chart rows stand side by side at every row, for every row
+// height the chart is given: a grid row as high as a chart row.
+TEST_F(PlanDiagrammTest, GridRowsAndChartRowsLineUpAtEveryRowAndHeight)
 {
     planAnlegen(kPlan);
     auto& f = oeffnen();
     aufZelle(f, 4, 1);
     f.SS_Click(0, 1, 1);  // a collapsed group
     ASSERT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "+");
-    f.BZP.setTaskHoehe(f.BZP.TaskHoehe() + 6);
-    const int32_t n = f.BZP.GetZeilenhoehe();
     const double ty = forms::Screen().TwipsPerPixelY();
-    for (int32_t r = 1; r <= f.SS(0).MaxRows(); ++r)
-        EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(f.SS(0).RowHeight(r)), (n - 1) * ty) << r;
+    for (const int32_t hoehe : {9, 12, 15, 20}) {
+        SCOPED_TRACE(hoehe);
+        f.BZP.setTaskHoehe(hoehe);
+        const int32_t n = f.BZP.GetZeilenhoehe();
+        ASSERT_EQ(n, hoehe + f.BZP.Task2TaskAbstand());
+        double x = 0, y1 = 0, w = 0, h = 0;
+        ASSERT_TRUE(f.SS(0).GetCellPos(4, 1, x, y1, w, h));
+        for (int32_t r = 1; r <= f.SS(0).MaxRows(); ++r) {
+            SCOPED_TRACE(r);
+            double y = 0;
+            ASSERT_TRUE(f.SS(0).GetCellPos(4, r, x, y, w, h));
+            EXPECT_DOUBLE_EQ(y - y1, (f.BZP.geometry().rowTop(r) - f.BZP.geometry().rowTop(1)) * ty);
+            EXPECT_DOUBLE_EQ(h, n * ty);
+        }
+        // At row 30 of a longer plan the pitch still agrees: 29 rows apart.
+        EXPECT_DOUBLE_EQ(grid::Spread::RowHeightToTwips(f.SS(0).RowHeight(1)) * 29,
+                         (f.BZP.geometry().rowTop(30) - f.BZP.geometry().rowTop(1)) * ty);
+    }
     EXPECT_EQ(base::Trim(f.SS(0).cellText(1, 1)), "-");
     f.SS(0).setRow(2);
     EXPECT_FALSE(f.SS(0).RowHidden());

@@ -157,6 +157,167 @@ TEST_F(LinkTest, ACycleLeavesItsBarsAsTheyAre)
     EXPECT_EQ(m.FBd(6), kMon1 + 80);
 }
 
+// An end bound (EE, AE) on a weekend day: a working-day successor ends on
+// the next working day, never before the day its link names; a
+// calendar-day successor ends on the day itself.
+TEST_F(LinkTest, AnEndBoundOnAWeekendEndsAWorkingDaySuccessorOnTheNextWorkingDay)
+{
+    struct Case {
+        std::int16_t predDays;   // calendar days of bar 1 from Monday 8.1.
+        std::int16_t type, lag, linkKind;
+        std::int16_t succKind;   // bar 3: three days of this calendar
+        Day end;                 // bar 3's end after the calculation
+    } cases[] = {
+        // Bar 1 ends on Friday 12.1.
+        {5, EE, 0, kCalendarDays, kWorkDays, kFri12},
+        {5, EE, 1, kCalendarDays, kWorkDays, kFri12 + 3},   // Saturday -> Monday
+        {5, EE, 2, kCalendarDays, kWorkDays, kFri12 + 3},   // Sunday -> Monday
+        {5, EE, 3, kCalendarDays, kWorkDays, kFri12 + 3},
+        {5, EE, 1, kWorkDays, kWorkDays, kFri12 + 3},
+        {5, EE, -1, kCalendarDays, kWorkDays, kFri12 - 1},
+        {5, EE, 1, kCalendarDays, kCalendarDays, kFri12 + 1},  // calendar days may end on Saturday
+        // Bar 1 ends on Saturday 13.1. (or Sunday): a zero lag lands there.
+        {6, EE, 0, kWorkDays, kWorkDays, kFri12 + 3},
+        {7, EE, 0, kCalendarDays, kWorkDays, kFri12 + 3},
+        {7, EE, -1, kCalendarDays, kWorkDays, kFri12 + 3},
+        {7, EE, -2, kCalendarDays, kWorkDays, kFri12},
+        {6, EE, 0, kCalendarDays, kCalendarDays, kFri12 + 1},
+        // AE: the end bound is the day before bar 1's start (Monday 8.1.).
+        {5, AE, 0, kCalendarDays, kWorkDays, kMon8},        // Sunday -> Monday
+        {5, AE, -1, kCalendarDays, kWorkDays, kMon8},       // Saturday -> Monday
+        {5, AE, -2, kCalendarDays, kWorkDays, kFri5},
+        {5, AE, 0, kWorkDays, kWorkDays, kFri5},
+        {5, AE, 1, kCalendarDays, kWorkDays, kMon8},
+        {5, AE, 0, kCalendarDays, kCalendarDays, kSun7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "pred " << c.predDays << " type " << c.type << " lag " << c.lag
+                                          << " link kind " << c.linkKind << " succ kind " << c.succKind);
+        m.RemoveTask(3);
+        m.RemoveAllBeziehungen();
+        m.setDauer(1, c.predDays);
+        addBar(m, 3, 3, kMon8 + 40, 3, c.succKind);
+        ASSERT_EQ(m.AddBeziehung(1, 3, c.type, c.lag, c.linkKind), 1);
+        m.RecalcBeziehungen();
+        EXPECT_EQ(m.FEd(3), c.end);
+        EXPECT_EQ(m.Dauer(3), 3);
+        // Never before the day the link names.
+        const Day named = addDays(c.type == EE ? m.FEd(1) : m.FBd(1), c.lag - (c.type == AE), c.linkKind);
+        EXPECT_GE(m.FEd(3), named);
+    }
+}
+
+// A bar of working days cut into two parts of two days with two working
+// days between them: moved, it keeps that interruption across weekends.
+class SplitGapTest : public ::testing::Test {
+protected:
+    SplitGapTest()
+    {
+        Day s = kMon1 - 20, e = kMon1 + 100;
+        m.SetDateTime(s, e);
+        addBar(m, 1, 1, kMon1, 4, kind());
+        EXPECT_EQ(m.CutSubTask(1, kMon1 + 2), 2);  // Mon 1.1.-Tue 2.1. | Wed 3.1.-Thu 4.1.
+    }
+    static constexpr std::int16_t kind() { return kWorkDays; }
+    // Puts part 2 (two days) on the given start.
+    void part2At(Day start) { ASSERT_EQ(m.SetSubTaskData(1, 2, start, 1, 2, kind()), 1); }
+    Model m;
+};
+
+TEST_F(SplitGapTest, MovedPartsKeepTheirWorkingDayGapAcrossWeekends)
+{
+    part2At(kFri5);  // part 2: Fri 5.1.-Mon 8.1.; Wed 3.1. and Thu 4.1. lie between
+    struct Case {
+        Day start;       // new start of the bar
+        Day part2;       // part 2's start afterwards
+        Day end;
+    } cases[] = {
+        {kMon1, kFri5, kMon8},
+        {kMon1 + 1, kMon8, kMon8 + 1},           // Tue: gap Thu, Fri
+        {kMon1 + 2, kMon8 + 1, kMon8 + 2},       // Wed: gap Fri, Mon
+        {kMon1 + 3, kMon8 + 2, kMon8 + 3},       // Thu: gap Mon, Tue
+        {kFri5, kMon8 + 3, kMon8 + 4},           // Fri: part 1 Fri-Mon, gap Tue, Wed
+        {kMon8, kFri12, kFri12 + 3},             // a week later: as it was, a week later
+        {kMon1 - 3, kMon1 + 3, kMon1 + 4},       // back into the week before: Fri-Mon, Tue, Wed, Thu
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        m.setFBd(1, c.start);
+        EXPECT_EQ(m.GetSubTaskStartDate(1, 0), c.start);
+        EXPECT_EQ(m.GetSubTaskStartDate(1, 1), c.part2);
+        EXPECT_EQ(m.FEd(1), c.end);
+        EXPECT_EQ(m.Dauer(1), 4);
+        // Two working days between the parts, wherever the bar stands.
+        EXPECT_EQ(countDays(m.GetSubTaskEndDate(1, 0) + 1, c.part2 - 1, kWorkDays), 2);
+    }
+}
+
+TEST_F(SplitGapTest, TheCalculationMovesSplitBarsInTheirOwnCalendar)
+{
+    part2At(kFri5);
+    // Bar 2 (three working days from Monday 1.1.) leads to bar 1.
+    addBar(m, 2, 2, kMon1, 3, kWorkDays);  // Mon-Wed
+    struct Case {
+        std::int16_t type, lag, kind;
+        Day start, part2;
+    } cases[] = {
+        {EA, 0, kWorkDays, kMon1 + 3, kMon8 + 2},     // Thu; gap Mon, Tue; part 2 Wed
+        {EA, 1, kWorkDays, kFri5, kMon8 + 3},
+        {EA, 2, kCalendarDays, kFri5 + 1, kFri12},    // Saturday: part 1 Mon-Tue, gap Wed, Thu
+        {AA, 0, kWorkDays, kMon1, kFri5},
+        // EE: part 2 ends on Wed 3.1. + lag; part 1 ends two working days
+        // before part 2 starts.
+        {EE, 5, kWorkDays, kMon1 + 2, kMon8 + 1},     // part 2 Tue-Wed 10.1.
+        {EE, 2, kCalendarDays, kMon1 - 3, kMon1 + 3}, // part 2 Thu-Fri 5.1.; part 1 Fri 29.12.-Mon 1.1.
+        {EE, 3, kCalendarDays, kMon1, kFri5},         // Saturday 6.1.: part 2 ends on Monday 8.1.
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " lag " << c.lag << " kind " << c.kind);
+        m.RemoveAllBeziehungen();
+        m.setFBd(1, kMon1 + 50);
+        ASSERT_EQ(m.AddBeziehung(2, 1, c.type, c.lag, c.kind), 1);
+        m.RecalcBeziehungen();
+        EXPECT_EQ(m.FBd(1), c.start);
+        EXPECT_EQ(m.GetSubTaskStartDate(1, 1), c.part2);
+        EXPECT_EQ(countDays(m.GetSubTaskEndDate(1, 0) + 1, c.part2 - 1, kWorkDays), 2);
+    }
+}
+
+TEST(PlantrelLinks, CalendarDayBarsKeepTheirGapInCalendarDays)
+{
+    Model m;
+    addBar(m, 1, 1, kMon1, 4, kCalendarDays);
+    ASSERT_EQ(m.CutSubTask(1, kMon1 + 2), 2);
+    ASSERT_EQ(m.SetSubTaskData(1, 2, kSat6, 1, 2, kCalendarDays), 1);  // Wed..Fri between the parts
+    for (const Day start : {kMon1 + 1, kMon1 + 3, kFri5, kMon8}) {
+        SCOPED_TRACE(start);
+        m.setFBd(1, start);
+        EXPECT_EQ(m.GetSubTaskStartDate(1, 1), start + 5);
+        EXPECT_EQ(m.FEd(1), start + 6);
+    }
+}
+
+TEST(PlantrelLinks, ALinkClosesACycleWhenItsSuccessorLeadsBackToItsPredecessor)
+{
+    Model m;
+    for (std::int32_t nr = 1; nr <= 5; ++nr)
+        addBar(m, nr, nr, kMon1 + nr, 2);
+    m.AddBeziehung(1, 2, EA, 0, kCalendarDays);
+    m.AddBeziehung(2, 3, AA, 0, kCalendarDays);
+    m.AddBeziehung(3, 4, EE, 0, kCalendarDays);
+    struct Case {
+        std::int32_t pred, succ;
+        bool cycle;
+    } cases[] = {
+        {4, 1, true},  {3, 1, true}, {2, 1, true}, {4, 2, true}, {1, 1, true},
+        {1, 4, false}, {1, 3, false}, {5, 1, false}, {1, 5, false}, {4, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.pred << " -> " << c.succ);
+        EXPECT_EQ(m.closesCycle(c.pred, c.succ), c.cycle);
+    }
+}
+
 TEST(PlantrelLinks, ExcelImportPredecessorTextRecalculated)
 {
     // "5EA+2 Tage;7AA-1 Tage" on bar 9: from 5 end to start with lag 2, from

@@ -218,9 +218,9 @@ TEST_F(MouseTest, DrawingLinksUnderBothLinkModes)
     drag(dayX(2), rowY(1), dayX(12), rowY(2), forms::vbShiftMask);
     EXPECT_EQ(f.BZP.GetVorg2Task(2), "\x16" "000001" "1" "000" "2");
     EXPECT_EQ(f.BZP.FBd(2), kMon1 + 5);
-    // Link mode 1: the days between the bars become the lag, so the
+    // Link mode 2: the days between the bars become the lag, so the
     // successor stays: 2's end is now day 9, 3 starts on day 20.
-    f.BZP.setLinkMode(1);
+    f.BZP.setLinkMode(2);
     drag(dayX(7), rowY(2), dayX(22), rowY(3), forms::vbShiftMask);
     EXPECT_EQ(f.BZP.GetVorg2Task(3), "\x16" "000002" "1" "010" "2");
     EXPECT_EQ(f.BZP.FBd(3), kMon1 + 20);
@@ -230,6 +230,106 @@ TEST_F(MouseTest, DrawingLinksUnderBothLinkModes)
     drag(dayX(22), rowY(3), dayX(50), rowY(3), forms::vbShiftMask);
     drag(dayX(22), rowY(3), dayX(23), rowY(3), forms::vbShiftMask);
     EXPECT_EQ(f.BZP.GetNumBeziehungen(), 1);
+}
+
+// The plan's setting "enter the date difference as lag" is LinkMode 2;
+// unticked it is 1, and the link then starts without lag.
+TEST_F(MouseTest, OnlyLinkModeTwoProposesTheDateGapAsLag)
+{
+    struct Case {
+        std::int32_t mode;
+        std::int32_t lag;   // proposed in the dialog and stored
+    } cases[] = {{0, 0}, {1, 0}, {2, 5}, {3, 0}};
+    f.BZP.setShowLinkDialog(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        f.BZP.RemoveAllTasks();
+        f.BZP.RemoveAllBeziehungen();
+        addBar(f.BZP, 1, 1, kMon1, 5);       // days 0..4
+        addBar(f.BZP, 2, 2, kMon1 + 10, 5);  // days 10..14: five days between
+        f.BZP.setLinkMode(c.mode);
+        std::string proposed;
+        ui.onShow<PlantrelLinkFrm>("PlantrelLinkFrm", [&](PlantrelLinkFrm& d) {
+            proposed = d.txtAbstand.Text();
+            ui.click(d.cmdOK);
+        });
+        drag(dayX(2), rowY(1), dayX(12), rowY(2), forms::vbShiftMask);
+        EXPECT_EQ(proposed, std::to_string(c.lag));
+        EXPECT_EQ(f.BZP.GetVorg2Task(2).substr(8, 3), (c.lag ? "005" : "000"));
+        EXPECT_EQ(f.BZP.FBd(2), kMon1 + 5 + c.lag);
+    }
+}
+
+// Moving or stretching a predecessor with the mouse recalculates: the
+// successor follows at once and the host hears of its new dates.
+TEST_F(MouseTest, MovingAPredecessorPushesItsSuccessor)
+{
+    int calced = 0;
+    f.BZP.OnBeziehungenCalced = [&] { ++calced; };
+    addBar(f.BZP, 1, 1, kMon1, 5);        // days 0..4
+    addBar(f.BZP, 2, 2, kMon1 + 20, 3);
+    addBar(f.BZP, 3, 3, kMon1 + 30, 2);
+    ASSERT_EQ(f.BZP.AddBeziehung(1, 2, EA, 0, kCalendarDays), 1);
+    ASSERT_EQ(f.BZP.AddBeziehung(2, 3, EA, 1, kCalendarDays), 1);
+    f.BZP.RecalcBeziehungen();
+    ASSERT_EQ(f.BZP.FBd(2), kMon1 + 5);
+    struct Step {
+        const char* what;
+        int x1, y1, x2;
+        Day pred, succ, next;
+    } steps[] = {
+        {"later by four days", dayX(2), rowY(1), dayX(6), kMon1 + 4, kMon1 + 9, kMon1 + 13},
+        {"earlier again by two", dayX(6), rowY(1), dayX(4), kMon1 + 2, kMon1 + 7, kMon1 + 11},
+        {"stretched to day 12", 10 * 7 - 1, rowY(1), dayX(12), kMon1 + 2, kMon1 + 13, kMon1 + 17},
+    };
+    int events = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        drag(st.x1, st.y1, st.x2, st.y1);
+        EXPECT_EQ(f.BZP.FBd(1), st.pred);
+        EXPECT_EQ(f.BZP.FBd(2), st.succ);
+        EXPECT_EQ(f.BZP.FBd(3), st.next);
+        // The arrow never runs backwards.
+        EXPECT_GT(f.BZP.FBd(2), f.BZP.FEd(1));
+        EXPECT_EQ(calced, ++events);
+    }
+    EXPECT_EQ(moved.size(), 3u);
+}
+
+TEST_F(MouseTest, MovingAPartOfASplitPredecessorPushesItsSuccessor)
+{
+    addBar(f.BZP, 1, 1, kMon1, 10);       // days 0..9
+    ASSERT_EQ(f.BZP.CutSubTask(1, kMon1 + 5), 2);
+    addBar(f.BZP, 2, 2, kMon1 + 10, 3);
+    ASSERT_EQ(f.BZP.AddBeziehung(1, 2, EA, 0, kCalendarDays), 1);
+    f.BZP.RecalcBeziehungen();
+    ASSERT_EQ(f.BZP.FBd(2), kMon1 + 10);
+    drag(dayX(7), rowY(1), dayX(10), rowY(1));  // part 2: days 8..12
+    EXPECT_EQ(f.BZP.GetSubTaskStartDate(1, 1), kMon1 + 8);
+    EXPECT_EQ(f.BZP.FEd(1), kMon1 + 12);
+    EXPECT_EQ(f.BZP.FBd(2), kMon1 + 13);
+}
+
+TEST_F(MouseTest, ALinkThatClosesACycleIsRefusedWithAMessage)
+{
+    addBar(f.BZP, 1, 1, kMon1, 3);
+    addBar(f.BZP, 2, 2, kMon1 + 5, 3);
+    addBar(f.BZP, 3, 3, kMon1 + 10, 3);
+    drag(dayX(1), rowY(1), dayX(6), rowY(2), forms::vbShiftMask);
+    drag(dayX(4), rowY(2), dayX(11), rowY(3), forms::vbShiftMask);
+    ASSERT_EQ(f.BZP.GetNumBeziehungen(), 1);
+    const Day s2 = f.BZP.FBd(2), s3 = f.BZP.FBd(3);
+    // 3 -> 1 would close 1 -> 2 -> 3.
+    ui.answerMsgBox(forms::vbOK, "Kreis");
+    drag(dayX(7), rowY(3), dayX(1), rowY(1), forms::vbShiftMask);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(f.BZP.GetNumBeziehungen(), 1);
+    EXPECT_EQ(f.BZP.GetVorg2Task(1), "");
+    EXPECT_EQ(f.BZP.FBd(2), s2);
+    EXPECT_EQ(f.BZP.FBd(3), s3);
+    // A link that closes no cycle still goes in without a word.
+    drag(dayX(1), rowY(1), dayX(s3 - kMon1 + 1), rowY(3), forms::vbShiftMask);
+    EXPECT_EQ(f.BZP.GetNumBeziehungen(), 2);
 }
 
 TEST_F(MouseTest, TheLinkDialogChoosesTypeAndLag)
@@ -254,8 +354,10 @@ TEST_F(MouseTest, TheLinkDialogChoosesTypeAndLag)
     // Cancel adds no link.
     ui.onShow<PlantrelLinkFrm>("PlantrelLinkFrm", [this](PlantrelLinkFrm& d) { ui.click(d.cmdAbbrechen); });
     ASSERT_EQ(f.BZP.FBd(2), kMon1 + 2); // the calculation moved it
-    drag(dayX(4), rowY(2), dayX(1), rowY(1), forms::vbShiftMask);
+    addBar(f.BZP, 3, 3, kMon1 + 20, 5);
+    drag(dayX(4), rowY(2), dayX(22), rowY(3), forms::vbShiftMask);
     EXPECT_EQ(f.BZP.GetNumBeziehungen(), 0);
+    EXPECT_EQ(f.BZP.FBd(3), kMon1 + 20);
 }
 
 // The link dialog opens over the window that holds the chart, not at the
