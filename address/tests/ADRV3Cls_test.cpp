@@ -290,14 +290,17 @@ TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
     // Both open the store first, then insert at once (a pipe is the start
     // signal). A child never returns into the test program: any error ends
     // it with its own exit code.
-    int start[2];
+    int start[2], opened[2];
     ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(opened), 0);
     auto insert = [&](char prefix) {
         int code = 0;
         try {
             address::ADRV3Cls a;
             if (!a.OpenADR(100))
                 _exit(3);
+            if (write(opened[1], "O", 1) != 1)
+                _exit(7);
             char go = 0;
             if (read(start[0], &go, 1) != 1)
                 _exit(6);
@@ -307,7 +310,8 @@ TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
                     code = 4;
             }
             a.CloseADR();
-        } catch (...) {
+        } catch (const std::exception& e) {
+            adrtest::writeFile(dir + "kind-" + prefix + ".err", e.what());
             code = 5;
         }
         _exit(code);
@@ -318,14 +322,19 @@ TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
     pid_t p2 = fork();
     if (p2 == 0)
         insert('B');
+    char o[2];
+    ASSERT_EQ(read(opened[0], o, 1), 1);
+    ASSERT_EQ(read(opened[0], o + 1, 1), 1);
     ASSERT_EQ(write(start[1], "GG", 2), 2);
+    close(opened[0]);
+    close(opened[1]);
     close(start[0]);
     close(start[1]);
     int s1 = 0, s2 = 0;
     waitpid(p1, &s1, 0);
     waitpid(p2, &s2, 0);
-    ASSERT_TRUE(WIFEXITED(s1) && WEXITSTATUS(s1) == 0);
-    ASSERT_TRUE(WIFEXITED(s2) && WEXITSTATUS(s2) == 0);
+    ASSERT_TRUE(WIFEXITED(s1) && WEXITSTATUS(s1) == 0) << WEXITSTATUS(s1) << adrtest::readFile(dir + "kind-K.err");
+    ASSERT_TRUE(WIFEXITED(s2) && WEXITSTATUS(s2) == 0) << WEXITSTATUS(s2) << adrtest::readFile(dir + "kind-B.err");
     auto& a = open();
     EXPECT_EQ(a.Ind(), 2 + 80);
     for (char p : {'K', 'B'})
