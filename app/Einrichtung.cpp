@@ -37,7 +37,8 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
     fs::path z(ziel);
     // The registry's files live in a folder that a fresh machine lacks.
     fs::create_directories(registry::registryFolder(), ec);
-    for (const char* sub : {"", "Stammdaten", "Projekte", "Adressen", "Temp", "Export", "Druckdokumente"}) {
+    for (const char* sub : {"", "Stammdaten", "Projekte", "Adressen", "Temp", "Export", "Druckdokumente",
+                            "Dokumentvorlagen", "Archiv"}) {
         fs::create_directories(z / sub, ec);
         if (ec) {
             fehler = "Ordner " + (z / sub).string() + ": " + ec.message();
@@ -95,6 +96,11 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
     setzeWennFehlt(prog, "glStmPf", mitSchraegstrich(z / "Stammdaten"));
     setzeWennFehlt(prog, "glExpPf", mitSchraegstrich(z / "Export"));
     setzeWennFehlt(prog, "glDruDokPf", mitSchraegstrich(z / "Druckdokumente"));
+    // The folders the file dialogs start in (plan-header templates, the
+    // archive without a project): with none set they would start wherever
+    // the process stands, another project's folder as like as not.
+    setzeWennFehlt(prog, "glDocVorlPf", mitSchraegstrich(z / "Dokumentvorlagen"));
+    setzeWennFehlt(prog, "glArchPf", mitSchraegstrich(z / "Archiv"));
     return true;
 }
 

@@ -130,6 +130,9 @@ void SGBZPlanBearb02Frm::AnsichtDateiLaden()
     // was read; a failure is reported after that.
     std::optional<base::RuntimeError> fehler;
     try {
+        // The view brings its own time scales: the ones shown go first, or
+        // every load would add the file's scales to them.
+        BZLst.ctrl().RemoveAllTimeScales();
         AnsichtLesenSchreiben(1, datei, ansichtZiel());
     } catch (const base::RuntimeError& e) {
         fehler = e;
@@ -168,6 +171,10 @@ void SGBZPlanBearb02Frm::AnsichtDateiSpeichern()
     // A plan's name ("Bau.PSG", "bau.psg") gets its view beside it.
     if (gross(ext) == "PSG")
         datei = ordner + basis + ".PSGA";
+    // A name without an ending gets the view files' one, as the dialog's
+    // filter offers them, so that "Ansicht laden" lists it.
+    else if (name.find('.') == std::string::npos)
+        datei += ".PSGA";
     // The file the view would go into, found as opening finds it (in
     // other letter case too).
     const std::string ziel = files::resolveExistingPath(datei);

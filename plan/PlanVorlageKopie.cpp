@@ -281,7 +281,8 @@ void SGBZPlanBearb02Frm::GesamtesProjektKopieren()
         SS(0).SetText(18 + i, 0, base::Variant(FreieSpBez[i]));
         SS(0).SetText(18 + i, KopfZeile2, base::Variant("| |a|" + FreieSpBez[i]));
         SS(0).setCol(18 + i);
-        SS(0).setColHidden(t.empty());
+        // "&" stands for no caption, as a plan stores an empty one.
+        SS(0).setColHidden(FreieSpBez[i] == "&");
     }
 
     BZP.RemoveAllDrawingObjects();

@@ -162,6 +162,16 @@ void SPATabelleFrm::Form_Load()
     ShowAllePSASaetze();
     ZeileAktivieren(SS, 1);
     SetBezTitel(1);
+    if (startWahl_ == 1) {
+        // Built from a template: the copy window opens beside the shown
+        // table (it asks for the template when none is stored), the empty
+        // grid stays hidden meanwhile.
+        SS.setVisible(false);
+        geladen_ = true;
+        Show();
+        EinzelneSpArPositionenKopieren(*this);
+        SS.setVisible(true);
+    }
     if (startWahl_ == 2)
         GesamtesProjekt();  // the documentation is empty: no warning
     geladen_ = true;
@@ -169,6 +179,13 @@ void SPATabelleFrm::Form_Load()
 
 void SPATabelleFrm::Form_Activate()
 {
+    if (startWahl_ == 1 && gSPAPosCopy.exists() && gSPAPosCopy->isLoaded()) {
+        // The first activation after a start from a template hands the
+        // focus to the template's grid.
+        startWahl_ = 0;
+        gSPAPosCopy->Show(forms::vbModeless);
+        ui::L_SetFocus(gSPAPosCopy->SSV);
+    }
     if (dateien_.PSAKan > 0)
         core::DB_GetLastSatzNr(dateien_.PSAInd, dateien_.PSAKan);
 }

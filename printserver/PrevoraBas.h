@@ -56,7 +56,10 @@ struct PrevoraDocStateT {
     std::string AbortCaption, AbortTextPage, AbortTextDevice, AbortTextButton;
     PREVORA_FUSSZEILE FussZeile = PP_STANDARD_FUSS;
     std::string Projekt, UsDaZe, Program, Ver;
-    std::string DocName = "YQ4 Dokument";
+    // The job name; while it is this reset value, StartDoc names the job
+    // after the document's title.
+    static constexpr const char* kStandardDocName = "YQ4 Dokument";
+    std::string DocName = kStandardDocName;
     // The ten header variables: placeholder and value; empty until SetKopfVars.
     std::vector<std::array<std::string, 2>> KopfVars;
     bool KopfVarsSet = false;

@@ -235,7 +235,10 @@ bool PrevoraCls::StartDoc(PREVORA_PREVIEWMODE& Vorschau, std::int16_t NrErsteSei
         c.setPhysicalPage(true);
         s.PhysPageWidth = c.pageWidth() / kTwips;
         c.setPhysicalPage(false);
-        c.setDocName(s.DocName);
+        // A document that names no job of its own is printed under its
+        // title (the spooler's list, the PDF's file name), not the reset name.
+        c.setDocName(s.DocName == PrevoraDocStateT::kStandardDocName && !base::Trim(Titel).empty() ? base::Trim(Titel)
+                                                                                                 : s.DocName);
         c.font = preview::FontState{s.StdFont, 10.0, false, false, false, false};
         c.draw = preview::DrawState{};
         c.draw.penStyle = psTransparent;

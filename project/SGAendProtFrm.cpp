@@ -14,6 +14,10 @@
 #include "core/ValueHelpers.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
+#include "ui/InputFields.h"
+#include "platform/base/Strings.h"
+
+#include <algorithm>
 
 namespace project {
 
@@ -22,14 +26,25 @@ SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
     setCaption("Änderungsprotokoll");
     setStartUpPosition(forms::vbStartUpOwner);  // centred over the main window
     eintraege_.resize(1);  // entries are 1-based
-    setClientSize(8775, 4440);
+    setClientSize(8775, 4695);
+    // A fixed-pitch font keeps the list's columns under their heading.
+    Lst.setFontName("Courier New");
+    LKopf.setFontName("Courier New");
+    LKopf.setCaption(Zeile("Datum", "Bearbeiter", "Änderung"));
+    LDatum.setCaption("Datum");
+    LBearbeiter.setCaption("Bearbeiter");
+    LNotiz.setCaption("Änderung");
     EDatum.setMaxLength(10);
-    EBearbeiter.setMaxLength(20);
-    ENotiz.setMaxLength(60);
+    // The fields hold what an entry stores, and no character the block
+    // file cannot hold.
+    EBearbeiter.setMaxLength(modSG01::AendProtBearbeiterBreite);
+    ENotiz.setMaxLength(modSG01::AendProtNotizBreite);
+    for (forms::TextBox* e : {&EDatum, &EBearbeiter, &ENotiz})
+        e->KeyPress = [](int16_t& KeyAscii) { ui::E_ZeichenAblehnen(KeyAscii); };
     const char* titel[] = {"&Hinzufügen", "&Löschen", "OK", "Abbrechen"};
     for (int16_t i = 0; i < 4; ++i)
-        Cmd.add(i, {3600 + 1290.0 * i, 3960, 1215, 375}).setCaption(titel[i]);
-    Cmd.add(Drucken, {120, 3960, 1215, 375}).setCaption("&Drucken");
+        Cmd.add(i, {3600 + 1290.0 * i, 4200, 1215, 375}).setCaption(titel[i]);
+    Cmd.add(Drucken, {120, 4200, 1215, 375}).setCaption("&Drucken");
     Cmd(Abbrechen).setCancel(true);
     Cmd.on(&forms::CommandButton::Click, [this](int16_t Index) {
         switch (Index) {
@@ -52,6 +67,7 @@ SGAendProtFrm::SGAendProtFrm() : Form("SGAendProtFrm")
             eintraege_.push_back({tag, addon::QPTrim(EBearbeiter.Text()), addon::QPTrim(ENotiz.Text()), 0});
             geaendert_ = true;
             ENotiz.setText("");
+            sortieren();
             listeFuellen();
             return;
         }
@@ -93,6 +109,7 @@ bool SGAendProtFrm::Form_Open()
     std::vector<modSG01::AendProtEintrag> alle;
     int16_t n = modSG01::AendProtLaden(psgKan_, psfKan_, psfInd_, alle, starts_);
     eintraege_.assign(alle.begin(), alle.begin() + n + 1);
+    sortieren();
     geaendert_ = false;
     EDatum.setText(core::G_Num2Datum(core::Engine_Today()));
     EBearbeiter.setText(core::glUsr);
@@ -101,13 +118,30 @@ bool SGAendProtFrm::Form_Open()
     return true;
 }
 
+std::string SGAendProtFrm::Zeile(const std::string& datum, const std::string& bearbeiter, const std::string& notiz)
+{
+    // Columns as wide as an entry stores them, two blanks apart.
+    auto spalte = [](const std::string& text, std::size_t breite) {
+        std::u32string t = base::toCodePoints(text);
+        t.resize(breite, U' ');
+        return base::fromCodePoints(t);
+    };
+    return spalte(datum, 10) + "  " + spalte(bearbeiter, std::size_t(modSG01::AendProtBearbeiterBreite)) + "  " +
+           base::RTrim(notiz);
+}
+
+void SGAendProtFrm::sortieren()
+{
+    // Oldest first; entries of one day keep the order they were made in.
+    std::stable_sort(eintraege_.begin() + 1, eintraege_.end(),
+                     [](const modSG01::AendProtEintrag& a, const modSG01::AendProtEintrag& b) { return a.Datum < b.Datum; });
+}
+
 void SGAendProtFrm::listeFuellen()
 {
     Lst.Clear();
-    for (std::size_t i = 1; i < eintraege_.size(); ++i) {
-        const auto& e = eintraege_[i];
-        Lst.AddItem(core::G_Num2Datum(e.Datum) + "\t" + e.Bearbeiter + "\t" + e.Notiz);
-    }
+    for (std::size_t i = 1; i < eintraege_.size(); ++i)
+        Lst.AddItem(Zeile(core::G_Num2Datum(eintraege_[i].Datum), eintraege_[i].Bearbeiter, eintraege_[i].Notiz));
 }
 
 void SGAendProtFrm::speichern()

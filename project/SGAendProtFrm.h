@@ -21,10 +21,19 @@ class SGAendProtFrm : public forms::Form {
 public:
     SGAendProtFrm();
 
-    forms::ListBox Lst{this, "Lst", {120, 120, 8535, 3300}};
-    forms::TextBox EDatum{this, "EDatum", {120, 3540, 1215, 285}};
-    forms::TextBox EBearbeiter{this, "EBearbeiter", {1440, 3540, 2055, 285}};
-    forms::TextBox ENotiz{this, "ENotiz", {3600, 3540, 5055, 285}};
+    // The list shows the entries in date order, in columns under a heading
+    // line; the fields below it carry their labels.
+    forms::Label LKopf{this, "LKopf", {180, 120, 8475, 255}};
+    forms::ListBox Lst{this, "Lst", {120, 375, 8535, 3045}};
+    forms::Label LDatum{this, "LDatum", {120, 3540, 1215, 255}};
+    forms::Label LBearbeiter{this, "LBearbeiter", {1440, 3540, 2055, 255}};
+    forms::Label LNotiz{this, "LNotiz", {3600, 3540, 5055, 255}};
+    forms::TextBox EDatum{this, "EDatum", {120, 3795, 1215, 285}};
+    forms::TextBox EBearbeiter{this, "EBearbeiter", {1440, 3795, 2055, 285}};
+    forms::TextBox ENotiz{this, "ENotiz", {3600, 3795, 5055, 285}};
+
+    // One line of the list: date, editor and note in fixed columns.
+    static std::string Zeile(const std::string& datum, const std::string& bearbeiter, const std::string& notiz);
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 
     enum Befehl : int16_t { Hinzufuegen = 0, Loeschen = 1, OK = 2, Abbrechen = 3, Drucken = 4 };
@@ -40,6 +49,7 @@ protected:
 
 private:
     void listeFuellen();
+    void sortieren();
     void speichern();
     std::vector<modSG01::AendProtEintrag> eintraege_;
     std::vector<int32_t> starts_;

@@ -20,23 +20,22 @@ namespace {
 struct Feld {
     int16_t index;
     const char* caption;
-    int32_t laenge;
 };
 constexpr Feld kFelder[] = {
-    {1, "Projektbezeichnung Zeile 1", 43},    {2, "Projektbezeichnung Zeile 2", 43},
-    {3, "LV-Projekt", 255},                   {4, "Bauherr Zeile 1", 43},
-    {5, "Bauherr Zeile 2", 43},               {6, "Bauherr Zeile 3", 43},
-    {7, "Bauherr Zeile 4", 43},               {8, "Bauherr Zeile 5", 43},
-    {9, "Bild Bauherr", 255},                 {10, "Planungskoordination Zeile 1", 43},
-    {11, "Planungskoordination Zeile 2", 43}, {12, "Planungskoordination Zeile 3", 43},
-    {13, "Planungskoordination Zeile 4", 43}, {14, "Planungskoordination Zeile 5", 43},
-    {15, "Bild Planungskoordination", 255},   {16, "Baustellenkoordination Zeile 1", 43},
-    {17, "Baustellenkoordination Zeile 2", 43}, {18, "Baustellenkoordination Zeile 3", 43},
-    {19, "Baustellenkoordination Zeile 4", 43}, {20, "Baustellenkoordination Zeile 5", 43},
-    {21, "Bild Baustellenkoordination", 255}, {22, "Plantitel Zeile 1", 43},
-    {23, "Plantitel Zeile 2", 43},            {24, "Hinweis Zeile 1", 43},
-    {25, "Hinweis Zeile 2", 43},              {26, "Datum", 10},
-    {27, "Plannummer", 20},                   {28, "Plangrafik", 255},
+    {1, "Projektbezeichnung Zeile 1"},    {2, "Projektbezeichnung Zeile 2"},
+    {3, "LV-Projekt"},                   {4, "Bauherr Zeile 1"},
+    {5, "Bauherr Zeile 2"},               {6, "Bauherr Zeile 3"},
+    {7, "Bauherr Zeile 4"},               {8, "Bauherr Zeile 5"},
+    {9, "Bild Bauherr"},                 {10, "Planungskoordination Zeile 1"},
+    {11, "Planungskoordination Zeile 2"}, {12, "Planungskoordination Zeile 3"},
+    {13, "Planungskoordination Zeile 4"}, {14, "Planungskoordination Zeile 5"},
+    {15, "Bild Planungskoordination"},   {16, "Baustellenkoordination Zeile 1"},
+    {17, "Baustellenkoordination Zeile 2"}, {18, "Baustellenkoordination Zeile 3"},
+    {19, "Baustellenkoordination Zeile 4"}, {20, "Baustellenkoordination Zeile 5"},
+    {21, "Bild Baustellenkoordination"}, {22, "Plantitel Zeile 1"},
+    {23, "Plantitel Zeile 2"},            {24, "Hinweis Zeile 1"},
+    {25, "Hinweis Zeile 2"},              {26, "Datum"},
+    {27, "Plannummer"},                   {28, "Plangrafik"},
 };
 
 } // namespace
@@ -55,8 +54,10 @@ SGAllgProjDat01Frm::SGAllgProjDat01Frm() : Form("SGAllgProjDat01Frm")
         const double x = 120 + kSpalte * spalte;
         const double y = 120 + 330.0 * zeile;
         L.add(f.index, {x, y + 30, kLabelBreite, 255}).setCaption(f.caption);
-        E.add(f.index, {x + kLabelBreite + kAbstand, y, kFeldBreite, 285}).setMaxLength(f.laenge);
+        E.add(f.index, {x + kLabelBreite + kAbstand, y, kFeldBreite, 285}).setMaxLength(modSG01::AllgProjDatenBreite(f.index));
     }
+    // A character the plan file cannot hold is refused as it is typed.
+    E.on(&forms::TextBox::KeyPress, [](int16_t, int16_t& KeyAscii) { ui::E_ZeichenAblehnen(KeyAscii); });
     Cmd.add(0, {kBreite - 120 - 2 * 1215 - 105, 14 * 330 + 240, 1215, 375}).setCaption("OK");
     Cmd.add(1, {kBreite - 120 - 1215, 14 * 330 + 240, 1215, 375}).setCaption("Abbrechen");
     Cmd(1).setCancel(true);

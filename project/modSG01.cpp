@@ -251,6 +251,17 @@ void AllgProjDatenGetPut(int16_t Modus, int16_t psgKan, int16_t psfKan, int32_t&
     AllgProjDaten = daten;
 }
 
+int32_t AllgProjDatenBreite(int16_t index)
+{
+    for (const TextFeld& t : kTextFelder)
+        if (t.index == index)
+            return t.feld.breite;
+    for (const TextFeld& p : kPfadFelder)
+        if (p.index == index)
+            return AllgProjPfadBreite;
+    return index == 26 ? 10 : 0;
+}
+
 // ------------------------------------------------------------- change log
 
 void AendProtGetPut(int16_t Modus, int16_t psfKan, int32_t& psfInd, std::vector<AendProtEintrag>& Eintraege,
@@ -277,8 +288,8 @@ void AendProtGetPut(int16_t Modus, int16_t psfKan, int32_t& psfInd, std::vector<
             s.resize(std::size_t(AendProtSatzLaenge), '\0');
             AendProtEintrag& e = Eintraege[std::size_t(i)];
             e.Datum = getI32(s, 0);
-            e.Bearbeiter = getText(s, 4, 20);
-            e.Notiz = getText(s, 24, 60);
+            e.Bearbeiter = getText(s, 4, AendProtBearbeiterBreite);
+            e.Notiz = getText(s, 24, AendProtNotizBreite);
             e.ErwNotizStart = getI32(s, 84);
         }
         if (Starts.size() < std::size_t(AendProtMax) + 2)
@@ -294,8 +305,8 @@ void AendProtGetPut(int16_t Modus, int16_t psfKan, int32_t& psfInd, std::vector<
         std::string s(std::size_t(AendProtSatzLaenge), '\0');
         const AendProtEintrag& e = std::size_t(i) < Eintraege.size() ? Eintraege[std::size_t(i)] : AendProtEintrag{};
         putI32(s, 0, e.Datum);
-        project::detail::putText(s, 4, 20, e.Bearbeiter);
-        project::detail::putText(s, 24, 60, e.Notiz);
+        project::detail::putText(s, 4, AendProtBearbeiterBreite, e.Bearbeiter);
+        project::detail::putText(s, 24, AendProtNotizBreite, e.Notiz);
         putI32(s, 84, e.ErwNotizStart);
         daten[std::size_t(i)] = s;
     }

@@ -50,6 +50,11 @@ extern std::vector<std::string> AllgProjDaten;
 // nothing.
 void AllgProjDatenGetPut(int16_t Modus, int16_t psgKan, int16_t psfKan, int32_t& psfInd,
                          std::vector<std::string>& daten);
+// The characters element index (1 to 28) holds: a header text its field's
+// width, a path AllgProjPfadBreite, the plan date 10 ("dd.mm.yyyy"); 0
+// outside 1 to 28.
+inline constexpr int32_t AllgProjPfadBreite = 255;
+int32_t AllgProjDatenBreite(int16_t index);
 
 // ------------------------------------------------------------- change log
 // One change-log entry: 88 bytes in one block of the chain of kind "C":
@@ -64,6 +69,8 @@ struct AendProtEintrag {
     std::string Notiz;        // at most 60 characters
     int32_t ErwNotizStart = 0;
 };
+inline constexpr int16_t AendProtBearbeiterBreite = 20;
+inline constexpr int16_t AendProtNotizBreite = 60;
 inline constexpr int16_t AendProtMax = 300;
 inline constexpr int16_t AendProtSatzLaenge = 88;
 

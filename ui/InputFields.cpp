@@ -4,10 +4,12 @@
 #include "ui/InputFields.h"
 
 #include "controls/entrel/Entrel.h"
+#include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
@@ -101,6 +103,25 @@ void E_Beep()
         forms::Beep();
 }
 
+std::string E_ZeichenHinweis(char32_t zeichen)
+{
+    return "Das Zeichen „" + base::fromCodePoints(std::u32string(1, zeichen)) +
+           "“ kann nicht gespeichert werden und wird nicht übernommen.";
+}
+
+bool E_ZeichenAblehnen(std::int16_t& KeyAscii)
+{
+    const char32_t typed = forms::input::typedCharacter();
+    if (KeyAscii != 63 || typed == 0 || typed == U'?')
+        return false;
+    if (base::unicodeToAnsi(typed, base::ansiCodePage()) >= 0)
+        return false;
+    KeyAscii = 0;
+    E_Beep();
+    core::StatusBar_Handler(6, 0, 0, E_ZeichenHinweis(typed));
+    return true;
+}
+
 void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
 {
     if (KeyAscii == 13 || KeyAscii == 27) {
@@ -112,6 +133,11 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
         E_Beep();
         KeyAscii = 0;
         field.setBackColor(kWindow);
+        return;
+    }
+    if (E_ZeichenAblehnen(KeyAscii)) {
+        if (changed)
+            *changed = false;
         return;
     }
 

@@ -39,6 +39,15 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = n
 // (clear), D (delete to the end), K (lower case), G (upper case), R (spell
 // check of a free-text field longer than 10 characters, through Allgem()),
 // Z (undo to the text on entry).
+// The rule every input field that feeds a record keeps, through E_KeyPress
+// or, for a plain text box, from its own key press: a typed character that
+// the ANSI code page of the record files cannot hold (a "?" once stored) is
+// refused, KeyAscii 0, with a short hint in the main window's status bar, so
+// what the field shows is what is stored. True when it refused the key.
+bool E_ZeichenAblehnen(std::int16_t& KeyAscii);
+// The status-bar hint of a refused character.
+std::string E_ZeichenHinweis(char32_t zeichen);
+
 void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t& Shift);
 void E_GotFocus(entrel::Entrel& field);
 void E_LostFocus(entrel::Entrel& field);

@@ -16,6 +16,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 #include "project/Projektdateien.h"
+#include "project/SGAendProtFrm.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,17 @@ TEST(KorvaneFenster, LinkWindowsProjectDataAndAboutBoxShowEveryControlInside) {
         ASSERT_NE(daten, nullptr);
         bildUndPrüfung(*daten, "Korvane_AllgemeineProjektdaten.png");
         forms::Unload(*daten);
+        // The change log with entries: labelled fields, its list in columns.
+        {
+            project::SGAendProtFrm protokoll;
+            ASSERT_TRUE(protokoll.Form_Open());
+            for (const char* notiz : {"Plan angelegt", "Gerüst für Fassade ergänzt"}) {
+                protokoll.ENotiz.setText(notiz);
+                protokoll.Cmd(project::SGAendProtFrm::Hinzufuegen).Click();
+            }
+            bildUndPrüfung(protokoll, "Korvane_Aenderungsprotokoll.png");
+            protokoll.Cmd(project::SGAendProtFrm::Abbrechen).Click();
+        }
 
         app::SGInfoFrm info;
         info.Show();

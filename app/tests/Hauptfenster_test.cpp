@@ -422,6 +422,28 @@ TEST_F(KorvaneTest, SetUpInstallsTheHeaderLibraryAndNamesItWhereNoneIsChosen) {
     EXPECT_EQ(fs::file_size(bibliothek), groesse);
 }
 
+// The file dialogs of plan-header templates and of the archive start in
+// folders of their own that the set-up makes, never where the process
+// happens to stand; folders chosen by the user survive a second set-up.
+TEST_F(KorvaneTest, SetUpGivesTheTemplateAndArchiveDialogsTheirFolders) {
+    const fs::path programm = tmp_ / "Korvane";
+    struct Fall {
+        const char* schluessel;
+        const char* ordner;
+    };
+    for (const Fall& f : {Fall{"glDocVorlPf", "Dokumentvorlagen"}, Fall{"glArchPf", "Archiv"}}) {
+        SCOPED_TRACE(f.schluessel);
+        const std::string wert = base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, kProg, f.schluessel));
+        EXPECT_EQ(wert, (programm / f.ordner).string() + "/");
+        EXPECT_TRUE(fs::is_directory(wert));
+        core::Reg_SetValue(core::HKEY_LOCAL_MACHINE, kProg, f.schluessel, base::Variant("/eigen/"));
+    }
+    std::string fehler;
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", programm.string(), fehler));
+    for (const char* k : {"glDocVorlPf", "glArchPf"})
+        EXPECT_EQ(base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, kProg, k)), "/eigen/") << k;
+}
+
 TEST(Kommandozeile, Cases) {
     struct Fall {
         std::vector<std::string> args;

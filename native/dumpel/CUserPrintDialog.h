@@ -83,17 +83,17 @@ public:
 
     // The printer group.
     forms::Frame printerGroup{this, "C1075", forms::dialogUnits(8, 4, 272, 84)};
-    forms::Label nameLabel{this, "C1093", forms::dialogUnits(16, 20, 36, 8)};
-    forms::ComboBox printerList{this, "C1139", forms::dialogUnits(52, 18, 152, 12)};
+    forms::Label nameLabel{this, "C1093", forms::dialogUnits(16, 20, 44, 8)};
+    forms::ComboBox printerList{this, "C1139", forms::dialogUnits(62, 18, 142, 12)};
     forms::CommandButton propertiesButton{this, "C1025", forms::dialogUnits(212, 17, 60, 14)};
-    forms::Label statusLabel{this, "C1095", forms::dialogUnits(16, 36, 36, 10)};
-    forms::Label statusText{this, "C1099", forms::dialogUnits(52, 36, 224, 10)};
-    forms::Label typeLabel{this, "C1094", forms::dialogUnits(16, 48, 36, 10)};
-    forms::Label typeText{this, "C1098", forms::dialogUnits(52, 48, 224, 10)};
-    forms::Label whereLabel{this, "C1097", forms::dialogUnits(16, 60, 36, 10)};
-    forms::Label whereText{this, "C1101", forms::dialogUnits(52, 60, 150, 10)};
-    forms::Label commentLabel{this, "C1096", forms::dialogUnits(16, 72, 36, 10)};
-    forms::Label commentText{this, "C1100", forms::dialogUnits(52, 72, 150, 10)};
+    forms::Label statusLabel{this, "C1095", forms::dialogUnits(16, 36, 44, 10)};
+    forms::Label statusText{this, "C1099", forms::dialogUnits(62, 36, 214, 10)};
+    forms::Label typeLabel{this, "C1094", forms::dialogUnits(16, 48, 44, 10)};
+    forms::Label typeText{this, "C1098", forms::dialogUnits(62, 48, 214, 10)};
+    forms::Label whereLabel{this, "C1097", forms::dialogUnits(16, 60, 44, 10)};
+    forms::Label whereText{this, "C1101", forms::dialogUnits(62, 60, 140, 10)};
+    forms::Label commentLabel{this, "C1096", forms::dialogUnits(16, 72, 44, 10)};
+    forms::Label commentText{this, "C1100", forms::dialogUnits(62, 72, 140, 10)};
     forms::CheckBox printToFile{this, "C1040", forms::dialogUnits(206, 70, 68, 12)};
     // The range group.
     forms::Frame rangeGroup{this, "C1072", forms::dialogUnits(8, 92, 144, 74)};

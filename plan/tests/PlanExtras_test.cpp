@@ -44,7 +44,9 @@ TEST_F(PlanExtrasTest, AViewIsSavedBesideAPlanNameAndNeverIntoAFileThatIsNoView)
         {"Bau.Teil.PSG", "Bau.PSGA"},
         {"x.psg", "x.PSGA"},
         {"Eigene.PSGA", "Eigene.PSGA"},
-        {"Ansicht", "Ansicht"},
+        {"Ansicht", "Ansicht.PSGA"},   // no ending: the view files' one
+        {"AnsichtA", "AnsichtA.PSGA"},
+        {"Ansicht.alt", "Ansicht.alt"},  // an ending of the user's own stays
     };
     for (const auto& [gewaehlt, geschrieben] : faelle) {
         SCOPED_TRACE(gewaehlt);
@@ -100,6 +102,46 @@ TEST_F(PlanExtrasTest, LoadingAViewAppliesItsPanesKeepsTheActiveCellAndTheFolder
     EXPECT_EQ(f.BauzeitPlanAktiv, 0);
     EXPECT_TRUE(f.It.Visible());  // the cell editor is back
     EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_TRUE(forms::Unload(f));
+}
+
+// Loaded twice and saved again, a view is the view that was saved: the
+// time scales are not added to the ones shown, the file says the same.
+TEST_F(PlanExtrasTest, LoadingAViewTwiceGivesTheSavedTimeScalesNotDoubledOnes)
+{
+    auto& f = oeffnen();
+    auto& bar = f.BZLst.ctrl();
+    const int16_t vorher = bar.TimeScalesCount();
+    ASSERT_GE(vorher, 1);
+    std::vector<int16_t> typen;
+    for (int16_t n = 0; n < vorher; ++n)
+        typen.push_back(bar.TimeScaleType(n));
+    const std::string a = core::glPrjPf + "A.PSGA", b = core::glPrjPf + "B.PSGA";
+    speichern(f, a);
+    for (int mal = 1; mal <= 2; ++mal) {
+        SCOPED_TRACE(mal);
+        ui.answerFile(forms::DialogKind::Open, a);
+        ui.click(f.menExt(0));
+        ASSERT_EQ(bar.TimeScalesCount(), vorher);
+        for (int16_t n = 0; n < vorher; ++n)
+            EXPECT_EQ(bar.TimeScaleType(n), typen[std::size_t(n)]) << n;
+    }
+    speichern(f, b);
+    EXPECT_EQ(ini::GetPrivateProfileSection("BZP", b), ini::GetPrivateProfileSection("BZP", a));
+    EXPECT_EQ(ini::GetPrivateProfileString("BZP", "TimeScaleType_3", "fehlt", b),
+              ini::GetPrivateProfileString("BZP", "TimeScaleType_3", "fehlt", a));
+    // A view with fewer scales replaces the shown ones.
+    ini::WritePrivateProfileString("BZP", "TimeScaleType_1", "0", a);
+    ini::WritePrivateProfileString("BZP", "TimeScaleType_2", "0", a);
+    ui.answerFile(forms::DialogKind::Open, a);
+    ui.click(f.menExt(0));
+    std::vector<int16_t> bleibend;
+    for (const char* k : {"TimeScaleType_0", "TimeScaleType_1", "TimeScaleType_2", "TimeScaleType_3"})
+        if (const std::string t = ini::GetPrivateProfileString("BZP", k, "0", a); t != "0")
+            bleibend.push_back(int16_t(std::stoi(t)));
+    ASSERT_EQ(bar.TimeScalesCount(), int16_t(bleibend.size()));
+    for (std::size_t n = 0; n < bleibend.size(); ++n)
+        EXPECT_EQ(bar.TimeScaleType(int16_t(n)), bleibend[n]) << n;
     EXPECT_TRUE(forms::Unload(f));
 }
 

@@ -146,6 +146,31 @@ TEST_F(PlanVorlageKopieTest, TheTemplatesPositionsReplaceThePlansWithTextsOfThei
         EXPECT_EQ(e.path().string().find("~neu"), std::string::npos) << e.path();
 }
 
+// A template that was once open in the plan window stores its empty
+// free-column captions as "&": the copy shows no column headed "&".
+TEST_F(PlanVorlageKopieTest, FreeColumnsWithoutCaptionInTheTemplateStayHiddenAfterTheCopy)
+{
+    int32_t psgInd = 0;
+    int16_t psg = oeffnen(vorlage + ".PSG", core::DBZugriffRandom, psgInd);
+    ASSERT_TRUE(project::PSGKopf_SetText(psg, project::PSGKopf::FreieSpalte1, "&"));
+    ASSERT_TRUE(project::PSGKopf_SetText(psg, project::PSGKopf::FreieSpalte3, "&"));
+    core::DB_Close(psg, false);
+    auto& f = oeffnen();
+    kopieren(f, vorlage + ".PSG");
+    struct Fall {
+        int32_t spalte;
+        bool versteckt;
+        const char* kopf;
+    };
+    for (const Fall& c : {Fall{18, true, "&"}, Fall{19, false, "Firma"}, Fall{20, true, "&"}}) {
+        SCOPED_TRACE(c.spalte);
+        f.SS(0).setCol(c.spalte);
+        EXPECT_EQ(f.SS(0).ColHidden(), c.versteckt);
+        EXPECT_EQ(f.FreieSpBez[std::size_t(c.spalte - 18)], c.kopf);
+    }
+    EXPECT_TRUE(forms::Unload(f));
+}
+
 TEST_F(PlanVorlageKopieTest, TheOpenPlanItselfAndFilesThatAreNoPlanLeaveThePlanByteIdentical)
 {
     schreiben(prj("Klein.PSG"), std::string(300, 'x'));

@@ -298,6 +298,37 @@ TEST_F(VorlageTest, ClosingTheTemplateShowsTheEditorMaximisedAgain)
     EXPECT_EQ(ed.SGPlanPosCopyAktiv, 0);
 }
 
+// The walk of a coordinator: a plan from a template, the window menu's
+// arrangement, a row dragged over; once the template window is closed the
+// plan window closes by its close box again.
+TEST_F(VorlageTest, AfterTheTemplateWindowWasUsedAndClosedThePlanWindowCloses)
+{
+    planAnlegen({});
+    vorlageAnlegen(kVorlage);
+    ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
+        auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+        a.Opt(0).setValue(true);
+        ui.click(a.Cmd(0));
+    });
+    ui.answerFile(forms::DialogKind::Open, vorlage + ".PSG");
+    auto& ed = editor();
+    ASSERT_TRUE(plan::gSGPlanPosCopy.exists());
+    auto& w = *plan::gSGPlanPosCopy;
+    ASSERT_TRUE(w.isLoaded());
+    ui.click(w.menFenster(1));
+    aktiv(w.SSV, 3);
+    ui.mouseDown(w.SSV, forms::vbLeftButton, 5, 40);
+    ui.dragDrop(w.SSV, ed.SS(0), 10, 10);
+    ASSERT_EQ(ed.SS(0).MaxRows(), 3);
+    // While the template window stands the plan window stays.
+    EXPECT_FALSE(ui.closeBox(ed));
+    EXPECT_TRUE(ed.isLoaded());
+    EXPECT_TRUE(ui.closeBox(w));
+    EXPECT_FALSE(w.isLoaded());
+    EXPECT_TRUE(ui.closeBox(ed));
+    EXPECT_FALSE(ed.isLoaded());
+}
+
 // The main window's drag pictures as the start routine registers them.
 struct ZiehBilder {
     std::shared_ptr<const gfx::Image> bild[3] = {std::make_shared<const gfx::Image>(32, 32, 0x0000FF),
@@ -557,6 +588,45 @@ TEST_F(SpArVorlageTest, DragStartsWithTheTemplatePictureThatTheTableTurnsIntoIts
     EXPECT_EQ(ui.dragging(), &w.SSV);
     EXPECT_EQ(ui.dragPointer(), nullptr);
     w.SSV.Drag(forms::vbCancelDrag);
+    forms::Unload(w);
+    forms::Unload(t);
+}
+
+// "Unterlage aus einer Vorlage erstellen" on an empty documentation asks
+// for the template and opens its copy window beside the table, which then
+// takes the template's records.
+TEST_F(SpArVorlageTest, TheAssistantsTemplateChoiceAsksForTheTemplateAndOpensItsCopyWindow)
+{
+    psaAnlegen(vorlage, {{"A", 0}, {"A01", 1}, {"B", 0}});
+    ui.onShow<project::SGFirstFrm>("SGFirstFrm", [&](project::SGFirstFrm& f) {
+        EXPECT_EQ(f.Aktion, 2);
+        ASSERT_TRUE(f.Opt(0).Enabled());
+        ui.click(f.Opt(0));
+        ui.click(f.Cmd(0));
+    });
+    bool gefragt = false;
+    ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+        // The table stands, its empty grid hidden until the copy window does.
+        EXPECT_TRUE(plan::SPATabelle().Visible());
+        EXPECT_FALSE(plan::SPATabelle().SS.Visible());
+        gefragt = true;
+        r.fileName = vorlage + ".PSA";
+        return true;
+    });
+    auto& t = tabelle();
+    ASSERT_TRUE(t.isLoaded());
+    EXPECT_TRUE(gefragt);
+    EXPECT_TRUE(t.SS.Visible());
+    ASSERT_TRUE(plan::gSPAPosCopy.exists());
+    auto& w = *plan::gSPAPosCopy;
+    ASSERT_TRUE(w.isLoaded());
+    ASSERT_TRUE(w.VorlageOffen());
+    EXPECT_EQ(w.SSV.MaxRows(), 3);
+    EXPECT_EQ(forms::Screen().ActiveForm(), &w);
+    EXPECT_EQ(t.SS.MaxRows(), 0);
+    aktiv(w.SSV, 2);
+    w.SSV.CellDblClick(2, 2);
+    EXPECT_EQ(t.SS.MaxRows(), 2);  // the record and its group
     forms::Unload(w);
     forms::Unload(t);
 }

@@ -116,6 +116,25 @@ std::optional<std::string> BrowseForFolder(Form* owner, const std::string& title
     return r.fileName;
 }
 
+std::optional<std::string> GetSaveFileName(const std::string& title, const std::string& proposal,
+                                           const std::string& filter, const std::string& defaultExt) {
+    DialogRequest r;
+    r.kind = DialogKind::Save;
+    r.title = title;
+    const auto slash = proposal.find_last_of('/');
+    r.initDir = slash == std::string::npos ? std::string() : proposal.substr(0, slash);
+    r.fileName = proposal;
+    r.filter = filter;
+    r.defaultExt = defaultExt;
+    r.flags = cdlOFNOverwritePrompt | cdlOFNHideReadOnly | cdlOFNPathMustExist;
+    ask(r);
+    if (!r.ok || r.fileName.empty()) return std::nullopt;
+    std::string file = r.fileName;
+    const std::string name = fileTitleOf(file);
+    if (!defaultExt.empty() && name.find('.') == std::string::npos) file += "." + defaultExt;
+    return file;
+}
+
 void DialogRequest::fileSelected(const std::string& path) {
     fileName = path;
     if (checkBoxCaption.empty()) return;

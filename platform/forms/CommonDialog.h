@@ -111,4 +111,10 @@ private:
 // cancel. owner may be nullptr.
 std::optional<std::string> BrowseForFolder(Form* owner, const std::string& title, const std::string& startFolder);
 
+// The save dialog asked for one file: title, the proposed file (folder and
+// name), filter, the ending a name without one gets (without the dot),
+// overwriting asked for. The chosen file, or nullopt on cancel.
+std::optional<std::string> GetSaveFileName(const std::string& title, const std::string& proposal,
+                                           const std::string& filter, const std::string& defaultExt);
+
 } // namespace forms

@@ -100,6 +100,22 @@ std::int16_t keyPress(Component& target, std::int16_t keyAscii) {
     return ka;
 }
 
+namespace {
+char32_t g_typed = 0;
+}
+
+std::int16_t keyPress(Component& target, std::int16_t keyAscii, char32_t typed) {
+    // Nested key presses (a handler sending keys) see their own character.
+    struct Scope {
+        char32_t saved = g_typed;
+        explicit Scope(char32_t c) { g_typed = c; }
+        ~Scope() { g_typed = saved; }
+    } scope(typed);
+    return keyPress(target, keyAscii);
+}
+
+char32_t typedCharacter() { return g_typed; }
+
 void keyUp(Component& target, std::int16_t keyCode, std::int16_t shift) {
     std::int16_t kc = keyCode;
     state().keysDown.erase(keyCode);

@@ -32,6 +32,13 @@ namespace input {
 // as WM_KEYDOWN / WM_CHAR to the window procedure.
 std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift);
 std::int16_t keyPress(Component& target, std::int16_t keyAscii);
+// The same for a character the keyboard typed: its handlers can ask for
+// the character itself through typedCharacter(), which tells a "?" typed as
+// such from a character the ANSI code page lacks (both KeyAscii 63).
+std::int16_t keyPress(Component& target, std::int16_t keyAscii, char32_t typed);
+// The character of the key press being dispatched; 0 outside one or when
+// the key press came without it (Enter, Backspace, Ctrl keys, replays).
+char32_t typedCharacter();
 void keyUp(Component& target, std::int16_t keyCode, std::int16_t shift);
 
 // Mouse. button: vbLeftButton ...; shift: vbShiftMask ...

@@ -454,7 +454,7 @@ void TestBackend::type(Control& c, std::string_view text) {
             input::keyUp(c, vk, shift);
             continue;  // swallowed at KeyDown: no character
         }
-        std::int16_t out = input::keyPress(c, ascii);
+        std::int16_t out = input::keyPress(c, ascii, cp);
         if (out != 0 && !dynamic_cast<CustomControl*>(&c)) typeChar(c, out);
         if (vk != 0) input::keyUp(c, vk, shift);
     }

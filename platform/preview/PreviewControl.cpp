@@ -4,6 +4,7 @@
 #include "platform/preview/PreviewControl.h"
 
 #include "platform/base/Error.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
@@ -92,6 +93,19 @@ bool printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
     settings.duplex = control.printerChoice.duplex;
     settings.collate = control.printerChoice.collate != 0;
     settings.color = control.printerChoice.colorMode;
+    if (printer->isPdf) {
+        // As a PDF printer does: it asks where the file goes, proposing the
+        // document's name in the documents folder. Cancelled, nothing is
+        // printed, as when the run is stopped.
+        const std::string vorschlag = print::defaultPdfOutputFile(title);
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(vorschlag).parent_path(), ec);
+        const auto file =
+            forms::GetSaveFileName("Druckausgabe speichern unter", vorschlag, "PDF-Dokumente (*.pdf)|*.pdf", "pdf");
+        if (!file)
+            return false;
+        settings.outputFile = *file;
+    }
     print::PrintJob job(*printer, settings);
     PrintAbortWindow window(control.abortTexts);
     window.begin(printer->deviceName, printer->port);

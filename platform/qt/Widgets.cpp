@@ -309,17 +309,20 @@ private:
         }
         // The character this key types.
         std::int16_t ascii = 0;
+        char32_t typed = 0;
         QString text = e->text();
         if ((shift & vbCtrlMask) && vk >= 'A' && vk <= 'Z')
             ascii = static_cast<std::int16_t>(vk - 'A' + 1);
-        else if (!text.isEmpty())
-            ascii = input::keyAsciiOf(static_cast<char32_t>(text.toUcs4().value(0)));
+        else if (!text.isEmpty()) {
+            typed = static_cast<char32_t>(text.toUcs4().value(0));
+            ascii = input::keyAsciiOf(typed);
+        }
         if (vk == vbKeyReturn) ascii = 13;
         if (vk == vbKeyEscape) ascii = 27;
         if (vk == vbKeyBack) ascii = 8;
         std::int16_t out = ascii;
         if (ascii != 0) {
-            out = input::keyPress(*c, ascii);
+            out = typed >= 32 ? input::keyPress(*c, ascii, typed) : input::keyPress(*c, ascii);
             if (!control_) return true;
             if (out == 0) return true;  // swallowed
         }

@@ -202,9 +202,64 @@ struct Generierung {
     {
         WMF_SetFont(core::glPPFont, hoehe, fett, kursiv, unterstrichen);
     }
+    // Pixel widths of the table's columns once measured (index = column).
+    std::vector<int> gemessen = {};
     int breite(int c)
     {
+        if (c >= 0 && std::size_t(c) < gemessen.size())
+            return gemessen[std::size_t(c)];
         return SpalteAktiv(c, wahl) ? rund(SpaltenBreite(*dc, c, ed, wahl) / twipsProPixel()) : 0;
+    }
+    int textBreite(const std::string& text)
+    {
+        int l = 0, t = 0, rr = 0, b = 0;
+        WMF_MeasureText(text, false, l, t, rr, b);
+        return rr - l;
+    }
+    // The grid gives each column its width in the screen font; printed in
+    // the print font a date or a number may need more. A column is widened
+    // to its widest cell and to the widest word of its caption, as the
+    // print font really draws them (the cell is narrowed by 3 and 2 units
+    // each side when drawn). The designation is cut at its column instead,
+    // and the text columns are measured by their character count.
+    void spaltenMessen()
+    {
+        grid::Spread& ss = ed.SS(0);
+        gemessen.assign(std::size_t(std::max(ss.MaxCols(), 0) + 1), 0);
+        SpaltenArt art;
+        for (int c = 2; c <= ss.MaxCols(); ++c) {
+            art.nach(ed.psiaElem(c));
+            int w = SpalteAktiv(c, wahl) ? rund(SpaltenBreite(*dc, c, ed, wahl) / twipsProPixel()) : 0;
+            if (w > 0 && c != 4 && !(c >= 12 && c <= 16)) {
+                int noetig = 0;
+                schrift(skaliert(14), true);
+                std::string titel = zellText(ss, c, 0);
+                std::size_t a = 0;
+                while (a < titel.size()) {
+                    std::size_t e = titel.find(' ', a);
+                    if (e == std::string::npos)
+                        e = titel.size();
+                    if (e > a)
+                        noetig = std::max(noetig, textBreite(titel.substr(a, e - a)) + 4);
+                    a = e + 1;
+                }
+                for (int k = 1; k <= ss.MaxRows(); ++k) {
+                    const std::string text = art.text(zellText(ss, c, k));
+                    if (text.empty())
+                        continue;
+                    bool fett = false;
+                    if (c == 2) {
+                        ss.setCol(c);
+                        ss.setRow(k);
+                        fett = ss.FontBold();
+                    }
+                    schrift(skaliert(fett ? 14 : 13), fett);
+                    noetig = std::max(noetig, textBreite(text) + 10);
+                }
+                w = std::max(w, noetig);
+            }
+            gemessen[std::size_t(c)] = w;
+        }
     }
 
     std::string positionsText(int c, int k)
@@ -230,13 +285,23 @@ struct Generierung {
     void tabelle()
     {
         grid::Spread& ss = ed.SS(0);
-        // Table width, in the caption font.
+        // The walk below addresses cells of the window's grid; its cell
+        // editor stands on the addressed cell, so the walk puts it back.
+        struct Zurueck {
+            grid::Spread& ss;
+            const std::int32_t spalte = ss.Col(), zeile = ss.Row();
+            ~Zurueck()
+            {
+                ss.setCol(spalte);
+                ss.setRow(zeile);
+            }
+        } zurueck{ss};
+        spaltenMessen();
+        // Table width: the columns as they are drawn.
         schrift(skaliert(14), true);
-        double summe = 0;
+        W = 0;
         for (int c = 2; c <= ss.MaxCols(); ++c)
-            if (SpalteAktiv(c, wahl))
-                summe += SpaltenBreite(*dc, c, ed, wahl);
-        W = rund(summe / twipsProPixel());
+            W += breite(c);
         T = W + R;
 
         rahmen(-W, 0);

@@ -74,7 +74,7 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
         {0, {120, 555, 3600, 255}, "Gemeinsame Zuständigkeit", 0},
         {1, {120, 840, 3600, 255}, "Zuständige Gewerke", 0},
         {2, {120, 1125, 3600, 255}, "Koordinationslinien", 0},
-        {9, {120, 1500, 3600, 255}, "Plankopf drucken", 0},
+        {9, {120, 1440, 3600, 255}, "Plankopf drucken", 0},
         {3, {120, 270, 1900, 255}, "Text", 2},
         {4, {120, 630, 1900, 255}, "LV Positionen", 2},
         {5, {120, 990, 1900, 255}, "Regelwerke", 2},
@@ -98,24 +98,25 @@ SGBZPlanDruck01Frm::SGBZPlanDruck01Frm() : Form("SGBZPlanDruck01Frm")
         l.setCaption("Zeichen");
         l.setContainer(&Frame(2));
     }
-    KopfOpt.add(0, {360, 1800, 3600, 255}).setCaption("Standard-Plankopf");
-    KopfOpt.add(1, {360, 2085, 3600, 255}).setCaption("Benutzerdefinierter Plankopf");
+    KopfOpt.add(0, {360, 1725, 3600, 255}).setCaption("Standard-Plankopf");
+    KopfOpt.add(1, {360, 1995, 3600, 255}).setCaption("Benutzerdefinierter Plankopf");
     for (std::int16_t i = 0; i < 2; ++i)
         KopfOpt(i).setContainer(&Frame(0));
     TxtPlankopfFile.setContainer(&Frame(0));
-    TxtPlankopfFile.Move(360, 2400, 3480, 300);
+    TxtPlankopfFile.Move(360, 2295, 3480, 300);
     CmdSearchPlanKopf.setContainer(&Frame(0));
-    CmdSearchPlanKopf.Move(3900, 2400, 360, 300);
+    CmdSearchPlanKopf.Move(3900, 2295, 360, 300);
     CmdSearchPlanKopf.setCaption("...");
-    Lbl.add(5, {120, 2760, 3000, 255}).setCaption("Skalierungsfaktor für die Schrift der Haupttabelle ");
+    // The scale's caption takes two lines in the screen font.
+    Lbl.add(5, {120, 2625, 3000, 390}).setCaption("Skalierungsfaktor für die Schrift der Haupttabelle ");
     Lbl(5).setContainer(&Frame(0));
     CSScale.setContainer(&Frame(0));
-    CSScale.Move(3120, 2730, 780, 300);
+    CSScale.Move(3120, 2670, 780, 300);
     CSScale.setMin(1);
     CSScale.setMax(200);
     CSScale.setMaxLength(3);
     CSScale.setValue(100);
-    Lbl.add(6, {3960, 2760, 300, 255}).setCaption("%");
+    Lbl.add(6, {3960, 2700, 300, 255}).setCaption("%");
     Lbl(6).setContainer(&Frame(0));
     Pic.add(0, {120, 240, 4200, 1740}).setContainer(&Frame(4));
     Pic(0).setBackColor(0xFFFFFF);
@@ -177,6 +178,15 @@ SGBZPlanDruck01Frm::~SGBZPlanDruck01Frm()
         PP->unsubscribe(this);
 }
 
+namespace {
+// Tips of the options that the editor's state or another option keeps
+// from being ticked.
+constexpr const char* kOhneGemeinsamkeiten =
+    "Nur wählbar, wenn im SiGe-Plan „Gemeinsame Zuständigkeiten + Zuständige Gewerke“ eingeblendet ist (Menü "
+    "Ansicht).";
+constexpr const char* kNurMitSchutzeinrichtungen = "Nur zusammen mit „Gemeinsame Schutzeinrichtungen“ wählbar.";
+} // namespace
+
 void SGBZPlanDruck01Frm::Form_Load()
 {
     Laedt = true;
@@ -200,8 +210,11 @@ void SGBZPlanDruck01Frm::Form_Load()
         for (std::int16_t i : {0, 1, 8})
             Chk(i).setValue(forms::vbChecked);
     } else {
-        for (std::int16_t i : {0, 1, 2, 8})
+        // The tip says why they cannot be ticked.
+        for (std::int16_t i : {0, 1, 2, 8}) {
             Chk(i).setEnabled(false);
+            Chk(i).setToolTipText(kOhneGemeinsamkeiten);
+        }
     }
     TxtPlankopfFile.setLocked(true);
     CmdSearchPlanKopf.setToolTipText("Benutzerdefinierten Plankopf suchen");
@@ -299,9 +312,11 @@ void SGBZPlanDruck01Frm::Chk_Click(std::int16_t index)
     if (index == 8) {
         if (Chk(8).Value() != 0) {
             Chk(2).setEnabled(true);
+            Chk(2).setToolTipText("");
         } else {
             Chk(2).setEnabled(false);
             Chk(2).setValue(forms::vbUnchecked);
+            Chk(2).setToolTipText(kNurMitSchutzeinrichtungen);
         }
     } else if (index == 9) {
         PlankopfFreigeben();

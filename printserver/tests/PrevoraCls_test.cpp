@@ -280,6 +280,37 @@ TEST_F(PrevoraTest, KopfHoeheSetAfterStartMovesTheBodyFromTheNextPage)
     p->EndDoc();
 }
 
+// The spooler and the PDF printer name the job after the document: its
+// own DocName when the caller gave one, else the document's title, and
+// the reset name only for a document without either.
+TEST_F(PrevoraTest, TheJobIsNamedAfterTheDocumentNotTheResetName)
+{
+    struct Fall {
+        const char* docName;  // nullptr: none set
+        const char* titel;
+        const char* job;
+    };
+    const Fall faelle[] = {
+        {nullptr, "Spätere Arbeiten", "Spätere Arbeiten"},
+        {nullptr, "  Gewerke  ", "Gewerke"},
+        {"Liste der Gewerke", "Gewerke", "Liste der Gewerke"},
+        {nullptr, "", "YQ4 Dokument"},
+        {nullptr, "   ", "YQ4 Dokument"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.titel);
+        p->Quit();
+        p = PrevoraCls::create();
+        p->setFußZeile(PP_KEIN_FUSS);
+        if (f.docName)
+            p->setDocName(f.docName);
+        PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+        ASSERT_TRUE(p->StartDoc(mode, 1, f.titel, "H"));
+        EXPECT_EQ(PreviewCtl().docName(), f.job);
+        p->EndDoc();
+    }
+}
+
 TEST_F(PrevoraTest, NewInstanceResetsSharedStateButNotDocOpen)
 {
     ASSERT_TRUE(start());

@@ -15,6 +15,7 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraExport.h"
+#include "platform/forms/PrintSettingsBag.h"
 #include "printserver/PrevoraToolPictures.h"
 #include "native/dumpel/Dumpel.h"
 #include "platform/base/Error.h"
@@ -263,6 +264,42 @@ TEST_F(PreviewWindowTest, ConfirmedPrinterSetupTellsTheClientAndShowsThePrinter)
     w.runCommand("PRINTERSETUP");
     EXPECT_EQ(events.settings, std::vector<std::int32_t>{3});
     EXPECT_EQ(w.StatusBar.paneText(1), "Druck Custra PDF     ");
+}
+
+// The archive command starts in the archive folder of the print settings
+// (the open project's documents folder, made when missing), the export
+// command in the export folder, whatever folder a dialog showed last.
+TEST_F(PreviewWindowTest, ArchiveAndExportStartInTheirOwnFolders)
+{
+    p->setInvisibleElements(0);
+    const std::string archiv = (dir / "Projekte" / "Bau.yqdocs").string();
+    const std::string export_ = (dir / "Druckdokumente").string();
+    fs::create_directories(export_);
+    fs::create_directories(dir / "anderes Projekt.yqdocs");
+    fs::current_path(dir / "anderes Projekt.yqdocs");
+    forms::PrintSettingsBag bag;
+    bag.WriteProperty("ArchivPath", base::Variant(archiv));
+    bag.WriteProperty("ExportPath", base::Variant(export_));
+    p->InitStdSettings(bag);
+    PrevoraFrm& w = show({{"Seite"}});
+    struct Fall {
+        const char* key;
+        std::string ordner;
+        bool mitName;
+    };
+    for (const Fall& f : {Fall{"ARCHIV", archiv, true}, Fall{"EXPORT", export_, false}}) {
+        SCOPED_TRACE(f.key);
+        forms::DialogRequest gefragt;
+        ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+            gefragt = r;
+            return false;
+        });
+        w.runCommand(f.key);
+        EXPECT_EQ(gefragt.initDir, f.ordner + "/");
+        EXPECT_TRUE(fs::is_directory(gefragt.initDir));
+        EXPECT_EQ(gefragt.fileName.empty(), !f.mitName);
+    }
+    fs::current_path(dir);
 }
 
 TEST_F(PreviewWindowTest, PageSetupAppliesTheConfirmedPageAndTellsTheClient)

@@ -7,6 +7,10 @@
 #include "ProjektTestSupport.h"
 
 #include "core/MainWindowLink.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
+#include "ui/InputFields.h"
 
 namespace {
 
@@ -25,6 +29,18 @@ protected:
     {
         core::AktProjekt.clear();
         ProjektTest::TearDown();
+    }
+    // The change log as the files hold it; the count of entries.
+    int16_t protokollLesen(std::vector<modSG01::AendProtEintrag>& e)
+    {
+        int32_t psgInd = 0, psfInd = 0;
+        int16_t psg = oeffnen(prj("Bau.PSG"), core::DBZugriffRandomLesen, psgInd);
+        int16_t psf = oeffnen(prj("Bau.PSF"), core::DBZugriffBinaerLesen, psfInd);
+        std::vector<int32_t> starts;
+        const int16_t n = modSG01::AendProtLaden(psg, psf, psfInd, e, starts);
+        core::DB_Close(psg, false);
+        core::DB_Close(psf, false);
+        return n;
     }
     bool kanaeleFrei() const
     {
@@ -181,6 +197,194 @@ TEST_F(ProjektdatenTest, ClosingTheChangeLogWithUnsavedEntriesAsksFirst)
     EXPECT_EQ(frm.Lst.ListCount(), 1);
     EXPECT_TRUE(ui.closeBox(frm));
     EXPECT_TRUE(kanaeleFrei());
+}
+
+// Catches what the windows show in the main window's status bar.
+class StatusLeiste : public core::MainWindowLink {
+public:
+    StatusLeiste() { core::setMainWindowLink(this); }
+    ~StatusLeiste() override { core::setMainWindowLink(nullptr); }
+    void StatusBar_Handler(int16_t aktion, int32_t, int32_t, const std::string& kommentar) override
+    {
+        if (aktion == 6)
+            hinweise.push_back(kommentar);
+    }
+    std::vector<std::string> hinweise;
+};
+
+struct ZeichenFall {
+    const char* getippt;
+    const char* gezeigt;                  // the field's text afterwards
+    std::vector<char32_t> abgelehnt;      // the characters refused, in order
+};
+const ZeichenFall kZeichenFaelle[] = {
+    {"Koordinator Łódź", "Koordinator ód", {U'Ł', U'ź'}},
+    {"Preis 5 € ?", "Preis 5 € ?", {}},  // € is in the code page, "?" typed as such
+    {"Größe ÄÖÜ ß", "Größe ÄÖÜ ß", {}},
+    {"Ω", "", {U'Ω'}},
+    {"Gödöllő – Süd", "Gödöll – Süd", {U'ő'}},  // the dash is in it, ő is not
+};
+
+TEST_F(ProjektdatenTest, CharactersThePlanFileCannotHoldAreRefusedAtTypingWithAHint)
+{
+    ASSERT_EQ(base::ansiCodePage(), base::CodePage::Windows1252);
+    for (const ZeichenFall& f : kZeichenFaelle) {
+        SCOPED_TRACE(f.getippt);
+        std::vector<std::string> erwartet;
+        for (char32_t c : f.abgelehnt)
+            erwartet.push_back(ui::E_ZeichenHinweis(c));
+        {
+            StatusLeiste leiste;
+            project::SGAendProtFrm frm;
+            ASSERT_TRUE(frm.Form_Open());
+            ui.type(frm.ENotiz, f.getippt);
+            EXPECT_EQ(frm.ENotiz.Text(), f.gezeigt);
+            EXPECT_EQ(leiste.hinweise, erwartet);
+            frm.EBearbeiter.setText("");
+            ui.type(frm.EBearbeiter, f.getippt);
+            EXPECT_EQ(frm.EBearbeiter.Text(), f.gezeigt);
+            ui.click(frm.Cmd(project::SGAendProtFrm::Hinzufuegen));
+            ui.click(frm.Cmd(project::SGAendProtFrm::OK));
+        }
+        {
+            StatusLeiste leiste;
+            project::SGAllgProjDat01Frm frm;
+            ASSERT_TRUE(frm.Form_Open());
+            frm.E(16).setText("");
+            ui.type(frm.E(16), f.getippt);
+            EXPECT_EQ(frm.E(16).Text(), f.gezeigt);
+            EXPECT_EQ(leiste.hinweise, erwartet);
+            ui.click(frm.Cmd(0));
+        }
+        // What was shown is what the files hold.
+        int32_t psgInd = 0;
+        int16_t psg = oeffnen(prj("Bau.PSG"), core::DBZugriffRandomLesen, psgInd);
+        EXPECT_EQ(project::PSGKopf_GetText(psg, project::PSGKopf::BaustellenkoordZ1), f.gezeigt);
+        core::DB_Close(psg, false);
+        std::vector<modSG01::AendProtEintrag> e;
+        const int16_t n = protokollLesen(e);
+        ASSERT_GE(n, 1);
+        EXPECT_EQ(e[std::size_t(n)].Notiz, addon::QPTrim(f.gezeigt));
+        EXPECT_EQ(e[std::size_t(n)].Bearbeiter, addon::QPTrim(f.gezeigt));
+    }
+}
+
+// Every general-project-data field takes as many characters as its place
+// in the plan header holds, and what it shows is stored whole.
+TEST_F(ProjektdatenTest, GeneralProjectDataFieldsTakeNoMoreThanTheHeaderStores)
+{
+    struct Fall {
+        int16_t index;
+        project::PSGKopfFeld feld;
+    };
+    namespace K = project::PSGKopf;
+    const Fall faelle[] = {
+        {1, K::ProjektbezeichnungZ1}, {2, K::ProjektbezeichnungZ2}, {4, K::BauherrZ1},
+        {8, K::BauherrZ5},            {10, K::PlanungskoordZ1},     {14, K::PlanungskoordZ5},
+        {16, K::BaustellenkoordZ1},   {20, K::BaustellenkoordZ5},   {22, K::PlantitelZ1},
+        {25, K::HinweisZ2},           {27, K::Plannummer},
+    };
+    {
+        project::SGAllgProjDat01Frm frm;
+        ASSERT_TRUE(frm.Form_Open());
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.index);
+            frm.E(f.index).setText("");
+            // 213 characters typed, as a user who keeps typing does.
+            std::string getippt;
+            for (int i = 0; i < 213; ++i)
+                getippt += char('a' + (i + f.index) % 26);
+            ui.type(frm.E(f.index), getippt);
+            EXPECT_EQ(frm.E(f.index).Text(), getippt.substr(0, std::size_t(f.feld.breite)));
+        }
+        ui.click(frm.Cmd(0));
+    }
+    int32_t psgInd = 0;
+    int16_t psg = oeffnen(prj("Bau.PSG"), core::DBZugriffRandomLesen, psgInd);
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.index);
+        std::string erwartet;
+        for (int i = 0; i < f.feld.breite; ++i)
+            erwartet += char('a' + (i + f.index) % 26);
+        EXPECT_EQ(project::PSGKopf_GetText(psg, f.feld), erwartet);
+    }
+    core::DB_Close(psg, false);
+    // The rest: paths as long as a path, the date as "dd.mm.yyyy".
+    EXPECT_EQ(modSG01::AllgProjDatenBreite(3), modSG01::AllgProjPfadBreite);
+    EXPECT_EQ(modSG01::AllgProjDatenBreite(28), modSG01::AllgProjPfadBreite);
+    EXPECT_EQ(modSG01::AllgProjDatenBreite(26), 10);
+    EXPECT_EQ(modSG01::AllgProjDatenBreite(29), 0);
+}
+
+TEST_F(ProjektdatenTest, ChangeLogFieldsTakeNoMoreThanAnEntryStores)
+{
+    const std::string lang(213, 'x');
+    {
+        project::SGAendProtFrm frm;
+        ASSERT_TRUE(frm.Form_Open());
+        frm.EBearbeiter.setText("");
+        ui.type(frm.EBearbeiter, lang);
+        ui.type(frm.ENotiz, lang);
+        EXPECT_EQ(frm.EBearbeiter.Text(), std::string(20, 'x'));
+        EXPECT_EQ(frm.ENotiz.Text(), std::string(60, 'x'));
+        ui.click(frm.Cmd(project::SGAendProtFrm::Hinzufuegen));
+        ui.click(frm.Cmd(project::SGAendProtFrm::OK));
+    }
+    std::vector<modSG01::AendProtEintrag> e;
+    ASSERT_EQ(protokollLesen(e), 1);
+    EXPECT_EQ(e[1].Bearbeiter, std::string(20, 'x'));
+    EXPECT_EQ(e[1].Notiz, std::string(60, 'x'));
+}
+
+// The list stands in date order (entries of one day in the order they
+// were made), its columns start where the heading's do, and the order is
+// the one stored.
+TEST_F(ProjektdatenTest, ChangeLogListIsInDateOrderInColumnsUnderItsHeading)
+{
+    struct Eintrag {
+        const char* datum;
+        const char* bearbeiter;
+        const char* notiz;
+    };
+    const Eintrag eingabe[] = {
+        {"20.06.2026", "MAYR", "Gerüst"},
+        {"10.06.2026", "Ö. HUBER", "Plan angelegt"},
+        {"20.06.2026", "TESTER", "Kran"},
+        {"01.01.2026", "X", "früher"},
+    };
+    const Eintrag erwartet[] = {eingabe[3], eingabe[1], eingabe[0], eingabe[2]};
+    {
+        project::SGAendProtFrm frm;
+        ASSERT_TRUE(frm.Form_Open());
+        EXPECT_EQ(frm.LDatum.Caption(), "Datum");
+        EXPECT_EQ(frm.LBearbeiter.Caption(), "Bearbeiter");
+        EXPECT_EQ(frm.LNotiz.Caption(), "Änderung");
+        for (const Eintrag& e : eingabe) {
+            frm.EDatum.setText(e.datum);
+            frm.EBearbeiter.setText(e.bearbeiter);
+            ui.type(frm.ENotiz, e.notiz);
+            ui.click(frm.Cmd(project::SGAendProtFrm::Hinzufuegen));
+        }
+        const std::u32string kopf = base::toCodePoints(frm.LKopf.Caption());
+        const std::size_t spalteBearbeiter = kopf.find(U"Bearbeiter"), spalteNotiz = kopf.find(U"Änderung");
+        ASSERT_EQ(kopf.find(U"Datum"), 0u);
+        ASSERT_NE(spalteBearbeiter, std::u32string::npos);
+        ASSERT_NE(spalteNotiz, std::u32string::npos);
+        ASSERT_EQ(frm.Lst.ListCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const std::u32string zeile = base::toCodePoints(frm.Lst.List(i));
+            EXPECT_EQ(zeile.substr(0, 10), base::toCodePoints(erwartet[i].datum));
+            EXPECT_EQ(zeile.substr(spalteBearbeiter, base::toCodePoints(erwartet[i].bearbeiter).size()),
+                      base::toCodePoints(erwartet[i].bearbeiter));
+            EXPECT_EQ(zeile.substr(spalteNotiz), base::toCodePoints(erwartet[i].notiz));
+        }
+        ui.click(frm.Cmd(project::SGAendProtFrm::OK));
+    }
+    std::vector<modSG01::AendProtEintrag> e;
+    ASSERT_EQ(protokollLesen(e), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(e[std::size_t(i) + 1].Notiz, erwartet[i].notiz) << i;
 }
 
 } // namespace

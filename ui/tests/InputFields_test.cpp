@@ -7,6 +7,7 @@
 #include "platform/base/Strings.h"
 #include "platform/forms/Input.h"
 #include "ui/InputFields.h"
+#include "core/MainWindowLink.h"
 
 using uitest::MaskeFrm;
 using uitest::UiTest;
@@ -75,6 +76,48 @@ TEST_F(InputFieldsTest, TypingIsFilteredAndFoldedByFieldKind)
         SCOPED_TRACE(c.tag);
         EXPECT_EQ(typed(c.tag, c.typed), c.expected);
     }
+}
+
+// A character the record files' code page lacks is refused as it is typed
+// (it would be stored as "?"), with its hint in the status bar; a "?"
+// typed as such and the code page's own letters pass.
+TEST_F(InputFieldsTest, CharactersOutsideTheCodePageAreRefusedWithAHint)
+{
+    struct Leiste : core::MainWindowLink {
+        Leiste() { core::setMainWindowLink(this); }
+        ~Leiste() override { core::setMainWindowLink(nullptr); }
+        void StatusBar_Handler(int16_t aktion, int32_t, int32_t, const std::string& k) override
+        {
+            if (aktion == 6)
+                hinweise.push_back(k);
+        }
+        std::vector<std::string> hinweise;
+    } leiste;
+    struct Case {
+        const char* tag;
+        const char* typed;
+        const char* expected;
+        std::vector<char32_t> refused;
+    } cases[] = {
+        {"", "Łodz?", "odz?", {U'Ł'}},
+        {"a", "ő Äź", " Ä", {U'ő', U'ź'}},
+        {"A", "łąka", "KA", {U'ł', U'ą'}},
+        {"a", "Größe?", "Größe?", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        leiste.hinweise.clear();
+        EXPECT_EQ(typed(c.tag, c.typed), c.expected);
+        std::vector<std::string> erwartet;
+        for (char32_t z : c.refused)
+            erwartet.push_back(ui::E_ZeichenHinweis(z));
+        EXPECT_EQ(leiste.hinweise, erwartet);
+    }
+    // A refused character leaves the field and its changed flag alone.
+    mask.changed = true;
+    forms::input::keyPress(mask.E1, 63, U'Ł');  // as the keyboard delivers it
+    EXPECT_FALSE(mask.changed);
+    EXPECT_EQ(mask.E1.Text(), "Größe?");
 }
 
 TEST_F(InputFieldsTest, ChangedFlagFollowsTheFilter)

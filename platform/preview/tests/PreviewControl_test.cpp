@@ -362,10 +362,23 @@ TEST_F(PreviewTest, PagesPrintedOnThePdfPrinterBecomeAPdfJob)
     ::setenv("HOME", home.c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
     control.setDocName("Bauzeitplan");
+    // The PDF printer asks for the file, proposing the document's name in
+    // the documents folder.
+    forms::TestBackend ui;
+    ui.setFailureSink([](const std::string& message) { ADD_FAILURE() << message; });
+    std::string vorschlag;
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        vorschlag = r.fileName;
+        EXPECT_NE(r.flags & forms::cdlOFNOverwritePrompt, 0);
+        EXPECT_EQ(r.defaultExt, "pdf");
+        return true;
+    });
     control.printPages({1, 3});
+    EXPECT_TRUE(ui.pendingScript().empty());
     ::setenv("HOME", keepHome.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");
     const std::string pdf = home + "/Documents/Bauzeitplan.pdf";
+    EXPECT_EQ(vorschlag, pdf);
     ASSERT_TRUE(fs::exists(pdf));
     const std::string info = run("pdfinfo '" + pdf + "'");
     EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +2\n"))) << info;
@@ -375,6 +388,45 @@ TEST_F(PreviewTest, PagesPrintedOnThePdfPrinterBecomeAPdfJob)
     EXPECT_FALSE(control.printCancelled());
     for (const forms::Form* f : forms::Forms())
         EXPECT_NE(f->Name(), "PrintAbortWindow");
+}
+
+// The file the user names in the PDF printer's dialog is written (a name
+// without ending gets ".pdf"); a cancelled dialog writes no file and
+// counts as a stopped run.
+TEST_F(PreviewTest, ThePdfPrinterWritesTheFileTheUserNamesAndNothingWhenCancelled)
+{
+    build(2);
+    control.setDocName("Gewerke");
+    forms::TestBackend ui;
+    ui.setFailureSink([](const std::string& message) { ADD_FAILURE() << message; });
+    struct Fall {
+        std::string gewaehlt;  // "" cancels
+        std::string geschrieben;
+    };
+    const Fall faelle[] = {
+        {(dir / "Eigener Name").string(), (dir / "Eigener Name.pdf").string()},
+        {(dir / "liste.PDF").string(), (dir / "liste.PDF").string()},
+        {(dir / "v1.2 Plan").string(), (dir / "v1.2 Plan").string()},
+        {"", ""},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.gewaehlt);
+        const auto vorher = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+        if (f.gewaehlt.empty())
+            ui.cancelDialog(forms::DialogKind::Save);
+        else
+            ui.answerFile(forms::DialogKind::Save, f.gewaehlt);
+        control.printPages({1, 2});
+        EXPECT_TRUE(ui.pendingScript().empty());
+        if (f.geschrieben.empty()) {
+            EXPECT_TRUE(control.printCancelled());
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), vorher);
+            continue;
+        }
+        EXPECT_FALSE(control.printCancelled());
+        ASSERT_TRUE(fs::exists(f.geschrieben));
+        EXPECT_TRUE(std::regex_search(run("pdfinfo '" + f.geschrieben + "'"), std::regex("Pages: +2\n")));
+    }
 }
 
 TEST(PrintAbortWindow, PageAndDeviceLines)
@@ -453,6 +505,7 @@ TEST_F(AbortWindowTest, PagesPrintFromACopyWhenTheDocumentGoesMeanwhile)
     dropper.drop = [&] { control.clear(); };
     forms::Load(host);
     ASSERT_TRUE(forms::PostMessage(dropper.hWnd(), forms::WM_USER));
+    ui.answerDialog(forms::DialogKind::Save, [](forms::DialogRequest&) { return true; });  // the proposal
     control.printPages({1, 2, 3});
     EXPECT_EQ(control.pageCount(), 0);
     forms::Unload(host);

@@ -11,6 +11,7 @@
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
 #include "core/SatzFeld.h"
+#include "core/Settings.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Form.h"
@@ -230,6 +231,64 @@ TEST_F(BZPlanEMFTest, PlanPictureIsAMetafileWithTableHeaderAndHeading)
     EXPECT_TRUE(ed.Bzp.AutoRedraw());
     EXPECT_EQ(ed.Bzp.NumRows(), 4);
     EXPECT_FALSE(fs::exists(emf + ".tmp" + std::to_string(::getpid())));
+}
+
+// The plan window keeps its cell editor on the grid's addressed cell: the
+// picture walks the grid's cells and leaves the cell it found, so the
+// editor never shows (and writes back) another row's text.
+TEST_F(BZPlanEMFTest, MakingThePictureLeavesTheGridOnTheCellItWasOn)
+{
+    planAnlegen();
+    TestEditor ed;
+    editorFuellen(ed);
+    BZPlanDruckWahl wahl;
+    wahl.Chk = {1, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+    grid::Spread& ss = ed.Grids(0);
+    const std::string emf = tmp.dir() + "Zelle.EMF";
+    for (std::pair<std::int32_t, std::int32_t> zelle : {std::pair{4, 1}, {2, 2}, {5, 3}}) {
+        SCOPED_TRACE(std::to_string(zelle.first) + "/" + std::to_string(zelle.second));
+        ss.setCol(zelle.first);
+        ss.setRow(zelle.second);
+        ASSERT_TRUE(printing::ErzeugeEMF(ed, wahl, true, 0, "", dateien(), emf, {}));
+        EXPECT_EQ(ss.Col(), zelle.first);
+        EXPECT_EQ(ss.Row(), zelle.second);
+    }
+}
+
+// A date column narrower than its dates in the print font is widened to
+// them, so no digit is lost and the next column does not run into it: the
+// picture of the same table grows when the narrow column holds dates.
+TEST_F(BZPlanEMFTest, AColumnNarrowerThanItsDatesInThePrintFontIsWidenedToThem)
+{
+    planAnlegen();
+    BZPlanDruckWahl wahl;
+    wahl.Chk = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    auto breite = [&](bool mitDaten, const std::string& schrift) {
+        core::glPPFont = schrift;
+        TestEditor ed;
+        editorFuellen(ed);
+        grid::Spread& ss = ed.Grids(0);
+        ss.setColWidth(6, 1);  // about one digit on the screen
+        for (int k = 1; k <= 3; ++k)
+            ss.SetText(6, k, base::Variant(std::string(mitDaten ? "15.06.2026" : "")));
+        const std::string emf = tmp.dir() + "Breite.EMF";
+        EXPECT_TRUE(printing::ErzeugeEMF(ed, wahl, true, 0, "", dateien(), emf, {}));
+        const auto b = lies(emf);
+        EXPECT_GT(b.size(), 24u);
+        if (b.size() <= 24u)
+            return 0;
+        auto i32 = [&](std::size_t at) {
+            return std::int32_t(std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+                                std::uint32_t(b[at + 3]) << 24);
+        };
+        return i32(16) - i32(8);  // the bounds' right minus left
+    };
+    const std::string vorher = core::glPPFont;
+    for (const char* schrift : {"Arial", "DejaVu Serif"}) {
+        SCOPED_TRACE(schrift);
+        EXPECT_GT(breite(true, schrift), breite(false, schrift));
+    }
+    core::glPPFont = vorher;
 }
 
 TEST_F(BZPlanEMFTest, FailedGenerationLeavesNoOlderPicture)

@@ -100,6 +100,37 @@ TEST_F(SGBZPlanDruckTest, LoadingFollowsTheEditorsCommonView)
         EXPECT_FALSE(c->Enabled());
 }
 
+// An option the editor's state or another option keeps from being ticked
+// says why in its tip; one that can be ticked has none and takes a click.
+TEST_F(SGBZPlanDruckTest, OptionsThatCannotBeTickedSayWhy)
+{
+    {
+        Editor ed(false);
+        auto f = laden(ed);
+        for (std::int16_t i : {0, 1, 2, 8}) {
+            SCOPED_TRACE(i);
+            EXPECT_FALSE(f->Chk(i).Enabled());
+            EXPECT_NE(f->Chk(i).ToolTipText().find("Gemeinsame Zuständigkeiten"), std::string::npos);
+        }
+        for (std::int16_t i : {3, 4, 5, 6, 7}) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(f->Chk(i).Enabled());
+            ui.click(f->Chk(i));
+            EXPECT_EQ(f->Chk(i).Value(), forms::vbChecked);
+        }
+    }
+    Editor ed(true);
+    auto f = laden(ed);
+    for (std::int16_t i : {0, 1, 2, 8})
+        EXPECT_EQ(f->Chk(i).ToolTipText(), "") << i;
+    ui.click(f->Chk(8));
+    EXPECT_NE(f->Chk(2).ToolTipText().find("Gemeinsame Schutzeinrichtungen"), std::string::npos);
+    ui.click(f->Chk(8));
+    EXPECT_EQ(f->Chk(2).ToolTipText(), "");
+    ui.click(f->Chk(2));
+    EXPECT_EQ(f->Chk(2).Value(), forms::vbChecked);
+}
+
 TEST_F(SGBZPlanDruckTest, MissingTemplateKeepsTheFirstPage)
 {
     Editor ed(false);

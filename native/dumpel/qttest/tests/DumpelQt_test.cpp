@@ -117,6 +117,12 @@ TEST_F(DumpelQt, PrintDialogPictures)
         const auto ok = qtbackend::widgetInfo(dialog.item(1));
         EXPECT_TRUE(ok.visible);
         EXPECT_EQ(ok.y, c.sections ? 418 : 276);
+        // Every control inside, no caption (such as "Kommentar:") wider
+        // than its control and so over the value beside it.
+        for (const auto& z : qtbackend::controlsOutsideClientArea(dialog))
+            ADD_FAILURE() << "outside: " << z;
+        for (const auto& z : qtbackend::captionsWiderThanControls(dialog))
+            ADD_FAILURE() << "too wide: " << z;
         forms::Unload(dialog);
     }
 }

@@ -74,6 +74,11 @@ TEST(BZPlanDruckBild, BothPages)
         const std::string seite1 = ordner + "/SGBZPlanDruck01Frm_Seite1.png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, seite1));
         EXPECT_GT(fs::file_size(seite1), 1000u);
+        // The options page holds every control inside and every caption whole.
+        for (const auto& z : qtbackend::controlsOutsideClientArea(f))
+            ADD_FAILURE() << "outside: " << z;
+        for (const auto& z : qtbackend::captionsWiderThanControls(f))
+            ADD_FAILURE() << "too wide: " << z;
         f.Cmd(4).Click();
         ASSERT_TRUE(f.SSPan(1).Visible());
         qtbackend::processEvents();
