@@ -112,22 +112,23 @@ struct Position {
     const char* bezeichnungAnsi;   // stored (Windows-1252)
     const char* beginn;            // typed digits; "" none
     const char* dauer;             // typed; "" none
+    const char* ende;              // the end the grid shows: start + duration - 1 days
     int16_t art;
     int32_t beginnTag;
     double dauerTage;
 };
 
 const Position kStrasse[] = {
-    {"01", "Baustelleneinrichtung", "Baustelleneinrichtung", "", "", 0, 0, 0},
-    {"0101", "Absturz von Personen", "Absturz von Personen", "", "", 1, 0, 0},
-    {"01011", "Geländer an Deckenrändern", "Gel\xE4nder an Deckenr\xE4ndern", "04012027", "5", 2, k04012027, 5},
-    {"01012", "Fangnetz 1.200 €", "Fangnetz 1.200 \x80", "11012027", "3", 2, k11012027, 3},
-    {"02", "Rohbau", "Rohbau", "", "", 0, 0, 0},
-    {"0201", "Einsturz von Baugruben", "Einsturz von Baugruben", "", "", 1, 0, 0},
-    {"02011", "Böschung prüfen", "B\xF6schung pr\xFC" "fen", "18012027", "10", 2, k18012027, 10},
-    {"02012", "Verbau über 1,25 m", "Verbau \xFC" "ber 1,25 m", "01022027", "12", 2, k01022027, 12},
-    {"03", "Ausbau", "Ausbau", "", "", 0, 0, 0},
-    {"0301", "Stolpern über Kabel", "Stolpern \xFC" "ber Kabel", "", "", 1, 0, 0},
+    {"01", "Baustelleneinrichtung", "Baustelleneinrichtung", "", "", "", 0, 0, 0},
+    {"0101", "Absturz von Personen", "Absturz von Personen", "", "", "", 1, 0, 0},
+    {"01011", "Geländer an Deckenrändern", "Gel\xE4nder an Deckenr\xE4ndern", "04012027", "5", "08.01.2027", 2, k04012027, 5},
+    {"01012", "Fangnetz 1.200 €", "Fangnetz 1.200 \x80", "11012027", "3", "13.01.2027", 2, k11012027, 3},
+    {"02", "Rohbau", "Rohbau", "", "", "", 0, 0, 0},
+    {"0201", "Einsturz von Baugruben", "Einsturz von Baugruben", "", "", "", 1, 0, 0},
+    {"02011", "Böschung prüfen", "B\xF6schung pr\xFC" "fen", "18012027", "10", "27.01.2027", 2, k18012027, 10},
+    {"02012", "Verbau über 1,25 m", "Verbau \xFC" "ber 1,25 m", "01022027", "12", "12.02.2027", 2, k01022027, 12},
+    {"03", "Ausbau", "Ausbau", "", "", "", 0, 0, 0},
+    {"0301", "Stolpern über Kabel", "Stolpern \xFC" "ber Kabel", "", "", "", 1, 0, 0},
 };
 
 class Hauptweg : public ::testing::Test {
@@ -455,6 +456,7 @@ TEST_F(Hauptweg, NewProjectTenTypedPositionsATradeSavedAndReopened)
                       std::string(p.beginn).substr(0, 2) + "." + std::string(p.beginn).substr(2, 2) + "." +
                           std::string(p.beginn).substr(4));
             EXPECT_EQ(base::Trim(f->SS(0).cellText(9, i + 1)), p.dauer);
+            EXPECT_EQ(base::Trim(f->SS(0).cellText(10, i + 1)), p.ende);
         }
         EXPECT_EQ(leseI32(satz, 169), int32_t(base::Val(f->SS(0).cellText(21, i + 1))));
     }
