@@ -131,6 +131,11 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
                            "Maßnahme unterbrechen", "-", "&Spalten beschriften ..."};
     for (int16_t i = 0; i <= 10; ++i)
         item(menBearbeiten, menBearb, i, bearb[i]);
+    // F2 searches and F9 opens the position window from wherever the focus
+    // is in the window (the cell editor included). F4 stays with the cell
+    // editor, which takes the value from above with it (It_KeyDown).
+    menBearbeiten(0).setShortcut(forms::vbKeyF2);
+    menBearbeiten(7).setShortcut(forms::vbKeyF9);
     item(menKopieren, menKop, 0, "&Einzelne Positionen");
     item(menKopieren, menKop, 1, "&Gesamtes SiGe-Projekt");
     const char* ans[] = {"&Bauzeitenplan", "&Gemeinsame Zuständigkeiten + Zuständige Gewerke", "-",

@@ -1,0 +1,662 @@
+// The started program on the Qt backend (offscreen), driven as a coordinator
+// drives it: real widgets, keys to the widget that has the focus and clicks
+// at points of the widgets, through Qt's test input. Dialogs are answered
+// with keys and clicks once they show.
+//
+// The main road: a new project with its project data, its plan opened and
+// built by hand, ten positions typed with the keyboard only (numbers,
+// designations with umlauts and the euro sign, start, duration, Enter and
+// Tab between the cells), a trade from the search, save, close, a new start
+// of the main window in the same process, reopen; then the record file
+// against bytes laid out by hand and the grid against the records. Each
+// step is a member of the fixture, so that later steps (links, a split,
+// texts, printing to PDF, the Excel exchange) join the road in order.
+//
+// Beside the road, the faults a typist met each have a test of their own.
+#include "app/Einrichtung.h"
+#include "app/MDIMain.h"
+#include "app/QuickMenue.h"
+#include "app/modSGSolo.h"
+#include "core/MainWindowLink.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "lang/MessageBoxLink.h"
+#include "plan/SGBZPlanBearb02Frm.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Runtime.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/testing/QtTesting.h"
+#include "project/SGAllgProjDat01Frm.h"
+#include "project/SGFirstFrm.h"
+#include "project/frmNeuesProjekt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace fs = std::filesystem;
+namespace qt = qtbackend::test;
+
+namespace {
+
+forms::Form* geladen(const std::string& name)
+{
+    for (forms::Form* f : forms::Forms())
+        if (f->Name() == name)
+            return f;
+    return nullptr;
+}
+
+std::string dateiLesen(const std::string& pfad)
+{
+    std::ifstream in(pfad, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Little-endian integers and an IEEE double at an offset of a record.
+void i16(std::string& s, std::size_t at, int16_t v)
+{
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char((v >> 8) & 0xFF);
+}
+void i32(std::string& s, std::size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + std::size_t(i)] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+}
+void f64(std::string& s, std::size_t at, double v)
+{
+    uint64_t b = 0;
+    std::memcpy(&b, &v, 8);
+    for (int i = 0; i < 8; ++i)
+        s[at + std::size_t(i)] = char((b >> (8 * i)) & 0xFF);
+}
+int32_t leseI32(const std::string& s, std::size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(uint8_t(s[at + std::size_t(i)])) << (8 * i);
+    return int32_t(v);
+}
+// A text field: the Windows-1252 bytes, blank-padded to its width.
+void text(std::string& s, std::size_t at, std::size_t breite, const std::string& ansi)
+{
+    std::string t = ansi;
+    t.resize(breite, ' ');
+    s.replace(at, breite, t);
+}
+
+// Day numbers of the dates the road types, as the records count them (day
+// 0 is 01.01.1980, the clock's serial day 29221).
+constexpr int32_t kTag0 = 29221;
+constexpr int32_t k04012027 = 17170;
+constexpr int32_t k11012027 = 17177;
+constexpr int32_t k18012027 = 17184;
+constexpr int32_t k01022027 = 17198;
+constexpr int32_t kHeute = 17167;  // the fixed clock: 01.01.2027
+
+// One position of the road: what is typed, and what the record holds.
+struct Position {
+    const char* nr;
+    const char* bezeichnung;       // typed (UTF-8)
+    const char* bezeichnungAnsi;   // stored (Windows-1252)
+    const char* beginn;            // typed digits; "" none
+    const char* dauer;             // typed; "" none
+    const char* ende;              // the end the grid shows: start + duration - 1 days
+    int16_t art;
+    int32_t beginnTag;
+    double dauerTage;
+};
+
+const Position kStrasse[] = {
+    {"01", "Baustelleneinrichtung", "Baustelleneinrichtung", "", "", "", 0, 0, 0},
+    {"0101", "Absturz von Personen", "Absturz von Personen", "", "", "", 1, 0, 0},
+    {"01011", "Geländer an Deckenrändern", "Gel\xE4nder an Deckenr\xE4ndern", "04012027", "5", "08.01.2027", 2, k04012027, 5},
+    {"01012", "Fangnetz 1.200 €", "Fangnetz 1.200 \x80", "11012027", "3", "13.01.2027", 2, k11012027, 3},
+    {"02", "Rohbau", "Rohbau", "", "", "", 0, 0, 0},
+    {"0201", "Einsturz von Baugruben", "Einsturz von Baugruben", "", "", "", 1, 0, 0},
+    {"02011", "Böschung prüfen", "B\xF6schung pr\xFC" "fen", "18012027", "10", "27.01.2027", 2, k18012027, 10},
+    {"02012", "Verbau über 1,25 m", "Verbau \xFC" "ber 1,25 m", "01022027", "12", "12.02.2027", 2, k01022027, 12},
+    {"03", "Ausbau", "Ausbau", "", "", "", 0, 0, 0},
+    {"0301", "Stolpern über Kabel", "Stolpern \xFC" "ber Kabel", "", "", "", 1, 0, 0},
+};
+
+class Hauptweg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR"))
+            altReg_ = r;
+        setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
+        base::setFixedClock(double(kTag0 + kHeute) + 0.4);
+        std::string fehler;
+        ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler))
+            << fehler;
+        // The system-version warning depends on the machine's kernel; every
+        // other message is a real message box that the test answers.
+        altBox_ = lang::setMessageBoxHandler([](const std::string& p, std::int16_t s, const std::string& t) {
+            if (p.find("Betriebssystemversion") != std::string::npos)
+                return std::int16_t(lang::vbOK);
+            return forms::MsgBox(p, s, t);
+        });
+        saved_ = app::startUmgebung();
+        app::startUmgebung().ProzessAnzahl = [](const std::string&) { return 1; };
+        app::startUmgebung().Tageszeit = [this] { return zeit_ += 1.0; };
+        savedQM_ = app::quickMenüUmgebung();
+        app::quickMenüUmgebung().BrowserDa = [] { return true; };
+        app::quickMenüUmgebung().MailDa = [] { return true; };
+        app::quickMenüUmgebung().RegistriertesProgramm = [](const std::string&) { return std::string(); };
+        app::quickMenüUmgebung().Starten = [](const std::string&, const std::vector<std::string>&) { return false; };
+        core::AktProjekt.clear();
+    }
+    void TearDown() override
+    {
+        beenden();
+        app::startUmgebung() = saved_;
+        app::quickMenüUmgebung() = savedQM_;
+        lang::setMessageBoxHandler(altBox_);
+        core::setMainWindowLink(nullptr);
+        core::AktProjekt.clear();
+        base::clearFixedClock();
+        if (altReg_)
+            setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
+        else
+            unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+
+    // ---- the program ---------------------------------------------------------
+
+    // Starts the program: the runtime on the Qt backend, the set-up, the
+    // start routine; the main window is shown.
+    void starten()
+    {
+        session_ = std::make_unique<qtbackend::Session>();
+        app::ProgrammEinrichten();
+        app::Main();
+        qtbackend::processEvents();
+        ASSERT_NE(geladen("MDIMain"), nullptr);
+    }
+    // Unloads every window and ends the runtime.
+    void beenden()
+    {
+        if (!session_)
+            return;
+        for (forms::Form* f : forms::Forms())
+            forms::Unload(*f);
+        session_.reset();
+        core::setMainWindowLink(nullptr);
+    }
+    // The program ends and starts again in the same process: every window
+    // and the runtime go, the start routine runs again.
+    void neuStarten()
+    {
+        beenden();
+        starten();
+    }
+
+    // ---- steps of the road ---------------------------------------------------
+
+    // "Neues Projekt": the name typed into the dialog, "OK" clicked.
+    void neuesProjekt(const std::string& name)
+    {
+        qt::whenModalShown([name] {
+            auto* f = dynamic_cast<project::frmNeuesProjekt*>(geladen("frmNeuesProjekt"));
+            if (!f) {
+                ADD_FAILURE() << "frmNeuesProjekt is not shown";
+                return;
+            }
+            EXPECT_EQ(qt::focusName(), "frmNeuesProjekt.E1");
+            qt::type(name);
+            klicken(f->Cmd(0));
+        });
+        app::MainWin().menProjekt_Click(0);
+        qtbackend::processEvents();
+        ASSERT_EQ(core::AktProjekt, core::glPrjPf + name);
+    }
+
+    // "Allgemeine Projektdaten": the first two fields typed, Tab between
+    // them, "OK" clicked.
+    void projektdaten()
+    {
+        app::MainWin().menBearbeiten_Click(0);
+        qtbackend::processEvents();
+        auto* f = dynamic_cast<project::SGAllgProjDat01Frm*>(geladen("SGAllgProjDat01Frm"));
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(qt::focusName(), "SGAllgProjDat01Frm.E(1)");
+        qt::type("Wohnanlage Söllheim");
+        qt::key(forms::vbKeyTab);
+        ASSERT_EQ(qt::focusName(), "SGAllgProjDat01Frm.E(2)");
+        qt::type("Bauteil Nord");
+        klicken(f->Cmd(0));
+        qtbackend::processEvents();
+        EXPECT_EQ(geladen("SGAllgProjDat01Frm"), nullptr);
+    }
+
+    // Opens the plan; an empty plan asks the assistant, which builds it by hand.
+    plan::SGBZPlanBearb02Frm& planOeffnen(bool leer)
+    {
+        if (leer)
+            qt::whenModalShown([] {
+                auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+                if (!a) {
+                    ADD_FAILURE() << "SGFirstFrm is not shown";
+                    return;
+                }
+                klicken(a->Opt(2));
+                klicken(a->Cmd(0));
+            });
+        app::MainWin().menBearbeiten_Click(2);
+        qtbackend::processEvents();
+        EXPECT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+        auto& f = *plan::gSGBZPlanBearb02;
+        f.setWindowState(forms::vbMaximized);
+        qtbackend::processEvents();
+        return f;
+    }
+
+    // The number asked for a new position: typed, Enter.
+    static void nummerEingeben(const std::string& nr)
+    {
+        qt::whenModalShown([nr] {
+            qt::type(nr);
+            qt::key(forms::vbKeyReturn);
+        });
+    }
+
+    // The ten positions, typed: the first through the edit menu's command,
+    // each further one with Alt+Insert in the cell editor; the designation,
+    // and for measures Tab on to start and duration, Enter at the end.
+    void positionenTippen(plan::SGBZPlanBearb02Frm& f, std::size_t anzahl = std::size(kStrasse))
+    {
+        bool erste = f.SS(0).MaxRows() == 0;
+        for (std::size_t i = 0; i < anzahl; ++i) {
+            const Position& p = kStrasse[i];
+            SCOPED_TRACE(p.nr);
+            nummerEingeben(p.nr);
+            if (erste)
+                f.menBearbeiten_Click(2);
+            else
+                qt::key(forms::vbKeyInsert, forms::vbAltMask);
+            qtbackend::processEvents();
+            erste = false;
+            const int32_t zeile = f.SS(0).ActiveRow();
+            ASSERT_EQ(base::Trim(f.SS(0).cellText(2, zeile)), p.nr);
+            ASSERT_EQ(zelle(f), std::make_pair(4, zeile));
+            ASSERT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+            qt::type(p.bezeichnung);
+            if (p.art == 2) {
+                for (int32_t c = 5; c < 8; ++c)
+                    qt::key(forms::vbKeyTab);
+                ASSERT_EQ(zelle(f), std::make_pair(8, zeile));
+                qt::type(p.beginn);
+                qt::key(forms::vbKeyTab);
+                ASSERT_EQ(zelle(f), std::make_pair(9, zeile));
+                qt::type(p.dauer);
+            }
+            qt::key(forms::vbKeyReturn);
+            qtbackend::processEvents();
+            EXPECT_EQ(base::Trim(f.SS(0).cellText(4, zeile)), p.bezeichnung);
+        }
+    }
+
+    // "Zuständig" of the row from the trade search: the search, Down, Enter.
+    void gewerkAusSuche(plan::SGBZPlanBearb02Frm& f, int32_t zeile)
+    {
+        klickeZelle(f, 6, zeile);
+        ASSERT_EQ(zelle(f), std::make_pair(6, zeile));
+        qt::whenModalShown([] {
+            qt::key(forms::vbKeyDown);
+            qt::key(forms::vbKeyReturn);
+        });
+        qt::key(forms::vbKeyF2);
+        qtbackend::processEvents();
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(6, zeile)), "01");
+    }
+
+    // A project with an empty plan built by hand and the first n positions typed.
+    plan::SGBZPlanBearb02Frm& kleinerPlan(std::size_t n)
+    {
+        starten();
+        neuesProjekt("Neubau");
+        auto& f = planOeffnen(true);
+        positionenTippen(f, n);
+        return f;
+    }
+
+    // Closes the plan window by its menu-less way, the window's unload.
+    void planSchliessen(plan::SGBZPlanBearb02Frm& f)
+    {
+        EXPECT_TRUE(forms::Unload(f));
+        qtbackend::processEvents();
+    }
+
+    // ---- checks ---------------------------------------------------------------
+
+    // The record of position p as the plan file must hold it, laid out from
+    // the record table; the task number comes from the grid's column 21.
+    static std::string erwarteterSatz(const Position& p, int32_t taskId, const std::string& gewerk)
+    {
+        std::string s(256, '\0');
+        text(s, 0, 10, p.nr);
+        i16(s, 10, p.art);
+        text(s, 12, 43, p.bezeichnungAnsi);
+        text(s, 55, 10, "");
+        text(s, 65, 10, gewerk);
+        i32(s, 87, p.beginnTag);
+        f64(s, 91, p.dauerTage);
+        i32(s, 119, kHeute);
+        s[123] = ' ';
+        text(s, 124, 45, "");
+        i32(s, 169, taskId);
+        return s;
+    }
+
+    // ---- input ------------------------------------------------------------------
+
+    static void klicken(const forms::Control& c)
+    {
+        const auto info = qtbackend::widgetInfo(c);
+        // An option or check box takes clicks on its mark and caption only.
+        const bool marke = dynamic_cast<const forms::OptionButton*>(&c) || dynamic_cast<const forms::CheckBox*>(&c);
+        qt::clickAt(c, marke ? 8 : info.width / 2, info.height / 2);
+        qtbackend::processEvents();
+    }
+    static void klickeZelle(plan::SGBZPlanBearb02Frm& f, int32_t col, int32_t row)
+    {
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(f.SS(0).GetCellPos(col, row, x, y, w, h));
+        const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+        qt::clickAt(f.SS(0), int((x + w / 2) / px), int((y + h / 2) / py));
+        qtbackend::processEvents();
+    }
+    // A left click on the middle of a tool of a tool bar.
+    static void klickeWerkzeug(comctl::ToolBar& leiste, const std::string& id)
+    {
+        ASSERT_TRUE(leiste.Tools().exists(id));
+        comctl::Tool& t = leiste.Tools()(id);
+        const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+        qt::clickAt(leiste, int((t.Left() + t.actualWidth() / 2) / px), int((t.Top() + t.Height() / 2) / py));
+        qtbackend::processEvents();
+    }
+    static std::pair<int32_t, int32_t> zelle(plan::SGBZPlanBearb02Frm& f)
+    {
+        return {f.SS(0).ActiveCol(), f.SS(0).ActiveRow()};
+    }
+    static void bild(forms::Form& f, const std::string& name)
+    {
+        const std::string ordner = CUSTRA_BINARY_DIR "/screens";
+        fs::create_directories(ordner);
+        qtbackend::processEvents();
+        EXPECT_TRUE(qtbackend::saveFormImage(f, ordner + "/" + name + ".png"));
+    }
+
+    base::test::TempFolder ordner_{"korvane-hauptweg"};
+    fs::path tmp_{ordner_.path()};
+    std::optional<std::string> altReg_;
+    lang::MessageBoxHandler altBox_;
+    app::StartUmgebung saved_;
+    app::QuickMenüUmgebung savedQM_;
+    double zeit_ = 0;
+    std::unique_ptr<qtbackend::Session> session_;
+};
+
+TEST_F(Hauptweg, NewProjectTenTypedPositionsATradeSavedAndReopened)
+{
+    starten();
+    neuesProjekt("Neubau");
+    projektdaten();
+    auto* f = &planOeffnen(true);
+    positionenTippen(*f);
+    ASSERT_EQ(f->SS(0).MaxRows(), 10);
+    const int32_t zeile02011 = 7;
+    ASSERT_EQ(base::Trim(f->SS(0).cellText(2, zeile02011)), "02011");
+    gewerkAusSuche(*f, zeile02011);
+    // Another row clicked: the search's row keeps its designation.
+    klickeZelle(*f, 4, 3);
+    EXPECT_EQ(base::Trim(f->SS(0).cellText(4, zeile02011)), "Böschung prüfen");
+    bild(*f, "Hauptweg_Plan");
+    std::vector<int32_t> tasks;
+    for (int32_t r = 1; r <= 10; ++r)
+        tasks.push_back(int32_t(base::Val(f->SS(0).cellText(21, r))));
+    planSchliessen(*f);
+
+    const std::string projekt = core::AktProjekt;
+    neuStarten();
+    app::MainWin().OpenProjekt(projekt);
+    ASSERT_EQ(core::AktProjekt, projekt);
+    f = &planOeffnen(false);
+    ASSERT_EQ(f->SS(0).MaxRows(), 10);
+
+    // The record file against bytes laid out by hand, and the grid against it.
+    const std::string psg = dateiLesen(projekt + ".PSG");
+    ASSERT_GE(psg.size(), std::size_t(30 * 256));
+    for (int32_t i = 0; i < 10; ++i) {
+        const Position& p = kStrasse[i];
+        SCOPED_TRACE(p.nr);
+        const std::string satz = psg.substr(std::size_t(20 + i) * 256, 256);
+        const std::string gewerk = i + 1 == zeile02011 ? "01" : "";
+        const std::string soll = erwarteterSatz(p, tasks[std::size_t(i)], gewerk);
+        // Colour and pattern of the bar (173..178) are the chart's choice.
+        EXPECT_EQ(satz.substr(0, 173), soll.substr(0, 173));
+        EXPECT_EQ(satz.substr(179), soll.substr(179));
+        EXPECT_EQ(base::Trim(f->SS(0).cellText(4, i + 1)), p.bezeichnung);
+        EXPECT_EQ(base::Trim(f->SS(0).cellText(2, i + 1)), p.nr);
+        if (p.art == 2) {
+            EXPECT_EQ(base::Trim(f->SS(0).cellText(8, i + 1)),
+                      std::string(p.beginn).substr(0, 2) + "." + std::string(p.beginn).substr(2, 2) + "." +
+                          std::string(p.beginn).substr(4));
+            EXPECT_EQ(base::Trim(f->SS(0).cellText(9, i + 1)), p.dauer);
+            EXPECT_EQ(base::Trim(f->SS(0).cellText(10, i + 1)), p.ende);
+        }
+        EXPECT_EQ(leseI32(satz, 169), int32_t(base::Val(f->SS(0).cellText(21, i + 1))));
+    }
+    planSchliessen(*f);
+}
+
+// ---- faults a typist met, each on the started program ---------------------
+
+// The trade search on "Zuständig" of measure 02011 (the search, Down,
+// Enter) and a click on another row: the measure keeps its designation, in
+// the grid and in its record.
+TEST_F(Hauptweg, ATradeFromTheSearchKeepsTheRowsDesignation)
+{
+    auto& f = kleinerPlan(8);
+    const int32_t zeile = 7;
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(2, zeile)), "02011");
+    klickeZelle(f, 6, zeile);
+    ASSERT_EQ(zelle(f), std::make_pair(6, zeile));
+    qt::whenModalShown([] {
+        qt::key(forms::vbKeyDown);
+        qt::key(forms::vbKeyReturn);
+    });
+    klickeWerkzeug(f.ToBa, "ID_SUCHE");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(6, zeile)), "01");
+    klickeZelle(f, 4, 3);
+    EXPECT_EQ(zelle(f), std::make_pair(4, 3));
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, zeile)), "Böschung prüfen");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(6, zeile)), "01");
+    planSchliessen(f);
+    const std::string satz = dateiLesen(core::AktProjekt + ".PSG").substr(std::size_t(20 + zeile - 1) * 256, 256);
+    EXPECT_EQ(satz.substr(12, 43), std::string("B\xF6schung pr\xFC" "fen") + std::string(28, ' '));
+    EXPECT_EQ(satz.substr(65, 10), std::string("01") + std::string(8, ' '));
+}
+
+// A click on a locked cell (Ende, Nummer) of another row: the editor stays
+// shown and focused on the cell it was on, the grid shows that cell as the
+// active one, and what is typed next goes there and nowhere else.
+TEST_F(Hauptweg, AClickOnALockedCellLeavesTheEditorVisiblyWhereTypingGoes)
+{
+    auto& f = kleinerPlan(4);
+    struct Fall {
+        int32_t col, row;  // the locked cell clicked
+    };
+    const Fall faelle[] = {{10, 4}, {10, 3}, {2, 4}};
+    int n = 0;
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(std::to_string(k.col) + "/" + std::to_string(k.row));
+        klickeZelle(f, 4, 3);
+        ASSERT_EQ(zelle(f), std::make_pair(4, 3));
+        const std::string ende = f.SS(0).cellText(k.col, k.row);
+        klickeZelle(f, k.col, k.row);
+        EXPECT_EQ(zelle(f), std::make_pair(4, 3));
+        EXPECT_EQ(f.SS(0).Col(), 4);
+        EXPECT_EQ(f.SS(0).Row(), 3);
+        EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
+        EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        if (n++ == 0)
+            bild(f, "Hauptweg_GesperrteZelle");
+        qt::key(forms::vbKeyHome);
+        qt::type("Neu ");
+        qt::key(forms::vbKeyReturn);
+        EXPECT_EQ(f.SS(0).cellText(k.col, k.row), ende);
+        EXPECT_EQ(base::Left(base::Trim(f.SS(0).cellText(4, 3)), 4), "Neu ");
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), kStrasse[3].bezeichnung);
+    }
+    planSchliessen(f);
+}
+
+// Enter, Tab, Shift+Tab, Up and Down write the typed text into its cell and
+// move the editor to the neighbour; F4 takes the value from above.
+TEST_F(Hauptweg, NavigationKeysCommitAndMoveTheEditor)
+{
+    auto& f = kleinerPlan(4);
+    struct Fall {
+        int16_t key, shift;
+        int32_t vonCol, vonRow;
+        const char* getippt;
+        int32_t col, row;  // where the editor is afterwards
+    };
+    const Fall faelle[] = {
+        {forms::vbKeyReturn, 0, 5, 3, "G1", 6, 3}, {forms::vbKeyTab, 0, 5, 4, "G2", 6, 4},
+        {forms::vbKeyTab, 1, 6, 3, "MAIER", 5, 3}, {forms::vbKeyDown, 0, 5, 3, "G3", 5, 4},
+        {forms::vbKeyUp, 0, 5, 4, "G4", 5, 3},     {forms::vbKeyUp, 0, 4, 1, "Baustelle", 4, 1},
+        {forms::vbKeyDown, 0, 4, 4, "Netze", 4, 4},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(std::string(k.getippt));
+        klickeZelle(f, k.vonCol, k.vonRow);
+        ASSERT_EQ(zelle(f), std::make_pair(k.vonCol, k.vonRow));
+        ASSERT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        qt::key('Y', forms::vbCtrlMask);  // empties the field
+        qt::type(k.getippt);
+        qt::key(k.key, k.shift);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(k.vonCol, k.vonRow)), k.getippt);
+        EXPECT_EQ(zelle(f), std::make_pair(k.col, k.row));
+        EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        EXPECT_EQ(base::RTrim(f.It.ctrl().Text()), base::RTrim(f.SS(0).cellText(k.col, k.row)));
+    }
+    // F4 on the start of row 4 takes row 3's start.
+    klickeZelle(f, 8, 4);
+    qt::key(forms::vbKeyF4);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 4)), "04.01.2027");
+    planSchliessen(f);
+}
+
+// F2 searches and F9 opens the position window while the editor has the focus.
+TEST_F(Hauptweg, F2SearchesAndF9OpensThePositionWindow)
+{
+    auto& f = kleinerPlan(4);
+    klickeZelle(f, 4, 1);
+    bool gesucht = false;
+    qt::whenModalShown([&gesucht] {
+        gesucht = geladen("YQ4ArrayViewerFrm") != nullptr;
+        qt::key(forms::vbKeyDown);
+        qt::key(forms::vbKeyDown);
+        qt::key(forms::vbKeyReturn);
+    });
+    qt::key(forms::vbKeyF2);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gesucht);
+    EXPECT_EQ(zelle(f).second, 3);
+    bool bearbeitet = false;
+    qt::whenModalShown([&bearbeitet] {
+        forms::Form* p = geladen("SGPlanPosBearb01Frm");
+        bearbeitet = p != nullptr;
+        if (p)
+            forms::Unload(*p);
+    });
+    qt::key(forms::vbKeyF9);
+    qtbackend::processEvents();
+    EXPECT_TRUE(bearbeitet);
+    planSchliessen(f);
+}
+
+// With the INS panel on, typing in the editor inserts at the caret; with it
+// off (the Insert key toggles it), typing overwrites; whichever cell (a date
+// cell, whose editor always overwrites, included) the editor comes from.
+TEST_F(Hauptweg, TheEditorInsertsOrOverwritesAsTheInsPanelSays)
+{
+    auto& f = kleinerPlan(4);
+    struct Fall {
+        bool einfuegen;
+        int32_t vonCol, vonRow;  // the cell clicked before the text cell
+        int32_t zeile;           // the text cell's row
+        const char* getippt;
+        const char* danach;  // the text, each case typing on the one before
+    };
+    const Fall faelle[] = {
+        {true, 4, 4, 3, "X", "XGeländer an Deckenrändern"},  {false, 4, 3, 4, "X", "Xangnetz 1.200 €"},
+        {true, 8, 4, 3, "Y", "YXGeländer an Deckenrändern"}, {false, 8, 3, 4, "Y", "Yangnetz 1.200 €"},
+        {false, 9, 3, 3, "Z", "ZXGeländer an Deckenrändern"}, {true, 8, 3, 4, "Z", "ZYangnetz 1.200 €"},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(std::string(k.danach) + " von " + std::to_string(k.vonCol));
+        const bool an = (forms::GetKeyState(forms::vbKeyInsert) & 1) != 0;
+        if (an != k.einfuegen)
+            qt::key(forms::vbKeyInsert);
+        ASSERT_EQ((forms::GetKeyState(forms::vbKeyInsert) & 1) != 0, k.einfuegen);
+        klickeZelle(f, k.vonCol, k.vonRow);
+        klickeZelle(f, 4, k.zeile);
+        qt::key(forms::vbKeyHome);
+        qt::type(k.getippt);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), k.danach);
+    }
+    planSchliessen(f);
+}
+
+// "Das eingegebene Datum ist ungültig!" after 31.02.2027 in Beginn and a
+// click on Dauer: after OK the editor is shown on the date cell with the
+// focus, and what is typed next corrects the date.
+TEST_F(Hauptweg, ABadDateMessageLeavesTheEditorShownOnTheDateForCorrecting)
+{
+    auto& f = kleinerPlan(4);
+    klickeZelle(f, 8, 4);
+    ASSERT_EQ(zelle(f), std::make_pair(8, 4));
+    qt::key(forms::vbKeyHome);
+    qt::type("31022027");
+    std::string meldung;
+    qt::whenModalShown([&meldung] {
+        meldung = qt::messageBoxText();
+        EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+    });
+    klickeZelle(f, 9, 4);
+    qtbackend::processEvents();
+    EXPECT_EQ(meldung, "Das eingegebene Datum ist ungültig!");
+    EXPECT_EQ(zelle(f), std::make_pair(8, 4));
+    EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
+    EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+    bild(f, "Hauptweg_UngueltigesDatum");
+    qt::key(forms::vbKeyHome);
+    qt::type("2802");
+    qt::key(forms::vbKeyTab);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 4)), "28.02.2027");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), kStrasse[3].bezeichnung);
+    EXPECT_EQ(zelle(f), std::make_pair(9, 4));
+    // A click on another row after the message moves the editor there.
+    klickeZelle(f, 4, 3);
+    EXPECT_EQ(zelle(f), std::make_pair(4, 3));
+    EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
+    planSchliessen(f);
+}
+
+} // namespace

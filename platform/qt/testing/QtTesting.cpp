@@ -1,0 +1,179 @@
+// Keyboard, mouse and modal-window helpers for tests on the Qt backend (see
+// QtTesting.h). Keys and clicks go through QTest, so they take the path the
+// window system's input takes: shortcut override, focus widget, filters.
+#include "platform/qt/testing/QtTesting.h"
+
+#include "platform/qt/QtWidgetFactory.h"
+#include "platform/qt/Widgets_p.h"
+
+#include "platform/forms/Component.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+namespace qtbackend::test {
+
+namespace {
+
+// Watches for the next modal window to show; runs the waiting routine once
+// that window is the active one (a few turns of the loop after the show).
+class ModalWatch : public QObject {
+public:
+    std::function<void()> pending;
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Show && e->type() != QEvent::Hide) return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || !w->isWindow() || w->windowModality() == Qt::NonModal) return false;
+        if (e->type() == QEvent::Hide) {
+            // As a window manager does: the window that was active before the
+            // modal one gets the activation back (offscreen nobody else does).
+            auto it = before_.find(w);
+            if (it == before_.end()) return false;
+            QPointer<QWidget> back = it->second;
+            before_.erase(it);
+            QTimer::singleShot(0, this, [back] {
+                if (back && back->isVisible() && !QApplication::activeModalWidget()) back->activateWindow();
+            });
+            return false;
+        }
+        if (QWidget* a = QApplication::activeWindow(); a && a != w) before_[w] = a;
+        if (pending) runWhenActive(QPointer<QWidget>(w), 0);
+        return false;
+    }
+
+private:
+    std::map<QWidget*, QPointer<QWidget>> before_;  // modal window -> active window before it
+    void runWhenActive(QPointer<QWidget> w, int turns) {
+        QTimer::singleShot(0, this, [this, w, turns] {
+            if (!w || !pending) return;
+            const bool ready = QApplication::activeModalWidget() == w && QApplication::activeWindow() == w &&
+                               QApplication::focusWidget() && QApplication::focusWidget()->window() == w;
+            if (!ready && turns < 50) {
+                runWhenActive(w, turns + 1);
+                return;
+            }
+            auto act = std::move(pending);
+            pending = nullptr;
+            act();
+        });
+    }
+};
+
+ModalWatch& watch() {
+    static ModalWatch* w = [] {
+        auto* m = new ModalWatch;
+        qApp->installEventFilter(m);
+        return m;
+    }();
+    return *w;
+}
+
+QWidget* focusTarget() {
+    watch();
+    if (QWidget* p = QApplication::activePopupWidget()) return p->focusWidget() ? p->focusWidget() : p;
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    return QApplication::activeWindow();
+}
+
+QWidget* widgetOfComponent(const forms::Component& c) {
+    auto* peer = static_cast<Peer*>(const_cast<forms::Component&>(c).peer());
+    return peer ? peer->widget() : nullptr;
+}
+
+// The Qt key a German keyboard sends for a character, and whether Shift is held.
+std::pair<int, bool> keyOf(char32_t ch) {
+    if (ch >= 'a' && ch <= 'z') return {Qt::Key_A + int(ch - 'a'), false};
+    if (ch >= 'A' && ch <= 'Z') return {Qt::Key_A + int(ch - 'A'), true};
+    if (ch >= '0' && ch <= '9') return {Qt::Key_0 + int(ch - '0'), false};
+    switch (ch) {
+    case U'ä': return {Qt::Key_Adiaeresis, false};
+    case U'ö': return {Qt::Key_Odiaeresis, false};
+    case U'ü': return {Qt::Key_Udiaeresis, false};
+    case U'Ä': return {Qt::Key_Adiaeresis, true};
+    case U'Ö': return {Qt::Key_Odiaeresis, true};
+    case U'Ü': return {Qt::Key_Udiaeresis, true};
+    case U'ß': return {Qt::Key_ssharp, false};
+    case U'€': return {0x20AC, false};  // Qt names the euro key by its code point
+    default: break;
+    }
+    if (ch < 0x7F) return {int(ch), false};  // Qt's key codes of ASCII signs are the signs
+    return {Qt::Key_unknown, false};
+}
+
+} // namespace
+
+void key(std::int16_t keyCode, std::int16_t shift) {
+    QWidget* w = focusTarget();
+    if (!w) return;
+    Qt::KeyboardModifiers mods;
+    if (shift & forms::vbShiftMask) mods |= Qt::ShiftModifier;
+    if (shift & forms::vbCtrlMask) mods |= Qt::ControlModifier;
+    if (shift & forms::vbAltMask) mods |= Qt::AltModifier;
+    int k = qtKeyOfVirtual(keyCode);
+    if (keyCode == forms::vbKeyTab && (shift & forms::vbShiftMask)) k = Qt::Key_Backtab;  // as the keyboard sends it
+    QTest::keyClick(w, Qt::Key(k), mods);
+}
+
+void type(const std::string& text) {
+    const QString s = QString::fromStdString(text);
+    for (char32_t ch : s.toUcs4()) {
+        QWidget* w = focusTarget();
+        if (!w) return;
+        auto [k, shift] = keyOf(ch);
+        const QString one = QString::fromUcs4(&ch, 1);
+        const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::sendKeyEvent(QTest::Press, w, Qt::Key(k), one, mods);
+        QTest::sendKeyEvent(QTest::Release, w, Qt::Key(k), one, mods);
+    }
+}
+
+void clickAt(const forms::Component& c, int x, int y, bool doubleClick) {
+    watch();
+    QWidget* w = widgetOfComponent(c);
+    if (!w) return;
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+    if (doubleClick) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+std::string focusName() {
+    QWidget* fw = QApplication::focusWidget();
+    if (!fw) return std::string();
+    forms::Component* c = componentAt(fw);
+    if (!c) return std::string("(") + fw->metaObject()->className() + ")";
+    auto* ctl = dynamic_cast<forms::Control*>(c);
+    if (!ctl) return c ? c->Name() : std::string();
+    std::string n = ctl->form().Name() + "." + ctl->Name();
+    if (ctl->Index() >= 0) n += "(" + std::to_string(ctl->Index()) + ")";
+    return n;
+}
+
+void whenModalShown(std::function<void()> act) { watch().pending = std::move(act); }
+
+std::string messageBoxText() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box ? box->text().toStdString() : std::string();
+}
+
+bool pressMessageBoxButton(const std::string& caption) {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return false;
+    for (QAbstractButton* b : box->buttons())
+        if (b->text().toStdString() == caption) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        }
+    return false;
+}
+
+} // namespace qtbackend::test

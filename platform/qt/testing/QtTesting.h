@@ -1,0 +1,43 @@
+// Helpers for tests that drive forms on the Qt backend with the keyboard
+// and the mouse as a user does: keys go to the widget that has the focus
+// (through Qt's own test input, shortcuts included), clicks to a point of a
+// control's widget, and a modal window (message box, modal form, dialog)
+// is answered by a routine that runs once it is shown.
+//
+// No Qt in this header; the test program links platform_qt_testing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace forms {
+class Component;
+} // namespace forms
+
+namespace qtbackend::test {
+
+// Presses and releases a key in the widget with the keyboard focus: the
+// runtime's key code (vbKeyTab, vbKeyF2, 'A' ...) with its shift state (1
+// Shift, 2 Ctrl, 4 Alt); nothing when no widget has the focus.
+void key(std::int16_t keyCode, std::int16_t shift = 0);
+// Types a text (UTF-8) character by character into the widget with the
+// focus, as a German keyboard sends it: each character with its key code,
+// capitals with Shift, "€" as the euro key.
+void type(const std::string& text);
+// Left click (or double click) at pixel (x, y) of the control's widget.
+void clickAt(const forms::Component& c, int x, int y, bool doubleClick = false);
+// "Form.Control" (with "(index)" for array items) of the control whose
+// widget has the keyboard focus; "(QClass)" for a widget of no control of
+// ours (a dialog's own button); "" when no widget has the focus.
+std::string focusName();
+// Runs act once, after the next modal window is shown and has the focus
+// (the nested event loop runs it). Replaces a routine still waiting.
+void whenModalShown(std::function<void()> act);
+// The text of the modal message box shown now; "" when none is shown.
+std::string messageBoxText();
+// Presses the button of the modal message box shown now whose caption is
+// caption ("OK", "&Ja" ...); false when there is no such box or button.
+bool pressMessageBoxButton(const std::string& caption);
+
+} // namespace qtbackend::test
