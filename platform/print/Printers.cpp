@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/print/Capabilities.h"
 #include "platform/print/Cups_p.h"
+#include "platform/print/PrinterAnswers.h"
 #include "platform/gfx/QtCanvas.h"
 
 #include <QDir>
@@ -18,8 +19,12 @@
 #include <cups/cups.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace print {
@@ -74,7 +79,7 @@ struct Margins {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-Margins cupsMargins(const std::string& deviceName, const std::string& media)
+Margins askMargins(const std::string& deviceName, const std::string& media)
 {
     Margins m;
     const detail::CupsConnection connection;
@@ -92,6 +97,84 @@ Margins cupsMargins(const std::string& deviceName, const std::string& media)
             cupsFreeDestInfo(info);
         }
     }
+    return m;
+}
+
+// What the scheduler answered, asked once per process: each query may wait
+// for a scheduler that does not answer until its time limit, and a preview
+// or a print run asks for the list and the margins again and again. The
+// first caller (or prefetchPrinters in the background) asks; a caller that
+// comes meanwhile waits for that answer instead of asking again. Never
+// destroyed, so that a query still running when the program ends finds it.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool asking = false;
+    std::optional<std::vector<PrinterInfo>> destinations; // CUPS's, without the PDF printer
+    std::map<std::pair<std::string, std::string>, Margins> margins;
+};
+Answers& answers()
+{
+    static Answers* a = new Answers;
+    return *a;
+}
+
+std::vector<PrinterInfo> askDestinations()
+{
+    std::vector<PrinterInfo> list;
+    const detail::CupsConnection connection;
+    const detail::CupsDestinations dests(connection);
+    for (int i = 0; i < dests.count(); ++i) {
+        PrinterInfo p;
+        p.deviceName = destName(dests[i]);
+        p.driverName = "CUPS";
+        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
+        if (!uri)
+            uri = cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
+        p.port = uri ? uri : "";
+        p.isDefault = dests[i].is_default != 0;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+std::vector<PrinterInfo> destinations()
+{
+    Answers& a = answers();
+    std::unique_lock lock(a.mutex);
+    a.done.wait(lock, [&] { return !a.asking; });
+    if (a.destinations)
+        return *a.destinations;
+    a.asking = true;
+    lock.unlock();
+    std::vector<PrinterInfo> list;
+    try {
+        list = askDestinations();
+    } catch (...) {
+        lock.lock();
+        a.asking = false;
+        a.done.notify_all();
+        throw;
+    }
+    lock.lock();
+    a.destinations = list;
+    a.asking = false;
+    a.done.notify_all();
+    return list;
+}
+
+Margins cupsMargins(const std::string& deviceName, const std::string& media)
+{
+    Answers& a = answers();
+    const auto key = std::make_pair(deviceName, media);
+    {
+        std::lock_guard lock(a.mutex);
+        if (auto it = a.margins.find(key); it != a.margins.end())
+            return it->second;
+    }
+    const Margins m = askMargins(deviceName, media);
+    std::lock_guard lock(a.mutex);
+    a.margins.emplace(key, m);
     return m;
 }
 
@@ -119,24 +202,32 @@ std::vector<PaperSize> paperSizes() { return std::vector<PaperSize>(std::begin(p
 
 std::vector<PrinterInfo> printers()
 {
-    std::vector<PrinterInfo> list;
-    const detail::CupsConnection connection;
-    const detail::CupsDestinations dests(connection);
+    std::vector<PrinterInfo> list = destinations();
     bool anyDefault = false;
-    for (int i = 0; i < dests.count(); ++i) {
-        PrinterInfo p;
-        p.deviceName = destName(dests[i]);
-        p.driverName = "CUPS";
-        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
-        if (!uri)
-            uri = cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
-        p.port = uri ? uri : "";
-        p.isDefault = dests[i].is_default != 0;
+    for (const PrinterInfo& p : list)
         anyDefault = anyDefault || p.isDefault;
-        list.push_back(std::move(p));
-    }
     list.push_back(pdfPrinter(!anyDefault));
     return list;
+}
+
+void prefetchPrinters()
+{
+    std::thread([] {
+        try {
+            destinations();
+        } catch (...) {
+            // The first real use asks again and reports.
+        }
+    }).detach();
+}
+
+void forgetPrinters()
+{
+    Answers& a = answers();
+    std::unique_lock lock(a.mutex);
+    a.done.wait(lock, [&] { return !a.asking; });
+    a.destinations.reset();
+    a.margins.clear();
 }
 
 PrinterInfo defaultPrinter()
