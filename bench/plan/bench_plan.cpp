@@ -39,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -347,10 +348,12 @@ BENCHMARK(BM_SatzAnlegenLoeschenBasis)->Unit(benchmark::kMillisecond);
 // runs do not count), the process's peak by getrusage, and the size of the
 // plan's record files.
 
-// Resets the peak resident size to the current one; false where the
-// kernel does not allow it.
+// Resets the peak resident size to the current one (after giving freed
+// memory back, so that an earlier run's free blocks do not hide the
+// growth); false where the kernel does not allow it.
 bool spitzeZuruecksetzen()
 {
+    ::malloc_trim(0);
     std::ofstream f("/proc/self/clear_refs");
     f << "5";
     f.flush();

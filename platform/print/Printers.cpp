@@ -18,6 +18,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -111,6 +112,8 @@ struct Answers {
     std::condition_variable done;
     bool asking = false;
     std::optional<std::vector<PrinterInfo>> destinations; // CUPS's, without the PDF printer
+    bool unanswered = false;                              // the kept list is that of a failed query
+    std::chrono::steady_clock::time_point askedAt;
     std::map<std::pair<std::string, std::string>, Margins> margins;
 };
 Answers& answers()
@@ -119,11 +122,20 @@ Answers& answers()
     return *a;
 }
 
-std::vector<PrinterInfo> askDestinations()
+// The list of destinations is asked with a short time limit: a scheduler
+// that is up answers it at once, and one that hangs must not hold up the
+// first preview for long (its printers then stay unknown to this process).
+constexpr int destinationsTimeoutMs = 500;
+
+// A failed query is asked again in the background at most this often.
+constexpr auto retryAfter = std::chrono::seconds(10);
+
+std::vector<PrinterInfo> askDestinations(bool& answered)
 {
     std::vector<PrinterInfo> list;
-    const detail::CupsConnection connection;
+    const detail::CupsConnection connection(destinationsTimeoutMs);
     const detail::CupsDestinations dests(connection);
+    answered = connection.http() && !connection.expired();
     for (int i = 0; i < dests.count(); ++i) {
         PrinterInfo p;
         p.deviceName = destName(dests[i]);
@@ -138,18 +150,17 @@ std::vector<PrinterInfo> askDestinations()
     return list;
 }
 
-std::vector<PrinterInfo> destinations()
+void askInBackground();
+
+// Asks and keeps the answer; the caller has set asking.
+std::vector<PrinterInfo> askAndKeep(std::unique_lock<std::mutex>& lock)
 {
     Answers& a = answers();
-    std::unique_lock lock(a.mutex);
-    a.done.wait(lock, [&] { return !a.asking; });
-    if (a.destinations)
-        return *a.destinations;
-    a.asking = true;
     lock.unlock();
     std::vector<PrinterInfo> list;
+    bool answered = false;
     try {
-        list = askDestinations();
+        list = askDestinations(answered);
     } catch (...) {
         lock.lock();
         a.asking = false;
@@ -158,9 +169,49 @@ std::vector<PrinterInfo> destinations()
     }
     lock.lock();
     a.destinations = list;
+    a.unanswered = !answered;
+    a.askedAt = std::chrono::steady_clock::now();
     a.asking = false;
     a.done.notify_all();
     return list;
+}
+
+std::vector<PrinterInfo> destinations()
+{
+    Answers& a = answers();
+    std::unique_lock lock(a.mutex);
+    // A query under way is waited for only when there is no answer yet.
+    a.done.wait(lock, [&] { return !a.asking || a.destinations; });
+    if (!a.destinations) {
+        a.asking = true;
+        return askAndKeep(lock);
+    }
+    // A scheduler that did not answer (still starting, or hung) is asked
+    // again now and then, without anyone waiting for it.
+    if (a.unanswered && std::chrono::steady_clock::now() - a.askedAt >= retryAfter) {
+        a.askedAt = std::chrono::steady_clock::now();
+        lock.unlock();
+        askInBackground();
+        lock.lock();
+    }
+    return *a.destinations;
+}
+
+void askInBackground()
+{
+    std::thread([] {
+        try {
+            Answers& a = answers();
+            std::unique_lock lock(a.mutex);
+            a.done.wait(lock, [&] { return !a.asking; });
+            if (a.destinations && !a.unanswered)
+                return;
+            a.asking = true;
+            askAndKeep(lock);
+        } catch (...) {
+            // The next call asks again and reports.
+        }
+    }).detach();
 }
 
 Margins cupsMargins(const std::string& deviceName, const std::string& media)
@@ -210,16 +261,7 @@ std::vector<PrinterInfo> printers()
     return list;
 }
 
-void prefetchPrinters()
-{
-    std::thread([] {
-        try {
-            destinations();
-        } catch (...) {
-            // The first real use asks again and reports.
-        }
-    }).detach();
-}
+void prefetchPrinters() { askInBackground(); }
 
 void forgetPrinters()
 {
@@ -227,6 +269,7 @@ void forgetPrinters()
     std::unique_lock lock(a.mutex);
     a.done.wait(lock, [&] { return !a.asking; });
     a.destinations.reset();
+    a.unanswered = false;
     a.margins.clear();
 }
 
