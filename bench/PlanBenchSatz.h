@@ -3,8 +3,10 @@
 // and a duration of 1 to 20 days, change date, blue bar of pattern 1.
 #pragma once
 
+#include "core/DB_Datei.h"
 #include "core/SatzFeld.h"
 #include "core/GLTyp.h"
+#include "project/SatzKanal.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -31,6 +33,23 @@ inline std::string positionsSatz(std::int32_t i, std::int16_t art, bool balken)
     core::SF_PutI32(w, 173, 0xFF0000);
     core::SF_PutI16(w, 177, 1);
     return s;
+}
+
+// The record file of a plan of n positions (satz(i) for i = 1..n from
+// record 21 on) and its empty block file, for the project path projekt.
+inline void planSchreiben(const std::string& projekt, std::int32_t n, std::string (*satz)(std::int32_t))
+{
+    std::int16_t ch = 0;
+    std::int32_t letzter = 0;
+    bool offen = false;
+    std::string psg = projekt + ".PSG", psf = projekt + ".PSF";
+    core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+    for (std::int32_t i = 1; i <= n; ++i)
+        project::SatzSchreiben(ch, 20 + i, 256, satz(i));
+    core::DB_SetLastSatzNr(20 + n, ch);
+    core::DB_Close(ch, false);
+    core::DB_Open(psf, core::DBZugriffBinaer, ch, letzter, offen);
+    core::DB_Close(ch, false);
 }
 
 } // namespace planbench

@@ -2,6 +2,7 @@
 // routine and then the main window's events.
 #include "app/modSGSolo.h"
 #include "platform/forms/Runtime.h"
+#include "platform/print/PrinterAnswers.h"
 #include "platform/qt/QtBackend.h"
 
 #include "app/KorvaneVersion.h"
@@ -14,6 +15,9 @@ CUSTRA_VERSION_NOTE(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR, 0, KORVANE_VER
 } // namespace
 
 int main(int argc, char** argv) {
+    // The printers are asked for while the program starts, so that the
+    // first preview or print does not wait for the scheduler.
+    print::prefetchPrinters();
     return qtbackend::run(argc, argv, [] {
         app::ProgrammEinrichten();
         app::Main();

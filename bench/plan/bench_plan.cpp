@@ -39,7 +39,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,17 +68,7 @@ struct Umgebung {
         ordner = std::filesystem::temp_directory_path() / ("bench_plan_" + std::to_string(::getpid()));
         std::filesystem::create_directories(ordner);
         core::AktProjekt = (ordner / "Bau").string();
-        std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
-        int16_t ch = 0;
-        int32_t letzter = 0;
-        bool offen = false;
-        core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
-        for (int32_t i = 1; i <= kPositionen; ++i)
-            project::SatzSchreiben(ch, 20 + i, 256, satz(i));
-        core::DB_SetLastSatzNr(20 + kPositionen, ch);
-        core::DB_Close(ch, false);
-        core::DB_Open(psf, core::DBZugriffBinaer, ch, letzter, offen);
-        core::DB_Close(ch, false);
+        planbench::planSchreiben(core::AktProjekt, kPositionen, satz);
 
         // Captions and links are made once in the window and stored.
         auto& f = *plan::gSGBZPlanBearb02;
@@ -125,47 +121,52 @@ void BM_PlanOeffnen(benchmark::State& state)
 }
 BENCHMARK(BM_PlanOeffnen)->Unit(benchmark::kMillisecond);
 
-// Baseline: the records read in one go into a bare grid of 21 columns,
-// every stored field the window shows in its cell as text (dates as
-// dates), no styling and no chart.
+// The baseline's work: the records read in one go into a bare grid of 21
+// columns, every stored field the window shows in its cell as text (dates
+// as dates), no styling and no chart.
+void saetzeInGrid(grid::Spread& ss, std::string psg)
+{
+    ss.setMaxCols(21);
+    int16_t ch = 0;
+    int32_t letzter = 0;
+    bool offen = false;
+    core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
+    ss.setMaxRows(letzter - 20);
+    ss.setReDraw(false);
+    const std::string alle = core::DB_GetSaetze(ch, 21, letzter - 20, 256);
+    for (int32_t n = 21; n <= letzter; ++n) {
+        std::span<const char> r(alle.data() + std::size_t(n - 21) * 256, 256);
+        const int32_t row = n - 20;
+        auto text = [&](int32_t col, std::size_t off, std::size_t len) {
+            ss.SetText(col, row, base::Variant(core::SF_GetText(r, off, len)));
+        };
+        text(2, 0, 10);
+        ss.SetText(3, row, base::Variant(core::SF_GetI16(r, 10)));
+        text(4, 12, 43);
+        text(5, 55, 10);
+        text(6, 65, 10);
+        ss.SetText(8, row, base::Variant(core::G_Num2Datum(core::SF_GetI32(r, 87))));
+        ss.SetText(9, row, base::Variant(core::SF_GetF64(r, 91)));
+        for (int i = 0; i < 5; ++i)
+            ss.SetText(12 + i, row, base::Variant(core::SF_GetI32(r, std::size_t(99 + 4 * i)) > 0 ? "X" : " "));
+        ss.SetText(17, row, base::Variant(core::G_Num2Datum(core::SF_GetI32(r, 119))));
+        text(18, 124, 15);
+        text(19, 139, 15);
+        text(20, 154, 15);
+        ss.SetText(21, row, base::Variant(core::SF_GetI32(r, 169)));
+    }
+    ss.setReDraw(true);
+    core::DB_Close(ch, false);
+}
+
+// Baseline: saetzeInGrid on the plan of 5,000 positions.
 void BM_SaetzeInGrid(benchmark::State& state)
 {
     umgebung();
     for (auto _ : state) {
         forms::Form form("Basis");
         grid::Spread ss(&form, "SS");
-        ss.setMaxCols(21);
-        ss.setMaxRows(kPositionen);
-        std::string psg = core::AktProjekt + ".PSG";
-        int16_t ch = 0;
-        int32_t letzter = 0;
-        bool offen = false;
-        core::DB_Open(psg, core::DBZugriffRandom, ch, letzter, offen);
-        ss.setReDraw(false);
-        const std::string alle = core::DB_GetSaetze(ch, 21, letzter - 20, 256);
-        for (int32_t n = 21; n <= letzter; ++n) {
-            std::span<const char> r(alle.data() + std::size_t(n - 21) * 256, 256);
-            const int32_t row = n - 20;
-            auto text = [&](int32_t col, std::size_t off, std::size_t len) {
-                ss.SetText(col, row, base::Variant(core::SF_GetText(r, off, len)));
-            };
-            text(2, 0, 10);
-            ss.SetText(3, row, base::Variant(core::SF_GetI16(r, 10)));
-            text(4, 12, 43);
-            text(5, 55, 10);
-            text(6, 65, 10);
-            ss.SetText(8, row, base::Variant(core::G_Num2Datum(core::SF_GetI32(r, 87))));
-            ss.SetText(9, row, base::Variant(core::SF_GetF64(r, 91)));
-            for (int i = 0; i < 5; ++i)
-                ss.SetText(12 + i, row, base::Variant(core::SF_GetI32(r, std::size_t(99 + 4 * i)) > 0 ? "X" : " "));
-            ss.SetText(17, row, base::Variant(core::G_Num2Datum(core::SF_GetI32(r, 119))));
-            text(18, 124, 15);
-            text(19, 139, 15);
-            text(20, 154, 15);
-            ss.SetText(21, row, base::Variant(core::SF_GetI32(r, 169)));
-        }
-        ss.setReDraw(true);
-        core::DB_Close(ch, false);
+        saetzeInGrid(ss, core::AktProjekt + ".PSG");
         benchmark::DoNotOptimize(ss.MaxRows());
     }
 }
@@ -338,6 +339,136 @@ void BM_SatzAnlegenLoeschenBasis(benchmark::State& state)
     core::DB_Close(ch, false);
 }
 BENCHMARK(BM_SatzAnlegenLoeschenBasis)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------- sizes
+// Opening plans of 10^3 to 10^6 positions (records only: no links or
+// captions) beside the baseline of the records read into a bare grid of 21
+// columns. Beside each time: the open's own peak of resident memory (the
+// peak is reset to the current size just before, so the set-up and earlier
+// runs do not count), the process's peak by getrusage, and the size of the
+// plan's record files.
+
+// Resets the peak resident size to the current one (after giving freed
+// memory back, so that an earlier run's free blocks do not hide the
+// growth); false where the kernel does not allow it.
+bool spitzeZuruecksetzen()
+{
+    ::malloc_trim(0);
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return bool(f);
+}
+
+// Resident memory now and at its peak, in bytes (VmRSS, VmHWM).
+std::pair<double, double> speicher()
+{
+    std::ifstream in("/proc/self/status");
+    std::string zeile;
+    double rss = 0, hwm = 0;
+    while (std::getline(in, zeile)) {
+        if (zeile.rfind("VmRSS:", 0) == 0)
+            rss = std::atof(zeile.c_str() + 6) * 1024;
+        else if (zeile.rfind("VmHWM:", 0) == 0)
+            hwm = std::atof(zeile.c_str() + 6) * 1024;
+    }
+    return {rss, hwm};
+}
+
+double prozessSpitze()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_maxrss) * 1024;
+}
+
+// The project of n positions, made once per size.
+struct GrosserPlan {
+    std::string projekt;
+    double dateien = 0;  // bytes of the record files
+};
+
+const GrosserPlan& grosserPlan(int32_t n)
+{
+    static std::map<int32_t, std::unique_ptr<GrosserPlan>> plaene;
+    auto& slot = plaene[n];
+    if (slot)
+        return *slot;
+    umgebung(); // the settings and the dialog answers
+    slot = std::make_unique<GrosserPlan>();
+    const std::filesystem::path ordner = umgebung().ordner / ("n" + std::to_string(n));
+    std::filesystem::create_directories(ordner);
+    slot->projekt = (ordner / "Bau").string();
+    planbench::planSchreiben(slot->projekt, n, satz);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(ordner, ec))
+        if (e.is_regular_file())
+            slot->dateien += double(e.file_size());
+    return *slot;
+}
+
+// Times each iteration of work and puts the open's own peak beside it.
+template <class Arbeit, class Danach>
+void mitSpeicher(benchmark::State& state, const GrosserPlan& plan, Arbeit arbeit, Danach danach)
+{
+    double eigene = 0, zuwachs = 0;
+    bool gemessen = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool zurueck = spitzeZuruecksetzen();
+        const double vorher = speicher().first;
+        state.ResumeTiming();
+        arbeit();
+        state.PauseTiming();
+        const auto [jetzt, spitze] = speicher();
+        if (zurueck) {
+            eigene = std::max(eigene, spitze - vorher);
+            gemessen = true;
+        }
+        zuwachs = std::max(zuwachs, jetzt - vorher);
+        danach();
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = gemessen ? eigene / 1e6 : -1;
+    state.counters["kept_MB"] = zuwachs / 1e6;
+    state.counters["files_MB"] = plan.dateien / 1e6;
+    state.counters["peak_per_files"] = gemessen ? eigene / plan.dateien : -1;
+    state.counters["process_peak_MB"] = prozessSpitze() / 1e6;
+}
+
+void BM_PlanOeffnenGroesse(benchmark::State& state)
+{
+    const GrosserPlan& plan = grosserPlan(int32_t(state.range(0)));
+    const std::string vorher = core::AktProjekt;
+    core::AktProjekt = plan.projekt;
+    mitSpeicher(
+        state, plan, [] { plan::gSGBZPlanBearb02->Form_Open(); }, [] { forms::Unload(*plan::gSGBZPlanBearb02); });
+    core::AktProjekt = vorher;
+}
+BENCHMARK(BM_PlanOeffnenGroesse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Baseline at each size: the records into a bare grid of 21 columns, as
+// BM_SaetzeInGrid does.
+void BM_SaetzeInGridGroesse(benchmark::State& state)
+{
+    const GrosserPlan& plan = grosserPlan(int32_t(state.range(0)));
+    std::unique_ptr<forms::Form> form;
+    std::unique_ptr<grid::Spread> gehalten;
+    mitSpeicher(
+        state, plan,
+        [&] {
+            form = std::make_unique<forms::Form>("Basis");
+            gehalten = std::make_unique<grid::Spread>(form.get(), "SS");
+            saetzeInGrid(*gehalten, plan.projekt + ".PSG");
+        },
+        [&] {
+            gehalten.reset();
+            form.reset();
+        });
+}
+BENCHMARK(BM_SaetzeInGridGroesse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -218,6 +218,9 @@ void BM_MetafileGeneration(benchmark::State& state)
 
 void BM_TiledPdf(benchmark::State& state)
 {
+    // Argument 0: every record played onto every sheet (no skipping of
+    // what a sheet's clip hides), for the ratio of before and after.
+    gfx::Metafile::setSkipHidden(state.range(0) != 0);
     Fixture& f = fixture();
     if (!fs::exists(f.emf))
         f.erzeugen();
@@ -234,6 +237,7 @@ void BM_TiledPdf(benchmark::State& state)
         prevora::PreviewCtl().killDoc();
     }
     state.counters["pages"] = seiten;
+    gfx::Metafile::setSkipHidden(true);
 }
 
 // The peer's recording: the same drawing into a QPicture.
@@ -300,7 +304,7 @@ void BM_QtPictureTiledPdf(benchmark::State& state)
 
 BENCHMARK(BM_MetafileGeneration)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtPictureRecording)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_TiledPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TiledPdf)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtPictureTiledPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

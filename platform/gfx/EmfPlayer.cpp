@@ -12,6 +12,17 @@
 // target's device pixels; when it changes the target goes back to the base
 // level (its own clip) and the metafile clip is intersected with it, so it
 // never widens what the target allows.
+//
+// Where the target paints pixels and a clip (its own, a sheet of a tiled
+// print, or the metafile's) hides part of it, a drawing record whose extent
+// lies wholly outside that clip is not handed to the target: the extent is
+// taken from the record's points, widened by the pen and a few device
+// pixels, and for text from the font's height and the number of
+// characters, so that it always holds what the target would paint. State records (objects, attributes, mapping, world transform,
+// clip, saved levels) are always played, records inside a path and under a
+// rotating world transform are always drawn, and a skipped line still moves
+// the current position. A recording target gets every record: it keeps
+// what is drawn anywhere, and the frame of what it records must stay.
 #include "platform/gfx/Metafile.h"
 
 #include "platform/base/CodePage.h"
@@ -39,6 +50,10 @@ using emf::Reader;
 constexpr std::size_t maxClipRects = 1024;
 // Save levels deeper than this are refused (a loop of SaveDC records).
 constexpr std::size_t maxSaveDepth = 1024;
+
+// Whether drawing outside the target's clip is skipped; tests turn it off
+// to compare with the output of every record.
+bool cullingOn = true;
 
 using emf::Damage;
 
@@ -112,6 +127,10 @@ public:
         fit_ = Transform{sx, sy, dest.left - fl * sx, dest.top - ft * sy};
         base_ = target.worldTransform();
         baseLevel_ = target.saveDC();
+        culling_ = cullingOn && paintsPixels(target);
+        if (culling_)
+            own_ = clipBounds(target);
+        visibleStale_ = true;
     }
     ~Player() { target_.restoreDC(baseLevel_); }
 
@@ -263,6 +282,123 @@ private:
         const Point b = target_.lpToDp(Point{ref.right, ref.bottom});
         return held(Rect{a.x, a.y, b.x, b.y}.normalized());
     }
+    // ----- skipping what the target's clip hides
+    // The target's world transform for the current state, set only when it
+    // differs (a recording target writes every transform it is given).
+    void transformOnly()
+    {
+        const Transform t = targetTransform();
+        if (!(target_.worldTransform() == t))
+            target_.setWorldTransform(t);
+    }
+    // Device pixels per logical unit under the transform just set.
+    double deviceScale()
+    {
+        const Transform t = target_.worldTransform();
+        if (!(t == scaleFor_)) {
+            const Point a = target_.lpToDp(Point{0, 0});
+            const Point b = target_.lpToDp(Point{1 << 16, 1 << 16});
+            scale_ = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)) / double(1 << 16);
+            scaleFor_ = t;
+        }
+        return scale_;
+    }
+    // Whether culling applies to the next drawing record at all.
+    bool mayCull()
+    {
+        if (!culling_ || pathOpen_ || s_.world.rotates())
+            return false;
+        if (visibleStale_) {
+            // The target's own clip and the metafile's, in the target's pixels.
+            visible_ = own_;
+            if (s_.clip) {
+                const Rect b = s_.clip->bounds();
+                visible_ = visible_ ? intersect(*visible_, b) : b;
+            }
+            visibleStale_ = false;
+        }
+        return visible_.has_value();
+    }
+    // The target device pixels of a logical box, widened by margin pixels.
+    static std::int64_t clampUnit(std::int64_t v) { return std::clamp<std::int64_t>(v, -(1 << 30), 1 << 30); }
+    Rect deviceBox(std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b, double margin)
+    {
+        const Point p = target_.lpToDp(Point{static_cast<int>(clampUnit(l)), static_cast<int>(clampUnit(t))});
+        const Point q = target_.lpToDp(Point{static_cast<int>(clampUnit(r)), static_cast<int>(clampUnit(b))});
+        const auto m = static_cast<std::int64_t>(std::ceil(margin));
+        return Rect{static_cast<int>(clampUnit(std::min(p.x, q.x) - m)), static_cast<int>(clampUnit(std::min(p.y, q.y) - m)),
+                    static_cast<int>(clampUnit(std::max(p.x, q.x) + m)), static_cast<int>(clampUnit(std::max(p.y, q.y) + m))};
+    }
+    bool outside(const Rect& d) const
+    {
+        const Rect& v = *visible_;
+        return d.right < v.left || d.left > v.right || d.bottom < v.top || d.top > v.bottom;
+    }
+    // The pen's reach beyond a shape's points in device pixels: its width
+    // (a miter join reaches further) plus rounding and the one-pixel pen.
+    double penReach()
+    {
+        if (s_.pen.style == PenStyle::Null)
+            return 3;
+        const double w = std::abs(static_cast<double>(s_.pen.width)) * deviceScale();
+        return w * (s_.pen.geometric && s_.pen.join == LineJoin::Miter ? 6 : 1) + 3;
+    }
+    // Whether a shape around these logical points (the current position
+    // first where the record draws from it) is hidden by the target's clip.
+    bool hiddenPoints(std::span<const Point> pts, bool fromCurrent)
+    {
+        if (!mayCull())
+            return false;
+        transformOnly();
+        std::int64_t l = INT64_MAX, t = INT64_MAX, r = INT64_MIN, b = INT64_MIN;
+        auto take = [&](const Point& p) {
+            l = std::min<std::int64_t>(l, p.x);
+            t = std::min<std::int64_t>(t, p.y);
+            r = std::max<std::int64_t>(r, p.x);
+            b = std::max<std::int64_t>(b, p.y);
+        };
+        if (fromCurrent)
+            take(target_.currentPosition());
+        for (const Point& p : pts)
+            take(p);
+        if (l > r)
+            return false;
+        return outside(deviceBox(l, t, r, b, penReach()));
+    }
+    bool hiddenBox(const Rect& box, bool withPen)
+    {
+        if (!mayCull())
+            return false;
+        transformOnly();
+        return outside(deviceBox(box.left, box.top, box.right, box.bottom, withPen ? penReach() : 3));
+    }
+    // Text: every character at most 2.5 em wide (and 3 average widths of a
+    // stretched font), the glyphs within 2.5 em of the reference point up
+    // and down, whatever the alignment; turned text within the circle of
+    // that length. Characters of unusual width (ligature presentation
+    // forms) and the default height (0) are never skipped.
+    bool hiddenText(Point ref, std::size_t characters, bool unusualWidth, const Rect& opaque, bool withOpaque)
+    {
+        if (!mayCull() || unusualWidth || s_.font.height == 0 || (s_.textAlign & ta::UpdateCP))
+            return false;
+        transformOnly();
+        const double scale = deviceScale();
+        const double em = std::abs(static_cast<double>(s_.font.height)) * scale + 1;
+        const double wide = std::abs(static_cast<double>(s_.font.width)) * scale + 1;
+        const double perChar = 2.5 * em + (s_.font.width != 0 ? 3 * wide : 0);
+        const double across = static_cast<double>(characters) * perChar + 4;
+        const double high = 2.5 * em + 4;
+        const bool turned = s_.font.escapement != 0 || s_.font.orientation != 0;
+        const double dx = turned ? across + high : across;
+        const double dy = turned ? across + high : high;
+        const Point p = target_.lpToDp(ref);
+        const Rect text{static_cast<int>(clampUnit(std::llround(p.x - dx))), static_cast<int>(clampUnit(std::llround(p.y - dy))),
+                        static_cast<int>(clampUnit(std::llround(p.x + dx))), static_cast<int>(clampUnit(std::llround(p.y + dy)))};
+        if (!outside(text))
+            return false;
+        return !withOpaque || outside(deviceBox(opaque.left, opaque.top, opaque.right, opaque.bottom, 3));
+    }
+
     // Clip areas reach at most this far beyond the target's surface: the
     // painting engine is not asked to clip to shapes of astronomic size.
     Rect surroundings() const
@@ -285,7 +421,7 @@ private:
         // One simplified outline, so that a long run of clip records costs
         // each no more than the clip's own shape.
         s_.clip = pathToRegionValue(regionToPath(current), FillMode::Alternate);
-        clipDirty_ = true;
+        clipDirty_ = visibleStale_ = true;
     }
 
     // ----- record fields
@@ -339,6 +475,13 @@ private:
     // ----- drawing helpers
     void polyOut(std::uint32_t type, std::vector<Point> pts)
     {
+        const bool fromCurrent = type == emf::PolyBezierTo || type == emf::PolyBezierTo16 || type == emf::PolylineTo ||
+                                 type == emf::PolylineTo16;
+        if (hiddenPoints(pts, fromCurrent)) {
+            if (fromCurrent && !pts.empty())
+                target_.moveTo(pts.back().x, pts.back().y);
+            return;
+        }
         sync();
         pts = pages(std::move(pts));
         switch (type) {
@@ -374,15 +517,24 @@ private:
             throw Damage{"poly counts " + std::to_string(nPolys) + ", " + std::to_string(nPoints)};
         std::size_t at = 32 + std::size_t(nPolys) * 4;
         std::uint64_t used = 0;
-        sync();
+        std::vector<std::vector<Point>> figures(nPolys);
+        std::vector<Point> all;
         for (std::uint32_t i = 0; i < nPolys; ++i) {
             const std::uint32_t n = r.u32(32 + 4 * std::size_t(i));
             used += n;
             if (used > nPoints)
                 throw Damage{"polygon sizes beyond the point count"};
-            std::vector<Point> pts(n);
+            std::vector<Point>& pts = figures[i];
+            pts.resize(n);
             for (std::uint32_t k = 0; k < n; ++k, at += pointSize)
                 pts[k] = wide ? r.point(at) : Point{r.i16(at), r.i16(at + 2)};
+            if (mayCull())
+                all.insert(all.end(), pts.begin(), pts.end());
+        }
+        if (hiddenPoints(all, false))
+            return;
+        sync();
+        for (std::vector<Point>& pts : figures) {
             pts = pages(std::move(pts));
             if (polygons)
                 target_.polygon(pts);
@@ -393,6 +545,8 @@ private:
     void boxOut(std::uint32_t type, const Reader& r)
     {
         const Rect b = r.rect(8);
+        if (hiddenBox(b.normalized(), true))
+            return;
         sync();
         if (s_.world.rotates() && type == emf::Rectangle) {
             const std::vector<Point> pts =
@@ -428,6 +582,8 @@ private:
     // A blit: source picture or (without one) a brush or destination operation.
     void blit(const Rect& dest, std::uint32_t rop, std::optional<Image> source, const Rect& src)
     {
+        if (hiddenBox(dest.normalized(), false))
+            return;
         sync();
         if (source) {
             target_.drawImage(dest, *source, src);
@@ -457,6 +613,12 @@ private:
             throw Damage{"text of " + std::to_string(n) + " characters outside the record"};
         if (options & 0x10)
             return; // glyph indices of a font we do not have
+        bool unusual = false;
+        if (wide)
+            for (std::uint32_t i = 0; i < n && !unusual; ++i)
+                unusual = r.u16(off + 2 * i) >= 0xFB00;
+        if (hiddenText(ref, n, unusual, rc.normalized(), (options & emf::etoOpaque) && !rc.isEmpty()))
+            return;
         std::string text;
         if (wide) {
             QString s;
@@ -612,6 +774,7 @@ private:
             s_ = stack_[static_cast<std::size_t>(targetLevel - 1)];
             stack_.resize(static_cast<std::size_t>(targetLevel - 1));
             clipDirty_ = clipDirty_ || hadClip || s_.clip.has_value();
+            visibleStale_ = true;
             return true;
         }
 
@@ -736,12 +899,23 @@ private:
 
         // lines and shapes
         case emf::MoveToEx: {
+            if (mayCull()) {
+                // A move draws nothing: only the transform matters.
+                transformOnly();
+                const Point p = r.point(8);
+                target_.moveTo(p.x, p.y);
+                return true;
+            }
             sync();
             const Point p = page(r.point(8));
             target_.moveTo(p.x, p.y);
             return true;
         }
         case emf::LineTo: {
+            if (const Point p = r.point(8); hiddenPoints(std::span<const Point>(&p, 1), true)) {
+                target_.moveTo(p.x, p.y);
+                return true;
+            }
             sync();
             const Point p = page(r.point(8));
             target_.lineTo(p.x, p.y);
@@ -778,6 +952,8 @@ private:
             boxOut(type, r);
             return true;
         case emf::SetPixelV: {
+            if (const Point p = r.point(8); hiddenPoints(std::span<const Point>(&p, 1), false))
+                return true;
             sync();
             const Point p = page(r.point(8));
             target_.setPixel(p.x, p.y, r.u32(16) & 0xFFFFFF);
@@ -786,12 +962,15 @@ private:
 
         // paths
         case emf::BeginPath:
+            pathOpen_ = true;
             target_.beginPath();
             return true;
         case emf::EndPath:
+            pathOpen_ = false;
             target_.endPath();
             return true;
         case emf::AbortPath:
+            pathOpen_ = false;
             target_.abortPath();
             return true;
         case emf::CloseFigure:
@@ -831,7 +1010,7 @@ private:
                 const Rect d = deviceRect(Rect{0, 0, r.i32(8), r.i32(12)});
                 const Rect o = deviceRect(Rect{0, 0, 0, 0});
                 s_.clip->offset(d.right - o.right, d.bottom - o.bottom);
-                clipDirty_ = true;
+                clipDirty_ = visibleStale_ = true;
             }
             return true;
         case emf::ExtSelectClipRgn: {
@@ -842,7 +1021,7 @@ private:
             if (cb == 0) {
                 if (mode == 5) { // RGN_COPY of no region: the target's own clip again
                     s_.clip.reset();
-                    clipDirty_ = true;
+                    clipDirty_ = visibleStale_ = true;
                 }
                 return true;
             }
@@ -972,6 +1151,13 @@ private:
     Transform base_; // the target's world transform at the start
     int baseLevel_ = 0;
     bool clipDirty_ = false;
+    bool culling_ = false;         // whether the target paints, so that hidden records may be skipped
+    std::optional<Rect> own_;      // the target's own clip in its device pixels
+    std::optional<Rect> visible_;  // the clip that hides the rest; none: nothing is skipped
+    bool visibleStale_ = true;
+    bool pathOpen_ = false;
+    Transform scaleFor_{0, 0, 0, 0};
+    double scale_ = 1;
     State s_;
     std::vector<State> stack_;
     std::unordered_map<std::uint32_t, Object> objects_;
@@ -1092,6 +1278,8 @@ std::optional<Image> decodeDib(const Reader& r, std::size_t offBmi, std::size_t 
 
 
 } // namespace emf
+
+void Metafile::setSkipHidden(bool on) { cullingOn = on; }
 
 void Metafile::play(Canvas& target, const Rect& dest) const
 {

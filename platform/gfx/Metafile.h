@@ -90,6 +90,9 @@ public:
     // drawn, the target's state is restored and error 481 names the record.
     // EMF+ comments are skipped and their EMF fallback is drawn.
     void play(Canvas& target, const Rect& dest) const;
+    // Whether play skips drawing records that lie wholly outside the
+    // target's clip (on by default; tests compare with it off).
+    static void setSkipHidden(bool on);
 
 
 private:

@@ -1017,6 +1017,18 @@ public:
         rect.addRect(deviceRect(Rect{left, top, right, bottom}));
         combineClip(rect, RegionOp::Diff);
     }
+    bool measuring() const { return runs_ != nullptr; }
+    bool untransformed() const { return base_.isIdentity(); }
+    std::optional<Rect> clipBounds() const
+    {
+        if (!s_.hasClip)
+            return std::nullopt;
+        const QRectF b = s_.clip.boundingRect();
+        if (b.isEmpty())
+            return Rect{};
+        return Rect{static_cast<int>(std::floor(b.left())), static_cast<int>(std::floor(b.top())),
+                    static_cast<int>(std::ceil(b.right())), static_cast<int>(std::ceil(b.bottom()))};
+    }
     Rect clipBox() const override
     {
         QRectF b = surface();
@@ -1520,6 +1532,19 @@ std::vector<int> characterAdvances(const Canvas& canvas, const QString& text)
     const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
     assert(qc && "advances are measured on a Qt canvas");
     return qc->advances(text);
+}
+
+bool paintsPixels(const Canvas& canvas)
+{
+    const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
+    return qc && !qc->measuring() && qc->untransformed();
+}
+
+std::optional<Rect> clipBounds(const Canvas& canvas)
+{
+    if (const auto* qc = dynamic_cast<const QtCanvas*>(&canvas))
+        return qc->clipBounds();
+    return std::nullopt;
 }
 
 std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vector<TextRun>& runs)

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vecto
 // units, rounded so that their sum is the text's width (for the spacing
 // array of metafile text). canvas must be one of this folder's Qt canvases.
 std::vector<int> characterAdvances(const Canvas& canvas, const QString& text);
+
+// Whether canvas is one of this folder's canvases that paints pixels (not
+// a recording or a measuring canvas, which keep what is drawn anywhere).
+bool paintsPixels(const Canvas& canvas);
+// The device pixels of the explicit clip of one of this folder's canvases;
+// none without a clip or for another kind of canvas.
+std::optional<Rect> clipBounds(const Canvas& canvas);
 
 // The folder of the fonts-wine package, which fontconfig does not scan.
 inline constexpr const char* wineFontFolder = "/usr/share/wine/fonts";

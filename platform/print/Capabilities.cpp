@@ -18,9 +18,10 @@ namespace {
 constexpr double waitSlice = 0.1;
 } // namespace
 
-CupsConnection::CupsConnection() : deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(queryTimeoutMs))
+CupsConnection::CupsConnection(int timeoutMs)
+    : deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
 {
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, queryTimeoutMs, nullptr);
+    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
     if (http_)
         httpSetTimeout(http_, waitSlice, keepWaiting, this);
 }

@@ -2,6 +2,8 @@
 // up after the query time limit, and the destination list read through it.
 #pragma once
 
+#include "platform/print/Capabilities.h"
+
 #include <cups/cups.h>
 
 #include <chrono>
@@ -11,11 +13,12 @@ namespace print::detail {
 
 // A connection to the scheduler (CUPS_SERVER, else the local one) for one
 // query: everything done through it, connect included, ends within
-// queryTimeoutMs (and a moment to notice); a request still waiting then
-// fails as if the scheduler had not answered, and so does every later one.
+// timeoutMs (queryTimeoutMs unless given; and a moment to notice); a
+// request still waiting then fails as if the scheduler had not answered,
+// and so does every later one.
 class CupsConnection {
 public:
-    CupsConnection();
+    explicit CupsConnection(int timeoutMs = queryTimeoutMs);
     ~CupsConnection();
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;

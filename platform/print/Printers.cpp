@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/print/Capabilities.h"
 #include "platform/print/Cups_p.h"
+#include "platform/print/PrinterAnswers.h"
 #include "platform/gfx/QtCanvas.h"
 
 #include <QDir>
@@ -17,9 +18,14 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace print {
@@ -74,7 +80,7 @@ struct Margins {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-Margins cupsMargins(const std::string& deviceName, const std::string& media)
+Margins askMargins(const std::string& deviceName, const std::string& media)
 {
     Margins m;
     const detail::CupsConnection connection;
@@ -92,6 +98,134 @@ Margins cupsMargins(const std::string& deviceName, const std::string& media)
             cupsFreeDestInfo(info);
         }
     }
+    return m;
+}
+
+// What the scheduler answered, asked once per process: each query may wait
+// for a scheduler that does not answer until its time limit, and a preview
+// or a print run asks for the list and the margins again and again. The
+// first caller (or prefetchPrinters in the background) asks; a caller that
+// comes meanwhile waits for that answer instead of asking again. Never
+// destroyed, so that a query still running when the program ends finds it.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool asking = false;
+    std::optional<std::vector<PrinterInfo>> destinations; // CUPS's, without the PDF printer
+    bool unanswered = false;                              // the kept list is that of a failed query
+    std::chrono::steady_clock::time_point askedAt;
+    std::map<std::pair<std::string, std::string>, Margins> margins;
+};
+Answers& answers()
+{
+    static Answers* a = new Answers;
+    return *a;
+}
+
+// The list of destinations is asked with a short time limit: a scheduler
+// that is up answers it at once, and one that hangs must not hold up the
+// first preview for long (its printers then stay unknown to this process).
+constexpr int destinationsTimeoutMs = 500;
+
+// A failed query is asked again in the background at most this often.
+constexpr auto retryAfter = std::chrono::seconds(10);
+
+std::vector<PrinterInfo> askDestinations(bool& answered)
+{
+    std::vector<PrinterInfo> list;
+    const detail::CupsConnection connection(destinationsTimeoutMs);
+    const detail::CupsDestinations dests(connection);
+    answered = connection.http() && !connection.expired();
+    for (int i = 0; i < dests.count(); ++i) {
+        PrinterInfo p;
+        p.deviceName = destName(dests[i]);
+        p.driverName = "CUPS";
+        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
+        if (!uri)
+            uri = cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
+        p.port = uri ? uri : "";
+        p.isDefault = dests[i].is_default != 0;
+        list.push_back(std::move(p));
+    }
+    return list;
+}
+
+void askInBackground();
+
+// Asks and keeps the answer; the caller has set asking.
+std::vector<PrinterInfo> askAndKeep(std::unique_lock<std::mutex>& lock)
+{
+    Answers& a = answers();
+    lock.unlock();
+    std::vector<PrinterInfo> list;
+    bool answered = false;
+    try {
+        list = askDestinations(answered);
+    } catch (...) {
+        lock.lock();
+        a.asking = false;
+        a.done.notify_all();
+        throw;
+    }
+    lock.lock();
+    a.destinations = list;
+    a.unanswered = !answered;
+    a.askedAt = std::chrono::steady_clock::now();
+    a.asking = false;
+    a.done.notify_all();
+    return list;
+}
+
+std::vector<PrinterInfo> destinations()
+{
+    Answers& a = answers();
+    std::unique_lock lock(a.mutex);
+    // A query under way is waited for only when there is no answer yet.
+    a.done.wait(lock, [&] { return !a.asking || a.destinations; });
+    if (!a.destinations) {
+        a.asking = true;
+        return askAndKeep(lock);
+    }
+    // A scheduler that did not answer (still starting, or hung) is asked
+    // again now and then, without anyone waiting for it.
+    if (a.unanswered && std::chrono::steady_clock::now() - a.askedAt >= retryAfter) {
+        a.askedAt = std::chrono::steady_clock::now();
+        lock.unlock();
+        askInBackground();
+        lock.lock();
+    }
+    return *a.destinations;
+}
+
+void askInBackground()
+{
+    std::thread([] {
+        try {
+            Answers& a = answers();
+            std::unique_lock lock(a.mutex);
+            a.done.wait(lock, [&] { return !a.asking; });
+            if (a.destinations && !a.unanswered)
+                return;
+            a.asking = true;
+            askAndKeep(lock);
+        } catch (...) {
+            // The next call asks again and reports.
+        }
+    }).detach();
+}
+
+Margins cupsMargins(const std::string& deviceName, const std::string& media)
+{
+    Answers& a = answers();
+    const auto key = std::make_pair(deviceName, media);
+    {
+        std::lock_guard lock(a.mutex);
+        if (auto it = a.margins.find(key); it != a.margins.end())
+            return it->second;
+    }
+    const Margins m = askMargins(deviceName, media);
+    std::lock_guard lock(a.mutex);
+    a.margins.emplace(key, m);
     return m;
 }
 
@@ -119,24 +253,24 @@ std::vector<PaperSize> paperSizes() { return std::vector<PaperSize>(std::begin(p
 
 std::vector<PrinterInfo> printers()
 {
-    std::vector<PrinterInfo> list;
-    const detail::CupsConnection connection;
-    const detail::CupsDestinations dests(connection);
+    std::vector<PrinterInfo> list = destinations();
     bool anyDefault = false;
-    for (int i = 0; i < dests.count(); ++i) {
-        PrinterInfo p;
-        p.deviceName = destName(dests[i]);
-        p.driverName = "CUPS";
-        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
-        if (!uri)
-            uri = cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
-        p.port = uri ? uri : "";
-        p.isDefault = dests[i].is_default != 0;
+    for (const PrinterInfo& p : list)
         anyDefault = anyDefault || p.isDefault;
-        list.push_back(std::move(p));
-    }
     list.push_back(pdfPrinter(!anyDefault));
     return list;
+}
+
+void prefetchPrinters() { askInBackground(); }
+
+void forgetPrinters()
+{
+    Answers& a = answers();
+    std::unique_lock lock(a.mutex);
+    a.done.wait(lock, [&] { return !a.asking; });
+    a.destinations.reset();
+    a.unanswered = false;
+    a.margins.clear();
 }
 
 PrinterInfo defaultPrinter()

@@ -15,6 +15,7 @@
 namespace gfx {
 namespace {
 
+using testing::differing;
 using testing::records;
 using testing::referenceScreen;
 
@@ -55,15 +56,6 @@ void drawSample(Canvas& c)
     c.intersectClipRect(40, 125, 60, 135);
     c.fillRect(Rect{40, 125, 80, 145}, solidBrush(blue)); // clipped to 40..60 x 125..135
     c.restoreDC(-1);
-}
-
-int differing(const Image& a, const Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
 }
 
 Metafile record(void (*draw)(Canvas&))

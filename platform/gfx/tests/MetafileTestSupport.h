@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 
 #include <cstdint>
 #include <cstring>
@@ -62,6 +63,16 @@ inline std::size_t countOf(const std::vector<RecordAt>& rs, std::uint32_t type)
     std::size_t n = 0;
     for (const RecordAt& r : rs)
         n += r.type == type ? 1 : 0;
+    return n;
+}
+
+// The number of pixels in which two images of the same size differ.
+inline int differing(const Image& a, const Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
     return n;
 }
 

@@ -4,6 +4,10 @@
 
 #include "DruckTestSupport.h"
 
+#include "controls/metavue/MetavueCtrl.h"
+#include "platform/gfx/Image.h"
+#include "printing/plan/PrintWMFBas.h"
+
 #include "controls/plantrel/Plantrel.h"
 #include "controls/tembar/Tembar.h"
 #include "core/DB_Datei.h"
@@ -138,14 +142,19 @@ protected:
             core::DB_Close(psfKan, false);
         DruckTest::TearDown();
     }
-    // A plan of three positions; the first has a long text.
-    void planAnlegen()
+    // The project's record and block files, opened.
+    void dateienOeffnen()
     {
         std::int32_t letzter = 0;
         bool offen = false;
         std::string psg = core::AktProjekt + ".PSG", psf = core::AktProjekt + ".PSF";
         core::DB_Open(psg, core::DBZugriffRandom, psgKan, letzter, offen);
         core::DB_Open(psf, core::DBZugriffBinaer, psfKan, psfInd, offen);
+    }
+    // A plan of three positions; the first has a long text.
+    void planAnlegen()
+    {
+        dateienOeffnen();
         ASSERT_NE(psgKan, 0);
         std::string kopf = core::DB_GetSatz(psgKan, 6, 256);
         std::span<char> k6(kopf.data(), kopf.size());
@@ -185,6 +194,40 @@ protected:
         }
         ed.Lst.ctrl().AddTimeScale(1, 16800, 16860);
         ed.Bzp.setNumRows(4);
+    }
+    // A plan of n positions with a text chain each, in the grid with a
+    // bar each over a time scale of eleven weeks.
+    void planMitBalken(TestEditor& ed, int n)
+    {
+        dateienOeffnen();
+        ASSERT_NE(psgKan, 0);
+        grid::Spread& ss = ed.Grids(0);
+        ss.setMaxRows(n);
+        ss.SetText(2, 0, base::Variant(std::string("Nr.")));
+        ss.SetText(4, 0, base::Variant(std::string("Bezeichnung")));
+        ss.setColWidth(4, 30);
+        ed.Bzp.setNumRows(n);
+        for (int i = 0; i < n; ++i) {
+            std::string s(core::PSGSatzLaenge, ' ');
+            std::span<char> w(s.data(), s.size());
+            core::InitPSGSatz(w);
+            core::SF_PutText(w, 0, 10, std::to_string(100 + i));
+            core::SF_PutText(w, 12, 43, "Seitenschutz an Deckenrändern " + std::to_string(i + 1));
+            std::vector<std::int32_t> bloecke(10002, 0);
+            std::string ansi = base::toAnsi("Absturzsicherung an allen Rändern vor Beginn anbringen und täglich prüfen");
+            core::DB_FolgeText(2, 107, "T", core::SF_GetText(s, 0, 10), psfKan, psfInd, bloecke, ansi, 32);
+            core::SF_PutI32(w, 99, bloecke[1]);
+            core::DB_PutSatz(psgKan, 21 + i, 256, s);
+            ss.SetText(2, i + 1, base::Variant(std::to_string(100 + i)));
+            ss.SetText(4, i + 1, base::Variant("Seitenschutz an Deckenrändern " + std::to_string(i + 1)));
+            ss.SetText(5, i + 1, base::Variant("G" + std::to_string(i % 4 + 1)));
+            std::int32_t nr = 0;
+            ed.Bzp.AddTask(&nr, i + 1, "Maßnahme", 16800 + (i * 7) % 60, std::int16_t(5 + i % 9), 0, 0, 0, 2,
+                           plantrel::kAddNewNumber);
+        }
+        core::DB_SetLastSatzNr(20 + n, psgKan);
+        ed.Lst.ctrl().AddTimeScale(2, 16800, 16877);
+        ed.Lst.ctrl().AddTimeScale(4, 16800, 16877);
     }
     printing::BZPlanDateien dateien() const { return {psgKan, psfKan, psfInd}; }
     std::int16_t psgKan = 0, psfKan = 0;
@@ -304,6 +347,66 @@ TEST_F(BZPlanEMFTest, FailedGenerationLeavesNoOlderPicture)
     EXPECT_FALSE(printing::ErzeugeEMF(ed, BZPlanDruckWahl{}, false, 0, "", dateien(), emf, {}));
     EXPECT_FALSE(fs::exists(emf));
     EXPECT_TRUE(ed.Bzp.AutoRedraw());
+}
+
+// Each sheet of a tiled print is drawn only from what lies on it; the
+// pages look exactly as when every record of the plan is played onto every
+// sheet (100 dpi, pixel for pixel), and the document is smaller.
+TEST_F(BZPlanEMFTest, TiledSheetsLookAsWhenEveryRecordIsPlayed)
+{
+    TestEditor ed;
+    planMitBalken(ed, 40);
+    BZPlanDruckWahl wahl;
+    wahl.Chk = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    wahl.LenSpin = {40, 40, 40, 40, 40};
+    const std::string emf = tmp.dir() + "Bau.EMF";
+    ASSERT_TRUE(printing::ErzeugeEMF(ed, wahl, true, 0, "", dateien(), emf, {}));
+    metavue::CMetavueCtrl viewer;
+    struct Reset {
+        ~Reset() { gfx::Metafile::setSkipHidden(true); }
+    } reset;
+    auto drucken = [&](int breit, int hoch, bool skip, const std::string& name) {
+        gfx::Metafile::setSkipHidden(skip);
+        auto pp = prevora::PrevoraCls::create();
+        printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, breit, hoch, "Q", {}, *pp, 100, 0, 100, 100);
+        alsPdf(name);
+        pp->Quit();
+        prevora::PreviewCtl().killDoc();
+        run("pdftoppm -r 100 -png '" + tmp.dir() + name + ".pdf' '" + tmp.dir() + name + "'");
+        return fs::file_size(tmp.dir() + name + ".pdf");
+    };
+    for (auto [breit, hoch] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+        const std::string fall = std::to_string(breit) + "x" + std::to_string(hoch);
+        SCOPED_TRACE(fall);
+        const auto alle = drucken(breit, hoch, false, "alle" + fall);
+        const auto sichtbar = drucken(breit, hoch, true, "sichtbar" + fall);
+        const int seiten = breit * hoch;
+        long gesamt = 0;
+        for (int s = 1; s <= seiten; ++s) {
+            SCOPED_TRACE("sheet " + std::to_string(s));
+            // pdftoppm numbers pages with as many digits as the last one has.
+            const std::string nr = "-" + std::to_string(s) + ".png";
+            const gfx::Image a = gfx::Image::load(tmp.dir() + "alle" + fall + nr);
+            const gfx::Image b = gfx::Image::load(tmp.dir() + "sichtbar" + fall + nr);
+            ASSERT_FALSE(a.isNull());
+            ASSERT_EQ(a.width(), b.width());
+            ASSERT_EQ(a.height(), b.height());
+            int anders = 0, tinte = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    anders += a.pixel(x, y) != b.pixel(x, y);
+                    tinte += a.pixel(x, y) != 0xFFFFFF;
+                }
+            EXPECT_EQ(anders, 0);
+            EXPECT_GT(tinte, 0); // every sheet holds part of the plan (or its cut marks)
+            gesamt += tinte;
+        }
+        EXPECT_GT(gesamt, 20000);
+        EXPECT_FALSE(fs::exists(tmp.dir() + "alle" + fall + "-" + std::to_string(seiten + 1) + ".png"));
+        if (seiten > 1) {
+            EXPECT_LT(sichtbar, alle);
+        }
+    }
 }
 
 } // namespace
