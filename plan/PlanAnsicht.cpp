@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
+#include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
 #include "platform/ini/Profile.h"
@@ -229,9 +230,8 @@ bool RealWert(const std::string& text, double& wert)
             t.push_back(c == ',' ? '.' : c);
     if (t.empty())
         return false;
-    char* ende = nullptr;
-    double v = std::strtod(t.c_str(), &ende);
-    if (ende == t.c_str() || *ende != '\0' || !std::isfinite(v))
+    double v = 0;
+    if (base::readDecimal(t, v) != t.size() || !std::isfinite(v))
         return false;
     wert = v;
     return true;

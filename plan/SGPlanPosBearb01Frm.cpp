@@ -25,6 +25,7 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Handles.h"
 #include "platform/forms/Runtime.h"
@@ -65,11 +66,11 @@ int32_t zahl(const std::string& s)
     const std::string t = base::Trim(s);
     if (t.empty())
         return 0;
-    try {
-        return int32_t(std::lround(std::stod(t)));
-    } catch (const std::exception&) {
-        return 0;  // a cell without a number counts as 0
-    }
+    double v = 0;
+    // A cell without a number counts as 0; beyond the range of a Long too.
+    if (base::readDecimal(t, v) == 0 || !(std::fabs(v) < 2147483647.5))
+        return 0;
+    return int32_t(std::lround(v));
 }
 
 } // namespace

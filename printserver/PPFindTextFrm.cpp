@@ -124,6 +124,7 @@ std::int32_t BuildDocStructure(PrevoraFrm& window)
 {
     comctl::TreeView& tree = window.Tree;
     tree.Nodes().Clear();
+    tree.setCaption(resS(17175));
     window.StatusBar.setPaneText(0, resS(17110));
     const PREVORA_TEXTTYPE first = PrevoraDocState().FirstHeadingType;
     const int a = first == TT_HEADER2 ? 1 : first == TT_HEADER3 ? 2 : 0;

@@ -5,6 +5,7 @@
 
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/preview/PreviewControl.h"
@@ -70,7 +71,7 @@ void SaveAttributeSet(std::int32_t slot)
     const preview::PreviewControl& c = PreviewCtl();
     AttributeSet& a = attributeSlots()[static_cast<std::size_t>(slot - 1)];
     a.fontName = c.font.name;
-    a.fontSize = std::to_string(c.font.size);
+    a.fontSize = base::generalText(c.font.size, 17);
     a.bold = c.font.bold;
     a.italic = c.font.italic;
     a.underline = c.font.underline;
@@ -94,7 +95,8 @@ void RestoreAttributeSet(std::int32_t slot)
     preview::PreviewControl& c = PreviewCtl();
     const AttributeSet& a = attributeSlots()[static_cast<std::size_t>(slot - 1)];
     c.font.name = a.fontName;
-    c.font.size = a.fontSize.empty() ? 0.0 : std::strtod(a.fontSize.c_str(), nullptr);
+    c.font.size = 0.0;
+    base::readDecimal(a.fontSize, c.font.size);  // empty: no size
     c.font.bold = a.bold;
     c.font.italic = a.italic;
     c.font.underline = a.underline;

@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Format.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Runtime.h"
@@ -72,7 +73,9 @@ bool FilterIndexSetting(std::int32_t action, std::int32_t& index)
     base::Variant v;
     if (RegReadString(PrevoraSettingsKey(), "FilterIndex", v) != 1 || !v.isString())
         return false;
-    index = static_cast<std::int32_t>(std::nearbyint(std::strtod(base::CStr(v).c_str(), nullptr)));
+    double stored = 0;
+    base::readDecimal(base::CStr(v), stored);  // no number reads as 0
+    index = static_cast<std::int32_t>(std::nearbyint(stored));
     return true;
 }
 
@@ -83,9 +86,11 @@ void MaxErrorLogSizeSetting(std::int32_t action)
         return;
     }
     base::Variant v;
-    if (RegReadString(PrevoraSettingsKey(), "MaxErrorLogSize", v) == 1 && v.isString())
-        MaxErrorLogSize() = static_cast<std::int32_t>(std::nearbyint(std::strtod(base::CStr(v).c_str(), nullptr)));
-    else
+    double stored = 0;
+    if (RegReadString(PrevoraSettingsKey(), "MaxErrorLogSize", v) == 1 && v.isString()) {
+        base::readDecimal(base::CStr(v), stored);  // no number reads as 0
+        MaxErrorLogSize() = static_cast<std::int32_t>(std::nearbyint(stored));
+    } else
         MaxErrorLogSize() = 100000;
 }
 
@@ -113,7 +118,9 @@ bool ZoomSetting(std::int32_t action)
     if (bar == std::string::npos)
         return false;
     const std::string kind = text.substr(0, bar);
-    const int number = static_cast<int>(std::nearbyint(std::strtod(text.c_str() + bar + 1, nullptr)));
+    double stored = 0;
+    base::readDecimal(std::string_view(text).substr(bar + 1), stored);  // no number reads as 0
+    const int number = static_cast<int>(std::nearbyint(stored));
     if (kind == "U") {
         // The tool-bar items: page width, several pages, two pages, whole page.
         static const int modes[] = {4, 1, 2, 3};

@@ -9,6 +9,7 @@
 #include "core/Tracing.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileHandle.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
 #include "platform/forms/Forms.h"
@@ -23,6 +24,8 @@
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace project {
 namespace fs = std::filesystem;
@@ -294,8 +297,16 @@ bool YQZipCls::CustraPrjEinlesenVon(std::optional<std::string> archivPfad)
     std::error_code ec;
     fs::create_directories(ordner, ec);
     TempAufraeumer temp;
-    temp.ordner = ordner + "." + prjName + ".restore-tmp";
-    fs::remove_all(temp.ordner, ec);
+    const std::string staging = ordner + "." + prjName + ".restore-tmp";
+    // What a killed restore left goes (a link itself, not what it points
+    // to); the folder is then made new and private, so that nothing placed
+    // under its name is written through.
+    fs::remove_all(staging, ec);
+    if (::mkdir(staging.c_str(), 0700) != 0) {
+        meldung("Die Datei \"" + staging + "\" konnte nicht geschrieben werden.", forms::vbCritical);
+        return false;
+    }
+    temp.ordner = staging;
     std::vector<std::pair<std::string, std::string>> umbenennen;
     std::vector<std::string> ordnerListe;
     std::vector<char> puffer(64 * 1024);
@@ -308,19 +319,24 @@ bool YQZipCls::CustraPrjEinlesenVon(std::optional<std::string> archivPfad)
         const std::string tmp = temp.ordner + "/" + e.ziel;
         fs::create_directories(fs::path(tmp).parent_path(), ec);
         std::unique_ptr<zip_file_t, ZipDateiSchliesser> f(zip_fopen_index(z.get(), e.index, 0));
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        bool ok = f && out;
-        while (ok) {
-            zip_int64_t n = zip_fread(f.get(), puffer.data(), puffer.size());
-            if (n < 0)
-                ok = false;  // damaged data (CRC or inflate error)
-            if (n <= 0)
-                break;
-            out.write(puffer.data(), std::streamsize(n));
-            ok = bool(out);
+        bool ok = bool(f);
+        try {
+            // Made new, never through a link: an entry named twice is damage.
+            files::FileHandle out(tmp, files::Access::Write, files::Disposition::CreateNew);
+            std::uint64_t stelle = 0;
+            while (ok) {
+                zip_int64_t n = zip_fread(f.get(), puffer.data(), puffer.size());
+                if (n < 0)
+                    ok = false;  // damaged data (CRC or inflate error)
+                if (n <= 0)
+                    break;
+                out.writeAt(stelle, puffer.data(), std::size_t(n));
+                stelle += std::uint64_t(n);
+            }
+        } catch (const base::RuntimeError&) {
+            ok = false;  // the file cannot be made or written: reported below
         }
-        out.close();
-        if (!ok || !out) {
+        if (!ok) {
             meldung("Die Projektsicherung \"" + archiv + "\" ist beschädigt und wird nicht eingelesen.",
                     forms::vbCritical);
             return false;

@@ -31,6 +31,7 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 
+#include <clocale>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -312,6 +313,7 @@ BENCHMARK(BM_QtPictureTiledPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");  // the application switched it to the environment's
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include "controls/entrel/MaskEditEngine.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 
@@ -31,7 +32,7 @@ unsigned char firstAnsi(const std::string& utf8)
 std::string fontToText(const EntrelFont& f)
 {
     std::ostringstream out;
-    out << f.name << ';' << f.size << ';' << f.bold << ';' << f.italic << ';' << f.underline << ';' << f.strikethrough;
+    out << f.name << ';' << base::generalText(f.size, 6) << ';' << f.bold << ';' << f.italic << ';' << f.underline << ';' << f.strikethrough;
     return out.str();
 }
 
@@ -47,7 +48,8 @@ EntrelFont fontFromText(const std::string& text, const EntrelFont& def)
         return def; // not a saved font: the default stays
     try {
         f.name = parts[0];
-        f.size = std::stod(parts[1]);
+        if (base::readDecimal(parts[1], f.size) != parts[1].size() || parts[1].empty())
+            return def; // a damaged size: the default font
         f.bold = parts[2] == "1";
         f.italic = parts[3] == "1";
         f.underline = parts[4] == "1";

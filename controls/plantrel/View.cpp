@@ -2,6 +2,7 @@
 #include "controls/plantrel/View.h"
 
 #include "platform/base/Error.h"
+#include "platform/files/Paths.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/Wmf.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <list>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace plantrel {
@@ -168,9 +170,9 @@ const gfx::Image& bitmapOf(const std::vector<std::uint8_t>& bytes)
         }
     gfx::Image image;
     // The image reader takes files: the bytes go through a private
-    // temporary file that is removed at once.
-    char path[] = "/tmp/plantrel-picture-XXXXXX";
-    const int fd = mkstemp(path);
+    // temporary file (in the user's temporary folder) that is removed at once.
+    std::string path = files::tempFolder() + "plantrel-picture-XXXXXX";
+    const int fd = mkostemp(path.data(), O_CLOEXEC);
     if (fd >= 0) {
         const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
         ::close(fd);

@@ -132,6 +132,8 @@ void RecordWriter::f64(double v)
 
 void RecordWriter::bytes(std::span<const std::uint8_t> b)
 {
+    if (b.empty())
+        return; // an empty span may have no data at all: memcpy must not see it
     std::memcpy(buf_.data() + pos_, b.data(), b.size());
     pos_ += b.size();
 }

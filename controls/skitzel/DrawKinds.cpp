@@ -391,7 +391,7 @@ int CDrawArc::GetDragDirection() const
 void CDrawArc::defaultEnds(gfx::Point& start, gfx::Point& end) const
 {
     const gfx::Rect n = m_rect.normalized();
-    const int mx = n.left + (n.right - n.left) / 2, my = n.top + (n.bottom - n.top) / 2;
+    const int mx = MidCoord(n.left, n.right), my = MidCoord(n.top, n.bottom);
     switch (GetDragDirection()) {
     case 1: start = {n.right, my}; end = {mx, n.top}; break;
     case 2: start = {mx, n.top}; end = {n.left, my}; break;
@@ -420,7 +420,7 @@ void CDrawArc::ComputeEnds()
 
 int CDrawArc::GetEndQuadrant(gfx::Point p) const
 {
-    const int cx = m_rect.x1 + (m_rect.x2 - m_rect.x1) / 2, cy = m_rect.y1 + (m_rect.y2 - m_rect.y1) / 2;
+    const int cx = MidCoord(m_rect.x1, m_rect.x2), cy = MidCoord(m_rect.y1, m_rect.y2);
     if (p.x >= cx && p.y <= cy) return 1;
     if (p.x < cx && p.y <= cy) return 2;
     if (p.x < cx && p.y > cy) return 3;

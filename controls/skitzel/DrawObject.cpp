@@ -81,12 +81,12 @@ gfx::Rect CDrawObject::GetBoundRect() const
 {
     gfx::Rect r = m_rect.normalized();
     if (r.left == r.right) {
-        r.left -= 3;
-        r.right += 3;
+        r.left = ShiftedCoord(r.left, -3);
+        r.right = ShiftedCoord(r.right, 3);
     }
     if (r.top == r.bottom) {
-        r.top -= 3;
-        r.bottom += 3;
+        r.top = ShiftedCoord(r.top, -3);
+        r.bottom = ShiftedCoord(r.bottom, 3);
     }
     return r;
 }
@@ -144,7 +144,7 @@ std::int16_t CDrawObject::SetTextAlign(std::int32_t value)
 
 gfx::Point CDrawObject::rectHandle(const DrawRect& r, int n)
 {
-    const std::int32_t mx = r.x1 + (r.x2 - r.x1) / 2, my = r.y1 + (r.y2 - r.y1) / 2;
+    const std::int32_t mx = MidCoord(r.x1, r.x2), my = MidCoord(r.y1, r.y2);
     switch (n) {
     case 1: return {r.x1, r.y1};
     case 2: return {mx, r.y1};
@@ -191,7 +191,7 @@ void CDrawObject::MoveHandleTo(int n, std::int32_t x, std::int32_t y) { moveRect
 gfx::Rect CDrawObject::GetHandleRect(int n) const
 {
     const gfx::Point p = GetHandle(n);
-    return {p.x - 3, p.y - 3, p.x + 3, p.y + 3};
+    return {ShiftedCoord(p.x, -3), ShiftedCoord(p.y, -3), ShiftedCoord(p.x, 3), ShiftedCoord(p.y, 3)};
 }
 
 int CDrawObject::rectHandleHit(std::int32_t x, std::int32_t y) const
@@ -205,7 +205,7 @@ int CDrawObject::rectHandleHit(std::int32_t x, std::int32_t y) const
 bool CDrawObject::baseBodyHit(std::int32_t x, std::int32_t y) const
 {
     gfx::Rect r = m_rect.normalized();
-    r = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    r = {ShiftedCoord(r.left, -1), ShiftedCoord(r.top, -1), ShiftedCoord(r.right, 1), ShiftedCoord(r.bottom, 1)};
     return r.contains({x, y});
 }
 
@@ -256,7 +256,7 @@ gfx::Rect CDrawObject::GetTrackerHandleRect(int n) const
 {
     const gfx::Point p = GetHandle(n);
     const int d = m_nTrackerMode == TrackerPrimary ? 4 : 3;
-    return {p.x - d, p.y - d, p.x + d, p.y + d};
+    return {ShiftedCoord(p.x, -d), ShiftedCoord(p.y, -d), ShiftedCoord(p.x, d), ShiftedCoord(p.y, d)};
 }
 
 void CDrawObject::drawHandleSquares(gfx::Canvas& dc, int from, int to) const
@@ -278,7 +278,7 @@ void CDrawObject::DrawRotateTracker(gfx::Canvas& dc) const
     const gfx::Brush oldBrush = dc.selectBrush(gfx::solidBrush(0x00FF00));
     for (int n : {1, 3, 5, 7}) {
         const gfx::Point p = GetHandle(n);
-        dc.ellipse(p.x - 4, p.y - 4, p.x + 4, p.y + 4);
+        dc.ellipse(ShiftedCoord(p.x, -4), ShiftedCoord(p.y, -4), ShiftedCoord(p.x, 4), ShiftedCoord(p.y, 4));
     }
     dc.selectPen(oldPen);
     dc.selectBrush(oldBrush);
@@ -288,7 +288,8 @@ void CDrawObject::PaintControlPoint(gfx::Canvas& dc, int x, int y)
 {
     const gfx::Pen oldPen = dc.selectPen(gfx::blackPen());
     const gfx::Brush oldBrush = dc.selectBrush(gfx::solidBrush(0x00FFFF));
-    const gfx::Point diamond[] = {{x, y - 3}, {x - 3, y}, {x, y + 3}, {x + 3, y}};
+    const gfx::Point diamond[] = {
+        {x, ShiftedCoord(y, -3)}, {ShiftedCoord(x, -3), y}, {x, ShiftedCoord(y, 3)}, {ShiftedCoord(x, 3), y}};
     dc.polygon(diamond);
     dc.selectPen(oldPen);
     dc.selectBrush(oldBrush);
@@ -336,7 +337,7 @@ gfx::Point CDrawShape::GetHandle(int n) const
     if (m_nKind == KindLine) return n == 1 ? rectHandle(m_rect, 1) : n == 2 ? rectHandle(m_rect, 5) : gfx::Point{};
     if (m_nKind == KindRoundRect && n == 9) {
         const gfx::Rect r = m_rect.normalized();
-        return {r.right - m_nCornerWidth / 2, r.bottom - m_nCornerHeight / 2};
+        return {ShiftedCoord(r.right, -(m_nCornerWidth / 2)), ShiftedCoord(r.bottom, -(m_nCornerHeight / 2))};
     }
     return rectHandle(m_rect, n);
 }
@@ -356,10 +357,12 @@ void CDrawShape::MoveHandleTo(int n, std::int32_t x, std::int32_t y)
     }
     if (m_nKind == KindRoundRect && n == 9) {
         const gfx::Rect r = m_rect.normalized();
-        const int hx = x > r.right - 1 ? r.right - 1 : std::max(x, r.left + (r.right - r.left) / 2);
-        const int hy = y > r.bottom - 1 ? r.bottom - 1 : std::max(y, r.top + (r.bottom - r.top) / 2);
-        m_nCornerWidth = 2 * (r.right - hx);
-        m_nCornerHeight = 2 * (r.bottom - hy);
+        const int right = ShiftedCoord(r.right, -1), bottom = ShiftedCoord(r.bottom, -1);
+        const int hx = x > right ? right : std::max(x, MidCoord(r.left, r.right));
+        const int hy = y > bottom ? bottom : std::max(y, MidCoord(r.top, r.bottom));
+        // Twice the distance to the corner, held within the range.
+        m_nCornerWidth = ShiftedCoord(0, 2 * (std::int64_t(r.right) - hx));
+        m_nCornerHeight = ShiftedCoord(0, 2 * (std::int64_t(r.bottom) - hy));
         return;
     }
     moveRectHandle(m_rect, n, x, y);

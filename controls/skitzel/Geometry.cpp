@@ -62,13 +62,26 @@ int PointNearSegment(IPoint a, IPoint b, IPoint p, int penWidth, int tolerance)
 
 std::string CSysErrorText::operator()(int code) const
 {
+    // A code the system does not know has no description; the message of
+    // one it knows comes in the user's language (LC_MESSAGES), so its
+    // wording cannot tell the unknown ones.
+    if (!strerrordesc_np(code)) return {};
     char buf[256] = {};
     // GNU strerror_r gives a pointer that may or may not be buf.
     const char* text = strerror_r(code, buf, sizeof buf);
     if (!text) return {};
-    std::string s = text;
-    if (s.rfind("Unknown error", 0) == 0) return {};
-    return s;
+    return text;
+}
+
+std::int32_t ShiftedCoord(std::int32_t v, std::int64_t d)
+{
+    const std::int64_t r = std::int64_t(v) + d;
+    return std::int32_t(std::clamp<std::int64_t>(r, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t MidCoord(std::int32_t a, std::int32_t b)
+{
+    return std::int32_t(std::int64_t(a) + (std::int64_t(b) - a) / 2);
 }
 
 } // namespace skitzel

@@ -46,6 +46,12 @@ double PointLineDistance(IPoint a, IPoint b, IPoint p);
 // distance from its line at most r), else 0.
 int PointNearSegment(IPoint a, IPoint b, IPoint p, int penWidth, int tolerance);
 
+// v + d held within the 32-bit range: coordinates read from files may stand
+// at its ends, and a handle or hit box around them must not wrap.
+std::int32_t ShiftedCoord(std::int32_t v, std::int64_t d);
+// a + (b - a) / 2 (the middle, rounded towards a), without overflow.
+std::int32_t MidCoord(std::int32_t a, std::int32_t b);
+
 // The system's message text for an error code (errno values here); empty
 // when the system has none.
 class CSysErrorText {

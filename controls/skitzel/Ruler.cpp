@@ -1,6 +1,7 @@
 // The rulers: tick step, labels, ticks and the pointer marker.
 #include "controls/skitzel/Ruler.h"
 
+#include "platform/base/Numeric.h"
 #include "platform/gfx/Image.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ int CRuler::TickStep(gfx::Canvas& dc) const
 
 std::string CRuler::label(int position) const
 {
-    if (m_nUnits & 1) return format("%.1f", position * 0.35277723881255185);
+    if (m_nUnits & 1) return base::fixedText(position * 0.35277723881255185, 1);
     return format("%d", position);
 }
 

@@ -5,6 +5,7 @@
 #include "controls/PropertyPage.h"
 #include "controls/skitzel/DrawBarMessages.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "platform/gfx/Canvas.h"
 
@@ -103,7 +104,7 @@ forms::LRESULT Stavel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
         return 1;
     case DBM_ANGLE: {
         const double angle = wParam ? *reinterpret_cast<const double*>(wParam) : 0.0;
-        setPane(1, format(" Winkel =  %.1f %s", angle, AngleUnitLabel(lParam).c_str()));
+        setPane(1, " Winkel =  " + base::fixedText(angle, 1) + " " + AngleUnitLabel(lParam));
         return 1;
     }
     case DBM_CLEARPOSITION: setPane(0, {}); return 1;
@@ -112,9 +113,9 @@ forms::LRESULT Stavel::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
         std::string text;
         if (const auto* m = reinterpret_cast<const DrawMeasures*>(wParam)) {
             if (lParam & 1)
-                text += format(" %s = %.f ", base::fromAnsi(bounded(m->label1, 7)).c_str(), m->value1);
+                text += " " + base::fromAnsi(bounded(m->label1, 7)) + " = " + base::fixedText(m->value1, 0) + " ";
             if (lParam & 2)
-                text += format(" %s = %.f ", base::fromAnsi(bounded(m->label2, 7)).c_str(), m->value2);
+                text += " " + base::fromAnsi(bounded(m->label2, 7)) + " = " + base::fixedText(m->value2, 0) + " ";
         }
         setPane(2, std::move(text));
         return 1;

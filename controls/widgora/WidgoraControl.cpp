@@ -1,6 +1,7 @@
 // Shared services of the Widgora user controls.
 #include "controls/widgora/WidgoraControl.h"
 
+#include "platform/base/Numeric.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 
@@ -59,7 +60,7 @@ void WidgoraControl::writeFont(controls::PropertyBag& bag, const std::string& na
     if (v == def)
         return;
     std::ostringstream out;
-    out << v.Name << ';' << v.Size << ';' << v.Bold << ';' << v.Italic << ';' << v.Underline << ';' << v.Strikethrough
+    out << v.Name << ';' << base::generalText(v.Size, 6) << ';' << v.Bold << ';' << v.Italic << ';' << v.Underline << ';' << v.Strikethrough
         << ';' << v.Charset;
     bag.write(name, out.str());
 }
@@ -77,7 +78,10 @@ forms::Font WidgoraControl::readFont(const controls::PropertyBag& bag, const std
     forms::Font f = def;
     try {
         f.Name = parts[0];
-        f.Size = std::stod(parts[1]);
+        double size = 0;
+        if (parts[1].empty() || base::readDecimal(parts[1], size) != parts[1].size())
+            return def; // a damaged entry reads as the default font
+        f.Size = size;
         f.Bold = parts[2] == "1";
         f.Weight = f.Bold ? 700 : 400;
         f.Italic = parts[3] == "1";

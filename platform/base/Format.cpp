@@ -143,10 +143,9 @@ void decimalDigits(double x, int decimals, std::string& whole, std::string& frac
     x = std::fabs(x);
     if (x == 0 || !std::isfinite(x))
         return;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, x);
+    const std::string sci = scientificText(x, precision - 1);
     std::string digits;
-    const char* p = buf;
+    const char* p = sci.c_str();
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             digits += *p;

@@ -4,6 +4,8 @@
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -130,6 +132,97 @@ double Fix(double x)
 double Int(double x)
 {
     return std::floor(x);
+}
+
+namespace {
+
+std::string charsText(double x, std::chars_format form, int precision)
+{
+    // 330 digits hold the longest fixed Double (1e308 with decimals).
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, x, form, precision);
+    assert(res.ec == std::errc() && "a Double with at most 60 decimals fits the buffer");
+    return std::string(buf, res.ptr);
+}
+
+} // namespace
+
+std::string fixedText(double x, int decimals)
+{
+    // More than 60 decimals say nothing more of a Double and could not fit.
+    return charsText(x, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+}
+
+std::string generalText(double x, int precision, bool upper)
+{
+    std::string s = charsText(x, std::chars_format::general, std::clamp(precision, 1, 60));
+    if (upper)
+        for (char& c : s)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string scientificText(double x, int precision)
+{
+    return charsText(x, std::chars_format::scientific, std::clamp(precision, 0, 60));
+}
+
+std::size_t readDecimal(std::string_view text, double& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+                               text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    // The number proper: digits, one point, digits; at least one digit.
+    const std::size_t numberStart = i;
+    std::size_t digits = 0;
+    long pointShift = 0;     // digits of the whole part, leading zeros left out
+    bool seenNonZero = false;
+    bool seenPoint = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        if (!isDigit(c))
+            break;
+        ++digits;
+        if (c != '0')
+            seenNonZero = true;
+        if (!seenPoint && seenNonZero)
+            ++pointShift;
+        else if (seenPoint && !seenNonZero)
+            --pointShift;
+    }
+    if (digits == 0)
+        return 0;
+    std::size_t end = i;
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            expNegative = text[j++] == '-';
+        if (j < text.size() && isDigit(text[j])) {
+            for (; j < text.size() && isDigit(text[j]); ++j)
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (text[j] - '0');
+            if (expNegative)
+                exponent = -exponent;
+            end = j;
+        }
+    }
+    double v = 0;
+    const auto res = std::from_chars(text.data() + numberStart, text.data() + end, v, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range)
+        v = pointShift + exponent > 0 ? HUGE_VAL : 0.0;
+    value = negative ? -v : v;
+    return end;
 }
 
 double Val(std::string_view text)

@@ -3,6 +3,8 @@
 // decimal point, whatever the locale).
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace base {
@@ -30,5 +32,21 @@ double Val(std::string_view text);
 // before the decimal separator, an exponent, "&H"/"&O" prefixes. Returns
 // false when text is no such number (empty text included).
 bool parseLocaleNumber(std::string_view text, double& value);
+
+// Number texts of stored files and of texts whose form is fixed: always "."
+// as decimal point, whatever locale the C library or Qt was switched to, so
+// a file written on one machine reads the same on every other.
+// fixedText(x, n) as printf's "%.nf" (n = 0: no point; n < 0 counts as 0).
+std::string fixedText(double x, int decimals);
+// As printf's "%.ng" ("%.nG" with upper); precision 0 counts as 1.
+std::string generalText(double x, int precision, bool upper = false);
+// As printf's "%.ne": one digit, the point, n digits, "e+dd".
+std::string scientificText(double x, int precision);
+// Reads a number as strtod does in the C locale: leading blanks, tabs and
+// line ends skipped, an optional sign, digits with at most one ".", an
+// optional exponent. No "inf", "nan" or hexadecimal. Returns how many
+// characters it read, 0 when no number starts the text (value untouched).
+// Beyond the range of a Double gives +-HUGE_VAL, below it +-0.
+std::size_t readDecimal(std::string_view text, double& value);
 
 } // namespace base

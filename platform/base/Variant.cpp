@@ -60,9 +60,7 @@ std::string numberText(double x, int precision)
 {
     if (x == 0)
         return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*G", precision, x);
-    std::string s(buf);
+    std::string s = generalText(x, precision, true);
     const std::size_t e = s.find('E');
     std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
     std::string exponent = e == std::string::npos ? std::string() : s.substr(e);
@@ -814,18 +812,14 @@ void PrintTo(const Variant& v, std::ostream* os)
         return;
     }
     case vbDate: {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.10g", v.numberValue());
-        *os << "(" << buf;
+        *os << "(" << generalText(v.numberValue(), 10);
         if (detail::inDateRange(v.numberValue()))
             *os << " = " << CStr(v);
         *os << ")";
         return;
     }
     default: {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", v.numberValue());
-        *os << "(" << buf << ")";
+        *os << "(" << generalText(v.numberValue(), 17) << ")";
     }
     }
 }

@@ -11,7 +11,12 @@
 #include <fstream>
 #include <new>
 
+#include <ctime>
+#include <string_view>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,15 +28,75 @@ namespace {
 // decorated name stays below the usual 255-byte limit.
 constexpr std::size_t MaxNamePart = 200;
 
+// A temporary file left this long after its last change by a save that
+// holds no lock on it is a leftover: a save that is just being made has
+// its file for a moment before it locks it.
+constexpr time_t StaleSeconds = 60;
+
+// ".<name>.new-" of the temporary names of target (the part of the
+// pattern before the six characters that mkostemp fills in).
+std::string tempPrefix(const std::string& target)
+{
+    std::string name = fileNameOf(target);
+    if (name.size() > MaxNamePart)
+        name.resize(MaxNamePart);
+    return "." + name + ".new-";
+}
+
+std::string folderPart(const std::string& target)
+{
+    const std::string folder = folderOf(target);
+    return folder.empty() ? "." : folder;
+}
+
 // ".<name>.new-XXXXXX" in the target's folder: hidden, and never matched by
 // the target's own extension.
 std::string tempPattern(const std::string& target)
 {
-    const std::string folder = folderOf(target);
-    std::string name = fileNameOf(target);
-    if (name.size() > MaxNamePart)
-        name.resize(MaxNamePart);
-    return joinPath(folder.empty() ? "." : folder, "." + name + ".new-XXXXXX");
+    return joinPath(folderPart(target), tempPrefix(target) + "XXXXXX");
+}
+
+bool isTempSuffix(std::string_view s)
+{
+    if (s.size() != 6)
+        return false;
+    for (char c : s)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files of target that killed saves left: names of
+// this layer's pattern for that target, regular files of this user, not
+// locked (a running save holds a lock on its file until it is renamed) and
+// unchanged for a while. Files of other targets and other kinds stay; a
+// folder that cannot be read is left alone, the save goes on.
+void removeStaleTemps(const std::string& target)
+{
+    const std::string prefix = tempPrefix(target);
+    DIR* dir = ::opendir(folderPart(target).c_str());
+    if (!dir)
+        return;
+    const int dfd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string_view name = e->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix ||
+            !isTempSuffix(name.substr(prefix.size())))
+            continue;
+        const int fd = ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat again {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime >= StaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, e->d_name, &again, AT_SYMLINK_NOFOLLOW) == 0 && again.st_ino == st.st_ino &&
+            again.st_dev == st.st_dev)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
 }
 
 // The process's umask, read without changing it (umask() would set it for a
@@ -59,12 +124,20 @@ mode_t modeFor(const std::string& target, int chosen)
     return 0666 & ~currentUmask();
 }
 
-// Creates the temporary file; 0 or errno.
-int createTemp(const std::string& target, std::string& temp, int& fd)
+// Creates the temporary file, locked through lockFd (a second descriptor,
+// so that the lock outlives closing fd until the rename); 0 or errno. The
+// leftovers of killed saves of the same target go first.
+int createTemp(const std::string& target, std::string& temp, int& fd, int& lockFd)
 {
+    removeStaleTemps(target);
     temp = tempPattern(target);
     fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    return fd < 0 ? errno : 0;
+    if (fd < 0)
+        return errno;
+    lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (lockFd >= 0)
+        ::flock(lockFd, LOCK_EX | LOCK_NB); // a new file: nobody else holds it
+    return 0;
 }
 
 int writeAll(int fd, const void* data, std::size_t size)
@@ -122,7 +195,8 @@ int tryReplace(const std::string& target, const Bytes& bytes) noexcept
     try {
         std::string temp;
         int fd = -1;
-        err = createTemp(target, temp, fd);
+        int lockFd = -1;
+        err = createTemp(target, temp, fd, lockFd);
         if (err == 0) {
             err = writeAll(fd, bytes.data(), bytes.size());
             const int closed = closeFd(fd);
@@ -132,6 +206,7 @@ int tryReplace(const std::string& target, const Bytes& bytes) noexcept
                 err = finish(temp, target, -1);
             if (err != 0)
                 ::unlink(temp.c_str());
+            closeFd(lockFd);
         }
     } catch (const std::bad_alloc&) {
         err = ENOMEM;
@@ -147,7 +222,7 @@ FileReplacement::FileReplacement(std::string target, std::string operation)
 {
     if (target_.empty() || target_.find('\0') != std::string::npos)
         raiseFileError(EINVAL, operation_, target_);
-    const int err = createTemp(target_, temp_, fd_);
+    const int err = createTemp(target_, temp_, fd_, lockFd_);
     if (err != 0)
         raiseFileError(err, operation_, target_);
 }
@@ -175,6 +250,7 @@ void FileReplacement::commit()
         raiseFileError(err, operation_, target_);
     }
     done_ = true;
+    closeFd(lockFd_);
 }
 
 void FileReplacement::discard() noexcept
@@ -185,6 +261,7 @@ void FileReplacement::discard() noexcept
     const int saved = errno;
     closeFd(fd_);
     ::unlink(temp_.c_str());
+    closeFd(lockFd_); // after the unlink: a locked file is never taken for a leftover
     errno = saved;
 }
 

@@ -99,6 +99,8 @@ std::vector<DirEntry> findEntries(const std::string& folder, std::string_view pa
 // rename is atomic), is synced, gets the permissions of the existing target
 // (else 0666 less the umask) and is renamed over the target. Until then the
 // old file stays byte-identical; a failure removes the temporary file.
+// Temporary files of the same target that killed saves left (unlocked and
+// unchanged for a minute) are removed when the next save begins.
 // Errors throw base::RuntimeError as raiseFileError does: the number from
 // errno (76 for a missing folder, 75 read-only, 61 disk full, 57 I/O) and
 // the context "<operation> <target>".
@@ -131,6 +133,7 @@ private:
     std::string operation_;
     std::string temp_;
     int fd_ = -1;
+    int lockFd_ = -1;   // holds the lock that marks the temporary file as in use
     int mode_ = -1;
     bool done_ = false;
 };

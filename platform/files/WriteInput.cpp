@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Variant.h"
 #include "platform/files/FileNumbers_p.h"
 
@@ -23,13 +24,10 @@ namespace {
 std::string numberText(double d)
 {
     if (d == std::floor(d) && std::fabs(d) < 1e15) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-        return std::string(buf) == "-0" ? "0" : buf;
+        const std::string whole = base::fixedText(d, 0);
+        return whole == "-0" ? "0" : whole;
     }
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", d);
-    std::string s = buf;
+    std::string s = base::generalText(d, 15, true);
     // Mantissa trailing zeros are already gone with %G; write the exponent
     // as E+20 / E-05 the way the runtime does (at least two digits).
     if (auto e = s.find('E'); e != std::string::npos) {
@@ -117,10 +115,7 @@ bool parseNumber(const std::string& s, double& out)
 {
     if (s.empty())
         return false;
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    // strtod would take "inf", "nan" and hexadecimal; the runtime does not.
-    if (end != s.c_str() + s.size())
+    if (base::readDecimal(s, out) != s.size())
         return false;
     for (char c : s)
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 
 #include <cassert>
+#include <clocale>
 #include <cstdlib>
 
 namespace gfx {
@@ -30,6 +31,12 @@ void ensureGuiApplication()
     // Lives until the process ends: destroying it at exit would race with
     // static destructors of Qt objects.
     new QGuiApplication(argc, argv);
+    keepCLocaleNumbers();
+}
+
+void keepCLocaleNumbers()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }
 
 void registerExtraFonts()

@@ -1230,7 +1230,7 @@ private:
         const double sy = std::abs(scaleY());
         double em;
         if (f.height < 0) {
-            em = -f.height * sy;
+            em = -static_cast<double>(f.height) * sy; // in double: -INT_MIN has no int
         } else if (f.height > 0) {
             // A cell height: find the em size whose ascent + descent is it.
             QFont probe = q;

@@ -37,6 +37,12 @@ const QImage& qImage(const Image& image);
 // their own QApplication in main() before any painting.
 void ensureGuiApplication();
 
+// Qt's application object switches the whole C locale to the environment's
+// (setlocale(LC_ALL, "")); this sets the numbers back to "C" so that no
+// printf or strtod anywhere in the process writes or stops at a ",".
+// Called right after every application object is made.
+void keepCLocaleNumbers();
+
 // Makes the fonts of the fonts-wine folder ("MS Sans Serif", "Tahoma" ...)
 // known to Qt, once per process, so that widgets and canvases draw the
 // names the windows ask for in those fonts and not in a wider fallback.

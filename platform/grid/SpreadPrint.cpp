@@ -10,6 +10,7 @@
 #include "platform/grid/Spread_p.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/print/Printers.h"
 
@@ -100,7 +101,8 @@ std::vector<CodeLine> parseCodes(const std::string& s) {
             case 'n': font.name = quoted(j); break;
             case 'z': {
                 std::string v = quoted(j);
-                double size = std::atof(v.c_str());
+                double size = 0;
+                base::readDecimal(v, size);
                 if (size > 0) font.size = size;
                 break;
             }

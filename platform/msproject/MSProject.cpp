@@ -2,7 +2,9 @@
 // the target and renamed).
 #include "platform/msproject/MSProject.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/files/FileSystem.h"
 
 #include <libxml/tree.h>
@@ -65,14 +67,58 @@ int weekDay(DayIndex d)
     return int(std::chrono::weekday{std::chrono::sys_days{std::chrono::days{d}}}.c_encoding()) + 1;
 }
 
-// XML 1.0 has no place for control characters: they are left out.
+// The length of the well-formed UTF-8 character at s[i] (no overlong
+// forms, no surrogates, nothing above U+10FFFF) and its code point; 0 when
+// the bytes there are none.
+std::size_t utf8At(const std::string& s, std::size_t i, char32_t& cp)
+{
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size())
+        return 0;
+    cp = c & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    const char32_t least = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// A text as XML 1.0 can hold it, so that the file is well-formed whatever
+// the caller passed. Texts are UTF-8; a byte that starts no UTF-8 character
+// is an ANSI character of the records the text came from (Windows-1252), and
+// one that code page leaves undefined becomes U+FFFD, as do the
+// non-characters U+FFFE and U+FFFF. Control characters other than tab and
+// line ends have no place in XML 1.0: they are left out.
 std::string xmlText(const std::string& s)
 {
     std::string out;
     out.reserve(s.size());
-    for (unsigned char c : s)
-        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r')
-            out += char(c);
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t cp = 0;
+        std::size_t n = utf8At(s, i, cp);
+        if (n == 0) {
+            cp = base::ansiToUnicode(static_cast<unsigned char>(s[i]), base::CodePage::Windows1252);
+            if (cp >= 0x80 && cp <= 0x9F)
+                cp = 0xFFFD; // undefined in the code page
+            n = 1;
+        }
+        i += n;
+        if (cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r')
+            continue;
+        if (cp == 0xFFFE || cp == 0xFFFF)
+            cp = 0xFFFD;
+        out += base::fromCodePoints(std::u32string_view(&cp, 1));
+    }
     return out;
 }
 

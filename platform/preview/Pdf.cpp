@@ -2,14 +2,11 @@
 // outline is added with qpdf before the file takes its name.
 #include "platform/preview/Pdf.h"
 
+#include "platform/preview/PdfOutline_p.h"
+
 #include "platform/base/Error.h"
 #include "platform/files/FileSystem.h"
 #include "platform/print/Printers.h"
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <optional>
 
@@ -31,53 +28,15 @@ void fileStep(const std::string& path, Step&& step)
 void addOutline(const std::string& in, const std::string& out, const Pages& pages,
                 const std::vector<OutlineEntry>& outline)
 {
-    QPDF pdf;
-    pdf.processFile(in.c_str());
-    const auto pdfPages = QPDFPageDocumentHelper(pdf).getAllPages();
-    QPDFObjectHandle root = pdf.getRoot();
-    QPDFObjectHandle outlines = pdf.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Outlines /Count 0 >>"));
-    struct Node {
-        QPDFObjectHandle h;
-        int level;
-    };
-    std::vector<Node> stack{{outlines, 0}};
+    std::vector<detail::PdfMark> marks;
     for (const auto& e : outline) {
-        if (e.page < 1 || e.page > static_cast<int>(pdfPages.size()))
+        if (e.page < 1 || e.page > static_cast<int>(pages.size()))
             continue;
-        while (stack.back().level >= e.level)
-            stack.pop_back();
-        QPDFObjectHandle parent = stack.back().h;
-        QPDFObjectHandle item = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        item.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(e.title));
-        item.replaceKey("/Parent", parent);
         const Page& page = pages[static_cast<std::size_t>(e.page - 1)];
-        QPDFObjectHandle pageObj = pdfPages[static_cast<std::size_t>(e.page - 1)].getObjectHandle();
         const double top = (page.paperHeight - page.offsetY - e.top) / 20.0; // points from the bottom
-        QPDFObjectHandle dest = QPDFObjectHandle::newArray();
-        dest.appendItem(pageObj);
-        dest.appendItem(QPDFObjectHandle::newName("/XYZ"));
-        dest.appendItem(QPDFObjectHandle::newNull());
-        dest.appendItem(QPDFObjectHandle::newReal(top, 2));
-        dest.appendItem(QPDFObjectHandle::newNull());
-        item.replaceKey("/Dest", dest);
-        if (parent.hasKey("/Last")) {
-            QPDFObjectHandle last = parent.getKey("/Last");
-            last.replaceKey("/Next", item);
-            item.replaceKey("/Prev", last);
-        } else {
-            parent.replaceKey("/First", item);
-        }
-        parent.replaceKey("/Last", item);
-        for (auto& n : stack) {
-            const long long c = n.h.hasKey("/Count") ? n.h.getKey("/Count").getIntValue() : 0;
-            n.h.replaceKey("/Count", QPDFObjectHandle::newInteger(c + 1));
-        }
-        stack.push_back(Node{item, e.level});
+        marks.push_back({e.level, e.title, e.page - 1, top});
     }
-    root.replaceKey("/Outlines", outlines);
-    root.replaceKey("/PageMode", QPDFObjectHandle::newName("/UseOutlines"));
-    QPDFWriter writer(pdf, out.c_str());
-    writer.write();
+    detail::addPdfOutline(in, out, marks);
 }
 
 } // namespace

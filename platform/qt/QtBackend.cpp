@@ -665,6 +665,7 @@ void ensureApplication() {
         static char name[] = "custra";
         static char* argv[] = {name, nullptr};
         new QApplication(argc, argv);
+        gfx::keepCLocaleNumbers();
     }
     gfx::registerExtraFonts();
     loadToolkitTranslations();
@@ -707,7 +708,10 @@ int run(int argc, char** argv, const std::function<void()>& start) {
     static int sargc;
     sargc = argc;
     std::unique_ptr<QApplication> app;
-    if (!QCoreApplication::instance()) app = std::make_unique<QApplication>(sargc, argv);
+    if (!QCoreApplication::instance()) {
+        app = std::make_unique<QApplication>(sargc, argv);
+        gfx::keepCLocaleNumbers();
+    }
     gfx::registerExtraFonts();
     QtBackend backend;
     theBackend = &backend;

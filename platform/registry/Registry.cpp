@@ -221,8 +221,14 @@ private:
         const std::string text = detail::serializeHive(root, name_);
         const std::string tmp = file_ + ".tmp";
         {
-            // Only the lock holder writes the temporary file, so one name serves.
-            files::FileHandle out(tmp, files::Access::Write, files::Disposition::CreateAlways);
+            // Only the lock holder writes the temporary file, so one name
+            // serves; what stands under it is a leftover of a killed writer,
+            // or something planted there: it goes (a link itself, not what
+            // it points to), and the file is made new, exclusively, so that
+            // no link placed in between is followed.
+            if (::unlink(tmp.c_str()) != 0 && errno != ENOENT)
+                files::raiseFileError(errno, "Registry", tmp);
+            files::FileHandle out(tmp, files::Access::Write, files::Disposition::CreateNew);
             out.writeAt(0, text.data(), text.size());
             out.sync();
         }

@@ -5,6 +5,7 @@
 
 #include "platform/wordproc/TextControl.h"
 
+#include "platform/base/Numeric.h"
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
@@ -288,9 +289,7 @@ void ButtonBar::OnPaint(gfx::Canvas& c, const forms::PixelRect&)
         c.selectFont(f);
         const int x = 2 + buttonCount * kButtonWidth + 6;
         gfx::Rect r{x, 2, clientWidth() - 2, h - 2};
-        char size[16];
-        std::snprintf(size, sizeof size, "%g", control_->fontSize());
-        text(c, r, control_->fontName() + "  " + size, gfx::dt::Left);
+        text(c, r, control_->fontName() + "  " + base::generalText(control_->fontSize(), 6), gfx::dt::Left);
     }
 }
 

@@ -60,7 +60,8 @@ void putString(Bytes& out, std::string_view utf8, bool shortCount) {
 void putFont(Bytes& out, bool bold) {
     Bytes b;
     biff::put16(b, 200);                 // 10 points in twentieths
-    biff::put16(b, 0);                   // not italic, not struck out
+    // Bit 0 bold as well as the weight: some readers look only at the bit.
+    biff::put16(b, bold ? 0x0001 : 0);   // not italic, not struck out
     biff::put16(b, 0x7FFF);              // the window text colour
     biff::put16(b, bold ? 700 : 400);    // weight
     biff::put16(b, 0);                   // no super- or subscript

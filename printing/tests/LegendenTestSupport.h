@@ -19,6 +19,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "platform/base/testing/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -322,8 +323,8 @@ inline std::map<std::string, PdfWort> pdfWoerter(const std::string& pdf, int pag
         R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="[0-9.]+">([^<]*)</word>)re");
     std::map<std::string, PdfWort> at;
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
-        at.emplace((*it)[4], PdfWort{std::stod((*it)[1]) / 72 * 25.4, std::stod((*it)[2]) / 72 * 25.4,
-                                     std::stod((*it)[3]) / 72 * 25.4});
+        at.emplace((*it)[4], PdfWort{base::test::decimalOf((*it)[1]) / 72 * 25.4, base::test::decimalOf((*it)[2]) / 72 * 25.4,
+                                     base::test::decimalOf((*it)[3]) / 72 * 25.4});
     return at;
 }
 

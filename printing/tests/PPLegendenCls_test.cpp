@@ -13,6 +13,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "platform/base/testing/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -455,7 +456,7 @@ TEST_F(LegendenTest, ThreePagePdfCarriesTheCaptionsOnEveryPage)
         const std::regex re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
         std::map<std::string, std::pair<double, double>> at; // word -> x, y in mm
         for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
-            at.emplace((*it)[3], std::pair{std::stod((*it)[1]) / 72 * 25.4, std::stod((*it)[2]) / 72 * 25.4});
+            at.emplace((*it)[3], std::pair{base::test::decimalOf((*it)[1]) / 72 * 25.4, base::test::decimalOf((*it)[2]) / 72 * 25.4});
         for (const char* w : {"Nummer", "Gemeinsamkeit", "Zuständigkeit", "Dauer", "Beginn", "Ende", "Bauherr",
                               "Planer", "SiGeKo"}) {
             SCOPED_TRACE(w);

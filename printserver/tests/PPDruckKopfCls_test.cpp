@@ -16,6 +16,7 @@
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraPages.h"
 #include "printserver/StandardKoepfe.h"
+#include "platform/base/testing/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ double wordTopMm(const std::string& pdf, int page, const std::string& word)
         return -1;
     const auto open = html.rfind("<word", at);
     const auto y = html.find("yMin=\"", open);
-    return std::stod(html.substr(y + 6)) * 25.4 / 72.0;
+    return base::test::decimalOf(html.substr(y + 6)) * 25.4 / 72.0;
 }
 
 class DruckKopfTest : public forms::FormsTest {

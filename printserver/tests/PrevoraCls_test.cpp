@@ -12,6 +12,7 @@
 #include "platform/print/Printers.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "platform/base/testing/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ std::vector<Word> words(const std::string& file, int page)
     std::vector<Word> out;
     const std::regex re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="[0-9.]+">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(xml.begin(), xml.end(), re); it != std::sregex_iterator(); ++it)
-        out.push_back(Word{std::stod((*it)[1]) / 72 * 25.4, std::stod((*it)[2]) / 72 * 25.4, (*it)[3]});
+        out.push_back(Word{base::test::decimalOf((*it)[1]) / 72 * 25.4, base::test::decimalOf((*it)[2]) / 72 * 25.4, (*it)[3]});
     return out;
 }
 

@@ -664,6 +664,7 @@ TEST_F(PreviewWindowTest, StructureTreeListsTheHeadingsByLevelWithOrdinalAndPage
         w.runCommand("DOCSTRUCTURE");
         EXPECT_TRUE(w.TreeShown);
         EXPECT_TRUE(w.Tree.Visible());
+        EXPECT_EQ(w.Tree.Caption(), "Dokumentstruktur");
         EXPECT_EQ(w.picSplitter.BackColor(), w.BackColor());
         EXPECT_EQ(w.picSplitter.BorderStyle(), 0);
         std::vector<std::pair<std::string, int>> got;

@@ -202,3 +202,43 @@ TEST_F(YQZipClsTest, WithoutAPathTheFileDialogAsks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(YQZipClsTest, ALinkOrLeftoverInPlaceOfTheStagingFolderIsNeverWrittenThrough)
+{
+    projektAnlegen("Bau1");
+    const auto vorher = dateiStand(core::glPrjPf, "Bau1");
+    const std::string archiv = (dir / "Bau1.PSGPRJ").string();
+    ASSERT_TRUE(zip.CustraPrjSichernNach(prj("Bau1"), archiv));
+    struct Fall {
+        const char* was;
+        bool link;
+    } const faelle[] = {{"a link to a folder elsewhere", true}, {"a folder a killed restore left", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        project::PrjLoeschen(prj("Bau1"));
+        const std::string fremd = (dir / "fremd").string();
+        fs::remove_all(fremd);
+        fs::create_directories(fremd);
+        schreiben(fremd + "/bleibt.txt", "fremd");
+        const std::string staging = prj(".Bau1.restore-tmp");
+        if (f.link) {
+            fs::create_directory_symlink(fremd, staging);
+        } else {
+            fs::create_directories(staging + "/Bau1.sgdocs");
+            schreiben(staging + "/Bau1.PSG", "halb");
+        }
+        ASSERT_TRUE(zip.CustraPrjEinlesenVon(archiv));
+        EXPECT_EQ(dateiStand(core::glPrjPf, "Bau1"), vorher);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(staging)));
+        std::vector<std::string> inFremd;
+        for (const auto& e : fs::directory_iterator(fremd))
+            inFremd.push_back(e.path().filename().string());
+        EXPECT_EQ(inFremd, std::vector<std::string>{"bleibt.txt"});
+        EXPECT_EQ(lesen(fremd + "/bleibt.txt"), "fremd");
+    }
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+} // namespace

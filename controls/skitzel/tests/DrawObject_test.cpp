@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace skitzel {
 namespace {
 
@@ -79,6 +81,41 @@ TEST(DrawObject, RoundRectCornerHandle)
     CDrawShape rr(0, 0, 100, 60, KindRoundRect);
     EXPECT_EQ(rr.GetHandle(9), (gfx::Point{92, 52}));
     EXPECT_EQ(rr.GetHandleCursor(9), "point");
+}
+
+TEST(DrawObject, HandlesAtTheEndsOfTheCoordinateRangeDoNotWrap)
+{
+    constexpr std::int32_t lo = INT32_MIN, hi = INT32_MAX;
+    struct Case {
+        DrawRect rect;
+        gfx::Point middleTop;      // handle 2
+        gfx::Rect cornerBox;       // GetHandleRect(5), around x2/y2
+    } const cases[] = {
+        {{lo, lo, hi, hi}, {-1, lo}, {hi - 3, hi - 3, hi, hi}},
+        {{hi, hi, lo, lo}, {0, hi}, {lo, lo, lo + 3, lo + 3}},
+        {{hi, 0, hi, 10}, {hi, 0}, {hi - 3, 7, hi, 13}},
+        {{lo, 0, lo + 2, 10}, {lo + 1, 0}, {lo, 7, lo + 5, 13}},
+        {{-10, 0, 10, 10}, {0, 0}, {7, 7, 13, 13}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rect.x1 << "," << c.rect.y1 << " - " << c.rect.x2 << "," << c.rect.y2);
+        CDrawShape r(c.rect.x1, c.rect.y1, c.rect.x2, c.rect.y2, KindRectangle);
+        EXPECT_EQ(r.GetHandle(2), c.middleTop);
+        EXPECT_EQ(r.GetHandleRect(5), c.cornerBox);
+        EXPECT_EQ(r.HitTest(c.rect.x2, c.rect.y2, 1), c.rect.x2 == hi || c.rect.y2 == hi ? -1 : 5);
+        const gfx::Rect bound = r.GetBoundRect();
+        EXPECT_LE(bound.left, bound.right);
+        EXPECT_LE(bound.top, bound.bottom);
+    }
+    // A line that is one point at the range's end still gets a box around it.
+    CDrawShape point(hi, lo, hi, lo, KindLine);
+    EXPECT_EQ(point.GetBoundRect(), (gfx::Rect{hi - 3, lo, hi, lo + 3}));
+    // The round corner's handle of a rectangle across the whole range.
+    CDrawShape rr(lo, lo, hi, hi, KindRoundRect);
+    rr.MoveHandleTo(9, lo, lo);
+    EXPECT_EQ(rr.m_nCornerWidth, hi);
+    EXPECT_EQ(rr.m_nCornerHeight, hi);
+    EXPECT_EQ(rr.GetHandle(9), (gfx::Point{hi - hi / 2, hi - hi / 2}));
 }
 
 TEST(DrawObject, HitTestsOfBodies)

@@ -14,6 +14,12 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace files;
 using files::test::readFile;
 using files::test::TempDir;
@@ -211,4 +217,99 @@ TEST(FileReplacement, ALongNameStillGetsATemporaryFile)
     writeFileReplacing(target, std::string_view("neu"));
     EXPECT_EQ(readFile(target), "neu");
     EXPECT_EQ(namesIn(dir.path()).size(), 1u);
+}
+
+namespace {
+
+// Sets the last change of path (not following a link) an hour back.
+void makeOld(const std::string& path)
+{
+    const timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// The name of the one temporary file of target in folder, "" when none.
+std::string tempOf(const std::string& folder, const std::string& target)
+{
+    std::string found;
+    for (const std::string& n : namesIn(folder))
+        if (n.rfind("." + target + ".new-", 0) == 0)
+            found = n;
+    return found;
+}
+
+} // namespace
+
+TEST(FileReplacement, TheNextSaveRemovesTheLeftoversOfKilledSavesOfItsTarget)
+{
+    TempDir dir;
+    const std::string target = dir / "Plan.PSG";
+    writeFile(target, "alt");
+    // A save killed while it wrote its temporary file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileReplacement r(target);
+        const auto bytes = pattern(1 << 20);
+        r.write(bytes.data(), bytes.size());
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string killed = tempOf(dir.path(), "Plan.PSG");
+    ASSERT_FALSE(killed.empty());
+    makeOld(dir / killed);
+
+    writeFile(dir / "victim", "fremd");
+    struct Entry {
+        const char* name;
+        enum Kind { File, Link, Folder } kind;
+        bool old;
+        bool goes;   // removed by the next save of Plan.PSG
+    } const entries[] = {
+        {".Plan.PSG.new-a1B2c3", Entry::File, true, true},     // another leftover
+        {".Plan.PSG.new-fresh1", Entry::File, false, false},   // may be a save just begun
+        {".Plan.PSG.new-abc", Entry::File, true, false},       // not the pattern's length
+        {".Plan.PSG.new-ab_d.f", Entry::File, true, false},    // not the pattern's characters
+        {".Plan.PSG.ne-abcdef", Entry::File, true, false},
+        {".Other.PSG.new-abcdef", Entry::File, true, false},   // another target's
+        {"Plan.PSG.new-abcdef", Entry::File, true, false},     // not hidden: not ours
+        {".Plan.PSG.new-link01", Entry::Link, true, false},    // a link is not followed nor taken
+        {".Plan.PSG.new-fold01", Entry::Folder, true, false},
+    };
+    for (const Entry& e : entries) {
+        const std::string path = dir / e.name;
+        if (e.kind == Entry::File)
+            writeFile(path, "x");
+        else if (e.kind == Entry::Link)
+            std::filesystem::create_symlink(dir / "victim", path);
+        else
+            std::filesystem::create_directory(path);
+        if (e.old)
+            makeOld(path);
+    }
+    // A save still running (it holds its file locked), its file unchanged for an hour.
+    FileReplacement running(dir / "Plan.PSG");
+    running.write("laufend", 7);
+    makeOld(running.tempPath());
+
+    writeFileReplacing(target, std::string_view("neu"));
+    EXPECT_EQ(readFile(target), "neu");
+    EXPECT_FALSE(std::filesystem::exists(dir / killed));
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir / e.name)), !e.goes);
+    }
+    EXPECT_EQ(readFile(dir / "victim"), "fremd");
+    ASSERT_TRUE(std::filesystem::exists(running.tempPath()));
+    running.commit();
+    EXPECT_EQ(readFile(target), "laufend");
+
+    // The noexcept form cleans up as well.
+    writeFile(dir / ".Plan.PSG.new-zZ9yY8", "x");
+    makeOld(dir / ".Plan.PSG.new-zZ9yY8");
+    EXPECT_EQ(tryWriteFileReplacing(target, std::string_view("wieder")), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / ".Plan.PSG.new-zZ9yY8"));
 }

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 namespace gfx {
 namespace {
 
@@ -19,6 +24,18 @@ DeviceCaps screenCaps(int w, int h)
     caps.width = caps.physicalWidth = w;
     caps.height = caps.physicalHeight = h;
     return caps;
+}
+
+TEST(QtCanvas, TheApplicationLeavesTheCLibrarysNumbersInTheCLocale)
+{
+    // The application object sets the C locale from the environment (de_AT
+    // in the tests): numbers must stay with "." for printf and strtod.
+    ensureGuiApplication();
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%.2f", 8.25);
+    EXPECT_STREQ(buf, "8.25");
+    EXPECT_EQ(std::strtod("7.5", nullptr), 7.5);
 }
 
 TEST(QtCanvas, PainterOffsetStaysBeneathTheMapping)

@@ -1,6 +1,8 @@
 // For tests: an XML exchange file read back by libxml2 (no network, no
 // entities) and queried by XPath with the prefix p for the planning
-// program's namespace. Header-only; the test program links libxml2.
+// program's namespace; Python's XML parser (expat, not libxml2) reads it
+// too, so that a file both the writer and its reader accept is still
+// checked by an outside one. Header-only; the test program links libxml2.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +10,22 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace msproject::test {
+
+// Whether Python's XML parser reads text as well-formed XML; its complaint
+// goes to the test's error output.
+inline bool wohlgeformtFuerPython(const std::string& text)
+{
+    FILE* p = ::popen("python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.stdin.buffer)'", "w");
+    if (!p)
+        return false;
+    const bool geschrieben = std::fwrite(text.data(), 1, text.size(), p) == text.size();
+    return ::pclose(p) == 0 && geschrieben;
+}
 
 class XmlLesen {
 public:
@@ -19,6 +33,7 @@ public:
         : doc_(xmlReadMemory(text.data(), int(text.size()), "x.xml", nullptr, XML_PARSE_NONET))
     {
         EXPECT_NE(doc_, nullptr) << "not well-formed XML";
+        EXPECT_TRUE(wohlgeformtFuerPython(text)) << "Python's XML parser refuses the file";
         ctx_ = doc_ ? xmlXPathNewContext(doc_) : nullptr;
         if (ctx_)
             xmlXPathRegisterNs(ctx_, BAD_CAST "p", BAD_CAST "http://schemas.microsoft.com/project");

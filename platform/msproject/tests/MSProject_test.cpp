@@ -128,6 +128,37 @@ TEST(MSProject, BadValuesRaise)
     }
 }
 
+TEST(MSProject, NamesWithAnsiBytesOrBrokenUtf8StillGiveWellFormedXml)
+{
+    struct Fall {
+        const char* name;     // as the caller passes it
+        const char* gelesen;  // as the file holds it
+    } const faelle[] = {
+        {"Maßnahme Geländer", "Maßnahme Geländer"},  // well-formed UTF-8 stays
+        {"Gel\xE4nder", "Geländer"},                  // a Windows-1252 byte
+        {"\x80 5", "€ 5"},
+        {"\x81x\x9D", "\uFFFDx\uFFFD"},             // bytes the code page leaves undefined
+        {"a\xC3", "aÃ"},                              // a cut-off character
+        {"\xC0\xAF", "À¯"},                           // an overlong form
+        {"\xED\xA0\x80", "í\u00A0€"},                 // a surrogate
+        {"\xF4\x90\x80\x80", "ô\uFFFD€€"},          // beyond U+10FFFF
+        {"ok\xEF\xBF\xBF", "ok\uFFFD"},               // a non-character
+        {"Tab\tok\x01\x1F", "Tab\tok"},               // controls XML cannot hold
+        {"\xF0\x9F\x98\x80", "\U0001F600"},           // four bytes, well-formed
+    };
+    msproject::Application app;
+    msproject::Project& p = neuesProjekt(app);
+    for (std::size_t i = 0; i < std::size(faelle); ++i)
+        p.addTask(faelle[i].name, static_cast<std::int32_t>(i + 1));
+    Xml x(p.toXml());
+    const auto namen = x.all("//p:Task/p:Name");
+    ASSERT_EQ(namen.size(), std::size(faelle));
+    for (std::size_t i = 0; i < std::size(faelle); ++i) {
+        SCOPED_TRACE(faelle[i].gelesen);
+        EXPECT_EQ(namen[i], faelle[i].gelesen);
+    }
+}
+
 TEST(MSProject, SaveWritesBesideAndLeavesNoFileOnFailure)
 {
     fs::path dir = fs::temp_directory_path() / ("msproject_" + std::to_string(::getpid()));

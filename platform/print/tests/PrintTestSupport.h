@@ -5,6 +5,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/testing/ErrorNumber.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/base/testing/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,10 @@ inline std::pair<double, double> pdfPageSize(const std::string& pdf, int page)
 {
     const std::string v = pdfInfo(pdf, "size", page);
     double w = 0, h = 0;
-    std::sscanf(v.c_str(), "%lf x %lf", &w, &h);
+    const std::size_t used = base::readDecimal(v, w);
+    const std::size_t x = v.find(" x ", used);
+    if (used == 0 || x == std::string::npos || base::readDecimal(std::string_view(v).substr(x + 3), h) == 0)
+        return {0, 0};
     return {w, h};
 }
 

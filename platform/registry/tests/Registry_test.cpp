@@ -410,3 +410,28 @@ TEST_F(Registry, MissingHiveFileIsEmptyButAFileInPlaceOfTheFolderIsAnError)
     ::setenv("CUSTRA_REGISTRY_DIR", notAFolder.c_str(), 1);
     EXPECT_EQ(errorOf([] { (void)keyExists(Hive::CurrentUser, Key); }), 76);
 }
+
+TEST_F(Registry, ALinkOrLeftoverInPlaceOfTheTemporaryFileIsNeverWrittenThrough)
+{
+    setValue(Hive::CurrentUser, Key, "Vorher", Value::string("1"));
+    const std::string tmp = hiveFile(Hive::CurrentUser) + ".tmp";
+    struct Case {
+        const char* what;
+        bool link;
+    } const cases[] = {{"a link to another file", true}, {"a leftover of a killed writer", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string victim = folder_ + "/fremd.txt";
+        writeFile(victim, "fremd");
+        if (c.link)
+            std::filesystem::create_symlink(victim, tmp);
+        else
+            writeFile(tmp, "halb geschrieben");
+        setValue(Hive::CurrentUser, Key, c.what, Value::string("gesetzt"));
+        EXPECT_EQ(readFile(victim), "fremd");
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(tmp)));
+        EXPECT_FALSE(std::filesystem::is_symlink(hiveFile(Hive::CurrentUser)));
+        EXPECT_EQ(getValue(Hive::CurrentUser, Key, c.what)->text(), "gesetzt");
+        EXPECT_EQ(getValue(Hive::CurrentUser, Key, "Vorher")->text(), "1");
+    }
+}

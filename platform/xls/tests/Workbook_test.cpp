@@ -57,6 +57,30 @@ std::vector<RecInfo> records(const Bytes& s) {
 }
 
 // ------------------------------------------------------------ round trips
+TEST(WorkbookFile, BoldFontCarriesTheBoldBitBesideItsWeight) {
+    xls::Workbook book;
+    book.sheets.emplace_back("Fett");
+    const std::uint16_t bold = book.addStyle({"0", true, xls::HAlign::General});
+    book.sheets[0].setNumber(0, 0, 1, bold);
+    const Bytes s = xls::encodeWorkbookStream(book);
+    // FONT body: height 2, option flags 2 (bit 0 bold, bit 1 italic), colour 2, weight 2.
+    int fonts = 0, boldFonts = 0;
+    for (const RecInfo& r : records(s)) {
+        if (r.id != 0x0031) continue;
+        ++fonts;
+        const std::uint16_t flags = u16(s, r.offset + 4 + 2);
+        const std::uint16_t weight = u16(s, r.offset + 4 + 6);
+        SCOPED_TRACE(testing::Message() << "FONT at " << r.offset);
+        EXPECT_TRUE(weight == 400 || weight == 700) << weight;
+        EXPECT_EQ(flags & 0x0001, weight == 700 ? 1 : 0);
+        EXPECT_EQ(flags & 0xFFFE, 0);
+        boldFonts += weight == 700;
+    }
+    EXPECT_GE(fonts, 5);
+    EXPECT_GE(boldFonts, 1);
+    xls::WorkbookReader reader(s, "fett.xls");
+    EXPECT_TRUE(reader.styles()[reader.readSheet(0).find(0, 0)->style].bold);
+}
 
 xls::Workbook sampleBook(bool date1904) {
     xls::Workbook book;

@@ -16,6 +16,7 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
+#include "platform/base/testing/Decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ inline PdfSeiten pdfLesen(const std::string& pdf)
     while (std::getline(in, line)) {
         if (std::regex_search(line, m, page)) {
             ++seite;
-            s.groesse.push_back({std::stod(m[1]), std::stod(m[2])});
+            s.groesse.push_back({base::test::decimalOf(m[1]), base::test::decimalOf(m[2])});
         } else if (std::regex_search(line, m, word)) {
             std::string t = m[4];
             // pdftotext escapes the XML specials.
@@ -76,7 +77,7 @@ inline PdfSeiten pdfLesen(const std::string& pdf)
                 for (auto p = t.find(a); p != std::string::npos; p = t.find(a))
                     t.replace(p, a.size(), b);
             }
-            s.woerter.push_back({seite, std::stod(m[1]), std::stod(m[2]), t, std::stod(m[3])});
+            s.woerter.push_back({seite, base::test::decimalOf(m[1]), base::test::decimalOf(m[2]), t, base::test::decimalOf(m[3])});
         }
     }
     return s;
