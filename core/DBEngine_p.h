@@ -235,6 +235,20 @@ extern std::function<void(int64_t)> moveChunkObserver;
 // The on-disk sort may use its key index (true by default); false makes it
 // sort pass by pass, the reference that the index must agree with.
 extern bool sortMitIndex;
+// The memory the sort's key index (and, where it fits too, a mapping of the
+// records) may take: half of what the machine has free, at least 96 MiB,
+// never more than is free; 96 MiB when free is 0 (unknown).
+uint64_t sortSpeicherBudget(uint64_t frei);
+// The budget for this machine now (MemAvailable of /proc/meminfo), or
+// sortBudgetBytes where a test set it.
+uint64_t sortSpeicherBudget();
+// The machine's free memory in bytes (MemAvailable); 0 when unknown.
+uint64_t freierSpeicher();
+// A fixed budget instead of the machine's (0 by default: the machine's).
+extern std::size_t sortBudgetBytes;
+// Called with the size before the sort allocates its key index; a test
+// throws std::bad_alloc there to show the fallback. Empty by default.
+extern std::function<void(std::size_t)> vorSortSpeicher;
 // The bytes of one window of the on-disk sort (16 MiB; a test makes it
 // small so that a sort makes many writes).
 extern std::size_t sortFensterBytes;

@@ -24,7 +24,13 @@
 #include <cmath>
 #include <filesystem>
 #include <list>
+#include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -776,23 +782,27 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
 
 // ---- DB_ShellSort ------------------------------------------------------------
 //
-// The sort is the Shell sort of the runtime helpers: for gap = last \ 2,
-// last \ 4 ... 1, passes of compare-and-swap of records i and i + gap,
-// repeated until a pass swaps nothing. Records of different residues modulo
-// the gap never meet, and repeated bubble passes leave each residue class
-// sorted, equal keys in their order (a swap needs keys strictly out of
-// order). So each gap's passes amount to a stable sort of every residue
-// class, which the on-disk sort computes on an index of the keys when that
-// index fits kIndexBudget, and applies to the file in bounded windows; a
-// file whose keys do not fit is sorted pass by pass through windows. Both
-// give the same order of records, equal keys included.
+// The order is the one the runtime helpers' Shell sort gives for distinct
+// keys: ascending (or descending) by the key part, compared by character
+// code. Records with equal keys keep their order in the file (the sort is
+// stable). The sort computes the order on an index of the keys (a 64-bit
+// prefix of each key in code-point rank, its record number as the last
+// tie-break), sorted by several threads where the file is large, and then
+// writes the records in that order. The index and, where it fits, a
+// read-only mapping of the records stay within a memory budget that
+// follows the memory the machine has free (sortSpeicherBudget). When even
+// the index does not fit, or its memory cannot be had, the records are
+// sorted pass by pass through bounded windows (the Shell sort itself).
 //
 // Every sort builds the sorted records in a copy beside the file
-// (<file>.sort~), writes a trailer that marks the copy complete, and only
-// then writes the copy over the file and removes it. A process that dies
-// before the trailer leaves the file as it was; one that dies after it
-// leaves a complete copy, which the next DB_Open or DB_ShellSort of the file
-// writes over it (unterbrocheneSortierungAbschliessen).
+// (<file>.sort~), written front to back, then a trailer with a checksum
+// that marks the copy complete, and only then writes the copy over the file
+// (sequentially) and removes it. A process that dies before the trailer
+// leaves the file as it was; one that dies after it leaves a complete copy,
+// which the next DB_Open or DB_ShellSort of the file writes over it
+// (unterbrocheneSortierungAbschliessen). A copy is trusted only when it is
+// whole: owned by the file's owner, its trailer and checksum sound, a whole
+// number of records that lie inside the file behind its header block.
 
 namespace {
 
@@ -805,33 +815,128 @@ void sortSchritt(F&& f)
         throw SortAbbruch{};
 }
 
-// Copies laenge bytes from one handle to another, window by window; each
-// read and each write runs through schritt.
+// Copies laenge bytes from one handle to another, window by window, inside
+// the kernel where the file system can (copy_file_range), else by reads and
+// writes; each window runs through schritt.
 template <class S>
 void kopiereBereich(const files::FileHandle& von, uint64_t vonOffset, files::FileHandle& nach, uint64_t nachOffset,
                     uint64_t laenge, S&& schritt)
 {
     const std::size_t fenster = std::max<std::size_t>(1, dbengine::sortFensterBytes);
     std::vector<char> buffer;
+    bool imKern = true;
     for (uint64_t erledigt = 0; erledigt < laenge;) {
         auto n = static_cast<std::size_t>(std::min<uint64_t>(fenster, laenge - erledigt));
-        buffer.resize(n);
-        schritt([&] { dbengine::leseBytes(von, vonOffset + erledigt, buffer.data(), n); });
-        schritt([&] { dbengine::schreibeBytes(nach, nachOffset + erledigt, buffer.data(), n); });
+        schritt([&] {
+            std::size_t kopiert = 0;
+            if (imKern) {
+                if (dbengine::vorDemSchreiben)
+                    dbengine::vorDemSchreiben();
+                auto in = static_cast<loff_t>(vonOffset + erledigt), out = static_cast<loff_t>(nachOffset + erledigt);
+                while (kopiert < n) {
+                    ssize_t r = ::copy_file_range(von.nativeHandle(), &in, nach.nativeHandle(), &out, n - kopiert, 0);
+                    if (r < 0 && errno == EINTR)
+                        continue;
+                    if (r < 0 && errno == ENOSPC)
+                        throw base::RuntimeError(61, {}, "Put " + nach.path());
+                    if (r <= 0) {
+                        // Not offered here (another file system, an old kernel)
+                        // or the end of the source: the rest by reads.
+                        imKern = false;
+                        break;
+                    }
+                    kopiert += std::size_t(r);
+                }
+            }
+            if (kopiert < n) {
+                buffer.resize(n - kopiert);
+                dbengine::leseBytes(von, vonOffset + erledigt + kopiert, buffer.data(), buffer.size());
+                dbengine::schreibeBytes(nach, nachOffset + erledigt + kopiert, buffer.data(), buffer.size());
+            }
+        });
         erledigt += n;
     }
 }
 
-// The trailer behind the records of a complete sort copy: a mark, where the
-// records belong in the file (byte offset and length) and the file's length
-// when it was sorted; integers little-endian.
-constexpr char kKopieKennung[8] = {'D', 'B', 'S', 'O', 'R', 'T', '1', '\0'};
-constexpr std::size_t kKopieSchlussLaenge = 32;
+// A checksum of a stream of bytes, fed in pieces of any size: four 64-bit
+// lanes over blocks of 32 bytes (multiply, rotate), the tail and the length
+// folded in at the end. The same bytes give the same value however they
+// were cut.
+class Pruefsumme {
+public:
+    void add(const char* p, std::size_t n)
+    {
+        gesamt_ += n;
+        if (restN_ > 0) {
+            std::size_t take = std::min(n, sizeof rest_ - restN_);
+            std::memcpy(rest_ + restN_, p, take);
+            restN_ += take;
+            p += take;
+            n -= take;
+            if (restN_ < sizeof rest_)
+                return;
+            block(rest_);
+            restN_ = 0;
+        }
+        for (; n >= 32; p += 32, n -= 32)
+            block(p);
+        std::memcpy(rest_, p, n);
+        restN_ = n;
+    }
+    uint64_t wert() const
+    {
+        uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
+        for (uint64_t v : v_)
+            h = (h ^ runde(0, v)) * kP1 + kP4;
+        h += gesamt_;
+        for (std::size_t i = 0; i < restN_; ++i)
+            h = rotl(h ^ (static_cast<unsigned char>(rest_[i]) * kP5), 11) * kP1;
+        h ^= h >> 33;
+        h *= kP2;
+        h ^= h >> 29;
+        h *= kP3;
+        return h ^ (h >> 32);
+    }
+
+private:
+    static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
+                              kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
+    static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static uint64_t runde(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
+    void block(const char* p)
+    {
+        for (int i = 0; i < 4; ++i) {
+            uint64_t w = 0;
+            for (int j = 7; j >= 0; --j)
+                w = (w << 8) | static_cast<unsigned char>(p[8 * i + j]);
+            v_[i] = runde(v_[i], w);
+        }
+    }
+    uint64_t v_[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+    char rest_[32] = {};
+    std::size_t restN_ = 0;
+    uint64_t gesamt_ = 0;
+};
+
+// The trailer behind the records of a complete sort copy; integers
+// little-endian:
+//   offset  size  meaning
+//    0       8    mark "DBSORT2\0"
+//    8       8    byte offset of the records in the file
+//   16       8    length of the records (the copy's bytes before the trailer)
+//   24       8    the file's length when it was sorted
+//   32       4    record length
+//   36       4    zero
+//   40       8    checksum of the records followed by bytes 0..39 above
+constexpr char kKopieKennung[8] = {'D', 'B', 'S', 'O', 'R', 'T', '2', '\0'};
+constexpr std::size_t kKopieSchlussLaenge = 48;
 
 struct KopieSchluss {
     uint64_t offset = 0;
     uint64_t laenge = 0;
     uint64_t dateiLaenge = 0;
+    uint32_t satzLaenge = 0;
+    uint64_t pruefsumme = 0;
 };
 
 void putU64(char* p, uint64_t v)
@@ -848,17 +953,22 @@ uint64_t getU64(const char* p)
     return v;
 }
 
-std::array<char, kKopieSchlussLaenge> schlussBytes(const KopieSchluss& k)
+// The trailer's bytes; satz: the checksum of the records alone, which the
+// trailer's fields are folded into.
+std::array<char, kKopieSchlussLaenge> schlussBytes(const KopieSchluss& k, Pruefsumme satz)
 {
     std::array<char, kKopieSchlussLaenge> b{};
     std::memcpy(b.data(), kKopieKennung, sizeof kKopieKennung);
     putU64(b.data() + 8, k.offset);
     putU64(b.data() + 16, k.laenge);
     putU64(b.data() + 24, k.dateiLaenge);
+    dbengine::putI32(b.data() + 32, static_cast<int32_t>(k.satzLaenge));
+    satz.add(b.data(), 40);
+    putU64(b.data() + 40, satz.wert());
     return b;
 }
 
-// False when the copy has no complete trailer.
+// False when the copy has no trailer of this kind at its end.
 bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
 {
     const uint64_t groesse = kopie.length();
@@ -871,7 +981,9 @@ bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
     k.offset = getU64(b.data() + 8);
     k.laenge = getU64(b.data() + 16);
     k.dateiLaenge = getU64(b.data() + 24);
-    return k.laenge == groesse - kKopieSchlussLaenge;
+    k.satzLaenge = static_cast<uint32_t>(dbengine::getI32(b.data() + 32));
+    k.pruefsumme = getU64(b.data() + 40);
+    return k.laenge == groesse - kKopieSchlussLaenge && dbengine::getI32(b.data() + 36) == 0;
 }
 
 std::string kopiePfad(const std::string& fileName) { return fileName + ".sort~"; }
@@ -909,15 +1021,36 @@ struct SortKopie {
     }
 };
 
-// Marks the copy complete, writes it over records of the file from byte
-// basis on and removes it.
-void sortAbschliessen(SortKopie& kopie, files::FileHandle& file, uint64_t basis, uint64_t laenge)
+// The checksum of laenge bytes of a handle from offset on, read window by
+// window through schritt.
+template <class S>
+Pruefsumme pruefsummeVon(const files::FileHandle& h, uint64_t offset, uint64_t laenge, S&& schritt)
+{
+    Pruefsumme p;
+    const std::size_t fenster = std::max<std::size_t>(1, dbengine::sortFensterBytes);
+    std::vector<char> buffer;
+    for (uint64_t erledigt = 0; erledigt < laenge;) {
+        auto n = static_cast<std::size_t>(std::min<uint64_t>(fenster, laenge - erledigt));
+        buffer.resize(n);
+        schritt([&] { dbengine::leseBytes(h, offset + erledigt, buffer.data(), n); });
+        p.add(buffer.data(), n);
+        erledigt += n;
+    }
+    return p;
+}
+
+// Marks the copy complete (satz: the checksum of its records), writes it
+// over the records of the file from byte basis on, front to back, and
+// removes it.
+void sortAbschliessen(SortKopie& kopie, files::FileHandle& file, uint64_t basis, uint64_t laenge, int64_t L,
+                      const Pruefsumme& satz)
 {
     KopieSchluss k;
     k.offset = basis;
     k.laenge = laenge;
+    k.satzLaenge = static_cast<uint32_t>(L);
     sortSchritt([&] { k.dateiLaenge = file.length(); });
-    const std::array<char, kKopieSchlussLaenge> b = schlussBytes(k);
+    const std::array<char, kKopieSchlussLaenge> b = schlussBytes(k, satz);
     sortSchritt([&] { dbengine::schreibeBytes(kopie.h, laenge, b.data(), b.size()); });
     kopie.vollstaendig = true;
     kopiereBereich(kopie.h, 0, file, basis, laenge, [](auto&& f) { sortSchritt(f); });
@@ -1076,18 +1209,6 @@ void shellSort(SatzSpeicher& s, int64_t L, int32_t first, int32_t last, int32_t 
     StatusBar_Handler(3, 0, 0, {});
 }
 
-// Memory the on-disk sort may use for its key index and windows.
-constexpr std::size_t kIndexBudget = std::size_t(96) << 20;
-
-// The keys of records first..last, each as bytes whose order is the order of
-// the characters' code points (so that plain byte comparison decides),
-// read through windows of the file.
-struct SchluesselIndex {
-    std::vector<unsigned char> bytes;  // key k at offsets[k], length lengths[k]
-    std::vector<uint32_t> offsets;
-    std::vector<uint16_t> lengths;
-};
-
 std::array<unsigned char, 256> rangTabelle()
 {
     // The rank of byte i is the number of bytes that compare below it.
@@ -1105,119 +1226,353 @@ std::array<unsigned char, 256> rangTabelle()
     return rank;
 }
 
-int vergleicheIndex(const SchluesselIndex& x, uint32_t a, uint32_t b)
+// The header block of a record file (bytes before its first data record)
+// when the file begins with a header of its kind: the first data record it
+// names is the kind's and its record length is sound. 0 for files without
+// one (a plain file of records, an unknown kind).
+uint64_t kopfBlock(const files::FileHandle& datei, const std::string& fileName)
 {
-    std::size_t na = x.lengths[a], nb = x.lengths[b];
-    int c = std::memcmp(x.bytes.data() + x.offsets[a], x.bytes.data() + x.offsets[b], std::min(na, nb));
-    if (c != 0)
-        return c;
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    DBDateiArt art;
+    if (!DB_DateiArtVon(fileName, art))
+        return 0;
+    char kopf[DBKopfSatzLaenge] = {};
+    if (datei.readAt(0, kopf, sizeof kopf) != sizeof kopf)
+        return 0;
+    const int32_t F = dbengine::getI32(kopf + 4);
+    const int16_t L = dbengine::getI16(kopf + 10);
+    if (F != art.ErsterSatz || F < 2 || L < int16_t(DBKopfSatzLaenge))
+        return 0;
+    return uint64_t(F - 1) * uint64_t(L);
 }
 
-// Sorts on disk through the key index, writing records first..last of file
-// in their new order to the start of kopie; false when the index would not
-// fit the budget (the caller then sorts pass by pass).
-bool indexSort(files::FileHandle& file, files::FileHandle& kopie, int64_t L, int32_t first, int32_t last,
-               int32_t keyStart, int16_t keyLength, int16_t direction, char trim, const std::string& kommentar)
+// One entry of the key index: the first 8 bytes of the key in code-point
+// rank (big-endian, zero-padded), the record's index in the range and the
+// key's length. Bytes 9 on of longer keys lie in SortIndex::rest.
+struct IndexEintrag {
+    uint64_t prefix;
+    uint32_t satz;
+    uint32_t laenge;
+};
+
+struct SortIndex {
+    IndexEintrag* e = nullptr;      // n entries
+    const unsigned char* rest = nullptr;  // bytes 9.. of key k at k * restBreite
+    std::size_t restBreite = 0;
+    bool absteigend = false;
+
+    // True when a comes before b: by key (descending when asked), then by
+    // place in the file, so that equal keys keep their order.
+    bool vor(const IndexEintrag& a, const IndexEintrag& b) const
+    {
+        int c = 0;
+        if (a.prefix != b.prefix) {
+            c = a.prefix < b.prefix ? -1 : 1;
+        } else {
+            std::size_t na = a.laenge, nb = b.laenge;
+            std::size_t m = std::min(na, nb);
+            if (m > 8)
+                c = std::memcmp(rest + std::size_t(a.satz) * restBreite, rest + std::size_t(b.satz) * restBreite, m - 8);
+            if (c == 0 && na != nb)
+                c = na < nb ? -1 : 1;
+        }
+        if (c != 0)
+            return absteigend ? c > 0 : c < 0;
+        return a.satz < b.satz;
+    }
+};
+
+// What the key extraction reads: records lo..hi - 1 of the range, from
+// bytes in memory (a window, or the mapping of the whole range).
+struct SchluesselAuszug {
+    const char* daten;       // record lo's first byte
+    std::size_t lo, hi;
+    int64_t L;
+    int32_t keyStart;
+    int16_t keyLength;
+    char trim;
+    const unsigned char* rang;
+    IndexEintrag* e;
+    unsigned char* rest;
+    std::size_t restBreite;
+};
+
+void schluesselAuszug(void* context)
 {
+    const SchluesselAuszug& a = *static_cast<SchluesselAuszug*>(context);
+    for (std::size_t k = a.lo; k < a.hi; ++k) {
+        Schluessel s = schluesselVon(a.daten + (k - a.lo) * std::size_t(a.L), a.L, a.keyStart, a.keyLength, a.trim);
+        uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < s.n ? a.rang[static_cast<unsigned char>(s.p[i])] : 0u);
+        for (std::size_t i = 8; i < s.n; ++i)
+            a.rest[k * a.restBreite + (i - 8)] = a.rang[static_cast<unsigned char>(s.p[i])];
+        a.e[k] = IndexEintrag{prefix, uint32_t(k), uint32_t(s.n)};
+    }
+}
+
+// What the gathering copies: the records of out positions p0..p0 + count - 1
+// from the mapped range into out.
+struct Sammeln {
+    const char* daten;
+    const IndexEintrag* e;
+    std::size_t p0, count;
+    int64_t L;
+    char* out;
+};
+
+void sammeln(void* context)
+{
+    const Sammeln& s = *static_cast<Sammeln*>(context);
+    const std::size_t L = std::size_t(s.L);
+    for (std::size_t k = 0; k < s.count; ++k)
+        std::memcpy(s.out + k * L, s.daten + std::size_t(s.e[s.p0 + k].satz) * L, L);
+}
+
+// A read-only mapping of a byte range of a file; empty when the system
+// refuses it.
+struct Abbildung {
+    void* basis = nullptr;
+    std::size_t laenge = 0;
+    const char* daten = nullptr;  // the range's first byte
+    Abbildung(const files::FileHandle& h, uint64_t offset, uint64_t n)
+    {
+        const uint64_t seite = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t anfang = offset - offset % seite;
+        laenge = std::size_t(n + (offset - anfang));
+        void* m = ::mmap(nullptr, laenge, PROT_READ, MAP_SHARED | MAP_POPULATE, h.nativeHandle(), off_t(anfang));
+        if (m == MAP_FAILED)
+            return;
+        basis = m;
+        daten = static_cast<const char*>(m) + (offset - anfang);
+    }
+    ~Abbildung()
+    {
+        if (basis)
+            ::munmap(basis, laenge);
+    }
+    Abbildung(const Abbildung&) = delete;
+    Abbildung& operator=(const Abbildung&) = delete;
+};
+
+// Runs f(0) .. f(teile - 1), each on a thread of its own when there are
+// several.
+template <class F>
+void parallel(std::size_t teile, F&& f)
+{
+    if (teile <= 1) {
+        f(0);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(teile - 1);
+    for (std::size_t t = 1; t < teile; ++t)
+        threads.emplace_back([&f, t] { f(t); });
+    f(0);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Sorts the index entries [0, n) with several threads where there are many:
+// each thread sorts a slice, then slices are merged pairwise. The order is
+// total (the record index decides last), so the result does not depend on
+// how the work was cut.
+void sortiereIndex(IndexEintrag* e, IndexEintrag* puffer, std::size_t n, const SortIndex& x)
+{
+    auto vor = [&x](const IndexEintrag& a, const IndexEintrag& b) { return x.vor(a, b); };
+    std::size_t teile = 1;
+    if (n >= (std::size_t(1) << 16))
+        teile = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::size_t> grenzen;
+    for (std::size_t t = 0; t <= teile; ++t)
+        grenzen.push_back(n * t / teile);
+    parallel(teile, [&](std::size_t t) { std::sort(e + grenzen[t], e + grenzen[t + 1], vor); });
+    IndexEintrag* von = e;
+    IndexEintrag* nach = puffer;
+    while (grenzen.size() > 2) {
+        std::vector<std::size_t> neu;
+        const std::size_t paare = (grenzen.size() - 1) / 2;
+        parallel(paare, [&](std::size_t p) {
+            std::size_t a = grenzen[2 * p], m = grenzen[2 * p + 1], b = grenzen[2 * p + 2];
+            std::merge(von + a, von + m, von + m, von + b, nach + a, vor);
+        });
+        for (std::size_t p = 0; p < paare; ++p)
+            neu.push_back(grenzen[2 * p]);
+        if ((grenzen.size() - 1) % 2 == 1) {
+            // An odd slice out moves across unchanged.
+            std::size_t a = grenzen[grenzen.size() - 2], b = grenzen.back();
+            std::copy(von + a, von + b, nach + a);
+            neu.push_back(a);
+        }
+        neu.push_back(n);
+        grenzen = std::move(neu);
+        std::swap(von, nach);
+    }
+    if (von != e)
+        std::copy(von, von + n, e);
+}
+
+// Sorts records first..last of file through the key index into kopie,
+// written front to back; satz receives the checksum of what was written.
+// False when the index does not fit the memory budget, or its memory
+// cannot be had (the caller then sorts pass by pass).
+bool indexSort(files::FileHandle& file, files::FileHandle& kopie, int64_t L, int32_t first, int32_t last,
+               int32_t keyStart, int16_t keyLength, int16_t direction, char trim, const std::string& kommentar,
+               Pruefsumme& satz)
+{
+    if (!dbengine::sortMitIndex)
+        return false;
     const std::size_t fensterBytes = std::max<std::size_t>(1, dbengine::sortFensterBytes);
     const std::size_t n = std::size_t(last - first + 1);
-    const std::size_t keyMax = std::size_t(std::max<int64_t>(0, std::min<int64_t>(keyLength, L)));
+    const uint64_t basis = uint64_t(first - 1) * uint64_t(L);
+    const uint64_t laenge = uint64_t(n) * uint64_t(L);
+    const int64_t keyAnfang = std::max<int64_t>(keyStart, 1) - 1;
+    const std::size_t keyMax =
+        keyAnfang >= L ? 0 : std::size_t(std::max<int64_t>(0, std::min<int64_t>(keyLength, L - keyAnfang)));
+    const std::size_t restBreite = keyMax > 8 ? keyMax - 8 : 0;
     const std::size_t perWindow = std::max<std::size_t>(1, fensterBytes / std::size_t(L));
-    if (!dbengine::sortMitIndex || n * (keyMax + 4 + 4 + 2 + 4) + 3 * fensterBytes > kIndexBudget)
+    const std::size_t fenster = perWindow * std::size_t(L);
+    // The index, its merge buffer, the key tails and the targets of the
+    // windowed write.
+    const uint64_t indexBytes = uint64_t(n) * (2 * sizeof(IndexEintrag) + restBreite + sizeof(uint32_t));
+    const uint64_t budget = dbengine::sortSpeicherBudget();
+    if (indexBytes + 3 * uint64_t(fenster) > budget)
         return false;
+    const bool abgebildet = indexBytes + laenge + fenster <= budget;
 
-    // 1. The keys, read window by window.
-    const std::array<unsigned char, 256> rank = rangTabelle();
-    SchluesselIndex x;
-    x.bytes.reserve(n * keyMax);
-    x.offsets.resize(n);
-    x.lengths.resize(n);
-    std::vector<char> window;
-    for (std::size_t start = 0; start < n; start += perWindow) {
-        std::size_t count = std::min(perWindow, n - start);
-        window.resize(count * std::size_t(L));
-        sortSchritt([&] {
-            dbengine::leseBytes(file, uint64_t(first - 1 + int64_t(start)) * uint64_t(L), window.data(), window.size());
-        });
-        for (std::size_t k = 0; k < count; ++k) {
-            Schluessel s = schluesselVon(window.data() + k * std::size_t(L), L, keyStart, keyLength, trim);
-            x.offsets[start + k] = uint32_t(x.bytes.size());
-            x.lengths[start + k] = uint16_t(s.n);
-            for (std::size_t i = 0; i < s.n; ++i)
-                x.bytes.push_back(rank[static_cast<unsigned char>(s.p[i])]);
-        }
+    std::unique_ptr<IndexEintrag[]> eintraege, puffer;
+    std::unique_ptr<unsigned char[]> rest;
+    std::vector<char> window, out;
+    try {
+        if (dbengine::vorSortSpeicher)
+            dbengine::vorSortSpeicher(std::size_t(indexBytes));
+        eintraege.reset(new IndexEintrag[n]);
+        puffer.reset(new IndexEintrag[n]);
+        if (restBreite)
+            rest.reset(new unsigned char[n * restBreite]);
+        out.resize(fenster);
+    } catch (const std::bad_alloc&) {
+        return false;  // the pass-by-pass sort needs no index
     }
+    std::unique_ptr<Abbildung> abbild;
+    if (abgebildet) {
+        abbild = std::make_unique<Abbildung>(file, basis, laenge);
+        if (!abbild->daten)
+            abbild.reset();  // the windowed reads do the same work
+    }
+    auto sigbus = [&] { return base::RuntimeError(57, {}, "DB_ShellSort " + file.path()); };
 
-    // 2. The Shell sort's order: per gap, a stable sort of every residue class.
-    std::vector<uint32_t> perm(n);  // perm[position] = original record index
-    for (std::size_t i = 0; i < n; ++i)
-        perm[i] = uint32_t(i);
     int32_t steps = last > 0 ? roundHalfEven(std::log2(double(last))) : 0;
     StatusBar_Handler(1, 1, steps, kommentar);
-    auto before = [&](uint32_t a, uint32_t b) {
-        int c = vergleicheIndex(x, a, b);
-        return direction < 0 ? c > 0 : c < 0;
-    };
-    std::vector<uint32_t> klasse;
-    int32_t gap = last / 2;
-    int32_t pass = 0;
-    while (gap >= 1) {
-        ++pass;
-        StatusBar_Handler(2, pass, 0, {});
-        // Positions first..last; only pairs inside first..last are compared.
-        for (int64_t r = 0; r < gap && r < int64_t(n); ++r) {
-            klasse.clear();
-            for (int64_t p = r; p < int64_t(n); p += gap)
-                klasse.push_back(perm[std::size_t(p)]);
-            if (klasse.size() < 2)
-                continue;
-            std::stable_sort(klasse.begin(), klasse.end(), before);
-            std::size_t k = 0;
-            for (int64_t p = r; p < int64_t(n); p += gap)
-                perm[std::size_t(p)] = klasse[k++];
-        }
-        gap /= 2;
-    }
-    x = SchluesselIndex{};  // the keys are no longer needed
+    const std::array<unsigned char, 256> rang = rangTabelle();
+    SchluesselAuszug auszug{nullptr, 0, 0, L, keyStart, keyLength, trim, rang.data(), eintraege.get(), rest.get(),
+                            restBreite};
 
-    // 3. The records in their new order into the copy, one output window at
-    // a time, each filled by one scan of the file through a window.
-    std::vector<uint32_t> ziel(n);  // ziel[original index] = new position
-    for (std::size_t p = 0; p < n; ++p)
-        ziel[perm[p]] = uint32_t(p);
-    perm.clear();
-    perm.shrink_to_fit();
-    const std::size_t perOut = std::max<std::size_t>(1, (2 * fensterBytes) / std::size_t(L));
-    std::vector<char> out;
-    for (std::size_t outStart = 0; outStart < n; outStart += perOut) {
-        std::size_t outCount = std::min(perOut, n - outStart);
-        out.assign(outCount * std::size_t(L), '\0');
+    // 1. The keys, from the mapping or window by window.
+    if (abbild) {
+        auszug.daten = abbild->daten;
+        auszug.lo = 0;
+        auszug.hi = n;
+        sortSchritt([&] {
+            if (!dbengine::geschuetzt(schluesselAuszug, &auszug))
+                throw sigbus();  // the file was cut under the mapping
+        });
+    } else {
         for (std::size_t start = 0; start < n; start += perWindow) {
             std::size_t count = std::min(perWindow, n - start);
-            bool needed = false;
-            for (std::size_t k = 0; k < count && !needed; ++k)
-                needed = ziel[start + k] >= outStart && ziel[start + k] < outStart + outCount;
-            if (!needed)
-                continue;
             window.resize(count * std::size_t(L));
-            sortSchritt([&] {
-                dbengine::leseBytes(file, uint64_t(first - 1 + int64_t(start)) * uint64_t(L), window.data(),
-                                    window.size());
-            });
-            for (std::size_t k = 0; k < count; ++k) {
-                uint32_t z = ziel[start + k];
-                if (z >= outStart && z < outStart + outCount)
-                    std::memcpy(out.data() + (z - outStart) * std::size_t(L), window.data() + k * std::size_t(L),
-                                std::size_t(L));
-            }
+            sortSchritt([&] { dbengine::leseBytes(file, basis + uint64_t(start) * uint64_t(L), window.data(), window.size()); });
+            auszug.daten = window.data();
+            auszug.lo = start;
+            auszug.hi = start + count;
+            schluesselAuszug(&auszug);
         }
-        sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(outStart) * uint64_t(L), out.data(), out.size()); });
+    }
+
+    // 2. The order.
+    SortIndex x;
+    x.e = eintraege.get();
+    x.rest = rest.get();
+    x.restBreite = restBreite;
+    x.absteigend = direction < 0;
+    sortiereIndex(eintraege.get(), puffer.get(), n, x);
+    puffer.reset();
+    rest.reset();
+
+    // 3. The records in their new order into the copy, front to back.
+    if (abbild) {
+        for (std::size_t p0 = 0; p0 < n; p0 += perWindow) {
+            std::size_t count = std::min(perWindow, n - p0);
+            Sammeln s{abbild->daten, eintraege.get(), p0, count, L, out.data()};
+            sortSchritt([&] {
+                if (!dbengine::geschuetzt(sammeln, &s))
+                    throw sigbus();
+            });
+            const std::size_t bytes = count * std::size_t(L);
+            satz.add(out.data(), bytes);
+            sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(p0) * uint64_t(L), out.data(), bytes); });
+        }
+    } else {
+        // Each output window is filled by one scan of the file through a
+        // window (only windows that hold one of its records are read).
+        std::vector<uint32_t> ziel(n);  // ziel[record index] = new position
+        for (std::size_t p = 0; p < n; ++p)
+            ziel[eintraege[p].satz] = uint32_t(p);
+        eintraege.reset();
+        const std::size_t perOut = perWindow;
+        for (std::size_t outStart = 0; outStart < n; outStart += perOut) {
+            std::size_t outCount = std::min(perOut, n - outStart);
+            for (std::size_t start = 0; start < n; start += perWindow) {
+                std::size_t count = std::min(perWindow, n - start);
+                bool needed = false;
+                for (std::size_t k = 0; k < count && !needed; ++k)
+                    needed = ziel[start + k] >= outStart && ziel[start + k] < outStart + outCount;
+                if (!needed)
+                    continue;
+                window.resize(count * std::size_t(L));
+                sortSchritt([&] {
+                    dbengine::leseBytes(file, basis + uint64_t(start) * uint64_t(L), window.data(), window.size());
+                });
+                for (std::size_t k = 0; k < count; ++k) {
+                    uint32_t z = ziel[start + k];
+                    if (z >= outStart && z < outStart + outCount)
+                        std::memcpy(out.data() + (z - outStart) * std::size_t(L), window.data() + k * std::size_t(L),
+                                    std::size_t(L));
+                }
+            }
+            const std::size_t bytes = outCount * std::size_t(L);
+            satz.add(out.data(), bytes);
+            sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(outStart) * uint64_t(L), out.data(), bytes); });
+        }
     }
     if (steps > 0)
         StatusBar_Handler(2, steps, 0, {});
     StatusBar_Handler(3, 0, 0, {});
     return true;
+}
+
+// True when the copy beside fileName is whole and its own: owned by the
+// file's owner, a trailer of this kind with its checksum, a whole number of
+// records that lie inside the file (checked without overflow) behind its
+// header block, taken of a file of the length it has now.
+bool kopieGanz(const files::FileHandle& datei, const files::FileHandle& kopie, const std::string& fileName,
+               KopieSchluss& k)
+{
+    struct stat a {}, b {};
+    if (::fstat(datei.nativeHandle(), &a) != 0 || ::fstat(kopie.nativeHandle(), &b) != 0 || a.st_uid != b.st_uid)
+        return false;
+    if (!leseSchluss(kopie, k))
+        return false;
+    const uint64_t L = k.satzLaenge;
+    if (L < 1 || L > 32767 || k.laenge == 0 || k.laenge % L != 0 || k.offset % L != 0)
+        return false;
+    const uint64_t dateiLaenge = datei.length();
+    if (k.dateiLaenge != dateiLaenge || k.laenge > dateiLaenge || k.offset > dateiLaenge - k.laenge)
+        return false;
+    if (k.offset < kopfBlock(datei, fileName))
+        return false;
+    const std::array<char, kKopieSchlussLaenge> soll =
+        schlussBytes(k, pruefsummeVon(kopie, 0, k.laenge, [](auto&& f) { f(); }));
+    return getU64(soll.data() + 40) == k.pruefsumme;
 }
 
 } // namespace
@@ -1262,31 +1617,39 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
         return;
     }
     try {
+        // The header and the header block of a record file are not records:
+        // sorting them in would destroy the file's header.
+        uint64_t kopf = 0;
+        sortSchritt([&] { kopf = kopfBlock(file, fileName); });
+        if (uint64_t(firstRecord - 1) * uint64_t(L) < kopf) {
+            firstRecord = static_cast<int32_t>((kopf + uint64_t(L) - 1) / uint64_t(L)) + 1;
+            if (lastRecord < firstRecord) {
+                lastRecord = firstRecord;
+                file.close();
+                return;  // no record behind the header block
+            }
+        }
         const uint64_t basis = uint64_t(firstRecord - 1) * uint64_t(L);
         const uint64_t laenge = uint64_t(lastRecord - firstRecord + 1) * uint64_t(L);
         auto schritt = [](auto&& f) { sortSchritt(f); };
         SortKopie kopie;
         sortSchritt([&] { kopie.anlegen(fileName); });
-        if (size < 1048576) {
+        const bool klein = size < 1048576;
+        const std::string kommentar = klein ? Engine_ResS(15860) : Engine_ResS(15860) + "...";
+        Pruefsumme satz;
+        if (!indexSort(file, kopie.h, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar,
+                       satz)) {
+            // Pass by pass in the copy: all records of a small file in one
+            // window, else two windows in use at a time (records i and i + gap).
             kopiereBereich(file, basis, kopie.h, 0, laenge, schritt);
-            SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, std::size_t(lastRecord - firstRecord + 1), 1);
-            shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, Engine_ResS(15860));
+            const std::size_t n = std::size_t(lastRecord - firstRecord + 1);
+            std::size_t perPage = klein ? n : std::max<std::size_t>(1, dbengine::sortFensterBytes / std::size_t(L));
+            SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, perPage, klein ? 1 : 4);
+            shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar);
             s.alleSchreiben();
-        } else {
-            const std::string kommentar = Engine_ResS(15860) + "...";
-            if (!indexSort(file, kopie.h, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim,
-                           kommentar)) {
-                // Pass by pass in the copy; two windows are in use at a
-                // time (records i and i + gap).
-                kopiereBereich(file, basis, kopie.h, 0, laenge, schritt);
-                std::size_t perPage = std::max<std::size_t>(1, dbengine::sortFensterBytes / std::size_t(L));
-                SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, perPage, 4);
-                shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar);
-                s.alleSchreiben();
-            }
+            satz = pruefsummeVon(kopie.h, 0, laenge, schritt);
         }
-        // Every record is written back at its place.
-        sortAbschliessen(kopie, file, basis, laenge);
+        sortAbschliessen(kopie, file, basis, laenge, L, satz);
     } catch (const SortAbbruch&) {
         StatusBar_Handler(3, 0, 0, {});
         file.close();
@@ -1297,6 +1660,51 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
 }
 
 namespace dbengine {
+
+std::size_t sortBudgetBytes = 0;
+std::function<void(std::size_t)> vorSortSpeicher;
+
+uint64_t sortSpeicherBudget(uint64_t frei)
+{
+    constexpr uint64_t kBoden = uint64_t(96) << 20;
+    if (frei == 0)
+        return kBoden;  // unknown: what the sort always had
+    return std::min(std::max(frei / 2, kBoden), frei);
+}
+
+uint64_t freierSpeicher()
+{
+    // "MemAvailable:   123456 kB", read without the C library's number parsing.
+    files::FileHandle h;
+    try {
+        h = files::FileHandle("/proc/meminfo", files::Access::Read, files::Disposition::OpenExisting);
+    } catch (const base::RuntimeError&) {
+        return 0;  // no such file here: the budget falls back to its floor
+    }
+    char text[8192];
+    std::size_t n = h.readAt(0, text, sizeof text - 1);
+    std::string_view s(text, n);
+    std::size_t at = s.find("MemAvailable:");
+    if (at == std::string_view::npos)
+        return 0;
+    at += 13;
+    while (at < s.size() && s[at] == ' ')
+        ++at;
+    uint64_t kb = 0;
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at) {
+        if (kb > (uint64_t(1) << 50))
+            return 0;
+        kb = kb * 10 + uint64_t(s[at] - '0');
+    }
+    return kb * 1024;
+}
+
+uint64_t sortSpeicherBudget()
+{
+    if (sortBudgetBytes)
+        return sortBudgetBytes;
+    return sortSpeicherBudget(freierSpeicher());
+}
 
 void unterbrocheneSortierungAbschliessen(const std::string& fileName)
 {
@@ -1323,15 +1731,14 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName)
         return;
     }
     KopieSchluss k;
-    const uint64_t dateiLaenge = datei.length();
-    if (leseSchluss(kopie, k) && k.dateiLaenge == dateiLaenge && k.offset + k.laenge <= dateiLaenge) {
+    if (kopieGanz(datei, kopie, fileName, k)) {
         // Searches wait while the records are written.
         files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
         kopiereBereich(kopie, 0, datei, k.offset, k.laenge, [](auto&& f) { f(); });
         sperre.unlock();
         traceLine(1, "DB_ShellSort: Sortierung von " + fileName + " aus " + pfad + " abgeschlossen");
     } else {
-        traceLine(1, "DB_ShellSort: unvollstaendige Sortierkopie " + pfad + " entfernt");
+        traceLine(1, "DB_ShellSort: unvollstaendige oder fremde Sortierkopie " + pfad + " entfernt");
     }
     kopie.close();
     datei.close();

@@ -18,10 +18,11 @@ namespace {
 constexpr int32_t kMaxBlocks = 2000;
 // The longest chain a writer makes (position texts: 10000 blocks).
 constexpr int64_t kMaxKette = 10000;
-// Blocks read at a time while following a chain: at most this many, and
-// only as many as the chain still announces; before its first block says how
-// long it is, a few (most texts are short).
-constexpr int32_t kFensterBloecke = 64;
+// Blocks read at a time while following a chain: as many as the chain still
+// announces (a contiguous chain takes one read after its first look), at
+// most the longest chain read; before its first block says how long it is,
+// a few (most texts are short).
+constexpr int32_t kFensterBloecke = kMaxBlocks;
 constexpr int32_t kErsterBlick = 4;
 const std::string CRLF = "\r\n";
 
@@ -234,6 +235,8 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 }
                 if (expected == 1) {
                     n = dbengine::getI32(block);
+                    if (stuecke && n > 0 && n <= std::max(ub, kMaxBlocks))
+                        stuecke->text.reserve(stuecke->text.size() + std::size_t(n) * std::size_t(D));
                     if (n > ub) {
                         if (n > kMaxBlocks) {
                             schaden(std::string("F003 - ") + Engine_ResS(19090));
