@@ -173,6 +173,10 @@ bool satzInDatei(int32_t lastRecord, int64_t L, uint64_t fileSize);
 // left alone. Errors of the file layer reach the caller. Called by DB_Open
 // and DB_ShellSort before they use a file.
 void unterbrocheneSortierungAbschliessen(const std::string& fileName);
+// The checksum that a sort copy's trailer carries: over the n bytes of its
+// records followed by the first 40 bytes of the trailer (for tests that lay
+// out a copy by hand).
+uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* trailerAnfang);
 
 // ---- keys ------------------------------------------------------------------
 

@@ -1706,6 +1706,14 @@ uint64_t sortSpeicherBudget()
     return sortSpeicherBudget(freierSpeicher());
 }
 
+uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* trailerAnfang)
+{
+    Pruefsumme p;
+    p.add(records, n);
+    p.add(trailerAnfang, 40);
+    return p.wert();
+}
+
 void unterbrocheneSortierungAbschliessen(const std::string& fileName)
 {
     const std::string pfad = kopiePfad(fileName);

@@ -488,3 +488,94 @@ TEST_F(RecordFileDamageTest, ACopyOfARunningSortIsLeftAloneAnIncompleteOneRemove
 }
 
 } // namespace
+
+namespace {
+
+std::string le64(uint64_t v)
+{
+    std::string b(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        b[std::size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// A sort copy laid out by hand: the records, then the trailer (mark,
+// offset, length, the file's length, record length, zero, checksum).
+std::string sortKopie(const std::string& records, uint64_t offset, uint64_t laenge, uint64_t dateiLaenge,
+                      int32_t L, const char* mark = "DBSORT2")
+{
+    std::string t = std::string(mark, 7) + '\0' + le64(offset) + le64(laenge) + le64(dateiLaenge) +
+                    base::test::le32(L) + base::test::le32(0);
+    return records + t + le64(core::dbengine::sortKopiePruefsumme(records.data(), records.size(), t.data()));
+}
+
+} // namespace
+
+// A copy beside a file is written over it only when it is whole and ours;
+// any other is removed and the file opens as it is.
+TEST_F(RecordFileDamageTest, AStrayOrDamagedSortCopyIsRemovedAndTheFileLeftAlone)
+{
+    // A plan file: header block of 20 records of 256 bytes, three positions.
+    const std::string datei = makeFile(21, 256, {pad("30", 256), pad("10", 256), pad("20", 256)});
+    const uint64_t laenge = datei.size();  // 23 records
+    const std::string sortiert = pad("10", 256) + pad("20", 256) + pad("30", 256);
+    const std::string gut = sortKopie(sortiert, 20 * 256, 768, laenge, 256);
+    std::string falscheSumme = gut;
+    falscheSumme[5] ^= 1;  // a record byte changed after the checksum
+    struct Case {
+        const char* name;
+        std::string kopie;
+        bool fremderBesitzer;
+        bool angewandt;
+    } cases[] = {
+        {"whole copy", gut, false, true},
+        {"152 bytes of text", std::string(152, 'x'), false, false},
+        {"trailer of the old form", sortiert + "DBSORT1" + '\0' + le64(20 * 256) + le64(768) + le64(laenge), false,
+         false},
+        {"checksum does not match", falscheSumme, false, false},
+        {"not a whole number of records", sortKopie(sortiert.substr(0, 700), 20 * 256, 700, laenge, 256), false,
+         false},
+        {"offset not at a record", sortKopie(sortiert, 20 * 256 + 1, 768, laenge, 256), false, false},
+        {"offset wraps around", sortKopie(sortiert, uint64_t(0) - 256, 768, laenge, 256), false, false},
+        {"records beyond the end", sortKopie(sortiert, 21 * 256, 768, laenge, 256), false, false},
+        {"offset inside the header block", sortKopie(sortiert, 256, 768, laenge, 256), false, false},
+        {"offset zero over the header", sortKopie(sortiert, 0, 768, laenge, 256), false, false},
+        {"file length differs", sortKopie(sortiert, 20 * 256, 768, laenge + 256, 256), false, false},
+        {"record length zero", sortKopie(sortiert, 20 * 256, 768, laenge, 0), false, false},
+        {"owned by another user", gut, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("P.PSG"), datei);
+        writeFile(path("P.PSG.sort~"), c.kopie);
+        if (c.fremderBesitzer) {
+            if (geteuid() != 0)
+                continue;  // only root can give a file away
+            ASSERT_EQ(chown(path("P.PSG.sort~").c_str(), 4242, 4242), 0);
+        }
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+        EXPECT_GT(ch, 0);
+        EXPECT_EQ(last, 23);
+        core::DB_Close(ch, wo);
+        EXPECT_FALSE(std::filesystem::exists(path("P.PSG.sort~")));
+        EXPECT_TRUE(readFile(path("P.PSG")) == (c.angewandt ? datei.substr(0, 20 * 256) + sortiert : datei));
+        EXPECT_TRUE(dialogs.errors.empty());
+    }
+}
+
+// The header and header block of a record file are not records: a sort
+// from record 1 sorts the data records only.
+TEST_F(RecordFileDamageTest, SortFromTheFirstRecordLeavesTheHeaderBlock)
+{
+    std::string datei = makeFile(21, 256, {pad("30", 256), pad("10", 256), pad("20", 256)});
+    datei.replace(256, 4, "zzzz");  // a header block that would sort behind the records
+    writeFile(path("P.PSG"), datei);
+    int32_t first = 1, last = 23;
+    core::DB_ShellSort(path("P.PSG"), 256, first, last, 1, 10, 1, "");
+    EXPECT_EQ(first, 21);
+    EXPECT_EQ(last, 23);
+    EXPECT_TRUE(readFile(path("P.PSG")) ==
+                datei.substr(0, 20 * 256) + pad("10", 256) + pad("20", 256) + pad("30", 256));
+}
