@@ -173,6 +173,13 @@ bool satzInDatei(int32_t lastRecord, int64_t L, uint64_t fileSize);
 // left alone. Errors of the file layer reach the caller. Called by DB_Open
 // and DB_ShellSort before they use a file.
 void unterbrocheneSortierungAbschliessen(const std::string& fileName);
+// An insert, add or delete that a process left in the middle of moving
+// records (<fileName>.move~ beside the file) is finished from its journal:
+// every record once, an add's record written, an insert's gap taken out
+// again. A journal that a running move holds, or a file another handle may
+// write, is left alone; a journal that is not whole, or not of the file's
+// owner, is removed. Called by DB_Open before it uses a file.
+void verschiebungAbschliessen(const std::string& fileName);
 // The checksum that a sort copy's trailer carries: over the n bytes of its
 // records followed by the first 40 bytes of the trailer (for tests that lay
 // out a copy by hand).
@@ -260,5 +267,9 @@ extern std::size_t sortFensterBytes;
 // record file or a sort copy. Empty by default; a test ends the process
 // there to interrupt an operation at that point.
 extern std::function<void()> vorDemSchreiben;
+// Called after vorDemSchreiben with the size of the write and a function
+// that writes its first n bytes. Empty by default; a test writes part of
+// the bytes there and ends the process, as a write cut short leaves a file.
+extern std::function<void(std::size_t, const std::function<void(std::size_t)>&)> vorDemSchreibenTeil;
 
 } // namespace core::dbengine

@@ -328,66 +328,299 @@ void dateiBisSatz(int16_t nummer, int32_t n, int64_t recordLength)
         dbengine::schreibeBytes(nummer, uint64_t(ende - 1), "", 1);
 }
 
+// A checksum of a stream of bytes, fed in pieces of any size: four 64-bit
+// lanes over blocks of 32 bytes (multiply, rotate), the tail and the length
+// folded in at the end. The same bytes give the same value however they
+// were cut.
+class Pruefsumme {
+public:
+    void add(const char* p, std::size_t n)
+    {
+        gesamt_ += n;
+        if (restN_ > 0) {
+            std::size_t take = std::min(n, sizeof rest_ - restN_);
+            std::memcpy(rest_ + restN_, p, take);
+            restN_ += take;
+            p += take;
+            n -= take;
+            if (restN_ < sizeof rest_)
+                return;
+            block(rest_);
+            restN_ = 0;
+        }
+        for (; n >= 32; p += 32, n -= 32)
+            block(p);
+        std::memcpy(rest_, p, n);
+        restN_ = n;
+    }
+    uint64_t wert() const
+    {
+        uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
+        for (uint64_t v : v_)
+            h = (h ^ runde(0, v)) * kP1 + kP4;
+        h += gesamt_;
+        for (std::size_t i = 0; i < restN_; ++i)
+            h = rotl(h ^ (static_cast<unsigned char>(rest_[i]) * kP5), 11) * kP1;
+        h ^= h >> 33;
+        h *= kP2;
+        h ^= h >> 29;
+        h *= kP3;
+        return h ^ (h >> 32);
+    }
+
+private:
+    static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
+                              kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
+    static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static uint64_t runde(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
+    void block(const char* p)
+    {
+        for (int i = 0; i < 4; ++i) {
+            uint64_t w = 0;
+            for (int j = 7; j >= 0; --j)
+                w = (w << 8) | static_cast<unsigned char>(p[8 * i + j]);
+            v_[i] = runde(v_[i], w);
+        }
+    }
+    uint64_t v_[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+    char rest_[32] = {};
+    std::size_t restN_ = 0;
+    uint64_t gesamt_ = 0;
+};
+
+void putU64(char* p, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t getU64(const char* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(p[i]);
+    return v;
+}
+
+// Removes a file of the engine's own (a sort copy, a move journal).
+void entferneKopie(const std::string& pfad)
+{
+    if (dbengine::vorDemSchreiben)
+        dbengine::vorDemSchreiben();
+    std::error_code ec;
+    std::filesystem::remove(pfad, ec);
+    if (ec)
+        throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
+}
+
+// ---- the move journal ----------------------------------------------------------
+//
+// A record move (an insert's gap, a delete) goes through a journal beside
+// the file (<file>.move~), so that a process dying at any point, even in the
+// middle of one write, leaves nothing lost and nothing twice once the next
+// DB_Open has finished the move (verschiebungAbschliessen). Before each
+// chunk is written to its new place, its bytes and the state of the move go
+// into one of two slots of the journal, in turn; a slot torn by the death of
+// its writer fails its checksum, and the other slot (the chunk before,
+// written in full) is used. Finishing a move writes the slot's chunk again
+// (its source may be torn), moves the rest as the move would have, writes
+// the header's last record number, the new record of an add (its bytes are
+// in the slot) or, for an insert without one, takes the gap out again, cuts
+// the file after a delete, and removes the journal. Each of these steps may
+// be repeated, so a death while finishing is finished by the next open.
+//
+// A slot, integers little-endian:
+//   offset  size  meaning
+//    0       8    mark "DBMOVE1\0"
+//    8       8    sequence number of the slot (1, 2, ...)
+//   16       4    direction: 1 up (a gap opens), 2 down (a record goes)
+//   20       4    c: length of the chunk
+//   24       8    first byte of the moved range
+//   28..     8    (32) one past its last byte, before the move
+//   40       8    gap: how far the range moves
+//   48       8    s: the chunk's first byte before the move
+//   56       4    the header's last record number once the move is done
+//   60       4    length of the new record (0: none)
+//   64       8    byte offset of the new record
+//   72       8    length the file is cut to afterwards (all ones: none)
+//   80       8    checksum of bytes 0..79, the chunk and the new record
+//   88       c    the chunk's bytes, then the new record's
+//   flag bit 31 of the direction: an insert's gap is taken out again when
+//   the move is finished by another process (nothing was inserted).
+
+struct Verschiebung {
+    uint32_t richtung = 1;  // 1 up, 2 down; bit 31: take the gap out when finished by recovery
+    uint64_t start = 0, ende = 0, gap = 0;
+    int32_t neuLetzter = 0;
+    uint64_t satzOffset = 0;
+    std::string satz;  // the new record of an add
+    uint64_t kuerzenAuf = ~uint64_t(0);
+};
+
+constexpr char kJournalKennung[8] = {'D', 'B', 'M', 'O', 'V', 'E', '1', '\0'};
+constexpr std::size_t kJournalKopf = 88;
+constexpr uint64_t kJournalSlot = 64 * 1024;
+constexpr uint32_t kLueckeEntfernen = 0x80000000u;
+
+std::string journalPfad(const std::string& fileName) { return fileName + ".move~"; }
+
+// The bytes of a record file as a move sees them: through a channel, or
+// through a handle of the recovery's own.
+struct MoveDatei {
+    std::function<void(uint64_t, char*, std::size_t)> lesen;
+    std::function<void(uint64_t, const char*, std::size_t)> schreiben;
+    std::function<void(uint64_t)> kuerzen;
+};
+
+class MoveJournal {
+public:
+    // Makes the journal of fileName afresh, held against every other handle.
+    void beginnen(const std::string& fileName)
+    {
+        pfad_ = journalPfad(fileName);
+        h_ = files::FileHandle(pfad_, files::Access::ReadWrite, files::Disposition::CreateAlways,
+                               files::Share::DenyReadWrite);
+    }
+    // Continues in a journal that a recovery holds (seq: the last slot's).
+    void fortsetzen(files::FileHandle&& h, const std::string& pfad, uint64_t seq)
+    {
+        h_ = std::move(h);
+        pfad_ = pfad;
+        seq_ = seq;
+    }
+    void slot(const Verschiebung& v, uint64_t s, const char* chunk, std::size_t c)
+    {
+        ++seq_;
+        std::string b(kJournalKopf, '\0');
+        std::memcpy(b.data(), kJournalKennung, 8);
+        putU64(b.data() + 8, seq_);
+        dbengine::putI32(b.data() + 16, static_cast<int32_t>(v.richtung));
+        dbengine::putI32(b.data() + 20, static_cast<int32_t>(c));
+        putU64(b.data() + 24, v.start);
+        putU64(b.data() + 32, v.ende);
+        putU64(b.data() + 40, v.gap);
+        putU64(b.data() + 48, s);
+        dbengine::putI32(b.data() + 56, v.neuLetzter);
+        dbengine::putI32(b.data() + 60, static_cast<int32_t>(v.satz.size()));
+        putU64(b.data() + 64, v.satzOffset);
+        putU64(b.data() + 72, v.kuerzenAuf);
+        b.append(chunk, c);
+        b += v.satz;
+        Pruefsumme p;
+        p.add(b.data(), 80);
+        p.add(b.data() + kJournalKopf, b.size() - kJournalKopf);
+        putU64(b.data() + 80, p.wert());
+        dbengine::schreibeBytes(h_, (seq_ % 2) * kJournalSlot, b.data(), b.size());
+    }
+    void beenden()
+    {
+        h_.close();
+        entferneKopie(pfad_);
+        pfad_.clear();
+    }
+
+private:
+    files::FileHandle h_;
+    std::string pfad_;
+    uint64_t seq_ = 0;
+};
+
+// Moves v's range from chunk boundary ab on (up: the chunks below ab, from
+// the top down; down: the chunks from ab on), each chunk through a journal
+// slot first; then the end steps (header, record, gap, cut) and the
+// journal's removal.
+void bewege(MoveDatei& d, MoveJournal& j, Verschiebung v, uint64_t ab, bool wiederherstellen)
+{
+    const bool hoch = (v.richtung & 3) == 1;
+    std::vector<char> buffer;
+    if (hoch) {
+        const uint64_t c0 = v.ende - v.start <= 16385 ? v.ende - v.start : 16384;
+        for (uint64_t e = ab; e > v.start;) {
+            const uint64_t s = e - v.start > c0 ? e - c0 : v.start;
+            const std::size_t n = std::size_t(e - s);
+            buffer.resize(n);
+            d.lesen(s, buffer.data(), n);
+            j.slot(v, s, buffer.data(), n);
+            d.schreiben(s + v.gap, buffer.data(), n);
+            if (dbengine::moveChunkObserver)
+                dbengine::moveChunkObserver(int64_t(n));
+            e = s;
+        }
+    } else {
+        for (uint64_t a = ab; a < v.ende;) {
+            const std::size_t n = std::size_t(std::min<uint64_t>(16000, v.ende - a));
+            buffer.resize(n);
+            d.lesen(a, buffer.data(), n);
+            j.slot(v, a, buffer.data(), n);
+            d.schreiben(a - v.gap, buffer.data(), n);
+            if (dbengine::moveChunkObserver)
+                dbengine::moveChunkObserver(-int64_t(n));
+            a += n;
+        }
+    }
+    if (wiederherstellen && hoch && v.satz.empty() && (v.richtung & kLueckeEntfernen)) {
+        // Nothing was inserted into the gap: take it out again, as a move
+        // down of what lies behind it (journalled in its turn).
+        Verschiebung zurueck;
+        zurueck.richtung = 2;
+        zurueck.start = v.start + v.gap;
+        zurueck.ende = v.ende + v.gap;
+        zurueck.gap = v.gap;
+        zurueck.neuLetzter = v.neuLetzter - 1;
+        bewege(d, j, zurueck, zurueck.start, true);
+        return;
+    }
+    char kopf[4];
+    dbengine::putI32(kopf, v.neuLetzter);
+    d.schreiben(0, kopf, 4);
+    if (!v.satz.empty())
+        d.schreiben(v.satzOffset, v.satz.data(), v.satz.size());
+    if (v.kuerzenAuf != ~uint64_t(0)) {
+        if (dbengine::vorDemSchreiben)
+            dbengine::vorDemSchreiben();
+        d.kuerzen(v.kuerzenAuf);
+    }
+    j.beenden();
+}
+
+// The move of a record file's channel: its bytes through the file number.
+MoveDatei kanalDatei(int16_t nummer)
+{
+    MoveDatei d;
+    d.lesen = [nummer](uint64_t o, char* b, std::size_t n) { dbengine::leseBytes(nummer, o, b, n); };
+    d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) { dbengine::schreibeBytes(nummer, o, b, n); };
+    d.kuerzen = [nummer](uint64_t n) { addon::ClipFile(files::openPath(nummer), static_cast<int32_t>(n)); };
+    return d;
+}
+
 // Opens a gap of recordLength bytes at record recordNumber: moves records
-// recordNumber..lastRecord up and writes the new last record number into
-// the header; the file is locked by the caller. Returns the new last record
-// number. The writes are ordered so that a process dying between any two of
-// them loses no record (at worst one is found twice): the bytes that land
-// beyond the old end are written first, then the header counts them, then
-// the rest moves from the end backwards, each byte overwritten only after
-// its copy one gap higher is written.
-int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLength, int32_t lastRecord)
+// recordNumber..lastRecord up through the move journal, writes the new last
+// record number into the header and, for an add, the new record (satz at
+// byte satzOffset); the file is locked by the caller. Returns the new last
+// record number.
+int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLength, int32_t lastRecord,
+                       const std::vector<char>* satz = nullptr, uint64_t satzOffset = 0)
 {
     if (lastRecord < recordNumber) {
         dateiBisSatz(nummer, recordNumber, recordLength);
         DB_SetLastSatzNr(recordNumber, nummer);
         return recordNumber;
     }
-    const int64_t start = int64_t(recordNumber - 1) * recordLength;
-    const int64_t altesEnde = int64_t(lastRecord) * recordLength;
-    int64_t end = altesEnde;
-    const int64_t chunk = end - start <= 16385 ? end - start : 16384;
-    std::vector<char> buffer(static_cast<std::size_t>(chunk));
-    bool gezaehlt = false;
-    for (;;) {
-        int64_t s = std::max(end - chunk, start);
-        auto n = static_cast<std::size_t>(end - s);
-        dbengine::leseBytes(nummer, uint64_t(s), buffer.data(), n);
-        const int64_t ziel = s + recordLength;
-        if (!gezaehlt) {
-            const int64_t aussen = std::max(ziel, altesEnde);  // first byte beyond the old end
-            dbengine::schreibeBytes(nummer, uint64_t(aussen), buffer.data() + (aussen - ziel),
-                                    std::size_t(ziel + int64_t(n) - aussen));
-            DB_SetLastSatzNr(lastRecord + 1, nummer);
-            gezaehlt = true;
-            if (aussen > ziel)
-                dbengine::schreibeBytes(nummer, uint64_t(ziel), buffer.data(), std::size_t(aussen - ziel));
-        } else {
-            dbengine::schreibeBytes(nummer, uint64_t(ziel), buffer.data(), n);
-        }
-        if (dbengine::moveChunkObserver)
-            dbengine::moveChunkObserver(int64_t(n));
-        end = s;
-        if (s == start)
-            break;
+    Verschiebung v;
+    v.richtung = satz && !satz->empty() ? 1 : (1 | kLueckeEntfernen);
+    v.start = uint64_t(recordNumber - 1) * uint64_t(recordLength);
+    v.ende = uint64_t(lastRecord) * uint64_t(recordLength);
+    v.gap = uint64_t(recordLength);
+    v.neuLetzter = lastRecord + 1;
+    if (satz && !satz->empty()) {
+        v.satz.assign(satz->begin(), satz->end());
+        v.satzOffset = satzOffset;
     }
+    MoveJournal j;
+    j.beginnen(files::openPath(nummer));
+    MoveDatei d = kanalDatei(nummer);
+    bewege(d, j, v, v.ende, false);
     return lastRecord + 1;
-}
-
-// Moves records recordNumber + 1..lastRecord down by L bytes.
-void verschiebeRunter(int16_t nummer, int32_t recordNumber, int64_t L, int32_t lastRecord)
-{
-    int64_t from = int64_t(recordNumber) * L;
-    const int64_t end = int64_t(lastRecord) * L;
-    std::vector<char> buffer(16000);
-    while (from < end) {
-        auto n = static_cast<std::size_t>(std::min<int64_t>(16000, end - from));
-        dbengine::leseBytes(nummer, uint64_t(from), buffer.data(), n);
-        dbengine::schreibeBytes(nummer, uint64_t(from - L), buffer.data(), n);
-        if (dbengine::moveChunkObserver)
-            dbengine::moveChunkObserver(-int64_t(n));
-        from += int64_t(n);
-    }
 }
 
 // Closes a channel that an operation opened for itself, also when it
@@ -649,9 +882,9 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
         DB_SetLastSatzNr(lastRecord, b.channel);
     } else {
         pruefeKopf(b.channel, lastRecord, 0, info.gap);
-        lastRecord = verschiebeHoch(b.channel, position, info.gap, lastRecord);
-        if (!satz.empty())
-            dbengine::schreibeBytes(b.channel, uint64_t(position - 1) * L, satz.data(), satz.size());
+        // The new record goes in through the move's journal, so that a move
+        // cut short is finished with it.
+        lastRecord = verschiebeHoch(b.channel, position, info.gap, lastRecord, &satz, uint64_t(position - 1) * L);
     }
     sperre.unlock();
     done = true;
@@ -698,12 +931,26 @@ void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
         // Removing a header record would destroy the file's header block.
         if (recordNumber < F)
             base::raiseError(63, "DB_DeleteSatz " + fileName + ": Satz " + std::to_string(recordNumber));
-        verschiebeRunter(b.channel, recordNumber, L, last);
+        if (recordNumber < last) {
+            // The records behind it move down through the move journal,
+            // which then writes the header and cuts the file.
+            Verschiebung v;
+            v.richtung = 2;
+            v.start = uint64_t(recordNumber) * uint64_t(L);
+            v.ende = uint64_t(last) * uint64_t(L);
+            v.gap = uint64_t(L);
+            v.neuLetzter = last - 1;
+            v.kuerzenAuf = uint64_t(last - 1) * uint64_t(L);
+            MoveJournal j;
+            j.beginnen(files::openPath(b.channel));
+            MoveDatei d = kanalDatei(b.channel);
+            bewege(d, j, v, v.start, false);
+            sperre.unlock();
+            return;
+        }
         last = last - 1;
     }
     // The file is consistent (header and length) before the lock is freed.
-    // The records have moved before the header drops the last one, so a
-    // process dying in between finds every record (the last one twice).
     DB_SetLastSatzNr(last, b.channel);
     if (dbengine::vorDemSchreiben)
         dbengine::vorDemSchreiben();
@@ -858,66 +1105,6 @@ void kopiereBereich(const files::FileHandle& von, uint64_t vonOffset, files::Fil
     }
 }
 
-// A checksum of a stream of bytes, fed in pieces of any size: four 64-bit
-// lanes over blocks of 32 bytes (multiply, rotate), the tail and the length
-// folded in at the end. The same bytes give the same value however they
-// were cut.
-class Pruefsumme {
-public:
-    void add(const char* p, std::size_t n)
-    {
-        gesamt_ += n;
-        if (restN_ > 0) {
-            std::size_t take = std::min(n, sizeof rest_ - restN_);
-            std::memcpy(rest_ + restN_, p, take);
-            restN_ += take;
-            p += take;
-            n -= take;
-            if (restN_ < sizeof rest_)
-                return;
-            block(rest_);
-            restN_ = 0;
-        }
-        for (; n >= 32; p += 32, n -= 32)
-            block(p);
-        std::memcpy(rest_, p, n);
-        restN_ = n;
-    }
-    uint64_t wert() const
-    {
-        uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
-        for (uint64_t v : v_)
-            h = (h ^ runde(0, v)) * kP1 + kP4;
-        h += gesamt_;
-        for (std::size_t i = 0; i < restN_; ++i)
-            h = rotl(h ^ (static_cast<unsigned char>(rest_[i]) * kP5), 11) * kP1;
-        h ^= h >> 33;
-        h *= kP2;
-        h ^= h >> 29;
-        h *= kP3;
-        return h ^ (h >> 32);
-    }
-
-private:
-    static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
-                              kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
-    static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
-    static uint64_t runde(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
-    void block(const char* p)
-    {
-        for (int i = 0; i < 4; ++i) {
-            uint64_t w = 0;
-            for (int j = 7; j >= 0; --j)
-                w = (w << 8) | static_cast<unsigned char>(p[8 * i + j]);
-            v_[i] = runde(v_[i], w);
-        }
-    }
-    uint64_t v_[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
-    char rest_[32] = {};
-    std::size_t restN_ = 0;
-    uint64_t gesamt_ = 0;
-};
-
 // The trailer behind the records of a complete sort copy; integers
 // little-endian:
 //   offset  size  meaning
@@ -938,20 +1125,6 @@ struct KopieSchluss {
     uint32_t satzLaenge = 0;
     uint64_t pruefsumme = 0;
 };
-
-void putU64(char* p, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint64_t getU64(const char* p)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(p[i]);
-    return v;
-}
 
 // The trailer's bytes; satz: the checksum of the records alone, which the
 // trailer's fields are folded into.
@@ -987,16 +1160,6 @@ bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
 }
 
 std::string kopiePfad(const std::string& fileName) { return fileName + ".sort~"; }
-
-void entferneKopie(const std::string& pfad)
-{
-    if (dbengine::vorDemSchreiben)
-        dbengine::vorDemSchreiben();
-    std::error_code ec;
-    std::filesystem::remove(pfad, ec);
-    if (ec)
-        throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
-}
 
 // The sort copy of one DB_ShellSort: removed when the sort gives up before
 // the copy is complete, kept once its trailer is written.
@@ -1704,6 +1867,100 @@ uint64_t sortSpeicherBudget()
     if (sortBudgetBytes)
         return sortBudgetBytes;
     return sortSpeicherBudget(freierSpeicher());
+}
+
+void verschiebungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = journalPfad(fileName);
+    std::error_code ec;
+    if (!std::filesystem::exists(pfad, ec))
+        return;
+    files::FileHandle datei, journal;
+    try {
+        datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                  files::Share::DenyWrite);
+        journal = files::FileHandle(pfad, files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                    files::Share::DenyReadWrite);
+    } catch (const base::RuntimeError& e) {
+        // A running move holds its journal: it is not ours to finish.
+        if (e.number() == 70)
+            return;
+        if (e.number() != 53)
+            throw;
+        journal.close();
+        entferneKopie(pfad);
+        return;
+    }
+    // The slot with the highest sequence number that is whole and sound.
+    struct stat a {}, b {};
+    const bool eigen = ::fstat(datei.nativeHandle(), &a) == 0 && ::fstat(journal.nativeHandle(), &b) == 0 &&
+                       a.st_uid == b.st_uid;
+    const uint64_t dateiLaenge = datei.length();
+    Verschiebung best;
+    uint64_t bestSeq = 0, bestS = 0;
+    std::string bestChunk;
+    for (uint64_t slot = 0; eigen && slot < 2; ++slot) {
+        std::string k(kJournalKopf, '\0');
+        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
+            std::memcmp(k.data(), kJournalKennung, 8) != 0)
+            continue;
+        Verschiebung v;
+        const uint64_t seq = getU64(k.data() + 8);
+        v.richtung = static_cast<uint32_t>(getI32(k.data() + 16));
+        const auto c = static_cast<uint32_t>(getI32(k.data() + 20));
+        v.start = getU64(k.data() + 24);
+        v.ende = getU64(k.data() + 32);
+        v.gap = getU64(k.data() + 40);
+        const uint64_t s = getU64(k.data() + 48);
+        v.neuLetzter = getI32(k.data() + 56);
+        const auto satzLaenge = static_cast<uint32_t>(getI32(k.data() + 60));
+        v.satzOffset = getU64(k.data() + 64);
+        v.kuerzenAuf = getU64(k.data() + 72);
+        const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
+        const bool runter = v.richtung == 2;
+        // Every field inside the file and its bounds, without overflow.
+        if (seq <= bestSeq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
+            v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
+            s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
+            v.satzOffset > v.ende + v.gap - satzLaenge ||
+            (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
+            continue;
+        std::string daten(std::size_t(c) + satzLaenge, '\0');
+        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
+            continue;
+        Pruefsumme p;
+        p.add(k.data(), 80);
+        p.add(daten.data(), daten.size());
+        if (p.wert() != getU64(k.data() + 80))
+            continue;
+        v.satz = daten.substr(c);
+        best = v;
+        bestSeq = seq;
+        bestS = s;
+        bestChunk = daten.substr(0, c);
+    }
+    if (bestSeq == 0) {
+        // Cut short before its first chunk moved, or not ours: the file is
+        // as it was.
+        traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
+        journal.close();
+        datei.close();
+        entferneKopie(pfad);
+        return;
+    }
+    files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
+    MoveDatei d;
+    d.lesen = [&datei](uint64_t o, char* buf, std::size_t n) { leseBytes(datei, o, buf, n); };
+    d.schreiben = [&datei](uint64_t o, const char* buf, std::size_t n) { schreibeBytes(datei, o, buf, n); };
+    d.kuerzen = [&datei](uint64_t n) { datei.setLength(n); };
+    const bool hoch = (best.richtung & 3) == 1;
+    // The slot's chunk again at its new place: its source may be torn.
+    d.schreiben(hoch ? bestS + best.gap : bestS - best.gap, bestChunk.data(), bestChunk.size());
+    MoveJournal j;
+    j.fortsetzen(std::move(journal), pfad, bestSeq);
+    bewege(d, j, best, hoch ? bestS : bestS + bestChunk.size(), true);
+    sperre.unlock();
+    traceLine(1, "DB_Open: Verschiebung in " + fileName + " aus " + pfad + " abgeschlossen");
 }
 
 uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* trailerAnfang)

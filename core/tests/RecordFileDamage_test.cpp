@@ -1,6 +1,7 @@
 // Damaged headers and interrupted writers: a header whose last record number
 // lies outside the file is refused (63) at once, and a process that dies in
-// the middle of an insert, add, delete or sort leaves every record it found.
+// the middle of an insert, add, delete or sort leaves every record it found,
+// once, after the next open; stray sort copies are not trusted.
 // Operations that could hang or are to be interrupted run in child
 // processes, so that a hang or a kill shows as a result here.
 #include "EngineTestSupport.h"
@@ -54,11 +55,25 @@ void stirbBeimSchreiben(int n)
     };
 }
 
+// The engine's write hook that ends the process in the middle of its n-th
+// write: the first half of its bytes reach the file.
+void zerreissBeimSchreiben(int n)
+{
+    core::dbengine::vorDemSchreibenTeil = [n, count = 0](std::size_t size,
+                                                         const std::function<void(std::size_t)>& schreibe) mutable {
+        if (++count == n) {
+            schreibe(size / 2);
+            _exit(kGetoetet);
+        }
+    };
+}
+
 class RecordFileDamageTest : public EngineTest {
 protected:
     void TearDown() override
     {
         core::dbengine::vorDemSchreiben = nullptr;
+        core::dbengine::vorDemSchreibenTeil = nullptr;
         core::dbengine::sortFensterBytes = std::size_t(16) << 20;
         core::dbengine::sortMitIndex = true;
         EngineTest::TearDown();
@@ -250,9 +265,10 @@ TEST_F(RecordFileDamageTest, AddNewBeyondTheRecordAfterTheLastIsRefused)
 
 // A child adds an entry in front (all records move), appends one, opens a
 // gap in the middle and fills it, and deletes a record; it is ended before
-// its first, second, third ... write until it gets through. After every end
-// each record that was there before is still found, in order, at most one
-// of them twice, and the file's header is sound.
+// its first, second, third ... write, or in the middle of it, until it gets
+// through. After every end and the next open, each record whose operation
+// returned is there exactly once, in order, the one cut short at most once,
+// and the file's header is sound.
 TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
 {
     std::vector<std::string> original;
@@ -282,9 +298,12 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         (void)!write(fd, "4", 1);
     };
 
+    // Ended before its k-th write, or in the middle of it (half of its
+    // bytes written, as a process killed inside a large write leaves it).
+    for (bool zerrissen : {false, true}) {
     int punkte = 0;
-    for (int k = 1; k < 200; ++k) {
-        SCOPED_TRACE("ended before write " + std::to_string(k));
+    for (int k = 1; k < 300; ++k) {
+        SCOPED_TRACE(std::string(zerrissen ? "ended inside write " : "ended before write ") + std::to_string(k));
         writeFile(path("S.PST"), bytes);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -292,7 +311,10 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            stirbBeimSchreiben(k);
+            if (zerrissen)
+                zerreissBeimSchreiben(k);
+            else
+                stirbBeimSchreiben(k);
             try {
                 kind(fds[1]);
             } catch (...) {
@@ -311,7 +333,18 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         ASSERT_TRUE(code == kGetoetet || code == 0) << code;
         const int m = int(std::max<ssize_t>(0, fertig));  // operations completed
 
-        // What must be there, and what may be there.
+        // The next open finishes what was cut short.
+        {
+            int32_t last = 0;
+            bool wo = false;
+            int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+            ASSERT_GT(ch, 0);
+            core::DB_Close(ch, wo);
+            EXPECT_FALSE(std::filesystem::exists(path("S.PST.move~")));
+        }
+
+        // Confirmed records: exactly once. Records of the operation cut
+        // short: at most once. Nothing else.
         std::map<std::string, int> muss;
         for (const std::string& r : original)
             muss[r] = 1;
@@ -328,16 +361,15 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         std::vector<std::string> recs = datensaetze(b, 2, 128);
         for (const std::string& r : recs)
             ++da[r];
-        int doppelt = 0;
         for (const auto& [r, n] : da) {
             bool bekannt = muss.count(r) || r == vorne || r == hinten || r == lueckeSatz || r == geloescht;
             EXPECT_TRUE(bekannt) << "unknown record " << r.substr(0, 11);
-            doppelt += n - 1;
+            EXPECT_EQ(n, 1) << "twice: " << r.substr(0, 11);
         }
         for (const auto& [r, n] : muss)
             EXPECT_TRUE(da.count(r)) << "lost " << r.substr(0, 11);
-        EXPECT_LE(doppelt, code == 0 ? 0 : 1);
         EXPECT_TRUE(std::is_sorted(recs.begin(), recs.end()));
+        EXPECT_LE(b.size(), (recs.size() + 2) * 128);
         if (code == 0) {
             EXPECT_EQ(m, 4);
             EXPECT_EQ(da.size(), muss.size());
@@ -363,6 +395,7 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         ++punkte;
     }
     EXPECT_GT(punkte, 10);
+    }
 }
 
 // A child sorts a file and is ended before one of its writes; the next open
