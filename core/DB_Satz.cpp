@@ -1869,28 +1869,43 @@ uint64_t sortSpeicherBudget()
     return sortSpeicherBudget(freierSpeicher());
 }
 
-void verschiebungAbschliessen(const std::string& fileName)
+namespace {
+
+// Opens a record file and the journal or sort copy at pfad beside it, to
+// finish what a process left. False when there is nothing to finish here:
+// nothing lies beside it; a running operation holds both, or another handle
+// may write the file (it was opened after that was dealt with), so it is
+// not ours; or the file is gone (then what lay beside it is removed).
+bool beiseiteOeffnen(const std::string& fileName, const std::string& pfad, files::Access zugriff,
+                     files::FileHandle& datei, files::FileHandle& beiseite)
 {
-    const std::string pfad = journalPfad(fileName);
     std::error_code ec;
     if (!std::filesystem::exists(pfad, ec))
-        return;
-    files::FileHandle datei, journal;
+        return false;
     try {
         datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting,
                                   files::Share::DenyWrite);
-        journal = files::FileHandle(pfad, files::Access::ReadWrite, files::Disposition::OpenExisting,
-                                    files::Share::DenyReadWrite);
+        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
     } catch (const base::RuntimeError& e) {
-        // A running move holds its journal: it is not ours to finish.
         if (e.number() == 70)
-            return;
+            return false;
         if (e.number() != 53)
             throw;
-        journal.close();
+        beiseite.close();
         entferneKopie(pfad);
-        return;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+void verschiebungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = journalPfad(fileName);
+    files::FileHandle datei, journal;
+    if (!beiseiteOeffnen(fileName, pfad, files::Access::ReadWrite, datei, journal))
+        return;
     // The slot with the highest sequence number that is whole and sound.
     struct stat a {}, b {};
     const bool eigen = ::fstat(datei.nativeHandle(), &a) == 0 && ::fstat(journal.nativeHandle(), &b) == 0 &&
@@ -1974,27 +1989,9 @@ uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* tra
 void unterbrocheneSortierungAbschliessen(const std::string& fileName)
 {
     const std::string pfad = kopiePfad(fileName);
-    std::error_code ec;
-    if (!std::filesystem::exists(pfad, ec))
-        return;
     files::FileHandle datei, kopie;
-    try {
-        datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting,
-                                  files::Share::DenyWrite);
-        kopie = files::FileHandle(pfad, files::Access::Read, files::Disposition::OpenExisting,
-                                  files::Share::DenyReadWrite);
-    } catch (const base::RuntimeError& e) {
-        // A running sort holds both, or another handle may write the file
-        // (it was opened after the copy was dealt with): the copy is not ours.
-        if (e.number() == 70)
-            return;
-        if (e.number() != 53)
-            throw;
-        // The file (or the copy) is gone: nothing to complete.
-        kopie.close();
-        entferneKopie(pfad);
+    if (!beiseiteOeffnen(fileName, pfad, files::Access::Read, datei, kopie))
         return;
-    }
     KopieSchluss k;
     if (kopieGanz(datei, kopie, fileName, k)) {
         // Searches wait while the records are written.
