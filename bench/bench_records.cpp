@@ -1,7 +1,10 @@
 // The record-file engine beside SQLite doing the same work: keyed lookup,
 // keyed insert and delete in files of 10^3, 10^5 and 10^6 records, record
 // moves, block-chain writes and reads of 1 KB and 100 KB texts, and the file
-// sort of 1 MB and 200 MB files (with GNU sort on the same keys).
+// sort of 1 MB and 200 MB files (with GNU sort on the same keys: with its
+// defaults, and with one thread and the memory our sort took). Each sort
+// reports its peak memory: ours as the growth of the process's peak resident
+// set during the sort, GNU sort's by getrusage of the child.
 //
 // SQLite runs in WAL mode without syncing, the closest match to the engine,
 // which never syncs either; each SQLite statement is its own transaction,
@@ -13,6 +16,8 @@
 #include "core/FolgedatenBlock.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <sqlite3.h>
 
@@ -370,6 +375,40 @@ void makeSortInput(int64_t bytes, const std::string& recordFile, const std::stri
     lines.write(b.data(), std::streamsize(b.size()));
 }
 
+// A line of /proc/self/status ("VmHWM:   1234 kB") in kB; 0 when missing.
+long statusKB(const char* name)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(name) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) {
+            long v = 0;
+            for (char c : line.substr(prefix.size()))
+                if (c >= '0' && c <= '9')
+                    v = v * 10 + (c - '0');
+            return v;
+        }
+    return 0;
+}
+
+// Resets the process's peak resident set to what it holds now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+long maxrssKB(int who)
+{
+    rusage u{};
+    getrusage(who, &u);
+    return u.ru_maxrss;
+}
+
+// The largest memory growth our 200 MB sort showed, for the GNU peer limited
+// to the same memory (kB).
+long g_sortPeakKB = 0;
+
 void BM_DB_ShellSort(benchmark::State& state)
 {
     int64_t bytes = state.range(0);
@@ -377,14 +416,24 @@ void BM_DB_ShellSort(benchmark::State& state)
     std::string lines = folder() + "/sort" + std::to_string(bytes) + ".txt";
     std::string work = folder() + "/sort" + std::to_string(bytes) + ".TMP";
     makeSortInput(bytes, src, lines);
+    long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::copy_file(src, work, std::filesystem::copy_options::overwrite_existing);
+        resetPeak();
+        const long vorher = statusKB("VmRSS");
         state.ResumeTiming();
         int32_t first = 1, last = int32_t(bytes / 256);
         core::DB_ShellSort(work, 256, first, last, 1, 10, 1, "");
+        state.PauseTiming();
+        peak = std::max(peak, statusKB("VmHWM") - vorher);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+    state.counters["maxrss_MB"] = double(maxrssKB(RUSAGE_SELF)) / 1024.0;
+    if (bytes >= 100000000)
+        g_sortPeakKB = std::max(g_sortPeakKB, peak);
 }
 
 void BM_GNU_Sort(benchmark::State& state)
@@ -394,12 +443,31 @@ void BM_GNU_Sort(benchmark::State& state)
     std::string lines = folder() + "/sort" + std::to_string(bytes) + ".txt";
     if (!std::filesystem::exists(lines))
         makeSortInput(bytes, src, lines);
-    std::string cmd = "LC_ALL=C sort -k1,1 -o '" + lines + ".out' '" + lines + "'";
+    // Ours keeps records with equal keys in file order: so does sort -s.
+    std::string cmd = "LC_ALL=C sort -s -k1,1 ";
+    if (state.range(1)) {
+        // One thread and the memory our sort took (at least 1 MB).
+        cmd += "--parallel=1 -S " + std::to_string(std::max<long>(g_sortPeakKB, 1024)) + "K ";
+        state.counters["S_MB"] = double(std::max<long>(g_sortPeakKB, 1024)) / 1024.0;
+    }
+    cmd += "-o '" + lines + ".out' '" + lines + "'";
+    long peak = 0;
     for (auto _ : state) {
-        if (std::system(cmd.c_str()) != 0)
+        // Through the shell, waited for with its own resource use.
+        pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        rusage u{};
+        wait4(pid, &status, 0, &u);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             state.SkipWithError("sort failed");
+        peak = std::max(peak, long(u.ru_maxrss));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.counters["peak_MB"] = double(peak) / 1024.0;
 }
 
 } // namespace
@@ -419,6 +487,7 @@ BENCHMARK(BM_DB_ChainRead)->Arg(1024)->Arg(102400);
 BENCHMARK(BM_SQLite_TextRead)->Arg(1024)->Arg(102400);
 BENCHMARK(BM_DB_ShellSort)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DB_ShellSort)->Arg(200000000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GNU_Sort)->Arg(200000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Second argument 0: GNU sort with its defaults; 1: one thread, our memory.
+BENCHMARK(BM_GNU_Sort)->Args({200000000, 0})->Args({200000000, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -26,6 +26,7 @@ std::chrono::milliseconds SperrWarteZeit{10000};
 bool sortMitIndex = true;
 std::size_t sortFensterBytes = std::size_t(16) << 20;
 std::function<void()> vorDemSchreiben;
+std::function<void(std::size_t, const std::function<void(std::size_t)>&)> vorDemSchreibenTeil;
 
 namespace {
 
@@ -138,6 +139,11 @@ void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_
     }
     if (vorDemSchreiben)
         vorDemSchreiben();
+    if (vorDemSchreibenTeil)
+        vorDemSchreibenTeil(size, [&](std::size_t n) {
+            files::Put(nummer, static_cast<int64_t>(offset) + 1,
+                       std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), std::min(n, size)));
+        });
     mitWarten([&] {
         files::Put(nummer, static_cast<int64_t>(offset) + 1,
                    std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size));
@@ -148,6 +154,8 @@ void schreibeBytes(files::FileHandle& h, uint64_t offset, const char* data, std:
 {
     if (vorDemSchreiben)
         vorDemSchreiben();
+    if (vorDemSchreibenTeil)
+        vorDemSchreibenTeil(size, [&](std::size_t n) { h.writeAt(offset, data, std::min(n, size)); });
     h.writeAt(offset, data, size);
 }
 

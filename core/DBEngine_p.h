@@ -173,6 +173,17 @@ bool satzInDatei(int32_t lastRecord, int64_t L, uint64_t fileSize);
 // left alone. Errors of the file layer reach the caller. Called by DB_Open
 // and DB_ShellSort before they use a file.
 void unterbrocheneSortierungAbschliessen(const std::string& fileName);
+// An insert, add or delete that a process left in the middle of moving
+// records (<fileName>.move~ beside the file) is finished from its journal:
+// every record once, an add's record written, an insert's gap taken out
+// again. A journal that a running move holds, or a file another handle may
+// write, is left alone; a journal that is not whole, or not of the file's
+// owner, is removed. Called by DB_Open before it uses a file.
+void verschiebungAbschliessen(const std::string& fileName);
+// The checksum that a sort copy's trailer carries: over the n bytes of its
+// records followed by the first 40 bytes of the trailer (for tests that lay
+// out a copy by hand).
+uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* trailerAnfang);
 
 // ---- keys ------------------------------------------------------------------
 
@@ -235,6 +246,20 @@ extern std::function<void(int64_t)> moveChunkObserver;
 // The on-disk sort may use its key index (true by default); false makes it
 // sort pass by pass, the reference that the index must agree with.
 extern bool sortMitIndex;
+// The memory the sort's key index (and, where it fits too, a mapping of the
+// records) may take: half of what the machine has free, at least 96 MiB,
+// never more than is free; 96 MiB when free is 0 (unknown).
+uint64_t sortSpeicherBudget(uint64_t frei);
+// The budget for this machine now (MemAvailable of /proc/meminfo), or
+// sortBudgetBytes where a test set it.
+uint64_t sortSpeicherBudget();
+// The machine's free memory in bytes (MemAvailable); 0 when unknown.
+uint64_t freierSpeicher();
+// A fixed budget instead of the machine's (0 by default: the machine's).
+extern std::size_t sortBudgetBytes;
+// Called with the size before the sort allocates its key index; a test
+// throws std::bad_alloc there to show the fallback. Empty by default.
+extern std::function<void(std::size_t)> vorSortSpeicher;
 // The bytes of one window of the on-disk sort (16 MiB; a test makes it
 // small so that a sort makes many writes).
 extern std::size_t sortFensterBytes;
@@ -242,5 +267,9 @@ extern std::size_t sortFensterBytes;
 // record file or a sort copy. Empty by default; a test ends the process
 // there to interrupt an operation at that point.
 extern std::function<void()> vorDemSchreiben;
+// Called after vorDemSchreiben with the size of the write and a function
+// that writes its first n bytes. Empty by default; a test writes part of
+// the bytes there and ends the process, as a write cut short leaves a file.
+extern std::function<void(std::size_t, const std::function<void(std::size_t)>&)> vorDemSchreibenTeil;
 
 } // namespace core::dbengine

@@ -204,7 +204,10 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
 
     // A sort of the file that a process left unfinished is completed (or
     // undone) before anyone reads the file.
-    if (!step([&] { dbengine::unterbrocheneSortierungAbschliessen(name); }))
+    if (!step([&] {
+            dbengine::verschiebungAbschliessen(name);
+            dbengine::unterbrocheneSortierungAbschliessen(name);
+        }))
         return cancel();
     int16_t L = art.SatzLaenge;
     int32_t size = addon::FileSize(name);

@@ -24,7 +24,13 @@
 #include <cmath>
 #include <filesystem>
 #include <list>
+#include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -322,66 +328,299 @@ void dateiBisSatz(int16_t nummer, int32_t n, int64_t recordLength)
         dbengine::schreibeBytes(nummer, uint64_t(ende - 1), "", 1);
 }
 
+// A checksum of a stream of bytes, fed in pieces of any size: four 64-bit
+// lanes over blocks of 32 bytes (multiply, rotate), the tail and the length
+// folded in at the end. The same bytes give the same value however they
+// were cut.
+class Pruefsumme {
+public:
+    void add(const char* p, std::size_t n)
+    {
+        gesamt_ += n;
+        if (restN_ > 0) {
+            std::size_t take = std::min(n, sizeof rest_ - restN_);
+            std::memcpy(rest_ + restN_, p, take);
+            restN_ += take;
+            p += take;
+            n -= take;
+            if (restN_ < sizeof rest_)
+                return;
+            block(rest_);
+            restN_ = 0;
+        }
+        for (; n >= 32; p += 32, n -= 32)
+            block(p);
+        std::memcpy(rest_, p, n);
+        restN_ = n;
+    }
+    uint64_t wert() const
+    {
+        uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
+        for (uint64_t v : v_)
+            h = (h ^ runde(0, v)) * kP1 + kP4;
+        h += gesamt_;
+        for (std::size_t i = 0; i < restN_; ++i)
+            h = rotl(h ^ (static_cast<unsigned char>(rest_[i]) * kP5), 11) * kP1;
+        h ^= h >> 33;
+        h *= kP2;
+        h ^= h >> 29;
+        h *= kP3;
+        return h ^ (h >> 32);
+    }
+
+private:
+    static constexpr uint64_t kP1 = 0x9E3779B185EBCA87ull, kP2 = 0xC2B2AE3D27D4EB4Full, kP3 = 0x165667B19E3779F9ull,
+                              kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
+    static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static uint64_t runde(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
+    void block(const char* p)
+    {
+        for (int i = 0; i < 4; ++i) {
+            uint64_t w = 0;
+            for (int j = 7; j >= 0; --j)
+                w = (w << 8) | static_cast<unsigned char>(p[8 * i + j]);
+            v_[i] = runde(v_[i], w);
+        }
+    }
+    uint64_t v_[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+    char rest_[32] = {};
+    std::size_t restN_ = 0;
+    uint64_t gesamt_ = 0;
+};
+
+void putU64(char* p, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t getU64(const char* p)
+{
+    uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | static_cast<uint8_t>(p[i]);
+    return v;
+}
+
+// Removes a file of the engine's own (a sort copy, a move journal).
+void entferneKopie(const std::string& pfad)
+{
+    if (dbengine::vorDemSchreiben)
+        dbengine::vorDemSchreiben();
+    std::error_code ec;
+    std::filesystem::remove(pfad, ec);
+    if (ec)
+        throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
+}
+
+// ---- the move journal ----------------------------------------------------------
+//
+// A record move (an insert's gap, a delete) goes through a journal beside
+// the file (<file>.move~), so that a process dying at any point, even in the
+// middle of one write, leaves nothing lost and nothing twice once the next
+// DB_Open has finished the move (verschiebungAbschliessen). Before each
+// chunk is written to its new place, its bytes and the state of the move go
+// into one of two slots of the journal, in turn; a slot torn by the death of
+// its writer fails its checksum, and the other slot (the chunk before,
+// written in full) is used. Finishing a move writes the slot's chunk again
+// (its source may be torn), moves the rest as the move would have, writes
+// the header's last record number, the new record of an add (its bytes are
+// in the slot) or, for an insert without one, takes the gap out again, cuts
+// the file after a delete, and removes the journal. Each of these steps may
+// be repeated, so a death while finishing is finished by the next open.
+//
+// A slot, integers little-endian:
+//   offset  size  meaning
+//    0       8    mark "DBMOVE1\0"
+//    8       8    sequence number of the slot (1, 2, ...)
+//   16       4    direction: 1 up (a gap opens), 2 down (a record goes)
+//   20       4    c: length of the chunk
+//   24       8    first byte of the moved range
+//   28..     8    (32) one past its last byte, before the move
+//   40       8    gap: how far the range moves
+//   48       8    s: the chunk's first byte before the move
+//   56       4    the header's last record number once the move is done
+//   60       4    length of the new record (0: none)
+//   64       8    byte offset of the new record
+//   72       8    length the file is cut to afterwards (all ones: none)
+//   80       8    checksum of bytes 0..79, the chunk and the new record
+//   88       c    the chunk's bytes, then the new record's
+//   flag bit 31 of the direction: an insert's gap is taken out again when
+//   the move is finished by another process (nothing was inserted).
+
+struct Verschiebung {
+    uint32_t richtung = 1;  // 1 up, 2 down; bit 31: take the gap out when finished by recovery
+    uint64_t start = 0, ende = 0, gap = 0;
+    int32_t neuLetzter = 0;
+    uint64_t satzOffset = 0;
+    std::string satz;  // the new record of an add
+    uint64_t kuerzenAuf = ~uint64_t(0);
+};
+
+constexpr char kJournalKennung[8] = {'D', 'B', 'M', 'O', 'V', 'E', '1', '\0'};
+constexpr std::size_t kJournalKopf = 88;
+constexpr uint64_t kJournalSlot = 64 * 1024;
+constexpr uint32_t kLueckeEntfernen = 0x80000000u;
+
+std::string journalPfad(const std::string& fileName) { return fileName + ".move~"; }
+
+// The bytes of a record file as a move sees them: through a channel, or
+// through a handle of the recovery's own.
+struct MoveDatei {
+    std::function<void(uint64_t, char*, std::size_t)> lesen;
+    std::function<void(uint64_t, const char*, std::size_t)> schreiben;
+    std::function<void(uint64_t)> kuerzen;
+};
+
+class MoveJournal {
+public:
+    // Makes the journal of fileName afresh, held against every other handle.
+    void beginnen(const std::string& fileName)
+    {
+        pfad_ = journalPfad(fileName);
+        h_ = files::FileHandle(pfad_, files::Access::ReadWrite, files::Disposition::CreateAlways,
+                               files::Share::DenyReadWrite);
+    }
+    // Continues in a journal that a recovery holds (seq: the last slot's).
+    void fortsetzen(files::FileHandle&& h, const std::string& pfad, uint64_t seq)
+    {
+        h_ = std::move(h);
+        pfad_ = pfad;
+        seq_ = seq;
+    }
+    void slot(const Verschiebung& v, uint64_t s, const char* chunk, std::size_t c)
+    {
+        ++seq_;
+        std::string b(kJournalKopf, '\0');
+        std::memcpy(b.data(), kJournalKennung, 8);
+        putU64(b.data() + 8, seq_);
+        dbengine::putI32(b.data() + 16, static_cast<int32_t>(v.richtung));
+        dbengine::putI32(b.data() + 20, static_cast<int32_t>(c));
+        putU64(b.data() + 24, v.start);
+        putU64(b.data() + 32, v.ende);
+        putU64(b.data() + 40, v.gap);
+        putU64(b.data() + 48, s);
+        dbengine::putI32(b.data() + 56, v.neuLetzter);
+        dbengine::putI32(b.data() + 60, static_cast<int32_t>(v.satz.size()));
+        putU64(b.data() + 64, v.satzOffset);
+        putU64(b.data() + 72, v.kuerzenAuf);
+        b.append(chunk, c);
+        b += v.satz;
+        Pruefsumme p;
+        p.add(b.data(), 80);
+        p.add(b.data() + kJournalKopf, b.size() - kJournalKopf);
+        putU64(b.data() + 80, p.wert());
+        dbengine::schreibeBytes(h_, (seq_ % 2) * kJournalSlot, b.data(), b.size());
+    }
+    void beenden()
+    {
+        h_.close();
+        entferneKopie(pfad_);
+        pfad_.clear();
+    }
+
+private:
+    files::FileHandle h_;
+    std::string pfad_;
+    uint64_t seq_ = 0;
+};
+
+// Moves v's range from chunk boundary ab on (up: the chunks below ab, from
+// the top down; down: the chunks from ab on), each chunk through a journal
+// slot first; then the end steps (header, record, gap, cut) and the
+// journal's removal.
+void bewege(MoveDatei& d, MoveJournal& j, Verschiebung v, uint64_t ab, bool wiederherstellen)
+{
+    const bool hoch = (v.richtung & 3) == 1;
+    std::vector<char> buffer;
+    if (hoch) {
+        const uint64_t c0 = v.ende - v.start <= 16385 ? v.ende - v.start : 16384;
+        for (uint64_t e = ab; e > v.start;) {
+            const uint64_t s = e - v.start > c0 ? e - c0 : v.start;
+            const std::size_t n = std::size_t(e - s);
+            buffer.resize(n);
+            d.lesen(s, buffer.data(), n);
+            j.slot(v, s, buffer.data(), n);
+            d.schreiben(s + v.gap, buffer.data(), n);
+            if (dbengine::moveChunkObserver)
+                dbengine::moveChunkObserver(int64_t(n));
+            e = s;
+        }
+    } else {
+        for (uint64_t a = ab; a < v.ende;) {
+            const std::size_t n = std::size_t(std::min<uint64_t>(16000, v.ende - a));
+            buffer.resize(n);
+            d.lesen(a, buffer.data(), n);
+            j.slot(v, a, buffer.data(), n);
+            d.schreiben(a - v.gap, buffer.data(), n);
+            if (dbengine::moveChunkObserver)
+                dbengine::moveChunkObserver(-int64_t(n));
+            a += n;
+        }
+    }
+    if (wiederherstellen && hoch && v.satz.empty() && (v.richtung & kLueckeEntfernen)) {
+        // Nothing was inserted into the gap: take it out again, as a move
+        // down of what lies behind it (journalled in its turn).
+        Verschiebung zurueck;
+        zurueck.richtung = 2;
+        zurueck.start = v.start + v.gap;
+        zurueck.ende = v.ende + v.gap;
+        zurueck.gap = v.gap;
+        zurueck.neuLetzter = v.neuLetzter - 1;
+        bewege(d, j, zurueck, zurueck.start, true);
+        return;
+    }
+    char kopf[4];
+    dbengine::putI32(kopf, v.neuLetzter);
+    d.schreiben(0, kopf, 4);
+    if (!v.satz.empty())
+        d.schreiben(v.satzOffset, v.satz.data(), v.satz.size());
+    if (v.kuerzenAuf != ~uint64_t(0)) {
+        if (dbengine::vorDemSchreiben)
+            dbengine::vorDemSchreiben();
+        d.kuerzen(v.kuerzenAuf);
+    }
+    j.beenden();
+}
+
+// The move of a record file's channel: its bytes through the file number.
+MoveDatei kanalDatei(int16_t nummer)
+{
+    MoveDatei d;
+    d.lesen = [nummer](uint64_t o, char* b, std::size_t n) { dbengine::leseBytes(nummer, o, b, n); };
+    d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) { dbengine::schreibeBytes(nummer, o, b, n); };
+    d.kuerzen = [nummer](uint64_t n) { addon::ClipFile(files::openPath(nummer), static_cast<int32_t>(n)); };
+    return d;
+}
+
 // Opens a gap of recordLength bytes at record recordNumber: moves records
-// recordNumber..lastRecord up and writes the new last record number into
-// the header; the file is locked by the caller. Returns the new last record
-// number. The writes are ordered so that a process dying between any two of
-// them loses no record (at worst one is found twice): the bytes that land
-// beyond the old end are written first, then the header counts them, then
-// the rest moves from the end backwards, each byte overwritten only after
-// its copy one gap higher is written.
-int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLength, int32_t lastRecord)
+// recordNumber..lastRecord up through the move journal, writes the new last
+// record number into the header and, for an add, the new record (satz at
+// byte satzOffset); the file is locked by the caller. Returns the new last
+// record number.
+int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLength, int32_t lastRecord,
+                       const std::vector<char>* satz = nullptr, uint64_t satzOffset = 0)
 {
     if (lastRecord < recordNumber) {
         dateiBisSatz(nummer, recordNumber, recordLength);
         DB_SetLastSatzNr(recordNumber, nummer);
         return recordNumber;
     }
-    const int64_t start = int64_t(recordNumber - 1) * recordLength;
-    const int64_t altesEnde = int64_t(lastRecord) * recordLength;
-    int64_t end = altesEnde;
-    const int64_t chunk = end - start <= 16385 ? end - start : 16384;
-    std::vector<char> buffer(static_cast<std::size_t>(chunk));
-    bool gezaehlt = false;
-    for (;;) {
-        int64_t s = std::max(end - chunk, start);
-        auto n = static_cast<std::size_t>(end - s);
-        dbengine::leseBytes(nummer, uint64_t(s), buffer.data(), n);
-        const int64_t ziel = s + recordLength;
-        if (!gezaehlt) {
-            const int64_t aussen = std::max(ziel, altesEnde);  // first byte beyond the old end
-            dbengine::schreibeBytes(nummer, uint64_t(aussen), buffer.data() + (aussen - ziel),
-                                    std::size_t(ziel + int64_t(n) - aussen));
-            DB_SetLastSatzNr(lastRecord + 1, nummer);
-            gezaehlt = true;
-            if (aussen > ziel)
-                dbengine::schreibeBytes(nummer, uint64_t(ziel), buffer.data(), std::size_t(aussen - ziel));
-        } else {
-            dbengine::schreibeBytes(nummer, uint64_t(ziel), buffer.data(), n);
-        }
-        if (dbengine::moveChunkObserver)
-            dbengine::moveChunkObserver(int64_t(n));
-        end = s;
-        if (s == start)
-            break;
+    Verschiebung v;
+    v.richtung = satz && !satz->empty() ? 1 : (1 | kLueckeEntfernen);
+    v.start = uint64_t(recordNumber - 1) * uint64_t(recordLength);
+    v.ende = uint64_t(lastRecord) * uint64_t(recordLength);
+    v.gap = uint64_t(recordLength);
+    v.neuLetzter = lastRecord + 1;
+    if (satz && !satz->empty()) {
+        v.satz.assign(satz->begin(), satz->end());
+        v.satzOffset = satzOffset;
     }
+    MoveJournal j;
+    j.beginnen(files::openPath(nummer));
+    MoveDatei d = kanalDatei(nummer);
+    bewege(d, j, v, v.ende, false);
     return lastRecord + 1;
-}
-
-// Moves records recordNumber + 1..lastRecord down by L bytes.
-void verschiebeRunter(int16_t nummer, int32_t recordNumber, int64_t L, int32_t lastRecord)
-{
-    int64_t from = int64_t(recordNumber) * L;
-    const int64_t end = int64_t(lastRecord) * L;
-    std::vector<char> buffer(16000);
-    while (from < end) {
-        auto n = static_cast<std::size_t>(std::min<int64_t>(16000, end - from));
-        dbengine::leseBytes(nummer, uint64_t(from), buffer.data(), n);
-        dbengine::schreibeBytes(nummer, uint64_t(from - L), buffer.data(), n);
-        if (dbengine::moveChunkObserver)
-            dbengine::moveChunkObserver(-int64_t(n));
-        from += int64_t(n);
-    }
 }
 
 // Closes a channel that an operation opened for itself, also when it
@@ -643,9 +882,9 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
         DB_SetLastSatzNr(lastRecord, b.channel);
     } else {
         pruefeKopf(b.channel, lastRecord, 0, info.gap);
-        lastRecord = verschiebeHoch(b.channel, position, info.gap, lastRecord);
-        if (!satz.empty())
-            dbengine::schreibeBytes(b.channel, uint64_t(position - 1) * L, satz.data(), satz.size());
+        // The new record goes in through the move's journal, so that a move
+        // cut short is finished with it.
+        lastRecord = verschiebeHoch(b.channel, position, info.gap, lastRecord, &satz, uint64_t(position - 1) * L);
     }
     sperre.unlock();
     done = true;
@@ -692,12 +931,26 @@ void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
         // Removing a header record would destroy the file's header block.
         if (recordNumber < F)
             base::raiseError(63, "DB_DeleteSatz " + fileName + ": Satz " + std::to_string(recordNumber));
-        verschiebeRunter(b.channel, recordNumber, L, last);
+        if (recordNumber < last) {
+            // The records behind it move down through the move journal,
+            // which then writes the header and cuts the file.
+            Verschiebung v;
+            v.richtung = 2;
+            v.start = uint64_t(recordNumber) * uint64_t(L);
+            v.ende = uint64_t(last) * uint64_t(L);
+            v.gap = uint64_t(L);
+            v.neuLetzter = last - 1;
+            v.kuerzenAuf = uint64_t(last - 1) * uint64_t(L);
+            MoveJournal j;
+            j.beginnen(files::openPath(b.channel));
+            MoveDatei d = kanalDatei(b.channel);
+            bewege(d, j, v, v.start, false);
+            sperre.unlock();
+            return;
+        }
         last = last - 1;
     }
     // The file is consistent (header and length) before the lock is freed.
-    // The records have moved before the header drops the last one, so a
-    // process dying in between finds every record (the last one twice).
     DB_SetLastSatzNr(last, b.channel);
     if (dbengine::vorDemSchreiben)
         dbengine::vorDemSchreiben();
@@ -776,23 +1029,27 @@ int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase
 
 // ---- DB_ShellSort ------------------------------------------------------------
 //
-// The sort is the Shell sort of the runtime helpers: for gap = last \ 2,
-// last \ 4 ... 1, passes of compare-and-swap of records i and i + gap,
-// repeated until a pass swaps nothing. Records of different residues modulo
-// the gap never meet, and repeated bubble passes leave each residue class
-// sorted, equal keys in their order (a swap needs keys strictly out of
-// order). So each gap's passes amount to a stable sort of every residue
-// class, which the on-disk sort computes on an index of the keys when that
-// index fits kIndexBudget, and applies to the file in bounded windows; a
-// file whose keys do not fit is sorted pass by pass through windows. Both
-// give the same order of records, equal keys included.
+// The order is the one the runtime helpers' Shell sort gives for distinct
+// keys: ascending (or descending) by the key part, compared by character
+// code. Records with equal keys keep their order in the file (the sort is
+// stable). The sort computes the order on an index of the keys (a 64-bit
+// prefix of each key in code-point rank, its record number as the last
+// tie-break), sorted by several threads where the file is large, and then
+// writes the records in that order. The index and, where it fits, a
+// read-only mapping of the records stay within a memory budget that
+// follows the memory the machine has free (sortSpeicherBudget). When even
+// the index does not fit, or its memory cannot be had, the records are
+// sorted pass by pass through bounded windows (the Shell sort itself).
 //
 // Every sort builds the sorted records in a copy beside the file
-// (<file>.sort~), writes a trailer that marks the copy complete, and only
-// then writes the copy over the file and removes it. A process that dies
-// before the trailer leaves the file as it was; one that dies after it
-// leaves a complete copy, which the next DB_Open or DB_ShellSort of the file
-// writes over it (unterbrocheneSortierungAbschliessen).
+// (<file>.sort~), written front to back, then a trailer with a checksum
+// that marks the copy complete, and only then writes the copy over the file
+// (sequentially) and removes it. A process that dies before the trailer
+// leaves the file as it was; one that dies after it leaves a complete copy,
+// which the next DB_Open or DB_ShellSort of the file writes over it
+// (unterbrocheneSortierungAbschliessen). A copy is trusted only when it is
+// whole: owned by the file's owner, its trailer and checksum sound, a whole
+// number of records that lie inside the file behind its header block.
 
 namespace {
 
@@ -805,60 +1062,86 @@ void sortSchritt(F&& f)
         throw SortAbbruch{};
 }
 
-// Copies laenge bytes from one handle to another, window by window; each
-// read and each write runs through schritt.
+// Copies laenge bytes from one handle to another, window by window, inside
+// the kernel where the file system can (copy_file_range), else by reads and
+// writes; each window runs through schritt.
 template <class S>
 void kopiereBereich(const files::FileHandle& von, uint64_t vonOffset, files::FileHandle& nach, uint64_t nachOffset,
                     uint64_t laenge, S&& schritt)
 {
     const std::size_t fenster = std::max<std::size_t>(1, dbengine::sortFensterBytes);
     std::vector<char> buffer;
+    bool imKern = true;
     for (uint64_t erledigt = 0; erledigt < laenge;) {
         auto n = static_cast<std::size_t>(std::min<uint64_t>(fenster, laenge - erledigt));
-        buffer.resize(n);
-        schritt([&] { dbengine::leseBytes(von, vonOffset + erledigt, buffer.data(), n); });
-        schritt([&] { dbengine::schreibeBytes(nach, nachOffset + erledigt, buffer.data(), n); });
+        schritt([&] {
+            std::size_t kopiert = 0;
+            if (imKern) {
+                if (dbengine::vorDemSchreiben)
+                    dbengine::vorDemSchreiben();
+                auto in = static_cast<loff_t>(vonOffset + erledigt), out = static_cast<loff_t>(nachOffset + erledigt);
+                while (kopiert < n) {
+                    ssize_t r = ::copy_file_range(von.nativeHandle(), &in, nach.nativeHandle(), &out, n - kopiert, 0);
+                    if (r < 0 && errno == EINTR)
+                        continue;
+                    if (r < 0 && errno == ENOSPC)
+                        throw base::RuntimeError(61, {}, "Put " + nach.path());
+                    if (r <= 0) {
+                        // Not offered here (another file system, an old kernel)
+                        // or the end of the source: the rest by reads.
+                        imKern = false;
+                        break;
+                    }
+                    kopiert += std::size_t(r);
+                }
+            }
+            if (kopiert < n) {
+                buffer.resize(n - kopiert);
+                dbengine::leseBytes(von, vonOffset + erledigt + kopiert, buffer.data(), buffer.size());
+                dbengine::schreibeBytes(nach, nachOffset + erledigt + kopiert, buffer.data(), buffer.size());
+            }
+        });
         erledigt += n;
     }
 }
 
-// The trailer behind the records of a complete sort copy: a mark, where the
-// records belong in the file (byte offset and length) and the file's length
-// when it was sorted; integers little-endian.
-constexpr char kKopieKennung[8] = {'D', 'B', 'S', 'O', 'R', 'T', '1', '\0'};
-constexpr std::size_t kKopieSchlussLaenge = 32;
+// The trailer behind the records of a complete sort copy; integers
+// little-endian:
+//   offset  size  meaning
+//    0       8    mark "DBSORT2\0"
+//    8       8    byte offset of the records in the file
+//   16       8    length of the records (the copy's bytes before the trailer)
+//   24       8    the file's length when it was sorted
+//   32       4    record length
+//   36       4    zero
+//   40       8    checksum of the records followed by bytes 0..39 above
+constexpr char kKopieKennung[8] = {'D', 'B', 'S', 'O', 'R', 'T', '2', '\0'};
+constexpr std::size_t kKopieSchlussLaenge = 48;
 
 struct KopieSchluss {
     uint64_t offset = 0;
     uint64_t laenge = 0;
     uint64_t dateiLaenge = 0;
+    uint32_t satzLaenge = 0;
+    uint64_t pruefsumme = 0;
 };
 
-void putU64(char* p, uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint64_t getU64(const char* p)
-{
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | static_cast<uint8_t>(p[i]);
-    return v;
-}
-
-std::array<char, kKopieSchlussLaenge> schlussBytes(const KopieSchluss& k)
+// The trailer's bytes; satz: the checksum of the records alone, which the
+// trailer's fields are folded into.
+std::array<char, kKopieSchlussLaenge> schlussBytes(const KopieSchluss& k, Pruefsumme satz)
 {
     std::array<char, kKopieSchlussLaenge> b{};
     std::memcpy(b.data(), kKopieKennung, sizeof kKopieKennung);
     putU64(b.data() + 8, k.offset);
     putU64(b.data() + 16, k.laenge);
     putU64(b.data() + 24, k.dateiLaenge);
+    dbengine::putI32(b.data() + 32, static_cast<int32_t>(k.satzLaenge));
+    satz.add(b.data(), 40);
+    putU64(b.data() + 40, satz.wert());
     return b;
 }
 
-// False when the copy has no complete trailer.
+// False when the copy has no trailer of this kind at its end.
 bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
 {
     const uint64_t groesse = kopie.length();
@@ -871,20 +1154,12 @@ bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
     k.offset = getU64(b.data() + 8);
     k.laenge = getU64(b.data() + 16);
     k.dateiLaenge = getU64(b.data() + 24);
-    return k.laenge == groesse - kKopieSchlussLaenge;
+    k.satzLaenge = static_cast<uint32_t>(dbengine::getI32(b.data() + 32));
+    k.pruefsumme = getU64(b.data() + 40);
+    return k.laenge == groesse - kKopieSchlussLaenge && dbengine::getI32(b.data() + 36) == 0;
 }
 
 std::string kopiePfad(const std::string& fileName) { return fileName + ".sort~"; }
-
-void entferneKopie(const std::string& pfad)
-{
-    if (dbengine::vorDemSchreiben)
-        dbengine::vorDemSchreiben();
-    std::error_code ec;
-    std::filesystem::remove(pfad, ec);
-    if (ec)
-        throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
-}
 
 // The sort copy of one DB_ShellSort: removed when the sort gives up before
 // the copy is complete, kept once its trailer is written.
@@ -909,15 +1184,36 @@ struct SortKopie {
     }
 };
 
-// Marks the copy complete, writes it over records of the file from byte
-// basis on and removes it.
-void sortAbschliessen(SortKopie& kopie, files::FileHandle& file, uint64_t basis, uint64_t laenge)
+// The checksum of laenge bytes of a handle from offset on, read window by
+// window through schritt.
+template <class S>
+Pruefsumme pruefsummeVon(const files::FileHandle& h, uint64_t offset, uint64_t laenge, S&& schritt)
+{
+    Pruefsumme p;
+    const std::size_t fenster = std::max<std::size_t>(1, dbengine::sortFensterBytes);
+    std::vector<char> buffer;
+    for (uint64_t erledigt = 0; erledigt < laenge;) {
+        auto n = static_cast<std::size_t>(std::min<uint64_t>(fenster, laenge - erledigt));
+        buffer.resize(n);
+        schritt([&] { dbengine::leseBytes(h, offset + erledigt, buffer.data(), n); });
+        p.add(buffer.data(), n);
+        erledigt += n;
+    }
+    return p;
+}
+
+// Marks the copy complete (satz: the checksum of its records), writes it
+// over the records of the file from byte basis on, front to back, and
+// removes it.
+void sortAbschliessen(SortKopie& kopie, files::FileHandle& file, uint64_t basis, uint64_t laenge, int64_t L,
+                      const Pruefsumme& satz)
 {
     KopieSchluss k;
     k.offset = basis;
     k.laenge = laenge;
+    k.satzLaenge = static_cast<uint32_t>(L);
     sortSchritt([&] { k.dateiLaenge = file.length(); });
-    const std::array<char, kKopieSchlussLaenge> b = schlussBytes(k);
+    const std::array<char, kKopieSchlussLaenge> b = schlussBytes(k, satz);
     sortSchritt([&] { dbengine::schreibeBytes(kopie.h, laenge, b.data(), b.size()); });
     kopie.vollstaendig = true;
     kopiereBereich(kopie.h, 0, file, basis, laenge, [](auto&& f) { sortSchritt(f); });
@@ -1076,18 +1372,6 @@ void shellSort(SatzSpeicher& s, int64_t L, int32_t first, int32_t last, int32_t 
     StatusBar_Handler(3, 0, 0, {});
 }
 
-// Memory the on-disk sort may use for its key index and windows.
-constexpr std::size_t kIndexBudget = std::size_t(96) << 20;
-
-// The keys of records first..last, each as bytes whose order is the order of
-// the characters' code points (so that plain byte comparison decides),
-// read through windows of the file.
-struct SchluesselIndex {
-    std::vector<unsigned char> bytes;  // key k at offsets[k], length lengths[k]
-    std::vector<uint32_t> offsets;
-    std::vector<uint16_t> lengths;
-};
-
 std::array<unsigned char, 256> rangTabelle()
 {
     // The rank of byte i is the number of bytes that compare below it.
@@ -1105,119 +1389,353 @@ std::array<unsigned char, 256> rangTabelle()
     return rank;
 }
 
-int vergleicheIndex(const SchluesselIndex& x, uint32_t a, uint32_t b)
+// The header block of a record file (bytes before its first data record)
+// when the file begins with a header of its kind: the first data record it
+// names is the kind's and its record length is sound. 0 for files without
+// one (a plain file of records, an unknown kind).
+uint64_t kopfBlock(const files::FileHandle& datei, const std::string& fileName)
 {
-    std::size_t na = x.lengths[a], nb = x.lengths[b];
-    int c = std::memcmp(x.bytes.data() + x.offsets[a], x.bytes.data() + x.offsets[b], std::min(na, nb));
-    if (c != 0)
-        return c;
-    return na == nb ? 0 : (na < nb ? -1 : 1);
+    DBDateiArt art;
+    if (!DB_DateiArtVon(fileName, art))
+        return 0;
+    char kopf[DBKopfSatzLaenge] = {};
+    if (datei.readAt(0, kopf, sizeof kopf) != sizeof kopf)
+        return 0;
+    const int32_t F = dbengine::getI32(kopf + 4);
+    const int16_t L = dbengine::getI16(kopf + 10);
+    if (F != art.ErsterSatz || F < 2 || L < int16_t(DBKopfSatzLaenge))
+        return 0;
+    return uint64_t(F - 1) * uint64_t(L);
 }
 
-// Sorts on disk through the key index, writing records first..last of file
-// in their new order to the start of kopie; false when the index would not
-// fit the budget (the caller then sorts pass by pass).
-bool indexSort(files::FileHandle& file, files::FileHandle& kopie, int64_t L, int32_t first, int32_t last,
-               int32_t keyStart, int16_t keyLength, int16_t direction, char trim, const std::string& kommentar)
+// One entry of the key index: the first 8 bytes of the key in code-point
+// rank (big-endian, zero-padded), the record's index in the range and the
+// key's length. Bytes 9 on of longer keys lie in SortIndex::rest.
+struct IndexEintrag {
+    uint64_t prefix;
+    uint32_t satz;
+    uint32_t laenge;
+};
+
+struct SortIndex {
+    IndexEintrag* e = nullptr;      // n entries
+    const unsigned char* rest = nullptr;  // bytes 9.. of key k at k * restBreite
+    std::size_t restBreite = 0;
+    bool absteigend = false;
+
+    // True when a comes before b: by key (descending when asked), then by
+    // place in the file, so that equal keys keep their order.
+    bool vor(const IndexEintrag& a, const IndexEintrag& b) const
+    {
+        int c = 0;
+        if (a.prefix != b.prefix) {
+            c = a.prefix < b.prefix ? -1 : 1;
+        } else {
+            std::size_t na = a.laenge, nb = b.laenge;
+            std::size_t m = std::min(na, nb);
+            if (m > 8)
+                c = std::memcmp(rest + std::size_t(a.satz) * restBreite, rest + std::size_t(b.satz) * restBreite, m - 8);
+            if (c == 0 && na != nb)
+                c = na < nb ? -1 : 1;
+        }
+        if (c != 0)
+            return absteigend ? c > 0 : c < 0;
+        return a.satz < b.satz;
+    }
+};
+
+// What the key extraction reads: records lo..hi - 1 of the range, from
+// bytes in memory (a window, or the mapping of the whole range).
+struct SchluesselAuszug {
+    const char* daten;       // record lo's first byte
+    std::size_t lo, hi;
+    int64_t L;
+    int32_t keyStart;
+    int16_t keyLength;
+    char trim;
+    const unsigned char* rang;
+    IndexEintrag* e;
+    unsigned char* rest;
+    std::size_t restBreite;
+};
+
+void schluesselAuszug(void* context)
 {
+    const SchluesselAuszug& a = *static_cast<SchluesselAuszug*>(context);
+    for (std::size_t k = a.lo; k < a.hi; ++k) {
+        Schluessel s = schluesselVon(a.daten + (k - a.lo) * std::size_t(a.L), a.L, a.keyStart, a.keyLength, a.trim);
+        uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            prefix = (prefix << 8) | (i < s.n ? a.rang[static_cast<unsigned char>(s.p[i])] : 0u);
+        for (std::size_t i = 8; i < s.n; ++i)
+            a.rest[k * a.restBreite + (i - 8)] = a.rang[static_cast<unsigned char>(s.p[i])];
+        a.e[k] = IndexEintrag{prefix, uint32_t(k), uint32_t(s.n)};
+    }
+}
+
+// What the gathering copies: the records of out positions p0..p0 + count - 1
+// from the mapped range into out.
+struct Sammeln {
+    const char* daten;
+    const IndexEintrag* e;
+    std::size_t p0, count;
+    int64_t L;
+    char* out;
+};
+
+void sammeln(void* context)
+{
+    const Sammeln& s = *static_cast<Sammeln*>(context);
+    const std::size_t L = std::size_t(s.L);
+    for (std::size_t k = 0; k < s.count; ++k)
+        std::memcpy(s.out + k * L, s.daten + std::size_t(s.e[s.p0 + k].satz) * L, L);
+}
+
+// A read-only mapping of a byte range of a file; empty when the system
+// refuses it.
+struct Abbildung {
+    void* basis = nullptr;
+    std::size_t laenge = 0;
+    const char* daten = nullptr;  // the range's first byte
+    Abbildung(const files::FileHandle& h, uint64_t offset, uint64_t n)
+    {
+        const uint64_t seite = uint64_t(sysconf(_SC_PAGESIZE));
+        const uint64_t anfang = offset - offset % seite;
+        laenge = std::size_t(n + (offset - anfang));
+        void* m = ::mmap(nullptr, laenge, PROT_READ, MAP_SHARED | MAP_POPULATE, h.nativeHandle(), off_t(anfang));
+        if (m == MAP_FAILED)
+            return;
+        basis = m;
+        daten = static_cast<const char*>(m) + (offset - anfang);
+    }
+    ~Abbildung()
+    {
+        if (basis)
+            ::munmap(basis, laenge);
+    }
+    Abbildung(const Abbildung&) = delete;
+    Abbildung& operator=(const Abbildung&) = delete;
+};
+
+// Runs f(0) .. f(teile - 1), each on a thread of its own when there are
+// several.
+template <class F>
+void parallel(std::size_t teile, F&& f)
+{
+    if (teile <= 1) {
+        f(0);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(teile - 1);
+    for (std::size_t t = 1; t < teile; ++t)
+        threads.emplace_back([&f, t] { f(t); });
+    f(0);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Sorts the index entries [0, n) with several threads where there are many:
+// each thread sorts a slice, then slices are merged pairwise. The order is
+// total (the record index decides last), so the result does not depend on
+// how the work was cut.
+void sortiereIndex(IndexEintrag* e, IndexEintrag* puffer, std::size_t n, const SortIndex& x)
+{
+    auto vor = [&x](const IndexEintrag& a, const IndexEintrag& b) { return x.vor(a, b); };
+    std::size_t teile = 1;
+    if (n >= (std::size_t(1) << 16))
+        teile = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::size_t> grenzen;
+    for (std::size_t t = 0; t <= teile; ++t)
+        grenzen.push_back(n * t / teile);
+    parallel(teile, [&](std::size_t t) { std::sort(e + grenzen[t], e + grenzen[t + 1], vor); });
+    IndexEintrag* von = e;
+    IndexEintrag* nach = puffer;
+    while (grenzen.size() > 2) {
+        std::vector<std::size_t> neu;
+        const std::size_t paare = (grenzen.size() - 1) / 2;
+        parallel(paare, [&](std::size_t p) {
+            std::size_t a = grenzen[2 * p], m = grenzen[2 * p + 1], b = grenzen[2 * p + 2];
+            std::merge(von + a, von + m, von + m, von + b, nach + a, vor);
+        });
+        for (std::size_t p = 0; p < paare; ++p)
+            neu.push_back(grenzen[2 * p]);
+        if ((grenzen.size() - 1) % 2 == 1) {
+            // An odd slice out moves across unchanged.
+            std::size_t a = grenzen[grenzen.size() - 2], b = grenzen.back();
+            std::copy(von + a, von + b, nach + a);
+            neu.push_back(a);
+        }
+        neu.push_back(n);
+        grenzen = std::move(neu);
+        std::swap(von, nach);
+    }
+    if (von != e)
+        std::copy(von, von + n, e);
+}
+
+// Sorts records first..last of file through the key index into kopie,
+// written front to back; satz receives the checksum of what was written.
+// False when the index does not fit the memory budget, or its memory
+// cannot be had (the caller then sorts pass by pass).
+bool indexSort(files::FileHandle& file, files::FileHandle& kopie, int64_t L, int32_t first, int32_t last,
+               int32_t keyStart, int16_t keyLength, int16_t direction, char trim, const std::string& kommentar,
+               Pruefsumme& satz)
+{
+    if (!dbengine::sortMitIndex)
+        return false;
     const std::size_t fensterBytes = std::max<std::size_t>(1, dbengine::sortFensterBytes);
     const std::size_t n = std::size_t(last - first + 1);
-    const std::size_t keyMax = std::size_t(std::max<int64_t>(0, std::min<int64_t>(keyLength, L)));
+    const uint64_t basis = uint64_t(first - 1) * uint64_t(L);
+    const uint64_t laenge = uint64_t(n) * uint64_t(L);
+    const int64_t keyAnfang = std::max<int64_t>(keyStart, 1) - 1;
+    const std::size_t keyMax =
+        keyAnfang >= L ? 0 : std::size_t(std::max<int64_t>(0, std::min<int64_t>(keyLength, L - keyAnfang)));
+    const std::size_t restBreite = keyMax > 8 ? keyMax - 8 : 0;
     const std::size_t perWindow = std::max<std::size_t>(1, fensterBytes / std::size_t(L));
-    if (!dbengine::sortMitIndex || n * (keyMax + 4 + 4 + 2 + 4) + 3 * fensterBytes > kIndexBudget)
+    const std::size_t fenster = perWindow * std::size_t(L);
+    // The index, its merge buffer, the key tails and the targets of the
+    // windowed write.
+    const uint64_t indexBytes = uint64_t(n) * (2 * sizeof(IndexEintrag) + restBreite + sizeof(uint32_t));
+    const uint64_t budget = dbengine::sortSpeicherBudget();
+    if (indexBytes + 3 * uint64_t(fenster) > budget)
         return false;
+    const bool abgebildet = indexBytes + laenge + fenster <= budget;
 
-    // 1. The keys, read window by window.
-    const std::array<unsigned char, 256> rank = rangTabelle();
-    SchluesselIndex x;
-    x.bytes.reserve(n * keyMax);
-    x.offsets.resize(n);
-    x.lengths.resize(n);
-    std::vector<char> window;
-    for (std::size_t start = 0; start < n; start += perWindow) {
-        std::size_t count = std::min(perWindow, n - start);
-        window.resize(count * std::size_t(L));
-        sortSchritt([&] {
-            dbengine::leseBytes(file, uint64_t(first - 1 + int64_t(start)) * uint64_t(L), window.data(), window.size());
-        });
-        for (std::size_t k = 0; k < count; ++k) {
-            Schluessel s = schluesselVon(window.data() + k * std::size_t(L), L, keyStart, keyLength, trim);
-            x.offsets[start + k] = uint32_t(x.bytes.size());
-            x.lengths[start + k] = uint16_t(s.n);
-            for (std::size_t i = 0; i < s.n; ++i)
-                x.bytes.push_back(rank[static_cast<unsigned char>(s.p[i])]);
-        }
+    std::unique_ptr<IndexEintrag[]> eintraege, puffer;
+    std::unique_ptr<unsigned char[]> rest;
+    std::vector<char> window, out;
+    try {
+        if (dbengine::vorSortSpeicher)
+            dbengine::vorSortSpeicher(std::size_t(indexBytes));
+        eintraege.reset(new IndexEintrag[n]);
+        puffer.reset(new IndexEintrag[n]);
+        if (restBreite)
+            rest.reset(new unsigned char[n * restBreite]);
+        out.resize(fenster);
+    } catch (const std::bad_alloc&) {
+        return false;  // the pass-by-pass sort needs no index
     }
+    std::unique_ptr<Abbildung> abbild;
+    if (abgebildet) {
+        abbild = std::make_unique<Abbildung>(file, basis, laenge);
+        if (!abbild->daten)
+            abbild.reset();  // the windowed reads do the same work
+    }
+    auto sigbus = [&] { return base::RuntimeError(57, {}, "DB_ShellSort " + file.path()); };
 
-    // 2. The Shell sort's order: per gap, a stable sort of every residue class.
-    std::vector<uint32_t> perm(n);  // perm[position] = original record index
-    for (std::size_t i = 0; i < n; ++i)
-        perm[i] = uint32_t(i);
     int32_t steps = last > 0 ? roundHalfEven(std::log2(double(last))) : 0;
     StatusBar_Handler(1, 1, steps, kommentar);
-    auto before = [&](uint32_t a, uint32_t b) {
-        int c = vergleicheIndex(x, a, b);
-        return direction < 0 ? c > 0 : c < 0;
-    };
-    std::vector<uint32_t> klasse;
-    int32_t gap = last / 2;
-    int32_t pass = 0;
-    while (gap >= 1) {
-        ++pass;
-        StatusBar_Handler(2, pass, 0, {});
-        // Positions first..last; only pairs inside first..last are compared.
-        for (int64_t r = 0; r < gap && r < int64_t(n); ++r) {
-            klasse.clear();
-            for (int64_t p = r; p < int64_t(n); p += gap)
-                klasse.push_back(perm[std::size_t(p)]);
-            if (klasse.size() < 2)
-                continue;
-            std::stable_sort(klasse.begin(), klasse.end(), before);
-            std::size_t k = 0;
-            for (int64_t p = r; p < int64_t(n); p += gap)
-                perm[std::size_t(p)] = klasse[k++];
-        }
-        gap /= 2;
-    }
-    x = SchluesselIndex{};  // the keys are no longer needed
+    const std::array<unsigned char, 256> rang = rangTabelle();
+    SchluesselAuszug auszug{nullptr, 0, 0, L, keyStart, keyLength, trim, rang.data(), eintraege.get(), rest.get(),
+                            restBreite};
 
-    // 3. The records in their new order into the copy, one output window at
-    // a time, each filled by one scan of the file through a window.
-    std::vector<uint32_t> ziel(n);  // ziel[original index] = new position
-    for (std::size_t p = 0; p < n; ++p)
-        ziel[perm[p]] = uint32_t(p);
-    perm.clear();
-    perm.shrink_to_fit();
-    const std::size_t perOut = std::max<std::size_t>(1, (2 * fensterBytes) / std::size_t(L));
-    std::vector<char> out;
-    for (std::size_t outStart = 0; outStart < n; outStart += perOut) {
-        std::size_t outCount = std::min(perOut, n - outStart);
-        out.assign(outCount * std::size_t(L), '\0');
+    // 1. The keys, from the mapping or window by window.
+    if (abbild) {
+        auszug.daten = abbild->daten;
+        auszug.lo = 0;
+        auszug.hi = n;
+        sortSchritt([&] {
+            if (!dbengine::geschuetzt(schluesselAuszug, &auszug))
+                throw sigbus();  // the file was cut under the mapping
+        });
+    } else {
         for (std::size_t start = 0; start < n; start += perWindow) {
             std::size_t count = std::min(perWindow, n - start);
-            bool needed = false;
-            for (std::size_t k = 0; k < count && !needed; ++k)
-                needed = ziel[start + k] >= outStart && ziel[start + k] < outStart + outCount;
-            if (!needed)
-                continue;
             window.resize(count * std::size_t(L));
-            sortSchritt([&] {
-                dbengine::leseBytes(file, uint64_t(first - 1 + int64_t(start)) * uint64_t(L), window.data(),
-                                    window.size());
-            });
-            for (std::size_t k = 0; k < count; ++k) {
-                uint32_t z = ziel[start + k];
-                if (z >= outStart && z < outStart + outCount)
-                    std::memcpy(out.data() + (z - outStart) * std::size_t(L), window.data() + k * std::size_t(L),
-                                std::size_t(L));
-            }
+            sortSchritt([&] { dbengine::leseBytes(file, basis + uint64_t(start) * uint64_t(L), window.data(), window.size()); });
+            auszug.daten = window.data();
+            auszug.lo = start;
+            auszug.hi = start + count;
+            schluesselAuszug(&auszug);
         }
-        sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(outStart) * uint64_t(L), out.data(), out.size()); });
+    }
+
+    // 2. The order.
+    SortIndex x;
+    x.e = eintraege.get();
+    x.rest = rest.get();
+    x.restBreite = restBreite;
+    x.absteigend = direction < 0;
+    sortiereIndex(eintraege.get(), puffer.get(), n, x);
+    puffer.reset();
+    rest.reset();
+
+    // 3. The records in their new order into the copy, front to back.
+    if (abbild) {
+        for (std::size_t p0 = 0; p0 < n; p0 += perWindow) {
+            std::size_t count = std::min(perWindow, n - p0);
+            Sammeln s{abbild->daten, eintraege.get(), p0, count, L, out.data()};
+            sortSchritt([&] {
+                if (!dbengine::geschuetzt(sammeln, &s))
+                    throw sigbus();
+            });
+            const std::size_t bytes = count * std::size_t(L);
+            satz.add(out.data(), bytes);
+            sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(p0) * uint64_t(L), out.data(), bytes); });
+        }
+    } else {
+        // Each output window is filled by one scan of the file through a
+        // window (only windows that hold one of its records are read).
+        std::vector<uint32_t> ziel(n);  // ziel[record index] = new position
+        for (std::size_t p = 0; p < n; ++p)
+            ziel[eintraege[p].satz] = uint32_t(p);
+        eintraege.reset();
+        const std::size_t perOut = perWindow;
+        for (std::size_t outStart = 0; outStart < n; outStart += perOut) {
+            std::size_t outCount = std::min(perOut, n - outStart);
+            for (std::size_t start = 0; start < n; start += perWindow) {
+                std::size_t count = std::min(perWindow, n - start);
+                bool needed = false;
+                for (std::size_t k = 0; k < count && !needed; ++k)
+                    needed = ziel[start + k] >= outStart && ziel[start + k] < outStart + outCount;
+                if (!needed)
+                    continue;
+                window.resize(count * std::size_t(L));
+                sortSchritt([&] {
+                    dbengine::leseBytes(file, basis + uint64_t(start) * uint64_t(L), window.data(), window.size());
+                });
+                for (std::size_t k = 0; k < count; ++k) {
+                    uint32_t z = ziel[start + k];
+                    if (z >= outStart && z < outStart + outCount)
+                        std::memcpy(out.data() + (z - outStart) * std::size_t(L), window.data() + k * std::size_t(L),
+                                    std::size_t(L));
+                }
+            }
+            const std::size_t bytes = outCount * std::size_t(L);
+            satz.add(out.data(), bytes);
+            sortSchritt([&] { dbengine::schreibeBytes(kopie, uint64_t(outStart) * uint64_t(L), out.data(), bytes); });
+        }
     }
     if (steps > 0)
         StatusBar_Handler(2, steps, 0, {});
     StatusBar_Handler(3, 0, 0, {});
     return true;
+}
+
+// True when the copy beside fileName is whole and its own: owned by the
+// file's owner, a trailer of this kind with its checksum, a whole number of
+// records that lie inside the file (checked without overflow) behind its
+// header block, taken of a file of the length it has now.
+bool kopieGanz(const files::FileHandle& datei, const files::FileHandle& kopie, const std::string& fileName,
+               KopieSchluss& k)
+{
+    struct stat a {}, b {};
+    if (::fstat(datei.nativeHandle(), &a) != 0 || ::fstat(kopie.nativeHandle(), &b) != 0 || a.st_uid != b.st_uid)
+        return false;
+    if (!leseSchluss(kopie, k))
+        return false;
+    const uint64_t L = k.satzLaenge;
+    if (L < 1 || L > 32767 || k.laenge == 0 || k.laenge % L != 0 || k.offset % L != 0)
+        return false;
+    const uint64_t dateiLaenge = datei.length();
+    if (k.dateiLaenge != dateiLaenge || k.laenge > dateiLaenge || k.offset > dateiLaenge - k.laenge)
+        return false;
+    if (k.offset < kopfBlock(datei, fileName))
+        return false;
+    const std::array<char, kKopieSchlussLaenge> soll =
+        schlussBytes(k, pruefsummeVon(kopie, 0, k.laenge, [](auto&& f) { f(); }));
+    return getU64(soll.data() + 40) == k.pruefsumme;
 }
 
 } // namespace
@@ -1262,31 +1780,39 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
         return;
     }
     try {
+        // The header and the header block of a record file are not records:
+        // sorting them in would destroy the file's header.
+        uint64_t kopf = 0;
+        sortSchritt([&] { kopf = kopfBlock(file, fileName); });
+        if (uint64_t(firstRecord - 1) * uint64_t(L) < kopf) {
+            firstRecord = static_cast<int32_t>((kopf + uint64_t(L) - 1) / uint64_t(L)) + 1;
+            if (lastRecord < firstRecord) {
+                lastRecord = firstRecord;
+                file.close();
+                return;  // no record behind the header block
+            }
+        }
         const uint64_t basis = uint64_t(firstRecord - 1) * uint64_t(L);
         const uint64_t laenge = uint64_t(lastRecord - firstRecord + 1) * uint64_t(L);
         auto schritt = [](auto&& f) { sortSchritt(f); };
         SortKopie kopie;
         sortSchritt([&] { kopie.anlegen(fileName); });
-        if (size < 1048576) {
+        const bool klein = size < 1048576;
+        const std::string kommentar = klein ? Engine_ResS(15860) : Engine_ResS(15860) + "...";
+        Pruefsumme satz;
+        if (!indexSort(file, kopie.h, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar,
+                       satz)) {
+            // Pass by pass in the copy: all records of a small file in one
+            // window, else two windows in use at a time (records i and i + gap).
             kopiereBereich(file, basis, kopie.h, 0, laenge, schritt);
-            SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, std::size_t(lastRecord - firstRecord + 1), 1);
-            shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, Engine_ResS(15860));
+            const std::size_t n = std::size_t(lastRecord - firstRecord + 1);
+            std::size_t perPage = klein ? n : std::max<std::size_t>(1, dbengine::sortFensterBytes / std::size_t(L));
+            SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, perPage, klein ? 1 : 4);
+            shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar);
             s.alleSchreiben();
-        } else {
-            const std::string kommentar = Engine_ResS(15860) + "...";
-            if (!indexSort(file, kopie.h, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim,
-                           kommentar)) {
-                // Pass by pass in the copy; two windows are in use at a
-                // time (records i and i + gap).
-                kopiereBereich(file, basis, kopie.h, 0, laenge, schritt);
-                std::size_t perPage = std::max<std::size_t>(1, dbengine::sortFensterBytes / std::size_t(L));
-                SatzSpeicher s(kopie.h, 0, L, firstRecord, lastRecord, perPage, 4);
-                shellSort(s, L, firstRecord, lastRecord, keyStart, keyLength, direction, trim, kommentar);
-                s.alleSchreiben();
-            }
+            satz = pruefsummeVon(kopie.h, 0, laenge, schritt);
         }
-        // Every record is written back at its place.
-        sortAbschliessen(kopie, file, basis, laenge);
+        sortAbschliessen(kopie, file, basis, laenge, L, satz);
     } catch (const SortAbbruch&) {
         StatusBar_Handler(3, 0, 0, {});
         file.close();
@@ -1298,40 +1824,183 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
 
 namespace dbengine {
 
-void unterbrocheneSortierungAbschliessen(const std::string& fileName)
+std::size_t sortBudgetBytes = 0;
+std::function<void(std::size_t)> vorSortSpeicher;
+
+uint64_t sortSpeicherBudget(uint64_t frei)
 {
-    const std::string pfad = kopiePfad(fileName);
+    constexpr uint64_t kBoden = uint64_t(96) << 20;
+    if (frei == 0)
+        return kBoden;  // unknown: what the sort always had
+    return std::min(std::max(frei / 2, kBoden), frei);
+}
+
+uint64_t freierSpeicher()
+{
+    // "MemAvailable:   123456 kB", read without the C library's number parsing.
+    files::FileHandle h;
+    try {
+        h = files::FileHandle("/proc/meminfo", files::Access::Read, files::Disposition::OpenExisting);
+    } catch (const base::RuntimeError&) {
+        return 0;  // no such file here: the budget falls back to its floor
+    }
+    char text[8192];
+    std::size_t n = h.readAt(0, text, sizeof text - 1);
+    std::string_view s(text, n);
+    std::size_t at = s.find("MemAvailable:");
+    if (at == std::string_view::npos)
+        return 0;
+    at += 13;
+    while (at < s.size() && s[at] == ' ')
+        ++at;
+    uint64_t kb = 0;
+    for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at) {
+        if (kb > (uint64_t(1) << 50))
+            return 0;
+        kb = kb * 10 + uint64_t(s[at] - '0');
+    }
+    return kb * 1024;
+}
+
+uint64_t sortSpeicherBudget()
+{
+    if (sortBudgetBytes)
+        return sortBudgetBytes;
+    return sortSpeicherBudget(freierSpeicher());
+}
+
+namespace {
+
+// Opens a record file and the journal or sort copy at pfad beside it, to
+// finish what a process left. False when there is nothing to finish here:
+// nothing lies beside it; a running operation holds both, or another handle
+// may write the file (it was opened after that was dealt with), so it is
+// not ours; or the file is gone (then what lay beside it is removed).
+bool beiseiteOeffnen(const std::string& fileName, const std::string& pfad, files::Access zugriff,
+                     files::FileHandle& datei, files::FileHandle& beiseite)
+{
     std::error_code ec;
     if (!std::filesystem::exists(pfad, ec))
-        return;
-    files::FileHandle datei, kopie;
+        return false;
     try {
         datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting,
                                   files::Share::DenyWrite);
-        kopie = files::FileHandle(pfad, files::Access::Read, files::Disposition::OpenExisting,
-                                  files::Share::DenyReadWrite);
+        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
     } catch (const base::RuntimeError& e) {
-        // A running sort holds both, or another handle may write the file
-        // (it was opened after the copy was dealt with): the copy is not ours.
         if (e.number() == 70)
-            return;
+            return false;
         if (e.number() != 53)
             throw;
-        // The file (or the copy) is gone: nothing to complete.
-        kopie.close();
+        beiseite.close();
+        entferneKopie(pfad);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void verschiebungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = journalPfad(fileName);
+    files::FileHandle datei, journal;
+    if (!beiseiteOeffnen(fileName, pfad, files::Access::ReadWrite, datei, journal))
+        return;
+    // The slot with the highest sequence number that is whole and sound.
+    struct stat a {}, b {};
+    const bool eigen = ::fstat(datei.nativeHandle(), &a) == 0 && ::fstat(journal.nativeHandle(), &b) == 0 &&
+                       a.st_uid == b.st_uid;
+    const uint64_t dateiLaenge = datei.length();
+    Verschiebung best;
+    uint64_t bestSeq = 0, bestS = 0;
+    std::string bestChunk;
+    for (uint64_t slot = 0; eigen && slot < 2; ++slot) {
+        std::string k(kJournalKopf, '\0');
+        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
+            std::memcmp(k.data(), kJournalKennung, 8) != 0)
+            continue;
+        Verschiebung v;
+        const uint64_t seq = getU64(k.data() + 8);
+        v.richtung = static_cast<uint32_t>(getI32(k.data() + 16));
+        const auto c = static_cast<uint32_t>(getI32(k.data() + 20));
+        v.start = getU64(k.data() + 24);
+        v.ende = getU64(k.data() + 32);
+        v.gap = getU64(k.data() + 40);
+        const uint64_t s = getU64(k.data() + 48);
+        v.neuLetzter = getI32(k.data() + 56);
+        const auto satzLaenge = static_cast<uint32_t>(getI32(k.data() + 60));
+        v.satzOffset = getU64(k.data() + 64);
+        v.kuerzenAuf = getU64(k.data() + 72);
+        const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
+        const bool runter = v.richtung == 2;
+        // Every field inside the file and its bounds, without overflow.
+        if (seq <= bestSeq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
+            v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
+            s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
+            v.satzOffset > v.ende + v.gap - satzLaenge ||
+            (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
+            continue;
+        std::string daten(std::size_t(c) + satzLaenge, '\0');
+        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
+            continue;
+        Pruefsumme p;
+        p.add(k.data(), 80);
+        p.add(daten.data(), daten.size());
+        if (p.wert() != getU64(k.data() + 80))
+            continue;
+        v.satz = daten.substr(c);
+        best = v;
+        bestSeq = seq;
+        bestS = s;
+        bestChunk = daten.substr(0, c);
+    }
+    if (bestSeq == 0) {
+        // Cut short before its first chunk moved, or not ours: the file is
+        // as it was.
+        traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
+        journal.close();
+        datei.close();
         entferneKopie(pfad);
         return;
     }
+    files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
+    MoveDatei d;
+    d.lesen = [&datei](uint64_t o, char* buf, std::size_t n) { leseBytes(datei, o, buf, n); };
+    d.schreiben = [&datei](uint64_t o, const char* buf, std::size_t n) { schreibeBytes(datei, o, buf, n); };
+    d.kuerzen = [&datei](uint64_t n) { datei.setLength(n); };
+    const bool hoch = (best.richtung & 3) == 1;
+    // The slot's chunk again at its new place: its source may be torn.
+    d.schreiben(hoch ? bestS + best.gap : bestS - best.gap, bestChunk.data(), bestChunk.size());
+    MoveJournal j;
+    j.fortsetzen(std::move(journal), pfad, bestSeq);
+    bewege(d, j, best, hoch ? bestS : bestS + bestChunk.size(), true);
+    sperre.unlock();
+    traceLine(1, "DB_Open: Verschiebung in " + fileName + " aus " + pfad + " abgeschlossen");
+}
+
+uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* trailerAnfang)
+{
+    Pruefsumme p;
+    p.add(records, n);
+    p.add(trailerAnfang, 40);
+    return p.wert();
+}
+
+void unterbrocheneSortierungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = kopiePfad(fileName);
+    files::FileHandle datei, kopie;
+    if (!beiseiteOeffnen(fileName, pfad, files::Access::Read, datei, kopie))
+        return;
     KopieSchluss k;
-    const uint64_t dateiLaenge = datei.length();
-    if (leseSchluss(kopie, k) && k.dateiLaenge == dateiLaenge && k.offset + k.laenge <= dateiLaenge) {
+    if (kopieGanz(datei, kopie, fileName, k)) {
         // Searches wait while the records are written.
         files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
         kopiereBereich(kopie, 0, datei, k.offset, k.laenge, [](auto&& f) { f(); });
         sperre.unlock();
         traceLine(1, "DB_ShellSort: Sortierung von " + fileName + " aus " + pfad + " abgeschlossen");
     } else {
-        traceLine(1, "DB_ShellSort: unvollstaendige Sortierkopie " + pfad + " entfernt");
+        traceLine(1, "DB_ShellSort: unvollstaendige oder fremde Sortierkopie " + pfad + " entfernt");
     }
     kopie.close();
     datei.close();

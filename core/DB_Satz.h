@@ -13,10 +13,11 @@
 // of the new record, so two processes adding keys at once lose nothing and
 // never make a duplicate. Searches wait while another process moves records.
 //
-// Kept true against a process that dies part way: an insert, add, delete or
-// sort that is cut short loses no record that was there (at worst one is
-// found twice), and a header never counts records beyond the end of the
-// file. A last record number that lies beyond the file or below the first
+// Kept true against a process that dies part way, even inside a write: an
+// insert, add, delete or sort that is cut short loses no record that was
+// there and, once the next DB_Open has finished it from its journal beside
+// the file (<file>.move~, <file>.sort~), leaves none twice; a header never
+// counts records beyond the end of the file. A last record number that lies beyond the file or below the first
 // data record minus one is damage: the operations refuse it with 63 before
 // they search or move anything.
 //

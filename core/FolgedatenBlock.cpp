@@ -18,10 +18,11 @@ namespace {
 constexpr int32_t kMaxBlocks = 2000;
 // The longest chain a writer makes (position texts: 10000 blocks).
 constexpr int64_t kMaxKette = 10000;
-// Blocks read at a time while following a chain: at most this many, and
-// only as many as the chain still announces; before its first block says how
-// long it is, a few (most texts are short).
-constexpr int32_t kFensterBloecke = 64;
+// Blocks read at a time while following a chain: as many as the chain still
+// announces (a contiguous chain takes one read after its first look), at
+// most the longest chain read; before its first block says how long it is,
+// a few (most texts are short).
+constexpr int32_t kFensterBloecke = kMaxBlocks;
 constexpr int32_t kErsterBlick = 4;
 const std::string CRLF = "\r\n";
 
@@ -74,6 +75,46 @@ private:
 };
 thread_local std::vector<char> Fensterpuffer::geteilt_;
 thread_local bool Fensterpuffer::belegt_ = false;
+
+// The rest of a text's chain read straight from the search reader's mapped
+// bytes: blocks are checked as the reader checks them (number, sequence,
+// kind letter) and their data copied once, into the text; the walk stops at
+// the first block that is not plainly in order, which the reader then reads
+// and reports as usual. Runs inside dbengine::geschuetzt(): plain code,
+// and the state stays whole after every block (a fault in the mapping ends
+// the walk there).
+struct KettenLauf {
+    const char* map;
+    uint64_t size;
+    int64_t L, D;
+    std::size_t ownerLength;
+    char letter;
+    int32_t lastBlock;
+    int32_t bis;     // read up to this piece
+    int32_t start;   // pieces read before the walk
+    int32_t count;   // pieces read
+    int32_t b;       // the next block
+    char* out;       // room for the data of pieces start + 1 .. bis
+    int32_t* blocks; // the block array
+};
+
+void kettenLauf(void* context)
+{
+    KettenLauf& k = *static_cast<KettenLauf*>(context);
+    while (k.b > 1 && k.count < k.bis && k.b <= k.lastBlock) {
+        const uint64_t offset = uint64_t(k.b - 1) * uint64_t(k.L);
+        if (offset + uint64_t(k.L) > k.size)
+            return;
+        const char* block = k.map + offset;
+        if (dbengine::getI16(block + 8) != k.count + 1 || block[10] != k.letter)
+            return;
+        std::memcpy(k.out + std::size_t(k.count - k.start) * std::size_t(k.D), block + 11 + k.ownerLength,
+                    std::size_t(k.D));
+        ++k.count;
+        k.blocks[k.count] = k.b;
+        k.b = dbengine::getI32(block + 4);
+    }
+}
 
 void schaden(const std::string& text) { Engine_MsgBox(text, MsgCritical, Engine_ResS(1110)); }
 
@@ -199,14 +240,18 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                     fensterAnzahl = 0;
                     const int32_t anzahl =
                         std::max(1, std::min({kFensterBloecke, rest, lastBlock - nr + 1}));
-                    fenster.resize(std::size_t(anzahl) * std::size_t(L));
-                    lesen(uint64_t(nr - 1) * L, fenster.data(), fenster.size());
+                    // The buffer only grows: no bytes are cleared that the read fills.
+                    const std::size_t bytes = std::size_t(anzahl) * std::size_t(L);
+                    if (fenster.size() < bytes)
+                        fenster.resize(bytes);
+                    lesen(uint64_t(nr - 1) * L, fenster.data(), bytes);
                     fensterErster = nr;
                     fensterAnzahl = anzahl;
                 }
                 block = fenster.data() + std::size_t(nr - fensterErster) * std::size_t(L);
             };
             std::vector<char> leer;
+            bool abgebildet = false;  // the mapped walk was tried
             while (b > 1 && count < ub) {
                 if (b > lastBlock) {
                     schaden(std::string("F004 - ") + Engine_ResS(19095) + CRLF + std::to_string(b) + " > " +
@@ -234,6 +279,8 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 }
                 if (expected == 1) {
                     n = dbengine::getI32(block);
+                    if (stuecke && n > 0 && n <= std::max(ub, kMaxBlocks))
+                        stuecke->text.reserve(stuecke->text.size() + std::size_t(n) * std::size_t(D));
                     if (n > ub) {
                         if (n > kMaxBlocks) {
                             schaden(std::string("F003 - ") + Engine_ResS(19090));
@@ -257,6 +304,26 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 else
                     dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
                 b = dbengine::getI32(block + 4);
+                if (stuecke && !sitzung && !abgebildet && count == 1 && n > 1) {
+                    // A text's chain: the rest from the mapped file, without
+                    // a read or a copy per block.
+                    abgebildet = true;
+                    const dbengine::SuchAbbild abbild = dbengine::suchAbbild(channel);
+                    const int32_t bis = std::min(n, ub);
+                    if (abbild.data && bis > count) {
+                        std::string& t = stuecke->text;
+                        const std::size_t basis = t.size();
+                        t.resize(basis + std::size_t(bis - count) * std::size_t(D));
+                        if (blockArray.size() < std::size_t(bis) + 2)
+                            blockArray.resize(std::size_t(bis) + 2, 0);
+                        KettenLauf k{abbild.data, abbild.size, L, D, owner.size(), letter[0], lastBlock, bis,
+                                     count, count, b, t.data() + basis, blockArray.data()};
+                        dbengine::geschuetzt(kettenLauf, &k);  // a fault ends the walk at a whole block
+                        t.resize(basis + std::size_t(k.count - count) * std::size_t(D));
+                        count = static_cast<int16_t>(k.count);
+                        b = k.b;
+                    }
+                }
             }
             if (n > 0 && count != n)
                 schaden(std::string("F005 - ") + Engine_ResS(19005));

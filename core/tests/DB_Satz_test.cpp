@@ -22,6 +22,14 @@ using enginetest::kHeute;
 
 class DB_SatzTest : public EngineTest {
 protected:
+    void TearDown() override
+    {
+        core::dbengine::sortFensterBytes = std::size_t(16) << 20;
+        core::dbengine::sortMitIndex = true;
+        core::dbengine::sortBudgetBytes = 0;
+        core::dbengine::vorSortSpeicher = nullptr;
+        EngineTest::TearDown();
+    }
     // A .PSG with the given keys as records 21 on (256 bytes each).
     int16_t psg(const std::vector<std::string>& keys, int32_t& last)
     {
@@ -498,40 +506,195 @@ TEST_F(DB_SatzTest, ShellSortKeepsTrailingPartialRecordOutOfTheData)
     EXPECT_EQ(readFile(path("P.TMP")), "8xx9xx0x");
 }
 
-TEST_F(DB_SatzTest, OnDiskSortByIndexGivesTheSameOrderAsPassByPass)
+// The key part of a sort record as the test compares it: characters
+// from..from + n - 1, blanks trimmed as asked, each byte as its code point
+// in Windows-1252 (only ASCII, 0x80 = U+20AC and Latin-1 bytes occur here).
+std::u32string sortSchluessel(const std::string& rec, std::size_t from, std::size_t n, const std::string& trim)
 {
-    // 1.5 MB of 300-byte records with few distinct keys: ties decide the
-    // order, so any deviation from the Shell sort's passes shows.
+    std::string k = rec.substr(from, n);
+    if (trim == "L" || trim == "B")
+        k.erase(0, std::min(k.find_first_not_of(' '), k.size()));
+    if (trim == "R" || trim == "B")
+        k.erase(k.find_last_not_of(' ') + 1);
+    std::u32string out;
+    for (char c : k) {
+        auto u = static_cast<unsigned char>(c);
+        out += u == 0x80 ? char32_t(0x20AC) : char32_t(u);
+    }
+    return out;
+}
+
+// The records of bytes from record first on (L each, whole records only),
+// in the order a stable sort by key gives: ascending, or descending for a
+// negative direction, equal keys in their file order.
+std::string stabilSortiert(const std::string& bytes, std::size_t L, int32_t first, std::size_t keyFrom,
+                           std::size_t keyLength, int16_t direction, const std::string& trim)
+{
+    std::vector<std::string> recs;
+    const std::size_t whole = bytes.size() / L;
+    for (std::size_t i = std::size_t(first - 1); i < whole; ++i)
+        recs.push_back(bytes.substr(i * L, L));
+    std::stable_sort(recs.begin(), recs.end(), [&](const std::string& a, const std::string& b) {
+        std::u32string ka = sortSchluessel(a, keyFrom, keyLength, trim), kb = sortSchluessel(b, keyFrom, keyLength, trim);
+        return direction < 0 ? kb < ka : ka < kb;
+    });
+    std::string out = bytes.substr(0, std::size_t(first - 1) * L);
+    for (const std::string& r : recs)
+        out += r;
+    return out + bytes.substr(whole * L);
+}
+
+// Few distinct keys (blanks in front, letters, a byte above ASCII): ties
+// decide the order, and records with equal keys keep their order in the
+// file, in memory (below 1 MiB) and on disk, by index and through the
+// windowed read of a file larger than the budget.
+TEST_F(DB_SatzTest, SortKeepsTheFileOrderOfEqualKeys)
+{
     struct Case {
         std::string trim;
         int16_t direction;
         int32_t first;
-    } cases[] = {{"", 1, 1}, {"B", 1, 1}, {"R", -1, 1}, {"", 1, 7}};
+        int records;
+        std::size_t budget;  // 0: the machine's
+    } cases[] = {{"", 1, 1, 5000, 0},        {"B", 1, 1, 5000, 0},       {"R", -1, 1, 5000, 0},
+                 {"", 1, 7, 5000, 0},        {"L", 1, 1, 1000, 0},       {"", -1, 3, 1000, 0},
+                 {"B", 1, 1, 5000, 400 << 10}, {"", -1, 2, 5000, 400 << 10}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.trim + std::to_string(c.direction) + "/" + std::to_string(c.first));
+        SCOPED_TRACE(c.trim + std::to_string(c.direction) + "/" + std::to_string(c.first) + "/" +
+                     std::to_string(c.records) + "/" + std::to_string(c.budget));
+        core::dbengine::sortFensterBytes = 64 * 1024;
+        core::dbengine::sortBudgetBytes = c.budget;
         std::string bytes;
         uint32_t seed = 12345;
-        for (int i = 0; i < 5000; ++i) {
+        for (int i = 0; i < c.records; ++i) {
             seed = seed * 1103515245u + 12345u;
             std::string key = std::string(seed >> 30, ' ') + char('a' + (seed >> 16) % 7) + "\xE4\x80"[(seed >> 8) % 2];
             bytes += pad(pad(key, 6) + std::to_string(i), 300);
         }
         bytes += "tail";
         writeFile(path("A.TMP"), bytes);
-        writeFile(path("B.TMP"), bytes);
-        int32_t first = c.first, last = 5000;
+        int32_t first = c.first, last = c.records;
         core::DB_ShellSort(path("A.TMP"), 300, first, last, 1, 6, c.direction, c.trim);
-        core::dbengine::sortMitIndex = false;
-        int32_t first2 = c.first, last2 = 5000;
-        core::DB_ShellSort(path("B.TMP"), 300, first2, last2, 1, 6, c.direction, c.trim);
-        core::dbengine::sortMitIndex = true;
-        EXPECT_EQ(last, 5000);
-        std::string a = readFile(path("A.TMP")), b = readFile(path("B.TMP"));
+        core::dbengine::sortFensterBytes = std::size_t(16) << 20;
+        core::dbengine::sortBudgetBytes = 0;
+        EXPECT_EQ(last, c.records);
+        const std::string a = readFile(path("A.TMP"));
         ASSERT_EQ(a.size(), bytes.size());
-        EXPECT_TRUE(a == b);
+        EXPECT_TRUE(a == stabilSortiert(bytes, 300, c.first, 0, 6, c.direction, c.trim));
         EXPECT_NE(a, bytes);
         EXPECT_FALSE(std::filesystem::exists(path("A.TMP.sort~")));
     }
+}
+
+// With distinct keys there is one right order: every way the sort can go
+// (the index with the records mapped, the index with windowed reads, pass
+// by pass when the index does not fit, and after a failed allocation) gives
+// the bytes of the pass-by-pass sort, byte for byte. Budgets from far below
+// the index to far above the file; files whose last record ends at the end
+// of a window and of a 4 KiB page, one larger than the budget, keys that
+// reach the last byte of their record.
+TEST_F(DB_SatzTest, SortOfDistinctKeysIsTheSameWhateverTheBudget)
+{
+    struct Datei {
+        const char* name;
+        std::size_t L;
+        int records;
+        int32_t keyStart;
+        int16_t keyLength;
+        int16_t direction;
+        std::string trim;
+    } dateien[] = {
+        {"window end", 256, 4096, 1, 10, 1, ""},      // 1 MiB: 8 windows of 128 KiB exactly
+        {"partial record", 300, 5000, 1, 12, -1, "B"},  // 1.5 MB and a partial record
+        {"key at record end", 100, 12000, 89, 12, 1, "R"},
+        {"short key", 64, 17000, 5, 3, 1, ""},
+    };
+    const std::size_t budgets[] = {16 << 10, 200 << 10, 400 << 10, 600 << 10, 800 << 10, 1 << 20, 1536 << 10,
+                                   2 << 20,  4 << 20,   64 << 20,  0};
+    for (const Datei& d : dateien) {
+        SCOPED_TRACE(d.name);
+        std::string bytes;
+        uint64_t seed = 99;
+        std::set<std::u32string> keys;
+        for (int i = 0; i < d.records; ++i) {
+            std::string r(d.L, 'x');
+            std::string key;
+            // Keys of digits, letters, two Latin-1 bytes and blanks (which
+            // the trim modes take off), each key once after trimming.
+            static const std::string zeichen = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\xE9\xC4 ";
+            do {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                key.clear();
+                for (uint64_t v = seed >> 8; key.size() < std::size_t(d.keyLength); v /= zeichen.size())
+                    key += zeichen[v % zeichen.size()];
+            } while (!keys.insert(sortSchluessel(key, 0, key.size(), d.trim)).second);
+            r.replace(std::size_t(d.keyStart - 1), key.size(), key);
+            bytes += r;
+        }
+        if (std::string(d.name) == "partial record")
+            bytes += "rest";
+        writeFile(path("R.TMP"), bytes);
+        int32_t first = 1, last = d.records;
+        core::dbengine::sortMitIndex = false;
+        core::DB_ShellSort(path("R.TMP"), int16_t(d.L), first, last, d.keyStart, d.keyLength, d.direction, d.trim);
+        core::dbengine::sortMitIndex = true;
+        const std::string heute = readFile(path("R.TMP"));
+        ASSERT_NE(heute, bytes);
+        // The test's own sort agrees with the pass-by-pass one.
+        ASSERT_TRUE(heute == stabilSortiert(bytes, d.L, 1, std::size_t(d.keyStart - 1), std::size_t(d.keyLength),
+                                            d.direction, d.trim));
+
+        core::dbengine::sortFensterBytes = 128 * 1024;
+        for (std::size_t budget : budgets)
+            for (bool scheitern : {false, true}) {
+                if (scheitern && budget != 0 && budget != (64u << 20))
+                    continue;  // a failed allocation is shown where the index would fit
+                SCOPED_TRACE(std::to_string(budget) + (scheitern ? " allocation fails" : ""));
+                writeFile(path("R.TMP"), bytes);
+                core::dbengine::sortBudgetBytes = budget;
+                int versuche = 0;
+                if (scheitern)
+                    core::dbengine::vorSortSpeicher = [&](std::size_t) {
+                        ++versuche;
+                        throw std::bad_alloc();
+                    };
+                first = 1;
+                last = d.records;
+                core::DB_ShellSort(path("R.TMP"), int16_t(d.L), first, last, d.keyStart, d.keyLength, d.direction,
+                                   d.trim);
+                core::dbengine::vorSortSpeicher = nullptr;
+                EXPECT_EQ(last, d.records);
+                EXPECT_TRUE(readFile(path("R.TMP")) == heute);
+                EXPECT_FALSE(std::filesystem::exists(path("R.TMP.sort~")));
+                if (scheitern) {
+                    EXPECT_EQ(versuche, 1);  // the index was tried and given up
+                }
+                if (HasFailure())
+                    return;
+            }
+        core::dbengine::sortBudgetBytes = 0;
+        core::dbengine::sortFensterBytes = std::size_t(16) << 20;
+    }
+}
+
+// The budget follows the machine's free memory: half of it, never below
+// the old fixed budget, never above what is free.
+TEST_F(DB_SatzTest, SortBudgetFollowsFreeMemory)
+{
+    constexpr uint64_t MiB = uint64_t(1) << 20;
+    struct Case {
+        uint64_t frei, budget;
+    } cases[] = {{0, 96 * MiB},          {50 * MiB, 50 * MiB},     {96 * MiB, 96 * MiB},
+                 {150 * MiB, 96 * MiB},  {192 * MiB, 96 * MiB},    {194 * MiB, 97 * MiB},
+                 {16384 * MiB, 8192 * MiB}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frei);
+        EXPECT_EQ(core::dbengine::sortSpeicherBudget(c.frei), c.budget);
+    }
+    const uint64_t frei = core::dbengine::freierSpeicher();
+    EXPECT_GT(frei, 0u);  // this machine has /proc/meminfo
+    EXPECT_LE(core::dbengine::sortSpeicherBudget(), std::max(frei, 96 * MiB));
+    EXPECT_GE(core::dbengine::sortSpeicherBudget(), std::min(frei, 96 * MiB));
 }
 
 TEST_F(DB_SatzTest, ShellSortCancelAfterErrorGivesMinusOne)

@@ -1,6 +1,7 @@
 // Damaged headers and interrupted writers: a header whose last record number
 // lies outside the file is refused (63) at once, and a process that dies in
-// the middle of an insert, add, delete or sort leaves every record it found.
+// the middle of an insert, add, delete or sort leaves every record it found,
+// once, after the next open; stray sort copies are not trusted.
 // Operations that could hang or are to be interrupted run in child
 // processes, so that a hang or a kill shows as a result here.
 #include "EngineTestSupport.h"
@@ -54,11 +55,25 @@ void stirbBeimSchreiben(int n)
     };
 }
 
+// The engine's write hook that ends the process in the middle of its n-th
+// write: the first half of its bytes reach the file.
+void zerreissBeimSchreiben(int n)
+{
+    core::dbengine::vorDemSchreibenTeil = [n, count = 0](std::size_t size,
+                                                         const std::function<void(std::size_t)>& schreibe) mutable {
+        if (++count == n) {
+            schreibe(size / 2);
+            _exit(kGetoetet);
+        }
+    };
+}
+
 class RecordFileDamageTest : public EngineTest {
 protected:
     void TearDown() override
     {
         core::dbengine::vorDemSchreiben = nullptr;
+        core::dbengine::vorDemSchreibenTeil = nullptr;
         core::dbengine::sortFensterBytes = std::size_t(16) << 20;
         core::dbengine::sortMitIndex = true;
         EngineTest::TearDown();
@@ -250,9 +265,10 @@ TEST_F(RecordFileDamageTest, AddNewBeyondTheRecordAfterTheLastIsRefused)
 
 // A child adds an entry in front (all records move), appends one, opens a
 // gap in the middle and fills it, and deletes a record; it is ended before
-// its first, second, third ... write until it gets through. After every end
-// each record that was there before is still found, in order, at most one
-// of them twice, and the file's header is sound.
+// its first, second, third ... write, or in the middle of it, until it gets
+// through. After every end and the next open, each record whose operation
+// returned is there exactly once, in order, the one cut short at most once,
+// and the file's header is sound.
 TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
 {
     std::vector<std::string> original;
@@ -282,9 +298,12 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         (void)!write(fd, "4", 1);
     };
 
+    // Ended before its k-th write, or in the middle of it (half of its
+    // bytes written, as a process killed inside a large write leaves it).
+    for (bool zerrissen : {false, true}) {
     int punkte = 0;
-    for (int k = 1; k < 200; ++k) {
-        SCOPED_TRACE("ended before write " + std::to_string(k));
+    for (int k = 1; k < 300; ++k) {
+        SCOPED_TRACE(std::string(zerrissen ? "ended inside write " : "ended before write ") + std::to_string(k));
         writeFile(path("S.PST"), bytes);
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
@@ -292,7 +311,10 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            stirbBeimSchreiben(k);
+            if (zerrissen)
+                zerreissBeimSchreiben(k);
+            else
+                stirbBeimSchreiben(k);
             try {
                 kind(fds[1]);
             } catch (...) {
@@ -311,7 +333,18 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         ASSERT_TRUE(code == kGetoetet || code == 0) << code;
         const int m = int(std::max<ssize_t>(0, fertig));  // operations completed
 
-        // What must be there, and what may be there.
+        // The next open finishes what was cut short.
+        {
+            int32_t last = 0;
+            bool wo = false;
+            int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+            ASSERT_GT(ch, 0);
+            core::DB_Close(ch, wo);
+            EXPECT_FALSE(std::filesystem::exists(path("S.PST.move~")));
+        }
+
+        // Confirmed records: exactly once. Records of the operation cut
+        // short: at most once. Nothing else.
         std::map<std::string, int> muss;
         for (const std::string& r : original)
             muss[r] = 1;
@@ -328,16 +361,15 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         std::vector<std::string> recs = datensaetze(b, 2, 128);
         for (const std::string& r : recs)
             ++da[r];
-        int doppelt = 0;
         for (const auto& [r, n] : da) {
             bool bekannt = muss.count(r) || r == vorne || r == hinten || r == lueckeSatz || r == geloescht;
             EXPECT_TRUE(bekannt) << "unknown record " << r.substr(0, 11);
-            doppelt += n - 1;
+            EXPECT_EQ(n, 1) << "twice: " << r.substr(0, 11);
         }
         for (const auto& [r, n] : muss)
             EXPECT_TRUE(da.count(r)) << "lost " << r.substr(0, 11);
-        EXPECT_LE(doppelt, code == 0 ? 0 : 1);
         EXPECT_TRUE(std::is_sorted(recs.begin(), recs.end()));
+        EXPECT_LE(b.size(), (recs.size() + 2) * 128);
         if (code == 0) {
             EXPECT_EQ(m, 4);
             EXPECT_EQ(da.size(), muss.size());
@@ -363,6 +395,7 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
         ++punkte;
     }
     EXPECT_GT(punkte, 10);
+    }
 }
 
 // A child sorts a file and is ended before one of its writes; the next open
@@ -488,3 +521,94 @@ TEST_F(RecordFileDamageTest, ACopyOfARunningSortIsLeftAloneAnIncompleteOneRemove
 }
 
 } // namespace
+
+namespace {
+
+std::string le64(uint64_t v)
+{
+    std::string b(8, '\0');
+    for (int i = 0; i < 8; ++i)
+        b[std::size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return b;
+}
+
+// A sort copy laid out by hand: the records, then the trailer (mark,
+// offset, length, the file's length, record length, zero, checksum).
+std::string sortKopie(const std::string& records, uint64_t offset, uint64_t laenge, uint64_t dateiLaenge,
+                      int32_t L, const char* mark = "DBSORT2")
+{
+    std::string t = std::string(mark, 7) + '\0' + le64(offset) + le64(laenge) + le64(dateiLaenge) +
+                    base::test::le32(L) + base::test::le32(0);
+    return records + t + le64(core::dbengine::sortKopiePruefsumme(records.data(), records.size(), t.data()));
+}
+
+} // namespace
+
+// A copy beside a file is written over it only when it is whole and ours;
+// any other is removed and the file opens as it is.
+TEST_F(RecordFileDamageTest, AStrayOrDamagedSortCopyIsRemovedAndTheFileLeftAlone)
+{
+    // A plan file: header block of 20 records of 256 bytes, three positions.
+    const std::string datei = makeFile(21, 256, {pad("30", 256), pad("10", 256), pad("20", 256)});
+    const uint64_t laenge = datei.size();  // 23 records
+    const std::string sortiert = pad("10", 256) + pad("20", 256) + pad("30", 256);
+    const std::string gut = sortKopie(sortiert, 20 * 256, 768, laenge, 256);
+    std::string falscheSumme = gut;
+    falscheSumme[5] ^= 1;  // a record byte changed after the checksum
+    struct Case {
+        const char* name;
+        std::string kopie;
+        bool fremderBesitzer;
+        bool angewandt;
+    } cases[] = {
+        {"whole copy", gut, false, true},
+        {"152 bytes of text", std::string(152, 'x'), false, false},
+        {"trailer of the old form", sortiert + "DBSORT1" + '\0' + le64(20 * 256) + le64(768) + le64(laenge), false,
+         false},
+        {"checksum does not match", falscheSumme, false, false},
+        {"not a whole number of records", sortKopie(sortiert.substr(0, 700), 20 * 256, 700, laenge, 256), false,
+         false},
+        {"offset not at a record", sortKopie(sortiert, 20 * 256 + 1, 768, laenge, 256), false, false},
+        {"offset wraps around", sortKopie(sortiert, uint64_t(0) - 256, 768, laenge, 256), false, false},
+        {"records beyond the end", sortKopie(sortiert, 21 * 256, 768, laenge, 256), false, false},
+        {"offset inside the header block", sortKopie(sortiert, 256, 768, laenge, 256), false, false},
+        {"offset zero over the header", sortKopie(sortiert, 0, 768, laenge, 256), false, false},
+        {"file length differs", sortKopie(sortiert, 20 * 256, 768, laenge + 256, 256), false, false},
+        {"record length zero", sortKopie(sortiert, 20 * 256, 768, laenge, 0), false, false},
+        {"owned by another user", gut, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path("P.PSG"), datei);
+        writeFile(path("P.PSG.sort~"), c.kopie);
+        if (c.fremderBesitzer) {
+            if (geteuid() != 0)
+                continue;  // only root can give a file away
+            ASSERT_EQ(chown(path("P.PSG.sort~").c_str(), 4242, 4242), 0);
+        }
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+        EXPECT_GT(ch, 0);
+        EXPECT_EQ(last, 23);
+        core::DB_Close(ch, wo);
+        EXPECT_FALSE(std::filesystem::exists(path("P.PSG.sort~")));
+        EXPECT_TRUE(readFile(path("P.PSG")) == (c.angewandt ? datei.substr(0, 20 * 256) + sortiert : datei));
+        EXPECT_TRUE(dialogs.errors.empty());
+    }
+}
+
+// The header and header block of a record file are not records: a sort
+// from record 1 sorts the data records only.
+TEST_F(RecordFileDamageTest, SortFromTheFirstRecordLeavesTheHeaderBlock)
+{
+    std::string datei = makeFile(21, 256, {pad("30", 256), pad("10", 256), pad("20", 256)});
+    datei.replace(256, 4, "zzzz");  // a header block that would sort behind the records
+    writeFile(path("P.PSG"), datei);
+    int32_t first = 1, last = 23;
+    core::DB_ShellSort(path("P.PSG"), 256, first, last, 1, 10, 1, "");
+    EXPECT_EQ(first, 21);
+    EXPECT_EQ(last, 23);
+    EXPECT_TRUE(readFile(path("P.PSG")) ==
+                datei.substr(0, 20 * 256) + pad("10", 256) + pad("20", 256) + pad("30", 256));
+}

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <unordered_set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,7 +154,8 @@ std::size_t sectionEnd(const Profile& p, int header)
 
 int findKey(const Profile& p, int header, std::string_view key)
 {
-    for (std::size_t i = header + 1; i < sectionEnd(p, header); ++i)
+    const std::size_t end = sectionEnd(p, header);
+    for (std::size_t i = header + 1; i < end; ++i)
         if (p.lines[i].kind == LineKind::Key && sameName(nameOf(p, p.lines[i]), key))
             return static_cast<int>(i);
     return -1;
@@ -178,6 +180,22 @@ std::string firstChars(std::string_view s, std::size_t n)
     }
     return std::string(s.substr(0, i));
 }
+
+// Names in file order, each once: a later name equal to an earlier one
+// but for case is left out. The folded names seen are kept in a hash set.
+class UniqueNames {
+public:
+    void add(std::string name)
+    {
+        if (seen_.insert(files::foldCase(name)).second)
+            names_.push_back(std::move(name));
+    }
+    std::vector<std::string> take() { return std::move(names_); }
+
+private:
+    std::unordered_set<std::string> seen_;
+    std::vector<std::string> names_;
+};
 
 bool breaksLines(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos; }
 
@@ -235,7 +253,8 @@ std::string appendSection(const Profile& p, std::string_view section, const std:
 std::size_t insertionPoint(const Profile& p, int header, std::string& prefix)
 {
     std::size_t last = static_cast<std::size_t>(header);
-    for (std::size_t i = header + 1; i < sectionEnd(p, header); ++i)
+    const std::size_t end = sectionEnd(p, header);
+    for (std::size_t i = header + 1; i < end; ++i)
         if (!p.lines[i].blank)
             last = i;
     const Line& l = p.lines[last];
@@ -269,21 +288,15 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 std::vector<std::string> GetPrivateProfileKeys(std::string_view section, const std::string& file)
 {
     Profile p = load(file);
-    std::vector<std::string> keys;
+    UniqueNames keys;
     int s = findSection(p, section);
     if (s < 0)
-        return keys;
-    for (std::size_t i = s + 1; i < sectionEnd(p, s); ++i) {
-        if (p.lines[i].kind != LineKind::Key)
-            continue;
-        std::string name = utf8Of(nameOf(p, p.lines[i]));
-        bool seen = false;
-        for (const auto& k : keys)
-            seen = seen || files::equalsNoCase(k, name);
-        if (!seen)
-            keys.push_back(name);
-    }
-    return keys;
+        return {};
+    const std::size_t end = sectionEnd(p, s);
+    for (std::size_t i = s + 1; i < end; ++i)
+        if (p.lines[i].kind == LineKind::Key)
+            keys.add(utf8Of(nameOf(p, p.lines[i])));
+    return keys.take();
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue, const std::string& file)
@@ -360,18 +373,11 @@ std::vector<std::vector<std::string>> GetPrivateProfileSections(const std::vecto
 std::vector<std::string> GetPrivateProfileSectionNames(const std::string& file)
 {
     Profile p = load(file);
-    std::vector<std::string> names;
-    for (const Line& l : p.lines) {
-        if (l.kind != LineKind::Section)
-            continue;
-        std::string name = utf8Of(nameOf(p, l));
-        bool seen = false;
-        for (const auto& n : names)
-            seen = seen || files::equalsNoCase(n, name);
-        if (!seen)
-            names.push_back(name);
-    }
-    return names;
+    UniqueNames names;
+    for (const Line& l : p.lines)
+        if (l.kind == LineKind::Section)
+            names.add(utf8Of(nameOf(p, l)));
+    return names.take();
 }
 
 bool WritePrivateProfileString(std::optional<std::string_view> section, std::optional<std::string_view> key,

@@ -311,3 +311,49 @@ TEST_F(Profile, FollowsTheProcessCodePage)
     EXPECT_EQ(readFile(file_), "[\xC8" "e\x9Atina]\r\n\x8A\xED\xF8ka=\x9Elu\x9D\r\n");
     EXPECT_EQ(GetPrivateProfileString("čEŠTINA", "šÍŘKA", "", file_), "žluť");
 }
+
+// A section of 100,000 keys and a file of 100,000 sections: a lookup finds
+// the first match of its key however far down it lies, and the lists hold
+// each name once in the spelling it first had. Both read the file once, so
+// this runs in well under a second.
+TEST_F(Profile, LargeSectionsAndManySectionsReadInOnePass)
+{
+    constexpr int kAnzahl = 100000;
+    std::string bytes = "[Gross]\r\n";
+    for (int i = 0; i < kAnzahl; ++i)
+        bytes += "Schluessel" + std::to_string(i) + "=Wert" + std::to_string(i) + "\r\n";
+    bytes += "SCHLUESSEL99999=spaeter\r\n";  // a second match further down
+    bytes += "[Nach]\r\nSchluessel5=anderer Abschnitt\r\n";
+    for (int i = 0; i < kAnzahl; ++i)
+        bytes += "[Abschnitt" + std::to_string(i) + "]\r\nx=" + std::to_string(i) + "\r\n";
+    bytes += "[ABSCHNITT0]\r\n[abschnitt99999]\r\n[Zuletzt]\r\n";  // repeated names in other cases
+    writeFile(file_, bytes);
+
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* want;
+    } cases[] = {{"Gross", "Schluessel0", "Wert0"},
+                 {"gross", "schluessel99999", "Wert99999"},
+                 {"GROSS", "Schluessel5", "Wert5"},
+                 {"Nach", "Schluessel5", "anderer Abschnitt"},
+                 {"Gross", "Schluessel100000", "fehlt"},
+                 {"abschnitt99999", "X", "99999"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(GetPrivateProfileString(c.section, c.key, "fehlt", file_), c.want);
+    }
+
+    std::vector<std::string> keys = GetPrivateProfileKeys("Gross", file_);
+    ASSERT_EQ(keys.size(), std::size_t(kAnzahl));
+    EXPECT_EQ(keys.front(), "Schluessel0");
+    EXPECT_EQ(keys.back(), "Schluessel99999");
+
+    std::vector<std::string> names = GetPrivateProfileSectionNames(file_);
+    ASSERT_EQ(names.size(), std::size_t(kAnzahl) + 3);
+    EXPECT_EQ(names[0], "Gross");
+    EXPECT_EQ(names[1], "Nach");
+    EXPECT_EQ(names[2], "Abschnitt0");
+    EXPECT_EQ(names[std::size_t(kAnzahl) + 1], "Abschnitt99999");
+    EXPECT_EQ(names.back(), "Zuletzt");
+}
