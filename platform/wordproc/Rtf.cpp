@@ -194,8 +194,10 @@ public:
                     const Dest inner = st.dest;
                     st = stack.back();
                     stack.pop_back();
+                    // A \pn group without a level word sets no list: its
+                    // start and indent have nothing to number.
                     if (inner == Dest::ListNumber && st.dest == Dest::Body)
-                        st.para.list = listOf_;
+                        st.para.list = listOf_.kind == ListKind::None ? ListFormat{} : listOf_;
                     // Text before any \f or \plain is in the default font.
                     if (inner == Dest::FontTable && st.fontId < 0) {
                         const CharFormat plain = plainFormat();
