@@ -820,11 +820,21 @@ private:
     }
     void flush(GroupState&) { flushPending(); }
 
+    // A paragraph's format as the model keeps it: a frame without a side
+    // has no width or distance either (\brsp or \brdrw before any side
+    // word, or all sides taken away by \brdrnone).
+    static ParaFormat stored(ParaFormat f)
+    {
+        if (f.frame.sides == 0)
+            f.frame = Frame{};
+        return f;
+    }
+
     void paragraphEnd(GroupState& st)
     {
         flushPending();
         bodyStarted_ = true;
-        doc_.appendParagraphEnd(st.para, doc_.intern(st.chr));
+        doc_.appendParagraphEnd(stored(st.para), doc_.intern(st.chr));
     }
 
     bool finish(GroupState& st)
@@ -835,7 +845,7 @@ private:
         if (doc_.paragraphCount() > 1 && last.text.empty() && last.raw.empty())
             doc_.dropEmptyLastParagraph();
         else
-            doc_.setLastParagraphFormat(st.para, doc_.intern(st.chr));
+            doc_.setLastParagraphFormat(stored(st.para), doc_.intern(st.chr));
         doc_.setPage(page_);
         return true;
     }

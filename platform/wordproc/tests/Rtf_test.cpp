@@ -160,6 +160,22 @@ TEST(Rtf, ListGroupWithoutLevelReadsBackTheSame)
     }
 }
 
+// A frame width or distance without a side was kept in the paragraph's
+// format, but the writer writes them only with a side.
+TEST(Rtf, FrameValuesWithoutASideReadBackTheSame)
+{
+    const char* sources[] = {
+        "{\\rtf\\brsp1",
+        "{\\rtf1\\brdrw5 x}",
+        "{\\rtf1\\brdrt\\brdrs\\brdrw10\\brsp20\\brdrnone x\\par y}", // the only side taken away again
+        "{\\rtf1\\box\\brdrw10\\brdrnone\\brdrt\\brdrnone x}",
+    };
+    for (const char* s : sources) {
+        SCOPED_TRACE(s);
+        expectSameAfterWriteAndRead(s);
+    }
+}
+
 TEST(Rtf, OutputIsSevenBitAndKeepsFontNames)
 {
     Document d;
