@@ -194,8 +194,10 @@ public:
                     const Dest inner = st.dest;
                     st = stack.back();
                     stack.pop_back();
+                    // A \pn group without a level word sets no list: its
+                    // start and indent have nothing to number.
                     if (inner == Dest::ListNumber && st.dest == Dest::Body)
-                        st.para.list = listOf_;
+                        st.para.list = listOf_.kind == ListKind::None ? ListFormat{} : listOf_;
                     // Text before any \f or \plain is in the default font.
                     if (inner == Dest::FontTable && st.fontId < 0) {
                         const CharFormat plain = plainFormat();
@@ -818,11 +820,21 @@ private:
     }
     void flush(GroupState&) { flushPending(); }
 
+    // A paragraph's format as the model keeps it: a frame without a side
+    // has no width or distance either (\brsp or \brdrw before any side
+    // word, or all sides taken away by \brdrnone).
+    static ParaFormat stored(ParaFormat f)
+    {
+        if (f.frame.sides == 0)
+            f.frame = Frame{};
+        return f;
+    }
+
     void paragraphEnd(GroupState& st)
     {
         flushPending();
         bodyStarted_ = true;
-        doc_.appendParagraphEnd(st.para, doc_.intern(st.chr));
+        doc_.appendParagraphEnd(stored(st.para), doc_.intern(st.chr));
     }
 
     bool finish(GroupState& st)
@@ -833,7 +845,7 @@ private:
         if (doc_.paragraphCount() > 1 && last.text.empty() && last.raw.empty())
             doc_.dropEmptyLastParagraph();
         else
-            doc_.setLastParagraphFormat(st.para, doc_.intern(st.chr));
+            doc_.setLastParagraphFormat(stored(st.para), doc_.intern(st.chr));
         doc_.setPage(page_);
         return true;
     }

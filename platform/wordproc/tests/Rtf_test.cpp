@@ -21,6 +21,18 @@ const CharFormat& formatOf(const Document& d, std::size_t pos)
 {
     return d.charFormatAt(pos + 1);
 }
+
+// What rtf reads as writes out and reads back as the same model and text.
+void expectSameAfterWriteAndRead(std::string_view rtf)
+{
+    const Document d = read(rtf);
+    const std::string out = writeRtf(d);
+    Document back;
+    RtfError e;
+    ASSERT_TRUE(readRtf(out, back, e)) << out;
+    EXPECT_TRUE(sameContent(d, back)) << out;
+    EXPECT_EQ(writeRtf(back), out);
+}
 } // namespace
 
 TEST(Rtf, ParagraphEndsAndPlainText)
@@ -126,13 +138,41 @@ TEST(Rtf, WriteThenReadGivesTheSameModel)
     };
     for (const char* s : sources) {
         SCOPED_TRACE(s);
-        const Document d = read(s);
-        const std::string out = writeRtf(d);
-        Document back;
-        RtfError e;
-        ASSERT_TRUE(readRtf(out, back, e)) << out;
-        EXPECT_TRUE(sameContent(d, back)) << out;
-        EXPECT_EQ(writeRtf(back), out);
+        expectSameAfterWriteAndRead(s);
+    }
+}
+
+// A \pn group with a start or indent but no level word was read as a list
+// of no kind that kept them; the writer writes no group for it, so the text
+// read back had the default start and indent.
+TEST(Rtf, ListGroupWithoutLevelReadsBackTheSame)
+{
+    const char* sources[] = {
+        "{\\rtf1{\\*\\pn\\pnstart2}}",
+        "{\\rtf1{\\*\\pn\\pnstart0}x\\par}",
+        "{\\rtf1{\\pn\\pnindent100}x}",
+        "{\\rtf1\\pard{\\*\\pn\\pnindent-5\\pnstart7}a\\par b}",
+        "{\\rtf1\\\n{\\*\\pn\nt\\pnstart2\x80\\\n}\n", // the fuzzer's finding
+    };
+    for (const char* s : sources) {
+        SCOPED_TRACE(s);
+        expectSameAfterWriteAndRead(s);
+    }
+}
+
+// A frame width or distance without a side was kept in the paragraph's
+// format, but the writer writes them only with a side.
+TEST(Rtf, FrameValuesWithoutASideReadBackTheSame)
+{
+    const char* sources[] = {
+        "{\\rtf\\brsp1",
+        "{\\rtf1\\brdrw5 x}",
+        "{\\rtf1\\brdrt\\brdrs\\brdrw10\\brsp20\\brdrnone x\\par y}", // the only side taken away again
+        "{\\rtf1\\box\\brdrw10\\brdrnone\\brdrt\\brdrnone x}",
+    };
+    for (const char* s : sources) {
+        SCOPED_TRACE(s);
+        expectSameAfterWriteAndRead(s);
     }
 }
 
