@@ -80,8 +80,7 @@ void ADRV3Cls::BRAVerzInit()
     for (std::size_t i = 1; i < t.size(); ++i) {
         const std::string schlüssel = base::RTrim(t[i][1]);
         const std::string name = base::RTrim(t[i][2]);
-        auto it = std::find_if(braVerz_.begin(), braVerz_.end(), [&](const auto& e) { return e.first == schlüssel; });
-        if (it != braVerz_.end()) {
+        if (branche(schlüssel)) {
             lang::showMessageBox("Branche " + schlüssel + " " + name + " doppelt vorhanden!", lang::vbExclamation,
                                  "Achtung");
             continue;  // the first entry with a number wins
@@ -96,8 +95,14 @@ std::string ADRV3Cls::GetBrBez(const std::string& BrNr) const
     if (base::Trim(BrNr).empty())
         return {};
     const std::string schlüssel = base::RTrim(BrNr);
+    const auto* e = branche(schlüssel);
+    return e ? e->second : std::string();
+}
+
+const std::pair<std::string, std::string>* ADRV3Cls::branche(const std::string& schlüssel) const
+{
     auto it = std::find_if(braVerz_.begin(), braVerz_.end(), [&](const auto& e) { return e.first == schlüssel; });
-    return it != braVerz_.end() ? it->second : std::string();
+    return it != braVerz_.end() ? &*it : nullptr;
 }
 
 void ADRV3Cls::GetBrNrBez(Tabelle<2>& Branchen) const

@@ -355,6 +355,8 @@ private:
     std::int32_t ketteStart(std::size_t offset) const;
     void setKetteStart(std::size_t offset, std::int32_t start);
     std::string eigentümer() const;
+    // The entry of BraVerz for a right-trimmed branch number, or nullptr.
+    const std::pair<std::string, std::string>* branche(const std::string& schlüssel) const;
     void leseEinträge(const std::string& art, std::int32_t start, std::int32_t kapazität,
                       std::vector<std::int32_t>& blöcke, std::vector<std::string>& einträge, std::int16_t& anzahl);
     void schreibeEinträge(const std::string& art, std::vector<std::int32_t>& blöcke,

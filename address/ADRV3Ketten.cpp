@@ -18,7 +18,6 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 
-#include <algorithm>
 
 namespace address {
 
@@ -172,8 +171,8 @@ void ADRV3Cls::GetAdrBra(Tabelle<2>& AdrBra, std::int16_t& AnzahlBranchen)
         if (schlüssel.empty())
             continue;
         ++AnzahlBranchen;
-        auto it = std::find_if(braVerz_.begin(), braVerz_.end(), [&](const auto& e) { return e.first == schlüssel; });
-        AdrBra[i][2] = it != braVerz_.end() ? it->second : std::string();
+        const auto* e = branche(schlüssel);
+        AdrBra[i][2] = e ? e->second : std::string();
     }
 }
 
