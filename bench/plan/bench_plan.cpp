@@ -368,9 +368,9 @@ std::pair<double, double> speicher()
     double rss = 0, hwm = 0;
     while (std::getline(in, zeile)) {
         if (zeile.rfind("VmRSS:", 0) == 0)
-            rss = std::atof(zeile.c_str() + 6) * 1024;
+            rss = double(std::strtoll(zeile.c_str() + 6, nullptr, 10)) * 1024;  // whole kB
         else if (zeile.rfind("VmHWM:", 0) == 0)
-            hwm = std::atof(zeile.c_str() + 6) * 1024;
+            hwm = double(std::strtoll(zeile.c_str() + 6, nullptr, 10)) * 1024;
     }
     return {rss, hwm};
 }
