@@ -103,22 +103,25 @@ std::array<INetZeile, 3> INetStandardZeilen(std::int16_t aktion, const std::stri
 {
     // The German-market edition runs under its own program id.
     const bool deutsch = programmId == "KorvaneDE";
+    std::array<INetZeile, 3> zeilen;  // not "zeilen{}": clang 14 crashes on it
     if (aktion == 1) {
-        return {{{"ING. ZELM - Die Quillmarode GmbH", "https://www.quillmarode.at", "", "X"},
-                 {"Custra Vertrieb", "https://www.custra.at", "", "X"},
-                 deutsch ? INetZeile{"BG BAU", "https://www.bgbau.de", "", "X"}
-                         : INetZeile{"Custra Partner", "https://www.custra-partner.at",
-                                     "Custra Partner Handels GmbH", "X"}}};
+        zeilen[0] = {"ING. ZELM - Die Quillmarode GmbH", "https://www.quillmarode.at", "", "X"};
+        zeilen[1] = {"Custra Vertrieb", "https://www.custra.at", "", "X"};
+        if (deutsch)
+            zeilen[2] = {"BG BAU", "https://www.bgbau.de", "", "X"};
+        else
+            zeilen[2] = {"Custra Partner", "https://www.custra-partner.at", "Custra Partner Handels GmbH", "X"};
+    } else if (aktion == 2) {
+        zeilen[0] = {"ING. ZELM - Die Quillmarode GmbH", "office@quillmarode.at", "", "X"};
+        if (deutsch) {
+            zeilen[1] = {"Custra Vertrieb", "info@custra.de", "", "X"};
+            zeilen[2] = {"Custra Hotline", "hotline@custra.de", "", "X"};
+        } else {
+            zeilen[1] = {"Custra Vertrieb Österreich", "office@custra.at", "", "X"};
+            zeilen[2] = {"Custra Partner", "office@custra-partner.at", "Custra Partner Handels GmbH", "X"};
+        }
     }
-    if (aktion == 2) {
-        return {{{"ING. ZELM - Die Quillmarode GmbH", "office@quillmarode.at", "", "X"},
-                 deutsch ? INetZeile{"Custra Vertrieb", "info@custra.de", "", "X"}
-                         : INetZeile{"Custra Vertrieb Österreich", "office@custra.at", "", "X"},
-                 deutsch ? INetZeile{"Custra Hotline", "hotline@custra.de", "", "X"}
-                         : INetZeile{"Custra Partner", "office@custra-partner.at",
-                                     "Custra Partner Handels GmbH", "X"}}};
-    }
-    return {};
+    return zeilen;
 }
 
 std::string INetÖffnenAdresse(std::int16_t aktion, const std::string& text)

@@ -78,30 +78,6 @@ std::array<std::unique_ptr<SuchLeserEintrag>, 512> g_leser;
 
 } // namespace
 
-namespace {
-
-// Runs a read or write of a file number; while another process holds the
-// range locked (a record move in progress, error 70) it waits and tries
-// again, up to SperrWarteZeit.
-template <class F>
-void mitWarten(F&& f)
-{
-    auto deadline = std::chrono::steady_clock::now() + SperrWarteZeit;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        try {
-            f();
-            return;
-        } catch (const base::RuntimeError& e) {
-            if (e.number() != 70 || std::chrono::steady_clock::now() >= deadline)
-                throw;
-        }
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(10));
-    }
-}
-
-} // namespace
 
 namespace {
 std::array<Schreibpuffer*, 512> g_puffer{};

@@ -11,6 +11,7 @@
 #include "platform/base/Error.h"
 #include "platform/files/FileHandle.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace core::dbengine {
 
@@ -61,6 +63,32 @@ inline void putI32(char* p, int32_t value)
 // How long an engine lock waits for another process before error 70
 // (a test may shorten it).
 extern std::chrono::milliseconds SperrWarteZeit;
+
+// Runs a read or write of a file number; while another process holds the
+// range locked (a record move in progress, error 70) it waits and tries
+// again, up to SperrWarteZeit.
+template <class F>
+void mitWarten(F&& f)
+{
+    std::optional<std::chrono::steady_clock::time_point> deadline;  // from the first refusal on
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        try {
+            f();
+            return;
+        } catch (const base::RuntimeError& e) {
+            if (e.number() != 70)
+                throw;
+            const auto now = std::chrono::steady_clock::now();
+            if (!deadline)
+                deadline = now + SperrWarteZeit;
+            else if (now >= *deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+}
 
 // Reads size bytes at the 0-based offset through file number; bytes past the
 // end of the file read as NUL (Binary and Random numbers alike; a Random
@@ -180,6 +208,10 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName);
 // write, is left alone; a journal that is not whole, or not of the file's
 // owner, is removed. Called by DB_Open before it uses a file.
 void verschiebungAbschliessen(const std::string& fileName);
+// The same for a caller that holds the file's exclusive lock on its channel
+// (opened for writing, binary addressing): a process holding the file open
+// finishes a move another process died in before it moves records itself.
+void verschiebungAmKanalAbschliessen(int16_t nummer);
 // The checksum that a sort copy's trailer carries: over the n bytes of its
 // records followed by the first 40 bytes of the trailer (for tests that lay
 // out a copy by hand).

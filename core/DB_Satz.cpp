@@ -842,6 +842,8 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
             return;  // DB_Open has shown the failure
     }
     dbengine::DateiSperre sperre(b.channel);
+    // A move that a process died in is finished before this one starts.
+    dbengine::verschiebungAmKanalAbschliessen(b.channel);
 
     lastRecord = leseKopf(b.channel).LetzterSatz;
     // A header below its own data records would have the record written
@@ -905,6 +907,7 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
     int16_t F = 0;
     DB_KanalInfo(b.channel, nullptr, nullptr, nullptr, &F);
     dbengine::DateiSperre sperre(b.channel);
+    dbengine::verschiebungAmKanalAbschliessen(b.channel);
     // The header as it is under the lock, not as it was when opening.
     last = leseKopf(b.channel).LetzterSatz;
     pruefeKopf(b.channel, last, F, recordLength);
@@ -922,6 +925,7 @@ void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
     int16_t L = 0, F = 0;
     DB_KanalInfo(b.channel, nullptr, &L, nullptr, &F);
     dbengine::DateiSperre sperre(b.channel);
+    dbengine::verschiebungAmKanalAbschliessen(b.channel);
     last = leseKopf(b.channel).LetzterSatz;
     // Below F - 1 the cut would reach into the header block.
     pruefeKopf(b.channel, last, F, L);
@@ -1900,21 +1904,24 @@ bool beiseiteOeffnen(const std::string& fileName, const std::string& pfad, files
 
 } // namespace
 
-void verschiebungAbschliessen(const std::string& fileName)
+namespace {
+
+// The slot of a move journal to finish from: the whole and sound slot with
+// the highest sequence number, its fields inside a file of dateiLaenge
+// bytes. False when no slot is usable (cut short before its first chunk
+// moved) or the journal is not the file owner's.
+struct JournalStand {
+    Verschiebung v;
+    uint64_t seq = 0, s = 0;
+    std::string chunk;
+};
+
+bool besterSlot(files::FileHandle& journal, uid_t dateiBesitzer, uint64_t dateiLaenge, JournalStand& best)
 {
-    const std::string pfad = journalPfad(fileName);
-    files::FileHandle datei, journal;
-    if (!beiseiteOeffnen(fileName, pfad, files::Access::ReadWrite, datei, journal))
-        return;
-    // The slot with the highest sequence number that is whole and sound.
-    struct stat a {}, b {};
-    const bool eigen = ::fstat(datei.nativeHandle(), &a) == 0 && ::fstat(journal.nativeHandle(), &b) == 0 &&
-                       a.st_uid == b.st_uid;
-    const uint64_t dateiLaenge = datei.length();
-    Verschiebung best;
-    uint64_t bestSeq = 0, bestS = 0;
-    std::string bestChunk;
-    for (uint64_t slot = 0; eigen && slot < 2; ++slot) {
+    struct stat b {};
+    if (::fstat(journal.nativeHandle(), &b) != 0 || b.st_uid != dateiBesitzer)
+        return false;
+    for (uint64_t slot = 0; slot < 2; ++slot) {
         std::string k(kJournalKopf, '\0');
         if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
             std::memcmp(k.data(), kJournalKennung, 8) != 0)
@@ -1934,7 +1941,7 @@ void verschiebungAbschliessen(const std::string& fileName)
         const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
         const bool runter = v.richtung == 2;
         // Every field inside the file and its bounds, without overflow.
-        if (seq <= bestSeq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
+        if (seq <= best.seq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
             v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
             s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
             v.satzOffset > v.ende + v.gap - satzLaenge ||
@@ -1949,12 +1956,36 @@ void verschiebungAbschliessen(const std::string& fileName)
         if (p.wert() != getU64(k.data() + 80))
             continue;
         v.satz = daten.substr(c);
-        best = v;
-        bestSeq = seq;
-        bestS = s;
-        bestChunk = daten.substr(0, c);
+        best.v = v;
+        best.seq = seq;
+        best.s = s;
+        best.chunk = daten.substr(0, c);
     }
-    if (bestSeq == 0) {
+    return best.seq != 0;
+}
+
+// Finishes the move of best through d, the file locked by the caller.
+void abschliessen(MoveDatei& d, files::FileHandle&& journal, const std::string& pfad, const JournalStand& best)
+{
+    const bool hoch = (best.v.richtung & 3) == 1;
+    // The slot's chunk again at its new place: its source may be torn.
+    d.schreiben(hoch ? best.s + best.v.gap : best.s - best.v.gap, best.chunk.data(), best.chunk.size());
+    MoveJournal j;
+    j.fortsetzen(std::move(journal), pfad, best.seq);
+    bewege(d, j, best.v, hoch ? best.s : best.s + best.chunk.size(), true);
+}
+
+} // namespace
+
+void verschiebungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = journalPfad(fileName);
+    files::FileHandle datei, journal;
+    if (!beiseiteOeffnen(fileName, pfad, files::Access::ReadWrite, datei, journal))
+        return;
+    struct stat a {};
+    JournalStand best;
+    if (::fstat(datei.nativeHandle(), &a) != 0 || !besterSlot(journal, a.st_uid, datei.length(), best)) {
         // Cut short before its first chunk moved, or not ours: the file is
         // as it was.
         traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
@@ -1968,14 +1999,37 @@ void verschiebungAbschliessen(const std::string& fileName)
     d.lesen = [&datei](uint64_t o, char* buf, std::size_t n) { leseBytes(datei, o, buf, n); };
     d.schreiben = [&datei](uint64_t o, const char* buf, std::size_t n) { schreibeBytes(datei, o, buf, n); };
     d.kuerzen = [&datei](uint64_t n) { datei.setLength(n); };
-    const bool hoch = (best.richtung & 3) == 1;
-    // The slot's chunk again at its new place: its source may be torn.
-    d.schreiben(hoch ? bestS + best.gap : bestS - best.gap, bestChunk.data(), bestChunk.size());
-    MoveJournal j;
-    j.fortsetzen(std::move(journal), pfad, bestSeq);
-    bewege(d, j, best, hoch ? bestS : bestS + bestChunk.size(), true);
+    abschliessen(d, std::move(journal), pfad, best);
     sperre.unlock();
     traceLine(1, "DB_Open: Verschiebung in " + fileName + " aus " + pfad + " abgeschlossen");
+}
+
+void verschiebungAmKanalAbschliessen(int16_t nummer)
+{
+    const std::string datei = files::openPath(nummer);
+    const std::string pfad = journalPfad(datei);
+    struct stat j {}, a {};
+    if (::stat(pfad.c_str(), &j) != 0 || ::stat(datei.c_str(), &a) != 0)
+        return;  // no journal: the usual case, one failed stat
+    files::FileHandle journal;
+    try {
+        journal = files::FileHandle(pfad, files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                    files::Share::DenyReadWrite);
+    } catch (const base::RuntimeError& e) {
+        if (e.number() == 70 || e.number() == 53)
+            return;  // its mover is still at work, or has just finished
+        throw;
+    }
+    JournalStand best;
+    if (!besterSlot(journal, a.st_uid, uint64_t(files::LOF(nummer)), best)) {
+        traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
+        journal.close();
+        entferneKopie(pfad);
+        return;
+    }
+    MoveDatei d = kanalDatei(nummer);
+    abschliessen(d, std::move(journal), pfad, best);
+    traceLine(1, "Verschiebung in " + datei + " aus " + pfad + " abgeschlossen");
 }
 
 uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* trailerAnfang)

@@ -45,7 +45,8 @@ std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
         p->lesen(sitzungsOffset(channel, n, L), satz.data(), satz.size());
         return satz;
     }
-    files::Get(channel, position(channel, n, L), satz);
+    // A record move of another process holds the file: wait for it.
+    dbengine::mitWarten([&] { files::Get(channel, position(channel, n, L), satz); });
     satz.resize(std::size_t(L), '\0');
     return satz;
 }
@@ -66,10 +67,10 @@ std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
         base::raiseError(52, "channel " + std::to_string(channel));
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
-        files::Get(channel, int64_t(n - 1) * L + 1, saetze);
+        dbengine::mitWarten([&] { files::Get(channel, int64_t(n - 1) * L + 1, saetze); });
         return saetze;
     }
-    files::GetRecords(channel, n, count, saetze);
+    dbengine::mitWarten([&] { files::GetRecords(channel, n, count, saetze); });
     // A random file's records are L bytes whatever its own record length.
     if (saetze.size() != std::size_t(count) * std::size_t(L)) {
         std::string umgelegt;
@@ -92,7 +93,7 @@ void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)
         p->schreiben(sitzungsOffset(channel, n, L), satz.data(), satz.size());
         return;
     }
-    files::Put(channel, position(channel, n, L), std::string_view(satz));
+    dbengine::mitWarten([&] { files::Put(channel, position(channel, n, L), std::string_view(satz)); });
 }
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include "AdressTestSupport.h"
 
 #include "platform/base/Error.h"
+#include "platform/files/FileHandle.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -276,6 +277,54 @@ TEST_F(AdressTest, ReadOnlyModeOnItsOwnChannelIsReadOnly)
     a.setOrt("Wien");
     a.PutADR();
     EXPECT_EQ(adrBytes(), before);
+}
+
+// While another process moves records it holds the whole master file; the
+// write test of an open read record 2 at once and failed with 70 (the open
+// threw, or the store came up read-only). It now waits for the move.
+TEST_F(AdressTest, OpeningWhileAnotherProcessMovesRecordsWaitsAndIsWritable)
+{
+    {
+        auto& a = open();
+        add("ALPHA");
+        a.CloseADR();
+    }
+    files::Close();
+    for (auto& k : core::DBKanal)
+        k = core::DBKanalEintrag();
+    const std::string before = adrBytes();
+    int held[2];
+    ASSERT_EQ(pipe(held), 0);
+    pid_t mover = fork();
+    ASSERT_GE(mover, 0);
+    if (mover == 0) {
+        int code = 0;
+        try {
+            files::FileHandle h(dir + "STAMM___.ADR", files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                files::Share::DenyNone);
+            auto lock = files::RangeLock::acquire(h, 0, 0, files::LockKind::Exclusive, std::chrono::seconds(1));
+            if (write(held[1], "H", 1) != 1)
+                code = 2;
+            usleep(300 * 1000);
+        } catch (...) {
+            code = 3;
+        }
+        _exit(code);
+    }
+    char c = 0;
+    ASSERT_EQ(read(held[0], &c, 1), 1);
+    address::ADRV3Cls a;
+    EXPECT_TRUE(a.OpenADR(100));
+    EXPECT_FALSE(a.FileReadOnly());
+    std::string m = "ALPHA";
+    EXPECT_EQ(a.SucheADR(m, 0), 3);
+    a.CloseADR();
+    int status = 0;
+    waitpid(mover, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(adrBytes(), before);
+    close(held[0]);
+    close(held[1]);
 }
 
 TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)

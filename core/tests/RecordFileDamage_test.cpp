@@ -398,6 +398,58 @@ TEST_F(RecordFileDamageTest, InterruptedInsertAddAndDeleteLoseNoRecord)
     }
 }
 
+// A process that holds the file open for writing while another dies in a
+// move: its next add finishes that move first (DB_Open, which finishes moves
+// of files nobody holds, is not called again), so no record is lost or
+// doubled and the journal is gone.
+TEST_F(RecordFileDamageTest, AMoveCutShortIsFinishedByAProcessHoldingTheFile)
+{
+    std::vector<std::string> original;
+    for (int i = 1; i <= 400; ++i)
+        original.push_back(eintrag(code4(10 * i), "satz " + std::to_string(i)));
+    const std::string bytes = makeFile(2, 128, original);
+    int geprueft = 0;
+    for (int k = 1; k < 16; ++k) {  // the delete's writes: journal slots, chunks, header, cut
+        SCOPED_TRACE("mover ended before write " + std::to_string(k));
+        writeFile(path("S.PST"), bytes);
+        int32_t last = 0, pos = 0;
+        bool wo = false, done = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+        ASSERT_GT(ch, 0);
+        const int code = imKind([&] {
+            stirbBeimSchreiben(k);
+            int32_t n = 3;
+            core::DB_DeleteSatz(path("S.PST"), n);  // moves 397 records down
+        });
+        ASSERT_TRUE(code == kGetoetet || code == 0) << code;
+        const bool abgebrochen = std::filesystem::exists(path("S.PST.move~"));
+        std::string key = "A0005";
+        core::DB_AddNew(path("S.PST"), key, core::SatzartPST, ch, last, pos, done);
+        EXPECT_TRUE(done);
+        core::DB_Close(ch, wo);
+        EXPECT_FALSE(std::filesystem::exists(path("S.PST.move~")));
+
+        std::map<std::string, int> da;
+        const std::vector<std::string> recs = datensaetze(readFile(path("S.PST")), 2, 128);
+        for (const std::string& r : recs)
+            ++da[r];
+        EXPECT_EQ(recs.size(), da.size()) << "a record twice";
+        // Record 3, the one deleted (i = 1): gone or, cut short early, still there.
+        for (std::size_t i = 0; i < original.size(); ++i) {
+            if (i != 1) {
+                EXPECT_EQ(da[original[i]], 1) << original[i].substr(0, 11);
+            }
+        }
+        EXPECT_LE(da[original[1]], 1);
+        EXPECT_EQ(da[eintrag("0005", "")], 1);
+        EXPECT_TRUE(std::is_sorted(recs.begin(), recs.end()));
+        if (HasFailure())
+            break;
+        geprueft += abgebrochen;
+    }
+    EXPECT_GT(geprueft, 3);  // moves really were cut short with the journal left
+}
+
 // A child sorts a file and is ended before one of its writes; the next open
 // of the file finishes the sort from its complete copy or, when the copy
 // was not complete, finds the file as it was. Small files (sorted in

@@ -113,6 +113,7 @@ struct Answers {
     bool asking = false;
     std::optional<std::vector<PrinterInfo>> destinations; // CUPS's, without the PDF printer
     bool unanswered = false;                              // the kept list is that of a failed query
+    bool stopWaiting = false; // a caller gave up waiting for the first answer: later ones do not wait
     std::chrono::steady_clock::time_point askedAt;
     std::map<std::pair<std::string, std::string>, Margins> margins;
 };
@@ -125,6 +126,9 @@ Answers& answers()
 // The list of destinations is asked with a short time limit: a scheduler
 // that is up answers it at once, and one that hangs must not hold up the
 // first preview for long (its printers then stay unknown to this process).
+// libcups waits a second at a time before it asks our time-out and may
+// connect again, so the query runs in a thread of its own and the caller
+// waits for it no longer than this.
 constexpr int destinationsTimeoutMs = 500;
 
 // A failed query is asked again in the background at most this often.
@@ -151,6 +155,7 @@ std::vector<PrinterInfo> askDestinations(bool& answered)
 }
 
 void askInBackground();
+void startAsking(std::string server);
 
 // Asks and keeps the answer; the caller has set asking.
 std::vector<PrinterInfo> askAndKeep(std::unique_lock<std::mutex>& lock)
@@ -170,6 +175,7 @@ std::vector<PrinterInfo> askAndKeep(std::unique_lock<std::mutex>& lock)
     lock.lock();
     a.destinations = list;
     a.unanswered = !answered;
+    a.stopWaiting = false;
     a.askedAt = std::chrono::steady_clock::now();
     a.asking = false;
     a.done.notify_all();
@@ -180,11 +186,19 @@ std::vector<PrinterInfo> destinations()
 {
     Answers& a = answers();
     std::unique_lock lock(a.mutex);
-    // A query under way is waited for only when there is no answer yet.
-    a.done.wait(lock, [&] { return !a.asking || a.destinations; });
     if (!a.destinations) {
-        a.asking = true;
-        return askAndKeep(lock);
+        // The first answer: asked in a thread (with this thread's scheduler
+        // setting) and waited for a short while; while a hung scheduler
+        // keeps it from coming, the printers are unknown and later callers
+        // do not wait again.
+        if (!a.asking) {
+            a.asking = true;
+            startAsking(cupsServer());
+        }
+        if (!a.stopWaiting &&
+            !a.done.wait_for(lock, std::chrono::milliseconds(destinationsTimeoutMs), [&] { return a.destinations.has_value(); }))
+            a.stopWaiting = true;
+        return a.destinations.value_or(std::vector<PrinterInfo>{});
     }
     // A scheduler that did not answer (still starting, or hung) is asked
     // again now and then, without anyone waiting for it.
@@ -195,6 +209,21 @@ std::vector<PrinterInfo> destinations()
         lock.lock();
     }
     return *a.destinations;
+}
+
+// Runs the query that the caller has marked as asking, through server.
+void startAsking(std::string server)
+{
+    std::thread([server = std::move(server)] {
+        cupsSetServer(server.c_str());
+        Answers& a = answers();
+        std::unique_lock lock(a.mutex);
+        try {
+            askAndKeep(lock);
+        } catch (...) {
+            // askAndKeep has ended the query; the next call asks again.
+        }
+    }).detach();
 }
 
 void askInBackground()
@@ -270,6 +299,7 @@ void forgetPrinters()
     a.done.wait(lock, [&] { return !a.asking; });
     a.destinations.reset();
     a.unanswered = false;
+    a.stopWaiting = false;
     a.margins.clear();
 }
 

@@ -44,11 +44,15 @@ base::CodePage tableOf(int cp)
     }
 }
 
+// A byte the code page leaves undefined (the tables give the C1 control of
+// its value) reads as U+FFFD: kept as a control, it would be written as
+// \u131 and read back as the 1252 character of that byte.
 char32_t decodeByte(unsigned char b, int cp)
 {
     if (cp == 42)
         return b < 0x20 ? char32_t(b) : char32_t(0xF000 | b);
-    return base::ansiToUnicode(b, tableOf(cp));
+    const char32_t c = base::ansiToUnicode(b, tableOf(cp));
+    return c >= 0x80 && c <= 0x9F ? char32_t(0xFFFD) : c;
 }
 
 int encodeChar(char32_t c, int cp)

@@ -1,6 +1,7 @@
 // CUPS is asked once per process: a scheduler that takes every connection
 // and never answers costs one query, not one per call, and a query started
-// in the background is the answer a caller meanwhile waits for.
+// in the background is the answer a caller meanwhile waits for (a short
+// while: a hung scheduler leaves its printers unknown).
 #include "platform/print/PrinterAnswers.h"
 #include "platform/print/Printers.h"
 
@@ -42,22 +43,42 @@ protected:
 
 TEST_F(PrinterAnswersTest, ASchedulerThatDoesNotAnswerIsAskedOnce)
 {
+    // The first call waits a short while for the query and then goes on
+    // without the scheduler's printers: only the PDF printer, the default.
     const auto erste = printers();
-    // One query (libcups may open more than one connection for it).
-    const int eine = server.connections();
-    ASSERT_GE(eine, 1);
-    // Only the PDF printer, and it is the default.
     ASSERT_EQ(erste.size(), 1u);
     EXPECT_TRUE(erste[0].isPdf);
     EXPECT_TRUE(erste[0].isDefault);
     EXPECT_EQ(defaultPrinter().deviceName, pdfPrinterName);
     EXPECT_TRUE(findPrinter(pdfPrinterName));
     EXPECT_EQ(printers().size(), 1u);
-    EXPECT_EQ(server.connections(), eine);
-    // Forgotten, the next call asks again.
+    // Forgetting waits for the query under way; up to then it was the only
+    // one (libcups may open more than one connection for it).
     forgetPrinters();
+    const int eine = server.connections();
+    ASSERT_GE(eine, 1);
+    // Asked again once after forgetting, however often it is called.
     printers();
+    printers();
+    EXPECT_EQ(printers().size(), 1u);
+    forgetPrinters();
     EXPECT_EQ(server.connections(), 2 * eine);
+}
+
+// The query runs in a thread of its own: it asks the scheduler that the
+// calling thread has set, not the environment's or the default one.
+TEST_F(PrinterAnswersTest, TheQueryAsksTheCallersScheduler)
+{
+    const char* vorher = std::getenv("CUPS_SERVER");
+    const std::string alt = vorher ? vorher : "";
+    ::setenv("CUPS_SERVER", "/nonexistent/cups.sock", 1);
+    printers();
+    forgetPrinters();
+    if (vorher)
+        ::setenv("CUPS_SERVER", alt.c_str(), 1);
+    else
+        ::unsetenv("CUPS_SERVER");
+    EXPECT_GE(server.connections(), 1);
 }
 
 TEST_F(PrinterAnswersTest, MarginsOfAPrinterAreAskedOncePerPaper)
@@ -100,11 +121,13 @@ TEST_F(PrinterAnswersTest, CallersWhileTheBackgroundQueryRunsShareItsAnswer)
     else
         ::unsetenv("CUPS_SERVER");
     EXPECT_EQ(nurPdf, 4);
+    printers();
     // As many connections as one query makes, not five times as many.
-    printers();
-    const int gemeinsam = server.connections();
     forgetPrinters();
+    const int gemeinsam = server.connections();
+    ASSERT_GE(gemeinsam, 1);
     printers();
+    forgetPrinters();
     EXPECT_EQ(server.connections(), 2 * gemeinsam);
 }
 

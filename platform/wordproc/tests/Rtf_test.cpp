@@ -160,6 +160,23 @@ TEST(Rtf, ListGroupWithoutLevelReadsBackTheSame)
     }
 }
 
+// A byte undefined in the document's code page was read as the C1 control
+// of its value; the writer, which declares 1252, wrote it as \u131, and
+// that read back as the 1252 character of the byte (ƒ).
+TEST(Rtf, UndefinedCodePageBytesReadBackTheSame)
+{
+    const char* sources[] = {
+        "{\\rtf\\ansicpg1250\x83}",
+        "{\\rtf1\\ansi\\ansicpg1250 a\\'83b\\'98c}",
+        "{\\rtf1\\ansi\\ansicpg1251 \\'98}",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'83}",
+    };
+    for (const char* s : sources) {
+        SCOPED_TRACE(s);
+        expectSameAfterWriteAndRead(s);
+    }
+}
+
 // A frame width or distance without a side was kept in the paragraph's
 // format, but the writer writes them only with a side.
 TEST(Rtf, FrameValuesWithoutASideReadBackTheSame)
@@ -301,6 +318,9 @@ TEST(Rtf, AnsiBytesAndControlCodePointsReadAsTheCharactersOfTheCodePage)
         {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u127?}", "\x7f"},    // just before it: itself
         {"{\\rtf1\\ansi\\ansicpg1252\\uc1 \\u8364?}", "\u20ac"},
         {"{\\rtf1\\ansi\\ansicpg1250\\uc1 \\u138?}", "\u0160"},   // 0x8a in Windows-1250: S caron
+        {"{\\rtf1\\ansi\\ansicpg1250 \\'83}", "\ufffd"},              // undefined in Windows-1250
+        {"{\\rtf1\\ansi\\ansicpg1252 \\'81\\'8d}", "\ufffd\ufffd"},    // undefined in Windows-1252
+        {"{\\rtf1\\ansi\\ansicpg1250\\uc1 \\u131?}", "\ufffd"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
