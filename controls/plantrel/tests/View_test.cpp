@@ -260,6 +260,45 @@ TEST(PlantrelPaint, ADamagedWindowsMetafileDrawsNothing)
     EXPECT_NE(p.image.pixel(50, 50), 0x0000FFu);
 }
 
+// A bitmap picture is decoded through a private file in the files layer's
+// temporary folder (TMPDIR), not a fixed /tmp, and the file is removed at
+// once: without a usable temporary folder the picture is not drawn.
+TEST(PlantrelPaint, BitmapPicturesGoThroughTheTemporaryFolderAndLeaveNothing)
+{
+    const std::string vorher = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    const auto ordner = std::filesystem::path(::testing::TempDir()) / "plantrel-tmp";
+    const std::string bild = (std::filesystem::path(::testing::TempDir()) / "bild.bmp").string();
+    std::filesystem::remove_all(ordner);
+    std::filesystem::create_directories(ordner);
+    struct Case {
+        std::string tmp;
+        gfx::Color farbe;  // a colour of its own: decoded bitmaps are kept by their bytes
+        bool gezeichnet;
+    };
+    const Case cases[] = {
+        {ordner.string(), 0xFF0000, true},
+        {(ordner / "fehlt").string(), 0x00FFFF, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmp);
+        gfx::Image(40, 20, c.farbe).save(bild);
+        PaintFixture p;
+        p.v.showWeekend = false;
+        DrawingObjects& d = p.m.drawingObjects();
+        const std::int32_t id = d.add(DrawPicture, 10, 20, 210, 80);
+        ASSERT_EQ(d.SetImage(id, bild), 1);
+        ASSERT_EQ(d.find(id)->pictureFormat, PictureBmp);
+        ::setenv("TMPDIR", c.tmp.c_str(), 1);
+        p.paint();
+        EXPECT_EQ(p.image.pixel(100, 50) == c.farbe, c.gezeichnet);
+        EXPECT_TRUE(std::filesystem::is_empty(ordner));  // the private file is gone
+    }
+    if (vorher.empty())
+        ::unsetenv("TMPDIR");
+    else
+        ::setenv("TMPDIR", vorher.c_str(), 1);
+}
+
 TEST(PlantrelPaint, OnlyTheAreaGivenIsTouched)
 {
     PaintFixture p;
