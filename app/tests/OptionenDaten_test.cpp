@@ -70,8 +70,9 @@ TEST_F(OptionenDatenTest, OkWritesExactlyTheChangedSettingsAndTheirGlobals)
     EXPECT_TRUE(d.SaveDaten().empty());
     auto nachher = allValues();
     std::vector<std::string> geändert;
-    for (const auto& [n, v] : nachher) {
-        auto it = std::find_if(vorher.begin(), vorher.end(), [&](const auto& p) { return p.first == n; });
+    for (const auto& eintrag : nachher) {
+        const auto& [n, v] = eintrag;
+        auto it = std::find_if(vorher.begin(), vorher.end(), [&](const auto& p) { return p.first == eintrag.first; });
         if (it == vorher.end() || it->second != v)
             geändert.push_back(n);
     }
