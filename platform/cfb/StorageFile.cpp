@@ -53,4 +53,6 @@ void StorageFile::commit() {
     handle_.setLength(bytes.size());
 }
 
+void StorageFile::sync() { handle_.sync(); }
+
 } // namespace cfb

@@ -46,6 +46,8 @@ public:
     CompoundWriter& tree();
     // Writes the current tree into the file (truncated to its new length).
     void commit();
+    // Makes what was written durable (fsync).
+    void sync();
 
 private:
     StorageFile(std::string path, files::FileHandle handle, std::unique_ptr<CompoundWriter> tree);

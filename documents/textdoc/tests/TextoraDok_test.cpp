@@ -1,0 +1,436 @@
+// The text server's document half on a real word-processor control: the
+// container's byte table, its refusals and damage, passwords, own files
+// (read back by an outside compound-file reader), foreign files, the
+// summary properties and the statistics.
+#include "documents/textdoc/TextoraDok.h"
+
+#include "documents/textdoc/TextoraDokPassword.h"
+#include "documents/textdoc/cCompoundFile.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Locale.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/cfb/CompoundFile.h"
+#include "platform/cfb/StorageFile.h"
+#include "platform/files/FileHandle.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/wordproc/TextControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using documents::TextoraDok;
+
+class EditorForm : public forms::Form {
+public:
+    EditorForm() : Form("TextoraFrm") { setClientSize(9000, 6000); }
+    wordproc::TextControl Txt{this, "Txt", {0, 0, 9000, 6000}};
+};
+
+// The window side, recording what the document half asked of it.
+class Host : public documents::TextoraDokHost {
+public:
+    explicit Host(wordproc::TextControl& c) : control(c) {}
+    wordproc::TextControl& textControl() override { return control; }
+    void raiseError(std::int32_t number, const std::string& description) override {
+        errors.emplace_back(number, description);
+    }
+    bool askDocPassword(bool askToOpen) override {
+        passwordAsked.push_back(askToOpen);
+        return passwordAnswer;
+    }
+    void initNewDocument() override { ++newDocuments; }
+    std::int16_t fieldMode() const override { return mode; }
+    void setFieldMode(std::int16_t m) override {
+        mode = m;
+        modeHistory.push_back(m);
+    }
+    void raiseBeforeLoadingText() override { ++beforeLoading; }
+    void setAdrMatchCaption(const std::string& c) override { adrMatchCaption = c; }
+
+    wordproc::TextControl& control;
+    std::vector<std::pair<std::int32_t, std::string>> errors;
+    std::vector<bool> passwordAsked;
+    bool passwordAnswer = true;
+    int newDocuments = 0;
+    int beforeLoading = 0;
+    std::int16_t mode = 2;
+    std::vector<std::int16_t> modeHistory;
+    std::string adrMatchCaption;
+};
+
+void put32(Bytes& b, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+}
+void put16(Bytes& b, std::size_t at, std::int16_t v) {
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+}
+std::int32_t get32(const Bytes& b, std::size_t at) {
+    return static_cast<std::int32_t>(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+                                     (static_cast<std::uint32_t>(b[at + 3]) << 24));
+}
+std::int16_t get16(const Bytes& b, std::size_t at) { return static_cast<std::int16_t>(b[at] | (b[at + 1] << 8)); }
+std::string text(const Bytes& b, std::size_t at, std::size_t n) {
+    return std::string(reinterpret_cast<const char*>(b.data()) + at, n);
+}
+void putText(Bytes& b, std::size_t at, const std::string& s) { std::memcpy(b.data() + at, s.data(), s.size()); }
+
+// A container laid out by hand from the byte table: header, settings with
+// distinctive values, and a data part holding an image of RTF text.
+Bytes handContainer(const std::string& rtf, std::int32_t version = 1) {
+    Bytes data(8 + rtf.size());
+    const std::uint8_t image[8] = {'Z', 'W', 'P', 'I', 1, 0, 3, 0};
+    std::memcpy(data.data(), image, 8);
+    std::memcpy(data.data() + 8, rtf.data(), rtf.size());
+    Bytes b(680, 0);
+    putText(b, 0, "TEXTORA__DOC");
+    put32(b, 12, version);
+    put32(b, 16, 680);
+    put32(b, 20, static_cast<std::int32_t>(data.size()));
+    put32(b, 24 + 0, 0x41);                  // DocType
+    put32(b, 24 + 4, 3);                     // store format
+    putText(b, 24 + 8, std::string("Bauherrenbrief") + std::string(36, ' '));
+    putText(b, 24 + 58, std::string(256, ' '));
+    putText(b, 24 + 314, std::string(30, ' ')); // no password
+    const std::int32_t longs[] = {250, 210, 160, 270, 2970, 2100, 110, 120, 130, 140, 2};
+    for (int i = 0; i < 11; ++i) put32(b, 24 + 344 + 4 * i, longs[i]);
+    put16(b, 24 + 388, -1);                  // HFFirstPageDifferent
+    put32(b, 24 + 392, 0);                   // view mode normal
+    put16(b, 24 + 396, 150);                 // zoom
+    put16(b, 24 + 398, 1);                   // field mode: names
+    put16(b, 24 + 400, -1);                  // read-only
+    putText(b, 24 + 402, "ADR-0815            ");
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+class TextoraDokTest : public forms::FormsTest {
+protected:
+    TextoraDokTest() {
+        base::setLocale("de_AT");
+        base::setFixedClock(base::DateSerial(2026, 12, 16) + base::TimeSerial(9, 30, 5), 1000);
+        forms::Load(form);
+        dok.User = "Bauleiter Huber";
+        dok.AppName = "Zelm Custra";
+    }
+    ~TextoraDokTest() override {
+        forms::Unload(form);
+        base::clearFixedClock();
+    }
+    std::string file(const std::string& name) const { return tmp / name; }
+    Bytes bytesOf(const std::string& path) const {
+        std::string s = base::test::readFile(path);
+        return Bytes(s.begin(), s.end());
+    }
+    void writeBytes(const std::string& path, const Bytes& b) const {
+        base::test::writeFile(path, std::string(b.begin(), b.end()));
+    }
+    // A compound file with the given streams, made by the compound-file layer.
+    std::string compound(const std::string& name, std::vector<std::pair<std::string, Bytes>> streams) const {
+        cfb::CompoundWriter w;
+        for (auto& [n, data] : streams) w.addStream(n, data);
+        const std::string p = file(name);
+        writeBytes(p, w.finish());
+        return p;
+    }
+
+    base::test::TempFolder tmp;
+    EditorForm form;
+    Host host{form.Txt};
+    TextoraDok dok{host};
+};
+
+TEST_F(TextoraDokTest, ContainerFollowsTheByteTable) {
+    form.Txt.setText("Hallo Welt");
+    dok.CurDocSettings.doc.DocType = 7;
+    dok.CurDocSettings.doc.DocTypeDesc = std::string("Brief");
+    dok.CurDocSettings.doc.PageMarginLeft = 201;
+    dok.CurDocSettings.doc.PageMarginFooterFirstPage = 99;
+    dok.CurDocSettings.doc.Orientation = 2;
+    dok.CurDocSettings.doc.HFFirstPageDifferent = -1;
+    dok.CurDocSettings.doc.DocViewMode = 2;
+    dok.CurDocSettings.doc.Zoom = 125;
+    dok.CurDocSettings.doc.DocReadOnly = -1;
+    dok.CurDocSettings.doc.AdrMatch = std::string("ABCDEFGHIJKLMNOPQRST");
+    host.mode = 1;
+    dok.modified = true;
+
+    struct Case {
+        std::int32_t format;
+        std::int32_t storedFormat;
+        std::int16_t imageFormat;
+    };
+    for (const Case c : {Case{3, 3, 3}, Case{65536, 65536, 3}}) {
+        SCOPED_TRACE(c.format);
+        Bytes b;
+        ASSERT_EQ(dok.GetDocument(b, c.format, false), 1);
+        ASSERT_GT(b.size(), 680u + 8u);
+        EXPECT_EQ(text(b, 0, 12), "TEXTORA__DOC");
+        EXPECT_EQ(get32(b, 12), 1);
+        EXPECT_EQ(get32(b, 16), 680);
+        EXPECT_EQ(get32(b, 20), static_cast<std::int32_t>(b.size() - 680));
+        EXPECT_EQ(get32(b, 24), 7);
+        EXPECT_EQ(get32(b, 28), c.storedFormat);
+        EXPECT_EQ(text(b, 32, 50), "Brief" + std::string(45, ' '));
+        EXPECT_EQ(Bytes(b.begin() + 82, b.begin() + 338), Bytes(256, 0)); // template never set
+        EXPECT_EQ(text(b, 338, 30), std::string(30, ' '));                // password blank
+        EXPECT_EQ(get32(b, 368), 201);
+        EXPECT_EQ(get32(b, 372), 200);
+        EXPECT_EQ(get32(b, 376), 150);
+        EXPECT_EQ(get32(b, 380), 250);
+        EXPECT_EQ(get32(b, 384), 2970);
+        EXPECT_EQ(get32(b, 388), 2100);
+        EXPECT_EQ(get32(b, 392), 100);
+        EXPECT_EQ(get32(b, 396), 100);
+        EXPECT_EQ(get32(b, 400), 0);
+        EXPECT_EQ(get32(b, 404), 99);
+        EXPECT_EQ(get32(b, 408), 2);
+        EXPECT_EQ(get16(b, 412), -1);
+        EXPECT_EQ(get16(b, 414), 0);
+        EXPECT_EQ(get32(b, 416), 2);
+        EXPECT_EQ(get16(b, 420), 125);
+        EXPECT_EQ(get16(b, 422), 1); // the current field mode, not the record's
+        EXPECT_EQ(get16(b, 424), -1);
+        EXPECT_EQ(text(b, 426, 20), "ABCDEFGHIJKLMNOPQRST");
+        EXPECT_EQ(Bytes(b.begin() + 446, b.begin() + 680), Bytes(234, 0));
+        EXPECT_EQ(text(b, 680, 4), "ZWPI");
+        EXPECT_EQ(get16(b, 684), 1);
+        EXPECT_EQ(get16(b, 686), c.imageFormat);
+        EXPECT_NE(text(b, 688, b.size() - 688).find("Hallo Welt"), std::string::npos);
+    }
+    EXPECT_TRUE(dok.modified); // not asked to reset
+    Bytes b;
+    ASSERT_EQ(dok.GetDocument(b, 3, true), 1);
+    EXPECT_FALSE(dok.modified);
+}
+
+TEST_F(TextoraDokTest, ContainerFormatsTwoSevenAndEightAreRefused) {
+    for (std::int32_t f : {2, 7, 8, 0, 4}) {
+        SCOPED_TRACE(f);
+        Bytes b;
+        EXPECT_EQ(dok.GetDocument(b, f, false), 0);
+        EXPECT_TRUE(b.empty());
+        EXPECT_EQ(dok.SaveDocAsFile(file("x.ztd"), f), 0);
+        EXPECT_FALSE(std::filesystem::exists(file("x.ztd")));
+    }
+}
+
+TEST_F(TextoraDokTest, HandLaidContainerSetsSettingsTextAndFieldMode) {
+    Bytes b = handContainer("{\\rtf1\\ansi Guten Tag}");
+    ASSERT_EQ(dok.SetDocument(b, 3, true), 1);
+    EXPECT_EQ(form.Txt.text(), "Guten Tag");
+    const documents::DocSettings& d = dok.CurDocSettings.doc;
+    EXPECT_EQ(d.DocType, 0x41);
+    EXPECT_EQ(documents::TrimmedField(d.DocTypeDesc), "Bauherrenbrief");
+    EXPECT_EQ(d.PageMarginLeft, 250);
+    EXPECT_EQ(d.PageMarginFooterFirstPage, 140);
+    EXPECT_EQ(d.Orientation, 2);
+    EXPECT_EQ(d.HFFirstPageDifferent, -1);
+    // The control takes twips: 5.67 per tenth of a millimetre.
+    EXPECT_EQ(form.Txt.page().marginLeft, 1418);  // 250 * 5.67 = 1417.5
+    EXPECT_EQ(form.Txt.page().marginTop, 1191);   // 210 * 5.67 = 1190.7
+    EXPECT_EQ(form.Txt.page().width, 11907);      // 2100 * 5.67
+    EXPECT_EQ(form.Txt.zoom(), 150);
+    EXPECT_TRUE(form.Txt.readOnly());
+    EXPECT_EQ(host.mode, 1);
+    EXPECT_EQ(host.adrMatchCaption, "ADR-0815");
+    EXPECT_EQ(host.beforeLoading, 1);
+    // The summary part is fresh; the opened time is now.
+    EXPECT_EQ(dok.CurDocSettings.DocTitle, "");
+    EXPECT_EQ(dok.CurDocSettings.Opened, (documents::SystemTime{2026, 12, 3, 16, 9, 30, 5, 0}));
+    EXPECT_TRUE(host.errors.empty());
+
+    // A template raises no BeforeLoadingText and still loads as format 3.
+    ASSERT_EQ(dok.SetDocument(b, 65536, true), 1);
+    EXPECT_EQ(host.beforeLoading, 1);
+    EXPECT_EQ(form.Txt.text(), "Guten Tag");
+}
+
+TEST_F(TextoraDokTest, AddressMatchOfTwentyCharactersSurvivesGetAndSet) {
+    dok.CurDocSettings.doc.AdrMatch = std::string("12345678901234567890");
+    form.Txt.setText("x");
+    Bytes b;
+    ASSERT_EQ(dok.GetDocument(b, 3, false), 1);
+    dok.CurDocSettings = documents::InitDocSettings();
+    ASSERT_EQ(dok.SetDocument(b, 3, false), 1);
+    EXPECT_EQ(documents::TrimmedField(dok.CurDocSettings.doc.AdrMatch), "12345678901234567890");
+    EXPECT_EQ(host.adrMatchCaption, "12345678901234567890");
+    Bytes again;
+    ASSERT_EQ(dok.GetDocument(again, 3, false), 1);
+    EXPECT_EQ(Bytes(again.begin() + 24, again.begin() + 680), Bytes(b.begin() + 24, b.begin() + 680));
+}
+
+TEST_F(TextoraDokTest, BytesThatAreNoContainerAreRefusedWithoutTouchingTheEditor) {
+    form.Txt.setText("bleibt");
+    const Bytes good = handContainer("{\\rtf1 neu}");
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    Bytes short679(good.begin(), good.begin() + 679);
+    Bytes oneShort = good;
+    put32(oneShort, 20, get32(good, 20) - 1);
+    Bytes oneLong = good;
+    put32(oneLong, 20, get32(good, 20) + 1);
+    Bytes marker = good;
+    marker[11] = 'X';
+    const Case cases[] = {
+        {"679 bytes", short679},
+        {"length one short", oneShort},
+        {"length one long", oneLong},
+        {"wrong marker", marker},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(dok.SetDocument(c.bytes, 3, false), -1);
+        EXPECT_EQ(form.Txt.text(), "bleibt");
+        EXPECT_EQ(dok.CurDocSettings.doc.PageMarginLeft, 200);
+    }
+    // Asked to, the refusal shows the error box with text 23780.
+    ui.answerMsgBox(forms::vbOK, "23780");
+    EXPECT_EQ(dok.SetDocument(short679, 3, true), -1);
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].caption, "Textora-Error");
+    EXPECT_NE(ui.messageBoxes()[0].text.find("TextoraFrm::SetDocument"), std::string::npos);
+    EXPECT_NE(ui.messageBoxes()[0].text.find("-1"), std::string::npos);
+}
+
+TEST_F(TextoraDokTest, DamagedContainersEndInTheirResults) {
+    // Version 2 with a correct marker and length is taken.
+    EXPECT_EQ(dok.SetDocument(handContainer("{\\rtf1 zwei}", 2), 3, false), 1);
+    EXPECT_EQ(form.Txt.text(), "zwei");
+
+    // Exactly 680 bytes: no data part, the third extraction fails.
+    Bytes bare = handContainer("");
+    bare.resize(680);
+    put32(bare, 20, 0);
+    EXPECT_EQ(dok.SetDocument(bare, 3, false), 0);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], (std::pair<std::int32_t, std::string>{-2, "ExtractByteArray(3) ist fehlgeschlagen!"}));
+
+    // An offset before the start: the extraction is out of bounds.
+    Bytes before = handContainer("{\\rtf1 x}");
+    put32(before, 16, -4);
+    put32(before, 20, static_cast<std::int32_t>(before.size()) + 4);
+    EXPECT_EQ(dok.SetDocument(before, 3, false), 0);
+    ASSERT_EQ(host.errors.size(), 2u);
+    EXPECT_EQ(host.errors[1].first, 0);
+
+    // A data part that is no image we know: the error box, result 0.
+    Bytes foreign = handContainer("{\\rtf1 x}");
+    foreign[684] = 9; // image version 9
+    ui.answerMsgBox(forms::vbOK, "TextoraFrm::SetDocument");
+    EXPECT_EQ(dok.SetDocument(foreign, 3, false), 0);
+}
+
+TEST_F(TextoraDokTest, PasswordIsAskedAndARefusalStartsANewDocument) {
+    Bytes b = handContainer("{\\rtf1 vertraulich}");
+    const std::string field = documents::MakeDocPasswordField("Geheim-42");
+    putText(b, 24 + 314, field);
+    host.passwordAnswer = false;
+    EXPECT_EQ(dok.SetDocument(b, 3, false), 0);
+    EXPECT_EQ(host.passwordAsked, std::vector<bool>{true});
+    EXPECT_EQ(host.newDocuments, 1);
+    EXPECT_NE(form.Txt.text(), "vertraulich");
+
+    host.passwordAnswer = true;
+    EXPECT_EQ(dok.SetDocument(b, 3, false), 1);
+    EXPECT_EQ(form.Txt.text(), "vertraulich");
+    EXPECT_TRUE(documents::DocPasswordMatches(*dok.CurDocSettings.doc.Password, "Geheim-42"));
+}
+
+TEST(DocPassword, FieldIsASaltedOneWayHash) {
+    const std::string a = documents::MakeDocPasswordField("Bauplan");
+    const std::string b = documents::MakeDocPasswordField("Bauplan");
+    ASSERT_EQ(a.size(), 30u);
+    EXPECT_NE(a, b); // fresh salt each time
+    EXPECT_EQ(a.find("Bauplan"), std::string::npos);
+    for (char c : a) EXPECT_TRUE(c > 32 && c < 127) << c;
+    struct Case {
+        const char* what;
+        std::string field;
+        const char* password;
+        bool matches;
+    };
+    std::string altered = a;
+    altered[29] = altered[29] == 'A' ? 'B' : 'A';
+    const Case cases[] = {
+        {"right password", a, "Bauplan", true},
+        {"other salt, same password", b, "Bauplan", true},
+        {"wrong case", a, "bauplan", false},
+        {"empty", a, "", false},
+        {"one character of the hash changed", altered, "Bauplan", false},
+        {"blank field, empty password", std::string(30, ' '), "", true},
+        {"blank field, any password", std::string(30, ' '), "x", false},
+        {"short field", a.substr(0, 29), "Bauplan", false},
+        {"the password itself in the field", "Bauplan" + std::string(23, ' '), "Bauplan", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(documents::DocPasswordMatches(c.field, c.password), c.matches);
+    }
+    EXPECT_EQ(documents::MakeDocPasswordField(""), std::string(30, ' '));
+}
+
+TEST(DocPassword, Sha256GivesThePublishedDigests) {
+    auto hex = [](const std::array<std::uint8_t, 32>& d) {
+        std::string s;
+        char buf[3];
+        for (auto v : d) {
+            std::snprintf(buf, sizeof buf, "%02x", v);
+            s += buf;
+        }
+        return s;
+    };
+    EXPECT_EQ(hex(documents::Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(hex(documents::Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(hex(documents::Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+TEST(DocumentStatistics, WordsAndParagraphs) {
+    struct Case {
+        const char* text;
+        bool plainEmpty;
+        std::int32_t words;
+        std::int32_t paragraphs;
+    };
+    const Case cases[] = {
+        {"a b", false, 2, 0},
+        {"a\tb", false, 1, 0},
+        {"", true, 0, 0},
+        {" a", false, 1, 0},
+        {"a  b\nc", false, 3, 1},
+        {"\xE4rger \xF6l", false, 2, 0}, // umlauts are word characters
+        {"a\r\nb\n", false, 2, 2},
+        {"\t\x01x", false, 0, 0},        // after control characters no word starts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(documents::CountWords(c.text, c.plainEmpty), c.words);
+        EXPECT_EQ(documents::CountParagraphs(c.text), c.paragraphs);
+    }
+}
+
+TEST_F(TextoraDokTest, CountsOfTheControlsDocument) {
+    form.Txt.setText("Erste Zeile mit Wörtern\nzweite");
+    EXPECT_EQ(dok.GetWordsCount(), 5);
+    EXPECT_EQ(dok.GetParagraphsCount(false), 1);
+    EXPECT_EQ(dok.GetCharsCount(), 29);
+    EXPECT_GE(dok.GetLinesCount(), 2);
+    form.Txt.setSelStart(0);
+    form.Txt.setSelLength(5);
+    EXPECT_EQ(dok.GetParagraphsCount(true), 0); // a selection inside one paragraph
+    form.Txt.setText("");
+    EXPECT_EQ(dok.GetWordsCount(), 0);
+    EXPECT_EQ(dok.GetParagraphsCount(false), 0);
+}
+
+} // namespace
