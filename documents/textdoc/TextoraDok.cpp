@@ -38,7 +38,9 @@ bool isRefusedFormat(std::int32_t f) { return f == 2 || f == 7 || f == 8; }
 
 int twips(std::int32_t tenthMm) { return static_cast<int>(std::lround(tenthMm * twipsPerTenthMm)); }
 
-SystemTime nowRecord() {
+} // namespace
+
+SystemTime NowSystemTime() {
     const double now = base::Now();
     SystemTime t;
     t.year = static_cast<std::uint16_t>(base::Year(now));
@@ -50,6 +52,8 @@ SystemTime nowRecord() {
     t.second = static_cast<std::uint16_t>(base::Second(now));
     return t;
 }
+
+namespace {
 
 std::string textOf(const base::Variant& v) {
     if (v.isString()) return v.stringValue();
@@ -170,7 +174,7 @@ void TextoraDok::ApplyDocSettings(const TextoraDocSettings& settings, bool setCr
     c.setViewMode(d.DocViewMode);
     host_.settingsApplied(CurDocSettings);
     modified = false;
-    if (setCreated) CurDocSettings.Created = nowRecord();
+    if (setCreated) CurDocSettings.Created = NowSystemTime();
     if (setAuthor) CurDocSettings.DocAuthor = User;
     if (startClock) RestartEditingClock();
 }
@@ -216,7 +220,7 @@ std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::
             std::span<const std::uint8_t, DocSettingsSize>(doc.data() + DocContainerHeaderSize, DocSettingsSize));
         TextoraDocSettings fresh;
         fresh.doc = stored;
-        fresh.Opened = nowRecord();
+        fresh.Opened = NowSystemTime();
         ApplyDocSettings(fresh, false, false, false);
         if (!TrimmedField(stored.Password).empty()) {
             host_.setBusy(false);
@@ -255,6 +259,13 @@ std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::
 }
 
 std::int32_t TextoraDok::SaveDocAsFile(const std::string& fileName, std::int32_t format) {
+    const std::int32_t result = saveFile(fileName, format);
+    // Only a file that was written is announced as saved.
+    if (result != 0) host_.documentSaved(fileName);
+    return result;
+}
+
+std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t format) {
     if (isRefusedFormat(format)) return 0;
     try {
         if (isContainerFormat(format)) return saveOwnFile(fileName, format);
@@ -349,6 +360,7 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
         currentName = fileName;
         currentFormat = format;
         host_.captionChanged();
+        host_.documentLoaded(fileName);
     }
     return result;
 }
@@ -423,7 +435,7 @@ std::int32_t TextoraDok::ReadSummaryInformation(const std::string& filePath, boo
 std::int32_t TextoraDok::WriteSummaryInformation(const std::string& filePath, bool showErrorMsg) {
     cCompoundFile cf;
     const TextoraDocSettings& c = CurDocSettings;
-    const SystemTime saved = nowRecord();
+    const SystemTime saved = NowSystemTime();
     std::vector<std::int32_t> ids = {2, 3, 4, 5, 6, 7, 8, 10};
     std::vector<base::Variant> values = {
         base::Variant(c.DocTitle),   base::Variant(c.DocTheme),
@@ -453,6 +465,10 @@ std::int32_t TextoraDok::WriteSummaryInformation(const std::string& filePath, bo
     const std::int32_t r2 = cf.SetSummaryInformation(filePath, 2, ids2, base::Variant::arrayOf(values2), showErrorMsg);
     return r1 == 1 && r2 == 1 ? 1 : 0;
 }
+
+void TextoraDok::ClearText() { host_.textControl().setText(""); }
+
+void TextoraDok::UpdateCaption() { host_.captionChanged(); }
 
 std::int32_t TextoraDok::GetWordsCount() const {
     const wordproc::TextControl& c = host_.textControl();

@@ -81,9 +81,16 @@ public:
     virtual void setAdrMatchCaption(const std::string& caption) { (void)caption; }
     // The current document name or format changed: update the caption.
     virtual void captionChanged() {}
+    // A save or a load succeeded (OnDocumentSaved / OnDocumentLoaded with
+    // the path); never called after a failure.
+    virtual void documentSaved(const std::string& path) { (void)path; }
+    virtual void documentLoaded(const std::string& path) { (void)path; }
     // The mouse pointer: busy while true.
     virtual void setBusy(bool busy) { (void)busy; }
 };
+
+// The current local time as a record (the runtime's clock).
+SystemTime NowSystemTime();
 
 // Word, line, character and paragraph counts of an ANSI text; the word
 // count takes whether the control's plain text is empty.
@@ -129,6 +136,11 @@ public:
     // Both property sets from CurDocSettings and the counts: 1 written.
     std::int32_t WriteSummaryInformation(const std::string& filePath, bool showErrorMsg);
 
+    // Empties the control's text (a new document).
+    void ClearText();
+    // Tells the host that the caption changed.
+    void UpdateCaption();
+
     std::int32_t GetWordsCount() const;
     std::int32_t GetLinesCount() const;
     std::int32_t GetCharsCount() const;
@@ -143,6 +155,7 @@ public:
     void CarryEditingTimeForward();
 
 private:
+    std::int32_t saveFile(const std::string& fileName, std::int32_t format);
     std::int32_t saveOwnFile(const std::string& fileName, std::int32_t format);
     std::int32_t loadOwnFile(const std::string& fileName, std::int32_t format, bool showErrorMsg);
 

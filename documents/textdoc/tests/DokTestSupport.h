@@ -50,6 +50,8 @@ public:
     }
     void raiseBeforeLoadingText() override { ++beforeLoading; }
     void setAdrMatchCaption(const std::string& c) override { adrMatchCaption = c; }
+    void documentSaved(const std::string& path) override { saved.push_back(path); }
+    void documentLoaded(const std::string& path) override { loaded.push_back(path); }
 
     wordproc::TextControl& control;
     std::vector<std::pair<std::int32_t, std::string>> errors;
@@ -60,6 +62,7 @@ public:
     std::int16_t mode = 2;
     std::vector<std::int16_t> modeHistory;
     std::string adrMatchCaption;
+    std::vector<std::string> saved, loaded;
 };
 
 inline void put32(Bytes& b, std::size_t at, std::int32_t v) {

@@ -223,7 +223,6 @@ TEST_F(TextoraDokFilesTest, DamagedAndIncompleteOwnFilesLoadNothing) {
     form.Txt.setText("unberührt");
     const std::string noBlock = compound("ohne.ztd", {{"Andere", Bytes{1, 2}}});
     const std::string emptyBlock = compound("leer.ztd", {{"DataBlock", Bytes{}}});
-    const std::string garbage = compound("muell.ztd", {{"DataBlock", Bytes(900, 0x41)}});
     const std::string zeroLength = file("null.ztd");
     writeBytes(zeroLength, {});
     // A missing stream fails without a message of this part.
@@ -234,17 +233,27 @@ TEST_F(TextoraDokFilesTest, DamagedAndIncompleteOwnFilesLoadNothing) {
     // An empty stream holds no byte array: message 23785 with the name.
     ui.answerMsgBox(forms::vbOK, "23785");
     EXPECT_EQ(dok.LoadDocFromFile(emptyBlock, documents::fmtInternal, true), 0);
-    // Bytes that are no container: the error box with 23780, and no name.
+    EXPECT_EQ(form.Txt.text(), "unberührt");
+    EXPECT_EQ(dok.currentName, "");
+    EXPECT_TRUE(host.loaded.empty());
+}
+
+TEST_F(TextoraDokFilesTest, FileWhoseDataBlockIsNoContainerIsNotReportedAsLoaded) {
+    form.Txt.setText("unberührt");
+    const std::string garbage = compound("muell.ztd", {{"DataBlock", Bytes(900, 0x41)}});
+    // The error box with 23780; the result is a failure, the file gets no name.
     ui.answerMsgBox(forms::vbOK, "23780");
     EXPECT_EQ(dok.LoadDocFromFile(garbage, documents::fmtInternal, true), 0);
     EXPECT_EQ(form.Txt.text(), "unberührt");
     EXPECT_EQ(dok.currentName, "");
+    EXPECT_TRUE(host.loaded.empty());
 }
 
-TEST_F(TextoraDokFilesTest, FailedSaveKeepsTheOldFile) {
+TEST_F(TextoraDokFilesTest, FailedSaveKeepsTheOldFileAndIsNotAnnouncedAsSaved) {
     fillDocument();
     const std::string path = file("Gesperrt.ztd");
     ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+    EXPECT_EQ(host.saved, std::vector<std::string>{path});
     const Bytes before = bytesOf(path);
     // Another program holds the file exclusively: the save fails whole.
     files::FileHandle holder(path, files::Access::ReadWrite, files::Disposition::OpenExisting,
@@ -254,6 +263,7 @@ TEST_F(TextoraDokFilesTest, FailedSaveKeepsTheOldFile) {
     ui.answerMsgBox(forms::vbOK, "24175"); // share violation
     EXPECT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 0);
     EXPECT_TRUE(dok.modified);
+    EXPECT_EQ(host.saved.size(), 1u); // the failed save raised nothing
     holder.close();
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
@@ -272,6 +282,7 @@ TEST_F(TextoraDokFilesTest, ForeignFormatsGoThroughTheControlWithFieldContents) 
     ASSERT_EQ(dok.SaveDocAsFile(rtf, documents::fmtRtf), 1);
     form.Txt.setText("");
     ASSERT_EQ(dok.LoadDocFromFile(rtf, documents::fmtRtf, true), 1);
+    EXPECT_EQ(host.loaded, std::vector<std::string>{rtf});
     EXPECT_EQ(form.Txt.text(), "Nur Text\nzweite Zeile");
     EXPECT_EQ(dok.currentName, rtf);
     EXPECT_EQ(dok.currentFormat, documents::fmtRtf);
