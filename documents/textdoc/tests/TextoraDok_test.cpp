@@ -100,6 +100,12 @@ TEST_F(TextoraDokTest, ContainerFormatsTwoSevenAndEightAreRefused) {
         EXPECT_EQ(dok.SaveDocAsFile(file("x.ztd"), f), 0);
         EXPECT_FALSE(std::filesystem::exists(file("x.ztd")));
     }
+    // The caller's array must be empty: the join refuses a filled one.
+    Bytes filled{1, 2, 3};
+    EXPECT_EQ(dok.GetDocument(filled, 3, false), 0);
+    EXPECT_EQ(filled, (Bytes{1, 2, 3}));
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_EQ(host.errors[0], (std::pair<std::int32_t, std::string>{-2, "JoinByteArrays ist fehlgeschlagen!"}));
 }
 
 TEST_F(TextoraDokTest, HandLaidContainerSetsSettingsTextAndFieldMode) {
