@@ -207,7 +207,6 @@ std::int32_t TextoraDok::GetDocument(std::vector<std::uint8_t>& doc, std::int32_
 
 std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::int32_t format, bool showErrorMsg) {
     host_.setBusy(true);
-    const int controlFormat = format == fmtTemplate ? fmtInternal : format;
     if (!IsDocContainer(doc)) {
         host_.setBusy(false);
         if (showErrorMsg) host_.serverErrorBox(-1, lang::Sprache().ResS(23780), "TextoraFrm::SetDocument");
@@ -243,8 +242,8 @@ std::int32_t TextoraDok::SetDocument(const std::vector<std::uint8_t>& doc, std::
             static_cast<std::size_t>(first), static_cast<std::size_t>(header.dataLength)));
         if (!image)
             throw base::RuntimeError(321, "Ungültiges Dateiformat", "no document image of a known version");
-        // A template holds the control's own format whatever it is set as.
-        (void)controlFormat;
+        // The image names the control format it was saved in (a template's
+        // is 3), so it loads in that format whatever the caller passes.
         host_.textControl().load(image->text, image->controlFormat, false);
         host_.setFieldMode(stored.FieldMode);
         host_.setAdrMatchCaption(TrimmedField(stored.AdrMatch));
