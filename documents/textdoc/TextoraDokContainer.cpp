@@ -41,6 +41,9 @@ FixedText getText(std::span<const std::uint8_t> b, std::size_t at, std::size_t w
     if (std::all_of(field.begin(), field.end(), [](std::uint8_t c) { return c == 0; })) return std::nullopt;
     std::string ansi(reinterpret_cast<const char*>(field.data()), width);
     ansi.resize(std::min(ansi.find('\0'), ansi.size()));
+    // The padding is no part of the text: a field reads the same however
+    // it was padded, so writing it again gives a field that reads back equal.
+    while (!ansi.empty() && ansi.back() == ' ') ansi.pop_back();
     return base::fromAnsi(ansi);
 }
 

@@ -48,7 +48,8 @@ inline constexpr std::size_t DocContainerDataOffset = 680;
 inline constexpr char DocContainerMarker[] = "TEXTORA__DOC";
 
 // A fixed-width text field: nullopt is never set (zero bytes), a value is
-// the text as set (blank-padded, cut to the width when written).
+// the text as set (blank-padded, cut to the width when written). Read
+// fields end at their first zero byte and lose their trailing blanks.
 using FixedText = std::optional<std::string>;
 
 struct DocContainerHeader {

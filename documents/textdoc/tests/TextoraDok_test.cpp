@@ -139,6 +139,32 @@ TEST_F(TextoraDokTest, HandLaidContainerSetsSettingsTextAndFieldMode) {
     EXPECT_EQ(form.Txt.text(), "Guten Tag");
 }
 
+TEST(DocSettingsRecord, TextFieldCutByAZeroReadsTheSameAfterWritingAgain) {
+    struct Case {
+        const char* what;
+        std::string field; // the 50 bytes of DocTypeDesc as stored
+        documents::FixedText read;
+    };
+    const Case cases[] = {
+        {"never set", std::string(50, '\0'), std::nullopt},
+        {"blank", std::string(50, ' '), std::string()},
+        {"zero first, bytes behind it", std::string("\0Rest") + std::string(45, ' '), std::string()},
+        {"text, zero, more text", std::string("Brief\0xyz") + std::string(41, '\0'), std::string("Brief")},
+        {"padded text", std::string("Brief") + std::string(45, ' '), std::string("Brief")},
+        {"inner blanks stay", std::string(" a b") + std::string(46, ' '), std::string(" a b")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes rec(documents::DocSettingsSize, 0);
+        putText(rec, 8, c.field);
+        const auto first = documents::DecodeDocSettings(std::span<const std::uint8_t, 656>(rec.data(), 656));
+        EXPECT_EQ(first.DocTypeDesc, c.read);
+        const auto written = documents::EncodeDocSettings(first);
+        const auto again = documents::DecodeDocSettings(std::span<const std::uint8_t, 656>(written.data(), 656));
+        EXPECT_EQ(again, first);
+    }
+}
+
 TEST_F(TextoraDokTest, AddressMatchOfTwentyCharactersSurvivesGetAndSet) {
     dok.CurDocSettings.doc.AdrMatch = std::string("12345678901234567890");
     form.Txt.setText("x");
