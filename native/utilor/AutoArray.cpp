@@ -17,6 +17,7 @@ uint32_t elementSizeOf(VARTYPE vt)
     case VT_I4:
     case VT_UI4: return 4;
     case VT_BSTR: return sizeof(BSTR);
+    case VT_VARIANT: return sizeof(VARIANT);
     default: return 0;
     }
 }
@@ -65,6 +66,10 @@ int32_t SafeArrayDestroy(SAFEARRAY* psa)
         auto* items = static_cast<BSTR*>(psa->data);
         for (uint32_t i = 0; i < psa->count; ++i)
             SysFreeString(items[i]);
+    } else if (psa->vt == VT_VARIANT) {
+        auto* items = static_cast<VARIANT*>(psa->data);
+        for (uint32_t i = 0; i < psa->count; ++i)
+            VariantClear(&items[i]);
     }
     std::free(psa->data);
     delete psa;
@@ -101,6 +106,18 @@ int32_t SafeArrayUnaccessData(SAFEARRAY* psa)
     if (!psa || psa->locks <= 0)
         return -1;
     --psa->locks;
+    return 0;
+}
+
+int32_t VariantClear(VARIANT* v)
+{
+    if (!v)
+        return -1;
+    if (v->vt == VT_BSTR)
+        SysFreeString(v->bstrVal);
+    else if (v->vt & VT_ARRAY)
+        SafeArrayDestroy(v->parray);
+    *v = VARIANT{};
     return 0;
 }
 

@@ -70,6 +70,31 @@ UTILOR_EXPORT int32_t ExtractByteArray(SAFEARRAY** source, SAFEARRAY** target, i
 UTILOR_EXPORT int32_t JoinByteArrays(SAFEARRAY** firstArray, uint32_t firstLength, SAFEARRAY** secondArray,
                                      uint32_t secondLength, SAFEARRAY** target);
 
+/* ---- summary information of compound files ---- */
+
+/* Sets: 1 summary information, 2 document summary information, 3 the
+ * user-defined properties. ids: VT_I4 (or VT_UI4) property ids; values: a
+ * VT_VARIANT array, one element per id: VT_I4, VT_BSTR, a 16-byte VT_UI1
+ * array holding a system-time record in local time (year, month, weekday,
+ * day, hour, minute, second, milliseconds; 16-bit each), or VT_EMPTY. */
+
+/* 16-bit: 1 read (*values created, lower bound 0; not created for no ids);
+ * 0 no path, the file missing or unreadable, its set or stream missing or
+ * damaged; -1 *values not empty, no ids, unknown set or ids not readable;
+ * -2 the file in use (another handle writes or denies reading); -3 the file
+ * is no compound file. Narrow texts come as strings ("" as VT_EMPTY), file
+ * times as local records, other types as VT_EMPTY. */
+UTILOR_EXPORT int16_t ReadSummaryInformation(const char* path, int16_t propertySet, SAFEARRAY** ids,
+                                             SAFEARRAY** values);
+/* 16-bit: 1 written (nothing for no ids); 0 no path, the file not opened
+ * exclusively for writing or not written; -1 no ids or values, unknown set,
+ * counts differ or the arrays not readable. Strings are stored as wide
+ * texts, 16-byte arrays as file times (local to universal time), anything
+ * else as an empty value. A missing set is created; other properties and
+ * sets stay. */
+UTILOR_EXPORT int16_t WriteSummaryInformation(const char* path, int16_t propertySet, SAFEARRAY** ids,
+                                              SAFEARRAY** values);
+
 /* ---- clipboard ---- */
 
 /* Formats: the low 16 bits of the argument (1 text, registered formats

@@ -1,0 +1,249 @@
+// The editor's file commands over the document half and the platform's
+// file dialogs and message boxes.
+#include "documents/textdoc/TextoraDokCommands.h"
+
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/CommonDialog.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Types.h"
+
+#include <charconv>
+
+namespace documents {
+
+namespace {
+
+constexpr std::int32_t fmtPdf = 12;
+// Overwrite prompt, hide read-only, path must exist.
+constexpr std::int32_t saveFlags = 2054;
+// File and path must exist, hide read-only.
+constexpr std::int32_t openFlags = 6148;
+
+// A whole decimal number of a stored setting; nullopt for anything else.
+std::optional<std::int32_t> settingNumber(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const std::string t = base::Trim(*text);
+    std::int32_t v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc() || end != t.data() + t.size() || t.empty()) return std::nullopt;
+    return v;
+}
+
+std::string withoutDot(const std::string& ext) { return !ext.empty() && ext[0] == '.' ? ext.substr(1) : ext; }
+
+std::string fileTitle(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::vector<TextoraFileType> DefaultFileTypes() {
+    return {
+        {"Zelm Textdokument", ".ztd", true, fmtInternal},
+        {"Zelm Dokumentvorlage", ".ztv", true, fmtTemplate},
+        {"Word-Dokument (*.doc)", ".doc", true, 9},
+        {"Webseite (*.htm)", ".htm", true, 4},
+        {"Rich Text Format (*.rtf)", ".rtf", true, fmtRtf},
+        {"Nur Text (*.txt)", ".txt", true, fmtAnsiText},
+        {"Adobe PDF (*.pdf)", ".pdf", true, fmtPdf},
+    };
+}
+
+std::string CreateFileDialogFilter(const std::vector<TextoraFileType>& table, bool forSave, std::int16_t* count) {
+    std::string filter;
+    std::int16_t n = 0;
+    for (const TextoraFileType& t : table) {
+        if (!t.enabled || (!forSave && t.storeFormat == fmtPdf)) continue;
+        filter += t.description + "|*" + t.extension + "|";
+        ++n;
+    }
+    if (count) *count = n;
+    return filter;
+}
+
+std::int16_t GetFilterIndexForFileFormat(const std::vector<TextoraFileType>& table, std::int32_t format) {
+    std::int16_t pos = 0;
+    for (const TextoraFileType& t : table) {
+        if (!t.enabled) continue;
+        ++pos;
+        if (t.storeFormat == format) return pos;
+    }
+    return -1;
+}
+
+std::int32_t GetFileFormatForFilterIndex(const std::vector<TextoraFileType>& table, std::int32_t index) {
+    std::int32_t pos = 0;
+    for (const TextoraFileType& t : table) {
+        if (!t.enabled) continue;
+        if (++pos == index) return t.storeFormat;
+    }
+    return fmtInternal;
+}
+
+TextoraDokCommands::TextoraDokCommands(TextoraDok& dok, TextoraCommandsHost& host) : dok_(dok), host_(host) {}
+
+std::int16_t TextoraDokCommands::preselectedFilter(const char* setting) {
+    std::int16_t index = -1;
+    if (DefaultStoreFormat != 0)
+        index = GetFilterIndexForFileFormat(FileTypes, DefaultStoreFormat);
+    else if (auto last = settingNumber(host_.readSetting(setting)))
+        index = GetFilterIndexForFileFormat(FileTypes, *last);
+    return index < 1 ? std::int16_t(1) : index;
+}
+
+std::int32_t TextoraDokCommands::SaveDocProc() {
+    std::int32_t result = 0;
+    if (saveMode == 1) {
+        host_.raiseOnSaveDocument(dok_.currentName, result);
+    } else if (saveMode == 2) {
+        // Formats below 2 (plain text) are never saved under the current name.
+        if (!dok_.currentName.empty() && dok_.currentFormat >= 2)
+            result = dok_.SaveDocAsFile(dok_.currentName, dok_.currentFormat);
+        else
+            result = SaveDocAsProc();
+    }
+    if (result == 1) dok_.CarryEditingTimeForward();
+    return result;
+}
+
+std::int32_t TextoraDokCommands::SaveDocAsProc() {
+    if (saveMode == 1) {
+        std::int32_t result = 0;
+        host_.raiseOnSaveDocumentAs(dok_.currentName, result);
+        return result;
+    }
+    if (saveMode != 2) return 0;
+    forms::DialogRequest req;
+    req.kind = forms::DialogKind::Save;
+    req.title = lang::Sprache().ResS(23795) + "...";
+    req.filter = CreateFileDialogFilter(FileTypes, true);
+    req.filterIndex = preselectedFilter("LastSaveType");
+    req.defaultExt = FileTypes.empty() ? std::string() : withoutDot(FileTypes.front().extension);
+    req.flags = saveFlags;
+    req.initDir = DefaultDir;
+    forms::backend().commonDialog(req);
+    if (!req.ok) return -1;
+    dok_.currentFormat = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
+    const std::string title = fileTitle(req.fileName);
+    const auto dot = title.find('.');
+    if (base::Trim(dok_.CurDocSettings.DocTitle).empty() && dot != std::string::npos && dot > 0)
+        dok_.CurDocSettings.DocTitle = title.substr(0, dot);
+    const std::int32_t result = dok_.SaveDocAsFile(req.fileName, dok_.currentFormat);
+    // The name and the type are kept whether the save worked or not.
+    dok_.currentName = req.fileName;
+    host_.writeSetting("LastSaveType", std::to_string(dok_.currentFormat));
+    dok_.UpdateCaption();
+    if (result == 1) dok_.CarryEditingTimeForward();
+    return result;
+}
+
+std::int32_t TextoraDokCommands::OpenDocProc() {
+    const std::string name = dok_.currentName;
+    const std::int32_t format = dok_.currentFormat;
+    if (!CloseCurDoc()) return 0;
+    if (saveMode == 1) {
+        std::int32_t ignored = 0;
+        host_.raiseOnOpenDocument(ignored);
+        return 0;
+    }
+    if (saveMode != 2) return 0;
+    forms::DialogRequest req;
+    req.kind = forms::DialogKind::Open;
+    req.title = lang::Sprache().ResS(2860);
+    req.filter = CreateFileDialogFilter(FileTypes, false);
+    req.filterIndex = preselectedFilter("LastOpenType");
+    req.defaultExt = FileTypes.empty() ? std::string() : withoutDot(FileTypes.front().extension);
+    req.flags = openFlags;
+    req.initDir = DefaultDir;
+    forms::backend().commonDialog(req);
+    if (!req.ok) {
+        dok_.currentName = name;
+        dok_.currentFormat = format;
+        dok_.UpdateCaption();
+        return 0;
+    }
+    dok_.currentFormat = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
+    const std::int32_t result = dok_.LoadDocFromFile(req.fileName, dok_.currentFormat, true);
+    host_.writeSetting("LastOpenType", std::to_string(dok_.currentFormat));
+    return result;
+}
+
+void TextoraDokCommands::NewDocProc(std::int16_t sender) {
+    if (saveMode == 2)
+        InitNewDocument();
+    else
+        host_.raiseOnNewDocument(sender);
+}
+
+void TextoraDokCommands::InitNewDocument() {
+    if (!CloseCurDoc()) return;
+    host_.rebindFields();
+    auto fresh = [this] {
+        TextoraDocSettings s = NewDocSettings;
+        s.doc.DocType = DocType;
+        s.doc.DocTypeDesc = DocTypeDesc;
+        dok_.ClearText();
+        dok_.ApplyDocSettings(s, true, true, true);
+    };
+    fresh();
+    if (UseDocTemplate) {
+        if (dok_.LoadDocFromFile(TemplateFile, fmtTemplate, true) != 0) {
+            TextoraDocSettings& c = dok_.CurDocSettings;
+            c.doc.DocType = DocType;
+            c.doc.DocTypeDesc = DocTypeDesc;
+            c.TotalEditingTime = 0;
+            c.Created = NowSystemTime();
+            c.LastPrinted = c.LastSaved = c.Opened = SystemTime{};
+            c.DocAuthor = NewDocSettings.DocAuthor;
+            c.DocCompany = NewDocSettings.DocCompany;
+        } else {
+            lang::Sprache().MyMsgBox(780, 23800, forms::vbExclamation | forms::vbSystemModal,
+                                     base::Variant(TemplateFile));
+            fresh();
+        }
+    }
+    dok_.modified = false;
+    dok_.currentName.clear();
+    dok_.currentFormat = 0;
+    dok_.UpdateCaption();
+}
+
+std::int32_t TextoraDokCommands::AskSaveChanges(bool ask) {
+    if (!ShowSaveChangesMsg) return forms::vbNo;
+    if (!ask) return dok_.modified ? forms::vbYes : forms::vbNo;
+    if (!dok_.modified) return forms::vbNo;
+    auto& s = lang::Sprache();
+    const std::int16_t a = forms::MsgBox(s.ResS(23810), forms::vbYesNoCancel | forms::vbQuestion, s.ResS(21795));
+    if (a == forms::vbYes) return forms::vbYes;
+    if (a == forms::vbCancel) return forms::vbCancel;
+    return forms::vbNo;
+}
+
+bool TextoraDokCommands::CloseCurDoc() {
+    const std::int32_t answer = AskSaveChanges(true);
+    bool goOn = true;
+    if (answer == forms::vbYes) {
+        const std::int32_t r = SaveDocProc();
+        goOn = r != 0 && r != -1;
+    } else if (answer == forms::vbCancel) {
+        goOn = false;
+    }
+    if (answer == forms::vbYes || answer == forms::vbNo) {
+        // Also after a failed save: the document has no name any more.
+        dok_.currentName.clear();
+        dok_.currentFormat = 0;
+        dok_.UpdateCaption();
+    }
+    return goOn;
+}
+
+std::string TextoraDokCommands::Caption() const {
+    std::string caption = lang::Sprache().ResS(6855);
+    if (!dok_.currentName.empty()) caption += " [" + dok_.currentName + "]";
+    return caption;
+}
+
+} // namespace documents

@@ -1,0 +1,263 @@
+// The editor's file commands: dialog filters and remembered types, the
+// save-changes question, save and save-as in both save modes, open, and a
+// new document from the template.
+#include "documents/textdoc/TextoraDokCommands.h"
+
+#include "DokTestSupport.h"
+
+#include "platform/forms/CommonDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace doktest;
+using documents::TextoraDokCommands;
+
+class CommandsHost : public documents::TextoraCommandsHost {
+public:
+    void raiseOnSaveDocument(const std::string& name, std::int32_t& result) override {
+        events.push_back("OnSaveDocument " + name);
+        result = clientResult;
+    }
+    void raiseOnSaveDocumentAs(const std::string& name, std::int32_t& result) override {
+        events.push_back("OnSaveDocumentAs " + name);
+        result = clientResult;
+    }
+    void raiseOnOpenDocument(std::int32_t& result) override {
+        events.push_back("OnOpenDocument");
+        result = clientResult;
+    }
+    void raiseOnNewDocument(std::int16_t sender) override { events.push_back("OnNewDocument " + std::to_string(sender)); }
+    std::optional<std::string> readSetting(const std::string& name) override {
+        auto it = settings.find(name);
+        return it == settings.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    void writeSetting(const std::string& name, const std::string& value) override { settings[name] = value; }
+
+    std::vector<std::string> events;
+    std::map<std::string, std::string> settings;
+    std::int32_t clientResult = 1;
+};
+
+class CommandsTest : public TextoraDokTest {
+protected:
+    CommandsTest() {
+        cmd.saveMode = 2;
+        cmd.UseDocTemplate = false;
+    }
+    // The next save or open dialog answers OK with path and filter index.
+    void answer(forms::DialogKind kind, const std::string& path, std::int16_t index,
+                forms::DialogRequest* seen = nullptr) {
+        ui.answerDialog(kind, [=](forms::DialogRequest& r) {
+            if (seen) *seen = r;
+            r.fileName = path;
+            r.filterIndex = index;
+            return true;
+        });
+    }
+    CommandsHost events;
+    TextoraDokCommands cmd{dok, events};
+};
+
+TEST(FileTypes, FiltersAndPositionsOfTheTable) {
+    auto table = documents::DefaultFileTypes();
+    std::int16_t n = 0;
+    EXPECT_EQ(documents::CreateFileDialogFilter(table, true, &n),
+              "Zelm Textdokument|*.ztd|Zelm Dokumentvorlage|*.ztv|Word-Dokument (*.doc)|*.doc|Webseite (*.htm)|*.htm|"
+              "Rich Text Format (*.rtf)|*.rtf|Nur Text (*.txt)|*.txt|Adobe PDF (*.pdf)|*.pdf|");
+    EXPECT_EQ(n, 7);
+    documents::CreateFileDialogFilter(table, false, &n);
+    EXPECT_EQ(n, 6); // no PDF to open
+    struct Case {
+        const char* what;
+        bool secondEnabled;
+        std::int32_t format;
+        std::int16_t index;
+    };
+    const Case cases[] = {
+        {"own document first", true, 3, 1},
+        {"PDF last", true, 12, 7},
+        {"Word third", true, 9, 3},
+        {"Word with the template disabled", false, 9, 2},
+        {"disabled template", false, 65536, -1},
+        {"unknown format", true, 99, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto t = table;
+        t[1].enabled = c.secondEnabled;
+        EXPECT_EQ(documents::GetFilterIndexForFileFormat(t, c.format), c.index);
+    }
+    const std::pair<std::int32_t, std::int32_t> formats[] = {{0, 3}, {1, 3}, {2, 65536}, {6, 1}, {7, 12}, {8, 3}, {-5, 3}};
+    for (auto [index, format] : formats) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(documents::GetFileFormatForFilterIndex(table, index), format);
+    }
+}
+
+TEST_F(CommandsTest, SaveChangesQuestion) {
+    dok.modified = true;
+    cmd.ShowSaveChangesMsg = false;
+    EXPECT_EQ(cmd.AskSaveChanges(true), 7); // discarded without a question
+    cmd.ShowSaveChangesMsg = true;
+    EXPECT_EQ(cmd.AskSaveChanges(false), 6);
+    const std::pair<std::int16_t, std::int32_t> answers[] = {{forms::vbYes, 6}, {forms::vbNo, 7}, {forms::vbCancel, 2}};
+    for (auto [button, result] : answers) {
+        SCOPED_TRACE(button);
+        ui.answerMsgBox(button, "23810");
+        EXPECT_EQ(cmd.AskSaveChanges(true), result);
+    }
+    EXPECT_EQ(ui.messageBoxes().back().style, forms::vbYesNoCancel | forms::vbQuestion);
+    dok.modified = false;
+    EXPECT_EQ(cmd.AskSaveChanges(true), 7);
+    EXPECT_EQ(cmd.AskSaveChanges(false), 7);
+}
+
+TEST_F(CommandsTest, ClosingAModifiedDocumentWithoutQuestionDiscardsIt) {
+    cmd.ShowSaveChangesMsg = false;
+    dok.modified = true;
+    dok.currentName = file("alt.ztd");
+    EXPECT_TRUE(cmd.CloseCurDoc());
+    EXPECT_EQ(dok.currentName, "");
+    EXPECT_EQ(dok.currentFormat, 0);
+    EXPECT_FALSE(std::filesystem::exists(file("alt.ztd")));
+}
+
+TEST_F(CommandsTest, SaveUnderThePlainTextNameGoesThroughSaveAs) {
+    dok.currentName = file("notiz.txt");
+    dok.currentFormat = 1;
+    ui.cancelDialog(forms::DialogKind::Save);
+    EXPECT_EQ(cmd.SaveDocProc(), -1);
+    EXPECT_EQ(dok.currentName, file("notiz.txt")); // cancel changes nothing
+    EXPECT_FALSE(std::filesystem::exists(file("notiz.txt")));
+
+    // An own document saves under its name and carries the clock forward.
+    form.Txt.setText("Inhalt");
+    dok.currentName = file("plan.ztd");
+    dok.currentFormat = 3;
+    dok.CurDocSettings.TotalEditingTime = 10;
+    base::advanceFixedClock(2 * 60000);
+    EXPECT_EQ(cmd.SaveDocProc(), 1);
+    EXPECT_TRUE(std::filesystem::exists(file("plan.ztd")));
+    EXPECT_EQ(dok.CurDocSettings.TotalEditingTime, 12);
+    EXPECT_EQ(dok.CurrentEditingTime(), 12);
+}
+
+TEST_F(CommandsTest, SaveAsTakesTheTitleFromTheNameAndRemembersTheType) {
+    form.Txt.setText("Protokoll");
+    forms::DialogRequest seen;
+    answer(forms::DialogKind::Save, file("Protokoll.Baustelle.ztd"), 1, &seen);
+    EXPECT_EQ(cmd.SaveDocAsProc(), 1);
+    EXPECT_EQ(seen.flags, 2054);
+    EXPECT_EQ(seen.defaultExt, "ztd");
+    EXPECT_EQ(seen.filterIndex, 1);
+    EXPECT_NE(seen.title.find("23795"), std::string::npos);
+    EXPECT_EQ(dok.CurDocSettings.DocTitle, "Protokoll");
+    EXPECT_EQ(dok.currentName, file("Protokoll.Baustelle.ztd"));
+    EXPECT_EQ(events.settings["LastSaveType"], "3");
+
+    // A name without a dot leaves an empty title empty; RTF is remembered.
+    dok.CurDocSettings.DocTitle = "";
+    answer(forms::DialogKind::Save, file("ohnepunkt"), 5, &seen);
+    EXPECT_EQ(cmd.SaveDocAsProc(), 1);
+    EXPECT_EQ(dok.CurDocSettings.DocTitle, "");
+    EXPECT_EQ(dok.currentFormat, 5);
+    EXPECT_EQ(events.settings["LastSaveType"], "5");
+
+    // The remembered type is preselected next time (with the template
+    // disabled, Word moves to position 2).
+    events.settings["LastSaveType"] = "9";
+    cmd.FileTypes[1].enabled = false;
+    forms::DialogRequest preset;
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        preset = r;
+        return false;
+    });
+    EXPECT_EQ(cmd.SaveDocAsProc(), -1);
+    EXPECT_EQ(preset.filterIndex, 2);
+}
+
+TEST_F(CommandsTest, MasterModeLeavesTheStoringToTheClient) {
+    cmd.saveMode = 1;
+    dok.currentName = "/projekt/brief.ztd";
+    events.clientResult = 1;
+    EXPECT_EQ(cmd.SaveDocProc(), 1);
+    events.clientResult = 0;
+    EXPECT_EQ(cmd.SaveDocAsProc(), 0);
+    cmd.NewDocProc(2);
+    EXPECT_EQ(events.events, (std::vector<std::string>{"OnSaveDocument /projekt/brief.ztd",
+                                                       "OnSaveDocumentAs /projekt/brief.ztd", "OnNewDocument 2"}));
+    cmd.saveMode = 3;
+    EXPECT_EQ(cmd.SaveDocProc(), 0);
+    EXPECT_EQ(cmd.SaveDocAsProc(), 0);
+}
+
+TEST_F(CommandsTest, OpenCancelledRestoresTheNameAndOpenedFileIsRemembered) {
+    form.Txt.setText("Zum Öffnen");
+    ASSERT_EQ(dok.SaveDocAsFile(file("offen.ztd"), 3), 1);
+    dok.currentName = file("vorher.ztd");
+    dok.currentFormat = 3;
+    ui.cancelDialog(forms::DialogKind::Open);
+    EXPECT_EQ(cmd.OpenDocProc(), 0);
+    EXPECT_EQ(dok.currentName, file("vorher.ztd"));
+    EXPECT_EQ(dok.currentFormat, 3);
+
+    form.Txt.setText("");
+    forms::DialogRequest seen;
+    answer(forms::DialogKind::Open, file("offen.ztd"), 1, &seen);
+    EXPECT_EQ(cmd.OpenDocProc(), 1);
+    EXPECT_EQ(seen.flags, 6148);
+    EXPECT_EQ(form.Txt.text(), "Zum Öffnen");
+    EXPECT_EQ(dok.currentName, file("offen.ztd"));
+    EXPECT_EQ(events.settings["LastOpenType"], "3");
+}
+
+TEST_F(CommandsTest, NewDocumentFromTheTemplateOrPlainWhenItCannotLoad) {
+    cmd.NewDocSettings.DocAuthor = "wird ersetzt";
+    cmd.NewDocSettings.DocCompany = "Neue Firma";
+    cmd.NewDocSettings.doc.PageMarginLeft = 300;
+    cmd.DocType = 4;
+    cmd.DocTypeDesc = "Protokoll";
+    form.Txt.setText("alter Text");
+    dok.currentName = file("alt.ztd");
+
+    // Missing template: message 23800 with its path and a plain document.
+    cmd.UseDocTemplate = true;
+    cmd.TemplateFile = file("Normal.ztv");
+    ui.answerMsgBox(forms::vbOK, "23800");
+    cmd.InitNewDocument();
+    EXPECT_EQ(form.Txt.text(), "");
+    EXPECT_EQ(dok.currentName, "");
+    EXPECT_EQ(dok.currentFormat, 0);
+    EXPECT_EQ(dok.CurDocSettings.DocAuthor, "Bauleiter Huber");
+    EXPECT_EQ(dok.CurDocSettings.doc.PageMarginLeft, 300);
+    EXPECT_EQ(dok.CurDocSettings.doc.DocType, 4);
+    EXPECT_EQ(dok.CurDocSettings.Created, (documents::SystemTime{2026, 12, 3, 16, 9, 30, 5, 0}));
+
+    // A template that loads: its text and title stay, author and company
+    // come from the new-document settings, its times are reset.
+    form.Txt.setText("Vorlagentext");
+    dok.CurDocSettings.DocTitle = "Vorlagentitel";
+    dok.CurDocSettings.DocAuthor = "Vorlagenautor";
+    dok.CurDocSettings.TotalEditingTime = 77;
+    ASSERT_EQ(dok.SaveDocAsFile(file("Normal.ztv"), 65536), 1);
+    form.Txt.setText("anderes");
+    cmd.InitNewDocument();
+    EXPECT_EQ(form.Txt.text(), "Vorlagentext");
+    EXPECT_EQ(dok.CurDocSettings.DocTitle, "Vorlagentitel");
+    EXPECT_EQ(dok.CurDocSettings.DocAuthor, "wird ersetzt");
+    EXPECT_EQ(dok.CurDocSettings.DocCompany, "Neue Firma");
+    EXPECT_EQ(dok.CurDocSettings.TotalEditingTime, 0);
+    EXPECT_EQ(dok.CurDocSettings.LastSaved, documents::SystemTime{});
+    EXPECT_EQ(dok.CurDocSettings.doc.DocType, 4);
+    EXPECT_EQ(documents::TrimmedField(dok.CurDocSettings.doc.DocTypeDesc), "Protokoll");
+    EXPECT_EQ(dok.currentName, "");
+    EXPECT_EQ(dok.currentFormat, 0);
+    EXPECT_FALSE(dok.modified);
+}
+
+} // namespace

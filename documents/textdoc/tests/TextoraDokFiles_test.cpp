@@ -1,0 +1,323 @@
+// Own document files and foreign files of the document half: a saved file
+// read by an outside compound-file reader (python3-olefile), a resave that
+// keeps the serial-letter source, loading back, damaged and foreign files,
+// and the own-document test.
+#include "documents/textdoc/TextoraDok.h"
+
+#include "DokTestSupport.h"
+
+#include "documents/textdoc/cCompoundFile.h"
+#include "platform/files/FileHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace doktest;
+
+// Reads a compound file with olefile and prints one "key=value" line per
+// finding: the streams, the head and length of "DataBlock", the bytes of
+// "SLDataSource" and every property of both summary sets as JSON.
+const char* const olefileScript = R"PY(
+import json, sys, olefile
+ole = olefile.OleFileIO(sys.argv[1])
+for entry in ole.listdir():
+    print("stream=" + "/".join(entry).replace("\x05", "#"))
+data = ole.openstream("DataBlock").read()
+print("datablock.head=" + data[:12].decode("latin-1"))
+print("datablock.len=%d" % len(data))
+if ole.exists("SLDataSource"):
+    print("sl=" + ole.openstream("SLDataSource").read().decode("latin-1"))
+for prefix, stream in (("s1", "\x05SummaryInformation"), ("s2", "\x05DocumentSummaryInformation")):
+    for pid, value in sorted(ole.getproperties(stream, convert_time=False).items()):
+        if isinstance(value, bytes):
+            value = value.decode("latin-1")
+        # This reader keeps the terminating zero of some wide texts.
+        if isinstance(value, str) and value.endswith("\x00"):
+            value = value[:-1]
+        print("%s.%d=%s" % (prefix, pid, json.dumps(value, ensure_ascii=False)))
+)PY";
+
+class TextoraDokFilesTest : public TextoraDokTest {
+protected:
+    // The findings of the outside reader; "error" holds its complaint.
+    std::map<std::string, std::string> olefileRead(const std::string& path) {
+        const std::string script = file("read.py");
+        base::test::writeFile(script, olefileScript);
+        const std::string cmd = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
+        std::map<std::string, std::string> out;
+        FILE* p = ::popen(cmd.c_str(), "r");
+        if (!p) return {{"error", "python3 not started"}};
+        char line[4096];
+        std::string streams;
+        while (std::fgets(line, sizeof line, p)) {
+            std::string l(line);
+            if (!l.empty() && l.back() == '\n') l.pop_back();
+            auto eq = l.find('=');
+            if (eq == std::string::npos) {
+                out["error"] += l + "\n";
+                continue;
+            }
+            if (l.compare(0, eq, "stream") == 0)
+                streams += l.substr(eq + 1) + ";";
+            else
+                out[l.substr(0, eq)] = l.substr(eq + 1);
+        }
+        const int rc = ::pclose(p);
+        out["streams"] = streams;
+        if (rc != 0) out["error"] += "exit " + std::to_string(rc);
+        return out;
+    }
+    void fillDocument() {
+        form.Txt.setText("Sicherheitsplan für die Baustelle\nZweiter Absatz hier");
+        documents::TextoraDocSettings& c = dok.CurDocSettings;
+        c.DocTitle = "Baustellenordnung";
+        c.DocTheme = "Sicherheit";
+        c.DocAuthor = "Anna Müller";
+        c.DocKeyWords = "SiGe; Plan";
+        c.DocComment = "Entwurf";
+        c.DocCategory = "Pläne";
+        c.DocManager = "DI Berger";
+        c.DocCompany = "Bau & Co GmbH";
+        c.doc.Template = std::string("Normal.ztv");
+        c.Created = {2026, 12, 1, 1, 8, 15, 0, 0};
+        c.TotalEditingTime = 42;
+        dok.RestartEditingClock();
+    }
+};
+
+TEST_F(TextoraDokFilesTest, SavedOwnFileReadsInAnOutsideReader) {
+    fillDocument();
+    base::advanceFixedClock(3 * 60000 + 500); // three whole minutes of editing
+    const std::string path = file("Baustellenordnung.ztd");
+    dok.modified = true;
+    ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+    EXPECT_FALSE(dok.modified);
+    EXPECT_TRUE(host.errors.empty());
+    // No file is left beside the saved one.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+
+    auto r = olefileRead(path);
+    ASSERT_EQ(r.count("error"), 0u) << r["error"];
+    EXPECT_EQ(r["streams"], "#DocumentSummaryInformation;#SummaryInformation;DataBlock;");
+    EXPECT_EQ(r["datablock.head"], "TEXTORA__DOC");
+    EXPECT_EQ(r.count("sl"), 0u);
+    struct Expect {
+        const char* key;
+        std::string json;
+    };
+    const Expect expected[] = {
+        {"s1.2", "\"Baustellenordnung\""},
+        {"s1.3", "\"Sicherheit\""},
+        {"s1.4", "\"Anna Müller\""},
+        {"s1.5", "\"SiGe; Plan\""},
+        {"s1.6", "\"Entwurf\""},
+        {"s1.7", "\"Normal.ztv" + std::string(246, ' ') + "\""}, // the field, untrimmed
+        {"s1.8", "\"Bauleiter Huber\""},
+        {"s1.10", "45"},
+        // File times, which this reader gives in seconds since 1601 (UTC):
+        // 01.12.2026 08:15 in Vienna is 07:15 UTC; the save at 09:33:05.5
+        // local is 08:33:05 UTC.
+        {"s1.12", "13440582900"},
+        {"s1.13", "13441883585"},
+        {"s1.14", "1"},
+        {"s1.15", "7"},
+        {"s1.16", "52"},
+        {"s1.18", "\"Zelm Custra\""},
+        {"s2.2", "\"Pläne\""},
+        {"s2.6", "1"},
+        {"s2.14", "\"DI Berger\""},
+        {"s2.15", "\"Bau & Co GmbH\""},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.key);
+        EXPECT_EQ(r[e.key], e.json);
+    }
+    // No last-printed time set: no entry for it.
+    EXPECT_EQ(r.count("s1.11"), 0u);
+    EXPECT_GE(std::stoi(r["s2.5"]), 2); // lines of the laid-out text
+    // The last-saved time and the last author went into the settings too.
+    EXPECT_EQ(dok.CurDocSettings.LastSaved, (documents::SystemTime{2026, 12, 3, 16, 9, 33, 5, 0}));
+    EXPECT_EQ(dok.CurDocSettings.LastSavedBy, "Bauleiter Huber");
+}
+
+TEST_F(TextoraDokFilesTest, ResavingAnOwnFileKeepsItsSerialLetterSource) {
+    fillDocument();
+    const std::string path = file("Serienbrief.ztd");
+    ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+    {
+        // The serial-letter source as the automation class stores it.
+        documents::cCompoundFile cf;
+        documents::RootStorage root = cf.OpenCompoundFile(path, 18);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(cf.WriteStreamData(root, "SLDataSource", base::Variant("Adressen;Projekt 12"), 18), 1);
+    }
+    form.Txt.setText("Neuer Inhalt");
+    dok.CurDocSettings.DocTitle = "Zweite Fassung";
+    ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+
+    auto r = olefileRead(path);
+    ASSERT_EQ(r.count("error"), 0u) << r["error"];
+    EXPECT_EQ(r["sl"], "Adressen;Projekt 12");
+    EXPECT_EQ(r["s1.2"], "\"Zweite Fassung\"");
+    EXPECT_EQ(r["streams"], "#DocumentSummaryInformation;#SummaryInformation;DataBlock;SLDataSource;");
+}
+
+TEST_F(TextoraDokFilesTest, OwnFileLoadsBackWithSettingsSummaryAndText) {
+    fillDocument();
+    dok.CurDocSettings.doc.PageMarginLeft = 333;
+    dok.CurDocSettings.doc.AdrMatch = std::string("M-77");
+    host.mode = 1;
+    const std::string path = file("Rundlauf.ztd");
+    ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+
+    EditorForm other;
+    forms::Load(other);
+    Host otherHost(other.Txt);
+    TextoraDok loaded(otherHost);
+    ASSERT_EQ(loaded.LoadDocFromFile(path, documents::fmtInternal, true), 1);
+    EXPECT_EQ(other.Txt.text(), form.Txt.text());
+    EXPECT_EQ(loaded.currentName, path);
+    EXPECT_EQ(loaded.currentFormat, documents::fmtInternal);
+    const documents::TextoraDocSettings& c = loaded.CurDocSettings;
+    EXPECT_EQ(c.doc.PageMarginLeft, 333);
+    EXPECT_EQ(otherHost.adrMatchCaption, "M-77");
+    EXPECT_EQ(otherHost.mode, 1);
+    EXPECT_EQ(c.DocTitle, "Baustellenordnung");
+    EXPECT_EQ(c.DocAuthor, "Anna Müller");
+    EXPECT_EQ(c.DocCompany, "Bau & Co GmbH");
+    EXPECT_EQ(c.DocCategory, "Pläne");
+    EXPECT_EQ(c.LastSavedBy, "Bauleiter Huber");
+    EXPECT_EQ(c.TotalEditingTime, 42);
+    EXPECT_EQ(documents::TrimmedField(c.doc.Template), "Normal.ztv");
+    EXPECT_EQ(c.doc.Template->size(), 256u);
+    EXPECT_EQ(c.Created, (documents::SystemTime{2026, 12, 2, 1, 8, 15, 0, 0}));
+    EXPECT_EQ(c.Opened, (documents::SystemTime{2026, 12, 3, 16, 9, 30, 5, 0}));
+    forms::Unload(other);
+}
+
+TEST_F(TextoraDokFilesTest, BadHeaderGivesStorageError30251AndTheOpenMessage) {
+    // The compound-file signature followed by a header that is no header.
+    Bytes bad(1536, 0xEE);
+    const std::uint8_t sig[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::memcpy(bad.data(), sig, 8);
+    const std::string path = file("kaputt.ZTD");
+    writeBytes(path, bad);
+    ui.answerMsgBox(forms::vbOK, "24205"); // invalid header
+    ui.answerMsgBox(forms::vbOK, "23790");
+    EXPECT_EQ(dok.LoadDocFromFile(path, documents::fmtInternal, true), 0);
+    auto boxes = ui.messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[0].text.find("Datei: " + path), std::string::npos);
+    EXPECT_NE(boxes[0].text.find("Modul: cCompoundFile::OpenCompoundFile"), std::string::npos);
+    EXPECT_EQ(boxes[0].style & 0x70, forms::vbCritical);
+    EXPECT_EQ(documents::cCompoundFile::StorageErrorNumber(321), 30251);
+    EXPECT_EQ(dok.currentName, "");
+}
+
+TEST_F(TextoraDokFilesTest, DamagedAndIncompleteOwnFilesLoadNothing) {
+    form.Txt.setText("unberührt");
+    const std::string noBlock = compound("ohne.ztd", {{"Andere", Bytes{1, 2}}});
+    const std::string emptyBlock = compound("leer.ztd", {{"DataBlock", Bytes{}}});
+    const std::string zeroLength = file("null.ztd");
+    writeBytes(zeroLength, {});
+    // A missing stream fails without a message of this part.
+    EXPECT_EQ(dok.LoadDocFromFile(noBlock, documents::fmtInternal, true), 0);
+    EXPECT_EQ(dok.LoadDocFromFile(zeroLength, documents::fmtInternal, true), 0);
+    EXPECT_EQ(dok.LoadDocFromFile(file("fehlt.ztd"), documents::fmtInternal, true), 0);
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    // An empty stream holds no byte array: message 23785 with the name.
+    ui.answerMsgBox(forms::vbOK, "23785");
+    EXPECT_EQ(dok.LoadDocFromFile(emptyBlock, documents::fmtInternal, true), 0);
+    EXPECT_EQ(form.Txt.text(), "unberührt");
+    EXPECT_EQ(dok.currentName, "");
+    EXPECT_TRUE(host.loaded.empty());
+}
+
+TEST_F(TextoraDokFilesTest, FileWhoseDataBlockIsNoContainerIsNotReportedAsLoaded) {
+    form.Txt.setText("unberührt");
+    const std::string garbage = compound("muell.ztd", {{"DataBlock", Bytes(900, 0x41)}});
+    // The error box with 23780; the result is a failure, the file gets no name.
+    ui.answerMsgBox(forms::vbOK, "23780");
+    EXPECT_EQ(dok.LoadDocFromFile(garbage, documents::fmtInternal, true), 0);
+    EXPECT_EQ(form.Txt.text(), "unberührt");
+    EXPECT_EQ(dok.currentName, "");
+    EXPECT_TRUE(host.loaded.empty());
+}
+
+TEST_F(TextoraDokFilesTest, FailedSaveKeepsTheOldFileAndIsNotAnnouncedAsSaved) {
+    fillDocument();
+    const std::string path = file("Gesperrt.ztd");
+    ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+    EXPECT_EQ(host.saved, std::vector<std::string>{path});
+    const Bytes before = bytesOf(path);
+    // Another program holds the file exclusively: the save fails whole.
+    files::FileHandle holder(path, files::Access::ReadWrite, files::Disposition::OpenExisting,
+                             files::Share::DenyReadWrite);
+    form.Txt.setText("Nicht gespeichert");
+    dok.modified = true;
+    ui.answerMsgBox(forms::vbOK, "24175"); // share violation
+    EXPECT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 0);
+    EXPECT_TRUE(dok.modified);
+    EXPECT_EQ(host.saved.size(), 1u); // the failed save raised nothing
+    holder.close();
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+}
+
+TEST_F(TextoraDokFilesTest, ForeignFormatsGoThroughTheControlWithFieldContents) {
+    form.Txt.setText("Nur Text\nzweite Zeile");
+    host.mode = 1;
+    const std::string txt = file("brief.txt");
+    const std::string rtf = file("brief.rtf");
+    ASSERT_EQ(dok.SaveDocAsFile(txt, documents::fmtAnsiText), 1);
+    EXPECT_EQ(base::test::readFile(txt), "Nur Text\nzweite Zeile");
+    // Saved with contents shown, then back to names.
+    EXPECT_EQ(host.modeHistory, (std::vector<std::int16_t>{2, 1}));
+    EXPECT_FALSE(form.Txt.updateLocked());
+    ASSERT_EQ(dok.SaveDocAsFile(rtf, documents::fmtRtf), 1);
+    form.Txt.setText("");
+    ASSERT_EQ(dok.LoadDocFromFile(rtf, documents::fmtRtf, true), 1);
+    EXPECT_EQ(host.loaded, std::vector<std::string>{rtf});
+    EXPECT_EQ(form.Txt.text(), "Nur Text\nzweite Zeile");
+    EXPECT_EQ(dok.currentName, rtf);
+    EXPECT_EQ(dok.currentFormat, documents::fmtRtf);
+    EXPECT_EQ(host.mode, 2);
+}
+
+TEST_F(TextoraDokFilesTest, OwnDocumentTestAcceptsCompoundAndRawContainers) {
+    fillDocument();
+    const std::string own = file("eigen.ztd");
+    ASSERT_EQ(dok.SaveDocAsFile(own, documents::fmtInternal), 1);
+    const std::string raw = file("roh.ztd");
+    writeBytes(raw, handContainer("{\\rtf1 roh}"));
+    const std::string textFile = file("TEXTORA.txt");
+    base::test::writeFile(textFile, "TEXTORA__DO");
+    struct Case {
+        const char* what;
+        std::string path;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"saved own file", own, true},
+        {"raw container", raw, true},
+        {"compound file without DataBlock", compound("a.ztd", {{"Other", Bytes(20, 1)}}), false},
+        {"DataBlock without marker", compound("b.ztd", {{"DataBlock", Bytes(700, 'T')}}), false},
+        {"DataBlock shorter than the marker", compound("c.ztd", {{"DataBlock", Bytes{'T', 'E'}}}), false},
+        {"text with a marker cut short", textFile, false},
+        {"missing file", file("fehlt.ztd"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(documents::IsValidTextoraFile(c.path), c.valid);
+    }
+    // A raw container opens in the editor too.
+    ASSERT_EQ(dok.LoadDocFromFile(raw, documents::fmtInternal, true), 1);
+    EXPECT_EQ(form.Txt.text(), "roh");
+}
+
+} // namespace
