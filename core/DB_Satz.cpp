@@ -518,12 +518,62 @@ public:
         entferneKopie(pfad_);
         pfad_.clear();
     }
+    files::FileHandle& handle() { return h_; }
+    const std::string& pfad() const { return pfad_; }
 
 private:
     files::FileHandle h_;
     std::string pfad_;
     uint64_t seq_ = 0;
 };
+
+// The slot of the journal with the highest sequence number that is whole
+// and sound and fits a file of dateiLaenge bytes; bestSeq stays 0 when
+// there is none.
+void besterSlot(const files::FileHandle& journal, uint64_t dateiLaenge, Verschiebung& best, uint64_t& bestSeq,
+                uint64_t& bestS, std::string& bestChunk)
+{
+    for (uint64_t slot = 0; slot < 2; ++slot) {
+        std::string k(kJournalKopf, '\0');
+        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
+            std::memcmp(k.data(), kJournalKennung, 8) != 0)
+            continue;
+        Verschiebung v;
+        const uint64_t seq = getU64(k.data() + 8);
+        v.richtung = static_cast<uint32_t>(dbengine::getI32(k.data() + 16));
+        const auto c = static_cast<uint32_t>(dbengine::getI32(k.data() + 20));
+        v.start = getU64(k.data() + 24);
+        v.ende = getU64(k.data() + 32);
+        v.gap = getU64(k.data() + 40);
+        const uint64_t s = getU64(k.data() + 48);
+        v.neuLetzter = dbengine::getI32(k.data() + 56);
+        const auto satzLaenge = static_cast<uint32_t>(dbengine::getI32(k.data() + 60));
+        v.satzOffset = getU64(k.data() + 64);
+        v.kuerzenAuf = getU64(k.data() + 72);
+        const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
+        const bool runter = v.richtung == 2;
+        // Every field inside the file and its bounds, without overflow.
+        if (seq <= bestSeq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
+            v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
+            s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
+            v.satzOffset > v.ende + v.gap - satzLaenge ||
+            (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
+            continue;
+        std::string daten(std::size_t(c) + satzLaenge, '\0');
+        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
+            continue;
+        Pruefsumme p;
+        p.add(k.data(), 80);
+        p.add(daten.data(), daten.size());
+        if (p.wert() != getU64(k.data() + 80))
+            continue;
+        v.satz = daten.substr(c);
+        best = v;
+        bestSeq = seq;
+        bestS = s;
+        bestChunk = daten.substr(0, c);
+    }
+}
 
 // Moves v's range from chunk boundary ab on (up: the chunks below ab, from
 // the top down; down: the chunks from ab on), each chunk through a journal
@@ -570,11 +620,12 @@ void bewege(MoveDatei& d, MoveJournal& j, Verschiebung v, uint64_t ab, bool wied
         bewege(d, j, zurueck, zurueck.start, true);
         return;
     }
+    // The new record is in place before the header counts it.
+    if (!v.satz.empty())
+        d.schreiben(v.satzOffset, v.satz.data(), v.satz.size());
     char kopf[4];
     dbengine::putI32(kopf, v.neuLetzter);
     d.schreiben(0, kopf, 4);
-    if (!v.satz.empty())
-        d.schreiben(v.satzOffset, v.satz.data(), v.satz.size());
     if (v.kuerzenAuf != ~uint64_t(0)) {
         if (dbengine::vorDemSchreiben)
             dbengine::vorDemSchreiben();
@@ -591,6 +642,32 @@ MoveDatei kanalDatei(int16_t nummer)
     d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) { dbengine::schreibeBytes(nummer, o, b, n); };
     d.kuerzen = [nummer](uint64_t n) { addon::ClipFile(files::openPath(nummer), static_cast<int32_t>(n)); };
     return d;
+}
+
+// Finishes, through d, a move whose write failed in this process, from its
+// journal j, as the next DB_Open would (a file of dateiLaenge bytes now).
+// When that fails too, the journal stays for the next DB_Open.
+void vollendeAusJournal(MoveDatei& d, MoveJournal& j, uint64_t dateiLaenge)
+{
+    try {
+        Verschiebung best;
+        uint64_t bestSeq = 0, bestS = 0;
+        std::string bestChunk;
+        besterSlot(j.handle(), dateiLaenge, best, bestSeq, bestS, bestChunk);
+        if (bestSeq == 0) {
+            j.beenden();  // no chunk had moved: the file is as it was
+            return;
+        }
+        const bool hoch = (best.richtung & 3) == 1;
+        d.schreiben(hoch ? bestS + best.gap : bestS - best.gap, bestChunk.data(), bestChunk.size());
+        MoveJournal weiter;
+        const std::string pfad = j.pfad();
+        weiter.fortsetzen(std::move(j.handle()), pfad, bestSeq);
+        bewege(d, weiter, best, hoch ? bestS : bestS + bestChunk.size(), true);
+    } catch (const base::RuntimeError& e) {
+        // The journal stays beside the file: the next DB_Open finishes the move.
+        dbengine::traceLine(1, std::string("Verschiebung nach Fehler nicht abgeschlossen: ") + e.what());
+    }
 }
 
 // Opens a gap of recordLength bytes at record recordNumber: moves records
@@ -619,7 +696,17 @@ int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLengt
     MoveJournal j;
     j.beginnen(files::openPath(nummer));
     MoveDatei d = kanalDatei(nummer);
-    bewege(d, j, v, v.ende, false);
+    try {
+        bewege(d, j, v, v.ende, false);
+    } catch (const base::RuntimeError&) {
+        // A write failed part way (disk full, I/O): the records are half
+        // moved and the header still counts the old ones. Still under the
+        // caller's lock, the move is finished from its journal as a
+        // recovery would finish it; when that fails as well the journal
+        // stays for the next DB_Open. The first error reaches the caller.
+        vollendeAusJournal(d, j, uint64_t(files::LOF(nummer)));
+        throw;
+    }
     return lastRecord + 1;
 }
 
@@ -892,6 +979,13 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
 
 void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength)
 {
+    DB_InsertSatz(fileName, recordNumber, recordLength, std::string());
+}
+
+void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength, const std::string& satz)
+{
+    if (!satz.empty() && satz.size() != std::size_t(std::max<int16_t>(recordLength, 0)))
+        base::raiseError(5, "DB_InsertSatz " + fileName + ": Satz " + std::to_string(satz.size()) + " Bytes");
     if (recordNumber < 1)
         base::raiseError(63, "DB_InsertSatz " + fileName);
     if (recordLength < 1)
@@ -908,7 +1002,20 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
     // The header as it is under the lock, not as it was when opening.
     last = leseKopf(b.channel).LetzterSatz;
     pruefeKopf(b.channel, last, F, recordLength);
-    verschiebeHoch(b.channel, recordNumber, recordLength, last);
+    if (satz.empty()) {
+        verschiebeHoch(b.channel, recordNumber, recordLength, last);
+        return;
+    }
+    const uint64_t offset = uint64_t(recordNumber - 1) * uint64_t(recordLength);
+    if (last < recordNumber) {
+        // Appended: the record is written before the header counts it.
+        dbengine::schreibeBytes(b.channel, offset, satz.data(), satz.size());
+        dateiBisSatz(b.channel, recordNumber, recordLength);
+        DB_SetLastSatzNr(recordNumber, b.channel);
+        return;
+    }
+    const std::vector<char> bytes(satz.begin(), satz.end());
+    verschiebeHoch(b.channel, recordNumber, recordLength, last, &bytes, offset);
 }
 
 void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
@@ -1914,46 +2021,8 @@ void verschiebungAbschliessen(const std::string& fileName)
     Verschiebung best;
     uint64_t bestSeq = 0, bestS = 0;
     std::string bestChunk;
-    for (uint64_t slot = 0; eigen && slot < 2; ++slot) {
-        std::string k(kJournalKopf, '\0');
-        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
-            std::memcmp(k.data(), kJournalKennung, 8) != 0)
-            continue;
-        Verschiebung v;
-        const uint64_t seq = getU64(k.data() + 8);
-        v.richtung = static_cast<uint32_t>(getI32(k.data() + 16));
-        const auto c = static_cast<uint32_t>(getI32(k.data() + 20));
-        v.start = getU64(k.data() + 24);
-        v.ende = getU64(k.data() + 32);
-        v.gap = getU64(k.data() + 40);
-        const uint64_t s = getU64(k.data() + 48);
-        v.neuLetzter = getI32(k.data() + 56);
-        const auto satzLaenge = static_cast<uint32_t>(getI32(k.data() + 60));
-        v.satzOffset = getU64(k.data() + 64);
-        v.kuerzenAuf = getU64(k.data() + 72);
-        const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
-        const bool runter = v.richtung == 2;
-        // Every field inside the file and its bounds, without overflow.
-        if (seq <= bestSeq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
-            v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
-            s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
-            v.satzOffset > v.ende + v.gap - satzLaenge ||
-            (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
-            continue;
-        std::string daten(std::size_t(c) + satzLaenge, '\0');
-        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
-            continue;
-        Pruefsumme p;
-        p.add(k.data(), 80);
-        p.add(daten.data(), daten.size());
-        if (p.wert() != getU64(k.data() + 80))
-            continue;
-        v.satz = daten.substr(c);
-        best = v;
-        bestSeq = seq;
-        bestS = s;
-        bestChunk = daten.substr(0, c);
-    }
+    if (eigen)
+        besterSlot(journal, dateiLaenge, best, bestSeq, bestS, bestChunk);
     if (bestSeq == 0) {
         // Cut short before its first chunk moved, or not ours: the file is
         // as it was.
