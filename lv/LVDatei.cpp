@@ -20,7 +20,7 @@ void schaden(int number, int16_t channel, int32_t satz, const std::string& was)
         // A channel that is not open names no file; the record still tells.
         name = "Kanal " + std::to_string(channel);
     }
-    throw base::RuntimeError(number, {}, name + ": Satz " + std::to_string(satz) + ": " + was);
+    throw base::RuntimeError(number, {}, rtrim(name) + ": Satz " + std::to_string(satz) + ": " + was);
 }
 
 int32_t pruefeLVKanal(int16_t channel, const char* wofuer)
