@@ -64,6 +64,35 @@ struct IndexTabelle {
         std::memcpy(p, oz.data(), kOZ);
         zaehle(oz, 1);
     }
+    // Entries von..bis - 1 move to von + 1..bis (the entry at bis goes).
+    void schiebeHoch(int32_t von, int32_t bis)
+    {
+        if (bis <= von)
+            return;
+        zaehle(eintrag(bis), -1);
+        char* p = bytes.data() + std::size_t(von - LVErsterSatz) * kOZ;
+        std::memmove(p + kOZ, p, std::size_t(bis - von) * kOZ);
+        zaehle(eintrag(von), 1);  // now at von and von + 1
+    }
+    // Entries von + 1..bis + 1 move to von..bis (the entry at von goes; one
+    // past the table reads as empty).
+    void schiebeRunter(int32_t von, int32_t bis)
+    {
+        if (bis < von)
+            return;
+        zaehle(eintrag(von), -1);
+        const int32_t oben = std::min(bis, LVHoechsterSatz - 1);
+        char* p = bytes.data() + std::size_t(von - LVErsterSatz) * kOZ;
+        if (oben >= von)
+            std::memmove(p, p + kOZ, std::size_t(oben - von + 1) * kOZ);
+        if (bis + 1 <= LVHoechsterSatz)
+            zaehle(eintrag(bis + 1), 1);  // now also at bis
+        if (bis >= LVHoechsterSatz) {
+            // The last entry moved down; its place becomes empty.
+            char* letzte = bytes.data() + std::size_t(LVHoechsterSatz - LVErsterSatz) * kOZ;
+            std::memset(letzte, ' ', kOZ);
+        }
+    }
     void leeren()
     {
         bytes.clear();
@@ -246,15 +275,13 @@ bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t&
         if (!gueltig(recordNumber))
             return false;
         t.sicherstellen();
-        for (int32_t r = bis - 1; r >= recordNumber; --r)
-            t.setze(r + 1, std::string(t.eintrag(r)));
+        t.schiebeHoch(recordNumber, bis);
         t.setze(recordNumber, normalisiert(positionNumber));
         return false;
     case 4:
         if (!gueltig(recordNumber) || t.bytes.empty())
             return false;
-        for (int32_t r = recordNumber; r <= bis; ++r)
-            t.setze(r, r + 1 <= LVHoechsterSatz ? std::string(t.eintrag(r + 1)) : std::string(kOZ, ' '));
+        t.schiebeRunter(recordNumber, bis);
         return false;
     case 5:
         if (!gueltig(recordNumber))

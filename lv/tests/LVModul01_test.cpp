@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -247,6 +248,43 @@ TEST_F(LVPosEinfuegenTest, TableModes)
     EXPECT_EQ(lv::LVIndexEintrag(100042), "");
     lv::LVIndex(6, c, n, r);
     EXPECT_EQ(lv::LVIndexEintrag(41), "");
+}
+
+// The table answers lookups from a count of its numbers; moving entries up
+// and down (modes 3, 4, 5) must keep those counts: every lookup agrees with
+// a scan of a plain copy of the table.
+TEST_F(LVPosEinfuegenTest, TableLookupsAgreeWithAScanAfterMoves)
+{
+    std::vector<std::string> modell(100042, std::string(14, ' '));
+    std::mt19937 rng(3);
+    const std::string keys[] = {"A", "B", "C", "D"};
+    int32_t count = 50;
+    for (int schritt = 0; schritt < 400; ++schritt) {
+        const int16_t mode = int16_t(3 + rng() % 3);
+        int32_t r = 41 + int32_t(rng() % 12);
+        std::string k = keys[rng() % 4];
+        lv::LVIndex(mode, count, k, r);
+        if (mode == 3) {
+            for (int32_t i = count - 1; i >= r; --i)
+                modell[std::size_t(i + 1)] = modell[std::size_t(i)];
+            modell[std::size_t(r)] = pad(k, 14);
+        } else if (mode == 4) {
+            for (int32_t i = r; i <= count; ++i)
+                modell[std::size_t(i)] = modell[std::size_t(i + 1)];
+        } else {
+            modell[std::size_t(r)] = pad(k, 14);
+        }
+        for (const std::string& key : keys) {
+            std::string q = key;
+            int32_t gefunden = -1;
+            int32_t erwartet = 0;
+            for (int32_t i = 41; i <= count && erwartet == 0; ++i)
+                if (modell[std::size_t(i)] == pad(key, 14))
+                    erwartet = i;
+            ASSERT_EQ(lv::LVIndex(2, count, q, gefunden), erwartet != 0) << "step " << schritt << " key " << key;
+            ASSERT_EQ(gefunden, erwartet) << "step " << schritt << " key " << key;
+        }
+    }
 }
 
 // A write that fails part way (a full disk) at every point of the
