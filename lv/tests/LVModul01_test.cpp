@@ -250,6 +250,37 @@ TEST_F(LVPosEinfuegenTest, TableModes)
     EXPECT_EQ(lv::LVIndexEintrag(41), "");
 }
 
+TEST_F(LVPosEinfuegenTest, LoadsTheTableInBlocksAndTreatsAHeaderOnlyFileAsEmpty)
+{
+    writeFile(plv(), lvDatei({}));
+    int32_t c = -1, r = 0;
+    std::string n;
+    EXPECT_FALSE(lv::LVIndex(0, c, n, r));
+    EXPECT_EQ(c, 40);
+    n = "";
+    EXPECT_FALSE(lv::LVIndex(2, c, n, r));
+
+    std::vector<std::string> s;
+    for (int i = 0; i < 250; ++i)
+        s.push_back(lvSatz("  ", "P" + std::to_string(1000 + i)));
+    writeFile(plv(), lvDatei(s));
+    EXPECT_FALSE(lv::LVIndex(0, c, n, r));
+    EXPECT_EQ(c, 290);
+    for (int32_t rec : {41, 140, 141, 240, 241, 290}) {
+        SCOPED_TRACE(rec);
+        EXPECT_EQ(lv::LVIndexEintrag(rec), pad("P" + std::to_string(1000 + rec - 41), 14));
+    }
+    EXPECT_EQ(lv::LVIndexEintrag(291), std::string(14, ' '));
+    // Inserting before all others moves every entry with its record.
+    channel = oeffne("Bau.PLV", 100, count);
+    EXPECT_EQ(einfuegen("A"), 41);
+    const std::string f = readFile(plv());
+    for (int32_t rec : {41, 42, 141, 291}) {
+        SCOPED_TRACE(rec);
+        EXPECT_EQ(lv::LVIndexEintrag(rec), f.substr(std::size_t(rec - 1) * 384 + 6, 14));
+    }
+}
+
 // The table answers lookups from a count of its numbers; moving entries up
 // and down (modes 3, 4, 5) must keep those counts: every lookup agrees with
 // a scan of a plain copy of the table.

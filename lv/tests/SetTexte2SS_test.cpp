@@ -113,6 +113,37 @@ TEST_F(SetTexte2SSTest, RowsOfBasePositionAndOwnTextsWithChecks)
     }
 }
 
+TEST_F(SetTexte2SSTest, OwnGapAfterTheBaseRowMustContinueItsNumbering)
+{
+    lv({lvSatz("GP", "01", "&010"), lvSatz("  ", "0101")});
+    EXPECT_EQ(bauen(42, "&020 und &030"), 3);
+    EXPECT_EQ(rows[1][0], "010GP");
+    EXPECT_EQ(rows[2][0], "020");
+    EXPECT_EQ(rows[3][0], "030");
+    EXPECT_TRUE(dialogs.myMsgs.empty());
+    EXPECT_EQ(bauen(42, "&030"), 0);
+    ASSERT_EQ(dialogs.myMsgs.size(), 1u);
+    EXPECT_EQ(dialogs.myMsgs[0].text, 19025);
+    EXPECT_EQ(dialogs.myMsgs[0].fields, (std::vector<std::string>{"POS", "01", "02"}));
+}
+
+TEST_F(SetTexte2SSTest, BrokenChainOfTheBaseLongTextIsReportedNotFollowed)
+{
+    // The "L" chain announces two blocks; its second block points back to
+    // the first.
+    std::string gp = lvSatz("GP", "01", "&010");
+    gp.replace(225, 4, le32(2));
+    lv({gp, lvSatz("  ", "0101")},
+       {block(2, 3, 1, 'L', pad("01", 14), "&020"), block(2, 2, 2, 'L', pad("01", 14), "mehr")});
+    bool fehler = false;
+    EXPECT_EQ(bauen(42, "&030", &fehler), 3);
+    EXPECT_FALSE(fehler);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].title, "T1110");
+    EXPECT_EQ(dialogs.boxes[0].text.substr(0, 3), "F00") << dialogs.boxes[0].text;
+    EXPECT_EQ(rows[2][0], "020GP");  // the blocks read before the damage count
+}
+
 TEST_F(SetTexte2SSTest, WithoutBasePositionTheFirstGapMustBeOne)
 {
     // A heading ends the search; a base position whose number the position
@@ -308,6 +339,20 @@ TEST_F(FillInTest, FillsGapsHeadedByTheBasePositionsValues)
     // Without an owner asking only marks the result.
     EXPECT_EQ(fuellen("&021", "  ", false), "&010: Beton\r\n\r\n" + punkte43);
     EXPECT_EQ(args.gefragt, -1);
+}
+
+TEST_F(SetTexte2SSTest, EmptyBaseValueHeadsTheTextAsAGapLine)
+{
+    lv({}, {block(1, 0, 1, kUe, pad("0101", 14), le32(0) + "010GP" + le32(2) + "020  " + "ab")});
+    rows.assign(1001, {"", ""});
+    std::vector<int32_t> k(1002, 0);
+    k[1] = 2;
+    args = {};
+    args.text = "Wert &020";
+    args.posArt = "--";
+    int16_t m = 0;
+    lv::SetTexte2SS(4, "0101", pltKanal, pltLetzter, rows, k, m, args);
+    EXPECT_EQ(args.text, "L\xC3\xBC" "cke &010 aus GP " + std::string(40, '.') + "\r\n\r\nWert ab");
 }
 
 TEST_F(FillInTest, WithoutListAndTextNothingChanges)
