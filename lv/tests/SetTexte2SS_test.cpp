@@ -42,6 +42,21 @@ protected:
         lv::SetTexte2SS(3, "POS", pltKanal, pltLetzter, rows, kette, n, args);
         return n;
     }
+    // Mode 4 over the list stored in block 2 for a position of kind art
+    // with short text kurz; the row count comes back in m.
+    std::string fuelleMitListe(const std::string& text, const std::string& art, const std::string& kurz, int16_t& m)
+    {
+        rows.assign(1001, {"", ""});
+        std::vector<int32_t> k(1002, 0);
+        k[1] = 2;
+        args = {};
+        args.text = text;
+        args.posArt = art;
+        args.kurztext = kurz;
+        m = 0;
+        lv::SetTexte2SS(4, "0101", pltKanal, pltLetzter, rows, k, m, args);
+        return args.text;
+    }
     int16_t lvKanal = 0, pltKanal = 0;
     int32_t lvLetzter = 0, pltLetzter = 0;
     lv::LueckenZeilen rows;
@@ -344,15 +359,10 @@ TEST_F(FillInTest, FillsGapsHeadedByTheBasePositionsValues)
 TEST_F(SetTexte2SSTest, EmptyBaseValueHeadsTheTextAsAGapLine)
 {
     lv({}, {block(1, 0, 1, kUe, pad("0101", 14), le32(0) + "010GP" + le32(2) + "020  " + "ab")});
-    rows.assign(1001, {"", ""});
-    std::vector<int32_t> k(1002, 0);
-    k[1] = 2;
-    args = {};
-    args.text = "Wert &020";
-    args.posArt = "--";
     int16_t m = 0;
-    lv::SetTexte2SS(4, "0101", pltKanal, pltLetzter, rows, k, m, args);
-    EXPECT_EQ(args.text, "L\xC3\xBC" "cke &010 aus GP " + std::string(40, '.') + "\r\n\r\nWert ab");
+    EXPECT_EQ(fuelleMitListe("Wert &020", "--", "", m),
+              "L\xC3\xBC" "cke &010 aus GP " + std::string(40, '.') + "\r\n\r\nWert ab");
+    EXPECT_EQ(m, 2);
 }
 
 TEST_F(FillInTest, WithoutListAndTextNothingChanges)
@@ -372,17 +382,9 @@ TEST_F(FillInTest, FirstRowIsDroppedForKTLOrAMarkedShortText)
 {
     // An ordinary position whose short text holds a marker: its first row
     // (the base value) is not part of the head.
-    rows.assign(1001, {"", ""});
-    std::vector<int32_t> k(1002, 0);
-    k[1] = 2;
-    args = {};
-    args.text = "x &020";
-    args.posArt = "  ";
-    args.kurztext = "mit &010";
     int16_t m = 0;
-    lv::SetTexte2SS(4, "0101", pltKanal, pltLetzter, rows, k, m, args);
+    EXPECT_EQ(fuelleMitListe("x &020", "  ", "mit &010", m), "x " + std::string(43, '.'));
     EXPECT_EQ(m, 1);
-    EXPECT_EQ(args.text, "x " + std::string(43, '.'));
 }
 
 // A value that holds a marker of its own row is inserted once: the fill
@@ -390,15 +392,8 @@ TEST_F(FillInTest, FirstRowIsDroppedForKTLOrAMarkedShortText)
 TEST_F(SetTexte2SSTest, ValueHoldingAMarkerDoesNotFillForever)
 {
     lv({}, {block(1, 0, 1, kUe, pad("0101", 14), le32(5) + "010  " + "a&010")});
-    rows.assign(1001, {"", ""});
-    std::vector<int32_t> k(1002, 0);
-    k[1] = 2;
-    args = {};
-    args.text = "T &010 E";
-    args.posArt = "--";
     int16_t m = 0;
-    lv::SetTexte2SS(4, "0101", pltKanal, pltLetzter, rows, k, m, args);
-    EXPECT_EQ(args.text, "T a&010 E");
+    EXPECT_EQ(fuelleMitListe("T &010 E", "--", "", m), "T a&010 E");
 }
 
 } // namespace
