@@ -317,7 +317,9 @@ int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t&
     }
     Sanduhr sanduhr;
     const std::string nummer = normalisiert(positionNumber);
-    const std::string gesucht = detail::rtrim(nummer);
+    // The record's OZ without its trailing blanks against the number in its
+    // 14 characters: a record holding the same number sorts before it.
+    const std::string& gesucht = nummer;
 
     int32_t p = 0;
     if (sorted == -1) {

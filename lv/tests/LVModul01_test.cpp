@@ -188,6 +188,16 @@ TEST_F(LVPosEinfuegenTest, RefusesEmptyAndExistingNumbers)
     EXPECT_EQ(einfuegen("00", "  ", 0, 43), 43);
 }
 
+TEST_F(LVPosEinfuegenTest, WithoutLoadedTableAnEqualNumberGoesAfterItsRecord)
+{
+    // As the import inserts: the table holds nothing, so only the scan
+    // decides; the record's trimmed "05" sorts before "05" in 14 characters.
+    writeFile(plv(), lvDatei({lvSatz("  ", "04"), lvSatz("  ", "05"), lvSatz("  ", "06")}));
+    channel = oeffne("Bau.PLV", 100, count);
+    EXPECT_EQ(einfuegen("05"), 43);
+    EXPECT_EQ(einfuegen("05 1"), 44);
+}
+
 TEST_F(LVPosEinfuegenTest, HeaderCountingMissingRecordsIsAnErrorNamingTheFile)
 {
     std::string f = lvDatei({lvSatz("  ", "01")});
