@@ -650,6 +650,12 @@ MoveDatei kanalDatei(int16_t nummer)
 void vollendeAusJournal(MoveDatei& d, MoveJournal& j, uint64_t dateiLaenge)
 {
     try {
+        if (!j.handle().isOpen()) {
+            // The move was done and only the journal's removal failed.
+            if (!j.pfad().empty())
+                entferneKopie(j.pfad());
+            return;
+        }
         Verschiebung best;
         uint64_t bestSeq = 0, bestS = 0;
         std::string bestChunk;
