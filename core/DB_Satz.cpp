@@ -518,12 +518,68 @@ public:
         entferneKopie(pfad_);
         pfad_.clear();
     }
+    files::FileHandle& handle() { return h_; }
+    const std::string& pfad() const { return pfad_; }
 
 private:
     files::FileHandle h_;
     std::string pfad_;
     uint64_t seq_ = 0;
 };
+
+// The slot of a move journal to finish from: the whole and sound slot with
+// the highest sequence number whose fields fit a file of dateiLaenge bytes.
+// False when there is none (cut short before its first chunk moved).
+struct JournalStand {
+    Verschiebung v;
+    uint64_t seq = 0, s = 0;
+    std::string chunk;
+};
+
+bool besterSlot(const files::FileHandle& journal, uint64_t dateiLaenge, JournalStand& best)
+{
+    for (uint64_t slot = 0; slot < 2; ++slot) {
+        std::string k(kJournalKopf, '\0');
+        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
+            std::memcmp(k.data(), kJournalKennung, 8) != 0)
+            continue;
+        Verschiebung v;
+        const uint64_t seq = getU64(k.data() + 8);
+        v.richtung = static_cast<uint32_t>(dbengine::getI32(k.data() + 16));
+        const auto c = static_cast<uint32_t>(dbengine::getI32(k.data() + 20));
+        v.start = getU64(k.data() + 24);
+        v.ende = getU64(k.data() + 32);
+        v.gap = getU64(k.data() + 40);
+        const uint64_t s = getU64(k.data() + 48);
+        v.neuLetzter = dbengine::getI32(k.data() + 56);
+        const auto satzLaenge = static_cast<uint32_t>(dbengine::getI32(k.data() + 60));
+        v.satzOffset = getU64(k.data() + 64);
+        v.kuerzenAuf = getU64(k.data() + 72);
+        const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
+        const bool runter = v.richtung == 2;
+        // Every field inside the file and its bounds, without overflow.
+        if (seq <= best.seq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
+            v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
+            s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
+            v.satzOffset > v.ende + v.gap - satzLaenge ||
+            (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
+            continue;
+        std::string daten(std::size_t(c) + satzLaenge, '\0');
+        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
+            continue;
+        Pruefsumme p;
+        p.add(k.data(), 80);
+        p.add(daten.data(), daten.size());
+        if (p.wert() != getU64(k.data() + 80))
+            continue;
+        v.satz = daten.substr(c);
+        best.v = v;
+        best.seq = seq;
+        best.s = s;
+        best.chunk = daten.substr(0, c);
+    }
+    return best.seq != 0;
+}
 
 // Moves v's range from chunk boundary ab on (up: the chunks below ab, from
 // the top down; down: the chunks from ab on), each chunk through a journal
@@ -570,11 +626,12 @@ void bewege(MoveDatei& d, MoveJournal& j, Verschiebung v, uint64_t ab, bool wied
         bewege(d, j, zurueck, zurueck.start, true);
         return;
     }
+    // The new record is in place before the header counts it.
+    if (!v.satz.empty())
+        d.schreiben(v.satzOffset, v.satz.data(), v.satz.size());
     char kopf[4];
     dbengine::putI32(kopf, v.neuLetzter);
     d.schreiben(0, kopf, 4);
-    if (!v.satz.empty())
-        d.schreiben(v.satzOffset, v.satz.data(), v.satz.size());
     if (v.kuerzenAuf != ~uint64_t(0)) {
         if (dbengine::vorDemSchreiben)
             dbengine::vorDemSchreiben();
@@ -591,6 +648,50 @@ MoveDatei kanalDatei(int16_t nummer)
     d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) { dbengine::schreibeBytes(nummer, o, b, n); };
     d.kuerzen = [nummer](uint64_t n) { addon::ClipFile(files::openPath(nummer), static_cast<int32_t>(n)); };
     return d;
+}
+
+// Finishes the move of best through d, the file locked by the caller.
+void abschliessen(MoveDatei& d, files::FileHandle&& journal, const std::string& pfad, const JournalStand& best)
+{
+    const bool hoch = (best.v.richtung & 3) == 1;
+    // The slot's chunk again at its new place: its source may be torn.
+    d.schreiben(hoch ? best.s + best.v.gap : best.s - best.v.gap, best.chunk.data(), best.chunk.size());
+    MoveJournal j;
+    j.fortsetzen(std::move(journal), pfad, best.seq);
+    bewege(d, j, best.v, hoch ? best.s : best.s + best.chunk.size(), true);
+}
+
+// True when the journal belongs to the owner of the file it lies beside (a
+// journal someone else put there is not followed).
+bool journalDesBesitzers(const files::FileHandle& journal, uid_t dateiBesitzer)
+{
+    struct stat b {};
+    return ::fstat(journal.nativeHandle(), &b) == 0 && b.st_uid == dateiBesitzer;
+}
+
+// Finishes, through d, a move whose write failed in this process, from its
+// journal j, as the next DB_Open would (a file of dateiLaenge bytes now).
+// When that fails too, the journal stays for the next DB_Open.
+void vollendeAusJournal(MoveDatei& d, MoveJournal& j, uint64_t dateiLaenge)
+{
+    try {
+        if (!j.handle().isOpen()) {
+            // The move was done and only the journal's removal failed.
+            if (!j.pfad().empty())
+                entferneKopie(j.pfad());
+            return;
+        }
+        JournalStand best;
+        if (!besterSlot(j.handle(), dateiLaenge, best)) {
+            j.beenden();  // no chunk had moved: the file is as it was
+            return;
+        }
+        const std::string pfad = j.pfad();
+        abschliessen(d, std::move(j.handle()), pfad, best);
+    } catch (const base::RuntimeError& e) {
+        // The journal stays beside the file: the next DB_Open finishes the move.
+        dbengine::traceLine(1, std::string("Verschiebung nach Fehler nicht abgeschlossen: ") + e.what());
+    }
 }
 
 // Opens a gap of recordLength bytes at record recordNumber: moves records
@@ -619,7 +720,17 @@ int32_t verschiebeHoch(int16_t nummer, int32_t recordNumber, int64_t recordLengt
     MoveJournal j;
     j.beginnen(files::openPath(nummer));
     MoveDatei d = kanalDatei(nummer);
-    bewege(d, j, v, v.ende, false);
+    try {
+        bewege(d, j, v, v.ende, false);
+    } catch (const base::RuntimeError&) {
+        // A write failed part way (disk full, I/O): the records are half
+        // moved and the header still counts the old ones. Still under the
+        // caller's lock, the move is finished from its journal as a
+        // recovery would finish it; when that fails as well the journal
+        // stays for the next DB_Open. The first error reaches the caller.
+        vollendeAusJournal(d, j, uint64_t(files::LOF(nummer)));
+        throw;
+    }
     return lastRecord + 1;
 }
 
@@ -894,6 +1005,13 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
 
 void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength)
 {
+    DB_InsertSatz(fileName, recordNumber, recordLength, std::string());
+}
+
+void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength, const std::string& satz)
+{
+    if (!satz.empty() && satz.size() != std::size_t(std::max<int16_t>(recordLength, 0)))
+        base::raiseError(5, "DB_InsertSatz " + fileName + ": Satz " + std::to_string(satz.size()) + " Bytes");
     if (recordNumber < 1)
         base::raiseError(63, "DB_InsertSatz " + fileName);
     if (recordLength < 1)
@@ -911,7 +1029,20 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
     // The header as it is under the lock, not as it was when opening.
     last = leseKopf(b.channel).LetzterSatz;
     pruefeKopf(b.channel, last, F, recordLength);
-    verschiebeHoch(b.channel, recordNumber, recordLength, last);
+    if (satz.empty()) {
+        verschiebeHoch(b.channel, recordNumber, recordLength, last);
+        return;
+    }
+    const uint64_t offset = uint64_t(recordNumber - 1) * uint64_t(recordLength);
+    if (last < recordNumber) {
+        // Appended: the record is written before the header counts it.
+        dbengine::schreibeBytes(b.channel, offset, satz.data(), satz.size());
+        dateiBisSatz(b.channel, recordNumber, recordLength);
+        DB_SetLastSatzNr(recordNumber, b.channel);
+        return;
+    }
+    const std::vector<char> bytes(satz.begin(), satz.end());
+    verschiebeHoch(b.channel, recordNumber, recordLength, last, &bytes, offset);
 }
 
 void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)
@@ -1904,79 +2035,6 @@ bool beiseiteOeffnen(const std::string& fileName, const std::string& pfad, files
 
 } // namespace
 
-namespace {
-
-// The slot of a move journal to finish from: the whole and sound slot with
-// the highest sequence number, its fields inside a file of dateiLaenge
-// bytes. False when no slot is usable (cut short before its first chunk
-// moved) or the journal is not the file owner's.
-struct JournalStand {
-    Verschiebung v;
-    uint64_t seq = 0, s = 0;
-    std::string chunk;
-};
-
-bool besterSlot(files::FileHandle& journal, uid_t dateiBesitzer, uint64_t dateiLaenge, JournalStand& best)
-{
-    struct stat b {};
-    if (::fstat(journal.nativeHandle(), &b) != 0 || b.st_uid != dateiBesitzer)
-        return false;
-    for (uint64_t slot = 0; slot < 2; ++slot) {
-        std::string k(kJournalKopf, '\0');
-        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
-            std::memcmp(k.data(), kJournalKennung, 8) != 0)
-            continue;
-        Verschiebung v;
-        const uint64_t seq = getU64(k.data() + 8);
-        v.richtung = static_cast<uint32_t>(getI32(k.data() + 16));
-        const auto c = static_cast<uint32_t>(getI32(k.data() + 20));
-        v.start = getU64(k.data() + 24);
-        v.ende = getU64(k.data() + 32);
-        v.gap = getU64(k.data() + 40);
-        const uint64_t s = getU64(k.data() + 48);
-        v.neuLetzter = getI32(k.data() + 56);
-        const auto satzLaenge = static_cast<uint32_t>(getI32(k.data() + 60));
-        v.satzOffset = getU64(k.data() + 64);
-        v.kuerzenAuf = getU64(k.data() + 72);
-        const bool hoch = (v.richtung & ~kLueckeEntfernen) == 1;
-        const bool runter = v.richtung == 2;
-        // Every field inside the file and its bounds, without overflow.
-        if (seq <= best.seq || (!hoch && !runter) || c < 1 || c > (hoch ? 16385u : 16000u) || v.gap < 1 ||
-            v.gap > (uint64_t(1) << 20) || v.ende > dateiLaenge || v.start > v.ende || s < v.start ||
-            s > v.ende || c > v.ende - s || (runter && s < v.gap) || satzLaenge > 32767 || v.neuLetzter < 0 ||
-            v.satzOffset > v.ende + v.gap - satzLaenge ||
-            (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
-            continue;
-        std::string daten(std::size_t(c) + satzLaenge, '\0');
-        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
-            continue;
-        Pruefsumme p;
-        p.add(k.data(), 80);
-        p.add(daten.data(), daten.size());
-        if (p.wert() != getU64(k.data() + 80))
-            continue;
-        v.satz = daten.substr(c);
-        best.v = v;
-        best.seq = seq;
-        best.s = s;
-        best.chunk = daten.substr(0, c);
-    }
-    return best.seq != 0;
-}
-
-// Finishes the move of best through d, the file locked by the caller.
-void abschliessen(MoveDatei& d, files::FileHandle&& journal, const std::string& pfad, const JournalStand& best)
-{
-    const bool hoch = (best.v.richtung & 3) == 1;
-    // The slot's chunk again at its new place: its source may be torn.
-    d.schreiben(hoch ? best.s + best.v.gap : best.s - best.v.gap, best.chunk.data(), best.chunk.size());
-    MoveJournal j;
-    j.fortsetzen(std::move(journal), pfad, best.seq);
-    bewege(d, j, best.v, hoch ? best.s : best.s + best.chunk.size(), true);
-}
-
-} // namespace
-
 void verschiebungAbschliessen(const std::string& fileName)
 {
     const std::string pfad = journalPfad(fileName);
@@ -1985,7 +2043,8 @@ void verschiebungAbschliessen(const std::string& fileName)
         return;
     struct stat a {};
     JournalStand best;
-    if (::fstat(datei.nativeHandle(), &a) != 0 || !besterSlot(journal, a.st_uid, datei.length(), best)) {
+    if (::fstat(datei.nativeHandle(), &a) != 0 || !journalDesBesitzers(journal, a.st_uid) ||
+        !besterSlot(journal, datei.length(), best)) {
         // Cut short before its first chunk moved, or not ours: the file is
         // as it was.
         traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
@@ -2021,7 +2080,7 @@ void verschiebungAmKanalAbschliessen(int16_t nummer)
         throw;
     }
     JournalStand best;
-    if (!besterSlot(journal, a.st_uid, uint64_t(files::LOF(nummer)), best)) {
+    if (!journalDesBesitzers(journal, a.st_uid) || !besterSlot(journal, uint64_t(files::LOF(nummer)), best)) {
         traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
         journal.close();
         entferneKopie(pfad);

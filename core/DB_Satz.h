@@ -80,6 +80,15 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
 // record number becomes recordNumber (a shorter file grows by zero bytes to
 // reach it). The gap keeps its old bytes. A damaged header raises 63.
 void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength);
+// The same with the gap filled by satz (recordLength bytes, error 5
+// otherwise; empty: as above) in the same move: under the one lock the
+// records move, satz is written and only then the header counts it. A
+// write that fails part way (disk full) has the move finished at once from
+// its journal (the record then stands inserted) or, when that fails too,
+// by the next DB_Open; the error reaches the caller in both cases.
+// recordNumber above the last record: satz is written there and the last
+// record number becomes recordNumber.
+void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength, const std::string& satz);
 
 // Removes record recordNumber: the records behind it move down, the last
 // record number falls by one and the file is cut to the remaining records.

@@ -391,6 +391,60 @@ TEST_F(DB_SatzTest, InsertAtOrBeyondEndAndSmallMoves)
     }
 }
 
+// An insert carrying its record whose n-th write fails (a full disk) while
+// the caller holds the file open: the move is finished from its journal at
+// once, so the file is whole without waiting for the next DB_Open, which the
+// open channel would keep from finishing it: every record once and in
+// order, the new one complete at its place or, when nothing had moved, absent.
+TEST_F(DB_SatzTest, InsertWithRecordFailingAtAnyWriteIsFinishedAtOnce)
+{
+    std::vector<std::string> alt;
+    for (int i = 0; i < 300; ++i)
+        alt.push_back(pad("R" + std::to_string(1000 + i), 128));
+    const std::string neu = pad("NEU", 128);
+    int fehlgeschlagen = 0;
+    for (int n = 1; n < 100; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n));
+        enginetest::closeAllChannels();
+        std::filesystem::remove(path("W.PST.move~"));
+        writeFile(path("W.PST"), makeFile(2, 128, alt));
+        int32_t last = 0;
+        bool wasOpen = false;
+        const int16_t ch = open("W.PST", 100, last, wasOpen);
+        ASSERT_GT(ch, 0);
+        int zaehler = 0;
+        core::dbengine::vorDemSchreiben = [&] {
+            if (++zaehler == n)
+                throw base::RuntimeError(61, {}, "Testplatte voll");
+        };
+        bool fehler = false;
+        try {
+            core::DB_InsertSatz(path("W.PST"), 5, 128, neu);
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 61);
+            fehler = true;
+        }
+        core::dbengine::vorDemSchreiben = nullptr;
+        const std::string f = readFile(path("W.PST"));
+        const int32_t letzter = i32(f, 0);
+        ASSERT_TRUE(letzter == 301 || letzter == 302) << letzter;
+        EXPECT_EQ(f.size(), std::size_t(letzter) * 128);
+        EXPECT_FALSE(std::filesystem::exists(path("W.PST.move~")));
+        std::vector<std::string> gelesen;
+        for (int32_t r = 2; r <= letzter; ++r)
+            gelesen.push_back(f.substr(std::size_t(r - 1) * 128, 128));
+        if (letzter == 302) {
+            EXPECT_EQ(gelesen[3], neu);
+            gelesen.erase(gelesen.begin() + 3);
+        }
+        EXPECT_EQ(gelesen, alt);
+        if (!fehler)
+            break;
+        ++fehlgeschlagen;
+    }
+    EXPECT_GT(fehlgeschlagen, 4);
+}
+
 TEST_F(DB_SatzTest, DeleteMovesDownInChunksAndCutsTheFile)
 {
     std::vector<std::string> recs;

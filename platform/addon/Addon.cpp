@@ -387,6 +387,23 @@ std::string MKI(int16_t value) { return bytesOf(&value, 2); }
 std::string MKL(int32_t value) { return bytesOf(&value, 4); }
 std::string MKD(double value) { return bytesOf(&value, 8); }
 
+bool GetBit(std::string_view bits, int32_t n)
+{
+    if (n < 0 || std::size_t(n / 8) >= bits.size())
+        return false;
+    return (static_cast<unsigned char>(bits[std::size_t(n / 8)]) >> (n % 8)) & 1u;
+}
+
+void SetBit(std::string& bits, int32_t n, bool on)
+{
+    if (n < 0 || std::size_t(n / 8) >= bits.size())
+        base::raiseError(5, "SetBit: Bit " + std::to_string(n) + " ausserhalb von " +
+                                std::to_string(bits.size() * 8) + " Bits");
+    auto& b = reinterpret_cast<unsigned char&>(bits[std::size_t(n / 8)]);
+    const auto mask = static_cast<unsigned char>(1u << (n % 8));
+    b = on ? static_cast<unsigned char>(b | mask) : static_cast<unsigned char>(b & ~mask);
+}
+
 int16_t CVI(std::string_view bytes)
 {
     needBytes(bytes, 2, "CVI");

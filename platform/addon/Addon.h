@@ -110,6 +110,18 @@ int16_t CVI(std::string_view bytes);
 int32_t CVL(std::string_view bytes);
 double CVD(std::string_view bytes);
 
+// ---- bit strings (byte strings) -------------------------------------------
+// A byte string used as a row of bits: bit n (from 0) is bit n % 8 of byte
+// n / 8, counted from the least significant bit. Every reader and writer of
+// a flag field goes through these two, so one numbering holds everywhere.
+
+// True when bit n is set. A bit beyond the string, or n below 0, reads as
+// clear.
+bool GetBit(std::string_view bits, int32_t n);
+// Sets (on True) or clears bit n. A bit beyond the string, or n below 0,
+// raises base::RuntimeError 5: the string keeps its length.
+void SetBit(std::string& bits, int32_t n, bool on);
+
 // ---- enciphering (byte strings) ------------------------------------------
 // Symmetric and length-preserving: each byte is combined with the key byte
 // of its position (the key repeats); applying the routine twice with the same

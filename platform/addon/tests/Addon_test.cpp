@@ -399,6 +399,40 @@ TEST(AddonBytes, ReadFromTheFirstBytesAndRejectShortInput)
     }
 }
 
+TEST(AddonBits, BitNumbersCountFromTheLowBitOfTheFirstByte)
+{
+    struct Case {
+        int32_t bit;
+        std::size_t byte;
+        unsigned char mask;
+    };
+    const Case cases[] = {{0, 0, 0x01}, {7, 0, 0x80}, {8, 1, 0x01}, {12, 1, 0x10}, {16, 2, 0x01},
+                          {22, 2, 0x40}, {23, 2, 0x80}, {33, 4, 0x02}, {63, 7, 0x80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bit);
+        std::string flags(8, '\0');
+        addon::SetBit(flags, c.bit, true);
+        for (std::size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(static_cast<unsigned char>(flags[i]), i == c.byte ? c.mask : 0) << "byte " << i;
+        EXPECT_TRUE(addon::GetBit(flags, c.bit));
+        EXPECT_FALSE(addon::GetBit(flags, c.bit + 1));
+        std::string all(8, '\xFF');
+        addon::SetBit(all, c.bit, false);
+        EXPECT_EQ(static_cast<unsigned char>(all[c.byte]), static_cast<unsigned char>(~c.mask));
+        EXPECT_FALSE(addon::GetBit(all, c.bit));
+    }
+}
+
+TEST(AddonBits, BitsOutsideTheStringReadClearAndAreNotWritten)
+{
+    std::string flags(8, '\xFF');
+    EXPECT_FALSE(addon::GetBit(flags, 64));
+    EXPECT_FALSE(addon::GetBit(flags, -1));
+    EXPECT_THROW(addon::SetBit(flags, 64, true), base::RuntimeError);
+    EXPECT_THROW(addon::SetBit(flags, -1, false), base::RuntimeError);
+    EXPECT_EQ(flags, std::string(8, '\xFF'));
+}
+
 TEST(AddonEncrypt, SymmetricAndLengthPreserving)
 {
     using namespace std::string_literals;

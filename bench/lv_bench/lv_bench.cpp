@@ -1,0 +1,184 @@
+// The LV files beside SQLite doing the same work. Build: n positions
+// inserted in random order of their numbers at their sorted place
+// (LVPosEinfuegen), each with a short text in its record, a long text of
+// five blocks and a note in the text file. Read: every position's record
+// and both texts, in record order. SQLite: the same rows inserted into a
+// table keyed by the position number (one statement each, WAL, no sync, as
+// the LV files write without sync) and read back by key in random order.
+#include "lv/LVModul01.h"
+#include "lv/LVSatz.h"
+
+#include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/MainWindowLink.h"
+#include "platform/files/FileNumbers.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Zeile {
+    std::string oz, kurz, lang, notiz;
+};
+
+std::vector<Zeile> zeilen(long n)
+{
+    std::vector<Zeile> z;
+    z.reserve(std::size_t(n));
+    for (long i = 0; i < n; ++i) {
+        std::string oz = std::to_string(1000000 + i).substr(1);  // 6 digits, in order of i
+        std::string lang;
+        while (lang.size() < 5 * 103 - 10)
+            lang += "Langtext der Position " + oz + ". ";
+        lang.resize(5 * 103 - 10);
+        z.push_back({oz, "Kurztext " + oz, lang, "Notiz " + oz});
+    }
+    std::mt19937 rng(11);
+    std::shuffle(z.begin(), z.end(), rng);
+    return z;
+}
+
+std::string ordner(const char* name)
+{
+    const char* b = std::getenv("BENCH_DIR");
+    std::filesystem::path p = std::filesystem::path(b ? b : "/tmp") / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string() + "/";
+}
+
+void leeren()
+{
+    int32_t c = 0, r = 0;
+    std::string n;
+    lv::LVIndex(6, c, n, r);
+}
+
+void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
+{
+    const long n = state.range(0);
+    const auto z = zeilen(n);
+    double aufbau = 0, lesen = 0;
+    for (auto _ : state) {
+        core::AktProjekt = ordner("lv_bench") + "Bau";
+        leeren();
+        std::string plv = core::AktProjekt + ".PLV", plt = core::AktProjekt + ".PLT";
+        int16_t ch = 0, tk = 0;
+        int32_t count = 0, lb = 0;
+        bool wo = false, two = false;
+        core::DB_Open(plv, 100, ch, count, wo);
+        core::DB_Open(plt, 200, tk, lb, two);
+        auto t0 = std::chrono::steady_clock::now();
+        std::vector<int32_t> kette(1002, 0);
+        for (const Zeile& x : z) {
+            std::string nr = x.oz, art = "  ";
+            int16_t fehler = 0;
+            const int32_t p = lv::LVPosEinfuegen(plv, 100, ch, count, wo, -1, nr, art, 0, fehler);
+            lv::LVSatz s = lv::LVSatzLesen(ch, p);
+            s.setKurztext(x.kurz);
+            std::string t = x.lang;
+            kette.assign(1002, 0);
+            core::DB_FolgeText(2, 103, "L", s.OZ(), tk, lb, kette, t, 32);
+            s.setLangtextPtr(kette[1]);
+            t = x.notiz;
+            kette.assign(1002, 0);
+            core::DB_FolgeText(2, 103, "N", s.OZ(), tk, lb, kette, t, 32);
+            s.setNotizPtr(kette[1]);
+            lv::LVSatzSchreiben(ch, p, s);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        std::size_t bytes = 0;
+        // The records a hundred at a time, as the list fills read them.
+        for (int32_t r = lv::LVErsterSatz; r <= count; r += 100) {
+            const int32_t m = std::min<int32_t>(100, count - r + 1);
+            const std::string block = core::DB_GetSaetze(ch, r, m, lv::LVSatzLaenge);
+            for (int32_t i = 0; i < m; ++i) {
+                const lv::LVSatz s(block.substr(std::size_t(i) * 384, 384));
+                bytes += s.Kurztext().size();
+                bytes += core::DB_FolgeTextLesen(103, "L", s.OZ(), tk, lb, s.LangtextPtr()).size();
+                bytes += core::DB_FolgeTextLesen(103, "N", s.OZ(), tk, lb, s.NotizPtr()).size();
+            }
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bytes);
+        aufbau += std::chrono::duration<double>(t1 - t0).count();
+        lesen += std::chrono::duration<double>(t2 - t1).count();
+        core::DB_Close(ch, wo);
+        core::DB_Close(tk, two);
+        files::Close();
+        if (count != 40 + n)
+            state.SkipWithError("LV incomplete");
+    }
+    state.counters["einfuegen_us"] = aufbau * 1e6 / double(n) / double(state.iterations());
+    state.counters["lesen_us"] = lesen * 1e6 / double(n) / double(state.iterations());
+}
+
+void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
+{
+    const long n = state.range(0);
+    const auto z = zeilen(n);
+    double aufbau = 0, lesen = 0;
+    for (auto _ : state) {
+        const std::string pfad = ordner("lv_bench_sqlite") + "peer.sqlite";
+        sqlite3* db = nullptr;
+        sqlite3_open(pfad.c_str(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "CREATE TABLE lv(oz TEXT PRIMARY KEY, kurz TEXT, lang TEXT, notiz TEXT) WITHOUT ROWID;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO lv VALUES(?, ?, ?, ?)", -1, &ins, nullptr);
+        auto t0 = std::chrono::steady_clock::now();
+        for (const Zeile& x : z) {
+            sqlite3_bind_text(ins, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 2, x.kurz.data(), int(x.kurz.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 3, x.lang.data(), int(x.lang.size()), SQLITE_STATIC);
+            sqlite3_bind_text(ins, 4, x.notiz.data(), int(x.notiz.size()), SQLITE_STATIC);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_prepare_v2(db, "SELECT kurz, lang, notiz FROM lv WHERE oz = ?", -1, &sel, nullptr);
+        std::size_t bytes = 0;
+        for (const Zeile& x : z) {
+            sqlite3_bind_text(sel, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
+            if (sqlite3_step(sel) == SQLITE_ROW)
+                bytes += std::size_t(sqlite3_column_bytes(sel, 0) + sqlite3_column_bytes(sel, 1) +
+                                     sqlite3_column_bytes(sel, 2));
+            sqlite3_reset(sel);
+        }
+        auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(ins);
+        sqlite3_finalize(sel);
+        sqlite3_close(db);
+        aufbau += std::chrono::duration<double>(t1 - t0).count();
+        lesen += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["einfuegen_us"] = aufbau * 1e6 / double(n) / double(state.iterations());
+    state.counters["lesen_us"] = lesen * 1e6 / double(n) / double(state.iterations());
+}
+
+void groessen(benchmark::internal::Benchmark* b)
+{
+    b->Arg(2000)->Arg(10000);
+    if (const char* v = std::getenv("BENCH_LV_VOLL"); v && *v == '1')
+        b->Arg(100000);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LV_Aufbau_und_Lesen)->Apply(groessen);
+BENCHMARK(BM_SQLite_Aufbau_und_Lesen)->Apply(groessen);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,588 @@
+// Position table, insertion, number display form, status bits, second-language
+// texts, address blocks and project information of an LV.
+#include "lv/LVModul01.h"
+
+#include "lv/LVDatei_p.h"
+#include "lv/LVSatz.h"
+
+#include "core/DBKanal.h"
+#include "core/DB_Datei.h"
+#include "core/DB_Feld.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/EngineDialogs.h"
+#include "core/FolgedatenBlock.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/files/FileNumbers.h"
+#include "platform/forms/Runtime.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace lv {
+
+std::array<int16_t, 7> OZMaske{};
+
+namespace {
+
+constexpr std::size_t kOZ = 14;
+
+// The number table: entry r (41..100041) at bytes (r - 41) x 14, ANSI,
+// blank-padded; how often each number occurs, so that a lookup of a number
+// the table does not hold costs no scan.
+struct IndexTabelle {
+    std::string bytes;
+    std::unordered_map<std::string, int32_t> anzahl;
+
+    void sicherstellen()
+    {
+        if (bytes.empty())
+            bytes.assign(std::size_t(LVHoechsterSatz - LVErsterSatz + 1) * kOZ, ' ');
+    }
+    std::string_view eintrag(int32_t r) const
+    {
+        return std::string_view(bytes).substr(std::size_t(r - LVErsterSatz) * kOZ, kOZ);
+    }
+    void zaehle(std::string_view oz, int32_t d)
+    {
+        if (oz == std::string_view("              "))
+            return;  // empty entries are not counted
+        auto it = anzahl.try_emplace(std::string(oz), 0).first;
+        it->second += d;
+        if (it->second <= 0)
+            anzahl.erase(it);
+    }
+    void setze(int32_t r, std::string_view oz)
+    {
+        char* p = bytes.data() + std::size_t(r - LVErsterSatz) * kOZ;
+        zaehle(std::string_view(p, kOZ), -1);
+        std::memcpy(p, oz.data(), kOZ);
+        zaehle(oz, 1);
+    }
+    // Entries von..bis - 1 move to von + 1..bis (the entry at bis goes).
+    void schiebeHoch(int32_t von, int32_t bis)
+    {
+        if (bis <= von)
+            return;
+        zaehle(eintrag(bis), -1);
+        char* p = bytes.data() + std::size_t(von - LVErsterSatz) * kOZ;
+        std::memmove(p + kOZ, p, std::size_t(bis - von) * kOZ);
+        zaehle(eintrag(von), 1);  // now at von and von + 1
+    }
+    // Entries von + 1..bis + 1 move to von..bis (the entry at von goes; one
+    // past the table reads as empty).
+    void schiebeRunter(int32_t von, int32_t bis)
+    {
+        if (bis < von)
+            return;
+        zaehle(eintrag(von), -1);
+        const int32_t oben = std::min(bis, LVHoechsterSatz - 1);
+        char* p = bytes.data() + std::size_t(von - LVErsterSatz) * kOZ;
+        if (oben >= von)
+            std::memmove(p, p + kOZ, std::size_t(oben - von + 1) * kOZ);
+        if (bis + 1 <= LVHoechsterSatz)
+            zaehle(eintrag(bis + 1), 1);  // now also at bis
+        if (bis >= LVHoechsterSatz) {
+            // The last entry moved down; its place becomes empty.
+            char* letzte = bytes.data() + std::size_t(LVHoechsterSatz - LVErsterSatz) * kOZ;
+            std::memset(letzte, ' ', kOZ);
+        }
+    }
+    void leeren()
+    {
+        bytes.clear();
+        anzahl.clear();
+    }
+};
+
+IndexTabelle& tabelle()
+{
+    static IndexTabelle t;
+    return t;
+}
+
+bool gueltig(int32_t r) { return r >= LVErsterSatz && r <= LVHoechsterSatz; }
+
+// The number as the table compares it: ANSI, trailing blanks removed, then
+// blank-padded or cut to 14 characters.
+std::string normalisiert(const std::string& utf8)
+{
+    std::string a = detail::rtrim(base::toAnsi(utf8));
+    a.resize(kOZ, ' ');
+    return a;
+}
+
+// True when ANSI text a sorts before b by character code (the code point
+// of each character), a prefix before the longer text.
+bool sortiertDavor(std::string_view a, std::string_view b)
+{
+    std::string pa, pb;
+    return base::fromAnsiView(a, pa) < base::fromAnsiView(b, pb);
+}
+
+void fehlerBox(int32_t text)
+{
+    core::Engine_MyMsgBox(780, text, core::MsgCritical);
+}
+
+// A channel this routine opened (wasOpen False) or shares; closed when the
+// routine leaves, also by an error.
+struct KanalWache {
+    int16_t channel = 0;
+    bool wasOpen = false;
+    ~KanalWache() { detail::schliesseNachFehler(channel, wasOpen); }
+};
+
+// The hourglass for the life of the object.
+struct Sanduhr {
+    Sanduhr() { core::Engine_SetBusy(true); }
+    ~Sanduhr() { core::Engine_SetBusy(false); }
+};
+
+std::string plt() { return core::AktProjekt + ".PLT"; }
+
+void oeffnePLT(KanalWache& k, int32_t& letzterBlock)
+{
+    std::string name = plt();
+    core::DB_Open(name, core::DBZugriffBinaer, k.channel, letzterBlock, k.wasOpen);
+}
+
+// Reads at most maxBloecke blocks of the chain at start (kind letter, no
+// owner key, 117 characters each) into pieces (ANSI, index 0 unused) and
+// blocks (the chain's block numbers, for reuse by a write).
+void leseKopfKette(const std::string& art, int16_t channel, int32_t& letzterBlock, int32_t start,
+                   std::size_t maxBloecke, std::vector<std::string>& stuecke, std::vector<int32_t>& bloecke)
+{
+    stuecke.assign(maxBloecke + 2, std::string());
+    bloecke.assign(maxBloecke + 2, 0);
+    bloecke[1] = start;
+    int16_t anzahl = 0;
+    bool wasOpen = true;
+    std::string keinName;
+    int16_t ch = channel;
+    if (start > 1)
+        core::DB_Folgedaten(1, keinName, KopfTextLaenge, art, "", ch, letzterBlock, stuecke, bloecke, anzahl, wasOpen);
+    else
+        bloecke[1] = 0;
+    stuecke.resize(std::size_t(std::max<int16_t>(anzahl, 0)) + 1);
+    if (bloecke.size() < maxBloecke + 2)
+        bloecke.resize(maxBloecke + 2, 0);
+}
+
+// Writes pieces 1..n (ANSI, 117 characters each) as the chain of art,
+// reusing the blocks of bloecke; returns the chain start.
+int32_t schreibeKopfKette(const std::string& art, int16_t channel, int32_t& letzterBlock,
+                          std::vector<std::string>& stuecke, std::vector<int32_t>& bloecke)
+{
+    auto n = static_cast<int16_t>(stuecke.size() - 1);
+    if (bloecke.size() < stuecke.size() + 1)
+        bloecke.resize(stuecke.size() + 1, 0);
+    // Blocks of an older, longer chain past the new end are not reused.
+    for (std::size_t i = stuecke.size(); i < bloecke.size(); ++i)
+        bloecke[i] = 0;
+    bool wasOpen = true;
+    std::string keinName;
+    int16_t ch = channel;
+    core::DB_Folgedaten(2, keinName, KopfTextLaenge, art, "", ch, letzterBlock, stuecke, bloecke, n, wasOpen);
+    return bloecke[1];
+}
+
+std::string stueck(const std::string& s, std::size_t von, std::size_t breite)
+{
+    if (von >= s.size())
+        return std::string();
+    return s.substr(von, breite);
+}
+
+std::string zeile(const std::string& ansi) { return base::fromAnsi(detail::rtrim(ansi)); }
+
+void setzeFeld(std::string& block, std::size_t von, std::size_t breite, const std::string& utf8)
+{
+    std::string a = base::toAnsi(utf8);
+    a.resize(breite, ' ');
+    block.replace(von, breite, a);
+}
+
+} // namespace
+
+std::string LVIndexEintrag(int32_t r)
+{
+    IndexTabelle& t = tabelle();
+    if (!gueltig(r) || t.bytes.empty())
+        return std::string();
+    return base::fromAnsi(t.eintrag(r));
+}
+
+bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t& recordNumber)
+{
+    IndexTabelle& t = tabelle();
+    const int32_t bis = std::min(count, LVHoechsterSatz);
+    switch (mode) {
+    case 0: {
+        std::string name = core::AktProjekt + ".PLV";
+        if (!addon::Exist(name))
+            return true;
+        if (addon::FileSize(name) / LVSatzLaenge > LVHoechsterSatz) {
+            if (core::glBeep)
+                forms::Beep();
+            core::Engine_MyMsgBox(780, 13445, core::MsgCritical);
+            return true;
+        }
+        KanalWache k;
+        core::DB_Open(name, core::DBZugriffBinaerLesen, k.channel, count, k.wasOpen);
+        if (k.channel < 1)
+            return true;
+        const int32_t letzter = detail::pruefeLVKanal(k.channel, "LVIndex");
+        count = letzter;
+        t.leeren();
+        t.sicherstellen();
+        files::Lock(k.channel);
+        struct Entsperren {
+            int16_t ch;
+            ~Entsperren() { detail::entsperreNachFehler(ch); }
+        } entsperren{k.channel};
+        std::string block;
+        for (int32_t r = LVErsterSatz; r <= letzter; r += 100) {
+            const int32_t n = std::min<int32_t>(100, letzter - r + 1);
+            block = core::DB_GetSaetze(k.channel, r, n, LVSatzLaenge);
+            for (int32_t i = 0; i < n; ++i)
+                t.setze(r + i, std::string_view(block).substr(std::size_t(i) * LVSatzLaenge + 6, kOZ));
+        }
+        return false;
+    }
+    case 1:
+    case 2: {
+        const std::string n = normalisiert(positionNumber);
+        positionNumber = base::fromAnsi(n);
+        if (mode == 2)
+            recordNumber = 0;
+        if (t.bytes.empty() || t.anzahl.find(n) == t.anzahl.end())
+            return false;
+        for (int32_t r = LVErsterSatz; r <= bis; ++r)
+            if (t.eintrag(r) == n && (mode == 2 || r != recordNumber)) {
+                if (mode == 2)
+                    recordNumber = r;
+                return true;
+            }
+        return false;
+    }
+    case 3:
+        if (!gueltig(recordNumber))
+            return false;
+        t.sicherstellen();
+        t.schiebeHoch(recordNumber, bis);
+        t.setze(recordNumber, normalisiert(positionNumber));
+        return false;
+    case 4:
+        if (!gueltig(recordNumber) || t.bytes.empty())
+            return false;
+        t.schiebeRunter(recordNumber, bis);
+        return false;
+    case 5:
+        if (!gueltig(recordNumber))
+            return false;
+        t.sicherstellen();
+        t.setze(recordNumber, normalisiert(positionNumber));
+        return false;
+    case 6:
+        t.leeren();
+        return false;
+    default:
+        return false;
+    }
+}
+
+int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t& channel, int32_t& count,
+                       bool& wasOpen, int16_t sorted, std::string& positionNumber, std::string& kindCode,
+                       int32_t targetRecord, int16_t& errorCode)
+{
+    if (positionNumber.empty()) {
+        fehlerBox(13605);
+        errorCode = 1;
+        return 0;
+    }
+    int32_t gefunden = 0;
+    if (LVIndex(2, count, positionNumber, gefunden)) {
+        core::Engine_MsgBox(core::Engine_ResS(13610) + positionNumber + core::Engine_ResS(13615), core::MsgCritical,
+                            core::Engine_ResS(780));
+        positionNumber.clear();
+        kindCode.clear();
+        errorCode = 2;
+        return 0;
+    }
+    Sanduhr sanduhr;
+    const std::string nummer = normalisiert(positionNumber);
+    // The record's OZ without its trailing blanks against the number in its
+    // 14 characters: a record holding the same number sorts before it.
+    const std::string& gesucht = nummer;
+
+    int32_t p = 0;
+    if (sorted == -1) {
+        // Scanning down from the end: the first record whose OZ sorts below
+        // the number. The count is the file's, checked before it steers.
+        const int32_t letzter = count < LVErsterSatz ? count : detail::pruefeLVKanal(channel, "LVPosEinfuegen");
+        count = letzter;
+        p = LVErsterSatz;
+        std::string block;
+        for (int32_t oben = letzter; oben >= LVErsterSatz && p == LVErsterSatz;) {
+            const int32_t n = std::min<int32_t>(100, oben - LVErsterSatz + 1);
+            const int32_t unten = oben - n + 1;
+            block = core::DB_GetSaetze(channel, unten, n, LVSatzLaenge);
+            for (int32_t i = n - 1; i >= 0; --i) {
+                std::string oz = detail::rtrim(std::string_view(block).substr(std::size_t(i) * LVSatzLaenge + 6, kOZ));
+                if (sortiertDavor(oz, gesucht)) {
+                    p = unten + i + 1;
+                    break;
+                }
+            }
+            if (p != LVErsterSatz)
+                break;
+            oben = unten - 1;
+        }
+    } else {
+        p = count < LVErsterSatz ? LVErsterSatz : targetRecord;
+    }
+    if (p < LVErsterSatz || p > count + 1)
+        return 0;
+
+    LVSatz satz;
+    satz.setOZ(base::fromAnsi(nummer));
+    satz.setPosArt(kindCode);
+    core::DB_Close(channel, wasOpen);
+    auto wiederOeffnen = [&] {
+        std::string name = fileName;
+        core::DB_Open(name, accessMode, channel, count, wasOpen);
+    };
+    try {
+        core::DB_InsertSatz(fileName, p, LVSatzLaenge, satz.bytes());
+    } catch (const base::RuntimeError&) {
+        // The caller's channel is open again before its error trap runs.
+        try {
+            wiederOeffnen();
+        } catch (const base::RuntimeError&) {
+            // The insertion's error is the one the caller sees.
+        }
+        throw;
+    }
+    wiederOeffnen();
+    if (channel > 0)
+        core::DB_GetLastSatzNr(count, channel);
+    std::string eintrag = base::fromAnsi(nummer);
+    LVIndex(3, count, eintrag, p);
+    return p;
+}
+
+std::string OZFormatieren(std::string& positionNumber, const std::string& separator)
+{
+    positionNumber = detail::trim(positionNumber);
+    if (positionNumber.find(' ') != std::string::npos)
+        return positionNumber;
+    const std::string sep = separator.empty() ? std::string(" ") : separator;
+    // Pieces count characters, not bytes: the number is cut in ANSI.
+    const std::string a = base::toAnsi(positionNumber);
+    const std::string s = base::toAnsi(sep);
+    std::string r;
+    if (OZMaske[1] <= 0) {
+        for (std::size_t i = 0; i < a.size(); i += 2)
+            r += a.substr(i, 2) + s;
+    } else {
+        r = a;
+        for (int k = 1; k <= 6 && OZMaske[std::size_t(k)] > 0; ++k) {
+            const std::size_t nach = std::size_t(OZMaske[std::size_t(k)]) + std::size_t(k - 1) * s.size();
+            if (nach > r.size())
+                break;
+            r.insert(nach, s);
+        }
+    }
+    if (r.empty())
+        r = " ";
+    return base::fromAnsi(r);
+}
+
+void PosStatusGetSet(int16_t mode, std::string& flags, int16_t& status)
+{
+    if (flags.size() < 8)
+        flags.resize(8, '\0');
+    const bool a = addon::GetBit(flags, PosFlagStatusA), b = addon::GetBit(flags, PosFlagStatusB);
+    if (mode == 1) {
+        status = static_cast<int16_t>(a ? (b ? 2 : 1) : (b ? 3 : 0));
+        return;
+    }
+    if (status < 0 || status > 3)
+        return;
+    addon::SetBit(flags, PosFlagStatusA, status == 1 || status == 2);
+    addon::SetBit(flags, PosFlagStatusB, status == 2 || status == 3);
+}
+
+void ZweitspracheGetPut(int16_t mode, const std::string& positionNumber, int16_t channel, int32_t& lastBlock,
+                        std::vector<int32_t>& chain, std::string& kurztext, std::string& einheit,
+                        std::string& langtext)
+{
+    if (chain.size() < 2)
+        chain.resize(2, 0);
+    const std::string eigner = detail::ozSchluessel(positionNumber);
+    if (mode == 1) {
+        std::string text;
+        core::DB_FolgeText(1, PosTextLaenge, "Z", eigner, channel, lastBlock, chain, text, 32);
+        text = base::fromAnsi(text);
+        if (detail::trim(text).empty())
+            return;
+        const std::size_t a = text.find('|');
+        if (a == std::string::npos)
+            return;
+        kurztext = text.substr(0, a);
+        const std::size_t b = text.find('|', a + 1);
+        if (b == std::string::npos)
+            return;
+        einheit = text.substr(a + 1, b - a - 1);
+        langtext = text.substr(b + 1);
+        return;
+    }
+    if (mode != 2)
+        return;
+    if (detail::trim(kurztext).empty() && detail::trim(einheit).empty() && detail::trim(langtext).empty()) {
+        chain[1] = 0;
+        return;
+    }
+    std::string text = base::toAnsi(kurztext + "|" + einheit + "|" + langtext);
+    core::DB_FolgeText(2, PosTextLaenge, "Z", eigner, channel, lastBlock, chain, text, 32);
+}
+
+void AdrBlockZeigerGetPut(int16_t mode, const std::string& letter, int16_t channel, int32_t& altStart,
+                          int32_t& neuStart)
+{
+    const LVKopfFeld* alt = nullptr;
+    const LVKopfFeld* neu = nullptr;
+    if (letter == "A") {
+        alt = &KopfAdrAltA;
+        neu = &KopfAdrNeuA;
+    } else if (letter == "R") {
+        alt = &KopfAdrAltR;
+        neu = &KopfAdrNeuR;
+    } else if (letter == "B") {
+        alt = &KopfAdrAltB;
+        neu = &KopfAdrNeuB;
+    } else {
+        return;
+    }
+    auto lies = [&](const LVKopfFeld& f) {
+        base::Variant v = core::DB_ReadByte(channel, f.satz, LVSatzLaenge, f.offset + 1, f.breite, true);
+        return v.isString() && v.stringValue().size() >= 4 ? addon::CVL(v.stringValue()) : 0;
+    };
+    if (mode == 1) {
+        altStart = lies(*alt);
+        neuStart = lies(*neu);
+    } else if (mode == 2) {
+        core::DB_WriteByte(channel, alt->satz, LVSatzLaenge, alt->offset + 1, alt->breite, base::Variant(altStart));
+        core::DB_WriteByte(channel, neu->satz, LVSatzLaenge, neu->offset + 1, neu->breite, base::Variant(neuStart));
+    }
+}
+
+void AdrBlockGetPut(int16_t mode, int32_t& altStart, int32_t& neuStart, std::array<std::string, 8>& zeilen)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    KanalWache k;
+    int32_t letzterBlock = 0;
+    oeffnePLT(k, letzterBlock);
+    if (k.channel == 0)
+        return;  // DB_Open has shown the failure
+    std::vector<std::string> stuecke;
+    std::vector<int32_t> bloecke;
+    if (mode == 1) {
+        const int32_t start = neuStart != 0 || altStart <= 0 ? neuStart : altStart;
+        leseKopfKette("A", k.channel, letzterBlock, start, 7, stuecke, bloecke);
+        for (std::size_t i = 1; i <= 7; ++i)
+            zeilen[i].clear();
+        if (stuecke.size() < 2)
+            return;
+        const std::string& b1 = stuecke[1];
+        const std::string marke = stueck(b1, 114, 2);
+        const bool alt = marke.size() < 2 || marke == "  " || addon::CVI(marke) < 400;
+        if (alt) {
+            const std::string b2 = stuecke.size() > 2 ? stuecke[2] : std::string();
+            zeilen[1] = zeile(stueck(b1, 0, 30));
+            zeilen[2] = zeile(stueck(b1, 30, 30));
+            zeilen[3] = zeile(stueck(b1, 60, 30));
+            zeilen[4] = zeile(stueck(b2, 0, 30));
+            zeilen[5] = zeile(stueck(b2, 30, 30));
+        } else {
+            zeilen[1] = zeile(stueck(b1, 0, 40));
+            for (std::size_t i = 2; i <= 7 && i < stuecke.size(); ++i)
+                zeilen[i] = zeile(stuecke[i]);
+        }
+        return;
+    }
+    // Old layout: two blocks, 30 characters a line.
+    leseKopfKette("A", k.channel, letzterBlock, altStart, 2, stuecke, bloecke);
+    stuecke.assign(3, std::string(std::size_t(KopfTextLaenge), ' '));
+    setzeFeld(stuecke[1], 0, 30, zeilen[1]);
+    setzeFeld(stuecke[1], 30, 30, zeilen[2]);
+    setzeFeld(stuecke[1], 60, 30, zeilen[3]);
+    setzeFeld(stuecke[2], 0, 30, zeilen[4]);
+    setzeFeld(stuecke[2], 30, 30, zeilen[5]);
+    bloecke.resize(4, 0);
+    altStart = schreibeKopfKette("A", k.channel, letzterBlock, stuecke, bloecke);
+    // New layout: seven blocks, the marker 400 in block 1.
+    leseKopfKette("A", k.channel, letzterBlock, neuStart, 7, stuecke, bloecke);
+    stuecke.assign(8, std::string(std::size_t(KopfTextLaenge), ' '));
+    setzeFeld(stuecke[1], 0, 40, zeilen[1]);
+    stuecke[1].replace(114, 2, addon::MKI(400));
+    for (std::size_t i = 2; i <= 5; ++i)
+        setzeFeld(stuecke[i], 0, 40, zeilen[i]);
+    setzeFeld(stuecke[6], 0, 48, zeilen[6]);
+    setzeFeld(stuecke[7], 0, 2, zeilen[7]);
+    bloecke.resize(9, 0);
+    neuStart = schreibeKopfKette("A", k.channel, letzterBlock, stuecke, bloecke);
+}
+
+void ProjektInfoGetPut(int16_t mode, std::vector<int32_t>& chain, std::vector<std::array<std::string, 2>>& table)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    if (chain.size() < 2)
+        chain.resize(2, 0);
+    const std::size_t erlaubt = chain.size() - 2;  // one entry more than blocks allowed
+    if (mode == 1 && chain[1] < 1) {
+        for (std::size_t i = 1; i < table.size(); ++i)
+            table[i] = {std::string(), std::string()};
+        return;
+    }
+    KanalWache k;
+    int32_t letzterBlock = 0;
+    oeffnePLT(k, letzterBlock);
+    if (k.channel == 0)
+        return;
+    std::vector<std::string> stuecke;
+    std::vector<int32_t> bloecke;
+    const std::size_t groesse = chain.size();
+    leseKopfKette("i", k.channel, letzterBlock, chain[1], erlaubt, stuecke, bloecke);
+    if (mode == 1) {
+        for (std::size_t i = 1; i < stuecke.size() && i <= erlaubt && i < table.size(); ++i)
+            table[i] = {zeile(stueck(stuecke[i], 0, 30)), zeile(stueck(stuecke[i], 30, 60))};
+        chain = bloecke;
+        chain.resize(std::max(groesse, chain.size()), 0);
+        return;
+    }
+    std::size_t n = std::min(erlaubt, table.empty() ? 0 : table.size() - 1);
+    while (n > 0 && detail::trim(table[n][0] + table[n][1]).empty())
+        --n;
+    stuecke.assign(n + 1, std::string());
+    for (std::size_t i = 1; i <= n; ++i) {
+        stuecke[i].assign(std::size_t(KopfTextLaenge), ' ');
+        setzeFeld(stuecke[i], 0, 30, table[i][0]);
+        setzeFeld(stuecke[i], 30, 60, table[i][1]);
+    }
+    if (n == 0) {
+        chain[1] = 0;
+        return;
+    }
+    chain[1] = schreibeKopfKette("i", k.channel, letzterBlock, stuecke, bloecke);
+}
+
+} // namespace lv
