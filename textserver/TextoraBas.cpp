@@ -209,7 +209,7 @@ void ApplyDocSettings(const DocSettings& record, bool setCreated, bool setAuthor
     ModuleState& m = Module();
     TextoraFrm* editor = LoadedEditor();
     if (editor)
-        editor->TXTextControl.setText(""); // the control starts empty
+        editor->ResetControl();
     m.CurrentDoc = record;
     if (editor) {
         wordproc::TextControl& tx = editor->TXTextControl;

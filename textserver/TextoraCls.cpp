@@ -412,7 +412,7 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             if (B(a, 1))
                 m.Modified = false;
         }
-        tx().setText("");
+        Editor().ResetControl();
         Editor().InitNewDocument();
         return {};
     case S_GetFileDialogFilters: {

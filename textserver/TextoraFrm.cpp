@@ -196,6 +196,13 @@ std::int32_t TextoraFrm::SaveDocProc()
     return result;
 }
 
+void TextoraFrm::ResetControl()
+{
+    const bool modified = Module().Modified;
+    TXTextControl.setText("");
+    Module().Modified = modified;
+}
+
 void TextoraFrm::SetTXViewMode(std::int32_t mode) { TXTextControl.setViewMode(mode); }
 
 void TextoraFrm::WindowPlacement(std::int16_t nMode)

@@ -43,6 +43,9 @@ public:
     // Saves: MASTER raises OnSaveDocument and returns the client's lReturn;
     // STANDALONE needs the document files (0 without them). 1 = saved.
     std::int32_t SaveDocProc();
+    // Empties the control as its reset does: no user edit, so the
+    // document-changed flag stays as it was.
+    void ResetControl();
     // The view mode of the control: 0 normal, 2 centred.
     void SetTXViewMode(std::int32_t mode);
     // 1 restores the window state and size from the registry, 2 saves them.
