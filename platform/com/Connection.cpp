@@ -3,6 +3,7 @@
 
 #include "platform/base/Error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
@@ -164,10 +165,15 @@ bool Connection::readFrame(Frame& f)
     }
     try {
         const std::uint32_t n = frameLength(header);
-        std::vector<std::uint8_t> body(n);
-        if (!readAll(body.data(), n)) {
-            ended();
-            return false;
+        // Grown as the bytes arrive, so that a length alone reserves nothing.
+        std::vector<std::uint8_t> body;
+        while (body.size() < n) {
+            const std::size_t have = body.size();
+            body.resize(have + std::min<std::size_t>(n - have, 1u << 20));
+            if (!readAll(body.data() + have, body.size() - have)) {
+                ended();
+                return false;
+            }
         }
         f = decodeFrame(body.data(), body.size());
         return true;
