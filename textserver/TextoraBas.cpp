@@ -2,6 +2,7 @@
 #include "textserver/TextoraBas.h"
 
 #include "lang/YQ4AllgemCls.h"
+#include "platform/addon/Addon.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
@@ -263,6 +264,13 @@ bool IsMAPIInstalled()
 bool PasswordsMatch(const std::string& text1, const std::string& text2)
 {
     return base::Trim(text1) == base::Trim(text2);
+}
+
+std::string HashPassword(const std::string& text) { return fixedText(addon::HashPassword(text), 30); }
+
+bool PasswordMatchesField(const std::string& entered, const std::string& field)
+{
+    return addon::PasswordMatchesHash(entered, field);
 }
 
 std::string FormatDocDateTime(const DocDateTime& d)

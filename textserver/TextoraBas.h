@@ -144,6 +144,12 @@ DocDateTime RestartEditClock();
 bool IsMAPIInstalled();
 // Equal after removing blanks at both ends.
 bool PasswordsMatch(const std::string& text1, const std::string& text2);
+// The 30-character password field of a password: a salted one-way hash,
+// padded with blanks. The password text itself is kept nowhere and the
+// document text is not enciphered by it.
+std::string HashPassword(const std::string& text);
+// True when the entered text is the password the field holds.
+bool PasswordMatchesField(const std::string& entered, const std::string& field);
 // Long date, a blank and long time; "" when day or month <= 0 or year < 1602.
 std::string FormatDocDateTime(const DocDateTime& d);
 DocDateTime GetLocalDateTime();

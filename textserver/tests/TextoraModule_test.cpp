@@ -308,6 +308,11 @@ TEST_F(TextoraModule, EditMinutesAndDateTimes)
     EXPECT_NE(text.find("2004"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 8), "14:05:09");
     EXPECT_TRUE(TextoraBas::PasswordsMatch("  geheim ", "geheim"));
+    const std::string field = TextoraBas::HashPassword("geheim");
+    EXPECT_EQ(field.size(), 30u);
+    EXPECT_EQ(field.find("geheim"), std::string::npos);
+    EXPECT_TRUE(TextoraBas::PasswordMatchesField("geheim", field));
+    EXPECT_FALSE(TextoraBas::PasswordMatchesField("geheim ", field));
     EXPECT_FALSE(TextoraBas::PasswordsMatch("Geheim", "geheim"));
 }
 
