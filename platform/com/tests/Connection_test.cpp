@@ -218,3 +218,31 @@ TEST(Connection, DamagedFrameEndsTheConnection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Connection, EventToAClientThatHasGoneLeavesTheArgumentsAndDropsTheSink)
+{
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    auto server = com::Connection::open(sv[1]);
+    auto counter = std::make_shared<Counter>();
+    server->exportRoot(counter);
+    {
+        // The client advises a sink, then its process is gone.
+        auto client = com::Connection::open(sv[0]);
+        auto root = client->peerRoot();
+        auto sink = std::make_shared<com::EventSink>([](std::int32_t, Args& a) { a[0].value = Value(Variant("x")); });
+        std::thread serve([&] { server->serveFor(2000); });
+        com::advise(root, sink);
+        serve.join();
+        EXPECT_EQ(counter->sinkCount(), 1u);
+        client->close();
+    }
+    Args ev{{Value(Variant("unverändert")), true}};
+    counter->raise(5, ev);
+    EXPECT_EQ(ev[0].value.variant.stringValue(), "unverändert");
+    EXPECT_EQ(counter->sinkCount(), 0u);
+}
+
+} // namespace
