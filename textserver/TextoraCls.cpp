@@ -6,6 +6,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/cfb/CompoundFile.h"
 #include "platform/files/FileHandle.h"
 #include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Runtime.h"
@@ -308,17 +309,32 @@ forms::PrintSettingsBag docPropertiesBag(const DocSettings& d)
     return bag;
 }
 
+constexpr const char kMarker[] = "TEXTORA__DOC";
+
+bool hasMarker(const std::uint8_t* bytes, std::size_t n)
+{
+    return n >= 12 && base::fromAnsi(std::string(reinterpret_cast<const char*>(bytes), 12)) == kMarker;
+}
+
+// True for a raw container, and for an own document file: a compound file
+// whose stream "DataBlock" holds the container.
 bool IsValidTextoraFile(const std::string& path)
 {
     try {
+        if (cfb::hasCompoundSignature(path)) {
+            const cfb::CompoundReader file(path);
+            if (!file.hasStream("DataBlock"))
+                return false;
+            std::uint8_t head[12];
+            const std::size_t n = file.openStream("DataBlock").read(0, head);
+            return hasMarker(head, n);
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in)
             throw base::RuntimeError(53, {}, path);
         char buf[12] = {};
         in.read(buf, 12);
-        if (in.gcount() < 12)
-            return false;
-        return base::fromAnsi(std::string(buf, 12)) == "TEXTORA__DOC";
+        return hasMarker(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(in.gcount()));
     } catch (const base::RuntimeError& e) {
         TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraCls::IsValidTextoraFile");
         return false;

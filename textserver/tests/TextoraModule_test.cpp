@@ -6,6 +6,7 @@
 #include "platform/base/Locale.h"
 #include "platform/base/Strings.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/cfb/CompoundFile.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/registry/Registry.h"
 #include "textserver/TextoraBas.h"
@@ -234,6 +235,33 @@ TEST_F(TextoraModule, IsValidTextoraFileReadsTheMarker)
     ui.answerMsgBox(forms::vbOK, "TextoraCls::IsValidTextoraFile");
     EXPECT_FALSE(base::CBool(
         call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(tmp / "fehlt.ztd"))}).variant));
+}
+
+// Own document files are compound files with the container in the stream
+// "DataBlock"; reading only the file's first bytes refused every one of them.
+TEST_F(TextoraModule, IsValidTextoraFileAcceptsAnOwnCompoundDocument)
+{
+    struct Row {
+        const char* name;
+        const char* stream;
+        std::string bytes;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"container in DataBlock", "DataBlock", std::string("TEXTORA__DOC\x01\x00\x00\x00", 16), true},
+        {"other marker", "DataBlock", "TEXTORA__DOX", false},
+        {"short stream", "DataBlock", "TEXTORA", false},
+        {"no DataBlock", "Andere", "TEXTORA__DOC", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cfb::CompoundWriter w;
+        w.addStream(r.stream, std::span(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), r.bytes.size()));
+        const std::string path = tmp / "doc.ztd";
+        cfb::writeFileReplacing(path, w.finish());
+        EXPECT_EQ(base::CBool(call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(path))}).variant),
+                  r.valid);
+    }
 }
 
 TEST_F(TextoraModule, RegistryRoutines)
