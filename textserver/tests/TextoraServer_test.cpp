@@ -18,6 +18,7 @@
 #include <set>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -358,9 +359,18 @@ TEST_F(TextoraServer, KilledClientLeavesTheEditorWhichEndsOnClose)
     ASSERT_GT(serverPid, 0);
     ::kill(client, SIGKILL);
     ASSERT_EQ(waitEnded(client, 20), 128 + SIGKILL);
-    // The editor stays open for its user.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(::kill(serverPid, 0), 0);
+    // The server has seen its client's end once it closed its end of the
+    // socket (descriptor 3); the editor stays open for its user.
+    const std::string socketEnd = "/proc/" + std::to_string(serverPid) + "/fd/3";
+    auto holdsSocket = [&] {
+        std::error_code ec;
+        return std::filesystem::read_symlink(socketEnd, ec).string().rfind("socket:", 0) == 0;
+    };
+    for (int i = 0; i < 1000 && holdsSocket(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(holdsSocket());
+    int status = 0;
+    EXPECT_EQ(::waitpid(serverPid, &status, WNOHANG), 0);
     EXPECT_FALSE(registry::getValue(registry::Hive::CurrentUser,
                                     "Software\\ING. ZELM - Die Quillmarode GmbH\\Textora\\4.0\\TextoraFrm",
                                     "WindowState"));
