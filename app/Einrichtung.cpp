@@ -3,7 +3,9 @@
 
 #include "core/RegAccess.h"
 #include "printserver/StandardKoepfe.h"
+#include "textserver/TextoraSlots.h"
 #include "platform/base/Variant.h"
+#include "platform/com/Activation.h"
 #include "platform/registry/Registry.h"
 
 #include <filesystem>
@@ -72,6 +74,11 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
         if (fs::is_symlink(fs::symlink_status(programm, egal))) fs::remove(programm, egal);
         if (!fs::exists(fs::symlink_status(programm, egal)))
             fs::create_symlink(fs::absolute(fs::path(quelle) / "Korvane"), programm, ec);
+    }
+    if (!ec && fs::is_regular_file(fs::path(quelle) / "Textora")) {
+        // The text server, started per document through the class table.
+        com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid,
+                                 fs::absolute(fs::path(quelle) / "Textora").string());
     }
     if (!ec) {
         fs::path stamm = fs::path(quelle) / "Stammdaten";

@@ -2,6 +2,7 @@
 // service, the recent projects and the command line, driven through the test
 // backend with the program folder installed into a temporary folder.
 #include "app/Einrichtung.h"
+#include "platform/com/Activation.h"
 #include "app/Kommandozeile.h"
 #include "app/MDIMain.h"
 #include "plan/PSASatz.h"
@@ -420,6 +421,14 @@ TEST_F(KorvaneTest, SetUpInstallsTheHeaderLibraryAndNamesItWhereNoneIsChosen) {
     ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler));
     EXPECT_EQ(base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, core::Common, "glPPDruckKopfFile")), "Eigene");
     EXPECT_EQ(fs::file_size(bibliothek), groesse);
+}
+
+// Text documents open in the text server, which the client finds through
+// the class table that the set-up writes.
+TEST_F(KorvaneTest, SetUpRegistersTheTextServer) {
+    EXPECT_EQ(com::localServerPath("Textora.TextoraCls"), fs::absolute(CUSTRA_BINARY_DIR "/bin/Textora").string());
+    EXPECT_EQ(com::localServerPath("{C745FDD0-CB70-4914-8FDB-84247320B96A}"),
+              fs::absolute(CUSTRA_BINARY_DIR "/bin/Textora").string());
 }
 
 // The file dialogs of plan-header templates and of the archive start in

@@ -131,4 +131,15 @@ void SetBit(std::string& bits, int32_t n, bool on);
 void Encrypt(std::string& text, std::string_view key);
 void Encrypt2(std::vector<uint8_t>& bytes, std::string_view key);
 
+// ---- password hashes -------------------------------------------------------
+// A salted one-way hash of a password in kPasswordHashLength printable
+// characters: "H", 8 characters of a random salt, 20 of PBKDF2-SHA256 over
+// the UTF-8 text (base64url). The text cannot be won back from it; a stored
+// hash is checked by hashing the entered text with its salt.
+inline constexpr std::size_t kPasswordHashLength = 29;
+std::string HashPassword(std::string_view text);
+// True when text hashes to stored (blanks around stored ignored); a stored
+// value that is no hash of this form never matches.
+bool PasswordMatchesHash(std::string_view text, std::string_view stored);
+
 } // namespace addon

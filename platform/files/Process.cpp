@@ -17,6 +17,23 @@
 extern char** environ;
 
 namespace files {
+namespace {
+
+// The program name and its arguments as the NULL-ended vector that spawn takes.
+struct ArgVector {
+    ArgVector(const std::string& program, const std::vector<std::string>& args) : words(1, program)
+    {
+        words.insert(words.end(), args.begin(), args.end());
+        for (auto& w : words)
+            pointers.push_back(w.data());
+        pointers.push_back(nullptr);
+    }
+    char** data() { return pointers.data(); }
+    std::vector<std::string> words;
+    std::vector<char*> pointers;
+};
+
+} // namespace
 
 std::string findInPath(const std::string& program)
 {
@@ -44,14 +61,7 @@ std::string findInPath(const std::string& program)
 
 bool runAndWait(const std::string& program, const std::vector<std::string>& args)
 {
-    std::vector<std::string> words;
-    words.reserve(args.size() + 1);
-    words.push_back(program);
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    ArgVector argv(program, args);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return false;
@@ -66,14 +76,7 @@ bool startDetached(const std::string& programPath, const std::vector<std::string
 {
     if (programPath.empty() || programPath.front() != '/')
         return false;  // only a program file named by its full path
-    std::vector<std::string> words;
-    words.reserve(args.size() + 1);
-    words.push_back(programPath);
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    ArgVector argv(programPath, args);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
@@ -119,14 +122,7 @@ ProcessOutput runAndRead(const std::string& program, const std::vector<std::stri
     Fd lesen{ends[0]};
     Fd schreiben{ends[1]};
 
-    std::vector<std::string> words;
-    words.reserve(args.size() + 1);
-    words.push_back(program);
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
+    ArgVector argv(program, args);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -220,6 +216,41 @@ std::string encode(const std::string& text, bool keepSlash)
 
 std::string percentEncodePath(const std::string& path) { return encode(path, true); }
 std::string percentEncode(const std::string& text) { return encode(text, false); }
+
+int startWithDescriptor(const std::string& programPath, const std::vector<std::string>& args, int fd)
+{
+    ArgVector argv(programPath, args);
+    // dup2 onto 3 clears close-on-exec there; a descriptor that already is 3
+    // is first moved away so that dup2 does not keep its flag.
+    int source = fd;
+    int moved = -1;
+    if (fd == 3) {
+        moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 4);
+        if (moved < 0)
+            return -1;
+        source = moved;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, source, 3);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, programPath.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (moved >= 0)
+        ::close(moved);
+    return rc == 0 ? pid : -1;
+}
+
+bool childEnded(int pid, int* exitCode)
+{
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == 0)
+        return false;
+    if (exitCode)
+        *exitCode = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
 
 std::string fileUri(const std::string& absolutePath)
 {

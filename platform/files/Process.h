@@ -25,6 +25,16 @@ bool runAndWait(const std::string& program, const std::vector<std::string>& args
 // when the file could not be run.
 bool startDetached(const std::string& programPath, const std::vector<std::string>& args);
 
+// Starts the program file at programPath (absolute; no PATH search, no
+// shell) with args and hands it the descriptor fd as its descriptor 3; no
+// other descriptor of ours stays open in it (they are opened close-on-exec).
+// Returns the child's process id without waiting, or -1 when the program
+// could not be started.
+int startWithDescriptor(const std::string& programPath, const std::vector<std::string>& args, int fd);
+// Reaps the child pid when it has ended, without waiting: true when it has
+// ended (exitCode then holds its code, or -1 when a signal ended it).
+bool childEnded(int pid, int* exitCode = nullptr);
+
 // What runAndRead saw of a helper program.
 struct ProcessOutput {
     bool started = false;   // the program was found and started

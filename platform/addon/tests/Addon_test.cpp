@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -475,3 +477,33 @@ TEST(AddonEncrypt, KnownValuesAndEmptyKey)
 }
 
 } // namespace
+
+TEST(AddonPassword, HashIsSaltedOneWayAndChecked)
+{
+    const std::string a = addon::HashPassword("geheim");
+    const std::string b = addon::HashPassword("geheim");
+    ASSERT_EQ(a.size(), addon::kPasswordHashLength);
+    EXPECT_EQ(a[0], 'H');
+    EXPECT_NE(a, b); // a fresh salt each time
+    EXPECT_EQ(a.find("geheim"), std::string::npos);
+    for (char c : a) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') << c;
+    struct Case {
+        const char* entered;
+        std::string stored;
+        bool match;
+    };
+    const Case cases[] = {
+        {"geheim", a, true},
+        {"geheim", "  " + b + " ", true},   // the 30-character field pads with blanks
+        {"Geheim", a, false},
+        {"geheim ", a, false},               // compared exactly
+        {"", a, false},
+        {"geheim", "geheim", false},         // a clear text is no hash
+        {"geheim", a.substr(0, 28), false},
+        {"geheim", "X" + a.substr(1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entered) + " / " + c.stored);
+        EXPECT_EQ(addon::PasswordMatchesHash(c.entered, c.stored), c.match);
+    }
+}

@@ -1,0 +1,51 @@
+// Creating objects of out-of-process servers through the class table of
+// the registry stand-in, and the server side of such a start.
+//
+// Class table (classes hive): "<ProgID>\CLSID" default value = the class id,
+// "CLSID\<class id>\LocalServer32" default value = the server program's
+// absolute path, "CLSID\<class id>\ProgID" = the ProgID. A set-up (or a
+// test) writes it with registerLocalServer.
+//
+// Every object created starts its own server process: a Unix-domain socket
+// pair is made, the program starts without a shell with one end as its
+// descriptor 3 and the switch "/Automation", and the object is the proxy of
+// the server's object 1. No bus, no daemon, no listening socket.
+#pragma once
+
+#include "platform/com/Connection.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace com {
+
+inline constexpr const char* kAutomationSwitch = "/Automation";
+inline constexpr int kServerDescriptor = 3;
+
+void registerLocalServer(const std::string& progId, const std::string& clsid, const std::string& programPath);
+// The program path of a ProgID (or of a class id in braces); "" when the
+// class table has none.
+std::string localServerPath(const std::string& progIdOrClsid);
+
+// Starts the class's server and returns the proxy of its object. 429 when
+// the class is not in the table or its program cannot be started.
+ObjectPtr createObject(const std::string& progIdOrClsid, const std::vector<std::string>& extraArgs = {});
+
+// The connection of a proxy made by createObject (or any proxy), or
+// nullptr for a local object.
+std::shared_ptr<Connection> connectionOf(const ObjectPtr& object);
+// The process id of the server behind a proxy made by createObject; 0 otherwise.
+int serverProcessId(const ObjectPtr& object);
+
+// Serves the peers of every connection that createObject made in this
+// process and that is still open: their events reach the sinks here. Waits
+// up to timeoutMs for the first frame. Connections that ended are dropped
+// and their processes reaped.
+void serveClientConnections(int timeoutMs);
+
+// Server side: true when the program was started by createObject (the
+// automation switch among args).
+bool startedForAutomation(const std::vector<std::string>& args);
+
+} // namespace com

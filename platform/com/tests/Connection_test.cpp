@@ -1,0 +1,248 @@
+// Two ends of a connection in one process, the peer served on a thread of
+// its own: calls with optional and by-reference arguments, nested calls
+// from an event handler, objects exported both ways and released, and the
+// peer's end seen as error 462.
+#include "platform/com/Connection.h"
+
+#include "platform/base/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using com::Arg;
+using com::Args;
+using com::InvokeKind;
+using com::Value;
+using base::Variant;
+
+// A counter with events: 1 Add(n, byref total) raises event 5 (byref text)
+// before it answers; 2 get Count; 3 Twice(object) calls member 1 of the
+// object it gets; 4 Fail raises 380; 6 Hold(object) keeps it.
+class Counter : public com::ConnectableObject {
+public:
+    std::int32_t count = 0;
+    com::ObjectPtr held;
+    Value invoke(std::int32_t dispid, InvokeKind kind, Args& args) override
+    {
+        switch (dispid) {
+        case 1: {
+            count += base::CLng(args.at(0).value.variant);
+            Args ev{{Value(Variant("vorher")), true}};
+            raise(5, ev);
+            args.at(1).value = Value(Variant(count));
+            return Value(ev[0].value.variant);
+        }
+        case 2: return Value(Variant(count));
+        case 3: {
+            Args a{{Value(Variant(std::int32_t{2})), false}, {Value(Variant()), true}};
+            args.at(0).value.object->invoke(1, InvokeKind::Method, a);
+            return a[1].value;
+        }
+        case 4: throw base::RuntimeError(380, "Ungültiger Eigenschaftswert");
+        case 6: held = args.at(0).value.object; return {};
+        case 7: return Value(Variant(args.at(0).value.missing));
+        case 8: return Value::ofBytes(args.at(0).value.bytes);
+        default: throw base::RuntimeError(com::errNoSuchMember);
+        }
+    }
+    std::int32_t idOfName(const std::string& name) override
+    {
+        if (name == "Count")
+            return 2;
+        return Dispatch::idOfName(name);
+    }
+};
+
+struct Pair {
+    std::shared_ptr<com::Connection> client, server;
+    std::shared_ptr<Counter> counter = std::make_shared<Counter>();
+    std::thread serving;
+    std::atomic<bool> stop{false};
+    Pair()
+    {
+        int sv[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        client = com::Connection::open(sv[0]);
+        server = com::Connection::open(sv[1]);
+        server->exportRoot(counter);
+        serving = std::thread([this] {
+            while (!stop && server->serveFor(20)) {
+            }
+        });
+    }
+    ~Pair()
+    {
+        stop = true;
+        serving.join();
+    }
+};
+
+TEST(Connection, CallWithByReferenceAndEventHandlerCallingBack)
+{
+    Pair p;
+    auto root = p.client->peerRoot();
+    // The handler of event 5 calls Count of the raising object while Add waits.
+    std::int32_t seenInHandler = -1;
+    auto sink = std::make_shared<com::EventSink>([&](std::int32_t id, Args& a) {
+        EXPECT_EQ(id, 5);
+        EXPECT_EQ(a.at(0).value.variant.stringValue(), "vorher");
+        Args none;
+        seenInHandler = base::CLng(root->invoke(2, InvokeKind::PropertyGet, none).variant);
+        a.at(0).value = Value(Variant("nachher"));
+    });
+    com::advise(root, sink);
+    Args args{{Value(Variant(std::int32_t{4})), false}, {Value(Variant()), true}};
+    const Value r = root->invoke(1, InvokeKind::Method, args);
+    EXPECT_EQ(seenInHandler, 4);
+    EXPECT_EQ(r.variant.stringValue(), "nachher");
+    EXPECT_EQ(base::CLng(args[1].value.variant), 4);
+}
+
+TEST(Connection, ErrorsMissingArgumentsBytesAndNames)
+{
+    Pair p;
+    auto root = p.client->peerRoot();
+    Args none;
+    try {
+        root->invoke(4, InvokeKind::Method, none);
+        ADD_FAILURE();
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 380);
+        EXPECT_EQ(e.description(), "Ungültiger Eigenschaftswert");
+    }
+    Args m{{Value::missingArg(), false}};
+    EXPECT_TRUE(base::CBool(root->invoke(7, InvokeKind::Method, m).variant));
+    std::vector<std::uint8_t> big(300000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i * 7);
+    Args b{{Value::ofBytes(big), false}};
+    EXPECT_EQ(root->invoke(8, InvokeKind::Method, b).bytes, big);
+    EXPECT_EQ(root->idOfName("Count"), 2);
+    try {
+        root->idOfName("Nichts");
+        ADD_FAILURE();
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), com::errNoSuchMember);
+    }
+}
+
+TEST(Connection, ObjectsGoBothWaysAndAreReleased)
+{
+    Pair p;
+    auto root = p.client->peerRoot();
+    // A client object handed to the server, which calls it back.
+    auto local = std::make_shared<Counter>();
+    Args a{{Value::ofObject(local), false}};
+    root->invoke(3, InvokeKind::Method, a);
+    EXPECT_EQ(local->count, 2);
+    // Held by the server: one reference in our table until it lets go.
+    Args h{{Value::ofObject(local), false}};
+    root->invoke(6, InvokeKind::Method, h);
+    EXPECT_EQ(p.client->peerReferences(local.get()), 1u);
+    Args nothing{{Value::ofObject(nullptr), false}};
+    root->invoke(6, InvokeKind::Method, nothing);
+    // The release frame arrives before the reply of a later call.
+    Args none;
+    root->invoke(2, InvokeKind::PropertyGet, none);
+    p.client->serveAvailable();
+    EXPECT_EQ(p.client->peerReferences(local.get()), 0u);
+    // Our proxy of the root goes: the server's table lets go of it.
+    EXPECT_EQ(p.server->peerReferences(p.counter.get()), 1u);
+    root.reset();
+    for (int i = 0; i < 100 && p.server->peerReferences(p.counter.get()) != 0; ++i)
+        std::this_thread::yield(), usleep(1000);
+    EXPECT_EQ(p.server->peerReferences(p.counter.get()), 0u);
+}
+
+TEST(Connection, PeerEndFailsWaitingAndLaterCallsWith462)
+{
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    auto client = com::Connection::open(sv[0]);
+    bool closedSeen = false;
+    client->setClosedHandler([&] { closedSeen = true; });
+    // The peer reads the call and dies without answering.
+    std::thread peer([fd = sv[1]] {
+        char buf[256];
+        (void)::read(fd, buf, sizeof buf);
+        ::close(fd);
+    });
+    auto root = client->peerRoot();
+    Args none;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "pending" : "later");
+        try {
+            root->invoke(2, InvokeKind::PropertyGet, none);
+            ADD_FAILURE();
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), com::errServerGone);
+        }
+    }
+    peer.join();
+    EXPECT_TRUE(closedSeen);
+    EXPECT_FALSE(client->alive());
+}
+
+TEST(Connection, DamagedFrameEndsTheConnection)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"length 0", {0, 0, 0, 0}},
+        {"length beyond the limit", {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"reply to no call", {6, 0, 0, 0, 2, 9, 0, 0, 0, 0, 0}},
+        {"release of an unknown object", {13, 0, 0, 0, 5, 0, 0, 0, 0, 77, 0, 0, 0, 1, 0, 0, 0}},
+        {"cut off", {20, 0, 0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sv[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        auto server = com::Connection::open(sv[1]);
+        server->exportRoot(std::make_shared<Counter>());
+        ASSERT_EQ(::write(sv[0], c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+        ::shutdown(sv[0], SHUT_WR);
+        while (server->serveFor(1000)) {
+        }
+        EXPECT_FALSE(server->alive());
+        EXPECT_EQ(server->peerReferences(nullptr), 0u);
+        ::close(sv[0]);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Connection, EventToAClientThatHasGoneLeavesTheArgumentsAndDropsTheSink)
+{
+    int sv[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    auto server = com::Connection::open(sv[1]);
+    auto counter = std::make_shared<Counter>();
+    server->exportRoot(counter);
+    {
+        // The client advises a sink, then its process is gone.
+        auto client = com::Connection::open(sv[0]);
+        auto root = client->peerRoot();
+        auto sink = std::make_shared<com::EventSink>([](std::int32_t, Args& a) { a[0].value = Value(Variant("x")); });
+        std::thread serve([&] { server->serveFor(2000); });
+        com::advise(root, sink);
+        serve.join();
+        EXPECT_EQ(counter->sinkCount(), 1u);
+        client->close();
+    }
+    Args ev{{Value(Variant("unverändert")), true}};
+    counter->raise(5, ev);
+    EXPECT_EQ(ev[0].value.variant.stringValue(), "unverändert");
+    EXPECT_EQ(counter->sinkCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,396 @@
+// The server's class, module services and editor window in this process,
+// dialogs answered by the test backend.
+#include "lang/YQ4AllgemCls.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Error.h"
+#include "platform/base/Locale.h"
+#include "platform/base/Strings.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/cfb/CompoundFile.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/registry/Registry.h"
+#include "textserver/TextoraBas.h"
+#include "textserver/TextoraCls.h"
+#include "textserver/TextoraFrm.h"
+#include "textserver/TextoraSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+using base::Variant;
+using com::Value;
+using namespace textserver;
+
+class TextoraModule : public forms::FormsTest {
+protected:
+    TextoraModule()
+    {
+        setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
+        base::setLocale("de_AT");
+        server = TextoraCls::create();
+        server->advise(std::make_shared<com::EventSink>([this](std::int32_t id, com::Args& a) {
+            events.push_back(id);
+            if (id == EvError)
+                errors.emplace_back(base::CLng(a[0].value.variant), base::CStr(a[1].value.variant));
+        }));
+    }
+    void TearDown() override
+    {
+        if (TextoraFrm* f = LoadedEditor()) {
+            Module().ShowSaveChangesMsg = false;
+            forms::Unload(*f);
+        }
+        Module().ServerObject.reset();
+        forms::FormsTest::TearDown();
+        unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+    Value call(std::string_view name, SlotKind kind, std::vector<Value> values = {})
+    {
+        com::Args a;
+        for (auto& v : values) a.push_back({std::move(v), false});
+        return server->invoke(slotId(name, kind), invokeKindOf(kind), a);
+    }
+    Variant get(std::string_view name, std::vector<Value> index = {})
+    {
+        return call(name, SlotKind::Get, std::move(index)).variant;
+    }
+    void let(std::string_view name, Variant v, std::vector<Value> index = {})
+    {
+        index.push_back(Value(std::move(v)));
+        call(name, SlotKind::Let, std::move(index));
+    }
+
+    base::test::TempFolder tmp{"textora-module"};
+    std::shared_ptr<TextoraCls> server;
+    std::vector<std::int32_t> events;
+    std::vector<std::pair<std::int32_t, std::string>> errors;
+};
+
+TEST_F(TextoraModule, NewDocumentOnAnUnchangedEditorAsksNoSaveQuestion)
+{
+    // The control's reset is no edit of the user: the document stays
+    // unchanged, so no save question (the backend fails on one).
+    let("UseDocTemplate", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    EXPECT_FALSE(base::CBool(get("Modified")));
+    call("NewDoc", SlotKind::Method);
+    EXPECT_FALSE(base::CBool(get("Modified")));
+}
+
+TEST_F(TextoraModule, ChangedDocumentAsksAndCancelKeepsTheEditor)
+{
+    let("UseDocTemplate", Variant(false));
+    call("Show", SlotKind::Method);
+    let("Text", Variant("geändert"));
+    EXPECT_TRUE(base::CBool(get("Modified")));
+    ui.answerMsgBox(forms::vbCancel);
+    call("Quit", SlotKind::Method, {Value(Variant(false)), Value(Variant(false))});
+    EXPECT_TRUE(Module().EditorInitialised);
+    EXPECT_EQ(std::count(events.begin(), events.end(), EvOnClosed), 0);
+    // No discards: the editor closes and says so.
+    ui.answerMsgBox(forms::vbNo);
+    call("Quit", SlotKind::Method, {Value(Variant(false)), Value(Variant(false))});
+    EXPECT_FALSE(Module().EditorInitialised);
+    EXPECT_FALSE(Module().EditorShown);
+    EXPECT_EQ(std::count(events.begin(), events.end(), EvOnClosed), 1);
+    EXPECT_FALSE(Module().ServerObject);
+}
+
+TEST_F(TextoraModule, MissingTemplateIsReportedAndTheDefaultsTakeOver)
+{
+    let("TemplateFile", Variant("/nirgends/Normal.ztv"));
+    let("PageMarginLeft", Variant(std::int32_t{333}));
+    ui.answerMsgBox(forms::vbOK, "23800");
+    call("NewDoc", SlotKind::Method);
+    EXPECT_EQ(base::CLng(get("PageMarginLeft")), 333);
+}
+
+TEST_F(TextoraModule, LanguageBeforeShowIsStoredAndShowAppliesIt)
+{
+    call("SetLanguage", SlotKind::Method, {Value(Variant(std::int32_t{49}))});
+    let("UseDocTemplate", Variant(false));
+    call("Show", SlotKind::Method);
+    wordproc::TextControl& tx = LoadedEditor()->TXTextControl;
+    EXPECT_EQ(base::CLng(tx.property(36)), 49);
+    EXPECT_EQ(base::CLng(tx.property(14)), 3);
+    // With a resource file only the resource file changes.
+    call("SetLanguage", SlotKind::Method, {Value(Variant(std::int32_t{33})), Value(Variant("fr.res"))});
+    EXPECT_EQ(base::CLng(tx.property(36)), 49);
+    EXPECT_EQ(base::CStr(tx.property(135)), "fr.res");
+}
+
+TEST_F(TextoraModule, AdrMatchKeepsTwentyCharactersAndTheButtonShowsTheText)
+{
+    struct Row {
+        std::string given, stored;
+    };
+    const Row rows[] = {
+        {std::string(25, 'M'), std::string(20, 'M')},
+        {"ABCDE", "ABCDE" + std::string(15, ' ')},
+        {"", std::string(20, ' ')},
+    };
+    let("UseDocTemplate", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.given);
+        let("AdrMatch", Variant(r.given));
+        EXPECT_EQ(base::CStr(get("AdrMatch")), r.stored);
+        EXPECT_EQ(LoadedEditor()->btnAdrMatch.Caption(), r.given);
+    }
+}
+
+TEST_F(TextoraModule, AddressMatchButtonTakesTheClientsAnswer)
+{
+    let("UseDocTemplate", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("AdrMatch", Variant("ALT"));
+    struct Row {
+        bool valid;
+        std::string answer, stored, caption;
+    };
+    const Row rows[] = {
+        {false, "NEU", "ALT" + std::string(17, ' '), "ALT"},
+        {true, std::string(25, 'N'), std::string(20, 'N'), std::string(25, 'N')},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.valid);
+        server->advise(std::make_shared<com::EventSink>([&](std::int32_t id, com::Args& a) {
+            if (id != EvOnChangeAdrMatch)
+                return;
+            EXPECT_EQ(base::Len(base::CStr(a[0].value.variant)), 20);
+            a[1].value = Value(Variant(r.answer));
+            a[2].value = Value(Variant(r.valid));
+        }));
+        LoadedEditor()->btnAdrMatch_Click();
+        EXPECT_EQ(Module().CurrentDoc.AdrMatch, r.stored);
+        EXPECT_EQ(LoadedEditor()->btnAdrMatch.Caption(), r.caption);
+    }
+}
+
+TEST_F(TextoraModule, FileFilterRows)
+{
+    struct Row {
+        const char* member;
+        std::int16_t index;
+        const char* given;
+        const char* read;
+    };
+    const Row rows[] = {
+        {"FileFilterExtension", 1, "odt", ".odt"},
+        {"FileFilterExtension", 1, ".rtf", ".rtf"},
+        {"FileFilterExtension", 2, "", ""},
+        {"FileFilterText", 7, "PDF", "PDF"},
+        {"FileFilterText", 0, "nichts", ""},
+        {"FileFilterText", 8, "nichts", ""},
+        {"FileFilterEnabled", 4, "False", "False"},
+        {"FileFilterStoreFormat", 5, "12", "12"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.member) + " " + std::to_string(r.index));
+        const Value index(Variant(r.index));
+        let(r.member, Variant(r.given), {index});
+        EXPECT_EQ(base::CStr(get(r.member, {index})), r.read);
+    }
+    try {
+        let("FileFilterStoreFormat", Variant("abc"), {Value(Variant(std::int16_t{1}))});
+        ADD_FAILURE();
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 13);
+    }
+    // The dialog filter of the enabled rows (row 4 was switched off above).
+    com::Args refs;
+    com::Args a{{Value::missingArg(), false}};
+    const Value filter = server->invoke(slotId("GetFileDialogFilters", SlotKind::Method),
+                                        com::InvokeKind::Method, a);
+    EXPECT_EQ(base::CLng(a[0].value.variant), 6);
+    EXPECT_EQ(filter.variant.stringValue().find("Webseite"), std::string::npos);
+    EXPECT_EQ(filter.variant.stringValue().substr(0, 24), "Zelm Textdokument|*.rtf|");
+}
+
+TEST_F(TextoraModule, IsValidTextoraFileReadsTheMarker)
+{
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"five bytes", "TEXTO", false},
+        {"marker only", "TEXTORA__DOC", true},
+        {"marker and more", std::string("TEXTORA__DOC\x01\x00\x00\x00", 16), true},
+        {"eleven bytes", "TEXTORA__DO", false},
+        {"other marker", "TEXTORA__DOX", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::string path = tmp / "f.ztd";
+        std::ofstream(path, std::ios::binary) << r.bytes;
+        EXPECT_EQ(base::CBool(call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(path))}).variant),
+                  r.valid);
+    }
+    ui.answerMsgBox(forms::vbOK, "TextoraCls::IsValidTextoraFile");
+    EXPECT_FALSE(base::CBool(
+        call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(tmp / "fehlt.ztd"))}).variant));
+}
+
+// Own document files are compound files with the container in the stream
+// "DataBlock"; reading only the file's first bytes refused every one of them.
+TEST_F(TextoraModule, IsValidTextoraFileAcceptsAnOwnCompoundDocument)
+{
+    struct Row {
+        const char* name;
+        const char* stream;
+        std::string bytes;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"container in DataBlock", "DataBlock", std::string("TEXTORA__DOC\x01\x00\x00\x00", 16), true},
+        {"other marker", "DataBlock", "TEXTORA__DOX", false},
+        {"short stream", "DataBlock", "TEXTORA", false},
+        {"no DataBlock", "Andere", "TEXTORA__DOC", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        cfb::CompoundWriter w;
+        w.addStream(r.stream, std::span(reinterpret_cast<const std::uint8_t*>(r.bytes.data()), r.bytes.size()));
+        const std::string path = tmp / "doc.ztd";
+        cfb::writeFileReplacing(path, w.finish());
+        EXPECT_EQ(base::CBool(call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(path))}).variant),
+                  r.valid);
+    }
+}
+
+TEST_F(TextoraModule, RegistryRoutines)
+{
+    const std::uint32_t hkcu = 0x80000001u;
+    const std::string key = std::string(kTextoraKey) + "TXInsertFieldFrm";
+    EXPECT_EQ(TextoraBas::RegSetValue(hkcu, key, "LastVar", "Straße 12"), 1);
+    std::string text = "vorher";
+    EXPECT_EQ(TextoraBas::RegGetValue(hkcu, key, "LastVar", text), 1);
+    EXPECT_EQ(text, "Straße 12");
+    registry::setValue(registry::Hive::CurrentUser, key, "Zahl", registry::Value::dword(7));
+    text = "bleibt";
+    EXPECT_EQ(TextoraBas::RegGetValue(hkcu, key, "Zahl", text), 1);
+    EXPECT_EQ(text, "bleibt");
+    EXPECT_EQ(TextoraBas::RegGetValue(hkcu, key, "Fehlt", text), 0);
+    EXPECT_EQ(TextoraBas::RegGetValue(hkcu, key + "\\Fehlt", "LastVar", text), 0);
+    EXPECT_EQ(text, "bleibt");
+    // A write that fails raises Error with the result and "Unbekannter Fehler.".
+    EXPECT_EQ(TextoraBas::RegSetValue(0x12345u, key, "X", "1"), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].second, "Unbekannter Fehler.");
+}
+
+TEST_F(TextoraModule, MailCheckWantsExactlyOne)
+{
+    struct Row {
+        const char* value; // nullptr: missing
+        bool installed;
+    };
+    const Row rows[] = {{nullptr, false}, {"1", true}, {" 1", false}, {"0", false}, {"", false}, {"11", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.value ? r.value : "missing");
+        registry::deleteTree(registry::Hive::LocalMachine, "Software\\Microsoft\\Windows Messaging Subsystem");
+        if (r.value)
+            registry::setValue(registry::Hive::LocalMachine, "Software\\Microsoft\\Windows Messaging Subsystem",
+                               "MAPI", registry::Value::string(r.value));
+        EXPECT_EQ(TextoraBas::IsMAPIInstalled(), r.installed);
+    }
+}
+
+TEST_F(TextoraModule, EditMinutesAndDateTimes)
+{
+    base::setFixedClock(base::DateSerial(2004, 2, 24) + base::TimeSerial(14, 5, 9), 1000);
+    struct Unfix {
+        ~Unfix() { base::clearFixedClock(); }
+    } unfix;
+    Module().CurrentDoc.DocEditTime = 30;
+    TextoraBas::RestartEditClock();
+    base::advanceFixedClock(90000);
+    EXPECT_EQ(TextoraBas::GetEditMinutes(), 31);
+    DocDateTime d;
+    EXPECT_EQ(TextoraBas::FormatDocDateTime(d), "");
+    d = TextoraBas::GetLocalDateTime();
+    EXPECT_EQ(d.Year, 2004);
+    EXPECT_EQ(d.Minute, 6);
+    struct Row {
+        DocDateTime d;
+        bool empty;
+    };
+    const Row rows[] = {
+        {{2004, 2, 2, 24, 14, 5, 9, 0}, false},
+        {{1601, 12, 0, 31, 0, 0, 0, 0}, true},
+        {{1602, 1, 0, 1, 0, 0, 0, 0}, false},
+        {{2004, 0, 0, 24, 14, 5, 9, 0}, true},
+        {{2004, 2, 0, 0, 14, 5, 9, 0}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.d.Year);
+        EXPECT_EQ(TextoraBas::FormatDocDateTime(r.d).empty(), r.empty);
+    }
+    const std::string text = TextoraBas::FormatDocDateTime(rows[0].d);
+    EXPECT_NE(text.find("2004"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 8), "14:05:09");
+    EXPECT_TRUE(TextoraBas::PasswordsMatch("  geheim ", "geheim"));
+    const std::string field = TextoraBas::HashPassword("geheim");
+    EXPECT_EQ(field.size(), 30u);
+    EXPECT_EQ(field.find("geheim"), std::string::npos);
+    EXPECT_TRUE(TextoraBas::PasswordMatchesField("geheim", field));
+    EXPECT_FALSE(TextoraBas::PasswordMatchesField("geheim ", field));
+    EXPECT_FALSE(TextoraBas::PasswordsMatch("Geheim", "geheim"));
+}
+
+TEST_F(TextoraModule, SlotTableFillsDefaultsAndRefusesBadArgumentLists)
+{
+    struct Row {
+        const char* member;
+        SlotKind kind;
+        std::size_t given;
+        int error; // 0: accepted
+    };
+    const Row rows[] = {
+        {"Show", SlotKind::Method, 0, 0},
+        {"IsValidTextoraFile", SlotKind::Method, 0, com::errArgumentMissing},
+        {"SetLanguage", SlotKind::Method, 3, 450},
+        {"PageWidth", SlotKind::Let, 0, com::errArgumentMissing},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.member);
+        com::Args a(r.given, com::Arg{Value(Variant(std::int32_t{1})), false});
+        const SlotInfo* s = slotInfo(slotId(r.member, r.kind));
+        ASSERT_NE(s, nullptr);
+        if (r.error == 0) {
+            completeArgs(*s, a);
+        } else {
+            try {
+                completeArgs(*s, a);
+                ADD_FAILURE();
+            } catch (const base::RuntimeError& e) {
+                EXPECT_EQ(e.number(), r.error);
+            }
+        }
+    }
+    com::Args show;
+    completeArgs(*slotInfo(1), show);
+    ASSERT_EQ(show.size(), 3u);
+    EXPECT_TRUE(show[0].value.variant.sameAs(Variant("")));
+    EXPECT_TRUE(show[1].value.variant.sameAs(Variant(std::int32_t{0})));
+    EXPECT_TRUE(show[2].value.variant.sameAs(Variant(true)));
+    com::Args filters;
+    completeArgs(*slotInfo(11), filters);
+    EXPECT_TRUE(filters[0].value.missing);
+    EXPECT_TRUE(filters[0].byRef);
+    // Property pairs sit where the interface has them.
+    EXPECT_EQ(slotId("PageHeight", SlotKind::Get), 39);
+    EXPECT_EQ(slotId("FieldMode", SlotKind::Let), 45);
+    EXPECT_EQ(slotId("Modified", SlotKind::Get), 63);
+    EXPECT_EQ(slotId("PageCount", SlotKind::Get), 137);
+    EXPECT_EQ(slotId("hwnd", SlotKind::Get), 178);
+    EXPECT_EQ(slotId("UserProperty", SlotKind::Get), 184);
+}
+
+} // namespace
