@@ -64,7 +64,7 @@ public:
     // BeforeLoadingText (the client supplies the variable list).
     virtual void raiseBeforeLoadingText() {}
     // The password dialog: askToOpen true for "enter it to open"; true when
-    // accepted (the dialog checks with DocPasswordMatches).
+    // accepted (the dialog checks with addon::PasswordMatchesHash).
     virtual bool askDocPassword(bool askToOpen) = 0;
     // A new empty document (after a refused password).
     virtual void initNewDocument() = 0;

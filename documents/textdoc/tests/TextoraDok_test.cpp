@@ -6,7 +6,7 @@
 
 #include "DokTestSupport.h"
 
-#include "documents/textdoc/TextoraDokPassword.h"
+#include "platform/addon/Addon.h"
 #include "documents/textdoc/cCompoundFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
@@ -245,7 +245,8 @@ TEST_F(TextoraDokTest, DamagedContainersEndInTheirResults) {
 
 TEST_F(TextoraDokTest, PasswordIsAskedAndARefusalStartsANewDocument) {
     Bytes b = handContainer("{\\rtf1 vertraulich}");
-    const std::string field = documents::MakeDocPasswordField("Geheim-42");
+    std::string field = addon::HashPassword("Geheim-42");
+    field.resize(30, ' ');  // the container's 30-character field
     putText(b, 24 + 314, field);
     host.passwordAnswer = false;
     EXPECT_EQ(dok.SetDocument(b, 3, false), 0);
@@ -256,56 +257,7 @@ TEST_F(TextoraDokTest, PasswordIsAskedAndARefusalStartsANewDocument) {
     host.passwordAnswer = true;
     EXPECT_EQ(dok.SetDocument(b, 3, false), 1);
     EXPECT_EQ(form.Txt.text(), "vertraulich");
-    EXPECT_TRUE(documents::DocPasswordMatches(*dok.CurDocSettings.doc.Password, "Geheim-42"));
-}
-
-TEST(DocPassword, FieldIsASaltedOneWayHash) {
-    const std::string a = documents::MakeDocPasswordField("Bauplan");
-    const std::string b = documents::MakeDocPasswordField("Bauplan");
-    ASSERT_EQ(a.size(), 30u);
-    EXPECT_NE(a, b); // fresh salt each time
-    EXPECT_EQ(a.find("Bauplan"), std::string::npos);
-    for (char c : a) EXPECT_TRUE(c > 32 && c < 127) << c;
-    struct Case {
-        const char* what;
-        std::string field;
-        const char* password;
-        bool matches;
-    };
-    std::string altered = a;
-    altered[29] = altered[29] == 'A' ? 'B' : 'A';
-    const Case cases[] = {
-        {"right password", a, "Bauplan", true},
-        {"other salt, same password", b, "Bauplan", true},
-        {"wrong case", a, "bauplan", false},
-        {"empty", a, "", false},
-        {"one character of the hash changed", altered, "Bauplan", false},
-        {"blank field, empty password", std::string(30, ' '), "", true},
-        {"blank field, any password", std::string(30, ' '), "x", false},
-        {"short field", a.substr(0, 29), "Bauplan", false},
-        {"the password itself in the field", "Bauplan" + std::string(23, ' '), "Bauplan", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(documents::DocPasswordMatches(c.field, c.password), c.matches);
-    }
-    EXPECT_EQ(documents::MakeDocPasswordField(""), std::string(30, ' '));
-}
-
-TEST(DocPassword, Sha256GivesThePublishedDigests) {
-    auto hex = [](const std::array<std::uint8_t, 32>& d) {
-        std::string s;
-        char buf[3];
-        for (auto v : d) {
-            std::snprintf(buf, sizeof buf, "%02x", v);
-            s += buf;
-        }
-        return s;
-    };
-    EXPECT_EQ(hex(documents::Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-    EXPECT_EQ(hex(documents::Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(hex(documents::Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
-              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_TRUE(addon::PasswordMatchesHash("Geheim-42", *dok.CurDocSettings.doc.Password));
 }
 
 TEST(DocumentStatistics, WordsAndParagraphs) {
