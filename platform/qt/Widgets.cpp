@@ -487,6 +487,19 @@ private:
     void placeAtStartUp();
 };
 
+// The form that is active when the window of form becomes the active
+// window: for the MDI main window its active child, as in the classic MDI
+// (a dialog closing over a child gives the activation back to the main
+// window, and the child in front stays the active form).
+Form& activeChildOr(Form& form) {
+    auto* peer = dynamic_cast<FormPeer*>(static_cast<Peer*>(form.peer()));
+    QMdiArea* area = peer ? peer->mdiArea() : nullptr;
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    if (!sub || !sub->isVisible() || !sub->widget()) return form;
+    auto* child = dynamic_cast<Form*>(fromHandle(sub->widget()->property("custraHwnd").toInt()));
+    return child && child->isLoaded() && child->Visible() ? *child : form;
+}
+
 class FormWidget : public QWidget {
 public:
     explicit FormWidget(FormPeer& p) : peer_(&p) {}
@@ -506,7 +519,7 @@ protected:
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
         if (peer_ && e->type() == QEvent::ActivationChange && isActiveWindow() && !peer_->form().MDIChild())
-            input::activated(peer_->form());
+            input::activated(activeChildOr(peer_->form()));
     }
     void paintEvent(QPaintEvent*) override {}
 
