@@ -589,6 +589,21 @@ private:
     bool pending_ = false;
 };
 
+// Ctrl+F4 closes an MDI child on every platform, as the classic MDI has
+// it: the frame's own close command takes the platform's close keys, which
+// on X11 are Ctrl+W alone.
+void closesByCtrlF4(QMdiSubWindow* sub) {
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    const QList<QKeySequence> close = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!sub->systemMenu()) return;
+    for (QAction* a : sub->systemMenu()->actions()) {
+        if (close.isEmpty() || a->shortcuts() != close || close.contains(ctrlF4)) continue;
+        QList<QKeySequence> keys = close;
+        keys.prepend(ctrlF4);
+        a->setShortcuts(keys);
+    }
+}
+
 // Hides an MDI child's frame. When it was the active child, the child
 // used last before it comes forward, as the classic MDI does when a child
 // closes; Qt would leave no child active.
@@ -644,6 +659,7 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
         if (pp && pp->mdiArea()) {
             sub_ = pp->mdiArea()->addSubWindow(w);
             sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+            closesByCtrlF4(sub_);
             sub_->installEventFilter(new SubWindowStateWatch(*this, sub_));
             sub_->hide();
         }
@@ -877,6 +893,17 @@ void FormPeer::sync(Prop p) {
         placeClient();
         break;
     }
+    case Prop::ZOrder:
+        // A form shown again comes to the front: an MDI child becomes the
+        // active child, a window the active window.
+        if (!t->isVisible()) break;
+        if (sub_) {
+            if (sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
+        } else {
+            t->raise();
+            t->activateWindow();
+        }
+        break;
     case Prop::Repaint: client_->update(); break;
     case Prop::Picture: t->setWindowIcon(f.Icon().empty() ? QIcon() : QIcon(q(f.Icon()))); break;
     default: break;

@@ -698,4 +698,34 @@ TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
     EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the plan closes by Ctrl+F4";
 }
 
+// A plan built from a template: the template window, opened while the
+// plan loads, is in front of the plan when the opening is done, and has the
+// keyboard (the plan refuses to close while it is open).
+TEST_F(Hauptweg, TheTemplateWindowOpenedBehindThePlanBuiltFromATemplate)
+{
+    starten();
+    neuesProjekt("Neubau");
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    qt::whenModalShown([] {
+        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+        if (!a) {
+            ADD_FAILURE() << "SGFirstFrm is not shown";
+            return;
+        }
+        klicken(a->Opt(0));
+        // The template's file choice comes next; it is cancelled.
+        qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+        klicken(a->Cmd(0));
+    });
+    app::MainWin().menBearbeiten_Click(2);
+    qtbackend::processEvents();
+    ASSERT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    ASSERT_NE(geladen("SGPlanPosCopyFrm"), nullptr);
+    ASSERT_NE(mdi->ActiveForm(), nullptr);
+    EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
+    EXPECT_EQ(qt::focusName().rfind("SGPlanPosCopyFrm.", 0), 0u) << qt::focusName();
+    bild(*mdi, "Vorlagefenster_vorne");
+}
+
 } // namespace
