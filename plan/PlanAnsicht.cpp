@@ -28,6 +28,25 @@ const std::array<double, 22> kSpaltenBasisBreite = {0, 3, 7, 3, 30, 7, 10, 2, 7,
 
 namespace {
 
+// The grid's date columns: start, end and change date.
+constexpr int kDatumsSpalten[] = {8, 10, 17};
+
+// A date column at least as wide as the widest date in the grid's font:
+// every digit is measured in every place of "dd.mm.yyyy", so a font with
+// digits of unequal width shows every date whole too. A wider column keeps
+// its width; one of width 0 (hidden by the view) stays so, and a hidden
+// one keeps its hidden state.
+void DatumsSpaltenAnpassen(grid::Spread& ss)
+{
+    std::vector<std::string> daten;
+    for (char z = '0'; z <= '9'; ++z)
+        daten.push_back(std::string(2, z) + "." + std::string(2, z) + "." + std::string(4, z));
+    const double noetig = ss.TextColWidth(daten);
+    for (int c : kDatumsSpalten)
+        if (c <= ss.MaxCols() && ss.ColWidth(c) > 0 && ss.ColWidth(c) < noetig)
+            ss.setColWidth(c, noetig);
+}
+
 constexpr const char* kAllg = "ALLGEMEIN";
 constexpr const char* kSS = "SS";
 constexpr const char* kBZP = "BZP";
@@ -334,6 +353,7 @@ void AnsichtLesenSchreiben(int16_t Modus, const std::string& datei, AnsichtZiel 
         ss.setColWidth(4, 30);
         ss.setCol(4);
     }
+    DatumsSpaltenAnpassen(ss);
 
     // BZP: chart settings with its automatic redrawing off meanwhile.
     struct RedrawZurueck {

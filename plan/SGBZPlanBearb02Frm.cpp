@@ -240,6 +240,11 @@ bool SGBZPlanBearb02Frm::Form_Open()
         forms::Unload(*this);
         return false;
     }
+    // A plan built from a template: the template window, opened while the
+    // plan loaded, comes in front of it, as the plan refuses to close while
+    // the template window is open.
+    if (StartFall == 1 && gSGPlanPosCopy.exists() && gSGPlanPosCopy->isLoaded())
+        gSGPlanPosCopy->Show(forms::vbModeless);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "core/MainWindowLink.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "printserver/PrevoraCls.h"
 
@@ -56,6 +57,20 @@ std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal)
         ~Schliessen() { core::DB_Close(k, warOffen); }
     } schliessen{k, warOffen};
     return lesen(k);
+}
+
+std::string AufBreite(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite)
+{
+    if (breite <= 0)
+        return {};
+    std::u32string zeichen = base::toCodePoints(pp.CutTxt(text, breite));
+    // Counted in characters, so that no cut splits one.
+    while (!zeichen.empty() && pp.TextWidth(base::fromCodePoints(zeichen)) > breite)
+        zeichen.pop_back();
+    // The cut may end on a blank.
+    while (!zeichen.empty() && zeichen.back() == U' ')
+        zeichen.pop_back();
+    return base::fromCodePoints(zeichen);
 }
 
 void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x)

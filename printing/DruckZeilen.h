@@ -24,6 +24,13 @@ std::string KettenText(std::int16_t psfKan, std::int32_t psfInd, const char* art
 // gives two empty lines and is not created.
 std::pair<std::string, std::string> ProjektBezeichnung(std::int16_t kanal = 0);
 
+// The text cut so that its printed width in the current font stays within
+// breite: the print server's proportional cut first, then one character
+// less at a time until it fits, since the proportional cut of a text with
+// wide letters in front reaches into the next column. A text that fits
+// comes back without its trailing blanks; breite 0 or less gives "".
+std::string AufBreite(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite);
+
 // A line of thickness 2 in the body at the current y from x to the right
 // edge of the net area, then 2 mm space.
 void TrennlinieZiehen(prevora::PrevoraCls& pp, std::int32_t x);

@@ -2,8 +2,11 @@
 #include "printserver/PrevoraPages.h"
 
 #include "controls/skitzel/DrawDocument.h"
+#include "controls/skitzel/DrawObject.h"
 #include "controls/skitzel/DrawOutput.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
@@ -144,6 +147,41 @@ void drawMissingHeaderNotice(PrevoraCls& p)
            AUSRICHTUNG_ZENTRIERT);
 }
 
+// A text field that its variables made longer than the field would wrap
+// past the field's bottom and be cut there (a long list title in the title
+// field): its font is made smaller, a tenth at a time, until the text fits
+// the field as the field draws it (2 units inside each edge, broken at
+// blanks). Measured in the drawing's own units, which the header's scaling
+// onto the page keeps in proportion. A text that fits keeps its font.
+void fitTextFields(skitzel::CDrawDocument& doc)
+{
+    gfx::Image image(1, 1);
+    auto canvas = gfx::createImageCanvas(image, 96);
+    for (int i = 0; i < doc.GetCount(); ++i) {
+        skitzel::CDrawObject* o = doc.GetObject(i);
+        if (!o || o->GetKind() != skitzel::KindTextField || o->GetText().empty())
+            continue;
+        const gfx::Rect box = o->GetRect().normalized();
+        const int w = box.right - box.left - 4, h = box.bottom - box.top - 4;
+        skitzel::LogFont font = o->GetLogFont();
+        if (w <= 0 || h <= 0 || font.height == 0)
+            continue;
+        auto fits = [&] {
+            canvas->selectFont(skitzel::toCanvasFont(font));
+            gfx::Rect need{0, 0, w, h};
+            const int height = canvas->drawText(o->GetText(), need,
+                                                gfx::dt::CalcRect | gfx::dt::WordBreak | gfx::dt::NoPrefix);
+            return height <= h && need.right - need.left <= w;
+        };
+        const std::int32_t original = font.height;
+        // A font of a few units is the smallest worth trying.
+        while (!fits() && std::abs(font.height) > 6)
+            font.height = font.height * 9 / 10;
+        if (font.height != original)
+            o->SetLogFont(font);
+    }
+}
+
 // The header drawing with the header variables, into the header region as
 // high as the header stored in the library.
 void drawHeader(PrevoraCls& p)
@@ -158,6 +196,7 @@ void drawHeader(PrevoraCls& p)
     if (s.KopfVarsSet)
         for (const auto& row : s.KopfVars)
             doc.ReplaceVar(row[0], row[1]);
+    fitTextFields(doc);
     std::int32_t x1 = 0, y1 = 0, x2 = p.NettoDruckBreite(), y2 = s.KopfHoeheDruckKopf;
     p.BereichToPage(x1, y1, x2, y2, DRUCK_BEREICH_KOPF);
     // The page's canvas is in twips, so the rectangle needs no conversion

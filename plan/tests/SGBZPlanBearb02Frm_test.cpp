@@ -7,12 +7,16 @@
 #include "core/ValueHelpers.h"
 #include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+#include "platform/grid/Spread.h"
 #include "platform/ini/Profile.h"
 #include "project/PSGKopf.h"
 #include "project/SGFirstFrm.h"
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
 
+#include <cmath>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -383,11 +387,11 @@ TEST_F(PlanFensterTest, ViewFileKeepsItsKeysInOrderAndLeavesPrintOptionsAlone)
 TEST_F(PlanFensterTest, ResultGridsCarryCaptionsAndTheWidthsTheViewGaveThePositionGrid)
 {
     planAnlegen(kPlan);
-    // A view file that widens the text column and narrows the date column.
-    base::test::writeFile(core::AktProjekt + ".PSGA", "[SS]\r\nCol04=41,5\r\nCol08=7,25\r\n");
+    // A view file that widens the text column and narrows the duration column.
+    base::test::writeFile(core::AktProjekt + ".PSGA", "[SS]\r\nCol04=41,5\r\nCol09=5,25\r\n");
     auto& f = oeffnen();
     ASSERT_DOUBLE_EQ(f.SS(0).ColWidth(4), 41.5);
-    ASSERT_DOUBLE_EQ(f.SS(0).ColWidth(8), 7.25);
+    ASSERT_DOUBLE_EQ(f.SS(0).ColWidth(9), 5.25);
     const char* kopf[12] = {"", "+/-", "Nummer", "Art", " ", "Gemein- samkeit", "Zuständig", " O",
                             "Beginn [Tag]", "Dauer [Tage]", "Zuständig", "IDNr"};
     for (int16_t g = 1; g <= 3; ++g) {
@@ -398,6 +402,61 @@ TEST_F(PlanFensterTest, ResultGridsCarryCaptionsAndTheWidthsTheViewGaveThePositi
         }
     }
     schliessen();
+}
+
+// Start, end and change date show their dates whole in the grid's font,
+// whatever the screen font and whatever width the view stored; a wider
+// column keeps its width and a hidden one stays hidden.
+TEST_F(PlanFensterTest, DateColumnsClippedTheirDatesInTheGridsFont)
+{
+    struct Fall {
+        const char* schrift;
+        const char* ansicht;  // the view file's [SS] keys
+    };
+    const Fall faelle[] = {
+        {"MS Sans Serif", ""},
+        {"Tahoma", ""},
+        {"DejaVu Serif", ""},
+        {"Arial", "Col08=3\r\nCol10=1\r\nCol17=6,5\r\n"},
+        {"MS Sans Serif", "Col08=25\r\nCol17=0\r\n"},
+    };
+    const std::string schriftVorher = core::glScreenFont;
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.schrift) + " / " + fall.ansicht);
+        core::glScreenFont = fall.schrift;
+        planAnlegen(kPlan);
+        base::test::writeFile(core::AktProjekt + ".PSGA", std::string("[SS]\r\n") + fall.ansicht);
+        auto& f = oeffnen();
+        grid::Spread& ss = f.SS(0);
+        // The widest of the dates, measured here in the grid's font.
+        gfx::Image img(1, 1);
+        auto canvas = gfx::createImageCanvas(img, 96);
+        gfx::Font font;
+        font.faceName = ss.font().Name;
+        font.height = -int(std::lround(ss.font().Size * 96.0 / 72.0));
+        font.weight = ss.font().Bold ? 700 : 400;
+        canvas->selectFont(font);
+        int datum = 0;
+        for (const char* t : {"04.01.2027", "28.08.2088", "00.00.0000", "31.12.1999"})
+            datum = std::max(datum, canvas->textExtent(t).cx);
+        for (int32_t c : {8, 10, 17}) {
+            SCOPED_TRACE(c);
+            if (std::string(fall.ansicht).find("Col17=0") != std::string::npos && c == 17) {
+                EXPECT_EQ(ss.ColWidth(c), 0) << "hidden by the view";
+                continue;
+            }
+            // The cell's text stands 2 pixels inside each edge, 15 twips a pixel.
+            const double pixel = grid::Spread::ColWidthToTwips(ss.ColWidth(c)) / 15.0;
+            EXPECT_GE(pixel, datum + 4);
+        }
+        if (std::string(fall.ansicht).find("Col08=25") != std::string::npos) {
+            EXPECT_DOUBLE_EQ(ss.ColWidth(8), 25);
+        }
+        // The result grids take the position grid's start column.
+        EXPECT_DOUBLE_EQ(f.SS(1).ColWidth(8), ss.ColWidth(8));
+        schliessen();
+    }
+    core::glScreenFont = schriftVorher;
 }
 
 TEST_F(PlanFensterTest, NoDrawingObjectsLeaveNoDrawingFile)

@@ -326,6 +326,8 @@ void Form::Show(std::int16_t modal, Form* owner) {
         RuntimeAccess::visible(*this) = true;
         changed(Prop::Visible);
         firstShow = true;
+    } else if (modal == vbModeless) {
+        changed(Prop::ZOrder);  // shown again: it comes to the front
     }
     if (firstShow) {
         fitMaximised(*this);

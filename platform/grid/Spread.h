@@ -208,6 +208,9 @@ public:
     // The width that fits the longest text of column col (header included),
     // in character units.
     double MaxTextColWidth(std::int32_t col) const;
+    // The width that shows the widest of these texts whole in the grid's
+    // font, in character units (no texts: the cell padding alone).
+    double TextColWidth(const std::vector<std::string>& texts) const;
     // Hidden state of the addressed column(s) (Col, or Col..Col2 in block
     // mode, -1 all) and row(s).
     bool ColHidden() const;

@@ -350,23 +350,37 @@ void Spread::setOperationMode(int m) {
     changedView();
 }
 
-double Spread::MaxTextColWidth(std::int32_t col) const {
-    if (!impl_->validCol(col)) return 0;
+namespace {
+
+// The widest of the texts in the grid's font on a 96-dpi canvas, as a column
+// width: text plus a few pixels of padding on each side, at 15 twips per
+// pixel. No text, or only empty ones, gives the padding alone.
+double widestTextColWidth(const forms::Font& font, const std::vector<std::string>& texts) {
     gfx::Image img(1, 1);
     auto canvas = gfx::createImageCanvas(img, 96);
     gfx::Font f;
-    f.faceName = font().Name;
-    f.height = -static_cast<int>(std::lround(font().Size * 96.0 / 72.0));
-    f.weight = font().Bold ? 700 : 400;
+    f.faceName = font.Name;
+    f.height = -static_cast<int>(std::lround(font.Size * 96.0 / 72.0));
+    f.weight = font.Bold ? 700 : 400;
     canvas->selectFont(f);
     int widest = 0;
-    auto measure = [&](const std::string& t) {
+    for (const std::string& t : texts)
         if (!t.empty()) widest = std::max(widest, canvas->textExtent(t).cx);
-    };
-    for (std::size_t k = 0; k < impl_->headers.size(); ++k) measure(impl_->headers[k].at(col));
-    for (std::int32_t r = 1; r <= impl_->maxRows(); ++r) measure(displayText(col, r));
-    // Text plus a few pixels of padding on each side, at 15 twips per pixel.
     return (widest + 8) * 15.0 / ColUnitTwips;
+}
+
+} // namespace
+
+double Spread::MaxTextColWidth(std::int32_t col) const {
+    if (!impl_->validCol(col)) return 0;
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < impl_->headers.size(); ++k) texts.push_back(impl_->headers[k].at(col));
+    for (std::int32_t r = 1; r <= impl_->maxRows(); ++r) texts.push_back(displayText(col, r));
+    return widestTextColWidth(font(), texts);
+}
+
+double Spread::TextColWidth(const std::vector<std::string>& texts) const {
+    return widestTextColWidth(font(), texts);
 }
 
 // --------------------------------------------------------------- painting

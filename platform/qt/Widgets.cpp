@@ -487,6 +487,19 @@ private:
     void placeAtStartUp();
 };
 
+// The form that is active when the window of form becomes the active
+// window: for the MDI main window its active child, as in the classic MDI
+// (a dialog closing over a child gives the activation back to the main
+// window, and the child in front stays the active form).
+Form& activeChildOr(Form& form) {
+    auto* peer = dynamic_cast<FormPeer*>(static_cast<Peer*>(form.peer()));
+    QMdiArea* area = peer ? peer->mdiArea() : nullptr;
+    QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    if (!sub || !sub->isVisible() || !sub->widget()) return form;
+    auto* child = dynamic_cast<Form*>(fromHandle(sub->widget()->property("custraHwnd").toInt()));
+    return child && child->isLoaded() && child->Visible() ? *child : form;
+}
+
 class FormWidget : public QWidget {
 public:
     explicit FormWidget(FormPeer& p) : peer_(&p) {}
@@ -506,7 +519,7 @@ protected:
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
         if (peer_ && e->type() == QEvent::ActivationChange && isActiveWindow() && !peer_->form().MDIChild())
-            input::activated(peer_->form());
+            input::activated(activeChildOr(peer_->form()));
     }
     void paintEvent(QPaintEvent*) override {}
 
@@ -576,6 +589,21 @@ private:
     bool pending_ = false;
 };
 
+// Ctrl+F4 closes an MDI child on every platform, as the classic MDI has
+// it: the frame's own close command takes the platform's close keys, which
+// on X11 are Ctrl+W alone.
+void closesByCtrlF4(QMdiSubWindow* sub) {
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    const QList<QKeySequence> close = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!sub->systemMenu()) return;
+    for (QAction* a : sub->systemMenu()->actions()) {
+        if (close.isEmpty() || a->shortcuts() != close || close.contains(ctrlF4)) continue;
+        QList<QKeySequence> keys = close;
+        keys.prepend(ctrlF4);
+        a->setShortcuts(keys);
+    }
+}
+
 // Hides an MDI child's frame. When it was the active child, the child
 // used last before it comes forward, as the classic MDI does when a child
 // closes; Qt would leave no child active.
@@ -631,6 +659,7 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
         if (pp && pp->mdiArea()) {
             sub_ = pp->mdiArea()->addSubWindow(w);
             sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+            closesByCtrlF4(sub_);
             sub_->installEventFilter(new SubWindowStateWatch(*this, sub_));
             sub_->hide();
         }
@@ -864,6 +893,17 @@ void FormPeer::sync(Prop p) {
         placeClient();
         break;
     }
+    case Prop::ZOrder:
+        // A form shown again comes to the front: an MDI child becomes the
+        // active child, a window the active window.
+        if (!t->isVisible()) break;
+        if (sub_) {
+            if (sub_->mdiArea()) sub_->mdiArea()->setActiveSubWindow(sub_);
+        } else {
+            t->raise();
+            t->activateWindow();
+        }
+        break;
     case Prop::Repaint: client_->update(); break;
     case Prop::Picture: t->setWindowIcon(f.Icon().empty() ? QIcon() : QIcon(q(f.Icon()))); break;
     default: break;

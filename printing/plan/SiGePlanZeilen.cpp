@@ -13,6 +13,8 @@
 #include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 
+#include <cmath>
+
 
 namespace printing {
 
@@ -80,9 +82,23 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
             if (!pp.PruefeUmbruch(reserve))
                 pp.VAbst(abstand);
         }
+        // A measure's designation is cut to 700; a trade's or hazard's is
+        // printed whole up to the line's next text, 1 mm before it.
+        std::int32_t breite = 700;
+        if (p.Art != 2 && p.Art != 3) {
+            pp.Font(font, 10.0, false);
+            std::int32_t naechste = rechterRand;
+            if (!addon::QPTrim(p.Gemeinsamkeit).empty())
+                naechste = 960;
+            else if (!addon::QPTrim(p.GewerkNr).empty())
+                naechste = 1170;
+            else if (mitDaten && !addon::QPTrim(beginn).empty())
+                naechste = rechterRand - static_cast<std::int32_t>(std::ceil(pp.TextWidth(beginn)));
+            breite = naechste - 10 - 250;
+        }
         pp.Font(font, groesse, true);
         links(pp, 0, p.Nr);
-        links(pp, 250, p.Art == 2 || p.Art == 3 ? pp.CutTxt(p.Bezeichnung, 700) : p.Bezeichnung);
+        links(pp, 250, AufBreite(pp, p.Bezeichnung, breite));
         pp.Font(font, 10.0, false);
         links(pp, 960, p.Gemeinsamkeit);
         links(pp, 1170, p.GewerkNr);
@@ -102,9 +118,9 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
                 eine = eine || !frei[k].empty();
             }
             if (eine) {
-                links(pp, 250, pp.CutTxt(frei[0], 400));
-                links(pp, 700, pp.CutTxt(frei[1], 400));
-                links(pp, 1150, pp.CutTxt(frei[2], 400));
+                links(pp, 250, AufBreite(pp, frei[0], 400));
+                links(pp, 700, AufBreite(pp, frei[1], 400));
+                links(pp, 1150, AufBreite(pp, frei[2], 400));
                 zweiteZeile = true;
             }
         }
@@ -172,14 +188,14 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
             if (i > 21 && !pp.PruefeUmbruch(100))
                 pp.VAbst(40);
             SiGeTrennlinie(pp, 0, 0, vorher);
-            links(pp, 0, pp.CutTxt(p.Bezeichnung, 390));
+            links(pp, 0, AufBreite(pp, p.Bezeichnung, 390));
             platz.nachZeile(false);
             break;
         case 1: {
             const std::string t = temp.ZellenText(pp, langText(p, 0), 380);
             platz.vorZeile();
             SiGeTrennlinie(pp, 400, 1, vorher);
-            links(pp, 400, pp.CutTxt(p.Bezeichnung, 380));
+            links(pp, 400, AufBreite(pp, p.Bezeichnung, 380));
             links(pp, 1400, t);
             if (!t.empty())
                 pp.lf(1);
@@ -191,7 +207,7 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
             const std::string r = temp.ZellenText(pp, langText(p, 2), 380);
             platz.vorZeile(!r.empty() && !t.empty() ? 2 : 1);
             SiGeTrennlinie(pp, 800, 2, vorher);
-            links(pp, 800, pp.CutTxt(p.Bezeichnung, 380));
+            links(pp, 800, AufBreite(pp, p.Bezeichnung, 380));
             links(pp, 1200, p.Gemeinsamkeit);
             links(pp, 1400, t);
             links(pp, 1800, temp.ZellenText(pp, langText(p, 1), 280));
@@ -213,7 +229,7 @@ void SGPlanDruckenFrm::SiGeDruckKompakt(prevora::PrevoraCls& pp)
         case 3:
             platz.vorZeile();
             SiGeTrennlinie(pp, 800, 3, vorher);
-            links(pp, 800, pp.CutTxt(p.Bezeichnung, 390));
+            links(pp, 800, AufBreite(pp, p.Bezeichnung, 390));
             pp.lf(1);
             platz.nachZeile(true);
             break;
@@ -240,20 +256,20 @@ void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
                 pp.VAbst(40);
             SiGeTrennlinie(pp, 0, 0, vorher);
             pp.Font(std::nullopt, std::nullopt, true);
-            links(pp, 0, pp.CutTxt(p.Bezeichnung, 580));
+            links(pp, 0, AufBreite(pp, p.Bezeichnung, 580));
             pp.Font(std::nullopt, std::nullopt, false);
             platz.nachZeile(false);
             break;
         case 1:
             platz.vorZeile();
             SiGeTrennlinie(pp, 650, 1, vorher);
-            links(pp, 650, pp.CutTxt(p.Bezeichnung, 580));
+            links(pp, 650, AufBreite(pp, p.Bezeichnung, 580));
             platz.nachZeile(false);
             break;
         case 2:
             platz.vorZeile();
             SiGeTrennlinie(pp, 1300, 2, vorher);
-            links(pp, 1300, pp.CutTxt(p.Bezeichnung, 580));
+            links(pp, 1300, AufBreite(pp, p.Bezeichnung, 580));
             links(pp, 1950, p.Gemeinsamkeit);
             links(pp, 2250, p.GewerkNr);
             pp.lf(1);
@@ -262,7 +278,7 @@ void SGPlanDruckenFrm::SiGeDruckKoordiniert(prevora::PrevoraCls& pp)
         case 3:
             platz.vorZeile();
             SiGeTrennlinie(pp, 1300, 3, vorher);
-            links(pp, 1300, pp.CutTxt(p.Bezeichnung, 390));
+            links(pp, 1300, AufBreite(pp, p.Bezeichnung, 390));
             pp.lf(1);
             platz.nachZeile(true);
             break;

@@ -427,6 +427,61 @@ TEST_F(DruckKopfTest, ShippedLibraryHoldsTheThreeStandardHeadersWithTheirVariabl
     }
 }
 
+// The lists' titles, short and long, stand whole in the title field of
+// every shipped header: a title too long for the field's font is printed
+// smaller instead of wrapping past the field and being cut at its bottom,
+// so every word is on the page above the second title line.
+TEST_F(DruckKopfTest, LongTitlesWereCutAtTheBottomOfTheTitleField)
+{
+    const std::string file = (dir / "PPStandard.dkf").string();
+    ASSERT_TRUE(WriteStandardDruckKoepfe(file));
+    const char* const titel[] = {
+        "Gewerke",
+        "SiGe - Änderungsprotokoll",
+        "Auszuschreibende Positionen",
+        "Unterlage für spätere Arbeiten detailliert",
+        "Unterlage für spätere Arbeiten kompakt",
+    };
+    for (const char* kopf : {"Standard_01", "Standard_03"}) {
+        for (const char* t : titel) {
+            SCOPED_TRACE(std::string(kopf) + ": " + t);
+            p = PrevoraCls::create();
+            p->subscribe(&client);
+            p->setDruckkopfdatei(file);
+            p->setDruckkopfname(kopf);
+            p->setFußZeile(PP_KEIN_FUSS);
+            const bool quer = std::string(kopf) != "Standard_01";
+            if (quer)
+                p->setMinDruckBreite(2550);
+            p->SetKopfVars({{"<Firma>", "Baumeister Huber"}, {"<Titel1>", t}, {"<Titel2>", "Zweitzeile"},
+                            {"<Bez>", ""}, {"<KopfText1>", ""}, {"<ProjBez1>", "Wohnanlage"}, {"<ProjBez2>", ""},
+                            {"<Gewerk>", ""}, {"<#LOGO>", ""}});
+            PREVORA_PREVIEWMODE mode = PREV_MODE_BILDSCHIRM_INVISIBLE;
+            ASSERT_TRUE(p->StartDoc(mode, 1, t, quer ? "Q" : "H"));
+            p->text(0, "Rumpf");
+            p->EndDoc();
+            EXPECT_TRUE(client.errors.empty());
+            const std::string pdf = (dir / "Titel.pdf").string();
+            p->SaveDocument(pdf, DOCTYPE_PDF);
+            const std::string html = run("pdftotext -bbox '" + pdf + "' -");
+            // Top of the second title line; bottom of each title word.
+            const double zweit = wordTopMm(pdf, 1, "Zweitzeile");
+            ASSERT_GT(zweit, 0);
+            std::istringstream woerter(t);
+            std::string wort;
+            while (woerter >> wort) {
+                const std::string close = ">" + wort + "</word>";
+                const auto at = html.find(close);
+                ASSERT_NE(at, std::string::npos) << wort;
+                const auto y = html.find("yMax=\"", html.rfind("<word", at));
+                const double unten = base::test::decimalOf(html.substr(y + 6)) * 25.4 / 72.0;
+                EXPECT_LE(unten, zweit + 0.3) << wort << " runs past the title field";
+            }
+            p->Quit();
+        }
+    }
+}
+
 TEST_F(DruckKopfTest, FormsFillTheBodyOrReachFromTheHeaderToTheFooter)
 {
     const std::string file = writeLibrary();

@@ -22,6 +22,7 @@
 #include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
 #include "plan/SGBZPlanBearb02Frm.h"
+#include "plan/SGPlanPosCopyFrm.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
@@ -657,6 +658,74 @@ TEST_F(Hauptweg, ABadDateMessageLeavesTheEditorShownOnTheDateForCorrecting)
     EXPECT_EQ(zelle(f), std::make_pair(4, 3));
     EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
     planSchliessen(f);
+}
+
+// The template window opens in front of the plan and stays the active
+// window after the file choice over it closed; once it closed, Ctrl+F4
+// closes the plan.
+TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
+{
+    auto& f = kleinerPlan(2);
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    // No template yet: the file choice is cancelled, the window stays open.
+    qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+    klickeWerkzeug(f.ToBa, "ID_POSCOPY");
+    qtbackend::processEvents();
+    ASSERT_NE(geladen("SGPlanPosCopyFrm"), nullptr);
+    ASSERT_NE(mdi->ActiveForm(), nullptr);
+    EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
+    EXPECT_EQ(qt::focusName().rfind("SGPlanPosCopyFrm.", 0), 0u) << qt::focusName();
+    // While it is open the plan refuses to close.
+    klickeZelle(f, 4, 1);
+    ASSERT_NE(mdi->ActiveForm(), nullptr);
+    EXPECT_EQ(mdi->ActiveForm()->Name(), "SGBZPlanBearb02Frm");
+    qt::key(forms::vbKeyF4, 2);
+    qtbackend::processEvents();
+    ASSERT_NE(geladen("SGBZPlanBearb02Frm"), nullptr);
+    // Ctrl+F4 in the template window closes it; then the plan is in front
+    // and Ctrl+F4 closes it.
+    auto* vorlage = geladen("SGPlanPosCopyFrm");
+    ASSERT_NE(vorlage, nullptr);
+    klicken(dynamic_cast<plan::SGPlanPosCopyFrm&>(*vorlage).SSV);
+    qt::key(forms::vbKeyF4, 2);
+    qtbackend::processEvents();
+    ASSERT_EQ(geladen("SGPlanPosCopyFrm"), nullptr);
+    ASSERT_NE(mdi->ActiveForm(), nullptr);
+    EXPECT_EQ(mdi->ActiveForm()->Name(), "SGBZPlanBearb02Frm");
+    qt::key(forms::vbKeyF4, 2);
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the plan closes by Ctrl+F4";
+}
+
+// A plan built from a template: the template window, opened while the
+// plan loads, is in front of the plan when the opening is done, and has the
+// keyboard (the plan refuses to close while it is open).
+TEST_F(Hauptweg, TheTemplateWindowOpenedBehindThePlanBuiltFromATemplate)
+{
+    starten();
+    neuesProjekt("Neubau");
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    qt::whenModalShown([] {
+        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+        if (!a) {
+            ADD_FAILURE() << "SGFirstFrm is not shown";
+            return;
+        }
+        klicken(a->Opt(0));
+        // The template's file choice comes next; it is cancelled.
+        qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+        klicken(a->Cmd(0));
+    });
+    app::MainWin().menBearbeiten_Click(2);
+    qtbackend::processEvents();
+    ASSERT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    ASSERT_NE(geladen("SGPlanPosCopyFrm"), nullptr);
+    ASSERT_NE(mdi->ActiveForm(), nullptr);
+    EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
+    EXPECT_EQ(qt::focusName().rfind("SGPlanPosCopyFrm.", 0), 0u) << qt::focusName();
+    bild(*mdi, "Vorlagefenster_vorne");
 }
 
 } // namespace

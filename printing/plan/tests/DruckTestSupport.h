@@ -44,13 +44,14 @@ inline std::string run(const std::string& command)
     return out;
 }
 
-// A word of pdftotext -bbox: its page (from 1), left edge, top and bottom
-// in points.
+// A word of pdftotext -bbox: its page (from 1), left edge, top, bottom and
+// right edge in points.
 struct Wort {
     int seite;
     double x, y;
     std::string text;
     double unten = 0;
+    double rechts = 0;
 };
 struct PdfSeiten {
     std::vector<std::pair<double, double>> groesse;  // width, height in points
@@ -61,7 +62,7 @@ inline PdfSeiten pdfLesen(const std::string& pdf)
     PdfSeiten s;
     const std::string xml = run("pdftotext -bbox " + pdf + " -");
     std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
-    std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     int seite = 0;
     std::istringstream in(xml);
     std::string line;
@@ -71,13 +72,14 @@ inline PdfSeiten pdfLesen(const std::string& pdf)
             ++seite;
             s.groesse.push_back({base::test::decimalOf(m[1]), base::test::decimalOf(m[2])});
         } else if (std::regex_search(line, m, word)) {
-            std::string t = m[4];
+            std::string t = m[5];
             // pdftotext escapes the XML specials.
             for (auto [a, b] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
                 for (auto p = t.find(a); p != std::string::npos; p = t.find(a))
                     t.replace(p, a.size(), b);
             }
-            s.woerter.push_back({seite, base::test::decimalOf(m[1]), base::test::decimalOf(m[2]), t, base::test::decimalOf(m[3])});
+            s.woerter.push_back({seite, base::test::decimalOf(m[1]), base::test::decimalOf(m[2]), t,
+                                 base::test::decimalOf(m[4]), base::test::decimalOf(m[3])});
         }
     }
     return s;

@@ -31,10 +31,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -298,6 +300,53 @@ TEST_F(SGPlanDruckenTest, LongPlanHasTheLegendOnEveryPage)
             for (const auto& w : s.woerter)
                 firma = firma || (w.seite == static_cast<int>(p) && w.text == caption);
             EXPECT_TRUE(firma) << "form " << maske << " page " << p;
+        }
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}
+
+// A designation of wide letters, cut or whole, ends before the text that
+// follows it on its line, in the detailed, compact and coordinated forms:
+// no word of a designation line reaches into the next one.
+TEST_F(SGPlanDruckenTest, LongDesignationsRanIntoTheNextColumn)
+{
+    const std::int32_t b = core::G_Datum2Num("01.03.2027");
+    const std::string breit = std::string(30, 'W') + " " + std::string(12, 'l');  // 43 characters
+    planAnlegen({
+        {"01", 0, breit, 0, 0, 0, "", "G01"},
+        {"0101", 1, breit, 0, 0, 0, "GZ7", ""},
+        {"010101", 2, breit, b, 12, task(b, 12), "GZ1", "G02"},
+        {"010102", 3, breit, 0, 0, 0, "", "G03"},
+        {"02", 0, breit, b + 3, 0, 0, "", ""},
+        {"0201", 1, breit, 0, 0, 0, "", ""},
+        {"020101", 2, breit, 0, 0, 0, "", ""},
+    });
+    for (std::int16_t maske : {0, 1, 2}) {
+        SCOPED_TRACE(maske);
+        auto s = drucken(maske);
+        ASSERT_FALSE(s.woerter.empty());
+        std::set<std::pair<int, long>> gesehen;
+        int zeilen = 0;
+        for (const Wort& w : s.woerter) {
+            if (w.text.rfind("WWW", 0) != 0 || !gesehen.insert({w.seite, std::lround(w.y)}).second)
+                continue;
+            // The designation's line, left to right.
+            std::vector<const Wort*> zeile;
+            for (const Wort& v : s.woerter)
+                if (v.seite == w.seite && std::fabs(v.y - w.y) < 2)
+                    zeile.push_back(&v);
+            std::sort(zeile.begin(), zeile.end(), [](const Wort* a, const Wort* c) { return a->x < c->x; });
+            ++zeilen;
+            for (std::size_t i = 1; i < zeile.size(); ++i)
+                EXPECT_LE(zeile[i - 1]->rechts, zeile[i]->x + 0.5)
+                    << "\"" << zeile[i - 1]->text << "\" runs into \"" << zeile[i]->text << "\"";
+        }
+        EXPECT_GT(zeilen, 0);
+        if (maske == 0) {
+            // What stands beside the designations is printed, and whole.
+            for (const char* t : {"G01", "GZ7", "GZ1", "G02", "G03", "01.03.2027", "04.03.2027"})
+                EXPECT_EQ(finde(s, t).size(), 1u) << t;
         }
         prevora::CurrentPrevora()->Quit();
         prevora::PreviewCtl().killDoc();
