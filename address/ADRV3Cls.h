@@ -39,8 +39,17 @@
 namespace comctl {
 class TreeView;
 }
+namespace grid {
+class Spread;
+}
+namespace xml {
+class Writer;
+struct Node;
+}
 
 namespace address {
+
+struct XMLImportListen;
 
 // A table of texts indexed from 1 as the callers' arrays are: element 0 is
 // not used, row i is element i. Columns likewise from 1 (column 0 unused).
@@ -347,7 +356,24 @@ public:
     void KonvertLänderCode();
     const std::vector<LänderZeile>& länderTabelle() const noexcept { return länder_; }
 
+    // ---- XML exchange (ADRV3Xml.cpp) ------------------------------------
+    // Asks for the target file and writes the addresses of the rows of SS
+    // whose column 1 is -1 (record number in column 8). The file is written
+    // beside the target and takes its place only when complete, so a failed
+    // export leaves an existing file as it was.
+    void XML_Export(grid::Spread& SS);
+    // Reads the file into the store as the three flags allow (update
+    // existing, create missing addresses, create missing branches), then
+    // asks whether to print the protocol.
+    void XML_Import(std::string& strQuelldatei, std::int16_t& intFlag1, std::int16_t& intFlag2,
+                    std::int16_t& intFlag3);
+    // The import without its closing question and protocol: false when the
+    // file was refused (after its message) and nothing was written.
+    bool XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, bool intFlag2, bool intFlag3,
+                        XMLImportListen& listen);
+
 private:
+    void xmlAdresseSchreiben(xml::Writer& w);
     void ladeLänderTabelle();
     std::string text(const ADRFeld& f) const;
     std::string textGetrimmt(const ADRFeld& f) const;
