@@ -115,9 +115,9 @@ std::string XMLVorlageInhalt()
     return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Adressen Version=\"4.00\"/>\r\n";
 }
 
-void XMLVorlageInstallieren()
+void XMLVorlageInstallieren(const std::string& ordner)
 {
-    const std::string pfad = core::glAdrPf + XMLVorlageName;
+    const std::string pfad = ordner + XMLVorlageName;
     std::error_code ec;
     if (std::filesystem::exists(pfad, ec))
         return;

@@ -30,9 +30,10 @@ struct XMLImportListen {
 inline constexpr const char* XMLVorlageName = "Zelm_Primeva_V4_Adressen.xml";
 // The template's bytes: an empty root "Adressen" with Version "4.00".
 std::string XMLVorlageInhalt();
-// Writes the template into glAdrPf when it is missing there; an existing
-// one is never changed.
-void XMLVorlageInstallieren();
+// Writes the template into the address-data folder (ending with "/") when
+// it is missing there; an existing one is never changed. A folder that
+// cannot be written raises 75.
+void XMLVorlageInstallieren(const std::string& ordner);
 
 // Prints the protocol of an import run on pp (screen preview mode Vorschau
 // in the program; tests pass the hidden one): title, rule, then each list

@@ -62,7 +62,7 @@ protected:
         adrtest::writeFile(dir + "ADR_Ländercodes.csv",
                            base::toAnsi("Code;Austria\r\nAT;Österreich\r\nDE;Deutschland\r\n"));
         core::glExpPf = dir;
-        address::XMLVorlageInstallieren();
+        address::XMLVorlageInstallieren(dir);
         core::setMainWindowLink(&fortschritt);
     }
     void TearDown() override

@@ -198,7 +198,7 @@ TEST_F(XmlExportTest, TheTemplateIsInstalledOnceAndKeptAfterwards)
 {
     EXPECT_EQ(adrtest::readFile(dir + address::XMLVorlageName), address::XMLVorlageInhalt());
     adrtest::writeFile(dir + address::XMLVorlageName, "<eigene Version=\"4.00\"/>");
-    address::XMLVorlageInstallieren();
+    address::XMLVorlageInstallieren(dir);
     EXPECT_EQ(adrtest::readFile(dir + address::XMLVorlageName), "<eigene Version=\"4.00\"/>");
 }
 
