@@ -27,6 +27,7 @@
 
 #include "address/ADRSatz.h"
 #include "core/TextoraVar.h"
+#include "platform/base/Variant.h"
 
 #include <array>
 #include <cstdint>
@@ -372,6 +373,27 @@ public:
     bool XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, bool intFlag2, bool intFlag3,
                         XMLImportListen& listen);
 
+    // ---- supplier evaluations (ADRV3LiefBeurt.cpp) ----------------------
+    // The criteria of ADRKriterien.INI as a Variant array (1..n, 1..2): name
+    // and weight text; weights 0 when they do not sum to exactly 100 (after
+    // a message). No file: one empty row. A weight that is no number raises
+    // 13, a third field in a row 9.
+    void GetLiefBeuKritTab(base::Variant& KritTab);
+    // STAMM___.ADB in mode 100, and its closing.
+    void OpenLiefBeuAdr();
+    void CloseLiefBeuAdr();
+    // Rows 1..n: the evaluations of AktMatch (compared with the stored code's
+    // trailing blanks removed), columns 1..26; row n + 1 the bold, locked
+    // line "Gesamtwertung" with the averages of the positive marks.
+    void LiefBeurtAdrToSS(grid::Spread& SS, std::string& AktMatch);
+    // Removes record SaNr (its text chain stays in the block file).
+    void LiefBeurtAdrDel(std::int32_t& SaNr);
+    // Asks for a workbook whose name ends in "_PLT", loads its first sheet
+    // into SS and stores every row with a match code as an evaluation (an
+    // existing one after the overwrite question).
+    void LiefBeurtAdrImport(grid::Spread& SS);
+    std::int32_t ADBInd() const noexcept { return adbInd_; }
+
 private:
     void xmlAdresseSchreiben(xml::Writer& w);
     void ladeLänderTabelle();
@@ -411,6 +433,9 @@ private:
     std::int32_t adfInd_ = 0;
     bool adfKanWasOpen_ = false;
     bool fileReadOnly_ = false;
+    std::int16_t adbKan_ = 0;  // STAMM___.ADB
+    std::int32_t adbInd_ = 0;
+    bool adbKanWasOpen_ = false;
     // Block lists by kind; empty optional: no read or reset of that kind yet.
     std::optional<std::vector<std::int32_t>> anmBlockNr_, braAdrBlockNr_, apBlockNr_, apAnmBlockNr_, wAdrBlockNr_,
         koBlockNr_, koAnmBlockNr_, outlBlockNr_;

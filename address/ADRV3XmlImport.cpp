@@ -436,10 +436,13 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
             if (neu) {
                 listen.neu += code + kTrenner;
             } else {
-                // Another user added it meanwhile: it exists, so the update
-                // flag decides.
+                // Another user added it meanwhile (the engine has said so):
+                // it exists, so the update flag decides.
                 if (!intFlag1)
                     continue;
+                GetIndexADR();
+                std::string such = code;
+                satzNr = AdrSatzNrvonMatch(such);
                 listen.aktualisiert += code + kTrenner;
             }
         }

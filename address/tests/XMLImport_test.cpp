@@ -117,6 +117,27 @@ TEST_F(XmlImportTest, TheFlagsDecideBetweenUpdateCreateAndSkip)
     }
 }
 
+TEST_F(XmlImportTest, AnAddressAnotherUserAddedMeanwhileFollowsTheUpdateFlag)
+{
+    open();
+    add("AAA");
+    adr->GetIndexADR();
+    // Another instance adds the address behind this one's cached last record.
+    {
+        address::ADRV3Cls andere;
+        ASSERT_TRUE(andere.OpenADR(100));
+        std::string m = "ZZZ";
+        ASSERT_GT(andere.NewADR(m), 0);
+    }
+    ui.answerMsgBox(forms::vbOK);  // the engine's message: the key exists
+    const auto l = importiere(datei(adresse("ZZZ", "<Nam1>aus der Datei</Nam1>")));
+    EXPECT_EQ(l.neu, "");
+    EXPECT_EQ(l.aktualisiert, "ZZZ</>");
+    ASSERT_TRUE(zeige("ZZZ"));
+    EXPECT_EQ(adr->Nam1(), "aus der Datei");
+    EXPECT_EQ(adr->Ind(), 4);  // no second record
+}
+
 TEST_F(XmlImportTest, ValuesFollowTheirConversionRules)
 {
     open();
