@@ -12,25 +12,10 @@ using adrtest::AdressTest;
 
 namespace {
 
-std::string le32(std::int32_t v)
-{
-    std::string s(4, '\0');
-    std::memcpy(s.data(), &v, 4);
-    return s;
-}
-std::string le16(std::int16_t v)
-{
-    std::string s(2, '\0');
-    std::memcpy(s.data(), &v, 2);
-    return s;
-}
-std::string pad(const std::string& s, std::size_t w) { return (s + std::string(w, ' ')).substr(0, w); }
-std::string kopf(std::int32_t last, std::int32_t first, std::int16_t len)
-{
-    std::string s = le32(last) + le32(first) + le16(400) + le16(len) + le16(0) + "TESTER";
-    s.resize(std::size_t(len), '\0');
-    return s;
-}
+using adrtest::kopf;
+using adrtest::le16;
+using adrtest::le32;
+using adrtest::pad;
 // A block of .PLT: head (count of the chain in its first block, else the
 // previous block), next, sequence, kind, 117 data bytes; no owner key.
 std::string baustein(std::int32_t head, std::int32_t next, std::int16_t seq, char kind, const std::string& data)

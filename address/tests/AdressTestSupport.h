@@ -86,6 +86,29 @@ inline std::int16_t i16(const std::string& s, std::size_t at)
     return v;
 }
 
+// Little-endian integers, blank-padded fields and a record-file header
+// (last record, first data record, version 400, record length), for
+// fixtures laid out by hand.
+inline std::string le32(std::int32_t v)
+{
+    std::string s(4, '\0');
+    std::memcpy(s.data(), &v, 4);
+    return s;
+}
+inline std::string le16(std::int16_t v)
+{
+    std::string s(2, '\0');
+    std::memcpy(s.data(), &v, 2);
+    return s;
+}
+inline std::string pad(const std::string& s, std::size_t w) { return (s + std::string(w, ' ')).substr(0, w); }
+inline std::string kopf(std::int32_t last, std::int32_t first, std::int16_t len)
+{
+    std::string s = le32(last) + le32(first) + le16(400) + le16(len) + le16(0) + "TESTER";
+    s.resize(std::size_t(len), '\0');
+    return s;
+}
+
 class AdressTest : public forms::FormsTest {
 protected:
     void SetUp() override
