@@ -127,6 +127,7 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     if (attr.size() != 1 || attr[0].first != "Version" || (attr[0].second != "3.00" && attr[0].second != "4.00")) {
         forms::MsgBox("Üngültige XML-Datei - der Import kann nicht durchgeführt werden!",
                       forms::vbExclamation | forms::vbOKOnly, std::string(kImportTitel));
+        core::StatusBar_Handler(3, 0, 0, "");  // the end steps
         return false;
     }
     const bool v4 = attr[0].second == "4.00";
@@ -134,6 +135,7 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     if (fileReadOnly_) {
         forms::MsgBox("Die Adressdateien sind schreibgeschützt - der Import kann nicht durchgeführt werden!",
                       forms::vbExclamation | forms::vbOKOnly, std::string(kImportTitel));
+        core::StatusBar_Handler(3, 0, 0, "");
         return false;
     }
 

@@ -69,9 +69,11 @@ TEST_F(XmlImportTest, TheRootMustHoldExactlyOneVersionOfThreeOrFour)
             ui.answerMsgBox(forms::vbOK, "Üngültige XML-Datei - der Import kann nicht durchgeführt werden!");
         address::XMLImportListen l;
         EXPECT_EQ(adr->XML_ImportLauf(f, true, true, true, l), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(adrBytes(), vorher);
-        else
+            ASSERT_FALSE(fortschritt.calls.empty());
+            EXPECT_EQ(fortschritt.calls.back(), "3:0:0:");  // the end steps ran
+        } else
             EXPECT_TRUE(zeige(std::string("K") + std::to_string(&c - cases)));
     }
 }
