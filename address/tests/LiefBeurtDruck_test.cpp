@@ -2,6 +2,7 @@
 // block, one line per evaluation, the averages, the legend captions of the
 // criteria, and the criterion columns 9 mm apart at 10 criteria (17 mm at 5).
 #include "AdressTestSupport.h"
+#include "DruckTestSupport.h"
 
 #include "address/LiefBeuSatz.h"
 #include "address/LiefBeurtDruck.h"
@@ -43,22 +44,16 @@ protected:
     void SetUp() override
     {
         AdressTest::SetUp();
-        prevora::SetErrorLogPath(dir + "PREVORAErrors.log");
-        base::setFixedClock(base::DateSerial(2026, 12, 13) + base::TimeSerial(9, 5, 0));
-        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
-        prevora::PreviewCtl().setPaperSize(9);
-        prevora::PreviewCtl().killDoc();
-        prevora::PrevoraDocState().DocOpen = false;
-        core::glPPFont = "Arial";
+        druck = std::make_unique<adrtest::DruckUmgebung>();
+        druck->an(dir);
+        ASSERT_TRUE(druck->bereit);
         // The shipped header library in the program folder.
         std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/PPStandard.dkf", dir + "PPStandard.dkf");
         core::glPPDruckKopfFile = "PPStandard";
     }
     void TearDown() override
     {
-        prevora::PreviewCtl().killDoc();
-        prevora::SetErrorLogPath("");
-        base::clearFixedClock();
+        druck.reset();
         core::glPPDruckKopfFile.clear();
         AdressTest::TearDown();
     }
@@ -88,6 +83,7 @@ protected:
                 out.push_back(r.box.right);
         return out;
     }
+    std::unique_ptr<adrtest::DruckUmgebung> druck;
     forms::Form host{"LiefBeurtAdrFrm"};
     grid::Spread SS{&host, "SS", {0, 0, 9000, 3000}};
 };

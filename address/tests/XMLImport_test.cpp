@@ -3,6 +3,7 @@
 // before anything is written; an export imported into an empty store gives
 // the same addresses; the printed protocol.
 #include "XMLAdressenSupport.h"
+#include "DruckTestSupport.h"
 
 #include "core/SatzFeld.h"
 #include "platform/print/Printers.h"
@@ -498,26 +499,19 @@ protected:
     void SetUp() override
     {
         XmlTest::SetUp();
-        prevora::SetErrorLogPath(dir + "PREVORAErrors.log");
-        base::setFixedClock(base::DateSerial(2026, 12, 13) + base::TimeSerial(9, 5, 0));
-        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
-        prevora::PreviewCtl().setPaperSize(9);
-        prevora::PreviewCtl().killDoc();
-        prevora::PrevoraDocState().DocOpen = false;
-        core::glPPFont = "Arial";
+        druck = std::make_unique<adrtest::DruckUmgebung>();
+        druck->an(dir);
+        ASSERT_TRUE(druck->bereit);
         drPrj = core::glDrPrj;
     }
     void TearDown() override
     {
-        if (auto c = prevora::CurrentPrevora())
-            c->Quit();
-        prevora::PreviewCtl().killDoc();
-        prevora::SetErrorLogPath("");
-        base::clearFixedClock();
+        druck.reset();
         core::glDrPrj = drPrj;
         XmlTest::TearDown();
     }
     bool drPrj = false;
+    std::unique_ptr<adrtest::DruckUmgebung> druck;
 };
 
 TEST_F(XmlProtokollTest, TheProtocolListsEachNonEmptyListUnderItsHeading)
