@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,6 +107,21 @@ inline std::string kopf(std::int32_t last, std::int32_t first, std::int16_t len)
 {
     std::string s = le32(last) + le32(first) + le16(400) + le16(len) + le16(0) + "TESTER";
     s.resize(std::size_t(len), '\0');
+    return s;
+}
+
+// An evaluation record of STAMM___.ADB (256 bytes) laid out from its table:
+// texts ANSI, the fixed names of the site people, no dates and no text.
+inline std::string liefBeuSatz(const std::string& match, const std::string& baust, const std::string& eigBL,
+                               const std::array<std::int16_t, 10>& note, std::int16_t ges)
+{
+    std::string s = pad(match, 10) + pad(baust, 43) + pad("Maurer", 15) + pad("Sub", 30) + pad("Polier", 30) +
+                    pad(eigBL, 30) + pad("OBL", 30) + pad("ANL", 6) + le32(0) + pad("", 6) + le32(0) + pad("", 6) +
+                    le32(0);
+    for (std::int16_t n : note)
+        s += le16(n);
+    s += le16(ges) + le32(0);
+    s.resize(256, '\0');
     return s;
 }
 

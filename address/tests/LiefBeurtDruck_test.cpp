@@ -29,14 +29,7 @@ namespace {
 
 std::string satz(const std::string& match, const std::string& baust, std::array<std::int16_t, 10> note, std::int16_t ges)
 {
-    std::string s = pad(match, 10) + pad(baust, 43) + pad("Maurer", 15) + pad("Sub", 30) + pad("Polier", 30) +
-                    pad("Eigener BL", 30) + pad("OBL", 30) + pad("ANL", 6) + le32(0) + pad("", 6) + le32(0) +
-                    pad("", 6) + le32(0);
-    for (std::int16_t n : note)
-        s += le16(n);
-    s += le16(ges) + le32(0);
-    s.resize(256, '\0');
-    return s;
+    return adrtest::liefBeuSatz(match, baust, "Eigener BL", note, ges);
 }
 
 class LiefBeurtDruckTest : public AdressTest {

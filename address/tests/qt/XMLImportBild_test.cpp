@@ -3,6 +3,8 @@
 #include "address/ADRXMLImportFrm.h"
 #include "platform/qt/QtBackend.h"
 
+#include "BildSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,10 +18,6 @@ TEST(XMLImportBild, TheOptionsDialogFitsItsWindow)
     f.Command1(0).setEnabled(true);
     EXPECT_TRUE(qtbackend::captionsWiderThanControls(f).empty());
     EXPECT_TRUE(qtbackend::controlsOutsideClientArea(f).empty());
-    qtbackend::processEvents();
-    const std::string path = std::string(CUSTRA_BINARY_DIR) + "/address_ADRXMLImportFrm.png";
-    std::filesystem::remove(path);
-    ASSERT_TRUE(qtbackend::saveFormImage(f, path));
-    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    adrbild::speichern(f);
     forms::Unload(f);
 }
