@@ -2,6 +2,7 @@
 #include "address/LiefBeurtAdrFrm.h"
 
 #include "address/ADRV3Cls.h"
+#include "address/Fenster_p.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/YQ4AllgemCls.h"
@@ -318,13 +319,7 @@ void LiefBeurtAdrFrm::Form_Resize()
 
 void LiefBeurtAdrFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
-    if (KeyCode == forms::vbKeyEscape) {
-        KeyCode = 0;
-        forms::Unload(*this);
-    } else if (KeyCode == forms::vbKeyF1) {
-        KeyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    }
+    FensterTaste(*this, KeyCode);
 }
 
 void LiefBeurtAdrFrm::Form_Unload(std::int16_t&)
