@@ -27,6 +27,7 @@
 
 #include "address/ADRSatz.h"
 #include "core/TextoraVar.h"
+#include "platform/base/Variant.h"
 
 #include <array>
 #include <cstdint>
@@ -39,8 +40,17 @@
 namespace comctl {
 class TreeView;
 }
+namespace grid {
+class Spread;
+}
+namespace xml {
+class Writer;
+struct Node;
+}
 
 namespace address {
+
+struct XMLImportListen;
 
 // A table of texts indexed from 1 as the callers' arrays are: element 0 is
 // not used, row i is element i. Columns likewise from 1 (column 0 unused).
@@ -347,7 +357,45 @@ public:
     void KonvertLänderCode();
     const std::vector<LänderZeile>& länderTabelle() const noexcept { return länder_; }
 
+    // ---- XML exchange (ADRV3Xml.cpp) ------------------------------------
+    // Asks for the target file and writes the addresses of the rows of SS
+    // whose column 1 is -1 (record number in column 8). The file is written
+    // beside the target and takes its place only when complete, so a failed
+    // export leaves an existing file as it was.
+    void XML_Export(grid::Spread& SS);
+    // Reads the file into the store as the three flags allow (update
+    // existing, create missing addresses, create missing branches), then
+    // asks whether to print the protocol.
+    void XML_Import(std::string& strQuelldatei, std::int16_t& intFlag1, std::int16_t& intFlag2,
+                    std::int16_t& intFlag3);
+    // The import without its closing question and protocol: false when the
+    // file was refused (after its message) and nothing was written.
+    bool XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, bool intFlag2, bool intFlag3,
+                        XMLImportListen& listen);
+
+    // ---- supplier evaluations (ADRV3LiefBeurt.cpp) ----------------------
+    // The criteria of ADRKriterien.INI as a Variant array (1..n, 1..2): name
+    // and weight text; weights 0 when they do not sum to exactly 100 (after
+    // a message). No file: one empty row. A weight that is no number raises
+    // 13, a third field in a row 9.
+    void GetLiefBeuKritTab(base::Variant& KritTab);
+    // STAMM___.ADB in mode 100, and its closing.
+    void OpenLiefBeuAdr();
+    void CloseLiefBeuAdr();
+    // Rows 1..n: the evaluations of AktMatch (compared with the stored code's
+    // trailing blanks removed), columns 1..26; row n + 1 the bold, locked
+    // line "Gesamtwertung" with the averages of the positive marks.
+    void LiefBeurtAdrToSS(grid::Spread& SS, std::string& AktMatch);
+    // Removes record SaNr (its text chain stays in the block file).
+    void LiefBeurtAdrDel(std::int32_t& SaNr);
+    // Asks for a workbook whose name ends in "_PLT", loads its first sheet
+    // into SS and stores every row with a match code as an evaluation (an
+    // existing one after the overwrite question).
+    void LiefBeurtAdrImport(grid::Spread& SS);
+    std::int32_t ADBInd() const noexcept { return adbInd_; }
+
 private:
+    void xmlAdresseSchreiben(xml::Writer& w);
     void ladeLänderTabelle();
     std::string text(const ADRFeld& f) const;
     std::string textGetrimmt(const ADRFeld& f) const;
@@ -385,6 +433,9 @@ private:
     std::int32_t adfInd_ = 0;
     bool adfKanWasOpen_ = false;
     bool fileReadOnly_ = false;
+    std::int16_t adbKan_ = 0;  // STAMM___.ADB
+    std::int32_t adbInd_ = 0;
+    bool adbKanWasOpen_ = false;
     // Block lists by kind; empty optional: no read or reset of that kind yet.
     std::optional<std::vector<std::int32_t>> anmBlockNr_, braAdrBlockNr_, apBlockNr_, apAnmBlockNr_, wAdrBlockNr_,
         koBlockNr_, koAnmBlockNr_, outlBlockNr_;

@@ -1,7 +1,9 @@
 // Per-user installation of the program folder and the machine-wide settings.
 #include "app/Einrichtung.h"
 
+#include "address/XMLAdressen.h"
 #include "core/RegAccess.h"
+#include "platform/base/Error.h"
 #include "printserver/StandardKoepfe.h"
 #include "textserver/TextoraSlots.h"
 #include "platform/base/Variant.h"
@@ -93,6 +95,16 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
     std::string common = std::string(kFirma) + "Common";
     std::string prog = std::string(kFirma) + "Zelm Custra\\4.0";
     setzeWennFehlt(common, "glAdrPf", mitSchraegstrich(z / "Adressen"));
+    // The template of the address exchange files, where it is missing.
+    const std::string adrPf = base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, common, "glAdrPf"));
+    if (fs::is_directory(adrPf, ec)) {
+        try {
+            address::XMLVorlageInstallieren(mitSchraegstrich(adrPf));
+        } catch (const base::RuntimeError& e) {
+            fehler = "Vorlage " + adrPf + address::XMLVorlageName + ": " + e.description();
+            return false;
+        }
+    }
     setzeWennFehlt(common, "glUsrHom", mitSchraegstrich(z));
     setzeWennFehlt(common, "glTmpPf", mitSchraegstrich(z / "Temp"));
     // The shipped header library, unless another one is chosen already.

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -42,6 +44,22 @@ inline void writeFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Runs a command and returns what it wrote to stdout; status gets pclose's.
+inline std::string run(const std::string& command, int* status = nullptr)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    const int rc = pclose(p);
+    if (status)
+        *status = rc;
+    return out;
 }
 
 // The runtime error number that f raises, 0 when it returns.
@@ -67,6 +85,44 @@ inline std::int16_t i16(const std::string& s, std::size_t at)
     std::int16_t v = 0;
     std::memcpy(&v, s.data() + at, 2);
     return v;
+}
+
+// Little-endian integers, blank-padded fields and a record-file header
+// (last record, first data record, version 400, record length), for
+// fixtures laid out by hand.
+inline std::string le32(std::int32_t v)
+{
+    std::string s(4, '\0');
+    std::memcpy(s.data(), &v, 4);
+    return s;
+}
+inline std::string le16(std::int16_t v)
+{
+    std::string s(2, '\0');
+    std::memcpy(s.data(), &v, 2);
+    return s;
+}
+inline std::string pad(const std::string& s, std::size_t w) { return (s + std::string(w, ' ')).substr(0, w); }
+inline std::string kopf(std::int32_t last, std::int32_t first, std::int16_t len)
+{
+    std::string s = le32(last) + le32(first) + le16(400) + le16(len) + le16(0) + "TESTER";
+    s.resize(std::size_t(len), '\0');
+    return s;
+}
+
+// An evaluation record of STAMM___.ADB (256 bytes) laid out from its table:
+// texts ANSI, the fixed names of the site people, no dates and no text.
+inline std::string liefBeuSatz(const std::string& match, const std::string& baust, const std::string& eigBL,
+                               const std::array<std::int16_t, 10>& note, std::int16_t ges)
+{
+    std::string s = pad(match, 10) + pad(baust, 43) + pad("Maurer", 15) + pad("Sub", 30) + pad("Polier", 30) +
+                    pad(eigBL, 30) + pad("OBL", 30) + pad("ANL", 6) + le32(0) + pad("", 6) + le32(0) + pad("", 6) +
+                    le32(0);
+    for (std::int16_t n : note)
+        s += le16(n);
+    s += le16(ges) + le32(0);
+    s.resize(256, '\0');
+    return s;
 }
 
 class AdressTest : public forms::FormsTest {

@@ -13,18 +13,7 @@ using adrtest::AdressTest;
 
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = fread(buf.data(), 1, buf.size(), p))
-        out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
+using adrtest::run;
 
 // "MATCH kind=1,2 kind=3" per line -> match -> kind -> blocks.
 std::map<std::string, std::map<std::string, std::string>> parse(const std::string& text)

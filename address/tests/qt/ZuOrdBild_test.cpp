@@ -9,6 +9,8 @@
 #include "platform/files/FileNumbers.h"
 #include "platform/qt/QtBackend.h"
 
+#include "BildSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -43,15 +45,8 @@ TEST(ZuOrdBild, ThePickerShowsThreeTablesInsideItsWindow)
     f.SmartUI.Nodes().Item(5).EnsureVisible();
     EXPECT_TRUE(qtbackend::captionsWiderThanControls(f).empty());
     EXPECT_TRUE(qtbackend::controlsOutsideClientArea(f).empty());
-    qtbackend::processEvents();
-    const std::string path = std::string(CUSTRA_BINARY_DIR) + "/address_ADRZuOrdFrm.png";
-    std::filesystem::remove(path);
-    ASSERT_TRUE(qtbackend::saveFormImage(f, path));
-    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    adrbild::speichern(f);
     forms::Unload(f);
     adr.CloseADR();
-    files::Close();
-    for (auto& k : core::DBKanal)
-        k = core::DBKanalEintrag();
-    std::filesystem::remove_all(dir);
+    adrbild::aufräumen(dir);
 }

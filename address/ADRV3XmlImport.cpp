@@ -1,0 +1,560 @@
+// The import of an address XML file (tree in ADRV3Xml.cpp) and its printed
+// protocol. The file is read twice: first whole, so that a file broken
+// anywhere is refused before anything is written, then address by address
+// into the store. Each address is stored completely before the next one is
+// read; there is no transaction over the file.
+#include "address/ADRV3Cls.h"
+
+#include "address/ADRV3Cls_p.h"
+#include "address/XMLAdressen.h"
+#include "address/XMLAdressen_p.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/MainWindowLink.h"
+#include "core/SatzFeld.h"
+#include "core/Settings.h"
+#include "core/ValueHelpers.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/Runtime.h"
+#include "platform/xml/Xml.h"
+#include "printing/DruckEinrichtung.h"
+#include "printing/Legendenwerte.h"
+#include "printserver/PrevoraCls.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace address {
+
+namespace {
+
+constexpr const char* kImportTitel = "XML Import von Adressdaten";
+constexpr const char* kTrenner = "</>";
+
+core::SatzPuffer puffer(std::string& s) { return {s.data(), s.size()}; }
+
+// A whole number of the file: a text that is no number in the user's
+// format, or one beyond the field's range, gives 0.
+template <class T>
+T ganzzahl(const std::string& text)
+{
+    double v = 0;
+    if (!base::parseLocaleNumber(text, v) || !std::isfinite(v))
+        return 0;
+    v = base::roundHalfEven(v);
+    if (v < double(std::numeric_limits<T>::min()) || v > double(std::numeric_limits<T>::max()))
+        return 0;
+    return T(v);
+}
+
+double dezimal(const std::string& text)
+{
+    double v = 0;
+    if (!base::parseLocaleNumber(text, v) || !std::isfinite(v))
+        return 0;
+    return v;
+}
+
+// KundeSeit: a date text to its day number; no date, and a day number
+// above 20000, give 0.
+std::int32_t kundeSeitTag(const std::string& text)
+{
+    std::int32_t tag = 0;
+    try {
+        tag = core::G_Datum2Num(base::Variant(text));
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 6)
+            throw;
+        return 0;  // a real date beyond the range of day numbers
+    }
+    return tag > 20000 ? 0 : tag;
+}
+
+std::string großTrim(const std::string& s) { return base::UCase(base::Trim(s)); }
+
+std::int16_t outlookFlag(const std::string& text)
+{
+    const std::string t = großTrim(text);
+    return (t.empty() || t == "0" || t == "FALSE") ? 0 : 1;
+}
+
+// The match-code check: Nr becomes the trimmed, upper-cased text unless a
+// character of the field is outside the allowed set; an empty or overlong
+// text leaves Nr as it was.
+bool matchErlaubt(unsigned char c)
+{
+    static const std::string erlaubt =
+        "1234567890qwertzuiopasdfghjklyxcvbnmQWERTZUIOPASDFGHJKLYXCVBNM+*.-/ ";
+    return erlaubt.find(char(c)) != std::string::npos;
+}
+
+// An element's children in document order, elements only.
+template <class F>
+void fürElemente(const xml::Node& n, F&& f)
+{
+    for (const xml::Node& c : n.children)
+        if (c.type == xml::NodeType::Element)
+            f(c);
+}
+
+} // namespace
+
+bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, bool intFlag2, bool intFlag3,
+                              XMLImportListen& listen)
+{
+    listen = XMLImportListen{};
+    struct Zeiger {
+        ~Zeiger() { forms::Screen().setMousePointer(forms::vbDefault); }
+    } zeiger;
+    forms::Screen().setMousePointer(forms::vbHourglass);
+
+    // 1. The whole file must be readable before anything is written.
+    xml::Prolog prolog;
+    long anzahlKinder = 0;
+    xml::ParseError fehler;
+    if (!xml::checkFile(strQuelldatei, prolog, anzahlKinder, fehler)) {
+        XMLLadeFehlerZeigen(fehler);
+        return false;
+    }
+    // 2. The header: exactly one attribute, Version "3.00" or "4.00".
+    const auto& attr = prolog.rootAttributes;
+    if (attr.size() != 1 || attr[0].first != "Version" || (attr[0].second != "3.00" && attr[0].second != "4.00")) {
+        forms::MsgBox("Üngültige XML-Datei - der Import kann nicht durchgeführt werden!",
+                      forms::vbExclamation | forms::vbOKOnly, std::string(kImportTitel));
+        core::StatusBar_Handler(3, 0, 0, "");  // the end steps
+        return false;
+    }
+    const bool v4 = attr[0].second == "4.00";
+    // A store opened read-only takes nothing: said before anything is written.
+    if (fileReadOnly_) {
+        forms::MsgBox("Die Adressdateien sind schreibgeschützt - der Import kann nicht durchgeführt werden!",
+                      forms::vbExclamation | forms::vbOKOnly, std::string(kImportTitel));
+        core::StatusBar_Handler(3, 0, 0, "");
+        return false;
+    }
+
+    // 3. Progress over the root's child nodes.
+    struct Fortschritt {
+        ~Fortschritt() { core::StatusBar_Handler(3, 0, 0, ""); }
+    } fortschritt;
+    core::StatusBar_Handler(1, 0, std::int32_t(anzahlKinder - 1), "Adressen werden importiert");
+
+    // 4. The branch directory and the numbers it knows.
+    Tabelle<3> branchen;
+    GetBRA(branchen);
+    std::string bekannt = "|";
+    for (std::size_t i = 1; i < branchen.size(); ++i)
+        bekannt += base::RTrim(branchen[i][1]) + "|";
+
+    xml::Reader reader;
+    if (!reader.open(strQuelldatei))
+        base::raiseError(53, "XML_Import | " + strQuelldatei);  // vanished since the check
+    xml::Node adresse;
+    for (long i = 0; reader.next(adresse); ++i) {
+        // 5.1 Per-address state: a reset record, no chains, empty tables.
+        satz_ = leererSatz();
+        std::string notiz;
+        std::vector<std::string> slots(11);
+        std::int16_t n = 0;
+        GetAnspPers(n);  // the reset record has no chains: an empty table
+        std::int32_t anzPersonen = 0;
+        std::vector<std::string> personNotiz(101);
+        Tabelle<2> wAdr(51);
+        GetKont(n);
+        std::int32_t anzKontakte = 0;
+        std::vector<std::string> kontaktNotiz(101);
+        if (i % 10 == 0) {
+            core::StatusBar_Handler(2, std::int32_t(i), 0, "");
+            forms::DoEvents();
+        }
+        const auto setze = [&](const ADRFeld& f, const xml::Node& e) { setText(f, e.text()); };
+
+        // 5.2 The sections.
+        if (const xml::Node* s = adresse.child("Adressdaten")) {
+            fürElemente(*s, [&](const xml::Node& e) {
+                const std::string& name = e.name;
+                if (name == "MATCH") {
+                    const std::string t = e.text();
+                    const std::string ansi = base::toAnsi(t);
+                    if (!ansi.empty() && ansi.size() <= 10) {
+                        setText(feld::Nr, base::UCase(base::Trim(t)));
+                        const std::string nr = base::toAnsi(this->text(feld::Nr));
+                        for (std::size_t p = 0; p < ansi.size(); ++p)
+                            if (p >= nr.size() || !matchErlaubt(static_cast<unsigned char>(nr[p]))) {
+                                setText(feld::Nr, "");
+                                break;
+                            }
+                    }
+                    if (base::Trim(textGetrimmt(feld::Nr)).empty())
+                        listen.ungültig += t + kTrenner;
+                } else if (name == "KdNr") {
+                    setze(feld::KdNr, e);
+                } else if (name == "Anr") {
+                    setze(feld::Anr, e);
+                } else if (name == "UIDNr") {
+                    setze(feld::UIDNr1, e);
+                } else if (name == "Nam1") {
+                    setze(feld::Nam1, e);
+                } else if (name == "Nam2") {
+                    setze(feld::Nam2, e);
+                } else if (name == "Nam3") {
+                    setze(feld::Nam3, e);
+                } else if (name == "STr") {
+                    setze(feld::Str, e);
+                } else if (name == "pf") {
+                    setze(feld::pf, e);
+                } else if (name == "PLZ") {
+                    setze(feld::PLZ, e);
+                } else if (name == "Ort") {
+                    setze(feld::Ort, e);
+                } else if (name == "Tel1") {
+                    setze(feld::Tel1, e);
+                } else if (name == "Tel2") {
+                    setze(feld::Tel2, e);
+                } else if (name == "Fax") {
+                    setze(feld::Fax, e);
+                } else if (name == "Email") {
+                    setze(feld::Email, e);
+                } else if (name == "www") {
+                    setze(feld::www, e);
+                } else if (v4 && name == "LandID") {
+                    const std::string code = großTrim(e.text());
+                    if (!GetLänderCodeName(1, code).empty())
+                        setText(feld::LndKen, code);
+                } else if (v4 && name == "OutlookExp") {
+                    core::SF_PutI16(puffer(satz_), offExpOutL, outlookFlag(e.text()));
+                } else if (v4 && name == "OutlookSync") {
+                    core::SF_PutI16(puffer(satz_), offImpOutL, outlookFlag(e.text()));
+                } else if (v4 && name == "AdressArt") {
+                    const std::string t = großTrim(e.text());
+                    core::SF_PutI16(puffer(satz_), offAdrArt, t == "1" ? 1 : t == "2" ? 2 : 0);
+                }
+            });
+        }
+        if (const xml::Node* s = adresse.child("Anmerkungen")) {
+            fürElemente(*s, [&](const xml::Node& e) {
+                if (e.name == "Text") {
+                    notiz = e.text();
+                } else if (e.name == "Bankverbindung") {
+                    fürElemente(e, [&](const xml::Node& b) {
+                        if (b.name == "BaNa")
+                            setze(feld::BaNa, b);
+                        else if (b.name == "Blz")
+                            setze(feld::Blz, b);
+                        else if (b.name == "Ktn")
+                            setze(feld::Ktn, b);
+                    });
+                } else if (e.name == "Zahlungsbedingungen") {
+                    fürElemente(e, [&](const xml::Node& z) {
+                        const std::size_t stufe = z.name == "s1" ? 1 : z.name == "s2" ? 2 : z.name == "s3" ? 3 : 0;
+                        if (stufe > 0) {
+                            const std::size_t offT[] = {0, offS1t, offS2t, offS3t};
+                            const std::size_t offP[] = {0, offS1p, offS2p, offS3p};
+                            fürElemente(z, [&](const xml::Node& tp) {
+                                if (tp.name == "t")
+                                    core::SF_PutI16(puffer(satz_), offT[stufe], ganzzahl<std::int16_t>(tp.text()));
+                                else if (tp.name == "p")
+                                    core::SF_PutF64(puffer(satz_), offP[stufe], dezimal(tp.text()));
+                            });
+                        } else if (z.name == "ZA") {
+                            setze(feld::ZA, z);
+                        } else if (z.name == "KuKa") {
+                            setze(feld::KuKa, z);
+                        } else if (z.name == "ReMatch") {
+                            setze(feld::ReMatch, z);
+                        } else if (v4 && z.name == "MitgliedsNr") {
+                            setze(feld::MtgNr, z);
+                        } else if (v4 && z.name == "KostenstellenNr") {
+                            setze(feld::KoStNr, z);
+                        }
+                    });
+                }
+            });
+        }
+        if (const xml::Node* s = adresse.child("Branchen")) {
+            fürElemente(*s, [&](const xml::Node& e) {
+                if (e.name == "Branche") {
+                    // A missing child is empty: row 0, no number, no name.
+                    std::string zeile, nummer, bezeichnung;
+                    fürElemente(e, [&](const xml::Node& b) {
+                        if (b.name == "ZeilenNr")
+                            zeile = b.text();
+                        else if (b.name == "Nummer")
+                            nummer = b.text();
+                        else if (b.name == "Bezeichnung")
+                            bezeichnung = b.text();
+                    });
+                    if (intFlag3 && bekannt.find("|" + nummer + "|") == std::string::npos) {
+                        branchen.push_back({"", nummer, bezeichnung, ""});
+                        bekannt += nummer + "|";
+                        listen.branchen += nummer + kTrenner;
+                    }
+                    const std::int16_t row = ganzzahl<std::int16_t>(zeile);
+                    if (row >= 1 && row <= 10)
+                        slots[std::size_t(row)] = nummer;
+                } else if (e.name == "Qualitaetsmerkmale") {
+                    fürElemente(e, [&](const xml::Node& q) {
+                        if (q.name == "Herold")
+                            setze(feld::Herold, q);
+                        else if (q.name == "KSV")
+                            setze(feld::KSV, q);
+                        else if (q.name == "FBNr")
+                            setze(feld::FBNr, q);
+                        else if (q.name == "LiefNr")
+                            setze(feld::LiefNr, q);
+                        else if (q.name == "Bon")
+                            core::SF_PutI16(puffer(satz_), offBon, ganzzahl<std::int16_t>(q.text()));
+                        else if (q.name == "QKen")
+                            core::SF_PutI16(puffer(satz_), offQKen, ganzzahl<std::int16_t>(q.text()));
+                        else if (q.name == "FGr")
+                            core::SF_PutI32(puffer(satz_), offFGr, ganzzahl<std::int32_t>(q.text()));
+                        else if (v4 && q.name == "KundeSeit")
+                            core::SF_PutI32(puffer(satz_), offKdSeit, kundeSeitTag(q.text()));
+                    });
+                }
+            });
+        }
+        const std::string match = textGetrimmt(feld::Nr);
+        if (const xml::Node* s = adresse.child("Ansprechpersonen")) {
+            fürElemente(*s, [&](const xml::Node& e) {
+                if (e.name != "Ansprechperson")
+                    return;
+                if (anzPersonen == pAnzAnspPers()) {
+                    listen.ausgelassen.push_back(match + ": Ansprechperson " + std::to_string(anzPersonen + 1) + " ...");
+                    ++anzPersonen;
+                    return;
+                }
+                if (anzPersonen > pAnzAnspPers())
+                    return;
+                const std::int32_t k = ++anzPersonen;
+                std::string& p = person(k);
+                fürElemente(e, [&](const xml::Node& f) {
+                    const auto put = [&](const ADRFeld& fd) { core::SF_PutText(puffer(p), fd.offset, fd.breite, f.text()); };
+                    const std::string& nm = f.name;
+                    if (nm == "AnPe_Anr") put(person::apAnr);
+                    else if (nm == "AnPe_Nam1") put(person::apNam1);
+                    else if (nm == "AnPe_Nam2") put(person::apNam2);
+                    else if (nm == "AnPe_Fkt") put(person::apFkt);
+                    else if (nm == "AnPe_AbT") put(person::apAbt);
+                    else if (nm == "AnPe_GDat") core::SF_PutI32(puffer(p), person::offGDat, ganzzahl<std::int32_t>(f.text()));
+                    else if (nm == "AnPe_Tel1") put(person::apTel1);
+                    else if (nm == "AnPe_Tel2") put(person::apTel2);
+                    else if (nm == "AnPe_Email") put(person::apEmail);
+                    else if (nm == "AnPe_Fax") put(person::apFax);
+                    else if (nm == "AnPe_Sex") put(person::apSex);
+                    else if (nm == "AnPe_Hob") put(person::apHob);
+                    else if (nm == "AnPe_Kenn") put(person::apKenn);
+                    else if (nm == "AnPe_Text") personNotiz[std::size_t(k)] = f.text();
+                });
+            });
+        }
+        if (const xml::Node* s = adresse.child("weiterenAdressen")) {
+            fürElemente(*s, [&](const xml::Node& e) {
+                if (e.name != "weiterenAdresse")
+                    return;
+                // A missing ZeilenNr is row 0, which is read and not stored.
+                std::string zeile, wMatch, wText;
+                bool hatMatch = false, hatText = false;
+                fürElemente(e, [&](const xml::Node& f) {
+                    if (f.name == "ZeilenNr") {
+                        zeile = f.text();
+                    } else if (f.name == "MATCH") {
+                        wMatch = f.text();
+                        hatMatch = true;
+                    } else if (f.name == "Anmerkung") {
+                        wText = f.text();
+                        hatText = true;
+                    }
+                });
+                const std::int32_t row = ganzzahl<std::int32_t>(zeile);
+                if (row >= 1 && row <= 50) {
+                    if (hatMatch)
+                        wAdr[std::size_t(row)][1] = wMatch;
+                    if (hatText)
+                        wAdr[std::size_t(row)][2] = wText;
+                } else if (row != 0) {
+                    listen.ausgelassen.push_back(match + ": weitere Adresse in Zeile " + zeile);
+                }
+            });
+        }
+        if (const xml::Node* s = adresse.child("Kontakte")) {
+            fürElemente(*s, [&](const xml::Node& e) {
+                if (e.name != "Kontakt")
+                    return;
+                if (anzKontakte == pAnzKont()) {
+                    listen.ausgelassen.push_back(match + ": Kontakt " + std::to_string(anzKontakte + 1) + " ...");
+                    ++anzKontakte;
+                    return;
+                }
+                if (anzKontakte > pAnzKont())
+                    return;
+                const std::int32_t k = ++anzKontakte;
+                std::string& b = kontakt(k);
+                fürElemente(e, [&](const xml::Node& f) {
+                    const auto put = [&](const ADRFeld& fd) { core::SF_PutText(puffer(b), fd.offset, fd.breite, f.text()); };
+                    const auto i32 = [&](std::size_t o) { core::SF_PutI32(puffer(b), o, ganzzahl<std::int32_t>(f.text())); };
+                    const auto i16 = [&](std::size_t o) { core::SF_PutI16(puffer(b), o, ganzzahl<std::int16_t>(f.text())); };
+                    const std::string& nm = f.name;
+                    if (nm == "Dat") i32(kontakt::offDat);
+                    else if (nm == "Zeit") i32(kontakt::offZeit);
+                    else if (nm == "nxtD") i32(kontakt::offNxtD);
+                    else if (nm == "nxtZ") i32(kontakt::offNxtZ);
+                    else if (nm == "Art") i16(kontakt::offArt);
+                    else if (nm == "nxtArt") i16(kontakt::offNxtArt);
+                    else if (nm == "Stat") i16(kontakt::offStat);
+                    else if (nm == "Them") put(kontakt::koThem);
+                    else if (nm == "Ansp") put(kontakt::koAnsp);
+                    else if (nm == "Wer") put(kontakt::koWer);
+                    else if (nm == "nxtAnsp") put(kontakt::konxtAnsp);
+                    else if (nm == "Anmerkung") kontaktNotiz[std::size_t(k)] = f.text();
+                });
+            });
+        }
+        anzPersonen = std::min<std::int32_t>(anzPersonen, pAnzAnspPers());
+        anzKontakte = std::min<std::int32_t>(anzKontakte, pAnzKont());
+
+        // 5.3 The store step.
+        const std::string code = textGetrimmt(feld::Nr);
+        if (base::Trim(code).empty())
+            continue;
+        std::string nr = code;
+        std::int32_t satzNr = AdrSatzNrvonMatch(nr);
+        if (satzNr > 0) {
+            if (!intFlag1)
+                continue;
+            listen.aktualisiert += code + kTrenner;
+        } else {
+            if (!intFlag2)
+                continue;
+            std::string key = nr;
+            bool neu = false;
+            core::DB_AddNew(adrDatei_, key, core::SatzartADR, adrKan_, ind_, satzNr, neu);
+            if (neu) {
+                listen.neu += code + kTrenner;
+            } else {
+                // Another user added it meanwhile (the engine has said so):
+                // it exists, so the update flag decides.
+                if (!intFlag1)
+                    continue;
+                GetIndexADR();
+                std::string such = code;
+                satzNr = AdrSatzNrvonMatch(such);
+                listen.aktualisiert += code + kTrenner;
+            }
+        }
+        if (satzNr < ADRErsterSatz)
+            continue;
+        // Every chain is written as a new chain.
+        DimAnmTxtPtr();
+        setAnmTxt(notiz);
+        DimAdrBraPtr();
+        PutAdrBra(slots);
+        for (std::int32_t k = 1; k <= anzPersonen; ++k) {
+            std::int32_t z = 0;
+            apAnmBlockNr_.emplace(1002, 0);
+            apAnmTxt(2, z, personNotiz[std::size_t(k)]);
+            setApzAnm(k, z);
+        }
+        wAdrBlockNr_.emplace(52, 0);
+        PutwAdr(wAdr);
+        for (std::int32_t k = 1; k <= anzKontakte; ++k) {
+            std::int32_t z = 0;
+            koAnmBlockNr_.emplace(1002, 0);
+            KoAnmTxt(2, z, kontaktNotiz[std::size_t(k)]);
+            setKozAnm(k, z);
+        }
+        if (anzKontakte > 0)
+            PutKont();
+        PutAnspPers();
+        core::DB_PutSatz(adrKan_, satzNr, ADRSatzLaenge, satz_);
+    }
+    if (reader.failed())
+        base::raiseError(13, "XML_Import | " + strQuelldatei);  // changed since the check
+
+    // 6. The directory, sorted by number, notes kept.
+    if (intFlag3) {
+        std::stable_sort(branchen.begin() + (branchen.empty() ? 0 : 1), branchen.end(),
+                         [](const auto& a, const auto& b) { return base::toAnsi(a[1]) < base::toAnsi(b[1]); });
+        braBlockNr_.clear();
+        braVerz_.clear();
+        PutBRA(branchen);
+    }
+    return true;
+}
+
+void ADRV3Cls::XML_Import(std::string& strQuelldatei, std::int16_t& intFlag1, std::int16_t& intFlag2,
+                          std::int16_t& intFlag3)
+{
+    XMLImportListen listen;
+    if (!XML_ImportLauf(strQuelldatei, intFlag1 != 0, intFlag2 != 0, intFlag3 != 0, listen))
+        return;
+    const std::int16_t antwort =
+        forms::MsgBox("Der Adressimport abgeschlossen ist abgeschlossen. Möchten Sie ein Protokoll übder die "
+                      "durchgeführten Tätigkeiten erhalten?",
+                      forms::vbYesNo | forms::vbQuestion, std::string(kImportTitel));
+    if (antwort != forms::vbYes)
+        return;
+    auto pp = prevora::PrevoraCls::create();
+    XMLImportProtokoll(*pp, listen, prevora::PREV_MODE_BILDSCHIRM);
+}
+
+void XMLImportProtokoll(prevora::PrevoraCls& pp, const XMLImportListen& listen, prevora::PREVORA_PREVIEWMODE Vorschau)
+{
+    using namespace prevora;
+    // The protocol has no project line; the user's setting comes back after it.
+    struct Zurück {
+        bool wert = core::glDrPrj;
+        ~Zurück() { core::glDrPrj = wert; }
+    } zurück;
+    pp.setKopfHöhe(0);
+    pp.setLegendenHöhe(0);
+    printing::gLegKey.clear();
+    core::glDrPrj = false;
+    printing::SetDruckFuss(pp, PP_STANDARD_FUSS);
+    printing::SetDruckEinstellungen(pp, true);
+    if (!pp.StartDoc(Vorschau, 1, "Protokoll über durchgeführten XML-Adressimport", "H", prevora::TYPE_NORMAL)) {
+        pp.EndDoc();
+        return;
+    }
+    pp.Font(std::nullopt, 16.0, true);
+    pp.text(0, "Protokoll über durchgeführten XML-Adressimport", AUSRICHTUNG_links, true, -1, TT_NONE);
+    pp.HStrich(1, 0, 0, pp.NettoDruckBreite(), DRUCK_BEREICH_NORMAL);
+    pp.lf();
+    const std::pair<const char*, const std::string*> teile[] = {{"ungültige MATCH-Codes", &listen.ungültig},
+                                                                  {"neue MATCH-Codes", &listen.neu},
+                                                                  {"akutalisierte MATCH-Codes", &listen.aktualisiert},
+                                                                  {"neue Branchen", &listen.branchen}};
+    for (const auto& [kopf, liste] : teile) {
+        if (liste->empty())
+            continue;
+        pp.Font(std::nullopt, 14.0, true);
+        pp.text(0, kopf, AUSRICHTUNG_links, true, -1, TT_NONE);
+        pp.Font(std::nullopt, 10.0, false);
+        std::size_t von = 0;
+        while (von < liste->size()) {
+            std::size_t bis = liste->find(kTrenner, von);
+            if (bis == std::string::npos)
+                bis = liste->size();
+            pp.text(50, liste->substr(von, bis - von), AUSRICHTUNG_links, true, -1, TT_NONE);
+            von = bis + 3;
+        }
+        pp.lf();
+    }
+    if (!listen.ausgelassen.empty()) {
+        pp.Font(std::nullopt, 14.0, true);
+        pp.text(0, "nicht übernommene Einträge", AUSRICHTUNG_links, true, -1, TT_NONE);
+        pp.Font(std::nullopt, 10.0, false);
+        for (const std::string& a : listen.ausgelassen)
+            pp.text(50, a, AUSRICHTUNG_links, true, -1, TT_NONE);
+        pp.lf();
+    }
+    pp.EndDoc();
+}
+
+} // namespace address

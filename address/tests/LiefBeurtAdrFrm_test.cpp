@@ -1,0 +1,134 @@
+// The supplier evaluation window on a store laid out by hand: the columns
+// of the criteria, the details of the active row, sorting with the total
+// line kept last, deleting marked evaluations, and the read-only state.
+#include "AdressTestSupport.h"
+
+#include "address/LiefBeurtAdrFrm.h"
+#include "platform/base/Strings.h"
+
+using adrtest::AdressTest;
+using adrtest::kopf;
+using adrtest::le16;
+using adrtest::le32;
+using adrtest::pad;
+
+namespace {
+
+std::string satz(const std::string& match, const std::string& baust, const std::string& eigBL, std::int16_t note1)
+{
+    return adrtest::liefBeuSatz(match, baust, eigBL, {note1}, note1);
+}
+
+class LiefBeurtFensterTest : public AdressTest {
+protected:
+    void SetUp() override
+    {
+        AdressTest::SetUp();
+        adrtest::writeFile(dir + "ADRKriterien.INI",
+                           "[KRITERIEN]\r\nAnzahlzeilen=3\r\nZ01=Qualitaet  |50\r\nZ02=Termine|30\r\nZ03=Preis|20\r\n");
+        adrtest::writeFile(dir + "STAMM___.ADB", kopf(5, 2, 256) + satz("HUBER", "A-Bau", "Zeta", 100) +
+                                                     satz("HUBER", "B-Bau", "Alpha", 200) +
+                                                     satz("HUBER", "C-Bau", "Mitte", 300) +
+                                                     satz("MAIER", "A-Bau", "X", 400));
+        open();
+        add("HUBER", "Huber Bau");
+    }
+    void zeigen(bool gesperrt, const std::function<void(address::LiefBeurtAdrFrm&)>& play)
+    {
+        forms::FormRef<address::LiefBeurtAdrFrm> f;
+        f->setAdrClass(adr.get());
+        f->setAktMatch("HUBER");
+        f->setAdrFileLock(gesperrt);
+        ui.onShow<address::LiefBeurtAdrFrm>("LiefBeurtAdrFrm", [&](address::LiefBeurtAdrFrm& w) { play(w); });
+        f->Show(forms::vbModal);
+    }
+    static std::string zelle(grid::Spread& ss, int c, int r)
+    {
+        base::Variant v;
+        ss.GetText(c, r, v);
+        return base::CStr(v);
+    }
+    static std::string spalte(grid::Spread& ss, int c)
+    {
+        std::string out;
+        for (int r = 1; r <= ss.MaxRows(); ++r)
+            out += base::RTrim(zelle(ss, c, r)) + ";";
+        return out;
+    }
+};
+
+TEST_F(LiefBeurtFensterTest, ThreeCriteriaShowThreeColumnsAndTheDetailsFollowTheRow)
+{
+    zeigen(false, [&](address::LiefBeurtAdrFrm& f) {
+        EXPECT_EQ(f.AnzKrit(), 3);
+        for (int c = 14; c <= 23; ++c) {
+            SCOPED_TRACE(c);
+            f.SS.setCol(c);
+            EXPECT_EQ(f.SS.ColHidden(), c > 16);
+        }
+        base::Variant v;
+        f.SS.GetText(14, grid::SpreadHeader + 1, v);
+        EXPECT_EQ(base::CStr(v), "Qualitaet");  // trailing blanks gone
+        EXPECT_EQ(f.SS.MaxRows(), 4);
+        EXPECT_EQ(zelle(f.SS, 2, 4), "Gesamtwertung");
+        EXPECT_EQ(f.L0a(0).Caption(), "HUBER");
+        EXPECT_EQ(f.L0a(1).Caption(), "Huber Bau");
+        EXPECT_EQ(f.L0a(4).Caption(), "A-Bau");
+        EXPECT_EQ(base::RTrim(f.L0a(6).Caption()), "Zeta");
+        f.ZeigeDetails(4);  // the total line empties the details
+        EXPECT_EQ(f.L0a(4).Caption(), "");
+        EXPECT_EQ(f.Txt.Text(), "");
+        EXPECT_EQ(f.L0a(0).Caption(), "HUBER");
+        EXPECT_EQ(f.L0a(1).Caption(), "Huber Bau");
+        ui.click(f.Cmd(0));
+    });
+}
+
+TEST_F(LiefBeurtFensterTest, SortingAlternatesAndKeepsTheTotalLineLast)
+{
+    zeigen(false, [&](address::LiefBeurtAdrFrm& f) {
+        EXPECT_EQ(spalte(f.SS, 2), "A-Bau;B-Bau;C-Bau;Gesamtwertung;");
+        EXPECT_TRUE(f.Sortieren(2));
+        EXPECT_EQ(spalte(f.SS, 2), "A-Bau;B-Bau;C-Bau;Gesamtwertung;");
+        EXPECT_TRUE(f.Sortieren(2));
+        EXPECT_EQ(spalte(f.SS, 2), "C-Bau;B-Bau;A-Bau;Gesamtwertung;");
+        EXPECT_TRUE(f.Sortieren(6));  // the next column starts ascending again
+        EXPECT_EQ(spalte(f.SS, 2), "B-Bau;C-Bau;A-Bau;Gesamtwertung;");
+        EXPECT_FALSE(f.Sortieren(3));
+        EXPECT_EQ(spalte(f.SS, 2), "B-Bau;C-Bau;A-Bau;Gesamtwertung;");
+        f.SS.CellClick(2, grid::SpreadHeader + 2);  // a header click is a sort request
+        EXPECT_EQ(spalte(f.SS, 2), "C-Bau;B-Bau;A-Bau;Gesamtwertung;");
+        ui.click(f.Cmd(0));
+    });
+}
+
+TEST_F(LiefBeurtFensterTest, MarkedEvaluationsAreDeletedAndNoOther)
+{
+    zeigen(false, [&](address::LiefBeurtAdrFrm& f) {
+        f.Sortieren(2);
+        f.Sortieren(2);  // C, B, A: grid order against file order
+        for (int r : {1, 3, 4}) {  // C-Bau, A-Bau and the total line
+            f.SS.setRow(r);
+            f.SS.setSelModeSelected(true);
+        }
+        ui.click(f.menBearbeiten(0));
+        EXPECT_EQ(spalte(f.SS, 2), "B-Bau;Gesamtwertung;");
+        ui.click(f.Cmd(0));
+    });
+    const std::string adb = adrtest::readFile(dir + "STAMM___.ADB");
+    ASSERT_EQ(adb.size(), 3u * 256);
+    EXPECT_EQ(adb.substr(256 + 10, 5), "B-Bau");
+    EXPECT_EQ(adb.substr(512, 5), "MAIER");
+}
+
+TEST_F(LiefBeurtFensterTest, AReadOnlyStoreOffersNoDeleting)
+{
+    zeigen(true, [&](address::LiefBeurtAdrFrm& f) {
+        EXPECT_FALSE(f.menBearbeiten(0).Enabled());
+        EXPECT_FALSE(f.ToBa1.Tools().Item(base::Variant(std::string("ID_DEL"))).Enabled());
+        EXPECT_TRUE(f.menBearbeiten(1).Enabled());
+        ui.press(f, forms::vbKeyEscape);
+    });
+}
+
+} // namespace

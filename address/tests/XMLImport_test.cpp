@@ -1,0 +1,561 @@
+// The XML import: files laid out by hand (and by lxml) go into the store;
+// header, match-code, value, branch and capacity rules; unsafe files refused
+// before anything is written; an export imported into an empty store gives
+// the same addresses; the printed protocol.
+#include "XMLAdressenSupport.h"
+#include "DruckTestSupport.h"
+
+#include "core/SatzFeld.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
+#include "platform/preview/PreviewControl.h"
+
+#include <filesystem>
+
+namespace {
+
+using xmltest::XmlTest;
+
+class XmlImportTest : public XmlTest {
+protected:
+    std::string datei(const std::string& adressen, const std::string& kopf = "Version=\"4.00\"")
+    {
+        const std::string f = dir + "ein.xml";
+        adrtest::writeFile(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Adressen " + kopf + ">\n" + adressen +
+                                  "</Adressen>\n");
+        return f;
+    }
+    static std::string adresse(const std::string& match, const std::string& daten = {},
+                               const std::string& rest = {})
+    {
+        return "<Adresse><Adressdaten><MATCH>" + match + "</MATCH>" + daten + "</Adressdaten>" + rest +
+               "</Adresse>\n";
+    }
+    address::XMLImportListen importiere(const std::string& f, bool f1 = true, bool f2 = true, bool f3 = true)
+    {
+        address::XMLImportListen l;
+        EXPECT_TRUE(adr->XML_ImportLauf(f, f1, f2, f3, l));
+        return l;
+    }
+    // Makes the address current; false when it is not in the file.
+    bool zeige(const std::string& match)
+    {
+        std::string m = match;
+        std::int32_t n = adr->SucheADR(m, 0);
+        if (n == 0)
+            return false;
+        adr->GetADR(n);
+        return true;
+    }
+};
+
+TEST_F(XmlImportTest, TheRootMustHoldExactlyOneVersionOfThreeOrFour)
+{
+    open();
+    struct Case {
+        const char* kopf;
+        bool ok;
+    } cases[] = {
+        {"Version=\"4.00\"", true}, {"Version=\"3.00\"", true}, {"Version=\"4.0\"", false},
+        {"Version=\"4.000\"", false}, {"Version=\"4.00\" Art=\"x\"", false}, {"version=\"4.00\"", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kopf);
+        const std::string vorher = adrBytes();
+        const std::string f = datei(adresse(std::string("K") + std::to_string(&c - cases)), c.kopf);
+        if (!c.ok)
+            ui.answerMsgBox(forms::vbOK, "Üngültige XML-Datei - der Import kann nicht durchgeführt werden!");
+        address::XMLImportListen l;
+        EXPECT_EQ(adr->XML_ImportLauf(f, true, true, true, l), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(adrBytes(), vorher);
+            ASSERT_FALSE(fortschritt.calls.empty());
+            EXPECT_EQ(fortschritt.calls.back(), "3:0:0:");  // the end steps ran
+        } else
+            EXPECT_TRUE(zeige(std::string("K") + std::to_string(&c - cases)));
+    }
+}
+
+TEST_F(XmlImportTest, MatchCodesAreTrimmedUpperCasedOrListedAsInvalid)
+{
+    open();
+    const std::string f = datei(adresse(" mueller ") + adresse("M\xC3\xBCller") + adresse("ABCDEFGHIJK") +
+                                adresse("") + adresse("a+b*c.d-/e") + adresse("X1", "<Nam1>erst</Nam1>") +
+                                adresse("X1", "<Nam1>dann</Nam1>") + "<Adresse><Anmerkungen/></Adresse>\n" +
+                                "<Adresse><Adressdaten><Nam1>ohne</Nam1></Adressdaten></Adresse>\n");
+    const auto l = importiere(f);
+    EXPECT_EQ(l.ungültig, "M\xC3\xBCller</>ABCDEFGHIJK</></>");
+    EXPECT_EQ(l.neu, "MUELLER</>A+B*C.D-/E</>X1</>");
+    EXPECT_EQ(l.aktualisiert, "X1</>");
+    ASSERT_TRUE(zeige("X1"));
+    EXPECT_EQ(adr->Nam1(), "dann");
+    EXPECT_EQ(adr->Ind(), 5);  // header records 1 and 2, then three addresses
+}
+
+TEST_F(XmlImportTest, TheFlagsDecideBetweenUpdateCreateAndSkip)
+{
+    struct Case {
+        bool f1, f2;
+        bool altNeu, neuDa;
+    } cases[] = {{true, true, true, true}, {true, false, true, false}, {false, true, false, true},
+                 {false, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.f1) + std::to_string(c.f2));
+        open();
+        for (std::int32_t n = adr->Ind(); n >= 3; --n) {
+            std::int32_t k = n;
+            adr->DeleteADR(k);
+        }
+        add("ALT", "vorher");
+        const auto l = importiere(datei(adresse("ALT", "<Nam1>neu</Nam1>") + adresse("NEU")), c.f1, c.f2, false);
+        ASSERT_TRUE(zeige("ALT"));
+        EXPECT_EQ(adr->Nam1() == "neu", c.altNeu);
+        EXPECT_EQ(zeige("NEU"), c.neuDa);
+        EXPECT_EQ(l.aktualisiert, c.altNeu ? "ALT</>" : "");
+        EXPECT_EQ(l.neu, c.neuDa ? "NEU</>" : "");
+        adr->CloseADR();
+    }
+}
+
+TEST_F(XmlImportTest, AnAddressAnotherUserAddedMeanwhileFollowsTheUpdateFlag)
+{
+    open();
+    add("AAA");
+    adr->GetIndexADR();
+    // Another instance adds the address behind this one's cached last record.
+    {
+        address::ADRV3Cls andere;
+        ASSERT_TRUE(andere.OpenADR(100));
+        std::string m = "ZZZ";
+        ASSERT_GT(andere.NewADR(m), 0);
+    }
+    ui.answerMsgBox(forms::vbOK);  // the engine's message: the key exists
+    const auto l = importiere(datei(adresse("ZZZ", "<Nam1>aus der Datei</Nam1>")));
+    EXPECT_EQ(l.neu, "");
+    EXPECT_EQ(l.aktualisiert, "ZZZ</>");
+    ASSERT_TRUE(zeige("ZZZ"));
+    EXPECT_EQ(adr->Nam1(), "aus der Datei");
+    EXPECT_EQ(adr->Ind(), 4);  // no second record
+}
+
+TEST_F(XmlImportTest, ValuesFollowTheirConversionRules)
+{
+    open();
+    const auto zahl = [](const std::string& s, const std::string& t) {
+        return "<Anmerkungen><Zahlungsbedingungen><s1><t>" + t + "</t><p>" + s + "</p></s1></Zahlungsbedingungen></Anmerkungen>";
+    };
+    const auto q = [](const std::string& e) {
+        return "<Branchen><Branche><ZeilenNr>1</ZeilenNr><Nummer>10</Nummer><Bezeichnung/></Branche>"
+               "<Qualitaetsmerkmale>" + e + "</Qualitaetsmerkmale></Branchen>";
+    };
+    const std::string f = datei(
+        adresse("P1", "", zahl("2,5", "14")) + adresse("P2", "", zahl("abc", "abc")) +
+        adresse("P3", "", zahl("1.000,25", "70000")) + adresse("T1", "<Nam1>A &amp; B &lt;C&gt;</Nam1><Nam2>  x</Nam2>") +
+        adresse("L1", "<LandID> at </LandID>") + adresse("L2", "<LandID>xx</LandID>") +
+        adresse("O1", "<OutlookExp>false</OutlookExp><OutlookSync> ja </OutlookSync><AdressArt>2</AdressArt>") +
+        adresse("O2", "<OutlookExp/><OutlookSync>0</OutlookSync><AdressArt>3</AdressArt>") +
+        adresse("Q1", "", q("<Bon>-7</Bon><FGr>-5</FGr><QKen>x</QKen><KundeSeit>15.03.2020</KundeSeit>")) +
+        adresse("Q2", "", q("<FGr>3000000000</FGr><KundeSeit>01.01.2060</KundeSeit>")) +
+        adresse("U1", "<UIDNr>ATU1234567890123</UIDNr><PLZ>123456789</PLZ>"));
+    importiere(f);
+    struct Case {
+        const char* match;
+        std::function<std::string(address::ADRV3Cls&)> get;
+        std::string want;
+    } cases[] = {
+        {"P1", [](address::ADRV3Cls& a) { return base::fixedText(a.s1p(), 2) + "/" + std::to_string(a.s1t()); }, "2.50/14"},
+        {"P2", [](address::ADRV3Cls& a) { return base::fixedText(a.s1p(), 2) + "/" + std::to_string(a.s1t()); }, "0.00/0"},
+        {"P3", [](address::ADRV3Cls& a) { return base::fixedText(a.s1p(), 2) + "/" + std::to_string(a.s1t()); }, "1000.25/0"},
+        {"T1", [](address::ADRV3Cls& a) { return a.Nam1() + "|" + a.Nam2(); }, "A & B <C>|  x"},
+        {"L1", [](address::ADRV3Cls& a) { return a.LndKen(); }, "AT"},
+        {"L2", [](address::ADRV3Cls& a) { return a.LndKen(); }, ""},
+        {"O1", [](address::ADRV3Cls& a) { return std::to_string(a.ExpOutL()) + std::to_string(a.ImpOutL()) + std::to_string(a.AdrArt()); }, "012"},
+        {"O2", [](address::ADRV3Cls& a) { return std::to_string(a.ExpOutL()) + std::to_string(a.ImpOutL()) + std::to_string(a.AdrArt()); }, "000"},
+        {"Q1", [](address::ADRV3Cls& a) { return std::to_string(a.Bon()) + "/" + std::to_string(a.FGr()) + "/" + std::to_string(a.QKen()) + "/" + a.KdSeit(); }, "-7/-5/0/15.03.2020"},
+        {"Q2", [](address::ADRV3Cls& a) { return std::to_string(a.FGr()) + "/" + a.KdSeit(); }, "0/"},
+        {"U1", [](address::ADRV3Cls& a) { return a.UIDNr() + "/" + a.PLZ(); }, "ATU123456789/1234567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.match);
+        ASSERT_TRUE(zeige(c.match));
+        EXPECT_EQ(c.get(*adr), c.want);
+    }
+}
+
+TEST_F(XmlImportTest, AVersionThreeFileIgnoresTheNewerElements)
+{
+    open();
+    const std::string daten = "<LandID>AT</LandID><OutlookExp>1</OutlookExp><OutlookSync>1</OutlookSync>"
+                              "<AdressArt>2</AdressArt><Nam1>drei</Nam1>";
+    const std::string rest =
+        "<Anmerkungen><Zahlungsbedingungen><MitgliedsNr>M</MitgliedsNr><KostenstellenNr>K</KostenstellenNr>"
+        "<ZA>UE</ZA></Zahlungsbedingungen></Anmerkungen><Branchen><Qualitaetsmerkmale><KundeSeit>15.03.2020"
+        "</KundeSeit><Herold>H</Herold></Qualitaetsmerkmale></Branchen>";
+    importiere(datei(adresse("V3", daten, rest), "Version=\"3.00\""));
+    ASSERT_TRUE(zeige("V3"));
+    EXPECT_EQ(adr->Nam1(), "drei");
+    EXPECT_EQ(adr->LndKen(), "");
+    EXPECT_EQ(adr->ExpOutL() + adr->ImpOutL() + adr->AdrArt(), 0);
+    EXPECT_EQ(adr->MtgNr() + adr->KoStNr() + adr->KdSeit(), "");
+    EXPECT_EQ(adr->ZA(), "UE");
+    EXPECT_EQ(adr->Herold(), "H");
+}
+
+TEST_F(XmlImportTest, BranchRowsOutsideOneToTenAssignNothingAndNewNumbersJoinTheSortedDirectory)
+{
+    open();
+    address::Tabelle<3> b(3);
+    b[1] = {"", "30", "Elektriker", "Notiz 30"};
+    b[2] = {"", "10", "Baumeister", "Notiz 10"};
+    adr->PutBRA(b);
+    const auto br = [](const std::string& z, const std::string& n, const std::string& t) {
+        return "<Branche>" + z + "<Nummer>" + n + "</Nummer><Bezeichnung>" + t + "</Bezeichnung></Branche>";
+    };
+    const std::string f = datei(adresse(
+        "BR", "",
+        "<Branchen>" + br("<ZeilenNr>1</ZeilenNr>", "40", "Maler") + br("<ZeilenNr>11</ZeilenNr>", "05", "Fliesen") +
+            br("<ZeilenNr>0</ZeilenNr>", "10", "Baumeister") + br("<ZeilenNr>3</ZeilenNr>", "30", "Elektriker") +
+            br("", "40", "Maler") + "</Branchen>"));
+    const auto l = importiere(f);
+    EXPECT_EQ(l.branchen, "40</>05</>");
+    ASSERT_TRUE(zeige("BR"));
+    address::Tabelle<2> slots(11);
+    std::int16_t anz = 0;
+    adr->GetAdrBra(slots, anz);
+    EXPECT_EQ(anz, 2);
+    EXPECT_EQ(base::RTrim(slots[1][1]), "40");
+    EXPECT_EQ(base::RTrim(slots[3][1]), "30");
+    address::Tabelle<3> verz;
+    adr->GetBRA(verz);
+    ASSERT_EQ(verz.size(), 5u);
+    const char* nummern[] = {"05", "10", "30", "40"};
+    const char* notizen[] = {"", "Notiz 10", "Notiz 30", ""};
+    for (std::size_t i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(base::RTrim(verz[i][1]), nummern[i - 1]);
+        EXPECT_EQ(base::RTrim(verz[i][3]), notizen[i - 1]);
+    }
+    EXPECT_EQ(adr->GetBrBez("05"), "Fliesen");
+}
+
+TEST_F(XmlImportTest, AMissingRowNumberIsEmptyNotThePreviousElementsValue)
+{
+    open();
+    const std::string f = datei(adresse(
+        "FEHLT", "",
+        "<Branchen><Branche><ZeilenNr>2</ZeilenNr><Nummer>10</Nummer><Bezeichnung/></Branche>"
+        "<Branche><Nummer>20</Nummer><Bezeichnung/></Branche></Branchen>"
+        "<weiterenAdressen><weiterenAdresse><ZeilenNr>4</ZeilenNr><MATCH>W4</MATCH><Anmerkung>a</Anmerkung>"
+        "</weiterenAdresse><weiterenAdresse><MATCH>W0</MATCH><Anmerkung>b</Anmerkung></weiterenAdresse>"
+        "</weiterenAdressen>"));
+    importiere(f, true, true, false);
+    ASSERT_TRUE(zeige("FEHLT"));
+    address::Tabelle<2> slots(11);
+    std::int16_t anz = 0;
+    adr->GetAdrBra(slots, anz);
+    EXPECT_EQ(anz, 1);
+    EXPECT_EQ(base::RTrim(slots[2][1]), "10");
+    address::Tabelle<2> w(51);
+    adr->GetwAdr(w);
+    EXPECT_EQ(base::RTrim(w[4][1]), "W4");
+    EXPECT_EQ(base::RTrim(w[4][2]), "a");
+}
+
+TEST_F(XmlImportTest, EntriesBeyondTheTablesAreLeftOutAndNamed)
+{
+    open();
+    std::string personen = "<Ansprechpersonen>";
+    for (int i = 1; i <= 101; ++i)
+        personen += "<Ansprechperson><AnPe_Nam1>P" + std::to_string(i) + "</AnPe_Nam1><AnPe_Text>n" +
+                    std::to_string(i) + "</AnPe_Text></Ansprechperson>";
+    personen += "</Ansprechpersonen>";
+    std::string kontakte = "<Kontakte>";
+    for (int i = 1; i <= 101; ++i)
+        kontakte += "<Kontakt><Them>K" + std::to_string(i) + "</Them></Kontakt>";
+    kontakte += "</Kontakte>";
+    const std::string weitere = "<weiterenAdressen><weiterenAdresse><ZeilenNr>50</ZeilenNr><MATCH>W50</MATCH>"
+                                "</weiterenAdresse><weiterenAdresse><ZeilenNr>51</ZeilenNr><MATCH>W51</MATCH>"
+                                "</weiterenAdresse><weiterenAdresse><ZeilenNr>-1</ZeilenNr><MATCH>WM</MATCH>"
+                                "</weiterenAdresse></weiterenAdressen>";
+    const auto l = importiere(datei(adresse("VOLL", "", personen + weitere + kontakte)));
+    EXPECT_EQ(l.ausgelassen, (std::vector<std::string>{"VOLL: Ansprechperson 101 ...", "VOLL: weitere Adresse in Zeile 51",
+                                                       "VOLL: weitere Adresse in Zeile -1", "VOLL: Kontakt 101 ..."}));
+    ASSERT_TRUE(zeige("VOLL"));
+    std::int16_t n = 0;
+    adr->GetAnspPers(n);
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(adr->apNam1(100), "P100");
+    std::int32_t z = adr->apzAnm(100);
+    std::string t;
+    adr->apAnmTxt(1, z, t);
+    EXPECT_EQ(t, "n100");
+    z = adr->apzAnm(1);
+    adr->apAnmTxt(1, z, t);
+    EXPECT_EQ(t, "n1");  // each note has its own chain
+    adr->GetKont(n);
+    EXPECT_EQ(n, 100);
+    address::Tabelle<2> w(51);
+    adr->GetwAdr(w);
+    EXPECT_EQ(base::RTrim(w[50][1]), "W50");
+}
+
+TEST_F(XmlImportTest, AnUpdateReplacesTheWholeAddress)
+{
+    open();
+    branchen();
+    vollständig("ERSETZT");
+    importiere(datei(adresse("ERSETZT", "<Nam1>nur Name</Nam1>")));
+    ASSERT_TRUE(zeige("ERSETZT"));
+    EXPECT_EQ(adr->Nam1(), "nur Name");
+    EXPECT_EQ(adr->Ort(), "");
+    EXPECT_EQ(adr->AnmTxt(), "");
+    for (std::size_t off : {address::offKettePersonen, address::offKetteWeitere, address::offKetteKontakte,
+                            address::offKetteNotiz})
+        EXPECT_EQ(adrtest::i32(adr->satz(), off), 0) << off;
+    address::Tabelle<2> slots(11);
+    std::int16_t anz = 0;
+    adr->GetAdrBra(slots, anz);
+    EXPECT_EQ(anz, 0);
+}
+
+TEST_F(XmlImportTest, UnsafeFilesAreRefusedBeforeAnythingIsWritten)
+{
+    open();
+    adrtest::writeFile(dir + "geheim.txt", "GEHEIM");
+    std::string tief = "<Adresse><Adressdaten><MATCH>TIEF</MATCH></Adressdaten><x>";
+    for (int i = 0; i < 200; ++i)
+        tief += "<y>";
+    for (int i = 0; i < 200; ++i)
+        tief += "</y>";
+    tief += "</x></Adresse>";
+    std::string lachen = "<!DOCTYPE Adressen [<!ENTITY a \"aaaaaaaaaa\">";
+    for (int i = 1; i <= 9; ++i) {
+        lachen += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            lachen += "&a" + (i > 1 ? std::to_string(i - 1) : std::string()) + ";";
+        lachen += "\">";
+    }
+    lachen += "]>";
+    struct Case {
+        const char* was;
+        std::string bytes;
+        const char* meldung;
+    } cases[] = {
+        {"external entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE Adressen [<!ENTITY x SYSTEM \"file://" + dir +
+             "geheim.txt\">]><Adressen Version=\"4.00\">" + adresse("ENT", "<Nam1>&x;</Nam1>") + "</Adressen>",
+         "Error #: 9001: "},
+        {"billion laughs",
+         "<?xml version=\"1.0\"?>" + lachen + "<Adressen Version=\"4.00\">" + adresse("LOL", "<Nam1>&a9;</Nam1>") +
+             "</Adressen>",
+         "Error #: "},  // refused at the DTD, or earlier by libxml2's own loop guard
+        {"200 levels", "<Adressen Version=\"4.00\">" + adresse("GUT") + tief + "</Adressen>", "Error #: 9002: "},
+        {"broken at the end", "<Adressen Version=\"4.00\">" + adresse("GUT") + "<Adresse>", "Error #: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.was);
+        const std::string f = dir + "boese.xml";
+        adrtest::writeFile(f, c.bytes);
+        const std::string vorher = adrBytes() + adfBytes();
+        ui.answerMsgBox(forms::vbOK, c.meldung);
+        address::XMLImportListen l;
+        EXPECT_FALSE(adr->XML_ImportLauf(f, true, true, true, l));
+        EXPECT_EQ(adrBytes() + adfBytes(), vorher);
+        const auto boxes = ui.messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().text.find("Document URL: " + f), std::string::npos);
+    }
+}
+
+TEST_F(XmlImportTest, FilesWrittenByLxmlInBothEncodingsImport)
+{
+    for (const char* enc : {"UTF-8", "ISO-8859-1"}) {
+        SCOPED_TRACE(enc);
+        const std::string f = dir + "lxml.xml";
+        const std::string py =
+            "import sys\nfrom lxml import etree\n"
+            "root = etree.Element('Adressen', Version='4.00')\n"
+            "a = etree.SubElement(root, 'Adresse')\nd = etree.SubElement(a, 'Adressdaten')\n"
+            "etree.SubElement(d, 'MATCH').text = 'LX'\n"
+            "etree.SubElement(d, 'Nam1').text = 'M\\u00fcller & S\\u00f6hne'\n"
+            "n = etree.SubElement(a, 'Anmerkungen')\netree.SubElement(n, 'Text').text = 'Stra\\u00dfe <1>'\n"
+            "etree.ElementTree(root).write(sys.argv[1], encoding=sys.argv[2], xml_declaration=True, pretty_print=True)\n";
+        adrtest::writeFile(dir + "schreibe.py", py);
+        int rc = -1;
+        xmltest::run("/usr/bin/python3 '" + dir + "schreibe.py' '" + f + "' " + enc + " 2>&1", &rc);
+        ASSERT_EQ(rc, 0);
+        open();
+        importiere(f);
+        ASSERT_TRUE(zeige("LX"));
+        EXPECT_EQ(adr->Nam1(), "Müller & Söhne");
+        EXPECT_EQ(adr->AnmTxt(), "Straße <1>");
+        adr->CloseADR();
+    }
+}
+
+TEST_F(XmlImportTest, AnExportImportedIntoAnEmptyStoreGivesTheSameAddresses)
+{
+    open();
+    branchen();
+    const std::int32_t n1 = vollständig("ERSTE");
+    add("ZWEITE", "schlicht");
+    std::int32_t n2 = 0;
+    {
+        std::string m = "ZWEITE";
+        n2 = adr->SucheADR(m, 0);
+    }
+    const std::string file = dir + "rund.xml";
+    exportiere(file, {{"-1", n1}, {"-1", n2}});
+    const std::string quelleAdr = adrBytes();
+    adr->CloseADR();
+    adr.reset();
+    files::Close();
+    for (auto& k : core::DBKanal)
+        k = core::DBKanalEintrag();
+
+    const std::string quelle = dir;
+    core::glAdrPf = dir + "ziel/";
+    std::filesystem::create_directories(core::glAdrPf);
+    auto ziel = std::make_unique<address::ADRV3Cls>();
+    ASSERT_TRUE(ziel->OpenADR(100));
+    address::XMLImportListen l;
+    ASSERT_TRUE(ziel->XML_ImportLauf(file, true, true, true, l));
+    EXPECT_EQ(l.neu, "ERSTE</>ZWEITE</>");
+    EXPECT_EQ(l.branchen, "10</>30</>");  // the names come along; 20 was assigned to none
+
+    // Record by record: equal apart from the chain starts and what the
+    // format does not carry (print mark, assignments, lock, the VAT
+    // extension, the Outlook chain, the reserve).
+    const std::string zielAdr = adrtest::readFile(core::glAdrPf + "STAMM___.ADR");
+    for (std::int32_t nr : {n1, n2}) {
+        SCOPED_TRACE(nr);
+        std::string a = quelleAdr.substr(std::size_t(nr - 1) * 896, 896);
+        std::string b = zielAdr.substr(std::size_t(nr - 1) * 896, 896);
+        for (auto [off, len] : std::initializer_list<std::pair<std::size_t, std::size_t>>{
+                 {561, 2}, {677, 20}, {697, 32}, {739, 10}, {773, 4}, {785, 111}}) {
+            a.replace(off, len, std::string(len, '\0'));
+            b.replace(off, len, std::string(len, '\0'));
+        }
+        EXPECT_EQ(a, b);
+    }
+    std::int32_t n = n1;
+    ziel->GetADR(n);
+    EXPECT_EQ(ziel->AnmTxt(), "Zeile 1\r\nZeile 2");
+    address::Tabelle<2> slots(11);
+    std::int16_t anz = 0;
+    ziel->GetAdrBra(slots, anz);
+    EXPECT_EQ(base::RTrim(slots[1][1]) + "," + base::RTrim(slots[2][1]), "10,30");  // renumbered 1..n
+    EXPECT_EQ(slots[1][2], "Baumeister");
+    ziel->GetAnspPers(anz);
+    ASSERT_EQ(anz, 2);
+    EXPECT_EQ(ziel->apNam1(1) + "|" + ziel->apAbt(1) + "|" + ziel->apSex(1), "Huber|Einkauf|m");
+    EXPECT_EQ(ziel->apGDat(2), "02.01.1980");
+    std::int32_t z = ziel->apzAnm(1);
+    std::string t;
+    ziel->apAnmTxt(1, z, t);
+    EXPECT_EQ(t, "mag Kaffee");
+    address::Tabelle<2> w(51);
+    ziel->GetwAdr(w);
+    EXPECT_EQ(base::RTrim(w[1][1]) + "|" + base::RTrim(w[2][1]) + "|" + base::RTrim(w[3][1]) + "|" +
+                  base::RTrim(w[3][2]),
+              "B1||B3|Büro");
+    ziel->GetKont(anz);
+    ASSERT_EQ(anz, 1);
+    EXPECT_EQ(ziel->koDat(1) + " " + ziel->koZeit(1) + " " + ziel->koThem(1), "01.02.2024 10:30:00 Termin");
+    ziel->CloseADR();
+    ziel.reset();
+    core::glAdrPf = quelle;
+}
+
+TEST_F(XmlImportTest, AReadOnlyStoreIsReportedBeforeAnythingIsWritten)
+{
+    open();
+    add("DA");
+    adr->CloseADR();
+    adr.reset();
+    files::Close();
+    for (auto& k : core::DBKanal)
+        k = core::DBKanalEintrag();
+    std::filesystem::permissions(dir + "STAMM___.ADR", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::group_read,
+                                 std::filesystem::perm_options::replace);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes read-only files";
+    adr = std::make_unique<address::ADRV3Cls>();
+    adr->OpenADR(102);
+    ASSERT_TRUE(adr->FileReadOnly());
+    const std::string vorher = adfBytes();
+    ui.answerMsgBox(forms::vbOK, "schreibgeschützt");
+    address::XMLImportListen l;
+    EXPECT_FALSE(adr->XML_ImportLauf(datei(adresse("NEU")), true, true, true, l));
+    EXPECT_EQ(adfBytes(), vorher);
+}
+
+class XmlProtokollTest : public XmlTest {
+protected:
+    void SetUp() override
+    {
+        XmlTest::SetUp();
+        druck = std::make_unique<adrtest::DruckUmgebung>();
+        druck->an(dir);
+        ASSERT_TRUE(druck->bereit);
+        drPrj = core::glDrPrj;
+    }
+    void TearDown() override
+    {
+        druck.reset();
+        core::glDrPrj = drPrj;
+        XmlTest::TearDown();
+    }
+    bool drPrj = false;
+    std::unique_ptr<adrtest::DruckUmgebung> druck;
+};
+
+TEST_F(XmlProtokollTest, TheProtocolListsEachNonEmptyListUnderItsHeading)
+{
+    address::XMLImportListen l;
+    l.ungültig = "M\xC3\xBCller</></>";
+    l.neu = "NEU1</>NEU2</>";
+    l.branchen = "05</>";
+    auto pp = prevora::PrevoraCls::create();
+    address::XMLImportProtokoll(*pp, l, prevora::PREV_MODE_BILDSCHIRM_INVISIBLE);
+    const std::string pdf = dir + "protokoll.pdf";
+    pp->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+    pp->Quit();
+    const std::string text = xmltest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    const char* inOrder[] = {"Protokoll über durchgeführten XML-Adressimport", "ungültige MATCH-Codes", "Müller",
+                             "neue MATCH-Codes", "NEU1", "NEU2", "neue Branchen", "05"};
+    std::size_t at = 0;
+    for (const char* s : inOrder) {
+        SCOPED_TRACE(s);
+        const std::size_t f = text.find(s, at);
+        ASSERT_NE(f, std::string::npos) << text;
+        at = f + 1;
+    }
+    EXPECT_EQ(text.find("akutalisierte MATCH-Codes"), std::string::npos);  // an empty list has no heading
+}
+
+TEST_F(XmlProtokollTest, TheProtocolGivesTheProjectFooterOptionBack)
+{
+    open();
+    core::glDrPrj = true;
+    core::AktProjekt = dir + "Bau";
+    std::string f = dir + "p.xml";
+    adrtest::writeFile(f, "<Adressen Version=\"4.00\"><Adresse><Adressdaten><MATCH>P</MATCH></Adressdaten></Adresse>"
+                          "</Adressen>");
+    ui.answerMsgBox(forms::vbYes, "Protokoll");
+    std::int16_t a = -1, b = -1, c = 0;
+    adr->XML_Import(f, a, b, c);
+    EXPECT_TRUE(core::glDrPrj);
+    bool gefunden = false;
+    for (const auto& page : prevora::PreviewCtl().pages())
+        for (const auto& r : page.runs)
+            gefunden = gefunden || r.text == "neue MATCH-Codes";
+    EXPECT_TRUE(gefunden);
+    core::AktProjekt.clear();
+}
+
+} // namespace

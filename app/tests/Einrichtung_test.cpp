@@ -1,0 +1,44 @@
+// The per-user installation: the address-data folder gets the template of
+// the address exchange files once, and a user's own template stays.
+#include "app/Einrichtung.h"
+#include "address/XMLAdressen.h"
+#include "platform/base/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lies(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(Einrichtung, TheAddressFolderGetsTheExchangeTemplateOnceAndKeepsTheUsersOwn)
+{
+    base::test::TempFolder ordner("einrichtung");
+    const fs::path tmp = ordner.path();
+    const char* alt = std::getenv("CUSTRA_REGISTRY_DIR");
+    const std::string altReg = alt ? alt : "";
+    setenv("CUSTRA_REGISTRY_DIR", (tmp / "reg").c_str(), 1);
+    std::string fehler;
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
+    const fs::path vorlage = tmp / "Korvane" / "Adressen" / address::XMLVorlageName;
+    EXPECT_EQ(lies(vorlage), address::XMLVorlageInhalt());
+    std::ofstream(vorlage, std::ios::binary | std::ios::trunc) << "<eigene Version=\"4.00\"/>";
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
+    EXPECT_EQ(lies(vorlage), "<eigene Version=\"4.00\"/>");
+    if (alt)
+        setenv("CUSTRA_REGISTRY_DIR", altReg.c_str(), 1);
+    else
+        unsetenv("CUSTRA_REGISTRY_DIR");
+}
+
+} // namespace

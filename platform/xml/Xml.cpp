@@ -1,0 +1,531 @@
+// The reader of Xml.h on libxml2's text reader, and the writer.
+// The reader never asks libxml2 to load a DTD, substitute entities or use
+// the network (no XML_PARSE_DTDLOAD, XML_PARSE_NOENT; XML_PARSE_NONET set);
+// its first node being a document type declaration ends the read.
+#include "platform/xml/Xml.h"
+
+#include "platform/base/Error.h"
+
+#include <libxml/xmlreader.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace xml {
+
+std::string Node::text() const
+{
+    if (type != NodeType::Element)
+        return value;
+    std::string out;
+    for (const Node& c : children) {
+        if (c.type == NodeType::Text)
+            out += c.value;
+        else if (c.type == NodeType::Element)
+            out += c.text();
+    }
+    return out;
+}
+
+const Node* Node::child(const std::string& n) const
+{
+    for (const Node& c : children)
+        if (c.type == NodeType::Element && c.name == n)
+            return &c;
+    return nullptr;
+}
+
+namespace {
+
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+
+std::string str(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : std::string(); }
+
+bool whitespaceOnly(const std::string& s)
+{
+    for (char c : s)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    return true;
+}
+
+// Line n (from 1) of the file, cut at 200 bytes.
+std::string lineOf(const std::string& path, int n)
+{
+    std::string out;
+    if (n < 1)
+        return out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return out;
+    int line = 1;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) {
+        if (c == '\n') {
+            if (++line > n)
+                break;
+            continue;
+        }
+        if (line == n && c != '\r' && out.size() < 200)
+            out += char(c);
+    }
+    std::fclose(f);
+    return out;
+}
+
+} // namespace
+
+struct Reader::Impl {
+    Limits limits;
+    xmlTextReaderPtr reader = nullptr;
+    std::string path;
+    Prolog prolog;
+    ParseError error;
+    bool failed = false;
+    bool rootDone = false;  // the root's end was reached
+    bool rootEmpty = false; // <root/>: no children and no end node
+
+    ~Impl()
+    {
+        if (reader)
+            xmlFreeTextReader(reader);
+    }
+
+    static void onError(void* self, xmlErrorPtr e)
+    {
+        auto* impl = static_cast<Impl*>(self);
+        if (impl->failed || !e || e->level < XML_ERR_ERROR)
+            return;
+        impl->fail(e->code, str(reinterpret_cast<const xmlChar*>(e->message)), e->line, e->int2);
+    }
+
+    void fail(int code, std::string reason, int line = -1, int column = -1)
+    {
+        if (failed)
+            return;
+        failed = true;
+        while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' '))
+            reason.pop_back();
+        error.code = code;
+        error.reason = std::move(reason);
+        error.line = line >= 0 ? line : (reader ? xmlTextReaderGetParserLineNumber(reader) : 0);
+        error.column = column >= 0 ? column : (reader ? xmlTextReaderGetParserColumnNumber(reader) : 0);
+        error.filePosition = reader ? long(xmlTextReaderByteConsumed(reader)) : 0;
+        error.sourceText = lineOf(path, error.line);
+        error.url = path;
+    }
+
+    // One step of the reader; false at the end or on an error.
+    bool read()
+    {
+        if (failed)
+            return false;
+        const int r = xmlTextReaderRead(reader);
+        if (r < 0) {
+            fail(XML_ERR_INTERNAL_ERROR, "the file could not be read");
+            return false;
+        }
+        if (failed)
+            return false;
+        if (r == 0)
+            return false;
+        const int type = xmlTextReaderNodeType(reader);
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
+            fail(kErrDoctype, "Eine DTD ist in dieser Datei nicht erlaubt");
+            return false;
+        }
+        if (type == XML_READER_TYPE_ENTITY_REFERENCE) {
+            fail(kErrDoctype, "Entitäten sind in dieser Datei nicht erlaubt");
+            return false;
+        }
+        if (xmlTextReaderDepth(reader) + 1 > limits.maxDepth) {
+            fail(kErrDepth, "Die Elemente sind zu tief verschachtelt");
+            return false;
+        }
+        return true;
+    }
+
+    bool open(const std::string& p)
+    {
+        path = p;
+        reader = xmlReaderForFile(p.c_str(), nullptr, kParseOptions);
+        if (!reader) {
+            std::FILE* f = std::fopen(p.c_str(), "rb");
+            if (f)
+                std::fclose(f);
+            fail(f ? XML_ERR_INTERNAL_ERROR : XML_IO_LOAD_ERROR,
+                 f ? "the file could not be read" : "the file does not exist", 0, 0);
+            return false;
+        }
+        xmlTextReaderSetStructuredErrorHandler(reader, &Impl::onError, this);
+        while (read()) {
+            const int type = xmlTextReaderNodeType(reader);
+            if (type != XML_READER_TYPE_ELEMENT)
+                continue;  // comments and instructions before the root
+            prolog.rootName = str(xmlTextReaderConstName(reader));
+            rootEmpty = xmlTextReaderIsEmptyElement(reader) == 1;
+            while (xmlTextReaderMoveToNextAttribute(reader) == 1)
+                prolog.rootAttributes.emplace_back(str(xmlTextReaderConstName(reader)),
+                                                   str(xmlTextReaderConstValue(reader)));
+            xmlTextReaderMoveToElement(reader);
+            prolog.standalone = xmlTextReaderStandalone(reader);
+            // libxml2 reports version "1.0" also without a declaration, so
+            // the file itself is looked at.
+            prolog.declaration = declarationInFile();
+            prolog.version = prolog.declaration ? str(xmlTextReaderConstXmlVersion(reader)) : std::string();
+            prolog.encoding = str(xmlTextReaderConstEncoding(reader));
+            if (rootEmpty)
+                rootDone = true;
+            return true;
+        }
+        if (!failed)
+            fail(kErrNoRoot, "Die Datei hat kein Wurzelelement", 0, 0);
+        return false;
+    }
+
+    bool declarationInFile() const
+    {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return false;
+        char b[8] = {};
+        const std::size_t n = std::fread(b, 1, sizeof b, f);
+        std::fclose(f);
+        const char* p = b;
+        std::size_t len = n;
+        if (len >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+            p += 3;
+            len -= 3;
+        }
+        return len >= 5 && std::memcmp(p, "<?xml", 5) == 0;
+    }
+
+    // Reads the current node (at depth d) and, for an element, its subtree.
+    bool build(Node& node)
+    {
+        const int type = xmlTextReaderNodeType(reader);
+        node.children.clear();
+        node.value.clear();
+        node.name.clear();
+        switch (type) {
+        case XML_READER_TYPE_TEXT:
+        case XML_READER_TYPE_CDATA:
+        case XML_READER_TYPE_WHITESPACE:
+        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
+            node.type = NodeType::Text;
+            node.value = str(xmlTextReaderConstValue(reader));
+            if (node.value.size() > limits.maxText) {
+                fail(kErrTextLength, "Ein Text der Datei ist zu lang");
+                return false;
+            }
+            return true;
+        case XML_READER_TYPE_COMMENT:
+            node.type = NodeType::Comment;
+            node.value = str(xmlTextReaderConstValue(reader));
+            return true;
+        case XML_READER_TYPE_PROCESSING_INSTRUCTION:
+            node.type = NodeType::ProcessingInstruction;
+            node.name = str(xmlTextReaderConstName(reader));
+            node.value = str(xmlTextReaderConstValue(reader));
+            return true;
+        default:
+            break;
+        }
+        node.type = NodeType::Element;
+        node.name = str(xmlTextReaderConstName(reader));
+        if (xmlTextReaderIsEmptyElement(reader) == 1)
+            return true;
+        std::size_t ownText = 0;
+        bool hasElements = false;
+        while (read()) {
+            const int t = xmlTextReaderNodeType(reader);
+            if (t == XML_READER_TYPE_END_ELEMENT)
+                break;
+            Node c;
+            if (!build(c))
+                return false;
+            if (c.type == NodeType::Text) {
+                ownText += c.value.size();
+                if (ownText > limits.maxText) {
+                    fail(kErrTextLength, "Ein Text der Datei ist zu lang");
+                    return false;
+                }
+                // Adjacent text pieces form one text node.
+                if (!node.children.empty() && node.children.back().type == NodeType::Text) {
+                    node.children.back().value += c.value;
+                    continue;
+                }
+            } else if (c.type == NodeType::Element) {
+                hasElements = true;
+            }
+            node.children.push_back(std::move(c));
+        }
+        if (failed)
+            return false;
+        if (hasElements)
+            std::erase_if(node.children, [](const Node& c) {
+                return c.type == NodeType::Text && whitespaceOnly(c.value);
+            });
+        return true;
+    }
+
+    bool next(Node& node)
+    {
+        while (!rootDone) {
+            if (!read()) {
+                if (!failed)
+                    fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
+                return false;
+            }
+            const int t = xmlTextReaderNodeType(reader);
+            if (t == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 0) {
+                rootDone = true;
+                break;
+            }
+            if (!build(node))
+                return false;
+            if (node.type == NodeType::Text && whitespaceOnly(node.value))
+                continue;  // indentation between the addresses
+            return true;
+        }
+        // After the root: only comments, instructions and blanks may follow.
+        while (read()) {
+        }
+        return false;
+    }
+};
+
+Reader::Reader(Limits limits) : impl_(std::make_unique<Impl>()) { impl_->limits = limits; }
+Reader::~Reader() = default;
+bool Reader::open(const std::string& path) { return impl_->open(path); }
+const Prolog& Reader::prolog() const { return impl_->prolog; }
+bool Reader::next(Node& node) { return impl_->next(node); }
+bool Reader::failed() const { return impl_->failed; }
+const ParseError& Reader::error() const { return impl_->error; }
+
+bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseError& error, Limits limits)
+{
+    Reader r(limits);
+    childCount = 0;
+    if (!r.open(path)) {
+        error = r.error();
+        return false;
+    }
+    prolog = r.prolog();
+    Node n;
+    while (r.next(n))
+        ++childCount;
+    if (r.failed()) {
+        error = r.error();
+        return false;
+    }
+    return true;
+}
+
+// The writer escapes and encodes itself, as libxml2's tree serialiser does:
+// "&", "<", ">" and CR as references in text (attributes also '"', LF and
+// TAB); UTF-8 written as it is; ISO-8859-1 and windows-1252 as their bytes;
+// a character the encoding lacks (any non-ASCII one in other encodings) as
+// a decimal character reference.
+struct Writer::Impl {
+    std::FILE* f = nullptr;
+    std::string path;
+    enum class Enc { Utf8, Latin1, Cp1252, Ascii } enc = Enc::Utf8;
+    std::vector<std::string> open;  // element names not yet closed
+    bool startOpen = false;         // the last start tag still lacks its ">"
+    std::string buf;
+
+    ~Impl()
+    {
+        if (f)
+            std::fclose(f);
+    }
+    void flush()
+    {
+        if (buf.empty())
+            return;
+        if (std::fwrite(buf.data(), 1, buf.size(), f) != buf.size())
+            base::raiseError(61, "XML | " + path);
+        buf.clear();
+    }
+    void put(const std::string& s)
+    {
+        buf += s;
+        if (buf.size() > 1 << 16)
+            flush();
+    }
+    void closeStart()
+    {
+        if (startOpen) {
+            buf += '>';
+            startOpen = false;
+        }
+    }
+    void charRef(std::uint32_t cp) { buf += "&#" + std::to_string(cp) + ";"; }
+    // The Windows-1252 byte of a code point, 0 when it has none.
+    static unsigned char cp1252(std::uint32_t cp)
+    {
+        static const std::uint16_t hi[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                             0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+        if (cp >= 0xA0 && cp <= 0xFF)
+            return static_cast<unsigned char>(cp);
+        for (unsigned i = 0; i < 32; ++i)
+            if (hi[i] && hi[i] == cp)
+                return static_cast<unsigned char>(0x80 + i);
+        return 0;
+    }
+    void escaped(const std::string& v, bool attribute)
+    {
+        for (std::size_t i = 0; i < v.size();) {
+            const unsigned char c = static_cast<unsigned char>(v[i]);
+            if (c < 0x80) {
+                switch (c) {
+                case '&': buf += "&amp;"; break;
+                case '<': buf += "&lt;"; break;
+                case '>': buf += "&gt;"; break;
+                case '\r': buf += "&#13;"; break;
+                case '"': buf += attribute ? "&quot;" : "\""; break;
+                case '\n': buf += attribute ? "&#10;" : "\n"; break;
+                case '\t': buf += attribute ? "&#9;" : "\t"; break;
+                default: buf += char(c);
+                }
+                ++i;
+                continue;
+            }
+            // One UTF-8 sequence; a broken one is written as U+FFFD.
+            std::size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            std::uint32_t cp = n == 4 ? c & 7 : n == 3 ? c & 15 : c & 31;
+            bool ok = n > 1 && i + n <= v.size();
+            for (std::size_t k = 1; ok && k < n; ++k) {
+                const unsigned char d = static_cast<unsigned char>(v[i + k]);
+                ok = (d & 0xC0) == 0x80;
+                cp = (cp << 6) | (d & 63);
+            }
+            if (!ok) {
+                cp = 0xFFFD;
+                n = 1;
+            }
+            switch (enc) {
+            case Enc::Utf8:
+                if (ok)
+                    buf.append(v, i, n);
+                else
+                    buf += "\xEF\xBF\xBD";
+                break;
+            case Enc::Latin1:
+                if (cp <= 0xFF)
+                    buf += char(cp);
+                else
+                    charRef(cp);
+                break;
+            case Enc::Cp1252:
+                if (unsigned char b = cp1252(cp))
+                    buf += char(b);
+                else
+                    charRef(cp);
+                break;
+            case Enc::Ascii:
+                charRef(cp);
+                break;
+            }
+            i += n;
+        }
+        if (buf.size() > 1 << 16)
+            flush();
+    }
+};
+
+namespace {
+std::string upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+    return s;
+}
+} // namespace
+
+Writer::Writer(const std::string& path, const Prolog& prolog) : impl_(std::make_unique<Impl>())
+{
+    impl_->path = path;
+    const std::string e = upper(prolog.encoding);
+    using Enc = Impl::Enc;
+    impl_->enc = e.empty() || e == "UTF-8" || e == "UTF8" ? Enc::Utf8
+                 : e == "ISO-8859-1" || e == "ISO_8859-1" || e == "LATIN1" || e == "ISO-LATIN-1" ? Enc::Latin1
+                 : e == "WINDOWS-1252" || e == "CP1252" ? Enc::Cp1252
+                                                          : Enc::Ascii;
+    impl_->f = std::fopen(path.c_str(), "wb");
+    if (!impl_->f)
+        base::raiseError(75, "XML | " + path);
+    std::string decl = "<?xml version=\"" + (prolog.version.empty() ? std::string("1.0") : prolog.version) + "\"";
+    if (!prolog.encoding.empty())
+        decl += " encoding=\"" + prolog.encoding + "\"";
+    if (prolog.standalone >= 0)
+        decl += prolog.standalone ? " standalone=\"yes\"" : " standalone=\"no\"";
+    impl_->put(decl + "?>\n<" + prolog.rootName);
+    for (const auto& [name, value] : prolog.rootAttributes) {
+        impl_->put(" " + name + "=\"");
+        impl_->escaped(value, true);
+        impl_->put("\"");
+    }
+    impl_->startOpen = true;
+    impl_->open.push_back(prolog.rootName);
+}
+
+Writer::~Writer() = default;
+
+void Writer::start(const std::string& name)
+{
+    impl_->closeStart();
+    impl_->put("<" + name);
+    impl_->startOpen = true;
+    impl_->open.push_back(name);
+}
+
+void Writer::leaf(const std::string& name, const std::string& value)
+{
+    impl_->closeStart();
+    if (value.empty()) {
+        impl_->put("<" + name + "/>");
+        return;
+    }
+    impl_->put("<" + name + ">");
+    impl_->escaped(value, false);
+    impl_->put("</" + name + ">");
+}
+
+void Writer::end()
+{
+    if (impl_->open.size() < 2)
+        base::raiseError(5, "XML | " + impl_->path);
+    if (impl_->startOpen) {
+        impl_->put("/>");
+        impl_->startOpen = false;
+    } else {
+        impl_->put("</" + impl_->open.back() + ">");
+    }
+    impl_->open.pop_back();
+}
+
+void Writer::finish()
+{
+    while (impl_->open.size() > 1)
+        end();
+    if (impl_->startOpen)
+        impl_->put("/>");
+    else
+        impl_->put("</" + impl_->open.back() + ">");
+    impl_->startOpen = false;
+    impl_->open.clear();
+    impl_->put("\n");
+    impl_->flush();
+    const bool ok = std::fflush(impl_->f) == 0;
+    const bool closed = std::fclose(impl_->f) == 0;
+    impl_->f = nullptr;
+    if (!ok || !closed)
+        base::raiseError(61, "XML | " + impl_->path);
+}
+
+} // namespace xml
