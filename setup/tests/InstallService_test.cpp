@@ -318,4 +318,173 @@ TEST_F(InstallServiceTest, SecondUserIsRefused)
     EXPECT_FALSE(fs::exists(prog / "runs.txt"));
 }
 
+// A frame of the request protocol, laid out by hand: code and length
+// little-endian, then the payload.
+std::string frame(int code, std::size_t length, const std::string& payload)
+{
+    std::string f;
+    f += static_cast<char>(code & 0xFF);
+    f += static_cast<char>((code >> 8) & 0xFF);
+    f += static_cast<char>(length & 0xFF);
+    f += static_cast<char>((length >> 8) & 0xFF);
+    return f + payload;
+}
+
+// Sends bytes with an optional descriptor.
+bool sendRaw(int sock, const std::string& bytes, int passFd = -1)
+{
+    iovec iov{const_cast<char*>(bytes.data()), bytes.size()};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (passFd >= 0) {
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &passFd, sizeof(int));
+    }
+    return ::sendmsg(sock, &msg, MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// What the service sends back until it closes: the answers, little-endian.
+std::vector<int> answersUntilClosed(int sock)
+{
+    std::string got;
+    char buf[64];
+    for (;;) {
+        pollfd p{sock, POLLIN, 0};
+        if (::poll(&p, 1, 10000) <= 0)
+            break;
+        ssize_t n = ::recv(sock, buf, sizeof buf, 0);
+        if (n <= 0)
+            break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    std::vector<int> out;
+    for (std::size_t i = 0; i + 4 <= got.size(); i += 4) {
+        auto b = reinterpret_cast<const unsigned char*>(got.data() + i);
+        out.push_back(static_cast<int>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<unsigned>(b[3]) << 24)));
+    }
+    return out;
+}
+
+// True when the service closes the connection within limit.
+bool closedWithin(int sock, int limitMs)
+{
+    pollfd p{sock, POLLIN, 0};
+    if (::poll(&p, 1, limitMs) <= 0)
+        return false;
+    char c;
+    return ::recv(sock, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+TEST_F(InstallServiceTest, BrokenFramesAreRefusedAndTheServiceStaysUp)
+{
+    startDaemon();
+    const std::string path = copy.string();
+    const std::string path519 = std::string(519, 'p');
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, bool>> frames;  // bytes, with the copy's descriptor
+        std::vector<int> answers;
+        int event;  // an event id the case writes, 0 none
+    } cases[] = {
+        {"length of 600 announced", {{frame(130, 600, std::string(600, 'x')), true}}, {-4}, 0},
+        {"length of 520 announced", {{frame(130, 520, std::string(520, 'x')), true}}, {-4}, 0},
+        {"path of 519 bytes, then a run", {{frame(130, 519, path519), true}, {frame(131, 0, ""), false}}, {1, 1}, 0},
+        {"unknown item code", {{frame(200, 0, ""), false}}, {-4}, 106},
+        {"run before the path", {{frame(131, 0, ""), false}}, {-4}, 0},
+        {"switches before the path", {{frame(132, 4, "/U=1"), false}}, {-4}, 0},
+        {"path without its file", {{frame(130, path.size(), path), false}}, {-4}, 0},
+        {"empty path", {{frame(130, 0, ""), true}}, {-4}, 0},
+        {"descriptor with the switches",
+         {{frame(130, path.size(), path), true}, {frame(132, 13, "/gProgName=Kx"), true}}, {1, -4}, 0},
+        {"second path", {{frame(130, path.size(), path), true}, {frame(130, path.size(), path), true}}, {1, -4}, 0},
+        {"half a header, then the end", {{std::string("\x82", 1), false}}, {}, 0},
+        {"payload cut short, then the end", {{frame(130, 40, "abc"), true}}, {}, 0},
+        {"noise", {{std::string("\xff\xff\xff\xff\x00\x01garbage", 12), false}}, {-4}, 0},
+    };
+    int copyFd = ::open(copy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(copyFd, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = c.event ? eventCount(c.event) : 0;
+        int sock = connectTo((svc / "sertavo.sock").string());
+        ASSERT_GE(sock, 0);
+        std::vector<int> got;
+        for (const auto& [bytes, withFd] : c.frames) {
+            if (!sendRaw(sock, bytes, withFd ? copyFd : -1))
+                break;
+            // One answer per frame, unless the frame was left incomplete.
+            pollfd p{sock, POLLIN, 0};
+            if (c.answers.size() > got.size() && ::poll(&p, 1, 10000) == 1) {
+                unsigned char b[4];
+                if (::recv(sock, b, 4, MSG_WAITALL) == 4)
+                    got.push_back(static_cast<int>(b[0] | (b[1] << 8) | (b[2] << 16) |
+                                                   (static_cast<unsigned>(b[3]) << 24)));
+            }
+        }
+        ::shutdown(sock, SHUT_WR);
+        auto rest = answersUntilClosed(sock);
+        got.insert(got.end(), rest.begin(), rest.end());
+        ::close(sock);
+        EXPECT_EQ(got, c.answers);
+        if (c.event) {
+            EXPECT_EQ(eventCount(c.event), before + 1);
+        }
+    }
+    ::close(copyFd);
+    EXPECT_NE(log().find("Unknown command 200"), std::string::npos);
+    // The run of the whole 519-byte path, and one more after all the rest.
+    EXPECT_EQ(RunElevated(copy.c_str(), kSwitches), 1);
+    ASSERT_TRUE(waitForRuns(2));
+    EXPECT_EQ(runs().size(), 2u);
+}
+
+TEST_F(InstallServiceTest, StallingPeerIsDroppedAndHoldsUpNobody)
+{
+    writeConfig("=own", {"=own"}, "RequestTimeout=300\n");
+    startDaemon();
+    int stalled = connectTo((svc / "sertavo.sock").string());
+    ASSERT_GE(stalled, 0);
+    ASSERT_TRUE(sendRaw(stalled, std::string("\x82\x00", 2)));
+    // Served while the other one waits.
+    EXPECT_EQ(RunElevated(copy.c_str(), kSwitches), 1);
+    EXPECT_TRUE(closedWithin(stalled, 10000));
+    ::close(stalled);
+    EXPECT_NE(log().find("request not complete within 300 ms"), std::string::npos);
+    ASSERT_TRUE(waitForRuns(1));
+}
+
+TEST_F(InstallServiceTest, ConnectionsBeyondTheLimitAreClosedAndTheServiceStaysUp)
+{
+    writeConfig("=own", {"=own"}, "RequestTimeout=500\nMaxConnections=4\n");
+    startDaemon();
+    std::vector<int> idle;
+    for (int i = 0; i < 12; ++i) {
+        int s = connectTo((svc / "sertavo.sock").string());
+        ASSERT_GE(s, 0);
+        idle.push_back(s);
+    }
+    // The first four are held; the others go at once.
+    std::size_t closedAtOnce = 0;
+    for (std::size_t i = 4; i < idle.size(); ++i)
+        closedAtOnce += closedWithin(idle[i], 5000) ? 1 : 0;
+    EXPECT_EQ(closedAtOnce, idle.size() - 4);
+    // While all places are taken a request is not served.
+    EXPECT_EQ(RunElevated(copy.c_str(), kSwitches), -4);
+    // The held ones run out of time; then requests are served again.
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_TRUE(closedWithin(idle[i], 10000));
+    for (int s : idle)
+        ::close(s);
+    EXPECT_EQ(RunElevated(copy.c_str(), kSwitches), 1);
+    ASSERT_TRUE(waitForRuns(1));
+    EXPECT_EQ(runs().size(), 1u);
+}
+
 } // namespace
