@@ -227,6 +227,18 @@ int32_t failureResult(Failure f, int32_t refused)
     return refused;
 }
 
+// Both units' object paths: 1, or -1 no manager, -3 a unit unknown.
+int32_t openUnits(Bus& bus, const Units& u, std::string& socketPath, std::string& servicePath)
+{
+    if (!bus.ok())
+        return -1;
+    if (Failure f = bus.unitPath(u.service, servicePath); f != Failure::None)
+        return failureResult(f, -3);
+    if (Failure f = bus.unitPath(u.socket, socketPath); f != Failure::None)
+        return failureResult(f, -3);
+    return 1;
+}
+
 // The state of the pair as a classic service state: running while one of
 // them is active, pending while one changes, else stopped. Without a
 // socket path, the service's own state.
@@ -264,15 +276,11 @@ int32_t IsServiceRunning(const char* serviceName)
     if (!serviceName)
         return 0;
     Bus bus;
-    if (!bus.ok())
-        return -1;
     Units u = unitsOf(serviceName);
     std::string servicePath;
     std::string socketPath;
-    if (Failure f = bus.unitPath(u.service, servicePath); f != Failure::None)
-        return failureResult(f, -3);
-    if (Failure f = bus.unitPath(u.socket, socketPath); f != Failure::None)
-        return failureResult(f, -3);
+    if (int32_t r = openUnits(bus, u, socketPath, servicePath); r != 1)
+        return r;
     Status s;
     if (!readStatus(bus, socketPath, servicePath, s))
         return -6;
@@ -284,14 +292,11 @@ int32_t SetServiceStartType(const char* serviceName, int32_t startType)
     if (!serviceName)
         return 0;
     Bus bus;
-    if (!bus.ok())
-        return -1;
     Units u = unitsOf(serviceName);
-    std::string path;
-    if (Failure f = bus.unitPath(u.service, path); f != Failure::None)
-        return failureResult(f, -3);
-    if (Failure f = bus.unitPath(u.socket, path); f != Failure::None)
-        return failureResult(f, -3);
+    std::string servicePath;
+    std::string socketPath;
+    if (int32_t r = openUnits(bus, u, socketPath, servicePath); r != 1)
+        return r;
     std::vector<std::function<Failure()>> steps;
     switch (startType) {
     case 2:
@@ -324,15 +329,11 @@ int32_t StartServiceByName(const char* serviceName)
     if (!serviceName)
         return 0;
     Bus bus;
-    if (!bus.ok())
-        return -1;
     Units u = unitsOf(serviceName);
     std::string servicePath;
     std::string socketPath;
-    if (Failure f = bus.unitPath(u.service, servicePath); f != Failure::None)
-        return failureResult(f, -3);
-    if (Failure f = bus.unitPath(u.socket, socketPath); f != Failure::None)
-        return failureResult(f, -3);
+    if (int32_t r = openUnits(bus, u, socketPath, servicePath); r != 1)
+        return r;
     Status s;
     if (readStatus(bus, socketPath, servicePath, s) && s.state == 4)
         return 1;  // already running
