@@ -216,6 +216,20 @@ UTILOR_EXPORT int32_t GetSystemFonts(SAFEARRAY** fonts, int32_t mask);
 UTILOR_EXPORT int32_t InStrReverse(const char* text, const char* pattern);
 UTILOR_EXPORT int32_t BitwiseAnd(int32_t a, int32_t b);
 
+/* ---- balloon tool tip ---- */
+
+/* Shows the one balloon tool tip of the process in the window parent (a
+ * form or control handle of the forms runtime): a rounded box around text
+ * (null: empty; line breaks start new lines) in fontName (null: empty) of
+ * fontSize points, with a stem whose tip touches (x, y) in parent's client
+ * pixels: stemPosition 1 top at 10 % of the width, 2 top at 90 %, 3
+ * bottom at 90 %, others bottom at 10 %. 1 shown; 0 one is shown already
+ * (nothing changes) or parent is no window. */
+UTILOR_EXPORT int32_t ShowToolTipWindow(int32_t x, int32_t y, int16_t stemPosition, const char* text, int32_t parent,
+                                        const char* fontName, int16_t fontSize);
+/* 1 the tool tip closed; 0 none shown. */
+UTILOR_EXPORT int32_t HideToolTipWindow(void);
+
 /* ---- install service ---- */
 
 /* Asks the install service to start its permitted program with the

@@ -143,7 +143,8 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
           "GetFileTypeDescription", "GetLastErrorMessage", "GetMessagePosition", "GetSystemFonts",
           "GetInstalledMACAddresses", "NetworkGetResourceParent", "NetworkGetFullResourcePath", "InStrReverse",
           "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString", "SendMail", "SendMailEx",
-          "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile"}) {
+          "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile",
+          "RunElevated", "ShowToolTipWindow", "HideToolTipWindow"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }
@@ -244,8 +245,9 @@ int asOrdinaryUser(int (*query)())
 
 TEST_F(UtilorTest, AdministratorMayWriteToTheInstallationsProgramFolder)
 {
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         EXPECT_EQ(IsUserAdministrator(), 1);
+    }
     // The folders must be reachable by the user that asks.
     fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
