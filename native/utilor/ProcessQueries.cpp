@@ -4,13 +4,14 @@
 #include "native/utilor/Utilor_p.h"
 #include "native/utilor/BstrText.h"
 
+#include "platform/registry/Registry.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
-#include <grp.h>
 #include <pwd.h>
 #include <set>
 #include <unistd.h>
@@ -135,11 +136,8 @@ std::size_t angemeldeteBenutzer()
     return benutzer.size();
 }
 
-std::string adminGruppe()
-{
-    const char* g = std::getenv("CUSTRA_ADMIN_GROUP");
-    return (g && *g) ? g : "sudo";
-}
+// The machine settings' key of the installation's folders.
+constexpr const char* kProgrammSchluessel = "Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\4.0";
 
 using utilor::utf16;
 
@@ -239,21 +237,18 @@ int32_t IsUserAdministrator(void)
 {
     if (geteuid() == 0)
         return 1;
-    group* gr = getgrnam(adminGruppe().c_str());
-    if (!gr)
+    // The installation's folder, not the one of a copy that runs: whoever
+    // may change the installed programs administers them.
+    std::string ordner;
+    try {
+        if (auto v = registry::getValue(registry::Hive::LocalMachine, kProgrammSchluessel, "glExePf"))
+            ordner = v->text();
+    } catch (const std::exception&) {
+        return 0;  // unreadable machine settings: no folder, no rights
+    }
+    if (ordner.empty())
         return 0;
-    gid_t admin = gr->gr_gid;
-    if (getegid() == admin)
-        return 1;
-    int n = getgroups(0, nullptr);
-    if (n <= 0)
-        return 0;
-    std::vector<gid_t> gruppen(static_cast<std::size_t>(n));
-    n = getgroups(n, gruppen.data());
-    for (int i = 0; i < n; ++i)
-        if (gruppen[static_cast<std::size_t>(i)] == admin)
-            return 1;
-    return 0;
+    return ::access(ordner.c_str(), W_OK) == 0 ? 1 : 0;
 }
 
 int32_t GetLocalUsers(SAFEARRAY** names, SAFEARRAY** fullNames, SAFEARRAY** flags)

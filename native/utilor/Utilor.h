@@ -27,8 +27,9 @@ UTILOR_EXPORT int16_t TSGetProcInstances(const char* programName);
  * (SSH, XRDP, or a display on another host) or more than one user is
  * logged in on the host; else 0. */
 UTILOR_EXPORT int16_t IsTerminalServicesEnabled(void);
-/* 1 when the process runs as root or is a member of the administrators
- * group (CUSTRA_ADMIN_GROUP, default "sudo"); else 0. */
+/* 1 when the process runs as root (effective uid 0) or may write to the
+ * installation's program folder (glExePf of the machine settings, never
+ * the folder of a running copy); else 0, also when no folder is set. */
 UTILOR_EXPORT int32_t IsUserAdministrator(void);
 /* The local user accounts (uid 0 and 1000..59999 of the password
  * database): names, full names (wide strings) and account flags. Number
@@ -239,6 +240,34 @@ UTILOR_EXPORT int32_t GetSystemFonts(SAFEARRAY** fonts, int32_t mask);
  * empty pattern gives the length of text plus one. */
 UTILOR_EXPORT int32_t InStrReverse(const char* text, const char* pattern);
 UTILOR_EXPORT int32_t BitwiseAnd(int32_t a, int32_t b);
+
+/* ---- balloon tool tip ---- */
+
+/* Shows the one balloon tool tip of the process in the window parent (a
+ * form or control handle of the forms runtime): a rounded box around text
+ * (null: empty; line breaks start new lines) in fontName (null: empty) of
+ * fontSize points, with a stem whose tip touches (x, y) in parent's client
+ * pixels: stemPosition 1 top at 10 % of the width, 2 top at 90 %, 3
+ * bottom at 90 %, others bottom at 10 %. 1 shown; 0 one is shown already
+ * (nothing changes) or parent is no window. */
+UTILOR_EXPORT int32_t ShowToolTipWindow(int32_t x, int32_t y, int16_t stemPosition, const char* text, int32_t parent,
+                                        const char* fontName, int16_t fontSize);
+/* 1 the tool tip closed; 0 none shown. */
+UTILOR_EXPORT int32_t HideToolTipWindow(void);
+
+/* ---- install service ---- */
+
+/* Asks the install service to start its permitted program with the
+ * switches of arguments (null or "" none), for a caller without
+ * administrator rights. program names the caller's copy of that program;
+ * it is handed over open, and the service starts the program of its own
+ * configuration only when the copy equals it byte for byte.
+ * 1 started; -3 service missing (no socket) or the caller not admitted;
+ * -4 service stopped, program null, "" or unreadable, a text longer than
+ * 519 bytes, or the path, display or arguments refused; -5 the start
+ * refused (not the permitted program, switches outside the update
+ * client's) or not answered; -2 any other socket failure. */
+UTILOR_EXPORT int32_t RunElevated(const char* program, const char* arguments);
 
 #ifdef __cplusplus
 }

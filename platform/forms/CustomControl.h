@@ -20,6 +20,10 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+class Region;
+}
+
 namespace forms {
 
 // What WindowProc answers to WM_KEYDOWN when the key was swallowed.
@@ -63,9 +67,15 @@ public:
 
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+    // The window's shape in client pixels: it shows (and lets the parent
+    // show through) only inside. False for the whole rectangle.
+    virtual bool windowShape(gfx::Region& shape) const { return false; }
+
 protected:
     // Sends WM_SIZE with the new client size in pixels while loaded.
     void sizeChanged() override;
+    // Tells the window system that windowShape gives another shape now.
+    void shapeChanged() { changed(Prop::Style); }
 
 private:
     friend struct RuntimeAccess;

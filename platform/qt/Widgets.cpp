@@ -12,6 +12,7 @@
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/QtCanvas.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegion>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -968,7 +970,21 @@ Peer* makeControlPeer(Control& c) {
         w->setFocusPolicy(cc->canFocus() ? Qt::StrongFocus : Qt::NoFocus);
         w->setMouseTracking(true);
         w->setAutoFillBackground(true);
-        auto* peer = new ControlPeer(c, w, [](ControlPeer& p, Prop prop) {
+        // A shaped control shows only inside its shape.
+        auto applyShape = [cc](QWidget* widget) {
+            gfx::Region shape;
+            if (!cc->windowShape(shape)) {
+                widget->clearMask();
+                return;
+            }
+            QRegion mask;
+            for (const gfx::Rect& r : gfx::regionRects(shape))
+                mask += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            widget->setMask(mask);
+        };
+        applyShape(w);
+        auto* peer = new ControlPeer(c, w, [applyShape](ControlPeer& p, Prop prop) {
+            if (prop == Prop::Style) applyShape(p.widget());
             if (prop == Prop::Repaint || prop == Prop::Style) p.widget()->update();
         });
         watch(peer, w, c);

@@ -3,6 +3,8 @@
 #include "native/utilor/Utilor.h"
 #include "native/utilor/Utilor_p.h"
 
+#include "platform/registry/Registry.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,8 @@
 #include <grp.h>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
 
@@ -140,7 +144,8 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
           "GetInstalledMACAddresses", "NetworkGetResourceParent", "NetworkGetFullResourcePath", "InStrReverse",
           "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString", "SendMail", "SendMailEx",
           "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile",
-          "ReadSummaryInformation", "WriteSummaryInformation", "VariantClear"}) {
+          "ReadSummaryInformation", "WriteSummaryInformation", "VariantClear", "RunElevated", "ShowToolTipWindow",
+          "HideToolTipWindow"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }
@@ -222,18 +227,63 @@ TEST_F(UtilorTest, TSGetProcInstancesNeedsTerminalServices)
     EXPECT_EQ(TSGetProcInstances("Korvane"), -4);
 }
 
-TEST_F(UtilorTest, AdministratorIsRootOrMemberOfTheAdminGroup)
+// Runs query as an ordinary user: in a child that drops to nobody when the
+// tests run as root, else here.
+int asOrdinaryUser(int (*query)())
+{
+    if (geteuid() != 0)
+        return query();
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(99);
+        _exit(query());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+TEST_F(UtilorTest, AdministratorMayWriteToTheInstallationsProgramFolder)
 {
     if (geteuid() == 0) {
         EXPECT_EQ(IsUserAdministrator(), 1);
-        return;
     }
-    group* own = getgrgid(getegid());
-    ASSERT_NE(own, nullptr);
-    env.set("CUSTRA_ADMIN_GROUP", own->gr_name);
-    EXPECT_EQ(IsUserAdministrator(), 1);
-    env.set("CUSTRA_ADMIN_GROUP", "no-such-group-here");
-    EXPECT_EQ(IsUserAdministrator(), 0);
+    // The folders must be reachable by the user that asks.
+    fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    env.set("CUSTRA_REGISTRY_DIR", (tmp.path() + "/registry").c_str());
+    const std::string key = "Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\4.0";
+    const std::string open = tmp.path() + "/offen";
+    const std::string locked = tmp.path() + "/gesperrt";
+    fs::create_directories(open);
+    fs::create_directories(locked);
+    fs::permissions(open, fs::perms::all);
+    fs::permissions(locked, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    if (geteuid() != 0)
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        const char* name;
+        std::optional<std::string> folder;  // glExePf; nothing: value missing
+        int expected;
+    } cases[] = {
+        {"writable program folder", open + "/", 1},
+        {"read-only program folder", locked + "/", 0},
+        {"program folder that does not exist", tmp.path() + "/fehlt/", 0},
+        {"empty value", std::string(), 0},
+        {"no value", std::nullopt, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry::deleteValue(registry::Hive::LocalMachine, key, "glExePf");
+        if (c.folder)
+            registry::setValue(registry::Hive::LocalMachine, key, "glExePf", registry::Value::string(*c.folder));
+        fs::permissions(tmp.path() + "/registry", fs::perms::all);
+        for (const auto& e : fs::directory_iterator(tmp.path() + "/registry"))
+            fs::permissions(e.path(), fs::perms::all);
+        EXPECT_EQ(asOrdinaryUser([] { return static_cast<int>(IsUserAdministrator()); }), c.expected);
+    }
 }
 
 std::u16string bstrText(BSTR s) { return std::u16string(s, SysStringLen(s)); }

@@ -1,0 +1,162 @@
+// Sertavo -v, -i and -u against a temporary unit folder and the manager
+// played on a private bus: console lines, unit texts, configuration,
+// events, and systemd's own check of the units.
+#include "BusSupport.h"
+
+#include <grp.h>
+
+namespace {
+
+using namespace setuptest;
+
+class ServiceSwitchesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        manager = std::make_unique<PrivateManager>(tmp.path());
+        ASSERT_TRUE(manager->ready()) << manager->errors();
+        units = tmp.path() / "units";
+        svc = tmp.path() / "svc";
+        fs::create_directories(svc);
+        env.set("CUSTRA_UNIT_DIR", units.string());
+        env.set("CUSTRA_SERTAVO_DIR", svc.string());
+        env.set("CUSTRA_REGISTRY_DIR", (tmp.path() / "registry").string());
+        manager->dump();
+    }
+    // Runs Sertavo with one switch: its console output; its standard
+    // error (the events) in err.
+    std::string sertavo(const std::string& sw, std::string* err = nullptr)
+    {
+        fs::remove(tmp.path() / "out");
+        fs::remove(tmp.path() / "err");
+        EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, sw}, tmp.path() / "out", tmp.path() / "err"), 0);
+        if (err)
+            *err = slurp(tmp.path() / "err");
+        return slurp(tmp.path() / "out");
+    }
+    std::vector<std::string> calls()
+    {
+        std::vector<std::string> out;
+        std::istringstream in(manager->dump());
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("call ", 0) == 0)
+                out.push_back(l.substr(5));
+        return out;
+    }
+
+    TempFolder tmp;
+    EnvGuard env;
+    std::unique_ptr<PrivateManager> manager;
+    fs::path units, svc;
+};
+
+const std::string kProgram = SERTAVO_PROGRAM;
+
+std::string expectedSocketUnit(const std::string& socket, const std::string& group)
+{
+    return "[Unit]\nDescription=Zelm Custra install service socket\n\n[Socket]\nListenStream=" + socket +
+           "\nSocketUser=root\nSocketGroup=" + group +
+           "\nSocketMode=0660\nDirectoryMode=0755\n\n[Install]\nWantedBy=sockets.target\n";
+}
+
+TEST_F(ServiceSwitchesTest, InstallReportAndRemove)
+{
+    EXPECT_EQ(sertavo("-v"), "Sertavo Version 1.0\nThe service is not installed\n");
+
+    std::string err;
+    EXPECT_EQ(sertavo("-i", &err), "Sertavo installed\n");
+    auto ev = parseEvents(err);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0], (std::pair<int, std::string>{100, "The Sertavo service was installed."}));
+    EXPECT_EQ(slurp(units / "sertavo.socket"), expectedSocketUnit((svc / "sertavo.sock").string(), "root"));
+    EXPECT_EQ(slurp(units / "sertavo.service"),
+              "[Unit]\nDescription=Zelm Custra install service\nRequires=sertavo.socket\nAfter=sertavo.socket\n\n"
+              "[Service]\nType=simple\nExecStart=" + kProgram + "\n\n[Install]\nAlso=sertavo.socket\n");
+    // The configuration names the update client beside the service and
+    // no group, so nobody is admitted yet.
+    const std::string conf = slurp(svc / "sertavo.conf");
+    EXPECT_NE(conf.find("\nGroup=\n"), std::string::npos) << conf;
+    EXPECT_NE(conf.find("\nProgram=" + fs::path(kProgram).parent_path().string() + "/Novalink\n"), std::string::npos)
+        << conf;
+    EXPECT_NE(conf.find("\nRegistryFolder=" + (tmp.path() / "registry").string() + "\n"), std::string::npos) << conf;
+    // Loaded, but neither enabled nor started: on demand.
+    EXPECT_EQ(calls(), (std::vector<std::string>{"Reload"}));
+
+    EXPECT_EQ(sertavo("-I"), "Sertavo is already installed\n");
+    EXPECT_EQ(sertavo("-V"), "Sertavo Version 1.0\nThe service is currently installed\n");
+
+    EXPECT_EQ(sertavo("-u", &err), "Sertavo removed. (You must delete the file (" + kProgram + ") yourself.)\n");
+    ev = parseEvents(err);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0], (std::pair<int, std::string>{101, "The Sertavo service was removed."}));
+    EXPECT_FALSE(fs::exists(units / "sertavo.socket"));
+    EXPECT_FALSE(fs::exists(units / "sertavo.service"));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"StopUnit sertavo.socket", "StopUnit sertavo.service",
+                                                 "DisableUnitFiles sertavo.socket,sertavo.service", "Reload"}));
+    EXPECT_EQ(sertavo("-U"), "Sertavo is not installed\n");
+    // The configuration an administrator edited stays.
+    EXPECT_TRUE(fs::exists(svc / "sertavo.conf"));
+}
+
+TEST_F(ServiceSwitchesTest, SocketGroupIsTheAdmittedGroup)
+{
+    group* g = getgrgid(getegid());
+    ASSERT_NE(g, nullptr);
+    spit(svc / "sertavo.conf", std::string("Group=") + g->gr_name + "\nProgram=/opt/custra/Novalink\n");
+    fs::permissions(svc / "sertavo.conf", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                              fs::perms::others_read);
+    EXPECT_EQ(sertavo("-i"), "Sertavo installed\n");
+    EXPECT_EQ(slurp(units / "sertavo.socket"), expectedSocketUnit((svc / "sertavo.sock").string(), g->gr_name));
+    // An existing configuration is kept as it is.
+    EXPECT_EQ(slurp(svc / "sertavo.conf"), std::string("Group=") + g->gr_name + "\nProgram=/opt/custra/Novalink\n");
+}
+
+TEST_F(ServiceSwitchesTest, SystemdAcceptsTheUnits)
+{
+    EXPECT_EQ(sertavo("-i"), "Sertavo installed\n");
+    if (!fs::exists("/usr/bin/systemd-analyze"))
+        GTEST_SKIP() << "systemd-analyze is not installed: the units are not checked by systemd";
+    EnvGuard local;
+    // The unit folder first, then systemd's own folders.
+    local.set("SYSTEMD_UNIT_PATH", units.string() + ":");
+    const int code = runToEnd({"/usr/bin/systemd-analyze", "verify", "--man=no", (units / "sertavo.socket").string(),
+                               (units / "sertavo.service").string()},
+                              tmp.path() / "verify.out", tmp.path() / "verify.err");
+    EXPECT_EQ(code, 0) << slurp(tmp.path() / "verify.err");
+    EXPECT_EQ(slurp(tmp.path() / "verify.err"), "");
+}
+
+TEST_F(ServiceSwitchesTest, FailuresAreReportedWithTheirErrorNumber)
+{
+    manager->fail("Reload", "org.freedesktop.DBus.Error.Failed");
+    std::string out = sertavo("-i");
+    EXPECT_EQ(out.rfind("Sertavo failed to install. Error ", 0), 0u) << out;
+    EXPECT_NE(out, "Sertavo failed to install. Error 0\n");
+    manager->fail("Reload", "");
+
+    std::string err;
+    manager->fail("StopUnit sertavo.socket", "org.freedesktop.DBus.Error.AccessDenied");
+    out = sertavo("-u", &err);
+    EXPECT_EQ(out.rfind("Could not remove Sertavo. Error ", 0), 0u) << out;
+    auto ev = parseEvents(err);
+    ASSERT_EQ(ev.size(), 1u);
+    EXPECT_EQ(ev[0], (std::pair<int, std::string>{102, "The Sertavo service could not be removed."}));
+    // Nothing removed.
+    EXPECT_TRUE(fs::exists(units / "sertavo.socket"));
+    EXPECT_TRUE(fs::exists(units / "sertavo.service"));
+}
+
+TEST_F(ServiceSwitchesTest, AnyOtherSwitchRunsTheService)
+{
+    // Run in the foreground: it starts serving, and stops when asked.
+    pid_t pid = spawnLogged({SERTAVO_PROGRAM, "-x"}, tmp.path() / "run.out", tmp.path() / "run.err");
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitUntil(tmp.path(), [&] { return slurp(tmp.path() / "run.err").find("Event 105") != std::string::npos; }));
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(slurp(tmp.path() / "run.out"), "");
+}
+
+} // namespace
