@@ -7,6 +7,7 @@
 #include "diagnostics/DiagUtils.h"
 #include "platform/base/Strings.h"
 
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,13 +18,28 @@ namespace diagnostics {
 
 namespace {
 
+// The file name in its folder, or one that differs only in case (files
+// copied from other installations); the path as given when neither exists.
+std::string existingSpelling(const std::string& path)
+{
+    std::error_code ec;
+    const std::filesystem::path p(path);
+    if (std::filesystem::exists(p, ec) || !p.has_parent_path())
+        return path;
+    const std::string wanted = base::UCase(p.filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(p.parent_path(), ec))
+        if (base::UCase(e.path().filename().string()) == wanted)
+            return e.path().string();
+    return path;
+}
+
 std::string componentPath(const CProduct& p, const ComponentEntry& e)
 {
     switch (e.location) {
     case clExeFolder:
-        return p.m_strExeFolder + e.name;
+        return existingSpelling(p.m_strExeFolder + e.name);
     case clSystemFolder:
-        return p.m_strSystemFolder + "/" + e.name;
+        return existingSpelling(p.m_strSystemFolder + "/" + e.name);
     default:
         return e.name;
     }
