@@ -64,8 +64,16 @@ bool inside(const std::string& path, const std::string& folder)
 
 bool CProduct::FindComponentFile(ComponentEntry& entry) const
 {
-    std::string hit = findInFolder(m_strExeFolder, entry.name);
-    if (hit.empty())
+    std::string hit;
+    std::error_code ec;
+    if (!entry.name.empty() && entry.name[0] == '/') {
+        // A full path is looked for there only, as the path search does.
+        if (fs::is_regular_file(entry.name, ec))
+            hit = fs::path(entry.name).lexically_normal().string();
+    } else {
+        hit = findInFolder(m_strExeFolder, entry.name);
+    }
+    if (hit.empty() && (entry.name.empty() || entry.name[0] != '/'))
         hit = findInFolder(m_strSystemFolder, entry.name);
     if (hit.empty() || hit.size() > 259) {
         entry.status = "Datei nicht gefunden";

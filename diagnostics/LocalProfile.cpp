@@ -12,6 +12,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
+#include "platform/ini/Profile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+#include <vector>
 
 namespace diagnostics {
 
@@ -59,20 +61,39 @@ std::string osReleaseName()
     return {};
 }
 
-// The first line a command writes, "" when it cannot run.
-std::string firstLineOf(const char* command)
+// The desktop's default web browser: the http handler of the first
+// mimeapps.list that names one, in the order the desktop reads them (the
+// user's configuration, the system's, then the application folders).
+std::string defaultBrowser()
 {
-    FILE* p = ::popen(command, "r");
-    if (!p)
-        return {};
-    char buffer[512] = {};
-    std::string line;
-    if (std::fgets(buffer, sizeof buffer, p))
-        line = buffer;
-    ::pclose(p);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
-    return line;
+    auto env = [](const char* name, const std::string& fallback) {
+        const char* v = std::getenv(name);
+        return v && *v ? std::string(v) : fallback;
+    };
+    const std::string home = env("HOME", "");
+    std::vector<std::string> lists{env("XDG_CONFIG_HOME", home + "/.config") + "/mimeapps.list"};
+    auto addAll = [&](const std::string& dirs, const char* tail) {
+        std::size_t start = 0;
+        while (start <= dirs.size()) {
+            std::size_t colon = dirs.find(':', start);
+            if (colon == std::string::npos)
+                colon = dirs.size();
+            if (colon > start)
+                lists.push_back(dirs.substr(start, colon - start) + tail);
+            start = colon + 1;
+        }
+    };
+    addAll(env("XDG_CONFIG_DIRS", "/etc/xdg"), "/mimeapps.list");
+    lists.push_back(env("XDG_DATA_HOME", home + "/.local/share") + "/applications/mimeapps.list");
+    addAll(env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), "/applications/mimeapps.list");
+    for (const std::string& list : lists) {
+        std::string handler =
+            ini::GetPrivateProfileString("Default Applications", "x-scheme-handler/http", "", list, 1024);
+        handler = handler.substr(0, handler.find(';'));
+        if (!handler.empty())
+            return handler;
+    }
+    return {};
 }
 
 // The mount type of a folder's file system as a remark ("" for a fixed disk).
@@ -191,7 +212,7 @@ bool CDiagvelDoc::OnNewDocument()
     if (::statvfs(programFolder.c_str(), &vfs) == 0)
         s.m_strVolumeSerial = hex(static_cast<unsigned long long>(vfs.f_fsid), true);
     s.m_strSystemDirectory = SystemFolder();
-    s.m_strIEVersion = firstLineOf("xdg-settings get default-web-browser 2>/dev/null");
+    s.m_strIEVersion = defaultBrowser();
     if (s.m_strIEVersion.empty())
         s.m_strIEVersion = "Falsche Version oder nicht installiert!";
     // No .NET Framework here: the report hides the line.
