@@ -4,7 +4,9 @@
 
 #include "DiagTestSupport.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -56,6 +58,25 @@ TEST_F(SetupResetTest, InstallShieldResetRemovesTheKeyTreeAndTrashesTheRecord)
     EXPECT_EQ(trashed(), (std::vector<std::string>{"data1.cab", "setup.ilg"}));
     EXPECT_TRUE(std::filesystem::is_directory(path(record))); // the folder itself stays
     EXPECT_TRUE(std::filesystem::is_empty(path(record)));
+}
+
+// The desktop's own view of the trash, where gio can read it (it needs the
+// desktop's virtual file system service).
+TEST_F(SetupResetTest, TrashListsTheRemovedFilesThroughGio)
+{
+    p.m_setupType = 1;
+    ASSERT_EQ(p.ResetSetup(), 1);
+    FILE* pipe = ::popen("gio list trash:/// 2>&1", "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[512];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    if (::pclose(pipe) != 0)
+        GTEST_SKIP() << "gio cannot list the trash here: " << out;
+    EXPECT_NE(out.find("setup.ilg"), std::string::npos) << out;
+    EXPECT_NE(out.find("data1.cab"), std::string::npos) << out;
 }
 
 TEST_F(SetupResetTest, MissingUninstallKeyIsReportedAndTheFilesStillGo)
