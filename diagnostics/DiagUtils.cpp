@@ -7,10 +7,12 @@
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 #include "platform/ini/Profile.h"
+#include "platform/print/QueueDetails.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,15 +31,6 @@ std::string& controlFilePath()
 bool endsWithNoCase(std::string_view s, std::string_view tail)
 {
     return s.size() >= tail.size() && base::UCase(s.substr(s.size() - tail.size())) == base::UCase(tail);
-}
-
-// The quoted or plain value of a PPD keyword line "*Key: "value"".
-std::string ppdValue(const std::string& line, std::size_t colon)
-{
-    std::string v = base::Trim(line.substr(colon + 1));
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-        v = v.substr(1, v.size() - 2);
-    return v;
 }
 
 } // namespace
@@ -75,20 +68,9 @@ int GetVersionTexts(const std::string& path, std::string& versionText, std::stri
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return 0;
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
         std::string version, language;
-        std::string line;
-        while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            const std::size_t colon = line.find(':');
-            if (colon == std::string::npos)
-                continue;
-            const std::string key = line.substr(0, colon);
-            if (key == "*FileVersion" && version.empty())
-                version = ppdValue(line, colon);
-            else if (key == "*LanguageVersion" && language.empty())
-                language = ppdValue(line, colon);
-        }
+        print::ppdVersionKeywords(text, version, language);
         if (!version.empty())
             versionText += version + "; ";
         if (!language.empty())
