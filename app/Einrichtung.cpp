@@ -61,6 +61,11 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
             if (ec) break;
         }
+        // The diagnostics control file of this installation follows the build.
+        if (e.is_regular_file() && name == "Diagvel.ini") {
+            fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
+            if (ec) break;
+        }
         // Header libraries are replaced only where they are missing: a
         // user's edited library stays.
         if (e.is_regular_file() && e.path().extension() == ".dkf") {

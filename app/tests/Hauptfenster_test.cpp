@@ -431,6 +431,19 @@ TEST_F(KorvaneTest, SetUpRegistersTheTextServer) {
               fs::absolute(CUSTRA_BINARY_DIR "/bin/Textora").string());
 }
 
+// The diagnostics control file that the build writes for this installation
+// lies in the program folder after the set-up, with the product and its
+// stamped components.
+TEST_F(KorvaneTest, SetUpInstallsTheDiagnosticsControlFile) {
+    const fs::path steuerdatei = tmp_ / "Korvane" / "Diagvel.ini";
+    ASSERT_TRUE(fs::is_regular_file(steuerdatei));
+    std::ifstream in(steuerdatei, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("[Products]\r\nProductList=Korvane\r\n"), std::string::npos);
+    EXPECT_NE(text.find("File001=" CUSTRA_BINARY_DIR "/bin/Korvane|"), std::string::npos);
+    EXPECT_NE(text.find(CUSTRA_BINARY_DIR "/bin/libUtilor.so|"), std::string::npos);
+}
+
 // The file dialogs of plan-header templates and of the archive start in
 // folders of their own that the set-up makes, never where the process
 // happens to stand; folders chosen by the user survive a second set-up.

@@ -121,6 +121,8 @@ public:
     virtual double twipsPerPixelY() = 0;
     virtual int screenWidthPixels() = 0;
     virtual int screenHeightPixels() = 0;
+    // Bits per pixel of the screen.
+    virtual int screenColorDepth() { return 24; }
     virtual std::vector<std::string> fonts() = 0;
     virtual void setGlobalPointer(std::int16_t pointer) = 0;
     virtual void beep() = 0;

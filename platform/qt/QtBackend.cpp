@@ -501,6 +501,10 @@ public:
         QScreen* s = QGuiApplication::primaryScreen();
         return s ? s->geometry().height() : 1024;
     }
+    int screenColorDepth() override {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->depth() : 24;
+    }
     std::vector<std::string> fonts() override { return gfx::screenFonts(); }
     void setGlobalPointer(std::int16_t pointer) override {
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
