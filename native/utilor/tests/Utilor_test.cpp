@@ -139,7 +139,8 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
           "GetFileTypeDescription", "GetLastErrorMessage", "GetMessagePosition", "GetSystemFonts",
           "GetInstalledMACAddresses", "NetworkGetResourceParent", "NetworkGetFullResourcePath", "InStrReverse",
           "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString", "SendMail", "SendMailEx",
-          "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile"}) {
+          "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile",
+          "ReadPrjDetailV3", "StopReadPrjDetailV3"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }
