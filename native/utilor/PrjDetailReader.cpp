@@ -18,16 +18,14 @@
 
 #include "platform/base/CodePage.h"
 #include "platform/comctl/ListView.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Forms.h"
 
 #include <atomic>
-#include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -130,28 +128,14 @@ void arbeite(std::string ordner, std::string endung, std::vector<std::string> te
     Leser& l = leser();
     for (std::size_t i = 0; i < texte.size() && l.laeuft; ++i) {
         const std::string pfad = ordner + texte[i] + endung;
-        const int fd = ::open(pfad.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;  // a missing file keeps its item's columns
-        char kopf[kKopf] = {};
-        std::size_t gelesen = 0;
-        bool ok = true;
-        while (gelesen < kKopf) {
-            const ssize_t n = ::read(fd, kopf + gelesen, kKopf - gelesen);
-            if (n < 0) {
-                ok = false;
-                break;
-            }
-            if (n == 0)
-                break;  // a short file: the rest stays NUL
-            gelesen += std::size_t(n);
-        }
-        ::close(fd);
-        if (!ok)
+        // A short file reads as NUL past its end; a missing one keeps its
+        // item's columns.
+        const std::optional<std::string> kopf = files::readFileHead(pfad, kKopf);
+        if (!kopf)
             continue;
         Ergebnis e{std::int32_t(i + 1), texte[i], {}};
         for (int f = 0; f < 3; ++f)
-            e.felder[f] = feldText(kopf, kFelder[f]);
+            e.felder[f] = feldText(kopf->data(), kFelder[f]);
         {
             std::lock_guard<std::mutex> lock(l.mutex);
             l.queue.push_back(std::move(e));
