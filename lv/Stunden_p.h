@@ -25,6 +25,7 @@
 #pragma once
 
 #include "core/DB_Datei.h"
+#include "platform/base/Error.h"
 
 #include <cstdint>
 #include <string>
@@ -61,9 +62,9 @@ public:
     {
         try {
             core::DB_Close(channel_, wasOpen_);
-        } catch (...) {
-            // A failing close after an error must not hide that error; a
-            // close on the normal path has nothing left to write.
+        } catch (const base::RuntimeError&) {
+            // Goes on: a failing close must not hide the error that is
+            // unwinding; the file was only read here, nothing is lost.
         }
     }
     KanalSchliesser(const KanalSchliesser&) = delete;

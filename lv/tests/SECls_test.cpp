@@ -90,6 +90,11 @@ TEST_F(SEClsTest, AnEmptyFileFindsNothingAndTakesTheFirstAddAtRecordTwo)
     s.DB_SeekPersonal("1", at, found);
     EXPECT_EQ(found, 0);
     EXPECT_EQ(at, 2);
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& f) {
+        EXPECT_EQ(f.SS.MaxRows(), 0);  // only the heading row
+        ui.press(f.SS, forms::vbKeyEscape);
+    });
+    EXPECT_EQ(s.PersonalSuchFenster(), 0);
     std::string nr = "1";
     std::int32_t slot = 0;
     ASSERT_TRUE(s.AddNewPersonal(nr, slot));
