@@ -48,9 +48,9 @@ def chain(data, start, kind):
 
 def read_pbf(path, start):
     data = open(path, 'rb').read()
-    for piece in chain(data, start, b'S'):
-        owner = piece[:6]
-        pers, partie, hours, bas, loa = struct.unpack_from('<18s4sdii', piece, 6)
+    for payload in chain(data, start, b"S"):
+        owner = payload[:6]
+        pers, partie, hours, bas, loa = struct.unpack_from("<18s4sdii", payload, 6)
         print('S', text(owner), text(pers), text(partie), '%.2f' % hours, loa,
               sep='|')
         if bas > 0:
