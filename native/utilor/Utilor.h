@@ -269,6 +269,24 @@ UTILOR_EXPORT int32_t HideToolTipWindow(void);
  * client's) or not answered; -2 any other socket failure. */
 UTILOR_EXPORT int32_t RunElevated(const char* program, const char* arguments);
 
+/* ---- project-detail reader ---- */
+
+/* Fills columns 2, 3 and 4 of the list view's items with the designation,
+ * trade and status read from the head of the file folder + item text +
+ * extension (a "/" is put after folder when it has none), on a worker
+ * thread; the list view's form is updated on the runtime's thread from
+ * messages the worker posts (the calling thread must run its event loop).
+ * The item texts are taken when the call starts; a result goes only to
+ * an item that still has the text it was read for. 1 started; 0 folder
+ * longer than 260 or extension longer than 32 characters (nothing started).
+ * A reader still running is stopped and waited for first. Bytes past the
+ * end of a short file count as zero, so the fields there are empty. */
+UTILOR_EXPORT int32_t ReadPrjDetailV3(const char* folder, const char* extension, int32_t listView,
+                                      int32_t ignored);
+/* Tells a running reader to stop after its current item; does not wait.
+ * Always 1. */
+UTILOR_EXPORT int32_t StopReadPrjDetailV3(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -36,4 +36,8 @@ struct Quellen {
 };
 Quellen& quellen();
 
+// Waits until the project-detail reader's worker (if any) has ended, then
+// runs the messages it posted: the end state of a reader run, for tests.
+void prjDetailFertig();
+
 } // namespace utilor::detail

@@ -454,3 +454,33 @@ std::string Dir()
 }
 
 } // namespace files
+
+namespace files {
+
+std::optional<std::string> readFileHead(const std::string& path, std::size_t count)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string head(count, '\0');
+    std::size_t got = 0;
+    bool ok = true;
+    while (got < count) {
+        const ssize_t n = ::read(fd, head.data() + got, count - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;  // a shorter file: the rest stays NUL
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return head;
+}
+
+} // namespace files

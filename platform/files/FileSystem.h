@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,11 @@ struct DirEntry {
 // The entries of folder/pattern in the order Dir gives them, without "."
 // and ".."; a folder that cannot be read gives none.
 std::vector<DirEntry> findEntries(const std::string& folder, std::string_view pattern);
+
+// The first bytes of a file (opened for reading, shared): exactly count
+// bytes, those past the end of a shorter file NUL. nullopt when the file
+// cannot be opened or a read fails. Safe to call from any thread.
+std::optional<std::string> readFileHead(const std::string& path, std::size_t count);
 
 // Crash-safe replacement of a whole file: the new content goes to a
 // temporary file made exclusively beside the target (same folder, so the

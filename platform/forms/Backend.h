@@ -140,6 +140,9 @@ public:
     virtual void stopTimer(int key) = 0;
     // A message was posted: make sure the loop runs input::runPosted() soon.
     virtual void wake() = 0;
+    // The same from another thread: must be safe to call from any thread.
+    // The default does nothing (the next DoEvents drains the queue).
+    virtual void wakeFromAnyThread() {}
     // End(): leave every loop.
     virtual void quit() = 0;
     // Caret moved, shown, hidden (owner's widget repaints it).

@@ -451,6 +451,11 @@ void runPosted() {
     auto& s = state();
     // Only what was queued so far: messages posted while these run wait for
     // the next round, so a window that re-posts cannot starve the loop.
+    {
+        std::lock_guard<std::mutex> lock(s.foreignMutex);
+        s.posted.insert(s.posted.end(), s.foreignPosted.begin(), s.foreignPosted.end());
+        s.foreignPosted.clear();
+    }
     auto batch = std::move(s.posted);
     s.posted.clear();
     for (const auto& p : batch) {

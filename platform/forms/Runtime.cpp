@@ -321,6 +321,17 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto& s = state();
+    if (std::this_thread::get_id() != s.runtimeThread) {
+        // From a worker: the window table belongs to the runtime's thread,
+        // so the window is checked when the message runs there.
+        {
+            std::lock_guard<std::mutex> lock(s.foreignMutex);
+            s.foreignPosted.push_back({hwnd, msg, wParam, lParam});
+        }
+        backend().wakeFromAnyThread();
+        return true;
+    }
     if (!IsWindow(hwnd)) return false;
     state().posted.push_back({hwnd, msg, wParam, lParam});
     backend().wake();
@@ -546,6 +557,10 @@ void resetRuntime() {
     for (auto& [key, info] : s.timers) backend().stopTimer(key);
     s.timers.clear();
     s.posted.clear();
+    {
+        std::lock_guard<std::mutex> lock(s.foreignMutex);
+        s.foreignPosted.clear();
+    }
     s.caret = CaretState{};
     s.args.clear();
     s.ended = false;

@@ -172,7 +172,10 @@ bool IsWindow(HWND hwnd);
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Queues the message; it runs at the next DoEvents or when the event loop
 // is idle. False for a window that does not exist. Posted messages of a
-// window that goes before they run are dropped.
+// window that goes before they run are dropped. Safe to call from any
+// thread: from a thread other than the runtime's it always returns true,
+// wakes the event loop, and the window is checked when the message runs on
+// the runtime's thread (messages of one thread keep their order).
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Window with the keyboard focus, 0 when none.
 HWND GetFocus();

@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,6 +41,12 @@ struct RuntimeState {
         LPARAM lParam;
     };
     std::deque<Posted> posted;
+    // Messages posted by other threads, waiting under their lock until the
+    // runtime's thread moves them into posted (input::runPosted).
+    std::mutex foreignMutex;
+    std::vector<Posted> foreignPosted;
+    // The thread that runs the runtime: the one that first reached it.
+    std::thread::id runtimeThread = std::this_thread::get_id();
     struct TimerInfo {
         HWND hwnd = 0;     // SetTimer timers
         UINT id = 0;

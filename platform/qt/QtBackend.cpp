@@ -18,6 +18,7 @@
 #include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <atomic>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QStyle>
@@ -554,6 +555,17 @@ public:
         });
     }
 
+    void wakeFromAnyThread() override {
+        if (foreignWakePending_.exchange(true)) return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                foreignWakePending_ = false;
+                input::runPosted();
+            },
+            Qt::QueuedConnection);
+    }
+
     void quit() override {
         for (auto& [form, loop] : loops_) loop->quit();
         if (running_) QCoreApplication::exit(0);
@@ -656,6 +668,7 @@ private:
     const gfx::Image* dragIconShown_ = nullptr;
     std::map<int, QTimer*> timers_;
     bool wakePending_ = false;
+    std::atomic<bool> foreignWakePending_{false};
     HWND lastCaretOwner_ = 0;
 };
 

@@ -145,7 +145,7 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
           "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString", "SendMail", "SendMailEx",
           "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile",
           "ReadSummaryInformation", "WriteSummaryInformation", "VariantClear", "RunElevated", "ShowToolTipWindow",
-          "HideToolTipWindow"}) {
+          "HideToolTipWindow", "ReadPrjDetailV3", "StopReadPrjDetailV3"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }

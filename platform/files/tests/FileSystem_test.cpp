@@ -286,3 +286,24 @@ TEST_F(FileSystem, FindEntriesGivesKindsAndSizes)
     EXPECT_TRUE(sub->isDirectory);
     EXPECT_EQ(sub->attributes, vbDirectory);
 }
+
+TEST_F(FileSystem, ReadFileHeadPadsAShortFileWithNul)
+{
+    struct Case {
+        std::string file;
+        std::size_t count;
+        std::optional<std::string> head;
+    };
+    const Case cases[] = {
+        {"README", 6, std::string("README")},
+        {"README", 3, std::string("REA")},
+        {"README", 9, std::string("README\0\0\0", 9)},
+        {"README", 0, std::string()},
+        {"missing", 4, std::nullopt},
+        {"Sub", 4, std::nullopt},  // a folder cannot be read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " " + std::to_string(c.count));
+        EXPECT_EQ(readFileHead(dir / c.file, c.count), c.head);
+    }
+}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,56 @@ TEST_F(FormsTest, SendMessageReachesTheCustomControlsWindowProcedure) {
     DoEvents();
     EXPECT_EQ(f.Stavel.text, "später");
     EXPECT_EQ(f.Stavel.ticks, 2);
+}
+
+namespace {
+// Counts the messages it gets, remembering their order.
+class Counter : public CustomControl {
+public:
+    using CustomControl::CustomControl;
+    std::string_view TypeName() const override { return "Counter"; }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_USER + 1) {
+            seen.push_back(static_cast<int>(lParam));
+            return 0;
+        }
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    }
+    std::vector<int> seen;
+};
+class CounterFrm : public Form {
+public:
+    CounterFrm() : Form("CounterFrm") {}
+    Counter C{this, "C", {0, 0, 100, 100}};
+};
+} // namespace
+
+TEST_F(FormsTest, PostMessageFromOtherThreadsRunsOnTheRuntimesThreadInOrder) {
+    CounterFrm f;
+    Load(f);
+    const HWND h = f.C.hWnd();
+    auto post = [h](int from) {
+        for (int i = 0; i < 500; ++i) PostMessage(h, WM_USER + 1, 0, from + i);
+    };
+    std::thread a(post, 0);
+    std::thread b(post, 1000);
+    a.join();
+    b.join();
+    EXPECT_TRUE(f.C.seen.empty());  // nothing runs on the workers
+    DoEvents();
+    ASSERT_EQ(f.C.seen.size(), 1000u);
+    int lastA = -1, lastB = 999;
+    for (int v : f.C.seen) {
+        int& last = v < 1000 ? lastA : lastB;
+        EXPECT_EQ(v, last + 1);  // each thread's messages in the order posted
+        last = v;
+    }
+    // A worker's post to a window that went before it runs is dropped.
+    std::thread c([h] { EXPECT_TRUE(PostMessage(h, WM_USER + 1, 0, 5000)); });
+    c.join();
+    Unload(f);
+    DoEvents();
+    EXPECT_EQ(f.C.seen.size(), 1000u);
 }
 
 TEST_F(FormsTest, CustomControlGetsKeysAsMessagesAfterKeyPreview) {

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using namespace forms;
 
@@ -206,6 +207,44 @@ TEST_F(QtFormsTest, ModalFormRunsANestedLoopUntilHidden) {
     Unload(f);
     qtbackend::processEvents();
     EXPECT_FALSE(qtbackend::widgetInfo(f).exists);
+}
+
+namespace {
+// Hides its form when the worker's message arrives.
+class Receiver : public CustomControl {
+public:
+    using CustomControl::CustomControl;
+    std::string_view TypeName() const override { return "Receiver"; }
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_USER + 7) {
+            fromWorker = lParam == 42;
+            form().Hide();
+            return 0;
+        }
+        return CustomControl::WindowProc(msg, wParam, lParam);
+    }
+    bool fromWorker = false;
+};
+class ReceiverFrm : public Form {
+public:
+    ReceiverFrm() : Form("ReceiverFrm") { setClientSize(3000, 2000); }
+    Receiver R{this, "R", {0, 0, 1000, 1000}};
+};
+} // namespace
+
+TEST_F(QtFormsTest, AMessagePostedByAWorkerWakesTheWaitingLoop) {
+    ReceiverFrm f;
+    std::thread worker;
+    QTimer::singleShot(0, [&] {
+        const HWND h = f.R.hWnd();
+        worker = std::thread([h] { PostMessage(h, WM_USER + 7, 0, 42); });
+    });
+    // Should the wake never come, the loop still ends (and the test fails).
+    QTimer::singleShot(10000, [&] { f.Hide(); });
+    f.Show(vbModal);
+    worker.join();
+    EXPECT_TRUE(f.R.fromWorker);
+    Unload(f);
 }
 
 namespace {
