@@ -154,7 +154,6 @@ std::vector<PrinterInfo> askDestinations(bool& answered)
     return list;
 }
 
-void askInBackground();
 void startAsking(std::string server);
 
 // Asks and keeps the answer; the caller has set asking.
@@ -202,11 +201,10 @@ std::vector<PrinterInfo> destinations()
     }
     // A scheduler that did not answer (still starting, or hung) is asked
     // again now and then, without anyone waiting for it.
-    if (a.unanswered && std::chrono::steady_clock::now() - a.askedAt >= retryAfter) {
+    if (a.unanswered && !a.asking && std::chrono::steady_clock::now() - a.askedAt >= retryAfter) {
         a.askedAt = std::chrono::steady_clock::now();
-        lock.unlock();
-        askInBackground();
-        lock.lock();
+        a.asking = true;
+        startAsking(cupsServer());
     }
     return *a.destinations;
 }
@@ -226,21 +224,17 @@ void startAsking(std::string server)
     }).detach();
 }
 
+// Starts a query in the background unless one runs or the kept answer is
+// a real one. Marked as asking at once, so that a caller coming right after
+// waits for this query instead of starting one of its own.
 void askInBackground()
 {
-    std::thread([] {
-        try {
-            Answers& a = answers();
-            std::unique_lock lock(a.mutex);
-            a.done.wait(lock, [&] { return !a.asking; });
-            if (a.destinations && !a.unanswered)
-                return;
-            a.asking = true;
-            askAndKeep(lock);
-        } catch (...) {
-            // The next call asks again and reports.
-        }
-    }).detach();
+    Answers& a = answers();
+    std::lock_guard lock(a.mutex);
+    if (a.asking || (a.destinations && !a.unanswered))
+        return;
+    a.asking = true;
+    startAsking(cupsServer());
 }
 
 Margins cupsMargins(const std::string& deviceName, const std::string& media)

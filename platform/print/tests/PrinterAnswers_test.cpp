@@ -101,8 +101,8 @@ TEST_F(PrinterAnswersTest, MarginsOfAPrinterAreAskedOncePerPaper)
 
 TEST_F(PrinterAnswersTest, CallersWhileTheBackgroundQueryRunsShareItsAnswer)
 {
-    // The background thread asks through the environment's scheduler
-    // setting; this thread's callers only wait for what it answers.
+    // The background query asks the scheduler of the thread that started
+    // it; the other threads' callers only wait for what it answers.
     const char* vorher = std::getenv("CUPS_SERVER");
     const std::string alt = vorher ? vorher : "";
     ::setenv("CUPS_SERVER", server.path().c_str(), 1);
