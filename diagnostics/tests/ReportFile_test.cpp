@@ -377,7 +377,7 @@ out += [text() for _ in range(7)]
 if pos != len(data): raise SystemExit('trailing bytes at %d' % pos)
 print('\n'.join(out))
 )PY";
-    FILE* p = ::popen(("PYTHONIOENCODING=utf-8 python3 " + script + " " + report + " 2>&1").c_str(), "r");
+    FILE* p = ::popen(("PYTHONIOENCODING=utf-8 /usr/bin/python3 " + script + " " + report + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
     char buf[4096];
