@@ -431,7 +431,7 @@ void entferneKopie(const std::string& pfad)
 //
 // A slot, integers little-endian:
 //   offset  size  meaning
-//    0       8    mark "DBMOVE1\0"
+//    0       8    mark "DBMOVE2\0"
 //    8       8    sequence number of the slot (1, 2, ...)
 //   16       4    direction: 1 up (a gap opens), 2 down (a record goes)
 //   20       4    c: length of the chunk
@@ -443,8 +443,14 @@ void entferneKopie(const std::string& pfad)
 //   60       4    length of the new record (0: none)
 //   64       8    byte offset of the new record
 //   72       8    length the file is cut to afterwards (all ones: none)
-//   80       8    checksum of bytes 0..79, the chunk and the new record
-//   88       c    the chunk's bytes, then the new record's
+//   80       8    device of the record file (st_dev)
+//   88       8    its inode (st_ino)
+//   96       8    checksum of bytes 0..95, the chunk and the new record
+//  104       c    the chunk's bytes, then the new record's
+//   A journal is followed only for the file it was written for: one left
+//   beside a file that was replaced since (a restored copy) is removed.
+//   Slots of the first layout ("DBMOVE1\0": no device and inode, the
+//   checksum at 80 over bytes 0..79, the chunk at 88) are still finished.
 //   flag bit 31 of the direction: an insert's gap is taken out again when
 //   the move is finished by another process (nothing was inserted).
 
@@ -457,8 +463,16 @@ struct Verschiebung {
     uint64_t kuerzenAuf = ~uint64_t(0);
 };
 
-constexpr char kJournalKennung[8] = {'D', 'B', 'M', 'O', 'V', 'E', '1', '\0'};
-constexpr std::size_t kJournalKopf = 88;
+constexpr char kJournalKennung[8] = {'D', 'B', 'M', 'O', 'V', 'E', '2', '\0'};
+constexpr char kJournalKennung1[8] = {'D', 'B', 'M', 'O', 'V', 'E', '1', '\0'};
+constexpr std::size_t kJournalKopf = 104;
+constexpr std::size_t kJournalKopf1 = 88;
+
+// The record file a journal belongs to.
+struct DateiKennung {
+    uint64_t geraet = 0, inode = 0;
+};
+DateiKennung kennungVon(const struct stat& st) { return {uint64_t(st.st_dev), uint64_t(st.st_ino)}; }
 constexpr uint64_t kJournalSlot = 64 * 1024;
 constexpr uint32_t kLueckeEntfernen = 0x80000000u;
 
@@ -477,16 +491,21 @@ public:
     // Makes the journal of fileName afresh, held against every other handle.
     void beginnen(const std::string& fileName)
     {
+        struct stat st {};
+        if (::stat(fileName.c_str(), &st) != 0)
+            files::raiseFileError(errno, "Open", fileName);
+        datei_ = kennungVon(st);
         pfad_ = journalPfad(fileName);
         h_ = files::FileHandle(pfad_, files::Access::ReadWrite, files::Disposition::CreateAlways,
                                files::Share::DenyReadWrite);
     }
     // Continues in a journal that a recovery holds (seq: the last slot's).
-    void fortsetzen(files::FileHandle&& h, const std::string& pfad, uint64_t seq)
+    void fortsetzen(files::FileHandle&& h, const std::string& pfad, uint64_t seq, DateiKennung datei)
     {
         h_ = std::move(h);
         pfad_ = pfad;
         seq_ = seq;
+        datei_ = datei;
     }
     void slot(const Verschiebung& v, uint64_t s, const char* chunk, std::size_t c)
     {
@@ -504,12 +523,14 @@ public:
         dbengine::putI32(b.data() + 60, static_cast<int32_t>(v.satz.size()));
         putU64(b.data() + 64, v.satzOffset);
         putU64(b.data() + 72, v.kuerzenAuf);
+        putU64(b.data() + 80, datei_.geraet);
+        putU64(b.data() + 88, datei_.inode);
         b.append(chunk, c);
         b += v.satz;
         Pruefsumme p;
-        p.add(b.data(), 80);
+        p.add(b.data(), 96);
         p.add(b.data() + kJournalKopf, b.size() - kJournalKopf);
-        putU64(b.data() + 80, p.wert());
+        putU64(b.data() + 96, p.wert());
         dbengine::schreibeBytes(h_, (seq_ % 2) * kJournalSlot, b.data(), b.size());
     }
     void beenden()
@@ -520,29 +541,45 @@ public:
     }
     files::FileHandle& handle() { return h_; }
     const std::string& pfad() const { return pfad_; }
+    DateiKennung datei() const { return datei_; }
 
 private:
     files::FileHandle h_;
     std::string pfad_;
     uint64_t seq_ = 0;
+    DateiKennung datei_;
 };
 
 // The slot of a move journal to finish from: the whole and sound slot with
-// the highest sequence number whose fields fit a file of dateiLaenge bytes.
-// False when there is none (cut short before its first chunk moved).
+// the highest sequence number whose fields fit a file of dateiLaenge bytes
+// and that was written for the file datei (null: the caller's own journal).
+// False when there is none (cut short before its first chunk moved, or
+// written for a file that was replaced since).
 struct JournalStand {
     Verschiebung v;
     uint64_t seq = 0, s = 0;
     std::string chunk;
 };
 
-bool besterSlot(const files::FileHandle& journal, uint64_t dateiLaenge, JournalStand& best)
+bool besterSlot(const files::FileHandle& journal, uint64_t dateiLaenge, const DateiKennung* datei,
+                JournalStand& best)
 {
     for (uint64_t slot = 0; slot < 2; ++slot) {
         std::string k(kJournalKopf, '\0');
-        if (journal.readAt(slot * kJournalSlot, k.data(), k.size()) != k.size() ||
-            std::memcmp(k.data(), kJournalKennung, 8) != 0)
+        if (journal.readAt(slot * kJournalSlot, k.data(), kJournalKopf1) != kJournalKopf1)
             continue;
+        const bool erste = std::memcmp(k.data(), kJournalKennung1, 8) == 0;
+        if (!erste && std::memcmp(k.data(), kJournalKennung, 8) != 0)
+            continue;
+        if (!erste) {
+            if (journal.readAt(slot * kJournalSlot + kJournalKopf1, k.data() + kJournalKopf1,
+                               kJournalKopf - kJournalKopf1) != kJournalKopf - kJournalKopf1)
+                continue;
+            if (datei && (getU64(k.data() + 80) != datei->geraet || getU64(k.data() + 88) != datei->inode))
+                continue;
+        }
+        const std::size_t kopf = erste ? kJournalKopf1 : kJournalKopf;
+        const std::size_t summeBei = erste ? 80 : 96;
         Verschiebung v;
         const uint64_t seq = getU64(k.data() + 8);
         v.richtung = static_cast<uint32_t>(dbengine::getI32(k.data() + 16));
@@ -565,12 +602,12 @@ bool besterSlot(const files::FileHandle& journal, uint64_t dateiLaenge, JournalS
             (v.kuerzenAuf != ~uint64_t(0) && v.kuerzenAuf > dateiLaenge))
             continue;
         std::string daten(std::size_t(c) + satzLaenge, '\0');
-        if (journal.readAt(slot * kJournalSlot + kJournalKopf, daten.data(), daten.size()) != daten.size())
+        if (journal.readAt(slot * kJournalSlot + kopf, daten.data(), daten.size()) != daten.size())
             continue;
         Pruefsumme p;
-        p.add(k.data(), 80);
+        p.add(k.data(), summeBei);
         p.add(daten.data(), daten.size());
-        if (p.wert() != getU64(k.data() + 80))
+        if (p.wert() != getU64(k.data() + summeBei))
             continue;
         v.satz = daten.substr(c);
         best.v = v;
@@ -651,13 +688,14 @@ MoveDatei kanalDatei(int16_t nummer)
 }
 
 // Finishes the move of best through d, the file locked by the caller.
-void abschliessen(MoveDatei& d, files::FileHandle&& journal, const std::string& pfad, const JournalStand& best)
+void abschliessen(MoveDatei& d, files::FileHandle&& journal, const std::string& pfad, const JournalStand& best,
+                  DateiKennung datei)
 {
     const bool hoch = (best.v.richtung & 3) == 1;
     // The slot's chunk again at its new place: its source may be torn.
     d.schreiben(hoch ? best.s + best.v.gap : best.s - best.v.gap, best.chunk.data(), best.chunk.size());
     MoveJournal j;
-    j.fortsetzen(std::move(journal), pfad, best.seq);
+    j.fortsetzen(std::move(journal), pfad, best.seq, datei);
     bewege(d, j, best.v, hoch ? best.s : best.s + best.chunk.size(), true);
 }
 
@@ -682,12 +720,12 @@ void vollendeAusJournal(MoveDatei& d, MoveJournal& j, uint64_t dateiLaenge)
             return;
         }
         JournalStand best;
-        if (!besterSlot(j.handle(), dateiLaenge, best)) {
+        if (!besterSlot(j.handle(), dateiLaenge, nullptr, best)) {
             j.beenden();  // no chunk had moved: the file is as it was
             return;
         }
         const std::string pfad = j.pfad();
-        abschliessen(d, std::move(j.handle()), pfad, best);
+        abschliessen(d, std::move(j.handle()), pfad, best, j.datei());
     } catch (const base::RuntimeError& e) {
         // The journal stays beside the file: the next DB_Open finishes the move.
         dbengine::traceLine(1, std::string("Verschiebung nach Fehler nicht abgeschlossen: ") + e.what());
@@ -2043,10 +2081,11 @@ void verschiebungAbschliessen(const std::string& fileName)
         return;
     struct stat a {};
     JournalStand best;
-    if (::fstat(datei.nativeHandle(), &a) != 0 || !journalDesBesitzers(journal, a.st_uid) ||
-        !besterSlot(journal, datei.length(), best)) {
-        // Cut short before its first chunk moved, or not ours: the file is
-        // as it was.
+    const bool gelesen = ::fstat(datei.nativeHandle(), &a) == 0;
+    const DateiKennung kennung = kennungVon(a);
+    if (!gelesen || !journalDesBesitzers(journal, a.st_uid) || !besterSlot(journal, datei.length(), &kennung, best)) {
+        // Cut short before its first chunk moved, not ours, or written for
+        // a file that was replaced since: the file is as it is.
         traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
         journal.close();
         datei.close();
@@ -2058,7 +2097,7 @@ void verschiebungAbschliessen(const std::string& fileName)
     d.lesen = [&datei](uint64_t o, char* buf, std::size_t n) { leseBytes(datei, o, buf, n); };
     d.schreiben = [&datei](uint64_t o, const char* buf, std::size_t n) { schreibeBytes(datei, o, buf, n); };
     d.kuerzen = [&datei](uint64_t n) { datei.setLength(n); };
-    abschliessen(d, std::move(journal), pfad, best);
+    abschliessen(d, std::move(journal), pfad, best, kennung);
     sperre.unlock();
     traceLine(1, "DB_Open: Verschiebung in " + fileName + " aus " + pfad + " abgeschlossen");
 }
@@ -2080,14 +2119,16 @@ void verschiebungAmKanalAbschliessen(int16_t nummer)
         throw;
     }
     JournalStand best;
-    if (!journalDesBesitzers(journal, a.st_uid) || !besterSlot(journal, uint64_t(files::LOF(nummer)), best)) {
+    const DateiKennung kennung = kennungVon(a);
+    if (!journalDesBesitzers(journal, a.st_uid) ||
+        !besterSlot(journal, uint64_t(files::LOF(nummer)), &kennung, best)) {
         traceLine(1, "DB_Open: unvollstaendiges oder fremdes Verschiebejournal " + pfad + " entfernt");
         journal.close();
         entferneKopie(pfad);
         return;
     }
     MoveDatei d = kanalDatei(nummer);
-    abschliessen(d, std::move(journal), pfad, best);
+    abschliessen(d, std::move(journal), pfad, best, kennung);
     traceLine(1, "Verschiebung in " + datei + " aus " + pfad + " abgeschlossen");
 }
 

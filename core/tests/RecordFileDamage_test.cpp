@@ -450,6 +450,46 @@ TEST_F(RecordFileDamageTest, AMoveCutShortIsFinishedByAProcessHoldingTheFile)
     EXPECT_GT(geprueft, 3);  // moves really were cut short with the journal left
 }
 
+// A journal left by a mover that died is followed only for the file it was
+// written for: a file put in its place since (a copy restored from a
+// backup) is opened as it is and the journal removed, not moved by it.
+TEST_F(RecordFileDamageTest, AJournalLeftBesideAReplacedFileIsNotFollowed)
+{
+    std::vector<std::string> original, ersatz;
+    for (int i = 1; i <= 400; ++i) {
+        original.push_back(eintrag(code4(10 * i), "satz " + std::to_string(i)));
+        ersatz.push_back(eintrag(code4(10 * i + 5), "kopie " + std::to_string(i)));
+    }
+    const std::string bytes = makeFile(2, 128, original);
+    const std::string kopie = makeFile(2, 128, ersatz);
+    int geprueft = 0;
+    for (int k = 2; k < 10; ++k) {
+        SCOPED_TRACE("mover ended before write " + std::to_string(k));
+        writeFile(path("S.PST"), bytes);
+        const int code = imKind([&] {
+            stirbBeimSchreiben(k);
+            int32_t n = 3;
+            core::DB_DeleteSatz(path("S.PST"), n);
+        });
+        ASSERT_TRUE(code == kGetoetet || code == 0) << code;
+        if (!std::filesystem::exists(path("S.PST.move~")))
+            continue;
+        ++geprueft;
+        // The restored copy comes in by a rename, as copies made beside
+        // their target do.
+        writeFile(path("S.PST.neu"), kopie);
+        std::filesystem::rename(path("S.PST.neu"), path("S.PST"));
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
+        ASSERT_GT(ch, 0);
+        core::DB_Close(ch, wo);
+        EXPECT_FALSE(std::filesystem::exists(path("S.PST.move~")));
+        EXPECT_EQ(readFile(path("S.PST")), kopie);
+    }
+    EXPECT_GT(geprueft, 3);
+}
+
 // A child sorts a file and is ended before one of its writes; the next open
 // of the file finishes the sort from its complete copy or, when the copy
 // was not complete, finds the file as it was. Small files (sorted in

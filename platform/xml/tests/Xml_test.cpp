@@ -172,8 +172,9 @@ TEST_F(XmlTest, ATextBeyondTheLimitIsRefusedAndOneAtItPasses)
         long n = 0;
         xml::ParseError e;
         EXPECT_EQ(xml::checkFile(write("t.xml", "<r><a><b>" + c.text + "</b></a></r>"), prolog, n, e, lim), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(e.code, xml::kErrTextLength);
+        }
     }
 }
 
