@@ -91,6 +91,18 @@ protected:
         std::string s = std::to_string(n);
         return std::string(4 - s.size(), '0') + s;
     }
+    // Opens and closes name once (what an open finishes is then done);
+    // False when the open failed.
+    bool einmalOeffnen(const std::string& name, int16_t mode = core::DBZugriffRandom)
+    {
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open(name, mode, last, wo);
+        if (ch <= 0)
+            return false;
+        core::DB_Close(ch, wo);
+        return true;
+    }
     // The records first..last (header) of a file's bytes.
     static std::vector<std::string> datensaetze(const std::string& b, int32_t F, std::size_t L)
     {
@@ -479,11 +491,7 @@ TEST_F(RecordFileDamageTest, AJournalLeftBesideAReplacedFileIsNotFollowed)
         // their target do.
         writeFile(path("S.PST.neu"), kopie);
         std::filesystem::rename(path("S.PST.neu"), path("S.PST"));
-        int32_t last = 0;
-        bool wo = false;
-        int16_t ch = open("S.PST", core::DBZugriffRandom, last, wo);
-        ASSERT_GT(ch, 0);
-        core::DB_Close(ch, wo);
+        ASSERT_TRUE(einmalOeffnen("S.PST"));
         EXPECT_FALSE(std::filesystem::exists(path("S.PST.move~")));
         EXPECT_EQ(readFile(path("S.PST")), kopie);
     }
@@ -602,11 +610,7 @@ TEST_F(RecordFileDamageTest, ACopyOfARunningSortIsLeftAloneAnIncompleteOneRemove
         core::DB_Close(ch, wo);
         EXPECT_TRUE(std::filesystem::exists(path("K.TMP.sort~")));
     }
-    int32_t last = 0;
-    bool wo = false;
-    int16_t ch = open("K.TMP", core::DBZugriffRandom, last, wo);
-    EXPECT_GT(ch, 0);
-    core::DB_Close(ch, wo);
+    EXPECT_TRUE(einmalOeffnen("K.TMP"));
     EXPECT_FALSE(std::filesystem::exists(path("K.TMP.sort~")));
     EXPECT_EQ(readFile(path("K.TMP")), bytes);
     EXPECT_TRUE(dialogs.errors.empty());
