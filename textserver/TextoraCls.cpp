@@ -501,6 +501,24 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraCls::SaveToMemory");
             return VB(false);
         }
+    case S_GetDocument: {
+        std::vector<std::uint8_t> doc;
+        if (a[0].value.kind == Value::Kind::Bytes)
+            doc = a[0].value.bytes;
+        const std::int32_t r = Editor().GetDocument(doc, L(a, 1), B(a, 2));
+        if (r == 1)
+            a[0].value = Value::ofBytes(std::move(doc));
+        return V(r);
+    }
+    case S_SetDocument: {
+        const Value& p = a[0].value;
+        std::vector<std::uint8_t> doc;
+        if (p.kind == Value::Kind::Bytes)
+            doc = p.bytes;
+        return V(Editor().SetDocument(doc, L(a, 1), B(a, 2)));
+    }
+    case S_SaveDocument: return V(Editor().SaveDocument(S(a, 0), L(a, 1)));
+    case S_LoadDocument: return V(Editor().LoadDocument(S(a, 0), L(a, 1), B(a, 2)));
     case S_IsValidTextoraFile: return VB(IsValidTextoraFile(S(a, 0)));
     case S_GetTmpTxControl: return Value::ofObject(std::make_shared<ControlObject>(Editor().TmpTxTextControl));
     case S_SetHelpFile:
@@ -697,11 +715,10 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_UserProperty_Get: return Value::ofBag(forms::PrintSettingsBag{}.Contents());
 
     // Members of the fields object, printing and serial letters, tables,
-    // search, headers and footers, the document properties dialog and the
-    // document files: built with those parts.
+    // search, headers and footers, and the document properties dialog:
+    // built with those parts.
     case S_SetInsertableVars: case S_AddInsertableVar: case S_InsertableVarsFreeExtra:
-    case S_DeleteInsertableVars: case S_GetDocument: case S_SetDocument: case S_SaveDocument:
-    case S_LoadDocument: case S_InsertField: case S_Find: case S_SelectHeadersAndFooters:
+    case S_DeleteInsertableVars: case S_InsertField: case S_Find: case S_SelectHeadersAndFooters:
     case S_UpdateFieldValues: case S_ShowDocPropertiesDlg: case S_PrintDoc: case S_PrintPages:
     case S_TableInsert: case S_TableDelete: case S_PrintSerialLetters: case S_ApplyLabelPageSettings:
     case S_SetSerialLetterDataSource: case S_GetSerialLetterDataSource: case S_ReplaceText:

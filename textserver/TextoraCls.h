@@ -4,7 +4,7 @@
 // creation stores it as ServerObject and sets the start-up defaults.
 //
 // Members that other parts of the server own (the fields object, printing,
-// serial letters, tables, search, headers and footers, the document files)
+// serial letters, tables, search, headers and footers)
 // answer 438 until those parts are built; before the editor has loaded
 // their G guard still gives the empty value.
 #pragma once

@@ -2,6 +2,7 @@
 // and the control's notifications.
 #include "textserver/TextoraFrm.h"
 
+#include "documents/textdoc/cCompoundFile.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
@@ -13,6 +14,8 @@
 #include "lang/YQ4AllgemCls.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
 
 namespace textserver {
 namespace {
@@ -29,6 +32,94 @@ bool wholeNumber(const std::string& text, long& n)
     const std::string t = base::Trim(text);
     const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
     return r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
+}
+
+// The open flags the document files read a compound file with.
+constexpr std::int32_t kOpenForReading = 16;
+
+documents::SystemTime toSystemTime(const DocDateTime& d)
+{
+    auto u = [](std::int16_t v) { return static_cast<std::uint16_t>(v); };
+    return {u(d.Year), u(d.Month), u(d.DayOfWeek), u(d.Day), u(d.Hour), u(d.Minute), u(d.Second), u(d.Milliseconds)};
+}
+
+DocDateTime toDocDateTime(const documents::SystemTime& t)
+{
+    auto i = [](std::uint16_t v) { return static_cast<std::int16_t>(v); };
+    return {i(t.year), i(t.month), i(t.dayOfWeek), i(t.day), i(t.hour), i(t.minute), i(t.second), i(t.milliseconds)};
+}
+
+// Calls f(server field, document-half field) for every field both records
+// hold in the same form; the fixed texts and the times differ in type.
+template <class R, class T, class F>
+void eachSharedField(R& r, T& t, F f)
+{
+    auto& d = t.doc;
+    f(r.DocType, d.DocType);
+    f(r.reserved, d.StoreFormat);
+    f(r.MarginLeft, d.PageMarginLeft);
+    f(r.MarginTop, d.PageMarginTop);
+    f(r.MarginRight, d.PageMarginRight);
+    f(r.MarginBottom, d.PageMarginBottom);
+    f(r.PageHeight, d.PageHeight);
+    f(r.PageWidth, d.PageWidth);
+    f(r.MarginHeader, d.PageMarginHeader);
+    f(r.MarginFooter, d.PageMarginFooter);
+    f(r.MarginHeaderFirstPage, d.PageMarginHeaderFirstPage);
+    f(r.MarginFooterFirstPage, d.PageMarginFooterFirstPage);
+    f(r.Orientation, d.Orientation);
+    f(r.HFFirstPageDifferent, d.HFFirstPageDifferent);
+    f(r.DocViewMode, d.DocViewMode);
+    f(r.Zoom, d.Zoom);
+    f(r.FieldMode, d.FieldMode);
+    f(r.DocReadOnly, d.DocReadOnly);
+    f(r.DocTitle, t.DocTitle);
+    f(r.DocTheme, t.DocTheme);
+    f(r.DocAuthor, t.DocAuthor);
+    f(r.DocManager, t.DocManager);
+    f(r.DocCompany, t.DocCompany);
+    f(r.DocCategory, t.DocCategory);
+    f(r.DocKeyWords, t.DocKeyWords);
+    f(r.DocComment, t.DocComment);
+    f(r.DocLastSavedFrom, t.LastSavedBy);
+    f(r.DocEditTime, t.TotalEditingTime);
+}
+
+// The server's record as the document half's settings; the edit time is
+// the current total of the server's clock.
+documents::TextoraDocSettings toDok(const DocSettings& r, std::int32_t editMinutes)
+{
+    documents::TextoraDocSettings t;
+    eachSharedField(r, t, [](const auto& from, auto& to) { to = from; });
+    documents::DocSettings& d = t.doc;
+    d.DocTypeDesc = r.DocTypeDesc;
+    d.Template = r.Template;
+    d.Password = r.Password;
+    d.AdrMatch = r.AdrMatch;
+    t.LastPrinted = toSystemTime(r.DocPrinted);
+    t.Created = toSystemTime(r.DocCreated);
+    t.LastSaved = toSystemTime(r.DocLastEdit);
+    t.Opened = toSystemTime(r.DocOpened);
+    t.TotalEditingTime = editMinutes;
+    return t;
+}
+
+// The document half's settings as the server's record; the fixed fields
+// keep their widths.
+DocSettings fromDok(const documents::TextoraDocSettings& t)
+{
+    DocSettings r;
+    eachSharedField(r, t, [](auto& to, const auto& from) { to = from; });
+    const documents::DocSettings& d = t.doc;
+    r.DocTypeDesc = fixedText(d.DocTypeDesc.value_or(""), 50);
+    r.Template = fixedText(d.Template.value_or(""), 256);
+    r.Password = fixedText(d.Password.value_or(""), 30);
+    r.AdrMatch = fixedText(d.AdrMatch.value_or(""), 20);
+    r.DocPrinted = toDocDateTime(t.LastPrinted);
+    r.DocCreated = toDocDateTime(t.Created);
+    r.DocLastEdit = toDocDateTime(t.LastSaved);
+    r.DocOpened = toDocDateTime(t.Opened);
+    return r;
 }
 
 } // namespace
@@ -56,13 +147,23 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
     btnAdrMatch.setVisible(false);
     btnAdrMatch.Click = [this] { btnAdrMatch_Click(); };
     TXTextControl.Change = [] { Module().Modified = true; };
+    // The document half loads templates and saves files for the module.
+    templateLoader() = [this](const std::string& file) { return LoadTemplate(file); };
+    standaloneSaver() = [this](const std::string& file) {
+        const std::int32_t format = Module().DocStoreFormat != 0 ? Module().DocStoreFormat : documents::fmtInternal;
+        return !file.empty() && SaveDocument(file, format) == 1;
+    };
     TXTextControl.KeyDown = [this](std::int16_t& KeyCode, std::int16_t) {
         if (KeyCode == forms::vbKeyInsert)
             TXTextControl.setInsertMode(!TXTextControl.insertMode());
     };
 }
 
-TextoraFrm::~TextoraFrm() = default;
+TextoraFrm::~TextoraFrm()
+{
+    templateLoader() = nullptr;
+    standaloneSaver() = nullptr;
+}
 
 void TextoraFrm::Form_Load()
 {
@@ -194,6 +295,142 @@ std::int32_t TextoraFrm::SaveDocProc()
     if (result == 1)
         TextoraBas::RestartEditClock();
     return result;
+}
+
+void TextoraFrm::handRecordToDok()
+{
+    const ModuleState& m = Module();
+    Dok.CurDocSettings = toDok(m.CurrentDoc, TextoraBas::GetEditMinutes());
+    Dok.RestartEditingClock();
+    Dok.User = m.User;
+    Dok.AppName = m.AppName;
+    Dok.modified = m.Modified;
+    Dok.currentName = m.DocStoreName;
+    Dok.currentFormat = m.DocStoreFormat;
+}
+
+void TextoraFrm::takeRecordFromDok()
+{
+    ModuleState& m = Module();
+    m.CurrentDoc = fromDok(Dok.CurDocSettings);
+    // The server's clock goes on from the total the record now holds.
+    TextoraBas::RestartEditClock();
+    m.Modified = Dok.modified;
+}
+
+std::int32_t TextoraFrm::GetDocument(std::vector<std::uint8_t>& doc, std::int32_t format, bool resetModified)
+{
+    handRecordToDok();
+    const std::int32_t r = Dok.GetDocument(doc, format, resetModified);
+    if (r == 1 && resetModified)
+        Module().Modified = false;
+    return r;
+}
+
+std::int32_t TextoraFrm::SetDocument(const std::vector<std::uint8_t>& doc, std::int32_t format, bool showErrorMsg)
+{
+    handRecordToDok();
+    const std::int32_t r = Dok.SetDocument(doc, format, showErrorMsg);
+    // A refused container leaves the editor and its record as they were.
+    if (r == 1)
+        takeRecordFromDok();
+    return r;
+}
+
+std::int32_t TextoraFrm::SaveDocument(const std::string& fileName, std::int32_t format)
+{
+    handRecordToDok();
+    const std::int32_t r = Dok.SaveDocAsFile(fileName, format);
+    if (r == 1) {
+        Dok.CarryEditingTimeForward();
+        takeRecordFromDok();
+    }
+    return r;
+}
+
+std::int32_t TextoraFrm::LoadDocument(const std::string& fileName, std::int32_t format, bool showErrorMsg)
+{
+    handRecordToDok();
+    const std::int32_t r = Dok.LoadDocFromFile(fileName, format, showErrorMsg);
+    if (r != 0)
+        takeRecordFromDok();
+    return r;
+}
+
+bool TextoraFrm::LoadTemplate(const std::string& file)
+{
+    std::vector<std::uint8_t> bytes;
+    documents::cCompoundFile cf;
+    if (cf.IsCompoundFile(file)) {
+        documents::RootStorage root = cf.OpenCompoundFile(file, kOpenForReading);
+        if (!root || !cf.ReadStreamData(root, "DataBlock", bytes, kOpenForReading))
+            return false;
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return false;
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    handRecordToDok();
+    if (Dok.SetDocument(bytes, documents::fmtTemplate, false) != 1)
+        return false;
+    takeRecordFromDok();
+    return true;
+}
+
+void TextoraFrm::raiseError(std::int32_t number, const std::string& description)
+{
+    if (Module().ServerObject)
+        Module().ServerObject->RaiseError(number, "TextoraFrm", description);
+}
+
+void TextoraFrm::serverErrorBox(std::int32_t code, const std::string& text, const std::string& source)
+{
+    TextoraBas::ShowErrorBox(code, text, source);
+}
+
+void TextoraFrm::raiseBeforeLoadingText()
+{
+    if (Module().ServerObject)
+        Module().ServerObject->RaiseBeforeLoadingText();
+}
+
+bool TextoraFrm::askDocPassword(bool)
+{
+    // The password dialog comes with the editor commands; until then a
+    // protected document is not opened (a new one takes its place).
+    return false;
+}
+
+std::int16_t TextoraFrm::fieldMode() const { return Module().CurrentDoc.FieldMode; }
+
+void TextoraFrm::setFieldMode(std::int16_t mode) { Module().CurrentDoc.FieldMode = mode; }
+
+void TextoraFrm::settingsApplied(const documents::TextoraDocSettings& settings)
+{
+    Module().CurrentDoc = fromDok(settings);
+    btnAdrMatch.setCaption(documents::TrimmedField(settings.doc.AdrMatch));
+}
+
+void TextoraFrm::setAdrMatchCaption(const std::string& caption) { btnAdrMatch.setCaption(caption); }
+
+void TextoraFrm::captionChanged()
+{
+    Module().DocStoreName = Dok.currentName;
+    Module().DocStoreFormat = Dok.currentFormat;
+    UpdateCaption();
+}
+
+void TextoraFrm::documentSaved(const std::string& path)
+{
+    if (Module().ServerObject)
+        Module().ServerObject->RaiseOnDocumentSaved(path);
+}
+
+void TextoraFrm::documentLoaded(const std::string& path)
+{
+    if (Module().ServerObject)
+        Module().ServerObject->RaiseOnDocumentLoaded(path);
 }
 
 void TextoraFrm::ResetControl()

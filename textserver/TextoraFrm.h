@@ -5,20 +5,29 @@
 // lets the server object go; the control's notifications become the
 // document-changed flag and the insert-mode switch.
 //
+// The window owns the document half (Dok) and is its host: containers,
+// own files, templates and standalone saves go through it. The server's
+// record of the current document stays the one the members read and let;
+// each document call hands it to Dok first and takes Dok's record back
+// after, so both always describe the same document.
+//
 // The window exists once per process, created hidden on first use
 // (Editor()); the menus and tool bars come with the editor commands.
 #pragma once
 
+#include "documents/textdoc/TextoraDok.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/wordproc/Companions.h"
 #include "platform/wordproc/TextControl.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace textserver {
 
-class TextoraFrm : public forms::Form {
+class TextoraFrm : public forms::Form, private documents::TextoraDokHost {
 public:
     TextoraFrm();
     ~TextoraFrm() override;
@@ -43,6 +52,18 @@ public:
     // Saves: MASTER raises OnSaveDocument and returns the client's lReturn;
     // STANDALONE needs the document files (0 without them). 1 = saved.
     std::int32_t SaveDocProc();
+    // The document members of the automation class, with the results of
+    // the document half: GetDocument 1 done / 0 refused; SetDocument 1, 0,
+    // or -1 for bytes that are no container; SaveDocument 1 saved / 0;
+    // LoadDocument nonzero when loaded.
+    std::int32_t GetDocument(std::vector<std::uint8_t>& doc, std::int32_t format, bool resetModified);
+    std::int32_t SetDocument(const std::vector<std::uint8_t>& doc, std::int32_t format, bool showErrorMsg);
+    std::int32_t SaveDocument(const std::string& fileName, std::int32_t format);
+    std::int32_t LoadDocument(const std::string& fileName, std::int32_t format, bool showErrorMsg);
+    // Loads a template file (an own document) as the new document's start;
+    // false when the file is missing or no own document.
+    bool LoadTemplate(const std::string& file);
+
     // Empties the control as its reset does: no user edit, so the
     // document-changed flag stays as it was.
     void ResetControl();
@@ -53,11 +74,33 @@ public:
     // The address-match button: asks the client for the match code.
     void btnAdrMatch_Click();
 
+    documents::TextoraDok Dok{*this};
+
 protected:
     void Form_Load() override;
     void Form_Unload(std::int16_t& Cancel) override;
     void Form_Resize() override;
     void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
+
+private:
+    // The document half's host.
+    wordproc::TextControl& textControl() override { return TXTextControl; }
+    void raiseError(std::int32_t number, const std::string& description) override;
+    void serverErrorBox(std::int32_t code, const std::string& text, const std::string& source) override;
+    void raiseBeforeLoadingText() override;
+    bool askDocPassword(bool askToOpen) override;
+    void initNewDocument() override { InitNewDocument(); }
+    std::int16_t fieldMode() const override;
+    void setFieldMode(std::int16_t mode) override;
+    void settingsApplied(const documents::TextoraDocSettings& settings) override;
+    void setAdrMatchCaption(const std::string& caption) override;
+    void captionChanged() override;
+    void documentSaved(const std::string& path) override;
+    void documentLoaded(const std::string& path) override;
+
+    // The server's record into Dok, and Dok's record back.
+    void handRecordToDok();
+    void takeRecordFromDok();
 };
 
 // The editor window, created and loaded (hidden) when needed.

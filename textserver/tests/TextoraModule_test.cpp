@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -391,6 +393,86 @@ TEST_F(TextoraModule, SlotTableFillsDefaultsAndRefusesBadArgumentLists)
     EXPECT_EQ(slotId("PageCount", SlotKind::Get), 137);
     EXPECT_EQ(slotId("hwnd", SlotKind::Get), 178);
     EXPECT_EQ(slotId("UserProperty", SlotKind::Get), 184);
+}
+
+// The document half joined to the editor: the message of a refused
+// container, a failed save, templates and standalone saves.
+class TextoraModuleDocuments : public TextoraModule {
+protected:
+    std::int32_t saveDocument(const std::string& path, std::int32_t format = 3)
+    {
+        return base::CLng(call("SaveDocument", SlotKind::Method, {Value(Variant(path)), Value(Variant(format))})
+                              .variant);
+    }
+    std::int32_t count(std::int32_t event) const
+    {
+        return static_cast<std::int32_t>(std::count(events.begin(), events.end(), event));
+    }
+};
+
+TEST_F(TextoraModuleDocuments, RefusedContainerShowsItsMessageAndGivesMinusOne)
+{
+    let("UseDocTemplate", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("Text", Variant("bleibt"));
+    ui.answerMsgBox(forms::vbOK, "23780");
+    const Value r = call("SetDocument", SlotKind::Method,
+                         {Value::ofBytes({'k', 'e', 'i', 'n'}), Value(Variant(std::int32_t{3})), Value(Variant(true))});
+    EXPECT_EQ(base::CLng(r.variant), -1);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 6), "bleibt");
+}
+
+TEST_F(TextoraModuleDocuments, FailedSaveReturnsZeroAndAnnouncesNothing)
+{
+    let("UseDocTemplate", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("Text", Variant("ungesichert"));
+    ui.answerMsgBox(forms::vbOK);
+    EXPECT_EQ(saveDocument(tmp / "fehlt/Plan.ZTD"), 0);
+    EXPECT_EQ(count(EvOnDocumentSaved), 0);
+    EXPECT_TRUE(base::CBool(get("Modified")));
+    EXPECT_FALSE(std::filesystem::exists(tmp / "fehlt/Plan.ZTD"));
+}
+
+TEST_F(TextoraModuleDocuments, NewDocumentStartsFromTheTemplateFile)
+{
+    const std::string templ = (tmp / "Normal.ztv");
+    let("UseDocTemplate", Variant(false));
+    let("PageMarginLeft", Variant(std::int32_t{333}));
+    call("NewDoc", SlotKind::Method);
+    let("Text", Variant("Briefkopf"));
+    ASSERT_EQ(saveDocument(templ, 65536), 1);
+    // The next new document: other defaults, but the template decides.
+    let("PageMarginLeft", Variant(std::int32_t{120}));
+    let("TemplateFile", Variant(templ));
+    let("UseDocTemplate", Variant(true));
+    let("DocStoreName", Variant(""));
+    events.clear();
+    call("NewDoc", SlotKind::Method, {Value(Variant(false)), Value(Variant(true))});
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 9), "Briefkopf");
+    EXPECT_EQ(base::CLng(get("PageMarginLeft")), 333);
+    // A template is no document loaded from a file.
+    EXPECT_EQ(count(EvOnDocumentLoaded), 0);
+    EXPECT_EQ(base::CStr(get("DocStoreName")), "");
+    EXPECT_FALSE(base::CBool(get("Modified")));
+}
+
+TEST_F(TextoraModuleDocuments, StandaloneSaveWritesTheOwnFile)
+{
+    const std::string path = (tmp / "Eigen.ZTD");
+    let("UseDocTemplate", Variant(false));
+    let("ShowSaveChangesMsg", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("SaveMode", Variant(std::int32_t{2}));
+    let("DocStoreName", Variant(path));
+    let("Text", Variant("selbst gesichert"));
+    call("NewDoc", SlotKind::Method, {Value(Variant(true)), Value(Variant(false))});
+    EXPECT_EQ(count(EvOnSaveDocument), 0);
+    EXPECT_EQ(count(EvOnDocumentSaved), 1);
+    EXPECT_TRUE(base::CBool(call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(path))}).variant));
+    // Loaded back, the text is the one saved.
+    EXPECT_NE(base::CLng(call("LoadDocument", SlotKind::Method, {Value(Variant(path))}).variant), 0);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 16), "selbst gesichert");
 }
 
 } // namespace

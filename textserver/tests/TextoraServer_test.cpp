@@ -4,6 +4,7 @@
 // handler, several servers, a server killed in a call and a client killed
 // while its editor is open.
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/com/Activation.h"
 #include "platform/forms/PrintSettingsBag.h"
@@ -63,6 +64,22 @@ protected:
     std::vector<std::pair<std::int32_t, std::string>> errors;
     std::vector<std::int32_t> events;
 };
+
+// GetDocument in format 3: its result and the container.
+std::pair<std::int32_t, std::vector<std::uint8_t>> containerOf(TextoraCls& s)
+{
+    com::Args a{{Value::ofBytes({}), true}};
+    const std::int32_t r =
+        base::CLng(s.call(textserver::slotId("GetDocument", textserver::SlotKind::Method), a).variant);
+    return {r, a.at(0).value.bytes};
+}
+
+std::int32_t setDocument(TextoraCls& s, std::vector<std::uint8_t> doc, bool showErrorMsg = true)
+{
+    return base::CLng(s.method("SetDocument", {Value::ofBytes(std::move(doc)), Value(Variant(std::int32_t{3})),
+                                               Value(Variant(showErrorMsg))})
+                          .variant);
+}
 
 // Waits for a child of ours (or an orphan handed to us) to end.
 int waitEnded(int pid, int seconds)
@@ -381,6 +398,107 @@ TEST_F(TextoraServer, KilledClientLeavesTheEditorWhichEndsOnClose)
                                    "Software\\ING. ZELM - Die Quillmarode GmbH\\Textora\\4.0\\TextoraFrm",
                                    "WindowState"));
     ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+TEST_F(TextoraServer, ContainerOfOneServerSetIntoAnotherGivesTheSameDocument)
+{
+    auto a = server();
+    quiet(*a);
+    // A margin of the next document, so the record travels as well.
+    a->let("PageMarginLeft", Value(Variant(std::int32_t{333})));
+    a->method("NewDoc");
+    a->let("Text", Value(Variant("Gerüst prüfen")));
+    a->let("Modified", Value(Variant(true)));
+    const auto [got, doc] = containerOf(*a);
+    ASSERT_EQ(got, 1);
+    ASSERT_GT(doc.size(), 680u);
+    EXPECT_EQ(std::string(doc.begin(), doc.begin() + 12), "TEXTORA__DOC");
+    EXPECT_FALSE(base::CBool(a->get("Modified"))); // bResetModified defaults to True
+
+    auto b = server();
+    quiet(*b);
+    b->method("NewDoc");
+    b->let("Text", Value(Variant("alt")));
+    EXPECT_EQ(setDocument(*b, doc), 1);
+    EXPECT_EQ(base::CStr(b->get("Text")).rfind("Gerüst prüfen", 0), 0u);
+    EXPECT_EQ(base::CLng(b->get("PageMarginLeft")), 333);
+    EXPECT_FALSE(base::CBool(b->get("Modified")));
+    // Taken back out, the second server's container is the first one's.
+    const auto [again, doc2] = containerOf(*b);
+    EXPECT_EQ(again, 1);
+    EXPECT_EQ(doc2, doc);
+    EXPECT_TRUE(errors.empty());
+    a->method("Quit");
+    b->method("Quit");
+}
+
+TEST_F(TextoraServer, RefusedContainerGivesMinusOneAndLeavesTheEditor)
+{
+    auto s = server();
+    quiet(*s);
+    s->method("NewDoc");
+    s->let("Text", Value(Variant("bleibt")));
+    const auto [got, doc] = containerOf(*s);
+    ASSERT_EQ(got, 1);
+    std::vector<std::uint8_t> badMarker = doc;
+    badMarker[0] = 'X';
+    struct Row {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Row rows[] = {
+        {"empty", {}},
+        {"header and record one byte short", std::vector<std::uint8_t>(doc.begin(), doc.begin() + 679)},
+        {"other marker", badMarker},
+        {"plain text", {'T', 'e', 'x', 't'}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Without the message: the box would wait for the user of the server.
+        EXPECT_EQ(setDocument(*s, r.bytes, false), -1);
+        EXPECT_EQ(base::CStr(s->get("Text")).substr(0, 6), "bleibt");
+    }
+    s->method("Quit");
+}
+
+TEST_F(TextoraServer, OwnFileSavedByOneServerLoadsInAnother)
+{
+    const std::string path = (tmp / "Bauplan.ZTD");
+    auto a = server();
+    quiet(*a);
+    a->let("DocTitle", Value(Variant("Plan Nord"))); // of the next document
+    a->method("NewDoc");
+    a->let("Text", Value(Variant("Absturzsicherung")));
+    std::vector<std::string> saved;
+    a->setEventHandler([&](std::int32_t id, com::Args& args) {
+        if (id == textserver::EvOnDocumentSaved)
+            saved.push_back(base::CStr(args.at(0).value.variant));
+    });
+    EXPECT_EQ(base::CLng(a->method("SaveDocument", {Value(Variant(path))}).variant), 1);
+    EXPECT_EQ(saved, std::vector<std::string>{path});
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    a->method("Quit");
+
+    auto b = server();
+    quiet(*b);
+    std::vector<std::string> loaded;
+    b->setEventHandler([&](std::int32_t id, com::Args& args) {
+        if (id == textserver::EvOnDocumentLoaded)
+            loaded.push_back(base::CStr(args.at(0).value.variant));
+        if (id == textserver::EvError)
+            errors.emplace_back(base::CLng(args[0].value.variant), base::CStr(args[1].value.variant));
+    });
+    b->method("NewDoc");
+    EXPECT_NE(base::CLng(b->method("LoadDocument", {Value(Variant(path))}).variant), 0);
+    EXPECT_EQ(loaded, std::vector<std::string>{path});
+    EXPECT_EQ(base::CStr(b->get("Text")).substr(0, 16), "Absturzsicherung");
+    EXPECT_EQ(base::Trim(base::CStr(b->get("DocTitle"))), "Plan Nord");
+    EXPECT_EQ(base::CStr(b->get("DocStoreName")), path);
+    // A file that is not there loads nothing and announces nothing.
+    EXPECT_EQ(base::CLng(b->method("LoadDocument", {Value(Variant((tmp / "fehlt.ZTD")))}).variant), 0);
+    EXPECT_EQ(loaded.size(), 1u);
+    EXPECT_TRUE(errors.empty());
+    b->method("Quit");
 }
 
 TEST_F(TextoraServer, QuitEndsTheProcess)
