@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -34,15 +35,19 @@ double spitze()
     return 0;
 }
 
-double rss()
+// A line of /proc/self/status in bytes ("VmRSS:", "RssAnon:", "RssFile:").
+double status(const char* feld)
 {
     std::ifstream in("/proc/self/status");
     std::string zeile;
+    const std::size_t n = std::strlen(feld);
     while (std::getline(in, zeile))
-        if (zeile.rfind("VmRSS:", 0) == 0)
-            return double(std::strtoll(zeile.c_str() + 6, nullptr, 10)) * 1024;
+        if (zeile.rfind(feld, 0) == 0)
+            return double(std::strtoll(zeile.c_str() + n, nullptr, 10)) * 1024;
     return 0;
 }
+
+double rss() { return status("VmRSS:"); }
 
 void spitzeZurück()
 {
@@ -112,9 +117,13 @@ void BM_XmlExport(benchmark::State& state)
     liste();
     for (auto _ : state) {
         spitzeZurück();
-        const double vorher = rss();
+        const double vorher = rss(), anonVorher = status("RssAnon:"), dateiVorher = status("RssFile:");
         exportiere();
         state.counters["Spitze_MB"] = (spitze() - vorher) / 1e6;
+        // What stays resident afterwards: heap (anonymous) and pages of
+        // mapped files (the record files read through mappings).
+        state.counters["Anon_MB"] = (status("RssAnon:") - anonVorher) / 1e6;
+        state.counters["DateiSeiten_MB"] = (status("RssFile:") - dateiVorher) / 1e6;
     }
     state.counters["Datei_MB"] = double(std::filesystem::file_size(umgebung().datei)) / 1e6;
 }
