@@ -20,7 +20,7 @@
 //    66   1  text  -             kept
 //    67   4  text  Einheit       unit of quantity
 //    71  12  text  -             kept (71/2, 73/2, 75/2, 77/6)
-//    83   7  text  LBNr          number in the standard specification book
+//    83   7  text  LBNr          number in the standard book of position texts
 //    90   6  text  Baukostenschluessel
 //    96   4  -     -             kept (96/1 text, 97/2 i16, 99/1 text)
 //   100   8  bits  PosFlags      64 flag bits (addon::GetBit numbering)

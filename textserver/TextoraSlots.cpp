@@ -199,7 +199,7 @@ constexpr std::array<SlotInfo, kSlotCount> kSlots{{
     {184, "UserProperty", SlotKind::Get, false, "L", 'O'},
 }};
 
-struct ArgSpec {
+struct ArgDecl {
     bool byRef = false;
     char type = 'V';
     bool optional = false;
@@ -207,14 +207,14 @@ struct ArgSpec {
     std::string_view defaultText; // after "="
 };
 
-std::vector<ArgSpec> parse(std::string_view spec)
+std::vector<ArgDecl> parse(std::string_view list)
 {
-    std::vector<ArgSpec> out;
-    while (!spec.empty()) {
-        const std::size_t comma = spec.find(',');
-        std::string_view item = spec.substr(0, comma);
-        spec = comma == std::string_view::npos ? std::string_view{} : spec.substr(comma + 1);
-        ArgSpec a;
+    std::vector<ArgDecl> out;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        ArgDecl a;
         if (!item.empty() && item.front() == '&') {
             a.byRef = true;
             item.remove_prefix(1);
@@ -239,7 +239,7 @@ std::int32_t number(std::string_view text)
     return n;
 }
 
-com::Value defaultOf(const ArgSpec& a)
+com::Value defaultOf(const ArgDecl& a)
 {
     if (a.leftOut)
         return com::Value::missingArg();
@@ -280,20 +280,20 @@ com::InvokeKind invokeKindOf(SlotKind kind)
 
 void completeArgs(const SlotInfo& slot, com::Args& args)
 {
-    const std::vector<ArgSpec> specs = parse(slot.args);
-    if (args.size() > specs.size())
+    const std::vector<ArgDecl> decls = parse(slot.args);
+    if (args.size() > decls.size())
         throw base::RuntimeError(450, "Falsche Anzahl an Argumenten oder ungültige Eigenschaftszuweisung",
                                  std::string(slot.name));
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < decls.size(); ++i) {
         if (i >= args.size())
             args.push_back({com::Value::missingArg(), false});
         com::Arg& a = args[i];
-        a.byRef = specs[i].byRef;
+        a.byRef = decls[i].byRef;
         if (!a.value.missing)
             continue;
-        if (!specs[i].optional)
+        if (!decls[i].optional)
             throw base::RuntimeError(com::errArgumentMissing, "Argument ist nicht optional", std::string(slot.name));
-        a.value = defaultOf(specs[i]);
+        a.value = defaultOf(decls[i]);
     }
 }
 

@@ -4,7 +4,7 @@
 // the 16 events. The one table drives the server's dispatch and the
 // client's proxy, so both always agree on order, defaults and the guard.
 //
-// Argument specification of a slot: one item per argument, separated by
+// Argument list of a slot: one item per argument, separated by
 // ",": a type letter (S text, L 32-bit, I 16-bit, B Boolean, V Variant,
 // A byte array, O object), then "=value" for an optional argument with its
 // default ("S=" an empty text, "B=-1" True), "?" for an optional argument
@@ -26,7 +26,7 @@ struct SlotInfo {
     std::string_view name;  // member name
     SlotKind kind;
     bool guarded;           // G: nothing before the editor has loaded
-    std::string_view args;  // argument specification
+    std::string_view args;  // argument list (see above)
     char result;            // result type letter as in args; '-' none
 };
 
