@@ -25,6 +25,7 @@ std::function<void(int64_t)> moveChunkObserver;
 std::chrono::milliseconds SperrWarteZeit{10000};
 bool sortMitIndex = true;
 std::size_t sortFensterBytes = std::size_t(16) << 20;
+std::size_t abbildFreigabeBytes = std::size_t(32) << 20;
 std::function<void()> vorDemSchreiben;
 std::function<void(std::size_t, const std::function<void(std::size_t)>&)> vorDemSchreibenTeil;
 
@@ -35,6 +36,7 @@ struct SuchLeserEintrag {
     files::FileHandle handle;
     const char* map = nullptr;
     std::size_t mapLength = 0;
+    std::size_t gelesenSeitFreigabe = 0;  // page bytes touched since the last release
     ~SuchLeserEintrag()
     {
         if (map)
@@ -191,6 +193,22 @@ SuchAbbild suchAbbild(int16_t nummer)
         e.mapLength = want;
     }
     return {e.map, size};
+}
+
+void suchAbbildGelesen(int16_t nummer, std::size_t stellen) noexcept
+{
+    if (nummer < 1 || nummer > 511 || !g_leser[nummer])
+        return;
+    SuchLeserEintrag& e = *g_leser[nummer];
+    static const std::size_t seite = std::size_t(sysconf(_SC_PAGESIZE));
+    e.gelesenSeitFreigabe += stellen * seite;
+    if (!e.map || e.gelesenSeitFreigabe < abbildFreigabeBytes)
+        return;
+    // The pages stay in the page cache; the process only gives up its
+    // references to them, so a walk over a large file keeps a bounded
+    // resident size. Failure leaves the pages mapped, which is harmless.
+    ::madvise(const_cast<char*>(e.map), e.mapLength, MADV_DONTNEED);
+    e.gelesenSeitFreigabe = 0;
 }
 
 bool geschuetzt(void (*f)(void*), void* context)

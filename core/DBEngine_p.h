@@ -116,6 +116,14 @@ struct SuchAbbild {
     uint64_t size = 0;
 };
 SuchAbbild suchAbbild(int16_t nummer);
+// Tells the mapping of a number that a walk read at so many places of it
+// (blocks of a chain, each counted as a page of its own, since a chain's
+// blocks lie anywhere in the file). Past abbildFreigabeBytes of pages since
+// the last release the pages are released from the process (they stay
+// cached), so long runs of chain reads, such as an export of every address,
+// do not grow the resident size with the file.
+void suchAbbildGelesen(int16_t nummer, std::size_t stellen) noexcept;
+extern std::size_t abbildFreigabeBytes;
 
 // Runs f (plain code: no objects with destructors may live inside it) and
 // returns True; returns False when f touched mapped bytes that no longer

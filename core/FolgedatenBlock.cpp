@@ -319,6 +319,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                         KettenLauf k{abbild.data, abbild.size, L, D, owner.size(), letter[0], lastBlock, bis,
                                      count, count, b, t.data() + basis, blockArray.data()};
                         dbengine::geschuetzt(kettenLauf, &k);  // a fault ends the walk at a whole block
+                        dbengine::suchAbbildGelesen(channel, std::size_t(k.count - count));
                         t.resize(basis + std::size_t(k.count - count) * std::size_t(D));
                         count = static_cast<int16_t>(k.count);
                         b = k.b;

@@ -5,6 +5,7 @@
 #include "core/DBEngine_p.h"
 #include "core/FolgedatenBlock.h"
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -560,4 +561,43 @@ TEST_F(FolgedatenTest, ErrorContextNamesTheCallAsItBegan)
     core::DB_FolgeText(1, 107, "T", owner, ch, letzter, b, t, 32);
     core::DB_Folgedaten(7, {}, 107, "T", "", neu, neuLetzter, d, nb, n, neuOffen);
     EXPECT_EQ(core::DB_ErrorContext(), "");
+}
+
+// The process's resident pages of mapped files, in bytes.
+static std::size_t residenteDateiSeiten()
+{
+    std::ifstream status("/proc/self/status");
+    std::string zeile;
+    while (std::getline(status, zeile))
+        if (zeile.rfind("RssFile:", 0) == 0)
+            return std::size_t(std::stoull(zeile.substr(8))) * 1024;  // "RssFile:  1234 kB"
+    return 0;
+}
+
+TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
+{
+    // 40 chains of 1,900 pieces: about 9.7 MB of blocks walked through the
+    // file's mapping. With a release every 1 MiB the resident size of the
+    // mapped file stays near that bound instead of growing with the file.
+    const std::size_t vorher = core::dbengine::abbildFreigabeBytes;
+    core::dbengine::abbildFreigabeBytes = std::size_t(1) << 20;
+    std::vector<std::string> texte;
+    std::vector<std::vector<int32_t>> anker;
+    for (int i = 0; i < 40; ++i) {
+        std::string t(1900 * 107, char('A' + i % 26));
+        t[0] = char('a' + i % 26);
+        texte.push_back(t);
+        anker.push_back(write(t, std::vector<int32_t>(1903, 0)));
+    }
+    const std::size_t anfang = residenteDateiSeiten();
+    std::size_t hoechst = anfang;
+    for (int runde = 0; runde < 2; ++runde)
+        for (std::size_t i = 0; i < texte.size(); ++i) {
+            std::vector<int32_t> b(1903, 0);
+            b[1] = anker[i][1];
+            ASSERT_EQ(read(b), texte[i]) << "chain " << i << ", round " << runde;
+            hoechst = std::max(hoechst, residenteDateiSeiten());
+        }
+    core::dbengine::abbildFreigabeBytes = vorher;
+    EXPECT_LT(hoechst - anfang, std::size_t(4) << 20);
 }
