@@ -19,6 +19,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cassert>
@@ -26,8 +27,10 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace gfx {
 namespace {
@@ -236,6 +239,14 @@ struct MeasuredFont {
     static constexpr char16_t plainEnd = 0x250;
     QFont font;
     QFontMetricsF metrics;
+    // For a symbol font (its characters under U+F0xx): the font's glyphs,
+    // for the test whether it has a character; empty for other fonts.
+    std::optional<QRawFont> symbolGlyphs = [this]() -> std::optional<QRawFont> {
+        QRawFont raw = QRawFont::fromFont(font);
+        if (raw.isValid() && raw.supportsCharacter(QChar(0xF020)) && !raw.supportsCharacter(QChar('A')))
+            return raw;
+        return std::nullopt;
+    }();
     double advances[plainEnd];       // of the plain characters; -1: not measured yet
     std::int8_t asciiPairs[128 * 128]; // 1: the pair's width is the sum of both, 0: not, -1: not checked
     std::unordered_map<std::uint32_t, bool> otherPairs;
@@ -299,6 +310,26 @@ struct MeasuredFont {
 // What a canvas's font turns into: the font's fields, the canvas's scales
 // and resolution, the resolution Qt measures the device by, and whether the
 // device embeds its fonts (outline fonts only).
+// The fonts here with the Windows symbol fonts' names carry a few of their
+// glyphs only (the Wingdings of fonts-wine has 53). A character such a font
+// lacks is drawn as its Unicode equivalent in an ordinary font, so that a
+// mark does not become an empty box. The table holds the marks the program
+// uses; other missing characters go to the ordinary font as they are.
+char16_t symbolEquivalent(char16_t c)
+{
+    switch (c) {
+    case 0x24: return 0x2318;  // spectacles: the place-of-interest sign
+    case 0xF3: return 0x2B04;  // left-right white arrow
+    case 0xF4: return 0x21F3;  // up-down white arrow
+    case 0xFB: return 0x2718;  // ballot x
+    case 0xFC: return 0x2714;  // check mark
+    default: return c;
+    }
+}
+
+// The family that draws what a symbol font lacks.
+constexpr const char* kSymbolFallbackFamily = "DejaVu Sans";
+
 using MeasuredFontKey = std::tuple<std::string, int, int, int, bool, bool, bool, double, double, int, int, bool>;
 
 // Per thread, so that measuring needs no lock.
@@ -746,7 +777,8 @@ public:
     // ----- text
     void textOut(int x, int y, std::string_view text) override
     {
-        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const SymbolFallback fallback = symbolFallback(s);
         const bool updateCp = (s_.textAlign & ta::UpdateCP) != 0;
         const Point ref = updateCp ? s_.current : Point{x, y};
         MeasuredFont& mf = measured();
@@ -789,7 +821,8 @@ public:
     }
     Size textExtent(std::string_view text) const override
     {
-        const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const SymbolFallback fallback = symbolFallback(s);
         MeasuredFont& mf = measured();
         return Size{static_cast<int>(std::lround(mf.width(s) / std::abs(scaleX()))),
                     static_cast<int>(std::lround(lineMetrics(mf.metrics).height / std::abs(scaleY())))};
@@ -816,7 +849,8 @@ public:
     }
     int drawText(std::string_view text, Rect& r, unsigned format) override
     {
-        const QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        QString all = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        const SymbolFallback fallback = symbolFallback(all);
         const bool calc = (format & dt::CalcRect) != 0;
         if (all.isEmpty()) {
             if (calc) {
@@ -1206,6 +1240,45 @@ private:
         return engine && engine->type() == QPaintEngine::Pdf;
     }
 
+    // While it lives, a text in a symbol font that lacks some of its
+    // characters is drawn and measured as their equivalents in the fallback
+    // family (the selected font comes back when it ends).
+    class SymbolFallback {
+    public:
+        SymbolFallback() = default;
+        SymbolFallback(DcState& state) : state_(&state), face_(state.font.faceName) {}
+        SymbolFallback(SymbolFallback&& o) noexcept : state_(std::exchange(o.state_, nullptr)), face_(std::move(o.face_)) {}
+        SymbolFallback(const SymbolFallback&) = delete;
+        SymbolFallback& operator=(const SymbolFallback&) = delete;
+        SymbolFallback& operator=(SymbolFallback&&) = delete;
+        ~SymbolFallback()
+        {
+            if (state_)
+                state_->font.faceName = face_;
+        }
+
+    private:
+        DcState* state_ = nullptr;
+        std::string face_;
+    };
+    SymbolFallback symbolFallback(QString& s) const
+    {
+        const MeasuredFont& mf = measured();
+        if (!mf.symbolGlyphs)
+            return {};
+        const bool complete = std::all_of(s.begin(), s.end(), [&](QChar c) {
+            return c.unicode() < 0x20 || mf.symbolGlyphs->supportsCharacter(c);
+        });
+        if (complete)
+            return {};
+        for (QChar& c : s)
+            c = QChar(symbolEquivalent(c.unicode()));
+        DcState& state = const_cast<DcState&>(s_);
+        SymbolFallback guard(state);
+        state.font.faceName = kSymbolFallbackFamily;
+        return guard;
+    }
+
     // The selected font, measured on this canvas's device.
     MeasuredFont& measured() const
     {
@@ -1478,8 +1551,9 @@ private:
     }
 
 public:
-    std::vector<int> advances(const QString& text) const
+    std::vector<int> advances(QString text) const
     {
+        const SymbolFallback fallback = symbolFallback(text);
         MeasuredFont& mf = measured();
         std::vector<int> out;
         out.reserve(static_cast<std::size_t>(text.size()));

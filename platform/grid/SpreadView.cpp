@@ -458,7 +458,50 @@ struct Painter {
         cv.drawText(t, r, flags);
     }
 
-    void header(const gfx::Rect& r, const std::string& t, int indicator, bool active) const {
+    // The font of a column-header cell: the grid's font, with what was set
+    // on the header row or on the cell itself (a symbol font for a row of
+    // marks, say). Column and sheet settings belong to the data cells.
+    gfx::Font headerFont(std::int32_t col, std::int32_t headerRow) const {
+        gfx::Font f;
+        std::string name = g.font().Name;
+        double size = g.font().Size;
+        bool bold = g.font().Bold;
+        if (const RowData* r = im.rowRef(headerRow)) {
+            auto newest = [&](auto Fmt::*slot, auto& value) {
+                std::uint32_t stamp = 0;
+                for (const Fmt* fmt : std::initializer_list<const Fmt*>{r->fmt.get(), r->cellFmt(col)})
+                    if (fmt && (fmt->*slot).stamp > stamp) {
+                        stamp = (fmt->*slot).stamp;
+                        value = (fmt->*slot).v;
+                    }
+            };
+            newest(&Fmt::fontName, name);
+            newest(&Fmt::fontSize, size);
+            newest(&Fmt::bold, bold);
+        }
+        f.faceName = face(name);
+        f.height = -static_cast<int>(std::lround(size * dpi / 72.0));
+        f.weight = bold ? 700 : 400;
+        return f;
+    }
+
+    // The span of header row hr that covers column col: its first column and
+    // its column count (a span may be addressed with 0 or -1000 for the
+    // first header row). Spans over more than one header row are not drawn.
+    bool headerSpan(std::int32_t col, std::int32_t hr, std::int32_t& first, std::int32_t& count) const {
+        for (const Span& sp : im.spans) {
+            const bool thisRow = sp.row == hr || (hr == 0 && sp.row == SpreadHeader);
+            if (thisRow && sp.rows == 1 && col >= sp.col && col < sp.col + sp.cols) {
+                first = sp.col;
+                count = sp.cols;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void header(const gfx::Rect& r, const std::string& t, int indicator, bool active,
+                std::int32_t col = -1, std::int32_t headerRow = 1) const {
         fill(r, active ? 0xA0A0A0 : g.ShadowColor());
         line(r.right - 1, r.top, r.right - 1, r.bottom, forms::vbButtonShadow);
         line(r.left, r.bottom - 1, r.right, r.bottom - 1, forms::vbButtonShadow);
@@ -474,7 +517,7 @@ struct Painter {
             cv.polygon(tri);
             tr.right -= 3 * s;
         }
-        cv.selectFont([&] {
+        cv.selectFont(headerRow <= 0 && col >= 0 ? headerFont(col, headerRow) : [&] {
             gfx::Font f;
             f.faceName = face(g.font().Name);
             f.height = -static_cast<int>(std::lround(g.font().Size * dpi / 72.0));
@@ -635,11 +678,25 @@ struct Painter {
         const bool showColHeaders = !L.headerRows.empty();
         for (const Band& hr : L.headerRows) {
             if (L.headerCol.size > 0) header(rect(L.headerCol.pos, hr.pos, L.headerCol.size, hr.size), {}, 0, false);
-            for (const Band& cb : L.cols) {
+            for (std::size_t i = 0; i < L.cols.size(); ++i) {
+                const Band& cb = L.cols[i];
+                std::int32_t first = 0, count = 0;
+                if (headerSpan(cb.index, hr.index, first, count)) {
+                    // A joined caption: drawn once, from the first shown
+                    // column of the span over every shown column it covers,
+                    // with the text of its first column (which may be hidden).
+                    auto inSpan = [&](const Band& b) { return b.index >= first && b.index < first + count; };
+                    if (i > 0 && inSpan(L.cols[i - 1])) continue;
+                    double width = 0;
+                    for (std::size_t j = i; j < L.cols.size() && inSpan(L.cols[j]); ++j) width += L.cols[j].size;
+                    header(rect(cb.pos, hr.pos, width, hr.size), g.cellText(first, hr.index), SortIndicatorNone,
+                           false, first, hr.index);
+                    continue;
+                }
                 std::string t = g.cellText(cb.index, hr.index);
                 if (t.empty() && hr.index == 0 && screen) t = columnLetters(cb.index);
                 int ind = hr.index == 0 ? g.ColUserSortIndicator(cb.index) : SortIndicatorNone;
-                header(rect(cb.pos, hr.pos, cb.size, hr.size), t, ind, false);
+                header(rect(cb.pos, hr.pos, cb.size, hr.size), t, ind, false, cb.index, hr.index);
             }
         }
         (void)showColHeaders;

@@ -310,3 +310,74 @@ TEST_F(TextTest, EmptyDrawTextIsZero)
 
 } // namespace
 } // namespace gfx
+
+namespace gfx {
+namespace {
+
+// The pixels of text drawn in a font at (4, 4) on a white 60 x 40 image.
+Image drawnIn(const std::string& family, const std::string& text)
+{
+    Image image(60, 40, white);
+    auto canvas = createImageCanvas(image, 96);
+    Font f;
+    f.faceName = family;
+    f.height = -24;
+    canvas->selectFont(f);
+    canvas->setBkMode(BkMode::Transparent);
+    canvas->textOut(4, 4, text);
+    return image;
+}
+
+bool samePixels(const Image& a, const Image& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return false;
+    return true;
+}
+
+TEST(SymbolFontText, AMarkTheSymbolFontLacksWasAnEmptyBox)
+{
+    // The Wingdings installed here has no up-down arrow (244) and no
+    // spectacles (36): they come from the fallback family as their Unicode
+    // equivalents, measured as drawn. Its check mark (252) it has.
+    struct Case {
+        const char* name;
+        std::string wingdings;
+        std::string equivalent;  // in DejaVu Sans; empty: the font's own glyph
+    };
+    const Case cases[] = {
+        {"up-down arrow", "\xC3\xB4", "\xE2\x87\xB3"},
+        {"spectacles", "$", "\xE2\x8C\x98"},
+        {"check mark", "\xC3\xBC", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image drawn = drawnIn("Wingdings", c.wingdings);
+        if (c.equivalent.empty()) {
+            EXPECT_FALSE(samePixels(drawn, drawnIn("DejaVu Sans", "\xE2\x9C\x94")));
+            EXPECT_FALSE(samePixels(drawn, Image(60, 40, white)));
+            continue;
+        }
+        EXPECT_TRUE(samePixels(drawn, drawnIn("DejaVu Sans", c.equivalent)));
+        Image probe(10, 10, white);
+        auto canvas = createImageCanvas(probe, 96);
+        Font f;
+        f.height = -24;
+        f.faceName = "Wingdings";
+        canvas->selectFont(f);
+        const int wide = canvas->textExtent(c.wingdings).cx;
+        f.faceName = "DejaVu Sans";
+        canvas->selectFont(f);
+        EXPECT_EQ(wide, canvas->textExtent(c.equivalent).cx);
+        // The selected font stays Wingdings after the text.
+        f.faceName = "Wingdings";
+        canvas->selectFont(f);
+        canvas->textExtent(c.wingdings);
+        EXPECT_EQ(canvas->font().faceName, "Wingdings");
+    }
+}
+
+} // namespace
+} // namespace gfx

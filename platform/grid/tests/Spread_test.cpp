@@ -702,3 +702,54 @@ TEST_F(SpreadTest, FrozenColumnsStayInViewWhenTheGridScrollsSideways)
 }
 
 } // namespace
+
+namespace {
+
+// Whether any pixel of the rectangle (twips of the grid, 15 per pixel)
+// differs from the colour c.
+bool inkedOtherThan(const gfx::Image& img, double x, double y, double w, double h, gfx::Color c)
+{
+    for (int py = int(y / 15) + 2; py < int((y + h) / 15) - 2; ++py)
+        for (int px = int(x / 15) + 2; px < int((x + w) / 15) - 2; ++px)
+            if (img.pixel(px, py) != c)
+                return true;
+    return false;
+}
+
+TEST_F(SpreadTest, HeaderSpansWerePaintedAsSingleCellsWithColumnLetters)
+{
+    // Header row 1 joins columns 1 to 3 under the caption of column 1,
+    // which is hidden, and columns 4 to 6 under no caption; header row 2
+    // holds the captions. Each span is one cell: no border between its
+    // columns, its caption drawn although its first column is hidden, no
+    // column letters under an empty span.
+    g.setMaxCols(7);
+    g.setColHeaderRows(2);
+    for (std::int32_t c = 1; c <= 7; ++c)
+        g.setColWidth(c, 8);
+    g.AddCellSpan(1, grid::SpreadHeader, 3, 1);
+    g.AddCellSpan(4, 0, 3, 1);
+    g.SetText(1, grid::SpreadHeader, base::Variant(std::string("Projekt")));
+    g.setCol(1);
+    g.setColHidden(true);
+    gfx::Image img(500, 200);
+    auto canvas = gfx::createImageCanvas(img, 96);
+    g.paint(*canvas, 15.0);
+    const gfx::Color face = gfx::resolveColor(forms::vbButtonFace);
+    double x2, y, w, h, x3, x4, x5, x7, d;
+    ASSERT_TRUE(g.GetCellPos(2, -1000, x2, y, w, h));
+    ASSERT_TRUE(g.GetCellPos(3, -1000, x3, d, d, d));
+    ASSERT_TRUE(g.GetCellPos(4, -1000, x4, d, d, d));
+    ASSERT_TRUE(g.GetCellPos(5, -1000, x5, d, d, d));
+    ASSERT_TRUE(g.GetCellPos(7, -1000, x7, d, d, d));
+    const int mitte = int((y + h / 2) / 15);
+    const gfx::Color shadow = gfx::resolveColor(forms::vbButtonShadow);
+    EXPECT_NE(img.pixel(int(x3 / 15) - 1, mitte), shadow) << "border inside the first span";
+    EXPECT_NE(img.pixel(int(x5 / 15) - 1, mitte), shadow) << "border inside the second span";
+    EXPECT_EQ(img.pixel(int(x4 / 15) - 1, mitte), shadow) << "border between the spans";
+    EXPECT_TRUE(inkedOtherThan(img, x2, y, x4 - x2, h, face)) << "caption of the hidden first column";
+    EXPECT_FALSE(inkedOtherThan(img, x4, y, x7 - x4, h, face)) << "letters under the empty span";
+    EXPECT_TRUE(inkedOtherThan(img, x7, y, w, h, face)) << "letter of the column outside the spans";
+}
+
+} // namespace
