@@ -13,6 +13,7 @@
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
+#include "ui/TXRoutines.h"
 
 namespace address {
 
@@ -63,10 +64,9 @@ ADRBranchenBearbFrm::ADRBranchenBearbFrm() : Form("ADRBranchenBearbFrm")
         if (geladen_ && ActiveControl() == &Im(0) && SS.ActiveRow() >= 1 && SS.ActiveRow() <= SS.MaxRows())
             SS.SetText(2, SS.ActiveRow(), base::Variant(Im(0).Text()));
     };
-    Tx.setMultiLine(true);
     Tx.Change = [this] {
         if (geladen_ && ActiveControl() == &Tx && SS.ActiveRow() >= 1 && SS.ActiveRow() <= SS.MaxRows())
-            SS.SetText(3, SS.ActiveRow(), base::Variant(Tx.Text()));
+            SS.SetText(3, SS.ActiveRow(), base::Variant(Tx.text()));
     };
     Cmd.add(0, {4980, 3780, 1035, 315}).setCaption("&Ok");
     Cmd.add(1, {6060, 3780, 1035, 315}).setCaption("&Abbrechen");
@@ -132,6 +132,9 @@ void ADRBranchenBearbFrm::Form_Load()
     Tx.setText("");
     Tx.setFontName(core::glPPFont);
     Tx.setFontSize(10);
+    ui::TX_SetPrinter(Tx, 1);
+    std::int32_t ohneRand = 0;
+    forms::SendMessage(Tx.hWnd(), 1180, 200, reinterpret_cast<forms::LPARAM>(&ohneRand));
     felderAktiv(n >= 1);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
     SS.setReDraw(false);

@@ -13,6 +13,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
+#include "platform/wordproc/TextControl.h"
 
 #include <cstdint>
 
@@ -35,7 +36,7 @@ public:
     grid::Spread SS{this, "SS", {60, 60, 3900, 4000}};
     forms::ControlArray<forms::Label> L{this, "L"};
     forms::ControlArray<entrel::Entrel> Im{this, "Im"};
-    forms::TextBox Tx{this, "Tx", {4080, 900, 3000, 2600}};
+    wordproc::TextControl Tx{this, "Tx", {4080, 900, 3000, 2600}};  // the note, as plain text
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 
 protected:

@@ -81,13 +81,13 @@ TEST_F(BranchenEditorTest, ANewNumberIsSortedInSelectedAndADuplicateIsRefused)
     verzeichnis({{"10", "Baumeister", "n10"}, {"30", "Elektriker", ""}});
     zeigen([&](address::ADRBranchenBearbFrm& f) {
         EXPECT_EQ(f.Im(0).Text(), "Baumeister");
-        EXPECT_EQ(f.Tx.Text(), "n10");
+        EXPECT_EQ(f.Tx.text(), "n10");
         eingabe(std::string("20"));
         f.BrancheAnlegen();
         EXPECT_EQ(base::RTrim(zelle(f.SS, 1, 2)), "20");
         EXPECT_EQ(f.SS.ActiveRow(), 2);
         EXPECT_EQ(f.Im(0).Text(), "");
-        EXPECT_EQ(f.Tx.Text(), "");
+        EXPECT_EQ(f.Tx.text(), "");
         eingabe(std::string("30 "));
         ui.answerMsgBox(forms::vbOK, "Nummer bereits vorhanden!");
         f.BrancheAnlegen();
