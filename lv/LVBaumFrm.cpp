@@ -273,8 +273,8 @@ void LVBaumFrm::Form_Resize()
         return;
     ui::L_FormMinSize(*this, 10400, 4000);
     const double sw = ScaleWidth(), sh = ScaleHeight();
-    const double fx = ui::L_GetSystemMetrics(32) * forms::Screen().TwipsPerPixelX();
-    const double fy = ui::L_GetSystemMetrics(33) * forms::Screen().TwipsPerPixelY();
+    const double fx = ui::L_GetSystemMetrics(32);  // twips
+    const double fy = ui::L_GetSystemMetrics(33);
     const double w0 = Cmd(0).Width(), h0 = Cmd(0).Height(), h1 = L1(1).Height();
     const double top = sh - h0 - fy;
     Cmd(1).Move(sw - w0 - fx, top, w0, h0);

@@ -77,11 +77,11 @@ LVSucheFrm::LVSucheFrm() : Form("LVSucheFrm")
     ChkWo.add(0, {1680, 450, 1900, 255});
     ChkWo.add(1, {3660, 450, 1900, 255});
     ChkWo.add(2, {5640, 450, 1900, 255});
-    CMD1.add(0, {6690, 4680, 1200, 360});
-    CMD1.add(1, {7970, 4680, 1200, 360});
-    CMD1.add(2, {60, 4680, 1200, 360});
-    CMD1.add(3, {1340, 4680, 1200, 360});
-    CMD1.add(4, {60, 4680, 1200, 360});
+    CMD1.add(0, {6690, 4620, 1200, 375});
+    CMD1.add(1, {7970, 4620, 1200, 375});
+    CMD1.add(2, {60, 4620, 1200, 375});
+    CMD1.add(3, {1340, 4620, 1200, 375});
+    CMD1.add(4, {60, 4620, 1200, 375});
     ChkNeu.setCaption("Suche neu beginnen");
     ChkNeu.setValue(forms::vbChecked);
 
@@ -232,7 +232,8 @@ void LVSucheFrm::gitterEinrichten(grid::Spread& ss, bool ergebnis)
 
 void LVSucheFrm::LVSucheFrmInit()
 {
-    TabStrip1.setHeight(4290);
+    // The strip takes the height left by the project panel and the button row.
+    TabStrip1.setHeight(ScaleHeight() - SSPan1.Height() - 660);
     TabStrip1.Tabs().Item(1).setCaption("&1 - " + res(6870));
     TabStrip1.Tabs().Add(-1, {}, "&2 - " + res(2870));
     TabStrip1.Tabs().Add(-1, {}, "&3 - " + res(6875));
@@ -262,7 +263,7 @@ void LVSucheFrm::LVSucheFrmInit()
     SS0.setWidth(SSPan0.Width());
     SS0.setHeight(SSPan0.Height());
     gitterEinrichten(SS0, false);
-    const double oben = L1_2.Top() + L1_2.Height() + 2 * ui::L_GetSystemMetrics(33) * forms::Screen().TwipsPerPixelY();
+    const double oben = L1_2.Top() + L1_2.Height() + 2.0 * ui::L_GetSystemMetrics(33);
     SS1.setLeft(0);
     SS1.setTop(oben);
     SS1.setWidth(SSPan1_.Width());

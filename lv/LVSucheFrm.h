@@ -66,7 +66,7 @@ public:
 
     comctl::Panel3D SSPan1{this, "SSPan1", {0, 0, 9230, 300}};
     widgora::YQLabel L1_1{&SSPan1, "L1_1", {6200, 30, 2900, 240}};
-    comctl::TabStrip TabStrip1{this, "TabStrip1", {0, 330, 9230, 4290}};
+    comctl::TabStrip TabStrip1{this, "TabStrip1", {0, 330, 9230, 4170}};
     comctl::Panel3D SSPan0{this, "SSPan_0", {60, 720, 9110, 3840}};
     comctl::Panel3D SSPan1_{this, "SSPan_1", {60, 720, 9110, 3840}};
     comctl::Panel3D SSPan2{this, "SSPan_2", {60, 720, 9110, 3840}};
