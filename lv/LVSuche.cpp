@@ -36,10 +36,66 @@ struct KanalWache {
     }
 };
 
-std::string kette(const char* art, const std::string& oz, int16_t channel, int32_t& lastBlock, int32_t start)
+// The text file held in memory for one search (up to 64 MiB), so that a
+// chain costs no file access. Blocks of 128 bytes: i32 count (first block)
+// or previous, i32 next, i16 sequence from 1, kind letter, 14-character
+// owner key, 103 data characters. A chain that does not read cleanly here
+// is read through the engine, which reports its damage.
+struct TextSpeicher {
+    static constexpr std::size_t kBlock = 128;
+    static constexpr std::size_t kDaten = 11 + 14;
+    std::string bytes;  // block n at (n - 1) x 128
+    int32_t letzter = 0;
+
+    void laden(int16_t channel, int32_t lastBlock)
+    {
+        if (channel <= 0 || lastBlock < 2 || std::size_t(lastBlock) * kBlock > (std::size_t(64) << 20))
+            return;
+        bytes = core::DB_GetSaetze(channel, 1, lastBlock, int16_t(kBlock));
+        letzter = bytes.size() == std::size_t(lastBlock) * kBlock ? lastBlock : 0;
+    }
+    static int32_t i32(const char* p)
+    {
+        uint32_t v = 0;
+        for (int k = 3; k >= 0; --k)
+            v = (v << 8) | static_cast<unsigned char>(p[k]);
+        return static_cast<int32_t>(v);
+    }
+    // The chain's data joined, trailing blanks removed (ANSI); false when
+    // it does not read cleanly (bounds, kind, sequence, count).
+    bool lesen(int32_t start, char art, std::string& text) const
+    {
+        text.clear();
+        int32_t anzahl = 0;
+        int32_t seq = 0;
+        for (int32_t b = start; b != 0;) {
+            if (b < 2 || b > letzter || seq >= 2000)
+                return false;
+            const char* p = bytes.data() + std::size_t(b - 1) * kBlock;
+            const int32_t s = static_cast<unsigned char>(p[8]) | (static_cast<unsigned char>(p[9]) << 8);
+            if (s != seq + 1 || p[10] != art)
+                return false;
+            if (seq == 0)
+                anzahl = i32(p);
+            ++seq;
+            text.append(p + kDaten, PosTextLaenge);
+            b = i32(p + 4);
+        }
+        if (anzahl != seq)
+            return false;
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        return true;
+    }
+};
+
+std::string kette(const char* art, const std::string& oz, int16_t channel, int32_t& lastBlock, int32_t start,
+                  const TextSpeicher& speicher, std::string& puffer)
 {
     if (start <= 1 || channel <= 0)
         return {};
+    if (speicher.letzter > 0 && speicher.lesen(start, art[0], puffer))
+        return base::fromAnsi(puffer);
     return base::fromAnsi(core::DB_FolgeTextLesen(PosTextLaenge, art, oz, channel, lastBlock, start));
 }
 
@@ -131,6 +187,9 @@ std::vector<LVZeile> LVTextSuche(const std::string& base, const LVSuchAuftrag& a
         std::string tname = base + ".PLT";
         core::DB_Open(tname, core::DBZugriffBinaer2, lt.channel, lastBlock, lt.wasOpen);
     }
+    TextSpeicher speicher;
+    speicher.laden(lt.channel, lastBlock);
+    std::string puffer;
     last = detail::pruefeLVKanal(lv.channel, "LVSucheInkrementell");
 
     std::string suchtext;
@@ -146,10 +205,12 @@ std::vector<LVZeile> LVTextSuche(const std::string& base, const LVSuchAuftrag& a
                 suchtext = LVSuchFalten(satz.Kurztext());
             suchtext += ' ';
             if (auftrag.langtext)
-                suchtext += LVSuchFalten(kette("L", satz.OZ(), lt.channel, lastBlock, satz.LangtextPtr()));
+                suchtext += LVSuchFalten(
+                    kette("L", satz.OZ(), lt.channel, lastBlock, satz.LangtextPtr(), speicher, puffer));
             suchtext += ' ';
             if (auftrag.notiz)
-                suchtext += LVSuchFalten(kette("N", satz.OZ(), lt.channel, lastBlock, satz.NotizPtr()));
+                suchtext += LVSuchFalten(
+                    kette("N", satz.OZ(), lt.channel, lastBlock, satz.NotizPtr(), speicher, puffer));
             if (suchtext.find(erstesWort) == std::string::npos)
                 continue;
             core::G_SearchWords(2, {}, suchtext, gefunden);

@@ -6,7 +6,9 @@
 //
 // Kept true: a row is read from the file once; the word search reads the
 // .PLV sequentially in blocks of 50 records (19,200 bytes) and opens the
-// .PLT only when long texts or notes are searched. A stop request ends a
+// .PLT only when long texts or notes are searched, and reads its sound
+// chains from memory (a damaged one through the engine, which reports it).
+// A stop request ends a
 // fill or search at its next record, with what it found so far.
 #pragma once
 

@@ -236,6 +236,35 @@ TEST_F(LVTextSucheTest, WordsOverTheChosenTexts)
     EXPECT_TRUE(dialogs.myMsgs.empty());
 }
 
+// A damaged chain is read through the engine, which reports it; the search
+// goes on with the other records.
+TEST_F(LVTextSucheTest, DamagedChainIsReportedAndTheSearchGoesOn)
+{
+    struct Fall {
+        const char* name;
+        std::size_t offset;  // in block 5 (the long text of record 44)
+        std::string bytes;
+        std::vector<int32_t> treffer;  // the engine keeps the blocks read before the damage
+    } faelle[] = {
+        {"sequence 2 in the first block", 8, le16(2), {}},
+        {"wrong kind letter", 10, "N", {}},
+        {"next block beyond the file", 4, le32(99), {44}},
+    };
+    const std::string heil = readFile(plt());
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        std::string t = heil;
+        t.replace(4 * 128 + f.offset, f.bytes.size(), f.bytes);
+        writeFile(plt(), t);
+        dialogs.boxes.clear();
+        dialogs.myMsgs.clear();
+        dialogs.errors.clear();
+        EXPECT_EQ(suche("SICHTBETON", true, true, false), f.treffer);
+        EXPECT_EQ(suche("STAHLBETON", true, true, false), std::vector<int32_t>{42});
+        EXPECT_FALSE(dialogs.boxes.empty() && dialogs.myMsgs.empty() && dialogs.errors.empty());
+    }
+}
+
 TEST_F(LVTextSucheTest, EmptyLVStopAndElevenWords)
 {
     EXPECT_EQ(lv::LVTextSuche(path("Bau"), {"BETON", true, true, true}, [] { return true; }).size(), 0u);
