@@ -16,7 +16,10 @@
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "core/Tracing.h"
+#include "core/SatzFeld.h"
 #include "lang/YQ4AllgemCls.h"
+#include "lv/LVFenster.h"
+#include "lv/LVSatz.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
@@ -28,6 +31,7 @@
 #include "platform/gfx/Image.h"
 #include "printserver/PrevoraBas.h"
 #include "project/Projektdateien.h"
+#include "project/modSG01.h"
 #include "project/SGAendProtFrm.h"
 #include "project/SGAllgProjDat01Frm.h"
 #include "project/SGPrjVWFrm.h"
@@ -179,6 +183,28 @@ void MDIMain::Form_Load() {
     project::setPlanOeffnenLink([this] { menBearbeiten_Click(2); });
     // The RTF text editor and the note editor for the shared call wrappers.
     documents::installTextEditors();
+    // The LV position search and explorer for the start module's openers.
+    lv::LVUmgebung lvWelt;
+    lvWelt.showLVBaum = [](std::string& pos, std::int32_t& satz, const base::Variant& ganz,
+                           const base::Variant& projekt) { return ShowLVBaum(pos, satz, ganz, projekt); };
+    lvWelt.lvBaumOffen = [] { return LVBaumOffen; };
+    lvWelt.showLVSuche = [](std::string& projekt, std::int16_t reg, std::int16_t modus, std::int32_t& satz,
+                            std::string& pos, bool& ok) {
+        base::Variant okWert;
+        ShowLVSuche(projekt, reg, modus, satz, pos, okWert);
+        ok = base::CBool(okWert);
+    };
+    const auto daten = [](const lv::LVSatz& s) { return core::SatzDaten(s.bytes().data(), s.bytes().size()); };
+    lvWelt.detail.nachErstemTab = [daten](const lv::LVSatz& s, std::int16_t kanal, std::int32_t letzter) {
+        return modSG01::LeerString3(daten(s), kanal, letzter);
+    };
+    lvWelt.detail.nachZweitemTab = [](const lv::LVSatz& s) { return LVDetailPrefix(s); };
+    lvWelt.detail.kettenText = [daten](const std::string& t, const lv::LVSatz& s) {
+        return modSG01::LeerString2(t, daten(s));
+    };
+    lvWelt.knotenText = lvWelt.detail.kettenText;
+    lv::setLVUmgebung(std::move(lvWelt));
+    lv::registriereLVFenster();
     // The editors' LV insertion goes through the program's position search.
     ui::setLVSuche([](const std::string& lvBasis, std::int16_t reg, std::int16_t modus, std::int32_t& satzNr,
                       const std::string& posNr) {

@@ -195,6 +195,6 @@ std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Va
     return ergebnis;
 }
 
-std::string LVDetailPrefix(const base::Variant&) { return {}; }
+std::string LVDetailPrefix(const lv::LVSatz&) { return {}; }
 
 } // namespace app

@@ -18,6 +18,10 @@
 
 #include "controls/tembar/TembarCtrl.h"
 
+namespace lv {
+class LVSatz;
+}
+
 namespace app {
 
 // What the start routine asks of the machine; each member has the real
@@ -70,9 +74,10 @@ std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Va
 std::int16_t ShowLVBaum(std::string& PosNr, std::int32_t& SatzNr, const base::Variant& GanzesLV,
                         const base::Variant& Projekt);
 
-// The text the position search appends to each line of its detail view
-// (the position record is not used): empty in this program.
-std::string LVDetailPrefix(const base::Variant& Satz);
+// The text the position search puts after the second tab of a position's
+// heading line in its detail view (the record is not used): empty in this
+// program.
+std::string LVDetailPrefix(const lv::LVSatz& Satz);
 
 // Copies one time bar's scales to another (controls/tembar/TembarCtrl.h).
 using ::tembar::CopyTimeScales;

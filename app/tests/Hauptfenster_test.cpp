@@ -30,6 +30,8 @@
 #include "app/SGInfoFrm.h"
 #include "core/FilePaths.h"
 #include "core/LVFensterLink.h"
+#include "lv/LVBaumFrm.h"
+#include "lv/LVSucheFrm.h"
 #include "project/frmNeuesProjekt.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -228,17 +230,99 @@ TEST_F(KorvaneTest, LoadConnectsTheEditorsLVInsertionToThePositionSearch) {
         bool pOk() const override { return true; }
         void ShowModal() override { satzNr = 77; }
     } suche;
+    ui::setLVSuche({});
+    EXPECT_FALSE(starten());
+    // The load registered the program's own windows; this test puts its own in.
     core::LVFensterMacher macher;
     macher.suche = [&suche]() -> core::LVSucheFenster* { return &suche; };
     core::setLVFensterMacher(macher);
-    ui::setLVSuche({});
-    EXPECT_FALSE(starten());
     std::int32_t nr = 5;
     EXPECT_TRUE(ui::ShowLVSuche("/p/Bau", 1, 2, nr, ""));
     EXPECT_EQ(nr, 77);
     EXPECT_EQ(suche.projekt, "/p/Bau");
     forms::Unload(app::MainWin());
     core::setLVFensterMacher({});
+}
+
+// The started program's position search and explorer: a caller of the
+// search (as the plan-position window calls it) gets record and number
+// back from the list, from the explorer opened in it, and nothing on cancel.
+TEST_F(KorvaneTest, PositionSearchAndExplorerHandBackTheChosenRecord) {
+    EXPECT_FALSE(starten());
+    // An LV laid out by hand: header record, 39 zero header records (the
+    // sorted flag at record 2, offset 287), then the positions.
+    const auto satz = [](const std::string& art, const std::string& oz, const std::string& kurz) {
+        std::string r(384, '\0');
+        r.replace(0, 2, art);
+        std::string o = oz, k = kurz;
+        o.resize(14, ' ');
+        k.resize(43, ' ');
+        r.replace(6, 14, o);
+        r.replace(20, 43, k);
+        r.replace(67, 4, "m2  ");
+        return r;
+    };
+    std::string f(40 * 384, '\0');
+    const std::vector<std::string> pos{satz("HG", "01", "Rohbau"), satz("  ", "0101", "Wand"),
+                                       satz("  ", "0102", "Decke"), satz("HG", "02", "Ausbau"),
+                                       satz("  ", "0201", "Putz")};
+    const std::int32_t last = 40 + std::int32_t(pos.size());
+    std::string kopf(12, '\0');
+    kopf[0] = char(last);
+    kopf[4] = 41;
+    kopf[8] = char(0x90);
+    kopf[9] = 0x01;
+    kopf[10] = char(0x80);
+    kopf[11] = 0x01;
+    f.replace(0, 12, kopf);
+    f[384 + 287] = char(0xFF);
+    f[384 + 288] = char(0xFF);
+    for (const std::string& r : pos) f += r;
+    fs::create_directories(tmp_ / "LV");
+    std::ofstream(tmp_ / "LV" / "Bau.PLV", std::ios::binary) << f;
+    const std::string basis = (tmp_ / "LV" / "Bau").string();
+
+    // From the list: type-ahead to 0102 and OK.
+    std::int32_t nr = 0;
+    ui.onShow("LVSucheFrm", [&](forms::Form& w) {
+        auto& suche = dynamic_cast<lv::LVSucheFrm&>(w);
+        ui.type(suche.SS(0), "0102");
+        ui.click(suche.CMD1(0));
+    });
+    EXPECT_TRUE(ui::ShowLVSuche(basis, 1, 5, nr, ""));
+    EXPECT_EQ(nr, 43);
+
+    // Cancel: the caller's record stays.
+    nr = 42;
+    ui.onShow("LVSucheFrm", [&](forms::Form& w) { ui.click(dynamic_cast<lv::LVSucheFrm&>(w).CMD1(1)); });
+    EXPECT_FALSE(ui::ShowLVSuche(basis, 1, 5, nr, ""));
+    EXPECT_EQ(nr, 42);
+
+    // Through the explorer: open the second group, choose its position, OK
+    // there and in the search. F2 in the explorer finds the search shown and
+    // shows nothing more.
+    nr = 41;
+    ui.onShow("LVSucheFrm", [&](forms::Form& w) {
+        auto& suche = dynamic_cast<lv::LVSucheFrm&>(w);
+        ui.onShow("LVBaumFrm", [&](forms::Form& b) {
+            auto& baum = dynamic_cast<lv::LVBaumFrm&>(b);
+            EXPECT_TRUE(app::LVBaumOffen);
+            comctl::Node& gruppe = baum.TV.Nodes().Item("SAHG 44");
+            baum.TV.setSelectedItem(&gruppe);
+            ui.press(baum.TV, forms::vbKeyRight);
+            comctl::Node& putz = baum.TV.Nodes().Item("SA   45");
+            baum.TV.setSelectedItem(&putz);
+            ui.press(baum.TV, forms::vbKeyF2);
+            ui.click(baum.Cmd(0));
+        });
+        ui.click(suche.CMD1(3));
+        EXPECT_FALSE(app::LVBaumOffen);
+        EXPECT_EQ(suche.SS(0).ActiveRow(), 5);
+        ui.click(suche.CMD1(0));
+    });
+    EXPECT_TRUE(ui::ShowLVSuche(basis, 1, 5, nr, ""));
+    EXPECT_EQ(nr, 45);
+    forms::Unload(app::MainWin());
 }
 
 TEST_F(KorvaneTest, LoadRunsItsStepsInOrder) {

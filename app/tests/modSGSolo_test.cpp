@@ -8,6 +8,8 @@
 #include "core/LVFensterLink.h"
 #include "core/MainWindowLink.h"
 
+#include "lv/LVSatz.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -218,7 +220,9 @@ TEST_F(EditionHooksTest, ExplorerErrorReachesTheCallerAndFreesTheFlag)
 
 TEST_F(EditionHooksTest, DetailLinesGetNothingAppended)
 {
-    EXPECT_EQ(LVDetailPrefix(base::Variant("Pos 01.01")), "");
+    lv::LVSatz satz;
+    satz.setOZ("01.01");
+    EXPECT_EQ(LVDetailPrefix(satz), "");
 }
 
 // A bar without a display.

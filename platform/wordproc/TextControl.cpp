@@ -617,6 +617,19 @@ void TextControl::setTabPosition(std::int32_t twips)
     });
 }
 
+std::int16_t TextControl::tabType() const
+{
+    return static_cast<std::int16_t>(
+        static_cast<int>(paragraphFormat().tabs[static_cast<std::size_t>(currentTab_ - 1)].kind) + 1);
+}
+void TextControl::setTabType(std::int16_t type)
+{
+    if (type < 1 || type > 4)
+        base::raiseError(380, Name() + ".TabType");
+    const std::size_t i = static_cast<std::size_t>(currentTab_ - 1);
+    changeParaFormat([&](ParaFormat& f) { f.tabs[i].kind = static_cast<TabKind>(type - 1); });
+}
+
 std::int32_t TextControl::paragraphValue(int dispid) const
 {
     const ParaFormat f = paragraphFormat();

@@ -137,6 +137,10 @@ public:
     void setCurrentTab(std::int16_t n);
     std::int32_t tabPosition() const;
     void setTabPosition(std::int32_t twips);
+    // The current tab stop's kind: 1 left, 2 right, 3 centred, 4 decimal;
+    // others 380. A position set afterwards makes the stop left-aligned.
+    std::int16_t tabType() const;
+    void setTabType(std::int16_t type);
     // The paragraph values by dispatch id (frame 17-19, line spacing 53,
     // first-line indent 77, space before 78 and after 79).
     std::int32_t paragraphValue(int dispid) const;

@@ -1,0 +1,339 @@
+// The LV explorer: tree, text pane, labels, splitter; OK hands back a record.
+#include "lv/LVBaumFrm.h"
+
+#include "lv/LVBaum.h"
+#include "lv/LVDatei_p.h"
+#include "lv/LVFenster.h"
+#include "lv/LVSatz.h"
+
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/Variant.h"
+#include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace lv {
+
+namespace {
+
+std::string res(std::int32_t nr) { return lang::Sprache().ResS(nr); }
+
+} // namespace
+
+LVBaumFrm::LVBaumFrm() : Form("LVBaumFrm")
+{
+    setCaption("LV - Explorer");
+    setKeyPreview(true);
+    setClientSize(9280, 5400);
+    L1.add(1, {60, 4740, 2300, 285});
+    L1.add(2, {2360, 4740, 4400, 285});
+    L1.add(3, {2360, 5040, 2300, 285});
+    L1.add(4, {4460, 5040, 2300, 285});
+    L1.add(5, {60, 5040, 2300, 285});
+    Cmd.add(0, {6620, 4980, 1200, 360});
+    Cmd.add(1, {7940, 4980, 1200, 360});
+    Cmd.add(2, {5180, 4980, 1200, 360});
+    Cmd(0).setCaption("&OK");
+    Cmd(1).setCaption("&Abbrechen");
+    Cmd(2).setCaption("&Drucken");
+    Cmd(2).setEnabled(false);  // printing the pane is not built yet
+    picSplit1.setMousePointer(forms::vbSizeWE);
+    TX0.setReadOnly(true);
+
+    Cmd.on(&forms::CommandButton::Click, [this](std::int16_t i) {
+        switch (i) {
+        case 0: okAnforderung_ = true; Beenden(); break;
+        case 1: okAnforderung_ = false; Beenden(); break;
+        default: break;
+        }
+    });
+    TV.NodeClick = [this](comctl::Node& n) {
+        TV.setSelectedItem(&n);
+        KnotenAnzeigen(n);
+    };
+    TV.Collapse = [this](comctl::Node& n) {
+        TV.setSelectedItem(&n);
+        KnotenAnzeigen(n);
+    };
+    TV.Expand = [this](comctl::Node& n) { aufklappen(n); };
+    TV.DblClick = [this] {
+        comctl::Node* n = TV.SelectedItem();
+        if (n && n->Key() != "PROJ" && (!n->Expanded() || n->Children() == 0)) {
+            okAnforderung_ = true;
+            Beenden();
+        }
+    };
+    TV.KeyPress = [](std::int16_t& k) {
+        if (k == forms::vbKeyReturn)
+            k = 0;
+    };
+    TV.KeyDown = [this](std::int16_t& k, std::int16_t shift) {
+        if (k == forms::vbKeyReturn) {
+            comctl::Node* n = TV.SelectedItem();
+            if (n && n->Children() == 0) {
+                okAnforderung_ = true;
+                Beenden();
+            }
+        } else if ((k == forms::vbKeyF2 || k == forms::vbKeyF3) && shift == 0) {
+            springen(k);
+        }
+    };
+    // The pane is read-only: moving and copying pass, everything else goes.
+    TX0.KeyDown = [this](std::int16_t& k, std::int16_t shift) {
+        const bool bewegen = (k >= 33 && k <= 40);
+        const bool kopieren = shift == forms::vbCtrlMask && (k == 67 || k == 45);
+        if ((k == forms::vbKeyF2 || k == forms::vbKeyF3) && shift == 0) {
+            springen(k);
+            k = 0;
+            return;
+        }
+        if (!bewegen && !kopieren)
+            k = 0;
+    };
+    TX0.KeyPress = [](std::int16_t& k) { k = 0; };
+    picSplit1.MouseMove = [this](std::int16_t button, std::int16_t, double x, double) {
+        if (button & forms::vbLeftButton)
+            teilerZiehen(picSplit1.Left() + x);
+    };
+    picSplit1.MouseUp = [this](std::int16_t, std::int16_t, double x, double) {
+        teilerZiehen(picSplit1.Left() + x);
+    };
+}
+
+void LVBaumFrm::setGanzesLV(const base::Variant& v) { ganzesLV_ = !v.isEmpty() && base::CBool(v); }
+
+void LVBaumFrm::setAktuellesProjekt(const base::Variant& v)
+{
+    aktuellesProjekt_ = v.isEmpty() ? core::AktProjekt : v.stringValue();
+}
+
+void LVBaumFrm::Form_Load()
+{
+    geladen_ = false;
+    okAnforderung_ = false;
+    weiterMitOK_ = false;
+    ui::L_FormAnpassen(*this);
+    const double tpx = forms::Screen().TwipsPerPixelX();
+    const double sw = forms::Screen().Width(), sh = forms::Screen().Height();
+    if (sw > 0 && sh > 0) {
+        setWidth(std::max(sw / 3 * 2, 10400.0));
+        setHeight(std::max(sh / 3 * 2, 4000.0));
+    }
+    ui::L_FormZentrieren(*this, ui::MainWindow());
+    TV.setWidth(ScaleWidth() / 2);
+    TX0.setFontName(core::glPPFont.empty() ? std::string("Arial") : core::glPPFont);
+    forms::DoEvents();
+    setCaption(res(6655));
+    Cmd(0).setCaption(res(820));
+    Cmd(1).setCaption(res(815));
+    Cmd(2).setCaption(res(280));
+    for (std::int16_t i = 1; i <= 5; ++i)
+        L1(i).setBorderStyle(0);
+    (void)tpx;
+
+    std::string plv = aktuellesProjekt_ + ".PLV", plt = aktuellesProjekt_ + ".PLT";
+    core::DB_Open(plv, core::DBZugriffRandomLesen, dateien_.lvKanal, dateien_.lvLetzter, lvWasOpen_);
+    core::DB_Open(plt, core::DBZugriffBinaer, dateien_.ltKanal, dateien_.ltLetzter, ltWasOpen_);
+    if (aktSatzNr_ < LVErsterSatz && dateien_.lvKanal > 0) {
+        std::int32_t letzter = 0;
+        aktSatzNr_ = core::DB_SeekLVPos(aktPosNrStr_, aktuellesProjekt_, -1, letzter);
+    }
+    BaumAufbauen();
+    geladen_ = true;
+    Form_Resize();
+}
+
+void LVBaumFrm::BaumAufbauen()
+{
+    TV.Nodes().Clear();
+    TX0.setText("");
+    comctl::Node& wurzel = TV.Nodes().Add({}, comctl::tvwLast, "PROJ", aktuellesProjekt_);
+    wurzel.setValue("Image", base::Variant(std::string("YQLogo")));
+    if (dateien_.lvKanal <= 0)
+        return;  // DB_Open has shown why
+    const auto stop = [this] { return stop_.load(); };
+    if (aktSatzNr_ < 1) {
+        LVBaumFuellen(TV, dateien_.lvKanal, dateien_.lvLetzter, aktuellesProjekt_, 0, 0, 0, stop);
+        wurzel.setExpanded(true);
+        wurzel.setSelected(true);
+        return;
+    }
+    if (ganzesLV_)
+        return;  // not filled: the start node does not exist
+    LVBaumFuellen(TV, dateien_.lvKanal, dateien_.lvLetzter, aktuellesProjekt_, 0, aktSatzNr_, 0, stop);
+    wurzel.setExpanded(true);
+    if (aktSatzNr_ > dateien_.lvLetzter)
+        return;
+    const LVSatz satz(core::DB_GetSatz(dateien_.lvKanal, aktSatzNr_, LVSatzLaenge));
+    const std::string key = LVBaumSchluessel(satz.PosArt(), aktSatzNr_);
+    if (!TV.Nodes().exists(key))
+        return;  // the start node is not in the tree: no selection
+    comctl::Node& n = TV.Nodes().Item(key);
+    n.EnsureVisible();
+    TV.setSelectedItem(&n);
+    KnotenAnzeigen(n);
+}
+
+void LVBaumFrm::aufklappen(comctl::Node& node)
+{
+    comctl::Node* kind = node.Child();
+    if (!kind || kind->Key().rfind("nix", 0) != 0)
+        return;
+    TV.Nodes().Remove(kind->Index());
+    LVBaumFuellen(TV, dateien_.lvKanal, dateien_.lvLetzter, aktuellesProjekt_, node.Index(), 0, 0,
+                  [this] { return stop_.load(); });
+}
+
+void LVBaumFrm::KnotenAnzeigen(comctl::Node& node)
+{
+    forms::Screen().setMousePointer(forms::vbHourglass);
+    struct Zeiger {
+        ~Zeiger() { forms::Screen().setMousePointer(forms::vbDefault); }
+    } zeiger;
+    const LVKnotenBild bild = LVKnotenAnzeigen(node, TV.SelectedItem(), dateien_, lvUmgebung().knotenText);
+    for (std::int16_t i = 1; i <= 5; ++i)
+        L1(i).setCaption(bild.L1[std::size_t(i)]);
+    TX0.setVisible(false);
+    LVKnotenZeigen(TX0, bild);
+    TX0.setVisible(true);
+}
+
+void LVBaumFrm::springen(std::int16_t keyCode)
+{
+    comctl::Node* n = TV.SelectedItem();
+    std::int32_t r = n ? LVBaumSatzNr(n->Key()) : 0;
+    const std::int32_t alt = r;
+    // The search window shows already when the explorer was opened from it:
+    // then only the focus returns to the tree.
+    if (lvUmgebung().showLVSuche && !lvSucheSichtbar()) {
+        std::string projekt, posNr;
+        bool ok = false;
+        lvUmgebung().showLVSuche(projekt, static_cast<std::int16_t>(keyCode - 112), 3, r, posNr, ok);
+        forms::DoEvents();
+    }
+    if (r != alt && r >= LVErsterSatz && r <= dateien_.lvLetzter) {
+        std::vector<std::string> kette;
+        std::int32_t satz = r;
+        for (int i = 0; i < 10; ++i) {
+            std::int32_t zweiter = 0, gefunden = 0;
+            if (LVPosVorherSuchen(satz, zweiter, gefunden, dateien_.lvKanal).empty())
+                break;
+            const LVSatz s(core::DB_GetSatz(dateien_.lvKanal, gefunden, LVSatzLaenge));
+            kette.push_back(LVBaumSchluessel(s.PosArt(), gefunden));
+            satz = gefunden;
+        }
+        for (auto it = kette.rbegin(); it != kette.rend(); ++it) {
+            if (!TV.Nodes().exists(*it))
+                continue;
+            comctl::Node& k = TV.Nodes().Item(*it);
+            if (!k.Expanded()) {
+                aufklappen(k);
+                k.setExpanded(true);
+            }
+        }
+        const LVSatz s(core::DB_GetSatz(dateien_.lvKanal, r, LVSatzLaenge));
+        const std::string key = LVBaumSchluessel(s.PosArt(), r);
+        if (TV.Nodes().exists(key)) {
+            comctl::Node& ziel = TV.Nodes().Item(key);
+            ziel.EnsureVisible();
+            TV.setSelectedItem(&ziel);
+            KnotenAnzeigen(ziel);
+        }
+    }
+    TV.SetFocus();
+}
+
+void LVBaumFrm::Beenden()
+{
+    weiterMitOK_ = false;
+    comctl::Node* n = TV.SelectedItem();
+    if (okAnforderung_ && TV.Nodes().Count() > 0 && n && n->Key() != "PROJ") {
+        const std::int32_t r = LVBaumSatzNr(n->Key());
+        if (r >= LVErsterSatz && r <= dateien_.lvLetzter) {
+            const LVSatz s(core::DB_GetSatz(dateien_.lvKanal, r, LVSatzLaenge));
+            weiterMitOK_ = true;
+            aktPosNrStr_ = s.OZ();
+            aktSatzNr_ = r;
+        }
+    }
+    Hide();
+}
+
+void LVBaumFrm::Form_Resize()
+{
+    if (!Visible() || WindowState() == forms::vbMinimized || !geladen_)
+        return;
+    ui::L_FormMinSize(*this, 10400, 4000);
+    const double sw = ScaleWidth(), sh = ScaleHeight();
+    const double fx = ui::L_GetSystemMetrics(32);  // twips
+    const double fy = ui::L_GetSystemMetrics(33);
+    const double w0 = Cmd(0).Width(), h0 = Cmd(0).Height(), h1 = L1(1).Height();
+    const double top = sh - h0 - fy;
+    Cmd(1).Move(sw - w0 - fx, top, w0, h0);
+    Cmd(0).Move(sw - 2 * w0 - 2 * fx, top, w0, h0);
+    Cmd(2).Move(sw - 3 * w0 - 4 * fx, top, w0, h0);
+    const double hoehe = std::max(0.0, sh - 2 * h1 - fy);
+    picSplit1.Move(TV.Width(), 0, 50, hoehe);
+    if (picSplit1.Left() + picSplit1.Width() > sw)
+        picSplit1.setLeft(Cmd(1).Left() - 10);
+    TX0.Move(picSplit1.Left() + 50, 0, std::max(0.0, sw - picSplit1.Left() - picSplit1.Width()), hoehe);
+    TV.Move(0, 0, picSplit1.Left(), hoehe);
+    L1(1).Move(fx, sh - 2 * h1, L1(1).Width(), h1);
+    L1(2).Move(L1(1).Left() + L1(1).Width(), sh - 2 * h1, L1(2).Width(), h1);
+    L1(3).Move(L1(2).Left(), sh - h1, L1(1).Width(), h1);
+    L1(4).Move(L1(2).Left() + L1(2).Width() - L1(4).Width(), sh - h1, L1(4).Width(), h1);
+    L1(5).Move(L1(3).Left() + L1(3).Width(), sh - h1, L1(5).Width(), h1);
+}
+
+void LVBaumFrm::teilerZiehen(double x)
+{
+    // The cursor cannot be confined to the window here: the dragged place
+    // is kept between 50 pixels from the left edge and 10 pixels left of
+    // the cancel button instead.
+    const double tpx = forms::Screen().TwipsPerPixelX();
+    const double links = 50 * tpx, rechts = Cmd(1).Left() - 10 * tpx;
+    picSplit1.setLeft(std::clamp(x, links, std::max(links, rechts)));
+    TeilerSetzen();
+}
+
+void LVBaumFrm::TeilerSetzen()
+{
+    TV.setWidth(picSplit1.Left() - TV.Left());
+    const double x = static_cast<double>(static_cast<std::int32_t>(picSplit1.Width() + picSplit1.Left()));
+    TX0.Move(x, TX0.Top(), std::max(0.0, ScaleWidth() - x), TX0.Height());
+}
+
+void LVBaumFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t shift)
+{
+    if (keyCode == forms::vbKeyF1 && shift == 0)
+        ui::ContextHelpOf(*this);
+    else if (keyCode == forms::vbKeyEscape)
+        stop_ = true;  // a running fill ends at its next record
+}
+
+void LVBaumFrm::Form_KeyUp(std::int16_t& keyCode, std::int16_t)
+{
+    if (keyCode == forms::vbKeyEscape) {
+        keyCode = 0;
+        Beenden();
+    }
+}
+
+void LVBaumFrm::Unload() { forms::Unload(*this); }
+
+void LVBaumFrm::Form_Unload(std::int16_t&)
+{
+    stop_ = true;
+    core::DB_Close(dateien_.lvKanal, lvWasOpen_);
+    core::DB_Close(dateien_.ltKanal, ltWasOpen_);
+}
+
+} // namespace lv

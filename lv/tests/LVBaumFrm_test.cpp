@@ -1,0 +1,192 @@
+// The LV explorer on the test backend: the tree at its top level or opened
+// at a start record, labels and pane of the chosen node, OK by button,
+// Enter and double click, Esc, expanding a placeholder, and F2 through the
+// position search.
+#include "lv/LVBaumFrm.h"
+
+#include "LVFensterTestSupport.h"
+
+#include "lv/LVBaum.h"
+#include "lv/LVFenster.h"
+
+#include "core/DB_Datei.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LVBaumFrmTest : public lvtest::LVFensterTest {
+protected:
+    void SetUp() override
+    {
+        LVFensterTest::SetUp();
+        std::string f = lvDatei({satz("HG", "01", "Rohbau"), satz("OG", "0101", "Erdarbeiten"),
+                                 satz("  ", "010101", "Aushub"), satz("  ", "010102", "Verfuellen"),
+                                 satz("OG", "0102", "Beton"), satz("  ", "010201", "Fundament"),
+                                 satz("HG", "02", "Ausbau"), satz("  ", "0201", "Putz")});
+        f.replace(384 + 287, 2, le16(-1));
+        writeFile(plv(), f);
+        writeFile(plt(), blockDatei({}));
+    }
+    static std::string satz(const std::string& art, const std::string& oz, const std::string& kurz)
+    {
+        std::string r = lvSatz(art, oz, kurz);
+        r.replace(67, 4, "m2  ");
+        return r;
+    }
+    struct Ergebnis {
+        bool ok;
+        int32_t satz;
+        std::string posNr;
+    };
+    // One showing as the start module does it.
+    Ergebnis zeigen(int32_t satzNr, const std::string& posNr, std::function<void(lv::LVBaumFrm&)> play,
+                    bool ganzesLV = false)
+    {
+        lv::LVBaumFrm f;
+        f.setAktPosNrStr(posNr);
+        f.setAktSatzNr(satzNr);
+        f.setGanzesLV(base::Variant(ganzesLV));
+        f.setAktuellesProjekt(base::Variant(path("Bau")));
+        ui.onShow<lv::LVBaumFrm>("LVBaumFrm", [&](lv::LVBaumFrm& w) { play(w); });
+        f.ShowModal();
+        Ergebnis e{f.WeiterMitOK(), f.AktSatzNr(), f.AktPosNrStr()};
+        f.Unload();
+        for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+            EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << "channel " << k << " left open";
+        return e;
+    }
+    static std::string keys(const comctl::TreeView& tv)
+    {
+        std::string s;
+        for (int32_t i = 1; i <= tv.Nodes().Count(); ++i)
+            s += tv.Nodes().Item(i).Key() + ";";
+        return s;
+    }
+};
+
+TEST_F(LVBaumFrmTest, TopLevelAtRecordZero)
+{
+    const Ergebnis e = zeigen(0, "", [&](lv::LVBaumFrm& w) {
+        EXPECT_EQ(keys(w.TV), "PROJ;SAHG 41;nix 41;SAHG 47;nix 47;");
+        EXPECT_TRUE(w.TV.Nodes().Item(1).Expanded());
+        ASSERT_NE(w.TV.SelectedItem(), nullptr);
+        EXPECT_EQ(w.TV.SelectedItem()->Key(), "PROJ");
+        EXPECT_EQ(w.L1(1).Caption(), "");
+        EXPECT_EQ(w.TX0.text(), "");
+        ui.click(w.Cmd(0));  // OK on the root hands back nothing
+    });
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.satz, 0);
+}
+
+TEST_F(LVBaumFrmTest, OpenedAtADeepRecordAndOk)
+{
+    struct Fall {
+        const char* name;
+        int32_t satz;
+        const char* posNr;
+    } faelle[] = {{"record", 46, ""}, {"number when the record is below 41", 0, "010201"}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Ergebnis e = zeigen(f.satz, f.posNr, [&](lv::LVBaumFrm& w) {
+            EXPECT_EQ(keys(w.TV), "PROJ;SAHG 41;SAOG 42;nix 42;SAOG 45;SA   46;SAHG 47;nix 47;");
+            ASSERT_NE(w.TV.SelectedItem(), nullptr);
+            EXPECT_EQ(w.TV.SelectedItem()->Key(), "SA   46");
+            EXPECT_EQ(w.L1(1).Caption(), "010201");  // the label shows no trailing blanks
+            EXPECT_EQ(w.L1(2).Caption(), "Fundament");
+            EXPECT_EQ(w.TX0.text(), "010201 " + pad("Fundament", 43) + "\tm2  \n");
+            ui.click(w.Cmd(0));
+        });
+        EXPECT_TRUE(e.ok);
+        EXPECT_EQ(e.satz, 46);
+        EXPECT_EQ(e.posNr, pad("010201", 14));
+    }
+    // A number that is not in the file opens the top level, nothing chosen.
+    const Ergebnis e = zeigen(0, "0999", [&](lv::LVBaumFrm& w) {
+        EXPECT_EQ(w.TV.SelectedItem()->Key(), "PROJ");
+        ui.click(w.Cmd(0));
+    });
+    EXPECT_FALSE(e.ok);
+    // The whole-LV flag with a start record leaves the tree unfilled.
+    zeigen(46, "", [&](lv::LVBaumFrm& w) {
+        EXPECT_EQ(keys(w.TV), "PROJ;");
+        ui.click(w.Cmd(1));
+    }, true);
+}
+
+TEST_F(LVBaumFrmTest, KeysAndDoubleClick)
+{
+    struct Fall {
+        const char* name;
+        int32_t start;
+        std::function<void(lv::LVBaumFrm&, forms::TestBackend&)> tun;
+        bool ok;
+        int32_t satz;
+    } faelle[] = {
+        {"Enter on a leaf", 44, [](lv::LVBaumFrm& w, forms::TestBackend& u) { u.press(w.TV, forms::vbKeyReturn); },
+         true, 44},
+        {"double click on a leaf", 44, [](lv::LVBaumFrm& w, forms::TestBackend& u) { u.dblClick(w.TV); }, true, 44},
+        {"Esc", 44, [](lv::LVBaumFrm& w, forms::TestBackend& u) { u.press(w, forms::vbKeyEscape); }, false, 44},
+        {"cancel", 44, [](lv::LVBaumFrm& w, forms::TestBackend& u) { u.click(w.Cmd(1)); }, false, 44},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        const Ergebnis e = zeigen(f.start, "", [&](lv::LVBaumFrm& w) {
+            f.tun(w, ui);
+            if (w.Visible())
+                ui.click(w.Cmd(1));
+        });
+        EXPECT_EQ(e.ok, f.ok);
+        EXPECT_EQ(e.satz, f.satz);
+    }
+    // Enter on a node with children does nothing.
+    zeigen(0, "", [&](lv::LVBaumFrm& w) {
+        comctl::Node& n = w.TV.Nodes().Item("SAHG 41");
+        w.TV.setSelectedItem(&n);
+        ui.press(w.TV, forms::vbKeyReturn);
+        EXPECT_TRUE(w.Visible());
+        ui.click(w.Cmd(1));
+    });
+}
+
+TEST_F(LVBaumFrmTest, ExpandingAPlaceholderFillsTheChildren)
+{
+    zeigen(0, "", [&](lv::LVBaumFrm& w) {
+        comctl::Node& n = w.TV.Nodes().Item("SAHG 47");
+        w.TV.setSelectedItem(&n);
+        ui.press(w.TV, forms::vbKeyRight);
+        EXPECT_EQ(keys(w.TV), "PROJ;SAHG 41;nix 41;SAHG 47;SA   48;");
+        ui.click(w.Cmd(1));
+    });
+}
+
+TEST_F(LVBaumFrmTest, F2ThroughThePositionSearch)
+{
+    int aufrufe = 0;
+    lv::LVUmgebung u;
+    u.showLVSuche = [&](std::string& projekt, int16_t reg, int16_t modus, int32_t& satz, std::string& pos,
+                        bool& ok) {
+        ++aufrufe;
+        EXPECT_EQ(projekt, "");
+        EXPECT_EQ(reg, 1);
+        EXPECT_EQ(modus, 3);
+        EXPECT_EQ(pos, "");
+        EXPECT_EQ(satz, 41);
+        satz = 46;
+        ok = true;
+    };
+    lv::setLVUmgebung(u);
+    const Ergebnis e = zeigen(41, "", [&](lv::LVBaumFrm& w) {
+        ui.press(w.TV, forms::vbKeyF2);
+        EXPECT_EQ(aufrufe, 1);
+        ASSERT_NE(w.TV.SelectedItem(), nullptr);
+        EXPECT_EQ(w.TV.SelectedItem()->Key(), "SA   46");
+        EXPECT_TRUE(w.TV.Nodes().Item("SAOG 45").Expanded());
+        EXPECT_EQ(w.L1(1).Caption(), "010201");  // the label shows no trailing blanks
+        ui.click(w.Cmd(0));
+    });
+    EXPECT_EQ(e.satz, 46);
+}
+
+} // namespace

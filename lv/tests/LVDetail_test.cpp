@@ -1,0 +1,224 @@
+// The detail view of an LV record on the word-processor control: heading
+// lines by kind, reference fields, indented text blocks with their gaps,
+// the price block with its tab stops and the underlined last share line,
+// suppressed prices and the not-totalled letters; files laid out by hand.
+#include "lv/LVDetail.h"
+
+#include "LVTestSupport.h"
+
+#include "lv/LVModul01.h"
+#include "lv/LVSatz.h"
+
+#include "core/DB_Datei.h"
+#include "core/Settings.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/TestBackend.h"
+#include "platform/wordproc/Rtf.h"
+#include "platform/wordproc/TextControl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+class Host : public forms::Form {
+public:
+    Host() : Form("Host") { setClientSize(9000, 6000); }
+    wordproc::TextControl txt{this, "txt", {0, 0, 9000, 6000}};
+};
+
+std::string f64(double v)
+{
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);
+    return s;
+}
+
+class LVDetailTest : public lvtest::LVTest {
+protected:
+    void SetUp() override
+    {
+        LVTest::SetUp();
+        core::glEPAnteilAnz = 2;
+        core::glEPAnteilName = {"", "Lohn", "Sonstiges", "", ""};
+        core::glNk1 = 0;
+        core::glNk2 = 2;
+        core::glNk3 = 2;
+        core::G_InitFormate();
+        core::glPPFont = "Arial";
+    }
+    // A record: kind, OZ, short text, unit m3, quantity 12.5, shares
+    // 78.4 / 20 / 1 / 0.6 (shares 3 and 4 are not listed but counted),
+    // reference fields "AB" "CD" "LB12345", W/E letter, flags, chains.
+    static std::string satz(const std::string& art, const std::string& posTyp = " ", bool ohnePreise = false,
+                            int32_t lang = 0, int32_t etext = 0, int32_t luecken = 0)
+    {
+        std::string r = lvSatz(art, "010101", "Beton C25/30");
+        r.replace(63, 1, posTyp);
+        r.replace(67, 4, pad("m3", 4));
+        r.replace(73, 2, "AB");
+        r.replace(75, 2, "CD");
+        r.replace(83, 7, "LB12345");
+        std::string flags(8, '\0');
+        if (ohnePreise)
+            flags[4] = 2;  // bit 33 (from 0): byte 4, bit 1
+        r.replace(100, 8, flags);
+        r.replace(109, 8, f64(12.5));
+        r.replace(165, 8, f64(78.4));
+        r.replace(173, 8, f64(20));
+        r.replace(181, 8, f64(1));
+        r.replace(189, 8, f64(0.6));
+        r.replace(225, 4, le32(lang));
+        r.replace(241, 4, le32(etext));
+        r.replace(253, 4, le32(luecken));
+        return r;
+    }
+    // Shows record 41 of an LV holding rec; the plain text of the control.
+    std::string zeigen(const std::string& rec, const lv::LVDetailHaken& haken = {})
+    {
+        writeFile(plv(), lvDatei({rec}));
+        if (!std::filesystem::exists(plt()))
+            writeFile(plt(), blockDatei({}));
+        int32_t last = 0;
+        const int16_t ch = oeffne("Bau.PLV", core::DBZugriffRandomLesen, last);
+        lv::LVSucheFrmDetail(host.txt, path("Bau"), ch, 41, haken);
+        return host.txt.text();
+    }
+    std::string nummer() const
+    {
+        std::string oz = "010101";
+        return lv::OZFormatieren(oz);
+    }
+    const wordproc::CharFormat& zeichen(std::size_t pos) { return host.txt.document().charFormatAt(pos + 1); }
+    std::size_t stelle(const std::string& s) { return host.txt.document().plainText32().find(utf32(s)); }
+    static std::u32string utf32(const std::string& s)
+    {
+        std::u32string out;
+        for (unsigned char c : s)
+            out += char32_t(c);  // the probes are ASCII
+        return out;
+    }
+
+    forms::TestBackend ui;
+    Host host;
+};
+
+TEST_F(LVDetailTest, PositionWithPriceBlock)
+{
+    const std::string text = zeigen(satz("  "));
+    EXPECT_EQ(text, nummer() + "\t\t\n" + "AB CD LB12345\n" + "\tLohn\t:\t78\n" + "\tSonstiges\t:\t20\n" +
+                        "\t12,50\tm3\tT3205\t:\t100\t1.250,00");
+    // The heading bold at 13 points, the rest not bold.
+    EXPECT_TRUE(zeichen(0).bold);
+    EXPECT_EQ(zeichen(0).halfPoints, 26);
+    EXPECT_FALSE(zeichen(stelle("AB CD")).bold);
+    // The last share line underlined from its name to its value, the first not.
+    EXPECT_NE(zeichen(stelle("Sonstiges")).underline, wordproc::Underline::None);
+    EXPECT_NE(zeichen(stelle("Sonstiges") + 13).underline, wordproc::Underline::None);
+    EXPECT_EQ(zeichen(stelle("Lohn")).underline, wordproc::Underline::None);
+    EXPECT_EQ(zeichen(stelle("12,50")).underline, wordproc::Underline::None);
+    // Tab stops: heading at 45 mm left and 170 mm right; the quantity line
+    // 33 mm right, 35, 45, 80 mm left, 123 and 180 mm right (x 5.67 twips).
+    const wordproc::Document& d = host.txt.document();
+    const auto tabs = [&](std::size_t para) {
+        std::string s;
+        for (const wordproc::TabStop& t : d.paragraph(para).format.sortedTabs())
+            if (t.pos <= d.page().width)
+                s += std::to_string(t.pos) + (t.kind == wordproc::TabKind::Right ? "R " : "L ");
+        return s;
+    };
+    EXPECT_EQ(tabs(0), "2552L 9639R ");
+    EXPECT_EQ(tabs(2), "2552L 4536L 6974R ");
+    EXPECT_EQ(tabs(4), "1871R 1985L 2552L 4536L 6974R 10206R ");
+    // A4 page, 15 mm left and top, 10 mm bottom.
+    EXPECT_EQ(d.page().width, 11906);
+    EXPECT_EQ(d.page().height, 16837);
+    EXPECT_EQ(d.page().marginLeft, 851);
+    EXPECT_EQ(d.page().marginBottom, 567);
+    // The landed writer keeps the right-aligned stop and the underline.
+    const std::string rtf = host.txt.save(wordproc::fmtRtf, false);
+    EXPECT_NE(rtf.find("\\tqr\\tx9639"), std::string::npos);
+    EXPECT_NE(rtf.find("\\ul"), std::string::npos);
+    EXPECT_TRUE(host.txt.Visible());
+    EXPECT_TRUE(host.txt.readOnly());
+}
+
+TEST_F(LVDetailTest, HeadingsByKind)
+{
+    struct Fall {
+        const char* art;
+        bool fett;
+    } faelle[] = {{"HG", true}, {"OG", true}, {"LG", true}, {"UG", true}, {"U1", true},
+                  {"U2", true}, {"GP", false}, {"--", false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.art);
+        const std::string text = zeigen(satz(f.art));
+        // No price block; the reference fields trimmed, without a line end.
+        EXPECT_EQ(text, nummer() + "\t" + pad("Beton C25/30", 43) + "\nAB CD LB12345");
+        EXPECT_EQ(zeichen(0).bold, f.fett);
+        EXPECT_FALSE(zeichen(stelle("AB")).bold);
+    }
+}
+
+TEST_F(LVDetailTest, SuppressedPricesAndNotTotalled)
+{
+    struct Fall {
+        const char* name;
+        std::string rec;
+        std::string preise;
+    } faelle[] = {
+        {"prices suppressed", satz("  ", " ", true), "\tLohn\t:\t \n\tSonstiges\t:\t \n\t12,50\tm3\tT3205\t:\tT13435\t "},
+        {"W", satz("  ", "W"), "\tLohn\t:\t78\n\tSonstiges\t:\t20\n\t12,50\tm3\tT3205\t:\t100\t************"},
+        {"E", satz("  ", "E"), "\tLohn\t:\t78\n\tSonstiges\t:\t20\n\t12,50\tm3\tT3205\t:\t100\t************"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(zeigen(f.rec), nummer() + "\t\t\nAB CD LB12345\n" + f.preise);
+    }
+}
+
+TEST_F(LVDetailTest, TextBlocksIndentedWithTheirGaps)
+{
+    const std::string oz = pad("010101", 14);
+    // Block 2: long text, 3: E text, 4: the gap list with one row of the
+    // base position (length 6, code "01AGP", value).
+    writeFile(plt(), blockDatei({block(1, 0, 1, 'L', oz, "Langtext"), block(1, 0, 1, 'E', oz, "Zusatz"),
+                                 block(1, 0, 1, '\xDC', oz, le32(6) + "01AGP" + "C25/30")}));
+    // The program's hook empties the chain texts: only the gap head stays.
+    std::string text = zeigen(satz("  ", " ", false, 2, 3, 4));
+    EXPECT_EQ(text.substr(0, text.find("\tLohn")),
+              nummer() + "\t\t\nAB CD LB12345\n&01A: C25/30\n\n&01A: C25/30\n\n");
+    const wordproc::Document& d = host.txt.document();
+    EXPECT_EQ(d.paragraph(2).format.leftIndent, 2552);
+    EXPECT_EQ(d.paragraph(2).format.rightIndent, 567);
+    EXPECT_EQ(d.paragraph(3).format.leftIndent, 0);
+    EXPECT_TRUE(zeichen(d.paragraphStart(4)).italic);   // the E block
+    EXPECT_FALSE(zeichen(d.paragraphStart(2)).italic);  // the long text
+    EXPECT_FALSE(zeichen(stelle("Lohn")).italic);
+    // A hook that keeps the texts shows them below the head.
+    lv::LVDetailHaken haken;
+    haken.kettenText = [](const std::string& t, const lv::LVSatz&) { return t; };
+    text = zeigen(satz("  ", " ", false, 2, 3, 4), haken);
+    EXPECT_NE(text.find("Langtext"), std::string::npos) << text;
+    EXPECT_NE(text.find("Zusatz"), std::string::npos) << text;
+}
+
+TEST_F(LVDetailTest, RecordOf40OrLessKeepsThePreviousContent)
+{
+    zeigen(satz("  "));
+    const std::string vorher = host.txt.text();
+    int32_t last = 0;
+    const int16_t ch = oeffne("Bau.PLV", core::DBZugriffRandomLesen, last);
+    host.txt.setVisible(false);
+    lv::LVSucheFrmDetail(host.txt, path("Bau"), ch, 40);
+    EXPECT_EQ(host.txt.text(), vorher);
+    EXPECT_TRUE(host.txt.Visible());
+    // The text store is closed again; the LV channel stays the caller's.
+    int open = 0;
+    for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+        open += core::DBKanal[k].Zugriffsart != 0 ? 1 : 0;
+    EXPECT_EQ(open, 1);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// The LV position search on its three tabs and the explorer with an open
+// branch, rendered offscreen into PNGs beside the build; every control lies
+// inside its window.
+#include "lv/LVBaumFrm.h"
+#include "lv/LVSucheFrm.h"
+
+#include "../LVTestSupport.h"
+
+#include "core/DB_Datei.h"
+#include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/forms/Runtime.h"
+#include "platform/qt/QtBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+class QtAnwendung : public ::testing::Environment {
+public:
+    void SetUp() override { qtbackend::Session session; }
+};
+[[maybe_unused]] const auto* const kQtAnwendung = ::testing::AddGlobalTestEnvironment(new QtAnwendung);
+
+std::string f64(double v)
+{
+    std::string s(8, '\0');
+    std::memcpy(s.data(), &v, 8);
+    return s;
+}
+
+class LVBildTest : public lvtest::LVTest {
+protected:
+    void SetUp() override
+    {
+        LVTest::SetUp();
+        ASSERT_EQ(lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria",
+                                                "Austria"),
+                  -1);
+        core::glNk2 = 2;
+        core::glNk3 = 2;
+        core::glEPAnteilAnz = 2;
+        core::glEPAnteilName = {"", "Lohn", "Sonstiges", "", ""};
+        core::G_InitFormate();
+        core::G_InitZeichensaetze();
+        core::glPPFont = "Arial";
+        const auto pos = [&](const std::string& art, const std::string& oz, const std::string& kurz, double menge,
+                             double ep) {
+            std::string r = lvSatz(art, oz, kurz);
+            r.replace(67, 4, pad(art == "  " ? "m2" : "", 4));
+            r.replace(73, 2, "  ");
+            r.replace(75, 2, "  ");
+            r.replace(83, 7, pad("", 7));
+            r.replace(109, 8, f64(menge));
+            r.replace(165, 8, f64(ep));
+            return r;
+        };
+        std::string f = lvDatei({pos("HG", "01", "Rohbau", 0, 0), pos("OG", "0101", "Erdarbeiten", 0, 0),
+                                 pos("  ", "010101", "Humus abtragen", 420, 4), pos("  ", "010102", "Aushub Baugrube", 860, 12),
+                                 pos("OG", "0102", "Beton- und Stahlbetonarbeiten", 0, 0),
+                                 pos("  ", "010201", "Fundament Beton C25/30", 38.5, 145),
+                                 pos("  ", "010202", "Wand Sichtbeton", 120, 98), pos("HG", "02", "Ausbau", 0, 0),
+                                 pos("  ", "0201", "Innenputz Wand", 640, 18)});
+        f.replace(384 + 287, 2, le16(-1));
+        writeFile(plv(), f);
+        writeFile(plt(), blockDatei({}));
+        folder_ = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(folder_);
+    }
+    void bild(forms::Form& f, const std::string& name)
+    {
+        qtbackend::processEvents();
+        const std::string png = folder_ + "/" + name + ".png";
+        ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+        for (const std::string& z : qtbackend::controlsOutsideClientArea(f))
+            ADD_FAILURE() << name << ": " << z;
+    }
+    std::string folder_;
+};
+
+TEST_F(LVBildTest, SearchWindowTabsAndExplorer)
+{
+    qtbackend::Session session;
+    {
+        lv::LVSucheFrm w;
+        w.setPProjName(path("Bau"));
+        w.setPReg(1);
+        w.setPOpMode(3);
+        w.setPCurrLVSaNr(43);
+        w.setPPosNr("");
+        w.Show(forms::vbModeless);
+        EXPECT_EQ(w.Caption(), "LV-Positionssuche");
+        bild(w, "LVSucheFrm_1_Liste");
+        w.TabStrip1.Tabs().Item(2).setSelected(true);
+        w.I1.setText("beton");
+        w.CMD1(2).Click();  // the search button
+        qtbackend::processEvents();
+        EXPECT_EQ(w.SS(1).MaxRows(), 3);
+        bild(w, "LVSucheFrm_2_Suche");
+        w.TabStrip1.Tabs().Item(3).setSelected(true);
+        bild(w, "LVSucheFrm_3_Detail");
+        forms::Unload(w);
+    }
+    {
+        lv::LVBaumFrm b;
+        b.setAktPosNrStr("");
+        b.setAktSatzNr(46);
+        b.setGanzesLV(base::Variant(false));
+        b.setAktuellesProjekt(base::Variant(path("Bau")));
+        b.Show(forms::vbModeless);
+        EXPECT_EQ(b.Caption(), "LV - Explorer");
+        bild(b, "LVBaumFrm_Zweig");
+        forms::Unload(b);
+    }
+}
+
+} // namespace
