@@ -64,8 +64,7 @@ ADRSuchen3Frm::ADRSuchen3Frm() : Form("ADRSuchen3Frm")
                 }
                 return;
             }
-            if (TypeAheadOn_[std::size_t(g)])
-                TypeAhead(g, k);
+            TypeAhead(g, k);
         };
         ss.KeyDown = [this, g](std::int16_t& k, std::int16_t) {
             if (k == forms::vbKeyUp || k == forms::vbKeyDown || k == forms::vbKeyPageUp || k == forms::vbKeyPageDown) {
@@ -226,7 +225,7 @@ void ADRSuchen3Frm::Form_Load()
                    CmdSuchen.Height());
     for (std::int16_t g = 0; g <= 1; ++g)
         ui::SS_FitColumn(gitter(g), 2);
-    const double zeile = gitter(0).RowHeight(1) > 0 ? gitter(0).RowHeight(1) : 255;
+    const double zeile = gitter(0).MaxRows() > 0 && gitter(0).RowHeight(1) > 0 ? gitter(0).RowHeight(1) : 255;
     PageRows_ = std::int16_t(std::lround(Pic(0).Height() / zeile));
     LoadPage(1);
     if (pF2F3Key_ == 113) {
@@ -430,7 +429,7 @@ void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
 
 void ADRSuchen3Frm::TypeAhead(std::int16_t g, std::int16_t k)
 {
-    if (!(matchZeichen(k) || k == 8))
+    if (!TypeAheadOn_[std::size_t(g)] || !(matchZeichen(k) || k == 8))
         return;
     std::string& t = TypeAheadText_[std::size_t(g)];
     t = base::RTrim(t);

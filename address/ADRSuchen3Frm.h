@@ -49,7 +49,7 @@ public:
     void FullTextSearch(std::int16_t mode);
     // A header click on column c of grid g: the sort cycle.
     void Sortieren(std::int16_t g, std::int32_t c);
-    // A typed character (or Backspace 8) in grid g.
+    // A typed character (or Backspace 8) in grid g, while its type-ahead is on.
     void TypeAhead(std::int16_t g, std::int16_t KeyAscii);
     // The pick (OK, Enter, double click on a data row).
     void Auswählen();

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace address {
@@ -150,6 +151,10 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     const bool ketten = adr && (felder.anmerkung || felder.ansprech);
 
     std::string datei = core::glAdrPf + "STAMM___.ADR";
+    // Opening would create a missing file: a missing file finds nothing.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(datei, ec))
+        return treffer;
     std::int16_t kanal = 0;
     std::int32_t letzter = 0;
     bool warOffen = false;
