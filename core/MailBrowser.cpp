@@ -176,16 +176,16 @@ void CheckBrowserAndMail(bool& browser, bool& mail)
         mail = false;
 }
 
-void StartBrowser(const std::string& address)
+bool StartBrowser(const std::string& address)
 {
     forms::Screen().setMousePointer(forms::vbArrowHourglass);
     bool erlaubt = !gBrowserPfad.empty() && (address.empty() || address[0] != '-');
     for (unsigned char c : address)
         if (c < 32 || c == 127)
             erlaubt = false;
-    if (erlaubt)
-        files::startDetached(gBrowserPfad, {address});
+    const bool gestartet = erlaubt && files::startDetached(gBrowserPfad, {address});
     forms::Screen().setMousePointer(forms::vbDefault);
+    return gestartet;
 }
 
 std::string MailSignatur()

@@ -31,8 +31,8 @@ void CheckBrowserAndMail(bool& browser, bool& mail);
 
 // Starts gBrowserPfad with the address as its one argument, no shell.
 // Nothing without a browser, for an address that begins with "-" (it would
-// be an option) or that holds control characters.
-void StartBrowser(const std::string& address);
+// be an option) or that holds control characters. True when it started.
+bool StartBrowser(const std::string& address);
 
 // The text appended to every mail body: two line breaks, text 19035, the
 // product name, "V 2005." and the revision in three digits, a line break,
