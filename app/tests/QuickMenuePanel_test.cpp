@@ -6,6 +6,8 @@
 #include "app/Einrichtung.h"
 #include "app/INetAdrFrm.h"
 #include "app/QMAnpassenFrm.h"
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRV3Cls.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
 #include "core/DB_Datei.h"
@@ -667,7 +669,7 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
         {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
-        {m.menBearbeiten, 9, true},  {m.menExtras, 0, false},      {m.menExtras, 1, true},
+        {m.menBearbeiten, 9, true},  {m.menExtras, 0, true},       {m.menExtras, 1, true},
         {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, false},
         {m.menHilfe, 1, true},
     };
@@ -675,18 +677,42 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         SCOPED_TRACE(f.menu(f.index).Caption());
         EXPECT_EQ(f.menu(f.index).Enabled(), f.an);
     }
-    for (const char* key : {"TW4_BEA_04", "TW4_BEA_07"}) {
-        SCOPED_TRACE(key);
-        EXPECT_FALSE(m.QMChildSUI(0).Entry(key).Enabled());
-    }
-    EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
-    for (const char* key : {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_05", "TW4_BEA_06", "TW4_BEA_08"})
+    EXPECT_FALSE(m.QMChildSUI(0).Entry("TW4_BEA_04").Enabled());
+    EXPECT_TRUE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
+    for (const char* key :
+         {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_05", "TW4_BEA_06", "TW4_BEA_07", "TW4_BEA_08"})
         EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
     // A click on a disabled item neither closes windows nor runs anything.
     Kind anderes("Anderes");
     forms::Load(anderes);
     klick(0, "TW4_BEA_04");
     EXPECT_TRUE(anderes.isLoaded());
+}
+
+TEST_F(PanelTest, TheExtrasItemAndBothQuickMenuItemsOpenTheAddressWindow) {
+    auto& m = starten();
+    fs::create_directories(tmp_ / "P");
+    std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());  // the editing group needs a project
+    fs::create_directories(tmp_ / "ADR");
+    core::glAdrPf = (tmp_ / "ADR").string() + "/";
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string match = "HUBER";
+        ASSERT_GT(a.NewADR(match), 0);
+        a.CloseADR();
+    }
+    const std::function<void()> wege[] = {[&] { ui.click(m.menExtras(0)); }, [&] { klick(0, "TW4_BEA_07"); },
+                                          [&] { klick(1, "TW4_VW_02"); }};
+    for (std::size_t i = 0; i < std::size(wege); ++i) {
+        SCOPED_TRACE(i);
+        wege[i]();
+        ASSERT_TRUE(offen("ADRBearbeitenFrm"));
+        EXPECT_EQ(address::AdressFenster().LMatch.Caption(), "HUBER");
+        forms::Unload(address::AdressFenster());
+        EXPECT_FALSE(offen("ADRBearbeitenFrm"));
+    }
 }
 
 TEST_F(PanelTest, SiGePlanMenuAndQuickMenuOpenThePlanEditor) {
