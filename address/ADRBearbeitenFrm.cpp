@@ -592,7 +592,7 @@ void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
         if (!CancelClose_)
             StoreADR();
         else if (!AdrFileReadOnly_ && cADR_->LockFlg() == base::Trim(core::glUsr))
-            cADR_->UnLockADR();
+            LockFreigeben();
         cADR_->CloseADR();
         cADR_.reset();
     }
@@ -601,6 +601,19 @@ void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
     core::StatusBar_Handler(7, 0, 0, "");
     core::QMggfHer(false);
     FormLoaded_ = false;
+}
+
+void ADRBearbeitenFrm::LockFreigeben()
+{
+    // The lock as the file holds it now: a lock another user has taken
+    // since this window showed the address stays.
+    std::string nr = cADR_->Nr();
+    std::int32_t n = cADR_->SucheADR(nr, 0);
+    if (n <= 0)
+        return;
+    cADR_->GetADR(n);
+    if (cADR_->LockFlg() == base::Trim(core::glUsr))
+        cADR_->UnLockADR();
 }
 
 void ADRBearbeitenFrm::ZeigeSeite(std::int16_t i)

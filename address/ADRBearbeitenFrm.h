@@ -172,6 +172,7 @@ private:
     void ShowLiefBeurteilung();
     void LandWählen();
     void Zuordnungen();
+    void LockFreigeben();
 
     std::unique_ptr<ADRV3Cls> cADR_;
     std::string startMatch_;

@@ -6,11 +6,14 @@
 
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRSuchen3Frm.h"
+#include "core/MailBrowser.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/base/Strings.h"
 #include "ui/YQ4SatzNewFrm.h"
 
 #include <fstream>
+
+#include <sys/stat.h>
 
 using adrtest::AdressTest;
 
@@ -341,6 +344,114 @@ TEST_F(AdressFensterTest, AnAddressKindOutsideTheListShowsNoSelection)
     EXPECT_EQ(f.CmbAdrArt.ListIndex(), -1);
     f.StoreADR();
     EXPECT_EQ(adrtest::i16(record(3), 779), 7);  // the stored kind stays
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdressFensterTest, CancelWritesNothingAndFreesOnlyTheOwnLockOnFileOkStores)
+{
+    add("AAA", "Alt");
+    add("BBB", "Alt");
+    schließen();
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        f.Im(3).setText("Verworfen");
+        f.Cmd(1).Click();
+        EXPECT_FALSE(address::AdressFenster().isLoaded());
+        EXPECT_EQ(base::RTrim(nam1Von(3)), "Alt");
+        EXPECT_EQ(sperreVon(3), "      ");  // the own lock went
+    }
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        sperre(3, "OTHER");  // taken by another user meanwhile
+        f.Cmd(1).Click();
+        EXPECT_EQ(sperreVon(3), "OTHER ");  // another user's lock is left alone
+        sperre(3, "");
+    }
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        f.Im(3).setText("Gespeichert");
+        f.Cmd(0).Click();
+        EXPECT_EQ(base::RTrim(nam1Von(3)), "Gespeichert");
+        EXPECT_EQ(sperreVon(3), "      ");
+    }
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        f.Im(4).setText("Schließfeld");
+        EXPECT_TRUE(ui.closeBox(f));
+        EXPECT_EQ(base::RTrim(record(3).substr(102, 40)), base::toAnsi("Schließfeld"));
+    }
+}
+
+TEST_F(AdressFensterTest, F11AndF12StepOnReleaseAndStayAtTheEnds)
+{
+    add("AAA", "Eins");
+    add("BBB", "Zwei");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    const struct {
+        std::int16_t taste;
+        std::int32_t danach;
+    } schritte[] = {{forms::vbKeyF11, 3}, {forms::vbKeyF12, 4}, {forms::vbKeyF12, 4}, {forms::vbKeyF11, 3}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.taste);
+        f.Im(3).setText(std::string("Stand ") + std::to_string(s.danach));
+        ui.press(f.Im(3), s.taste);
+        EXPECT_EQ(f.AktSaNr(), s.danach);
+    }
+    // Every step stored the address it left.
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Stand 4");
+    EXPECT_EQ(base::RTrim(nam1Von(4)), "Stand 3");
+}
+
+TEST_F(AdressFensterTest, EscOnAnotherPageGoesBackToTheMainData)
+{
+    add("AAA", "Eins");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(1);
+    ui.setFocus(f.TX);
+    f.TX.setText("Notiz");
+    ui.press(f.TX, forms::vbKeyEscape);
+    EXPECT_EQ(f.Seite(), 0);
+    EXPECT_EQ(f.TX.text(), "Notiz");
+    core::MdiChildEscUnload = false;
+    ui.press(f.Im(3), forms::vbKeyEscape);
+    EXPECT_TRUE(f.isLoaded());
+    core::MdiChildEscUnload = true;
+    ui.press(f.Im(3), forms::vbKeyEscape);
+    EXPECT_FALSE(address::AdressFenster().isLoaded());
+    core::MdiChildEscUnload = false;
+}
+
+TEST_F(AdressFensterTest, TheLinksMailTheFieldAndOpenTheHomePageAsTyped)
+{
+    add("AAA", "Eins");
+    schließen();
+    const std::string bin = dir + "bin";
+    std::filesystem::create_directories(bin);
+    const char* altPath = std::getenv("PATH");
+    const std::string alt = altPath ? altPath : "";
+    setenv("PATH", bin.c_str(), 1);
+    adrtest::writeFile(bin + "/xdg-email",
+                       "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "mail'\nexit 0\n");
+    std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
+    const std::string rohr = dir + "rohr";
+    ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
+    adrtest::writeFile(bin + "/browser", "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; } > '" + rohr + "'\n");
+    std::filesystem::permissions(bin + "/browser", std::filesystem::perms::owner_all);
+    core::gBrowserPfad = bin + "/browser";
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.Im(13).setText("neu@bau.at");  // changed, not stored
+    f.Im(14).setText("https://bau.at/?a=1 b");
+    f.LinkLabelCtl(0).Click();
+    EXPECT_NE(adrtest::readFile(dir + "mail").find("mailto:neu%40bau.at"), std::string::npos);
+    f.LinkLabelCtl(1).Click();
+    EXPECT_EQ(adrtest::readFile(rohr), "1\nhttps://bau.at/?a=1 b\n");
+    core::gBrowserPfad.clear();
+    setenv("PATH", alt.c_str(), 1);
 }
 
 } // namespace
