@@ -23,7 +23,7 @@ constexpr std::int32_t kBlockSätze = 50;
 
 // Offsets and lengths of the fields the search reads from a record.
 constexpr std::size_t kNr = 0, kNrLen = 10;
-constexpr std::size_t kNam1 = 62, kNam2 = 102, kNam3 = 142, kNamLen = 40;
+constexpr std::size_t kNam1 = 62, kNamLen = 40;  // Nam2 at 102, Nam3 at 142
 constexpr std::size_t kStr = 182, kStrLen = 40;
 constexpr std::size_t kPlz = 242, kPlzLen = 7;
 constexpr std::size_t kOrt = 249, kOrtLen = 40;
@@ -165,12 +165,21 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     const std::int64_t f = ADRSatzLaenge;
     std::string block;
     std::string t, tf;
-    t.reserve(512);
+    t.reserve(1024);
+    // Appends the field upper-cased: the record text is built and
+    // upper-cased in one pass.
+    auto anhängen = [&](const char* p, std::size_t n) {
+        const std::size_t at = t.size();
+        t.resize(at + n);
+        char* z = t.data() + at;
+        for (std::size_t i = 0; i < n; ++i)
+            z[i] = char(groß[static_cast<unsigned char>(p[i])]);
+    };
     std::int32_t satz = ADRErsterSatz;
     try {
         while (satz <= letzter) {
             const std::int32_t m = std::min<std::int32_t>(kBlockSätze, letzter - satz + 1);
-            block.assign(std::size_t(m * f), '\0');
+            block.resize(std::size_t(m * f));
             files::Get(kanal, std::int64_t(satz - 1) * f + 1, block);
             if (reads)
                 ++*reads;
@@ -178,41 +187,51 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
                 const char* r = block.data() + std::size_t(k * f);
                 t.clear();
                 if (felder.match)
-                    t.append(r + kNr, kNrLen);
-                if (felder.name) {
-                    t.append(r + kNam1, kNamLen);
-                    t.append(r + kNam2, kNamLen);
-                    t.append(r + kNam3, kNamLen);
-                }
+                    anhängen(r + kNr, kNrLen);
+                if (felder.name)
+                    anhängen(r + kNam1, 3 * kNamLen);  // Nam1, Nam2, Nam3 stand side by side
                 if (felder.plz)
-                    t.append(r + kPlz, kPlzLen);
+                    anhängen(r + kPlz, kPlzLen);
                 if (felder.ort) {
-                    t.append(r + kOrt, kOrtLen);
-                    t.append(r + kStr, kStrLen);
+                    anhängen(r + kOrt, kOrtLen);
+                    anhängen(r + kStr, kStrLen);
                 }
                 if (ketten) {
                     std::string nr = base::fromAnsi(std::string_view(r + kNr, kNrLen));
                     std::int32_t n = adr->SucheADR(nr, 0);
                     if (n > 0) {
                         adr->GetADR(n);
+                        std::string mehr;
                         if (felder.anmerkung)
-                            t += base::toAnsi(adr->AnmTxt());
+                            mehr += base::toAnsi(adr->AnmTxt());
                         if (felder.ansprech) {
-                            if (!t.empty())
-                                t += "\r\n";
+                            if (!t.empty() || !mehr.empty())
+                                mehr += "\r\n";
                             std::int16_t anz = 0;
                             adr->GetAnspPers(anz);
                             for (std::int32_t i = 1; i <= anz; ++i)
-                                t += base::toAnsi(base::Trim(adr->apNam1(i)) + " " + adr->apNam2(i)) + "\r\n";
+                                mehr += base::toAnsi(base::Trim(adr->apNam1(i)) + " " + adr->apNam2(i)) + "\r\n";
                         }
+                        anhängen(mehr.data(), mehr.size());
                     }
                 }
-                anwenden(t, groß);
                 if (!enthält(t, erstes))
                     continue;
-                tf = t;
-                anwenden(tf, falt);
-                if (!alleWörter(gefaltet, tf))
+                // Both sides are upper-cased by the same table: a word found
+                // as it stands is found; only the others need the folding.
+                bool alle = true;
+                bool gefaltetDa = false;
+                for (std::size_t w = 1; w < wörter.size() && alle; ++w) {
+                    if (enthält(t, wörter[w]))
+                        continue;
+                    if (!gefaltetDa) {
+                        tf = t;
+                        anwenden(tf, falt);
+                        gefaltetDa = true;
+                    }
+                    alle = enthält(tf, gefaltet[w]);
+                }
+                if (!alle)
                     continue;
                 VolltextTreffer h;
                 h.nr = base::fromAnsi(std::string_view(r + kNr, kNrLen));

@@ -96,7 +96,8 @@ TEST_F(VolltextTest, WordsAreFoundInTheChosenFieldsOnly)
     schreiben({{"ALPHA", "Bau GmbH", "MEIER", "WIEN", "Ring 1", "1010", "Graz", "AT"},
                {"BETA", "Meier", "", "", "Wiener Straße 3", "8010", "Wien", ""},
                {"GAMMA", "Huber", "", "", "Meiergasse 5", "4020", "Linz", "AT"},
-               {"MEIER", "Müller", "", "", "", "1234", "Öd", "DE"}});
+               {"MEIER", "Müller", "", "", "", "1234", "Öd", "DE"},
+               {"DELTA", "Café Bau"}});
     address::VolltextFelder name;
     address::VolltextFelder ort;
     ort.name = false;
@@ -124,6 +125,8 @@ TEST_F(VolltextTest, WordsAreFoundInTheChosenFieldsOnly)
         {"ÖD", &ort, "MEIER@6;"},
         {"MEIER", &match, "MEIER@6;"},
         {"8010", &plz, "BETA@4;"},
+        {"BAU café", &name, "DELTA@7;"},  // later words without regard to case: é finds É
+
         {"", &name, ""},
         {" . ", &name, ""},
         {"A B C D E F G H I J K", &name, ""},  // more than ten words
