@@ -115,9 +115,12 @@ ADRSuchen3Frm::ADRSuchen3Frm() : Form("ADRSuchen3Frm")
     ChkSucheNeu.setValue(1);
     ChkSucheNeu.Click = [this] { SucheNeuClick(); };
     static const char* const kIn[] = {"Matchcode", "Name", "PLZ", "Ort", "Anmerkung", "Ansprechpersonen"};
+    static const double kBreite[] = {1150, 850, 700, 700, 1200, 1700};
+    double x = 1200;
     for (std::int16_t i = 0; i <= 5; ++i) {
-        ChkIn.add(i, {1200 + 1100.0 * i, 840, 1080, 255}).setCaption(kIn[i]);
+        ChkIn.add(i, {x, 840, kBreite[i], 255}).setCaption(kIn[i]);
         ChkIn(i).setValue(i == 1 ? 1 : 0);
+        x += kBreite[i] + 30;
     }
     ChkIn.on(&forms::CheckBox::Click, [this](std::int16_t) { ui::L_SetFocus(Im); });
     Cmd.add(0, {7900, 4300, 1300, 330}).setCaption("&Ok");
@@ -415,6 +418,9 @@ void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
     }
     text += a.AnmTxt() + "\n";
     TX->setText(text);
+    TX->selectAll();
+    TX->setCurrentTab(1);
+    TX->setTabPosition(2268);  // 4 cm
     for (auto [start, len] : fett) {
         if (len == 0)
             continue;
