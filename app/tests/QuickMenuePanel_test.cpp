@@ -8,6 +8,7 @@
 #include "app/QMAnpassenFrm.h"
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRV3Cls.h"
+#include "core/MailBrowser.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
 #include "core/DB_Datei.h"
@@ -866,15 +867,23 @@ namespace {
 TEST(QuickMenuDesktop, DefaultProgramsAreAskedOnceUntilForgotten) {
     base::test::TempFolder ordner("qm-desktop");
     const fs::path bin = fs::path(ordner.path()) / "bin";
+    const fs::path daten = fs::path(ordner.path()) / "daten";
     fs::create_directories(bin);
+    fs::create_directories(daten / "applications");
     const fs::path zähler = fs::path(ordner.path()) / "anfragen";
-    {
-        std::ofstream skript(bin / "xdg-mime");
-        skript << "#!/bin/sh\necho \"$3\" >> '" << zähler.string() << "'\necho fake.desktop\n";
-    }
-    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    auto skript = [&](const char* name, const std::string& text) {
+        std::ofstream(bin / name) << "#!/bin/sh\n" << text;
+        fs::permissions(bin / name, fs::perms::owner_all);
+    };
+    skript("xdg-mime", "echo \"$3\" >> '" + zähler.string() + "'\necho fake.desktop\n");
+    skript("xdg-email", "exit 0\n");
+    skript("fakeprog", "exit 0\n");
+    std::ofstream(daten / "applications" / "fake.desktop") << "[Desktop Entry]\nExec=fakeprog %U\n";
     const std::string altPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* altDaten = std::getenv("XDG_DATA_HOME");
+    const std::string altDatenWert = altDaten ? altDaten : "";
     setenv("PATH", (bin.string() + ":" + altPath).c_str(), 1);
+    setenv("XDG_DATA_HOME", daten.string().c_str(), 1);
     app::DesktopAntwortenVergessen();
     auto zeilen = [&] {
         std::ifstream in(zähler);
@@ -886,15 +895,21 @@ TEST(QuickMenuDesktop, DefaultProgramsAreAskedOnceUntilForgotten) {
     ASSERT_TRUE(u.BrowserDa);
     for (int runde = 0; runde < 3; ++runde) {
         EXPECT_TRUE(u.BrowserDa());
-        EXPECT_TRUE(u.MailDa());
-        EXPECT_EQ(u.RegistriertesProgramm(".rtf"), "fake.desktop");
+        EXPECT_TRUE(u.MailDa());  // xdg-email is there
+        EXPECT_EQ(u.RegistriertesProgramm(".rtf"), (bin / "fakeprog").string());
     }
-    EXPECT_EQ(zeilen(), 3);  // text/html, mailto, application/rtf: once each
+    EXPECT_EQ(zeilen(), 2);  // text/html, application/rtf: once each
+    EXPECT_EQ(core::gBrowserPfad, (bin / "fakeprog").string());  // links start this browser
     app::DesktopAntwortenVergessen();
     EXPECT_TRUE(u.BrowserDa());
-    EXPECT_EQ(zeilen(), 4);
+    EXPECT_EQ(zeilen(), 3);
     app::DesktopAntwortenVergessen();
+    core::gBrowserPfad.clear();
     setenv("PATH", altPath.c_str(), 1);
+    if (altDaten)
+        setenv("XDG_DATA_HOME", altDatenWert.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace
