@@ -228,7 +228,10 @@ void ADRSuchen3Frm::Form_Load()
                    CmdSuchen.Height());
     for (std::int16_t g = 0; g <= 1; ++g)
         ui::SS_FitColumn(gitter(g), 2);
-    const double zeile = gitter(0).MaxRows() > 0 && gitter(0).RowHeight(1) > 0 ? gitter(0).RowHeight(1) : 255;
+    // The grid gives row heights in its own unit.
+    const double zeile = gitter(0).MaxRows() > 0 && gitter(0).RowHeight(1) > 0
+                             ? grid::Spread::RowHeightToTwips(gitter(0).RowHeight(1))
+                             : 255;
     PageRows_ = std::int16_t(std::lround(Pic(0).Height() / zeile));
     LoadPage(1);
     if (pF2F3Key_ == 113) {

@@ -363,3 +363,36 @@ TEST_F(SuchDialogTest, AnEmptyFileHasNoRowsAndNoPick)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AdressTest, TheListReadsOnlyTheRowsInViewUntilItIsSorted)
+{
+    open();
+    for (int i = 0; i < 120; ++i)
+        add("K" + std::to_string(1000 + i));
+    adr->CloseADR();
+    adr.reset();
+    address::ADRSuchen3Frm& s = address::AdressSuche();
+    s.setPF2F3Key(113);
+    s.setPStartMatch("");
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& d) {
+        EXPECT_EQ(d.SS[0]->MaxRows(), 120);
+        const std::int32_t erst = d.GeleseneZeilen();
+        EXPECT_GT(erst, 0);
+        EXPECT_LT(erst, 60);  // the first page and two more rows, not the file
+        std::int32_t top = 80;
+        d.SS[0]->setTopRow(top);
+        EXPECT_EQ(address::ZellText(*d.SS[0], 1, 80), "K1079");  // filled when it came into view
+        const std::int32_t nachScroll = d.GeleseneZeilen();
+        d.SS[0]->setTopRow(1);
+        EXPECT_EQ(d.GeleseneZeilen(), nachScroll);  // rows read once are not read again
+        d.Sortieren(0, 1);
+        EXPECT_EQ(d.GeleseneZeilen(), 120);  // sorting needs every row, each read once
+        d.Hide();
+    });
+    s.Form_Open();
+    forms::Unload(s);
+}
+
+} // namespace
