@@ -229,8 +229,11 @@ void ADRBearbeitenFrm::Suchen(std::int16_t taste, std::int16_t fokusIndex, const
             Im1(10).setText(code);
         return;
     }
-    if (seite == 2 && name == "Im2" && (index == 5 || index == 7))
-        return;  // the date picker of the customer-since field comes with the pages
+    if (seite == 2 && name == "Im2" && (index == 5 || index == 7)) {
+        if (index == 7)
+            KundeSeitWählen();  // the quality mark has no lookup
+        return;
+    }
     if ((seite == 3 && name == "Im3" && index == 5) || (seite == 4 && name == "It4") || (seite == 2 && name == "It"))
         return;
     if (seite == 5 && name == "Im5")

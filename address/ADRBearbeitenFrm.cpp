@@ -10,6 +10,7 @@
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
+#include "ui/DatumSucheFrm.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
@@ -96,6 +97,9 @@ void ADRBearbeitenFrm::FeldEreignisse(forms::ControlArray<entrel::Entrel>& feld,
         } else if (seite == 2 && k == forms::vbKeyF9) {
             k = 0;
             ShowLiefBeurteilung();
+        } else if (seite == 2 && i == 7 && k == forms::vbKeyF2 && s == 0) {
+            k = 0;
+            KundeSeitWählen();
         }
     });
     if (seite == 0) {
@@ -601,6 +605,16 @@ void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
     core::StatusBar_Handler(7, 0, 0, "");
     core::QMggfHer(false);
     FormLoaded_ = false;
+}
+
+void ADRBearbeitenFrm::KundeSeitWählen()
+{
+    ui::DatumSucheFrm picker;
+    picker.Datum = Im2(7).Text();
+    picker.Show(forms::vbModal);
+    Im2(7).setText(picker.Datum);
+    if (picker.isLoaded())
+        forms::Unload(picker);
 }
 
 void ADRBearbeitenFrm::LockFreigeben()

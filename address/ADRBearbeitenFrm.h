@@ -173,6 +173,7 @@ private:
     void LandWählen();
     void Zuordnungen();
     void LockFreigeben();
+    void KundeSeitWählen();
 
     std::unique_ptr<ADRV3Cls> cADR_;
     std::string startMatch_;

@@ -9,6 +9,7 @@
 #include "core/MailBrowser.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/base/Strings.h"
+#include "ui/DatumSucheFrm.h"
 #include "ui/YQ4SatzNewFrm.h"
 
 #include <fstream>
@@ -452,6 +453,36 @@ TEST_F(AdressFensterTest, TheLinksMailTheFieldAndOpenTheHomePageAsTyped)
     EXPECT_EQ(adrtest::readFile(rohr), "1\nhttps://bau.at/?a=1 b\n");
     core::gBrowserPfad.clear();
     setenv("PATH", alt.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdressFensterTest, SearchKeysInLookupFieldsStartTheFieldsOwnChoice)
+{
+    add("AAA", "Eins");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(2);
+    f.Im2(7).setText("01.02.2020");
+    ui.setFocus(f.Im2(7));
+    for (std::int16_t item : {5, 6}) {
+        SCOPED_TRACE(item);
+        std::string vorbelegt;
+        ui.onShow<ui::DatumSucheFrm>("DatumSucheFrm", [&](ui::DatumSucheFrm& d) {
+            vorbelegt = d.Datum;
+            d.Datum = "15.03.2021";
+            d.Hide();
+        });
+        f.menB_Click(item);  // F3 too opens the picker, not the text search
+        EXPECT_EQ(vorbelegt, "01.02.2020");
+        EXPECT_EQ(f.Im2(7).Text(), "15.03.2021");
+        f.Im2(7).setText("01.02.2020");
+    }
+    ui.setFocus(f.Im2(5));
+    f.menB_Click(5);  // the quality mark: nothing opens
+    EXPECT_EQ(f.AktSaNr(), 3);
 }
 
 } // namespace
