@@ -157,10 +157,11 @@ void ADRBearbeitenFrm::NeueAdresse()
             forms::Unload(neu);
     }
     cADR_->GetIndexADR();
-    if (ok) {
+    if (ok)
         AktSaNr_ = saNr;
-        ShowADR();
-    }
+    // Shown again after a cancel too: the store released the lock, and
+    // without it later changes of the shown address would not be written.
+    ShowADR();
 }
 
 void ADRBearbeitenFrm::AdresseKopieren()
@@ -179,10 +180,9 @@ void ADRBearbeitenFrm::AdresseKopieren()
         if (neu.isLoaded())
             forms::Unload(neu);
     }
-    if (!ok)
-        return;
-    AktSaNr_ = cADR_->CopyADR(quelle, ziel);
-    ShowADR();
+    if (ok)
+        AktSaNr_ = cADR_->CopyADR(quelle, ziel);
+    ShowADR();  // after a cancel: the lock back
 }
 
 void ADRBearbeitenFrm::AdresseLöschen()
@@ -250,8 +250,10 @@ void ADRBearbeitenFrm::Suchen(std::int16_t taste, std::int16_t fokusIndex, const
     const std::string match = suche.pAdrMatch();
     if (suche.isLoaded())
         forms::Unload(suche);
-    if (!ok)
+    if (!ok) {
+        ShowADR();  // the lock back
         return;
+    }
     if (rechnung) {
         ShowADR();
         Im1(11).setText(match);

@@ -486,3 +486,21 @@ TEST_F(AdressFensterTest, SearchKeysInLookupFieldsStartTheFieldsOwnChoice)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AdressFensterTest, EditsAfterACancelledNewAddressDialogAreStillStored)
+{
+    add("AAA", "Alt");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [](ui::YQ4SatzNewFrm& d) { d.CMD1(1).Click(); });
+    f.menB_Click(0);
+    EXPECT_EQ(adrtest::i32(record(1), 0), 3);  // nothing inserted
+    EXPECT_EQ(sperreVon(3), "TESTER");         // the lock taken back
+    f.Im(3).setText("Danach");
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Danach");
+}
+
+} // namespace
