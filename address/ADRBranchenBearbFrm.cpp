@@ -2,6 +2,7 @@
 #include "address/ADRBranchenBearbFrm.h"
 
 #include "address/ADRV3Cls.h"
+#include "address/Fenster_p.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/YQ4AllgemCls.h"
@@ -18,13 +19,6 @@
 namespace address {
 
 namespace {
-
-std::string zelle(grid::Spread& ss, std::int32_t c, std::int32_t r)
-{
-    base::Variant v;
-    ss.GetText(c, r, v);
-    return base::CStr(v);
-}
 
 } // namespace
 
@@ -163,8 +157,8 @@ void ADRBranchenBearbFrm::zeigeZeile(std::int32_t r)
         return;
     const bool vorher = geladen_;
     geladen_ = false;  // showing is no edit
-    Im(0).setText(base::RTrim(zelle(SS, 2, r)));
-    Tx.setText(base::RTrim(zelle(SS, 3, r)));
+    Im(0).setText(base::RTrim(ZellText(SS, 2, r)));
+    Tx.setText(base::RTrim(ZellText(SS, 3, r)));
     geladen_ = vorher;
 }
 
@@ -182,7 +176,7 @@ void ADRBranchenBearbFrm::BrancheAnlegen()
         return;
     const std::string neu = base::RTrim(nummer);
     for (std::int32_t r = 1; r <= SS.MaxRows(); ++r) {
-        if (base::RTrim(zelle(SS, 1, r)) == neu) {
+        if (base::RTrim(ZellText(SS, 1, r)) == neu) {
             forms::MsgBox("Nummer bereits vorhanden!", forms::vbCritical | forms::vbOKOnly, std::string("Fehler"));
             return;
         }
@@ -201,7 +195,7 @@ void ADRBranchenBearbFrm::BrancheAnlegen()
     SS.setRow2(n);
     SS.setAction(grid::ActionSort);
     for (std::int32_t r = 1; r <= n; ++r) {
-        if (zelle(SS, 1, r) == nummer) {
+        if (ZellText(SS, 1, r) == nummer) {
             SS.setCol(1);
             SS.setRow(r);
             SS.setAction(grid::ActionActiveCell);
@@ -254,9 +248,9 @@ void ADRBranchenBearbFrm::Form_Unload(std::int16_t&)
     const std::int32_t m = SS.MaxRows();
     Tabelle<3> tabelle(std::size_t(m) + 1);
     for (std::int32_t i = 1; i <= m; ++i) {
-        tabelle[std::size_t(i)][1] = zelle(SS, 1, i);
-        tabelle[std::size_t(i)][2] = zelle(SS, 2, i);
-        tabelle[std::size_t(i)][3] = base::Trim(zelle(SS, 3, i));
+        tabelle[std::size_t(i)][1] = ZellText(SS, 1, i);
+        tabelle[std::size_t(i)][2] = ZellText(SS, 2, i);
+        tabelle[std::size_t(i)][3] = base::Trim(ZellText(SS, 3, i));
     }
     adr_->PutBRA(tabelle);
 }

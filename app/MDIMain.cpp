@@ -2,6 +2,7 @@
 // projects, project opening and the menu commands.
 #include "app/MDIMain.h"
 
+#include "app/AdressDienste.h"
 #include "app/INetAdr.h"
 #include "app/INetAdrFrm.h"
 #include "app/Kommandozeile.h"
@@ -10,6 +11,7 @@
 #include "app/SGInfoFrm.h"
 #include "app/ToolPictures.h"
 #include "app/modSGSolo.h"
+#include "address/ADRBearbeitenFrm.h"
 #include "app/QMAnpassenFrm.h"
 #include "core/FilePaths.h"
 #include "documents/YQ4RTFTextFrm.h"
@@ -128,7 +130,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     forms::addMenuItem(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
     forms::addMenuItem(menBearbeiten, menBearb, 8, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 9, "&Gewerke");
-    forms::addMenuItem(menExtras, menExt, 0, "&Adressverwaltung", false);
+    forms::addMenuItem(menExtras, menExt, 0, "&Adressverwaltung");
     forms::addMenuItem(menExtras, menExt, 1, "&Zeichnungen");
     forms::addMenuItem(menExtras, menExt, 2, "-");
     forms::addMenuItem(menExtras, menExt, 3, "&Optionen");
@@ -205,6 +207,9 @@ void MDIMain::Form_Load() {
     lvWelt.knotenText = lvWelt.detail.kettenText;
     lv::setLVUmgebung(std::move(lvWelt));
     lv::registriereLVFenster();
+    // The address search for the trade mask, the note editor and the
+    // address window's search tables.
+    AdressDiensteEinrichten();
     // The editors' LV insertion goes through the program's position search.
     ui::setLVSuche([](const std::string& lvBasis, std::int16_t reg, std::int16_t modus, std::int32_t& satzNr,
                       const std::string& posNr) {
@@ -711,7 +716,9 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
 
 void MDIMain::menExtras_Click(int16_t Index) {
     // The other commands stay disabled until their windows exist.
-    if (Index == 1) {
+    if (Index == 0) {
+        address::AdressFenster().Form_Open();
+    } else if (Index == 1) {
         printing::gfrmSGDraw->Show();
     } else if (Index == 7) {
         // The print-file viewer: a saved print document in the preview.
@@ -748,7 +755,7 @@ namespace {
 
 // Items whose windows this program does not have: disabled at every build,
 // so that their positions and the command mapping stay fixed.
-const char* const kOhneFenster[] = {"TW4_BEA_04", "TW4_BEA_07", "TW4_VW_02"};
+const char* const kOhneFenster[] = {"TW4_BEA_04"};
 
 // A literal message of the panel, with the program's title.
 void meldung(const std::string& text) { forms::MsgBox(text, 48); }
@@ -914,15 +921,17 @@ void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
         case 4: menBearbeiten_Click(5); break;
         case 6: menBearbeiten_Click(9); break;
         case 5: gAendProt->Form_Open(); break;
+        case 7: address::AdressFenster().Form_Open(); break;
         case 8: forms::Unload(*this); break;
-        default: break;  // 7: the address window
+        default: break;
         }
         break;
     case 1:
         switch (n) {
         case 1: menProjekt_Click(1); break;
+        case 2: address::AdressFenster().Form_Open(); break;
         case 3: forms::Unload(*this); break;
-        default: break;  // 2: the address window
+        default: break;
         }
         break;
     case 2:

@@ -2,6 +2,8 @@
 // form; the panel's desktop queries and the support mail.
 #include "app/QuickMenue.h"
 
+#include "core/MailBrowser.h"
+
 #include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "platform/base/Error.h"
@@ -118,52 +120,34 @@ bool QuickMenüCls::GetRegValue(const std::string& name) const {
 
 namespace {
 
-// Standard output of program with args (no shell), without trailing line
-// ends and blanks; "" when it could not run, failed or hung (a desktop
-// query answers at once; after a few seconds it is given up).
-std::string ausgabeVon(const std::string& program, const std::vector<std::string>& args) {
-    // A desktop id is short: anything longer than 4096 bytes is no answer.
-    files::ProcessOutput r = files::runAndRead(program, args, 5000, 4096);
-    if (!r.ok() || r.truncated) return {};
-    std::string out = std::move(r.output);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-// The desktop's answers so far, by MIME type: each query starts a helper
-// program and takes a noticeable moment, so the panel asks once per type and
-// reuses the answer until it is forgotten (DesktopAntwortenVergessen).
+// The desktop's answers so far, by extension: each query starts helper
+// programs and takes a noticeable moment, so the panel asks once per file
+// kind and reuses the answer until it is forgotten (DesktopAntwortenVergessen).
 std::map<std::string, std::string>& desktopAntworten() {
     static std::map<std::string, std::string> antworten;
     return antworten;
 }
 
-// The desktop's default application for a MIME type, "" none.
-std::string standardProgramm(const std::string& mime) {
-    auto& antworten = desktopAntworten();
-    if (auto it = antworten.find(mime); it != antworten.end()) return it->second;
-    std::string antwort = ausgabeVon("xdg-mime", {"query", "default", mime});
-    antworten.emplace(mime, antwort);
-    return antwort;
-}
-
+// The program that opens the extension (the general routines' lookup), "" none.
 std::string registriertFür(const std::string& extension) {
+    auto& antworten = desktopAntworten();
     const std::string ext = base::LCase(extension);
-    // The MIME types of the two file kinds the panel starts programs for
-    // (the first name and its alias).
-    std::vector<std::string> typen;
-    if (ext == ".rtf") typen = {"application/rtf", "text/rtf"};
-    else if (ext == ".csv") typen = {"text/csv", "text/comma-separated-values"};
-    else if (ext == ".htm" || ext == ".html") typen = {"text/html"};
-    for (const auto& t : typen)
-        if (std::string p = standardProgramm(t); !p.empty()) return p;
-    return {};
+    if (auto it = antworten.find(ext); it != antworten.end()) return it->second;
+    std::string antwort = core::GetShellOpenProgram(ext);
+    antworten.emplace(ext, antwort);
+    return antwort;
 }
 
 QuickMenüUmgebung standardUmgebung() {
     QuickMenüUmgebung u;
-    u.BrowserDa = [] { return !registriertFür(".htm").empty(); };
-    u.MailDa = [] { return !standardProgramm("x-scheme-handler/mailto").empty(); };
+    // The browser test also gives the browser that links start with, as
+    // the general routines' browser and mail test does.
+    u.BrowserDa = [] {
+        const std::string pfad = registriertFür(".htm");
+        if (!pfad.empty()) core::gBrowserPfad = pfad;
+        return !pfad.empty();
+    };
+    u.MailDa = [] { return core::IsMAPIAvailable(); };
     u.RegistriertesProgramm = registriertFür;
     u.Starten = files::runAndWait;
     u.ProgrammStarten = files::startDetached;

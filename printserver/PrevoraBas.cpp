@@ -6,7 +6,6 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
-#include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraCls.h"
@@ -228,8 +227,6 @@ std::string ErrorBoxText(std::int32_t number, const std::string& description, co
     return s.ResS(17205) + ":\r\n\r\n" + description + "\r\n\r\n" + s.ResS(17200) + ": " + std::to_string(number) +
            "\r\n" + s.ResS(16775) + ": " + source;
 }
-
-bool IsMAPIAvailable() { return !files::findInPath("xdg-email").empty(); }
 
 lang::YQ4AllgemCls& PrevoraAllgem()
 {

@@ -154,9 +154,6 @@ std::optional<std::string> MakeTempFileName(std::string& prefix, std::string& ex
 // removed with what is left in it when the program ends).
 std::string PrevoraTempFolder();
 
-// Whether mail can be sent: the desktop's mail helper xdg-email is found.
-bool IsMAPIAvailable();
-
 // Roman numerals in capitals; 0 or less gives "".
 std::string NumberToRoman(std::int16_t number);
 

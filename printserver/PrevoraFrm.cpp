@@ -2,6 +2,8 @@
 // commands behind their keys.
 #include "printserver/PrevoraFrm.h"
 
+#include "core/MailBrowser.h"
+
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
@@ -182,7 +184,7 @@ void PrevoraFrm::Form_Load()
         {"ARCHIV", resS(25660) + " ...", forms::vbKeyR, forms::vbAltMask,
          (invisible & OPTION_DOKUMENT_ARCHIVIEREN) != 0},
         {"SEND", resS(17155), forms::vbKeyV, forms::vbAltMask,
-         (invisible & OPTION_DOKUMENT_SENDEN) != 0 || !IsMAPIAvailable()},
+         (invisible & OPTION_DOKUMENT_SENDEN) != 0 || !core::IsMAPIAvailable()},
         {"SEPERATOR_OPTIONS1", "-", 0, 0,
          (invisible & OPTION_SEITE_EINRICHTEN) != 0 && (invisible & OPTION_DRUCKER_EINRICHTEN) != 0},
         {"PAGESETUP", resS(4500) + " ...", 0, 0, (invisible & OPTION_SEITE_EINRICHTEN) != 0},

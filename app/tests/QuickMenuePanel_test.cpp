@@ -6,6 +6,9 @@
 #include "app/Einrichtung.h"
 #include "app/INetAdrFrm.h"
 #include "app/QMAnpassenFrm.h"
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRV3Cls.h"
+#include "core/MailBrowser.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
 #include "core/DB_Datei.h"
@@ -667,7 +670,7 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
         {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
-        {m.menBearbeiten, 9, true},  {m.menExtras, 0, false},      {m.menExtras, 1, true},
+        {m.menBearbeiten, 9, true},  {m.menExtras, 0, true},       {m.menExtras, 1, true},
         {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, false},
         {m.menHilfe, 1, true},
     };
@@ -675,18 +678,42 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         SCOPED_TRACE(f.menu(f.index).Caption());
         EXPECT_EQ(f.menu(f.index).Enabled(), f.an);
     }
-    for (const char* key : {"TW4_BEA_04", "TW4_BEA_07"}) {
-        SCOPED_TRACE(key);
-        EXPECT_FALSE(m.QMChildSUI(0).Entry(key).Enabled());
-    }
-    EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
-    for (const char* key : {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_05", "TW4_BEA_06", "TW4_BEA_08"})
+    EXPECT_FALSE(m.QMChildSUI(0).Entry("TW4_BEA_04").Enabled());
+    EXPECT_TRUE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
+    for (const char* key :
+         {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_05", "TW4_BEA_06", "TW4_BEA_07", "TW4_BEA_08"})
         EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
     // A click on a disabled item neither closes windows nor runs anything.
     Kind anderes("Anderes");
     forms::Load(anderes);
     klick(0, "TW4_BEA_04");
     EXPECT_TRUE(anderes.isLoaded());
+}
+
+TEST_F(PanelTest, TheExtrasItemAndBothQuickMenuItemsOpenTheAddressWindow) {
+    auto& m = starten();
+    fs::create_directories(tmp_ / "P");
+    std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());  // the editing group needs a project
+    fs::create_directories(tmp_ / "ADR");
+    core::glAdrPf = (tmp_ / "ADR").string() + "/";
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string match = "HUBER";
+        ASSERT_GT(a.NewADR(match), 0);
+        a.CloseADR();
+    }
+    const std::function<void()> wege[] = {[&] { ui.click(m.menExtras(0)); }, [&] { klick(0, "TW4_BEA_07"); },
+                                          [&] { klick(1, "TW4_VW_02"); }};
+    for (std::size_t i = 0; i < std::size(wege); ++i) {
+        SCOPED_TRACE(i);
+        wege[i]();
+        ASSERT_TRUE(offen("ADRBearbeitenFrm"));
+        EXPECT_EQ(address::AdressFenster().LMatch.Caption(), "HUBER");
+        forms::Unload(address::AdressFenster());
+        EXPECT_FALSE(offen("ADRBearbeitenFrm"));
+    }
 }
 
 TEST_F(PanelTest, SiGePlanMenuAndQuickMenuOpenThePlanEditor) {
@@ -840,15 +867,23 @@ namespace {
 TEST(QuickMenuDesktop, DefaultProgramsAreAskedOnceUntilForgotten) {
     base::test::TempFolder ordner("qm-desktop");
     const fs::path bin = fs::path(ordner.path()) / "bin";
+    const fs::path daten = fs::path(ordner.path()) / "daten";
     fs::create_directories(bin);
+    fs::create_directories(daten / "applications");
     const fs::path zähler = fs::path(ordner.path()) / "anfragen";
-    {
-        std::ofstream skript(bin / "xdg-mime");
-        skript << "#!/bin/sh\necho \"$3\" >> '" << zähler.string() << "'\necho fake.desktop\n";
-    }
-    fs::permissions(bin / "xdg-mime", fs::perms::owner_all);
+    auto skript = [&](const char* name, const std::string& text) {
+        std::ofstream(bin / name) << "#!/bin/sh\n" << text;
+        fs::permissions(bin / name, fs::perms::owner_all);
+    };
+    skript("xdg-mime", "echo \"$3\" >> '" + zähler.string() + "'\necho fake.desktop\n");
+    skript("xdg-email", "exit 0\n");
+    skript("fakeprog", "exit 0\n");
+    std::ofstream(daten / "applications" / "fake.desktop") << "[Desktop Entry]\nExec=fakeprog %U\n";
     const std::string altPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const char* altDaten = std::getenv("XDG_DATA_HOME");
+    const std::string altDatenWert = altDaten ? altDaten : "";
     setenv("PATH", (bin.string() + ":" + altPath).c_str(), 1);
+    setenv("XDG_DATA_HOME", daten.string().c_str(), 1);
     app::DesktopAntwortenVergessen();
     auto zeilen = [&] {
         std::ifstream in(zähler);
@@ -860,15 +895,21 @@ TEST(QuickMenuDesktop, DefaultProgramsAreAskedOnceUntilForgotten) {
     ASSERT_TRUE(u.BrowserDa);
     for (int runde = 0; runde < 3; ++runde) {
         EXPECT_TRUE(u.BrowserDa());
-        EXPECT_TRUE(u.MailDa());
-        EXPECT_EQ(u.RegistriertesProgramm(".rtf"), "fake.desktop");
+        EXPECT_TRUE(u.MailDa());  // xdg-email is there
+        EXPECT_EQ(u.RegistriertesProgramm(".rtf"), (bin / "fakeprog").string());
     }
-    EXPECT_EQ(zeilen(), 3);  // text/html, mailto, application/rtf: once each
+    EXPECT_EQ(zeilen(), 2);  // text/html, application/rtf: once each
+    EXPECT_EQ(core::gBrowserPfad, (bin / "fakeprog").string());  // links start this browser
     app::DesktopAntwortenVergessen();
     EXPECT_TRUE(u.BrowserDa());
-    EXPECT_EQ(zeilen(), 4);
+    EXPECT_EQ(zeilen(), 3);
     app::DesktopAntwortenVergessen();
+    core::gBrowserPfad.clear();
     setenv("PATH", altPath.c_str(), 1);
+    if (altDaten)
+        setenv("XDG_DATA_HOME", altDatenWert.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

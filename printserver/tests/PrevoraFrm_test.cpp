@@ -3,6 +3,7 @@
 // and cancelling, the document structure and find text.
 #include "printserver/PrevoraFrm.h"
 
+#include "core/MailBrowser.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/forms/TestSupport.h"
@@ -166,7 +167,7 @@ TEST_F(PreviewWindowTest, OptionsFollowInvisibleElementsAndTheMailHelper)
             std::ofstream(dir / "bin" / "xdg-email") << "#!/bin/sh\nexit 0\n";
             fs::permissions(dir / "bin" / "xdg-email", fs::perms::owner_all);
         }
-        EXPECT_EQ(IsMAPIAvailable(), c.mail);
+        EXPECT_EQ(core::IsMAPIAvailable(), c.mail);
         p->setInvisibleElements(c.invisible);
         PrevoraFrm& w = show({{"Seite"}});
         for (std::size_t i = 0; i < std::size(keys); ++i) {

@@ -1,0 +1,198 @@
+// ADRBearbeitenFrm: the address window, an MDI child with one instance. It
+// owns its address class (cADR) from Form_Open to its unload and shows one
+// address of STAMM___.ADR at a time on six pages: main data; bank details,
+// payment terms and note; quality marks and branches; contact persons;
+// further addresses; contacts.
+//
+// Soft lock: showing an address writes the user id glUsr into the record's
+// lock field when it is empty and opens it for editing; a record locked by
+// another user is shown read-only with the holder named in the status bar.
+// Storing copies every field back and writes the record, with an empty lock
+// field, only while the lock field holds glUsr. The window never asks
+// whether to keep changes: every command that leaves the address stores it
+// first; deleting removes the record without storing it.
+//
+// List pages keep their rows in grids, the working copy while the address
+// is shown; a store hands a list to the class only when its changed flag is
+// set.
+#pragma once
+
+#include "controls/entrel/Entrel.h"
+#include "controls/widgora/LinkLabelCtl.h"
+#include "controls/widgora/YQFrame.h"
+#include "controls/widgora/YQLabel.h"
+#include "platform/comctl/TabStrip.h"
+#include "platform/comctl/ToolBar.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/Spread.h"
+#include "platform/wordproc/TextControl.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace address {
+
+class ADRV3Cls;
+
+class ADRBearbeitenFrm : public forms::Form {
+public:
+    ADRBearbeitenFrm();
+    ~ADRBearbeitenFrm() override;
+
+    // Opens the address files and shows the window (not modal); on an empty
+    // file first asks for the match code of the first address. A window
+    // already open comes to the front.
+    void Form_Open();
+    // Match code of the address to show first ("" the first address);
+    // emptied when the window unloads.
+    void setStartMatch(std::string m) { startMatch_ = std::move(m); }
+    // Set by the XML import options before they close.
+    void setPXMLImportQuellDatei(std::string f) { xmlQuelle_ = std::move(f); }
+    void setPXMLImportFlag1(bool on) { xmlFlag_[0] = on; }
+    void setPXMLImportFlag2(bool on) { xmlFlag_[1] = on; }
+    void setPXMLImportFlag3(bool on) { xmlFlag_[2] = on; }
+    const std::string& xmlImportQuellDatei() const { return xmlQuelle_; }
+    bool xmlImportFlag(int i) const { return xmlFlag_[std::size_t(i - 1)]; }
+
+    // The show and the store of the current record.
+    void ShowADR();
+    void StoreADR();
+    // The country code of Im(15): empty clears the name, unknown asks and
+    // clears, known shows its name in L(11).
+    void CheckLndKen();
+    void SetViewState();
+    void SetEditState();
+    // Enables the input controls of the page shown, disables the others.
+    void EnableActivePage();
+    // The record commands by their menu index (menB).
+    void menB_Click(std::int16_t Index);
+    // A tool of the main tool bar by its key.
+    void ToolKey(const std::string& key);
+    // Shows page i (0..5) as a click on its tab does.
+    void ZeigeSeite(std::int16_t i);
+    std::int16_t Seite() const;
+
+    // The search tables of the address data: installed by the program
+    // start (the search-table window lives with the plan windows).
+    static void setSuchTabellenÖffner(std::function<void(const std::string& base)> öffner);
+
+    // Window state the commands and tests read.
+    ADRV3Cls* adr() { return cADR_.get(); }
+    std::int32_t AktSaNr() const noexcept { return AktSaNr_; }
+    // A caller that moves to another record sets it before ShowADR.
+    void setAktSaNr(std::int32_t n) { AktSaNr_ = n; }
+    bool AdrFileReadOnly() const noexcept { return AdrFileReadOnly_; }
+    bool& AnmChanged() { return AnmChanged_; }
+    bool& BraChanged() { return BraChanged_; }
+    bool& AnspChanged() { return AnspChanged_; }
+    bool& wAdrChanged() { return wAdrChanged_; }
+    bool& KontChanged() { return KontChanged_; }
+    std::array<std::int16_t, 11>& AdrZuo() { return AdrZuo_; }
+    // The address text that the clipboard command puts on the clipboard.
+    std::string ZwischenablageText() const;
+
+    // ---- controls --------------------------------------------------------
+    // Every page control stands on the window; the page switch shows the
+    // controls of the page chosen and hides the others.
+    forms::PictureBox TBPic{this, "TBPic", {0, 0, 9500, 420}};
+    comctl::ToolBar ToBa1{&TBPic, "ToBa1", {0, 0, 9500, 420}};
+    comctl::TabStrip SSTab{this, "SSTab", {0, 420, 8200, 5400}};
+    // page 0
+    forms::ControlArray<entrel::Entrel> Im{this, "Im"};
+    forms::ControlArray<widgora::YQLabel> L{this, "L"};
+    widgora::YQLabel LMatch{this, "LMatch", {1500, 900, 2000, 255}};
+    forms::ControlArray<widgora::LinkLabelCtl> LinkLabelCtl{this, "LinkLabelCtl"};
+    forms::ComboBox CmbAdrArt{this, "CmbAdrArt", {5400, 900, 2400, 315}};
+    forms::ControlArray<forms::CheckBox> Chk1{this, "Chk1"};
+    forms::CommandButton Cmd0{this, "Cmd0", {5400, 4700, 2400, 330}};
+    forms::CommandButton CSCmd{this, "CSCmd", {2500, 3900, 300, 285}};
+    // header strip of pages 1 to 5
+    forms::PictureBox PicD{this, "PicD", {60, 780, 8000, 300}};
+    forms::ControlArray<widgora::YQLabel> LD{&PicD, "LD"};
+    // page 1
+    wordproc::TextControl TX{this, "TX", {120, 1200, 3900, 4300}};
+    forms::ControlArray<widgora::YQFrame> Frm1{this, "Frm1"};
+    forms::ControlArray<entrel::Entrel> Im1{this, "Im1"};
+    forms::ControlArray<widgora::YQLabel> L1{this, "L1"};
+    // page 2
+    widgora::YQFrame Frm2{this, "Frm2", {120, 1200, 3900, 3600}};
+    forms::ControlArray<entrel::Entrel> Im2{this, "Im2"};
+    forms::ControlArray<widgora::YQLabel> L2{this, "L2"};
+    forms::CommandButton cmdLiefBeurteilung{this, "cmdLiefBeurteilung", {3500, 4400, 400, 330}};
+    grid::Spread SSBra{this, "SSBra", {4200, 1200, 3900, 4300}};
+    entrel::Entrel It{this, "It", {0, 0, 900, 255}};
+    // page 3
+    comctl::ToolBar TaBaAnspPers{this, "TaBaAnspPers", {3800, 1200, 420, 1000}};
+    grid::Spread SSAnsp{this, "SSAnsp", {120, 1200, 3600, 4300}};
+    forms::ControlArray<entrel::Entrel> Im3{this, "Im3"};
+    forms::ControlArray<widgora::YQLabel> L3{this, "L3"};
+    forms::CommandButton CmdAnspZuo{this, "CmdAnspZuo", {4300, 5000, 1800, 330}};
+    forms::CommandButton CmdAnspAnm{this, "CmdAnspAnm", {6200, 5000, 1800, 330}};
+    widgora::LinkLabelCtl LinkLabelCtl3{this, "LinkLabelCtl3", {4300, 4600, 1200, 255}};
+    // page 4
+    grid::Spread SSwAdr{this, "SSwAdr", {120, 1200, 7900, 4300}};
+    entrel::Entrel It4{this, "It4", {0, 0, 900, 255}};
+    // page 5
+    grid::Spread SSKont{this, "SSKont", {120, 1200, 7900, 2300}};
+    forms::ControlArray<widgora::YQFrame> Frm5{this, "Frm5"};
+    forms::ControlArray<entrel::Entrel> Im5{this, "Im5"};
+    forms::ControlArray<forms::ComboBox> Cmb5{this, "Cmb5"};
+    forms::CommandButton CmdKontAnm{this, "CmdKontAnm", {6800, 5000, 1200, 330}};
+    forms::CommandButton cmdKontakteHistorie{this, "cmdKontakteHistorie", {120, 5000, 1800, 330}};
+    // outside the pages
+    forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
+    forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
+    forms::ControlArray<forms::Menu> menB{this, "menB"};
+
+protected:
+    void Form_Load() override;
+    void Form_Resize() override;
+    void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
+    void Form_KeyUp(std::int16_t& KeyCode, std::int16_t Shift) override;
+    void Form_Unload(std::int16_t& Cancel) override;
+
+private:
+    void Aufbauen();
+    void FeldEreignisse(forms::ControlArray<entrel::Entrel>& feld, std::int16_t seite);
+    void InitToBa1();
+    void GitterEinrichten();
+    void SetzeTexte();
+    void Zustand(bool ansicht);
+    void Schritt(std::int32_t delta, bool erster = false, bool letzter = false);
+    void NeueAdresse();
+    void AdresseKopieren();
+    void AdresseLöschen();
+    void Suchen(std::int16_t taste, std::int16_t fokusIndex, const std::string& fokusName);
+    void SuchTabellen();
+    void ShowLiefBeurteilung();
+    void LandWählen();
+    void Zuordnungen();
+    void LockFreigeben();
+    void KundeSeitWählen();
+
+    std::unique_ptr<ADRV3Cls> cADR_;
+    std::string startMatch_;
+    std::string xmlQuelle_;
+    std::array<bool, 3> xmlFlag_{};
+    bool FormLoaded_ = false;
+    bool CancelClose_ = false;
+    bool AdrFileReadOnly_ = false;
+    bool NoFocusOnShow_ = false;
+    bool zuordnungenSichtbar_ = false;  // ADRZuOd.INI is there
+    bool AnmChanged_ = false, BraChanged_ = false, AnspChanged_ = false, wAdrChanged_ = false, KontChanged_ = false;
+    std::int32_t AktSaNr_ = 3;
+    double PicDLeft_ = 60;
+    std::array<std::int16_t, 11> AdrZuo_{};
+    // The controls of each page, for the page switch.
+    std::array<std::vector<forms::Control*>, 6> seiten_;
+};
+
+// The program's one address window.
+ADRBearbeitenFrm& AdressFenster();
+
+} // namespace address

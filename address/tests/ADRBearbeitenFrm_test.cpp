@@ -1,0 +1,506 @@
+// The address window on stores laid out for each case: opening on an empty
+// file, showing with the soft lock, storing, the edit states, the record
+// commands (new, delete, clipboard, search into the invoice match code) and
+// stepping with Page Down on release.
+#include "AdressTestSupport.h"
+
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRSuchen3Frm.h"
+#include "core/MailBrowser.h"
+#include "lang/YQ4AllgemCls.h"
+#include "platform/base/Strings.h"
+#include "ui/DatumSucheFrm.h"
+#include "ui/YQ4SatzNewFrm.h"
+
+#include <fstream>
+
+#include <sys/stat.h>
+
+using adrtest::AdressTest;
+
+namespace {
+
+// Records the status-bar calls of the window.
+struct Statusleiste : core::MainWindowLink {
+    std::vector<std::string> texte;
+    void StatusBar_Handler(int16_t a, int32_t, int32_t, const std::string& k) override
+    {
+        texte.push_back(std::to_string(a) + ":" + k);
+    }
+};
+
+class AdressFensterTest : public AdressTest {
+protected:
+    void SetUp() override
+    {
+        AdressTest::SetUp();
+        core::setMainWindowLink(&status);
+        std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/ADR_Ländercodes.csv",
+                                   dir + "ADR_Ländercodes.csv");
+        open();
+    }
+    void TearDown() override
+    {
+        address::ADRBearbeitenFrm& f = address::AdressFenster();
+        if (f.isLoaded())
+            forms::Unload(f);
+        core::setMainWindowLink(nullptr);
+        AdressTest::TearDown();
+    }
+    // Closes the test's own object so that the window alone holds the files.
+    void schließen()
+    {
+        adr->CloseADR();
+        adr.reset();
+    }
+    // Writes the lock field (offset 739, 6 bytes) of record n in the file.
+    void sperre(std::int32_t n, const std::string& wer)
+    {
+        std::fstream f(dir + "STAMM___.ADR", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(std::streamoff(n - 1) * 896 + 739);
+        f.write(adrtest::pad(wer, 6).data(), 6);
+    }
+    std::string sperreVon(std::int32_t n) const { return record(n).substr(739, 6); }
+    std::string nam1Von(std::int32_t n) const { return record(n).substr(62, 40); }
+    address::ADRBearbeitenFrm& öffnen()
+    {
+        address::ADRBearbeitenFrm& f = address::AdressFenster();
+        f.Form_Open();
+        EXPECT_TRUE(f.isLoaded());
+        return f;
+    }
+    Statusleiste status;
+};
+
+TEST_F(AdressFensterTest, AnEmptyFileAsksForTheFirstMatchCodeAndOpensOnIt)
+{
+    schließen();
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [](ui::YQ4SatzNewFrm& d) {
+        d.E1.setText("MEIER");
+        d.CMD1(0).Click();
+    });
+    address::ADRBearbeitenFrm& f = öffnen();
+    EXPECT_EQ(f.AktSaNr(), 3);
+    EXPECT_EQ(f.LMatch.Caption(), "MEIER");
+    EXPECT_EQ(sperreVon(3), "TESTER");  // showing took the lock
+    EXPECT_FALSE(f.Im(3).ctrl().ReadOnly());
+}
+
+TEST_F(AdressFensterTest, AnEmptyFileWithTheDialogCancelledShowsNothingAndClosesTheFiles)
+{
+    schließen();
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [](ui::YQ4SatzNewFrm& d) { d.CMD1(1).Click(); });
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    f.Form_Open();
+    EXPECT_FALSE(f.isLoaded());
+    EXPECT_EQ(f.adr(), nullptr);
+    for (std::int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+        EXPECT_EQ(core::DBKanal[std::size_t(k)].Zugriffsart, 0) << "channel " << k << " left open";
+}
+
+TEST_F(AdressFensterTest, RecordNumbersBelowTheFirstAddressShowRecordThree)
+{
+    add("AAA", "Erste");
+    add("BBB", "Zweite");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    for (std::int32_t n : {1, 2, 99}) {
+        SCOPED_TRACE(n);
+        f.setAktSaNr(n);
+        f.ShowADR();
+        EXPECT_EQ(f.AktSaNr(), n == 99 ? 4 : 3);
+        EXPECT_EQ(f.Im(3).Text(), n == 99 ? "Zweite" : "Erste");
+    }
+}
+
+TEST_F(AdressFensterTest, ARecordLockedElsewhereIsShownReadOnlyAndNeverWritten)
+{
+    add("AAA", "Alt");
+    schließen();
+    sperre(3, "OTHER");
+    const std::string vorher = record(3);
+    address::ADRBearbeitenFrm& f = öffnen();
+    EXPECT_TRUE(f.Im(3).ctrl().ReadOnly());
+    EXPECT_TRUE(f.Im1(0).ctrl().ReadOnly());
+    EXPECT_FALSE(f.menB(0).Enabled());
+    EXPECT_FALSE(f.menB(3).Enabled());
+    EXPECT_TRUE(f.menB(5).Enabled());  // searching stays
+    EXPECT_FALSE(f.ToBa1.Tools().Item(base::Variant(std::string("ID_Del"))).Enabled());
+    ASSERT_FALSE(status.texte.empty());
+    const std::string erwartet = "6:" + lang::YQ4AllgemCls::S_ErsetzeMehrfach(
+                                            lang::Sprache().ResS(26210),
+                                            std::vector<base::Variant>{base::Variant(std::string("OTHER"))});
+    EXPECT_EQ(status.texte.back(), erwartet);
+    EXPECT_NE(erwartet.find("OTHER"), std::string::npos);
+    f.Im(3).setText("Neu");
+    f.StoreADR();
+    EXPECT_EQ(record(3), vorher);
+    // The next show keeps the view state for the same holder.
+    f.ShowADR();
+    EXPECT_TRUE(f.Im(3).ctrl().ReadOnly());
+}
+
+TEST_F(AdressFensterTest, LockAndStoreByUserId)
+{
+    struct Fall {
+        const char* usr;
+        bool sperrtBeimZeigen;
+    };
+    const Fall fälle[] = {{"TESTER", true}, {"", false}};
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(std::string("glUsr '") + fall.usr + "'");
+        if (!adr)
+            open();
+        add(std::string("M") + (*fall.usr ? "1" : "2"), "Alt");
+        schließen();
+        core::glUsr = fall.usr;
+        address::ADRBearbeitenFrm& f = öffnen();
+        const std::int32_t n = f.AktSaNr();
+        EXPECT_EQ(sperreVon(n), fall.sperrtBeimZeigen ? "TESTER" : "      ");
+        EXPECT_FALSE(f.Im(3).ctrl().ReadOnly());
+        f.Im(3).setText("Neu");
+        f.StoreADR();
+        // An empty id equals the empty lock field: every store writes.
+        EXPECT_EQ(base::RTrim(nam1Von(n)), "Neu");
+        EXPECT_EQ(sperreVon(n), "      ");
+        forms::Unload(f);
+    }
+}
+
+TEST_F(AdressFensterTest, TwoStoresInARowWriteTheRecordOnceButHandTheNoteOverAgain)
+{
+    add("AAA", "Alt");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.Im(3).setText("Erster");
+    f.TX.setText("Notiz 1");
+    f.AnmChanged() = true;
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Erster");
+    EXPECT_EQ(sperreVon(3), "      ");
+    f.Im(3).setText("Zweiter");
+    f.TX.setText("Notiz 2");
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Erster");  // no lock held: the record stays
+    address::ADRV3Cls leser;
+    ASSERT_TRUE(leser.OpenADR(102));
+    std::int32_t n = 3;
+    leser.GetADR(n);
+    EXPECT_EQ(leser.AnmTxt(), "Notiz 2");  // the set note flag handed it over again
+    leser.CloseADR();
+}
+
+TEST_F(AdressFensterTest, CountryCodesOnStore)
+{
+    struct Fall {
+        const char* code;
+        bool meldung;
+        const char* gespeichert;
+        const char* name;
+    };
+    const Fall fälle[] = {{"AT", false, "AT", "Österreich"}, {"QQ", true, "  ", ""}, {"", false, "  ", ""}};
+    add("AAA", "Alt");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.code);
+        f.ShowADR();
+        if (fall.meldung)
+            ui.answerMsgBox(forms::vbOK, lang::Sprache().ResS(31320));
+        f.Im(15).setText(fall.code);
+        f.L(11).setCaption("alt");
+        f.StoreADR();
+        EXPECT_EQ(record(3).substr(777, 2), fall.gespeichert);
+        EXPECT_EQ(f.Im(15).Text(), fall.meldung ? "" : fall.code);
+        EXPECT_EQ(f.L(11).Caption(), fall.name);
+    }
+}
+
+TEST_F(AdressFensterTest, DeletingTheLastAddressShowsTheNewLastAndTheOnlyOneClosesTheWindow)
+{
+    add("AAA", "Eins");
+    add("BBB", "Zwei");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.setAktSaNr(4);
+    f.ShowADR();
+    ui.answerMsgBox(forms::vbYes);
+    f.menB_Click(3);
+    EXPECT_EQ(f.AktSaNr(), 3);
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+    ui.answerMsgBox(forms::vbNo);
+    f.menB_Click(3);  // No keeps it
+    EXPECT_EQ(adrtest::i32(record(1), 0), 3);
+    ui.answerMsgBox(forms::vbYes);
+    f.Im(3).setText("nicht speichern");
+    f.menB_Click(3);
+    EXPECT_FALSE(address::AdressFenster().isLoaded());
+    EXPECT_EQ(adrtest::i32(record(1), 0), 2);  // the file holds only its headers
+}
+
+TEST_F(AdressFensterTest, TheClipboardTextEndsWithTheCountryOnlyAbroad)
+{
+    add("AAA", "Alt");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    const char* felder[] = {"Herr", " Hans Huber ", "Bau", "", "Hauptstraße 1", "", "1010", "Wien"};
+    const std::int16_t index[] = {2, 3, 4, 5, 6, 7, 8, 9};
+    for (int i = 0; i < 8; ++i)
+        f.Im(index[i]).setText(felder[i]);
+    const std::string sieben = "Herr\r\nHans Huber\r\nBau\r\n\r\nHauptstraße 1\r\n\r\n1010 Wien";
+    struct Fall {
+        const char* code;
+        const char* name;
+        std::string text;
+    };
+    const Fall fälle[] = {{"AT", "Österreich", sieben},
+                          {"DE", "Deutschland ", sieben + "\r\nDEUTSCHLAND"},
+                          {"", "", sieben + "\r\n"}};
+    for (const Fall& fall : fälle) {
+        SCOPED_TRACE(fall.code);
+        f.Im(15).setText(fall.code);
+        f.L(11).setCaption(fall.name);
+        f.menB_Click(2);
+        EXPECT_EQ(forms::Clipboard().GetText(), fall.text);
+    }
+}
+
+TEST_F(AdressFensterTest, SearchKeysInTheInvoiceMatchCodeFillItAndKeepTheAddress)
+{
+    add("AAA", "Eins");
+    add("MEIER", "Meier");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(1);
+    for (std::int16_t item : {5, 6}) {
+        SCOPED_TRACE(item);
+        f.Im1(11).setText("MEIER");
+        ui.setFocus(f.Im1(11));
+        std::string gesehen;
+        ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+            gesehen = s.Seite() == 0 ? base::RTrim(s.pAdrMatch()) : std::string("page ") + std::to_string(s.Seite());
+            s.ZeigeSeite(0);
+            s.SS[0]->setRow(2);
+            s.SS[0]->setAction(grid::ActionActiveCell);
+            s.Auswählen();
+        });
+        f.menB_Click(item);
+        EXPECT_EQ(gesehen, item == 5 ? "MEIER" : "page 1");  // F3 opens the full-text page
+        EXPECT_EQ(f.AktSaNr(), 3);
+        EXPECT_EQ(f.LMatch.Caption(), "AAA");
+        EXPECT_EQ(base::RTrim(f.Im1(11).Text()), "MEIER");
+    }
+}
+
+TEST_F(AdressFensterTest, PageDownStepsWhenTheKeyIsReleased)
+{
+    add("AAA", "Eins");
+    add("BBB", "Zwei");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    ui.setFocus(f.Im(3));
+    std::int16_t k = forms::vbKeyPageDown;
+    f.Im(3).KeyDown(k, 0);
+    f.Im(3).KeyDown(k, 0);  // held: repeated key-downs
+    EXPECT_EQ(f.AktSaNr(), 3);
+    k = forms::vbKeyPageDown;
+    f.Im(3).KeyUp(k, 0);
+    EXPECT_EQ(f.AktSaNr(), 4);
+    k = forms::vbKeyPageDown;
+    f.Im(3).KeyUp(k, 0);  // on the last address it stays
+    EXPECT_EQ(f.AktSaNr(), 4);
+    f.setAktSaNr(3);
+    f.ShowADR();
+    f.ZeigeSeite(1);
+    ui.press(f.Im1(0), forms::vbKeyPageDown);  // bank fields do not step
+    EXPECT_EQ(f.AktSaNr(), 3);
+}
+
+TEST_F(AdressFensterTest, OnlyTheInputsOfThePageShownAreEnabled)
+{
+    add("AAA", "Eins");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    EXPECT_TRUE(f.Im(0).Enabled());
+    EXPECT_FALSE(f.SSKont.Enabled());
+    EXPECT_FALSE(f.PicD.Visible());
+    f.ZeigeSeite(5);
+    EXPECT_FALSE(f.Im(0).Enabled());
+    EXPECT_TRUE(f.SSKont.Enabled());
+    EXPECT_TRUE(f.Cmb5(2).Enabled());
+    EXPECT_TRUE(f.PicD.Visible());
+    EXPECT_EQ(f.LD(0).Caption(), "AAA");
+    f.ZeigeSeite(4);
+    EXPECT_TRUE(f.It4.Enabled());
+    EXPECT_FALSE(f.It.Enabled());
+}
+
+TEST_F(AdressFensterTest, AnAddressKindOutsideTheListShowsNoSelection)
+{
+    add("AAA", "Eins");
+    adr->setAdrArt(7);
+    adr->PutADR();
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    EXPECT_EQ(f.CmbAdrArt.ListIndex(), -1);
+    f.StoreADR();
+    EXPECT_EQ(adrtest::i16(record(3), 779), 7);  // the stored kind stays
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdressFensterTest, CancelWritesNothingAndFreesOnlyTheOwnLockOnFileOkStores)
+{
+    add("AAA", "Alt");
+    add("BBB", "Alt");
+    schließen();
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        f.Im(3).setText("Verworfen");
+        f.Cmd(1).Click();
+        EXPECT_FALSE(address::AdressFenster().isLoaded());
+        EXPECT_EQ(base::RTrim(nam1Von(3)), "Alt");
+        EXPECT_EQ(sperreVon(3), "      ");  // the own lock went
+    }
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        sperre(3, "OTHER");  // taken by another user meanwhile
+        f.Cmd(1).Click();
+        EXPECT_EQ(sperreVon(3), "OTHER ");  // another user's lock is left alone
+        sperre(3, "");
+    }
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        f.Im(3).setText("Gespeichert");
+        f.Cmd(0).Click();
+        EXPECT_EQ(base::RTrim(nam1Von(3)), "Gespeichert");
+        EXPECT_EQ(sperreVon(3), "      ");
+    }
+    {
+        address::ADRBearbeitenFrm& f = öffnen();
+        f.Im(4).setText("Schließfeld");
+        EXPECT_TRUE(ui.closeBox(f));
+        EXPECT_EQ(base::RTrim(record(3).substr(102, 40)), base::toAnsi("Schließfeld"));
+    }
+}
+
+TEST_F(AdressFensterTest, F11AndF12StepOnReleaseAndStayAtTheEnds)
+{
+    add("AAA", "Eins");
+    add("BBB", "Zwei");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    const struct {
+        std::int16_t taste;
+        std::int32_t danach;
+    } schritte[] = {{forms::vbKeyF11, 3}, {forms::vbKeyF12, 4}, {forms::vbKeyF12, 4}, {forms::vbKeyF11, 3}};
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.taste);
+        f.Im(3).setText(std::string("Stand ") + std::to_string(s.danach));
+        ui.press(f.Im(3), s.taste);
+        EXPECT_EQ(f.AktSaNr(), s.danach);
+    }
+    // Every step stored the address it left.
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Stand 4");
+    EXPECT_EQ(base::RTrim(nam1Von(4)), "Stand 3");
+}
+
+TEST_F(AdressFensterTest, EscOnAnotherPageGoesBackToTheMainData)
+{
+    add("AAA", "Eins");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(1);
+    ui.setFocus(f.TX);
+    f.TX.setText("Notiz");
+    ui.press(f.TX, forms::vbKeyEscape);
+    EXPECT_EQ(f.Seite(), 0);
+    EXPECT_EQ(f.TX.text(), "Notiz");
+    core::MdiChildEscUnload = false;
+    ui.press(f.Im(3), forms::vbKeyEscape);
+    EXPECT_TRUE(f.isLoaded());
+    core::MdiChildEscUnload = true;
+    ui.press(f.Im(3), forms::vbKeyEscape);
+    EXPECT_FALSE(address::AdressFenster().isLoaded());
+    core::MdiChildEscUnload = false;
+}
+
+TEST_F(AdressFensterTest, TheLinksMailTheFieldAndOpenTheHomePageAsTyped)
+{
+    add("AAA", "Eins");
+    schließen();
+    const std::string bin = dir + "bin";
+    std::filesystem::create_directories(bin);
+    const char* altPath = std::getenv("PATH");
+    const std::string alt = altPath ? altPath : "";
+    setenv("PATH", bin.c_str(), 1);
+    adrtest::writeFile(bin + "/xdg-email",
+                       "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + dir + "mail'\nexit 0\n");
+    std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
+    const std::string rohr = dir + "rohr";
+    ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
+    adrtest::writeFile(bin + "/browser", "#!/bin/sh\n{ echo \"$#\"; echo \"$1\"; } > '" + rohr + "'\n");
+    std::filesystem::permissions(bin + "/browser", std::filesystem::perms::owner_all);
+    core::gBrowserPfad = bin + "/browser";
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.Im(13).setText("neu@bau.at");  // changed, not stored
+    f.Im(14).setText("https://bau.at/?a=1 b");
+    f.LinkLabelCtl(0).Click();
+    EXPECT_NE(adrtest::readFile(dir + "mail").find("mailto:neu%40bau.at"), std::string::npos);
+    f.LinkLabelCtl(1).Click();
+    EXPECT_EQ(adrtest::readFile(rohr), "1\nhttps://bau.at/?a=1 b\n");
+    core::gBrowserPfad.clear();
+    setenv("PATH", alt.c_str(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdressFensterTest, SearchKeysInLookupFieldsStartTheFieldsOwnChoice)
+{
+    add("AAA", "Eins");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(2);
+    f.Im2(7).setText("01.02.2020");
+    ui.setFocus(f.Im2(7));
+    for (std::int16_t item : {5, 6}) {
+        SCOPED_TRACE(item);
+        std::string vorbelegt;
+        ui.onShow<ui::DatumSucheFrm>("DatumSucheFrm", [&](ui::DatumSucheFrm& d) {
+            vorbelegt = d.Datum;
+            d.Datum = "15.03.2021";
+            d.Hide();
+        });
+        f.menB_Click(item);  // F3 too opens the picker, not the text search
+        EXPECT_EQ(vorbelegt, "01.02.2020");
+        EXPECT_EQ(f.Im2(7).Text(), "15.03.2021");
+        f.Im2(7).setText("01.02.2020");
+    }
+    ui.setFocus(f.Im2(5));
+    f.menB_Click(5);  // the quality mark: nothing opens
+    EXPECT_EQ(f.AktSaNr(), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AdressFensterTest, EditsAfterACancelledNewAddressDialogAreStillStored)
+{
+    add("AAA", "Alt");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [](ui::YQ4SatzNewFrm& d) { d.CMD1(1).Click(); });
+    f.menB_Click(0);
+    EXPECT_EQ(adrtest::i32(record(1), 0), 3);  // nothing inserted
+    EXPECT_EQ(sperreVon(3), "TESTER");         // the lock taken back
+    f.Im(3).setText("Danach");
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Danach");
+}
+
+} // namespace

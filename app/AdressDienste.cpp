@@ -1,0 +1,88 @@
+// The address search and a read-only address class for the windows that
+// take an address over.
+#include "app/AdressDienste.h"
+
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRSuchen3Frm.h"
+#include "address/ADRV3Cls.h"
+#include "documents/TextFrm.h"
+#include "plan/GEAdressen.h"
+#include "plan/SuchTab3Frm.h"
+#include "platform/forms/Form.h"
+
+namespace app {
+
+namespace {
+
+// The search dialog by match code from startMatch: true and the chosen
+// record when the user picked one.
+bool suchen(const std::string& startMatch, std::int32_t& saNr)
+{
+    address::ADRSuchen3Frm& s = address::AdressSuche();
+    s.setPF2F3Key(113);
+    s.setPStartMatch(startMatch);
+    s.Form_Open();
+    const bool ok = s.pOk();
+    saNr = s.pAdrSaNr();
+    if (s.isLoaded())
+        forms::Unload(s);
+    return ok && saNr >= address::ADRV3Cls::FirstSatz();
+}
+
+// Reads address saNr through a read-only object of its own; false when the
+// files cannot be opened or there is no such address.
+template <class F>
+bool lesen(std::int32_t saNr, F&& nehmen)
+{
+    address::ADRV3Cls a;
+    const bool offen = a.OpenADR(102);
+    const bool da = offen && saNr >= address::ADRV3Cls::FirstSatz() && saNr <= a.Ind();
+    if (da) {
+        std::int32_t n = saNr;
+        a.GetADR(n);
+        nehmen(a);
+    }
+    a.CloseADR();
+    return da;
+}
+
+class GEQuelle : public plan::GEAdressQuelle {
+public:
+    bool suchen(const std::string& startMatch, std::int32_t& adrSaNr) override
+    {
+        return app::suchen(startMatch, adrSaNr);
+    }
+    bool lesen(std::int32_t adrSaNr, plan::GEAdresse& g) override
+    {
+        return app::lesen(adrSaNr, [&](address::ADRV3Cls& a) {
+            g = {a.Nr(), a.Nam1(), a.Nam2(), a.Str(), a.Kenn_PLZ(), a.Ort(), a.Tel1(), a.Fax()};
+        });
+    }
+};
+
+} // namespace
+
+void AdressDiensteEinrichten()
+{
+    static GEQuelle quelle;
+    plan::setGEAdressen(&quelle);
+    documents::setNotizAdressSuche([](documents::NotizAdresse& n) {
+        std::int32_t saNr = 0;
+        if (!suchen("", saNr))
+            return false;
+        return lesen(saNr, [&](address::ADRV3Cls& a) {
+            n = {a.Anr(), a.Nam1(), a.Nam2(), a.Nam3(), a.Str(), a.PLZ(), a.Ort()};
+        });
+    });
+    address::ADRBearbeitenFrm::setSuchTabellenÖffner([](const std::string& base) {
+        plan::SuchTab3Frm f;
+        for (std::int16_t i = 1; i <= 26; ++i)
+            f.SuchTabVisible(i, false);
+        f.SuchTabVisible(20, true);
+        f.Form_Open(base);
+        if (f.isLoaded())
+            forms::Unload(f);
+    });
+}
+
+} // namespace app

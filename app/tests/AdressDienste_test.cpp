@@ -1,0 +1,127 @@
+// What the program's start installs of the address windows: F2 in the note
+// editor inserts the address picked in the search dialog, the trade mask's
+// address source searches and reads through a read-only address class.
+#include "app/AdressDienste.h"
+
+#include "address/ADRSuchen3Frm.h"
+#include "address/ADRV3Cls.h"
+#include "core/DBKanal.h"
+#include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "documents/TextFrm.h"
+#include "documents/YQ4RTFTextFrm.h"
+#include "lang/YQ4SpracheCls.h"
+#include "plan/GEAdressen.h"
+#include "platform/base/Locale.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/files/FileNumbers.h"
+#include "platform/forms/TestSupport.h"
+#include "ui/TextEditors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class AdressDiensteTest : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        setenv("CUSTRA_REGISTRY_DIR", (tmp.path() + "/registry").c_str(), 1);
+        std::filesystem::create_directories(tmp.path() + "/registry");
+        base::setLocale("de_AT");
+        core::gProgName = "Zelm Custra";
+        core::SetSettingsRoots();
+        core::glAdrPf = tmp.path() + "/";
+        core::glExePf = tmp.path() + "/";
+        core::glUsr = "TESTER";
+        ASSERT_EQ(lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria",
+                                                "Austria"),
+                  -1);
+        documents::installTextEditors();
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        for (const char* m : {"AAA", "HUBER"}) {
+            std::string match = m;
+            std::int32_t n = a.NewADR(match);
+            a.GetIndexADR();
+            a.GetADR(n);
+            a.setAnr("Herrn");
+            a.setNam1(std::string("Name ") + m);
+            a.setStr("Gasse 1");
+            a.setLndKen("AT");
+            a.setPLZ("1010");
+            a.setOrt("Wien");
+            a.setTel1("01 234");
+            a.PutADR();
+        }
+        a.CloseADR();
+        app::AdressDiensteEinrichten();
+    }
+    void TearDown() override
+    {
+        plan::setGEAdressen(nullptr);
+        documents::setNotizAdressSuche({});
+        ui::setTextFrmEditor({});
+        files::Close();
+        for (auto& k : core::DBKanal)
+            k = core::DBKanalEintrag();
+        FormsTest::TearDown();
+        unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+    // The search dialog picks the row of match code m on its first page.
+    void wähle(const std::string& m)
+    {
+        ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [m](address::ADRSuchen3Frm& s) {
+            grid::Spread& ss = *s.SS[0];
+            for (std::int32_t r = 1; r <= ss.MaxRows(); ++r) {
+                base::Variant v;
+                ss.GetText(1, r, v);
+                if (base::CStr(v) == m) {
+                    ss.setCol(1);
+                    ss.setRow(r);
+                    ss.setAction(grid::ActionActiveCell);
+                }
+            }
+            s.Auswählen();
+        });
+    }
+    base::test::TempFolder tmp{"adressdienste"};
+};
+
+TEST_F(AdressDiensteTest, F2InTheNoteEditorInsertsTheChosenAddressBlock)
+{
+    std::string note;
+    ui.onShow<documents::TextFrm>("TextFrm", [this](documents::TextFrm& f) {
+        wähle("HUBER");
+        ui.press(f.TXT1, forms::vbKeyF2);
+        f.Cmd(0).Click();
+    });
+    ASSERT_TRUE(ui::ShowTextFrm("Anmerkung", note, 0, 0));
+    EXPECT_EQ(note, "Herrn\nName HUBER\nGasse 1\n1010 Wien\n");
+}
+
+TEST_F(AdressDiensteTest, TheTradeMaskSourceSearchesAndReadsAnAddress)
+{
+    plan::GEAdressQuelle* q = plan::GEAdressen();
+    ASSERT_NE(q, nullptr);
+    std::int32_t n = 0;
+    wähle("HUBER");
+    ASSERT_TRUE(q->suchen("HUBER", n));
+    EXPECT_EQ(n, 4);
+    plan::GEAdresse g;
+    ASSERT_TRUE(q->lesen(n, g));
+    EXPECT_EQ(g.Nr, "HUBER");
+    EXPECT_EQ(g.Nam1, "Name HUBER");
+    EXPECT_EQ(g.Kenn_PLZ, "AT-1010");
+    EXPECT_EQ(g.Tel1, "01 234");
+    EXPECT_FALSE(q->lesen(9, g));  // no such address
+    // Cancelled: nothing chosen.
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [](address::ADRSuchen3Frm& s) { s.Cmd(1).Click(); });
+    EXPECT_FALSE(q->suchen("", n));
+}
+
+} // namespace
