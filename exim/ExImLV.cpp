@@ -102,6 +102,8 @@ void ExImLauf::lvOeffnen()
     lv::LVIndex(0, count, n, r);
     ErsterSatz = lv::LVErsterSatz;
     LetzterSatz = lv_->plvInd;
+    if (was == 1)
+        lesesitzungen({plv, plt});
 }
 
 void ExImLauf::lvSchliessen()
@@ -242,11 +244,11 @@ void ExImLauf::importLVPos(const std::string& feld, ImportOptionen& o, const bas
     }
 }
 
-base::Variant ExImLauf::exportLV(const std::string& feld)
+base::Variant ExImLauf::exportLV(int k)
 {
     const lv::LVSatz& s = lv_->satz;
     auto t = [](const std::string& x) { return base::Variant(base::Trim(x)); };
-    switch (katalog.indexOf(feld)) {
+    switch (k) {
     case 0: return t(s.OZ());
     case 1: return t(s.Kurztext());
     case 2: {
@@ -271,14 +273,14 @@ base::Variant ExImLauf::exportLV(const std::string& feld)
     case 12:
     case 13:
     case 14:
-    case 15: return s.EPAnteil(katalog.indexOf(feld) - 11);
+    case 15: return s.EPAnteil(k - 11);
     case 16: return s.EPAnteil(1) + s.EPAnteil(2) + s.EPAnteil(3) + s.EPAnteil(4);
     case 17: return leseReal(s, 197);
     case 18: return leseReal(s, 205);
     case 19:
     case 20:
     case 21:
-    case 22: return s.MengenAnteil(katalog.indexOf(feld) - 18);
+    case 22: return s.MengenAnteil(k - 18);
     case 23: return s.Umlage(1);
     case 24: return s.Umlage(2);
     case 28: return kettenText(*lv_, "N", s.NotizPtr());

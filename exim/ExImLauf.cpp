@@ -5,6 +5,7 @@
 #include "exim/ExIm_p.h"
 
 #include "address/ADRV3Cls.h"
+#include "core/DB_Lesesitzung.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
@@ -259,9 +260,12 @@ void ExImLauf::exportieren(Ziel& z)
             feldAnhaengen(kopf, FeldListe[i]);
         z.puffer += base::toAnsi(kopf) + "\r\n";
     }
+    // The catalogue index of each chosen field, found once.
+    std::vector<int> index(n);
+    for (std::size_t i = 0; i < n; ++i)
+        index[i] = katalog.indexOf(FeldListe[i]);
     core::StatusBar_Handler(1, ErsterSatz, LetzterSatz, Caption);
     std::int32_t zeile = 1;
-    ImportOptionen keine{};
     bool ganz = true;
     std::string text;
     for (std::int32_t r = ErsterSatz; r <= LetzterSatz; ++r) {
@@ -279,8 +283,7 @@ void ExImLauf::exportieren(Ziel& z)
             }
             text.clear();
             for (std::size_t i = 0; i < n; ++i) {
-                base::Variant leer;
-                base::Variant v = FeldKonvertieren(1, FeldListe[i], keine, leer);
+                const base::Variant v = exportWert(index[i]);
                 if (z.mappe) {
                     if (!base::Trim(base::CStr(v)).empty())
                         ExcelSetValue(z.wb.get(), zeile, std::int32_t(i + 1), v, z.klasse);

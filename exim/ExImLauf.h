@@ -33,6 +33,9 @@
 namespace address {
 class ADRV3Cls;
 }
+namespace core {
+class DB_Lesesitzung;
+}
 namespace lv {
 class SECls;
 }
@@ -156,8 +159,11 @@ private:
     bool vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte);
     void SpaltenFormatSetzen(const std::string& feld, std::int32_t i, ExcelMappe& wb);
 
-    base::Variant exportAdresse(const std::string& feld);
-    base::Variant exportPersonal(const std::string& feld) const;
+    // The export value of catalogue field k of the current record (Empty
+    // for k < 0 and for kinds without export converter).
+    base::Variant exportWert(int k);
+    base::Variant exportAdresse(int k);
+    base::Variant exportPersonal(int k) const;
     void importAdresse(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
     void importPersonal(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
     void importAbrechnung(const std::string& feld, const base::Variant& value);
@@ -170,8 +176,13 @@ private:
     void lvZuruecksetzen();
     void lvSchreiben();
     void importLVPos(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
-    base::Variant exportLV(const std::string& feld);
+    base::Variant exportLV(int k);
     std::unique_ptr<LV> lv_;
+
+    // An export reads its record file once, front to back: from a snapshot
+    // in memory rather than a locked read per record.
+    void lesesitzungen(std::initializer_list<std::string> dateien);
+    std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
 
     std::unique_ptr<address::ADRV3Cls> adr_;
     std::unique_ptr<lv::SECls> se_;

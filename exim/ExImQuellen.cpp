@@ -11,6 +11,8 @@
 #include "exim/ExIm_p.h"
 
 #include "address/ADRV3Cls.h"
+#include "core/DBKanal.h"
+#include "core/DB_Lesesitzung.h"
 #include "core/Settings.h"
 #include "lv/SECls.h"
 #include "platform/base/CodePage.h"
@@ -130,6 +132,18 @@ void ExImLauf::setAdressAssistent(std::function<void(address::ADRV3Cls&)> a) { a
 
 // ---------------------------------------------------------------- sources
 
+void ExImLauf::lesesitzungen(std::initializer_list<std::string> dateien)
+{
+    for (const std::string& datei : dateien) {
+        const std::string name = core::DBKanalName(datei);
+        for (std::size_t k = 1; k < core::DBKanal.size(); ++k)
+            if (core::DBKanal[k].Zugriffsart != 0 && core::DBKanal[k].DateiName == name) {
+                sitzungen_.push_back(std::make_unique<core::DB_Lesesitzung>(std::int16_t(k)));
+                break;
+            }
+    }
+}
+
 void ExImLauf::QuelleOeffnen()
 {
     ErsterSatz = LetzterSatz = -1;
@@ -175,6 +189,8 @@ void ExImLauf::QuelleOeffnen()
             se_->GetIndexPersonal();
             ErsterSatz = 2;
             LetzterSatz = se_->PersInd();
+            if (was == 1)
+                lesesitzungen({se_->PersonalStammDatei()});
         }
         break;
     }
@@ -193,6 +209,7 @@ void ExImLauf::QuelleOeffnen()
 
 void ExImLauf::QuelleSchliessen()
 {
+    sitzungen_.clear();
     switch (welcheListe) {
     case ExImDatenArt::Adressen:
         if (adr_)
@@ -335,14 +352,8 @@ void ExImLauf::SatzSchreiben()
 base::Variant ExImLauf::FeldKonvertieren(std::int16_t richtung, const std::string& feld, ImportOptionen& opts,
                                          base::Variant& value)
 {
-    if (richtung == 1) {
-        switch (welcheListe) {
-        case ExImDatenArt::Adressen: return exportAdresse(feld);
-        case ExImDatenArt::Personal: return exportPersonal(feld);
-        case ExImDatenArt::LVPositionen: return exportLV(feld);
-        default: return {};
-        }
-    }
+    if (richtung == 1)
+        return exportWert(katalog.indexOf(feld));
     switch (welcheListe) {
     case ExImDatenArt::Adressen: importAdresse(feld, opts, value); break;
     case ExImDatenArt::Personal: importPersonal(feld, opts, value); break;
@@ -353,9 +364,21 @@ base::Variant ExImLauf::FeldKonvertieren(std::int16_t richtung, const std::strin
     return {};
 }
 
-base::Variant ExImLauf::exportPersonal(const std::string& feld) const
+base::Variant ExImLauf::exportWert(int k)
 {
-    switch (katalog.indexOf(feld)) {
+    if (k < 0)
+        return {};
+    switch (welcheListe) {
+    case ExImDatenArt::Adressen: return exportAdresse(k);
+    case ExImDatenArt::Personal: return exportPersonal(k);
+    case ExImDatenArt::LVPositionen: return exportLV(k);
+    default: return {};
+    }
+}
+
+base::Variant ExImLauf::exportPersonal(int k) const
+{
+    switch (k) {
     case 0: return se_->Nr();
     case 1: return se_->Betr();
     case 2: return se_->Name();
@@ -368,11 +391,8 @@ base::Variant ExImLauf::exportPersonal(const std::string& feld) const
     }
 }
 
-base::Variant ExImLauf::exportAdresse(const std::string& feld)
+base::Variant ExImLauf::exportAdresse(int k)
 {
-    const int k = katalog.indexOf(feld);
-    if (k < 0)
-        return {};
     if (!adrGeladen_) {
         // Contact persons and branches of the current address, once per
         // record read.
@@ -505,13 +525,17 @@ bool ExImLauf::SatzInGrenzen()
 {
     if (welcheListe == ExImDatenArt::Adressen)
         return base::InStr(auswahl_, "|" + base::Trim(adr_->Nr()) + "|") > 0;
-    ImportOptionen keine{};
     for (std::size_t k = 0; k < katalog.size(); ++k) {
-        base::Variant leer;
-        const std::string v = base::CStr(FeldKonvertieren(1, katalog.FeldNamen[k], keine, leer));
         std::string lo = k < VonNr.size() ? VonNr[k] : std::string();
         std::string hi = k < BisNr.size() ? BisNr[k] : std::string();
         const std::string& code = katalog.FormList[k];
+        const bool zahlFeld = (code.empty() || code[0] != 'M') && code.find_first_of("0#") != std::string::npos;
+        // Free text without a limit, and the fields that take no limit,
+        // need no value.
+        if (!zahlFeld && (code.empty() || code[0] != 'M') && (code != "a" || base::Trim(lo).empty()))
+            continue;
+        // Field k itself: the first catalogue entry of its caption.
+        const std::string v = base::CStr(exportWert(katalog.indexOf(katalog.FeldNamen[k])));
         if (!code.empty() && code[0] == 'M') {
             if (hi.empty())
                 hi = base::String(long(base::Val(code.substr(1))), base::Chr(255));
@@ -526,7 +550,7 @@ bool ExImLauf::SatzInGrenzen()
             for (const std::string& w : base::Split(base::Replace(lo, ".", " "), " "))
                 if (!w.empty() && gross.find(base::UCase(w)) == std::string::npos)
                     return false;
-        } else if (code.find_first_of("0#") != std::string::npos) {
+        } else if (zahlFeld) {
             double unten = base::Trim(lo).empty() ? 0 : zahl(lo);
             double oben = base::Trim(hi).empty() ? 999'999'999'999.0 : zahl(hi);
             if (oben < unten)
