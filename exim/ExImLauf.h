@@ -184,6 +184,19 @@ private:
     void lesesitzungen(std::initializer_list<std::string> dateien);
     std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
 
+    // The range limits of a run, prepared at its first record: per field
+    // that can turn a record down, its kind and its bounds.
+    struct Grenze {
+        enum Art { Text, Worte, Zahl } art = Text;
+        int feld = -1;                   // catalogue index of the value
+        std::string lo, hi;              // Text: trimmed lower, upper bound
+        std::vector<std::string> worte;  // Worte: upper-cased words
+        double unten = 0, oben = 0;      // Zahl: bounds of the absolute value
+    };
+    void grenzenVorbereiten();
+    std::vector<Grenze> grenzen_;
+    bool grenzenBereit_ = false;
+
     std::unique_ptr<address::ADRV3Cls> adr_;
     std::unique_ptr<lv::SECls> se_;
     std::vector<std::string> branchen_;    // elements 1..10 of an imported address

@@ -147,6 +147,7 @@ void ExImLauf::lesesitzungen(std::initializer_list<std::string> dateien)
 void ExImLauf::QuelleOeffnen()
 {
     ErsterSatz = LetzterSatz = -1;
+    grenzenBereit_ = false;
     switch (welcheListe) {
     case ExImDatenArt::Lohn:
     case ExImDatenArt::Material:
@@ -521,43 +522,71 @@ void ExImLauf::importAbrechnung(const std::string& feld, const base::Variant& va
 
 // ---------------------------------------------------------------- range limits
 
-bool ExImLauf::SatzInGrenzen()
+void ExImLauf::grenzenVorbereiten()
 {
-    if (welcheListe == ExImDatenArt::Adressen)
-        return base::InStr(auswahl_, "|" + base::Trim(adr_->Nr()) + "|") > 0;
+    grenzen_.clear();
     for (std::size_t k = 0; k < katalog.size(); ++k) {
+        Grenze g;
+        g.feld = katalog.indexOf(katalog.FeldNamen[k]);
         std::string lo = k < VonNr.size() ? VonNr[k] : std::string();
         std::string hi = k < BisNr.size() ? BisNr[k] : std::string();
         const std::string& code = katalog.FormList[k];
-        const bool zahlFeld = (code.empty() || code[0] != 'M') && code.find_first_of("0#") != std::string::npos;
-        // Free text without a limit, and the fields that take no limit,
-        // need no value.
-        if (!zahlFeld && (code.empty() || code[0] != 'M') && (code != "a" || base::Trim(lo).empty()))
-            continue;
-        // Field k itself: the first catalogue entry of its caption.
-        const std::string v = base::CStr(exportWert(katalog.indexOf(katalog.FeldNamen[k])));
         if (!code.empty() && code[0] == 'M') {
             if (hi.empty())
                 hi = base::String(long(base::Val(code.substr(1))), base::Chr(255));
             if (lo > hi)
                 std::swap(lo, hi);
-            if (v < base::Trim(lo) || v > hi)
-                return false;
+            g.art = Grenze::Text;
+            g.lo = base::Trim(lo);
+            g.hi = hi;
         } else if (code == "a") {
+            // Free text without a limit takes every value.
             if (base::Trim(lo).empty())
                 continue;
-            const std::string gross = base::UCase(v);
+            g.art = Grenze::Worte;
             for (const std::string& w : base::Split(base::Replace(lo, ".", " "), " "))
-                if (!w.empty() && gross.find(base::UCase(w)) == std::string::npos)
-                    return false;
-        } else if (zahlFeld) {
-            double unten = base::Trim(lo).empty() ? 0 : zahl(lo);
-            double oben = base::Trim(hi).empty() ? 999'999'999'999.0 : zahl(hi);
-            if (oben < unten)
-                std::swap(unten, oben);
-            const double x = std::fabs(base::Trim(v).empty() ? 0 : zahl(v));
-            if (x < unten || x > oben)
+                if (!w.empty())
+                    g.worte.push_back(base::UCase(w));
+        } else if (code.find_first_of("0#") != std::string::npos) {
+            g.art = Grenze::Zahl;
+            g.unten = base::Trim(lo).empty() ? 0 : zahl(lo);
+            g.oben = base::Trim(hi).empty() ? 999'999'999'999.0 : zahl(hi);
+            if (g.oben < g.unten)
+                std::swap(g.unten, g.oben);
+        } else {
+            continue;  // dates, long texts and the rest take no limit
+        }
+        grenzen_.push_back(std::move(g));
+    }
+    grenzenBereit_ = true;
+}
+
+bool ExImLauf::SatzInGrenzen()
+{
+    if (welcheListe == ExImDatenArt::Adressen)
+        return base::InStr(auswahl_, "|" + base::Trim(adr_->Nr()) + "|") > 0;
+    if (!grenzenBereit_)
+        grenzenVorbereiten();
+    for (const Grenze& g : grenzen_) {
+        const std::string v = base::CStr(exportWert(g.feld));
+        switch (g.art) {
+        case Grenze::Text:
+            if (v < g.lo || v > g.hi)
                 return false;
+            break;
+        case Grenze::Worte: {
+            const std::string gross = base::UCase(v);
+            for (const std::string& w : g.worte)
+                if (gross.find(w) == std::string::npos)
+                    return false;
+            break;
+        }
+        case Grenze::Zahl: {
+            const double x = std::fabs(base::Trim(v).empty() ? 0 : zahl(v));
+            if (x < g.unten || x > g.oben)
+                return false;
+            break;
+        }
         }
     }
     return true;

@@ -347,3 +347,25 @@ TEST_F(AbrechnungTest, BillingRowsCollectInAListGrowingBy50)
 }
 
 } // namespace
+
+namespace {
+
+class RessourcenTest : public eximtest::EximTest {};
+
+TEST_F(RessourcenTest, ResourceExportWarnsAndWritesItsHeaderOnly)
+{
+    // No resource files exist in this system: the records run from 2 to 0.
+    const std::int16_t kinds[] = {1, 2, 3};
+    for (std::int16_t kind : kinds) {
+        SCOPED_TRACE(kind);
+        const auto k = exim::KatalogBilden(kind);
+        auto& l = neuerLauf(kind, 1, dir + "RES.TXT", {k.FeldNamen[0], k.FeldNamen[1]});
+        ui.answerMsgBox(forms::vbOK, "keine weiteren Kosten exportiert werden können!");
+        ui.answerMsgBox(forms::vbOK, "RES.TXT");
+        exim::ImportOptionen o{};
+        l.ExImDurchfuehren(o);
+        EXPECT_EQ(eximtest::readFile(dir + "RES.TXT"), base::toAnsi(k.FeldNamen[0] + "\t" + k.FeldNamen[1] + "\t\r\n"));
+    }
+}
+
+} // namespace
