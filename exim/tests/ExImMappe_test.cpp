@@ -131,3 +131,28 @@ TEST_F(MappeTest, RowLimitOfTheFormat)
 }
 
 } // namespace
+
+namespace {
+
+class ZielTest : public eximtest::EximTest {};
+
+TEST_F(ZielTest, ExchangeFileThatCannotBeWrittenIsReportedNotClaimedDone)
+{
+    // A folder that does not exist: the text file cannot be created, the
+    // workbook cannot be saved. Either way the run reports it (title 780)
+    // and shows no closing message.
+    const std::string rows[] = {"X.TXT", "X.xls"};
+    for (const auto& name : rows) {
+        SCOPED_TRACE(name);
+        writePersonnel({eximtest::person("10", "Meier")});
+        auto& l = neuerLauf(300, 1, dir + "fehlt/" + name, {"Personalnummer"});
+        ui.answerMsgBox(forms::vbOK, "fehlt/" + name);
+        exim::ImportOptionen o{};
+        l.ExImDurchfuehren(o);
+        EXPECT_TRUE(l.Abbruch);
+        ASSERT_FALSE(ui.shown().empty());
+        EXPECT_EQ(ui.shown().back().caption, lang::Sprache().ResS(780));
+    }
+}
+
+} // namespace
