@@ -1,0 +1,298 @@
+// Kind 100, the positions of the bill of quantities of ProjName: its .PLV
+// (records from 41, kept in position-number order by the insertion) and its
+// .PLT (chains of 103 characters per block). Imported rows update a
+// position found by its number or insert a new one at its sorted place;
+// texts longer than their field go to their chains at once, the record and
+// its second-language texts are written when the row is done.
+#include "exim/ExImLauf.h"
+
+#include "exim/ExIm_p.h"
+#include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
+#include "core/MainWindowLink.h"
+#include "lv/LVModul01.h"
+#include "lv/LVSatz.h"
+#include "platform/addon/Addon.h"
+#include "platform/base/CodePage.h"
+#include "platform/forms/Runtime.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace exim {
+
+using detail::breite;
+using detail::schreiben;
+
+
+namespace {
+
+const std::string OhneEigner(14, ' ');
+
+// Writes text as a new chain of kind letter into the .PLT: its first block,
+// 0 for an empty text, -1 when the chain would be too long (reported).
+std::int32_t kette(ExImLauf::LV& lv, const char* letter, const std::string& text)
+{
+    std::vector<std::int32_t> bloecke(1002, 0);
+    std::string ansi = base::toAnsi(text);
+    core::DB_FolgeText(2, lv::PosTextLaenge, letter, OhneEigner, lv.pltKan, lv.pltInd, bloecke, ansi, 32);
+    return bloecke[1];
+}
+
+// Bytes of the record that the record class names no accessor for.
+void setzeText(lv::LVSatz& s, std::size_t offset, std::size_t width, const std::string& v)
+{
+    std::string b = s.bytes();
+    const std::string ansi = base::toAnsi(v);
+    std::string f = ansi.substr(0, width);
+    f.resize(width, ' ');
+    b.replace(offset, width, f);
+    s = lv::LVSatz(std::move(b));
+}
+void setzeReal(lv::LVSatz& s, std::size_t offset, double v)
+{
+    std::string b = s.bytes();
+    std::memcpy(b.data() + offset, &v, 8);
+    s = lv::LVSatz(std::move(b));
+}
+std::string leseText(const lv::LVSatz& s, std::size_t offset, std::size_t width)
+{
+    return base::Trim(base::fromAnsi(s.bytes().substr(offset, width)));
+}
+double leseReal(const lv::LVSatz& s, std::size_t offset)
+{
+    double v = 0;
+    std::memcpy(&v, s.bytes().data() + offset, 8);
+    return v;
+}
+
+double nummer(const base::Variant& value)
+{
+    std::string v = base::CStr(value);
+    return detail::zahl(ZahlNormieren(v));
+}
+
+std::string kettenText(const ExImLauf::LV& lv, const char* letter, std::int32_t start)
+{
+    if (start <= 1)
+        return {};
+    std::int32_t last = lv.pltInd;
+    const std::string t = core::DB_FolgeTextLesen(lv::PosTextLaenge, letter, OhneEigner, lv.pltKan, last, start, 1000);
+    return base::Replace(base::fromAnsi(t), "\r\n", " ");
+}
+
+} // namespace
+
+void ExImLauf::lvOeffnen()
+{
+    lv_ = std::make_unique<LV>();
+    ProjName = core::AktProjekt;
+    std::string plv = ProjName + ".PLV", plt = ProjName + ".PLT";
+    core::DB_Open(plv, 100, lv_->plvKan, lv_->plvInd, lv_->plvWas);
+    core::DB_Open(plt, 200, lv_->pltKan, lv_->pltInd, lv_->pltWas);
+    if (lv_->plvKan <= 0 || lv_->pltKan <= 0)
+        return;
+    const std::string kopf = core::DB_GetSatz(lv_->plvKan, 2, lv::LVSatzLaenge);
+    if (kopf.size() >= 289)
+        std::memcpy(&lv_->layout, kopf.data() + 287, 2);
+    std::int32_t count = 0, r = 0;
+    std::string n;
+    lv::LVIndex(0, count, n, r);
+    ErsterSatz = lv::LVErsterSatz;
+    LetzterSatz = lv_->plvInd;
+    if (was == 1)
+        lesesitzungen({plv, plt});
+}
+
+void ExImLauf::lvSchliessen()
+{
+    if (!lv_)
+        return;
+    core::DB_Close(lv_->plvKan, lv_->plvWas);
+    core::DB_Close(lv_->pltKan, lv_->pltWas);
+}
+
+void ExImLauf::lvLesen(std::int32_t satzNr)
+{
+    lv_->satz = lv::LVSatzLesen(lv_->plvKan, satzNr);
+    lv_->zsKurz.clear();
+    lv_->zsEinheit.clear();
+    lv_->zsLang.clear();
+    std::vector<std::int32_t> chain(1002, 0);
+    chain[1] = lv_->satz.ZweitsprachePtr();
+    if (chain[1] > 1)
+        lv::ZweitspracheGetPut(1, lv_->satz.OZ(), lv_->pltKan, lv_->pltInd, chain, lv_->zsKurz, lv_->zsEinheit,
+                               lv_->zsLang);
+    Label1 = {breite(lv_->satz.OZ(), 14), breite(lv_->satz.Kurztext(), 43)};
+}
+
+bool ExImLauf::lvSuchen(const std::string& key)
+{
+    AktSatzNr = -1;
+    std::string oz = key;
+    std::int32_t last = 0;
+    const std::int32_t n = core::DB_SeekLVPos(oz, ProjName, -1, last);
+    if (n >= lv::LVErsterSatz && n <= last)
+        AktSatzNr = n;
+    return AktSatzNr != -1;
+}
+
+void ExImLauf::lvZuruecksetzen()
+{
+    lv_->satz = lv::LVSatz();
+    lv_->zsKurz.clear();
+    lv_->zsEinheit.clear();
+    lv_->zsLang.clear();
+}
+
+void ExImLauf::lvSchreiben()
+{
+    LV& l = *lv_;
+    Label1 = {breite(l.satz.OZ(), 14), breite(l.satz.Kurztext(), 43)};
+    forms::DoEvents();
+    if (AktSatzNr == -1) {
+        std::string oz = l.satz.OZ(), art;
+        std::int16_t fehler = 0;
+        AktSatzNr = lv::LVPosEinfuegen(ProjName + ".PLV", 100, l.plvKan, l.plvInd, l.plvWas, l.layout, oz, art,
+                                       l.plvInd + 1, fehler);
+    }
+    if (AktSatzNr > 40 && AktSatzNr <= l.plvInd) {
+        std::vector<std::int32_t> chain(1002, 0);
+        lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
+        l.satz.setZweitsprachePtr(chain[1]);
+        lv::LVSatzSchreiben(l.plvKan, AktSatzNr, l.satz);
+    }
+}
+
+void ExImLauf::importLVPos(const std::string& feld, ImportOptionen& o, const base::Variant& value)
+{
+    const int k = katalog.indexOf(feld);
+    if (k < 0)
+        return;
+    lv::LVSatz& s = lv_->satz;
+    const std::string v = base::CStr(value);
+    if (k == 0) {
+        s.setOZ(breite(v, 14));
+        return;
+    }
+    if (!schreiben(o, k))
+        return;
+    switch (k) {
+    case 1: {
+        s.setKurztext(v);
+        const std::u32string cps = base::toCodePoints(v);
+        if (cps.size() > 43)
+            s.setKurztextFolgePtr(kette(*lv_, "K", base::fromCodePoints(cps.substr(43))));
+        break;
+    }
+    case 2: s.setLangtextPtr(kette(*lv_, "L", v)); break;
+    case 3: s.setPosArt(v); break;
+    case 4: {
+        const std::string c = v.empty() ? " " : base::Left(v, 1);
+        s.setPosTyp(c);
+        if (c == " ")
+            s.setFlag(lv::PosFlagNichtSummiert, false);
+        else if (c == "W" || c == "E")
+            s.setFlag(lv::PosFlagNichtSummiert, true);
+        break;
+    }
+    case 5: setzeText(s, 66, 1, v); break;
+    case 6: setzeText(s, 64, 2, v); break;
+    case 7: s.setFlag(lv::PosFlagJaNein, v == "J"); break;
+    case 8: {
+        const std::string t = base::Trim(v);
+        std::int16_t status = t == "" ? 1 : t == "E" ? 2 : t == "H" ? 3 : 0;
+        std::string flags = s.PosFlags();
+        lv::PosStatusGetSet(2, flags, status);
+        s.setPosFlags(flags);
+        break;
+    }
+    case 9: s.setMenge(nummer(value)); break;
+    case 10: s.setEinheit(v); break;
+    case 11: setzeText(s, 71, 2, v); break;
+    case 12:
+    case 13:
+    case 14:
+    case 15: s.setEPAnteil(k - 11, nummer(value)); break;
+    case 17: setzeReal(s, 197, nummer(value)); break;
+    case 18: setzeReal(s, 205, nummer(value)); break;
+    case 19:
+    case 20:
+    case 21:
+    case 22: s.setMengenAnteil(k - 18, nummer(value)); break;
+    case 23: s.setUmlage(1, nummer(value)); break;
+    case 24: s.setUmlage(2, nummer(value)); break;
+    case 28: s.setNotizPtr(kette(*lv_, "N", v)); break;
+    case 29: s.setLBNr(v); break;
+    case 30: s.setBaukostenschluessel(v); break;
+    case 31: s.setMarkierung(v); break;
+    case 32: {
+        // A whole number without the number rule: what is no number, or
+        // does not fit 16 bits, stops the import at its row.
+        const double x = base::roundHalfEven(detail::zahl(v));
+        if (x < -32768 || x > 32767)
+            throw base::RuntimeError(6, {}, "Zusatzauftrag ´" + v + "´");
+        s.setZusatzauftrag(std::int16_t(x));
+        break;
+    }
+    case 33: lv_->zsKurz = v; break;
+    case 34: lv_->zsLang = v; break;
+    case 35: lv_->zsEinheit = v; break;
+    default: break;  // 16, 25 to 27: computed, never imported
+    }
+}
+
+base::Variant ExImLauf::exportLV(int k)
+{
+    const lv::LVSatz& s = lv_->satz;
+    auto t = [](const std::string& x) { return base::Variant(base::Trim(x)); };
+    switch (k) {
+    case 0: return t(s.OZ());
+    case 1: return t(s.Kurztext());
+    case 2: {
+        const std::string l = kettenText(*lv_, "L", s.LangtextPtr());
+        return l.empty() ? base::Variant() : base::Variant(l);
+    }
+    case 3: return t(s.PosArt());
+    case 4: return t(s.PosTyp());
+    case 5: return leseText(s, 66, 1);
+    case 6: return leseText(s, 64, 2);
+    case 7: return base::Variant(s.flag(lv::PosFlagJaNein) ? "J" : "N");
+    case 8: {
+        std::string flags = s.PosFlags();
+        std::int16_t status = 0;
+        lv::PosStatusGetSet(1, flags, status);
+        static const char* const letters[] = {"Z", "", "E", "H"};
+        return base::Variant(letters[status & 3]);
+    }
+    case 9: return s.Menge();
+    case 10: return t(s.Einheit());
+    case 11: return leseText(s, 71, 2);
+    case 12:
+    case 13:
+    case 14:
+    case 15: return s.EPAnteil(k - 11);
+    case 16: return s.EPAnteil(1) + s.EPAnteil(2) + s.EPAnteil(3) + s.EPAnteil(4);
+    case 17: return leseReal(s, 197);
+    case 18: return leseReal(s, 205);
+    case 19:
+    case 20:
+    case 21:
+    case 22: return s.MengenAnteil(k - 18);
+    case 23: return s.Umlage(1);
+    case 24: return s.Umlage(2);
+    case 28: return kettenText(*lv_, "N", s.NotizPtr());
+    case 29: return t(s.LBNr());
+    case 30: return t(s.Baukostenschluessel());
+    case 31: return t(s.Markierung());
+    case 32: return base::Variant(std::to_string(s.Zusatzauftrag()));
+    case 33: return lv_->zsKurz;
+    case 34: return lv_->zsLang;
+    case 35: return lv_->zsEinheit;
+    default: return {};  // 25 to 27 need the calculation file, which is not read here
+    }
+}
+
+} // namespace exim

@@ -1,0 +1,510 @@
+// The engine: start, export, the two imports, end. The per-kind side is in
+// ExImQuellen.cpp, the converters in ExImKonverter.cpp.
+#include "exim/ExImLauf.h"
+
+#include "exim/ExIm_p.h"
+
+#include "address/ADRV3Cls.h"
+#include "core/DB_Lesesitzung.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
+#include "lv/SECls.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/Runtime.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace exim {
+
+namespace {
+
+constexpr std::size_t MaxZeile = 1u << 20;  // longest text line read
+
+// Reads CR LF (or LF, or CR) terminated lines, none longer than MaxZeile.
+class ZeilenLeser {
+public:
+    explicit ZeilenLeser(std::FILE* f) : f_(f) {}
+    // False at the end of the file. zuLang: the line passed MaxZeile (the
+    // rest of the file is not read).
+    bool lesen(std::string& zeile, bool& zuLang)
+    {
+        zeile.clear();
+        zuLang = false;
+        bool etwas = false;
+        for (;;) {
+            if (pos_ == len_) {
+                len_ = std::fread(buf_, 1, sizeof buf_, f_);
+                pos_ = 0;
+                if (len_ == 0)
+                    return etwas;
+            }
+            etwas = true;
+            const char* start = buf_ + pos_;
+            std::size_t n = 0;
+            while (pos_ + n < len_ && start[n] != '\n' && start[n] != '\r')
+                ++n;
+            if (zeile.size() + n > MaxZeile) {
+                zuLang = true;
+                return true;
+            }
+            zeile.append(start, n);
+            pos_ += n;
+            if (pos_ == len_)
+                continue;
+            const char c = buf_[pos_++];
+            if (c == '\r') {
+                if (pos_ == len_) {
+                    len_ = std::fread(buf_, 1, sizeof buf_, f_);
+                    pos_ = 0;
+                }
+                if (pos_ < len_ && buf_[pos_] == '\n')
+                    ++pos_;
+            }
+            return true;
+        }
+    }
+
+private:
+    std::FILE* f_;
+    char buf_[65536];
+    std::size_t pos_ = 0, len_ = 0;
+};
+
+std::size_t zaehle(const std::string& s, char c)
+{
+    std::size_t n = 0;
+    for (char x : s)
+        n += x == c;
+    return n;
+}
+
+std::vector<std::string> teilen(const std::string& s, char sep)
+{
+    std::vector<std::string> out;
+    std::size_t a = 0;
+    for (;;) {
+        const std::size_t b = s.find(sep, a);
+        if (b == std::string::npos) {
+            out.push_back(s.substr(a));
+            return out;
+        }
+        out.push_back(s.substr(a, b - a));
+        a = b + 1;
+    }
+}
+
+// Only a matched pair of double quotes is taken off.
+std::string entquoten(const std::string& f)
+{
+    if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
+        return f.substr(1, f.size() - 2);
+    return f;
+}
+
+// A value as one field of a text line: line breaks deleted (the pieces
+// joined with nothing), a TAB, which would shift the columns, a blank.
+void feldAnhaengen(std::string& zeile, const std::string& wert)
+{
+    for (std::size_t i = 0; i < wert.size(); ++i) {
+        const char c = wert[i];
+        if (c == '\r' || c == '\n')
+            continue;
+        zeile += c == '\t' ? ' ' : c;
+    }
+    zeile += '\t';
+}
+
+void fehlerZeigen(const std::string& text)
+{
+    forms::MsgBox(text, forms::vbOKOnly, lang::Sprache().ResS(780));
+}
+
+std::string fehlerText(const base::RuntimeError& e)
+{
+    return e.context().empty() ? e.description() : e.description() + " (" + e.context() + ")";
+}
+
+} // namespace
+
+// The target of a run: a workbook or a text file.
+struct ExImLauf::Ziel {
+    bool mappe = false;
+    std::int16_t klasse = 0;
+    ExcelApp app;
+    ExcelWb wb;
+    std::FILE* datei = nullptr;
+    std::string puffer;  // text export: lines not yet handed to the file
+    void schreiben()
+    {
+        if (datei && !puffer.empty()) {
+            if (std::fwrite(puffer.data(), 1, puffer.size(), datei) != puffer.size())
+                throw base::RuntimeError(61, {}, "Schreiben");
+            puffer.clear();
+        }
+    }
+    ~Ziel()
+    {
+        if (datei)
+            std::fclose(datei);
+    }
+};
+
+ExImLauf::ExImLauf() = default;
+ExImLauf::~ExImLauf() = default;
+
+void ExImLauf::KatalogLaden(std::int16_t kind, std::int16_t optionen)
+{
+    welcheListe = kind;
+    Optionen = optionen;
+    katalog = KatalogBilden(kind, optionen);
+    FeldListe = katalog.FeldNamen;
+    VonNr.assign(katalog.size(), "");
+    BisNr.assign(katalog.size(), "");
+}
+
+void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
+{
+    QuelleOeffnen();
+    if (ErsterSatz == -1 && LetzterSatz == -1) {
+        QuelleSchliessen();
+        return;
+    }
+    Laeuft = true;
+    Ziel z;
+    const long punkt = base::InStrRev(ExImName, ".");
+    z.mappe = punkt > 0 && base::UCase(base::Mid(ExImName, punkt + 1)) == "XLS";
+    bool progress = false;
+    try {
+        if (z.mappe) {
+            if (!ExcelOpen(z.app, z.wb)) {
+                QuelleSchliessen();
+                return;
+            }
+            z.klasse = ExcelVersion();
+            if (z.klasse == 0) {
+                ExcelQuit(z.app, z.wb);
+                QuelleSchliessen();
+                lang::Sprache().MyMsgBox(780, 17015, forms::vbExclamation);
+                return;
+            }
+            if (was == 1) {
+                ExcelOpen(z.app, z.wb);
+                z.wb->fetteZeile = 1;
+            } else if (was == 0) {
+                z.wb.reset();
+                // A workbook that cannot be read has been reported; nothing
+                // is imported and the run does not claim success.
+                if (!ExcelOpen(z.app, z.wb, ExImName))
+                    Abbruch = true;
+            }
+        } else if (was == 0 || was == 1) {
+            z.datei = std::fopen(ExImName.c_str(), was == 1 ? "wb" : "rb");
+            if (!z.datei)
+                throw base::RuntimeError(was == 1 ? 75 : 53, {}, ExImName);
+        }
+        progress = true;
+        if (was == 1)
+            exportieren(z);
+        else if (was == 0 && !Abbruch) {
+            if (z.mappe)
+                importierenMappe(z, opts);
+            else
+                importierenText(z, opts);
+        }
+    } catch (const base::RuntimeError& e) {
+        fehlerZeigen(fehlerText(e));
+        Abbruch = true;
+    } catch (const std::exception& e) {
+        fehlerZeigen(e.what());
+        Abbruch = true;
+    }
+    // End of every run.
+    if (progress)
+        core::StatusBar_Handler(3, 0, 0, "");
+    if (!Abbruch && (was == 0 || was == 1)) {
+        if (was == 1)
+            forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150) + "\r\n" + lang::Sprache().ResS(6300) + " " +
+                              base::UCase(ExImName) + lang::Sprache().ResS(6305),
+                          forms::vbExclamation, Caption);
+        else if (welcheListe != ExImDatenArt::Abrechnung)
+            forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150), forms::vbExclamation, Caption);
+    }
+    try {
+        z.schreiben();
+    } catch (const base::RuntimeError& e) {
+        fehlerZeigen(fehlerText(e));
+    }
+    if (z.mappe)
+        ExcelQuit(z.app, z.wb);
+    QuelleSchliessen();
+}
+
+void ExImLauf::exportieren(Ziel& z)
+{
+    if (welcheListe >= ExImDatenArt::Lohn && welcheListe <= ExImDatenArt::Geraet)
+        forms::MsgBox("Beachten Sie Bitte, daß bei dieser Schnittstelle keine weiteren Kosten exportiert werden können!",
+                      forms::vbInformation);
+    const std::size_t n = FeldListe.size();
+    if (z.mappe) {
+        for (std::size_t i = 0; i < n; ++i) {
+            SpaltenFormatSetzen(FeldListe[i], std::int32_t(i), *z.wb);
+            ExcelSetValue(z.wb.get(), 1, std::int32_t(i + 1), base::Variant(FeldListe[i]), z.klasse);
+        }
+    } else {
+        std::string kopf;
+        for (std::size_t i = 0; i < n; ++i)
+            feldAnhaengen(kopf, FeldListe[i]);
+        z.puffer += base::toAnsi(kopf) + "\r\n";
+    }
+    // The catalogue index of each chosen field, found once.
+    std::vector<int> index(n);
+    for (std::size_t i = 0; i < n; ++i)
+        index[i] = katalog.indexOf(FeldListe[i]);
+    core::StatusBar_Handler(1, ErsterSatz, LetzterSatz, Caption);
+    std::int32_t zeile = 1;
+    bool ganz = true;
+    std::string text;
+    for (std::int32_t r = ErsterSatz; r <= LetzterSatz; ++r) {
+        if (r % 10 == 0)
+            core::StatusBar_Handler(2, r, 0, "");
+        SatzLesen(r);
+        if (SatzInGrenzen()) {
+            ++zeile;
+            if (z.mappe && std::uint32_t(zeile) > xls::MaxRows) {
+                // The row does not fit the format: nothing is saved.
+                lang::Sprache().MyMsgBox(780, 6144, forms::vbExclamation);
+                Abbruch = true;
+                ganz = false;
+                break;
+            }
+            text.clear();
+            for (std::size_t i = 0; i < n; ++i) {
+                const base::Variant v = exportWert(index[i]);
+                if (z.mappe) {
+                    if (!base::Trim(base::CStr(v)).empty())
+                        ExcelSetValue(z.wb.get(), zeile, std::int32_t(i + 1), v, z.klasse);
+                } else {
+                    feldAnhaengen(text, base::CStr(v));
+                }
+            }
+            if (!z.mappe) {
+                z.puffer += base::toAnsi(text);
+                z.puffer += "\r\n";
+                if (z.puffer.size() > (1u << 16))
+                    z.schreiben();
+            }
+        }
+        forms::DoEvents();
+        if (Abbruch) {
+            ganz = false;
+            break;
+        }
+    }
+    if (ganz && z.mappe) {
+        ExcelAutoFit(*z.wb);
+        ExcelSpeichern(*z.wb, ExImName);
+    }
+}
+
+bool ExImLauf::zeileEntscheiden(bool gefunden, ImportOptionen& opts) const
+{
+    if (welcheListe == ExImDatenArt::Abrechnung)
+        return true;
+    if (!gefunden)
+        return opts[1] == base::vbTrue;
+    return opts[2] == base::vbFalse;
+}
+
+bool ExImLauf::vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte)
+{
+    if (!ohneSpalte.empty()) {
+        std::string liste;
+        for (const auto& s : ohneSpalte)
+            liste += (liste.empty() ? "" : ", ") + ("´" + s + "´");
+        lang::Sprache().MyMsgBox(780, 6141, forms::vbExclamation, base::Variant(liste));
+    }
+    const std::string& key = katalog.FeldNamen.empty() ? std::string() : katalog.FeldNamen[0];
+    // Without a key column no row could be found or told apart.
+    for (const auto& p : paare)
+        if (p.feld == key)
+            return true;
+    lang::Sprache().MyMsgBox(780, 6142, forms::vbExclamation, base::Variant(key));
+    Abbruch = true;
+    return false;
+}
+
+void ExImLauf::zeileImportieren(bool gefunden, const std::vector<std::pair<std::string, base::Variant>>& werte,
+                                ImportOptionen& opts)
+{
+    SatzZuruecksetzen(gefunden);
+    if ((opts[2] == base::vbFalse && gefunden) || welcheListe == ExImDatenArt::Abrechnung)
+        SatzLesen(AktSatzNr);
+    if (welcheListe == ExImDatenArt::Adressen && adr_) {
+        branchen_.assign(11, "");
+        branchenGesetzt_ = false;
+        adr_->DimAdrBraPtr();
+        adr_->DimAnspPers();
+        if (gefunden) {
+            std::int16_t anz = 0;
+            adr_->GetAnspPers(anz);
+        }
+    }
+    for (const auto& [feld, wert] : werte) {
+        base::Variant v = wert;
+        FeldKonvertieren(0, feld, opts, v);
+    }
+    SatzSchreiben();
+}
+
+void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
+{
+    std::fseek(z.datei, 0, SEEK_END);
+    const long laenge = std::ftell(z.datei);
+    std::fseek(z.datei, 0, SEEK_SET);
+    core::StatusBar_Handler(1, 1, std::int32_t(std::min<long>(laenge, INT32_MAX)), Caption);
+    ZeilenLeser leser(z.datei);
+    std::string roh;
+    bool zuLang = false;
+    if (!leser.lesen(roh, zuLang))
+        return;
+    if (zuLang) {
+        lang::Sprache().MyMsgBox(780, 6140, forms::vbOKOnly, base::Variant(std::int32_t(1)));
+        Abbruch = true;
+        return;
+    }
+    std::string kopf = base::fromAnsi(roh);
+    const char sep = kopf.find('\t') != std::string::npos ? '\t' : kopf.find(';') != std::string::npos ? ';' : '\t';
+    const std::size_t kopfSeps = zaehle(kopf, sep);
+    std::vector<std::string> ohne;
+    const std::vector<Zuordnung> paare = SpaltenZuordnen(teilen(kopf, sep), 0, FeldListe, &ohne);
+    for (std::size_t j = 0; j < FeldListe.size(); ++j)
+        FeldListe[j] = j < paare.size() ? paare[j].feld : std::string();
+    if (!vorpruefen(paare, ohne))
+        return;
+    const std::string& key = katalog.FeldNamen[0];
+    std::int64_t gelesen = 0;
+    std::int32_t zeilenNr = 1;
+    std::vector<std::pair<std::string, base::Variant>> werte;
+    while (!Abbruch) {
+        if (!leser.lesen(roh, zuLang))
+            break;
+        ++zeilenNr;
+        const std::string zeile = zuLang ? std::string() : base::fromAnsi(roh);
+        gelesen += std::int64_t(base::Len(zeile));
+        core::StatusBar_Handler(2, std::int32_t(std::min<std::int64_t>(gelesen, INT32_MAX)), 0, "");
+        if (zuLang || zaehle(zeile, sep) != kopfSeps) {
+            lang::Sprache().MyMsgBox(780, 6140, forms::vbOKOnly, base::Variant(zeilenNr));
+            Abbruch = true;
+            break;
+        }
+        std::vector<std::string> felder = teilen(zeile, sep);
+        if (sep == ';')
+            for (auto& f : felder)
+                f = entquoten(f);
+        try {
+            bool gefunden = false;
+            AktSatzNr = -1;
+            werte.clear();
+            for (const auto& p : paare) {
+                const std::string& v = felder[std::size_t(p.spalte)];
+                if (p.feld == key)
+                    gefunden = SatzSuchen(v);
+                werte.emplace_back(p.feld, base::Variant(v));
+            }
+            if (welcheListe == ExImDatenArt::LVPreise)
+                opts[1] = opts[2] = base::vbFalse;
+            const bool rein = zeileEntscheiden(gefunden, opts);
+            if (welcheListe != ExImDatenArt::Abrechnung)
+                opts[3] = gefunden ? base::vbTrue : base::vbFalse;
+            if (rein && !Abbruch)
+                zeileImportieren(gefunden, werte, opts);
+        } catch (const base::RuntimeError& e) {
+            // The row cannot be stored: the import stops here, naming it.
+            lang::Sprache().MyMsgBox(780, 6143, forms::vbOKOnly, base::Variant(zeilenNr),
+                                     base::Variant(fehlerText(e)));
+            Abbruch = true;
+            break;
+        }
+        forms::DoEvents();
+    }
+}
+
+void ExImLauf::importierenMappe(Ziel& z, ImportOptionen& opts)
+{
+    ExcelMappe* wb = z.wb.get();
+    const bool angebot = welcheListe == ExImDatenArt::LVPreise && z.klasse == 2 && XL_IsOfferWorkbook(wb);
+    std::vector<std::string> kopf;
+    for (std::int32_t c = 1; c <= std::int32_t(xls::MaxCols); ++c) {
+        std::string h = ExcelGetValue(wb, 1, c, z.klasse);
+        if (h.empty())
+            break;
+        kopf.push_back(std::move(h));
+    }
+    std::vector<std::string> ohne;
+    const std::vector<Zuordnung> paare = SpaltenZuordnen(kopf, 1, FeldListe, &ohne);
+    for (std::size_t j = 0; j < FeldListe.size(); ++j)
+        FeldListe[j] = j < paare.size() ? paare[j].feld : std::string();
+    if (!vorpruefen(paare, ohne))
+        return;
+    const std::string& key = katalog.FeldNamen[0];
+    std::int32_t keySpalte = 0;
+    for (const auto& p : paare)
+        if (p.feld == key) {
+            keySpalte = p.spalte;
+            break;
+        }
+    std::vector<std::pair<std::string, base::Variant>> werte;
+    for (std::int32_t row = 2; std::uint32_t(row) <= xls::MaxRows; ++row) {
+        const std::string keyWert = ExcelGetValue(wb, row, keySpalte, z.klasse);
+        if (keyWert.empty()) {
+            // Sum rows of an offer workbook name a heading of the bill of
+            // quantities; they belong to the host LV window, which this
+            // system does not have, so they are passed over.
+            if (!angebot || ExcelGetValue(wb, row, 1, z.klasse).empty())
+                break;
+            continue;
+        }
+        try {
+            bool gefunden = false;
+            AktSatzNr = -1;
+            if (welcheListe != ExImDatenArt::Abrechnung)
+                gefunden = SatzSuchen(keyWert);
+            if (welcheListe == ExImDatenArt::LVPreise)
+                opts[1] = opts[2] = base::vbFalse;
+            const bool rein = zeileEntscheiden(gefunden, opts);
+            if (welcheListe != ExImDatenArt::Abrechnung)
+                opts[3] = gefunden ? base::vbTrue : base::vbFalse;
+            if (rein && !Abbruch) {
+                werte.clear();
+                for (const auto& p : paare)
+                    if (katalog.indexOf(p.feld) >= 0)
+                        werte.emplace_back(p.feld, base::Variant(ExcelGetValue(wb, row, p.spalte, z.klasse)));
+                zeileImportieren(gefunden, werte, opts);
+            }
+        } catch (const base::RuntimeError& e) {
+            lang::Sprache().MyMsgBox(780, 6143, forms::vbOKOnly, base::Variant(row), base::Variant(fehlerText(e)));
+            Abbruch = true;
+            break;
+        }
+        forms::DoEvents();
+        if (Abbruch)
+            break;
+    }
+}
+
+void ExImLauf::SpaltenFormatSetzen(const std::string& feld, std::int32_t i, ExcelMappe& wb)
+{
+    for (std::size_t k = 0; k < katalog.size(); ++k) {
+        if (katalog.FeldNamen[k] != feld)
+            continue;
+        const std::string f = SpaltenFormat(katalog.FormList[k]);
+        if (!f.empty())
+            ExcelSpaltenFormat(wb, i + 1, f);
+    }
+}
+
+} // namespace exim

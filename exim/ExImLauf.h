@@ -1,0 +1,212 @@
+// The run of one export or import: the state that the export and import
+// window holds (data kind, direction, catalogue, field list, limits, the
+// cancel and running flags), the engine ExImDurchfuehren, the sources per
+// data kind, the column assignment, the range selection and the
+// converters. Everything runs without a form; the window only sets the
+// state, shows the labels and sets Abbruch from its cancel button.
+//
+// Exchange files. A name ending in ".xls" (any case) is an Excel 97
+// workbook (platform/xls); every other name is a text file: Windows-1252,
+// lines ending in CR LF, every field followed by TAB, line 1 the captions.
+// Reading takes TAB, or ";" when the header has no TAB (then a field in a
+// matched pair of double quotes loses them). A line longer than 1 MiB, or
+// with another separator count than the header, stops the import there
+// with text 6140 naming the line: what came before stays imported.
+//
+// Kept true: a failed or cancelled workbook export saves nothing, a
+// cancelled text export keeps the lines written, a cancelled or stopped
+// import keeps the records written before. No error escapes a run: each is
+// shown (title text 780) and ends the run.
+#pragma once
+
+#include "exim/ExImKatalog.h"
+#include "exim/modExpImp.h"
+#include "platform/base/Variant.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace address {
+class ADRV3Cls;
+}
+namespace core {
+class DB_Lesesitzung;
+}
+namespace lv {
+class SECls;
+}
+
+namespace exim {
+
+// Import options, elements 1 to 100 (element 0 unused): 1 import new
+// records, 2 leave existing records unchanged, 3 the current row's record
+// exists, 10 + k update catalogue field k. True is -1, false 0.
+using ImportOptionen = std::array<std::int16_t, 101>;
+
+// One row of a billing import: position number (14) and quantity text (52).
+struct AbrechnungsZeile {
+    std::string PosNr;
+    std::string Menge;
+};
+
+// One column of an import file tied to a catalogue field.
+struct Zuordnung {
+    std::string feld;     // catalogue caption
+    std::int32_t spalte;  // text: 0-based field; workbook: 1-based column
+};
+
+// The catalogue and column captions of an assignment line "Feld <==> Spalte":
+// the text before "<==>" trimmed, and the text from the sixth character
+// after the start of "<==>" on, trimmed. False without "<==>".
+bool ZuordnungZerlegen(const std::string& zeile, std::string& feld, std::string& spalte);
+// The form in which column captions are compared: trimmed, the first 50
+// characters, trimmed again.
+std::string SpaltenVergleichsform(const std::string& caption);
+// Ties the header captions (in file order, column numbers from erste) to
+// the assignment lines: each caption goes to the first line whose column
+// caption has the same compared form. At most FeldListe.size() pairs.
+// ohneSpalte receives the column captions of the lines that no header
+// caption matched.
+std::vector<Zuordnung> SpaltenZuordnen(const std::vector<std::string>& kopf, std::int32_t erste,
+                                       const std::vector<std::string>& FeldListe,
+                                       std::vector<std::string>* ohneSpalte = nullptr);
+// The spreadsheet number format of a format code: "@" for "M.."/"A"/"a"/
+// "T", the code up to its first ";" for "#.."/"0..", "dd.mm.yyyy" for "D",
+// "" (leave the column) for any other or an empty code.
+std::string SpaltenFormat(const std::string& formatCode);
+
+// A value that is empty after trimming, or no number in the user's format,
+// becomes "0"; the value is returned as well.
+std::string& ZahlNormieren(std::string& value);
+// The same on a Variant (the name the export converters' module uses).
+base::Variant& ZahlOderNull(base::Variant& value);
+
+class ExImLauf {
+public:
+    ExImLauf();
+    ~ExImLauf();
+    ExImLauf(const ExImLauf&) = delete;
+    ExImLauf& operator=(const ExImLauf&) = delete;
+
+    // Sets the kind and builds its catalogue; FeldListe starts as the
+    // whole catalogue.
+    void KatalogLaden(std::int16_t kind, std::int16_t optionen = 0);
+
+    // Runs the export or import set up in the state; reports everything it
+    // has to say itself. Called once.
+    void ExImDurchfuehren(ImportOptionen& opts);
+
+    // ---- state ----------------------------------------------------------
+    std::int16_t welcheListe = 0;  // data kind
+    std::int16_t was = 0;          // 0 import, 1 export
+    std::int16_t Optionen = 0;     // option bits of kind 200
+    std::int16_t PreisBlockNr = 0;
+    std::string ProjName;          // project base path
+    std::string ExImName;          // the exchange file
+    std::string Caption;           // the window's caption
+    FeldKatalog katalog;           // FeldNamen and FormList
+    std::vector<std::string> FeldListe;
+    std::vector<std::string> VonNr, BisNr;  // per catalogue field
+    bool Abbruch = false;
+    bool Laeuft = false;
+    std::int32_t ErsterSatz = -1, LetzterSatz = -1, AktSatzNr = -1;
+    std::array<std::string, 2> Label1;  // key and name of the record shown
+
+    // The address print wizard: given the open address object, lets the
+    // user choose and writes <glTmpPf>Adressexport.tmp (one match code a
+    // line). Registered at start by the wizard; without one nothing is
+    // chosen.
+    static void setAdressAssistent(std::function<void(address::ADRV3Cls&)> assistent);
+
+    // ---- sources (per data kind) --------------------------------------
+    void QuelleOeffnen();
+    void QuelleSchliessen();
+    void SatzLesen(std::int32_t satzNr);
+    bool SatzSuchen(const std::string& key);
+    // Prepares the working record of an imported row (new: empty).
+    void SatzZuruecksetzen(bool gefunden);
+    void SatzSchreiben();
+    // Direction 1: the value of field for the current record (Empty when
+    // the kind has no export converter). Direction 0: stores value.
+    base::Variant FeldKonvertieren(std::int16_t richtung, const std::string& feld, ImportOptionen& opts,
+                                   base::Variant& value);
+    // Whether the current record lies within the range limits.
+    bool SatzInGrenzen();
+
+    // The working objects, open between QuelleOeffnen and QuelleSchliessen.
+    address::ADRV3Cls* adresse() { return adr_.get(); }
+    lv::SECls* personal() { return se_.get(); }
+    const std::vector<AbrechnungsZeile>& Abrechnung() const { return abr_; }
+    std::int32_t AbrechnungAnzahl() const { return abrAnzahl_; }
+    const std::string& Auswahl() const { return auswahl_; }
+
+    // The sources of kind 100: the .PLV and .PLT of ProjName, the working
+    // LVSatz and the three second-language texts.
+    struct LV;
+
+private:
+    struct Ziel;
+    void exportieren(Ziel& z);
+    void importierenText(Ziel& z, ImportOptionen& opts);
+    void importierenMappe(Ziel& z, ImportOptionen& opts);
+    bool zeileEntscheiden(bool gefunden, ImportOptionen& opts) const;
+    void zeileImportieren(bool gefunden, const std::vector<std::pair<std::string, base::Variant>>& werte,
+                          ImportOptionen& opts);
+    bool vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte);
+    void SpaltenFormatSetzen(const std::string& feld, std::int32_t i, ExcelMappe& wb);
+
+    // The export value of catalogue field k of the current record (Empty
+    // for k < 0 and for kinds without export converter).
+    base::Variant exportWert(int k);
+    base::Variant exportAdresse(int k);
+    base::Variant exportPersonal(int k) const;
+    void importAdresse(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
+    void importPersonal(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
+    void importAbrechnung(const std::string& feld, const base::Variant& value);
+
+    // Kind 100 (ExImLV.cpp).
+    void lvOeffnen();
+    void lvSchliessen();
+    void lvLesen(std::int32_t satzNr);
+    bool lvSuchen(const std::string& key);
+    void lvZuruecksetzen();
+    void lvSchreiben();
+    void importLVPos(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
+    base::Variant exportLV(int k);
+    std::unique_ptr<LV> lv_;
+
+    // An export reads its record file once, front to back: from a snapshot
+    // in memory rather than a locked read per record.
+    void lesesitzungen(std::initializer_list<std::string> dateien);
+    std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
+
+    // The range limits of a run, prepared at its first record: per field
+    // that can turn a record down, its kind and its bounds.
+    struct Grenze {
+        enum Art { Text, Worte, Zahl } art = Text;
+        int feld = -1;                   // catalogue index of the value
+        std::string lo, hi;              // Text: trimmed lower, upper bound
+        std::vector<std::string> worte;  // Worte: upper-cased words
+        double unten = 0, oben = 0;      // Zahl: bounds of the absolute value
+    };
+    void grenzenVorbereiten();
+    std::vector<Grenze> grenzen_;
+    bool grenzenBereit_ = false;
+
+    std::unique_ptr<address::ADRV3Cls> adr_;
+    std::unique_ptr<lv::SECls> se_;
+    std::vector<std::string> branchen_;    // elements 1..10 of an imported address
+    bool branchenGesetzt_ = false;         // the row wrote a branch field
+    bool adrGeladen_ = false;              // contact persons and branches loaded
+    std::array<std::string, 4> ansprech_;  // contact-person texts 1..3
+    std::vector<std::string> adrBranchen_; // branch codes 1..10 of the exported address
+    std::string auswahl_;                  // |code|code|...|
+    std::vector<AbrechnungsZeile> abr_;
+    std::int32_t abrAnzahl_ = 0;
+};
+
+} // namespace exim

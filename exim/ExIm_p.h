@@ -1,0 +1,52 @@
+// Helpers shared by the sources and converters of the export and import.
+#pragma once
+
+#include "exim/ExImLauf.h"
+#include "lv/LVSatz.h"
+#include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
+
+#include <string>
+
+namespace exim {
+
+// The sources of kind 100 while a run has them open.
+struct ExImLauf::LV {
+    std::int16_t plvKan = 0, pltKan = 0;
+    std::int32_t plvInd = 0, pltInd = 0;
+    bool plvWas = false, pltWas = false;
+    std::int16_t layout = 0;  // the sorted flag of the header
+    lv::LVSatz satz;
+    std::string zsKurz, zsEinheit, zsLang;  // second-language texts
+};
+
+} // namespace exim
+
+namespace exim::detail {
+
+// Text of exactly n characters: cut, or padded with blanks.
+inline std::string breite(const std::string& s, std::size_t n)
+{
+    std::u32string t = base::toCodePoints(s).substr(0, n);
+    t.resize(n, U' ');
+    return base::fromCodePoints(t);
+}
+
+// A number read in the user's format; 13 naming the text when it is none.
+inline double zahl(const std::string& text)
+{
+    double v = 0;
+    if (!base::parseLocaleNumber(text, v))
+        throw base::RuntimeError(13, {}, "´" + text + "´ ist keine Zahl");
+    return v;
+}
+
+// Whether a field other than the key may be written: a new record takes
+// every field, an existing one the fields chosen for updating.
+inline bool schreiben(const ImportOptionen& o, int k)
+{
+    return (o[1] == base::vbTrue && o[3] == base::vbFalse) || (o[2] == base::vbFalse && o[10 + k] == base::vbTrue);
+}
+
+} // namespace exim::detail

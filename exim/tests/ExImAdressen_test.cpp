@@ -1,0 +1,155 @@
+// Address exchange: the export of the wizard's selection, the hand-over
+// file, the address converters in both directions, contact persons kept on
+// update, new addresses from an empty record.
+#include "EximTestSupport.h"
+#include "address/ADRV3Cls.h"
+
+namespace {
+
+using eximtest::readFile;
+using eximtest::writeFile;
+
+class AdressenTest : public eximtest::EximTest {
+protected:
+    void SetUp() override
+    {
+        EximTest::SetUp();
+        writeFile(dir + "ADR_Ländercodes.csv", base::toAnsi("Code;Austria\r\nAT;Österreich\r\nDE;Deutschland\r\n"));
+        store = std::make_unique<address::ADRV3Cls>();
+        ASSERT_TRUE(store->OpenADR(100));
+    }
+    void TearDown() override
+    {
+        if (store)
+            store->CloseADR();
+        store.reset();
+        EximTest::TearDown();
+    }
+    void add(const std::string& match, const std::string& name, const std::string& ort = "",
+             const std::string& land = "", const std::string& kontakt = "")
+    {
+        std::string m = match;
+        std::int32_t n = store->NewADR(m);
+        ASSERT_GT(n, 0);
+        store->GetIndexADR();
+        store->GetADR(n);
+        store->setNam1(name);
+        store->setOrt(ort);
+        store->setLndKen(land);
+        if (!kontakt.empty()) {
+            store->DimAnspPers();
+            store->setApAnr(1, "Herr");
+            store->setApNam1(1, "Hans");
+            store->setApNam2(1, kontakt);
+            store->PutAnspPers();
+        }
+        store->PutADR();
+    }
+    // The address of match as the class reads it afresh.
+    address::ADRV3Cls& lies(const std::string& match)
+    {
+        store->CloseADR();
+        store = std::make_unique<address::ADRV3Cls>();
+        EXPECT_TRUE(store->OpenADR(100));
+        std::string m = match;
+        std::int32_t n = store->AdrSatzNrvonMatch(m);
+        EXPECT_GT(n, 1) << match;
+        store->GetADR(n);
+        return *store;
+    }
+    std::string res(int n) const { return lang::Sprache().ResS(n); }
+    std::string tmp() const { return core::glTmpPf + "Adressexport.tmp"; }
+    std::unique_ptr<address::ADRV3Cls> store;
+};
+
+TEST_F(AdressenTest, ExportTakesTheWizardsSelectionInRecordOrder)
+{
+    add("A1", "Alpha", "Wien", "AT", "Huber");
+    add("B2", "Beta", "Graz", "DE");
+    add("C3", "Gamma");
+    exim::ExImLauf::setAdressAssistent([&](address::ADRV3Cls&) { writeFile(tmp(), "B2\r\nA1\r\n"); });
+    auto& l = neuerLauf(51, 1, dir + "ADR.TXT",
+                        {res(5115), res(1005) + " 1", res(5855), "Länderkürzel", "Land", res(3795) + " 1",
+                         res(3795) + " 2", res(5885) + " 1"});
+    ui.answerMsgBox(forms::vbOK, "ADR.TXT");
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    EXPECT_EQ(l.Auswahl(), "|B2|A1|");
+    EXPECT_EQ(readFile(dir + "ADR.TXT"),
+              base::toAnsi(res(5115) + "\t" + res(1005) + " 1\t" + res(5855) + "\tLänderkürzel\tLand\t" +
+                           res(3795) + " 1\t" + res(3795) + " 2\t" + res(5885) + " 1\t\r\n"
+                           "A1\tAlpha\tWien\tAT\tÖsterreich\tHerr Hans Huber\t\t\t\r\n"
+                           "B2\tBeta\tGraz\tDE\tDeutschland\t\t\t\t\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(tmp()));
+}
+
+TEST_F(AdressenTest, WizardClosedWithoutChoiceExportsNothing)
+{
+    add("A1", "Alpha");
+    writeFile(tmp(), "A1\r\n");  // left over from an earlier run
+    exim::ExImLauf::setAdressAssistent([](address::ADRV3Cls&) {});
+    auto& l = neuerLauf(51, 1, dir + "ADR.TXT", {res(5115)});
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    EXPECT_FALSE(std::filesystem::exists(dir + "ADR.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(tmp()));
+    EXPECT_FALSE(l.Laeuft);
+}
+
+TEST_F(AdressenTest, UpdateKeepsContactPersonsAndNewAddressStartsEmpty)
+{
+    add("A1", "Alpha", "Wien", "AT", "Huber");
+    std::vector<std::string> bra(11);
+    bra[1] = "10";
+    store->DimAdrBraPtr();
+    store->PutAdrBra(bra);
+    store->PutADR();
+    writeFile(dir + "ADR.TXT", base::toAnsi("Match\tOrt\tName\r\nA1\tLinz\tNeu\r\nn1\tGraz\tNord\r\n"));
+    auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
+                        {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(1005) + " 1 <==> Name"});
+    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    auto o = optionen(true, false, {10});
+    l.ExImDurchfuehren(o);
+    auto& a = lies("A1");
+    EXPECT_EQ(a.Ort(), "Linz");
+    EXPECT_EQ(a.Nam1(), "Alpha");  // not chosen for updating
+    std::int16_t anz = 0;
+    a.DimAnspPers();
+    a.GetAnspPers(anz);
+    EXPECT_EQ(a.apNam2(1), "Huber");
+    // The row carries no branch column: the stored branches stay.
+    address::Tabelle<2> zweige(61);
+    std::int16_t z = 0;
+    a.GetAdrBra(zweige, z);
+    EXPECT_EQ(base::Trim(zweige[1][1]), "10");
+    auto& n = lies("N1");
+    EXPECT_EQ(n.Nr(), "N1");
+    EXPECT_EQ(n.Ort(), "Graz");
+    EXPECT_EQ(n.Nam1(), "Nord");
+    EXPECT_EQ(n.LndKen(), "");
+}
+
+TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
+{
+    writeFile(dir + "ADR.TXT", base::toAnsi("M\tB1\tB2\tB3\tLand\tLK\tNotiz\tUID\r\nX9\t10\t\t30\tFrankreich\tDE\t"
+                                            "  Zeile 1\tATU123456789XYZW\r\n"));
+    auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
+                        {res(5115) + " <==> M", res(5885) + " 1 <==> B1", res(5885) + " 2 <==> B2",
+                         res(5885) + " 3 <==> B3", "Land <==> Land", "Länderkürzel <==> LK", res(5120) + " <==> Notiz",
+                         res(6110) + " <==> UID"});
+    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    auto o = optionen(true, false);
+    l.ExImDurchfuehren(o);
+    auto& a = lies("X9");
+    EXPECT_EQ(a.LndKen(), "DE");
+    EXPECT_EQ(a.AnmTxt(), "  Zeile 1");  // nothing trimmed on the way in
+    EXPECT_EQ(a.UIDNr(), "ATU123456789XYZW");
+    address::Tabelle<2> bra(61);
+    std::int16_t n = 0;
+    a.GetAdrBra(bra, n);
+    EXPECT_EQ(base::Trim(bra[1][1]), "10");
+    EXPECT_EQ(base::Trim(bra[2][1]), "");
+    EXPECT_EQ(base::Trim(bra[3][1]), "30");
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// Bill-of-quantities positions: an import into an empty LV laid out by
+// hand (record 41 and its "K" continuation block), updates of an existing
+// position, the letter, status and yes/no columns, the stop on a bad
+// "Zusatzauftrag", and the export of positions to text.
+#include "EximTestSupport.h"
+#include "lv/LVModul01.h"
+#include "platform/addon/Addon.h"
+
+namespace {
+
+using eximtest::le16;
+using eximtest::le32;
+using eximtest::pad;
+using eximtest::readFile;
+using eximtest::writeFile;
+
+class LVTest : public eximtest::EximTest {
+protected:
+    std::string plv() const { return dir + "P1.PLV"; }
+    std::string plt() const { return dir + "P1.PLT"; }
+    std::string datei() const { return dir + "LV.TXT"; }
+    std::string res(int n) const { return lang::Sprache().ResS(n); }
+    // Header record (last record, first record 41, version 400, length
+    // 384), 39 zero header records, then the positions.
+    void writeLV(const std::vector<std::string>& positionen)
+    {
+        std::string f = le32(40 + std::int32_t(positionen.size())) + le32(41) + le16(400) + le16(384);
+        f.resize(40u * 384u, '\0');
+        for (const auto& p : positionen)
+            f += p;
+        writeFile(plv(), f);
+    }
+    // A new position record as the initialiser leaves it: NUL bytes, the
+    // texts blank; then OZ, short text and unit.
+    static std::string leer()
+    {
+        std::string r(384, '\0');
+        const std::pair<int, int> texte[] = {{0, 2},  {6, 14}, {20, 43}, {63, 1}, {64, 2},  {66, 1},
+                                             {67, 4}, {71, 2}, {73, 2},  {75, 2}, {77, 6},  {83, 7},
+                                             {90, 6}, {96, 1}, {99, 1},  {108, 1}, {213, 4}, {353, 1}};
+        for (auto [o, w] : texte)
+            r.replace(std::size_t(o), std::size_t(w), std::string(std::size_t(w), ' '));
+        return r;
+    }
+    static std::string position(const std::string& oz, const std::string& kurz, const std::string& eh = "")
+    {
+        std::string r = leer();
+        r.replace(6, 14, pad(oz, 14));
+        r.replace(20, 43, pad(kurz, 43));
+        r.replace(67, 4, pad(eh, 4));
+        return r;
+    }
+    std::string record(std::int32_t n) const { return readFile(plv()).substr(std::size_t(n - 1) * 384, 384); }
+    void importiere(const std::string& text, const std::vector<std::string>& zeilen, exim::ImportOptionen o,
+                    bool fertig = true)
+    {
+        writeFile(datei(), text);
+        auto& l = neuerLauf(100, 0, datei(), zeilen);
+        if (fertig)
+            ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        l.ExImDurchfuehren(o);
+    }
+};
+
+TEST_F(LVTest, ImportIntoAnEmptyLVWritesRecord41AndItsContinuation)
+{
+    writeLV({});
+    const std::string kurz = "Mauerwerk aus Hochlochziegeln 25 cm, Mörtel"  // 43 characters
+                             "gruppe2";                                        // 7 more
+    ASSERT_EQ(base::toCodePoints(kurz).size(), 50u);
+    importiere(base::toAnsi("OZ\tKurz\tEH\r\n01.0010\t" + kurz + "\tm2\r\n"),
+               {res(5370) + " <==> OZ", res(3170) + " <==> Kurz", res(5360) + " <==> EH"}, optionen(true, false));
+    const std::string f = readFile(plv());
+    ASSERT_EQ(f.size(), 15744u);
+    std::int32_t last = 0;
+    std::memcpy(&last, f.data(), 4);
+    EXPECT_EQ(last, 41);
+    std::string erwartet = position("01.0010", base::toAnsi(kurz.substr(0, kurz.size() - 7)), "m2");
+    erwartet.replace(217, 4, le32(2));  // chain "K" from block 2
+    EXPECT_EQ(record(41), erwartet);
+    const std::string t = readFile(plt());
+    ASSERT_GE(t.size(), 256u);
+    std::string block = le32(1) + le32(0) + le16(1) + "K" + std::string(14, ' ') + pad("gruppe2", 103);
+    EXPECT_EQ(t.substr(128, 128), block);
+}
+
+TEST_F(LVTest, ShortTextOfAtMost43CharactersLeavesTheContinuationAlone)
+{
+    std::string alt = position("01.0010", "alt");
+    alt.replace(217, 4, le32(9));
+    writeLV({alt});
+    importiere("OZ\tKurz\r\n01.0010\tkurz\r\n", {res(5370) + " <==> OZ", res(3170) + " <==> Kurz"},
+               optionen(true, false, {1}));
+    std::string erwartet = position("01.0010", "kurz");
+    erwartet.replace(217, 4, le32(9));
+    EXPECT_EQ(record(41), erwartet);
+}
+
+TEST_F(LVTest, LetterStatusAndYesNoColumnsSetTheirFlagBits)
+{
+    const struct {
+        std::string typ, status, ja;
+        std::string posTyp;
+        bool bit12, bit16;
+        std::int16_t status_;
+    } rows[] = {
+        {"W", "E", "J", "W", true, true, 2},    {"E", "", "j", "E", true, false, 1},
+        {"", "H", "N", " ", false, false, 3},   {"X", "e", "", "X", false, false, 0},
+        {"Wx", "Z", "J", "W", true, true, 0},   {"E", " H ", "J ", "E", true, false, 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.typ + "/" + r.status + "/" + r.ja);
+        writeLV({});
+        importiere("OZ\tT\tS\tJ\r\n01\t" + r.typ + "\t" + r.status + "\t" + r.ja + "\r\n",
+                   {res(5370) + " <==> OZ", res(5375) + " <==> T", res(5386) + " <==> S", res(5470) + " <==> J"},
+                   optionen(true, false));
+        const std::string rec = record(41);
+        EXPECT_EQ(rec.substr(63, 1), r.posTyp);
+        std::string flags = rec.substr(100, 8);
+        EXPECT_EQ(addon::GetBit(flags, 12), r.bit12);
+        EXPECT_EQ(addon::GetBit(flags, 16), r.bit16);
+        std::int16_t status = -1;
+        lv::PosStatusGetSet(1, flags, status);
+        EXPECT_EQ(status, r.status_);
+    }
+}
+
+TEST_F(LVTest, BadZusatzauftragStopsTheImportNamingTheLine)
+{
+    const struct {
+        std::string wert;
+        bool stop;
+        std::int16_t stored;
+    } rows[] = {{"12", false, 12}, {"2,5", false, 2}, {"-32768", false, -32768}, {"32768", true, 0},
+                {"", true, 0},      {"x", true, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.wert);
+        writeLV({});
+        if (r.stop)
+            ui.answerMsgBox(forms::vbOK, "Zeile 2");
+        importiere("OZ\tZ\r\n01\t" + r.wert + "\r\n", {res(5370) + " <==> OZ", "Zusatzauftrag <==> Z"},
+                   optionen(true, false), !r.stop);
+        const std::string f = readFile(plv());
+        if (r.stop) {
+            EXPECT_EQ(f.size(), 40u * 384u);
+        } else {
+            std::int16_t z = 0;
+            std::memcpy(&z, f.data() + 40 * 384 + 354, 2);
+            EXPECT_EQ(z, r.stored);
+        }
+    }
+}
+
+TEST_F(LVTest, ExportWritesPositionsWithTheirNumbersInTheUsersFormat)
+{
+    std::string p = position("01.0010", "Aushub", "m3");
+    const double menge = 1234.5, ep = 12.25;
+    p.replace(109, 8, eximtest::f64(menge));
+    p.replace(165, 8, eximtest::f64(ep));
+    writeLV({p, position("01.0020", "Verfuhr")});
+    auto& l = neuerLauf(100, 1, datei(), {res(5370), res(3170), res(3195), res(6285) + " 1", res(5386), "Zusatzauftrag"});
+    ui.answerMsgBox(forms::vbOK, "LV.TXT");
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    EXPECT_EQ(readFile(datei()), base::toAnsi(res(5370) + "\t" + res(3170) + "\t" + res(3195) + "\t" + res(6285) +
+                                              " 1\t" + res(5386) + "\tZusatzauftrag\t\r\n"
+                                              "01.0010\tAushub\t1234,5\t12,25\tZ\t0\t\r\n"
+                                              "01.0020\tVerfuhr\t0\t0\tZ\t0\t\r\n"));
+}
+
+} // namespace
