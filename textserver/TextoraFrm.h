@@ -22,8 +22,13 @@
 #include "platform/wordproc/TextControl.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace prevora {
+class PrevoraCls;
+}
 
 namespace textserver {
 
@@ -74,6 +79,32 @@ public:
     // The address-match button: asks the client for the match code.
     void btnAdrMatch_Click();
 
+    // Headers and footers (TextoraFrmHeaders.cpp). The parts 1 header,
+    // 2 first-page header, 4 footer, 8 first-page footer, 16 main text;
+    // -1 (entering only) the first-page header when there is one.
+    // Creates the parts of the document at its header and footer distances.
+    void InitHeadersAndFooters();
+    // Steps into part nWhat (bEnter) or back to the main text.
+    void EnterHeadersAndFooters(bool bEnter, std::int32_t nWhat);
+    // Selects a part through the control; the Error event when it cannot.
+    void SelectHeadersAndFooters(std::int32_t nWhat);
+    // Header to footer and back, of the same page kind.
+    void SwitchBetweenHeaderAndFooter();
+    std::int32_t activeHeaderFooter() const { return m_nActiveHeaderFooter; }
+
+    // The page-setup dialog on the document's page; its result becomes the
+    // control's page, part distances and part set, and the document's
+    // settings (TextoraFrmPrint.cpp).
+    void PageSetup();
+    // Prints the document (TextoraFrmPrint.cpp): bPreview into the print
+    // server's preview, else to the printer after its print dialog; with
+    // bQuitAfterPreview a closed preview or a cancelled run ends the editor
+    // without a save question. Fields print their contents when the module
+    // says so.
+    void PrintDocProc(bool bPreview, bool bQuitAfterPreview);
+    // The print server of a run that ends the editor when its preview closes.
+    const std::shared_ptr<prevora::PrevoraCls>& heldPrintServer() const { return m_Prevora; }
+
     documents::TextoraDok Dok{*this};
 
 protected:
@@ -97,6 +128,15 @@ private:
     void captionChanged() override;
     void documentSaved(const std::string& path) override;
     void documentLoaded(const std::string& path) override;
+
+    // The control's part notifications keep the part being edited.
+    void bindHeaderFooterEvents();
+    void reportPartFailure(std::int32_t nWhat);
+    std::int32_t m_nActiveHeaderFooter = 0;
+    struct PreviewWatch;
+    void previewClosed();
+    std::shared_ptr<prevora::PrevoraCls> m_Prevora;
+    std::shared_ptr<PreviewWatch> previewWatch_;
 
     // The server's record into Dok, and Dok's record back.
     void handRecordToDok();
