@@ -408,9 +408,17 @@ bool TextoraFrm::askDocPassword(bool)
     return false;
 }
 
-std::int16_t TextoraFrm::fieldMode() const { return Module().CurrentDoc.FieldMode; }
+// The field mode is the fields object's; the record keeps it for the
+// document's settings.
+std::int16_t TextoraFrm::fieldMode() const { return static_cast<std::int16_t>(Fields().FieldMode()); }
 
-void TextoraFrm::setFieldMode(std::int16_t mode) { Module().CurrentDoc.FieldMode = mode; }
+void TextoraFrm::setFieldMode(std::int16_t mode)
+{
+    Module().CurrentDoc.FieldMode = mode;
+    Fields().setFieldMode(mode);
+}
+
+void TextoraFrm::updateFields(bool reRead) { Fields().UpdateFields(reRead); }
 
 void TextoraFrm::settingsApplied(const documents::TextoraDocSettings& settings)
 {

@@ -123,6 +123,7 @@ private:
     void initNewDocument() override { InitNewDocument(); }
     std::int16_t fieldMode() const override;
     void setFieldMode(std::int16_t mode) override;
+    void updateFields(bool reRead) override;
     void settingsApplied(const documents::TextoraDocSettings& settings) override;
     void setAdrMatchCaption(const std::string& caption) override;
     void captionChanged() override;

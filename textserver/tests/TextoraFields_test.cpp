@@ -543,6 +543,35 @@ TEST_F(TextoraFields, SerialLetterDataSourceLivesInItsOwnStream)
     EXPECT_EQ(get(plain), "");
 }
 
+TEST_F(TextoraFields, FieldsPartsAndTheFieldModeComeBackWithTheDocument)
+{
+    tx().setText("Datum: ");
+    tx().setSelStart(7);
+    const std::int16_t id = fields.InsertField(FT_DATE, 0, "", "", 0, -1);
+    Editor().EnterHeadersAndFooters(true, FOOTER);
+    tx().setSelText("Fuss");
+    Editor().EnterHeadersAndFooters(false, 0);
+    fields.setFieldMode(FM_CONTENT);
+    com::Args get{{Value::ofBytes({}), true}, {Value(Variant(std::int32_t(3))), false},
+                  {Value(Variant(true)), false}};
+    ASSERT_EQ(base::CLng(server->invoke(slotId("GetDocument", SlotKind::Method), com::InvokeKind::Method, get).variant),
+              1);
+    const std::vector<std::uint8_t> doc = get[0].value.bytes;
+
+    call("NewDoc", SlotKind::Method);
+    fields.setFieldMode(FM_VARIABLE);
+    EXPECT_EQ(tx().nextField(0), 0);
+    com::Args set{{Value::ofBytes(doc), false}, {Value(Variant(std::int32_t(3))), false}, {Value(Variant(true)), false}};
+    ASSERT_EQ(base::CLng(server->invoke(slotId("SetDocument", SlotKind::Method), com::InvokeKind::Method, set).variant),
+              1);
+    EXPECT_EQ(fields.FieldMode(), FM_CONTENT);
+    ASSERT_EQ(tx().nextField(0), id);
+    EXPECT_EQ(dataOf(id), "2|-3|{DATE}|24.02.2004|0|-1");
+    EXPECT_EQ(tx().text(), "Datum: 24.02.2004");
+    ASSERT_NE(tx().partDocument(FOOTER), nullptr);
+    EXPECT_EQ(tx().partDocument(FOOTER)->plainText(), "Fuss");
+}
+
 TEST_F(TextoraFields, PageSetupKeepsAnUntouchedHeaderDistanceOf125)
 {
     forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
