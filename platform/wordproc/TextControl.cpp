@@ -1691,6 +1691,12 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         ensureCaretVisible();
         Invalidate();
         return 0;
+    case msgHeaderOrFooter:
+        return activePart_;
+    case msgObjectInfo:
+        // Pictures and objects are kept as read, with no ids of their own:
+        // no object answers.
+        return 0;
     case msgLineCount:
         layout_->update();
         return static_cast<forms::LRESULT>(layout_->lines().size());

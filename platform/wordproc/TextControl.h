@@ -59,6 +59,8 @@ inline constexpr forms::UINT msgLineCount = 1139;    // lines of the laid-out te
 inline constexpr forms::UINT msgLineStart = 1140;    // wParam line (from 0): its first position
 inline constexpr forms::UINT msgFontStep = 1177;     // wParam 1 larger, 0 smaller
 inline constexpr forms::UINT msgSetPrinter = 2037;   // lParam "device,driver,port" (const char*)
+inline constexpr forms::UINT msgObjectInfo = 1235;   // wParam object id, lParam its 60-byte record; 0 none
+inline constexpr forms::UINT msgHeaderOrFooter = 1290; // the active header/footer part, 0 in the main text
 
 class TextControl : public forms::CustomControl, public forms::FileContentControl {
 public:

@@ -204,8 +204,13 @@ TEST_F(TextControlTest, PartsAreSeparateTextsWithTheirOwnFields)
     t.setProperty(140, Variant(std::int32_t(5)));
     EXPECT_EQ(t.property(140).numberValue(), 5);
     EXPECT_FALSE(t.invoke(137, {Variant(std::int32_t(2))}).numberValue() != 0);
+    EXPECT_EQ(forms::SendMessage(t.hWnd(), msgHeaderOrFooter, 0, 0), 0);
     ASSERT_TRUE(t.invoke(137, {Variant(std::int32_t(1))}).numberValue() != 0);
     EXPECT_EQ(activated, std::vector<std::int32_t>{1});
+    EXPECT_EQ(forms::SendMessage(t.hWnd(), msgHeaderOrFooter, 0, 0), 1);
+    // Pictures carry no object ids: no object answers.
+    std::uint8_t record[60] = {0xBE, 0x02};
+    EXPECT_EQ(forms::SendMessage(t.hWnd(), msgObjectInfo, 1, reinterpret_cast<forms::LPARAM>(record)), 0);
     EXPECT_EQ(t.text(), "");
     const std::int16_t headerField = fieldAt(t, 0, "Kopf");
     EXPECT_NE(headerField, mainField);
