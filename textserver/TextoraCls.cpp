@@ -12,6 +12,7 @@
 #include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Runtime.h"
 #include "platform/wordproc/TextControl.h"
+#include "textserver/TXDocPropertiesFrm.h"
 #include "textserver/TXFieldsCls.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraFrm.h"
@@ -796,6 +797,13 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_SelectHeadersAndFooters: Editor().SelectHeadersAndFooters(L(a, 0)); return {};
 
     case S_Find: return V(tx().find(S(a, 0), L(a, 1), L(a, 2)));
+    case S_ShowDocPropertiesDlg: {
+        TextoraFrm& editor = Editor();
+        TXDocPropertiesFrm dlg;
+        dlg.SetTextControl(editor.TXTextControl);
+        dlg.Show(forms::vbModal);
+        return {};
+    }
     case S_PrintDoc:
         if (TextoraFrm* f = LoadedEditor())
             f->PrintDocProc(B(a, 0), B(a, 1));
@@ -863,7 +871,7 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         return VB(replaced);
     }
 
-    case S_ShowDocPropertiesDlg: case S_PrintPages:
+    case S_PrintPages:
     case S_TableInsert: case S_TableDelete: case S_PrintSerialLetters:
 
     case S_SerialReplacement: case S_TableCellText_Let:

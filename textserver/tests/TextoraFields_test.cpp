@@ -9,6 +9,8 @@
 #include "platform/base/Locale.h"
 #include "platform/base/Strings.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/comctl/ListView.h"
+#include "platform/comctl/TabStrip.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/TestSupport.h"
@@ -570,6 +572,65 @@ TEST_F(TextoraFields, FieldsPartsAndTheFieldModeComeBackWithTheDocument)
     EXPECT_EQ(tx().text(), "Datum: 24.02.2004");
     ASSERT_NE(tx().partDocument(FOOTER), nullptr);
     EXPECT_EQ(tx().partDocument(FOOTER)->plainText(), "Fuss");
+}
+
+TEST_F(TextoraFields, DocumentPropertiesShowAndEditTheSummaryAndCount)
+{
+    DocSettings& d = Module().CurrentDoc;
+    d.DocTitle = "  Baustelle Nord  ";
+    d.DocAuthor = "Huber";
+    d.DocEditTime = 75;
+    d.DocPrinted = DocDateTime{2004, 2, 2, 24, 10, 30, 0, 0};
+    tx().setText("Eins zwei drei\nvier");
+    Module().Modified = false;
+    struct Row {
+        const char* what;
+        bool ok;
+        std::string title;
+        bool modified;
+    };
+    const Row rows[] = {
+        {"OK takes the boxes as they stand", true, " Neu ", true},
+        {"Cancel keeps the record", false, "Baustelle Nord", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        d.DocTitle = "  Baustelle Nord  ";
+        Module().Modified = false;
+        ui.onShow("TXDocPropertiesFrm", [&](forms::Form& f) {
+            auto& title = *static_cast<forms::TextBox*>(f.control("TB", 0));
+            EXPECT_EQ(title.Text(), "Baustelle Nord"); // trimmed
+            EXPECT_EQ(static_cast<forms::TextBox*>(f.control("TB", 7))->MaxLength(), 512);
+            EXPECT_EQ(static_cast<forms::Label*>(f.control("LStatistikValue", 5))->Caption(), "1 h  15 min");
+            EXPECT_NE(static_cast<forms::Label*>(f.control("LStatistikValue", 3))->Caption().find("2004"),
+                      std::string::npos);
+            auto& list = *static_cast<comctl::ListView*>(f.control("ListView"));
+            ASSERT_EQ(list.ListItems().Count(), 5);
+            EXPECT_EQ(list.ListItems().Item(1).SubItems(1), "1");  // pages
+            EXPECT_EQ(list.ListItems().Item(5).SubItems(1), "19"); // characters
+            title.setText(" Neu ");
+            ui.click(*f.control("Cmd", r.ok ? 0 : 1));
+        });
+        call("ShowDocPropertiesDlg", SlotKind::Method);
+        EXPECT_EQ(d.DocTitle, r.title == "Baustelle Nord" ? "  Baustelle Nord  " : r.title);
+        EXPECT_EQ(Module().Modified, r.modified);
+    }
+    // The tab last shown opens again.
+    ui.onShow("TXDocPropertiesFrm", [&](forms::Form& f) {
+        auto& tabs = *static_cast<comctl::TabStrip*>(f.control("TabStrip"));
+        EXPECT_EQ(tabs.SelectedItem()->Key(), "SUMMARY");
+        tabs.Tabs().Item("STATISTIC").setSelected(true);
+        EXPECT_TRUE(f.control("FrameStatistik")->Visible());
+        EXPECT_FALSE(f.control("FrameZsfg")->Visible());
+        ui.click(*f.control("Cmd", 1));
+    });
+    call("ShowDocPropertiesDlg", SlotKind::Method);
+    ui.onShow("TXDocPropertiesFrm", [&](forms::Form& f) {
+        EXPECT_EQ(static_cast<comctl::TabStrip*>(f.control("TabStrip"))->SelectedItem()->Key(), "STATISTIC");
+        EXPECT_TRUE(f.control("FrameStatistik")->Visible());
+        ui.click(*f.control("Cmd", 1));
+    });
+    call("ShowDocPropertiesDlg", SlotKind::Method);
 }
 
 TEST_F(TextoraFields, PageSetupKeepsAnUntouchedHeaderDistanceOf125)
