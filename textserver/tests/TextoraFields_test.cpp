@@ -633,6 +633,36 @@ TEST_F(TextoraFields, DocumentPropertiesShowAndEditTheSummaryAndCount)
     call("ShowDocPropertiesDlg", SlotKind::Method);
 }
 
+TEST_F(TextoraFields, ACancelledPrintDialogEndsAHiddenPrintEditorQuietly)
+{
+    ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+    forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
+    Module().AutoReplaceFieldsOnPrinting = true;
+    Module().CurrentDoc.Orientation = Portrait;
+    Module().ShowSaveChangesMsg = true; // a question would fail the test
+    tx().setText("Brief");
+    Module().Modified = true;
+    int dialogs = 0;
+    prevora::SetPrintDialog([&](const std::vector<std::string>*, std::string&, std::string&,
+                                prevora::PrintDialogRecord&) {
+        ++dialogs;
+        EXPECT_EQ(fields.FieldMode(), FM_CONTENT); // the fields print their contents
+        return 2;                                  // cancelled
+    });
+    // Without quitting, a cancel leaves the editor and restores the mode.
+    Editor().PrintDocProc(false, false);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_NE(LoadedEditor(), nullptr);
+    EXPECT_EQ(fields.FieldMode(), FM_VARIABLE);
+    EXPECT_EQ(Module().CurrentDoc.DocPrinted.Year, 0);
+    // A print run that ends the editor ends it without the save question.
+    Editor().PrintDocProc(false, true);
+    prevora::SetPrintDialog(nullptr);
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(LoadedEditor(), nullptr);
+    EXPECT_FALSE(Module().Modified);
+}
+
 TEST_F(TextoraFields, PageSetupKeepsAnUntouchedHeaderDistanceOf125)
 {
     forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
