@@ -871,7 +871,14 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         return VB(replaced);
     }
 
-    case S_PrintPages:
+    case S_PrintPages: {
+        const Value& pp = a[2].value;
+        if (pp.kind != Value::Kind::Object || !pp.object)
+            return {};
+        if (TextoraFrm* f = LoadedEditor())
+            f->PrintPages(L(a, 0), L(a, 1), pp.object, B(a, 3), B(a, 4), S(a, 5));
+        return {};
+    }
     case S_TableInsert: case S_TableDelete: case S_PrintSerialLetters:
 
     case S_SerialReplacement: case S_TableCellText_Let:

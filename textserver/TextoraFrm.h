@@ -16,6 +16,7 @@
 #pragma once
 
 #include "documents/textdoc/TextoraDok.h"
+#include "platform/com/Dispatch.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/wordproc/Companions.h"
@@ -102,6 +103,12 @@ public:
     // without a save question. Fields print their contents when the module
     // says so.
     void PrintDocProc(bool bPreview, bool bQuitAfterPreview);
+    // Renders pages lPageFrom..lPageTo (clamped to the document) into the
+    // client's open print object pp, appended or replacing its pages, with
+    // the client's header sizes and, when asked, its footer; the fields show
+    // their contents meanwhile. Nothing for a cancelled print object.
+    void PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const com::ObjectPtr& pp, bool bAppend,
+                    bool bUsePPFooter, const std::string& PreviewTitle);
     // The print server of a run that ends the editor when its preview closes.
     const std::shared_ptr<prevora::PrevoraCls>& heldPrintServer() const { return m_Prevora; }
 

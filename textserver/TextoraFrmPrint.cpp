@@ -5,6 +5,8 @@
 
 #include "lang/YQ4SpracheCls.h"
 #include "native/pagrel/Pagrel.h"
+#include "platform/base/Variant.h"
+#include "platform/com/Dispatch.h"
 #include "platform/base/CodePage.h"
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/Runtime.h"
@@ -15,6 +17,7 @@
 #include "textserver/TextoraSlots.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace textserver {
 namespace {
@@ -173,6 +176,69 @@ void TextoraFrm::PrintDocProc(bool bPreview, bool bQuitAfterPreview)
             forms::Unload(*this);
         }
     }
+}
+
+} // namespace textserver
+
+namespace textserver {
+namespace {
+
+// Members of a client's print object, reached by name through automation.
+com::Value ppGet(const com::ObjectPtr& pp, const std::string& name)
+{
+    com::Args none;
+    return pp->invoke(pp->idOfName(name), com::InvokeKind::PropertyGet, none);
+}
+
+} // namespace
+
+void TextoraFrm::PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const com::ObjectPtr& pp, bool bAppend,
+                            bool bUsePPFooter, const std::string& PreviewTitle)
+{
+    if (!pp || !Module().EditorInitialised || base::CBool(ppGet(pp, "Abgebrochen").variant))
+        return;
+    TXFieldsCls& fields = Fields();
+    const std::int32_t fieldMode = fields.FieldMode();
+    fields.setFieldMode(FM_CONTENT);
+    wordproc::TextControl& tx = TXTextControl;
+    const std::int32_t pages = tx.pageCount();
+    const std::int32_t from = lPageFrom <= 0 ? 1 : lPageFrom;
+    const std::int32_t to = lPageTo > pages ? pages : lPageTo;
+    std::shared_ptr<prevora::PrevoraCls> own = prevora::PrevoraCls::create();
+    own->setKopfHöhe(base::CLng(ppGet(pp, "KopfHöhe").variant));
+    own->setLegendenHöhe(base::CLng(ppGet(pp, "LegendenHöhe").variant));
+    own->setFussHöhe(base::CLng(ppGet(pp, "FussHöhe").variant));
+    if (bUsePPFooter) {
+        own->setFußZeile(static_cast<prevora::PREVORA_FUSSZEILE>(base::CLng(ppGet(pp, "FußZeile").variant)));
+        own->setProgram(base::CStr(ppGet(pp, "Program").variant));
+        own->setProjekt(base::CStr(ppGet(pp, "Projekt").variant));
+        own->setUsDaZe(base::CStr(ppGet(pp, "UsDaZe").variant));
+        own->setVer(base::CStr(ppGet(pp, "Ver").variant));
+    } else {
+        own->setFußZeile(prevora::PP_KEIN_FUSS);
+    }
+    const std::string orientation = base::CLng(ppGet(pp, "Orientation").variant) == 0 ? "H" : "Q";
+    prevora::PREVORA_PREVIEWMODE mode = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+    if (own->StartDoc(mode, 1, "", orientation, prevora::TYPE_NORMAL)) {
+        for (std::int32_t p = from; p <= to; ++p) {
+            if (p > from)
+                own->NewPage(prevora::TYPE_NORMAL, false);
+            tx.setProperty(26, base::Variant(own->hdc()));
+            tx.invoke(83, {base::Variant(p)});
+        }
+        own->EndDoc();
+        const std::string file = own->GenTempFileName("TMP");
+        own->SaveDocument(file, prevora::DOCTYPE_ZDD);
+        com::Args load{{com::Value(base::Variant(file)), false},
+                       {com::Value(base::Variant(bAppend)), false},
+                       {com::Value(base::Variant(PreviewTitle)), false},
+                       {com::Value(base::Variant(true)), false}};
+        pp->invoke(pp->idOfName("LoadDocument"), com::InvokeKind::Method, load);
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
+    fields.setFieldMode(fieldMode);
+    own->Quit();
 }
 
 } // namespace textserver
