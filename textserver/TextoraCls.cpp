@@ -792,8 +792,8 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             return V(-1);
         }
 
-    // Printing and serial letters, tables, search, headers and footers,
-    // and the document properties dialog: built with those parts.
+    // Headers and footers, search, printing, label pages, the serial
+    // letters' data source and the document-properties dialog.
     case S_SelectHeadersAndFooters: Editor().SelectHeadersAndFooters(L(a, 0)); return {};
 
     case S_Find: return V(tx().find(S(a, 0), L(a, 1), L(a, 2)));
@@ -879,8 +879,8 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             f->PrintPages(L(a, 0), L(a, 1), pp.object, B(a, 3), B(a, 4), S(a, 5));
         return {};
     }
+    // Serial letters and tables: built with those parts.
     case S_TableInsert: case S_TableDelete: case S_PrintSerialLetters:
-
     case S_SerialReplacement: case S_TableCellText_Let:
     case S_TableCellText_Get: case S_TableCellAttribute_Let: case S_TableCellAttribute_Get:
     case S_TableCellStart_Get: case S_TableCellLength_Get:

@@ -3,9 +3,8 @@
 // the table, and the raisers of the 16 events. One object per process; its
 // creation stores it as ServerObject and sets the start-up defaults.
 //
-// Members that other parts of the server own (printing, serial letters,
-// tables, search, headers and footers)
-// answer 438 until those parts are built; before the editor has loaded
+// The members of serial letters and tables answer 438 until those parts
+// are built; before the editor has loaded
 // their G guard still gives the empty value.
 #pragma once
 
