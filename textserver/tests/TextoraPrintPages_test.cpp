@@ -128,6 +128,17 @@ TEST_F(TextoraPrintPages, PagesOfTheDocumentAreAppendedToTheClientsPrintJob)
     const std::string one = print::testing::pdfText(second);
     EXPECT_EQ(one.find("Absatz1\n"), std::string::npos);
     EXPECT_NE(one.find("Wohnanlage Nord"), std::string::npos);
+
+    // A cancelled print job gets nothing, and the fields keep their mode.
+    s.let("FieldMode", Value(Variant(std::int32_t(textserver::FM_VARIABLE))));
+    prevora::PrevoraDocState().Abgebrochen = true;
+    object->calls.clear();
+    s.method("PrintPages", {Value(Variant(std::int32_t(1))), Value(Variant(std::int32_t(999))),
+                            Value::ofObject(object)});
+    prevora::PrevoraDocState().Abgebrochen = false;
+    EXPECT_EQ(object->calls, std::vector<std::string>{"Abgebrochen"});
+    EXPECT_EQ(client->PageCount(), 1);
+    EXPECT_EQ(base::CLng(s.get("FieldMode")), textserver::FM_VARIABLE);
     s.method("Quit", {Value(Variant(false)), Value(Variant(true))});
     client->Quit();
 }
