@@ -19,6 +19,7 @@
 #include "textserver/TextoraSlots.h"
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <span>
 
@@ -880,7 +881,39 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         return {};
     }
     // Serial letters and tables: built with those parts.
-    case S_TableInsert: case S_TableDelete: case S_PrintSerialLetters:
+    case S_PrintSerialLetters: {
+        TextoraFrm* f = LoadedEditor();
+        if (!f || !m.EditorInitialised)
+            return V(0);
+        try {
+            // The client's print settings come as the bytes of its bag.
+            std::optional<forms::PrintSettingsBag> bag;
+            const Value& st = a[5].value;
+            if (!st.missing && st.kind == Value::Kind::Bytes)
+                bag = forms::PrintSettingsBag::fromContents(st.bytes);
+            else if (!st.missing && st.kind == Value::Kind::Variant && st.variant.isArray()) {
+                std::vector<std::uint8_t> bytes;
+                for (std::int32_t i = st.variant.lbound(); i <= st.variant.ubound(); ++i)
+                    bytes.push_back(static_cast<std::uint8_t>(base::CLng(st.variant.at(i))));
+                bag = forms::PrintSettingsBag::fromContents(bytes);
+            }
+            TextoraFrm::SerialLetterEvents ev;
+            ev.before = [this](std::int32_t letter, const com::ObjectPtr& pp, bool& skip) {
+                com::Args e{{V(letter), true}, {Value::ofObject(pp), false}, {VB(skip), true}};
+                raise(EvBeforePrintingLetter, e);
+                skip = base::CBool(e[2].value.variant);
+            };
+            ev.done = [this](const com::ObjectPtr& pp) {
+                com::Args e{{Value::ofObject(pp), true}};
+                raise(EvOnLettersPrinted, e);
+            };
+            return V(f->PrintSerialLetters(L(a, 0), S(a, 1), L(a, 2), B(a, 3), S(a, 4), bag ? &*bag : nullptr, ev));
+        } catch (const base::RuntimeError& e) {
+            TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraCls.PrintSerialLetters");
+            return V(0);
+        }
+    }
+    case S_TableInsert: case S_TableDelete:
     case S_SerialReplacement: case S_TableCellText_Let:
     case S_TableCellText_Get: case S_TableCellAttribute_Let: case S_TableCellAttribute_Get:
     case S_TableCellStart_Get: case S_TableCellLength_Get:

@@ -17,12 +17,14 @@
 
 #include "documents/textdoc/TextoraDok.h"
 #include "platform/com/Dispatch.h"
+#include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/wordproc/Companions.h"
 #include "platform/wordproc/TextControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +111,18 @@ public:
     // their contents meanwhile. Nothing for a cancelled print object.
     void PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const com::ObjectPtr& pp, bool bAppend,
                     bool bUsePPFooter, const std::string& PreviewTitle);
+    // Serial letters: numLetters letters into one print-server document;
+    // before each the client may fill the fields or skip the letter, each
+    // letter's pages follow on new pages. 1 printed; 0 when the print job
+    // did not start or was cancelled. With bQuitAfterPreviewClosed the
+    // editor ends when the preview closes.
+    struct SerialLetterEvents {
+        std::function<void(std::int32_t letter, const com::ObjectPtr& pp, bool& skip)> before;
+        std::function<void(const com::ObjectPtr& pp)> done;
+    };
+    std::int32_t PrintSerialLetters(std::int32_t numLetters, const std::string& title, std::int32_t preview,
+                                    bool bQuitAfterPreviewClosed, const std::string& drucker,
+                                    const forms::PrintSettingsBag* settings, const SerialLetterEvents& events);
     // The print server of a run that ends the editor when its preview closes.
     const std::shared_ptr<prevora::PrevoraCls>& heldPrintServer() const { return m_Prevora; }
 
@@ -143,6 +157,8 @@ private:
     std::int32_t m_nActiveHeaderFooter = 0;
     struct PreviewWatch;
     void previewClosed();
+    // Keeps pp so that its closed preview ends the editor.
+    void holdUntilPreviewCloses(const std::shared_ptr<prevora::PrevoraCls>& pp);
     std::shared_ptr<prevora::PrevoraCls> m_Prevora;
     std::shared_ptr<PreviewWatch> previewWatch_;
 

@@ -5,6 +5,7 @@
 
 #include "lang/YQ4SpracheCls.h"
 #include "native/pagrel/Pagrel.h"
+#include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/com/Dispatch.h"
 #include "platform/base/CodePage.h"
@@ -113,17 +114,21 @@ void TextoraFrm::previewClosed()
     forms::Unload(*this);
 }
 
+void TextoraFrm::holdUntilPreviewCloses(const std::shared_ptr<prevora::PrevoraCls>& pp)
+{
+    if (m_Prevora && previewWatch_)
+        m_Prevora->unsubscribe(previewWatch_.get());
+    m_Prevora = pp;
+    if (!previewWatch_)
+        previewWatch_ = std::make_shared<PreviewWatch>(*this);
+    pp->subscribe(previewWatch_.get());
+}
+
 void TextoraFrm::PrintDocProc(bool bPreview, bool bQuitAfterPreview)
 {
     std::shared_ptr<prevora::PrevoraCls> pp = prevora::PrevoraCls::create();
-    if (bQuitAfterPreview) {
-        if (m_Prevora && previewWatch_)
-            m_Prevora->unsubscribe(previewWatch_.get());
-        m_Prevora = pp;
-        if (!previewWatch_)
-            previewWatch_ = std::make_shared<PreviewWatch>(*this);
-        pp->subscribe(previewWatch_.get());
-    }
+    if (bQuitAfterPreview)
+        holdUntilPreviewCloses(pp);
     wordproc::TextControl& tx = TXTextControl;
     const std::int32_t pages = tx.pageCount();
     TXFieldsCls& fields = Fields();
@@ -239,6 +244,96 @@ void TextoraFrm::PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const 
     }
     fields.setFieldMode(fieldMode);
     own->Quit();
+}
+
+} // namespace textserver
+
+namespace textserver {
+
+// The server's print object as the serial-letter events hand it to the
+// client: its page count, cancel state and page break by name.
+class PrintObjectRef : public com::Dispatch {
+public:
+    explicit PrintObjectRef(std::shared_ptr<prevora::PrevoraCls> pp) : pp_(std::move(pp)) {}
+    std::int32_t idOfName(const std::string& name) override
+    {
+        if (name == "PageCount")
+            return 1;
+        if (name == "Abgebrochen")
+            return 2;
+        if (name == "NewPage")
+            return 3;
+        return Dispatch::idOfName(name);
+    }
+    com::Value invoke(std::int32_t dispid, com::InvokeKind, com::Args& a) override
+    {
+        switch (dispid) {
+        case 1: return com::Value(base::Variant(pp_->PageCount()));
+        case 2: return com::Value(base::Variant(pp_->Abgebrochen()));
+        case 3:
+            pp_->NewPage(a.empty() ? prevora::TYPE_NORMAL
+                                   : static_cast<prevora::PREVORA_PAGETYPE>(base::CLng(a[0].value.variant)),
+                         a.size() > 1 && base::CBool(a[1].value.variant));
+            return {};
+        default: throw base::RuntimeError(com::errNoSuchMember, "", "PrevoraCls");
+        }
+    }
+
+private:
+    std::shared_ptr<prevora::PrevoraCls> pp_;
+};
+
+std::int32_t TextoraFrm::PrintSerialLetters(std::int32_t numLetters, const std::string& title,
+                                            std::int32_t preview, bool bQuitAfterPreviewClosed,
+                                            const std::string& drucker, const forms::PrintSettingsBag* settings,
+                                            const SerialLetterEvents& events)
+{
+    std::shared_ptr<prevora::PrevoraCls> pp = prevora::PrevoraCls::create();
+    if (settings)
+        pp->InitStdSettings(*settings);
+    (void)drucker; // the print dialog chooses the printer
+    if (bQuitAfterPreviewClosed)
+        holdUntilPreviewCloses(pp);
+    wordproc::TextControl& tx = TXTextControl;
+    const wordproc::PageSetup& page = tx.page();
+    const std::string orientation = page.height < page.width ? "Q" : "H";
+    auto mode = static_cast<prevora::PREVORA_PREVIEWMODE>(preview);
+    // A refused start (a cancelled print dialog) prints nothing and says so.
+    if (!pp->StartDoc(mode, 1, title, orientation, prevora::TYPE_NORMAL)) {
+        if (bQuitAfterPreviewClosed) {
+            m_Prevora->unsubscribe(previewWatch_.get());
+            m_Prevora.reset();
+        }
+        return 0;
+    }
+    const auto ref = std::make_shared<PrintObjectRef>(pp);
+    TXFieldsCls& fields = Fields();
+    const std::int32_t fieldMode = fields.FieldMode();
+    fields.setFieldMode(FM_CONTENT);
+    bool first = true;
+    for (std::int32_t letter = 1; letter <= numLetters && !pp->Abgebrochen(); ++letter) {
+        bool skip = false;
+        if (events.before)
+            events.before(letter, ref, skip);
+        if (skip || pp->Abgebrochen())
+            continue;
+        fields.UpdateFields(true);
+        const std::int32_t pages = tx.pageCount();
+        for (std::int32_t p = 1; p <= pages; ++p) {
+            if (!first)
+                pp->NewPage(prevora::TYPE_NORMAL, false);
+            first = false;
+            tx.setProperty(26, base::Variant(pp->hdc()));
+            tx.invoke(83, {base::Variant(p)});
+        }
+    }
+    fields.setFieldMode(fieldMode);
+    const bool cancelled = pp->Abgebrochen();
+    pp->EndDoc();
+    if (events.done)
+        events.done(ref);
+    Module().CurrentDoc.DocPrinted = TextoraBas::GetLocalDateTime();
+    return cancelled ? 0 : 1;
 }
 
 } // namespace textserver

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,7 @@ protected:
         base::setFixedClock(k24Feb2004 + 0.5);
         server = TextoraCls::create();
         server->advise(std::make_shared<com::EventSink>([this](std::int32_t id, com::Args& a) {
+            eventIds.push_back(id);
             if (id == EvError)
                 errors.emplace_back(base::CLng(a[0].value.variant), base::CStr(a[1].value.variant));
             if (id == EvOnUpdateVarValue) {
@@ -110,6 +112,7 @@ protected:
     std::vector<std::pair<std::int32_t, std::string>> errors;
     std::vector<std::tuple<std::int16_t, std::int16_t, std::string>> asked;
     std::optional<std::string> answer;
+    std::vector<std::int32_t> eventIds;
     TXFieldsCls& fields = Fields();
 };
 
@@ -661,6 +664,22 @@ TEST_F(TextoraFields, ACancelledPrintDialogEndsAHiddenPrintEditorQuietly)
     EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(LoadedEditor(), nullptr);
     EXPECT_FALSE(Module().Modified);
+}
+
+TEST_F(TextoraFields, SerialLettersWhosePrintJobDoesNotStartReportZero)
+{
+    forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
+    prevora::SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&,
+                               prevora::PrintDialogRecord&) { return 2; });
+    const auto result = base::CLng(call("PrintSerialLetters", SlotKind::Method,
+                                        {Value(Variant(std::int32_t(3))), Value(Variant("Serienbrief")),
+                                         Value(Variant(std::int32_t(prevora::PREV_MODE_DRUCKER)))})
+                                       .variant);
+    prevora::SetPrintDialog(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(std::count(eventIds.begin(), eventIds.end(), EvBeforePrintingLetter), 0);
+    EXPECT_EQ(std::count(eventIds.begin(), eventIds.end(), EvOnLettersPrinted), 0);
+    EXPECT_NE(LoadedEditor(), nullptr);
 }
 
 TEST_F(TextoraFields, PageSetupKeepsAnUntouchedHeaderDistanceOf125)

@@ -143,4 +143,56 @@ TEST_F(TextoraPrintPages, PagesOfTheDocumentAreAppendedToTheClientsPrintJob)
     client->Quit();
 }
 
+TEST_F(TextoraPrintPages, SerialLettersAskTheClientBeforeEachLetterAndSkipWhatItSkips)
+{
+    textserver::proxy::TextoraCls s;
+    std::vector<std::int32_t> letters;
+    std::vector<std::int32_t> pagesBefore;
+    std::int32_t pagesAtEnd = -1;
+    textserver::proxy::TextoraCls* server = &s;
+    s.setEventHandler([&](std::int32_t id, com::Args& a) {
+        if (id == textserver::EvBeforePrintingLetter) {
+            const std::int32_t letter = base::CLng(a[0].value.variant);
+            letters.push_back(letter);
+            // The print object answers while the event is pending, and so
+            // does the server.
+            const com::ObjectPtr pp = a[1].value.object;
+            com::Args none;
+            pagesBefore.push_back(
+                base::CLng(pp->invoke(pp->idOfName("PageCount"), com::InvokeKind::PropertyGet, none).variant));
+            server->let("VarValue", Value(Variant("Empfänger " + std::to_string(letter))),
+                        {Value(Variant(std::int32_t(7)))});
+            if (letter == 2)
+                a[2].value = Value(Variant(true));
+        } else if (id == textserver::EvOnLettersPrinted) {
+            const com::ObjectPtr pp = a[0].value.object;
+            com::Args none;
+            pagesAtEnd = base::CLng(pp->invoke(pp->idOfName("PageCount"), com::InvokeKind::PropertyGet, none).variant);
+        }
+    });
+    s.let("UseDocTemplate", Value(Variant(false)));
+    s.let("ShowSaveChangesMsg", Value(Variant(false)));
+    s.let("DocType", Value(Variant(std::int32_t(4))));
+    s.method("NewDoc");
+    s.method("AddInsertableVar", {Value(Variant::arrayOf({Variant(std::int16_t(7)), Variant(std::int32_t(16)),
+                                                         Variant(std::int32_t(0)), Variant("{Name}"), Variant(""),
+                                                         Variant(""), Variant(std::int32_t(-1))}))});
+    s.let("Text", Value(Variant("Sehr geehrte ")));
+    s.let("SelStart", Value(Variant(std::int32_t(13))));
+    ASSERT_GT(base::CInt(s.method("InsertField", {Value(Variant(std::int16_t(7)))}).variant), 0);
+    const std::int32_t result = base::CLng(
+        s.method("PrintSerialLetters", {Value(Variant(std::int32_t(4))), Value(Variant("Serienbrief")),
+                                        Value(Variant(std::int32_t(prevora::PREV_MODE_BILDSCHIRM_INVISIBLE)))})
+            .variant);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(letters, (std::vector<std::int32_t>{1, 2, 3, 4}));
+    // Letter 2 is skipped: letters 1, 3 and 4 take one page each (the
+    // print job's first page is open from its start).
+    EXPECT_EQ(pagesBefore, (std::vector<std::int32_t>{1, 1, 1, 2}));
+    EXPECT_EQ(pagesAtEnd, 3);
+    // The field holds the value of the last letter; the mode is back.
+    EXPECT_EQ(base::CStr(s.get("Text")), "Sehr geehrte {Name}");
+    s.method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
 } // namespace
