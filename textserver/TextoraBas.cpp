@@ -224,6 +224,9 @@ void ApplyDocSettings(const DocSettings& record, bool setCreated, bool setAuthor
         p.height = twips(record.PageHeight);
         p.width = twips(record.PageWidth);
         tx.setPage(p);
+        // Every document set into the editor carries header and footer parts.
+        tx.setHeaderFooterParts(0);
+        editor->InitHeadersAndFooters();
         if (record.Zoom >= 10 && record.Zoom <= 400)
             tx.setZoom(record.Zoom);
         tx.setReadOnly(record.DocReadOnly != 0);

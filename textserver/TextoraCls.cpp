@@ -1,6 +1,7 @@
 // The server's dispatch of TextoraCls members and its event raisers.
 #include "textserver/TextoraCls.h"
 
+#include "documents/textdoc/cCompoundFile.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/CodePage.h"
@@ -11,11 +12,16 @@
 #include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Runtime.h"
 #include "platform/wordproc/TextControl.h"
+#include "textserver/TXDocPropertiesFrm.h"
+#include "textserver/TXFieldsCls.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraFrm.h"
 #include "textserver/TextoraSlots.h"
 
+#include <filesystem>
+#include <optional>
 #include <fstream>
+#include <span>
 
 namespace textserver {
 namespace {
@@ -235,6 +241,39 @@ Value VS(std::string s) { return Value(Variant(std::move(s))); }
 
 wordproc::TextControl& tx() { return Editor().TXTextControl; }
 
+// A variable record travels as an array of its seven fields in record
+// order (nId, nType, nAttribs, name, description, value, valid types);
+// an array of records as an array of such arrays with the records' bounds.
+core::TEXTORA_VAR varFromVariant(const Variant& a)
+{
+    if (!a.isArray() || a.ubound() - a.lbound() < 6)
+        base::raiseError(13, "TextoraCls");
+    const std::int32_t l = a.lbound();
+    core::TEXTORA_VAR v;
+    v.nId = base::CInt(a.at(l));
+    v.nType = base::CLng(a.at(l + 1));
+    v.nAttribs = base::CLng(a.at(l + 2));
+    v.strVarName = base::CStr(a.at(l + 3));
+    v.strDescription = base::CStr(a.at(l + 4));
+    v.strValue = base::CStr(a.at(l + 5));
+    v.lValidDocTypes = base::CLng(a.at(l + 6));
+    return v;
+}
+
+VarArray varsFromVariant(const Variant& a)
+{
+    VarArray out;
+    if (!a.isArray())
+        base::raiseError(13, "TextoraCls");
+    if (a.elementCount() == 0)
+        return out;
+    out.lower = a.lbound();
+    for (std::int32_t i = a.lbound(); i <= a.ubound(); ++i)
+        out.items.push_back(varFromVariant(a.at(i)));
+    return out;
+}
+
+
 // The lets of page size and margins: refused values raise Error 380 and
 // keep the stored value.
 void setLength(std::int32_t& field, std::int32_t value, bool positive, const char* description)
@@ -377,6 +416,11 @@ std::shared_ptr<TextoraCls> TextoraCls::create()
     std::shared_ptr<TextoraCls> o(new TextoraCls);
     Module().ServerObject = o;
     TextoraBas::InitServerDefaults();
+    Fields() = TXFieldsCls{}; // the fields object of this server, at its start values
+    Fields().onUpdateVarValue = [](std::int16_t varId, std::int16_t fieldId, std::string& value) {
+        if (const auto& server = Module().ServerObject)
+            server->RaiseOnUpdateVarValue(varId, fieldId, value);
+    };
     return o;
 }
 
@@ -469,6 +513,7 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_InitLangResArrays:
         lang::Sprache().InitResArrays(S(a, 0), S(a, 1), S(a, 2), S(a, 3));
         TextoraBas::TranslateFileTypes();
+        Fields().TranslateIntFieldDescriptions();
         return {};
     case S_Refresh: tx().refresh(); return {};
     case S_BringToTop:
@@ -714,18 +759,162 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_UserProperty_Let: return {};
     case S_UserProperty_Get: return Value::ofBag(forms::PrintSettingsBag{}.Contents());
 
-    // Members of the fields object, printing and serial letters, tables,
-    // search, headers and footers, and the document properties dialog:
-    // built with those parts.
-    case S_SetInsertableVars: case S_AddInsertableVar: case S_InsertableVarsFreeExtra:
-    case S_DeleteInsertableVars: case S_InsertField: case S_Find: case S_SelectHeadersAndFooters:
-    case S_UpdateFieldValues: case S_ShowDocPropertiesDlg: case S_PrintDoc: case S_PrintPages:
-    case S_TableInsert: case S_TableDelete: case S_PrintSerialLetters: case S_ApplyLabelPageSettings:
-    case S_SetSerialLetterDataSource: case S_GetSerialLetterDataSource: case S_ReplaceText:
-    case S_SerialReplacement: case S_FieldMode_Let: case S_FieldMode_Get: case S_PredefinedVarsEnabled_Let:
-    case S_PredefinedVarsEnabled_Get: case S_VarName_Let: case S_VarName_Get: case S_VarDescription_Let:
-    case S_VarDescription_Get: case S_VarValue_Let: case S_VarValue_Get: case S_VarValidDocTypes_Let:
-    case S_VarValidDocTypes_Get: case S_FieldStart_Get: case S_FieldEnd_Get: case S_TableCellText_Let:
+    // The fields object's members.
+    case S_SetInsertableVars: Fields().SetInsertableVars(varsFromVariant(a[0].value.variant), I(a, 1)); return {};
+    case S_AddInsertableVar: return V(Fields().AddInsertableVar(varFromVariant(a[0].value.variant)));
+    case S_InsertableVarsFreeExtra: Fields().InsertableVarsFreeExtra(); return {};
+    case S_DeleteInsertableVars: Fields().DeleteInsertableVars(); return {};
+    case S_InsertField: {
+        core::TEXTORA_VAR v;
+        if (!m.EditorInitialised || !Fields().FindVar(I(a, 0), v))
+            return V16(0);
+        return V16(Fields().InsertField(v.nType, v.nId, v.strVarName, v.strValue, v.nAttribs, v.lValidDocTypes));
+    }
+    case S_UpdateFieldValues: Fields().UpdateFields(true); return {};
+    case S_FieldMode_Let: Fields().setFieldMode(L(a, 0)); return {};
+    case S_FieldMode_Get: return V(Fields().FieldMode());
+    case S_PredefinedVarsEnabled_Let: Fields().setPredefinedVarsEnabled(B(a, 0)); return {};
+    case S_PredefinedVarsEnabled_Get: return VB(Fields().PredefinedVarsEnabled());
+    case S_VarName_Let: Fields().setVarName(L(a, 0), S(a, 1)); return {};
+    case S_VarName_Get: return VS(Fields().VarName(L(a, 0)));
+    case S_VarDescription_Let: Fields().setVarDescription(L(a, 0), S(a, 1)); return {};
+    case S_VarDescription_Get: return VS(Fields().VarDescription(L(a, 0)));
+    case S_VarValue_Let: Fields().setVarValue(L(a, 0), S(a, 1)); return {};
+    case S_VarValue_Get: return VS(Fields().VarValue(L(a, 0)));
+    case S_VarValidDocTypes_Let: Fields().setVarValidDocTypes(L(a, 0), L(a, 1)); return {};
+    case S_VarValidDocTypes_Get: return V(Fields().VarValidDocTypes(L(a, 0)));
+    case S_FieldStart_Get:
+    case S_FieldEnd_Get:
+        try {
+            wordproc::TextControl& c = tx();
+            c.setProperty(40, Variant(I(a, 0)));
+            return V(base::CLng(c.property(slot.pos == S_FieldStart_Get ? 73 : 74)));
+        } catch (const base::RuntimeError&) {
+            return V(-1);
+        }
+
+    // Headers and footers, search, printing, label pages, the serial
+    // letters' data source and the document-properties dialog.
+    case S_SelectHeadersAndFooters: Editor().SelectHeadersAndFooters(L(a, 0)); return {};
+
+    case S_Find: return V(tx().find(S(a, 0), L(a, 1), L(a, 2)));
+    case S_ShowDocPropertiesDlg: {
+        TextoraFrm& editor = Editor();
+        TXDocPropertiesFrm dlg;
+        dlg.SetTextControl(editor.TXTextControl);
+        dlg.Show(forms::vbModal);
+        return {};
+    }
+    case S_PrintDoc:
+        if (TextoraFrm* f = LoadedEditor())
+            f->PrintDocProc(B(a, 0), B(a, 1));
+        return {};
+    case S_ApplyLabelPageSettings: {
+        if (!m.EditorInitialised)
+            return {};
+        // Header and footer in 6 point, for label sheets.
+        TextoraFrm& f = Editor();
+        wordproc::TextControl& c = f.TXTextControl;
+        for (std::int32_t part : {HEADER, FOOTER}) {
+            f.SelectHeadersAndFooters(part);
+            c.setSelStart(0);
+            c.setSelLength(-1);
+            c.setFontSize(6);
+            c.setSelLength(0);
+        }
+        f.SelectHeadersAndFooters(MAIN_TEXT);
+        return {};
+    }
+    case S_SetSerialLetterDataSource: {
+        // 1 when the text is stored in the file's "SLDataSource" stream;
+        // a missing file or one that is no compound file stores nothing.
+        const std::string path = S(a, 0);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return V(0);
+        documents::cCompoundFile cf;
+        cf.setShowErrorMsg(false);
+        const documents::RootStorage stg = cf.OpenCompoundFile(path, 18);
+        if (!stg)
+            return V(0);
+        const std::string ansi = base::toAnsi(S(a, 1));
+        const std::vector<std::uint8_t> bytes(ansi.begin(), ansi.end());
+        return V(cf.WriteStreamData(stg, "SLDataSource", std::span<const std::uint8_t>(bytes), 4114));
+    }
+    case S_GetSerialLetterDataSource: {
+        const std::string path = S(a, 0);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return VS("");
+        documents::cCompoundFile cf;
+        cf.setShowErrorMsg(false);
+        const documents::RootStorage stg = cf.OpenCompoundFile(path, 18);
+        std::vector<std::uint8_t> bytes;
+        if (!stg || !cf.ReadStreamData(stg, "SLDataSource", bytes, 16))
+            return VS("");
+        return VS(base::fromAnsi(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+    }
+    case S_ReplaceText: {
+        // Before the editor loads there is nothing to replace.
+        if (!m.EditorInitialised)
+            return VB(false);
+        wordproc::TextControl& c = tx();
+        const std::string what = S(a, 0), by = S(a, 1);
+        const std::int32_t options = B(a, 2) ? 20 : 16;
+        const auto byLength = static_cast<std::int32_t>(base::toCodePoints(by).size());
+        bool replaced = false;
+        // Each search resumes behind the text just inserted, so a
+        // replacement that holds the searched text is not found again.
+        for (std::int32_t pos = c.find(what, 0, options); pos >= 0; pos = c.find(what, pos + byLength, options)) {
+            c.setSelText(by);
+            replaced = true;
+        }
+        return VB(replaced);
+    }
+
+    case S_PrintPages: {
+        const Value& pp = a[2].value;
+        if (pp.kind != Value::Kind::Object || !pp.object)
+            return {};
+        if (TextoraFrm* f = LoadedEditor())
+            f->PrintPages(L(a, 0), L(a, 1), pp.object, B(a, 3), B(a, 4), S(a, 5));
+        return {};
+    }
+    // Serial letters and tables: built with those parts.
+    case S_PrintSerialLetters: {
+        TextoraFrm* f = LoadedEditor();
+        if (!f || !m.EditorInitialised)
+            return V(0);
+        try {
+            // The client's print settings come as the bytes of its bag.
+            std::optional<forms::PrintSettingsBag> bag;
+            const Value& st = a[5].value;
+            if (!st.missing && st.kind == Value::Kind::Bytes)
+                bag = forms::PrintSettingsBag::fromContents(st.bytes);
+            else if (!st.missing && st.kind == Value::Kind::Variant && st.variant.isArray()) {
+                std::vector<std::uint8_t> bytes;
+                for (std::int32_t i = st.variant.lbound(); i <= st.variant.ubound(); ++i)
+                    bytes.push_back(static_cast<std::uint8_t>(base::CLng(st.variant.at(i))));
+                bag = forms::PrintSettingsBag::fromContents(bytes);
+            }
+            TextoraFrm::SerialLetterEvents ev;
+            ev.before = [this](std::int32_t letter, const com::ObjectPtr& pp, bool& skip) {
+                com::Args e{{V(letter), true}, {Value::ofObject(pp), false}, {VB(skip), true}};
+                raise(EvBeforePrintingLetter, e);
+                skip = base::CBool(e[2].value.variant);
+            };
+            ev.done = [this](const com::ObjectPtr& pp) {
+                com::Args e{{Value::ofObject(pp), true}};
+                raise(EvOnLettersPrinted, e);
+            };
+            return V(f->PrintSerialLetters(L(a, 0), S(a, 1), L(a, 2), B(a, 3), S(a, 4), bag ? &*bag : nullptr, ev));
+        } catch (const base::RuntimeError& e) {
+            TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraCls.PrintSerialLetters");
+            return V(0);
+        }
+    }
+    case S_TableInsert: case S_TableDelete:
+    case S_SerialReplacement: case S_TableCellText_Let:
     case S_TableCellText_Get: case S_TableCellAttribute_Let: case S_TableCellAttribute_Get:
     case S_TableCellStart_Get: case S_TableCellLength_Get:
         notBuilt(slot);
@@ -738,6 +927,13 @@ void TextoraCls::RaiseError(std::int32_t code, const std::string&, const std::st
     // The event carries code and description; the source stays here.
     com::Args a{{V(code), true}, {VS(description), true}};
     raise(EvError, a);
+}
+
+void TextoraCls::RaiseOnUpdateVarValue(std::int16_t varId, std::int16_t fieldId, std::string& value)
+{
+    com::Args a{{V16(varId), true}, {V16(fieldId), true}, {VS(value), true}};
+    raise(EvOnUpdateVarValue, a);
+    value = base::CStr(a[2].value.variant);
 }
 
 void TextoraCls::RaiseOnClosed()

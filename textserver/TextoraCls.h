@@ -3,9 +3,8 @@
 // the table, and the raisers of the 16 events. One object per process; its
 // creation stores it as ServerObject and sets the start-up defaults.
 //
-// Members that other parts of the server own (the fields object, printing,
-// serial letters, tables, search, headers and footers)
-// answer 438 until those parts are built; before the editor has loaded
+// The members of serial letters and tables answer 438 until those parts
+// are built; before the editor has loaded
 // their G guard still gives the empty value.
 #pragma once
 
@@ -32,6 +31,8 @@ public:
 
     // Raisers, called on ServerObject from inside the server.
     void RaiseError(std::int32_t code, const std::string& source, const std::string& description);
+    // Raises OnUpdateVarValue; the value as the client left it.
+    void RaiseOnUpdateVarValue(std::int16_t varId, std::int16_t fieldId, std::string& value);
     void RaiseOnClosed();
     // Raises OnSaveDocument with a copy of the store name; the client's lReturn.
     std::int32_t RaiseOnSaveDocument(const std::string& curSaveName);

@@ -8,6 +8,7 @@
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "platform/registry/Registry.h"
+#include "textserver/TXFieldsCls.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 #include "textserver/TextoraSlots.h"
@@ -153,10 +154,13 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
         const std::int32_t format = Module().DocStoreFormat != 0 ? Module().DocStoreFormat : documents::fmtInternal;
         return !file.empty() && SaveDocument(file, format) == 1;
     };
-    TXTextControl.KeyDown = [this](std::int16_t& KeyCode, std::int16_t) {
+    TXTextControl.KeyDown = [this](std::int16_t& KeyCode, std::int16_t Shift) {
+        if (Fields().textControl() == &TXTextControl)
+            Fields().OnTxKeyDown(KeyCode, Shift);
         if (KeyCode == forms::vbKeyInsert)
             TXTextControl.setInsertMode(!TXTextControl.insertMode());
     };
+    bindHeaderFooterEvents();
 }
 
 TextoraFrm::~TextoraFrm()
@@ -194,6 +198,7 @@ void TextoraFrm::Form_Unload(std::int16_t& Cancel)
         m.ServerObject->RaiseOnClosed();
     m.EditorShown = false;
     m.EditorInitialised = false;
+    Fields().SetTextControl(nullptr);
     // The object may now end with its last client reference.
     auto keep = std::move(m.ServerObject);
     if (keep)
@@ -235,6 +240,7 @@ void TextoraFrm::InitNewDocument()
 {
     if (!CloseCurDoc())
         return;
+    Fields().SetTextControl(&TXTextControl);
     ModuleState& m = Module();
     bool fromTemplate = false;
     if (m.UseDocTemplate) {
@@ -402,9 +408,17 @@ bool TextoraFrm::askDocPassword(bool)
     return false;
 }
 
-std::int16_t TextoraFrm::fieldMode() const { return Module().CurrentDoc.FieldMode; }
+// The field mode is the fields object's; the record keeps it for the
+// document's settings.
+std::int16_t TextoraFrm::fieldMode() const { return static_cast<std::int16_t>(Fields().FieldMode()); }
 
-void TextoraFrm::setFieldMode(std::int16_t mode) { Module().CurrentDoc.FieldMode = mode; }
+void TextoraFrm::setFieldMode(std::int16_t mode)
+{
+    Module().CurrentDoc.FieldMode = mode;
+    Fields().setFieldMode(mode);
+}
+
+void TextoraFrm::updateFields(bool reRead) { Fields().UpdateFields(reRead); }
 
 void TextoraFrm::settingsApplied(const documents::TextoraDocSettings& settings)
 {
@@ -436,6 +450,7 @@ void TextoraFrm::documentLoaded(const std::string& path)
 void TextoraFrm::ResetControl()
 {
     const bool modified = Module().Modified;
+    TXTextControl.setHeaderFooterParts(0); // back to the main text, no parts
     TXTextControl.setText("");
     Module().Modified = modified;
 }

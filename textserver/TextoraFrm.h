@@ -16,14 +16,22 @@
 #pragma once
 
 #include "documents/textdoc/TextoraDok.h"
+#include "platform/com/Dispatch.h"
+#include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/wordproc/Companions.h"
 #include "platform/wordproc/TextControl.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace prevora {
+class PrevoraCls;
+}
 
 namespace textserver {
 
@@ -74,6 +82,50 @@ public:
     // The address-match button: asks the client for the match code.
     void btnAdrMatch_Click();
 
+    // Headers and footers (TextoraFrmHeaders.cpp). The parts 1 header,
+    // 2 first-page header, 4 footer, 8 first-page footer, 16 main text;
+    // -1 (entering only) the first-page header when there is one.
+    // Creates the parts of the document at its header and footer distances.
+    void InitHeadersAndFooters();
+    // Steps into part nWhat (bEnter) or back to the main text.
+    void EnterHeadersAndFooters(bool bEnter, std::int32_t nWhat);
+    // Selects a part through the control; the Error event when it cannot.
+    void SelectHeadersAndFooters(std::int32_t nWhat);
+    // Header to footer and back, of the same page kind.
+    void SwitchBetweenHeaderAndFooter();
+    std::int32_t activeHeaderFooter() const { return m_nActiveHeaderFooter; }
+
+    // The page-setup dialog on the document's page; its result becomes the
+    // control's page, part distances and part set, and the document's
+    // settings (TextoraFrmPrint.cpp).
+    void PageSetup();
+    // Prints the document (TextoraFrmPrint.cpp): bPreview into the print
+    // server's preview, else to the printer after its print dialog; with
+    // bQuitAfterPreview a closed preview or a cancelled run ends the editor
+    // without a save question. Fields print their contents when the module
+    // says so.
+    void PrintDocProc(bool bPreview, bool bQuitAfterPreview);
+    // Renders pages lPageFrom..lPageTo (clamped to the document) into the
+    // client's open print object pp, appended or replacing its pages, with
+    // the client's header sizes and, when asked, its footer; the fields show
+    // their contents meanwhile. Nothing for a cancelled print object.
+    void PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const com::ObjectPtr& pp, bool bAppend,
+                    bool bUsePPFooter, const std::string& PreviewTitle);
+    // Serial letters: numLetters letters into one print-server document;
+    // before each the client may fill the fields or skip the letter, each
+    // letter's pages follow on new pages. 1 printed; 0 when the print job
+    // did not start or was cancelled. With bQuitAfterPreviewClosed the
+    // editor ends when the preview closes.
+    struct SerialLetterEvents {
+        std::function<void(std::int32_t letter, const com::ObjectPtr& pp, bool& skip)> before;
+        std::function<void(const com::ObjectPtr& pp)> done;
+    };
+    std::int32_t PrintSerialLetters(std::int32_t numLetters, const std::string& title, std::int32_t preview,
+                                    bool bQuitAfterPreviewClosed, const std::string& drucker,
+                                    const forms::PrintSettingsBag* settings, const SerialLetterEvents& events);
+    // The print server of a run that ends the editor when its preview closes.
+    const std::shared_ptr<prevora::PrevoraCls>& heldPrintServer() const { return m_Prevora; }
+
     documents::TextoraDok Dok{*this};
 
 protected:
@@ -92,11 +144,23 @@ private:
     void initNewDocument() override { InitNewDocument(); }
     std::int16_t fieldMode() const override;
     void setFieldMode(std::int16_t mode) override;
+    void updateFields(bool reRead) override;
     void settingsApplied(const documents::TextoraDocSettings& settings) override;
     void setAdrMatchCaption(const std::string& caption) override;
     void captionChanged() override;
     void documentSaved(const std::string& path) override;
     void documentLoaded(const std::string& path) override;
+
+    // The control's part notifications keep the part being edited.
+    void bindHeaderFooterEvents();
+    void reportPartFailure(std::int32_t nWhat);
+    std::int32_t m_nActiveHeaderFooter = 0;
+    struct PreviewWatch;
+    void previewClosed();
+    // Keeps pp so that its closed preview ends the editor.
+    void holdUntilPreviewCloses(const std::shared_ptr<prevora::PrevoraCls>& pp);
+    std::shared_ptr<prevora::PrevoraCls> m_Prevora;
+    std::shared_ptr<PreviewWatch> previewWatch_;
 
     // The server's record into Dok, and Dok's record back.
     void handRecordToDok();

@@ -287,6 +287,23 @@ UTILOR_EXPORT int32_t ReadPrjDetailV3(const char* folder, const char* extension,
  * Always 1. */
 UTILOR_EXPORT int32_t StopReadPrjDetailV3(void);
 
+/* Queries of an embedded object of a word-processor control's document,
+ * by the control's window and the object's id: the control fills a 60-byte
+ * record (request word 702 at offset 0, embed mode 16-bit at 2, then 32-bit
+ * text position, x, y, width and height at 4, 8, 12, 16, 20; the rest
+ * cleared) in answer to message 1235 (wParam the id, lParam the record).
+ * -1 when the control does not answer (message result 0). */
+UTILOR_EXPORT int32_t GetObjSizeX(int32_t window, int32_t objectId);
+UTILOR_EXPORT int32_t GetObjSizeY(int32_t window, int32_t objectId);
+UTILOR_EXPORT int32_t GetObjPosX(int32_t window, int32_t objectId);
+UTILOR_EXPORT int32_t GetObjPosY(int32_t window, int32_t objectId);
+UTILOR_EXPORT int32_t GetObjTxtPos(int32_t window, int32_t objectId);
+/* The embed mode, 0 to 65535. */
+UTILOR_EXPORT int32_t GetObjEmbedMode(int32_t window, int32_t objectId);
+/* The control's answer to message 1290 (both parameters 0): whether the
+ * input position lies in a header or footer. */
+UTILOR_EXPORT int32_t IsHeaderOrFooter(int32_t window);
+
 #ifdef __cplusplus
 }
 #endif

@@ -242,6 +242,7 @@ std::size_t Document::insertText(std::size_t pos, std::u32string_view text, cons
     const std::u32string t = normalizeLineEnds(text);
     if (t.empty())
         return 0;
+    fieldsInserted(std::min(pos, length()), t.size());
     const std::uint32_t fi = intern(fmt);
     Location loc = locate(pos);
     std::size_t para = loc.para, off = loc.offset;
@@ -284,6 +285,7 @@ void Document::remove(std::size_t pos, std::size_t count)
     if (pos >= total || count == 0)
         return;
     count = std::min(count, total - pos);
+    fieldsRemoved(pos, count);
     const Location a = locate(pos);
     const Location b = locate(pos + count);
     // Cut the tail of a's paragraph and the head of b's, then join them.
@@ -369,6 +371,7 @@ Document Document::fragment(std::size_t pos, std::size_t count) const
 
 std::size_t Document::insertFragment(std::size_t pos, const Document& frag)
 {
+    fieldsInserted(std::min(pos, length()), frag.length());
     const Location loc = locate(pos);
     const bool atParaStart = loc.offset == 0;
     splitParagraph(loc.para, loc.offset);
@@ -449,9 +452,69 @@ void Document::applyParaFormat(std::size_t pos, std::size_t count, const std::fu
 
 void Document::clear()
 {
+    fields_.clear();
     paras_.clear();
     paras_.emplace_back();
     touch(paras_.back());
+}
+
+// ---------------------------------------------------------------- fields
+
+void Document::fieldsInserted(std::size_t pos, std::size_t len)
+{
+    for (Field& f : fields_) {
+        if (pos <= f.start) {
+            f.start += len;
+            f.end += len;
+        } else if (pos < f.end) {
+            f.end += len;
+        }
+    }
+}
+
+void Document::fieldsRemoved(std::size_t pos, std::size_t count)
+{
+    const std::size_t end = pos + count;
+    auto map = [&](std::size_t x) { return x <= pos ? x : (x < end ? pos : x - count); };
+    std::vector<Field> kept;
+    for (Field& f : fields_) {
+        const bool inside = f.start >= pos && f.end <= end;
+        const bool emptyOnEdge = f.start == f.end && (f.start == pos || f.start == end);
+        if (inside && !emptyOnEdge)
+            continue;
+        f.start = map(f.start);
+        f.end = map(f.end);
+        kept.push_back(std::move(f));
+    }
+    fields_ = std::move(kept);
+}
+
+Field& Document::addField(const Field& f)
+{
+    Field g = f;
+    const std::size_t total = length();
+    g.start = std::min(g.start, total);
+    g.end = std::clamp(g.end, g.start, total);
+    auto at = std::find_if(fields_.begin(), fields_.end(), [&](const Field& h) {
+        return h.start > g.start || (h.start == g.start && h.id > g.id);
+    });
+    return *fields_.insert(at, std::move(g));
+}
+
+Field* Document::findField(std::int16_t id)
+{
+    auto it = std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return f.id == id; });
+    return it == fields_.end() ? nullptr : &*it;
+}
+
+const Field* Document::findField(std::int16_t id) const
+{
+    return const_cast<Document*>(this)->findField(id);
+}
+
+void Document::removeField(std::int16_t id)
+{
+    std::erase_if(fields_, [&](const Field& f) { return f.id == id; });
 }
 
 void Document::appendText(std::u32string_view text, std::uint32_t fmt)

@@ -129,6 +129,20 @@ struct RawPart {
     friend bool operator==(const RawPart&, const RawPart&) = default;
 };
 
+// A field: a marked stretch [start, end) of the plain text with the data a
+// caller gave it. Edits move it with its text; an edit inside it grows or
+// shrinks it; removing all of its text (or the stretch around an empty
+// field) removes the field. Text typed at its start or end stays outside.
+struct Field {
+    std::int16_t id = 0;
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::string data;
+    std::int16_t kind = 0;     // a value the caller keeps with the field
+    std::int32_t pageMode = 0; // 3: shows the number of the page it stands on
+    friend bool operator==(const Field&, const Field&) = default;
+};
+
 struct Paragraph {
     std::u32string text;
     std::vector<Run> runs;
@@ -228,6 +242,17 @@ public:
     // (the text after a final paragraph end).
     void dropEmptyLastParagraph();
 
+    // ------------------------------------------------------------ fields
+    // By position (ties by id).
+    const std::vector<Field>& fields() const { return fields_; }
+    std::vector<Field>& fields() { return fields_; }
+    // Adds a field over [start, end) (clamped), kept in position order.
+    Field& addField(const Field& f);
+    Field* findField(std::int16_t id);
+    const Field* findField(std::int16_t id) const;
+    // Drops the field's mark; its text stays.
+    void removeField(std::int16_t id);
+
     // A deep comparison of content (plain text, formats by value, paragraph
     // formats, raw parts, page) for tests and round trips.
     friend bool sameContent(const Document& a, const Document& b);
@@ -244,7 +269,11 @@ private:
 
     std::vector<Paragraph> paras_;
     std::vector<CharFormat> formats_;
+    void fieldsInserted(std::size_t pos, std::size_t len);
+    void fieldsRemoved(std::size_t pos, std::size_t count);
+
     std::vector<std::string> header_;
+    std::vector<Field> fields_;
     PageSetup page_;
     int defaultTab_ = 720;
 };

@@ -19,11 +19,13 @@
 #include "platform/forms/PrinterObject.h"
 #include "platform/forms/Runtime.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/QtCanvas.h"
 #include "platform/print/Printers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -52,6 +54,12 @@ bool isWordChar(char32_t c)
 {
     return c != U' ' && c != U'\t' && c != U'\n' && c != U'\v' && c != U'.' && c != U',' && c != U';' &&
            c != U':' && c != U'!' && c != U'?' && c != U'(' && c != U')';
+}
+
+// The part code of a text slot: 0 the main text, 1 to 4 the parts 1, 2, 4, 8.
+constexpr std::int32_t kPartOfSlotPublic(int slot)
+{
+    return slot == 0 ? 0 : 1 << (slot - 1);
 }
 
 std::int32_t toLong(const base::Variant& v)
@@ -127,6 +135,7 @@ void TextControl::setText(const std::string& t)
     undo_.clear();
     redo_.clear();
     anchor_ = caret_ = 0;
+    currentField_ = 0;
     afterEdit();
 }
 
@@ -175,8 +184,166 @@ void TextControl::selectAll()
     selectionChanged();
 }
 
+// ------------------------------------------------------------- own image
+//
+// The control's own format holds the main text, the header and footer
+// parts with their distances and every field, as lines of decimal numbers
+// each followed by a block of the length it gives:
+//   ZTXIMAGE 2            version
+//   parts P               the part set
+//   text S D L + L bytes  RTF of slot S (0 main, 1-4 parts 1, 2, 4, 8), distance D
+//   field S ID B E K M L + L bytes   a field of slot S: id, start, end, kind, page mode, data
+//   end
+// An image that begins with "{\rtf" is one of the first version: RTF of
+// the main text only.
+
+namespace {
+constexpr std::string_view kImageMark = "ZTXIMAGE 2\n";
+
+struct ImageReader {
+    std::string_view in;
+    std::size_t pos = 0;
+    [[noreturn]] void fail(const std::string& why) const
+    {
+        throw base::RuntimeError(errRtfUnreadable,
+                                 "Abbild nicht lesbar bei Byte " + std::to_string(pos) + ": " + why, "TXTextControl");
+    }
+    // The next line's words.
+    std::vector<std::string_view> line()
+    {
+        const std::size_t nl = in.find('\n', pos);
+        if (nl == std::string_view::npos)
+            fail("Zeilenende fehlt");
+        std::string_view l = in.substr(pos, nl - pos);
+        pos = nl + 1;
+        std::vector<std::string_view> words;
+        while (!l.empty()) {
+            const std::size_t sp = l.find(' ');
+            words.push_back(l.substr(0, sp));
+            l = sp == std::string_view::npos ? std::string_view() : l.substr(sp + 1);
+        }
+        return words;
+    }
+    long long number(std::string_view w, long long lo, long long hi) const
+    {
+        long long v = 0;
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (ec != std::errc() || end != w.data() + w.size() || v < lo || v > hi)
+            fail("Zahl erwartet");
+        return v;
+    }
+    std::string_view block(std::size_t len)
+    {
+        if (len > in.size() - pos)
+            fail("Block reicht über das Ende");
+        const std::string_view b = in.substr(pos, len);
+        pos += len;
+        if (pos >= in.size() || in[pos] != '\n')
+            fail("Zeilenende fehlt");
+        ++pos;
+        return b;
+    }
+};
+
+Document readRtfOrFail(std::string_view rtf, RtfWarning& warning, const std::string& name)
+{
+    Document d;
+    RtfError err;
+    if (!readRtf(rtf, d, err, warning))
+        throw base::RuntimeError(errRtfUnreadable,
+                                 "RTF nicht lesbar bei Byte " + std::to_string(err.offset) + ": " + err.reason, name);
+    return d;
+}
+} // namespace
+
+std::string TextControl::ownImage() const
+{
+    std::string out(kImageMark);
+    out += "parts " + std::to_string(partsPresent_) + "\n";
+    for (int slot = 0; slot <= 4; ++slot) {
+        const Document* d = partDocument(kPartOfSlotPublic(slot));
+        if (!d)
+            continue;
+        const std::string rtf = writeRtf(*d);
+        out += "text " + std::to_string(slot) + " " + std::to_string(partDistance_[static_cast<std::size_t>(slot)]) +
+               " " + std::to_string(rtf.size()) + "\n" + rtf + "\n";
+        for (const Field& f : d->fields())
+            out += "field " + std::to_string(slot) + " " + std::to_string(f.id) + " " + std::to_string(f.start) + " " +
+                   std::to_string(f.end) + " " + std::to_string(f.kind) + " " + std::to_string(f.pageMode) + " " +
+                   std::to_string(f.data.size()) + "\n" + f.data + "\n";
+    }
+    out += "end\n";
+    return out;
+}
+
+void TextControl::loadOwnImage(const std::string& data)
+{
+    ImageReader r{data};
+    r.pos = kImageMark.size();
+    std::array<std::unique_ptr<Document>, 5> texts;
+    std::array<std::int32_t, 5> distances = partDistance_;
+    std::int32_t parts = 0;
+    RtfWarning warning;
+    std::int16_t highest = 0;
+    for (;;) {
+        const std::vector<std::string_view> w = r.line();
+        if (w.empty())
+            r.fail("leere Zeile");
+        if (w[0] == "end" && w.size() == 1)
+            break;
+        if (w[0] == "parts" && w.size() == 2) {
+            parts = static_cast<std::int32_t>(r.number(w[1], 0, 15));
+        } else if (w[0] == "text" && w.size() == 4) {
+            const auto slot = static_cast<std::size_t>(r.number(w[1], 0, 4));
+            distances[slot] = static_cast<std::int32_t>(r.number(w[2], 0, 1 << 24));
+            const auto len = static_cast<std::size_t>(r.number(w[3], 0, static_cast<long long>(data.size())));
+            texts[slot] = std::make_unique<Document>(readRtfOrFail(r.block(len), warning, Name()));
+        } else if (w[0] == "field" && w.size() == 8) {
+            const auto slot = static_cast<std::size_t>(r.number(w[1], 0, 4));
+            if (!texts[slot])
+                r.fail("Feld ohne Text");
+            Field f;
+            f.id = static_cast<std::int16_t>(r.number(w[2], 1, 32767));
+            f.start = static_cast<std::size_t>(r.number(w[3], 0, 1LL << 40));
+            f.end = static_cast<std::size_t>(r.number(w[4], 0, 1LL << 40));
+            f.kind = static_cast<std::int16_t>(r.number(w[5], -32768, 32767));
+            f.pageMode = static_cast<std::int32_t>(r.number(w[6], -2147483648LL, 2147483647LL));
+            const auto len = static_cast<std::size_t>(r.number(w[7], 0, static_cast<long long>(data.size())));
+            f.data = std::string(r.block(len));
+            if (f.end < f.start)
+                r.fail("Feldende vor Feldanfang");
+            texts[slot]->addField(f);
+            highest = std::max(highest, f.id);
+        } else {
+            r.fail("unbekannte Zeile");
+        }
+    }
+    if (!texts[0])
+        r.fail("kein Haupttext");
+    // The image is whole: it replaces the document.
+    activatePart(16);
+    setHeaderFooterParts(0);
+    const PageSetup page = doc_.page();
+    doc_ = std::move(*texts[0]);
+    doc_.setPage(page);
+    for (int slot = 1; slot <= 4; ++slot)
+        if (parts & kPartOfSlotPublic(slot))
+            parked_[static_cast<std::size_t>(slot)] =
+                texts[static_cast<std::size_t>(slot)] ? std::move(texts[static_cast<std::size_t>(slot)])
+                                                      : std::make_unique<Document>();
+    partsPresent_ = parts;
+    partDistance_ = distances;
+    nextFieldId_ = static_cast<std::int16_t>(highest == 32767 ? 1 : highest + 1);
+    loadWarning_ = warning.cutOff ? "Ein Text des Abbilds endet, bevor alle Gruppen geschlossen sind." : std::string();
+}
+
 void TextControl::load(const std::string& data, int format, bool intoSelection)
 {
+    if (format == fmtOwn && !intoSelection && data.starts_with(kImageMark)) {
+        loadOwnImage(data);
+        documentReplaced();
+        return;
+    }
     Document incoming;
     switch (format) {
     case fmtAnsiText:
@@ -184,12 +351,8 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
         break;
     case fmtOwn:
     case fmtRtf: {
-        RtfError err;
         RtfWarning warning;
-        if (!readRtf(data, incoming, err, warning))
-            throw base::RuntimeError(errRtfUnreadable,
-                                     "RTF nicht lesbar bei Byte " + std::to_string(err.offset) + ": " + err.reason,
-                                     Name());
+        incoming = readRtfOrFail(data, warning, Name());
         loadWarning_ = warning.cutOff ? "Der RTF-Text endet bei Byte " + std::to_string(warning.offset) +
                                             ", bevor alle Gruppen geschlossen sind: er ist unvollständig."
                                       : std::string();
@@ -200,6 +363,8 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     }
     if (format == fmtAnsiText)
         loadWarning_.clear();
+    if (!intoSelection)
+        activatePart(16); // a whole document always goes into the main text
     if (intoSelection) {
         replaceSelection(incoming, false);
         return;
@@ -208,6 +373,12 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     const PageSetup page = doc_.page();
     doc_ = std::move(incoming);
     doc_.setPage(page);
+    documentReplaced();
+}
+
+void TextControl::documentReplaced()
+{
+    currentField_ = 0;
     pending_.reset();
     undo_.clear();
     redo_.clear();
@@ -220,12 +391,14 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
 
 std::string TextControl::save(int format, bool selectionOnly) const
 {
+    // The whole document is the main text, whichever part is being edited.
+    const Document& d = selectionOnly || activePart_ == 0 ? doc_ : *parked_[0];
     const std::size_t s = selectionOnly ? static_cast<std::size_t>(selStart()) : 0;
-    const std::size_t l = selectionOnly ? static_cast<std::size_t>(selLength()) : doc_.length();
+    const std::size_t l = selectionOnly ? static_cast<std::size_t>(selLength()) : d.length();
     switch (format) {
-    case fmtAnsiText: return doc_.plainText(s, l);
-    case fmtOwn:
-    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(doc_);
+    case fmtAnsiText: return d.plainText(s, l);
+    case fmtOwn: return selectionOnly ? writeRtf(doc_, s, l) : ownImage();
+    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(d);
     default: base::raiseError(380, Name() + ".Save");
     }
 }
@@ -732,6 +905,260 @@ void TextControl::setListValue(int set, int index, const base::Variant& v)
         base::raiseError(380, Name() + ".ListValue");
 }
 
+// ------------------------------------------------------------------ search
+
+namespace {
+// Case folding of Latin letters, one code point for one, so that positions
+// in the folded text are positions in the document.
+char32_t folded(char32_t c)
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return c + 32;
+    return c;
+}
+} // namespace
+
+std::int32_t TextControl::find(const std::string& what, std::int32_t start, std::int32_t options)
+{
+    std::u32string needle = normalizeLineEnds(base::toCodePoints(what));
+    if (needle.empty())
+        return -1;
+    std::u32string hay = doc_.plainText32();
+    if (!(options & findMatchCase)) {
+        for (char32_t& c : needle)
+            c = folded(c);
+        for (char32_t& c : hay)
+            c = folded(c);
+    }
+    const std::size_t from = start < 0 ? static_cast<std::size_t>(selStart()) : static_cast<std::size_t>(start);
+    if (from > hay.size())
+        return -1;
+    const std::size_t at = hay.find(needle, from);
+    if (at == std::u32string::npos)
+        return -1;
+    anchor_ = at;
+    caret_ = at + needle.size();
+    selectionChanged();
+    return static_cast<std::int32_t>(at);
+}
+
+// ------------------------------------------------------------------ fields
+
+bool TextControl::insertField(const std::string& t)
+{
+    if (readOnly_)
+        return false;
+    const std::size_t s = static_cast<std::size_t>(selStart());
+    const std::size_t len = normalizeLineEnds(base::toCodePoints(t)).size();
+    setSelText(t);
+    if (nextFieldId_ <= 0)
+        nextFieldId_ = 1; // ids wrapped: start again at 1, skipping ids in use
+    std::int16_t id = nextFieldId_;
+    while (doc_.findField(id) || std::any_of(parked_.begin(), parked_.end(), [&](const auto& d) {
+               return d && d->findField(id);
+           }))
+        id = static_cast<std::int16_t>(id == 32767 ? 1 : id + 1);
+    nextFieldId_ = static_cast<std::int16_t>(id == 32767 ? 1 : id + 1);
+    Field f;
+    f.id = id;
+    f.start = s;
+    f.end = s + len;
+    doc_.addField(f);
+    currentField_ = id;
+    Invalidate();
+    return true;
+}
+
+Field& TextControl::field(std::int16_t id)
+{
+    Field* f = doc_.findField(id);
+    if (!f)
+        base::raiseError(380, Name() + ".Field");
+    return *f;
+}
+
+const Field& TextControl::field(std::int16_t id) const
+{
+    return const_cast<TextControl*>(this)->field(id);
+}
+
+void TextControl::setCurrentField(std::int16_t id)
+{
+    if (id != 0)
+        field(id);
+    currentField_ = id;
+}
+
+std::string TextControl::fieldText() const
+{
+    const Field& f = field(currentField_);
+    return doc_.plainText(f.start, f.end - f.start);
+}
+
+void TextControl::setFieldText(const std::string& t)
+{
+    Field f = field(currentField_);
+    // The field's mark is taken off while its text changes, else removing
+    // all of the old text would remove the field with it.
+    doc_.removeField(f.id);
+    const CharFormat fmt = doc_.charFormatAt(f.end > f.start ? f.start + 1 : f.start);
+    doc_.remove(f.start, f.end - f.start);
+    const std::size_t len = doc_.insertText(f.start, std::string_view(t), fmt);
+    f.end = f.start + len;
+    doc_.addField(f);
+    // Edits before the change keep positions that no longer hold.
+    undo_.clear();
+    redo_.clear();
+    const std::size_t total = doc_.length();
+    anchor_ = std::min(anchor_, total);
+    caret_ = std::min(caret_, total);
+    afterEdit();
+}
+
+std::int32_t TextControl::fieldStart() const
+{
+    return static_cast<std::int32_t>(field(currentField_).start);
+}
+
+std::int32_t TextControl::fieldEnd() const
+{
+    return static_cast<std::int32_t>(field(currentField_).end);
+}
+
+void TextControl::deleteField(bool withText)
+{
+    const Field f = field(currentField_);
+    doc_.removeField(f.id);
+    currentField_ = 0;
+    if (withText && f.end > f.start) {
+        anchor_ = f.start;
+        caret_ = f.end;
+        replaceSelection(Document{}, false);
+    } else {
+        Invalidate();
+    }
+}
+
+std::int16_t TextControl::nextField(std::int16_t after) const
+{
+    const auto& fs = doc_.fields();
+    if (after == 0)
+        return fs.empty() ? 0 : fs.front().id;
+    for (std::size_t i = 0; i < fs.size(); ++i)
+        if (fs[i].id == after)
+            return i + 1 < fs.size() ? fs[i + 1].id : 0;
+    return 0;
+}
+
+std::string TextControl::fieldData(std::int16_t id) const
+{
+    return field(id).data;
+}
+
+void TextControl::setFieldData(std::int16_t id, const std::string& data)
+{
+    field(id).data = data;
+}
+
+// -------------------------------------------------------- headers, footers
+
+namespace {
+// The slot of a part: 0 the main text, 1 to 4 the parts 1, 2, 4, 8; -1 none.
+int partSlot(std::int32_t part)
+{
+    switch (part) {
+    case 0:
+    case 16: return 0;
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 3;
+    case 8: return 4;
+    default: return -1;
+    }
+}
+} // namespace
+
+void TextControl::setHeaderFooterParts(std::int32_t parts)
+{
+    parts &= 15;
+    if (activePart_ != 0 && !(parts & activePart_))
+        activatePart(16);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const std::int32_t bit = kPartOfSlotPublic(slot);
+        if ((parts & bit) && !(partsPresent_ & bit))
+            parked_[static_cast<std::size_t>(slot)] = std::make_unique<Document>();
+        else if (!(parts & bit))
+            parked_[static_cast<std::size_t>(slot)].reset();
+    }
+    partsPresent_ = parts;
+}
+
+bool TextControl::activatePart(std::int32_t part)
+{
+    const int slot = partSlot(part);
+    if (slot < 0 || (slot > 0 && !(partsPresent_ & part)))
+        return false;
+    const int cur = partSlot(activePart_);
+    if (slot == cur)
+        return true;
+    const PageSetup page = doc_.page();
+    parked_[static_cast<std::size_t>(cur)] = std::make_unique<Document>(std::move(doc_));
+    doc_ = std::move(*parked_[static_cast<std::size_t>(slot)]);
+    parked_[static_cast<std::size_t>(slot)].reset();
+    doc_.setPage(page); // every part is laid out on the main text's page
+    activePart_ = kPartOfSlotPublic(slot);
+    anchor_ = caret_ = 0;
+    currentField_ = 0;
+    pending_.reset();
+    undo_.clear();
+    redo_.clear();
+    layout_->invalidate();
+    relayout();
+    selectionChanged();
+    if (activePart_ != 0) {
+        if (HeaderFooterActivated)
+            HeaderFooterActivated(activePart_);
+    } else if (MainTextActivated) {
+        MainTextActivated();
+    }
+    return true;
+}
+
+bool TextControl::selectPart(std::int32_t part)
+{
+    if (!activatePart(part))
+        return false;
+    selectAll();
+    return true;
+}
+
+std::int32_t TextControl::partDistance(std::int32_t part) const
+{
+    const int slot = partSlot(part);
+    if (slot <= 0)
+        base::raiseError(380, Name() + ".HeaderFooterDistance");
+    return partDistance_[static_cast<std::size_t>(slot)];
+}
+
+void TextControl::setPartDistance(std::int32_t part, std::int32_t twips)
+{
+    const int slot = partSlot(part);
+    if (slot <= 0 || twips < 0)
+        base::raiseError(380, Name() + ".HeaderFooterDistance");
+    partDistance_[static_cast<std::size_t>(slot)] = twips;
+    Invalidate();
+}
+
+const Document* TextControl::partDocument(std::int32_t part) const
+{
+    const int slot = partSlot(part);
+    if (slot < 0)
+        return nullptr;
+    if (slot == partSlot(activePart_))
+        return &doc_;
+    return parked_[static_cast<std::size_t>(slot)].get();
+}
+
 // ---------------------------------------------------------------------- page
 
 void TextControl::setPage(const PageSetup& p)
@@ -740,6 +1167,8 @@ void TextControl::setPage(const PageSetup& p)
     q.width = std::max(q.width, 1);
     q.height = std::max(q.height, 1);
     doc_.setPage(q);
+    if (activePart_ != 0)
+        parked_[0]->setPage(q);
     layout_->invalidate();
     relayout();
     companionsChanged();
@@ -747,6 +1176,13 @@ void TextControl::setPage(const PageSetup& p)
 
 std::int32_t TextControl::pageCount()
 {
+    if (activePart_ != 0) {
+        // The pages are the main text's, whichever text is being edited.
+        Layout main(*parked_[0]);
+        main.setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
+        main.update();
+        return main.pageCount();
+    }
     layout_->update();
     return layout_->pageCount();
 }
@@ -801,10 +1237,72 @@ void TextControl::setPrinter(const std::string& deviceName)
     relayout();
 }
 
+void TextControl::paintPage(gfx::Canvas& c, std::int32_t page, int offsetX, int offsetY)
+{
+    const bool mainActive = activePart_ == 0;
+    const Document& main = mainActive ? doc_ : *parked_[0];
+    std::unique_ptr<Layout> own;
+    Layout* body = layout_.get();
+    if (mainActive) {
+        layout_->update();
+    } else {
+        own = std::make_unique<Layout>(main);
+        own->setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
+        own->update();
+        body = own.get();
+    }
+    const PageSetup& pg = main.page();
+    const int ox = pg.marginLeft - offsetX;
+    body->paintPage(c, page - 1, ox, pg.marginTop - offsetY, PaintOptions{});
+    // The page's header and footer: the first page's own when the document
+    // has them.
+    auto paintPart = [&](std::int32_t part, bool top) {
+        const Document* d = partDocument(part);
+        if (!d)
+            return;
+        // Fields in page-number mode show the number of the page printed.
+        Document shown = *d;
+        const auto& fs = d->fields();
+        for (auto it = fs.rbegin(); it != fs.rend(); ++it)
+            if (it->pageMode == 3)
+                shown.insertText(it->end, std::string_view(std::to_string(page)), shown.charFormatAt(it->end));
+        Layout l(shown);
+        l.setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
+        l.update();
+        const int dist = partDistance(part);
+        const int y = top ? dist : pg.height - dist - static_cast<int>(l.totalHeight());
+        l.paintPage(c, 0, ox, y - offsetY, PaintOptions{});
+    };
+    paintPart(page == 1 && (partsPresent_ & 2) ? 2 : 1, true);
+    paintPart(page == 1 && (partsPresent_ & 8) ? 8 : 4, false);
+}
+
+void TextControl::printOn(gfx::Canvas& c, const gfx::DeviceCaps& caps, std::int32_t page)
+{
+    const int saved = c.saveDC();
+    c.setMapMode(gfx::MapMode::Anisotropic);
+    c.setWindowExt({1440, 1440});
+    c.setViewportExt({caps.dpiX, caps.dpiY});
+    c.setWindowOrg({0, 0});
+    c.setViewportOrg({0, 0});
+    // The sheet's corner from the printable area's corner.
+    paintPage(c, page, caps.offsetX * 1440 / std::max(caps.dpiX, 1), caps.offsetY * 1440 / std::max(caps.dpiY, 1));
+    c.restoreDC(saved);
+}
+
+void TextControl::printPageOnDevice(std::int32_t page)
+{
+    gfx::Canvas* c = gfx::canvasFromHandle(printDevice_);
+    if (!c)
+        base::raiseError(5, Name() + ".PrintPage");
+    if (page < 1 || page > pageCount())
+        base::raiseError(380, Name() + ".PrintPage");
+    printOn(*c, c->deviceCaps(), page);
+}
+
 void TextControl::print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies)
 {
-    layout_->update();
-    const int pages = layout_->pageCount();
+    const int pages = pageCount();
     first = std::clamp(first, 1, pages);
     last = std::clamp(last, first, pages);
     print::Printer& rp = forms::Printer();
@@ -823,19 +1321,8 @@ void TextControl::print(const std::string& jobName, std::int32_t first, std::int
     for (int p = first; p <= last; ++p) {
         if (p > first)
             job.newPage();
-        gfx::Canvas& c = job.canvas();
         const gfx::DeviceCaps caps = job.caps();
-        const int saved = c.saveDC();
-        c.setMapMode(gfx::MapMode::Anisotropic);
-        c.setWindowExt({1440, 1440});
-        c.setViewportExt({caps.dpiX, caps.dpiY});
-        c.setWindowOrg({0, 0});
-        c.setViewportOrg({0, 0});
-        // The text area's corner on the sheet, from the printable area's corner.
-        const int ox = doc_.page().marginLeft - caps.offsetX * 1440 / std::max(caps.dpiX, 1);
-        const int oy = doc_.page().marginTop - caps.offsetY * 1440 / std::max(caps.dpiY, 1);
-        layout_->paintPage(c, p - 1, ox, oy, PaintOptions{});
-        c.restoreDC(saved);
+        printOn(job.canvas(), caps, p);
     }
     job.finish();
 }
@@ -1217,6 +1704,12 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         ensureCaretVisible();
         Invalidate();
         return 0;
+    case msgHeaderOrFooter:
+        return activePart_;
+    case msgObjectInfo:
+        // Pictures and objects are kept as read, with no ids of their own:
+        // no object answers.
+        return 0;
     case msgLineCount:
         layout_->update();
         return static_cast<forms::LRESULT>(layout_->lines().size());
@@ -1392,6 +1885,63 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { c.setParagraphValue(79, toLong(v)); }, nullptr},
         {80, "text background colour", [](const TC& c, int) { return V(c.textBackColor()); },
          [](TC& c, const V& v, int) { c.setTextBackColor(toLong(v)); }, nullptr},
+        {40, "current field", [](const TC& c, int) { return V(c.currentField()); },
+         [](TC& c, const V& v, int) { c.setCurrentField(static_cast<std::int16_t>(toLong(v))); }, nullptr},
+        {41, "field option", [](const TC& c, int) { return c.keptValue(41); }, nullptr, nullptr},
+        {21, "text area option", [](const TC& c, int) { return c.keptValue(21); }, nullptr, nullptr},
+        {136, "field settings", [](const TC& c, int) { return c.keptValue(136); }, nullptr, nullptr},
+        {43, "field text", [](const TC& c, int) { return V(c.fieldText()); },
+         [](TC& c, const V& v, int) { c.setFieldText(v.stringValue()); }, nullptr},
+        {73, "field start", [](const TC& c, int) { return V(c.fieldStart()); }, nullptr, nullptr},
+        {74, "field end", [](const TC& c, int) { return V(c.fieldEnd()); }, nullptr, nullptr},
+        {95, "insert field", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return b(c.insertField(a[0].stringValue()));
+         }},
+        {96, "delete field", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             c.deleteField(a.empty() || a[0].numberValue() != 0);
+             return V();
+         }},
+        {124, "field kind", [](const TC& c, int i) { return V(c.field(static_cast<std::int16_t>(i)).kind); },
+         [](TC& c, const V& v, int i) { c.field(static_cast<std::int16_t>(i)).kind = static_cast<std::int16_t>(toLong(v)); },
+         nullptr},
+        {125, "next field", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             return V(c.nextField(static_cast<std::int16_t>(a.empty() ? 0 : toLong(a[0]))));
+         }},
+        {126, "field data", [](const TC& c, int i) { return V(c.fieldData(static_cast<std::int16_t>(i))); },
+         [](TC& c, const V& v, int i) { c.setFieldData(static_cast<std::int16_t>(i), v.stringValue()); }, nullptr},
+        {144, "page number mode", [](const TC& c, int i) { return V(c.field(static_cast<std::int16_t>(i)).pageMode); },
+         [](TC& c, const V& v, int i) {
+             c.field(static_cast<std::int16_t>(i)).pageMode = toLong(v);
+             c.Invalidate();
+         },
+         nullptr},
+        {130, "find", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return V(c.find(a[0].stringValue(), a.size() > 1 ? toLong(a[1]) : -1,
+                             a.size() > 2 ? toLong(a[2]) : TextControl::findNoMessage));
+         }},
+        {137, "activate part", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) { return b(c.activatePart(a.empty() ? 16 : toLong(a[0]))); }},
+        {138, "select part", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) { return b(c.selectPart(a.empty() ? 16 : toLong(a[0]))); }},
+        {140, "parts present", [](const TC& c, int) { return V(c.headerFooterParts()); },
+         [](TC& c, const V& v, int) { c.setHeaderFooterParts(toLong(v)); }, nullptr},
+        {141, "part distance", [](const TC& c, int i) { return V(c.partDistance(i)); },
+         [](TC& c, const V& v, int i) { c.setPartDistance(i, toLong(v)); }, nullptr},
+        {83, "print page", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             c.printPageOnDevice(toLong(a[0]));
+             return V();
+         }},
         {87, "undo", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.undo(); return V(); }},
         {88, "redo", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.redo(); return V(); }},
         {90, "clipboard", nullptr, nullptr,

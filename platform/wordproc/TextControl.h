@@ -29,11 +29,16 @@
 #include "platform/wordproc/Layout.h"
 #include "platform/forms/FileContent.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace gfx {
+struct DeviceCaps;
+}
 
 namespace wordproc {
 
@@ -54,6 +59,8 @@ inline constexpr forms::UINT msgLineCount = 1139;    // lines of the laid-out te
 inline constexpr forms::UINT msgLineStart = 1140;    // wParam line (from 0): its first position
 inline constexpr forms::UINT msgFontStep = 1177;     // wParam 1 larger, 0 smaller
 inline constexpr forms::UINT msgSetPrinter = 2037;   // lParam "device,driver,port" (const char*)
+inline constexpr forms::UINT msgObjectInfo = 1235;   // wParam object id, lParam its 60-byte record; 0 none
+inline constexpr forms::UINT msgHeaderOrFooter = 1290; // the active header/footer part, 0 in the main text
 
 class TextControl : public forms::CustomControl, public forms::FileContentControl {
 public:
@@ -194,6 +201,67 @@ public:
     // of setPrinter (the runtime's Printer when none): errors 482 / 75.
     void print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies);
 
+    // ---------------------------------------------------------------- search
+    // Find options: findMatchCase compares case; findNoMessage (the
+    // control shows no message box in any case).
+    static constexpr std::int32_t findMatchCase = 4;
+    static constexpr std::int32_t findNoMessage = 16;
+    // The first match of what from start (-1: from the caret), which
+    // becomes the selection; -1 when there is none or what is empty.
+    std::int32_t find(const std::string& what, std::int32_t start, std::int32_t options);
+
+    // ---------------------------------------------------------------- fields
+    // Field ids are the control's, from 1, unique over all text parts. The
+    // current field (0: none) is the one the per-field members address.
+    // Inserts text at the caret (replacing the selection) as a new field,
+    // which becomes the current one; false when read-only.
+    bool insertField(const std::string& text);
+    std::int16_t currentField() const { return currentField_; }
+    // An id of no field of the active text raises 380.
+    void setCurrentField(std::int16_t id);
+    // The current field's text, start and end; 380 without one.
+    std::string fieldText() const;
+    void setFieldText(const std::string& text);
+    std::int32_t fieldStart() const;
+    std::int32_t fieldEnd() const;
+    // Removes the current field: with its text, or leaving it as plain text.
+    void deleteField(bool withText);
+    // The field after the given one in the active text (0: the first); 0 at the end.
+    std::int16_t nextField(std::int16_t after) const;
+    // Per-field values by id (380 for an unknown id).
+    std::string fieldData(std::int16_t id) const;
+    void setFieldData(std::int16_t id, const std::string& data);
+    Field& field(std::int16_t id);
+    const Field& field(std::int16_t id) const;
+
+    // ------------------------------------------------------ headers, footers
+    // Parts: 1 header, 2 first-page header, 4 footer, 8 first-page footer;
+    // 0 or 16 the main text. The set of parts present is a bit set.
+    std::int32_t headerFooterParts() const { return partsPresent_; }
+    // Parts added start empty, parts left out are dropped with their text.
+    void setHeaderFooterParts(std::int32_t parts);
+    // Puts the caret into a part (16 or 0: the main text); false when the
+    // document has no such part.
+    bool activatePart(std::int32_t part);
+    // Activates the part and selects all of its text; false when absent.
+    bool selectPart(std::int32_t part);
+    std::int32_t activePart() const { return activePart_; }
+    // Distance of a part from the page edge, twips.
+    std::int32_t partDistance(std::int32_t part) const;
+    void setPartDistance(std::int32_t part, std::int32_t twips);
+    // The text of a part that is not active (the main text for 16); empty
+    // for a part not present.
+    const Document* partDocument(std::int32_t part) const;
+
+    // Paints page (from 1) of the main text with its header and footer onto
+    // canvas, whose mapping is twips from the sheet's corner; offsetX/Y are
+    // the sheet corner's place in those twips (the printable area's offset).
+    void paintPage(gfx::Canvas& canvas, std::int32_t page, int offsetX = 0, int offsetY = 0);
+    // Prints page (from 1) onto the canvas of the print device (property
+    // 26), at the device's resolution; 380 for a page outside the text, 5
+    // for a device that names no canvas.
+    void printPageOnDevice(std::int32_t page);
+
     // ------------------------------------------------------------ companions
     void setStatusBar(StatusBar* bar);
     void setRuler(Ruler* ruler);
@@ -211,6 +279,10 @@ public:
     forms::Event<> PosChange;
     forms::Event<> FontChanged;
     forms::Event<> ZoomChanged;
+    // A header or footer part became the active text (its part code); the
+    // main text became active again.
+    forms::Event<std::int32_t> HeaderFooterActivated;
+    forms::Event<> MainTextActivated;
 
     // Caret place in client pixels (for tests and the status bar).
     forms::PixelRect caretRect();
@@ -252,6 +324,13 @@ private:
     std::size_t hitTest(int px, int py);
     double pixelsPerTwip() const;
     void companionsChanged();
+    // The own format of the whole document (main text, parts, fields).
+    std::string ownImage() const;
+    void loadOwnImage(const std::string& data);
+    // After a whole load: no field current, no undo, caret at 0, laid out afresh.
+    void documentReplaced();
+    // Paints page at the device's resolution with the twips mapping.
+    void printOn(gfx::Canvas& canvas, const gfx::DeviceCaps& caps, std::int32_t page);
     // Values a caller sets that only the bought control knew (14, 56 ...).
     void keep(int dispid, const base::Variant& value);
     base::Variant keptValue(int dispid) const;
@@ -287,6 +366,14 @@ private:
     Ruler* ruler_ = nullptr;
     ButtonBar* buttonBar_ = nullptr;
     std::vector<std::pair<int, base::Variant>> kept_;
+    std::int16_t currentField_ = 0;
+    std::int16_t nextFieldId_ = 1;
+    // The texts that are not active: slot 0 the main text, 1 to 4 the parts
+    // 1, 2, 4, 8 (nullptr while active or absent).
+    std::array<std::unique_ptr<Document>, 5> parked_;
+    std::array<std::int32_t, 5> partDistance_{0, 709, 709, 709, 709};
+    std::int32_t partsPresent_ = 0;
+    std::int32_t activePart_ = 0;
     std::string loadWarning_;
 };
 

@@ -260,9 +260,11 @@ TEST_F(TextoraServer, GuardedMembersDoNothingBeforeTheEditorLoads)
     EXPECT_EQ(base::CLng(s->get("SelStart")), 6);
     EXPECT_NE(base::CLng(s->get("hwnd")), 0);
     EXPECT_GE(base::CLng(s->get("PageCount")), 1);
+    EXPECT_EQ(base::CLng(s->method("Find", {Value(Variant("welt"))}).variant), 6);
+    EXPECT_EQ(base::CStr(s->get("SelText")), "Welt");
     // A member that is not built yet says so instead of pretending.
     try {
-        s->method("Find", {Value(Variant("x"))});
+        s->method("SerialReplacement", {Value(Variant(std::int32_t{1}))});
         ADD_FAILURE();
     } catch (const base::RuntimeError& e) {
         EXPECT_EQ(e.number(), com::errNoSuchMember);

@@ -145,7 +145,8 @@ TEST(ExportTable, EveryExportIsBoundByItsPlainName)
           "BitwiseAnd", "SafeArrayCreateVector", "SafeArrayDestroy", "SysFreeString", "SendMail", "SendMailEx",
           "SendMailSimple", "SendMailSimpleEx", "GetSendMailErrorDescription", "CryptFile", "EnCryptFile",
           "ReadSummaryInformation", "WriteSummaryInformation", "VariantClear", "RunElevated", "ShowToolTipWindow",
-          "HideToolTipWindow", "ReadPrjDetailV3", "StopReadPrjDetailV3"}) {
+          "HideToolTipWindow", "ReadPrjDetailV3", "StopReadPrjDetailV3", "GetObjSizeX", "GetObjSizeY",
+          "GetObjPosX", "GetObjPosY", "GetObjTxtPos", "GetObjEmbedMode", "IsHeaderOrFooter"}) {
         SCOPED_TRACE(name);
         EXPECT_NE(dlsym(lib, name), nullptr);
     }

@@ -12,6 +12,8 @@
 #include "platform/forms/TestSupport.h"
 #include "platform/print/tests/PrintTestSupport.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/gfx/Handles.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,359 @@ protected:
     TextControl& t = host.Txt;
     int changes = 0;
 };
+
+// Fields and header/footer parts: fields move with their text, their
+// per-field values, deletion with and without text; parts, activation,
+// distances and notifications; the own image; pages with their parts.
+
+// Inserts a field showing text at pos through the dispatch ids; its id.
+std::int16_t fieldAt(TextControl& t, std::int32_t pos, const std::string& text)
+{
+    t.setProperty(31, Variant(pos));
+    t.setProperty(30, Variant(std::int32_t(0)));
+    EXPECT_TRUE(t.invoke(95, {Variant(text)}).numberValue() != 0);
+    return static_cast<std::int16_t>(t.property(40).numberValue());
+}
+
+TEST_F(TextControlTest, AnInsertedFieldIsCurrentAndCarriesItsData)
+{
+    t.setText("Datum: .");
+    const std::int16_t id = fieldAt(t, 7, "{DATE}");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(t.text(), "Datum: {DATE}.");
+    EXPECT_EQ(t.property(73).numberValue(), 7);
+    EXPECT_EQ(t.property(74).numberValue(), 13);
+    EXPECT_EQ(t.property(43).stringValue(), "{DATE}");
+    t.setProperty(126, Variant(std::string("2|-3|{DATE}|24.02.2004|0|-1")), id);
+    EXPECT_EQ(t.property(126, id).stringValue(), "2|-3|{DATE}|24.02.2004|0|-1");
+    // The shown text changes, the field keeps its place and data.
+    t.setProperty(43, Variant(std::string("24.02.2004")));
+    EXPECT_EQ(t.text(), "Datum: 24.02.2004.");
+    EXPECT_EQ(t.property(74).numberValue(), 17);
+    EXPECT_EQ(t.property(126, id).stringValue(), "2|-3|{DATE}|24.02.2004|0|-1");
+    // An empty text keeps the field, empty.
+    t.setProperty(43, Variant(std::string()));
+    EXPECT_EQ(t.text(), "Datum: .");
+    EXPECT_EQ(t.property(73).numberValue(), 7);
+    EXPECT_EQ(t.property(74).numberValue(), 7);
+    EXPECT_EQ(t.invoke(125, {Variant(std::int16_t(0)), Variant(std::int16_t(0))}).numberValue(), id);
+}
+
+TEST_F(TextControlTest, FieldsMoveWithEditsAroundThem)
+{
+    struct Row {
+        const char* what;
+        std::int32_t pos;
+        std::int32_t removeLen; // 0: insert "xy" at pos instead
+        bool survives;
+        std::int32_t start, end;
+    };
+    // The text "abcFIELDdef", the field over [3, 8).
+    const Row rows[] = {
+        {"insert before", 1, 0, true, 5, 10},
+        {"insert at its start stays outside", 3, 0, true, 5, 10},
+        {"insert inside grows it", 5, 0, true, 3, 10},
+        {"insert at its end stays outside", 8, 0, true, 3, 8},
+        {"remove before", 0, 2, true, 1, 6},
+        {"remove across its start", 2, 3, true, 2, 5},
+        {"remove inside", 4, 2, true, 3, 6},
+        {"remove across its end", 6, 4, true, 3, 6},
+        {"remove exactly its text", 3, 5, false, 0, 0},
+        {"remove around it", 1, 9, false, 0, 0},
+        {"remove behind", 9, 2, true, 3, 8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        t.setText("abcdef");
+        const std::int16_t id = fieldAt(t, 3, "FIELD");
+        t.setSelStart(r.pos);
+        if (r.removeLen > 0) {
+            t.setSelLength(r.removeLen);
+            t.setSelText("");
+        } else {
+            t.setSelText("xy");
+        }
+        if (!r.survives) {
+            EXPECT_EQ(t.nextField(0), 0);
+            EXPECT_EQ(errorOf([&] { t.setCurrentField(id); }), 380);
+            continue;
+        }
+        ASSERT_EQ(t.nextField(0), id);
+        t.setCurrentField(id);
+        EXPECT_EQ(t.fieldStart(), r.start);
+        EXPECT_EQ(t.fieldEnd(), r.end);
+    }
+}
+
+TEST_F(TextControlTest, DeletingAFieldWithOrWithoutItsText)
+{
+    t.setText("ab");
+    const std::int16_t first = fieldAt(t, 1, "[1]");
+    const std::int16_t second = fieldAt(t, 5, "[2]");
+    EXPECT_EQ(t.text(), "a[1]b[2]");
+    EXPECT_NE(first, second);
+    // Fields enumerate by position, ending with 0.
+    EXPECT_EQ(t.nextField(0), first);
+    EXPECT_EQ(t.nextField(first), second);
+    EXPECT_EQ(t.nextField(second), 0);
+
+    t.setProperty(40, Variant(first));
+    t.invoke(96, {Variant(false)}); // the mark goes, the text stays
+    EXPECT_EQ(t.text(), "a[1]b[2]");
+    EXPECT_EQ(t.nextField(0), second);
+    EXPECT_EQ(t.property(40).numberValue(), 0);
+
+    t.setProperty(40, Variant(second));
+    t.invoke(96, {Variant(true)}); // field and text go
+    EXPECT_EQ(t.text(), "a[1]b");
+    EXPECT_EQ(t.nextField(0), 0);
+    // Without a current field the per-field members refuse.
+    EXPECT_EQ(errorOf([&] { t.property(43); }), 380);
+    EXPECT_EQ(errorOf([&] { t.invoke(96, {Variant(true)}); }), 380);
+    EXPECT_EQ(errorOf([&] { t.setProperty(40, Variant(std::int16_t(999))); }), 380);
+}
+
+TEST_F(TextControlTest, PerFieldValuesAreKeptByIdAndOptionsReadBack)
+{
+    t.setText("");
+    const std::int16_t id = fieldAt(t, 0, "{PAGE}");
+    t.setProperty(124, Variant(std::int16_t(17)), id);
+    t.setProperty(144, Variant(std::int32_t(3)), id);
+    EXPECT_EQ(t.property(124, id).numberValue(), 17);
+    EXPECT_EQ(t.property(144, id).numberValue(), 3);
+    t.setProperty(41, Variant(false));
+    EXPECT_EQ(t.property(41).numberValue(), 0);
+    t.setProperty(21, Variant(std::int32_t(5)));
+    EXPECT_EQ(t.property(21).numberValue(), 5);
+    EXPECT_EQ(errorOf([&] { t.property(126, id + 1); }), 380);
+}
+
+TEST_F(TextControlTest, PartsAreSeparateTextsWithTheirOwnFields)
+{
+    std::vector<std::int32_t> activated;
+    int mainAgain = 0;
+    t.HeaderFooterActivated = [&](std::int32_t p) { activated.push_back(p); };
+    t.MainTextActivated = [&] { ++mainAgain; };
+    t.setText("Haupttext");
+    const std::int16_t mainField = fieldAt(t, 0, "M");
+
+    // Without parts nothing but the main text activates.
+    EXPECT_EQ(t.property(140).numberValue(), 0);
+    EXPECT_FALSE(t.invoke(137, {Variant(std::int32_t(1))}).numberValue() != 0);
+    EXPECT_TRUE(activated.empty());
+
+    t.setProperty(140, Variant(std::int32_t(5)));
+    EXPECT_EQ(t.property(140).numberValue(), 5);
+    EXPECT_FALSE(t.invoke(137, {Variant(std::int32_t(2))}).numberValue() != 0);
+    EXPECT_EQ(forms::SendMessage(t.hWnd(), msgHeaderOrFooter, 0, 0), 0);
+    ASSERT_TRUE(t.invoke(137, {Variant(std::int32_t(1))}).numberValue() != 0);
+    EXPECT_EQ(activated, std::vector<std::int32_t>{1});
+    EXPECT_EQ(forms::SendMessage(t.hWnd(), msgHeaderOrFooter, 0, 0), 1);
+    // Pictures carry no object ids: no object answers.
+    std::uint8_t record[60] = {0xBE, 0x02};
+    EXPECT_EQ(forms::SendMessage(t.hWnd(), msgObjectInfo, 1, reinterpret_cast<forms::LPARAM>(record)), 0);
+    EXPECT_EQ(t.text(), "");
+    const std::int16_t headerField = fieldAt(t, 0, "Kopf");
+    EXPECT_NE(headerField, mainField);
+    // The field walk covers the active text only.
+    EXPECT_EQ(t.nextField(0), headerField);
+    EXPECT_EQ(t.nextField(headerField), 0);
+    // A whole save is the main text even while a part is edited.
+    EXPECT_EQ(t.save(fmtAnsiText, false), "MHaupttext");
+
+    ASSERT_TRUE(t.invoke(137, {Variant(std::int32_t(4))}).numberValue() != 0);
+    t.setSelText("Fuss");
+    ASSERT_TRUE(t.invoke(137, {Variant(std::int32_t(16))}).numberValue() != 0);
+    EXPECT_EQ(mainAgain, 1);
+    EXPECT_EQ(t.text(), "MHaupttext");
+    EXPECT_EQ(t.nextField(0), mainField);
+    ASSERT_NE(t.partDocument(1), nullptr);
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf");
+    EXPECT_EQ(t.partDocument(4)->plainText(), "Fuss");
+
+    // Selecting a part activates it with all of its text selected.
+    ASSERT_TRUE(t.invoke(138, {Variant(std::int32_t(4))}).numberValue() != 0);
+    EXPECT_EQ(t.selText(), "Fuss");
+    // Dropping the active part returns to the main text; its text is gone.
+    t.setProperty(140, Variant(std::int32_t(1)));
+    EXPECT_EQ(t.activePart(), 0);
+    EXPECT_EQ(t.partDocument(4), nullptr);
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf");
+}
+
+TEST_F(TextControlTest, PartDistancesByPartAndThePageCountOfTheMainText)
+{
+    t.setProperty(140, Variant(std::int32_t(15)));
+    const std::int32_t parts[] = {1, 2, 4, 8};
+    for (std::int32_t p : parts) {
+        SCOPED_TRACE(p);
+        t.setProperty(141, Variant(std::int32_t(700 + p)), p);
+        EXPECT_EQ(t.property(141, p).numberValue(), 700 + p);
+    }
+    EXPECT_EQ(errorOf([&] { t.setProperty(141, Variant(std::int32_t(709)), 3); }), 380);
+    EXPECT_EQ(errorOf([&] { t.setProperty(141, Variant(std::int32_t(-1)), 1); }), 380);
+
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += "Zeile\n";
+    t.setText(many);
+    const std::int32_t pages = t.pageCount();
+    ASSERT_GT(pages, 1);
+    ASSERT_TRUE(t.activatePart(2));
+    EXPECT_EQ(t.pageCount(), pages);
+    EXPECT_EQ(t.property(70).numberValue(), pages);
+}
+
+TEST_F(TextControlTest, TheOwnImageKeepsPartsDistancesAndFields)
+{
+    t.setText("Sehr geehrte ");
+    const std::int16_t main = fieldAt(t, 13, "{Name}");
+    t.setProperty(126, Variant(std::string("16|7|{Name}|A\\|B|0|-1")), main);
+    t.setHeaderFooterParts(5);
+    t.setPartDistance(1, 709);
+    t.setPartDistance(4, 567);
+    ASSERT_TRUE(t.activatePart(4));
+    t.setSelText("Seite ");
+    const std::int16_t page = fieldAt(t, 6, "");
+    t.setProperty(144, Variant(std::int32_t(3)), page);
+    t.setProperty(124, Variant(std::int16_t(17)), page);
+    const std::string image = t.save(fmtOwn, false);
+
+    Host other;
+    forms::Load(other);
+    TextControl& u = other.Txt;
+    u.load(image, fmtOwn, false);
+    EXPECT_EQ(u.text(), "Sehr geehrte {Name}");
+    EXPECT_EQ(u.headerFooterParts(), 5);
+    EXPECT_EQ(u.partDistance(1), 709);
+    EXPECT_EQ(u.partDistance(4), 567);
+    ASSERT_EQ(u.nextField(0), main);
+    EXPECT_EQ(u.fieldData(main), "16|7|{Name}|A\\|B|0|-1");
+    u.setCurrentField(main);
+    EXPECT_EQ(u.fieldStart(), 13);
+    EXPECT_EQ(u.fieldEnd(), 19);
+    ASSERT_TRUE(u.activatePart(4));
+    EXPECT_EQ(u.text(), "Seite ");
+    ASSERT_EQ(u.nextField(0), page);
+    EXPECT_EQ(u.field(page).pageMode, 3);
+    EXPECT_EQ(u.field(page).kind, 17);
+    // A new field gets an id no loaded field has.
+    const std::int16_t fresh = [&] {
+        EXPECT_TRUE(u.insertField("x"));
+        return u.currentField();
+    }();
+    EXPECT_NE(fresh, main);
+    EXPECT_NE(fresh, page);
+    forms::Unload(other);
+}
+
+TEST_F(TextControlTest, AHandWrittenImageLoadsAndDamagedOnesAreRefused)
+{
+    const std::string rtf = "{\\rtf1 Hallo Welt}";
+    const std::string head = "{\\rtf1 Kopf}";
+    const std::string image = "ZTXIMAGE 2\nparts 1\ntext 0 0 " + std::to_string(rtf.size()) + "\n" + rtf +
+                              "\nfield 0 4 6 10 17 0 5\na|b|c\ntext 1 850 " + std::to_string(head.size()) + "\n" +
+                              head + "\nend\n";
+    t.load(image, fmtOwn, false);
+    EXPECT_EQ(t.text(), "Hallo Welt");
+    EXPECT_EQ(t.headerFooterParts(), 1);
+    EXPECT_EQ(t.partDistance(1), 850);
+    t.setCurrentField(4);
+    EXPECT_EQ(t.fieldText(), "Welt");
+    EXPECT_EQ(t.fieldData(4), "a|b|c");
+    ASSERT_NE(t.partDocument(1), nullptr);
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf");
+    // An image of the first version is RTF of the main text.
+    t.load("{\\rtf1 Alt}", fmtOwn, false);
+    EXPECT_EQ(t.text(), "Alt");
+
+    const std::string damaged[] = {
+        "ZTXIMAGE 2\nparts 1\nend\n",                                   // no main text
+        "ZTXIMAGE 2\ntext 0 0 99\n{\\rtf1 x}\nend\n",                   // block beyond the end
+        "ZTXIMAGE 2\ntext 0 0 9\n{\\rtf1 x}\nfield 0 1 0 1 0 0 1\nx\n",  // no end line
+        "ZTXIMAGE 2\ntext 7 0 9\n{\\rtf1 x}\nend\n",                    // slot out of range
+        "ZTXIMAGE 2\ntext 0 0 9\n{\\rtf1 x}\nfield 0 1 3 1 0 0 0\n\nend\n", // end before start
+        "ZTXIMAGE 2\nfield 0 1 0 1 0 0 0\n\nend\n",                       // field before its text
+        "ZTXIMAGE 2\nparts x\nend\n",                                   // no number
+        "ZTXIMAGE 2\nwas 1\nend\n",                                     // unknown line
+    };
+    for (const std::string& d : damaged) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(errorOf([&] { t.load(d, fmtOwn, false); }), errRtfUnreadable);
+        EXPECT_EQ(t.text(), "Alt");
+    }
+}
+
+// A document of two pages with all four parts, each part's text its name.
+void fillWithParts(TextControl& t)
+{
+    std::string text;
+    int n = 0;
+    while (t.pageCount() < 2) {
+        text += "Zeile" + std::to_string(++n) + "\n";
+        t.setText(text + "Ende");
+    }
+    t.setHeaderFooterParts(15);
+    const std::pair<std::int32_t, const char*> parts[] = {
+        {1, "Kopfzeile"}, {2, "ErsterKopf"}, {4, "Fusszeile"}, {8, "ErsterFuss"}};
+    for (const auto& [part, name] : parts) {
+        ASSERT_TRUE(t.activatePart(part));
+        t.setSelText(name);
+    }
+    ASSERT_TRUE(t.activatePart(16));
+}
+
+TEST_F(TextControlTest, PrintedPagesCarryTheirHeadersAndFooters)
+{
+    base::test::TempFolder temp{"wordproc-parts"};
+    const std::string pdf = temp.path() + "/parts.pdf";
+    forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
+    forms::Printer().setOutputFile(pdf);
+    fillWithParts(t);
+    ASSERT_EQ(t.pageCount(), 2);
+    t.print("Teile", 1, 2, 1);
+    ASSERT_EQ(print::testing::pdfPages(pdf), 2);
+    const std::string first = print::testing::pdfText(pdf, 1);
+    const std::string second = print::testing::pdfText(pdf, 2);
+    EXPECT_NE(first.find("ErsterKopf"), std::string::npos);
+    EXPECT_NE(first.find("ErsterFuss"), std::string::npos);
+    EXPECT_NE(first.find("Zeile1"), std::string::npos);
+    EXPECT_EQ(first.find("Kopfzeile"), std::string::npos);
+    EXPECT_NE(second.find("Kopfzeile"), std::string::npos);
+    EXPECT_NE(second.find("Fusszeile"), std::string::npos);
+    EXPECT_NE(second.find("Ende"), std::string::npos);
+    // The header stands above the text, the footer below it.
+    EXPECT_LT(first.find("ErsterKopf"), first.find("Zeile1"));
+    EXPECT_GT(first.find("ErsterFuss"), first.find("Zeile1"));
+}
+
+TEST_F(TextControlTest, APagePaintsOntoTheCanvasOfThePrintDevice)
+{
+    fillWithParts(t);
+    // A sheet of A4 at 30 dots per inch: header, text and footer bands.
+    gfx::Image sheet(248, 351);
+    auto canvas = gfx::createImageCanvas(sheet, 30);
+    gfx::CanvasHandle handle(*canvas);
+    t.setProperty(26, Variant(handle.hDC()));
+    t.invoke(83, {Variant(std::int32_t(2))});
+    auto inked = [&](int fromY, int toY) {
+        for (int y = fromY; y < toY; ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                if (sheet.pixel(x, y) != 0xFFFFFF)
+                    return true;
+        return false;
+    };
+    // 30 dpi: the header at 709 twips is at about 15 px, the text from
+    // 1417 twips (30 px), the footer ends 709 twips above the bottom.
+    EXPECT_TRUE(inked(12, 25));
+    EXPECT_TRUE(inked(29, 40));
+    EXPECT_TRUE(inked(320, 337));
+    EXPECT_FALSE(inked(0, 12));
+    EXPECT_FALSE(inked(340, 351));
+    EXPECT_EQ(errorOf([&] { t.invoke(83, {Variant(std::int32_t(3))}); }), 380);
+    t.setProperty(26, Variant(std::int32_t(0)));
+    EXPECT_EQ(errorOf([&] { t.invoke(83, {Variant(std::int32_t(1))}); }), 5);
+}
 
 } // namespace
 

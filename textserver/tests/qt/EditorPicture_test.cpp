@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
+#include "textserver/TXDocPropertiesFrm.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 #include "textserver/TextoraFrm.h"
@@ -78,6 +79,65 @@ TEST(EditorQt, ShowsTheDocumentAndTakesTyping)
     Module().ShowSaveChangesMsg = false;
     forms::Unload(*f);
     EXPECT_FALSE(Module().EditorInitialised);
+    Module().ServerObject.reset();
+    unsetenv("CUSTRA_REGISTRY_DIR");
+}
+
+TEST(EditorQt, DocumentPropertiesDialogAndAPageWithItsHeader)
+{
+    base::test::TempFolder tmp{"textora-qt-dialogs"};
+    setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
+    qtbackend::Session session;
+    auto server = TextoraCls::create();
+    let(*server, "UseDocTemplate", Variant(false));
+    com::Args show;
+    server->invoke(slotId("Show", SlotKind::Method), com::InvokeKind::Method, show);
+    TextoraFrm* f = LoadedEditor();
+    ASSERT_NE(f, nullptr);
+    Module().CurrentDoc.DocTitle = "Wohnanlage Nord";
+    Module().CurrentDoc.DocAuthor = "Huber";
+    f->TXTextControl.setText("Sicherheits- und Gesundheitsschutzplan\nBaustelle Nord");
+
+    {
+        TXDocPropertiesFrm dlg;
+        dlg.SetTextControl(f->TXTextControl);
+        dlg.Show(forms::vbModeless);
+        qtbackend::processEvents();
+        const std::string path = std::string(CUSTRA_BINARY_DIR) + "/textora_docproperties.png";
+        std::filesystem::remove(path);
+        ASSERT_TRUE(qtbackend::saveFormImage(dlg, path));
+        const gfx::Image img = gfx::Image::load(path);
+        ASSERT_FALSE(img.isNull());
+        EXPECT_GT(darkPixels(img, qtbackend::widgetInfo(dlg.TB[0])), 50); // the title shows
+        forms::Unload(dlg);
+    }
+
+    // Page 1 with its header and footer, as the printer gets it.
+    f->EnterHeadersAndFooters(true, HEADER);
+    f->TXTextControl.setSelText("Kopfzeile der Baustelle");
+    f->EnterHeadersAndFooters(true, FOOTER);
+    f->TXTextControl.setSelText("Fusszeile");
+    f->EnterHeadersAndFooters(false, 0);
+    gfx::Image page(827, 1169); // A4 at 100 dpi
+    {
+        auto canvas = gfx::createImageCanvas(page, 100);
+        const int saved = canvas->saveDC();
+        canvas->setMapMode(gfx::MapMode::Anisotropic);
+        canvas->setWindowExt({1440, 1440});
+        canvas->setViewportExt({100, 100});
+        f->TXTextControl.paintPage(*canvas, 1);
+        canvas->restoreDC(saved);
+    }
+    const std::string pagePath = std::string(CUSTRA_BINARY_DIR) + "/textora_page_header.png";
+    page.save(pagePath);
+    int headerInk = 0;
+    for (int y = 40; y < 70; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            headerInk += gfx::redOf(page.pixel(x, y)) < 100;
+    EXPECT_GT(headerInk, 50);
+
+    Module().ShowSaveChangesMsg = false;
+    forms::Unload(*f);
     Module().ServerObject.reset();
     unsetenv("CUSTRA_REGISTRY_DIR");
 }
