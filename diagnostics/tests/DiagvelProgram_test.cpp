@@ -92,6 +92,31 @@ TEST_F(ProgramTest, OpenFromTheMenuKeepsTheReportWhenRefused)
     forms::Unload(*frame);
 }
 
+TEST_F(ProgramTest, KeysScrollTheReportAndReturnToTheLeftEdge)
+{
+    controlFile("[Products]\nProductList=\n");
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    ASSERT_GT(frame->vScroll.Max(), 20);
+    ASSERT_GT(frame->hScroll.Max(), 0);
+    frame->hScroll.setValue(frame->hScroll.Max());
+    ui.press(*frame, vkDown);
+    EXPECT_EQ(frame->vScroll.Value(), 9);
+    EXPECT_EQ(frame->hScroll.Value(), 0);
+    frame->hScroll.setValue(1);
+    ui.press(*frame, 'A'); // any key returns to the left edge, the position stays
+    EXPECT_EQ(frame->vScroll.Value(), 9);
+    EXPECT_EQ(frame->hScroll.Value(), 0);
+    ui.press(*frame, vkEnd);
+    EXPECT_EQ(frame->vScroll.Value(), frame->vScroll.Max());
+    ui.press(*frame, vkDown); // at the end it stays
+    EXPECT_EQ(frame->vScroll.Value(), frame->vScroll.Max());
+    ui.press(*frame, vkHome);
+    EXPECT_EQ(frame->vScroll.Value(), 0);
+    forms::Unload(*frame);
+}
+
 TEST_F(ProgramTest, RegistrationWritesTheMimeTypeAndTheDesktopEntry)
 {
     ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel"));
