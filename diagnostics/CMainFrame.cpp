@@ -208,8 +208,14 @@ void CMainFrame::OnInitialUpdate()
     report.Refresh();
 }
 
-void CMainFrame::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
+void CMainFrame::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
+    // Strg+S saves (an accelerator without menu item).
+    if (KeyCode == 'S' && Shift == forms::vbCtrlMask) {
+        KeyCode = 0;
+        Execute(cmdSave);
+        return;
+    }
     ScrollRange r{vScroll.Min(), vScroll.Max(), vScroll.LargeChange(), vScroll.Value()};
     vScroll.setValue(CDiagvelView::KeyScrollPosition(KeyCode, r));
     hScroll.setValue(0); // every key returns to the left edge

@@ -114,6 +114,10 @@ TEST_F(ProgramTest, KeysScrollTheReportAndReturnToTheLeftEdge)
     EXPECT_EQ(frame->vScroll.Value(), frame->vScroll.Max());
     ui.press(*frame, vkHome);
     EXPECT_EQ(frame->vScroll.Value(), 0);
+    // Strg+S saves, though no menu item names it.
+    ui.answerFile(forms::DialogKind::Save, path("Taste.yq4d"));
+    ui.press(*frame, 'S', forms::vbCtrlMask);
+    EXPECT_TRUE(fs::exists(path("Taste.yq4d")));
     forms::Unload(*frame);
 }
 
