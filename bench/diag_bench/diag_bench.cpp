@@ -164,7 +164,7 @@ void PrintTenPagesToPdf(benchmark::State& state)
     auto p = std::make_unique<diagnostics::CProduct>();
     p->m_strName = "Zelm Custra";
     p->m_installed = 1;
-    for (int i = 0; i < 620; ++i) {
+    for (int i = 0; i < 430; ++i) {
         diagnostics::ComponentEntry c;
         c.name = "libteil" + std::to_string(i) + ".so";
         c.foundPath = "/opt/custra/lib/libteil" + std::to_string(i) + ".so";
