@@ -2,6 +2,7 @@
 // printers, painted anew on every paint and every printed page.
 #include "diagnostics/ReportPage.h"
 
+#include "core/Tracing.h"
 #include "diagnostics/DiagUtils.h"
 #include "diagnostics/DiagvelDoc.h"
 
@@ -20,8 +21,11 @@ bool IsPrinting(const gfx::Canvas& dc)
 bool MakeReportFont(const gfx::Canvas& dc, int points, int weight, bool underline, gfx::Font& font)
 {
     const int dpiY = dc.deviceCaps().dpiY;
-    if (dpiY <= 0)
+    if (dpiY <= 0) {
+        core::TraceWrite("Diagvel", "Schrift " + std::to_string(points) + " pt nicht erstellt: das Gerät nennt keine "
+                                    "vertikale Auflösung; der Bericht wird nicht gezeichnet");
         return false;
+    }
     font = gfx::Font{};
     font.faceName = "Arial";
     // MulDiv rounds halves away from zero.
