@@ -58,10 +58,15 @@
 #include "diagnostics/PrinterList.h"
 #include "diagnostics/Product.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace gfx {
+class Canvas;
+}
 
 namespace diagnostics {
 
@@ -95,6 +100,20 @@ struct SystemData {
     bool operator==(const SystemData&) const = default;
 };
 
+// The registry dump of the family's two roots (current user, then the
+// machine) as INI text: one section per key with plain string values,
+// subkeys before their key; values whose names speak of a password are
+// left out, and so are lines an INI file cannot hold.
+std::string RegistryDumpText();
+// The start protocol of a product: the Exe folder, the EXE name without
+// its last extension, ".INT".
+std::string StartProtocolPath(const CProduct& product);
+// A new owner-only folder for the files of one mail (inside the user's
+// cache, "Diagvel/mail-XXXXXX"), made exclusively; "" when none can be made.
+std::string MakeMailFolder();
+// Removes the mail folders that earlier runs left (called at the start).
+void ClearMailFolders();
+
 // One product record of the report file.
 void WriteProduct(ArchiveWriter& ar, const CProduct& product);
 void ReadProduct(ArchiveReader& ar, CProduct& product);
@@ -107,6 +126,14 @@ public:
     std::vector<std::unique_ptr<CProduct>> m_products;
     CPrinterList m_printers;
     std::string m_title;
+    // The hot line's fax number of the program's settings, in the title line.
+    std::string m_strHotlineFaxNumber;
+
+    // Paints the report with its top at the first line (screen: y 10, label
+    // column 30, values at 230; printer: y 0, labels at 150, values at
+    // 150 + 200 x (dpi / 72)) and gives the y below the last line; 0, with
+    // nothing painted, when a report font cannot be made.
+    int DrawReport(gfx::Canvas& dc) const;
 
     // The report file's bytes.
     std::string Store() const;
@@ -122,6 +149,64 @@ public:
     // Rebuilds m_products from the control file: the installed products of
     // ProductList, each with its checked component list.
     void LoadProducts();
+
+    // ---- the program's commands (message boxes carry the title "Diagvel")
+    // The folder of the program (Servalo lies there; write access to it
+    // counts as administrator rights).
+    std::string m_strProgramFolder;
+    // The rights test of the repair and configuration commands (by default
+    // IsAdministrator with the program folder).
+    std::function<bool(bool platformCheck)> m_isAdministrator;
+    // Repaints the view (the commands that change the products call it).
+    std::function<void()> m_updateAllViews;
+    // The last open was a registration request or a foreign file.
+    bool m_bOpenRefused = false;
+
+    // The product choice of every product command: the installed products
+    // in dialog 131 under caption; nullptr when cancelled or none listed.
+    CProduct* ChooseProduct(const std::string& caption);
+    // Opens a report file or offers a shared library for registration.
+    // True only when a report was read; otherwise the report, its title and
+    // its path stay as they were.
+    bool OnOpenDocument(const std::string& path);
+    // Writes the report file (replacing the old one only when complete);
+    // the title becomes the file's name. False after the error box.
+    bool OnSaveDocument(const std::string& path, bool keepTitle = false);
+    // Whether a menu or tool-bar command is enabled now.
+    bool IsCommandEnabled(int id) const;
+
+    // Repair commands.
+    void RegisterProductFiles(int kind);
+    void RegisterChosenFiles();
+    void DeleteWrongVersionFiles(int kind);
+    void ResetSetupInformation();
+    // Asks, then registers the file at path; the caller's open fails.
+    void RegisterOpenedFile(const std::string& path);
+
+    // Hot-line mail: the recipient of the program's settings.
+    std::string m_strHotlineMailName;
+    std::string m_strHotlineMailAddress;
+    // Reads the three hot-line settings (section "Hotline" of the control
+    // file in use).
+    void ReadHotlineSettings();
+    void MailReport();
+    void MailPrintErrorLog();
+    void DeletePrintErrorLog();
+    void MailStartProtocol();
+    void MailTraceLog();
+
+    // Configuration commands.
+    void ConfigureUpdateService();
+    void TakeOverPreviousSettings();
+    void ConfigureTracing();
+    void ConfigureProduct();
+
+private:
+    bool isAdministrator(bool platformCheck) const;
+    bool mayRegister() const;
+    void mailProductLog(const char* caption, std::string (*logOf)(const CProduct&), const char* missing,
+                        const char* subject, const char* attachment);
+    void updateAllViews() const;
 };
 
 } // namespace diagnostics

@@ -23,10 +23,15 @@
 // file has no version reader bound, so nothing of it reads versions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace gfx {
+class Canvas;
+}
 
 namespace diagnostics {
 
@@ -104,6 +109,12 @@ public:
     // registrable ones when asked, in list order.
     std::vector<std::string> GetComponentNames(bool onlyRegistrable) const;
 
+    // Paints the product's section of the report page with its left edge
+    // at x and its top at y (device units of dc) and gives the y where the
+    // page goes on; 0, with nothing painted, when a font cannot be made.
+    // Table texts are clipped to their cells.
+    int DrawSection(gfx::Canvas& dc, int x, int y) const;
+
     // ---- component check
     // Finds the entry's file (OCX: its registration), reads its version and
     // compares it with the required one; writes status and flags.
@@ -172,6 +183,10 @@ public:
 private:
     void ReadPrintErrorLogSize();
 };
+
+// The section's column positions P0..P6 on dc, offsets from its left edge:
+// 0, 150, 200, 490, 580, 690, 820, times dpi / 72 (whole) when printing.
+std::array<int, 7> SectionColumns(const gfx::Canvas& dc);
 
 // The system's library folder, which stands where the Windows system
 // folder stood: $CUSTRA_SYSTEM_FOLDER when set, else the multiarch library

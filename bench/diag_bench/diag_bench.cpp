@@ -4,7 +4,14 @@
 // the printers of a private scheduler with one queue listed. The bound in
 // the same run reads the same files (components, control file, hives)
 // whole, which the profile cannot beat by much as it opens each of them.
+#include "diagnostics/CDiagvelView.h"
 #include "diagnostics/DiagvelDoc.h"
+#include "platform/gfx/Image.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
 #include "platform/forms/TestBackend.h"
 #include "platform/print/testing/PrivateCups.h"
 #include "platform/registry/Registry.h"
@@ -121,7 +128,72 @@ void ReadFilesWhole(benchmark::State& state)
     state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// The local profile of the installation, built once for the paint runs.
+diagnostics::CDiagvelDoc& profile()
+{
+    installation();
+    static diagnostics::CDiagvelDoc doc;
+    static const bool built = doc.OnNewDocument();
+    (void)built;
+    return doc;
+}
+
+// One paint of the whole report (every component row of the installation)
+// on a screen image of 1280 x 1024 pixels, as the view paints it.
+void PaintReportOnScreen(benchmark::State& state)
+{
+    diagnostics::CDiagvelDoc& doc = profile();
+    gfx::Image screen(1280, 1024);
+    auto canvas = gfx::createImageCanvas(screen, 96);
+    diagnostics::CDiagvelView view(doc);
+    for (auto _ : state) {
+        view.OnDraw(*canvas);
+        benchmark::DoNotOptimize(view.ReportHeight());
+    }
+    state.counters["height_px"] = view.ReportHeight();
+    state.counters["components"] = doc.m_products.empty() ? 0 : static_cast<double>(doc.m_products[0]->m_components.size());
+}
+
+// The report printed through the print server to the PDF printer, with
+// as many component rows as ten landscape pages take.
+void PrintTenPagesToPdf(benchmark::State& state)
+{
+    installation();
+    diagnostics::CDiagvelDoc doc;
+    doc.m_strDotNetVersions = "";
+    auto p = std::make_unique<diagnostics::CProduct>();
+    p->m_strName = "Zelm Custra";
+    p->m_installed = 1;
+    for (int i = 0; i < 430; ++i) {
+        diagnostics::ComponentEntry c;
+        c.name = "libteil" + std::to_string(i) + ".so";
+        c.foundPath = "/opt/custra/lib/libteil" + std::to_string(i) + ".so";
+        c.requiredVersion = "10.0.0.0";
+        c.installedVersion = "10.2.0.7";
+        c.status = "Ok";
+        p->m_components.push_back(c);
+    }
+    doc.m_products.push_back(std::move(p));
+    const fs::path pdf = installation().dir / "Bericht.pdf";
+    prevora::SetErrorLogPath((installation().dir / "PREVORAErrors.log").string());
+    prevora::PreviewCtl().setDevice(print::pdfPrinterName);
+    prevora::SetPrintDialog(
+        [](const std::vector<std::string>*, std::string&, std::string&, prevora::PrintDialogRecord&) { return 1; });
+    int pages = 0;
+    for (auto _ : state) {
+        installation().ui->answerFile(forms::DialogKind::Save, pdf.string());
+        diagnostics::CDiagvelView view(doc);
+        pages = view.PrintReport(false, "Bericht");
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_kB"] = fs::exists(pdf) ? static_cast<double>(fs::file_size(pdf)) / 1e3 : 0;
+    prevora::SetPrintDialog(nullptr);
+}
+
 BENCHMARK(LocalProfile)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintReportOnScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintTenPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ReadFilesWhole)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,0 +1,122 @@
+#include "diagnostics/DiagvelStart.h"
+
+#include "diagnostics/CMainFrame.h"
+#include "diagnostics/DiagvelDoc.h"
+#include "platform/files/Process.h"
+#include "platform/forms/Forms.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace diagnostics {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeIfChanged(const fs::path& file, const std::string& text)
+{
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (in && std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == text)
+            return true;
+    }
+    const fs::path temp = file.string() + ".neu";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush())
+            return false;
+    }
+    fs::rename(temp, file, ec);
+    return !ec;
+}
+
+// A desktop entry's Exec key quotes the program: blanks and the reserved
+// characters inside double quotes, with \ " ` $ escaped.
+std::string execQuoted(const std::string& program)
+{
+    std::string out = "\"";
+    for (char c : program) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            out += "\\\\";
+        if (c == '%')
+            out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string RegistrationDataFolder(const std::string& program)
+{
+    if (program.rfind("/usr/", 0) == 0 || program.rfind("/opt/", 0) == 0)
+        return "/usr/local/share";
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && *data)
+        return data;
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.local/share" : std::string();
+}
+
+bool RegisterReportFileType(const std::string& dataFolder, const std::string& program)
+{
+    if (dataFolder.empty())
+        return false;
+    const fs::path base(dataFolder);
+    const std::string mime =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"" + std::string(reportMimeType) + "\">\n"
+        "    <comment>Zelm Quillmarode - Diagnoseprotokoll</comment>\n"
+        "    <magic priority=\"60\">\n"
+        "      <match type=\"string\" offset=\"1\" value=\"YQD V001\"/>\n"
+        "    </magic>\n"
+        "    <glob pattern=\"*.yq4d\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n";
+    const std::string desktop = "[Desktop Entry]\n"
+                                "Type=Application\n"
+                                "Name=Diagvel\n"
+                                "Comment=Quillmarode Diagnose\n"
+                                "Exec=" + execQuoted(program) + " %f\n"
+                                "Path=" + fs::path(program).parent_path().string() + "\n"
+                                "MimeType=" + std::string(reportMimeType) + ";\n"
+                                "Terminal=false\n"
+                                "Categories=Utility;\n";
+    const fs::path mimeFile = base / "mime" / "packages" / "Diagvel.Document.xml";
+    const fs::path desktopFile = base / "applications" / "Diagvel.desktop";
+    if (!writeIfChanged(mimeFile, mime) || !writeIfChanged(desktopFile, desktop))
+        return false;
+    // The desktop's caches take the new type; without the tools the files
+    // are read at the next log-in.
+    if (const std::string update = files::findInPath("update-mime-database"); !update.empty())
+        files::runAndRead(update, {(base / "mime").string()}, 30000);
+    if (const std::string update = files::findInPath("update-desktop-database"); !update.empty())
+        files::runAndRead(update, {(base / "applications").string()}, 30000);
+    return true;
+}
+
+bool StartDiagvel(CDiagvelDoc& doc, std::unique_ptr<CMainFrame>& frame, const std::vector<std::string>& args)
+{
+    ClearMailFolders(); // what the mails of earlier runs left
+    bool ok = false;
+    if (args.empty())
+        ok = doc.OnNewDocument();
+    else
+        ok = doc.OnOpenDocument(args.front());
+    if (!ok)
+        return false;
+    doc.ReadHotlineSettings();
+    frame = std::make_unique<CMainFrame>(doc);
+    frame->setWindowState(forms::vbMaximized);
+    frame->Show();
+    return true;
+}
+
+} // namespace diagnostics

@@ -1,0 +1,31 @@
+// Entry of Diagvel: registers the report file type with the desktop, then
+// hands over to the Qt backend, which runs the start (local profile or the
+// file of the command line) and the main window's events.
+#include "diagnostics/CMainFrame.h"
+#include "diagnostics/DiagvelDoc.h"
+#include "diagnostics/DiagvelStart.h"
+#include "platform/forms/Runtime.h"
+#include "platform/qt/QtBackend.h"
+
+#include <filesystem>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    const std::string folder = program.parent_path().string();
+    // Started from the desktop the current folder is the user's: the
+    // control file lies beside the program then.
+    if (!fs::exists("Diagvel.yqdini", ec) && !fs::exists("Diagvel.ini", ec) && !folder.empty())
+        fs::current_path(folder, ec);
+    diagnostics::RegisterReportFileType(diagnostics::RegistrationDataFolder(program.string()), program.string());
+    diagnostics::CDiagvelDoc doc;
+    doc.m_strProgramFolder = folder;
+    std::unique_ptr<diagnostics::CMainFrame> frame;
+    return qtbackend::run(argc, argv, [&] {
+        if (!diagnostics::StartDiagvel(doc, frame, forms::commandArgs()))
+            forms::End();
+    });
+}

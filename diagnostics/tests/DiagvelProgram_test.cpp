@@ -1,0 +1,144 @@
+// The started program on the test backend: the local profile at a start
+// without arguments, saving the report, starting again with the saved file,
+// a foreign file or a missing control file ending the start, the command
+// enabling in the menu, and key scrolling in the window.
+#include "diagnostics/CMainFrame.h"
+#include "diagnostics/DiagvelCommands.h"
+#include "diagnostics/DiagvelDoc.h"
+#include "diagnostics/DiagvelStart.h"
+
+#include "DiagTestSupport.h"
+
+namespace {
+
+using namespace diagnostics;
+namespace fs = std::filesystem;
+
+class ProgramTest : public diagtest::DiagTest {
+protected:
+    void SetUp() override
+    {
+        DiagTest::SetUp();
+        ::setenv("XDG_CACHE_HOME", path("cache").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_CACHE_HOME");
+        DiagTest::TearDown();
+    }
+};
+
+TEST_F(ProgramTest, LocalProfileSaveAndReopen)
+{
+    controlFile("[Products]\nProductList=\n[Hotline]\nHotlineFaxNumber=01 234 56\nHotlineMailName=Hotline\n"
+                "HotlineMailAddress=SMTP:hotline@custra.de\n");
+    // A mail folder an earlier run left goes at the start.
+    fs::create_directories(path("cache/Diagvel/mail-alt"));
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    EXPECT_FALSE(fs::exists(path("cache/Diagvel/mail-alt")));
+    EXPECT_EQ(frame->Caption(), "Lokales Profil - Quillmarode Diagnose (V1.0.1.41)");
+    EXPECT_EQ(frame->WindowState(), forms::vbMaximized);
+    EXPECT_EQ(doc.m_strHotlineFaxNumber, "01 234 56");
+    EXPECT_EQ(doc.m_strHotlineMailAddress, "SMTP:hotline@custra.de");
+    // No products: the chosen-file registration is disabled, the rest not.
+    EXPECT_FALSE(frame->MenuItem(cmdRegisterChosen)->Enabled());
+    EXPECT_TRUE(frame->MenuItem(cmdRegisterDlls)->Enabled());
+    EXPECT_FALSE(frame->MenuItem(cmdConfigureUpdate)->Enabled());
+    EXPECT_EQ(frame->MenuItem(cmdPrint)->Caption(), "&Drucken...");
+    EXPECT_EQ(frame->MenuItem(cmdPrint)->shortcutText(), "Strg+P");
+
+    const std::string saved = path("Profil.yq4d");
+    ui.answerFile(forms::DialogKind::Save, saved);
+    frame->Execute(cmdSaveAs);
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(frame->Caption(), "Profil.yq4d - Quillmarode Diagnose (V1.0.1.41)");
+    EXPECT_EQ(read(saved).substr(1, 8), "YQD V001");
+    forms::Unload(*frame);
+
+    CDiagvelDoc again;
+    std::unique_ptr<CMainFrame> second;
+    ASSERT_TRUE(StartDiagvel(again, second, {saved}));
+    EXPECT_EQ(again.m_title, "Profil.yq4d");
+    EXPECT_EQ(static_cast<const SystemData&>(again), static_cast<const SystemData&>(doc));
+    forms::Unload(*second);
+}
+
+TEST_F(ProgramTest, StartEndsForAForeignFileAndWithoutControlFile)
+{
+    const std::string foreign = write("fremd.yq4d", std::string("\x08YQD V009", 9) + std::string(20, '\0'));
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ui.answerMsgBox(forms::vbOK, "Die Datei 'fremd.yq4d' kann mit diesem Programm nicht geöffnet werden!");
+    EXPECT_FALSE(StartDiagvel(doc, frame, {foreign}));
+    EXPECT_EQ(frame, nullptr);
+    ui.answerMsgBox(forms::vbOK, "Es konnte keine Steuerdatei im Verzeichnis");
+    EXPECT_FALSE(StartDiagvel(doc, frame, {}));
+    EXPECT_EQ(frame, nullptr);
+}
+
+TEST_F(ProgramTest, OpenFromTheMenuKeepsTheReportWhenRefused)
+{
+    controlFile("[Products]\nProductList=\n");
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    const std::string foreign = write("anders.yq4d", std::string("\x08YQD V00l", 9));
+    ui.answerFile(forms::DialogKind::Open, foreign);
+    ui.answerMsgBox(forms::vbOK, "Die Datei 'anders.yq4d' kann mit diesem Programm nicht geöffnet werden!");
+    frame->Execute(cmdOpen);
+    EXPECT_EQ(frame->Caption(), "Lokales Profil - Quillmarode Diagnose (V1.0.1.41)");
+    forms::Unload(*frame);
+}
+
+TEST_F(ProgramTest, KeysScrollTheReportAndReturnToTheLeftEdge)
+{
+    controlFile("[Products]\nProductList=\n");
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    ASSERT_GT(frame->vScroll.Max(), 20);
+    ASSERT_GT(frame->hScroll.Max(), 0);
+    frame->hScroll.setValue(frame->hScroll.Max());
+    ui.press(*frame, vkDown);
+    EXPECT_EQ(frame->vScroll.Value(), 9);
+    EXPECT_EQ(frame->hScroll.Value(), 0);
+    frame->hScroll.setValue(1);
+    ui.press(*frame, 'A'); // any key returns to the left edge, the position stays
+    EXPECT_EQ(frame->vScroll.Value(), 9);
+    EXPECT_EQ(frame->hScroll.Value(), 0);
+    ui.press(*frame, vkEnd);
+    EXPECT_EQ(frame->vScroll.Value(), frame->vScroll.Max());
+    ui.press(*frame, vkDown); // at the end it stays
+    EXPECT_EQ(frame->vScroll.Value(), frame->vScroll.Max());
+    ui.press(*frame, vkHome);
+    EXPECT_EQ(frame->vScroll.Value(), 0);
+    // Strg+S saves, though no menu item names it.
+    ui.answerFile(forms::DialogKind::Save, path("Taste.yq4d"));
+    ui.press(*frame, 'S', forms::vbCtrlMask);
+    EXPECT_TRUE(fs::exists(path("Taste.yq4d")));
+    forms::Unload(*frame);
+}
+
+TEST_F(ProgramTest, RegistrationWritesTheMimeTypeAndTheDesktopEntry)
+{
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel"));
+    const std::string mime = read(path("share/mime/packages/Diagvel.Document.xml"));
+    EXPECT_NE(mime.find("<glob pattern=\"*.yq4d\"/>"), std::string::npos);
+    EXPECT_NE(mime.find("Zelm Quillmarode - Diagnoseprotokoll"), std::string::npos);
+    const std::string entry = read(path("share/applications/Diagvel.desktop"));
+    EXPECT_NE(entry.find("Exec=\"/opt/zelm/bin/Diagvel\" %f\n"), std::string::npos);
+    EXPECT_NE(entry.find(std::string("MimeType=") + reportMimeType + ";\n"), std::string::npos);
+    // Run at every start: the same files stay.
+    const auto stamp = fs::last_write_time(path("share/applications/Diagvel.desktop"));
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel"));
+    EXPECT_EQ(fs::last_write_time(path("share/applications/Diagvel.desktop")), stamp);
+    // For all users under /usr or /opt, else in the user's data folder.
+    EXPECT_EQ(RegistrationDataFolder("/opt/zelm/bin/Diagvel"), "/usr/local/share");
+    ::setenv("XDG_DATA_HOME", path("daten").c_str(), 1);
+    EXPECT_EQ(RegistrationDataFolder("/home/a/zelm/Diagvel"), path("daten"));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
