@@ -1064,6 +1064,8 @@ TEST_F(KorvaneTest, NovalinkItemNeedsTheClientAndHandsOverToIt) {
     std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(args.find("/gEXEName=Korvane\n"), std::string::npos) << args;
     EXPECT_EQ(args.find("StartAsService"), std::string::npos);
+    // The program has ended: its windows go without their closing steps.
+    forms::resetRuntime();
 }
 
 } // namespace
