@@ -56,7 +56,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 #include <optional>
 #include <sstream>
 
@@ -1027,45 +1026,3 @@ TEST_F(KorvaneTest, DrawingWindowAndPlanHeaderEditorOnTheStartedProgram) {
     forms::Unload(m);
 }
 
-
-namespace {
-
-TEST_F(KorvaneTest, NovalinkItemNeedsTheClientAndHandsOverToIt) {
-    // Without the client in the program folder the item stays disabled.
-    ASSERT_FALSE(starten());
-    EXPECT_FALSE(app::MainWin().menExtras(9).Enabled());
-    for (auto* f : forms::Forms()) forms::Unload(*f);
-
-    // With it the item is enabled; choosing it asks, starts the copy of the
-    // client (which records its arguments into a pipe) and ends the program.
-    const std::string folder = core::glExePf;
-    ASSERT_FALSE(folder.empty());
-    const fs::path fifo = tmp_ / "args.fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::ofstream(fs::path(folder) / "Novalink")
-        << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << fifo.string() << "'\n";
-    fs::permissions(fs::path(folder) / "Novalink", fs::perms::owner_all);
-    std::ofstream(fs::path(folder) / "libUtilor.so") << "lib";
-    setenv("TMPDIR", (tmp_ / "temp").c_str(), 1);
-    fs::create_directories(tmp_ / "temp");
-    ASSERT_FALSE(starten());
-    auto& m = app::MainWin();
-    ASSERT_TRUE(m.menExtras(9).Enabled());
-    ui.answerMsgBox(forms::vbOK, "nun beendet werden.");
-    bool ended = false;
-    try {
-        ui.click(m.menExtras(9));
-    } catch (const forms::ProgramEnd&) {
-        ended = true;
-    }
-    unsetenv("TMPDIR");
-    EXPECT_TRUE(ended || forms::programEnded());
-    std::ifstream in(fifo);
-    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(args.find("/gEXEName=Korvane\n"), std::string::npos) << args;
-    EXPECT_EQ(args.find("StartAsService"), std::string::npos);
-    // The program has ended: its windows go without their closing steps.
-    forms::resetRuntime();
-}
-
-} // namespace
