@@ -17,6 +17,7 @@
 #include "documents/YQ4RTFTextFrm.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
+#include "core/StartUpdateClient.h"
 #include "core/Tracing.h"
 #include "core/SatzFeld.h"
 #include "lang/YQ4AllgemCls.h"
@@ -268,6 +269,8 @@ void MDIMain::Form_Load() {
     menProjekt(1).setEnabled(true);
     menProjekt(2).setEnabled(true);
     menBearb.setEnabled(true);
+    // The update command needs the update client in the program folder.
+    menExtras(9).setEnabled(std::filesystem::is_regular_file(std::filesystem::path(core::glExePf) / "Novalink"));
     trace("Load 11: Titel");
     setCaption(core::gProgName + " 2005" + " " + "Professional");
     trace("Load 12: Größe");
@@ -724,6 +727,8 @@ void MDIMain::menExtras_Click(int16_t Index) {
         // The print-file viewer: a saved print document in the preview.
         std::string pfad;
         ui::DruckDokumentOeffnen(pfad);
+    } else if (Index == 9) {
+        core::StartUpdateClient();
     } else if (Index == 3) {
         const bool einfügenVorher = core::glInsert;
         OptionenFrm optionen;

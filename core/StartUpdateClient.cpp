@@ -1,0 +1,243 @@
+// The hand-over to the update client.
+#include "core/StartUpdateClient.h"
+
+#include "core/EventLog.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "native/utilor/BstrText.h"
+#include "native/utilor/Utilor.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/Types.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+extern char** environ;
+
+namespace core {
+
+namespace {
+
+const std::string kClient = "Novalink";
+const std::string kLibrary = "libUtilor.so";
+const std::string kClientCopy = "NovalinkCopy";
+const std::string kLibraryCopy = "UtilorCopy.so";
+const std::string kAdmin = "Wenden Sie sich an Ihren Administrator, damit er das Novalink durchführt.";
+
+std::string padded(long value, std::size_t width)
+{
+    std::string s = std::to_string(value);  // whole numbers only: no locale involved
+    while (s.size() < width)
+        s.insert(s.begin(), '0');
+    return s;
+}
+
+std::string withSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string trimmed(const std::string& s)
+{
+    const std::size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos)
+        return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+std::string errorText(int err)
+{
+    BSTR text = nullptr;
+    GetLastErrorMessage(static_cast<uint32_t>(err), &text);
+    std::string out = utilor::utf8Of(text);
+    SysFreeString(text);
+    return out;
+}
+
+// Copies source to target through a new file (replacing target); 0 or the
+// error number.
+int copyFile(const std::string& source, const std::string& target)
+{
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const std::string temp = target + ".new";
+    ::unlink(temp.c_str());
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    char buffer[65536];
+    int err = 0;
+    while (true) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (::write(out, buffer, static_cast<std::size_t>(n)) != n) {
+            err = errno ? errno : EIO;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !err)
+        err = errno;
+    if (!err && ::rename(temp.c_str(), target.c_str()) != 0)
+        err = errno;
+    if (err)
+        ::unlink(temp.c_str());
+    return err;
+}
+
+// The switches as one argument each, as the client and the install
+// service take them.
+std::vector<std::string> switchArguments(const std::string& line)
+{
+    std::vector<std::string> args;
+    std::size_t at = line.find(" /");
+    while (at != std::string::npos) {
+        const std::size_t next = line.find(" /", at + 2);
+        args.push_back(line.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1));
+        at = next;
+    }
+    return args;
+}
+
+}  // namespace
+
+std::string UpdateClientCommandLine()
+{
+    const forms::AppObject& app = forms::App();
+    const std::string version =
+        std::to_string(app.Major) + "." + padded(app.Minor, 2) + "." + padded(app.Revision, 3);
+    return " /gProgName=" + gProgName + " /gEXEName=" + gEXEName + " /gProgVersion=" + version + " /User=" + glUsr +
+           " /LUStartPrg=" + app.Title + " /LUUpdateArt=";
+}
+
+ElevatedOutcome ElevatedStartOutcome(std::int32_t result)
+{
+    const std::string notInstalled =
+        "Die Zelm Novalink-Funktion für Benutzer wurde auf diesem Gerät nicht installiert oder aktiviert!";
+    ElevatedOutcome o;
+    switch (result) {
+    case 0:
+        o = {"Unbekannter Fehler beim Ausführen des Novalinks mit erhöhten Rechten!", kEventUpdateUnbekannt};
+        break;
+    case -1:
+        o = {"Die Datei 'ADVAPI32.DLL' konnte nicht geladen werden!", kEventUpdateAdvapi};
+        break;
+    case -2:
+        o = {"Der SCM-Manager konnte nicht geöffnet werden. Wahrscheinlich besitzen Sie nicht genügend Rechte für "
+             "diese Operation",
+             kEventUpdateScm};
+        break;
+    case -3:
+        o = {notInstalled, kEventUpdateNichtInstalliert};
+        break;
+    case -4:
+        o = {notInstalled, kEventUpdateNichtUebergeben};
+        break;
+    case -5:
+        o = {"Das Novalink mit erhöhten Rechten konnte nicht gestartet werden (Fehler #" + std::to_string(result) +
+                 ")!",
+             kEventUpdateNichtGestartet};
+        break;
+    default:
+        return o;
+    }
+    o.message += "\r\n" + kAdmin;
+    return o;
+}
+
+std::string UpdateCopyFolder()
+{
+    std::error_code ec;
+    std::string temp = std::filesystem::temp_directory_path(ec).string();
+    if (ec)
+        return {};
+    return withSlash(trimmed(temp)) + "custra-novalink-" + std::to_string(::geteuid()) + "/";
+}
+
+void StartUpdateClient()
+{
+    std::string line = UpdateClientCommandLine();
+
+    // The copies' folder: only this user may enter it, so nobody can swap
+    // a copy between copying and starting it.
+    const std::string folder = UpdateCopyFolder();
+    struct stat st {};
+    if (!folder.empty())
+        ::mkdir(folder.c_str(), 0700);
+    if (folder.empty() || ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & 077) != 0) {
+        forms::MsgBox("Die API-Funktion 'GetTempPath' schlug fehl. Das Novalink kann nicht ausgeführt werden.",
+                      forms::vbCritical, std::string("Fehler"));
+        return;
+    }
+    const std::string exe = withSlash(trimmed(glExePf));
+    const std::string clientCopy = folder + kClientCopy;
+    const std::string libraryCopy = folder + kLibraryCopy;
+    ::unlink(clientCopy.c_str());  // old copies; a failure shows at the copy
+    ::unlink(libraryCopy.c_str());
+
+    int err = copyFile(exe + kClient, clientCopy);
+    if (!err)
+        err = copyFile(exe + kLibrary, libraryCopy);
+    if (err) {
+        forms::MsgBox("Beim Vorbereiten des Novalinks ist folgender Fehler aufgetreten:\r\n\r\n" + errorText(err) +
+                          "\r\n\r\nFehlernummer: " + std::to_string(err) + "\r\nModul: Novalink",
+                      forms::vbCritical, std::string("Fehler"));
+        LogEvent(kEventUpdateKopierfehler, "Novalink", "", true);
+        return;
+    }
+    if (::access(clientCopy.c_str(), F_OK) != 0 || ::access(libraryCopy.c_str(), F_OK) != 0) {
+        forms::MsgBox("Der Novalink Client wurde nicht gefunden!\r\nFühren Sie das Setup-Programm erneut aus.",
+                      forms::vbExclamation, std::string("Achtung"));
+        return;
+    }
+    if (forms::MsgBox("Um ein Update ausführen zu können, muss " + gProgName + " nun beendet werden.",
+                      forms::vbOKCancel | forms::vbInformation, std::string("Achtung")) != forms::vbOK)
+        return;
+
+    if (IsUserAdministrator() == 1) {
+        // Started directly, without a shell: each switch one argument.
+        std::vector<std::string> args = switchArguments(line);
+        args.insert(args.begin(), clientCopy);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ::posix_spawn(&pid, clientCopy.c_str(), nullptr, nullptr, argv.data(), environ);
+        LogEvent(kEventUpdateGestartet, "Novalink", "", true);
+        forms::End();
+    }
+
+    line += " /StartAsService=1";
+    const std::int32_t result = RunElevated(clientCopy.c_str(), line.c_str());
+    if (result == 1) {
+        LogEvent(kEventUpdateGestartet, "Novalink", "", true);
+        forms::End();
+    }
+    const ElevatedOutcome o = ElevatedStartOutcome(result);
+    if (o.event == 0)
+        return;
+    forms::MsgBox(o.message, forms::vbExclamation, std::string("Achtung"));
+    LogEvent(o.event, "Novalink", "", true);
+}
+
+}  // namespace core

@@ -1,0 +1,141 @@
+// The transfer on libcurl's easy interface.
+#include "platform/http/Http.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace http {
+
+namespace {
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Call {
+    const Sink* sink = nullptr;
+    const Progress* progress = nullptr;
+    bool sinkRefused = false;
+    bool cancelled = false;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user)
+{
+    auto* call = static_cast<Call*>(user);
+    const size_t n = size * count;
+    if (call->sink && *call->sink && !(*call->sink)(std::string_view(data, n))) {
+        call->sinkRefused = true;
+        return 0;
+    }
+    return n;
+}
+
+int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    auto* call = static_cast<Call*>(user);
+    if (call->progress && *call->progress && !(*call->progress)(received, total)) {
+        call->cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct Client::Impl {
+    ConnectionOptions options;
+
+    Result perform(const std::string& url, const std::string_view* body, const Sink& sink, const Progress& progress)
+    {
+        globalInit();
+        Result result;
+        CURL* curl = curl_easy_init();
+        if (!curl) {
+            result.error = "curl_easy_init";
+            return result;
+        }
+        Call call{&sink, &progress};
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &call);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &call);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        switch (options.accessType) {
+        case 1:
+            curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, not even the environment's
+            break;
+        case 2:
+            curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.c_str());
+            if (!options.proxyUser.empty()) {
+                curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxyUser.c_str());
+                curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxyPassword.c_str());
+            }
+            break;
+        default:
+            break;  // libcurl reads the proxy from the environment
+        }
+        curl_slist* headers = nullptr;
+        if (body) {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+            headers = curl_slist_append(headers, "Expect:");
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        }
+        const CURLcode code = curl_easy_perform(curl);
+        if (code == CURLE_OK) {
+            result.outcome = Outcome::Complete;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+        } else if (call.cancelled) {
+            result.outcome = Outcome::Cancelled;
+            result.error = "cancelled";
+        } else {
+            result.outcome = Outcome::Failed;
+            result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        }
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(curl);
+        return result;
+    }
+};
+
+Client::Client() : impl_(std::make_unique<Impl>()) {}
+Client::~Client() = default;
+
+void Client::setOptions(const ConnectionOptions& options)
+{
+    impl_->options = options;
+}
+
+const ConnectionOptions& Client::options() const
+{
+    return impl_->options;
+}
+
+Result Client::post(const std::string& url, std::string_view body, const Sink& sink, const Progress& progress)
+{
+    return impl_->perform(url, &body, sink, progress);
+}
+
+Result Client::get(const std::string& url, const Sink& sink, const Progress& progress)
+{
+    return impl_->perform(url, nullptr, sink, progress);
+}
+
+}  // namespace http

@@ -1,0 +1,69 @@
+// Internet transfer over libcurl: one request at a time, HTTP or HTTPS
+// with certificates verified, the answer delivered to a sink as it
+// arrives. A request never waits without end: the connection has a
+// time-out and a transfer that stalls (below a byte rate for a while)
+// fails. The caller's progress hook runs between chunks; it can cancel.
+//
+// Connection options: access type 0 takes the proxy from the environment
+// (http_proxy, https_proxy, no_proxy), 1 connects directly, 2 goes through
+// the named proxy with an optional user name and password.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace http {
+
+struct ConnectionOptions {
+    int accessType = 0;      // 0 environment, 1 direct, 2 named proxy
+    std::string proxy;       // host:port or a proxy address, for type 2
+    std::string proxyUser;   // for type 2
+    std::string proxyPassword;
+    long connectTimeoutSeconds = 30;
+    long lowSpeedBytes = 1;          // below this many bytes per second ...
+    long lowSpeedSeconds = 60;       // ... for this long the transfer fails
+};
+
+enum class Outcome {
+    Complete,   // an answer arrived (with any HTTP status)
+    Failed,     // no connection, refused, stalled, or the sink refused bytes
+    Cancelled,  // the progress hook asked to stop
+};
+
+struct Result {
+    Outcome outcome = Outcome::Failed;
+    long status = 0;          // HTTP status of a complete answer
+    std::string error;        // what failed, for a log
+};
+
+// Receives the answer's bytes; false stops the transfer (Failed).
+using Sink = std::function<bool(std::string_view bytes)>;
+// Called between chunks with the bytes received so far and the announced
+// total (0 when unknown); false cancels the request.
+using Progress = std::function<bool(std::int64_t received, std::int64_t total)>;
+
+class Client {
+public:
+    Client();
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    void setOptions(const ConnectionOptions& options);
+    const ConnectionOptions& options() const;
+
+    // POST of body (sent as it is, as a form) to url; no headers of our own
+    // beyond the form's content type.
+    Result post(const std::string& url, std::string_view body, const Sink& sink, const Progress& progress = {});
+    // GET of url.
+    Result get(const std::string& url, const Sink& sink, const Progress& progress = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace http

@@ -1,0 +1,212 @@
+// The transfer against real loopback peers: a Python server and, for the
+// named proxy, tinyproxy with basic authentication.
+#include "platform/http/Http.h"
+
+#include "platform/base/testing/PeerProcess.h"
+#include "platform/base/testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace http {
+namespace {
+
+int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+bool waitForPort(int port)
+{
+    for (int i = 0; i < 500; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        if (ok)
+            return true;
+        ::usleep(10000);  // the proxy is still starting: poll its port
+    }
+    return false;
+}
+
+class Transfer : public ::testing::Test {
+protected:
+    pid_t peer = -1;
+    int port = 0;
+    Client client;
+
+    void SetUp() override
+    {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy"})
+            ::unsetenv(v);
+        peer = base::test::startPeer({"python3", std::string(CUSTRA_TEST_DATA) + "/echo_server.py"}, port);
+        ASSERT_GT(port, 0);
+        ConnectionOptions o;
+        o.accessType = 1;
+        o.connectTimeoutSeconds = 5;
+        client.setOptions(o);
+    }
+    void TearDown() override
+    {
+        if (peer > 0) {
+            ::kill(peer, SIGTERM);
+            ::waitpid(peer, nullptr, 0);
+        }
+    }
+    std::string url(const std::string& path) const { return "HTTP://127.0.0.1:" + std::to_string(port) + path; }
+};
+
+TEST_F(Transfer, AnswersArriveWholeAtEverySize)
+{
+    for (int size : {0, 1, 1023, 1024, 1025, 300000}) {
+        SCOPED_TRACE(size);
+        std::string got;
+        const Result r = client.get(url("/size/" + std::to_string(size)), [&](std::string_view b) {
+            got.append(b);
+            return true;
+        });
+        EXPECT_EQ(r.outcome, Outcome::Complete);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(got, std::string(static_cast<std::size_t>(size), 'x'));
+    }
+}
+
+TEST_F(Transfer, PostSendsTheBodyRaw)
+{
+    std::string got;
+    const std::string body = std::string("CGI_AP_Aktion=START UPDATE&CGI_AP_Version=\xB4\xAE\xB0", 46);
+    const Result r = client.post(url("/cgi-bin/novalink_cgi.exe"), body, [&](std::string_view b) {
+        got.append(b);
+        return true;
+    });
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    EXPECT_EQ(got, "/cgi-bin/novalink_cgi.exe|application/x-www-form-urlencoded|" + body);
+}
+
+TEST_F(Transfer, ErrorStatusIsACompleteAnswer)
+{
+    std::string got;
+    const Result r = client.get(url("/status/404"), [&](std::string_view b) {
+        got.append(b);
+        return true;
+    });
+    EXPECT_EQ(r.outcome, Outcome::Complete);
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(got, "status");
+}
+
+TEST_F(Transfer, FailuresEndTheRequest)
+{
+    // Nobody listens.
+    const int closed = freePort();
+    EXPECT_EQ(client.get("http://127.0.0.1:" + std::to_string(closed) + "/", {}).outcome, Outcome::Failed);
+    // A scheme the transfer does not speak.
+    EXPECT_EQ(client.get("file:///etc/passwd", {}).outcome, Outcome::Failed);
+    // A stalled answer ends by the low-speed limit, not never.
+    ConnectionOptions o = client.options();
+    o.lowSpeedBytes = 100;
+    o.lowSpeedSeconds = 1;
+    client.setOptions(o);
+    EXPECT_EQ(client.get(url("/stall"), {}).outcome, Outcome::Failed);
+    // A sink that refuses bytes.
+    EXPECT_EQ(client.get(url("/size/10"), [](std::string_view) { return false; }).outcome, Outcome::Failed);
+}
+
+TEST_F(Transfer, ProgressHookCancels)
+{
+    int calls = 0;
+    const Result r = client.get(url("/stall"), {}, [&](std::int64_t received, std::int64_t) {
+        ++calls;
+        return received == 0;
+    });
+    EXPECT_EQ(r.outcome, Outcome::Cancelled);
+    EXPECT_GT(calls, 0);
+}
+
+TEST_F(Transfer, NamedProxyWithPassword)
+{
+    base::test::TempFolder tmp;
+    const int proxyPort = freePort();
+    const std::string conf = tmp.path() + "/tinyproxy.conf";
+    std::ofstream(conf) << "Port " << proxyPort << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
+                        << "Allow 127.0.0.1\nBasicAuth anna geheim-1\nLogLevel Critical\nDisableViaHeader Yes\n";
+    const pid_t proxy = ::fork();
+    if (proxy == 0) {
+        ::execlp("tinyproxy", "tinyproxy", "-d", "-c", conf.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ASSERT_TRUE(waitForPort(proxyPort));
+
+    struct Row {
+        const char* user;
+        const char* password;
+        bool admitted;
+    };
+    const Row rows[] = {{"anna", "geheim-1", true}, {"anna", "falsch", false}, {"", "", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.password);
+        ConnectionOptions o;
+        o.accessType = 2;
+        o.proxy = "127.0.0.1:" + std::to_string(proxyPort);
+        o.proxyUser = row.user;
+        o.proxyPassword = row.password;
+        o.connectTimeoutSeconds = 5;
+        client.setOptions(o);
+        std::string got;
+        const Result r = client.get(url("/size/5"), [&](std::string_view b) {
+            got.append(b);
+            return true;
+        });
+        EXPECT_EQ(r.outcome, Outcome::Complete);
+        if (row.admitted) {
+            EXPECT_EQ(r.status, 200);
+            EXPECT_EQ(got, "xxxxx");
+        } else {
+            // The proxy's refusal (tinyproxy answers 401 or 407), never the page.
+            EXPECT_TRUE(r.status == 401 || r.status == 407) << r.status;
+            EXPECT_NE(got, "xxxxx");
+        }
+    }
+    ::kill(proxy, SIGTERM);
+    ::waitpid(proxy, nullptr, 0);
+}
+
+TEST_F(Transfer, EnvironmentProxyForAccessType0)
+{
+    // Access type 0 goes through the environment's proxy: one that does not
+    // exist makes the request fail, while access type 1 ignores it.
+    const int closed = freePort();
+    ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(closed)).c_str(), 1);
+    ConnectionOptions o;
+    o.accessType = 0;
+    o.connectTimeoutSeconds = 5;
+    client.setOptions(o);
+    EXPECT_EQ(client.get(url("/size/1"), {}).outcome, Outcome::Failed);
+    o.accessType = 1;
+    client.setOptions(o);
+    EXPECT_EQ(client.get(url("/size/1"), {}).outcome, Outcome::Complete);
+    ::unsetenv("http_proxy");
+}
+
+}  // namespace
+}  // namespace http

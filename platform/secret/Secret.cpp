@@ -1,0 +1,162 @@
+// Stored passwords on libsecret, with an owner-only file as fallback.
+#include "platform/secret/Secret.h"
+
+#include "platform/registry/Registry.h"
+
+#include <libsecret/secret.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace secret {
+
+namespace {
+
+const SecretSchema* schema()
+{
+    static const SecretSchema s = [] {
+        SecretSchema made;
+        std::memset(&made, 0, sizeof made);
+        made.name = "at.zelm.custra.Password";
+        made.flags = SECRET_SCHEMA_NONE;
+        made.attributes[0].name = "item";
+        made.attributes[0].type = SECRET_SCHEMA_ATTRIBUTE_STRING;
+        return made;
+    }();
+    return &s;
+}
+
+// The Secret Service is only asked when a session bus exists; without one
+// libsecret would try to start a bus of its own.
+bool serviceAvailable()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus)
+        return false;
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+        return false;
+    }
+    g_object_unref(service);
+    return true;
+}
+
+std::string itemFile(const std::string& item)
+{
+    static const char* hex = "0123456789abcdef";
+    std::string name;
+    for (unsigned char c : item) {
+        name += hex[c >> 4];
+        name += hex[c & 15];
+    }
+    return fallbackFolder() + "/" + name;
+}
+
+bool privateFolder(const std::string& folder)
+{
+    ::mkdir(folder.c_str(), 0700);
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool fileStore(const std::string& item, const std::string& password)
+{
+    if (!privateFolder(fallbackFolder()))
+        return false;
+    const std::string path = itemFile(item);
+    const std::string temp = path + ".new";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, password.data(), password.size()) == static_cast<ssize_t>(password.size()) &&
+                         ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written || ::rename(temp.c_str(), path.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> fileLookup(const std::string& item)
+{
+    if (!privateFolder(fallbackFolder()))
+        return std::nullopt;
+    const int fd = ::open(itemFile(item).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<std::string> out;
+    // A file others could read is no stored secret.
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && st.st_size < 65536) {
+        std::string text(static_cast<std::size_t>(st.st_size), '\0');
+        if (::read(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()))
+            out = text;
+    }
+    ::close(fd);
+    return out;
+}
+
+}  // namespace
+
+std::string fallbackFolder()
+{
+    if (const char* dir = std::getenv("CUSTRA_SECRET_DIR"); dir && *dir)
+        return dir;
+    return registry::registryFolder() + "/secrets";
+}
+
+bool storePassword(const std::string& item, const std::string& password)
+{
+    if (serviceAvailable()) {
+        GError* error = nullptr;
+        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, item.c_str(),
+                                                       password.c_str(), nullptr, &error, "item", item.c_str(), nullptr);
+        if (error)
+            g_error_free(error);
+        if (ok) {
+            ::unlink(itemFile(item).c_str());  // one store holds it
+            return true;
+        }
+    }
+    return fileStore(item, password);
+}
+
+std::optional<std::string> lookupPassword(const std::string& item)
+{
+    if (serviceAvailable()) {
+        GError* error = nullptr;
+        gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "item", item.c_str(), nullptr);
+        if (error)
+            g_error_free(error);
+        if (found) {
+            std::string out = found;
+            secret_password_free(found);
+            return out;
+        }
+    }
+    return fileLookup(item);
+}
+
+bool removePassword(const std::string& item)
+{
+    if (serviceAvailable()) {
+        GError* error = nullptr;
+        secret_password_clear_sync(schema(), nullptr, &error, "item", item.c_str(), nullptr);
+        if (error)
+            g_error_free(error);
+    }
+    const std::string path = itemFile(item);
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+}  // namespace secret

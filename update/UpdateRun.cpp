@@ -1,0 +1,652 @@
+// The update run.
+#include "update/UpdateRun.h"
+
+#include "platform/base/CodePage.h"
+#include "platform/base/Format.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variant.h"
+#include "platform/sign/Minisign.h"
+#include "update/ArchiveUnpack.h"
+#include "update/ClsNovalink.h"
+#include "update/UpdateNeeded.h"
+#include "update/UpdateProtocol.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace novalink {
+
+namespace {
+
+constexpr std::size_t kMaxSignatureBytes = 4096;
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string grouped(long long bytes)
+{
+    return base::Format(base::Variant::number(bytes), "###,###,###,###");
+}
+
+// A descriptor closed on every path.
+struct Fd {
+    int fd = -1;
+    Fd() = default;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    explicit operator bool() const { return fd >= 0; }
+};
+
+// True for a folder that only this process's user (or root) can change.
+bool isPrivateFolder(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// True for a target folder nobody but root can write to: the folder and
+// every folder above it are owned by root and not writable by group or
+// others (a sticky, world-writable parent like /tmp fails the check).
+bool isRootOnlyFolder(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved))
+        return false;
+    std::string p = resolved;
+    while (true) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != 0 ||
+            (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return false;
+        if (p == "/")
+            return true;
+        const std::size_t slash = p.find_last_of('/');
+        p = slash == 0 ? "/" : p.substr(0, slash);
+    }
+}
+
+void clearFolder(const std::string& folder)
+{
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat st {};
+        const std::string path = folder + name;
+        if (::lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            ::unlink(path.c_str());  // a file that cannot be deleted stays; the download replaces it
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
+struct UpdateRun::Entry {
+    UpdateFileEntry e;
+    std::string downloaded;  // full path in the download folder
+    std::string signature;   // the detached signature as it was fetched
+    bool fromArchive = false;  // a member of a checked archive (no signature of its own)
+    // Set while installing.
+    std::string tempName;    // staged name inside the target folder
+    std::string backupName;  // the replaced file, kept aside
+    bool placed = false;
+};
+
+UpdateRun::UpdateRun(RunConfig config, RunHost& host, http::Client& client)
+    : cfg_(std::move(config)), host_(host), client_(client), commError_(cfg_.communicationError)
+{
+}
+
+std::string UpdateRun::downloadFolder() const
+{
+    std::string f = cfg_.clientFolder;
+    if (f.empty() || f.back() != '/')
+        f += '/';
+    return f + "downloads/";
+}
+
+std::string UpdateRun::folderFor(const std::string& key) const
+{
+    const std::string k = base::UCase(key);
+    // The Windows and system folders have no target here.
+    if (k == "WINDIR" || k == "WINSYSDIR" || k == "ONLYSHELLEXECUTE")
+        return {};
+    for (const auto& [name, folder] : cfg_.folders)
+        if (base::UCase(name) == k)
+            return base::Trim(folder);
+    return {};
+}
+
+bool UpdateRun::transfer(const std::string& url, const std::string* body, const std::string& file, std::int32_t size,
+                         const std::function<void(std::string_view)>& observer)
+{
+    Fd out;
+    if (!file.empty()) {
+        ::unlink(file.c_str());
+        out.fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    }
+    std::int64_t received = 0;
+    const double fileMax = size / 1024.0;
+    if (!file.empty() && body == nullptr)
+        host_.setBar(0, fileMax, 0);
+    // A download is kept to one byte over its announced size: enough for
+    // the size check to refuse it, and no more disk for a server's excess.
+    bool overflow = false;
+    auto sink = [&](std::string_view bytes) {
+        if (body == nullptr && size >= 0 && received + static_cast<std::int64_t>(bytes.size()) > size) {
+            bytes = bytes.substr(0, static_cast<std::size_t>(size + 1 - received));
+            overflow = true;
+        }
+        if (out && ::write(out.fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            return false;
+        if (observer)
+            observer(bytes);
+        if (body == nullptr) {
+            received += static_cast<std::int64_t>(bytes.size());
+            overallValue_ += bytes.size() / 1024.0;
+            host_.setBar(0, fileMax, std::round(received / 1024.0));
+            host_.setBar(1, overallMax_, std::round(overallValue_));
+        }
+        return !overflow;
+    };
+    auto progress = [&](std::int64_t, std::int64_t) { return host_.processEvents(); };
+    const http::Result r = body ? client_.post(url, *body, sink, progress) : client_.get(url, sink, progress);
+    if (overflow && r.outcome == http::Outcome::Failed)
+        return true;  // stopped by us: the file stays for the size check
+    switch (r.outcome) {
+    case http::Outcome::Complete:
+        return true;
+    case http::Outcome::Cancelled:
+        cancelled_ = true;
+        break;
+    case http::Outcome::Failed:
+        host_.AddInfoLine("Probleme bei der Komunikation mit " + cfg_.server);
+        commError_ = true;
+        break;
+    }
+    // A request that did not complete leaves no file behind.
+    if (!file.empty())
+        ::unlink(file.c_str());
+    return false;
+}
+
+void UpdateRun::report(const std::string& body)
+{
+    if (commError_ || cancelled_)
+        return;
+    transfer(cgiEndpoint(cfg_.server), &body, {}, 0);
+}
+
+RunResult UpdateRun::run()
+{
+    RunResult result;
+    cancelled_ = false;
+    const std::string folder = downloadFolder();
+
+    // The staging folder: private to this user, and one client at a time.
+    ::mkdir(folder.c_str(), 0700);
+    std::string lockPath = folder;
+    lockPath.pop_back();
+    lockPath += ".lock";
+    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!lock || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+        host_.message("Novalink wird bereits ausgeführt!", false);
+        result.refused = true;
+        return result;
+    }
+    if (!isPrivateFolder(folder)) {
+        host_.AddInfoLine("Das Download-Verzeichnis " + folder + " ist nicht geschützt!");
+        result.refused = true;
+        return result;
+    }
+    clearFolder(folder);
+
+    host_.AddInfoLine("Verbindung mit Server " + cfg_.server + " wird aufgebaut.");
+    const ClsNovalink scrambler(cfg_.scrambleShift);
+    const std::string body =
+        startUpdateBody(scrambler.Scramble(1, base::toAnsi(cfg_.progVersion)),
+                        scrambler.Scramble(1, base::toAnsi(cfg_.exeName)), scrambler.Scramble(1, base::toAnsi(cfg_.osText)),
+                        scrambler.Scramble(1, base::toAnsi(cfg_.userName)), base::toAnsi(cfg_.luStartPrg));
+    const std::string answerFile = folder + "update.txt";
+    transfer(cgiEndpoint(cfg_.server), &body, answerFile, 0);
+    if (cancelled_) {
+        ::unlink(answerFile.c_str());
+        result.cancelled = true;
+        return result;
+    }
+
+    int code = 0;
+    int phase = 2;
+    UpdateAnswer answer;
+    std::vector<Entry> entries;
+    const bool distributableRun = !cfg_.thisPcSelected;
+    const std::string notAvailable = "Update nicht verfügbar! Wenden Sie sich an Ihren Administrator";
+    AnswerCheck check = readAnswer(answerFile, cfg_.identLine, answer);
+    if (check != AnswerCheck::Missing && check != AnswerCheck::WrongIdent && check != AnswerCheck::Unusable &&
+        check != AnswerCheck::NoUpdateFound)
+        host_.setAction("Überprüfen der Update-Informationen");
+    switch (check) {
+    case AnswerCheck::Missing:
+        code = 6;
+        host_.AddInfoLine(notAvailable);
+        break;
+    case AnswerCheck::WrongIdent:
+    case AnswerCheck::Unusable:
+    case AnswerCheck::UnknownStatus:
+        code = 5;
+        host_.AddInfoLine(notAvailable);
+        break;
+    case AnswerCheck::UnsafeEntry:
+        code = 10;
+        host_.AddInfoLine(notAvailable);
+        break;
+    case AnswerCheck::NoUpdateFound:
+        code = 3;
+        host_.AddInfoLine("Für dieses Produkt wurde kein Update gefunden!\nFehlernummer: 400");
+        break;
+    case AnswerCheck::NoUpdate:
+        code = 1;
+        host_.AddInfoLine("Für dieses Produkt ist kein kein Update verfügbar!");
+        break;
+    case AnswerCheck::UpToDate:
+        code = 2;
+        break;
+    case AnswerCheck::Ok:
+        break;
+    }
+
+    if (code == 0) {
+        std::int64_t bytes = 0;
+        for (UpdateFileEntry& e : answer.entries) {
+            e.targetFolder = folderFor(e.targetKey);
+            // Without a target folder nothing is installed, so nothing is compared.
+            const InstalledFile installed =
+                e.targetFolder.empty() ? InstalledFile{} : inspectInstalled(installedPath(e), cfg_.versionOf);
+            e.needed = entryNeeded(e, installed, distributableRun, cfg_.thisPcSelected);
+            if (e.needed)
+                bytes += e.size;
+            entries.push_back(Entry{e, folder + e.fileName, {}, false, {}, {}, false});
+        }
+        if (bytes < 1) {
+            code = 2;
+        } else if (!host_.confirmTransfer("Für das Update des Programmes " + cfg_.progName + " auf die Version " +
+                                          answer.version + " sind " + grouped(bytes) + " Bytes zu übertragen.\n" +
+                                          "Wollen Sie mit der Übertragung nun beginnen?")) {
+            code = 9;
+        } else {
+            overallMax_ = bytes / 1024.0;
+            overallValue_ = 0;
+            host_.showProgress();
+            if (!answer.totdUrl.empty())
+                host_.showTips(answer.totdUrl);
+        }
+    }
+
+    // Phase 2: the downloads.
+    std::optional<sign::PublicKey> trusted;
+    std::vector<Entry> unpacked;  // members of unpacked archives, installed after the entries
+    if (code == 0) {
+        host_.setAction("Übertragen der Dateien vom Novalink Server");
+        trusted = sign::parsePublicKey(slurp(cfg_.trustedKeyFile));
+    }
+    for (Entry& en : entries) {
+        if (code != 0 || cancelled_)
+            break;
+        const UpdateFileEntry& e = en.e;
+        if (!e.needed)
+            continue;
+        const std::string name = e.fileName;
+        const std::string address = downloadAddress(cfg_.server, e.serverPath, name);
+        // The detached signature beside the file on the server.
+        std::string sigText;
+        bool sigTooLong = false;
+        auto sigSink = [&](std::string_view bytes) {
+            sigText.append(bytes);
+            sigTooLong = sigText.size() > kMaxSignatureBytes;
+            return !sigTooLong;
+        };
+        const http::Result sr =
+            client_.get(address + ".minisig", sigSink, [&](std::int64_t, std::int64_t) { return host_.processEvents(); });
+        if (sr.outcome == http::Outcome::Cancelled) {
+            cancelled_ = true;
+            break;
+        }
+        // The file is checked as it arrives, against the signature fetched first.
+        std::optional<sign::Signature> sig;
+        if (trusted && sr.outcome == http::Outcome::Complete && sr.status == 200)
+            sig = sign::parseSignature(sigText);
+        if (sig && sig->trustedComment != trustedCommentFor(name, e.targetKey, e.version))
+            sig.reset();
+        std::unique_ptr<sign::Verifier> verifier;
+        if (sig)
+            verifier = std::make_unique<sign::Verifier>(*trusted, *sig);
+        host_.AddInfoLine("Download von: " + name + "  (" + grouped(e.size) + " Bytes)");
+        transfer(address, nullptr, en.downloaded, e.size, [&](std::string_view bytes) {
+            if (verifier)
+                verifier->update(bytes);
+        });
+        if (cancelled_)
+            break;
+        struct stat st {};
+        if (::lstat(en.downloaded.c_str(), &st) != 0) {
+            host_.AddInfoLine("Datei " + name + " wurde nicht übertragen!");
+            code = 8;
+            break;
+        }
+        if (st.st_size != e.size) {
+            host_.AddInfoLine("Datei " + name + " wurde fehlerhaft übertragen!");
+            code = 10;
+            break;
+        }
+        host_.AddInfoLine("Datei " + name + " ist in Ordnung!");
+
+        bool valid = verifier && verifier->verify();
+        // A signed file must not bring back an older version than the
+        // installed one, by its entry or by its own version note.
+        if (valid && cfg_.versionOf && !e.targetFolder.empty()) {
+            const auto installedVersion = cfg_.versionOf(installedPath(e));
+            if (installedVersion) {
+                const std::uint64_t offered = (static_cast<std::uint64_t>(e.versionHigh()) << 32) | e.versionLow();
+                const auto note = cfg_.versionOf(en.downloaded);
+                if ((e.hasVersion() && offered < *installedVersion) || (note && *note < *installedVersion))
+                    valid = false;
+            }
+        }
+        en.signature = sigText;
+        if (!valid) {
+            host_.AddInfoLine("Datei " + name + " wurde fehlerhaft übertragen!");
+            code = 10;
+            break;
+        }
+        // An archive (".zip" in any case) is unpacked; each member becomes an
+        // entry of its own with the archive's target and flags.
+        std::string reported = name;
+        bool unpackFailed = false;
+        if (name.size() >= 4 && base::UCase(name.substr(name.size() - 4)) == ".ZIP") {
+            host_.setBar(0, 1, 0);
+            const auto members = unpackArchive(en.downloaded, folder);
+            if (!members) {
+                code = 7;
+                host_.AddInfoLine("Datei NICHT erfolgreich entpackt");
+                unpackFailed = true;
+            } else {
+                host_.AddInfoLine("Datei erfolgreich entpackt");
+                ::unlink(en.downloaded.c_str());
+                en.e.needed = false;
+                for (const std::string& m : *members) {
+                    Entry member{en.e, folder + m, {}, true, {}, {}, false};
+                    member.e.fileName = m;
+                    member.e.needed = true;
+                    unpacked.push_back(std::move(member));
+                    reported = m;
+                }
+            }
+        }
+        report(getFileBody(e.serverPath + reported, answer.sessionId, code, e.size));
+        if (cancelled_ || unpackFailed)
+            break;
+    }
+    for (Entry& m : unpacked)
+        entries.push_back(std::move(m));
+    if (cancelled_) {
+        ::unlink(answerFile.c_str());
+        result.cancelled = true;
+        return result;
+    }
+    phase = code == 0 ? 3 : 99;
+    (void)phase;
+
+    // The final phase.
+    report(endUpdateBody(code, answer.sessionId));
+    ::unlink(answerFile.c_str());
+    result.errorCode = code;
+    if (code == 0 && !cancelled_)
+        result.installFailed = !install(entries);
+    if (cancelled_) {
+        result.cancelled = true;
+        return result;
+    }
+
+    if (result.installFailed) {
+        host_.message("Das Update für das Programm " + cfg_.progName +
+                          " konnte nicht durchgeführt werden. Die bisherigen Dateien wurden wiederhergestellt.",
+                      false);
+    } else if (code == 0 && !distributableRun) {
+        host_.message("Das Update für das Programm " + cfg_.progName + " wurde durchgeführt.\n\n", true);
+    } else if (code == 1 || code == 3) {
+        host_.message("Für dieses Produkt ist kein kein Update verfügbar!", false);
+    } else if (code == 2) {
+        host_.message("Sie verfügen über die aktuellste Version!", false);
+    } else if (code == 9) {
+        host_.message("Novalink wurde vorzeitig beendet!", false);
+    }
+    if (distributableRun && code == 0 && !result.installFailed) {
+        host_.message("Die Dateien befinden sich im Verzeichnis " + folder, true);
+        if (cfg_.serviceMode)
+            host_.AddInfoLine("Öffnen von " + folder + " übersprungen (Dienstmodus)");
+        else
+            host_.shellOpen(folder, "explore");
+    }
+    if (!cfg_.serviceMode && base::UCase(cfg_.luStartPrg).find("LURUNMAN") == std::string::npos) {
+        if (host_.askRestart("Wollen Sie " + cfg_.progName + " nun starten?")) {
+            std::string exe = folderFor("glExePf");
+            if (!exe.empty() && exe.back() != '/')
+                exe += '/';
+            host_.shellOpen(exe + cfg_.exeName, "open");
+            result.restart = true;
+        }
+    }
+    return result;
+}
+
+bool UpdateRun::install(std::vector<Entry>& entries)
+{
+    host_.setAction("Verteilen und Registrieren der aktuellen Dateien");
+    const auto trusted = sign::parsePublicKey(slurp(cfg_.trustedKeyFile));
+    bool ok = static_cast<bool>(trusted);
+    std::string failedName;
+    const double count = static_cast<double>(entries.size());
+
+    // Stage every needed file inside its target folder.
+    int number = 0;
+    for (Entry& en : entries) {
+        ++number;
+        host_.setBar(1, count, number);
+        if (!ok)
+            break;
+        if (!en.e.needed || en.e.targetFolder.empty())
+            continue;
+        host_.setBar(0, 3, 1);
+        const std::string& target = en.e.targetFolder;
+        if (cfg_.serviceMode && !isRootOnlyFolder(target)) {
+            host_.AddInfoLine("Zielverzeichnis " + target + " ist nicht geschützt: " + en.e.fileName +
+                              " konnte nicht kopiert werden!");
+            ok = false;
+            failedName = en.e.fileName;
+            break;
+        }
+        Fd dir(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        Fd in(::open(en.downloaded.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!dir || !in) {
+            ok = false;
+            failedName = en.e.fileName;
+            break;
+        }
+        // The signature is checked again on the bytes that are copied; an
+        // archive's members were checked with their archive.
+        const auto sig = en.fromArchive ? std::nullopt : sign::parseSignature(en.signature);
+        if (!en.fromArchive &&
+            (!sig || sig->trustedComment != trustedCommentFor(en.e.fileName, en.e.targetKey, en.e.version))) {
+            ok = false;
+            failedName = en.e.fileName;
+            break;
+        }
+        struct stat existing {};
+        const bool replaces = ::fstatat(dir.fd, en.e.fileName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+        const mode_t mode = replaces && S_ISREG(existing.st_mode) ? (existing.st_mode & 0777) : 0644;
+        en.tempName = "." + en.e.fileName + ".novalink-" + std::to_string(::getpid());
+        Fd out(::openat(dir.fd, en.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!out) {
+            en.tempName.clear();
+            ok = false;
+            failedName = en.e.fileName;
+            break;
+        }
+        std::unique_ptr<sign::Verifier> verifier;
+        if (!en.fromArchive)
+            verifier = std::make_unique<sign::Verifier>(*trusted, *sig);
+        std::vector<char> buffer(1 << 20);
+        bool copied = true;
+        while (true) {
+            const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+            if (n < 0) {
+                copied = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            if (verifier)
+                verifier->update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            if (::write(out.fd, buffer.data(), static_cast<std::size_t>(n)) != n) {
+                copied = false;
+                break;
+            }
+        }
+        if (::fchmod(out.fd, mode) != 0 || ::fsync(out.fd) != 0)
+            copied = false;
+        if (!copied || (verifier && !verifier->verify())) {
+            ok = false;
+            failedName = en.e.fileName;
+            break;
+        }
+    }
+
+    // Put the staged files in place, keeping the replaced ones aside.
+    if (ok) {
+        for (Entry& en : entries) {
+            if (en.tempName.empty())
+                continue;
+            Fd dir(::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!dir) {
+                ok = false;
+                failedName = en.e.fileName;
+                break;
+            }
+            struct stat st {};
+            if (::fstatat(dir.fd, en.e.fileName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                en.backupName = "." + en.e.fileName + ".novalink-old-" + std::to_string(::getpid());
+                if (::renameat(dir.fd, en.e.fileName.c_str(), dir.fd, en.backupName.c_str()) != 0) {
+                    en.backupName.clear();
+                    ok = false;
+                    failedName = en.e.fileName;
+                    break;
+                }
+            }
+            if (::renameat(dir.fd, en.tempName.c_str(), dir.fd, en.e.fileName.c_str()) != 0) {
+                ok = false;
+                failedName = en.e.fileName;
+                break;
+            }
+            en.tempName.clear();
+            en.placed = true;
+        }
+    }
+
+    if (!ok) {
+        // Every target back as it was.
+        for (Entry& en : entries) {
+            Fd dir(::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!dir)
+                continue;
+            if (!en.tempName.empty())
+                ::unlinkat(dir.fd, en.tempName.c_str(), 0);
+            if (en.placed && en.backupName.empty())
+                ::unlinkat(dir.fd, en.e.fileName.c_str(), 0);
+            if (!en.backupName.empty())
+                ::renameat(dir.fd, en.backupName.c_str(), dir.fd, en.e.fileName.c_str());
+        }
+        host_.AddInfoLine(failedName + " konnte nicht kopiert werden!");
+        host_.AddInfoLine("Die bisherigen Dateien wurden wiederhergestellt.");
+        return false;
+    }
+
+    number = 0;
+    for (Entry& en : entries) {
+        ++number;
+        host_.setBar(1, count, number);
+        host_.processEvents();  // the files are in place; closing now only ends the client
+        if (!en.e.needed)
+            continue;
+        const std::string& name = en.e.fileName;
+        if (!en.e.targetFolder.empty()) {
+            Fd dir(::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (dir && !en.backupName.empty())
+                ::unlinkat(dir.fd, en.backupName.c_str(), 0);
+            host_.AddInfoLine(name + " wurde erfolgreich kopiert.");
+            if (en.e.registerFlag && cfg_.registerFile) {
+                host_.setBar(0, 3, 2);
+                std::string path = en.e.targetFolder;
+                if (path.back() != '/')
+                    path += '/';
+                switch (cfg_.registerFile(path + name)) {
+                case 1:
+                    host_.AddInfoLine(name + " wurde erfolgreich registriert.");
+                    break;
+                case 0:
+                    host_.AddInfoLine("Allgemeiner Fehler");
+                    break;
+                case -1:
+                    host_.AddInfoLine("Datei konnte nicht gefunden werden");
+                    break;
+                case -2:
+                    host_.AddInfoLine("Einsprungadresse 'DLLRegisterServer' nicht gefunden");
+                    break;
+                case -3:
+                    host_.AddInfoLine("DLLRegisterServer schlug fehl");
+                    break;
+                default:
+                    break;
+                }
+            }
+        } else {
+            host_.AddInfoLine(name + " konnte nicht kopiert werden!");
+        }
+        host_.setBar(0, 3, 3);
+        if (en.e.openFlag) {
+            if (cfg_.serviceMode)
+                host_.AddInfoLine("Öffnen von " + name + " übersprungen (Dienstmodus)");
+            else
+                host_.shellOpen(en.downloaded, "open");
+        } else if (!en.e.distributableFlag) {
+            ::unlink(en.downloaded.c_str());
+        }
+    }
+    return true;
+}
+
+}  // namespace novalink

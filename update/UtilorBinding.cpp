@@ -1,0 +1,56 @@
+// Binding the utility library by full path.
+#include "update/UtilorBinding.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+
+namespace novalink {
+
+namespace {
+
+template <class F>
+bool bindOne(void* lib, const char* name, F& target)
+{
+    target = reinterpret_cast<F>(::dlsym(lib, name));
+    return target != nullptr;
+}
+
+}  // namespace
+
+std::optional<UtilorFunctions> bindUtilor(const std::string& path)
+{
+    if (path.empty() || path.front() != '/')
+        return std::nullopt;
+    // The library stays loaded for the client's lifetime.
+    void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        return std::nullopt;
+    UtilorFunctions f;
+    const bool all = bindOne(lib, "GetOSVersionString", f.GetOSVersionString) &&
+                     bindOne(lib, "IsUserAdministrator", f.IsUserAdministrator) &&
+                     bindOne(lib, "IsTerminalServicesEnabled", f.IsTerminalServicesEnabled) &&
+                     bindOne(lib, "GetProcessCount", f.GetProcessCount) &&
+                     bindOne(lib, "TSGetProcInstances", f.TSGetProcInstances) &&
+                     bindOne(lib, "GetFileVersion", f.GetFileVersion) &&
+                     bindOne(lib, "CompareFileVersionByNumber", f.CompareFileVersionByNumber) &&
+                     bindOne(lib, "RegisterFile", f.RegisterFile);
+    if (!all) {
+        ::dlclose(lib);
+        return std::nullopt;
+    }
+    return f;
+}
+
+std::string ownFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return "./";
+    std::string path(buffer, static_cast<std::size_t>(n));
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+}  // namespace novalink

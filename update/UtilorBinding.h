@@ -1,0 +1,33 @@
+// The utility library as the update client binds it: by full path (never
+// found through a search path), each function by name. Started directly,
+// the client binds "UtilorCopy.so" beside its own program file; under the
+// install service it binds the installation's library in the program
+// folder. A library that cannot be loaded, or lacks a function, fails the
+// first call at start, and the client ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace novalink {
+
+struct UtilorFunctions {
+    std::int32_t (*GetOSVersionString)(char*, std::int32_t) = nullptr;
+    std::int32_t (*IsUserAdministrator)() = nullptr;
+    std::int16_t (*IsTerminalServicesEnabled)() = nullptr;
+    std::int32_t (*GetProcessCount)(const char*) = nullptr;
+    std::int16_t (*TSGetProcInstances)(const char*) = nullptr;
+    std::int16_t (*GetFileVersion)(const char*, std::uint32_t*, std::uint32_t*) = nullptr;
+    std::int32_t (*CompareFileVersionByNumber)(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) = nullptr;
+    std::int16_t (*RegisterFile)(const char*) = nullptr;
+};
+
+// Loads the library at path and binds every function; nothing when the
+// path is not absolute, the library does not load or a function is missing.
+std::optional<UtilorFunctions> bindUtilor(const std::string& path);
+
+// The folder of the running program file, with a closing "/".
+std::string ownFolder();
+
+}  // namespace novalink

@@ -1,0 +1,187 @@
+// The client's window on the test backend: start checks and their
+// messages, the options page, the log order and a run through the window
+// against the loopback server.
+#include "update/NovalinkFrm.h"
+
+#include "platform/base/testing/TempFolder.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/TestBackend.h"
+#include "platform/registry/Registry.h"
+#include "update/NovalinkStart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace novalink {
+namespace {
+
+using registry::Hive;
+using registry::Value;
+
+// The utility library as a test sets it up.
+struct FakeLibrary {
+    static inline std::int32_t admin = 1;
+    static inline std::int16_t terminal = 0;
+    static inline std::int32_t running = 0;  // instances of every listed program
+    static inline std::int32_t clients = 1;  // instances of the client
+    static inline int countCalls = 0;
+};
+
+UtilorFunctions fakeUtilor()
+{
+    UtilorFunctions f;
+    f.GetOSVersionString = [](char* buffer, std::int32_t length) -> std::int32_t {
+        std::memcpy(buffer, "Linux", 5);
+        return 1;
+    };
+    f.IsUserAdministrator = []() -> std::int32_t { return FakeLibrary::admin; };
+    f.IsTerminalServicesEnabled = []() -> std::int16_t { return FakeLibrary::terminal; };
+    f.GetProcessCount = [](const char* name) -> std::int32_t {
+        ++FakeLibrary::countCalls;
+        return std::string(name) == "novalink" ? FakeLibrary::clients : FakeLibrary::running;
+    };
+    f.TSGetProcInstances = [](const char*) -> std::int16_t { return 0; };
+    f.GetFileVersion = [](const char*, std::uint32_t*, std::uint32_t*) -> std::int16_t { return 0; };
+    f.CompareFileVersionByNumber = [](std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) -> std::int32_t {
+        return 0;
+    };
+    f.RegisterFile = [](const char*) -> std::int16_t { return 1; };
+    return f;
+}
+
+const std::string kLine =
+    " /gProgName=Zelm Custra /gEXEName=Korvane /gProgVersion=4.00.012 /User=anna /LUStartPrg=Korvane /LUUpdateArt=";
+
+class Window : public ::testing::Test {
+protected:
+    base::test::TempFolder tmp;
+    void SetUp() override
+    {
+        ::setenv("CUSTRA_REGISTRY_DIR", (tmp.path() + "/reg").c_str(), 1);
+        ::setenv("CUSTRA_SECRET_DIR", (tmp.path() + "/secrets").c_str(), 1);
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        FakeLibrary::admin = 1;
+        FakeLibrary::terminal = 0;
+        FakeLibrary::running = 0;
+        FakeLibrary::clients = 1;
+        registry::createKey(Hive::LocalMachine, commonKey());
+        registry::setValue(Hive::LocalMachine, commonKey(), "LUServer(1)", Value::string("update.zelm.at"));
+        registry::setValue(Hive::LocalMachine, commonKey(), "LUServer(2)", Value::string("https://backup"));
+    }
+    void TearDown() override
+    {
+        ::unsetenv("CUSTRA_REGISTRY_DIR");
+        ::unsetenv("CUSTRA_SECRET_DIR");
+    }
+};
+
+TEST_F(Window, StartChecksEndTheClientWithTheirMessage)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;
+        std::string line;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"no rights", [] { FakeLibrary::admin = 0; }, kLine,
+         "Sie verfügen nicht über ausreichende Berechtigungen um ein Update durchzuführen!\r\nWenden Sie sich an "
+         "Ihren Administrator."},
+        {"switch missing", [] {}, " /gProgName=Zelm Custra /gProgVersion=4.00.012",
+         "Fehlende Parameter für Programmstart!"},
+        {"no server", [] { registry::deleteKey(Hive::LocalMachine, commonKey()); }, kLine,
+         "Für die Programmausführung fehlen notwendige Eintragungen in der Windows Registry. Wenden Sie sich an Ihren "
+         "Administrator!"},
+        {"second client", [] { FakeLibrary::clients = 2; }, kLine, "Novalink wird bereits ausgeführt!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        r.prepare();
+        forms::TestBackend ui;
+        NovalinkFrm w(r.line, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        try {
+            w.Show();
+        } catch (const forms::ProgramEnd&) {
+        }
+        EXPECT_TRUE(forms::programEnded());
+        const auto boxes = ui.messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, r.message);
+        EXPECT_EQ(boxes[0].caption, "Novalink");
+    }
+}
+
+TEST_F(Window, RunningSuiteProgramAsksRetryOrCancel)
+{
+    FakeLibrary::running = 1;
+    forms::TestBackend ui;
+    ui.answerMsgBox(forms::vbRetry, "Bitte beenden Sie alle Programme der Firma ZELM Quillmarode GmbH!");
+    ui.answerMsgBox(forms::vbCancel, "Bitte beenden Sie alle Programme");
+    NovalinkFrm w(kLine, fakeUtilor());
+    w.setClientFolder(tmp.path() + "/");
+    try {
+        w.Show();
+    } catch (const forms::ProgramEnd&) {
+    }
+    EXPECT_TRUE(forms::programEnded());
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+}
+
+TEST_F(Window, LoadedWindowShowsServersKindsAndOptions)
+{
+    registry::setValue(Hive::LocalMachine, commonKey(), "LUServerRecent", Value::string("1"));
+    registry::setValue(Hive::LocalMachine, commonKey(), "LUProxyOption", Value::string("2"));
+    registry::setValue(Hive::LocalMachine, commonKey(), "LUProxyServer", Value::string("proxy:3128"));
+    forms::TestBackend ui;
+    NovalinkFrm w(" /gProgName=Zelm Custra /gEXEName=Korvane /gProgVersion=4.00.012 /LUUpdateArt=V", fakeUtilor());
+    w.setClientFolder(tmp.path() + "/");
+    w.Show();
+    EXPECT_TRUE(std::filesystem::exists(tmp.path() + "/empty.htm"));
+    ASSERT_TRUE(w.started());
+    EXPECT_EQ(w.url.ListCount(), 2);
+    EXPECT_EQ(w.url.List(0), "HTTP://UPDATE.ZELM.AT/");
+    EXPECT_EQ(w.url.ListIndex(), 1);
+    EXPECT_FALSE(w.Option1(0).Enabled());
+    EXPECT_TRUE(w.Option1(1).Enabled());
+    EXPECT_TRUE(w.Option1(1).Value());
+    EXPECT_TRUE(w.Proxy(2).Value());
+    EXPECT_TRUE(w.ProxyServer.Enabled());
+    EXPECT_EQ(w.ProxyServer.Text(), "proxy:3128");
+    ASSERT_EQ(w.TabStrip1.Tabs().Count(), 3);
+    EXPECT_EQ(w.TabStrip1.Tabs().Item(1).Caption(), "Details zum Update");
+    EXPECT_EQ(w.TabStrip1.selectedIndex(), 1);
+    EXPECT_TRUE(w.info.Visible());
+    EXPECT_FALSE(w.Optionen.Visible());
+    // The options tab shows the options page; the tips tab the about page.
+    w.TabStrip1.setSelectedItem(w.TabStrip1.Tabs().Item(3));
+    EXPECT_TRUE(w.Optionen.Visible());
+    EXPECT_FALSE(w.info.Visible());
+    w.TabStrip1.setSelectedItem(w.TabStrip1.Tabs().Item(2));
+    EXPECT_TRUE(w.WebBrowser1.Visible());
+    EXPECT_NE(w.WebBrowser1.Text().find("ING. ZELM - Die Quillmarode GmbH"), std::string::npos);
+    w.TabStrip1.setSelectedItem(w.TabStrip1.Tabs().Item(1));
+
+    // Three log lines show newest first.
+    w.AddInfoLine("A");
+    w.AddInfoLine("B");
+    w.AddInfoLine("C");
+    EXPECT_EQ(w.info.Text(), "C\r\nB\r\nA\r\n");
+
+    // The direct connection disables the proxy fields; Save stores the
+    // option and removes an emptied proxy address.
+    ui.click(w.Proxy(1));
+    EXPECT_FALSE(w.ProxyServer.Enabled());
+    w.ProxyServer.setText("");
+    ui.click(w.Command2);
+    EXPECT_EQ(registry::getValue(Hive::LocalMachine, commonKey(), "LUProxyOption")->data, "1");
+    EXPECT_FALSE(registry::getValue(Hive::LocalMachine, commonKey(), "LUProxyServer"));
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+}  // namespace
+}  // namespace novalink
