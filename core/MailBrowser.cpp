@@ -205,16 +205,22 @@ void EMailVersand(const std::vector<std::string>& attachments, const std::string
     const std::string name =
         base::UCase(address) == base::UCase(kSupportMail) ? std::string(kSupportName) : address;
     body += MailSignatur();
-    std::string anhang;
-    for (const std::string& a : attachments)
-        if (!a.empty()) {
-            anhang = a;
-            break;
-        }
-    const std::string anhangName = anhang.empty() ? std::string() : std::filesystem::path(anhang).filename().string();
-    const std::int32_t r = SendMailSimple(base::toAnsi(name).c_str(), base::toAnsi(address).c_str(),
-                                          base::toAnsi(subject).c_str(), base::toAnsi(body).c_str(),
-                                          anhang.c_str(), base::toAnsi(anhangName).c_str());
+    // The paths as the library takes them (bytes of the file names); empty
+    // entries stay null and are not attached.
+    SAFEARRAY* pfade = SafeArrayCreateVector(VT_BSTR, 0, static_cast<std::uint32_t>(attachments.size()));
+    if (pfade && !attachments.empty()) {
+        void* daten = nullptr;
+        SafeArrayAccessData(pfade, &daten);
+        BSTR* eintrag = static_cast<BSTR*>(daten);
+        for (std::size_t i = 0; i < attachments.size(); ++i)
+            if (!attachments[i].empty())
+                eintrag[i] = SysAllocStringByteLen(attachments[i].data(), static_cast<std::uint32_t>(attachments[i].size()));
+        SafeArrayUnaccessData(pfade);
+    }
+    const std::int32_t r = SendMail(base::toAnsi(name).c_str(), base::toAnsi(address).c_str(),
+                                    base::toAnsi(subject).c_str(), base::toAnsi(body).c_str(), &pfade);
+    if (pfade)
+        SafeArrayDestroy(pfade);
     if (r == 1) {
         if (glTraceLevel >= 3)
             TraceWrite(kModul, "Sending mail succeded.");

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -164,6 +165,30 @@ TEST_F(MailBrowserTest, AMailOpensTheComposeWindowWithTheSignature)
     const std::string a = slurp(args);
     EXPECT_NE(a.find("mailto:huber%40bau.at"), std::string::npos) << a;
     EXPECT_EQ(a.find("--attach"), std::string::npos) << a;
+}
+
+TEST_F(MailBrowserTest, AMailTookOnlyTheFirstOfSeveralAttachments)
+{
+    // The export window hands one file, other callers several; empty
+    // entries are skipped. Every file goes to the compose window.
+    ASSERT_EQ(lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria", "Austria"),
+              -1);
+    const fs::path args = dir / "args";
+    skript("xdg-email", "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + args.string() + "'\nexit 0\n");
+    const fs::path erste = dir / "Adressen.txt", zweite = dir / "Protokoll.pdf";
+    std::ofstream(erste) << "A";
+    std::ofstream(zweite) << "B";
+    std::string body = "Anbei";
+    core::EMailVersand({erste.string(), std::string(), zweite.string()}, "", "Export", body);
+    std::vector<std::string> angehängt;
+    std::istringstream zeilen(slurp(args));
+    std::string zeile, vorige;
+    while (std::getline(zeilen, zeile)) {
+        if (vorige == "--attach")
+            angehängt.push_back(fs::path(zeile).filename().string());
+        vorige = zeile;
+    }
+    EXPECT_EQ(angehängt, (std::vector<std::string>{"Adressen.txt", "Protokoll.pdf"}));
 }
 
 } // namespace
