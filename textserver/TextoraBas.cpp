@@ -33,18 +33,6 @@ lang::YQ4AllgemCls& TextoraAllgem()
     return a;
 }
 
-DocumentFileHook& templateLoader()
-{
-    static DocumentFileHook h;
-    return h;
-}
-
-DocumentFileHook& standaloneSaver()
-{
-    static DocumentFileHook h;
-    return h;
-}
-
 std::string fixedText(const std::string& text, std::size_t n)
 {
     // Characters, not bytes: the fields hold texts of n characters.

@@ -101,14 +101,6 @@ ModuleState& Module();
 // The general-routines object of the process (help, temporary folder).
 lang::YQ4AllgemCls& TextoraAllgem();
 
-// Where the document files meet the editor: loading a template file into
-// the editor, and saving the document to a file by the editor itself. The
-// library of the document files sets them at start-up; while one is unset
-// a template counts as not loaded and a save to a file fails.
-using DocumentFileHook = std::function<bool(const std::string& file)>;
-DocumentFileHook& templateLoader();
-DocumentFileHook& standaloneSaver();
-
 // Text of exactly n characters: cut, or padded with blanks.
 std::string fixedText(const std::string& text, std::size_t n);
 

@@ -2,7 +2,6 @@
 // and the control's notifications.
 #include "textserver/TextoraFrm.h"
 
-#include "documents/textdoc/cCompoundFile.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
@@ -15,8 +14,7 @@
 #include "lang/YQ4AllgemCls.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 namespace textserver {
 namespace {
@@ -34,9 +32,6 @@ bool wholeNumber(const std::string& text, long& n)
     const auto r = std::from_chars(t.data(), t.data() + t.size(), n);
     return r.ec == std::errc() && r.ptr == t.data() + t.size() && !t.empty();
 }
-
-// The open flags the document files read a compound file with.
-constexpr std::int32_t kOpenForReading = 16;
 
 documents::SystemTime toSystemTime(const DocDateTime& d)
 {
@@ -123,6 +118,16 @@ DocSettings fromDok(const documents::TextoraDocSettings& t)
     return r;
 }
 
+// Counts a document call running on Dok, so that a new document Dok asks
+// for on the way (a refused password) does not hand the record over again.
+struct DokCall {
+    int& depth;
+    explicit DokCall(int& d) : depth(d) { ++depth; }
+    ~DokCall() { --depth; }
+    DokCall(const DokCall&) = delete;
+    DokCall& operator=(const DokCall&) = delete;
+};
+
 } // namespace
 
 TextoraFrm& Editor()
@@ -148,12 +153,6 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
     btnAdrMatch.setVisible(false);
     btnAdrMatch.Click = [this] { btnAdrMatch_Click(); };
     TXTextControl.Change = [] { Module().Modified = true; };
-    // The document half loads templates and saves files for the module.
-    templateLoader() = [this](const std::string& file) { return LoadTemplate(file); };
-    standaloneSaver() = [this](const std::string& file) {
-        const std::int32_t format = Module().DocStoreFormat != 0 ? Module().DocStoreFormat : documents::fmtInternal;
-        return !file.empty() && SaveDocument(file, format) == 1;
-    };
     TXTextControl.KeyDown = [this](std::int16_t& KeyCode, std::int16_t Shift) {
         if (Fields().textControl() == &TXTextControl)
             Fields().OnTxKeyDown(KeyCode, Shift);
@@ -163,11 +162,7 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
     bindHeaderFooterEvents();
 }
 
-TextoraFrm::~TextoraFrm()
-{
-    templateLoader() = nullptr;
-    standaloneSaver() = nullptr;
-}
+TextoraFrm::~TextoraFrm() = default;
 
 void TextoraFrm::Form_Load()
 {
@@ -236,71 +231,135 @@ void TextoraFrm::UpdateCaption()
     setCaption(c);
 }
 
-void TextoraFrm::InitNewDocument()
+void TextoraFrm::prepareCommands()
 {
-    if (!CloseCurDoc())
-        return;
-    Fields().SetTextControl(&TXTextControl);
-    ModuleState& m = Module();
-    bool fromTemplate = false;
-    if (m.UseDocTemplate) {
-        DocumentFileHook& loader = templateLoader();
-        if (loader && loader(m.TemplateFile)) {
-            fromTemplate = true;
-            m.CurrentDoc.DocType = m.PendingDocType;
-            m.CurrentDoc.DocTypeDesc = fixedText(m.PendingDocTypeDesc, 50);
-            m.CurrentDoc.DocEditTime = 0;
-            m.CurrentDoc.DocCreated = TextoraBas::GetLocalDateTime();
-            m.CurrentDoc.DocPrinted = m.CurrentDoc.DocLastEdit = m.CurrentDoc.DocOpened = DocDateTime{};
-            m.CurrentDoc.DocAuthor = m.NewDocDefaults.DocAuthor;
-            m.CurrentDoc.DocCompany = m.NewDocDefaults.DocCompany;
-        } else {
-            lang::Sprache().MyMsgBox(780, 23800, 4144, m.TemplateFile);
-        }
-    }
-    if (!fromTemplate) {
-        DocSettings copy = m.NewDocDefaults;
-        copy.DocType = m.PendingDocType;
-        copy.DocTypeDesc = fixedText(m.PendingDocTypeDesc, 50);
-        TextoraBas::ApplyDocSettings(copy, true, true, true);
+    const ModuleState& m = Module();
+    documents::TextoraDokCommands& c = Commands;
+    c.saveMode = m.SaveMode;
+    c.DefaultStoreFormat = m.DefaultStoreFormat;
+    c.DefaultDir = m.DefaultDir;
+    c.ShowSaveChangesMsg = m.ShowSaveChangesMsg;
+    c.TemplateFile = m.TemplateFile;
+    c.UseDocTemplate = m.UseDocTemplate;
+    c.DocType = m.PendingDocType;
+    c.DocTypeDesc = m.PendingDocTypeDesc;
+    c.NewDocSettings = toDok(m.NewDocDefaults, m.NewDocDefaults.DocEditTime);
+    c.FileTypes.clear();
+    for (std::size_t i = 1; i < m.FileTypes.size(); ++i) {
+        const FileTypeEntry& e = m.FileTypes[i];
+        c.FileTypes.push_back({e.Text, e.Extension, base::CBool(base::Variant(e.Enabled)), e.StoreFormat});
     }
 }
 
-bool TextoraFrm::CloseCurDoc()
+template <class F>
+auto TextoraFrm::runCommand(F command)
 {
-    ModuleState& m = Module();
-    if (m.ShowSaveChangesMsg && m.Modified) {
-        const lang::YQ4SpracheCls& s = lang::Sprache();
-        const std::int16_t answer =
-            forms::MsgBox(s.ResS(23810), forms::vbQuestion | forms::vbYesNoCancel, s.ResS(21795));
-        if (answer == forms::vbYes) {
-            if (SaveDocProc() != 1)
-                return false;
-        } else if (answer != forms::vbNo) {
-            return false;
-        }
-        m.DocStoreName.clear();
-        m.DocStoreFormat = 0;
-        UpdateCaption();
+    if (dokDepth_ == 0) {
+        handRecordToDok();
+        // A store name the client set without a format is an own document.
+        if (!Dok.currentName.empty() && Dok.currentFormat == 0)
+            Dok.currentFormat = documents::fmtInternal;
     }
-    return true;
+    prepareCommands();
+    ++dokDepth_;
+    struct Done {
+        TextoraFrm& f;
+        ~Done()
+        {
+            --f.dokDepth_;
+            f.takeRecordFromDok();
+            f.UpdateCaption();
+        }
+    } done{*this};
+    return command();
+}
+
+template <class F>
+void TextoraFrm::aroundEvent(F raise)
+{
+    takeRecordFromDok();
+    UpdateCaption();
+    struct Restore {
+        TextoraFrm& f;
+        int depth;
+        bool starting;
+        ~Restore()
+        {
+            f.dokDepth_ = depth;
+            f.startingNewDoc_ = starting;
+            f.handRecordToDok();
+        }
+    } restore{*this, std::exchange(dokDepth_, 0), std::exchange(startingNewDoc_, false)};
+    if (Module().ServerObject)
+        raise(*Module().ServerObject);
 }
 
 std::int32_t TextoraFrm::SaveDocProc()
 {
-    ModuleState& m = Module();
-    std::int32_t result = 0;
-    if (m.SaveMode == MASTER) {
-        if (m.ServerObject)
-            result = m.ServerObject->RaiseOnSaveDocument(m.DocStoreName);
-    } else {
-        // Saving to a file by the editor itself needs the document files.
-        DocumentFileHook& save = standaloneSaver();
-        result = save && save(m.DocStoreName) ? 1 : 0;
-    }
-    if (result == 1)
-        TextoraBas::RestartEditClock();
-    return result;
+    return runCommand([this] { return Commands.SaveDocProc(); });
+}
+
+std::int32_t TextoraFrm::SaveDocAsProc()
+{
+    return runCommand([this] { return Commands.SaveDocAsProc(); });
+}
+
+std::int32_t TextoraFrm::OpenDocProc()
+{
+    return runCommand([this] { return Commands.OpenDocProc(); });
+}
+
+void TextoraFrm::NewDocProc(std::int16_t sender)
+{
+    runCommand([this, sender] { Commands.NewDocProc(sender); });
+}
+
+void TextoraFrm::InitNewDocument()
+{
+    runCommand([this] {
+        const bool starting = std::exchange(startingNewDoc_, true);
+        Fields().SetTextControl(&TXTextControl);
+        Commands.InitNewDocument();
+        startingNewDoc_ = starting;
+    });
+}
+
+bool TextoraFrm::CloseCurDoc()
+{
+    return runCommand([this] { return Commands.CloseCurDoc(); });
+}
+
+void TextoraFrm::raiseOnSaveDocument(const std::string& name, std::int32_t& result)
+{
+    aroundEvent([&](TextoraCls& so) { result = so.RaiseOnSaveDocument(name); });
+}
+
+void TextoraFrm::raiseOnSaveDocumentAs(const std::string& name, std::int32_t& result)
+{
+    aroundEvent([&](TextoraCls& so) { result = so.RaiseOnSaveDocumentAs(name); });
+}
+
+void TextoraFrm::raiseOnOpenDocument(std::int32_t& result)
+{
+    aroundEvent([&](TextoraCls& so) { result = so.RaiseOnOpenDocument(); });
+}
+
+void TextoraFrm::raiseOnNewDocument(std::int16_t sender)
+{
+    aroundEvent([&](TextoraCls& so) { so.RaiseOnNewDocument(sender); });
+}
+
+std::optional<std::string> TextoraFrm::readSetting(const std::string& name)
+{
+    std::string text;
+    if (TextoraBas::RegGetValue(kCurrentUser, placementKey(), name, text) != 1)
+        return std::nullopt;
+    return text;
+}
+
+void TextoraFrm::writeSetting(const std::string& name, const std::string& value)
+{
+    TextoraBas::RegSetValue(kCurrentUser, placementKey(), name, value);
 }
 
 void TextoraFrm::handRecordToDok()
@@ -319,14 +378,18 @@ void TextoraFrm::takeRecordFromDok()
 {
     ModuleState& m = Module();
     m.CurrentDoc = fromDok(Dok.CurDocSettings);
-    // The server's clock goes on from the total the record now holds.
+    // The server's clock goes on from the total Dok's clock has reached.
+    m.CurrentDoc.DocEditTime = Dok.CurrentEditingTime();
     TextoraBas::RestartEditClock();
     m.Modified = Dok.modified;
+    m.DocStoreName = Dok.currentName;
+    m.DocStoreFormat = Dok.currentFormat;
 }
 
 std::int32_t TextoraFrm::GetDocument(std::vector<std::uint8_t>& doc, std::int32_t format, bool resetModified)
 {
     handRecordToDok();
+    const DokCall call{dokDepth_};
     const std::int32_t r = Dok.GetDocument(doc, format, resetModified);
     if (r == 1 && resetModified)
         Module().Modified = false;
@@ -336,6 +399,7 @@ std::int32_t TextoraFrm::GetDocument(std::vector<std::uint8_t>& doc, std::int32_
 std::int32_t TextoraFrm::SetDocument(const std::vector<std::uint8_t>& doc, std::int32_t format, bool showErrorMsg)
 {
     handRecordToDok();
+    const DokCall call{dokDepth_};
     const std::int32_t r = Dok.SetDocument(doc, format, showErrorMsg);
     // A refused container leaves the editor and its record as they were.
     if (r == 1)
@@ -346,6 +410,7 @@ std::int32_t TextoraFrm::SetDocument(const std::vector<std::uint8_t>& doc, std::
 std::int32_t TextoraFrm::SaveDocument(const std::string& fileName, std::int32_t format)
 {
     handRecordToDok();
+    const DokCall call{dokDepth_};
     const std::int32_t r = Dok.SaveDocAsFile(fileName, format);
     if (r == 1) {
         Dok.CarryEditingTimeForward();
@@ -357,31 +422,11 @@ std::int32_t TextoraFrm::SaveDocument(const std::string& fileName, std::int32_t 
 std::int32_t TextoraFrm::LoadDocument(const std::string& fileName, std::int32_t format, bool showErrorMsg)
 {
     handRecordToDok();
+    const DokCall call{dokDepth_};
     const std::int32_t r = Dok.LoadDocFromFile(fileName, format, showErrorMsg);
     if (r != 0)
         takeRecordFromDok();
     return r;
-}
-
-bool TextoraFrm::LoadTemplate(const std::string& file)
-{
-    std::vector<std::uint8_t> bytes;
-    documents::cCompoundFile cf;
-    if (cf.IsCompoundFile(file)) {
-        documents::RootStorage root = cf.OpenCompoundFile(file, kOpenForReading);
-        if (!root || !cf.ReadStreamData(root, "DataBlock", bytes, kOpenForReading))
-            return false;
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return false;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    handRecordToDok();
-    if (Dok.SetDocument(bytes, documents::fmtTemplate, false) != 1)
-        return false;
-    takeRecordFromDok();
-    return true;
 }
 
 void TextoraFrm::raiseError(std::int32_t number, const std::string& description)
@@ -443,6 +488,9 @@ void TextoraFrm::documentSaved(const std::string& path)
 
 void TextoraFrm::documentLoaded(const std::string& path)
 {
+    // The template a new document starts from is no document loaded.
+    if (startingNewDoc_ && path == Commands.TemplateFile)
+        return;
     if (Module().ServerObject)
         Module().ServerObject->RaiseOnDocumentLoaded(path);
 }

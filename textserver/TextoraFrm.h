@@ -5,27 +5,32 @@
 // lets the server object go; the control's notifications become the
 // document-changed flag and the insert-mode switch.
 //
-// The window owns the document half (Dok) and is its host: containers,
-// own files, templates and standalone saves go through it. The server's
-// record of the current document stays the one the members read and let;
-// each document call hands it to Dok first and takes Dok's record back
-// after, so both always describe the same document.
+// The window owns the document half (Dok) with its file commands
+// (Commands: New, Open, Save, Save as, Close) and is the host of both:
+// containers, own files, templates and the editor's saves go through them.
+// The server's record of the current document stays the one the members
+// read and let; each document call hands it to Dok first and takes Dok's
+// record back after, and an event raised in the middle of a command hands
+// the record over both ways around the client's handler, so both always
+// describe the same document.
 //
 // The window exists once per process, created hidden on first use
 // (Editor()); the menus and tool bars come with the editor commands.
 #pragma once
 
 #include "documents/textdoc/TextoraDok.h"
+#include "documents/textdoc/TextoraDokCommands.h"
 #include "platform/com/Dispatch.h"
-#include "platform/forms/PrintSettingsBag.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/PrintSettingsBag.h"
 #include "platform/wordproc/Companions.h"
 #include "platform/wordproc/TextControl.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,7 +40,7 @@ class PrevoraCls;
 
 namespace textserver {
 
-class TextoraFrm : public forms::Form, private documents::TextoraDokHost {
+class TextoraFrm : public forms::Form, private documents::TextoraDokHost, private documents::TextoraCommandsHost {
 public:
     TextoraFrm();
     ~TextoraFrm() override;
@@ -49,17 +54,19 @@ public:
 
     // The caption: screen text 6855, then " [<store name>]" when one is set.
     void UpdateCaption();
-    // Makes a new document: from the template while UseDocTemplate holds
-    // and a template loader is set, else from NewDocDefaults with the
-    // pending type. Nothing when CloseCurDoc refuses.
-    void InitNewDocument();
-    // Asks whether to save a modified document when the client wants the
-    // question: Yes saves (true only when saved), No discards, Cancel
-    // refuses (false). On Yes or No the store name and format are cleared.
-    bool CloseCurDoc();
-    // Saves: MASTER raises OnSaveDocument and returns the client's lReturn;
-    // STANDALONE needs the document files (0 without them). 1 = saved.
+    // The file commands with the server's settings (save mode, default
+    // folder and format, template, file types, settings of new documents):
+    // SaveDocProc / SaveDocAsProc 1 saved, 0 not, -1 cancelled in the
+    // dialog; OpenDocProc the result of loading (0 stopped or cancelled);
+    // NewDocProc a new document in standalone mode, else OnNewDocument with
+    // sender; InitNewDocument a new document from the template or the
+    // defaults; CloseCurDoc true when the caller may go on.
     std::int32_t SaveDocProc();
+    std::int32_t SaveDocAsProc();
+    std::int32_t OpenDocProc();
+    void NewDocProc(std::int16_t sender);
+    void InitNewDocument();
+    bool CloseCurDoc();
     // The document members of the automation class, with the results of
     // the document half: GetDocument 1 done / 0 refused; SetDocument 1, 0,
     // or -1 for bytes that are no container; SaveDocument 1 saved / 0;
@@ -68,10 +75,6 @@ public:
     std::int32_t SetDocument(const std::vector<std::uint8_t>& doc, std::int32_t format, bool showErrorMsg);
     std::int32_t SaveDocument(const std::string& fileName, std::int32_t format);
     std::int32_t LoadDocument(const std::string& fileName, std::int32_t format, bool showErrorMsg);
-    // Loads a template file (an own document) as the new document's start;
-    // false when the file is missing or no own document.
-    bool LoadTemplate(const std::string& file);
-
     // Empties the control as its reset does: no user edit, so the
     // document-changed flag stays as it was.
     void ResetControl();
@@ -127,6 +130,7 @@ public:
     const std::shared_ptr<prevora::PrevoraCls>& heldPrintServer() const { return m_Prevora; }
 
     documents::TextoraDok Dok{*this};
+    documents::TextoraDokCommands Commands{Dok, *this};
 
 protected:
     void Form_Load() override;
@@ -161,10 +165,31 @@ private:
     void holdUntilPreviewCloses(const std::shared_ptr<prevora::PrevoraCls>& pp);
     std::shared_ptr<prevora::PrevoraCls> m_Prevora;
     std::shared_ptr<PreviewWatch> previewWatch_;
+    // The commands' host: the client's events and the remembered types.
+    void raiseOnSaveDocument(const std::string& name, std::int32_t& result) override;
+    void raiseOnSaveDocumentAs(const std::string& name, std::int32_t& result) override;
+    void raiseOnOpenDocument(std::int32_t& result) override;
+    void raiseOnNewDocument(std::int16_t sender) override;
+    std::optional<std::string> readSetting(const std::string& name) override;
+    void writeSetting(const std::string& name, const std::string& value) override;
 
     // The server's record into Dok, and Dok's record back.
     void handRecordToDok();
     void takeRecordFromDok();
+    // The server's settings into the commands.
+    void prepareCommands();
+    // Runs a file command on Dok with the server's settings and takes the
+    // outcome back into the server's record.
+    template <class F>
+    auto runCommand(F command);
+    // Around an event raised by a command: the client's handler sees the
+    // command's state and may call members; the command goes on with what
+    // the handler left.
+    template <class F>
+    void aroundEvent(F raise);
+
+    int dokDepth_ = 0;          // document calls running on Dok
+    bool startingNewDoc_ = false; // a new document loads its template
 };
 
 // The editor window, created and loaded (hidden) when needed.

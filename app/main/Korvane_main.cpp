@@ -3,6 +3,7 @@
 #include "app/modSGSolo.h"
 #include "platform/forms/Runtime.h"
 #include "platform/print/PrinterAnswers.h"
+#include "platform/qt/QtAutomation.h"
 #include "platform/qt/QtBackend.h"
 
 #include "app/KorvaneVersion.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     // The printers are asked for while the program starts, so that the
     // first preview or print does not wait for the scheduler.
     print::prefetchPrinters();
+    // Events of the text servers reach their handlers while Korvane waits.
+    qtbackend::serveAutomationClients();
     return qtbackend::run(argc, argv, [] {
         app::ProgrammEinrichten();
         app::Main();

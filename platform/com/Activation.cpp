@@ -28,6 +28,30 @@ std::vector<int>& unreaped()
     return p;
 }
 
+ConnectionWatcher& watcher()
+{
+    static ConnectionWatcher w;
+    return w;
+}
+
+std::function<void()>& waitHook()
+{
+    static std::function<void()> h;
+    return h;
+}
+
+// The open client connections other than self.
+std::vector<std::shared_ptr<Connection>> othersThan(const Connection* self)
+{
+    std::vector<std::shared_ptr<Connection>> out;
+    for (auto& w : clientConnections())
+        if (auto c = w.lock(); c && c.get() != self && c->alive())
+            out.push_back(std::move(c));
+    return out;
+}
+
+std::vector<std::shared_ptr<Connection>> openClientConnections() { return othersThan(nullptr); }
+
 void reapEnded()
 {
     auto& p = unreaped();
@@ -83,8 +107,16 @@ ObjectPtr createObject(const std::string& progIdOrClsid, const std::vector<std::
     }
     auto conn = Connection::open(sv[0]);
     conn->setChildPid(pid);
-    conn->setClosedHandler([pid] { unreaped().push_back(pid); });
+    conn->setClosedHandler([pid, c = conn.get()] {
+        unreaped().push_back(pid);
+        if (watcher().closed)
+            watcher().closed(c);
+    });
+    conn->setNeighbours([c = conn.get()] { return othersThan(c); });
+    conn->setWaitHook(waitHook());
     clientConnections().push_back(conn);
+    if (watcher().opened)
+        watcher().opened(conn);
     return conn->peerRoot();
 }
 
@@ -119,6 +151,21 @@ void serveClientConnections(int timeoutMs)
     for (std::size_t i = 0; i < live.size(); ++i)
         if (fds[i].revents != 0)
             live[i]->serveAvailable();
+}
+
+void setClientConnectionWatcher(ConnectionWatcher w)
+{
+    watcher() = std::move(w);
+    if (watcher().opened)
+        for (const auto& c : openClientConnections())
+            watcher().opened(c);
+}
+
+void setClientWaitHook(std::function<void()> hook)
+{
+    waitHook() = std::move(hook);
+    for (const auto& c : openClientConnections())
+        c->setWaitHook(waitHook());
 }
 
 bool startedForAutomation(const std::vector<std::string>& args)

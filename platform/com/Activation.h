@@ -14,6 +14,7 @@
 
 #include "platform/com/Connection.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +42,22 @@ int serverProcessId(const ObjectPtr& object);
 // Serves the peers of every connection that createObject made in this
 // process and that is still open: their events reach the sinks here. Waits
 // up to timeoutMs for the first frame. Connections that ended are dropped
-// and their processes reaped.
+// and their processes reaped. While a call to one server waits, the other
+// servers' frames are served as well (Connection::setNeighbours).
 void serveClientConnections(int timeoutMs);
+
+// The client's event loop: the watcher is told of every connection
+// createObject makes (and of those already open when it is set), so the
+// loop can serve a connection whenever its descriptor has a frame, and of
+// its end (its descriptor is closed by then); the wait hook runs about
+// every 10 ms while a call to a server waits (the windows keep painting).
+// Empty functions remove them.
+struct ConnectionWatcher {
+    std::function<void(const std::shared_ptr<Connection>&)> opened;
+    std::function<void(const Connection*)> closed;
+};
+void setClientConnectionWatcher(ConnectionWatcher watcher);
+void setClientWaitHook(std::function<void()> hook);
 
 // Server side: true when the program was started by createObject (the
 // automation switch among args).

@@ -31,6 +31,9 @@ Connection::~Connection()
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+        // The last proxy went: an end as well (a watcher lets go of the descriptor).
+        if (closedHandler_)
+            closedHandler_();
     }
 }
 
@@ -144,6 +147,39 @@ bool Connection::readable(int timeoutMs)
     return r > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
+bool Connection::awaitOwnFrame(const std::vector<std::shared_ptr<Connection>>& others)
+{
+    if (others.empty()) {
+        if (readable(waitHook_ ? 10 : -1))
+            return true;
+        if (waitHook_)
+            waitHook_();
+        return false;
+    }
+    std::vector<pollfd> fds{{fd_, POLLIN, 0}};
+    for (const auto& o : others) fds.push_back({o->fd(), POLLIN, 0});
+    // What has already arrived first, so that a neighbour's frame waiting
+    // beside our answer is served before the call returns.
+    int r = ::poll(fds.data(), fds.size(), 0);
+    if (r == 0)
+        r = ::poll(fds.data(), fds.size(), waitHook_ ? 10 : -1);
+    if (r <= 0) {
+        if (waitHook_)
+            waitHook_();
+        return false;
+    }
+    bool servedOther = false;
+    for (std::size_t i = 1; i < fds.size(); ++i)
+        if (fds[i].revents != 0) {
+            others[i - 1]->serveAvailable();
+            servedOther = true;
+        }
+    // A neighbour's handler may have read our frames itself: ask again.
+    if (servedOther)
+        return false;
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
 bool Connection::readFrame(Frame& f)
 {
     auto readAll = [this](std::uint8_t* to, std::size_t n) {
@@ -192,13 +228,19 @@ void Connection::handle(Frame& f)
     case FrameKind::Event: serveCall(f); return;
     case FrameKind::Reply:
     case FrameKind::Error:
-        if (pending_.empty() || pending_.back()->callId != f.callId || pending_.back()->done) {
+    {
+        // Mostly the innermost call; an outer one when a neighbour's handler
+        // called in here while the outer call's answer was on its way.
+        auto it = std::find_if(pending_.rbegin(), pending_.rend(),
+                               [&](const Pending* p) { return p->callId == f.callId && !p->done; });
+        if (it == pending_.rend()) {
             ended(); // an answer to no call of ours
             return;
         }
-        pending_.back()->answer = std::move(f);
-        pending_.back()->done = true;
+        (*it)->answer = std::move(f);
+        (*it)->done = true;
         return;
+    }
     case FrameKind::Release: release(f.objectId, f.count); return;
     }
 }
@@ -315,7 +357,10 @@ Value Connection::call(std::uint32_t objectId, std::int32_t dispid, InvokeKind k
     while (!p.done) {
         if (fd_ < 0)
             serverGone();
-        if (!readable(waitHook_ ? 10 : -1)) {
+        if (neighbours_) {
+            if (!awaitOwnFrame(neighbours_()))
+                continue;
+        } else if (!readable(waitHook_ ? 10 : -1)) {
             if (waitHook_)
                 waitHook_();
             continue;

@@ -13,6 +13,12 @@
 // call through a proxy fail with 462, and the exported objects are
 // released. A waiting side calls the wait hook about every 10 ms, so a
 // window can keep painting while it takes no user input.
+//
+// A client with several servers names the other connections (neighbours):
+// while one of its calls waits, their frames are served as well, before
+// its own, so an event another server raises meanwhile reaches its
+// handler. Replies are matched to the waiting call by call id, since a
+// handler of a neighbour may call into this connection again.
 #pragma once
 
 #include "platform/com/Dispatch.h"
@@ -62,6 +68,9 @@ public:
     void close();
 
     void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+    using Neighbours = std::function<std::vector<std::shared_ptr<Connection>>()>;
+    // The other open connections to serve while a call of this one waits.
+    void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
     // Runs once when the connection ends, whatever ended it.
     void setClosedHandler(std::function<void()> handler) { closedHandler_ = std::move(handler); }
     // Runs after the peer gave references back.
@@ -89,6 +98,9 @@ private:
     // Reads one whole frame; false when the connection ended on the way.
     bool readFrame(Frame& f);
     bool readable(int timeoutMs);
+    // Waits for a frame of ours while serving the neighbours' frames; true
+    // when one of ours is there and nothing else was served meanwhile.
+    bool awaitOwnFrame(const std::vector<std::shared_ptr<Connection>>& others);
     void handle(Frame& f);
     void serveCall(Frame& f);
     void ended();
@@ -114,6 +126,7 @@ private:
     };
     std::vector<Pending*> pending_;
     std::function<void()> waitHook_;
+    Neighbours neighbours_;
     std::function<void()> closedHandler_;
     std::function<void()> releaseHandler_;
 };

@@ -419,8 +419,12 @@ private:
         if (op != RegionOp::Copy)
             current.combine(area, op);
         // One simplified outline, so that a long run of clip records costs
-        // each no more than the clip's own shape.
-        s_.clip = pathToRegionValue(regionToPath(current), FillMode::Alternate);
+        // each no more than the clip's own shape; a rectangle stays one
+        // without its outline being worked out.
+        if (const std::optional<Rect> r = regionRect(current))
+            s_.clip = Region::fromRect(*r);
+        else
+            s_.clip = pathToRegionValue(regionToPath(current), FillMode::Alternate);
         clipDirty_ = visibleStale_ = true;
     }
 
@@ -1280,6 +1284,8 @@ std::optional<Image> decodeDib(const Reader& r, std::size_t offBmi, std::size_t 
 } // namespace emf
 
 void Metafile::setSkipHidden(bool on) { cullingOn = on; }
+
+bool emf::skipHidden() { return cullingOn; }
 
 void Metafile::play(Canvas& target, const Rect& dest) const
 {

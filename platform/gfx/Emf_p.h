@@ -181,4 +181,7 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path, std::size_t lim
 void writeHeader(std::vector<std::uint8_t>& bytes, const Rect& bounds, const DeviceCaps& reference,
                  std::uint32_t records, std::uint16_t handles);
 
+// Whether drawing hidden by a clip may be skipped (Metafile::setSkipHidden).
+bool skipHidden();
+
 } // namespace gfx::emf

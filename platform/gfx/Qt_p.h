@@ -50,6 +50,13 @@ bool paintsPixels(const Canvas& canvas);
 // none without a clip or for another kind of canvas.
 std::optional<Rect> clipBounds(const Canvas& canvas);
 
+// The area of a region as one rectangle when its parts show it without
+// evaluating their outlines (each part one axis-aligned rectangle, combined
+// so that the area stays a rectangle); an empty Rect{} for an empty area,
+// nullopt when the area may be no rectangle. Clip records of printed plans
+// are rectangles: this spares them the general outline work.
+std::optional<Rect> regionRect(const Region& region);
+
 // The folder of the fonts-wine package, which fontconfig does not scan.
 inline constexpr const char* wineFontFolder = "/usr/share/wine/fonts";
 

@@ -12,6 +12,15 @@
 //   back; an object is deleted only when it is selected neither now nor in
 //   a saved level.
 // - bounds_ grows by the device pixels of every drawing outside a path.
+// - A recording for a printer's page (reference kind Printer or Pdf) shows
+//   only what its clip lets through, and a sheet of a tiled plan gets the
+//   whole plan played onto it: drawing that lies wholly outside the clip,
+//   with room to spare for pens, glyphs and smoothing, is left out of the
+//   records. It still counts for the bounds, so the frame stays that of
+//   everything drawn, and a line left out still moves the current
+//   position. Never inside a path, for text that turns or moves the
+//   current position, or while Metafile::setSkipHidden is off. Other
+//   recordings keep what is drawn anywhere.
 #include "platform/gfx/Metafile.h"
 
 #include "platform/gfx/Emf_p.h"
@@ -87,7 +96,8 @@ bool fits16(std::span<const Point> points)
 } // namespace
 
 struct RecordingCanvas::Impl {
-    explicit Impl(const DeviceCaps& reference) : caps(reference)
+    explicit Impl(const DeviceCaps& reference)
+        : caps(reference), leaveOut(reference.kind == DeviceKind::Printer || reference.kind == DeviceKind::Pdf)
     {
         caps.kind = DeviceKind::Metafile;
         ref = createMeasuringCanvas(reference, runs);
@@ -98,6 +108,27 @@ struct RecordingCanvas::Impl {
     DeviceCaps caps;
     std::vector<TextRun> runs;
     std::unique_ptr<Canvas> ref;
+    bool leaveOut = false; // a printer's page: drawing its clip hides is left out
+    // Room beyond a drawing's bounds that the clip must leave before the
+    // drawing counts as hidden: an eighth of an inch of the device.
+    int spare() const { return std::max(4, std::max(caps.dpiX, caps.dpiY) / 8); }
+    // Whether a drawing that touches device lies wholly outside the clip,
+    // reach more device pixels around it included.
+    bool hiddenByClip(const Rect& device, std::int64_t reach) const
+    {
+        if (!leaveOut || pathOpen || !emf::skipHidden() || device.right < device.left || device.bottom < device.top)
+            return false;
+        const std::optional<Rect> clip = clipBounds(*ref);
+        if (!clip)
+            return false;
+        if (clip->isEmpty())
+            return true;
+        const std::int64_t m = spare() + std::max<std::int64_t>(reach, 0);
+        return std::int64_t(device.right) + m < clip->left || std::int64_t(device.left) - m >= clip->right ||
+               std::int64_t(device.bottom) + m < clip->top || std::int64_t(device.top) - m >= clip->bottom;
+    }
+    // A pen's full width in device pixels, six times for a miter join.
+    std::int64_t penReach() const { return std::int64_t(penMargin()) * 12; }
     emf::Writer out;
     bool closed = false;
     bool pathOpen = false;
@@ -324,6 +355,11 @@ struct RecordingCanvas::Impl {
     {
         const Point corners[] = {{logical.left, logical.top}, {logical.right, logical.bottom}};
         const Rect device = devicePixels(corners, 0, true);
+        if (hiddenByClip(device, 0)) {
+            if (logical.right != logical.left && logical.bottom != logical.top)
+                touched(device);
+            return;
+        }
         const std::size_t at = out.begin(emf::BitBlt);
         out.rect(device);
         out.i32(logical.left);
@@ -360,9 +396,6 @@ struct RecordingCanvas::Impl {
     // that clips it, or none.
     void text(Point at, std::string_view utf8, const Rect* clip)
     {
-        syncFont();
-        const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        const std::vector<int> dx = characterAdvances(*ref, s);
         const Size ext = ref->textExtent(utf8);
         // The cell of the text by the alignment, for the bounds.
         const unsigned h = ref->textAlign() & 6;
@@ -380,6 +413,17 @@ struct RecordingCanvas::Impl {
             device = Rect{std::max(device.left, cd.left), std::max(device.top, cd.top), std::min(device.right, cd.right),
                           std::min(device.bottom, cd.bottom)};
         }
+        // Text that moves the current position or turns is always written;
+        // other text hidden with two line heights around it is left out.
+        const Font f = ref->font();
+        if (!cp && f.escapement == 0 && f.orientation == 0 && hiddenByClip(device, 2 * std::int64_t(std::abs(device.bottom - device.top) + 1))) {
+            if (!utf8.empty())
+                touched(device);
+            return;
+        }
+        syncFont();
+        const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        const std::vector<int> dx = characterAdvances(*ref, s);
         const std::size_t rec = out.begin(emf::ExtTextOutW);
         out.rect(device);
         out.u32(1); // GM_COMPATIBLE
@@ -648,10 +692,16 @@ void RecordingCanvas::lineTo(int x, int y)
 {
     Impl& m = *impl_;
     if (m.live()) {
-        m.syncPen();
-        m.recordPoint(emf::LineTo, Point{x, y});
         const Point ends[] = {m.ref->currentPosition(), {x, y}};
-        m.touchedLogical(ends, true, false);
+        const Rect device = m.devicePixels(ends, m.penMargin(), false);
+        if (m.hiddenByClip(device, m.penReach())) {
+            // Nothing to see: only the current position moves.
+            m.recordPoint(emf::MoveToEx, Point{x, y});
+        } else {
+            m.syncPen();
+            m.recordPoint(emf::LineTo, Point{x, y});
+        }
+        m.touched(device);
     }
     m.ref->lineTo(x, y);
 }
@@ -660,9 +710,11 @@ void RecordingCanvas::polyline(std::span<const Point> points)
     Impl& m = *impl_;
     if (!m.live() || points.size() < 2)
         return;
-    m.syncPen();
     const Rect device = m.devicePixels(points, m.penMargin(), false);
-    m.points(emf::Polyline, emf::Polyline16, points, device);
+    if (!m.hiddenByClip(device, m.penReach())) {
+        m.syncPen();
+        m.points(emf::Polyline, emf::Polyline16, points, device);
+    }
     m.touched(device);
     m.ref->polyline(points);
 }
@@ -684,9 +736,11 @@ void RecordingCanvas::polygon(std::span<const Point> points)
     Impl& m = *impl_;
     if (!m.live() || points.size() < 2)
         return;
-    m.syncShape();
     const Rect device = m.devicePixels(points, m.penMargin(), false);
-    m.points(emf::Polygon, emf::Polygon16, points, device);
+    if (!m.hiddenByClip(device, m.penReach())) {
+        m.syncShape();
+        m.points(emf::Polygon, emf::Polygon16, points, device);
+    }
     m.touched(device);
     m.ref->polygon(points);
 }
@@ -719,10 +773,13 @@ void RecordingCanvas::rectangle(int left, int top, int right, int bottom)
     Impl& m = *impl_;
     if (!m.live())
         return;
-    m.syncShape();
-    m.box(emf::Rectangle, left, top, right, bottom);
     const Point corners[] = {{left, top}, {right, bottom}};
-    m.touchedLogical(corners, true, true);
+    const Rect device = m.devicePixels(corners, m.penMargin(), true);
+    if (!m.hiddenByClip(device, m.penReach())) {
+        m.syncShape();
+        m.box(emf::Rectangle, left, top, right, bottom);
+    }
+    m.touched(device);
     m.ref->rectangle(left, top, right, bottom);
 }
 void RecordingCanvas::ellipse(int left, int top, int right, int bottom)

@@ -7,6 +7,7 @@
 #include "platform/base/Strings.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/cfb/CompoundFile.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/registry/Registry.h"
 #include "textserver/TextoraBas.h"
@@ -408,6 +409,17 @@ protected:
     {
         return static_cast<std::int32_t>(std::count(events.begin(), events.end(), event));
     }
+    // The next save or open dialog answers OK with path and filter index;
+    // seen receives the request as the editor made it.
+    void answer(forms::DialogKind kind, const std::string& path, std::int16_t index, forms::DialogRequest& seen)
+    {
+        ui.answerDialog(kind, [&seen, path, index](forms::DialogRequest& r) {
+            seen = r;
+            r.fileName = path;
+            r.filterIndex = index;
+            return true;
+        });
+    }
 };
 
 TEST_F(TextoraModuleDocuments, RefusedContainerShowsItsMessageAndGivesMinusOne)
@@ -473,6 +485,136 @@ TEST_F(TextoraModuleDocuments, StandaloneSaveWritesTheOwnFile)
     // Loaded back, the text is the one saved.
     EXPECT_NE(base::CLng(call("LoadDocument", SlotKind::Method, {Value(Variant(path))}).variant), 0);
     EXPECT_EQ(base::CStr(get("Text")).substr(0, 16), "selbst gesichert");
+}
+
+// The editor's own Save as, Save, Open and New: the file commands with the
+// server's settings, the client's events in master mode, and the record the
+// members read afterwards.
+TEST_F(TextoraModuleDocuments, EditorSaveAsInStandaloneModeUsesTheServersSettingsAndNamesTheDocument)
+{
+    const std::string path = (tmp / "Protokoll.rtf");
+    let("UseDocTemplate", Variant(false));
+    let("ShowSaveChangesMsg", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("SaveMode", Variant(std::int32_t{2}));
+    let("DefaultDir", Variant(tmp.path()));
+    // The Word row switched off: RTF is the fourth of the enabled types.
+    let("FileFilterEnabled", Variant("False"), {Value(Variant(std::int16_t{3}))});
+    let("Text", Variant("Baustelle Nord"));
+    forms::DialogRequest seen;
+    answer(forms::DialogKind::Save, path, 4, seen);
+    EXPECT_EQ(Editor().SaveDocAsProc(), 1);
+    EXPECT_EQ(seen.initDir, tmp.path());
+    EXPECT_EQ(seen.flags, 2054);
+    EXPECT_EQ(seen.filterIndex, 1); // nothing remembered yet
+    EXPECT_EQ(seen.filter.find("Word"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(base::CStr(get("DocStoreName")), path);
+    EXPECT_EQ(base::CLng(get("DocStoreFormat")), 5);
+    EXPECT_FALSE(base::CBool(get("Modified")));
+    EXPECT_EQ(base::CStr(get("DocTitle")).substr(0, 9), "Protokoll");
+    EXPECT_EQ(Editor().Caption().substr(Editor().Caption().size() - path.size() - 3), " [" + path + "]");
+    const auto last = registry::getValue(registry::Hive::CurrentUser, std::string(kTextoraKey) + "TextoraFrm",
+                                         "LastSaveType");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text(), "5");
+    // Save goes to the name and format now known, without a dialog.
+    let("Text", Variant("Baustelle Süd"));
+    EXPECT_EQ(Editor().SaveDocProc(), 1);
+    EXPECT_EQ(count(EvOnDocumentSaved), 2);
+    EXPECT_FALSE(base::CBool(get("Modified")));
+    // Cancel in the dialog: -1, the name stays.
+    ui.cancelDialog(forms::DialogKind::Save);
+    EXPECT_EQ(Editor().SaveDocAsProc(), -1);
+    EXPECT_EQ(base::CStr(get("DocStoreName")), path);
+}
+
+TEST_F(TextoraModuleDocuments, EditorCommandsInMasterModeAskTheClientWhoMayCallBack)
+{
+    const std::string source = (tmp / "Quelle.ZTD");
+    let("UseDocTemplate", Variant(false));
+    let("ShowSaveChangesMsg", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("Text", Variant("Quelle"));
+    ASSERT_EQ(saveDocument(source), 1);
+    let("Text", Variant("Entwurf"));
+    let("DocStoreName", Variant("/bau/brief.ztd"));
+    std::vector<std::string> heard;
+    server->advise(std::make_shared<com::EventSink>([&](std::int32_t id, com::Args& a) {
+        switch (id) {
+        case EvOnSaveDocumentAs:
+            heard.push_back("save as " + base::CStr(a[0].value.variant));
+            a[1].value = Value(Variant(std::int32_t{1}));
+            break;
+        case EvOnNewDocument: heard.push_back("new " + std::to_string(base::CLng(a[0].value.variant))); break;
+        case EvOnOpenDocument:
+            // The client opens the file itself, through the server.
+            heard.push_back("open, name '" + base::CStr(get("DocStoreName")) + "'");
+            call("LoadDocument", SlotKind::Method, {Value(Variant(source))});
+            break;
+        default: break;
+        }
+    }));
+    EXPECT_EQ(Editor().SaveDocAsProc(), 1);
+    Editor().NewDocProc(2);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 7), "Entwurf"); // the client decides
+    EXPECT_EQ(Editor().OpenDocProc(), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"save as /bau/brief.ztd", "new 2", "open, name ''"}));
+    // What the client loaded during the event is the editor's document.
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 6), "Quelle");
+    EXPECT_EQ(base::CStr(get("DocStoreName")), source);
+    EXPECT_EQ(base::CLng(get("DocStoreFormat")), 3);
+    EXPECT_EQ(Editor().Caption().substr(Editor().Caption().size() - source.size() - 3), " [" + source + "]");
+}
+
+TEST_F(TextoraModuleDocuments, EditorOpenInStandaloneModeLoadsTheChosenFileAndRemembersItsType)
+{
+    const std::string path = (tmp / "Bericht.ZTD");
+    let("UseDocTemplate", Variant(false));
+    let("ShowSaveChangesMsg", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("Text", Variant("Bericht"));
+    ASSERT_EQ(saveDocument(path), 1);
+    let("SaveMode", Variant(std::int32_t{2}));
+    call("NewDoc", SlotKind::Method);
+    forms::DialogRequest seen;
+    answer(forms::DialogKind::Open, path, 1, seen);
+    EXPECT_NE(Editor().OpenDocProc(), 0);
+    EXPECT_EQ(seen.flags, 6148);
+    EXPECT_EQ(seen.filter.find("PDF"), std::string::npos);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 7), "Bericht");
+    EXPECT_EQ(base::CStr(get("DocStoreName")), path);
+    EXPECT_EQ(count(EvOnDocumentLoaded), 1);
+    const auto last = registry::getValue(registry::Hive::CurrentUser, std::string(kTextoraKey) + "TextoraFrm",
+                                         "LastOpenType");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text(), "3");
+    // New in standalone mode: a new document without a name, no event.
+    Editor().NewDocProc(1);
+    EXPECT_EQ(base::CStr(get("DocStoreName")), "");
+    EXPECT_EQ(count(EvOnNewDocument), 0);
+}
+
+TEST_F(TextoraModuleDocuments, ClientSaveDocumentKeepsTheStoreNameTheEditorSavesTo)
+{
+    const std::string own = (tmp / "Eigen.ZTD");
+    const std::string copy = (tmp / "Kopie.ZTD");
+    let("UseDocTemplate", Variant(false));
+    let("ShowSaveChangesMsg", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    let("SaveMode", Variant(std::int32_t{2}));
+    let("DocStoreName", Variant(own));
+    let("DocStoreFormat", Variant(std::int32_t{3}));
+    let("Text", Variant("Fassung 1"));
+    EXPECT_EQ(saveDocument(copy), 1);
+    EXPECT_EQ(base::CStr(get("DocStoreName")), own);
+    EXPECT_FALSE(std::filesystem::exists(own));
+    // The editor's own save writes under the store name, not the copy.
+    let("Text", Variant("Fassung 2"));
+    EXPECT_EQ(Editor().SaveDocProc(), 1);
+    EXPECT_TRUE(base::CBool(call("IsValidTextoraFile", SlotKind::Method, {Value(Variant(own))}).variant));
+    EXPECT_NE(base::CLng(call("LoadDocument", SlotKind::Method, {Value(Variant(copy))}).variant), 0);
+    EXPECT_EQ(base::CStr(get("Text")).substr(0, 9), "Fassung 1");
 }
 
 } // namespace

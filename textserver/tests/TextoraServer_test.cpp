@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -293,8 +294,44 @@ TEST_F(TextoraServer, HandlerOfAPendingEventCallsTheServer)
     s->method("NewDoc", {Value(Variant(true)), Value(Variant(false))});
     EXPECT_EQ(seenName, "/tmp/brief.ztd");
     EXPECT_EQ(seenText.substr(0, 5), "Brief");
-    EXPECT_EQ(base::CStr(s->get("DocStoreName")), "/tmp/brief.ztd");
+    // The new document that follows the save has no name yet.
+    EXPECT_EQ(base::CStr(s->get("DocStoreName")), "");
     s->method("Quit");
+}
+
+TEST_F(TextoraServer, EventOfAnotherServerReachesItsHandlerWhileACallWaits)
+{
+    auto a = server();
+    auto b = server();
+    for (TextoraCls* s : {a.get(), b.get()}) {
+        quiet(*s);
+        s->method("Show");
+    }
+    bool inCall = false;
+    std::vector<std::string> seen;
+    b->setEventHandler([&](std::int32_t id, com::Args&) {
+        if (id == textserver::EvOnClosed)
+            seen.push_back(inCall ? "closed in the call" : "closed after the call");
+    });
+    const int bDescriptor = com::connectionOf(b->object())->fd();
+    a->setEventHandler([&](std::int32_t id, com::Args& args) {
+        if (id != textserver::EvOnSaveDocument)
+            return;
+        // The session closes b's editor while a waits for this handler;
+        // b's OnClosed is on its way before a's call can answer.
+        ::kill(b->processId(), SIGTERM);
+        pollfd p{bDescriptor, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 20000), 1);
+        args[1].value = Value(Variant(std::int32_t{1}));
+    });
+    a->let("Modified", Value(Variant(true)));
+    inCall = true;
+    a->method("NewDoc", {Value(Variant(true)), Value(Variant(false))});
+    inCall = false;
+    EXPECT_EQ(seen, std::vector<std::string>{"closed in the call"});
+    // b goes on answering; a's call did not wait for it.
+    EXPECT_EQ(base::CStr(b->get("User")), "");
+    a->method("Quit");
 }
 
 TEST_F(TextoraServer, SeveralServersRunApart)

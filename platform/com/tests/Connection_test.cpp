@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -246,3 +248,78 @@ TEST(Connection, EventToAClientThatHasGoneLeavesTheArgumentsAndDropsTheSink)
 }
 
 } // namespace
+
+namespace {
+
+void writeFrame(int fd, const com::Frame& f)
+{
+    const std::vector<std::uint8_t> bytes = com::encodeFrame(f);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+com::Frame readFrame(int fd)
+{
+    std::uint8_t header[4];
+    EXPECT_EQ(::read(fd, header, 4), 4);
+    std::vector<std::uint8_t> body(com::frameLength(header));
+    EXPECT_EQ(::read(fd, body.data(), body.size()), static_cast<ssize_t>(body.size()));
+    return com::decodeFrame(body.data(), body.size());
+}
+
+com::Frame replyFrame(std::uint32_t callId, std::int32_t result)
+{
+    com::Frame f;
+    f.kind = com::FrameKind::Reply;
+    f.callId = callId;
+    f.result = forms::WireValue::of(Variant(result));
+    return f;
+}
+
+} // namespace
+
+TEST(Connection, NeighboursEventIsServedWhileACallWaitsAndAnOuterAnswerMayComeFirst)
+{
+    // Two peers written by hand: peer 1 answers our calls, peer 2 raises
+    // an event whose handler calls peer 1 again.
+    int one[2], two[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, one), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, two), 0);
+    auto c1 = com::Connection::open(one[0]);
+    auto c2 = com::Connection::open(two[0]);
+    c1->setNeighbours([&] { return std::vector<std::shared_ptr<com::Connection>>{c2}; });
+    auto peer1 = c1->peerRoot();
+    std::vector<std::string> order;
+    c2->exportRoot(std::make_shared<com::EventSink>([&](std::int32_t id, Args&) {
+        order.push_back("event " + std::to_string(id));
+        Args none;
+        order.push_back("nested " + std::to_string(base::CLng(peer1->invoke(2, InvokeKind::PropertyGet, none).variant)));
+    }));
+    // Already sent: peer 2's event, peer 1's answer to the waiting call (1)
+    // ahead of its answer to the handler's call (2).
+    com::Frame event;
+    event.kind = com::FrameKind::Event;
+    event.callId = 7;
+    event.objectId = 1;
+    event.dispid = 9;
+    writeFrame(two[1], event);
+    writeFrame(one[1], replyFrame(1, 11));
+    writeFrame(one[1], replyFrame(2, 22));
+
+    Args none;
+    const Value r = peer1->invoke(2, InvokeKind::PropertyGet, none);
+    order.push_back("outer " + std::to_string(base::CLng(r.variant)));
+    EXPECT_EQ(order, (std::vector<std::string>{"event 9", "nested 22", "outer 11"}));
+    EXPECT_TRUE(c1->alive());
+    // Peer 2 heard the answer to its event; peer 1 got both calls.
+    const com::Frame answer = readFrame(two[1]);
+    EXPECT_EQ(answer.kind, com::FrameKind::Reply);
+    EXPECT_EQ(answer.callId, 7u);
+    for (std::uint32_t id : {1u, 2u}) {
+        SCOPED_TRACE(id);
+        const com::Frame call = readFrame(one[1]);
+        EXPECT_EQ(call.kind, com::FrameKind::Call);
+        EXPECT_EQ(call.callId, id);
+    }
+    ::close(one[1]);
+    ::close(two[1]);
+}

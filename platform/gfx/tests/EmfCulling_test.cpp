@@ -209,5 +209,59 @@ TEST(EmfCulling, ARecordingTargetGetsEveryRecord)
     EXPECT_EQ(alle.bytes(), sichtbar.bytes());
 }
 
+// A printer's page, whose clip is its sheet, leaves out the drawing its clip hides:
+// its frame stays that of everything drawn, a line left out still moves
+// the current position, and played it gives the pixels of the full page.
+TEST(EmfCulling, APageLeavesOutWhatItsClipHidesAndKeepsItsFrame)
+{
+    SkipOn restore;
+    RecordingCanvas rec(referenceScreen());
+    rec.selectPen(makePen(0, 3, 0));
+    rec.selectFont(arial(-12));
+    for (int zeile = 0; zeile < 40; ++zeile) {
+        rec.moveTo(0, zeile * 20);
+        rec.lineTo(600, zeile * 20);
+        rec.textOut(4, zeile * 20 + 3, "Position " + std::to_string(zeile + 1));
+        rec.rectangle(100 + zeile * 10, zeile * 20 + 4, 150 + zeile * 10, zeile * 20 + 16);
+    }
+    // A line wholly above the sheet, then one from its end down through it.
+    rec.moveTo(0, 20);
+    rec.lineTo(590, 30);
+    rec.lineTo(590, 700);
+    const Metafile plan = rec.close();
+    // A printer's page leaves out; a recording for the screen keeps all.
+    auto sheet = [&](bool printerPage) {
+        DeviceCaps caps = referenceScreen();
+        if (printerPage)
+            caps.kind = DeviceKind::Printer;
+        RecordingCanvas page(caps);
+        page.intersectClipRect(0, 300, 601, 420);
+        const Rect b = plan.header().bounds;
+        plan.play(page, Rect{b.left, b.top, b.right + 1, b.bottom + 1});
+        return page.close();
+    };
+    const Metafile alle = sheet(false), sichtbar = sheet(true);
+    EXPECT_EQ(sichtbar.header().bounds, alle.header().bounds);
+    EXPECT_EQ(sichtbar.header().frame, alle.header().frame);
+    const auto texte = [](const Metafile& m) { return countOf(records(m.bytes()), 84); };
+    EXPECT_EQ(texte(alle), 40u);
+    // Rows 15 to 20 reach the sheet; with the room kept around it a few more.
+    EXPECT_GE(texte(sichtbar), 6u);
+    EXPECT_LE(texte(sichtbar), 14u);
+    auto bild = [](const Metafile& m) {
+        Image img(620, 820, white);
+        auto c = createImageCanvas(img);
+        const Rect b = m.header().bounds;
+        m.play(*c, Rect{b.left, b.top, b.right + 1, b.bottom + 1});
+        return img;
+    };
+    const Image a = bild(alle), v = bild(sichtbar);
+    EXPECT_EQ(differing(a, v), 0);
+    EXPECT_GT(inked(v), 1000);
+    // Without skipping nothing is left out.
+    Metafile::setSkipHidden(false);
+    EXPECT_EQ(sheet(true).bytes(), alle.bytes());
+}
+
 } // namespace
 } // namespace gfx

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,75 @@ TEST_F(PrintWMFBasTest, CutMarksOnTheSharedEdgeOnly)
     EXPECT_EQ(dunkle(s1, links, unten, 8), 0);
     EXPECT_GT(dunkle(s2, links, unten, 8), 0);
     EXPECT_EQ(dunkle(s2, rechts, unten, 8), 0);
+}
+
+// A schedule-like picture: rows of thin and thick lines, bars and texts,
+// one line that crosses every sheet from the left edge to the right, and a
+// polyline down the middle.
+std::string zeitplanEmf(const std::string& path)
+{
+    gfx::RecordingCanvas rc(forms::screenDeviceCaps());
+    gfx::Font f;
+    f.faceName = "Arial";
+    f.height = -11;
+    rc.selectFont(f);
+    rc.selectBrush(gfx::solidBrush(0x80C0FF));
+    for (int zeile = 0; zeile < 60; ++zeile) {
+        const int y = 20 + zeile * 18;
+        rc.selectPen(gfx::makePen(0, zeile % 5 == 0 ? 3 : 1, 0));
+        rc.moveTo(0, y);
+        rc.lineTo(1600, y);
+        rc.rectangle(300 + (zeile * 37) % 900, y + 3, 420 + (zeile * 37) % 900, y + 14);
+        rc.textOut(4, y + 3, "Position " + std::to_string(zeile + 1) + " Seitenschutz an Deckenrändern");
+    }
+    rc.selectPen(gfx::makePen(0, 5, 0x0000FF));
+    rc.moveTo(0, 10);
+    rc.lineTo(1600, 1100); // from the first sheet across to the last
+    const std::vector<gfx::Point> mitte{{800, 0}, {780, 400}, {820, 800}, {800, 1120}};
+    rc.polyline(mitte);
+    rc.close().save(path);
+    return path;
+}
+
+// The pages of a tiled print with and without leaving out what each
+// sheet hides: the same pixels at 100 dpi, and fewer drawing operations.
+TEST_F(PrintWMFBasTest, TiledPagesAreThoseOfPlayingEveryRecord)
+{
+    const std::string emf = zeitplanEmf(tmp.dir() + "Zeitplan.EMF");
+    struct Restore {
+        ~Restore() { gfx::Metafile::setSkipHidden(true); }
+    } restore;
+    for (auto [breit, hoch] : {std::pair{1, 1}, {2, 1}, {2, 2}}) {
+        const std::string name = std::to_string(breit) + "x" + std::to_string(hoch);
+        SCOPED_TRACE(name);
+        std::map<bool, std::string> pdf;
+        for (bool skip : {false, true}) {
+            gfx::Metafile::setSkipHidden(skip);
+            pdf[skip] = drucken(emf, breit, hoch, name + (skip ? "-ohne" : "-alle"));
+            run("pdftoppm -r 100 -png '" + pdf[skip] + "' '" + tmp.dir() + name + (skip ? "-ohne" : "-alle") + "'");
+        }
+        ASSERT_EQ(pdfSeiten(pdf[true]), breit * hoch);
+        for (int seite = 1; seite <= breit * hoch; ++seite) {
+            SCOPED_TRACE(seite);
+            const std::string nr = "-" + std::to_string(seite);
+            const gfx::Image alle = gfx::Image::load(tmp.dir() + name + "-alle" + nr + ".png");
+            const gfx::Image ohne = gfx::Image::load(tmp.dir() + name + "-ohne" + nr + ".png");
+            ASSERT_FALSE(alle.isNull());
+            ASSERT_EQ(alle.width(), ohne.width());
+            ASSERT_EQ(alle.height(), ohne.height());
+            int anders = 0, dunkel = 0;
+            for (int y = 0; y < alle.height(); ++y)
+                for (int x = 0; x < alle.width(); ++x) {
+                    anders += alle.pixel(x, y) != ohne.pixel(x, y);
+                    dunkel += gfx::redOf(alle.pixel(x, y)) < 128;
+                }
+            EXPECT_EQ(anders, 0);
+            EXPECT_GT(dunkel, 20); // every sheet shows part of the plan
+        }
+        if (breit * hoch > 1) {
+            EXPECT_LT(std::filesystem::file_size(pdf[true]), std::filesystem::file_size(pdf[false]));
+        }
+    }
 }
 
 struct Abbruch : prevora::PrevoraEvents {
