@@ -495,11 +495,21 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
             const std::string& vorg = zelle(7, blattZeile);
             if (leer(vorg))
                 continue;
-            for (const ExcelVorgaenger& v : ExcelVorgaengerLesen(vorg))
+            for (const ExcelVorgaenger& v : ExcelVorgaengerLesen(vorg)) {
+                // A link that would close a cycle stops the import: the
+                // calculation could place none of the cycle's bars.
+                if (id > 0 && BZP.TaskNr(id) > 0 && BZP.TaskNr(v.id) > 0 && BZP.closesCycle(v.id, id))
+                    throw Abbruch{"Der Einlesevorgang wurde abgebrochen, da die Beziehung von Vorgang " +
+                                      std::to_string(v.id) + " zu Vorgang " + std::to_string(id) + " in Zeile " +
+                                      std::to_string(blattZeile) +
+                                      " einen Kreis von Beziehungen schließen würde." + kNL +
+                                      "Prüfen Sie die Spalte 'Vorgänger'.",
+                                  forms::vbCritical};
                 // In calendar days, as the plan's bars and the links the plan
                 // makes count: read back in working days, a link would move
                 // its successor across every weekend.
                 BZP.AddBeziehung(v.id, id, v.art, v.lag, plantrel::kCalendarDays, 19);
+            }
         }
         blattZeile = 0;
 

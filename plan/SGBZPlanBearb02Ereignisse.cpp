@@ -12,8 +12,10 @@
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SGPlanPosCopyFrm.h"
 
+#include "core/Settings.h"
 #include "project/modSG01.h"
 #include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
 #include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
 
@@ -45,6 +47,19 @@ bool tasteBehandelt(int16_t key, int16_t shift)
 }
 
 bool ohneUmschalter(int16_t shift) { return shift != 1 && shift != 2 && shift != 4; }
+
+// Keys that change the editor's text by themselves: Delete, Backspace,
+// Ctrl+V, Ctrl+X, Ctrl+Y, Shift+Insert, Shift+Delete and F4 (the value from
+// above).
+bool aendertText(int16_t key, int16_t shift)
+{
+    switch (shift) {
+    case 0: return key == forms::vbKeyDelete || key == forms::vbKeyBack || key == forms::vbKeyF4;
+    case 1: return key == forms::vbKeyInsert || key == forms::vbKeyDelete;
+    case 2: return key == 'V' || key == 'X' || key == 'Y';
+    default: return false;
+    }
+}
 
 std::string getrimmt(const std::string& t)
 {
@@ -118,6 +133,12 @@ void SGBZPlanBearb02Frm::ereignisseVerbinden()
 
 void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
 {
+    // Over a locked cell the keys that change the text are refused.
+    if (aendertText(KeyCode, Shift) && editorAufGesperrterZelle()) {
+        KeyCode = 0;
+        forms::Beep();
+        return;
+    }
     if (!tasteBehandelt(KeyCode, Shift))
         return;
     // Tab (Shift+Tab arrives below as Alt+Left) moves the editor to the next
@@ -239,6 +260,13 @@ void SGBZPlanBearb02Frm::WertVonOben(int32_t c, int32_t r)
 
 void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
 {
+    // Over a locked cell nothing is typed; Enter, Tab and Escape have moved
+    // the editor on already or close the window.
+    if (KeyAscii != 13 && KeyAscii != 9 && KeyAscii != 27 && editorAufGesperrterZelle()) {
+        KeyAscii = 0;
+        forms::Beep();
+        return;
+    }
     bool geaendert = zeilen_.ZeileGeaendert;
     ui::E_KeyPress(It, KeyAscii, &geaendert);
     zeilen_.ZeileGeaendert = geaendert;
@@ -279,19 +307,32 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
     // placement put it: the press has already made the clicked cell the
     // active one, and writing the editor's text there would overwrite it.
     int32_t c = ss.Col(), r = ss.Row();
-    bool gesperrt = false;
+    bool gesperrt = false, versteckt = false;
     if (Col > 0 && Row > 0) {
         ss.setRow(Row);
         const bool zeileVersteckt = ss.RowHidden();
         ss.setCol(Col);
         const bool spalteVersteckt = ss.ColHidden();
-        gesperrt = zeileVersteckt || spalteVersteckt || ss.Lock();
+        versteckt = zeileVersteckt || spalteVersteckt;
+        gesperrt = versteckt || ss.Lock();
         ss.setCol(c);
         ss.setRow(r);
     }
     if (gesperrt || Col == 0 || Row <= 0) {
+        // The editor's text goes back into its cell first; a date refused
+        // there keeps the editor on it for correcting.
         int32_t oc = c, orow = r, nc = c, nr = r;
+        const bool vonGesperrt = editorAufGesperrterZelle();
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+        const std::string art = c >= 1 && c <= 20 ? base::CStr(SpaltenTab.at(c, 1)) : std::string();
+        const bool datumAbgelehnt = !vonGesperrt && (art == "D" || art == "d") &&
+                                    getrimmt(ss.cellText(c, r)).empty() &&
+                                    !getrimmt(It.ctrl().RawData()).empty();
+        // A locked visible cell clicked: the editor follows the click and shows the
+        // cell without taking input, so that what is typed next is refused
+        // instead of landing in the cell the editor came from.
+        if (gesperrt && !versteckt && Col > 0 && Row > 0 && !datumAbgelehnt)
+            gesperrteZelleZeigen(Col, Row);
         return;
     }
     if (!It.ctrl().Text().empty())
@@ -302,6 +343,46 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         oc = orow = -1;
     ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
     setZellwechselOffen(false);
+}
+
+bool SGBZPlanBearb02Frm::editorAufGesperrterZelle()
+{
+    grid::Spread& ss = SS(0);
+    if (ss.OperationMode() > grid::OpModeReadOnly || !It.Visible())
+        return false;
+    const int32_t c = ss.Col(), r = ss.Row();
+    if (c < 1 || r < 1 || r > ss.MaxRows())
+        return false;
+    const bool frei = ui::SS_CellEditable(ss, c, r, false);
+    ss.setCol(c);
+    ss.setRow(r);
+    return !frei;
+}
+
+void SGBZPlanBearb02Frm::gesperrteZelleZeigen(int32_t Col, int32_t Row)
+{
+    grid::Spread& ss = SS(0);
+    ss.setCol(Col);
+    ss.setRow(Row);
+    ss.setAction(grid::ActionActiveCell);
+    double x = 0, y = 0, w = 0, h = 0;
+    if (!ss.GetCellPos(Col, Row, x, y, w, h))
+        return;
+    const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+    const double bx = ss.BorderStyle() ? px : 0, by = ss.BorderStyle() ? py : 0;
+    // No mask, no length limit and the cell's text as it stands, blanks
+    // included: typing is refused here, so leaving the cell writes back the
+    // very text it holds.
+    It.ctrl().setMask("");
+    It.setTag(Col <= 20 ? base::CStr(SpaltenTab.at(Col, 1)) : std::string());
+    It.ctrl().setMaxLength(0);
+    It.setText(ss.cellText(Col, Row));
+    It.Move(ss.Left() + x + bx, ss.Top() + y + by, std::max(1.0, w + px), std::max(1.0, h + py));
+    It.setBackColor(ss.LockBackColor());
+    It.setForeColor(ss.LockForeColor());
+    It.ctrl().setSelStart(0);
+    if (It.Visible() && It.Enabled() && It.isFocusable())
+        It.SetFocus();
 }
 
 void SGBZPlanBearb02Frm::SS_DblClick(int16_t Index, int32_t Col, int32_t Row)

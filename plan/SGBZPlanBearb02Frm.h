@@ -287,6 +287,13 @@ private:
     void diagrammAblage(bool zweites, forms::Control& Source, double X, double Y);
     void zelleInsEditor();
     void WertVonOben(int32_t c, int32_t r);
+    // Whether the editor lies over a locked cell (shown there after a
+    // click, taking no input).
+    bool editorAufGesperrterZelle();
+    // Lays the editor over the locked cell (Col, Row), which becomes the
+    // active cell: its text as it stands, in the locked cells' colours,
+    // with the focus.
+    void gesperrteZelleZeigen(int32_t Col, int32_t Row);
     void splitterAblegen(forms::Control& Source, forms::Control& bezug, double X, double Y);
     void splitterBand(bool waagrecht, double& von, double& bis) const;
     void splitterZiehen(forms::PictureBox& s, int16_t Button, double X, double Y);

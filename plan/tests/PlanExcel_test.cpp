@@ -210,6 +210,12 @@ TEST_F(PlanExcelTest, StopsAndErrorsLeaveGridChartAndPlanFileAsBefore)
          "da die Zeile 3 keine Positionsnummer enthält!"},
         {"duration over 32767", {kK, zeile("1", "a", d0, "2", "", "P1"), zeile("2", "b", d0, "40000", "", "P2")},
          "in Zeile 3 ein unerwarteter Fehler"},
+        {"links that close a cycle",
+         {kK, zeile("1", "a", d0, "2", "3EA+0 Tage", "P1"), zeile("2", "b", d0, "2", "1EA+0 Tage", "P2"),
+          zeile("3", "c", d0, "2", "2AA+1 Tage", "P3")},
+         "da die Beziehung von Vorgang 2 zu Vorgang 3 in Zeile 4 einen Kreis von Beziehungen schließen würde."},
+        {"a task its own predecessor", {kK, zeile("1", "a", d0, "2", "", "P1"), zeile("2", "b", d0, "2", "2EE+0 Tage", "P2")},
+         "da die Beziehung von Vorgang 2 zu Vorgang 2 in Zeile 3 einen Kreis"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.was);

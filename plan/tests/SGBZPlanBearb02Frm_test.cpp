@@ -758,9 +758,14 @@ TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsA
     ASSERT_FALSE(ui::SS_CellEditable(ss, 5, 1));
     const std::string vorher = ss.cellText(5, 1);
     klick(5, 1);
+    // The editor shows the locked cell; typing there is refused; the
+    // designation it left keeps its text.
     EXPECT_EQ(ss.cellText(5, 1), vorher);
-    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 1}));
-    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{5, 1}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), base::Trim(vorher));
+    ui.type(f.It, "AB");
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), base::Trim(vorher));
+    EXPECT_EQ(base::Trim(ss.cellText(4, 1)), "Baustelleneinrichtung");
     // From an empty cell to a cell with a text: the text stays and the editor shows it.
     aufZelle(f, 4, 5);
     f.It.ctrl().setText("");
@@ -816,7 +821,7 @@ TEST_F(PlanTastenTest, EscapeEndsTheCellTrackingWhenTheWindowStaysOpen)
     core::MdiChildEscUnload = false;
 }
 
-TEST_F(PlanTastenTest, ClicksOnHeaderHiddenAndLockedCellsKeepTheEditorWhereItWas)
+TEST_F(PlanTastenTest, ClicksOnHeaderAndHiddenCellsKeepTheEditorWhereItWasALockedCellTakesIt)
 {
     planAnlegen(kPlan);
     auto& f = oeffnen();
@@ -827,7 +832,7 @@ TEST_F(PlanTastenTest, ClicksOnHeaderHiddenAndLockedCellsKeepTheEditorWhereItWas
     };
     const Fall faelle[] = {
         {"header", 5, 0, false}, {"row header", 0, 2, false}, {"hidden column", 3, 2, false},
-        {"locked", 2, 2, false}, {"editable", 6, 4, true},
+        {"locked", 2, 2, true}, {"editable", 6, 4, true},
     };
     for (const Fall& c : faelle) {
         SCOPED_TRACE(c.was);

@@ -57,6 +57,12 @@ void noteShift(std::int16_t shift) { state().shift = shift; }
 std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift) {
     std::int16_t kc = keyCode;
     noteShift(shift);
+    // Shift, Ctrl and Alt are held as this key's shift state says: one whose
+    // release went unseen (Alt+Insert opening a dialog, released while the
+    // dialog came up) would otherwise stay held for every later key.
+    for (auto [vk, mask] : {std::pair{vbKeyShift, vbShiftMask}, std::pair{vbKeyControl, vbCtrlMask},
+                            std::pair{vbKeyMenu, vbAltMask}})
+        if (keyCode != vk && (shift & mask) == 0) state().keysDown.erase(vk);
     // A lock key flips its toggle on the press, not on auto-repeat.
     if (state().keysDown.insert(keyCode).second && (keyCode == vbKeyInsert || keyCode == vbKeyNumlock))
         setKeyToggled(keyCode, (GetKeyState(keyCode) & 1) == 0);
@@ -115,6 +121,8 @@ std::int16_t keyPress(Component& target, std::int16_t keyAscii, char32_t typed) 
 }
 
 char32_t typedCharacter() { return g_typed; }
+
+void keyReleasedUnseen(std::int16_t keyCode) { state().keysDown.erase(keyCode); }
 
 void keyUp(Component& target, std::int16_t keyCode, std::int16_t shift) {
     std::int16_t kc = keyCode;

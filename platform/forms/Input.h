@@ -40,6 +40,10 @@ std::int16_t keyPress(Component& target, std::int16_t keyAscii, char32_t typed);
 // the key press came without it (Enter, Backspace, Ctrl keys, replays).
 char32_t typedCharacter();
 void keyUp(Component& target, std::int16_t keyCode, std::int16_t shift);
+// A key the runtime holds down whose release no control saw (it reached a
+// window that a modal one blocked, or another program): it counts as
+// released, without events, so that its next press is a press again.
+void keyReleasedUnseen(std::int16_t keyCode);
 
 // Mouse. button: vbLeftButton ...; shift: vbShiftMask ...
 void mouseDown(Component& target, std::int16_t button, std::int16_t shift, int x, int y);

@@ -18,6 +18,7 @@
 #include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <atomic>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -96,6 +97,23 @@ QString qtFilter(const std::string& filter, int index, QString* selected) {
     return out.join(";;");
 }
 
+// The window that was active when a modal window (form, message box,
+// dialog) opened is activated again once it closed: a window manager hands
+// the keyboard back only to an owner it knows, and else it stays with the
+// closed window, where typing goes nowhere.
+class ActivationBack {
+public:
+    ActivationBack() : before_(QApplication::activeWindow()) {}
+    ~ActivationBack() {
+        if (before_ && before_->isVisible() && !QApplication::activeModalWidget()) before_->activateWindow();
+    }
+    ActivationBack(const ActivationBack&) = delete;
+    ActivationBack& operator=(const ActivationBack&) = delete;
+
+private:
+    QPointer<QWidget> before_;
+};
+
 class QtBackend : public Backend {
 public:
     // ------------------------------------------------------------ windows
@@ -135,6 +153,7 @@ public:
     void runModal(Form& form) override {
         auto* peer = static_cast<Peer*>(ensurePeer(form));
         if (!form.isLoaded() || !form.Visible()) return;
+        ActivationBack back;
         QWidget* w = topWidget(*peer);
         Qt::WindowModality before = w->windowModality();
         bool wasVisible = w->isVisible();
@@ -346,7 +365,10 @@ public:
 
     // ------------------------------------------------------------ dialogs
     std::int16_t msgBox(const MsgBoxRequest& r) override {
-        QMessageBox box;
+        ActivationBack back;
+        // Owned by the active window: centred over it, and a window manager
+        // knows where the keyboard goes when it closes.
+        QMessageBox box(activeWindow());
         box.setWindowTitle(q(r.title));
         box.setText(q(r.prompt));
         switch (r.icon()) {
@@ -374,6 +396,7 @@ public:
 
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override {
+        ActivationBack back;
         QInputDialog dlg(activeWindow());
         dlg.setInputMode(QInputDialog::TextInput);
         dlg.setWindowTitle(q(title));
@@ -389,6 +412,7 @@ public:
     }
 
     void commonDialog(DialogRequest& r) override {
+        ActivationBack back;
         QWidget* parent = activeWindow();
         r.ok = false;
         switch (r.kind) {

@@ -196,6 +196,9 @@ public:
             if (replaying_ || e->isAutoRepeat()) return false;
             std::int16_t vk = virtualKey(e);
             if (vk != 0 && vk != vbKeyTab) input::keyUp(*control_, vk, shiftOf(e->modifiers()));
+            // Tab raises no KeyUp (the focus may have moved on it), but is
+            // no longer held.
+            if (vk == vbKeyTab) input::keyReleasedUnseen(vk);
             return false;
         }
         case QEvent::MouseButtonPress: {
@@ -293,6 +296,10 @@ private:
         Form& form = c->form();
         std::int16_t vk = virtualKey(e);
         std::int16_t shift = shiftOf(e->modifiers());
+        // A press that is no auto-repeat: a key still held in the runtime was
+        // released where none of our widgets saw it (the release of the keys
+        // that opened a modal window reaches the window it blocks).
+        if (vk != 0 && !e->isAutoRepeat()) input::keyReleasedUnseen(vk);
         auto* custom = dynamic_cast<CustomControl*>(c);
         if (vk == vbKeyTab && !(custom && custom->wantsTab()) && !(shift & vbCtrlMask)) {
             // The key-down handlers see Tab first (a grid's cell editor moves

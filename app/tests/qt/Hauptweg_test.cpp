@@ -492,36 +492,58 @@ TEST_F(Hauptweg, ATradeFromTheSearchKeepsTheRowsDesignation)
     EXPECT_EQ(satz.substr(65, 10), std::string("01") + std::string(8, ' '));
 }
 
-// A click on a locked cell (Ende, Nummer) of another row: the editor stays
-// shown and focused on the cell it was on, the grid shows that cell as the
-// active one, and what is typed next goes there and nowhere else.
-TEST_F(Hauptweg, AClickOnALockedCellLeavesTheEditorVisiblyWhereTypingGoes)
+// A click on a locked cell (Ende, Nummer): the editor follows the click and
+// shows that cell, with the focus, as the active one; what is typed there is
+// refused and changes no cell, neither the locked one nor the one the
+// editor came from. Tab goes on from the locked cell; a click on another
+// cell takes the typing there.
+TEST_F(Hauptweg, AClickOnALockedCellLeftTheEditorInItsOldCell)
 {
     auto& f = kleinerPlan(4);
     struct Fall {
-        int32_t col, row;  // the locked cell clicked
+        int32_t col, row;          // the locked cell clicked
+        int32_t tabCol, tabRow;    // where Tab goes from it; 0: not tried
     };
-    const Fall faelle[] = {{10, 4}, {10, 3}, {2, 4}};
+    const Fall faelle[] = {{10, 4, 0, 0}, {10, 3, 4, 4}, {2, 4, 4, 4}};
+    const double px = forms::Screen().TwipsPerPixelX();
     int n = 0;
     for (const Fall& k : faelle) {
         SCOPED_TRACE(std::to_string(k.col) + "/" + std::to_string(k.row));
         klickeZelle(f, 4, 3);
         ASSERT_EQ(zelle(f), std::make_pair(4, 3));
-        const std::string ende = f.SS(0).cellText(k.col, k.row);
+        const std::string gesperrt = f.SS(0).cellText(k.col, k.row);
+        const std::string bezeichnung3 = f.SS(0).cellText(4, 3), bezeichnung4 = f.SS(0).cellText(4, 4);
         klickeZelle(f, k.col, k.row);
-        EXPECT_EQ(zelle(f), std::make_pair(4, 3));
-        EXPECT_EQ(f.SS(0).Col(), 4);
-        EXPECT_EQ(f.SS(0).Row(), 3);
+        EXPECT_EQ(zelle(f), std::make_pair(k.col, k.row));
+        EXPECT_EQ(f.SS(0).Col(), k.col);
+        EXPECT_EQ(f.SS(0).Row(), k.row);
         EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
         EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(f.SS(0).GetCellPos(k.col, k.row, x, y, w, h));
+        EXPECT_NEAR(qtbackend::widgetInfo(f.It).x, qtbackend::widgetInfo(f.SS(0)).x + x / px, 2.0);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), base::Trim(gesperrt));
         if (n++ == 0)
             bild(f, "Hauptweg_GesperrteZelle");
         qt::key(forms::vbKeyHome);
+        qt::type("20.01.2027");
+        qt::key(forms::vbKeyDelete);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), base::Trim(gesperrt));
+        if (k.tabCol != 0) {
+            qt::key(forms::vbKeyTab);
+            EXPECT_EQ(zelle(f), std::make_pair(k.tabCol, k.tabRow));
+            EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        }
+        EXPECT_EQ(f.SS(0).cellText(k.col, k.row), gesperrt);
+        EXPECT_EQ(f.SS(0).cellText(4, 3), bezeichnung3);
+        EXPECT_EQ(f.SS(0).cellText(4, 4), bezeichnung4);
+        // A click on a designation: typing goes there.
+        klickeZelle(f, 4, 3);
+        qt::key(forms::vbKeyHome);
         qt::type("Neu ");
         qt::key(forms::vbKeyReturn);
-        EXPECT_EQ(f.SS(0).cellText(k.col, k.row), ende);
         EXPECT_EQ(base::Left(base::Trim(f.SS(0).cellText(4, 3)), 4), "Neu ");
-        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 4)), kStrasse[3].bezeichnung);
+        EXPECT_EQ(f.SS(0).cellText(k.col, k.row), gesperrt);
     }
     planSchliessen(f);
 }
@@ -560,6 +582,58 @@ TEST_F(Hauptweg, NavigationKeysCommitAndMoveTheEditor)
     klickeZelle(f, 8, 4);
     qt::key(forms::vbKeyF4);
     EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 4)), "04.01.2027");
+    planSchliessen(f);
+}
+
+// A trade row and a hazard row created with Alt+Insert whose releases went
+// to the window the number dialog blocked (as on an X server): Tab after
+// the designation (columns 5 to 7 locked, Beginn editable) lays the editor
+// over Beginn, shown, with the focus and Beginn's text, and the date typed
+// next lands in Beginn.
+TEST_F(Hauptweg, TabAfterATradeRowsDesignationLeftTheEditorOnTheDesignation)
+{
+    auto& f = kleinerPlan(1);
+    struct Fall {
+        const char* nr;
+        const char* bezeichnung;
+        const char* datum;
+    };
+    const Fall faelle[] = {
+        {"02", "Rohbau Süd", "05012027"},
+        {"0201", "Absturz über Kanten", "12012027"},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.nr);
+        nummerEingeben(k.nr);
+        qt::pressReleasedElsewhere(forms::vbKeyInsert, forms::vbAltMask);
+        qtbackend::processEvents();
+        const int32_t zeile = f.SS(0).ActiveRow();
+        ASSERT_EQ(base::Trim(f.SS(0).cellText(2, zeile)), k.nr);
+        ASSERT_EQ(zelle(f), std::make_pair(4, zeile));
+        qt::type(k.bezeichnung);
+        qt::key(forms::vbKeyTab);
+        qtbackend::processEvents();
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, zeile)), k.bezeichnung);
+        ASSERT_EQ(zelle(f), std::make_pair(8, zeile));
+        EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        const auto editor = qtbackend::widgetInfo(f.It);
+        EXPECT_TRUE(editor.visible);
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(f.SS(0).GetCellPos(8, zeile, x, y, w, h));
+        const auto raster = qtbackend::widgetInfo(f.SS(0));
+        const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+        // The editor's widget covers Beginn (give or take the grid's border).
+        EXPECT_NEAR(editor.x, raster.x + x / px, 2.0);
+        EXPECT_NEAR(editor.y, raster.y + y / py, 2.0);
+        EXPECT_NEAR(editor.width, w / px, 2.0);
+        qt::key(forms::vbKeyHome);
+        qt::type(k.datum);
+        qt::key(forms::vbKeyReturn);
+        qtbackend::processEvents();
+        const std::string d = k.datum;
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(8, zeile)), d.substr(0, 2) + "." + d.substr(2, 2) + "." + d.substr(4));
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, zeile)), k.bezeichnung);
+    }
     planSchliessen(f);
 }
 
@@ -621,6 +695,43 @@ TEST_F(Hauptweg, TheEditorInsertsOrOverwritesAsTheInsPanelSays)
         qt::key(forms::vbKeyHome);
         qt::type(k.getippt);
         EXPECT_EQ(base::Trim(f.It.ctrl().Text()), k.danach);
+    }
+    planSchliessen(f);
+}
+
+// After Alt+Insert whose releases the blocked window got (as on an X
+// server), the Insert key still toggles the INS panel at its first press,
+// and the editor inserts or overwrites as the panel says.
+TEST_F(Hauptweg, TheEditorOverwroteWhereTheInsPanelSaidInsertAfterAltInsert)
+{
+    auto& f = kleinerPlan(1);
+    nummerEingeben("02");
+    qt::pressReleasedElsewhere(forms::vbKeyInsert, forms::vbAltMask);
+    qtbackend::processEvents();
+    ASSERT_EQ(zelle(f), std::make_pair(4, 2));
+    qt::type("Rohbau");
+    qt::key(forms::vbKeyReturn);
+    struct Fall {
+        bool einfuegen;
+        const char* getippt;
+        const char* danach;  // each case typing on the one before
+    };
+    const Fall faelle[] = {
+        {true, "X", "XRohbau"}, {false, "Y", "YRohbau"}, {true, "Z", "ZYRohbau"}, {false, "W", "WYRohbau"}};
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.danach);
+        const bool an = (forms::GetKeyState(forms::vbKeyInsert) & 1) != 0;
+        if (an != k.einfuegen)
+            qt::key(forms::vbKeyInsert);
+        ASSERT_EQ((forms::GetKeyState(forms::vbKeyInsert) & 1) != 0, k.einfuegen);
+        klickeZelle(f, 8, 1);
+        klickeZelle(f, 4, 2);
+        ASSERT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        qt::key(forms::vbKeyHome);
+        qt::type(k.getippt);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), k.danach);
+        qt::key(forms::vbKeyReturn);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 2)), k.danach);
     }
     planSchliessen(f);
 }

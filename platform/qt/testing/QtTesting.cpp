@@ -18,7 +18,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <map>
 #include <memory>
 
 namespace qtbackend::test {
@@ -36,30 +35,30 @@ public:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowModality() == Qt::NonModal) return false;
         if (e->type() == QEvent::Hide) {
-            // As a window manager does: the window that was active before the
-            // modal one gets the activation back (offscreen nobody else does).
-            auto it = before_.find(w);
-            if (it == before_.end()) return false;
-            QPointer<QWidget> back = it->second;
-            before_.erase(it);
+            // As a window manager does: the owner of the closed modal window
+            // gets the activation back, a window without an owner gives it
+            // to nobody (offscreen nobody else does either).
+            QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+            if (!owner) return false;
+            QPointer<QWidget> back = owner;
             QTimer::singleShot(0, this, [back] {
                 if (back && back->isVisible() && !QApplication::activeModalWidget()) back->activateWindow();
             });
             return false;
         }
-        if (QWidget* a = QApplication::activeWindow(); a && a != w) before_[w] = a;
         if (pending) runWhenActive(QPointer<QWidget>(w), 0);
         return false;
     }
 
 private:
-    std::map<QWidget*, QPointer<QWidget>> before_;  // modal window -> active window before it
     void runWhenActive(QPointer<QWidget> w, int turns) {
-        QTimer::singleShot(0, this, [this, w, turns] {
+        QTimer::singleShot(turns < 50 ? 0 : 8, this, [this, w, turns] {
             if (!w || !pending) return;
             const bool ready = QApplication::activeModalWidget() == w && QApplication::activeWindow() == w &&
                                QApplication::focusWidget() && QApplication::focusWidget()->window() == w;
-            if (!ready && turns < 50) {
+            // Offscreen the window is active a turn or two after the show;
+            // a window manager takes its time (up to two seconds here).
+            if (!ready && turns < 250) {
                 runWhenActive(w, turns + 1);
                 return;
             }
@@ -111,18 +110,30 @@ std::pair<int, bool> keyOf(char32_t ch) {
     return {Qt::Key_unknown, false};
 }
 
+// Qt's modifiers of a runtime shift state.
+Qt::KeyboardModifiers modifiersOf(std::int16_t shift) {
+    Qt::KeyboardModifiers mods;
+    if (shift & forms::vbShiftMask) mods |= Qt::ShiftModifier;
+    if (shift & forms::vbCtrlMask) mods |= Qt::ControlModifier;
+    if (shift & forms::vbAltMask) mods |= Qt::AltModifier;
+    return mods;
+}
+
 } // namespace
 
 void key(std::int16_t keyCode, std::int16_t shift) {
     QWidget* w = focusTarget();
     if (!w) return;
-    Qt::KeyboardModifiers mods;
-    if (shift & forms::vbShiftMask) mods |= Qt::ShiftModifier;
-    if (shift & forms::vbCtrlMask) mods |= Qt::ControlModifier;
-    if (shift & forms::vbAltMask) mods |= Qt::AltModifier;
+    const Qt::KeyboardModifiers mods = modifiersOf(shift);
     int k = qtKeyOfVirtual(keyCode);
     if (keyCode == forms::vbKeyTab && (shift & forms::vbShiftMask)) k = Qt::Key_Backtab;  // as the keyboard sends it
     QTest::keyClick(w, Qt::Key(k), mods);
+}
+
+void pressReleasedElsewhere(std::int16_t keyCode, std::int16_t shift) {
+    QWidget* w = focusTarget();
+    if (!w) return;
+    QTest::keyPress(w, Qt::Key(qtKeyOfVirtual(keyCode)), modifiersOf(shift));
 }
 
 void type(const std::string& text) {

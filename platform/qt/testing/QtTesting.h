@@ -21,6 +21,11 @@ namespace qtbackend::test {
 // runtime's key code (vbKeyTab, vbKeyF2, 'A' ...) with its shift state (1
 // Shift, 2 Ctrl, 4 Alt); nothing when no widget has the focus.
 void key(std::int16_t keyCode, std::int16_t shift = 0);
+// Presses a key (with its shift keys first) in the widget with the focus
+// and releases none of them there: as on a window system where the keys
+// that open a modal window are released while it comes up, and their
+// releases reach the window it blocks, which drops them.
+void pressReleasedElsewhere(std::int16_t keyCode, std::int16_t shift = 0);
 // Types a text (UTF-8) character by character into the widget with the
 // focus, as a German keyboard sends it: each character with its key code,
 // capitals with Shift, "€" as the euro key.
