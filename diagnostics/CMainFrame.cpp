@@ -61,6 +61,7 @@ CMainFrame::CMainFrame(CDiagvelDoc& doc) : Form("CMainFrame"), doc_(doc), view_(
     buildToolBar();
     statusBar.setPanes({{0, 200, true, "Bereit"}, {59137, 30, false, ""}, {59138, 34, false, ""},
                         {59139, 30, false, ""}});
+    UpdateLockPanes();
     report.setBorderStyle(0);
     report.setBackColor(gfx::sysColor(gfx::ColorWindow)); // the report is painted on the window colour
     report.setOLEDropMode(1); // manual: files dropped on the report open
@@ -219,6 +220,22 @@ void CMainFrame::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
     ScrollRange r{vScroll.Min(), vScroll.Max(), vScroll.LargeChange(), vScroll.Value()};
     vScroll.setValue(CDiagvelView::KeyScrollPosition(KeyCode, r));
     hScroll.setValue(0); // every key returns to the left edge
+}
+
+void CMainFrame::Form_KeyUp(std::int16_t&, std::int16_t) { UpdateLockPanes(); }
+
+void CMainFrame::UpdateLockPanes()
+{
+    const struct {
+        int pane;
+        int key;
+        const char* text;
+    } panes[] = {{1, forms::vbKeyCapital, "UF"}, {2, forms::vbKeyNumlock, "NUM"}, {3, forms::vbKeyScrollLock, "RF"}};
+    for (const auto& p : panes) {
+        const std::string text = (forms::GetKeyState(p.key) & 1) != 0 ? p.text : "";
+        if (statusBar.paneText(p.pane) != text)
+            statusBar.setPaneText(p.pane, text);
+    }
 }
 
 bool CMainFrame::OpenFile(const std::string& path)

@@ -52,6 +52,9 @@ protected:
     void Form_Load() override;
     void Form_Resize() override;
     void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
+    void Form_KeyUp(std::int16_t& KeyCode, std::int16_t Shift) override;
+    // The caps, num and scroll lock panes: "UF", "NUM", "RF" while the key is on.
+    void UpdateLockPanes();
 
 private:
     void buildMenu();

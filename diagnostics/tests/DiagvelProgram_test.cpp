@@ -141,4 +141,28 @@ TEST_F(ProgramTest, RegistrationWritesTheMimeTypeAndTheDesktopEntry)
     ::unsetenv("XDG_DATA_HOME");
 }
 
+TEST_F(ProgramTest, TheLockKeyPanesStayedEmpty)
+{
+    // Caps, num and scroll lock show "UF", "NUM" and "RF" while they are on.
+    controlFile("[Products]\nProductList=\n");
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    const struct {
+        std::int16_t key;
+        int pane;
+        const char* text;
+    } keys[] = {{forms::vbKeyCapital, 1, "UF"}, {forms::vbKeyNumlock, 2, "NUM"}, {forms::vbKeyScrollLock, 3, "RF"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.text);
+        const bool on = (forms::GetKeyState(k.key) & 1) != 0;
+        EXPECT_EQ(frame->statusBar.paneText(k.pane), on ? k.text : "");
+        ui.press(*frame, k.key);
+        EXPECT_EQ(frame->statusBar.paneText(k.pane), on ? "" : k.text);
+        ui.press(*frame, k.key);
+        EXPECT_EQ(frame->statusBar.paneText(k.pane), on ? k.text : "");
+    }
+    forms::Unload(*frame);
+}
+
 } // namespace

@@ -64,7 +64,8 @@ std::int16_t keyDown(Component& target, std::int16_t keyCode, std::int16_t shift
                             std::pair{vbKeyMenu, vbAltMask}})
         if (keyCode != vk && (shift & mask) == 0) state().keysDown.erase(vk);
     // A lock key flips its toggle on the press, not on auto-repeat.
-    if (state().keysDown.insert(keyCode).second && (keyCode == vbKeyInsert || keyCode == vbKeyNumlock))
+    if (state().keysDown.insert(keyCode).second && (keyCode == vbKeyInsert || keyCode == vbKeyNumlock ||
+                                                    keyCode == vbKeyCapital || keyCode == vbKeyScrollLock))
         setKeyToggled(keyCode, (GetKeyState(keyCode) & 1) == 0);
     boundary(where(target, "KeyDown"), [&] {
         Form& f = target.form();

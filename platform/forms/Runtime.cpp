@@ -512,7 +512,9 @@ std::int16_t GetKeyState(int vk) {
     return static_cast<std::int16_t>((down ? 0x8000 : 0) | (toggled ? 1 : 0));
 }
 
-bool isToggleKey(int vk) { return vk == vbKeyInsert || vk == vbKeyNumlock || vk == vbKeyCapital; }
+bool isToggleKey(int vk) {
+    return vk == vbKeyInsert || vk == vbKeyNumlock || vk == vbKeyCapital || vk == vbKeyScrollLock;
+}
 
 void setKeyToggled(int vk, bool on) {
     if (!isToggleKey(vk)) return;

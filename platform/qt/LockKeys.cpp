@@ -1,4 +1,4 @@
-// Reads the Num Lock indicator through the X keyboard extension.
+// Reads the lock-key indicators through the X keyboard extension.
 #include "platform/qt/LockKeys_p.h"
 
 #if __has_include(<X11/XKBlib.h>)
@@ -8,18 +8,19 @@
 
 namespace qtbackend {
 
-std::optional<bool> numLockOfX11Display(void* display) {
+std::optional<bool> lockOfX11Display(void* display, const char* indicator) {
 #ifdef CUSTRA_HAVE_XKB
     auto* d = static_cast<Display*>(display);
     if (!d) return std::nullopt;
     unsigned int indicators = 0;
     if (XkbGetIndicatorState(d, XkbUseCoreKbd, &indicators) != Success) return std::nullopt;
-    const Atom name = XInternAtom(d, "Num Lock", False);
+    const Atom name = XInternAtom(d, indicator, False);
     int index = -1;
     if (!XkbGetNamedIndicator(d, name, &index, nullptr, nullptr, nullptr) || index < 0) return std::nullopt;
     return (indicators & (1u << index)) != 0;
 #else
     (void)display;
+    (void)indicator;
     return std::nullopt;
 #endif
 }

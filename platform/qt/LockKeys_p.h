@@ -7,8 +7,9 @@
 
 namespace qtbackend {
 
-// Num Lock of the display (an X11 Display*); nullopt without one or when the
-// server does not name the indicator.
-std::optional<bool> numLockOfX11Display(void* display);
+// A lock indicator of the display (an X11 Display*) by its name ("Num Lock",
+// "Caps Lock", "Scroll Lock"); nullopt without one or when the server does
+// not name the indicator.
+std::optional<bool> lockOfX11Display(void* display, const char* indicator);
 
 } // namespace qtbackend

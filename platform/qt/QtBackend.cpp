@@ -730,17 +730,19 @@ void loadToolkitTranslations() {
         installed = QCoreApplication::installTranslator(&qtbase);
 }
 
-// The keyboard's Num Lock as the X server has it; nullopt elsewhere.
-std::optional<bool> numLockOfDisplay() {
+// A lock key of the keyboard as the X server has it; nullopt elsewhere.
+std::optional<bool> lockOfDisplay(const char* indicator) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11) return std::nullopt;
-    return numLockOfX11Display(x11->display());
+    return lockOfX11Display(x11->display(), indicator);
 }
 
-// Takes over the keyboard's Num Lock (it may change while another program
-// has the focus).
+// Takes over the keyboard's lock keys (they may change while another
+// program has the focus).
 void syncLockKeys() {
-    if (auto on = numLockOfDisplay()) setKeyToggled(vbKeyNumlock, *on);
+    for (auto [vk, indicator] : {std::pair{vbKeyNumlock, "Num Lock"}, std::pair{vbKeyCapital, "Caps Lock"},
+                                 std::pair{vbKeyScrollLock, "Scroll Lock"}})
+        if (auto on = lockOfDisplay(indicator)) setKeyToggled(vk, *on);
 }
 
 } // namespace
