@@ -122,7 +122,8 @@ void ADRBearbeitenFrm::Aufbauen()
     static const double kLy[] = {900, 1600, 1600, 1260, 1940, 2880, 3220, 3560, 4240, 4580, 3900, 3900, 900};
     for (std::int16_t i = 0; i <= 12; ++i) {
         const double x = i == 2 ? 3100 : i == 11 ? 2850 : i == 12 ? 4500 : 120;
-        L.add(i, {x, kLy[i], i == 11 ? 3150.0 : 1350.0, 255}).setCaption(kL[i]);
+        // "Adressart" ends before its list box, which starts at 5400.
+        L.add(i, {x, kLy[i], i == 11 ? 3150.0 : i == 12 ? 840.0 : 1350.0, 255}).setCaption(kL[i]);
         seiten_[0].push_back(&L(i));
     }
     seiten_[0].push_back(&LMatch);
