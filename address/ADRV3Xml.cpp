@@ -37,6 +37,7 @@
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
 #include "platform/xml/Xml.h"
@@ -121,13 +122,9 @@ void XMLVorlageInstallieren(const std::string& ordner)
     std::error_code ec;
     if (std::filesystem::exists(pfad, ec))
         return;
-    std::FILE* f = std::fopen(pfad.c_str(), "wb");
-    if (!f)
-        base::raiseError(75, "XMLVorlageInstallieren | " + pfad);
-    const std::string s = XMLVorlageInhalt();
-    const bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    if (std::fclose(f) != 0 || !ok)
-        base::raiseError(61, "XMLVorlageInstallieren | " + pfad);
+    // Through a temporary file: a template cut short by a failed write would
+    // count as installed and never be written again.
+    files::writeFileReplacing(pfad, XMLVorlageInhalt(), "XMLVorlageInstallieren");
 }
 
 // ---- export -----------------------------------------------------------------

@@ -2,13 +2,12 @@
 
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/DiagvelDoc.h"
+#include "platform/files/FileSystem.h"
 #include "platform/files/Process.h"
 #include "platform/forms/Forms.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace diagnostics {
 
@@ -20,20 +19,10 @@ bool writeIfChanged(const fs::path& file, const std::string& text)
 {
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (in && std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == text)
-            return true;
-    }
-    const fs::path temp = file.string() + ".neu";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out.flush())
-            return false;
-    }
-    fs::rename(temp, file, ec);
-    return !ec;
+    if (fs::file_size(file, ec) == text.size() && !ec && files::readFileHead(file.string(), text.size()) == text)
+        return true;  // already as wanted
+    return files::tryWriteFileReplacing(
+               file.string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) == 0;
 }
 
 // A desktop entry's Exec key quotes the program: blanks and the reserved

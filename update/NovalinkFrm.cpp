@@ -3,6 +3,7 @@
 #include "update/NovalinkFrm.h"
 
 #include "platform/base/Strings.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 #include "update/NovalinkStart.h"
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <sys/stat.h>
 
 extern char** environ;
@@ -229,14 +229,16 @@ void NovalinkFrm::writeAboutPage()
     // The about page: a fixed text of the maker's contact data, written
     // beside the client and shown as text (no scripts, no network).
     const std::string path = clientFolder_ + "empty.htm";
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+    const std::string page = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
            "<meta http-equiv=\"Content-Language\" content=\"de-at\"><title>Zelm Custra - Novalink</title></head>"
            "<body style=\"font-family: Arial\"><h3>Zelm Custra - Novalink</h3><hr>"
            "<p>ING. ZELM - Die Quillmarode GmbH<br>Hauptstra\xDF" "e 1, 1010 Wien<br>Tel.: +43 1 000 00 00<br>"
            "Fax: +43 1 000 00 01<br><a href=\"mailto:office@zelm-quillmarode.at\">office@zelm-quillmarode.at</a><br>"
            "<a href=\"http://www.zelm-quillmarode.at\" target=\"_blank\">www.zelm-quillmarode.at</a></p>"
            "<h5>ZELM Quillmarode GmbH</h5></body></html>\r\n";
+    // Replaced whole, never written over in place; a folder that cannot take
+    // it leaves the page shown from memory only, as before.
+    files::tryWriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
     tipsAddress_ = "file://" + path;
     WebBrowser1.setText(aboutPageText());
 }
