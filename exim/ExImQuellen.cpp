@@ -3,16 +3,22 @@
 // directions, the range limits and the column assignment.
 //
 // Kinds with sources here: 51 addresses (ADRV3Cls), 300 personnel (SECls),
-// 400 billing quantities (kept in memory). Kinds 1 to 3 have no resource
-// files in this system: their opener gives records 2 to 0, so an export
-// writes its header only.
+// 400 billing quantities (kept in memory); 100 and 200 in ExImLV.cpp and
+// ExImLVPreis.cpp. Kinds 1 to 3 have no resource files in this system:
+// their opener gives records 2 to 0, so an export writes its header only,
+// and an import converts each row into the working record, finds no key
+// and stores nothing.
 #include "exim/ExImLauf.h"
 
 #include "exim/ExIm_p.h"
+#include "exim/ExImRessourcen.h"
 
 #include "address/ADRV3Cls.h"
 #include "core/DBKanal.h"
+#include "core/DB_Datei.h"
 #include "core/DB_Lesesitzung.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
 #include "core/Settings.h"
 #include "lv/SECls.h"
 #include "platform/base/CodePage.h"
@@ -190,13 +196,21 @@ void ExImLauf::QuelleOeffnen()
             se_->GetIndexPersonal();
             ErsterSatz = 2;
             LetzterSatz = se_->PersInd();
-            if (was == 1)
-                lesesitzungen({se_->PersonalStammDatei()});
+            std::string datei = se_->PersonalStammDatei();
+            if (was == 1) {
+                lesesitzungen({datei});
+            } else {
+                std::int32_t letzter = 0;
+                core::DB_Open(datei, core::DBZugriffBinaer, ppsKanal_, letzter, ppsWas_);
+            }
         }
         break;
     }
     case ExImDatenArt::LVPositionen:
         lvOeffnen();
+        break;
+    case ExImDatenArt::LVPreise:
+        preisOeffnen();
         break;
     case ExImDatenArt::Abrechnung:
         abrAnzahl_ = 0;
@@ -218,12 +232,18 @@ void ExImLauf::QuelleSchliessen()
         entfernen(handoverDatei());
         break;
     case ExImDatenArt::Personal:
+        if (ppsKanal_ > 0)
+            core::DB_Close(ppsKanal_, ppsWas_);
+        ppsKanal_ = 0;
         if (se_)
             se_->ClosePersonal();
         se_.reset();
         break;
     case ExImDatenArt::LVPositionen:
         lvSchliessen();
+        break;
+    case ExImDatenArt::LVPreise:
+        preisSchliessen();
         break;
     default:
         break;
@@ -274,6 +294,7 @@ bool ExImLauf::SatzSuchen(const std::string& key)
         break;
     }
     case ExImDatenArt::LVPositionen:
+    case ExImDatenArt::LVPreise:
         return lvSuchen(key);
     default:
         break;
@@ -294,8 +315,24 @@ void ExImLauf::SatzZuruecksetzen(bool gefunden)
         if (!gefunden)
             se_->PersonalInit();
         break;
+    case ExImDatenArt::Lohn:
+    case ExImDatenArt::Material:
+    case ExImDatenArt::Geraet: {
+        ressource_.assign(core::LohnSatzLaenge, '\0');
+        std::span<char> s(ressource_.data(), ressource_.size());
+        if (welcheListe == ExImDatenArt::Lohn)
+            core::InitLohnSatz(s);
+        else if (welcheListe == ExImDatenArt::Material)
+            core::InitMaterialSatz(s);
+        else
+            core::InitGeraetSatz(s);
+        break;
+    }
     case ExImDatenArt::LVPositionen:
         lvZuruecksetzen();
+        break;
+    case ExImDatenArt::LVPreise:
+        preisZuruecksetzen();
         break;
     case ExImDatenArt::Abrechnung:
         ++abrAnzahl_;
@@ -310,6 +347,14 @@ void ExImLauf::SatzZuruecksetzen(bool gefunden)
 void ExImLauf::SatzSchreiben()
 {
     switch (welcheListe) {
+    case ExImDatenArt::Lohn:
+    case ExImDatenArt::Material:
+    case ExImDatenArt::Geraet:
+        // Shown; there is no resource file to store the record in.
+        ressource_.resize(core::LohnSatzLaenge, '\0');
+        Label1 = {core::SF_GetText({ressource_.data(), ressource_.size()}, 1, 14),
+                  core::SF_GetText({ressource_.data(), ressource_.size()}, 17, 40)};
+        break;
     case ExImDatenArt::Adressen: {
         Label1 = {adr_->Nr(), adr_->Nam1()};
         const bool neu = AktSatzNr == -1;
@@ -343,6 +388,9 @@ void ExImLauf::SatzSchreiben()
     case ExImDatenArt::LVPositionen:
         lvSchreiben();
         break;
+    case ExImDatenArt::LVPreise:
+        preisSchreiben();
+        break;
     default:
         break;
     }
@@ -356,9 +404,13 @@ base::Variant ExImLauf::FeldKonvertieren(std::int16_t richtung, const std::strin
     if (richtung == 1)
         return exportWert(katalog.indexOf(feld));
     switch (welcheListe) {
+    case ExImDatenArt::Lohn: ImportLohn(ressource_, katalog, feld, opts, value, bm_); break;
+    case ExImDatenArt::Material: ImportMaterial(ressource_, katalog, feld, opts, value, bm_); break;
+    case ExImDatenArt::Geraet: ImportGeraet(ressource_, katalog, feld, opts, value, bm_); break;
     case ExImDatenArt::Adressen: importAdresse(feld, opts, value); break;
     case ExImDatenArt::Personal: importPersonal(feld, opts, value); break;
     case ExImDatenArt::LVPositionen: importLVPos(feld, opts, value); break;
+    case ExImDatenArt::LVPreise: importLVPreis(feld, value); break;
     case ExImDatenArt::Abrechnung: importAbrechnung(feld, value); break;
     default: break;
     }
@@ -369,7 +421,11 @@ base::Variant ExImLauf::exportWert(int k)
 {
     if (k < 0)
         return {};
+    const std::string& feld = katalog.FeldNamen[std::size_t(k)];
     switch (welcheListe) {
+    case ExImDatenArt::Lohn: return ExpWertLohn(ressource_, katalog, feld, bm_);
+    case ExImDatenArt::Material: return ExpWertMaterial(ressource_, katalog, feld, bm_);
+    case ExImDatenArt::Geraet: return ExpWertGeraet(ressource_, katalog, feld, bm_);
     case ExImDatenArt::Adressen: return exportAdresse(k);
     case ExImDatenArt::Personal: return exportPersonal(k);
     case ExImDatenArt::LVPositionen: return exportLV(k);
