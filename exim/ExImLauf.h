@@ -95,6 +95,40 @@ std::string& ZahlNormieren(std::string& value);
 // The same on a Variant (the name the export converters' module uses).
 base::Variant& ZahlOderNull(base::Variant& value);
 
+// The range limits of an export over a catalogue, VonNr and BisNr one
+// lower and upper limit per field ("" none):
+// - fixed-width text ("M.."): lo to hi by character code (no hi: as many
+//   characters 255 as the width);
+// - free text ("a"): every word of lo (split at "." and blank) in the value,
+//   compared in capitals;
+// - numbers (codes with "0" or "#"): the absolute value within lo (0) to hi
+//   (999,999,999,999), an empty value counting as 0; a limit or value that
+//   is no number raises error 13;
+// - the branch group (fixed-width fields whose captions begin with the first
+//   six characters of the branch caption) takes the limits of its first
+//   field and passes when any of its fields does: a lo with "?" is a
+//   pattern ("?" any one character) that must occur once in the value,
+//   blank-padded to the pattern's length; else a value passes within lo to
+//   hi, and all fields empty pass when "" lies within them;
+// - other fields set no limit.
+class Bereichsgrenzen {
+public:
+    void vorbereiten(const FeldKatalog& kat, const std::vector<std::string>& VonNr,
+                     const std::vector<std::string>& BisNr, const std::string& branchenCaption);
+    // Whether the record whose field k has the text form wert(k) is taken.
+    bool erfuellt(const std::function<std::string(int)>& wert) const;
+
+private:
+    struct Grenze {
+        enum Art { Text, Worte, Zahl, Gruppe } art = Text;
+        std::vector<int> felder;         // catalogue indices (more than one: the group)
+        std::string lo, hi;              // Text, Gruppe: lower bound (untrimmed), upper bound
+        std::vector<std::string> worte;  // Worte: upper-cased words
+        double unten = 0, oben = 0;      // Zahl: bounds of the absolute value
+    };
+    std::vector<Grenze> grenzen_;
+};
+
 class ExImLauf {
 public:
     ExImLauf();
@@ -229,17 +263,8 @@ private:
     void lesesitzungen(std::initializer_list<std::string> dateien);
     std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
 
-    // The range limits of a run, prepared at its first record: per field
-    // that can turn a record down, its kind and its bounds.
-    struct Grenze {
-        enum Art { Text, Worte, Zahl } art = Text;
-        int feld = -1;                   // catalogue index of the value
-        std::string lo, hi;              // Text: trimmed lower, upper bound
-        std::vector<std::string> worte;  // Worte: upper-cased words
-        double unten = 0, oben = 0;      // Zahl: bounds of the absolute value
-    };
-    void grenzenVorbereiten();
-    std::vector<Grenze> grenzen_;
+    // The range limits of a run, prepared at its first record.
+    Bereichsgrenzen grenzen_;
     bool grenzenBereit_ = false;
 
     std::unique_ptr<address::ADRV3Cls> adr_;
