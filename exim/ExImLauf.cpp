@@ -1,5 +1,6 @@
-// The engine: start, export, the two imports, end. The per-kind side is in
-// ExImQuellen.cpp, the converters in ExImKonverter.cpp.
+// The engine: start, export, the two imports, end. The per-kind side and
+// the converters are in ExImQuellen.cpp, ExImLV.cpp, ExImLVPreis.cpp and
+// ExImRessourcen.cpp.
 #include "exim/ExImLauf.h"
 
 #include "exim/ExIm_p.h"
