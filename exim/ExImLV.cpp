@@ -291,8 +291,33 @@ base::Variant ExImLauf::exportLV(int k)
     case 33: return lv_->zsKurz;
     case 34: return lv_->zsLang;
     case 35: return lv_->zsEinheit;
-    default: return {};  // 25 to 27 need the calculation file, which is not read here
+    case 25: return 0.0;  // the calculation record carries no allocation quantity
+    case 26:
+    case 27: return umlageSumme();
+    default: return {};
     }
+}
+
+// The sums of the calculation record of the position, in the project's
+// .PK7: 0 when the position names none (1 or less) or one beyond the file.
+// Where the record keeps its two price arrays is not known to this program,
+// so a record inside the file gives no value.
+base::Variant ExImLauf::umlageSumme()
+{
+    const std::int32_t nr = lv_->satz.UmlageSatzNr();
+    if (nr <= 1)
+        return 0.0;
+    std::string pk7 = ProjName + ".PK7";
+    std::int16_t kan = 0;
+    std::int32_t last = 0;
+    bool was = false;
+    core::DB_Open(pk7, 102, kan, last, was);
+    if (kan <= 0)
+        return {};
+    core::DB_Close(kan, was);
+    if (nr > last)
+        return 0.0;
+    return {};
 }
 
 } // namespace exim

@@ -1,5 +1,6 @@
-// The engine: start, export, the two imports, end. The per-kind side is in
-// ExImQuellen.cpp, the converters in ExImKonverter.cpp.
+// The engine: start, export, the two imports, end. The per-kind side and
+// the converters are in ExImQuellen.cpp, ExImLV.cpp, ExImLVPreis.cpp and
+// ExImRessourcen.cpp.
 #include "exim/ExImLauf.h"
 
 #include "exim/ExIm_p.h"
@@ -194,6 +195,8 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
             if (was == 1) {
                 ExcelOpen(z.app, z.wb);
                 z.wb->fetteZeile = 1;
+                if (z.klasse == 1)
+                    z.wb->book.fontPoints = 12;
             } else if (was == 0) {
                 z.wb.reset();
                 // A workbook that cannot be read has been reported; nothing
@@ -436,7 +439,14 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
 void ExImLauf::importierenMappe(Ziel& z, ImportOptionen& opts)
 {
     ExcelMappe* wb = z.wb.get();
-    const bool angebot = welcheListe == ExImDatenArt::LVPreise && z.klasse == 2 && XL_IsOfferWorkbook(wb);
+    // An offer workbook: its amount column is the last of H to L headed
+    // "BETRAG".
+    std::int32_t betragSpalte = 0;
+    if (welcheListe == ExImDatenArt::LVPreise && z.klasse == 2 && XL_IsOfferWorkbook(wb))
+        for (std::int32_t c = 8; c <= 12; ++c)
+            if (base::UCase(base::Trim(ExcelGetValue(wb, 1, c, z.klasse))) == "BETRAG")
+                betragSpalte = c;
+    const bool angebot = betragSpalte > 0;
     std::vector<std::string> kopf;
     for (std::int32_t c = 1; c <= std::int32_t(xls::MaxCols); ++c) {
         std::string h = ExcelGetValue(wb, 1, c, z.klasse);
@@ -460,15 +470,22 @@ void ExImLauf::importierenMappe(Ziel& z, ImportOptionen& opts)
     std::vector<std::pair<std::string, base::Variant>> werte;
     for (std::int32_t row = 2; std::uint32_t(row) <= xls::MaxRows; ++row) {
         const std::string keyWert = ExcelGetValue(wb, row, keySpalte, z.klasse);
-        if (keyWert.empty()) {
-            // Sum rows of an offer workbook name a heading of the bill of
-            // quantities; they belong to the host LV window, which this
-            // system does not have, so they are passed over.
-            if (!angebot || ExcelGetValue(wb, row, 1, z.klasse).empty())
-                break;
-            continue;
-        }
         try {
+            if (keyWert.empty()) {
+                // A sum row of an offer workbook names a heading of the
+                // bill of quantities; the row after the last has column 1
+                // empty as well.
+                if (!angebot)
+                    break;
+                const std::string spalte1 = ExcelGetValue(wb, row, 1, z.klasse);
+                summenZeile(spalte1, ExcelGetValue(wb, row, betragSpalte, z.klasse));
+                if (spalte1.empty())
+                    break;
+                forms::DoEvents();
+                if (Abbruch)
+                    break;
+                continue;
+            }
             bool gefunden = false;
             AktSatzNr = -1;
             if (welcheListe != ExImDatenArt::Abrechnung)

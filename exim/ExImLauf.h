@@ -33,6 +33,9 @@
 namespace address {
 class ADRV3Cls;
 }
+namespace grid {
+class Spread;
+}
 namespace core {
 class DB_Lesesitzung;
 }
@@ -41,6 +44,13 @@ class SECls;
 }
 
 namespace exim {
+
+// The block file of the resource texts (kinds 1 to 3): channel and last
+// block.
+struct RessourcenTexte {
+    std::int16_t kanal = 0;
+    std::int32_t letzterBlock = 0;
+};
 
 // Import options, elements 1 to 100 (element 0 unused): 1 import new
 // records, 2 leave existing records unchanged, 3 the current row's record
@@ -85,6 +95,40 @@ std::string& ZahlNormieren(std::string& value);
 // The same on a Variant (the name the export converters' module uses).
 base::Variant& ZahlOderNull(base::Variant& value);
 
+// The range limits of an export over a catalogue, VonNr and BisNr one
+// lower and upper limit per field ("" none):
+// - fixed-width text ("M.."): lo to hi by character code (no hi: as many
+//   characters 255 as the width);
+// - free text ("a"): every word of lo (split at "." and blank) in the value,
+//   compared in capitals;
+// - numbers (codes with "0" or "#"): the absolute value within lo (0) to hi
+//   (999,999,999,999), an empty value counting as 0; a limit or value that
+//   is no number raises error 13;
+// - the branch group (fixed-width fields whose captions begin with the first
+//   six characters of the branch caption) takes the limits of its first
+//   field and passes when any of its fields does: a lo with "?" is a
+//   pattern ("?" any one character) that must occur once in the value,
+//   blank-padded to the pattern's length; else a value passes within lo to
+//   hi, and all fields empty pass when "" lies within them;
+// - other fields set no limit.
+class Bereichsgrenzen {
+public:
+    void vorbereiten(const FeldKatalog& kat, const std::vector<std::string>& VonNr,
+                     const std::vector<std::string>& BisNr, const std::string& branchenCaption);
+    // Whether the record whose field k has the text form wert(k) is taken.
+    bool erfuellt(const std::function<std::string(int)>& wert) const;
+
+private:
+    struct Grenze {
+        enum Art { Text, Worte, Zahl, Gruppe } art = Text;
+        std::vector<int> felder;         // catalogue indices (more than one: the group)
+        std::string lo, hi;              // Text, Gruppe: lower bound (untrimmed), upper bound
+        std::vector<std::string> worte;  // Worte: upper-cased words
+        double unten = 0, oben = 0;      // Zahl: bounds of the absolute value
+    };
+    std::vector<Grenze> grenzen_;
+};
+
 class ExImLauf {
 public:
     ExImLauf();
@@ -122,6 +166,14 @@ public:
     // chosen.
     static void setAdressAssistent(std::function<void(address::ADRV3Cls&)> assistent);
 
+    // The position grid "SS" of a host LV window that an LV price import
+    // (kind 200) updates: column 1 the position number, 2 the heading text
+    // (sum rows "Summe <number>"), 6 to 9 the four unit-price shares, 10
+    // the unit price, 11 the total price, 12 the not-offered marker. No
+    // window of this system registers one; without it the grid search finds
+    // no row and no position is written.
+    static void setLVFenster(grid::Spread* ss);
+
     // ---- sources (per data kind) --------------------------------------
     void QuelleOeffnen();
     void QuelleSchliessen();
@@ -147,6 +199,10 @@ public:
     // The sources of kind 100: the .PLV and .PLT of ProjName, the working
     // LVSatz and the three second-language texts.
     struct LV;
+    // Kind 200 besides: the .PVF, the six amounts (shares 1 to 4, unit
+    // price, total price), the note and the not-offered marker of a row.
+    struct LVPreis;
+    const LVPreis* lvPreis() const { return preis_.get(); }
 
 private:
     struct Ziel;
@@ -177,28 +233,46 @@ private:
     void lvSchreiben();
     void importLVPos(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
     base::Variant exportLV(int k);
+    base::Variant umlageSumme();
     std::unique_ptr<LV> lv_;
+
+    // Kind 200 (ExImLVPreis.cpp).
+    void preisOeffnen();
+    void preisSchliessen();
+    void preisZuruecksetzen();
+    void preisSchreiben();
+    void importLVPreis(const std::string& feld, const base::Variant& value);
+    // A sum row of an offer workbook: column 1 "SUMME <heading>", its
+    // amount (may be blank) for the heading's row of the host grid.
+    void summenZeile(const std::string& spalte1, const std::string& betrag);
+    // The row of the host grid whose column col matches, searched from the
+    // remembered row to the last, then from row 1 to the remembered row.
+    std::int32_t rasterSuchen(std::int32_t col, const std::function<bool(const std::string&, bool)>& passt);
+    std::unique_ptr<LVPreis> preis_;
+
+    // Kinds 1 to 3: the working resource record (220 bytes) and the block
+    // file of the resource texts. This program has no resource files: the
+    // resource channels and last record numbers are 0, so an export has no
+    // record to read and an imported row is converted but not stored.
+    std::string ressource_;
+    RessourcenTexte bm_;
+    std::int32_t rasterZeile_ = 0;  // row of the last grid search, as long as the window
 
     // An export reads its record file once, front to back: from a snapshot
     // in memory rather than a locked read per record.
     void lesesitzungen(std::initializer_list<std::string> dateien);
     std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
 
-    // The range limits of a run, prepared at its first record: per field
-    // that can turn a record down, its kind and its bounds.
-    struct Grenze {
-        enum Art { Text, Worte, Zahl } art = Text;
-        int feld = -1;                   // catalogue index of the value
-        std::string lo, hi;              // Text: trimmed lower, upper bound
-        std::vector<std::string> worte;  // Worte: upper-cased words
-        double unten = 0, oben = 0;      // Zahl: bounds of the absolute value
-    };
-    void grenzenVorbereiten();
-    std::vector<Grenze> grenzen_;
+    // The range limits of a run, prepared at its first record.
+    Bereichsgrenzen grenzen_;
     bool grenzenBereit_ = false;
 
     std::unique_ptr<address::ADRV3Cls> adr_;
     std::unique_ptr<lv::SECls> se_;
+    // An import holds a channel of the personnel file open for the run, so
+    // that adding a person shares it rather than opening the file anew.
+    std::int16_t ppsKanal_ = 0;
+    bool ppsWas_ = false;
     std::vector<std::string> branchen_;    // elements 1..10 of an imported address
     bool branchenGesetzt_ = false;         // the row wrote a branch field
     bool adrGeladen_ = false;              // contact persons and branches loaded

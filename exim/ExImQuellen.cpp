@@ -3,17 +3,24 @@
 // directions, the range limits and the column assignment.
 //
 // Kinds with sources here: 51 addresses (ADRV3Cls), 300 personnel (SECls),
-// 400 billing quantities (kept in memory). Kinds 1 to 3 have no resource
-// files in this system: their opener gives records 2 to 0, so an export
-// writes its header only.
+// 400 billing quantities (kept in memory); 100 and 200 in ExImLV.cpp and
+// ExImLVPreis.cpp. Kinds 1 to 3 have no resource files in this system:
+// their opener gives records 2 to 0, so an export writes its header only,
+// and an import converts each row into the working record, finds no key
+// and stores nothing.
 #include "exim/ExImLauf.h"
 
 #include "exim/ExIm_p.h"
+#include "exim/ExImRessourcen.h"
 
 #include "address/ADRV3Cls.h"
 #include "core/DBKanal.h"
+#include "core/DB_Datei.h"
 #include "core/DB_Lesesitzung.h"
+#include "core/GLTyp.h"
+#include "core/SatzFeld.h"
 #include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
 #include "lv/SECls.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
@@ -190,13 +197,21 @@ void ExImLauf::QuelleOeffnen()
             se_->GetIndexPersonal();
             ErsterSatz = 2;
             LetzterSatz = se_->PersInd();
-            if (was == 1)
-                lesesitzungen({se_->PersonalStammDatei()});
+            std::string datei = se_->PersonalStammDatei();
+            if (was == 1) {
+                lesesitzungen({datei});
+            } else {
+                std::int32_t letzter = 0;
+                core::DB_Open(datei, core::DBZugriffBinaer, ppsKanal_, letzter, ppsWas_);
+            }
         }
         break;
     }
     case ExImDatenArt::LVPositionen:
         lvOeffnen();
+        break;
+    case ExImDatenArt::LVPreise:
+        preisOeffnen();
         break;
     case ExImDatenArt::Abrechnung:
         abrAnzahl_ = 0;
@@ -218,12 +233,18 @@ void ExImLauf::QuelleSchliessen()
         entfernen(handoverDatei());
         break;
     case ExImDatenArt::Personal:
+        if (ppsKanal_ > 0)
+            core::DB_Close(ppsKanal_, ppsWas_);
+        ppsKanal_ = 0;
         if (se_)
             se_->ClosePersonal();
         se_.reset();
         break;
     case ExImDatenArt::LVPositionen:
         lvSchliessen();
+        break;
+    case ExImDatenArt::LVPreise:
+        preisSchliessen();
         break;
     default:
         break;
@@ -274,6 +295,7 @@ bool ExImLauf::SatzSuchen(const std::string& key)
         break;
     }
     case ExImDatenArt::LVPositionen:
+    case ExImDatenArt::LVPreise:
         return lvSuchen(key);
     default:
         break;
@@ -294,8 +316,24 @@ void ExImLauf::SatzZuruecksetzen(bool gefunden)
         if (!gefunden)
             se_->PersonalInit();
         break;
+    case ExImDatenArt::Lohn:
+    case ExImDatenArt::Material:
+    case ExImDatenArt::Geraet: {
+        ressource_.assign(core::LohnSatzLaenge, '\0');
+        std::span<char> s(ressource_.data(), ressource_.size());
+        if (welcheListe == ExImDatenArt::Lohn)
+            core::InitLohnSatz(s);
+        else if (welcheListe == ExImDatenArt::Material)
+            core::InitMaterialSatz(s);
+        else
+            core::InitGeraetSatz(s);
+        break;
+    }
     case ExImDatenArt::LVPositionen:
         lvZuruecksetzen();
+        break;
+    case ExImDatenArt::LVPreise:
+        preisZuruecksetzen();
         break;
     case ExImDatenArt::Abrechnung:
         ++abrAnzahl_;
@@ -310,6 +348,14 @@ void ExImLauf::SatzZuruecksetzen(bool gefunden)
 void ExImLauf::SatzSchreiben()
 {
     switch (welcheListe) {
+    case ExImDatenArt::Lohn:
+    case ExImDatenArt::Material:
+    case ExImDatenArt::Geraet:
+        // Shown; there is no resource file to store the record in.
+        ressource_.resize(core::LohnSatzLaenge, '\0');
+        Label1 = {core::SF_GetText({ressource_.data(), ressource_.size()}, 1, 14),
+                  core::SF_GetText({ressource_.data(), ressource_.size()}, 17, 40)};
+        break;
     case ExImDatenArt::Adressen: {
         Label1 = {adr_->Nr(), adr_->Nam1()};
         const bool neu = AktSatzNr == -1;
@@ -343,6 +389,9 @@ void ExImLauf::SatzSchreiben()
     case ExImDatenArt::LVPositionen:
         lvSchreiben();
         break;
+    case ExImDatenArt::LVPreise:
+        preisSchreiben();
+        break;
     default:
         break;
     }
@@ -356,9 +405,13 @@ base::Variant ExImLauf::FeldKonvertieren(std::int16_t richtung, const std::strin
     if (richtung == 1)
         return exportWert(katalog.indexOf(feld));
     switch (welcheListe) {
+    case ExImDatenArt::Lohn: ImportLohn(ressource_, katalog, feld, opts, value, bm_); break;
+    case ExImDatenArt::Material: ImportMaterial(ressource_, katalog, feld, opts, value, bm_); break;
+    case ExImDatenArt::Geraet: ImportGeraet(ressource_, katalog, feld, opts, value, bm_); break;
     case ExImDatenArt::Adressen: importAdresse(feld, opts, value); break;
     case ExImDatenArt::Personal: importPersonal(feld, opts, value); break;
     case ExImDatenArt::LVPositionen: importLVPos(feld, opts, value); break;
+    case ExImDatenArt::LVPreise: importLVPreis(feld, value); break;
     case ExImDatenArt::Abrechnung: importAbrechnung(feld, value); break;
     default: break;
     }
@@ -369,7 +422,11 @@ base::Variant ExImLauf::exportWert(int k)
 {
     if (k < 0)
         return {};
+    const std::string& feld = katalog.FeldNamen[std::size_t(k)];
     switch (welcheListe) {
+    case ExImDatenArt::Lohn: return ExpWertLohn(ressource_, katalog, feld, bm_);
+    case ExImDatenArt::Material: return ExpWertMaterial(ressource_, katalog, feld, bm_);
+    case ExImDatenArt::Geraet: return ExpWertGeraet(ressource_, katalog, feld, bm_);
     case ExImDatenArt::Adressen: return exportAdresse(k);
     case ExImDatenArt::Personal: return exportPersonal(k);
     case ExImDatenArt::LVPositionen: return exportLV(k);
@@ -522,23 +579,60 @@ void ExImLauf::importAbrechnung(const std::string& feld, const base::Variant& va
 
 // ---------------------------------------------------------------- range limits
 
-void ExImLauf::grenzenVorbereiten()
+namespace {
+
+// Occurrences of muster in text, "?" standing for any one character; an
+// occurrence is counted and the search goes on after it.
+std::size_t vorkommen(const std::u32string& text, const std::u32string& muster)
+{
+    if (muster.empty() || muster.size() > text.size())
+        return 0;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + muster.size() <= text.size();) {
+        std::size_t j = 0;
+        while (j < muster.size() && (muster[j] == U'?' || muster[j] == text[i + j]))
+            ++j;
+        if (j == muster.size()) {
+            ++n;
+            i += muster.size();
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void Bereichsgrenzen::vorbereiten(const FeldKatalog& kat, const std::vector<std::string>& VonNr,
+                                  const std::vector<std::string>& BisNr, const std::string& branchenCaption)
 {
     grenzen_.clear();
-    for (std::size_t k = 0; k < katalog.size(); ++k) {
+    const std::string gruppe = base::Left(branchenCaption, 6);
+    int gruppenIndex = -1;  // the group's entry in grenzen_
+    for (std::size_t k = 0; k < kat.size(); ++k) {
         Grenze g;
-        g.feld = katalog.indexOf(katalog.FeldNamen[k]);
+        g.felder = {kat.indexOf(kat.FeldNamen[k])};
         std::string lo = k < VonNr.size() ? VonNr[k] : std::string();
         std::string hi = k < BisNr.size() ? BisNr[k] : std::string();
-        const std::string& code = katalog.FormList[k];
+        const std::string& code = kat.FormList[k];
         if (!code.empty() && code[0] == 'M') {
+            const bool inGruppe = !gruppe.empty() && base::Left(kat.FeldNamen[k], 6) == gruppe;
+            if (inGruppe && gruppenIndex >= 0) {
+                grenzen_[std::size_t(gruppenIndex)].felder.push_back(g.felder[0]);
+                continue;
+            }
             if (hi.empty())
                 hi = base::String(long(base::Val(code.substr(1))), base::Chr(255));
             if (lo > hi)
                 std::swap(lo, hi);
-            g.art = Grenze::Text;
-            g.lo = base::Trim(lo);
+            g.art = inGruppe ? Grenze::Gruppe : Grenze::Text;
+            g.lo = inGruppe ? lo : base::Trim(lo);
             g.hi = hi;
+            if (inGruppe)
+                gruppenIndex = int(grenzen_.size());
+            grenzen_.push_back(std::move(g));
+            continue;
         } else if (code == "a") {
             // Free text without a limit takes every value.
             if (base::Trim(lo).empty())
@@ -549,8 +643,8 @@ void ExImLauf::grenzenVorbereiten()
                     g.worte.push_back(base::UCase(w));
         } else if (code.find_first_of("0#") != std::string::npos) {
             g.art = Grenze::Zahl;
-            g.unten = base::Trim(lo).empty() ? 0 : zahl(lo);
-            g.oben = base::Trim(hi).empty() ? 999'999'999'999.0 : zahl(hi);
+            g.unten = base::Trim(lo).empty() ? 0 : detail::zahl(lo);
+            g.oben = base::Trim(hi).empty() ? 999'999'999'999.0 : detail::zahl(hi);
             if (g.oben < g.unten)
                 std::swap(g.unten, g.oben);
         } else {
@@ -558,38 +652,70 @@ void ExImLauf::grenzenVorbereiten()
         }
         grenzen_.push_back(std::move(g));
     }
-    grenzenBereit_ = true;
 }
 
-bool ExImLauf::SatzInGrenzen()
+bool Bereichsgrenzen::erfuellt(const std::function<std::string(int)>& wert) const
 {
-    if (welcheListe == ExImDatenArt::Adressen)
-        return base::InStr(auswahl_, "|" + base::Trim(adr_->Nr()) + "|") > 0;
-    if (!grenzenBereit_)
-        grenzenVorbereiten();
     for (const Grenze& g : grenzen_) {
-        const std::string v = base::CStr(exportWert(g.feld));
         switch (g.art) {
-        case Grenze::Text:
+        case Grenze::Text: {
+            const std::string v = wert(g.felder[0]);
             if (v < g.lo || v > g.hi)
                 return false;
             break;
+        }
         case Grenze::Worte: {
-            const std::string gross = base::UCase(v);
+            const std::string gross = base::UCase(wert(g.felder[0]));
             for (const std::string& w : g.worte)
                 if (gross.find(w) == std::string::npos)
                     return false;
             break;
         }
         case Grenze::Zahl: {
-            const double x = std::fabs(base::Trim(v).empty() ? 0 : zahl(v));
+            const std::string v = wert(g.felder[0]);
+            const double x = std::fabs(base::Trim(v).empty() ? 0 : detail::zahl(v));
             if (x < g.unten || x > g.oben)
+                return false;
+            break;
+        }
+        case Grenze::Gruppe: {
+            const std::string lo = base::Trim(g.lo);
+            const bool muster = g.lo.find('?') != std::string::npos;
+            bool passt = false;
+            int leer = 0;
+            for (int k : g.felder) {
+                const std::string v = wert(k);
+                if (muster) {
+                    std::u32string t = base::toCodePoints(v), m = base::toCodePoints(g.lo);
+                    if (t.size() < m.size())
+                        t.resize(m.size(), U' ');
+                    else
+                        m = base::toCodePoints(base::UCase(g.lo)), m.resize(t.size(), U' ');
+                    passt = passt || vorkommen(t, m) == 1;
+                } else if (!v.empty()) {
+                    passt = passt || (v >= lo && v <= g.hi);
+                }
+                if (v.empty() && ++leer == 10 && !muster)
+                    passt = passt || (v >= lo && v <= g.hi);
+            }
+            if (!passt)
                 return false;
             break;
         }
         }
     }
     return true;
+}
+
+bool ExImLauf::SatzInGrenzen()
+{
+    if (welcheListe == ExImDatenArt::Adressen)
+        return base::InStr(auswahl_, "|" + base::Trim(adr_->Nr()) + "|") > 0;
+    if (!grenzenBereit_) {
+        grenzen_.vorbereiten(katalog, VonNr, BisNr, lang::Sprache().ResS(5885));
+        grenzenBereit_ = true;
+    }
+    return grenzen_.erfuellt([this](int k) { return base::CStr(exportWert(k)); });
 }
 
 } // namespace exim

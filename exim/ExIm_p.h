@@ -7,6 +7,7 @@
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 
+#include <array>
 #include <string>
 
 namespace exim {
@@ -19,6 +20,17 @@ struct ExImLauf::LV {
     std::int16_t layout = 0;  // the sorted flag of the header
     lv::LVSatz satz;
     std::string zsKurz, zsEinheit, zsLang;  // second-language texts
+};
+
+// The price side of kind 200 while a run has it open.
+struct ExImLauf::LVPreis {
+    std::int16_t pvfKan = 0;
+    std::int32_t pvfInd = 0;
+    bool pvfWas = false;
+    std::int16_t satzLaenge = 0;  // record length of the .PVF
+    std::array<double, 6> PreisWerte{};  // shares 1 to 4, unit price, total price
+    std::string Anmerkung;       // note
+    std::string nichtAngeboten;  // not-offered marker
 };
 
 } // namespace exim

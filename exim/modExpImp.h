@@ -23,12 +23,14 @@ namespace exim {
 
 // The stand-in of the spreadsheet application.
 struct ExcelAnwendung {
-    std::string Version = "11.0";  // what Application.Version reports
+    // The version every new application reports: 11.0 on this machine.
+    static inline std::string StandardVersion = "11.0";
+    std::string Version = StandardVersion;  // what Application.Version reports
 };
 
 // A workbook with its active sheet (sheet 0) and the styling the export
 // gives it: a number format per column and a bold row (the writer sets
-// every cell in Arial 10).
+// every cell in Arial, of the book's font size: 10, 12 for version 7).
 struct ExcelMappe {
     xls::Workbook book;
     std::map<std::int32_t, std::string> spaltenFormat;  // column -> number format

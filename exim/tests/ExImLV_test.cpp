@@ -2,7 +2,7 @@
 // hand (record 41 and its "K" continuation block), updates of an existing
 // position, the letter, status and yes/no columns, the stop on a bad
 // "Zusatzauftrag", and the export of positions to text.
-#include "EximTestSupport.h"
+#include "LVTestSupport.h"
 #include "lv/LVModul01.h"
 #include "platform/addon/Addon.h"
 
@@ -14,53 +14,7 @@ using eximtest::pad;
 using eximtest::readFile;
 using eximtest::writeFile;
 
-class LVTest : public eximtest::EximTest {
-protected:
-    std::string plv() const { return dir + "P1.PLV"; }
-    std::string plt() const { return dir + "P1.PLT"; }
-    std::string datei() const { return dir + "LV.TXT"; }
-    std::string res(int n) const { return lang::Sprache().ResS(n); }
-    // Header record (last record, first record 41, version 400, length
-    // 384), 39 zero header records, then the positions.
-    void writeLV(const std::vector<std::string>& positionen)
-    {
-        std::string f = le32(40 + std::int32_t(positionen.size())) + le32(41) + le16(400) + le16(384);
-        f.resize(40u * 384u, '\0');
-        for (const auto& p : positionen)
-            f += p;
-        writeFile(plv(), f);
-    }
-    // A new position record as the initialiser leaves it: NUL bytes, the
-    // texts blank; then OZ, short text and unit.
-    static std::string leer()
-    {
-        std::string r(384, '\0');
-        const std::pair<int, int> texte[] = {{0, 2},  {6, 14}, {20, 43}, {63, 1}, {64, 2},  {66, 1},
-                                             {67, 4}, {71, 2}, {73, 2},  {75, 2}, {77, 6},  {83, 7},
-                                             {90, 6}, {96, 1}, {99, 1},  {108, 1}, {213, 4}, {353, 1}};
-        for (auto [o, w] : texte)
-            r.replace(std::size_t(o), std::size_t(w), std::string(std::size_t(w), ' '));
-        return r;
-    }
-    static std::string position(const std::string& oz, const std::string& kurz, const std::string& eh = "")
-    {
-        std::string r = leer();
-        r.replace(6, 14, pad(oz, 14));
-        r.replace(20, 43, pad(kurz, 43));
-        r.replace(67, 4, pad(eh, 4));
-        return r;
-    }
-    std::string record(std::int32_t n) const { return readFile(plv()).substr(std::size_t(n - 1) * 384, 384); }
-    void importiere(const std::string& text, const std::vector<std::string>& zeilen, exim::ImportOptionen o,
-                    bool fertig = true)
-    {
-        writeFile(datei(), text);
-        auto& l = neuerLauf(100, 0, datei(), zeilen);
-        if (fertig)
-            ui.answerMsgBox(forms::vbOK, "abgeschlossen");
-        l.ExImDurchfuehren(o);
-    }
-};
+using eximtest::LVTest;
 
 TEST_F(LVTest, ImportIntoAnEmptyLVWritesRecord41AndItsContinuation)
 {
@@ -166,6 +120,31 @@ TEST_F(LVTest, ExportWritesPositionsWithTheirNumbersInTheUsersFormat)
                                               " 1\t" + res(5386) + "\tZusatzauftrag\t\r\n"
                                               "01.0010\tAushub\t1234,5\t12,25\tZ\t0\t\r\n"
                                               "01.0020\tVerfuhr\t0\t0\tZ\t0\t\r\n"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LVTest, AllocationFieldsAreZeroWhenThePositionNamesNoCalculationRecord)
+{
+    // Positions naming no record (0), a record beyond the .PK7 (which has
+    // none yet) and record 1, the file's header.
+    std::string p1 = position("01.0010", "Aushub"), p2 = position("01.0020", "Abfuhr"),
+                p3 = position("01.0030", "Verfuhr");
+    p2.replace(285, 4, le32(5));
+    p3.replace(285, 4, le32(1));
+    writeLV({p1, p2, p3});
+    writeFile(dir + "P1.PK7", eximtest::header(1, 128));
+    auto& l = neuerLauf(100, 1, datei(), {res(5370), "Umlagemenge", "Abstimmungspreis", "Umlagepreis"});
+    ui.answerMsgBox(forms::vbOK, "LV.TXT");
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    EXPECT_EQ(readFile(datei()), base::toAnsi(res(5370)) +
+                                     "\tUmlagemenge\tAbstimmungspreis\tUmlagepreis\t\r\n"
+                                     "01.0010\t0\t0\t0\t\r\n"
+                                     "01.0020\t0\t0\t0\t\r\n"
+                                     "01.0030\t0\t0\t0\t\r\n");
 }
 
 } // namespace

@@ -45,6 +45,36 @@ TEST_F(MappeTest, PersonnelExportGivesBoldHeaderAndTextColumns)
                                            "2 2 2 0.0 @ 0 Arial\n");
 }
 
+TEST_F(MappeTest, ExcelVersionDecidesTheFontSizeOrRefusesTheRun)
+{
+    const struct {
+        const char* version;
+        const char* erwartet;  // font height of every cell (twentieths), or no file
+    } faelle[] = {{"7.0", "240 240\n"}, {"11.0", "200 200\n"}, {"12.0", nullptr}};
+    writePersonnel({person("10", "Meier")});
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.version);
+        exim::ExcelAnwendung::StandardVersion = f.version;
+        std::filesystem::remove(dir + "LISTE.XLS");
+        auto& l = neuerLauf(300, 1, dir + "LISTE.XLS", {"Personalnummer"});
+        ui.answerMsgBox(forms::vbOK, f.erwartet ? std::string("LISTE.XLS") : lang::Sprache().ResS(17015));
+        exim::ImportOptionen o{};
+        l.ExImDurchfuehren(o);
+        exim::ExcelAnwendung::StandardVersion = "11.0";
+        if (!f.erwartet) {
+            EXPECT_FALSE(std::filesystem::exists(dir + "LISTE.XLS"));
+            continue;
+        }
+        EXPECT_EQ(python(dir,
+                         "import sys, xlrd\n"
+                         "b = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                         "s = b.sheet_by_index(0)\n"
+                         "print(*[b.font_list[b.xf_list[s.cell_xf_index(r, 0)].font_index].height for r in range(s.nrows)])\n",
+                         "'" + dir + "LISTE.XLS'"),
+                  f.erwartet);
+    }
+}
+
 TEST_F(MappeTest, XlsxNameIsATextFile)
 {
     writePersonnel({person("10", "Meier")});

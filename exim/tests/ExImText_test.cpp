@@ -97,6 +97,29 @@ TEST_F(TextTest, SemicolonImportAddsRecordWithPaddedFields)
     EXPECT_EQ(ppsRecord(4), eximtest::neu("30", base::toAnsi("Müller"), "B7"));
 }
 
+TEST_F(TextTest, PersonnelImportDoesNotReopenTheFileForEveryNewPerson)
+{
+    writePersonnel({person("10", "Meier")});
+    writeFile(datei(), "Personalnummer\tName\r\n20\tA\r\n30\tB\r\n40\tC\r\n");
+    // The channels of the personnel file open in the binary mode that adding
+    // a person uses, seen before each row.
+    std::vector<std::int16_t> kanaele;
+    fortschritt.beiAufruf = [&](std::int16_t art, std::int32_t) {
+        if (art != 2)
+            return;
+        const std::string name = core::DBKanalName(pps());
+        for (std::size_t k = 1; k < core::DBKanal.size(); ++k)
+            if (core::DBKanal[k].Zugriffsart == 200 && core::DBKanal[k].DateiName == name)
+                kanaele.push_back(std::int16_t(k));
+    };
+    importiere(nrName(), optionen(true, false));
+    EXPECT_EQ(ppsLast(), 5);
+    ASSERT_EQ(kanaele.size(), 3u);
+    EXPECT_EQ(kanaele[0], kanaele[2]);
+    for (std::size_t k = 1; k < core::DBKanal.size(); ++k)
+        EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << k;  // nothing left open
+}
+
 TEST_F(TextTest, HeaderSeparatorDecidesTheWholeFile)
 {
     // A TAB in the header makes "Name;Ort" one caption.

@@ -114,6 +114,8 @@ struct Workbook {
     std::vector<Sheet> sheets;
     std::vector<CellStyle> styles{CellStyle{}};
     bool date1904 = false;
+    // Size in points of the workbook's font (Arial), every cell's.
+    std::uint16_t fontPoints = 10;
 
     // The index of style, added when new.
     std::uint16_t addStyle(const CellStyle& style);

@@ -57,9 +57,9 @@ void putString(Bytes& out, std::string_view utf8, bool shortCount) {
     putChars(out, u, wide, 0, u.size());
 }
 
-void putFont(Bytes& out, bool bold) {
+void putFont(Bytes& out, bool bold, std::uint16_t points) {
     Bytes b;
-    biff::put16(b, 200);                 // 10 points in twentieths
+    biff::put16(b, points * 20u);        // in twentieths of a point
     // Bit 0 bold as well as the weight: some readers look only at the bit.
     biff::put16(b, bold ? 0x0001 : 0);   // not italic, not struck out
     biff::put16(b, 0x7FFF);              // the window text colour
@@ -333,11 +333,11 @@ std::vector<std::uint8_t> encodeWorkbookStream(const Workbook& book) {
         record(out, biff::DateMode, b);
     }
     // Fonts 0..3 and 5: 0 regular, 1 bold.
-    putFont(out, false);
-    putFont(out, true);
-    putFont(out, false);
-    putFont(out, false);
-    putFont(out, false);
+    putFont(out, false, book.fontPoints);
+    putFont(out, true, book.fontPoints);
+    putFont(out, false, book.fontPoints);
+    putFont(out, false, book.fontPoints);
+    putFont(out, false, book.fontPoints);
     // Number formats: built-in codes by id, the others from 164 on.
     std::vector<std::uint16_t> formatOf(book.styles.size());
     std::vector<std::string_view> custom;
