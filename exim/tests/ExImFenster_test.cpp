@@ -495,3 +495,65 @@ TEST_F(Fenster, TenThousandRangeRowsOpenQuickly)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Fenster, RangeWindowErrorIsReportedAndTheWindowStays)
+{
+    // A field list that is no list of texts: the load's error is shown
+    // with the handler's name, the window opens all the same.
+    auto& p = core::DlgParameter;
+    p(1) = base::Variant(std::string("keine Zahl"));
+    exim::frmExImGrenzen g;
+    ui.answerMsgBox(forms::vbOK, "frmExImGrenzen - Form_Load");
+    ui.onShow<exim::frmExImGrenzen>("frmExImGrenzen", [&](exim::frmExImGrenzen& f) {
+        EXPECT_TRUE(f.Visible());
+        ui.click(f.cmd1(1));
+    });
+    g.Show(forms::vbModal);
+    EXPECT_FALSE(base::CBool(p(1)));
+    core::DlgParameterReset();
+}
+
+TEST_F(Fenster, OnlyImportsOfKindsOtherThan200And400AskForOptions)
+{
+    struct Case {
+        std::int16_t kind;
+        bool optionen;
+    } cases[] = {{51, true}, {300, true}, {200, false}, {400, false}};
+    const std::string quelle = dir + "in.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        exim::ExImContrFrm f;
+        core::DlgParameter(1) = base::Variant(c.kind);
+        core::DlgParameter(2) = base::Variant(std::int16_t(0));
+        core::DlgParameter(3) = base::Variant(std::int16_t(c.kind == 200 ? 7 : 0));
+        forms::Load(f);
+        const std::string schluessel = f.lauf.katalog.FeldNamen.at(0);
+        writeFile(quelle, base::toAnsi(schluessel + "\r\n"));
+        ui.answerFile(DialogKind::Open, quelle);
+        ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& w) {
+            ui.click(w.Cmd1(7));
+            if (c.optionen)
+                ui.onShow<exim::ExImContr2Frm>("ExImContr2Frm", [&](exim::ExImContr2Frm& d) {
+                    ui.click(d.Option2(0));
+                    ui.click(d.Command1(0));
+                });
+            ui.click(w.Cmd1(0));
+        });
+        exim::ImportOptionen bekommen{};
+        int laeufe = 0;
+        f.engine = [&](exim::ImportOptionen& o) {
+            bekommen = o;
+            ++laeufe;
+        };
+        f.Show(forms::vbModal);
+        EXPECT_EQ(laeufe, 1);
+        EXPECT_EQ(bekommen[1], c.optionen ? -1 : 0);
+        EXPECT_EQ(bekommen[2], c.optionen ? -1 : 0);
+        EXPECT_EQ(f.lauf.FeldListe.size(), 1u);
+        EXPECT_FALSE(f.isLoaded());
+    }
+}
+
+} // namespace
