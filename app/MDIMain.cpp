@@ -1,6 +1,7 @@
 // The main window: load, resize, shutdown, progress service, recent
 // projects, project opening and the menu commands.
 #include "app/MDIMain.h"
+#include "app/PrjTexteMigration.h"
 
 #include "app/AdressDienste.h"
 #include "app/INetAdr.h"
@@ -313,9 +314,11 @@ void MDIMain::Form_Load() {
     }
     trace("Load 18: Vorlageprojekt");
     core::AktProjekt = core::glStmPf + "SG_Default";
-    // Moving the template's old texts into documents needs the text server,
-    // which this program does not have: the step only marks its place.
-    trace("Load 18: Textübernahme ohne Textserver übersprungen");
+    {
+        // The texts of an old (version 300) template into its documents.
+        auto ziel = TextoraZiel();
+        PrjTexteNachDokuVw(*ziel);
+    }
     core::AktProjekt.clear();
     trace("Load 19: Kommandozeile");
     std::string basis = Kommandozeile(forms::commandArgs(), core::glPrjPf, [](const std::string& archiv) {

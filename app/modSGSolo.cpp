@@ -13,6 +13,7 @@
 #include "core/Settings.h"
 #include "core/Tracing.h"
 #include "documents/DocumentDialogs.h"
+#include "exim/ExImContrFrm.h"
 #include "native/utilor/Utilor.h"
 #include "plan/PlanZiehBild.h"
 #include "platform/comctl/ImageList.h"
@@ -66,6 +67,7 @@ void ProgrammEinrichten() {
     ui::RegisterUiDialogs();
     documents::RegisterDocumentDialogs();
     printing::RegisterPPAuswahl();
+    exim::ExImContrAnmelden();
     printing::RegisterPlanDruck();
     RegisterZiehBilder();
 }

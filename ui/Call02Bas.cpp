@@ -15,7 +15,22 @@ namespace {
 forms::FormRef<YQ4MsgBoxFrm> gMsgBox;
 forms::FormRef<YQ4InputBoxFrm> gInputBox;
 std::function<PPAuswahlDialog*()> gPPAuswahl;
+std::function<bool()> gExImContr;
 } // namespace
+
+void setExImContr(std::function<bool()> show) { gExImContr = std::move(show); }
+
+void ShowExImContr(std::int16_t& kind, std::int16_t& direction, std::int16_t& options, std::int16_t& priceBlock,
+                   std::int32_t& value)
+{
+    core::DlgParameter(1) = base::Variant(kind);
+    core::DlgParameter(2) = base::Variant(direction);
+    core::DlgParameter(3) = base::Variant(options);
+    core::DlgParameter(4) = base::Variant(priceBlock);
+    core::DlgParameter(5) = base::Variant(value);
+    if (!gExImContr || !gExImContr())
+        core::DlgParameterReset();
+}
 
 void setPPAuswahlDialog(std::function<PPAuswahlDialog*()> provider) { gPPAuswahl = std::move(provider); }
 

@@ -69,4 +69,15 @@ void setPPAuswahlDialog(std::function<PPAuswahlDialog*()> provider);
 bool ShowPPAuswahl(bool& Vorschau, std::int16_t& NrErste, std::int16_t HideScreenButton,
                    base::Variant& DruckOption1, base::Variant& DruckOption2);
 
+// The export and import controller: ShowExImContr puts data kind,
+// direction (0 import, 1 export), option bits, price block number and a
+// 32-bit value into DlgParameter slots 1 to 5 and shows the controller
+// modally without an owner; it returns when the window has closed. The
+// controller registers itself at start-up; without one, or while an
+// exchange is under way (the controller refuses a second start), nothing
+// runs and the slots are reset.
+void setExImContr(std::function<bool()> show);
+void ShowExImContr(std::int16_t& kind, std::int16_t& direction, std::int16_t& options, std::int16_t& priceBlock,
+                   std::int32_t& value);
+
 } // namespace ui
