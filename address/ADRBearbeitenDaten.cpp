@@ -189,6 +189,7 @@ void ADRBearbeitenFrm::ShowADR()
             zahl(SSAnsp, 25, i, a.apzAnm(i));
         }
         aktiveZelle(SSAnsp, 1, 1);
+        ShowContactPersonRow(1);
     }
 
     // Further addresses: a row with a blank match code stays empty.
@@ -233,7 +234,12 @@ void ADRBearbeitenFrm::ShowADR()
         for (std::int32_t c = 1; c <= SSKont.MaxCols(); ++c)
             SSKont.setColUserSortIndicator(c, 0);
         aktiveZelle(SSKont, 1, 1);
+        ShowContactRow(1);
     }
+    if (FormLoaded_ && Seite() == 2)
+        BraCellEditor(1);
+    if (FormLoaded_ && Seite() == 4)
+        wAdrCellEditor(1);
 
     LD(0).setCaption(nr);
     LD(1).setCaption(a.Nam1() + " " + a.PLZ() + " " + a.Ort());
@@ -261,6 +267,11 @@ void ADRBearbeitenFrm::StoreADR()
 {
     if (!cADR_)
         return;
+    // The open editor's text goes into its cell first.
+    if (Seite() == 2)
+        BraCellEditor(2);
+    if (Seite() == 4)
+        wAdrCellEditor(2);
     ADRV3Cls& a = *cADR_;
     a.setKdNr(Im(0).Text());
     a.setUIDNr(Im(1).Text());
