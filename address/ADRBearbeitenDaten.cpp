@@ -218,13 +218,13 @@ void ADRBearbeitenFrm::ShowADR()
         a.GetKont(n);
         for (std::int32_t i = 1; i <= n; ++i) {
             text(SSKont, 1, i, a.koDat(i));
-            text(SSKont, 2, i, a.koZeit(i));
+            text(SSKont, 2, i, StundenMinuten(a.koZeit(i)));
             zahl(SSKont, 3, i, a.koArt(i));
             text(SSKont, 4, i, a.koThem(i));
             text(SSKont, 5, i, a.koAnsp(i));
             text(SSKont, 6, i, a.koWer(i));
             text(SSKont, 7, i, a.konxtD(i));
-            text(SSKont, 8, i, a.konxtZ(i));
+            text(SSKont, 8, i, StundenMinuten(a.konxtZ(i)));
             zahl(SSKont, 9, i, a.konxtArt(i));
             text(SSKont, 10, i, a.konxtAnsp(i));
             zahl(SSKont, 11, i, a.koStat(i));

@@ -26,10 +26,17 @@ namespace {
 forms::FormRef<ADRKontAbfraFrm> gAbfrage;
 
 // A closed day-number range; an empty bound is -32768 (no date), an upper
-// bound below 1 becomes 999999999, and reversed bounds are swapped.
+// bound below 1 becomes 999999999, and reversed bounds are swapped. A
+// contact without the date lies only in the range left empty: as soon as
+// one bound is given it drops out.
 struct Bereich {
     std::int32_t von, bis;
-    bool enthält(std::int32_t d) const { return von <= d && d <= bis; }
+    bool enthält(std::int32_t d) const
+    {
+        if (d == addon::kNoDayNumber)
+            return von == addon::kNoDayNumber && bis == 999999999;
+        return von <= d && d <= bis;
+    }
 };
 
 Bereich bereich(const std::string& von, const std::string& bis)
@@ -118,14 +125,14 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
             zelle(5, j, adr.Ort());
             zelle(6, j, adr.Tel1());
             zelle(7, j, adr.koDat(i));
-            zelle(8, j, adr.koZeit(i));
+            zelle(8, j, StundenMinuten(adr.koZeit(i)));
             zelle(9, j, adr.koThem(i));
             zelle(10, j, adr.koAnsp(i));
             zelle(11, j, adr.koWer(i));
             zelle(12, j, adr.KontaktArten(adr.koArt(i)));
             zelle(13, j, adr.KontaktStatus(adr.koStat(i)));
             zelle(14, j, adr.konxtD(i));
-            zelle(15, j, adr.konxtZ(i));
+            zelle(15, j, StundenMinuten(adr.konxtZ(i)));
             zelle(16, j, adr.konxtAnsp(i));
             zelle(17, j, adr.KontaktArten(adr.konxtArt(i)));
             std::int32_t start = adr.KozAnm(i);

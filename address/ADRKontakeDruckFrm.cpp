@@ -120,7 +120,7 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
     a.GetKont(n);
     for (std::int32_t i = 1; i <= n; ++i) {
         links(0, a.koDat(i));
-        links(T_[1], a.koZeit(i));
+        links(T_[1], StundenMinuten(a.koZeit(i)));
         links(T_[2], pp.CutTxt(a.koThem(i), kürzen));
         links(T_[3], pp.CutTxt(a.koAnsp(i), kürzen));
         links(T_[4], pp.CutTxt(a.koWer(i), kürzen));
@@ -129,7 +129,7 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
         if (!quer)
             pp.lf(1);
         links(T_[7], a.konxtD(i));
-        links(T_[8], a.konxtZ(i));
+        links(T_[8], StundenMinuten(a.konxtZ(i)));
         links(T_[9], pp.CutTxt(a.konxtAnsp(i), kürzen));
         links(T_[10], a.KontaktArten(a.konxtArt(i)));
         std::int32_t start = a.KozAnm(i);

@@ -26,6 +26,11 @@ void FensterTaste(forms::Form& f, std::int16_t& KeyCode)
     }
 }
 
+std::string StundenMinuten(const std::string& zeit)
+{
+    return zeit.size() > 5 ? zeit.substr(0, 5) : zeit;
+}
+
 std::string ZellText(const grid::Spread& ss, std::int32_t c, std::int32_t r)
 {
     base::Variant v;

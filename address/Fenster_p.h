@@ -45,6 +45,10 @@ void ZeileEinfügenLöschen(grid::Spread& ss, bool einfügen);
 // The date picker on a date field: the field takes the picker's date.
 void DatumWählen(entrel::Entrel& feld);
 
+// A time of the address class ("hh:mm:ss") as hours and minutes
+// ("hh:mm"); "" stays "".
+std::string StundenMinuten(const std::string& zeit);
+
 // The text of a grid cell.
 std::string ZellText(const grid::Spread& ss, std::int32_t c, std::int32_t r);
 
