@@ -233,25 +233,25 @@ void ADRBearbeitenFrm::Aufbauen()
     Frm5.add(0, {120, 3600, 4900, 1350}).setCaption("Aktueller Kontakt");
     Frm5.add(1, {5100, 3600, 3000, 1350}).setCaption("Nächster Kontakt");
     seiten_[5].insert(seiten_[5].end(), {&SSKont, &Frm5(0), &Frm5(1), &CmdKontAnm, &cmdKontakteHistorie});
-    for (std::int16_t i = 0; i <= 7; ++i) {
-        const bool nächster = i >= 5;
-        Im5.add(i, {nächster ? 5200.0 : 240.0 + 950.0 * (i % 5), 3900.0 + (nächster ? 300.0 * (i - 5) : 0.0),
-                    900, 255});
-        seiten_[5].push_back(&Im5(i));
-    }
-    for (std::int16_t i = 0; i <= 2; ++i) {
-        Cmb5.add(i, {i == 1 ? 6200.0 : 240.0 + 1500.0 * i, 4300, 1400, 315}).setStyle(2);
-        seiten_[5].push_back(&Cmb5(i));
-    }
     {
-        // Labels above the fields of the current contact (0 to 5) and
-        // beside those of the next one (6 to 10).
+        // Two rows in each frame: labels above their fields, then the lists.
+        static const double kIm5x[] = {240, 1190, 1840, 2990, 4040, 5200, 6150, 6800};
+        static const double kIm5w[] = {900, 600, 1100, 1000, 900, 900, 600, 1250};
+        for (std::int16_t i = 0; i <= 7; ++i) {
+            Im5.add(i, {kIm5x[i], 4050, kIm5w[i], 255});
+            seiten_[5].push_back(&Im5(i));
+        }
+        static const double kCmb5x[] = {240, 5200, 1740};
+        for (std::int16_t i = 0; i <= 2; ++i) {
+            Cmb5.add(i, {kCmb5x[i], 4600, 1400, 315}).setStyle(2);
+            seiten_[5].push_back(&Cmb5(i));
+        }
         static const char* const kL5[] = {"Datum", "Zeit", "Kontaktart", "Thema", "Ansprechpartner", "Kontakter",
                                           "Datum", "Uhrzeit", "Kontaktart", "Ansprechpartner", "Status"};
-        static const double kL5x[] = {240, 1190, 240, 2140, 3090, 4040, 5200, 5200, 6200, 5200, 1740};
-        static const double kL5y[] = {3700, 3700, 4100, 3700, 3700, 3700, 3700, 4000, 4100, 4300, 4100};
+        static const double kL5x[] = {240, 1190, 240, 1840, 2990, 4040, 5200, 6150, 5200, 6800, 1740};
+        static const double kL5y[] = {3850, 3850, 4400, 3850, 3850, 3850, 3850, 3850, 4400, 3850, 4400};
         for (std::int16_t i = 0; i <= 10; ++i) {
-            L5.add(i, {kL5x[i], kL5y[i], 900, 200}).setCaption(kL5[i]);
+            L5.add(i, {kL5x[i], kL5y[i], i == 4 || i == 9 ? 1250.0 : 900.0, 200}).setCaption(kL5[i]);
             seiten_[5].push_back(&L5(i));
         }
     }

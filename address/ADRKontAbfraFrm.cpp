@@ -153,6 +153,9 @@ ADRKontAbfraFrm::ADRKontAbfraFrm() : Form("ADRKontAbfraFrm")
     setCaption("Kontaktabfrage");
     setMDIChild(true);
     setKeyPreview(true);
+    // The frames first, so the labels and fields inside them lie above.
+    Frm5.add(0, {120, 1100, 4500, 1500}).setCaption("Aktueller Kontakt");
+    Frm5.add(1, {4620, 1100, 4260, 1500}).setCaption("Nächster Kontakt");
     struct Beschriftung {
         std::int16_t i;
         double x, y, w;
@@ -185,8 +188,6 @@ ADRKontAbfraFrm::ADRKontAbfraFrm() : Form("ADRKontAbfraFrm")
             e.ctrl().setMaxLength(f.i <= 1 ? 10 : 30);
         }
     }
-    Frm5.add(0, {120, 1100, 4500, 1500}).setCaption("Aktueller Kontakt");
-    Frm5.add(1, {4620, 1100, 4260, 1500}).setCaption("Nächster Kontakt");
     Cmb1.add(0, {1300, 2090, 2950, 315}).setStyle(2);
     Cmb1.add(1, {6100, 2090, 2550, 315}).setStyle(2);
     Im1.on(&entrel::Entrel::GotFocus, [this](std::int16_t i) { ui::E_GotFocus(Im1(i)); });
@@ -322,14 +323,23 @@ void ADRKontAbfraFrm::ZeigeSeite(std::int16_t i)
 {
     if (i == 2) {
         menMenue.setEnabled(true);
+        Kriterien(false);
         SS.setVisible(true);
         SelectContacts();
         ui::L_SetFocus(SS);
     } else {
         menMenue.setEnabled(false);
         SS.setVisible(false);
+        Kriterien(true);
         ui::L_SetFocus(Im1(0));
     }
+}
+
+void ADRKontAbfraFrm::Kriterien(bool sichtbar)
+{
+    for (forms::Control* c : Controls())
+        if (c->Name() == "L1" || c->Name() == "Im1" || c->Name() == "Frm5" || c->Name() == "Cmb1")
+            c->setVisible(sichtbar);
 }
 
 void ADRKontAbfraFrm::SelectContacts()

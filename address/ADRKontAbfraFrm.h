@@ -86,6 +86,8 @@ private:
     void GitterEinrichten();
     void FeldTaste(std::int16_t i, std::int16_t& KeyCode, std::int16_t Shift);
     void NeueZeile();
+    // Shows or hides the criteria of page 1.
+    void Kriterien(bool sichtbar);
 
     ADRV3Cls* adr_ = nullptr;
     bool geladen_ = false;
