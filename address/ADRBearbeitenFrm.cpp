@@ -1,6 +1,7 @@
 // The address window: frame, set-up, layout, keys and closing.
 #include "address/ADRBearbeitenFrm.h"
 
+#include "address/ADRKontAbfraFrm.h"
 #include "address/ADRV3Cls.h"
 #include "address/Fenster_p.h"
 #include "core/MailBrowser.h"
@@ -638,6 +639,10 @@ void ADRBearbeitenFrm::Form_KeyUp(std::int16_t& KeyCode, std::int16_t)
 
 void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
 {
+    // The contact query works on this window's address object: it closes
+    // with the window.
+    if (KontaktAbfrage().isLoaded())
+        forms::Unload(KontaktAbfrage());
     if (cADR_) {
         if (!CancelClose_)
             StoreADR();

@@ -217,6 +217,11 @@ TEST_F(KontakteTest, TheQueryWindowReportsRowsAndTheAddressWindowFollows)
     std::string m = "AAA";
     f.KontAbfrage_OnNewSSRow(m);  // no longer linked
     EXPECT_EQ(f.LMatch.Caption(), "CCC");
+    // Closing the address window closes an open query window with it.
+    f.menAbfr_Click(0);
+    ASSERT_TRUE(address::KontaktAbfrage().isLoaded());
+    forms::Unload(f);
+    EXPECT_FALSE(address::KontaktAbfrage().isLoaded());
 }
 
 TEST_F(KontakteTest, TheExcelWorkbookHoldsSheetKontakteWithOneRowPerContact)
