@@ -647,3 +647,23 @@ TEST_F(SeitenTest, F2InTheMatchCodeColumnPicksAnAddressAndMovesToTheDesignation)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SeitenTest, TheBranchEditorStayedOpenOverItsHiddenGridOnTheFurtherAddressesPage)
+{
+    add("AAA", "Firma");
+    address::ADRBearbeitenFrm& f = öffnen();
+    struct Fall {
+        std::int16_t seite;
+        bool it, it4;
+    } fälle[] = {{2, true, false}, {4, false, true}, {2, true, false}, {0, false, false}};
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.seite);
+        f.ZeigeSeite(c.seite);
+        EXPECT_EQ(f.It.Visible(), c.it);
+        EXPECT_EQ(f.It4.Visible(), c.it4);
+    }
+}
+
+} // namespace
