@@ -234,10 +234,26 @@ void ADRBearbeitenFrm::Suchen(std::int16_t taste, std::int16_t fokusIndex, const
             KundeSeitWählen();  // the quality mark has no lookup
         return;
     }
-    if ((seite == 3 && name == "Im3" && index == 5) || (seite == 4 && name == "It4") || (seite == 2 && name == "It"))
+    // The editors and fields with a lookup of their own take the key: the
+    // menu shortcut consumed it before their key-down saw it.
+    std::int16_t k = taste == 113 ? forms::vbKeyF2 : forms::vbKeyF3;
+    if (seite == 2 && name == "It") {
+        k = forms::vbKeyF2;  // F3 opens the branch chooser too
+        if (It.KeyDown)
+            It.KeyDown(k, 0);
         return;
-    if (seite == 5 && name == "Im5")
+    }
+    if (seite == 4 && name == "It4") {
+        if (It4.KeyDown)
+            It4.KeyDown(k, 0);
         return;
+    }
+    if ((seite == 3 && name == "Im3" && index == 5) || (seite == 5 && name == "Im5")) {
+        entrel::Entrel& feld = seite == 3 ? Im3(index) : Im5(index);
+        if (taste == 113 && feld.KeyDown)
+            feld.KeyDown(k, 0);
+        return;
+    }
 
     StoreADR();
     const bool rechnung = fokusName == "Im1" && fokusIndex == 11 && aktiv().first == "Im1";

@@ -189,6 +189,7 @@ void ADRBearbeitenFrm::ShowADR()
             zahl(SSAnsp, 25, i, a.apzAnm(i));
         }
         aktiveZelle(SSAnsp, 1, 1);
+        ShowContactPersonRow(1);
     }
 
     // Further addresses: a row with a blank match code stays empty.
@@ -217,13 +218,13 @@ void ADRBearbeitenFrm::ShowADR()
         a.GetKont(n);
         for (std::int32_t i = 1; i <= n; ++i) {
             text(SSKont, 1, i, a.koDat(i));
-            text(SSKont, 2, i, a.koZeit(i));
+            text(SSKont, 2, i, StundenMinuten(a.koZeit(i)));
             zahl(SSKont, 3, i, a.koArt(i));
             text(SSKont, 4, i, a.koThem(i));
             text(SSKont, 5, i, a.koAnsp(i));
             text(SSKont, 6, i, a.koWer(i));
             text(SSKont, 7, i, a.konxtD(i));
-            text(SSKont, 8, i, a.konxtZ(i));
+            text(SSKont, 8, i, StundenMinuten(a.konxtZ(i)));
             zahl(SSKont, 9, i, a.konxtArt(i));
             text(SSKont, 10, i, a.konxtAnsp(i));
             zahl(SSKont, 11, i, a.koStat(i));
@@ -233,7 +234,12 @@ void ADRBearbeitenFrm::ShowADR()
         for (std::int32_t c = 1; c <= SSKont.MaxCols(); ++c)
             SSKont.setColUserSortIndicator(c, 0);
         aktiveZelle(SSKont, 1, 1);
+        ShowContactRow(1);
     }
+    if (FormLoaded_ && Seite() == 2)
+        BraCellEditor(1);
+    if (FormLoaded_ && Seite() == 4)
+        wAdrCellEditor(1);
 
     LD(0).setCaption(nr);
     LD(1).setCaption(a.Nam1() + " " + a.PLZ() + " " + a.Ort());
@@ -261,6 +267,11 @@ void ADRBearbeitenFrm::StoreADR()
 {
     if (!cADR_)
         return;
+    // The open editor's text goes into its cell first.
+    if (Seite() == 2)
+        BraCellEditor(2);
+    if (Seite() == 4)
+        wAdrCellEditor(2);
     ADRV3Cls& a = *cADR_;
     a.setKdNr(Im(0).Text());
     a.setUIDNr(Im(1).Text());

@@ -1,7 +1,9 @@
 // The address window: frame, set-up, layout, keys and closing.
 #include "address/ADRBearbeitenFrm.h"
 
+#include "address/ADRKontAbfraFrm.h"
 #include "address/ADRV3Cls.h"
+#include "address/Fenster_p.h"
 #include "core/MailBrowser.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
@@ -232,15 +234,27 @@ void ADRBearbeitenFrm::Aufbauen()
     Frm5.add(0, {120, 3600, 4900, 1350}).setCaption("Aktueller Kontakt");
     Frm5.add(1, {5100, 3600, 3000, 1350}).setCaption("Nächster Kontakt");
     seiten_[5].insert(seiten_[5].end(), {&SSKont, &Frm5(0), &Frm5(1), &CmdKontAnm, &cmdKontakteHistorie});
-    for (std::int16_t i = 0; i <= 7; ++i) {
-        const bool nächster = i >= 5;
-        Im5.add(i, {nächster ? 5200.0 : 240.0 + 950.0 * (i % 5), 3900.0 + (nächster ? 300.0 * (i - 5) : 0.0),
-                    900, 255});
-        seiten_[5].push_back(&Im5(i));
-    }
-    for (std::int16_t i = 0; i <= 2; ++i) {
-        Cmb5.add(i, {i == 1 ? 6200.0 : 240.0 + 1500.0 * i, 4300, 1400, 315}).setStyle(2);
-        seiten_[5].push_back(&Cmb5(i));
+    {
+        // Two rows in each frame: labels above their fields, then the lists.
+        static const double kIm5x[] = {240, 1190, 1840, 2990, 4040, 5200, 6150, 6800};
+        static const double kIm5w[] = {900, 600, 1100, 1000, 900, 900, 600, 1250};
+        for (std::int16_t i = 0; i <= 7; ++i) {
+            Im5.add(i, {kIm5x[i], 4050, kIm5w[i], 255});
+            seiten_[5].push_back(&Im5(i));
+        }
+        static const double kCmb5x[] = {240, 5200, 1740};
+        for (std::int16_t i = 0; i <= 2; ++i) {
+            Cmb5.add(i, {kCmb5x[i], 4600, 1400, 315}).setStyle(2);
+            seiten_[5].push_back(&Cmb5(i));
+        }
+        static const char* const kL5[] = {"Datum", "Zeit", "Kontaktart", "Thema", "Ansprechpartner", "Kontakter",
+                                          "Datum", "Uhrzeit", "Kontaktart", "Ansprechpartner", "Status"};
+        static const double kL5x[] = {240, 1190, 240, 1840, 2990, 4040, 5200, 6150, 5200, 6800, 1740};
+        static const double kL5y[] = {3850, 3850, 4400, 3850, 3850, 3850, 3850, 3850, 4400, 3850, 4400};
+        for (std::int16_t i = 0; i <= 10; ++i) {
+            L5.add(i, {kL5x[i], kL5y[i], i == 4 || i == 9 ? 1250.0 : 900.0, 200}).setCaption(kL5[i]);
+            seiten_[5].push_back(&L5(i));
+        }
     }
     CmdKontAnm.setCaption("An&merkung ...");
     cmdKontakteHistorie.setCaption("Historie");
@@ -275,6 +289,12 @@ void ADRBearbeitenFrm::Aufbauen()
     menB(11).setVisible(false);
     menB.on(&forms::Menu::Click, [this](std::int16_t i) { menB_Click(i); });
 
+    MenüsAufbauen();
+    AnspSeiteVerbinden();
+    KontSeiteVerbinden();
+    BraSeiteVerbinden();
+    wAdrSeiteVerbinden();
+
     ToBa1.ButtonClick = [this](comctl::Tool& t) { ToolKey(t.Key()); };
     SSTab.Click = [this] { ZeigeSeite(Seite()); };
     for (int p = 1; p <= 5; ++p)
@@ -287,7 +307,7 @@ std::int16_t ADRBearbeitenFrm::Seite() const
     return std::int16_t(SSTab.selectedIndex() - 1);
 }
 
-void ADRBearbeitenFrm::SetzeTexte()
+void ADRBearbeitenFrm::InitSprachTexte()
 {
     auto& s = lang::Sprache();
     setCaption(s.ResS(5065));
@@ -300,6 +320,27 @@ void ADRBearbeitenFrm::SetzeTexte()
     menB(6).setCaption(s.ResS(23380));
     menB(8).setCaption(s.ResS(5255, false, 1));
     menB(10).setCaption(s.ResS(180));
+    menDrucken.setCaption(s.ResS(280));
+    menDruck(0).setCaption(s.ResS(5145) + " ...");
+    menDruck(1).setCaption(s.ResS(23385) + " ...");
+    menDruck(3).setCaption(s.ResS(2890, false, 1) + " ...");
+    menDruck(5).setCaption(s.ResS(5155));
+    menEtDruck(0).setCaption(s.ResS(23390) + " ...");
+    menEtDruck(1).setCaption(s.ResS(6725) + " ...");
+    menEtDruck(3).setCaption(s.ResS(5170) + " ...");
+    menDruck(7).setCaption(s.ResS(5150) + " ...");
+    menDruck(9).setCaption(s.ResS(23210, false, 1) + " - " + s.ResS(9885));
+    menAbfragen.setCaption(s.ResS(505));
+    menAbfr(0).setCaption(s.ResS(23210, false, 1));
+    menDatenaustausch.setCaption(s.ResS(550));
+    menDatAus(0).setCaption(s.ResS(645));
+    menExportImport(0).setCaption(s.ResS(5160));
+    menExportImport(1).setCaption(s.ResS(5165));
+    menDatAus(1).setCaption(s.ResS(31055));
+    menXMLExportImport(0).setCaption(s.ResS(5160));
+    menXMLExportImport(1).setCaption(s.ResS(5165));
+    menDatAus(3).setCaption(s.ResS(31060, false, 1));
+    menDatAus(5).setCaption(s.ResS(31065));
     static const int kTab[] = {3915, 5120, 5255, 3895, 23205, 23210};
     SSTab.Tabs().Clear();
     for (int i = 0; i < 6; ++i)
@@ -337,6 +378,10 @@ void ADRBearbeitenFrm::SetzeTexte()
     CmdAnspAnm.setCaption(s.ResS(3805, false, 3) + "...");
     Frm5(0).setCaption(s.ResS(23345));
     Frm5(1).setCaption(s.ResS(23355));
+    static const int kL5[] = {1245, 4780, 23350, 23330, 23334, 23340, 1245, 4781, 23350, 23334, 0};
+    for (std::int16_t i = 0; i <= 10; ++i)
+        if (kL5[i])
+            L5(i).setCaption(s.ResS(kL5[i]));
     CmdKontAnm.setCaption(s.ResS(3805, false, 3) + "...");
     cmdKontakteHistorie.setCaption(s.ResS(9885));
     Cmd(0).setCaption(s.ResS(820));
@@ -516,7 +561,7 @@ void ADRBearbeitenFrm::Form_Load()
     setHeight(6350);
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
-    SetzeTexte();
+    InitSprachTexte();
     TBPic.setHeight(ToBa1.Height());
     InitToBa1();
     SSTab.Tabs().Item(1).setSelected(true);
@@ -528,6 +573,7 @@ void ADRBearbeitenFrm::Form_Load()
     forms::DoEvents();
     TX.setFontSize(10);
     GitterEinrichten();
+    KontAnzahl_ = ADRV3Cls::pAnzKont();
     for (std::int16_t i = 0; i <= 2; ++i)
         Cmb5(i).Clear();
     for (std::int16_t n = 0; n <= 9 && !cADR_->KontaktArten(n).empty(); ++n) {
@@ -593,6 +639,10 @@ void ADRBearbeitenFrm::Form_KeyUp(std::int16_t& KeyCode, std::int16_t)
 
 void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
 {
+    // The contact query works on this window's address object: it closes
+    // with the window.
+    if (KontaktAbfrage().isLoaded())
+        forms::Unload(KontaktAbfrage());
     if (cADR_) {
         if (!CancelClose_)
             StoreADR();
@@ -610,12 +660,7 @@ void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
 
 void ADRBearbeitenFrm::KundeSeitWählen()
 {
-    ui::DatumSucheFrm picker;
-    picker.Datum = Im2(7).Text();
-    picker.Show(forms::vbModal);
-    Im2(7).setText(picker.Datum);
-    if (picker.isLoaded())
-        forms::Unload(picker);
+    DatumWählen(Im2(7));
 }
 
 void ADRBearbeitenFrm::LockFreigeben()
@@ -649,10 +694,24 @@ void ADRBearbeitenFrm::ZeigeSeite(std::int16_t i)
     PicD.setVisible(i != 0);
     if (i != 0)
         PicD.setLeft(PicDLeft_);
+    // Only the editor of the page shown stays open: one left over a hidden
+    // grid would take typing meant for the page shown.
+    if (i != 2)
+        BraCellEditor(2);
+    if (i != 4)
+        wAdrCellEditor(2);
     switch (i) {
     case 0: ui::L_SetFocus(Im(2)); break;
     case 1: ui::L_SetFocus(TX); break;
-    case 2: ui::SS_FitColumn(SSBra, 2); break;
+    case 2:
+        ui::SS_FitColumn(SSBra, 2);
+        BraPageRows_ = std::max<std::int16_t>(1, ui::SS_VisibleRows(SSBra));
+        BraCellEditor(1);
+        break;
+    case 4:
+        wAdrPageRows_ = std::max<std::int16_t>(1, ui::SS_VisibleRows(SSwAdr));
+        wAdrCellEditor(1);
+        break;
     case 3:
         ui::SS_FitColumn(SSAnsp, 1);
         ui::L_SetFocus(SSAnsp);

@@ -24,6 +24,7 @@
 #include "platform/comctl/TabStrip.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
+#include "platform/base/Variant.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
 #include "platform/wordproc/TextControl.h"
@@ -96,6 +97,34 @@ public:
     // The address text that the clipboard command puts on the clipboard.
     std::string ZwischenablageText() const;
 
+    // ---- list pages ------------------------------------------------------
+    // Contact persons: the detail fields from grid row r (r <= 0: nothing).
+    void ShowContactPersonRow(std::int32_t r);
+    // A tool of TaBaAnspPers: "ID_UP" or "ID_DOWN" moves the active person.
+    void AnspVerschieben(const std::string& key);
+    // Contacts: fields and lists from grid row r (r <= 0: nothing).
+    void ShowContactRow(std::int32_t r);
+    // The in-cell editors of the branches (It) and further addresses (It4):
+    // request 1 places and shows, 2 writes back and hides.
+    void BraCellEditor(std::int16_t request);
+    void BraEditState(bool busy);
+    bool GetBraEditBusy() const noexcept { return BraEditBusy_; }
+    void wAdrCellEditor(std::int16_t request);
+    void wAdrEditState(bool busy);
+    // The contact query window's events.
+    void KontAbfrage_OnNewSSRow(std::string& match);
+    void KontAbfrage_OnFormActivate();
+    void KontAbfrage_OnFormUnload();
+
+    // ---- print, query, data exchange and help menus -----------------------
+    void menDruck_Click(std::int16_t Index);
+    void menEtDruck_Click(std::int16_t Index);
+    void menAbfr_Click(std::int16_t Index);
+    void menDatAus_Click(std::int16_t Index);
+    void menExportImport_Click(std::int16_t Index);
+    void menXMLExportImport_Click(std::int16_t Index);
+    void menHelp_Click();
+
     // ---- controls --------------------------------------------------------
     // Every page control stands on the window; the page switch shows the
     // controls of the page chosen and hides the others.
@@ -142,12 +171,24 @@ public:
     forms::ControlArray<widgora::YQFrame> Frm5{this, "Frm5"};
     forms::ControlArray<entrel::Entrel> Im5{this, "Im5"};
     forms::ControlArray<forms::ComboBox> Cmb5{this, "Cmb5"};
+    forms::ControlArray<widgora::YQLabel> L5{this, "L5"};
     forms::CommandButton CmdKontAnm{this, "CmdKontAnm", {6800, 5000, 1200, 330}};
     forms::CommandButton cmdKontakteHistorie{this, "cmdKontakteHistorie", {120, 5000, 1800, 330}};
     // outside the pages
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
     forms::ControlArray<forms::Menu> menB{this, "menB"};
+    forms::Menu menDrucken{this, "menDrucken", "&Drucken"};
+    forms::ControlArray<forms::Menu> menDruck{this, "menDruck"};
+    forms::ControlArray<forms::Menu> menEtDruck{this, "menEtDruck"};
+    forms::Menu menAbfragen{this, "menAbfragen", "&Abfragen"};
+    forms::ControlArray<forms::Menu> menAbfr{this, "menAbfr"};
+    forms::Menu menDatenaustausch{this, "menDatenaustausch", "&Datenaustausch"};
+    forms::ControlArray<forms::Menu> menDatAus{this, "menDatAus"};
+    forms::ControlArray<forms::Menu> menExportImport{this, "menExportImport"};
+    forms::ControlArray<forms::Menu> menXMLExportImport{this, "menXMLExportImport"};
+    forms::Menu menFenster{this, "menFenster", "&Fenster"};
+    forms::Menu menHelp{this, "menHelp", "&?"};
 
 protected:
     void Form_Load() override;
@@ -161,7 +202,7 @@ private:
     void FeldEreignisse(forms::ControlArray<entrel::Entrel>& feld, std::int16_t seite);
     void InitToBa1();
     void GitterEinrichten();
-    void SetzeTexte();
+    void InitSprachTexte();
     void Zustand(bool ansicht);
     void Schritt(std::int32_t delta, bool erster = false, bool letzter = false);
     void NeueAdresse();
@@ -174,6 +215,34 @@ private:
     void Zuordnungen();
     void LockFreigeben();
     void KundeSeitWählen();
+    void MenüsAufbauen();
+
+    // Page events (ADRPage*.cpp).
+    void AnspSeiteVerbinden();
+    void AnspFeldGeändert(std::int16_t i);
+    void AnspZeile(bool einfügen);
+    void AnspZuordnungen();
+    void AnspAnmerkung();
+    void KontSeiteVerbinden();
+    void KontFeldGeändert(std::int16_t i);
+    void KontListeGeändert(std::int16_t i);
+    void KontZeile(bool einfügen);
+    void KontAnsprechpartnerWählen();
+    void KontAnmerkung();
+    void KontaktHistorie();
+    void BraSeiteVerbinden();
+    void BraTaste(std::int16_t& KeyCode, std::int16_t Shift);
+    void BraWählen();
+    void BraZeile(bool einfügen);
+    void BraZelle(std::int32_t c, std::int32_t r);
+    void wAdrSeiteVerbinden();
+    void wAdrTaste(std::int16_t& KeyCode, std::int16_t Shift);
+    void wAdrSuchen(std::int16_t taste);
+    void wAdrSprung();
+    void wAdrZeile(bool einfügen);
+    void wAdrZelle(std::int32_t c, std::int32_t r);
+    // Alt+Insert and Alt+Delete and the chooser run while deleting is allowed.
+    bool ÄndernErlaubt() const;
 
     std::unique_ptr<ADRV3Cls> cADR_;
     std::string startMatch_;
@@ -186,6 +255,14 @@ private:
     bool zuordnungenSichtbar_ = false;  // ADRZuOd.INI is there
     bool AnmChanged_ = false, BraChanged_ = false, AnspChanged_ = false, wAdrChanged_ = false, KontChanged_ = false;
     std::int32_t AktSaNr_ = 3;
+    // The in-cell editors' column tables and states.
+    base::Variant BraEditDef_, wAdrEditDef_;
+    bool BraEditBusy_ = false, BraEditChanged_ = false;
+    bool wAdrEditBusy_ = false, wAdrEditChanged_ = false;
+    std::int16_t BraPageRows_ = 10, wAdrPageRows_ = 10;
+    std::int32_t KontAnzahl_ = 100;
+    // The open contact query window's events reach this window.
+    bool KontAbfrageVerbunden_ = false;
     double PicDLeft_ = 60;
     std::array<std::int16_t, 11> AdrZuo_{};
     // The controls of each page, for the page switch.

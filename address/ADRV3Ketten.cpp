@@ -402,7 +402,14 @@ const std::string& ADRV3Cls::kontakt(std::int32_t i) const { return const_cast<A
 
 void ADRV3Cls::GetKont(std::int16_t& AnzKont)
 {
-    kontakte_.emplace(101, kontaktVorlage());
+    // The table is kept between addresses and only overwritten: a query
+    // reads the contacts of every address in turn.
+    static const std::string vorlage = kontaktVorlage();
+    if (!kontakte_ || kontakte_->size() != 101)
+        kontakte_.emplace(101, vorlage);
+    else
+        for (std::string& k : *kontakte_)
+            k.assign(vorlage);
     koBlockNr_.emplace();
     std::vector<std::string> einträge;
     leseEinträge("K", ketteStart(offKetteKontakte), 100, *koBlockNr_, einträge, AnzKont);

@@ -1,11 +1,17 @@
 // Window keys shared by the address store's dialogs.
 #include "address/Fenster_p.h"
 
+#include "core/Settings.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
+#include "controls/entrel/Entrel.h"
 #include "ui/AllgemLink.h"
+#include "ui/Call02Bas.h"
+#include "ui/DatumSucheFrm.h"
+#include "ui/FormLayout.h"
+#include "ui/SSRoutines.h"
 
 namespace address {
 
@@ -20,11 +26,86 @@ void FensterTaste(forms::Form& f, std::int16_t& KeyCode)
     }
 }
 
+std::string StundenMinuten(const std::string& zeit)
+{
+    return zeit.size() > 5 ? zeit.substr(0, 5) : zeit;
+}
+
 std::string ZellText(const grid::Spread& ss, std::int32_t c, std::int32_t r)
 {
     base::Variant v;
     const_cast<grid::Spread&>(ss).GetText(c, r, v);
     return base::CStr(v);
+}
+
+void ZellEditorZeigen(forms::Form& form, grid::Spread& ss, entrel::Entrel& editor, const base::Variant& def)
+{
+    if (ui::GetActiveFormName() != form.Name() || editor.Visible())
+        return;
+    editor.setVisible(true);
+    editor.ZOrder(0);
+    std::int32_t oc = -1, orow = -1, nc = ss.Col(), nr = ss.Row();
+    ui::SetSSUnReDo(ss, editor, oc, orow, nc, nr, def);
+    ui::L_SetFocus(editor);
+}
+
+void ZellEditorSchließen(grid::Spread& ss, entrel::Entrel& editor, const base::Variant& def)
+{
+    if (!editor.Visible())
+        return;
+    std::int32_t oc = ss.Col(), orow = ss.Row(), nc = -1, nr = -1;
+    ui::SetSSUnReDo(ss, editor, oc, orow, nc, nr, def);
+    editor.setVisible(false);
+    editor.ZOrder(1);
+}
+
+void ZellEditorKlick(grid::Spread& ss, entrel::Entrel& editor, const base::Variant& def, std::int32_t col,
+                     std::int32_t row, const std::function<void(bool)>& state)
+{
+    std::int32_t c = col, r = row;
+    if (ui::SS_EditCheck(ss, c, r) && col != 0) {
+        ui::SS_CellEditor(2, ss, editor, 0, def);
+        state(true);
+        std::int32_t oc = ss.Col(), orow = ss.Row(), nc = col, nr = row;
+        ui::SetSSUnReDo(ss, editor, oc, orow, nc, nr, def);
+        state(false);
+    } else {
+        std::int32_t oc = -1, orow = -1, nc = ss.Col(), nr = ss.Row();
+        ui::SetSSUnReDo(ss, editor, oc, orow, nc, nr, def);
+    }
+}
+
+void ZeileEinfügenLöschen(grid::Spread& ss, bool einfügen)
+{
+    const std::int32_t zeilen = ss.MaxRows();
+    ss.setBlockMode(false);
+    ss.setRow(ss.ActiveRow());
+    ss.setAction(einfügen ? grid::ActionInsertRow : grid::ActionDeleteRow);
+    ss.setMaxRows(zeilen);
+}
+
+void DatumWählen(entrel::Entrel& feld)
+{
+    ui::DatumSucheFrm picker;
+    picker.Datum = feld.Text();
+    picker.Show(forms::vbModal);
+    feld.setText(picker.Datum);
+    if (picker.isLoaded())
+        forms::Unload(picker);
+}
+
+void GesperrteSpalten(grid::Spread& ss, std::int32_t c1, std::int32_t c2)
+{
+    ss.setBlockMode(true);
+    ss.setCol(c1);
+    ss.setCol2(c2);
+    ss.setRow(-1);
+    ss.setRow2(-1);
+    ss.setLock(true);
+    ss.setBlockMode(false);
+    ss.setLockBackColor(forms::OLE_COLOR(core::glHfgE));
+    ss.setLockForeColor(forms::OLE_COLOR(core::glVfgE));
+    ss.setProtect(true);
 }
 
 } // namespace address

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace forms {
@@ -10,12 +11,43 @@ class Form;
 namespace grid {
 class Spread;
 }
+namespace entrel {
+class Entrel;
+}
+namespace base {
+class Variant;
+}
 
 namespace address {
 
 // The window keys of the store's dialogs: Escape unloads the form, F1
 // opens its context help; either key is swallowed (KeyCode 0).
 void FensterTaste(forms::Form& f, std::int16_t& KeyCode);
+
+// Locks columns c1..c2 of every row, drawn in the locked-cell colours of
+// the settings (glHfgE, glVfgE).
+void GesperrteSpalten(grid::Spread& ss, std::int32_t c1, std::int32_t c2);
+
+// The in-cell editor of a list page: shown places it over the grid's
+// current cell and gives it the focus (only while form is the active
+// window and the editor is hidden); closed writes its text back into the
+// cell and hides it (only while it is visible).
+void ZellEditorZeigen(forms::Form& form, grid::Spread& ss, entrel::Entrel& editor, const base::Variant& def);
+void ZellEditorSchließen(grid::Spread& ss, entrel::Entrel& editor, const base::Variant& def);
+// A click on cell (col, row): an editable cell gets the editor, moved
+// there between state(true) and state(false); any other cell places the
+// editor again over the current cell.
+void ZellEditorKlick(grid::Spread& ss, entrel::Entrel& editor, const base::Variant& def, std::int32_t col,
+                     std::int32_t row, const std::function<void(bool)>& state);
+// Inserts an empty row before, or deletes, the grid's active row; the row
+// count stays (a full last row drops out, an empty one comes in).
+void ZeileEinfügenLöschen(grid::Spread& ss, bool einfügen);
+// The date picker on a date field: the field takes the picker's date.
+void DatumWählen(entrel::Entrel& feld);
+
+// A time of the address class ("hh:mm:ss") as hours and minutes
+// ("hh:mm"); "" stays "".
+std::string StundenMinuten(const std::string& zeit);
 
 // The text of a grid cell.
 std::string ZellText(const grid::Spread& ss, std::int32_t c, std::int32_t r);

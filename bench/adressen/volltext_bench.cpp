@@ -5,6 +5,7 @@
 // search builds its result rows. Each query of the table runs in all three; the
 // hit counts of the search and of LIKE are compared once at the start.
 #include "AdressBenchBestand.h"
+#include "SQLiteZeilen.h"
 
 #include "address/ADRVolltext.h"
 #include "platform/base/CodePage.h"
@@ -95,19 +96,7 @@ Peer& peer()
 // Runs the query and takes every hit's columns as the result list would.
 long zählen(const std::string& sql)
 {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(peer().db, sql.c_str(), -1, &st, nullptr);
-    long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < 3; ++c) {
-            const unsigned char* t = sqlite3_column_text(st, c);
-            std::string kopie(reinterpret_cast<const char*>(t), std::size_t(sqlite3_column_bytes(st, c)));
-            benchmark::DoNotOptimize(kopie.data());
-        }
-        ++n;
-    }
-    sqlite3_finalize(st);
-    return n;
+    return adrbench::zeilenKopieren(peer().db, sql, 3);
 }
 
 address::VolltextFelder felder(const Anfrage& a)

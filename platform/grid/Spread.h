@@ -116,6 +116,10 @@ inline constexpr int SortKeyOrderNone = 0;
 inline constexpr int SortKeyOrderAscending = 1;
 inline constexpr int SortKeyOrderDescending = 2;
 
+// What a header click does (UserColAction).
+inline constexpr int UserColActionDefault = 0;
+inline constexpr int UserColActionSort = 1;
+
 // Column header sort indicators (ColUserSortIndicator).
 inline constexpr int SortIndicatorNone = 0;
 inline constexpr int SortIndicatorAscending = 1;
@@ -430,6 +434,14 @@ public:
     // The sort indicator of a column header (through its number).
     int ColUserSortIndicator(std::int32_t col) const;
     void setColUserSortIndicator(std::int32_t col, int indicator);
+    // What a click on a column header does: UserColActionDefault nothing,
+    // UserColActionSort sorts rows 1..MaxRows by that column, ascending
+    // first and reversed on the next click of the same column, after
+    // BeforeUserSort has let it (DefaultAction kept at 1).
+    int UserColAction() const noexcept { return userColAction_; }
+    void setUserColAction(int a) { userColAction_ = a; }
+    // The header-click sort as a click runs it (tests call it directly).
+    void userSort(std::int32_t col);
 
     // ---------------------------------------------------------- actions
     // Runs an action code on the current addressing (see the constants);
@@ -526,6 +538,14 @@ public:
     forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/, std::int16_t /*ButtonDown*/> ButtonClicked;
     // A cell's text was changed by the user (check box toggled).
     forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/> CellChange;
+    // The user moves the active cell (keys or click) from (Col, Row) to
+    // (NewCol, NewRow); Cancel True keeps it where it is.
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/, std::int32_t /*NewCol*/, std::int32_t /*NewRow*/,
+                 bool& /*Cancel*/>
+        LeaveCell;
+    // Before and after a header-click sort; DefaultAction 0 refuses it.
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*State*/, std::int32_t& /*DefaultAction*/> BeforeUserSort;
+    forms::Event<std::int32_t /*Col*/> AfterUserSort;
 
     // ---------------------------------------------------------- painting
     void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
@@ -584,6 +604,9 @@ private:
     forms::OLE_COLOR lockFore_ = 0xFFFFFFFF;
     forms::OLE_COLOR grayArea_ = forms::vbApplicationWorkspace;
     int operationMode_ = OpModeNormal;
+    int userColAction_ = 0;
+    // False when LeaveCell cancelled the move to (col, row).
+    bool leaving(std::int32_t col, std::int32_t row);
     int selectBlockOptions_ = 15;
     bool protect_ = true;
     int userResize_ = 3;

@@ -812,6 +812,7 @@ forms::LRESULT Spread::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
         bool hit = GetCellFromScreenCoord(x, y, c, r);
         forms::LRESULT res = CustomControl::WindowProc(msg, wParam, lParam);
         if (hit && CellClick) CellClick(c, r);
+        if (hit && r == 0 && c >= 1 && userColAction_ == UserColActionSort) userSort(c);
         return res;
     }
     case forms::WM_LBUTTONDBLCLK: {
@@ -894,6 +895,7 @@ void Spread::mouseDownAt(std::int16_t button, std::int16_t shift, double x, doub
     std::int32_t col = 0, row = 0;
     if (!GetCellFromScreenCoord(x, y, col, row) || row < 1 || col < 1) return;
     Impl& im = *impl_;
+    if (!leaving(col, row)) return;
     switch (operationMode_) {
     case OpModeNormal:
     case OpModeReadOnly:
@@ -992,10 +994,35 @@ void Spread::keyDown(std::int16_t keyCode, std::int16_t shift) {
         return;
     }
     if (col == activeCol_ && row == activeRow_) return;
+    if (!leaving(col, row)) return;
     activeCol_ = col;
     activeRow_ = row;
     scrollIntoView(col, row, -1);
     changedView();
+}
+
+bool Spread::leaving(std::int32_t col, std::int32_t row) {
+    if (!LeaveCell || (col == activeCol_ && row == activeRow_)) return true;
+    bool cancel = false;
+    LeaveCell(activeCol_, activeRow_, col, row, cancel);
+    return !cancel;
+}
+
+void Spread::userSort(std::int32_t col) {
+    Impl& im = *impl_;
+    if (userColAction_ != UserColActionSort || !im.validCol(col) || col < 1) return;
+    std::int32_t defaultAction = 1;
+    if (BeforeUserSort) BeforeUserSort(col, ColUserSortIndicator(col), defaultAction);
+    if (defaultAction == 0) return;
+    const int order = ColUserSortIndicator(col) == SortIndicatorAscending ? SortKeyOrderDescending
+                                                                          : SortKeyOrderAscending;
+    // The row count may have been cut by BeforeUserSort: only the rows
+    // there now are sorted.
+    if (im.maxRows() >= 1) Sort(1, 1, im.maxCols(), im.maxRows(), SortByRow, {col}, {order});
+    for (std::int32_t c = 1; c <= im.maxCols(); ++c) setColUserSortIndicator(c, SortIndicatorNone);
+    setColUserSortIndicator(col, order == SortKeyOrderAscending ? SortIndicatorAscending : SortIndicatorDescending);
+    changedView();
+    if (AfterUserSort) AfterUserSort(col);
 }
 
 } // namespace grid

@@ -1,8 +1,12 @@
-// Offscreen pictures of the six pages of the address window and the three
-// pages of the address search, drawn by the Qt backend with the Austrian
-// texts (build/address_ADRBearbeitenFrm_<page>.png,
-// build/address_ADRSuchen3Frm_<page>.png).
+// Offscreen pictures of the six pages of the address window, the three
+// pages of the address search, the contact query's two pages and the
+// contact history dialog, drawn by the Qt backend with the Austrian texts
+// (build/address_ADRBearbeitenFrm_<page>.png,
+// build/address_ADRSuchen3Frm_<page>.png, build/address_ADRKontAbfraFrm_<page>.png,
+// build/address_ADRKontakeDruckFrm_0.png).
 #include "address/ADRBearbeitenFrm.h"
+#include "address/ADRKontAbfraFrm.h"
+#include "address/ADRKontakeDruckFrm.h"
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
 #include "core/Settings.h"
@@ -46,6 +50,20 @@ protected:
             if (qtbackend::saveFormImage(*this, bild(Name(), s)))
                 ++gespeichert;
         }
+        Hide();
+    }
+};
+
+// The history dialog that, once shown, saves itself and hides.
+class HistorieBild : public address::ADRKontakeDruckFrm {
+public:
+    bool gespeichert = false;
+
+protected:
+    void Form_Activate() override
+    {
+        qtbackend::processEvents();
+        gespeichert = qtbackend::saveFormImage(*this, bild(Name(), 0));
         Hide();
     }
 };
@@ -117,6 +135,29 @@ TEST(AdressFensterBild, TheSixPagesAndTheThreeSearchPages)
             std::filesystem::remove(png);
             ASSERT_TRUE(qtbackend::saveFormImage(f, png));
             EXPECT_GT(std::filesystem::file_size(png), 1000u);
+        }
+        f.menAbfr_Click(0);
+        address::ADRKontAbfraFrm& q = address::KontaktAbfrage();
+        ASSERT_TRUE(q.isLoaded());
+        for (std::int16_t s : {1, 2}) {
+            SCOPED_TRACE(s);
+            q.SSTab.Tabs().Item(s).setSelected(true);
+            q.ZeigeSeite(s);
+            qtbackend::processEvents();
+            const std::string png = bild(q.Name(), s);
+            std::filesystem::remove(png);
+            ASSERT_TRUE(qtbackend::saveFormImage(q, png));
+            EXPECT_GT(std::filesystem::file_size(png), 1000u);
+        }
+        EXPECT_EQ(q.SS.MaxRows(), 2);
+        forms::Unload(q);
+        {
+            HistorieBild h;
+            h.setP_cADR(f.adr());
+            h.Show(forms::vbModal);
+            EXPECT_TRUE(h.gespeichert);
+            if (h.isLoaded())
+                forms::Unload(h);
         }
         f.Cmd(1).Click();
     }

@@ -1,0 +1,182 @@
+// The address window's print, query, data-exchange and help menus. Each
+// command hands the window's address object or the shown address to another
+// window and brings the window back in step with the address file after it.
+// Items whose windows are not part of this program yet stay disabled (see
+// the README); their entries are kept so that those windows only need to
+// enable them.
+#include "address/ADRBearbeitenFrm.h"
+
+#include "address/ADRBranchenDruckFrm.h"
+#include "address/ADRKontAbfraFrm.h"
+#include "address/ADRKontakeDruckFrm.h"
+#include "address/ADRV3Cls.h"
+#include "address/ADRXMLImportFrm.h"
+#include "core/MainWindowLink.h"
+#include "lang/YQ4AllgemCls.h"
+#include "platform/forms/Runtime.h"
+#include "ui/AllgemLink.h"
+#include "ui/Call02Bas.h"
+
+namespace address {
+
+void ADRBearbeitenFrm::MenüsAufbauen()
+{
+    static const char* const kDruck[] = {"&Adressenliste ...", "&Druckvorlagen bearbeiten ...", "-",
+                                         "&Serienbrief ...",   "-",
+                                         "E&tiketten",         "-",
+                                         "&Branchenliste ...", "-",
+                                         "&Kontakte"};
+    for (std::int16_t i = 0; i <= 9; ++i)
+        forms::addMenuItem(menDruck, menDrucken, i, kDruck[i]);
+    menDruck(0).setShortcut(forms::vbKeyF8);
+    static const char* const kEt[] = {"Einzele&tikette ...", "Etiketten&liste ...", "-", "&Etikettenoptionen ..."};
+    for (std::int16_t i = 0; i <= 3; ++i)
+        forms::addMenuItem(menEtDruck, menDruck(5), i, kEt[i]);
+    menEtDruck(0).setShortcut(forms::vbKeyE, forms::vbCtrlMask);
+    forms::addMenuItem(menAbfr, menAbfragen, 0, "&Kontakte");
+    static const char* const kDat[] = {"&Office Schnittstelle", "&XML Schnittstelle", "-",
+                                       "&Lieferantenbeurteilung importieren", "-", "Synchronisation mit MS-Outlook"};
+    for (std::int16_t i = 0; i <= 5; ++i)
+        forms::addMenuItem(menDatAus, menDatenaustausch, i, kDat[i]);
+    menDatAus(3).setVisible(false);
+    menDatAus(4).setVisible(false);
+    forms::addMenuItem(menExportImport, menDatAus(0), 0, "Adressen &Import");
+    forms::addMenuItem(menExportImport, menDatAus(0), 1, "Adressen &Export");
+    forms::addMenuItem(menXMLExportImport, menDatAus(1), 0, "Adressen &Import");
+    forms::addMenuItem(menXMLExportImport, menDatAus(1), 1, "Adressen &Export");
+
+    // Waiting for the address print wizard: address list, XML export,
+    // single label, label options (and the tool-bar prints).
+    menDruck(0).setEnabled(false);
+    menXMLExportImport(1).setEnabled(false);
+    menEtDruck(0).setEnabled(false);
+    menEtDruck(3).setEnabled(false);
+    // Waiting for the serial-print manager: serial letters, label list and
+    // the synchronisation with Outlook.
+    menDruck(3).setEnabled(false);
+    menEtDruck(1).setEnabled(false);
+    menDatAus(5).setEnabled(false);
+    // Waiting for the template manager of the text documents.
+    menDruck(1).setEnabled(false);
+
+    menDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menDruck_Click(i); });
+    menEtDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menEtDruck_Click(i); });
+    menAbfr.on(&forms::Menu::Click, [this](std::int16_t i) { menAbfr_Click(i); });
+    menDatAus.on(&forms::Menu::Click, [this](std::int16_t i) { menDatAus_Click(i); });
+    menExportImport.on(&forms::Menu::Click, [this](std::int16_t i) { menExportImport_Click(i); });
+    menXMLExportImport.on(&forms::Menu::Click, [this](std::int16_t i) { menXMLExportImport_Click(i); });
+    menHelp.Click = [this] { menHelp_Click(); };
+}
+
+void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
+{
+    switch (Index) {
+    case 7: {
+        // The branch list: no store before, no show after.
+        ADRBranchenDruckFrm f;
+        f.setPcADR(cADR_.get());
+        f.Show(forms::vbModal);
+        if (f.isLoaded())
+            forms::Unload(f);
+        break;
+    }
+    case 9: KontaktHistorie(); break;
+    default:
+        // 0 address list, 1 print templates, 3 serial letters: disabled
+        // until their windows come.
+        break;
+    }
+}
+
+void ADRBearbeitenFrm::menEtDruck_Click(std::int16_t)
+{
+    // Single label, label list and label options: disabled until their
+    // windows come.
+}
+
+void ADRBearbeitenFrm::menAbfr_Click(std::int16_t Index)
+{
+    if (Index != 0 || !cADR_)
+        return;
+    ADRKontAbfraFrm& abfrage = KontaktAbfrage();
+    abfrage.setPcADR(cADR_.get());
+    abfrage.OnNewSSRow = [this](std::string& m) { KontAbfrage_OnNewSSRow(m); };
+    abfrage.OnFormActivate = [this] { KontAbfrage_OnFormActivate(); };
+    abfrage.OnFormUnload = [this] { KontAbfrage_OnFormUnload(); };
+    KontAbfrageVerbunden_ = true;
+    abfrage.Show();
+}
+
+void ADRBearbeitenFrm::menDatAus_Click(std::int16_t)
+{
+    // 5, the synchronisation with Outlook: disabled until the serial-print
+    // manager and the Outlook window come; 0 and 1 open submenus.
+}
+
+void ADRBearbeitenFrm::menExportImport_Click(std::int16_t Index)
+{
+    // The field-mapped address import (0) and export (1) through the
+    // export/import controller, data kind 51; the shown record number stays.
+    StoreADR();
+    std::int16_t kind = 51;
+    std::int16_t direction = Index == 1 ? 1 : 0;
+    std::int16_t options = 0;
+    std::int16_t priceBlock = 0;
+    std::int32_t value = 0;
+    ui::ShowExImContr(kind, direction, options, priceBlock, value);
+    cADR_->GetIndexADR();
+    ShowADR();
+}
+
+void ADRBearbeitenFrm::menXMLExportImport_Click(std::int16_t Index)
+{
+    if (Index != 0 || !cADR_)
+        return;
+    StoreADR();
+    XMLImportWahl wahl;
+    {
+        ADRXMLImportFrm dialog;
+        dialog.setZiel(&wahl);
+        dialog.Show(forms::vbModal);
+        setPXMLImportQuellDatei(wahl.pXMLImportQuellDatei);
+        if (!wahl.pXMLImportQuellDatei.empty()) {
+            setPXMLImportFlag1(wahl.pXMLImportFlag1 != 0);
+            setPXMLImportFlag2(wahl.pXMLImportFlag2 != 0);
+            setPXMLImportFlag3(wahl.pXMLImportFlag3 != 0);
+        } else {
+            setPXMLImportFlag1(false);
+            setPXMLImportFlag2(false);
+        }
+        if (!xmlQuelle_.empty()) {
+            // The flags in the order of the dialog and the import: 1 update
+            // existing addresses, 2 create missing addresses, 3 create
+            // missing branches.
+            auto* haupt = dynamic_cast<forms::Form*>(core::mainWindowLink());
+            if (haupt)
+                haupt->setEnabled(false);
+            struct Wieder {
+                forms::Form* f;
+                ~Wieder()
+                {
+                    if (f)
+                        f->setEnabled(true);
+                }
+            } wieder{haupt};
+            std::string quelle = xmlQuelle_;
+            std::int16_t f1 = xmlFlag_[0] ? -1 : 0, f2 = xmlFlag_[1] ? -1 : 0, f3 = xmlFlag_[2] ? -1 : 0;
+            cADR_->XML_Import(quelle, f1, f2, f3);
+        }
+        if (dialog.isLoaded())
+            forms::Unload(dialog);
+    }
+    cADR_->GetIndexADR();
+    AktSaNr_ = ADRV3Cls::FirstSatz();
+    ShowADR();
+}
+
+void ADRBearbeitenFrm::menHelp_Click()
+{
+    ui::Allgem().ContextHelp(*this, "", "");
+}
+
+} // namespace address

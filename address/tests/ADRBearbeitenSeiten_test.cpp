@@ -1,0 +1,669 @@
+// The address window's list pages driven through the test backend: contact
+// persons, contacts, branches and further addresses. Every change is stored
+// and read back through a separate address object; a page whose changed flag
+// is not set writes nothing.
+#include "AdressTestSupport.h"
+
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRSuchen3Frm.h"
+#include "core/DlgParameter.h"
+#include "platform/base/Strings.h"
+#include "ui/DatumSucheFrm.h"
+#include "ui/TextEditors.h"
+#include "ui/YQ4ArrayViewerFrm.h"
+
+using adrtest::AdressTest;
+
+namespace {
+
+struct StillerStatus : core::MainWindowLink {
+    void StatusBar_Handler(int16_t, int32_t, int32_t, const std::string&) override {}
+};
+
+class SeitenTest : public AdressTest {
+protected:
+    void SetUp() override
+    {
+        AdressTest::SetUp();
+        core::G_InitZeichensaetze();
+        core::setMainWindowLink(&status);
+        std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/ADR_Ländercodes.csv",
+                                   dir + "ADR_Ländercodes.csv");
+        open();
+    }
+    void TearDown() override
+    {
+        address::ADRBearbeitenFrm& f = address::AdressFenster();
+        if (f.isLoaded())
+            forms::Unload(f);
+        ui::setTextFrmEditor(alterEditor);
+        core::setMainWindowLink(nullptr);
+        AdressTest::TearDown();
+    }
+    address::ADRBearbeitenFrm& öffnen()
+    {
+        adr->CloseADR();
+        adr.reset();
+        address::ADRBearbeitenFrm& f = address::AdressFenster();
+        f.Form_Open();
+        EXPECT_TRUE(f.isLoaded());
+        return f;
+    }
+    // The window showing the address with this match code.
+    address::ADRBearbeitenFrm& zeigen(address::ADRBearbeitenFrm& f, const std::string& match)
+    {
+        std::string m = match;
+        f.StoreADR();
+        f.setAktSaNr(f.adr()->SucheADR(m, 0));
+        f.ShowADR();
+        EXPECT_EQ(f.LMatch.Caption(), match);
+        return f;
+    }
+    // A reader of its own, positioned on the address with this match code.
+    std::unique_ptr<address::ADRV3Cls> lesen(const std::string& match)
+    {
+        auto r = std::make_unique<address::ADRV3Cls>();
+        EXPECT_TRUE(r->OpenADR(102));
+        std::string m = match;
+        std::int32_t n = r->SucheADR(m, 0);
+        EXPECT_GT(n, 0) << match;
+        r->GetADR(n);
+        return r;
+    }
+    // Contact persons (salutation, first name, surname) of the current address.
+    void personen(const std::vector<std::array<const char*, 3>>& p)
+    {
+        std::int16_t n = 0;
+        adr->GetAnspPers(n);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            adr->setApAnr(std::int32_t(i + 1), p[i][0]);
+            adr->setApNam1(std::int32_t(i + 1), p[i][1]);
+            adr->setApNam2(std::int32_t(i + 1), p[i][2]);
+        }
+        adr->PutAnspPers();
+        adr->PutADR();
+    }
+    // Contacts (date, topic, who) of the current address.
+    void kontakte(const std::vector<std::array<const char*, 3>>& k)
+    {
+        std::int16_t n = 0;
+        adr->GetKont(n);
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            adr->setKoDat(std::int32_t(i + 1), k[i][0]);
+            adr->setKoThem(std::int32_t(i + 1), k[i][1]);
+            adr->setKoWer(std::int32_t(i + 1), k[i][2]);
+        }
+        adr->PutKont();
+        adr->PutADR();
+    }
+    static std::string zelle(grid::Spread& ss, std::int32_t c, std::int32_t r) { return ss.cellText(c, r); }
+    static void aktiv(grid::Spread& ss, std::int32_t r)
+    {
+        ss.setCol(1);
+        ss.setRow(r);
+        ss.setAction(grid::ActionActiveCell);
+    }
+
+    StillerStatus status;
+    ui::TextFrmEditor alterEditor = ui::setTextFrmEditor({});
+};
+
+// ---------------------------------------------------------------- contact persons
+
+TEST_F(SeitenTest, AFirstNameTypedWithEmptySalutationIsStoredAndShownTrimmedAgain)
+{
+    add("AAA", "Firma");
+    personen({{"Herr", "Max", "Huber"}, {"", "", "Berger"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    aktiv(f.SSAnsp, 2);
+    f.ShowContactPersonRow(2);
+    EXPECT_FALSE(f.AnspChanged());
+    ui.type(f.Im3(1), "Eva");
+    EXPECT_TRUE(f.AnspChanged());
+    EXPECT_EQ(zelle(f.SSAnsp, 1, 2), " Eva Berger");  // untrimmed while typing
+    EXPECT_EQ(zelle(f.SSAnsp, 3, 2), "Eva");
+    f.StoreADR();
+    EXPECT_FALSE(f.AnspChanged());
+    {
+        auto r = lesen("AAA");
+        std::int16_t n = 0;
+        r->GetAnspPers(n);
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(r->apNam1(2), "Eva");
+        EXPECT_EQ(r->apNam2(2), "Berger");
+        EXPECT_EQ(r->apNam1(1), "Max");
+        r->CloseADR();
+    }
+    f.ShowADR();
+    EXPECT_EQ(zelle(f.SSAnsp, 1, 2), "Eva Berger");
+}
+
+TEST_F(SeitenTest, UpAndDownStopAtTheEndsAndAtUnnamedRows)
+{
+    add("AAA", "Firma");
+    personen({{"", "Anna", "A"}, {"", "Bert", "B"}, {"", "", ""}, {"", "Carl", "C"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    struct Fall {
+        std::int32_t zeile;
+        const char* tool;
+        std::int32_t danach;  // active row afterwards
+        const char* zeile1;   // display name in row 1 afterwards
+        const char* zeile2;
+        bool geändert;
+    } fälle[] = {
+        {1, "ID_UP", 1, "Anna A", "Bert B", false},
+        {2, "ID_UP", 1, "Bert B", "Anna A", true},
+        {1, "ID_DOWN", 2, "Anna A", "Bert B", true},  // back again
+        {2, "ID_DOWN", 2, "Anna A", "Bert B", false},  // row 3 is unnamed
+        {4, "ID_DOWN", 4, "Anna A", "Bert B", false},  // row 5 is empty
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(std::to_string(c.zeile) + " " + c.tool);
+        f.AnspChanged() = false;
+        aktiv(f.SSAnsp, c.zeile);
+        f.AnspVerschieben(c.tool);
+        EXPECT_EQ(f.SSAnsp.ActiveRow(), c.danach);
+        EXPECT_EQ(zelle(f.SSAnsp, 1, 1), c.zeile1);
+        EXPECT_EQ(zelle(f.SSAnsp, 1, 2), c.zeile2);
+        EXPECT_EQ(f.AnspChanged(), c.geändert);
+    }
+    EXPECT_EQ(zelle(f.SSAnsp, 4, 2), "B");  // the hidden columns moved with the person
+}
+
+TEST_F(SeitenTest, InsertingIntoAFullListOfContactPersonsDropsRowHundred)
+{
+    add("AAA", "Firma");
+    std::int16_t vorher = 0;
+    adr->GetAnspPers(vorher);
+    for (std::int32_t i = 1; i <= 100; ++i)
+        adr->setApNam2(i, "P" + std::to_string(i));
+    adr->PutAnspPers();
+    adr->PutADR();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    aktiv(f.SSAnsp, 5);
+    ui.press(f.SSAnsp, forms::vbKeyInsert, forms::vbAltMask);
+    EXPECT_EQ(f.SSAnsp.MaxRows(), 100);
+    EXPECT_EQ(zelle(f.SSAnsp, 4, 5), "");
+    EXPECT_EQ(zelle(f.SSAnsp, 4, 6), "P5");
+    EXPECT_EQ(zelle(f.SSAnsp, 4, 100), "P99");
+    EXPECT_TRUE(f.AnspChanged());
+    f.StoreADR();
+    auto r = lesen("AAA");
+    std::int16_t n = 0;
+    r->GetAnspPers(n);
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(r->apNam2(5), "");
+    EXPECT_EQ(r->apNam2(100), "P99");
+    r->CloseADR();
+}
+
+TEST_F(SeitenTest, RowCommandsDoNothingWhileTheAddressIsReadOnly)
+{
+    add("AAA", "Firma");
+    personen({{"", "Anna", "A"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    f.SetViewState();
+    ui.press(f.SSAnsp, forms::vbKeyDelete, forms::vbAltMask);
+    EXPECT_EQ(zelle(f.SSAnsp, 1, 1), "Anna A");
+    EXPECT_FALSE(f.AnspChanged());
+}
+
+TEST_F(SeitenTest, TheBirthdayPickerWritesItsDateIntoTheGrid)
+{
+    add("AAA", "Firma");
+    personen({{"", "Anna", "A"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    ui.onShow<ui::DatumSucheFrm>("DatumSucheFrm", [](ui::DatumSucheFrm& d) {
+        d.Datum = "03.04.1970";
+        d.Hide();
+    });
+    ui.press(f.Im3(5), forms::vbKeyF2);
+    EXPECT_EQ(zelle(f.SSAnsp, 7, 1), "03.04.1970");
+    EXPECT_TRUE(f.AnspChanged());
+}
+
+TEST_F(SeitenTest, TheNoteOfAPersonIsWrittenAtOnceAndItsChainStoredWithTheAddress)
+{
+    add("AAA", "Firma");
+    personen({{"", "Anna", "A"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    // Cancelled: nothing changes.
+    ui::setTextFrmEditor([] {
+        core::DlgParameterReset();
+        core::DlgParameter(1) = base::Variant(std::string("verworfen"));
+        core::DlgParameter(2) = base::Variant(std::int16_t(0));
+    });
+    f.CmdAnspAnm.Click();
+    EXPECT_EQ(zelle(f.SSAnsp, 25, 1), "0");
+    EXPECT_FALSE(f.AnspChanged());
+    ui::setTextFrmEditor([] {
+        core::DlgParameterReset();
+        core::DlgParameter(1) = base::Variant(std::string("ruft gern an"));
+        core::DlgParameter(2) = base::Variant(std::int16_t(-1));
+    });
+    f.CmdAnspAnm.Click();
+    EXPECT_NE(zelle(f.SSAnsp, 25, 1), "0");
+    EXPECT_TRUE(f.AnspChanged());
+    f.StoreADR();
+    auto r = lesen("AAA");
+    std::int16_t n = 0;
+    r->GetAnspPers(n);
+    std::int32_t start = r->apzAnm(1);
+    std::string text;
+    r->apAnmTxt(1, start, text);
+    EXPECT_EQ(text, "ruft gern an");
+    r->CloseADR();
+}
+
+TEST_F(SeitenTest, AStoreWithoutChangedFlagsWritesNoChain)
+{
+    add("AAA", "Firma");
+    personen({{"", "Anna", "A"}});
+    kontakte({{"01.02.2026", "Angebot", "ich"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    const std::string vorher = adfBytes();
+    for (std::int16_t seite : {2, 3, 4, 5}) {
+        SCOPED_TRACE(seite);
+        f.ZeigeSeite(seite);
+        f.StoreADR();
+        f.ShowADR();
+    }
+    EXPECT_EQ(adfBytes(), vorher);
+}
+
+// ---------------------------------------------------------------- contacts
+
+TEST_F(SeitenTest, ContactTimesOfMidnightAreEmpty)
+{
+    add("AAA", "Firma");
+    kontakte({{"01.02.2026", "Angebot", "ich"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(5);
+    struct Fall {
+        std::int16_t feld;
+        std::int32_t spalte;
+        const char* getippt;
+        const char* zelle;
+    } fälle[] = {{1, 2, "0000", ""}, {1, 2, "0930", "09:30"}, {1, 2, "2400", "24:00"}, {6, 8, "0000", ""},
+                 {6, 8, "0001", "00:01"}};
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(std::string(c.getippt) + " in " + std::to_string(c.feld));
+        f.Im5(c.feld).setText("");
+        ui.type(f.Im5(c.feld), c.getippt);
+        EXPECT_EQ(zelle(f.SSKont, c.spalte, 1), c.zelle);
+    }
+}
+
+TEST_F(SeitenTest, SortingByAHeaderClickSortsOnlyTheFilledContacts)
+{
+    struct Fall {
+        std::vector<std::array<const char*, 3>> kontakte;
+        bool sortiert;
+    } fälle[] = {
+        {{}, false},
+        {{{"05.05.2026", "Nur", "x"}}, false},
+        {{{"05.05.2026", "Zeta", "x"}, {"01.01.2026", "Alpha", "y"}, {"03.03.2026", "Mitte", "z"}}, true},
+    };
+    int nr = 0;
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.kontakte.size());
+        if (!adr)
+            open();
+        add("M" + std::to_string(++nr), "Firma");
+        kontakte(c.kontakte);
+        address::ADRBearbeitenFrm& f = zeigen(öffnen(), "M" + std::to_string(nr));
+        f.ZeigeSeite(5);
+        f.SSKont.userSort(4);  // topic
+        EXPECT_EQ(f.SSKont.MaxRows(), 100);
+        EXPECT_EQ(f.KontChanged(), c.sortiert);
+        if (c.sortiert) {
+            EXPECT_EQ(zelle(f.SSKont, 4, 1), "Alpha");
+            EXPECT_EQ(zelle(f.SSKont, 4, 2), "Mitte");
+            EXPECT_EQ(zelle(f.SSKont, 4, 3), "Zeta");
+            EXPECT_EQ(zelle(f.SSKont, 1, 1), "01.01.2026");
+            EXPECT_EQ(zelle(f.SSKont, 4, 4), "");
+            f.StoreADR();
+            auto r = lesen(f.LMatch.Caption());
+            std::int16_t n = 0;
+            r->GetKont(n);
+            EXPECT_EQ(n, 3);
+            EXPECT_EQ(r->koThem(1), "Alpha");
+            EXPECT_EQ(r->koThem(3), "Zeta");
+            r->CloseADR();
+        }
+        forms::Unload(f);
+    }
+}
+
+TEST_F(SeitenTest, ContactListsWriteOnlyWhenTheUserChoosesAndAreStored)
+{
+    add("AAA", "Firma");
+    kontakte({{"01.02.2026", "Angebot", "ich"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(5);
+    EXPECT_EQ(f.Cmb5(0).ListIndex(), 0);  // "unbekannt" for a row without a kind
+    aktiv(f.SSKont, 2);
+    f.ShowContactRow(2);
+    for (std::int16_t i = 0; i <= 2; ++i)
+        EXPECT_EQ(f.Cmb5(i).Text(), "unbekannt") << i;  // an empty row
+    aktiv(f.SSKont, 1);
+    f.ShowContactRow(1);
+    f.Cmb5(2).setListIndex(1);  // set by the program: the grid keeps its value
+    EXPECT_EQ(zelle(f.SSKont, 11, 1), "0");
+    EXPECT_FALSE(f.KontChanged());
+    ui.setFocus(f.Cmb5(2));
+    ui.select(f.Cmb5(2), 2);
+    ui.setFocus(f.Cmb5(1));
+    ui.select(f.Cmb5(1), 1);
+    EXPECT_EQ(zelle(f.SSKont, 11, 1), "2");
+    EXPECT_TRUE(f.KontChanged());
+    ui.setFocus(f.Im5(2));
+    f.Im5(2).ctrl().setSelLength(0);
+    f.Im5(2).ctrl().setSelStart(7);
+    f.Im5(2).ctrl().setInsert(true);
+    ui.type(f.Im5(2), " neu");
+    f.StoreADR();
+    auto r = lesen("AAA");
+    std::int16_t n = 0;
+    r->GetKont(n);
+    EXPECT_EQ(r->KontaktStatus(r->koStat(1)), "Erledigt");
+    EXPECT_EQ(r->KontaktArten(r->konxtArt(1)), "Telefon");
+    EXPECT_EQ(r->koThem(1), "Angebot neu");
+    r->CloseADR();
+}
+
+TEST_F(SeitenTest, TheContactPersonChooserListsUpToTheLastNamedPerson)
+{
+    struct Fall {
+        std::vector<std::array<const char*, 3>> personen;
+        std::vector<std::string> liste;  // shown entries; empty: no chooser
+    } fälle[] = {
+        {{}, {}},
+        {{{"Herr", "Max", "Huber"}, {"", "", ""}, {"", "Eva", "Berger"}}, {"Herr Max Huber", "", "Eva Berger"}},
+    };
+    int nr = 0;
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.liste.size());
+        if (!adr)
+            open();
+        add("M" + std::to_string(++nr), "Firma");
+        personen(c.personen);
+        kontakte({{"01.02.2026", "Angebot", "ich"}});
+        address::ADRBearbeitenFrm& f = zeigen(öffnen(), "M" + std::to_string(nr));
+        f.ZeigeSeite(5);
+        std::vector<std::string> gezeigt;
+        if (!c.liste.empty()) {
+            ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& v) {
+                for (std::int32_t r = 1; r <= v.SS.MaxRows(); ++r)
+                    gezeigt.push_back(base::RTrim(v.SS.cellText(v.SS.MaxCols(), r)));
+                v.SS.setRow(3);
+                v.SS.setCol(1);
+                v.SS.setAction(grid::ActionActiveCell);
+                ui.press(v.SS, forms::vbKeyReturn);
+            });
+        }
+        ui.press(f.Im5(3), forms::vbKeyF2);
+        EXPECT_EQ(gezeigt, c.liste);
+        EXPECT_EQ(zelle(f.SSKont, 5, 1), c.liste.empty() ? "" : "Eva Berger");
+        forms::Unload(f);
+    }
+}
+
+// ---------------------------------------------------------------- branches
+
+TEST_F(SeitenTest, ANumberTypedAndEnterShowsItsNameAndMovesToTheNextRow)
+{
+    add("AAA", "Firma");
+    address::Tabelle<3> verzeichnis(2);
+    verzeichnis[1] = {"", "M10", "Maurer", ""};
+    adr->PutBRA(verzeichnis);
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(2);
+    ASSERT_TRUE(f.It.Visible());
+    EXPECT_EQ(f.SSBra.Row(), 1);
+    ui.type(f.It, "m10");
+    EXPECT_EQ(f.It.Text(), "M10");
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(zelle(f.SSBra, 1, 1), "M10");
+    EXPECT_EQ(zelle(f.SSBra, 2, 1), "Maurer");
+    EXPECT_EQ(f.SSBra.Row(), 2);
+    EXPECT_EQ(f.SSBra.Col(), 1);
+    ui.type(f.It, "X99");  // not in the directory: stored with an empty name
+    ui.press(f.It, forms::vbKeyDown);
+    EXPECT_EQ(zelle(f.SSBra, 2, 2), "");
+    EXPECT_TRUE(f.BraChanged());
+    f.StoreADR();
+    auto r = lesen("AAA");
+    address::Tabelle<2> bra(61);
+    std::int16_t n = 0;
+    r->GetAdrBra(bra, n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(bra[1][1], "M10   ");
+    EXPECT_EQ(bra[2][1], "X99   ");
+    r->CloseADR();
+}
+
+TEST_F(SeitenTest, F2OnAnEmptyBranchDirectoryOpensNothingAndTheEditorComesBack)
+{
+    add("AAA", "Firma");
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(2);
+    f.SSBra.setRow(3);
+    f.BraCellEditor(2);
+    f.BraCellEditor(1);
+    ui.press(f.It, forms::vbKeyF2);  // no chooser: the backend fails on one
+    EXPECT_TRUE(f.It.Visible());
+    EXPECT_EQ(f.SSBra.Row(), 3);
+    EXPECT_EQ(f.ActiveControl(), &f.It);
+}
+
+TEST_F(SeitenTest, AltInsertOnRowFiveMovesTheBranchesDownAndRowSixtyDropsOut)
+{
+    add("AAA", "Firma");
+    {
+        address::Tabelle<2> t(61);
+        std::int16_t n = 0;
+        adr->GetAdrBra(t, n);
+    }
+    std::vector<std::string> liste(61);
+    for (std::int32_t i = 1; i <= 60; ++i)
+        liste[std::size_t(i)] = "B" + std::to_string(i);
+    adr->PutAdrBra(liste);
+    adr->PutADR();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(2);
+    f.BraCellEditor(2);
+    f.SSBra.setRow(5);
+    aktiv(f.SSBra, 5);
+    f.BraCellEditor(1);
+    ui.press(f.It, forms::vbKeyInsert, forms::vbAltMask);
+    EXPECT_EQ(f.SSBra.MaxRows(), 60);
+    EXPECT_EQ(base::RTrim(zelle(f.SSBra, 1, 5)), "");
+    EXPECT_EQ(base::RTrim(zelle(f.SSBra, 1, 6)), "B5");
+    EXPECT_EQ(base::RTrim(zelle(f.SSBra, 1, 60)), "B59");
+    EXPECT_TRUE(f.BraChanged());
+    f.StoreADR();
+    auto r = lesen("AAA");
+    address::Tabelle<2> bra(61);
+    std::int16_t n = 0;
+    r->GetAdrBra(bra, n);
+    EXPECT_EQ(n, 59);
+    EXPECT_EQ(base::RTrim(bra[60][1]), "B59");
+    r->CloseADR();
+}
+
+TEST_F(SeitenTest, ThePlainDeleteKeyInTheBranchEditorWasLostOnTheNextStore)
+{
+    add("AAA", "Firma");
+    {
+        address::Tabelle<2> t(61);
+        std::int16_t n = 0;
+        adr->GetAdrBra(t, n);
+    }
+    std::vector<std::string> liste(61);
+    liste[1] = "M10";
+    adr->PutAdrBra(liste);
+    adr->PutADR();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(2);
+    ASSERT_EQ(base::RTrim(f.It.Text()), "M10");
+    f.It.ctrl().setSelStart(0);
+    f.It.ctrl().setSelLength(3);
+    ui.press(f.It, forms::vbKeyDelete);
+    EXPECT_EQ(base::RTrim(f.It.Text()), "");
+    EXPECT_TRUE(f.BraChanged());
+    f.StoreADR();
+    auto r = lesen("AAA");
+    address::Tabelle<2> bra(61);
+    std::int16_t n = 0;
+    r->GetAdrBra(bra, n);
+    EXPECT_EQ(n, 0);
+    r->CloseADR();
+}
+
+// ---------------------------------------------------------------- further addresses
+
+TEST_F(SeitenTest, F9OnAFurtherAddressStoresTheShownOneAndJumpsToIt)
+{
+    add("AAA", "Firma A");
+    std::int32_t b = add("BBB", "Firma B");
+    (void)b;
+    adr->setPLZ("1010");
+    adr->setOrt("Wien");
+    adr->PutADR();
+    address::ADRBearbeitenFrm& f = öffnen();
+    ASSERT_EQ(f.LMatch.Caption(), "AAA");
+    f.ZeigeSeite(4);
+    ASSERT_TRUE(f.It4.Visible());
+    ui.type(f.It4, "bbb");
+    ui.press(f.It4, forms::vbKeyReturn);  // to the designation
+    EXPECT_EQ(zelle(f.SSwAdr, 1, 1), "BBB");
+    EXPECT_EQ(zelle(f.SSwAdr, 3, 1), "Firma B  ");  // names 2 and 3 empty
+    EXPECT_EQ(base::RTrim(zelle(f.SSwAdr, 5, 1)), "Wien");
+    EXPECT_EQ(f.SSwAdr.Col(), 2);
+    ui.type(f.It4, "Lieferant");
+    ui.press(f.It4, forms::vbKeyF9);  // the editor holds the designation: no such address
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+    ui.press(f.It4, forms::vbKeyLeft, forms::vbAltMask);
+    EXPECT_EQ(f.SSwAdr.Col(), 1);
+    ui.press(f.It4, forms::vbKeyF9);
+    EXPECT_EQ(f.LMatch.Caption(), "BBB");
+    EXPECT_EQ(f.Seite(), 0);
+    auto r = lesen("AAA");
+    address::Tabelle<2> w(51);
+    r->GetwAdr(w);
+    EXPECT_EQ(base::RTrim(w[1][1]), "BBB");
+    EXPECT_EQ(base::RTrim(w[1][2]), "Lieferant");
+    r->CloseADR();
+}
+
+TEST_F(SeitenTest, ADesignationWithoutMatchCodeIsStoredOnlyBeforeALaterMatchCodeAndNotShown)
+{
+    add("AAA", "Firma A");
+    add("BBB", "Firma B");
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(4);
+    f.wAdrCellEditor(2);
+    f.SSwAdr.SetText(2, 1, base::Variant(std::string("ohne Match")));
+    f.SSwAdr.SetText(1, 2, base::Variant(std::string("BBB")));
+    f.wAdrChanged() = true;
+    f.StoreADR();
+    {
+        auto r = lesen("AAA");
+        address::Tabelle<2> w(51);
+        r->GetwAdr(w);
+        EXPECT_EQ(base::RTrim(w[1][2]), "ohne Match");
+        EXPECT_EQ(base::RTrim(w[2][1]), "BBB");
+        r->CloseADR();
+    }
+    f.ShowADR();
+    EXPECT_EQ(zelle(f.SSwAdr, 2, 1), "");
+    EXPECT_EQ(zelle(f.SSwAdr, 1, 2), "BBB");
+}
+
+TEST_F(SeitenTest, AnAltInsertOnTheFurtherAddressesWasLostOnTheNextStore)
+{
+    add("BBB", "Firma B");
+    add("AAA", "Firma A");  // the current record
+    address::Tabelle<2> w(51);
+    adr->GetwAdr(w);
+    w[1][1] = "BBB";
+    w[1][2] = "Partner";
+    adr->PutwAdr(w);
+    adr->PutADR();
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(4);
+    ui.press(f.It4, forms::vbKeyInsert, forms::vbAltMask);
+    EXPECT_EQ(f.SSwAdr.MaxRows(), 50);
+    EXPECT_EQ(zelle(f.SSwAdr, 1, 2), "BBB");
+    EXPECT_TRUE(f.wAdrChanged());
+    f.StoreADR();
+    auto r = lesen("BBB");
+    r->CloseADR();
+    auto a = lesen("AAA");
+    address::Tabelle<2> gelesen(51);
+    a->GetwAdr(gelesen);
+    EXPECT_EQ(base::RTrim(gelesen[1][1]), "");
+    EXPECT_EQ(base::RTrim(gelesen[2][1]), "BBB");
+    a->CloseADR();
+}
+
+TEST_F(SeitenTest, F2InTheMatchCodeColumnPicksAnAddressAndMovesToTheDesignation)
+{
+    add("AAA", "Firma A");
+    add("MEIER", "Meier");
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(4);
+    struct Fall {
+        bool wählen;
+        const char* match;
+        std::int32_t spalte;
+    } fälle[] = {{false, "", 1}, {true, "MEIER", 2}};
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.wählen);
+        ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+            if (!c.wählen) {
+                s.Hide();
+                return;
+            }
+            s.ZeigeSeite(0);
+            s.SS[0]->setRow(2);
+            s.SS[0]->setAction(grid::ActionActiveCell);
+            s.Auswählen();
+        });
+        f.menB_Click(5);  // F2 reaches the editor through the search command
+        EXPECT_EQ(base::RTrim(zelle(f.SSwAdr, 1, 1)), c.match);
+        EXPECT_EQ(f.SSwAdr.Col(), c.spalte);
+        EXPECT_EQ(f.LMatch.Caption(), "AAA");
+    }
+    EXPECT_EQ(zelle(f.SSwAdr, 3, 1), "Meier  ");
+    EXPECT_TRUE(f.wAdrChanged());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SeitenTest, TheBranchEditorStayedOpenOverItsHiddenGridOnTheFurtherAddressesPage)
+{
+    add("AAA", "Firma");
+    address::ADRBearbeitenFrm& f = öffnen();
+    struct Fall {
+        std::int16_t seite;
+        bool it, it4;
+    } fälle[] = {{2, true, false}, {4, false, true}, {2, true, false}, {0, false, false}};
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.seite);
+        f.ZeigeSeite(c.seite);
+        EXPECT_EQ(f.It.Visible(), c.it);
+        EXPECT_EQ(f.It4.Visible(), c.it4);
+    }
+}
+
+} // namespace

@@ -1,0 +1,459 @@
+// The contact query (its filters over hand-chosen contacts, the result
+// grid, the Excel workbook read by xlrd, a failed export keeping the old
+// workbook), the contact history print read back by pdftotext, and the
+// address window's texts and menus.
+#include "AdressTestSupport.h"
+#include "DruckTestSupport.h"
+
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRKontAbfraFrm.h"
+#include "address/ADRKontakeDruckFrm.h"
+#include "address/ADRXMLImportFrm.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/Spread.h"
+#include "printserver/PrevoraCls.h"
+
+#include <regex>
+
+using adrtest::AdressTest;
+
+namespace {
+
+struct StillerStatus : core::MainWindowLink {
+    void StatusBar_Handler(int16_t, int32_t, int32_t, const std::string&) override {}
+};
+
+// One contact: date, time, topic, person, who, kind, state, next date,
+// next time, next person, next kind, note.
+struct Kontakt {
+    const char *dat, *zeit, *thema, *ansp, *wer;
+    std::int16_t art, stat;
+    const char *nxtD, *nxtZ, *nxtAnsp;
+    std::int16_t nxtArt;
+    const char* notiz;
+};
+
+address::KontaktFilter filter(const std::array<const char*, 10>& k)
+{
+    auto t = [&](std::size_t i) { return std::string(k[i] ? k[i] : ""); };
+    address::KontaktFilter f;
+    f.vonMatch = t(0);
+    f.bisMatch = t(1);
+    f.datumVon = t(2);
+    f.datumBis = t(3);
+    f.kontakter = t(4);
+    f.status = t(5);
+    f.nxtVon = t(6);
+    f.nxtBis = t(7);
+    f.ansprechpartner = t(8);
+    f.art = t(9);
+    return f;
+}
+
+class KontakteTest : public AdressTest {
+protected:
+    void SetUp() override
+    {
+        AdressTest::SetUp();
+        core::G_InitZeichensaetze();
+        core::setMainWindowLink(&status);
+        core::glExpPf = dir;
+        open();
+    }
+    void TearDown() override
+    {
+        if (address::KontaktAbfrage().isLoaded())
+            forms::Unload(address::KontaktAbfrage());
+        if (address::AdressFenster().isLoaded())
+            forms::Unload(address::AdressFenster());
+        core::setMainWindowLink(nullptr);
+        AdressTest::TearDown();
+    }
+    void adresse(const std::string& match, const std::string& name, const std::vector<Kontakt>& k)
+    {
+        add(match, name);
+        std::int16_t n = 0;
+        adr->GetKont(n);
+        for (std::size_t j = 0; j < k.size(); ++j) {
+            const std::int32_t i = std::int32_t(j + 1);
+            const Kontakt& c = k[j];
+            adr->setKoDat(i, c.dat);
+            adr->setKoZeit(i, c.zeit);
+            adr->setKoThem(i, c.thema);
+            adr->setKoAnsp(i, c.ansp);
+            adr->setKoWer(i, c.wer);
+            adr->setKoArt(i, c.art);
+            adr->setKoStat(i, c.stat);
+            adr->setKonxtD(i, c.nxtD);
+            adr->setKonxtZ(i, c.nxtZ);
+            adr->setKonxtAnsp(i, c.nxtAnsp);
+            adr->setKonxtArt(i, c.nxtArt);
+            if (*c.notiz) {
+                std::int32_t start = 0;
+                std::string t;
+                adr->KoAnmTxt(1, start, t);
+                t = c.notiz;
+                adr->KoAnmTxt(2, start, t);
+                adr->setKozAnm(i, start);
+            }
+        }
+        adr->PutKont();
+        adr->PutADR();
+    }
+    // Three addresses, four contacts; the topics name them.
+    void vier()
+    {
+        adresse("AAA", "Alpha",
+                {{"10.01.2026", "09:00", "A1", "Frau Berg", "Maier", 4, 2, "01.02.2026", "10:00", "Herr Huber", 1, ""},
+                 {"", "", "A2", "", "maier", 0, 1, "", "", "", 2, ""}});
+        adresse("BBB", "Beta",
+                {{"15.03.2026", "11:30", "B1", "", "Obermaier", 1, 0, "20.03.2026", "", "Frau Kern", 4, ""}});
+        adresse("CCC", "Gamma", {{"01.04.2026", "", "C1", "", "Maier", 0, 2, "", "", "", 1, "Rückruf"}});
+    }
+    static std::string themen(grid::Spread& ss)
+    {
+        std::string s;
+        for (std::int32_t r = 1; r <= ss.MaxRows(); ++r)
+            s += ss.cellText(9, r) + ";";
+        return s;
+    }
+    // The four contacts, the address window open and its query on page 2.
+    address::ADRKontAbfraFrm& auswertung()
+    {
+        vier();
+        adr->CloseADR();
+        adr.reset();
+        address::AdressFenster().Form_Open();
+        address::AdressFenster().menAbfr_Click(0);
+        address::ADRKontAbfraFrm& q = address::KontaktAbfrage();
+        q.ZeigeSeite(2);
+        return q;
+    }
+    StillerStatus status;
+};
+
+TEST_F(KontakteTest, QueryFilters)
+{
+    vier();
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxCols(18);
+    struct Fall {
+        const char* name;
+        std::array<const char*, 10> f;  // the criteria in the order of KontaktFilter
+        const char* themen;
+    } fälle[] = {
+        {"no criteria", {"", "", "", "", "", "", "", "", "", ""}, "A1;A2;B1;C1;"},
+        {"from BBB", {"BBB"}, "B1;C1;"},
+        {"swapped bounds", {"CCC", "AAA"}, "A1;A2;B1;C1;"},
+        {"missing to code takes the next greater", {"AAA", "BB"}, "A1;A2;B1;"},
+        {"to code beyond the last", {"B", "ZZZ"}, "B1;C1;"},
+        {"only a to date", {"", "", "", "31.03.2026"}, "A1;B1;"},
+        {"dates swapped", {"", "", "01.04.2026", "01.01.2026"}, "A1;B1;C1;"},
+        {"a date without its day is no bound", {"", "", "__.03.2026"}, "A1;A2;B1;C1;"},
+        {"Kontakter is a case-sensitive substring", {"", "", "", "", "maier"}, "A2;B1;"},
+        {"Kontakter Maier", {"", "", "", "", "Maier"}, "A1;C1;"},
+        {"status Erledigt", {"", "", "", "", "", "Erledigt"}, "A1;C1;"},
+        {"next date from", {"", "", "", "", "", "", "01.01.2026"}, "A1;B1;"},
+        {"next contact person", {"", "", "", "", "", "", "", "", "Huber"}, "A1;"},
+        {"kind of the next contact", {"", "", "", "", "", "", "", "", "", "Telefon"}, "A1;C1;"},
+        {"nothing found", {"", "", "", "", "", "Delegiert"}, ""},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t n = address::KontakteSelektieren(*adr, filter(c.f), ss);
+        EXPECT_EQ(themen(ss), c.themen);
+        EXPECT_EQ(n, ss.MaxRows());
+    }
+    address::KontakteSelektieren(*adr, filter({"AAA", "AAA"}), ss);
+    const char* zeile1[] = {"AAA",  "Alpha",      "",      "",          "",        "",        "10.01.2026", "09:00", "A1",
+                            "Frau Berg", "Maier", "Brief", "Erledigt", "01.02.2026", "10:00", "Herr Huber", "Telefon", ""};
+    for (std::int32_t col = 1; col <= 18; ++col)
+        EXPECT_EQ(base::RTrim(ss.cellText(col, 1)), zeile1[col - 1]) << "column " << col;
+    address::KontakteSelektieren(*adr, filter({"CCC"}), ss);
+    EXPECT_EQ(ss.cellText(18, 1), "Rückruf");
+}
+
+TEST_F(KontakteTest, AFileWithoutAddressesScansNothing)
+{
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxRows(5);
+    EXPECT_EQ(address::KontakteSelektieren(*adr, filter({}), ss), 0);
+    EXPECT_EQ(ss.MaxRows(), 0);
+}
+
+TEST_F(KontakteTest, TheQueryWindowReportsRowsAndTheAddressWindowFollows)
+{
+    vier();
+    adr->CloseADR();
+    adr.reset();
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    f.Form_Open();
+    ASSERT_TRUE(f.isLoaded());
+    f.menAbfr_Click(0);
+    address::ADRKontAbfraFrm& q = address::KontaktAbfrage();
+    ASSERT_TRUE(q.isLoaded());
+    EXPECT_EQ(q.Cmb1(0).ListCount(), 6);  // the empty entry and five states
+    EXPECT_EQ(q.Cmb1(1).ListCount(), 10);
+    EXPECT_FALSE(q.menMenue.Enabled());
+    q.Im1(0).setText("BBB");
+    q.ZeigeSeite(2);
+    EXPECT_TRUE(q.menMenue.Enabled());
+    EXPECT_EQ(themen(q.SS), "B1;C1;");
+    EXPECT_EQ(f.LMatch.Caption(), "BBB");  // row 1 reported at the end of the query
+    q.SS.setCol(1);
+    q.SS.setRow(2);
+    q.SS.setAction(grid::ActionActiveCell);
+    ui.press(q.SS, forms::vbKeyUp);
+    ui.press(q.SS, forms::vbKeyDown);
+    EXPECT_EQ(f.LMatch.Caption(), "CCC");
+    // An unknown match code leaves the window as it was.
+    std::string fremd = "XYZ";
+    f.KontAbfrage_OnNewSSRow(fremd);
+    EXPECT_EQ(f.LMatch.Caption(), "CCC");
+    forms::Unload(q);
+    std::string m = "AAA";
+    f.KontAbfrage_OnNewSSRow(m);  // no longer linked
+    EXPECT_EQ(f.LMatch.Caption(), "CCC");
+    // Closing the address window closes an open query window with it.
+    f.menAbfr_Click(0);
+    ASSERT_TRUE(address::KontaktAbfrage().isLoaded());
+    forms::Unload(f);
+    EXPECT_FALSE(address::KontaktAbfrage().isLoaded());
+}
+
+TEST_F(KontakteTest, TheExcelWorkbookHoldsSheetKontakteWithOneRowPerContact)
+{
+    address::ADRKontAbfraFrm& q = auswertung();
+    const std::string datei = dir + "AdressKontakte";
+    EXPECT_EQ(address::ADRKontAbfraFrm::ExportDatei(), datei);
+    ui.answerMsgBox(forms::vbOK, "Die Exportdatei " + datei + " wurde erstellt! ");
+    q.menMen_Click(0);
+    adrtest::writeFile(dir + "lies.py", "import sys, xlrd\n"
+                                        "b = xlrd.open_workbook(sys.argv[1])\n"
+                                        "print(b.sheet_names())\n"
+                                        "s = b.sheet_by_index(0)\n"
+                                        "for r in range(s.nrows):\n"
+                                        "    print(s.cell_value(r, 0), s.cell_value(r, 8), s.cell_value(r, 12))\n");
+    const std::string aus = adrtest::run("/usr/bin/python3 '" + dir + "lies.py' '" + datei + "' 2>&1");
+    EXPECT_EQ(aus, "['Kontakte']\nAAA A1 Erledigt\nAAA A2 Wiedervorlage\nBBB B1 unbekannt\nCCC C1 Erledigt\n");
+}
+
+TEST_F(KontakteTest, AFailedExcelExportShowedNothingAndNowShowsItsReasonAndKeepsTheOldFile)
+{
+    address::ADRKontAbfraFrm& q = auswertung();
+    const std::string datei = dir + "AdressKontakte";
+    adrtest::writeFile(datei, "alte Mappe");
+    // A text longer than a workbook cell holds: the grid refuses it.
+    q.SS.SetText(18, 1, base::Variant(std::string(40000, 'x')));
+    ui.answerMsgBox(forms::vbOK);
+    q.menMen_Click(0);
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().text, q.SS.ExcelError());
+    EXPECT_FALSE(q.SS.ExcelError().empty());
+    EXPECT_EQ(adrtest::readFile(datei), "alte Mappe");
+}
+
+// ---------------------------------------------------------------- history print
+
+class HistorieTest : public KontakteTest {
+protected:
+    void SetUp() override
+    {
+        KontakteTest::SetUp();
+        druck.an(dir);
+        ASSERT_TRUE(druck.bereit);
+    }
+    std::string drucken(bool quer, bool notizen)
+    {
+        std::string m = "AAA";
+        std::int32_t n = adr->SucheADR(m, 0);
+        adr->GetADR(n);
+        address::ADRKontakeDruckFrm d;
+        d.setP_cADR(adr.get());
+        d.optFormat(quer ? 1 : 0).setValue(true);
+        d.Chk.setValue(notizen ? forms::vbChecked : forms::vbUnchecked);
+        d.PrintContactHistory(true);
+        EXPECT_NE(d.pp(), nullptr);
+        const std::string pdf = dir + "historie.pdf";
+        d.pp()->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        return adrtest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    }
+    adrtest::DruckUmgebung druck;
+};
+
+int vorkommen(const std::string& text, const std::string& s)
+{
+    int n = 0;
+    for (std::size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1))
+        ++n;
+    return n;
+}
+
+// The line of text holding s.
+std::string zeileMit(const std::string& text, const std::string& s)
+{
+    const std::size_t at = text.find(s);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t a = text.rfind('\n', at), e = text.find('\n', at);
+    return text.substr(a == std::string::npos ? 0 : a + 1, e == std::string::npos ? e : e - a - 1);
+}
+
+TEST_F(HistorieTest, PortraitTakesTwoLinesPerContactAndShortensLongTopics)
+{
+    adresse("AAA", "Alpha Bau",
+            {{"10.01.2026", "09:00", "Ein sehr langes Thema das nicht passt", "Frau Berg", "Maier", 4, 2, "01.02.2026",
+              "10:00", "Herr Huber", 1, "Bitte zurückrufen"}});
+    const std::string t = drucken(false, true);
+    const std::string erste = zeileMit(t, "10.01.2026");
+    EXPECT_NE(erste.find("Brief"), std::string::npos) << t;
+    EXPECT_NE(erste.find("Erledigt"), std::string::npos);
+    EXPECT_EQ(erste.find("01.02.2026"), std::string::npos);  // the next contact on its own line
+    const std::string zweite = zeileMit(t, "01.02.2026");
+    EXPECT_NE(zweite.find("Herr Huber"), std::string::npos);
+    EXPECT_NE(zweite.find("Telefon"), std::string::npos);
+    EXPECT_EQ(t.find("nicht passt"), std::string::npos) << t;  // cut to 33 mm
+    EXPECT_NE(t.find("Ein sehr"), std::string::npos);
+    EXPECT_NE(t.find("Bitte zurückrufen"), std::string::npos);
+    EXPECT_NE(zeileMit(t, "AAA").find("Alpha Bau"), std::string::npos);
+    // One caption line on the page.
+    EXPECT_EQ(vorkommen(t, "Datum"), 1);
+    EXPECT_EQ(vorkommen(t, "Kontakter"), 1);
+    EXPECT_EQ(t.find("AKTUELLER KONTAKT"), std::string::npos);
+}
+
+TEST_F(HistorieTest, LandscapeTakesOneLinePerContactUnderTwoCaptionLines)
+{
+    adresse("AAA", "Alpha Bau",
+            {{"10.01.2026", "09:00", "Thema", "Frau Berg", "Maier", 4, 2, "01.02.2026", "10:00", "Herr Huber", 1,
+              "Bitte zurückrufen"}});
+    const std::string t = drucken(true, false);
+    const std::string zeile = zeileMit(t, "10.01.2026");
+    EXPECT_NE(zeile.find("01.02.2026"), std::string::npos) << t;
+    EXPECT_NE(zeile.find("Herr Huber"), std::string::npos);
+    EXPECT_EQ(vorkommen(t, "Datum"), 2);  // the captions of both contacts
+    EXPECT_EQ(vorkommen(t, "AKTUELLER KONTAKT"), 1);
+    EXPECT_EQ(vorkommen(t, "NÄCHSTER"), 1);
+    EXPECT_EQ(t.find("Bitte zurückrufen"), std::string::npos);  // notes off
+}
+
+TEST_F(HistorieTest, TheNoteStandsIndentedUnderTheTopic)
+{
+    adresse("AAA", "Alpha Bau",
+            {{"10.01.2026", "09:00", "Thema", "Frau Berg", "Maier", 4, 2, "", "", "", 0, "Bitte zurückrufen"}});
+    const std::string t = drucken(false, true);
+    const std::string kopf = zeileMit(t, "10.01.2026"), notiz = zeileMit(t, "Bitte zurückrufen");
+    ASSERT_FALSE(notiz.empty()) << t;
+    // At T2, the topic's column (pdftotext places columns to a character).
+    const long spalte = long(notiz.find_first_not_of(' ')), thema = long(kopf.find("Thema"));
+    EXPECT_LE(std::labs(spalte - thema), 1) << t;
+}
+
+// ---------------------------------------------------------------- texts and menus
+
+TEST_F(KontakteTest, WithTheAustrianTextsNoCaptionShowsAMissingTextMarker)
+{
+    add("AAA", "Alpha");
+    adr->CloseADR();
+    adr.reset();
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    f.Form_Open();
+    const std::regex marke(R"(\?[A-Z]\?)");
+    std::vector<std::string> texte;
+    for (forms::Control* c : f.Controls()) {
+        texte.push_back(c->windowText());
+        texte.push_back(c->ToolTipText());
+        if (auto* l = dynamic_cast<widgora::YQLabel*>(c))
+            texte.push_back(l->Caption());
+        if (auto* r = dynamic_cast<widgora::YQFrame*>(c))
+            texte.push_back(r->Caption());
+        if (auto* k = dynamic_cast<forms::ComboBox*>(c))
+            for (std::int32_t i = 0; i < k->ListCount(); ++i)
+                texte.push_back(k->List(i));
+    }
+    for (std::int32_t t = 1; t <= f.SSTab.Tabs().Count(); ++t)
+        texte.push_back(f.SSTab.Tabs().Item(t).Caption());
+    for (const std::string& t : texte)
+        EXPECT_FALSE(std::regex_search(t, marke)) << t;
+    struct Fall {
+        const forms::Menu& m;
+        const char* text;
+    } fälle[] = {{f.menB(0), "&Neue Adresse          Alt + Einfg"},
+                 {f.menDruck(9), "&Kontakte - Historie"},
+                 {f.menDruck(3), "&Serienbrief ..."},
+                 {f.menAbfr(0), "&Kontakte"},
+                 {f.menXMLExportImport(0), "Adressen &Import"},
+                 {f.menDatAus(3), "&Lieferantenbeurteilung importieren"}};
+    for (const Fall& c : fälle)
+        EXPECT_EQ(c.m.Caption(), c.text);
+    EXPECT_EQ(f.CmdAnspAnm.Caption(), "An&merkung...");
+    EXPECT_EQ(f.SSTab.Tabs().Item(4).Caption(), "&4 - Ansprechpersonen");
+    EXPECT_EQ(f.L5(7).Caption(), "Uhrzeit");
+}
+
+TEST_F(KontakteTest, OnlyTheMenuItemsWhoseWindowsArePartOfTheProgramAreEnabled)
+{
+    add("AAA", "Alpha");
+    adr->CloseADR();
+    adr.reset();
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    f.Form_Open();
+    struct Fall {
+        const forms::Menu& m;
+        bool an;
+    } fälle[] = {{f.menDruck(0), false},         {f.menDruck(1), false},         {f.menDruck(3), false},
+                 {f.menDruck(7), true},          {f.menDruck(9), true},          {f.menEtDruck(0), false},
+                 {f.menEtDruck(1), false},       {f.menEtDruck(3), false},       {f.menAbfr(0), true},
+                 {f.menExportImport(0), true},  {f.menExportImport(1), true},  {f.menXMLExportImport(0), true},
+                 {f.menXMLExportImport(1), false}, {f.menDatAus(5), false}};
+    for (const Fall& c : fälle)
+        EXPECT_EQ(c.m.Enabled(), c.an) << c.m.Name() << "(" << c.m.Index() << ")";
+    EXPECT_FALSE(f.menDatAus(3).Visible());
+}
+
+TEST_F(KontakteTest, TheXMLImportRunsWithTheDialogsFlagsAndShowsTheFirstAddress)
+{
+    add("AAA", "Alpha");
+    add("MMM", "Mitte");
+    adr->CloseADR();
+    adr.reset();
+    const std::string xml = dir + "ein.xml";
+    adrtest::writeFile(xml, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Adressen Version=\"4.00\">\n"
+                            "<Adresse><Adressdaten><MATCH>NEU</MATCH><Nam1>Neu GmbH</Nam1></Adressdaten></Adresse>\n"
+                            "<Adresse><Adressdaten><MATCH>AAA</MATCH><Nam1>Geändert</Nam1></Adressdaten></Adresse>\n"
+                            "</Adressen>\n");
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    f.Form_Open();
+    f.setAktSaNr(4);
+    f.ShowADR();
+    ASSERT_EQ(f.LMatch.Caption(), "MMM");
+    ui.onShow<address::ADRXMLImportFrm>("ADRXMLImportFrm", [&](address::ADRXMLImportFrm& d) {
+        ui.answerFile(forms::DialogKind::Open, xml);
+        ui.click(d.Command2);
+        ui.click(d.Check1(0));  // do not update existing addresses
+        ui.answerMsgBox(forms::vbNo);  // no protocol after the import
+        ui.click(d.Command1(0));
+    });
+    f.menXMLExportImport_Click(0);
+    EXPECT_EQ(f.xmlImportQuellDatei(), xml);
+    EXPECT_FALSE(f.xmlImportFlag(1));
+    EXPECT_TRUE(f.xmlImportFlag(2));
+    EXPECT_EQ(f.AktSaNr(), 3);
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+    EXPECT_EQ(base::RTrim(f.Im(3).Text()), "Alpha");  // not updated
+    EXPECT_EQ(f.adr()->Ind(), 5);                     // NEU created
+    // Cancelled: no import, the first address shown all the same.
+    f.setAktSaNr(5);
+    f.ShowADR();
+    ui.onShow<address::ADRXMLImportFrm>("ADRXMLImportFrm", [&](address::ADRXMLImportFrm& d) {
+        ui.click(d.Command1(1));
+    });
+    f.menXMLExportImport_Click(0);
+    EXPECT_EQ(f.xmlImportQuellDatei(), "");
+    EXPECT_EQ(f.AktSaNr(), 3);
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The contact query over the store of 100,000 addresses (three contacts
+// each) beside SQLite answering the same filters over the same contacts in
+// the same run. The query reads each address record and its contact chain
+// and writes the 18 cells of every hit into the result grid; the peer reads
+// a table of the contacts (one row each, with the address columns beside
+// them) and copies the 18 columns of every hit. The hit counts are compared
+// once before timing.
+#include "AdressBenchBestand.h"
+#include "SQLiteZeilen.h"
+
+#include "address/ADRKontAbfraFrm.h"
+#include "platform/addon/Addon.h"
+#include "platform/forms/Form.h"
+#include "platform/grid/Spread.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr long kAdressen = 100000;
+
+struct Filter {
+    const char* name;
+    address::KontaktFilter f;
+    std::string where;  // the peer's condition
+};
+
+address::KontaktFilter filter(std::string von, std::string bis, std::string datBis, std::string wer,
+                              std::string stat, std::string art)
+{
+    address::KontaktFilter f;
+    f.vonMatch = std::move(von);
+    f.bisMatch = std::move(bis);
+    f.datumBis = std::move(datBis);
+    f.kontakter = std::move(wer);
+    f.status = std::move(stat);
+    f.art = std::move(art);
+    return f;
+}
+
+const std::vector<Filter>& filterSätze()
+{
+    static const std::vector<Filter> f = {
+        {"Alle", filter("", "", "", "", "", ""), "1"},
+        {"HalberBereich", filter("A000000000", "A000349993", "", "", "", ""),
+         "nr BETWEEN 'A000000000' AND 'A000349993'"},
+        {"DatumBis", filter("", "", "31.12.2026", "", "", ""),
+         "dat <> -32768 AND dat <= " + std::to_string(addon::EDate2Num("31.12.2026"))},
+        {"Kontakter", filter("", "", "", "Maier", "", ""), "instr(wer, 'Maier') > 0"},
+        {"Status", filter("", "", "", "", "unbekannt", ""), "stat = 'unbekannt'"},
+        {"NaechsteArt", filter("", "", "", "", "", "Telefon"), "nxtart = 'Telefon'"},
+    };
+    return f;
+}
+
+class Host : public forms::Form {
+public:
+    Host() : Form("Host") {}
+    grid::Spread SS{this, "SS", {0, 0, 9000, 4000}};
+};
+
+struct Peer {
+    sqlite3* db = nullptr;
+};
+
+Peer& peer()
+{
+    static Peer p = [] {
+        Peer q;
+        const std::string dir = adrbench::bestand(kAdressen);
+        core::glAdrPf = dir;
+        const std::string path = dir + "kontakte.sqlite";
+        const bool neu = !std::filesystem::exists(path);
+        sqlite3_open(path.c_str(), &q.db);
+        sqlite3_exec(q.db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        if (neu) {
+            sqlite3_exec(q.db,
+                         "CREATE TABLE ko(nr TEXT, nam1 TEXT, nam2 TEXT, plz TEXT, ort TEXT, tel TEXT, dat INTEGER, "
+                         "zeit TEXT, thema TEXT, ansp TEXT, wer TEXT, art TEXT, stat TEXT, nxtd INTEGER, nxtz TEXT, "
+                         "nxtansp TEXT, nxtart TEXT, anm TEXT); BEGIN;",
+                         nullptr, nullptr, nullptr);
+            sqlite3_stmt* ins = nullptr;
+            sqlite3_prepare_v2(q.db, "INSERT INTO ko VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &ins, nullptr);
+            address::ADRV3Cls a;
+            a.OpenADR(102);
+            for (std::int32_t r = 3; r <= a.Ind(); ++r) {
+                std::int32_t s = r;
+                a.GetADR(s);
+                std::int16_t n = 0;
+                a.GetKont(n);
+                for (std::int32_t i = 1; i <= n; ++i) {
+                    const std::string t[18] = {a.Nr(),        a.Nam1(),       a.Nam2(),
+                                               a.PLZ(),       a.Ort(),        a.Tel1(),
+                                               a.koDat(i),    a.koZeit(i),    a.koThem(i),
+                                               a.koAnsp(i),   a.koWer(i),     a.KontaktArten(a.koArt(i)),
+                                               a.KontaktStatus(a.koStat(i)), a.konxtD(i), a.konxtZ(i),
+                                               a.konxtAnsp(i), a.KontaktArten(a.konxtArt(i)), ""};
+                    for (int c = 0; c < 18; ++c) {
+                        if (c == 6 || c == 13)
+                            sqlite3_bind_int(ins, c + 1, addon::EDate2Num(t[c]));
+                        else
+                            sqlite3_bind_text(ins, c + 1, t[c].data(), int(t[c].size()), SQLITE_TRANSIENT);
+                    }
+                    sqlite3_step(ins);
+                    sqlite3_reset(ins);
+                }
+            }
+            a.CloseADR();
+            sqlite3_finalize(ins);
+            sqlite3_exec(q.db, "COMMIT;", nullptr, nullptr, nullptr);
+        }
+        return q;
+    }();
+    return p;
+}
+
+long sqlZählen(const Filter& f)
+{
+    return adrbench::zeilenKopieren(peer().db, "SELECT * FROM ko WHERE " + f.where, 18);
+}
+
+address::ADRV3Cls& adressen()
+{
+    static address::ADRV3Cls* a = [] {
+        core::glAdrPf = adrbench::bestand(kAdressen);
+        auto* c = new address::ADRV3Cls;
+        c->OpenADR(102);
+        return c;
+    }();
+    return *a;
+}
+
+void BM_Kontaktabfrage(benchmark::State& state, const Filter& f)
+{
+    Host host;
+    std::int32_t n = 0;
+    for (auto _ : state) {
+        n = address::KontakteSelektieren(adressen(), f.f, host.SS);
+        benchmark::DoNotOptimize(n);
+    }
+    state.counters["Treffer"] = double(n);
+}
+
+void BM_SQLite(benchmark::State& state, const Filter& f)
+{
+    long n = 0;
+    for (auto _ : state)
+        n = sqlZählen(f);
+    state.counters["Treffer"] = double(n);
+}
+
+bool gleich()
+{
+    Host host;
+    bool ok = true;
+    for (const Filter& f : filterSätze()) {
+        const long a = address::KontakteSelektieren(adressen(), f.f, host.SS), b = sqlZählen(f);
+        if (a != b) {
+            std::fprintf(stderr, "%s: query %ld, SQLite %ld\n", f.name, a, b);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    peer();
+    if (!gleich())
+        return 1;
+    for (const Filter& f : filterSätze()) {
+        benchmark::RegisterBenchmark((std::string("BM_Kontaktabfrage/") + f.name).c_str(), BM_Kontaktabfrage, f)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_SQLite/") + f.name).c_str(), BM_SQLite, f)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
