@@ -8,6 +8,10 @@
 #include "app/QMAnpassenFrm.h"
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRV3Cls.h"
+#include "exim/ExImContr2Frm.h"
+#include "exim/frmAdrCsv.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/CodePage.h"
 #include "core/MailBrowser.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
@@ -714,6 +718,61 @@ TEST_F(PanelTest, TheExtrasItemAndBothQuickMenuItemsOpenTheAddressWindow) {
         forms::Unload(address::AdressFenster());
         EXPECT_FALSE(offen("ADRBearbeitenFrm"));
     }
+}
+
+TEST_F(PanelTest, TheAddressWindowsOfficeImportRunsTheExchangeControllerOnItsStore) {
+    auto& m = starten();
+    fs::create_directories(tmp_ / "P");
+    std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());
+    fs::create_directories(tmp_ / "ADR");
+    core::glAdrPf = (tmp_ / "ADR").string() + "/";
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string match = "HUBER";
+        std::int32_t nr = a.NewADR(match);
+        ASSERT_GT(nr, 0);
+        a.GetIndexADR();
+        a.GetADR(nr);
+        a.setOrt("Wien");
+        a.PutADR();
+        a.CloseADR();
+    }
+    const std::string res5115 = lang::Sprache().ResS(5115);
+    const std::string quelle = (tmp_ / "in.txt").string();
+    std::ofstream(quelle, std::ios::binary) << base::toAnsi(res5115 + "\tOrt\r\nHUBER\tLinz\r\n");
+    ui.click(m.menExtras(0));
+    ASSERT_TRUE(offen("ADRBearbeitenFrm"));
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    ASSERT_TRUE(f.menExportImport(0).Enabled());
+    // Data exchange > Office interface > address import: the file, the
+    // pairing by name, "update existing addresses", the completion box.
+    ui.answerFile(forms::DialogKind::Open, quelle);
+    bool feldfenster = false;
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& w) {
+        feldfenster = true;
+        ui.click(w.Cmd1(7));
+        ui.onShow<exim::ExImContr2Frm>("ExImContr2Frm", [&](exim::ExImContr2Frm& d) {
+            ASSERT_EQ(d.List1.ListCount(), 1);
+            d.List1.setSelected(0, true);
+            ui.click(d.Command1(0));
+        });
+        ui.answerMsgBox(forms::vbOK, lang::Sprache().ResS(6150));
+        ui.click(w.Cmd1(0));
+    });
+    ui.click(f.menExportImport(0));
+    EXPECT_TRUE(feldfenster);
+    EXPECT_EQ(f.LMatch.Caption(), "HUBER");
+    forms::Unload(f);
+    address::ADRV3Cls a;
+    ASSERT_TRUE(a.OpenADR(102));
+    std::string match = "HUBER";
+    std::int32_t nr = a.AdrSatzNrvonMatch(match);
+    ASSERT_GT(nr, 1);
+    a.GetADR(nr);
+    EXPECT_EQ(a.Ort(), "Linz");
+    a.CloseADR();
 }
 
 TEST_F(PanelTest, SiGePlanMenuAndQuickMenuOpenThePlanEditor) {
