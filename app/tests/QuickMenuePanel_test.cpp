@@ -721,6 +721,7 @@ TEST_F(PanelTest, TheExtrasItemAndBothQuickMenuItemsOpenTheAddressWindow) {
 }
 
 TEST_F(PanelTest, TheAddressWindowsOfficeImportRunsTheExchangeControllerOnItsStore) {
+    app::ProgrammEinrichten();  // what Korvane's main installs, the controller among it
     auto& m = starten();
     fs::create_directories(tmp_ / "P");
     std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
