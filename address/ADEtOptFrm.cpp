@@ -57,6 +57,9 @@ ADEtOptFrm::ADEtOptFrm() : Form("ADEtOptFrm")
     L1.add(9, {120, 1680, 1320, 255});
     Combo1.setStyle(2);
     Combo2.setStyle(2);
+    // The lists were made before the panels: they come to the front.
+    Combo1.ZOrder(0);
+    Combo2.ZOrder(0);
     Combo1.KeyDown = [this](std::int16_t& k, std::int16_t) {
         if (k == forms::vbKeyReturn) {
             k = 0;

@@ -13,6 +13,7 @@
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
+#include "ui/SSRoutines.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <algorithm>
@@ -59,7 +60,6 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
     setMaxButton(false);
     setShowInTaskbar(false);
     setKeyPreview(true);
-    for (std::int16_t i = 0; i < 4; ++i) Frm.add(i, {0, 0, 9000, 4500});
     Cmd.add(0, {0, 0, 1155, 345});
     Cmd.add(1, {0, 0, 1155, 345});
     Cmd.add(2, {0, 0, 1155, 345});
@@ -69,7 +69,6 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
         if (i == 2) forms::Unload(*this);
     });
     // Print options.
-    forms::Frame& f0 = Frm(0).innerFrame();
     L0.add(0, {120, 300, 1500, 255}).setCaption("Drucklayout");
     Cmb0.setStyle(2);
     Cmb0.Move(1700, 270, 3000, 315);
@@ -83,14 +82,15 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
         c.setCaption(chk[i]);
         c.setValue(forms::vbChecked);
     }
-    (void)f0;
     Cmb0.Click = [this] { listenArt(); };
     // Criteria.
     for (std::int16_t i = 0; i < 18; ++i) {
         const Feld& d = Felder[i];
         const std::int16_t feld = i == 17 ? 17 : i;
-        L1.add(d.label, {d.x - 1600, d.y + 30, 1550, 255});
-        entrel::Entrel& e = Im.add(feld, {d.x, d.y, d.w, 285});
+        const bool bis = d.text == 4640;
+        L1.add(d.label, bis ? forms::Geometry{d.x - 380, d.y + 180, 340, 255}
+                            : forms::Geometry{d.x - 1600, d.y + 180, 1550, 255});
+        entrel::Entrel& e = Im.add(feld, {d.x, d.y + 150, d.w, 285});
         e.setTag(d.tag);
         e.ctrl().setMaxLength(d.len);
         e.GotFocus = [this, feld] { ui::E_GotFocus(Im(feld)); };
@@ -98,30 +98,28 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
         e.KeyPress = [this, feld](std::int16_t& k) { ui::E_KeyPress(Im(feld), k); };
         e.KeyDown = [this, feld](std::int16_t& k, std::int16_t s) { imKeyDown(feld, k, s); };
     }
-    // The labels of the "bis" fields stand right beside their first field.
-    for (std::int16_t i : {7, 8, 16, 17, 18}) L1(i).setWidth(300);
     Im(2).setToolTipText("Die Suche erfolgt in allen 3 Namensfeldern");
     Im(7).setToolTipText("Die Suche erfolgt in allen 2 Telefonfeldern");
-    CSCmd.Move(2160, 1200, 315, 285);
+    CSCmd.Move(2160, 1350, 315, 285);
     CSCmd.Click = [this] { landWählen(); };
-    L1.add(20, {2520, 1200, 2200, 255});
-    L1.add(9, {120, 3030, 1550, 255}).setCaption("Zuordnung");
-    cmbZuOrdAdr.add(0, {1700, 3000, 1500, 315}).setStyle(2);
-    L1.add(10, {3250, 3030, 150, 255}).setCaption("=");
-    cmbZuOrdAdr.add(1, {3450, 3000, 1500, 315}).setStyle(2);
+    L1.add(20, {2520, 1350, 2200, 255});
+    L1.add(9, {120, 3180, 1550, 255}).setCaption("Zuordnung");
+    cmbZuOrdAdr.add(0, {1700, 3150, 1500, 315}).setStyle(2);
+    L1.add(10, {3250, 3180, 150, 255}).setCaption("=");
+    cmbZuOrdAdr.add(1, {3450, 3150, 1500, 315}).setStyle(2);
     cmbZuOrdAdr(0).Click = [this] { zuordnung(false); };
     // Contact persons.
-    L3.add(0, {120, 150, 1550, 255}).setCaption("Max. Anzahl");
-    CSSpin1.Move(1700, 120, 800, 285);
+    L3.add(0, {120, 300, 1550, 255}).setCaption("Max. Anzahl");
+    CSSpin1.Move(1700, 270, 800, 285);
     CSSpin1.setMin(1);
     CSSpin1.setMax(100);
     CSSpin1.setValue(1);
     CSSpin1.setLocked(true);
     CSSpin1.setToolTipText("1-100");
-    L3.add(1, {120, 510, 1550, 255}).setCaption("Zuordnung");
-    cmbZuOrdPer.add(0, {1700, 480, 1500, 315}).setStyle(2);
-    L3.add(2, {3250, 510, 150, 255}).setCaption("=");
-    cmbZuOrdPer.add(1, {3450, 480, 1500, 315}).setStyle(2);
+    L3.add(1, {120, 660, 1550, 255}).setCaption("Zuordnung");
+    cmbZuOrdPer.add(0, {1700, 630, 1500, 315}).setStyle(2);
+    L3.add(2, {3250, 660, 150, 255}).setCaption("=");
+    cmbZuOrdPer.add(1, {3450, 630, 1500, 315}).setStyle(2);
     cmbZuOrdPer(0).Click = [this] { zuordnung(true); };
     // Selection.
     CmdPrint.add(0, {0, 0, 1155, 345}).setCaption("&Bildschirm");
@@ -148,6 +146,12 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
 }
 
 ADRDruckenFrm::~ADRDruckenFrm() = default;
+
+bool ADRDruckenFrm::seitenAnlegen()
+{
+    for (std::int16_t i = 0; i < 4; ++i) Frm.add(i, {0, 0, 9000, 4500});
+    return true;
+}
 
 void ADRDruckenFrm::Form_Load()
 {
@@ -199,6 +203,7 @@ void ADRDruckenFrm::Form_Load()
     Cmd(0).Move(Cmd(1).Left() - Cmd(0).Width() - b32, Cmd(2).Top(), Cmd(0).Width(), Cmd(0).Height());
     SS.Move(b32, 300, Frm(2).Width() - 2 * b32, Frm(2).Height() - 1000);
     SSSaveSB.Move(b32, SS.Top() + SS.Height(), 100, 100);
+    ui::SS_FitColumn(SS, 3);
     CmdPrint(0).Move(Frm(2).Width() - CmdPrint(0).Width() - 2 * b32, Frm(2).Height() - CmdPrint(0).Height() - 2 * b33,
                      CmdPrint(0).Width(), CmdPrint(0).Height());
     CmdPrint(1).Move(CmdPrint(0).Left() - CmdPrint(1).Width() - b32, CmdPrint(0).Top(), CmdPrint(1).Width(),
@@ -290,6 +295,7 @@ void ADRDruckenFrm::listenArt()
         }
     SS.setCol(6);
     SS.setColHidden(true);
+    ui::SS_FitColumn(SS, 3);
 }
 
 void ADRDruckenFrm::zuordnung(bool personen)
@@ -319,26 +325,9 @@ void ADRDruckenFrm::SeiteAnzeigen(std::int16_t s)
 {
     schritt_ = std::clamp<std::int16_t>(s, 0, 2);
     for (std::int16_t i = 0; i < 4; ++i) Frm(i).setVisible(false);
-    // The controls of a page share its visibility.
-    const bool p0 = schritt_ == 0, p1 = schritt_ == 1, p2 = schritt_ == 2, p3 = p1 && aktion_ == AktionSteuerdatei;
     Frm(schritt_).setVisible(true);
-    if (p3) Frm(3).setVisible(true);
-    for (forms::Control* c : std::initializer_list<forms::Control*>{&L0(0), &Cmb0}) c->setVisible(p0);
-    for (std::int16_t i = 0; i < 6; ++i) Chk(i).setVisible(p0);
-    for (const Feld& d : Felder) L1(d.label).setVisible(p1);
-    for (std::int16_t i = 0; i < 18; ++i) Im(i).setVisible(p1);
-    for (std::int16_t i : {9, 10, 20}) L1(i).setVisible(p1);
-    CSCmd.setVisible(p1);
-    cmbZuOrdAdr(0).setVisible(p1);
-    cmbZuOrdAdr(1).setVisible(p1);
-    for (std::int16_t i = 0; i < 3; ++i) L3(i).setVisible(p3);
-    CSSpin1.setVisible(p3);
-    cmbZuOrdPer(0).setVisible(p3);
-    cmbZuOrdPer(1).setVisible(p3);
-    SS.setVisible(p2);
-    const bool einKnopf = aktion_ >= AktionSteuerdatei;
-    CmdPrint(0).setVisible(p2);
-    CmdPrint(1).setVisible(p2 && !einKnopf);
+    if (schritt_ == 1 && aktion_ == AktionSteuerdatei) Frm(3).setVisible(true);
+    CmdPrint(1).setVisible(aktion_ < AktionSteuerdatei);
     forms::DoEvents();
     switch (schritt_) {
     case 0:

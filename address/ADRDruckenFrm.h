@@ -60,24 +60,31 @@ public:
     AuswahlKriterien Kriterien();
 
     forms::ControlArray<widgora::YQFrame> Frm{this, "Frm"};
+
+private:
+    // Adds the four pages before the controls inside them are made.
+    bool seitenAnlegen();
+    bool seiten_ = seitenAnlegen();
+
+public:
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
-    // Print options page.
-    forms::ControlArray<widgora::YQLabel> L0{this, "L0"};
-    forms::ComboBox Cmb0{this, "Cmb0"};
-    forms::ControlArray<forms::CheckBox> Chk{this, "Chk"};
-    // Criteria page.
-    forms::ControlArray<widgora::YQLabel> L1{this, "L1"};
-    forms::ControlArray<entrel::Entrel> Im{this, "Im"};
-    forms::CommandButton CSCmd{this, "CSCmd"};
-    forms::ControlArray<forms::ComboBox> cmbZuOrdAdr{this, "cmbZuOrdAdr"};
-    // Contact-person page (action 2).
-    forms::ControlArray<widgora::YQLabel> L3{this, "L3"};
-    widgora::SpinCtl CSSpin1{this, "CSSpin1"};
-    forms::ControlArray<forms::ComboBox> cmbZuOrdPer{this, "cmbZuOrdPer"};
-    // Selection page.
-    grid::Spread SS{this, "SS"};
-    grid::Spread SSSaveSB{this, "SSSaveSB"};
-    forms::ControlArray<forms::CommandButton> CmdPrint{this, "CmdPrint"};
+    // Print options page Frm(0).
+    forms::ControlArray<widgora::YQLabel> L0{&Frm(0).innerFrame(), "L0"};
+    forms::ComboBox Cmb0{&Frm(0).innerFrame(), "Cmb0"};
+    forms::ControlArray<forms::CheckBox> Chk{&Frm(0).innerFrame(), "Chk"};
+    // Criteria page Frm(1).
+    forms::ControlArray<widgora::YQLabel> L1{&Frm(1).innerFrame(), "L1"};
+    forms::ControlArray<entrel::Entrel> Im{&Frm(1).innerFrame(), "Im"};
+    forms::CommandButton CSCmd{&Frm(1).innerFrame(), "CSCmd"};
+    forms::ControlArray<forms::ComboBox> cmbZuOrdAdr{&Frm(1).innerFrame(), "cmbZuOrdAdr"};
+    // Contact-person page Frm(3) (action 2).
+    forms::ControlArray<widgora::YQLabel> L3{&Frm(3).innerFrame(), "L3"};
+    widgora::SpinCtl CSSpin1{&Frm(3).innerFrame(), "CSSpin1"};
+    forms::ControlArray<forms::ComboBox> cmbZuOrdPer{&Frm(3).innerFrame(), "cmbZuOrdPer"};
+    // Selection page Frm(2).
+    grid::Spread SS{&Frm(2).innerFrame(), "SS"};
+    grid::Spread SSSaveSB{&Frm(2).innerFrame(), "SSSaveSB"};
+    forms::ControlArray<forms::CommandButton> CmdPrint{&Frm(2).innerFrame(), "CmdPrint"};
 
 protected:
     void Form_Load() override;
