@@ -325,14 +325,12 @@ bool ADRListenDruck::DruckeEtiketten()
     PrevoraCls& pp = *pp_;
     printing::SetDruckFuss(pp, PP_KEIN_FUSS);
     pp.setDevice(e.drucker);
-    // The print server refuses negative margins; a label starts at the
-    // paper's edge at the least.
-    pp.setLinkerRand(std::max(0, EtikettZehntelmm(e.links)));
-    pp.setObererRand(std::max(0, EtikettZehntelmm(e.oben)));
+    pp.setLinkerRand(EtikettZehntelmm(e.links));
+    pp.setObererRand(EtikettZehntelmm(e.oben));
     pp.setKopfHöhe(0);
     pp.setLegendenHöhe(0);
     pp.setFussHöhe(0);
-    pp.setMinDruckBreite(std::max(0, EtikettZehntelmm(e.breite)));
+    pp.setMinDruckBreite(EtikettZehntelmm(e.breite));
     PREVORA_PREVIEWMODE m = modus;
     if (!pp.StartDoc(m, 1, s.ResP(6470), "H", TYPE_NORMAL)) return false;
     pp.Font(core::glPPFont, 10.0, false, false, false);

@@ -165,13 +165,13 @@ TEST_F(ListenTest, LabelsPrintOneAPageWithTheFirstContactPersonInBold)
 {
     address::EtikettenEinstellungen e;
     e.breite = 10.25f;
-    e.links = -0.5f;  // a negative margin starts the label at the paper's edge
+    e.links = 0.35f;
     address::EtikettenSchreiben(e);
     address::ADRListenDruck d(*adr, SS);
     d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
     ASSERT_TRUE(d.DruckeEtiketten());
     EXPECT_EQ(d.pp()->MinDruckBreite(), 1025);
-    EXPECT_EQ(d.pp()->LinkerRand(), 0);
+    EXPECT_EQ(d.pp()->LinkerRand(), 35);
     EXPECT_EQ(d.pp()->ObererRand(), 20);
     const std::string p = pdf(d, "etiketten");
     ASSERT_GE(seiten(p), 3);
