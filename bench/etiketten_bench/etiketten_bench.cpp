@@ -70,6 +70,18 @@ void BM_WizardLabels(benchmark::State& state)
     state.counters["bytes"] = double(std::filesystem::file_size(pdf));
 }
 
+// The document alone, without writing the PDF.
+void BM_WizardLabelsDocumentOnly(benchmark::State& state)
+{
+    Umgebung& u = umgebung();
+    for (auto _ : state) {
+        address::ADRListenDruck d(*u.adr, u.SS);
+        d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+        if (!d.DruckeEtiketten()) state.SkipWithError("not started");
+        d.pp()->Quit();
+    }
+}
+
 // The peer gets the same texts the wizard prints (written once as a file).
 void BM_ReportLabLabels(benchmark::State& state)
 {
@@ -115,5 +127,6 @@ void BM_ReportLabLabels(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_WizardLabels)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WizardLabelsDocumentOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportLabLabels)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();
