@@ -21,7 +21,7 @@
 //           columns 1 .. C: 4 bytes length n (0 .. 65535), n bytes text
 //
 // The file ends with the last cell; anything short of or beyond that is a
-// damaged file. The reader checks every count against the bytes that are
+// damaged file, and so is a file over 512 MiB. The reader checks every count against the bytes that are
 // left before it allocates, and the grid takes nothing from a file that
 // fails a check.
 #include "platform/grid/Spread.h"
@@ -46,6 +46,7 @@ constexpr std::uint32_t kMaxRows = 1048576;
 constexpr std::uint32_t kMaxWidth = 100000;
 constexpr std::uint32_t kMaxText = 65535;
 constexpr std::uint32_t kMaxLen = 65535;
+constexpr std::streamoff kMaxFileBytes = std::streamoff(512) << 20;
 constexpr std::size_t kHeadSize = 20;
 constexpr std::size_t kColSize = 12;
 constexpr std::uint8_t kHidden = 1, kTypeSet = 2, kLenSet = 4;
@@ -180,6 +181,14 @@ bool Spread::LoadFromFile(const std::string& fileName)
             fileError_ = "Die Datei " + fileName + " wurde nicht gefunden.";
             return false;
         }
+        // A file beyond this size is no grid of ours; it is not read in.
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (size < 0 || size > kMaxFileBytes) {
+            fileError_ = "Die Datei " + fileName + " ist keine gültige Rasterdatei (zu groß).";
+            return false;
+        }
+        in.seekg(0, std::ios::beg);
         b.assign(std::istreambuf_iterator<char>(in), {});
         if (in.bad()) {
             fileError_ = "Die Datei " + fileName + " konnte nicht gelesen werden.";

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <sys/resource.h>
 
@@ -161,6 +162,17 @@ TEST_F(SpreadFileTest, DamagedAndForeignFilesAreRefusedAndTheGridStaysAsItWas)
     }
     EXPECT_FALSE(g.LoadFromFile(tmp / "fehlt.SBSt"));
     EXPECT_EQ(g.cellText(3, 2), "bleibt");
+}
+
+TEST_F(SpreadFileTest, AFileOverHalfAGigabyteIsRefusedUnread)
+{
+    const std::string pfad = tmp / "riesig.SBSt";
+    base::test::writeFile(pfad, zweiSpalten());
+    std::filesystem::resize_file(pfad, (std::uintmax_t(512) << 20) + 1);  // sparse: no bytes written
+    EXPECT_FALSE(host->Ziel.LoadFromFile(pfad));
+    EXPECT_NE(host->Ziel.FileError().find("zu groß"), std::string::npos);
+    std::filesystem::resize_file(pfad, zweiSpalten().size());
+    EXPECT_TRUE(host->Ziel.LoadFromFile(pfad));
 }
 
 TEST_F(SpreadFileTest, EveryCutOfAFileIsRefusedAndNoByteFlipCrashes)
