@@ -36,7 +36,8 @@ float lesen(const char* name, float standard)
 
 void schreiben(const char* name, float v)
 {
-    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, name, base::Variant(static_cast<double>(begrenzt(v))));
+    // A Single gives its shortest text ("0,3", not the double of 0.3f).
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, name, base::Variant(begrenzt(v)));
 }
 
 std::string hex2(unsigned char b)

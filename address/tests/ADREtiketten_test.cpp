@@ -42,9 +42,9 @@ TEST_F(AdressTest, LabelSettingsReadTheirDefaultsAndStoreWithTheLowerBounds)
         s.drucker = "Etiketten";
         address::EtikettenSchreiben(s);
         // Texts of the user's number format (de_AT: decimal comma).
-        EXPECT_EQ(base::CStr(gespeichert("AdETB")).substr(0, std::string(f.B).size()), f.B);
-        EXPECT_EQ(base::CStr(gespeichert("AdETH")).substr(0, std::string(f.H).size()), f.H);
-        EXPECT_EQ(base::CStr(gespeichert("AdETlR")).substr(0, std::string(f.lR).size()), f.lR);
+        EXPECT_EQ(base::CStr(gespeichert("AdETB")), f.B);
+        EXPECT_EQ(base::CStr(gespeichert("AdETH")), f.H);
+        EXPECT_EQ(base::CStr(gespeichert("AdETlR")), f.lR);
         const address::EtikettenEinstellungen r = address::EtikettenLesen();
         EXPECT_FLOAT_EQ(r.breite, std::max(f.breite, 4.0f));
         EXPECT_FLOAT_EQ(r.hoehe, std::max(f.hoehe, 2.0f));
