@@ -523,6 +523,37 @@ public:
     // Why the last Excel member answered False ("" after a success).
     const std::string& ExcelError() const noexcept { return excelError_; }
 
+    // ---------------------------------------------------------- own files
+    // The grid's saved state, "with formatting": the column count, every
+    // column's width, hidden flag, cell type and maximum length (where set
+    // on the column), the first header row's texts and every cell text of
+    // rows 1..MaxRows. The byte layout stands beside the reader in
+    // SpreadFile.cpp. Only this grid's own files load; other programs'
+    // grid files are refused like damaged ones.
+    //
+    // SaveToFile writes beside fileName and renames over it, so a failed
+    // save keeps an old file as it was; false on failure (reason in
+    // FileError()). dataOnly is accepted for the callers' form; the column
+    // settings are written either way.
+    bool SaveToFile(const std::string& fileName, bool dataOnly = false);
+    // Replaces the grid's columns, header texts and rows with the file's.
+    // A missing, damaged or foreign file gives false with the reason in
+    // FileError() and leaves the grid as it was.
+    bool LoadFromFile(const std::string& fileName);
+    // Rows 1..MaxRows as text: columns 1..MaxCols joined by tab characters,
+    // each line ended by CR LF, in the ANSI code page (Windows-1252). A tab
+    // or line break inside a cell becomes a blank so that the lines keep
+    // their columns. Written beside and renamed; false on failure.
+    bool SaveTabFile(const std::string& fileName);
+    // The clipboard: the selected block (the active cell without one) as
+    // tab-separated lines of text; paste writes the clipboard's lines into
+    // the cells from the block's top left corner on, within the sheet,
+    // leaving locked cells (with Protect) as they are.
+    void ClipboardCopy() const;
+    void ClipboardPaste();
+    // Why the last file member answered False ("" after a success).
+    const std::string& FileError() const noexcept { return fileError_; }
+
     // ---------------------------------------------------------- events
     // Click and DblClick on a cell (header cells report row 0 / col 0).
     forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/> CellClick;
@@ -583,6 +614,7 @@ private:
     // Workbooks opened by GetExcelSheetList, by handle.
     std::shared_ptr<ExcelBooks> excelBooks_;
     std::string excelError_;
+    std::string fileError_;
     std::int32_t col_ = 1, row_ = 1, col2_ = 1, row2_ = 1;
     bool blockMode_ = false;
     bool colHeadersShow_ = true;

@@ -622,7 +622,10 @@ struct Painter {
             cv.selectPen(gfx::makePen(0, 0, 0x404040));
             cv.selectBrush(gfx::solidBrush(0xFFFFFF));
             cv.rectangle(x, y, x + s, y + s);
-            if (base_trim(g.cellText(col, row)) == "1") {
+            // "1" as the grid's own clicks store it, "-1" as hosts that keep
+            // a Boolean mark write it.
+            const std::string mark = base_trim(g.cellText(col, row));
+            if (mark == "1" || mark == "-1") {
                 cv.selectPen(gfx::makePen(0, std::max(1, s / 7), 0));
                 cv.moveTo(x + s / 4, y + s / 2);
                 cv.lineTo(x + s / 2 - 1, y + 3 * s / 4);

@@ -1,0 +1,106 @@
+// The label options dialog in both modes and the single label printed on
+// the built-in PDF printer.
+#include "AdressTestSupport.h"
+#include "DruckTestSupport.h"
+
+#include "address/ADEtDrFrm.h"
+#include "address/ADEtOptFrm.h"
+#include "address/ADREtiketten.h"
+#include "platform/forms/Runtime.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraCls.h"
+
+using adrtest::AdressTest;
+
+namespace {
+
+TEST_F(AdressTest, LabelOptionsStoreTheBoundedMeasuresAndShowThemAgain)
+{
+    ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& f) {
+        EXPECT_EQ(f.Caption(), "Etiketten-Optionen");
+        EXPECT_EQ(f.SE(0).Text(), "8,00");
+        EXPECT_EQ(f.SE(2).Text(), "0,20");
+        EXPECT_FALSE(f.Combo1.Visible());
+        ASSERT_GE(f.Combo2.ListCount(), 1);
+        f.SE(0).setText("3,5");
+        f.SE(1).setText("1");
+        f.SE(2).setText("");
+        f.SE(3).setText("0,35");
+        ui.click(f.C1(0));
+    });
+    address::ShowADEtOptFrm();
+    address::EtikettenEinstellungen e = address::EtikettenLesen();
+    EXPECT_FLOAT_EQ(e.breite, 4.0f);
+    EXPECT_FLOAT_EQ(e.hoehe, 2.0f);
+    EXPECT_FLOAT_EQ(e.links, 0.0f);
+    EXPECT_FLOAT_EQ(e.oben, 0.35f);
+    // The stored printer is not installed: the first of the list is saved.
+    EXPECT_EQ(e.drucker, print::printers().front().deviceName);
+
+    // Reopened: the saved values with two decimals; Esc saves like OK.
+    ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& f) {
+        EXPECT_EQ(f.SE(0).Text(), "4,00");
+        EXPECT_EQ(f.SE(3).Text(), "0,35");
+        f.SE(0).setText("9,5");
+        ui.press(f, forms::vbKeyEscape);
+    });
+    address::ShowADEtOptFrm();
+    EXPECT_FLOAT_EQ(address::EtikettenLesen().breite, 9.5f);
+
+    // Cancel stores nothing.
+    ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& f) {
+        f.SE(0).setText("12");
+        ui.click(f.C1(1));
+    });
+    address::ShowADEtOptFrm();
+    EXPECT_FLOAT_EQ(address::EtikettenLesen().breite, 9.5f);
+}
+
+TEST_F(AdressTest, TheContactPersonChoiceListsTheNonBlankNamesAndEscCancels)
+{
+    const std::vector<std::string> namen = {"", "Herr Max Muster", "  ", "Frau Eva Huber"};
+    ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& f) {
+        EXPECT_EQ(f.Caption(), "Ansprechperson auswählen");
+        ASSERT_EQ(f.Combo1.ListCount(), 2);
+        EXPECT_EQ(f.Combo1.List(1), "Frau Eva Huber");
+        ui.select(f.Combo1, 1);
+        ui.press(f.Combo1, forms::vbKeyReturn);
+    });
+    std::string gewählt;
+    EXPECT_TRUE(address::ShowADEtOptFrmAnsprechperson(namen, 3, gewählt));
+    EXPECT_EQ(gewählt, "Frau Eva Huber");
+    ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& f) { ui.press(f, forms::vbKeyEscape); });
+    gewählt.clear();
+    EXPECT_FALSE(address::ShowADEtOptFrmAnsprechperson(namen, 3, gewählt));
+    EXPECT_EQ(gewählt, "");
+}
+
+TEST_F(AdressTest, TheSingleLabelOfAnAddressHoldingBackslashAndBracePrintsThem)
+{
+    adrtest::DruckUmgebung druck;
+    druck.an(dir);
+    ASSERT_TRUE(druck.bereit);
+    address::ADEtDrFrm f;
+    f.setAdrName1("Bau \\ Technik {Nord}");
+    f.setAdrName2("");
+    f.setAnsprechperson("Herr Max Muster");
+    f.setAdrStr("Weg 1");
+    f.setAdrPlz("1010");
+    f.setAdrOrt("Wien");
+    forms::Load(f);
+    EXPECT_NEAR(f.TXE.Width(), 4536, 1);
+    EXPECT_EQ(f.TXE.page().marginLeft, 113);
+    EXPECT_EQ(f.TXE.page().marginRight, 7257);
+    ASSERT_TRUE(f.EtikettDrucken(prevora::PREV_MODE_BILDSCHIRM_INVISIBLE));
+    const std::string pdf = dir + "etikett.pdf";
+    f.pp()->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+    const std::string text = adrtest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Bau \\ Technik {Nord}"), std::string::npos) << text;
+    EXPECT_NE(text.find("Herr Max Muster"), std::string::npos) << text;
+    EXPECT_NE(text.find("1010 Wien"), std::string::npos) << text;
+    const std::string fonts = adrtest::run("pdffonts '" + pdf + "' 2>/dev/null");
+    EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+    forms::Unload(f);
+}
+
+} // namespace
