@@ -3,6 +3,7 @@
 // answered from the address store, the saved callback and the close.
 #include "documents/TXAllgCls.h"
 
+#include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/com/Activation.h"
@@ -227,6 +228,96 @@ TEST_F(TXAllgDokument, OpenedDocumentShowsTheAddressOfItsMatch)
     // After loading a text document (27, bit 8) the address match is on.
     EXPECT_TRUE(base::CBool(tx->get("AdrMatchEnabled")));
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+TEST_F(TXAllgDokument, AddressVariablesAnswerFromTheMatchedAddress)
+{
+    addAddress();
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string m = "HEIM";
+        std::int32_t n = a.NewADR(m);
+        a.GetIndexADR();
+        a.GetADR(n);
+        a.setLndKen("AT");
+        a.PutADR();
+        a.CloseADR();
+    }
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx = server();
+    ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx)), 1);
+    struct Row {
+        const char* match;
+        std::int16_t id;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"HUBER", 2004, "Huber Bau GmbH"},
+        {"HUBER", 2010, "Linz"},
+        // Salutation, blank, name 1, blank, name 2, trimmed: no blank for the empty name 2.
+        {"HUBER", 2021, "Frau Berger"},
+        {"HUBER", 2018, address::ADRV3Cls::AnspPersLogik("")},
+        {"HUBER", 2025, c->LandName("DE")},
+        // Not answered here: the value stays.
+        {"HUBER", 2014, "unver\u00e4ndert"},
+        // The home country leaves the value; so do an unknown match and no match.
+        {"HEIM", 2025, "unver\u00e4ndert"},
+        {"HEIM", 2017, "unver\u00e4ndert"},
+        {"NIEMAND", 2004, "unver\u00e4ndert"},
+        {"", 2004, "unver\u00e4ndert"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.match) + " " + std::to_string(r.id));
+        tx->let("AdrMatch", Value(Variant(std::string(r.match))));
+        std::string value = "unver\u00e4ndert";
+        c->m_Textora_OnUpdateVarValue(r.id, 1, value);
+        EXPECT_EQ(value, r.expected);
+    }
+    EXPECT_FALSE(c->LandName("DE").empty());
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+TEST_F(TXAllgDokument, AddressMatchComesFromTheSearchConfirmedOrCancelled)
+{
+    addAddress();
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string m = "MAIER";
+        ASSERT_GT(a.NewADR(m), 0);
+        a.CloseADR();
+    }
+    auto c = std::make_shared<TXAllgCls>();
+    bool topMost = false;
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+        topMost = s.TopMost();
+        grid::Spread& ss = *s.SS[0];
+        for (std::int32_t r = 1; r <= ss.MaxRows(); ++r) {
+            Variant v;
+            ss.GetText(1, r, v);
+            if (base::CStr(v) == "MAIER") {
+                ss.setCol(1);
+                ss.setRow(r);
+                ss.setAction(grid::ActionActiveCell);
+            }
+        }
+        s.Auswählen();
+    });
+    std::string cur = "HUBER   ", neu;
+    bool valid = false;
+    c->m_Textora_OnChangeAdrMatch(cur, neu, valid);
+    EXPECT_TRUE(topMost);
+    EXPECT_EQ(neu, "MAIER");
+    EXPECT_TRUE(valid);
+
+    // Cancelled: the dialog's match code still comes back, bValid stays.
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [](address::ADRSuchen3Frm& s) { s.Cmd(1).Click(); });
+    neu = "vorher";
+    valid = false;
+    c->m_Textora_OnChangeAdrMatch(cur, neu, valid);
+    EXPECT_FALSE(valid);
+    EXPECT_NE(neu, "vorher");
 }
 
 TEST_F(TXAllgDokument, SavedCallbackReachesTheManagerWithIndexAndPath)
