@@ -2,6 +2,7 @@
 #include "documents/YQ4RTFTextFrm.h"
 
 #include "documents/TextFrm.h"
+#include "documents/TextBausteine.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_SatzIO.h"
@@ -249,6 +250,8 @@ void YQ4RTFTextFrm::editorKeyDown(std::int16_t& keyCode, std::int16_t& shift)
     case forms::vbKeyF2:
         if (suchType_ == "LV")
             insertLV(shift);
+        else if (suchType_ == "TB")
+            insertTB();
         return;
     case forms::vbKeyF8:
         printText();
@@ -273,6 +276,19 @@ void YQ4RTFTextFrm::editorKeyUp(std::int16_t keyCode, std::int16_t shift)
         Txt1.setSelStart(start);
         Txt1.setSelLength(0);
     }
+}
+
+void YQ4RTFTextFrm::insertTB()
+{
+    // The chooser's answer stays apart from the window's OK flag.
+    bool ok = false;
+    std::int32_t satzNr = 0;
+    ShowTextBausteinAuswahl("", "XXXXXXX", ok, satzNr, false);
+    if (!ok || satzNr <= 1)
+        return;
+    std::string text = TextbausteinLesen(satzNr);
+    if (!text.empty())
+        ui::TX_SetText(Txt1, text, true);
 }
 
 void YQ4RTFTextFrm::insertLV(std::int16_t shift)

@@ -75,6 +75,8 @@ private:
     void editorKeyDown(std::int16_t& keyCode, std::int16_t& shift);
     void editorKeyUp(std::int16_t keyCode, std::int16_t shift);
     void insertLV(std::int16_t shift);
+    // F2 with the search kind "TB": a text block of the library at the selection.
+    void insertTB();
     void printText();
     void toolClick(const std::string& key);
 

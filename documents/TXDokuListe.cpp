@@ -1,0 +1,91 @@
+// The document manager's file list as data.
+#include "documents/TXDokuListe.h"
+
+#include "native/utilor/Utilor.h"
+#include "platform/base/Format.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variant.h"
+#include "platform/files/FileSystem.h"
+
+namespace documents {
+
+namespace {
+
+std::string digits(std::int64_t v, std::size_t width)
+{
+    std::string s = std::to_string(v < 0 ? 0 : v);
+    if (s.size() < width)
+        s.insert(0, width - s.size(), '0');
+    return s;
+}
+
+// The OLE date range the calendar covers (1 January 100 to 31 December 9999).
+constexpr double kErsterTag = -657434.0;
+constexpr double kLetzterTag = 2958466.0;
+
+} // namespace
+
+std::string DokuListName(const std::string& name)
+{
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t first = slash == std::string::npos ? 0 : slash + 1;
+    if (dot == std::string::npos || dot <= first)
+        return name.substr(first);
+    return name.substr(first, dot - first);
+}
+
+std::string FormatFileSize(std::int64_t size, bool keyForm)
+{
+    if (keyForm)
+        return digits(size, 12);
+    const std::int64_t kb = (size + 500) / 1000;
+    return base::Format(base::Variant(static_cast<double>(kb)), "###,###,##0") + " KB";
+}
+
+std::string FormatFileDate(double oleDate, bool keyForm)
+{
+    if (!(oleDate >= kErsterTag && oleDate < kLetzterTag))
+        return {};
+    const base::Variant d = base::Variant::date(oleDate);
+    if (keyForm)
+        return base::Format(d, "yyyymmddhhnnss");
+    return base::Format(d, "Short Date") + " " + base::Format(d, "hh:nn");
+}
+
+std::string GetAttributesText(int attributes)
+{
+    std::string s;
+    if (attributes & files::vbSystem) s += "S";
+    if (attributes & files::vbReadOnly) s += "R";
+    if (attributes & files::vbHidden) s += "H";
+    if (attributes & files::vbArchive) s += "A";
+    return s;
+}
+
+std::vector<DokuListEintrag> DokuListeLesen(const std::string& folder)
+{
+    std::string pfad = folder;
+    if (pfad.empty() || pfad.back() != '/')
+        pfad += '/';
+    std::vector<DokuListEintrag> out;
+    for (const files::DirEntry& e : files::findEntries(pfad, "*.*")) {
+        if (e.isDirectory || (e.attributes & (files::vbDirectory | files::vbHidden)))
+            continue;
+        DokuListEintrag l;
+        l.key = pfad + e.name;
+        l.text = DokuListName(e.name);
+        l.size = FormatFileSize(e.size, false);
+        l.date = FormatFileDate(e.modified, false);
+        l.attribs = GetAttributesText(e.attributes);
+        l.sizeKey = FormatFileSize(e.size, true);
+        l.dateKey = FormatFileDate(e.modified, true);
+        char buffer[256] = {};
+        if (GetFileTypeDescription(l.key.c_str(), buffer) != 0)
+            l.type = base::Trim(std::string(buffer));
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+} // namespace documents

@@ -1,0 +1,441 @@
+// The text-document client with the real Textora: editor set-up per kind,
+// the variables handed over, an own document opened with its address fields
+// answered from the address store, the saved callback and the close.
+#include "documents/TXAllgCls.h"
+
+#include "address/ADRSuchen3Frm.h"
+#include "address/ADRV3Cls.h"
+#include "documents/tests/TXAllgSupport.h"
+#include "platform/com/Activation.h"
+#include "textserver/TextoraProxy.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "textserver/TextoraSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using base::Variant;
+using com::Value;
+using documents::TextoraPtr;
+using documents::TXAllgCls;
+
+class TXAllgServer : public txtest::TXAllgTest {
+protected:
+    void SetUp() override
+    {
+        TXAllgTest::SetUp();
+        registerTextora(TEXTORA_PROGRAM);
+    }
+    void TearDown() override
+    {
+        TXAllgCls::ReleaseClosedClients();
+        TXAllgTest::TearDown();
+    }
+
+    // A new server that neither asks to save nor loads a template by itself.
+    static TextoraPtr server()
+    {
+        auto s = std::make_shared<textserver::proxy::TextoraCls>();
+        s->let("ShowSaveChangesMsg", Value(Variant(false)));
+        return s;
+    }
+    // EditTxFile as the callers pass it: standalone, format 3, standard types.
+    static Variant edit(TXAllgCls& c, std::int32_t action, const std::string& path, std::int32_t kind,
+                        TextoraPtr& tx, std::int32_t invisible = 0, bool useTemplate = false,
+                        const std::string& templateFile = "", bool hide = true, bool sb = false)
+    {
+        return c.EditTxFile(action, path, kind, useTemplate, templateFile, Variant(std::string("/ablage")), tx, 2,
+                            true, "", invisible, hide, 3, "", "", true, sb);
+    }
+    static std::int32_t L(const Variant& v) { return base::CLng(v); }
+    // A template the server can load, saved by a server of its own.
+    static void saveTemplate(const std::string& path)
+    {
+        TextoraPtr s = server();
+        s->let("UseDocTemplate", Value(Variant(false)));
+        s->method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+        s->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{textserver::TEMPLATE}))});
+        s->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    }
+};
+
+TEST_F(TXAllgServer, NewDocumentOfEachKindGetsItsSettings)
+{
+    struct Row {
+        std::int32_t kind, invisible;
+        std::int32_t hidden;        // InvisibleMenus afterwards
+        bool fieldMode, adrMatch, replace;
+        std::int32_t storeFormat;
+        const char* ext;
+    };
+    const Row rows[] = {
+        // The hidden menus of the kind OR the caller's.
+        {64, 22, 598, false, true, false, 3, ".SbDrVo"},
+        // A template: the settings switch the address match off, bit 8 of 57 on again.
+        {4, 0, 2048, true, true, false, 65536, ".ZTV"},
+        {4096, 1024, 2880 | 1024, true, false, true, 3, ".RKF"},
+        // A kind without settings keeps the server's start values.
+        {16, 0, 0, true, true, true, 3, ".SGTD"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.kind);
+        auto c = std::make_shared<TXAllgCls>();
+        TextoraPtr tx = server();
+        ASSERT_EQ(base::CInt(edit(*c, 2, "", r.kind, tx, r.invisible)), 1);
+        EXPECT_EQ(c->Server(), tx);
+        EXPECT_EQ(L(tx->get("InvisibleMenus")), r.hidden);
+        EXPECT_EQ(L(tx->get("DocType")), TXAllgCls::GetFileTypeForKnownDocument(r.kind));
+        EXPECT_EQ(base::CBool(tx->get("FieldModeEnabled")), r.fieldMode);
+        EXPECT_EQ(base::CBool(tx->get("AdrMatchEnabled")), r.adrMatch);
+        EXPECT_EQ(base::CBool(tx->get("AutoReplaceFieldsOnPrinting")), r.replace);
+        EXPECT_EQ(L(tx->get("DefaultStoreFormat")), r.storeFormat);
+        EXPECT_EQ(base::CStr(tx->get("FileFilterExtension", {Value(Variant(std::int16_t{1}))})), r.ext);
+        EXPECT_EQ(base::CStr(tx->get("FileFilterExtension", {Value(Variant(std::int16_t{2}))})), ".ZTV");
+        // The server keeps the description in a fixed-width field.
+        EXPECT_EQ(base::RTrim(base::CStr(tx->get("DocTypeDesc"))), TXAllgCls::GetFileDescForKnownDocument(r.kind));
+        EXPECT_EQ(L(tx->get("SaveMode")), 2);
+        EXPECT_EQ(base::CStr(tx->get("DocCompany")), "Baumeister Huber");
+        tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    }
+}
+
+TEST_F(TXAllgServer, TemplateFileFollowsTheTemplateSwitch)
+{
+    struct Row {
+        bool use;
+        std::string given, expected;
+    };
+    saveTemplate(core::glDocVorlPf + "NORMAL.ZTV");
+    saveTemplate(core::glDocVorlPf + "Brief.ZTV");
+    const Row rows[] = {
+        {true, "  ", core::glDocVorlPf + "NORMAL.ZTV"},
+        {true, core::glDocVorlPf + "Brief.ZTV", core::glDocVorlPf + "Brief.ZTV"},
+        {false, "", ""},
+        {false, "  ", "  "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.given + (r.use ? " on" : " off"));
+        auto c = std::make_shared<TXAllgCls>();
+        TextoraPtr tx = server();
+        ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, r.use, r.given)), 1);
+        EXPECT_EQ(base::CStr(tx->get("TemplateFile")), r.expected);
+        tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    }
+}
+
+TEST_F(TXAllgServer, NothingHappensForAMissingFileOrKindZero)
+{
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx;
+    EXPECT_EQ(base::CInt(edit(*c, 1, tmp / "fehlt.ZTD", 0, tx)), 0);
+    EXPECT_EQ(base::CInt(edit(*c, 2, "", 0, tx)), 0);
+    EXPECT_FALSE(tx);
+    EXPECT_FALSE(c->Server());
+}
+
+TEST_F(TXAllgServer, NewDocumentTakesTheStoreNameAndTheVariablesOfItsKind)
+{
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx;  // the client starts the server itself
+    const std::string path = tmp / "Brief.ZTD";
+    ASSERT_EQ(base::CInt(edit(*c, 2, path, 8, tx)), 1);
+    ASSERT_TRUE(tx);
+    EXPECT_EQ(base::CStr(tx->get("DocStoreName")), path);
+    EXPECT_EQ(L(tx->get("DocStoreFormat")), 3);
+    // A variable of the text document's list can be inserted: the server knows it.
+    tx->let("ShowSaveChangesMsg", Value(Variant(false)));
+    tx->method("Show", {Value(Variant("")), Value(Variant(std::int32_t{0})), Value(Variant(false))});
+    tx->let("FieldMode", Value(Variant(std::int32_t{2})));
+    EXPECT_NE(base::CInt(tx->method("InsertField", {Value(Variant(std::int16_t{11}))}).variant), 0);
+    EXPECT_EQ(base::CInt(tx->method("InsertField", {Value(Variant(std::int16_t{3000}))}).variant), 0);
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+// The manager's side of the saved callback.
+struct Manager : documents::TextoraSavedTarget {
+    std::vector<std::pair<std::int32_t, std::string>> saved;
+    void OnTextoraDocumentSaved(std::int32_t& index, std::string& filePath) override
+    {
+        saved.emplace_back(index, filePath);
+    }
+};
+
+class TXAllgDokument : public TXAllgServer {
+protected:
+    // An address with a contact person, in the address folder.
+    void addAddress()
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string m = "HUBER";
+        std::int32_t n = a.NewADR(m);
+        ASSERT_GT(n, 0);
+        a.GetIndexADR();
+        a.GetADR(n);
+        a.setNam1("Huber Bau GmbH");
+        a.setOrt("Linz");
+        a.setLndKen("DE");
+        a.PutADR();
+        std::int16_t anz = 0;
+        a.GetAnspPers(anz);
+        a.DimAnspPers();
+        a.setApAnr(1, "Frau");
+        a.setApNam1(1, "Berger");
+        a.setApNam2(1, "");
+        a.PutAnspPers();
+        a.PutADR();
+        a.CloseADR();
+    }
+    // A text document holding the fields Name 1 (2004), town (2010), the
+    // contact person's salutation (2017) and name (2019) and the country
+    // (2025) for the address HUBER.
+    std::string makeDocument()
+    {
+        const std::string path = tmp / "Huber.ZTD";
+        auto c = std::make_shared<TXAllgCls>();
+        TextoraPtr tx = server();
+        EXPECT_EQ(base::CInt(edit(*c, 2, "", 8, tx)), 1);
+        tx->method("Show", {Value(Variant("")), Value(Variant(std::int32_t{0})), Value(Variant(false))});
+        tx->let("AdrMatch", Value(Variant("HUBER")));
+        tx->let("FieldMode", Value(Variant(std::int32_t{2})));
+        for (std::int16_t id : {2004, 2010, 2017, 2019, 2025}) {
+            EXPECT_NE(base::CInt(tx->method("InsertField", {Value(Variant(id))}).variant), 0) << id;
+            tx->let("SelText", Value(Variant(" ")));
+        }
+        EXPECT_NE(L(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 0);
+        tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+        return path;
+    }
+};
+
+TEST_F(TXAllgDokument, OpenedDocumentShowsTheAddressOfItsMatch)
+{
+    addAddress();
+    const std::string path = makeDocument();
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx;
+    ASSERT_EQ(base::CInt(edit(*c, 1, path, 0, tx, 0, false, "", false)), 1);
+    const std::string text = base::CStr(tx->get("Text"));
+    EXPECT_NE(text.find("Huber Bau GmbH"), std::string::npos) << text;
+    EXPECT_NE(text.find("Linz"), std::string::npos) << text;
+    // Salutation and name 1 of contact person 1, each followed by the typed blank.
+    EXPECT_NE(text.find("Frau Berger "), std::string::npos) << text;
+    EXPECT_NE(text.find(c->LandName("DE")), std::string::npos) << text;
+    // After loading a text document (27, bit 8) the address match is on.
+    EXPECT_TRUE(base::CBool(tx->get("AdrMatchEnabled")));
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+TEST_F(TXAllgDokument, AddressVariablesAnswerFromTheMatchedAddress)
+{
+    addAddress();
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string m = "HEIM";
+        std::int32_t n = a.NewADR(m);
+        a.GetIndexADR();
+        a.GetADR(n);
+        a.setLndKen("AT");
+        a.PutADR();
+        a.CloseADR();
+    }
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx = server();
+    ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx)), 1);
+    struct Row {
+        const char* match;
+        std::int16_t id;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"HUBER", 2004, "Huber Bau GmbH"},
+        {"HUBER", 2010, "Linz"},
+        // Salutation, blank, name 1, blank, name 2, trimmed: no blank for the empty name 2.
+        {"HUBER", 2021, "Frau Berger"},
+        {"HUBER", 2018, address::ADRV3Cls::AnspPersLogik("")},
+        {"HUBER", 2025, c->LandName("DE")},
+        // Not answered here: the value stays.
+        {"HUBER", 2014, "unver\u00e4ndert"},
+        // The home country leaves the value; so do an unknown match and no match.
+        {"HEIM", 2025, "unver\u00e4ndert"},
+        {"HEIM", 2017, "unver\u00e4ndert"},
+        {"NIEMAND", 2004, "unver\u00e4ndert"},
+        {"", 2004, "unver\u00e4ndert"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.match) + " " + std::to_string(r.id));
+        tx->let("AdrMatch", Value(Variant(std::string(r.match))));
+        std::string value = "unver\u00e4ndert";
+        c->m_Textora_OnUpdateVarValue(r.id, 1, value);
+        EXPECT_EQ(value, r.expected);
+    }
+    EXPECT_FALSE(c->LandName("DE").empty());
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+TEST_F(TXAllgDokument, AddressMatchComesFromTheSearchConfirmedOrCancelled)
+{
+    addAddress();
+    {
+        address::ADRV3Cls a;
+        ASSERT_TRUE(a.OpenADR(100));
+        std::string m = "MAIER";
+        ASSERT_GT(a.NewADR(m), 0);
+        a.CloseADR();
+    }
+    auto c = std::make_shared<TXAllgCls>();
+    bool topMost = false;
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+        topMost = s.TopMost();
+        grid::Spread& ss = *s.SS[0];
+        for (std::int32_t r = 1; r <= ss.MaxRows(); ++r) {
+            Variant v;
+            ss.GetText(1, r, v);
+            if (base::CStr(v) == "MAIER") {
+                ss.setCol(1);
+                ss.setRow(r);
+                ss.setAction(grid::ActionActiveCell);
+            }
+        }
+        s.Auswählen();
+    });
+    std::string cur = "HUBER   ", neu;
+    bool valid = false;
+    c->m_Textora_OnChangeAdrMatch(cur, neu, valid);
+    EXPECT_TRUE(topMost);
+    EXPECT_EQ(neu, "MAIER");
+    EXPECT_TRUE(valid);
+
+    // Cancelled: the dialog's match code still comes back, bValid stays.
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [](address::ADRSuchen3Frm& s) { s.Cmd(1).Click(); });
+    neu = "vorher";
+    valid = false;
+    c->m_Textora_OnChangeAdrMatch(cur, neu, valid);
+    EXPECT_FALSE(valid);
+    EXPECT_NE(neu, "vorher");
+}
+
+TEST_F(TXAllgDokument, SavedCallbackReachesTheManagerWithIndexAndPath)
+{
+    auto manager = std::make_shared<Manager>();
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx = server();
+    ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx)), 1);
+    c->setIndex(3);
+    c->SetTxDokuVWObjRef(manager);
+    const std::string path = tmp / "Neu.ZTD";
+    EXPECT_NE(L(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant), 0);
+    ASSERT_EQ(manager->saved.size(), 1u);
+    EXPECT_EQ(manager->saved[0].first, 3);
+    EXPECT_EQ(manager->saved[0].second, path);
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+TEST_F(TXAllgDokument, ClientLivesUntilItsEditorClosesThenLetsGo)
+{
+    std::weak_ptr<TXAllgCls> weak;
+    TextoraPtr tx = server();
+    {
+        auto c = std::make_shared<TXAllgCls>();
+        weak = c;
+        ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
+    }
+    // The caller let go; the open editor keeps the client.
+    ASSERT_FALSE(weak.expired());
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    TXAllgCls::ReleaseClosedClients();
+    EXPECT_TRUE(weak.expired());
+}
+
+} // namespace
+
+namespace {
+
+// The table variables read their rows from the project's text store.
+class TXAllgTabelle : public TXAllgServer {
+protected:
+    static std::string zeile(const std::string& text, const std::string& w1, std::int16_t bold = 0,
+                             std::int16_t rule = 0)
+    {
+        std::string p(117, ' ');
+        p.replace(0, text.size(), text);
+        p.replace(40, w1.size(), w1);
+        p.replace(94, 2, txtest::le16(bold));
+        p.replace(96, 2, txtest::le16(rule));
+        p.replace(98, 2, txtest::le16(0));
+        p.replace(100, 4, txtest::le32(0));
+        p.replace(104, 2, txtest::le16(0));
+        return p;
+    }
+    // Three rows of kind "s" at blocks 2..4; the chain start at .PLV record 8, position 235.
+    void writeTable(std::int32_t start)
+    {
+        writeFile(core::AktProjekt + ".PLT",
+                  recordFile(2, 128, {block(3, 3, 1, 's', "", zeile("Summe netto", "1.000,00", -1)),
+                                      block(2, 4, 2, 's', "", zeile("-", "")),
+                                      block(3, 0, 3, 's', "", zeile("Summe brutto", "1.200,00"))}));
+        PLV plv;
+        plv.field(8, 235, txtest::le32(start));
+        writeFile(core::AktProjekt + ".PLV", plv.bytes);
+    }
+    // No channel beyond those open before (the client's address store).
+    // A client with a new template document (kind 4) in the content view.
+    std::shared_ptr<TXAllgCls> clientShowingValues(TextoraPtr& tx)
+    {
+        auto c = std::make_shared<TXAllgCls>();
+        tx = server();
+        EXPECT_EQ(base::CInt(edit(*c, 2, "", 4, tx)), 1);
+        tx->let("FieldMode", Value(Variant(std::int32_t{2})));
+        return c;
+    }
+    void expectChannelsClosed(const decltype(core::DBKanal)& before)
+    {
+        for (std::size_t k = 1; k < core::DBKanal.size(); ++k)
+            EXPECT_EQ(core::DBKanal[k].Zugriffsart, before[k].Zugriffsart) << "channel " << k;
+    }
+};
+
+TEST_F(TXAllgTabelle, ChainStartBelowTwoReadsNoRowsAndLeavesTheValue)
+{
+    for (std::int32_t start : {0, 1}) {
+        SCOPED_TRACE(start);
+        writeTable(start);
+        TextoraPtr tx;
+        auto c = clientShowingValues(tx);
+        const auto before = core::DBKanal;
+        std::string value = "alt";
+        // No table is touched, so the server is not asked for one.
+        EXPECT_NO_THROW(c->m_Textora_OnUpdateVarValue(524, 1, value));
+        EXPECT_EQ(value, "alt");
+        expectChannelsClosed(before);
+        tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    }
+}
+
+TEST_F(TXAllgTabelle, AHandlerFailingHalfWayLeftTheProjectFilesOpen)
+{
+    writeTable(2);
+    const std::string plvBefore = readFile(core::AktProjekt + ".PLV");
+    TextoraPtr tx;
+    auto c = clientShowingValues(tx);
+    const auto before = core::DBKanal;
+    std::string value = "alt";
+    // Whether or not the server builds the table, no channel stays open
+    // and the .PLV is only read.
+    try {
+        c->m_Textora_OnUpdateVarValue(524, 1, value);
+    } catch (const base::RuntimeError& e) {
+        SCOPED_TRACE(e.description());
+        expectChannelsClosed(before);
+    }
+    expectChannelsClosed(before);
+    EXPECT_EQ(readFile(core::AktProjekt + ".PLV"), plvBefore);
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+} // namespace
