@@ -35,7 +35,6 @@ using base::Variant;
 
 Variant i16(int v) { return Variant(static_cast<std::int16_t>(v)); }
 Variant i32(std::int32_t v) { return Variant(v); }
-std::int32_t num(const Variant& v) { return static_cast<std::int32_t>(std::lround(v.numberValue())); }
 } // namespace
 
 YQ4RTFTextFrm::YQ4RTFTextFrm() : Form("YQ4RTFTextFrm")
@@ -370,98 +369,14 @@ void YQ4RTFTextFrm::SetFormatCopyMode(std::int32_t mode)
     }
 }
 
-std::int32_t YQ4RTFTextFrm::GetParagraphsCount(bool selectionOnly)
-{
-    const std::string bytes = Txt1.invoke(128, {i16(1), Variant(selectionOnly)}).stringValue();
-    return static_cast<std::int32_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-}
-
 Variant YQ4RTFTextFrm::CopyFormatProc(std::int32_t action)
 {
-    static const int paraIds[9] = {17, 18, 19, 77, 79, 75, 76, 78, 53};
-    const Variant formatSelection = Txt1.property(2);
     try {
-        Txt1.setProperty(2, Variant(true));
-        Txt1.setProperty(150, Variant(true));
-        if (action == 1) {
-            cfParagraph_ = false;
-            cfFont_ = Txt1.property(8).stringValue();
-            cfBack_ = num(Txt1.property(80));
-            cfSize_ = num(Txt1.property(9));
-            cfColor_ = num(Txt1.property(-513));
-            cfAlign_ = num(Txt1.property(16));
-            cfBold_ = num(Txt1.property(6)) != 0;
-            cfItalic_ = num(Txt1.property(7)) != 0;
-            cfStrike_ = num(Txt1.property(10)) != 0;
-            cfUnderline_ = num(Txt1.property(11)) != 0;
-            cfUnderlineStyle_ = num(Txt1.property(123));
-            const std::int32_t len = Txt1.selLength();
-            const std::string bytes = Txt1.invoke(128, {i16(1), Variant(true)}).stringValue();
-            const std::size_t i = bytes.find('\n');
-            if (i != std::string::npos) {
-                Txt1.setProperty(30, i32(i >= 2 ? static_cast<std::int32_t>(i) - 1 : 1));
-                cfParagraph_ = true;
-            }
-            for (int k = 0; k < 9; ++k)
-                cfPara_[static_cast<std::size_t>(k)] = num(Txt1.property(paraIds[k]));
-            for (int n = 1; n <= 14; ++n) {
-                Txt1.setProperty(44, i16(n));
-                cfTabs_[static_cast<std::size_t>(n - 1)] = num(Txt1.property(46));
-            }
-            cfKind_ = num(Txt1.property(155));
-            if (num(Txt1.property(155)) > 1) {
-                for (int k = 0; k < 6; ++k)
-                    cfSetA_[static_cast<std::size_t>(k)] = Txt1.property(153, k);
-                for (int k = 0; k < 10; ++k)
-                    cfSetB_[static_cast<std::size_t>(k)] = Txt1.property(154, k);
-            }
-            Txt1.setProperty(30, i32(len));
-        } else if (action == 2) {
-            Txt1.setProperty(8, Variant(cfFont_));
-            Txt1.setProperty(80, i32(cfBack_));
-            Txt1.setProperty(9, i32(cfSize_));
-            Txt1.setProperty(-513, i32(cfColor_));
-            if (cfAlign_ < 4)
-                Txt1.setProperty(16, i16(cfAlign_));
-            Txt1.setProperty(6, Variant(cfBold_));
-            Txt1.setProperty(7, Variant(cfItalic_));
-            Txt1.setProperty(10, Variant(cfStrike_));
-            Txt1.setProperty(11, Variant(cfUnderline_));
-            Txt1.setProperty(123, i16(cfUnderlineStyle_));
-            const std::int32_t n = GetParagraphsCount(true);
-            if (n > 0 && cfParagraph_) {
-                Txt1.setProperty(30, i32(Txt1.selLength() - 1));
-                for (int k = 0; k < 9; ++k)
-                    Txt1.setProperty(paraIds[k], i32(cfPara_[static_cast<std::size_t>(k)]));
-                for (int t = 1; t <= 14; ++t) {
-                    Txt1.setProperty(44, i16(t));
-                    Txt1.setProperty(46, i32(cfTabs_[static_cast<std::size_t>(t - 1)]));
-                }
-                if (cfKind_ & 2) {
-                    Txt1.setProperty(155, i32(1));
-                    for (int k : {0, 1, 2, 3, 5})
-                        Txt1.setProperty(153, cfSetA_[static_cast<std::size_t>(k)], k);
-                    Txt1.setProperty(153, Variant(true), 4);
-                    Txt1.setProperty(155, i32(2));
-                }
-                if (cfKind_ & 4) {
-                    Txt1.setProperty(155, i32(1));
-                    if (!cfSetB_[1].isEmpty() && cfSetB_[1].numberValue() < 3)
-                        cfSetB_[1] = i16(3);
-                    for (int k = 0; k < 10; ++k)
-                        Txt1.setProperty(154, cfSetB_[static_cast<std::size_t>(k)], k);
-                    Txt1.setProperty(155, i32(4));
-                }
-                Txt1.setProperty(30, i32(Txt1.selLength() + 1));
-            }
-        }
-        Txt1.setProperty(150, Variant(false));
-        Txt1.invoke(-550, {});
-        Txt1.setProperty(2, formatSelection);
+        if (action == 1)
+            formatCopy_.take(Txt1);
+        else if (action == 2)
+            formatCopy_.apply(Txt1);
     } catch (const base::RuntimeError& e) {
-        // The lock is lifted so that the editor shows the text again.
-        Txt1.setUpdateLocked(false);
-        Txt1.setProperty(2, formatSelection);
         core::GlobalErrorMessage(e.number(), std::string(e.what()) + "\r\n" + lang::Sprache().ResS(23805),
                                  "YQ4RTFTextFrm::CopyFormatProc");
     }

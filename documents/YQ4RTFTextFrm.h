@@ -14,6 +14,7 @@
 // until the tool is pressed again.
 #pragma once
 
+#include "documents/textdoc/FormatCopy.h"
 #include "platform/base/Variant.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"
@@ -71,7 +72,6 @@ private:
     void InitToolBar();
     void SetFormatCopyMode(std::int32_t mode);
     base::Variant CopyFormatProc(std::int32_t action);
-    std::int32_t GetParagraphsCount(bool selectionOnly);
     void editorKeyDown(std::int16_t& keyCode, std::int16_t& shift);
     void editorKeyUp(std::int16_t keyCode, std::int16_t shift);
     void insertLV(std::int16_t shift);
@@ -94,19 +94,7 @@ private:
     std::string suchProj2_;
     // The format store of the format copy.
     std::int32_t copyMode_ = 0;
-    std::string cfFont_;
-    std::int32_t cfSize_ = 0;
-    std::int32_t cfColor_ = 0;
-    std::int32_t cfBack_ = 0;
-    std::int32_t cfKind_ = 0;
-    bool cfBold_ = false, cfItalic_ = false, cfUnderline_ = false, cfStrike_ = false;
-    std::int32_t cfUnderlineStyle_ = 0;
-    bool cfParagraph_ = false;
-    std::array<base::Variant, 6> cfSetA_{};
-    std::array<base::Variant, 10> cfSetB_{};
-    std::array<std::int32_t, 14> cfTabs_{};
-    std::int32_t cfAlign_ = 0;
-    std::array<std::int32_t, 9> cfPara_{};
+    documents::FormatCopy formatCopy_;
 };
 
 // Registers the RTF text editor and the note editor with the call wrappers

@@ -88,7 +88,7 @@ void InitServerDefaults()
     m.DocStoreName.clear();
     m.DocStoreFormat = INTERNAL;
     m.FormatCopyMode = 0;
-    m.DoubleClickTime = 500; // the desktop's usual double-click time
+    m.DoubleClickTime = static_cast<std::int32_t>(forms::DoubleClickTime());
     m.PendingDocTypeDesc.clear();
     m.SaveMode = MASTER;
     m.Modified = false;
@@ -250,6 +250,26 @@ bool IsMAPIInstalled()
                     "Software\\Microsoft\\Windows Messaging Subsystem", "MAPI", value) != 1)
         return false;
     return value == "1";
+}
+
+void CenterFormOnEditor(forms::Form& form)
+{
+    double left = 0, top = 0, width = forms::Screen().Width(), height = forms::Screen().Height();
+    if (TextoraFrm* editor = LoadedEditor()) {
+        left = editor->Left();
+        top = editor->Top();
+        width = editor->Width();
+        height = editor->Height();
+    }
+    const double x = left + (width - form.Width()) / 2;
+    const double y = top + (height - form.Height()) / 2;
+    form.Move(x < 0 ? 0 : x, y < 0 ? 0 : y);
+}
+
+void ShowContextHelp(forms::Form& form)
+{
+    if (!TextoraAllgem().HelpPfad().empty() && !TextoraAllgem().HelpName().empty())
+        TextoraAllgem().ContextHelp(form);
 }
 
 bool PasswordsMatch(const std::string& text1, const std::string& text2)

@@ -14,6 +14,10 @@
 #include <memory>
 #include <string>
 
+namespace forms {
+class Form;
+}
+
 namespace lang {
 class YQ4AllgemCls;
 }
@@ -132,6 +136,11 @@ void ApplyDocSettings(const DocSettings& record, bool setCreated, bool setAuthor
 std::int32_t GetEditMinutes();
 // Restarts the clock; returns an all-zero date-time.
 DocDateTime RestartEditClock();
+// Places a dialog in the middle of the editor window (of the screen when
+// the editor is not loaded).
+void CenterFormOnEditor(forms::Form& form);
+// The context help of a window, only when a help path and name are set.
+void ShowContextHelp(forms::Form& form);
 // True when the mail value reads exactly "1".
 bool IsMAPIInstalled();
 // Equal after removing blanks at both ends.

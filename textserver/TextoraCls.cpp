@@ -581,7 +581,11 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         if (TextoraFrm* f = LoadedEditor())
             f->SetTXViewMode(cur.DocViewMode);
         return {};
-    case S_FieldModeEnabled_Let: m.FieldModeEnabled = B(a, 0); return {};
+    case S_FieldModeEnabled_Let:
+        m.FieldModeEnabled = B(a, 0);
+        if (TextoraFrm* f = LoadedEditor())
+            f->ShowHideFieldMode();
+        return {};
     case S_FieldModeEnabled_Get: return VB(m.FieldModeEnabled);
     case S_User_Let: m.User = S(a, 0); return {};
     case S_User_Get: return VS(m.User);
@@ -593,7 +597,11 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_DefaultDir_Get: return VS(m.DefaultDir);
     case S_DefaultStoreFormat_Let: m.DefaultStoreFormat = L(a, 0); return {};
     case S_DefaultStoreFormat_Get: return V(m.DefaultStoreFormat);
-    case S_InvisibleMenus_Let: m.InvisibleMenus = L(a, 0); return {};
+    case S_InvisibleMenus_Let:
+        m.InvisibleMenus = L(a, 0);
+        if (TextoraFrm* f = LoadedEditor())
+            f->ShowHideMenu(m.InvisibleMenus, false);
+        return {};
     case S_InvisibleMenus_Get: return V(m.InvisibleMenus);
     case S_DocType_Let: m.PendingDocType = L(a, 0); return {};
     case S_DocType_Get: return V(cur.DocType);
@@ -737,12 +745,15 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_FontUnderlineStyle_Get: return V16(tx().underlineStyle());
     case S_FontStrikethru_Let: tx().setFontStrikethru(B(a, 0)); return {};
     case S_FontStrikethru_Get: return VB(tx().fontStrikethru());
-    case S_Zoom_Let: tx().setZoom(I(a, 0)); return {};
-    case S_Zoom_Get: return V16(tx().zoom());
+    case S_Zoom_Let:
+        if (TextoraFrm* f = LoadedEditor())
+            f->SetZoom(I(a, 0));
+        return {};
+    case S_Zoom_Get: return V16(LoadedEditor() ? LoadedEditor()->TXTextControl.zoom() : std::int16_t{0});
     case S_AdrMatchEnabled_Let:
         m.AdrMatchEnabled = B(a, 0);
         if (m.EditorInitialised)
-            Editor().btnAdrMatch.setVisible(m.AdrMatchEnabled);
+            Editor().ShowAdrMatch(m.AdrMatchEnabled);
         return {};
     case S_AdrMatchEnabled_Get: return VB(m.AdrMatchEnabled);
     case S_AdrMatch_Let:
@@ -798,13 +809,7 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
     case S_SelectHeadersAndFooters: Editor().SelectHeadersAndFooters(L(a, 0)); return {};
 
     case S_Find: return V(tx().find(S(a, 0), L(a, 1), L(a, 2)));
-    case S_ShowDocPropertiesDlg: {
-        TextoraFrm& editor = Editor();
-        TXDocPropertiesFrm dlg;
-        dlg.SetTextControl(editor.TXTextControl);
-        dlg.Show(forms::vbModal);
-        return {};
-    }
+    case S_ShowDocPropertiesDlg: Editor().DocPropertiesProc(); return {};
     case S_PrintDoc:
         if (TextoraFrm* f = LoadedEditor())
             f->PrintDocProc(B(a, 0), B(a, 1));

@@ -8,6 +8,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/registry/Registry.h"
 #include "textserver/TXFieldsCls.h"
+#include "textserver/TXMagnifierFrm.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 #include "textserver/TextoraSlots.h"
@@ -159,7 +160,17 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
         if (KeyCode == forms::vbKeyInsert)
             TXTextControl.setInsertMode(!TXTextControl.insertMode());
     };
+    TXTextControl.MouseMove = [this](std::int16_t, std::int16_t, double x, double y) { fillMagnifier(x, y); };
+    TXTextControl.MouseUp = [this](std::int16_t button, std::int16_t, double, double) {
+        if (button == forms::vbLeftButton)
+            formatCopyOnMouseUp();
+        else if (button == forms::vbRightButton)
+            ShowPopupMenu();
+    };
     bindHeaderFooterEvents();
+    buildMenus();
+    buildPictures();
+    bindToolbars();
 }
 
 TextoraFrm::~TextoraFrm() = default;
@@ -175,7 +186,17 @@ void TextoraFrm::Form_Load()
     TXRuler.attach(&TXTextControl);
     TXStatusBar.attach(&TXTextControl);
     TXTextControl.setReadOnly(false);
-    btnAdrMatch.setVisible(Module().AdrMatchEnabled);
+    InitToolbars();
+    menDatei(2).setVisible(false);
+    ShowHideScreenElement(32, false, false);
+    ShowHideMenu(Module().InvisibleMenus, false);
+    HeaderFooterToolBar.setVisible(false);
+    if (!TextoraBas::IsMAPIInstalled()) {
+        MainToolbar.Tools()("ID_MAIL").setVisible(false);
+        menDatei(11).setVisible(false);
+    }
+    menuPopup1.setVisible(false);
+    SetMenuCaptions();
     WindowPlacement(1);
     Form_Resize();
     Module().EditorInitialised = true;
@@ -193,6 +214,8 @@ void TextoraFrm::Form_Unload(std::int16_t& Cancel)
         m.ServerObject->RaiseOnClosed();
     m.EditorShown = false;
     m.EditorInitialised = false;
+    if (m_MagnifierWindow && m_MagnifierWindow->isLoaded())
+        forms::Unload(*m_MagnifierWindow);
     Fields().SetTextControl(nullptr);
     // The object may now end with its last client reference.
     auto keep = std::move(m.ServerObject);
@@ -208,19 +231,37 @@ void TextoraFrm::Form_Resize()
     const double SH = ScaleHeight();
     const double RH = TXRuler.Visible() ? static_cast<long>(TXRuler.Height()) : 0;
     const double SBH = TXStatusBar.Visible() ? static_cast<long>(TXStatusBar.Height()) : 0;
-    // The bar band at the top holds the button bar until the tool bars come.
-    const double CBH = static_cast<long>(TXButtonBar.Height());
-    TXButtonBar.Move(0, 0, SW, CBH);
+    // The band at the top: the main and the header/footer tool bar on one
+    // row, the button bar on the next; hidden bars take no room.
+    double CBH = 0;
+    const double toolRow = MainToolbar.Visible() || HeaderFooterToolBar.Visible() ? 390 : 0;
+    const double mainWidth = HeaderFooterToolBar.Visible() ? 9705 : SW;
+    if (MainToolbar.Visible())
+        MainToolbar.Move(0, 0, mainWidth < SW ? mainWidth : SW, toolRow);
+    if (HeaderFooterToolBar.Visible())
+        HeaderFooterToolBar.Move(MainToolbar.Visible() ? mainWidth : 0, 0,
+                                 SW - (MainToolbar.Visible() ? mainWidth : 0) > 0 ? SW - (MainToolbar.Visible() ? mainWidth : 0) : 0,
+                                 toolRow);
+    CBH += toolRow;
+    if (TXButtonBar.Visible()) {
+        TXButtonBar.Move(0, CBH, SW, TXButtonBar.Height());
+        CBH += static_cast<long>(TXButtonBar.Height());
+    }
     TXRuler.Move(0, CBH, SW, TXRuler.Height());
     const double h = SH - RH - SBH - CBH;
     TXTextControl.Move(0, CBH + RH, SW, h < 0 ? 0 : h);
     TXStatusBar.Move(0, SH - SBH < 0 ? 0 : SH - SBH, SW, TXStatusBar.Height());
+    if (Module().AdrMatchEnabled && MainToolbar.Tools().exists("ID_ADRMATCH")) {
+        const comctl::Tool& place = MainToolbar.Tools()("ID_ADRMATCH");
+        btnAdrMatch.Move(MainToolbar.Left() + place.Left(), MainToolbar.Top() + place.Top() + 20, place.actualWidth(),
+                         place.Height() - 20 > 0 ? place.Height() - 20 : 0);
+    }
 }
 
 void TextoraFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
 {
-    if (KeyCode == forms::vbKeyF1 && !TextoraAllgem().HelpPfad().empty() && !TextoraAllgem().HelpName().empty())
-        TextoraAllgem().ContextHelp(*this);
+    if (KeyCode == forms::vbKeyF1)
+        TextoraBas::ShowContextHelp(*this);
 }
 
 void TextoraFrm::UpdateCaption()
@@ -419,6 +460,13 @@ std::int32_t TextoraFrm::SaveDocument(const std::string& fileName, std::int32_t 
     return r;
 }
 
+std::int32_t TextoraFrm::saveCopy(const std::string& fileName, std::int32_t format)
+{
+    handRecordToDok();
+    const DokCall call{dokDepth_};
+    return Dok.SaveCopyAsFile(fileName, format);
+}
+
 std::int32_t TextoraFrm::LoadDocument(const std::string& fileName, std::int32_t format, bool showErrorMsg)
 {
     handRecordToDok();
@@ -446,12 +494,7 @@ void TextoraFrm::raiseBeforeLoadingText()
         Module().ServerObject->RaiseBeforeLoadingText();
 }
 
-bool TextoraFrm::askDocPassword(bool)
-{
-    // The password dialog comes with the editor commands; until then a
-    // protected document is not opened (a new one takes its place).
-    return false;
-}
+bool TextoraFrm::askDocPassword(bool) { return ProtectDocProc(true); }
 
 // The field mode is the fields object's; the record keeps it for the
 // document's settings.
@@ -461,6 +504,8 @@ void TextoraFrm::setFieldMode(std::int16_t mode)
 {
     Module().CurrentDoc.FieldMode = mode;
     Fields().setFieldMode(mode);
+    if (MainToolbar.Tools().exists("ID_FIELDS"))
+        MainToolbar.Tools()("ID_FIELDS").setValue(mode == 1 ? comctl::tbrPressed : comctl::tbrUnpressed);
 }
 
 void TextoraFrm::updateFields(bool reRead) { Fields().UpdateFields(reRead); }

@@ -15,12 +15,18 @@
 // describe the same document.
 //
 // The window exists once per process, created hidden on first use
-// (Editor()); the menus and tool bars come with the editor commands.
+// (Editor()). Its commands come through the menu bar, the right-click
+// menu and the tool bars (TextoraFrmMenus.cpp, TextoraFrmCommands.cpp).
 #pragma once
 
+#include "documents/textdoc/FormatCopy.h"
 #include "documents/textdoc/TextoraDok.h"
 #include "documents/textdoc/TextoraDokCommands.h"
+#include "platform/base/Variant.h"
 #include "platform/com/Dispatch.h"
+#include "platform/comctl/ImageList.h"
+#include "platform/comctl/ToolBar.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/PrintSettingsBag.h"
@@ -40,6 +46,8 @@ class PrevoraCls;
 
 namespace textserver {
 
+class TXMagnifierFrm;
+
 class TextoraFrm : public forms::Form, private documents::TextoraDokHost, private documents::TextoraCommandsHost {
 public:
     TextoraFrm();
@@ -51,6 +59,118 @@ public:
     wordproc::ButtonBar TXButtonBar{this, "TXButtonBar", {0, 360, 15240, 375}};
     wordproc::Ruler TXRuler{this, "TXRuler", {0, 735, 15240, 300}};
     wordproc::StatusBar TXStatusBar{this, "TXStatusBar", {0, 7530, 15240, 345}};
+
+    // The bar band at the top: main tool bar, the control's button bar and,
+    // while a header or footer is edited, the header/footer tool bar.
+    comctl::ImageList imlToolbarIcons;
+    comctl::ImageList imlHeaderFooter;
+    comctl::ToolBar MainToolbar{this, "MainToolbar", {0, 0, 15240, 390}};
+    comctl::ToolBar HeaderFooterToolBar{this, "HeaderFooterToolBar", {0, 0, 15240, 390}};
+
+    // The menu bar; items are control arrays dispatched by index.
+    forms::Menu MenuDatei{this, "MenuDatei", "&Datei"};
+    forms::ControlArray<forms::Menu> menDatei{this, "menDatei"};
+    forms::ControlArray<forms::Menu> menDateiSend{this, "menDateiSend"};
+    forms::Menu MenuBearbeiten{this, "MenuBearbeiten", "&Bearbeiten"};
+    forms::ControlArray<forms::Menu> menBearbeiten{this, "menBearbeiten"};
+    forms::Menu MenuAnsicht{this, "MenuAnsicht", "&Ansicht"};
+    forms::ControlArray<forms::Menu> menAnsicht{this, "menAnsicht"};
+    forms::ControlArray<forms::Menu> menZoom{this, "menZoom"};
+    forms::Menu menuEinfugen{this, "menuEinfugen", "&Einfügen"};
+    forms::ControlArray<forms::Menu> menEinfugen{this, "menEinfugen"};
+    forms::ControlArray<forms::Menu> menEinfugenGrafik{this, "menEinfugenGrafik"};
+    forms::Menu menuFormat{this, "menuFormat", "&Format"};
+    forms::ControlArray<forms::Menu> menFormat{this, "menFormat"};
+    forms::Menu menuExtras{this, "menuExtras", "E&xtras"};
+    forms::ControlArray<forms::Menu> menExtras{this, "menExtras"};
+    forms::Menu menuTabelle{this, "menuTabelle", "&Tabelle"};
+    forms::ControlArray<forms::Menu> menTabelle{this, "menTabelle"};
+    forms::ControlArray<forms::Menu> menTabelleEinfugen{this, "menTabelleEinfugen"};
+    forms::ControlArray<forms::Menu> menTabelleLoeschen{this, "menTabelleLoeschen"};
+    forms::ControlArray<forms::Menu> menTabelleMarkieren{this, "menTabelleMarkieren"};
+    forms::Menu menuHilfe{this, "menuHilfe", "&?"};
+    // The right-click menu's holder, never shown in the menu bar.
+    forms::Menu menuPopup1{this, "menuPopup1", "Popup1"};
+    forms::ControlArray<forms::Menu> menPopup1{this, "menPopup1"};
+
+    // Menus, views and screen elements (TextoraFrmMenus.cpp).
+    // Every captioned item from its screen text.
+    void SetMenuCaptions();
+    // Clamped to 10..400 percent.
+    void SetZoom(std::int16_t nZoom);
+    // Bits 1 main tool bar, 2 button bar, 4 ruler, 8 status bar, 32
+    // magnifier; 16 and others nothing. bRefresh lays the window out again.
+    void ShowHideScreenElement(std::int32_t nElement, bool bVisible, bool bRefresh);
+    // The menu items (and buttons) of the bits of nMenu; bit 1 the whole
+    // File menu with its items.
+    void ShowHideMenu(std::int32_t nMenu, bool bVisible);
+    // "ID_FIELDS" shown as the module's FieldModeEnabled.
+    void ShowHideFieldMode();
+    // The address-match button, its tool-bar place and the Extras item.
+    void ShowAdrMatch(bool visible);
+    // Enables and shows the right-click menu's items, then pops it up.
+    void ShowPopupMenu();
+    // The opening of the Edit, View, Extras and Table menus: captions,
+    // enabling and check marks from the control's state.
+    void MenuBearbeitenOpened();
+    void MenuAnsichtOpened();
+    void MenuExtrasOpened();
+    void MenuTabelleOpened();
+    void SetPopupMenuState();
+    bool magnifierShown() const { return m_bMagnifier; }
+    TXMagnifierFrm* magnifierWindow() const { return m_MagnifierWindow.get(); }
+
+    // Commands (TextoraFrmCommands.cpp).
+    // Builds the main tool bar, the address-match controls and the
+    // header/footer tool bar's tips.
+    void InitToolbars();
+    void MainToolbarClick(const std::string& key);
+    void HeaderFooterToolbarClick(const std::string& key);
+    void UndoProc();
+    void RedoProc();
+    void CutProc();
+    void CopyProc();
+    void PasteProc();
+    void ClearSelectionProc();
+    void SelectAllProc();
+    void FindReplaceProc(std::int16_t n);
+    void TextColorProc(bool bBackColor, bool bShowDialog, std::int32_t lColor);
+    void InsertTableProc();
+    void DeleteTableRowsProc(bool bAsk);
+    void DeleteTableColumnsProc(bool bAsk);
+    // 0 off, 1 copy once, 2 copy repeatedly; 1 and 2 take the selection's format.
+    void SetCopyFormatMode(std::int32_t nMode);
+    std::int32_t copyFormatMode() const;
+    // 1 takes the selection's format, 2 gives it to the selection.
+    void CopyFormatProc(std::int32_t action);
+    // Steps the selection's font size, or the paragraph's left indent to
+    // the next or previous tab stop.
+    void ChangeFontSize(bool bLarger);
+    void ChangeIndent(bool bLarger);
+    // The password dialog: bOpening asks for the password of a document
+    // being opened; else it protects the document or lifts its protection.
+    // True when the dialog ended successfully.
+    bool ProtectDocProc(bool bOpening);
+    // Sends the document as a mail attachment: a copy in format into the
+    // print server's temporary folder (the document keeps its flag and
+    // name), named fileName (text 23815 when empty) with the format's
+    // extension when asked; the mail program's result (1 sent), 0 when no
+    // copy could be written.
+    std::int32_t SendDoc(const std::string& fileName, std::int32_t format, bool appendFileExt);
+    void SendDocProc();
+    // The extension of the first enabled file type of a store format; "" none.
+    std::string GetFileExtForFormat(std::int32_t format) const;
+    // The spelling of the whole text through the general routines.
+    void DocCheckSpelling();
+    // The document-properties dialog, modal.
+    void DocPropertiesProc();
+    // RTF text into the selection; nothing for an empty text.
+    void InsertRTFText(const std::string& strRTF);
+    // The control's answer to a state query by dispatch id; a member the
+    // control does not have counts as 0 (False). stateQuery, when set,
+    // answers instead (for the table members of other controls).
+    base::Variant ControlState(int dispid);
+    std::function<base::Variant(int dispid)> stateQuery;
 
     // The caption: screen text 6855, then " [<store name>]" when one is set.
     void UpdateCaption();
@@ -155,6 +275,37 @@ private:
     void documentSaved(const std::string& path) override;
     void documentLoaded(const std::string& path) override;
 
+    // Menu construction and the handlers of items and bars.
+    void buildMenus();
+    // The pictures of both image lists (TextoraFrmPictures.cpp).
+    void buildPictures();
+    void bindMenus();
+    void bindToolbars();
+    void menuDateiClick(std::int16_t index);
+    void menuBearbeitenClick(std::int16_t index);
+    void menuAnsichtClick(std::int16_t index);
+    void menuEinfugenClick(std::int16_t index);
+    void menuFormatClick(std::int16_t index);
+    void menuExtrasClick(std::int16_t index);
+    void menuTabelleClick(const std::string& menu, std::int16_t index);
+    void menuPopupClick(std::int16_t index);
+    void toggleFieldModeFromMenu();
+    // The header/footer tool bar follows the part being edited.
+    void headerFooterBarFollows();
+    bool m_bMagnifier = false;
+    std::int16_t m_nNumPreviewChars = 0;
+    std::unique_ptr<TXMagnifierFrm> m_MagnifierWindow;
+    bool magnifierClosing_ = false;
+    void showMagnifier();
+    void hideMagnifier();
+    // The characters under the mouse into the magnifier.
+    void fillMagnifier(double x, double y);
+    std::uint32_t lastFormatClick_ = 0;
+    documents::FormatCopy formatCopy_;
+    // A left-button release: the copied format onto the new selection.
+    void formatCopyOnMouseUp();
+    forms::CommonDialog ComDlg{this, "ComDlg"};
+
     // The control's part notifications keep the part being edited.
     void bindHeaderFooterEvents();
     void reportPartFailure(std::int32_t nWhat);
@@ -173,6 +324,8 @@ private:
     std::optional<std::string> readSetting(const std::string& name) override;
     void writeSetting(const std::string& name, const std::string& value) override;
 
+    // A copy of the document in a file; flag, name and events untouched.
+    std::int32_t saveCopy(const std::string& fileName, std::int32_t format);
     // The server's record into Dok, and Dok's record back.
     void handRecordToDok();
     void takeRecordFromDok();

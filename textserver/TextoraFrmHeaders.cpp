@@ -34,10 +34,12 @@ void TextoraFrm::bindHeaderFooterEvents()
     TXTextControl.HeaderFooterActivated = [this](std::int32_t part) {
         m_nActiveHeaderFooter = part;
         Fields().setHeaderFooterActive(part);
+        headerFooterBarFollows();
     };
     TXTextControl.MainTextActivated = [this] {
         m_nActiveHeaderFooter = 0;
         Fields().setHeaderFooterActive(0);
+        headerFooterBarFollows();
     };
 }
 

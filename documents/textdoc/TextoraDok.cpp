@@ -264,6 +264,13 @@ std::int32_t TextoraDok::SaveDocAsFile(const std::string& fileName, std::int32_t
     return result;
 }
 
+std::int32_t TextoraDok::SaveCopyAsFile(const std::string& fileName, std::int32_t format) {
+    const bool wasModified = modified;
+    const std::int32_t result = saveFile(fileName, format);
+    modified = wasModified;
+    return result;
+}
+
 std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t format) {
     if (isRefusedFormat(format)) return 0;
     try {

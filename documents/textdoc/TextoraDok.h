@@ -129,6 +129,10 @@ public:
     // Writes the document to fileName: 1 done (the modified flag cleared),
     // 0 failed (the old file stays).
     std::int32_t SaveDocAsFile(const std::string& fileName, std::int32_t format);
+    // Writes a copy of the document to fileName (1 done, 0 failed) and
+    // leaves the modified flag, the current name and format alone; no
+    // saved notification.
+    std::int32_t SaveCopyAsFile(const std::string& fileName, std::int32_t format);
     // Loads a file: nonzero done (current name and format set), 0 failed.
     std::int32_t LoadDocFromFile(const std::string& fileName, std::int32_t format, bool showErrorMsg);
     // Both property sets of filePath into CurDocSettings: 1 read.

@@ -123,6 +123,8 @@ public:
     virtual int screenHeightPixels() = 0;
     // Bits per pixel of the screen.
     virtual int screenColorDepth() { return 24; }
+    // The desktop's double-click time, milliseconds.
+    virtual std::uint32_t doubleClickTime() { return 500; }
     virtual std::vector<std::string> fonts() = 0;
     virtual void setGlobalPointer(std::int16_t pointer) = 0;
     virtual void beep() = 0;

@@ -102,6 +102,12 @@ gfx::DeviceCaps screenDeviceCaps() {
     return caps;
 }
 
+std::uint32_t DoubleClickTime()
+{
+    static const std::uint32_t ms = backend().doubleClickTime();
+    return ms;
+}
+
 double ScreenObject::Width() const { return backend().screenWidthPixels() * tppX(); }
 double ScreenObject::Height() const { return backend().screenHeightPixels() * tppY(); }
 

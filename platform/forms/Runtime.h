@@ -68,6 +68,9 @@ std::optional<ScreenPixel> CursorPosition();
 // The screen pixels of a control's client origin (ClientToScreen of 0, 0);
 // nullopt when the control has no window.
 std::optional<ScreenPixel> ScreenOrigin(const Control& control);
+// The desktop's double-click time in milliseconds (GetDoubleClickTime),
+// asked of the backend once per process.
+std::uint32_t DoubleClickTime();
 
 class AppObject {
 public:

@@ -18,6 +18,7 @@
 #include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <QStyleHints>
 #include <QPointer>
 #include <atomic>
 #include <QFontInfo>
@@ -529,6 +530,10 @@ public:
     int screenColorDepth() override {
         QScreen* s = QGuiApplication::primaryScreen();
         return s ? s->depth() : 24;
+    }
+    std::uint32_t doubleClickTime() override {
+        const int ms = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+        return ms > 0 ? static_cast<std::uint32_t>(ms) : 500u;
     }
     std::vector<std::string> fonts() override { return gfx::screenFonts(); }
     void setGlobalPointer(std::int16_t pointer) override {
