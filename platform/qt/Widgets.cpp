@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <map>
@@ -862,6 +863,12 @@ void FormPeer::sync(Prop p) {
                 t->showMinimized();
             else
                 t->show();
+            // A window shown over a modal owner belongs to it, so the
+            // owner's modality leaves it usable.
+            if (!sub_ && f.owner() && f.owner()->isModal())
+                if (auto* op = static_cast<FormPeer*>(f.owner()->peer()))
+                    if (QWidget* ot = op->top(); ot && ot != t && ot->windowHandle() && t->windowHandle())
+                        t->windowHandle()->setTransientParent(ot->windowHandle());
         } else if (sub_) {
             hideSubWindow(sub_);
         } else {
