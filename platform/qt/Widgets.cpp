@@ -1156,6 +1156,11 @@ Peer* makeControlPeer(Control& c) {
             void showPopup() override {
                 if (auto a = alive.lock(); a && *a) input::dropDown(m_, true);
                 QComboBox::showPopup();
+                // A set dropped height counts the edit part too: the list
+                // gets the rest.
+                if (auto a = alive.lock(); a && *a && m_.droppedHeight() > 0 && view())
+                    if (QWidget* liste = view()->window(); liste && liste != window())
+                        liste->resize(liste->width(), std::max(1, m_.droppedHeight() - height()));
             }
             void hidePopup() override {
                 QComboBox::hidePopup();
