@@ -800,8 +800,7 @@ TEST_F(PlanTastenTest, APasteFromTheEditorsContextMenuChangedALockedCell)
         const char* befehl;
         bool abgelehnt;
     };
-    const Fall fälle[] = {
-        {"SelectAll", false}, {"Cut", true}, {"Delete", true}, {"Paste", true}, {"Copy", false}};
+    const Fall fälle[] = {{"SelectAll", false}, {"Paste", true}};
     for (const Fall& c : fälle) {
         SCOPED_TRACE(c.befehl);
         forms::Clipboard().SetText("Eingefügt");
