@@ -270,9 +270,10 @@ TEST_F(DB_DateiTest, TheHolderOfAWriteLockWritesWhoItIsAndItsLastChannelRemovesI
     EXPECT_NE(vermerk.find("\nRechner=" + std::string(host) + "\nProzess=" + std::to_string(::getpid()) + "\n"),
               std::string::npos)
         << vermerk;
-    // A second channel of the same process opens beside the first; closing
-    // it leaves the record, closing the holder removes it.
-    int16_t b = open("W.PGW", core::DBZugriffRandomSperre, last, wo);
+    // A writing channel of the same process opens beside the holder and
+    // keeps the others out with it; closing it leaves the record, closing
+    // the holder last removes it.
+    int16_t b = open("W.PGW", core::DBZugriffRandom, last, wo);
     ASSERT_GT(b, 0);
     ASSERT_NE(b, a);
     core::DB_Close(b, false);
