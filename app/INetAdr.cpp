@@ -1,31 +1,14 @@
-// The stored links and addresses, the default rows and the opener.
+// The stored links and addresses, the default rows and the address check.
 #include "app/INetAdr.h"
 
 #include "app/OptionenDaten.h"
 #include "core/RegAccess.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
-#include "platform/files/Process.h"
-
-
-#include <cerrno>
-
-extern char** environ;
 
 namespace app {
 
 namespace {
-
-INetÖffner& öffner()
-{
-    static INetÖffner o;
-    return o;
-}
-
-bool xdgOpen(const std::string& adresse)
-{
-    return files::runAndWait("xdg-open", {adresse});
-}
 
 bool beginntMit(const std::string& text, const std::string& prefix)
 {
@@ -141,22 +124,6 @@ std::string INetÖffnenAdresse(std::int16_t aktion, const std::string& text)
     if (aktion == 1 && !web && !mail)
         return {};
     return a;
-}
-
-bool INetÖffnen(const std::string& adresse)
-{
-    if (adresse.empty())
-        return false;
-    if (öffner())
-        return öffner()(adresse);
-    return xdgOpen(adresse);
-}
-
-INetÖffner setINetÖffner(INetÖffner opener)
-{
-    INetÖffner alt = std::move(öffner());
-    öffner() = std::move(opener);
-    return alt;
 }
 
 } // namespace app

@@ -2,16 +2,13 @@
 // HKEY_CURRENT_USER, <Common>\Verknüpfungen, one string value per entry
 // named <stem>(<n>) (stem "INetLink" or "EMailAdr", n = 1 to 47 without
 // gaps), data "name|address|remark|mark" with always three separators;
-// the three default rows of each mode; and the hand-over of a link or
-// address to the desktop's opener.
-//
-// The opener receives the address as one argument, never through a shell,
-// and only http, https and mailto addresses are handed over.
+// the three default rows of each mode; and the check of a link or address
+// before it goes to the browser or the mail program: only http, https and
+// mailto addresses are handed over.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,18 +39,11 @@ bool INetAdrSchreiben(const std::string& stem, const std::vector<INetZeile>& row
 // "X"); empty for a mode other than 1 or 2.
 std::array<INetZeile, 3> INetStandardZeilen(std::int16_t aktion, const std::string& programmId);
 
-// The address handed to the opener: mode 2 prefixes "mailto:" unless the
+// The address handed to the browser or mail program: mode 2 prefixes "mailto:" unless the
 // text has it already (an empty text gives "mailto:", a mail without a
 // recipient); mode 1 takes the text as it stands. "" when the
 // result is not an http, https or mailto address (or holds control
 // characters or blanks), which the caller refuses.
 std::string INetÖffnenAdresse(std::int16_t aktion, const std::string& text);
-// Starts the desktop's opener with the address as its one argument; false
-// when it could not be started. Tests replace it with setINetÖffner.
-bool INetÖffnen(const std::string& adresse);
-using INetÖffner = std::function<bool(const std::string&)>;
-// Replaces the opener; returns the previous one (an empty function
-// restores xdg-open).
-INetÖffner setINetÖffner(INetÖffner opener);
 
 } // namespace app

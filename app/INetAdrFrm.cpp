@@ -5,6 +5,7 @@
 
 #include "app/INetAdr.h"
 #include "app/ToolPictures.h"
+#include "core/MailBrowser.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -453,12 +454,14 @@ void INetAdrFrm::action()
                       forms::vbOKOnly + forms::vbExclamation, forms::App().Title);
         return;
     }
-    if (INetÖffnen(adresse))
+    if (mode_ == 1) {
+        // Without a browser found nothing starts; a failed start says nothing.
+        core::StartBrowser(adresse);
         return;
-    // Without a browser the links mode starts nothing; a mail program that
-    // cannot be started is reported.
-    if (mode_ == 2)
-        lang::Sprache().MyMsgBox(780, 31330, 16);
+    }
+    // The mail helper reports a missing mail program itself.
+    std::string body;
+    core::EMailVersand({std::string()}, adresse.substr(7), "", body);  // without "mailto:"
 }
 
 // ---------------------------------------------------------- unload

@@ -15,6 +15,7 @@
 #include "address/ADRBearbeitenFrm.h"
 #include "app/QMAnpassenFrm.h"
 #include "core/FilePaths.h"
+#include "core/MailBrowser.h"
 #include "documents/YQ4RTFTextFrm.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -974,13 +975,18 @@ bool MDIMain::qmÖffnen(const std::string& target, const std::string& what) {
 void MDIMain::qmWebLink() {
     std::string link = base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Common, "INETLink",
                                                      base::Variant(std::string("https://www.quillmarode.at"))));
-    // Only a web or mail address goes to the opener, never a file or program.
+    // Only a web or mail address goes to the browser, never a file or program.
     std::string adresse = INetÖffnenAdresse(1, link);
     if (adresse.empty()) {
         meldung("Die Adresse \"" + link + "\" kann nicht geöffnet werden.");
         return;
     }
-    qmÖffnen(adresse, "Die Adresse \"" + adresse + "\"");
+    // Without a browser (the item is disabled then) nothing starts.
+    if (core::gBrowserPfad.empty()) return;
+    if (!core::StartBrowser(adresse)) {
+        DesktopAntwortenVergessen();  // the desktop's programs may have changed
+        meldung("Die Adresse \"" + adresse + "\" konnte nicht geöffnet werden.");
+    }
 }
 
 void MDIMain::qmSupportMail() {
@@ -997,12 +1003,13 @@ void MDIMain::qmSupportMail() {
     std::string produkt = app.ProductName.empty() ? core::gProgName : app.ProductName;
     std::string text = QMSupportMailText(usrName, core::glUsr,
                                          QMSupportMailVersion(produkt, app.Major, app.Minor, app.Revision, datum));
-    std::string adresse = QMSupportMailAdresse(inetMail, text);
-    if (adresse.empty()) {
+    const std::string empfänger = QMSupportMailEmpfänger(inetMail);
+    if (empfänger.empty()) {
         meldung("Die E-Mail-Adresse \"" + inetMail + "\" kann nicht verwendet werden.");
         return;
     }
-    qmÖffnen(adresse, "Die E-Mail an \"" + trim(lang::YQ4AllgemCls::S_Ersetze(inetMail, "mailto:", "")) + "\"");
+    // The mail helper adds the signature and reports what the mail program says.
+    core::EMailVersand({std::string()}, empfänger, "", text);
 }
 
 void MDIMain::qmINetAdr(int16_t aktion) {

@@ -176,13 +176,12 @@ std::string QMSupportMailVersion(const std::string& product, int major, int mino
     return product + " " + nummern + " (" + dateTime + ")";
 }
 
-std::string QMSupportMailAdresse(const std::string& inetMail, const std::string& body) {
+std::string QMSupportMailEmpfänger(const std::string& inetMail) {
     // Trimmed like an address typed into the settings.
     const std::string an = base::Trim(base::Replace(inetMail, "mailto:", ""));
-    if (an.empty()) return {};
     for (unsigned char c : an)
         if (c <= 0x20 || c == 0x7F || c == '?' || c == '&' || c == '#') return {};
-    return "mailto:" + an + "?subject=&body=" + files::percentEncode(body);
+    return an;
 }
 
 } // namespace app

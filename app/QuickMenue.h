@@ -49,11 +49,10 @@ std::string QMSupportMailText(const std::string& usrName, const std::string& usr
 // revision "000" and the program file's date and time in parentheses.
 std::string QMSupportMailVersion(const std::string& product, int major, int minor, int revision,
                                  const std::string& dateTime);
-// The mailto address for the opener: the recipient is inetMail with every
-// "mailto:" removed, the subject empty, the body percent-encoded. "" when
-// the recipient is no single mail address (blanks, control characters, "?"
-// or nothing left), which the caller refuses.
-std::string QMSupportMailAdresse(const std::string& inetMail, const std::string& body);
+// The support mail's recipient: inetMail with every "mailto:" removed and
+// trimmed. "" when it is no single mail address (blanks, control
+// characters, "?", "&", "#" or nothing left), which the caller refuses.
+std::string QMSupportMailEmpfänger(const std::string& inetMail);
 
 class QuickMenüCls {
 public:

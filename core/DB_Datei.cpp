@@ -11,6 +11,14 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/FileNumbers.h"
+#include "platform/files/FileSystem.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
 
 #include <array>
 #include <filesystem>
@@ -107,6 +115,117 @@ void closeNumber(int16_t& nummer) noexcept
         dbengine::schliesseSuchLeser(nummer);
     }
     nummer = 0;
+}
+
+
+// Beside a file that a channel holds against other writers (103, 203) lies
+// a small record of who holds it, written by the holder, so that an opener
+// the lock refuses can say by whom. Lines "Benutzer=", "Anmeldung=",
+// "Rechner=", "Prozess=", UTF-8, LF.
+std::string sperrInhaberPfad(const std::string& name) { return name + ".owner~"; }
+
+std::string rechnerName()
+{
+    char b[256] = {};
+    if (::gethostname(b, sizeof b - 1) != 0)
+        return {};
+    return b;
+}
+
+std::string anmeldeName()
+{
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return pw->pw_name;
+    return {};
+}
+
+// A value as one line: control characters go.
+std::string zeile(std::string_view v)
+{
+    std::string out;
+    for (unsigned char c : v)
+        if (c >= 0x20 && c != 0x7F)
+            out += static_cast<char>(c);
+    return out;
+}
+
+void sperrInhaberSchreiben(const std::string& name)
+{
+    const std::string text = "Benutzer=" + zeile(glUsr) + "\nAnmeldung=" + zeile(anmeldeName()) +
+                             "\nRechner=" + zeile(rechnerName()) + "\nProzess=" + std::to_string(::getpid()) + "\n";
+    // Without the record a refused opener only says less.
+    if (files::tryWriteFileReplacing(sperrInhaberPfad(name), text) != 0)
+        dbengine::traceLine(1, "DB_Open: Sperrvermerk " + sperrInhaberPfad(name) + " nicht geschrieben");
+}
+
+struct SperrInhaber {
+    std::string benutzer, anmeldung, rechner;
+    long prozess = 0;
+};
+
+// The record as it lies (at most 1 KiB read); false when there is none.
+bool sperrInhaberLesen(const std::string& name, SperrInhaber& inhaber)
+{
+    std::ifstream in(sperrInhaberPfad(name), std::ios::binary);
+    if (!in)
+        return false;
+    std::string text(1024, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t a = 0;
+    while (a < text.size()) {
+        std::size_t e = text.find('\n', a);
+        if (e == std::string::npos)
+            e = text.size();
+        const std::string_view z(text.data() + a, e - a);
+        auto wert = [&](std::string_view schlüssel, std::string& ziel) {
+            if (z.substr(0, schlüssel.size()) == schlüssel)
+                ziel = zeile(z.substr(schlüssel.size()));
+        };
+        wert("Benutzer=", inhaber.benutzer);
+        wert("Anmeldung=", inhaber.anmeldung);
+        wert("Rechner=", inhaber.rechner);
+        if (z.substr(0, 8) == "Prozess=") {
+            inhaber.prozess = 0;
+            for (char c : z.substr(8))
+                if (c >= '0' && c <= '9' && inhaber.prozess < 100000000)
+                    inhaber.prozess = inhaber.prozess * 10 + (c - '0');
+        }
+        a = e + 1;
+    }
+    return true;
+}
+
+bool eigenerSperrInhaber(const SperrInhaber& i)
+{
+    return i.rechner == rechnerName() && i.prozess == ::getpid();
+}
+
+void sperrInhaberEntfernen(const std::string& name)
+{
+    SperrInhaber i;
+    if (sperrInhaberLesen(name, i) && eigenerSperrInhaber(i)) {
+        std::error_code ec;
+        std::filesystem::remove(sperrInhaberPfad(name), ec);
+    }
+}
+
+// The words for an open that another holder's lock refused: the file, and
+// the holder when its record names a live one.
+std::string gesperrtText(const std::string& name)
+{
+    const std::string datei = std::filesystem::path(name).filename().string();
+    SperrInhaber i;
+    bool bekannt = sperrInhaberLesen(name, i) && !eigenerSperrInhaber(i);
+    // A holder on this machine whose process is gone left its record behind.
+    if (bekannt && i.rechner == rechnerName() && (i.prozess <= 0 || (::kill(static_cast<pid_t>(i.prozess), 0) != 0 && errno == ESRCH)))
+        bekannt = false;
+    const std::string wer = i.benutzer.empty() ? i.anmeldung : i.benutzer;
+    if (!bekannt || wer.empty())
+        return "Die Datei " + datei + " wird gerade von einem anderen Programm bearbeitet und kann nicht geöffnet "
+               "werden.";
+    return "Die Datei " + datei + " wird gerade von " + wer + (i.rechner.empty() ? "" : " auf dem Rechner " + i.rechner) +
+           " bearbeitet und kann nicht geöffnet werden.";
 }
 
 } // namespace
@@ -287,10 +406,21 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
                     rtrimBlanks(e.DateiName) == name && files::isOpen(k))
                     halter = k;
             }
-            if (halter != 0 && sub != 2)
+            if (halter != 0 && sub != 2) {
                 files::OpenBeside(halter, mode, n, L);
-            else
-                files::Open(name, mode, n, access, lock, L);
+            } else {
+                try {
+                    files::Open(name, mode, n, access, lock, L);
+                } catch (const base::RuntimeError& e) {
+                    // Another holder keeps writers out, or writes itself:
+                    // said in words, with the holder when its record names it.
+                    if (e.number() == 70 && sub != 2)
+                        throw base::RuntimeError(70, gesperrtText(name), e.context());
+                    throw;
+                }
+                if (sub == 3)
+                    sperrInhaberSchreiben(name);
+            }
             nummer = n;
         }))
         return cancel();
@@ -317,6 +447,15 @@ void DB_Close(int16_t& channel, bool wasOpen)
     if (!wasOpen && channel > 0) {
         if (channel <= DBKanalAnzahl) {
             DBKanalEintrag& e = DBKanal[channel];
+            if (e.Zugriffsart == DBZugriffRandomSperre || e.Zugriffsart == DBZugriffBinaerSperre) {
+                // The last channel that holds the file gives up its record.
+                bool weitere = false;
+                for (int16_t k = 1; k <= DBKanalAnzahl; ++k)
+                    weitere |= k != channel && DBKanal[k].Zugriffsart != 0 &&
+                               DBKanal[k].DateiName == e.DateiName && files::isOpen(k);
+                if (!weitere)
+                    sperrInhaberEntfernen(rtrimBlanks(e.DateiName));
+            }
             e.DateiName = std::string(DBKanalNameLaenge, ' ');
             e.SatzLaenge = 0;
             e.Zugriffsart = 0;

@@ -1,5 +1,6 @@
 #include "diagnostics/CMainFrame.h"
 
+#include "diagnostics/CAboutDlg.h"
 #include "diagnostics/DiagvelCommands.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "platform/forms/DialogUnits.h"
@@ -248,7 +249,9 @@ bool CMainFrame::OpenFile(const std::string& path)
 
 void CMainFrame::showAbout()
 {
-    forms::MsgBox("Diagvel Version 1.0", forms::vbOKOnly, std::string("Info über Diagvel"));
+    CAboutDlg about;
+    about.Show(forms::vbModal, this);
+    forms::Unload(about);
 }
 
 void CMainFrame::Execute(int id)

@@ -19,8 +19,10 @@ void CProductChoiceDlg::Form_Load()
     products.Clear();
     for (const std::string& item : items_)
         products.AddItem(item);
-    if (!items_.empty())
+    if (!items_.empty()) {
         products.setListIndex(0);
+        products.setDroppedHeight(100);  // the list opens 100 pixels down from the box's top
+    }
 }
 
 void CProductChoiceDlg::close(bool ok)

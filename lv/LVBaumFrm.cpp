@@ -11,9 +11,15 @@
 #include "core/DB_SatzIO.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
+#include "core/Tracing.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
+#include "printing/DruckEinrichtung.h"
+#include "printing/Legendenwerte.h"
+#include "printserver/PrevoraCls.h"
+#include "ui/TXRoutines.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 
@@ -44,7 +50,7 @@ LVBaumFrm::LVBaumFrm() : Form("LVBaumFrm")
     Cmd(0).setCaption("&OK");
     Cmd(1).setCaption("&Abbrechen");
     Cmd(2).setCaption("&Drucken");
-    Cmd(2).setEnabled(false);  // printing the pane is not built yet
+    TX1.setVisible(false);
     picSplit1.setMousePointer(forms::vbSizeWE);
     TX0.setReadOnly(true);
 
@@ -52,6 +58,7 @@ LVBaumFrm::LVBaumFrm() : Form("LVBaumFrm")
         switch (i) {
         case 0: okAnforderung_ = true; Beenden(); break;
         case 1: okAnforderung_ = false; Beenden(); break;
+        case 2: Drucken(); break;
         default: break;
         }
     });
@@ -130,6 +137,8 @@ void LVBaumFrm::Form_Load()
     ui::L_FormZentrieren(*this, ui::MainWindow());
     TV.setWidth(ScaleWidth() / 2);
     TX0.setFontName(core::glPPFont.empty() ? std::string("Arial") : core::glPPFont);
+    forms::DoEvents();
+    TX1.setFontName(core::glPPFont.empty() ? std::string("Arial") : core::glPPFont);
     forms::DoEvents();
     setCaption(res(6655));
     Cmd(0).setCaption(res(820));
@@ -249,6 +258,50 @@ void LVBaumFrm::springen(std::int16_t keyCode)
         }
     }
     TV.SetFocus();
+}
+
+// The pane through the print server: print dialog, A4 portrait pages of
+// the pane's text, footer kind 1, no legend and no watermark. Errors after
+// the start are ignored; a cancelled dialog prints nothing.
+void LVBaumFrm::Drucken()
+{
+    if (base::Trim(TX0.text()).empty())
+        return;
+    try {
+        printing::gLegKey.clear();
+        const std::shared_ptr<prevora::PrevoraCls> druck = prevora::PrevoraCls::create();
+        prevora::PrevoraCls& pp = *druck;
+        printing::SetDruckFuss(pp, prevora::PP_STANDARD_FUSS);
+        {
+            // The settings go without their watermark picture.
+            struct Zurück {
+                std::string wert = core::glPPWaZeFile;
+                ~Zurück() { core::glPPWaZeFile = wert; }
+            } wasserzeichen;
+            core::glPPWaZeFile.clear();
+            printing::SetDruckEinstellungen(pp, true);
+        }
+        pp.setPrintDlgFlagsEx(prevora::HIDE_SCREEN_BUTTON);
+        prevora::PREVORA_PREVIEWMODE modus = prevora::PREV_MODE_DRUCKER;
+        if (!pp.StartDoc(modus, 1, res(6670), "H", prevora::TYPE_NORMAL))
+            return;
+        wordproc::PageSetup a4 = TX1.page();
+        a4.width = 11906;
+        a4.height = 16837;
+        TX1.setPage(a4);
+        std::string rtf = ui::TX_GetRTF(TX0, false);
+        ui::TX_SetText(TX1, rtf, false);
+        const std::int32_t seiten = TX1.pageCount();
+        for (std::int32_t p = 1; p <= seiten; ++p) {
+            if (p > 1)
+                pp.NewPage(prevora::TYPE_NORMAL, false);
+            TX1.setPrintDevice(pp.hdc());
+            TX1.printPageOnDevice(p);
+        }
+        pp.EndDoc();
+    } catch (const std::exception& e) {
+        core::TraceWrite("LVBaumFrm", std::string("Drucken: ") + e.what());
+    }
 }
 
 void LVBaumFrm::Beenden()

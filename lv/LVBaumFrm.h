@@ -46,6 +46,8 @@ public:
     comctl::TreeView TV{this, "TV", {0, 0, 4600, 4700}};
     forms::PictureBox picSplit1{this, "picSplit1", {4600, 0, 50, 4700}};
     wordproc::TextControl TX0{this, "TX", {4650, 0, 4630, 4700}};
+    // Hidden: takes the pane's content for printing on A4 pages.
+    wordproc::TextControl TX1{this, "TX1", {4650, 0, 4630, 4700}};
     forms::ControlArray<widgora::YQLabel> L1{this, "L1"};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 
@@ -59,6 +61,7 @@ protected:
 private:
     void BaumAufbauen();
     void Beenden();
+    void Drucken();
     void TeilerSetzen();
     void aufklappen(comctl::Node& node);
     void springen(std::int16_t keyCode);

@@ -12,6 +12,7 @@
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SGPlanPosCopyFrm.h"
 
+#include "controls/entrel/TextEditEngine.h"
 #include "core/Settings.h"
 #include "project/modSG01.h"
 #include "platform/base/Numeric.h"
@@ -97,6 +98,15 @@ void SGBZPlanBearb02Frm::ereignisseVerbinden()
     };
     It.ctrl().KeyPress = [this](int16_t& k) { It_KeyPress(k); };
     It.ctrl().MouseWheel = [this](int16_t s, int16_t d) { It_MouseWheel(s, d); };
+    // The editor's context menu changes the text as typing does: over a
+    // locked cell its cut, paste and delete are refused the same way.
+    It.ctrl().BeforeContextMenuCommand = [this](int32_t art, int16_t& cancel) {
+        const bool aendert = art == entrel::CMC_Cut || art == entrel::CMC_Paste || art == entrel::CMC_Delete;
+        if (aendert && editorAufGesperrterZelle()) {
+            cancel = 1;
+            forms::Beep();
+        }
+    };
     for (int16_t i = 0; i <= 3; ++i) {
         grid::Spread& g = SS(i);
         g.CellClick = [this, i](int32_t c, int32_t r) { SS_Click(i, c, r); };

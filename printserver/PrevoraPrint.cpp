@@ -225,6 +225,7 @@ std::int32_t PrintDocument(std::int32_t previewMode)
             return result;
 
         bool changed = false;
+        const int orientationBefore = ctl().orientation();
         if (printer != ctl().device()) {
             for (const auto& name : ctl().devices())
                 if (name == printer) {
@@ -281,6 +282,9 @@ std::int32_t PrintDocument(std::int32_t previewMode)
                 return result;
             }
         }
+        // The client keeps its pages: the sheet turns as the dialog chose.
+        if (ctl().orientation() != orientationBefore)
+            ctl().turnPages(orientationBefore, ctl().orientation());
         if (previewMode == PREV_MODE_BILDSCHIRM) {
             StillPicture still;
             if (rec.printDlgFlags & 0x2) {

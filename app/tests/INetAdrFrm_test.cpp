@@ -1,17 +1,20 @@
 // The internet links dialog on the test backend: the rows it shows, the
 // editor's keys and moves, what each way of closing stores, the action
-// button's hand-over to the opener and the layout.
+// button's hand-over to the browser or the mail program and the layout.
 #include "app/INetAdrFrm.h"
 
 #include "app/INetAdr.h"
 #include "app/MDIMain.h"
 #include "OptionenTestSupport.h"
+#include "RecordingDesktop.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/forms/TestBackend.h"
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 using namespace app;
@@ -36,17 +39,14 @@ protected:
         core::glHfE = 0xC0FFFF;
         core::glVfE = 0x000080;
         ui::setLeftButtonSource([] { return false; });
-        alt_ = setINetÖffner([this](const std::string& a) {
-            geöffnet.push_back(a);
-            return öffnerErfolg;
-        });
+        desktop.emplace(dir());
     }
     void TearDown() override
     {
         if (INetAdrFrm* f = OffenesINetAdrFrm()) {
             f->Cmd(0).Click();  // leaves the stored list as it is
         }
-        setINetÖffner(std::move(alt_));
+        desktop.reset();
         ui::setLeftButtonSource(nullptr);
         core::MdiChildEscUnload = gesichert_.escUnload;
         core::glBeep = gesichert_.beep;
@@ -95,11 +95,9 @@ protected:
     }
 
     forms::TestBackend ui;
-    std::vector<std::string> geöffnet;
-    bool öffnerErfolg = true;
+    std::optional<apptest::RecordingDesktop> desktop;
 
 private:
-    INetÖffner alt_;
     // The settings the tests change, given back afterwards.
     struct {
         bool escUnload;
@@ -542,33 +540,46 @@ TEST_F(INetAdrFrmTest, ListThatCannotBeStoredIsReportedNotPassedOverInSilence)
     EXPECT_EQ(ui.messageBoxes()[0].style, forms::vbOKOnly + forms::vbExclamation);
 }
 
-TEST_F(INetAdrFrmTest, ActionButtonHandsTheActiveRowsAddressToTheOpener)
+TEST_F(INetAdrFrmTest, ActionButtonHandsTheActiveRowsAddressToTheBrowserOrTheMailProgram)
 {
-    speichern("INetLink", {{"Amt", "https://amt.example/a?b=1&c=$(id)", "", ""}, {"leer", "", "", ""}});
+    speichern("INetLink", {{"Amt", "https://amt.example/?q=$(id);a=`id`&b='c'", "", ""}, {"leer", "", "", ""}});
     speichern("EMailAdr", {{"Polier", "polier@bau.example", "", ""}, {"leer", "", "", ""}});
     const struct {
         std::int16_t aktion;
         std::int32_t row;
-        std::string erwartet;  // "" : nothing handed over
+        std::string browser;  // the browser's one argument, "" : not started
+        std::string mailAn;   // xdg-email's last argument, "" : not run
     } fälle[] = {
-        {1, 4, "https://amt.example/a?b=1&c=$(id)"},
-        {1, 1, INetStandardZeilen(1, "Korvane")[0][1]},  // default rows too
-        {1, 5, ""},                                      // an empty link opens nothing
-        {2, 4, "mailto:polier@bau.example"},
-        {2, 2, "mailto:" + INetStandardZeilen(2, "Korvane")[1][1]},
-        {2, 5, "mailto:"},  // an empty address: a mail without a recipient
+        {1, 4, "https://amt.example/?q=$(id);a=`id`&b='c'", ""},
+        {1, 1, INetStandardZeilen(1, "Korvane")[0][1], ""},  // default rows too
+        {1, 5, "", ""},                                      // an empty link opens nothing
+        {2, 4, "", "mailto:polier%40bau.example"},
+        {2, 2, "", "mailto:office%40custra.at"},
+        {2, 5, "", "mailto:"},  // an empty address: a mail without a recipient
     };
     for (const auto& c : fälle) {
         SCOPED_TRACE(std::to_string(c.aktion) + "/" + std::to_string(c.row));
-        geöffnet.clear();
         INetAdrFrm& f = öffnen(c.aktion);
         zuZeile(f, c.row);
         ui.click(f.Cmd(2));
         ASSERT_EQ(OffenesINetAdrFrm(), &f);  // the window stays open
-        if (c.erwartet.empty())
-            EXPECT_TRUE(geöffnet.empty());
+        if (c.browser.empty())
+            EXPECT_EQ(desktop->browserStarts(false), "1|ENDE|\n");
         else
-            EXPECT_EQ(geöffnet, std::vector<std::string>{c.erwartet});
+            EXPECT_EQ(desktop->browserStarts(), "1|" + c.browser + "|\n");
+        const std::vector<std::string> mail = desktop->mailArgumente();
+        if (c.mailAn.empty()) {
+            EXPECT_TRUE(mail.empty());
+        } else {
+            ASSERT_FALSE(mail.empty());
+            EXPECT_EQ(mail.back(), c.mailAn);
+            // The mail helper's signature closes the body; no attachment.
+            const auto body = std::find(mail.begin(), mail.end(), "--body");
+            ASSERT_NE(body, mail.end());
+            ASSERT_NE(body + 1, mail.end());
+            EXPECT_EQ(body[1].rfind("\r\n\r\nErstellt mit ", 0), 0u) << body[1];
+            EXPECT_EQ(std::find(mail.begin(), mail.end(), "--attach"), mail.end());
+        }
         schließen(f, 0);
     }
     EXPECT_TRUE(ui.messageBoxes().empty());
@@ -579,14 +590,13 @@ TEST_F(INetAdrFrmTest, AddressThatIsNoWebOrMailAddressIsRefusedWithAMessage)
     for (const char* text : {"file:///etc/passwd", "javascript:alert(1)", "--help", "www.ohne-schema.example",
                              "https://a.example b"}) {
         SCOPED_TRACE(text);
-        geöffnet.clear();
         INetAdrFrm& f = öffnen(1);
         zuZeile(f, 4);
         ui.press(f.It, forms::vbKeyTab);
         f.It.setText(text);  // still in the editor: the button stores it first
         ui.answerMsgBox(forms::vbOK, "kann nicht geöffnet werden");
         ui.click(f.Cmd(2));
-        EXPECT_TRUE(geöffnet.empty());
+        EXPECT_EQ(desktop->browserStarts(false), "1|ENDE|\n");
         EXPECT_EQ(f.SS.cellText(2, 4), text);
         const auto boxen = ui.messageBoxes();
         ASSERT_FALSE(boxen.empty());
@@ -598,45 +608,27 @@ TEST_F(INetAdrFrmTest, AddressThatIsNoWebOrMailAddressIsRefusedWithAMessage)
 
 TEST_F(INetAdrFrmTest, MailProgramThatCannotStartIsReportedBrowserIsNot)
 {
-    öffnerErfolg = false;
+    desktop->mailProgramm(false);
     INetAdrFrm& f = öffnen(2);
+    ui.answerMsgBox(forms::vbOK, "Die Mailsystem-DLL ist ungültig.");
     ui.answerMsgBox(forms::vbOK, "Es ist kein E-Mail-Programm verfügbar!");
     ui.click(f.Cmd(2));
-    ASSERT_EQ(ui.messageBoxes().size(), 1u);
-    EXPECT_EQ(ui.messageBoxes()[0].caption, "Hinweis");
-    EXPECT_EQ(ui.messageBoxes()[0].style, forms::vbCritical);
+    ASSERT_EQ(ui.messageBoxes().size(), 2u);
+    EXPECT_EQ(ui.messageBoxes()[1].caption, "Hinweis");
+    EXPECT_EQ(ui.messageBoxes()[1].style, forms::vbCritical);
+    ASSERT_EQ(OffenesINetAdrFrm(), &f);
     schließen(f, 0);
 
-    INetAdrFrm& g = öffnen(1);
-    ui.click(g.Cmd(2));
-    EXPECT_EQ(ui.messageBoxes().size(), 1u);
-    EXPECT_EQ(geöffnet.size(), 2u);
-}
-
-// The real opener: xdg-open found in PATH gets the address as its only
-// argument, without a shell between.
-TEST_F(INetAdrFrmTest, DesktopOpenerGetsTheAddressAsItsOnlyArgument)
-{
-    const std::string bin = dir() + "/bin";
-    std::filesystem::create_directories(bin);
-    const std::string protokoll = dir() + "/argumente.txt";
-    writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + protokoll + "'\n");
-    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
-    const char* altPath = std::getenv("PATH");
-    const std::string pfadVorher = altPath ? altPath : "";
-    setenv("PATH", (bin + ":" + pfadVorher).c_str(), 1);
-    INetÖffner injiziert = setINetÖffner(nullptr);
-
-    const std::string adresse = "https://amt.example/?q=$(id);a=`id`&b='c'";
-    speichern("INetLink", {{"Amt", adresse, "", ""}});
-    INetAdrFrm& f = öffnen(1);
-    zuZeile(f, 4);
-    ui.click(f.Cmd(2));
-    schließen(f, 0);
-
-    setINetÖffner(std::move(injiziert));
-    setenv("PATH", pfadVorher.c_str(), 1);
-    EXPECT_EQ(readFile(protokoll), "1\n" + adresse + "\n");
+    // A browser that cannot start, and none found: nothing said.
+    for (const std::string& browser : {dir() + "/bin/fehlt", std::string()}) {
+        SCOPED_TRACE(browser);
+        core::gBrowserPfad = browser;
+        INetAdrFrm& g = öffnen(1);
+        ui.click(g.Cmd(2));
+        EXPECT_EQ(ui.messageBoxes().size(), 2u);
+        ASSERT_EQ(OffenesINetAdrFrm(), &g);
+        schließen(g, 0);
+    }
 }
 
 TEST_F(INetAdrFrmTest, LayoutFillsTheWindowAndKeepsItsMinimumSize)

@@ -1,4 +1,4 @@
-// The stored links and addresses and the checked hand-over to the opener.
+// The stored links and addresses and the check of an address before it is handed over.
 #include "app/INetAdr.h"
 
 #include "OptionenTestSupport.h"
@@ -80,19 +80,6 @@ TEST_F(INetAdrTest, OnlyHttpHttpsAndMailtoAddressesAreHandedOver)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(INetÖffnenAdresse(c.aktion, c.text), c.adresse);
     }
-}
-
-TEST_F(INetAdrTest, OpenerGetsTheAddressAsItsOneArgument)
-{
-    std::vector<std::string> calls;
-    auto alt = setINetÖffner([&](const std::string& a) {
-        calls.push_back(a);
-        return true;
-    });
-    EXPECT_TRUE(INetÖffnen("https://a.at/x y"));
-    EXPECT_FALSE(INetÖffnen(""));
-    setINetÖffner(std::move(alt));
-    EXPECT_EQ(calls, std::vector<std::string>{"https://a.at/x y"});
 }
 
 TEST_F(INetAdrTest, DefaultRowsAreMarkedAndDependOnTheEdition)

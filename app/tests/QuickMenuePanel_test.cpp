@@ -1,6 +1,6 @@
 // The quick-menu side panel of the main window: building it from the model,
 // its item commands (with the desktop's opener replaced so that the test
-// sees every argument list), the give-way contract with child windows, the
+// sees every argument list, and a recording browser and mail program), the give-way contract with child windows, the
 // persistence of its settings and the items and menu commands whose windows
 // this program does not have.
 #include "app/Einrichtung.h"
@@ -16,6 +16,7 @@
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
 #include "core/DB_Datei.h"
+#include "RecordingDesktop.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "app/SGInfoFrm.h"
 #include "app/modSGSolo.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -109,8 +111,11 @@ protected:
             return starterOk_;
         };
         core::AktProjekt.clear();
+        altBrowser_ = core::gBrowserPfad;
+        core::gBrowserPfad.clear();  // no browser unless a test lays one out
     }
     void TearDown() override {
+        core::gBrowserPfad = altBrowser_;
         for (auto* f : forms::Forms()) forms::Unload(*f);
         app::startUmgebung() = altStart_;
         app::quickMenüUmgebung() = altQM_;
@@ -146,6 +151,7 @@ protected:
     lang::MessageBoxHandler altBox_;
     app::StartUmgebung altStart_;
     app::QuickMenüUmgebung altQM_;
+    std::string altBrowser_;
     double zeit_ = 1000;
     bool browser_ = true, mail_ = true, rtf_ = true, csv_ = true, starterOk_ = true;
     std::vector<std::vector<std::string>> aufrufe_;
@@ -204,29 +210,35 @@ TEST_F(PanelTest, TheEditingGroupFollowsTheProjectState) {
     EXPECT_FALSE(m.QMParentSUI.Entry("TW4_BEA").Enabled());
 }
 
-TEST_F(PanelTest, LinkItemsHandTheirTargetToTheOpenerAsOneArgument) {
+TEST_F(PanelTest, LinkItemsGoToTheBrowserAndTheMailProgram) {
     starten();
+    apptest::RecordingDesktop desktop(tmp_.string());
     regSet(core::Common, "UsrName", "Maria Muster");
     core::glUsr = "MM";
     Kind anderes("Anderes");
     forms::Load(anderes);
 
     klick(2, "TW4_VERK_01");
-    ASSERT_EQ(aufrufe_.size(), 1u);
-    EXPECT_EQ(aufrufe_[0], (std::vector<std::string>{"xdg-open", "https://www.quillmarode.at"}));
+    EXPECT_EQ(desktop.browserStarts(), "1|https://www.quillmarode.at|\n");
 
     regSet(core::Common, "INETMail", "mailto:support@example.at");
     klick(2, "TW4_VERK_02");
-    ASSERT_EQ(aufrufe_.size(), 2u);
-    ASSERT_EQ(aufrufe_[1].size(), 2u);
-    const std::string& mail = aufrufe_[1][1];
-    EXPECT_EQ(mail.rfind("mailto:support@example.at?subject=&body=Ansprechperson%3A%20Maria%20Muster%20MM%0D%0A"
-                         "Anschrift%3A%20%0D%0APLZ%3A%20%0D%0AOrt%3A%20%0D%0ATel%3A%20%0D%0AFax%3A%20%0D%0A"
-                         "Version%20%20%20%20%20%3A%20",
-                         0),
+    const std::vector<std::string> mail = desktop.mailArgumente();
+    ASSERT_FALSE(mail.empty());
+    EXPECT_EQ(mail.back(), "mailto:support%40example.at");
+    const auto body = std::find(mail.begin(), mail.end(), "--body");
+    ASSERT_NE(body, mail.end());
+    ASSERT_NE(body + 1, mail.end());
+    EXPECT_EQ(body[1].rfind("Ansprechperson: Maria Muster MM\r\nAnschrift: \r\nPLZ: \r\nOrt: \r\nTel: \r\nFax: \r\n"
+                            "Version     : ",
+                            0),
               0u)
-        << mail;
-    EXPECT_EQ(mail.substr(mail.size() - 6), "%0D%0A");
+        << body[1];
+    // The mail helper's signature follows the version line.
+    EXPECT_NE(body[1].find(")\r\n\r\n\r\nErstellt mit "), std::string::npos) << body[1];
+    EXPECT_EQ(std::find(mail.begin(), mail.end(), "--subject"), mail.end());
+    EXPECT_EQ(std::find(mail.begin(), mail.end(), "--attach"), mail.end());
+    EXPECT_TRUE(aufrufe_.empty());  // nothing through the desktop's opener
 
     // Links and mail leave the other windows open.
     EXPECT_TRUE(anderes.isLoaded());
@@ -289,20 +301,34 @@ TEST_F(PanelTest, SiblingProgramsAreDisabledWhenMissingAndReportedWhenGoneSince)
 TEST_F(PanelTest, RefusedAddressesAndFailedOpenersAreReported) {
     auto& m = starten();
     (void)m;
+    apptest::RecordingDesktop desktop(tmp_.string());
     regSet(core::Common, "INETLink", "file:///etc/passwd");
     ui.answerMsgBox(forms::vbOK, "kann nicht geöffnet werden");
     klick(2, "TW4_VERK_01");
+    EXPECT_EQ(desktop.browserStarts(false), "1|ENDE|\n");
     regSet(core::Common, "INETMail", "mailto:a@b.at?cc=x@y.at");
     ui.answerMsgBox(forms::vbOK, "kann nicht verwendet werden");
     klick(2, "TW4_VERK_02");
-    EXPECT_TRUE(aufrufe_.empty());
+    EXPECT_TRUE(desktop.mailArgumente().empty());
 
     regSet(core::Common, "INETLink", "https://www.example.at");
-    starterOk_ = false;
+    core::gBrowserPfad = desktop.bin() + "/fehlt";
     ui.answerMsgBox(forms::vbOK, "Die Adresse \"https://www.example.at\" konnte nicht geöffnet werden.");
     klick(2, "TW4_VERK_01");
-    EXPECT_EQ(aufrufe_.size(), 1u);
     EXPECT_EQ(ui.messageBoxes().back().style, 48);
+    const std::size_t boxen = ui.messageBoxes().size();
+    core::gBrowserPfad.clear();  // no browser found: nothing starts, nothing is said
+    klick(2, "TW4_VERK_01");
+    EXPECT_EQ(ui.messageBoxes().size(), boxen);
+
+    // No mail program: the mail helper says so.
+    desktop.mailProgramm(false);
+    regSet(core::Common, "INETMail", "mailto:a@b.at");
+    ui.answerMsgBox(forms::vbOK, "Die Mailsystem-DLL ist ungültig.");
+    ui.answerMsgBox(forms::vbOK, "Es ist kein E-Mail-Programm verfügbar!");
+    klick(2, "TW4_VERK_02");
+    EXPECT_EQ(ui.messageBoxes().size(), boxen + 2);
+    EXPECT_TRUE(aufrufe_.empty());
 }
 
 TEST_F(PanelTest, LinkAvailabilityDisablesTheItemsAtBuildTime) {
@@ -388,9 +414,11 @@ TEST_F(PanelTest, AHiddenItemKeepsThePositionsOfTheOthers) {
     EXPECT_FALSE(m.QMChildSUI(1).Entry("TW4_VW_01").Visible());
     EXPECT_FALSE(m.QMChildSUI(2).Entry("TW4_VERK_01").Visible());
     EXPECT_TRUE(m.QMChildSUI(2).Entry("TW4_VERK_02").Visible());
+    apptest::RecordingDesktop desktop(tmp_.string());
     klick(2, "TW4_VERK_02");  // still the mail, not the web link
-    ASSERT_EQ(aufrufe_.size(), 1u);
-    EXPECT_EQ(aufrufe_[0][1].rfind("mailto:", 0), 0u);
+    const std::vector<std::string> mail = desktop.mailArgumente();
+    ASSERT_FALSE(mail.empty());
+    EXPECT_EQ(mail.back(), "mailto:office%40quillmarode.at");
     klick(1, "TW4_VW_03");  // still the exit
     EXPECT_FALSE(m.isLoaded());
 }
@@ -893,7 +921,7 @@ TEST_F(PanelTest, RightButtonOnTheItemsOpensTheCustomisationOnlyFromTheMainWindo
     EXPECT_EQ(ui.shown().size(), vorher);
 }
 
-TEST(QMSupportMail, AddressAndBody) {
+TEST(QMSupportMail, RecipientAndBody) {
     std::string text = app::QMSupportMailText("Eva", "EV", app::QMSupportMailVersion("Zelm Custra", 4, 1, 7, "15.12.2026 10:00:00"));
     EXPECT_EQ(text, "Ansprechperson: Eva EV\r\nAnschrift: \r\nPLZ: \r\nOrt: \r\nTel: \r\nFax: \r\n"
                     "Version     : Zelm Custra 4.01.007 (15.12.2026 10:00:00)\r\n");
@@ -902,9 +930,9 @@ TEST(QMSupportMail, AddressAndBody) {
         const char* adresse;  // "" refused
     };
     const Fall faelle[] = {
-        {"mailto:office@quillmarode.at", "mailto:office@quillmarode.at?subject=&body=a%20b%26c%0D%0A"},
-        {"office@quillmarode.at", "mailto:office@quillmarode.at?subject=&body=a%20b%26c%0D%0A"},
-        {"  mailto:mailto:x@y.at ", "mailto:x@y.at?subject=&body=a%20b%26c%0D%0A"},
+        {"mailto:office@quillmarode.at", "office@quillmarode.at"},
+        {"office@quillmarode.at", "office@quillmarode.at"},
+        {"  mailto:mailto:x@y.at ", "x@y.at"},
         {"mailto:", ""},
         {"a b@y.at", ""},
         {"x@y.at?bcc=z@y.at", ""},
@@ -913,7 +941,7 @@ TEST(QMSupportMail, AddressAndBody) {
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.setting);
-        EXPECT_EQ(app::QMSupportMailAdresse(f.setting, "a b&c\r\n"), f.adresse);
+        EXPECT_EQ(app::QMSupportMailEmpfänger(f.setting), f.adresse);
     }
 }
 

@@ -6,6 +6,10 @@
 #include "core/DB_Datei.h"
 #include "core/MainWindowLink.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace {
 
 using enginetest::EngineTest;
@@ -204,6 +208,84 @@ TEST_F(DB_DateiTest, WriteLockedSecondOpenFailsAndRetryRepeatsTheOpen)
     for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
         open_ += files::isOpen(k) ? 1 : 0;
     EXPECT_EQ(open_, 1);
+}
+
+TEST_F(DB_DateiTest, AnOpenRefusedByAnotherHoldersLockSaidOnlyFehler70)
+{
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    const std::string hier(host);
+    // The holder's record laid out by hand, as another program wrote it.
+    struct Fall {
+        const char* was;
+        std::string vermerk;  // "" : none
+        std::string text;
+    };
+    const std::string anderes = "Die Datei W.PGW wird gerade von einem anderen Programm bearbeitet und kann nicht "
+                                "geöffnet werden.";
+    const Fall fälle[] = {
+        {"user sign", "Benutzer=MM\nAnmeldung=maria\nRechner=baustelle-pc\nProzess=4711\n",
+         "Die Datei W.PGW wird gerade von MM auf dem Rechner baustelle-pc bearbeitet und kann nicht geöffnet werden."},
+        {"login without sign", "Benutzer=\nAnmeldung=polier\nRechner=baustelle-pc\nProzess=4711\n",
+         "Die Datei W.PGW wird gerade von polier auf dem Rechner baustelle-pc bearbeitet und kann nicht geöffnet "
+         "werden."},
+        {"control characters dropped", "Benutzer=M\aM\r\nRechner=bau\tstelle\nProzess=4711\n",
+         "Die Datei W.PGW wird gerade von MM auf dem Rechner baustelle bearbeitet und kann nicht geöffnet werden."},
+        {"left by a process of this machine that is gone", "Benutzer=MM\nRechner=" + hier + "\nProzess=99999999\n",
+         anderes},
+        {"nobody named", "Rechner=baustelle-pc\nProzess=4711\n", anderes},
+        {"no record", "", anderes},
+    };
+    int32_t last = 0;
+    bool wo = false;
+    // The other holder: a channel that writes keeps a 103 open out.
+    int16_t a = open("W.PGW", core::DBZugriffRandom, last, wo);
+    ASSERT_GT(a, 0);
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.was);
+        std::filesystem::remove(path("W.PGW.owner~"));
+        if (!c.vermerk.empty())
+            writeFile(path("W.PGW.owner~"), c.vermerk);
+        dialogs.errors.clear();
+        EXPECT_EQ(open("W.PGW", core::DBZugriffRandomSperre, last, wo), 0);
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0].errorNumber, 70);
+        EXPECT_EQ(dialogs.errors[0].errorText, c.text);
+        // The refused opener leaves the holder's record alone.
+        EXPECT_EQ(std::filesystem::exists(path("W.PGW.owner~")), !c.vermerk.empty());
+    }
+    core::DB_Close(a, false);
+}
+
+TEST_F(DB_DateiTest, TheHolderOfAWriteLockWritesWhoItIsAndItsLastChannelRemovesIt)
+{
+    char host[256] = {};
+    ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+    int32_t last = 0;
+    bool wo = false;
+    int16_t a = open("W.PGW", core::DBZugriffRandomSperre, last, wo);
+    ASSERT_GT(a, 0);
+    const std::string vermerk = readFile(path("W.PGW.owner~"));
+    EXPECT_EQ(vermerk.rfind("Benutzer=TESTER\nAnmeldung=", 0), 0u) << vermerk;
+    EXPECT_NE(vermerk.find("\nRechner=" + std::string(host) + "\nProzess=" + std::to_string(::getpid()) + "\n"),
+              std::string::npos)
+        << vermerk;
+    // A writing channel of the same process opens beside the holder and
+    // keeps the others out with it; closing it leaves the record, closing
+    // the holder last removes it.
+    int16_t b = open("W.PGW", core::DBZugriffRandom, last, wo);
+    ASSERT_GT(b, 0);
+    ASSERT_NE(b, a);
+    core::DB_Close(b, false);
+    EXPECT_TRUE(std::filesystem::exists(path("W.PGW.owner~")));
+    core::DB_Close(a, false);
+    EXPECT_FALSE(std::filesystem::exists(path("W.PGW.owner~")));
+    // A plain writing channel writes none.
+    int16_t c = open("W.PGW", core::DBZugriffRandom, last, wo);
+    ASSERT_GT(c, 0);
+    EXPECT_FALSE(std::filesystem::exists(path("W.PGW.owner~")));
+    core::DB_Close(c, false);
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_F(DB_DateiTest, RetryAfterTheBlockingOpenerClosedSucceeds)

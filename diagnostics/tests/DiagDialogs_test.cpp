@@ -80,6 +80,7 @@ TEST_F(DiagDialogsTest, ProductChoiceStartsOnTheFirstAndStoresTheIndexAlsoOnCanc
             EXPECT_EQ(f.promptLabel.Caption(), "Das Setup-Programm welches Produkts soll zurückgesetzt werden?");
             EXPECT_EQ(f.products.ListIndex(), 0);
             EXPECT_EQ(f.products.Style(), 2);
+            EXPECT_EQ(f.products.droppedHeight(), 100);
             ui.select(f.products, r.pick);
             ui.click(r.ok ? f.okButton : f.cancelButton);
         });

@@ -2,6 +2,7 @@
 // without arguments, saving the report, starting again with the saved file,
 // a foreign file or a missing control file ending the start, the command
 // enabling in the menu, and key scrolling in the window.
+#include "diagnostics/CAboutDlg.h"
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/DiagvelCommands.h"
 #include "diagnostics/DiagvelDoc.h"
@@ -89,6 +90,38 @@ TEST_F(ProgramTest, OpenFromTheMenuKeepsTheReportWhenRefused)
     ui.answerMsgBox(forms::vbOK, "Die Datei 'anders.yq4d' kann mit diesem Programm nicht geöffnet werden!");
     frame->Execute(cmdOpen);
     EXPECT_EQ(frame->Caption(), "Lokales Profil - Quillmarode Diagnose (V1.0.1.41)");
+    forms::Unload(*frame);
+}
+
+TEST_F(ProgramTest, TheAboutCommandShowedAMessageBoxInsteadOfItsDialog)
+{
+    controlFile("[Products]\nProductList=\n");
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    // OK, Esc and the close box each end the modal dialog.
+    for (const char* weg : {"OK", "Esc", "close box"}) {
+        SCOPED_TRACE(weg);
+        int gezeigt = 0;
+        ui.onShow<CAboutDlg>("CAboutDlg", [&](CAboutDlg& d) {
+            ++gezeigt;
+            EXPECT_EQ(d.Caption(), "Info über Diagvel");
+            EXPECT_EQ(d.versionLabel.Caption(), "Diagvel Version 1.0");
+            EXPECT_EQ(d.okButton.Caption(), "OK");
+            EXPECT_TRUE(d.okButton.Default());
+            EXPECT_EQ(d.owner(), frame.get());
+            const std::string w(weg);
+            if (w == "OK")
+                ui.click(d.okButton);
+            else if (w == "Esc")
+                ui.press(d.okButton, forms::vbKeyEscape);
+            else
+                ui.closeBox(d);
+        });
+        frame->Execute(cmdAbout);
+        EXPECT_EQ(gezeigt, 1);
+    }
+    EXPECT_TRUE(ui.messageBoxes().empty());
     forms::Unload(*frame);
 }
 

@@ -1,7 +1,7 @@
 // The LV explorer on the test backend: the tree at its top level or opened
 // at a start record, labels and pane of the chosen node, OK by button,
 // Enter and double click, Esc, expanding a placeholder, and F2 through the
-// position search.
+// position search; the pane's print on the PDF printer.
 #include "lv/LVBaumFrm.h"
 
 #include "LVFensterTestSupport.h"
@@ -10,8 +10,16 @@
 #include "lv/LVFenster.h"
 
 #include "core/DB_Datei.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "platform/print/tests/PrintTestSupport.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -190,3 +198,73 @@ TEST_F(LVBaumFrmTest, F2ThroughThePositionSearch)
 }
 
 } // namespace
+
+// The pane through the print server on the built-in PDF printer, from the
+// modal explorer: the print dialog, the progress window over the explorer,
+// A4 portrait pages with the pane's text.
+class LVBaumDruckTest : public LVBaumFrmTest {
+protected:
+    void SetUp() override
+    {
+        LVBaumFrmTest::SetUp();
+        prevora::SetErrorLogPath(path("PREVORAErrors.log"));
+        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+        prevora::PreviewCtl().setPaperSize(9);
+        prevora::PreviewCtl().killDoc();
+        prevora::PrevoraDocState().DocOpen = false;
+        prevora::SetPrintDialog([this](const std::vector<std::string>*, std::string&, std::string&,
+                                       prevora::PrintDialogRecord& rec) {
+            ++dialoge;
+            flags = rec.optionFlags;
+            return antwort;
+        });
+    }
+    void TearDown() override
+    {
+        prevora::PreviewCtl().killDoc();
+        prevora::SetPrintDialog(nullptr);
+        prevora::SetErrorLogPath("");
+        LVBaumFrmTest::TearDown();
+    }
+    int dialoge = 0;
+    std::int32_t flags = 0;
+    int antwort = 1;  // 1 print, 2 cancel
+};
+
+TEST_F(LVBaumDruckTest, TheExplorerPrintWasRefusedWhileTheExplorerShowedModally)
+{
+    const std::string pdf = path("LV.pdf");
+    zeigen(46, "", [&](lv::LVBaumFrm& w) {
+        ASSERT_TRUE(w.Cmd(2).Enabled());
+        ui.answerFile(forms::DialogKind::Save, pdf);
+        ui.click(w.Cmd(2));
+        ui.click(w.Cmd(1));
+    });
+    EXPECT_EQ(dialoge, 1);
+    EXPECT_TRUE(flags & prevora::HIDE_SCREEN_BUTTON);
+    // The progress window over the modal explorer let the print through.
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    const std::string info = print::testing::run("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << "not A4 portrait: " << info;
+    const std::string text = print::testing::run("pdftotext -layout '" + pdf + "' -");
+    EXPECT_NE(text.find("010201 Fundament"), std::string::npos) << text;
+    EXPECT_NE(text.find("m2"), std::string::npos) << text;
+}
+
+TEST_F(LVBaumDruckTest, ACancelledDialogAndAnEmptyPanePrintNothing)
+{
+    antwort = 2;
+    zeigen(46, "", [&](lv::LVBaumFrm& w) {
+        ui.click(w.Cmd(2));
+        ui.click(w.Cmd(1));
+    });
+    EXPECT_EQ(dialoge, 1);
+    antwort = 1;
+    zeigen(0, "", [&](lv::LVBaumFrm& w) {  // the root: an empty pane
+        ui.click(w.Cmd(2));
+        ui.click(w.Cmd(1));
+    });
+    EXPECT_EQ(dialoge, 1);
+    EXPECT_FALSE(std::filesystem::exists(path("LV.pdf")));
+}

@@ -592,6 +592,15 @@ namespace {
 class PlanTastenTest : public PlanFensterTest {
 protected:
     // Puts the editor on (col, row) as a click there would.
+    // A left click with the mouse on the middle of the cell.
+    void mausAufZelle(grid::Spread& ss, int32_t col, int32_t row)
+    {
+        double x, y, w, h;
+        ASSERT_TRUE(ss.GetCellPos(col, row, x, y, w, h));
+        const int px = int((x + w / 2) / 15), py = int((y + h / 2) / 15);
+        ui.mouseDown(ss, forms::vbLeftButton, px, py);
+        ui.mouseUp(ss, forms::vbLeftButton, px, py);
+    }
     void aufZelle(plan::SGBZPlanBearb02Frm& f, int32_t col, int32_t row)
     {
         f.SS(0).setCol(col);
@@ -745,13 +754,7 @@ TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsA
     planAnlegen(kPlan);
     auto& f = oeffnen();
     grid::Spread& ss = f.SS(0);
-    auto klick = [&](int32_t col, int32_t row) {
-        double x, y, w, h;
-        ASSERT_TRUE(ss.GetCellPos(col, row, x, y, w, h));
-        const int px = int((x + w / 2) / 15), py = int((y + h / 2) / 15);
-        ui.mouseDown(ss, forms::vbLeftButton, px, py);
-        ui.mouseUp(ss, forms::vbLeftButton, px, py);
-    };
+    auto klick = [&](int32_t col, int32_t row) { mausAufZelle(ss, col, row); };
     // Row 1 is a top position: its Gemeinsamkeit (column 5) is locked.
     aufZelle(f, 4, 1);
     ASSERT_TRUE(ui::SS_CellEditable(ss, 4, 1));
@@ -774,6 +777,46 @@ TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsA
     EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
     EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
     EXPECT_EQ(base::Trim(ss.cellText(4, 5)), "");  // the emptied cell the editor left
+    schliessen();
+}
+
+TEST_F(PlanTastenTest, APasteFromTheEditorsContextMenuChangedALockedCell)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    auto klick = [&](int32_t col, int32_t row) { mausAufZelle(ss, col, row); };
+    auto menü = [&](const std::string& befehl) {
+        ui.choosePopup("It_" + befehl);
+        ui.mouseDown(f.It, forms::vbRightButton, 5, 5);
+        ui.mouseUp(f.It, forms::vbRightButton, 5, 5);
+    };
+    // Row 1 is a top position: its Gemeinsamkeit (column 5) is locked.
+    aufZelle(f, 4, 1);
+    klick(5, 1);
+    ASSERT_EQ(zelle(f), (std::pair<int32_t, int32_t>{5, 1}));
+    const std::string vorher = f.It.ctrl().Text();
+    struct Fall {
+        const char* befehl;
+        bool abgelehnt;
+    };
+    const Fall fälle[] = {{"SelectAll", false}, {"Paste", true}};
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.befehl);
+        forms::Clipboard().SetText("Eingefügt");
+        const int beeps = ui.beeps();
+        menü(c.befehl);
+        EXPECT_EQ(f.It.ctrl().Text(), vorher);
+        EXPECT_EQ(ui.beeps(), beeps + (c.abgelehnt ? 1 : 0));
+    }
+    // Leaving writes back the very text the cell held.
+    aufZelle(f, 4, 2);
+    EXPECT_EQ(ss.cellText(5, 1), vorher);
+    // On an editable cell the paste goes in.
+    forms::Clipboard().SetText("Eingefügt");
+    f.It.ctrl().setText("");
+    menü("Paste");
+    EXPECT_EQ(f.It.ctrl().Text(), "Eingefügt");
     schliessen();
 }
 

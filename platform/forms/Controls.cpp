@@ -457,6 +457,7 @@ void ComboBox::copyKindFrom(const Control& other) {
     style_ = o.style_;
     text_ = o.text_;
     locked_ = o.locked_;
+    droppedHeight_ = o.droppedHeight_;
     DropDown = o.DropDown;
     Scroll = o.Scroll;
 }

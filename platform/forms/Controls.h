@@ -292,6 +292,11 @@ public:
     // The drop-down list is open (CB_GETDROPPEDSTATE answers it).
     bool droppedDown() const noexcept { return dropped_; }
     void setDroppedDown(bool on);
+    // The height of the dropped-down combo, edit part and list together, in
+    // pixels (the dropped rectangle's bottom minus its top); 0: the
+    // toolkit's own.
+    std::int32_t droppedHeight() const noexcept { return droppedHeight_; }
+    void setDroppedHeight(std::int32_t pixels) { droppedHeight_ = pixels < 0 ? 0 : pixels; }
     Event<> DropDown;
     Event<> Scroll;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
@@ -307,6 +312,7 @@ private:
     std::int32_t selStart_ = 0;
     std::int32_t selLength_ = 0;
     bool dropped_ = false;
+    std::int32_t droppedHeight_ = 0;
 };
 
 // Align of picture boxes and bars: docked to an edge of the form.

@@ -313,7 +313,7 @@ void Form::Show(std::int16_t modal, Form* owner) {
     if (modal != vbModeless && modal != vbModal) base::raiseError(5, "Show " + Name());
     if (modal == vbModal) {
         if (isModal()) base::raiseError(400, "Show vbModal " + Name());
-    } else if (!isModal()) {
+    } else if (!isModal() && !(ownedShow_ && owner && owner->isModal() && owner->Visible())) {
         for (Form* f : s.forms)
             if (f != this && f->isModal() && f->Visible()) base::raiseError(401, "Show " + Name());
     }
@@ -359,6 +359,17 @@ void Form::Show(std::int16_t modal, Form* owner) {
     --s.depth;
     if (s.ended) throw ProgramEnd{};
     if (previous && previous != this && previous->isLoaded() && previous->Visible()) activateForm(*previous);
+}
+
+void Form::ShowOwned(Form& owner) {
+    ownedShow_ = true;
+    try {
+        Show(vbModeless, &owner);
+    } catch (...) {
+        ownedShow_ = false;
+        throw;
+    }
+    ownedShow_ = false;
 }
 
 void Form::Hide() {

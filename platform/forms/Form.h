@@ -102,6 +102,10 @@ public:
     // or unloaded; showing a modeless form while a modal one is shown raises
     // error 401. owner: the form it stays above (the main window usually).
     void Show(std::int16_t modal = vbModeless, Form* owner = nullptr);
+    // Shows the form modeless as a window of owner, the way a control's own
+    // window (a print progress window) stays above the form that holds it:
+    // allowed over a modal owner, where Show raises 401.
+    void ShowOwned(Form& owner);
     void Hide();
     // The form a modal or owned form was shown over, or nullptr.
     Form* owner() const noexcept { return owner_; }
@@ -156,6 +160,7 @@ private:
     std::vector<Control*> controls_;
     Control* active_ = nullptr;
     Form* owner_ = nullptr;
+    bool ownedShow_ = false;  // inside ShowOwned
     bool loaded_ = false;
     bool loading_ = false;
     int modalDepth_ = 0;

@@ -372,6 +372,13 @@ void PreviewControl::newColumn()
 int PreviewControl::pageCount() const { return static_cast<int>(impl_->pages.size()) + (impl_->recording ? 1 : 0); }
 const Pages& PreviewControl::pages() const { return impl_->pages; }
 
+void PreviewControl::turnPages(int from, int to)
+{
+    for (Page& page : impl_->pages)
+        if (page.orientation == from)
+            page.orientation = to;
+}
+
 bool PreviewControl::setPages(Pages pages, bool append)
 {
     if (impl_->open)

@@ -160,6 +160,9 @@ public:
     void newColumn();
     int pageCount() const;
     const Pages& pages() const;
+    // The sheet turned after the pages were made (the print dialog's
+    // orientation): pages made in orientation from go out in to.
+    void turnPages(int from, int to);
     // Replaces the pages (a loaded document), or adds them behind the
     // present ones with append. Refused (false) while a document is open.
     bool setPages(Pages pages, bool append);

@@ -50,7 +50,19 @@ void PrintAbortWindow::begin(const std::string& printer, const std::string& port
     lblPage.setCaption({});
     lblDevice.setCaption(deviceLine(texts_.device, printer, port));
     cmdAbbrechen.setCaption(texts_.button);
-    Show(forms::vbModeless);
+    // Over a modal form (a dialog that prints) the window belongs to it, as
+    // a control's own window does; otherwise it stands on its own.
+    forms::Form* modal = forms::Screen().ActiveForm();
+    if (!modal || modal == this || !modal->isModal() || !modal->Visible()) {
+        modal = nullptr;
+        for (forms::Form* f : forms::Forms())
+            if (f != this && f->isModal() && f->Visible())
+                modal = f;  // the last one shown
+    }
+    if (modal)
+        ShowOwned(*modal);
+    else
+        Show(forms::vbModeless);
 }
 
 bool PrintAbortWindow::page(int n)

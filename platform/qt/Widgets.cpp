@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <map>
@@ -862,6 +863,12 @@ void FormPeer::sync(Prop p) {
                 t->showMinimized();
             else
                 t->show();
+            // A window shown over a modal owner belongs to it, so the
+            // owner's modality leaves it usable.
+            if (!sub_ && f.owner() && f.owner()->isModal())
+                if (auto* op = static_cast<FormPeer*>(f.owner()->peer()))
+                    if (QWidget* ot = op->top(); ot && ot != t && ot->windowHandle() && t->windowHandle())
+                        t->windowHandle()->setTransientParent(ot->windowHandle());
         } else if (sub_) {
             hideSubWindow(sub_);
         } else {
@@ -1149,6 +1156,11 @@ Peer* makeControlPeer(Control& c) {
             void showPopup() override {
                 if (auto a = alive.lock(); a && *a) input::dropDown(m_, true);
                 QComboBox::showPopup();
+                // A set dropped height counts the edit part too: the list
+                // gets the rest.
+                if (auto a = alive.lock(); a && *a && m_.droppedHeight() > 0 && view())
+                    if (QWidget* liste = view()->window(); liste && liste != window())
+                        liste->resize(liste->width(), std::max(1, m_.droppedHeight() - height()));
             }
             void hidePopup() override {
                 QComboBox::hidePopup();

@@ -367,6 +367,45 @@ TEST_F(PreviewWindowTest, PrintCommandAsksTheClientToRebuildOnlyWhenItPostponedT
     PreviewCtl().setPrintSink(nullptr);
 }
 
+TEST_F(PreviewWindowTest, LandscapeChosenInThePrintDialogPrintedPortrait)
+{
+    std::vector<int> orientations;
+    PreviewCtl().setPrintSink([&](const preview::Pages& pages, const std::vector<int>& numbers, const std::string&,
+                                  int, int) {
+        for (int n : numbers)
+            orientations.push_back(pages[static_cast<std::size_t>(n - 1)].orientation);
+    });
+    struct Case {
+        const char* what;
+        std::int16_t chosen;  // the dialog's orientation, 1 portrait, 2 landscape
+        std::int32_t mask;
+        int printed;          // 0 portrait, 1 landscape
+    } const cases[] = {
+        {"landscape chosen", 2, 0x1, 1},
+        {"portrait kept", 1, 0x1, 0},
+        {"orientation not among the dialog's fields", 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PreviewCtl().setOrientation(0);
+        SetPrintDialog([&](const std::vector<std::string>*, std::string&, std::string&, PrintDialogRecord& rec) {
+            rec.orientation = c.chosen;
+            rec.fieldMask = c.mask;
+            return 1;
+        });
+        orientations.clear();
+        PrevoraFrm& w = show({{"Seite"}, {"Seite"}});
+        w.runCommand("PRINT");
+        EXPECT_EQ(orientations, (std::vector<int>{c.printed, c.printed}));
+        forms::Unload(w);
+        p = PrevoraCls::create();
+        p->subscribe(&events);
+    }
+    PreviewCtl().setOrientation(0);
+    SetPrintDialog(nullptr);
+    PreviewCtl().setPrintSink(nullptr);
+}
+
 TEST_F(PreviewWindowTest, FurtherPrinterChoicesAreTakenWhereTheDialogHoldsThem)
 {
     PreviewCtl().setPrintSink([](const preview::Pages&, const std::vector<int>&, const std::string&, int, int) {});

@@ -1,7 +1,8 @@
-// The diagnostics program's window and its four dialogs on the Qt backend
+// The diagnostics program's window and its dialogs on the Qt backend
 // (offscreen): each shown, every control inside its window, the captions
 // fitting their controls, German texts; each picture goes into
 // build/screens/.
+#include "diagnostics/CAboutDlg.h"
 #include "diagnostics/CFileChoiceDlg.h"
 #include "diagnostics/CMailInfoDlg.h"
 #include "diagnostics/CMainFrame.h"
@@ -87,6 +88,12 @@ TEST(DiagvelScreens, WindowAndDialogs)
         update.Show();
         checkAndSave(update, "diagvel_live_update.png");
         forms::Unload(update);
+
+        diagnostics::CAboutDlg about;
+        about.Show();
+        EXPECT_EQ(qtbackend::widgetInfo(about).text, "Info über Diagvel");
+        checkAndSave(about, "diagvel_info.png");
+        forms::Unload(about);
 
         diagnostics::CMailInfoDlg mail;
         mail.Show();
