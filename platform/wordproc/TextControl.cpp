@@ -127,7 +127,8 @@ std::string TextControl::text() const
 void TextControl::setText(const std::string& t)
 {
     const CharFormat f = selectionFormat();
-    const ParaFormat pf = doc_.paraFormatAt(0);
+    ParaFormat pf = doc_.paraFormatAt(0);
+    pf.cell = CellRef{}; // a plain text holds no table
     doc_.clear();
     doc_.applyParaFormat(0, 0, [&](ParaFormat& p) { p = pf; });
     doc_.insertText(0, std::string_view(t), f);
@@ -374,6 +375,16 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     doc_ = std::move(incoming);
     doc_.setPage(page);
     documentReplaced();
+}
+
+void TextControl::tableChanged(std::size_t caret)
+{
+    // Undo steps hold positions of the text before the change.
+    undo_.clear();
+    redo_.clear();
+    currentField_ = doc_.findField(currentField_) ? currentField_ : std::int16_t(0);
+    anchor_ = caret_ = std::min(caret, doc_.length());
+    afterEdit();
 }
 
 void TextControl::documentReplaced()
@@ -1983,6 +1994,77 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const std::vector<V>& a) {
              return V(c.save(a.empty() ? fmtRtf : toLong(a[0]), a.size() > 1 && a[1].numberValue() != 0));
          }},
+        {108, "insert table", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 2)
+                 base::raiseError(449, c.Name());
+             return V(c.insertTable(toLong(a[0]), toLong(a[1]), a.size() > 2 ? toLong(a[2]) : -1,
+                                    a.size() > 3 ? toLong(a[3]) : 0));
+         }},
+        {109, "delete table rows", nullptr, nullptr,
+         [](TC& c, const std::vector<V>&) { return b(c.deleteTableRows()); }},
+        {158, "delete table columns", nullptr, nullptr,
+         [](TC& c, const std::vector<V>&) { return b(c.deleteTableColumns()); }},
+        {110, "can insert table", [](const TC& c, int) { return b(c.canInsertTable()); }, nullptr, nullptr},
+        {111, "can delete table columns", [](const TC& c, int) { return b(c.canDeleteTableColumns()); }, nullptr,
+         nullptr},
+        {161, "can delete table rows", [](const TC& c, int) { return b(c.canDeleteTableRows()); }, nullptr, nullptr},
+        {117, "table columns", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return V(c.tableColumns(toLong(a[0])));
+         }},
+        {118, "table rows", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return V(c.tableRows(toLong(a[0])));
+         }},
+        // Cell members take (table, row, column); a further argument sets.
+        {119, "cell text", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             if (a.size() > 3) {
+                 c.setCellText(toLong(a[0]), toLong(a[1]), toLong(a[2]), a[3].stringValue());
+                 return V();
+             }
+             return V(c.cellText(toLong(a[0]), toLong(a[1]), toLong(a[2])));
+         }},
+        {129, "cell attribute", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 4)
+                 base::raiseError(449, c.Name());
+             if (a.size() > 4) {
+                 c.setCellAttribute(toLong(a[0]), toLong(a[1]), toLong(a[2]), toLong(a[3]), toLong(a[4]));
+                 return V();
+             }
+             return V(c.cellAttribute(toLong(a[0]), toLong(a[1]), toLong(a[2]), toLong(a[3])));
+         }},
+        {132, "cell start", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             return V(c.cellStart(toLong(a[0]), toLong(a[1]), toLong(a[2])));
+         }},
+        {133, "cell length", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             return V(c.cellLength(toLong(a[0]), toLong(a[1]), toLong(a[2])));
+         }},
+        // The enumeration takes the continuation and answers the table's id;
+        // the next continuation is the one given plus 1 (0 after the last).
+        {131, "next table", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             std::int32_t cont = a.empty() ? 0 : toLong(a[0]);
+             return V(c.nextTable(cont));
+         }},
+        {120, "table at the caret", [](const TC& c, int) { return V(c.tableAtCaret()); }, nullptr, nullptr},
+        {121, "table column at the caret", [](const TC& c, int) { return V(c.tableColumnAtCaret()); }, nullptr,
+         nullptr},
+        {122, "table row at the caret", [](const TC& c, int) { return V(c.tableRowAtCaret()); }, nullptr, nullptr},
         {-513, "text colour", [](const TC& c, int) { return V(c.textColor()); },
          [](TC& c, const V& v, int) { c.setTextColor(toLong(v)); }, nullptr},
         {-550, "refresh", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.refresh(); return V(); }},

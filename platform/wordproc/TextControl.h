@@ -234,6 +234,49 @@ public:
     Field& field(std::int16_t id);
     const Field& field(std::int16_t id) const;
 
+    // ---------------------------------------------------------------- tables
+    // Tables of the active text, by id (1 to 32767). Rows and columns count
+    // from 1; a cell's start counts from 1 (its first character's position
+    // plus one), its length excludes its end mark. Members naming a table or
+    // cell the text does not hold raise 380.
+    //
+    // Inserts rows x cols empty cells sharing the text width, at pos (-1:
+    // the caret; before the paragraph pos begins, else behind the one that
+    // holds it); id 0 takes the smallest free id. Returns the id, 0 when
+    // refused (read-only, pos in a table, id in use, fewer than one or more
+    // than maxTableRows / maxTableColumns rows or columns).
+    static constexpr std::int16_t maxTableRows = 1000;
+    static constexpr std::int16_t maxTableColumns = 63;
+    std::int16_t insertTable(std::int32_t rows, std::int32_t cols, std::int32_t pos = -1, std::int32_t id = 0);
+    // Whether a table can go in at the caret (not read-only, not in a table).
+    bool canInsertTable() const;
+    // The table holding the caret (0: none), the caret's column and row there.
+    std::int16_t tableAtCaret() const;
+    std::int16_t tableColumnAtCaret() const;
+    std::int16_t tableRowAtCaret() const;
+    std::int16_t tableRows(std::int32_t id) const;
+    std::int16_t tableColumns(std::int32_t id) const;
+    std::string cellText(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    void setCellText(std::int32_t id, std::int32_t row, std::int32_t col, const std::string& text);
+    // Attributes: 1 the cell's width, 8 the width of the line under it
+    // (twips, 0 to 255, 0: none); others 380.
+    static constexpr std::int32_t cellWidth = 1;
+    static constexpr std::int32_t cellRule = 8;
+    std::int32_t cellAttribute(std::int32_t id, std::int32_t row, std::int32_t col, std::int32_t which) const;
+    void setCellAttribute(std::int32_t id, std::int32_t row, std::int32_t col, std::int32_t which, std::int32_t value);
+    std::int32_t cellStart(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    std::int32_t cellLength(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    // The tables in document order: continuation 0 gives the first one's id
+    // and the continuation for the next; id 0 (and 0) after the last.
+    std::int16_t nextTable(std::int32_t& continuation) const;
+    // Removes the rows (or the columns) of the cells the selection touches;
+    // a table left without cells is gone. False when it touches no table.
+    bool deleteTableRows();
+    bool deleteTableColumns();
+    // Whether the selection touches a table whose rows / columns can go.
+    bool canDeleteTableRows() const;
+    bool canDeleteTableColumns() const { return canDeleteTableRows(); }
+
     // ------------------------------------------------------ headers, footers
     // Parts: 1 header, 2 first-page header, 4 footer, 8 first-page footer;
     // 0 or 16 the main text. The set of parts present is a bit set.
@@ -329,6 +372,12 @@ private:
     void loadOwnImage(const std::string& data);
     // After a whole load: no field current, no undo, caret at 0, laid out afresh.
     void documentReplaced();
+    // After a change of table structure: no undo across it, caret at pos.
+    void tableChanged(std::size_t caret);
+    // The cell's paragraphs; 380 when there is none.
+    Document::ParaSpan cell(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    // The paragraphs the selection touches.
+    Document::ParaSpan selectedParagraphs() const;
     // Paints page at the device's resolution with the twips mapping.
     void printOn(gfx::Canvas& canvas, const gfx::DeviceCaps& caps, std::int32_t page);
     // Values a caller sets that only the bought control knew (14, 56 ...).
