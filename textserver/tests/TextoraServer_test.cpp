@@ -263,13 +263,8 @@ TEST_F(TextoraServer, GuardedMembersDoNothingBeforeTheEditorLoads)
     EXPECT_GE(base::CLng(s->get("PageCount")), 1);
     EXPECT_EQ(base::CLng(s->method("Find", {Value(Variant("welt"))}).variant), 6);
     EXPECT_EQ(base::CStr(s->get("SelText")), "Welt");
-    // A member that is not built yet says so instead of pretending.
-    try {
-        s->method("SerialReplacement", {Value(Variant(std::int32_t{1}))});
-        ADD_FAILURE();
-    } catch (const base::RuntimeError& e) {
-        EXPECT_EQ(e.number(), com::errNoSuchMember);
-    }
+    // The serial replacement runs in the loaded editor: one letter, not cancelled.
+    EXPECT_EQ(base::CLng(s->method("SerialReplacement", {Value(Variant(std::int32_t{1}))}).variant), 1);
 }
 
 TEST_F(TextoraServer, HandlerOfAPendingEventCallsTheServer)
