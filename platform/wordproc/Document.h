@@ -72,6 +72,9 @@ struct Frame {
     int sides = 0;     // side:: bits
     int lineWidth = 0; // twips
     int distance = 0;  // twips between frame and text
+    bool doubleLine = false;
+    bool tabLines = false;  // lines at the tab positions
+    bool connected = false; // joined with the frames of neighbouring paragraphs
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 

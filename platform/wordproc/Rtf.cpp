@@ -782,6 +782,8 @@ private:
             st.para.frame.distance = clampTwips(v);
         } else if (w == "brdrnone") {
             st.para.frame.sides &= ~st.borderSide;
+        } else if (w == "brdrdb") {
+            st.para.frame.doubleLine = true;
         }
         return true;
     }
@@ -1180,7 +1182,8 @@ private:
             {side::Top, "brdrt"}, {side::Left, "brdrl"}, {side::Bottom, "brdrb"}, {side::Right, "brdrr"}};
         for (const auto& [bit, w] : sides)
             if (f.frame.sides & bit)
-                out_ += std::string("\\") + w + "\\brdrs\\brdrw" + std::to_string(f.frame.lineWidth) + "\\brsp" +
+                out_ += std::string("\\") + w + (f.frame.doubleLine ? "\\brdrdb" : "\\brdrs") + "\\brdrw" +
+                        std::to_string(f.frame.lineWidth) + "\\brsp" +
                         std::to_string(f.frame.distance);
         switch (f.list.kind) {
         case ListKind::None: break;

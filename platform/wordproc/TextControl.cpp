@@ -814,13 +814,72 @@ void TextControl::setTabType(std::int16_t type)
     changeParaFormat([&](ParaFormat& f) { f.tabs[i].kind = static_cast<TabKind>(type - 1); });
 }
 
+namespace {
+// The frame style of a paragraph: 1 left, 2 right, 4 top, 8 bottom, 16 lines
+// at the tab positions, 64 a double line (32 a single one), 128 connected.
+constexpr std::pair<int, int> kStyleSides[] = {
+    {1, side::Left}, {2, side::Right}, {4, side::Top}, {8, side::Bottom}};
+
+std::int32_t frameStyleOf(const Frame& f)
+{
+    std::int32_t v = 0;
+    for (const auto& [bit, sd] : kStyleSides)
+        if (f.sides & sd)
+            v |= bit;
+    if (f.tabLines)
+        v |= 16;
+    if (f.doubleLine)
+        v |= 64;
+    if (f.connected)
+        v |= 128;
+    return v;
+}
+
+// Switches the attributes of the low byte on and those of the high byte
+// off; the others stay as they are.
+void applyFrameStyle(Frame& f, std::int32_t value)
+{
+    const int on = value & 0xFF, off = (value >> 8) & 0xFF;
+    for (const auto& [bit, sd] : kStyleSides) {
+        if (on & bit)
+            f.sides |= sd;
+        else if (off & bit)
+            f.sides &= ~sd;
+    }
+    if (on & 16)
+        f.tabLines = true;
+    else if (off & 16)
+        f.tabLines = false;
+    if (on & 128)
+        f.connected = true;
+    else if (off & 128)
+        f.connected = false;
+    if (on & 64)
+        f.doubleLine = true;
+    else if (on & 32)
+        f.doubleLine = false;
+}
+} // namespace
+
 std::int32_t TextControl::paragraphValue(int dispid) const
 {
     const ParaFormat f = paragraphFormat();
     switch (dispid) {
-    case 17: return f.frame.sides;
-    case 18: return f.frame.lineWidth;
-    case 19: return f.frame.distance;
+    case 17:
+    case 18:
+    case 19: {
+        // Over several paragraphs: the attributes all of them have; a width
+        // or distance they do not share reads -1.
+        const Document::ParaSpan span = selectedParagraphs();
+        std::int32_t style = 0xFF, width = 0, distance = 0;
+        for (std::size_t i = span.first; i <= span.last; ++i) {
+            const Frame& fr = doc_.paragraph(i).format.frame;
+            style &= frameStyleOf(fr);
+            width = i == span.first || width == fr.lineWidth ? fr.lineWidth : -1;
+            distance = i == span.first || distance == fr.distance ? fr.distance : -1;
+        }
+        return dispid == 19 ? style : dispid == 18 ? width : distance;
+    }
     case 53: return f.lineSpacing;
     case 77: return f.firstIndent;
     case 78: return f.spaceBefore;
@@ -832,9 +891,9 @@ std::int32_t TextControl::paragraphValue(int dispid) const
 void TextControl::setParagraphValue(int dispid, std::int32_t v)
 {
     switch (dispid) {
-    case 17: changeParaFormat([v](ParaFormat& f) { f.frame.sides = v & 15; }); return;
+    case 17: changeParaFormat([v](ParaFormat& f) { f.frame.distance = std::max(0, v); }); return;
     case 18: changeParaFormat([v](ParaFormat& f) { f.frame.lineWidth = std::clamp(v, 0, 255); }); return;
-    case 19: changeParaFormat([v](ParaFormat& f) { f.frame.distance = std::max(0, v); }); return;
+    case 19: changeParaFormat([v](ParaFormat& f) { applyFrameStyle(f.frame, v); }); return;
     case 53: changeParaFormat([v](ParaFormat& f) { f.lineSpacing = v; }); return;
     case 77: changeParaFormat([v](ParaFormat& f) { f.firstIndent = v; }); return;
     case 78: changeParaFormat([v](ParaFormat& f) { f.spaceBefore = std::max(0, v); }); return;
@@ -1826,11 +1885,11 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { c.setText(v.stringValue()); }, nullptr},
         {16, "alignment", [](const TC& c, int) { return V(c.alignment()); },
          [](TC& c, const V& v, int) { c.setAlignment(static_cast<std::int16_t>(toLong(v))); }, nullptr},
-        {17, "frame sides", [](const TC& c, int) { return V(c.paragraphValue(17)); },
+        {17, "frame distance", [](const TC& c, int) { return V(c.paragraphValue(17)); },
          [](TC& c, const V& v, int) { c.setParagraphValue(17, toLong(v)); }, nullptr},
         {18, "frame line width", [](const TC& c, int) { return V(c.paragraphValue(18)); },
          [](TC& c, const V& v, int) { c.setParagraphValue(18, toLong(v)); }, nullptr},
-        {19, "frame distance", [](const TC& c, int) { return V(c.paragraphValue(19)); },
+        {19, "frame style", [](const TC& c, int) { return V(c.paragraphValue(19)); },
          [](TC& c, const V& v, int) { c.setParagraphValue(19, toLong(v)); }, nullptr},
         {22, "left margin", [](const TC& c, int) { return V(c.page().marginLeft); },
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.marginLeft = toLong(v); c.setPage(p); }, nullptr},

@@ -148,8 +148,12 @@ public:
     // others 380. A position set afterwards makes the stop left-aligned.
     std::int16_t tabType() const;
     void setTabType(std::int16_t type);
-    // The paragraph values by dispatch id (frame 17-19, line spacing 53,
-    // first-line indent 77, space before 78 and after 79).
+    // The paragraph values by dispatch id: the frame's distance 17 and line
+    // width 18 (twips; -1 read over paragraphs that differ) and style 19
+    // (read: 1 left, 2 right, 4 top, 8 bottom, 16 tab lines, 64 double line,
+    // 128 connected, those all selected paragraphs have; written: the low
+    // byte switches on, the high byte off, 32 in the low byte a single line),
+    // line spacing 53, first-line indent 77, space before 78 and after 79.
     std::int32_t paragraphValue(int dispid) const;
     void setParagraphValue(int dispid, std::int32_t v);
     // List attribute sets: 155 reads 1 (none), 2 (bullets) or 4 (numbers);

@@ -538,6 +538,56 @@ TEST_F(TextControlTest, ParagraphValuesTabsAndIndents)
     EXPECT_EQ(t.property(79).numberValue(), 0);
 }
 
+TEST_F(TextControlTest, FrameStyleSwitchesOnTheLowByteAndOffTheHighByte)
+{
+    t.setText("a\nb");
+    t.selectAll();
+    struct Row {
+        const char* what;
+        std::int32_t write;
+        std::int32_t read;
+        int sides;
+    } rows[] = {
+        {"left and right", 1 + 2, 3, side::Left | side::Right},
+        {"top on, right off", 4 + 2 * 256, 1 + 4, side::Left | side::Top},
+        {"double line", 64, 1 + 4 + 64, side::Left | side::Top},
+        {"top off, double line again", 64 + 4 * 256, 1 + 64, side::Left},
+        {"single line", 32, 1, side::Left},
+        {"bottom, tab lines, connected", 8 + 16 + 128, 1 + 8 + 16 + 128, side::Left | side::Bottom},
+        {"nothing named: nothing changes", 0, 1 + 8 + 16 + 128, side::Left | side::Bottom},
+        {"connected off", 128 * 256, 1 + 8 + 16, side::Left | side::Bottom},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        t.setProperty(19, Variant(std::int32_t(r.write)));
+        EXPECT_EQ(t.property(19).numberValue(), r.read);
+        EXPECT_EQ(t.document().paragraph(1).format.frame.sides, r.sides);
+    }
+    // Over paragraphs that differ: the shared attributes, -1 for width and distance.
+    t.setProperty(18, Variant(std::int32_t(30)));
+    t.setProperty(17, Variant(std::int32_t(40)));
+    EXPECT_EQ(t.property(18).numberValue(), 30);
+    EXPECT_EQ(t.property(17).numberValue(), 40);
+    t.setSelStart(0);
+    t.setProperty(19, Variant(std::int32_t(2)));
+    t.setProperty(18, Variant(std::int32_t(10)));
+    t.setProperty(17, Variant(std::int32_t(40)));
+    t.selectAll();
+    EXPECT_EQ(t.property(19).numberValue(), 1 + 8 + 16);
+    EXPECT_EQ(t.property(18).numberValue(), -1);
+    EXPECT_EQ(t.property(17).numberValue(), 40);
+    // A double line goes through RTF.
+    t.setProperty(19, Variant(std::int32_t(64)));
+    const std::string rtf = t.save(fmtRtf, false);
+    EXPECT_NE(rtf.find("\\brdrdb"), std::string::npos);
+    Host other;
+    forms::Load(other);
+    other.Txt.load(rtf, fmtRtf, false);
+    other.Txt.selectAll();
+    EXPECT_EQ(static_cast<int>(other.Txt.property(19).numberValue()) & 64, 64);
+    forms::Unload(other);
+}
+
 TEST_F(TextControlTest, ListAttributeSetsApplyThroughTheirSelector)
 {
     t.setText("item");
