@@ -1876,6 +1876,7 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.width = toLong(v); c.setPage(p); }, nullptr},
         {13, "page height", [](const TC& c, int) { return V(c.page().height); },
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.height = toLong(v); c.setPage(p); }, nullptr},
+        {4, "preview option", [](const TC& c, int) { return c.keptValue(4); }, nullptr, nullptr},
         {14, "page layout option", [](const TC& c, int) { return c.keptValue(14); }, nullptr, nullptr},
         {36, "language of the control's own texts", [](const TC& c, int) { return c.keptValue(36); }, nullptr,
          nullptr},

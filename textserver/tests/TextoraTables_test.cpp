@@ -6,6 +6,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/wordproc/TextControl.h"
+#include "textserver/TXFormatFrm.h"
 #include "textserver/TXImagePropertiesFrm.h"
 #include "textserver/TXInsertTabFrm.h"
 #include "platform/comctl/UpDown.h"
@@ -249,6 +250,121 @@ TEST_F(TextoraTables, SerialReplacementHandsEachLetterToTheClientUntilItCancels)
         EXPECT_EQ(events, r.events);
         EXPECT_EQ(Fields().FieldMode(), FM_VARIABLE);
         server->unadvise(cookie);
+    }
+}
+
+// The paragraph-border dialog over a host control: what it reads, what
+// it sends on OK, and that Cancel and Esc send nothing.
+class FormatDialog : public forms::FormsTest {
+protected:
+    FormatDialog()
+    {
+        base::setLocale("de_AT");
+        forms::Load(host);
+        target.setText("eins\nzwei");
+        target.selectAll();
+    }
+    ~FormatDialog() override { forms::Unload(host); }
+    // Opens the dialog over the target; act plays the user, then OK
+    // (key Return), another key, or Cancel (key 0).
+    void run(const std::function<void(TXFormatFrm&)>& act, std::int16_t key)
+    {
+        ui.onShow("TXFormatFrm", [&](forms::Form& f) {
+            auto& dlg = static_cast<TXFormatFrm&>(f);
+            act(dlg);
+            if (key == forms::vbKeyReturn)
+                ui.click(dlg.Cmd[0]);
+            else if (key != 0)
+                ui.press(f, key);
+            else
+                ui.click(dlg.Cmd[1]);
+        });
+        TXFormatFrm dlg;
+        dlg.TXControl = &target;
+        dlg.Show(forms::vbModal);
+        EXPECT_EQ(dlg.TXControl, nullptr);
+    }
+    const wordproc::Frame& frameOf(std::size_t para) { return target.document().paragraph(para).format.frame; }
+    class Host : public forms::Form {
+    public:
+        Host() : Form("FormatHost") {}
+        wordproc::TextControl Txt{this, "Txt", {0, 0, 6000, 3000}};
+    } host;
+    wordproc::TextControl& target = host.Txt;
+};
+
+TEST_F(FormatDialog, OpensWithTheParagraphsFrameAndOkWithoutChangesKeepsTheSides)
+{
+    target.setProperty(19, Variant(std::int32_t(1 + 2 + 128)));
+    target.setProperty(18, Variant(std::int32_t(30)));
+    target.setProperty(17, Variant(std::int32_t(100)));
+    run(
+        [&](TXFormatFrm& d) {
+            EXPECT_EQ(d.Chk[0].Value(), forms::vbChecked);
+            EXPECT_EQ(d.Chk[1].Value(), forms::vbChecked);
+            EXPECT_EQ(d.Chk[2].Value(), forms::vbUnchecked);
+            EXPECT_EQ(d.Chk[5].Value(), forms::vbChecked);
+            EXPECT_EQ(d.Spin[0].Value(), 2); // 1.5 pt, halves to even
+            EXPECT_EQ(d.Text[0].Text(), "2");
+            EXPECT_EQ(d.Spin[1].Value(), 5);
+            // The preview shows the frame read.
+            EXPECT_EQ(d.TXPreview.document().paragraph(0).format.frame.sides,
+                      wordproc::side::Left | wordproc::side::Right);
+        },
+        forms::vbKeyReturn);
+    EXPECT_EQ(frameOf(0).sides, wordproc::side::Left | wordproc::side::Right);
+    EXPECT_TRUE(frameOf(1).connected);
+    EXPECT_EQ(frameOf(0).lineWidth, 40); // always written
+    EXPECT_EQ(frameOf(1).distance, 100);
+}
+
+TEST_F(FormatDialog, OnlyTheChangedBoxesAreSent)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::int16_t> clicks;
+        int sides;
+        bool doubleLine, connected;
+    } rows[] = {
+        {"top off, double line on", {2, 6}, wordproc::side::Left, true, true},
+        {"connect off is not sent", {5}, wordproc::side::Left | wordproc::side::Top, false, true},
+        {"double on and off again: single", {6, 6}, wordproc::side::Left | wordproc::side::Top, false, true},
+        {"bottom on", {3}, wordproc::side::Left | wordproc::side::Top | wordproc::side::Bottom, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        target.selectAll();
+        target.setProperty(19, Variant(std::int32_t(0xFF * 256 + 32)));
+        target.setProperty(19, Variant(std::int32_t(1 + 4 + 128)));
+        run([&](TXFormatFrm& d) {
+            for (std::int16_t c : r.clicks)
+                ui.click(d.Chk[c]);
+        }, forms::vbKeyReturn);
+        EXPECT_EQ(frameOf(0).sides, r.sides);
+        EXPECT_EQ(frameOf(1).sides, r.sides);
+        EXPECT_EQ(frameOf(1).doubleLine, r.doubleLine);
+        EXPECT_EQ(frameOf(1).connected, r.connected);
+    }
+}
+
+TEST_F(FormatDialog, DifferentWidthsAreNotPresetAndCancelOrEscSendNothing)
+{
+    target.setSelStart(0);
+    target.setProperty(18, Variant(std::int32_t(60)));
+    target.selectAll();
+    run([&](TXFormatFrm& d) { EXPECT_EQ(d.Spin[0].Value(), 0); }, forms::vbKeyReturn);
+    EXPECT_EQ(frameOf(0).lineWidth, 0);
+
+    target.setProperty(19, Variant(std::int32_t(4)));
+    for (std::int16_t key : {std::int16_t(0), forms::vbKeyEscape}) {
+        SCOPED_TRACE(key);
+        run([&](TXFormatFrm& d) {
+            ui.click(d.Chk[2]); // top off
+            ui.mouseDown(d.Spin[0], 1, 5, 2);
+            ui.mouseUp(d.Spin[0], 1, 5, 2);
+        }, key);
+        EXPECT_EQ(frameOf(0).sides, wordproc::side::Top);
+        EXPECT_EQ(frameOf(0).lineWidth, 0);
     }
 }
 
