@@ -99,6 +99,8 @@ struct TextControl::Edit {
     std::size_t selStart = 0;
     std::size_t selLength = 0;
     bool typing = false;
+    // What the step did: 1 typing or inserting, 2 deleting, 3 formatting.
+    std::int16_t kind = 1;
 };
 
 TextControl::TextControl(forms::Parent parent, std::string name, forms::Geometry geometry)
@@ -453,6 +455,7 @@ void TextControl::replaceSelection(const Document& frag, bool typing)
         e->selStart = s;
         e->selLength = l;
         e->typing = typing;
+        e->kind = fragLen == 0 && l > 0 ? 2 : 1;
         undo_.push_back(std::move(e));
         if (undo_.size() > kUndoDepth)
             undo_.erase(undo_.begin());
@@ -469,6 +472,7 @@ void TextControl::recordParaFormats(std::size_t firstPara, std::size_t lastPara,
 {
     auto e = std::make_unique<Edit>();
     e->paraFormats = true;
+    e->kind = 3;
     e->firstPara = firstPara;
     e->formatsBefore = before;
     e->selStart = static_cast<std::size_t>(selStart());
@@ -484,6 +488,16 @@ void TextControl::recordParaFormats(std::size_t firstPara, std::size_t lastPara,
 bool TextControl::canUndo() const
 {
     return !undo_.empty();
+}
+
+std::int16_t TextControl::undoKind() const
+{
+    return undo_.empty() ? std::int16_t(0) : undo_.back()->kind;
+}
+
+std::int16_t TextControl::redoKind() const
+{
+    return redo_.empty() ? std::int16_t(0) : redo_.back()->kind;
 }
 
 bool TextControl::canRedo() const
@@ -639,6 +653,7 @@ void TextControl::changeCharFormat(const std::function<void(CharFormat&)>& chang
         auto e = std::make_unique<Edit>();
         e->pos = s;
         e->newLen = l;
+        e->kind = 3;
         e->before = doc_.fragment(s, l);
         e->selStart = static_cast<std::size_t>(selStart());
         e->selLength = static_cast<std::size_t>(selLength());
@@ -1513,6 +1528,18 @@ std::size_t TextControl::hitTest(int px, int py)
     return layout_->positionAt(page, x, static_cast<int>(std::max(0LL, y) - static_cast<long long>(page) * pageH));
 }
 
+std::int32_t TextControl::charIndexAt(std::int32_t x, std::int32_t y)
+{
+    const double tppX = forms::Screen().TwipsPerPixelX(), tppY = forms::Screen().TwipsPerPixelY();
+    const int px = static_cast<int>(std::floor(x / tppX)), py = static_cast<int>(std::floor(y / tppY));
+    if (x < 0 || y < 0 || px >= clientWidth() || py >= clientHeight())
+        return -1;
+    layout_->update();
+    if (std::lround(py / pixelsPerTwip()) + scrollY_ >= layout_->totalHeight())
+        return -1;
+    return static_cast<std::int32_t>(hitTest(px, py));
+}
+
 // ---------------------------------------------------------------- keys
 
 void TextControl::moveCaret(std::size_t pos, bool extend)
@@ -1939,9 +1966,9 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          nullptr},
         {65, "read-only", [](const TC& c, int) { return b(c.readOnly()); },
          [](TC& c, const V& v, int) { c.setReadOnly(v.numberValue() != 0); }, nullptr},
-        {68, "can undo", [](const TC& c, int) { return V(static_cast<std::int16_t>(c.canUndo() ? 1 : 0)); }, nullptr,
+        {68, "undo kind", [](const TC& c, int) { return V(c.undoKind()); }, nullptr,
          nullptr},
-        {69, "can redo", [](const TC& c, int) { return V(static_cast<std::int16_t>(c.canRedo() ? 1 : 0)); }, nullptr,
+        {69, "redo kind", [](const TC& c, int) { return V(c.redoKind()); }, nullptr,
          nullptr},
         {70, "page count", [](const TC& c, int) { return V(const_cast<TC&>(c).pageCount()); }, nullptr, nullptr},
         {75, "left indent", [](const TC& c, int) { return V(c.indentLeft()); },
@@ -2041,6 +2068,12 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
                  base::raiseError(449, c.Name());
              c.print(a[0].stringValue(), toLong(a[1]), toLong(a[2]), toLong(a[3]));
              return V();
+         }},
+        {148, "character index at a point", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 2)
+                 base::raiseError(449, c.Name());
+             return V(c.charIndexAt(toLong(a[0]), toLong(a[1])));
          }},
         {150, "window-update lock", [](const TC& c, int) { return b(c.updateLocked()); },
          [](TC& c, const V& v, int) { c.setUpdateLocked(v.numberValue() != 0); }, nullptr},

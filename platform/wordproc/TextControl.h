@@ -190,6 +190,14 @@ public:
     // ---------------------------------------------------------------- editing
     bool canUndo() const;
     bool canRedo() const;
+    // The kind of the step undo / redo would take back: 0 none, 1 typing or
+    // inserting, 2 deleting, 3 formatting.
+    std::int16_t undoKind() const;
+    std::int16_t redoKind() const;
+    // The position of the character under a point of the client area
+    // (twips, as the mouse events give it); -1 outside the area or below
+    // the text.
+    std::int32_t charIndexAt(std::int32_t x, std::int32_t y);
     void undo();
     void redo();
     // 1 cut, 2 copy, 3 paste, 4 delete the selection; others 380.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <sstream>
 
 #include <csignal>
@@ -586,6 +588,51 @@ TEST_F(TextControlTest, FrameStyleSwitchesOnTheLowByteAndOffTheHighByte)
     other.Txt.selectAll();
     EXPECT_EQ(static_cast<int>(other.Txt.property(19).numberValue()) & 64, 64);
     forms::Unload(other);
+}
+
+TEST_F(TextControlTest, UndoAndRedoKindsTellWhatTheStepDid)
+{
+    t.setText("abc def");
+    EXPECT_EQ(t.property(68).numberValue(), 0);
+    struct Row {
+        const char* what;
+        std::function<void()> edit;
+        int kind;
+    } rows[] = {
+        {"typing", [&] { t.setSelStart(7); t.typeChar(U'x'); }, 1},
+        {"pasting text over a selection", [&] { t.setSelStart(0); t.setSelLength(1); t.setSelText("Z"); }, 1},
+        {"deleting the selection", [&] { t.setSelStart(0); t.setSelLength(2); t.clipboard(4); }, 2},
+        {"a character format", [&] { t.setSelStart(0); t.setSelLength(2); t.setFontBold(true); }, 3},
+        {"a paragraph format", [&] { t.setAlignment(2); }, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.edit();
+        EXPECT_EQ(t.property(68).numberValue(), r.kind);
+        t.undo();
+        EXPECT_EQ(t.property(69).numberValue(), r.kind);
+        t.redo();
+        EXPECT_EQ(t.property(69).numberValue(), 0);
+    }
+}
+
+TEST_F(TextControlTest, TheCharacterIndexAtAPointOfTheClientArea)
+{
+    t.setText("abc\ndef");
+    t.layout().update();
+    const LineInfo second = t.layout().lines().at(1);
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    const auto call = [&](double x, double y) {
+        return static_cast<std::int32_t>(t.invoke(148, {Variant(std::int32_t(std::lround(x))),
+                                                        Variant(std::int32_t(std::lround(y)))}).numberValue());
+    };
+    // At the zoom of 100 the client's twips are the text's twips.
+    ASSERT_EQ(t.zoom(), 100);
+    EXPECT_EQ(call(0, tpp), 0);
+    EXPECT_EQ(call(0, second.top + second.height / 2), 4);
+    EXPECT_EQ(call(-15, 30), -1);
+    EXPECT_EQ(call(0, second.top + second.height * 3), -1); // below the text
+    EXPECT_EQ(call(0, t.Height() + 100), -1);               // outside the control
 }
 
 TEST_F(TextControlTest, ListAttributeSetsApplyThroughTheirSelector)
