@@ -10,7 +10,9 @@
 #include "platform/base/CodePage.h"
 
 #include "platform/wordproc/Companions.h"
+#include "platform/wordproc/Html.h"
 #include "platform/wordproc/Rtf.h"
+#include "platform/base/Utf16.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -248,6 +250,38 @@ struct ImageReader {
     }
 };
 
+// Unicode text: UTF-16 little-endian behind its byte-order mark.
+std::string toUnicodeText(const std::string& utf8)
+{
+    std::string out("\xFF\xFE");
+    for (char16_t c : base::utf16FromUtf8(utf8)) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+// Reads it back; a big-endian mark is honoured, text without a mark is
+// little-endian.
+std::string fromUnicodeText(const std::string& data, const std::string& name)
+{
+    if (data.size() % 2 != 0)
+        base::raiseError(380, name + ".Load");
+    bool big = false;
+    std::size_t from = 0;
+    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE)
+        from = 2;
+    else if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)
+        from = 2, big = true;
+    std::u16string w;
+    w.reserve(data.size() / 2);
+    for (std::size_t i = from; i + 1 < data.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(data[i]), b = static_cast<unsigned char>(data[i + 1]);
+        w.push_back(static_cast<char16_t>(big ? (a << 8) | b : (b << 8) | a));
+    }
+    return base::utf8FromUtf16(w);
+}
+
 Document readRtfOrFail(std::string_view rtf, RtfWarning& warning, const std::string& name)
 {
     Document d;
@@ -352,6 +386,10 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     case fmtAnsiText:
         incoming = plainFragment(data, selectionFormat(), doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
         break;
+    case fmtUnicodeText:
+        incoming = plainFragment(fromUnicodeText(data, Name()), selectionFormat(),
+                                 doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
+        break;
     case fmtOwn:
     case fmtRtf: {
         RtfWarning warning;
@@ -364,7 +402,7 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     default:
         base::raiseError(380, Name() + ".Load");
     }
-    if (format == fmtAnsiText)
+    if (format == fmtAnsiText || format == fmtUnicodeText)
         loadWarning_.clear();
     if (!intoSelection)
         activatePart(16); // a whole document always goes into the main text
@@ -410,6 +448,8 @@ std::string TextControl::save(int format, bool selectionOnly) const
     const std::size_t l = selectionOnly ? static_cast<std::size_t>(selLength()) : d.length();
     switch (format) {
     case fmtAnsiText: return d.plainText(s, l);
+    case fmtUnicodeText: return toUnicodeText(d.plainText(s, l));
+    case fmtHtml: return selectionOnly ? writeHtml(doc_, s, l) : writeHtml(d);
     case fmtOwn: return selectionOnly ? writeRtf(doc_, s, l) : ownImage();
     case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(d);
     default: base::raiseError(380, Name() + ".Save");

@@ -50,6 +50,8 @@ class StatusBar;
 inline constexpr int fmtAnsiText = 1;
 inline constexpr int fmtOwn = 3;
 inline constexpr int fmtRtf = 5;
+inline constexpr int fmtHtml = 4;        // written only
+inline constexpr int fmtUnicodeText = 6; // UTF-16 little-endian with its byte-order mark
 
 // The control's error for RTF it cannot read.
 inline constexpr int errRtfUnreadable = 20029;
@@ -87,10 +89,12 @@ public:
     void setSelText(const std::string& text);
     void selectAll();
 
-    // Load (format 1 plain, 3 and 5 RTF) into the document or the selection.
-    // RTF the reader refuses raises 20029; an unknown format 380.
+    // Load (format 1 plain, 6 Unicode text, 3 and 5 RTF) into the document
+    // or the selection. RTF the reader refuses raises 20029; an unknown
+    // format (HTML among them) or Unicode text of an odd length 380.
     void load(const std::string& data, int format, bool intoSelection);
-    // The document or the selection as plain text (format 1) or RTF (3, 5).
+    // The document or the selection as plain text (format 1), Unicode text
+    // (6), HTML (4) or RTF (3, 5).
     std::string save(int format, bool selectionOnly) const;
     // FileContentControl: the same through a file (53 / 75 for file errors);
     // a save replaces the file only once the new content is whole.

@@ -635,6 +635,55 @@ TEST_F(TextControlTest, TheCharacterIndexAtAPointOfTheClientArea)
     EXPECT_EQ(call(0, t.Height() + 100), -1);               // outside the control
 }
 
+TEST_F(TextControlTest, UnicodeTextIsLittleEndianBehindItsMarkAndReadsBack)
+{
+    t.setText("\xC3\x84\nb\xF0\x9F\x98\x80"); // "Ä", a paragraph end, "b" and U+1F600
+    const std::string bytes = t.save(fmtUnicodeText, false);
+    EXPECT_EQ(bytes, std::string("\xFF\xFE\xC4\x00\x0A\x00\x62\x00\x3D\xD8\x00\xDE", 12));
+    struct Row {
+        const char* what;
+        std::string data;
+        const char* text;
+    } rows[] = {
+        {"little-endian with mark", bytes, "\xC3\x84\nb\xF0\x9F\x98\x80"},
+        {"big-endian mark", std::string("\xFE\xFF\x00\x41\x00\x0D\x00\x0A\x00\x42", 10), "A\nB"},
+        {"no mark", std::string("\x41\x00\x42\x00", 4), "AB"},
+        {"only the mark", std::string("\xFF\xFE"), ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        t.load(r.data, fmtUnicodeText, false);
+        EXPECT_EQ(t.text(), r.text);
+    }
+    EXPECT_EQ(errorOf([&] { t.load(std::string("\xFF\xFE\x41", 3), fmtUnicodeText, false); }), 380);
+    EXPECT_EQ(t.text(), "");
+}
+
+TEST_F(TextControlTest, HtmlCarriesFormatsTablesAndEscapesTheText)
+{
+    t.setText("a<b> & \"c\"\nfett");
+    t.setSelStart(11);
+    t.setSelLength(4);
+    t.setFontBold(true);
+    t.setTextColor(0x0000FF); // red
+    t.setAlignment(2);
+    t.setSelStart(0);
+    ASSERT_NE(t.insertTable(1, 2, 0, 10), 0);
+    t.setCellText(10, 1, 2, "x&y");
+    t.setCellAttribute(10, 1, 2, TextControl::cellRule, 20);
+    const std::string html = t.save(fmtHtml, false);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    for (const char* part : {"a&lt;b&gt; &amp; &quot;c&quot;", "<b>fett</b>", "color:#ff0000", "text-align:center",
+                             "<table", "<td style=\"width:", "border-bottom:1pt solid", "x&amp;y</span>",
+                             "font-family:'Arial';font-size:10pt"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(html.find(part), std::string::npos);
+    }
+    // The table comes before the text, each cell in its own column.
+    EXPECT_LT(html.find("<table"), html.find("a&lt;b"));
+    EXPECT_EQ(errorOf([&] { t.load(html, fmtHtml, false); }), 380);
+}
+
 TEST_F(TextControlTest, ListAttributeSetsApplyThroughTheirSelector)
 {
     t.setText("item");
