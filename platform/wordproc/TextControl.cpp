@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -458,6 +459,10 @@ std::string TextControl::save(int format, bool selectionOnly) const
 
 void TextControl::Save(const std::string& file, std::int16_t format)
 {
+    if (format == fmtPdf) {
+        printPdf(file);
+        return;
+    }
     const std::string data = save(format, false);
     // Through a temporary file renamed over the target: a save that dies
     // half-way leaves the old file whole, never a cut one that reads as a
@@ -1450,6 +1455,40 @@ void TextControl::print(const std::string& jobName, std::int32_t first, std::int
         printOn(job.canvas(), caps, p);
     }
     job.finish();
+}
+
+void TextControl::printPdf(const std::string& file)
+{
+    const std::optional<print::PrinterInfo> info = print::findPrinter(print::pdfPrinterName);
+    if (!info)
+        base::raiseError(482, Name());
+    // Into a file beside the target, renamed over it once the job is whole.
+    const std::string part = file + ".part";
+    print::JobSettings js;
+    js.title = std::filesystem::path(file).filename().string();
+    js.outputFile = part;
+    js.orientation = doc_.page().width > doc_.page().height ? print::Orientation::Landscape : print::Orientation::Portrait;
+    js.dpi = kPrinterDpi;
+    try {
+        print::PrintJob job(*info, js);
+        for (int p = 1, pages = pageCount(); p <= pages; ++p) {
+            if (p > 1)
+                job.newPage();
+            const gfx::DeviceCaps caps = job.caps();
+            printOn(job.canvas(), caps, p);
+        }
+        job.finish();
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(part, ec);
+        throw;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        throw base::RuntimeError(75, {}, file);
+    }
 }
 
 // --------------------------------------------------------------- companions

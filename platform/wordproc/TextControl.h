@@ -52,6 +52,7 @@ inline constexpr int fmtOwn = 3;
 inline constexpr int fmtRtf = 5;
 inline constexpr int fmtHtml = 4;        // written only
 inline constexpr int fmtUnicodeText = 6; // UTF-16 little-endian with its byte-order mark
+inline constexpr int fmtPdf = 12;        // a file only: every page printed on the PDF printer
 
 // The control's error for RTF it cannot read.
 inline constexpr int errRtfUnreadable = 20029;
@@ -97,7 +98,8 @@ public:
     // (6), HTML (4) or RTF (3, 5).
     std::string save(int format, bool selectionOnly) const;
     // FileContentControl: the same through a file (53 / 75 for file errors);
-    // a save replaces the file only once the new content is whole.
+    // a save replaces the file only once the new content is whole. Saving
+    // format 12 prints every page into a PDF file.
     void Save(const std::string& file, std::int16_t format) override;
     void Load(const std::string& file, std::int16_t format) override;
     // What the last load found wrong in an RTF text it still took: the text
@@ -216,6 +218,8 @@ public:
     // Prints pages first..last (from 1, clamped) in copies on the printer
     // of setPrinter (the runtime's Printer when none): errors 482 / 75.
     void print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies);
+    // Prints every page on the PDF printer into file (replaced once whole).
+    void printPdf(const std::string& file);
 
     // ---------------------------------------------------------------- search
     // Find options: findMatchCase compares case; findNoMessage (the

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -816,6 +817,25 @@ class TextControlPrint : public TextControlTest {
 protected:
     base::test::TempFolder temp{"wordproc"};
 };
+
+TEST_F(TextControlPrint, SavingFormat12WritesEveryPageIntoAPdf)
+{
+    std::string text;
+    for (int i = 1; i <= 120; ++i)
+        text += "Zeile " + std::to_string(i) + "\n";
+    t.setText(text);
+    ASSERT_GE(t.pageCount(), 2);
+    const std::string pdf = temp.path() + "/brief.pdf";
+    t.Save(pdf, fmtPdf);
+    EXPECT_EQ(print::testing::pdfPages(pdf), t.pageCount());
+    EXPECT_NE(print::testing::pdfText(pdf, 1).find("Zeile 1"), std::string::npos);
+    EXPECT_NE(print::testing::pdfText(pdf, t.pageCount()).find("Zeile 120"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    // A folder that does not exist: an error, no file.
+    const std::string nowhere = temp.path() + "/fehlt/brief.pdf";
+    EXPECT_NE(errorOf([&] { t.Save(nowhere, fmtPdf); }), 0);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
 
 TEST_F(TextControlPrint, AThreePageTextPrintsThreePagesInOrder)
 {
