@@ -270,7 +270,8 @@ public:
     std::int16_t insertTable(std::int32_t rows, std::int32_t cols, std::int32_t pos = -1, std::int32_t id = 0);
     // Whether a table can go in at the caret (not read-only, not in a table).
     bool canInsertTable() const;
-    // The table holding the caret (0: none), the caret's column and row there.
+    // The table at the input position, the start of the selection (0: none),
+    // and the column and row there.
     std::int16_t tableAtCaret() const;
     std::int16_t tableColumnAtCaret() const;
     std::int16_t tableRowAtCaret() const;

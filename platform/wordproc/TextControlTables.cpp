@@ -63,17 +63,17 @@ bool TextControl::canInsertTable() const
 
 std::int16_t TextControl::tableAtCaret() const
 {
-    return doc_.paragraph(doc_.locate(caret_).para).format.cell.table;
+    return doc_.paragraph(doc_.locate(static_cast<std::size_t>(selStart())).para).format.cell.table;
 }
 
 std::int16_t TextControl::tableColumnAtCaret() const
 {
-    return doc_.paragraph(doc_.locate(caret_).para).format.cell.col;
+    return doc_.paragraph(doc_.locate(static_cast<std::size_t>(selStart())).para).format.cell.col;
 }
 
 std::int16_t TextControl::tableRowAtCaret() const
 {
-    return doc_.paragraph(doc_.locate(caret_).para).format.cell.row;
+    return doc_.paragraph(doc_.locate(static_cast<std::size_t>(selStart())).para).format.cell.row;
 }
 
 std::int16_t TextControl::tableRows(std::int32_t id) const

@@ -86,6 +86,47 @@ TEST_F(TextoraTables, InsertFillReadAndDeleteThroughTheServer)
     EXPECT_EQ(tx().text(), "Oben\nUnten");
 }
 
+TEST_F(TextoraTables, TheEditorSelectsTheTableTheRowOrTheCellAtTheCaret)
+{
+    // "0123456789" and its end, then a 2 x 2 table: cell (1, 1) starts at
+    // position 12 (from 1) and holds 4 characters.
+    tx().setText("0123456789");
+    ASSERT_NE(num(call("TableInsert", SlotKind::Method, {I(10), I(2), I(2), I(10)})), 0);
+    const std::string texts[2][2] = {{"abcd", "ef"}, {"gh", "ijk"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            tx().setCellText(10, r + 1, c + 1, texts[r][c]);
+    ASSERT_EQ(tx().cellStart(10, 1, 1), 12);
+    // The caret inside cell (1, 1).
+    tx().setSelStart(12);
+    std::int16_t row = -1, col = -1;
+    Editor().SelectTableCell(row, col);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(tx().selStart(), 11);
+    EXPECT_EQ(tx().selLength(), 5);
+    EXPECT_EQ(tx().selText(), "abcd\n");
+    // A given cell from the caret's table.
+    row = 2, col = 2;
+    Editor().SelectTableCell(row, col);
+    EXPECT_EQ(tx().selText(), "ijk\n");
+    tx().setSelStart(tx().cellStart(10, 2, 1));
+    Editor().SelectTableRow();
+    // Row and table take the last cell's end mark along.
+    EXPECT_EQ(tx().selText(), "gh\nijk\n");
+    Editor().SelectTable();
+    EXPECT_EQ(tx().selText(), "abcd\nef\ngh\nijk\n");
+    // Outside the table the selection stays.
+    tx().setSelStart(3);
+    tx().setSelLength(2);
+    Editor().SelectTable();
+    row = -1, col = -1;
+    Editor().SelectTableCell(row, col);
+    EXPECT_EQ(tx().selStart(), 3);
+    EXPECT_EQ(tx().selLength(), 2);
+    EXPECT_EQ(row, -1);
+}
+
 TEST_F(TextoraTables, ErrorsAreSwallowedButForCellStartAndLength)
 {
     tx().setText("");
