@@ -154,9 +154,9 @@ int32_t LVSteuerPos(const std::string& text, int32_t p)
 
 void LVKnotenZeigen(wordproc::TextControl& pane, const LVKnotenBild& b)
 {
-    // The control's paragraph values: frame sides (a single bottom line is
-    // 40 & 15 = the bottom bit), line width and distance.
-    constexpr int kRahmenArt = 17, kRahmenBreite = 18, kRahmenAbstand = 19;
+    // The control's paragraph values: frame style (2048 switches the bottom
+    // line off, 40 a single bottom line on), line width and distance.
+    constexpr int kRahmenArt = 19, kRahmenBreite = 18, kRahmenAbstand = 17;
     pane.setFormatSelection(true);
     pane.setReadOnly(false);
     pane.setText("");

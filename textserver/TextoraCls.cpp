@@ -918,11 +918,101 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             return V(0);
         }
     }
-    case S_TableInsert: case S_TableDelete:
-    case S_SerialReplacement: case S_TableCellText_Let:
-    case S_TableCellText_Get: case S_TableCellAttribute_Let: case S_TableCellAttribute_Get:
-    case S_TableCellStart_Get: case S_TableCellLength_Get:
-        notBuilt(slot);
+    // Tables: ids, rows and columns are 16-bit (others fail as run-time
+    // errors); ids below 10 are the editor's own.
+    case S_TableInsert:
+        try {
+            if (!m.EditorInitialised || L(a, 0) < 10 || L(a, 1) < 0 || L(a, 2) < 0)
+                return V(0);
+            const std::int16_t id = I(a, 0), rows = I(a, 1), cols = I(a, 2);
+            return V(tx().insertTable(rows, cols, a.size() > 3 && !a[3].value.missing ? L(a, 3) : -1, id));
+        } catch (const base::RuntimeError&) {
+            return V(0);
+        }
+    case S_TableDelete:
+        try {
+            if (!m.EditorInitialised)
+                return V(0);
+            wordproc::TextControl& c = tx();
+            const std::int16_t want = I(a, 0);
+            // The walk ends at id 0, and after as many steps as there are tables.
+            std::int32_t cont = 0;
+            std::int16_t id = -1;
+            for (std::size_t step = 0, n = c.document().tableIds().size(); step <= n && id != 0 && id != want; ++step)
+                id = c.nextTable(cont);
+            if (id == want && id != 0) {
+                const std::int16_t rows = c.tableRows(id), cols = c.tableColumns(id);
+                c.setSelStart(c.cellStart(id, 1, 1) - 1);
+                c.setSelLength(c.cellStart(id, rows, cols) + c.cellLength(id, rows, cols) - c.selStart());
+                c.deleteTableRows();
+            }
+            return V(1);
+        } catch (const base::RuntimeError&) {
+            return V(0);
+        }
+    case S_TableCellText_Let:
+        try {
+            if (m.EditorInitialised)
+                tx().setCellText(I(a, 0), I(a, 1), I(a, 2), S(a, 3));
+        } catch (const base::RuntimeError&) {
+        }
+        return {};
+    case S_TableCellText_Get:
+        try {
+            if (m.EditorInitialised)
+                return VS(tx().cellText(I(a, 0), I(a, 1), I(a, 2)));
+        } catch (const base::RuntimeError&) {
+        }
+        return VS("");
+    case S_TableCellAttribute_Let:
+        try {
+            if (m.EditorInitialised)
+                tx().setCellAttribute(I(a, 0), I(a, 1), I(a, 2), L(a, 3), L(a, 4));
+        } catch (const base::RuntimeError&) {
+        }
+        return {};
+    case S_TableCellAttribute_Get:
+        try {
+            if (m.EditorInitialised)
+                return V(tx().cellAttribute(I(a, 0), I(a, 1), I(a, 2), L(a, 3)));
+        } catch (const base::RuntimeError&) {
+        }
+        return V(0);
+    case S_TableCellStart_Get:
+    case S_TableCellLength_Get: {
+        if (!m.EditorInitialised)
+            return V(0);
+        const std::int16_t id = I(a, 0), row = I(a, 1), col = I(a, 2);
+        return V(slot.pos == S_TableCellStart_Get ? tx().cellStart(id, row, col) : tx().cellLength(id, row, col));
+    }
+    case S_SerialReplacement: {
+        // The merged letters go to the client one by one (serial mails): its
+        // handlers take each letter after its fields were refreshed.
+        Editor();
+        const std::int32_t previous = Fields().FieldMode();
+        try {
+            Fields().setFieldMode(FM_CONTENT);
+            bool cancel = false;
+            for (std::int32_t letter = 1, n = L(a, 0); letter <= n; ++letter) {
+                com::Args before{{V(letter), true}, {Value::ofObject(nullptr), true}, {VB(false), true}};
+                raise(EvBeforePrintingLetter, before);
+                if (!base::CBool(before[2].value.variant))
+                    Fields().UpdateFields(true);
+                com::Args after{{V(letter), true}, {Value::ofObject(nullptr), true}, {VB(cancel), true}};
+                raise(EvAfterLetterPrinted, after);
+                cancel = base::CBool(after[2].value.variant);
+                if (cancel)
+                    break;
+            }
+            Fields().setFieldMode(previous);
+            com::Args done{{Value::ofObject(nullptr), true}};
+            raise(EvOnLettersPrinted, done);
+            return V(cancel ? -1 : 1);
+        } catch (const base::RuntimeError& e) {
+            TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraFrm.SerialReplacement");
+            return V(0);
+        }
+    }
     }
     notBuilt(slot);
 }

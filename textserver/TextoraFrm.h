@@ -218,6 +218,13 @@ public:
     void SwitchBetweenHeaderAndFooter();
     std::int32_t activeHeaderFooter() const { return m_nActiveHeaderFooter; }
 
+    // Table selection at the caret (TextoraFrmTables.cpp): the whole table,
+    // its row, or one cell with its end mark; -1 for row or column means
+    // the caret's (written back). SelectTable outside a table does nothing.
+    void SelectTable();
+    void SelectTableRow();
+    void SelectTableCell(std::int16_t& row, std::int16_t& col);
+
     // The page-setup dialog on the document's page; its result becomes the
     // control's page, part distances and part set, and the document's
     // settings (TextoraFrmPrint.cpp).

@@ -560,6 +560,180 @@ void Document::dropEmptyLastParagraph()
         paras_.pop_back();
 }
 
+// ---------------------------------------------------------------- tables
+
+std::vector<std::int16_t> Document::tableIds() const
+{
+    std::vector<std::int16_t> ids;
+    std::int16_t last = 0;
+    for (const Paragraph& p : paras_) {
+        const std::int16_t t = p.format.cell.table;
+        if (t != 0 && t != last)
+            ids.push_back(t);
+        last = t;
+    }
+    return ids;
+}
+
+bool Document::tableSpan(std::int16_t id, ParaSpan& span) const
+{
+    if (id == 0)
+        return false;
+    for (std::size_t i = 0; i < paras_.size(); ++i) {
+        if (paras_[i].format.cell.table != id)
+            continue;
+        std::size_t j = i;
+        while (j + 1 < paras_.size() && paras_[j + 1].format.cell.table == id)
+            ++j;
+        span = {i, j};
+        return true;
+    }
+    return false;
+}
+
+bool Document::cellSpan(std::int16_t id, std::int16_t row, std::int16_t col, ParaSpan& span) const
+{
+    ParaSpan t;
+    if (!tableSpan(id, t))
+        return false;
+    for (std::size_t i = t.first; i <= t.last; ++i) {
+        const CellRef& c = paras_[i].format.cell;
+        if (c.row != row || c.col != col)
+            continue;
+        std::size_t j = i;
+        while (j + 1 <= t.last && paras_[j + 1].format.cell.row == row && paras_[j + 1].format.cell.col == col)
+            ++j;
+        span = {i, j};
+        return true;
+    }
+    return false;
+}
+
+std::int16_t Document::tableRows(std::int16_t id) const
+{
+    return highest(id, &CellRef::row);
+}
+
+std::int16_t Document::tableColumns(std::int16_t id) const
+{
+    return highest(id, &CellRef::col);
+}
+
+std::int16_t Document::highest(std::int16_t id, std::int16_t CellRef::*member) const
+{
+    ParaSpan t;
+    if (!tableSpan(id, t))
+        return 0;
+    std::int16_t n = 0;
+    for (std::size_t i = t.first; i <= t.last; ++i)
+        n = std::max(n, paras_[i].format.cell.*member);
+    return n;
+}
+
+bool Document::insertTable(std::size_t pos, std::int16_t id, std::int16_t rows, std::int16_t cols,
+                           std::int32_t cellWidth)
+{
+    ParaSpan existing;
+    if (id == 0 || rows < 1 || cols < 1 || tableSpan(id, existing))
+        return false;
+    const Location loc = locate(pos);
+    if (paras_[loc.para].format.cell.table != 0)
+        return false;
+    const std::size_t at = loc.offset == 0 ? loc.para : loc.para + 1;
+    const Paragraph& model = paras_[loc.para];
+    std::vector<Paragraph> cells;
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    cells.reserve(count + 1);
+    for (std::int16_t r = 1; r <= rows; ++r)
+        for (std::int16_t c = 1; c <= cols; ++c) {
+            Paragraph p;
+            p.format = model.format;
+            p.format.list = ListFormat{};
+            p.format.frame = Frame{};
+            p.format.cell = CellRef{id, r, c, cellWidth, 0};
+            p.endFormat = model.endFormat;
+            touch(p);
+            cells.push_back(std::move(p));
+        }
+    // A table never ends the text: a plain paragraph follows it.
+    const bool needsFollower = at == paras_.size() || paras_[at].format.cell.table != 0;
+    if (needsFollower) {
+        Paragraph p;
+        p.format = model.format;
+        p.format.cell = CellRef{};
+        p.endFormat = model.endFormat;
+        touch(p);
+        cells.push_back(std::move(p));
+    }
+    // The new paragraph ends go in where the table begins (behind the last
+    // paragraph: before the end of the text, after the mark that ends it).
+    const std::size_t inserted = cells.size();
+    if (at < paras_.size())
+        fieldsInserted(paragraphStart(at), inserted);
+    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(cells.begin()),
+                  std::make_move_iterator(cells.end()));
+    return true;
+}
+
+void Document::removeParagraphs(std::size_t first, std::size_t count)
+{
+    if (first >= paras_.size() || count == 0)
+        return;
+    count = std::min(count, paras_.size() - first);
+    if (count == paras_.size()) {
+        // The text keeps one empty paragraph in the first one's format.
+        ParaFormat f = paras_[0].format;
+        f.cell = CellRef{};
+        clear();
+        paras_[0].format = f;
+        touch(paras_[0]);
+        return;
+    }
+    std::size_t len = 0;
+    for (std::size_t i = first; i < first + count; ++i)
+        len += paras_[i].text.size() + 1;
+    // The last paragraphs go with the end mark before them.
+    const std::size_t start = first + count == paras_.size() ? paragraphStart(first) - 1 : paragraphStart(first);
+    fieldsRemoved(start, len);
+    paras_.erase(paras_.begin() + static_cast<std::ptrdiff_t>(first),
+                 paras_.begin() + static_cast<std::ptrdiff_t>(first + count));
+}
+
+void Document::renumberTable(std::int16_t id)
+{
+    ParaSpan t;
+    if (!tableSpan(id, t))
+        return;
+    std::int16_t row = 0, col = 0, lastRow = 0, lastCol = 0;
+    for (std::size_t i = t.first; i <= t.last; ++i) {
+        Paragraph& p = paras_[i];
+        CellRef& c = p.format.cell;
+        const bool newRow = i == t.first || c.row != lastRow;
+        const bool newCell = newRow || c.col != lastCol;
+        lastRow = c.row;
+        lastCol = c.col;
+        if (newRow) {
+            ++row;
+            col = 0;
+        }
+        if (newCell)
+            ++col;
+        if (c.row != row || c.col != col) {
+            c.row = row;
+            c.col = col;
+            touch(p);
+        }
+    }
+}
+
+void Document::changeCells(std::size_t first, std::size_t last, const std::function<void(CellRef&)>& change)
+{
+    for (std::size_t i = first; i <= last && i < paras_.size(); ++i) {
+        change(paras_[i].format.cell);
+        touch(paras_[i]);
+    }
+}
+
 bool sameContent(const Document& a, const Document& b)
 {
     if (a.paras_.size() != b.paras_.size() || !(a.page_ == b.page_) || a.header_ != b.header_)

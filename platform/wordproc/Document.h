@@ -72,6 +72,9 @@ struct Frame {
     int sides = 0;     // side:: bits
     int lineWidth = 0; // twips
     int distance = 0;  // twips between frame and text
+    bool doubleLine = false;
+    bool tabLines = false;  // lines at the tab positions
+    bool connected = false; // joined with the frames of neighbouring paragraphs
     friend bool operator==(const Frame&, const Frame&) = default;
 };
 
@@ -85,6 +88,19 @@ struct ListFormat {
     friend bool operator==(const ListFormat&, const ListFormat&) = default;
 };
 
+// The table cell a paragraph stands in; table 0: outside tables. A cell is
+// the run of neighbouring paragraphs with the same table, row and column;
+// its text ends before the paragraph end of its last paragraph, the cell's
+// end mark. The cell's attributes are those of its first paragraph.
+struct CellRef {
+    std::int16_t table = 0;
+    std::int16_t row = 0;   // from 1
+    std::int16_t col = 0;   // from 1
+    std::int32_t width = 0; // twips
+    std::int32_t rule = 0;  // width of the line under the cell, twips; 0: none
+    friend bool operator==(const CellRef&, const CellRef&) = default;
+};
+
 struct ParaFormat {
     Align align = Align::Left;
     int leftIndent = 0;  // twips
@@ -96,6 +112,7 @@ struct ParaFormat {
     std::array<TabStop, tabStopCount> tabs{};
     Frame frame;
     ListFormat list;
+    CellRef cell;
     friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
     // The tab stops that are set, by ascending position.
     std::vector<TabStop> sortedTabs() const;
@@ -253,6 +270,36 @@ public:
     // Drops the field's mark; its text stays.
     void removeField(std::int16_t id);
 
+    // ------------------------------------------------------------ tables
+    // Tables are runs of neighbouring paragraphs with the same table id,
+    // their cells in row order; a paragraph outside tables follows each.
+    // Ids of the tables in document order.
+    std::vector<std::int16_t> tableIds() const;
+    // The paragraphs [first, last] of a table or of one of its cells; false
+    // when there is none.
+    struct ParaSpan {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+    bool tableSpan(std::int16_t id, ParaSpan& span) const;
+    bool cellSpan(std::int16_t id, std::int16_t row, std::int16_t col, ParaSpan& span) const;
+    // Rows and columns of a table (0 when there is none).
+    std::int16_t tableRows(std::int16_t id) const;
+    std::int16_t tableColumns(std::int16_t id) const;
+    // Inserts a table of empty cells, each cellWidth twips wide: before the
+    // paragraph that holds pos when pos is its start, else behind it. False,
+    // with nothing changed, for a position inside a table, an id that is 0
+    // or in use, or fewer than one row or column.
+    bool insertTable(std::size_t pos, std::int16_t id, std::int16_t rows, std::int16_t cols, std::int32_t cellWidth);
+    // Removes paragraphs [first, first + count) with their ends (fields in
+    // them go too); the document keeps at least one paragraph.
+    void removeParagraphs(std::size_t first, std::size_t count);
+    // Numbers a table's rows and each row's columns from 1 again (after
+    // rows or cells were removed).
+    void renumberTable(std::int16_t id);
+    // Changes the cell data of every paragraph in [first, last].
+    void changeCells(std::size_t first, std::size_t last, const std::function<void(CellRef&)>& change);
+
     // A deep comparison of content (plain text, formats by value, paragraph
     // formats, raw parts, page) for tests and round trips.
     friend bool sameContent(const Document& a, const Document& b);
@@ -270,6 +317,8 @@ private:
     std::vector<Paragraph> paras_;
     std::vector<CharFormat> formats_;
     void fieldsInserted(std::size_t pos, std::size_t len);
+    // The highest row or column number of a table's cells (0: no table).
+    std::int16_t highest(std::int16_t id, std::int16_t CellRef::*member) const;
     void fieldsRemoved(std::size_t pos, std::size_t count);
 
     std::vector<std::string> header_;

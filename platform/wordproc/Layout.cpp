@@ -72,6 +72,11 @@ struct Layout::Impl {
     };
     std::vector<Seen> seen;
     int seenPageHeight = -1;
+    // The lines under table cells: page, from x0 to x1 at y (text area twips), width.
+    struct Rule {
+        int page, x0, x1, y, width;
+    };
+    std::vector<Rule> rules;
 
     // Runs what with font selected on the canvas in twips, then leaves the
     // canvas as it was. A canvas already in twips only has its font swapped
@@ -353,7 +358,7 @@ bool Layout::updateInPlace(int area)
         const Paragraph& p = doc_.paragraph(i);
         if (p.revision == seen[i].revision)
             continue;
-        if (changes.size() >= 8 || p.format.spaceBefore != seen[i].spaceBefore ||
+        if (changes.size() >= 8 || p.format.cell.table != 0 || p.format.spaceBefore != seen[i].spaceBefore ||
             p.format.spaceAfter != seen[i].spaceAfter || p.format.list.kind != seen[i].list ||
             p.format.list.kind == ListKind::Number)
             return false;
@@ -424,11 +429,17 @@ void Layout::update()
     impl_->listNumbers.assign(doc_.paragraphCount(), 0);
     impl_->seen.assign(doc_.paragraphCount(), Impl::Seen{});
     impl_->seenPageHeight = pageHeight;
+    impl_->rules.clear();
     int pageNo = 0, y = 0;
     std::size_t pos = 0;
     int number = 0;
     for (std::size_t i = 0; i < doc_.paragraphCount(); ++i) {
         const Paragraph& p = doc_.paragraph(i);
+        if (p.format.cell.table != 0) {
+            i = layRow(i, pageHeight, pageNo, y, pos) - 1;
+            number = 0;
+            continue;
+        }
         auto it = impl_->cache.find(p.revision);
         if (it == impl_->cache.end()) {
             it = impl_->cache.emplace(p.revision, impl_->layParagraph(doc_, p, area)).first;
@@ -471,6 +482,84 @@ void Layout::update()
     // Drop the states no paragraph has any more.
     for (auto it = impl_->cache.begin(); it != impl_->cache.end();)
         it = it->second.used ? std::next(it) : impl_->cache.erase(it);
+}
+
+namespace {
+constexpr int kCellGap = 108; // twips between a cell's edge and its text
+} // namespace
+
+std::size_t Layout::layRow(std::size_t first, int pageHeight, int& pageNo, int& y, std::size_t& pos)
+{
+    const CellRef row = doc_.paragraph(first).format.cell;
+    std::size_t end = first;
+    while (end < doc_.paragraphCount() && doc_.paragraph(end).format.cell.table == row.table &&
+           doc_.paragraph(end).format.cell.row == row.row)
+        ++end;
+    // The cells' left edges and the height of each cell's text.
+    std::vector<int> cellX(end - first), cellTop(end - first);
+    std::vector<const ParaLayout*> laid(end - first);
+    int x = 0, rowHeight = 0, cellHeight = 0, cellLeft = 0;
+    for (std::size_t j = first; j < end; ++j) {
+        const Paragraph& p = doc_.paragraph(j);
+        const bool newCell = j == first || p.format.cell.col != doc_.paragraph(j - 1).format.cell.col;
+        if (newCell) {
+            if (j > first)
+                x += doc_.paragraph(j - 1).format.cell.width;
+            cellLeft = x;
+            cellHeight = 0;
+        }
+        auto it = impl_->cache.find(p.revision);
+        if (it == impl_->cache.end()) {
+            it = impl_->cache.emplace(p.revision,
+                                      impl_->layParagraph(doc_, p, std::max(p.format.cell.width - 2 * kCellGap, 1)))
+                     .first;
+            ++laidOut_;
+        }
+        it->second.used = true;
+        laid[j - first] = &it->second;
+        cellX[j - first] = cellLeft;
+        cellTop[j - first] = cellHeight + p.format.spaceBefore;
+        cellHeight += p.format.spaceBefore + p.format.spaceAfter;
+        for (const PLine& l : it->second.lines)
+            cellHeight += l.height;
+        rowHeight = std::max(rowHeight, cellHeight);
+    }
+    if (y + rowHeight > pageHeight && y > 0) {
+        ++pageNo;
+        y = 0;
+    }
+    for (std::size_t j = first; j < end; ++j) {
+        const Paragraph& p = doc_.paragraph(j);
+        impl_->seen[j] = Impl::Seen{p.revision, lines_.size(), p.text.size(), p.format.spaceBefore,
+                                    p.format.spaceAfter, p.format.list.kind};
+        int top = y + cellTop[j - first];
+        for (const PLine& l : laid[j - first]->lines) {
+            LineInfo li;
+            li.para = static_cast<std::uint32_t>(j);
+            li.start = l.start;
+            li.length = l.length;
+            li.position = pos + l.start;
+            li.page = pageNo;
+            li.top = top;
+            li.height = l.height;
+            li.ascent = l.ascent;
+            li.left = cellX[j - first] + kCellGap + l.left;
+            li.width = l.width;
+            li.blankExtra = l.blankExtra;
+            li.cellLeft = cellX[j - first];
+            li.cellRight = cellX[j - first] + p.format.cell.width;
+            li.rowBottom = y + rowHeight;
+            lines_.push_back(li);
+            top += l.height;
+        }
+        const bool lastOfCell = j + 1 == end || doc_.paragraph(j + 1).format.cell.col != p.format.cell.col;
+        if (lastOfCell && p.format.cell.rule > 0)
+            impl_->rules.push_back(Impl::Rule{pageNo, cellX[j - first], cellX[j - first] + p.format.cell.width,
+                                              y + rowHeight, p.format.cell.rule});
+        pos += p.text.size() + 1;
+    }
+    y += rowHeight;
+    return end;
 }
 
 std::size_t Layout::lineStart(std::size_t index) const
@@ -547,9 +636,15 @@ std::size_t Layout::positionAt(int page, int x, int y) const
             continue;
         if (l.page > page)
             break;
+        // In a table row only the lines of the cell under x count; below a
+        // cell's last line, down to the row's bottom, the cell still is.
+        if (l.cellRight != 0 && y < l.rowBottom && (x < l.cellLeft || x >= l.cellRight))
+            continue;
         pick = i;
         found = true;
-        if (y < l.top + l.height)
+        const bool lastOfCell = l.cellRight != 0 && (i + 1 == lines_.size() || lines_[i + 1].cellLeft != l.cellLeft ||
+                                                     lines_[i + 1].rowBottom != l.rowBottom);
+        if (y < l.top + l.height || (lastOfCell && y < l.rowBottom && x >= l.cellLeft && x < l.cellRight))
             break;
     }
     if (!found)
@@ -678,6 +773,14 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             if ((fr.sides & side::Bottom) && lastLine)
                 canvas.moveTo(fl, fb), canvas.lineTo(frr, fb);
         }
+    }
+    // The lines under table cells.
+    for (const Impl::Rule& r : impl_->rules) {
+        if (r.page != page)
+            continue;
+        canvas.selectPen(gfx::makePen(0, std::max(r.width, 1), 0));
+        canvas.moveTo(originX + r.x0, originY + r.y);
+        canvas.lineTo(originX + r.x1, originY + r.y);
     }
     canvas.restoreDC(saved);
 }

@@ -10,6 +10,11 @@
 // A line that would pass the bottom of the text area begins a new page,
 // unless it is the first of its page.
 //
+// A table row stands as one block: its cells side by side, each cell's
+// paragraphs laid out in the cell's width less a gap on both sides; the row
+// is as high as its highest cell and moves to the next page as a whole
+// when it does not fit (unless it is the first of its page).
+//
 // update() lays out only the paragraphs whose revision changed since the
 // last call (the rest comes from the cache), so that a typed character costs
 // one paragraph and the pass over the line list.
@@ -40,6 +45,9 @@ struct LineInfo {
     int left = 0;             // from the text area's left edge, alignment applied
     int width = 0;            // of its characters without trailing blanks
     float blankExtra = 0;     // justified: twips added to each blank before the trailing ones
+    int cellLeft = 0;         // a line in a table cell: the cell's edges from the text area's left
+    int cellRight = 0;        // edge (both 0 outside tables)
+    int rowBottom = 0;        // and the bottom of its row
 };
 
 // Where a position shows: its page, the caret's left edge, top and height.
@@ -100,6 +108,9 @@ public:
 
 private:
     bool updateInPlace(int area);
+    // Lays out the table row that begins at paragraph first; the paragraph
+    // behind it.
+    std::size_t layRow(std::size_t first, int pageHeight, int& pageNo, int& y, std::size_t& pos);
     const Document& doc_;
     std::unique_ptr<Impl> impl_;
     std::vector<LineInfo> lines_;

@@ -73,6 +73,7 @@ struct GroupState {
     int ucSkip = 1;
     int tabKind = 0;     // kind for the next \tx
     int borderSide = 0;  // side:: bit the \brdr words apply to
+    bool inTable = false; // \intbl: the paragraph stands in a table cell
 };
 
 struct FontEntry {
@@ -471,6 +472,8 @@ private:
         const std::string_view w = in_.substr(ws, we - ws);
         if (w.empty())
             return 0;
+        if (w == "tableid" && ignorable)
+            return tableIdGroup(open, depth, skipping);
         const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn";
         const bool dropped = w == "pntext" || w == "listtext";
         const bool header = headerDestinations().count(w) > 0;
@@ -498,6 +501,27 @@ private:
             doc_.headerGroups().push_back(std::move(group));
         else
             doc_.appendRaw(std::move(group));
+        return 1;
+    }
+
+    // {\*\tableid N}: the id of the table whose row it stands in.
+    int tableIdGroup(std::size_t open, std::size_t depth, bool skipping)
+    {
+        const long long end = scanGroup(open, depth);
+        if (end < 0)
+            return -1;
+        const std::string_view g = in_.substr(open, static_cast<std::size_t>(end) - open);
+        pos_ = static_cast<std::size_t>(end);
+        if (skipping)
+            return 1;
+        const std::size_t w = g.find("tableid");
+        long long v = 0;
+        std::size_t k = w + 7, digits = 0;
+        while (k < g.size() && isDigit(g[k]) && digits < 6) {
+            v = v * 10 + (g[k++] - '0');
+            ++digits;
+        }
+        rowGivenId_ = digits > 0 && v >= 1 && v <= 32767 ? static_cast<std::int16_t>(v) : 0;
         return 1;
     }
 
@@ -611,12 +635,32 @@ private:
             page_.marginTop = clampTwips(v);
         } else if (w == "margb") {
             page_.marginBottom = clampTwips(v);
-        } else if (w == "par" || w == "row" || w == "page" || w == "sect") {
-            // Table rows end a paragraph until tables have a model of their own.
-            paragraphEnd(st);
+        } else if (w == "par" || w == "page" || w == "sect") {
+            paragraphEnd(st, false);
+        } else if (w == "cell") {
+            paragraphEnd(st, true);
+        } else if (w == "row") {
+            rowEnd();
+        } else if (w == "intbl") {
+            st.inTable = true;
+        } else if (w == "trowd") {
+            rowDefs_.clear();
+            rowLeft_ = 0;
+            cellBorder_ = 0;
+            rowGivenId_ = 0;
+        } else if (w == "trleft") {
+            rowLeft_ = v;
+        } else if (w == "clbrdrb") {
+            cellBorder_ = side::Bottom;
+        } else if (w == "clbrdrl" || w == "clbrdrt" || w == "clbrdrr") {
+            cellBorder_ = side::Left;
+        } else if (w == "cellx") {
+            rowDefs_.push_back(CellDef{v, cellRule_});
+            cellRule_ = 0;
+            cellBorder_ = 0;
         } else if (w == "line") {
             text(st, U'\v');
-        } else if (w == "tab" || w == "cell") {
+        } else if (w == "tab") {
             text(st, U'\t');
         } else if (w == "emdash") {
             text(st, 0x2014);
@@ -680,6 +724,7 @@ private:
         } else if (w == "pard") {
             st.para = ParaFormat{};
             st.tabKind = 0;
+            st.inTable = false;
         } else if (w == "ql") {
             st.para.align = Align::Left;
         } else if (w == "qr") {
@@ -714,6 +759,13 @@ private:
                     break;
                 }
             st.tabKind = 0;
+        } else if (cellBorder_ != 0 && (w == "brdrw" || w == "brdrs" || w == "brdrnone" || w == "brdrl" ||
+                                        w == "brdrt" || w == "brdrr" || w == "brdrb" || w == "brsp")) {
+            // A cell's border: the line under the cell is kept, the others dropped.
+            if (cellBorder_ == side::Bottom && w == "brdrw")
+                cellRule_ = static_cast<int>(std::clamp(v, 0LL, 255LL));
+            else if (cellBorder_ == side::Bottom && w == "brdrnone")
+                cellRule_ = 0;
         } else if (w == "brdrl") {
             st.borderSide = side::Left, st.para.frame.sides |= side::Left;
         } else if (w == "brdrt") {
@@ -730,6 +782,8 @@ private:
             st.para.frame.distance = clampTwips(v);
         } else if (w == "brdrnone") {
             st.para.frame.sides &= ~st.borderSide;
+        } else if (w == "brdrdb") {
+            st.para.frame.doubleLine = true;
         }
         return true;
     }
@@ -834,11 +888,83 @@ private:
         return f;
     }
 
-    void paragraphEnd(GroupState& st)
+    // The end of a paragraph; cellEnd: of a table cell (\cell). A paragraph
+    // in a table takes the open row's cell; one outside ends the table.
+    void paragraphEnd(GroupState& st, bool cellEnd)
     {
         flushPending();
         bodyStarted_ = true;
-        doc_.appendParagraphEnd(stored(st.para), doc_.intern(st.chr));
+        ParaFormat f = stored(st.para);
+        f.cell = CellRef{};
+        if (cellEnd || st.inTable)
+            f.cell = tableCell();
+        else
+            tableOpen_ = 0;
+        doc_.appendParagraphEnd(f, doc_.intern(st.chr));
+        if (cellEnd && f.cell.table != 0 && col_ < 32767)
+            ++col_;
+    }
+
+    // The cell the next table paragraph belongs to; a new table when none is
+    // open or the row names another table.
+    CellRef tableCell()
+    {
+        const bool rowStart = col_ == 1 && !rowHasText_;
+        if (tableOpen_ != 0 && rowStart && rowGivenId_ != 0 && rowGivenId_ != tableGivenId_)
+            tableOpen_ = 0;
+        if (tableOpen_ == 0) {
+            // Ids are 16-bit: text beyond the 32767th table reads as plain paragraphs.
+            if (usedIds_.size() + static_cast<std::size_t>(-unnamed_) >= 32767)
+                return CellRef{};
+            if (rowGivenId_ != 0 && usedIds_.insert(rowGivenId_).second) {
+                tableOpen_ = rowGivenId_;
+            } else {
+                // No id of its own (or one an earlier table has): numbered at the end.
+                tableOpen_ = --unnamed_;
+            }
+            tableGivenId_ = rowGivenId_;
+            row_ = 1;
+            col_ = 1;
+        }
+        rowHasText_ = true;
+        const std::size_t c = static_cast<std::size_t>(col_) - 1;
+        CellRef cell{tableOpen_, row_, col_, 1440, 0};
+        if (c < rowDefs_.size()) {
+            // Widths up to 22 inches, so that a row's edges stay inside 32 bits.
+            const long long left = c == 0 ? rowLeft_ : rowDefs_[c - 1].right;
+            cell.width = static_cast<std::int32_t>(std::clamp(rowDefs_[c].right - left, 0LL, 31680LL));
+            cell.rule = rowDefs_[c].rule;
+        }
+        return cell;
+    }
+
+    void rowEnd()
+    {
+        if (tableOpen_ == 0 || !rowHasText_)
+            return;
+        rowHasText_ = false;
+        col_ = 1;
+        if (row_ == 32767)
+            tableOpen_ = 0; // a longer table goes on as a table of its own
+        else
+            ++row_;
+    }
+
+    // Tables read without an id of their own take the smallest free ids.
+    void numberTables()
+    {
+        std::int16_t next = 1;
+        for (std::int16_t id : doc_.tableIds()) {
+            if (id > 0)
+                continue;
+            while (usedIds_.count(next))
+                ++next;
+            usedIds_.insert(next);
+            Document::ParaSpan span;
+            doc_.tableSpan(id, span);
+            const std::int16_t to = next;
+            doc_.changeCells(span.first, span.last, [to](CellRef& c) { c.table = to; });
+        }
     }
 
     bool finish(GroupState& st)
@@ -846,10 +972,23 @@ private:
         flushPending();
         // The text after a final \par is no paragraph of its own.
         const Paragraph& last = doc_.paragraphs().back();
-        if (doc_.paragraphCount() > 1 && last.text.empty() && last.raw.empty())
+        if (doc_.paragraphCount() > 1 && last.text.empty() && last.raw.empty()) {
             doc_.dropEmptyLastParagraph();
-        else
-            doc_.setLastParagraphFormat(stored(st.para), doc_.intern(st.chr));
+        } else {
+            ParaFormat f = stored(st.para);
+            f.cell = CellRef{};
+            doc_.setLastParagraphFormat(f, doc_.intern(st.chr));
+        }
+        // A table never ends the text: a plain paragraph follows it.
+        const Paragraph& end = doc_.paragraphs().back();
+        if (end.format.cell.table != 0) {
+            ParaFormat f = end.format;
+            f.cell = CellRef{};
+            const std::uint32_t endFmt = end.endFormat;
+            doc_.appendParagraphEnd(end.format, endFmt);
+            doc_.setLastParagraphFormat(f, endFmt);
+        }
+        numberTables();
         doc_.setPage(page_);
         return true;
     }
@@ -880,6 +1019,24 @@ private:
     std::u32string pending_;
     std::optional<CharFormat> pendingFormat_;
     bool bodyStarted_ = false;
+    // Tables: the open row's cell definitions (right edges and lines under
+    // the cells), the border the \brdr words describe, the table being read.
+    struct CellDef {
+        long long right = 0;
+        int rule = 0;
+    };
+    std::vector<CellDef> rowDefs_;
+    long long rowLeft_ = 0;
+    int cellBorder_ = 0;
+    int cellRule_ = 0;
+    std::int16_t rowGivenId_ = 0;   // {\*\tableid} of the row being read
+    std::int16_t tableOpen_ = 0;    // 0: no table open; below 0: numbered at the end
+    std::int16_t tableGivenId_ = 0; // the id the open table's first row named
+    std::int16_t unnamed_ = 0;
+    std::int16_t row_ = 1;
+    std::int16_t col_ = 1;
+    bool rowHasText_ = false;
+    std::set<std::int16_t> usedIds_;
 };
 
 // -------------------------------------------------------------- writing
@@ -911,8 +1068,37 @@ public:
         out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
                 std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
                 std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) + "\n";
-        for (const Paragraph& para : doc_.paragraphs())
-            writeParagraph(para);
+        const std::vector<Paragraph>& paras = doc_.paragraphs();
+        for (std::size_t i = 0; i < paras.size();) {
+            if (paras[i].format.cell.table == 0) {
+                writeParagraph(paras[i++], nullptr);
+                continue;
+            }
+            // One table row: its cell definitions, its cells, \row.
+            const CellRef& first = paras[i].format.cell;
+            std::size_t end = i;
+            while (end < paras.size() && paras[end].format.cell.table == first.table &&
+                   paras[end].format.cell.row == first.row)
+                ++end;
+            out_ += "\\trowd\\trgaph108{\\*\\tableid" + std::to_string(first.table) + "}";
+            long long right = 0;
+            for (std::size_t k = i; k < end; ++k) {
+                const CellRef& c = paras[k].format.cell;
+                if (k > i && c.col == paras[k - 1].format.cell.col)
+                    continue; // a further paragraph of the same cell
+                if (c.rule > 0)
+                    out_ += "\\clbrdrb\\brdrs\\brdrw" + std::to_string(c.rule);
+                right += c.width;
+                out_ += "\\cellx" + std::to_string(right);
+            }
+            out_ += "\n";
+            for (std::size_t k = i; k < end; ++k) {
+                const bool cellEnds = k + 1 == end || paras[k + 1].format.cell.col != paras[k].format.cell.col;
+                writeParagraph(paras[k], cellEnds ? "\\cell" : "\\par");
+            }
+            out_ += "\\row\n";
+            i = end;
+        }
         out_ += "}";
         return std::move(out_);
     }
@@ -959,10 +1145,11 @@ private:
         return it == colors_.end() ? 0 : static_cast<int>(it - colors_.begin()) + 1;
     }
 
-    void writeParagraph(const Paragraph& p)
+    // A paragraph; in a table cell (endWord \cell or \par) with \intbl.
+    void writeParagraph(const Paragraph& p, const char* endWord)
     {
         const ParaFormat& f = p.format;
-        out_ += "\\pard";
+        out_ += endWord ? "\\pard\\intbl" : "\\pard";
         switch (f.align) {
         case Align::Left: break;
         case Align::Right: out_ += "\\qr"; break;
@@ -995,7 +1182,8 @@ private:
             {side::Top, "brdrt"}, {side::Left, "brdrl"}, {side::Bottom, "brdrb"}, {side::Right, "brdrr"}};
         for (const auto& [bit, w] : sides)
             if (f.frame.sides & bit)
-                out_ += std::string("\\") + w + "\\brdrs\\brdrw" + std::to_string(f.frame.lineWidth) + "\\brsp" +
+                out_ += std::string("\\") + w + (f.frame.doubleLine ? "\\brdrdb" : "\\brdrs") + "\\brdrw" +
+                        std::to_string(f.frame.lineWidth) + "\\brsp" +
                         std::to_string(f.frame.distance);
         switch (f.list.kind) {
         case ListKind::None: break;
@@ -1033,7 +1221,8 @@ private:
         writeRawUpTo(p.text.size());
         // The paragraph mark carries its own format (the size of an empty line).
         writeCharFormat(doc_.format(p.endFormat));
-        out_ += "\\par\n";
+        out_ += endWord ? endWord : "\\par";
+        out_ += "\n";
     }
 
     void writeCharFormat(const CharFormat& f)

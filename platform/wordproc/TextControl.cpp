@@ -10,7 +10,9 @@
 #include "platform/base/CodePage.h"
 
 #include "platform/wordproc/Companions.h"
+#include "platform/wordproc/Html.h"
 #include "platform/wordproc/Rtf.h"
+#include "platform/base/Utf16.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -99,6 +102,8 @@ struct TextControl::Edit {
     std::size_t selStart = 0;
     std::size_t selLength = 0;
     bool typing = false;
+    // What the step did: 1 typing or inserting, 2 deleting, 3 formatting.
+    std::int16_t kind = 1;
 };
 
 TextControl::TextControl(forms::Parent parent, std::string name, forms::Geometry geometry)
@@ -127,7 +132,8 @@ std::string TextControl::text() const
 void TextControl::setText(const std::string& t)
 {
     const CharFormat f = selectionFormat();
-    const ParaFormat pf = doc_.paraFormatAt(0);
+    ParaFormat pf = doc_.paraFormatAt(0);
+    pf.cell = CellRef{}; // a plain text holds no table
     doc_.clear();
     doc_.applyParaFormat(0, 0, [&](ParaFormat& p) { p = pf; });
     doc_.insertText(0, std::string_view(t), f);
@@ -245,6 +251,38 @@ struct ImageReader {
     }
 };
 
+// Unicode text: UTF-16 little-endian behind its byte-order mark.
+std::string toUnicodeText(const std::string& utf8)
+{
+    std::string out("\xFF\xFE");
+    for (char16_t c : base::utf16FromUtf8(utf8)) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+// Reads it back; a big-endian mark is honoured, text without a mark is
+// little-endian.
+std::string fromUnicodeText(const std::string& data, const std::string& name)
+{
+    if (data.size() % 2 != 0)
+        base::raiseError(380, name + ".Load");
+    bool big = false;
+    std::size_t from = 0;
+    if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFF && static_cast<unsigned char>(data[1]) == 0xFE)
+        from = 2;
+    else if (data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0xFE && static_cast<unsigned char>(data[1]) == 0xFF)
+        from = 2, big = true;
+    std::u16string w;
+    w.reserve(data.size() / 2);
+    for (std::size_t i = from; i + 1 < data.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(data[i]), b = static_cast<unsigned char>(data[i + 1]);
+        w.push_back(static_cast<char16_t>(big ? (a << 8) | b : (b << 8) | a));
+    }
+    return base::utf8FromUtf16(w);
+}
+
 Document readRtfOrFail(std::string_view rtf, RtfWarning& warning, const std::string& name)
 {
     Document d;
@@ -349,6 +387,10 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     case fmtAnsiText:
         incoming = plainFragment(data, selectionFormat(), doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
         break;
+    case fmtUnicodeText:
+        incoming = plainFragment(fromUnicodeText(data, Name()), selectionFormat(),
+                                 doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
+        break;
     case fmtOwn:
     case fmtRtf: {
         RtfWarning warning;
@@ -361,7 +403,7 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     default:
         base::raiseError(380, Name() + ".Load");
     }
-    if (format == fmtAnsiText)
+    if (format == fmtAnsiText || format == fmtUnicodeText)
         loadWarning_.clear();
     if (!intoSelection)
         activatePart(16); // a whole document always goes into the main text
@@ -374,6 +416,16 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     doc_ = std::move(incoming);
     doc_.setPage(page);
     documentReplaced();
+}
+
+void TextControl::tableChanged(std::size_t caret)
+{
+    // Undo steps hold positions of the text before the change.
+    undo_.clear();
+    redo_.clear();
+    currentField_ = doc_.findField(currentField_) ? currentField_ : std::int16_t(0);
+    anchor_ = caret_ = std::min(caret, doc_.length());
+    afterEdit();
 }
 
 void TextControl::documentReplaced()
@@ -397,6 +449,8 @@ std::string TextControl::save(int format, bool selectionOnly) const
     const std::size_t l = selectionOnly ? static_cast<std::size_t>(selLength()) : d.length();
     switch (format) {
     case fmtAnsiText: return d.plainText(s, l);
+    case fmtUnicodeText: return toUnicodeText(d.plainText(s, l));
+    case fmtHtml: return selectionOnly ? writeHtml(doc_, s, l) : writeHtml(d);
     case fmtOwn: return selectionOnly ? writeRtf(doc_, s, l) : ownImage();
     case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(d);
     default: base::raiseError(380, Name() + ".Save");
@@ -405,6 +459,10 @@ std::string TextControl::save(int format, bool selectionOnly) const
 
 void TextControl::Save(const std::string& file, std::int16_t format)
 {
+    if (format == fmtPdf) {
+        printPdf(file);
+        return;
+    }
     const std::string data = save(format, false);
     // Through a temporary file renamed over the target: a save that dies
     // half-way leaves the old file whole, never a cut one that reads as a
@@ -442,6 +500,7 @@ void TextControl::replaceSelection(const Document& frag, bool typing)
         e->selStart = s;
         e->selLength = l;
         e->typing = typing;
+        e->kind = fragLen == 0 && l > 0 ? 2 : 1;
         undo_.push_back(std::move(e));
         if (undo_.size() > kUndoDepth)
             undo_.erase(undo_.begin());
@@ -458,6 +517,7 @@ void TextControl::recordParaFormats(std::size_t firstPara, std::size_t lastPara,
 {
     auto e = std::make_unique<Edit>();
     e->paraFormats = true;
+    e->kind = 3;
     e->firstPara = firstPara;
     e->formatsBefore = before;
     e->selStart = static_cast<std::size_t>(selStart());
@@ -473,6 +533,16 @@ void TextControl::recordParaFormats(std::size_t firstPara, std::size_t lastPara,
 bool TextControl::canUndo() const
 {
     return !undo_.empty();
+}
+
+std::int16_t TextControl::undoKind() const
+{
+    return undo_.empty() ? std::int16_t(0) : undo_.back()->kind;
+}
+
+std::int16_t TextControl::redoKind() const
+{
+    return redo_.empty() ? std::int16_t(0) : redo_.back()->kind;
 }
 
 bool TextControl::canRedo() const
@@ -628,6 +698,7 @@ void TextControl::changeCharFormat(const std::function<void(CharFormat&)>& chang
         auto e = std::make_unique<Edit>();
         e->pos = s;
         e->newLen = l;
+        e->kind = 3;
         e->before = doc_.fragment(s, l);
         e->selStart = static_cast<std::size_t>(selStart());
         e->selLength = static_cast<std::size_t>(selLength());
@@ -803,13 +874,72 @@ void TextControl::setTabType(std::int16_t type)
     changeParaFormat([&](ParaFormat& f) { f.tabs[i].kind = static_cast<TabKind>(type - 1); });
 }
 
+namespace {
+// The frame style of a paragraph: 1 left, 2 right, 4 top, 8 bottom, 16 lines
+// at the tab positions, 64 a double line (32 a single one), 128 connected.
+constexpr std::pair<int, int> kStyleSides[] = {
+    {1, side::Left}, {2, side::Right}, {4, side::Top}, {8, side::Bottom}};
+
+std::int32_t frameStyleOf(const Frame& f)
+{
+    std::int32_t v = 0;
+    for (const auto& [bit, sd] : kStyleSides)
+        if (f.sides & sd)
+            v |= bit;
+    if (f.tabLines)
+        v |= 16;
+    if (f.doubleLine)
+        v |= 64;
+    if (f.connected)
+        v |= 128;
+    return v;
+}
+
+// Switches the attributes of the low byte on and those of the high byte
+// off; the others stay as they are.
+void applyFrameStyle(Frame& f, std::int32_t value)
+{
+    const int on = value & 0xFF, off = (value >> 8) & 0xFF;
+    for (const auto& [bit, sd] : kStyleSides) {
+        if (on & bit)
+            f.sides |= sd;
+        else if (off & bit)
+            f.sides &= ~sd;
+    }
+    if (on & 16)
+        f.tabLines = true;
+    else if (off & 16)
+        f.tabLines = false;
+    if (on & 128)
+        f.connected = true;
+    else if (off & 128)
+        f.connected = false;
+    if (on & 64)
+        f.doubleLine = true;
+    else if (on & 32)
+        f.doubleLine = false;
+}
+} // namespace
+
 std::int32_t TextControl::paragraphValue(int dispid) const
 {
     const ParaFormat f = paragraphFormat();
     switch (dispid) {
-    case 17: return f.frame.sides;
-    case 18: return f.frame.lineWidth;
-    case 19: return f.frame.distance;
+    case 17:
+    case 18:
+    case 19: {
+        // Over several paragraphs: the attributes all of them have; a width
+        // or distance they do not share reads -1.
+        const Document::ParaSpan span = selectedParagraphs();
+        std::int32_t style = 0xFF, width = 0, distance = 0;
+        for (std::size_t i = span.first; i <= span.last; ++i) {
+            const Frame& fr = doc_.paragraph(i).format.frame;
+            style &= frameStyleOf(fr);
+            width = i == span.first || width == fr.lineWidth ? fr.lineWidth : -1;
+            distance = i == span.first || distance == fr.distance ? fr.distance : -1;
+        }
+        return dispid == 19 ? style : dispid == 18 ? width : distance;
+    }
     case 53: return f.lineSpacing;
     case 77: return f.firstIndent;
     case 78: return f.spaceBefore;
@@ -821,9 +951,9 @@ std::int32_t TextControl::paragraphValue(int dispid) const
 void TextControl::setParagraphValue(int dispid, std::int32_t v)
 {
     switch (dispid) {
-    case 17: changeParaFormat([v](ParaFormat& f) { f.frame.sides = v & 15; }); return;
+    case 17: changeParaFormat([v](ParaFormat& f) { f.frame.distance = std::max(0, v); }); return;
     case 18: changeParaFormat([v](ParaFormat& f) { f.frame.lineWidth = std::clamp(v, 0, 255); }); return;
-    case 19: changeParaFormat([v](ParaFormat& f) { f.frame.distance = std::max(0, v); }); return;
+    case 19: changeParaFormat([v](ParaFormat& f) { applyFrameStyle(f.frame, v); }); return;
     case 53: changeParaFormat([v](ParaFormat& f) { f.lineSpacing = v; }); return;
     case 77: changeParaFormat([v](ParaFormat& f) { f.firstIndent = v; }); return;
     case 78: changeParaFormat([v](ParaFormat& f) { f.spaceBefore = std::max(0, v); }); return;
@@ -1327,6 +1457,40 @@ void TextControl::print(const std::string& jobName, std::int32_t first, std::int
     job.finish();
 }
 
+void TextControl::printPdf(const std::string& file)
+{
+    const std::optional<print::PrinterInfo> info = print::findPrinter(print::pdfPrinterName);
+    if (!info)
+        base::raiseError(482, Name());
+    // Into a file beside the target, renamed over it once the job is whole.
+    const std::string part = file + ".part";
+    print::JobSettings js;
+    js.title = std::filesystem::path(file).filename().string();
+    js.outputFile = part;
+    js.orientation = doc_.page().width > doc_.page().height ? print::Orientation::Landscape : print::Orientation::Portrait;
+    js.dpi = kPrinterDpi;
+    try {
+        print::PrintJob job(*info, js);
+        for (int p = 1, pages = pageCount(); p <= pages; ++p) {
+            if (p > 1)
+                job.newPage();
+            const gfx::DeviceCaps caps = job.caps();
+            printOn(job.canvas(), caps, p);
+        }
+        job.finish();
+    } catch (...) {
+        std::error_code ec;
+        std::filesystem::remove(part, ec);
+        throw;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        throw base::RuntimeError(75, {}, file);
+    }
+}
+
 // --------------------------------------------------------------- companions
 
 void TextControl::setStatusBar(StatusBar* bar)
@@ -1441,6 +1605,18 @@ std::size_t TextControl::hitTest(int px, int py)
     const int x = static_cast<int>(std::lround(px / k)) + scrollX_ - kLeftPad;
     const int page = static_cast<int>(std::max(0LL, y) / pageH);
     return layout_->positionAt(page, x, static_cast<int>(std::max(0LL, y) - static_cast<long long>(page) * pageH));
+}
+
+std::int32_t TextControl::charIndexAt(std::int32_t x, std::int32_t y)
+{
+    const double tppX = forms::Screen().TwipsPerPixelX(), tppY = forms::Screen().TwipsPerPixelY();
+    const int px = static_cast<int>(std::floor(x / tppX)), py = static_cast<int>(std::floor(y / tppY));
+    if (x < 0 || y < 0 || px >= clientWidth() || py >= clientHeight())
+        return -1;
+    layout_->update();
+    if (std::lround(py / pixelsPerTwip()) + scrollY_ >= layout_->totalHeight())
+        return -1;
+    return static_cast<std::int32_t>(hitTest(px, py));
 }
 
 // ---------------------------------------------------------------- keys
@@ -1806,6 +1982,7 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.width = toLong(v); c.setPage(p); }, nullptr},
         {13, "page height", [](const TC& c, int) { return V(c.page().height); },
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.height = toLong(v); c.setPage(p); }, nullptr},
+        {4, "preview option", [](const TC& c, int) { return c.keptValue(4); }, nullptr, nullptr},
         {14, "page layout option", [](const TC& c, int) { return c.keptValue(14); }, nullptr, nullptr},
         {36, "language of the control's own texts", [](const TC& c, int) { return c.keptValue(36); }, nullptr,
          nullptr},
@@ -1815,11 +1992,11 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { c.setText(v.stringValue()); }, nullptr},
         {16, "alignment", [](const TC& c, int) { return V(c.alignment()); },
          [](TC& c, const V& v, int) { c.setAlignment(static_cast<std::int16_t>(toLong(v))); }, nullptr},
-        {17, "frame sides", [](const TC& c, int) { return V(c.paragraphValue(17)); },
+        {17, "frame distance", [](const TC& c, int) { return V(c.paragraphValue(17)); },
          [](TC& c, const V& v, int) { c.setParagraphValue(17, toLong(v)); }, nullptr},
         {18, "frame line width", [](const TC& c, int) { return V(c.paragraphValue(18)); },
          [](TC& c, const V& v, int) { c.setParagraphValue(18, toLong(v)); }, nullptr},
-        {19, "frame distance", [](const TC& c, int) { return V(c.paragraphValue(19)); },
+        {19, "frame style", [](const TC& c, int) { return V(c.paragraphValue(19)); },
          [](TC& c, const V& v, int) { c.setParagraphValue(19, toLong(v)); }, nullptr},
         {22, "left margin", [](const TC& c, int) { return V(c.page().marginLeft); },
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.marginLeft = toLong(v); c.setPage(p); }, nullptr},
@@ -1868,9 +2045,9 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          nullptr},
         {65, "read-only", [](const TC& c, int) { return b(c.readOnly()); },
          [](TC& c, const V& v, int) { c.setReadOnly(v.numberValue() != 0); }, nullptr},
-        {68, "can undo", [](const TC& c, int) { return V(static_cast<std::int16_t>(c.canUndo() ? 1 : 0)); }, nullptr,
+        {68, "undo kind", [](const TC& c, int) { return V(c.undoKind()); }, nullptr,
          nullptr},
-        {69, "can redo", [](const TC& c, int) { return V(static_cast<std::int16_t>(c.canRedo() ? 1 : 0)); }, nullptr,
+        {69, "redo kind", [](const TC& c, int) { return V(c.redoKind()); }, nullptr,
          nullptr},
         {70, "page count", [](const TC& c, int) { return V(const_cast<TC&>(c).pageCount()); }, nullptr, nullptr},
         {75, "left indent", [](const TC& c, int) { return V(c.indentLeft()); },
@@ -1971,6 +2148,12 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
              c.print(a[0].stringValue(), toLong(a[1]), toLong(a[2]), toLong(a[3]));
              return V();
          }},
+        {148, "character index at a point", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 2)
+                 base::raiseError(449, c.Name());
+             return V(c.charIndexAt(toLong(a[0]), toLong(a[1])));
+         }},
         {150, "window-update lock", [](const TC& c, int) { return b(c.updateLocked()); },
          [](TC& c, const V& v, int) { c.setUpdateLocked(v.numberValue() != 0); }, nullptr},
         {153, "bullet attribute set", [](const TC& c, int i) { return c.listValue(153, i); },
@@ -1983,6 +2166,77 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const std::vector<V>& a) {
              return V(c.save(a.empty() ? fmtRtf : toLong(a[0]), a.size() > 1 && a[1].numberValue() != 0));
          }},
+        {108, "insert table", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 2)
+                 base::raiseError(449, c.Name());
+             return V(c.insertTable(toLong(a[0]), toLong(a[1]), a.size() > 2 ? toLong(a[2]) : -1,
+                                    a.size() > 3 ? toLong(a[3]) : 0));
+         }},
+        {109, "delete table rows", nullptr, nullptr,
+         [](TC& c, const std::vector<V>&) { return b(c.deleteTableRows()); }},
+        {158, "delete table columns", nullptr, nullptr,
+         [](TC& c, const std::vector<V>&) { return b(c.deleteTableColumns()); }},
+        {110, "can insert table", [](const TC& c, int) { return b(c.canInsertTable()); }, nullptr, nullptr},
+        {111, "can delete table columns", [](const TC& c, int) { return b(c.canDeleteTableColumns()); }, nullptr,
+         nullptr},
+        {161, "can delete table rows", [](const TC& c, int) { return b(c.canDeleteTableRows()); }, nullptr, nullptr},
+        {117, "table columns", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return V(c.tableColumns(toLong(a[0])));
+         }},
+        {118, "table rows", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return V(c.tableRows(toLong(a[0])));
+         }},
+        // Cell members take (table, row, column); a further argument sets.
+        {119, "cell text", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             if (a.size() > 3) {
+                 c.setCellText(toLong(a[0]), toLong(a[1]), toLong(a[2]), a[3].stringValue());
+                 return V();
+             }
+             return V(c.cellText(toLong(a[0]), toLong(a[1]), toLong(a[2])));
+         }},
+        {129, "cell attribute", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 4)
+                 base::raiseError(449, c.Name());
+             if (a.size() > 4) {
+                 c.setCellAttribute(toLong(a[0]), toLong(a[1]), toLong(a[2]), toLong(a[3]), toLong(a[4]));
+                 return V();
+             }
+             return V(c.cellAttribute(toLong(a[0]), toLong(a[1]), toLong(a[2]), toLong(a[3])));
+         }},
+        {132, "cell start", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             return V(c.cellStart(toLong(a[0]), toLong(a[1]), toLong(a[2])));
+         }},
+        {133, "cell length", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             return V(c.cellLength(toLong(a[0]), toLong(a[1]), toLong(a[2])));
+         }},
+        // The enumeration takes the continuation and answers the table's id;
+        // the next continuation is the one given plus 1 (0 after the last).
+        {131, "next table", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             std::int32_t cont = a.empty() ? 0 : toLong(a[0]);
+             return V(c.nextTable(cont));
+         }},
+        {120, "table at the caret", [](const TC& c, int) { return V(c.tableAtCaret()); }, nullptr, nullptr},
+        {121, "table column at the caret", [](const TC& c, int) { return V(c.tableColumnAtCaret()); }, nullptr,
+         nullptr},
+        {122, "table row at the caret", [](const TC& c, int) { return V(c.tableRowAtCaret()); }, nullptr, nullptr},
         {-513, "text colour", [](const TC& c, int) { return V(c.textColor()); },
          [](TC& c, const V& v, int) { c.setTextColor(toLong(v)); }, nullptr},
         {-550, "refresh", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.refresh(); return V(); }},

@@ -50,6 +50,9 @@ class StatusBar;
 inline constexpr int fmtAnsiText = 1;
 inline constexpr int fmtOwn = 3;
 inline constexpr int fmtRtf = 5;
+inline constexpr int fmtHtml = 4;        // written only
+inline constexpr int fmtUnicodeText = 6; // UTF-16 little-endian with its byte-order mark
+inline constexpr int fmtPdf = 12;        // a file only: every page printed on the PDF printer
 
 // The control's error for RTF it cannot read.
 inline constexpr int errRtfUnreadable = 20029;
@@ -87,13 +90,16 @@ public:
     void setSelText(const std::string& text);
     void selectAll();
 
-    // Load (format 1 plain, 3 and 5 RTF) into the document or the selection.
-    // RTF the reader refuses raises 20029; an unknown format 380.
+    // Load (format 1 plain, 6 Unicode text, 3 and 5 RTF) into the document
+    // or the selection. RTF the reader refuses raises 20029; an unknown
+    // format (HTML among them) or Unicode text of an odd length 380.
     void load(const std::string& data, int format, bool intoSelection);
-    // The document or the selection as plain text (format 1) or RTF (3, 5).
+    // The document or the selection as plain text (format 1), Unicode text
+    // (6), HTML (4) or RTF (3, 5).
     std::string save(int format, bool selectionOnly) const;
     // FileContentControl: the same through a file (53 / 75 for file errors);
-    // a save replaces the file only once the new content is whole.
+    // a save replaces the file only once the new content is whole. Saving
+    // format 12 prints every page into a PDF file.
     void Save(const std::string& file, std::int16_t format) override;
     void Load(const std::string& file, std::int16_t format) override;
     // What the last load found wrong in an RTF text it still took: the text
@@ -148,8 +154,12 @@ public:
     // others 380. A position set afterwards makes the stop left-aligned.
     std::int16_t tabType() const;
     void setTabType(std::int16_t type);
-    // The paragraph values by dispatch id (frame 17-19, line spacing 53,
-    // first-line indent 77, space before 78 and after 79).
+    // The paragraph values by dispatch id: the frame's distance 17 and line
+    // width 18 (twips; -1 read over paragraphs that differ) and style 19
+    // (read: 1 left, 2 right, 4 top, 8 bottom, 16 tab lines, 64 double line,
+    // 128 connected, those all selected paragraphs have; written: the low
+    // byte switches on, the high byte off, 32 in the low byte a single line),
+    // line spacing 53, first-line indent 77, space before 78 and after 79.
     std::int32_t paragraphValue(int dispid) const;
     void setParagraphValue(int dispid, std::int32_t v);
     // List attribute sets: 155 reads 1 (none), 2 (bullets) or 4 (numbers);
@@ -186,6 +196,14 @@ public:
     // ---------------------------------------------------------------- editing
     bool canUndo() const;
     bool canRedo() const;
+    // The kind of the step undo / redo would take back: 0 none, 1 typing or
+    // inserting, 2 deleting, 3 formatting.
+    std::int16_t undoKind() const;
+    std::int16_t redoKind() const;
+    // The position of the character under a point of the client area
+    // (twips, as the mouse events give it); -1 outside the area or below
+    // the text.
+    std::int32_t charIndexAt(std::int32_t x, std::int32_t y);
     void undo();
     void redo();
     // 1 cut, 2 copy, 3 paste, 4 delete the selection; others 380.
@@ -200,6 +218,8 @@ public:
     // Prints pages first..last (from 1, clamped) in copies on the printer
     // of setPrinter (the runtime's Printer when none): errors 482 / 75.
     void print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies);
+    // Prints every page on the PDF printer into file (replaced once whole).
+    void printPdf(const std::string& file);
 
     // ---------------------------------------------------------------- search
     // Find options: findMatchCase compares case; findNoMessage (the
@@ -233,6 +253,50 @@ public:
     void setFieldData(std::int16_t id, const std::string& data);
     Field& field(std::int16_t id);
     const Field& field(std::int16_t id) const;
+
+    // ---------------------------------------------------------------- tables
+    // Tables of the active text, by id (1 to 32767). Rows and columns count
+    // from 1; a cell's start counts from 1 (its first character's position
+    // plus one), its length excludes its end mark. Members naming a table or
+    // cell the text does not hold raise 380.
+    //
+    // Inserts rows x cols empty cells sharing the text width, at pos (-1:
+    // the caret; before the paragraph pos begins, else behind the one that
+    // holds it); id 0 takes the smallest free id. Returns the id, 0 when
+    // refused (read-only, pos in a table, id in use, fewer than one or more
+    // than maxTableRows / maxTableColumns rows or columns).
+    static constexpr std::int16_t maxTableRows = 1000;
+    static constexpr std::int16_t maxTableColumns = 63;
+    std::int16_t insertTable(std::int32_t rows, std::int32_t cols, std::int32_t pos = -1, std::int32_t id = 0);
+    // Whether a table can go in at the caret (not read-only, not in a table).
+    bool canInsertTable() const;
+    // The table at the input position, the start of the selection (0: none),
+    // and the column and row there.
+    std::int16_t tableAtCaret() const;
+    std::int16_t tableColumnAtCaret() const;
+    std::int16_t tableRowAtCaret() const;
+    std::int16_t tableRows(std::int32_t id) const;
+    std::int16_t tableColumns(std::int32_t id) const;
+    std::string cellText(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    void setCellText(std::int32_t id, std::int32_t row, std::int32_t col, const std::string& text);
+    // Attributes: 1 the cell's width, 8 the width of the line under it
+    // (twips, 0 to 255, 0: none); others 380.
+    static constexpr std::int32_t cellWidth = 1;
+    static constexpr std::int32_t cellRule = 8;
+    std::int32_t cellAttribute(std::int32_t id, std::int32_t row, std::int32_t col, std::int32_t which) const;
+    void setCellAttribute(std::int32_t id, std::int32_t row, std::int32_t col, std::int32_t which, std::int32_t value);
+    std::int32_t cellStart(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    std::int32_t cellLength(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    // The tables in document order: continuation 0 gives the first one's id
+    // and the continuation for the next; id 0 (and 0) after the last.
+    std::int16_t nextTable(std::int32_t& continuation) const;
+    // Removes the rows (or the columns) of the cells the selection touches;
+    // a table left without cells is gone. False when it touches no table.
+    bool deleteTableRows();
+    bool deleteTableColumns();
+    // Whether the selection touches a table whose rows / columns can go.
+    bool canDeleteTableRows() const;
+    bool canDeleteTableColumns() const { return canDeleteTableRows(); }
 
     // ------------------------------------------------------ headers, footers
     // Parts: 1 header, 2 first-page header, 4 footer, 8 first-page footer;
@@ -329,6 +393,12 @@ private:
     void loadOwnImage(const std::string& data);
     // After a whole load: no field current, no undo, caret at 0, laid out afresh.
     void documentReplaced();
+    // After a change of table structure: no undo across it, caret at pos.
+    void tableChanged(std::size_t caret);
+    // The cell's paragraphs; 380 when there is none.
+    Document::ParaSpan cell(std::int32_t id, std::int32_t row, std::int32_t col) const;
+    // The paragraphs the selection touches.
+    Document::ParaSpan selectedParagraphs() const;
     // Paints page at the device's resolution with the twips mapping.
     void printOn(gfx::Canvas& canvas, const gfx::DeviceCaps& caps, std::int32_t page);
     // Values a caller sets that only the bought control knew (14, 56 ...).

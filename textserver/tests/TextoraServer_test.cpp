@@ -263,13 +263,8 @@ TEST_F(TextoraServer, GuardedMembersDoNothingBeforeTheEditorLoads)
     EXPECT_GE(base::CLng(s->get("PageCount")), 1);
     EXPECT_EQ(base::CLng(s->method("Find", {Value(Variant("welt"))}).variant), 6);
     EXPECT_EQ(base::CStr(s->get("SelText")), "Welt");
-    // A member that is not built yet says so instead of pretending.
-    try {
-        s->method("SerialReplacement", {Value(Variant(std::int32_t{1}))});
-        ADD_FAILURE();
-    } catch (const base::RuntimeError& e) {
-        EXPECT_EQ(e.number(), com::errNoSuchMember);
-    }
+    // The serial replacement runs in the loaded editor: one letter, not cancelled.
+    EXPECT_EQ(base::CLng(s->method("SerialReplacement", {Value(Variant(std::int32_t{1}))}).variant), 1);
 }
 
 TEST_F(TextoraServer, HandlerOfAPendingEventCallsTheServer)
@@ -552,6 +547,41 @@ TEST_F(TextoraServer, QuitEndsTheProcess)
     // The client drops the server on OnClosed.
     s.reset();
     EXPECT_EQ(waitEnded(pid, 20), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextoraServer, ATableOfTheClientTravelsInTheDocumentToAnotherServer)
+{
+    auto s = server();
+    quiet(*s);
+    s->method("NewDoc");
+    s->let("Text", Value(Variant("Summen")));
+    const auto I = [](std::int32_t v) { return Value(Variant(v)); };
+    ASSERT_NE(base::CLng(s->method("TableInsert", {I(32767), I(2), I(4), I(0)}).variant), 0);
+    com::Args cell{{I(32767), false}, {I(2), false}, {I(4), false}, {Value(Variant("1.234,50")), false}};
+    s->call(textserver::slotId("TableCellText", textserver::SlotKind::Let), cell);
+    com::Args rule{{I(32767), false}, {I(1), false}, {I(1), false}, {I(8), false}, {I(15), false}};
+    s->call(textserver::slotId("TableCellAttribute", textserver::SlotKind::Let), rule);
+    const auto [result, doc] = containerOf(*s);
+    ASSERT_EQ(result, 1);
+
+    auto other = server();
+    quiet(*other);
+    other->method("NewDoc");
+    ASSERT_EQ(setDocument(*other, doc), 1);
+    com::Args get{{I(32767), false}, {I(2), false}, {I(4), false}};
+    EXPECT_EQ(base::CStr(other->call(textserver::slotId("TableCellText", textserver::SlotKind::Get), get).variant),
+              "1.234,50");
+    com::Args getRule{{I(32767), false}, {I(1), false}, {I(1), false}, {I(8), false}};
+    EXPECT_EQ(base::CLng(other->call(textserver::slotId("TableCellAttribute", textserver::SlotKind::Get), getRule)
+                             .variant),
+              15);
+    EXPECT_EQ(base::CLng(other->method("TableDelete", {I(32767)}).variant), 1);
+    EXPECT_EQ(base::CStr(other->get("Text")), "Summen");
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace

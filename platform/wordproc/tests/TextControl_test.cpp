@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <csignal>
@@ -538,6 +541,150 @@ TEST_F(TextControlTest, ParagraphValuesTabsAndIndents)
     EXPECT_EQ(t.property(79).numberValue(), 0);
 }
 
+TEST_F(TextControlTest, FrameStyleSwitchesOnTheLowByteAndOffTheHighByte)
+{
+    t.setText("a\nb");
+    t.selectAll();
+    struct Row {
+        const char* what;
+        std::int32_t write;
+        std::int32_t read;
+        int sides;
+    } rows[] = {
+        {"left and right", 1 + 2, 3, side::Left | side::Right},
+        {"top on, right off", 4 + 2 * 256, 1 + 4, side::Left | side::Top},
+        {"double line", 64, 1 + 4 + 64, side::Left | side::Top},
+        {"top off, double line again", 64 + 4 * 256, 1 + 64, side::Left},
+        {"single line", 32, 1, side::Left},
+        {"bottom, tab lines, connected", 8 + 16 + 128, 1 + 8 + 16 + 128, side::Left | side::Bottom},
+        {"nothing named: nothing changes", 0, 1 + 8 + 16 + 128, side::Left | side::Bottom},
+        {"connected off", 128 * 256, 1 + 8 + 16, side::Left | side::Bottom},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        t.setProperty(19, Variant(std::int32_t(r.write)));
+        EXPECT_EQ(t.property(19).numberValue(), r.read);
+        EXPECT_EQ(t.document().paragraph(1).format.frame.sides, r.sides);
+    }
+    // Over paragraphs that differ: the shared attributes, -1 for width and distance.
+    t.setProperty(18, Variant(std::int32_t(30)));
+    t.setProperty(17, Variant(std::int32_t(40)));
+    EXPECT_EQ(t.property(18).numberValue(), 30);
+    EXPECT_EQ(t.property(17).numberValue(), 40);
+    t.setSelStart(0);
+    t.setProperty(19, Variant(std::int32_t(2)));
+    t.setProperty(18, Variant(std::int32_t(10)));
+    t.setProperty(17, Variant(std::int32_t(40)));
+    t.selectAll();
+    EXPECT_EQ(t.property(19).numberValue(), 1 + 8 + 16);
+    EXPECT_EQ(t.property(18).numberValue(), -1);
+    EXPECT_EQ(t.property(17).numberValue(), 40);
+    // A double line goes through RTF.
+    t.setProperty(19, Variant(std::int32_t(64)));
+    const std::string rtf = t.save(fmtRtf, false);
+    EXPECT_NE(rtf.find("\\brdrdb"), std::string::npos);
+    Host other;
+    forms::Load(other);
+    other.Txt.load(rtf, fmtRtf, false);
+    other.Txt.selectAll();
+    EXPECT_EQ(static_cast<int>(other.Txt.property(19).numberValue()) & 64, 64);
+    forms::Unload(other);
+}
+
+TEST_F(TextControlTest, UndoAndRedoKindsTellWhatTheStepDid)
+{
+    t.setText("abc def");
+    EXPECT_EQ(t.property(68).numberValue(), 0);
+    struct Row {
+        const char* what;
+        std::function<void()> edit;
+        int kind;
+    } rows[] = {
+        {"typing", [&] { t.setSelStart(7); t.typeChar(U'x'); }, 1},
+        {"pasting text over a selection", [&] { t.setSelStart(0); t.setSelLength(1); t.setSelText("Z"); }, 1},
+        {"deleting the selection", [&] { t.setSelStart(0); t.setSelLength(2); t.clipboard(4); }, 2},
+        {"a character format", [&] { t.setSelStart(0); t.setSelLength(2); t.setFontBold(true); }, 3},
+        {"a paragraph format", [&] { t.setAlignment(2); }, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.edit();
+        EXPECT_EQ(t.property(68).numberValue(), r.kind);
+        t.undo();
+        EXPECT_EQ(t.property(69).numberValue(), r.kind);
+        t.redo();
+        EXPECT_EQ(t.property(69).numberValue(), 0);
+    }
+}
+
+TEST_F(TextControlTest, TheCharacterIndexAtAPointOfTheClientArea)
+{
+    t.setText("abc\ndef");
+    t.layout().update();
+    const LineInfo second = t.layout().lines().at(1);
+    const double tpp = forms::Screen().TwipsPerPixelY();
+    const auto call = [&](double x, double y) {
+        return static_cast<std::int32_t>(t.invoke(148, {Variant(std::int32_t(std::lround(x))),
+                                                        Variant(std::int32_t(std::lround(y)))}).numberValue());
+    };
+    // At the zoom of 100 the client's twips are the text's twips.
+    ASSERT_EQ(t.zoom(), 100);
+    EXPECT_EQ(call(0, tpp), 0);
+    EXPECT_EQ(call(0, second.top + second.height / 2), 4);
+    EXPECT_EQ(call(-15, 30), -1);
+    EXPECT_EQ(call(0, second.top + second.height * 3), -1); // below the text
+    EXPECT_EQ(call(0, t.Height() + 100), -1);               // outside the control
+}
+
+TEST_F(TextControlTest, UnicodeTextIsLittleEndianBehindItsMarkAndReadsBack)
+{
+    t.setText("\xC3\x84\nb\xF0\x9F\x98\x80"); // "Ä", a paragraph end, "b" and U+1F600
+    const std::string bytes = t.save(fmtUnicodeText, false);
+    EXPECT_EQ(bytes, std::string("\xFF\xFE\xC4\x00\x0A\x00\x62\x00\x3D\xD8\x00\xDE", 12));
+    struct Row {
+        const char* what;
+        std::string data;
+        const char* text;
+    } rows[] = {
+        {"little-endian with mark", bytes, "\xC3\x84\nb\xF0\x9F\x98\x80"},
+        {"big-endian mark", std::string("\xFE\xFF\x00\x41\x00\x0D\x00\x0A\x00\x42", 10), "A\nB"},
+        {"no mark", std::string("\x41\x00\x42\x00", 4), "AB"},
+        {"only the mark", std::string("\xFF\xFE"), ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        t.load(r.data, fmtUnicodeText, false);
+        EXPECT_EQ(t.text(), r.text);
+    }
+    EXPECT_EQ(errorOf([&] { t.load(std::string("\xFF\xFE\x41", 3), fmtUnicodeText, false); }), 380);
+    EXPECT_EQ(t.text(), "");
+}
+
+TEST_F(TextControlTest, HtmlCarriesFormatsTablesAndEscapesTheText)
+{
+    t.setText("a<b> & \"c\"\nfett");
+    t.setSelStart(11);
+    t.setSelLength(4);
+    t.setFontBold(true);
+    t.setTextColor(0x0000FF); // red
+    t.setAlignment(2);
+    t.setSelStart(0);
+    ASSERT_NE(t.insertTable(1, 2, 0, 10), 0);
+    t.setCellText(10, 1, 2, "x&y");
+    t.setCellAttribute(10, 1, 2, TextControl::cellRule, 20);
+    const std::string html = t.save(fmtHtml, false);
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    for (const char* part : {"a&lt;b&gt; &amp; &quot;c&quot;", "<b>fett</b>", "color:#ff0000", "text-align:center",
+                             "<table", "<td style=\"width:", "border-bottom:1pt solid", "x&amp;y</span>",
+                             "font-family:'Arial';font-size:10pt"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(html.find(part), std::string::npos);
+    }
+    // The table comes before the text, each cell in its own column.
+    EXPECT_LT(html.find("<table"), html.find("a&lt;b"));
+    EXPECT_EQ(errorOf([&] { t.load(html, fmtHtml, false); }), 380);
+}
+
 TEST_F(TextControlTest, ListAttributeSetsApplyThroughTheirSelector)
 {
     t.setText("item");
@@ -670,6 +817,25 @@ class TextControlPrint : public TextControlTest {
 protected:
     base::test::TempFolder temp{"wordproc"};
 };
+
+TEST_F(TextControlPrint, SavingFormat12WritesEveryPageIntoAPdf)
+{
+    std::string text;
+    for (int i = 1; i <= 120; ++i)
+        text += "Zeile " + std::to_string(i) + "\n";
+    t.setText(text);
+    ASSERT_GE(t.pageCount(), 2);
+    const std::string pdf = temp.path() + "/brief.pdf";
+    t.Save(pdf, fmtPdf);
+    EXPECT_EQ(print::testing::pdfPages(pdf), t.pageCount());
+    EXPECT_NE(print::testing::pdfText(pdf, 1).find("Zeile 1"), std::string::npos);
+    EXPECT_NE(print::testing::pdfText(pdf, t.pageCount()).find("Zeile 120"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+    // A folder that does not exist: an error, no file.
+    const std::string nowhere = temp.path() + "/fehlt/brief.pdf";
+    EXPECT_NE(errorOf([&] { t.Save(nowhere, fmtPdf); }), 0);
+    EXPECT_FALSE(std::filesystem::exists(nowhere));
+}
 
 TEST_F(TextControlPrint, AThreePageTextPrintsThreePagesInOrder)
 {

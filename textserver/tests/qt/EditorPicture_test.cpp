@@ -7,6 +7,9 @@
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
 #include "textserver/TXDocPropertiesFrm.h"
+#include "textserver/TXFormatFrm.h"
+#include "textserver/TXImagePropertiesFrm.h"
+#include "textserver/TXInsertTabFrm.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 #include "textserver/TextoraFrm.h"
@@ -135,6 +138,95 @@ TEST(EditorQt, DocumentPropertiesDialogAndAPageWithItsHeader)
         for (int x = 0; x < page.width(); ++x)
             headerInk += gfx::redOf(page.pixel(x, y)) < 100;
     EXPECT_GT(headerInk, 50);
+
+    Module().ShowSaveChangesMsg = false;
+    forms::Unload(*f);
+    Module().ServerObject.reset();
+    unsetenv("CUSTRA_REGISTRY_DIR");
+}
+
+TEST(EditorQt, TheTableAndFormatDialogsAndAPageWithATable)
+{
+    base::test::TempFolder tmp{"textora-qt-tables"};
+    setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
+    qtbackend::Session session;
+    auto server = TextoraCls::create();
+    let(*server, "UseDocTemplate", Variant(false));
+    com::Args show;
+    server->invoke(slotId("Show", SlotKind::Method), com::InvokeKind::Method, show);
+    TextoraFrm* f = LoadedEditor();
+    ASSERT_NE(f, nullptr);
+    wordproc::TextControl& tx = f->TXTextControl;
+    tx.setText("Leistungen\nSumme");
+    // Saves a dialog shown modeless; the ink inside one of its controls.
+    auto shot = [&](forms::Form& dlg, const char* name, forms::Control& inked) {
+        dlg.Show(forms::vbModeless);
+        qtbackend::processEvents();
+        const std::string path = std::string(CUSTRA_BINARY_DIR) + "/" + name;
+        std::filesystem::remove(path);
+        EXPECT_TRUE(qtbackend::saveFormImage(dlg, path));
+        const gfx::Image img = gfx::Image::load(path);
+        EXPECT_FALSE(img.isNull());
+        return darkPixels(img, qtbackend::widgetInfo(inked));
+    };
+    {
+        TXInsertTabFrm dlg;
+        dlg.TxControlRef = &tx;
+        EXPECT_GT(shot(dlg, "textora_inserttable.png", dlg.cboCols), 10);
+        forms::Unload(dlg);
+    }
+    {
+        tx.selectAll();
+        tx.setProperty(19, Variant(std::int32_t(1 + 8)));
+        tx.setProperty(18, Variant(std::int32_t(40)));
+        TXFormatFrm dlg;
+        dlg.TXControl = &tx;
+        EXPECT_GT(shot(dlg, "textora_paragraphborder.png", dlg.TXPreview), 50); // sample text and its frame
+        forms::Unload(dlg);
+    }
+    {
+        TXImagePropertiesFrm dlg;
+        dlg.SetObjectMode(2);
+        forms::Load(dlg);
+        dlg.setZoom(1, 100);
+        EXPECT_GT(shot(dlg, "textora_imageproperties.png", dlg.Text[4]), 5);
+        forms::Unload(dlg);
+    }
+
+    // A page with a 2 x 3 table whose first row has a line under it.
+    tx.selectAll();
+    tx.setProperty(19, Variant(std::int32_t(0xFF * 256)));
+    ASSERT_NE(tx.insertTable(2, 3, 11, 12), 0);
+    const char* cells[2][3] = {{"Position", "Menge", "Preis"}, {"Gerüst", "120", "1.234,50"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            tx.setCellText(12, r + 1, c + 1, cells[r][c]);
+            if (r == 0)
+                tx.setCellAttribute(12, 1, c + 1, wordproc::TextControl::cellRule, 30);
+        }
+    gfx::Image page(827, 1169); // A4 at 100 dpi
+    {
+        auto canvas = gfx::createImageCanvas(page, 100);
+        const int saved = canvas->saveDC();
+        canvas->setMapMode(gfx::MapMode::Anisotropic);
+        canvas->setWindowExt({1440, 1440});
+        canvas->setViewportExt({100, 100});
+        tx.paintPage(*canvas, 1);
+        canvas->restoreDC(saved);
+    }
+    page.save(std::string(CUSTRA_BINARY_DIR) + "/textora_page_table.png");
+    // The line under the first row runs across the three cells: a dark row
+    // of pixels longer than any text line.
+    int longest = 0;
+    for (int y = 0; y < 400; ++y) {
+        int run = 0, best = 0;
+        for (int x = 0; x < page.width(); ++x) {
+            run = gfx::redOf(page.pixel(x, y)) < 100 ? run + 1 : 0;
+            best = std::max(best, run);
+        }
+        longest = std::max(longest, best);
+    }
+    EXPECT_GT(longest, 300);
 
     Module().ShowSaveChangesMsg = false;
     forms::Unload(*f);

@@ -1,0 +1,506 @@
+// Tables through the server's members and the insert-table dialog, on the
+// editor's control in this process.
+#include "platform/base/Error.h"
+#include "platform/base/Locale.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/TestSupport.h"
+#include "platform/wordproc/TextControl.h"
+#include "textserver/TXFormatFrm.h"
+#include "textserver/TXImagePropertiesFrm.h"
+#include "textserver/TXInsertTabFrm.h"
+#include "platform/comctl/UpDown.h"
+#include "textserver/TXFieldsCls.h"
+#include "textserver/TextoraBas.h"
+#include "textserver/TextoraCls.h"
+#include "textserver/TextoraFrm.h"
+#include "textserver/TextoraSlots.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+using base::Variant;
+using com::Value;
+using namespace textserver;
+
+class TextoraTables : public forms::FormsTest {
+protected:
+    TextoraTables()
+    {
+        setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
+        base::setLocale("de_AT");
+        server = TextoraCls::create();
+        call("UseDocTemplate", SlotKind::Let, {Value(Variant(false))});
+        call("DocType", SlotKind::Let, {Value(Variant(std::int32_t(4)))});
+        call("NewDoc", SlotKind::Method);
+    }
+    void TearDown() override
+    {
+        if (TextoraFrm* f = LoadedEditor()) {
+            Module().ShowSaveChangesMsg = false;
+            forms::Unload(*f);
+        }
+        Module().ServerObject.reset();
+        forms::FormsTest::TearDown();
+        unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+    Value call(std::string_view name, SlotKind kind, std::vector<Value> values = {})
+    {
+        com::Args a;
+        for (auto& v : values)
+            a.push_back({std::move(v), false});
+        return server->invoke(slotId(name, kind), invokeKindOf(kind), a);
+    }
+    static Value I(std::int32_t v) { return Value(Variant(v)); }
+    std::int32_t num(const Value& v) { return base::CLng(v.variant); }
+    wordproc::TextControl& tx() { return Editor().TXTextControl; }
+
+    base::test::TempFolder tmp{"textora-tables"};
+    std::shared_ptr<TextoraCls> server;
+};
+
+TEST_F(TextoraTables, InsertFillReadAndDeleteThroughTheServer)
+{
+    tx().setText("Oben\nUnten");
+    // Ids below 10 are refused and insert nothing.
+    EXPECT_EQ(num(call("TableInsert", SlotKind::Method, {I(9), I(2), I(2), I(5)})), 0);
+    EXPECT_EQ(tx().text(), "Oben\nUnten");
+    EXPECT_EQ(num(call("TableInsert", SlotKind::Method, {I(10), I(-1), I(2), I(5)})), 0);
+    ASSERT_NE(num(call("TableInsert", SlotKind::Method, {I(10), I(2), I(4), I(5)})), 0);
+    call("TableCellText", SlotKind::Let, {I(10), I(2), I(3), Value(Variant(std::string("12,50")))});
+    EXPECT_EQ(base::CStr(call("TableCellText", SlotKind::Get, {I(10), I(2), I(3)}).variant), "12,50");
+    call("TableCellAttribute", SlotKind::Let, {I(10), I(2), I(3), I(8), I(30)});
+    EXPECT_EQ(num(call("TableCellAttribute", SlotKind::Get, {I(10), I(2), I(3), I(8)})), 30);
+    // Cell (2, 3) is the seventh cell: six cell marks and "Oben\n" before it.
+    EXPECT_EQ(num(call("TableCellStart", SlotKind::Get, {I(10), I(2), I(3)})), 5 + 6 + 1);
+    EXPECT_EQ(num(call("TableCellLength", SlotKind::Get, {I(10), I(2), I(3)})), 5);
+
+    // An id that is not in the document: 1, nothing deleted.
+    EXPECT_EQ(num(call("TableDelete", SlotKind::Method, {I(11)})), 1);
+    EXPECT_EQ(tx().document().tableIds().size(), 1u);
+    EXPECT_EQ(num(call("TableDelete", SlotKind::Method, {I(10)})), 1);
+    EXPECT_TRUE(tx().document().tableIds().empty());
+    EXPECT_EQ(tx().text(), "Oben\nUnten");
+}
+
+TEST_F(TextoraTables, TheEditorSelectsTheTableTheRowOrTheCellAtTheCaret)
+{
+    // "0123456789" and its end, then a 2 x 2 table: cell (1, 1) starts at
+    // position 12 (from 1) and holds 4 characters.
+    tx().setText("0123456789");
+    ASSERT_NE(num(call("TableInsert", SlotKind::Method, {I(10), I(2), I(2), I(10)})), 0);
+    const std::string texts[2][2] = {{"abcd", "ef"}, {"gh", "ijk"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            tx().setCellText(10, r + 1, c + 1, texts[r][c]);
+    ASSERT_EQ(tx().cellStart(10, 1, 1), 12);
+    // The caret inside cell (1, 1).
+    tx().setSelStart(12);
+    std::int16_t row = -1, col = -1;
+    Editor().SelectTableCell(row, col);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(tx().selStart(), 11);
+    EXPECT_EQ(tx().selLength(), 5);
+    EXPECT_EQ(tx().selText(), "abcd\n");
+    // A given cell from the caret's table.
+    row = 2, col = 2;
+    Editor().SelectTableCell(row, col);
+    EXPECT_EQ(tx().selText(), "ijk\n");
+    tx().setSelStart(tx().cellStart(10, 2, 1));
+    Editor().SelectTableRow();
+    // Row and table take the last cell's end mark along.
+    EXPECT_EQ(tx().selText(), "gh\nijk\n");
+    Editor().SelectTable();
+    EXPECT_EQ(tx().selText(), "abcd\nef\ngh\nijk\n");
+    // Outside the table the selection stays.
+    tx().setSelStart(3);
+    tx().setSelLength(2);
+    Editor().SelectTable();
+    row = -1, col = -1;
+    Editor().SelectTableCell(row, col);
+    EXPECT_EQ(tx().selStart(), 3);
+    EXPECT_EQ(tx().selLength(), 2);
+    EXPECT_EQ(row, -1);
+}
+
+TEST_F(TextoraTables, ErrorsAreSwallowedButForCellStartAndLength)
+{
+    tx().setText("");
+    ASSERT_NE(num(call("TableInsert", SlotKind::Method, {I(10), I(1), I(1), I(0)})), 0);
+    struct Row {
+        const char* what;
+        std::string_view member;
+        SlotKind kind;
+        std::vector<Value> args;
+        std::int32_t result;
+    } rows[] = {
+        {"insert with an id beyond 16 bits", "TableInsert", SlotKind::Method, {I(40000), I(1), I(1), I(0)}, 0},
+        {"delete with an id beyond 16 bits", "TableDelete", SlotKind::Method, {I(40000)}, 0},
+        {"attribute of a missing cell", "TableCellAttribute", SlotKind::Get, {I(10), I(5), I(1), I(1)}, 0},
+        {"unknown attribute", "TableCellAttribute", SlotKind::Get, {I(10), I(1), I(1), I(3)}, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(num(call(r.member, r.kind, r.args)), r.result);
+    }
+    EXPECT_EQ(base::CStr(call("TableCellText", SlotKind::Get, {I(10), I(1), I(7)}).variant), "");
+    // Start and length of a missing cell reach the client.
+    int error = 0;
+    try {
+        call("TableCellStart", SlotKind::Get, {I(10), I(2), I(1)});
+    } catch (const base::RuntimeError& e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, 380);
+    error = 0;
+    try {
+        call("TableCellLength", SlotKind::Get, {I(70000), I(1), I(1)});
+    } catch (const base::RuntimeError& e) {
+        error = e.number();
+    }
+    EXPECT_NE(error, 0);
+}
+
+TEST_F(TextoraTables, TheInsertTableDialogInsertsWhatItsBoxesSay)
+{
+    struct Row {
+        const char* what;
+        const char* cols;
+        const char* rows;
+        std::int16_t wantCols, wantRows; // 0: no table
+        bool message;
+    } rows[] = {
+        {"the defaults", nullptr, nullptr, 2, 2, false},
+        {"typed numbers", "5", "30", 5, 30, false},
+        {"a leading number", "3 Spalten", "2,6", 3, 2, false}, // Val stops at the comma
+        {"halves round to even", "2.5", "3.5", 2, 4, false},
+        {"no number gives 0: nothing, no message", "viele", "2", 0, 0, false},
+        {"more columns than a table holds", "64", "2", 0, 0, true},
+        {"more rows than a table holds", "2", "40000", 0, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        tx().setText("Text");
+        tx().setSelStart(0);
+        bool stillOpen = false;
+        ui.onShow("TXInsertTabFrm", [&](forms::Form& f) {
+            auto& cols = *static_cast<forms::ComboBox*>(f.control("cboCols"));
+            auto& rowsBox = *static_cast<forms::ComboBox*>(f.control("cboRows"));
+            EXPECT_EQ(cols.ListCount(), 12);
+            EXPECT_EQ(rowsBox.ListCount(), 100);
+            EXPECT_EQ(cols.Text(), "2");
+            EXPECT_EQ(rowsBox.Text(), "2");
+            if (r.cols)
+                cols.setText(r.cols);
+            if (r.rows)
+                rowsBox.setText(r.rows);
+            // Esc leaves the dialog open; Enter is OK.
+            ui.press(f, forms::vbKeyEscape);
+            EXPECT_TRUE(f.Visible());
+            ui.press(f, forms::vbKeyReturn);
+            stillOpen = f.Visible();
+            if (stillOpen)
+                ui.click(*f.control("Cmd", 1));
+        });
+        if (r.message)
+            ui.answerMsgBox(forms::vbOK, "höchstens");
+        TXInsertTabFrm dlg;
+        dlg.TxControlRef = &tx();
+        dlg.Show(forms::vbModal);
+        EXPECT_EQ(stillOpen, r.message);
+        EXPECT_EQ(dlg.TxControlRef, nullptr);
+        const std::vector<std::int16_t> ids = tx().document().tableIds();
+        if (r.wantCols == 0) {
+            EXPECT_TRUE(ids.empty());
+            continue;
+        }
+        ASSERT_EQ(ids.size(), 1u);
+        EXPECT_EQ(tx().tableColumns(ids[0]), r.wantCols);
+        EXPECT_EQ(tx().tableRows(ids[0]), r.wantRows);
+    }
+}
+
+TEST_F(TextoraTables, TheInsertTableDialogsCaptionsComeFromTheLanguageTexts)
+{
+    ui.onShow("TXInsertTabFrm", [&](forms::Form& f) {
+        EXPECT_FALSE(f.Caption().empty());
+        const std::string label = static_cast<forms::Label*>(f.control("Lb", 0))->Caption();
+        ASSERT_FALSE(label.empty());
+        EXPECT_EQ(label.back(), ':');
+        ui.click(*f.control("Cmd", 1));
+    });
+    TXInsertTabFrm dlg;
+    dlg.TxControlRef = &tx();
+    tx().setText("Text");
+    dlg.Show(forms::vbModal);
+    EXPECT_TRUE(tx().document().tableIds().empty());
+}
+
+TEST_F(TextoraTables, SerialReplacementHandsEachLetterToTheClientUntilItCancels)
+{
+    struct Row {
+        const char* what;
+        std::int32_t count, cancelAt;
+        std::int32_t result;
+        const char* events; // B before, U a refresh asked, A after, D done
+    } rows[] = {
+        {"all letters", 3, 0, 1, "BUA BA BUA D"},
+        {"cancelled at letter 3", 5, 3, -1, "BUA BA BUA D"},
+        {"no letters", 0, 0, 1, "D"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string events;
+        const std::uint32_t cookie = server->advise(std::make_shared<com::EventSink>([&](std::int32_t id, com::Args& a) {
+            const std::int32_t letter = id == EvOnLettersPrinted || id == EvOnUpdateVarValue ? 0 : base::CLng(a[0].value.variant);
+            if (id == EvBeforePrintingLetter) {
+                events += letter > 1 ? " B" : "B";
+                EXPECT_EQ(a[1].value.kind, Value::Kind::Object);
+                EXPECT_EQ(a[1].value.object, nullptr);
+                if (letter == 2)
+                    a[2].value = Value(Variant(true)); // skip: no refresh
+            } else if (id == EvOnUpdateVarValue) {
+                // The refreshes inside a letter (switching the mode refreshes too).
+                if (!events.empty() && events.back() == 'B')
+                    events += "U";
+            } else if (id == EvAfterLetterPrinted) {
+                events += "A";
+                if (letter == r.cancelAt)
+                    a[2].value = Value(Variant(true));
+            } else if (id == EvOnLettersPrinted) {
+                events += events.empty() ? "D" : " D";
+            }
+        }));
+        // One field whose value the client is asked for at each refresh.
+        Fields().setFieldMode(FM_VARIABLE);
+        core::TEXTORA_VAR v;
+        v.nId = 2001;
+        v.nType = FT_DATA;
+        v.nAttribs = core::VT_DYNAMIC_BINDING;
+        v.strVarName = "{Name}";
+        v.lValidDocTypes = -1;
+        tx().setText("");
+        Fields().DeleteInsertableVars();
+        Fields().AddInsertableVar(v);
+        ASSERT_NE(Fields().InsertField(v.nType, v.nId, v.strVarName, v.strValue, v.nAttribs, v.lValidDocTypes), 0);
+        EXPECT_EQ(num(call("SerialReplacement", SlotKind::Method, {I(r.count)})), r.result);
+        EXPECT_EQ(events, r.events);
+        EXPECT_EQ(Fields().FieldMode(), FM_VARIABLE);
+        server->unadvise(cookie);
+    }
+}
+
+// The paragraph-border dialog over a host control: what it reads, what
+// it sends on OK, and that Cancel and Esc send nothing.
+class FormatDialog : public forms::FormsTest {
+protected:
+    FormatDialog()
+    {
+        base::setLocale("de_AT");
+        forms::Load(host);
+        target.setText("eins\nzwei");
+        target.selectAll();
+    }
+    ~FormatDialog() override { forms::Unload(host); }
+    // Opens the dialog over the target; act plays the user, then OK
+    // (key Return), another key, or Cancel (key 0).
+    void run(const std::function<void(TXFormatFrm&)>& act, std::int16_t key)
+    {
+        ui.onShow("TXFormatFrm", [&](forms::Form& f) {
+            auto& dlg = static_cast<TXFormatFrm&>(f);
+            act(dlg);
+            if (key == forms::vbKeyReturn)
+                ui.click(dlg.Cmd[0]);
+            else if (key != 0)
+                ui.press(f, key);
+            else
+                ui.click(dlg.Cmd[1]);
+        });
+        TXFormatFrm dlg;
+        dlg.TXControl = &target;
+        dlg.Show(forms::vbModal);
+        EXPECT_EQ(dlg.TXControl, nullptr);
+    }
+    const wordproc::Frame& frameOf(std::size_t para) { return target.document().paragraph(para).format.frame; }
+    class Host : public forms::Form {
+    public:
+        Host() : Form("FormatHost") {}
+        wordproc::TextControl Txt{this, "Txt", {0, 0, 6000, 3000}};
+    } host;
+    wordproc::TextControl& target = host.Txt;
+};
+
+TEST_F(FormatDialog, OpensWithTheParagraphsFrameAndOkWithoutChangesKeepsTheSides)
+{
+    target.setProperty(19, Variant(std::int32_t(1 + 2 + 128)));
+    target.setProperty(18, Variant(std::int32_t(30)));
+    target.setProperty(17, Variant(std::int32_t(100)));
+    run(
+        [&](TXFormatFrm& d) {
+            EXPECT_EQ(d.Chk[0].Value(), forms::vbChecked);
+            EXPECT_EQ(d.Chk[1].Value(), forms::vbChecked);
+            EXPECT_EQ(d.Chk[2].Value(), forms::vbUnchecked);
+            EXPECT_EQ(d.Chk[5].Value(), forms::vbChecked);
+            EXPECT_EQ(d.Spin[0].Value(), 2); // 1.5 pt, halves to even
+            EXPECT_EQ(d.Text[0].Text(), "2");
+            EXPECT_EQ(d.Spin[1].Value(), 5);
+            // The preview shows the frame read.
+            EXPECT_EQ(d.TXPreview.document().paragraph(0).format.frame.sides,
+                      wordproc::side::Left | wordproc::side::Right);
+        },
+        forms::vbKeyReturn);
+    EXPECT_EQ(frameOf(0).sides, wordproc::side::Left | wordproc::side::Right);
+    EXPECT_TRUE(frameOf(1).connected);
+    EXPECT_EQ(frameOf(0).lineWidth, 40); // always written
+    EXPECT_EQ(frameOf(1).distance, 100);
+}
+
+TEST_F(FormatDialog, OnlyTheChangedBoxesAreSent)
+{
+    struct Row {
+        const char* what;
+        std::vector<std::int16_t> clicks;
+        int sides;
+        bool doubleLine, connected;
+    } rows[] = {
+        {"top off, double line on", {2, 6}, wordproc::side::Left, true, true},
+        {"connect off is not sent", {5}, wordproc::side::Left | wordproc::side::Top, false, true},
+        {"double on and off again: single", {6, 6}, wordproc::side::Left | wordproc::side::Top, false, true},
+        {"bottom on", {3}, wordproc::side::Left | wordproc::side::Top | wordproc::side::Bottom, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        target.selectAll();
+        target.setProperty(19, Variant(std::int32_t(0xFF * 256 + 32)));
+        target.setProperty(19, Variant(std::int32_t(1 + 4 + 128)));
+        run([&](TXFormatFrm& d) {
+            for (std::int16_t c : r.clicks)
+                ui.click(d.Chk[c]);
+        }, forms::vbKeyReturn);
+        EXPECT_EQ(frameOf(0).sides, r.sides);
+        EXPECT_EQ(frameOf(1).sides, r.sides);
+        EXPECT_EQ(frameOf(1).doubleLine, r.doubleLine);
+        EXPECT_EQ(frameOf(1).connected, r.connected);
+    }
+}
+
+TEST_F(FormatDialog, DifferentWidthsAreNotPresetAndCancelOrEscSendNothing)
+{
+    target.setSelStart(0);
+    target.setProperty(18, Variant(std::int32_t(60)));
+    target.selectAll();
+    run([&](TXFormatFrm& d) { EXPECT_EQ(d.Spin[0].Value(), 0); }, forms::vbKeyReturn);
+    EXPECT_EQ(frameOf(0).lineWidth, 0);
+
+    target.setProperty(19, Variant(std::int32_t(4)));
+    for (std::int16_t key : {std::int16_t(0), forms::vbKeyEscape}) {
+        SCOPED_TRACE(key);
+        run([&](TXFormatFrm& d) {
+            ui.click(d.Chk[2]); // top off
+            ui.mouseDown(d.Spin[0], 1, 5, 2);
+            ui.mouseUp(d.Spin[0], 1, 5, 2);
+        }, key);
+        EXPECT_EQ(frameOf(0).sides, wordproc::side::Top);
+        EXPECT_EQ(frameOf(0).lineWidth, 0);
+    }
+}
+
+// The image-properties dialog on its own: presets, the coupling of the
+// scalings, the object modes and the results after OK and Cancel.
+class ImageProperties : public forms::FormsTest {
+protected:
+    ImageProperties() { base::setLocale("de_AT"); }
+};
+
+TEST_F(ImageProperties, DistancesInMillimetresAndTheIndexesOutside)
+{
+    TXImagePropertiesFrm dlg;
+    forms::Load(dlg);
+    dlg.setDistance(2, 567);
+    EXPECT_EQ(dlg.Text[1].Text(), "10");
+    EXPECT_EQ(dlg.Distance(2), 567);
+    struct Row {
+        std::int32_t twips, mm, back;
+    } rows[] = {
+        {0, 0, 0}, {28, 0, 0}, {29, 1, 57}, {85, 1, 57}, {28350, 500, 28350},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.twips);
+        dlg.setDistance(4, r.twips);
+        EXPECT_EQ(dlg.Spin[3].Value(), r.mm);
+        EXPECT_EQ(dlg.Distance(4), r.back);
+    }
+    // Beyond 500 mm the spin refuses, and the error reaches the caller.
+    int error = 0;
+    try {
+        dlg.setDistance(1, 28400);
+    } catch (const base::RuntimeError& e) {
+        error = e.number();
+    }
+    EXPECT_EQ(error, 380);
+    EXPECT_EQ(dlg.Zoom(3), 0);
+    EXPECT_EQ(dlg.Distance(0), 0);
+    dlg.setZoom(1, 400); // ignored
+    EXPECT_EQ(dlg.Zoom(1), 10);
+    dlg.setTextFlow(5);
+    EXPECT_TRUE(dlg.OpBtn[1].Value());
+    EXPECT_EQ(dlg.TextFlow(), 3);
+    dlg.setTextFlow(2);
+    EXPECT_EQ(dlg.TextFlow(), 2);
+    forms::Unload(dlg);
+}
+
+TEST_F(ImageProperties, KeptEqualScalingsFollowEachOtherAndFreeOnesDoNot)
+{
+    TXImagePropertiesFrm dlg;
+    forms::Load(dlg);
+    EXPECT_EQ(dlg.Chk.Value(), forms::vbChecked);
+    dlg.setZoom(1, 150);
+    EXPECT_EQ(dlg.Zoom(2), 150);
+    EXPECT_EQ(dlg.Text[5].Text(), "150");
+    dlg.setZoom(2, 80);
+    EXPECT_EQ(dlg.Zoom(1), 80);
+    dlg.Chk.setValue(forms::vbUnchecked);
+    dlg.setZoom(1, 200);
+    EXPECT_EQ(dlg.Zoom(2), 80);
+    forms::Unload(dlg);
+}
+
+TEST_F(ImageProperties, ObjectModesEnableTheirGroupsAndOkOrCancelHide)
+{
+    struct Row {
+        std::int16_t mode;
+        bool all;
+    } rows[] = {{1, false}, {3, false}, {2, true}, {0, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.mode);
+        TXImagePropertiesFrm dlg;
+        dlg.SetObjectMode(r.mode);
+        forms::Load(dlg);
+        EXPECT_EQ(dlg.Frame[0].Enabled(), r.all);
+        EXPECT_EQ(dlg.Frame[2].Enabled(), r.all);
+        EXPECT_EQ(dlg.Spin[0].Enabled(), r.all);
+        EXPECT_EQ(dlg.L[3].Enabled(), r.all);
+        EXPECT_TRUE(dlg.Frame[1].Enabled());
+        EXPECT_TRUE(dlg.Spin[4].Enabled());
+        forms::Unload(dlg);
+    }
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        TXImagePropertiesFrm dlg;
+        forms::Load(dlg);
+        dlg.setZoom(1, 120);
+        ui.onShow("TXImagePropertiesFrm", [&](forms::Form& f) { ui.click(*f.control("Cmd", ok ? 0 : 1)); });
+        dlg.Show(forms::vbModal);
+        EXPECT_EQ(dlg.m_bOK, ok);
+        EXPECT_FALSE(dlg.Visible());
+        EXPECT_EQ(dlg.Zoom(1), 120); // still there to be read
+        forms::Unload(dlg);
+    }
+}
+
+} // namespace
