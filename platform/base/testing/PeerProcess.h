@@ -1,10 +1,14 @@
 // Starts a test peer (a loopback server) as a child process and reads the
-// port it prints on its first output line.
+// port it prints on its first output line; a loopback port on which nothing
+// listens; the output of a helper command.
 #pragma once
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -37,6 +41,35 @@ inline pid_t startPeer(const std::vector<std::string>& argv, int& port)
     ::close(fds[0]);
     port = std::atoi(line.c_str());
     return pid;
+}
+
+// A loopback port that was free a moment ago (bound and released again).
+inline int freePort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// What command (run by the shell) writes to its standard output; empty
+// when it could not start.
+inline std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        out.append(buf, n);
+    ::pclose(p);
+    return out;
 }
 
 }  // namespace base::test
