@@ -621,4 +621,33 @@ TEST_F(KontakteTest, TheXMLExportOpensTheWizardOnTheCriteriaAndShowsTheFirstAddr
     EXPECT_EQ(f.LMatch.Caption(), "AAA");
 }
 
+TEST_F(KontakteTest, TheMasterSheetToolPrintsTheShownAddressWithoutAsking)
+{
+    add("AAA", "Alpha");
+    add("MMM", "Mitte");
+    add("ZZZ", "Zeta");
+    adrtest::DruckUmgebung druck;
+    druck.an(dir);
+    ASSERT_TRUE(druck.bereit);
+    std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/PPStandard.dkf", dir + "PPStandard.dkf");
+    core::glPPDruckKopfFile = "PPStandard";
+    address::ADRBearbeitenFrm& f = fenster();
+    f.setAktSaNr(4);
+    f.ShowADR();
+    // The wizard itself asks nothing; only the preview of the sheet comes.
+    const std::string pdf = dir + "stammblatt.pdf";
+    ui.onShow("PrevoraFrm", [&](forms::Form& p) {
+        ASSERT_NE(prevora::CurrentPrevora(), nullptr);
+        prevora::CurrentPrevora()->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        forms::Unload(p);
+    });
+    f.ToolKey("ID_StammBlPrint");
+    EXPECT_EQ(f.LMatch.Caption(), "MMM");
+    core::glPPDruckKopfFile.clear();
+    const std::string text = adrtest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    EXPECT_NE(text.find("MMM"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AAA"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZZZ"), std::string::npos) << text;
+}
+
 } // namespace
