@@ -4,6 +4,7 @@
 #include "address/ADRBearbeitenFrm.h"
 
 #include "address/ADRBranchenBearbFrm.h"
+#include "address/ADRDruckenFrm.h"
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
 #include "address/ADRZuOrdFrm.h"
@@ -62,9 +63,24 @@ void ADRBearbeitenFrm::ToolKey(const std::string& key)
         Schritt(1);
     else if (key == "ID_Last")
         Schritt(0, false, true);
+    else if (key == "ID_Print")
+        menDruck_Click(0);
+    else if (key == "ID_PrintET")
+        menEtDruck_Click(0);
+    else if (key == "ID_StammBlPrint")
+        PrintStammBlatt();
     else if (key == "ID_Help")
         ui::Allgem().ContextHelp(*this, "", "");
-    // The print tools wait for the print windows; other keys do nothing.
+    // Other keys do nothing.
+}
+
+void ADRBearbeitenFrm::PrintStammBlatt()
+{
+    // The master sheet of the shown address, printed without questions.
+    StoreADR();
+    const std::string match = LMatch.Caption();
+    ShowADRDruckenFrm(*cADR_, 0, {}, match, match, true);
+    ShowADR();
 }
 
 void ADRBearbeitenFrm::menB_Click(std::int16_t Index)

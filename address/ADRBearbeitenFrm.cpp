@@ -420,10 +420,6 @@ void ADRBearbeitenFrm::InitToBa1()
     }
     ToBa1.Tools().Clear();
     ui::L_ToolBarInit(1, ToBa1, def, "");
-    // The address list, label and master-sheet prints come with the print
-    // windows of the addresses.
-    for (const char* key : {"ID_Print", "ID_PrintET", "ID_StammBlPrint"})
-        ToBa1.Tools().Item(base::Variant(std::string(key))).setEnabled(false);
 
     base::Variant ansp = base::Variant::array({{0, 3}, {1, 8}});
     const Werkzeug kAnsp[] = {{"ID_UP", 0, 83, 21810}, {"ID_PH", 4, 0, 0}, {"ID_DOWN", 0, 84, 21815}};

@@ -230,6 +230,7 @@ private:
     void KontAnsprechpartnerWählen();
     void KontAnmerkung();
     void KontaktHistorie();
+    void PrintStammBlatt();
     void BraSeiteVerbinden();
     void BraTaste(std::int16_t& KeyCode, std::int16_t Shift);
     void BraWählen();

@@ -6,13 +6,20 @@
 // enable them.
 #include "address/ADRBearbeitenFrm.h"
 
+#include "address/ADEtDrFrm.h"
+#include "address/ADEtOptFrm.h"
 #include "address/ADRBranchenDruckFrm.h"
+#include "address/ADRDruckenFrm.h"
+#include "address/ADREtiketten.h"
 #include "address/ADRKontAbfraFrm.h"
 #include "address/ADRKontakeDruckFrm.h"
 #include "address/ADRV3Cls.h"
 #include "address/ADRXMLImportFrm.h"
+#include "address/Fenster_p.h"
 #include "core/MainWindowLink.h"
+#include "core/Settings.h"
 #include "lang/YQ4AllgemCls.h"
+#include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
@@ -45,12 +52,6 @@ void ADRBearbeitenFrm::MenüsAufbauen()
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 0, "Adressen &Import");
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 1, "Adressen &Export");
 
-    // Waiting for the address print wizard: address list, XML export,
-    // single label, label options (and the tool-bar prints).
-    menDruck(0).setEnabled(false);
-    menXMLExportImport(1).setEnabled(false);
-    menEtDruck(0).setEnabled(false);
-    menEtDruck(3).setEnabled(false);
     // Waiting for the serial-print manager: serial letters, label list and
     // the synchronisation with Outlook.
     menDruck(3).setEnabled(false);
@@ -71,6 +72,17 @@ void ADRBearbeitenFrm::MenüsAufbauen()
 void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
 {
     switch (Index) {
+    case 0: {
+        // The address list, offered from the shown address to the shown
+        // address; showing it again afterwards keeps the focus where it is.
+        StoreADR();
+        const std::string match = LMatch.Caption();
+        ShowADRDruckenFrm(*cADR_, 0, {}, match, match);
+        NoFocusOnShow_ = true;
+        ShowADR();
+        NoFocusOnShow_ = false;
+        break;
+    }
     case 7: {
         // The branch list: no store before, no show after.
         ADRBranchenDruckFrm f;
@@ -82,16 +94,53 @@ void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
     }
     case 9: KontaktHistorie(); break;
     default:
-        // 0 address list, 1 print templates, 3 serial letters: disabled
-        // until their windows come.
+        // 1 print templates, 3 serial letters: disabled until their windows
+        // come.
         break;
     }
 }
 
-void ADRBearbeitenFrm::menEtDruck_Click(std::int16_t)
+void ADRBearbeitenFrm::menEtDruck_Click(std::int16_t Index)
 {
-    // Single label, label list and label options: disabled until their
-    // windows come.
+    if (Index == 3) {
+        ShowADEtOptFrm();
+        return;
+    }
+    // 1, the label list: disabled until the serial-print manager comes.
+    if (Index != 0)
+        return;
+    // The single label: the grid holds the stored contact persons after
+    // showing; the last row with a display text gives their count.
+    StoreADR();
+    ShowADR();
+    std::int16_t n = 0;
+    for (std::int32_t r = SSAnsp.MaxRows(); r >= 1; --r)
+        if (!base::Trim(ZellText(SSAnsp, 1, r)).empty()) {
+            n = static_cast<std::int16_t>(r);
+            break;
+        }
+    EtikettAdresse a;
+    if (n == 1) {
+        a.Ansprechperson = ZellText(SSAnsp, 1, 1);
+    } else if (n >= 2) {
+        std::vector<std::string> namen(static_cast<std::size_t>(n) + 1);
+        for (std::int16_t r = 1; r <= n; ++r)
+            namen[static_cast<std::size_t>(r)] = ZellText(SSAnsp, 1, r);
+        if (!ShowADEtOptFrmAnsprechperson(namen, n, a.Ansprechperson))
+            return;
+    }
+    a.AdrAnrede = cADR_->Anr();
+    a.AdrName1 = cADR_->Nam1();
+    a.AdrName2 = cADR_->Nam2();
+    a.AdrStr = cADR_->Str();
+    a.AdrPf = cADR_->pf();
+    a.AdrPlz = cADR_->PLZ();
+    const std::string land = base::Trim(cADR_->LndKen());
+    const std::string heimat = core::Länderkennung.empty() ? std::string("AT") : core::Länderkennung;
+    if (!land.empty() && land != heimat)
+        a.AdrLand = base::UCase(cADR_->GetLänderCodeName(2, land));
+    a.AdrOrt = cADR_->Ort();
+    ShowADEtDrFrm(a);
 }
 
 void ADRBearbeitenFrm::menAbfr_Click(std::int16_t Index)
@@ -130,7 +179,18 @@ void ADRBearbeitenFrm::menExportImport_Click(std::int16_t Index)
 
 void ADRBearbeitenFrm::menXMLExportImport_Click(std::int16_t Index)
 {
-    if (Index != 0 || !cADR_)
+    if (!cADR_)
+        return;
+    if (Index == 1) {
+        // The XML export: the wizard passes its chosen addresses on.
+        StoreADR();
+        ShowADRDruckenFrm(*cADR_, 4);
+        cADR_->GetIndexADR();
+        AktSaNr_ = ADRV3Cls::FirstSatz();
+        ShowADR();
+        return;
+    }
+    if (Index != 0)
         return;
     StoreADR();
     XMLImportWahl wahl;

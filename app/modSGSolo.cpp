@@ -6,6 +6,7 @@
 #include "app/SGInfoDaten.h"
 #include "app/StartFormFrm.h"
 #include "app/ToolPictures.h"
+#include "address/ADRDruckenFrm.h"
 #include "controls/tembar/TembarCtrl.h"
 #include "core/LVFensterLink.h"
 #include "core/MainWindowLink.h"
@@ -14,6 +15,7 @@
 #include "core/Tracing.h"
 #include "documents/DocumentDialogs.h"
 #include "exim/ExImContrFrm.h"
+#include "exim/ExImLauf.h"
 #include "native/utilor/Utilor.h"
 #include "plan/PlanZiehBild.h"
 #include "platform/comctl/ImageList.h"
@@ -68,6 +70,9 @@ void ProgrammEinrichten() {
     documents::RegisterDocumentDialogs();
     printing::RegisterPPAuswahl();
     exim::ExImContrAnmelden();
+    // An address export lets the user choose its addresses in the print
+    // wizard's hand-over action on the exporting address store.
+    exim::ExImLauf::setAdressAssistent([](address::ADRV3Cls& adr) { address::ShowADRDruckenFrm(adr, 5); });
     printing::RegisterPlanDruck();
     RegisterZiehBilder();
 }

@@ -5,7 +5,10 @@
 #include "AdressTestSupport.h"
 #include "DruckTestSupport.h"
 
+#include "address/ADEtDrFrm.h"
+#include "address/ADEtOptFrm.h"
 #include "address/ADRBearbeitenFrm.h"
+#include "address/ADRDruckenFrm.h"
 #include "address/ADRKontAbfraFrm.h"
 #include "address/ADRKontakeDruckFrm.h"
 #include "address/ADRXMLImportFrm.h"
@@ -69,6 +72,15 @@ protected:
             forms::Unload(address::AdressFenster());
         core::setMainWindowLink(nullptr);
         AdressTest::TearDown();
+    }
+    // Closes the test's own store and opens the address window alone on it.
+    address::ADRBearbeitenFrm& fenster()
+    {
+        adr->CloseADR();
+        adr.reset();
+        address::ADRBearbeitenFrm& f = address::AdressFenster();
+        f.Form_Open();
+        return f;
     }
     void adresse(const std::string& match, const std::string& name, const std::vector<Kontakt>& k)
     {
@@ -404,13 +416,15 @@ TEST_F(KontakteTest, OnlyTheMenuItemsWhoseWindowsArePartOfTheProgramAreEnabled)
     struct Fall {
         const forms::Menu& m;
         bool an;
-    } fälle[] = {{f.menDruck(0), false},         {f.menDruck(1), false},         {f.menDruck(3), false},
-                 {f.menDruck(7), true},          {f.menDruck(9), true},          {f.menEtDruck(0), false},
-                 {f.menEtDruck(1), false},       {f.menEtDruck(3), false},       {f.menAbfr(0), true},
+    } fälle[] = {{f.menDruck(0), true},          {f.menDruck(1), false},         {f.menDruck(3), false},
+                 {f.menDruck(7), true},          {f.menDruck(9), true},          {f.menEtDruck(0), true},
+                 {f.menEtDruck(1), false},       {f.menEtDruck(3), true},        {f.menAbfr(0), true},
                  {f.menExportImport(0), true},  {f.menExportImport(1), true},  {f.menXMLExportImport(0), true},
-                 {f.menXMLExportImport(1), false}, {f.menDatAus(5), false}};
+                 {f.menXMLExportImport(1), true}, {f.menDatAus(5), false}};
     for (const Fall& c : fälle)
         EXPECT_EQ(c.m.Enabled(), c.an) << c.m.Name() << "(" << c.m.Index() << ")";
+    for (const char* key : {"ID_Print", "ID_PrintET", "ID_StammBlPrint"})
+        EXPECT_TRUE(f.ToBa1.Tools().Item(base::Variant(std::string(key))).Enabled()) << key;
     EXPECT_FALSE(f.menDatAus(3).Visible());
 }
 
@@ -454,6 +468,186 @@ TEST_F(KontakteTest, TheXMLImportRunsWithTheDialogsFlagsAndShowsTheFirstAddress)
     f.menXMLExportImport_Click(0);
     EXPECT_EQ(f.xmlImportQuellDatei(), "");
     EXPECT_EQ(f.AktSaNr(), 3);
+}
+
+TEST_F(KontakteTest, TheAddressListAndItsToolOfferTheShownAddressAsBothBounds)
+{
+    add("AAA", "Alpha");
+    add("MMM", "Mitte");
+    address::ADRBearbeitenFrm& f = fenster();
+    for (bool werkzeug : {false, true}) {
+        SCOPED_TRACE(werkzeug);
+        f.setAktSaNr(4);
+        f.ShowADR();
+        f.Im(3).setText("Mitte neu");  // an edit, stored before the wizard
+        std::string von, bis;
+        std::int16_t schritt = -1;
+        ui.onShow<address::ADRDruckenFrm>("ADRDruckenFrm", [&](address::ADRDruckenFrm& w) {
+            von = w.Im(0).Text();
+            bis = w.Im(1).Text();
+            schritt = w.Schritt();
+            ui.press(w, forms::vbKeyEscape);
+        });
+        if (werkzeug)
+            f.ToolKey("ID_Print");
+        else
+            f.menDruck_Click(0);
+        EXPECT_EQ(base::RTrim(von), "MMM");
+        EXPECT_EQ(base::RTrim(bis), "MMM");
+        EXPECT_EQ(schritt, 0);  // the list print starts on its first page
+        EXPECT_EQ(f.LMatch.Caption(), "MMM");
+        EXPECT_EQ(base::RTrim(f.Im(3).Text()), "Mitte neu");
+    }
+    std::int32_t satz = 4;
+    f.adr()->GetADR(satz);
+    EXPECT_EQ(base::RTrim(f.adr()->Nam1()), "Mitte neu");
+}
+
+TEST_F(KontakteTest, TheSingleLabelAsksForTheContactPersonOnlyWhenThereAreTwo)
+{
+    struct Fall {
+        std::vector<std::array<const char*, 3>> personen;
+        bool wahl;              // the choice dialog is shown (and the second entry taken)
+        const char* ansprech;   // the contact-person line on the label
+        const char* land;       // the country code of the address
+    } fälle[] = {
+        {{}, false, "", "AT"},
+        {{{"Herr", "Max", "Huber"}}, false, "Herr Max Huber", ""},
+        {{{"Herr", "Max", "Huber"}, {"", "", ""}, {"Frau", "Eva", "Berger"}}, true, "Frau Eva Berger", "DE"},
+    };
+    std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/ADR_Ländercodes.csv", dir + "ADR_Ländercodes.csv");
+    int nr = 0;
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(nr);
+        if (!adr)
+            open();
+        const std::string match = "M" + std::to_string(++nr);
+        add(match, "Firma " + match);
+        adr->setStr("Weg 1");
+        adr->setPLZ("1010");
+        adr->setOrt("Wien");
+        adr->setLndKen(c.land);
+        std::int16_t n = 0;
+        adr->GetAnspPers(n);
+        for (std::size_t i = 0; i < c.personen.size(); ++i) {
+            adr->setApAnr(std::int32_t(i + 1), c.personen[i][0]);
+            adr->setApNam1(std::int32_t(i + 1), c.personen[i][1]);
+            adr->setApNam2(std::int32_t(i + 1), c.personen[i][2]);
+        }
+        adr->PutAnspPers();
+        adr->PutADR();
+        const std::int32_t satz = adr->Ind();
+        address::ADRBearbeitenFrm& f = fenster();
+        f.setAktSaNr(satz);
+        f.ShowADR();
+        ASSERT_EQ(f.LMatch.Caption(), match);
+        // The backend fails on a dialog that is not scripted: the choice
+        // dialog is scripted only where it must come.
+        bool gefragt = false;
+        std::vector<std::string> liste;
+        if (c.wahl) {
+            ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& d) {
+                gefragt = true;
+                for (std::int32_t i = 0; i < d.Combo1.ListCount(); ++i)
+                    liste.push_back(d.Combo1.List(i));
+                ui.select(d.Combo1, 1);
+                ui.click(d.C1(0));
+            });
+        }
+        std::string etikett;
+        bool etikettGezeigt = false;
+        ui.onShow<address::ADEtDrFrm>("ADEtDrFrm", [&](address::ADEtDrFrm& d) {
+            etikettGezeigt = true;
+            etikett = d.TXE.document().plainText();
+            ui.click(d.C1(2));  // cancel: nothing printed
+        });
+        f.menEtDruck_Click(0);
+        EXPECT_EQ(gefragt, c.wahl);
+        if (c.wahl) {
+            EXPECT_EQ(liste, (std::vector<std::string>{"Herr Max Huber", "Frau Eva Berger"}));
+        }
+        ASSERT_TRUE(etikettGezeigt);
+        EXPECT_NE(etikett.find("Firma " + match), std::string::npos) << etikett;
+        EXPECT_NE(etikett.find("1010 Wien"), std::string::npos) << etikett;
+        if (*c.ansprech) {
+            EXPECT_NE(etikett.find(c.ansprech), std::string::npos) << etikett;
+        }
+        if (c.wahl) {
+            EXPECT_EQ(etikett.find("Herr Max Huber"), std::string::npos) << etikett;
+        }
+        // Abroad the label ends with the upper-cased country name.
+        EXPECT_EQ(etikett.find("DEUTSCHLAND") != std::string::npos, std::string(c.land) == "DE") << etikett;
+        forms::Unload(f);
+    }
+}
+
+TEST_F(KontakteTest, ASingleLabelWithTheChoiceCancelledShowsNoLabel)
+{
+    add("AAA", "Alpha");
+    std::int16_t n = 0;
+    adr->GetAnspPers(n);
+    adr->setApNam2(1, "Huber");
+    adr->setApNam2(2, "Berger");
+    adr->PutAnspPers();
+    adr->PutADR();
+    address::ADRBearbeitenFrm& f = fenster();
+    bool gefragt = false;
+    ui.onShow<address::ADEtOptFrm>("ADEtOptFrm", [&](address::ADEtOptFrm& d) {
+        gefragt = true;
+        ui.click(d.C1(1));
+    });
+    f.menEtDruck_Click(0);  // a label window shown would fail as unscripted
+    EXPECT_TRUE(gefragt);
+}
+
+TEST_F(KontakteTest, TheXMLExportOpensTheWizardOnTheCriteriaAndShowsTheFirstAddress)
+{
+    add("AAA", "Alpha");
+    add("MMM", "Mitte");
+    address::ADRBearbeitenFrm& f = fenster();
+    f.setAktSaNr(4);
+    f.ShowADR();
+    std::int16_t schritt = -1;
+    bool kopf = true;
+    ui.onShow<address::ADRDruckenFrm>("ADRDruckenFrm", [&](address::ADRDruckenFrm& w) {
+        schritt = w.Schritt();
+        kopf = w.CmdPrint(1).Visible();
+        ui.press(w, forms::vbKeyEscape);
+    });
+    f.menXMLExportImport_Click(1);
+    EXPECT_EQ(schritt, 1);
+    EXPECT_FALSE(kopf);
+    EXPECT_EQ(f.AktSaNr(), 3);
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+}
+
+TEST_F(KontakteTest, TheMasterSheetToolPrintsTheShownAddressWithoutAsking)
+{
+    add("AAA", "Alpha");
+    add("MMM", "Mitte");
+    add("ZZZ", "Zeta");
+    adrtest::DruckUmgebung druck;
+    druck.an(dir);
+    ASSERT_TRUE(druck.bereit);
+    std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/PPStandard.dkf", dir + "PPStandard.dkf");
+    core::glPPDruckKopfFile = "PPStandard";
+    address::ADRBearbeitenFrm& f = fenster();
+    f.setAktSaNr(4);
+    f.ShowADR();
+    // The wizard itself asks nothing; only the preview of the sheet comes.
+    const std::string pdf = dir + "stammblatt.pdf";
+    ui.onShow("PrevoraFrm", [&](forms::Form& p) {
+        ASSERT_NE(prevora::CurrentPrevora(), nullptr);
+        prevora::CurrentPrevora()->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        forms::Unload(p);
+    });
+    f.ToolKey("ID_StammBlPrint");
+    EXPECT_EQ(f.LMatch.Caption(), "MMM");
+    core::glPPDruckKopfFile.clear();
+    const std::string text = adrtest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    EXPECT_NE(text.find("MMM"), std::string::npos) << text;
+    EXPECT_EQ(text.find("AAA"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZZZ"), std::string::npos) << text;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/INetAdrFrm.h"
 #include "app/QMAnpassenFrm.h"
 #include "address/ADRBearbeitenFrm.h"
+#include "address/ADRDruckenFrm.h"
 #include "address/ADRV3Cls.h"
 #include "exim/ExImContr2Frm.h"
 #include "exim/frmAdrCsv.h"
@@ -144,6 +145,7 @@ protected:
             if (f->Name() == name) return true;
         return false;
     }
+    app::MDIMain& mitAdresseHuber();
 
     base::test::TempFolder ordner_{"korvane-panel"};
     fs::path tmp_{ordner_.path()};
@@ -748,7 +750,9 @@ TEST_F(PanelTest, TheExtrasItemAndBothQuickMenuItemsOpenTheAddressWindow) {
     }
 }
 
-TEST_F(PanelTest, TheAddressWindowsOfficeImportRunsTheExchangeControllerOnItsStore) {
+// The started program with a project and the address file holding HUBER
+// in Wien.
+app::MDIMain& PanelTest::mitAdresseHuber() {
     app::ProgrammEinrichten();  // what Korvane's main installs, the controller among it
     auto& m = starten();
     fs::create_directories(tmp_ / "P");
@@ -756,18 +760,22 @@ TEST_F(PanelTest, TheAddressWindowsOfficeImportRunsTheExchangeControllerOnItsSto
     m.OpenProjekt((tmp_ / "P" / "Bau").string());
     fs::create_directories(tmp_ / "ADR");
     core::glAdrPf = (tmp_ / "ADR").string() + "/";
-    {
-        address::ADRV3Cls a;
-        ASSERT_TRUE(a.OpenADR(100));
-        std::string match = "HUBER";
-        std::int32_t nr = a.NewADR(match);
-        ASSERT_GT(nr, 0);
-        a.GetIndexADR();
-        a.GetADR(nr);
-        a.setOrt("Wien");
-        a.PutADR();
-        a.CloseADR();
-    }
+    address::ADRV3Cls a;
+    EXPECT_TRUE(a.OpenADR(100));
+    std::string match = "HUBER";
+    std::int32_t nr = a.NewADR(match);
+    EXPECT_GT(nr, 0);
+    a.GetIndexADR();
+    a.GetADR(nr);
+    a.setOrt("Wien");
+    a.PutADR();
+    a.CloseADR();
+    return m;
+}
+
+TEST_F(PanelTest, TheAddressWindowsOfficeImportRunsTheExchangeControllerOnItsStore) {
+    auto& m = mitAdresseHuber();
+    ASSERT_FALSE(HasFailure());
     const std::string res5115 = lang::Sprache().ResS(5115);
     const std::string quelle = (tmp_ / "in.txt").string();
     std::ofstream(quelle, std::ios::binary) << base::toAnsi(res5115 + "\tOrt\r\nHUBER\tLinz\r\n");
@@ -802,6 +810,44 @@ TEST_F(PanelTest, TheAddressWindowsOfficeImportRunsTheExchangeControllerOnItsSto
     a.GetADR(nr);
     EXPECT_EQ(a.Ort(), "Linz");
     a.CloseADR();
+}
+
+TEST_F(PanelTest, TheAddressWindowsOfficeExportChoosesItsAddressesInThePrintWizard) {
+    auto& m = mitAdresseHuber();
+    ASSERT_FALSE(HasFailure());
+    const std::string res5115 = lang::Sprache().ResS(5115);
+    const std::string ziel = (tmp_ / "out.txt").string();
+    ui.click(m.menExtras(0));
+    ASSERT_TRUE(offen("ADRBearbeitenFrm"));
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    ASSERT_TRUE(f.menExportImport(1).Enabled());
+    // Data exchange > Office interface > address export of the match code:
+    // the run asks the wizard which addresses to write; it hands HUBER over.
+    bool assistent = false;
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& w) {
+        for (std::int32_t i = 0; i < w.List1(0).ListCount(); ++i)
+            w.List1(0).setSelected(i, i == 0);
+        ui.click(w.List1(0));
+        ui.click(w.Cmd1(5));
+        ui.answerMsgBox(forms::vbOK);  // fields left over
+        ui.answerFile(forms::DialogKind::Save, ziel);
+        ui.onShow<address::ADRDruckenFrm>("ADRDruckenFrm", [&](address::ADRDruckenFrm& d) {
+            assistent = true;
+            EXPECT_EQ(d.Schritt(), 1);  // the hand-over starts on the criteria
+            ui.click(d.Cmd(1));
+            ASSERT_EQ(d.SS.MaxRows(), 1);
+            ui.click(d.CmdPrint(0));
+        });
+        ui.answerMsgBox(forms::vbOK, lang::Sprache().ResS(6150));
+        ui.click(w.Cmd1(0));
+    });
+    ui.click(f.menExportImport(1));
+    EXPECT_TRUE(assistent);
+    EXPECT_EQ(f.LMatch.Caption(), "HUBER");
+    forms::Unload(f);
+    std::ifstream in(ziel, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, base::toAnsi(res5115 + "\t\r\nHUBER\t\r\n"));
 }
 
 TEST_F(PanelTest, SiGePlanMenuAndQuickMenuOpenThePlanEditor) {
