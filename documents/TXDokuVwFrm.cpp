@@ -195,6 +195,7 @@ bool TXDokuVwFrm::OpenDocumentStore()
     comctl::Node& root = SmartTree.Nodes().Add({}, comctl::tvwFirst, rootPath_, rootName_);
     root.Tag = kOpenFolder;
     FillSubFolders(root);
+    root.setExpanded(true);
     FillFileList(root);
     currentNode_ = &root;
     editors_.setCurrentFolder(rootPath_);

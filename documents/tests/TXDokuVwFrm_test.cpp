@@ -128,7 +128,7 @@ protected:
 
 TEST_F(TXDokuVwFrmTest, MissingStoreAsksNamingTheProjectAndCancelClosesTheWindow)
 {
-    ui.answerMsgBox(forms::vbCancel);
+    ui.answerMsgBox(forms::vbCancel, "´Bau´");
     open();
     EXPECT_FALSE(f.m_StoreOpen());
     EXPECT_FALSE(fs::exists(store));
@@ -143,7 +143,7 @@ TEST_F(TXDokuVwFrmTest, MissingStoreIsCreatedFromItsTemplateOnOk)
 {
     fs::create_directories(tmp / "stamm/SG_Default.sgdocs/Protokolle");
     writeFile(tmp / "stamm/SG_Default.sgdocs/Vorlage.SGTD", "x");
-    ui.answerMsgBox(forms::vbOK);
+    ui.answerMsgBox(forms::vbOK, "´Bau´");
     open();
     ASSERT_TRUE(f.m_StoreOpen());
     EXPECT_TRUE(fs::exists(store + "/Vorlage.SGTD"));
