@@ -6,6 +6,7 @@
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
+#include "documents/SavedForwarder.h"
 #include "documents/TXAllgCls.h"
 #include "documents/TXDokuListe.h"
 #include "documents/textdoc/cCompoundFile.h"
@@ -61,21 +62,9 @@ bool storedNumber(const std::string& key, const std::string& name, double& out)
 
 } // namespace
 
-// Hands the saved callback to the window while it is loaded; a client that
-// outlives the window reaches nothing.
-class TXDokuVwFrm::SavedForwarder : public TextoraSavedTarget {
-public:
-    explicit SavedForwarder(TXDokuVwFrm* w) : window(w) {}
-    void OnTextoraDocumentSaved(std::int32_t& index, std::string& filePath) override
-    {
-        if (window)
-            window->OnTextoraDocumentSaved(index, filePath);
-    }
-    TXDokuVwFrm* window;
-};
 
 TXDokuVwFrm::TXDokuVwFrm()
-    : Form("TXDokuVwFrm"), forwarder_(std::make_shared<SavedForwarder>(this)), editors_(forwarder_)
+    : Form("TXDokuVwFrm"), forwarder_(std::make_shared<SavedForwarder<TXDokuVwFrm>>(this)), editors_(forwarder_)
 {
     setCaption("Dokumentverwaltung");
     setMDIChild(true);
@@ -353,13 +342,7 @@ void TXDokuVwFrm::SetCurrentFolderNode(comctl::Node& node)
 
 void TXDokuVwFrm::ListView_ColumnClick(comctl::ColumnHeader& column)
 {
-    if (!ListView.Sorted()) {
-        ListView.setSortOrder(comctl::lvwAscending);
-        ListView.setSorted(true);
-    } else {
-        ListView.setSortOrder(ListView.SortOrder() == comctl::lvwAscending ? comctl::lvwDescending
-                                                                           : comctl::lvwAscending);
-    }
+    ToggleListSort(ListView);
     const std::string key = column.Key();
     if (key != "ID_DATE" && key != "ID_SIZE") {
         ListView.setSortKey(column.Index() - 1);
@@ -474,6 +457,16 @@ bool TXDokuVwFrm::IsSelectionPrintable()
         return any;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+void ToggleListSort(comctl::ListView& list)
+{
+    if (!list.Sorted()) {
+        list.setSortOrder(comctl::lvwAscending);
+        list.setSorted(true);
+    } else {
+        list.setSortOrder(list.SortOrder() == comctl::lvwAscending ? comctl::lvwDescending : comctl::lvwAscending);
     }
 }
 

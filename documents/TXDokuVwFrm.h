@@ -11,6 +11,7 @@
 #pragma once
 
 #include "documents/TXDokuOeffnen.h"
+#include "documents/SavedForwarder.h"
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/Panel3D.h"
 #include "platform/comctl/TreeView.h"
@@ -100,7 +101,6 @@ protected:
     void Form_Unload(std::int16_t& Cancel) override;
 
 private:
-    class SavedForwarder;
     void InitPropertiesPanel();
     void readViewState();
     void writeViewState();
@@ -117,7 +117,7 @@ private:
     bool showFileProperties_ = false;
     std::int32_t defaultTxKind_ = 0;
     double toolbarHeight_ = 0;
-    std::shared_ptr<SavedForwarder> forwarder_;
+    std::shared_ptr<SavedForwarder<TXDokuVwFrm>> forwarder_;
     TXDokuEditoren editors_;
 };
 

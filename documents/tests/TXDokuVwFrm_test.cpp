@@ -5,6 +5,7 @@
 // properties panel.
 #include "documents/TXDokuVwFrm.h"
 
+#include "documents/tests/SummaryFixture.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/cfb/CompoundFile.h"
 #include "platform/forms/Runtime.h"
@@ -24,47 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-void add32(Bytes& b, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-// A property-set stream with narrow texts (VT_LPSTR) under the given ids.
-Bytes textProperties(const std::uint8_t (&fmtid)[16], const std::vector<std::pair<std::uint32_t, std::string>>& texts)
-{
-    Bytes b = {0xFE, 0xFF, 0, 0, 0x0A, 0x00, 0x02, 0x00};
-    b.insert(b.end(), 16, 0);
-    add32(b, 1);
-    b.insert(b.end(), fmtid, fmtid + 16);
-    add32(b, 48);
-    Bytes values;
-    std::vector<std::uint32_t> offsets;
-    const std::uint32_t head = 8 + 8 * static_cast<std::uint32_t>(texts.size());
-    for (const auto& [id, t] : texts) {
-        offsets.push_back(head + static_cast<std::uint32_t>(values.size()));
-        add32(values, 30);
-        add32(values, static_cast<std::uint32_t>(t.size() + 1));
-        values.insert(values.end(), t.begin(), t.end());
-        values.push_back(0);
-        while (values.size() % 4)
-            values.push_back(0);
-    }
-    add32(b, head + static_cast<std::uint32_t>(values.size()));
-    add32(b, static_cast<std::uint32_t>(texts.size()));
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        add32(b, texts[i].first);
-        add32(b, offsets[i]);
-    }
-    b.insert(b.end(), values.begin(), values.end());
-    return b;
-}
-
-const std::uint8_t kSummary[16] = {0xE0, 0x85, 0x9F, 0xF2, 0xF9, 0x4F, 0x68, 0x10,
-                                   0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9};
-const std::uint8_t kDocSummary[16] = {0x02, 0xD5, 0xCD, 0xD5, 0x9C, 0x2E, 0x1B, 0x10,
-                                      0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE};
+using txtest::kDocSummary;
+using txtest::kSummary;
+using txtest::lpstr;
+using txtest::properties;
 
 class TXDokuVwFrmTest : public txtest::TXAllgTest {
 protected:
@@ -113,10 +77,10 @@ protected:
         cfb::CompoundWriter w;
         w.addStream("DataBlock", Bytes(64, 0x11));
         w.addStream("\x05SummaryInformation",
-                    textProperties(kSummary, {{2, "Baustellenordnung"}, {3, "Sicherheit"}, {4, "Anna Huber"},
-                                              {5, "SiGe; Plan"}, {6, "Entwurf"}}));
+                    properties(kSummary, {{2, lpstr("Baustellenordnung")}, {3, lpstr("Sicherheit")},
+                                          {4, lpstr("Anna Huber")}, {5, lpstr("SiGe; Plan")}, {6, lpstr("Entwurf")}}));
         if (withDocSummary)
-            w.addStream("\x05" "DocumentSummaryInformation", textProperties(kDocSummary, {{2, "Pl\xE4ne"}}));
+            w.addStream("\x05" "DocumentSummaryInformation", properties(kDocSummary, {{2, lpstr("Pl\xE4ne")}}));
         const auto bytes = w.finish();
         fs::create_directories(fs::path(store + "/" + rel).parent_path());
         writeFile(store + "/" + rel, std::string(bytes.begin(), bytes.end()));

@@ -2,11 +2,14 @@
 // build/screens: a store with folders and files, the properties panel shown
 // with the summary of a selected document.
 #include "documents/TXDokuVwFrm.h"
+#include "documents/TXVorlManagerFrm.h"
 
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
+#include "documents/tests/SummaryFixture.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/cfb/CompoundFile.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/qt/QtBackend.h"
@@ -78,6 +81,35 @@ TEST_F(DokuVwPicture, StoreWithFoldersFilesAndThePropertiesPanel)
     EXPECT_EQ(f.SmartTree.Nodes().Count(), 4);
     EXPECT_EQ(f.ListView.ListItems().Count(), 4);
     forms::Unload(f);
+}
+
+TEST_F(DokuVwPicture, TemplateManagerWithTemplatesOfThreeKinds)
+{
+    core::glDocVorlPf = tmp.path() + "/vorl/";
+    fs::create_directories(core::glDocVorlPf);
+    std::uint64_t saved = 133801920000000000ull;  // 1 January 2025, 08:00 UTC
+    for (const char* n : {"Brief.ZTV", "Protokoll.ZTV", "Baustellenschild.SbDrVo", "Adressliste.AdDrVo"}) {
+        cfb::CompoundWriter w;
+        w.addStream("DataBlock", txtest::Bytes(64, 0x11));
+        w.addStream("\x05SummaryInformation", txtest::properties(txtest::kSummary, {{13, txtest::filetime(saved)}}));
+        w.addStream("\x05" "DocumentSummaryInformation",
+                    txtest::properties(txtest::kDocSummary, {{2, txtest::lpstr("Vorlagen")}}));
+        const auto bytes = w.finish();
+        std::ofstream(core::glDocVorlPf + n, std::ios::binary) << std::string(bytes.begin(), bytes.end());
+        saved += 37ull * 864000000000ull;
+    }
+    qtbackend::Session session;
+    documents::TXVorlManagerFrm f;
+    f.setVisibleDocTypes(452);
+    forms::Load(f);
+    f.Show();
+    qtbackend::processEvents();
+    const std::string png = folder + "/TXVorlManagerFrm.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(fs::file_size(png), 2000u);
+    EXPECT_EQ(f.ListView.ListItems().Count(), 4);
+    forms::Unload(f);
+    core::glDocVorlPf.clear();
 }
 
 } // namespace
