@@ -155,6 +155,13 @@ void ListItem::setSubItems(std::int32_t i, std::string text)
 {
     if (i < 1 || i >= owner_->ColumnHeaders().Count())
         base::raiseError(380, "ListItem.SubItems(" + std::to_string(i) + ")");
+    addSubItem(i, std::move(text));
+}
+
+void ListItem::addSubItem(std::int32_t i, std::string text)
+{
+    if (i < 1)
+        base::raiseError(380, "ListItem.ListSubItems.Add(" + std::to_string(i) + ")");
     if (sub_.size() < static_cast<std::size_t>(i))
         sub_.resize(static_cast<std::size_t>(i));
     sub_[static_cast<std::size_t>(i - 1)] = std::move(text);

@@ -118,6 +118,9 @@ public:
     // Sub-item i (1 .. column count - 1; else 380); unset ones are "".
     std::string SubItems(std::int32_t i) const;
     void setSubItems(std::int32_t i, std::string text);
+    // Sub-item i (from 1) also beyond the columns, as the sub-item
+    // collection's Add: a key the list sorts by without showing it.
+    void addSubItem(std::int32_t i, std::string text);
     // Selecting from code fires no event; in a single-selection list it
     // clears the other items' selection and makes this the SelectedItem.
     bool Selected() const noexcept { return selected_; }

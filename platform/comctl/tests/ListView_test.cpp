@@ -353,6 +353,24 @@ TEST_F(ListViewTest, AnItemAddedToASortedListGoesToItsPlace)
     EXPECT_EQ(lv.ListItems().Item(4).Text(), "Zeile 3");
 }
 
+TEST_F(ListViewTest, SubItemsBeyondTheColumnsAreHiddenSortKeys)
+{
+    const char* keys[] = {"3", "1", "4", "2"};
+    for (int i = 1; i <= 4; ++i)
+        lv.ListItems().Item(i).addSubItem(3, keys[i - 1]);
+    // Only the sub-item collection reaches past the columns.
+    EXPECT_THROW(lv.ListItems().Item(1).setSubItems(3, "x"), base::RuntimeError);
+    EXPECT_THROW(lv.ListItems().Item(1).addSubItem(0, "x"), base::RuntimeError);
+    lv.setSortKey(3);
+    lv.setSorted(true);
+    const char* order[] = {"Zeile 2", "Zeile 4", "Zeile 1", "Zeile 3"};
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(lv.ListItems().Item(i).Text(), order[i - 1]) << i;
+    // A key set later moves its item at once.
+    lv.ListItems().Item(1).addSubItem(3, "9");
+    EXPECT_EQ(lv.ListItems().Item(4).Text(), "Zeile 2");
+}
+
 TEST_F(ListViewTest, ScrollBarShowsWhenRowsExceedTheHeightAndKeepsTheSelectionInView)
 {
     EXPECT_FALSE(lv.hasScrollBar());

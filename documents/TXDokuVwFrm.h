@@ -1,0 +1,124 @@
+// TXDokuVwFrm ("Dokumentverwaltung"): the document manager, a child window
+// of the main window that shows the document store of the open project (a
+// folder tree beside the project files) as a folder tree on the left and the
+// files of the current folder as a list on the right, with a properties
+// panel below the list that shows the summary properties of the selected
+// file. Own text documents open in the text server through a client that
+// the window keeps until it unloads.
+//
+// The view state (splitter positions, list view, panel shown) is kept under
+// the window's layout key beside the placement the layout memory stores.
+#pragma once
+
+#include "documents/TXDokuOeffnen.h"
+#include "documents/SavedForwarder.h"
+#include "platform/comctl/ListView.h"
+#include "platform/comctl/Panel3D.h"
+#include "platform/comctl/TreeView.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Form.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace documents {
+
+class TXAllgCls;
+
+class TXDokuVwFrm : public forms::Form {
+public:
+    TXDokuVwFrm();
+    ~TXDokuVwFrm() override;
+
+    // 1 plan projects (<project>.sgdocs), 0 bill-of-quantities projects
+    // (PrjDocsFolder); set before the window is shown.
+    void setAktion(std::int32_t aktion) { aktion_ = aktion; }
+    std::uint32_t ClipFormat() const { return m_ClipFormat; }
+    std::int16_t ClipFormatInt() const { return m_ClipFormatInt; }
+
+    // Builds the store of the open project when it is missing (after a
+    // question) and fills tree and list; false when there is none to show.
+    bool OpenDocumentStore();
+
+    // Tree and list.
+    void FillSubFolders(comctl::Node& node);
+    void FillFileList(comctl::Node& node);
+    bool HasSubFolders(const comctl::Node& node) const;
+    void RemoveChildNodes(comctl::Node& node);
+    void InitListColumns();
+    void SetCurrentFolderNode(comctl::Node& node);
+    // The column-header click: toggles the order, sorts by the column's
+    // text or, for size and date, by their hidden fixed-width keys.
+    void ListView_ColumnClick(comctl::ColumnHeader& column);
+    // Reads the current folder's sub-folders and files again.
+    void RefreshProc();
+    // True for the store's root node (the first of the tree); showMessage
+    // first tells the user (text 25480).
+    bool IsRootNode(const comctl::Node* node, bool showMessage);
+
+    // Opening: every selected entry (all) or the focused one.
+    std::int32_t OpenSelectedDocuments(bool all);
+    void OpenTextDocument(const std::string& path);
+    void OpenPrintDocument(const std::string& path);
+    const std::vector<std::shared_ptr<TXAllgCls>>& m_TxEditors() const { return editors_.m_TxEditors(); }
+
+    // Properties panel.
+    void ShowFilePropertiesProc();
+    bool IsSelectionPrintable();
+    // Shows or hides the panel and its splitter and lays the panes out.
+    void ShowPropPanel(bool show);
+    bool PropPanelShown() const { return showFileProperties_; }
+
+    // Told by a client after its editor saved (index, path).
+    virtual void OnTextoraDocumentSaved(std::int32_t& index, std::string& filePath);
+
+    const std::string& m_RootPath() const { return rootPath_; }
+    const std::string& m_ProjectName() const { return projectName_; }
+    const std::string& m_RootName() const { return rootName_; }
+    comctl::Node* m_CurrentNode() const { return currentNode_; }
+    bool m_StoreOpen() const { return storeOpen_; }
+    bool m_Loaded() const { return loaded_; }
+    std::int32_t DefaultTxKind() const { return defaultTxKind_; }
+
+    forms::ComboBox ComboFavorites{this, "ComboFavorites", {60, 60, 4260, 315}};
+    forms::PictureBox SmartTreeContainer{this, "SmartTreeContainer", {60, 420, 4260, 4800}};
+    comctl::TreeView SmartTree{&SmartTreeContainer, "SmartTree", {0, 0, 4200, 4740}};
+    forms::PictureBox VSplitter{this, "VSplitter", {4320, 60, 40, 5160}};
+    comctl::ListView ListView{this, "ListView", {4360, 60, 4900, 3600}};
+    forms::PictureBox PicSmallIcons{this, "PicSmallIcons", {0, 0, 270, 270}};
+    forms::PictureBox PicLargeIcons{this, "PicLargeIcons", {0, 0, 240, 240}};
+    forms::PictureBox HSplitter{this, "HSplitter", {4360, 3660, 4900, 40}};
+    comctl::Panel3D PropPanel{this, "PropPanel", {4390, 3700, 4870, 1500}};
+    forms::ControlArray<forms::Label> L{&PropPanel, "L"};
+    forms::ControlArray<forms::TextBox> txProperties{&PropPanel, "txProperties"};
+
+protected:
+    void Form_Load() override;
+    void Form_Activate() override;
+    void Form_Resize() override;
+    void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
+    void Form_Unload(std::int16_t& Cancel) override;
+
+private:
+    void InitPropertiesPanel();
+    void readViewState();
+    void writeViewState();
+
+    std::int32_t aktion_ = 0;
+    std::string rootPath_;
+    std::string projectName_;
+    std::string rootName_;
+    comctl::Node* currentNode_ = nullptr;
+    std::uint32_t m_ClipFormat = 0;
+    std::int16_t m_ClipFormatInt = 0;
+    bool storeOpen_ = false;
+    bool loaded_ = false;
+    bool showFileProperties_ = false;
+    std::int32_t defaultTxKind_ = 0;
+    double toolbarHeight_ = 0;
+    std::shared_ptr<SavedForwarder<TXDokuVwFrm>> forwarder_;
+    TXDokuEditoren editors_;
+};
+
+} // namespace documents

@@ -1,0 +1,115 @@
+// The document manager on the Qt backend, offscreen, written as a PNG into
+// build/screens: a store with folders and files, the properties panel shown
+// with the summary of a selected document.
+#include "documents/TXDokuVwFrm.h"
+#include "documents/TXVorlManagerFrm.h"
+
+#include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "documents/tests/SummaryFixture.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/cfb/CompoundFile.h"
+#include "platform/base/Locale.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/qt/QtBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DokuVwPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("CUSTRA_REGISTRY_DIR", (tmp.path() + "/registry").c_str(), 1);
+        fs::create_directories(tmp.path() + "/registry");
+        base::setLocale("de_AT");
+        core::gProgName = "Zelm Custra";
+        core::SetSettingsRoots();
+        core::FormScaleFactor = 1.0;
+        lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria", "Austria");
+        fs::create_directories(folder);
+        core::AktProjekt = tmp.path() + "/Wohnanlage";
+    }
+    void TearDown() override
+    {
+        core::AktProjekt.clear();
+        unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+    void file(const std::string& rel, std::size_t size)
+    {
+        const std::string p = core::AktProjekt + ".sgdocs/" + rel;
+        fs::create_directories(fs::path(p).parent_path());
+        std::ofstream(p, std::ios::binary) << std::string(size, 'x');
+    }
+    base::test::TempFolder tmp{"dokuvwpic"};
+    const std::string folder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+};
+
+TEST_F(DokuVwPicture, StoreWithFoldersFilesAndThePropertiesPanel)
+{
+    file("Protokolle/Begehung 01.SGTD", 24000);
+    file("Protokolle/Archiv/alt.txt", 10);
+    file("Fotos/Gerüst.jpg", 1834000);
+    file("SiGe-Plan.SGTD", 56000);
+    file("Unterlage.SGTD", 31000);
+    file("Baustellenordnung.pdf", 412000);
+    file("Kosten.xlsx", 18500);
+    qtbackend::Session session;
+    documents::TXDokuVwFrm f;
+    f.setAktion(1);
+    forms::Load(f);
+    ASSERT_TRUE(f.m_StoreOpen());
+    // The splitter higher up, so that the whole panel shows.
+    f.HSplitter.setTop(2300);
+    f.ShowPropPanel(true);
+    f.Show();
+    f.ListView_ColumnClick(f.ListView.ColumnHeaders().Item("ID_NAME"));
+    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(core::AktProjekt + ".sgdocs/Baustellenordnung.pdf"));
+    f.ShowFilePropertiesProc();
+    qtbackend::processEvents();
+    const std::string png = folder + "/TXDokuVwFrm.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(fs::file_size(png), 4000u);
+    EXPECT_EQ(f.SmartTree.Nodes().Count(), 4);
+    EXPECT_EQ(f.ListView.ListItems().Count(), 4);
+    forms::Unload(f);
+}
+
+TEST_F(DokuVwPicture, TemplateManagerWithTemplatesOfThreeKinds)
+{
+    core::glDocVorlPf = tmp.path() + "/vorl/";
+    fs::create_directories(core::glDocVorlPf);
+    std::uint64_t saved = 133801920000000000ull;  // 1 January 2025, 08:00 UTC
+    for (const char* n : {"Brief.ZTV", "Protokoll.ZTV", "Baustellenschild.SbDrVo", "Adressliste.AdDrVo"}) {
+        cfb::CompoundWriter w;
+        w.addStream("DataBlock", txtest::Bytes(64, 0x11));
+        w.addStream("\x05SummaryInformation", txtest::properties(txtest::kSummary, {{13, txtest::filetime(saved)}}));
+        w.addStream("\x05" "DocumentSummaryInformation",
+                    txtest::properties(txtest::kDocSummary, {{2, txtest::lpstr("Vorlagen")}}));
+        const auto bytes = w.finish();
+        std::ofstream(core::glDocVorlPf + n, std::ios::binary) << std::string(bytes.begin(), bytes.end());
+        saved += 37ull * 864000000000ull;
+    }
+    qtbackend::Session session;
+    documents::TXVorlManagerFrm f;
+    f.setVisibleDocTypes(452);
+    forms::Load(f);
+    f.Show();
+    qtbackend::processEvents();
+    const std::string png = folder + "/TXVorlManagerFrm.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(fs::file_size(png), 2000u);
+    EXPECT_EQ(f.ListView.ListItems().Count(), 4);
+    forms::Unload(f);
+    core::glDocVorlPf.clear();
+}
+
+} // namespace
