@@ -1173,3 +1173,27 @@ TEST_F(TextControlPrint, APrintedPageCarriesThePictureAtItsSize)
     EXPECT_EQ(images[0][3], "4");
     EXPECT_EQ(images[0][4], "2");
 }
+
+TEST_F(TextControlPrint, ADoubleClickOnAPictureActivatesItAndElsewhereSelectsAWord)
+{
+    t.setText("ab cd");
+    ASSERT_TRUE(insertAsChar(t, redPng(temp.path() + "/rot.png"), 0, 1000, 1000).numberValue() != 0);
+    std::vector<std::int16_t> activated;
+    t.ImageActivated = [&](std::int16_t n) { activated.push_back(n); };
+    auto dblClickAt = [&](std::int32_t from, std::int32_t to) {
+        t.setSelStart(from);
+        const forms::PixelRect a = t.caretRect();
+        t.setSelStart(to);
+        const forms::PixelRect b = t.caretRect();
+        forms::SendMessage(t.hWnd(), forms::WM_LBUTTONDBLCLK, forms::MK_LBUTTON,
+                           forms::MAKELPARAM((a.left + b.left) / 2, b.bottom - 2));
+    };
+    dblClickAt(0, 1); // on the picture
+    EXPECT_EQ(activated, std::vector<std::int16_t>{1});
+    EXPECT_EQ(t.property(54).numberValue(), 1);
+    EXPECT_EQ(t.selStart(), 0);
+    EXPECT_EQ(t.selLength(), 1);
+    dblClickAt(4, 5); // on "cd"
+    EXPECT_EQ(activated.size(), 1u);
+    EXPECT_EQ(t.selText(), "cd");
+}
