@@ -154,6 +154,7 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
     btnAdrMatch.setVisible(false);
     btnAdrMatch.Click = [this] { btnAdrMatch_Click(); };
     TXTextControl.Change = [] { Module().Modified = true; };
+    TXTextControl.ImageActivated = [this](std::int16_t nObject) { ImageActivated(nObject); };
     TXTextControl.KeyDown = [this](std::int16_t& KeyCode, std::int16_t Shift) {
         if (Fields().textControl() == &TXTextControl)
             Fields().OnTxKeyDown(KeyCode, Shift);

@@ -218,6 +218,20 @@ public:
     void SwitchBetweenHeaderAndFooter();
     std::int32_t activeHeaderFooter() const { return m_nActiveHeaderFooter; }
 
+    // Inserting files, pictures and objects (TextoraFrmInsert.cpp).
+    // A text or RTF file (RTF by its ending) at the caret; with
+    // bShowFileDialog the file comes from the open dialog.
+    void InsertFile(std::string strFileName, bool bShowFileDialog);
+    // A picture file from the open dialog, as a character (bAsChar) or
+    // placed at nLeft and the control's vertical offset plus nTop; with
+    // bWithDialog the image-properties dialog sets the scales (and, placed,
+    // distances and text flow) first.
+    void InsertImageProc(std::int16_t bAsChar, std::int16_t nLeft, std::int16_t nTop, std::int16_t nValue9,
+                         std::int16_t nValue8, std::int16_t nScale1, std::int16_t nScale2, std::int16_t bWithDialog);
+    void InsertObject(bool bInsertAsCharacter, std::int16_t nLeft, std::int16_t nTop);
+    // A picture of the document activated: its scales in the image-properties dialog.
+    void ImageActivated(std::int16_t nObject);
+
     // Table selection at the caret (TextoraFrmTables.cpp): the whole table,
     // its row, or one cell with its end mark; -1 for row or column means
     // the caret's (written back). SelectTable outside a table does nothing.

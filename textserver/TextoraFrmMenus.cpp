@@ -188,6 +188,10 @@ void TextoraFrm::bindMenus()
         SetZoom(static_cast<std::int16_t>(leadingNumber(menZoom(i).Caption())));
     });
     menEinfugen.on(&Menu::Click, [this](std::int16_t i) { menuEinfugenClick(i); });
+    menEinfugenGrafik.on(&Menu::Click, [this](std::int16_t i) {
+        if (i == 0)
+            InsertImageProc(-1, 0, 0, 3, 1, 100, 100, -1);
+    });
     menFormat.on(&Menu::Click, [this](std::int16_t i) { menuFormatClick(i); });
     menuExtras.Click = [this] { MenuExtrasOpened(); };
     menExtras.on(&Menu::Click, [this](std::int16_t i) { menuExtrasClick(i); });
@@ -484,6 +488,8 @@ void TextoraFrm::menuEinfugenClick(std::int16_t index)
             dlg.Show(forms::vbModal);
         }
         break;
+    case 6: InsertFile("", true); break;
+    case 7: InsertObject(true, 0, 0); break;
     default: break;
     }
 }

@@ -3,6 +3,8 @@
 // through normalize(), which restores invariant 2 of the header.
 #include "platform/wordproc/Document.h"
 
+#include "platform/wordproc/Picture.h"
+
 #include "platform/base/Strings.h"
 
 #include <algorithm>
@@ -279,6 +281,20 @@ std::size_t Document::insertText(std::size_t pos, std::u32string_view text, cons
     return t.size();
 }
 
+std::size_t Document::insertPicture(std::size_t pos, std::string rtf, const CharFormat& fmt)
+{
+    pos = std::min(pos, length());
+    insertText(pos, std::u32string(1, pictureChar), fmt);
+    const Location loc = locate(pos + 1);
+    Paragraph& p = paras_[loc.para];
+    const auto at = static_cast<std::uint32_t>(loc.offset);
+    // Raw parts behind the picture moved on with the character, so none stands at its offset.
+    auto it = std::lower_bound(p.raw.begin(), p.raw.end(), at, [](const RawPart& r, std::uint32_t o) { return r.offset < o; });
+    p.raw.insert(it, RawPart{at, std::move(rtf)});
+    touch(p);
+    return 1;
+}
+
 void Document::remove(std::size_t pos, std::size_t count)
 {
     const std::size_t total = length();
@@ -552,6 +568,12 @@ void Document::appendRaw(std::string rtf)
 {
     Paragraph& p = paras_.back();
     p.raw.push_back(RawPart{static_cast<std::uint32_t>(p.text.size()), std::move(rtf)});
+}
+
+void Document::appendPicture(std::string rtf, std::uint32_t fmt)
+{
+    appendText(std::u32string(1, pictureChar), fmt);
+    appendRaw(std::move(rtf));
 }
 
 void Document::dropEmptyLastParagraph()

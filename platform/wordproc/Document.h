@@ -236,6 +236,9 @@ public:
     // pos, its last the text after; a paragraph that begins at pos takes
     // the fragment's first paragraph format. Returns the inserted length.
     std::size_t insertFragment(std::size_t pos, const Document& frag);
+    // Inserts a picture as one character (pictureChar) in format fmt, its
+    // RTF group as the raw part behind it. Returns 1.
+    std::size_t insertPicture(std::size_t pos, std::string rtf, const CharFormat& fmt);
     // Changes the character format of the range (a caret without range
     // changes nothing here; the control keeps a pending format for it).
     void applyCharFormat(std::size_t pos, std::size_t count, const std::function<void(CharFormat&)>& change);
@@ -255,6 +258,8 @@ public:
     // Sets the format of the last paragraph.
     void setLastParagraphFormat(const ParaFormat& pf, std::uint32_t endFmt);
     void appendRaw(std::string rtf);
+    // Appends a picture character in format index fmt with its RTF group.
+    void appendPicture(std::string rtf, std::uint32_t fmt);
     // Drops the last paragraph when it is empty and not the only one
     // (the text after a final paragraph end).
     void dropEmptyLastParagraph();

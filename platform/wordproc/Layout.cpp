@@ -3,8 +3,11 @@
 // edit that leaves a paragraph alone keeps its lines.
 #include "platform/wordproc/Layout.h"
 
+#include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
+#include "platform/wordproc/Picture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,6 +152,15 @@ struct Layout::Impl {
         return w;
     }
 
+    // The width of character i of a paragraph: a picture's own width, else the font's.
+    double charWidth(const Paragraph& p, std::size_t i, FontMetrics& m, const CharFormat& f)
+    {
+        Picture pic;
+        if (p.text[i] == pictureChar && pictureAt(p, i, pic, false))
+            return pic.width();
+        return width(m, f, p.text[i]);
+    }
+
     static int tabStop(const ParaFormat& pf, double x, int defaultTab)
     {
         for (const TabStop& t : pf.sortedTabs())
@@ -196,6 +208,12 @@ struct Layout::Impl {
                     asc = std::max(asc, m.ascent);
                     desc = std::max(desc, m.descent);
                 }
+            }
+            // A picture stands on the baseline: the line grows to hold it.
+            for (std::size_t k = from; k < to; ++k) {
+                Picture pic;
+                if (p.text[k] == pictureChar && pictureAt(p, k, pic, false))
+                    asc = std::max(asc, pic.height());
             }
             int h = asc + desc;
             if (f.lineSpacing > 0)
@@ -268,7 +286,7 @@ struct Layout::Impl {
                 i = lineStart;
                 continue;
             }
-            const double w = c == U'\t' ? tabStop(f, x, doc.defaultTab()) - x : width(*fm, *cf, c);
+            const double w = c == U'\t' ? tabStop(f, x, doc.defaultTab()) - x : charWidth(p, i, *fm, *cf);
             if (!isBlank(c) && x + w > right && i > lineStart) {
                 const bool atBlank = lastBreak > lineStart;
                 const std::size_t brk = atBlank ? lastBreak : i;
@@ -314,7 +332,7 @@ struct Layout::Impl {
                 at += p.runs[r++].length;
             const CharFormat& cf = doc.format(p.runs[std::min(r, p.runs.size() - 1)].format);
             const char32_t c = p.text[i];
-            x += c == U'\t' ? tabStop(p.format, x, doc.defaultTab()) - x : width(metrics(cf), cf, c);
+            x += c == U'\t' ? tabStop(p.format, x, doc.defaultTab()) - x : charWidth(p, i, metrics(cf), cf);
             if (i < inner && isBlank(c))
                 x += line.blankExtra;
         }
@@ -652,6 +670,26 @@ std::size_t Layout::positionAt(int page, int x, int y) const
     return positionInLine(pick, x);
 }
 
+namespace {
+
+// Paints a picture with its bottom left corner at (x, baseline); a picture
+// that does not decode leaves its place empty.
+void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
+{
+    if (pic.width() <= 0 || pic.height() <= 0)
+        return;
+    gfx::Image img;
+    try {
+        img = gfx::Image::fromBytes(pic.bytes, pic.kind == PictureKind::Png ? "PNG" : "JPEG");
+    } catch (const base::RuntimeError&) {
+        return;
+    }
+    canvas.drawImage(gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline}, img,
+                     gfx::Rect{0, 0, img.width(), img.height()});
+}
+
+} // namespace
+
 void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, const PaintOptions& o) const
 {
     const std::size_t selEnd = o.selStart + o.selLength;
@@ -694,11 +732,22 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             std::size_t j = i;
             std::u32string piece;
             double w = 0;
+            Picture picture;
+            bool isPicture = false;
             while (j < runEnd) {
                 const std::size_t dp = l.position + (j - l.start);
                 if ((dp >= o.selStart && dp < selEnd) != selected)
                     break;
                 const char32_t c = p.text[j];
+                if (c == pictureChar && pictureAt(p, j, picture, true)) {
+                    // A picture is a piece of its own, painted on the baseline.
+                    if (j == i) {
+                        w = picture.width();
+                        isPicture = true;
+                        ++j;
+                    }
+                    break;
+                }
                 if (c == U'\t' || c == U'\v') {
                     if (j == i) {
                         const double tw = c == U'\t' ? Impl::tabStop(p.format, x, doc_.defaultTab()) - x : 0;
@@ -726,6 +775,12 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             else if (cf.background != autoColor)
                 canvas.fillRect(gfx::Rect{x0, baseline - m.ascent, x1, baseline + m.descent},
                                 gfx::solidBrush(cf.background));
+            if (isPicture) {
+                paintPicture(canvas, picture, x0, baseline);
+                x += w;
+                i = j;
+                continue;
+            }
             gfx::Font font = fontOf(cf);
             font.underline = cf.underline == Underline::Single || cf.underline == Underline::Words;
             canvas.selectFont(font);

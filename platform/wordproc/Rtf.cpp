@@ -3,6 +3,8 @@
 // does not show are cut out whole by scanGroup() and kept as raw parts.
 #include "platform/wordproc/Rtf.h"
 
+#include "platform/wordproc/Picture.h"
+
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 
@@ -125,6 +127,21 @@ std::string sevenBit(std::string_view g)
     return out;
 }
 
+} // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+namespace {
+
 // Destinations kept as raw groups where they stand in the text.
 const std::set<std::string_view>& rawDestinations()
 {
@@ -177,7 +194,7 @@ public:
                 if (stack.size() >= static_cast<std::size_t>(kMaxDepth))
                     return fail(t.offset, "Gruppen tiefer als " + std::to_string(kMaxDepth) + " verschachtelt");
                 if (st.dest == Dest::Body || st.dest == Dest::Skip) {
-                    const int handled = maybeRawGroup(t.offset, stack.size(), st.dest == Dest::Skip);
+                    const int handled = maybeRawGroup(t.offset, stack.size(), st.dest == Dest::Skip, st.chr);
                     if (handled < 0)
                         return false;
                     if (handled > 0)
@@ -374,16 +391,7 @@ private:
 
     static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
-    static int hexValue(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    }
+    static int hexValue(char c) { return hexDigitValue(c); }
 
     // The end of the group that opens at `open` (one past its '}'), or the
     // end of the text when it is not closed. -1 (error set) for too deep
@@ -452,7 +460,7 @@ private:
 
     // At a '{' in the body: a group kept raw, dropped or parsed. Returns 1
     // when it was consumed, 0 to parse it, -1 on error.
-    int maybeRawGroup(std::size_t open, std::size_t depth, bool skipping)
+    int maybeRawGroup(std::size_t open, std::size_t depth, bool skipping, const CharFormat& chr)
     {
         std::size_t p = open + 1;
         while (p < in_.size() && (in_[p] == '\r' || in_[p] == '\n'))
@@ -497,8 +505,15 @@ private:
         }
         group = sevenBit(group);
         flushPending();
-        if (header && !bodyStarted_)
+        if (header && !bodyStarted_) {
             doc_.headerGroups().push_back(std::move(group));
+            return 1;
+        }
+        // A PNG or JPEG picture that decodes stands as a character; a
+        // damaged one is kept as read but not shown.
+        Picture pic;
+        if ((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic))
+            doc_.appendPicture(std::move(group), doc_.intern(chr));
         else
             doc_.appendRaw(std::move(group));
         return 1;
@@ -1196,6 +1211,18 @@ private:
                     "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) + "}";
             break;
         }
+        // Picture characters are written as their raw groups behind them.
+        auto writeSpan = [&](std::u32string_view text, int cp, bool inField, std::size_t offset) {
+            std::size_t from = 0;
+            for (std::size_t k = 0; k < text.size(); ++k) {
+                Picture pic;
+                if (text[k] == pictureChar && pictureAt(p, offset + k, pic, false)) {
+                    writeText(text.substr(from, k - from), cp, inField);
+                    from = k + 1;
+                }
+            }
+            writeText(text.substr(from), cp, inField);
+        };
         std::size_t at = 0, rawIndex = 0;
         auto writeRawUpTo = [&](std::size_t offset) {
             while (rawIndex < p.raw.size() && p.raw[rawIndex].offset <= offset)
@@ -1210,11 +1237,11 @@ private:
             // Raw parts inside the run break it where they stand.
             while (rawIndex < p.raw.size() && p.raw[rawIndex].offset < at + r.length) {
                 const std::size_t o = p.raw[rawIndex].offset;
-                writeText(std::u32string_view(p.text).substr(from, o - from), cp, false);
+                writeSpan(std::u32string_view(p.text).substr(from, o - from), cp, false, from);
                 writeRawUpTo(o);
                 from = o;
             }
-            writeText(std::u32string_view(p.text).substr(from, at + r.length - from), cp, false);
+            writeSpan(std::u32string_view(p.text).substr(from, at + r.length - from), cp, false, from);
             at += r.length;
             writeRawUpTo(at);
         }

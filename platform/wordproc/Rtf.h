@@ -58,4 +58,7 @@ bool readRtf(std::string_view rtf, Document& out, RtfError& error, RtfWarning& w
 std::string writeRtf(const Document& doc);
 std::string writeRtf(const Document& doc, std::size_t pos, std::size_t count);
 
+// The value of a hex digit; -1 for any other character.
+int hexDigitValue(char c);
+
 } // namespace wordproc

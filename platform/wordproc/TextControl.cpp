@@ -470,14 +470,16 @@ void TextControl::Save(const std::string& file, std::int16_t format)
     files::writeFileReplacing(file, data, "SaveFile");
 }
 
-void TextControl::Load(const std::string& file, std::int16_t format)
+void TextControl::Load(const std::string& file, std::int16_t format) { loadFile(file, format, false); }
+
+void TextControl::loadFile(const std::string& file, std::int16_t format, bool intoSelection)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw base::RuntimeError(53, {}, file);
     std::stringstream ss;
     ss << in.rdbuf();
-    load(ss.str(), format, false);
+    load(ss.str(), format, intoSelection);
     if (!loadWarning_.empty())
         loadWarning_ = file + ": " + loadWarning_;
 }
@@ -1837,6 +1839,17 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         return CustomControl::WindowProc(msg, wParam, lParam);
     case forms::WM_LBUTTONDBLCLK: {
         const std::size_t at = hitTest(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam));
+        // On a picture: the picture, before or behind the hit position, becomes the current object.
+        for (const std::size_t p : {at, at > 0 ? at - 1 : at}) {
+            anchor_ = p;
+            caret_ = std::min(p + 1, doc_.length());
+            if (const std::int16_t n = currentObject(); n != 0) {
+                selectionChanged();
+                if (ImageActivated)
+                    ImageActivated(n);
+                return CustomControl::WindowProc(msg, wParam, lParam);
+            }
+        }
         anchor_ = wordLeft(std::min(at + 1, doc_.length()));
         caret_ = anchor_;
         const std::u32string t = doc_.plainText32(anchor_, 4096);
@@ -2119,6 +2132,30 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
              c.printPageOnDevice(toLong(a[0]));
              return V();
          }},
+        {97, "insert a picture as a character", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             // (kind, file, text position, scale 1, scale 2, ...): kind 0 is a picture file.
+             if (a.size() < 5)
+                 base::raiseError(449, c.Name());
+             if (toLong(a[0]) != 0)
+                 base::raiseError(5, c.Name() + ".ObjectInsertAsChar");
+             return b(c.insertPictureFile(a[1].stringValue(), toLong(a[2]), toLong(a[3]), toLong(a[4])));
+         }},
+        {99, "load a file into the document", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             // (file name, 0, format, into the selection)
+             if (a.size() < 3)
+                 base::raiseError(449, c.Name());
+             c.loadFile(a[0].stringValue(), static_cast<std::int16_t>(toLong(a[2])), a.size() > 3 && a[3].numberValue() != 0);
+             return V();
+         }},
+        {54, "current object", [](const TC& c, int) { return V(c.currentObject()); },
+         [](TC& c, const V& v, int) { c.setCurrentObject(static_cast<std::int16_t>(toLong(v))); }, nullptr},
+        {58, "object scale 1", [](const TC& c, int) { return V(c.objectScale(1)); },
+         [](TC& c, const V& v, int) { c.setObjectScale(1, toLong(v)); }, nullptr},
+        {59, "object scale 2", [](const TC& c, int) { return V(c.objectScale(2)); },
+         [](TC& c, const V& v, int) { c.setObjectScale(2, toLong(v)); }, nullptr},
+        {51, "picture file filter", [](const TC&, int) { return V(TextControl::pictureFilter()); }, nullptr, nullptr},
         {87, "undo", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.undo(); return V(); }},
         {88, "redo", nullptr, nullptr, [](TC& c, const std::vector<V>&) { c.redo(); return V(); }},
         {90, "clipboard", nullptr, nullptr,

@@ -102,6 +102,9 @@ public:
     // format 12 prints every page into a PDF file.
     void Save(const std::string& file, std::int16_t format) override;
     void Load(const std::string& file, std::int16_t format) override;
+    // Loads a file's content as the document or into the selection; a
+    // missing file raises 53.
+    void loadFile(const std::string& file, std::int16_t format, bool intoSelection);
     // What the last load found wrong in an RTF text it still took: the text
     // ended before its groups closed (a cut-off file), with the file's name
     // for a load from a file; empty after a whole text. Callers show it.
@@ -220,6 +223,28 @@ public:
     void print(const std::string& jobName, std::int32_t first, std::int32_t last, std::int32_t copies);
     // Prints every page on the PDF printer into file (replaced once whole).
     void printPdf(const std::string& file);
+
+    // -------------------------------------------------------------- pictures
+    // Pictures stand as characters in the text (see Picture.h), numbered
+    // from 1 in text order.
+    // Inserts the PNG or JPEG file as a character at pos (-1: the caret,
+    // replacing the selection) at the scales in percent (scale 1
+    // horizontal, scale 2 vertical; 0 or less: 100). A missing file raises
+    // 53, bytes that are no readable picture 481; the text stays unchanged.
+    // False when read-only.
+    bool insertPictureFile(const std::string& file, std::int32_t pos, std::int32_t scaleX, std::int32_t scaleY);
+    std::int16_t pictureCount() const;
+    // The picture the selection covers exactly (0: none); setting n selects
+    // picture n, 0 leaves the selection, others raise 380.
+    std::int16_t currentObject() const;
+    void setCurrentObject(std::int16_t n);
+    // The current picture's scale 1 (horizontal) or 2 (vertical), percent;
+    // 0 without a current picture. Setting one without a current picture,
+    // or a value outside 1 to 32767, raises 380.
+    std::int32_t objectScale(int which) const;
+    void setObjectScale(int which, std::int32_t percent);
+    // The open dialog's filter for picture files.
+    static std::string pictureFilter();
 
     // ---------------------------------------------------------------- search
     // Find options: findMatchCase compares case; findNoMessage (the
@@ -347,6 +372,8 @@ public:
     // main text became active again.
     forms::Event<std::int32_t> HeaderFooterActivated;
     forms::Event<> MainTextActivated;
+    // A double click on a picture: its number (the current object then).
+    forms::Event<std::int16_t> ImageActivated;
 
     // Caret place in client pixels (for tests and the status bar).
     forms::PixelRect caretRect();

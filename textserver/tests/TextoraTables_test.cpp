@@ -1,11 +1,15 @@
-// Tables through the server's members and the insert-table dialog, on the
-// editor's control in this process.
+// Tables through the server's members and the insert-table dialog, and the
+// editor's insertions of pictures and files, on the editor's control in this
+// process.
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/wordproc/Picture.h"
 #include "platform/wordproc/TextControl.h"
+#include "platform/wordproc/tests/PictureFixture.h"
 #include "textserver/TXFormatFrm.h"
 #include "textserver/TXImagePropertiesFrm.h"
 #include "textserver/TXInsertTabFrm.h"
@@ -24,6 +28,7 @@ namespace {
 
 using base::Variant;
 using com::Value;
+using forms::DialogKind;
 using namespace textserver;
 
 class TextoraTables : public forms::FormsTest {
@@ -501,6 +506,153 @@ TEST_F(ImageProperties, ObjectModesEnableTheirGroupsAndOkOrCancelHide)
         EXPECT_EQ(dlg.Zoom(1), 120); // still there to be read
         forms::Unload(dlg);
     }
+}
+
+// The editor's insertions: a picture file as a character through the open
+// dialog and the image-properties dialog, the scales of an activated
+// picture, and text or RTF files at the caret.
+class TextoraPictures : public TextoraTables {
+protected:
+    TextoraPictures() { Module().Modified = false; }
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = tmp / name;
+        base::test::writeFile(path, bytes);
+        return path;
+    }
+    std::string png(const std::string& name) { return write(name, wordproc::testing::redPngBytes()); }
+    // The picture at document position pos.
+    bool pictureAt(std::size_t pos, wordproc::Picture& pic)
+    {
+        const auto loc = tx().document().locate(pos);
+        return wordproc::pictureAt(tx().document().paragraph(loc.para), loc.offset, pic, false);
+    }
+    // The image-properties dialog answered with OK at scale 1 (the second
+    // follows it) or with Cancel.
+    void answerImageDialog(bool ok, std::int32_t scale)
+    {
+        ui.onShow<TXImagePropertiesFrm>("TXImagePropertiesFrm", [=, this](TXImagePropertiesFrm& d) {
+            seenZoom = d.Zoom(1);
+            seenDistancesEnabled = d.Frame[0].Enabled();
+            if (ok)
+                d.setZoom(1, scale);
+            ui.click(d.Cmd[ok ? 0 : 1]);
+        });
+    }
+    std::int32_t seenZoom = -1;
+    bool seenDistancesEnabled = true;
+};
+
+TEST_F(TextoraPictures, APictureGoesInAsACharacterAtTheScalesOfTheDialog)
+{
+    tx().setText("ab");
+    tx().setSelStart(1);
+    Module().Modified = false;
+    const std::string file = png("rot.png");
+    ui.answerDialog(DialogKind::Open, [&](forms::DialogRequest& r) {
+        EXPECT_EQ(r.filter, wordproc::TextControl::pictureFilter());
+        EXPECT_EQ(r.flags, 6148);
+        r.fileName = file;
+        return true;
+    });
+    answerImageDialog(true, 150);
+    Editor().InsertImageProc(-1, 0, 0, 3, 1, 100, 100, -1);
+    EXPECT_EQ(seenZoom, 100);
+    EXPECT_FALSE(seenDistancesEnabled) << "a picture as a character has no distances";
+    EXPECT_EQ(tx().document().plainText32(), U"a\uFFFCb");
+    wordproc::Picture pic;
+    ASSERT_TRUE(pictureAt(1, pic));
+    EXPECT_EQ(pic.scaleX, 150);
+    EXPECT_EQ(pic.scaleY, 150);
+    EXPECT_EQ(pic.width(), 4 * 15 * 3 / 2);
+    EXPECT_TRUE(Module().Modified);
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST_F(TextoraPictures, CancelledDialogsInsertNothingAndSayNothing)
+{
+    tx().setText("ab");
+    ui.cancelDialog(DialogKind::Open);
+    Editor().InsertImageProc(-1, 0, 0, 3, 1, 100, 100, -1);
+    const std::string file = png("rot.png");
+    ui.answerFile(DialogKind::Open, file);
+    answerImageDialog(false, 0);
+    Editor().InsertImageProc(-1, 0, 0, 3, 1, 100, 100, -1);
+    EXPECT_EQ(tx().text(), "ab");
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    // Without the dialog it goes in at once at the given scales.
+    ui.answerFile(DialogKind::Open, file);
+    Editor().InsertImageProc(-1, 0, 0, 3, 1, 80, 120, 0);
+    wordproc::Picture pic;
+    ASSERT_TRUE(pictureAt(0, pic));
+    EXPECT_EQ(pic.scaleX, 80);
+    EXPECT_EQ(pic.scaleY, 120);
+}
+
+TEST_F(TextoraPictures, ADamagedPictureFileIsRefusedWithTheMessage)
+{
+    tx().setText("ab");
+    const std::string file = write("kaputt.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(20, '\0'));
+    ui.answerFile(DialogKind::Open, file);
+    ui.answerMsgBox(forms::vbOK);
+    Editor().InsertImageProc(-1, 0, 0, 3, 1, 100, 100, 0);
+    EXPECT_EQ(tx().text(), "ab");
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].style, 4144);
+}
+
+TEST_F(TextoraPictures, AnActivatedPictureTakesTheScalesOfTheDialog)
+{
+    tx().setText("x");
+    ASSERT_TRUE(tx().insertPictureFile(png("rot.png"), 1, 120, 120));
+    tx().setSelStart(0);
+    answerImageDialog(true, 200);
+    Editor().ImageActivated(1);
+    EXPECT_EQ(seenZoom, 120);
+    EXPECT_FALSE(seenDistancesEnabled);
+    wordproc::Picture pic;
+    ASSERT_TRUE(pictureAt(1, pic));
+    EXPECT_EQ(pic.scaleX, 200);
+    EXPECT_EQ(pic.scaleY, 200);
+    // Cancel leaves them.
+    answerImageDialog(false, 0);
+    Editor().ImageActivated(1);
+    ASSERT_TRUE(pictureAt(1, pic));
+    EXPECT_EQ(pic.scaleX, 200);
+}
+
+TEST_F(TextoraPictures, AFileGoesInAtTheCaretAsRtfByItsEndingElseAsText)
+{
+    const std::string rtf = "{\\rtf1 {\\b fett}}";
+    struct Row {
+        std::string name;
+        bool asRtf;
+    } rows[] = {{"a.rtf", true}, {"b.RtF", true}, {"c.txt", false}, {"rtf", true}, {"tf", false}, {"d", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        tx().setText("<>");
+        tx().setSelStart(1);
+        Editor().InsertFile(write(r.name, rtf), false);
+        EXPECT_EQ(tx().text(), r.asRtf ? "<fett>" : "<" + rtf + ">");
+    }
+    // Through the dialog; a file that cannot be read gives the message with its name.
+    tx().setText("");
+    ui.answerDialog(DialogKind::Open, [&](forms::DialogRequest& q) {
+        EXPECT_EQ(q.filter, "Text (*.txt)|*.txt|RTF Format (*.rtf)|*.rtf");
+        EXPECT_EQ(q.flags, 2054);
+        q.fileName = write("e.rtf", rtf);
+        return true;
+    });
+    Editor().InsertFile("", true);
+    EXPECT_EQ(tx().text(), "fett");
+    ui.cancelDialog(DialogKind::Open);
+    Editor().InsertFile("", true);
+    EXPECT_EQ(tx().text(), "fett");
+    const std::string missing = tmp / "fehlt.txt";
+    ui.answerMsgBox(forms::vbOK);
+    Editor().InsertFile(missing, false);
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].style, 4144);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/wordproc/Companions.h"
 #include "platform/wordproc/Rtf.h"
+#include "platform/wordproc/tests/PictureFixture.h"
 
 #include "platform/base/Error.h"
 #include "platform/forms/PrinterObject.h"
@@ -1056,4 +1057,143 @@ TEST_F(TextControlPrint, AFileCutBeforeItsGroupsCloseLoadsWithAWarning)
     // A whole text loaded afterwards clears the warning.
     t.load(whole, fmtRtf, false);
     EXPECT_EQ(t.loadWarning(), "");
+}
+
+// Pictures through the dispatch ids: inserting a file as a character, the
+// current object and its scales, refused files, and the printed page.
+namespace {
+// Writes bytes to path; path.
+std::string writeBytes(const std::string& path, const std::string& bytes)
+{
+    base::test::writeFile(path, bytes);
+    return path;
+}
+std::string redPng(const std::string& path) { return writeBytes(path, wordproc::testing::redPngBytes()); }
+
+base::Variant insertAsChar(TextControl& t, const std::string& file, std::int32_t pos, std::int32_t s1, std::int32_t s2)
+{
+    return t.invoke(97, {Variant(std::int16_t(0)), Variant(file), Variant(pos), Variant(std::int16_t(s1)),
+                         Variant(std::int16_t(s2)), Variant(std::int16_t(0)), Variant(std::int16_t(1))});
+}
+} // namespace
+
+TEST_F(TextControlPrint, APictureFileGoesInAsACharacterAndUndoTakesItOut)
+{
+    t.setText("abc");
+    t.setSelStart(3);
+    ASSERT_TRUE(insertAsChar(t, redPng(temp.path() + "/rot.png"), 1, 200, 100).numberValue() != 0);
+    EXPECT_EQ(t.document().plainText32(), U"a\uFFFCbc");
+    EXPECT_EQ(t.selStart(), 2) << "the caret behind the picture";
+    // The current object is the picture the selection covers.
+    EXPECT_EQ(t.property(54).numberValue(), 0);
+    t.setProperty(54, Variant(std::int16_t(1)));
+    EXPECT_EQ(t.selStart(), 1);
+    EXPECT_EQ(t.selLength(), 1);
+    EXPECT_EQ(t.property(58).numberValue(), 200);
+    EXPECT_EQ(t.property(59).numberValue(), 100);
+    t.setProperty(59, Variant(std::int32_t(50)));
+    EXPECT_EQ(t.property(59).numberValue(), 50);
+    EXPECT_EQ(t.property(54).numberValue(), 1) << "still selected";
+    const std::string rtf = t.save(fmtRtf, false);
+    EXPECT_NE(rtf.find("\\pngblip\\picw4\\pich2\\picwgoal60\\pichgoal30\\picscalex200\\picscaley50\n89504e47"),
+              std::string::npos)
+        << rtf;
+    // Through the own image and back.
+    const std::string image = t.save(fmtOwn, false);
+    t.setText("");
+    t.load(image, fmtOwn, false);
+    EXPECT_EQ(t.document().plainText32(), U"a\uFFFCbc");
+    t.setProperty(54, Variant(std::int16_t(1)));
+    EXPECT_EQ(t.property(59).numberValue(), 50);
+    // Two more: the numbers follow the text.
+    ASSERT_TRUE(insertAsChar(t, temp.path() + "/rot.png", 0, 100, 100).numberValue() != 0);
+    EXPECT_EQ(t.pictureCount(), 2);
+    t.setProperty(54, Variant(std::int16_t(2)));
+    EXPECT_EQ(t.selStart(), 2);
+    EXPECT_EQ(t.property(58).numberValue(), 200);
+    EXPECT_EQ(errorOf([&] { t.setProperty(54, Variant(std::int16_t(3))); }), 380);
+    t.undo();
+    EXPECT_EQ(t.pictureCount(), 1);
+    EXPECT_EQ(t.document().plainText32(), U"a\uFFFCbc");
+}
+
+TEST_F(TextControlPrint, RefusedPictureFilesLeaveTheTextAlone)
+{
+    t.setText("abc");
+    const std::string damaged = writeBytes(temp.path() + "/kaputt.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\0", 12));
+    const std::string gif = writeBytes(temp.path() + "/bild.gif", "GIF89a\x01\x00\x01\x00");
+    struct Row {
+        std::string file;
+        int error;
+    } rows[] = {{temp.path() + "/fehlt.png", 53}, {damaged, 481}, {gif, 481}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        EXPECT_EQ(errorOf([&] { insertAsChar(t, r.file, 1, 100, 100); }), r.error);
+        EXPECT_EQ(t.text(), "abc");
+        EXPECT_FALSE(t.canUndo());
+    }
+    // Objects are no picture files; no current object has no scales.
+    EXPECT_EQ(errorOf([&] {
+                  t.invoke(97, {Variant(std::int16_t(1)), Variant("0"), Variant(std::int32_t(-1)),
+                                Variant(std::int16_t(100)), Variant(std::int16_t(100)), Variant(std::int16_t(0)),
+                                Variant(std::int16_t(0))});
+              }),
+              5);
+    EXPECT_EQ(t.property(58).numberValue(), 0);
+    EXPECT_EQ(errorOf([&] { t.setProperty(58, Variant(std::int32_t(120))); }), 380);
+    EXPECT_EQ(t.text(), "abc");
+}
+
+TEST_F(TextControlPrint, APrintedPageCarriesThePictureAtItsSize)
+{
+    t.setText("Vor  nach");
+    ASSERT_TRUE(insertAsChar(t, redPng(temp.path() + "/rot.png"), 4, 100, 100).numberValue() != 0);
+    const std::string pdf = temp.path() + "/bild.pdf";
+    t.Save(pdf, fmtPdf);
+    EXPECT_EQ(print::testing::pdfPages(pdf), 1);
+    const std::string text = print::testing::pdfText(pdf);
+    EXPECT_NE(text.find("Vor"), std::string::npos);
+    EXPECT_NE(text.find("nach"), std::string::npos);
+    // "page num type width height ...": one picture of 4 x 2 pixels.
+    std::istringstream list(print::testing::run("pdfimages -list " + print::testing::quoted(pdf) + " 2>/dev/null"));
+    std::string line;
+    std::vector<std::vector<std::string>> images;
+    int row = 0;
+    while (std::getline(list, line)) {
+        if (++row <= 2)
+            continue; // the heading and its rule
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.size() >= 5)
+            images.push_back(w);
+    }
+    ASSERT_EQ(images.size(), 1u) << print::testing::run("pdfimages -list " + print::testing::quoted(pdf));
+    EXPECT_EQ(images[0][3], "4");
+    EXPECT_EQ(images[0][4], "2");
+}
+
+TEST_F(TextControlPrint, ADoubleClickOnAPictureActivatesItAndElsewhereSelectsAWord)
+{
+    t.setText("ab cd");
+    ASSERT_TRUE(insertAsChar(t, redPng(temp.path() + "/rot.png"), 0, 1000, 1000).numberValue() != 0);
+    std::vector<std::int16_t> activated;
+    t.ImageActivated = [&](std::int16_t n) { activated.push_back(n); };
+    auto dblClickAt = [&](std::int32_t from, std::int32_t to) {
+        t.setSelStart(from);
+        const forms::PixelRect a = t.caretRect();
+        t.setSelStart(to);
+        const forms::PixelRect b = t.caretRect();
+        forms::SendMessage(t.hWnd(), forms::WM_LBUTTONDBLCLK, forms::MK_LBUTTON,
+                           forms::MAKELPARAM((a.left + b.left) / 2, b.bottom - 2));
+    };
+    dblClickAt(0, 1); // on the picture
+    EXPECT_EQ(activated, std::vector<std::int16_t>{1});
+    EXPECT_EQ(t.property(54).numberValue(), 1);
+    EXPECT_EQ(t.selStart(), 0);
+    EXPECT_EQ(t.selLength(), 1);
+    dblClickAt(4, 5); // on "cd"
+    EXPECT_EQ(activated.size(), 1u);
+    EXPECT_EQ(t.selText(), "cd");
 }
