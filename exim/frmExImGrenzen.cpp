@@ -1,6 +1,12 @@
 // The range-limits window.
 #include "exim/frmExImGrenzen.h"
 
+#include "address/ADRSuchen3Frm.h"
+#include "address/ADRV3Cls.h"
+#include "core/ValueHelpers.h"
+#include "lv/LVFenster.h"
+#include "ui/YQ4ArrayViewerFrm.h"
+
 #include "core/DlgParameter.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
@@ -302,13 +308,95 @@ void frmExImGrenzen::itKeyDown(std::int16_t& KeyCode, std::int16_t Shift)
     case forms::vbKeyPageDown: moveTo(c, r + sichtbar_); break;
     case forms::vbKeyPageUp: moveTo(c, r - sichtbar_); break;
     case forms::vbKeyF2:
-    case forms::vbKeyF3:
-        // The lookups of this system's kinds have no search behind them:
-        // the editor keeps its text, trimmed.
-        It.setText(base::Trim(It.Text()));
+    case forms::vbKeyF3: {
+        const std::int16_t k = KeyCode;
         KeyCode = 0;
+        nachschlagen(k);
         break;
+    }
     default: break;
+    }
+}
+
+void frmExImGrenzen::uebernehmen(std::int32_t col, std::int32_t row, const std::string& wert)
+{
+    It.setText(wert);
+    SS.SetText(col, row, base::Variant(wert));
+}
+
+void frmExImGrenzen::nachschlagen(std::int16_t key)
+{
+    auto& s = lang::Sprache();
+    // The cell the lookup started on: a value found belongs there, however
+    // the window is activated again when the dialog closes.
+    const std::int32_t col = SS.Col(), row = SS.Row();
+    const std::string zeile = base::Trim(sechs(SS.cellText(1, row)));
+    const std::string e = It.Text();
+    auto ist = [&](std::int32_t nr) { return zeile == sechs(s.ResS(nr)); };
+    // The LV position row: named like the position number of the LV
+    // catalogues (text 5370, "Positionsnummer" for the prices).
+    if (ist(5370)) {
+        std::string projekt;
+        std::int32_t satz = 0;
+        std::string pos = e;
+        bool ok = false;
+        if (lv::lvUmgebung().showLVSuche)
+            lv::lvUmgebung().showLVSuche(projekt, static_cast<std::int16_t>(key - 112), 3, satz, pos, ok);
+        if (!pos.empty())
+            uebernehmen(col, row, pos);
+    } else if (ist(3360)) {
+        // The resource number: the search text is the kind letter and the
+        // editor's text; no resource search stands behind it here.
+        const char* buchstabe = kind_ == 1 ? "L" : kind_ == 2 ? "M" : kind_ == 3 ? "G" : "";
+        const std::string such = buchstabe + e;
+        if (!base::Trim(such).empty())
+            It.setText(base::Trim(base::Mid(such, 2)));
+    } else if (ist(5115)) {
+        address::ADRSuchen3Frm& suche = address::AdressSuche();
+        suche.setPF2F3Key(key);
+        suche.Form_Open();
+        const bool ok = suche.pOk();
+        std::int32_t n = suche.pAdrSaNr();
+        if (suche.isLoaded())
+            forms::Unload(suche);
+        if (!ok)
+            return;
+        address::ADRV3Cls a;
+        const bool offen = a.OpenADR(102);
+        std::string nr;
+        const bool da = offen && n >= address::ADRV3Cls::FirstSatz() && n <= a.Ind();
+        if (da) {
+            a.GetADR(n);
+            nr = a.Nr();
+        }
+        a.CloseADR();
+        if (da)
+            uebernehmen(col, row, nr);
+    } else if (ist(5255)) {
+        address::Tabelle<2> branchen(1);
+        {
+            address::ADRV3Cls a;
+            a.OpenADR(102);
+            a.BRAVerzInit();
+            a.GetBrNrBez(branchen);
+            a.CloseADR();
+        }
+        const auto n = static_cast<std::int32_t>(branchen.size()) - 1;
+        if (n < 1)
+            return;
+        base::Variant w = base::Variant::array({{1, n}, {0, 2}});
+        for (std::int32_t i = 1; i <= n; ++i) {
+            w.at(i, 1) = base::Variant(branchen[std::size_t(i)][1]);
+            w.at(i, 2) = base::Variant(branchen[std::size_t(i)][2]);
+        }
+        // The first row sets the widths of the chooser's columns.
+        w.at(1, 1) = base::Variant(core::G_PadRight(w.at(1, 1), 10));
+        w.at(1, 2) = base::Variant(core::G_PadRight(w.at(1, 2), 40));
+        std::int32_t gewaehlt = 0;
+        bool ok = false;
+        ui::ShowArrayViewer(2, "Branchen suchen", w, gewaehlt, ok);
+        if (ok && gewaehlt >= 1 && gewaehlt <= n)
+            uebernehmen(col, row, branchen[std::size_t(gewaehlt)][1]);
     }
 }
 

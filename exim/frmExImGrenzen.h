@@ -12,6 +12,12 @@
 // the first branch field. The in-cell editor takes field kind "A" with the
 // number n of "Mn" as maximum length, "D" with the mask "%%.%%.%%%%", any
 // other code as the field kind with 10 characters.
+//
+// F2 and F3 in the editor look a value up by the row's name (its first six
+// characters): the LV position search for the position number, the
+// address search for the match code, the branch directory for the branch
+// row; the resource number has no search in this program. A value chosen
+// goes into the editor and into the cell the lookup started on.
 #pragma once
 
 #include "controls/entrel/Entrel.h"
@@ -81,6 +87,9 @@ private:
     void editorSetup(std::int16_t mark);
     void itKeyDown(std::int16_t& KeyCode, std::int16_t Shift);
     void zurueckschreiben();
+    void nachschlagen(std::int16_t key);
+    // Puts a looked-up value into the editor and into cell col, row.
+    void uebernehmen(std::int32_t col, std::int32_t row, const std::string& wert);
 
     std::int16_t kind_ = 0;
     std::vector<std::string> feldListe_, vonNr_, bisNr_, formList_, sortList_;
