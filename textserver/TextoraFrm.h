@@ -138,6 +138,8 @@ public:
     void InsertTableProc();
     void DeleteTableRowsProc(bool bAsk);
     void DeleteTableColumnsProc(bool bAsk);
+    // Selects the whole table at the caret and deletes it, without a question.
+    void DeleteTableProc();
     // 0 off, 1 copy once, 2 copy repeatedly; 1 and 2 take the selection's format.
     void SetCopyFormatMode(std::int32_t nMode);
     std::int32_t copyFormatMode() const;

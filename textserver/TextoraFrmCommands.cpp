@@ -16,6 +16,7 @@
 #include "textserver/TXDocPropertiesFrm.h"
 #include "textserver/TXEnterPasswordFrm.h"
 #include "textserver/TXFieldsCls.h"
+#include "textserver/TXInsertTabFrm.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 
@@ -295,11 +296,21 @@ void TextoraFrm::TextColorProc(bool bBackColor, bool bShowDialog, std::int32_t l
 
 void TextoraFrm::InsertTableProc()
 {
-    // The insert-table dialog comes with the tables of the control; until
-    // the control can insert one, the warning shows.
-    if (num(ControlState(110)) != 0)
+    if (num(ControlState(110)) == 0) {
+        forms::MsgBox(T(23690), 4144, T(780));
         return;
-    forms::MsgBox(T(23690), 4144, T(780));
+    }
+    TXInsertTabFrm dlg;
+    dlg.TxControlRef = &TXTextControl;
+    dlg.Show(forms::vbModal);
+    if (dlg.isLoaded())
+        forms::Unload(dlg);
+}
+
+void TextoraFrm::DeleteTableProc()
+{
+    SelectTable();
+    TXTextControl.invoke(109, {});
 }
 
 void TextoraFrm::DeleteTableRowsProc(bool bAsk)

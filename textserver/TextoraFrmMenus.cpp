@@ -10,6 +10,7 @@
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "textserver/TXFieldsCls.h"
+#include "textserver/TXFormatFrm.h"
 #include "textserver/TXInsertFieldFrm.h"
 #include "textserver/TXMagnifierFrm.h"
 #include "textserver/TextoraBas.h"
@@ -43,6 +44,19 @@ int leadingNumber(const std::string& caption)
         n = n * 10 + (c - '0');
     }
     return n;
+}
+
+// Runs a menu command; a member the word-processor control does not have
+// (error 438) makes the item do nothing, other errors go on.
+template <class F>
+void ignoringMissingMember(F f)
+{
+    try {
+        f();
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 438)
+            throw;
+    }
 }
 
 } // namespace
@@ -179,29 +193,36 @@ void TextoraFrm::buildMenus()
 void TextoraFrm::bindMenus()
 {
     using forms::Menu;
-    menDatei.on(&Menu::Click, [this](std::int16_t i) { menuDateiClick(i); });
+    // Each item array's clicks, guarded against members the control lacks.
+    auto guarded = [](auto handler) {
+        return [handler](std::int16_t i) { ignoringMissingMember([&] { handler(i); }); };
+    };
+    menDatei.on(&Menu::Click, guarded([this](std::int16_t i) { menuDateiClick(i); }));
     MenuBearbeiten.Click = [this] { MenuBearbeitenOpened(); };
-    menBearbeiten.on(&Menu::Click, [this](std::int16_t i) { menuBearbeitenClick(i); });
+    menBearbeiten.on(&Menu::Click, guarded([this](std::int16_t i) { menuBearbeitenClick(i); }));
     MenuAnsicht.Click = [this] { MenuAnsichtOpened(); };
-    menAnsicht.on(&Menu::Click, [this](std::int16_t i) { menuAnsichtClick(i); });
-    menZoom.on(&Menu::Click, [this](std::int16_t i) {
+    menAnsicht.on(&Menu::Click, guarded([this](std::int16_t i) { menuAnsichtClick(i); }));
+    menZoom.on(&Menu::Click, guarded([this](std::int16_t i) {
         SetZoom(static_cast<std::int16_t>(leadingNumber(menZoom(i).Caption())));
-    });
-    menEinfugen.on(&Menu::Click, [this](std::int16_t i) { menuEinfugenClick(i); });
-    menEinfugenGrafik.on(&Menu::Click, [this](std::int16_t i) {
+    }));
+    menEinfugen.on(&Menu::Click, guarded([this](std::int16_t i) { menuEinfugenClick(i); }));
+    menEinfugenGrafik.on(&Menu::Click, guarded([this](std::int16_t i) {
         if (i == 0)
             InsertImageProc(-1, 0, 0, 3, 1, 100, 100, -1);
-    });
-    menFormat.on(&Menu::Click, [this](std::int16_t i) { menuFormatClick(i); });
+    }));
+    menFormat.on(&Menu::Click, guarded([this](std::int16_t i) { menuFormatClick(i); }));
     menuExtras.Click = [this] { MenuExtrasOpened(); };
-    menExtras.on(&Menu::Click, [this](std::int16_t i) { menuExtrasClick(i); });
+    menExtras.on(&Menu::Click, guarded([this](std::int16_t i) { menuExtrasClick(i); }));
     menuTabelle.Click = [this] { MenuTabelleOpened(); };
-    menTabelle.on(&Menu::Click, [this](std::int16_t i) { menuTabelleClick("menTabelle", i); });
-    menTabelleEinfugen.on(&Menu::Click, [this](std::int16_t i) { menuTabelleClick("menTabelleEinfugen", i); });
-    menTabelleLoeschen.on(&Menu::Click, [this](std::int16_t i) { menuTabelleClick("menTabelleLoeschen", i); });
-    menTabelleMarkieren.on(&Menu::Click, [this](std::int16_t i) { menuTabelleClick("menTabelleMarkieren", i); });
+    menTabelle.on(&Menu::Click, guarded([this](std::int16_t i) { menuTabelleClick("menTabelle", i); }));
+    menTabelleEinfugen.on(&Menu::Click,
+                          guarded([this](std::int16_t i) { menuTabelleClick("menTabelleEinfugen", i); }));
+    menTabelleLoeschen.on(&Menu::Click,
+                          guarded([this](std::int16_t i) { menuTabelleClick("menTabelleLoeschen", i); }));
+    menTabelleMarkieren.on(&Menu::Click,
+                           guarded([this](std::int16_t i) { menuTabelleClick("menTabelleMarkieren", i); }));
     menuHilfe.Click = [this] { TextoraAllgem().ContextHelp(*this, "", ""); };
-    menPopup1.on(&Menu::Click, [this](std::int16_t i) { menuPopupClick(i); });
+    menPopup1.on(&Menu::Click, guarded([this](std::int16_t i) { menuPopupClick(i); }));
 }
 
 // ------------------------------------------------------------------ captions
@@ -325,8 +346,9 @@ Variant TextoraFrm::ControlState(int dispid)
 
 namespace {
 
-// The undo and redo step by the three texts: undo kinds 1..3, redo kinds
-// 10..12; this control's redo answers 1 for a step too.
+// The undo and redo step by the three texts: kinds 1..3 (typing or
+// inserting, deleting, formatting); redo kinds 10..12 name the same steps,
+// and this control answers its redo step by 1..3 as well.
 std::string stepCaption(std::int32_t base, std::int32_t kind)
 {
     if (kind >= 10)
@@ -500,6 +522,14 @@ void TextoraFrm::menuFormatClick(std::int16_t index)
     case 0: TXTextControl.invoke(85, {}); break;
     case 1: TXTextControl.invoke(84, {}); break;
     case 2: TXTextControl.invoke(156, {}); break;
+    case 3: {
+        TXFormatFrm dlg;
+        dlg.TXControl = &TXTextControl;
+        dlg.Show(forms::vbModal);
+        if (dlg.isLoaded())
+            forms::Unload(dlg);
+        break;
+    }
     case 5: TXTextControl.invoke(173, {}); break;
     case 7: TextColorProc(true, true, 0); break;
     case 8: TXTextControl.invoke(174, {}); break;
@@ -541,8 +571,17 @@ void TextoraFrm::menuTabelleClick(const std::string& menu, std::int16_t index)
         }
     } else if (menu == "menTabelleLoeschen") {
         switch (index) {
-            case 1: DeleteTableColumnsProc(true); break;
+        case 0: DeleteTableProc(); break;
+        case 1: DeleteTableColumnsProc(true); break;
         case 2: DeleteTableRowsProc(true); break;
+        default: break;
+        }
+    } else if (menu == "menTabelleMarkieren") {
+        std::int16_t row = -1, col = -1;
+        switch (index) {
+        case 0: SelectTable(); break;
+        case 1: SelectTableRow(); break;
+        case 2: SelectTableCell(row, col); break;
         default: break;
         }
     }

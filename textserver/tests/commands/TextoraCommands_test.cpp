@@ -12,6 +12,7 @@
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/TestSupport.h"
 #include "textserver/TXEnterPasswordFrm.h"
+#include "textserver/TXFormatFrm.h"
 #include "textserver/TXFieldsCls.h"
 #include "textserver/TXInsertFieldFrm.h"
 #include "textserver/TXMagnifierFrm.h"
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -229,13 +231,222 @@ TEST_F(EditorCommands, TableCommandsOffATableChangeNothing)
     ui.click(f.menuTabelle);
     EXPECT_FALSE(f.menTabelle(2).Enabled());
     EXPECT_FALSE(f.menTabelle(5).Enabled());
-    // Inserting a table where the control cannot: the warning instead.
+    // Inserting a table where the control cannot (read-only): the warning
+    // instead of the dialog.
+    f.TXTextControl.setProperty(65, Variant(true));
     ui.answerMsgBox(forms::vbOK, T(23690));
     f.MainToolbarClick("ID_TABLE");
+    f.TXTextControl.setProperty(65, Variant(false));
     // Deleting rows answered No leaves the text.
     ui.answerMsgBox(forms::vbNo, T(23695));
     f.DeleteTableRowsProc(true);
     EXPECT_EQ(f.TXTextControl.text(), "kein Tisch");
+    // Deleting or selecting the table where there is none: nothing changes.
+    f.TXTextControl.setSelStart(2);
+    f.TXTextControl.setSelLength(0);
+    f.DeleteTableProc();
+    f.SelectTable();
+    EXPECT_EQ(f.TXTextControl.text(), "kein Tisch");
+    EXPECT_EQ(f.TXTextControl.selStart(), 2);
+    EXPECT_EQ(f.TXTextControl.selLength(), 0);
+}
+
+// The editor with "Vor" and a table of three columns and two rows inserted
+// through Table > Insert table; each cell holds "c<row><column>".
+class EditorTables : public EditorCommands {
+protected:
+    std::int16_t tableThroughTheMenu(TextoraFrm& f)
+    {
+        f.TXTextControl.setSelText("Vor");
+        ui.onShow("TXInsertTabFrm", [&](forms::Form& d) {
+            static_cast<forms::ComboBox*>(d.control("cboCols"))->setText("3");
+            static_cast<forms::ComboBox*>(d.control("cboRows"))->setText("2");
+            ui.click(*d.control("Cmd", 0));
+        });
+        ui.click(f.menuTabelle);
+        EXPECT_TRUE(f.menTabelle(0).Enabled());
+        ui.click(f.menTabelle(0));
+        const std::vector<std::int16_t> ids = f.TXTextControl.document().tableIds();
+        if (ids.size() != 1)
+            return 0;
+        for (int r = 1; r <= 2; ++r)
+            for (int c = 1; c <= 3; ++c)
+                f.TXTextControl.setCellText(ids[0], r, c, "c" + std::to_string(r) + std::to_string(c));
+        return ids[0];
+    }
+    // The caret inside the cell's text.
+    void caretIn(TextoraFrm& f, std::int16_t t, int row, int col)
+    {
+        f.TXTextControl.setSelStart(f.TXTextControl.cellStart(t, row, col));
+        f.TXTextControl.setSelLength(0);
+    }
+};
+
+TEST_F(EditorTables, InsertTableOpensTheDialogAndInsideATableWarnsInstead)
+{
+    TextoraFrm& f = editor();
+    const std::int16_t t = tableThroughTheMenu(f);
+    ASSERT_NE(t, 0);
+    EXPECT_EQ(f.TXTextControl.tableColumns(t), 3);
+    EXPECT_EQ(f.TXTextControl.tableRows(t), 2);
+    // Inside the table no table can be inserted: the menu item is off and
+    // the button shows the warning rather than the dialog.
+    caretIn(f, t, 1, 1);
+    ui.click(f.menuTabelle);
+    EXPECT_FALSE(f.menTabelle(0).Enabled());
+    EXPECT_TRUE(f.menTabelle(3).Enabled());
+    ui.answerMsgBox(forms::vbOK, T(23690));
+    f.MainToolbarClick("ID_TABLE");
+    EXPECT_EQ(f.TXTextControl.document().tableIds().size(), 1u);
+}
+
+TEST_F(EditorTables, MarkSelectsTheTableItsRowOrTheCellAtTheCaret)
+{
+    TextoraFrm& f = editor();
+    const std::int16_t t = tableThroughTheMenu(f);
+    ASSERT_NE(t, 0);
+    const struct {
+        int item;
+        std::vector<std::string> in, out;
+    } rows[] = {
+        {0, {"c11", "c13", "c21", "c22", "c23"}, {"Vor"}},
+        {1, {"c21", "c22", "c23"}, {"c11", "c13", "Vor"}},
+        {2, {"c22"}, {"c21", "c23", "c12"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE("Markieren " + std::to_string(r.item));
+        caretIn(f, t, 2, 2);
+        ui.click(f.menuTabelle);
+        ui.click(f.menTabelleMarkieren(static_cast<std::int16_t>(r.item)));
+        const std::string selected = f.TXTextControl.selText();
+        for (const std::string& s : r.in)
+            EXPECT_NE(selected.find(s), std::string::npos) << s << " in " << selected;
+        for (const std::string& s : r.out)
+            EXPECT_EQ(selected.find(s), std::string::npos) << s << " in " << selected;
+    }
+}
+
+TEST_F(EditorTables, DeleteTableAsksNothingAndKeepsTheTextAround)
+{
+    TextoraFrm& f = editor();
+    const std::int16_t t = tableThroughTheMenu(f);
+    ASSERT_NE(t, 0);
+    caretIn(f, t, 2, 3);
+    ui.click(f.menuTabelle);
+    ASSERT_TRUE(f.menTabelleLoeschen(0).Enabled());
+    // No message box is scripted: a question would fail the test.
+    ui.click(f.menTabelleLoeschen(0));
+    EXPECT_TRUE(f.TXTextControl.document().tableIds().empty());
+    EXPECT_NE(f.TXTextControl.text().find("Vor"), std::string::npos);
+    EXPECT_EQ(f.TXTextControl.text().find("c2"), std::string::npos);
+}
+
+TEST_F(EditorTables, DeleteRowAnsweredNoKeepsTheTableYesTakesTheRow)
+{
+    TextoraFrm& f = editor();
+    const std::int16_t t = tableThroughTheMenu(f);
+    ASSERT_NE(t, 0);
+    caretIn(f, t, 1, 2);
+    ui.click(f.menuTabelle);
+    ASSERT_TRUE(f.menTabelleLoeschen(2).Enabled());
+    ui.answerMsgBox(forms::vbNo, T(23695));
+    ui.click(f.menTabelleLoeschen(2));
+    EXPECT_EQ(f.TXTextControl.tableRows(t), 2);
+    ui.answerMsgBox(forms::vbYes, T(23695));
+    ui.click(f.menTabelleLoeschen(2));
+    EXPECT_EQ(f.TXTextControl.tableRows(t), 1);
+    EXPECT_EQ(f.TXTextControl.text().find("c12"), std::string::npos);
+}
+
+// Items whose member the control lacks do nothing; before, the error went
+// to the backend's error handler.
+TEST_F(EditorCommands, AMenuItemOnAMemberTheControlLacksReachedTheErrorHandler)
+{
+    TextoraFrm& f = editor();
+    f.TXTextControl.setSelText("Baustelle");
+    struct Row {
+        const char* what;
+        forms::Menu& item;
+    } rows[] = {
+        {"paragraph dialog", f.menFormat(1)},
+        {"character dialog", f.menFormat(0)},
+        {"style sheets", f.menFormat(8)},
+        {"find", f.menBearbeiten(10)},
+        {"table properties", f.menTabelle(5)},
+        {"grid lines", f.menTabelle(8)},
+        {"column right", f.menTabelleEinfugen(0)},
+        {"row above from the right-click menu", f.menPopup1(13)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const bool checked = r.item.Checked();
+        ui.click(r.item);
+        EXPECT_EQ(r.item.Checked(), checked);
+        EXPECT_EQ(f.TXTextControl.text(), "Baustelle");
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EditorCommands, FrameItemOpensTheFrameDialogOnTheEditorsControl)
+{
+    TextoraFrm& f = editor();
+    f.TXTextControl.setSelText("Rahmen");
+    f.TXTextControl.setSelStart(0);
+    f.TXTextControl.setSelLength(-1);
+    bool shown = false;
+    ui.onShow("TXFormatFrm", [&](forms::Form& d) {
+        shown = true;
+        auto& dlg = static_cast<TXFormatFrm&>(d);
+        EXPECT_EQ(dlg.TXControl, &f.TXTextControl);
+        ui.click(dlg.Chk[0]); // left side on
+        ui.click(dlg.Cmd[0]);
+    });
+    ui.click(f.menuFormat);
+    ui.click(f.menFormat(3));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.TXTextControl.document().paragraph(0).format.frame.sides & wordproc::side::Left,
+              wordproc::side::Left);
+}
+
+TEST_F(EditorCommands, EditMenuNamesTheRealControlsStepsForUndoAndRedo)
+{
+    TextoraFrm& f = editor();
+    wordproc::TextControl& tx = f.TXTextControl;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::int32_t kindText;
+    } rows[] = {
+        {"typing", [&] { tx.setSelText("Baustelle Wien"); }, 1018},
+        {"deleting",
+         [&] {
+             tx.setSelStart(0);
+             tx.setSelLength(4);
+             ui.click(f.menBearbeiten(7));
+         },
+         2050},
+        {"formatting",
+         [&] {
+             tx.setSelStart(0);
+             tx.setSelLength(3);
+             tx.setProperty(6, Variant(true));
+         },
+         23675},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.step();
+        ui.click(f.MenuBearbeiten);
+        EXPECT_EQ(f.menBearbeiten(0).Caption(), T(2365) + ": " + T(r.kindText));
+        EXPECT_TRUE(f.menBearbeiten(0).Enabled());
+        // Taken back: redo names the same step.
+        ui.click(f.menBearbeiten(0));
+        ui.click(f.MenuBearbeiten);
+        EXPECT_EQ(f.menBearbeiten(1).Caption(), T(2370) + ": " + T(r.kindText));
+        EXPECT_TRUE(f.menBearbeiten(1).Enabled());
+        ui.click(f.menBearbeiten(1));
+    }
+    EXPECT_EQ(tx.text(), "telle Wien");
 }
 
 TEST_F(EditorCommands, RightClickMenuByUndoSelectionTableAndFieldMode)
@@ -753,6 +964,35 @@ TEST_F(EditorMagnifier, FirstOpenWithoutStoredValues)
     std::string zoom;
     ASSERT_EQ(TextoraBas::RegGetValue(0x80000001u, std::string(kTextoraKey) + "TXMagnifierFrm", "Zoom", zoom), 1);
     EXPECT_EQ(zoom, "300");
+}
+
+TEST_F(EditorMagnifier, TheLensShowsTheCharactersUnderTheMouse)
+{
+    TextoraFrm& f = editor();
+    f.TXTextControl.setSelText("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    f.MainToolbarClick("ID_MAGNIFIER");
+    ASSERT_TRUE(f.magnifierShown());
+    wordproc::TextControl& lens = f.magnifierWindow()->TxMagnifier();
+    const struct {
+        const char* what;
+        int x, y;
+        std::string lensText;
+    } rows[] = {
+        {"over the first character: the next 20", 1, 1, "ABCDEFGHIJKLMNOPQRST"},
+        {"below the text: an empty lens", 1, 400, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        lens.setText("alt");
+        ui.mouseMove(f.TXTextControl, 0, r.x, r.y);
+        EXPECT_EQ(lens.text(), r.lensText);
+    }
+    // Off again: the mouse no longer selects the characters for the lens.
+    f.MainToolbarClick("ID_MAGNIFIER");
+    EXPECT_EQ(f.TXTextControl.selLength(), 0);
+    ui.mouseMove(f.TXTextControl, 0, 1, 1);
+    EXPECT_EQ(f.TXTextControl.selLength(), 0);
+    EXPECT_EQ(f.TXTextControl.text(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
 TEST_F(EditorMagnifier, StoredValuesAreClamped)
