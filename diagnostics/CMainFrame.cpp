@@ -3,6 +3,7 @@
 #include "diagnostics/CAboutDlg.h"
 #include "diagnostics/DiagvelCommands.h"
 #include "diagnostics/DiagvelDoc.h"
+#include "platform/comctl/PicturePainter.h"
 #include "platform/forms/DialogUnits.h"
 
 #include <algorithm>
@@ -36,18 +37,20 @@ void setShortcutFromCaption(forms::Menu& item, const std::string& caption)
         item.setShortcut(static_cast<std::int16_t>(key[5]), forms::vbCtrlMask);
 }
 
-// The tool bar's captions (the program shows no pictures on the buttons).
-const char* toolCaption(int id)
+// The tool bar's picture of a command.
+void drawTool(comctl::PicturePainter& p, int id)
 {
+    using comctl::DocumentPicture;
+    constexpr int height = 15;
     switch (id) {
-    case cmdNewProfile: return "Neu";
-    case cmdOpen: return "Öffnen";
-    case cmdSaveAs: return "Speichern";
-    case cmdMailReport: return "Mail";
-    case cmdPrintPreview: return "Ansicht";
-    case cmdPrint: return "Drucken";
-    case cmdAbout: return "?";
-    default: return "";
+    case cmdNewProfile: comctl::drawDocumentPicture(p, DocumentPicture::New, height); break;
+    case cmdOpen: comctl::drawDocumentPicture(p, DocumentPicture::Open, height); break;
+    case cmdSaveAs: comctl::drawDocumentPicture(p, DocumentPicture::Save, height); break;
+    case cmdMailReport: comctl::drawDocumentPicture(p, DocumentPicture::Mail, height); break;
+    case cmdPrintPreview: comctl::drawDocumentPicture(p, DocumentPicture::Preview, height); break;
+    case cmdPrint: comctl::drawDocumentPicture(p, DocumentPicture::Print, height); break;
+    case cmdAbout: p.text(0, 0, 16, height, "?", comctl::palette::kBlue, 14); break;
+    default: break;
     }
 }
 
@@ -123,12 +126,17 @@ void CMainFrame::buildMenu()
 
 void CMainFrame::buildToolBar()
 {
+    toolPictures.setImageWidth(16);
+    toolPictures.setImageHeight(15);
+    toolBar.setImageList(&toolPictures);
     for (int id : ToolBarTable()) {
         if (id == 0) {
             toolBar.Tools().Add({}, {}, {}, static_cast<std::int16_t>(comctl::ToolStyle::Separator));
             continue;
         }
-        comctl::Tool& t = toolBar.Tools().Add({}, base::Variant(std::to_string(id)), toolCaption(id));
+        const std::string key = std::to_string(id);
+        comctl::addDrawnPicture(toolPictures, key, [id](comctl::PicturePainter& p) { drawTool(p, id); });
+        comctl::Tool& t = toolBar.Tools().Add({}, base::Variant(key), {}, 0, base::Variant(key));
         t.setToolTipText(tipOf(StatusTextOf(id)));
     }
     toolBar.ButtonClick = [this](comctl::Tool& t) { Execute(std::stoi(t.Key())); };

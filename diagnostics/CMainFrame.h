@@ -7,6 +7,7 @@
 #pragma once
 
 #include "diagnostics/CDiagvelView.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/comctl/StatusBar.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Forms.h"
@@ -41,6 +42,8 @@ public:
     void UpdateCommandUI();
     CDiagvelView& View() { return view_; }
 
+    // The tool bar's pictures of 16 x 15 pixels, keyed by command id.
+    comctl::ImageList toolPictures;
     comctl::ToolBar toolBar{this, "ToolBar", {0, 0, 12000, 420}};
     forms::PictureBox report{this, "View", {0, 420, 11700, 7000}};
     forms::VScrollBar vScroll{this, "VScroll", {11700, 420, 255, 7000}};

@@ -66,6 +66,53 @@ TEST_F(ProgramTest, LocalProfileSaveAndReopen)
     forms::Unload(*second);
 }
 
+TEST_F(ProgramTest, ToolBarButtonsShowPicturesNotCaptions)
+{
+    controlFile("[Products]\nProductList=\n");
+    CDiagvelDoc doc;
+    std::unique_ptr<CMainFrame> frame;
+    ASSERT_TRUE(StartDiagvel(doc, frame, {}));
+    const comctl::ImageList& list = frame->toolPictures;
+    ASSERT_EQ(frame->toolBar.ImageList(), &frame->toolPictures);
+    EXPECT_EQ(list.ImageWidth(), 16);
+    EXPECT_EQ(list.ImageHeight(), 15);
+
+    const auto table = ToolBarTable();
+    ASSERT_EQ(frame->toolBar.Tools().Count(), static_cast<std::int32_t>(table.size()));
+    std::vector<const gfx::Image*> seen;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const comctl::Tool& t = frame->toolBar.Tools()(base::Variant(static_cast<std::int32_t>(i + 1)));
+        SCOPED_TRACE(table[i]);
+        if (table[i] == 0) {
+            EXPECT_EQ(t.Style(), comctl::ToolStyle::Separator);
+            continue;
+        }
+        EXPECT_EQ(t.Key(), std::to_string(table[i]));
+        EXPECT_EQ(t.Caption(), "");
+        EXPECT_FALSE(t.ToolTipText().empty());
+        ASSERT_TRUE(t.Image().isString());
+        ASSERT_TRUE(list.listImages().exists(t.Image().stringValue()));
+        const gfx::Image& img = list.listImages()(t.Image()).Picture();
+        EXPECT_EQ(img.width(), 16);
+        EXPECT_EQ(img.height(), 15);
+        // Something is drawn on the mask colour, and no two buttons look alike.
+        int drawn = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixel(x, y) != list.MaskColor() ? 1 : 0;
+        EXPECT_GT(drawn, 12);
+        for (const gfx::Image* other : seen) {
+            bool same = true;
+            for (int y = 0; y < img.height() && same; ++y)
+                for (int x = 0; x < img.width() && same; ++x)
+                    same = img.pixel(x, y) == other->pixel(x, y);
+            EXPECT_FALSE(same);
+        }
+        seen.push_back(&img);
+    }
+    EXPECT_EQ(seen.size(), 7u);
+}
+
 TEST_F(ProgramTest, StartEndsForAForeignFileAndWithoutControlFile)
 {
     const std::string foreign = write("fremd.yq4d", std::string("\x08YQD V009", 9) + std::string(20, '\0'));

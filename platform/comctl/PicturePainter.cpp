@@ -1,6 +1,9 @@
 // The strokes of the small pictures, on the program's own canvas.
 #include "platform/comctl/PicturePainter.h"
 
+#include "platform/base/Variant.h"
+#include "platform/comctl/ImageList.h"
+
 #include <vector>
 
 namespace comctl {
@@ -61,6 +64,13 @@ void PicturePainter::poly(std::initializer_list<gfx::Point> points, gfx::Color i
     cv_->polygon(v);
 }
 
+void PicturePainter::sheet(int l, int t, int r, int b)
+{
+    poly({{l, t}, {r - 4, t}, {r - 1, t + 3}, {r - 1, b - 1}, {l, b - 1}}, palette::kPaper, palette::kInk);
+    line(r - 4, t, r - 4, t + 3, palette::kInk);
+    line(r - 4, t + 3, r - 1, t + 3, palette::kInk);
+}
+
 void PicturePainter::text(int l, int t, int r, int b, const char* s, gfx::Color c, int height, bool bold)
 {
     gfx::Font f;
@@ -72,6 +82,58 @@ void PicturePainter::text(int l, int t, int r, int b, const char* s, gfx::Color 
     cv_->setBkMode(gfx::BkMode::Transparent);
     gfx::Rect rc{l, t, r, b};
     cv_->drawText(s, rc, gfx::dt::Center | gfx::dt::VCenter | gfx::dt::SingleLine | gfx::dt::NoPrefix);
+}
+
+gfx::Image drawnPicture(int width, int height, gfx::Color background, const PictureDrawing& draw)
+{
+    gfx::Image img(width, height, background);
+    {
+        PicturePainter p(img);
+        draw(p);
+    }
+    return img;
+}
+
+void addDrawnPicture(ImageList& list, const std::string& key, const PictureDrawing& draw)
+{
+    const int w = list.ImageWidth() > 0 ? list.ImageWidth() : 16;
+    const int h = list.ImageHeight() > 0 ? list.ImageHeight() : 16;
+    list.listImages().Add(base::Variant(), base::Variant(key), drawnPicture(w, h, list.MaskColor(), draw));
+}
+
+void drawDocumentPicture(PicturePainter& p, DocumentPicture which, int height)
+{
+    using namespace palette;
+    const int b = height - 1;  // the last row
+    switch (which) {
+    case DocumentPicture::New:
+        p.sheet(3, 1, 14, b + 1);
+        break;
+    case DocumentPicture::Open:
+        p.poly({{1, 4}, {6, 4}, {7, 6}, {14, 6}, {14, b - 1}, {1, b - 1}}, kFolder, kInk);
+        p.poly({{3, 8}, {15, 8}, {13, b - 1}, {1, b - 1}}, kYellow, kInk);
+        break;
+    case DocumentPicture::Save:
+        p.box(1, 1, 15, b, kBlue, kInk);
+        p.box(4, 1, 12, 6, kPaper, kInk);
+        p.box(4, 9, 12, b, kLightGrey, kInk);
+        break;
+    case DocumentPicture::Mail:
+        p.box(1, 4, 15, 13, kPaper, kInk);
+        p.line(1, 4, 8, 9, kInk);
+        p.line(8, 9, 14, 4, kInk);
+        break;
+    case DocumentPicture::Print:
+        p.box(4, 1, 12, 7, kPaper, kInk);
+        p.box(1, 6, 15, 12, kLightGrey, kInk);
+        p.box(4, 10, 12, b, kPaper, kInk);
+        break;
+    case DocumentPicture::Preview:
+        p.sheet(3, 1, 14, b + 1);
+        p.disc(5, 6, 11, 12, kSky, kInk);
+        p.line(10, 11, 14, b, kInk, 2);
+        break;
+    }
 }
 
 } // namespace comctl

@@ -1,6 +1,8 @@
 // Drawing of small pictures for tool bars, lists and menus in pixel
-// coordinates: boxes, frames, lines, discs, rings, rounded boxes, polygons
-// and a line of text on one gfx::Image. The pictures of every window share
+// coordinates: boxes, frames, lines, discs, rings, rounded boxes, polygons,
+// a sheet and a line of text on one gfx::Image; the pictures of the
+// commands every document window has (new, open, save, mail, print,
+// preview), and drawn pictures added to an image list. The pictures of every window share
 // this one set of strokes, so they look alike.
 //
 // Boxes exclude their right and bottom edge (l, t)..(r, b); a line of width
@@ -10,8 +12,10 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 namespace comctl {
 
@@ -49,11 +53,29 @@ public:
     void roundBox(int l, int t, int r, int b, int corner, gfx::Color inside, gfx::Color edge,
                   gfx::Color transparent = gfx::invalidColor);
     void poly(std::initializer_list<gfx::Point> points, gfx::Color inside, gfx::Color edge);
+    // A white sheet with its top right corner folded, in the box.
+    void sheet(int l, int t, int r, int b);
     // Text centred in the box, Arial of height pixels.
     void text(int l, int t, int r, int b, const char* s, gfx::Color c, int height, bool bold = true);
 
 private:
     std::unique_ptr<gfx::Canvas> cv_;
 };
+
+using PictureDrawing = std::function<void(PicturePainter&)>;
+
+// A picture of width x height pixels on background, drawn by draw.
+gfx::Image drawnPicture(int width, int height, gfx::Color background, const PictureDrawing& draw);
+
+class ImageList;
+// Adds a picture under key drawn on the list's mask colour at the list's
+// image size (16 x 16 while the list has none).
+void addDrawnPicture(ImageList& list, const std::string& key, const PictureDrawing& draw);
+
+// The commands every document window has.
+enum class DocumentPicture { New, Open, Save, Mail, Print, Preview };
+// Draws the command's picture in a cell 16 pixels wide and height (15 or
+// 16) high.
+void drawDocumentPicture(PicturePainter& p, DocumentPicture which, int height);
 
 } // namespace comctl

@@ -2,9 +2,11 @@
 // library), with files signed by the minisign tool.
 #include "update/UpdateRun.h"
 
+#include "platform/base/testing/ProxyProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "LoopbackServer.h"
 #include "update/ClsNovalink.h"
+#include "update/NovalinkSettings.h"
 #include "update/UpdateProtocol.h"
 
 #include <gtest/gtest.h>
@@ -250,6 +252,60 @@ TEST_F(UpdateRunTest, RequestSequenceAndFileInstalled)
     EXPECT_EQ(req[3].body, "CGI_AP_Aktion=GET FILE&CGI_AP_FileToGo=upd/A.DLL&CGI_AP_SessionID=S-9&"
                            "CGI_AP_ErrorCode=0&CGI_AP_FileSize=" + std::to_string(bytes.size()));
     EXPECT_EQ(req[4].body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=0&CGI_AP_SessionID=S-9");
+}
+
+TEST_F(UpdateRunTest, WholeRunThroughNamedProxyWithPassword)
+{
+    const std::string bytes = "V4-1\nnew library";
+    offer("A.DLL", bytes);
+    answer({entry("A.DLL", bytes.size())});
+    int proxyPort = 0;
+    const pid_t proxy = base::test::startTinyproxy(tmp.path(), "anna", "geheim.1_x", proxyPort);
+    ASSERT_GT(proxy, 0);
+
+    struct Row {
+        const char* password;
+        bool admitted;
+    };
+    // A wrong password is refused by the proxy: the server sees nothing and
+    // the old file stays.
+    const Row rows[] = {{"falsch", false}, {"", false}, {"geheim.1_x", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.password);
+        base::test::writeFile(target + "/A.DLL", "V4-0\nold");
+        ::unlink((tmp.path() + "/requests.log").c_str());
+        host = Host{};
+        ConnectionSettings connection;
+        connection.option = 2;
+        connection.server = "127.0.0.1:" + std::to_string(proxyPort);
+        connection.user = "anna";
+        connection.password = row.password;
+        RunConfig c = config();
+        c.connection = transferOptions(connection);
+        c.connection.connectTimeoutSeconds = 5;
+        const RunResult r = runOnce(std::move(c));
+        EXPECT_FALSE(exists(client + "/downloads/update.txt"));
+        if (row.admitted) {
+            EXPECT_EQ(r.errorCode, 0);
+            EXPECT_FALSE(r.installFailed);
+            EXPECT_EQ(base::test::readFile(target + "/A.DLL"), bytes);
+            EXPECT_TRUE(host.logged("A.DLL wurde erfolgreich kopiert."));
+            const auto req = requests();
+            ASSERT_EQ(req.size(), 5u);
+            EXPECT_EQ(req[0].body.substr(0, 26), "CGI_AP_Aktion=START UPDATE");
+            EXPECT_EQ(req[1].method + " " + req[1].path, "GET /upd/A.DLL.minisig");
+            EXPECT_EQ(req[2].method + " " + req[2].path, "GET /upd/A.DLL");
+            EXPECT_EQ(req[3].body.substr(0, 22), "CGI_AP_Aktion=GET FILE");
+            EXPECT_EQ(req[4].body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=0&CGI_AP_SessionID=S-9");
+        } else {
+            EXPECT_NE(r.errorCode, 0);
+            EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold");
+            EXPECT_FALSE(exists(tmp.path() + "/requests.log"));
+            EXPECT_TRUE(host.logged("Update nicht verfügbar! Wenden Sie sich an Ihren Administrator"));
+        }
+    }
+    ::kill(proxy, SIGTERM);
+    ::waitpid(proxy, nullptr, 0);
 }
 
 TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)

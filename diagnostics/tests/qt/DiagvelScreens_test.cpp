@@ -11,7 +11,9 @@
 #include "diagnostics/DiagUtils.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "diagnostics/DiagvelStart.h"
+#include "platform/comctl/PicturePainter.h"
 #include "platform/forms/Runtime.h"
+#include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,17 @@ TEST(DiagvelScreens, WindowAndDialogs)
         EXPECT_EQ(frame->statusBar.paneText(0), "Bereit");
         EXPECT_EQ(frame->statusBar.paneCount(), 4);
         checkAndSave(*frame, "diagvel_hauptfenster.png");
+        {
+            // The tool bar shows its pictures: the blue of the save button's
+            // disk appears nowhere else in the window.
+            const gfx::Image shot = gfx::Image::load(CUSTRA_BINARY_DIR "/screens/diagvel_hauptfenster.png");
+            ASSERT_GT(shot.width(), 0);
+            int blue = 0;
+            for (int y = 0; y < shot.height() / 4; ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    blue += (shot.pixel(x, y) & 0xFFFFFF) == comctl::palette::kBlue ? 1 : 0;
+            EXPECT_GT(blue, 40);
+        }
 
         diagnostics::CFileChoiceDlg files;
         files.setPrompt("Wählen Sie jene Datei aus, die registriert werden soll.\n(Die Liste ist alphabetisch sortiert)");

@@ -3,40 +3,21 @@
 #include "platform/http/Http.h"
 
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/base/testing/ProxyProcess.h"
 #include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace http {
 namespace {
 
 using base::test::freePort;
-
-bool waitForPort(int port)
-{
-    for (int i = 0; i < 500; ++i) {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        const bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(s);
-        if (ok)
-            return true;
-        ::usleep(10000);  // the proxy is still starting: poll its port
-    }
-    return false;
-}
 
 class Transfer : public ::testing::Test {
 protected:
@@ -135,16 +116,9 @@ TEST_F(Transfer, ProgressHookCancels)
 TEST_F(Transfer, NamedProxyWithPassword)
 {
     base::test::TempFolder tmp;
-    const int proxyPort = freePort();
-    const std::string conf = tmp.path() + "/tinyproxy.conf";
-    std::ofstream(conf) << "Port " << proxyPort << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-                        << "Allow 127.0.0.1\nBasicAuth anna geheim-1\nLogLevel Critical\nDisableViaHeader Yes\n";
-    const pid_t proxy = ::fork();
-    if (proxy == 0) {
-        ::execlp("tinyproxy", "tinyproxy", "-d", "-c", conf.c_str(), nullptr);
-        ::_exit(127);
-    }
-    ASSERT_TRUE(waitForPort(proxyPort));
+    int proxyPort = 0;
+    const pid_t proxy = base::test::startTinyproxy(tmp.path(), "anna", "geheim-1", proxyPort);
+    ASSERT_GT(proxy, 0);
 
     struct Row {
         const char* user;
