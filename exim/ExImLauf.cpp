@@ -231,7 +231,7 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
     if (!Abbruch && (was == 0 || was == 1)) {
         if (was == 1)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150) + "\r\n" + lang::Sprache().ResS(6300) + " " +
-                              base::UCase(ExImName) + lang::Sprache().ResS(6305),
+                              ExImName + lang::Sprache().ResS(6305),
                           forms::vbExclamation, Caption);
         else if (welcheListe != ExImDatenArt::Abrechnung)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150), forms::vbExclamation, Caption);

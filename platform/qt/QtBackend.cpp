@@ -18,6 +18,7 @@
 #include "platform/base/Locale.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QStyleHints>
 #include <QPointer>
 #include <atomic>
@@ -39,6 +40,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -158,7 +160,17 @@ public:
         QWidget* w = topWidget(*peer);
         Qt::WindowModality before = w->windowModality();
         bool wasVisible = w->isVisible();
-        if (wasVisible) w->hide();
+        if (wasVisible) {
+            // Hiding a window the window manager has not mapped yet and
+            // showing it again at once can leave it withdrawn under X (a
+            // form shown modally from another one's first activation): let
+            // it be mapped first.
+            QElapsedTimer waited;
+            waited.start();
+            while (w->windowHandle() && !w->windowHandle()->isExposed() && waited.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            w->hide();
+        }
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
         QEventLoop loop;

@@ -1240,6 +1240,15 @@ Peer* makeControlPeer(Control& c) {
         link(peer, w, &QListWidget::currentRowChanged, [peer, lb](int row) {
             if (!peer->syncing && lb->MultiSelect() == 0) input::listIndexChosen(*lb, row);
         });
+        // A multi-select list (not one of check boxes) hands the items the
+        // user selected or cleared to the runtime, each raising Click.
+        link(peer, w, &QListWidget::itemSelectionChanged, [peer, lb, w] {
+            if (peer->syncing || lb->MultiSelect() == 0 || lb->Style() == 1) return;
+            std::vector<std::pair<int, bool>> changes;
+            for (int i = 0; i < w->count() && i < lb->ListCount(); ++i)
+                if (w->item(i)->isSelected() != lb->Selected(i)) changes.emplace_back(i, w->item(i)->isSelected());
+            for (auto [i, selected] : changes) input::listItemSelected(*lb, i, selected);
+        });
         link(peer, w, &QListWidget::itemChanged, [peer, lb, w](QListWidgetItem* item) {
             if (peer->syncing) return;
             input::listItemSelected(*lb, w->row(item), item->checkState() == Qt::Checked);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -207,6 +208,34 @@ TEST_F(QtFormsTest, ModalFormRunsANestedLoopUntilHidden) {
     Unload(f);
     qtbackend::processEvents();
     EXPECT_FALSE(qtbackend::widgetInfo(f).exists);
+}
+
+// A multi-select list: what the user selects in the widget reaches the
+// model, each change raising Click (the selection stayed in the widget).
+TEST_F(QtFormsTest, AMultiSelectListsSelectionByTheKeyboardReachedTheModel) {
+    AllKindsFrm f;
+    f.Lst.setMultiSelect(2);
+    for (const char* t : {"eins", "zwei", "drei"}) f.Lst.AddItem(t);
+    int clicks = 0;
+    f.Lst.Click = [&] { ++clicks; };
+    f.Show();
+    qtbackend::processEvents();
+    f.Lst.SetFocus();
+    qtbackend::processEvents();
+    auto selected = [&] {
+        std::string s;
+        for (int i = 0; i < f.Lst.ListCount(); ++i) s += f.Lst.Selected(i) ? '1' : '0';
+        return s;
+    };
+    qtbackend::sendKey(f.Lst, Qt::Key_Down, "");
+    qtbackend::sendKey(f.Lst, Qt::Key_Down, "");
+    const std::string one = selected();
+    EXPECT_EQ(std::count(one.begin(), one.end(), '1'), 1) << one;
+    qtbackend::sendKey(f.Lst, Qt::Key_Down, "", Qt::ShiftModifier);
+    const std::string two = selected();
+    EXPECT_EQ(std::count(two.begin(), two.end(), '1'), 2) << two;
+    EXPECT_GE(clicks, 2);
+    Unload(f);
 }
 
 namespace {
