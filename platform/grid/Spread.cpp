@@ -187,7 +187,6 @@ void Spread::setMaxRows(std::int32_t n) {
         }
         im.rows.resize(want);
     } else if (want > im.rows.size()) {
-        im.rows.reserve(want);
         while (im.rows.size() < want && !im.spareRows.empty()) {
             im.rows.push_back(std::move(im.spareRows.back()));
             im.spareRows.pop_back();
