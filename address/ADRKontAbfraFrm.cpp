@@ -94,7 +94,9 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     core::StatusBar_Handler(1, erster, letzter, "Adressen werden selektiert");
     ss.setReDraw(false);
     ss.setMaxRows(letzter - erster + 1);
-    auto zelle = [&ss](std::int32_t c, std::int32_t r, const std::string& t) { ss.SetText(c, r, base::Variant(t)); };
+    auto zelle = [&ss](std::int32_t c, std::int32_t r, std::string_view t) { ss.setCellText(c, r, t); };
+    // The address columns, read once per address with a hit.
+    std::string adresse[6];
     for (std::int32_t r = erster; r <= letzter; ++r) {
         if (r % 10 == 0)
             core::StatusBar_Handler(2, r, 0, "");
@@ -102,39 +104,49 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
         adr.GetADR(satz);
         std::int16_t n = 0;
         adr.GetKont(n);
+        bool adresseGelesen = false;
         for (std::int32_t i = 1; i <= n; ++i) {
-            if (!aktuell.enthält(addon::EDate2Num(adr.koDat(i))))
+            const std::string datum = adr.koDat(i);
+            if (!aktuell.enthält(addon::EDate2Num(datum)))
                 continue;
             if (!f.kontakter.empty() && adr.koWer(i).find(f.kontakter) == std::string::npos)
                 continue;
-            if (!f.status.empty() && adr.KontaktStatus(adr.koStat(i)) != f.status)
+            // The list texts are looked up only where a filter or a hit needs them.
+            std::string status, nxtArt;
+            if (!f.status.empty() && (status = adr.KontaktStatus(adr.koStat(i))) != f.status)
                 continue;
-            if (!nächster.enthält(addon::EDate2Num(adr.konxtD(i))))
+            const std::string nxtDatum = adr.konxtD(i);
+            if (!nächster.enthält(addon::EDate2Num(nxtDatum)))
                 continue;
             if (!f.ansprechpartner.empty() && adr.konxtAnsp(i).find(f.ansprechpartner) == std::string::npos)
                 continue;
-            if (!f.art.empty() && adr.KontaktArten(adr.konxtArt(i)) != f.art)
+            if (!f.art.empty() && (nxtArt = adr.KontaktArten(adr.konxtArt(i))) != f.art)
                 continue;
             ++j;
             if (j >= ss.MaxRows())
                 ss.setMaxRows(ss.MaxRows() + 10);
-            zelle(1, j, adr.Nr());
-            zelle(2, j, adr.Nam1());
-            zelle(3, j, adr.Nam2());
-            zelle(4, j, adr.PLZ());
-            zelle(5, j, adr.Ort());
-            zelle(6, j, adr.Tel1());
-            zelle(7, j, adr.koDat(i));
+            if (!adresseGelesen) {
+                adresse[0] = adr.Nr();
+                adresse[1] = adr.Nam1();
+                adresse[2] = adr.Nam2();
+                adresse[3] = adr.PLZ();
+                adresse[4] = adr.Ort();
+                adresse[5] = adr.Tel1();
+                adresseGelesen = true;
+            }
+            for (std::int32_t c = 1; c <= 6; ++c)
+                zelle(c, j, adresse[c - 1]);
+            zelle(7, j, datum);
             zelle(8, j, StundenMinuten(adr.koZeit(i)));
             zelle(9, j, adr.koThem(i));
             zelle(10, j, adr.koAnsp(i));
             zelle(11, j, adr.koWer(i));
             zelle(12, j, adr.KontaktArten(adr.koArt(i)));
-            zelle(13, j, adr.KontaktStatus(adr.koStat(i)));
-            zelle(14, j, adr.konxtD(i));
+            zelle(13, j, f.status.empty() ? adr.KontaktStatus(adr.koStat(i)) : status);
+            zelle(14, j, nxtDatum);
             zelle(15, j, StundenMinuten(adr.konxtZ(i)));
             zelle(16, j, adr.konxtAnsp(i));
-            zelle(17, j, adr.KontaktArten(adr.konxtArt(i)));
+            zelle(17, j, f.art.empty() ? adr.KontaktArten(adr.konxtArt(i)) : nxtArt);
             std::int32_t start = adr.KozAnm(i);
             std::string notiz;
             if (start > 0)
@@ -384,9 +396,10 @@ void ADRKontAbfraFrm::menMen_Click(std::int16_t Index)
     switch (Index) {
     case 0: {
         const std::string datei = ExportDatei();
-        // The grid writes beside the file and renames, so a failed export
-        // keeps the old workbook; its reason is shown.
-        if (SS.ExportToExcel(datei, "Kontakte", ""))
+        // The column captions head the sheet. The grid writes beside the
+        // file and renames, so a failed export keeps the old workbook; its
+        // reason is shown.
+        if (SS.ExportToExcel(datei, "Kontakte", "", KopfZeile2))
             forms::MsgBox("Die Exportdatei " + datei + " wurde erstellt! ", forms::vbInformation, "Info");
         else
             forms::MsgBox(SS.ExcelError(), forms::vbExclamation, "Info");

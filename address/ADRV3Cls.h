@@ -446,6 +446,8 @@ private:
     // Contact persons and contacts as their block images, entries 1..100.
     std::optional<std::vector<std::string>> personen_;
     std::optional<std::vector<std::string>> kontakte_;
+    // The highest contact entry that may differ from an empty one.
+    std::int32_t kontakteBenutzt_ = 0;
 };
 
 } // namespace address

@@ -18,6 +18,9 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 
+#include <algorithm>
+#include <utility>
+
 
 namespace address {
 
@@ -390,7 +393,7 @@ void ADRV3Cls::wAdrBez(const std::string& AdrMatch, std::vector<std::string>& wA
 
 // ---- contact log ----------------------------------------------------------
 
-std::string& ADRV3Cls::kontakt(std::int32_t i)
+const std::string& ADRV3Cls::kontakt(std::int32_t i) const
 {
     if (!kontakte_)
         base::raiseError(9, "Kontakt");
@@ -398,26 +401,40 @@ std::string& ADRV3Cls::kontakt(std::int32_t i)
     return (*kontakte_)[std::size_t(i)];
 }
 
-const std::string& ADRV3Cls::kontakt(std::int32_t i) const { return const_cast<ADRV3Cls*>(this)->kontakt(i); }
+std::string& ADRV3Cls::kontakt(std::int32_t i)
+{
+    const std::string& k = std::as_const(*this).kontakt(i);
+    kontakteBenutzt_ = std::max(kontakteBenutzt_, i);
+    return const_cast<std::string&>(k);
+}
 
 void ADRV3Cls::GetKont(std::int16_t& AnzKont)
 {
     // The table is kept between addresses and only overwritten: a query
     // reads the contacts of every address in turn.
     static const std::string vorlage = kontaktVorlage();
+    // Entries past the highest one read or handed out for writing are
+    // still empty; only those below it are emptied again.
     if (!kontakte_ || kontakte_->size() != 101)
         kontakte_.emplace(101, vorlage);
     else
-        for (std::string& k : *kontakte_)
-            k.assign(vorlage);
-    koBlockNr_.emplace();
-    std::vector<std::string> einträge;
+        for (std::int32_t k = 0; k <= kontakteBenutzt_; ++k)
+            (*kontakte_)[std::size_t(k)].assign(vorlage);
+    kontakteBenutzt_ = 0;
+    if (koBlockNr_)
+        koBlockNr_->clear();
+    else
+        koBlockNr_.emplace();
+    // The entries read land in strings kept from the last read and are
+    // copied into the table's own, so no block image is allocated anew.
+    thread_local std::vector<std::string> einträge;
     leseEinträge("K", ketteStart(offKetteKontakte), 100, *koBlockNr_, einträge, AnzKont);
     for (std::int16_t k = 1; k <= AnzKont; ++k) {
-        std::string b = einträge[std::size_t(k)];
+        std::string& b = (*kontakte_)[std::size_t(k)];
+        b.assign(einträge[std::size_t(k)]);
         b.resize(D, '\0');
-        (*kontakte_)[std::size_t(k)] = std::move(b);
     }
+    kontakteBenutzt_ = AnzKont;
 }
 
 void ADRV3Cls::PutKont()

@@ -236,7 +236,7 @@ TEST_F(KontakteTest, TheQueryWindowReportsRowsAndTheAddressWindowFollows)
     EXPECT_FALSE(address::KontaktAbfrage().isLoaded());
 }
 
-TEST_F(KontakteTest, TheExcelWorkbookHoldsSheetKontakteWithOneRowPerContact)
+TEST_F(KontakteTest, TheExcelWorkbookHoldsSheetKontakteWithTheHeaderRowAndOneRowPerContact)
 {
     address::ADRKontAbfraFrm& q = auswertung();
     const std::string datei = dir + "AdressKontakte";
@@ -250,7 +250,8 @@ TEST_F(KontakteTest, TheExcelWorkbookHoldsSheetKontakteWithOneRowPerContact)
                                         "for r in range(s.nrows):\n"
                                         "    print(s.cell_value(r, 0), s.cell_value(r, 8), s.cell_value(r, 12))\n");
     const std::string aus = adrtest::run("/usr/bin/python3 '" + dir + "lies.py' '" + datei + "' 2>&1");
-    EXPECT_EQ(aus, "['Kontakte']\nAAA A1 Erledigt\nAAA A2 Wiedervorlage\nBBB B1 unbekannt\nCCC C1 Erledigt\n");
+    EXPECT_EQ(aus, "['Kontakte']\nMatch Thema Status\nAAA A1 Erledigt\nAAA A2 Wiedervorlage\nBBB B1 unbekannt\n"
+                   "CCC C1 Erledigt\n");
 }
 
 TEST_F(KontakteTest, AFailedExcelExportShowedNothingAndNowShowsItsReasonAndKeepsTheOldFile)

@@ -387,3 +387,56 @@ TEST_F(AdressTest, ADamagedChainGivesTheEngineMessageAndThePartRead)
     ui.answerMsgBox(forms::vbOK, "F005");  // one block read where two were announced
     EXPECT_EQ(b.AnmTxt(), std::string(363, 'a'));
 }
+
+TEST_F(AdressTest, ContactEntriesBeyondTheCountAreEmptyAfterTheNextRead)
+{
+    // The contact table is kept between reads: every entry past the count
+    // must read empty, whether an earlier read filled it or a setter wrote
+    // into it without storing.
+    auto& a = open();
+    struct Fall {
+        const char* was;
+        std::int16_t kontakte;  // contacts stored for the address
+        std::int32_t geschrieben;  // entry written afterwards without storing, 0 none
+    };
+    static const Fall fälle[] = {
+        {"three contacts", 3, 0},
+        {"one contact after three", 1, 0},
+        {"none after one, entry 100 written", 0, 100},
+        {"two after a written entry 100", 2, 57},
+        {"one after a written entry 57", 1, 0},
+    };
+    std::int32_t nr = 0;
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        const std::string match = "K" + std::to_string(++nr);
+        std::int32_t satz = add(match);
+        std::int16_t n = 0;
+        a.GetKont(n);
+        ASSERT_EQ(n, 0);
+        for (std::int32_t i = 1; i <= 100; ++i) {
+            EXPECT_EQ(a.koThem(i), "") << "new address, entry " << i;
+            EXPECT_EQ(a.koStat(i), 0) << "new address, entry " << i;
+        }
+        for (std::int16_t i = 1; i <= f.kontakte; ++i) {
+            a.setKoThem(i, match + "-" + std::to_string(i));
+            a.setKoDat(i, "10.12.2026");
+            a.setKoWer(i, "Maier");
+        }
+        a.PutKont();
+        a.PutADR();
+        a.GetADR(satz);
+        a.GetKont(n);
+        ASSERT_EQ(n, f.kontakte);
+        for (std::int32_t i = 1; i <= 100; ++i) {
+            const bool voll = i <= f.kontakte;
+            EXPECT_EQ(a.koThem(i), voll ? match + "-" + std::to_string(i) : "") << "entry " << i;
+            EXPECT_EQ(a.koDat(i), voll ? "10.12.2026" : "") << "entry " << i;
+            EXPECT_EQ(a.koWer(i), voll ? "Maier" : "") << "entry " << i;
+        }
+        if (f.geschrieben > 0) {
+            a.setKoThem(f.geschrieben, "nicht gespeichert");
+            a.setKoStat(f.geschrieben, 2);
+        }
+    }
+}

@@ -169,7 +169,30 @@ std::int32_t Spread::MaxCols() const noexcept { return impl_->maxCols(); }
 
 void Spread::setMaxRows(std::int32_t n) {
     if (n < 0) invalidValue("MaxRows");
-    impl_->rows.resize(static_cast<std::size_t>(n));
+    Impl& im = *impl_;
+    const std::size_t want = static_cast<std::size_t>(n);
+    if (want < im.rows.size()) {
+        // Rows cut off keep their text storage for the next growth, so a
+        // grid emptied and filled again (a query run after run) writes into
+        // strings it already has instead of allocating every cell anew.
+        for (std::size_t i = want; i < im.rows.size(); ++i) {
+            RowData& r = im.rows[i];
+            for (std::string& t : r.text) t.clear();
+            r.fmt.reset();
+            r.cells.clear();
+            r.height = kDefaultHeight;
+            r.hidden = false;
+            r.selected = false;
+            im.spareRows.push_back(std::move(r));
+        }
+        im.rows.resize(want);
+    } else if (want > im.rows.size()) {
+        while (im.rows.size() < want && !im.spareRows.empty()) {
+            im.rows.push_back(std::move(im.spareRows.back()));
+            im.spareRows.pop_back();
+        }
+        im.rows.resize(want);
+    }
     impl_->spans.erase(std::remove_if(impl_->spans.begin(), impl_->spans.end(),
                                       [n](const Span& s) { return s.row > n; }),
                        impl_->spans.end());

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -518,8 +519,12 @@ public:
     // columns with contents, a text over 32,767 characters, a sheet name
     // that is empty, over 31 characters or holds : \ / ? * [ ]) is refused,
     // not cut. The file is written beside fileName and renamed over it, so
-    // a failed save keeps an old file as it was.
-    bool ExportToExcel(const std::string& fileName, const std::string& sheetName, const std::string& logFileName);
+    // a failed save keeps an old file as it was. With headerRow (a
+    // column-header row: 0, SpreadHeader, SpreadHeader + 1, ...) that row's
+    // texts become sheet row 1 and grid row 1 follows as sheet row 2; a row
+    // that is no column-header row of the grid refuses the save.
+    bool ExportToExcel(const std::string& fileName, const std::string& sheetName, const std::string& logFileName,
+                       std::optional<std::int32_t> headerRow = std::nullopt);
     // Why the last Excel member answered False ("" after a success).
     const std::string& ExcelError() const noexcept { return excelError_; }
 

@@ -231,7 +231,8 @@ bool Spread::ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetInd
     return true;
 }
 
-bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheetName, const std::string& logFileName) {
+bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheetName, const std::string& logFileName,
+                           std::optional<std::int32_t> headerRow) {
     excelError_.clear();
     std::vector<std::string> log;
     const Impl& im = *impl_;
@@ -246,6 +247,24 @@ bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheet
         for (const RowData& r : im.rows)
             for (const std::string& t : r.text) textBytes += t.size();
         sheet.reserve(static_cast<std::size_t>(im.maxRows()) * 4, textBytes);
+        // The chosen column-header row goes first, as texts; the rows follow.
+        std::uint32_t firstRow = 0;
+        if (headerRow) {
+            const int h = im.headerIndex(*headerRow);
+            if (h < 0 || static_cast<std::size_t>(h) >= im.headers.size())
+                base::raiseError(5, "row " + std::to_string(*headerRow) + " is no column-header row of the grid");
+            const RowData& head = im.headers[static_cast<std::size_t>(h)];
+            const std::int32_t last = std::min<std::int32_t>(static_cast<std::int32_t>(head.text.size()) - 1, im.maxCols());
+            for (std::int32_t c = 1; c <= last; ++c) {
+                const std::string& text = head.text[static_cast<std::size_t>(c)];
+                if (text.empty()) continue;
+                if (c > static_cast<std::int32_t>(xls::MaxCols))
+                    base::raiseError(5, "sheet \"" + sheetName + "\" has " + std::to_string(c) +
+                                            " columns; an Excel 97 sheet holds at most 256");
+                sheet.setText(0, static_cast<std::uint16_t>(c - 1), text, book.addStyle({}));
+            }
+            firstRow = 1;
+        }
         for (std::int32_t r = 1; r <= im.maxRows(); ++r) {
             const RowData& row = im.rows[static_cast<std::size_t>(r - 1)];
             const std::int32_t last = std::min<std::int32_t>(static_cast<std::int32_t>(row.text.size()) - 1, im.maxCols());
@@ -260,7 +279,7 @@ bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheet
                 case HAlignCenter: style.align = xls::HAlign::Center; break;
                 default: style.align = xls::HAlign::General; break;
                 }
-                const std::uint32_t xr = static_cast<std::uint32_t>(r - 1);
+                const std::uint32_t xr = static_cast<std::uint32_t>(r - 1) + firstRow;
                 if (c > static_cast<std::int32_t>(xls::MaxCols))
                     base::raiseError(5, "sheet \"" + sheetName + "\" has " + std::to_string(c) +
                                             " columns; an Excel 97 sheet holds at most 256");

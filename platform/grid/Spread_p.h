@@ -128,6 +128,7 @@ struct Span {
 
 struct Spread::Impl {
     std::vector<RowData> rows;     // rows[0] is row 1
+    std::vector<RowData> spareRows; // emptied rows cut off by MaxRows, reused when it grows
     std::vector<RowData> headers;  // headers[0] is row 0 / -1000
     std::vector<ColData> cols;     // cols[0] is the row-header column
     Fmt sheet;

@@ -381,6 +381,56 @@ TEST_F(SpreadExcelTest, SaveRefusesWhatBiff8CannotHoldAndKeepsTheOldFile) {
     EXPECT_TRUE(v.ExportToExcel(tmp / "grenze.xls", std::string(31, 's'), "")) << v.ExcelError();
 }
 
+TEST_F(SpreadExcelTest, ChosenHeaderRowHeadsTheSheetAndTheRowsFollowIt) {
+    // Three header rows with different texts, so the wrong one shows; a
+    // date column, so the shifted rows keep their cell kinds.
+    v.setMaxCols(3), v.setMaxRows(2);
+    v.setColHeaderRows(3);
+    for (std::int32_t c = 1; c <= 3; ++c) {
+        set(v, c, grid::SpreadHeader, "Gruppe");
+        set(v, c, grid::SpreadHeader + 2, "^");
+    }
+    set(v, 1, grid::SpreadHeader + 1, "Match");
+    set(v, 3, grid::SpreadHeader + 1, "Datum");  // column 2 without caption
+    v.setCol(3), v.setRow(-1);
+    v.setCellType(grid::CellTypeDate);
+    set(v, 1, 1, "AAA"), set(v, 2, 1, "x"), set(v, 3, 1, "05.03.2024");
+    set(v, 1, 2, "BBB");
+    struct Case {
+        const char* what;
+        std::optional<std::int32_t> headerRow;
+        std::vector<std::vector<std::string>> sheet;
+    } cases[] = {
+        {"no header row", std::nullopt, {{"AAA", "x", "05.03.2024"}, {"BBB", "", ""}}},
+        {"second header row", grid::SpreadHeader + 1,
+         {{"Match", "", "Datum"}, {"AAA", "x", "05.03.2024"}, {"BBB", "", ""}}},
+        {"first header row as row 0", 0,
+         {{"Gruppe", "Gruppe", "Gruppe"}, {"AAA", "x", "05.03.2024"}, {"BBB", "", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = tmp / "kopf.xls";
+        ASSERT_TRUE(v.ExportToExcel(file, "Kontakte", "", c.headerRow)) << v.ExcelError();
+        g.setAction(grid::ActionReset);
+        ASSERT_TRUE(load(g, file)) << g.ExcelError();
+        ASSERT_EQ(g.MaxRows(), static_cast<std::int32_t>(c.sheet.size()));
+        for (std::size_t r = 0; r < c.sheet.size(); ++r)
+            EXPECT_EQ(row(g, static_cast<std::int32_t>(r) + 1), c.sheet[r]) << "sheet row " << r + 1;
+        // The date stays a date cell below the header.
+        g.setCol(3), g.setRow(g.MaxRows() - 1);
+        EXPECT_EQ(g.CellType(), grid::CellTypeDate);
+    }
+    // A row that is no column-header row refuses the save; the old file stays.
+    const std::string file = tmp / "kopf.xls";
+    const std::string before = base::test::readFile(file);
+    for (std::int32_t bad : {grid::SpreadHeader + 3, 1, -1}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(v.ExportToExcel(file, "Neu", "", bad));
+        EXPECT_NE(v.ExcelError().find("no column-header row"), std::string::npos) << v.ExcelError();
+        EXPECT_EQ(base::test::readFile(file), before);
+    }
+}
+
 TEST_F(SpreadExcelTest, InjectedWriteErrorAnswersFalseAndKeepsTheOldFile) {
     const std::string file = tmp / "alt.xls";
     g.setMaxRows(2), g.setMaxCols(2);

@@ -67,6 +67,48 @@ TEST_F(SpreadTest, BlockModeWritesEveryCellOfTheBlockAndOnlyThose) {
     EXPECT_FALSE(g.Lock());
 }
 
+TEST_F(SpreadTest, RowsCutOffAndGrownAgainComeBackEmpty) {
+    // Rows 3..6 carry texts, cell and row settings, a height, the hidden
+    // flag and a selection; cut off and grown again they hold none of them.
+    const double normal = g.RowHeight(1);
+    for (std::int32_t kurz : {2, 0}) {
+        SCOPED_TRACE(kurz);
+        for (std::int32_t r = 1; r <= 6; ++r)
+            for (std::int32_t c = 1; c <= 4; ++c)
+                g.SetText(c, r, base::Variant("z" + std::to_string(r) + std::to_string(c)));
+        g.setCol(2), g.setRow(4);
+        g.setFontBold(true);
+        g.setCellType(grid::CellTypeStaticText);
+        g.setCol(-1), g.setRow(5);
+        g.setLock(true);
+        g.setRowHidden(true);
+        g.setRowHeight(6, 30);
+        g.setOperationMode(grid::OpModeMulti);
+        g.setRow(3);
+        g.setSelModeSelected(true);
+        ASSERT_TRUE(g.isRowMarked(3));
+        g.setMaxRows(kurz);
+        g.setMaxRows(6);
+        for (std::int32_t r = kurz + 1; r <= 6; ++r) {
+            SCOPED_TRACE(r);
+            for (std::int32_t c = 1; c <= 4; ++c) EXPECT_EQ(g.cellText(c, r), "");
+            g.setCol(2), g.setRow(r);
+            EXPECT_FALSE(g.FontBold());
+            EXPECT_EQ(g.CellType(), grid::CellTypeEdit);
+            EXPECT_FALSE(g.Lock());
+            EXPECT_FALSE(g.RowHidden());
+            EXPECT_DOUBLE_EQ(g.RowHeight(r), normal);
+            EXPECT_FALSE(g.isRowMarked(r));
+        }
+        for (std::int32_t r = 1; r <= kurz; ++r) EXPECT_EQ(g.cellText(1, r), "z" + std::to_string(r) + "1");
+        // Written again, a reused row holds only the new text.
+        g.SetText(3, 6, base::Variant(std::string("neu")));
+        EXPECT_EQ(g.cellText(3, 6), "neu");
+        EXPECT_EQ(g.cellText(4, 6), "");
+        g.setOperationMode(grid::OpModeNormal);
+    }
+}
+
 TEST_F(SpreadTest, TheSettingWrittenLastWinsAcrossSheetColumnRowAndCell) {
     // Column 2 locked, then row 3 unlocked: the row wins in column 2.
     g.setCol(2);
