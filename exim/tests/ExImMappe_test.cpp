@@ -31,7 +31,8 @@ TEST_F(MappeTest, PersonnelExportGivesBoldHeaderAndTextColumns)
 {
     writePersonnel({person("10", "Meier", "", "", 12.5), person("20", base::toAnsi("Müller"))});
     auto& l = neuerLauf(300, 1, dir + "LISTE.Xls", {"Personalnummer", "Name", "KV-Lohn"});
-    ui.answerMsgBox(forms::vbOK, "LISTE.XLS");
+    // The completion box names the file as it is spelt (paths are case-sensitive here).
+    ui.answerMsgBox(forms::vbOK, dir + "LISTE.Xls");
     exim::ImportOptionen o{};
     l.ExImDurchfuehren(o);
     EXPECT_EQ(eximtest::xlrdZellen(dir, dir + "LISTE.Xls"), "0 0 1 'Personalnummer' @ 1 Arial\n"
@@ -144,7 +145,7 @@ TEST_F(MappeTest, RowLimitOfTheFormat)
         eximtest::writeFile(pps(), f);
         std::filesystem::remove(dir + "VOLL.xls");
         auto& l = neuerLauf(300, 1, dir + "VOLL.xls", {"Personalnummer"});
-        ui.answerMsgBox(forms::vbOK, r.saved ? "VOLL.XLS" : "65.536");
+        ui.answerMsgBox(forms::vbOK, r.saved ? dir + "VOLL.xls" : std::string("65.536"));
         exim::ImportOptionen o{};
         l.ExImDurchfuehren(o);
         EXPECT_EQ(l.Abbruch, !r.saved);

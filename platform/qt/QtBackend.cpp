@@ -159,22 +159,28 @@ public:
         ActivationBack back;
         QWidget* w = topWidget(*peer);
         Qt::WindowModality before = w->windowModality();
-        bool wasVisible = w->isVisible();
-        if (wasVisible) {
-            // Hiding a window the window manager has not mapped yet and
-            // showing it again at once can leave it withdrawn under X (a
-            // form shown modally from another one's first activation): let
-            // it be mapped first.
-            QElapsedTimer waited;
-            waited.start();
-            while (w->windowHandle() && !w->windowHandle()->isExposed() && waited.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QEventLoop loop;
+        loops_[&form] = &loop;
+        if (w->isVisible()) {
+            // Under X, hiding a window the window manager has not mapped yet
+            // and showing it again at once can leave it withdrawn (a form
+            // shown modally from another one's first activation): let it be
+            // mapped first. The form may be hidden or unloaded meanwhile.
+            QPointer<QWidget> guard(w);
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                QElapsedTimer waited;
+                waited.start();
+                while (guard && guard->windowHandle() && !guard->windowHandle()->isExposed() && waited.elapsed() < 1000)
+                    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            }
+            if (!guard || !form.peer() || !form.isLoaded() || !form.Visible()) {
+                loops_.erase(&form);
+                return;
+            }
             w->hide();
         }
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
-        QEventLoop loop;
-        loops_[&form] = &loop;
         loop.exec();
         loops_.erase(&form);
         if (form.peer()) {
