@@ -85,23 +85,9 @@ void ADRBranchenDruckFrm::Form_Load()
 
 void ADRBranchenDruckFrm::BrancheWählen(std::int16_t i)
 {
-    if (!adr_)
-        return;
-    Tabelle<2> t;
-    adr_->GetBrNrBez(t);
-    if (t.size() < 2)
-        return;
-    const std::int32_t n = std::int32_t(t.size() - 1);
-    base::Variant werte = base::Variant::array({{1, n}, {1, 2}});
-    for (std::int32_t r = 1; r <= n; ++r) {
-        werte.at(r, 1) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(t[1][1]), 10) : t[std::size_t(r)][1]);
-        werte.at(r, 2) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(t[1][2]), 40) : t[std::size_t(r)][2]);
-    }
-    std::int32_t zeile = 0;
-    bool ok = false;
-    ui::ShowArrayViewer(2, lang::Sprache().ResS(6030), werte, zeile, ok);
-    if (ok && zeile >= 1 && zeile <= n)
-        Im(i).setText(base::RTrim(t[std::size_t(zeile)][1]));
+    std::string nummer;
+    if (adr_ && BrancheAuswählen(*adr_, lang::Sprache().ResS(6030), nummer))
+        Im(i).setText(base::RTrim(nummer));
 }
 
 void ADRBranchenDruckFrm::Drucken(std::string von, std::string bis, bool Vorschau)

@@ -1,6 +1,8 @@
 // The address print wizard's window (see ADRDruckenFrm.h).
 #include "address/ADRDruckenFrm.h"
 
+#include "address/Fenster_p.h"
+
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
 #include "core/MainWindowLink.h"
@@ -397,22 +399,10 @@ void ADRDruckenFrm::adresseSuchen(std::int16_t i, std::int16_t key)
 
 void ADRDruckenFrm::brancheWählen()
 {
-    if (!adr_) return;
-    Tabelle<2> t;
-    adr_->GetBrNrBez(t);
-    if (t.size() < 2) return;
-    const std::int32_t n = std::int32_t(t.size() - 1);
-    base::Variant werte = base::Variant::array({{1, n}, {1, 2}});
-    for (std::int32_t r = 1; r <= n; ++r) {
-        werte.at(r, 1) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(t[1][1]), 10) : t[std::size_t(r)][1]);
-        werte.at(r, 2) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(t[1][2]), 40) : t[std::size_t(r)][2]);
-    }
-    std::int32_t zeile = 0;
-    bool ok = false;
-    ui::ShowArrayViewer(2, lang::Sprache().ResS(6030), werte, zeile, ok);
-    if (!ok || zeile < 1 || zeile > n) return;
+    std::string nummer;
+    if (!adr_ || !BrancheAuswählen(*adr_, lang::Sprache().ResS(6030), nummer)) return;
     // The number goes directly after the text; the user types any separator.
-    const std::string text = base::RTrim(Im(8).Text()) + base::RTrim(t[std::size_t(zeile)][1]);
+    const std::string text = base::RTrim(Im(8).Text()) + base::RTrim(nummer);
     Im(8).setText(text);
     Im(8).ctrl().setSelStart(std::int32_t(base::Len(text)));
 }

@@ -126,24 +126,10 @@ void ADRBearbeitenFrm::BraWählen()
     if (!ÄndernErlaubt())
         return;
     BraCellEditor(2);
-    Tabelle<2> verzeichnis(1);
-    cADR_->GetBrNrBez(verzeichnis);
-    const std::int32_t n = std::int32_t(verzeichnis.size()) - 1;
-    if (n >= 1) {
-        base::Variant werte = base::Variant::array({{1, n}, {1, 2}});
-        for (std::int32_t i = 1; i <= n; ++i) {
-            werte.at(i, 1) = base::Variant(verzeichnis[std::size_t(i)][1]);
-            werte.at(i, 2) = base::Variant(verzeichnis[std::size_t(i)][2]);
-        }
-        werte.at(1, 1) = base::Variant(core::G_PadRight(werte.at(1, 1), 10));
-        werte.at(1, 2) = base::Variant(core::G_PadRight(werte.at(1, 2), 40));
-        std::int32_t zeile = 0;
-        bool ok = false;
-        ui::ShowArrayViewer(2, "Branchen suchen", werte, zeile, ok);
-        if (ok && zeile >= 1 && zeile <= n) {
-            SSBra.SetText(1, SSBra.ActiveRow(), base::Variant(base::Trim(verzeichnis[std::size_t(zeile)][1])));
-            BraEditChanged_ = true;
-        }
+    std::string nummer;
+    if (BrancheAuswählen(*cADR_, "Branchen suchen", nummer)) {
+        SSBra.SetText(1, SSBra.ActiveRow(), base::Variant(base::Trim(nummer)));
+        BraEditChanged_ = true;
     }
     BraCellEditor(1);
 }

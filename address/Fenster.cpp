@@ -1,6 +1,10 @@
 // Window keys shared by the address store's dialogs.
 #include "address/Fenster_p.h"
 
+#include "address/ADRV3Cls.h"
+#include "core/ValueHelpers.h"
+#include "ui/YQ4ArrayViewerFrm.h"
+
 #include "core/Settings.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/forms/Form.h"
@@ -14,6 +18,27 @@
 #include "ui/SSRoutines.h"
 
 namespace address {
+
+bool BrancheAuswählen(const ADRV3Cls& adr, const std::string& caption, std::string& nummer)
+{
+    Tabelle<2> t;
+    adr.GetBrNrBez(t);
+    if (t.size() < 2)
+        return false;
+    const std::int32_t n = std::int32_t(t.size() - 1);
+    base::Variant werte = base::Variant::array({{1, n}, {1, 2}});
+    for (std::int32_t r = 1; r <= n; ++r) {
+        werte.at(r, 1) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(t[1][1]), 10) : t[std::size_t(r)][1]);
+        werte.at(r, 2) = base::Variant(r == 1 ? core::G_PadRight(base::Variant(t[1][2]), 40) : t[std::size_t(r)][2]);
+    }
+    std::int32_t zeile = 0;
+    bool ok = false;
+    ui::ShowArrayViewer(2, caption, werte, zeile, ok);
+    if (!ok || zeile < 1 || zeile > n)
+        return false;
+    nummer = t[std::size_t(zeile)][1];
+    return true;
+}
 
 void FensterTaste(forms::Form& f, std::int16_t& KeyCode)
 {

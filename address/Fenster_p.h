@@ -20,6 +20,14 @@ class Variant;
 
 namespace address {
 
+class ADRV3Cls;
+
+// The chooser over the branch directory of adr (the first row padded to 10
+// and 40 characters, which sets its column widths) under caption. True with
+// the chosen branch's number (as stored); false when the directory is empty
+// or nothing was chosen.
+bool BrancheAuswählen(const ADRV3Cls& adr, const std::string& caption, std::string& nummer);
+
 // The window keys of the store's dialogs: Escape unloads the form, F1
 // opens its context help; either key is swallowed (KeyCode 0).
 void FensterTaste(forms::Form& f, std::int16_t& KeyCode);
