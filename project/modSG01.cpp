@@ -18,6 +18,7 @@
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
 #include "core/Settings.h"
+#include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
@@ -541,7 +542,21 @@ base::Variant PlankopfPlatzhalter()
         for (const char* feld : {"Index", "Datum", "Bearbeiter", "Änderung"})
             zeilen.emplace_back("<AEP_" + std::string(feld) + std::to_string(n) + ">",
                                 "Änderungsprotokoll " + std::string(feld) + " Zeile " + std::to_string(n));
-    base::Variant tabelle = base::Variant::array({{1, static_cast<int32_t>(zeilen.size())}, {1, 2}});
+    // Row 0 holds the captions, padded to the longest entry of their
+    // column: the array viewer takes a column's width and its longest shown
+    // text from there (without it, from row 1, which cut the longer entries).
+    base::Variant tabelle = base::Variant::array({{0, static_cast<int32_t>(zeilen.size())}, {1, 2}});
+    long breite1 = 0, breite2 = 0;
+    for (const auto& [platzhalter, text] : zeilen) {
+        breite1 = std::max(breite1, base::Len(platzhalter));
+        breite2 = std::max(breite2, base::Len(text));
+    }
+    auto auffuellen = [](std::string text, long breite) {
+        text.append(static_cast<std::size_t>(std::max(0L, breite - base::Len(text))), ' ');
+        return text;
+    };
+    tabelle.at(0, 1) = base::Variant(auffuellen("Variable", breite1));
+    tabelle.at(0, 2) = base::Variant(auffuellen(lang::Sprache().ResS(1585), breite2));
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         tabelle.at(static_cast<int32_t>(i + 1), 1) = base::Variant(zeilen[i].first);
         tabelle.at(static_cast<int32_t>(i + 1), 2) = base::Variant(zeilen[i].second);

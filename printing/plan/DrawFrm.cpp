@@ -531,6 +531,34 @@ void DrawFrm::VariableEinfuegen()
     c.SetText(id, base::CStr(vars_.at(zeile, 1)), 0);
     c.AutoSizeText(id);
     c.SetPen(id, 5, 1, 0);
+    PlatzhalterFreistellen(id);
+}
+
+// A placeholder inserted where another object already lies would hide it
+// (or be hidden): it moves down below each object it meets at its spot,
+// so every inserted placeholder stays visible and can be picked.
+void DrawFrm::PlatzhalterFreistellen(std::int32_t id)
+{
+    skitzel::CSkitzelCtrl& c = Skitzel.ctrl();
+    const skitzel::CDrawObject* neu = c.m_document.GetObject(id);
+    if (!neu)
+        return;
+    constexpr std::int32_t kAbstand = 10;
+    for (int runde = 0; runde < c.m_document.GetCount(); ++runde) {
+        const gfx::Rect r = neu->GetBoundRect();
+        std::int32_t unten = -1;
+        for (int i = 0; i < c.m_document.GetCount(); ++i) {
+            const skitzel::CDrawObject* o = c.m_document.GetObject(i);
+            if (!o || o == neu || o->GetLayer() != neu->GetLayer() || o->GetKind() != skitzel::KindTextField)
+                continue;
+            const gfx::Rect b = o->GetBoundRect();
+            if (b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom)
+                unten = std::max(unten, b.bottom);
+        }
+        if (unten < 0)
+            return;
+        c.Offset(id, 0, unten + kAbstand - r.top);
+    }
 }
 
 } // namespace printing

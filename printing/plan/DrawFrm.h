@@ -106,6 +106,7 @@ public:
     // Inserts the placeholder chosen from the table as a borderless text
     // field near the frame's top-left corner.
     void VariableEinfuegen();
+    void PlatzhalterFreistellen(std::int32_t id);
 
     toolvane::Toolvane Toolvane{this, "Toolvane"};
     skitzel::Skitzel Skitzel{this, "Skitzel"};

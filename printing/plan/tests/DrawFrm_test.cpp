@@ -12,6 +12,7 @@
 #include "printserver/PrevoraBas.h"
 #include "project/modSG01.h"
 #include "ui/FormLayout.h"
+#include "platform/base/Strings.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
 #include <gtest/gtest.h>
@@ -446,6 +447,74 @@ TEST_F(DrawFrmTest, PlaceholderGoesInAsABorderlessTextFieldNearTheFrame)
                                      [&](ui::YQ4ArrayViewerFrm& v) { ui.press(v.SS, forms::vbKeyEscape); });
     ui.click(f.menEinfuegen(0));
     EXPECT_EQ(c.m_document.GetCount(), 2);
+    forms::Unload(f);
+}
+
+// Each further placeholder went onto the same spot and hid the one
+// before; now it goes below the placeholders already there.
+TEST_F(DrawFrmTest, PlaceholdersInsertedOneAfterAnotherDoNotCoverEachOther)
+{
+    DrawFrm f;
+    alsPlankopfEditor(f);
+    const int zeilen[] = {23, 1, 5};
+    for (int zeile : zeilen) {
+        ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& v) {
+            v.SS.setCol(1);
+            v.SS.setRow(zeile);
+            v.SS.setAction(grid::ActionActiveCell);
+            ui.press(v.SS, forms::vbKeyReturn);
+        });
+        ui.click(f.menEinfuegen(0));
+    }
+    skitzel::CSkitzelCtrl& c = f.Skitzel.ctrl();
+    ASSERT_EQ(c.m_document.GetCount(), 4);
+    std::vector<gfx::Rect> r;
+    for (int i = 1; i <= 3; ++i)
+        r.push_back(c.m_document.GetObject(i)->GetBoundRect());
+    // The first keeps its place near the frame's corner.
+    EXPECT_EQ(r[0].left, 70);
+    EXPECT_EQ(r[0].top, 70);
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        EXPECT_EQ(r[i].left, 70) << i;
+        for (std::size_t k = 0; k < i; ++k) {
+            SCOPED_TRACE(std::to_string(k) + " " + std::to_string(i));
+            const bool ueberlappt = r[k].left < r[i].right && r[i].left < r[k].right && r[k].top < r[i].bottom
+                                    && r[i].top < r[k].bottom;
+            EXPECT_FALSE(ueberlappt);
+            EXPECT_GT(r[i].top, r[k].top);
+        }
+    }
+    forms::Unload(f);
+}
+
+// The chooser took its column widths and longest texts from row 1
+// ("<BauherrZ1>", "Bauherr Zeile 1"), so longer placeholders and
+// descriptions were cut in the list.
+TEST_F(DrawFrmTest, ThePlaceholderListShowsTheLongestEntriesWhole)
+{
+    DrawFrm f;
+    alsPlankopfEditor(f);
+    bool gezeigt = false;
+    ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& v) {
+        gezeigt = true;
+        EXPECT_EQ(v.SS.MaxRows(), 63);
+        const struct {
+            int zeile, spalte;
+            const char* text;
+        } faelle[] = {{15, 1, "<BaustellenkoordinationZ1>"},
+                      {62, 2, "Änderungsprotokoll Bearbeiter Zeile 10"},
+                      {1, 1, "<BauherrZ1>"}};
+        for (const auto& fall : faelle) {
+            SCOPED_TRACE(fall.text);
+            base::Variant wert;
+            ASSERT_TRUE(v.SS.GetText(fall.spalte, fall.zeile, wert));
+            EXPECT_EQ(base::CStr(wert), fall.text);
+            EXPECT_GE(v.SS.ColWidth(fall.spalte), static_cast<double>(base::Len(fall.text)));
+        }
+        ui.press(v.SS, forms::vbKeyEscape);
+    });
+    ui.click(f.menEinfuegen(0));
+    EXPECT_TRUE(gezeigt);
     forms::Unload(f);
 }
 
