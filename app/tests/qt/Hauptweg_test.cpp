@@ -37,10 +37,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -338,6 +340,62 @@ protected:
     void planSchliessen(plan::SGBZPlanBearb02Frm& f)
     {
         EXPECT_TRUE(forms::Unload(f));
+        qtbackend::processEvents();
+    }
+
+    // A file dialog (open or save) answered as a user does: the name typed
+    // into its name field, Enter. then runs once the next modal window is
+    // shown after it (a message box the command shows), if given.
+    static void dateiWaehlen(const std::string& name, std::function<void()> danach = {})
+    {
+        qt::whenModalShown([name, danach] {
+            qt::type(name);
+            // A name that matches a file drops down the dialog's completion
+            // list: Enter takes the entry, as a user takes it, before the
+            // Enter that confirms the dialog.
+            qtbackend::processEvents();
+            if (qt::popupShown())
+                qt::key(forms::vbKeyReturn);
+            if (danach)
+                qt::whenModalShown(danach);
+            qt::key(forms::vbKeyReturn);
+        });
+    }
+    // The message box shown now: its text checked, its button pressed.
+    static std::function<void()> meldungBestaetigen(const std::string& enthaelt, const std::string& knopf = "OK")
+    {
+        return [enthaelt, knopf] {
+            EXPECT_NE(qt::messageBoxText().find(enthaelt), std::string::npos) << qt::messageBoxText();
+            EXPECT_TRUE(qt::pressMessageBoxButton(knopf));
+        };
+    }
+
+    // "Ansicht speichern" under a typed name without an ending.
+    void ansichtSpeichern(plan::SGBZPlanBearb02Frm& f, const std::string& name)
+    {
+        dateiWaehlen(name);
+        f.menExt_Click(1);
+        qtbackend::processEvents();
+    }
+    // "Ansicht laden" of a view file named in the dialog.
+    void ansichtLaden(plan::SGBZPlanBearb02Frm& f, const std::string& name)
+    {
+        dateiWaehlen(name);
+        f.menExt_Click(0);
+        qtbackend::processEvents();
+    }
+    // "Excel Export" into a typed file; the success message is confirmed.
+    void excelExport(plan::SGBZPlanBearb02Frm& f, const std::string& pfad)
+    {
+        dateiWaehlen(pfad, meldungBestaetigen("erfolgreich"));
+        f.menExt_Click(3);
+        qtbackend::processEvents();
+    }
+    // "Excel Import" of a typed file into the empty plan.
+    void excelImport(plan::SGBZPlanBearb02Frm& f, const std::string& pfad)
+    {
+        dateiWaehlen(pfad);
+        f.menExt_Click(4);
         qtbackend::processEvents();
     }
 
@@ -837,6 +895,66 @@ TEST_F(Hauptweg, TheTemplateWindowOpenedBehindThePlanBuiltFromATemplate)
     EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
     EXPECT_EQ(qt::focusName().rfind("SGPlanPosCopyFrm.", 0), 0u) << qt::focusName();
     bild(*mdi, "Vorlagefenster_vorne");
+}
+
+
+// The road goes on: a view (the schedule pane shown) saved under a name
+// without an ending is offered and loaded again and gives the view that was saved (saving it again
+// writes the same bytes: nothing doubled); the plan goes to Excel and comes
+// back into the empty plan of another project with its numbers, texts
+// (umlauts and the euro sign) and dates.
+TEST_F(Hauptweg, AViewSavedAndLoadedAndThePlanThroughExcelIntoAnotherProject)
+{
+    auto* f = &kleinerPlan(8);
+    const bool vorher = f->BauzeitPlanAktiv != 0;
+    f->menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_NE(f->BauzeitPlanAktiv != 0, vorher);
+    ansichtSpeichern(*f, "AnsichtA");
+    const std::string ansichtA = core::glPrjPf + "AnsichtA.PSGA";
+    ASSERT_TRUE(fs::exists(ansichtA)) << "the view file gets its ending";
+    // The pane back as it was; loading the view brings the saved state.
+    f->menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_EQ(f->BauzeitPlanAktiv != 0, vorher);
+    ansichtLaden(*f, "AnsichtA.PSGA");
+    EXPECT_NE(f->BauzeitPlanAktiv != 0, vorher);
+    EXPECT_EQ(f->menAnsicht(0).Checked(), !vorher);
+    ansichtSpeichern(*f, "AnsichtB");
+    ASSERT_TRUE(fs::exists(core::glPrjPf + "AnsichtB.PSGA"));
+    EXPECT_EQ(dateiLesen(core::glPrjPf + "AnsichtB.PSGA"), dateiLesen(ansichtA)) << "loading changed the view";
+
+    std::vector<std::array<std::string, 4>> zeilen;
+    for (int32_t r = 1; r <= f->SS(0).MaxRows(); ++r)
+        zeilen.push_back({base::Trim(f->SS(0).cellText(2, r)), base::Trim(f->SS(0).cellText(4, r)),
+                          base::Trim(f->SS(0).cellText(8, r)), base::Trim(f->SS(0).cellText(9, r))});
+    ASSERT_EQ(zeilen.size(), 8u);
+    const std::string xls = (tmp_ / "Plan.xls").string();
+    excelExport(*f, xls);
+    ASSERT_TRUE(fs::exists(xls));
+    planSchliessen(*f);
+
+    neuesProjekt("Import");
+    f = &planOeffnen(true);
+    ASSERT_EQ(f->SS(0).MaxRows(), 0);
+    excelImport(*f, xls);
+    ASSERT_EQ(f->SS(0).MaxRows(), 8);
+    for (int32_t r = 1; r <= 8; ++r) {
+        const auto& z = zeilen[std::size_t(r - 1)];
+        SCOPED_TRACE(z[0]);
+        EXPECT_EQ(base::Trim(f->SS(0).cellText(2, r)), z[0]);
+        EXPECT_EQ(base::Trim(f->SS(0).cellText(4, r)), z[1]);
+        EXPECT_EQ(base::Trim(f->SS(0).cellText(8, r)), z[2]);
+        EXPECT_EQ(base::Trim(f->SS(0).cellText(9, r)), z[3]);
+    }
+    EXPECT_EQ(base::Trim(f->SS(0).cellText(4, 4)), "Fangnetz 1.200 €");
+    // Saved with the plan: the imported rows are in the new project's file.
+    const std::string projekt = core::AktProjekt;
+    planSchliessen(*f);
+    const std::string psg = dateiLesen(projekt + ".PSG");
+    ASSERT_GE(psg.size(), std::size_t(28 * 256));
+    EXPECT_EQ(psg.substr(std::size_t(20 + 3) * 256 + 12, 43),
+              std::string("Fangnetz 1.200 \x80") + std::string(27, ' '));
 }
 
 } // namespace

@@ -171,6 +171,8 @@ std::string focusName() {
 
 void whenModalShown(std::function<void()> act) { watch().pending = std::move(act); }
 
+bool popupShown() { return QApplication::activePopupWidget() != nullptr; }
+
 std::string messageBoxText() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? box->text().toStdString() : std::string();

@@ -39,6 +39,8 @@ std::string focusName();
 // Runs act once, after the next modal window is shown and has the focus
 // (the nested event loop runs it). Replaces a routine still waiting.
 void whenModalShown(std::function<void()> act);
+// True while a popup (a drop-down list, a completion list, a menu) is shown.
+bool popupShown();
 // The text of the modal message box shown now; "" when none is shown.
 std::string messageBoxText();
 // Presses the button of the modal message box shown now whose caption is
