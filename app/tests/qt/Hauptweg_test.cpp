@@ -23,9 +23,11 @@
 #include "lang/MessageBoxLink.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SGPlanPosCopyFrm.h"
+#include "printing/plan/SGPlanDruckenFrm.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
+#include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Runtime.h"
@@ -46,6 +48,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace fs = std::filesystem;
 namespace qt = qtbackend::test;
@@ -396,6 +399,51 @@ protected:
     {
         dateiWaehlen(pfad);
         f.menExt_Click(4);
+        qtbackend::processEvents();
+    }
+
+    // "SiGe Plan" printed to the PDF printer: the print options' "Drucker",
+    // the printer chosen by its first letter in the print dialog, OK, the
+    // PDF's file typed into the file dialog that follows.
+    void planAlsPdf(plan::SGBZPlanBearb02Frm& f, const std::string& pdf)
+    {
+        qt::whenModalShown([pdf] {
+            auto* optionen = dynamic_cast<printing::SGPlanDruckenFrm*>(geladen("SGPlanDruckenFrm"));
+            if (!optionen) {
+                ADD_FAILURE() << "SGPlanDruckenFrm is not shown";
+                return;
+            }
+            qt::whenModalShown([pdf] {
+                // The print dialog lives in its own library: its controls
+                // are found by name.
+                forms::Form* druck = geladen("CUserPrintDialog");
+                if (!druck) {
+                    ADD_FAILURE() << "CUserPrintDialog is not shown";
+                    return;
+                }
+                auto steuerelement = [druck](const std::string& name) -> forms::Control* {
+                    for (forms::Control* c : druck->Controls())
+                        if (c->Name() == name)
+                            return c;
+                    return nullptr;
+                };
+                auto* drucker = dynamic_cast<forms::ComboBox*>(steuerelement("C1139"));
+                forms::Control* ok = steuerelement("C1");
+                if (!drucker || !ok) {
+                    ADD_FAILURE() << "the print dialog has no printer list or OK button";
+                    return;
+                }
+                klicken(*drucker);
+                if (qt::popupShown())
+                    qt::key(forms::vbKeyEscape);
+                qt::type("C");
+                EXPECT_EQ(drucker->Text(), "Custra PDF");
+                dateiWaehlen(pdf);
+                klicken(*ok);
+            });
+            klicken(optionen->Cmd(1));
+        });
+        f.menDruck_Click(0);
         qtbackend::processEvents();
     }
 
@@ -955,6 +1003,23 @@ TEST_F(Hauptweg, AViewSavedAndLoadedAndThePlanThroughExcelIntoAnotherProject)
     ASSERT_GE(psg.size(), std::size_t(28 * 256));
     EXPECT_EQ(psg.substr(std::size_t(20 + 3) * 256 + 12, 43),
               std::string("Fangnetz 1.200 \x80") + std::string(27, ' '));
+}
+
+
+// The road goes on to paper: the plan printed to the PDF printer holds the
+// typed positions, the euro sign and the umlauts as text.
+TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
+{
+    auto& f = kleinerPlan(4);
+    const std::string pdf = (tmp_ / "SiGe-Plan.pdf").string();
+    planAlsPdf(f, pdf);
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = base::test::commandOutput("pdftotext -layout '" + pdf + "' -");
+    for (const Position& p : std::span(kStrasse, 4)) {
+        SCOPED_TRACE(p.nr);
+        EXPECT_NE(text.find(p.bezeichnung), std::string::npos);
+    }
+    planSchliessen(f);
 }
 
 } // namespace
