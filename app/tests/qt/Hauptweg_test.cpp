@@ -19,10 +19,12 @@
 #include "app/modSGSolo.h"
 #include "core/MainWindowLink.h"
 #include "core/SatzFeld.h"
+#include "core/ValueHelpers.h"
 #include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SGPlanPosCopyFrm.h"
+#include "controls/plantrel/View.h"
 #include "printing/plan/SGPlanDruckenFrm.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Numeric.h"
@@ -46,6 +48,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -369,7 +372,7 @@ protected:
     {
         return [enthaelt, knopf] {
             EXPECT_NE(qt::messageBoxText().find(enthaelt), std::string::npos) << qt::messageBoxText();
-            EXPECT_TRUE(qt::pressMessageBoxButton(knopf));
+            EXPECT_TRUE(qt::pressMessageBoxButton(knopf)) << knopf;
         };
     }
 
@@ -445,6 +448,44 @@ protected:
         });
         f.menDruck_Click(0);
         qtbackend::processEvents();
+    }
+
+    // The chart's pixel of a day's middle in a row's bar band, as the
+    // chart widget is scrolled now.
+    static std::pair<int, int> chartPunkt(plan::SGBZPlanBearb02Frm& f, int32_t zeile, int32_t tag)
+    {
+        const plantrel::ChartGeometry g = f.BZP.geometry();
+        const int x = g.dayLeft(tag) + int(f.BZP.view().tagesBreite / 2) - f.BZP.scrollX();
+        const int y = (g.barTop(zeile) + g.barBottom(zeile)) / 2 - g.rowTop(f.BZP.topRow());
+        return {x, y};
+    }
+    // The middle day of a row's bar as the chart has it now.
+    static int32_t balkenMitte(plan::SGBZPlanBearb02Frm& f, int32_t zeile)
+    {
+        const int32_t nr = f.GetTaskIDFromRow(zeile);
+        return (f.BZP.FBd(nr) + f.BZP.FEd(nr)) / 2;
+    }
+    // A link drawn by mouse from the middle of one bar to the middle of
+    // another (Shift held), the link dialog confirmed with Enter.
+    void verknuepfen(plan::SGBZPlanBearb02Frm& f, int32_t von, int32_t nach)
+    {
+        const auto [x1, y1] = chartPunkt(f, von, balkenMitte(f, von));
+        const auto [x2, y2] = chartPunkt(f, nach, balkenMitte(f, nach));
+        qt::whenModalShown([] { qt::key(forms::vbKeyReturn); });
+        qt::drag(f.BZP, x1, y1, x2, y2, forms::vbShiftMask);
+        qtbackend::processEvents();
+    }
+    // Beginn, Dauer and Ende of a row as the grid shows them.
+    static std::array<std::string, 3> termine(plan::SGBZPlanBearb02Frm& f, int32_t zeile)
+    {
+        return {base::Trim(f.SS(0).cellText(8, zeile)), base::Trim(f.SS(0).cellText(9, zeile)),
+                base::Trim(f.SS(0).cellText(10, zeile))};
+    }
+    // The chart's start and end of a row's bar, as dates the grid writes.
+    static std::array<std::string, 2> balken(plan::SGBZPlanBearb02Frm& f, int32_t zeile)
+    {
+        const int32_t nr = f.GetTaskIDFromRow(zeile);
+        return {core::G_Num2Datum(f.BZP.FBd(nr)), core::G_Num2Datum(f.BZP.FEd(nr))};
     }
 
     // ---- checks ---------------------------------------------------------------
@@ -1020,6 +1061,84 @@ TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
         EXPECT_NE(text.find(p.bezeichnung), std::string::npos);
     }
     planSchliessen(f);
+}
+
+
+// The road goes on in the chart: two links drawn by mouse, the first
+// predecessor moved (its successors follow), a measure split; grid and
+// chart show the same dates, and after saving, a new start and reopening
+// the links, the split and the dates are all there.
+TEST_F(Hauptweg, LinksAndASplitByMouseHoldAfterAMoveAndAReopening)
+{
+    auto* f = &kleinerPlan(8);
+    if (f->BauzeitPlanAktiv == 0) {
+        f->menAnsicht_Click(0);
+        qtbackend::processEvents();
+    }
+    ASSERT_NE(f->BauzeitPlanAktiv, 0);
+    // 01011 (row 3, 04.01.–08.01.) before 01012 (row 4, 11.01.–13.01.),
+    // 01012 before 02011 (row 7, 18.01.–27.01.).
+    verknuepfen(*f, 3, 4);
+    verknuepfen(*f, 4, 7);
+    // The chart counts its links from 0: the last link's index.
+    ASSERT_EQ(f->BZP.GetNumBeziehungen() + 1, 2);
+    // The predecessor moved three days later by mouse: its successors follow.
+    const int32_t ende4 = f->BZP.FEd(f->GetTaskIDFromRow(4));
+    const int32_t beginn7 = f->BZP.FBd(f->GetTaskIDFromRow(7));
+    {
+        const int32_t tag = balkenMitte(*f, 3);
+        const auto [x1, y1] = chartPunkt(*f, 3, tag);
+        const auto [x2, y2] = chartPunkt(*f, 3, tag + 3);
+        qt::drag(f->BZP, x1, y1, x2, y2);
+        qtbackend::processEvents();
+    }
+    EXPECT_EQ(termine(*f, 3)[0], "07.01.2027");
+    EXPECT_GT(f->BZP.FEd(f->GetTaskIDFromRow(4)), ende4) << "the successor was not pushed";
+    EXPECT_GT(f->BZP.FBd(f->GetTaskIDFromRow(7)), beginn7) << "the successor's successor was not pushed";
+    EXPECT_GT(f->BZP.FBd(f->GetTaskIDFromRow(4)), f->BZP.FEd(f->GetTaskIDFromRow(3)));
+    EXPECT_GT(f->BZP.FBd(f->GetTaskIDFromRow(7)), f->BZP.FEd(f->GetTaskIDFromRow(4)));
+    // 02012 (row 8) split: "Maßnahme unterbrechen", a click on the bar, Ja.
+    const int32_t nr8 = f->GetTaskIDFromRow(8);
+    f->menBearbeiten_Click(8);
+    qtbackend::processEvents();
+    {
+        const auto [x, y] = chartPunkt(*f, 8, balkenMitte(*f, 8));
+        qt::whenModalShown(meldungBestaetigen("", "Ja"));
+        qt::clickAt(f->BZP, x, y);
+        qtbackend::processEvents();
+    }
+    ASSERT_EQ(f->BZP.GetNumSubTasks(nr8), 2);
+    bild(*f, "Hauptweg_Verknuepft");
+    std::map<int32_t, std::array<std::string, 3>> vorher;
+    for (int32_t zeile : {3, 4, 7, 8}) {
+        SCOPED_TRACE(zeile);
+        const auto t = termine(*f, zeile);
+        const auto b = balken(*f, zeile);
+        EXPECT_EQ(t[0], b[0]);
+        EXPECT_EQ(t[2], b[1]);
+        vorher[zeile] = t;
+    }
+
+    // Saved, a new start, reopened: links, split and dates are there.
+    const std::string projekt = core::AktProjekt;
+    planSchliessen(*f);
+    neuStarten();
+    app::MainWin().OpenProjekt(projekt);
+    f = &planOeffnen(false);
+    if (f->BauzeitPlanAktiv == 0) {
+        f->menAnsicht_Click(0);
+        qtbackend::processEvents();
+    }
+    EXPECT_EQ(f->BZP.GetNumBeziehungen() + 1, 2);
+    EXPECT_EQ(f->BZP.GetNumSubTasks(f->GetTaskIDFromRow(8)), 2);
+    for (int32_t zeile : {3, 4, 7, 8}) {
+        SCOPED_TRACE(zeile);
+        EXPECT_EQ(termine(*f, zeile), vorher[zeile]);
+        const auto b = balken(*f, zeile);
+        EXPECT_EQ(vorher[zeile][0], b[0]);
+        EXPECT_EQ(vorher[zeile][2], b[1]);
+    }
+    planSchliessen(*f);
 }
 
 } // namespace

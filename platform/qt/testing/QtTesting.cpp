@@ -157,6 +157,18 @@ void clickAt(const forms::Component& c, int x, int y, bool doubleClick) {
     if (doubleClick) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
 }
 
+void drag(const forms::Component& c, int x1, int y1, int x2, int y2, std::int16_t shift) {
+    watch();
+    QWidget* w = widgetOfComponent(c);
+    if (!w) return;
+    const Qt::KeyboardModifiers mods = modifiersOf(shift);
+    QTest::mousePress(w, Qt::LeftButton, mods, QPoint(x1, y1));
+    // Through the middle and onto the target, as a hand moves.
+    QTest::mouseMove(w, QPoint((x1 + x2) / 2, (y1 + y2) / 2));
+    QTest::mouseMove(w, QPoint(x2, y2));
+    QTest::mouseRelease(w, Qt::LeftButton, mods, QPoint(x2, y2));
+}
+
 std::string focusName() {
     QWidget* fw = QApplication::focusWidget();
     if (!fw) return std::string();

@@ -32,6 +32,9 @@ void pressReleasedElsewhere(std::int16_t keyCode, std::int16_t shift = 0);
 void type(const std::string& text);
 // Left click (or double click) at pixel (x, y) of the control's widget.
 void clickAt(const forms::Component& c, int x, int y, bool doubleClick = false);
+// Left-button drag from pixel (x1, y1) to (x2, y2) of the control's
+// widget, the shift keys (1 Shift, 2 Ctrl, 4 Alt) held throughout.
+void drag(const forms::Component& c, int x1, int y1, int x2, int y2, std::int16_t shift = 0);
 // "Form.Control" (with "(index)" for array items) of the control whose
 // widget has the keyboard focus; "(QClass)" for a widget of no control of
 // ours (a dialog's own button); "" when no widget has the focus.
