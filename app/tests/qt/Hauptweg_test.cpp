@@ -24,6 +24,7 @@
 #include "lang/MessageBoxLink.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SGPlanPosCopyFrm.h"
+#include "plan/SGPlanPosBearb01Frm.h"
 #include "controls/plantrel/View.h"
 #include "printing/plan/SGPlanDruckenFrm.h"
 #include "platform/base/Clock.h"
@@ -1138,6 +1139,68 @@ TEST_F(Hauptweg, LinksAndASplitByMouseHoldAfterAMoveAndAReopening)
         EXPECT_EQ(vorher[zeile][0], b[0]);
         EXPECT_EQ(vorher[zeile][2], b[1]);
     }
+    planSchliessen(*f);
+}
+
+
+// The road goes on in the position window: a text typed on its text page
+// with Ctrl+B for bold and the euro sign, "&Ok"; the plan's text file holds
+// it as RTF with the bold run and the sign with the code page's byte, and
+// the window shows it again after a new start.
+TEST_F(Hauptweg, ABoldTextWithTheEuroSignTypedInThePositionWindowIsKept)
+{
+    auto* f = &kleinerPlan(4);
+    klickeZelle(*f, 4, 3);
+    qt::whenModalShown([] {
+        auto* w = dynamic_cast<plan::SGPlanPosBearb01Frm*>(geladen("SGPlanPosBearb01Frm"));
+        if (!w) {
+            ADD_FAILURE() << "SGPlanPosBearb01Frm is not shown";
+            return;
+        }
+        w->TabStrip.Tabs().Item(4).setSelected(true);
+        qtbackend::processEvents();
+        klicken(w->Txt1);
+        qt::type("Netz ");
+        qt::key('B', forms::vbCtrlMask);
+        qt::type("1.200 €");
+        qt::key('B', forms::vbCtrlMask);
+        qt::type(" je Feld");
+        EXPECT_EQ(w->Txt1.text().find("Netz 1.200 € je Feld"), 0u) << w->Txt1.text();
+        klicken(w->Cmd(0));
+    });
+    qt::key(forms::vbKeyF9);
+    qtbackend::processEvents();
+    const std::string projekt = core::AktProjekt;
+    planSchliessen(*f);
+    const std::string psf = dateiLesen(projekt + ".PSF");
+    const std::size_t fett = psf.find("\\b");
+    // The sign as its Unicode number with the code page's byte as the
+    // fallback that readers of plain ANSI RTF take.
+    const std::size_t euro = psf.find("1.200 \\u8364\\'80");
+    EXPECT_NE(fett, std::string::npos);
+    EXPECT_NE(euro, std::string::npos) << "the euro sign is not the code page's byte";
+    EXPECT_LT(fett, euro);
+    EXPECT_EQ(psf.find("\\u128"), std::string::npos);
+
+    neuStarten();
+    app::MainWin().OpenProjekt(projekt);
+    f = &planOeffnen(false);
+    klickeZelle(*f, 4, 3);
+    bool gezeigt = false;
+    qt::whenModalShown([&gezeigt] {
+        auto* w = dynamic_cast<plan::SGPlanPosBearb01Frm*>(geladen("SGPlanPosBearb01Frm"));
+        if (!w) {
+            ADD_FAILURE() << "SGPlanPosBearb01Frm is not shown";
+            return;
+        }
+        w->TabStrip.Tabs().Item(4).setSelected(true);
+        qtbackend::processEvents();
+        gezeigt = w->Txt1.text().find("Netz 1.200 € je Feld") == 0;
+        klicken(w->Cmd(1));
+    });
+    qt::key(forms::vbKeyF9);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gezeigt);
     planSchliessen(*f);
 }
 
