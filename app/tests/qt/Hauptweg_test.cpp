@@ -26,7 +26,6 @@
 #include "plan/SGPlanPosCopyFrm.h"
 #include "plan/SGPlanPosBearb01Frm.h"
 #include "controls/plantrel/View.h"
-#include "printing/plan/SGPlanDruckenFrm.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
@@ -406,15 +405,18 @@ protected:
         qtbackend::processEvents();
     }
 
-    // "SiGe Plan" printed to the PDF printer: the print options' "Drucker",
-    // the printer chosen by its first letter in the print dialog, OK, the
-    // PDF's file typed into the file dialog that follows.
-    void planAlsPdf(plan::SGBZPlanBearb02Frm& f, const std::string& pdf)
+    // A print of the plan window's print menu (item menue) to the PDF
+    // printer: the print options' printer button (Cmd(knopf) of the form
+    // named optionen, after Cmd(weiter) when they have a next page), the printer chosen by its first letter in the print
+    // dialog, OK, the PDF's file typed into the file dialog that follows.
+    void alsPdf(plan::SGBZPlanBearb02Frm& f, int16_t menue, const std::string& optionen, int16_t knopf,
+                const std::string& pdf, int16_t weiter = -1)
     {
-        qt::whenModalShown([pdf] {
-            auto* optionen = dynamic_cast<printing::SGPlanDruckenFrm*>(geladen("SGPlanDruckenFrm"));
-            if (!optionen) {
-                ADD_FAILURE() << "SGPlanDruckenFrm is not shown";
+        qt::whenModalShown([pdf, optionen, knopf, weiter] {
+            forms::Form* o = geladen(optionen);
+            auto* cmd = o ? dynamic_cast<forms::CommandButton*>(steuerelement(*o, "Cmd", knopf)) : nullptr;
+            if (!cmd) {
+                ADD_FAILURE() << optionen << " is not shown or has no Cmd(" << knopf << ")";
                 return;
             }
             qt::whenModalShown([pdf] {
@@ -425,14 +427,8 @@ protected:
                     ADD_FAILURE() << "CUserPrintDialog is not shown";
                     return;
                 }
-                auto steuerelement = [druck](const std::string& name) -> forms::Control* {
-                    for (forms::Control* c : druck->Controls())
-                        if (c->Name() == name)
-                            return c;
-                    return nullptr;
-                };
-                auto* drucker = dynamic_cast<forms::ComboBox*>(steuerelement("C1139"));
-                forms::Control* ok = steuerelement("C1");
+                auto* drucker = dynamic_cast<forms::ComboBox*>(steuerelement(*druck, "C1139"));
+                forms::Control* ok = steuerelement(*druck, "C1");
                 if (!drucker || !ok) {
                     ADD_FAILURE() << "the print dialog has no printer list or OK button";
                     return;
@@ -445,10 +441,24 @@ protected:
                 dateiWaehlen(pdf);
                 klicken(*ok);
             });
-            klicken(optionen->Cmd(1));
+            // Options on two pages: "Weiter >" first.
+            if (weiter >= 0)
+                if (auto* w = dynamic_cast<forms::CommandButton*>(steuerelement(*o, "Cmd", weiter)))
+                    klicken(*w);
+            EXPECT_TRUE(cmd->Visible());
+            klicken(*cmd);
         });
-        f.menDruck_Click(0);
+        f.menDruck_Click(menue);
         qtbackend::processEvents();
+    }
+    // A control of a form by its name (and index in its array), for forms
+    // whose classes live in libraries of their own.
+    static forms::Control* steuerelement(forms::Form& form, const std::string& name, int16_t index = -1)
+    {
+        for (forms::Control* c : form.Controls())
+            if (c->Name() == name && c->Index() == index)
+                return c;
+        return nullptr;
     }
 
     // The chart's pixel of a day's middle in a row's bar band, as the
@@ -1049,18 +1059,31 @@ TEST_F(Hauptweg, AViewSavedAndLoadedAndThePlanThroughExcelIntoAnotherProject)
 
 
 // The road goes on to paper: the plan printed to the PDF printer holds the
-// typed positions, the euro sign and the umlauts as text.
+// typed positions, the euro sign and the umlauts as text; the schedule
+// printed there holds the measures' dates whole.
 TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
 {
     auto& f = kleinerPlan(4);
     const std::string pdf = (tmp_ / "SiGe-Plan.pdf").string();
-    planAlsPdf(f, pdf);
+    alsPdf(f, 0, "SGPlanDruckenFrm", 1, pdf);
     ASSERT_TRUE(fs::exists(pdf));
     const std::string text = base::test::commandOutput("pdftotext -layout '" + pdf + "' -");
     for (const Position& p : std::span(kStrasse, 4)) {
         SCOPED_TRACE(p.nr);
         EXPECT_NE(text.find(p.bezeichnung), std::string::npos);
     }
+    // The schedule print ("SiGe Bauzeitenplan") with the chart shown: the
+    // measures' dates whole.
+    if (f.BauzeitPlanAktiv == 0) {
+        f.menAnsicht_Click(0);
+        qtbackend::processEvents();
+    }
+    const std::string plan = (tmp_ / "Bauzeitenplan.pdf").string();
+    alsPdf(f, 3, "SGBZPlanDruck01Frm", 1, plan, 4);
+    ASSERT_TRUE(fs::exists(plan));
+    const std::string zeitplan = base::test::commandOutput("pdftotext -layout '" + plan + "' -");
+    for (const char* datum : {"04.01.2027", "08.01.2027", "11.01.2027", "13.01.2027"})
+        EXPECT_NE(zeitplan.find(datum), std::string::npos) << datum << "\n" << zeitplan;
     planSchliessen(f);
 }
 
