@@ -35,6 +35,7 @@
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/testing/QtTesting.h"
+#include "project/SGAendProtFrm.h"
 #include "project/SGAllgProjDat01Frm.h"
 #include "project/SGFirstFrm.h"
 #include "project/frmNeuesProjekt.h"
@@ -1225,6 +1226,42 @@ TEST_F(Hauptweg, ABoldTextWithTheEuroSignTypedInThePositionWindowIsKept)
     qtbackend::processEvents();
     EXPECT_TRUE(gezeigt);
     planSchliessen(*f);
+}
+
+
+// The road goes on in the change log: an entry typed into its fields,
+// "Hinzufügen", OK; reopened after a new start it is in the list. A
+// character the project's code page cannot hold is refused while typing,
+// so what the list shows is what the file keeps.
+TEST_F(Hauptweg, AChangeLogEntryTypedIsKeptAsShown)
+{
+    auto& f = kleinerPlan(2);
+    planSchliessen(f);
+    auto protokoll = [] {
+        app::MainWin().menBearbeiten_Click(7);
+        qtbackend::processEvents();
+        return dynamic_cast<project::SGAendProtFrm*>(geladen("SGAendProtFrm"));
+    };
+    auto* p = protokoll();
+    ASSERT_NE(p, nullptr);
+    klicken(p->ENotiz);
+    qt::type("Koordinator Łódź neu");
+    EXPECT_EQ(p->ENotiz.Text(), "Koordinator ód neu");
+    klicken(p->Cmd(project::SGAendProtFrm::Hinzufuegen));
+    ASSERT_EQ(p->Lst.ListCount(), 1);
+    const std::string zeile = p->Lst.List(0);
+    EXPECT_NE(zeile.find("Koordinator ód neu"), std::string::npos) << zeile;
+    klicken(p->Cmd(project::SGAendProtFrm::OK));
+    EXPECT_EQ(geladen("SGAendProtFrm"), nullptr);
+
+    const std::string projekt = core::AktProjekt;
+    neuStarten();
+    app::MainWin().OpenProjekt(projekt);
+    p = protokoll();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->Lst.ListCount(), 1);
+    EXPECT_EQ(p->Lst.List(0), zeile);
+    klicken(p->Cmd(project::SGAendProtFrm::Abbrechen));
 }
 
 } // namespace
