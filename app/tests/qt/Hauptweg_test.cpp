@@ -25,6 +25,9 @@
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/SGPlanPosCopyFrm.h"
 #include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/SPAPosCopyFrm.h"
+#include "plan/SPATabelleFrm.h"
+#include "plan/PSASatz.h"
 #include "controls/plantrel/View.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Numeric.h"
@@ -1262,6 +1265,79 @@ TEST_F(Hauptweg, AChangeLogEntryTypedIsKeptAsShown)
     ASSERT_EQ(p->Lst.ListCount(), 1);
     EXPECT_EQ(p->Lst.List(0), zeile);
     klicken(p->Cmd(project::SGAendProtFrm::Abbrechen));
+}
+
+
+// The road goes on to the later works: on a new project "Unterlage für
+// spätere Arbeiten" offers "Unterlage aus einer Vorlage erstellen", asks
+// for the template (its path typed), shows its records
+// beside the empty table; a double click takes one into the table, and the
+// project's file keeps it.
+TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
+{
+    starten();
+    neuesProjekt("Neubau");
+    // The template: the shipped empty template with three records behind
+    // its 20 header records (a group, its entry, a second group).
+    const fs::path ordner = tmp_ / "Vorlagen";
+    fs::create_directories(ordner);
+    const std::string vorlage = (ordner / "Wohnbau.PSA").string();
+    {
+        std::string psa = dateiLesen(core::glStmPf + "SG_Default.PSA");
+        ASSERT_EQ(psa.size(), std::size_t(20 * 128));
+        const std::pair<const char*, int16_t> saetze[] = {{"A", 0}, {"A01", 1}, {"B", 0}};
+        for (const auto& [nr, art] : saetze) {
+            plan::PSASatz satz;
+            satz.Nr = (std::string(nr) + std::string(10, ' ')).substr(0, 10);
+            satz.Art = art;
+            satz.Bezeichnung = (std::string("Wartung ") + nr + std::string(43, ' ')).substr(0, 43);
+            psa += plan::PSASatzBytes(satz);
+        }
+        i32(psa, 0, 23);
+        std::ofstream(vorlage, std::ios::binary) << psa;
+        fs::copy_file(core::glStmPf + "SG_Default.PSF", ordner / "Wohnbau.PSF");
+    }
+    qt::whenModalShown([vorlage] {
+        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+        if (!a) {
+            ADD_FAILURE() << "SGFirstFrm is not shown";
+            return;
+        }
+        EXPECT_EQ(a->Opt(0).Caption(), "Unterlage aus einer Vorlage erstellen");
+        klicken(a->Opt(0));
+        dateiWaehlen(vorlage);
+        klicken(a->Cmd(0));
+    });
+    app::MainWin().menBearbeiten_Click(3);
+    qtbackend::processEvents();
+    auto& t = plan::SPATabelle();
+    ASSERT_TRUE(t.isLoaded());
+    ASSERT_TRUE(plan::gSPAPosCopy.exists() && plan::gSPAPosCopy->isLoaded()) << "no template was asked for";
+    auto& w = *plan::gSPAPosCopy;
+    ASSERT_TRUE(w.VorlageOffen());
+    ASSERT_GT(w.SSV.MaxRows(), 0);
+    EXPECT_EQ(t.SS.MaxRows(), 0);
+    // The entry A01 (row 2) comes with its group A.
+    ASSERT_EQ(base::Trim(w.SSV.cellText(2, 2)), "A01");
+    double x = 0, y = 0, b = 0, h = 0;
+    ASSERT_TRUE(w.SSV.GetCellPos(2, 2, x, y, b, h));
+    const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+    qt::clickAt(w.SSV, int((x + b / 2) / px), int((y + h / 2) / py), true);
+    qtbackend::processEvents();
+    ASSERT_EQ(t.SS.MaxRows(), 2);
+    EXPECT_EQ(base::Trim(t.SS.cellText(2, 1)), "A");
+    EXPECT_EQ(base::Trim(t.SS.cellText(2, 2)), "A01");
+    const std::string projekt = core::AktProjekt;
+    forms::Unload(w);
+    forms::Unload(t);
+    qtbackend::processEvents();
+    // Records 21 and 22 of the project's file (record n at (n - 1) x 128).
+    const std::string psa = dateiLesen(projekt + ".PSA");
+    ASSERT_GE(psa.size(), std::size_t(22 * 128));
+    EXPECT_EQ(leseI32(psa, 0), 22);
+    EXPECT_EQ(psa.substr(20 * 128, 10), "A         ");
+    EXPECT_EQ(psa.substr(21 * 128, 10), "A01       ");
+    EXPECT_EQ(psa.substr(21 * 128 + 12, 11), "Wartung A01");
 }
 
 } // namespace
