@@ -56,6 +56,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 
 namespace fs = std::filesystem;
 namespace qt = qtbackend::test;
@@ -1076,6 +1077,9 @@ TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
         SCOPED_TRACE(p.nr);
         EXPECT_NE(text.find(p.bezeichnung), std::string::npos);
     }
+    EXPECT_NE(text.find("Sicherheits- und Gesundheitsschutzplan"), std::string::npos) << "the header's second line";
+    for (const char* datum : {"04.01.2027", "08.01.2027", "11.01.2027", "13.01.2027"})
+        EXPECT_NE(text.find(datum), std::string::npos) << datum;
     // The schedule print ("SiGe Bauzeitenplan") with the chart shown: the
     // measures' dates whole.
     if (f.BauzeitPlanAktiv == 0) {
@@ -1086,8 +1090,27 @@ TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
     alsPdf(f, 3, "SGBZPlanDruck01Frm", 1, plan, 4);
     ASSERT_TRUE(fs::exists(plan));
     const std::string zeitplan = base::test::commandOutput("pdftotext -layout '" + plan + "' -");
-    for (const char* datum : {"04.01.2027", "08.01.2027", "11.01.2027", "13.01.2027"})
-        EXPECT_NE(zeitplan.find(datum), std::string::npos) << datum << "\n" << zeitplan;
+    // Each measure's line holds Beginn, Dauer and Ende whole, the end the
+    // start plus the duration; both header lines are there.
+    EXPECT_NE(zeitplan.find("Leistung / Gewerk / Gefährdung"), std::string::npos) << zeitplan;
+    for (const Position& p : std::span(kStrasse, 4)) {
+        if (p.art != 2)
+            continue;
+        SCOPED_TRACE(p.nr);
+        const std::string beginn = std::string(p.beginn).substr(0, 2) + "." + std::string(p.beginn).substr(2, 2) +
+                                   "." + std::string(p.beginn).substr(4);
+        std::istringstream zeilen(zeitplan);
+        std::string zeile;
+        bool gefunden = false;
+        while (std::getline(zeilen, zeile))
+            if (zeile.rfind(p.nr, 0) == 0 && zeile.find(p.bezeichnung) != std::string::npos) {
+                const std::size_t b = zeile.find(beginn);
+                const std::size_t d = b == std::string::npos ? b : zeile.find(std::string(" ") + p.dauer + " ", b);
+                const std::size_t e = d == std::string::npos ? d : zeile.find(p.ende, d);
+                gefunden = e != std::string::npos;
+            }
+        EXPECT_TRUE(gefunden) << zeitplan;
+    }
     planSchliessen(f);
 }
 
