@@ -209,7 +209,8 @@ void SGBZPlanBearb02Frm::menDruck_Click(int16_t Index)
     grid::Spread& ss = SS(0);
     if (ss.MaxRows() >= 1) {
         setZellwechselOffen(true);
-        int32_t oc = ss.Col(), orow = ss.Row(), nc = -1, nr = -1;
+        // Into the cell the editor shows (see SetCellEditor).
+        int32_t oc = ss.ActiveCol(), orow = ss.ActiveRow(), nc = -1, nr = -1;
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
         setZellwechselOffen(false);
     }

@@ -279,7 +279,7 @@ void SGBZPlanBearb02Frm::GesamtesProjektKopieren()
         t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
         FreieSpBez[i] = t.empty() ? "&" : t;
         SS(0).SetText(18 + i, 0, base::Variant(FreieSpBez[i]));
-        SS(0).SetText(18 + i, KopfZeile2, base::Variant("| |a|" + FreieSpBez[i]));
+        SS(0).SetText(18 + i, KopfZeile2, base::Variant(FreieSpalteBeschreibung(i)));
         SS(0).setCol(18 + i);
         // "&" stands for no caption, as a plan stores an empty one.
         SS(0).setColHidden(FreieSpBez[i] == "&");

@@ -187,6 +187,12 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
 
 SGBZPlanBearb02Frm::~SGBZPlanBearb02Frm() = default;
 
+std::string SGBZPlanBearb02Frm::FreieSpalteBeschreibung(int32_t n) const
+{
+    const std::string& bez = FreieSpBez[n];
+    return leer(bez) ? std::string("| |a|") : "| |a|" + bez;
+}
+
 
 
 bool SGBZPlanBearb02Frm::Form_Open()
@@ -269,8 +275,8 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
     for (int32_t c = 1; c <= 21; ++c) {
         std::string b = kSpalten[c].beschreibung;
         if (c >= 18 && c <= 20)
-            b = FreieSpBez[c - 18];
-        if (!b.empty() || (c >= 18 && c <= 20))
+            ss.SetText(c, KopfZeile2, base::Variant(FreieSpalteBeschreibung(c - 18)));
+        else if (!b.empty())
             ss.SetText(c, KopfZeile2, base::Variant("| |a|" + b));
     }
     ss.setRow(KopfZeile2);
@@ -553,7 +559,10 @@ void SGBZPlanBearb02Frm::SetCellEditor(int16_t mode)
     if (mode != 2)
         return;
     setZellwechselOffen(true);
-    int32_t oc = ss.Col(), orow = ss.Row(), nc = -1, nr = -1;
+    // The editor writes back into the cell it shows, the active one: Col and
+    // Row address whatever cell a property was set on last, and a window
+    // deactivated after such a change wrote the editor's text there.
+    int32_t oc = ss.ActiveCol(), orow = ss.ActiveRow(), nc = -1, nr = -1;
     if (ss.MaxRows() >= 1)
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
     setZellwechselOffen(false);

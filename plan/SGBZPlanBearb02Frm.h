@@ -265,6 +265,10 @@ private:
     void praesentationsBefehle();
     // "&Spalten beschriften ...": the captions of the free columns.
     void SpaltenBeschriften();
+    // The grid tools' descriptor of free column 18 + n: its caption, none
+    // while it has no caption ("&" or empty), so that no entry offers to
+    // show an unnamed column.
+    std::string FreieSpalteBeschreibung(int32_t n) const;
     void SpaltenWaehlen();
     void PositionSuchen();
     void Unterbrechen();

@@ -116,6 +116,7 @@ void SGBZPlanBearb02Frm::SpaltenBeschriften()
             ss.setColHidden(!zeigen);
             if (zeigen)
                 ss.SetText(18 + n, 0, base::Variant(FreieSpBez[n]));
+            ss.SetText(18 + n, KopfZeile2, base::Variant(FreieSpalteBeschreibung(n)));
         }
     }
     ss.setCol(spalte);

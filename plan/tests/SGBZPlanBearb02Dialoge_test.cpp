@@ -4,6 +4,7 @@
 // tools that open them.
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "plan/PlanDruckLink.h"
+#include "ui/SSToolsFrm.h"
 
 #include "PlanTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/gfx/Image.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <cstring>
 #include <fstream>
@@ -286,6 +288,44 @@ TEST_F(PlanDialogeTest, FreeColumnCaptionsShowOrHideTheirColumns)
     EXPECT_TRUE(sichtbar(20));
     EXPECT_EQ(f.FreieSpBez[2], "Bauteil");
     EXPECT_EQ(aufrufe, 3);
+}
+
+// "Tabellenspalten" listed the three unnamed free columns as "&", and
+// ticking one showed a column headed "&"; a named one kept the name of
+// before its caption changed. The list offers the named free columns, by
+// their current names, and no unnamed one.
+TEST_F(PlanDialogeTest, TheColumnChoiceOffersNamedFreeColumnsOnly)
+{
+    alleDialoge();
+    auto& f = oeffnen();
+    aufZelle(f, 4, 1);
+    auto eintraege = [&f, this] {
+        std::vector<std::string> namen;
+        ui.onShow("SSToolsFrm", [&namen](forms::Form& dlg) {
+            auto& t = dynamic_cast<ui::SSToolsFrm&>(dlg);
+            for (int32_t r = 1; r <= t.SS.MaxRows(); ++r)
+                namen.push_back(t.SS.cellText(1, r));
+            dlg.Hide();
+        });
+        f.menAnsicht_Click(3);
+        return namen;
+    };
+    auto hat = [](const std::vector<std::string>& v, const std::string& n) {
+        return std::find(v.begin(), v.end(), n) != v.end();
+    };
+    std::vector<std::string> liste = eintraege();
+    EXPECT_FALSE(hat(liste, "&"));
+    EXPECT_TRUE(hat(liste, "Nummer"));
+    spaltenAus = std::array<std::string, 3>{"Firma", "&", "&"};
+    f.menBearbeiten_Click(10);
+    liste = eintraege();
+    EXPECT_TRUE(hat(liste, "Firma"));
+    EXPECT_FALSE(hat(liste, "&"));
+    spaltenAus = std::array<std::string, 3>{"Bauteil", "&", "&"};
+    f.menBearbeiten_Click(10);
+    liste = eintraege();
+    EXPECT_TRUE(hat(liste, "Bauteil"));
+    EXPECT_FALSE(hat(liste, "Firma"));
 }
 
 TEST_F(PlanDialogeTest, ANewTextFieldAsksForItsTextAndEditingKeepsItOnCancel)

@@ -1292,6 +1292,30 @@ TEST_F(PlanWerkzeugTest, PaneStateFollowsTheChartSwitch)
     schliessen();
 }
 
+// The editor wrote its text back into the grid's Col and Row, the cell a
+// property was set on last, not into the cell it showed: after a column
+// property was set, putting the editor away (as a dialog opening over the
+// plan does) wrote the designation into that column or refused it as a date.
+TEST_F(PlanWerkzeugTest, PuttingTheEditorAwayWritesOnlyTheCellItShows)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    const std::string bezeichnung = base::Trim(ss.cellText(4, 1));
+    for (int32_t spalte : {17, 20, 8}) {
+        SCOPED_TRACE(spalte);
+        aufZelle(f, 4, 1);
+        const std::string vorher = ss.cellText(spalte, 1);
+        ss.setCol(spalte);
+        ss.setRow(1);
+        f.SetCellEditor(2);
+        EXPECT_EQ(ss.cellText(spalte, 1), vorher);
+        EXPECT_EQ(base::Trim(ss.cellText(4, 1)), bezeichnung);
+        EXPECT_TRUE(ui.messageBoxes().empty());
+    }
+    schliessen();
+}
+
 TEST_F(PlanWerkzeugTest, ColumnChoiceKeepsTheColumnsThePanesNeed)
 {
     planAnlegen(kPlan);
