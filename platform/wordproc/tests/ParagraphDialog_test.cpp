@@ -5,6 +5,7 @@
 
 #include "platform/wordproc/TextControl.h"
 
+#include "platform/base/Locale.h"
 #include "platform/forms/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ class ParagraphDialogTest : public forms::FormsTest {
 protected:
     ParagraphDialogTest()
     {
+        base::setLocale("de_AT"); // the dialog shows and reads numbers in the user's locale
         forms::Load(host);
         host.Show();
     }
