@@ -523,6 +523,28 @@ void TXFieldsCls::TranslateIntFieldDescriptions()
     setVarDescription(-4, s.ResS(24290));
 }
 
+void TXFieldsCls::OnTxFieldEvent(std::int16_t nTxFieldID)
+{
+    if (!tx_)
+        return;
+    const std::string data = tx_->property(TX_FieldData, nTxFieldID).stringValue();
+    if (!base::Trim(data).empty()) {
+        const TEXTORA_VAR rec = ParseFieldData(data);
+        if (validFor(rec.lValidDocTypes)) {
+            UpdateField(nTxFieldID, true);
+            return;
+        }
+        lang::Sprache().MyMsgBox(780, 24295, 4160, Variant(rec.strVarName));
+        tx_->setProperty(TX_CurrentField, Variant(nTxFieldID));
+        tx_->setProperty(TX_FieldText, Variant(fieldMode_ == kFieldModeContent ? rec.strValue : rec.strVarName));
+        tx_->invoke(TX_FieldDelete, {Variant(false)});
+        return;
+    }
+    tx_->setProperty(TX_CurrentField, Variant(nTxFieldID));
+    lang::Sprache().MyMsgBox(780, 24295, 4160, tx_->property(TX_FieldText));
+    tx_->invoke(TX_FieldDelete, {Variant(false)});
+}
+
 void TXFieldsCls::OnTxKeyDown(std::int16_t& KeyCode, std::int16_t)
 {
     if (KeyCode != kKeyDelete || !tx_)

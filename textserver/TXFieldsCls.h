@@ -54,6 +54,11 @@ public:
     // fields lying wholly in the selection, with their text; the key is not
     // consumed.
     void OnTxKeyDown(std::int16_t& KeyCode, std::int16_t Shift);
+    // The bound control's field notification (a field came into the text):
+    // a field whose variable is valid for the document type is refreshed
+    // from the current table; one that is not, or one without data, is
+    // named in message 24295 and becomes plain text.
+    void OnTxFieldEvent(std::int16_t nTxFieldID);
     wordproc::TextControl* textControl() const { return tx_; }
 
     // Inserts a field at the caret: its id, 0 when the control refused or

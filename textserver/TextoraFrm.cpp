@@ -155,6 +155,10 @@ TextoraFrm::TextoraFrm() : Form("TextoraFrm")
     btnAdrMatch.Click = [this] { btnAdrMatch_Click(); };
     TXTextControl.Change = [] { Module().Modified = true; };
     TXTextControl.ImageActivated = [this](std::int16_t nObject) { ImageActivated(nObject); };
+    TXTextControl.FieldCreated = [this](std::int16_t nField) {
+        if (Fields().textControl() == &TXTextControl)
+            Fields().OnTxFieldEvent(nField);
+    };
     TXTextControl.KeyDown = [this](std::int16_t& KeyCode, std::int16_t Shift) {
         if (Fields().textControl() == &TXTextControl)
             Fields().OnTxKeyDown(KeyCode, Shift);

@@ -168,9 +168,8 @@ public:
     void DocPropertiesProc();
     // RTF text into the selection; nothing for an empty text.
     void InsertRTFText(const std::string& strRTF);
-    // The control's answer to a state query by dispatch id; a member the
-    // control does not have counts as 0 (False). stateQuery, when set,
-    // answers instead (for the table members of other controls).
+    // The control's answer to a state query by dispatch id. stateQuery,
+    // when set, answers instead (for the table members of other controls).
     base::Variant ControlState(int dispid);
     std::function<base::Variant(int dispid)> stateQuery;
 

@@ -7,6 +7,7 @@
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "textserver/TXFieldsCls.h"
@@ -207,8 +208,14 @@ void TextoraFrm::bindMenus()
     }));
     menEinfugen.on(&Menu::Click, guarded([this](std::int16_t i) { menuEinfugenClick(i); }));
     menEinfugenGrafik.on(&Menu::Click, guarded([this](std::int16_t i) {
-        if (i == 0)
+        if (i == 0) {
             InsertImageProc(-1, 0, 0, 3, 1, 100, 100, -1);
+        } else if (i == 1) {
+            // Placed: 1000 twips in, as far down as the control's value 20 says.
+            const double v = num(ControlState(20)) / forms::Screen().TwipsPerPixelX() * 20;
+            InsertImageProc(0, 1000, static_cast<std::int16_t>(std::min(base::roundHalfEven(std::fabs(v)), 32767.0)), 3, 1,
+                            100, 100, -1);
+        }
     }));
     menFormat.on(&Menu::Click, guarded([this](std::int16_t i) { menuFormatClick(i); }));
     menuExtras.Click = [this] { MenuExtrasOpened(); };
@@ -326,20 +333,7 @@ Variant TextoraFrm::ControlState(int dispid)
 {
     if (stateQuery)
         return stateQuery(dispid);
-    try {
-        return TXTextControl.property(dispid);
-    } catch (const base::RuntimeError& e) {
-        if (e.number() != 438)
-            throw;
-    }
-    // Members this control does not have: cut and copy need a selection,
-    // paste something on the clipboard; the table members answer no table.
-    switch (dispid) {
-    case 151: return Variant(TXTextControl.selLength() > 0);
-    case 152:
-        return Variant(forms::Clipboard().GetFormat(forms::vbCFText) || forms::Clipboard().GetFormat(forms::vbCFRTF));
-    default: return Variant(std::int32_t{0});
-    }
+    return TXTextControl.property(dispid);
 }
 
 // -------------------------------------------------------- menus that open

@@ -420,6 +420,23 @@ std::size_t Document::insertFragment(std::size_t pos, const Document& frag)
     return frag.length();
 }
 
+void Document::insertRaw(std::size_t pos, std::string rtf)
+{
+    const Location loc = locate(pos);
+    Paragraph& p = paras_[loc.para];
+    const auto it = std::upper_bound(p.raw.begin(), p.raw.end(), loc.offset,
+                                     [](std::size_t o, const RawPart& r) { return o < r.offset; });
+    p.raw.insert(it, RawPart{static_cast<std::uint32_t>(loc.offset), std::move(rtf)});
+    touch(p);
+}
+
+void Document::setRaw(std::size_t para, std::size_t index, std::string rtf)
+{
+    Paragraph& p = paras_.at(para);
+    p.raw.at(index).rtf = std::move(rtf);
+    touch(p);
+}
+
 void Document::applyCharFormat(std::size_t pos, std::size_t count, const std::function<void(CharFormat&)>& change)
 {
     const std::size_t total = length();
@@ -695,6 +712,85 @@ bool Document::insertTable(std::size_t pos, std::int16_t id, std::int16_t rows, 
     paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(cells.begin()),
                   std::make_move_iterator(cells.end()));
     return true;
+}
+
+void Document::insertEmptyParagraphs(std::size_t at, const Paragraph& model, const std::vector<CellRef>& cells)
+{
+    std::vector<Paragraph> made;
+    made.reserve(cells.size());
+    for (const CellRef& c : cells) {
+        Paragraph p;
+        p.format = model.format;
+        p.format.list = ListFormat{};
+        p.format.frame = Frame{};
+        p.format.cell = c;
+        p.endFormat = model.endFormat;
+        touch(p);
+        made.push_back(std::move(p));
+    }
+    // A table never ends the text, so at always names a paragraph.
+    fieldsInserted(paragraphStart(at), made.size());
+    paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(made.begin()),
+                  std::make_move_iterator(made.end()));
+}
+
+std::size_t Document::insertTableRows(std::int16_t id, std::int16_t row, bool below, std::int16_t count)
+{
+    ParaSpan t;
+    if (count < 1 || !tableSpan(id, t))
+        return std::string::npos;
+    std::size_t first = std::string::npos, last = 0;
+    for (std::size_t i = t.first; i <= t.last; ++i)
+        if (paras_[i].format.cell.row == row) {
+            first = std::min(first, i);
+            last = i;
+        }
+    if (first == std::string::npos)
+        return first;
+    // Row number -1 differs from both neighbours, so numbering the table
+    // afresh gives the new cells their row and columns.
+    std::vector<CellRef> cells;
+    for (std::int16_t n = 0; n < count; ++n) {
+        std::int16_t lastCol = 0;
+        for (std::size_t i = first; i <= last; ++i) {
+            const CellRef& c = paras_[i].format.cell;
+            if (c.col == lastCol)
+                continue; // a further paragraph of the same cell
+            lastCol = c.col;
+            cells.push_back(CellRef{id, std::int16_t(-1 - n % 2), c.col, c.width, 0});
+        }
+    }
+    const std::size_t at = below ? last + 1 : first;
+    const Paragraph model = paras_[first];
+    insertEmptyParagraphs(at, model, cells);
+    renumberTable(id);
+    return at;
+}
+
+std::size_t Document::insertTableColumn(std::int16_t id, std::int16_t col, bool right)
+{
+    ParaSpan t;
+    if (!tableSpan(id, t))
+        return std::string::npos;
+    std::size_t result = std::string::npos;
+    // From the end, so that the indices of the rows before stay valid.
+    for (std::size_t i = t.last + 1; i-- > t.first;) {
+        const CellRef c = paras_[i].format.cell;
+        if (c.col != col)
+            continue;
+        std::size_t first = i;
+        while (first > t.first && paras_[first - 1].format.cell.row == c.row && paras_[first - 1].format.cell.col == col)
+            --first;
+        // Column number -1 differs from both neighbours (see above).
+        const std::size_t at = right ? i + 1 : first;
+        const Paragraph model = paras_[first];
+        insertEmptyParagraphs(at, model, {CellRef{id, c.row, std::int16_t(-1), c.width, 0}});
+        result = at;
+        i = first;
+    }
+    if (result != std::string::npos)
+        renumberTable(id);
+    return result;
 }
 
 void Document::removeParagraphs(std::size_t first, std::size_t count)

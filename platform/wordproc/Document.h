@@ -239,6 +239,11 @@ public:
     // Inserts a picture as one character (pictureChar) in format fmt, its
     // RTF group as the raw part behind it. Returns 1.
     std::size_t insertPicture(std::size_t pos, std::string rtf, const CharFormat& fmt);
+    // Puts a raw part in at pos (behind raw parts already there); it takes
+    // no place in the plain text.
+    void insertRaw(std::size_t pos, std::string rtf);
+    // Replaces the text of raw part index of paragraph para.
+    void setRaw(std::size_t para, std::size_t index, std::string rtf);
     // Changes the character format of the range (a caret without range
     // changes nothing here; the control keeps a pending format for it).
     void applyCharFormat(std::size_t pos, std::size_t count, const std::function<void(CharFormat&)>& change);
@@ -296,6 +301,16 @@ public:
     // with nothing changed, for a position inside a table, an id that is 0
     // or in use, or fewer than one row or column.
     bool insertTable(std::size_t pos, std::int16_t id, std::int16_t rows, std::int16_t cols, std::int32_t cellWidth);
+    // Inserts an empty row above (below: beneath) row of the table, with
+    // as many cells as that row has, each as wide as the cell it stands
+    // over; count rows at once. The paragraph index of the first new cell;
+    // npos, with nothing changed, when the table has no such row.
+    std::size_t insertTableRows(std::int16_t id, std::int16_t row, bool below, std::int16_t count);
+    // Inserts an empty cell left (right: right) of column col in every row
+    // of the table that has that column, as wide as its neighbour. The
+    // paragraph index of the new cell in the first such row; npos when no
+    // row has the column.
+    std::size_t insertTableColumn(std::int16_t id, std::int16_t col, bool right);
     // Removes paragraphs [first, first + count) with their ends (fields in
     // them go too); the document keeps at least one paragraph.
     void removeParagraphs(std::size_t first, std::size_t count);
@@ -318,6 +333,10 @@ private:
     void joinParagraphs(std::size_t i);
     // Formats of the run covering offset (the one before it when ending there).
     std::uint32_t formatIndexAt(const Paragraph& p, std::size_t offset) const;
+
+    // Puts empty paragraphs, each a copy of model's formats with the given
+    // cell, in before paragraph at (fields behind move on).
+    void insertEmptyParagraphs(std::size_t at, const Paragraph& model, const std::vector<CellRef>& cells);
 
     std::vector<Paragraph> paras_;
     std::vector<CharFormat> formats_;

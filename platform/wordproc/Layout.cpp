@@ -8,6 +8,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 #include "platform/wordproc/Picture.h"
+#include "platform/wordproc/PlacedPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -672,11 +673,11 @@ std::size_t Layout::positionAt(int page, int x, int y) const
 
 namespace {
 
-// Paints a picture with its bottom left corner at (x, baseline); a picture
-// that does not decode leaves its place empty.
-void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
+// Paints a picture stretched into its box; a picture that does not decode
+// leaves the box empty.
+void paintPictureInBox(gfx::Canvas& canvas, const Picture& pic, const gfx::Rect& box)
 {
-    if (pic.width() <= 0 || pic.height() <= 0)
+    if (box.right <= box.left || box.bottom <= box.top)
         return;
     gfx::Image img;
     try {
@@ -684,20 +685,86 @@ void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
     } catch (const base::RuntimeError&) {
         return;
     }
-    canvas.drawImage(gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline}, img,
-                     gfx::Rect{0, 0, img.width(), img.height()});
+    if (!img.isNull())
+        canvas.drawImage(box, img, gfx::Rect{0, 0, img.width(), img.height()});
 }
+
+// Paints a picture character with its bottom left corner at (x, baseline).
+void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
+{
+    paintPictureInBox(canvas, pic, gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline});
+}
+
+bool isShape(const RawPart& r) { return r.rtf.compare(0, 5, "{\\shp") == 0; }
 
 } // namespace
 
+std::vector<PlacedBox> Layout::placedPictures() const
+{
+    std::vector<PlacedBox> out;
+    const PageSetup& pg = doc_.page();
+    std::size_t line = 0, start = 0;
+    for (std::size_t i = 0; i < doc_.paragraphCount(); ++i) {
+        const Paragraph& p = doc_.paragraph(i);
+        const std::size_t paraStart = start;
+        start += p.text.size() + 1;
+        while (line < lines_.size() && lines_[line].para < i)
+            ++line;
+        if (line >= lines_.size() || lines_[line].para != i)
+            continue;
+        for (std::size_t k = 0; k < p.raw.size(); ++k) {
+            PlacedPicture placed;
+            // Read with its data: a group whose data is damaged places nothing.
+            if (!isShape(p.raw[k]) || !parsePlacedPicture(p.raw[k].rtf, placed, true))
+                continue;
+            PlacedBox b;
+            b.para = i;
+            b.raw = k;
+            b.position = paraStart + p.raw[k].offset;
+            b.page = lines_[line].page;
+            const int dx = placed.fromX == PlacedPicture::From::Page ? -pg.marginLeft : 0;
+            const int dy = placed.fromY == PlacedPicture::From::Page     ? -pg.marginTop
+                           : placed.fromY == PlacedPicture::From::Margin ? 0
+                                                                         : lines_[line].top;
+            b.left = placed.left + dx;
+            b.right = placed.right + dx;
+            b.top = placed.top + dy;
+            b.bottom = placed.bottom + dy;
+            b.behindText = placed.behindText;
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
 void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, const PaintOptions& o) const
 {
+    const std::vector<PlacedBox> placed = placedPictures();
+    // Placed pictures of the page behind (first) or in front of the text.
+    auto paintPlaced = [&](bool behind) {
+        for (std::size_t n = 0; n < placed.size(); ++n) {
+            const PlacedBox& b = placed[n];
+            if (b.page != page || b.behindText != behind)
+                continue;
+            PlacedPicture pp;
+            if (!parsePlacedPicture(doc_.paragraph(b.para).raw[b.raw].rtf, pp, true))
+                continue;
+            const gfx::Rect box{originX + b.left, originY + b.top, originX + b.right, originY + b.bottom};
+            paintPictureInBox(canvas, pp.picture, box);
+            if (static_cast<int>(n) == o.placedSelected) {
+                canvas.selectPen(gfx::makePen(2, 1, 0));
+                canvas.selectBrush(gfx::nullBrush());
+                canvas.rectangle(box.left, box.top, box.right, box.bottom);
+            }
+        }
+    };
     const std::size_t selEnd = o.selStart + o.selLength;
     const gfx::Color highlight = gfx::resolveColor(gfx::sysColor(gfx::ColorHighlight));
     const gfx::Color highlightText = gfx::resolveColor(gfx::sysColor(gfx::ColorHighlightText));
     const int saved = canvas.saveDC();
     canvas.setBkMode(gfx::BkMode::Transparent);
     canvas.setTextAlign(gfx::ta::Left | gfx::ta::Baseline);
+    paintPlaced(true);
     auto it = std::lower_bound(lines_.begin(), lines_.end(), page,
                                [](const LineInfo& l, int pg) { return l.page < pg; });
     for (; it != lines_.end() && it->page == page; ++it) {
@@ -837,6 +904,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
         canvas.moveTo(originX + r.x0, originY + r.y);
         canvas.lineTo(originX + r.x1, originY + r.y);
     }
+    paintPlaced(false);
     canvas.restoreDC(saved);
 }
 

@@ -59,11 +59,23 @@ struct CaretPlace {
     std::size_t line = 0;
 };
 
+// A picture placed on the page (PlacedPicture.h): its anchor, and its box
+// on the page its anchor paragraph begins on.
+struct PlacedBox {
+    std::size_t para = 0; // the anchor paragraph
+    std::size_t raw = 0;  // the index of its raw part there
+    std::size_t position = 0; // the document position of the raw part
+    int page = 0;
+    int left = 0, top = 0, right = 0, bottom = 0; // twips from the text area's top left corner
+    bool behindText = false;
+};
+
 // What painting adds to the text.
 struct PaintOptions {
     std::size_t selStart = 0;
     std::size_t selLength = 0;
     bool controlChars = false; // show blanks, tabs and paragraph ends
+    int placedSelected = -1;   // index of a placed picture framed as selected
 };
 
 class Layout {
@@ -98,6 +110,9 @@ public:
     std::size_t positionAt(int page, int x, int y) const;
     // The position at x on line `line`.
     std::size_t positionInLine(std::size_t line, int x) const;
+
+    // The placed pictures in text order, with their boxes.
+    std::vector<PlacedBox> placedPictures() const;
 
     // Paints one page: the text area's top left corner at (originX,
     // originY) in the canvas's logical units, which must be twips (a

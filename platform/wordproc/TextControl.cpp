@@ -36,7 +36,7 @@
 namespace wordproc {
 
 namespace {
-constexpr int kLeftPad = 144;      // twips between the control's edge and the text
+constexpr int kLeftPad = TextControl::textLeftPad;
 constexpr std::size_t kUndoDepth = 100;
 constexpr int kScreenDpi = 96;
 constexpr int kPrinterDpi = 600;
@@ -418,6 +418,12 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     documentReplaced();
 }
 
+void TextControl::forgetUndo()
+{
+    undo_.clear();
+    redo_.clear();
+}
+
 void TextControl::tableChanged(std::size_t caret)
 {
     // Undo steps hold positions of the text before the change.
@@ -606,15 +612,89 @@ void TextControl::redo()
     afterEdit();
 }
 
+// The fields of a copied stretch ride along in a clipboard format of the
+// control's own, beside its text and RTF. Layout (text, LF after each line):
+//   "fields <length of the copied plain text>"
+//   per field: "field <start> <end> <kind> <page mode> <data bytes>", then
+//   the data and LF; start and end count from the stretch's start.
+// Another program's copy replaces it together with the text, and a paste
+// takes it only when its length matches the pasted text.
+namespace {
+std::uint16_t fieldClipboardFormat()
+{
+    static const std::uint16_t format = forms::RegisterClipboardFormat("Custra Word Processor Fields");
+    return format;
+}
+
+std::string fieldsOnClipboard(const Document& doc, std::size_t s, std::size_t l)
+{
+    std::string out = "fields " + std::to_string(l) + "\n";
+    for (const Field& f : doc.fields())
+        if (f.start >= s && f.end <= s + l && f.end > f.start)
+            out += "field " + std::to_string(f.start - s) + " " + std::to_string(f.end - s) + " " +
+                   std::to_string(f.kind) + " " + std::to_string(f.pageMode) + " " + std::to_string(f.data.size()) +
+                   "\n" + f.data + "\n";
+    return out;
+}
+
+// The fields of the clipboard's layout for a pasted text of length len;
+// none when the bytes are not that layout (outside input: every number and
+// length is checked).
+std::vector<Field> fieldsFromClipboard(const std::vector<std::uint8_t>& bytes, std::size_t len)
+{
+    const std::string data(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    auto line = [&](std::vector<std::string>& words) {
+        const std::size_t end = data.find('\n', at);
+        if (end == std::string::npos)
+            return false;
+        words = base::Split(data.substr(at, end - at), " ");
+        at = end + 1;
+        return true;
+    };
+    auto number = [](const std::string& w, long long lo, long long hi, long long& v) {
+        const auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+        return ec == std::errc{} && end == w.data() + w.size() && !w.empty() && v >= lo && v <= hi;
+    };
+    std::vector<std::string> w;
+    long long total = 0;
+    if (!line(w) || w.size() != 2 || w[0] != "fields" || !number(w[1], 0, 1LL << 40, total) ||
+        static_cast<std::size_t>(total) != len)
+        return {};
+    std::vector<Field> out;
+    while (at < data.size()) {
+        long long start = 0, end = 0, kind = 0, mode = 0, size = 0;
+        if (!line(w) || w.size() != 6 || w[0] != "field" || !number(w[1], 0, total, start) ||
+            !number(w[2], start + 1, total, end) || !number(w[3], -32768, 32767, kind) ||
+            !number(w[4], -2147483648LL, 2147483647LL, mode) ||
+            !number(w[5], 0, static_cast<long long>(data.size() - at), size) ||
+            data.size() - at < static_cast<std::size_t>(size) + 1 || data[at + static_cast<std::size_t>(size)] != '\n')
+            return {};
+        Field f;
+        f.start = static_cast<std::size_t>(start);
+        f.end = static_cast<std::size_t>(end);
+        f.kind = static_cast<std::int16_t>(kind);
+        f.pageMode = static_cast<std::int32_t>(mode);
+        f.data = data.substr(at, static_cast<std::size_t>(size));
+        at += static_cast<std::size_t>(size) + 1;
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+} // namespace
+
 void TextControl::clipboard(std::int16_t action)
 {
     switch (action) {
     case 1:
     case 2:
         if (selLength() > 0) {
+            const auto s = static_cast<std::size_t>(selStart()), l = static_cast<std::size_t>(selLength());
             forms::Clipboard().Clear();
             forms::Clipboard().SetText(selText(), forms::vbCFText);
             forms::Clipboard().SetText(save(fmtRtf, true), forms::vbCFRTF);
+            const std::string fields = fieldsOnClipboard(doc_, s, l);
+            forms::Clipboard().SetData(fieldClipboardFormat(), {fields.begin(), fields.end()});
         }
         if (action == 1 && selLength() > 0 && !readOnly_)
             replaceSelection(Document{}, false);
@@ -623,9 +703,26 @@ void TextControl::clipboard(std::int16_t action)
         if (readOnly_)
             return;
         if (forms::Clipboard().GetFormat(forms::vbCFRTF)) {
+            const auto s = static_cast<std::size_t>(selStart());
+            const std::size_t before = doc_.length() - static_cast<std::size_t>(selLength());
             load(forms::Clipboard().GetText(forms::vbCFRTF), fmtRtf, true);
+            // Fields copied from this kind of control come back as new fields
+            // (fresh ids), each announced by FieldCreated.
+            std::vector<std::int16_t> created;
+            if (const auto bytes = forms::Clipboard().GetData(fieldClipboardFormat())) {
+                for (Field f : fieldsFromClipboard(*bytes, doc_.length() - before)) {
+                    f.id = freshFieldId();
+                    f.start += s;
+                    f.end += s;
+                    doc_.addField(f);
+                    created.push_back(f.id);
+                }
+            }
             if (FontChanged)
                 FontChanged();
+            for (const std::int16_t id : created)
+                if (FieldCreated)
+                    FieldCreated(id);
         } else if (forms::Clipboard().GetFormat(forms::vbCFText)) {
             setSelText(forms::Clipboard().GetText(forms::vbCFText));
         }
@@ -637,6 +734,12 @@ void TextControl::clipboard(std::int16_t action)
     default:
         base::raiseError(380, Name() + ".Clipboard");
     }
+}
+
+bool TextControl::canPaste() const
+{
+    return !readOnly_ &&
+           (forms::Clipboard().GetFormat(forms::vbCFRTF) || forms::Clipboard().GetFormat(forms::vbCFText));
 }
 
 void TextControl::afterEdit()
@@ -658,6 +761,7 @@ void TextControl::relayout()
 
 void TextControl::selectionChanged()
 {
+    placedCurrent_ = 0; // a placed picture stays current only until the selection moves
     if (locked_)
         return;
     Invalidate();
@@ -1076,13 +1180,8 @@ std::int32_t TextControl::find(const std::string& what, std::int32_t start, std:
 
 // ------------------------------------------------------------------ fields
 
-bool TextControl::insertField(const std::string& t)
+std::int16_t TextControl::freshFieldId()
 {
-    if (readOnly_)
-        return false;
-    const std::size_t s = static_cast<std::size_t>(selStart());
-    const std::size_t len = normalizeLineEnds(base::toCodePoints(t)).size();
-    setSelText(t);
     if (nextFieldId_ <= 0)
         nextFieldId_ = 1; // ids wrapped: start again at 1, skipping ids in use
     std::int16_t id = nextFieldId_;
@@ -1091,6 +1190,17 @@ bool TextControl::insertField(const std::string& t)
            }))
         id = static_cast<std::int16_t>(id == 32767 ? 1 : id + 1);
     nextFieldId_ = static_cast<std::int16_t>(id == 32767 ? 1 : id + 1);
+    return id;
+}
+
+bool TextControl::insertField(const std::string& t)
+{
+    if (readOnly_)
+        return false;
+    const std::size_t s = static_cast<std::size_t>(selStart());
+    const std::size_t len = normalizeLineEnds(base::toCodePoints(t)).size();
+    setSelText(t);
+    const std::int16_t id = freshFieldId();
     Field f;
     f.id = id;
     f.start = s;
@@ -1597,14 +1707,21 @@ void TextControl::ensureCaretVisible()
     scrollY_ = std::max(0, scrollY_);
 }
 
+void TextControl::viewPlace(int px, int py, int& x, long long& y) const
+{
+    const double k = pixelsPerTwip();
+    y = static_cast<long long>(std::lround(py / k)) + scrollY_;
+    x = static_cast<int>(std::lround(px / k)) + scrollX_ - kLeftPad;
+}
+
 std::size_t TextControl::hitTest(int px, int py)
 {
     layout_->update();
-    const double k = pixelsPerTwip();
     const PageSetup& pg = doc_.page();
     const int pageH = std::max(1, pg.height - pg.marginTop - pg.marginBottom);
-    const long long y = static_cast<long long>(std::lround(py / k)) + scrollY_;
-    const int x = static_cast<int>(std::lround(px / k)) + scrollX_ - kLeftPad;
+    int x = 0;
+    long long y = 0;
+    viewPlace(px, py, x, y);
     const int page = static_cast<int>(std::max(0LL, y) / pageH);
     return layout_->positionAt(page, x, static_cast<int>(std::max(0LL, y) - static_cast<long long>(page) * pageH));
 }
@@ -1823,6 +1940,11 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
         if (forms::GetFocus() != hWnd())
             forms::SetFocusTo(hWnd());
         const bool extend = (wParam & forms::MK_SHIFT) != 0;
+        // A click on a placed picture makes it the current object.
+        if (const std::int16_t n = extend ? 0 : placedPictureAt(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam))) {
+            setCurrentObject(n);
+            return CustomControl::WindowProc(msg, wParam, lParam);
+        }
         moveCaret(hitTest(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam)), extend);
         selecting_ = true;
         SetCapture();
@@ -1838,6 +1960,12 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
             ReleaseCapture();
         return CustomControl::WindowProc(msg, wParam, lParam);
     case forms::WM_LBUTTONDBLCLK: {
+        if (const std::int16_t n = placedPictureAt(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam))) {
+            setCurrentObject(n);
+            if (ImageActivated)
+                ImageActivated(n);
+            return CustomControl::WindowProc(msg, wParam, lParam);
+        }
         const std::size_t at = hitTest(forms::GET_X_LPARAM(lParam), forms::GET_Y_LPARAM(lParam));
         // On a picture: the picture, before or behind the hit position, becomes the current object.
         for (const std::size_t p : {at, at > 0 ? at - 1 : at}) {
@@ -1896,9 +2024,7 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
     case msgHeaderOrFooter:
         return activePart_;
     case msgObjectInfo:
-        // Pictures and objects are kept as read, with no ids of their own:
-        // no object answers.
-        return 0;
+        return objectInfo(static_cast<std::int32_t>(wParam), reinterpret_cast<std::uint8_t*>(lParam)) ? 1 : 0;
     case msgLineCount:
         layout_->update();
         return static_cast<forms::LRESULT>(layout_->lines().size());
@@ -1948,6 +2074,7 @@ void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
     o.selStart = static_cast<std::size_t>(selStart());
     o.selLength = static_cast<std::size_t>(selLength());
     o.controlChars = controlChars_;
+    o.placedSelected = currentPlacedIndex();
     const int areaW = pg.width - pg.marginLeft - pg.marginRight;
     for (int p = firstPage; p <= lastPage; ++p) {
         layout_->paintPage(canvas, p, 0, p * pageH, o);
@@ -2141,6 +2268,19 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
                  base::raiseError(5, c.Name() + ".ObjectInsertAsChar");
              return b(c.insertPictureFile(a[1].stringValue(), toLong(a[2]), toLong(a[3]), toLong(a[4])));
          }},
+        {98, "insert a picture at a page position", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             // (kind, file, x, y, scale 1, scale 2, 0, value 8, value 9, text
+             // flow, distance left, top, right, bottom): kind 0 is a picture file.
+             if (a.size() < 6)
+                 base::raiseError(449, c.Name());
+             if (toLong(a[0]) != 0)
+                 base::raiseError(5, c.Name() + ".ObjectInsertFixed");
+             auto at = [&](std::size_t i, std::int32_t otherwise) { return a.size() > i ? toLong(a[i]) : otherwise; };
+             return b(c.insertPlacedPictureFile(a[1].stringValue(), toLong(a[2]), toLong(a[3]), toLong(a[4]),
+                                                toLong(a[5]), at(9, 3), {at(10, 0), at(11, 0), at(12, 0), at(13, 0)}));
+         }},
+        {20, "picture place option", [](const TC& c, int) { return c.keptValue(20); }, nullptr, nullptr},
         {99, "load a file into the document", nullptr, nullptr,
          [](TC& c, const std::vector<V>& a) {
              // (file name, 0, format, into the selection)
@@ -2217,6 +2357,26 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
         {110, "can insert table", [](const TC& c, int) { return b(c.canInsertTable()); }, nullptr, nullptr},
         {111, "can delete table columns", [](const TC& c, int) { return b(c.canDeleteTableColumns()); }, nullptr,
          nullptr},
+        {162, "can insert a table column", [](const TC& c, int) { return b(c.canInsertTableColumn()); }, nullptr,
+         nullptr},
+        {163, "can insert a table row", [](const TC& c, int) { return b(c.canInsertTableRow()); }, nullptr, nullptr},
+        {159, "insert table rows", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             // (1 above / 2 below the caret's row, count)
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return b(c.insertTableRows(toLong(a[0]), a.size() > 1 ? toLong(a[1]) : 1));
+         }},
+        {160, "insert a table column", nullptr, nullptr,
+         [](TC& c, const std::vector<V>& a) {
+             // (1 left / 2 right of the caret's column)
+             if (a.empty())
+                 base::raiseError(449, c.Name());
+             return b(c.insertTableColumn(toLong(a[0])));
+         }},
+        {84, "paragraph dialog", nullptr, nullptr, [](TC& c, const std::vector<V>&) { return b(c.paragraphDialog()); }},
+        {151, "selection can be cut or copied", [](const TC& c, int) { return b(c.canCopy()); }, nullptr, nullptr},
+        {152, "clipboard can be pasted", [](const TC& c, int) { return b(c.canPaste()); }, nullptr, nullptr},
         {161, "can delete table rows", [](const TC& c, int) { return b(c.canDeleteTableRows()); }, nullptr, nullptr},
         {117, "table columns", nullptr, nullptr,
          [](TC& c, const std::vector<V>& a) {

@@ -209,8 +209,18 @@ public:
     std::int32_t charIndexAt(std::int32_t x, std::int32_t y);
     void undo();
     void redo();
-    // 1 cut, 2 copy, 3 paste, 4 delete the selection; others 380.
+    // 1 cut, 2 copy, 3 paste, 4 delete the selection; others 380. Copied
+    // text goes as plain text and RTF, its whole fields with their data
+    // beside them; pasted RTF brings the fields back under fresh ids.
     void clipboard(std::int16_t action);
+    // The paragraph dialog (ParagraphDialog.h), modal over the control's
+    // form; true when OK wrote the values. False, showing nothing, when
+    // read-only.
+    bool paragraphDialog();
+    // Whether there is a selection to cut or copy; whether the clipboard
+    // holds text or RTF that can be pasted here (not read-only).
+    bool canCopy() const { return selLength() > 0; }
+    bool canPaste() const;
 
     // -------------------------------------------------------------- printing
     // Lays the text out for the named printer (the screen when empty).
@@ -225,17 +235,32 @@ public:
     void printPdf(const std::string& file);
 
     // -------------------------------------------------------------- pictures
-    // Pictures stand as characters in the text (see Picture.h), numbered
-    // from 1 in text order.
+    // Pictures stand as characters in the text (see Picture.h) or are
+    // placed on the page (see PlacedPicture.h); both are the document's
+    // objects, numbered from 1 in text order (a placed picture at its
+    // anchor, before a character at the same place).
     // Inserts the PNG or JPEG file as a character at pos (-1: the caret,
     // replacing the selection) at the scales in percent (scale 1
     // horizontal, scale 2 vertical; 0 or less: 100). A missing file raises
     // 53, bytes that are no readable picture 481; the text stays unchanged.
     // False when read-only.
     bool insertPictureFile(const std::string& file, std::int32_t pos, std::int32_t scaleX, std::int32_t scaleY);
+    // Places the PNG or JPEG file on the page, anchored to the paragraph at
+    // the caret: x twips from the text area's left edge, y twips below the
+    // top of that paragraph, at the scales in percent (0 or less: 100), with
+    // the text flow (2 round the picture, 3 or 0 the picture in front) and the
+    // distances to the text (left, top, right, bottom; twips, 0 to 31680).
+    // Errors as insertPictureFile, 380 for another flow or distance. Clears
+    // the undo history (its steps cannot hold the picture's place). False
+    // when read-only.
+    bool insertPlacedPictureFile(const std::string& file, std::int32_t x, std::int32_t y, std::int32_t scaleX,
+                                 std::int32_t scaleY, std::int32_t flow, const std::array<std::int32_t, 4>& distances);
     std::int16_t pictureCount() const;
-    // The picture the selection covers exactly (0: none); setting n selects
-    // picture n, 0 leaves the selection, others raise 380.
+    // The current object (0: none): a placed picture chosen by a click or
+    // by number until the selection moves or the text changes, else the
+    // picture character the selection covers exactly. Setting n selects
+    // object n (a placed one: the caret goes to its anchor), 0 leaves the
+    // selection, others raise 380.
     std::int16_t currentObject() const;
     void setCurrentObject(std::int16_t n);
     // The current picture's scale 1 (horizontal) or 2 (vertical), percent;
@@ -245,6 +270,13 @@ public:
     void setObjectScale(int which, std::int32_t percent);
     // The open dialog's filter for picture files.
     static std::string pictureFilter();
+    // Fills the 60-byte record of message 1235 for object id (0: the
+    // current object): at 2 the embed mode (16-bit; 1 a character, 2
+    // placed), at 4 its text position, at 8 and 12 its left and top edge
+    // (twips from the text area of its page), at 16 and 20 its width and
+    // height (32-bit each, little-endian); bytes 24 to 59 cleared. False,
+    // with the record untouched, for no such object.
+    bool objectInfo(std::int32_t id, std::uint8_t* record);
 
     // ---------------------------------------------------------------- search
     // Find options: findMatchCase compares case; findNoMessage (the
@@ -319,6 +351,16 @@ public:
     // a table left without cells is gone. False when it touches no table.
     bool deleteTableRows();
     bool deleteTableColumns();
+    // Inserts count empty rows above (where 1) or below (2) the row at the
+    // caret, or one empty column left (1) or right (2) of the caret's
+    // column; the caret goes into the first new cell. False, with nothing
+    // changed, off a table, when read-only or beyond maxTableRows /
+    // maxTableColumns; 380 for another where or a count below 1.
+    bool insertTableRows(std::int32_t where, std::int32_t count);
+    bool insertTableColumn(std::int32_t where);
+    // Whether a row / a column can go in at the caret.
+    bool canInsertTableRow() const;
+    bool canInsertTableColumn() const;
     // Whether the selection touches a table whose rows / columns can go.
     bool canDeleteTableRows() const;
     bool canDeleteTableColumns() const { return canDeleteTableRows(); }
@@ -374,6 +416,9 @@ public:
     forms::Event<> MainTextActivated;
     // A double click on a picture: its number (the current object then).
     forms::Event<std::int16_t> ImageActivated;
+    // A field came into the text with a paste of text this kind of control
+    // copied (with its data, under a fresh id): its id, once per field.
+    forms::Event<std::int16_t> FieldCreated;
 
     // Caret place in client pixels (for tests and the status bar).
     forms::PixelRect caretRect();
@@ -392,6 +437,8 @@ public:
     // A format change by the user (keys, button bar): on the selection
     // whatever formatSelection says, then FontChanged.
     void userFormat(const std::function<void()>& change);
+    // Twips between the control's edge and the text.
+    static constexpr int textLeftPad = 144;
     // Horizontal view mapping: a position of the text area (twips) and
     // the client pixel where it shows, at the zoom and scroll position.
     int pixelAtTwips(int twips) const;
@@ -413,8 +460,19 @@ private:
     std::size_t wordLeft(std::size_t pos) const;
     std::size_t wordRight(std::size_t pos) const;
     std::size_t hitTest(int px, int py);
+    // A client pixel as a place of the stacked pages: x from the text
+    // area's left edge, y from the first page's top (twips).
+    void viewPlace(int px, int py, int& x, long long& y) const;
+    // The number of the placed picture under a client pixel (0: none).
+    std::int16_t placedPictureAt(int px, int py);
+    // The current placed picture's index in the layout's placed pictures (-1: none).
+    int currentPlacedIndex() const;
     double pixelsPerTwip() const;
     void companionsChanged();
+    // Drops every undo and redo step (after a change they cannot take back).
+    void forgetUndo();
+    // An id no field of any part has.
+    std::int16_t freshFieldId();
     // The own format of the whole document (main text, parts, fields).
     std::string ownImage() const;
     void loadOwnImage(const std::string& data);
@@ -464,6 +522,7 @@ private:
     ButtonBar* buttonBar_ = nullptr;
     std::vector<std::pair<int, base::Variant>> kept_;
     std::int16_t currentField_ = 0;
+    std::int16_t placedCurrent_ = 0; // a placed picture chosen as the current object
     std::int16_t nextFieldId_ = 1;
     // The texts that are not active: slot 0 the main text, 1 to 4 the parts
     // 1, 2, 4, 8 (nullptr while active or absent).

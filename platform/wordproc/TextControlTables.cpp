@@ -166,6 +166,48 @@ std::int16_t TextControl::nextTable(std::int32_t& continuation) const
     return id;
 }
 
+bool TextControl::canInsertTableRow() const
+{
+    const std::int16_t t = tableAtCaret();
+    return !readOnly_ && t != 0 && doc_.tableRows(t) < maxTableRows;
+}
+
+bool TextControl::canInsertTableColumn() const
+{
+    const std::int16_t t = tableAtCaret();
+    return !readOnly_ && t != 0 && doc_.tableColumns(t) < maxTableColumns;
+}
+
+bool TextControl::insertTableRows(std::int32_t where, std::int32_t count)
+{
+    if ((where != 1 && where != 2) || count < 1)
+        base::raiseError(380, Name() + ".TableInsertLines");
+    const std::int16_t t = tableAtCaret();
+    if (!canInsertTableRow() || count > maxTableRows - doc_.tableRows(t))
+        return false;
+    const std::size_t at =
+        doc_.insertTableRows(t, tableRowAtCaret(), where == 2, static_cast<std::int16_t>(count));
+    tableChanged(doc_.paragraphStart(at));
+    return true;
+}
+
+bool TextControl::insertTableColumn(std::int32_t where)
+{
+    if (where != 1 && where != 2)
+        base::raiseError(380, Name() + ".TableInsertColumn");
+    if (!canInsertTableColumn())
+        return false;
+    // The new cell of the caret's row takes the caret.
+    const std::int16_t t = tableAtCaret();
+    const std::int16_t row = tableRowAtCaret();
+    const std::int16_t col = tableColumnAtCaret();
+    doc_.insertTableColumn(t, col, where == 2);
+    Document::ParaSpan s;
+    doc_.cellSpan(t, row, where == 2 ? col + 1 : col, s);
+    tableChanged(doc_.paragraphStart(s.first));
+    return true;
+}
+
 bool TextControl::canDeleteTableRows() const
 {
     if (readOnly_)

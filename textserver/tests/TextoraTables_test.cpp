@@ -621,6 +621,41 @@ TEST_F(TextoraPictures, AnActivatedPictureTakesTheScalesOfTheDialog)
     EXPECT_EQ(pic.scaleX, 200);
 }
 
+TEST_F(TextoraPictures, InsertPictureAsMovableGraphicPlacesItBesideTheCaretsParagraph)
+{
+    tx().setText("Baustelle\nZufahrt");
+    tx().setSelStart(10);
+    Module().Modified = false;
+    ui.answerFile(DialogKind::Open, png("rot.png"));
+    ui.onShow<TXImagePropertiesFrm>("TXImagePropertiesFrm", [&](TXImagePropertiesFrm& d) {
+        EXPECT_TRUE(d.Frame[0].Enabled()) << "a placed picture has distances";
+        EXPECT_EQ(d.TextFlow(), 2);
+        d.setDistance(1, 567);
+        d.setDistance(4, 1134);
+        d.setTextFlow(3);
+        d.setZoom(1, 200);
+        ui.click(d.Cmd[0]);
+    });
+    ui.click(Editor().menuEinfugen);
+    ui.click(Editor().menEinfugenGrafik(1));
+    EXPECT_EQ(tx().text(), "Baustelle\nZufahrt");
+    EXPECT_EQ(tx().property(54).numberValue(), 1);
+    std::uint8_t rec[60] = {};
+    ASSERT_TRUE(tx().objectInfo(1, rec));
+    auto i32 = [&](int at) { return rec[at] | rec[at + 1] << 8 | rec[at + 2] << 16 | rec[at + 3] << 24; };
+    EXPECT_EQ(rec[2], 2);          // placed
+    EXPECT_EQ(i32(4), 10);         // anchored at the caret
+    EXPECT_EQ(i32(8), 1000);       // 1000 twips in
+    EXPECT_EQ(i32(12), tx().layout().caret(10).top); // the top of its paragraph
+    EXPECT_EQ(i32(16), 4 * 15 * 2); // both scales follow the first
+    EXPECT_EQ(i32(20), 2 * 15 * 2);
+    const std::string rtf = tx().save(wordproc::fmtRtf, false);
+    EXPECT_NE(rtf.find("\\shpwr3"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\sp{\\sn dxWrapDistLeft}{\\sv 360045}}"), std::string::npos); // 567 twips in EMUs
+    EXPECT_NE(rtf.find("{\\sp{\\sn dyWrapDistBottom}{\\sv 720090}}"), std::string::npos) << rtf.substr(0, 600);
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
 TEST_F(TextoraPictures, AFileGoesInAtTheCaretAsRtfByItsEndingElseAsText)
 {
     const std::string rtf = "{\\rtf1 {\\b fett}}";

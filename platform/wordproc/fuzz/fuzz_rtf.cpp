@@ -1,6 +1,8 @@
 // A libFuzzer target over damaged RTF: read, write, read the output again
 // and compare the two models; the writer's output must be 7-bit (but for
-// \bin data of kept groups) and read back without an error.
+// \bin data of kept groups) and read back without an error. Placed
+// pictures found are written anew and must read back at the same place.
+#include "platform/wordproc/PlacedPicture.h"
 #include "platform/wordproc/Rtf.h"
 
 #include <cstdint>
@@ -27,5 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (wordproc::writeRtf(back) != out)
         std::abort();
+    for (const wordproc::Paragraph& p : doc.paragraphs())
+        for (const wordproc::RawPart& r : p.raw) {
+            wordproc::PlacedPicture placed, again;
+            if (!wordproc::parsePlacedPicture(r.rtf, placed, true))
+                continue;
+            if (!wordproc::parsePlacedPicture(wordproc::placedPictureRtf(placed), again, true) ||
+                again.left != placed.left || again.top != placed.top || again.right != placed.right ||
+                again.bottom != placed.bottom || again.picture.bytes != placed.picture.bytes)
+                std::abort();
+        }
     return 0;
 }

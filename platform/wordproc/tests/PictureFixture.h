@@ -1,8 +1,13 @@
 // A picture file for the tests: a 4 x 2 PNG of red pixels, laid out by hand
-// (signature, IHDR, IDAT, IEND with their checksums).
+// (signature, IHDR, IDAT, IEND with their checksums); reading RTF texts.
 #pragma once
 
+#include "platform/wordproc/Rtf.h"
+
+#include <gtest/gtest.h>
+
 #include <string>
+#include <string_view>
 
 namespace wordproc::testing {
 
@@ -16,6 +21,15 @@ inline std::string redPngBytes()
     for (std::size_t i = 0; i + 1 < kRedPngHex.size(); i += 2)
         bytes += static_cast<char>(std::stoi(kRedPngHex.substr(i, 2), nullptr, 16));
     return bytes;
+}
+
+// An RTF text read into a document; a text the reader refuses fails the test.
+inline Document readRtfText(std::string_view rtf)
+{
+    Document d;
+    RtfError e;
+    EXPECT_TRUE(readRtf(rtf, d, e)) << e.reason << " at " << e.offset;
+    return d;
 }
 
 } // namespace wordproc::testing

@@ -20,13 +20,7 @@ const std::string kPngHex = kRedPngHex;
 
 const std::string kPict = "{\\pict\\pngblip\\picw4\\pich2\\picwgoal600\\pichgoal300\n" + kPngHex + "}";
 
-Document read(std::string_view rtf)
-{
-    Document d;
-    RtfError e;
-    EXPECT_TRUE(readRtf(rtf, d, e)) << e.reason << " at " << e.offset;
-    return d;
-}
+Document read(std::string_view rtf) { return wordproc::testing::readRtfText(rtf); }
 
 } // namespace
 

@@ -206,6 +206,106 @@ TEST_F(TablesTest, DeletingRowsAndColumnsOfTheSelectionRenumbersTheRest)
     EXPECT_EQ(errorOf([&] { call(118, {I(20)}); }), 380);
 }
 
+// The cell texts of a table, row by row, "|" between cells and "/" between rows.
+std::string grid(TextControl& t, std::int16_t id)
+{
+    std::string out;
+    for (std::int32_t r = 1; r <= t.tableRows(id); ++r) {
+        if (r > 1)
+            out += "/";
+        for (std::int32_t c = 1; c <= t.tableColumns(id); ++c) {
+            if (c > 1)
+                out += "|";
+            try {
+                out += t.cellText(id, r, c);
+            } catch (const base::RuntimeError&) {
+                out += "#"; // a row shorter than the table
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(TablesTest, RowsAndColumnsGoInBesideTheCaretsCell)
+{
+    // (member, where, count): the grid afterwards and the caret's new cell.
+    const struct {
+        int member;
+        std::int32_t where, count;
+        const char* grid;
+        std::int16_t row, col;
+    } rows[] = {
+        {159, 1, 1, "1.1|1.2/|/2.1|2.2", 2, 1},
+        {159, 2, 1, "1.1|1.2/2.1|2.2/|", 3, 1},
+        {159, 2, 2, "1.1|1.2/2.1|2.2/|/|", 3, 1},
+        {160, 1, 0, "1.1||1.2/2.1||2.2", 2, 2},
+        {160, 2, 0, "1.1|1.2|/2.1|2.2|", 2, 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.grid);
+        t.setText("Ende");
+        ASSERT_EQ(call(108, {I(2), I(2), I(0), I(30)}), 30);
+        fill(30);
+        t.setSelStart(call(132, {I(30), I(2), I(2)}) - 1); // the caret in cell (2, 2)
+        ASSERT_TRUE(t.property(r.member == 159 ? 163 : 162).numberValue() != 0);
+        const std::vector<Variant> args = r.member == 159 ? std::vector<Variant>{I(r.where), I(r.count)}
+                                                          : std::vector<Variant>{I(r.where)};
+        EXPECT_TRUE(t.invoke(r.member, args).numberValue() != 0);
+        EXPECT_EQ(grid(t, 30), r.grid);
+        EXPECT_EQ(t.property(122).numberValue(), r.row);
+        EXPECT_EQ(t.property(121).numberValue(), r.col);
+        EXPECT_EQ(t.text().substr(t.text().size() - 4), "Ende");
+    }
+}
+
+TEST_F(TablesTest, NewCellsTakeTheWidthOfTheirNeighbourAndFieldsBehindMoveOn)
+{
+    t.setText("Nach");
+    t.setSelStart(0);
+    t.setSelLength(4);
+    ASSERT_TRUE(t.insertField("Nach"));
+    const std::int16_t f = t.currentField();
+    ASSERT_EQ(call(108, {I(1), I(2), I(0), I(7)}), 7);
+    t.invoke(129, {I(7), I(1), I(1), I(TextControl::cellWidth), I(1000)});
+    t.invoke(129, {I(7), I(1), I(2), I(TextControl::cellWidth), I(3000)});
+    t.setSelStart(call(132, {I(7), I(1), I(2)}) - 1);
+    ASSERT_TRUE(t.invoke(160, {I(1)}).numberValue() != 0);
+    ASSERT_TRUE(t.invoke(159, {I(2), I(1)}).numberValue() != 0);
+    EXPECT_EQ(call(129, {I(7), I(1), I(2), I(TextControl::cellWidth)}), 3000);
+    EXPECT_EQ(call(129, {I(7), I(2), I(1), I(TextControl::cellWidth)}), 1000);
+    EXPECT_EQ(call(129, {I(7), I(2), I(3), I(TextControl::cellWidth)}), 3000);
+    t.setCurrentField(f);
+    EXPECT_EQ(t.fieldText(), "Nach");
+}
+
+TEST_F(TablesTest, InsertingRowsOrColumnsOffATableOrReadOnlyChangesNothing)
+{
+    t.setText("kein Tisch");
+    EXPECT_FALSE(t.property(162).numberValue() != 0);
+    EXPECT_FALSE(t.property(163).numberValue() != 0);
+    EXPECT_FALSE(t.invoke(159, {I(1), I(1)}).numberValue() != 0);
+    EXPECT_FALSE(t.invoke(160, {I(2)}).numberValue() != 0);
+    EXPECT_EQ(t.text(), "kein Tisch");
+    ASSERT_EQ(call(108, {I(1), I(1), I(0), I(5)}), 5);
+    EXPECT_EQ(errorOf([&] { t.invoke(159, {I(3), I(1)}); }), 380);
+    EXPECT_EQ(errorOf([&] { t.invoke(159, {I(1), I(0)}); }), 380);
+    EXPECT_EQ(errorOf([&] { t.invoke(160, {I(0)}); }), 380);
+    t.setReadOnly(true);
+    EXPECT_FALSE(t.property(162).numberValue() != 0);
+    EXPECT_FALSE(t.invoke(160, {I(1)}).numberValue() != 0);
+    t.setReadOnly(false);
+    // At the column limit a column no longer fits, a row still does; rows
+    // stop at theirs, also for a count that would pass it.
+    for (int c = 1; c < TextControl::maxTableColumns; ++c)
+        ASSERT_TRUE(t.invoke(160, {I(2)}).numberValue() != 0);
+    EXPECT_EQ(call(117, {I(5)}), TextControl::maxTableColumns);
+    EXPECT_FALSE(t.property(162).numberValue() != 0);
+    EXPECT_FALSE(t.invoke(160, {I(2)}).numberValue() != 0);
+    EXPECT_TRUE(t.property(163).numberValue() != 0);
+    EXPECT_FALSE(t.invoke(159, {I(2), I(TextControl::maxTableRows)}).numberValue() != 0);
+    EXPECT_EQ(call(118, {I(5)}), 1);
+}
+
 TEST_F(TablesTest, TheEnumerationWalksTheTablesInTextOrderAndEndsWithZero)
 {
     t.setText("a\nb\nc");

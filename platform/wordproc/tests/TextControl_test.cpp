@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -727,6 +728,46 @@ TEST_F(TextControlTest, ClipboardCarriesPlainTextAndRtf)
     EXPECT_EQ(t.text(), "");
 }
 
+TEST_F(TextControlTest, CutCopyAndPasteAnswerBySelectionClipboardAndReadOnly)
+{
+    // (selection length, clipboard content, read-only): 151, 152.
+    const struct {
+        std::int32_t selected;
+        const char* clip; // nullptr: empty, "{\\rtf": RTF only
+        bool readOnly;
+        bool canCopy, canPaste;
+    } rows[] = {
+        {0, nullptr, false, false, false},
+        {1, nullptr, false, true, false},
+        {0, "text", false, false, true},
+        {0, "{\\rtf1 r}", false, false, true},
+        {3, "text", true, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.selected << " " << (r.clip ? r.clip : "-") << " " << r.readOnly);
+        t.setReadOnly(false);
+        t.setText("Baustelle");
+        t.setSelStart(2);
+        t.setSelLength(r.selected);
+        forms::Clipboard().Clear();
+        if (r.clip && r.clip[0] == '{')
+            forms::Clipboard().SetText(r.clip, forms::vbCFRTF);
+        else if (r.clip)
+            forms::Clipboard().SetText(r.clip);
+        t.setReadOnly(r.readOnly);
+        EXPECT_EQ(t.property(151).numberValue() != 0, r.canCopy);
+        EXPECT_EQ(t.property(152).numberValue() != 0, r.canPaste);
+    }
+    t.setReadOnly(false);
+    // What the control copies it can paste again.
+    forms::Clipboard().Clear();
+    t.setSelStart(0);
+    t.setSelLength(4);
+    t.invoke(90, {Variant(std::int16_t(2))});
+    t.setSelLength(0);
+    EXPECT_TRUE(t.property(152).numberValue() != 0);
+}
+
 TEST_F(TextControlTest, RtfLoadAndSaveAndTheUnreadableError)
 {
     t.invoke(127, {Variant("{\\rtf1 {\\b fett}\\par zwei}"), Variant(std::int32_t(5)), Variant(false)});
@@ -1196,4 +1237,231 @@ TEST_F(TextControlPrint, ADoubleClickOnAPictureActivatesItAndElsewhereSelectsAWo
     dblClickAt(4, 5); // on "cd"
     EXPECT_EQ(activated.size(), 1u);
     EXPECT_EQ(t.selText(), "cd");
+}
+
+// Pictures placed on the page (member 98): the insert, the object record of
+// message 1235, selection by a click, numbering beside picture characters,
+// round trips, refusals and the printed page.
+namespace {
+base::Variant insertPlaced(TextControl& t, const std::string& file, std::int32_t x, std::int32_t y, std::int32_t s1,
+                           std::int32_t s2, std::int32_t flow = 3, std::int32_t kind = 0)
+{
+    auto I2 = [](std::int32_t v) { return Variant(static_cast<std::int16_t>(v)); };
+    return t.invoke(98, {I2(kind), Variant(file), Variant(x), Variant(y), I2(s1), I2(s2), I2(0), I2(1), I2(3), I2(flow),
+                         Variant(std::int32_t(57)), Variant(std::int32_t(0)), Variant(std::int32_t(113)),
+                         Variant(std::int32_t(0))});
+}
+
+struct ObjectRecord {
+    bool answered = false;
+    std::int32_t mode = 0, textPos = 0, x = 0, y = 0, width = 0, height = 0;
+};
+
+// Message 1235 for object id, the record read by its byte layout.
+ObjectRecord objectRecord(TextControl& t, std::int32_t id)
+{
+    std::array<std::uint8_t, 60> rec{};
+    rec.fill(0xEE);
+    rec[0] = 702 & 0xFF;
+    rec[1] = 702 >> 8;
+    ObjectRecord r;
+    r.answered = forms::SendMessage(t.hWnd(), msgObjectInfo, static_cast<forms::WPARAM>(id),
+                                    reinterpret_cast<forms::LPARAM>(rec.data())) != 0;
+    auto i32 = [&](int at) {
+        return static_cast<std::int32_t>(rec[at] | rec[at + 1] << 8 | rec[at + 2] << 16 |
+                                         static_cast<std::uint32_t>(rec[at + 3]) << 24);
+    };
+    if (!r.answered) {
+        EXPECT_EQ(rec[5], 0xEE) << "the record stays untouched";
+        return r;
+    }
+    r.mode = rec[2] | rec[3] << 8;
+    r.textPos = i32(4), r.x = i32(8), r.y = i32(12), r.width = i32(16), r.height = i32(20);
+    for (int i = 24; i < 60; ++i)
+        EXPECT_EQ(rec[i], 0) << "byte " << i;
+    return r;
+}
+} // namespace
+
+TEST_F(TextControlPrint, APlacedPictureStandsBesideItsAnchorAndIsKeptInRtfAndTheOwnImage)
+{
+    t.setText("Erste Zeile\nzweite Zeile");
+    t.setSelStart(2);
+    t.setSelText("x"); // an undo step the insert clears
+    t.setSelStart(13);
+    const std::string png = redPng(temp.path() + "/rot.png");
+    ASSERT_TRUE(insertPlaced(t, png, 1000, 200, 200, 100).numberValue() != 0);
+    EXPECT_EQ(t.text(), "Erxste Zeile\nzweite Zeile") << "no place in the text";
+    EXPECT_FALSE(t.canUndo());
+    EXPECT_EQ(t.property(54).numberValue(), 1) << "the new picture is the current object";
+    EXPECT_EQ(t.property(58).numberValue(), 200);
+    EXPECT_EQ(t.property(59).numberValue(), 100);
+    const std::int32_t paraTop = t.layout().caret(13).top;
+    ASSERT_GT(paraTop, 0);
+    ObjectRecord r = objectRecord(t, 1);
+    ASSERT_TRUE(r.answered);
+    EXPECT_EQ(r.mode, 2);
+    EXPECT_EQ(r.textPos, 13);
+    EXPECT_EQ(r.x, 1000);
+    EXPECT_EQ(r.y, paraTop + 200);
+    EXPECT_EQ(r.width, 120); // 4 pixels, 60 twips at 100 %, twice as wide
+    EXPECT_EQ(r.height, 30);
+    // The current object through id 0; none once the caret moves.
+    EXPECT_EQ(objectRecord(t, 0).textPos, 13);
+    t.setSelStart(0);
+    EXPECT_EQ(t.property(54).numberValue(), 0);
+    EXPECT_FALSE(objectRecord(t, 0).answered);
+    EXPECT_FALSE(objectRecord(t, 2).answered);
+
+    const std::string rtf = t.save(fmtRtf, false);
+    EXPECT_NE(rtf.find("\n\\pard{\\shp{\\*\\shpinst\\shpleft1000\\shptop200\\shpright1120\\shpbottom230\\shpbxmargin"
+                       "\\shpbxignore\\shpbypara\\shpbyignore\\shpwr3"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\sp{\\sn dxWrapDistLeft}{\\sv 36195}}{\\sp{\\sn dyWrapDistTop}{\\sv 0}}"
+                       "{\\sp{\\sn dxWrapDistRight}{\\sv 71755}}"),
+              std::string::npos);
+    EXPECT_NE(rtf.find("\\picscalex200\\picscaley100\n89504e47"), std::string::npos);
+    for (const int format : {fmtRtf, fmtOwn}) {
+        SCOPED_TRACE(format);
+        const std::string saved = t.save(format, false);
+        t.setText("");
+        t.load(saved, format, false);
+        EXPECT_EQ(t.text(), "Erxste Zeile\nzweite Zeile");
+        EXPECT_EQ(t.save(fmtRtf, false), rtf);
+        const ObjectRecord back = objectRecord(t, 1);
+        EXPECT_EQ(back.textPos, 13);
+        EXPECT_EQ(back.y, paraTop + 200);
+    }
+    // A scale changes the box, which keeps its corner.
+    t.setProperty(54, Variant(std::int16_t(1)));
+    EXPECT_EQ(t.selStart(), 13);
+    t.setProperty(59, Variant(std::int32_t(300)));
+    r = objectRecord(t, 1);
+    EXPECT_EQ(r.x, 1000);
+    EXPECT_EQ(r.height, 90);
+    EXPECT_EQ(t.property(54).numberValue(), 1);
+    // Editing before the anchor moves it along; removing the anchor's text removes it.
+    t.setSelStart(0);
+    t.setSelText("ab");
+    EXPECT_EQ(objectRecord(t, 1).textPos, 15);
+    t.setSelStart(12);
+    t.setSelLength(4);
+    t.setSelText("");
+    EXPECT_FALSE(objectRecord(t, 1).answered);
+    EXPECT_EQ(t.save(fmtRtf, false).find("\\shp"), std::string::npos);
+}
+
+TEST_F(TextControlPrint, AClickOnAPlacedPictureSelectsItAndADoubleClickActivatesIt)
+{
+    t.setText("Ein Absatz mit Text");
+    t.setSelStart(4);
+    ASSERT_TRUE(insertPlaced(t, redPng(temp.path() + "/rot.png"), 3000, 300, 1000, 1000).numberValue() != 0);
+    const ObjectRecord r = objectRecord(t, 1);
+    ASSERT_EQ(r.width, 600);
+    // Twips of the text area to client pixels at zoom 100 (15 twips a pixel).
+    auto at = [&](std::int32_t x, std::int32_t y) {
+        return forms::MAKELPARAM((x + TextControl::textLeftPad) / 15, y / 15);
+    };
+    t.setSelStart(0);
+    ASSERT_EQ(t.property(54).numberValue(), 0);
+    forms::SendMessage(t.hWnd(), forms::WM_LBUTTONDOWN, forms::MK_LBUTTON, at(r.x + 300, r.y + 150));
+    forms::SendMessage(t.hWnd(), forms::WM_LBUTTONUP, 0, at(r.x + 300, r.y + 150));
+    EXPECT_EQ(t.property(54).numberValue(), 1);
+    EXPECT_EQ(t.selStart(), 4);
+    std::vector<std::int16_t> activated;
+    t.ImageActivated = [&](std::int16_t n) { activated.push_back(n); };
+    forms::SendMessage(t.hWnd(), forms::WM_LBUTTONDBLCLK, forms::MK_LBUTTON, at(r.x + 10, r.y + 10));
+    EXPECT_EQ(activated, std::vector<std::int16_t>{1});
+    // Beside the picture a click puts the caret into the text.
+    forms::SendMessage(t.hWnd(), forms::WM_LBUTTONDOWN, forms::MK_LBUTTON, at(r.x + r.width + 150, r.y + 10));
+    forms::SendMessage(t.hWnd(), forms::WM_LBUTTONUP, 0, at(r.x + r.width + 150, r.y + 10));
+    EXPECT_EQ(t.property(54).numberValue(), 0);
+}
+
+TEST_F(TextControlPrint, PlacedPicturesAndPictureCharactersAreNumberedInTextOrder)
+{
+    t.setText("ab\ncd");
+    const std::string png = redPng(temp.path() + "/rot.png");
+    t.setSelStart(4);
+    ASSERT_TRUE(insertPlaced(t, png, 0, 0, 100, 100).numberValue() != 0);
+    ASSERT_TRUE(insertAsChar(t, png, 1, 100, 100).numberValue() != 0);
+    ASSERT_TRUE(insertAsChar(t, png, 6, 100, 100).numberValue() != 0);
+    EXPECT_EQ(t.document().plainText32(), U"a\uFFFCb\ncd\uFFFC");
+    const struct {
+        std::int32_t id, mode, textPos;
+    } rows[] = {{1, 1, 1}, {2, 2, 5}, {3, 1, 6}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.id);
+        const ObjectRecord rec = objectRecord(t, r.id);
+        ASSERT_TRUE(rec.answered);
+        EXPECT_EQ(rec.mode, r.mode);
+        EXPECT_EQ(rec.textPos, r.textPos);
+        EXPECT_EQ(rec.width, 60);
+        t.setProperty(54, Variant(static_cast<std::int16_t>(r.id)));
+        EXPECT_EQ(t.property(54).numberValue(), r.id);
+    }
+    EXPECT_EQ(t.pictureCount(), 3);
+    EXPECT_EQ(errorOf([&] { t.setProperty(54, Variant(std::int16_t(4))); }), 380);
+}
+
+TEST_F(TextControlPrint, RefusedPlacedPicturesChangeNothing)
+{
+    t.setText("abc");
+    const std::string damaged = writeBytes(temp.path() + "/kaputt.png", std::string("\x89PNG\r\n\x1a\n", 8) + "xx");
+    const std::string png = redPng(temp.path() + "/rot.png");
+    const struct {
+        const char* what;
+        std::function<base::Variant()> insert;
+        int error;
+    } rows[] = {
+        {"missing file", [&] { return insertPlaced(t, temp.path() + "/fehlt.png", 0, 0, 100, 100); }, 53},
+        {"damaged picture", [&] { return insertPlaced(t, damaged, 0, 0, 100, 100); }, 481},
+        {"an embedded object", [&] { return insertPlaced(t, "0", 0, 0, 100, 100, 3, 1); }, 5},
+        {"an unknown text flow", [&] { return insertPlaced(t, png, 0, 0, 100, 100, 4); }, 380},
+    };
+    const std::string before = t.save(fmtRtf, false);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(errorOf([&] { r.insert(); }), r.error);
+        EXPECT_EQ(t.save(fmtRtf, false), before);
+    }
+    t.setReadOnly(true);
+    EXPECT_FALSE(insertPlaced(t, png, 0, 0, 100, 100).numberValue() != 0);
+    EXPECT_EQ(t.save(fmtRtf, false), before);
+}
+
+TEST_F(TextControlPrint, APrintedPageCarriesThePlacedPictureOnItsAnchorsPage)
+{
+    std::string text;
+    for (int i = 1; i <= 80; ++i)
+        text += "Zeile " + std::to_string(i) + "\n";
+    t.setText(text);
+    ASSERT_GE(t.pageCount(), 2);
+    // The anchor: the last line, on the last page.
+    t.setSelStart(static_cast<std::int32_t>(text.size()) - 1);
+    ASSERT_TRUE(insertPlaced(t, redPng(temp.path() + "/rot.png"), 500, 100, 200, 200).numberValue() != 0);
+    const std::string pdf = temp.path() + "/platziert.pdf";
+    t.Save(pdf, fmtPdf);
+    ASSERT_EQ(print::testing::pdfPages(pdf), t.pageCount());
+    // "page num type width height color comp bpc enc interp object ID x-ppi y-ppi ..."
+    std::istringstream list(print::testing::run("pdfimages -list " + print::testing::quoted(pdf) + " 2>/dev/null"));
+    std::string line;
+    std::vector<std::vector<std::string>> images;
+    for (int row = 0; std::getline(list, line);) {
+        if (++row <= 2)
+            continue;
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;)
+            w.push_back(s);
+        if (w.size() >= 14)
+            images.push_back(w);
+    }
+    ASSERT_EQ(images.size(), 1u) << print::testing::run("pdfimages -list " + print::testing::quoted(pdf));
+    EXPECT_EQ(images[0][0], std::to_string(t.pageCount()));
+    EXPECT_EQ(images[0][3], "4");
+    // 4 pixels over 120 twips (a twelfth of an inch): 48 per inch.
+    EXPECT_EQ(images[0][12], "48");
+    EXPECT_EQ(images[0][13], "48");
 }

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -368,7 +369,7 @@ TEST_F(EditorCommands, AMenuItemOnAMemberTheControlLacksReachedTheErrorHandler)
         const char* what;
         forms::Menu& item;
     } rows[] = {
-        {"paragraph dialog", f.menFormat(1)},
+        {"numbering dialog", f.menFormat(2)},
         {"character dialog", f.menFormat(0)},
         {"style sheets", f.menFormat(8)},
         {"find", f.menBearbeiten(10)},
@@ -1355,6 +1356,93 @@ TEST_F(EditorPassword, AFailingSaveKeepsThePasswordAndTheDocumentModified)
     EXPECT_FALSE(base::Trim(Module().CurrentDoc.Password).empty());
     EXPECT_TRUE(base::CBool(get("Modified")));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+
+core::TEXTORA_VAR clientVar(std::int16_t id, const std::string& name, const std::string& value, std::int32_t valid)
+{
+    core::TEXTORA_VAR v;
+    v.nId = id;
+    v.nType = FT_DATA;
+    v.strVarName = name;
+    v.strValue = value;
+    v.lValidDocTypes = valid;
+    return v;
+}
+
+// The field notification: text with fields copied and pasted back through
+// the editor's menus brings its fields in under fresh ids; each is handled
+// as a field that has just appeared.
+TEST_F(EditorCommands, APastedFieldIsRefreshedOrBecomesTextWhenItsVariableDoesNotFit)
+{
+    TextoraFrm& f = editor();
+    Module().CurrentDoc.DocType = 4;
+    TXFieldsCls& fields = Fields();
+    fields.AddInsertableVar(clientVar(21, "{Projekt}", "Alt", -1));
+    fields.AddInsertableVar(clientVar(22, "{Bauherr}", "Meier", 4));
+    fields.setFieldMode(FM_CONTENT);
+    wordproc::TextControl& tx = f.TXTextControl;
+    tx.setText("");
+    const std::int16_t a = fields.InsertField(FT_DATA, 21, "{Projekt}", "Alt", 0, -1);
+    ASSERT_GT(a, 0);
+    tx.setSelText(" / ");
+    const std::int16_t b = fields.InsertField(FT_DATA, 22, "{Bauherr}", "Meier", 0, 4);
+    ASSERT_GT(b, 0);
+    ASSERT_EQ(tx.text(), "Alt / Meier");
+    fields.setVarValue(21, "Neu");
+    auto ids = [&] {
+        std::vector<std::int16_t> out;
+        for (std::int16_t id = tx.nextField(0); id > 0; id = tx.nextField(id))
+            out.push_back(id);
+        return out;
+    };
+    // Copy all, paste at the end: both come back as new fields; the valid
+    // one shows the table's value at once.
+    tx.selectAll();
+    ui.click(f.menBearbeiten(4));
+    tx.setSelStart(static_cast<std::int32_t>(tx.text().size()));
+    tx.setSelText(" | ");
+    ui.click(f.menBearbeiten(5));
+    EXPECT_EQ(tx.text(), "Alt / Meier | Neu / Meier");
+    const std::vector<std::int16_t> all = ids();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(std::set<std::int16_t>(all.begin(), all.end()).size(), 4u) << "fresh ids";
+    EXPECT_EQ(tx.fieldData(all[2]), "16|21|{Projekt}|Neu|0|-1");
+    tx.setCurrentField(a);
+    EXPECT_EQ(tx.fieldText(), "Alt") << "the copied field is not refreshed";
+    EXPECT_TRUE(ui.messageBoxes().empty());
+
+    // In a document of another type the Bauherr variable does not fit: the
+    // message names it and the pasted one becomes its value as plain text.
+    Module().CurrentDoc.DocType = 8;
+    tx.setSelStart(0);
+    tx.setSelLength(11);
+    ui.click(f.menBearbeiten(4));
+    tx.setSelStart(0);
+    ui.answerMsgBox(forms::vbOK);
+    ui.click(f.menBearbeiten(5));
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].style, 4160);
+    EXPECT_EQ(ui.messageBoxes()[0].text, lang::YQ4AllgemCls::S_Ersetze(T(24295), "{1}", "{Bauherr}"));
+    EXPECT_EQ(tx.text(), "Neu / MeierAlt / Meier | Neu / Meier");
+    EXPECT_EQ(ids().size(), 5u) << "the Projekt field pasted, the Bauherr one turned into text";
+}
+
+TEST_F(EditorCommands, APastedFieldWithoutDataIsNamedAndBecomesText)
+{
+    TextoraFrm& f = editor();
+    wordproc::TextControl& tx = f.TXTextControl;
+    tx.setText("");
+    ASSERT_TRUE(tx.insertField("frei"));
+    tx.selectAll();
+    ui.click(f.menBearbeiten(4));
+    tx.setSelStart(4);
+    ui.answerMsgBox(forms::vbOK);
+    ui.click(f.menBearbeiten(5));
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].text, lang::YQ4AllgemCls::S_Ersetze(T(24295), "{1}", "frei"));
+    EXPECT_EQ(tx.text(), "freifrei");
+    EXPECT_EQ(tx.nextField(tx.nextField(0)), 0) << "only the first stays a field";
 }
 
 } // namespace

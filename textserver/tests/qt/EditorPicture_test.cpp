@@ -6,6 +6,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/wordproc/ParagraphDialog.h"
 #include "textserver/TXDocPropertiesFrm.h"
 #include "textserver/TXFormatFrm.h"
 #include "textserver/TXImagePropertiesFrm.h"
@@ -182,6 +183,21 @@ TEST(EditorQt, TheTableAndFormatDialogsAndAPageWithATable)
         TXFormatFrm dlg;
         dlg.TXControl = &tx;
         EXPECT_GT(shot(dlg, "textora_paragraphborder.png", dlg.TXPreview), 50); // sample text and its frame
+        forms::Unload(dlg);
+    }
+    {
+        // The control's own paragraph dialog, over a paragraph with indents.
+        tx.selectAll();
+        tx.changeParaFormat([](wordproc::ParaFormat& p) {
+            p.leftIndent = 567;
+            p.spaceAfter = 120;
+            p.lineSpacing = 300;
+            p.align = wordproc::Align::Justify;
+        });
+        std::filesystem::create_directories(std::string(CUSTRA_BINARY_DIR) + "/screens");
+        wordproc::ParagraphDialog dlg(tx);
+        EXPECT_GT(shot(dlg, "screens/textora_paragraph.png", dlg.txtValue[0]), 5); // "1,00"
+        EXPECT_EQ(dlg.txtValue[5].Text(), "15,0");
         forms::Unload(dlg);
     }
     {
