@@ -15,6 +15,7 @@
 #include "platform/grid/Spread.h"
 #include "platform/messaging/Session.h"
 #include "platform/messaging/testing/RadicaleServer.h"
+#include "platform/base/testing/PeerProcess.h"
 #include "platform/registry/Registry.h"
 
 #include <filesystem>
@@ -662,3 +663,75 @@ TEST_F(CdoServerTest, AFailedLogOnLeavesOnlyCancelAndEscapeCloses)
 }
 
 }  // namespace
+
+// ---- a mail through the session --------------------------------------------
+
+class CdoMailTest : public AdressTest {
+protected:
+    void SetUp() override
+    {
+        AdressTest::SetUp();
+        core::glOS = "NT 6.1";
+        std::filesystem::create_directories(dir + "mails");
+        peer = base::test::startPeer({"/usr/bin/python3", std::string(CUSTRA_SOURCE_DIR) +
+                                      "/platform/mail/tests/data/smtp_server.py", "plain", dir + "mails"}, port);
+        ASSERT_GT(port, 0);
+        messaging::writeProfile(kProfile, messaging::Profile{"Lokal", "", "", dir + "Kontakte",
+                                                             "127.0.0.1:" + std::to_string(port)});
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "UserEmail", base::Variant("koord@bau.test"));
+        ASSERT_FALSE(address::CDO_LogOn("Lokal"));
+    }
+    void TearDown() override
+    {
+        address::CDO_LogOff();
+        if (peer > 0) {
+            ::kill(peer, SIGTERM);
+            ::waitpid(peer, nullptr, 0);
+        }
+        core::glOS.clear();
+        AdressTest::TearDown();
+    }
+    int mails() const
+    {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir + "mails"))
+            n += e.path().extension() == ".eml";
+        return n;
+    }
+    pid_t peer = -1;
+    int port = 0;
+};
+
+TEST_F(CdoMailTest, AMailGoesThroughTheProfilesServerOnlyWithMatchingAttachmentBounds)
+{
+    using base::Variant;
+    adrtest::writeFile(dir + "Plan.pdf", "%PDF-1.4 Plan");
+    const Variant keine;
+    EXPECT_FALSE(address::CDO_SendMail(nullptr, "Anna", "anna@bau.test", "Betreff", "Text", keine, keine));
+    EXPECT_TRUE(address::CDO_SendMail(address::gCDOSession.get(), "Anna", "anna@bau.test", "Ohne", "Text", keine,
+                                      keine));
+    ASSERT_EQ(mails(), 1);
+
+    Variant pfade = Variant::array({{1, 2}});
+    pfade.at(1) = Variant(dir + "Plan.pdf");
+    pfade.at(2) = Variant(dir + "Plan.pdf");
+    Variant namen = Variant::array({{0, 1}});
+    EXPECT_FALSE(
+        address::CDO_SendMail(address::gCDOSession.get(), "Anna", "anna@bau.test", "Falsch", "Text", pfade, namen));
+    EXPECT_EQ(mails(), 1);
+
+    Variant einer = Variant::array({{0, 0}});
+    einer.at(0) = Variant(dir + "Plan.pdf");
+    Variant name = Variant::array({{0, 0}});
+    name.at(0) = Variant("Plan.pdf");
+    EXPECT_TRUE(
+        address::CDO_SendMail(address::gCDOSession.get(), "Anna", "anna@bau.test", "Mit Plan", "Text", einer, name));
+    ASSERT_EQ(mails(), 2);
+    std::string gelesen;
+    for (int n = 0; n < 3 && gelesen.find("Mit Plan") == std::string::npos; ++n)
+        gelesen = adrtest::run("/usr/bin/python3 " + std::string(CUSTRA_SOURCE_DIR) +
+                               "/platform/mail/tests/data/parse_mail.py '" + dir + "mails/" + std::to_string(n) +
+                               ".eml' 2>/dev/null");
+    EXPECT_NE(gelesen.find("From: koord@bau.test"), std::string::npos) << gelesen;
+    EXPECT_NE(gelesen.find("Plan.pdf"), std::string::npos) << gelesen;
+}
