@@ -71,6 +71,23 @@ std::string pathKey(const std::string& url)
     return u;
 }
 
+// True for a URL whose password would cross a network in clear: plain
+// HTTP to a host other than this computer's loopback.
+bool clearOverNetwork(const std::string& url)
+{
+    const std::string o = originOf(url);
+    if (o.rfind("http://", 0) != 0)
+        return false;
+    std::string host = o.substr(7);
+    if (const size_t at = host.rfind('@'); at != std::string::npos)
+        host = host.substr(at + 1);
+    if (!host.empty() && host[0] == '[')
+        host = host.substr(0, host.find(']') + 1);
+    else
+        host = host.substr(0, host.find(':'));
+    return host != "127.0.0.1" && host != "localhost" && host != "[::1]";
+}
+
 Outcome outcomeOf(long status)
 {
     if (status >= 200 && status < 300)
@@ -240,6 +257,13 @@ public:
         r.password = account_.password;
         r.caFile = account_.caFile;
         answer.clear();
+        if ((!r.user.empty() || !r.password.empty()) && clearOverNetwork(url)) {
+            // A log-on goes only over TLS (or stays on this computer).
+            Answer refused;
+            refused.outcome = Outcome::Refused;
+            refused.text = "Anmeldung ohne TLS (https) wird nicht gesendet: " + originOf(url);
+            return refused;
+        }
         const http::Result res = client_.request(r, [&answer](std::string_view b) {
             if (answer.size() + b.size() > kMaxAnswer)
                 return false;

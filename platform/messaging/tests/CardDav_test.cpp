@@ -213,6 +213,35 @@ TEST_F(Radicale, ReadingADeletedOrForeignContact)
     }
 }
 
+TEST(CardDav, ALogOnIsNeverSentInClearOverTheNetwork)
+{
+    struct Case {
+        const char* url;
+        bool refused;
+    } const cases[] = {
+        {"http://kontakte.invalid/dav/", true},
+        {"HTTP://Kontakte.invalid:8080/", true},
+        {"http://127.0.0.2/", true},
+        {"http://user@kontakte.invalid/", true},
+    };
+    const std::string tls = "https://127.0.0.1:" + std::to_string(base::test::freePort()) + "/";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({tls.c_str(), false});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.url);
+        CardDavAccount a(Account{c.url, "anna", "geheim", {}});
+        const Answer r = a.discover();
+        EXPECT_EQ(r.status, 0);
+        if (c.refused) {
+            EXPECT_EQ(r.outcome, Outcome::Refused);
+            EXPECT_NE(r.text.find("ohne TLS"), std::string::npos) << r.text;
+        } else {
+            EXPECT_EQ(r.outcome, Outcome::Failed);  // tried: nothing listens there
+        }
+        EXPECT_EQ(r.text.find("geheim"), std::string::npos);
+    }
+}
+
 class FolderBookTest : public ::testing::Test {
 protected:
     base::test::TempFolder tmp{"kontakte"};
