@@ -8,7 +8,9 @@
 
 #include "address/ADEtDrFrm.h"
 #include "address/ADEtOptFrm.h"
+#include "address/ADRAuswahl.h"
 #include "address/ADRBranchenDruckFrm.h"
+#include "address/BIB_CDO.h"
 #include "address/ADRDruckenFrm.h"
 #include "address/ADREtiketten.h"
 #include "address/ADRKontAbfraFrm.h"
@@ -52,11 +54,12 @@ void ADRBearbeitenFrm::MenüsAufbauen()
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 0, "Adressen &Import");
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 1, "Adressen &Export");
 
-    // Waiting for the serial-print manager: serial letters, label list and
-    // the synchronisation with Outlook.
+    // Waiting for the serial-print manager: serial letters and label list.
     menDruck(3).setEnabled(false);
     menEtDruck(1).setEnabled(false);
-    menDatAus(5).setEnabled(false);
+    // The synchronisation with the address books needs the messaging
+    // interface that the set-up registers.
+    menDatAus(5).setEnabled(CDO_IsMessagingAvailable("OLEMessaging"));
     // Waiting for the template manager of the text documents.
     menDruck(1).setEnabled(false);
 
@@ -156,10 +159,16 @@ void ADRBearbeitenFrm::menAbfr_Click(std::int16_t Index)
     abfrage.Show();
 }
 
-void ADRBearbeitenFrm::menDatAus_Click(std::int16_t)
+void ADRBearbeitenFrm::menDatAus_Click(std::int16_t Index)
 {
-    // 5, the synchronisation with Outlook: disabled until the serial-print
-    // manager and the Outlook window come; 0 and 1 open submenus.
+    // 0 and 1 open submenus; 5 the synchronisation, through the wizard's
+    // selection (action 6).
+    if (Index != 5 || !cADR_ || !CDO_IsMessagingAvailable("OLEMessaging"))
+        return;
+    StoreADR();
+    ShowADRDruckenFrm(*cADR_, AktionOutlook);
+    cADR_->GetIndexADR();
+    ShowADR();
 }
 
 void ADRBearbeitenFrm::menExportImport_Click(std::int16_t Index)

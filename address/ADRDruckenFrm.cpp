@@ -5,6 +5,7 @@
 
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
+#include "address/ADRtoOutLookFrm.h"
 #include "core/MainWindowLink.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
@@ -476,9 +477,13 @@ void ADRDruckenFrm::bestätigen(std::int16_t index)
             AdressexportSchreiben(SS, AdressexportDatei());
             setEnabled(true);
             break;
+        case AktionOutlook:
+            setEnabled(false);
+            Hide();
+            ShowADRtoOutLookFrm(SS);
+            setEnabled(true);
+            break;
         default:
-            // The Outlook synchronisation dialog is not part of this program
-            // yet; its menu item stays disabled.
             break;
         }
     }

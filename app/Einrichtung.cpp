@@ -125,6 +125,9 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
     // the process stands, another project's folder as like as not.
     setzeWennFehlt(prog, "glDocVorlPf", mitSchraegstrich(z / "Dokumentvorlagen"));
     setzeWennFehlt(prog, "glArchPf", mitSchraegstrich(z / "Archiv"));
+    // The messaging interface (address books over CardDAV or a local
+    // folder) is part of every installation.
+    setzeWennFehlt("SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "OLEMessaging", "1");
     return true;
 }
 

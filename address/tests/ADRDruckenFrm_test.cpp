@@ -5,6 +5,7 @@
 #include "DruckTestSupport.h"
 
 #include "address/ADRDruckenFrm.h"
+#include "address/ADRtoOutLookFrm.h"
 #include "platform/forms/Runtime.h"
 #include "printserver/PrevoraCls.h"
 
@@ -150,3 +151,27 @@ TEST_F(WizardTest, QuickPrintShowsTheMasterSheetOfThePresetAddressWithoutTheWind
 }
 
 } // namespace
+
+TEST_F(WizardTest, TheSynchronisationActionHandsTheMarkedRowsToTheSynchronisationDialog)
+{
+    // No profile and the log-on cancelled: the dialog opens with "&Ok"
+    // disabled; the wizard is hidden meanwhile and shows its grid.
+    core::glOS = "NT 6.1";
+    bool gesehen = false;
+    zeigen(address::AktionOutlook, [&](address::ADRDruckenFrm& w) {
+        ui.click(w.Cmd(1));
+        ASSERT_EQ(w.SS.MaxRows(), 3);
+        ui.onShow("BIB_CDOAnmeldenFrm", [&](forms::Form& a) { forms::Unload(a); });
+        ui.answerMsgBox(forms::vbOK, "Anmeldung an Outlook konnte nicht erfolgen!");
+        ui.onShow<ADRtoOutLookFrm>("ADRtoOutLookFrm", [&](ADRtoOutLookFrm& s) {
+            gesehen = true;
+            EXPECT_FALSE(w.Visible());
+            EXPECT_FALSE(w.Enabled());
+            EXPECT_FALSE(s.Command1(0).Enabled());
+            ui.click(s.Command1(1));
+        });
+        ui.click(w.CmdPrint(0));
+    });
+    EXPECT_TRUE(gesehen);
+    core::glOS.clear();
+}

@@ -9,6 +9,7 @@
 #include "address/ADEtOptFrm.h"
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRDruckenFrm.h"
+#include "platform/registry/Registry.h"
 #include "address/ADRKontAbfraFrm.h"
 #include "address/ADRKontakeDruckFrm.h"
 #include "address/ADRXMLImportFrm.h"
@@ -619,6 +620,32 @@ TEST_F(KontakteTest, TheXMLExportOpensTheWizardOnTheCriteriaAndShowsTheFirstAddr
     EXPECT_EQ(schritt, 1);
     EXPECT_FALSE(kopf);
     EXPECT_EQ(f.AktSaNr(), 3);
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+}
+
+TEST_F(KontakteTest, WithoutTheMessagingInterfaceTheSynchronisationItemIsDisabled)
+{
+    add("AAA", "Alpha");
+    address::ADRBearbeitenFrm& f = fenster();
+    EXPECT_FALSE(f.menDatAus(5).Enabled());
+    f.menDatAus_Click(5);  // opens nothing: an unexpected wizard would fail the test
+}
+
+TEST_F(KontakteTest, TheSynchronisationItemOpensTheWizardForItsSelection)
+{
+    add("AAA", "Alpha");
+    registry::setValue(registry::Hive::LocalMachine, "SOFTWARE\\Microsoft\\Windows Messaging Subsystem",
+                       "OLEMessaging", registry::Value::string("1"));
+    address::ADRBearbeitenFrm& f = fenster();
+    EXPECT_TRUE(f.menDatAus(5).Enabled());
+    bool gezeigt = false;
+    ui.onShow<address::ADRDruckenFrm>("ADRDruckenFrm", [&](address::ADRDruckenFrm& w) {
+        gezeigt = true;
+        EXPECT_EQ(w.Schritt(), 1);
+        ui.press(w, forms::vbKeyEscape);
+    });
+    f.menDatAus_Click(5);
+    EXPECT_TRUE(gezeigt);
     EXPECT_EQ(f.LMatch.Caption(), "AAA");
 }
 

@@ -41,4 +41,25 @@ TEST(Einrichtung, TheAddressFolderGetsTheExchangeTemplateOnceAndKeepsTheUsersOwn
         unsetenv("CUSTRA_REGISTRY_DIR");
 }
 
+TEST(Einrichtung, TheInstallationRegistersTheMessagingInterface)
+{
+    base::test::TempFolder ordner("einrichtung");
+    const fs::path tmp = ordner.path();
+    const char* alt = std::getenv("CUSTRA_REGISTRY_DIR");
+    const std::string altReg = alt ? alt : "";
+    setenv("CUSTRA_REGISTRY_DIR", (tmp / "reg").c_str(), 1);
+    std::string fehler;
+    ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
+    // Read from the hive file as written, not through the code under test.
+    const std::string hive = lies(tmp / "reg" / "HKEY_LOCAL_MACHINE.reg");
+    // (Keys keep the spelling they were made with: "Software" exists before.)
+    const size_t key = hive.find("\\Microsoft\\Windows Messaging Subsystem]");
+    ASSERT_NE(key, std::string::npos) << hive;
+    EXPECT_EQ(hive.find("\"OLEMessaging\"=\"1\"", key), hive.find('"', key)) << hive;
+    if (alt)
+        setenv("CUSTRA_REGISTRY_DIR", altReg.c_str(), 1);
+    else
+        unsetenv("CUSTRA_REGISTRY_DIR");
+}
+
 } // namespace

@@ -33,6 +33,35 @@ size_t onData(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+// Collects the header lines of the last answer: a new status line (after
+// a 401 challenge or a 100 Continue) starts the list afresh.
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* result = static_cast<Result*>(user);
+    const size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    if (line.rfind("HTTP/", 0) == 0) {
+        result->headers.clear();
+        return n;
+    }
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return n;
+    std::string name(line.substr(0, colon));
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    std::string_view value = line.substr(colon + 1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    result->headers.emplace_back(std::move(name), std::string(value));
+    return n;
+}
+
 int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
 {
     auto* call = static_cast<Call*>(user);
@@ -48,7 +77,8 @@ int onProgress(void* user, curl_off_t total, curl_off_t received, curl_off_t, cu
 struct Client::Impl {
     ConnectionOptions options;
 
-    Result perform(const std::string& url, const std::string_view* body, const Sink& sink, const Progress& progress)
+    Result perform(const std::string& url, const std::string_view* body, const Sink& sink, const Progress& progress,
+                   const Request* request = nullptr)
     {
         globalInit();
         Result result;
@@ -89,7 +119,26 @@ struct Client::Impl {
             break;  // libcurl reads the proxy from the environment
         }
         curl_slist* headers = nullptr;
-        if (body) {
+        if (request) {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str());
+            curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+            curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result);
+            if (!request->user.empty() || !request->password.empty()) {
+                curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+                curl_easy_setopt(curl, CURLOPT_USERNAME, request->user.c_str());
+                curl_easy_setopt(curl, CURLOPT_PASSWORD, request->password.c_str());
+            }
+            if (!request->caFile.empty())
+                curl_easy_setopt(curl, CURLOPT_CAINFO, request->caFile.c_str());
+            for (const std::string& h : request->headers)
+                headers = curl_slist_append(headers, h.c_str());
+            headers = curl_slist_append(headers, "Expect:");
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            if (request->hasBody) {
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body.data());
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+            }
+        } else if (body) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
@@ -136,6 +185,19 @@ Result Client::post(const std::string& url, std::string_view body, const Sink& s
 Result Client::get(const std::string& url, const Sink& sink, const Progress& progress)
 {
     return impl_->perform(url, nullptr, sink, progress);
+}
+
+Result Client::request(const Request& request, const Sink& sink)
+{
+    return impl_->perform(request.url, nullptr, sink, {}, &request);
+}
+
+std::string Result::header(std::string_view name) const
+{
+    for (const auto& [n, v] : headers)
+        if (n == name)
+            return v;
+    return {};
 }
 
 }  // namespace http

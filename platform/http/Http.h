@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace http {
 
@@ -37,6 +39,26 @@ struct Result {
     Outcome outcome = Outcome::Failed;
     long status = 0;          // HTTP status of a complete answer
     std::string error;        // what failed, for a log
+    // Header lines of the final answer (name lower-cased, value trimmed);
+    // filled by request() only.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // The value of the first header of that lower-case name; empty when none.
+    std::string header(std::string_view name) const;
+};
+
+// A request of any method (PROPFIND, REPORT, PUT ...) with headers of its
+// own and an optional body. user/password log on with basic or digest
+// authentication; libcurl sends them only to the host of url (no redirects
+// are followed), so they never reach another server.
+struct Request {
+    std::string method = "GET";
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    std::string body;
+    bool hasBody = false;
+    std::string user;
+    std::string password;
+    std::string caFile;  // an extra certificate authority (tests); empty: the system's
 };
 
 // Receives the answer's bytes; false stops the transfer (Failed).
@@ -60,6 +82,8 @@ public:
     Result post(const std::string& url, std::string_view body, const Sink& sink, const Progress& progress = {});
     // GET of url.
     Result get(const std::string& url, const Sink& sink, const Progress& progress = {});
+    // The request as described; the answer's bytes go to sink.
+    Result request(const Request& request, const Sink& sink);
 
 private:
     struct Impl;

@@ -173,9 +173,10 @@ std::string writeVCard(const Contact& c, bool version4)
         put("N", escaped(c.familyName) + ";" + escaped(c.givenName) + ";;;");
     text("NICKNAME", c.nickname);
     text("ORG", c.organization);
-    if (!c.street.empty() || !c.locality.empty() || !c.postalCode.empty() || !c.country.empty())
+    if (!c.postOfficeBox.empty() || !c.street.empty() || !c.locality.empty() || !c.postalCode.empty() ||
+        !c.country.empty())
         put(version4 ? "ADR;TYPE=work" : "ADR;TYPE=WORK",
-            ";;" + escaped(c.street) + ";" + escaped(c.locality) + ";;" + escaped(c.postalCode) + ";" +
+            escaped(c.postOfficeBox) + ";;" + escaped(c.street) + ";" + escaped(c.locality) + ";;" + escaped(c.postalCode) + ";" +
                 escaped(c.country));
     text(version4 ? "TEL;VALUE=text;TYPE=work,voice" : "TEL;TYPE=WORK,VOICE", c.workPhone);
     text(version4 ? "TEL;VALUE=text;TYPE=home,voice" : "TEL;TYPE=HOME,VOICE", c.homePhone);
@@ -242,6 +243,7 @@ bool readVCard(std::string_view text, Contact& c)
         else if (l.name == "adr" && (hasType(l, "work") || out.street.empty())) {
             auto parts = components(l.value);
             parts.resize(7);
+            out.postOfficeBox = parts[0];
             out.street = parts[2];
             out.locality = parts[3];
             out.postalCode = parts[5];

@@ -17,6 +17,7 @@ struct Contact {
     std::string givenName;      // N, second component
     std::string nickname;
     std::string organization;   // ORG, first component
+    std::string postOfficeBox;  // ADR;TYPE=work, first component
     std::string street;         // ADR;TYPE=work
     std::string locality;
     std::string postalCode;

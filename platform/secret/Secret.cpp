@@ -31,23 +31,6 @@ const SecretSchema* schema()
     return &s;
 }
 
-// The Secret Service is only asked when a session bus exists; without one
-// libsecret would try to start a bus of its own.
-bool serviceAvailable()
-{
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus)
-        return false;
-    GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
-    if (error) {
-        g_error_free(error);
-        return false;
-    }
-    g_object_unref(service);
-    return true;
-}
-
 std::string itemFile(const std::string& item)
 {
     static const char* hex = "0123456789abcdef";
@@ -107,6 +90,23 @@ std::optional<std::string> fileLookup(const std::string& item)
 }
 
 }  // namespace
+
+// The Secret Service is only asked when a session bus exists; without one
+// libsecret would try to start a bus of its own.
+bool serviceAvailable()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus)
+        return false;
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+        return false;
+    }
+    g_object_unref(service);
+    return true;
+}
 
 std::string fallbackFolder()
 {

@@ -22,6 +22,10 @@ std::optional<std::string> lookupPassword(const std::string& item);
 // Removes the stored password; true when none is stored afterwards.
 bool removePassword(const std::string& item);
 
+// True when the session offers the desktop's secret store; without it a
+// password would only reach the owner-only fallback file.
+bool serviceAvailable();
+
 // The fallback folder in use.
 std::string fallbackFolder();
 

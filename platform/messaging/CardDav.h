@@ -1,0 +1,107 @@
+// Address books of a CardDAV account (RFC 6352 over WebDAV) and of a local
+// folder of .vcf files, behind one interface.
+//
+// A book is named by its URL (an "http(s)://" collection or a "file://"
+// folder); a contact by the URL of its resource. Every write is
+// conditional, so a change made elsewhere is never overwritten unseen:
+// creation sends If-None-Match: * (an existing resource of that name is
+// refused), an update sends If-Match with the ETag that was read (a
+// resource changed since then is refused as Conflict).
+//
+// Credentials go only to the account's own server: a URL of another origin
+// in an answer is left out, and no redirect is followed. A contact URL
+// outside the book's collection is refused without a request.
+#pragma once
+
+#include "platform/messaging/VCard.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace messaging {
+
+enum class Outcome {
+    Ok,
+    NotFound,  // the resource (or collection) does not exist
+    Conflict,  // a precondition failed: changed elsewhere, or already there
+    Refused,   // the log-on was refused (401) or the access denied (403)
+    Failed,    // no connection, a broken answer, any other status
+};
+
+struct Answer {
+    Outcome outcome = Outcome::Failed;
+    long status = 0;   // HTTP status; 0 without an answer
+    std::string text;  // what went wrong, for the protocol and the trace
+    bool ok() const { return outcome == Outcome::Ok; }
+};
+
+struct Account {
+    std::string url;       // the server, the principal or an address book
+    std::string user;
+    std::string password;  // never written anywhere by this code
+    std::string caFile;    // an extra certificate authority; empty: the system's
+};
+
+// One contact resource: its URL, the ETag it was read (or written) with,
+// and the vCard.
+struct Card {
+    std::string url;
+    std::string etag;
+    Contact contact;
+};
+
+class AddressBook {
+public:
+    virtual ~AddressBook() = default;
+    virtual const std::string& url() const = 0;
+    virtual const std::string& name() const = 0;
+    // True when url lies inside this book (a contact of it).
+    bool contains(const std::string& contactUrl) const;
+    // Reads one contact; NotFound when it does not exist.
+    virtual Answer read(const std::string& contactUrl, Card& card) = 0;
+    // Writes card.contact as a new resource (its UID gives the name; a new
+    // UID is made when it is empty); fills card.url and card.etag.
+    virtual Answer create(Card& card) = 0;
+    // Writes card.contact over card.url when its ETag is still card.etag;
+    // fills the new ETag.
+    virtual Answer update(Card& card) = 0;
+    // The ETags of every contact of the book (url and etag filled).
+    virtual Answer list(std::vector<Card>& cards) = 0;
+};
+
+// A CardDAV account: finds its address books and opens them.
+class CardDavAccount {
+public:
+    explicit CardDavAccount(Account account);
+    ~CardDavAccount();
+    CardDavAccount(const CardDavAccount&) = delete;
+    CardDavAccount& operator=(const CardDavAccount&) = delete;
+
+    // Logs on and finds the address books: the URL itself when it is one,
+    // else the books of the principal's address-book home. Refused for a
+    // refused log-on.
+    Answer discover();
+    const std::vector<std::unique_ptr<AddressBook>>& books() const;
+    // The book whose URL is the account's URL, else the first one; nullptr
+    // when none was found.
+    AddressBook* defaultBook() const;
+    const Account& account() const;
+    // The collection tag of a book (changes with every change of a
+    // contact); empty when the server keeps none.
+    Answer ctag(const AddressBook& book, std::string& tag);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// A folder of .vcf files as an address book: url "file://<folder>", one
+// file per contact named after its UID; the ETag is the file's size and
+// change time. Files are replaced by a renamed temporary file.
+std::unique_ptr<AddressBook> openFolderBook(const std::string& folder, const std::string& name);
+
+// A new UID in the form "urn:uuid:..." (random, version 4).
+std::string newUid();
+
+}  // namespace messaging

@@ -1,0 +1,304 @@
+// The address books against a real Radicale (htpasswd log-on, loopback
+// port), the stored cards read back by python3-vobject; the local folder
+// book in a temporary folder.
+#include "platform/messaging/CardDav.h"
+
+#include "platform/messaging/testing/RadicaleServer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace messaging {
+namespace {
+
+const std::string kData = CUSTRA_TEST_DATA;
+
+Contact baufirma()
+{
+    Contact c;
+    c.formattedName = "Bau Huber GmbH";
+    c.familyName = "Bau Huber GmbH";
+    c.organization = "Bau Huber GmbH";
+    c.nickname = "HUBER";
+    c.street = "Hauptstraße 1";
+    c.locality = "Graz";
+    c.postalCode = "8010";
+    c.country = "Österreich";
+    c.workPhone = "0316 1234";
+    c.email = "office@huber.test";
+    c.vatNumber = "ATU12345678";
+    c.note = "Zeile 1\nZeile 2";
+    return c;
+}
+
+class Radicale : public ::testing::Test {
+protected:
+    test::RadicaleServer server{kData + "/radicale_peer.py", "anna", "geheim 1",
+                                {"anna/kontakte:Kontakte", "anna/baustelle:Baustelle Süd"}};
+
+    void SetUp() override
+    {
+        ASSERT_GT(server.port(), 0) << "radicale did not start";
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy"})
+            ::unsetenv(v);
+    }
+    Account account(const std::string& path = "/", const std::string& password = "geheim 1") const
+    {
+        return Account{server.url(path), "anna", password, {}};
+    }
+    // A write of another program, without any condition.
+    long putElsewhere(const std::string& url, const std::string& text, const std::string& method = "PUT")
+    {
+        return server.request(method, url, "anna", "geheim 1", text);
+    }
+    std::string fileOf(const std::string& collection, const std::string& url) const
+    {
+        return server.storage(collection) + "/" + url.substr(url.rfind('/') + 1);
+    }
+};
+
+TEST_F(Radicale, TheAccountFindsItsAddressBooksFromTheServerOrFromABook)
+{
+    CardDavAccount fromRoot(account());
+    ASSERT_TRUE(fromRoot.discover().ok());
+    ASSERT_EQ(fromRoot.books().size(), 2u);
+    EXPECT_EQ(fromRoot.books()[0]->name(), "Baustelle Süd");
+    EXPECT_EQ(fromRoot.books()[0]->url(), server.url("/anna/baustelle/"));
+    EXPECT_EQ(fromRoot.books()[1]->name(), "Kontakte");
+    ASSERT_NE(fromRoot.defaultBook(), nullptr);
+
+    CardDavAccount fromBook(account("/anna/kontakte/"));
+    ASSERT_TRUE(fromBook.discover().ok());
+    ASSERT_EQ(fromBook.books().size(), 1u);
+    EXPECT_EQ(fromBook.defaultBook()->url(), server.url("/anna/kontakte/"));
+}
+
+TEST_F(Radicale, ARefusedLogOnIsReportedAsRefused)
+{
+    for (const std::string& password : {std::string("falsch"), std::string(), std::string("geheim 1 ")}) {
+        SCOPED_TRACE(password);
+        CardDavAccount a(account("/", password));
+        const Answer r = a.discover();
+        EXPECT_EQ(r.outcome, Outcome::Refused);
+        EXPECT_EQ(r.status, 401);
+        EXPECT_TRUE(a.books().empty());
+        EXPECT_EQ(r.text.find(password.empty() ? "\x01" : password), std::string::npos) << r.text;
+    }
+}
+
+TEST_F(Radicale, ANoServerAnswerIsAFailureNotARefusal)
+{
+    const int port = base::test::freePort();
+    CardDavAccount a(Account{"http://127.0.0.1:" + std::to_string(port) + "/", "anna", "x", {}});
+    const Answer r = a.discover();
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(r.text.empty());
+}
+
+TEST_F(Radicale, ACreatedContactIsStoredAsAVCardThatVobjectReads)
+{
+    CardDavAccount a(account("/anna/kontakte/"));
+    ASSERT_TRUE(a.discover().ok());
+    AddressBook& book = *a.defaultBook();
+    std::string ctagBefore;
+    ASSERT_TRUE(a.ctag(book, ctagBefore).ok());
+    Card card;
+    card.contact = baufirma();
+    const Answer r = book.create(card);
+    ASSERT_TRUE(r.ok()) << r.text;
+    EXPECT_EQ(r.status, 201);
+    EXPECT_TRUE(book.contains(card.url)) << card.url;
+    EXPECT_FALSE(card.etag.empty());
+    EXPECT_EQ(card.contact.uid.rfind("urn:uuid:", 0), 0u);
+
+    const std::string fields = server.vobjectFields(kData + "/read_vcard.py", fileOf("anna/kontakte", card.url));
+    EXPECT_NE(fields.find("FN[]=Bau Huber GmbH"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("ORG[]=Bau Huber GmbH"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("NICKNAME[]=HUBER"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("ADR[work]=Hauptstraße 1|Graz|8010|Österreich"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("X-VAT-NUMBER[]=ATU12345678"), std::string::npos) << fields;
+    EXPECT_NE(fields.find("NOTE[]=Zeile 1\\nZeile 2"), std::string::npos) << fields;
+
+    Card back;
+    ASSERT_TRUE(book.read(card.url, back).ok());
+    EXPECT_EQ(back.etag, card.etag);
+    EXPECT_EQ(back.contact.vatNumber, "ATU12345678");
+    EXPECT_EQ(back.contact.locality, "Graz");
+    std::string ctagAfter;
+    ASSERT_TRUE(a.ctag(book, ctagAfter).ok());
+    EXPECT_NE(ctagAfter, ctagBefore);
+
+    std::vector<Card> all;
+    ASSERT_TRUE(book.list(all).ok());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].url, card.url);
+    EXPECT_EQ(all[0].etag, card.etag);
+}
+
+TEST_F(Radicale, CreatingOverAnExistingResourceIsRefused)
+{
+    CardDavAccount a(account("/anna/kontakte/"));
+    ASSERT_TRUE(a.discover().ok());
+    AddressBook& book = *a.defaultBook();
+    Card first;
+    first.contact = baufirma();
+    ASSERT_TRUE(book.create(first).ok());
+    Card second;
+    second.contact = baufirma();
+    second.contact.uid = first.contact.uid;
+    second.contact.locality = "Wien";
+    const Answer r = book.create(second);
+    EXPECT_EQ(r.outcome, Outcome::Conflict);
+    EXPECT_EQ(r.status, 412);
+    Card back;
+    ASSERT_TRUE(book.read(first.url, back).ok());
+    EXPECT_EQ(back.contact.locality, "Graz");
+}
+
+TEST_F(Radicale, AnUpdateWithAStaleETagIsAConflictAndKeepsTheOtherChange)
+{
+    CardDavAccount a(account("/anna/kontakte/"));
+    ASSERT_TRUE(a.discover().ok());
+    AddressBook& book = *a.defaultBook();
+    Card card;
+    card.contact = baufirma();
+    ASSERT_TRUE(book.create(card).ok());
+
+    Contact other = card.contact;
+    other.locality = "Leoben";
+    const long st = putElsewhere(card.url, writeVCard(other, false));
+    ASSERT_TRUE(st == 201 || st == 204) << st;
+    Card mine = card;
+    mine.contact.locality = "Wien";
+    const Answer r = book.update(mine);
+    EXPECT_EQ(r.outcome, Outcome::Conflict);
+    EXPECT_EQ(r.status, 412);
+    Card back;
+    ASSERT_TRUE(book.read(card.url, back).ok());
+    EXPECT_EQ(back.contact.locality, "Leoben");
+
+    back.contact.locality = "Wien";
+    ASSERT_TRUE(book.update(back).ok());
+    Card again;
+    ASSERT_TRUE(book.read(card.url, again).ok());
+    EXPECT_EQ(again.contact.locality, "Wien");
+    EXPECT_EQ(again.etag, back.etag);
+}
+
+TEST_F(Radicale, ReadingADeletedOrForeignContact)
+{
+    CardDavAccount a(account("/"));
+    ASSERT_TRUE(a.discover().ok());
+    AddressBook& kontakte = *a.books()[1];
+    AddressBook& baustelle = *a.books()[0];
+    Card card;
+    card.contact = baufirma();
+    ASSERT_TRUE(kontakte.create(card).ok());
+    ASSERT_GE(putElsewhere(card.url, "", "DELETE"), 200);
+
+    Card back;
+    EXPECT_EQ(kontakte.read(card.url, back).outcome, Outcome::NotFound);
+    // A contact of another book is neither read nor written through this one.
+    EXPECT_EQ(baustelle.read(card.url, back).outcome, Outcome::Failed);
+    Card foreign = card;
+    foreign.etag = "\"x\"";
+    EXPECT_EQ(baustelle.update(foreign).outcome, Outcome::Failed);
+    for (const std::string& bad : {server.url("/anna/baustelle/../kontakte/x.vcf"), server.url("/anna/baustelle/"),
+                                   std::string("http://127.0.0.2:1/anna/baustelle/x.vcf")}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(baustelle.contains(bad));
+    }
+}
+
+TEST(CardDav, ALogOnIsNeverSentInClearOverTheNetwork)
+{
+    struct Case {
+        const char* url;
+        bool refused;
+    } const cases[] = {
+        {"http://kontakte.invalid/dav/", true},
+        {"HTTP://Kontakte.invalid:8080/", true},
+        {"http://127.0.0.2/", true},
+        {"http://user@kontakte.invalid/", true},
+    };
+    const std::string tls = "https://127.0.0.1:" + std::to_string(base::test::freePort()) + "/";
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.push_back({tls.c_str(), false});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.url);
+        CardDavAccount a(Account{c.url, "anna", "geheim", {}});
+        const Answer r = a.discover();
+        EXPECT_EQ(r.status, 0);
+        if (c.refused) {
+            EXPECT_EQ(r.outcome, Outcome::Refused);
+            EXPECT_NE(r.text.find("ohne TLS"), std::string::npos) << r.text;
+        } else {
+            EXPECT_EQ(r.outcome, Outcome::Failed);  // tried: nothing listens there
+        }
+        EXPECT_EQ(r.text.find("geheim"), std::string::npos);
+    }
+}
+
+class FolderBookTest : public ::testing::Test {
+protected:
+    base::test::TempFolder tmp{"kontakte"};
+    std::unique_ptr<AddressBook> book = openFolderBook(tmp.path(), "Lokal");
+};
+
+TEST_F(FolderBookTest, ContactsAreFilesWrittenOnlyWhenUnchangedSinceRead)
+{
+    Card card;
+    card.contact = baufirma();
+    ASSERT_TRUE(book->create(card).ok());
+    ASSERT_TRUE(book->contains(card.url)) << card.url;
+    const std::string file = card.url.substr(7);
+    EXPECT_EQ(std::filesystem::path(file).parent_path(), std::filesystem::path(tmp.path()));
+    const std::string fields = base::test::commandOutput("/usr/bin/python3 " + kData + "/read_vcard.py '" + file + "'");
+    EXPECT_NE(fields.find("X-VAT-NUMBER[]=ATU12345678"), std::string::npos) << fields;
+
+    Card same;
+    same.contact = baufirma();
+    same.contact.uid = card.contact.uid;
+    EXPECT_EQ(book->create(same).outcome, Outcome::Conflict);
+
+    // Changed by another program after our read: refused.
+    {
+        Contact other = card.contact;
+        other.locality = "Leoben";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << writeVCard(other) << "\r\n";
+    }
+    Card mine = card;
+    mine.contact.locality = "Wien";
+    EXPECT_EQ(book->update(mine).outcome, Outcome::Conflict);
+    Card back;
+    ASSERT_TRUE(book->read(card.url, back).ok());
+    EXPECT_EQ(back.contact.locality, "Leoben");
+    back.contact.locality = "Wien";
+    ASSERT_TRUE(book->update(back).ok());
+    ASSERT_TRUE(book->read(card.url, mine).ok());
+    EXPECT_EQ(mine.contact.locality, "Wien");
+
+    std::vector<Card> all;
+    ASSERT_TRUE(book->list(all).ok());
+    EXPECT_EQ(all.size(), 1u);
+}
+
+TEST_F(FolderBookTest, NoContactUrlLeavesTheFolder)
+{
+    Card c;
+    const std::string base = book->url();
+    for (const std::string& bad : {base + "../x.vcf", base + "sub/x.vcf", base, std::string("file:///etc/passwd"),
+                                   base + "."}) {
+        SCOPED_TRACE(bad);
+        const Answer r = book->read(bad, c);
+        EXPECT_FALSE(r.ok());
+        EXPECT_NE(r.outcome, Outcome::NotFound);
+    }
+    EXPECT_EQ(book->read(base + "missing.vcf", c).outcome, Outcome::NotFound);
+}
+
+}  // namespace
+}  // namespace messaging
