@@ -40,6 +40,9 @@ public:
 
     // Handler of the 16 events (dispatch id = event id).
     void setEventHandler(EventHandler h) { handler_ = std::move(h); }
+    // The handler set last (empty when none), so that another listener can
+    // put itself in front of it and give it back.
+    const EventHandler& eventHandler() const { return handler_; }
     void setServerLost(std::function<void()> h) { lost_ = std::move(h); }
     bool serverLost() const { return lostSeen_; }
     int processId() const;
