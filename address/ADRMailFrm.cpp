@@ -744,6 +744,9 @@ void ADRMailFrm::SaveLoadSettings(bool Save)
     m_PopUser = s.PopUser;
     m_SaveSmtpPassword = s.SaveSmtpPassword;
     m_SavePopPassword = s.SavePopPassword;
+    // Nothing can be kept without a Secret Service: the passwords are asked for.
+    if (!ADRMail_KennwortSpeicherbar())
+        m_SaveSmtpPassword = m_SavePopPassword = false;
     if (!s.SmtpPassword.empty())
         m_SmtpPassword = s.SmtpPassword;
     if (!s.PopPassword.empty())

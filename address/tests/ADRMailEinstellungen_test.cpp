@@ -19,33 +19,20 @@ class MailEinstellungen : public ::testing::Test {
 protected:
     base::test::TempFolder tmp;
     const std::string tag = "SB";
-    // One keyring on one private bus for the whole suite: the library keeps
-    // its bus connection for the process.
-    static inline std::unique_ptr<base::test::TempFolder> home;
-    static inline std::unique_ptr<base::test::SecretServiceSession> service;
-    static void SetUpTestSuite()
-    {
-        home = std::make_unique<base::test::TempFolder>("keyring");
-        service = std::make_unique<base::test::SecretServiceSession>(home->path());
-    }
-    static void TearDownTestSuite()
-    {
-        secret::disconnectService();
-        service.reset();
-        home.reset();
-    }
+    base::test::SecretServiceSession& service = base::test::SecretServiceSession::shared();
     void SetUp() override
     {
         ::setenv("CUSTRA_REGISTRY_DIR", (tmp.path() + "/reg").c_str(), 1);
         ::setenv("CUSTRA_SECRET_DIR", (tmp.path() + "/secrets").c_str(), 1);
         core::SetSettingsRoots();
-        ASSERT_TRUE(service->available()) << "no Secret Service came up";
-        service->activate();
+        ASSERT_TRUE(service.available()) << "no Secret Service came up";
+        service.activate();
         ASSERT_TRUE(ADRMail_KennwortSpeicherbar());
     }
     void TearDown() override
     {
-        service->activate();
+        secret::disconnectService();
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         ::unsetenv("CUSTRA_REGISTRY_DIR");
         ::unsetenv("CUSTRA_SECRET_DIR");
     }

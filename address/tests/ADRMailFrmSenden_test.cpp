@@ -4,6 +4,8 @@
 // messages, cancel after the mail under way, the mail program's hand-over.
 #include "MailFrmSupport.h"
 #include "address/ADRMailSendebericht.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/base/testing/TestCa.h"
 #include "ui/YQ4InputBoxFrm.h"
 
 namespace {
@@ -19,6 +21,11 @@ protected:
     {
         MailFrmTest::SetUp();
         tx = letterServer();
+        prepare();
+    }
+    // A new dialog as the serial-letter manager opens it.
+    void prepare()
+    {
         gADRMailFrm->setTextora(tx);
         gADRMailFrm->OnBeforePrintingLetter = [this](std::int32_t n, bool&) {
             letters.push_back(n);
@@ -249,6 +256,38 @@ TEST_F(MailFrmSenden, TestMailGoesToTheTypedAddressWhichIsRemembered)
     EXPECT_EQ(m.parts[0].bytes.substr(0, 24), "Brief an Frau Anna Huber");
     EXPECT_EQ(base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Forms + "\\ADRMailFrm", "TestAddress")),
               "probe@kunde.test");
+}
+
+TEST_F(MailFrmSenden, PrivateCaIsTrustedThroughTheSettingOnly)
+{
+    base::test::TempFolder pki("pki");
+    ASSERT_TRUE(base::test::makeTestCa(pki.path()));
+    Peer peer({"/usr/bin/python3", std::string(CUSTRA_SOURCE_DIR) + "/platform/mail/tests/data/smtp_server.py",
+               "starttls", mails, pki.path() + "/srv.pem", pki.path() + "/srv.key"});
+    ASSERT_GT(peer.port, 0);
+    const std::string server = "127.0.0.1:" + std::to_string(peer.port);
+    // The system store does not know the CA: the server check fails.
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    run([&](ADRMailFrm& f) {
+        f.Im(2).setText(server);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27730, {server}).substr(0, 30));
+        ui.answerMsgBox(forms::vbOK, res(27620));
+        ui.click(f.cmd(1));
+    });
+    EXPECT_EQ(storedCount(), 0);
+
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "MailCaFile", Variant(pki.path() + "/ca.pem"));
+    prepare();
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    run([&](ADRMailFrm& f) {
+        f.Im(2).setText(server);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27615));
+        ui.click(f.cmd(1));
+    });
+    ASSERT_EQ(storedCount(), 1);
+    EXPECT_EQ(adrtest::readFile(mails + "/1.meta").substr(0, 5), "tls=1");
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // (--unlock --components=secrets, the keyring password on stdin, HOME a
 // temporary folder), so nothing prompts and the user's own keyring is never
 // touched. The process environment points at the bus while the object
-// lives; the destructor ends both daemons and restores it.
+// lives (activate sets it again); the destructor ends both daemons and
+// restores it.
 #pragma once
 
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/base/testing/TempFolder.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -56,6 +58,17 @@ public:
     }
     SecretServiceSession(const SecretServiceSession&) = delete;
     SecretServiceSession& operator=(const SecretServiceSession&) = delete;
+
+    // The one session of a test program, started at the first call and
+    // ended at exit. The library's connection to a bus lasts for the
+    // process, so suites share this bus rather than start their own; a
+    // test disconnects the library before it ends (secret::disconnectService).
+    static SecretServiceSession& shared()
+    {
+        static TempFolder home("keyring");
+        static SecretServiceSession session(home.path());
+        return session;
+    }
 
     // Both daemons came up.
     bool available() const { return busPid_ > 0 && keyringPid_ > 0; }
