@@ -3,6 +3,7 @@
 
 #include "address/ADRDruckenFrm.h"
 #include "address/ADREtiketten.h"
+#include "address/ADRMailFrm.h"
 #include "address/ADRSBSteuBearbFrm.h"
 #include "address/ADRV3Cls.h"
 #include "address/Fenster_p.h"
@@ -426,8 +427,16 @@ void ADRSBDruckenFrm::CmdPrint_Click(std::int16_t Index)
         tx->method("PrintSerialLetters", {VL(SS.MaxRows()), VS(s.ResS(2890)), VL(Index == 0 ? bildschirm_ : 0),
                                           VB(true), VS(drucker), Value::ofBytes(bag.Contents())});
     } else if (SS.MaxCols() >= 27) {
-        forms::MsgBox("Der Serien-E-Mail-Versand ist in diesem Programm noch nicht eingerichtet.",
-                      forms::vbExclamation, s.ResS(14870));
+        // The dialog merges each recipient's letter through the run's
+        // server, whose letter events come on to this window; blank
+        // addresses are handed over too (the dialog skips them).
+        ADRMailFrm& mail = *gADRMailFrm;
+        mail.setTextora(tx);
+        for (std::int32_t row = 1; row <= SS.MaxRows(); ++row)
+            mail.AddDestination(zelle(SS, 27, row), zelle(SS, 1, row));
+        mail.Show(forms::vbModal);
+        if (gADRMailFrm.exists())
+            forms::Unload(*gADRMailFrm);
     } else {
         forms::MsgBox(lang::YQ4AllgemCls::S_ErsetzeMehrfach(s.ResS(27400), Variant(steuerPfad_)),
                       forms::vbCritical | forms::vbOKOnly, s.ResS(14870));

@@ -5,7 +5,8 @@
 //     open (an existing one, taking the control file stored in it), edit;
 //   2 the data source: create (through the print wizard's control-file
 //     action), open, edit (the control-file editor);
-//   3 the output: screen, printer or, for serial letters, e-mail.
+//   3 the output: screen, printer or, for serial letters, e-mail through
+//     the serial e-mail dialog ADRMailFrm.
 // DruckArt 1 prints serial letters (".SbDrVo"), 2 a label list (".EtDrVo",
 // on the label settings' page and printer; no e-mail).
 //

@@ -40,8 +40,8 @@ public:
 
     // Handler of the 16 events (dispatch id = event id).
     void setEventHandler(EventHandler h) { handler_ = std::move(h); }
-    // The handler set last (empty when none), so that another listener can
-    // put itself in front of it and give it back.
+    // The handler set now (empty when none), for a client that takes the
+    // events for a while and hands them back afterwards.
     const EventHandler& eventHandler() const { return handler_; }
     void setServerLost(std::function<void()> h) { lost_ = std::move(h); }
     bool serverLost() const { return lostSeen_; }
