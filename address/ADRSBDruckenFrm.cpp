@@ -112,8 +112,6 @@ ADRSBDruckenFrm::ADRSBDruckenFrm() : Form("ADRSBDruckenFrm")
         Frm.add(i, {780, top[i], 5760, 1320});
         forms::Label& n = LNr.add(i, {120, top[i] + 300, 540, 600});
         n.setCaption(std::to_string(i + 1));
-        n.setFontName("Verdana");
-        n.setFontSize(24);
         n.setAlignment(2);
     }
     for (std::int16_t i = 0; i < 3; ++i) {
@@ -164,6 +162,9 @@ void ADRSBDruckenFrm::Form_Load()
         cmdDatQu(i).setCaption(s.ResS(haupt[i]));
         CmdPrint(i).setCaption(s.ResS(druck[i]));
         LNr(i).setBorderStyle(0);
+        // The step numbers keep their own large font after the adaptation.
+        LNr(i).setFontName("Verdana");
+        LNr(i).setFontSize(24);
     }
     CmdClose.setCaption(s.ResS(35));
     cmdHaupt(2).setEnabled(false);

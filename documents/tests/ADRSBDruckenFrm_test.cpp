@@ -4,6 +4,7 @@
 // control file stored in the main document and found again, and the label
 // list's new main document.
 #include "address/ADRAuswahl.h"
+#include "address/ADRMailFrm.h"
 #include "address/ADRSBDruckenFrm.h"
 #include "documents/DocumentDialogs.h"
 #include "documents/TXAllgCls.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -86,17 +89,20 @@ protected:
             if (before)
                 before(id, a);
             if (id == textserver::EvBeforePrintingLetter) {
-                const com::ObjectPtr pp = a[1].value.object;
-                com::Args none;
-                pagesAtLetter.push_back(
-                    base::CLng(pp->invoke(pp->idOfName("PageCount"), com::InvokeKind::PropertyGet, none).variant));
+                // A merge for mails has no print job.
+                if (const com::ObjectPtr pp = a[1].value.object) {
+                    com::Args none;
+                    pagesAtLetter.push_back(base::CLng(
+                        pp->invoke(pp->idOfName("PageCount"), com::InvokeKind::PropertyGet, none).variant));
+                }
                 s->method("UpdateFieldValues");
                 letterTexts.push_back(base::CStr(s->get("Text")));
             } else if (id == textserver::EvOnLettersPrinted) {
-                const com::ObjectPtr pp = a[0].value.object;
-                com::Args none;
-                pagesAtEnd =
-                    base::CLng(pp->invoke(pp->idOfName("PageCount"), com::InvokeKind::PropertyGet, none).variant);
+                if (const com::ObjectPtr pp = a[0].value.object) {
+                    com::Args none;
+                    pagesAtEnd =
+                        base::CLng(pp->invoke(pp->idOfName("PageCount"), com::InvokeKind::PropertyGet, none).variant);
+                }
             }
         });
     }
@@ -133,7 +139,7 @@ protected:
 
     // A control file of three letters: sex codes m, w, M and countries DE,
     // the home country and none.
-    std::string controlFile()
+    std::string controlFile(bool mail = false)
     {
         forms::Form h{"ADRDruckenFrm"};
         grid::Spread SB{&h, "SB", {}};
@@ -144,6 +150,11 @@ protected:
             SB.setCellText(1, r, rows[r - 1][0]);
             SB.setCellText(18, r, rows[r - 1][1]);
             SB.setCellText(28, r, rows[r - 1][2]);
+        }
+        if (mail) {
+            // The second letter has no address.
+            SB.setCellText(27, 1, "alpha@kunde.test");
+            SB.setCellText(27, 3, "gamma@kunde.test");
         }
         const std::string path = core::glDocVorlPf + "Kunden.SBSt";
         EXPECT_TRUE(SB.SaveToFile(path, false)) << SB.FileError();
@@ -242,6 +253,59 @@ TEST_F(ManagerServer, ANewLabelDocumentIsALabelTemplateWhoseSavedPathBecomesTheM
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_NE(servers[1], tx);
     forms::Unload(*f);
+}
+
+TEST_F(ManagerServer, MailOutputMergesEachRecipientsLetterWithoutStartingPages)
+{
+    // The mail program records its arguments, one a line.
+    const std::string bin = core::glDocVorlPf + "bin", args = core::glDocVorlPf + "xdg-args";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/xdg-email") << "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" << args << "'\nexit 0\n";
+    std::filesystem::permissions(bin + "/xdg-email", std::filesystem::perms::owner_all);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+    setenv("CUSTRA_SECRET_DIR", (core::glDocVorlPf + "secrets").c_str(), 1);
+    core::glTmpPf = core::glDocVorlPf + "tmp/";
+    std::filesystem::create_directories(core::glTmpPf);
+
+    const std::string doc = mainDocument(), steuer = controlFile(true);
+    auto f = manager(1);
+    ui.answerFile(forms::DialogKind::Open, doc);
+    ui.click(f->cmdHaupt(1));
+    ui.answerFile(forms::DialogKind::Open, steuer);
+    ui.click(f->cmdDatQu(1));
+    std::vector<MailDestination> handedOver;
+    ui.onShow<ADRMailFrm>("ADRMailFrm", [&](ADRMailFrm& m) {
+        handedOver = m.Destinations();
+        EXPECT_TRUE(m.Textora());
+        ui.click(m.optSendEngine(1));
+        m.Im(0).setText("Rundschreiben");
+        ui.answerMsgBox(forms::vbOK, res(27885).substr(0, 30));
+        ui.click(m.cmd(1));
+        EXPECT_EQ(m.HandedOver(), 2);
+        ui.click(m.cmd(0));
+    });
+    ui.click(f->CmdPrint(2));
+    setenv("PATH", oldPath.c_str(), 1);
+    unsetenv("CUSTRA_SECRET_DIR");
+    forms::Unload(*f);
+
+    // One recipient a row, the blank address included, named by match code.
+    ASSERT_EQ(handedOver.size(), 3u);
+    EXPECT_EQ(handedOver[0].Address, "alpha@kunde.test");
+    EXPECT_EQ(handedOver[0].Alias, "ALPHA");
+    EXPECT_EQ(handedOver[1].Address, "");
+    EXPECT_EQ(handedOver[2].Alias, "GAMMA");
+    // Each letter as its row makes it; a merge has no print job to page.
+    EXPECT_TRUE(pagesAtLetter.empty());
+    const std::string recorded = txtest::TXAllgTest::readFile(args);
+    const auto alpha = recorded.find("mailto:alpha%40kunde.test"), gamma = recorded.find("mailto:gamma%40kunde.test");
+    ASSERT_NE(alpha, std::string::npos) << recorded;
+    ASSERT_NE(gamma, std::string::npos) << recorded;
+    const auto first = recorded.find("[geehrter Herr] [Herrn] [DEUTSCHLAND]");
+    EXPECT_LT(first, alpha) << recorded;
+    EXPECT_NE(recorded.find("[] [] []", alpha), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("geehrte Frau"), std::string::npos) << recorded;
 }
 
 } // namespace
