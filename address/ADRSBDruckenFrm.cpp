@@ -303,13 +303,14 @@ void ADRSBDruckenFrm::cmdHaupt_Click(std::int16_t Index)
             TX->let("PageMarginHeader", VL(0));
             TX->let("PageMarginFooter", VL(0));
             bearbeiten(2, "", 256, core::glDocVorlPf, TX, false, false);
+            verbinden(TX, false);
             TX->method("ApplyLabelPageSettings");
             TX->let("Zoom", VL(150));
             TX->method("Show", {VS(""), VL(0), VB(false)});
         } else {
             bearbeiten(2, "", 64, core::glDocVorlPf, TX, false, false);
+            verbinden(TX, false);
         }
-        verbinden(TX, false);
         return;
     }
     case 1: {
