@@ -15,6 +15,7 @@
 #include "address/ADREtiketten.h"
 #include "address/ADRKontAbfraFrm.h"
 #include "address/ADRKontakeDruckFrm.h"
+#include "address/ADRSBDruckenFrm.h"
 #include "address/ADRV3Cls.h"
 #include "address/ADRXMLImportFrm.h"
 #include "address/Fenster_p.h"
@@ -25,6 +26,7 @@
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
+#include "ui/FormLayout.h"
 
 namespace address {
 
@@ -54,9 +56,6 @@ void ADRBearbeitenFrm::MenüsAufbauen()
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 0, "Adressen &Import");
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 1, "Adressen &Export");
 
-    // Waiting for the serial-print manager: serial letters and label list.
-    menDruck(3).setEnabled(false);
-    menEtDruck(1).setEnabled(false);
     // The synchronisation with the address books needs the messaging
     // interface that the set-up registers.
     menDatAus(5).setEnabled(CDO_IsMessagingAvailable("OLEMessaging"));
@@ -95,10 +94,15 @@ void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
             forms::Unload(f);
         break;
     }
+    case 3:
+        // Serial letters: the address is not stored first.
+        ShowADRSBDruckenFrm(1);
+        if (Im(2).Visible() && Im(2).Enabled())
+            ui::L_SetFocus(Im(2));
+        break;
     case 9: KontaktHistorie(); break;
     default:
-        // 1 print templates, 3 serial letters: disabled until their windows
-        // come.
+        // 1 print templates: disabled until the template manager comes.
         break;
     }
 }
@@ -109,7 +113,13 @@ void ADRBearbeitenFrm::menEtDruck_Click(std::int16_t Index)
         ShowADEtOptFrm();
         return;
     }
-    // 1, the label list: disabled until the serial-print manager comes.
+    if (Index == 1) {
+        // The label list.
+        StoreADR();
+        ShowADRSBDruckenFrm(2);
+        ShowADR();
+        return;
+    }
     if (Index != 0)
         return;
     // The single label: the grid holds the stored contact persons after

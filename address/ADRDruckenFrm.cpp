@@ -7,10 +7,12 @@
 #include "address/ADRV3Cls.h"
 #include "address/ADRtoOutLookFrm.h"
 #include "core/MainWindowLink.h"
+#include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
 #include "printserver/PrevoraCls.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
@@ -76,7 +78,9 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
     Cmb0.setStyle(2);
     Cmb0.Move(1700, 270, 3000, 315);
     L0.add(1, {120, 700, 1500, 255}).setCaption("freie Liste");
-    L0.add(2, {1700, 700, 5000, 255});
+    L0.add(2, {1700, 700, 3000, 255});
+    cmdFreieListen.Move(4760, 660, 1155, 345);
+    cmdFreieListen.Click = [this] { freieListeWählen(); };
     const char* chk[6] = {"Auswahlkriterien drucken",         "Seitenumbruch nach Gruppenwechsel",
                           "Anmerkungen drucken",              "Branchen drucken",
                           "Ansprechpersonen drucken",         "weitere Adressen drucken"};
@@ -181,12 +185,14 @@ void ADRDruckenFrm::Form_Load()
     L1(9).setCaption(s.ResS(15175));
     CmdPrint(0).setCaption(s.ResS(4845));
     CmdPrint(1).setCaption(s.ResS(4840));
+    cmdFreieListen.setCaption(s.ResS(27110) + "...");
     L0(1).setVisible(false);
     L0(2).setVisible(false);
-    // The free list (kind 3) waits for the text server's template merge.
+    cmdFreieListen.setVisible(false);
     Cmb0.AddItem(s.ResS(31195));
     Cmb0.AddItem(s.ResS(3010));
     Cmb0.AddItem(s.ResS(3010) + " " + s.ResS(3025));
+    Cmb0.AddItem(s.ResS(31200));
     Cmb0.setListIndex(0);
     Im(0).setText(matchVon_);
     Im(1).setText(matchBis_);
@@ -283,23 +289,44 @@ void ADRDruckenFrm::listenArt()
 {
     L0(1).setVisible(false);
     L0(2).setVisible(false);
+    cmdFreieListen.setVisible(false);
     for (std::int16_t i = 1; i <= 5; ++i) Chk(i).setEnabled(true);
     Cmd(1).setEnabled(true);
     // on: enabled, value kept; off: disabled and unchecked.
-    static constexpr bool an[3][5] = {
+    static constexpr bool an[4][5] = {
         {false, true, true, true, true},     // master sheet
         {true, false, false, false, false},  // address list
         {true, false, false, true, false},   // telephone list
+        {true, false, false, false, false},  // free list
     };
-    const std::int32_t art = std::clamp<std::int32_t>(Cmb0.ListIndex(), 0, 2);
+    const std::int32_t art = std::clamp<std::int32_t>(Cmb0.ListIndex(), 0, 3);
     for (std::int16_t i = 1; i <= 5; ++i)
         if (!an[art][i - 1]) {
             Chk(i).setValue(forms::vbUnchecked);
             Chk(i).setEnabled(false);
         }
+    if (art == 3) {
+        L0(1).setCaption(lang::Sprache().ResS(31205));
+        L0(1).setVisible(true);
+        L0(2).setVisible(true);
+        cmdFreieListen.setVisible(true);
+        if (base::Trim(L0(2).Caption()).empty()) Cmd(1).setEnabled(false);
+    }
     SS.setCol(6);
     SS.setColHidden(true);
     ui::SS_FitColumn(SS, 3);
+}
+
+void ADRDruckenFrm::freieListeWählen()
+{
+    auto& s = lang::Sprache();
+    DateiDialog d;
+    d.titel = s.ResS(31275);
+    d.filter = s.ResS(31280) + " (*.AdDrVo)|*.AdDrVo";
+    d.flags = 2054;
+    const std::string gewählt = DateiWählen(d);
+    L0(2).setCaption(gewählt);
+    Cmd(1).setEnabled(!gewählt.empty());
 }
 
 void ADRDruckenFrm::zuordnung(bool personen)
@@ -336,7 +363,8 @@ void ADRDruckenFrm::SeiteAnzeigen(std::int16_t s)
     switch (schritt_) {
     case 0:
         Cmd(0).setEnabled(false);
-        Cmd(1).setEnabled(true);
+        // The free list goes on only with its template.
+        Cmd(1).setEnabled(Cmb0.ListIndex() != 3 || !base::Trim(L0(2).Caption()).empty());
         fokus(*this, Cmb0);
         break;
     case 1:
@@ -453,6 +481,10 @@ void ADRDruckenFrm::bestätigen(std::int16_t index)
             switch (Cmb0.ListIndex()) {
             case 1: druck_->DruckeAdressliste(); break;
             case 2: druck_->DruckeTelefonliste(); break;
+            case 3:
+                druck_->freieVorlage = L0(2).Caption();
+                druck_->DruckeFreieListe();
+                break;
             default: druck_->DruckeStammblatt(); break;
             }
         }

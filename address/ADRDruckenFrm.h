@@ -10,9 +10,9 @@
 // unloads. The selection, the marks and the file actions are plain
 // functions beside the form; the form only reads its controls into them.
 //
-// The free list through a text-document template (list kind 3) is not
-// offered: the choice holds the master sheet, the address list and the
-// telephone list.
+// List kind 3, the free list, prints through a text-document template
+// (".AdDrVo") chosen with cmdFreieListen; without one the wizard does not
+// go on.
 #pragma once
 
 #include "address/ADRAuswahl.h"
@@ -72,6 +72,7 @@ public:
     forms::ControlArray<widgora::YQLabel> L0{&Frm(0).innerFrame(), "L0"};
     forms::ComboBox Cmb0{&Frm(0).innerFrame(), "Cmb0"};
     forms::ControlArray<forms::CheckBox> Chk{&Frm(0).innerFrame(), "Chk"};
+    forms::CommandButton cmdFreieListen{&Frm(0).innerFrame(), "cmdFreieListen"};
     // Criteria page Frm(1).
     forms::ControlArray<widgora::YQLabel> L1{&Frm(1).innerFrame(), "L1"};
     forms::ControlArray<entrel::Entrel> Im{&Frm(1).innerFrame(), "Im"};
@@ -93,6 +94,8 @@ protected:
 
 private:
     void listenArt();
+    // Chooses the free list's template into L0(2).
+    void freieListeWählen();
     void zuordnung(bool personen);
     void imKeyDown(std::int16_t i, std::int16_t& KeyCode, std::int16_t Shift);
     void adresseSuchen(std::int16_t i, std::int16_t key);

@@ -4,6 +4,8 @@
 #include "address/ADREtiketten.h"
 #include "address/ADRV3Cls.h"
 #include "core/Settings.h"
+#include "core/TextoraVar.h"
+#include "platform/base/Error.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
@@ -11,6 +13,9 @@
 #include "printing/DruckEinrichtung.h"
 #include "printing/Legendenwerte.h"
 #include "printserver/PrevoraCls.h"
+#include "textserver/TextoraProxy.h"
+
+#include <memory>
 
 namespace address {
 
@@ -32,11 +37,13 @@ void ADRListenDruck::text(std::int32_t x, const std::string& t, bool lf, PREVORA
 }
 
 bool ADRListenDruck::start(const std::string& titel, const std::string& layout, const std::string& ausrichtung,
-                           double groesse, bool quer)
+                           double groesse, bool quer, bool kopfAusLayout)
 {
     pp_ = PrevoraCls::create();
     PrevoraCls& pp = *pp_;
     pp.setLegendenHöhe(0);
+    // 0 lets the print server take the height of the loaded header layout.
+    if (kopfAusLayout) pp.setKopfHöhe(0);
     if (quer) pp.setMinDruckBreite(2550);
     printing::gLegKey.clear();
     // The lists show no project designation in their header.
@@ -357,6 +364,83 @@ bool ADRListenDruck::DruckeEtiketten()
         text(0, adr_.Str(), true);
         text(0, adr_.PLZ() + " " + adr_.Ort());
         pp.NewPage(TYPE_NORMAL, false);
+    }
+    pp.EndDoc();
+    return true;
+}
+
+bool ADRListenDruck::DruckeFreieListe()
+{
+    using base::Variant;
+    using com::Value;
+    // The server ends with the run, whatever way the run ends.
+    struct Server {
+        std::shared_ptr<textserver::proxy::TextoraCls> tx = std::make_shared<textserver::proxy::TextoraCls>();
+        ~Server()
+        {
+            try {
+                tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+            } catch (const base::RuntimeError&) {
+                // A server that has gone already needs no quitting.
+            }
+        }
+    } server;
+    textserver::proxy::TextoraCls& tx = *server.tx;
+    std::vector<core::TEXTORA_VAR> vars;
+    ADRV3Cls::InitFreieDruckVars(vars);
+    for (std::size_t i = 1; i < vars.size(); ++i) {
+        const core::TEXTORA_VAR& v = vars[i];
+        tx.method("AddInsertableVar", {Value(Variant::arrayOf({Variant(v.nId), Variant(v.nType), Variant(v.nAttribs),
+                                                               Variant(v.strVarName), Variant(v.strDescription),
+                                                               Variant(v.strValue), Variant(v.lValidDocTypes)}))});
+    }
+    tx.method("InsertableVarsFreeExtra");
+    tx.let("UseDocTemplate", Value(Variant(false)));
+    tx.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+    tx.method("LoadDocument", {Value(Variant(freieVorlage)), Value(Variant(std::int32_t(3))), Value(Variant(true))});
+    tx.let("FieldMode", Value(Variant(std::int32_t(2))));
+    const std::string titel = base::CStr(tx.get("DocTitle"));
+    const std::int32_t hoehe = base::CLng(tx.get("PageHeight")), breite = base::CLng(tx.get("PageWidth"));
+    // A page narrower than high is portrait; a square one counts as landscape.
+    const bool hoch = breite < hoehe;
+    if (!start(titel, hoch ? "Standard_02" : "Standard_02a", hoch ? "H" : "Q", 8, !hoch, true)) return false;
+    PrevoraCls& pp = *pp_;
+    const auto setze = [&](std::int16_t id, const std::string& wert) {
+        tx.let("VarValue", Value(Variant(wert)), {Value(Variant(std::int32_t(id)))});
+    };
+    std::string vorige;
+    for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
+        if (pp.Abgebrochen()) break;
+        if (!zeileLesen(row, true, vorige)) continue;
+        setze(2000, adr_.Nr());
+        setze(2003, adr_.Anr());
+        setze(2004, adr_.Nam1());
+        setze(2005, adr_.Nam2());
+        setze(2006, adr_.Nam3());
+        setze(2007, adr_.Str());
+        setze(2008, adr_.pf());
+        setze(2009, adr_.Kenn_PLZ());
+        setze(2010, adr_.Ort());
+        setze(2011, adr_.Tel1());
+        setze(2012, adr_.Tel2());
+        setze(2013, adr_.Fax());
+        setze(2014, adr_.Email());
+        setze(2015, adr_.www());
+        setze(2016, adr_.AnmTxt());
+        // Three contact-person fields; those the address lacks are emptied
+        // so that no name of the previous address stays.
+        std::int16_t anzahl = 0;
+        adr_.GetAnspPers(anzahl);
+        for (std::int32_t i = 1; i <= 3; ++i) {
+            std::string name;
+            if (i <= anzahl)
+                name = tr(tr(adr_.apAnr(i)) + " " + tr(adr_.apNam1(i)) + " " + tr(adr_.apNam2(i)));
+            setze(static_cast<std::int16_t>(2020 + i), name);
+        }
+        const std::string land = adr_.LndKen();
+        setze(2025, tr(land).empty() ? std::string() : adr_.GetLänderCodeName(2, land));
+        tx.method("UpdateFieldValues");
+        pp.TextRTF(0, base::CStr(tx.get("SelRTFText")));
     }
     pp.EndDoc();
     return true;

@@ -6,6 +6,10 @@
 //   address list    portrait, two or three lines per address;
 //   telephone list  landscape, with telephone and fax numbers and
 //                   optionally the contact persons;
+//   free list       every address merged into the variables of a
+//                   text-document template (".AdDrVo") by a text server,
+//                   printed as the template's RTF; the template's page
+//                   shape chooses portrait or landscape;
 //   labels          one label a page on the label printer, page width and
 //                   margins from the label settings (ADREtiketten.h).
 // The address and telephone lists break pages when the first character of
@@ -62,10 +66,15 @@ public:
     // The master sheet of one address printed straight away: its preview
     // is put on top.
     bool quickPrint = false;
+    // The free list's template (full path).
+    std::string freieVorlage;
 
     bool DruckeStammblatt();
     bool DruckeAdressliste();
     bool DruckeTelefonliste();
+    // The free list through the template freieVorlage: one text server for
+    // the run, ended after the document.
+    bool DruckeFreieListe();
     bool DruckeEtiketten();
     // The criteria block at the head of a list (when optionen.kriterien).
     void DruckeAuswahlkriterien();
@@ -77,7 +86,7 @@ private:
     // Creates the print object, sets header, footer and settings, starts
     // the document with the font; false when StartDoc refused.
     bool start(const std::string& titel, const std::string& layout, const std::string& ausrichtung, double groesse,
-               bool quer);
+               bool quer, bool kopfAusLayout = false);
     void text(std::int32_t x, const std::string& t, bool lf = false, prevora::PREVORA_AUSRICHTUNG a =
                                                                            prevora::AUSRICHTUNG_links);
     // The row's address when the row is marked and its match code found;

@@ -35,19 +35,19 @@ std::string flagText(bool value)
     return value ? "1" : "0";
 }
 
-// The stored password: the secret store's, else a scrambled one left in the
-// registry, which then moves into the store (and out of the registry once
-// the store holds it).
+// The stored password: the Secret Service's, else a scrambled one left in
+// the registry, which then moves into the service (and out of the registry
+// once the service holds it). Mail passwords are never kept in a file.
 std::string kennwort(const std::string& formTag, const std::string& name)
 {
     const std::string item = ADRMail_KennwortEintrag(formTag, name);
-    if (const auto stored = secret::lookupPassword(item))
+    if (const auto stored = secret::lookupPassword(item, secret::Store::ServiceOnly))
         return *stored;
     std::string alt = lies(schluessel(formTag), name);
     if (alt.empty())
         return {};
     core::ScrambleText(alt);
-    if (secret::storePassword(item, alt))
+    if (secret::storePassword(item, alt, secret::Store::ServiceOnly))
         schreibe(schluessel(formTag), name, "");
     return alt;
 }
@@ -56,13 +56,18 @@ void speichereKennwort(const std::string& formTag, const std::string& name, bool
 {
     const std::string item = ADRMail_KennwortEintrag(formTag, name);
     if (save)
-        secret::storePassword(item, password);
+        secret::storePassword(item, password, secret::Store::ServiceOnly);
     else
         secret::removePassword(item);
     schreibe(schluessel(formTag), name, "");
 }
 
 }  // namespace
+
+bool ADRMail_KennwortSpeicherbar()
+{
+    return secret::serviceAvailable();
+}
 
 std::string ADRMail_KennwortEintrag(const std::string& formTag, const std::string& valueName)
 {

@@ -1,8 +1,9 @@
 // The serial e-mail dialog's settings per user: test address, SMTP server,
 // send engine and the log-on data, under the Forms root in the key
 // "ADRMailFrm" + the form's Tag. Every value is a text ("1"/"0" for flags).
-// The two passwords never go into the registry: they are kept in the secret
-// store, and only while their save flag is set. A scrambled password that an
+// The two passwords never go into the registry: they are kept in the
+// desktop's Secret Service, and only while their save flag is set; without
+// a Secret Service they are not kept at all (the dialog asks for them). A scrambled password that an
 // earlier version left in the registry is read once, moved into the secret
 // store and removed from the registry.
 #pragma once
@@ -35,6 +36,9 @@ ADRMailEinstellungen ADRMail_LadeEinstellungen(const std::string& formTag, const
 // flag is set and is removed from it when the flag is clear; the registry
 // value of that password is removed in both cases.
 void ADRMail_SpeichereEinstellungen(const std::string& formTag, const ADRMailEinstellungen& s);
+
+// Whether a password can be kept: the Secret Service answers.
+bool ADRMail_KennwortSpeicherbar();
 
 // Names of the two secret-store items of a form Tag.
 std::string ADRMail_KennwortEintrag(const std::string& formTag, const std::string& valueName);

@@ -1,6 +1,7 @@
 // The mail log-on options dialog.
 #include "address/ADRMailOptFrm.h"
 
+#include "address/ADRMailEinstellungen.h"
 #include "core/MainWindowLink.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
@@ -33,6 +34,9 @@ ADRMailOptFrm::ADRMailOptFrm() : Form("ADRMailOptFrm")
     L.add(3, {840, 3180, 2160, 255}).setCaption("Kennwort:");
     txt.add(3, {3120, 3180, 3120, 315});
     chkSavePassword.add(1, {3120, 3540, 3120, 315}).setCaption("Kennwort speichern");
+    // Why "Kennwort speichern" is off: shown only without a Secret Service.
+    L.add(5, {240, 3900, 3480, 720}).setCaption("");
+    L(5).setVisible(false);
     Cmd.add(0, {3840, 4200, 1215, 375}).setCaption("&Ok");
     Cmd(0).setDefault(true);
     Cmd.add(1, {5160, 4200, 1215, 375}).setCaption("&Abbrechen");
@@ -140,9 +144,14 @@ void ADRMailOptFrm::Form_Load()
     txt(4).setText(m_PopServer);
     txt(2).setText(m_PopUser);
     txt(3).setText(m_PopPassword);
-    if (m_SaveSmtpPassword)
+    // Without a Secret Service a password cannot be kept safely: it is
+    // asked for at each run instead.
+    m_CanSave = ADRMail_KennwortSpeicherbar();
+    L(5).setCaption(m_CanSave ? std::string() : t.ResS(27900));
+    L(5).setVisible(!m_CanSave);
+    if (m_SaveSmtpPassword && m_CanSave)
         chkSavePassword(0).setValue(forms::vbChecked);
-    if (m_SavePopPassword)
+    if (m_SavePopPassword && m_CanSave)
         chkSavePassword(1).setValue(forms::vbChecked);
     UpdateAuthControls();
     m_Loaded = true;
@@ -155,14 +164,14 @@ void ADRMailOptFrm::UpdateAuthControls()
             L(i).setEnabled(on);
             txt(i).setEnabled(on);
         }
-        chkSavePassword(0).setEnabled(on);
+        chkSavePassword(0).setEnabled(on && m_CanSave);
     };
     const auto setPop = [this](bool on) {
         for (std::int16_t i : {2, 3, 4}) {
             L(i).setEnabled(on);
             txt(i).setEnabled(on);
         }
-        chkSavePassword(1).setEnabled(on);
+        chkSavePassword(1).setEnabled(on && m_CanSave);
     };
     if (chkAuthentication.Value() != forms::vbChecked) {
         Opt(0).setEnabled(false);

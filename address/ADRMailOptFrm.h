@@ -4,7 +4,8 @@
 // sending (kind 1), each with its "Kennwort speichern" box. The caller sets
 // the presets, shows the dialog, reads the values back after DialogResult 1
 // (the dialog is then hidden, still loaded) and unloads it. The dialog
-// itself stores nothing.
+// itself stores nothing. Without a Secret Service the two "Kennwort
+// speichern" boxes are off and disabled, and a line says why.
 #pragma once
 
 #include "controls/entrel/Entrel.h"
@@ -71,6 +72,7 @@ private:
     bool m_SaveSmtpPassword = false;
     bool m_SavePopPassword = false;
     std::int32_t m_DialogResult = 2;
+    bool m_CanSave = true;  // a Secret Service can keep the passwords
 };
 
 // The program's one instance of the dialog, released when it unloads.

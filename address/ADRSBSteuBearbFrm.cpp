@@ -2,6 +2,7 @@
 #include "address/ADRSBSteuBearbFrm.h"
 
 #include "address/ADRSuchen3Frm.h"
+#include "address/Fenster_p.h"
 #include "address/ADRV3Cls.h"
 #include "core/FilePaths.h"
 #include "core/MainWindowLink.h"
@@ -264,32 +265,12 @@ void ADRSBSteuBearbFrm::Form_Unload(std::int16_t&)
 
 std::string ADRSBSteuBearbFrm::dateiWählen(bool speichern)
 {
-    std::string gewählt;
-    const std::filesystem::path vorher = std::filesystem::current_path();
-    try {
-        ui::frmPosCmDialog host(6400, 4000);
-        auto& dlg = host.ComDial1;
-        std::string start = core::glDocVorlPf;
-        core::D_ChDir(start);
-        dlg.InitDir = start;
-        dlg.DialogTitle = speichern ? "Dateiname der Steuerdatei eingeben" : "Dateiname der Steuerdatei auswählen";
-        dlg.FileName.clear();
-        dlg.Filter = "Steuerdatei (*.SBSt)|*.SBSt";
-        dlg.FilterIndex = 1;
-        dlg.Flags = 2054;
-        dlg.CancelError = true;
-        if (speichern)
-            dlg.ShowSave();
-        else
-            dlg.ShowOpen();
-        gewählt = dlg.FileName;
-    } catch (const base::RuntimeError&) {
-        // A cancelled dialog (error 32755) yields no name.
-        gewählt.clear();
-    }
-    std::error_code ec;
-    std::filesystem::current_path(vorher, ec);
-    return gewählt;
+    DateiDialog d;
+    d.speichern = speichern;
+    d.titel = speichern ? "Dateiname der Steuerdatei eingeben" : "Dateiname der Steuerdatei auswählen";
+    d.filter = "Steuerdatei (*.SBSt)|*.SBSt";
+    d.flags = 2054;
+    return DateiWählen(d);
 }
 
 void ADRSBSteuBearbFrm::Oeffnen()

@@ -5,7 +5,9 @@
 #include "core/ValueHelpers.h"
 #include "ui/YQ4ArrayViewerFrm.h"
 
+#include "core/FilePaths.h"
 #include "core/Settings.h"
+#include "platform/base/Error.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
@@ -16,6 +18,9 @@
 #include "ui/DatumSucheFrm.h"
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
+#include "ui/frmPosCmDialog.h"
+
+#include <filesystem>
 
 namespace address {
 
@@ -38,6 +43,37 @@ bool BrancheAuswählen(const ADRV3Cls& adr, const std::string& caption, std::str
         return false;
     nummer = t[std::size_t(zeile)][1];
     return true;
+}
+
+std::string DateiWählen(const DateiDialog& d)
+{
+    std::error_code ec;
+    const std::filesystem::path vorher = std::filesystem::current_path(ec);
+    std::string gewählt;
+    try {
+        ui::frmPosCmDialog host(6400, 4000);
+        auto& dlg = host.ComDial1;
+        std::string start = core::glDocVorlPf;
+        core::D_ChDir(start);
+        dlg.InitDir = start;
+        dlg.DialogTitle = d.titel;
+        dlg.Filter = d.filter;
+        dlg.FilterIndex = d.filterIndex;
+        dlg.FileName.clear();
+        dlg.Flags = d.flags;
+        dlg.CancelError = true;
+        if (d.speichern)
+            dlg.ShowSave();
+        else
+            dlg.ShowOpen();
+        gewählt = dlg.FileName;
+    } catch (const base::RuntimeError&) {
+        // A cancelled dialog (32755) or one that failed yields no name.
+        gewählt.clear();
+    }
+    if (d.zurück && !vorher.empty())
+        std::filesystem::current_path(vorher, ec);
+    return gewählt;
 }
 
 void FensterTaste(forms::Form& f, std::int16_t& KeyCode)

@@ -28,6 +28,20 @@ class ADRV3Cls;
 // or nothing was chosen.
 bool BrancheAuswählen(const ADRV3Cls& adr, const std::string& caption, std::string& nummer);
 
+// The file dialog of the address windows, starting in the template folder
+// glDocVorlPf (made current first; a missing one gives way to the export
+// folder): open or save with title, filter, flags and filter index. The
+// chosen path; "" when cancelled or failed. With zurück the folder that was
+// current before is current again afterwards (when it still exists).
+struct DateiDialog {
+    bool speichern = false;
+    std::string titel, filter;
+    std::int32_t flags = 0;
+    std::int16_t filterIndex = 1;
+    bool zurück = true;
+};
+std::string DateiWählen(const DateiDialog& d);
+
 // The window keys of the store's dialogs: Escape unloads the form, F1
 // opens its context help; either key is swallowed (KeyCode 0).
 void FensterTaste(forms::Form& f, std::int16_t& KeyCode);

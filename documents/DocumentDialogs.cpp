@@ -2,7 +2,9 @@
 // question uses a new dialog object.
 #include "documents/DocumentDialogs.h"
 
+#include "address/ADRSBDruckenFrm.h"
 #include "documents/DateiUberschrDlgFrm.h"
+#include "documents/TXAllgCls.h"
 #include "documents/PrjvwAbgleichOptFrm.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
@@ -64,6 +66,20 @@ void RegisterDocumentDialogs()
 {
     ui::uiDialogs().syncOptions = ShowSyncOptions;
     ui::uiDialogs().replaceFile = ShowReplaceFile;
+    // The serial-print manager opens its main documents through a client
+    // made for each call and let go at once (it lives on with its editor).
+    address::setSerienbriefEditTxFile([](std::int32_t Action, const std::string& FilePath, std::int32_t whichDocument,
+                                         bool bUseDocTemplate, const std::string& TemplateFile,
+                                         const base::Variant& DefaultDir, TextoraPtr& Tx, std::int32_t SaveMode,
+                                         bool bPredefinedVars, const std::string& DocTypeDesc,
+                                         std::int32_t InvisibleMenuItems, bool bHide, std::int32_t DefaultFormat,
+                                         const std::string& DefaultExt, const std::string& DefaultExtDesc,
+                                         bool bUseStdDocType, bool SBDruckAktiv) {
+        auto client = std::make_shared<TXAllgCls>();
+        return client->EditTxFile(Action, FilePath, whichDocument, bUseDocTemplate, TemplateFile, DefaultDir, Tx,
+                                  SaveMode, bPredefinedVars, DocTypeDesc, InvisibleMenuItems, bHide, DefaultFormat,
+                                  DefaultExt, DefaultExtDesc, bUseStdDocType, SBDruckAktiv);
+    });
 }
 
 } // namespace documents

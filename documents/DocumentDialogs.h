@@ -12,7 +12,8 @@ namespace documents {
 void ShowSyncOptions(const std::string& prjName, bool showOkAll, std::int16_t& syncMode, std::int32_t& dialogResult);
 // Shows DateiUberschrDlgFrm for one file: its Overwrite answer.
 bool ShowReplaceFile(const std::string& sourceFile, const std::string& destFile, const std::string& destFolder);
-// Puts both into ui::uiDialogs().
+// Puts both into ui::uiDialogs() and gives the serial-print manager the
+// document client.
 void RegisterDocumentDialogs();
 
 } // namespace documents

@@ -616,7 +616,9 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraCls::SelRTFText(Let)");
         }
         return {};
-    case S_SelRTFText_Get: return VS(tx().save(wordproc::fmtRtf, true));
+    case S_SelRTFText_Get:
+        // Without a selection the whole document.
+        return VS(tx().save(wordproc::fmtRtf, tx().selLength() > 0));
     case S_SelText_Let: tx().setSelText(S(a, 0)); return {};
     case S_SelText_Get: return VS(tx().selText());
     case S_Text_Let: tx().setText(S(a, 0)); return {};

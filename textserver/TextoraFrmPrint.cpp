@@ -313,14 +313,19 @@ std::int32_t TextoraFrm::PrintSerialLetters(std::int32_t numLetters, const std::
     bool first = true;
     for (std::int32_t letter = 1; letter <= numLetters && !pp->Abgebrochen(); ++letter) {
         bool skip = false;
+        const std::int32_t pagesBefore = pp->PageCount();
         if (events.before)
             events.before(letter, ref, skip);
         if (skip || pp->Abgebrochen())
             continue;
+        // A client that started the letter's page itself (a serial-print
+        // manager does) gets no second, blank one; otherwise the letter
+        // still starts on a page of its own.
+        const bool pageStarted = pp->PageCount() != pagesBefore;
         fields.UpdateFields(true);
         const std::int32_t pages = tx.pageCount();
         for (std::int32_t p = 1; p <= pages; ++p) {
-            if (!first)
+            if (!first && !(p == 1 && pageStarted))
                 pp->NewPage(prevora::TYPE_NORMAL, false);
             first = false;
             tx.setProperty(26, base::Variant(pp->hdc()));

@@ -40,6 +40,9 @@ public:
 
     // Handler of the 16 events (dispatch id = event id).
     void setEventHandler(EventHandler h) { handler_ = std::move(h); }
+    // The handler set now (empty when none), for a client that takes the
+    // events for a while and hands them back afterwards.
+    const EventHandler& eventHandler() const { return handler_; }
     void setServerLost(std::function<void()> h) { lost_ = std::move(h); }
     bool serverLost() const { return lostSeen_; }
     int processId() const;

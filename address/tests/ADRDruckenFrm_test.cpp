@@ -97,20 +97,23 @@ TEST_F(WizardTest, ListKindsSwitchThePrintOptions)
 {
     zeigen(address::AktionListe, [&](address::ADRDruckenFrm& w) {
         EXPECT_EQ(w.Schritt(), 0);
-        EXPECT_EQ(w.Cmb0.ListCount(), 3);
+        EXPECT_EQ(w.Cmb0.ListCount(), 4);
         struct Fall {
             int art;
             bool an[5];  // page break, notes, branches, contact persons, further addresses
         } fälle[] = {{0, {false, true, true, true, true}},
                      {2, {true, false, false, true, false}},
                      {1, {true, false, false, false, false}},
+                     {3, {true, false, false, false, false}},
                      {0, {false, true, true, true, true}}};
         for (const Fall& fall : fälle) {
             SCOPED_TRACE(fall.art);
             ui.select(w.Cmb0, fall.art);
             for (std::int16_t i = 1; i <= 5; ++i) EXPECT_EQ(w.Chk(i).Enabled(), fall.an[i - 1]) << i;
             EXPECT_TRUE(w.Chk(0).Enabled());
-            EXPECT_TRUE(w.Cmd(1).Enabled());
+            // The free list waits for its template.
+            EXPECT_EQ(w.Cmd(1).Enabled(), fall.art != 3);
+            EXPECT_EQ(w.cmdFreieListen.Visible(), fall.art == 3);
         }
         // An option that a kind unchecked stays unchecked when enabled again.
         EXPECT_EQ(w.Chk(2).Value(), forms::vbUnchecked);

@@ -73,17 +73,8 @@ protected:
         d.pp()->SaveDocument(p, prevora::DOCTYPE_PDF);
         return p;
     }
-    std::string seite(const std::string& p, int n)
-    {
-        return adrtest::run("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + p +
-                            "' - 2>/dev/null");
-    }
-    int seiten(const std::string& p)
-    {
-        const std::string info = adrtest::run("pdfinfo '" + p + "' 2>/dev/null");
-        const auto at = info.find("Pages:");
-        return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
-    }
+    std::string seite(const std::string& p, int n) { return adrtest::pdfSeite(p, n, true); }
+    int seiten(const std::string& p) { return adrtest::pdfSeiten(p); }
     std::unique_ptr<adrtest::DruckUmgebung> druck;
     forms::Form host{"ADRDruckenFrm"};
     grid::Spread SS{&host, "SS", {0, 0, 8000, 3000}};

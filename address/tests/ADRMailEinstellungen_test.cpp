@@ -1,8 +1,10 @@
-// The serial e-mail settings in a temporary registry and secret store.
+// The serial e-mail settings in a temporary registry, with the passwords in
+// gnome-keyring's Secret Service on a private session bus; and without one.
 #include "address/ADRMailEinstellungen.h"
 
 #include "core/RegAccess.h"
 #include "core/ScrambleText.h"
+#include "platform/base/testing/SecretServiceSession.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/secret/Secret.h"
 
@@ -17,17 +19,31 @@ class MailEinstellungen : public ::testing::Test {
 protected:
     base::test::TempFolder tmp;
     const std::string tag = "SB";
+    base::test::SecretServiceSession& service = base::test::SecretServiceSession::shared();
     void SetUp() override
     {
         ::setenv("CUSTRA_REGISTRY_DIR", (tmp.path() + "/reg").c_str(), 1);
         ::setenv("CUSTRA_SECRET_DIR", (tmp.path() + "/secrets").c_str(), 1);
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");  // the owner-only file store
         core::SetSettingsRoots();
+        ASSERT_TRUE(service.available()) << "no Secret Service came up";
+        service.activate();
+        ASSERT_TRUE(ADRMail_KennwortSpeicherbar());
     }
     void TearDown() override
     {
+        secret::disconnectService();
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
         ::unsetenv("CUSTRA_REGISTRY_DIR");
         ::unsetenv("CUSTRA_SECRET_DIR");
+    }
+    // Files the fallback store of other passwords holds.
+    std::size_t secretFiles() const
+    {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(tmp.path() + "/secrets", ec))
+            n += e.is_regular_file();
+        return n;
     }
     std::string key() const { return core::Forms + "\\ADRMailFrm" + tag; }
     std::string value(const std::string& name) const
@@ -110,6 +126,9 @@ TEST_F(MailEinstellungen, SavedPasswordsLiveInTheSecretStoreNeverInTheRegistry)
     EXPECT_EQ("<none>", value("PopPassword"));
     EXPECT_EQ(secret::lookupPassword(ADRMail_KennwortEintrag(tag, "SmtpPassword")), "Smtp-Geheim7");
     EXPECT_EQ(secret::lookupPassword(ADRMail_KennwortEintrag(tag, "PopPassword")), "Pop-Geheim8");
+    // Another program of the desktop finds it in the keyring; no file holds it.
+    EXPECT_EQ(base::test::SecretServiceSession::lookup(ADRMail_KennwortEintrag(tag, "SmtpPassword")), "Smtp-Geheim7");
+    EXPECT_EQ(secretFiles(), 0u);
     std::string scrambled = "Smtp-Geheim7";
     core::ScrambleText(scrambled);
     const std::string bytes = registryBytes();
@@ -143,6 +162,7 @@ TEST_F(MailEinstellungen, ClearingTheSaveFlagRemovesThePassword)
     s.SaveSmtpPassword = false;
     ADRMail_SpeichereEinstellungen(tag, s);
     EXPECT_EQ(secret::lookupPassword(ADRMail_KennwortEintrag(tag, "SmtpPassword")), std::nullopt);
+    EXPECT_EQ(base::test::SecretServiceSession::lookup(ADRMail_KennwortEintrag(tag, "SmtpPassword")), "");
     const ADRMailEinstellungen back = ADRMail_LadeEinstellungen(tag, {true, true, true});
     EXPECT_FALSE(back.SaveSmtpPassword);
     EXPECT_EQ("", back.SmtpPassword);
@@ -161,6 +181,23 @@ TEST_F(MailEinstellungen, ScrambledPasswordOfAnEarlierVersionMovesIntoTheSecretS
     EXPECT_EQ("<none>", value("SmtpPassword"));
     EXPECT_EQ(secret::lookupPassword(ADRMail_KennwortEintrag(tag, "SmtpPassword")), "Alt-Kennwort");
     EXPECT_EQ("Alt-Kennwort", ADRMail_LadeEinstellungen(tag, {true, true, true}).SmtpPassword);
+}
+
+TEST_F(MailEinstellungen, WithoutASecretServiceNoPasswordIsKept)
+{
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_FALSE(ADRMail_KennwortSpeicherbar());
+    ADRMailEinstellungen s;
+    s.SaveSmtpPassword = true;
+    s.SmtpPassword = "Smtp-Geheim7";
+    ADRMail_SpeichereEinstellungen(tag, s);
+    EXPECT_EQ(secretFiles(), 0u);
+    EXPECT_EQ("<none>", value("SmtpPassword"));
+    EXPECT_EQ(std::string::npos, registryBytes().find("Smtp-Geheim7"));
+    EXPECT_EQ("", ADRMail_LadeEinstellungen(tag, {true, true, true}).SmtpPassword);
+    // Other callers keep their owner-only file.
+    EXPECT_TRUE(secret::storePassword("andere", "x"));
+    EXPECT_EQ(secretFiles(), 1u);
 }
 
 }  // namespace

@@ -3,11 +3,26 @@
 #include "AdressTestSupport.h"
 #include "address/ADRMailOptFrm.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/base/testing/SecretServiceSession.h"
+#include "platform/secret/Secret.h"
 
 namespace {
 
 class MailOptFrm : public adrtest::AdressTest {
 protected:
+    // A Secret Service is there unless a test takes it away.
+    void SetUp() override
+    {
+        AdressTest::SetUp();
+        ASSERT_TRUE(base::test::SecretServiceSession::shared().available());
+        base::test::SecretServiceSession::shared().activate();
+    }
+    void TearDown() override
+    {
+        secret::disconnectService();
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        AdressTest::TearDown();
+    }
     // "S" SMTP fields, "P" POP fields, "O" kind buttons: which are enabled.
     static std::string aktiv(ADRMailOptFrm& f)
     {
@@ -149,6 +164,36 @@ TEST_F(MailOptFrm, OkHandsBackWhatTheFieldsShow)
     g.Show(forms::vbModal);
     EXPECT_EQ(2, g.DialogResult());
     EXPECT_FALSE(g.isLoaded());
+}
+
+TEST_F(MailOptFrm, SavingAPasswordNeedsASecretService)
+{
+    for (const bool service : {true, false}) {
+        SCOPED_TRACE(service ? "with a Secret Service" : "without");
+        if (!service)
+            ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        ADRMailOptFrm& f = *gADRMailOptFrm;
+        f.setAuthenticationNeeded(true);
+        f.setAuthenticationMode(0);
+        f.setSmtpUserName("anna");
+        f.setSaveSmtpPassword(true);
+        f.setSavePopPassword(true);
+        ui.onShow<ADRMailOptFrm>("ADRMailOptFrm", [&](ADRMailOptFrm& d) {
+            EXPECT_EQ(service, d.chkSavePassword(0).Enabled());
+            EXPECT_EQ(!service, d.L(5).Visible());
+            EXPECT_EQ(service ? "" : lang::Sprache().ResS(27900), d.L(5).Caption());
+            // Kind 1 has its box off as well.
+            ui.click(d.Opt(1));
+            EXPECT_EQ(service, d.chkSavePassword(1).Enabled());
+            ui.click(d.Opt(0));
+            ui.click(d.Cmd(0));
+        });
+        f.Show(forms::vbModal);
+        ASSERT_EQ(1, f.DialogResult());
+        EXPECT_EQ(service, f.SaveSmtpPassword());
+        EXPECT_EQ(service, f.SavePopPassword());
+        forms::Unload(f);
+    }
 }
 
 }  // namespace

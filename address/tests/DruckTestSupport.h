@@ -3,6 +3,7 @@
 // error log in the test folder; undone at the end of the test.
 #pragma once
 
+#include "AdressTestSupport.h"
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
 #include "platform/preview/PreviewControl.h"
@@ -16,6 +17,20 @@
 #include <string>
 
 namespace adrtest {
+
+// Page n of a PDF as pdftotext reads it (with layout: columns kept).
+inline std::string pdfSeite(const std::string& pdf, int n, bool layout = true)
+{
+    return run(std::string("pdftotext ") + (layout ? "-layout " : "") + "-f " + std::to_string(n) + " -l " +
+               std::to_string(n) + " '" + pdf + "' - 2>/dev/null");
+}
+// The page count pdfinfo gives; -1 when it gives none.
+inline int pdfSeiten(const std::string& pdf)
+{
+    const std::string info = run("pdfinfo '" + pdf + "' 2>/dev/null");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
 
 struct DruckUmgebung {
     bool bereit = false;

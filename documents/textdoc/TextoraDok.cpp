@@ -33,6 +33,9 @@ constexpr std::int32_t stgmCreate = 4114;
 bool isContainerFormat(std::int32_t f) { return f == fmtInternal || f == fmtTemplate; }
 // Formats the control writes and reads itself here.
 bool isControlFileFormat(std::int32_t f) { return f == fmtAnsiText || f == fmtRtf; }
+// A saved file may also be HTML (4) or PDF (12, every page printed into
+// the file): copies of a letter for others, never read back.
+bool isWrittenFormat(std::int32_t f) { return isControlFileFormat(f) || f == 4 || f == 12; }
 // 2, 7 and 8 would be container formats of an older control: refused.
 bool isRefusedFormat(std::int32_t f) { return f == 2 || f == 7 || f == 8; }
 
@@ -275,7 +278,7 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
     if (isRefusedFormat(format)) return 0;
     try {
         if (isContainerFormat(format)) return saveOwnFile(fileName, format);
-        if (!isControlFileFormat(format)) return 0;
+        if (!isWrittenFormat(format)) return 0;
         wordproc::TextControl& c = host_.textControl();
         const bool locked = c.updateLocked();
         c.setUpdateLocked(true);

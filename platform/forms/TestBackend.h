@@ -61,6 +61,9 @@ public:
     void answerMsgBox(std::int16_t answer, std::string promptPart = {});
     // The next InputBox: the text, or nullopt for Cancel.
     void answerInputBox(std::optional<std::string> text);
+    // Runs action at every DoEvents (a user acting while a long handler
+    // lets window events through); an empty action ends that.
+    void onDoEvents(std::function<void()> action) { doEvents_ = std::move(action); }
     // The next common dialog of kind: answer fills the request (fileName,
     // color ...) and returns true for OK, false for Cancel.
     void answerDialog(DialogKind kind, std::function<bool(DialogRequest&)> answer);
@@ -190,7 +193,10 @@ public:
     void beep() override { ++beeps_; }
     std::optional<ScreenPixel> cursorPosition() override { return cursor_; }
     std::optional<ScreenPixel> screenOrigin(const Control& c) override;
-    void doEvents() override {}
+    // Runs the action set by onDoEvents, if any.
+    void doEvents() override {
+        if (doEvents_) doEvents_();
+    }
     void startTimer(int key, std::uint32_t ms) override;
     void stopTimer(int key) override;
     void wake() override {}
@@ -199,6 +205,7 @@ public:
     void unhandledError(const std::string& what, const std::string& where) override;
 
 private:
+    std::function<void()> doEvents_;
     struct Entry;
     void fail(const std::string& message);
     // The next entry when it is of kind (and name); else a failure and null.

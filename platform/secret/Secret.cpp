@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace secret {
 
@@ -30,6 +31,39 @@ const SecretSchema* schema()
     }();
     return &s;
 }
+
+}  // namespace
+
+// The Secret Service is only asked when a session bus exists; without one
+// libsecret would try to start a bus of its own.
+bool serviceAvailable()
+{
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus)
+        return false;
+    // libsecret keeps its connection to the service; a new session bus
+    // needs a new one.
+    static std::string connectedTo;
+    if (connectedTo != bus) {
+        secret_service_disconnect();
+        connectedTo = bus;
+    }
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    if (error) {
+        g_error_free(error);
+        return false;
+    }
+    g_object_unref(service);
+    return true;
+}
+
+void disconnectService()
+{
+    secret_service_disconnect();
+}
+
+namespace {
 
 std::string itemFile(const std::string& item)
 {
@@ -91,23 +125,6 @@ std::optional<std::string> fileLookup(const std::string& item)
 
 }  // namespace
 
-// The Secret Service is only asked when a session bus exists; without one
-// libsecret would try to start a bus of its own.
-bool serviceAvailable()
-{
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus)
-        return false;
-    GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
-    if (error) {
-        g_error_free(error);
-        return false;
-    }
-    g_object_unref(service);
-    return true;
-}
-
 std::string fallbackFolder()
 {
     if (const char* dir = std::getenv("CUSTRA_SECRET_DIR"); dir && *dir)
@@ -115,7 +132,7 @@ std::string fallbackFolder()
     return registry::registryFolder() + "/secrets";
 }
 
-bool storePassword(const std::string& item, const std::string& password)
+bool storePassword(const std::string& item, const std::string& password, Store where)
 {
     if (serviceAvailable()) {
         GError* error = nullptr;
@@ -128,10 +145,10 @@ bool storePassword(const std::string& item, const std::string& password)
             return true;
         }
     }
-    return fileStore(item, password);
+    return where == Store::ServiceOrFile && fileStore(item, password);
 }
 
-std::optional<std::string> lookupPassword(const std::string& item)
+std::optional<std::string> lookupPassword(const std::string& item, Store where)
 {
     if (serviceAvailable()) {
         GError* error = nullptr;
@@ -144,6 +161,8 @@ std::optional<std::string> lookupPassword(const std::string& item)
             return out;
         }
     }
+    if (where == Store::ServiceOnly)
+        return std::nullopt;
     return fileLookup(item);
 }
 

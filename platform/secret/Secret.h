@@ -14,17 +14,25 @@
 
 namespace secret {
 
-// Stores password under item, replacing an earlier one. False when neither
-// store took it.
-bool storePassword(const std::string& item, const std::string& password);
-// The stored password, nothing when none is stored.
-std::optional<std::string> lookupPassword(const std::string& item);
-// Removes the stored password; true when none is stored afterwards.
-bool removePassword(const std::string& item);
+// Where a password may be kept: the Secret Service, falling back to the
+// owner-only file; or the Secret Service only (nothing is kept without it).
+enum class Store { ServiceOrFile, ServiceOnly };
 
-// True when the session offers the desktop's secret store; without it a
-// password would only reach the owner-only fallback file.
+// Whether the session's Secret Service answers (asked each time: a desktop
+// may start or stop it).
 bool serviceAvailable();
+// Lets go of the connection to the Secret Service; the next call connects
+// again. For tests before their private session bus ends.
+void disconnectService();
+
+// Stores password under item, replacing an earlier one. False when no
+// allowed store took it.
+bool storePassword(const std::string& item, const std::string& password, Store where = Store::ServiceOrFile);
+// The stored password, nothing when none is stored in an allowed store.
+std::optional<std::string> lookupPassword(const std::string& item, Store where = Store::ServiceOrFile);
+// Removes the stored password from both stores; true when none is stored
+// afterwards.
+bool removePassword(const std::string& item);
 
 // The fallback folder in use.
 std::string fallbackFolder();

@@ -666,6 +666,20 @@ TEST_F(TextoraFields, ACancelledPrintDialogEndsAHiddenPrintEditorQuietly)
     EXPECT_FALSE(Module().Modified);
 }
 
+TEST_F(TextoraFields, TheSelectedRTFWithoutASelectionIsTheWholeDocument)
+{
+    tx().setText("Erste Zeile");
+    tx().setSelStart(0);
+    tx().setSelLength(0);
+    const std::string ganz = base::CStr(call("SelRTFText", SlotKind::Get, {}).variant);
+    EXPECT_NE(ganz.find("Erste Zeile"), std::string::npos) << ganz;
+    tx().setSelStart(6);
+    tx().setSelLength(5);
+    const std::string teil = base::CStr(call("SelRTFText", SlotKind::Get, {}).variant);
+    EXPECT_NE(teil.find("Zeile"), std::string::npos) << teil;
+    EXPECT_EQ(teil.find("Erste"), std::string::npos) << teil;
+}
+
 TEST_F(TextoraFields, SerialLettersWhosePrintJobDoesNotStartReportZero)
 {
     forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));

@@ -4,6 +4,7 @@
 #include "platform/mail/SmtpEngine.h"
 
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/base/testing/TestCa.h"
 #include "platform/base/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +68,7 @@ protected:
     static void SetUpTestSuite()
     {
         pki = std::make_unique<base::test::TempFolder>("pki");
-        const std::string d = pki->path();
-        {
-            std::ofstream cnf(d + "/ca.cnf");
-            cnf << "[req]\ndistinguished_name=dn\nx509_extensions=ca\n[dn]\n[ca]\n"
-                   "basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n";
-            std::ofstream ext(d + "/srv.ext");
-            ext << "subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n";
-        }
-        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
-        run("cd " + d + " && openssl req -x509 -config ca.cnf" + ec + "-keyout ca.key -out ca.pem -days 2 -subj /CN=TestCA 2>&1" +
-            " && openssl req -new -config ca.cnf" + ec + "-keyout srv.key -out srv.csr -subj /CN=127.0.0.1 2>&1" +
-            " && openssl x509 -req -in srv.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out srv.pem -days 2 -extfile srv.ext 2>&1");
+        base::test::makeTestCa(pki->path());
     }
     static void TearDownTestSuite() { pki.reset(); }
 

@@ -1,0 +1,293 @@
+// Serial e-mail runs of the dialog with the real text server and a real
+// SMTP peer: one merged letter per recipient, attached or as the body, the
+// mails as Python's email package reads them, the result codes and their
+// messages, cancel after the mail under way, the mail program's hand-over.
+#include "MailFrmSupport.h"
+#include "address/ADRMailSendebericht.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/base/testing/TestCa.h"
+#include "ui/YQ4InputBoxFrm.h"
+
+namespace {
+
+using namespace mailtest;
+
+class MailFrmSenden : public MailFrmTest {
+protected:
+    ADRMailFrm::TextoraPtr tx;
+    std::vector<std::int32_t> letters;  // the letters the opener was asked to fill
+
+    void SetUp() override
+    {
+        MailFrmTest::SetUp();
+        tx = letterServer();
+        prepare();
+    }
+    // A new dialog as the serial-letter manager opens it.
+    void prepare()
+    {
+        gADRMailFrm->setTextora(tx);
+        gADRMailFrm->OnBeforePrintingLetter = [this](std::int32_t n, bool&) {
+            letters.push_back(n);
+            fill(*tx, n);
+        };
+    }
+    void TearDown() override
+    {
+        if (tx)
+            tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+        tx.reset();
+        MailFrmTest::TearDown();
+    }
+    // Shows the dialog, lets play set it up and press its buttons, closes it.
+    void run(const std::function<void(ADRMailFrm&)>& play)
+    {
+        ui.onShow<ADRMailFrm>("ADRMailFrm", [&](ADRMailFrm& f) {
+            play(f);
+            ui.click(f.cmd(0));
+        });
+        gADRMailFrm->Show(forms::vbModal);
+    }
+    static void server(ADRMailFrm& f, int port)
+    {
+        f.optSendEngine(0).setValue(true);
+        f.Im(2).setText("127.0.0.1:" + std::to_string(port));
+    }
+};
+
+TEST_F(MailFrmSenden, EachRecipientGetsItsOwnMergedLetterAttached)
+{
+    auto peer = smtp();
+    const std::string extra = dir + "Lageplan.pdf";
+    adrtest::writeFile(extra, std::string("%PDF-1.4\n\x01\x02\xff Plan", 17));
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    gADRMailFrm->AddDestination("karl@kunde.test", "Karl Maier");
+    gADRMailFrm->AddDestination("bau@kunde.test", "Bau & Co");
+    std::vector<std::string> files;
+    run([&](ADRMailFrm& f) {
+        EXPECT_EQ(f.Caption(), res(27415, {"3"}));
+        server(f, peer->port);
+        f.Im(0).setText("Bauzeitplan für März");
+        ui.click(f.optMailType(1));
+        f.TxMailText.setText("Anbei Ihr Brief.");
+        ui.answerFile(forms::DialogKind::Open, extra);
+        ui.click(f.cmd(4));
+        ui.answerMsgBox(forms::vbOK, res(27615));
+        ui.click(f.cmd(1));
+        EXPECT_EQ(f.lblNumDests.Caption(), "3");
+        EXPECT_EQ(f.lblNumSentMails.Caption(), "3");
+        EXPECT_EQ(f.lblNumSendFailures.Caption(), "0");
+        EXPECT_EQ(f.lblNumSkippedDests.Caption(), "0");
+        EXPECT_EQ(f.TabStrip1.SelectedItem()->Key(), "STATE");
+        EXPECT_EQ(f.Frm(3).Caption(), res(27525) + " - " + res(1350));
+        EXPECT_TRUE(f.cmd(8).Enabled());
+        EXPECT_TRUE(f.cmd(1).Visible());
+        EXPECT_FALSE(f.cmd(9).Visible());
+        files = f.LetterFiles();
+    });
+    EXPECT_EQ(letters, (std::vector<std::int32_t>{1, 2, 3}));
+    ASSERT_EQ(storedCount(), 3);
+    const char* to[] = {"anna@kunde.test", "karl@kunde.test", "bau@kunde.test"};
+    const char* who[] = {"Frau Anna Huber", "Herrn Karl Maier", "Firma Bau & Co"};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const StoredMail m = stored(n);
+        EXPECT_EQ(m.to, to[n - 1]);
+        EXPECT_EQ(m.from, "buero@bau.test");
+        EXPECT_EQ(m.subject, "Bauzeitplan für März");
+        ASSERT_EQ(m.parts.size(), 3u);
+        EXPECT_EQ(m.parts[0].type, "text/plain");
+        EXPECT_EQ(m.parts[0].bytes.substr(0, 16), "Anbei Ihr Brief.");
+        EXPECT_EQ(m.parts[1].name, "Lageplan.pdf");
+        EXPECT_EQ(m.parts[1].bytes, adrtest::readFile(extra));
+        // The merged letter of this recipient, under the attachment name.
+        EXPECT_EQ(m.parts[2].name, res(23815) + ".txt");
+        const std::string letter = "Brief an " + std::string(who[n - 1]) + " Zl. " + std::to_string(n) + " Wien " +
+                                   std::to_string(n) + ".";
+        EXPECT_EQ(m.parts[2].bytes.substr(0, letter.size()), letter);
+    }
+    // The letter files are gone; the log of the run is saved.
+    ASSERT_EQ(files.size(), 3u);
+    for (const std::string& file : files) {
+        EXPECT_FALSE(file.empty());
+        EXPECT_EQ(file.rfind(core::glTmpPf, 0), 0u) << file;
+        EXPECT_FALSE(fs::exists(file));
+    }
+    EXPECT_TRUE(fs::exists(ADRMailSendebericht::LogPfad()));
+}
+
+TEST_F(MailFrmSenden, MergedLetterIsTheBodyAndABlankAddressIsSkipped)
+{
+    auto peer = smtp();
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    gADRMailFrm->AddDestination("  ", "Karl Maier");
+    gADRMailFrm->AddDestination("bau@kunde.test", "Bau & Co");
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Brief");
+        f.optMailFormat(2).setValue(true);
+        f.optSBDocFormat(2).setValue(true);
+        ui.answerMsgBox(forms::vbOK, res(27615));
+        ui.click(f.cmd(1));
+        EXPECT_EQ(f.lblNumSentMails.Caption(), "2");
+        EXPECT_EQ(f.lblNumSkippedDests.Caption(), "1");
+    });
+    ASSERT_EQ(storedCount(), 2);
+    const StoredMail third = stored(2);
+    EXPECT_EQ(third.to, "bau@kunde.test");
+    ASSERT_EQ(third.parts.size(), 1u);
+    EXPECT_EQ(third.parts[0].type, "text/html");
+    EXPECT_NE(third.parts[0].bytes.find("Brief an Firma Bau &amp; Co Zl. 3 Wien 3."), std::string::npos)
+        << third.parts[0].bytes;
+}
+
+TEST_F(MailFrmSenden, EveryMailRefusedGivesItsOwnResult)
+{
+    auto peer = smtp();
+    gADRMailFrm->AddDestination("nobody1@kunde.test", "Eins");
+    gADRMailFrm->AddDestination("nobody2@kunde.test", "Zwei");
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27625).substr(0, 20));
+        ui.click(f.cmd(1));
+        EXPECT_EQ(f.lblNumSentMails.Caption(), "0");
+        EXPECT_EQ(f.lblNumSendFailures.Caption(), "2");
+    });
+    EXPECT_EQ(storedCount(), 0);
+    EXPECT_EQ(letters.size(), 2u);
+}
+
+TEST_F(MailFrmSenden, StoppedServerEndsTheRunBeforeAnyLetterIsMerged)
+{
+    const std::string closed = "127.0.0.1:" + std::to_string(base::test::freePort());
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    run([&](ADRMailFrm& f) {
+        f.optSendEngine(0).setValue(true);
+        f.Im(2).setText(closed);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27730, {closed}).substr(0, 30));
+        ui.answerMsgBox(forms::vbOK, res(27620));
+        ui.click(f.cmd(1));
+        EXPECT_EQ(f.TabStrip1.SelectedItem()->Key(), "SETTINGS");
+        EXPECT_TRUE(f.cmd(0).Enabled());
+        EXPECT_TRUE(f.cmd(2).Enabled());
+        EXPECT_TRUE(f.cmd(8).Enabled());
+    });
+    EXPECT_TRUE(letters.empty());
+    const auto boxes = ui.messageBoxes();
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, res(27730, {closed}));
+}
+
+TEST_F(MailFrmSenden, CancelStopsAfterTheMailUnderWay)
+{
+    auto peer = smtp();
+    for (const char* a : {"anna@kunde.test", "karl@kunde.test", "bau@kunde.test"})
+        gADRMailFrm->AddDestination(a, a);
+    int clicks = 0;
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27620));
+        // The user presses cancel as soon as it can be pressed.
+        ui.onDoEvents([&] {
+            if (f.cmd(9).Visible() && f.cmd(9).Enabled() && clicks == 0) {
+                ++clicks;
+                ui.click(f.cmd(9));
+            }
+        });
+        ui.click(f.cmd(1));
+        ui.onDoEvents({});
+        EXPECT_EQ(f.lblNumSentMails.Caption(), "1");
+        EXPECT_EQ(f.Frm(3).Caption(), res(27525) + " - " + res(14870));
+        // Every merged letter is gone, also those not sent.
+        for (const std::string& file : f.LetterFiles())
+            EXPECT_FALSE(fs::exists(file)) << file;
+    });
+    EXPECT_EQ(clicks, 1);
+    // All three letters were merged (cancel is off during the merge).
+    EXPECT_EQ(letters.size(), 3u);
+    EXPECT_EQ(storedCount(), 1);
+}
+
+TEST_F(MailFrmSenden, MailProgramIsCountedAsHandedOverNeverAsSent)
+{
+    const std::string args = mailProgramm();
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    gADRMailFrm->AddDestination("karl@kunde.test", "Karl Maier");
+    run([&](ADRMailFrm& f) {
+        ui.click(f.optSendEngine(1));
+        EXPECT_FALSE(f.Im(2).Enabled());
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27885).substr(0, 30));
+        ui.click(f.cmd(1));
+        EXPECT_EQ(f.L(6).Caption(), res(27880) + ":");
+        EXPECT_EQ(f.lblNumSentMails.Caption(), "2");
+        EXPECT_EQ(f.HandedOver(), 2);
+    });
+    const std::string recorded = adrtest::readFile(args);
+    EXPECT_NE(recorded.find("mailto:anna%40kunde.test"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("mailto:karl%40kunde.test"), std::string::npos) << recorded;
+    EXPECT_EQ(ui.messageBoxes().back().text, res(27885));
+}
+
+TEST_F(MailFrmSenden, TestMailGoesToTheTypedAddressWhichIsRemembered)
+{
+    auto peer = smtp();
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    gADRMailFrm->AddDestination("karl@kunde.test", "Karl Maier");
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Probe");
+        ui.onShow<ui::YQ4InputBoxFrm>("YQ4InputBoxFrm", [this](ui::YQ4InputBoxFrm& b) {
+            b.Im.setText("probe@kunde.test");
+            ui.press(b.Im, forms::vbKeyReturn);
+        });
+        ui.answerMsgBox(forms::vbOK, res(27595));
+        ui.click(f.cmd(2));
+        EXPECT_EQ(f.lblNumDests.Caption(), "1");
+    });
+    ASSERT_EQ(storedCount(), 1);
+    const StoredMail m = stored(1);
+    EXPECT_EQ(m.to, "probe@kunde.test");
+    ASSERT_EQ(m.parts.size(), 1u);
+    // The test mail carries the first letter.
+    EXPECT_EQ(m.parts[0].bytes.substr(0, 24), "Brief an Frau Anna Huber");
+    EXPECT_EQ(base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Forms + "\\ADRMailFrm", "TestAddress")),
+              "probe@kunde.test");
+}
+
+TEST_F(MailFrmSenden, PrivateCaIsTrustedThroughTheSettingOnly)
+{
+    base::test::TempFolder pki("pki");
+    ASSERT_TRUE(base::test::makeTestCa(pki.path()));
+    Peer peer({"/usr/bin/python3", std::string(CUSTRA_SOURCE_DIR) + "/platform/mail/tests/data/smtp_server.py",
+               "starttls", mails, pki.path() + "/srv.pem", pki.path() + "/srv.key"});
+    ASSERT_GT(peer.port, 0);
+    const std::string server = "127.0.0.1:" + std::to_string(peer.port);
+    // The system store does not know the CA: the server check fails.
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    run([&](ADRMailFrm& f) {
+        f.Im(2).setText(server);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27730, {server}).substr(0, 30));
+        ui.answerMsgBox(forms::vbOK, res(27620));
+        ui.click(f.cmd(1));
+    });
+    EXPECT_EQ(storedCount(), 0);
+
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "MailCaFile", Variant(pki.path() + "/ca.pem"));
+    prepare();
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    run([&](ADRMailFrm& f) {
+        f.Im(2).setText(server);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27615));
+        ui.click(f.cmd(1));
+    });
+    ASSERT_EQ(storedCount(), 1);
+    EXPECT_EQ(adrtest::readFile(mails + "/1.meta").substr(0, 5), "tls=1");
+}
+
+}  // namespace
