@@ -8,6 +8,8 @@
 #include "platform/base/testing/TestCa.h"
 #include "ui/YQ4InputBoxFrm.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace mailtest;
@@ -288,6 +290,38 @@ TEST_F(MailFrmSenden, PrivateCaIsTrustedThroughTheSettingOnly)
     });
     ASSERT_EQ(storedCount(), 1);
     EXPECT_EQ(adrtest::readFile(mails + "/1.meta").substr(0, 5), "tls=1");
+}
+
+TEST_F(MailFrmSenden, EventsTheDialogDoesNotAnswerGoOnToTheHandlerBeforeIt)
+{
+    using textserver::EvAfterLetterPrinted;
+    using textserver::EvBeforePrintingLetter;
+    using textserver::EvOnLettersPrinted;
+    // The server comes with a handler of its own (the text-document client's).
+    std::vector<std::int32_t> seen;
+    gADRMailFrm->setTextora(nullptr);
+    tx->setEventHandler([&](std::int32_t id, com::Args&) { seen.push_back(id); });
+    prepare();
+    auto peer = smtp();
+    gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Brief");
+        ui.answerMsgBox(forms::vbOK, res(27615));
+        ui.click(f.cmd(1));
+    });
+    auto has = [&](std::int32_t id) { return std::find(seen.begin(), seen.end(), id) != seen.end(); };
+    EXPECT_TRUE(has(EvOnLettersPrinted));
+    EXPECT_FALSE(has(EvBeforePrintingLetter));
+    EXPECT_FALSE(has(EvAfterLetterPrinted));
+    EXPECT_EQ(letters, std::vector<std::int32_t>{1});
+    // The dialog is gone: the server's handler has all its events back.
+    seen.clear();
+    EXPECT_EQ(base::CLng(tx->method("SerialReplacement", {Value(Variant(std::int32_t(1)))}).variant), 1);
+    EXPECT_TRUE(has(EvBeforePrintingLetter));
+    EXPECT_TRUE(has(EvAfterLetterPrinted));
+    EXPECT_EQ(letters, std::vector<std::int32_t>{1});
+    tx->setEventHandler({});  // seen ends with this test, the server later
 }
 
 }  // namespace

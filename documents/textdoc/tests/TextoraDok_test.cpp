@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -97,9 +98,17 @@ TEST_F(TextoraDokTest, ContainerFormatsTwoSevenAndEightAreRefused) {
         Bytes b;
         EXPECT_EQ(dok.GetDocument(b, f, false), 0);
         EXPECT_TRUE(b.empty());
+        // HTML is written to a file (a copy for others), never kept in memory.
+        if (f == 4)
+            continue;
         EXPECT_EQ(dok.SaveDocAsFile(file("x.ztd"), f), 0);
         EXPECT_FALSE(std::filesystem::exists(file("x.ztd")));
     }
+    EXPECT_EQ(dok.SaveDocAsFile(file("x.html"), 4), 1);
+    std::ifstream in(file("x.html"), std::ios::binary);
+    std::string head(15, '\0');
+    in.read(head.data(), 15);
+    EXPECT_EQ(head, "<!DOCTYPE html>");
     // The caller's array must be empty: the join refuses a filled one.
     Bytes filled{1, 2, 3};
     EXPECT_EQ(dok.GetDocument(filled, 3, false), 0);
