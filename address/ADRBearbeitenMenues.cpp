@@ -24,7 +24,28 @@
 #include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
 
+#include <functional>
+#include <utility>
+
 namespace address {
+
+namespace {
+
+// The known-document bit of the address-list print templates.
+constexpr std::int32_t kAdressListenVorlagen = 128;
+
+std::function<void(std::int32_t)>& druckvorlagenÖffner()
+{
+    static std::function<void(std::int32_t)> öffner;
+    return öffner;
+}
+
+} // namespace
+
+void ADRBearbeitenFrm::setDruckvorlagenÖffner(std::function<void(std::int32_t visibleDocTypes)> öffner)
+{
+    druckvorlagenÖffner() = std::move(öffner);
+}
 
 void ADRBearbeitenFrm::MenüsAufbauen()
 {
@@ -57,8 +78,6 @@ void ADRBearbeitenFrm::MenüsAufbauen()
     menDruck(3).setEnabled(false);
     menEtDruck(1).setEnabled(false);
     menDatAus(5).setEnabled(false);
-    // Waiting for the template manager of the text documents.
-    menDruck(1).setEnabled(false);
 
     menDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menDruck_Click(i); });
     menEtDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menEtDruck_Click(i); });
@@ -92,10 +111,14 @@ void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
             forms::Unload(f);
         break;
     }
+    case 1:
+        // The address-list print templates: no store before, no show after.
+        if (druckvorlagenÖffner())
+            druckvorlagenÖffner()(kAdressListenVorlagen);
+        break;
     case 9: KontaktHistorie(); break;
     default:
-        // 1 print templates, 3 serial letters: disabled until their windows
-        // come.
+        // 3 serial letters: disabled until its window comes.
         break;
     }
 }
