@@ -81,6 +81,11 @@ public:
     // The search tables of the address data: installed by the program
     // start (the search-table window lives with the plan windows).
     static void setSuchTabellenÖffner(std::function<void(const std::string& base)> öffner);
+    // The template manager of the text documents for the kinds given as
+    // known-document bits: installed by the program start (it lives with
+    // the document management). Without it Print > print templates does
+    // nothing.
+    static void setDruckvorlagenÖffner(std::function<void(std::int32_t visibleDocTypes)> öffner);
 
     // Window state the commands and tests read.
     ADRV3Cls* adr() { return cADR_.get(); }

@@ -28,7 +28,28 @@
 #include "ui/Call02Bas.h"
 #include "ui/FormLayout.h"
 
+#include <functional>
+#include <utility>
+
 namespace address {
+
+namespace {
+
+// The known-document bit of the address-list print templates.
+constexpr std::int32_t kAdressListenVorlagen = 128;
+
+std::function<void(std::int32_t)>& druckvorlagenÖffner()
+{
+    static std::function<void(std::int32_t)> öffner;
+    return öffner;
+}
+
+} // namespace
+
+void ADRBearbeitenFrm::setDruckvorlagenÖffner(std::function<void(std::int32_t visibleDocTypes)> öffner)
+{
+    druckvorlagenÖffner() = std::move(öffner);
+}
 
 void ADRBearbeitenFrm::MenüsAufbauen()
 {
@@ -59,8 +80,6 @@ void ADRBearbeitenFrm::MenüsAufbauen()
     // The synchronisation with the address books needs the messaging
     // interface that the set-up registers.
     menDatAus(5).setEnabled(CDO_IsMessagingAvailable("OLEMessaging"));
-    // Waiting for the template manager of the text documents.
-    menDruck(1).setEnabled(false);
 
     menDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menDruck_Click(i); });
     menEtDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menEtDruck_Click(i); });
@@ -94,6 +113,11 @@ void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
             forms::Unload(f);
         break;
     }
+    case 1:
+        // The address-list print templates: no store before, no show after.
+        if (druckvorlagenÖffner())
+            druckvorlagenÖffner()(kAdressListenVorlagen);
+        break;
     case 3:
         // Serial letters: the address is not stored first.
         ShowADRSBDruckenFrm(1);
@@ -102,7 +126,6 @@ void ADRBearbeitenFrm::menDruck_Click(std::int16_t Index)
         break;
     case 9: KontaktHistorie(); break;
     default:
-        // 1 print templates: disabled until the template manager comes.
         break;
     }
 }

@@ -389,6 +389,7 @@ void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
     a.GetADR(saNr);
     struct Zeile {
         std::string label, wert;
+        bool linie = false;  // a rule under the line
     };
     std::vector<Zeile> z = {{"Matchcode", a.Nr()},
                             {"Anrede", a.Anr()},
@@ -396,28 +397,33 @@ void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
                             {"", a.Nam2()},
                             {"", a.Nam3()},
                             {"Kundennummer", a.KdNr()},
-                            {"UID-Nummer", a.UIDNr()},
+                            {"UID-Nummer", a.UIDNr(), true},
                             {"Straße", a.Str()},
                             {"Postfach", a.pf()},
                             {"PLZ/Ort", base::RTrim(a.Kenn_PLZ()) + " " + a.Ort()},
-                            {"", base::UCase(a.GetLänderCodeName(1, a.LndKen()))},
+                            {"", base::UCase(a.GetLänderCodeName(1, a.LndKen())), true},
                             {"Telefon", a.Tel1()},
                             {"", a.Tel2()},
                             {"Fax", a.Fax()},
                             {"E-Mail", a.Email()},
-                            {"Homepage", a.www()}};
+                            {"Homepage", a.www(), true}};
     std::int16_t n = 0;
     a.GetAnspPers(n);
     for (std::int32_t i = 1; i <= n; ++i)
         z.push_back({i == 1 ? "Ansprechpersonen" : "", base::LTrim(a.apAnr(i) + " " + a.apNam1(i) + " " + a.apNam2(i))});
-    z.push_back({"", ""});
+    z.push_back({"", "", true});
     z.push_back({"Anmerkungen", ""});
     std::string text;
     std::vector<std::pair<std::int32_t, std::int32_t>> fett;
+    // The first character of each line with a rule and of the line after it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> linien;
     auto länge = [](const std::string& s) { return std::int32_t(base::Len(s)); };
     for (const Zeile& l : z) {
-        fett.emplace_back(länge(text), länge(l.label));
+        const std::int32_t anfang = länge(text);
+        fett.emplace_back(anfang, länge(l.label));
         text += l.label + "\t" + l.wert + "\n";
+        if (l.linie)
+            linien.emplace_back(anfang, länge(text));
     }
     text += a.AnmTxt() + "\n";
     TX->setText(text);
@@ -430,6 +436,15 @@ void ADRSuchen3Frm::ShowDetails(std::int32_t saNr)
         TX->setSelStart(start);
         TX->setSelLength(len);
         TX->setFontBold(true);
+    }
+    // Paragraph frame style: 8 switches the bottom line on, 8 in the high
+    // byte (2048) off again for the paragraph after it.
+    for (auto [zeile, danach] : linien) {
+        TX->setSelStart(zeile);
+        TX->setSelLength(0);
+        TX->setParagraphValue(19, 8);
+        TX->setSelStart(danach);
+        TX->setParagraphValue(19, 2048);
     }
     TX->setSelStart(0);
     TX->setSelLength(0);

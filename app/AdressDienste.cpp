@@ -5,10 +5,12 @@
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
+#include "documents/TXVorlManagerFrm.h"
 #include "documents/TextFrm.h"
 #include "plan/GEAdressen.h"
 #include "plan/SuchTab3Frm.h"
 #include "platform/forms/Form.h"
+#include "ui/FormLayout.h"
 
 namespace app {
 
@@ -80,6 +82,13 @@ void AdressDiensteEinrichten()
             f.SuchTabVisible(i, false);
         f.SuchTabVisible(20, true);
         f.Form_Open(base);
+        if (f.isLoaded())
+            forms::Unload(f);
+    });
+    address::ADRBearbeitenFrm::setDruckvorlagenÖffner([](std::int32_t visibleDocTypes) {
+        documents::TXVorlManagerFrm f;
+        f.setVisibleDocTypes(visibleDocTypes);
+        f.Show(forms::vbModal, ui::MainWindow());
         if (f.isLoaded())
             forms::Unload(f);
     });

@@ -2,6 +2,10 @@
 #include "documents/TXDokuListe.h"
 
 #include "native/utilor/Utilor.h"
+#include "platform/comctl/FileIcons.h"
+#include "platform/comctl/ImageList.h"
+#include "platform/comctl/PicturePainter.h"
+#include "platform/comctl/TreeView.h"
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
@@ -86,6 +90,56 @@ std::vector<DokuListEintrag> DokuListeLesen(const std::string& folder)
         out.push_back(std::move(l));
     }
     return out;
+}
+
+namespace {
+
+constexpr int kIconSize = 16;
+
+// A folder in the program's own strokes, open or closed.
+void drawFolder(comctl::PicturePainter& p, bool open)
+{
+    using namespace comctl::palette;
+    p.poly({{1, 3}, {6, 3}, {7, 5}, {14, 5}, {14, 13}, {1, 13}}, kFolder, kBrown);
+    if (open)
+        p.poly({{3, 8}, {15, 8}, {13, 13}, {1, 13}}, kYellow, kBrown);
+}
+
+} // namespace
+
+void OrdnerBilderLaden(comctl::ImageList& list)
+{
+    list.listImages().Clear();
+    const struct {
+        const char* key;
+        const char* icon;
+        bool open;
+    } bilder[] = {{"OPEN_FOLDER", "folder-open", true}, {"CLOSED_FOLDER", "folder", false}};
+    for (const auto& b : bilder) {
+        gfx::Image icon = comctl::desktopIcon("places", b.icon, kIconSize, list.MaskColor());
+        if (icon.isNull())
+            comctl::addDrawnPicture(list, b.key, [open = b.open](comctl::PicturePainter& p) { drawFolder(p, open); });
+        else
+            list.listImages().Add(base::Variant(), base::Variant(std::string(b.key)), icon);
+    }
+}
+
+void OrdnerBildSetzen(comctl::Node& node, const char* imageKey)
+{
+    node.Tag = imageKey;
+    node.setValue("Image", base::Variant(std::string(imageKey)));
+}
+
+std::int32_t DateiBildAnfuegen(comctl::ImageList& list, const std::string& path)
+{
+    if (list.ImageWidth() == 0)
+        list.setImageWidth(kIconSize);
+    if (list.ImageHeight() == 0)
+        list.setImageHeight(kIconSize);
+    const gfx::Image icon = comctl::desktopFileIcon(path, list.ImageWidth(), list.MaskColor());
+    if (icon.isNull())
+        return 0;
+    return list.listImages().Add(base::Variant(), base::Variant(), icon).Index();
 }
 
 } // namespace documents

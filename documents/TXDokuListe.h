@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace comctl {
+class ImageList;
+class Node;
+}
+
 namespace documents {
 
 struct DokuListEintrag {
@@ -41,5 +46,14 @@ std::string GetAttributesText(int attributes);
 // The files of folder (not its sub-folders, not hidden files) as list
 // entries; a folder that cannot be read gives none.
 std::vector<DokuListEintrag> DokuListeLesen(const std::string& folder);
+
+// Pictures. The folder tree's two images, "OPEN_FOLDER" and "CLOSED_FOLDER",
+// are the desktop's folder icons (drawn ones where the icon theme has none).
+void OrdnerBilderLaden(comctl::ImageList& list);
+// Gives a folder node one of those image keys (as its image and its tag).
+void OrdnerBildSetzen(comctl::Node& node, const char* imageKey);
+// Appends the desktop's icon of the file's type to list (16 x 16); the new
+// picture's index, 0 when the desktop has no icon for it.
+std::int32_t DateiBildAnfuegen(comctl::ImageList& list, const std::string& path);
 
 } // namespace documents

@@ -108,6 +108,8 @@ void TXDokuVwFrm::Form_Load()
     PicLargeIcons.setAutoRedraw(true);
     PicLargeIcons.Move(0, 0, 16 * tpx, 16 * tpy);
     PicLargeIcons.setVisible(false);
+    OrdnerBilderLaden(TreeImages);
+    SmartTree.setImageList(&TreeImages);
     // The tool bar and the menus come with the manager's commands.
     toolbarHeight_ = 0;
     InitListColumns();
@@ -182,7 +184,7 @@ bool TXDokuVwFrm::OpenDocumentStore()
     SmartTree.Nodes().Clear();
     currentNode_ = nullptr;
     comctl::Node& root = SmartTree.Nodes().Add({}, comctl::tvwFirst, rootPath_, rootName_);
-    root.Tag = kOpenFolder;
+    OrdnerBildSetzen(root, kOpenFolder);
     FillSubFolders(root);
     root.setExpanded(true);
     FillFileList(root);
@@ -286,7 +288,7 @@ void TXDokuVwFrm::FillSubFolders(comctl::Node& node)
         if (!e.isDirectory)
             continue;
         comctl::Node& child = SmartTree.Nodes().Add(node.Key(), comctl::tvwChild, folder + e.name, e.name);
-        child.Tag = kClosedFolder;
+        OrdnerBildSetzen(child, kClosedFolder);
         child.setExpanded(false);
         // A placeholder marks a folder with sub-folders as expandable.
         if (HasSubFolders(child))
@@ -298,6 +300,9 @@ void TXDokuVwFrm::FillSubFolders(comctl::Node& node)
 void TXDokuVwFrm::FillFileList(comctl::Node& node)
 {
     ListView.ListItems().Clear();
+    // The pictures are unbound while the list of them is emptied.
+    ListView.setSmallIcons(nullptr);
+    LVSmallIcons.listImages().Clear();
     const std::vector<DokuListEintrag> files = DokuListeLesen(folderOf(node));
     if (!files.empty())
         forms::Screen().setMousePointer(forms::vbArrowHourglass);
@@ -309,6 +314,12 @@ void TXDokuVwFrm::FillFileList(comctl::Node& node)
         item.addSubItem(5, f.sizeKey);
         item.addSubItem(6, f.dateKey);
         item.setSubItems(2, f.type);
+        if (const std::int32_t bild = DateiBildAnfuegen(LVSmallIcons, f.key); bild > 0) {
+            if (!ListView.SmallIcons())
+                ListView.setSmallIcons(&LVSmallIcons);
+            item.Tag = std::to_string(bild);
+            item.setSmallIcon(base::Variant(bild));
+        }
     }
     ListView.Refresh();
     forms::Screen().setMousePointer(forms::vbDefault);
@@ -333,8 +344,8 @@ void TXDokuVwFrm::InitListColumns()
 void TXDokuVwFrm::SetCurrentFolderNode(comctl::Node& node)
 {
     if (currentNode_)
-        currentNode_->Tag = kClosedFolder;
-    node.Tag = kOpenFolder;
+        OrdnerBildSetzen(*currentNode_, kClosedFolder);
+    OrdnerBildSetzen(node, kOpenFolder);
     currentNode_ = &node;
     editors_.setCurrentFolder(node.Key());
     forms::DoEvents();

@@ -12,6 +12,7 @@
 
 #include "documents/TXDokuOeffnen.h"
 #include "documents/SavedForwarder.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/Panel3D.h"
 #include "platform/comctl/TreeView.h"
@@ -88,6 +89,9 @@ public:
     comctl::ListView ListView{this, "ListView", {4360, 60, 4900, 3600}};
     forms::PictureBox PicSmallIcons{this, "PicSmallIcons", {0, 0, 270, 270}};
     forms::PictureBox PicLargeIcons{this, "PicLargeIcons", {0, 0, 240, 240}};
+    // The folder images of the tree and one picture per listed file.
+    comctl::ImageList TreeImages;
+    comctl::ImageList LVSmallIcons;
     forms::PictureBox HSplitter{this, "HSplitter", {4360, 3660, 4900, 40}};
     comctl::Panel3D PropPanel{this, "PropPanel", {4390, 3700, 4870, 1500}};
     forms::ControlArray<forms::Label> L{&PropPanel, "L"};

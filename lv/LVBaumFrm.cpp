@@ -15,6 +15,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
+#include "platform/comctl/PicturePainter.h"
 #include "platform/forms/Runtime.h"
 #include "printing/DruckEinrichtung.h"
 #include "printing/Legendenwerte.h"
@@ -31,6 +32,25 @@ namespace lv {
 namespace {
 
 std::string res(std::int32_t nr) { return lang::Sprache().ResS(nr); }
+
+// The record picture: a priced list, a sheet with rows and a price column.
+void lvBild(comctl::PicturePainter& p)
+{
+    using namespace comctl::palette;
+    p.sheet(1, 0, 15, 16);
+    for (int y = 4; y < 14; y += 3) {
+        p.line(3, y, 8, y, kGrey);
+        p.line(10, y, 12, y, kBlue);
+    }
+}
+
+// The project picture: the program's round mark with its initial.
+void logoBild(comctl::PicturePainter& p)
+{
+    using namespace comctl::palette;
+    p.disc(0, 0, 16, 16, kBlue, kBlue);
+    p.text(0, 0, 16, 16, "Z", kPaper, 12);
+}
 
 } // namespace
 
@@ -147,6 +167,11 @@ void LVBaumFrm::Form_Load()
     for (std::int16_t i = 1; i <= 5; ++i)
         L1(i).setBorderStyle(0);
     (void)tpx;
+    if (ImgList.listImages().Count() == 0) {
+        comctl::addDrawnPicture(ImgList, "LV", lvBild);
+        comctl::addDrawnPicture(ImgList, "YQLogo", logoBild);
+    }
+    TV.setImageList(&ImgList);
 
     std::string plv = aktuellesProjekt_ + ".PLV", plt = aktuellesProjekt_ + ".PLT";
     core::DB_Open(plv, core::DBZugriffRandomLesen, dateien_.lvKanal, dateien_.lvLetzter, lvWasOpen_);

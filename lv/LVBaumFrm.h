@@ -15,6 +15,7 @@
 
 #include "core/LVFensterLink.h"
 #include "controls/widgora/YQLabel.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/comctl/TreeView.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
@@ -50,6 +51,8 @@ public:
     wordproc::TextControl TX1{this, "TX1", {4650, 0, 4630, 4700}};
     forms::ControlArray<widgora::YQLabel> L1{this, "L1"};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
+    // The tree's images: "LV" for the records, "YQLogo" for the project.
+    comctl::ImageList ImgList;
 
 protected:
     void Form_Load() override;

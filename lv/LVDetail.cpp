@@ -17,8 +17,10 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
 #include "platform/base/Variant.h"
+#include "platform/forms/Runtime.h"
 #include "platform/wordproc/TextControl.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lv {
@@ -112,6 +114,16 @@ void preisBlock(wordproc::TextControl& tx, const LVSatz& satz)
 
 } // namespace
 
+int16_t SeitenbreiteZoom(double paneWidth, double twipsPerPixel, double pageWidth)
+{
+    if (pageWidth <= 0)
+        return 100;
+    const double percent = (paneWidth - 20 * twipsPerPixel) / pageWidth * 100;
+    // The control takes 10 to 400 percent; a narrower or wider pane stays at
+    // the nearest of them.
+    return static_cast<int16_t>(std::clamp(percent, 10.0, 400.0));
+}
+
 void LVSucheFrmDetail(wordproc::TextControl& txt, const std::string& suchProj, int16_t lvKan, int32_t saNr,
                       const LVDetailHaken& haken)
 {
@@ -152,6 +164,7 @@ void LVSucheFrmDetail(wordproc::TextControl& txt, const std::string& suchProj, i
     txt.setReadOnly(false);
     txt.setText("");
     txt.setProperty(14, base::Variant(int32_t(3)));
+    txt.setZoom(SeitenbreiteZoom(txt.Width(), forms::Screen().TwipsPerPixelX(), seite.width));
     AdTx01::TabsLoeschen(txt);
 
     const LVSatz satz(core::DB_GetSatz(lvKan, saNr, LVSatzLaenge));

@@ -26,6 +26,10 @@ struct LVDetailHaken {
     std::function<std::string(const std::string& text, const LVSatz&)> kettenText;
 };
 
+// The zoom in percent at which a page pageWidth twips wide fills a pane
+// paneWidth twips wide less 20 pixels, within the control's 10 to 400.
+int16_t SeitenbreiteZoom(double paneWidth, double twipsPerPixel, double pageWidth);
+
 // Rebuilds txt from record saNr of the .PLV behind lvKan and the texts of
 // suchProj + ".PLT" (opened and closed here). A record of 40 or less keeps
 // the previous content. The control is shown again at the end, also when a

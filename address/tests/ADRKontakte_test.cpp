@@ -418,7 +418,7 @@ TEST_F(KontakteTest, OnlyTheMenuItemsWhoseWindowsArePartOfTheProgramAreEnabled)
     struct Fall {
         const forms::Menu& m;
         bool an;
-    } fälle[] = {{f.menDruck(0), true},          {f.menDruck(1), false},         {f.menDruck(3), true},
+    } fälle[] = {{f.menDruck(0), true},          {f.menDruck(1), true},          {f.menDruck(3), true},
                  {f.menDruck(7), true},          {f.menDruck(9), true},          {f.menEtDruck(0), true},
                  {f.menEtDruck(1), true},        {f.menEtDruck(3), true},        {f.menAbfr(0), true},
                  {f.menExportImport(0), true},  {f.menExportImport(1), true},  {f.menXMLExportImport(0), true},

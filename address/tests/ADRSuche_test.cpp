@@ -321,6 +321,52 @@ TEST_F(SuchDialogTest, F9ShowsTheDetailsOfTheActiveRowAndTheResultsAreEmptyThere
     });
 }
 
+TEST_F(SuchDialogTest, DetailsRuleOffTheUIDCountryHomepageAndContactPersonBlocks)
+{
+    open();
+    std::int32_t n = 5;
+    adr->GetADR(n);
+    ASSERT_EQ(base::RTrim(adr->Nr()), "MEIER");
+    std::int16_t anz = 0;
+    adr->GetAnspPers(anz);
+    adr->setApNam1(1, "Anna");
+    adr->setApNam1(2, "Bernd");
+    adr->PutAnspPers();
+    adr->AnmTxt();  // the note chain is read before it is written
+    adr->setAnmTxt("Notiz");
+    adr->PutADR();
+    adr->CloseADR();
+    adr.reset();
+    std::vector<std::string> zeilen;
+    std::vector<bool> linien;
+    zeigen(113, "MEIER", [&](address::ADRSuchen3Frm& d) {
+        std::int16_t k = forms::vbKeyF9;
+        d.SS[0]->KeyDown(k, 0);
+        const std::string t = d.TX->text();
+        std::int32_t start = 0;
+        for (std::size_t von = 0; von < t.size();) {
+            const std::size_t bis = t.find('\n', von);
+            const std::string zeile = t.substr(von, bis - von);
+            d.TX->setSelStart(start);
+            d.TX->setSelLength(0);
+            zeilen.push_back(zeile);
+            linien.push_back((d.TX->paragraphValue(19) & 8) != 0);
+            start += std::int32_t(base::Len(zeile)) + 1;
+            von = bis + 1;
+        }
+    });
+    ASSERT_EQ(zeilen.size(), 21u);
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        SCOPED_TRACE(zeilen[i]);
+        const bool soll = i == 6 || i == 10 || i == 15 || i == 18;
+        EXPECT_EQ(linien[i], soll) << i;
+    }
+    EXPECT_EQ(zeilen[16].substr(0, 17), "Ansprechpersonen\t");
+    EXPECT_EQ(zeilen[18], "\t");
+    EXPECT_EQ(zeilen[19], "Anmerkungen\t");
+    EXPECT_EQ(zeilen[20], "Notiz");
+}
+
 TEST_F(SuchDialogTest, APickOnTheFullTextPageReturnsTheRecordAndThePaddedMatchCode)
 {
     address::ADRSuchen3Frm& s = zeigen(114, "", [&](address::ADRSuchen3Frm& d) {

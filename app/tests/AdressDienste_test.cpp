@@ -1,14 +1,19 @@
 // What the program's start installs of the address windows: F2 in the note
 // editor inserts the address picked in the search dialog, the trade mask's
-// address source searches and reads through a read-only address class.
+// address source searches and reads through a read-only address class; the
+// address window's print-templates item opens the template manager.
 #include "app/AdressDienste.h"
 
+#include "address/ADRBearbeitenFrm.h"
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
 #include "core/DBKanal.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
+#include "documents/TXVorlManagerFrm.h"
+#include "documents/tests/SummaryFixture.h"
+#include "platform/cfb/CompoundFile.h"
 #include "documents/TextFrm.h"
 #include "documents/YQ4RTFTextFrm.h"
 #include "lang/YQ4SpracheCls.h"
@@ -23,6 +28,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +73,7 @@ protected:
     {
         plan::setGEAdressen(nullptr);
         documents::setNotizAdressSuche({});
+        address::ADRBearbeitenFrm::setDruckvorlagenÖffner({});
         ui::setTextFrmEditor({});
         files::Close();
         for (auto& k : core::DBKanal)
@@ -122,6 +131,41 @@ TEST_F(AdressDiensteTest, TheTradeMaskSourceSearchesAndReadsAnAddress)
     // Cancelled: nothing chosen.
     ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [](address::ADRSuchen3Frm& s) { s.Cmd(1).Click(); });
     EXPECT_FALSE(q->suchen("", n));
+}
+
+TEST_F(AdressDiensteTest, PrintTemplatesItemOpensTheTemplateManagerForAddressListTemplates)
+{
+    const std::string vorl = tmp.path() + "/vorl/";
+    std::filesystem::create_directories(vorl);
+    core::glDocVorlPf = vorl;
+    for (const char* name : {"Liste.AdDrVo", "Brief.ZTV", "Schild.SbDrVo"}) {
+        cfb::CompoundWriter w;
+        w.addStream("DataBlock", txtest::Bytes(64, 0x11));
+        w.addStream("\x05SummaryInformation", txtest::properties(txtest::kSummary, {{2, txtest::lpstr("T")}}));
+        w.addStream("\x05" "DocumentSummaryInformation",
+                    txtest::properties(txtest::kDocSummary, {{2, txtest::lpstr("K")}}));
+        const auto bytes = w.finish();
+        std::ofstream(vorl + name, std::ios::binary) << std::string(bytes.begin(), bytes.end());
+    }
+    // The country table of the program folder, for the window's checks.
+    core::glExePf = std::string(CUSTRA_BINARY_DIR) + "/bin/";
+    address::ADRBearbeitenFrm& f = address::AdressFenster();
+    f.Form_Open();
+    ASSERT_TRUE(f.menDruck(1).Enabled());
+    std::int32_t kinds = 0;
+    std::vector<std::string> rows;
+    ui.onShow<documents::TXVorlManagerFrm>("TXVorlManagerFrm", [&](documents::TXVorlManagerFrm& m) {
+        kinds = m.VisibleDocTypes();
+        for (std::int32_t i = 1; i <= m.ListView.ListItems().Count(); ++i)
+            rows.push_back(m.ListView.ListItems().Item(i).Key());
+        ui.press(m.ListView, forms::vbKeyEscape);
+    });
+    ui.click(f.menDruck(1));
+    EXPECT_EQ(kinds, 128);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Liste.AdDrVo"}));
+    EXPECT_TRUE(f.isLoaded());
+    forms::Unload(f);
+    core::glDocVorlPf.clear();
 }
 
 } // namespace

@@ -221,4 +221,29 @@ TEST_F(LVDetailTest, RecordOf40OrLessKeepsThePreviousContent)
     EXPECT_EQ(open, 1);
 }
 
+TEST_F(LVDetailTest, PaneZoomsSoThatThePageWidthFillsIt)
+{
+    const struct {
+        double pane;
+        double tpp;
+        int16_t zoom;
+    } rows[] = {
+        {11906 + 300, 15, 100},  // the page and 20 pixels
+        {6253 + 300, 15, 52},    // 52.5 percent, cut to whole percent
+        {3000 + 20 * 12, 12, 25},
+        {1000, 15, 10},    // narrower than 10 percent: the control's least
+        {60000, 15, 400},  // wider than 400 percent: its most
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.pane);
+        EXPECT_EQ(lv::SeitenbreiteZoom(r.pane, r.tpp, 11906), r.zoom);
+    }
+    // The shown position: the host's pane of 9000 twips at the backend's
+    // pixel size.
+    zeigen(satz("  "));
+    const double tpp = forms::Screen().TwipsPerPixelX();
+    EXPECT_EQ(host.txt.zoom(), static_cast<int16_t>((host.txt.Width() - 20 * tpp) / 11906 * 100));
+    EXPECT_LT(host.txt.zoom(), 100);
+}
+
 } // namespace

@@ -200,6 +200,20 @@ const ListImage& ListImages::Item(const base::Variant& indexOrKey) const {
     return *items_[static_cast<std::size_t>(positionOf(indexOrKey) - 1)];
 }
 
+const ListImage* ListImages::find(const base::Variant& indexOrKey) const noexcept {
+    if (indexOrKey.isString()) {
+        const std::string& key = indexOrKey.stringValue();
+        if (key.empty()) return nullptr;
+        for (const auto& item : items_)
+            if (item->key_ == key) return item.get();
+        return nullptr;
+    }
+    if (!isPosition(indexOrKey)) return nullptr;
+    const double n = base::CDbl(indexOrKey);
+    if (n < 1 || n > Count() || n != std::floor(n)) return nullptr;
+    return items_[static_cast<std::size_t>(n) - 1].get();
+}
+
 bool ListImages::exists(const std::string& key) const {
     if (key.empty()) return false;
     for (const auto& item : items_)

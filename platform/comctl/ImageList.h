@@ -78,6 +78,9 @@ public:
     const ListImage& operator()(const base::Variant& indexOrKey) const { return Item(indexOrKey); }
     // Whether a picture has that key ("" never has).
     bool exists(const std::string& key) const;
+    // The picture by key or position as Item, or nullptr where Item would
+    // raise (for painting, which must not fail on a stale image name).
+    const ListImage* find(const base::Variant& indexOrKey) const noexcept;
     // Removes one picture (errors as Item); the later ones move up.
     void Remove(const base::Variant& indexOrKey);
     void Clear();

@@ -6,6 +6,7 @@
 #include "platform/comctl/ListView.h"
 
 #include "platform/comctl/Comctl_p.h"
+#include "platform/comctl/ImageList.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -190,6 +191,12 @@ void ListItem::setBold(bool on)
     owner_->contentChanged();
 }
 
+void ListItem::setSmallIcon(base::Variant indexOrKey)
+{
+    smallIcon_ = std::move(indexOrKey);
+    owner_->contentChanged();
+}
+
 void ListItem::EnsureVisible()
 {
     ListView& lv = *owner_;
@@ -270,6 +277,25 @@ ListView::ListView(forms::Parent parent, std::string name, forms::Geometry geome
 }
 
 ListView::~ListView() = default;
+
+void ListView::setSmallIcons(comctl::ImageList* list)
+{
+    smallIcons_ = list;
+    clampTop();
+    Invalidate();
+}
+
+int ListView::iconRoom() const
+{
+    return smallIcons_ && smallIcons_->ImageWidth() > 0 ? smallIcons_->ImageWidth() + 2 : 0;
+}
+
+const ListImage* ListView::iconOf(const ListItem& item) const
+{
+    if (!smallIcons_ || item.smallIcon_.isEmpty())
+        return nullptr;
+    return smallIcons_->listImages().find(item.smallIcon_);
+}
 
 void ListView::contentChanged()
 {
@@ -432,6 +458,8 @@ int ListView::rowHeightPixels() const
     int h = detail::lineHeight(font()) + 3;
     if (CheckBoxes())
         h = std::max(h, kCheckBox + 3);
+    if (iconRoom() > 0)
+        h = std::max(h, smallIcons_->ImageHeight() + 1);
     return h;
 }
 
@@ -580,6 +608,10 @@ void ListView::paint(gfx::Canvas& cv) const
     const forms::OLE_COLOR selFore = focused ? forms::vbHighlightText : forms::vbWindowText;
     const bool checks = CheckBoxes();
     const int checkW = checks ? kCheckBox + 4 : 0;
+    // The picture sits between the check box and the text, outside the
+    // selection's highlight.
+    const int icons = iconRoom();
+    const int lead = checkW + icons;
     int y = border + headerH;
     for (std::int32_t i = top_; i <= items_.Count() && y < bottom; ++i, y += rowH) {
         const ListItem& item = items_.Item(i);
@@ -588,11 +620,17 @@ void ListView::paint(gfx::Canvas& cv) const
         const int firstRight = cols.empty() ? right : cols.front().second;
         if (sel) {
             if (FullRowSelect() && view_ == lvwReport)
-                fill(cv, {border + checkW, y, rowsRight, y + rowH}, selBack);
+                fill(cv, {border + lead, y, rowsRight, y + rowH}, selBack);
             else {
                 int tw = detail::textWidth(font(), item.Text()) + 6;
-                fill(cv, {border + checkW, y, std::min(firstRight, border + checkW + tw), y + rowH}, selBack);
+                fill(cv, {border + lead, y, std::min(firstRight, border + lead + tw), y + rowH}, selBack);
             }
+        }
+        if (const ListImage* picture = iconOf(item)) {
+            const int saved2 = cv.saveDC();
+            cv.intersectClipRect(border + checkW, y, std::min(firstRight, border + lead), y + rowH);
+            picture->Draw(cv, border + checkW + 1, y + (rowH - smallIcons_->ImageHeight()) / 2);
+            cv.restoreDC(saved2);
         }
         if (checks) {
             gfx::Rect box{border + 2, y + (rowH - kCheckBox) / 2, border + 2 + kCheckBox,
@@ -607,7 +645,7 @@ void ListView::paint(gfx::Canvas& cv) const
             }
         }
         for (std::size_t c = 0; c < cols.size(); ++c) {
-            const int left = cols[c].first + (c == 0 ? checkW : 0);
+            const int left = cols[c].first + (c == 0 ? lead : 0);
             gfx::Rect tr{left + 3, y, cols[c].second - 3, y + rowH};
             if (tr.right <= tr.left)
                 continue;
@@ -629,8 +667,8 @@ void ListView::paint(gfx::Canvas& cv) const
         if (focused && selected_ == &item) {
             int r2 = FullRowSelect() && view_ == lvwReport
                          ? rowsRight
-                         : std::min(firstRight, border + checkW + detail::textWidth(font(), item.Text()) + 6);
-            cv.drawFocusRect({border + checkW, y, r2, y + rowH});
+                         : std::min(firstRight, border + lead + detail::textWidth(font(), item.Text()) + 6);
+            cv.drawFocusRect({border + lead, y, r2, y + rowH});
         }
         if (GridLines() && view_ == lvwReport)
             line(cv, border, y + rowH - 1, rowsRight, y + rowH - 1, forms::vbButtonFace);

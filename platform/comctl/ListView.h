@@ -14,6 +14,7 @@
 // a column header. Click and DblClick are the stock ones.
 #pragma once
 
+#include "platform/base/Variant.h"
 #include "platform/forms/CustomControl.h"
 
 #include <cstdint>
@@ -57,6 +58,8 @@ inline constexpr int ErrElementNotFound = 35601;
 inline constexpr int ErrKeyNotUnique = 35602;
 
 class ListView;
+class ImageList;
+class ListImage;
 
 class ColumnHeader {
 public:
@@ -133,6 +136,11 @@ public:
     void setForeColor(forms::OLE_COLOR c);
     bool Bold() const noexcept { return bold_; }
     void setBold(bool on);
+    // The picture of the list's SmallIcons drawn before the text: a key
+    // (text) or a position (number); Empty, or one the list does not hold,
+    // shows none.
+    const base::Variant& SmallIcon() const noexcept { return smallIcon_; }
+    void setSmallIcon(base::Variant indexOrKey);
     // Scrolls the list so that the item shows.
     void EnsureVisible();
     std::string Tag;
@@ -150,6 +158,7 @@ private:
     bool checked_ = false;
     bool bold_ = false;
     forms::OLE_COLOR fore_ = forms::vbWindowText;
+    base::Variant smallIcon_;
 };
 
 class ListItems {
@@ -203,6 +212,12 @@ public:
     void setGridLines(bool on);
     bool CheckBoxes() const noexcept { return exStyle_ & LVS_EX_CHECKBOXES; }
     void setCheckBoxes(bool on);
+
+    // The image list of the items' small icons (nullptr: none, the
+    // default). The list is not owned; it must outlive the binding. While
+    // bound, every row leaves room for a picture before its text.
+    comctl::ImageList* SmallIcons() const noexcept { return smallIcons_; }
+    void setSmallIcons(comctl::ImageList* list);
 
     bool MultiSelect() const noexcept { return multiSelect_; }
     void setMultiSelect(bool on);
@@ -267,6 +282,10 @@ private:
     void itemRemoved(ListItem& item);
     void sortNow();
     void clampTop();
+    // Width in pixels kept before the first column's texts for the small
+    // icons (0 without an image list), and an item's picture.
+    int iconRoom() const;
+    const ListImage* iconOf(const ListItem& item) const;
     // User actions.
     void selectByUser(ListItem& item, std::int16_t shift);
     void toggleByUser(ListItem& item);
@@ -292,6 +311,7 @@ private:
     std::int16_t sortOrder_ = lvwAscending;
     std::int32_t top_ = 1;
     bool hasFocus_ = false;
+    comctl::ImageList* smallIcons_ = nullptr;
     // Dragging the scroll bar's thumb, grabbed this many pixels below its top.
     bool thumbDrag_ = false;
     int thumbGrab_ = 0;

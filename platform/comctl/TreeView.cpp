@@ -7,6 +7,7 @@
 #include "platform/comctl/TreeView.h"
 
 #include "platform/comctl/Comctl_p.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/comctl/ListView.h"  // the collection error numbers
 
 #include "platform/base/Error.h"
@@ -330,7 +331,31 @@ int TreeView::rowHeightPixels() const
     int h = detail::lineHeight(font()) + 3;
     if (checkBoxes_)
         h = std::max(h, kCheckBox + 3);
+    if (imageRoom() > 0)
+        h = std::max(h, images_->ImageHeight() + 1);
     return h;
+}
+
+void TreeView::setImageList(comctl::ImageList* list)
+{
+    images_ = list;
+    clampTop();
+    Invalidate();
+}
+
+int TreeView::imageRoom() const { return images_ && images_->ImageWidth() > 0 ? images_->ImageWidth() + 3 : 0; }
+
+const ListImage* TreeView::imageOf(const Node& node) const
+{
+    if (!images_)
+        return nullptr;
+    if (selected_ == &node) {
+        auto it = node.values_.find("SelectedImage");
+        if (it != node.values_.end() && !it->second.isEmpty())
+            return images_->listImages().find(it->second);
+    }
+    auto it = node.values_.find("Image");
+    return it == node.values_.end() ? nullptr : images_->listImages().find(it->second);
 }
 
 int TreeView::captionHeightPixels() const { return caption_.empty() ? 0 : detail::lineHeight(font()) + 6; }
@@ -504,6 +529,11 @@ void TreeView::paint(gfx::Canvas& cv) const
                 cv.polyline(mark);
             }
             tx += kCheckBox + 4;
+        }
+        if (const int room = imageRoom()) {
+            if (const ListImage* picture = imageOf(n))
+                picture->Draw(cv, tx + 1, y + (rowH - images_->ImageHeight()) / 2);
+            tx += room;
         }
         const int tw = detail::textWidth(font(), n.text_, accessKeys_) + 6;
         gfx::Rect tr{tx, y, std::min(right, tx + tw), y + rowH};

@@ -41,6 +41,8 @@ inline constexpr std::int16_t tvwTreeLines = 0;  // lines between children only
 inline constexpr std::int16_t tvwRootLines = 1;  // lines and expand boxes at the root too
 
 class TreeView;
+class ImageList;
+class ListImage;
 
 class Node {
 public:
@@ -65,7 +67,10 @@ public:
     bool Selected() const noexcept;
     // Selects the node (false: the tree has no selection) without an event.
     void setSelected(bool on);
-    // Named values kept with the node; an unknown name gives Empty.
+    // Named values kept with the node; an unknown name gives Empty. The
+    // value "Image" (a key or a position of the tree's ImageList) is the
+    // picture drawn before the text; "SelectedImage" replaces it while the
+    // node is selected. A name the list does not hold shows none.
     base::Variant Value(const std::string& name) const;
     void setValue(const std::string& name, base::Variant value);
     // Expands the parents and scrolls so that the node shows.
@@ -150,6 +155,11 @@ public:
     // 0 none, 1 fixed single.
     std::int16_t BorderStyle() const noexcept { return borderStyle_; }
     void setBorderStyle(std::int16_t s);
+    // The pictures of the nodes (nullptr: none, the default). Not owned; it
+    // must outlive the binding. While bound, every row leaves room for a
+    // picture before its text.
+    comctl::ImageList* Images() const noexcept { return images_; }
+    void setImageList(comctl::ImageList* list);
 
     // The shown nodes in display order.
     std::vector<Node*> shownNodes() const;
@@ -190,6 +200,9 @@ private:
     int rowLeft(const Node& node) const;
     int rowsTop() const;
     int border() const { return borderStyle_ ? 2 : 0; }
+    // Pixels kept before a node's text for its picture (0 without a list).
+    int imageRoom() const;
+    const ListImage* imageOf(const Node& node) const;
     // User actions.
     void selectByUser(Node& node);
     void toggleCheckByUser(Node& node);
@@ -207,6 +220,7 @@ private:
     std::string caption_;
     std::int16_t borderStyle_ = 1;
     bool accessKeys_ = false;
+    comctl::ImageList* images_ = nullptr;
     std::int32_t top_ = 0;
     bool hasFocus_ = false;
 };

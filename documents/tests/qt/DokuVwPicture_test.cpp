@@ -1,6 +1,8 @@
 // The document manager on the Qt backend, offscreen, written as a PNG into
 // build/screens: a store with folders and files, the properties panel shown
-// with the summary of a selected document.
+// with the summary of a selected document, the folder and file icons; the
+// template manager; the template choice dialog.
+#include "documents/TXDokVorlAuswFrm.h"
 #include "documents/TXDokuVwFrm.h"
 #include "documents/TXVorlManagerFrm.h"
 
@@ -12,6 +14,7 @@
 #include "platform/cfb/CompoundFile.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +83,58 @@ TEST_F(DokuVwPicture, StoreWithFoldersFilesAndThePropertiesPanel)
     EXPECT_GT(fs::file_size(png), 4000u);
     EXPECT_EQ(f.SmartTree.Nodes().Count(), 4);
     EXPECT_EQ(f.ListView.ListItems().Count(), 4);
+    // The tree's folders show their pictures: the open root and a closed
+    // folder differ, and both leave marks before the texts.
+    ASSERT_EQ(f.SmartTree.Images(), &f.TreeImages);
+    EXPECT_EQ(base::CStr(f.SmartTree.Nodes().Item(1).Value("Image")), "OPEN_FOLDER");
+    EXPECT_EQ(base::CStr(f.SmartTree.Nodes().Item(2).Value("Image")), "CLOSED_FOLDER");
+    gfx::Image tree(f.SmartTree.clientWidth(), f.SmartTree.clientHeight());
+    f.SmartTree.paint(*gfx::createImageCanvas(tree, 96));
+    for (std::int32_t i : {1, 2}) {
+        const forms::PixelRect row = f.SmartTree.nodeRect(f.SmartTree.Nodes().Item(i));
+        int marked = 0;
+        for (int y = row.top; y < row.bottom; ++y)
+            for (int x = row.left; x < row.left + 40; ++x)
+                marked += tree.pixel(x, y) != forms::resolveColor(forms::vbWindowBackground) ? 1 : 0;
+        EXPECT_GT(marked, 20) << i;
+    }
+    // Every file with a desktop icon has its own picture, numbered in list order.
+    std::int32_t withIcon = 0;
+    for (std::int32_t i = 1; i <= f.ListView.ListItems().Count(); ++i) {
+        const comctl::ListItem& item = f.ListView.ListItems().Item(i);
+        if (item.SmallIcon().isEmpty())
+            continue;
+        ++withIcon;
+        EXPECT_EQ(item.Tag, base::CStr(item.SmallIcon()));
+    }
+    EXPECT_EQ(withIcon, f.LVSmallIcons.listImages().Count());
     forms::Unload(f);
+}
+
+TEST_F(DokuVwPicture, TemplateChoiceWithTheTemplatesOfTheTemplateFolder)
+{
+    core::glDocVorlPf = tmp.path() + "/vorl/";
+    fs::create_directories(core::glDocVorlPf);
+    for (const char* n : {"Anschreiben.ZTV", "Begehungsprotokoll.ZTV", "Mängelliste.ZTV", "Liste.AdDrVo"})
+        std::ofstream(core::glDocVorlPf + n) << "x";
+    qtbackend::Session session;
+    documents::TXDokVorlAuswFrm f;
+    forms::Load(f);
+    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(2));
+    f.Show();
+    qtbackend::processEvents();
+    const std::string png = folder + "/TXDokVorlAuswFrm.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(fs::file_size(png), 2000u);
+    EXPECT_EQ(f.ListView.ListItems().Count(), 3);
+    // Every control inside the dialog.
+    for (const forms::Control* c : {static_cast<const forms::Control*>(&f.ListView), static_cast<const forms::Control*>(&f.txtSourceDir),
+                                    static_cast<const forms::Control*>(&f.Cmd(0)), static_cast<const forms::Control*>(&f.Cmd(2))}) {
+        EXPECT_LE(c->Left() + c->Width(), f.ScaleWidth()) << c->Name();
+        EXPECT_LE(c->Top() + c->Height(), f.ScaleHeight()) << c->Name();
+    }
+    forms::Unload(f);
+    core::glDocVorlPf.clear();
 }
 
 TEST_F(DokuVwPicture, TemplateManagerWithTemplatesOfThreeKinds)

@@ -10,6 +10,7 @@
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/forms/Runtime.h"
+#include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,31 @@ TEST_F(LVBildTest, SearchWindowTabsAndExplorer)
         b.Show(forms::vbModeless);
         EXPECT_EQ(b.Caption(), "LV - Explorer");
         bild(b, "LVBaumFrm_Zweig");
+        // The project and the records show their images before the texts.
+        ASSERT_EQ(b.TV.Images(), &b.ImgList);
+        gfx::Image baum(b.TV.clientWidth(), b.TV.clientHeight());
+        b.TV.paint(*gfx::createImageCanvas(baum, 96));
+        const auto gezeigt = b.TV.shownNodes();
+        ASSERT_GE(gezeigt.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(gezeigt[i]->Key());
+            const char* schlüssel = i == 0 ? "YQLogo" : "LV";
+            EXPECT_EQ(base::CStr(gezeigt[i]->Value("Image")), schlüssel);
+            const gfx::Image& soll = b.ImgList.listImages().Item(base::Variant(std::string(schlüssel))).Picture();
+            const forms::PixelRect row = b.TV.nodeRect(*gezeigt[i]);
+            // The whole picture somewhere in the row's first 80 pixels.
+            bool gefunden = false;
+            for (int y = row.top; y + 16 <= row.bottom && !gefunden; ++y)
+                for (int x = row.left; x < row.left + 80 && !gefunden; ++x) {
+                    bool gleich = true;
+                    for (int py = 0; py < 16 && gleich; ++py)
+                        for (int px = 0; px < 16 && gleich; ++px)
+                            gleich = soll.pixel(px, py) == b.ImgList.MaskColor() ||
+                                     baum.pixel(x + px, y + py) == soll.pixel(px, py);
+                    gefunden = gleich;
+                }
+            EXPECT_TRUE(gefunden);
+        }
         forms::Unload(b);
     }
 }
