@@ -58,7 +58,9 @@ inline void putI32(char* p, int32_t value)
 // write whole records through them with Get and Put. The engine's searches
 // read through a second, read-only handle of the same file (the search
 // reader), mapped into memory, so that a binary search costs no system call
-// per probe and no lock check per probe.
+// per probe and no lock check per probe. Reads through a number keep the
+// number's lock test per read and take the bytes from a mapping of the file
+// (files::GetBytes).
 
 // How long an engine lock waits for another process before error 70
 // (a test may shorten it).
@@ -132,6 +134,12 @@ bool geschuetzt(void (*f)(void*), void* context);
 
 // Reads through a search reader; bytes past the end read as NUL.
 void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size);
+// Reads through the search reader of a number, from its mapping where the
+// file lies on a local file system (files::ReadView), else as leseBytes
+// does; bytes past the end read as NUL. Like every search-reader read it
+// tests no record lock: the caller waits for record moves first
+// (warteAufFreigabe).
+void leseSuchBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size);
 
 // Waits while a handle other than h holds a lock that keeps readers out of
 // the whole file (a record move in progress); 70 after SperrWarteZeit.
