@@ -120,6 +120,7 @@ void ReadView::reset() noexcept
     knownSize_ = 0;
     sinceRelease_ = 0;
     lastPage_ = UINT64_MAX;
+    prefaultFrom_ = prefaulted_ = 0;
     local_ = -1;
 }
 
@@ -129,6 +130,7 @@ bool ReadView::remap(int fd, std::uint64_t size)
         ::munmap(const_cast<char*>(map_), mapLength_);
     map_ = nullptr;
     mapLength_ = 0;
+    prefaultFrom_ = prefaulted_ = 0;
     // Room to grow, so that a file gaining records is not remapped for
     // every few records.
     static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
@@ -170,6 +172,7 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
             return false;
         }
     }
+    prefault(offset, size);
     Copy c{buffer, map_ + offset, size};
     if (!guardedRun(copyBytes, &c)) {
         knownSize_ = 0;  // cut meanwhile: look at the length again next time
@@ -188,6 +191,23 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
     return true;
 }
 
+void ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
+{
+    // A walk reaching pages not mapped yet maps the next stretch of the file
+    // in one call instead of a fault per page (faults are dear under some
+    // hypervisors). Pages past the end are left alone.
+    if (offset + size <= prefaulted_ && offset >= prefaultFrom_)
+        return;
+    constexpr std::uint64_t stretch = std::uint64_t(1) << 20;
+    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t from = offset / page * page;
+    const std::uint64_t to = std::min<std::uint64_t>(std::max(offset + size, from + stretch), knownSize_);
+    if (to > from && ::madvise(const_cast<char*>(map_) + from, std::size_t(to - from), MADV_POPULATE_READ) == 0) {
+        prefaultFrom_ = from;
+        prefaulted_ = to;
+    }
+}
+
 void ReadView::touched(std::size_t bytes, std::size_t releaseAfter) noexcept
 {
     sinceRelease_ += bytes;
@@ -195,6 +215,7 @@ void ReadView::touched(std::size_t bytes, std::size_t releaseAfter) noexcept
         return;
     ::madvise(const_cast<char*>(map_), mapLength_, MADV_DONTNEED);
     sinceRelease_ = 0;
+    prefaultFrom_ = prefaulted_ = 0;
 }
 
 } // namespace files
