@@ -172,40 +172,42 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
             return false;
         }
     }
-    prefault(offset, size);
+    if (!prefault(offset, size))
+        return false;
     Copy c{buffer, map_ + offset, size};
     if (!guardedRun(copyBytes, &c)) {
         knownSize_ = 0;  // cut meanwhile: look at the length again next time
         return false;
     }
     g_copied.fetch_add(size, std::memory_order_relaxed);
-    // Counted by the pages it touches that the copy before did not: a walk
-    // of neighbouring records counts each page once, scattered reads a page
-    // each.
-    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t first = offset / page, last = (offset + size - 1) / page;
-    const std::uint64_t from = first == lastPage_ ? first + 1 : first;
-    if (last >= from)
-        touched(std::size_t((last - from + 1) * page), kReleaseAfter);
-    lastPage_ = last;
     return true;
 }
 
-void ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
+bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
 {
-    // A walk reaching pages not mapped yet maps the next stretch of the file
-    // in one call instead of a fault per page (faults are dear under some
-    // hypervisors). Pages past the end are left alone.
     if (offset + size <= prefaulted_ && offset >= prefaultFrom_)
-        return;
-    constexpr std::uint64_t stretch = std::uint64_t(1) << 20;
+        return true;
+    // A walk reaching pages not mapped yet maps the next stretch of the file
+    // in one call instead of a fault per page: faults are dear under some
+    // hypervisors, dearer than a read. So only a copy that goes on from the
+    // page of the copy before (a walk) uses the mapping; a scattered read
+    // is refused and read through the handle. Pages past the end are left
+    // alone.
     static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
-    const std::uint64_t from = offset / page * page;
+    const std::uint64_t firstPage = offset / page;
+    const bool walk = lastPage_ != UINT64_MAX && (firstPage == lastPage_ || firstPage == lastPage_ + 1);
+    lastPage_ = (offset + size - 1) / page;
+    if (!walk)
+        return false;
+    constexpr std::uint64_t stretch = std::uint64_t(1) << 20;
+    const std::uint64_t from = firstPage * page;
     const std::uint64_t to = std::min<std::uint64_t>(std::max(offset + size, from + stretch), knownSize_);
-    if (to > from && ::madvise(const_cast<char*>(map_) + from, std::size_t(to - from), MADV_POPULATE_READ) == 0) {
-        prefaultFrom_ = from;
-        prefaulted_ = to;
-    }
+    touched(std::size_t(to - from), kReleaseAfter);  // before: a release would undo the mapping
+    if (::madvise(const_cast<char*>(map_) + from, std::size_t(to - from), MADV_POPULATE_READ) != 0)
+        return false;
+    prefaultFrom_ = from;
+    prefaulted_ = to;
+    return true;
 }
 
 void ReadView::touched(std::size_t bytes, std::size_t releaseAfter) noexcept

@@ -14,9 +14,10 @@
 // file cut by another handle meanwhile loses pages under the mapping; a copy
 // touching such a page faults (SIGBUS), the fault is caught (guardedRun), and
 // the copy is refused. A page that is cut only in part reads as zero bytes
-// past the new end, as a read fills them. The pages that copies touch are
-// given back to the page cache every 16 MiB, so a walk keeps a bounded
-// resident size.
+// past the new end, as a read fills them. Only walks read from the mapping:
+// a page fault can cost more than a read, so scattered reads go through the
+// handle. The pages mapped are given back to the page cache every 16 MiB,
+// so a walk keeps a bounded resident size.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +35,11 @@ public:
     ReadView& operator=(const ReadView&) = delete;
 
     // Copies size bytes at offset of file into buffer and returns true when
-    // all of them lie inside the file; false when the caller must read
-    // through the handle instead (bytes past the end, a network file system,
-    // a file that cannot be mapped, pages gone because the file was cut). A
+    // all of them lie inside the file and the copy goes on from the page of
+    // the copy before (a walk: its pages are mapped a stretch at a time);
+    // false when the caller must read through the handle instead (a
+    // scattered read, bytes past the end, a network file system, a file that
+    // cannot be mapped, pages gone because the file was cut). A
     // copy may move the mapping (the file grew past it): pointers from
     // map() are then stale.
     bool copy(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size);
@@ -62,7 +65,7 @@ public:
 
 private:
     bool remap(int fd, std::uint64_t size);
-    void prefault(std::uint64_t offset, std::size_t size) noexcept;
+    bool prefault(std::uint64_t offset, std::size_t size) noexcept;
 
     const char* map_ = nullptr;
     std::size_t mapLength_ = 0;

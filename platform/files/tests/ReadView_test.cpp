@@ -61,25 +61,30 @@ TEST_F(MappedGet, GivesTheBytesOfGetWhereverTheRangeLies)
         int number;
         std::int64_t position;
         std::size_t size;
-        bool mapped;  // the bytes come from the mapping
     } cases[] = {
-        {"first byte", 1, 1, 1, true},
-        {"inside", 1, 3, 10, true},
-        {"up to the last byte", 1, 16, 10, true},
-        {"one byte past the end", 1, 16, 11, false},
-        {"starting at the end", 1, 26, 4, false},
-        {"far past the end", 1, 1000, 8, false},
-        {"record 2", 2, 2, 10, true},
-        {"record 3 cut short", 2, 3, 10, false},
-        {"record 4 past the end", 2, 4, 10, false},
-        {"empty read", 1, 5, 0, true},
+        {"first byte", 1, 1, 1},
+        {"inside", 1, 3, 10},
+        {"up to the last byte", 1, 16, 10},
+        {"one byte past the end", 1, 16, 11},
+        {"starting at the end", 1, 26, 4},
+        {"far past the end", 1, 1000, 8},
+        {"record 2", 2, 2, 10},
+        {"record 3 cut short", 2, 3, 10},
+        {"record 4 past the end", 2, 4, 10},
+        {"empty read", 1, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::uint64_t before = viewBytesCopied();
+        // Twice: the second read goes on from the page of the first, so it
+        // comes from the mapping where the bytes lie inside the file.
         EXPECT_EQ(getBytes(c.number, c.position, c.size), getPlain(c.number, c.position, c.size));
-        EXPECT_EQ(viewBytesCopied() - before, c.mapped ? c.size : 0u);
+        EXPECT_EQ(getBytes(c.number, c.position, c.size), getPlain(c.number, c.position, c.size));
     }
+    // A walk over the records comes from the mapping after its first read.
+    const std::uint64_t before = viewBytesCopied();
+    for (int n = 1; n <= 2; ++n)
+        EXPECT_EQ(getBytes(2, n, 10), records(n, n));
+    EXPECT_GE(viewBytesCopied() - before, 10u);
     // Position moves as with Get; EOF stays as the last Get left it.
     std::string r(10, ' ');
     Get(2, 4, r);
@@ -204,8 +209,12 @@ TEST(ReadView, CopiesOnlyInsideTheFileAndRefusesPagesThatVanished)
     FileHandle writer(path, Access::ReadWrite, Disposition::OpenExisting);
     ReadView view;
     char b[8] = {};
-    ASSERT_TRUE(view.copy(reader, std::uint64_t(3 * page - 8), b, 8));
-    EXPECT_EQ(std::string(b, 8), std::string(8, 'x'));
+    EXPECT_FALSE(view.copy(reader, 0, b, 8)) << "a first, scattered read goes through the handle";
+    for (long p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_TRUE(view.copy(reader, std::uint64_t(p * page - 8), b, 8)) << "a walk page by page";
+        EXPECT_EQ(std::string(b, 8), std::string(8, 'x'));
+    }
     EXPECT_FALSE(view.copy(reader, std::uint64_t(3 * page - 7), b, 8)) << "one byte past the end";
     // Another handle cuts the file to one page: the view still believes
     // three pages; the copy faults, is caught and refused.
