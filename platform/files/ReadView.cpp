@@ -172,7 +172,10 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
             return false;
         }
     }
-    if (!prefault(offset, size))
+    // A read of more than a page costs one call for many bytes, and copies
+    // from the page cache faster than the mapping's faults.
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    if (size > page || !prefault(offset, size))
         return false;
     Copy c{buffer, map_ + offset, size};
     if (!guardedRun(copyBytes, &c)) {

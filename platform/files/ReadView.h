@@ -14,9 +14,9 @@
 // file cut by another handle meanwhile loses pages under the mapping; a copy
 // touching such a page faults (SIGBUS), the fault is caught (guardedRun), and
 // the copy is refused. A page that is cut only in part reads as zero bytes
-// past the new end, as a read fills them. Only walks read from the mapping:
-// a page fault can cost more than a read, so scattered reads go through the
-// handle. The pages mapped are given back to the page cache every 16 MiB,
+// past the new end, as a read fills them. Only walks of small reads (a page
+// or less each) use the mapping: a page fault can cost more than a read, so
+// scattered reads and reads of many bytes at once go through the handle. The pages mapped are given back to the page cache every 16 MiB,
 // so a walk keeps a bounded resident size.
 #pragma once
 
@@ -35,10 +35,10 @@ public:
     ReadView& operator=(const ReadView&) = delete;
 
     // Copies size bytes at offset of file into buffer and returns true when
-    // all of them lie inside the file and the copy goes on from the page of
-    // the copy before (a walk: its pages are mapped a stretch at a time);
-    // false when the caller must read through the handle instead (a
-    // scattered read, bytes past the end, a network file system, a file that
+    // all of them lie inside the file, they are a page or less, and the copy
+    // goes on from the page of the copy before (a walk: its pages are mapped
+    // a stretch at a time); false when the caller must read through the
+    // handle instead (a scattered or a longer read, bytes past the end, a network file system, a file that
     // cannot be mapped, pages gone because the file was cut). A
     // copy may move the mapping (the file grew past it): pointers from
     // map() are then stale.
