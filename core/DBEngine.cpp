@@ -147,13 +147,6 @@ void suchAbbildGelesen(int16_t nummer, std::size_t stellen) noexcept
 
 bool geschuetzt(void (*f)(void*), void* context) { return files::guardedRun(f, context); }
 
-void leseSuchBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
-{
-    files::FileHandle& h = suchLeser(nummer);
-    if (!g_leser[nummer]->view.copy(h, offset, buffer, size))
-        leseBytes(h, offset, buffer, size);
-}
-
 void schliesseSuchLeser(int16_t nummer) noexcept
 {
     if (nummer >= 1 && nummer <= 511)

@@ -134,12 +134,6 @@ bool geschuetzt(void (*f)(void*), void* context);
 
 // Reads through a search reader; bytes past the end read as NUL.
 void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size);
-// Reads through the search reader of a number, from its mapping where the
-// file lies on a local file system (files::ReadView), else as leseBytes
-// does; bytes past the end read as NUL. Like every search-reader read it
-// tests no record lock: the caller waits for record moves first
-// (warteAufFreigabe).
-void leseSuchBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size);
 
 // Waits while a handle other than h holds a lock that keeps readers out of
 // the whole file (a record move in progress); 70 after SperrWarteZeit.

@@ -213,7 +213,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 if (sitzung)
                     sitzung->lesen(offset, buffer, size);
                 else
-                    dbengine::leseSuchBytes(channel, offset, buffer, size);
+                    dbengine::leseBytes(*h, offset, buffer, size);
             };
             if (!sitzung) {
                 schritt([&] {

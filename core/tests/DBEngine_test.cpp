@@ -69,13 +69,7 @@ TEST_F(DBEngineTest, RecordReadsSeeWritesLocksAndCutsOfAnotherHandleAtOnce)
     const int16_t ch = open("W.PST", core::DBZugriffRandom, last, wo);
     ASSERT_GT(ch, 0);
     auto satz = [&](int32_t n) { return core::DB_GetSatz(ch, n, 128).substr(0, 8); };
-    auto kette = [&](uint64_t offset) {
-        char b[8] = {};
-        core::dbengine::leseSuchBytes(ch, offset, b, sizeof b);
-        return std::string(b, 8);
-    };
     ASSERT_EQ(satz(5), std::string("r5") + std::string(6, '\0'));
-    ASSERT_EQ(kette(4 * 128), satz(5));
 
     // The other handle stands for another process: its locks and its open
     // file description are its own.
@@ -83,7 +77,6 @@ TEST_F(DBEngineTest, RecordReadsSeeWritesLocksAndCutsOfAnotherHandleAtOnce)
     const uint64_t copied = files::viewBytesCopied();
     other.writeAt(4 * 128, "changed!", 8);
     EXPECT_EQ(satz(5), "changed!");
-    EXPECT_EQ(kette(4 * 128), "changed!");
     EXPECT_GT(files::viewBytesCopied(), copied) << "read from the mapping";
 
     const auto saved = core::dbengine::SperrWarteZeit;
@@ -102,7 +95,6 @@ TEST_F(DBEngineTest, RecordReadsSeeWritesLocksAndCutsOfAnotherHandleAtOnce)
     EXPECT_EQ(satz(101), std::string("r101") + std::string(4, '\0'));
     EXPECT_EQ(core::DB_GetSatz(ch, 101, 128).substr(64), std::string(64, '\0'));
     EXPECT_EQ(satz(150), std::string(8, '\0'));
-    EXPECT_EQ(kette(149 * 128), std::string(8, '\0'));
 }
 
 } // namespace
