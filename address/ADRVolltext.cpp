@@ -180,7 +180,7 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
         while (satz <= letzter) {
             const std::int32_t m = std::min<std::int32_t>(kBlockSätze, letzter - satz + 1);
             block.resize(std::size_t(m * f));
-            files::Get(kanal, std::int64_t(satz - 1) * f + 1, block);
+            files::GetBytes(kanal, std::int64_t(satz - 1) * f + 1, block);
             if (reads)
                 ++*reads;
             for (std::int32_t k = 0; k < m; ++k) {

@@ -5,8 +5,8 @@
 #include "core/Tracing.h"
 #include "platform/base/CodePage.h"
 #include "platform/files/FileNumbers.h"
+#include "platform/files/ReadView.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 
@@ -14,9 +14,6 @@
 #include <array>
 #include <cassert>
 #include <cerrno>
-#include <csetjmp>
-#include <csignal>
-#include <mutex>
 #include <thread>
 
 namespace core::dbengine {
@@ -34,47 +31,8 @@ namespace {
 struct SuchLeserEintrag {
     std::string path;
     files::FileHandle handle;
-    const char* map = nullptr;
-    std::size_t mapLength = 0;
-    std::size_t gelesenSeitFreigabe = 0;  // page bytes touched since the last release
-    ~SuchLeserEintrag()
-    {
-        if (map)
-            munmap(const_cast<char*>(map), mapLength);
-    }
+    files::ReadView view;
 };
-
-// The guard of geschuetzt(): while a guarded function runs, a SIGBUS jumps
-// back to it; any other SIGBUS goes to the handler that was there before.
-thread_local sigjmp_buf* t_guard = nullptr;
-struct sigaction g_previous {};
-
-void onSigbus(int sig, siginfo_t* info, void* context)
-{
-    if (t_guard)
-        siglongjmp(*t_guard, 1);
-    if (g_previous.sa_flags & SA_SIGINFO) {
-        g_previous.sa_sigaction(sig, info, context);
-    } else if (g_previous.sa_handler != SIG_IGN && g_previous.sa_handler != SIG_DFL) {
-        g_previous.sa_handler(sig);
-    } else {
-        signal(sig, SIG_DFL);
-        raise(sig);
-    }
-}
-
-void installGuard()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        struct sigaction sa {};
-        sa.sa_sigaction = onSigbus;
-        // SA_NODEFER: the jump out of the handler leaves SIGBUS unblocked.
-        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
-        sigemptyset(&sa.sa_mask);
-        sigaction(SIGBUS, &sa, &g_previous);
-    });
-}
 
 std::array<std::unique_ptr<SuchLeserEintrag>, 512> g_leser;
 
@@ -104,8 +62,8 @@ void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
         return;
     }
     mitWarten([&] {
-        files::Get(nummer, static_cast<int64_t>(offset) + 1,
-                   std::span<std::byte>(reinterpret_cast<std::byte*>(buffer), size));
+        files::GetBytes(nummer, static_cast<int64_t>(offset) + 1,
+                        std::span<std::byte>(reinterpret_cast<std::byte*>(buffer), size));
     });
 }
 
@@ -175,55 +133,19 @@ SuchAbbild suchAbbild(int16_t nummer)
 {
     suchLeser(nummer);
     SuchLeserEintrag& e = *g_leser[nummer];
-    uint64_t size = e.handle.length();
-    if (size > e.mapLength) {
-        if (e.map)
-            munmap(const_cast<char*>(e.map), e.mapLength);
-        e.map = nullptr;
-        e.mapLength = 0;
-        // Room to grow, so that a file gaining records is not remapped for
-        // every search.
-        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-        std::size_t want = std::max<std::size_t>(std::size_t(size + size / 4), std::size_t(1) << 20);
-        want = (want + page - 1) / page * page;
-        void* m = mmap(nullptr, want, PROT_READ, MAP_SHARED, e.handle.nativeHandle(), 0);
-        if (m == MAP_FAILED)
-            files::raiseFileError(errno, "Get", e.path);
-        e.map = static_cast<const char*>(m);
-        e.mapLength = want;
-    }
-    return {e.map, size};
+    const files::ReadView::Bytes b = e.view.map(e.handle);
+    return {b.data, b.size};
 }
 
 void suchAbbildGelesen(int16_t nummer, std::size_t stellen) noexcept
 {
     if (nummer < 1 || nummer > 511 || !g_leser[nummer])
         return;
-    SuchLeserEintrag& e = *g_leser[nummer];
     static const std::size_t seite = std::size_t(sysconf(_SC_PAGESIZE));
-    e.gelesenSeitFreigabe += stellen * seite;
-    if (!e.map || e.gelesenSeitFreigabe < abbildFreigabeBytes)
-        return;
-    // The pages stay in the page cache; the process only gives up its
-    // references to them, so a walk over a large file keeps a bounded
-    // resident size. Failure leaves the pages mapped, which is harmless.
-    ::madvise(const_cast<char*>(e.map), e.mapLength, MADV_DONTNEED);
-    e.gelesenSeitFreigabe = 0;
+    g_leser[nummer]->view.touched(stellen * seite, abbildFreigabeBytes);
 }
 
-bool geschuetzt(void (*f)(void*), void* context)
-{
-    installGuard();
-    sigjmp_buf buffer;
-    if (sigsetjmp(buffer, 0) != 0) {
-        t_guard = nullptr;
-        return false;
-    }
-    t_guard = &buffer;
-    f(context);
-    t_guard = nullptr;
-    return true;
-}
+bool geschuetzt(void (*f)(void*), void* context) { return files::guardedRun(f, context); }
 
 void schliesseSuchLeser(int16_t nummer) noexcept
 {

@@ -58,7 +58,9 @@ inline void putI32(char* p, int32_t value)
 // write whole records through them with Get and Put. The engine's searches
 // read through a second, read-only handle of the same file (the search
 // reader), mapped into memory, so that a binary search costs no system call
-// per probe and no lock check per probe.
+// per probe and no lock check per probe. Reads through a number keep the
+// number's lock test per read and take the bytes from a mapping of the file
+// (files::GetBytes).
 
 // How long an engine lock waits for another process before error 70
 // (a test may shorten it).

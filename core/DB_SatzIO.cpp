@@ -46,7 +46,7 @@ std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
         return satz;
     }
     // A record move of another process holds the file: wait for it.
-    dbengine::mitWarten([&] { files::Get(channel, position(channel, n, L), satz); });
+    dbengine::mitWarten([&] { files::GetBytes(channel, position(channel, n, L), satz); });
     satz.resize(std::size_t(L), '\0');
     return satz;
 }
@@ -67,10 +67,10 @@ std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
         base::raiseError(52, "channel " + std::to_string(channel));
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
-        dbengine::mitWarten([&] { files::Get(channel, int64_t(n - 1) * L + 1, saetze); });
+        dbengine::mitWarten([&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });
         return saetze;
     }
-    dbengine::mitWarten([&] { files::GetRecords(channel, n, count, saetze); });
+    dbengine::mitWarten([&] { files::GetRecordBytes(channel, n, count, saetze); });
     // A random file's records are L bytes whatever its own record length.
     if (saetze.size() != std::size_t(count) * std::size_t(L)) {
         std::string umgelegt;

@@ -4,6 +4,10 @@
 
 #include "core/DBEngine_p.h"
 #include "core/DB_Satz.h"
+#include "core/DB_SatzIO.h"
+#include "platform/base/testing/ErrorNumber.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/ReadView.h"
 
 namespace {
 
@@ -51,6 +55,46 @@ TEST_F(DBEngineTest, FileCutUnderTheMappingIsCaughtNotACrash)
     core::DB_Seek(key, 3, core::SatzartPST, ch, pos, found, false);
     EXPECT_FALSE(found);
     EXPECT_EQ(pos, 3);
+}
+
+TEST_F(DBEngineTest, RecordReadsSeeWritesLocksAndCutsOfAnotherHandleAtOnce)
+{
+    // Records 2 .. 201 of 128 bytes; record n holds its number.
+    std::vector<std::string> recs;
+    for (int n = 2; n <= 201; ++n)
+        recs.push_back("r" + std::to_string(n));
+    writeFile(path("W.PST"), makeFile(2, 128, recs));
+    int32_t last = 0;
+    bool wo = false;
+    const int16_t ch = open("W.PST", core::DBZugriffRandom, last, wo);
+    ASSERT_GT(ch, 0);
+    auto satz = [&](int32_t n) { return core::DB_GetSatz(ch, n, 128).substr(0, 8); };
+    ASSERT_EQ(satz(5), std::string("r5") + std::string(6, '\0'));
+
+    // The other handle stands for another process: its locks and its open
+    // file description are its own.
+    files::FileHandle other(path("W.PST"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+    const uint64_t copied = files::viewBytesCopied();
+    other.writeAt(4 * 128, "changed!", 8);
+    EXPECT_EQ(satz(5), "changed!");
+    EXPECT_GT(files::viewBytesCopied(), copied) << "read from the mapping";
+
+    const auto saved = core::dbengine::SperrWarteZeit;
+    core::dbengine::SperrWarteZeit = std::chrono::milliseconds(5);
+    {
+        files::RangeLock lock = files::RangeLock::acquire(other, 5 * 128, 128, files::LockKind::Exclusive);
+        EXPECT_EQ(base::test::errorNumberOf([&] { satz(6); }), 70);
+        EXPECT_EQ(base::test::errorNumberOf([&] { core::DB_GetSaetze(ch, 4, 3, 128); }), 70);
+        EXPECT_EQ(satz(7), std::string("r7") + std::string(6, '\0'));
+    }
+    core::dbengine::SperrWarteZeit = saved;
+    EXPECT_EQ(satz(6), std::string("r6") + std::string(6, '\0')) << "lock released";
+
+    // Cut to 100 records and a half: the rest reads as NUL.
+    other.setLength(100 * 128 + 64);
+    EXPECT_EQ(satz(101), std::string("r101") + std::string(4, '\0'));
+    EXPECT_EQ(core::DB_GetSatz(ch, 101, 128).substr(64), std::string(64, '\0'));
+    EXPECT_EQ(satz(150), std::string(8, '\0'));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // The runtime's file-number table. Each open number owns one FileHandle and
 // a 0-based byte offset for the next read or write; sequential input reads
 // through a small buffer that always mirrors the bytes at its start offset
-// (it is dropped whenever this number writes or seeks).
+// (it is dropped whenever this number writes or seeks). GetBytes and
+// GetRecordBytes make the same lock test per read as Get and take the bytes
+// from the number's mapping of its file (ReadView), which shows every
+// process's writes as a read would.
 #include "platform/files/FileNumbers.h"
 
 #include "platform/base/CodePage.h"
@@ -290,7 +293,25 @@ void Close()
         f.reset();
 }
 
-std::size_t Get(int number, std::optional<std::int64_t> position, std::span<std::byte> buffer)
+namespace {
+
+// The bytes at offset after Get's lock test: from the number's mapping when
+// mapped is true and they lie inside the file (returning their count), else
+// through the handle; the rest of buffer is zero.
+std::size_t readChecked(OpenFile& f, std::uint64_t offset, std::span<std::byte> buffer, bool mapped)
+{
+    if (buffer.empty())
+        return 0;
+    if (isLockedByOther(f.handle, offset, buffer.size(), LockKind::Shared))
+        throw base::RuntimeError(70, {}, detail::context(f, "Get"));
+    if (mapped && f.view.copy(f.handle, offset, buffer.data(), buffer.size()))
+        return buffer.size();
+    std::size_t n = f.handle.readAt(offset, buffer);
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(n), buffer.end(), std::byte{0});
+    return n;
+}
+
+std::size_t getAt(int number, std::optional<std::int64_t> position, std::span<std::byte> buffer, bool mapped)
 {
     std::lock_guard guard(detail::tableMutex());
     OpenFile& f = detail::entry(number, "Get");
@@ -298,14 +319,45 @@ std::size_t Get(int number, std::optional<std::int64_t> position, std::span<std:
     if (f.mode == OpenMode::Random && buffer.size() > static_cast<std::size_t>(f.recordLength))
         throw base::RuntimeError(59, {}, detail::context(f, "Get"));
     std::uint64_t offset = position ? offsetOf(f, *position, "Get") : f.pos;
-    if (!buffer.empty() && isLockedByOther(f.handle, offset, buffer.size(), LockKind::Shared))
-        throw base::RuntimeError(70, {}, detail::context(f, "Get"));
-    std::size_t n = f.handle.readAt(offset, buffer);
-    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(n), buffer.end(), std::byte{0});
-    f.lastGetShort = n < buffer.size();
+    std::size_t n = readChecked(f, offset, buffer, mapped);
+    if (!mapped)
+        f.lastGetShort = n < buffer.size();
     f.pos = offset + (f.mode == OpenMode::Random ? f.recordLength : buffer.size());
     f.buffer.clear();
     return n;
+}
+
+std::size_t getRecordsAt(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes, bool mapped)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "Get");
+    if (f.mode != OpenMode::Random)
+        throw base::RuntimeError(54, {}, detail::context(f, "Get"));
+    const std::uint64_t offset = offsetOf(f, firstRecord, "Get");
+    const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(0, count)) *
+                             static_cast<std::size_t>(f.recordLength);
+    bytes.assign(size, '\0');
+    if (size == 0)
+        return 0;
+    std::size_t n = readChecked(f, offset, std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), size),
+                                mapped);
+    if (!mapped)
+        f.lastGetShort = n < size;
+    f.pos = offset + size;
+    f.buffer.clear();
+    return n;
+}
+
+} // namespace
+
+std::size_t Get(int number, std::optional<std::int64_t> position, std::span<std::byte> buffer)
+{
+    return getAt(number, position, buffer, false);
+}
+
+void GetBytes(int number, std::optional<std::int64_t> position, std::span<std::byte> buffer)
+{
+    getAt(number, position, buffer, true);
 }
 
 void Put(int number, std::optional<std::int64_t> position, std::span<const std::byte> data)
@@ -325,29 +377,22 @@ void Put(int number, std::optional<std::int64_t> position, std::span<const std::
 
 std::size_t GetRecords(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes)
 {
-    std::lock_guard guard(detail::tableMutex());
-    OpenFile& f = detail::entry(number, "Get");
-    if (f.mode != OpenMode::Random)
-        throw base::RuntimeError(54, {}, detail::context(f, "Get"));
-    const std::uint64_t offset = offsetOf(f, firstRecord, "Get");
-    const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(0, count)) *
-                             static_cast<std::size_t>(f.recordLength);
-    bytes.assign(size, '\0');
-    if (size == 0)
-        return 0;
-    if (isLockedByOther(f.handle, offset, size, LockKind::Shared))
-        throw base::RuntimeError(70, {}, detail::context(f, "Get"));
-    std::span<std::byte> buffer(reinterpret_cast<std::byte*>(bytes.data()), size);
-    std::size_t n = f.handle.readAt(offset, buffer);
-    f.lastGetShort = n < size;
-    f.pos = offset + size;
-    f.buffer.clear();
-    return n;
+    return getRecordsAt(number, firstRecord, count, bytes, false);
+}
+
+void GetRecordBytes(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes)
+{
+    getRecordsAt(number, firstRecord, count, bytes, true);
 }
 
 std::size_t Get(int number, std::optional<std::int64_t> position, std::string& bytes)
 {
     return Get(number, position, std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), bytes.size()));
+}
+
+void GetBytes(int number, std::optional<std::int64_t> position, std::string& bytes)
+{
+    GetBytes(number, position, std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), bytes.size()));
 }
 
 void Put(int number, std::optional<std::int64_t> position, std::string_view bytes)

@@ -74,6 +74,15 @@ void Put(int number, std::optional<std::int64_t> position, std::string_view byte
 // bytes actually in the file. 54 for other modes, 63 for a record below 1.
 std::size_t GetRecords(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes);
 
+// Get and GetRecords for a caller that wants the bytes only: the same
+// checks, lock test (70) and position; bytes past the end read as zero, and
+// EOF is left as it was. Bytes inside the file come from a mapping of it
+// (ReadView) where the file lies on a local file system, without a read
+// call; elsewhere they are read as Get reads them.
+void GetBytes(int number, std::optional<std::int64_t> position, std::span<std::byte> buffer);
+void GetBytes(int number, std::optional<std::int64_t> position, std::string& bytes);
+void GetRecordBytes(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes);
+
 // Line Input #: the next line without its end (CR LF, LF or a lone CR),
 // converted from ANSI to UTF-8. 62 at the end of the file, 54 unless Input.
 std::string LineInput(int number);

@@ -4,6 +4,7 @@
 
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
+#include "platform/files/ReadView.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@ struct OpenFile {
     bool lastGetShort = false;   // the last Get ran past the end (EOF)
     std::string buffer;          // sequential input: the bytes at bufferStart
     std::uint64_t bufferStart = 0;
+    ReadView view;               // the mapped bytes of GetBytes and GetRecordBytes
 };
 
 // Guards the table; every statement holds it for its whole run.

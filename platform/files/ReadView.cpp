@@ -1,0 +1,226 @@
+// Mapped reads of open files and the SIGBUS guard that makes them safe
+// against files cut by other handles.
+#include "platform/files/ReadView.h"
+
+#include "platform/files/FileHandle.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csetjmp>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+
+#include <linux/magic.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace files {
+
+namespace {
+
+std::atomic<std::uint64_t> g_copied{0};
+
+// The pages copies may keep resident before they are given back.
+constexpr std::size_t kReleaseAfter = std::size_t(16) << 20;
+
+// While a guarded function runs, a SIGBUS jumps back to it; any other SIGBUS
+// goes to the handler that was there before.
+thread_local sigjmp_buf* t_guard = nullptr;
+struct sigaction g_previous {};
+
+void onSigbus(int sig, siginfo_t* info, void* context)
+{
+    if (t_guard)
+        siglongjmp(*t_guard, 1);
+    if (g_previous.sa_flags & SA_SIGINFO) {
+        g_previous.sa_sigaction(sig, info, context);
+    } else if (g_previous.sa_handler != SIG_IGN && g_previous.sa_handler != SIG_DFL) {
+        g_previous.sa_handler(sig);
+    } else {
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+}
+
+void installGuard()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        sa.sa_sigaction = onSigbus;
+        // SA_NODEFER: the jump out of the handler leaves SIGBUS unblocked.
+        sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGBUS, &sa, &g_previous);
+    });
+}
+
+// File systems whose mapped pages are the pages every read and write of
+// this machine goes through.
+bool isLocalFileSystem(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 share it
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case OVERLAYFS_SUPER_MAGIC:
+    case RAMFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Copy {
+    void* to;
+    const char* from;
+    std::size_t size;
+};
+
+void copyBytes(void* context)
+{
+    auto* c = static_cast<Copy*>(context);
+    std::memcpy(c->to, c->from, c->size);
+}
+
+} // namespace
+
+bool guardedRun(void (*f)(void*), void* context)
+{
+    installGuard();
+    sigjmp_buf buffer;
+    if (sigsetjmp(buffer, 0) != 0) {
+        t_guard = nullptr;
+        return false;
+    }
+    t_guard = &buffer;
+    f(context);
+    t_guard = nullptr;
+    return true;
+}
+
+std::uint64_t viewBytesCopied() noexcept { return g_copied.load(std::memory_order_relaxed); }
+
+ReadView::~ReadView() { reset(); }
+
+void ReadView::reset() noexcept
+{
+    if (map_)
+        ::munmap(const_cast<char*>(map_), mapLength_);
+    map_ = nullptr;
+    mapLength_ = 0;
+    knownSize_ = 0;
+    sinceRelease_ = 0;
+    lastPage_ = UINT64_MAX;
+    prefaultFrom_ = prefaulted_ = 0;
+    local_ = -1;
+}
+
+bool ReadView::remap(int fd, std::uint64_t size)
+{
+    if (map_)
+        ::munmap(const_cast<char*>(map_), mapLength_);
+    map_ = nullptr;
+    mapLength_ = 0;
+    prefaultFrom_ = prefaulted_ = 0;
+    // Room to grow, so that a file gaining records is not remapped for
+    // every few records.
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::size_t want = std::max<std::size_t>(std::size_t(size + size / 4), std::size_t(1) << 20);
+    want = (want + page - 1) / page * page;
+    void* m = ::mmap(nullptr, want, PROT_READ, MAP_SHARED, fd, 0);
+    if (m == MAP_FAILED)
+        return false;
+    map_ = static_cast<const char*>(m);
+    mapLength_ = want;
+    return true;
+}
+
+ReadView::Bytes ReadView::map(const FileHandle& file)
+{
+    knownSize_ = file.length();
+    if (knownSize_ > mapLength_ && !remap(file.nativeHandle(), knownSize_))
+        raiseFileError(errno, "Get", file.path());
+    return {map_, knownSize_};
+}
+
+bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size)
+{
+    if (local_ < 0)
+        local_ = isLocalFileSystem(file.nativeHandle()) ? 1 : 0;
+    if (local_ == 0)
+        return false;
+    if (size == 0)
+        return true;
+    if (offset > knownSize_ || size > knownSize_ - offset) {
+        struct stat st {};
+        if (::fstat(file.nativeHandle(), &st) != 0)
+            return false;
+        knownSize_ = std::uint64_t(st.st_size);
+        if (offset > knownSize_ || size > knownSize_ - offset)
+            return false;  // reaches past the end: the handle's read says where it ends
+        if (knownSize_ > mapLength_ && !remap(file.nativeHandle(), knownSize_)) {
+            local_ = 0;  // cannot be mapped: reads only from now on
+            return false;
+        }
+    }
+    // A read of more than a page costs one call for many bytes, and copies
+    // from the page cache faster than the mapping's faults.
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    if (size > page || !prefault(offset, size))
+        return false;
+    Copy c{buffer, map_ + offset, size};
+    if (!guardedRun(copyBytes, &c)) {
+        knownSize_ = 0;  // cut meanwhile: look at the length again next time
+        return false;
+    }
+    g_copied.fetch_add(size, std::memory_order_relaxed);
+    return true;
+}
+
+bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
+{
+    if (offset + size <= prefaulted_ && offset >= prefaultFrom_)
+        return true;
+    // A walk reaching pages not mapped yet maps the next stretch of the file
+    // in one call instead of a fault per page: faults are dear under some
+    // hypervisors, dearer than a read. So only a copy that goes on from the
+    // page of the copy before (a walk) uses the mapping; a scattered read
+    // is refused and read through the handle. Pages past the end are left
+    // alone.
+    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    const std::uint64_t firstPage = offset / page;
+    const bool walk = lastPage_ != UINT64_MAX && (firstPage == lastPage_ || firstPage == lastPage_ + 1);
+    lastPage_ = (offset + size - 1) / page;
+    if (!walk)
+        return false;
+    constexpr std::uint64_t stretch = std::uint64_t(1) << 20;
+    const std::uint64_t from = firstPage * page;
+    const std::uint64_t to = std::min<std::uint64_t>(std::max(offset + size, from + stretch), knownSize_);
+    touched(std::size_t(to - from), kReleaseAfter);  // before: a release would undo the mapping
+    if (::madvise(const_cast<char*>(map_) + from, std::size_t(to - from), MADV_POPULATE_READ) != 0)
+        return false;
+    prefaultFrom_ = from;
+    prefaulted_ = to;
+    return true;
+}
+
+void ReadView::touched(std::size_t bytes, std::size_t releaseAfter) noexcept
+{
+    sinceRelease_ += bytes;
+    if (!map_ || sinceRelease_ < releaseAfter)
+        return;
+    ::madvise(const_cast<char*>(map_), mapLength_, MADV_DONTNEED);
+    sinceRelease_ = 0;
+    prefaultFrom_ = prefaulted_ = 0;
+}
+
+} // namespace files
