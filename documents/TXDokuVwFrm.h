@@ -10,11 +10,13 @@
 // the window's layout key beside the placement the layout memory stores.
 #pragma once
 
+#include "documents/DokuVWFileOperation.h"
 #include "documents/TXDokuOeffnen.h"
 #include "documents/SavedForwarder.h"
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/Panel3D.h"
 #include "platform/comctl/TreeView.h"
+#include "platform/forms/CommonDialog.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
@@ -80,6 +82,30 @@ public:
     bool m_StoreOpen() const { return storeOpen_; }
     bool m_Loaded() const { return loaded_; }
     std::int32_t DefaultTxKind() const { return defaultTxKind_; }
+
+    // ---- commands: file operations, clipboard and drag and drop, tree,
+    // splitters, menus and tool bar
+    // A name without any of \ / : * ? < > | (the empty name passes);
+    // showMessage tells the user about a refused one.
+    bool IsValidFileName(const std::string& name, bool showMessage);
+    void NewFolderProc();
+    void FileRenameProc();
+    void FileDeleteProc();
+    void FilePropertiesProc();
+    // A transfer bag with its values written in their fixed order.
+    std::shared_ptr<DokuVWFileOperation> InitFileOperationPropBag(const std::string& strFileList,
+                                                                  const std::string& strSourceDir,
+                                                                  std::int32_t nOperation, std::int16_t nSourceType,
+                                                                  std::int16_t nVersion);
+    // Copies or moves the bag's items into target's folder (override
+    // 32767: the bag's operation), asking per file that exists there.
+    void ExecuteFileOperation(comctl::Node* target, const DokuVWFileOperation* bag, std::int32_t operationOverride);
+    void FileImportProc();
+    static std::int32_t CountChar(const std::string& text, char c);
+    // The shell's target list of a transfer: each item's name in folder.
+    static std::string TransferTargets(const std::string& files, const std::string& folder);
+
+    forms::CommonDialog ComDlg{this, "ComDlg"};
 
     forms::ComboBox ComboFavorites{this, "ComboFavorites", {60, 60, 4260, 315}};
     forms::PictureBox SmartTreeContainer{this, "SmartTreeContainer", {60, 420, 4260, 4800}};
