@@ -195,11 +195,7 @@ void TXDokuVwFrm::FileDeleteProc()
             return;
         items = folder->Key() + '\0';
     } else if (active == &ListView) {
-        for (std::int32_t i = 1; i <= ListView.ListItems().Count(); ++i) {
-            const comctl::ListItem& it = ListView.ListItems().Item(i);
-            if (it.Selected())
-                items += it.Key() + '\0';
-        }
+        items = SelectedItemKeys();
     } else {
         return;
     }
