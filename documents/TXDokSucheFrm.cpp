@@ -2,6 +2,7 @@
 #include "documents/TXDokSucheFrm.h"
 
 #include "core/RegAccess.h"
+#include "documents/DokuVWFileOperation.h"
 #include "documents/TXAllgCls.h"
 #include "documents/TXDokuVwFrm.h"
 #include "lang/YQ4AllgemCls.h"
@@ -88,6 +89,7 @@ TXDokSucheFrm::TXDokSucheFrm() : Form("TXDokSucheFrm")
         switch (i) {
         case 0: OpenFolderProc(); break;
         case 2: FoundFileOpenProc(); break;
+        case 3: FoundFileCopyProc(); break;
         case 4: FoundFilePropertiesProc(); break;
         case 6: forms::Unload(*this); break;
         default: break;
@@ -96,6 +98,8 @@ TXDokSucheFrm::TXDokSucheFrm() : Form("TXDokSucheFrm")
     Toolbar.ButtonClick = [this](comctl::Tool& tool) {
         if (tool.Key() == "ID_OPEN")
             FoundFileOpenProc();
+        else if (tool.Key() == "ID_COPY")
+            FoundFileCopyProc();
     };
     Spread.CellClick = [this](std::int32_t Col, std::int32_t Row) {
         if (Row == 0)
@@ -389,6 +393,25 @@ void TXDokSucheFrm::FoundFileOpenProc()
     }
     const std::string ansi = base::toAnsi(path);
     MyShellExecute(ansi.c_str(), "open", nullptr, nullptr, 5);
+}
+
+void TXDokSucheFrm::FoundFileCopyProc()
+{
+    if (!m_TxDokuVwFrm)
+        return;
+    std::string list = GetSelectedFoundFile();
+    list.append(2, '\0');
+    const auto bag = m_TxDokuVwFrm->InitFileOperationPropBag(list, txt(2).Text(), kFileOpCopy, kSourceFiles, 1);
+    const std::vector<std::uint8_t> bytes = bag->bytes();
+    SAFEARRAY* array = nullptr;
+    std::int32_t placed = 0;
+    if (BufferToByteArray(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &array) == 1)
+        placed = SetClipboardDataFromByteArray(static_cast<std::int32_t>(m_TxDokuVwFrm->ClipFormat()), &array,
+                                               static_cast<std::uint32_t>(bytes.size()));
+    if (array)
+        SafeArrayDestroy(array);
+    if (placed != 1)
+        forms::MsgBox(lang::Sprache().ResS(25450), forms::vbInformation | forms::vbOKOnly, lang::Sprache().ResS(780));
 }
 
 void TXDokSucheFrm::FoundFilePropertiesProc() { desktop::ShowItemProperties(GetSelectedFoundFile()); }

@@ -66,6 +66,9 @@ public:
     // The selected row's folder followed by its name.
     std::string GetSelectedFoundFile() const;
     void FoundFileOpenProc();
+    // The selected file as a copy bag on the clipboard under the manager's
+    // format, for the manager's paste.
+    void FoundFileCopyProc();
     void FoundFilePropertiesProc();
     void OpenFolderProc();
 

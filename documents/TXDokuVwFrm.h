@@ -10,6 +10,7 @@
 // the window's layout key beside the placement the layout memory stores.
 #pragma once
 
+#include "documents/DokuVWFileOperation.h"
 #include "documents/TXDokuOeffnen.h"
 #include "documents/SavedForwarder.h"
 #include "documents/TxDokuVwFavorites.h"
@@ -91,6 +92,30 @@ public:
     bool m_Loaded() const { return loaded_; }
     std::int32_t DefaultTxKind() const { return defaultTxKind_; }
 
+    // ---- commands: file operations, clipboard and drag and drop, tree,
+    // splitters, menus and tool bar
+    // A name without any of \ / : * ? < > | (the empty name passes);
+    // showMessage tells the user about a refused one.
+    bool IsValidFileName(const std::string& name, bool showMessage);
+    void NewFolderProc();
+    void FileRenameProc();
+    void FileDeleteProc();
+    void FilePropertiesProc();
+    // A transfer bag with its values written in their fixed order.
+    std::shared_ptr<DokuVWFileOperation> InitFileOperationPropBag(const std::string& strFileList,
+                                                                  const std::string& strSourceDir,
+                                                                  std::int32_t nOperation, std::int16_t nSourceType,
+                                                                  std::int16_t nVersion);
+    // Copies or moves the bag's items into target's folder (override
+    // 32767: the bag's operation), asking per file that exists there.
+    void ExecuteFileOperation(comctl::Node* target, const DokuVWFileOperation* bag, std::int32_t operationOverride);
+    void FileImportProc();
+    static std::int32_t CountChar(const std::string& text, char c);
+    // The shell's target list of a transfer: each item's name in folder.
+    static std::string TransferTargets(const std::string& files, const std::string& folder);
+
+    forms::CommonDialog ComDlg{this, "ComDlg"};
+
     forms::ComboBox ComboFavorites{this, "ComboFavorites", {60, 60, 4260, 315}};
     forms::PictureBox SmartTreeContainer{this, "SmartTreeContainer", {60, 420, 4260, 4800}};
     comctl::TreeView SmartTree{&SmartTreeContainer, "SmartTree", {0, 0, 4200, 4740}};
@@ -105,8 +130,7 @@ public:
 
     // ---- new documents, office documents, print, mail, search, project
     // change and favourites (TXDokuVwNeu.cpp, TXDokuVwAktionen.cpp,
-    // TXDokuVwFavoriten.cpp)
-    forms::CommonDialog ComDlg{this, "ComDlg"};
+    // TXDokuVwFavoriten.cpp); the save and open dialogs use ComDlg.
     // A new own text document of Kind (2, 4, DefaultTxKind) in the current
     // folder, named in the save dialog, opened in a new editor and saved
     // there at once; TemplateFile: the template it starts from or "".

@@ -5,6 +5,7 @@
 // properties panel.
 #include "documents/TXDokuVwFrm.h"
 
+#include "documents/tests/DokuVwFixture.h"
 #include "documents/tests/SummaryFixture.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/cfb/CompoundFile.h"
@@ -30,65 +31,7 @@ using txtest::kSummary;
 using txtest::lpstr;
 using txtest::properties;
 
-class TXDokuVwFrmTest : public txtest::TXAllgTest {
-protected:
-    void SetUp() override
-    {
-        TXAllgTest::SetUp();
-        core::glStmPf = tmp / "stamm/";
-        store = tmp / "prj/Bau.sgdocs";
-    }
-    void TearDown() override
-    {
-        if (f.isLoaded())
-            forms::Unload(f);
-        TXAllgTest::TearDown();
-    }
-    void file(const std::string& rel, std::size_t size = 0)
-    {
-        fs::create_directories(fs::path(store + "/" + rel).parent_path());
-        writeFile(store + "/" + rel, std::string(size, 'x'));
-    }
-    // Noon of the day (UTC) as the file's last write.
-    void setDay(const std::string& rel, int year, int month, int day)
-    {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = 12;
-        const timeval tv[2] = {{timegm(&t), 0}, {timegm(&t), 0}};
-        ASSERT_EQ(::utimes((store + "/" + rel).c_str(), tv), 0);
-    }
-    void open()
-    {
-        f.setAktion(1);
-        forms::Load(f);
-    }
-    std::vector<std::string> listTexts()
-    {
-        std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= f.ListView.ListItems().Count(); ++i)
-            out.push_back(f.ListView.ListItems().Item(i).Text());
-        return out;
-    }
-    std::string compound(const std::string& rel, bool withDocSummary)
-    {
-        cfb::CompoundWriter w;
-        w.addStream("DataBlock", Bytes(64, 0x11));
-        w.addStream("\x05SummaryInformation",
-                    properties(kSummary, {{2, lpstr("Baustellenordnung")}, {3, lpstr("Sicherheit")},
-                                          {4, lpstr("Anna Huber")}, {5, lpstr("SiGe; Plan")}, {6, lpstr("Entwurf")}}));
-        if (withDocSummary)
-            w.addStream("\x05" "DocumentSummaryInformation", properties(kDocSummary, {{2, lpstr("Pl\xE4ne")}}));
-        const auto bytes = w.finish();
-        fs::create_directories(fs::path(store + "/" + rel).parent_path());
-        writeFile(store + "/" + rel, std::string(bytes.begin(), bytes.end()));
-        return store + "/" + rel;
-    }
-    std::string store;
-    documents::TXDokuVwFrm f;
-};
+using txtest::TXDokuVwFrmTest;
 
 TEST_F(TXDokuVwFrmTest, MissingStoreAsksNamingTheProjectAndCancelClosesTheWindow)
 {

@@ -59,6 +59,15 @@ void Node::setText(std::string text)
     owner_->contentChanged();
 }
 
+void Node::setKey(std::string key)
+{
+    if (key == key_)
+        return;
+    if (owner_->Nodes().exists(key))
+        detail::raiseCollectionError(ErrKeyNotUnique, "Node.Key " + key);
+    key_ = std::move(key);
+}
+
 void Node::setChecked(bool on)
 {
     checked_ = on;

@@ -49,6 +49,8 @@ public:
     const std::string& Key() const noexcept { return key_; }
     const std::string& Text() const noexcept { return text_; }
     void setText(std::string text);
+    // A key another node holds raises 35602 (an empty key is never used).
+    void setKey(std::string key);
     Node* Parent() const noexcept { return parent_; }
     // First child, next and previous sibling; nullptr when none.
     Node* Child() const noexcept { return children_.empty() ? nullptr : children_.front(); }
