@@ -50,8 +50,10 @@ bool callFileManager(const char* method, const std::string& path)
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-Served openFolder(const std::string& folder)
+Served openFolder(std::string folder)
 {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     return files::runAndWait("xdg-open", {folder}) ? Served::Opener : Served::Failed;
 }
 
