@@ -82,6 +82,7 @@ TXDokuVwFrm::TXDokuVwFrm()
     ListView.ColumnClick = [this](comctl::ColumnHeader& c) { ListView_ColumnClick(c); };
     ListView.ItemClick = [this](comctl::ListItem&) { ShowFilePropertiesProc(); };
     buildCommands();
+    ComboFavorites.Click = [this] { ComboFavorites_Click(); };
 }
 
 TXDokuVwFrm::~TXDokuVwFrm() { forwarder_->window = nullptr; }
@@ -132,6 +133,8 @@ void TXDokuVwFrm::Form_Load()
     double on = 0;
     ShowPropPanel(!shown.isEmpty() && base::parseLocaleNumber(base::CStr(shown), on) && on != 0);
     const bool open = OpenDocumentStore();
+    favorites_.Read(aktion_);
+    FillFavoritesCombo();
     loaded_ = true;
     storeOpen_ = open;
 }
@@ -254,6 +257,7 @@ void TXDokuVwFrm::Form_Resize()
 
 void TXDokuVwFrm::Form_Unload(std::int16_t&)
 {
+    favorites_.Write();
     ui::L_FormLayoutSave(*this);
     writeViewState();
     core::QMggfHer(false);

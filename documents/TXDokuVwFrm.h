@@ -13,6 +13,7 @@
 #include "documents/DokuVWFileOperation.h"
 #include "documents/TXDokuOeffnen.h"
 #include "documents/SavedForwarder.h"
+#include "documents/TxDokuVwFavorites.h"
 #include "platform/comctl/ImageList.h"
 #include "platform/comctl/ListView.h"
 #include "platform/comctl/ToolBar.h"
@@ -22,13 +23,21 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace documents {
 
 class TXAllgCls;
+
+// The template choice behind "Von Vorlage...": the chosen template's path,
+// nullopt when cancelled; registered by the template choice dialog. Until
+// one is registered the command offers nothing.
+void setTemplateChoice(std::function<std::optional<std::string>()> choice);
 
 class TXDokuVwFrm : public forms::Form {
 public:
@@ -221,6 +230,47 @@ public:
     forms::ControlArray<forms::Label> L{&PropPanel, "L"};
     forms::ControlArray<forms::TextBox> txProperties{&PropPanel, "txProperties"};
 
+    // ---- new documents, office documents, print, mail, search, project
+    // change and favourites (TXDokuVwNeu.cpp, TXDokuVwAktionen.cpp,
+    // TXDokuVwFavoriten.cpp); the save and open dialogs use ComDlg.
+    // A new own text document of Kind (2, 4, DefaultTxKind) in the current
+    // folder, named in the save dialog, opened in a new editor and saved
+    // there at once; TemplateFile: the template it starts from or "".
+    void CreateTxDocumentProc(std::int32_t Kind, const std::string& TemplateFile);
+    // The template choice dialog, then CreateTxDocumentProc with its file.
+    void NewFromTemplateProc();
+    // An empty office document (0 Word, 1 Excel, 2 PowerPoint) named in an
+    // input box, made in the current folder and opened by the desktop.
+    void CreateOfficeDocumentProc(std::int16_t Kind);
+    // Whether the office kind (0..5) can be created here.
+    static bool IsOfficeKindAvailable(std::int16_t Kind);
+    // Prints (or previews) every selected own text document in a hidden
+    // editor of its own.
+    void FilePrintProc(bool Preview);
+    // Mails the selected files as attachments (none selected: a message).
+    void FileSendProc();
+    // The search window for the current folder (none: the store root).
+    void FileSearchProc();
+    // -1: a plan file chosen in the open dialog; 0: the current project;
+    // n: favourite n. Opens the project and shows its store.
+    void ChangeProjectProc(std::int16_t Index);
+    // The favourites (the editor works through these).
+    bool AddFavorite(const std::string& strFileName, const std::string& strFavoriteName = {});
+    bool RemoveFavorite(std::int16_t nIndex, bool bUpdateCombo = false);
+    bool EditFavoriteName(std::int16_t nIndex, const std::string& strNewName);
+    bool MoveFavoriteUp(std::int32_t lIndex);
+    bool MoveFavoriteDown(std::int32_t lIndex);
+    bool GetFavoriteArray(std::vector<std::array<std::string, 2>>& FavoriteArray);
+    TxDokuVwFavorites& m_Favorites() { return favorites_; }
+    // Entry 0 "[Aktuelles Projekt]", then the favourites' names; selects 0.
+    void FillFavoritesCombo();
+    // The favourites editor (modal), then FillFavoritesCombo.
+    void ShowFavoritesEditor();
+    // A choice in ComboFavorites (ignored while loading or with none).
+    void ComboFavorites_Click();
+    // The mode the window was set to.
+    std::int32_t Aktion() const { return aktion_; }
+
 protected:
     void Form_Load() override;
     void Form_Activate() override;
@@ -253,6 +303,9 @@ private:
     std::string dropHighlightKey_;
     bool newFrontPageShown_ = true;
     TXDokuEditoren editors_;
+    TxDokuVwFavorites favorites_;
+    // The search window, made at the first search and kept between searches.
+    std::unique_ptr<forms::Form> search_;
 };
 
 } // namespace documents

@@ -214,11 +214,18 @@ void TXDokuVwFrm::InitMenus()
     menListViewNoFileSel(0).setCaption(T(2485));
     menListViewNoFileSel(2).setCaption(T(2355));
     menListViewNoFileSel(4).setCaption(Dots(27405));
-    // The office entries follow the machine's office programs; none of
-    // them is offered until their creation is connected.
-    for (auto* a : {&menDateiNeu, &menListViewNoFileSelNew})
-        for (std::int16_t i = 7; i <= 13; ++i)
-            (*a)(i).setVisible(false);
+    // The office entries follow the machine's office programs; the
+    // separator before them goes when none is there.
+    static const std::int16_t office[] = {0, 1, 2, 4, 3, 5};
+    bool any = false;
+    for (std::int16_t i = 8; i <= 13; ++i) {
+        const bool on = IsOfficeKindAvailable(office[i - 8]);
+        any = any || on;
+        menDateiNeu(i).setVisible(on);
+        menListViewNoFileSelNew(i).setVisible(on);
+    }
+    menDateiNeu(7).setVisible(any);
+    menListViewNoFileSelNew(7).setVisible(any);
 }
 
 void TXDokuVwFrm::InitToolbar()
@@ -300,20 +307,40 @@ void TXDokuVwFrm::menDatei_Click(std::int16_t Index)
     case 5: FilePropertiesProc(); break;
     case 9: FileImportProc(); break;
     case 14: forms::Unload(*this); break;
-    default: break;  // 10 search, 12 change project: the search and project commands
+    case 10: FileSearchProc(); break;
+    case 12: ChangeProjectProc(-1); break;
+    default: break;
     }
 }
 
 void TXDokuVwFrm::menDateiNeu_Click(std::int16_t Index)
 {
-    if (Index == 0)
-        NewFolderProc();
-    // 2 to 4 and 6: new text documents; 8 to 13: office documents.
+    // The office kinds of entries 8 to 13.
+    static const std::int16_t office[] = {0, 1, 2, 4, 3, 5};
+    switch (Index) {
+    case 0: NewFolderProc(); break;
+    case 2: CreateTxDocumentProc(defaultTxKind_, ""); break;
+    case 3: CreateTxDocumentProc(2, ""); break;
+    case 4: CreateTxDocumentProc(4, ""); break;
+    case 6: NewFromTemplateProc(); break;
+    default:
+        if (Index >= 8 && Index <= 13)
+            CreateOfficeDocumentProc(office[Index - 8]);
+        break;
+    }
 }
 
-void TXDokuVwFrm::menDateiDrucken_Click(std::int16_t) {}
+void TXDokuVwFrm::menDateiDrucken_Click(std::int16_t Index)
+{
+    if (Index == 0 || Index == 1)
+        FilePrintProc(Index == 0);
+}
 
-void TXDokuVwFrm::menDateiSenden_Click(std::int16_t) {}
+void TXDokuVwFrm::menDateiSenden_Click(std::int16_t Index)
+{
+    if (Index == 0)
+        FileSendProc();
+}
 
 void TXDokuVwFrm::menBearbeiten_Click(std::int16_t Index)
 {
@@ -336,9 +363,11 @@ void TXDokuVwFrm::menAnsicht_Click(std::int16_t Index)
 
 void TXDokuVwFrm::menExtras_Click(std::int16_t Index)
 {
-    if (Index == 2)
+    // 0 "Serienbrief" starts nothing.
+    if (Index == 1)
+        ShowFavoritesEditor();
+    else if (Index == 2)
         ShowTemplateManager();
-    // 0 starts nothing; 1 the favourites editor.
 }
 
 void TXDokuVwFrm::menTreeView_Click(std::int16_t Index)
@@ -355,7 +384,8 @@ void TXDokuVwFrm::menTreeView_Click(std::int16_t Index)
     case 7: FileDeleteProc(); break;
     case 8: FileRenameProc(); break;
     case 10: FilePropertiesProc(); break;
-    default: break;  // 5 search
+    case 5: FileSearchProc(); break;
+    default: break;
     }
 }
 
@@ -400,7 +430,10 @@ void TXDokuVwFrm::Toolbar_ButtonClick(comctl::Tool& Button)
         FileImportProc();
     else if (key == "ID_TEMPLATE_MANAGER")
         ShowTemplateManager();
-    // "ID_NEW" and "ID_FAVORIT": the document and favourites commands.
+    else if (key == "ID_NEW")
+        CreateTxDocumentProc(defaultTxKind_, "");
+    else if (key == "ID_FAVORIT")
+        ShowFavoritesEditor();
 }
 
 void TXDokuVwFrm::Toolbar_ButtonDropDown(comctl::Tool& Button)
@@ -433,7 +466,14 @@ void TXDokuVwFrm::Toolbar_ButtonMenuClick(const std::string& key)
 {
     if (key == "ID_NEW_FOLDER")
         NewFolderProc();
-    // The text-document entries: the document commands.
+    else if (key == "ID_NEW_DOCUMENT")
+        CreateTxDocumentProc(defaultTxKind_, "");
+    else if (key == "ID_NEW_RE_FRONTPAGE")
+        CreateTxDocumentProc(2, "");
+    else if (key == "ID_NEW_TEMPLATE")
+        CreateTxDocumentProc(4, "");
+    else if (key == "ID_NEW_FROM_TEMPLATE")
+        NewFromTemplateProc();
 }
 
 void TXDokuVwFrm::SelectAllProc()
