@@ -10,10 +10,10 @@
 #include "lang/YQ4SpracheCls.h"
 #include "native/utilor/BstrText.h"
 #include "native/utilor/Utilor.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
+#include "platform/desktop/FileManager.h"
 #include "platform/forms/Runtime.h"
 #include "ui/Call02Bas.h"
 
@@ -195,11 +195,7 @@ void TXDokuVwFrm::FileDeleteProc()
             return;
         items = folder->Key() + '\0';
     } else if (active == &ListView) {
-        for (std::int32_t i = 1; i <= ListView.ListItems().Count(); ++i) {
-            const comctl::ListItem& it = ListView.ListItems().Item(i);
-            if (it.Selected())
-                items += it.Key() + '\0';
-        }
+        items = SelectedItemKeys();
     } else {
         return;
     }
@@ -231,8 +227,7 @@ void TXDokuVwFrm::FilePropertiesProc()
             path = ListView.SelectedItem()->Key();
         else
             return;
-        const std::string ansi = base::toAnsi(path);
-        MyShellExecute(ansi.c_str(), "Properties", nullptr, nullptr, 5);
+        desktop::ShowItemProperties(path);
     } catch (const std::exception&) {
     }
 }

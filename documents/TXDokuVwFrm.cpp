@@ -81,12 +81,11 @@ TXDokuVwFrm::TXDokuVwFrm()
     }
     ListView.ColumnClick = [this](comctl::ColumnHeader& c) { ListView_ColumnClick(c); };
     ListView.ItemClick = [this](comctl::ListItem&) { ShowFilePropertiesProc(); };
+    buildCommands();
     ComboFavorites.Click = [this] { ComboFavorites_Click(); };
 }
 
 TXDokuVwFrm::~TXDokuVwFrm() { forwarder_->window = nullptr; }
-
-void TXDokuVwFrm::OnTextoraDocumentSaved(std::int32_t&, std::string&) {}
 
 // ------------------------------------------------------------ frame
 
@@ -109,8 +108,10 @@ void TXDokuVwFrm::Form_Load()
     PicLargeIcons.setAutoRedraw(true);
     PicLargeIcons.Move(0, 0, 16 * tpx, 16 * tpy);
     PicLargeIcons.setVisible(false);
-    // The tool bar and the menus come with the manager's commands.
-    toolbarHeight_ = 0;
+    InitMenus();
+    InitToolbar();
+    ApplyMenuRules();
+    toolbarHeight_ = Toolbar.Height();
     InitListColumns();
     L(0).setCaption(s.ResS(3945));
     L(1).setCaption(s.ResS(25515) + ":");
@@ -415,6 +416,7 @@ void TXDokuVwFrm::InitPropertiesPanel()
 void TXDokuVwFrm::ShowPropPanel(bool show)
 {
     showFileProperties_ = show;
+    menAnsicht(0).setChecked(show);
     HSplitter.setVisible(show);
     PropPanel.setVisible(show);
     Form_Resize();

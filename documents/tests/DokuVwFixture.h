@@ -75,6 +75,18 @@ protected:
         writeFile(store + "/" + rel, std::string(bytes.begin(), bytes.end()));
         return store + "/" + rel;
     }
+    // A recording xdg-open first on PATH (until restoreOpener): each opened
+    // path becomes a line of tmp/geoeffnet.
+    void recordingOpener()
+    {
+        std::filesystem::create_directories(tmp / "bin");
+        writeFile(tmp / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (tmp / "geoeffnet") + "\"\n");
+        std::filesystem::permissions(tmp / "bin/xdg-open", std::filesystem::perms::owner_all);
+        oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (tmp / "bin:" + oldPath).c_str(), 1);
+    }
+    void restoreOpener() { setenv("PATH", oldPath.c_str(), 1); }
+    std::string oldPath;
     std::string store;
     documents::TXDokuVwFrm f;
 };

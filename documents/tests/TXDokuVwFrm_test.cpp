@@ -182,7 +182,9 @@ TEST_F(TXDokuVwFrmTest, PanelShownShortensTheListToTheSplitterAndHiddenGivesTheF
     f.Show();
     const double py = forms::Screen().TwipsPerPixelY();
     const double cap = ui::L_GetSystemMetrics(4), fry = ui::L_GetSystemMetrics(33);
-    const double B = std::round(f.Height() - cap - fry - 5 * py);
+    const double tb = f.Toolbar.Height();
+    EXPECT_GT(tb, 0);
+    const double B = std::round(f.Height() - tb - cap - fry - 5 * py);
     f.ShowPropPanel(false);
     EXPECT_EQ(f.ListView.Height(), B);
     EXPECT_EQ(f.VSplitter.Height(), B);
@@ -199,11 +201,7 @@ TEST_F(TXDokuVwFrmTest, PanelShownShortensTheListToTheSplitterAndHiddenGivesTheF
 
 TEST_F(TXDokuVwFrmTest, OtherFilesGoToTheDesktopOpenerInListOrder)
 {
-    fs::create_directories(tmp / "bin");
-    writeFile(tmp / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (tmp / "geoeffnet") + "\"\n");
-    fs::permissions(tmp / "bin/xdg-open", fs::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (tmp / "bin:" + oldPath).c_str(), 1);
+    recordingOpener();
     file("a.pdf", 1);
     file("b.xlsx", 1);
     file("c.txt", 1);
@@ -214,7 +212,7 @@ TEST_F(TXDokuVwFrmTest, OtherFilesGoToTheDesktopOpenerInListOrder)
     EXPECT_EQ(f.OpenSelectedDocuments(true), 0);
     // The single-entry case opens only the focused entry.
     f.OpenSelectedDocuments(false);
-    setenv("PATH", oldPath.c_str(), 1);
+    restoreOpener();
     EXPECT_EQ(readFile(tmp / "geoeffnet"), store + "/a.pdf\n" + store + "/c.txt\n" + store + "/a.pdf\n");
     EXPECT_TRUE(f.m_TxEditors().empty());
 }

@@ -62,6 +62,9 @@ public:
     void setChecked(bool on);
     bool Expanded() const noexcept { return expanded_; }
     void setExpanded(bool on);
+    // The label's back colour; vbWindowBackground until set (the tree's).
+    forms::OLE_COLOR BackColor() const noexcept { return back_; }
+    void setBackColor(forms::OLE_COLOR c);
     bool Hidden() const noexcept { return hidden_; }
     void setHidden(bool on);
     bool Selected() const noexcept;
@@ -88,6 +91,7 @@ private:
     bool checked_ = false;
     bool expanded_ = false;
     bool hidden_ = false;
+    forms::OLE_COLOR back_ = forms::vbWindowBackground;
     std::map<std::string, base::Variant> values_;
 };
 
@@ -167,6 +171,9 @@ public:
     forms::PixelRect nodeRect(const Node& node) const;
     forms::PixelRect expandBoxRect(const Node& node) const;
     forms::PixelRect checkBoxRect(const Node& node) const;
+    // The shown node's label (its text with the selection margin), in
+    // pixels of the client area; empty when not on screen.
+    forms::PixelRect labelRect(const Node& node) const;
     int rowHeightPixels() const;
     int captionHeightPixels() const;
 
