@@ -16,6 +16,7 @@
 #include "app/QMAnpassenFrm.h"
 #include "core/FilePaths.h"
 #include "core/MailBrowser.h"
+#include "documents/TXDokuVwFrm.h"
 #include "documents/YQ4RTFTextFrm.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -128,7 +129,7 @@ MDIMain::MDIMain() : MDIForm("MDIMain") {
     forms::addMenuItem(menBearbeiten, menBearb, 2, "&SiGe-Plan bearbeiten");
     forms::addMenuItem(menBearbeiten, menBearb, 3, "&Unterlage für spätere Arbeiten");
     forms::addMenuItem(menBearbeiten, menBearb, 4, "-");
-    forms::addMenuItem(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung", false);
+    forms::addMenuItem(menBearbeiten, menBearb, 5, "SiGe-&Dokumentverwaltung");
     forms::addMenuItem(menBearbeiten, menBearb, 6, "-");
     forms::addMenuItem(menBearbeiten, menBearb, 7, "&Änderungsprotokoll");
     forms::addMenuItem(menBearbeiten, menBearb, 8, "-");
@@ -715,10 +716,28 @@ void MDIMain::menBearbeiten_Click(int16_t Index) {
         StatusBar_Handler(7, 0, 0, "");
         break;
     case 3: plan::SPATabelle().Form_Open(); break;
+    case 5: DokumentverwaltungZeigen(); break;
     case 7: gAendProt->Form_Open(); break;
     case 9: plan::GETabelle().Form_Open(); break;
     default: break;  // the other commands are disabled until their windows exist
     }
+}
+
+void MDIMain::DokumentverwaltungZeigen() {
+    if (dokuVw_ && dokuVw_->isLoaded()) {
+        dokuVw_->Show();
+        return;
+    }
+    if (trim(core::AktProjekt).empty()) return;
+    {
+        // The texts of an old (version 300) project into its documents first.
+        auto ziel = TextoraZiel();
+        PrjTexteNachDokuVw(*ziel);
+    }
+    // A fresh window each time: it reads the favourites again at load.
+    dokuVw_ = std::make_unique<documents::TXDokuVwFrm>();
+    dokuVw_->setAktion(1);
+    dokuVw_->Show();
 }
 
 void MDIMain::menExtras_Click(int16_t Index) {
@@ -762,9 +781,6 @@ namespace app {
 
 namespace {
 
-// Items whose windows this program does not have: disabled at every build,
-// so that their positions and the command mapping stay fixed.
-const char* const kOhneFenster[] = {"TW4_BEA_04"};
 
 // A literal message of the panel, with the program's title.
 void meldung(const std::string& text) { forms::MsgBox(text, 48); }
@@ -858,7 +874,6 @@ void MDIMain::InitQuickMenü() {
         e.setEnabled(false);
         e.setToolTipText(tip);
     };
-    for (const char* key : kOhneFenster) aus(key[4] == 'B' ? 0 : 1, key);
     const auto& u = quickMenüUmgebung();
     if (!(u.BrowserDa && u.BrowserDa())) {
         aus(2, "TW4_VERK_01");

@@ -19,8 +19,13 @@
 #include "platform/comctl/SmartList.h"
 #include "platform/forms/Forms.h"
 
+namespace documents {
+class TXDokuVwFrm;
+}
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,11 @@ public:
     void S_DeleteFromMenu(std::string& DatNam);
     // Makes the project current after checking its plan file.
     void OpenProjekt(const std::string& LastSiGeProj);
+    // "SiGe-Dokumentverwaltung": the open project's old texts into its
+    // documents, then the document manager (plan projects), not modal;
+    // an open manager comes to the front.
+    void DokumentverwaltungZeigen();
+    documents::TXDokuVwFrm* Dokumentverwaltung() const { return dokuVw_.get(); }
     // Slots 1..9 (index 0 unused); the number shown is the setting
     // core::glUsrPrjAnz, which the options dialog changes.
     std::array<std::string, 10> glUsrPrjSG;
@@ -125,6 +135,7 @@ private:
     // is reported with what (the message names it).
     bool qmÖffnen(const std::string& target, const std::string& what);
     StatusPanel* letztesPanel_ = nullptr;
+    std::unique_ptr<documents::TXDokuVwFrm> dokuVw_;
 };
 
 // The one main window (created on first use).

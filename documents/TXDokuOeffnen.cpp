@@ -66,10 +66,15 @@ void TXDokuEditoren::OpenTextDocument(const std::string& path)
         throw;
     }
     // Joins the collection also when the file was missing.
+    keep(client);
+    forms::Screen().setMousePointer(forms::vbDefault);
+}
+
+void TXDokuEditoren::keep(const std::shared_ptr<TXAllgCls>& client)
+{
     editors_.push_back(client);
     client->setIndex(static_cast<std::int32_t>(editors_.size()));
     client->SetTxDokuVWObjRef(target_);
-    forms::Screen().setMousePointer(forms::vbDefault);
 }
 
 void TXDokuEditoren::OpenPrintDocument(const std::string& path)

@@ -42,6 +42,9 @@ public:
 
     // The clients opened so far; each Index is its position from 1.
     const std::vector<std::shared_ptr<TXAllgCls>>& m_TxEditors() const noexcept { return editors_; }
+    // Adds a client whose editor the manager opened: its Index becomes the
+    // new count, and it tells the manager of its saves.
+    void keep(const std::shared_ptr<TXAllgCls>& client);
     // Releases the collection (the window's unload).
     void clear() { editors_.clear(); }
 

@@ -81,11 +81,11 @@ TXDokuVwFrm::TXDokuVwFrm()
     }
     ListView.ColumnClick = [this](comctl::ColumnHeader& c) { ListView_ColumnClick(c); };
     ListView.ItemClick = [this](comctl::ListItem&) { ShowFilePropertiesProc(); };
+    buildCommands();
+    ComboFavorites.Click = [this] { ComboFavorites_Click(); };
 }
 
 TXDokuVwFrm::~TXDokuVwFrm() { forwarder_->window = nullptr; }
-
-void TXDokuVwFrm::OnTextoraDocumentSaved(std::int32_t&, std::string&) {}
 
 // ------------------------------------------------------------ frame
 
@@ -110,8 +110,10 @@ void TXDokuVwFrm::Form_Load()
     PicLargeIcons.setVisible(false);
     OrdnerBilderLaden(TreeImages);
     SmartTree.setImageList(&TreeImages);
-    // The tool bar and the menus come with the manager's commands.
-    toolbarHeight_ = 0;
+    InitMenus();
+    InitToolbar();
+    ApplyMenuRules();
+    toolbarHeight_ = Toolbar.Height();
     InitListColumns();
     L(0).setCaption(s.ResS(3945));
     L(1).setCaption(s.ResS(25515) + ":");
@@ -133,6 +135,8 @@ void TXDokuVwFrm::Form_Load()
     double on = 0;
     ShowPropPanel(!shown.isEmpty() && base::parseLocaleNumber(base::CStr(shown), on) && on != 0);
     const bool open = OpenDocumentStore();
+    favorites_.Read(aktion_);
+    FillFavoritesCombo();
     loaded_ = true;
     storeOpen_ = open;
 }
@@ -255,6 +259,7 @@ void TXDokuVwFrm::Form_Resize()
 
 void TXDokuVwFrm::Form_Unload(std::int16_t&)
 {
+    favorites_.Write();
     ui::L_FormLayoutSave(*this);
     writeViewState();
     core::QMggfHer(false);
@@ -422,6 +427,7 @@ void TXDokuVwFrm::InitPropertiesPanel()
 void TXDokuVwFrm::ShowPropPanel(bool show)
 {
     showFileProperties_ = show;
+    menAnsicht(0).setChecked(show);
     HSplitter.setVisible(show);
     PropPanel.setVisible(show);
     Form_Resize();

@@ -36,6 +36,12 @@ std::string ordner() { return files::withTrailingSlash(core::glPrjPf); }
 
 void setOpenProjektLink(std::function<void(const std::string&)> link) { openLink() = std::move(link); }
 
+void MainOpenProjekt(const std::string& basePath)
+{
+    if (openLink())
+        openLink()(basePath);
+}
+
 namespace {
 std::function<void()>& planLink()
 {

@@ -19,6 +19,8 @@ namespace project {
 
 // The main window's OpenProjekt(base path); registered by the main window.
 void setOpenProjektLink(std::function<void(const std::string&)> link);
+// Opens the project through the registered link; nothing without one.
+void MainOpenProjekt(const std::string& basePath);
 // Opens the current project's SiGe plan in the plan window, with the main
 // window's status-bar comment while it loads; registered by the main window.
 void setPlanOeffnenLink(std::function<void()> link);

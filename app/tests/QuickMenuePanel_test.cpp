@@ -41,6 +41,8 @@
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 
+#include "documents/TXDokuVwFrm.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -703,7 +705,7 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
     const Fall faelle[] = {
         {m.menProjekt, 0, true},     {m.menProjekt, 1, true},      {m.menProjekt, 2, true},
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
-        {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, false},  {m.menBearbeiten, 7, true},
+        {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, true},  {m.menBearbeiten, 7, true},
         {m.menBearbeiten, 9, true},  {m.menExtras, 0, true},       {m.menExtras, 1, true},
         {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, false},
         {m.menHilfe, 1, true},
@@ -712,16 +714,41 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         SCOPED_TRACE(f.menu(f.index).Caption());
         EXPECT_EQ(f.menu(f.index).Enabled(), f.an);
     }
-    EXPECT_FALSE(m.QMChildSUI(0).Entry("TW4_BEA_04").Enabled());
     EXPECT_TRUE(m.QMChildSUI(1).Entry("TW4_VW_02").Enabled());
-    for (const char* key :
-         {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_05", "TW4_BEA_06", "TW4_BEA_07", "TW4_BEA_08"})
+    EXPECT_FALSE(m.QMChildSUI(2).Entry("TW4_VERK_05").Enabled());  // its program is not installed
+    for (const char* key : {"TW4_BEA_01", "TW4_BEA_02", "TW4_BEA_03", "TW4_BEA_04", "TW4_BEA_05", "TW4_BEA_06",
+                            "TW4_BEA_07", "TW4_BEA_08"})
         EXPECT_TRUE(m.QMChildSUI(0).Entry(key).Enabled());
     // A click on a disabled item neither closes windows nor runs anything.
     Kind anderes("Anderes");
     forms::Load(anderes);
-    klick(0, "TW4_BEA_04");
+    klick(2, "TW4_VERK_05");
     EXPECT_TRUE(anderes.isLoaded());
+}
+
+TEST_F(PanelTest, TheMenuItemAndTheQuickMenuItemShowTheDocumentManagerNotModal) {
+    app::ProgrammEinrichten();
+    auto& m = starten();
+    fs::create_directories(tmp_ / "P" / "Bau.sgdocs" / "Fotos");
+    std::ofstream(tmp_ / "P" / "Bau.PSG", std::ios::binary) << std::string(6000, '\0');
+    m.OpenProjekt((tmp_ / "P" / "Bau").string());
+    // Without a master-data folder the old-texts migration before the
+    // window has nothing to do (the placeholder plan file holds no records).
+    core::glStmPf = (tmp_ / "fehlt").string() + "/";
+    const std::function<void()> wege[] = {[&] { ui.click(m.menBearbeiten(5)); }, [&] { klick(0, "TW4_BEA_04"); }};
+    for (std::size_t i = 0; i < std::size(wege); ++i) {
+        SCOPED_TRACE(i);
+        wege[i]();
+        // The click came back while the window stays open: not modal.
+        ASSERT_TRUE(offen("TXDokuVwFrm"));
+        auto* d = m.Dokumentverwaltung();
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Aktion(), 1);
+        EXPECT_EQ(d->m_RootPath(), (tmp_ / "P" / "Bau.sgdocs").string());
+        EXPECT_EQ(d->SmartTree.Nodes().Count(), 2);
+        forms::Unload(*d);
+        EXPECT_FALSE(offen("TXDokuVwFrm"));
+    }
 }
 
 TEST_F(PanelTest, TheExtrasItemAndBothQuickMenuItemsOpenTheAddressWindow) {

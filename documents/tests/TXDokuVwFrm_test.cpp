@@ -5,6 +5,7 @@
 // properties panel.
 #include "documents/TXDokuVwFrm.h"
 
+#include "documents/tests/DokuVwFixture.h"
 #include "documents/tests/SummaryFixture.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/cfb/CompoundFile.h"
@@ -30,65 +31,7 @@ using txtest::kSummary;
 using txtest::lpstr;
 using txtest::properties;
 
-class TXDokuVwFrmTest : public txtest::TXAllgTest {
-protected:
-    void SetUp() override
-    {
-        TXAllgTest::SetUp();
-        core::glStmPf = tmp / "stamm/";
-        store = tmp / "prj/Bau.sgdocs";
-    }
-    void TearDown() override
-    {
-        if (f.isLoaded())
-            forms::Unload(f);
-        TXAllgTest::TearDown();
-    }
-    void file(const std::string& rel, std::size_t size = 0)
-    {
-        fs::create_directories(fs::path(store + "/" + rel).parent_path());
-        writeFile(store + "/" + rel, std::string(size, 'x'));
-    }
-    // Noon of the day (UTC) as the file's last write.
-    void setDay(const std::string& rel, int year, int month, int day)
-    {
-        std::tm t{};
-        t.tm_year = year - 1900;
-        t.tm_mon = month - 1;
-        t.tm_mday = day;
-        t.tm_hour = 12;
-        const timeval tv[2] = {{timegm(&t), 0}, {timegm(&t), 0}};
-        ASSERT_EQ(::utimes((store + "/" + rel).c_str(), tv), 0);
-    }
-    void open()
-    {
-        f.setAktion(1);
-        forms::Load(f);
-    }
-    std::vector<std::string> listTexts()
-    {
-        std::vector<std::string> out;
-        for (std::int32_t i = 1; i <= f.ListView.ListItems().Count(); ++i)
-            out.push_back(f.ListView.ListItems().Item(i).Text());
-        return out;
-    }
-    std::string compound(const std::string& rel, bool withDocSummary)
-    {
-        cfb::CompoundWriter w;
-        w.addStream("DataBlock", Bytes(64, 0x11));
-        w.addStream("\x05SummaryInformation",
-                    properties(kSummary, {{2, lpstr("Baustellenordnung")}, {3, lpstr("Sicherheit")},
-                                          {4, lpstr("Anna Huber")}, {5, lpstr("SiGe; Plan")}, {6, lpstr("Entwurf")}}));
-        if (withDocSummary)
-            w.addStream("\x05" "DocumentSummaryInformation", properties(kDocSummary, {{2, lpstr("Pl\xE4ne")}}));
-        const auto bytes = w.finish();
-        fs::create_directories(fs::path(store + "/" + rel).parent_path());
-        writeFile(store + "/" + rel, std::string(bytes.begin(), bytes.end()));
-        return store + "/" + rel;
-    }
-    std::string store;
-    documents::TXDokuVwFrm f;
-};
+using txtest::TXDokuVwFrmTest;
 
 TEST_F(TXDokuVwFrmTest, MissingStoreAsksNamingTheProjectAndCancelClosesTheWindow)
 {
@@ -239,7 +182,9 @@ TEST_F(TXDokuVwFrmTest, PanelShownShortensTheListToTheSplitterAndHiddenGivesTheF
     f.Show();
     const double py = forms::Screen().TwipsPerPixelY();
     const double cap = ui::L_GetSystemMetrics(4), fry = ui::L_GetSystemMetrics(33);
-    const double B = std::round(f.Height() - cap - fry - 5 * py);
+    const double tb = f.Toolbar.Height();
+    EXPECT_GT(tb, 0);
+    const double B = std::round(f.Height() - tb - cap - fry - 5 * py);
     f.ShowPropPanel(false);
     EXPECT_EQ(f.ListView.Height(), B);
     EXPECT_EQ(f.VSplitter.Height(), B);
@@ -256,11 +201,7 @@ TEST_F(TXDokuVwFrmTest, PanelShownShortensTheListToTheSplitterAndHiddenGivesTheF
 
 TEST_F(TXDokuVwFrmTest, OtherFilesGoToTheDesktopOpenerInListOrder)
 {
-    fs::create_directories(tmp / "bin");
-    writeFile(tmp / "bin/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + (tmp / "geoeffnet") + "\"\n");
-    fs::permissions(tmp / "bin/xdg-open", fs::perms::owner_all);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (tmp / "bin:" + oldPath).c_str(), 1);
+    recordingOpener();
     file("a.pdf", 1);
     file("b.xlsx", 1);
     file("c.txt", 1);
@@ -271,7 +212,7 @@ TEST_F(TXDokuVwFrmTest, OtherFilesGoToTheDesktopOpenerInListOrder)
     EXPECT_EQ(f.OpenSelectedDocuments(true), 0);
     // The single-entry case opens only the focused entry.
     f.OpenSelectedDocuments(false);
-    setenv("PATH", oldPath.c_str(), 1);
+    restoreOpener();
     EXPECT_EQ(readFile(tmp / "geoeffnet"), store + "/a.pdf\n" + store + "/c.txt\n" + store + "/a.pdf\n");
     EXPECT_TRUE(f.m_TxEditors().empty());
 }

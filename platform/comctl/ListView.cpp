@@ -145,6 +145,15 @@ void ListItem::setText(std::string text)
     owner_->contentChanged();
 }
 
+void ListItem::setKey(std::string key)
+{
+    if (key == key_)
+        return;
+    if (findKey(owner_->ListItems().items_, key))
+        detail::raiseCollectionError(ErrKeyNotUnique, "ListItem.Key \"" + key + "\"");
+    key_ = std::move(key);
+}
+
 std::string ListItem::SubItems(std::int32_t i) const
 {
     if (i < 1 || i >= owner_->ColumnHeaders().Count())

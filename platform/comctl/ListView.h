@@ -118,6 +118,8 @@ public:
     const std::string& Key() const noexcept { return key_; }
     const std::string& Text() const noexcept { return text_; }
     void setText(std::string text);
+    // A key another item holds raises 35602 (an empty key is never used).
+    void setKey(std::string key);
     // Sub-item i (1 .. column count - 1; else 380); unset ones are "".
     std::string SubItems(std::int32_t i) const;
     void setSubItems(std::int32_t i, std::string text);
@@ -176,6 +178,7 @@ public:
 
 private:
     friend class ListView;
+    friend class ListItem;
     explicit ListItems(ListView& owner) : owner_(&owner) {}
     void renumber();
     ListView* owner_;

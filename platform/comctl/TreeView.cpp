@@ -60,6 +60,21 @@ void Node::setText(std::string text)
     owner_->contentChanged();
 }
 
+void Node::setKey(std::string key)
+{
+    if (key == key_)
+        return;
+    if (owner_->Nodes().exists(key))
+        detail::raiseCollectionError(ErrKeyNotUnique, "Node.Key " + key);
+    key_ = std::move(key);
+}
+
+void Node::setBackColor(forms::OLE_COLOR c)
+{
+    back_ = c;
+    owner_->contentChanged();
+}
+
 void Node::setChecked(bool on)
 {
     checked_ = on;
@@ -441,6 +456,20 @@ forms::PixelRect TreeView::checkBoxRect(const Node& node) const
     return {x, y, x + kCheckBox, y + kCheckBox};
 }
 
+forms::PixelRect TreeView::labelRect(const Node& n) const
+{
+    const forms::PixelRect row = nodeRect(n);
+    if (row.height() <= 0)
+        return {};
+    const int indent = std::max(1, static_cast<int>(std::lround(indentation_ / detail::tppX())));
+    const bool boxColumn = lineStyle_ == tvwRootLines || n.parent_;
+    int tx = rowLeft(n) + (boxColumn ? indent : 0);
+    if (checkBoxes_)
+        tx += kCheckBox + 4;
+    const int tw = detail::textWidth(font(), n.text_, accessKeys_) + 6;
+    return {tx, row.top, std::min(row.right, tx + tw), row.bottom};
+}
+
 Node* TreeView::HitTest(double x, double y) const
 {
     const int px = static_cast<int>(std::lround(x / detail::tppX()));
@@ -540,6 +569,8 @@ void TreeView::paint(gfx::Canvas& cv) const
         const bool sel = selected_ == &n && showSel;
         if (sel)
             fill(cv, tr, hasFocus_ ? forms::vbHighlight : forms::vbButtonFace);
+        else if (n.back_ != forms::vbWindowBackground && n.back_ != BackColor())
+            fill(cv, tr, n.back_);
         cv.setTextColor(detail::rgb(!Enabled()          ? forms::vbGrayText
                                     : sel && hasFocus_ ? forms::vbHighlightText
                                                        : ForeColor()));

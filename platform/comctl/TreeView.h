@@ -51,6 +51,8 @@ public:
     const std::string& Key() const noexcept { return key_; }
     const std::string& Text() const noexcept { return text_; }
     void setText(std::string text);
+    // A key another node holds raises 35602 (an empty key is never used).
+    void setKey(std::string key);
     Node* Parent() const noexcept { return parent_; }
     // First child, next and previous sibling; nullptr when none.
     Node* Child() const noexcept { return children_.empty() ? nullptr : children_.front(); }
@@ -62,6 +64,9 @@ public:
     void setChecked(bool on);
     bool Expanded() const noexcept { return expanded_; }
     void setExpanded(bool on);
+    // The label's back colour; vbWindowBackground until set (the tree's).
+    forms::OLE_COLOR BackColor() const noexcept { return back_; }
+    void setBackColor(forms::OLE_COLOR c);
     bool Hidden() const noexcept { return hidden_; }
     void setHidden(bool on);
     bool Selected() const noexcept;
@@ -91,6 +96,7 @@ private:
     bool checked_ = false;
     bool expanded_ = false;
     bool hidden_ = false;
+    forms::OLE_COLOR back_ = forms::vbWindowBackground;
     std::map<std::string, base::Variant> values_;
 };
 
@@ -175,6 +181,9 @@ public:
     forms::PixelRect nodeRect(const Node& node) const;
     forms::PixelRect expandBoxRect(const Node& node) const;
     forms::PixelRect checkBoxRect(const Node& node) const;
+    // The shown node's label (its text with the selection margin), in
+    // pixels of the client area; empty when not on screen.
+    forms::PixelRect labelRect(const Node& node) const;
     int rowHeightPixels() const;
     int captionHeightPixels() const;
 

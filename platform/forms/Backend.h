@@ -92,6 +92,12 @@ public:
     // release, input::dragDrop. dragEnded: Drag vbEndDrag (drop = true,
     // where the pointer is) or vbCancelDrag from code.
     virtual void dragStarted(Control& source) = 0;
+    // An OLE drag of data from source (see forms::oleDrag); without a
+    // display nobody takes it.
+    virtual std::int32_t oleDrag(Control& source, DataObject& data, std::int32_t allowedEffects) {
+        (void)source, (void)data, (void)allowedEffects;
+        return 0;
+    }
     virtual void dragEnded(Control& source, bool drop) = 0;
     // A synthetic key stroke (keybd_event): delivered to the focused
     // control as if typed, and processed before this returns.

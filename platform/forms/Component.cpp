@@ -257,7 +257,37 @@ double Control::formTop() const {
 bool DataObject::GetFormat(std::int16_t format) const {
     if (format == vbCFText) return hasText_;
     if (format == vbCFFiles) return !Files.empty();
-    return false;
+    return GetBytes(format).has_value();
+}
+std::optional<std::vector<std::uint8_t>> DataObject::GetBytes(std::int32_t format) const {
+    const auto f = static_cast<std::uint16_t>(format & 0xFFFF);
+    for (const auto& [n, b] : bytes_)
+        if (n == f) return b;
+    return std::nullopt;
+}
+void DataObject::SetBytes(std::int32_t format, std::vector<std::uint8_t> bytes) {
+    const auto f = static_cast<std::uint16_t>(format & 0xFFFF);
+    if (f == 0) return;
+    for (auto& [n, b] : bytes_)
+        if (n == f) {
+            b = std::move(bytes);
+            return;
+        }
+    bytes_.emplace_back(f, std::move(bytes));
+}
+std::vector<std::uint16_t> DataObject::byteFormats() const {
+    std::vector<std::uint16_t> out;
+    for (const auto& e : bytes_) out.push_back(e.first);
+    return out;
+}
+void DataObject::Clear() {
+    text_.clear();
+    hasText_ = false;
+    Files.clear();
+    bytes_.clear();
+}
+std::int32_t oleDrag(Control& source, DataObject& data, std::int32_t allowedEffects) {
+    return backend().oleDrag(source, data, allowedEffects);
 }
 std::string DataObject::GetData(std::int16_t format) const { return format == vbCFText ? text_ : std::string(); }
 void DataObject::SetData(std::string text, std::int16_t format) {

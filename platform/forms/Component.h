@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -293,10 +294,24 @@ public:
     void SetData(std::string text, std::int16_t format = vbCFText);
     // The dropped files (vbCFFiles), in drop order.
     std::vector<std::string> Files;
+    // The bytes of a registered format (its 16 bits, signed or not);
+    // nullopt when the data does not hold it.
+    std::optional<std::vector<std::uint8_t>> GetBytes(std::int32_t format) const;
+    void SetBytes(std::int32_t format, std::vector<std::uint8_t> bytes);
+    // The registered formats the data holds.
+    std::vector<std::uint16_t> byteFormats() const;
+    // Clears every format.
+    void Clear();
 
 private:
     std::string text_;
     bool hasText_ = false;
+    std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> bytes_;
 };
+
+// Starts an OLE drag of data from source (the allowed effects: bits of
+// vbDropEffectCopy and vbDropEffectMove) and returns when it is over: the
+// effect the drop target chose, vbDropEffectNone when nobody took it.
+std::int32_t oleDrag(Control& source, DataObject& data, std::int32_t allowedEffects);
 
 } // namespace forms

@@ -220,6 +220,70 @@ void ClipboardObject::SetData(std::int32_t format, const std::vector<std::uint8_
     if (f == 0) return;  // no format
     backend().setClipboardData(f, bytes);
 }
+
+std::string fileUriList(const std::vector<std::string>& paths) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const std::string& p : paths) {
+        out += "file://";
+        for (unsigned char c : p) {
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
+                c == '_' || c == '.' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> filesOfUriList(const std::string& list) {
+    auto hexValue = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t end = list.find('\n', start);
+        if (end == std::string::npos) end = list.size();
+        std::string line = list.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string rest;
+        if (line.rfind("file:///", 0) == 0) rest = line.substr(7);
+        else if (line.rfind("file://localhost/", 0) == 0) rest = line.substr(16);
+        else continue;
+        std::string path;
+        for (std::size_t k = 0; k < rest.size(); ++k) {
+            if (rest[k] == '%' && k + 2 < rest.size() + 0 && hexValue(rest[k + 1]) >= 0 && hexValue(rest[k + 2]) >= 0) {
+                path += static_cast<char>(hexValue(rest[k + 1]) * 16 + hexValue(rest[k + 2]));
+                k += 2;
+            } else {
+                path += rest[k];
+            }
+        }
+        if (!path.empty()) out.push_back(path);
+    }
+    return out;
+}
+
+std::vector<std::string> ClipboardObject::GetFiles() const {
+    auto bytes = backend().clipboardData(static_cast<std::uint16_t>(vbCFFiles));
+    if (!bytes) return {};
+    return filesOfUriList(std::string(bytes->begin(), bytes->end()));
+}
+
+void ClipboardObject::SetFiles(const std::vector<std::string>& paths) {
+    const std::string list = fileUriList(paths);
+    backend().setClipboardData(static_cast<std::uint16_t>(vbCFFiles), std::vector<std::uint8_t>(list.begin(), list.end()));
+}
 ClipboardObject& Clipboard() {
     static ClipboardObject c;
     return c;

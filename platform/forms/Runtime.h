@@ -117,12 +117,22 @@ public:
     bool GetFormat(std::int32_t format) const;
     // The bytes the clipboard holds in format (vbCFText: the UTF-8 text
     // without terminator); nullopt when it does not offer the format or
-    // the format holds no bytes here (files, bitmaps).
+    // the format holds no bytes here (bitmaps); vbCFFiles: the uri-list.
     std::optional<std::vector<std::uint8_t>> GetData(std::int32_t format) const;
     // Puts bytes under format beside the formats already there (Clear
     // first to replace the contents). Format 0 is no format: nothing is set.
     void SetData(std::int32_t format, const std::vector<std::uint8_t>& bytes);
+    // The file list (vbCFFiles, held as a text/uri-list of file: URIs): the
+    // local paths in order; empty when the clipboard holds none.
+    std::vector<std::string> GetFiles() const;
+    // Puts the paths as the file list beside the formats already there.
+    void SetFiles(const std::vector<std::string>& paths);
 };
+
+// A text/uri-list of file: URIs and back (other URIs and comments are
+// left out when reading).
+std::string fileUriList(const std::vector<std::string>& paths);
+std::vector<std::string> filesOfUriList(const std::string& list);
 ClipboardObject& Clipboard();
 
 // The loaded forms in load order (the runtime's Forms collection).

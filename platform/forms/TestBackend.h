@@ -123,6 +123,18 @@ public:
     // only controls with OLEDropMode 1 take it. Returns the effect the
     // handler set (vbDropEffectNone when nothing took it).
     std::int32_t oleDrop(Control& c, DataObject& data, int x, int y, std::int16_t shift = 0);
+    // The next OLE drag started from code (forms::oleDrag): action sees the
+    // source, the data and the allowed effects and returns the effect of
+    // the drop it plays; without one the drag ends with no drop.
+    void onOleDrag(std::function<std::int32_t(Control&, DataObject&, std::int32_t)> action) {
+        oleDrags_.push_back(std::move(action));
+    }
+    std::int32_t oleDrag(Control& source, DataObject& data, std::int32_t allowedEffects) override {
+        if (oleDrags_.empty()) return 0;
+        auto action = std::move(oleDrags_.front());
+        oleDrags_.pop_front();
+        return action(source, data, allowedEffects);
+    }
     // Advances the fake clock: timers that fall due run in time order.
     void advance(std::uint32_t ms);
     std::uint64_t now() const { return now_; }
@@ -218,6 +230,7 @@ private:
     std::vector<std::string> failures_;
     std::deque<std::unique_ptr<Entry>> script_;
     std::vector<Shown> shown_;
+    std::deque<std::function<std::int32_t(Control&, DataObject&, std::int32_t)>> oleDrags_;
     std::vector<const Component*> realised_;
     std::map<const Component*, gfx::Image> painted_;
     struct TimerSlot {

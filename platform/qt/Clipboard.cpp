@@ -1,6 +1,7 @@
 // The runtime's clipboard formats on the Qt clipboard (see Clipboard_p.h).
 #include "platform/qt/Clipboard_p.h"
 
+#include "platform/forms/Component.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 
@@ -38,7 +39,8 @@ QMimeData* copyOfCurrent() {
 } // namespace
 
 std::string mimeType(std::uint16_t format) {
-    if (format == 0 || format == bitmapFormat || format == filesFormat) return {};
+    if (format == 0 || format == bitmapFormat) return {};
+    if (format == filesFormat) return "text/uri-list";
     if (format == textFormat) return "text/plain";
     if (format == rtfFormat) return "text/rtf";
     const std::string name = forms::clipboardFormatName(format);
@@ -107,3 +109,50 @@ void setData(std::uint16_t format, const std::vector<std::uint8_t>& bytes) {
 }
 
 } // namespace qtbackend::clipboard
+
+namespace qtbackend::dragdata {
+
+namespace {
+// The registered formats (0xC000 on) with their MIME types.
+template <class F>
+void eachRegistered(F&& f) {
+    for (std::uint32_t n = 0xC000; n <= 0xFFFF; ++n) {
+        if (forms::clipboardFormatName(static_cast<std::uint16_t>(n)).empty()) return;
+        f(static_cast<std::uint16_t>(n), QString::fromStdString(clipboard::mimeType(static_cast<std::uint16_t>(n))));
+    }
+}
+} // namespace
+
+void toMime(const forms::DataObject& data, QMimeData& mime) {
+    QList<QUrl> urls;
+    for (const std::string& f : data.Files) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(f)));
+    if (!urls.isEmpty()) mime.setUrls(urls);
+    if (data.GetFormat(static_cast<std::int16_t>(forms::vbCFText)))
+        mime.setText(QString::fromStdString(data.GetData()));
+    for (std::uint16_t f : data.byteFormats()) {
+        const std::string type = clipboard::mimeType(f);
+        const auto bytes = data.GetBytes(f);
+        if (type.empty() || !bytes) continue;
+        mime.setData(QString::fromStdString(type),
+                     QByteArray(reinterpret_cast<const char*>(bytes->data()), static_cast<qsizetype>(bytes->size())));
+    }
+}
+
+void fromMime(const QMimeData& mime, forms::DataObject& data) {
+    for (const QUrl& u : mime.urls())
+        if (u.isLocalFile()) data.Files.push_back(u.toLocalFile().toStdString());
+    if (mime.hasText()) data.SetData(mime.text().toStdString());
+    eachRegistered([&](std::uint16_t n, const QString& type) {
+        if (!mime.hasFormat(type)) return;
+        const QByteArray b = mime.data(type);
+        data.SetBytes(n, std::vector<std::uint8_t>(b.begin(), b.end()));
+    });
+}
+
+bool hasRegistered(const QMimeData& mime) {
+    bool any = false;
+    eachRegistered([&](std::uint16_t, const QString& type) { any = any || mime.hasFormat(type); });
+    return any;
+}
+
+} // namespace qtbackend::dragdata

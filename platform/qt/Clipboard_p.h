@@ -4,7 +4,7 @@
 //   vbCFText            text/plain (UTF-8)
 //   vbCFRTF             text/rtf
 //   vbCFBitmap          an image (presence only)
-//   vbCFFiles           URLs (presence only)
+//   vbCFFiles           text/uri-list (file: URLs)
 //   registered "Name"   application/x-custra-<name>: lower case, every byte
 //                       outside a-z 0-9 "." "+" as %XX, so another of our
 //                       programs that registers the name in any case finds it
@@ -33,3 +33,19 @@ std::optional<std::vector<std::uint8_t>> data(std::uint16_t format);
 void setData(std::uint16_t format, const std::vector<std::uint8_t>& bytes);
 
 } // namespace qtbackend::clipboard
+
+class QMimeData;
+namespace forms {
+class DataObject;
+}
+
+namespace qtbackend::dragdata {
+
+// The data of an OLE drag as MIME data: files as URLs, text, the bytes of
+// registered formats under their MIME types; and back.
+void toMime(const forms::DataObject& data, QMimeData& mime);
+void fromMime(const QMimeData& mime, forms::DataObject& data);
+// Whether the MIME data holds a registered format of this process.
+bool hasRegistered(const QMimeData& mime);
+
+} // namespace qtbackend::dragdata

@@ -55,6 +55,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QDrag>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -297,6 +298,21 @@ public:
         const gfx::Image* icon = source.DragIcon();
         if (!icon || icon->width() <= 0 || icon->height() <= 0) return cursorOf(vbDefault);
         return QCursor(QPixmap::fromImage(gfx::qImage(*icon)));
+    }
+
+    std::int32_t oleDrag(Control& source, DataObject& data, std::int32_t allowedEffects) override {
+        QWidget* w = widgetOf(source);
+        if (!w) return vbDropEffectNone;
+        auto* drag = new QDrag(w);
+        auto* mime = new QMimeData;
+        dragdata::toMime(data, *mime);
+        drag->setMimeData(mime);
+        Qt::DropActions allowed;
+        if (allowedEffects & vbDropEffectCopy) allowed |= Qt::CopyAction;
+        if (allowedEffects & vbDropEffectMove) allowed |= Qt::MoveAction;
+        const Qt::DropAction done =
+            drag->exec(allowed, (allowedEffects & vbDropEffectMove) ? Qt::MoveAction : Qt::CopyAction);
+        return done == Qt::MoveAction ? vbDropEffectMove : done == Qt::CopyAction ? vbDropEffectCopy : vbDropEffectNone;
     }
 
     void dragEnded(Control& source, bool drop) override {

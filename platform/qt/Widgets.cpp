@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include "platform/qt/Clipboard_p.h"
+
 #include <QMimeData>
 #include <QUrl>
 #include <QMdiSubWindow>
@@ -247,16 +249,15 @@ public:
         case QEvent::DragMove: {
             if (control_->OLEDropMode() != 1) return false;
             auto* e = static_cast<QDropEvent*>(event);
-            if (e->mimeData()->hasUrls() || e->mimeData()->hasText()) e->acceptProposedAction();
+            if (e->mimeData()->hasUrls() || e->mimeData()->hasText() || dragdata::hasRegistered(*e->mimeData()))
+                e->acceptProposedAction();
             return true;
         }
         case QEvent::Drop: {
             if (control_->OLEDropMode() != 1) return false;
             auto* e = static_cast<QDropEvent*>(event);
             DataObject data;
-            for (const QUrl& u : e->mimeData()->urls())
-                if (u.isLocalFile()) data.Files.push_back(u.toLocalFile().toStdString());
-            if (e->mimeData()->hasText()) data.SetData(e->mimeData()->text().toStdString());
+            dragdata::fromMime(*e->mimeData(), data);
             std::int32_t effect = (e->dropAction() == Qt::MoveAction) ? vbDropEffectMove : vbDropEffectCopy;
             QPoint p = local(watched, e->position().toPoint());
             input::oleDragDrop(*control_, data, effect, buttonsOf(e->buttons()), shiftOf(e->modifiers()), p.x(), p.y());

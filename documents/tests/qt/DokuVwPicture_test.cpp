@@ -5,6 +5,8 @@
 #include "documents/TXDokVorlAuswFrm.h"
 #include "documents/TXDokuVwFrm.h"
 #include "documents/TXVorlManagerFrm.h"
+#include "documents/TXDokSucheFrm.h"
+#include "documents/TXFavEditFrm.h"
 
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -164,6 +166,49 @@ TEST_F(DokuVwPicture, TemplateManagerWithTemplatesOfThreeKinds)
     EXPECT_EQ(f.ListView.ListItems().Count(), 4);
     forms::Unload(f);
     core::glDocVorlPf.clear();
+}
+
+TEST_F(DokuVwPicture, FavouritesEditorWithThreeProjects)
+{
+    qtbackend::Session session;
+    documents::TXDokuVwFrm manager;
+    manager.AddFavorite(tmp.path() + "/Projekte/Wohnanlage Süd", "Wohnanlage Süd");
+    manager.AddFavorite(tmp.path() + "/Projekte/Volksschule", "Schule Umbau");
+    manager.AddFavorite(tmp.path() + "/Projekte/Brücke B12", "Brücke B12");
+    documents::TXFavEditFrm f;
+    f.TxDokuVwReference = &manager;
+    forms::Load(f);
+    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(2));
+    f.Show();
+    qtbackend::processEvents();
+    const std::string png = folder + "/TXFavEditFrm.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(fs::file_size(png), 2000u);
+    EXPECT_EQ(f.ListView.ListItems().Count(), 3);
+    forms::Unload(f);
+}
+
+TEST_F(DokuVwPicture, SearchWindowWithResults)
+{
+    file("Protokolle/Begehung 01.SGTD", 24000);
+    file("Fotos/Gerüst.jpg", 1834000);
+    qtbackend::Session session;
+    documents::TXDokSucheFrm f;
+    f.SearchDirectory(core::AktProjekt + ".sgdocs");
+    forms::Load(f);
+    f.txt(0).setText("*.*");
+    f.txt(1).setText("x");
+    f.Chk(0).setValue(forms::vbChecked);
+    f.Show();
+    f.SearchStartProc();
+    while (!f.Cmd(1).Enabled())
+        qtbackend::processEvents();
+    qtbackend::processEvents();
+    const std::string png = folder + "/TXDokSucheFrm.png";
+    ASSERT_TRUE(qtbackend::saveFormImage(f, png));
+    EXPECT_GT(fs::file_size(png), 2000u);
+    EXPECT_EQ(f.Spread.MaxRows(), 2);
+    forms::Unload(f);
 }
 
 } // namespace

@@ -1,0 +1,360 @@
+// The document manager's file operations: names, new folder, rename,
+// delete into the trash, the property sheet, transfers of files or of one
+// folder described by a transfer bag, and the import of outside files.
+#include "documents/TXDokuVwFrm.h"
+
+#include "core/FilePaths.h"
+#include "core/Tracing.h"
+#include "documents/DocumentDialogs.h"
+#include "lang/YQ4AllgemCls.h"
+#include "lang/YQ4SpracheCls.h"
+#include "native/utilor/BstrText.h"
+#include "native/utilor/Utilor.h"
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Variant.h"
+#include "platform/desktop/FileManager.h"
+#include "platform/forms/Runtime.h"
+#include "ui/Call02Bas.h"
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace documents {
+
+namespace {
+
+constexpr const char* kInvalidChars = "\\/:*?<>|";
+
+std::string systemText(int err)
+{
+    BSTR text = nullptr;
+    GetLastErrorMessage(static_cast<std::uint32_t>(err), &text);
+    std::string out = utilor::utf8Of(text);
+    SysFreeString(text);
+    return out;
+}
+
+void errorBox(std::int32_t textNo, int err)
+{
+    auto& s = lang::Sprache();
+    forms::MsgBox(s.ResS(textNo) + "\r\n\r\n" + systemText(err), forms::vbCritical, s.ResS(780));
+}
+
+bool exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Whether path is folder itself or lies inside it.
+bool inside(const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              path[folder.size()] == '/');
+}
+
+} // namespace
+
+bool TXDokuVwFrm::IsValidFileName(const std::string& name, bool showMessage)
+{
+    const bool valid = name.find_first_of(kInvalidChars) == std::string::npos;
+    if (!valid && showMessage) {
+        auto& s = lang::Sprache();
+        forms::MsgBox(s.ResS(25425) + "\r\n" + s.ResS(25430) + " \\ / : * ? < > |", forms::vbInformation,
+                      s.ResS(780));
+    }
+    return valid;
+}
+
+std::int32_t TXDokuVwFrm::CountChar(const std::string& text, char c)
+{
+    std::int32_t n = 0;
+    for (char x : text)
+        n += x == c ? 1 : 0;
+    return n;
+}
+
+void TXDokuVwFrm::NewFolderProc()
+{
+    if (!currentNode_)
+        return;
+    auto& s = lang::Sprache();
+    const std::string answer =
+        base::CStr(ui::ShowInputBox(s.ResS(25405), s.ResS(25410), base::Variant(std::string()), 255, "F"));
+    if (base::Trim(answer).empty())
+        return;
+    if (!IsValidFileName(answer, true))
+        return;
+    const std::string path = currentNode_->Key() + "/" + answer;
+    if (SmartTree.Nodes().exists(path)) {
+        forms::MsgBox(s.ResS(25420), forms::vbExclamation, s.ResS(780));
+        return;
+    }
+    std::error_code ec;
+    if (exists(path))
+        ec = std::make_error_code(std::errc::file_exists);
+    else
+        fs::create_directory(path, ec);
+    if (ec)
+        errorBox(25415, ec.value());
+    comctl::Node& node = *currentNode_;
+    node.setExpanded(true);
+    FillSubFolders(node);
+}
+
+void TXDokuVwFrm::FileRenameProc()
+{
+    try {
+        auto& s = lang::Sprache();
+        const forms::Control* active = ActiveControl();
+        comctl::Node* node = nullptr;
+        comctl::ListItem* item = nullptr;
+        std::string oldPath;
+        std::int32_t label = 0;
+        if (active == &SmartTree) {
+            node = SmartTree.SelectedItem();
+            if (!node)
+                return;
+            oldPath = node->Key();
+            label = 25435;
+            if (IsRootNode(node, true))
+                return;
+        } else if (active == &ListView) {
+            item = ListView.SelectedItem();
+            if (!item)
+                return;
+            oldPath = item->Key();
+            label = 25440;
+        } else {
+            return;
+        }
+        std::string folder, name, ext, drive;
+        core::D_SplitPath(oldPath, folder, name, ext, drive);
+        // A folder's name is all of it: a dot in it starts no extension.
+        const std::string keptExt = node ? std::string() : core::GetFileExt(oldPath);
+        const std::string preset = node ? name : core::GetPathWithoutExt(name);
+        const std::string answer =
+            base::CStr(ui::ShowInputBox(s.ResS(1430, true), s.ResS(label), base::Variant(preset), 255, "F"));
+        if (answer.empty() || !IsValidFileName(answer, true))
+            return;
+        const std::string newPath = folder + answer + keptExt;
+        std::error_code ec;
+        if (exists(newPath))
+            ec = std::make_error_code(std::errc::file_exists);
+        else
+            fs::rename(oldPath, newPath, ec);
+        if (ec) {
+            errorBox(25445, ec.value());
+            return;
+        }
+        if (node) {
+            const bool current = currentNode_ && inside(currentNode_->Key(), oldPath);
+            // The folder's own key and those of the nodes below it follow
+            // the new path.
+            for (std::int32_t i = SmartTree.Nodes().Count(); i >= 1; --i) {
+                comctl::Node& n = SmartTree.Nodes().Item(i);
+                if (&n != node && !n.Key().empty() && inside(n.Key(), oldPath))
+                    n.setKey(newPath + n.Key().substr(oldPath.size()));
+            }
+            node->setText(answer);
+            node->setKey(newPath);
+            if (current) {
+                editors_.setCurrentFolder(currentNode_->Key());
+                FillFileList(*currentNode_);
+            }
+        } else {
+            item->setText(answer);
+            item->setKey(newPath);
+        }
+    } catch (const base::RuntimeError& e) {
+        if (lang::YQ4AllgemCls().IsIDE())
+            core::GlobalErrorMessage(e.number(), e.description(), "TxDokuVWFrm.FileRenameProc");
+    } catch (const std::exception& e) {
+        if (lang::YQ4AllgemCls().IsIDE())
+            core::GlobalErrorMessage(5, e.what(), "TxDokuVWFrm.FileRenameProc");
+    }
+}
+
+void TXDokuVwFrm::FileDeleteProc()
+{
+    if (!currentNode_)
+        return;
+    const forms::Control* active = ActiveControl();
+    std::string items;
+    comctl::Node* folder = nullptr;
+    if (active == &SmartTree) {
+        folder = SmartTree.SelectedItem();
+        if (!folder)
+            return;
+        if (IsRootNode(folder, true))
+            return;
+        items = folder->Key() + '\0';
+    } else if (active == &ListView) {
+        items = SelectedItemKeys();
+    } else {
+        return;
+    }
+    if (items.empty())
+        return;
+    setMousePointer(forms::vbArrowHourglass);
+    core::D_ShFileOp(items, "", core::FO_DELETE, 0, core::FOF_ALLOWUNDO, false);
+    setMousePointer(forms::vbDefault);
+    if (folder) {
+        if (comctl::Node* parent = folder->Parent()) {
+            SetCurrentFolderNode(*parent);
+            FillSubFolders(*parent);
+            FillFileList(*parent);
+            SmartTree.setSelectedItem(parent);
+        }
+    } else {
+        FillFileList(*currentNode_);
+    }
+}
+
+void TXDokuVwFrm::FilePropertiesProc()
+{
+    try {
+        const forms::Control* active = ActiveControl();
+        std::string path;
+        if (active == &SmartTree && SmartTree.SelectedItem())
+            path = SmartTree.SelectedItem()->Key();
+        else if (active == &ListView && ListView.SelectedItem())
+            path = ListView.SelectedItem()->Key();
+        else
+            return;
+        desktop::ShowItemProperties(path);
+    } catch (const std::exception&) {
+    }
+}
+
+std::shared_ptr<DokuVWFileOperation> TXDokuVwFrm::InitFileOperationPropBag(const std::string& strFileList,
+                                                                           const std::string& strSourceDir,
+                                                                           std::int32_t nOperation,
+                                                                           std::int16_t nSourceType,
+                                                                           std::int16_t nVersion)
+{
+    auto bag = std::make_shared<DokuVWFileOperation>();
+    bag->WriteProperty("Version", nVersion);
+    bag->WriteProperty("Operation", nOperation);
+    bag->WriteProperty("SourceDir", strSourceDir);
+    bag->WriteProperty("Files", strFileList);
+    bag->WriteProperty("SourceType", nSourceType);
+    return bag;
+}
+
+std::string TXDokuVwFrm::TransferTargets(const std::string& files, const std::string& folder)
+{
+    std::string out;
+    for (const std::string& part : SplitPathList(files))
+        out += folder + "/" + core::GetFileName(part) + '\0';
+    return out;
+}
+
+void TXDokuVwFrm::ExecuteFileOperation(comctl::Node* target, const DokuVWFileOperation* bag,
+                                       std::int32_t operationOverride)
+{
+    if (!target || !bag)
+        return;
+    const std::string files = bag->Files();
+    const std::string sourceDir = bag->SourceDir();
+    std::int32_t operation = bag->Operation();
+    const std::int16_t sourceType = bag->SourceType();
+    if (operationOverride != kNoOperationOverride)
+        operation = operationOverride;
+    const std::string folder = target->Key();
+    // Each item keeps its name in the target folder; an item that would
+    // land on itself or inside itself is left out, and one whose name is
+    // taken there goes only when the user agrees to replace that file.
+    std::string sources, targets;
+    bool skipped = false;
+    for (const std::string& part : SplitPathList(files)) {
+        const std::string to = folder + "/" + core::GetFileName(part);
+        if (inside(folder, part) || to == part) {
+            skipped = true;
+            continue;
+        }
+        if (exists(to) && !ShowReplaceFile(part, to, folder)) {
+            skipped = true;
+            continue;
+        }
+        sources += part + '\0';
+        targets += to + '\0';
+    }
+    if (sources.empty() && skipped)
+        return;
+    setMousePointer(forms::vbArrowHourglass);
+    const std::int32_t result =
+        sources.empty() ? 1
+                        : core::D_ShFileOp(sources, targets, operation == kFileOpCopy ? core::FO_COPY : core::FO_MOVE,
+                                           0, static_cast<std::int16_t>(core::FOF_ALLOWUNDO | core::FOF_MULTIDESTFILES),
+                                           true);
+    setMousePointer(forms::vbDefault);
+    if (result != 0)
+        return;
+    if (operation == kFileOpMove) {
+        forms::Clipboard().Clear();
+        // The moved folder's node goes (when the folder really went).
+        if (sourceType == kSourceFolder && SmartTree.Nodes().exists(sourceDir) && !exists(sourceDir)) {
+            const bool current = currentNode_ && inside(currentNode_->Key(), sourceDir);
+            if (current)
+                currentNode_ = nullptr;
+            SmartTree.Nodes().Remove(sourceDir);
+        }
+    }
+    // The rebuild replaces the nodes below the target: a current folder
+    // among them gives way to the target.
+    if (currentNode_ && currentNode_ != target && inside(currentNode_->Key(), folder))
+        currentNode_ = nullptr;
+    FillSubFolders(*target);
+    SetCurrentFolderNode(*target);
+    FillFileList(*target);
+}
+
+void TXDokuVwFrm::FileImportProc()
+{
+    try {
+        auto& s = lang::Sprache();
+        ComDlg.FileName.clear();
+        ComDlg.InitDir.clear();
+        ComDlg.DialogTitle = s.ResS(25495);
+        ComDlg.Filter = s.ResS(10175) + " (*.*)|*.*";
+        ComDlg.Flags = 530948;
+        ComDlg.CancelError = false;
+        if (!ComDlg.ShowOpen())
+            return;
+        const std::string answer = ComDlg.FileName;
+        std::string list;
+        if (CountChar(answer, '\0') > 0) {
+            std::vector<std::string> parts;
+            std::size_t start = 0;
+            while (start <= answer.size()) {
+                std::size_t end = answer.find('\0', start);
+                if (end == std::string::npos)
+                    end = answer.size();
+                parts.push_back(answer.substr(start, end - start));
+                start = end + 1;
+            }
+            std::string dir = parts.front();
+            if (dir.empty() || dir.back() != '/')
+                dir += '/';
+            for (std::size_t i = 1; i < parts.size(); ++i)
+                if (!parts[i].empty())
+                    list += dir + parts[i] + '\0';
+        } else if (!answer.empty()) {
+            list = answer + '\0';
+        }
+        if (list.empty())
+            return;
+        auto bag = InitFileOperationPropBag(list, "", kFileOpCopy, kSourceFiles, 1);
+        if (comctl::Node* node = SmartTree.SelectedItem())
+            ExecuteFileOperation(node, bag.get(), kNoOperationOverride);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace documents

@@ -1,0 +1,507 @@
+// The document manager's file operations on the test backend: the name
+// check, new folders, renaming files and folders, deleting into the trash,
+// transfers described by a bag (targets, the question per existing file,
+// moved folders) and the import.
+#include "documents/DateiUberschrDlgFrm.h"
+#include "documents/DocumentDialogs.h"
+#include "documents/tests/DokuVwFixture.h"
+#include "ui/YQ4InputBoxFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DokuVwDateienTest : public txtest::TXDokuVwFrmTest {
+protected:
+    void SetUp() override
+    {
+        TXDokuVwFrmTest::SetUp();
+        setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+        fs::create_directories(store);
+    }
+    // Loaded and shown, so that its controls can take the focus.
+    void show()
+    {
+        open();
+        f.Show();
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_DATA_HOME");
+        TXDokuVwFrmTest::TearDown();
+    }
+    // The next input box: the text typed and confirmed, or nullopt for Esc;
+    // seen gets the preset.
+    void answerName(std::optional<std::string> name, std::string* seen = nullptr)
+    {
+        ui.onShow<ui::YQ4InputBoxFrm>("YQ4InputBoxFrm", [this, name, seen](ui::YQ4InputBoxFrm& box) {
+            if (seen)
+                *seen = box.Im.Text();
+            if (!name) {
+                ui.press(box.Im, forms::vbKeyEscape);
+                return;
+            }
+            box.Im.setText(*name);
+            ui.press(box.Im, forms::vbKeyReturn);
+        });
+    }
+    void answerReplace(bool yes, std::string* dest = nullptr)
+    {
+        ui.onShow<documents::DateiUberschrDlgFrm>("DateiUberschrDlgFrm", [this, yes, dest](documents::DateiUberschrDlgFrm& d) {
+            if (dest)
+                *dest = d.DestFile();
+            ui.click(d.Cmd(yes ? 0 : 1));
+        });
+    }
+    comctl::Node& node(const std::string& rel) { return f.SmartTree.Nodes().Item(rel.empty() ? store : store + "/" + rel); }
+    void selectFiles(std::initializer_list<const char*> rels)
+    {
+        for (const char* r : rels)
+            f.ListView.ListItems().Item(store + "/" + r).setSelected(true);
+    }
+    std::string nul(std::initializer_list<std::string> parts)
+    {
+        std::string s;
+        for (const auto& p : parts)
+            s += p + '\0';
+        return s;
+    }
+    std::string read(const std::string& rel) { return readFile(store + "/" + rel); }
+};
+
+TEST_F(DokuVwDateienTest, NameCheckRefusesTheEightCharactersAndLetsTheEmptyNamePass)
+{
+    show();
+    const struct {
+        const char* name;
+        bool valid;
+    } rows[] = {{"Bau?plan", false}, {"", true},        {"a\\b", false}, {"a/b", false}, {"a:b", false},
+                {"a*b", false},      {"a<b", false},    {"a>b", false},  {"a|b", false}, {"Plan 2.ZTD", true},
+                {"Ä-ß_(1)", true},   {"..", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(f.IsValidFileName(r.name, false), r.valid);
+    }
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    ui.answerMsgBox(forms::vbOK);
+    EXPECT_FALSE(f.IsValidFileName("Bau?plan", true));
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].text, res(25425) + "\r\n" + res(25430) + " \\ / : * ? < > |");
+    EXPECT_EQ(ui.messageBoxes()[0].caption, res(780));
+    EXPECT_EQ(ui.messageBoxes()[0].style, forms::vbInformation);
+}
+
+TEST_F(DokuVwDateienTest, NewFolderIsCreatedUnderTheCurrentFolderAndShownInTheTree)
+{
+    fs::create_directories(store + "/Alt");
+    show();
+    answerName("   ");  // blanks only: nothing, no message
+    f.NewFolderProc();
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    answerName("Alt");  // a node with the path exists
+    ui.answerMsgBox(forms::vbOK);
+    f.NewFolderProc();
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].text, res(25420));
+    EXPECT_EQ(ui.messageBoxes()[0].style, forms::vbExclamation);
+    answerName("Neu?");  // refused name: only the name message
+    ui.answerMsgBox(forms::vbOK);
+    f.NewFolderProc();
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+    EXPECT_FALSE(fs::exists(store + "/Neu?"));
+    answerName("Protokolle");
+    f.NewFolderProc();
+    EXPECT_TRUE(fs::is_directory(store + "/Protokolle"));
+    ASSERT_TRUE(f.SmartTree.Nodes().exists(store + "/Protokolle"));
+    EXPECT_EQ(node("Protokolle").Parent(), &node(""));
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+}
+
+TEST_F(DokuVwDateienTest, NewFolderThatCannotBeCreatedTellsTheSystemReasonAndRebuildsTheTree)
+{
+    show();
+    file("Datei");  // a file of that name, unknown to the tree
+    answerName("Datei");
+    ui.answerMsgBox(forms::vbOK);
+    f.NewFolderProc();
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].text.rfind(res(25415) + "\r\n\r\n", 0), 0u);
+    EXPECT_GT(ui.messageBoxes()[0].text.size(), res(25415).size() + 4);  // the system's text follows
+    EXPECT_EQ(ui.messageBoxes()[0].style, forms::vbCritical);
+}
+
+TEST_F(DokuVwDateienTest, RenamingAFileKeepsItsExtensionWhateverTheAnswer)
+{
+    const struct {
+        const char* answer;
+        const char* result;
+    } rows[] = {{"Plan2", "Plan2.ZTD"}, {"Plan2.ZTD", "Plan2.ZTD.ZTD"}, {"Plan 3", "Plan 3.ZTD"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.answer);
+        fs::remove_all(store);
+        fs::create_directories(store);
+        file("Plan.ZTD", 3);
+        show();
+        ui.setFocus(f.ListView);
+        f.ListView.setSelectedItem(&f.ListView.ListItems().Item(store + "/Plan.ZTD"));
+        std::string preset;
+        answerName(r.answer, &preset);
+        f.FileRenameProc();
+        EXPECT_EQ(preset, "Plan");
+        EXPECT_TRUE(fs::exists(store + "/" + r.result));
+        EXPECT_FALSE(fs::exists(store + "/Plan.ZTD"));
+        const comctl::ListItem* item = f.ListView.SelectedItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Key(), store + "/" + r.result);
+        EXPECT_EQ(item->Text(), r.answer);
+        forms::Unload(f);
+    }
+}
+
+TEST_F(DokuVwDateienTest, RenamingAFolderWithADotKeptTheTextAfterItAsAnExtension)
+{
+    fs::create_directories(store + "/Bau.2005/Unten");
+    show();
+    ui.setFocus(f.SmartTree);
+    f.SmartTree.setSelectedItem(&node("Bau.2005"));
+    std::string preset;
+    answerName("Neu", &preset);
+    f.FileRenameProc();
+    EXPECT_EQ(preset, "Bau.2005");
+    EXPECT_TRUE(fs::is_directory(store + "/Neu/Unten"));
+    EXPECT_FALSE(fs::exists(store + "/Neu.2005"));
+    ASSERT_TRUE(f.SmartTree.Nodes().exists(store + "/Neu"));
+    EXPECT_EQ(node("Neu").Text(), "Neu");
+}
+
+TEST_F(DokuVwDateienTest, RenamedFolderLeftTheKeysOfItsSubtreeOnTheOldPath)
+{
+    fs::create_directories(store + "/Akten/Mitte/Tief");
+    file("Akten/Mitte/Brief.txt", 1);
+    show();
+    f.FillSubFolders(node("Akten"));
+    f.FillSubFolders(node("Akten/Mitte"));
+    f.SetCurrentFolderNode(node("Akten/Mitte"));
+    f.FillFileList(node("Akten/Mitte"));
+    ui.setFocus(f.SmartTree);
+    f.SmartTree.setSelectedItem(&node("Akten"));
+    answerName("Ablage");
+    f.FileRenameProc();
+    for (const char* rel : {"Ablage", "Ablage/Mitte", "Ablage/Mitte/Tief"}) {
+        SCOPED_TRACE(rel);
+        EXPECT_TRUE(f.SmartTree.Nodes().exists(store + "/" + rel));
+    }
+    EXPECT_FALSE(f.SmartTree.Nodes().exists(store + "/Akten/Mitte"));
+    // The list below the renamed folder carries the new paths.
+    ASSERT_EQ(f.ListView.ListItems().Count(), 1);
+    EXPECT_EQ(f.ListView.ListItems().Item(1).Key(), store + "/Ablage/Mitte/Brief.txt");
+    EXPECT_EQ(f.m_CurrentNode()->Key(), store + "/Ablage/Mitte");
+}
+
+TEST_F(DokuVwDateienTest, RenamingOntoAnExistingNameFailsWithTheSystemText)
+{
+    file("Plan.ZTD", 3);
+    file("Alt.ZTD", 5);
+    show();
+    ui.setFocus(f.ListView);
+    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(store + "/Plan.ZTD"));
+    answerName("Alt");
+    ui.answerMsgBox(forms::vbOK);
+    f.FileRenameProc();
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].text.rfind(res(25445) + "\r\n\r\n", 0), 0u);
+    EXPECT_EQ(read("Alt.ZTD"), "xxxxx");
+    EXPECT_EQ(read("Plan.ZTD"), "xxx");
+    EXPECT_EQ(f.ListView.SelectedItem()->Key(), store + "/Plan.ZTD");
+}
+
+TEST_F(DokuVwDateienTest, RenamingTheRootIsRefusedAndRenamingTheCurrentFolderRefillsTheList)
+{
+    fs::create_directories(store + "/Akten");
+    file("Akten/a.txt");
+    show();
+    ui.setFocus(f.SmartTree);
+    ui.answerMsgBox(forms::vbOK);
+    f.FileRenameProc();  // the root is selected
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes()[0].text, res(25480));
+    f.SetCurrentFolderNode(node("Akten"));
+    f.FillFileList(node("Akten"));
+    f.SmartTree.setSelectedItem(&node("Akten"));
+    answerName("Neu");
+    f.FileRenameProc();
+    ASSERT_EQ(f.ListView.ListItems().Count(), 1);
+    EXPECT_EQ(f.ListView.ListItems().Item(1).Key(), store + "/Neu/a.txt");
+}
+
+// The trash as the desktop lists it (gvfs), in the test's data folder.
+std::optional<std::string> desktopTrash(const std::string& dataHome)
+{
+    if (!fs::exists("/usr/bin/gio") || !fs::exists("/usr/bin/dbus-run-session") || !fs::exists("/usr/libexec/gvfsd-trash"))
+        return std::nullopt;
+    const std::string cmd = "XDG_DATA_HOME='" + dataHome + "' dbus-run-session -- gio list trash:/// 2>/dev/null";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p)
+        return std::nullopt;
+    std::string out;
+    char buf[256];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+TEST_F(DokuVwDateienTest, DeletedFilesGoToTheTrashAndTheListIsReadAgain)
+{
+    file("a.txt", 1);
+    file("b.ZTD", 2);
+    file("c.pdf", 3);
+    show();
+    ui.setFocus(f.ListView);
+    selectFiles({"a.txt", "c.pdf"});
+    f.FileDeleteProc();
+    EXPECT_FALSE(fs::exists(store + "/a.txt"));
+    EXPECT_FALSE(fs::exists(store + "/c.pdf"));
+    EXPECT_TRUE(fs::exists(tmp / "data/Trash/files/a.txt"));
+    EXPECT_TRUE(fs::exists(tmp / "data/Trash/info/c.pdf.trashinfo"));
+    ASSERT_EQ(f.ListView.ListItems().Count(), 1);
+    EXPECT_EQ(f.ListView.ListItems().Item(1).Key(), store + "/b.ZTD");
+    EXPECT_EQ(f.MousePointer(), forms::vbDefault);
+    const auto listed = desktopTrash(tmp / "data");
+    if (!listed)
+        GTEST_SKIP() << "gio with the gvfs trash is not installed: the desktop's listing is not checked";
+    EXPECT_NE(listed->find("a.txt\n"), std::string::npos) << *listed;
+    EXPECT_NE(listed->find("c.pdf\n"), std::string::npos) << *listed;
+    EXPECT_EQ(listed->find("b.ZTD"), std::string::npos) << *listed;
+}
+
+TEST_F(DokuVwDateienTest, DeletingASubFolderMakesItsParentCurrentAndTheRootIsRefused)
+{
+    fs::create_directories(store + "/Akten/Alt");
+    file("Akten/x.txt");
+    show();
+    f.FillSubFolders(node("Akten"));
+    ui.setFocus(f.SmartTree);
+    ui.answerMsgBox(forms::vbOK);
+    f.FileDeleteProc();  // the root
+    EXPECT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_TRUE(fs::exists(store));
+    f.SetCurrentFolderNode(node("Akten/Alt"));
+    f.SmartTree.setSelectedItem(&node("Akten/Alt"));
+    f.FileDeleteProc();
+    EXPECT_FALSE(fs::exists(store + "/Akten/Alt"));
+    EXPECT_TRUE(fs::exists(tmp / "data/Trash/files/Alt"));
+    EXPECT_FALSE(f.SmartTree.Nodes().exists(store + "/Akten/Alt"));
+    EXPECT_EQ(f.m_CurrentNode(), &node("Akten"));
+    EXPECT_EQ(f.SmartTree.SelectedItem(), &node("Akten"));
+    ASSERT_EQ(f.ListView.ListItems().Count(), 1);
+    EXPECT_EQ(f.ListView.ListItems().Item(1).Key(), store + "/Akten/x.txt");
+}
+
+TEST_F(DokuVwDateienTest, BagHoldsItsValuesInTheirOrderWithTheirTypes)
+{
+    show();
+    auto bag = f.InitFileOperationPropBag(nul({"/a/x.doc"}), "/a", 2, 1, 1);
+    ASSERT_EQ(bag->entries().size(), 5u);
+    const char* names[] = {"Version", "Operation", "SourceDir", "Files", "SourceType"};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(bag->entries()[i].first, names[i]);
+    EXPECT_TRUE(std::holds_alternative<std::int16_t>(bag->entries()[0].second));
+    EXPECT_TRUE(std::holds_alternative<std::int32_t>(bag->entries()[1].second));
+    EXPECT_TRUE(std::holds_alternative<std::int16_t>(bag->entries()[4].second));
+    // Through its bytes, with bytes after it as a clipboard block may have.
+    auto bytes = bag->bytes();
+    bytes.insert(bytes.end(), 17, 0);
+    bool own = false;
+    const auto back = documents::DokuVWFileOperation::fromBytes(bytes, &own);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(own);
+    EXPECT_EQ(back->Files(), nul({"/a/x.doc"}));
+    EXPECT_EQ(back->SourceDir(), "/a");
+    EXPECT_EQ(back->Operation(), 2);
+    EXPECT_EQ(back->SourceType(), 1);
+    EXPECT_EQ(back->readInt16("Version", 0), 1);
+    // The reader's defaults.
+    const documents::DokuVWFileOperation empty;
+    EXPECT_EQ(empty.Operation(), 1);
+    EXPECT_EQ(empty.SourceType(), 2);
+    EXPECT_EQ(empty.Files(), "");
+    bytes.resize(10);
+    EXPECT_FALSE(documents::DokuVWFileOperation::fromBytes(bytes, &own));
+}
+
+TEST_F(DokuVwDateienTest, BagBytesOfAnotherProcessAreReadButNotOwn)
+{
+    // Laid out by hand: "DVWB", layout 1, a four-byte token, one value
+    // "Operation" (32-bit) = 2.
+    std::vector<std::uint8_t> b = {'D', 'V', 'W', 'B', 1, 4, 'f', 'r', 'e', 'm', 1, 0, 0, 0, 9, 0};
+    for (char c : std::string("Operation"))
+        b.push_back(static_cast<std::uint8_t>(c));
+    b.insert(b.end(), {3, 2, 0, 0, 0});
+    bool own = true;
+    const auto bag = documents::DokuVWFileOperation::fromBytes(b, &own);
+    ASSERT_TRUE(bag);
+    EXPECT_FALSE(own);
+    EXPECT_EQ(bag->Operation(), 2);
+}
+
+TEST_F(DokuVwDateienTest, TwoFileTransferGivesEveryItemItsNameInTheTargetFolder)
+{
+    const struct {
+        std::string files;
+        std::string targets;
+    } rows[] = {
+        {nul({"/a/x.doc", "/a/y.doc"}), nul({"/S/x.doc", "/S/y.doc"})},
+        {"/a/Ordner", nul({"/S/Ordner"})},                      // a folder from the tree: no NUL
+        {nul({"/b/z.txt"}) + std::string(1, '\0'), nul({"/S/z.txt"})},  // the search's double NUL
+        {nul({"  ", "/a/x.doc"}), nul({"/S/x.doc"})},           // blank parts are skipped
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.targets);
+        EXPECT_EQ(documents::TXDokuVwFrm::TransferTargets(r.files, "/S"), r.targets);
+    }
+}
+
+TEST_F(DokuVwDateienTest, CopyOfTwoFilesLandsInTheTargetAndMakesItCurrent)
+{
+    fs::create_directories(tmp / "aussen");
+    writeFile(tmp / "aussen/x.doc", "X");
+    writeFile(tmp / "aussen/y.doc", "YY");
+    fs::create_directories(store + "/Ziel");
+    show();
+    auto bag = f.InitFileOperationPropBag(nul({tmp / "aussen/x.doc", tmp / "aussen/y.doc"}), "", 1, 2, 1);
+    f.ExecuteFileOperation(&node("Ziel"), bag.get(), documents::kNoOperationOverride);
+    EXPECT_EQ(read("Ziel/x.doc"), "X");
+    EXPECT_EQ(read("Ziel/y.doc"), "YY");
+    EXPECT_TRUE(fs::exists(tmp / "aussen/x.doc"));
+    EXPECT_EQ(f.m_CurrentNode(), &node("Ziel"));
+    EXPECT_EQ(f.ListView.ListItems().Count(), 2);
+    // The override moves.
+    writeFile(tmp / "aussen/z.doc", "Z");
+    bag = f.InitFileOperationPropBag(nul({tmp / "aussen/z.doc"}), "", 1, 2, 1);
+    f.ExecuteFileOperation(&node("Ziel"), bag.get(), 2);
+    EXPECT_EQ(read("Ziel/z.doc"), "Z");
+    EXPECT_FALSE(fs::exists(tmp / "aussen/z.doc"));
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST_F(DokuVwDateienTest, TransferOntoExistingFilesAsksPerFile)
+{
+    fs::create_directories(tmp / "aussen");
+    writeFile(tmp / "aussen/x.doc", "neu-x");
+    writeFile(tmp / "aussen/y.doc", "neu-y");
+    writeFile(tmp / "aussen/z.doc", "neu-z");
+    file("Ziel/x.doc", 1);
+    file("Ziel/y.doc", 1);
+    show();
+    std::string first, second;
+    answerReplace(true, &first);
+    answerReplace(false, &second);
+    auto bag = f.InitFileOperationPropBag(
+        nul({tmp / "aussen/x.doc", tmp / "aussen/y.doc", tmp / "aussen/z.doc"}), "", 1, 2, 1);
+    f.ExecuteFileOperation(&node("Ziel"), bag.get(), documents::kNoOperationOverride);
+    EXPECT_EQ(first, store + "/Ziel/x.doc");
+    EXPECT_EQ(second, store + "/Ziel/y.doc");
+    EXPECT_EQ(read("Ziel/x.doc"), "neu-x");
+    EXPECT_EQ(read("Ziel/y.doc"), "x");  // kept
+    EXPECT_EQ(read("Ziel/z.doc"), "neu-z");
+    EXPECT_TRUE(ui.pendingScript().empty());
+}
+
+TEST_F(DokuVwDateienTest, MovedFolderLosesItsOldNodeAndEmptiesTheClipboard)
+{
+    fs::create_directories(store + "/Quelle/Innen");
+    file("Quelle/q.txt", 1);
+    fs::create_directories(store + "/Ziel");
+    show();
+    forms::Clipboard().SetText("etwas");
+    auto bag = f.InitFileOperationPropBag(store + "/Quelle", store + "/Quelle", 2, 1, 1);
+    f.ExecuteFileOperation(&node("Ziel"), bag.get(), documents::kNoOperationOverride);
+    EXPECT_TRUE(fs::exists(store + "/Ziel/Quelle/q.txt"));
+    EXPECT_FALSE(fs::exists(store + "/Quelle"));
+    EXPECT_FALSE(f.SmartTree.Nodes().exists(store + "/Quelle"));
+    EXPECT_TRUE(f.SmartTree.Nodes().exists(store + "/Ziel/Quelle"));
+    EXPECT_FALSE(forms::Clipboard().GetFormat(forms::vbCFText));
+    EXPECT_EQ(f.m_CurrentNode(), &node("Ziel"));
+}
+
+TEST_F(DokuVwDateienTest, BagWithoutOperationCopiesAndWithoutSourceTypeKeepsTheNode)
+{
+    fs::create_directories(store + "/Quelle");
+    file("Quelle/q.txt", 1);
+    fs::create_directories(store + "/Ziel");
+    show();
+    documents::DokuVWFileOperation noOp;
+    noOp.WriteProperty("Files", nul({store + "/Quelle/q.txt"}));
+    f.ExecuteFileOperation(&node("Ziel"), &noOp, documents::kNoOperationOverride);
+    EXPECT_TRUE(fs::exists(store + "/Quelle/q.txt"));
+    EXPECT_TRUE(fs::exists(store + "/Ziel/q.txt"));
+    documents::DokuVWFileOperation noType;
+    noType.WriteProperty("Files", std::string(store + "/Quelle"));
+    noType.WriteProperty("SourceDir", std::string(store + "/Quelle"));
+    noType.WriteProperty("Operation", std::int32_t(2));
+    f.ExecuteFileOperation(&node("Ziel"), &noType, documents::kNoOperationOverride);
+    EXPECT_TRUE(fs::exists(store + "/Ziel/Quelle/q.txt"));
+    EXPECT_TRUE(f.SmartTree.Nodes().exists(store + "/Quelle"));  // files, so no node is removed
+}
+
+TEST_F(DokuVwDateienTest, FolderIsNeverTransferredIntoItself)
+{
+    fs::create_directories(store + "/Akten/Unten");
+    show();
+    f.FillSubFolders(node("Akten"));
+    auto bag = f.InitFileOperationPropBag(store + "/Akten", store + "/Akten", 1, 1, 1);
+    f.ExecuteFileOperation(&node("Akten/Unten"), bag.get(), documents::kNoOperationOverride);
+    f.ExecuteFileOperation(&node("Akten"), bag.get(), documents::kNoOperationOverride);
+    EXPECT_FALSE(fs::exists(store + "/Akten/Unten/Akten"));
+    EXPECT_FALSE(fs::exists(store + "/Akten/Akten"));
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST_F(DokuVwDateienTest, ImportCopiesOneOrSeveralChosenFilesIntoTheSelectedFolder)
+{
+    fs::create_directories(tmp / "In");
+    writeFile(tmp / "In/x.doc", "X");
+    writeFile(tmp / "In/y.doc", "Y");
+    fs::create_directories(store + "/Ziel");
+    show();
+    f.SmartTree.setSelectedItem(&node("Ziel"));
+    forms::DialogRequest asked;
+    ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+        asked = r;
+        r.fileName = tmp / "In/x.doc";
+        return true;
+    });
+    f.FileImportProc();
+    EXPECT_EQ(asked.title, res(25495));
+    EXPECT_EQ(asked.filter, res(10175) + " (*.*)|*.*");
+    EXPECT_EQ(asked.flags, 530948);
+    EXPECT_EQ(read("Ziel/x.doc"), "X");
+    fs::remove(store + "/Ziel/x.doc");
+    // Several: the folder, then the names.
+    ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+        r.fileName = tmp / "In" + std::string(1, '\0') + "x.doc" + std::string(1, '\0') + "y.doc";
+        return true;
+    });
+    f.FileImportProc();
+    EXPECT_EQ(read("Ziel/x.doc"), "X");
+    EXPECT_EQ(read("Ziel/y.doc"), "Y");
+    ui.cancelDialog(forms::DialogKind::Open);
+    f.FileImportProc();
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+TEST(DokuVwCountChar, CountsEveryOccurrence)
+{
+    EXPECT_EQ(documents::TXDokuVwFrm::CountChar(std::string("a\0b\0c", 5), '\0'), 2);
+    EXPECT_EQ(documents::TXDokuVwFrm::CountChar("", '\0'), 0);
+    EXPECT_EQ(documents::TXDokuVwFrm::CountChar("aaa", 'a'), 3);
+}
+
+} // namespace
