@@ -272,22 +272,22 @@ void TXDokuVwFrm::InitToolbar()
 
 void TXDokuVwFrm::ApplyMenuRules()
 {
+    // Set both ways: the window's menus outlive an unload.
     menuListViewFileSel.setVisible(false);
     menuListViewNoFileSel.setVisible(false);
     menuTreeView.setVisible(false);
-    if (aktion_ == 1) {
-        menExt.setVisible(false);
-        menDateiNeu(3).setVisible(false);
-        menListViewNoFileSelNew(3).setVisible(false);
-        newFrontPageShown_ = false;
+    const bool plan = aktion_ == 1;
+    menExt.setVisible(!plan);
+    menDateiNeu(3).setVisible(!plan);
+    menListViewNoFileSelNew(3).setVisible(!plan);
+    newFrontPageShown_ = !plan;
+    if (plan)
         defaultTxKind_ = 16;
-    } else if (aktion_ == 0) {
+    else if (aktion_ == 0)
         defaultTxKind_ = 8;
-    }
-    if (!core::IsMAPIAvailable()) {
-        menDatei(7).setVisible(false);
-        menListViewFileSel(9).setVisible(false);
-    }
+    const bool mail = core::IsMAPIAvailable();
+    menDatei(7).setVisible(mail);
+    menListViewFileSel(9).setVisible(mail);
 }
 
 // ------------------------------------------------------------ drop-downs
