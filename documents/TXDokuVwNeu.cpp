@@ -5,6 +5,7 @@
 // target in one rename, so an existing file of that name is only lost once
 // its successor exists.
 #include "documents/TXDokuVwFrm.h"
+#include "documents/TXDokVorlAuswFrm.h"
 
 #include "core/FilePaths.h"
 #include "core/Settings.h"
@@ -231,10 +232,16 @@ void TXDokuVwFrm::CreateTxDocumentProc(std::int32_t Kind, const std::string& Tem
 
 void TXDokuVwFrm::NewFromTemplateProc()
 {
+    // The template choice dialog, unless another choice is registered.
     auto& choice = templateChoice();
-    if (!choice)
-        return;
-    const std::optional<std::string> file = choice();
+    std::optional<std::string> file;
+    if (choice) {
+        file = choice();
+    } else {
+        std::string gewaehlt;
+        if (ShowTXDokVorlAuswFrm(gewaehlt))
+            file = gewaehlt;
+    }
     if (!file)
         return;
     CreateTxDocumentProc(defaultTxKind_, *file);

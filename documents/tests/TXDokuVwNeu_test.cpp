@@ -4,6 +4,7 @@
 // documents written by LibreOffice headless and opened through a recording
 // xdg-open.
 #include "documents/TXDokuVwFrm.h"
+#include "documents/TXDokVorlAuswFrm.h"
 
 #include "documents/TXAllgCls.h"
 #include "documents/tests/TXAllgSupport.h"
@@ -178,7 +179,15 @@ TEST_F(TXDokuVwNeuTest, ABareNameWhoseCompletedFileExistsIsAskedAbout)
 TEST_F(TXDokuVwNeuTest, FromTemplateWithoutAChoiceOrCancelledShowsNoSaveDialog)
 {
     open(1);
+    // Without another choice the template choice dialog asks; cancelled.
+    bool gezeigt = false;
+    ui.onShow("TXDokVorlAuswFrm", [&](forms::Form& d) {
+        gezeigt = true;
+        ui.click(dynamic_cast<documents::TXDokVorlAuswFrm&>(d).Cmd(2));
+    });
     f.NewFromTemplateProc();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_TRUE(f.m_TxEditors().empty());
     bool asked = false;
     documents::setTemplateChoice([&] {
         asked = true;
