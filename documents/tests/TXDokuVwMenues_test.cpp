@@ -101,6 +101,23 @@ TEST_F(DokuVwMenuesTest, CaptionsShortcutsAndTheToolBarOrder)
     EXPECT_EQ(f.Toolbar.Tools().Item(base::Variant(std::string("ID_COPY"))).ToolTipText(), res(25390));
 }
 
+// Ten captions and all tool tips named texts the language file lacked, so
+// the menus showed the missing-text marker ("?N?<25310>?N?").
+TEST_F(DokuVwMenuesTest, NoCaptionOrToolTipShowsTheMissingTextMarker)
+{
+    // Every menu gets its caption at load, the hidden ones of mode 1 too.
+    load(1);
+    ASSERT_FALSE(f.menus().empty());
+    for (const forms::Menu* m : f.menus()) {
+        SCOPED_TRACE(m->Name());
+        EXPECT_EQ(m->Caption().find("?N?"), std::string::npos) << m->Caption();
+    }
+    for (std::int32_t i = 1; i <= f.Toolbar.Tools().Count(); ++i) {
+        const comctl::Tool& t = f.Toolbar.Tools().Item(base::Variant(i));
+        EXPECT_EQ(t.ToolTipText().find("?N?"), std::string::npos) << t.Key() << " " << t.ToolTipText();
+    }
+}
+
 TEST_F(DokuVwMenuesTest, PasteEntriesFollowTheClipboard)
 {
     load(1);
