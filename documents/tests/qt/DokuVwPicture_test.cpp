@@ -113,6 +113,45 @@ TEST_F(DokuVwPicture, StoreWithFoldersFilesAndThePropertiesPanel)
     forms::Unload(f);
 }
 
+// The manager's "Datei" menu dropped down (with its "Neu" submenu) and the
+// context menu of a list entry, as Qt shows them, with every caption from
+// its text (no missing-text marker shows as ink-less "?N?" boxes).
+TEST_F(DokuVwPicture, TheFileMenuAndTheContextMenuOfAListEntry)
+{
+    file("SiGe-Plan.SGTD", 56000);
+    file("Baustellenordnung.pdf", 412000);
+    qtbackend::Session session;
+    documents::TXDokuVwFrm f;
+    f.setAktion(1);
+    forms::Load(f);
+    ASSERT_TRUE(f.m_StoreOpen());
+    f.Show();
+    qtbackend::processEvents();
+    const struct {
+        forms::Menu& menu;
+        const char* name;
+    } menus[] = {{f.menuDatei, "TXDokuVwFrm_menu_datei"}, {f.menuListViewFileSel, "TXDokuVwFrm_menu_kontext"}};
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.name);
+        const std::string prefix = folder + "/" + m.name;
+        fs::remove(prefix + ".png");
+        if (m.menu.Click)
+            m.menu.Click();  // the menu's opening rules
+        qtbackend::capturePopups(prefix);
+        f.PopupMenu(m.menu, 0, 0);
+        ASSERT_TRUE(fs::exists(prefix + ".png"));
+        const gfx::Image img = gfx::Image::load(prefix + ".png");
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += gfx::redOf(img.pixel(x, y)) < 100;
+        EXPECT_GT(ink, 100);
+    }
+    for (const forms::Menu* m : f.menus())
+        EXPECT_EQ(m->Caption().find("?N?"), std::string::npos) << m->Name() << " " << m->Caption();
+    forms::Unload(f);
+}
+
 TEST_F(DokuVwPicture, TemplateChoiceWithTheTemplatesOfTheTemplateFolder)
 {
     core::glDocVorlPf = tmp.path() + "/vorl/";
