@@ -60,6 +60,15 @@ struct Umgebung {
             fs::remove_all(e.path());
         fs::remove_all(trash);
     }
+    // An empty trash and the copies in the target folder, untimed.
+    void kopienAnlegen(benchmark::State& state) const
+    {
+        state.PauseTiming();
+        leeren();
+        if (std::system(("cp -r '" + source + "/.' '" + target + "'").c_str()) != 0)
+            state.SkipWithError("cp failed");
+        state.ResumeTiming();
+    }
     std::string quellDateien() const
     {
         std::string list;
@@ -135,10 +144,7 @@ void BM_DeleteToTrash(benchmark::State& state)
     Umgebung& u = umgebung();
     const std::string copies = u.zielDateien();
     for (auto _ : state) {
-        state.PauseTiming();
-        u.leeren();
-        shell("cp -r '" + u.source + "/.' '" + u.target + "'");
-        state.ResumeTiming();
+        u.kopienAnlegen(state);
         core::D_ShFileOp(copies, "", core::FO_DELETE, 0, core::FOF_ALLOWUNDO, false);
         state.PauseTiming();
         if (!fs::is_empty(u.target))
@@ -152,10 +158,7 @@ void BM_GioTrash(benchmark::State& state)
 {
     Umgebung& u = umgebung();
     for (auto _ : state) {
-        state.PauseTiming();
-        u.leeren();
-        shell("cp -r '" + u.source + "/.' '" + u.target + "'");
-        state.ResumeTiming();
+        u.kopienAnlegen(state);
         if (shell("gio trash '" + u.target + "'/*") != 0)
             state.SkipWithError("gio trash failed");
     }

@@ -54,6 +54,13 @@ protected:
         fs::create_directories(fs::path(p).parent_path());
         std::ofstream(p, std::ios::binary) << std::string(size, 'x');
     }
+    // The manager of the project's store (plan projects), loaded.
+    static void laden(documents::TXDokuVwFrm& f)
+    {
+        f.setAktion(1);
+        forms::Load(f);
+        ASSERT_TRUE(f.m_StoreOpen());
+    }
     base::test::TempFolder tmp{"dokuvwpic"};
     const std::string folder = std::string(CUSTRA_BINARY_DIR) + "/screens";
 };
@@ -69,9 +76,7 @@ TEST_F(DokuVwPicture, StoreWithFoldersFilesAndThePropertiesPanel)
     file("Kosten.xlsx", 18500);
     qtbackend::Session session;
     documents::TXDokuVwFrm f;
-    f.setAktion(1);
-    forms::Load(f);
-    ASSERT_TRUE(f.m_StoreOpen());
+    ASSERT_NO_FATAL_FAILURE(laden(f));
     // The splitter higher up, so that the whole panel shows.
     f.HSplitter.setTop(2300);
     f.ShowPropPanel(true);
@@ -122,9 +127,7 @@ TEST_F(DokuVwPicture, TheFileMenuAndTheContextMenuOfAListEntry)
     file("Baustellenordnung.pdf", 412000);
     qtbackend::Session session;
     documents::TXDokuVwFrm f;
-    f.setAktion(1);
-    forms::Load(f);
-    ASSERT_TRUE(f.m_StoreOpen());
+    ASSERT_NO_FATAL_FAILURE(laden(f));
     f.Show();
     qtbackend::processEvents();
     const struct {
