@@ -230,16 +230,7 @@ void ADRBranchenBearbFrm::BrancheLöschen()
     zeigeZeile(std::min(r, SS.MaxRows()));
 }
 
-void ADRBranchenBearbFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
-{
-    if (KeyCode == forms::vbKeyF1) {
-        KeyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    } else if (KeyCode == forms::vbKeyEscape) {
-        KeyCode = 0;
-        forms::Unload(*this);
-    }
-}
+void ADRBranchenBearbFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t) { FensterTaste(*this, KeyCode); }
 
 void ADRBranchenBearbFrm::Form_Unload(std::int16_t&)
 {

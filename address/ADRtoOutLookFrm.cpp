@@ -1,5 +1,6 @@
 // The address-book synchronisation dialog.
 #include "address/ADRtoOutLookFrm.h"
+#include "address/Fenster_p.h"
 
 #include "address/BIB_CDO.h"
 #include "core/MainWindowLink.h"
@@ -163,16 +164,7 @@ void ADRtoOutLookFrm::Command1_Click(std::int16_t Index)
     forms::Unload(*this);
 }
 
-void ADRtoOutLookFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
-{
-    if (KeyCode == forms::vbKeyF1) {
-        KeyCode = 0;
-        ui::Allgem().ContextHelp(*this, "", "");
-    } else if (KeyCode == forms::vbKeyEscape) {
-        KeyCode = 0;
-        forms::Unload(*this);
-    }
-}
+void ADRtoOutLookFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t) { address::FensterTaste(*this, KeyCode); }
 
 void ADRtoOutLookFrm::Form_Unload(std::int16_t&)
 {
