@@ -6,6 +6,7 @@
 #include "address/ADRMailEinstellungen.h"
 #include "address/ADRMailOptFrm.h"
 #include "address/ADRMailFrm_p.h"
+#include "address/BIB_CDO.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -360,9 +361,9 @@ void ADRMailFrm::Form_Load()
 
     Sprachzuweisung();
 
-    // The integrated mail function is part of the program; Outlook does not
-    // exist on this system.
-    optSendEngine(2).setEnabled(false);
+    // The integrated mail function is part of the program; the messaging
+    // session only where the set-up registered it.
+    optSendEngine(2).setEnabled(address::CDO_IsMessagingAvailable("OLEMessaging"));
 
     SaveLoadSettings(false);
 

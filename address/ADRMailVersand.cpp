@@ -1,6 +1,7 @@
 // The send engines of a serial e-mail run.
 #include "address/ADRMailVersand.h"
 
+#include "address/BIB_CDO.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "native/utilor/Utilor.h"
@@ -40,6 +41,15 @@ private:
     SAFEARRAY* a_ = nullptr;
 };
 
+// The attachment list as the session takes it: no array without files.
+base::Variant Liste(const std::vector<std::string>& items)
+{
+    if (items.empty())
+        return base::Variant();
+    std::vector<base::Variant> v(items.begin(), items.end());
+    return base::Variant::arrayOf(std::move(v));
+}
+
 }  // namespace
 
 ADRMailVersand::ADRMailVersand(ADRMailZugang zugang) : m_Zugang(std::move(zugang)) {}
@@ -47,6 +57,11 @@ ADRMailVersand::~ADRMailVersand() = default;
 
 void ADRMailVersand::BeginSend(int engine)
 {
+    if (engine == 2) {
+        // Its outcome is not tested: a failed log-on shows as failed mails.
+        address::CDO_LogOn(address::CDO_GetDefaultProfile());
+        return;
+    }
     if (engine != 0)
         return;
     m_pSmtpEngine = std::make_unique<mail::SmtpEngine>();
@@ -58,6 +73,8 @@ void ADRMailVersand::EndSend(int engine)
 {
     if (engine == 0)
         m_pSmtpEngine.reset();
+    else if (engine == 2)
+        address::CDO_LogOff();
 }
 
 ADRMailErgebnis ADRMailVersand::Senden(int engine, const std::string& Alias, const std::string& Address,
@@ -76,8 +93,7 @@ ADRMailErgebnis ADRMailVersand::Senden(int engine, const std::string& Alias, con
         return r;
     }
     case 2:
-        // No CDO session on this system: the same as a failed log-on.
-        return {0, false, lang::Sprache().ResS(27855)};
+        return SendViaCDO(Alias, Address, Subject, Body, AttachmentPaths, AttachmentNames);
     default:
         return SendViaDefaultMailProgram(Alias, Address, Subject, Body, AttachmentPaths, AttachmentNames);
     }
@@ -135,6 +151,17 @@ ADRMailErgebnis ADRMailVersand::SendViaDefaultMailProgram(const std::string& Ali
     if (result == 1)
         return {1, true, ""};
     return {0, false, GetSendMailErrorText(result)};
+}
+
+ADRMailErgebnis ADRMailVersand::SendViaCDO(const std::string& Alias, const std::string& Address,
+                                           const std::string& Subject, const std::string& Body,
+                                           const std::vector<std::string>& AttachmentPaths,
+                                           const std::vector<std::string>& AttachmentNames)
+{
+    if (address::CDO_SendMail(address::gCDOSession.get(), Alias, Address, Subject, Body, Liste(AttachmentPaths),
+                              Liste(AttachmentNames)))
+        return {1, false, ""};
+    return {0, false, lang::Sprache().ResS(27855)};
 }
 
 std::string ADRMailVersand::GetSendMailErrorText(int code)

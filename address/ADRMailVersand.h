@@ -1,6 +1,7 @@
 // One mail of a serial e-mail run through the chosen engine: 0 the
-// integrated SMTP engine, 2 Outlook (not on this system: every mail fails
-// with its text), any other value the user's mail program, which only gets
+// integrated SMTP engine, 2 the messaging session of the default profile
+// (BIB_CDO: logged on from BeginSend to EndSend, each mail through the
+// profile's mail server), any other value the user's mail program, which only gets
 // a compose window per recipient. A compose window is no sent mail: its
 // success is reported as handed over, never as sent.
 //
@@ -46,7 +47,8 @@ public:
     void BeginSend(int engine);
     void EndSend(int engine);
     // MailFormat 2 marks the body as HTML for the SMTP engine; the other
-    // engines take the body as it is. names go only to the mail program.
+    // engines take the body as it is. names go to the mail program and the
+    // messaging session.
     ADRMailErgebnis Senden(int engine, const std::string& Alias, const std::string& Address,
                            const std::string& Subject, const std::string& Body, int MailFormat,
                            const std::vector<std::string>& AttachmentPaths,
@@ -60,6 +62,9 @@ private:
     ADRMailErgebnis SendViaSmtpEngine(const std::string& Address, const std::string& Subject,
                                       const std::string& Body, int MailFormat,
                                       const std::vector<std::string>& AttachmentPaths);
+    ADRMailErgebnis SendViaCDO(const std::string& Alias, const std::string& Address, const std::string& Subject,
+                               const std::string& Body, const std::vector<std::string>& AttachmentPaths,
+                               const std::vector<std::string>& AttachmentNames);
     ADRMailErgebnis SendViaDefaultMailProgram(const std::string& Alias, const std::string& Address,
                                               const std::string& Subject, const std::string& Body,
                                               const std::vector<std::string>& AttachmentPaths,

@@ -4,6 +4,7 @@
 #include "MailFrmSupport.h"
 #include "address/ADRMailOptFrm.h"
 #include "platform/base/Strings.h"
+#include "platform/registry/Registry.h"
 #include "ui/TextEditors.h"
 #include "ui/YQ4InputBoxFrm.h"
 
@@ -67,7 +68,8 @@ TEST_F(MailFrm, MailTypeDecidesTheTextPageAndTheAttachmentFields)
         EXPECT_FALSE(f.cmd(8).Enabled());
         EXPECT_FALSE(f.cmd(6).Enabled());
         EXPECT_FALSE(f.cmd(9).Visible());
-        // Outlook does not exist here; the integrated function is the default.
+        // No messaging registered by the set-up; the integrated function is
+        // the default.
         EXPECT_FALSE(f.optSendEngine(2).Enabled());
         EXPECT_TRUE(f.optSendEngine(0).Value());
 
@@ -91,6 +93,36 @@ TEST_F(MailFrm, MailTypeDecidesTheTextPageAndTheAttachmentFields)
         ui.click(f.optSendEngine(0));
         EXPECT_TRUE(f.Im(2).Enabled());
     });
+}
+
+TEST_F(MailFrm, TheSessionEngineIsOfferedOnlyWhereTheSetUpRegisteredIt)
+{
+    const std::string key = "SOFTWARE\\Microsoft\\Windows Messaging Subsystem";
+    // The first row chooses the engine, so the rows after it show that a
+    // stored choice is not restored where the engine is not offered.
+    const struct {
+        std::optional<std::string> value;
+        bool offered;
+    } cases[] = {{"1", true}, {std::nullopt, false}, {"0", false}, {"", false}, {"1", true}};
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.value_or("<missing>"));
+        registry::deleteValue(registry::Hive::LocalMachine, key, "OLEMessaging");
+        if (c.value)
+            registry::setValue(registry::Hive::LocalMachine, key, "OLEMessaging", registry::Value::string(*c.value));
+        run([&](ADRMailFrm& f) {
+            EXPECT_EQ(f.optSendEngine(2).Enabled(), c.offered);
+            if (!c.offered) {
+                EXPECT_FALSE(f.optSendEngine(2).Value());
+                EXPECT_TRUE(f.optSendEngine(0).Value());
+            } else if (first) {
+                ui.click(f.optSendEngine(2));
+                EXPECT_FALSE(f.Im(2).Enabled());
+                EXPECT_FALSE(f.L(12).Enabled());
+            }
+        });
+        first = false;
+    }
 }
 
 TEST_F(MailFrm, AttachmentsAreListedOncePerFileInAnyCase)

@@ -1,8 +1,9 @@
 // The send engines of a run: the SMTP engine against aiosmtpd on loopback
 // and against addresses it refuses, the mail program as a recording
-// xdg-email on PATH.
+// xdg-email on PATH, the messaging session without a profile.
 #include "AdressTestSupport.h"
 #include "address/ADRMailVersand.h"
+#include "address/BIB_CDO.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/TempFolder.h"
@@ -131,13 +132,25 @@ TEST_F(MailVersand, MailProgramOnlyHandsTheMailOver)
     EXPECT_FALSE(r.ErrorText.empty());
 }
 
-TEST_F(MailVersand, OutlookIsNotHereSoEveryMailFails)
+TEST_F(MailVersand, ACancelledSessionLogOnFailsEveryMailWithItsText)
 {
+    // No profile: the log-on asks, the user cancels.
+    int gefragt = 0;
+    ui.onShow("BIB_CDOAnmeldenFrm", [&](forms::Form& f) {
+        ++gefragt;
+        forms::Unload(f);
+    });
     ADRMailVersand v({});
     v.BeginSend(2);
-    const ADRMailErgebnis r = v.Senden(2, "Anna", "anna@kunde.test", "Plan", "Text", 0, {}, {});
-    EXPECT_EQ(0, r.Status);
-    EXPECT_EQ(lang::Sprache().ResS(27855), r.ErrorText);
+    EXPECT_EQ(1, gefragt);
+    for (const char* to : {"anna@kunde.test", "karl@kunde.test"}) {
+        const ADRMailErgebnis r = v.Senden(2, "Anna", to, "Plan", "Text", 0, {}, {});
+        EXPECT_EQ(0, r.Status);
+        EXPECT_FALSE(r.Uebergeben);
+        EXPECT_EQ(lang::Sprache().ResS(27855), r.ErrorText);
+    }
+    v.EndSend(2);
+    EXPECT_FALSE(address::gCDOSession);
 }
 
 }  // namespace
