@@ -1,14 +1,19 @@
 // The address books against a real Radicale (htpasswd log-on, loopback
-// port), the stored cards read back by python3-vobject; the local folder
-// book in a temporary folder.
+// port), the stored cards read back by python3-vobject; a book that takes
+// vCard 4.0 only (a small stand-in: Radicale announces no version); the
+// local folder book in a temporary folder.
 #include "platform/messaging/CardDav.h"
 
 #include "platform/messaging/testing/RadicaleServer.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace messaging {
 namespace {
@@ -211,6 +216,86 @@ TEST_F(Radicale, ReadingADeletedOrForeignContact)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(baustelle.contains(bad));
     }
+}
+
+class VCard4Book : public ::testing::Test {
+protected:
+    base::test::TempFolder store{"carddav4"};
+    pid_t pid = -1;
+    int port = 0;
+
+    void SetUp() override
+    {
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy"})
+            ::unsetenv(v);
+        pid = base::test::startPeer({"/usr/bin/python3", kData + "/carddav4_peer.py", store.path()}, port);
+        ASSERT_GT(port, 0) << "the CardDAV peer did not start";
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    std::string stored(const std::string& url) const
+    {
+        std::ifstream in(store.path() + "/" + url.substr(url.rfind('/') + 1), std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    std::string fields(const std::string& url) const
+    {
+        return base::test::commandOutput("/usr/bin/python3 " + kData + "/read_vcard.py '" + store.path() + "/" +
+                                         url.substr(url.rfind('/') + 1) + "'");
+    }
+};
+
+TEST_F(VCard4Book, ABookTakingOnlyVersion4GetsVersion4OnCreateAndUpdate)
+{
+    CardDavAccount a(Account{"http://127.0.0.1:" + std::to_string(port) + "/book/", "", "", {}});
+    const Answer found = a.discover();
+    ASSERT_TRUE(found.ok()) << found.text;
+    ASSERT_NE(a.defaultBook(), nullptr);
+    AddressBook& book = *a.defaultBook();
+    EXPECT_EQ(book.name(), "Kontakte 4");
+
+    Card card;
+    card.contact = baufirma();
+    card.contact.homePhone = "0664 555";
+    card.contact.fax = "0316 1235";
+    card.contact.url = "https://huber.test";
+    const Answer made = book.create(card);
+    ASSERT_TRUE(made.ok()) << made.text;
+    EXPECT_EQ(made.status, 201);
+    const std::string first = stored(card.url);
+    EXPECT_EQ(first.rfind("BEGIN:VCARD\r\nVERSION:4.0\r\n", 0), 0u) << first;
+    const std::string f = fields(card.url);
+    for (const char* expected :
+         {"VERSION[]=4.0", "FN[]=Bau Huber GmbH", "N[]=Bau Huber GmbH|", "ORG[]=Bau Huber GmbH", "NICKNAME[]=HUBER",
+          "ADR[work]=Hauptstraße 1|Graz|8010|Österreich", "TEL[work,voice]=0316 1234", "TEL[home,voice]=0664 555",
+          "TEL[work,fax]=0316 1235", "EMAIL[work]=office@huber.test", "URL[]=https://huber.test",
+          "X-VAT-NUMBER[]=ATU12345678", "NOTE[]=Zeile 1\\nZeile 2", "UID[]=urn:uuid:"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(f.find(expected), std::string::npos) << f;
+    }
+
+    // An update keeps the version (the stand-in refuses any other).
+    Card back;
+    ASSERT_TRUE(book.read(card.url, back).ok());
+    EXPECT_EQ(back.contact.workPhone, "0316 1234");
+    EXPECT_EQ(back.contact.fax, "0316 1235");
+    back.contact.locality = "Wien";
+    const Answer changed = book.update(back);
+    ASSERT_TRUE(changed.ok()) << changed.text;
+    EXPECT_EQ(changed.status, 204);
+    EXPECT_EQ(stored(card.url).rfind("BEGIN:VCARD\r\nVERSION:4.0\r\n", 0), 0u);
+    EXPECT_NE(fields(card.url).find("ADR[work]=Hauptstraße 1|Wien|8010|Österreich"), std::string::npos);
+    std::vector<Card> all;
+    ASSERT_TRUE(book.list(all).ok());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].etag, back.etag);
 }
 
 TEST(CardDav, ALogOnIsNeverSentInClearOverTheNetwork)
