@@ -69,6 +69,11 @@ bool ADRMail_KennwortSpeicherbar()
     return secret::serviceAvailable();
 }
 
+std::string ADRMail_CaDatei()
+{
+    return lies(core::Common, "MailCaFile");
+}
+
 std::string ADRMail_KennwortEintrag(const std::string& formTag, const std::string& valueName)
 {
     return "ADRMailFrm" + formTag + "/" + valueName;

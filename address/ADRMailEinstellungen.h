@@ -40,5 +40,9 @@ void ADRMail_SpeichereEinstellungen(const std::string& formTag, const ADRMailEin
 // Whether a password can be kept: the Secret Service answers.
 bool ADRMail_KennwortSpeicherbar();
 
+// The certificates (a PEM file, the Common value "MailCaFile") that the
+// mail engines trust instead of the system store; empty: the system store.
+std::string ADRMail_CaDatei();
+
 // Names of the two secret-store items of a form Tag.
 std::string ADRMail_KennwortEintrag(const std::string& formTag, const std::string& valueName);

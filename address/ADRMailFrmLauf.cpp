@@ -3,6 +3,7 @@
 // progress bar, status caption and send log.
 #include "address/ADRMailFrm.h"
 
+#include "address/ADRMailEinstellungen.h"
 #include "address/ADRMailFrm_p.h"
 #include "address/ADRMailVersand.h"
 #include "core/RegAccess.h"
@@ -59,13 +60,6 @@ std::string leseDatei(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The certificates a test installation trusts instead of the system store.
-std::string caDatei()
-{
-    return base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Common, "MailCaFile",
-                                         base::Variant(std::string())));
 }
 
 }  // namespace
@@ -241,7 +235,7 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
         zugang.Pop3Server = m_Pop3Server;
         zugang.PopUser = m_PopUser;
         zugang.PopPassword = m_PopPassword;
-        zugang.CaFile = caDatei();
+        zugang.CaFile = ADRMail_CaDatei();
 
         auto earlyFinish = [&](const std::string& pending) {
             forms::Screen().setMousePointer(forms::vbDefault);

@@ -3,6 +3,7 @@
 // profile's mail server, the pairing marker and the contact fields.
 #include "address/BIB_CDO.h"
 
+#include "address/ADRMailEinstellungen.h"
 #include "address/BIB_CDOAnmeldenFrm.h"
 #include "core/RegAccess.h"
 #include "core/Settings.h"
@@ -169,6 +170,7 @@ bool CDO_SendMail(messaging::Session* Session, const std::string& /*RecipientNam
     if (p.mailServer.empty())
         return false;
     mail::SmtpEngine engine;
+    engine.setCaFile(ADRMail_CaDatei());
     engine.setSmtpServer(p.mailServer);
     engine.setAuthenticationMode(p.user.empty() ? 0 : 1);
     engine.setUserName(p.user);

@@ -58,7 +58,8 @@ void CDO_LogOff();
 // "SOFTWARE\Microsoft\Windows Messaging Subsystem" holds "1".
 bool CDO_IsMessagingAvailable(const std::string& ValueName);
 // One mail through the profile's mail server ("SMTP-Server"), logged on
-// with the profile's user and password; sender the user's e-mail address.
+// with the profile's user and password (over TLS only, certificates as the
+// serial e-mail trusts them); sender the user's e-mail address.
 // AttachmentPaths not an array: no attachments; else AttachmentNames must
 // have the same bounds (else False, nothing sent). True when the server
 // took the mail. RecipientName is not used.

@@ -16,6 +16,8 @@
 #include "platform/messaging/Session.h"
 #include "platform/messaging/testing/RadicaleServer.h"
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/base/testing/TestCa.h"
 #include "platform/registry/Registry.h"
 
 #include <filesystem>
@@ -645,6 +647,40 @@ TEST_F(CdoServerTest, TheDialogRunsTheChosenOptionsIntoTheClickedBook)
         alle += server.vobjectFields(kMessaging + "/read_vcard.py", f);
     EXPECT_NE(alle.find("FN[]=Alpha Bau\n"), std::string::npos) << alle;
     EXPECT_NE(alle.find("FN[]=Beta Installationen\n"), std::string::npos) << alle;
+}
+
+TEST_F(CdoServerTest, AMailLogsOnWithTheSessionsPasswordOverTlsTrustedThroughTheSetting)
+{
+    base::test::TempFolder pki("pki");
+    ASSERT_TRUE(base::test::makeTestCa(pki.path()));
+    const std::string mails = dir + "mails";
+    std::filesystem::create_directories(mails);
+    int port = 0;
+    const pid_t peer = base::test::startPeer({"/usr/bin/python3", std::string(CUSTRA_SOURCE_DIR) +
+                                              "/platform/mail/tests/data/smtp_server.py", "starttls", mails,
+                                              pki.path() + "/srv.pem", pki.path() + "/srv.key", "anna", "geheim"},
+                                             port);
+    ASSERT_GT(port, 0);
+    // The account with a mail server; the password only typed into the log-on.
+    messaging::writeProfile(kProfile, messaging::Profile{"Büro", server.url("/"), "anna", "",
+                                                         "127.0.0.1:" + std::to_string(port)});
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, kProfile, "DefaultProfile", base::Variant("Büro"));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "UserEmail", base::Variant("koord@bau.test"));
+    anmeldung(std::string("geheim"));
+    ASSERT_FALSE(address::CDO_LogOn(address::CDO_GetDefaultProfile()));
+
+    const base::Variant keine;
+    // The test CA is no CA of the system: refused until the setting names it.
+    EXPECT_FALSE(address::CDO_SendMail(address::gCDOSession.get(), "Anna", "anna@bau.test", "Plan", "Text", keine,
+                                       keine));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "MailCaFile", base::Variant(pki.path() + "/ca.pem"));
+    EXPECT_TRUE(address::CDO_SendMail(address::gCDOSession.get(), "Anna", "anna@bau.test", "Plan", "Text", keine,
+                                      keine));
+    ::kill(peer, SIGTERM);
+    ::waitpid(peer, nullptr, 0);
+    ASSERT_TRUE(std::filesystem::exists(mails + "/1.meta"));
+    EXPECT_EQ(adrtest::readFile(mails + "/1.meta"), "tls=1 login=anna from=koord@bau.test to=anna@bau.test");
+    EXPECT_FALSE(std::filesystem::exists(mails + "/2.meta"));
 }
 
 TEST_F(CdoServerTest, AFailedLogOnLeavesOnlyCancelAndEscapeCloses)
