@@ -54,7 +54,7 @@ void answerNextModal() {
         }
         if (const char* log = std::getenv("CUSTRA_MODAL_LOG"); log && *log) {
             std::ofstream(log, std::ios::app)
-                << ::getpid() << " | " << (w ? w->windowTitle().toStdString() : std::string()) << " | "
+                << ::getpid() << " | " << qtbackend::test::modalWindowTitle() << " | "
                 << oneLine(files ? file.toStdString() : qtbackend::test::messageBoxText()) << '\n';
         }
         // Armed again before the answer: a window the answer opens is the next one.
