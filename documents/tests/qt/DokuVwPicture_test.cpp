@@ -17,6 +17,7 @@
 #include "platform/cfb/CompoundFile.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/files/FileNumbers.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/testing/QtTesting.h"
@@ -265,6 +266,9 @@ namespace {
 TEST_F(DokuVwPicture, TheNewButtonsFaceAsksForTheDocumentsNameAndItsArrowDropsTheListDown)
 {
     file("SiGe-Plan.SGTD", 56000);
+    // The new document's client opens the address store.
+    fs::create_directories(tmp.path() + "/adr");
+    core::glAdrPf = tmp.path() + "/adr/";
     qtbackend::Session session;
     documents::TXDokuVwFrm f;
     ASSERT_NO_FATAL_FAILURE(laden(f));
@@ -289,6 +293,8 @@ TEST_F(DokuVwPicture, TheNewButtonsFaceAsksForTheDocumentsNameAndItsArrowDropsTh
     qtbackend::processEvents();
     EXPECT_TRUE(fs::exists(prefix + ".png"));
     forms::Unload(f);
+    files::Close();
+    core::glAdrPf.clear();
 }
 
 } // namespace
