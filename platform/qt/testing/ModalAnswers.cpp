@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string oneLine(std::string s) {
+std::string oneLine(const std::string& s) {
     std::string out;
     for (char c : s) {
         if (c == '\r') continue;
