@@ -32,6 +32,12 @@ void TXDokuVwFrm::FilePrintProc(bool Preview)
         TextoraPtr tx = std::make_shared<textserver::proxy::TextoraCls>();
         client->EditTxFile(1, item.Key(), 0, false, "", base::Variant(std::string()), tx, 2, true, "",
                            aktion_ == 1 ? 1024 : 0, true, 3, "", "", true, false);
+        // A file its server could not open (the server said why) is not
+        // printed: the editor would print its empty new document instead.
+        if (base::CStr(tx->get("DocStoreName")) != item.Key()) {
+            tx->method("Quit", {com::Value(base::Variant(false)), com::Value(base::Variant(true))});
+            continue;
+        }
         tx->method("PrintDoc", {com::Value(base::Variant(Preview)), com::Value(base::Variant(true))});
         // Server and client go before the next entry: one server each.
     }

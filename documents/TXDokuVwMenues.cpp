@@ -247,6 +247,8 @@ void TXDokuVwFrm::InitToolbar()
     auto& tools = Toolbar.Tools();
     tools.Clear();
     Toolbar.setImageList(&TbImageList);
+    // The New button's face creates a document, its arrow opens the list.
+    Toolbar.setSeparateDropDownArrows(true);
     auto add = [&](const char* key, comctl::ToolStyle style, const std::string& tip) {
         const bool hasPicture = key && TbImageList.listImages().exists(key);
         comctl::Tool& t = tools.Add(base::Variant(), key ? base::Variant(std::string(key)) : base::Variant(), "",

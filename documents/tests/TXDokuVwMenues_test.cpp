@@ -195,6 +195,43 @@ TEST_F(DokuVwMenuesTest, NewButtonDropDownOffersFiveEntriesAndCreatesAFolder)
     EXPECT_TRUE(f.SmartTree.Nodes().exists(store + "/Neu"));
 }
 
+TEST_F(DokuVwMenuesTest, TheNewButtonsFaceStartsADefaultDocumentAndOnlyItsArrowOpensTheList)
+{
+    load(1);
+    const comctl::Tool& tool = f.Toolbar.Tools().Item(base::Variant(std::string("ID_NEW")));
+    const forms::PixelRect r = f.Toolbar.toolRects().at(static_cast<std::size_t>(tool.Index() - 1));
+    const int y = (r.top + r.bottom) / 2;
+    auto popups = [this] {
+        int n = 0;
+        for (const auto& s : ui.shown())
+            n += s.kind == forms::TestBackend::Kind::Popup;
+        return n;
+    };
+    // The face: the save dialog of a new document of the default kind (the
+    // plan text document, filter entry 1), no list.
+    forms::DialogRequest seen;
+    ui.answerDialog(forms::DialogKind::Save, [&seen](forms::DialogRequest& d) {
+        seen = d;
+        return false;
+    });
+    ui.mouseDown(f.Toolbar, forms::vbLeftButton, r.left + 3, y);
+    ui.mouseUp(f.Toolbar, forms::vbLeftButton, r.left + 3, y);
+    EXPECT_EQ(seen.title, res(25485));
+    EXPECT_EQ(seen.filterIndex, 1);
+    EXPECT_EQ(popups(), 0);
+    // The arrow: the list, whose folder entry makes a folder; no save dialog.
+    ui.choosePopup("ID_NEW_FOLDER");
+    ui.onShow<ui::YQ4InputBoxFrm>("YQ4InputBoxFrm", [this](ui::YQ4InputBoxFrm& box) {
+        box.Im.setText("Pfeil");
+        ui.press(box.Im, forms::vbKeyReturn);
+    });
+    ui.mouseDown(f.Toolbar, forms::vbLeftButton, r.right - 3, y);
+    ui.mouseUp(f.Toolbar, forms::vbLeftButton, r.right - 3, y);
+    EXPECT_EQ(popups(), 1);
+    EXPECT_TRUE(fs::is_directory(store + "/Pfeil"));
+    EXPECT_TRUE(ui.pendingScript().empty());
+}
+
 TEST_F(DokuVwMenuesTest, SelectAllSelectsEveryEntryAndFocusesTheList)
 {
     file("a.txt");

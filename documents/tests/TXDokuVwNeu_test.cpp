@@ -142,6 +142,21 @@ TEST_F(TXDokuVwNeuServer, KindFollowsTheChosenFilterAndABareNameGetsItsExtension
     }
 }
 
+TEST_F(TXDokuVwNeuServer, AClickOnTheNewButtonsFaceCreatesADocumentOfTheDefaultKind)
+{
+    open(1);
+    const comctl::Tool& tool = f.Toolbar.Tools().Item(base::Variant(std::string("ID_NEW")));
+    const forms::PixelRect r = f.Toolbar.toolRects().at(static_cast<std::size_t>(tool.Index() - 1));
+    answerSave(store + "/Knopf", 1);
+    ui.mouseDown(f.Toolbar, forms::vbLeftButton, r.left + 3, (r.top + r.bottom) / 2);
+    ui.mouseUp(f.Toolbar, forms::vbLeftButton, r.left + 3, (r.top + r.bottom) / 2);
+    EXPECT_TRUE(isCompoundFile(store + "/Knopf.SGTD"));
+    ASSERT_EQ(f.m_TxEditors().size(), 1u);
+    ASSERT_TRUE(f.m_TxEditors().front()->Server());
+    EXPECT_EQ(base::CLng(f.m_TxEditors().front()->Server()->get("DocType")),
+              documents::TXAllgCls::GetFileTypeForKnownDocument(16));
+}
+
 TEST_F(TXDokuVwNeuServer, ATemplateStartsInTheTemplateFolder)
 {
     open(1);
@@ -280,6 +295,52 @@ TEST_F(TXDokuVwNeuTest, AnEmptyNameDoesNothingAndOnlyThreeKindsAreOffered)
     const bool office = !files::findInPath("soffice").empty();
     for (std::int16_t k : {0, 1, 2})
         EXPECT_EQ(documents::TXDokuVwFrm::IsOfficeKindAvailable(k), office) << k;
+}
+
+// The Textora build that answers its own modal windows with Enter and logs
+// them into tmp/fenster: the first save that fails shows the server's
+// error box there, and the manager's message here.
+class TXDokuVwNeuAnswering : public TXDokuVwNeuServer {
+protected:
+    void SetUp() override
+    {
+        TXDokuVwNeuServer::SetUp();
+        setenv("CUSTRA_MODAL_LOG", (tmp / "fenster").c_str(), 1);
+        registerTextora(TEXTORA_ANSWERING_PROGRAM);
+    }
+    void TearDown() override
+    {
+        TXDokuVwNeuServer::TearDown();
+        unsetenv("CUSTRA_MODAL_LOG");
+    }
+};
+
+TEST_F(TXDokuVwNeuAnswering, AFailedFirstSaveIsReportedAndTheEditorKeepsTheDocument)
+{
+    // A folder holds the chosen name: the editor cannot write the file.
+    fs::create_directories(store + "/Bericht.SGTD");
+    open(1);
+    answerSave(store + "/Bericht.SGTD", 1);
+    ui.answerMsgBox(forms::vbOK, "´" + store + "/Bericht.SGTD´");
+    f.CreateTxDocumentProc(16, "");
+    const auto boxes = ui.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Das neue Dokument konnte nicht als ´" + store +
+                                 "/Bericht.SGTD´ gespeichert werden.\r\n\r\nEs bleibt im Editor geöffnet; "
+                                 "speichern Sie es dort unter einem anderen Namen.");
+    EXPECT_EQ(boxes[0].caption, res(780));
+    EXPECT_EQ(boxes[0].style, forms::vbExclamation);
+    // The server showed its own error box first, answered there.
+    const std::string log = readFile(tmp / "fenster");
+    EXPECT_NE(log.find(" | Textora-Error | "), std::string::npos) << log;
+    EXPECT_NE(log.find("TextoraFrm::SaveDocAsFile"), std::string::npos) << log;
+    EXPECT_TRUE(fs::is_directory(store + "/Bericht.SGTD"));
+    // The editor is still open with the new document, and the manager
+    // keeps its client.
+    ASSERT_EQ(f.m_TxEditors().size(), 1u);
+    ASSERT_TRUE(f.m_TxEditors().front()->Server());
+    EXPECT_EQ(base::CLng(f.m_TxEditors().front()->Server()->get("DocType")),
+              documents::TXAllgCls::GetFileTypeForKnownDocument(16));
 }
 
 } // namespace

@@ -228,6 +228,11 @@ void ToolBar::setImageList(comctl::ImageList* list) {
 
 void ToolBar::contentChanged() { Invalidate(); }
 
+void ToolBar::setSeparateDropDownArrows(bool on) {
+    separateArrows_ = on;
+    Invalidate();
+}
+
 void ToolBar::toolRemoved(const Tool* tool) {
     // nullptr: every tool goes.
     if (!tool || hot_ == tool) setHot(nullptr);
@@ -341,9 +346,13 @@ void ToolBar::mouseDown(int x, int y) {
     Tool* t = toolAtPixel(x, y);
     if (!t || !t->enabled_ || !takesClicks(*t)) return;
     if (t->style_ == ToolStyle::DropDown) {
-        setHot(t);
-        if (ButtonDropDown) ButtonDropDown(*t);
-        return;
+        const auto r = toolRects()[static_cast<std::size_t>(t->index_ - 1)];
+        if (!separateArrows_ || x >= r.right - kDropDownArrowWidth) {
+            setHot(t);
+            if (ButtonDropDown) ButtonDropDown(*t);
+            return;
+        }
+        // The face of a split drop-down tool: pressed as a plain button.
     }
     pressed_ = t;
     pressedInside_ = true;
@@ -431,15 +440,22 @@ void ToolBar::paint(gfx::Canvas& canvas) const {
             canvas.fillRect({r.left + 1, r.top + 1, r.right - 1, r.bottom - 1},
                             gfx::solidBrush(gfx::resolveColor(gfx::sysColor(gfx::ColorBtnHighlight))));
         }
+        // A split drop-down tool: its face and its arrow are edged apart, and
+        // only the face sinks when pressed.
+        const bool split = separateArrows_ && t.style_ == ToolStyle::DropDown;
+        const gfx::Rect face = split ? gfx::Rect{r.left, r.top, r.right - kDropDownArrowWidth, r.bottom} : r;
         if (down)
-            canvas.drawEdge(r, gfx::edge::SunkenOuter, gfx::edge::BfRect);
+            canvas.drawEdge(face, gfx::edge::SunkenOuter, gfx::edge::BfRect);
         else if (hot)
-            canvas.drawEdge(r, gfx::edge::RaisedInner, gfx::edge::BfRect);
+            canvas.drawEdge(face, gfx::edge::RaisedInner, gfx::edge::BfRect);
+        if (split && (down || hot))
+            canvas.drawEdge({face.right, r.top, r.right, r.bottom}, gfx::edge::RaisedInner, gfx::edge::BfRect);
         const int shift = down ? 1 : 0;
         if (t.style_ == ToolStyle::DropDown) {
             // The arrow at the right; the picture is centred in the rest.
-            const int ax = r.right - kDropDownArrowWidth / 2 - 3 + shift;
-            const int ay = r.top + r.height() / 2 - 1 + shift;
+            const int arrowShift = split ? 0 : shift;
+            const int ax = r.right - kDropDownArrowWidth / 2 - 3 + arrowShift;
+            const int ay = r.top + r.height() / 2 - 1 + arrowShift;
             const gfx::Color ink = gfx::resolveColor(enabled ? ForeColor() : gfx::sysColor(gfx::ColorGrayText));
             for (int i = 0; i < 3; ++i) canvas.fillRect({ax - 2 + i, ay + i, ax + 3 - i, ay + i + 1}, gfx::solidBrush(ink));
             r.right -= kDropDownArrowWidth;

@@ -13,7 +13,10 @@
 // of its group (the unbroken run of group tools it stands in), then
 // ButtonClick fires with the tool. Pressing the left button on a drop-down
 // tool fires ButtonDropDown at once (the whole button opens its menu) and
-// no ButtonClick; a drop-down tool shows its Value like a check tool.
+// no ButtonClick; a drop-down tool shows its Value like a check tool. With
+// separate drop-down arrows (setSeparateDropDownArrows) a drop-down tool is
+// a split button: only a press on its arrow opens the menu, its face is
+// pressed and clicked as a plain button's.
 // Separators, placeholders, disabled and hidden tools take no clicks.
 //
 // Layout, in pixels: tools stand left to right from 2 pixels in, hidden
@@ -45,7 +48,7 @@ enum class ToolStyle : std::int16_t {
     ButtonGroup = 2,  // one of its group stays pressed
     Separator = 3,    // a gap with an etched line
     Placeholder = 4,  // room of a fixed width that shows its caption
-    DropDown = 5,     // opens a menu on the whole button (ButtonDropDown)
+    DropDown = 5,     // opens a menu (ButtonDropDown): on the whole button or its arrow
 };
 
 // Value of check and group tools.
@@ -154,6 +157,12 @@ public:
     comctl::ImageList* ImageList() const noexcept { return images_; }
     void setImageList(comctl::ImageList* list);
 
+    // Off (the default): a drop-down tool opens its menu wherever it is
+    // pressed. On: only its arrow (the right 10 pixels) does; its face
+    // clicks like a button, and face and arrow are edged apart.
+    bool separateDropDownArrows() const noexcept { return separateArrows_; }
+    void setSeparateDropDownArrows(bool on);
+
     // The height of the tools in twips (see the layout above).
     double ButtonHeight() const;
 
@@ -164,9 +173,11 @@ public:
     Tool* hotTool() const noexcept { return hot_; }
     Tool* pressedTool() const noexcept { return pressed_; }
 
-    // A click on an enabled button, check or group tool (see the file comment).
+    // A click on an enabled button, check or group tool, or on the face of a
+    // drop-down tool whose arrow is separate (see the file comment).
     forms::Event<Tool& /*Button*/> ButtonClick;
-    // The left button went down on an enabled drop-down tool.
+    // The left button went down on an enabled drop-down tool (on its arrow
+    // when the arrows are separate).
     forms::Event<Tool& /*Button*/> ButtonDropDown;
 
     void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
@@ -194,6 +205,7 @@ private:
     Tool* hot_ = nullptr;      // lit by the mouse
     Tool* pressed_ = nullptr;  // left button went down on it
     bool pressedInside_ = false;
+    bool separateArrows_ = false;
 };
 
 } // namespace comctl

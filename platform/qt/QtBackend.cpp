@@ -460,7 +460,10 @@ public:
         case DialogKind::Save: {
             QString selected;
             QString filter = qtFilter(r.filter, r.filterIndex, &selected);
-            QString start = q(r.fileName.empty() ? r.initDir : (r.initDir.empty() ? r.fileName : r.initDir + "/" + r.fileName));
+            // A file name with its folder stands for itself; a bare one lies in the start folder.
+            const bool fullPath = !r.fileName.empty() && r.fileName.front() == '/';
+            QString start = q(r.fileName.empty() ? r.initDir
+                                                 : (r.initDir.empty() || fullPath ? r.fileName : r.initDir + "/" + r.fileName));
             QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
             if (!(r.flags & 0x2)) opts |= QFileDialog::DontConfirmOverwrite;
             QString file = r.kind == DialogKind::Open

@@ -1,7 +1,8 @@
 // The document manager on the Qt backend, offscreen, written as a PNG into
 // build/screens: a store with folders and files, the properties panel shown
 // with the summary of a selected document, the folder and file icons; the
-// template manager; the template choice dialog.
+// New button's face and arrow clicked; the template manager; the template
+// choice dialog.
 #include "documents/TXDokVorlAuswFrm.h"
 #include "documents/TXDokuVwFrm.h"
 #include "documents/TXVorlManagerFrm.h"
@@ -16,8 +17,10 @@
 #include "platform/cfb/CompoundFile.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/files/FileNumbers.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/testing/QtTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +254,47 @@ TEST_F(DokuVwPicture, SearchWindowWithResults)
     EXPECT_GT(fs::file_size(png), 2000u);
     EXPECT_EQ(f.Spread.MaxRows(), 2);
     forms::Unload(f);
+}
+
+} // namespace
+
+namespace {
+
+// The New button clicked with Qt's own mouse events: its face starts a new
+// document (the save dialog comes up), its arrow drops the list down (saved
+// as a picture, closed without a choice).
+TEST_F(DokuVwPicture, TheNewButtonsFaceAsksForTheDocumentsNameAndItsArrowDropsTheListDown)
+{
+    file("SiGe-Plan.SGTD", 56000);
+    // The new document's client opens the address store.
+    fs::create_directories(tmp.path() + "/adr");
+    core::glAdrPf = tmp.path() + "/adr/";
+    qtbackend::Session session;
+    documents::TXDokuVwFrm f;
+    ASSERT_NO_FATAL_FAILURE(laden(f));
+    f.Show();
+    qtbackend::processEvents();
+    const comctl::Tool& tool = f.Toolbar.Tools().Item(base::Variant(std::string("ID_NEW")));
+    const forms::PixelRect r = f.Toolbar.toolRects().at(static_cast<std::size_t>(tool.Index() - 1));
+    const int y = (r.top + r.bottom) / 2;
+    std::string dialogTitle;
+    qtbackend::test::whenModalShown([&dialogTitle] {
+        dialogTitle = qtbackend::test::modalWindowTitle();
+        qtbackend::test::key(forms::vbKeyEscape);
+    });
+    const std::string prefix = folder + "/TXDokuVwFrm_neu";
+    fs::remove(prefix + ".png");
+    qtbackend::test::clickAt(f.Toolbar, r.left + 4, y);
+    qtbackend::processEvents();
+    EXPECT_EQ(dialogTitle, lang::Sprache().ResS(25485));
+    EXPECT_FALSE(fs::exists(prefix + ".png"));
+    qtbackend::capturePopups(prefix);
+    qtbackend::test::clickAt(f.Toolbar, r.right - 4, y);
+    qtbackend::processEvents();
+    EXPECT_TRUE(fs::exists(prefix + ".png"));
+    forms::Unload(f);
+    files::Close();
+    core::glAdrPf.clear();
 }
 
 } // namespace

@@ -316,3 +316,90 @@ TEST_F(ToolBarTest, DropDownToolOpensOnTheWholeButtonAtThePress) {
     ui.mouseDown(bar, forms::vbLeftButton, r.left + 2, r.top + 5);
     EXPECT_EQ(drops.size(), 2u);
 }
+
+namespace {
+
+// A bar whose drop-down tools have separate arrows: the face clicks, the
+// arrow opens the menu.
+class SplitDropDownTest : public ToolBarTest {
+protected:
+    void SetUp() override {
+        ToolBarTest::SetUp();
+        bar.setSeparateDropDownArrows(true);
+        bar.Tools().Add(Variant(), Variant("ID_Menu"), "", 5, Variant(1));
+        bar.ButtonDropDown = [this](comctl::Tool& tool) { drops.push_back(tool.Key()); };
+        menu = bar.toolRects()[8];
+    }
+    std::vector<std::string> drops;
+    forms::PixelRect menu;
+};
+
+TEST_F(SplitDropDownTest, TheFaceClicksAndOnlyTheArrowOpensTheMenu) {
+    ASSERT_EQ(menu.width(), 23 + 10);
+    const struct {
+        int x;  // from the tool's left edge
+        bool opens;
+    } rows[] = {
+        {0, false},                   // first pixel of the face
+        {menu.width() - 11, false},   // last pixel of the face
+        {menu.width() - 10, true},    // first pixel of the arrow
+        {menu.width() - 1, true},     // last pixel of the arrow
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.x);
+        clicks.clear();
+        drops.clear();
+        const int x = menu.left + row.x, y = menu.top + 5;
+        ui.mouseMove(bar, 0, x, y);
+        ui.mouseDown(bar, forms::vbLeftButton, x, y);
+        // The menu opens at the press; the face clicks only at the release.
+        EXPECT_EQ(drops.size(), row.opens ? 1u : 0u);
+        EXPECT_TRUE(clicks.empty());
+        ui.mouseUp(bar, forms::vbLeftButton, x, y);
+        EXPECT_EQ(clicks, row.opens ? std::vector<std::string>{} : std::vector<std::string>{"ID_Menu"});
+        EXPECT_EQ(drops.size(), row.opens ? 1u : 0u);
+    }
+    EXPECT_EQ(bar.Tools()(Variant("ID_Menu")).Value(), comctl::tbrUnpressed);
+}
+
+TEST_F(SplitDropDownTest, AFaceReleasedElsewhereOrADisabledToolDoesNothing) {
+    const int y = menu.top + 5;
+    ui.mouseDown(bar, forms::vbLeftButton, menu.left + 3, y);
+    ui.mouseMove(bar, forms::vbLeftButton, menu.right + 20, y);
+    ui.mouseUp(bar, forms::vbLeftButton, menu.right + 20, y);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(drops.empty());
+    bar.Tools()(Variant("ID_Menu")).setEnabled(false);
+    for (int x : {menu.left + 3, menu.right - 3}) {
+        ui.mouseDown(bar, forms::vbLeftButton, x, y);
+        ui.mouseUp(bar, forms::vbLeftButton, x, y);
+    }
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_TRUE(drops.empty());
+}
+
+TEST_F(SplitDropDownTest, APressedFaceSinksAndTheArrowStaysRaisedInItsPlace) {
+    const gfx::Color shadow = gfx::resolveColor(gfx::sysColor(gfx::ColorBtnShadow));
+    const gfx::Color light = gfx::resolveColor(gfx::sysColor(gfx::ColorBtnHighlight));
+    const int faceRight = menu.right - 10;
+    const int x = menu.left + 5, y = menu.top + 5;
+    ui.mouseMove(bar, 0, x, y);
+    const gfx::Image hot = paintBar();
+    // Lit: face and arrow raised apart (the face's right edge dark, the
+    // arrow's left edge light).
+    EXPECT_EQ(hot.pixel(menu.left, y), light);
+    EXPECT_EQ(hot.pixel(faceRight - 1, y), shadow);
+    EXPECT_EQ(hot.pixel(faceRight, y), light);
+    ui.mouseDown(bar, forms::vbLeftButton, x, y);
+    const gfx::Image pressed = paintBar();
+    EXPECT_EQ(pressed.pixel(menu.left, y), shadow);
+    EXPECT_EQ(pressed.pixel(faceRight, y), light);
+    EXPECT_EQ(pressed.pixel(menu.right - 1, y), shadow);
+    // The arrow does not move with the face.
+    for (int ay = menu.top + 1; ay < menu.bottom - 1; ++ay)
+        for (int ax = faceRight + 1; ax < menu.right - 1; ++ax)
+            ASSERT_EQ(pressed.pixel(ax, ay), hot.pixel(ax, ay)) << ax << "," << ay;
+    ui.mouseUp(bar, forms::vbLeftButton, x, y);
+}
+
+} // namespace

@@ -185,6 +185,11 @@ void whenModalShown(std::function<void()> act) { watch().pending = std::move(act
 
 bool popupShown() { return QApplication::activePopupWidget() != nullptr; }
 
+std::string modalWindowTitle() {
+    const QWidget* w = QApplication::activeModalWidget();
+    return w ? w->windowTitle().toStdString() : std::string();
+}
+
 std::string messageBoxText() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? box->text().toStdString() : std::string();

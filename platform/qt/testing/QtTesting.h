@@ -44,6 +44,8 @@ std::string focusName();
 void whenModalShown(std::function<void()> act);
 // True while a popup (a drop-down list, a completion list, a menu) is shown.
 bool popupShown();
+// The title of the modal window shown now; "" when none is shown.
+std::string modalWindowTitle();
 // The text of the modal message box shown now; "" when none is shown.
 std::string messageBoxText();
 // Presses the button of the modal message box shown now whose caption is

@@ -788,3 +788,50 @@ TEST_F(QtFormsTest, EditableComboBoxSeesTheKeysTypedIntoItsEditField) {
     EXPECT_EQ(keys, (std::vector<std::int16_t>{'L', 'q', 'i'}));
     EXPECT_EQ(f.Cmb.Text(), "Li");
 }
+
+#include <QFileDialog>
+
+namespace {
+
+// What the save dialog showed: its folder and the file it would take.
+struct SaveSeen {
+    std::string folder, file;
+};
+
+// Accepts the next save dialog as shown, recording where it stood.
+void acceptNextSaveDialog(SaveSeen& seen) {
+    QTimer::singleShot(0, [&seen] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen.folder = d->directory().absolutePath().toStdString();
+        seen.file = d->selectedFiles().value(0).toStdString();
+        static_cast<QDialog*>(d)->accept();
+    });
+}
+
+} // namespace
+
+TEST_F(QtFormsTest, AProposedFullPathOpensTheSaveDialogInItsFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "custra-qt-save";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "Dokumente");
+    const std::string docs = (dir / "Dokumente").string();
+    // The PDF printer's proposal: a full path.
+    SaveSeen seen;
+    acceptNextSaveDialog(seen);
+    const auto chosen = GetSaveFileName("Speichern", docs + "/Plan.pdf", "PDF-Dokumente (*.pdf)|*.pdf", "pdf");
+    EXPECT_EQ(seen.folder, docs);
+    EXPECT_EQ(seen.file, docs + "/Plan.pdf");
+    EXPECT_EQ(chosen, std::optional<std::string>(docs + "/Plan.pdf"));
+    // A start folder with a bare name, as the dialog control passes them.
+    Form f("SaveFrm");
+    forms::CommonDialog dlg{&f, "Dlg"};
+    dlg.InitDir = docs;
+    dlg.FileName = "Liste.txt";
+    SaveSeen second;
+    acceptNextSaveDialog(second);
+    EXPECT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(second.folder, docs);
+    EXPECT_EQ(dlg.FileName, docs + "/Liste.txt");
+    std::filesystem::remove_all(dir);
+}

@@ -8,6 +8,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/testing/QtTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,31 @@ TEST(ToolBarQt, QtMouseClickReachesButtonClick) {
     qtbackend::processEvents();
     EXPECT_EQ(clicks, std::vector<std::string>{"ID_Wide"});
     EXPECT_EQ(tool.Value(), comctl::tbrPressed);
+    forms::Unload(f);
+}
+
+TEST(ToolBarQt, QtClickOnASplitDropDownsFaceClicksAndOnItsArrowOpens) {
+    qtbackend::Session session;
+    BarFrm f;
+    comctl::ToolBar& bar = f.ToBa;
+    bar.setSeparateDropDownArrows(true);
+    bar.Tools().Add(Variant(), Variant("ID_Plain"), "Eins", 0);
+    bar.Tools().Add(Variant(), Variant("ID_New"), "Neu", 5);
+    std::vector<std::string> clicks, drops;
+    bar.ButtonClick = [&](comctl::Tool& t) { clicks.push_back(t.Key()); };
+    bar.ButtonDropDown = [&](comctl::Tool& t) { drops.push_back(t.Key()); };
+    f.Show();
+    qtbackend::processEvents();
+    const auto r = bar.toolRects()[1];
+    const int y = (r.top + r.bottom) / 2;
+    qtbackend::test::clickAt(bar, r.left + 4, y);
+    qtbackend::processEvents();
+    EXPECT_EQ(clicks, std::vector<std::string>{"ID_New"});
+    EXPECT_TRUE(drops.empty());
+    qtbackend::test::clickAt(bar, r.right - 4, y);
+    qtbackend::processEvents();
+    EXPECT_EQ(drops, std::vector<std::string>{"ID_New"});
+    EXPECT_EQ(clicks.size(), 1u);
     forms::Unload(f);
 }
 
