@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace lv {
 
@@ -61,42 +62,58 @@ struct TextSpeicher {
             v = (v << 8) | static_cast<unsigned char>(p[k]);
         return static_cast<int32_t>(v);
     }
-    // The chain's data joined, trailing blanks removed (ANSI); false when
-    // it does not read cleanly (bounds, kind, sequence, count).
-    bool lesen(int32_t start, char art, std::string& text) const
+    // Appends the chain's data joined, trailing blanks removed, folded by
+    // woerter, to ziel; false (ziel as before) when it does not read
+    // cleanly (bounds, kind, sequence, count).
+    bool anhaengen(int32_t start, char art, const LVSuchWoerter& woerter, std::string& ziel) const
     {
-        text.clear();
+        const std::size_t vorher = ziel.size();
         int32_t anzahl = 0;
         int32_t seq = 0;
         for (int32_t b = start; b != 0;) {
-            if (b < 2 || b > letzter || seq >= 2000)
+            if (b < 2 || b > letzter || seq >= 2000) {
+                ziel.resize(vorher);
                 return false;
+            }
             const char* p = bytes.data() + std::size_t(b - 1) * kBlock;
             const int32_t s = static_cast<unsigned char>(p[8]) | (static_cast<unsigned char>(p[9]) << 8);
-            if (s != seq + 1 || p[10] != art)
+            if (s != seq + 1 || p[10] != art) {
+                ziel.resize(vorher);
                 return false;
+            }
             if (seq == 0)
                 anzahl = i32(p);
             ++seq;
-            text.append(p + kDaten, PosTextLaenge);
+            woerter.falten(ziel, std::string_view(p + kDaten, std::size_t(PosTextLaenge)));
             b = i32(p + 4);
         }
-        if (anzahl != seq)
+        if (anzahl != seq) {
+            ziel.resize(vorher);
             return false;
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
+        }
+        while (ziel.size() > vorher && ziel.back() == ' ')
+            ziel.pop_back();
         return true;
     }
 };
 
-std::string kette(const char* art, const std::string& oz, int16_t channel, int32_t& lastBlock, int32_t start,
-                  const TextSpeicher& speicher, std::string& puffer)
+// The fields of a stored position record that the word search reads.
+constexpr std::size_t kOZ = 6, kOZBreite = 14;
+constexpr std::size_t kKurztext = 20, kKurztextBreite = 43;
+constexpr std::size_t kLangtextPtr = 225, kNotizPtr = 257;
+
+// Appends the text of chain art starting at start, folded, to ziel: from
+// memory when it reads cleanly there, else through the engine, which
+// reports its damage.
+void ketteAnhaengen(char art, const char* satz, int32_t start, int16_t channel, int32_t& lastBlock,
+                    const TextSpeicher& speicher, const LVSuchWoerter& woerter, std::string& ziel)
 {
     if (start <= 1 || channel <= 0)
-        return {};
-    if (speicher.letzter > 0 && speicher.lesen(start, art[0], puffer))
-        return base::fromAnsi(puffer);
-    return base::fromAnsi(core::DB_FolgeTextLesen(PosTextLaenge, art, oz, channel, lastBlock, start));
+        return;
+    if (speicher.letzter > 0 && speicher.anhaengen(start, art, woerter, ziel))
+        return;
+    const std::string oz = base::fromAnsi(std::string_view(satz + kOZ, kOZBreite));
+    woerter.falten(ziel, core::DB_FolgeTextLesen(PosTextLaenge, std::string(1, art), oz, channel, lastBlock, start));
 }
 
 } // namespace
@@ -167,15 +184,99 @@ std::string LVSuchFalten(std::string text)
     return text;
 }
 
+LVSuchWoerter::LVSuchWoerter(const std::string& eingabe) : exakt_(256, '\0'), klasse_(256, '\0')
+{
+    // The words are folded like the texts: typed in lower case (or with
+    // umlauts) they would otherwise never match the folded texts.
+    const std::string gefaltet = LVSuchFalten(eingabe);
+    std::string erstes;
+    int16_t gefunden = 0;
+    core::G_SearchWords(1, gefaltet, erstes, gefunden);  // raises 9 past 10 words
+    std::vector<std::string> woerter(11);
+    int16_t anzahl = 0;
+    core::G_SplitWords(gefaltet, woerter, anzahl);
+
+    // Each byte's character as UTF-8, folded for the exact test; the code
+    // pages here hold the capital of every ä ö ü they hold, so the folded
+    // character is a byte of the page again. For the test regardless of
+    // case each byte stands for the character QInstr2 compares it by, and
+    // bytes of one such character share the first of them.
+    const base::CodePage cp = base::ansiCodePage();
+    std::u32string vergleich(256, U'\0');
+    for (int b = 0; b < 256; ++b) {
+        const char c = char(b);
+        const std::string zeichen = base::fromAnsi(std::string_view(&c, 1), cp);
+        const std::string f = LVSuchFalten(zeichen);
+        const std::string a = base::toAnsi(f, cp);
+        exakt_[std::size_t(b)] = a.size() == 1 && base::fromAnsi(a, cp) == f ? a[0] : c;
+        vergleich[std::size_t(b)] = addon::QInstr2Chars(zeichen).front();
+    }
+    for (std::size_t b = 0; b < 256; ++b)
+        klasse_[b] = char(vergleich.find(vergleich[b]));
+
+    // The first word exactly as the texts store it; a character the code
+    // page lacks is in no text.
+    erstes_ = base::toAnsi(erstes, cp);
+    if (base::fromAnsi(erstes_, cp) != erstes)
+        moeglich_ = false;
+    for (int16_t i = 1; i <= anzahl && moeglich_; ++i) {
+        std::string w;
+        for (char32_t z : addon::QInstr2Chars(woerter[std::size_t(i)])) {
+            const std::size_t b = vergleich.find(z);
+            if (b == std::u32string::npos) {
+                moeglich_ = false;
+                break;
+            }
+            w += klasse_[b];
+        }
+        woerter_.push_back(std::move(w));
+    }
+}
+
+void LVSuchWoerter::falten(std::string& ziel, std::string_view ansi) const
+{
+    const std::size_t von = ziel.size();
+    ziel.resize(von + ansi.size());
+    char* z = ziel.data() + von;
+    for (char c : ansi)
+        *z++ = exakt_[static_cast<unsigned char>(c)];
+}
+
+namespace {
+
+bool enthaelt(std::string_view text, std::string_view wort)
+{
+    return ::memmem(text.data(), text.size(), wort.data(), wort.size()) != nullptr;
+}
+
+} // namespace
+
+bool LVSuchWoerter::trifft(std::string_view gefaltet)
+{
+    if (!moeglich_ || !enthaelt(gefaltet, erstes_))
+        return false;
+    // Found exactly, the first word is found regardless of case too.
+    if (woerter_.front().empty() && gefaltet.empty())
+        return false;  // an empty word is found in any text that is not empty
+    if (woerter_.size() == 1)
+        return true;
+    klein_.resize(gefaltet.size());
+    char* k = klein_.data();
+    for (char c : gefaltet)
+        *k++ = klasse_[static_cast<unsigned char>(c)];
+    for (std::size_t i = 1; i < woerter_.size(); ++i) {
+        const std::string& w = woerter_[i];
+        if (w.empty() ? gefaltet.empty() : !enthaelt(klein_, w))
+            return false;
+    }
+    return true;
+}
+
 std::vector<LVZeile> LVTextSuche(const std::string& base, const LVSuchAuftrag& auftrag,
                                  const std::function<bool()>& stop)
 {
     std::vector<LVZeile> treffer;
-    std::string erstesWort;
-    int16_t gefunden = 0;
-    // The words are folded like the texts: typed in lower case (or with
-    // umlauts) they would otherwise never match the folded texts.
-    core::G_SearchWords(1, LVSuchFalten(auftrag.eingabe), erstesWort, gefunden);
+    LVSuchWoerter woerter(auftrag.eingabe);
 
     KanalWache lv, lt;
     int32_t last = 0, lastBlock = 0;
@@ -189,9 +290,10 @@ std::vector<LVZeile> LVTextSuche(const std::string& base, const LVSuchAuftrag& a
     }
     TextSpeicher speicher;
     speicher.laden(lt.channel, lastBlock);
-    std::string puffer;
     last = detail::pruefeLVKanal(lv.channel, "LVSucheInkrementell");
 
+    // The search text: short text, blank, long text, blank, note, folded
+    // as they are appended.
     std::string suchtext;
     for (int32_t n = LVErsterSatz; n <= last; n += LVSuchBlockSaetze) {
         const int32_t anzahl = std::min(LVSuchBlockSaetze, last - n + 1);
@@ -199,23 +301,20 @@ std::vector<LVZeile> LVTextSuche(const std::string& base, const LVSuchAuftrag& a
         for (int32_t k = 0; k < anzahl; ++k) {
             if (gestoppt(stop))
                 return treffer;
-            const LVSatz satz(block.substr(std::size_t(k) * LVSatzLaenge, LVSatzLaenge));
+            const char* satz = block.data() + std::size_t(k) * LVSatzLaenge;
             suchtext.clear();
             if (auftrag.kurztext)
-                suchtext = LVSuchFalten(satz.Kurztext());
+                woerter.falten(suchtext, std::string_view(satz + kKurztext, kKurztextBreite));
             suchtext += ' ';
             if (auftrag.langtext)
-                suchtext += LVSuchFalten(
-                    kette("L", satz.OZ(), lt.channel, lastBlock, satz.LangtextPtr(), speicher, puffer));
+                ketteAnhaengen('L', satz, TextSpeicher::i32(satz + kLangtextPtr), lt.channel, lastBlock, speicher,
+                               woerter, suchtext);
             suchtext += ' ';
             if (auftrag.notiz)
-                suchtext += LVSuchFalten(
-                    kette("N", satz.OZ(), lt.channel, lastBlock, satz.NotizPtr(), speicher, puffer));
-            if (suchtext.find(erstesWort) == std::string::npos)
-                continue;
-            core::G_SearchWords(2, {}, suchtext, gefunden);
-            if (gefunden)
-                treffer.push_back(LVZeileVon(satz, n + k, false));
+                ketteAnhaengen('N', satz, TextSpeicher::i32(satz + kNotizPtr), lt.channel, lastBlock, speicher,
+                               woerter, suchtext);
+            if (woerter.trifft(suchtext))
+                treffer.push_back(LVZeileVon(LVSatz(std::string(satz, std::size_t(LVSatzLaenge))), n + k, false));
         }
     }
     lt.schliessen();

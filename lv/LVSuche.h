@@ -80,6 +80,33 @@ struct LVSuchAuftrag {
 // Folds a search text: a to z and ä ö ü to capitals.
 std::string LVSuchFalten(std::string text);
 
+// The words of one search, prepared for texts as the files store them
+// (single bytes of the ANSI code page): a text is folded byte by byte
+// through tables of 256 entries into buffers reused from text to text, so
+// a record costs no conversion to UTF-8 and no allocation. It finds what
+// the folded UTF-8 text would give: the first word as typed in the text
+// folded with LVSuchFalten, and every word without regard to case, as
+// G_SearchWords compares them.
+class LVSuchWoerter {
+public:
+    // The input split as G_SearchWords splits it (after LVSuchFalten);
+    // more than 10 words raise 9. Tables of the current ANSI code page.
+    explicit LVSuchWoerter(const std::string& eingabe);
+
+    // Appends the stored text ansi to ziel, folded with LVSuchFalten.
+    void falten(std::string& ziel, std::string_view ansi) const;
+    // True when the text built by falten is a hit.
+    bool trifft(std::string_view gefaltet);
+
+private:
+    std::string exakt_;           // byte -> its form after LVSuchFalten
+    std::string klasse_;          // byte -> the first byte equal to it regardless of case
+    std::string erstes_;          // the first word, folded like the texts
+    std::vector<std::string> woerter_;  // every word as bytes of klasse_
+    bool moeglich_ = true;        // false: a word holds a character no stored text holds
+    std::string klein_;           // the text through klasse_, reused
+};
+
 // The new search over <base>.PLV (and .PLT for long texts and notes): every
 // record whose search text (short text, blank, long text, blank, note, each
 // folded) holds the first word and every word of the input; the hits in

@@ -7,6 +7,9 @@
 #include "app/MDIMain.h"
 #include "plan/PSASatz.h"
 #include "plan/SGBZPlanBearb02Frm.h"
+#include "plan/SGPlanPosBearb01Frm.h"
+#include "core/DB_SatzIO.h"
+#include "core/FolgedatenBlock.h"
 #include "project/SGPrjVWFrm.h"
 #include "plan/SPAMaskeFrm.h"
 #include "plan/SPATabelleFrm.h"
@@ -57,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -174,13 +178,11 @@ TEST_F(KorvaneTest, LoadConnectsTheEditorsLVInsertionToThePositionSearch) {
     core::setLVFensterMacher({});
 }
 
-// The started program's position search and explorer: a caller of the
-// search (as the plan-position window calls it) gets record and number
-// back from the list, from the explorer opened in it, and nothing on cancel.
-TEST_F(KorvaneTest, PositionSearchAndExplorerHandBackTheChosenRecord) {
-    EXPECT_FALSE(starten());
-    // An LV laid out by hand: header record, 39 zero header records (the
-    // sorted flag at record 2, offset 287), then the positions.
+// An LV laid out by hand in <ordner>/Bau.PLV: header record, 39 zero header
+// records (the sorted flag at record 2, offset 287), then the positions
+// 01 Rohbau (41), 0101 Wand, 0102 Decke, 02 Ausbau, 0201 Putz (45). Returns
+// the base path.
+std::string lvDatei(const fs::path& ordner) {
     const auto satz = [](const std::string& art, const std::string& oz, const std::string& kurz) {
         std::string r(384, '\0');
         r.replace(0, 2, art);
@@ -208,9 +210,17 @@ TEST_F(KorvaneTest, PositionSearchAndExplorerHandBackTheChosenRecord) {
     f[384 + 287] = char(0xFF);
     f[384 + 288] = char(0xFF);
     for (const std::string& r : pos) f += r;
-    fs::create_directories(tmp_ / "LV");
-    std::ofstream(tmp_ / "LV" / "Bau.PLV", std::ios::binary) << f;
-    const std::string basis = (tmp_ / "LV" / "Bau").string();
+    fs::create_directories(ordner);
+    std::ofstream(ordner / "Bau.PLV", std::ios::binary) << f;
+    return (ordner / "Bau").string();
+}
+
+// The started program's position search and explorer: a caller of the
+// search (as the plan-position window calls it) gets record and number
+// back from the list, from the explorer opened in it, and nothing on cancel.
+TEST_F(KorvaneTest, PositionSearchAndExplorerHandBackTheChosenRecord) {
+    EXPECT_FALSE(starten());
+    const std::string basis = lvDatei(tmp_ / "LV");
 
     // From the list: type-ahead to 0102 and OK.
     std::int32_t nr = 0;
@@ -253,6 +263,79 @@ TEST_F(KorvaneTest, PositionSearchAndExplorerHandBackTheChosenRecord) {
     EXPECT_TRUE(ui::ShowLVSuche(basis, 1, 5, nr, ""));
     EXPECT_EQ(nr, 45);
     forms::Unload(app::MainWin());
+}
+
+// A new project through the first entry of the Projekt menu.
+void neuesProjekt(forms::TestBackend& ui, app::MDIMain& m, const std::string& name) {
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&ui, name](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, name);
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+}
+
+// The plan-position window of the started program: F2 with Ctrl in its
+// text tab opens the position search on the project's bill of quantities;
+// the chosen position's number and short text arrive at the caret, and a
+// cancelled search leaves the text as it was.
+TEST_F(KorvaneTest, PlanPositionWindowTakesThePositionChosenInTheSearch) {
+    ASSERT_FALSE(starten());
+    auto& m = app::MainWin();
+    neuesProjekt(ui, m, "Neubau");
+    ASSERT_EQ(core::AktProjekt, core::glPrjPf + "Neubau");
+    ui.onShow<project::SGFirstFrm>("SGFirstFrm", [&](project::SGFirstFrm& f) {
+        ui.click(f.Opt(2));  // build by hand
+        ui.click(f.Cmd(0));
+    });
+    ui.click(m.menBearbeiten(2));
+    ASSERT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    auto& ed = *plan::gSGBZPlanBearb02;
+    ui.answerInputBox(std::string("01"));
+    ed.menBearbeiten_Click(2);
+    ASSERT_EQ(ed.SS(0).MaxRows(), 1);
+
+    // The project's bill of quantities: its path in the chain that header
+    // record 3 of the plan names at position 111.
+    const std::string basis = lvDatei(tmp_ / "LV");
+    std::vector<std::int32_t> kette(11, 0);
+    std::string pfad = basis + ".PLV";
+    core::DB_FolgeText(2, 117, " ", "", ed.PSFKan, ed.PSFInd, kette, pfad);
+    std::string kopf = core::DB_GetSatz(ed.PSGKan, 3, 256);
+    std::memcpy(kopf.data() + 110, &kette[1], 4);
+    core::DB_PutSatz(ed.PSGKan, 3, 256, kopf);
+
+    int gezeigt = 0;
+    bool fenster = false;
+    ui.onShow<plan::SGPlanPosBearb01Frm>("SGPlanPosBearb01Frm", [&](plan::SGPlanPosBearb01Frm& w) {
+        fenster = true;
+        w.TabStrip.Tabs().Item(5).setSelected(true);
+        ui.setFocus(w.Txt1);
+        const std::string leer = w.Txt1.text();
+        ui.onShow("LVSucheFrm", [&](forms::Form& f) {
+            ++gezeigt;
+            auto& suche = dynamic_cast<lv::LVSucheFrm&>(f);
+            ui.type(suche.SS(0), "0102");
+            ui.click(suche.CMD1(0));
+        });
+        ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
+        EXPECT_EQ(gezeigt, 1);
+        EXPECT_NE(w.Txt1.text().find("0102\tDecke"), std::string::npos) << w.Txt1.text();
+        EXPECT_NE(w.Txt1.text(), leer);
+
+        const std::string gewaehlt = w.Txt1.text();
+        ui.onShow("LVSucheFrm", [&](forms::Form& f) {
+            ++gezeigt;
+            ui.click(dynamic_cast<lv::LVSucheFrm&>(f).CMD1(1));
+        });
+        ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
+        EXPECT_EQ(gezeigt, 2);
+        EXPECT_EQ(w.Txt1.text(), gewaehlt);
+        ui.click(w.Cmd(1));
+    });
+    ui.click(ed.menBearbeiten(7));
+    EXPECT_TRUE(fenster);
+    forms::Unload(ed);
+    forms::Unload(m);
 }
 
 TEST_F(KorvaneTest, LoadRunsItsStepsInOrder) {

@@ -74,6 +74,9 @@ std::string ansi(const std::string& utf8)
     return out;
 }
 
+// The bench's folder, removed when the program ends.
+std::filesystem::path gOrdner;
+
 struct LV {
     std::string base;
     std::vector<Position> pos;
@@ -89,6 +92,11 @@ LV& lv()
         std::filesystem::path dir = std::filesystem::path(b ? b : "/tmp") / "lv_search_bench";
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        gOrdner = dir;
+        std::atexit([] {
+            std::error_code fehler;
+            std::filesystem::remove_all(gOrdner, fehler);
+        });
         r.base = (dir / "Bau").string();
         r.pos = positionen();
         std::string plv(40 * 384, '\0'), plt(128, '\0');
@@ -127,6 +135,8 @@ LV& lv()
 
 const char* const kSuchen[] = {"SICHTBETON", "SICHTBETON HERSTELLEN", "SICHTBETON HERSTELLEN FENSTER"};
 
+int64_t likeTreffer(const char* suche);
+
 void BM_LV_Wortsuche(benchmark::State& state)
 {
     LV& l = lv();
@@ -135,6 +145,9 @@ void BM_LV_Wortsuche(benchmark::State& state)
     for (auto _ : state)
         treffer = lv::LVTextSuche(l.base, a).size();
     state.counters["Treffer"] = double(treffer);
+    // The same hits as the scan of SQLite, or the figures mean nothing.
+    if (int64_t(treffer) != likeTreffer(kSuchen[state.range(0) - 1]))
+        state.SkipWithError("hit count differs from SQLite's LIKE scan");
 }
 BENCHMARK(BM_LV_Wortsuche)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
@@ -209,22 +222,36 @@ std::vector<std::string> woerter(const char* s)
     return w;
 }
 
-void BM_SQLite_Like(benchmark::State& state)
+// The LIKE statement over both texts, one pattern per word, bound.
+sqlite3_stmt* likeAbfrage(const char* suche)
 {
-    sqlite3* d = datenbank(false);
-    const auto w = woerter(kSuchen[state.range(0) - 1]);
+    const auto w = woerter(suche);
     std::string sql = "SELECT count(*) FROM pos WHERE 1";
     for (std::size_t i = 0; i < w.size(); ++i)
         sql += " AND (kurz || ' ' || lang) LIKE ?";
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(d, sql.c_str(), -1, &st, nullptr);
-    std::vector<std::string> muster;
-    for (const std::string& x : w)
-        muster.push_back("%" + x + "%");
+    sqlite3_prepare_v2(datenbank(false), sql.c_str(), -1, &st, nullptr);
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const std::string muster = "%" + w[i] + "%";
+        sqlite3_bind_text(st, int(i + 1), muster.c_str(), -1, SQLITE_TRANSIENT);
+    }
+    return st;
+}
+
+int64_t likeTreffer(const char* suche)
+{
+    sqlite3_stmt* st = likeAbfrage(suche);
+    sqlite3_step(st);
+    const int64_t n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+void BM_SQLite_Like(benchmark::State& state)
+{
+    sqlite3_stmt* st = likeAbfrage(kSuchen[state.range(0) - 1]);
     int64_t treffer = 0;
     for (auto _ : state) {
-        for (std::size_t i = 0; i < muster.size(); ++i)
-            sqlite3_bind_text(st, int(i + 1), muster[i].c_str(), -1, SQLITE_STATIC);
         sqlite3_step(st);
         treffer = sqlite3_column_int64(st, 0);
         sqlite3_reset(st);
@@ -232,6 +259,7 @@ void BM_SQLite_Like(benchmark::State& state)
     sqlite3_finalize(st);
     state.counters["Treffer"] = double(treffer);
 }
+
 BENCHMARK(BM_SQLite_Like)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 void BM_SQLite_FTS5(benchmark::State& state)

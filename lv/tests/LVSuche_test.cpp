@@ -8,6 +8,9 @@
 #include "lv/LVSatz.h"
 
 #include "core/DB_Datei.h"
+#include "core/ValueHelpers.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +279,98 @@ TEST_F(LVTextSucheTest, EmptyLVStopAndElevenWords)
     // Every search leaves its files closed.
     for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
         EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << k;
+}
+
+// The search folds the stored bytes through its tables; what it finds is
+// what folding the text as UTF-8 finds: the first word exactly in the text
+// after LVSuchFalten, every word as G_SearchWords compares.
+bool utf8Trifft(const std::string& eingabe, const std::string& ansi)
+{
+    std::string erstes;
+    int16_t gefunden = 0;
+    core::G_SearchWords(1, lv::LVSuchFalten(eingabe), erstes, gefunden);
+    std::string text = lv::LVSuchFalten(base::fromAnsi(ansi));
+    if (text.find(erstes) == std::string::npos)
+        return false;
+    core::G_SearchWords(2, {}, text, gefunden);
+    return gefunden != 0;
+}
+
+bool gefaltetTrifft(lv::LVSuchWoerter& w, const std::string& ansi)
+{
+    std::string t;
+    w.falten(t, ansi);
+    return w.trifft(t);
+}
+
+TEST(LVSuchWoerterTest, FoldingOfStoredTextsAndTypedWords)
+{
+    // Windows-1252 bytes: ä E4, Ä C4, ß DF, é E9, É C9, Š 8A, š 9A, € 80, ÿ FF, Ÿ 9F.
+    struct Fall {
+        const char* text;     // as stored
+        const char* eingabe;  // as typed (UTF-8)
+        bool treffer;
+    } faelle[] = {
+        {"D\xE4mmung", "DÄMMUNG", true},
+        {"D\xC4MMUNG", "dämmung", true},
+        {"Dammung", "DÄMMUNG", false},
+        {"Stra\xDF" "e", "straße", true},
+        {"Stra\xDF" "e", "STRASSE", false},      // ß is no SS
+        {"Stra\xDF" "e", "STRAßE", true},
+        {"Caf\xE9", "café", true},
+        {"Caf\xE9", "CAFÉ", false},              // the first word as typed: é is not folded
+        {"Beton Caf\xE9", "beton CAFÉ", true},   // later words regardless of case
+        {"\x8Akoda", "ŠKODA", true},
+        {"\x8Akoda", "škoda", false},
+        {"Beton \x9A" "koda", "beton ŠKODA", true},
+        {"1.200 \x80", "€", true},
+        {"Kaff\xFF", "kaffŸ", false},
+        {"Wand Kaff\xFF", "wand KAFFŸ", true},   // Ÿ and ÿ are one letter
+        {"Beton", "Łódź", false},                // not in the code page: in no text
+        {"Beton", "beton Ω", false},
+        {"Beton", "", true},                     // no word: every text
+        {"", "", false},                         // an empty text holds no empty word
+        {"Beton", " beton", true},               // a leading blank: an empty first word
+        {"Beton", "beton  wand", false},
+        {"Wand Beton", "beton..wand", true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(std::string(f.text) + " / " + f.eingabe);
+        lv::LVSuchWoerter w(f.eingabe);
+        EXPECT_EQ(gefaltetTrifft(w, f.text), f.treffer);
+        EXPECT_EQ(utf8Trifft(f.eingabe, f.text), f.treffer);
+    }
+    EXPECT_THROW(lv::LVSuchWoerter("a b c d e f g h i j k"), base::RuntimeError);
+}
+
+// Every character of each code page typed as a word against every stored
+// byte, and a few typed characters that no code page here holds.
+TEST(LVSuchWoerterTest, EveryByteOfEachCodePageAgreesWithTheUtf8Fold)
+{
+    const base::CodePage vorher = base::ansiCodePage();
+    for (base::CodePage cp : {base::CodePage::Windows1252, base::CodePage::Windows1250, base::CodePage::Windows1251}) {
+        SCOPED_TRACE(int(cp));
+        base::setAnsiCodePage(cp);
+        std::vector<std::string> eingaben{"Ā", "ā", "Ω", "ω", "ẞ", "\xC3", "x\xE2\x82"};
+        for (int c = 0; c < 256; ++c) {
+            const char z = char(c);
+            const std::string zeichen = base::fromAnsi(std::string_view(&z, 1));
+            eingaben.push_back(zeichen);
+            eingaben.push_back("a" + zeichen);
+        }
+        int abweichend = 0;
+        for (const std::string& e : eingaben) {
+            lv::LVSuchWoerter w(e);
+            for (int b = 0; b < 256; ++b) {
+                const std::string text = "xA" + std::string(1, char(b));
+                const bool erwartet = utf8Trifft(e, text);
+                if (gefaltetTrifft(w, text) != erwartet && ++abweichend <= 10)
+                    ADD_FAILURE() << "word " << e << " text byte " << b << ": expected " << erwartet;
+            }
+        }
+        EXPECT_EQ(abweichend, 0);
+    }
+    base::setAnsiCodePage(vorher);
 }
 
 TEST_F(LVSucheTest, NarrowingHidesRowsAndKeepsThemHidden)

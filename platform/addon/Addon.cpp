@@ -273,6 +273,8 @@ int32_t NotInstr(int32_t start, std::string_view text, std::string_view table)
     return 0;
 }
 
+std::u32string QInstr2Chars(std::string_view text) { return folded(text); }
+
 int32_t QInstr2(int32_t start, std::string_view text, std::string_view search)
 {
     const std::u32string t = folded(text);

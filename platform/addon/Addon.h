@@ -50,6 +50,10 @@ int32_t NotInstr(int32_t start, std::string_view text, std::string_view table);
 // An empty search is found at start, as with InStr (0 for an empty text or a
 // start past its end + 1).
 int32_t QInstr2(int32_t start, std::string_view text, std::string_view search);
+// The characters of text as QInstr2 compares them: one code point each,
+// letters in lower case; a malformed byte as 0xDC00 + its value, so that it
+// equals no real character.
+std::u32string QInstr2Chars(std::string_view text);
 
 // The number that follows nr (trailing blanks ignored): the last run of
 // digits or letters counts up ("0101" -> "0102", "A9" -> "B0", "Z" -> "AA",
