@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -117,6 +118,21 @@ Margins askMargins(const std::string& deviceName, const std::string& media)
         }
     }
     return m;
+}
+
+// Qt's PDF writer takes buffers beyond glibc's mapping threshold for every
+// page it compresses and frees them at the page's end; glibc maps and
+// unmaps them (or gives the heap's top back) each time, and the page
+// faults that follow cost more than drawing a small page. Kept in the
+// heap, the next page reuses them: blocks up to 32 MiB come from the heap,
+// and up to 64 MiB of free heap stay with the process.
+void keepPageBuffersInTheHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
 }
 
 // The CUPS medium for a user-defined paper: the printer's own medium of
@@ -471,6 +487,7 @@ struct PrintJob::Impl {
             ownsFile = true;
         }
         orientation = nextOrientation;
+        keepPageBuffersInTheHeap();
         writer = std::make_unique<QPdfWriter>(QString::fromStdString(outputFile));
         writer->setResolution(settings.dpi);
         writer->setPageLayout(layout(orientation));
