@@ -93,6 +93,9 @@ struct PrevoraDocStateT {
     // Printer mode with a first page from another bin.
     bool FirstPageBinPending = false;
     std::int16_t NormalPaperBin = 0;
+    // The control's paper before a document on a user-defined sheet: the
+    // next document without one goes back to it.
+    std::int16_t PaperBeforeUserSheet = 9;
 };
 
 // The document state of this process.

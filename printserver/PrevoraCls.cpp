@@ -10,6 +10,7 @@
 #include "platform/preview/Pdf.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/preview/Zdd.h"
+#include "platform/print/Printers.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "printserver/PrevoraPages.h"
@@ -230,8 +231,17 @@ bool PrevoraCls::StartDoc(PREVORA_PREVIEWMODE& Vorschau, std::int16_t NrErsteSei
             else
                 s.UnloadAfterEndDoc = true;
         }
-        if (PaperSize_ != -1)
-            c.setPaperSize(PaperSize_);
+        if (PaperSize_ == print::userPaperSize && UserPaperWidth_ > 0) {
+            if (c.paperSize() != print::userPaperSize)
+                s.PaperBeforeUserSheet = static_cast<std::int16_t>(c.paperSize());
+            c.setUserPaperSize(UserPaperWidth_, UserPaperHeight_);
+        } else {
+            // The sheet of an earlier document (a label run) stays with it.
+            if (c.paperSize() == print::userPaperSize && PaperSize_ != print::userPaperSize)
+                c.setPaperSize(s.PaperBeforeUserSheet);
+            if (PaperSize_ != -1)
+                c.setPaperSize(PaperSize_);
+        }
         c.setPhysicalPage(true);
         s.PhysPageWidth = c.pageWidth() / kTwips;
         c.setPhysicalPage(false);
@@ -971,6 +981,16 @@ void PrevoraCls::setPrintDlgFlags(std::int32_t v) { PrevoraDocState().PrintDlgFl
 void PrevoraCls::setPrintDlgFlagsEx(std::int32_t v) { PrevoraDocState().PrintDlgFlagsEx = v; }
 double PrevoraCls::PageWidth() const { return ctl().pageWidth() / kTwips; }
 double PrevoraCls::PageHeight() const { return ctl().pageHeight() / kTwips; }
+bool PrevoraCls::setUserPaperSize(std::int32_t width, std::int32_t height)
+{
+    if (!print::userPaper(width, height))
+        return false;
+    PaperSize_ = static_cast<std::int16_t>(print::userPaperSize);
+    UserPaperWidth_ = width;
+    UserPaperHeight_ = height;
+    return true;
+}
+
 std::int16_t PrevoraCls::PaperSize() const { return static_cast<std::int16_t>(ctl().paperSize()); }
 std::string PrevoraCls::Druckkopfname() const { return PrevoraDocState().Druckkopfname; }
 void PrevoraCls::setDruckkopfname(const std::string& v)

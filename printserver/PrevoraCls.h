@@ -272,6 +272,10 @@ public:
     double PageHeight() const;
     std::int16_t PaperSize() const;
     void setPaperSize(std::int16_t v) { PaperSize_ = v; }
+    // A user-defined sheet of width x height tenths of a millimetre for the
+    // next StartDoc (paper number 256). False, nothing kept, outside the
+    // platform's bounds (print::userPaper).
+    bool setUserPaperSize(std::int32_t width, std::int32_t height);
     std::string Druckkopfname() const;
     void setDruckkopfname(const std::string& v);
     std::string Druckkopfdatei() const;
@@ -367,6 +371,7 @@ private:
     std::int32_t FussHoehe_ = 80;
     std::int32_t AbstandNettoBereich_ = 50;
     std::int16_t PaperSize_ = -1;
+    std::int32_t UserPaperWidth_ = 0, UserPaperHeight_ = 0;
     bool CenterPrinting_ = false;
     PREVORA_MARGINMODE MarginMode_ = SET_MINDRUCKBEREICH;
     std::string LastIndexWord_, LastIndexLetter_;

@@ -68,6 +68,7 @@ void BM_WizardLabels(benchmark::State& state)
     }
     state.counters["rows"] = double(u.SS.MaxRows());
     state.counters["bytes"] = double(std::filesystem::file_size(pdf));
+    std::filesystem::remove(pdf);
 }
 
 // The document alone, without writing the PDF.
@@ -122,6 +123,9 @@ void BM_ReportLabLabels(benchmark::State& state)
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("reportlab failed");
     state.counters["bytes"] = double(std::filesystem::file_size(pdf));
+    // The store stays for later runs; what this run wrote beside it goes.
+    for (const std::string& f : {daten, py, pdf})
+        std::filesystem::remove(f);
 }
 
 } // namespace

@@ -58,8 +58,7 @@ void writePdf(const Pages& pages, const std::string& path, const std::string& ti
     if (!outline.empty())
         fileStep(path, [&] { drawn.emplace(path, "PDF"); });
     print::JobSettings settings;
-    settings.paperSize = pages.front().paperSize;
-    settings.orientation = pages.front().orientation == 1 ? print::Orientation::Landscape : print::Orientation::Portrait;
+    setJobPaper(settings, pages.front());
     settings.title = title;
     settings.outputFile = drawn ? drawn->tempPath() : out->tempPath();
     {

@@ -85,8 +85,7 @@ bool printToPrinter(const Pages& pages, const std::vector<int>& numbers, const s
         base::raiseError(482, "Print " + printerName);
     const Page& first = pages[static_cast<std::size_t>(numbers.front() - 1)];
     print::JobSettings settings;
-    settings.paperSize = first.paperSize;
-    settings.orientation = toOrientation(first.orientation);
+    setJobPaper(settings, first);
     settings.copies = std::max(1, copies);
     settings.paperSource = paperBin;
     settings.title = title;
@@ -140,6 +139,7 @@ struct PreviewControl::Impl {
     PreviewListener* listener = nullptr;
     print::PrinterInfo printer = print::defaultPrinter();
     int paperSize = 9;
+    int userWidth = 0, userHeight = 0; // the user-defined sheet (0.1 mm); 0 until one is set
     int orientation = 0;
     int paperBin = 0;
     int copies = 1;
@@ -178,9 +178,20 @@ struct PreviewControl::Impl {
         return what(*probe);
     }
 
+    // The paper the pages are laid out on.
+    print::PaperSize paper() const
+    {
+        if (paperSize == print::userPaperSize)
+            if (auto p = print::userPaper(userWidth, userHeight))
+                return *p;
+        return print::findPaperSize(paperSize).value_or(*print::findPaperSize(9));
+    }
+
+    gfx::DeviceCaps capsFor(int o) const { return print::pageCaps(printer, paper(), toOrientation(o), kRecordDpi); }
+
     void refreshCaps()
     {
-        caps = print::pageCaps(printer, paperSize, toOrientation(orientation), kRecordDpi);
+        caps = capsFor(orientation);
         probe.reset();
     }
 
@@ -249,12 +260,27 @@ int PreviewControl::paperSize() const { return impl_->paperSize; }
 
 bool PreviewControl::setPaperSize(int code)
 {
-    if (!print::findPaperSize(code))
+    const bool known = code == print::userPaperSize ? impl_->userWidth > 0 : print::findPaperSize(code).has_value();
+    if (!known)
         return false;
     impl_->paperSize = code;
     impl_->refreshCaps();
     return true;
 }
+
+bool PreviewControl::setUserPaperSize(int width, int height)
+{
+    if (!print::userPaper(width, height))
+        return false;
+    impl_->userWidth = width;
+    impl_->userHeight = height;
+    impl_->paperSize = print::userPaperSize;
+    impl_->refreshCaps();
+    return true;
+}
+
+int PreviewControl::userPaperWidth() const { return impl_->userWidth; }
+int PreviewControl::userPaperHeight() const { return impl_->userHeight; }
 
 int PreviewControl::orientation() const { return impl_->orientation; }
 void PreviewControl::setOrientation(int o)
@@ -271,14 +297,14 @@ std::string PreviewControl::docName() const { return impl_->docName; }
 
 gfx::Rect PreviewControl::unprintableMargins(int o) const
 {
-    const auto c = print::pageCaps(impl_->printer, impl_->paperSize, toOrientation(o), kRecordDpi);
+    const auto c = impl_->capsFor(o);
     return gfx::Rect{c.offsetX, c.offsetY, c.physicalWidth - c.width - c.offsetX,
                      c.physicalHeight - c.height - c.offsetY};
 }
 
 gfx::Rect PreviewControl::sheetSize(int o) const
 {
-    const auto c = print::pageCaps(impl_->printer, impl_->paperSize, toOrientation(o), kRecordDpi);
+    const auto c = impl_->capsFor(o);
     return gfx::Rect{0, 0, c.physicalWidth, c.physicalHeight};
 }
 

@@ -94,8 +94,17 @@ public:
     bool setDevice(const std::string& name);
     std::vector<std::string> devices() const;
     int paperSize() const;
-    // False for a paper number the platform does not know.
+    // False for a paper number the platform does not know; the user-defined
+    // number (print::userPaperSize) takes the sheet set last below.
     bool setPaperSize(int code);
+    // A user-defined sheet of width x height tenths of a millimetre (paper
+    // number print::userPaperSize); false, nothing changed, outside
+    // print::userPaper's bounds. The pages keep it, so it reaches the
+    // printer job, the PDF and the preview's sheets.
+    bool setUserPaperSize(int width, int height);
+    // The user-defined sheet set last (0.1 mm); 0 before any.
+    int userPaperWidth() const;
+    int userPaperHeight() const;
     int orientation() const; // 0 portrait, 1 landscape
     void setOrientation(int o);
     int paperBin() const;

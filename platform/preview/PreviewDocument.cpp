@@ -1,11 +1,29 @@
 // The one player of preview pages and the text search over their runs.
 #include "platform/preview/PreviewDocument.h"
 
+#include "platform/print/Printers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cctype>
 
 namespace preview {
+
+void setJobPaper(print::JobSettings& settings, const Page& page)
+{
+    settings.paperSize = page.paperSize;
+    settings.orientation = page.orientation == 1 ? print::Orientation::Landscape : print::Orientation::Portrait;
+    settings.paperWidth = settings.paperHeight = 0;
+    if (page.paperSize != print::userPaperSize)
+        return;
+    int w = page.paperWidth, h = page.paperHeight;
+    if (page.orientation == 1)
+        std::swap(w, h);
+    // Twips back to tenths of a millimetre: the page was made from whole
+    // tenths, so the nearest one is the sheet's.
+    settings.paperWidth = static_cast<int>(std::lround(w * 254.0 / 1440.0));
+    settings.paperHeight = static_cast<int>(std::lround(h * 254.0 / 1440.0));
+}
 
 void playPage(const Page& page, gfx::Canvas& target, double dpi, gfx::Point origin)
 {

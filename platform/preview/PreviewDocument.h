@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace print {
+struct JobSettings;
+}
+
 namespace preview {
 
 // A text printed on a page and the box it took.
@@ -49,7 +53,7 @@ struct Page {
     // origin is its top-left corner.
     int offsetX = 0;
     int offsetY = 0;
-    int paperSize = 9;    // the runtime's paper number
+    int paperSize = 9;    // the runtime's paper number (256: user-defined, the sheet above)
     int orientation = 0;  // 0 portrait, 1 landscape
     gfx::Metafile picture;
     std::vector<TextRun> runs;
@@ -59,6 +63,11 @@ struct Page {
 };
 
 using Pages = std::vector<Page>;
+
+// Gives a job the paper and orientation of page: its paper number, and for
+// a user-defined paper the sheet in 0.1 mm as it is fed (the landscape turn
+// undone).
+void setJobPaper(print::JobSettings& settings, const Page& page);
 
 // Draws page onto target, whose logical units are device pixels of dpi dots
 // per inch with the origin at the printable area's corner (a printer job's

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -53,6 +54,24 @@ PaperSize paperOrA4(int code)
     if (auto p = findPaperSize(code))
         return *p;
     return *findPaperSize(9);
+}
+
+// The paper of a job: its user-defined sheet or the numbered paper.
+PaperSize paperOf(const JobSettings& s)
+{
+    if (s.paperSize == userPaperSize)
+        if (auto p = userPaper(s.paperWidth, s.paperHeight))
+            return *p;
+    return paperOrA4(s.paperSize);
+}
+
+// Millimetres from tenths, without a locale: "82", "82.5".
+std::string millimetres(int tenths)
+{
+    std::string t = std::to_string(tenths / 10);
+    if (tenths % 10 != 0)
+        t += "." + std::to_string(tenths % 10);
+    return t;
 }
 
 std::string destName(const cups_dest_t& d)
@@ -99,6 +118,43 @@ Margins askMargins(const std::string& deviceName, const std::string& media)
         }
     }
     return m;
+}
+
+// Qt's PDF writer takes buffers beyond glibc's mapping threshold for every
+// page it compresses and frees them at the page's end; glibc maps and
+// unmaps them (or gives the heap's top back) each time, and the page
+// faults that follow cost more than drawing a small page. Kept in the
+// heap, the next page reuses them: blocks up to 32 MiB come from the heap,
+// and up to 64 MiB of free heap stay with the process.
+void keepPageBuffersInTheHeap()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+}
+
+// The CUPS medium for a user-defined paper: the printer's own medium of
+// that size (a label printer's label; CUPS allows 1.76 mm either way) when
+// it has one, else the custom size.
+std::string mediaOfSize(const std::string& deviceName, const PaperSize& paper)
+{
+    const detail::CupsConnection connection;
+    const detail::CupsDestinations dests(connection);
+    std::string media = paper.mediaName;
+    if (cups_dest_t* d = dests.find(deviceName)) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(connection.http(), d)) {
+            cups_size_t size;
+            // CUPS measures in hundredths of a millimetre.
+            if (cupsGetDestMediaBySize(connection.http(), d, info, paper.width * 10, paper.height * 10,
+                                       CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
+                size.media[0] != '\0' && std::string_view(size.media).rfind("custom_", 0) != 0)
+                media = size.media;
+            cupsFreeDestInfo(info);
+        }
+    }
+    return media;
 }
 
 // What the scheduler answered, asked once per process: each query may wait
@@ -274,6 +330,19 @@ std::optional<PaperSize> findPaperSize(int code)
 
 std::vector<PaperSize> paperSizes() { return std::vector<PaperSize>(std::begin(paperTable), std::end(paperTable)); }
 
+std::optional<PaperSize> userPaper(int width, int height)
+{
+    const auto inBounds = [](int v) { return v >= minUserPaper && v <= maxUserPaper; };
+    if (!inBounds(width) || !inBounds(height))
+        return std::nullopt;
+    PaperSize p;
+    p.code = userPaperSize;
+    p.mediaName = "Custom." + millimetres(width) + "x" + millimetres(height) + "mm";
+    p.width = width;
+    p.height = height;
+    return p;
+}
+
 std::vector<PrinterInfo> printers()
 {
     std::vector<PrinterInfo> list = destinations();
@@ -336,7 +405,11 @@ std::string defaultPdfOutputFile(std::string_view title)
 
 gfx::DeviceCaps pageCaps(const PrinterInfo& printer, int paperSize, Orientation orientation, int dpi)
 {
-    const PaperSize paper = paperOrA4(paperSize);
+    return pageCaps(printer, paperOrA4(paperSize), orientation, dpi);
+}
+
+gfx::DeviceCaps pageCaps(const PrinterInfo& printer, const PaperSize& paper, Orientation orientation, int dpi)
+{
     Margins m;
     if (!printer.isPdf)
         m = cupsMargins(printer.deviceName, paper.mediaName);
@@ -378,9 +451,12 @@ struct PrintJob::Impl {
 
     QPageLayout layout(Orientation o) const
     {
-        const PaperSize paper = paperOrA4(settings.paperSize);
+        const PaperSize paper = paperOf(settings);
+        // A user-defined sheet keeps its measures even where a standard
+        // paper lies close by.
         const QPageSize size(QSizeF(paper.width / 10.0, paper.height / 10.0), QPageSize::Millimeter,
-                             QString::fromStdString(paper.mediaName));
+                             QString::fromStdString(paper.mediaName),
+                             paper.code == userPaperSize ? QPageSize::ExactMatch : QPageSize::FuzzyMatch);
         return QPageLayout(size, o == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     }
@@ -411,6 +487,7 @@ struct PrintJob::Impl {
             ownsFile = true;
         }
         orientation = nextOrientation;
+        keepPageBuffersInTheHeap();
         writer = std::make_unique<QPdfWriter>(QString::fromStdString(outputFile));
         writer->setResolution(settings.dpi);
         writer->setPageLayout(layout(orientation));
@@ -424,7 +501,7 @@ struct PrintJob::Impl {
                 std::filesystem::remove(outputFile);
             base::raiseError(printer.isPdf ? 75 : 482, "StartDoc " + outputFile);
         }
-        caps = pageCaps(printer, settings.paperSize, orientation, settings.dpi);
+        caps = pageCaps(printer, paperOf(settings), orientation, settings.dpi);
         placeOrigin();
         canvas = gfx::createQtCanvas(*painter, caps);
         started = true;
@@ -438,7 +515,7 @@ struct PrintJob::Impl {
             writer->setPageLayout(layout(orientation));
         }
         writer->newPage();
-        caps = pageCaps(printer, settings.paperSize, orientation, settings.dpi);
+        caps = pageCaps(printer, paperOf(settings), orientation, settings.dpi);
         placeOrigin();
         gfx::updateQtCanvas(*canvas, caps);
         ++pages;
@@ -496,7 +573,7 @@ gfx::DeviceCaps PrintJob::caps() const
 {
     if (impl_->started)
         return impl_->caps;
-    return pageCaps(impl_->printer, impl_->settings.paperSize, impl_->nextOrientation, impl_->settings.dpi);
+    return pageCaps(impl_->printer, paperOf(impl_->settings), impl_->nextOrientation, impl_->settings.dpi);
 }
 
 bool PrintJob::started() const { return impl_->started; }
@@ -510,11 +587,13 @@ void PrintJob::finish()
     if (impl_->printer.isPdf)
         return;
     // Hand the rendered pages to CUPS, then drop the spool file.
-    const PaperSize paper = paperOrA4(impl_->settings.paperSize);
+    const PaperSize paper = paperOf(impl_->settings);
     cups_option_t* options = nullptr;
     int n = 0;
     n = cupsAddOption("copies", std::to_string(impl_->settings.copies).c_str(), n, &options);
-    n = cupsAddOption("media", paper.mediaName.c_str(), n, &options);
+    const std::string media =
+        paper.code == userPaperSize ? mediaOfSize(impl_->printer.deviceName, paper) : paper.mediaName;
+    n = cupsAddOption("media", media.c_str(), n, &options);
     const JobSettings& s = impl_->settings;
     if (s.paperSource != 0)
         if (auto caps = printerCapabilities(impl_->printer.deviceName))

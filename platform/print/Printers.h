@@ -38,6 +38,19 @@ std::optional<PaperSize> findPaperSize(int code);
 // Every paper size the printers offer, in ascending number.
 std::vector<PaperSize> paperSizes();
 
+// The runtime's number of a user-defined paper (vbPRPSUser): its measures
+// travel beside the number (JobSettings, the preview's user paper).
+inline constexpr int userPaperSize = 256;
+// The sides a user-defined paper may have, 0.1 mm: from 1 mm up to the
+// largest page a PDF holds (200 inches).
+inline constexpr int minUserPaper = 10;
+inline constexpr int maxUserPaper = 50800;
+// A user-defined paper of width x height (0.1 mm, as the sheet is fed; a
+// landscape page turns it like any other paper), number userPaperSize,
+// with CUPS's custom media name ("Custom.82x42mm", "Custom.82.5x42mm");
+// nullopt when a side lies outside the bounds above.
+std::optional<PaperSize> userPaper(int width, int height);
+
 struct PrinterInfo {
     std::string deviceName; // CUPS destination ("queue/instance") or pdfPrinterName
     std::string driverName; // "CUPS" or "PDF"
@@ -63,6 +76,11 @@ std::string defaultPdfOutputFile(std::string_view title);
 
 struct JobSettings {
     int paperSize = 9; // runtime paper number; unknown numbers give A4
+    // paperSize userPaperSize: the sheet (0.1 mm, see userPaper); measures
+    // out of bounds give A4. A CUPS printer gets the medium of its own of
+    // that size, else the custom size.
+    int paperWidth = 0;
+    int paperHeight = 0;
     Orientation orientation = Orientation::Portrait;
     int copies = 1;    // CUPS only; a PDF file holds one copy
     std::string title; // job and document title
@@ -78,6 +96,8 @@ struct JobSettings {
 // The measures of a page in device pixels of a job, as GetDeviceCaps gives
 // them (printable area and its offset on the sheet).
 gfx::DeviceCaps pageCaps(const PrinterInfo& printer, int paperSize, Orientation orientation, int dpi);
+// The same for a paper given by its measures (userPaper or a table entry).
+gfx::DeviceCaps pageCaps(const PrinterInfo& printer, const PaperSize& paper, Orientation orientation, int dpi);
 
 // One document on one printer. States: not started -> started (a page is
 // open, canvas() draws on it) -> finished or aborted. The document starts

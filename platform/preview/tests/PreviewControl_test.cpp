@@ -353,6 +353,58 @@ TEST_F(PreviewTest, DamagedOrForeignZddIsRefused)
     EXPECT_EQ(preview::parseZdd(good).size(), 1u);
 }
 
+// Pages on a user-defined sheet keep it through the PDF, a saved and
+// loaded document and a print job; a numbered paper set later replaces it.
+TEST_F(PreviewTest, AUserSheetReachesThePagesThePdfAndThePrinter)
+{
+    EXPECT_FALSE(control.setPaperSize(print::userPaperSize)); // no sheet yet
+    EXPECT_FALSE(control.setUserPaperSize(5, 420));
+    EXPECT_EQ(control.paperSize(), 9);
+    ASSERT_TRUE(control.setUserPaperSize(1027, 365));
+    EXPECT_EQ(control.paperSize(), print::userPaperSize);
+    EXPECT_EQ(control.sheetSize(0), (gfx::Rect{0, 0, 5822, 2069}));
+    EXPECT_EQ(control.sheetSize(1), (gfx::Rect{0, 0, 2069, 5822}));
+    build(2);
+    ASSERT_EQ(control.pageCount(), 2);
+    EXPECT_EQ(control.pages()[1].paperWidth, 5822);
+    EXPECT_EQ(control.pages()[1].paperHeight, 2069);
+    const auto size = [](const std::string& pdf, int page) {
+        std::smatch m;
+        const std::string info = run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
+                                     pdf + "'");
+        EXPECT_TRUE(std::regex_search(info, m, std::regex("size: +([0-9.]+) x ([0-9.]+) pts"))) << info;
+        return std::pair(base::test::decimalOf(m[1]), base::test::decimalOf(m[2]));
+    };
+    // Qt's PDF writer gives pages whole points.
+    const std::string pdf = (dir / "etikett.pdf").string();
+    preview::writePdf(control.pages(), pdf, "Etiketten");
+    for (int page : {1, 2}) {
+        const auto [w, h] = size(pdf, page);
+        EXPECT_NEAR(w, 291.12, 0.5);
+        EXPECT_NEAR(h, 103.46, 0.5);
+    }
+    const std::string zdd = (dir / "etikett.zdd").string();
+    preview::saveZdd(control.pages(), zdd);
+    const preview::Pages loaded = preview::loadZdd(zdd);
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].paperSize, print::userPaperSize);
+    const std::string again = (dir / "wieder.pdf").string();
+    preview::writePdf(loaded, again, "Etiketten");
+    EXPECT_NEAR(size(again, 2).first, 291.12, 0.5);
+    // The printer gets the sheet too.
+    forms::TestBackend ui;
+    ui.setFailureSink([](const std::string& message) { ADD_FAILURE() << message; });
+    const std::string printed = (dir / "gedruckt.pdf").string();
+    ui.answerFile(forms::DialogKind::Save, printed);
+    control.printPages({2});
+    EXPECT_NEAR(size(printed, 1).second, 103.46, 0.5);
+    // A numbered paper takes over; the sheet stays known for its number.
+    ASSERT_TRUE(control.setPaperSize(9));
+    EXPECT_EQ(control.sheetSize(0).right, 11906);
+    ASSERT_TRUE(control.setPaperSize(print::userPaperSize));
+    EXPECT_EQ(control.sheetSize(0).right, 5822);
+}
+
 TEST_F(PreviewTest, PagesPrintedOnThePdfPrinterBecomeAPdfJob)
 {
     build(3);

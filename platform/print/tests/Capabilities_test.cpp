@@ -200,6 +200,19 @@ std::map<std::string, std::string> jobAttributes(int job)
     return out;
 }
 
+// The id of the test queue's last job with that title; 0 when none.
+int jobNamed(const std::string& title)
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, testing::testQueue, 0, CUPS_WHICHJOBS_ALL);
+    int id = 0;
+    for (int i = 0; i < n; ++i)
+        if (title == jobs[i].title)
+            id = jobs[i].id;
+    cupsFreeJobs(n, jobs);
+    return id;
+}
+
 TEST(Capabilities, JobsTakeSourceDuplexCollateAndColour)
 {
     NEED_PRIVATE_CUPS();
@@ -217,13 +230,7 @@ TEST(Capabilities, JobsTakeSourceDuplexCollateAndColour)
     job.canvas().textOut(10, 10, "Seite 1");
     ASSERT_NO_THROW(job.finish());
 
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, testing::testQueue, 0, CUPS_WHICHJOBS_ALL);
-    int id = 0;
-    for (int i = 0; i < n; ++i)
-        if (std::string(jobs[i].title) == "Quellentest")
-            id = jobs[i].id;
-    cupsFreeJobs(n, jobs);
+    const int id = jobNamed("Quellentest");
     ASSERT_GT(id, 0);
     const auto attributes = jobAttributes(id);
     EXPECT_EQ(attributes.at("media-source"), "bottom");
@@ -232,6 +239,39 @@ TEST(Capabilities, JobsTakeSourceDuplexCollateAndColour)
     EXPECT_EQ(attributes.at("print-color-mode"), "monochrome");
     EXPECT_EQ(attributes.at("copies"), "2");
     EXPECT_EQ(attributes.at("media"), "A5");
+}
+
+// A user-defined paper goes to CUPS as the printer's own medium of that
+// size when it has one, else as the custom size.
+TEST(Capabilities, UserPapersReachTheSchedulerAsTheQueuesMediumOrACustomSize)
+{
+    NEED_PRIVATE_CUPS();
+    auto queue = findPrinter(testing::testQueue);
+    ASSERT_TRUE(queue);
+    struct Case {
+        const char* title;
+        int width, height;
+        const char* media;
+    } cases[] = {
+        {"Etikett", 820, 420, "Custom.82x42mm"},
+        {"Etikett schmal", 1025, 365, "Custom.102.5x36.5mm"},
+        {"Bogen A5", 1480, 2100, "iso_a5_148x210mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        JobSettings settings;
+        settings.paperSize = userPaperSize;
+        settings.paperWidth = c.width;
+        settings.paperHeight = c.height;
+        settings.title = c.title;
+        settings.dpi = 72;
+        PrintJob job(*queue, settings);
+        job.canvas().textOut(10, 10, "Etikett");
+        ASSERT_NO_THROW(job.finish());
+        const int id = jobNamed(c.title);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(jobAttributes(id).at("media"), c.media);
+    }
 }
 
 } // namespace

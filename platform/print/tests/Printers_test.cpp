@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -157,6 +158,76 @@ TEST_F(PrintJobTest, OrientationChangesFromTheNextPage)
     EXPECT_NEAR(h1, 841.9, 1);
     EXPECT_NEAR(w2, 841.9, 1);
     EXPECT_NEAR(h2, 595.3, 1);
+}
+
+TEST(Printers, UserPapersAreBoundedAndNamedAsCupsCustomSizes)
+{
+    struct Case {
+        int width, height;
+        const char* media; // nullptr: refused
+    } cases[] = {
+        {820, 420, "Custom.82x42mm"},    {1025, 405, "Custom.102.5x40.5mm"}, {10, 10, "Custom.1x1mm"},
+        {50800, 50800, "Custom.5080x5080mm"}, {9, 420, nullptr}, {820, 9, nullptr},
+        {50801, 420, nullptr},           {0, 0, nullptr},                   {-820, 420, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto p = userPaper(c.width, c.height);
+        ASSERT_EQ(p.has_value(), c.media != nullptr);
+        if (!p)
+            continue;
+        EXPECT_EQ(p->code, userPaperSize);
+        EXPECT_EQ(p->mediaName, c.media);
+        EXPECT_EQ(p->width, c.width);
+        EXPECT_EQ(p->height, c.height);
+    }
+    // The user number is no entry of the paper table.
+    EXPECT_FALSE(findPaperSize(userPaperSize));
+}
+
+// A job on a user-defined paper writes PDF pages of exactly that sheet,
+// also where it lies close to a standard paper and when a page turns.
+TEST_F(PrintJobTest, UserPaperJobsWritePagesOfThatSheet)
+{
+    struct Case {
+        const char* name;
+        int width, height; // 0.1 mm
+        Orientation orientation;
+        double w, h; // points of the PDF page
+    } cases[] = {
+        {"label", 820, 420, Orientation::Portrait, 232.44, 119.06},
+        {"odd label", 1027, 365, Orientation::Portrait, 291.12, 103.46},
+        {"next to A4", 2100, 2960, Orientation::Portrait, 595.28, 839.06},
+        {"turned", 820, 420, Orientation::Landscape, 119.06, 232.44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JobSettings s;
+        s.paperSize = userPaperSize;
+        s.paperWidth = c.width;
+        s.paperHeight = c.height;
+        s.orientation = c.orientation;
+        s.outputFile = file(std::string(c.name) + ".pdf");
+        PrintJob job(pdf(), s);
+        const int dots = static_cast<int>(std::lround(c.w / 72.0 * 600));
+        EXPECT_NEAR(job.caps().physicalWidth, dots, 1);
+        job.canvas().textOut(10, 10, "Etikett");
+        job.newPage();
+        job.canvas().textOut(10, 10, "zwei");
+        job.finish();
+        // Qt's PDF writer gives every page whole points (A4 too: 595 x 842).
+        for (int page : {1, 2}) {
+            const auto [w, h] = pdfPageSize(s.outputFile, page);
+            EXPECT_NEAR(w, c.w, 0.5) << page;
+            EXPECT_NEAR(h, c.h, 0.5) << page;
+        }
+    }
+    // Measures out of bounds print on A4.
+    JobSettings s;
+    s.paperSize = userPaperSize;
+    s.paperWidth = 5;
+    s.paperHeight = 420;
+    EXPECT_EQ(PrintJob(pdf(), s).caps().physicalWidth, 4961);
 }
 
 TEST_F(PrintJobTest, AbortAndDestructionLeaveNoFile)
