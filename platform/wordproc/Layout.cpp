@@ -515,7 +515,6 @@ void Layout::update()
         it = it->second.used ? std::next(it) : impl_->cache.erase(it);
 }
 
-
 // Narrows [left, right] to its widest stretch that no obstacle of page
 // covers between top and bottom. False when no stretch of the least line
 // width is left: pushTo is then the nearest lower edge of the obstacles
