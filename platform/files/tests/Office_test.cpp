@@ -101,6 +101,9 @@ TEST(Office, AConversionRunsBesideTheUsersRunningLibreOffice)
                 while (!files::childEnded(pid))
                     ::usleep(10000);
             }
+            // The listening pipe a stopped office leaves behind.
+            std::error_code ec;
+            fs::remove("/tmp/OSL_PIPE_" + std::to_string(::getuid()) + "_custra-office-test", ec);
         }
     } stop{user};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
