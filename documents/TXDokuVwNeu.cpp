@@ -18,13 +18,12 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/Office.h"
 #include "platform/files/Paths.h"
-#include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "textserver/TextoraProxy.h"
 #include "ui/Call02Bas.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,35 +65,6 @@ constexpr OfficeKind kOffice[] = {
     {".PPT", "presentation", "presentation", ".fodp", "ppt:MS PowerPoint 97", "libsdlo.so"},
 };
 
-// The LibreOffice program in PATH ("" none).
-std::string officeProgram()
-{
-    std::string p = files::findInPath("soffice");
-    return p.empty() ? files::findInPath("libreoffice") : p;
-}
-
-// The program folder of an installed LibreOffice ("" none).
-std::string officeProgramFolder()
-{
-    const std::string p = officeProgram();
-    if (p.empty())
-        return {};
-    std::error_code ec;
-    const fs::path real = fs::canonical(p, ec);
-    return ec ? std::string() : real.parent_path().string();
-}
-
-// Removes a folder tree on every path out of a scope.
-struct TempTree {
-    std::string path;
-    ~TempTree()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            fs::remove_all(path, ec);
-    }
-};
-
 [[noreturn]] void fail(int number, const std::string& what)
 {
     throw base::RuntimeError(number, what, "CreateOfficeDocumentProc");
@@ -104,14 +74,10 @@ struct TempTree {
 // once the new one exists).
 void makeEmptyOfficeDocument(const OfficeKind& kind, const std::string& target)
 {
-    const std::string program = officeProgram();
-    if (program.empty())
+    if (files::officeProgram().empty())
         fail(429, "LibreOffice ist nicht installiert.");
-    std::string pattern = files::tempFolder() + "custra-office-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        fail(75, "Kein temporärer Ordner für das neue Dokument.");
-    TempTree tmp{pattern};
-    const std::string source = tmp.path + "/neu" + kind.sourceExt;
+    files::PrivateFolder tmp("custra-office-");
+    const std::string source = tmp.path() + "/neu" + kind.sourceExt;
     {
         std::ofstream out(source, std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -121,33 +87,17 @@ void makeEmptyOfficeDocument(const OfficeKind& kind, const std::string& target)
         if (!out)
             fail(75, "Die Vorlage des neuen Dokuments kann nicht geschrieben werden.");
     }
-    // A profile of our own: never the user's running office, never its
-    // settings or recovery.
-    std::string profile = core::glTmpPf.empty() ? tmp.path + "/profil" : core::glTmpPf + "LibreOffice-Profil";
-    const std::string outDir = tmp.path + "/aus";
-    const files::ProcessOutput run =
-        files::runAndRead(program,
-                          {"-env:UserInstallation=" + files::fileUri(fs::absolute(profile).string()), "--headless",
-                           "--norestore", "--nologo", "--nolockcheck", "--convert-to", kind.filter, "--outdir", outDir,
-                           source},
-                          120000);
-    const std::string made = outDir + "/neu" + base::LCase(std::string(kind.ext));
-    std::error_code ec;
-    if (!run.ok() || !fs::is_regular_file(made, ec))
-        fail(75, run.timedOut ? "LibreOffice hat das neue Dokument nicht rechtzeitig erzeugt."
-                              : "LibreOffice hat kein neues Dokument erzeugt.");
-    // Into the target's folder first (the temporary folder may lie on
-    // another file system), then over the target in one rename.
-    const std::string staged = fs::path(target).parent_path().string() + "/.custra-neu-" +
-                               fs::path(tmp.path).filename().string();
-    fs::copy_file(made, staged, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::rename(staged, target, ec);
-    if (ec) {
-        std::error_code ignore;
-        fs::remove(staged, ignore);
-        fail(75, "Das neue Dokument kann nicht nach '" + target + "' geschrieben werden: " + ec.message());
-    }
+    files::OfficeJob job;
+    job.source = source;
+    job.filter = kind.filter;
+    job.outDir = tmp.path() + "/aus";
+    job.profile = core::glTmpPf.empty() ? tmp.path() + "/profil" : core::glTmpPf + "LibreOffice-Profil";
+    const std::string made = files::convertWithOffice(
+        job,
+        {"LibreOffice ist nicht installiert.", "LibreOffice hat kein neues Dokument erzeugt.",
+         "LibreOffice hat das neue Dokument nicht rechtzeitig erzeugt."},
+        "CreateOfficeDocumentProc");
+    files::replaceWithFile(made, target, "CreateOfficeDocumentProc");
 }
 
 } // namespace
@@ -254,7 +204,7 @@ bool TXDokuVwFrm::IsOfficeKindAvailable(std::int16_t Kind)
     // Project, Publisher and Visio have no counterpart here.
     if (Kind < 0 || Kind > 2)
         return false;
-    const std::string folder = officeProgramFolder();
+    const std::string folder = files::officeProgramFolder();
     std::error_code ec;
     return !folder.empty() && fs::exists(folder + "/" + kOffice[Kind].module, ec);
 }

@@ -33,9 +33,14 @@ constexpr std::int32_t stgmCreate = 4114;
 bool isContainerFormat(std::int32_t f) { return f == fmtInternal || f == fmtTemplate; }
 // Formats the control writes and reads itself here.
 bool isControlFileFormat(std::int32_t f) { return f == fmtAnsiText || f == fmtRtf; }
+constexpr std::int32_t fmtMsWord = 9;
+constexpr std::int32_t fmtHtml = 4;
 // A saved file may also be HTML (4) or PDF (12, every page printed into
-// the file): copies of a letter for others, never read back.
-bool isWrittenFormat(std::int32_t f) { return isControlFileFormat(f) || f == 4 || f == 12; }
+// the file), or a Word file (9), which the control writes through
+// LibreOffice.
+bool isWrittenFormat(std::int32_t f) { return isControlFileFormat(f) || f == fmtHtml || f == fmtMsWord || f == 12; }
+// Word and HTML files the control reads through LibreOffice.
+bool isReadFormat(std::int32_t f) { return isControlFileFormat(f) || f == fmtHtml || f == fmtMsWord; }
 // 2, 7 and 8 would be container formats of an older control: refused.
 bool isRefusedFormat(std::int32_t f) { return f == 2 || f == 7 || f == 8; }
 
@@ -293,6 +298,8 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
             c.Save(fileName, static_cast<std::int16_t>(format));
             result = 1;
             modified = false;
+            // A Word file is a compound file: it carries the summary as ours do.
+            if (format == fmtMsWord) WriteSummaryInformation(fileName, true);
         } catch (...) {
             if (fieldMode != 2) host_.setFieldMode(fieldMode);
             c.setUpdateLocked(locked);
@@ -352,11 +359,12 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
         if (!std::filesystem::is_regular_file(fileName, ec)) return 0;
         if (isContainerFormat(format)) {
             result = loadOwnFile(fileName, format, showErrorMsg);
-        } else if (isControlFileFormat(format)) {
+        } else if (isReadFormat(format)) {
             host_.setFieldMode(2);
             host_.textControl().Load(fileName, static_cast<std::int16_t>(format));
             modified = false;
             result = 1;
+            if (format == fmtMsWord) ReadSummaryInformation(fileName, showErrorMsg);
         } else {
             return 0;
         }

@@ -81,6 +81,22 @@ struct Layout::Impl {
         int page, x0, x1, y, width;
     };
     std::vector<Rule> rules;
+    // Per paragraph: the page and top its first line was placed at before
+    // a picture pushed it down (the place its placed pictures count from).
+    struct Place {
+        int page = 0;
+        int top = 0;
+    };
+    std::vector<Place> anchors;
+    // The boxes text goes round (text flow 2): text area twips, the
+    // picture's distances added.
+    struct Obstacle {
+        std::size_t para = 0; // the anchor paragraph
+        std::size_t raw = 0;  // its raw part there
+        int page = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+    };
+    std::vector<Obstacle> obstacles;
 
     // Runs what with font selected on the canvas in twips, then leaves the
     // canvas as it was. A canvas already in twips only has its font swapped
@@ -180,25 +196,34 @@ struct Layout::Impl {
         return f.firstIndent < 0 ? f.leftIndent : f.leftIndent + f.firstIndent + f.list.indent;
     }
 
-    ParaLayout layParagraph(const Document& doc, const Paragraph& p, int area)
+    // The first offsets of a paragraph's runs.
+    static std::vector<std::size_t> runStarts(const Paragraph& p)
     {
-        ParaLayout out;
-        const ParaFormat& f = p.format;
-        const int right = area - f.rightIndent;
-        const std::size_t n = p.text.size();
-        std::vector<std::size_t> runStart;
-        runStart.reserve(p.runs.size() + 1);
+        std::vector<std::size_t> starts;
+        starts.reserve(p.runs.size() + 1);
         std::size_t acc = 0;
         for (const Run& r : p.runs) {
-            runStart.push_back(acc);
+            starts.push_back(acc);
             acc += r.length;
         }
+        return starts;
+    }
+
+    // Lays out the line of p that begins at offset from, between lineLeft
+    // (where its text starts) and right (twips from the text area's left
+    // edge); returns the offset where the next line begins (the text's
+    // length after the last line).
+    std::size_t layLine(const Document& doc, const Paragraph& p, const std::vector<std::size_t>& runStart,
+                        std::size_t from, int lineLeft, int right, PLine& out)
+    {
+        const ParaFormat& f = p.format;
+        const std::size_t n = p.text.size();
         auto runAt = [&](std::size_t i) {
             auto it = std::upper_bound(runStart.begin(), runStart.end(), i);
             return static_cast<std::size_t>(it - runStart.begin()) - 1;
         };
         // Height of the characters [from, to): the tallest font in them.
-        auto emit = [&](std::size_t from, std::size_t to, double width, int lineLeft, bool wrapped) {
+        auto emit = [&](std::size_t to, double width, bool wrapped) {
             int asc = 0, desc = 0;
             if (from == to || p.runs.empty()) {
                 FontMetrics& m = metrics(doc.format(p.endFormat));
@@ -247,54 +272,30 @@ struct Layout::Impl {
                 if (blanks > 0)
                     l.blankExtra = static_cast<float>(room) / static_cast<float>(blanks);
             }
-            out.lines.push_back(l);
+            out = l;
+            return to;
         };
-        if (n == 0) {
-            emit(0, 0, 0, firstLeft(f), false);
-            return out;
-        }
-        std::size_t i = 0, lineStart = 0;
-        int lineLeft = firstLeft(f);
+        if (from >= n)
+            return emit(n, 0, false);
         double x = lineLeft, xNoTrail = 0;
         std::size_t lastBreak = 0;
         double breakWidth = 0;
-        std::size_t run = 0;
-        FontMetrics* fm = nullptr;
-        const CharFormat* cf = nullptr;
-        auto startLine = [&](std::size_t at) {
-            lineStart = at;
-            lineLeft = f.leftIndent;
-            x = lineLeft;
-            xNoTrail = 0;
-            lastBreak = 0;
-            run = runAt(at);
-            cf = &doc.format(p.runs[run].format);
-            fm = &metrics(*cf);
-        };
-        run = 0;
-        cf = &doc.format(p.runs[0].format);
-        fm = &metrics(*cf);
-        while (i < n) {
+        std::size_t run = runAt(from);
+        const CharFormat* cf = &doc.format(p.runs[run].format);
+        FontMetrics* fm = &metrics(*cf);
+        for (std::size_t i = from; i < n; ++i) {
             while (run + 1 < p.runs.size() && runStart[run + 1] <= i) {
                 ++run;
                 cf = &doc.format(p.runs[run].format);
                 fm = &metrics(*cf);
             }
             const char32_t c = p.text[i];
-            if (c == U'\v') {
-                emit(lineStart, i + 1, xNoTrail, lineLeft, false);
-                startLine(i + 1);
-                i = lineStart;
-                continue;
-            }
+            if (c == U'\v')
+                return emit(i + 1, xNoTrail, false);
             const double w = c == U'\t' ? tabStop(f, x, doc.defaultTab()) - x : charWidth(p, i, *fm, *cf);
-            if (!isBlank(c) && x + w > right && i > lineStart) {
-                const bool atBlank = lastBreak > lineStart;
-                const std::size_t brk = atBlank ? lastBreak : i;
-                emit(lineStart, brk, atBlank ? breakWidth : xNoTrail, lineLeft, true);
-                startLine(brk);
-                i = brk;
-                continue;
+            if (!isBlank(c) && x + w > right && i > from) {
+                const bool atBlank = lastBreak > from;
+                return emit(atBlank ? lastBreak : i, atBlank ? breakWidth : xNoTrail, true);
             }
             x += w;
             if (isBlank(c)) {
@@ -307,10 +308,30 @@ struct Layout::Impl {
                     breakWidth = xNoTrail;
                 }
             }
-            ++i;
         }
-        emit(lineStart, n, xNoTrail, lineLeft, false);
-        return out;
+        return emit(n, xNoTrail, false);
+    }
+
+    // Whether a line follows the line l that ended at offset next: also
+    // the empty line behind a line break that ends the text.
+    static bool moreLines(const Paragraph& p, std::size_t next, const PLine& l)
+    {
+        return next < p.text.size() || (l.length > 0 && p.text[next - 1] == U'\v');
+    }
+
+    ParaLayout layParagraph(const Document& doc, const Paragraph& p, int area)
+    {
+        ParaLayout out;
+        const std::vector<std::size_t> runStart = runStarts(p);
+        const int right = area - p.format.rightIndent;
+        std::size_t from = 0;
+        for (;;) {
+            PLine l;
+            from = layLine(doc, p, runStart, from, from == 0 ? firstLeft(p.format) : p.format.leftIndent, right, l);
+            out.lines.push_back(l);
+            if (!moreLines(p, from, l))
+                return out;
+        }
     }
 
     // x of offset `to` in a line (twips from the text area's left edge).
@@ -341,6 +362,36 @@ struct Layout::Impl {
     }
 };
 
+namespace {
+
+// Lines narrower than this beside a picture are not made: the text goes on
+// below it.
+constexpr int kMinFlowWidth = 567;
+
+bool isShape(const RawPart& r) { return r.rtf.compare(0, 5, "{\\shp") == 0; }
+
+// The box of a placed picture whose anchor paragraph's first line stands at
+// top of page.
+PlacedBox placedBox(const PlacedPicture& placed, const PageSetup& pg, int page, int top)
+{
+    PlacedBox b;
+    b.page = page;
+    const int dx = placed.fromX == PlacedPicture::From::Page ? -pg.marginLeft : 0;
+    const int dy = placed.fromY == PlacedPicture::From::Page     ? -pg.marginTop
+                   : placed.fromY == PlacedPicture::From::Margin ? 0
+                                                                 : top;
+    b.left = placed.left + dx;
+    b.right = placed.right + dx;
+    b.top = placed.top + dy;
+    b.bottom = placed.bottom + dy;
+    b.behindText = placed.behindText;
+    b.textFlow = placed.textFlow;
+    b.distance = placed.distance;
+    return b;
+}
+
+} // namespace
+
 Layout::Layout(const Document& doc) : doc_(doc), impl_(std::make_unique<Impl>()) {}
 Layout::~Layout() = default;
 
@@ -366,7 +417,8 @@ bool Layout::updateInPlace(int area)
 {
     auto& seen = impl_->seen;
     const std::size_t n = doc_.paragraphCount();
-    if (seen.size() != n)
+    // Lines beside pictures depend on their places: always the full pass.
+    if (seen.size() != n || flowing_)
         return false;
     struct Change {
         std::size_t para;
@@ -377,7 +429,9 @@ bool Layout::updateInPlace(int area)
         const Paragraph& p = doc_.paragraph(i);
         if (p.revision == seen[i].revision)
             continue;
-        if (changes.size() >= 8 || p.format.cell.table != 0 || p.format.spaceBefore != seen[i].spaceBefore ||
+        // A changed paragraph may have got a picture the text goes round.
+        const bool shapes = std::any_of(p.raw.begin(), p.raw.end(), [](const RawPart& r) { return isShape(r); });
+        if (shapes || changes.size() >= 8 || p.format.cell.table != 0 || p.format.spaceBefore != seen[i].spaceBefore ||
             p.format.spaceAfter != seen[i].spaceAfter || p.format.list.kind != seen[i].list ||
             p.format.list.kind == ListKind::Number)
             return false;
@@ -444,11 +498,65 @@ void Layout::update()
         return;
     for (auto& [rev, pl] : impl_->cache)
         pl.used = false;
+    impl_->obstacles.clear();
+    paginate(area, pageHeight);
+    // Pictures the text goes round: a second pass lays the lines beside
+    // them out anew from the boxes the first one placed.
+    for (const PlacedBox& b : placedPictures())
+        if (b.textFlow == 2)
+            impl_->obstacles.push_back(Impl::Obstacle{b.para, b.raw, b.page, b.left - b.distance[0],
+                                                      b.top - b.distance[1], b.right + b.distance[2],
+                                                      b.bottom + b.distance[3]});
+    flowing_ = !impl_->obstacles.empty();
+    if (flowing_)
+        paginate(area, pageHeight);
+    // Drop the states no paragraph has any more.
+    for (auto it = impl_->cache.begin(); it != impl_->cache.end();)
+        it = it->second.used ? std::next(it) : impl_->cache.erase(it);
+}
+
+// Narrows [left, right] to its widest stretch that no obstacle of page
+// covers between top and bottom. False when no stretch of the least line
+// width is left: pushTo is then the nearest lower edge of the obstacles
+// there, where the line is tried again.
+bool Layout::freeStretch(int page, int top, int bottom, int& left, int& right, int& pushTo) const
+{
+    std::vector<std::pair<int, int>> blocked;
+    pushTo = -1;
+    for (const Impl::Obstacle& o : impl_->obstacles) {
+        if (o.page != page || o.bottom <= top || o.top >= bottom || o.right <= left || o.left >= right ||
+            o.right <= o.left)
+            continue;
+        blocked.emplace_back(o.left, o.right);
+        pushTo = pushTo < 0 ? o.bottom : std::min(pushTo, o.bottom);
+    }
+    if (blocked.empty())
+        return true;
+    std::sort(blocked.begin(), blocked.end());
+    int bestLeft = left, bestRight = left, x = left;
+    for (const auto& [b0, b1] : blocked) {
+        if (b0 - x > bestRight - bestLeft)
+            bestLeft = x, bestRight = b0;
+        x = std::max(x, b1);
+    }
+    if (right - x > bestRight - bestLeft)
+        bestLeft = x, bestRight = right;
+    if (bestRight - bestLeft < kMinFlowWidth)
+        return false;
+    left = bestLeft;
+    right = bestRight;
+    return true;
+}
+
+void Layout::paginate(int area, int pageHeight)
+{
     lines_.clear();
     impl_->listNumbers.assign(doc_.paragraphCount(), 0);
     impl_->seen.assign(doc_.paragraphCount(), Impl::Seen{});
+    impl_->anchors.assign(doc_.paragraphCount(), Impl::Place{});
     impl_->seenPageHeight = pageHeight;
     impl_->rules.clear();
+    const bool flow = !impl_->obstacles.empty();
     int pageNo = 0, y = 0;
     std::size_t pos = 0;
     int number = 0;
@@ -473,12 +581,17 @@ void Layout::update()
             number = 0;
         y += p.format.spaceBefore;
         const auto& pls = it->second.lines;
-        for (std::size_t k = 0; k < pls.size(); ++k) {
-            const PLine& l = pls[k];
+        const bool firstBreaks = y + pls.front().height > pageHeight && y > 0;
+        impl_->anchors[i] = firstBreaks ? Impl::Place{pageNo + 1, 0} : Impl::Place{pageNo, y};
+        if (flow)
+            moveObstacles(i);
+        auto place = [&](const PLine& l) {
             if (y + l.height > pageHeight && y > 0) {
                 ++pageNo;
                 y = 0;
             }
+        };
+        auto push = [&](const PLine& l) {
             LineInfo li;
             li.para = static_cast<std::uint32_t>(i);
             li.start = l.start;
@@ -493,14 +606,77 @@ void Layout::update()
             li.blankExtra = l.blankExtra;
             lines_.push_back(li);
             y += l.height;
+        };
+        // The lines as laid out for the whole width, unless one of them
+        // comes to stand beside a picture the text goes round.
+        bool beside = false;
+        if (flow) {
+            int pg = pageNo, top = y;
+            for (const PLine& l : pls) {
+                if (top + l.height > pageHeight && top > 0) {
+                    ++pg;
+                    top = 0;
+                }
+                int left = std::min(Impl::firstLeft(p.format), p.format.leftIndent);
+                int right = area - p.format.rightIndent, pushTo = 0;
+                const int wide = right - left;
+                if (!freeStretch(pg, top, top + l.height, left, right, pushTo) || right - left != wide) {
+                    beside = true;
+                    break;
+                }
+                top += l.height;
+            }
+        }
+        if (!beside) {
+            for (const PLine& l : pls) {
+                place(l);
+                push(l);
+            }
+        } else {
+            const std::vector<std::size_t> runStart = Impl::runStarts(p);
+            std::size_t from = 0;
+            for (;;) {
+                const int lineLeft = from == 0 ? Impl::firstLeft(p.format) : p.format.leftIndent;
+                const int lineRight = area - p.format.rightIndent;
+                PLine l;
+                std::size_t next = impl_->layLine(doc_, p, runStart, from, lineLeft, lineRight, l);
+                // Each round passes an obstacle or a page, so the rounds end.
+                for (std::size_t round = 0; round <= impl_->obstacles.size() + 1; ++round) {
+                    place(l);
+                    int left = lineLeft, right = lineRight, pushTo = 0;
+                    if (freeStretch(pageNo, y, y + l.height, left, right, pushTo)) {
+                        if (left != lineLeft || right != lineRight)
+                            next = impl_->layLine(doc_, p, runStart, from, left, right, l);
+                        break;
+                    }
+                    y = pushTo;
+                }
+                push(l);
+                from = next;
+                if (!Impl::moreLines(p, from, l))
+                    break;
+            }
         }
         y += p.format.spaceAfter;
         pos += p.text.size() + 1;
     }
     pages_ = pageNo + 1;
-    // Drop the states no paragraph has any more.
-    for (auto it = impl_->cache.begin(); it != impl_->cache.end();)
-        it = it->second.used ? std::next(it) : impl_->cache.erase(it);
+}
+
+// The obstacles anchored on paragraph para follow its place in this pass.
+void Layout::moveObstacles(std::size_t para)
+{
+    const Paragraph& p = doc_.paragraph(para);
+    for (Impl::Obstacle& o : impl_->obstacles) {
+        if (o.para != para)
+            continue;
+        PlacedPicture placed;
+        if (o.raw >= p.raw.size() || !parsePlacedPicture(p.raw[o.raw].rtf, placed, false))
+            continue;
+        const PlacedBox b = placedBox(placed, doc_.page(), impl_->anchors[para].page, impl_->anchors[para].top);
+        o = Impl::Obstacle{para, o.raw, b.page, b.left - b.distance[0], b.top - b.distance[1],
+                           b.right + b.distance[2], b.bottom + b.distance[3]};
+    }
 }
 
 namespace {
@@ -552,6 +728,7 @@ std::size_t Layout::layRow(std::size_t first, int pageHeight, int& pageNo, int& 
         impl_->seen[j] = Impl::Seen{p.revision, lines_.size(), p.text.size(), p.format.spaceBefore,
                                     p.format.spaceAfter, p.format.list.kind};
         int top = y + cellTop[j - first];
+        impl_->anchors[j] = Impl::Place{pageNo, top};
         for (const PLine& l : laid[j - first]->lines) {
             LineInfo li;
             li.para = static_cast<std::uint32_t>(j);
@@ -695,14 +872,12 @@ void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
     paintPictureInBox(canvas, pic, gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline});
 }
 
-bool isShape(const RawPart& r) { return r.rtf.compare(0, 5, "{\\shp") == 0; }
-
 } // namespace
 
 std::vector<PlacedBox> Layout::placedPictures() const
 {
     std::vector<PlacedBox> out;
-    const PageSetup& pg = doc_.page();
+    const bool placed = impl_->anchors.size() == doc_.paragraphCount();
     std::size_t line = 0, start = 0;
     for (std::size_t i = 0; i < doc_.paragraphCount(); ++i) {
         const Paragraph& p = doc_.paragraph(i);
@@ -712,25 +887,17 @@ std::vector<PlacedBox> Layout::placedPictures() const
             ++line;
         if (line >= lines_.size() || lines_[line].para != i)
             continue;
+        const int page = placed ? impl_->anchors[i].page : lines_[line].page;
+        const int top = placed ? impl_->anchors[i].top : lines_[line].top;
         for (std::size_t k = 0; k < p.raw.size(); ++k) {
-            PlacedPicture placed;
+            PlacedPicture pp;
             // Read with its data: a group whose data is damaged places nothing.
-            if (!isShape(p.raw[k]) || !parsePlacedPicture(p.raw[k].rtf, placed, true))
+            if (!isShape(p.raw[k]) || !parsePlacedPicture(p.raw[k].rtf, pp, true))
                 continue;
-            PlacedBox b;
+            PlacedBox b = placedBox(pp, doc_.page(), page, top);
             b.para = i;
             b.raw = k;
             b.position = paraStart + p.raw[k].offset;
-            b.page = lines_[line].page;
-            const int dx = placed.fromX == PlacedPicture::From::Page ? -pg.marginLeft : 0;
-            const int dy = placed.fromY == PlacedPicture::From::Page     ? -pg.marginTop
-                           : placed.fromY == PlacedPicture::From::Margin ? 0
-                                                                         : lines_[line].top;
-            b.left = placed.left + dx;
-            b.right = placed.right + dx;
-            b.top = placed.top + dy;
-            b.bottom = placed.bottom + dy;
-            b.behindText = placed.behindText;
             out.push_back(b);
         }
     }

@@ -22,6 +22,7 @@
 
 #include "platform/wordproc/Document.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,6 +69,8 @@ struct PlacedBox {
     int page = 0;
     int left = 0, top = 0, right = 0, bottom = 0; // twips from the text area's top left corner
     bool behindText = false;
+    int textFlow = 3;                // 2: the lines of its page go round it
+    std::array<int, 4> distance{};   // kept free round it: left, top, right, bottom; twips
 };
 
 // What painting adds to the text.
@@ -123,6 +126,11 @@ public:
 
 private:
     bool updateInPlace(int area);
+    // One pass over the paragraphs: lines, pages, table rows; lines beside
+    // the pictures the text goes round (Impl's obstacles) keep clear of them.
+    void paginate(int area, int pageHeight);
+    void moveObstacles(std::size_t para);
+    bool freeStretch(int page, int top, int bottom, int& left, int& right, int& pushTo) const;
     // Lays out the table row that begins at paragraph first; the paragraph
     // behind it.
     std::size_t layRow(std::size_t first, int pageHeight, int& pageNo, int& y, std::size_t& pos);
@@ -131,6 +139,7 @@ private:
     std::vector<LineInfo> lines_;
     int pages_ = 1;
     std::size_t laidOut_ = 0;
+    bool flowing_ = false; // some picture has the text go round it
 };
 
 } // namespace wordproc

@@ -96,6 +96,11 @@ struct TextControl::Edit {
     std::size_t newLen = 0;
     Document before;
     Document after;
+    // The fields the step took away with the text it replaced, and those
+    // undo took away with the new text: positions from pos. Undo and redo
+    // put them back with their ids.
+    std::vector<Field> fieldsBefore;
+    std::vector<Field> fieldsAfter;
     std::size_t firstPara = 0;
     std::vector<ParaFormat> formatsBefore;
     std::vector<ParaFormat> formatsAfter;
@@ -469,6 +474,10 @@ void TextControl::Save(const std::string& file, std::int16_t format)
         printPdf(file);
         return;
     }
+    if (format == fmtMsWord) {
+        saveWordFile(file);
+        return;
+    }
     const std::string data = save(format, false);
     // Through a temporary file renamed over the target: a save that dies
     // half-way leaves the old file whole, never a cut one that reads as a
@@ -483,14 +492,52 @@ void TextControl::loadFile(const std::string& file, std::int16_t format, bool in
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw base::RuntimeError(53, {}, file);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    load(ss.str(), format, intoSelection);
+    if (format == fmtMsWord || format == fmtHtml) {
+        load(officeFileAsRtf(file, format), fmtRtf, intoSelection);
+    } else {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        load(ss.str(), format, intoSelection);
+    }
     if (!loadWarning_.empty())
         loadWarning_ = file + ": " + loadWarning_;
 }
 
 // ------------------------------------------------------------------ editing
+
+namespace {
+// The fields of doc in [pos, pos + len], positions from pos; once the text
+// has gone, dropKept leaves those the removal took with it.
+std::vector<Field> fieldsWithin(const Document& doc, std::size_t pos, std::size_t len)
+{
+    std::vector<Field> out;
+    for (Field f : doc.fields())
+        if (f.start >= pos && f.end <= pos + len) {
+            f.start -= pos;
+            f.end -= pos;
+            out.push_back(std::move(f));
+        }
+    return out;
+}
+
+void dropKept(const Document& doc, std::vector<Field>& fields)
+{
+    std::erase_if(fields, [&](const Field& f) { return doc.findField(f.id) != nullptr; });
+}
+
+// Puts fields taken away with a text back where that text is again; an id
+// in use meanwhile keeps its field.
+void restoreFields(Document& doc, const std::vector<Field>& fields, std::size_t pos)
+{
+    for (Field f : fields) {
+        if (doc.findField(f.id))
+            continue;
+        f.start += pos;
+        f.end += pos;
+        doc.addField(f);
+    }
+}
+} // namespace
 
 void TextControl::replaceSelection(const Document& frag, bool typing)
 {
@@ -498,13 +545,16 @@ void TextControl::replaceSelection(const Document& frag, bool typing)
     const std::size_t l = static_cast<std::size_t>(selLength());
     const std::size_t fragLen = frag.length();
     Edit* last = undo_.empty() ? nullptr : undo_.back().get();
+    Edit* fresh = nullptr;
     if (typing && l == 0 && last && last->typing && !last->paraFormats && last->pos + last->newLen == s) {
         last->newLen += fragLen;
     } else {
         auto e = std::make_unique<Edit>();
+        fresh = e.get();
         e->pos = s;
         e->newLen = fragLen;
         e->before = doc_.fragment(s, l);
+        e->fieldsBefore = fieldsWithin(doc_, s, l);
         e->selStart = s;
         e->selLength = l;
         e->typing = typing;
@@ -515,6 +565,8 @@ void TextControl::replaceSelection(const Document& frag, bool typing)
     }
     redo_.clear();
     doc_.remove(s, l);
+    if (fresh)
+        dropKept(doc_, fresh->fieldsBefore);
     doc_.insertFragment(s, frag);
     anchor_ = caret_ = s + fragLen;
     pending_.reset();
@@ -568,6 +620,7 @@ void setParaFormats(Document& doc, std::size_t first, const std::vector<ParaForm
 }
 } // namespace
 
+
 void TextControl::undo()
 {
     if (undo_.empty())
@@ -578,9 +631,12 @@ void TextControl::undo()
         setParaFormats(doc_, e->firstPara, e->formatsBefore);
     } else {
         e->after = doc_.fragment(e->pos, e->newLen);
+        e->fieldsAfter = fieldsWithin(doc_, e->pos, e->newLen);
         doc_.remove(e->pos, e->newLen);
+        dropKept(doc_, e->fieldsAfter);
         if (e->before.length() > 0 || !e->before.paragraph(0).raw.empty())
             doc_.insertFragment(e->pos, e->before);
+        restoreFields(doc_, e->fieldsBefore, e->pos);
     }
     anchor_ = e->selStart;
     caret_ = e->selStart + e->selLength;
@@ -600,9 +656,12 @@ void TextControl::redo()
         anchor_ = e->selStart;
         caret_ = e->selStart + e->selLength;
     } else {
+        e->fieldsBefore = fieldsWithin(doc_, e->pos, e->before.length());
         doc_.remove(e->pos, e->before.length());
+        dropKept(doc_, e->fieldsBefore);
         if (e->after.length() > 0 || !e->after.paragraph(0).raw.empty())
             doc_.insertFragment(e->pos, e->after);
+        restoreFields(doc_, e->fieldsAfter, e->pos);
         e->newLen = e->after.length();
         anchor_ = caret_ = e->pos + e->newLen;
         e->typing = false;

@@ -50,8 +50,9 @@ class StatusBar;
 inline constexpr int fmtAnsiText = 1;
 inline constexpr int fmtOwn = 3;
 inline constexpr int fmtRtf = 5;
-inline constexpr int fmtHtml = 4;        // written only
+inline constexpr int fmtHtml = 4;        // written here; files read through LibreOffice
 inline constexpr int fmtUnicodeText = 6; // UTF-16 little-endian with its byte-order mark
+inline constexpr int fmtMsWord = 9;      // files only, through LibreOffice (read and written)
 inline constexpr int fmtPdf = 12;        // a file only: every page printed on the PDF printer
 
 // The control's error for RTF it cannot read.
@@ -99,7 +100,10 @@ public:
     std::string save(int format, bool selectionOnly) const;
     // FileContentControl: the same through a file (53 / 75 for file errors);
     // a save replaces the file only once the new content is whole. Saving
-    // format 12 prints every page into a PDF file.
+    // format 12 prints every page into a PDF file. Word files (9) and HTML
+    // files (4) are read as the RTF LibreOffice makes of them, Word files
+    // written from the document's RTF the same way; without LibreOffice
+    // these raise 429, a conversion that writes nothing 75.
     void Save(const std::string& file, std::int16_t format) override;
     void Load(const std::string& file, std::int16_t format) override;
     // Loads a file's content as the document or into the selection; a
@@ -476,6 +480,10 @@ private:
     // The own format of the whole document (main text, parts, fields).
     std::string ownImage() const;
     void loadOwnImage(const std::string& data);
+    // The RTF LibreOffice makes of a Word or HTML file.
+    std::string officeFileAsRtf(const std::string& file, std::int16_t format) const;
+    // Writes the document as a Word file through LibreOffice.
+    void saveWordFile(const std::string& file) const;
     // After a whole load: no field current, no undo, caret at 0, laid out afresh.
     void documentReplaced();
     // After a change of table structure: no undo across it, caret at pos.

@@ -8,16 +8,20 @@
 
 #include "documents/textdoc/cCompoundFile.h"
 #include "platform/files/FileHandle.h"
+#include "platform/files/Office.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
 namespace {
 
 using namespace doktest;
+
+constexpr std::int32_t fmtMsWordFile = 9;
 
 // Reads a compound file with olefile and prints one "key=value" line per
 // finding: the streams, the head and length of "DataBlock", the bytes of
@@ -27,9 +31,10 @@ import json, sys, olefile
 ole = olefile.OleFileIO(sys.argv[1])
 for entry in ole.listdir():
     print("stream=" + "/".join(entry).replace("\x05", "#"))
-data = ole.openstream("DataBlock").read()
-print("datablock.head=" + data[:12].decode("latin-1"))
-print("datablock.len=%d" % len(data))
+if ole.exists("DataBlock"):
+    data = ole.openstream("DataBlock").read()
+    print("datablock.head=" + data[:12].decode("latin-1"))
+    print("datablock.len=%d" % len(data))
 if ole.exists("SLDataSource"):
     print("sl=" + ole.openstream("SLDataSource").read().decode("latin-1"))
 for prefix, stream in (("s1", "\x05SummaryInformation"), ("s2", "\x05DocumentSummaryInformation")):
@@ -287,6 +292,58 @@ TEST_F(TextoraDokFilesTest, ForeignFormatsGoThroughTheControlWithFieldContents) 
     EXPECT_EQ(dok.currentName, rtf);
     EXPECT_EQ(dok.currentFormat, documents::fmtRtf);
     EXPECT_EQ(host.mode, 2);
+}
+
+TEST_F(TextoraDokFilesTest, AWordFileCarriesTheSummaryAndLoadsBack) {
+    if (files::officeProgram().empty()) GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    fillDocument();
+    const std::string path = file("Baustellenordnung.doc");
+    dok.modified = true;
+    ASSERT_EQ(dok.SaveDocAsFile(path, fmtMsWordFile), 1) << (host.errors.empty() ? "" : host.errors.front().second);
+    EXPECT_FALSE(dok.modified);
+    EXPECT_EQ(host.saved, std::vector<std::string>{path});
+    // LibreOffice's temporary files stay in its own folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.path()), {}), 1);
+    auto r = olefileRead(path);
+    ASSERT_EQ(r.count("error"), 0u) << r["error"];
+    EXPECT_NE(r["streams"].find("WordDocument;"), std::string::npos) << r["streams"];
+    EXPECT_EQ(r["s1.2"], "\"Baustellenordnung\"");
+    EXPECT_EQ(r["s1.4"], "\"Anna Müller\"");
+    EXPECT_EQ(r["s2.15"], "\"Bau & Co GmbH\"");
+
+    // Loaded into an empty document: the text, and the summary from the file.
+    form.Txt.setText("");
+    dok.CurDocSettings = documents::TextoraDocSettings{};
+    ASSERT_EQ(dok.LoadDocFromFile(path, fmtMsWordFile, true), 1) << (host.errors.empty() ? "" : host.errors.front().second);
+    EXPECT_EQ(form.Txt.text(), "Sicherheitsplan für die Baustelle\nZweiter Absatz hier");
+    EXPECT_EQ(dok.currentFormat, fmtMsWordFile);
+    EXPECT_EQ(dok.CurDocSettings.DocTitle, "Baustellenordnung");
+    EXPECT_EQ(dok.CurDocSettings.DocCompany, "Bau & Co GmbH");
+    EXPECT_EQ(host.loaded, std::vector<std::string>{path});
+}
+
+TEST_F(TextoraDokFilesTest, WithoutLibreOfficeWordAndHtmlFilesAreRefusedWithTheReason) {
+    const char* oldPath = std::getenv("PATH");
+    const std::string keep = oldPath ? oldPath : "";
+    ::setenv("PATH", tmp.path().c_str(), 1);
+    form.Txt.setText("Brief");
+    const std::string htm = file("seite.htm");
+    base::test::writeFile(htm, "<html><body><p>Seite</p></body></html>");
+    ui.answerMsgBox(forms::vbOK, "LibreOffice ist nicht installiert");
+    ui.answerMsgBox(forms::vbOK, "LibreOffice ist nicht installiert");
+    const std::int32_t saved = dok.SaveDocAsFile(file("brief.doc"), fmtMsWordFile);
+    const std::int32_t loaded = dok.LoadDocFromFile(htm, 4, true);
+    ::setenv("PATH", keep.c_str(), 1);
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_FALSE(std::filesystem::exists(file("brief.doc")));
+    EXPECT_EQ(form.Txt.text(), "Brief");
+    ASSERT_EQ(host.errors.size(), 2u);
+    for (const auto& [number, text] : host.errors) {
+        EXPECT_EQ(number, 429);
+        EXPECT_NE(text.find("LibreOffice ist nicht installiert"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(host.saved.empty()) << "a failed save is not announced";
 }
 
 TEST_F(TextoraDokFilesTest, OwnDocumentTestAcceptsCompoundAndRawContainers) {

@@ -166,3 +166,118 @@ TEST(PlacedPicture, TheBoxStandsOnThePageItsAnchorParagraphBeginsOn)
         EXPECT_EQ(l.lines().size(), 13u);
     }
 }
+
+namespace {
+
+// A paragraph of 40 words beside a picture with text flow flow; the text
+// area is 6000 twips wide. Fixed metrics: a character of 10 pt is 100
+// twips wide, a line 240 twips high. The shape's distances are 180 twips
+// on the left and 100 below.
+Layout* layFlowing(std::unique_ptr<Document>& doc, std::unique_ptr<Layout>& layout, const std::string& inst,
+                   const std::string& anchorText = "")
+{
+    std::string words;
+    for (int i = 0; i < 40; ++i)
+        words += "wort ";
+    const std::string text = anchorText.empty() ? words + shape(inst) + "\\par Ende"
+                                                : anchorText + shape(inst) + "\\par " + words + "\\par Ende";
+    doc = std::make_unique<Document>(read("{\\rtf1\\fs20 " + text + "}"));
+    PageSetup pg = doc->page();
+    pg.marginLeft = 1000;
+    pg.marginRight = pg.width - 1000 - 6000;
+    doc->setPage(pg);
+    layout = std::make_unique<Layout>(*doc);
+    layout->update();
+    return layout.get();
+}
+
+} // namespace
+
+TEST(PlacedPicture, LinesBesideAPictureWithTextFlow2KeepClearOfItsBox)
+{
+    const struct {
+        const char* what;
+        const char* inst;
+        int clearLeft;  // lines beside it start here or right of it
+        int clearRight; // and end here or left of it
+        bool beside;    // false: the lines are laid out as without the picture
+    } rows[] = {
+        {"picture on the left", "\\shpleft0\\shptop0\\shpright2000\\shpbottom1000\\shpbxmargin\\shpbypara\\shpwr2",
+         2000, 6000, true},
+        {"picture on the right", "\\shpleft4000\\shptop0\\shpright6000\\shpbottom1000\\shpbxmargin\\shpbypara\\shpwr2",
+         0, 4000 - 180, true},
+        {"picture in the middle: the wider side",
+         "\\shpleft2000\\shptop0\\shpright3000\\shpbottom1000\\shpbxmargin\\shpbypara\\shpwr2", 3000, 6000, true},
+        {"text flow 3 stands in front", "\\shpleft0\\shptop0\\shpright2000\\shpbottom1000\\shpbxmargin\\shpbypara\\shpwr3",
+         0, 6000, false},
+        {"in the page's margin", "\\shpleft0\\shptop0\\shpright800\\shpbottom1000\\shpbxpage\\shpbypara\\shpwr2", 0, 6000,
+         false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::unique_ptr<Document> doc;
+        std::unique_ptr<Layout> owner;
+        const Layout& l = *layFlowing(doc, owner, r.inst);
+        // The box with its distances reaches 1100 twips down: lines with
+        // tops 0 .. 960 stand beside it.
+        int besideLines = 0;
+        for (const LineInfo& line : l.lines()) {
+            if (line.para != 0)
+                continue;
+            const bool inBand = line.top < 1100;
+            if (inBand && r.beside) {
+                ++besideLines;
+                EXPECT_GE(line.left, r.clearLeft) << "line at " << line.top;
+                EXPECT_LE(line.left + line.width, r.clearRight) << "line at " << line.top;
+            } else {
+                EXPECT_EQ(line.left, 0) << "line at " << line.top;
+            }
+        }
+        EXPECT_EQ(besideLines, r.beside ? 5 : 0);
+        // Every word is still there, in order.
+        std::size_t chars = 0;
+        for (const LineInfo& line : l.lines())
+            if (line.para == 0)
+                chars += line.length;
+        EXPECT_EQ(chars, 200u);
+    }
+}
+
+TEST(PlacedPicture, ABoxAsWideAsTheTextAreaPushesTheLinesBelowIt)
+{
+    std::unique_ptr<Document> doc;
+    std::unique_ptr<Layout> owner;
+    const Layout& l = *layFlowing(doc, owner, "\\shpleft0\\shptop0\\shpright6000\\shpbottom1000\\shpbxmargin\\shpbypara\\shpwr2");
+    ASSERT_FALSE(l.lines().empty());
+    // 1000 twips and the distance of 100 below.
+    EXPECT_EQ(l.lines()[0].top, 1100);
+    EXPECT_EQ(l.lines()[0].left, 0);
+    // The picture stays where its paragraph began.
+    ASSERT_EQ(l.placedPictures().size(), 1u);
+    EXPECT_EQ(l.placedPictures()[0].top, 0);
+}
+
+TEST(PlacedPicture, APictureReachingIntoTheNextParagraphShortensItsLinesToo)
+{
+    std::unique_ptr<Document> doc;
+    std::unique_ptr<Layout> owner;
+    const Layout& l = *layFlowing(doc, owner,
+                                  "\\shpleft0\\shptop0\\shpright2000\\shpbottom1000\\shpbxmargin\\shpbypara\\shpwr2",
+                                  "Anker");
+    int beside = 0, full = 0;
+    for (const LineInfo& line : l.lines()) {
+        if (line.para != 1)
+            continue;
+        // The paragraph begins at 240; lines above 1100 stand beside the box.
+        if (line.top < 1100) {
+            EXPECT_GE(line.left, 2000);
+            ++beside;
+        } else {
+            EXPECT_EQ(line.left, 0);
+            ++full;
+        }
+    }
+    EXPECT_EQ(beside, 4);
+    EXPECT_GT(full, 0);
+    EXPECT_GE(l.lines()[0].left, 2000) << "the anchor's own line too";
+}

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <tuple>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -728,6 +729,77 @@ TEST_F(TextControlTest, ClipboardCarriesPlainTextAndRtf)
     EXPECT_EQ(t.text(), "");
 }
 
+// The fields of the document as (id, start, end, data) for comparisons.
+std::vector<std::tuple<std::int16_t, std::size_t, std::size_t, std::string>> fieldMarks(const TextControl& t)
+{
+    std::vector<std::tuple<std::int16_t, std::size_t, std::size_t, std::string>> out;
+    for (const Field& f : t.document().fields())
+        out.emplace_back(f.id, f.start, f.end, f.data);
+    return out;
+}
+
+TEST_F(TextControlTest, RedoOfAPasteWithFieldsLosesTheFieldMarks)
+{
+    t.setText("Am  bei .");
+    const std::int16_t date = fieldAt(t, 3, "{DATE}");
+    t.setProperty(126, Variant(std::string("2|-3|{DATE}|24.02.2004|0|-1")), date);
+    const std::int16_t place = fieldAt(t, 14, "{ORT}");
+    t.setProperty(126, Variant(std::string("1|7|{ORT}|Linz|0|-1")), place);
+    ASSERT_EQ(t.text(), "Am {DATE} bei {ORT}.");
+    forms::Clipboard().Clear();
+    t.setSelStart(0);
+    t.setSelLength(19);
+    t.clipboard(2);
+    t.setSelStart(20);
+    t.setSelLength(0);
+    t.clipboard(3);
+    ASSERT_EQ(t.text(), "Am {DATE} bei {ORT}.Am {DATE} bei {ORT}");
+    const auto pasted = fieldMarks(t);
+    ASSERT_EQ(pasted.size(), 4u);
+    t.undo();
+    EXPECT_EQ(t.text(), "Am {DATE} bei {ORT}.");
+    EXPECT_EQ(fieldMarks(t).size(), 2u);
+    t.redo();
+    EXPECT_EQ(t.text(), "Am {DATE} bei {ORT}.Am {DATE} bei {ORT}");
+    // The same fields with the same ids, places and data as after the paste.
+    EXPECT_EQ(fieldMarks(t), pasted);
+    // And once more round: the steps keep them.
+    t.undo();
+    t.redo();
+    EXPECT_EQ(fieldMarks(t), pasted);
+}
+
+TEST_F(TextControlTest, UndoOfADeletionBringsItsFieldsBackWithTheirIds)
+{
+    t.setText("Am  bei .");
+    const std::int16_t date = fieldAt(t, 3, "{DATE}");
+    t.setProperty(126, Variant(std::string("2|-3|{DATE}|24.02.2004|0|-1")), date);
+    const std::int16_t place = fieldAt(t, 14, "{ORT}");
+    const auto before = fieldMarks(t);
+    // A deletion of exactly the first field's text, one of both, one of the
+    // text between them: the fields the deletion took come back on undo,
+    // and go again on redo.
+    const struct {
+        std::int32_t start, length;
+        std::size_t fieldsLeft;
+    } rows[] = {{3, 6, 1}, {0, 20, 0}, {9, 5, 2}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.start << "+" << r.length);
+        t.setSelStart(r.start);
+        t.setSelLength(r.length);
+        t.clipboard(4);
+        EXPECT_EQ(t.document().fields().size(), r.fieldsLeft);
+        t.undo();
+        EXPECT_EQ(t.text(), "Am {DATE} bei {ORT}.");
+        EXPECT_EQ(fieldMarks(t), before);
+        t.redo();
+        EXPECT_EQ(t.document().fields().size(), r.fieldsLeft);
+        t.undo();
+        EXPECT_EQ(fieldMarks(t), before);
+    }
+    EXPECT_NE(date, place);
+}
+
 TEST_F(TextControlTest, CutCopyAndPasteAnswerBySelectionClipboardAndReadOnly)
 {
     // (selection length, clipboard content, read-only): 151, 152.
@@ -1377,6 +1449,59 @@ TEST_F(TextControlPrint, AClickOnAPlacedPictureSelectsItAndADoubleClickActivates
     forms::SendMessage(t.hWnd(), forms::WM_LBUTTONDOWN, forms::MK_LBUTTON, at(r.x + r.width + 150, r.y + 10));
     forms::SendMessage(t.hWnd(), forms::WM_LBUTTONUP, 0, at(r.x + r.width + 150, r.y + 10));
     EXPECT_EQ(t.property(54).numberValue(), 0);
+}
+
+TEST_F(TextControlPrint, TextGoesRoundAPlacedPictureWithTextFlow2OnThePrintedPage)
+{
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "Baustelle ";
+    t.setText(text);
+    t.setSelStart(0);
+    // 4 x 2 pixels at 3000 % and 6000 %: 1800 x 1800 twips at the margin,
+    // 57 twips kept free on its left, 113 on its right.
+    ASSERT_TRUE(insertPlaced(t, redPng(temp.path() + "/rot.png"), 0, 0, 3000, 6000, 2).numberValue() != 0);
+    const ObjectRecord r = objectRecord(t, 1);
+    ASSERT_EQ(r.width, 1800);
+    ASSERT_EQ(r.height, 1800);
+    // The lines beside the box begin right of it and its distance.
+    int beside = 0;
+    for (const LineInfo& line : t.layout().lines()) {
+        if (line.top < r.y + r.height) {
+            EXPECT_GE(line.left, r.x + r.width + 113) << "line at " << line.top;
+            ++beside;
+        }
+    }
+    EXPECT_GE(beside, 3);
+    // Printed onto a canvas of 96 dots per inch (15 twips a dot): the
+    // picture's rectangle holds red only; text stands beside it and, below
+    // it, from the margin on.
+    gfx::Image sheet(794, 1123);
+    auto canvas = gfx::createImageCanvas(sheet, 96);
+    gfx::CanvasHandle handle(*canvas);
+    t.setProperty(26, Variant(handle.hDC()));
+    t.invoke(83, {Variant(std::int32_t(1))});
+    const PageSetup pg = t.document().page();
+    const int left = pg.marginLeft / 15, top = pg.marginTop / 15, side = 1800 / 15;
+    auto dark = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const gfx::Color c = sheet.pixel(x, y);
+                n += (c & 0xFF) < 96 && ((c >> 8) & 0xFF) < 96 ? 1 : 0; // neither white nor red
+            }
+        return n;
+    };
+    int red = 0;
+    for (int y = top + 2; y < top + side - 2; ++y)
+        for (int x = left + 2; x < left + side - 2; ++x)
+            red += sheet.pixel(x, y) == 0x0000FF ? 1 : 0;
+    EXPECT_GT(red, (side - 4) * (side - 4) * 9 / 10) << "the picture fills its box";
+    EXPECT_EQ(dark(left, left + side, top, top + side), 0) << "no text in the picture's box";
+    EXPECT_GT(dark(left + side + 7, 794, top, top + side), 0) << "text beside it";
+    EXPECT_GT(dark(left, left + side, top + side + 2, top + 2 * side), 0) << "text below it from the margin on";
+    std::filesystem::create_directories(std::string(CUSTRA_BINARY_DIR) + "/screens");
+    sheet.save(std::string(CUSTRA_BINARY_DIR) + "/screens/wordproc_text_flow_2.png");
 }
 
 TEST_F(TextControlPrint, PlacedPicturesAndPictureCharactersAreNumberedInTextOrder)

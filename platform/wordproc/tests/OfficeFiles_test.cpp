@@ -1,0 +1,189 @@
+// Word and HTML files through LibreOffice: a hand-made web page loaded with
+// its formats and table, the control's own HTML read back, a Word file
+// written and read back, and the errors without LibreOffice or when it
+// writes nothing. Skipped where LibreOffice is not installed.
+#include "platform/wordproc/TextControl.h"
+
+#include "platform/base/Error.h"
+#include "platform/base/Strings.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/files/Office.h"
+#include "platform/forms/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace wordproc;
+
+namespace {
+
+class Host : public forms::Form {
+public:
+    Host() : Form("Host") { setClientSize(9000, 6000); }
+    TextControl Txt{this, "Txt", {0, 0, 9000, 6000}};
+};
+
+class OfficeFiles : public forms::FormsTest {
+protected:
+    void SetUp() override
+    {
+        if (files::officeProgram().empty())
+            GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+        forms::Load(host);
+    }
+    void TearDown() override { forms::Unload(host); }
+    std::string write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = temp.path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    // The position of the first occurrence of what in the control's text.
+    std::size_t at(const std::string& what) const
+    {
+        const std::u32string text = t.document().plainText32();
+        const std::u32string w = base::toCodePoints(what);
+        const std::size_t p = text.find(w);
+        EXPECT_NE(p, std::u32string::npos) << what;
+        return p == std::u32string::npos ? 0 : p;
+    }
+    // The cell texts of the document's tables, row by row, cells apart by "|".
+    std::vector<std::string> cells() const
+    {
+        std::vector<std::string> rows;
+        std::size_t pos = 0;
+        int row = -1, table = 0;
+        const Document& d = t.document();
+        for (std::size_t i = 0; i < d.paragraphCount(); ++i) {
+            const Paragraph& p = d.paragraph(i);
+            const CellRef& c = p.format.cell;
+            if (c.table != 0) {
+                if (c.table != table || c.row != row)
+                    rows.emplace_back();
+                else
+                    rows.back() += "|";
+                rows.back() += d.plainText(pos, p.text.size());
+                table = c.table;
+                row = c.row;
+            }
+            pos += p.text.size() + 1;
+        }
+        return rows;
+    }
+    Host host;
+    TextControl& t = host.Txt;
+    base::test::TempFolder temp{"wordproc-office"};
+};
+
+const char* const kPage = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Baustelle</title></head><body>\n"
+                          "<p>Sicherheit auf der <b>Baustelle</b>, <i>immer</i> und <u>überall</u>.</p>\n"
+                          "<p align=\"center\">Mitte</p>\n"
+                          "<table border=\"1\"><tr><td>Gewerk</td><td>Firma</td></tr>\n"
+                          "<tr><td>Maurer</td><td>Bau &amp; Co</td></tr></table>\n"
+                          "<p>Ende</p>\n</body></html>\n";
+
+} // namespace
+
+TEST_F(OfficeFiles, AWebPageLoadsWithItsFormatsAndItsTable)
+{
+    const std::string page = write("Seite.htm", kPage);
+    t.setText("alt");
+    t.Load(page, fmtHtml);
+    const std::string text = t.text();
+    EXPECT_NE(text.find("Sicherheit auf der Baustelle, immer und überall."), std::string::npos) << text;
+    EXPECT_EQ(text.find("alt"), std::string::npos) << "the page replaced the document";
+    const struct {
+        const char* word;
+        bool bold, italic, underline;
+    } rows[] = {
+        {"Sicherheit", false, false, false},
+        {"Baustelle", true, false, false},
+        {"immer", false, true, false},
+        {"überall", false, false, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.word);
+        const CharFormat& f = t.document().charFormatAt(at(r.word) + 1);
+        EXPECT_EQ(f.bold, r.bold);
+        EXPECT_EQ(f.italic, r.italic);
+        EXPECT_EQ(f.underline != Underline::None, r.underline);
+    }
+    EXPECT_EQ(t.document().paraFormatAt(at("Mitte")).align, Align::Center);
+    EXPECT_EQ(cells(), (std::vector<std::string>{"Gewerk|Firma", "Maurer|Bau & Co"}));
+    EXPECT_NE(text.find("Ende"), std::string::npos);
+    // The file stays as it was, and nothing is left behind.
+    std::ifstream in(page, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), kPage);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1);
+}
+
+TEST_F(OfficeFiles, TheControlsOwnHtmlReadsBack)
+{
+    t.Load(write("Seite.htm", kPage), fmtHtml);
+    const std::string first = t.text();
+    const std::string again = temp.path() + "/wieder.htm";
+    t.Save(again, fmtHtml);
+    t.setText("");
+    t.Load(again, fmtHtml);
+    EXPECT_NE(t.text().find("Sicherheit auf der Baustelle, immer und überall."), std::string::npos) << t.text();
+    EXPECT_TRUE(t.document().charFormatAt(at("Baustelle") + 1).bold);
+    EXPECT_TRUE(t.document().charFormatAt(at("immer") + 1).italic);
+    EXPECT_EQ(cells(), (std::vector<std::string>{"Gewerk|Firma", "Maurer|Bau & Co"}));
+}
+
+TEST_F(OfficeFiles, AWordFileIsWrittenFromTheDocumentAndReadsBack)
+{
+    t.Load(write("Seite.htm", kPage), fmtHtml);
+    const std::string doc = temp.path() + "/Brief.doc";
+    write("Brief.doc", "alter Inhalt");
+    t.Save(doc, fmtMsWord);
+    std::ifstream in(doc, std::ios::binary);
+    std::string head(8, '\0');
+    in.read(head.data(), 8);
+    EXPECT_EQ(head, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) << "a compound file replaced the old one";
+    t.setText("");
+    t.Load(doc, fmtMsWord);
+    EXPECT_NE(t.text().find("Sicherheit auf der Baustelle, immer und überall."), std::string::npos) << t.text();
+    EXPECT_TRUE(t.document().charFormatAt(at("Baustelle") + 1).bold);
+    EXPECT_TRUE(t.document().charFormatAt(at("überall") + 1).underline != Underline::None);
+    EXPECT_EQ(cells(), (std::vector<std::string>{"Gewerk|Firma", "Maurer|Bau & Co"}));
+    // Into the selection: the file's text goes in at the caret.
+    t.setText("[]");
+    t.setSelStart(1);
+    t.loadFile(doc, fmtMsWord, true);
+    EXPECT_EQ(t.text().substr(0, 1), "[");
+    EXPECT_NE(t.text().find("Baustelle"), std::string::npos);
+}
+
+TEST_F(OfficeFiles, WhenLibreOfficeWritesNothingOurMessageComesAndTheDocumentStays)
+{
+    t.setText("bleibt");
+    int number = 0;
+    std::string text;
+    // A folder of a document's name: LibreOffice ends without a result.
+    const std::string folder = temp.path() + "/Ordner.doc";
+    std::filesystem::create_directory(folder);
+    try {
+        t.Load(folder, fmtMsWord);
+    } catch (const base::RuntimeError& e) {
+        number = e.number();
+        text = e.description();
+    }
+    EXPECT_EQ(number, 75);
+    EXPECT_NE(text.find("nicht in RTF umgewandelt"), std::string::npos) << text;
+    EXPECT_EQ(t.text(), "bleibt");
+    // A missing file: 53, LibreOffice is not asked.
+    try {
+        t.Load(temp.path() + "/fehlt.doc", fmtMsWord);
+        ADD_FAILURE() << "no error";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+}
