@@ -56,11 +56,11 @@ void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::
 bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
                       const std::function<bool(int32_t, std::span<char>)>& f, bool auffuellen)
 {
-    constexpr int32_t kBlock = 256;  // 64 KB: a buffer the allocator reuses, not a fresh mapping
+    constexpr int32_t kBlock = 256;  // 64 KB, one buffer for the whole walk
     std::string block;
     for (int32_t erster = von; erster <= bis; erster += kBlock) {
         const int32_t anzahl = std::min(kBlock, bis - erster + 1);
-        block = core::DB_GetSaetze(kan, erster, anzahl, laenge);
+        core::DB_GetSaetze(kan, erster, anzahl, laenge, block);
         if (auffuellen && block.size() < std::size_t(anzahl) * std::size_t(laenge))
             block.resize(std::size_t(anzahl) * std::size_t(laenge), '\0');
         if (block.size() != std::size_t(anzahl) * std::size_t(laenge))
