@@ -54,12 +54,19 @@ std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
 std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
 {
     std::string saetze;
+    DB_GetSaetze(channel, n, count, L, saetze);
+    return saetze;
+}
+
+void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::string& saetze)
+{
+    saetze.clear();
     if (count <= 0)
-        return saetze;
+        return;
     if (dbengine::schreibpuffer(channel)) {
         for (int32_t i = 0; i < count; ++i)
             saetze += DB_GetSatz(channel, n + i, L);
-        return saetze;
+        return;
     }
     int16_t mode = 0;
     DB_KanalInfo(channel, nullptr, nullptr, &mode);
@@ -68,7 +75,7 @@ std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
         dbengine::mitWarten([&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });
-        return saetze;
+        return;
     }
     dbengine::mitWarten([&] { files::GetRecordBytes(channel, n, count, saetze); });
     // A random file's records are L bytes whatever its own record length.
@@ -82,7 +89,6 @@ std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
         }
         saetze.swap(umgelegt);
     }
-    return saetze;
 }
 
 void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)

@@ -15,6 +15,9 @@ std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L);
 // Records n .. n + count - 1 (L bytes each) in one read, as count calls of
 // DB_GetSatz would give them; for the fills of whole lists.
 std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L);
+// The same into saetze, whose storage is reused (a walk over a large file
+// in blocks).
+void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::string& saetze);
 // Writes record n; satz must be exactly L bytes (error 5 otherwise).
 void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz);
 

@@ -2,6 +2,7 @@
 #include "plan/PlanDateien.h"
 
 #include "controls/plantrel/Model.h"
+#include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
 #include "core/GLTyp.h"
 #include "core/SatzFeld.h"
@@ -11,6 +12,7 @@
 #include "project/PSGKopf.h"
 #include "project/SatzKanal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -51,6 +53,25 @@ void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::
     files::writeFileReplacing(psgzDatei, puffer);
 }
 
+bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
+                      const std::function<bool(int32_t, std::span<char>)>& f, bool auffuellen)
+{
+    constexpr int32_t kBlock = 256;  // 64 KB, one buffer for the whole walk
+    std::string block;
+    for (int32_t erster = von; erster <= bis; erster += kBlock) {
+        const int32_t anzahl = std::min(kBlock, bis - erster + 1);
+        core::DB_GetSaetze(kan, erster, anzahl, laenge, block);
+        if (auffuellen && block.size() < std::size_t(anzahl) * std::size_t(laenge))
+            block.resize(std::size_t(anzahl) * std::size_t(laenge), '\0');
+        if (block.size() != std::size_t(anzahl) * std::size_t(laenge))
+            base::raiseError(5, "Sätze " + std::to_string(erster) + " bis " + std::to_string(erster + anzahl - 1));
+        for (int32_t i = 0; i < anzahl; ++i)
+            if (!f(erster + i, std::span<char>(block.data() + std::size_t(i) * std::size_t(laenge), std::size_t(laenge))))
+                return false;
+    }
+    return true;
+}
+
 void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int32_t& planEnde)
 {
     planBeginn = project::PSGKopf_GetLong(psgKan, project::PSGKopf::PlanBeginn);
@@ -60,14 +81,13 @@ void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int
         return;
     int32_t m = 99999999;
     double e = 0;
-    for (int32_t n = project::PSGErsterSatz; n <= psgInd; ++n) {
-        std::string s = project::SatzLesen(psgKan, n, int16_t(core::PSGSatzLaenge));
+    SaetzeInBloecken(psgKan, project::PSGErsterSatz, psgInd, int16_t(core::PSGSatzLaenge), [&](int32_t, std::span<char> s) {
         std::span<const char> satz(s.data(), s.size());
         if (core::SF_GetI16(satz, 10) == 3)
-            continue;  // common protective installations lie outside the plan's range
+            return true;  // common protective installations lie outside the plan's range
         int32_t beginn = core::SF_GetI32(satz, 87);
         if (beginn <= 0)
-            continue;  // a duration without a start says nothing about the end
+            return true;  // a duration without a start says nothing about the end
         double dauer = core::SF_GetF64(satz, 91);
         if (!std::isfinite(dauer))
             dauer = 0;
@@ -76,7 +96,8 @@ void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int
         double ende = double(beginn) + dauer;
         if (ende > e)
             e = std::nearbyint(ende);
-    }
+        return true;
+    }, true);
     planBeginn = m == 99999999 ? core::Engine_Today() : m;
     planEnde = e >= 1 && e <= 2147483647.0 ? int32_t(e) : planBeginn + 365;
 }

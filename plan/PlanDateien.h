@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 namespace plantrel {
@@ -23,6 +25,13 @@ namespace plan {
 // the chart refuses is ignored); mode 2: chart -> file. Other modes do
 // nothing. File errors reach the caller.
 void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::Model& bzp);
+
+// Calls f(record number, bytes) for the records von..bis of length laenge
+// of channel kan in order, read a block at a time, until f answers false;
+// false then. Records past the file's end read as zero bytes with
+// auffuellen, else they raise error 5.
+bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
+                      const std::function<bool(int32_t, std::span<char>)>& f, bool auffuellen = false);
 
 // The plan's range of days: the header's days when both are set and the
 // end does not precede the start; otherwise the earliest start and the

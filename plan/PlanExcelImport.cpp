@@ -44,7 +44,7 @@ std::string trim(const std::string& s)
     return a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
 }
 
-bool leer(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+bool leer(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
 // The link kind of the two letters before a lag or at the end of an entry,
 // in any case: only ASCII letters can spell a kind, so the bytes are
@@ -95,7 +95,7 @@ void InSchluesselfolge(grid::Spread& vs, int32_t letzte)
     for (int32_t r = 2; r <= letzte; ++r)
         zeilen.push_back(r);
     auto vor = [&](int32_t a, int32_t b) {
-        const std::string &x = vs.cellTextRef(8, a), &y = vs.cellTextRef(8, b);
+        const std::string_view x = vs.cellTextRef(8, a), y = vs.cellTextRef(8, b);
         // Rows without a number go last, where the import stops at them.
         if (leer(x) || leer(y))
             return !leer(x) && leer(y);
@@ -272,9 +272,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     }
     std::string ordner, name, ext, laufwerk;
     core::D_SplitPath(datei, ordner, name, ext, laufwerk);
-    // The sheet's cells are read in place: the import never changes them
-    // while it reads them.
-    auto zelle = [&](int32_t c, int32_t r) -> const std::string& { return vs.cellTextRef(c, r); };
+    auto zelle = [&](int32_t c, int32_t r) { return std::string(vs.cellTextRef(c, r)); };
     int32_t letzte = 0;
     // An error while the sheet is read and checked ends the import with its
     // closing steps; the menu reports it.

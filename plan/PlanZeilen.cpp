@@ -2,6 +2,8 @@
 // the row outline.
 #include "plan/PlanZeilen.h"
 
+#include "plan/PlanDateien.h"
+
 #include "controls/plantrel/Model.h"
 #include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
@@ -50,15 +52,15 @@ std::string_view ziffern(char (&buf)[16], int32_t n)
     return {buf, std::size_t(ende - buf)};
 }
 
-std::string trim(const std::string& t)
+std::string trim(std::string_view t)
 {
     std::size_t a = t.find_first_not_of(' ');
-    return a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+    return a == std::string_view::npos ? std::string() : std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
 }
 
 // The day number of a typed start: 0 for an empty cell, none for a text
 // that is no date (the stored start then stays).
-bool startVonText(const std::string& text, int32_t& tag)
+bool startVonText(std::string_view text, int32_t& tag)
 {
     std::string t = trim(text);
     if (t.empty()) {
@@ -251,50 +253,27 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     endeSpalte(row, taskId);
 }
 
-std::string PlanZeilen::positionenLesen() const
+int32_t PlanZeilen::VersetzterSatz() const
 {
-    const int32_t anzahl = std::max(PSGInd - kVersatz, 0);
-    if (anzahl == 0)
-        return {};
-    // One read for the whole range instead of one per record.
-    std::string alle = core::DB_GetSaetze(PSGKan, kVersatz + 1, anzahl, L);
-    if (alle.size() != std::size_t(anzahl) * std::size_t(L))
-        base::raiseError(5, "Sätze " + std::to_string(kVersatz + 1) + " bis " + std::to_string(PSGInd));
-    return alle;
-}
-
-std::span<char> PlanZeilen::satzIn(std::string& alle, int32_t n)
-{
-    return {alle.data() + std::size_t(n - kVersatz - 1) * std::size_t(L), std::size_t(L)};
-}
-
-std::span<const char> PlanZeilen::satzIn(const std::string& alle, int32_t n)
-{
-    return satzIn(const_cast<std::string&>(alle), n);
-}
-
-int32_t PlanZeilen::VersetzterSatz() const { return versetzt(positionenLesen()); }
-
-int32_t PlanZeilen::versetzt(const std::string& alle) const
-{
-    int32_t erster = 0;
-    const int32_t anzahl = int32_t(alle.size() / std::size_t(L));
-    for (int32_t n = kVersatz + 1; n <= kVersatz + anzahl; ++n) {
-        bool zeigt = gezeigt(satzIn(alle, n));
+    int32_t erster = 0, versetzt = 0;
+    SaetzeInBloecken(PSGKan, kVersatz + 1, PSGInd, L, [&](int32_t n, std::span<char> s) {
+        const bool zeigt = gezeigt(s);
         if (!zeigt && erster == 0)
             erster = n;
-        else if (zeigt && erster != 0)
-            return erster;
-    }
-    return 0;
+        else if (zeigt && erster != 0) {
+            versetzt = erster;
+            return false;
+        }
+        return true;
+    });
+    return versetzt;
 }
 
 bool PlanZeilen::ShowAllPSGSaetze()
 {
-    // One pass over the file: checked first, shown from the same bytes.
-    std::string alle = positionenLesen();
-    if (int32_t n = versetzt(alle); n != 0) {
-        std::string nr = trim(core::SF_GetText(satzIn(alle, n), 0, 10));
+    // The file is checked before grid and chart are touched.
+    if (int32_t n = VersetzterSatz(); n != 0) {
+        std::string nr = trim(core::SF_GetText(lesbar(satzLesen(n)), 0, 10));
         forms::MsgBox("Der SiGe-Plan kann nicht geöffnet werden: Satz " + std::to_string(n) + " (Nummer ´" + nr +
                           "´) ist keine Position des Plans, steht aber vor weiteren Positionen.",
                       forms::vbCritical, "Achtung");
@@ -315,8 +294,10 @@ bool PlanZeilen::ShowAllPSGSaetze()
             bzp.setAutoRedraw(chartRedraw);
         }
     } zurueck{ss_, bzp_, chartRedraw};
-    for (int32_t n = kVersatz + 1; n <= PSGInd; ++n)
-        zeigen(n, satzIn(alle, n), true);
+    SaetzeInBloecken(PSGKan, kVersatz + 1, PSGInd, L, [&](int32_t n, std::span<char> s) {
+        zeigen(n, s, true);
+        return true;
+    });
     // Records the grid does not show all stand at the end: the grid ends
     // before them, the file keeps them.
     ss_.setMaxRows(AnzPosZeilen);
@@ -351,7 +332,7 @@ void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
         core::SF_PutI32(w, 87, beginn);
     // An empty cell or digits alone, as the duration cells hold them, are
     // read directly: the general reading gives the same number for them.
-    const std::string& dauerZelle = ss_.cellTextRef(9, Zeile);
+    const std::string_view dauerZelle = ss_.cellTextRef(9, Zeile);
     double dauer = 0;
     if (dauerZelle.size() <= 9 &&
         std::all_of(dauerZelle.begin(), dauerZelle.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -359,7 +340,7 @@ void PlanZeilen::SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung)
         std::from_chars(dauerZelle.data(), dauerZelle.data() + dauerZelle.size(), n);
         dauer = n;
     } else {
-        base::Variant dauerText(dauerZelle);
+        base::Variant dauerText{std::string(dauerZelle)};
         dauer = base::CDbl(core::G_ValTyp("D", dauerText));
     }
     core::SF_PutF64(w, 91, dauer);

@@ -85,18 +85,11 @@ public:
 
 private:
     std::string satzLesen(int32_t n) const;
-    // Records 21..PSGInd, read in one go into one buffer (error 5 when the
-    // file gives fewer bytes).
-    std::string positionenLesen() const;
-    // Record n's bytes inside that buffer.
-    static std::span<char> satzIn(std::string& alle, int32_t n);
-    static std::span<const char> satzIn(const std::string& alle, int32_t n);
     void satzSchreiben(int32_t n, const std::string& s) const;
     bool gezeigt(std::span<const char> s) const;
     // Shows the record's bytes s (changed in place where the task number is
     // mended, and written back then).
     void zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken);
-    int32_t versetzt(const std::string& alle) const;
     int32_t zelleGanz(int32_t col, int32_t row) const;
     std::string zelle(int32_t col, int32_t row) const;
     void setZelle(int32_t col, int32_t row, std::string_view text);

@@ -177,6 +177,45 @@ TEST_F(PlanZeilenTest, SkippedRecordBeforeAShownOneRefusesThePlan)
     EXPECT_EQ(zeilen.VersetzterSatz(), 22);
 }
 
+// Plans longer than one read of records: every row and bar is shown across
+// the reads' edges, and a skipped record is found wherever it stands.
+TEST_F(PlanZeilenTest, LargePlansAreReadAcrossBlockEdges)
+{
+    auto plan = [](int32_t n) {
+        std::vector<Pos> pos;
+        for (int32_t i = 1; i <= n; ++i) {
+            char nr[16];
+            std::snprintf(nr, sizeof nr, "%05d", i);
+            pos.push_back({nr, 2, std::string("Pos ") + nr, 4000 + i % 7, double(1 + i % 3)});
+        }
+        return pos;
+    };
+    for (int32_t n : {255, 256, 257, 513, 1000}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(laden(plan(n)));
+        EXPECT_EQ(fenster.SS.MaxRows(), n);
+        EXPECT_EQ(fenster.BZP.NumTasks(), n);
+        for (int32_t r : {1, 255, 256, 257, n}) {
+            if (r > n)
+                continue;
+            char nr[16];
+            std::snprintf(nr, sizeof nr, "%05d", r);
+            EXPECT_EQ(zelle(2, r).substr(0, 5), nr) << r;
+            EXPECT_EQ(std::atoi(zelle(9, r).c_str()), 1 + r % 3) << r;
+            EXPECT_GT(std::atoi(zelle(21, r).c_str()), 0) << r;
+        }
+        core::DB_Close(kanal, false);
+        fenster.BZP.RemoveAllTasks();
+    }
+    // A record of kind 3 in the third read, before shown ones.
+    std::vector<Pos> pos = plan(600);
+    pos[520].art = 3;
+    ui.answerMsgBox(forms::vbOK, "Satz 541");
+    EXPECT_FALSE(laden(pos));
+    EXPECT_EQ(fenster.BZP.NumTasks(), 0);
+    EXPECT_EQ(zeilen.VersetzterSatz(), 541);
+}
+
 TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)
 {
     ASSERT_TRUE(laden({{"01", 0, "Gewerk", 0, 0}, {"02", 2, "Maßnahme", 0, 0}, {"03", 2, "mit Balken", 4000, 10},

@@ -155,7 +155,7 @@ void writeFmt(Spread::Impl& im, const Scope& s, Slot<T> Fmt::*f, const T& v) {
             RowData* row = im.rowRef(r);
             if (!row) continue;
             for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, im.maxCols()); ++c)
-                row->cellFmtMut(c).*f = slot;
+                im.setCellSlot(*row, c, f, slot);
         }
     }
 }
@@ -177,7 +177,7 @@ void Spread::setMaxRows(std::int32_t n) {
         // strings it already has instead of allocating every cell anew.
         for (std::size_t i = want; i < im.rows.size(); ++i) {
             RowData& r = im.rows[i];
-            for (std::string& t : r.text) t.clear();
+            r.text.clear();
             r.fmt.reset();
             r.cells.clear();
             r.height = kDefaultHeight;
@@ -206,8 +206,8 @@ void Spread::setMaxCols(std::int32_t n) {
     impl_->cols.resize(static_cast<std::size_t>(n) + 1);
     if (static_cast<std::size_t>(n) + 1 < old) {
         auto cut = [n](RowData& r) {
-            if (r.text.size() > static_cast<std::size_t>(n) + 1) r.text.resize(static_cast<std::size_t>(n) + 1);
-            if (r.cells.size() > static_cast<std::size_t>(n) + 1) r.cells.resize(static_cast<std::size_t>(n) + 1);
+            r.text.truncate(n + 1);
+            std::erase_if(r.cells, [n](const CellSetting& s) { return s.col > n; });
         };
         for (auto& r : impl_->rows) cut(r);
         for (auto& r : impl_->headers) cut(r);
@@ -327,12 +327,11 @@ bool Spread::isRowMarked(std::int32_t row) const {
 
 // ------------------------------------------------------------ cell texts
 
-std::string Spread::cellText(std::int32_t col, std::int32_t row) const { return cellTextRef(col, row); }
+std::string Spread::cellText(std::int32_t col, std::int32_t row) const { return std::string(cellTextRef(col, row)); }
 
-const std::string& Spread::cellTextRef(std::int32_t col, std::int32_t row) const {
-    static const std::string empty;
+std::string_view Spread::cellTextRef(std::int32_t col, std::int32_t row) const {
     const RowData* r = impl_->rowRef(row);
-    if (!r || !impl_->validCol(col)) return empty;
+    if (!r || !impl_->validCol(col)) return {};
     return r->at(col);
 }
 
@@ -355,7 +354,7 @@ bool Spread::GetText(std::int32_t col, std::int32_t row, base::Variant& value) c
         value = base::Variant(std::string());
         return false;
     }
-    value = base::Variant(r->at(col));
+    value = base::Variant(std::string(r->at(col)));
     return true;
 }
 
@@ -368,9 +367,8 @@ void Spread::SetText(std::int32_t col, std::int32_t row, const base::Variant& va
 void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view text) {
     RowData* r = impl_->rowRef(row);
     if (!r || !impl_->validCol(col)) return;
-    // A row's texts are allocated once for all its columns.
-    if (r->text.capacity() <= static_cast<std::size_t>(col)) r->text.reserve(static_cast<std::size_t>(impl_->maxCols()) + 1);
-    r->assign(col, text);
+    r->text.set(col, text, impl_->rowBytesHint + impl_->rowBytesHint / 8);
+    impl_->rowBytesHint = std::min<std::uint32_t>(r->text.usedBytes(), 1024);
     if (impl_->dateTypeSet && row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
         normaliseDateTexts(*impl_, Scope{col, col, row, row});
     changedView();
@@ -592,7 +590,7 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
     for (std::size_t k = 0; k < active.size(); ++k) {
         descending.push_back(active[k].descending);
         for (std::int32_t i = 0; i < n; ++i) {
-            const std::string& t = sortBy == SortByRow ? im.rows[static_cast<std::size_t>(r1 + i - 1)].at(active[k].key)
+            const std::string_view t = sortBy == SortByRow ? im.rows[static_cast<std::size_t>(r1 + i - 1)].at(active[k].key)
                                                        : im.rows[static_cast<std::size_t>(active[k].key - 1)].at(c1 + i);
             table[k][static_cast<std::size_t>(i)] = makeKey(t);
         }
@@ -610,23 +608,21 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
         } else {
             // Only the block's cells move (texts and cell settings).
             std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(n));
-            std::vector<std::vector<std::pair<bool, Fmt>>> fmts(static_cast<std::size_t>(n));
+            std::vector<std::vector<std::vector<CellSetting>>> fmts(static_cast<std::size_t>(n));
             for (std::int32_t i = 0; i < n; ++i) {
                 RowData& src = im.rows[static_cast<std::size_t>(r1 - 1 + order[static_cast<std::size_t>(i)])];
                 for (std::int32_t c = c1; c <= c2; ++c) {
-                    texts[static_cast<std::size_t>(i)].push_back(src.at(c));
-                    const Fmt* f = src.cellFmt(c);
-                    fmts[static_cast<std::size_t>(i)].emplace_back(f != nullptr, f ? *f : Fmt{});
+                    texts[static_cast<std::size_t>(i)].emplace_back(src.at(c));
+                    fmts[static_cast<std::size_t>(i)].push_back(src.cellSettings(c));
                 }
             }
             for (std::int32_t i = 0; i < n; ++i) {
                 RowData& dst = im.rows[static_cast<std::size_t>(r1 - 1 + i)];
                 for (std::int32_t c = c1; c <= c2; ++c) {
                     std::size_t j = static_cast<std::size_t>(c - c1);
-                    dst.set(c, std::move(texts[static_cast<std::size_t>(i)][j]));
-                    auto& [had, f] = fmts[static_cast<std::size_t>(i)][j];
-                    if (had) dst.cellFmtMut(c) = f;
-                    else dst.eraseCellFmt(c);
+                    dst.set(c, texts[static_cast<std::size_t>(i)][j]);
+                    dst.eraseCellFmt(c);
+                    for (const CellSetting& f : fmts[static_cast<std::size_t>(i)][j]) dst.putCellSetting(f);
                 }
             }
         }
@@ -634,8 +630,8 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
         for (std::int32_t r = r1; r <= r2; ++r) {
             RowData& row = im.rows[static_cast<std::size_t>(r - 1)];
             std::vector<std::string> texts;
-            for (std::int32_t i = 0; i < n; ++i) texts.push_back(row.at(c1 + order[static_cast<std::size_t>(i)]));
-            for (std::int32_t i = 0; i < n; ++i) row.set(c1 + i, std::move(texts[static_cast<std::size_t>(i)]));
+            for (std::int32_t i = 0; i < n; ++i) texts.emplace_back(row.at(c1 + order[static_cast<std::size_t>(i)]));
+            for (std::int32_t i = 0; i < n; ++i) row.set(c1 + i, texts[static_cast<std::size_t>(i)]);
         }
     }
     changedView();
@@ -678,22 +674,11 @@ namespace {
 
 void shiftCols(RowData& r, std::int32_t col, std::int32_t delta) {
     // delta > 0: insert delta columns before col; < 0: remove -delta from col.
-    if (delta > 0) {
-        if (r.text.size() > static_cast<std::size_t>(col))
-            r.text.insert(r.text.begin() + col, static_cast<std::size_t>(delta), std::string());
-    } else if (r.text.size() > static_cast<std::size_t>(col)) {
-        auto end = std::min(r.text.size(), static_cast<std::size_t>(col - delta));
-        r.text.erase(r.text.begin() + col, r.text.begin() + static_cast<std::ptrdiff_t>(end));
-    }
-    if (delta > 0) {
-        if (r.cells.size() > static_cast<std::size_t>(col)) {
-            std::vector<std::unique_ptr<Fmt>> none(static_cast<std::size_t>(delta));
-            r.cells.insert(r.cells.begin() + col, std::make_move_iterator(none.begin()), std::make_move_iterator(none.end()));
-        }
-    } else if (r.cells.size() > static_cast<std::size_t>(col)) {
-        auto end = std::min(r.cells.size(), static_cast<std::size_t>(col - delta));
-        r.cells.erase(r.cells.begin() + col, r.cells.begin() + static_cast<std::ptrdiff_t>(end));
-    }
+    if (delta > 0) r.text.insert(col, delta);
+    else r.text.erase(col, col - delta);
+    if (delta < 0) std::erase_if(r.cells, [&](const CellSetting& s) { return s.col >= col && s.col < col - delta; });
+    for (CellSetting& s : r.cells)
+        if (s.col >= col) s.col += delta;
 }
 
 } // namespace
@@ -758,7 +743,7 @@ void Spread::setAction(int code) {
             RowData* row = im.rowRef(r);
             if (!row) continue;
             for (std::int32_t c = std::max(0, c1); c <= std::min(c2, im.maxCols()); ++c)
-                if (static_cast<std::size_t>(c) < row->text.size()) row->text[static_cast<std::size_t>(c)].clear();
+                row->text.set(c, {});
         }
         changedView();
         break;

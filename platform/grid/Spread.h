@@ -330,9 +330,9 @@ public:
     void setCellText(std::int32_t col, std::int32_t row, std::string_view text);
     // Direct text access (col 0 / row 0 and header rows included); "" outside.
     std::string cellText(std::int32_t col, std::int32_t row) const;
-    // The same text without a copy, valid until the cell or the sheet's
-    // size changes.
-    const std::string& cellTextRef(std::int32_t col, std::int32_t row) const;
+    // The same text without a copy, valid until a text of the cell's row
+    // or the sheet's size changes.
+    std::string_view cellTextRef(std::int32_t col, std::int32_t row) const;
     // The text as shown: float and number cells formatted to their
     // decimals, check boxes as nothing.
     std::string displayText(std::int32_t col, std::int32_t row) const;

@@ -202,8 +202,8 @@ std::vector<DateCell> readDateTexts(const Spread::Impl& im, const Scope& s) {
     const std::int32_t c2 = s.allCols ? im.maxCols() : std::min(s.c2, im.maxCols());
     for (std::int32_t r = r1; r <= r2; ++r) {
         const RowData& row = im.rows[static_cast<std::size_t>(r - 1)];
-        for (std::int32_t c = c1; c <= c2 && static_cast<std::size_t>(c) < row.text.size(); ++c) {
-            const std::string& text = row.text[static_cast<std::size_t>(c)];
+        for (std::int32_t c = c1; c <= c2 && c < row.text.size(); ++c) {
+            const std::string text(row.text.at(c));
             if (text.empty() || im.resolve(&Fmt::type, c, r, CellTypeEdit) != CellTypeDate) continue;
             DateParts date;
             // A text that is no date stays as the user wrote it.
@@ -222,7 +222,7 @@ void writeDateTexts(Spread::Impl& im, const std::vector<DateCell>& dates) {
                                           im.resolve(&Fmt::dateSeparator, d.col, d.row, std::string(".")),
                                           im.resolve(&Fmt::dateCentury, d.col, d.row, true));
         // Most texts are in the display form already.
-        if (row.at(d.col) != text) row.set(d.col, std::move(text));
+        if (row.at(d.col) != text) row.set(d.col, text);
     }
 }
 

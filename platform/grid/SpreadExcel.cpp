@@ -178,7 +178,6 @@ bool Spread::ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetInd
         const std::int32_t r = static_cast<std::int32_t>(cell.row) + 1;
         const std::int32_t c = static_cast<std::int32_t>(cell.col) + 1;
         RowData& row = im.rows[static_cast<std::size_t>(r - 1)];
-        if (row.text.empty()) row.text.reserve(static_cast<std::size_t>(cols) + 1);
         const xls::CellStyle& style = styles.styles[cell.style];
         std::string text;
         switch (cell.kind) {
@@ -189,12 +188,11 @@ bool Spread::ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetInd
             if (styles.isDate(cell)) {
                 xls::CivilDate d;
                 if (xls::serialToDate(cell.number, styles.date1904, d) && d.day >= 1) {
-                    Fmt& f = row.cellFmtMut(c);
-                    f.type = {CellTypeDate, ++im.stamp};
+                    im.setCellSlot(row, c, &Fmt::type, {CellTypeDate, ++im.stamp});
                     im.dateTypeSet = true;
-                    f.dateFormat = {DateFormatDDMMYY, ++im.stamp};
-                    f.dateSeparator = {".", ++im.stamp};
-                    f.dateCentury = {true, ++im.stamp};
+                    im.setCellSlot(row, c, &Fmt::dateFormat, {DateFormatDDMMYY, ++im.stamp});
+                    im.setCellSlot(row, c, &Fmt::dateSeparator, {std::string("."), ++im.stamp});
+                    im.setCellSlot(row, c, &Fmt::dateCentury, {true, ++im.stamp});
                     text = formatDateText({d.year, d.month, d.day}, DateFormatDDMMYY, ".", true);
                     break;
                 }
@@ -212,13 +210,13 @@ bool Spread::ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetInd
         case xls::CellKind::Blank:
             break;
         }
-        row.set(c, std::move(text));
-        if (style.bold) row.cellFmtMut(c).bold = {true, ++im.stamp};
+        row.set(c, text);
+        if (style.bold) im.setCellSlot(row, c, &Fmt::bold, {true, ++im.stamp});
         switch (style.align) {
         case xls::HAlign::General: break;
-        case xls::HAlign::Left: row.cellFmtMut(c).halign = {HAlignLeft, ++im.stamp}; break;
-        case xls::HAlign::Center: row.cellFmtMut(c).halign = {HAlignCenter, ++im.stamp}; break;
-        case xls::HAlign::Right: row.cellFmtMut(c).halign = {HAlignRight, ++im.stamp}; break;
+        case xls::HAlign::Left: im.setCellSlot(row, c, &Fmt::halign, {HAlignLeft, ++im.stamp}); break;
+        case xls::HAlign::Center: im.setCellSlot(row, c, &Fmt::halign, {HAlignCenter, ++im.stamp}); break;
+        case xls::HAlign::Right: im.setCellSlot(row, c, &Fmt::halign, {HAlignRight, ++im.stamp}); break;
         }
     }
     if (topRow_ > std::max(1, rows)) topRow_ = std::max(1, rows);
@@ -245,7 +243,7 @@ bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheet
         // save is refused (checkWorkbook), never cut.
         std::size_t textBytes = 0;
         for (const RowData& r : im.rows)
-            for (const std::string& t : r.text) textBytes += t.size();
+            textBytes += r.text.textBytes();
         sheet.reserve(static_cast<std::size_t>(im.maxRows()) * 4, textBytes);
         // The chosen column-header row goes first, as texts; the rows follow.
         std::uint32_t firstRow = 0;
@@ -254,9 +252,9 @@ bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheet
             if (h < 0 || static_cast<std::size_t>(h) >= im.headers.size())
                 base::raiseError(5, "row " + std::to_string(*headerRow) + " is no column-header row of the grid");
             const RowData& head = im.headers[static_cast<std::size_t>(h)];
-            const std::int32_t last = std::min<std::int32_t>(static_cast<std::int32_t>(head.text.size()) - 1, im.maxCols());
+            const std::int32_t last = std::min<std::int32_t>(head.text.size() - 1, im.maxCols());
             for (std::int32_t c = 1; c <= last; ++c) {
-                const std::string& text = head.text[static_cast<std::size_t>(c)];
+                const std::string_view text = head.text.at(c);
                 if (text.empty()) continue;
                 if (c > static_cast<std::int32_t>(xls::MaxCols))
                     base::raiseError(5, "sheet \"" + sheetName + "\" has " + std::to_string(c) +
@@ -267,10 +265,10 @@ bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheet
         }
         for (std::int32_t r = 1; r <= im.maxRows(); ++r) {
             const RowData& row = im.rows[static_cast<std::size_t>(r - 1)];
-            const std::int32_t last = std::min<std::int32_t>(static_cast<std::int32_t>(row.text.size()) - 1, im.maxCols());
+            const std::int32_t last = std::min<std::int32_t>(row.text.size() - 1, im.maxCols());
             for (std::int32_t c = 1; c <= last; ++c) {
-                const std::string& text = row.text[static_cast<std::size_t>(c)];
-                if (text.empty()) continue;
+                if (row.text.at(c).empty()) continue;
+                const std::string text(row.text.at(c));
                 const int type = im.resolve(&Fmt::type, c, r, CellTypeEdit);
                 xls::CellStyle style;
                 style.bold = im.resolve(&Fmt::bold, c, r, false);

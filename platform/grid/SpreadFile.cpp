@@ -156,10 +156,10 @@ bool Spread::SaveToFile(const std::string& fileName, bool /*dataOnly*/)
     }
     auto cells = [&](const RowData* r) {
         for (std::int32_t c = 1; c <= C; ++c) {
-            const std::string& t = r ? r->at(c) : std::string();
+            const std::string_view t = r ? r->at(c) : std::string_view();
             const std::size_t n = std::min<std::size_t>(t.size(), kMaxText);
             put32(out, std::uint32_t(n));
-            out.append(t, 0, n);
+            out.append(t.substr(0, n));
         }
     };
     cells(im.headers.empty() ? nullptr : &im.headers[0]);
@@ -266,7 +266,7 @@ bool Spread::LoadFromFile(const std::string& fileName)
     col_ = oldCol, row_ = oldRow, col2_ = oldCol2, row2_ = oldRow2;
     blockMode_ = oldBlock;
     if (!impl_->headers.empty())
-        for (std::uint32_t c = 0; c < C; ++c) impl_->headers[0].set(std::int32_t(c + 1), std::move(rows[0][c]));
+        for (std::uint32_t c = 0; c < C; ++c) impl_->headers[0].set(std::int32_t(c + 1), rows[0][c]);
     for (std::uint32_t r = 1; r <= R; ++r)
         for (std::uint32_t c = 0; c < C; ++c)
             if (!rows[r][c].empty()) setCellText(std::int32_t(c + 1), std::int32_t(r), rows[r][c]);
@@ -284,7 +284,7 @@ bool Spread::SaveTabFile(const std::string& fileName)
         const RowData& row = im.rows[std::size_t(r - 1)];
         for (std::int32_t c = 1; c <= im.maxCols(); ++c) {
             if (c > 1) out.push_back('\t');
-            out += base::toAnsi(tabCell(row.at(c)));
+            out += base::toAnsi(tabCell(std::string(row.at(c))));
         }
         out += "\r\n";
     }

@@ -241,17 +241,17 @@ Pagination paginate(const Spread& g, const Spread::Impl& im, const PageFrame& fr
     std::int32_t lastRow = 0, lastCol = 0;
     for (std::int32_t r = 1; r <= im.maxRows(); ++r) {
         const RowData& rd = im.rows[static_cast<std::size_t>(r - 1)];
-        for (std::size_t c = rd.text.size(); c-- > 1;)
-            if (!rd.text[c].empty()) {
+        for (std::int32_t c = rd.text.size(); c-- > 1;)
+            if (!rd.text.at(c).empty()) {
                 lastRow = r;
-                lastCol = std::max<std::int32_t>(lastCol, static_cast<std::int32_t>(std::min<std::size_t>(c, im.maxCols())));
+                lastCol = std::max<std::int32_t>(lastCol, std::min<std::int32_t>(c, im.maxCols()));
                 break;
             }
     }
     for (const RowData& hd : im.headers)
-        for (std::size_t c = hd.text.size(); c-- > 1;)
-            if (!hd.text[c].empty()) {
-                lastCol = std::max<std::int32_t>(lastCol, static_cast<std::int32_t>(std::min<std::size_t>(c, im.maxCols())));
+        for (std::int32_t c = hd.text.size(); c-- > 1;)
+            if (!hd.text.at(c).empty()) {
+                lastCol = std::max<std::int32_t>(lastCol, std::min<std::int32_t>(c, im.maxCols()));
                 break;
             }
 

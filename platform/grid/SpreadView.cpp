@@ -374,7 +374,7 @@ double widestTextColWidth(const forms::Font& font, const std::vector<std::string
 double Spread::MaxTextColWidth(std::int32_t col) const {
     if (!impl_->validCol(col)) return 0;
     std::vector<std::string> texts;
-    for (std::size_t k = 0; k < impl_->headers.size(); ++k) texts.push_back(impl_->headers[k].at(col));
+    for (std::size_t k = 0; k < impl_->headers.size(); ++k) texts.emplace_back(impl_->headers[k].at(col));
     for (std::int32_t r = 1; r <= impl_->maxRows(); ++r) texts.push_back(displayText(col, r));
     return widestTextColWidth(font(), texts);
 }
@@ -469,11 +469,12 @@ struct Painter {
         if (const RowData* r = im.rowRef(headerRow)) {
             auto newest = [&](auto Fmt::*slot, auto& value) {
                 std::uint32_t stamp = 0;
-                for (const Fmt* fmt : std::initializer_list<const Fmt*>{r->fmt.get(), r->cellFmt(col)})
-                    if (fmt && (fmt->*slot).stamp > stamp) {
-                        stamp = (fmt->*slot).stamp;
-                        value = (fmt->*slot).v;
-                    }
+                if (r->fmt && (r->fmt.get()->*slot).stamp > stamp) {
+                    stamp = (r->fmt.get()->*slot).stamp;
+                    value = (r->fmt.get()->*slot).v;
+                }
+                std::remove_cvref_t<decltype(r->fmt.get()->*slot)> own;
+                if (im.cellSlot(*r, col, slot, own) && own.stamp > stamp) value = own.v;
             };
             newest(&Fmt::fontName, name);
             newest(&Fmt::fontSize, size);

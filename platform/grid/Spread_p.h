@@ -1,7 +1,7 @@
 // The grid's storage, shared by the sources of platform/grid only.
 //
-// Rows hold their cell texts (index 0 is the row-header cell, allocated on
-// first write), their own settings and the settings of single cells; a
+// Rows hold their cell texts (index 0 is the row-header cell; one block per
+// row, see RowTexts.h), their own settings and the settings of single cells; a
 // sort or an insertion moves a row with everything it holds. Columns hold
 // width, hidden flag and column settings. Each setting carries the stamp
 // of the write that set it; the newest stamp among cell, row, column and
@@ -9,11 +9,14 @@
 #pragma once
 
 #include "platform/grid/Spread.h"
+#include "platform/grid/RowTexts.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <map>
 #include <vector>
@@ -56,12 +59,31 @@ struct Fmt {
 
 inline constexpr double kDefaultHeight = std::numeric_limits<double>::quiet_NaN();
 
+// One setting of one cell: field is the offset of its member in Fmt;
+// flags, numbers and colours are held in value, texts and fractional
+// numbers as an index into the grid's pools (a cell costs 16 bytes per
+// setting instead of a whole Fmt).
+struct CellSetting {
+    std::int32_t col;
+    std::uint16_t field;
+    std::uint16_t unused;
+    std::uint32_t stamp;
+    std::uint32_t value;
+};
+
+// The field number of a setting.
+template <class T>
+std::uint16_t fieldOf(Slot<T> Fmt::*f) {
+    static const Fmt probe{};
+    return static_cast<std::uint16_t>(reinterpret_cast<const char*>(&(probe.*f)) -
+                                      reinterpret_cast<const char*>(&probe));
+}
+
 struct RowData {
-    std::vector<std::string> text;  // index = column; shorter means empty
+    RowTexts text;                  // by column; columns past its size are empty
     std::unique_ptr<Fmt> fmt;       // row settings
-    // Settings of single cells, indexed by column (empty or null: none);
-    // a look-up is an index, not a hash, since fills read them per cell.
-    std::vector<std::unique_ptr<Fmt>> cells;
+    // Settings of single cells, by column and then field.
+    std::vector<CellSetting> cells;
     double height = kDefaultHeight; // points; NaN: the sheet's default
     bool hidden = false;
     bool selected = false;          // selection operation modes
@@ -70,37 +92,32 @@ struct RowData {
     RowData(RowData&&) noexcept = default;
     RowData& operator=(RowData&&) noexcept = default;
 
-    const std::string& at(std::int32_t col) const {
-        static const std::string empty;
-        return col >= 0 && static_cast<std::size_t>(col) < text.size() ? text[static_cast<std::size_t>(col)] : empty;
+    std::string_view at(std::int32_t col) const { return text.at(col); }
+    void set(std::int32_t col, std::string_view value) { text.set(col, value); }
+
+    // The first setting of col at or after field (cells.end() if none).
+    std::vector<CellSetting>::const_iterator findCell(std::int32_t col, std::uint16_t field) const {
+        auto it = cells.begin();
+        while (it != cells.end() && (it->col < col || (it->col == col && it->field < field))) ++it;
+        return it;
     }
-    void set(std::int32_t col, std::string value) {
-        if (static_cast<std::size_t>(col) >= text.size()) {
-            if (value.empty()) return;
-            text.resize(static_cast<std::size_t>(col) + 1);
-        }
-        text[static_cast<std::size_t>(col)] = std::move(value);
+    const CellSetting* cellSetting(std::int32_t col, std::uint16_t field) const {
+        auto it = findCell(col, field);
+        return it != cells.end() && it->col == col && it->field == field ? &*it : nullptr;
     }
-    const Fmt* cellFmt(std::int32_t col) const {
-        return col >= 0 && static_cast<std::size_t>(col) < cells.size() ? cells[static_cast<std::size_t>(col)].get()
-                                                                          : nullptr;
+    void putCellSetting(const CellSetting& s) {
+        auto it = cells.begin() + (findCell(s.col, s.field) - cells.cbegin());
+        if (it != cells.end() && it->col == s.col && it->field == s.field) *it = s;
+        else cells.insert(it, s);
     }
-    // The same, assigned into the cell's string (its storage is reused).
-    void assign(std::int32_t col, std::string_view value) {
-        if (static_cast<std::size_t>(col) >= text.size()) {
-            if (value.empty()) return;
-            text.resize(static_cast<std::size_t>(col) + 1);
-        }
-        text[static_cast<std::size_t>(col)].assign(value);
-    }
-    Fmt& cellFmtMut(std::int32_t col) {
-        if (static_cast<std::size_t>(col) >= cells.size()) cells.resize(static_cast<std::size_t>(col) + 1);
-        std::unique_ptr<Fmt>& f = cells[static_cast<std::size_t>(col)];
-        if (!f) f = std::make_unique<Fmt>();
-        return *f;
+    // The settings of col, all of them.
+    std::vector<CellSetting> cellSettings(std::int32_t col) const {
+        std::vector<CellSetting> out;
+        for (auto it = findCell(col, 0); it != cells.end() && it->col == col; ++it) out.push_back(*it);
+        return out;
     }
     void eraseCellFmt(std::int32_t col) {
-        if (col >= 0 && static_cast<std::size_t>(col) < cells.size()) cells[static_cast<std::size_t>(col)].reset();
+        std::erase_if(cells, [col](const CellSetting& s) { return s.col == col; });
     }
     Fmt& rowFmtMut() {
         if (!fmt) fmt = std::make_unique<Fmt>();
@@ -138,7 +155,16 @@ struct Spread::Impl {
     // then no text written needs the date form, and fills skip the look-up.
     bool dateTypeSet = false;
     double defaultRowHeight = 12.75;
+    // Bytes of texts in the row written last: a fresh row is given as much
+    // room at once (bounded, so one long row does not widen every other).
+    std::uint32_t rowBytesHint = 0;
     std::vector<Span> spans;
+    // Values of cell settings that do not fit a CellSetting: each distinct
+    // one once.
+    std::vector<std::string> cellTexts;
+    std::unordered_map<std::string, std::uint32_t> cellTextIds;
+    std::vector<double> cellNumbers;
+    std::unordered_map<std::uint64_t, std::uint32_t> cellNumberIds;  // by the number's bits
     std::int32_t sortKeys[3] = {0, 0, 0};
     int sortOrders[3] = {SortKeyOrderAscending, SortKeyOrderAscending, SortKeyOrderAscending};
 
@@ -171,9 +197,46 @@ struct Spread::Impl {
         if (validCol(col)) consider(&cols[static_cast<std::size_t>(col)].fmt);
         if (const RowData* r = rowRef(row)) {
             consider(r->fmt.get());
-            consider(r->cellFmt(col));
+            const CellSetting* c = r->cells.empty() ? nullptr : r->cellSetting(col, fieldOf(f));
+            if (c && c->stamp > best->stamp) return decode<T>(c->value);
         }
         return best->stamp ? best->v : def;
+    }
+
+    // A cell's own setting f, when it has one.
+    template <class T>
+    bool cellSlot(const RowData& r, std::int32_t col, Slot<T> Fmt::*f, Slot<T>& out) const {
+        const CellSetting* c = r.cellSetting(col, fieldOf(f));
+        if (!c) return false;
+        out = {decode<T>(c->value), c->stamp};
+        return true;
+    }
+    template <class T>
+    void setCellSlot(RowData& r, std::int32_t col, Slot<T> Fmt::*f, const Slot<T>& slot) {
+        r.putCellSetting({col, fieldOf(f), 0, slot.stamp, encode(slot.v)});
+    }
+
+    template <class T>
+    std::uint32_t encode(const T& v) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            auto [it, fresh] = cellTextIds.try_emplace(v, static_cast<std::uint32_t>(cellTexts.size()));
+            if (fresh) cellTexts.push_back(v);
+            return it->second;
+        } else if constexpr (std::is_same_v<T, double>) {
+            auto [it, fresh] =
+                cellNumberIds.try_emplace(std::bit_cast<std::uint64_t>(v), static_cast<std::uint32_t>(cellNumbers.size()));
+            if (fresh) cellNumbers.push_back(v);
+            return it->second;
+        } else {
+            return static_cast<std::uint32_t>(v);
+        }
+    }
+    template <class T>
+    T decode(std::uint32_t v) const {
+        if constexpr (std::is_same_v<T, std::string>) return cellTexts[v];
+        else if constexpr (std::is_same_v<T, double>) return cellNumbers[v];
+        else if constexpr (std::is_same_v<T, bool>) return v != 0;
+        else return static_cast<T>(v);
     }
 
     double rowHeight(const RowData& r) const { return std::isnan(r.height) ? defaultRowHeight : r.height; }

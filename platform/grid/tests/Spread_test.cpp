@@ -384,6 +384,72 @@ TEST_F(SpreadTest, CellSettingsFollowInsertedAndDeletedColumns) {
     EXPECT_FALSE(bold(4, 2));
 }
 
+// Cell settings of every kind of value (flags, numbers, colours with the
+// high bit, fractional sizes and texts, which the grid keeps in pools),
+// on neighbouring cells with equal and different values, moved by a block
+// sort and overridden by a later column setting.
+TEST_F(SpreadTest, CellSettingsOfEveryKindKeepTheirValues) {
+    struct Cell {
+        std::int32_t row;
+        const char* key;
+        bool bold;
+        std::int32_t maxLen;
+        forms::OLE_COLOR back;
+        double size;
+        const char* font;
+        const char* combo;
+    };
+    const Cell cells[] = {
+        {1, "c", true, 43, 0x80000005u, 10.5, "Arial", "a\tb"},
+        {2, "a", false, 1, 0xE0E0E0u, 12.25, "Arial", ""},
+        {3, "b", true, 32767, 0x80000000u, 10.5, "Courier New", "a\tb"},
+    };
+    auto at = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+    };
+    at(3, 6);
+    const forms::OLE_COLOR plainBack = g.CellBackColor();
+    const double plainSize = g.FontSize();
+    for (const Cell& c : cells) {
+        g.SetText(1, c.row, base::Variant(std::string(c.key)));
+        at(2, c.row);
+        g.setFontBold(c.bold);
+        g.setTypeMaxEditLen(c.maxLen);
+        g.setCellBackColor(c.back);
+        g.setFontSize(c.size);
+        g.setFontName(c.font);
+        g.setTypeComboBoxList(c.combo);
+    }
+    auto expectCell = [&](std::int32_t row, const Cell& c) {
+        SCOPED_TRACE(std::string("row ") + std::to_string(row) + " holding " + c.key);
+        at(2, row);
+        EXPECT_EQ(g.FontBold(), c.bold);
+        EXPECT_EQ(g.TypeMaxEditLen(), c.maxLen);
+        EXPECT_EQ(g.CellBackColor(), c.back);
+        EXPECT_EQ(g.FontSize(), c.size);
+        EXPECT_EQ(g.FontName(), c.font);
+        EXPECT_EQ(g.TypeComboBoxList(), c.combo);
+        at(3, row);  // the neighbour has none of them
+        EXPECT_FALSE(g.FontBold());
+        EXPECT_EQ(g.CellBackColor(), plainBack);
+        EXPECT_EQ(g.FontSize(), plainSize);
+    };
+    for (const Cell& c : cells) expectCell(c.row, c);
+    // Columns 1 and 2 sorted by column 1: the settings move with the texts.
+    g.Sort(1, 1, 2, 3, grid::SortByRow, {1}, {grid::SortKeyOrderAscending});
+    expectCell(1, cells[1]);
+    expectCell(2, cells[2]);
+    expectCell(3, cells[0]);
+    // A column setting written later wins over every cell's own.
+    at(2, -1);
+    g.setFontSize(8);
+    for (std::int32_t r = 1; r <= 3; ++r) {
+        at(2, r);
+        EXPECT_EQ(g.FontSize(), 8);
+    }
+}
+
 TEST_F(SpreadTest, ShrinkingTheSheetDropsCellsBeyondIt) {
     g.SetText(4, 6, base::Variant("x"));
     g.setMaxCols(3);
