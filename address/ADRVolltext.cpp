@@ -147,6 +147,12 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     static const Tafel groß = großTafel();
     static const Tafel falt = faltTafel();
     const std::vector<std::string> gefaltet = falten(wörter);
+    // Words that folding leaves as they are: in a text of ASCII bytes (which
+    // folding leaves alike, once upper-cased) such a word not found as it
+    // stands is not there at all.
+    std::vector<char> faltFest(wörter.size());
+    for (std::size_t w = 0; w < wörter.size(); ++w)
+        faltFest[w] = gefaltet[w] == wörter[w];
     const std::string& erstes = wörter.front();
     const bool ketten = adr && (felder.anmerkung || felder.ansprech);
 
@@ -166,14 +172,20 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     std::string block;
     std::string t, tf;
     t.reserve(1024);
+    unsigned char hoch = 0;  // the bytes of t or-ed: bit 7 set when one is not ASCII
     // Appends the field upper-cased: the record text is built and
     // upper-cased in one pass.
     auto anhängen = [&](const char* p, std::size_t n) {
         const std::size_t at = t.size();
         t.resize(at + n);
         char* z = t.data() + at;
-        for (std::size_t i = 0; i < n; ++i)
-            z[i] = char(groß[static_cast<unsigned char>(p[i])]);
+        unsigned char oder = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char b = static_cast<unsigned char>(p[i]);
+            oder |= b;
+            z[i] = char(groß[b]);
+        }
+        hoch |= oder;
     };
     std::int32_t satz = ADRErsterSatz;
     try {
@@ -186,6 +198,7 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
             for (std::int32_t k = 0; k < m; ++k) {
                 const char* r = block.data() + std::size_t(k * f);
                 t.clear();
+                hoch = 0;
                 if (felder.match)
                     anhängen(r + kNr, kNrLen);
                 if (felder.name)
@@ -224,6 +237,10 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
                 for (std::size_t w = 1; w < wörter.size() && alle; ++w) {
                     if (enthält(t, wörter[w]))
                         continue;
+                    if (faltFest[w] && hoch < 0x80) {
+                        alle = false;
+                        break;
+                    }
                     if (!gefaltetDa) {
                         tf = t;
                         anwenden(tf, falt);
