@@ -4,6 +4,7 @@
 
 #include "core/DBEngine_p.h"
 #include "core/FolgedatenBlock.h"
+#include "platform/base/testing/ResidentFiles.h"
 
 #include <fstream>
 #include <functional>
@@ -606,17 +607,6 @@ TEST_F(FolgedatenTest, ErrorContextNamesTheCallAsItBegan)
     EXPECT_EQ(core::DB_ErrorContext(), "");
 }
 
-// The process's resident pages of mapped files, in bytes.
-static std::size_t residenteDateiSeiten()
-{
-    std::ifstream status("/proc/self/status");
-    std::string zeile;
-    while (std::getline(status, zeile))
-        if (zeile.rfind("RssFile:", 0) == 0)
-            return std::size_t(std::stoull(zeile.substr(8))) * 1024;  // "RssFile:  1234 kB"
-    return 0;
-}
-
 TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
 {
     // 40 chains of 1,900 pieces: about 9.7 MB of blocks walked through the
@@ -632,14 +622,14 @@ TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
         texte.push_back(t);
         anker.push_back(write(t, std::vector<int32_t>(1903, 0)));
     }
-    const std::size_t anfang = residenteDateiSeiten();
+    const std::size_t anfang = base::test::residentFileBytes();
     std::size_t hoechst = anfang;
     for (int runde = 0; runde < 2; ++runde)
         for (std::size_t i = 0; i < texte.size(); ++i) {
             std::vector<int32_t> b(1903, 0);
             b[1] = anker[i][1];
             ASSERT_EQ(read(b), texte[i]) << "chain " << i << ", round " << runde;
-            hoechst = std::max(hoechst, residenteDateiSeiten());
+            hoechst = std::max(hoechst, base::test::residentFileBytes());
         }
     core::dbengine::abbildFreigabeBytes = vorher;
     EXPECT_LT(hoechst - anfang, std::size_t(4) << 20);

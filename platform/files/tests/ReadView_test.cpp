@@ -3,12 +3,12 @@
 #include "TestSupport.h"
 #include "platform/base/Error.h"
 #include "platform/base/testing/ErrorNumber.h"
+#include "platform/base/testing/ResidentFiles.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -229,21 +229,6 @@ TEST(ReadView, CopiesOnlyInsideTheFileAndRefusesPagesThatVanished)
     EXPECT_FALSE(view.copy(reader, std::uint64_t(2 * page), b, 8));
 }
 
-namespace {
-
-// The process's resident pages of mapped files, in bytes.
-std::size_t residentFileBytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("RssFile:", 0) == 0)
-            return std::size_t(std::stoull(line.substr(8))) * 1024;  // "RssFile:  1234 kB"
-    return 0;
-}
-
-} // namespace
-
 TEST(ReadView, AFileWithinTheBoundKeepsItsPagesAndALargerOneGivesThemBack)
 {
     // A walk over a 4 MiB file maps its pages; the release is asked for
@@ -267,9 +252,9 @@ TEST(ReadView, AFileWithinTheBoundKeepsItsPagesAndALargerOneGivesThemBack)
         view.copy(reader, 0, b, sizeof b);  // a first read goes through the handle
         for (std::size_t at = 0; at < length; at += page)
             ASSERT_TRUE(view.copy(reader, at, b, sizeof b)) << "at " << at;
-        const std::size_t walked = residentFileBytes();
+        const std::size_t walked = base::test::residentFileBytes();
         view.touched(c.bound, c.bound);
-        const std::size_t after = residentFileBytes();
+        const std::size_t after = base::test::residentFileBytes();
         if (c.released)
             EXPECT_LT(after + length / 2, walked) << "the mapped pages are given back";
         else
