@@ -10,6 +10,7 @@
 #include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -187,6 +188,10 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
         }
         hoch |= oder;
     };
+    // Room for a hit per record at once: growing the list would move every
+    // hit again at each step (a search for a town finds most records).
+    // Pages of room no hit reaches are never touched.
+    treffer.reserve(std::size_t(std::max<std::int32_t>(letzter - ADRErsterSatz + 1, 0)));
     std::int32_t satz = ADRErsterSatz;
     try {
         while (satz <= letzter) {
@@ -267,6 +272,9 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
         throw;
     }
     core::DB_Close(kanal, warOffen);
+    // A few hits give the unused room back (moving them costs little).
+    if (treffer.capacity() > 2 * treffer.size() + 64)
+        treffer.shrink_to_fit();
     return treffer;
 }
 
