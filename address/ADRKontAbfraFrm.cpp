@@ -106,8 +106,8 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
         adr.GetKont(n);
         bool adresseGelesen = false;
         for (std::int32_t i = 1; i <= n; ++i) {
-            const std::string datum = adr.koDat(i);
-            if (!aktuell.enthält(addon::EDate2Num(datum)))
+            // The dates are tested as numbers; their texts are made for hits.
+            if (!aktuell.enthält(adr.koDatTag(i)))
                 continue;
             if (!f.kontakter.empty() && adr.koWer(i).find(f.kontakter) == std::string::npos)
                 continue;
@@ -115,8 +115,7 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
             std::string status, nxtArt;
             if (!f.status.empty() && (status = adr.KontaktStatus(adr.koStat(i))) != f.status)
                 continue;
-            const std::string nxtDatum = adr.konxtD(i);
-            if (!nächster.enthält(addon::EDate2Num(nxtDatum)))
+            if (!nächster.enthält(adr.konxtDTag(i)))
                 continue;
             if (!f.ansprechpartner.empty() && adr.konxtAnsp(i).find(f.ansprechpartner) == std::string::npos)
                 continue;
@@ -136,14 +135,14 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
             }
             for (std::int32_t c = 1; c <= 6; ++c)
                 zelle(c, j, adresse[c - 1]);
-            zelle(7, j, datum);
+            zelle(7, j, adr.koDat(i));
             zelle(8, j, StundenMinuten(adr.koZeit(i)));
             zelle(9, j, adr.koThem(i));
             zelle(10, j, adr.koAnsp(i));
             zelle(11, j, adr.koWer(i));
             zelle(12, j, adr.KontaktArten(adr.koArt(i)));
             zelle(13, j, f.status.empty() ? adr.KontaktStatus(adr.koStat(i)) : status);
-            zelle(14, j, nxtDatum);
+            zelle(14, j, adr.konxtD(i));
             zelle(15, j, StundenMinuten(adr.konxtZ(i)));
             zelle(16, j, adr.konxtAnsp(i));
             zelle(17, j, f.art.empty() ? adr.KontaktArten(adr.konxtArt(i)) : nxtArt);

@@ -83,7 +83,10 @@ void ADRV3Cls::GetADR(std::int32_t& SatzNr)
         SatzNr = ADRErsterSatz;
     if (SatzNr > ind_)
         SatzNr = ind_;
-    satz_ = core::DB_GetSatz(adrKan_, SatzNr, ADRSatzLaenge);
+    // Read beside the current record, which a failed read leaves whole;
+    // the two strings swap their room, so a walk allocates nothing.
+    core::DB_GetSatz(adrKan_, SatzNr, ADRSatzLaenge, gelesen_);
+    satz_.swap(gelesen_);
 }
 
 void ADRV3Cls::PutADR()

@@ -298,6 +298,11 @@ public:
     void setKoDat(std::int32_t i, std::string_view datum);
     std::string konxtD(std::int32_t i) const;
     void setKonxtD(std::int32_t i, std::string_view datum);
+    // The day numbers that EDate2Num reads from the texts of koDat and
+    // konxtD, without making the texts: -32768 for no date (a stored 0 or a
+    // number outside the dates' range), else the stored number.
+    std::int32_t koDatTag(std::int32_t i) const;
+    std::int32_t konxtDTag(std::int32_t i) const;
     std::string koZeit(std::int32_t i) const;
     void setKoZeit(std::int32_t i, std::string_view zeit);
     std::string konxtZ(std::int32_t i) const;
@@ -428,6 +433,7 @@ private:
     std::int32_t ind_ = 0;
     bool adrKanWasOpen_ = false;
     std::string satz_;  // the current record, 896 ANSI bytes
+    std::string gelesen_;  // the record GetADR reads into before it becomes satz_
     std::string adfDatei_;
     std::int16_t adfKan_ = 0;
     std::int32_t adfInd_ = 0;

@@ -76,7 +76,8 @@ void leseEinträgeVon(const std::string& datei, std::int16_t& kanal, std::int32_
 {
     blöcke.assign(std::size_t(kapazität) + 2, 0);
     blöcke[1] = start;
-    einträge.assign(std::size_t(kapazität) + 1, std::string());
+    // The chain reader empties every entry; the size gives it the bound.
+    einträge.resize(std::size_t(kapazität) + 1);
     bool wasOpen = true;
     anzahl = 0;
     core::DB_Folgedaten(1, datei, ADFDatenLaenge, art, owner, kanal, letzterBlock, einträge, blöcke, anzahl, wasOpen);
@@ -497,6 +498,29 @@ KO_TEXT(konxtAnsp, setKonxtAnsp)
 KO_DATUM(koDat, setKoDat, kontakt::offDat)
 KO_DATUM(konxtD, setKonxtD, kontakt::offNxtD)
 #undef KO_DATUM
+
+namespace {
+
+// The number EDate2Num gives for the text G_Num2Datum makes of n: the empty
+// text and the blanks of a number outside the range read as no date.
+std::int32_t datumsTag(std::int32_t n)
+{
+    if (n == 0 || n < core::G_DatumMin || n > core::G_DatumMax)
+        return addon::kNoDayNumber;
+    return n;
+}
+
+} // namespace
+
+std::int32_t ADRV3Cls::koDatTag(std::int32_t i) const
+{
+    return datumsTag(core::SF_GetI32(daten(kontakt(i)), kontakt::offDat));
+}
+
+std::int32_t ADRV3Cls::konxtDTag(std::int32_t i) const
+{
+    return datumsTag(core::SF_GetI32(daten(kontakt(i)), kontakt::offNxtD));
+}
 
 #define KO_ZEIT(Get, Set, Off)                                                                                        \
     std::string ADRV3Cls::Get(std::int32_t i) const { return zeitText(core::SF_GetI32(daten(kontakt(i)), Off)); }    \

@@ -10,6 +10,7 @@
 #include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -147,6 +148,12 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     static const Tafel groß = großTafel();
     static const Tafel falt = faltTafel();
     const std::vector<std::string> gefaltet = falten(wörter);
+    // Words that folding leaves as they are: in a text of ASCII bytes (which
+    // folding leaves alike, once upper-cased) such a word not found as it
+    // stands is not there at all.
+    std::vector<char> faltFest(wörter.size());
+    for (std::size_t w = 0; w < wörter.size(); ++w)
+        faltFest[w] = gefaltet[w] == wörter[w];
     const std::string& erstes = wörter.front();
     const bool ketten = adr && (felder.anmerkung || felder.ansprech);
 
@@ -166,15 +173,25 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     std::string block;
     std::string t, tf;
     t.reserve(1024);
+    unsigned char hoch = 0;  // the bytes of t or-ed: bit 7 set when one is not ASCII
     // Appends the field upper-cased: the record text is built and
     // upper-cased in one pass.
     auto anhängen = [&](const char* p, std::size_t n) {
         const std::size_t at = t.size();
         t.resize(at + n);
         char* z = t.data() + at;
-        for (std::size_t i = 0; i < n; ++i)
-            z[i] = char(groß[static_cast<unsigned char>(p[i])]);
+        unsigned char oder = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char b = static_cast<unsigned char>(p[i]);
+            oder |= b;
+            z[i] = char(groß[b]);
+        }
+        hoch |= oder;
     };
+    // Room for a hit per record at once: growing the list would move every
+    // hit again at each step (a search for a town finds most records).
+    // Pages of room no hit reaches are never touched.
+    treffer.reserve(std::size_t(std::max<std::int32_t>(letzter - ADRErsterSatz + 1, 0)));
     std::int32_t satz = ADRErsterSatz;
     try {
         while (satz <= letzter) {
@@ -186,6 +203,7 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
             for (std::int32_t k = 0; k < m; ++k) {
                 const char* r = block.data() + std::size_t(k * f);
                 t.clear();
+                hoch = 0;
                 if (felder.match)
                     anhängen(r + kNr, kNrLen);
                 if (felder.name)
@@ -224,6 +242,10 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
                 for (std::size_t w = 1; w < wörter.size() && alle; ++w) {
                     if (enthält(t, wörter[w]))
                         continue;
+                    if (faltFest[w] && hoch < 0x80) {
+                        alle = false;
+                        break;
+                    }
                     if (!gefaltetDa) {
                         tf = t;
                         anwenden(tf, falt);
@@ -250,6 +272,9 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
         throw;
     }
     core::DB_Close(kanal, warOffen);
+    // A few hits give the unused room back (moving them costs little).
+    if (treffer.capacity() > 2 * treffer.size() + 64)
+        treffer.shrink_to_fit();
     return treffer;
 }
 

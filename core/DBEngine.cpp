@@ -32,6 +32,9 @@ struct SuchLeserEintrag {
     std::string path;
     files::FileHandle handle;
     files::ReadView view;
+    // The header of chain reads: its page read through a mapping of its
+    // own, which every chain read goes back to.
+    files::ReadView kopf;
 };
 
 std::array<std::unique_ptr<SuchLeserEintrag>, 512> g_leser;
@@ -160,16 +163,28 @@ void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::s
         std::memset(buffer + got, 0, size - got);
 }
 
+void leseKettenKopf(int16_t nummer, char (&kopf)[4])
+{
+    SuchLeserEintrag* e = nummer >= 1 && nummer <= 511 ? g_leser[std::size_t(nummer)].get() : nullptr;
+    if (!e)
+        base::raiseError(52, "Dateinummer " + std::to_string(nummer));
+    if (!e->kopf.copy(e->handle, 0, kopf, sizeof kopf))
+        leseBytes(e->handle, 0, kopf, sizeof kopf);
+}
+
 void warteAufFreigabe(const files::FileHandle& h)
 {
+    if (!files::isLockedByOther(h, 0, 0, files::LockKind::Shared))
+        return;
+    // Only a wait needs the clock.
     auto deadline = std::chrono::steady_clock::now() + SperrWarteZeit;
     auto pause = std::chrono::milliseconds(1);
-    while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
+    do {
         if (std::chrono::steady_clock::now() >= deadline)
             throw base::RuntimeError(70, {}, "Lock " + h.path());
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(10));
-    }
+    } while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared));
 }
 
 DateiSperre::DateiSperre(int16_t nummer, std::optional<int64_t> first, std::optional<int64_t> last)

@@ -135,6 +135,14 @@ bool geschuetzt(void (*f)(void*), void* context);
 // Reads through a search reader; bytes past the end read as NUL.
 void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size);
 
+// The first four bytes of the file (a block file's last block in use)
+// through the search reader of nummer (made by suchLeser), as leseBytes(h,
+// ...) reads them: from a mapping of the first page where that shows the
+// same bytes as a read (ReadView::copy: a local file system; from the
+// second read on, since every chain read comes back to this page), else
+// through the handle. A chain read costs no system call for it then.
+void leseKettenKopf(int16_t nummer, char (&kopf)[4]);
+
 // Waits while a handle other than h holds a lock that keeps readers out of
 // the whole file (a record move in progress); 70 after SperrWarteZeit.
 void warteAufFreigabe(const files::FileHandle& h);

@@ -6,6 +6,8 @@
 #include "platform/base/Error.h"
 #include "platform/files/FileNumbers.h"
 
+#include <algorithm>
+
 namespace core {
 namespace {
 
@@ -40,15 +42,22 @@ uint64_t sitzungsOffset(int16_t channel, int32_t n, int16_t L)
 
 std::string DB_GetSatz(int16_t channel, int32_t n, int16_t L)
 {
-    std::string satz(std::size_t(L), '\0');
+    std::string satz;
+    DB_GetSatz(channel, n, L, satz);
+    return satz;
+}
+
+void DB_GetSatz(int16_t channel, int32_t n, int16_t L, std::string& satz)
+{
+    // Every byte is written below: by the session, or by the read, which
+    // fills what lies past the end with NUL.
+    satz.resize(std::size_t(std::max<int16_t>(L, 0)));
     if (dbengine::Schreibpuffer* p = dbengine::schreibpuffer(channel)) {
         p->lesen(sitzungsOffset(channel, n, L), satz.data(), satz.size());
-        return satz;
+        return;
     }
     // A record move of another process holds the file: wait for it.
     dbengine::mitWarten([&] { files::GetBytes(channel, position(channel, n, L), satz); });
-    satz.resize(std::size_t(L), '\0');
-    return satz;
 }
 
 std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)

@@ -199,8 +199,13 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             int32_t b = stuecke ? stuecke->start : blockArray.size() > 1 ? blockArray[1] : 0;
             count = 0;
             int32_t ub = stuecke ? stuecke->bound : dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
-            if (!stuecke)
-                dataArray.assign(std::size_t(ub) + 1, std::string());
+            if (!stuecke) {
+                // Made anew: every piece empty; the strings keep their room
+                // for a caller that reads chain after chain into one array.
+                dataArray.resize(std::size_t(ub) + 1);
+                for (std::string& stueck : dataArray)
+                    stueck.clear();
+            }
             if (!stuecke || stuecke->neu)
                 blockArray.assign(std::size_t(ub) + 2, 0);
             // Blocks are read through the search reader, a window of
@@ -224,7 +229,12 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                     return;  // ignored: nothing can be read
             }
             char kopf[4] = {};
-            schritt([&] { lesen(0, kopf, 4); });
+            schritt([&] {
+                if (sitzung)
+                    sitzung->lesen(0, kopf, 4);
+                else
+                    dbengine::leseKettenKopf(channel, kopf);
+            });
             lastBlock = dbengine::getI32(kopf);
             Fensterpuffer puffer;
             std::vector<char>& fenster = *puffer;

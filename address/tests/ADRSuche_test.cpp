@@ -126,6 +126,8 @@ TEST_F(VolltextTest, WordsAreFoundInTheChosenFieldsOnly)
         {"MEIER", &match, "MEIER@6;"},
         {"8010", &plz, "BETA@4;"},
         {"BAU café", &name, "DELTA@7;"},  // later words without regard to case: é finds É
+        {"BAU CAFÉ", &name, "DELTA@7;"},  // É finds é: the record's text is folded too
+        {"MEIER GRAZ", &name, ""},        // a later word of plain letters missing from the text
 
         {"", &name, ""},
         {" . ", &name, ""},

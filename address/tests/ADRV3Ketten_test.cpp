@@ -2,7 +2,10 @@
 // refusals of writes without a read.
 #include "AdressTestSupport.h"
 
+#include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
+
+#include <climits>
 
 using adrtest::AdressTest;
 using adrtest::errorOf;
@@ -438,5 +441,41 @@ TEST_F(AdressTest, ContactEntriesBeyondTheCountAreEmptyAfterTheNextRead)
             a.setKoThem(f.geschrieben, "nicht gespeichert");
             a.setKoStat(f.geschrieben, 2);
         }
+    }
+}
+
+TEST_F(AdressTest, ContactDayNumbersAreWhatTheDateTextsRead)
+{
+    // The query tests dates by number; each stored number must give what
+    // EDate2Num reads from the date text, at the range's edges too.
+    auto& a = open();
+    add("MUSTER");
+    std::int16_t n = 0;
+    a.GetKont(n);
+    a.setKoThem(1, "Besprechung");
+    a.PutKont();
+    a.PutADR();
+    a.CloseADR();
+    const std::int32_t kette = i32(record(3), 709);
+    ASSERT_GT(kette, 1);
+    static const std::int32_t werte[] = {0,           1,          -1,          -32768,      -29220, -29219,
+                                         -29218,      17145,      30998,       30999,       31000,  2929244,
+                                         2929245,     INT32_MAX,  INT32_MIN};
+    for (std::int32_t w : werte) {
+        SCOPED_TRACE(w);
+        // The contact's date and next date laid into its block by hand.
+        std::string adf = adfBytes();
+        const std::size_t daten = std::size_t(kette - 1) * 384 + 21;
+        std::memcpy(adf.data() + daten + 0, &w, 4);
+        std::memcpy(adf.data() + daten + 120, &w, 4);
+        adrtest::writeFile(dir + "STAMM___.ADF", adf);
+        auto& b = open();
+        std::int32_t satz = 3;
+        b.GetADR(satz);
+        b.GetKont(n);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(b.koDatTag(1), addon::EDate2Num(b.koDat(1)));
+        EXPECT_EQ(b.konxtDTag(1), addon::EDate2Num(b.konxtD(1)));
+        b.CloseADR();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "core/DBEngine_p.h"
 #include "core/FolgedatenBlock.h"
+#include "platform/base/testing/ResidentFiles.h"
 
 #include <fstream>
 #include <functional>
@@ -319,6 +320,49 @@ TEST_F(FolgedatenTest, WriteUnderForeignHeaderLockWaitsThenReportsWithRetry)
     core::dbengine::SperrWarteZeit = saved;
 }
 
+TEST_F(FolgedatenTest, ChainsAnotherHandleAppendedAreReadWithTheHeaderItWrote)
+{
+    // Chain after chain read through one channel, while another handle
+    // appends a chain between two reads and moves the header's last block:
+    // each read sees the header as the file holds it now, so the new chain
+    // is read whole, not refused as lying beyond the last block (F004).
+    std::vector<std::vector<int32_t>> anker;
+    std::vector<std::string> texte;
+    for (int i = 0; i < 3; ++i) {
+        texte.push_back(std::string(200, char('a' + i)));
+        anker.push_back(write(texte.back()));
+    }
+    for (int runde = 0; runde < 3; ++runde) {
+        SCOPED_TRACE(runde);
+        for (std::size_t i = 0; i < anker.size(); ++i)
+            ASSERT_EQ(read(anker[i]), texte[i]);
+        // Two blocks of kind T laid out by hand and appended, as another
+        // process writes them: count or previous block, next block,
+        // sequence, letter, owner, 107 data bytes.
+        std::string f = readFile(path("P.PSF"));
+        const int32_t erster = int32_t(f.size() / 128) + 1;
+        const char zeichen = char('x' + runde);
+        for (int32_t k = 0; k < 2; ++k) {
+            std::string b = le32(k == 0 ? 2 : erster) + le32(k == 0 ? erster + 1 : 0) + le16(int16_t(k + 1)) + "T" +
+                            owner + std::string(107, zeichen);
+            ASSERT_EQ(b.size(), 128u);
+            f += b;
+        }
+        f.replace(0, 4, le32(erster + 1));
+        std::fstream out(path("P.PSF"), std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(0);
+        out.write(f.data(), std::streamsize(f.size()));
+        out.close();
+        std::vector<int32_t> b(51, 0);
+        b[1] = erster;
+        EXPECT_EQ(read(b), std::string(214, zeichen));
+        EXPECT_EQ(last, erster + 1);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        anker.push_back(b);
+        texte.push_back(std::string(214, zeichen));
+    }
+}
+
 } // namespace
 
 // A text read gives exactly what the pieces read give, joined: the same
@@ -563,17 +607,6 @@ TEST_F(FolgedatenTest, ErrorContextNamesTheCallAsItBegan)
     EXPECT_EQ(core::DB_ErrorContext(), "");
 }
 
-// The process's resident pages of mapped files, in bytes.
-static std::size_t residenteDateiSeiten()
-{
-    std::ifstream status("/proc/self/status");
-    std::string zeile;
-    while (std::getline(status, zeile))
-        if (zeile.rfind("RssFile:", 0) == 0)
-            return std::size_t(std::stoull(zeile.substr(8))) * 1024;  // "RssFile:  1234 kB"
-    return 0;
-}
-
 TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
 {
     // 40 chains of 1,900 pieces: about 9.7 MB of blocks walked through the
@@ -589,14 +622,14 @@ TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
         texte.push_back(t);
         anker.push_back(write(t, std::vector<int32_t>(1903, 0)));
     }
-    const std::size_t anfang = residenteDateiSeiten();
+    const std::size_t anfang = base::test::residentFileBytes();
     std::size_t hoechst = anfang;
     for (int runde = 0; runde < 2; ++runde)
         for (std::size_t i = 0; i < texte.size(); ++i) {
             std::vector<int32_t> b(1903, 0);
             b[1] = anker[i][1];
             ASSERT_EQ(read(b), texte[i]) << "chain " << i << ", round " << runde;
-            hoechst = std::max(hoechst, residenteDateiSeiten());
+            hoechst = std::max(hoechst, base::test::residentFileBytes());
         }
     core::dbengine::abbildFreigabeBytes = vorher;
     EXPECT_LT(hoechst - anfang, std::size_t(4) << 20);

@@ -23,8 +23,10 @@ namespace {
 
 std::atomic<std::uint64_t> g_copied{0};
 
-// The pages copies may keep resident before they are given back.
-constexpr std::size_t kReleaseAfter = std::size_t(16) << 20;
+// The pages copies may keep resident before they are given back. A file no
+// larger stays mapped whole, so a second walk over it finds its pages in
+// place: mapping a page anew costs more than a read under some hypervisors.
+constexpr std::size_t kReleaseAfter = std::size_t(256) << 20;
 
 // While a guarded function runs, a SIGBUS jumps back to it; any other SIGBUS
 // goes to the handler that was there before.
@@ -188,15 +190,18 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
 
 bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
 {
-    if (offset + size <= prefaulted_ && offset >= prefaultFrom_)
+    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    if (offset + size <= prefaulted_ && offset >= prefaultFrom_) {
+        // Still the walk's page: the copy after the stretch goes on from it.
+        lastPage_ = (offset + size - 1) / page;
         return true;
+    }
     // A walk reaching pages not mapped yet maps the next stretch of the file
     // in one call instead of a fault per page: faults are dear under some
     // hypervisors, dearer than a read. So only a copy that goes on from the
     // page of the copy before (a walk) uses the mapping; a scattered read
     // is refused and read through the handle. Pages past the end are left
     // alone.
-    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
     const std::uint64_t firstPage = offset / page;
     const bool walk = lastPage_ != UINT64_MAX && (firstPage == lastPage_ || firstPage == lastPage_ + 1);
     lastPage_ = (offset + size - 1) / page;
@@ -216,7 +221,8 @@ bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
 void ReadView::touched(std::size_t bytes, std::size_t releaseAfter) noexcept
 {
     sinceRelease_ += bytes;
-    if (!map_ || sinceRelease_ < releaseAfter)
+    // A file no longer than the bound never has more than that resident.
+    if (!map_ || sinceRelease_ < releaseAfter || knownSize_ <= releaseAfter)
         return;
     ::madvise(const_cast<char*>(map_), mapLength_, MADV_DONTNEED);
     sinceRelease_ = 0;

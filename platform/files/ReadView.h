@@ -16,8 +16,10 @@
 // the copy is refused. A page that is cut only in part reads as zero bytes
 // past the new end, as a read fills them. Only walks of small reads (a page
 // or less each) use the mapping: a page fault can cost more than a read, so
-// scattered reads and reads of many bytes at once go through the handle. The pages mapped are given back to the page cache every 16 MiB,
-// so a walk keeps a bounded resident size.
+// scattered reads and reads of many bytes at once go through the handle.
+// The pages mapped are given back to the page cache every 256 MiB, so a
+// walk keeps a bounded resident size; a file no larger than that stays
+// mapped, and walks after the first find its pages in place.
 #pragma once
 
 #include <cstddef>
@@ -57,7 +59,9 @@ public:
     // Counts bytes read from the mapping; past releaseAfter bytes since the
     // last release the process gives its references to the mapped pages
     // back (they stay in the page cache), so long walks over a large file do
-    // not grow the resident size with the file. Failure is harmless.
+    // not grow the resident size with the file. A file no longer than
+    // releaseAfter keeps its pages: they never exceed the bound. Failure is
+    // harmless.
     void touched(std::size_t bytes, std::size_t releaseAfter) noexcept;
 
     // Unmaps; the next copy or map starts afresh.

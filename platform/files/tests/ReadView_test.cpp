@@ -3,10 +3,15 @@
 #include "TestSupport.h"
 #include "platform/base/Error.h"
 #include "platform/base/testing/ErrorNumber.h"
+#include "platform/base/testing/ResidentFiles.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include <unistd.h>
 
 using namespace files;
 using files::test::Child;
@@ -222,4 +227,39 @@ TEST(ReadView, CopiesOnlyInsideTheFileAndRefusesPagesThatVanished)
     EXPECT_FALSE(view.copy(reader, std::uint64_t(2 * page), b, 8));
     EXPECT_TRUE(view.copy(reader, 0, b, 8)) << "after looking at the length again";
     EXPECT_FALSE(view.copy(reader, std::uint64_t(2 * page), b, 8));
+}
+
+TEST(ReadView, AFileWithinTheBoundKeepsItsPagesAndALargerOneGivesThemBack)
+{
+    // A walk over a 4 MiB file maps its pages; the release is asked for
+    // with bounds on both sides of the file's length.
+    TempDir dir;
+    const std::string path = dir / "w.dat";
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::size_t(4) << 20;
+    test::writeFile(path, std::string(length, 'w'));
+    FileHandle reader(path, Access::Read, Disposition::OpenExisting);
+    struct Case {
+        std::size_t bound;
+        bool released;
+    };
+    const Case cases[] = {{std::size_t(1) << 20, true}, {length - 1, true}, {length, false},
+                          {std::size_t(8) << 20, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bound);
+        ReadView view;
+        char b[16] = {};
+        view.copy(reader, 0, b, sizeof b);  // a first read goes through the handle
+        for (std::size_t at = 0; at < length; at += page)
+            ASSERT_TRUE(view.copy(reader, at, b, sizeof b)) << "at " << at;
+        const std::size_t walked = base::test::residentFileBytes();
+        view.touched(c.bound, c.bound);
+        const std::size_t after = base::test::residentFileBytes();
+        if (c.released)
+            EXPECT_LT(after + length / 2, walked) << "the mapped pages are given back";
+        else
+            EXPECT_GT(after + page, walked) << "the mapped pages stay in place";
+        EXPECT_TRUE(view.copy(reader, length - page, b, sizeof b)) << "the walk goes on after a release";
+        EXPECT_EQ(std::string(b, sizeof b), std::string(sizeof b, 'w'));
+    }
 }
