@@ -734,8 +734,11 @@ void bewege(MoveDatei& d, MoveJournal& j, Verschiebung v, uint64_t ab, bool wied
 MoveDatei kanalDatei(int16_t nummer)
 {
     MoveDatei d;
-    d.lesen = [nummer](uint64_t o, char* b, std::size_t n) { dbengine::leseBytes(nummer, o, b, n); };
-    d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) { dbengine::schreibeBytes(nummer, o, b, n); };
+    // The mover holds the whole file exclusively: no lock test per chunk.
+    d.lesen = [nummer](uint64_t o, char* b, std::size_t n) { dbengine::leseBytesUnterSperre(nummer, o, b, n); };
+    d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) {
+        dbengine::schreibeBytesUnterSperre(nummer, o, b, n);
+    };
     d.kuerzen = [nummer](uint64_t n) { addon::ClipFile(files::openPath(nummer), static_cast<int32_t>(n)); };
     return d;
 }

@@ -187,6 +187,49 @@ TEST_F(DB_SatzTest, AddNewUpperCasesAndInsertsInOrder)
     EXPECT_EQ(rec(21).substr(123, 1), " ");
 }
 
+// An insert through the caller's channel, for each kind of channel: the
+// record in the gap, the header counting it, the channel reading records
+// afterwards as before; a read-only channel and one with a write session
+// are left alone (false, the file as it was).
+TEST_F(DB_SatzTest, InsertThroughAnOpenChannel)
+{
+    const std::vector<std::string> recs = {pad("A", 10) + std::string(246, 'a'), pad("C", 10) + std::string(246, 'c')};
+    const std::string neu = pad("B", 10) + std::string(246, 'b');
+    for (int16_t mode : {core::DBZugriffRandom, core::DBZugriffRandomSperre, core::DBZugriffBinaer}) {
+        SCOPED_TRACE(mode);
+        enginetest::closeAllChannels();
+        writeFile(path("P.PSG"), makeFile(21, 256, recs));
+        int32_t last = 0;
+        bool wo = false;
+        const int16_t ch = open("P.PSG", mode, last, wo);
+        ASSERT_GT(ch, 0);
+        ASSERT_TRUE(core::DB_InsertSatzAmKanal(ch, 22, neu));
+        EXPECT_EQ(readFile(path("P.PSG")), makeFile(21, 256, {recs[0], neu, recs[1]}));
+        EXPECT_EQ(core::DB_GetSatz(ch, 23, 256), recs[1]);
+        EXPECT_FALSE(std::filesystem::exists(path("P.PSG.move~")));
+    }
+    enginetest::closeAllChannels();
+    writeFile(path("P.PSG"), makeFile(21, 256, recs));
+    const std::string vorher = readFile(path("P.PSG"));
+    int32_t last = 0;
+    bool wo = false;
+    const int16_t lesen = open("P.PSG", core::DBZugriffRandomLesen, last, wo);
+    EXPECT_FALSE(core::DB_InsertSatzAmKanal(lesen, 22, neu));
+    enginetest::closeAllChannels();
+    const int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+    {
+        core::DB_Schreibsitzung sitzung(ch);
+        EXPECT_FALSE(core::DB_InsertSatzAmKanal(ch, 22, neu));
+    }
+    EXPECT_EQ(readFile(path("P.PSG")), vorher);
+    try {
+        core::DB_InsertSatzAmKanal(49, 22, "");
+        ADD_FAILURE() << "no error for a channel that is not open";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 52);
+    }
+}
+
 TEST_F(DB_SatzTest, AddNewWorksOnAChannelThatLocksOtherWritersOut)
 {
     // A window that holds the plan with access 103 inserts through that
