@@ -563,7 +563,8 @@ public:
     void slot(const Verschiebung& v, uint64_t s, const char* chunk, std::size_t c)
     {
         ++seq_;
-        std::string b(kJournalKopf, '\0');
+        std::string& b = slot_;  // its room stays from chunk to chunk
+        b.assign(kJournalKopf, '\0');
         std::memcpy(b.data(), kJournalKennung, 8);
         putU64(b.data() + 8, seq_);
         dbengine::putI32(b.data() + 16, static_cast<int32_t>(v.richtung));
@@ -599,6 +600,7 @@ public:
 private:
     files::FileHandle h_;
     std::string pfad_;
+    std::string slot_;
     uint64_t seq_ = 0;
     DateiKennung datei_;
 };
