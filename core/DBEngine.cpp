@@ -70,23 +70,55 @@ void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
     });
 }
 
+namespace {
+
+// The test seams before a write of a number (vorDemSchreiben,
+// vorDemSchreibenTeil with put writing the first n bytes).
+template <class P>
+void vorDemSchreibenVon(std::size_t size, P&& put)
+{
+    if (vorDemSchreiben)
+        vorDemSchreiben();
+    if (vorDemSchreibenTeil)
+        vorDemSchreibenTeil(size, [&](std::size_t n) { put(std::min(n, size)); });
+}
+
+std::span<const std::byte> bytesVon(const char* data, std::size_t size)
+{
+    return std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size);
+}
+
+} // namespace
+
 void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size)
 {
     if (Schreibpuffer* p = schreibpuffer(nummer)) {
         p->schreiben(offset, data, size);
         return;
     }
-    if (vorDemSchreiben)
-        vorDemSchreiben();
-    if (vorDemSchreibenTeil)
-        vorDemSchreibenTeil(size, [&](std::size_t n) {
-            files::Put(nummer, static_cast<int64_t>(offset) + 1,
-                       std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), std::min(n, size)));
-        });
-    mitWarten([&] {
-        files::Put(nummer, static_cast<int64_t>(offset) + 1,
-                   std::span<const std::byte>(reinterpret_cast<const std::byte*>(data), size));
-    });
+    auto put = [&](std::size_t n) { files::Put(nummer, static_cast<int64_t>(offset) + 1, bytesVon(data, n)); };
+    vorDemSchreibenVon(size, put);
+    mitWarten([&] { put(size); });
+}
+
+void leseBytesUnterSperre(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
+{
+    if (Schreibpuffer* p = schreibpuffer(nummer)) {
+        p->lesen(offset, buffer, size);
+        return;
+    }
+    files::GetUnderLock(nummer, offset, std::span<std::byte>(reinterpret_cast<std::byte*>(buffer), size));
+}
+
+void schreibeBytesUnterSperre(int16_t nummer, uint64_t offset, const char* data, std::size_t size)
+{
+    if (Schreibpuffer* p = schreibpuffer(nummer)) {
+        p->schreiben(offset, data, size);
+        return;
+    }
+    auto put = [&](std::size_t n) { files::PutUnderLock(nummer, offset, bytesVon(data, n)); };
+    vorDemSchreibenVon(size, put);
+    put(size);
 }
 
 void schreibeBytes(files::FileHandle& h, uint64_t offset, const char* data, std::size_t size)

@@ -99,6 +99,11 @@ void mitWarten(F&& f)
 // (error 70) the call waits and tries again, up to SperrWarteZeit.
 void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size);
 void schreibeBytes(int16_t nummer, uint64_t offset, const char* data, std::size_t size);
+// The same for a caller that holds an exclusive lock of the whole file
+// through nummer (a record move): without the lock test of each call, which
+// no other handle can fail then, and without waiting.
+void leseBytesUnterSperre(int16_t nummer, uint64_t offset, char* buffer, std::size_t size);
+void schreibeBytesUnterSperre(int16_t nummer, uint64_t offset, const char* data, std::size_t size);
 // Writes through a handle of the engine's own (the sort and its copy).
 void schreibeBytes(files::FileHandle& h, uint64_t offset, const char* data, std::size_t size);
 

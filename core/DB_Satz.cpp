@@ -20,6 +20,7 @@
 #include "platform/files/FileNumbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -296,6 +297,50 @@ int32_t suche(int16_t nummer, int32_t L, const SatzartInfo& info, const std::str
     return lastRecord;
 }
 
+// The scan of DB_LetzterDarunter over mapped bytes (inside
+// dbengine::geschuetzt(): no objects with destructors).
+struct AbbildScan {
+    const char* data;
+    uint64_t size;
+    uint64_t L;
+    int32_t first, last;
+    uint64_t keyOffset;
+    std::size_t keyWidth;
+    const char* key;
+    std::size_t keyLength;
+    int32_t gefunden;
+};
+
+// Whether the key field k (trailing blanks removed) sorts below key.
+bool feldDarunter(const char* k, std::size_t kw, const char* key, std::size_t keyLength)
+{
+    while (kw > 0 && k[kw - 1] == ' ')
+        --kw;
+    return dbengine::vergleicheText(k, kw, key, keyLength) < 0;
+}
+
+void scanneImAbbild(void* context)
+{
+    AbbildScan& s = *static_cast<AbbildScan*>(context);
+    s.gefunden = 0;
+    char rest[128];  // a key field that reaches past the end of the file
+    for (int32_t r = s.last; r >= s.first; --r) {
+        const uint64_t offset = uint64_t(r - 1) * s.L + s.keyOffset;
+        const char* k = s.data + offset;
+        if (offset + s.keyWidth > s.size) {
+            const std::size_t have = offset < s.size ? std::size_t(s.size - offset) : 0;
+            if (have)
+                std::memcpy(rest, k, have);
+            std::memset(rest + have, 0, s.keyWidth - have);
+            k = rest;
+        }
+        if (feldDarunter(k, s.keyWidth, s.key, s.keyLength)) {
+            s.gefunden = r;
+            return;
+        }
+    }
+}
+
 int32_t satzLaengeVon(int16_t channel)
 {
     int16_t L = 0;
@@ -373,14 +418,22 @@ private:
                               kP4 = 0x85EBCA77C2B2AE63ull, kP5 = 0x27D4EB2F165667C5ull;
     static uint64_t rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
     static uint64_t runde(uint64_t acc, uint64_t w) { return rotl(acc + w * kP2, 31) * kP1; }
+    // The four little-endian words of a block, each into its lane.
     void block(const char* p)
     {
-        for (int i = 0; i < 4; ++i) {
-            uint64_t w = 0;
+        for (int i = 0; i < 4; ++i)
+            v_[i] = runde(v_[i], leU64(p + 8 * i));
+    }
+    static uint64_t leU64(const char* p)
+    {
+        uint64_t w = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&w, p, 8);  // one load instead of eight bytes shifted in
+        } else {
             for (int j = 7; j >= 0; --j)
-                w = (w << 8) | static_cast<unsigned char>(p[8 * i + j]);
-            v_[i] = runde(v_[i], w);
+                w = (w << 8) | static_cast<unsigned char>(p[j]);
         }
+        return w;
     }
     uint64_t v_[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
     char rest_[32] = {};
@@ -510,7 +563,8 @@ public:
     void slot(const Verschiebung& v, uint64_t s, const char* chunk, std::size_t c)
     {
         ++seq_;
-        std::string b(kJournalKopf, '\0');
+        std::string& b = slot_;  // its room stays from chunk to chunk
+        b.assign(kJournalKopf, '\0');
         std::memcpy(b.data(), kJournalKennung, 8);
         putU64(b.data() + 8, seq_);
         dbengine::putI32(b.data() + 16, static_cast<int32_t>(v.richtung));
@@ -546,6 +600,7 @@ public:
 private:
     files::FileHandle h_;
     std::string pfad_;
+    std::string slot_;
     uint64_t seq_ = 0;
     DateiKennung datei_;
 };
@@ -681,8 +736,11 @@ void bewege(MoveDatei& d, MoveJournal& j, Verschiebung v, uint64_t ab, bool wied
 MoveDatei kanalDatei(int16_t nummer)
 {
     MoveDatei d;
-    d.lesen = [nummer](uint64_t o, char* b, std::size_t n) { dbengine::leseBytes(nummer, o, b, n); };
-    d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) { dbengine::schreibeBytes(nummer, o, b, n); };
+    // The mover holds the whole file exclusively: no lock test per chunk.
+    d.lesen = [nummer](uint64_t o, char* b, std::size_t n) { dbengine::leseBytesUnterSperre(nummer, o, b, n); };
+    d.schreiben = [nummer](uint64_t o, const char* b, std::size_t n) {
+        dbengine::schreibeBytesUnterSperre(nummer, o, b, n);
+    };
     d.kuerzen = [nummer](uint64_t n) { addon::ClipFile(files::openPath(nummer), static_cast<int32_t>(n)); };
     return d;
 }
@@ -957,6 +1015,42 @@ void DB_Seek(std::string& key, int32_t lastRecord, int16_t kind, int16_t channel
         position = last;
 }
 
+int32_t DB_LetzterDarunter(int16_t channel, int32_t firstRecord, int32_t lastRecord, int32_t keyOffset,
+                           int32_t keyWidth, const std::string& key)
+{
+    if (keyWidth < 0 || keyWidth > 128 || keyOffset < 0)
+        base::raiseError(5, "DB_LetzterDarunter: Schluessel " + std::to_string(keyWidth));
+    const int32_t L = satzLaengeVon(channel);
+    if (keyOffset + keyWidth > L)
+        base::raiseError(5, "DB_LetzterDarunter: Schluessel hinter dem Satzende");
+    firstRecord = std::max(firstRecord, 1);
+    if (lastRecord < firstRecord)
+        return 0;
+    const std::size_t kw = std::size_t(keyWidth);
+    // The same scan by reads of each key field.
+    auto perLesen = [&](auto&& lesen) {
+        char k[128];
+        for (int32_t r = lastRecord; r >= firstRecord; --r) {
+            lesen(uint64_t(r - 1) * uint64_t(L) + uint64_t(keyOffset), k, kw);
+            if (feldDarunter(k, kw, key.data(), key.size()))
+                return r;
+        }
+        return int32_t(0);
+    };
+    if (dbengine::schreibpuffer(channel))  // the session's bytes
+        return perLesen([&](uint64_t o, char* k, std::size_t n) { dbengine::leseBytes(channel, o, k, n); });
+    files::FileHandle& h = dbengine::suchLeser(channel);
+    dbengine::warteAufFreigabe(h);
+    dbengine::vergleicheText("", 0, "", 0);  // its tables are ready before the guarded scan
+    const dbengine::SuchAbbild abbild = dbengine::suchAbbild(channel);
+    AbbildScan s{abbild.data, abbild.size, uint64_t(L), firstRecord, lastRecord, uint64_t(keyOffset), kw,
+                 key.data(), key.size(), 0};
+    if (abbild.data && dbengine::geschuetzt(scanneImAbbild, &s))
+        return s.gefunden;
+    // The file was cut under the mapping.
+    return perLesen([&](uint64_t o, char* k, std::size_t n) { dbengine::leseBytes(h, o, k, n); });
+}
+
 void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int16_t channel,
                int32_t& lastRecord, int32_t& position, bool& done)
 {
@@ -1046,14 +1140,50 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
     DB_InsertSatz(fileName, recordNumber, recordLength, std::string());
 }
 
-void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength, const std::string& satz)
+namespace {
+
+// The insert of DB_InsertSatz on a channel addressed by bytes (nummer),
+// with F its first data record: under one exclusive lock of the whole file
+// a move that a process died in is finished, the header is read and
+// checked, and the gap is opened (with satz written into it where given).
+void einfuegenAmKanal(int16_t nummer, int16_t F, int32_t recordNumber, int16_t recordLength, const std::string& satz)
+{
+    dbengine::DateiSperre sperre(nummer);
+    dbengine::verschiebungAmKanalAbschliessen(nummer);
+    // The header as it is under the lock, not as it was when opening.
+    const int32_t last = leseKopf(nummer).LetzterSatz;
+    pruefeKopf(nummer, last, F, recordLength);
+    if (satz.empty()) {
+        verschiebeHoch(nummer, recordNumber, recordLength, last);
+        return;
+    }
+    const uint64_t offset = uint64_t(recordNumber - 1) * uint64_t(recordLength);
+    if (last < recordNumber) {
+        // Appended: the record is written before the header counts it.
+        dbengine::schreibeBytes(nummer, offset, satz.data(), satz.size());
+        dateiBisSatz(nummer, recordNumber, recordLength);
+        DB_SetLastSatzNr(recordNumber, nummer);
+        return;
+    }
+    const std::vector<char> bytes(satz.begin(), satz.end());
+    verschiebeHoch(nummer, recordNumber, recordLength, last, &bytes, offset);
+}
+
+void pruefeEinfuegen(const std::string& wo, int32_t recordNumber, int16_t recordLength, const std::string& satz)
 {
     if (!satz.empty() && satz.size() != std::size_t(std::max<int16_t>(recordLength, 0)))
-        base::raiseError(5, "DB_InsertSatz " + fileName + ": Satz " + std::to_string(satz.size()) + " Bytes");
+        base::raiseError(5, "DB_InsertSatz " + wo + ": Satz " + std::to_string(satz.size()) + " Bytes");
     if (recordNumber < 1)
-        base::raiseError(63, "DB_InsertSatz " + fileName);
+        base::raiseError(63, "DB_InsertSatz " + wo);
     if (recordLength < 1)
-        base::raiseError(59, "DB_InsertSatz " + fileName);
+        base::raiseError(59, "DB_InsertSatz " + wo);
+}
+
+} // namespace
+
+void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength, const std::string& satz)
+{
+    pruefeEinfuegen(fileName, recordNumber, recordLength, satz);
     KanalWache b;
     std::string name = fileName;
     int32_t last = 0;
@@ -1062,25 +1192,23 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
         return;
     int16_t F = 0;
     DB_KanalInfo(b.channel, nullptr, nullptr, nullptr, &F);
-    dbengine::DateiSperre sperre(b.channel);
-    dbengine::verschiebungAmKanalAbschliessen(b.channel);
-    // The header as it is under the lock, not as it was when opening.
-    last = leseKopf(b.channel).LetzterSatz;
-    pruefeKopf(b.channel, last, F, recordLength);
-    if (satz.empty()) {
-        verschiebeHoch(b.channel, recordNumber, recordLength, last);
-        return;
-    }
-    const uint64_t offset = uint64_t(recordNumber - 1) * uint64_t(recordLength);
-    if (last < recordNumber) {
-        // Appended: the record is written before the header counts it.
-        dbengine::schreibeBytes(b.channel, offset, satz.data(), satz.size());
-        dateiBisSatz(b.channel, recordNumber, recordLength);
-        DB_SetLastSatzNr(recordNumber, b.channel);
-        return;
-    }
-    const std::vector<char> bytes(satz.begin(), satz.end());
-    verschiebeHoch(b.channel, recordNumber, recordLength, last, &bytes, offset);
+    einfuegenAmKanal(b.channel, F, recordNumber, recordLength, satz);
+}
+
+bool DB_InsertSatzAmKanal(int16_t channel, int32_t recordNumber, const std::string& satz)
+{
+    int16_t mode = 0, F = 0, L = 0;
+    DB_KanalInfo(channel, nullptr, &L, &mode, &F);
+    if (mode == 0 || L <= 0 || !files::isOpen(channel))
+        base::raiseError(52, "DB_InsertSatz: Kanal " + std::to_string(channel));
+    if (mode == DBZugriffRandomLesen || mode == DBZugriffBinaerLesen || dbengine::schreibpuffer(channel))
+        return false;
+    pruefeEinfuegen(files::openPath(channel), recordNumber, L, satz);
+    BytesAufKanal bytes;
+    if (mode >= 100 && mode <= 103)
+        bytes.an(channel, L);
+    einfuegenAmKanal(channel, F, recordNumber, L, satz);
+    return true;
 }
 
 void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber)

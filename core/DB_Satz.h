@@ -90,6 +90,15 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
 // record number becomes recordNumber.
 void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t recordLength, const std::string& satz);
 
+// The same through channel, an open channel of the file (its record
+// length), for a caller that keeps the file open: the move, the record and
+// the header under the one lock, through the channel's own handle, so that
+// the channel stays open and no second handle of the file is made. False,
+// with nothing done, where the channel cannot move records: opened
+// read-only, or with a write session open (whose bytes a move would
+// bypass). 52 when the channel is not open.
+bool DB_InsertSatzAmKanal(int16_t channel, int32_t recordNumber, const std::string& satz);
+
 // Removes record recordNumber: the records behind it move down, the last
 // record number falls by one and the file is cut to the remaining records.
 // recordNumber above the last record: it becomes the last record number and
@@ -104,6 +113,17 @@ void DB_DeleteSatz(const std::string& fileName, int32_t& recordNumber);
 // one outside the file's data records raises 63.
 int32_t DB_SeekLVPos(std::string& positionNumber, const std::string& projectBase, int16_t exactMode,
                      int32_t& lastRecord);
+
+// Scans records lastRecord down to firstRecord of the file behind channel
+// for the first one whose key field (keyWidth bytes at the 0-based
+// keyOffset, trailing blanks removed) sorts below key (ANSI, compared by
+// character code as DB_Seek compares); returns its record number, or 0 when
+// none does. One look at each key through the search reader's mapping, no
+// copy of the records; waits, as a search does, while another process moves
+// records. With a write session open on channel the session's bytes are
+// scanned. keyWidth above 128 raises 5.
+int32_t DB_LetzterDarunter(int16_t channel, int32_t firstRecord, int32_t lastRecord, int32_t keyOffset,
+                           int32_t keyWidth, const std::string& key);
 
 // Sorts records firstRecord..lastRecord of fileName in place by the key
 // characters keyStart..keyStart + keyLength - 1 (1-based), ascending, or

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 
 namespace lv {
@@ -117,14 +118,6 @@ std::string normalisiert(const std::string& utf8)
     return a;
 }
 
-// True when ANSI text a sorts before b by character code (the code point
-// of each character), a prefix before the longer text.
-bool sortiertDavor(std::string_view a, std::string_view b)
-{
-    std::string pa, pb;
-    return base::fromAnsiView(a, pa) < base::fromAnsiView(b, pb);
-}
-
 void fehlerBox(int32_t text)
 {
     core::Engine_MyMsgBox(780, text, core::MsgCritical);
@@ -206,6 +199,19 @@ void setzeFeld(std::string& block, std::size_t von, std::size_t breite, const st
     std::string a = base::toAnsi(utf8);
     a.resize(breite, ' ');
     block.replace(von, breite, a);
+}
+
+// True when channel is open on the file fileName names.
+bool kanalAufDatei(int16_t channel, const std::string& fileName)
+{
+    if (channel < 1 || !files::isOpen(channel))
+        return false;
+    const std::string offen = files::openPath(channel);
+    const std::string name = detail::rtrim(fileName);
+    if (offen == name)
+        return true;
+    std::error_code fehler;
+    return std::filesystem::equivalent(offen, name, fehler);
 }
 
 } // namespace
@@ -327,23 +333,9 @@ int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t&
         // the number. The count is the file's, checked before it steers.
         const int32_t letzter = count < LVErsterSatz ? count : detail::pruefeLVKanal(channel, "LVPosEinfuegen");
         count = letzter;
-        p = LVErsterSatz;
-        std::string block;
-        for (int32_t oben = letzter; oben >= LVErsterSatz && p == LVErsterSatz;) {
-            const int32_t n = std::min<int32_t>(100, oben - LVErsterSatz + 1);
-            const int32_t unten = oben - n + 1;
-            block = core::DB_GetSaetze(channel, unten, n, LVSatzLaenge);
-            for (int32_t i = n - 1; i >= 0; --i) {
-                std::string oz = detail::rtrim(std::string_view(block).substr(std::size_t(i) * LVSatzLaenge + 6, kOZ));
-                if (sortiertDavor(oz, gesucht)) {
-                    p = unten + i + 1;
-                    break;
-                }
-            }
-            if (p != LVErsterSatz)
-                break;
-            oben = unten - 1;
-        }
+        const int32_t darunter =
+            core::DB_LetzterDarunter(channel, LVErsterSatz, letzter, 6, int32_t(kOZ), gesucht);
+        p = darunter == 0 ? LVErsterSatz : darunter + 1;
     } else {
         p = count < LVErsterSatz ? LVErsterSatz : targetRecord;
     }
@@ -353,6 +345,14 @@ int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t&
     LVSatz satz;
     satz.setOZ(base::fromAnsi(nummer));
     satz.setPosArt(kindCode);
+    if (kanalAufDatei(channel, fileName) && core::DB_InsertSatzAmKanal(channel, p, satz.bytes())) {
+        // Through the caller's open channel: the same bytes without closing
+        // and reopening the file for every position.
+        core::DB_GetLastSatzNr(count, channel);
+        std::string eintrag = base::fromAnsi(nummer);
+        LVIndex(3, count, eintrag, p);
+        return p;
+    }
     core::DB_Close(channel, wasOpen);
     auto wiederOeffnen = [&] {
         std::string name = fileName;

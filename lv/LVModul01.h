@@ -45,8 +45,9 @@ bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t&
 
 // Inserts a position record for positionNumber with kind code kindCode into
 // fileName (the current project's .PLV). channel, count and wasOpen describe
-// the caller's open file and are updated (the file is reopened with
-// accessMode). sorted -1: the record goes after the last record, scanning
+// the caller's open file and are updated: when channel is open on fileName
+// with write access the record goes in through it and it stays open;
+// otherwise it is closed and the file reopened with accessMode. sorted -1: the record goes after the last record, scanning
 // down from the end, whose right-trimmed OZ sorts below the number (41 when
 // none); otherwise to targetRecord (41 in an empty LV). Returns the new
 // record's number, or 0: an empty number (message 13605, errorCode 1), a

@@ -5,6 +5,8 @@
 #include "core/DBEngine_p.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Schreibsitzung.h"
+#include "platform/base/CodePage.h"
 #include "core/DlgParameter.h"
 #include "core/MainWindowLink.h"
 #include "platform/files/FileNumbers.h"
@@ -103,6 +105,46 @@ TEST_F(DB_SatzTest, SeekOrdersByCodePointNotByByte)
     EXPECT_EQ(pos, 22);
 }
 
+// The scan from the end for the last key below a key: keys compared by
+// code point without their trailing blanks, a shorter prefix below the
+// longer text, the range's bounds kept; inside a write session the
+// session's bytes count.
+TEST_F(DB_SatzTest, LetzterDarunterScansFromTheEndByCodePoint)
+{
+    // Records 21..27 of a .PSG (keys at 0, 10 wide), not in order.
+    int32_t last = 0;
+    const int16_t ch = psg({"50", "20", "\x80", "05", "\xFF", "20", "A"}, last);
+    ASSERT_EQ(last, 27);
+    struct Case {
+        std::string key;  // ANSI, as compared
+        int32_t von, bis, erwartet;
+    } cases[] = {
+        {"21", 21, 27, 26},          // the second "20", counted from the end
+        {"20", 21, 27, 24},          // an equal key is not below
+        {"0", 21, 27, 0},            // nothing below: "05" is above its prefix "0"
+        {"05", 21, 27, 0},
+        {"05        ", 21, 27, 24},  // "05" is a prefix of the padded key
+        {"\xFF", 21, 27, 27},        // "A" below "ÿ"
+        {"\x80", 21, 25, 25},        // "ÿ" (U+00FF) below "€" (U+20AC), though 0xFF > 0x80
+        {"\xFF", 21, 23, 22},        // and "€" not below "ÿ"
+        {"\xFF", 21, 25, 24},        // the range ends at 25
+        {"\x80" "1", 23, 23, 23},     // one record: "€" a prefix of "€1"
+        {"9", 25, 21, 0},            // an empty range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(base::fromAnsi(c.key) + " " + std::to_string(c.von) + ".." + std::to_string(c.bis));
+        EXPECT_EQ(core::DB_LetzterDarunter(ch, c.von, c.bis, 0, 10, c.key), c.erwartet);
+    }
+    {
+        core::DB_Schreibsitzung sitzung(ch);
+        core::DB_PutSatz(ch, 27, 256, pad("99", 10) + std::string(246, 'r'));
+        EXPECT_EQ(core::DB_LetzterDarunter(ch, 21, 27, 0, 10, "A"), 27);
+        sitzung.Verwerfen();
+    }
+    EXPECT_EQ(core::DB_LetzterDarunter(ch, 21, 27, 0, 10, "A"), 26);
+    EXPECT_THROW(core::DB_LetzterDarunter(ch, 21, 27, 250, 10, "A"), base::RuntimeError);
+}
+
 TEST_F(DB_SatzTest, UnknownKindIsRefused)
 {
     int32_t last = 0;
@@ -143,6 +185,49 @@ TEST_F(DB_SatzTest, AddNewUpperCasesAndInsertsInOrder)
     EXPECT_EQ(i32(rec(21), 119), kHeute);
     EXPECT_EQ(rec(21).substr(183), std::string(73, '\0'));
     EXPECT_EQ(rec(21).substr(123, 1), " ");
+}
+
+// An insert through the caller's channel, for each kind of channel: the
+// record in the gap, the header counting it, the channel reading records
+// afterwards as before; a read-only channel and one with a write session
+// are left alone (false, the file as it was).
+TEST_F(DB_SatzTest, InsertThroughAnOpenChannel)
+{
+    const std::vector<std::string> recs = {pad("A", 10) + std::string(246, 'a'), pad("C", 10) + std::string(246, 'c')};
+    const std::string neu = pad("B", 10) + std::string(246, 'b');
+    for (int16_t mode : {core::DBZugriffRandom, core::DBZugriffRandomSperre, core::DBZugriffBinaer}) {
+        SCOPED_TRACE(mode);
+        enginetest::closeAllChannels();
+        writeFile(path("P.PSG"), makeFile(21, 256, recs));
+        int32_t last = 0;
+        bool wo = false;
+        const int16_t ch = open("P.PSG", mode, last, wo);
+        ASSERT_GT(ch, 0);
+        ASSERT_TRUE(core::DB_InsertSatzAmKanal(ch, 22, neu));
+        EXPECT_EQ(readFile(path("P.PSG")), makeFile(21, 256, {recs[0], neu, recs[1]}));
+        EXPECT_EQ(core::DB_GetSatz(ch, 23, 256), recs[1]);
+        EXPECT_FALSE(std::filesystem::exists(path("P.PSG.move~")));
+    }
+    enginetest::closeAllChannels();
+    writeFile(path("P.PSG"), makeFile(21, 256, recs));
+    const std::string vorher = readFile(path("P.PSG"));
+    int32_t last = 0;
+    bool wo = false;
+    const int16_t lesen = open("P.PSG", core::DBZugriffRandomLesen, last, wo);
+    EXPECT_FALSE(core::DB_InsertSatzAmKanal(lesen, 22, neu));
+    enginetest::closeAllChannels();
+    const int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+    {
+        core::DB_Schreibsitzung sitzung(ch);
+        EXPECT_FALSE(core::DB_InsertSatzAmKanal(ch, 22, neu));
+    }
+    EXPECT_EQ(readFile(path("P.PSG")), vorher);
+    try {
+        core::DB_InsertSatzAmKanal(49, 22, "");
+        ADD_FAILURE() << "no error for a channel that is not open";
+    } catch (const base::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 52);
+    }
 }
 
 TEST_F(DB_SatzTest, AddNewWorksOnAChannelThatLocksOtherWritersOut)

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -378,6 +379,82 @@ TEST_F(LVPosEinfuegenTest, InsertionFailingAtAnyWriteLeavesTheLVConsistent)
         ++fehlgeschlagen;
     }
     EXPECT_GT(fehlgeschlagen, 2);
+}
+
+// A new position record laid out from the byte table: blanks in the text
+// fields, zero in the numbers, the flags and the field at 360.
+std::string neuerSatzVonHand(const std::string& artAnsi, const std::string& ozAnsi)
+{
+    std::string r(384, '\0');
+    const std::pair<int, int> texte[] = {{0, 2},  {6, 14}, {20, 43}, {63, 1}, {64, 2},  {66, 1},
+                                         {67, 4}, {71, 2}, {73, 2},  {75, 2}, {77, 6},  {83, 7},
+                                         {90, 6}, {96, 1}, {99, 1},  {108, 1}, {213, 4}, {353, 1}};
+    for (const auto& [von, breite] : texte)
+        r.replace(std::size_t(von), std::size_t(breite), std::size_t(breite), ' ');
+    r.replace(0, artAnsi.size(), artAnsi);
+    r.replace(6, ozAnsi.size(), ozAnsi);
+    return r;
+}
+
+// Positions inserted in random order, as the import does (no table loaded),
+// into an LV whose records are not in order: the file afterwards is, byte
+// for byte, the one a plain model of the insertion lays out: each number
+// goes behind the last record, counted from the end, whose number without
+// its trailing blanks sorts below it by character code (so "€" after "ÿ",
+// an equal number after its record), or to record 41.
+TEST_F(LVPosEinfuegenTest, RandomOrderInsertionGivesTheFileTheModelLaysOut)
+{
+    const std::vector<std::string> anfang = {lvSatz("  ", "50", "fuenfzig", 1), lvSatz("GP", "20", "zwanzig", 2),
+                                             lvSatz("  ", "\x80", "Euro", 3), lvSatz("HG", "05", "fuenf", 4),
+                                             lvSatz("  ", "70", "siebzig", 5)};
+    const std::string leer = lvDatei(anfang);
+    writeFile(plv(), leer);
+    channel = oeffne("Bau.PLV", 100, count);
+    ASSERT_GT(channel, 0);
+
+    std::vector<std::string> nummern;  // ANSI
+    for (int i = 0; i < 90; ++i)
+        nummern.push_back(std::to_string(i * 7 % 100));
+    for (const char* n : {"20", "0", "00", "01 02", "01", "\xC4" "1", "\xFF", "\x80" "2", "\xE9t", "z", "Z", "A 1",
+                          "99999999999999"})
+        nummern.push_back(n);
+    std::mt19937 rng(44);
+    std::shuffle(nummern.begin(), nummern.end(), rng);
+
+    std::vector<std::string> modell = anfang;
+    auto darunter = [](const std::string& satz, const std::string& nummer14) {
+        std::string oz = satz.substr(6, 14);
+        while (!oz.empty() && oz.back() == ' ')
+            oz.pop_back();
+        return base::fromAnsi(oz) < base::fromAnsi(nummer14);  // UTF-8 order is code-point order
+    };
+    std::set<std::string> gesehen;
+    for (const std::string& n : nummern) {
+        if (!gesehen.insert(n).second)
+            continue;  // the table refuses a number inserted before
+        SCOPED_TRACE(base::fromAnsi(n));
+        const std::string n14 = pad(n, 14);
+        std::size_t platz = 0;
+        for (std::size_t i = modell.size(); i > 0; --i)
+            if (darunter(modell[i - 1], n14)) {
+                platz = i;
+                break;
+            }
+        const std::string art = n.size() % 2 ? "GP" : "  ";
+        modell.insert(modell.begin() + std::ptrdiff_t(platz), neuerSatzVonHand(art, n14));
+        std::string nummer = base::fromAnsi(n), a = art;
+        ASSERT_EQ(einfuegen(nummer, a), int32_t(41 + platz));
+        EXPECT_EQ(fehler, 0);
+        EXPECT_EQ(count, int32_t(40 + modell.size()));
+    }
+    std::string erwartet = leer.substr(0, 40 * 384);
+    erwartet.replace(0, 4, le32(int32_t(40 + modell.size())));
+    for (const std::string& satz : modell)
+        erwartet += satz;
+    const std::string f = readFile(plv());
+    ASSERT_EQ(f.size(), erwartet.size());
+    for (std::size_t r = 0; r < f.size() / 384; ++r)
+        ASSERT_EQ(f.substr(r * 384, 384), erwartet.substr(r * 384, 384)) << "record " << r + 1;
 }
 
 class ZweitspracheTest : public LVTest {};

@@ -375,6 +375,24 @@ void Put(int number, std::optional<std::int64_t> position, std::span<const std::
     f.buffer.clear();
 }
 
+void GetUnderLock(int number, std::uint64_t offset, std::span<std::byte> buffer)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "Get");
+    requireRandomOrBinary(f, "Get");
+    const std::size_t n = buffer.empty() ? 0 : f.handle.readAt(offset, buffer);
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(n), buffer.end(), std::byte{0});
+}
+
+void PutUnderLock(int number, std::uint64_t offset, std::span<const std::byte> data)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "Put");
+    requireRandomOrBinary(f, "Put");
+    f.handle.writeAt(offset, data);
+    f.buffer.clear();
+}
+
 std::size_t GetRecords(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes)
 {
     return getRecordsAt(number, firstRecord, count, bytes, false);

@@ -83,6 +83,15 @@ void GetBytes(int number, std::optional<std::int64_t> position, std::span<std::b
 void GetBytes(int number, std::optional<std::int64_t> position, std::string& bytes);
 void GetRecordBytes(int number, std::int64_t firstRecord, std::int64_t count, std::string& bytes);
 
+// Get and Put at a 0-based byte offset for a caller that holds an
+// exclusive lock of the whole file through number (Lock without a range on
+// a handle with write access): no other handle can hold a lock anywhere in
+// the file meanwhile, so the lock test of each Get and Put (a system call)
+// is left out. Bytes past the end read as zero; the current position stays.
+// 54 for modes other than Random and Binary.
+void GetUnderLock(int number, std::uint64_t offset, std::span<std::byte> buffer);
+void PutUnderLock(int number, std::uint64_t offset, std::span<const std::byte> data);
+
 // Line Input #: the next line without its end (CR LF, LF or a lone CR),
 // converted from ANSI to UTF-8. 62 at the end of the file, 54 unless Input.
 std::string LineInput(int number);

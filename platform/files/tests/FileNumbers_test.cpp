@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+
 using namespace files;
 using files::test::Child;
 using files::test::TempDir;
@@ -135,6 +138,26 @@ TEST_F(FileNumbers, BinaryBytePositions)
     EXPECT_EQ(getBytes(7, std::nullopt, 1), std::string("\0", 1));
     EXPECT_TRUE(Eof(7));
     EXPECT_EQ(Seek(7), 7) << "the position moves past the end";
+}
+
+// The reads and writes of a holder of the whole file's lock: byte offsets
+// from 0 whatever the addressing, zeros past the end, the position left
+// where it was, and only the file modes of Get and Put.
+TEST_F(FileNumbers, GetAndPutUnderLockAddressBytesAndKeepThePosition)
+{
+    Open(dir / "u.dat", OpenMode::Random, 4, OpenAccess::ReadWrite, OpenLock::Shared, 8);
+    Put(4, 1, "record 1");
+    Lock(4);
+    PutUnderLock(4, 10, std::as_bytes(std::span("xyz", 3)));
+    std::array<std::byte, 6> b{};
+    GetUnderLock(4, 9, b);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), b.size()), std::string("\0xyz\0\0", 6));
+    EXPECT_EQ(Seek(4), 2) << "the position stays after record 1";
+    Unlock(4);
+    EXPECT_EQ(test::readFile(dir / "u.dat"), std::string("record 1\0\0xyz", 13));
+    Open(dir / "t.txt", OpenMode::Output, 5);
+    EXPECT_EQ(errorOf([] { PutUnderLock(5, 0, std::as_bytes(std::span("a", 1))); }), 54);
+    EXPECT_EQ(errorOf([] { PutUnderLock(6, 0, std::as_bytes(std::span("a", 1))); }), 52);
 }
 
 TEST_F(FileNumbers, TextLinesInTheAnsiCodePage)
