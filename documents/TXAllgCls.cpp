@@ -234,10 +234,10 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
     tx->let("DocTypeDesc", VS(DocTypeDesc));
 
     const std::string screen =
-        base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "_Sprache" + core::gEXEName,
+        base::CStr(core::Reg_GetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
                                       Variant(std::string())));
     const std::string print = base::CStr(core::Reg_GetValue(
-        core::HKEY_CURRENT_USER, core::Programmschlüssel, "_PRNSprache" + core::gEXEName, Variant(std::string())));
+        core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_PRNSprache", Variant(std::string())));
     tx->method("InitLangResArrays", {VS(core::glExePf), VS(core::gEXEName), VS(screen), VS(print)});
     const std::string s = base::LCase(screen), p = base::LCase(print);
     const auto holds = [&](const char* word) {

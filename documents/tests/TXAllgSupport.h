@@ -56,9 +56,10 @@ protected:
         core::AktProjekt = tmp / "prj/Bau";
         core::gFirmenname = "Baumeister Huber";
         ASSERT_EQ(lang::Sprache().InitResArrays(core::glExePf, "Korvane", "Austria", "Austria"), -1);
-        // The languages the client hands to the text server.
-        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "_SpracheKorvane", base::Variant("Austria"));
-        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "_PRNSpracheKorvane",
+        // The languages the client hands to the text server, under the names
+        // the start-up writes them.
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "Korvane_Sprache", base::Variant("Austria"));
+        core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "Korvane_PRNSprache",
                            base::Variant("Austria"));
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 
 #include "documents/TXAllgCls.h"
 #include "documents/tests/TXAllgSupport.h"
+#include "core/Settings.h"
 #include "platform/cfb/CompoundFile.h"
 #include "platform/files/Process.h"
 #include "textserver/TextoraProxy.h"
@@ -341,6 +342,24 @@ TEST_F(TXDokuVwNeuAnswering, AFailedFirstSaveIsReportedAndTheEditorKeepsTheDocum
     ASSERT_TRUE(f.m_TxEditors().front()->Server());
     EXPECT_EQ(base::CLng(f.m_TxEditors().front()->Server()->get("DocType")),
               documents::TXAllgCls::GetFileTypeForKnownDocument(16));
+}
+
+TEST_F(TXDokuVwNeuAnswering, TheServerLoadsTheLanguageTheStartUpKeptAndAsksNothingAboutIt)
+{
+    // The languages as the program's start-up writes them when none is set.
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "Korvane_Sprache", base::Variant(""));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, "Korvane_PRNSprache", base::Variant(""));
+    ASSERT_TRUE(core::G_InitSprache());
+    open(1);
+    answerSave(store + "/Sprache", 1);
+    f.CreateTxDocumentProc(16, "");
+    ASSERT_TRUE(isCompoundFile(store + "/Sprache.SGTD"));
+    ASSERT_EQ(f.m_TxEditors().size(), 1u);
+    // The server's own windows: none about an unknown language or a
+    // missing language file.
+    const std::string log = readFile(tmp / "fenster");
+    EXPECT_EQ(log.find("Unbekannte Sprache!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ist nicht vorhanden"), std::string::npos) << log;
 }
 
 } // namespace
