@@ -136,6 +136,11 @@ protected:
     address::ADRKontAbfraFrm& auswertung()
     {
         vier();
+        return abfrage();
+    }
+    // The stored contacts, the address window open and its query on page 2.
+    address::ADRKontAbfraFrm& abfrage()
+    {
         adr->CloseADR();
         adr.reset();
         address::AdressFenster().Form_Open();
@@ -690,12 +695,7 @@ TEST_F(KontakteTest, TheResultGridsTipShowsACutOffTopicWhole)
     core::glVfE = 0x00000080;
     const std::string thema = "Begehung Gerüst Nordseite mit Polier";
     adresse("AAA", "Alpha", {{"10.01.2026", "09:00", thema.c_str(), "", "Maier", 0, 0, "", "", "", 0, ""}});
-    adr->CloseADR();
-    adr.reset();
-    address::AdressFenster().Form_Open();
-    address::AdressFenster().menAbfr_Click(0);
-    address::ADRKontAbfraFrm& q = address::KontaktAbfrage();
-    q.ZeigeSeite(2);
+    address::ADRKontAbfraFrm& q = abfrage();
     grid::Spread& ss = q.SS;
     ASSERT_EQ(ss.cellText(9, 1), thema);
     ASSERT_GT(ss.TextColWidth({thema}), ss.ColWidth(9));  // the cell cuts the topic off
