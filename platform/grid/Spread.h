@@ -328,6 +328,8 @@ public:
     forms::OLE_COLOR TextTipForeColor() const noexcept { return tipFore_; }
     // The cell whose tip shows now (false when none).
     bool textTipCell(std::int32_t& col, std::int32_t& row) const;
+    // Hiding the grid takes its tip away with it.
+    void setVisible(bool v) override;
 
     // ---------------------------------------------------------- selection
     // The selected block (-1: whole rows / columns); all 0 when none.

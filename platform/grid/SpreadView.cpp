@@ -903,6 +903,11 @@ void Spread::SetTextTipAppearance(const std::string& fontName, double fontSize, 
     tipFore_ = foreColor;
 }
 
+void Spread::setVisible(bool v) {
+    if (!v) hideTextTip();
+    CustomControl::setVisible(v);
+}
+
 bool Spread::textTipCell(std::int32_t& col, std::int32_t& row) const {
     if (!tipShown_) return false;
     col = tipCol_;

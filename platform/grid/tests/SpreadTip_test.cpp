@@ -114,6 +114,7 @@ TEST_F(SpreadTipTest, TheTipGoesOnAClickAKeyLeavingTheGridAndLosingTheFocus) {
         {"leave", [](forms::TestBackend& ui, Host& h) { ui.mouseLeave(h.SS); }},
         {"focus", [](forms::TestBackend& ui, Host& h) { ui.setFocus(h.Other); }},
         {"off", [](forms::TestBackend&, Host& h) { h.SS.setTextTip(grid::TextTipOff); }},
+        {"hidden", [](forms::TestBackend&, Host& h) { h.SS.setVisible(false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,6 +127,7 @@ TEST_F(SpreadTipTest, TheTipGoesOnAClickAKeyLeavingTheGridAndLosingTheFocus) {
         std::int32_t col = 0, row = 0;
         EXPECT_FALSE(g.textTipCell(col, row));
         g.setTextTip(grid::TextTipFloatingFocusOnly);
+        g.setVisible(true);
         ui.mouseLeave(g);
     }
 }
