@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/addon/Addon.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
@@ -219,6 +220,9 @@ ADRKontAbfraFrm::ADRKontAbfraFrm() : Form("ADRKontAbfraFrm")
         }
     };
     SS.AfterUserSort = [this](std::int32_t) { NeueZeile(); };
+    SS.TextTipFetch = [this](std::int32_t c, std::int32_t r, std::int16_t&, std::int32_t&, std::string& text, bool&) {
+        text = SS.cellText(c, r);
+    };
 }
 
 void ADRKontAbfraFrm::GitterEinrichten()
@@ -229,6 +233,12 @@ void ADRKontAbfraFrm::GitterEinrichten()
     SS.setMaxCols(kSpalten);
     SS.setMaxRows(0);
     SS.setUserColAction(grid::UserColActionSort);
+    // Text tips: the cell's full text while the grid has the focus, in the
+    // grid's font a fifth larger and in the focused-input colours.
+    SS.setTextTip(grid::TextTipFloatingFocusOnly);
+    SS.setTextTipDelay(250);
+    SS.SetTextTipAppearance(SS.font().Name, base::roundHalfEven(SS.font().Size * 1.2), false, false,
+                            static_cast<forms::OLE_COLOR>(core::glHfE), static_cast<forms::OLE_COLOR>(core::glVfE));
     SS.AddCellSpan(1, KopfZeile1, 6, 1);
     SS.AddCellSpan(7, KopfZeile1, 7, 1);
     SS.AddCellSpan(14, KopfZeile1, 5, 1);

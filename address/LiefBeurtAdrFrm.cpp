@@ -138,6 +138,7 @@ void LiefBeurtAdrFrm::InitToolBar()
 void LiefBeurtAdrFrm::Form_Load()
 {
     Geladen_ = false;
+    TipSchriftGröße_ = font().Size;
     setWidth(9800);
     setHeight(6200);
     ui::L_FormAnpassen(*this);
@@ -156,6 +157,10 @@ void LiefBeurtAdrFrm::Form_Load()
     SS.setOperationMode(grid::OpModeExtended);
     SS.setSortKeyOrder(1, grid::SortKeyOrderNone);  // the first sort request sorts ascending
     SS.setColHeaderRows(3);
+    SS.setTextTip(grid::TextTipFloating);
+    SS.setTextTipDelay(250);
+    SS.SetTextTipAppearance(SS.font().Name, base::roundHalfEven(TipSchriftGröße_), false, false,
+                            static_cast<forms::OLE_COLOR>(core::glHfE), static_cast<forms::OLE_COLOR>(core::glVfE));
     SS.AddCellSpan(1, KopfZeile1, 13, 1);
     SS.AddCellSpan(14, KopfZeile1, 11, 1);
     SS.SetText(1, KopfZeile1, base::Variant(s.ResS(10)));

@@ -73,6 +73,8 @@ private:
     std::string AktMatch_;
     bool AdrFileLock_ = false;
     bool Geladen_ = false;
+    // The window's font size when it loads: the size of the grid's text tips.
+    double TipSchriftGröße_ = 0;
     std::int16_t AnzKrit_ = 0;
     std::int32_t gezeigt_ = -1;
     std::unique_ptr<LiefBeurtDruck> PP_;

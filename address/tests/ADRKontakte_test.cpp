@@ -13,6 +13,7 @@
 #include "address/ADRKontAbfraFrm.h"
 #include "address/ADRKontakeDruckFrm.h"
 #include "address/ADRXMLImportFrm.h"
+#include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
@@ -135,6 +136,11 @@ protected:
     address::ADRKontAbfraFrm& auswertung()
     {
         vier();
+        return abfrage();
+    }
+    // The stored contacts, the address window open and its query on page 2.
+    address::ADRKontAbfraFrm& abfrage()
+    {
         adr->CloseADR();
         adr.reset();
         address::AdressFenster().Form_Open();
@@ -679,3 +685,67 @@ TEST_F(KontakteTest, TheMasterSheetToolPrintsTheShownAddressWithoutAsking)
 }
 
 } // namespace
+
+// The pointer resting on a cut-off cell of the result grid: its tip holds
+// the whole text, in the grid's font a fifth larger and the input colours.
+TEST_F(KontakteTest, TheResultGridsTipShowsACutOffTopicWhole)
+{
+    const std::int32_t hfE = core::glHfE, vfE = core::glVfE;
+    core::glHfE = 0x00C0FFFF;
+    core::glVfE = 0x00000080;
+    const std::string thema = "Begehung Gerüst Nordseite mit Polier";
+    adresse("AAA", "Alpha", {{"10.01.2026", "09:00", thema.c_str(), "", "Maier", 0, 0, "", "", "", 0, ""}});
+    address::ADRKontAbfraFrm& q = abfrage();
+    grid::Spread& ss = q.SS;
+    ASSERT_EQ(ss.cellText(9, 1), thema);
+    ASSERT_GT(ss.TextColWidth({thema}), ss.ColWidth(9));  // the cell cuts the topic off
+    ss.setLeftCol(9);
+    double x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(ss.GetCellPos(9, 1, x, y, w, h));
+    const int px = static_cast<int>((x + w / 2) / 15), py = static_cast<int>((y + h / 2) / 15);
+    ui.setFocus(q.SSTab);
+    ui.mouseMove(ss, 0, px, py);
+    ui.advance(1000);
+    EXPECT_EQ(ui.tipShown(ss), nullptr);  // only while the grid has the focus
+    ui.setFocus(ss);
+    ui.mouseLeave(ss);
+    ui.mouseMove(ss, 0, px, py);
+    ui.advance(249);
+    EXPECT_EQ(ui.tipShown(ss), nullptr);
+    ui.advance(1);
+    const forms::TipWindow* tip = ui.tipShown(ss);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text, thema);
+    EXPECT_EQ(tip->font.Name, ss.font().Name);
+    EXPECT_EQ(tip->font.Size, base::roundHalfEven(ss.font().Size * 1.2));
+    EXPECT_FALSE(tip->font.Bold);
+    EXPECT_FALSE(tip->font.Italic);
+    EXPECT_EQ(tip->back, 0x00C0FFFFu);
+    EXPECT_EQ(tip->fore, 0x00000080u);
+    core::glHfE = hfE;
+    core::glVfE = vfE;
+}
+
+// The tip's size: 1.2 times the grid's font size, rounded to a whole size.
+TEST_F(KontakteTest, TheResultGridsTipFontIsAFifthLargerRoundedToAWholeSize)
+{
+    vier();
+    adr->CloseADR();
+    adr.reset();
+    address::AdressFenster().Form_Open();
+    const struct {
+        double grid, tip;
+    } fälle[] = {{8, 10}, {8.25, 10}, {10, 12}, {11, 13}, {12, 14}, {7.5, 9}};
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.grid);
+        address::ADRKontAbfraFrm& q = address::KontaktAbfrage();
+        q.SS.forms::Component::setFontSize(f.grid);
+        address::AdressFenster().menAbfr_Click(0);
+        ASSERT_TRUE(q.isLoaded());
+        ASSERT_EQ(q.SS.font().Size, f.grid);
+        EXPECT_EQ(q.SS.TextTipFont().Size, f.tip);
+        EXPECT_EQ(q.SS.TextTip(), grid::TextTipFloatingFocusOnly);
+        EXPECT_EQ(q.SS.TextTipDelay(), 250);
+        forms::Unload(q);
+    }
+}

@@ -132,3 +132,44 @@ TEST_F(LiefBeurtFensterTest, AReadOnlyStoreOffersNoDeleting)
 }
 
 } // namespace
+
+// Text tips: the cell's text after 250 ms, in the grid's font at the
+// window's font size rounded to a whole size, in the input colours.
+TEST_F(LiefBeurtFensterTest, TheGridsTipShowsTheCellTextAtTheWindowsRoundedFontSize)
+{
+    const std::int32_t hfE = core::glHfE, vfE = core::glVfE;
+    core::glHfE = 0x00C0FFFF;
+    core::glVfE = 0x00000080;
+    const struct {
+        double fenster, tip;
+    } fälle[] = {{8.25, 8}, {9.75, 10}, {11.4, 11}, {12, 12}};
+    for (const auto& fall : fälle) {
+        SCOPED_TRACE(fall.fenster);
+        forms::FormRef<address::LiefBeurtAdrFrm> f;
+        f->setAdrClass(adr.get());
+        f->setAktMatch("HUBER");
+        f->setFontSize(fall.fenster);
+        ui.onShow<address::LiefBeurtAdrFrm>("LiefBeurtAdrFrm", [&](address::LiefBeurtAdrFrm& w) {
+            double x = 0, y = 0, cw = 0, ch = 0;
+            ASSERT_TRUE(w.SS.GetCellPos(2, 2, x, y, cw, ch));
+            ui.mouseMove(w.SS, 0, static_cast<int>((x + cw / 2) / 15), static_cast<int>((y + ch / 2) / 15));
+            ui.advance(249);
+            EXPECT_EQ(ui.tipShown(w.SS), nullptr);
+            ui.advance(1);
+            const forms::TipWindow* tip = ui.tipShown(w.SS);
+            ASSERT_NE(tip, nullptr);
+            EXPECT_EQ(tip->text, zelle(w.SS, 2, 2));
+            EXPECT_EQ(tip->text, "B-Bau");
+            EXPECT_EQ(tip->font.Name, w.SS.font().Name);
+            EXPECT_EQ(tip->font.Size, fall.tip);
+            EXPECT_FALSE(tip->font.Bold);
+            EXPECT_FALSE(tip->font.Italic);
+            EXPECT_EQ(tip->back, 0x00C0FFFFu);
+            EXPECT_EQ(tip->fore, 0x00000080u);
+            ui.click(w.Cmd(0));
+        });
+        f->Show(forms::vbModal);
+    }
+    core::glHfE = hfE;
+    core::glVfE = vfE;
+}

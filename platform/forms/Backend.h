@@ -43,6 +43,17 @@ std::vector<std::string> msgBoxCaptions(std::int32_t style);
 // vbOKOnly, else none (0: the box cannot be closed that way).
 std::int16_t msgBoxEscapeAnswer(std::int32_t style);
 
+// A floating tip window beside a control (a grid cell's text tip): the
+// text, at (x, y) pixels of the control's client area, in font and colours.
+struct TipWindow {
+    std::string text;
+    Font font;
+    OLE_COLOR back = vbInfoBackground;
+    OLE_COLOR fore = vbInfoText;
+    int x = 0;
+    int y = 0;
+};
+
 // A clipboard kept in memory, one block of bytes per format: the test and
 // the headless backends' clipboard.
 class MemoryClipboard {
@@ -102,6 +113,11 @@ public:
     // A synthetic key stroke (keybd_event): delivered to the focused
     // control as if typed, and processed before this returns.
     virtual void synthesizeKey(std::int16_t keyCode, std::int16_t shift) = 0;
+
+    // Shows owner's tip window (replacing the one it showed before) and
+    // hides it again. Without a display nothing shows.
+    virtual void showTip(Control& owner, const TipWindow& tip) { (void)owner, (void)tip; }
+    virtual void hideTip(Control& owner) { (void)owner; }
 
     // Dialogs.
     virtual std::int16_t msgBox(const MsgBoxRequest& request) = 0;

@@ -191,6 +191,11 @@ void TestBackend::created(Component& c) { realised_.push_back(&c); }
 void TestBackend::destroyed(Component& c) {
     realised_.erase(std::remove(realised_.begin(), realised_.end(), &c), realised_.end());
     painted_.erase(&c);
+    tips_.erase(&c);
+}
+const TipWindow* TestBackend::tipShown(const Component& c) const {
+    auto it = tips_.find(&c);
+    return it == tips_.end() ? nullptr : &it->second;
 }
 bool TestBackend::isRealised(const Component& c) const {
     return std::find(realised_.begin(), realised_.end(), &c) != realised_.end();

@@ -153,6 +153,8 @@ public:
     // grabWindow returns such a rendering; repaintNow keeps the last one of
     // each window, which painted() hands out (nullptr before any).
     const gfx::Image* painted(const Component& c) const;
+    // The tip window that c shows now (a grid's text tip); nullptr when none.
+    const TipWindow* tipShown(const Component& c) const;
 
     // ---------------------------------------------------------- Backend
     void created(Component& c) override;
@@ -179,6 +181,8 @@ public:
     // DragIcon, nullptr when no drag runs or the control has none.
     const gfx::Image* dragPointer() const { return dragging_ ? dragging_->DragIcon() : nullptr; }
     void synthesizeKey(std::int16_t keyCode, std::int16_t shift) override;
+    void showTip(Control& owner, const TipWindow& tip) override { tips_[&owner] = tip; }
+    void hideTip(Control& owner) override { tips_.erase(&owner); }
     std::int16_t msgBox(const MsgBoxRequest& request) override;
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& defaultText) override;
@@ -233,6 +237,7 @@ private:
     std::deque<std::function<std::int32_t(Control&, DataObject&, std::int32_t)>> oleDrags_;
     std::vector<const Component*> realised_;
     std::map<const Component*, gfx::Image> painted_;
+    std::map<const Component*, TipWindow> tips_;
     struct TimerSlot {
         int key;
         std::uint32_t ms;

@@ -147,6 +147,14 @@ inline constexpr int DateFormatDDMMYY = 1;
 inline constexpr int DateFormatMMDDYY = 2;
 inline constexpr int DateFormatYYMMDD = 3;
 
+// Text tips (TextTip): none, below the cell, beside the pointer, and the
+// same two only while the grid has the focus.
+inline constexpr int TextTipOff = 0;
+inline constexpr int TextTipFixed = 1;
+inline constexpr int TextTipFloating = 2;
+inline constexpr int TextTipFixedFocusOnly = 3;
+inline constexpr int TextTipFloatingFocusOnly = 4;
+
 // Twips per column-width unit and per row-height unit.
 inline constexpr double ColUnitTwips = 105.0;
 inline constexpr double RowUnitTwips = 20.0;
@@ -299,6 +307,29 @@ public:
     // grid keeps without acting on it (0 until set).
     std::int32_t storedSetting(int number) const;
     void setStoredSetting(int number, std::int32_t value);
+
+    // ---------------------------------------------------------- text tips
+    // When the pointer rests TextTipDelay milliseconds over a cell, a tip
+    // window shows the cell's text; TextTipFetch may replace the text or
+    // refuse the tip. Moving to another cell starts the wait afresh; a
+    // button, a key, scrolling, leaving the grid or losing the focus hides
+    // the tip. Modes outside TextTipOff .. TextTipFloatingFocusOnly and
+    // negative delays raise 380.
+    int TextTip() const noexcept { return textTip_; }
+    void setTextTip(int mode);
+    std::int32_t TextTipDelay() const noexcept { return textTipDelay_; }
+    void setTextTipDelay(std::int32_t ms);
+    // The tip window's font and colours (default: the control's font in
+    // the system's tip colours); a size of 0 or less raises 380.
+    void SetTextTipAppearance(const std::string& fontName, double fontSize, bool bold, bool italic,
+                              forms::OLE_COLOR backColor, forms::OLE_COLOR foreColor);
+    forms::Font TextTipFont() const { return tipFontSet_ ? tipFont_ : font(); }
+    forms::OLE_COLOR TextTipBackColor() const noexcept { return tipBack_; }
+    forms::OLE_COLOR TextTipForeColor() const noexcept { return tipFore_; }
+    // The cell whose tip shows now (false when none).
+    bool textTipCell(std::int32_t& col, std::int32_t& row) const;
+    // Hiding the grid takes its tip away with it.
+    void setVisible(bool v) override;
 
     // ---------------------------------------------------------- selection
     // The selected block (-1: whole rows / columns); all 0 when none.
@@ -582,6 +613,12 @@ public:
     // Before and after a header-click sort; DefaultAction 0 refuses it.
     forms::Event<std::int32_t /*Col*/, std::int32_t /*State*/, std::int32_t& /*DefaultAction*/> BeforeUserSort;
     forms::Event<std::int32_t /*Col*/> AfterUserSort;
+    // A tip is about to show for cell (Col, Row): TipText holds the cell's
+    // text; ShowTip False shows none. MultiLine and TipWidth (twips, 0:
+    // as wide as the text) are taken as set.
+    forms::Event<std::int32_t /*Col*/, std::int32_t /*Row*/, std::int16_t& /*MultiLine*/, std::int32_t& /*TipWidth*/,
+                 std::string& /*TipText*/, bool& /*ShowTip*/>
+        TextTipFetch;
 
     // ---------------------------------------------------------- painting
     void OnPaint(gfx::Canvas& canvas, const forms::PixelRect& dirty) override;
@@ -614,6 +651,11 @@ private:
     void mouseDownAt(std::int16_t button, std::int16_t shift, double x, double y);
     void keyDown(std::int16_t keyCode, std::int16_t shift);
     GridLayout layout() const;
+    // Text tips: the pointer moved to (x, y) twips; the
+    // wait elapsed; the tip goes (SpreadView.cpp).
+    void tipPointerAt(double x, double y);
+    void tipDue();
+    void hideTextTip();
 
     std::unique_ptr<Impl> impl_;
     // Workbooks opened by GetExcelSheetList, by handle.
@@ -655,6 +697,17 @@ private:
     int borderPendingStyle_ = BorderStyleSolid;
     int borderPendingType_ = 0;
     forms::OLE_COLOR borderPendingColor_ = forms::vbBlack;
+    int textTip_ = TextTipOff;
+    std::int32_t textTipDelay_ = 500;
+    forms::Font tipFont_;
+    bool tipFontSet_ = false;
+    forms::OLE_COLOR tipBack_ = forms::vbInfoBackground;
+    forms::OLE_COLOR tipFore_ = forms::vbInfoText;
+    // The cell the pointer rests on (0: none), where it is, and whether its
+    // tip shows.
+    std::int32_t tipCol_ = 0, tipRow_ = 0;
+    double tipX_ = 0, tipY_ = 0;
+    bool tipShown_ = false;
 };
 
 } // namespace grid

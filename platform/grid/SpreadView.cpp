@@ -5,6 +5,9 @@
 
 #include "platform/grid/Spread_p.h"
 
+#include "platform/base/Error.h"
+#include "platform/forms/Backend.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
@@ -15,6 +18,9 @@
 namespace grid {
 
 namespace {
+
+// The timer of the text tip's wait.
+constexpr forms::UINT kTipTimer = 0x7454;
 
 double screenTpp() {
     double t = forms::Screen().TwipsPerPixelX();
@@ -781,6 +787,25 @@ forms::LRESULT Spread::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
     const double x = forms::GET_X_LPARAM(lParam) * tpp;
     const double y = forms::GET_Y_LPARAM(lParam) * tpp;
     switch (msg) {
+    case forms::WM_LBUTTONDOWN:
+    case forms::WM_RBUTTONDOWN:
+    case forms::WM_KEYDOWN:
+    case forms::WM_MOUSEWHEEL:
+    case forms::WM_MOUSELEAVE:
+    case forms::WM_KILLFOCUS:
+    case forms::WM_DESTROY:
+        hideTextTip();
+        break;
+    case forms::WM_TIMER:
+        if (wParam == kTipTimer) {
+            tipDue();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (msg) {
     case forms::WM_LBUTTONDOWN: {
         if (startResize(x, y)) {
             SetCapture();
@@ -800,6 +825,8 @@ forms::LRESULT Spread::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
             else if (RowData* rd = impl_->rowRef(resizeRow_))
                 rd->height = std::max(0.0, resizeStart_ + TwipsToRowHeight(y - resizeFrom_));
             changedView();
+        } else {
+            tipPointerAt(x, y);
         }
         return CustomControl::WindowProc(msg, wParam, lParam);
     case forms::WM_LBUTTONUP: {
@@ -844,6 +871,106 @@ forms::LRESULT Spread::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
     default:
         return CustomControl::WindowProc(msg, wParam, lParam);
     }
+}
+
+// ---------------------------------------------------------------- text tips
+
+void Spread::setTextTip(int mode) {
+    if (mode < TextTipOff || mode > TextTipFloatingFocusOnly) base::raiseError(380, "TextTip");
+    if (mode == TextTipOff) hideTextTip();
+    textTip_ = mode;
+}
+
+void Spread::setTextTipDelay(std::int32_t ms) {
+    if (ms < 0) base::raiseError(380, "TextTipDelay");
+    textTipDelay_ = ms;
+}
+
+void Spread::SetTextTipAppearance(const std::string& fontName, double fontSize, bool bold, bool italic,
+                                  forms::OLE_COLOR backColor, forms::OLE_COLOR foreColor) {
+    if (!(fontSize > 0)) base::raiseError(380, "SetTextTipAppearance");
+    forms::Font f = font();
+    f.Name = fontName;
+    f.Size = fontSize;
+    f.Bold = bold;
+    f.Weight = bold ? 700 : 400;
+    f.Italic = italic;
+    f.Underline = false;
+    f.Strikethrough = false;
+    tipFont_ = f;
+    tipFontSet_ = true;
+    tipBack_ = backColor;
+    tipFore_ = foreColor;
+}
+
+void Spread::setVisible(bool v) {
+    if (!v) hideTextTip();
+    CustomControl::setVisible(v);
+}
+
+bool Spread::textTipCell(std::int32_t& col, std::int32_t& row) const {
+    if (!tipShown_) return false;
+    col = tipCol_;
+    row = tipRow_;
+    return true;
+}
+
+void Spread::tipPointerAt(double x, double y) {
+    if (textTip_ == TextTipOff) return;
+    std::int32_t c = 0, r = 0;
+    // Tips are for the sheet's cells, not for the headers.
+    if (!GetCellFromScreenCoord(x, y, c, r) || c < 1 || r < 1) {
+        hideTextTip();
+        return;
+    }
+    if (c == tipCol_ && r == tipRow_) return;
+    hideTextTip();
+    tipCol_ = c;
+    tipRow_ = r;
+    tipX_ = x;
+    tipY_ = y;
+    if (hWnd()) forms::SetTimer(hWnd(), kTipTimer, static_cast<forms::UINT>(std::max<std::int32_t>(textTipDelay_, 1)));
+}
+
+void Spread::tipDue() {
+    if (hWnd()) forms::KillTimer(hWnd(), kTipTimer);
+    if (tipShown_ || tipCol_ < 1 || tipRow_ < 1 || textTip_ == TextTipOff) return;
+    const bool focusOnly = textTip_ == TextTipFixedFocusOnly || textTip_ == TextTipFloatingFocusOnly;
+    if (focusOnly && form().ActiveControl() != this) return;
+    if (tipCol_ > impl_->maxCols() || tipRow_ > impl_->maxRows()) return;
+    std::int16_t multiLine = 0;
+    std::int32_t tipWidth = 0;
+    std::string text = cellText(tipCol_, tipRow_);
+    bool show = true;
+    if (TextTipFetch) TextTipFetch(tipCol_, tipRow_, multiLine, tipWidth, text, show);
+    if (!show || text.empty()) return;
+    forms::TipWindow tip;
+    tip.text = std::move(text);
+    tip.font = TextTipFont();
+    tip.back = tipBack_;
+    tip.fore = tipFore_;
+    const double tpp = screenTpp();
+    double cx = 0, cy = 0, cw = 0, ch = 0;
+    const bool fixed = textTip_ == TextTipFixed || textTip_ == TextTipFixedFocusOnly;
+    if (fixed && GetCellPos(tipCol_, tipRow_, cx, cy, cw, ch)) {
+        // Below the cell, from its left edge.
+        tip.x = static_cast<int>(std::lround(cx / tpp));
+        tip.y = static_cast<int>(std::lround((cy + ch) / tpp));
+    } else {
+        // Below and right of the pointer, clear of the cursor picture.
+        tip.x = static_cast<int>(std::lround(tipX_ / tpp)) + 2;
+        tip.y = static_cast<int>(std::lround(tipY_ / tpp)) + 20;
+    }
+    tipShown_ = true;
+    forms::backend().showTip(*this, tip);
+}
+
+void Spread::hideTextTip() {
+    if (hWnd() && tipCol_) forms::KillTimer(hWnd(), kTipTimer);
+    tipCol_ = tipRow_ = 0;
+    if (!tipShown_) return;
+    tipShown_ = false;
+    forms::backend().hideTip(*this);
 }
 
 bool Spread::startResize(double x, double y) {

@@ -124,6 +124,7 @@ public:
     void created(Component& c) override { ensurePeer(c); }
 
     void destroyed(Component& c) override {
+        if (auto* ctl = dynamic_cast<Control*>(&c)) hideTip(*ctl);
         auto* peer = static_cast<Peer*>(c.peer());
         if (!peer) return;
         c.setPeer(nullptr);
@@ -216,6 +217,49 @@ public:
         QAction* chosen = popup.exec(at);
         auto it = actions.find(chosen);
         return it == actions.end() ? nullptr : it->second;
+    }
+
+    // A frameless tool window of the tip's font and colours beside the
+    // owner, shown without taking the focus from it.
+    void showTip(Control& owner, const TipWindow& tip) override {
+        auto* peer = static_cast<Peer*>(owner.peer());
+        if (!peer || !peer->widget()) return;
+        QPointer<QLabel>& label = tips_[&owner];
+        if (!label) {
+            label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+            label->setObjectName(QStringLiteral("TextTip"));
+            label->setTextFormat(Qt::PlainText);
+            label->setAttribute(Qt::WA_ShowWithoutActivating);
+            label->setAutoFillBackground(true);
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+            label->setLineWidth(1);
+            label->setMargin(2);
+        }
+        label->setFont(toQFont(tip.font));
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::Window, toQColor(tip.back));
+        pal.setColor(QPalette::WindowText, toQColor(tip.fore));
+        label->setPalette(pal);
+        label->setText(q(tip.text));
+        label->adjustSize();
+        label->move(peer->childArea()->mapToGlobal(QPoint(tip.x, tip.y)));
+        label->show();
+    }
+
+    void hideTip(Control& owner) override {
+        auto it = tips_.find(&owner);
+        if (it == tips_.end()) return;
+        if (QLabel* label = it->second) {
+            label->hide();
+            label->deleteLater();
+        }
+        tips_.erase(it);
+    }
+
+    // The tip window owner shows now, nullptr when none.
+    QLabel* tipOf(const Control& owner) const {
+        auto it = tips_.find(&owner);
+        return it == tips_.end() ? nullptr : it->second.data();
     }
 
     void arrange(MDIForm&, std::int16_t) override {}  // the children's Move calls place them
@@ -733,6 +777,7 @@ private:
     std::unique_ptr<DragFilter> dragFilter_;
     const gfx::Image* dragIconShown_ = nullptr;
     std::map<int, QTimer*> timers_;
+    std::map<const Control*, QPointer<QLabel>> tips_;
     bool wakePending_ = false;
     std::atomic<bool> foreignWakePending_{false};
     HWND lastCaretOwner_ = 0;
@@ -853,6 +898,31 @@ Session::~Session() {
 void processEvents() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TipInfo tipInfo(const forms::Component& owner) {
+    TipInfo info;
+    auto* ctl = dynamic_cast<const Control*>(&owner);
+    QLabel* label = theBackend && ctl ? theBackend->tipOf(*ctl) : nullptr;
+    if (!label || !label->isVisible()) return info;
+    info.shown = true;
+    info.text = label->text().toStdString();
+    const QFontInfo font(label->font());
+    info.fontFamily = label->font().family().toStdString();
+    info.pointSize = label->font().pointSizeF();
+    info.bold = font.bold();
+    info.italic = font.italic();
+    const QImage picture = label->grab().toImage();
+    if (picture.width() > 2) {
+        const QRgb back = picture.pixel(1, picture.height() / 2);
+        info.backPixel = static_cast<std::uint32_t>(qRed(back) | (qGreen(back) << 8) | (qBlue(back) << 16));
+    }
+    const QColor fore = label->palette().color(QPalette::WindowText);
+    info.fore = static_cast<std::uint32_t>(fore.red() | (fore.green() << 8) | (fore.blue() << 16));
+    const QPoint at = label->pos();
+    info.screenX = at.x();
+    info.screenY = at.y();
+    return info;
 }
 
 void capturePopups(const std::string& pathPrefix) {

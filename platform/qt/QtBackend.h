@@ -10,6 +10,7 @@
 // Session (offscreen under ctest) and use the check helpers.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +49,21 @@ bool saveFormImage(forms::Form& form, const std::string& path);
 // The next popup menu is not tracked: it and its submenus are saved as
 // PNG files (prefix.png, prefix_1.png ...) and it closes without a choice.
 void capturePopups(const std::string& pathPrefix);
+
+// The tip window a control shows now (a grid's text tip), for checks.
+struct TipInfo {
+    bool shown = false;
+    std::string text;
+    std::string fontFamily;
+    double pointSize = 0;
+    bool bold = false;
+    bool italic = false;
+    std::uint32_t backPixel = 0;  // 0x00BBGGRR of the window's rendering inside its frame
+    std::uint32_t fore = 0;       // 0x00BBGGRR of its text colour
+    int screenX = 0;
+    int screenY = 0;
+};
+TipInfo tipInfo(const forms::Component& owner);
 
 // What the widget of a form or control looks like now, for checks.
 struct WidgetInfo {

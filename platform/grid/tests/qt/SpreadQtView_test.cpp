@@ -5,10 +5,12 @@
 
 #include "platform/gfx/Image.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Input.h"
 #include "platform/qt/QtBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -222,6 +224,43 @@ TEST(SpreadQtView, AOneLineHeaderCaptionIsNeverCutAtAnyColumnWidth) {
         EXPECT_NEAR(k.links, k.rechts, 3);
     }
     EXPECT_GT(eineZeile, 0);
+    forms::Unload(f);
+}
+
+// The pointer resting on a cell of the focused grid brings up a real tip
+// window with the cell's text in the tip's font and colours.
+TEST(SpreadQtView, TheTextTipIsAToolWindowInTheTipsFontAndColours) {
+    qtbackend::Session session;
+    ListFrm f;
+    grid::Spread& g = f.SS;
+    g.setMaxCols(3);
+    g.setMaxRows(4);
+    g.SetText(2, 2, base::Variant(std::string("Fanggerüst über dem Eingang")));
+    g.setTextTip(grid::TextTipFloatingFocusOnly);
+    g.setTextTipDelay(1);
+    g.SetTextTipAppearance("DejaVu Sans", 12, false, false, 0x00C0FFFF, 0x00000080);
+    f.Show();
+    g.SetFocus();
+    qtbackend::processEvents();
+    double x, y, w, h;
+    ASSERT_TRUE(g.GetCellPos(2, 2, x, y, w, h));
+    forms::input::mouseMove(g, 0, 0, static_cast<int>((x + w / 2) / 15), static_cast<int>((y + h / 2) / 15));
+    // The wait runs on a real timer of one millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!qtbackend::tipInfo(g).shown && std::chrono::steady_clock::now() < deadline) qtbackend::processEvents();
+    const qtbackend::TipInfo tip = qtbackend::tipInfo(g);
+    ASSERT_TRUE(tip.shown);
+    EXPECT_EQ(tip.text, "Fanggerüst über dem Eingang");
+    EXPECT_EQ(tip.fontFamily, "DejaVu Sans");
+    EXPECT_EQ(tip.pointSize, 12);
+    EXPECT_FALSE(tip.bold);
+    EXPECT_FALSE(tip.italic);
+    EXPECT_EQ(tip.backPixel, 0x00C0FFFFu);
+    EXPECT_EQ(tip.fore, 0x00000080u);
+    // Leaving the grid takes it away.
+    forms::input::mouseLeave(g);
+    qtbackend::processEvents();
+    EXPECT_FALSE(qtbackend::tipInfo(g).shown);
     forms::Unload(f);
 }
 
