@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -21,13 +23,35 @@ std::string lies(const fs::path& p)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// Points the registry stand-in at a test folder and restores the caller's
+// setting afterwards.
+class RegistryFolder {
+public:
+    explicit RegistryFolder(const fs::path& folder)
+    {
+        if (const char* alt = std::getenv("CUSTRA_REGISTRY_DIR"))
+            old_ = alt;
+        setenv("CUSTRA_REGISTRY_DIR", folder.c_str(), 1);
+    }
+    ~RegistryFolder()
+    {
+        if (old_)
+            setenv("CUSTRA_REGISTRY_DIR", old_->c_str(), 1);
+        else
+            unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+    RegistryFolder(const RegistryFolder&) = delete;
+    RegistryFolder& operator=(const RegistryFolder&) = delete;
+
+private:
+    std::optional<std::string> old_;
+};
+
 TEST(Einrichtung, TheAddressFolderGetsTheExchangeTemplateOnceAndKeepsTheUsersOwn)
 {
     base::test::TempFolder ordner("einrichtung");
     const fs::path tmp = ordner.path();
-    const char* alt = std::getenv("CUSTRA_REGISTRY_DIR");
-    const std::string altReg = alt ? alt : "";
-    setenv("CUSTRA_REGISTRY_DIR", (tmp / "reg").c_str(), 1);
+    const RegistryFolder reg(tmp / "reg");
     std::string fehler;
     ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
     const fs::path vorlage = tmp / "Korvane" / "Adressen" / address::XMLVorlageName;
@@ -35,19 +59,13 @@ TEST(Einrichtung, TheAddressFolderGetsTheExchangeTemplateOnceAndKeepsTheUsersOwn
     std::ofstream(vorlage, std::ios::binary | std::ios::trunc) << "<eigene Version=\"4.00\"/>";
     ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
     EXPECT_EQ(lies(vorlage), "<eigene Version=\"4.00\"/>");
-    if (alt)
-        setenv("CUSTRA_REGISTRY_DIR", altReg.c_str(), 1);
-    else
-        unsetenv("CUSTRA_REGISTRY_DIR");
 }
 
 TEST(Einrichtung, TheInstallationRegistersTheMessagingInterface)
 {
     base::test::TempFolder ordner("einrichtung");
     const fs::path tmp = ordner.path();
-    const char* alt = std::getenv("CUSTRA_REGISTRY_DIR");
-    const std::string altReg = alt ? alt : "";
-    setenv("CUSTRA_REGISTRY_DIR", (tmp / "reg").c_str(), 1);
+    const RegistryFolder reg(tmp / "reg");
     std::string fehler;
     ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
     // Read from the hive file as written, not through the code under test.
@@ -56,10 +74,6 @@ TEST(Einrichtung, TheInstallationRegistersTheMessagingInterface)
     const size_t key = hive.find("\\Microsoft\\Windows Messaging Subsystem]");
     ASSERT_NE(key, std::string::npos) << hive;
     EXPECT_EQ(hive.find("\"OLEMessaging\"=\"1\"", key), hive.find('"', key)) << hive;
-    if (alt)
-        setenv("CUSTRA_REGISTRY_DIR", altReg.c_str(), 1);
-    else
-        unsetenv("CUSTRA_REGISTRY_DIR");
 }
 
 } // namespace
