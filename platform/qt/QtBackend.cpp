@@ -21,6 +21,7 @@
 #include <QWindow>
 #include <QStyleHints>
 #include <QPointer>
+#include <QSet>
 #include <atomic>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -104,18 +105,43 @@ QString qtFilter(const std::string& filter, int index, QString* selected) {
 // The window that was active when a modal window (form, message box,
 // dialog) opened is activated again once it closed: a window manager hands
 // the keyboard back only to an owner it knows, and else it stays with the
-// closed window, where typing goes nowhere.
+// closed window, where typing goes nowhere. A window the modal one opened
+// and left open (a print preview started from print options) is the one
+// the user asked for: it comes to the front instead.
 class ActivationBack {
 public:
-    ActivationBack() : before_(QApplication::activeWindow()) {}
+    ActivationBack() : before_(QApplication::activeWindow()) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) shownBefore_.insert(w);
+    }
     ~ActivationBack() {
-        if (before_ && before_->isVisible() && !QApplication::activeModalWidget()) before_->activateWindow();
+        if (QApplication::activeModalWidget()) return;
+        if (QWidget* opened = openedMeanwhile()) {
+            opened->raise();
+            opened->activateWindow();
+        } else if (before_ && before_->isVisible()) {
+            before_->activateWindow();
+        }
     }
     ActivationBack(const ActivationBack&) = delete;
     ActivationBack& operator=(const ActivationBack&) = delete;
 
 private:
+    // The last visible ordinary window that was not shown when the modal
+    // window opened (tips, popups and splash screens do not count).
+    QWidget* openedMeanwhile() const {
+        QWidget* found = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || shownBefore_.contains(w) || w == before_) continue;
+            const Qt::WindowType type = w->windowType();
+            if (type != Qt::Window && type != Qt::Dialog) continue;
+            found = w;
+        }
+        return found;
+    }
+
     QPointer<QWidget> before_;
+    QSet<QWidget*> shownBefore_;
 };
 
 class QtBackend : public Backend {

@@ -1063,6 +1063,29 @@ TEST_F(Hauptweg, AViewSavedAndLoadedAndThePlanThroughExcelIntoAnotherProject)
 }
 
 
+// "Bildschirm" in the print options: the preview they open is the window in
+// front when they close, not the plan window they were opened from.
+TEST_F(Hauptweg, ThePreviewOpenedFromThePrintOptionsCameToTheFront)
+{
+    auto& f = kleinerPlan(2);
+    qt::whenModalShown([] {
+        forms::Form* o = geladen("SGPlanDruckenFrm");
+        auto* bildschirm = o ? dynamic_cast<forms::CommandButton*>(steuerelement(*o, "Cmd", 0)) : nullptr;
+        ASSERT_NE(bildschirm, nullptr);
+        EXPECT_EQ(bildschirm->Caption(), "&Bildschirm");
+        klicken(*bildschirm);
+    });
+    f.menDruck_Click(0);
+    qtbackend::processEvents();
+    forms::Form* vorschau = geladen("PrevoraFrm");
+    ASSERT_NE(vorschau, nullptr);
+    EXPECT_TRUE(vorschau->Visible());
+    EXPECT_EQ(qt::activeWindowTitle(), vorschau->Caption());
+    EXPECT_EQ(vorschau->Caption(), "SiGe-Plan detailliert");
+    forms::Unload(*vorschau);
+    qtbackend::processEvents();
+}
+
 // The road goes on to paper: the plan printed to the PDF printer holds the
 // typed positions, the euro sign and the umlauts as text; the schedule
 // printed there holds the measures' dates whole.

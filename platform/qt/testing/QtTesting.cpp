@@ -190,6 +190,11 @@ std::string modalWindowTitle() {
     return w ? w->windowTitle().toStdString() : std::string();
 }
 
+std::string activeWindowTitle() {
+    const QWidget* w = QApplication::activeWindow();
+    return w ? w->windowTitle().toStdString() : std::string();
+}
+
 std::string messageBoxText() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? box->text().toStdString() : std::string();

@@ -46,6 +46,8 @@ void whenModalShown(std::function<void()> act);
 bool popupShown();
 // The title of the modal window shown now; "" when none is shown.
 std::string modalWindowTitle();
+// The title of the active window (the one with the keyboard); "" when none.
+std::string activeWindowTitle();
 // The text of the modal message box shown now; "" when none is shown.
 std::string messageBoxText();
 // Presses the button of the modal message box shown now whose caption is
