@@ -83,7 +83,7 @@ protected:
             "        t = up(t)\n"
             "        if words[0] in t and all(w.upper() in t.upper() for w in words):\n"
             "            out += r[0:10].decode('cp1252').rstrip() + '@' + str(n) + ';'\n"
-            "sys.stdout.write(out)\n";
+            "sys.stdout.buffer.write(out.encode('utf-8'))\n";
         adrtest::writeFile(dir + "scan.py", py);
         const std::string flags = std::string(f.match ? "1" : "0") + (f.name ? "1" : "0") + (f.plz ? "1" : "0") +
                                   (f.ort ? "1" : "0");
@@ -132,6 +132,69 @@ TEST_F(VolltextTest, WordsAreFoundInTheChosenFieldsOnly)
         {"", &name, ""},
         {" . ", &name, ""},
         {"A B C D E F G H I J K", &name, ""},  // more than ten words
+    };
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(std::string("'") + f.such + "'");
+        EXPECT_EQ(codes(f.such, *f.felder), f.erwartet);
+        EXPECT_EQ(python(f.such, *f.felder), f.erwartet);
+    }
+}
+
+// The record text is upper-cased eight ASCII bytes at a time and through the
+// table otherwise, and ASCII text skips the folding: rows where either
+// shortcut would give another result than the byte-by-byte scan.
+TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
+{
+    const std::string ortVoll(40, 'O');  // a town filling its field: the street follows without a blank
+    std::vector<Adresse> liste(101, Adresse{"LEER", ""});
+    liste[0] = {"RAND1", "@[ Rand", "", "", "Ring 1", "1010", "Wien"};                 // record 3
+    liste[1] = {"RAND2", "`{ Rand za", "", "", "Ring 2", "1010", "Wien"};              // record 4
+    liste[2] = {"UMLAUT", "xÖx Müller", "Straße 5", "", "", "", "Öd"};                // record 5
+    liste[3] = {"CAFE1", "Café Bau"};                                                  // record 6
+    liste[4] = {"CAFE2", "Cafe Bau"};                                                  // record 7
+    liste[5] = {"LANG", "Baumeister", "", "", "Xstraße 9", "", ortVoll.c_str()};      // record 8
+    liste[6] = {"KÖNIGäü", "Zeichen"};                                                 // record 9: umlauts in the 10-byte code
+    liste[6].plz = "äöüÄÖÜ";
+    liste[49] = {"KANTE1", "Kante Blockende"};   // record 52, the last of the first block
+    liste[50] = {"KANTE2", "Kante Blockanfang"};  // record 53, the first of the second
+    liste[99] = {"KANTE3", "Kante vorletzter"};  // record 102
+    liste[100] = {"KANTE4", "Kante letzter"};    // record 103, alone in the third block
+    schreiben(liste);
+    address::VolltextFelder name;
+    address::VolltextFelder ort;
+    ort.name = false;
+    ort.ort = true;
+    address::VolltextFelder alles;
+    alles.match = alles.plz = alles.ort = true;
+    const std::string überLang(121, 'B');
+    const struct {
+        std::string such;
+        const address::VolltextFelder* felder;
+        const char* erwartet;
+    } fälle[] = {
+        {"@[", &name, "RAND1@3;"},  // the bytes next to A-Z and a-z are no letters
+        {"`{", &name, "RAND2@4;"},
+        {"`{ rand", &name, "RAND2@4;"},
+        {"ZA", &name, "RAND2@4;"},
+        {"MÜLLER", &name, "UMLAUT@5;"},
+        {"müller xöx", &name, "UMLAUT@5;"},
+        {"MuLlEr", &name, ""},  // u is no ü
+        {"STRAßE", &name, "UMLAUT@5;"},
+        {"straße", &name, "UMLAUT@5;"},
+        {"STRASSE", &name, ""},
+        {"CAFÉ BAU", &name, ""},       // the first word exactly: é stays small in the record text
+        {"café bau", &name, "CAFE1@6;"},
+        {"bau CAFÉ", &name, "CAFE1@6;"},  // a later word folded: É finds é, not e
+        {"BAU cafe", &name, "CAFE2@7;"},
+        {"OOOOOXSTRA", &ort, "LANG@8;"},  // the town's end and the street's start joined
+        {"XSTRAßE OOOO", &ort, "LANG@8;"},
+        {überLang, &name, ""},           // longer than the text
+        {"KÖNIGÄÜ", &alles, "KÖNIGäü@9;"},
+        {"ZEICHEN ÄÖÜÄÖÜ", &alles, "KÖNIGäü@9;"},
+        {"KANTE", &name, "KANTE1@52;KANTE2@53;KANTE3@102;KANTE4@103;"},
+        {"kante BLOCK", &name, "KANTE1@52;KANTE2@53;"},
+        {"LETZTER", &name, "KANTE3@102;KANTE4@103;"},
+        {"LEER", &name, ""},  // the empty names of the other records
     };
     for (const auto& f : fälle) {
         SCOPED_TRACE(std::string("'") + f.such + "'");
