@@ -155,6 +155,8 @@ TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
     liste[5] = {"LANG", "Baumeister", "", "", "Xstraße 9", "", ortVoll.c_str()};      // record 8
     liste[6] = {"KÖNIGäü", "Zeichen"};                                                 // record 9: umlauts in the 10-byte code
     liste[6].plz = "äöüÄÖÜ";
+    liste[7] = {"HAUS", "CAFÉ Haus"};      // record 10: nothing the folding changes
+    liste[8] = {"ECKE", "Straße Café"};    // record 11: ß and a small é
     liste[49] = {"KANTE1", "Kante Blockende"};   // record 52, the last of the first block
     liste[50] = {"KANTE2", "Kante Blockanfang"};  // record 53, the first of the second
     liste[99] = {"KANTE3", "Kante vorletzter"};  // record 102
@@ -179,13 +181,16 @@ TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
         {"MÜLLER", &name, "UMLAUT@5;"},
         {"müller xöx", &name, "UMLAUT@5;"},
         {"MuLlEr", &name, ""},  // u is no ü
-        {"STRAßE", &name, "UMLAUT@5;"},
-        {"straße", &name, "UMLAUT@5;"},
+        {"STRAßE", &name, "UMLAUT@5;ECKE@11;"},
+        {"straße", &name, "UMLAUT@5;ECKE@11;"},
         {"STRASSE", &name, ""},
         {"CAFÉ BAU", &name, ""},       // the first word exactly: é stays small in the record text
         {"café bau", &name, "CAFE1@6;"},
         {"bau CAFÉ", &name, "CAFE1@6;"},  // a later word folded: É finds é, not e
         {"BAU cafe", &name, "CAFE2@7;"},
+        {"haus café", &name, "HAUS@10;"},  // the folded word in text the folding leaves alike
+        {"HAUS CAFE", &name, ""},
+        {"STRAßE CAFÉ", &name, "ECKE@11;"},
         {"OOOOOXSTRA", &ort, "LANG@8;"},  // the town's end and the street's start joined
         {"XSTRAßE OOOO", &ort, "LANG@8;"},
         {überLang, &name, ""},           // longer than the text
