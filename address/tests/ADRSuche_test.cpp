@@ -146,6 +146,8 @@ TEST_F(VolltextTest, WordsAreFoundInTheChosenFieldsOnly)
 TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
 {
     const std::string ortVoll(40, 'O');  // a town filling its field: the street follows without a blank
+    const std::string endeVoll = std::string(36, 'x') + "Ende";  // a name line ending at its last byte
+    const std::string qVoll(40, 'Q');
     std::vector<Adresse> liste(101, Adresse{"LEER", ""});
     liste[0] = {"RAND1", "@[ Rand", "", "", "Ring 1", "1010", "Wien"};                 // record 3
     liste[1] = {"RAND2", "`{ Rand za", "", "", "Ring 2", "1010", "Wien"};              // record 4
@@ -157,6 +159,8 @@ TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
     liste[6].plz = "äöüÄÖÜ";
     liste[7] = {"HAUS", "CAFÉ Haus"};      // record 10: nothing the folding changes
     liste[8] = {"ECKE", "Straße Café"};    // record 11: ß and a small é
+    liste[9] = {"ENDE", "Ende", "", endeVoll.c_str()};                 // record 12
+    liste[10] = {"VOLL", qVoll.c_str(), qVoll.c_str(), qVoll.c_str()};  // record 13: no blank in the names
     liste[49] = {"KANTE1", "Kante Blockende"};   // record 52, the last of the first block
     liste[50] = {"KANTE2", "Kante Blockanfang"};  // record 53, the first of the second
     liste[99] = {"KANTE3", "Kante vorletzter"};  // record 102
@@ -194,6 +198,9 @@ TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
         {"OOOOOXSTRA", &ort, "LANG@8;"},  // the town's end and the street's start joined
         {"XSTRAßE OOOO", &ort, "LANG@8;"},
         {überLang, &name, ""},           // longer than the text
+        {"XENDE", &name, "ENDE@12;"},    // the text's last bytes
+        {std::string(120, 'Q'), &name, "VOLL@13;"},  // the whole text
+        {std::string(121, 'Q'), &name, ""},
         {"KÖNIGÄÜ", &alles, "KÖNIGäü@9;"},
         {"ZEICHEN ÄÖÜÄÖÜ", &alles, "KÖNIGäü@9;"},
         {"KANTE", &name, "KANTE1@52;KANTE2@53;KANTE3@102;KANTE4@103;"},
@@ -251,6 +258,7 @@ TEST_F(VolltextTest, NotesAndContactPersonsComeThroughTheAddressClass)
     open();
     add("ALPHA", "Bau");
     add("BETA", "Bau");
+    add("GAMMA", "Bau");
     std::int32_t n = 3;
     adr->GetADR(n);
     adr->AnmTxt();  // the note chain is read before it is written
@@ -264,13 +272,18 @@ TEST_F(VolltextTest, NotesAndContactPersonsComeThroughTheAddressClass)
     adr->setApNam2(1, "Gruber");
     adr->PutAnspPers();
     adr->PutADR();
+    n = 5;
+    adr->GetADR(n);
+    adr->AnmTxt();
+    adr->setAnmTxt(std::string(300, 'n') + " Schlusswort");  // a long text: the word at its end
+    adr->PutADR();
     address::VolltextFelder f;
     f.anmerkung = true;
     f.ansprech = true;
     const struct {
         const char* such;
         const char* erwartet;
-    } fälle[] = {{"PARTNER", "ALPHA"}, {"anna gruber", "BETA"}, {"BAU GRUBER", "BETA"}};
+    } fälle[] = {{"PARTNER", "ALPHA"}, {"anna gruber", "BETA"}, {"BAU GRUBER", "BETA"}, {"SCHLUSSWORT", "GAMMA"}};
     for (const auto& fall : fälle) {
         SCOPED_TRACE(fall.such);
         const auto t = address::VolltextSuche(fall.such, f, adr.get());
