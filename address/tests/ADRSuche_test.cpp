@@ -7,6 +7,7 @@
 #include "address/ADRVolltext.h"
 #include "address/Fenster_p.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileHandle.h"
 
 #include <sstream>
 
@@ -241,6 +242,43 @@ TEST_F(VolltextTest, FiftyOneRecordsAreReadInTwoBlocks)
     EXPECT_EQ(reads, 2);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0].satzNr, 53);
+}
+
+// Each block read tests the locks of its 50 records: a record another
+// handle holds locked ends the search with 70; the channel is closed again,
+// so the next search after the lock finds as before.
+TEST_F(VolltextTest, ALockedRecordInABlockEndsTheSearchWith70)
+{
+    std::vector<std::string> nr(60);
+    std::vector<Adresse> liste;
+    for (int i = 0; i < 60; ++i) {
+        nr[std::size_t(i)] = "N" + std::to_string(100 + i);
+        liste.push_back({nr[std::size_t(i)].c_str(), "Meier"});
+    }
+    schreiben(liste);
+    const struct {
+        std::int64_t satz;  // the record locked
+        bool fehler;
+    } fälle[] = {{2, false}, {3, true}, {52, true}, {53, true}, {62, true}};
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.satz);
+        {
+            files::FileHandle h(dir + "STAMM___.ADR", files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                files::Share::DenyNone);
+            auto sperre = files::RangeLock::acquire(h, std::uint64_t(f.satz - 1) * 896, 896, files::LockKind::Exclusive);
+            if (f.fehler) {
+                try {
+                    address::VolltextSuche("MEIER", {}, nullptr);
+                    ADD_FAILURE() << "no error";
+                } catch (const base::RuntimeError& e) {
+                    EXPECT_EQ(e.number(), 70);
+                }
+            } else {
+                EXPECT_EQ(address::VolltextSuche("MEIER", {}, nullptr).size(), 60u);
+            }
+        }
+        EXPECT_EQ(address::VolltextSuche("MEIER", {}, nullptr).size(), 60u);
+    }
 }
 
 TEST_F(VolltextTest, NoAddressesOrNoFileFindNothing)
