@@ -80,7 +80,70 @@ bool enthält(std::string_view text, std::string_view wort)
         return true;
     if (wort.size() > text.size())
         return false;
-    return memmem(text.data(), text.size(), wort.data(), wort.size()) != nullptr;
+    // Long texts (notes, contact persons) by memmem, which stays linear
+    // whatever the text; the short field texts of a record by the word's
+    // first byte, which costs no set-up per call.
+    if (text.size() > 256)
+        return memmem(text.data(), text.size(), wort.data(), wort.size()) != nullptr;
+    const char* p = text.data();
+    const char* const ende = p + (text.size() - wort.size() + 1);
+    while (p < ende) {
+        p = static_cast<const char*>(std::memchr(p, wort[0], std::size_t(ende - p)));
+        if (!p)
+            return false;
+        if (std::memcmp(p + 1, wort.data() + 1, wort.size() - 1) == 0)
+            return true;
+        ++p;
+    }
+    return false;
+}
+
+constexpr std::uint64_t kJedesByte = 0x0101010101010101ull;
+constexpr std::uint64_t kBit7 = 0x8080808080808080ull;
+
+// The bytes whose upper-cased form (by groß) the folding changes: ANSI
+// letters the upper-casing leaves small, such as é.
+Tafel faltÄndertTafel(const Tafel& groß, const Tafel& falt)
+{
+    Tafel t;
+    for (std::size_t b = 0; b < 256; ++b)
+        t[b] = falt[groß[b]] != groß[b] ? 1 : 0;
+    return t;
+}
+
+// n bytes of p upper-cased into z by the table groß; returns true when the
+// folding would change one of them (ändert). Eight ASCII bytes at a time are
+// upper-cased as one word (a-z are the only ASCII bytes the table changes,
+// and the folding changes none once upper-cased); a word holding other bytes
+// goes through the tables byte by byte.
+bool großKopieren(char* z, const char* p, std::size_t n, const Tafel& groß, const Tafel& ändert)
+{
+    unsigned char faltbar = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        if (x & kBit7) {
+            for (std::size_t j = i; j < i + 8; ++j) {
+                const unsigned char b = static_cast<unsigned char>(p[j]);
+                z[j] = char(groß[b]);
+                faltbar |= ändert[b];
+            }
+            continue;
+        }
+        // Per byte (none reaches bit 7, so no carry crosses a byte): bit 7
+        // of abA set from 'a' on, of überZ set past 'z'.
+        const std::uint64_t abA = x + kJedesByte * (0x80 - 'a');
+        const std::uint64_t überZ = x + kJedesByte * (0x80 - 'z' - 1);
+        x -= ((abA & ~überZ) & kBit7) >> 2;  // 0x20 off each small letter
+        std::memcpy(z + i, &x, 8);
+    }
+    for (; i < n; ++i) {
+        const unsigned char b = static_cast<unsigned char>(p[i]);
+        z[i] = char(groß[b]);
+        faltbar |= ändert[b];
+    }
+    return faltbar != 0;
 }
 
 // Every word occurs in text, without regard to case (text already folded).
@@ -147,13 +210,8 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
         return treffer;
     static const Tafel groß = großTafel();
     static const Tafel falt = faltTafel();
+    static const Tafel ändert = faltÄndertTafel(groß, falt);
     const std::vector<std::string> gefaltet = falten(wörter);
-    // Words that folding leaves as they are: in a text of ASCII bytes (which
-    // folding leaves alike, once upper-cased) such a word not found as it
-    // stands is not there at all.
-    std::vector<char> faltFest(wörter.size());
-    for (std::size_t w = 0; w < wörter.size(); ++w)
-        faltFest[w] = gefaltet[w] == wörter[w];
     const std::string& erstes = wörter.front();
     const bool ketten = adr && (felder.anmerkung || felder.ansprech);
 
@@ -173,20 +231,13 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
     std::string block;
     std::string t, tf;
     t.reserve(1024);
-    unsigned char hoch = 0;  // the bytes of t or-ed: bit 7 set when one is not ASCII
+    bool faltbar = false;  // the folding would change a byte of t
     // Appends the field upper-cased: the record text is built and
     // upper-cased in one pass.
     auto anhängen = [&](const char* p, std::size_t n) {
         const std::size_t at = t.size();
         t.resize(at + n);
-        char* z = t.data() + at;
-        unsigned char oder = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const unsigned char b = static_cast<unsigned char>(p[i]);
-            oder |= b;
-            z[i] = char(groß[b]);
-        }
-        hoch |= oder;
+        faltbar |= großKopieren(t.data() + at, p, n, groß, ändert);
     };
     // Room for a hit per record at once: growing the list would move every
     // hit again at each step (a search for a town finds most records).
@@ -203,7 +254,7 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
             for (std::int32_t k = 0; k < m; ++k) {
                 const char* r = block.data() + std::size_t(k * f);
                 t.clear();
-                hoch = 0;
+                faltbar = false;
                 if (felder.match)
                     anhängen(r + kNr, kNrLen);
                 if (felder.name)
@@ -237,14 +288,17 @@ std::vector<VolltextTreffer> VolltextSuche(std::string_view suchtext, const Voll
                     continue;
                 // Both sides are upper-cased by the same table: a word found
                 // as it stands is found; only the others need the folding.
+                // Text the folding leaves alike (ASCII, ß, capitals) is its
+                // own folding: only a word the folding changes can still
+                // be there, folded.
                 bool alle = true;
                 bool gefaltetDa = false;
                 for (std::size_t w = 1; w < wörter.size() && alle; ++w) {
                     if (enthält(t, wörter[w]))
                         continue;
-                    if (faltFest[w] && hoch < 0x80) {
-                        alle = false;
-                        break;
+                    if (!faltbar) {
+                        alle = gefaltet[w] != wörter[w] && enthält(t, gefaltet[w]);
+                        continue;
                     }
                     if (!gefaltetDa) {
                         tf = t;

@@ -7,6 +7,7 @@
 #include "address/ADRVolltext.h"
 #include "address/Fenster_p.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileHandle.h"
 
 #include <sstream>
 
@@ -83,7 +84,7 @@ protected:
             "        t = up(t)\n"
             "        if words[0] in t and all(w.upper() in t.upper() for w in words):\n"
             "            out += r[0:10].decode('cp1252').rstrip() + '@' + str(n) + ';'\n"
-            "sys.stdout.write(out)\n";
+            "sys.stdout.buffer.write(out.encode('utf-8'))\n";
         adrtest::writeFile(dir + "scan.py", py);
         const std::string flags = std::string(f.match ? "1" : "0") + (f.name ? "1" : "0") + (f.plz ? "1" : "0") +
                                   (f.ort ? "1" : "0");
@@ -140,6 +141,81 @@ TEST_F(VolltextTest, WordsAreFoundInTheChosenFieldsOnly)
     }
 }
 
+// The record text is upper-cased eight ASCII bytes at a time and through the
+// table otherwise, and ASCII text skips the folding: rows where either
+// shortcut would give another result than the byte-by-byte scan.
+TEST_F(VolltextTest, TheWordAtATimeCompareFindsWhatTheByteScanFinds)
+{
+    const std::string ortVoll(40, 'O');  // a town filling its field: the street follows without a blank
+    const std::string endeVoll = std::string(36, 'x') + "Ende";  // a name line ending at its last byte
+    const std::string qVoll(40, 'Q');
+    std::vector<Adresse> liste(101, Adresse{"LEER", ""});
+    liste[0] = {"RAND1", "@[ Rand", "", "", "Ring 1", "1010", "Wien"};                 // record 3
+    liste[1] = {"RAND2", "`{ Rand za", "", "", "Ring 2", "1010", "Wien"};              // record 4
+    liste[2] = {"UMLAUT", "xÖx Müller", "Straße 5", "", "", "", "Öd"};                // record 5
+    liste[3] = {"CAFE1", "Café Bau"};                                                  // record 6
+    liste[4] = {"CAFE2", "Cafe Bau"};                                                  // record 7
+    liste[5] = {"LANG", "Baumeister", "", "", "Xstraße 9", "", ortVoll.c_str()};      // record 8
+    liste[6] = {"KÖNIGäü", "Zeichen"};                                                 // record 9: umlauts in the 10-byte code
+    liste[6].plz = "äöüÄÖÜ";
+    liste[7] = {"HAUS", "CAFÉ Haus"};      // record 10: nothing the folding changes
+    liste[8] = {"ECKE", "Straße Café"};    // record 11: ß and a small é
+    liste[9] = {"ENDE", "Ende", "", endeVoll.c_str()};                 // record 12
+    liste[10] = {"VOLL", qVoll.c_str(), qVoll.c_str(), qVoll.c_str()};  // record 13: no blank in the names
+    liste[49] = {"KANTE1", "Kante Blockende"};   // record 52, the last of the first block
+    liste[50] = {"KANTE2", "Kante Blockanfang"};  // record 53, the first of the second
+    liste[99] = {"KANTE3", "Kante vorletzter"};  // record 102
+    liste[100] = {"KANTE4", "Kante letzter"};    // record 103, alone in the third block
+    schreiben(liste);
+    address::VolltextFelder name;
+    address::VolltextFelder ort;
+    ort.name = false;
+    ort.ort = true;
+    address::VolltextFelder alles;
+    alles.match = alles.plz = alles.ort = true;
+    const std::string überLang(121, 'B');
+    const struct {
+        std::string such;
+        const address::VolltextFelder* felder;
+        const char* erwartet;
+    } fälle[] = {
+        {"@[", &name, "RAND1@3;"},  // the bytes next to A-Z and a-z are no letters
+        {"`{", &name, "RAND2@4;"},
+        {"`{ rand", &name, "RAND2@4;"},
+        {"ZA", &name, "RAND2@4;"},
+        {"MÜLLER", &name, "UMLAUT@5;"},
+        {"müller xöx", &name, "UMLAUT@5;"},
+        {"MuLlEr", &name, ""},  // u is no ü
+        {"STRAßE", &name, "UMLAUT@5;ECKE@11;"},
+        {"straße", &name, "UMLAUT@5;ECKE@11;"},
+        {"STRASSE", &name, ""},
+        {"CAFÉ BAU", &name, ""},       // the first word exactly: é stays small in the record text
+        {"café bau", &name, "CAFE1@6;"},
+        {"bau CAFÉ", &name, "CAFE1@6;"},  // a later word folded: É finds é, not e
+        {"BAU cafe", &name, "CAFE2@7;"},
+        {"haus café", &name, "HAUS@10;"},  // the folded word in text the folding leaves alike
+        {"HAUS CAFE", &name, ""},
+        {"STRAßE CAFÉ", &name, "ECKE@11;"},
+        {"OOOOOXSTRA", &ort, "LANG@8;"},  // the town's end and the street's start joined
+        {"XSTRAßE OOOO", &ort, "LANG@8;"},
+        {überLang, &name, ""},           // longer than the text
+        {"XENDE", &name, "ENDE@12;"},    // the text's last bytes
+        {std::string(120, 'Q'), &name, "VOLL@13;"},  // the whole text
+        {std::string(121, 'Q'), &name, ""},
+        {"KÖNIGÄÜ", &alles, "KÖNIGäü@9;"},
+        {"ZEICHEN ÄÖÜÄÖÜ", &alles, "KÖNIGäü@9;"},
+        {"KANTE", &name, "KANTE1@52;KANTE2@53;KANTE3@102;KANTE4@103;"},
+        {"kante BLOCK", &name, "KANTE1@52;KANTE2@53;"},
+        {"LETZTER", &name, "KANTE3@102;KANTE4@103;"},
+        {"LEER", &name, ""},  // the empty names of the other records
+    };
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(std::string("'") + f.such + "'");
+        EXPECT_EQ(codes(f.such, *f.felder), f.erwartet);
+        EXPECT_EQ(python(f.such, *f.felder), f.erwartet);
+    }
+}
+
 TEST_F(VolltextTest, AHitCarriesTheStoredFieldsAndTheCountryBeforeThePostcode)
 {
     schreiben({{"ALPHA", "Bau GmbH", "", "", "", "1010", "Wien", "AT"}, {"BETA", "Bau AG", "", "", "", "8010", "Graz"}});
@@ -168,6 +244,43 @@ TEST_F(VolltextTest, FiftyOneRecordsAreReadInTwoBlocks)
     EXPECT_EQ(t[0].satzNr, 53);
 }
 
+// Each block read tests the locks of its 50 records: a record another
+// handle holds locked ends the search with 70; the channel is closed again,
+// so the next search after the lock finds as before.
+TEST_F(VolltextTest, ALockedRecordInABlockEndsTheSearchWith70)
+{
+    std::vector<std::string> nr(60);
+    std::vector<Adresse> liste;
+    for (int i = 0; i < 60; ++i) {
+        nr[std::size_t(i)] = "N" + std::to_string(100 + i);
+        liste.push_back({nr[std::size_t(i)].c_str(), "Meier"});
+    }
+    schreiben(liste);
+    const struct {
+        std::int64_t satz;  // the record locked
+        bool fehler;
+    } fälle[] = {{2, false}, {3, true}, {52, true}, {53, true}, {62, true}};
+    for (const auto& f : fälle) {
+        SCOPED_TRACE(f.satz);
+        {
+            files::FileHandle h(dir + "STAMM___.ADR", files::Access::ReadWrite, files::Disposition::OpenExisting,
+                                files::Share::DenyNone);
+            auto sperre = files::RangeLock::acquire(h, std::uint64_t(f.satz - 1) * 896, 896, files::LockKind::Exclusive);
+            if (f.fehler) {
+                try {
+                    address::VolltextSuche("MEIER", {}, nullptr);
+                    ADD_FAILURE() << "no error";
+                } catch (const base::RuntimeError& e) {
+                    EXPECT_EQ(e.number(), 70);
+                }
+            } else {
+                EXPECT_EQ(address::VolltextSuche("MEIER", {}, nullptr).size(), 60u);
+            }
+        }
+        EXPECT_EQ(address::VolltextSuche("MEIER", {}, nullptr).size(), 60u);
+    }
+}
+
 TEST_F(VolltextTest, NoAddressesOrNoFileFindNothing)
 {
     std::int32_t reads = -1;
@@ -183,6 +296,7 @@ TEST_F(VolltextTest, NotesAndContactPersonsComeThroughTheAddressClass)
     open();
     add("ALPHA", "Bau");
     add("BETA", "Bau");
+    add("GAMMA", "Bau");
     std::int32_t n = 3;
     adr->GetADR(n);
     adr->AnmTxt();  // the note chain is read before it is written
@@ -196,13 +310,18 @@ TEST_F(VolltextTest, NotesAndContactPersonsComeThroughTheAddressClass)
     adr->setApNam2(1, "Gruber");
     adr->PutAnspPers();
     adr->PutADR();
+    n = 5;
+    adr->GetADR(n);
+    adr->AnmTxt();
+    adr->setAnmTxt(std::string(300, 'n') + " Schlusswort");  // a long text: the word at its end
+    adr->PutADR();
     address::VolltextFelder f;
     f.anmerkung = true;
     f.ansprech = true;
     const struct {
         const char* such;
         const char* erwartet;
-    } fälle[] = {{"PARTNER", "ALPHA"}, {"anna gruber", "BETA"}, {"BAU GRUBER", "BETA"}};
+    } fälle[] = {{"PARTNER", "ALPHA"}, {"anna gruber", "BETA"}, {"BAU GRUBER", "BETA"}, {"SCHLUSSWORT", "GAMMA"}};
     for (const auto& fall : fälle) {
         SCOPED_TRACE(fall.such);
         const auto t = address::VolltextSuche(fall.such, f, adr.get());
