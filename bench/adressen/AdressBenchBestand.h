@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace adrbench {
 
 inline std::string matchCode(long n)
@@ -81,5 +84,34 @@ inline std::string bestand(long n)
         std::fclose(f);
     return dir;
 }
+
+// The record-lock test every read of the address class makes (whether
+// another handle holds a lock on the bytes), alone: the floor of a walk
+// that must see a lock taken between two of its reads.
+class Sperrtest {
+public:
+    explicit Sperrtest(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Sperrtest()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Sperrtest(const Sperrtest&) = delete;
+    Sperrtest& operator=(const Sperrtest&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    // True when another handle holds a lock on the range.
+    bool gesperrt(off_t offset, off_t length) const
+    {
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = offset;
+        fl.l_len = length;
+        return ::fcntl(fd_, F_OFD_GETLK, &fl) != 0 || fl.l_type != F_UNLCK;
+    }
+
+private:
+    int fd_;
+};
 
 } // namespace adrbench

@@ -119,6 +119,24 @@ void BM_Durchlauf_SQLite(benchmark::State& state)
 }
 BENCHMARK(BM_Durchlauf_SQLite)->Unit(benchmark::kMillisecond);
 
+// The walk's floor: one record-lock test per record and nothing else.
+void BM_Durchlauf_nurSperrtest(benchmark::State& state)
+{
+    auto& a = store();
+    const adrbench::Sperrtest t(adrbench::bestand(kAdressen) + "STAMM___.ADR");
+    if (!t.ok()) {
+        state.SkipWithError("STAMM___.ADR");
+        return;
+    }
+    for (auto _ : state) {
+        long gesperrt = 0;
+        for (std::int32_t n = 3; n <= a.Ind(); ++n)
+            gesperrt += t.gesperrt(off_t(n - 1) * 896, 896);
+        benchmark::DoNotOptimize(gesperrt);
+    }
+}
+BENCHMARK(BM_Durchlauf_nurSperrtest)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -4,7 +4,8 @@
 // and writes the 18 cells of every hit into the result grid; the peer reads
 // a table of the contacts (one row each, with the address columns beside
 // them) and copies the 18 columns of every hit. The hit counts are compared
-// once before timing.
+// once before timing. BM_nurSperrtests is the floor: the two record-lock
+// tests each address needs (its record, its contact chain), alone.
 #include "AdressBenchBestand.h"
 #include "SQLiteZeilen.h"
 
@@ -152,6 +153,25 @@ void BM_SQLite(benchmark::State& state, const Filter& f)
     state.counters["Treffer"] = double(n);
 }
 
+// The query's floor: per address the lock test of its record and the one of
+// its contact chain's blocks, and nothing else.
+void BM_nurSperrtests(benchmark::State& state)
+{
+    auto& a = adressen();
+    const std::string dir = adrbench::bestand(kAdressen);
+    const adrbench::Sperrtest adr(dir + "STAMM___.ADR"), adf(dir + "STAMM___.ADF");
+    if (!adr.ok() || !adf.ok()) {
+        state.SkipWithError("STAMM___");
+        return;
+    }
+    for (auto _ : state) {
+        long gesperrt = 0;
+        for (std::int32_t n = 3; n <= a.Ind(); ++n)
+            gesperrt += adr.gesperrt(off_t(n - 1) * 896, 896) + adf.gesperrt(off_t(n) * 128, 256);
+        benchmark::DoNotOptimize(gesperrt);
+    }
+}
+
 bool gleich()
 {
     Host host;
@@ -179,6 +199,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("BM_SQLite/") + f.name).c_str(), BM_SQLite, f)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_nurSperrtests", BM_nurSperrtests)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
