@@ -149,7 +149,7 @@ void writeFmt(Spread::Impl& im, const Scope& s, Slot<T> Fmt::*f, const T& v) {
             if (RowData* row = im.rowRef(r)) row->rowFmtMut().*f = slot;
     } else if (s.allRows) {
         for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, im.maxCols()); ++c)
-            im.cols[static_cast<std::size_t>(c)].fmt.*f = slot;
+            im.cols[static_cast<std::size_t>(c)].fmt.mut().*f = slot;
     } else {
         for (std::int32_t r = s.r1; r <= s.r2; ++r) {
             RowData* row = im.rowRef(r);
