@@ -184,7 +184,15 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
         if (button)
             setZelle(1, row, "-");
     };
-    if (art == 0 || art == 1) {
+    // A row without settings of its own takes those of the first such row
+    // of its kind styled in this fill: cell by cell it would get the same.
+    const bool kennt = art >= 0 && art <= 2;
+    const bool ohneEigene = kennt && !ss_.hasRowSettings(row);
+    if (ohneEigene && vorlage_[art] != 0) {
+        ss_.copyCellSettings(vorlage_[art], row);
+        if (art < 2)
+            setZelle(1, row, "-");
+    } else if (art == 0 || art == 1) {
         fett(true);
         hintergrund(art == 0 ? kFarbeGewerk : kFarbeGefaehrdung);
         sperren(5, 7, true);
@@ -197,6 +205,8 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
         sperren(10, 21, true);
         knopf(false);
     }
+    if (ohneEigene && vorlage_[art] == 0 && fuellt_)
+        vorlage_[art] = row;
     if (ss_.RowHeight(row) != hoehe)
         ss_.setRowHeight(row, hoehe);
 
@@ -294,6 +304,18 @@ bool PlanZeilen::ShowAllPSGSaetze()
             bzp.setAutoRedraw(chartRedraw);
         }
     } zurueck{ss_, bzp_, chartRedraw};
+    // At most one bar a record.
+    bzp_.reserveTasks(std::size_t(bzp_.NumTasks()) + std::size_t(std::max(0, PSGInd - kVersatz)));
+    // Rows styled as earlier ones of their kind hold only within this fill.
+    struct Vorlagen {
+        PlanZeilen& z;
+        ~Vorlagen()
+        {
+            z.fuellt_ = false;
+            z.vorlage_[0] = z.vorlage_[1] = z.vorlage_[2] = 0;
+        }
+    } vorlagen{*this};
+    fuellt_ = true;
     SaetzeInBloecken(PSGKan, kVersatz + 1, PSGInd, L, [&](int32_t n, std::span<char> s) {
         zeigen(n, s, true);
         return true;

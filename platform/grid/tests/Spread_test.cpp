@@ -754,6 +754,57 @@ TEST_F(SpreadTest, FastTextWritesEqualSetText) {
     EXPECT_NE(h.cellText(4, 2), "1.2.2024");  // brought to the date form
 }
 
+// A row given another row's cell settings has them as if set on it cell by
+// cell at that moment: newer than a column setting made after the first
+// row was styled, a date cell's text in the date form, the row's earlier
+// cell settings gone; the source row keeps its own.
+TEST_F(SpreadTest, CopiedCellSettingsAreWrittenAnew) {
+    auto at = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+    };
+    struct Fall {
+        std::int32_t col, row;
+        bool settings;
+    };
+    for (const Fall& f : {Fall{1, 1, false}, Fall{0, 0, false}, Fall{1, 7, false}}) {
+        SCOPED_TRACE(f.row);
+        EXPECT_EQ(g.hasRowSettings(f.row), f.settings);
+    }
+    at(2, 1);
+    g.setFontBold(true);
+    at(3, 1);
+    g.setCellType(grid::CellTypeDate);
+    at(-1, 4);
+    g.setFontItalic(true);
+    EXPECT_TRUE(g.hasRowSettings(1));
+    EXPECT_TRUE(g.hasRowSettings(4));
+    EXPECT_FALSE(g.hasRowSettings(2));
+    at(2, -1);
+    g.setFontBold(false);  // newer than row 1's cell, older than the copies
+    at(4, 3);
+    g.setLock(true);
+    g.SetText(3, 3, base::Variant("1.2.2024"));
+    g.copyCellSettings(1, 3);
+    g.copyCellSettings(1, 2);
+    g.copyCellSettings(1, 99);  // outside: nothing
+    g.copyCellSettings(2, 2);
+    for (std::int32_t r : {2, 3}) {
+        SCOPED_TRACE(r);
+        at(2, r);
+        EXPECT_TRUE(g.FontBold());
+        at(3, r);
+        EXPECT_EQ(g.CellType(), grid::CellTypeDate);
+        at(4, r);
+        EXPECT_FALSE(g.Lock());
+    }
+    EXPECT_EQ(g.cellText(3, 3), "01.02.2024");
+    at(2, 1);
+    EXPECT_FALSE(g.FontBold());
+    at(3, 1);
+    EXPECT_EQ(g.CellType(), grid::CellTypeDate);
+}
+
 TEST_F(SpreadTest, WidthsConvertBetweenUnitsAndTwips) {
     EXPECT_DOUBLE_EQ(grid::Spread::ColWidthToTwips(10), 1050);
     EXPECT_DOUBLE_EQ(grid::Spread::TwipsToColWidth(1050), 10);
