@@ -376,6 +376,11 @@ void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view te
     changedView();
 }
 
+bool Spread::rowHasTexts(std::int32_t row) const {
+    const RowData* r = impl_->rowRef(row);
+    return r && r->text.size() > 0;
+}
+
 std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
     std::string t = cellText(col, row);
     if (row < 1 || col < 1) return t;

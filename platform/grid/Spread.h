@@ -364,6 +364,8 @@ public:
     // The same text without a copy, valid until a text of the cell's row
     // or the sheet's size changes.
     std::string_view cellTextRef(std::int32_t col, std::int32_t row) const;
+    // True when a cell of row (its header cell included) holds a text.
+    bool rowHasTexts(std::int32_t row) const;
     // The text as shown: float and number cells formatted to their
     // decimals, check boxes as nothing.
     std::string displayText(std::int32_t col, std::int32_t row) const;
