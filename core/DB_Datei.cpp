@@ -154,7 +154,7 @@ void sperrInhaberSchreiben(const std::string& name)
     const std::string text = "Benutzer=" + zeile(glUsr) + "\nAnmeldung=" + zeile(anmeldeName()) +
                              "\nRechner=" + zeile(rechnerName()) + "\nProzess=" + std::to_string(::getpid()) + "\n";
     // Without the record a refused opener only says less.
-    if (files::tryWriteFileReplacing(sperrInhaberPfad(name), text) != 0)
+    if (files::tryWriteNoteReplacing(sperrInhaberPfad(name), text) != 0)
         dbengine::traceLine(1, "DB_Open: Sperrvermerk " + sperrInhaberPfad(name) + " nicht geschrieben");
 }
 

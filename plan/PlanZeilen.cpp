@@ -139,8 +139,10 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     auto schreiben = [&] { satzSchreiben(SatzNr, std::string(s.data(), s.size())); };
     // A cell that holds the record's text already is left as it is: a row
     // shown again after its write-back gets most of its texts unchanged.
-    auto setZelle = [this](int32_t col, int32_t row, std::string_view text) {
-        if (ss_.cellTextRef(col, row) != text)
+    // A row without texts (a plan being filled) has nothing to compare.
+    bool ohneTexte = false;
+    auto setZelle = [this, &ohneTexte](int32_t col, int32_t row, std::string_view text) {
+        if (ohneTexte || ss_.cellTextRef(col, row) != text)
             this->setZelle(col, row, text);
     };
     int32_t taskId = core::SF_GetI32(satz, 169);
@@ -153,6 +155,7 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     if (!gezeigt(satz))
         return;
     ++AnzPosZeilen;
+    ohneTexte = !ss_.rowHasTexts(row);
     const int16_t art = core::SF_GetI16(satz, 10);
     const double hoehe = ss_.RowHeight(row);
 
@@ -184,7 +187,15 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
         if (button)
             setZelle(1, row, "-");
     };
-    if (art == 0 || art == 1) {
+    // A row without settings of its own takes those of the first such row
+    // of its kind styled in this fill: cell by cell it would get the same.
+    const bool kennt = art >= 0 && art <= 2;
+    const bool ohneEigene = kennt && !ss_.hasRowSettings(row);
+    if (ohneEigene && vorlage_[art] != 0) {
+        ss_.copyCellSettings(vorlage_[art], row);
+        if (art < 2)
+            setZelle(1, row, "-");
+    } else if (art == 0 || art == 1) {
         fett(true);
         hintergrund(art == 0 ? kFarbeGewerk : kFarbeGefaehrdung);
         sperren(5, 7, true);
@@ -197,12 +208,44 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
         sperren(10, 21, true);
         knopf(false);
     }
+    if (ohneEigene && vorlage_[art] == 0 && fuellt_)
+        vorlage_[art] = row;
     if (ss_.RowHeight(row) != hoehe)
         ss_.setRowHeight(row, hoehe);
 
     const int32_t beginn = core::SF_GetI32(satz, 87);
     const double dauer = core::SF_GetF64(satz, 91);
     const int16_t tage = GanzeTage(dauer);
+    const int32_t farbe = core::SF_GetI32(satz, 173);
+    const int16_t muster = core::SF_GetI16(satz, 177);
+    // The bar first: its end day is column 10's text. Trade and hazard rows
+    // show a milestone, measures a bar where they have a start and a
+    // duration; column 21 names the bar.
+    const bool terminiert = dauer > 0 && beginn >= 1;
+    bool mitNummer = false;
+    if (art < 2) {
+        if (taskId >= 1 && mitBalken) {
+            int32_t id = taskId;
+            bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
+            bzp_.setIsMileStone(taskId, true);
+            mitNummer = true;
+        }
+    } else if (terminiert) {
+        if (mitBalken) {
+            int32_t id = taskId;
+            bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, tage, 0, farbe, muster, 2,
+                         taskId == 0 ? 1 : 0);
+            if (taskId == 0 && id > 0) {
+                taskId = id;
+                core::SF_PutI32(s, 169, taskId);
+                schreiben();  // the record keeps its new bar
+            }
+        }
+        mitNummer = true;
+    }
+
+    // The cells from left to right: a row's texts are kept in column order,
+    // so each text is added at its end.
     char zahl[16];
     // Texts go from the record into the cells without a copy of their own
     // (the view holds the record's bytes where they are ASCII).
@@ -212,45 +255,25 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     text(2, 0, 10);
     setZelle(3, row, ziffern(zahl, art));
     text(4, 12, 43);
-    setZelle(17, row, core::G_Num2Datum(core::SF_GetI32(satz, 119)));
-    setZelle(8, row, core::G_Num2Datum(beginn));
-    // The duration cell shows whole days, nothing for none.
-    setZelle(9, row, tage >= 1 ? ziffern(zahl, tage) : std::string_view());
-    for (int i = 0; i < 5; ++i)
-        setZelle(12 + i, row, core::SF_GetI32(satz, std::size_t(99 + 4 * i)) > 0 ? "X" : " ");
-
-    const int32_t farbe = core::SF_GetI32(satz, 173);
-    const int16_t muster = core::SF_GetI16(satz, 177);
-    if (art < 2) {
-        if (taskId >= 1 && mitBalken) {
-            int32_t id = taskId;
-            bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
-            bzp_.setIsMileStone(taskId, true);
-            setZelle(21, row, ziffern(zahl, taskId));
-        }
-    } else {
+    if (art >= 2) {
         text(5, 55, 10);
         text(6, 65, 10);
+    }
+    setZelle(8, row, core::G_Num2Datum(beginn));
+    // The duration cell shows whole days, nothing for none; a measure
+    // without a start or a duration shows none.
+    setZelle(9, row, tage >= 1 && (art < 2 || terminiert) ? ziffern(zahl, tage) : std::string_view());
+    endeSpalte(row, taskId);
+    for (int i = 0; i < 5; ++i)
+        setZelle(12 + i, row, core::SF_GetI32(satz, std::size_t(99 + 4 * i)) > 0 ? "X" : " ");
+    setZelle(17, row, core::G_Num2Datum(core::SF_GetI32(satz, 119)));
+    if (art >= 2) {
         text(18, 124, 15);
         text(19, 139, 15);
         text(20, 154, 15);
-        if (!(dauer > 0) || beginn < 1) {
-            setZelle(9, row, "");
-        } else {
-            if (mitBalken) {
-                int32_t id = taskId;
-                bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, tage, 0, farbe, muster, 2,
-                             taskId == 0 ? 1 : 0);
-                if (taskId == 0 && id > 0) {
-                    taskId = id;
-                    core::SF_PutI32(s, 169, taskId);
-                    schreiben();  // the record keeps its new bar
-                }
-            }
-            setZelle(21, row, ziffern(zahl, taskId));
-        }
     }
-    endeSpalte(row, taskId);
+    if (mitNummer)
+        setZelle(21, row, ziffern(zahl, taskId));
 }
 
 int32_t PlanZeilen::VersetzterSatz() const
@@ -294,6 +317,18 @@ bool PlanZeilen::ShowAllPSGSaetze()
             bzp.setAutoRedraw(chartRedraw);
         }
     } zurueck{ss_, bzp_, chartRedraw};
+    // At most one bar a record.
+    bzp_.reserveTasks(std::size_t(bzp_.NumTasks()) + std::size_t(std::max(0, PSGInd - kVersatz)));
+    // Rows styled as earlier ones of their kind hold only within this fill.
+    struct Vorlagen {
+        PlanZeilen& z;
+        ~Vorlagen()
+        {
+            z.fuellt_ = false;
+            z.vorlage_[0] = z.vorlage_[1] = z.vorlage_[2] = 0;
+        }
+    } vorlagen{*this};
+    fuellt_ = true;
     SaetzeInBloecken(PSGKan, kVersatz + 1, PSGInd, L, [&](int32_t n, std::span<char> s) {
         zeigen(n, s, true);
         return true;

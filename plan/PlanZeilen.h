@@ -103,6 +103,11 @@ private:
     plantrel::Model& bzp_;
     bool zellwechselOffen_ = false;
     std::string puffer_;  // a record text converted to UTF-8 while it is shown
+    // While the plan is filled: by kind (0, 1, 2), a row that had no
+    // settings of its own when it was styled, 0 none. Such rows of one kind
+    // all get the same settings while the columns keep theirs.
+    int32_t vorlage_[3] = {0, 0, 0};
+    bool fuellt_ = false;  // ShowAllPSGSaetze is filling grid and chart
 };
 
 } // namespace plan

@@ -382,6 +382,14 @@ double prozessSpitze()
     return double(u.ru_maxrss) * 1024;
 }
 
+// Runs per size: 3, or PLAN_ITER (a profile of one size wants more).
+benchmark::IterationCount iterationen()
+{
+    const char* n = std::getenv("PLAN_ITER");
+    const int wert = n ? std::atoi(n) : 0;
+    return wert > 0 ? wert : 3;
+}
+
 // The project of n positions, made once per size.
 struct GrosserPlan {
     std::string projekt;
@@ -442,11 +450,17 @@ void BM_PlanOeffnenGroesse(benchmark::State& state)
     const std::string vorher = core::AktProjekt;
     core::AktProjekt = plan.projekt;
     mitSpeicher(
-        state, plan, [] { plan::gSGBZPlanBearb02->Form_Open(); }, [] { forms::Unload(*plan::gSGBZPlanBearb02); });
+        state, plan, [] { plan::gSGBZPlanBearb02->Form_Open(); },
+        [] {
+            // The closed window is deleted once events run: that belongs
+            // to closing, not to the next open.
+            forms::Unload(*plan::gSGBZPlanBearb02);
+            forms::DoEvents();
+        });
     core::AktProjekt = vorher;
 }
 BENCHMARK(BM_PlanOeffnenGroesse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(iterationen());
 
 // Baseline at each size: the records into a bare grid of 21 columns, as
 // BM_SaetzeInGrid does.
@@ -468,7 +482,7 @@ void BM_SaetzeInGridGroesse(benchmark::State& state)
         });
 }
 BENCHMARK(BM_SaetzeInGridGroesse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(iterationen());
 
 } // namespace
 

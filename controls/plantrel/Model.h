@@ -161,6 +161,8 @@ public:
     std::int16_t AddTask(std::int32_t* nr, std::int32_t zNr, const std::string& bezeichnung, Day fBd,
                          std::int16_t dauer, std::int16_t fs, std::int32_t farbe, std::int16_t muster,
                          std::int16_t kalenderArt, std::int32_t flag);
+    // Room for n bars in all, so that adding that many moves none of them.
+    void reserveTasks(std::size_t n) { tasks_.reserve(n); }
     // 1 removed, 0 no such bar, -1 the user cancelled the question.
     std::int32_t RemoveTask(std::int32_t nr, std::int32_t flags = 0);
     void RemoveAllTasks();

@@ -169,6 +169,103 @@ TEST_F(PlanZeilenTest, RowsAreStyledByKind)
     }
 }
 
+// Opening styles a row that has no settings of its own like the first such
+// row of its kind; the result must be what styling each row by itself
+// gives: every kind after every other, rows with settings of their own
+// before the fill, and a column setting made after it, which overrides
+// both alike.
+TEST_F(PlanZeilenTest, RowsStyledLikeAnEarlierRowOfTheirKindEqualRowsStyledOneByOne)
+{
+    const int16_t arten[] = {0, 2, 2, 1, 2, 0, 1, 1, 2, 0, 0, 2, 1, 2};
+    std::vector<Pos> pos;
+    for (std::size_t i = 0; i < std::size(arten); ++i) {
+        char nr[8];
+        std::snprintf(nr, sizeof nr, "%02d", int(i + 1));
+        pos.push_back({nr, arten[i], std::string("Pos ") + nr, i % 3 ? 4000 + int32_t(i) : 0, i % 3 ? 2.0 : 0.0});
+    }
+    pos.push_back({"99", 3, "nicht gezeigt"});
+    Fenster einzeln;
+    plan::PlanZeilen zeilenEinzeln{einzeln.SS, einzeln.BZP};
+    // Columns set up as the window sets them, and rows 3 and 7 with
+    // settings of their own, in both grids alike.
+    auto vorbereiten = [](grid::Spread& ss, int32_t zeilen) {
+        ss.setMaxCols(21);
+        ss.setMaxRows(zeilen);
+        for (int32_t c = 2; c <= 8; ++c) {
+            ss.setCol(c);
+            ss.setRow(-1);
+            ss.setCellBackColor(0x80000005u);
+        }
+        for (int32_t c : {1, 2, 3, 10, 11, 12, 18, 21}) {
+            ss.setCol(c);
+            ss.setRow(-1);
+            ss.setLock(true);
+        }
+        ss.setCol(3);
+        ss.setRow(-1);
+        ss.setCellType(grid::CellTypeInteger);
+        ss.setCol(2);
+        ss.setRow(3);
+        ss.setFontItalic(true);
+        ss.setCol(-1);
+        ss.setRow(7);
+        ss.setLock(false);
+    };
+    planAnlegen(pos);
+    kanal = oeffnen(core::AktProjekt + ".PSG", core::DBZugriffRandom, ind);
+    const int32_t zeilenZahl = ind - 20;
+    vorbereiten(fenster.SS, zeilenZahl);
+    vorbereiten(einzeln.SS, zeilenZahl);
+    zeilen.PSGKan = zeilenEinzeln.PSGKan = kanal;
+    zeilen.PSGInd = zeilenEinzeln.PSGInd = ind;
+    zeilen.PlanBeginn = zeilenEinzeln.PlanBeginn = 5000;
+    ASSERT_TRUE(zeilen.ShowAllPSGSaetze());
+    for (int32_t n = 21; n <= ind; ++n)
+        zeilenEinzeln.ShowPSGSatz(n);
+    ASSERT_EQ(fenster.SS.MaxRows(), int32_t(std::size(arten)));
+    einzeln.SS.setMaxRows(fenster.SS.MaxRows());
+
+    auto vergleichen = [&](const char* wann) {
+        SCOPED_TRACE(wann);
+        for (int32_t r = 1; r <= fenster.SS.MaxRows(); ++r)
+            for (int32_t c = 0; c <= 21; ++c) {
+                SCOPED_TRACE(testing::Message() << "Zeile " << r << " Spalte " << c);
+                grid::Spread* g[2] = {&fenster.SS, &einzeln.SS};
+                for (grid::Spread* ss : g) {
+                    ss->setCol(c);
+                    ss->setRow(r);
+                }
+                EXPECT_EQ(g[0]->Lock(), g[1]->Lock());
+                EXPECT_EQ(g[0]->FontBold(), g[1]->FontBold());
+                EXPECT_EQ(g[0]->FontItalic(), g[1]->FontItalic());
+                EXPECT_EQ(g[0]->CellBackColor(), g[1]->CellBackColor());
+                EXPECT_EQ(g[0]->CellType(), g[1]->CellType());
+                EXPECT_EQ(g[0]->cellText(c, r), g[1]->cellText(c, r));
+            }
+    };
+    vergleichen("nach dem Öffnen");
+    // The rows are styled, not left as the columns are.
+    fenster.SS.setCol(2);
+    fenster.SS.setRow(10);
+    EXPECT_TRUE(fenster.SS.FontBold());
+    EXPECT_EQ(fenster.SS.CellBackColor(), 0x80000000u);
+    fenster.SS.setRow(13);
+    EXPECT_EQ(fenster.SS.CellBackColor(), 0xE0E0E0u);
+    fenster.SS.setCol(1);
+    EXPECT_EQ(fenster.SS.CellType(), grid::CellTypeButton);
+    for (grid::Spread* ss : {&fenster.SS, &einzeln.SS}) {
+        ss->setCol(5);
+        ss->setRow(-1);
+        ss->setLock(false);
+        ss->setCol(4);
+        ss->setCellBackColor(0x123456u);
+    }
+    vergleichen("nach neuen Spalteneinstellungen");
+    fenster.SS.setCol(5);
+    fenster.SS.setRow(1);
+    EXPECT_FALSE(fenster.SS.Lock());
+}
+
 TEST_F(PlanZeilenTest, SkippedRecordBeforeAShownOneRefusesThePlan)
 {
     ui.answerMsgBox(forms::vbOK, "Satz 22");

@@ -10,7 +10,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace comctl::detail {
@@ -81,10 +83,27 @@ int textWidth(const forms::Font& f, const std::string& text, bool prefix)
 {
     if (text.empty())
         return 0;
+    // A text's width in a font never changes while the program runs, and
+    // the same captions are measured on every layout: cache by everything
+    // the measurement depends on (bounded, as texts can be anything).
+    const gfx::Font font = canvasFont(f, false);
+    std::string key;
+    key.reserve(font.faceName.size() + text.size() + 48);
+    for (int v : {font.height, font.width, font.escapement, font.orientation, font.weight, font.charSet, screenDpi(),
+                  int(font.italic), int(font.underline), int(font.strikeOut), int(prefix)})
+        key.append(std::to_string(v)).push_back(',');
+    key.append(font.faceName).push_back('\0');
+    key.append(text);
+    static std::unordered_map<std::string, int> cache;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     gfx::Canvas& cv = measurer();
-    cv.selectFont(canvasFont(f, false));
+    cv.selectFont(font);
     gfx::Rect r{0, 0, 10000, 1000};
     cv.drawText(text, r, gfx::dt::CalcRect | gfx::dt::SingleLine | (prefix ? 0u : gfx::dt::NoPrefix));
+    if (cache.size() >= 4096)
+        cache.clear();
+    cache.emplace(std::move(key), r.right - r.left);
     return r.right - r.left;
 }
 

@@ -159,13 +159,14 @@ int writeAll(int fd, const void* data, std::size_t size)
 // Syncs the temporary file as it stands under its name (a writer may have
 // recreated it), sets its permissions and renames it over the target; 0 or
 // errno. The temporary file is left for the caller to remove on failure.
-int finish(const std::string& temp, const std::string& target, int chosenMode)
+// Without sync the content is not forced to the disk before the rename.
+int finish(const std::string& temp, const std::string& target, int chosenMode, bool sync = true)
 {
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     int err = 0;
-    if (::fchmod(fd, modeFor(target, chosenMode)) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, modeFor(target, chosenMode)) != 0 || (sync && ::fsync(fd) != 0))
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
@@ -185,7 +186,7 @@ int closeFd(int& fd)
 }
 
 template <typename Bytes>
-int tryReplace(const std::string& target, const Bytes& bytes) noexcept
+int tryReplace(const std::string& target, const Bytes& bytes, bool sync = true) noexcept
 {
     if (target.empty() || target.find('\0') != std::string::npos) {
         errno = EINVAL;
@@ -203,7 +204,7 @@ int tryReplace(const std::string& target, const Bytes& bytes) noexcept
             if (err == 0)
                 err = closed;
             if (err == 0)
-                err = finish(temp, target, -1);
+                err = finish(temp, target, -1, sync);
             if (err != 0)
                 ::unlink(temp.c_str());
             closeFd(lockFd);
@@ -297,6 +298,11 @@ int tryWriteFileReplacing(const std::string& target, std::span<const std::uint8_
 int tryWriteFileReplacing(const std::string& target, std::string_view bytes) noexcept
 {
     return tryReplace(target, bytes);
+}
+
+int tryWriteNoteReplacing(const std::string& target, std::string_view bytes) noexcept
+{
+    return tryReplace(target, bytes, false);
 }
 
 } // namespace files

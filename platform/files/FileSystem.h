@@ -159,5 +159,9 @@ void writeFileReplacingWith(const std::string& target,
 // code: 0 when done, else the errno of the failed step (errno is set too).
 int tryWriteFileReplacing(const std::string& target, std::span<const std::uint8_t> bytes) noexcept;
 int tryWriteFileReplacing(const std::string& target, std::string_view bytes) noexcept;
+// The same for a note that matters only while its writer runs (who holds
+// a lock): readers see it whole or not at all, but it is not forced to the
+// disk first, as a crash leaves such a note stale anyway.
+int tryWriteNoteReplacing(const std::string& target, std::string_view bytes) noexcept;
 
 } // namespace files

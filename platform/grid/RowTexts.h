@@ -29,6 +29,8 @@ public:
     // one of at least expect bytes (what its neighbours hold), so a row
     // filled cell by cell is allocated once.
     void set(std::int32_t col, std::string_view text, std::uint32_t expect = 0);
+    // Bytes the block has room for (0: no block).
+    std::uint32_t capacity() const noexcept { return block_ ? head()->capacity : 0; }
     // Bytes the row's texts take in its block.
     std::uint32_t usedBytes() const noexcept { return block_ ? head()->used : 0; }
     // Every text empty; the block stays for the next texts.

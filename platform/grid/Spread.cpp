@@ -149,7 +149,7 @@ void writeFmt(Spread::Impl& im, const Scope& s, Slot<T> Fmt::*f, const T& v) {
             if (RowData* row = im.rowRef(r)) row->rowFmtMut().*f = slot;
     } else if (s.allRows) {
         for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, im.maxCols()); ++c)
-            im.cols[static_cast<std::size_t>(c)].fmt.*f = slot;
+            im.cols[static_cast<std::size_t>(c)].fmt.mut().*f = slot;
     } else {
         for (std::int32_t r = s.r1; r <= s.r2; ++r) {
             RowData* row = im.rowRef(r);
@@ -177,6 +177,8 @@ void Spread::setMaxRows(std::int32_t n) {
         // strings it already has instead of allocating every cell anew.
         for (std::size_t i = want; i < im.rows.size(); ++i) {
             RowData& r = im.rows[i];
+            if (r.text.capacity() == 0 && r.cells.capacity() == 0)
+                continue;  // holds no storage worth keeping
             r.text.clear();
             r.fmt.reset();
             r.cells.clear();
@@ -374,6 +376,11 @@ void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view te
     changedView();
 }
 
+bool Spread::rowHasTexts(std::int32_t row) const {
+    const RowData* r = impl_->rowRef(row);
+    return r && r->text.size() > 0;
+}
+
 std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
     std::string t = cellText(col, row);
     if (row < 1 || col < 1) return t;
@@ -498,6 +505,26 @@ bool Spread::FontUnderline() const {
     return impl_->resolve(&Fmt::underline, readCol(), readRow(), font().Underline);
 }
 void Spread::setFontUnderline(bool on) { writeFmt(*impl_, scope(), &Fmt::underline, on), changedView(); }
+
+bool Spread::hasRowSettings(std::int32_t row) const {
+    const RowData* r = impl_->rowRef(row);
+    return r && (r->fmt || !r->cells.empty());
+}
+
+void Spread::copyCellSettings(std::int32_t from, std::int32_t to) {
+    Impl& im = *impl_;
+    const RowData* a = im.rowRef(from);
+    RowData* b = im.rowRef(to);
+    if (!a || !b || a == b) return;
+    b->cells = a->cells;
+    const std::uint16_t type = fieldOf(&Fmt::type);
+    for (CellSetting& c : b->cells) {
+        c.stamp = ++im.stamp;
+        if (c.field == type && c.value == static_cast<std::uint32_t>(CellTypeDate))
+            normaliseDateTexts(im, Scope{c.col, c.col, to, to});
+    }
+    changedView();
+}
 
 // ------------------------------------------------------------------ spans
 

@@ -364,6 +364,8 @@ public:
     // The same text without a copy, valid until a text of the cell's row
     // or the sheet's size changes.
     std::string_view cellTextRef(std::int32_t col, std::int32_t row) const;
+    // True when a cell of row (its header cell included) holds a text.
+    bool rowHasTexts(std::int32_t row) const;
     // The text as shown: float and number cells formatted to their
     // decimals, check boxes as nothing.
     std::string displayText(std::int32_t col, std::int32_t row) const;
@@ -429,6 +431,13 @@ public:
     void setFontStrikethru(bool on);
     bool FontUnderline() const;
     void setFontUnderline(bool on);
+    // True when row has settings of its own (the row's or its cells').
+    bool hasRowSettings(std::int32_t row) const;
+    // The cell settings of row from become those of row to, each written
+    // anew: the same as setting them on row to cell by cell now (newer than
+    // every setting before; date cells get their date texts). Rows outside
+    // the sheet, or from == to: nothing happens.
+    void copyCellSettings(std::int32_t from, std::int32_t to);
     // Border settings applied by ActionSetCellBorder.
     int CellBorderStyle() const noexcept { return borderPendingStyle_; }
     void setCellBorderStyle(int s) { borderPendingStyle_ = s; }

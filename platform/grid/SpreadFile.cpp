@@ -95,7 +95,7 @@ struct Reader {
 template <class T>
 const Slot<T>& columnSetting(const Spread::Impl& im, std::int32_t c, Slot<T> Fmt::*f)
 {
-    const Slot<T>& col = im.cols[std::size_t(c)].fmt.*f;
+    const Slot<T>& col = im.cols[std::size_t(c)].fmt.read().*f;
     const Slot<T>& sheet = im.sheet.*f;
     return col.stamp >= sheet.stamp ? col : sheet;
 }

@@ -125,8 +125,38 @@ struct RowData {
     }
 };
 
+// A column's settings, made on the first one set: a grid starts with 500
+// columns, most of which never get one, and a whole Fmt for each would be
+// most of a new grid's memory. Copies copy the settings.
+class ColFmt {
+public:
+    ColFmt() = default;
+    ColFmt(const ColFmt& o) : fmt_(o.fmt_ ? std::make_unique<Fmt>(*o.fmt_) : nullptr) {}
+    ColFmt(ColFmt&&) noexcept = default;
+    ColFmt& operator=(const ColFmt& o) {
+        if (this != &o) fmt_ = o.fmt_ ? std::make_unique<Fmt>(*o.fmt_) : nullptr;
+        return *this;
+    }
+    ColFmt& operator=(ColFmt&&) noexcept = default;
+
+    // The settings, nullptr while none was set.
+    const Fmt* get() const noexcept { return fmt_.get(); }
+    // The settings for reading; an unset column reads as a Fmt of stamps 0.
+    const Fmt& read() const noexcept {
+        static const Fmt none{};
+        return fmt_ ? *fmt_ : none;
+    }
+    Fmt& mut() {
+        if (!fmt_) fmt_ = std::make_unique<Fmt>();
+        return *fmt_;
+    }
+
+private:
+    std::unique_ptr<Fmt> fmt_;
+};
+
 struct ColData {
-    Fmt fmt;
+    ColFmt fmt;
     double width = 9.0;            // character units
     bool hidden = false;
     int sortIndicator = SortIndicatorNone;
@@ -194,7 +224,7 @@ struct Spread::Impl {
         auto consider = [&](const Fmt* fmt) {
             if (fmt && (fmt->*f).stamp > best->stamp) best = &(fmt->*f);
         };
-        if (validCol(col)) consider(&cols[static_cast<std::size_t>(col)].fmt);
+        if (validCol(col)) consider(cols[static_cast<std::size_t>(col)].fmt.get());
         if (const RowData* r = rowRef(row)) {
             consider(r->fmt.get());
             const CellSetting* c = r->cells.empty() ? nullptr : r->cellSetting(col, fieldOf(f));

@@ -1,7 +1,12 @@
 // What the control kinds share: where a vertical scroll bar's thumb stands.
 #include "platform/comctl/Comctl_p.h"
 
+#include "platform/gfx/Image.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -48,6 +53,45 @@ TEST(BarThumb, ThumbSpansTheTrackFromFirstToLastRowAndKeepsItsBounds)
             EXPECT_EQ(t.thumbHeight, f.thumbHeight);
         }
     }
+}
+
+// Text widths are kept once measured: each answer, asked again in any order,
+// is what measuring the text in that font gives; a changed caption, font,
+// style or access-key reading is measured as itself.
+TEST(TextWidth, KeptWidthsAreThoseMeasuredForEachTextAndFont)
+{
+    gfx::Image image(1, 1);
+    std::unique_ptr<gfx::Canvas> cv = gfx::createImageCanvas(image, comctl::detail::screenDpi());
+    auto gemessen = [&](const forms::Font& f, const std::string& text, bool prefix) {
+        cv->selectFont(comctl::detail::canvasFont(f, false));
+        gfx::Rect r{0, 0, 10000, 1000};
+        cv->drawText(text, r, gfx::dt::CalcRect | gfx::dt::SingleLine | (prefix ? 0u : gfx::dt::NoPrefix));
+        return r.right - r.left;
+    };
+    forms::Font normal, fett, gross, kursiv;
+    fett.Bold = true;
+    gross.Size = 14;
+    kursiv.Italic = true;
+    struct Fall {
+        const forms::Font* font;
+        std::string text;
+        bool prefix;
+    };
+    const Fall faelle[] = {
+        {&normal, "Gemeinsame Zuständigkeit", true}, {&normal, "Gemeinsame Zuständigkeiten", true},
+        {&fett, "Gemeinsame Zuständigkeit", true},   {&gross, "Gemeinsame Zuständigkeit", true},
+        {&kursiv, "Gemeinsame Zuständigkeit", true}, {&normal, "&Datei", true},
+        {&normal, "&Datei", false},                  {&normal, "W", true},
+        {&normal, "", true},
+    };
+    for (int runde = 0; runde < 2; ++runde)
+        for (const Fall& f : faelle) {
+            SCOPED_TRACE(f.text + (f.prefix ? " prefix" : "") + " round " + std::to_string(runde));
+            const int w = comctl::detail::textWidth(*f.font, f.text, f.prefix);
+            EXPECT_EQ(w, f.text.empty() ? 0 : gemessen(*f.font, f.text, f.prefix));
+        }
+    EXPECT_GT(comctl::detail::textWidth(normal, "Gemeinsame Zuständigkeiten"),
+              comctl::detail::textWidth(normal, "Gemeinsame Zuständigkeit"));
 }
 
 } // namespace

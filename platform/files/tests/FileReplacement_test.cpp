@@ -185,6 +185,29 @@ TEST(FileReplacement, AMissingFolderIsAnError)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{});
 }
 
+// A note replaces its target as the synced form does: whole, with the
+// target's permissions, no temporary file left, the same errors.
+TEST(FileReplacement, NotesReplaceTheirTargetWholeWithoutATemporaryFileLeft)
+{
+    TempDir dir;
+    const std::string target = dir / "Plan.PSG.lck";
+    writeFile(target, std::string(300, 'x'));
+    ::chmod(target.c_str(), 0640);
+    EXPECT_EQ(tryWriteNoteReplacing(target, std::string_view("Benutzer=A\nProzess=1\n")), 0);
+    EXPECT_EQ(readFile(target), "Benutzer=A\nProzess=1\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(tryWriteNoteReplacing(target, std::string_view()), 0);
+    EXPECT_EQ(readFile(target), "");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Plan.PSG.lck"});
+    const std::string folder = dir / "Ordner";
+    std::filesystem::create_directory(folder);
+    EXPECT_EQ(tryWriteNoteReplacing(folder, std::string_view("neu")), EISDIR);
+    EXPECT_EQ(tryWriteNoteReplacing(dir / "fehlt/x.lck", std::string_view("neu")), ENOENT);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Ordner", "Plan.PSG.lck"}));
+}
+
 TEST(FileReplacement, AWriterMayRecreateTheTemporaryFileByName)
 {
     // Libraries that write through a temporary file of their own rename it

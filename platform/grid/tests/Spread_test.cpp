@@ -384,6 +384,60 @@ TEST_F(SpreadTest, CellSettingsFollowInsertedAndDeletedColumns) {
     EXPECT_FALSE(bold(4, 2));
 }
 
+// Whole-column settings are kept only for columns that got one: they move
+// with inserted and deleted columns, a new column has none, and a column
+// without one reads the sheet's setting whichever was set first.
+TEST_F(SpreadTest, ColumnSettingsFollowInsertedAndDeletedColumns) {
+    auto at = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+    };
+    g.setMaxCols(6);
+    g.setMaxRows(3);
+    at(-1, -1);
+    g.setCellBackColor(0x111111u);  // the sheet, older than the columns below
+    at(2, -1);
+    g.setFontBold(true);
+    g.setCellBackColor(0x80000005u);
+    at(4, -1);
+    g.setTypeMaxEditLen(7);
+    g.setFontSize(11.5);
+    g.InsertCols(3, 1);  // 4 -> 5
+    struct Row {
+        std::int32_t col;
+        bool bold;
+        forms::OLE_COLOR back;
+        std::int32_t maxLen;
+        double size;
+    };
+    const double normal = g.FontSize();
+    const Row want[] = {
+        {1, false, 0x111111u, 60, normal}, {2, true, 0x80000005u, 60, normal}, {3, false, 0x111111u, 60, normal},
+        {4, false, 0x111111u, 60, normal}, {5, false, 0x111111u, 7, 11.5},     {7, false, 0x111111u, 60, normal},
+    };
+    for (const Row& w : want) {
+        SCOPED_TRACE(w.col);
+        for (std::int32_t r : {1, 3}) {
+            at(w.col, r);
+            EXPECT_EQ(g.FontBold(), w.bold);
+            EXPECT_EQ(g.CellBackColor(), w.back);
+            EXPECT_EQ(g.TypeMaxEditLen(), w.maxLen);
+            EXPECT_DOUBLE_EQ(g.FontSize(), w.size);
+        }
+    }
+    g.DeleteCols(1, 2);  // 2 goes, 5 -> 3
+    at(1, 2);
+    EXPECT_FALSE(g.FontBold());
+    EXPECT_EQ(g.CellBackColor(), 0x111111u);
+    at(3, 2);
+    EXPECT_EQ(g.TypeMaxEditLen(), 7);
+    // A later sheet setting is newer than every column's.
+    at(-1, -1);
+    g.setTypeMaxEditLen(9);
+    at(3, 2);
+    EXPECT_EQ(g.TypeMaxEditLen(), 9);
+}
+
 // Cell settings of every kind of value (flags, numbers, colours with the
 // high bit, fractional sizes and texts, which the grid keeps in pools),
 // on neighbouring cells with equal and different values, moved by a block
@@ -698,6 +752,57 @@ TEST_F(SpreadTest, FastTextWritesEqualSetText) {
     }
     EXPECT_EQ(h.cellText(4, 2), g.cellText(4, 2));
     EXPECT_NE(h.cellText(4, 2), "1.2.2024");  // brought to the date form
+}
+
+// A row given another row's cell settings has them as if set on it cell by
+// cell at that moment: newer than a column setting made after the first
+// row was styled, a date cell's text in the date form, the row's earlier
+// cell settings gone; the source row keeps its own.
+TEST_F(SpreadTest, CopiedCellSettingsAreWrittenAnew) {
+    auto at = [&](std::int32_t c, std::int32_t r) {
+        g.setCol(c);
+        g.setRow(r);
+    };
+    struct Fall {
+        std::int32_t col, row;
+        bool settings;
+    };
+    for (const Fall& f : {Fall{1, 1, false}, Fall{0, 0, false}, Fall{1, 7, false}}) {
+        SCOPED_TRACE(f.row);
+        EXPECT_EQ(g.hasRowSettings(f.row), f.settings);
+    }
+    at(2, 1);
+    g.setFontBold(true);
+    at(3, 1);
+    g.setCellType(grid::CellTypeDate);
+    at(-1, 4);
+    g.setFontItalic(true);
+    EXPECT_TRUE(g.hasRowSettings(1));
+    EXPECT_TRUE(g.hasRowSettings(4));
+    EXPECT_FALSE(g.hasRowSettings(2));
+    at(2, -1);
+    g.setFontBold(false);  // newer than row 1's cell, older than the copies
+    at(4, 3);
+    g.setLock(true);
+    g.SetText(3, 3, base::Variant("1.2.2024"));
+    g.copyCellSettings(1, 3);
+    g.copyCellSettings(1, 2);
+    g.copyCellSettings(1, 99);  // outside: nothing
+    g.copyCellSettings(2, 2);
+    for (std::int32_t r : {2, 3}) {
+        SCOPED_TRACE(r);
+        at(2, r);
+        EXPECT_TRUE(g.FontBold());
+        at(3, r);
+        EXPECT_EQ(g.CellType(), grid::CellTypeDate);
+        at(4, r);
+        EXPECT_FALSE(g.Lock());
+    }
+    EXPECT_EQ(g.cellText(3, 3), "01.02.2024");
+    at(2, 1);
+    EXPECT_FALSE(g.FontBold());
+    at(3, 1);
+    EXPECT_EQ(g.CellType(), grid::CellTypeDate);
 }
 
 TEST_F(SpreadTest, WidthsConvertBetweenUnitsAndTwips) {
