@@ -191,7 +191,11 @@ void textAbgebildet(int16_t channel, const TextLesen& stuecke, int64_t L, int64_
                     std::vector<int32_t>& blockArray)
 {
     const dbengine::SuchAbbild abbild = dbengine::suchAbbildBis(channel, uint64_t(lastBlock) * uint64_t(L));
-    if (!abbild.data)
+    // A file larger than the release bound gives its mapped pages back now
+    // and then (suchAbbildGelesen), and its chains, read in any order, then
+    // fault their pages in again and again, each fault dearer than a read:
+    // such a file is read through the handle.
+    if (!abbild.data || abbild.size > dbengine::abbildFreigabeBytes)
         return;
     KettenKopf kopf{abbild.data, abbild.size, uint64_t(b - 1) * uint64_t(L), L, letter, 0};
     if (!dbengine::geschuetzt(kettenKopf, &kopf) || kopf.n < 1 || kopf.n > kMaxBlocks)
