@@ -21,9 +21,11 @@ constexpr int64_t kMaxKette = 10000;
 // Blocks read at a time while following a chain: as many as the chain still
 // announces (a contiguous chain takes one read after its first look), at
 // most the longest chain read; before its first block says how long it is,
-// a few (most texts are short).
+// a few (most texts are short), or as many as the rest of the first block's
+// page holds: a read inside one page costs the same whatever its length.
 constexpr int32_t kFensterBloecke = kMaxBlocks;
 constexpr int32_t kErsterBlick = 4;
+constexpr uint64_t kSeite = 4096;
 const std::string CRLF = "\r\n";
 
 struct Abbruch {};
@@ -308,7 +310,9 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 if (nr < fensterErster || nr >= fensterErster + fensterAnzahl) {
                     // The blocks the chain still needs if it goes on in
                     // order: the rest it announced, else a first look.
-                    const int32_t rest = n > 0 ? n - count : std::min(std::max(ub - count, 1), kErsterBlick);
+                    const auto seitenRest = int32_t((kSeite - uint64_t(nr - 1) * uint64_t(L) % kSeite) / uint64_t(L));
+                    const int32_t rest =
+                        n > 0 ? n - count : std::min(std::max(ub - count, 1), std::max(kErsterBlick, seitenRest));
                     fensterAnzahl = 0;
                     const int32_t anzahl =
                         std::max(1, std::min({kFensterBloecke, rest, lastBlock - nr + 1}));
