@@ -781,9 +781,10 @@ TEST_F(FolgedatenTest, ErrorContextNamesTheCallAsItBegan)
 
 TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
 {
-    // 40 chains of 1,900 pieces: about 9.7 MB of blocks walked through the
-    // file's mapping. With a release every 1 MiB the resident size of the
-    // mapped file stays near that bound instead of growing with the file.
+    // 40 chains of 1,900 pieces: about 9.7 MB of blocks read. With a
+    // release bound of 1 MiB the resident size of the mapped file stays near
+    // that bound instead of growing with the file (a file past the bound is
+    // read through the handle).
     const std::size_t vorher = core::dbengine::abbildFreigabeBytes;
     core::dbengine::abbildFreigabeBytes = std::size_t(1) << 20;
     std::vector<std::string> texte;
