@@ -172,6 +172,26 @@ SuchAbbild suchAbbild(int16_t nummer)
     return {b.data, b.size};
 }
 
+namespace {
+
+// The search reader made already for nummer; 52 when there is none.
+SuchLeserEintrag& gemachterLeser(int16_t nummer)
+{
+    SuchLeserEintrag* e = nummer >= 1 && nummer <= 511 ? g_leser[std::size_t(nummer)].get() : nullptr;
+    if (!e)
+        base::raiseError(52, "Dateinummer " + std::to_string(nummer));
+    return *e;
+}
+
+} // namespace
+
+SuchAbbild suchAbbildBis(int16_t nummer, uint64_t ende)
+{
+    SuchLeserEintrag& e = gemachterLeser(nummer);
+    const files::ReadView::Bytes b = e.view.mapCovering(e.handle, ende);
+    return {b.data, b.size};
+}
+
 void suchAbbildGelesen(int16_t nummer, std::size_t stellen) noexcept
 {
     if (nummer < 1 || nummer > 511 || !g_leser[nummer])
@@ -197,11 +217,9 @@ void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::s
 
 void leseKettenKopf(int16_t nummer, char (&kopf)[4])
 {
-    SuchLeserEintrag* e = nummer >= 1 && nummer <= 511 ? g_leser[std::size_t(nummer)].get() : nullptr;
-    if (!e)
-        base::raiseError(52, "Dateinummer " + std::to_string(nummer));
-    if (!e->kopf.copy(e->handle, 0, kopf, sizeof kopf))
-        leseBytes(e->handle, 0, kopf, sizeof kopf);
+    SuchLeserEintrag& e = gemachterLeser(nummer);
+    if (!e.kopf.copy(e.handle, 0, kopf, sizeof kopf))
+        leseBytes(e.handle, 0, kopf, sizeof kopf);
 }
 
 void warteAufFreigabe(const files::FileHandle& h)

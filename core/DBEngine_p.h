@@ -123,6 +123,11 @@ struct SuchAbbild {
     uint64_t size = 0;
 };
 SuchAbbild suchAbbild(int16_t nummer);
+// The same for a reader made already (suchLeser), without asking for the
+// file's length while the length last seen reaches ende (a block file's
+// last block in use, from its header): a chain read then costs no system
+// call for its mapping.
+SuchAbbild suchAbbildBis(int16_t nummer, uint64_t ende);
 // Tells the mapping of a number that a walk read at so many places of it
 // (blocks of a chain, each counted as a page of its own, since a chain's
 // blocks lie anywhere in the file). Past abbildFreigabeBytes of pages since

@@ -21,9 +21,11 @@ constexpr int64_t kMaxKette = 10000;
 // Blocks read at a time while following a chain: as many as the chain still
 // announces (a contiguous chain takes one read after its first look), at
 // most the longest chain read; before its first block says how long it is,
-// a few (most texts are short).
+// a few (most texts are short), or as many as the rest of the first block's
+// page holds: a read inside one page costs the same whatever its length.
 constexpr int32_t kFensterBloecke = kMaxBlocks;
 constexpr int32_t kErsterBlick = 4;
+constexpr uint64_t kSeite = 4096;
 const std::string CRLF = "\r\n";
 
 struct Abbruch {};
@@ -116,6 +118,28 @@ void kettenLauf(void* context)
     }
 }
 
+// The number of blocks the first block of a chain announces, read from the
+// mapping when its block is plainly the first of a chain of that letter
+// (sequence 1); 0 otherwise. Runs inside dbengine::geschuetzt().
+struct KettenKopf {
+    const char* map;
+    uint64_t size;
+    uint64_t offset;
+    int64_t L;
+    char letter;
+    int32_t n;
+};
+
+void kettenKopf(void* context)
+{
+    KettenKopf& k = *static_cast<KettenKopf*>(context);
+    if (k.offset + uint64_t(k.L) > k.size)
+        return;
+    const char* block = k.map + k.offset;
+    if (dbengine::getI16(block + 8) == 1 && block[10] == k.letter)
+        k.n = dbengine::getI32(block);
+}
+
 void schaden(const std::string& text) { Engine_MsgBox(text, MsgCritical, Engine_ResS(1110)); }
 
 // Runs one file step under the error dialog "1111": cancel throws Abbruch,
@@ -156,6 +180,46 @@ struct TextSchreiben {
     std::string_view text;
     char fill;
 };
+
+// A text's chain read from the mapped file from its first block on, with no
+// system call and one copy of each block's data into the text: the blocks
+// the first one announces (up to 2000; the bound grows to them, as the
+// block-by-block read lets it) as long as they are plainly in order. count,
+// b, n, the text and the block array are left as the block-by-block read
+// leaves them after the same blocks, so that read goes on from there with
+// whatever stopped the walk (and reports it as usual).
+void textAbgebildet(int16_t channel, const TextLesen& stuecke, int64_t L, int64_t D, std::size_t ownerLength,
+                    char letter, int32_t lastBlock, int32_t& ub, int32_t& n, int16_t& count, int32_t& b,
+                    std::vector<int32_t>& blockArray)
+{
+    const dbengine::SuchAbbild abbild = dbengine::suchAbbildBis(channel, uint64_t(lastBlock) * uint64_t(L));
+    // A file larger than the release bound gives its mapped pages back now
+    // and then (suchAbbildGelesen), and its chains, read in any order, then
+    // fault their pages in again and again, each fault dearer than a read:
+    // such a file is read through the handle.
+    if (!abbild.data || abbild.size > dbengine::abbildFreigabeBytes)
+        return;
+    KettenKopf kopf{abbild.data, abbild.size, uint64_t(b - 1) * uint64_t(L), L, letter, 0};
+    if (!dbengine::geschuetzt(kettenKopf, &kopf) || kopf.n < 1 || kopf.n > kMaxBlocks)
+        return;
+    const int32_t bis = kopf.n;
+    std::string& t = stuecke.text;
+    const std::size_t basis = t.size();
+    t.resize(basis + std::size_t(bis) * std::size_t(D));
+    if (blockArray.size() < std::size_t(bis) + 2)
+        blockArray.resize(std::size_t(bis) + 2, 0);
+    KettenLauf k{abbild.data, abbild.size, L, D, ownerLength, letter, lastBlock, bis, 0, 0, b, t.data() + basis,
+                 blockArray.data()};
+    dbengine::geschuetzt(kettenLauf, &k);  // a fault ends the walk at a whole block
+    dbengine::suchAbbildGelesen(channel, std::size_t(k.count));
+    t.resize(basis + std::size_t(k.count) * std::size_t(D));
+    if (k.count == 0)
+        return;  // the first block is read again as usual
+    n = bis;
+    ub = std::max(ub, bis);
+    count = static_cast<int16_t>(k.count);
+    b = k.b;
+}
 
 // DB_Folgedaten's work; with stuecke, mode 1 reads a text; with teile,
 // mode 2 writes one (above).
@@ -246,7 +310,9 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 if (nr < fensterErster || nr >= fensterErster + fensterAnzahl) {
                     // The blocks the chain still needs if it goes on in
                     // order: the rest it announced, else a first look.
-                    const int32_t rest = n > 0 ? n - count : std::min(std::max(ub - count, 1), kErsterBlick);
+                    const auto seitenRest = int32_t((kSeite - uint64_t(nr - 1) * uint64_t(L) % kSeite) / uint64_t(L));
+                    const int32_t rest =
+                        n > 0 ? n - count : std::min(std::max(ub - count, 1), std::max(kErsterBlick, seitenRest));
                     fensterAnzahl = 0;
                     const int32_t anzahl =
                         std::max(1, std::min({kFensterBloecke, rest, lastBlock - nr + 1}));
@@ -261,7 +327,11 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 block = fenster.data() + std::size_t(nr - fensterErster) * std::size_t(L);
             };
             std::vector<char> leer;
-            bool abgebildet = false;  // the mapped walk was tried
+            // A text's chain comes from the mapping as far as it is in order;
+            // the loop reads and reports the rest block by block.
+            if (stuecke && !sitzung && b > 1 && b <= lastBlock && count < ub)
+                textAbgebildet(channel, *stuecke, L, D, owner.size(), letter[0], lastBlock, ub, n, count, b,
+                               blockArray);
             while (b > 1 && count < ub) {
                 if (b > lastBlock) {
                     schaden(std::string("F004 - ") + Engine_ResS(19095) + CRLF + std::to_string(b) + " > " +
@@ -314,27 +384,6 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 else
                     dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
                 b = dbengine::getI32(block + 4);
-                if (stuecke && !sitzung && !abgebildet && count == 1 && n > 1) {
-                    // A text's chain: the rest from the mapped file, without
-                    // a read or a copy per block.
-                    abgebildet = true;
-                    const dbengine::SuchAbbild abbild = dbengine::suchAbbild(channel);
-                    const int32_t bis = std::min(n, ub);
-                    if (abbild.data && bis > count) {
-                        std::string& t = stuecke->text;
-                        const std::size_t basis = t.size();
-                        t.resize(basis + std::size_t(bis - count) * std::size_t(D));
-                        if (blockArray.size() < std::size_t(bis) + 2)
-                            blockArray.resize(std::size_t(bis) + 2, 0);
-                        KettenLauf k{abbild.data, abbild.size, L, D, owner.size(), letter[0], lastBlock, bis,
-                                     count, count, b, t.data() + basis, blockArray.data()};
-                        dbengine::geschuetzt(kettenLauf, &k);  // a fault ends the walk at a whole block
-                        dbengine::suchAbbildGelesen(channel, std::size_t(k.count - count));
-                        t.resize(basis + std::size_t(k.count - count) * std::size_t(D));
-                        count = static_cast<int16_t>(k.count);
-                        b = k.b;
-                    }
-                }
             }
             if (n > 0 && count != n)
                 schaden(std::string("F005 - ") + Engine_ResS(19005));

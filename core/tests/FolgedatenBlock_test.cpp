@@ -5,7 +5,9 @@
 #include "core/DBEngine_p.h"
 #include "core/FolgedatenBlock.h"
 #include "platform/base/testing/ResidentFiles.h"
+#include "platform/files/FileHandle.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -35,6 +37,16 @@ protected:
     {
         std::string t;
         core::DB_FolgeText(1, 107, "T", owner, ch, last, blocks, t, 32);
+        return t;
+    }
+    // Pieces 1 .. count joined as a text read joins them.
+    static std::string verbunden(const std::vector<std::string>& data, int16_t count)
+    {
+        std::string t;
+        for (int16_t i = 1; i <= count; ++i)
+            t += data[std::size_t(i)];
+        while (!t.empty() && t.back() == ' ')
+            t.pop_back();
         return t;
     }
     std::string block(int32_t b) { return readFile(path("P.PSF")).substr(std::size_t(b - 1) * 128, 128); }
@@ -363,6 +375,124 @@ TEST_F(FolgedatenTest, ChainsAnotherHandleAppendedAreReadWithTheHeaderItWrote)
     }
 }
 
+TEST_F(FolgedatenTest, ChainsBeyondTheFileMappingAndCutUnderItReadAsTheBlocksRead)
+{
+    // A first read maps the small file (its mapping reaches 1 MiB). Then
+    // another handle appends a chain whose blocks lie on both sides of the
+    // mapping's end, and later cuts the file inside a chain: each read
+    // gives what the pieces read through the handle give.
+    const std::string erster(300, 'e');
+    const auto anker = write(erster);
+    ASSERT_EQ(read(anker), erster);
+
+    auto stuecke = [&](int32_t start, std::vector<std::string>& meldungen) {
+        std::vector<std::string> data(51);
+        std::vector<int32_t> blocks(52, 0);
+        blocks[1] = start;
+        int16_t count = 0;
+        int32_t l = 0;
+        dialogs.boxes.clear();
+        core::DB_Folgedaten(1, {}, 107, "T", owner, ch, l, data, blocks, count, wasOpen);
+        const std::string t = verbunden(data, count);
+        for (const auto& box : dialogs.boxes)
+            meldungen.push_back(box.text);
+        dialogs.boxes.clear();
+        return t;
+    };
+    auto text = [&](int32_t start, std::vector<std::string>& meldungen) {
+        int32_t l = 0;
+        dialogs.boxes.clear();
+        std::string t = core::DB_FolgeTextLesen(107, "T", owner, ch, l, start, 50);
+        for (const auto& box : dialogs.boxes)
+            meldungen.push_back(box.text);
+        dialogs.boxes.clear();
+        return t;
+    };
+
+    // Blocks 100 and 8190 .. 8195 (the first mapping ends after block
+    // 8192), laid out by hand in the order 100, 8193, 8190, 8194, 8191, 8195.
+    const std::vector<int32_t> nach{100, 8193, 8190, 8194, 8191, 8195};
+    std::string f = readFile(path("P.PSF"));
+    f.resize(std::size_t(8195) * 128, '\0');
+    std::string erwartet;
+    for (std::size_t i = 0; i < nach.size(); ++i) {
+        const std::string daten(107, char('p' + i));
+        erwartet += daten;
+        const std::string b = le32(i == 0 ? int32_t(nach.size()) : nach[i - 1]) +
+                              le32(i + 1 < nach.size() ? nach[i + 1] : 0) + le16(int16_t(i + 1)) + "T" + owner +
+                              daten;
+        f.replace(std::size_t(nach[i] - 1) * 128, 128, b);
+    }
+    f.replace(0, 4, le32(8195));
+    files::FileHandle other(path("P.PSF"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+    other.writeAt(0, f.data(), f.size());
+
+    std::vector<std::string> m1, m2;
+    EXPECT_EQ(text(nach[0], m1), erwartet);
+    EXPECT_EQ(stuecke(nach[0], m2), erwartet);
+    EXPECT_TRUE(m1.empty());
+    EXPECT_TRUE(m2.empty());
+
+    // Cut in the middle of the chain while the mapping still knows the
+    // longer file: inside block 8193 (its head stays, its data is cut), and
+    // at the start of the page of blocks 8161 .. 8192 (the pages of the
+    // chain's later blocks are gone: the mapping faults there).
+    for (const std::size_t laenge : {std::size_t(8192) * 128 + 60, std::size_t(8160) * 128}) {
+        SCOPED_TRACE(laenge);
+        other.setLength(laenge);
+        std::vector<std::string> mt, ms;
+        const std::string t = text(nach[0], mt);
+        EXPECT_EQ(t, stuecke(nach[0], ms));
+        EXPECT_EQ(mt, ms);
+        EXPECT_FALSE(mt.empty()) << "the cut chain is reported";
+    }
+    EXPECT_EQ(read(anker), erster) << "the chain before the cut";
+}
+
+TEST_F(FolgedatenTest, AForeignLockInTheBlockFileIsTestedAtEachRead)
+{
+    // Another handle (another process) holds a block of the file: the read
+    // waits, then offers the error dialog with 70, whichever block it holds
+    // (a chain rewritten in place holds only the header while it writes its
+    // blocks). A lock taken or released between two reads is seen by the
+    // second.
+    const std::string text(5 * 107, 'k');
+    const auto anker = write(text);  // blocks 2 .. 6
+    write(std::string(300, 'u'));    // blocks 7 .. 9
+    auto lesen = [&] {
+        int32_t l = 0;
+        return core::DB_FolgeTextLesen(107, "T", owner, ch, l, anker[1], 50);
+    };
+    ASSERT_EQ(lesen(), text);
+
+    const auto saved = core::dbengine::SperrWarteZeit;
+    core::dbengine::SperrWarteZeit = std::chrono::milliseconds(5);
+    files::FileHandle other(path("P.PSF"), files::Access::ReadWrite, files::Disposition::OpenExisting);
+    struct Case {
+        const char* name;
+        uint64_t block;
+    };
+    const Case cases[] = {
+        {"first block of the chain", 2}, {"a middle block", 4}, {"last block", 6},
+        {"the header", 1},               {"another chain's block", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.errors.clear();
+        {
+            files::RangeLock lock =
+                files::RangeLock::acquire(other, (c.block - 1) * 128, 128, files::LockKind::Exclusive);
+            EXPECT_EQ(lesen(), "") << "cancelled";
+            ASSERT_EQ(dialogs.errors.size(), 1u);
+            EXPECT_EQ(dialogs.errors[0].errorNumber, 70);
+            EXPECT_EQ(dialogs.errors[0].Buttons, "1111");
+        }
+        EXPECT_EQ(lesen(), text) << "lock released";
+        EXPECT_EQ(dialogs.errors.size(), 1u);
+    }
+    core::dbengine::SperrWarteZeit = saved;
+}
+
 } // namespace
 
 // A text read gives exactly what the pieces read give, joined: the same
@@ -379,7 +509,53 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
     };
     auto at = enginetest::blockBytesSetzen;
     auto none = [](std::string&) {};
+    // The chain written into blocks 2, 3, ... moved to the given blocks (the
+    // first stays at 2): previous and next block set as a writer sets them,
+    // the blocks it left filled with another kind's bytes, the header's last
+    // block the highest one.
+    auto verstreut = [](std::vector<int32_t> nach) {
+        return [nach](std::string& f) {
+            const int32_t hoechster = *std::max_element(nach.begin(), nach.end());
+            std::vector<std::string> alt;
+            for (std::size_t i = 0; i < nach.size(); ++i)
+                alt.push_back(f.substr((i + 1) * 128, 128));
+            for (std::size_t i = 1; i < nach.size(); ++i)
+                f.replace((i + 1) * 128, 128, std::string(128, 'Z'));
+            if (f.size() < std::size_t(hoechster) * 128)
+                f.resize(std::size_t(hoechster) * 128, 'Z');
+            for (std::size_t i = 0; i < nach.size(); ++i) {
+                std::string b = alt[i];
+                if (i > 0)
+                    b.replace(0, 4, le32(nach[i - 1]));
+                b.replace(4, 4, le32(i + 1 < nach.size() ? nach[i + 1] : 0));
+                f.replace(std::size_t(nach[i] - 1) * 128, 128, b);
+            }
+            f.replace(0, 4, le32(hoechster));
+        };
+    };
     const Case cases[] = {
+        {"blocks far apart and backwards", 5 * 107, 10002, verstreut({2, 40, 5, 3, 20})},
+        {"blocks in many pages, the last one first", 40 * 107, 10002,
+         verstreut([] {
+             std::vector<int32_t> v{2};
+             for (int32_t i = 40; i >= 2; --i)
+                 v.push_back(i * 33);
+             return v;
+         }())},
+        {"scattered blocks with a loop back", 5 * 107, 10002,
+         [&](std::string& f) {
+             verstreut({2, 40, 5, 3, 20})(f);
+             at(f, 3, 4, le32(40));
+         }},
+        {"scattered blocks pointing past the last", 5 * 107, 10002,
+         [&](std::string& f) {
+             verstreut({2, 40, 5, 3, 20})(f);
+             at(f, 5, 4, le32(41));
+         }},
+        {"first block of another kind", 300, 10002, [&](std::string& f) { at(f, 2, 10, "X"); }},
+        {"first block out of sequence", 300, 10002, [&](std::string& f) { at(f, 2, 8, le16(2)); }},
+        {"first block announces none", 300, 10002, [&](std::string& f) { at(f, 2, 0, le32(0)); }},
+        {"first block announces 2000", 300, 10002, [&](std::string& f) { at(f, 2, 0, le32(2000)); }},
         {"one piece", 50, 10002, none},
         {"three pieces, text ends in blanks", 300, 10002, none},
         {"chain announces more than the array holds", 60 * 107, 52, none},
@@ -431,11 +607,7 @@ TEST_F(FolgedatenTest, TextReadAgreesWithThePiecesRead)
         int16_t count = 0;
         int32_t stueckLast = 0;
         core::DB_Folgedaten(1, {}, 107, "T", owner, ch, stueckLast, data, stueckBloecke, count, wasOpen);
-        std::string erwartet;
-        for (int16_t i = 1; i <= count; ++i)
-            erwartet += data[std::size_t(i)];
-        while (!erwartet.empty() && erwartet.back() == ' ')
-            erwartet.pop_back();
+        const std::string erwartet = verbunden(data, count);
         const std::vector<std::string> stueckMeldungen = meldungen();
 
         std::vector<int32_t> textBloecke = anfang();
@@ -609,9 +781,10 @@ TEST_F(FolgedatenTest, ErrorContextNamesTheCallAsItBegan)
 
 TEST_F(FolgedatenTest, ReadingManyChainsKeptEveryMappedPageResident)
 {
-    // 40 chains of 1,900 pieces: about 9.7 MB of blocks walked through the
-    // file's mapping. With a release every 1 MiB the resident size of the
-    // mapped file stays near that bound instead of growing with the file.
+    // 40 chains of 1,900 pieces: about 9.7 MB of blocks read. With a
+    // release bound of 1 MiB the resident size of the mapped file stays near
+    // that bound instead of growing with the file (a file past the bound is
+    // read through the handle).
     const std::size_t vorher = core::dbengine::abbildFreigabeBytes;
     core::dbengine::abbildFreigabeBytes = std::size_t(1) << 20;
     std::vector<std::string> texte;

@@ -154,6 +154,13 @@ ReadView::Bytes ReadView::map(const FileHandle& file)
     return {map_, knownSize_};
 }
 
+ReadView::Bytes ReadView::mapCovering(const FileHandle& file, std::uint64_t end)
+{
+    if (map_ && end <= knownSize_ && knownSize_ <= mapLength_)
+        return {map_, knownSize_};
+    return map(file);
+}
+
 bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size)
 {
     if (local_ < 0)

@@ -55,6 +55,11 @@ public:
         std::uint64_t size = 0;
     };
     Bytes map(const FileHandle& file);
+    // The same without asking the system for the file's length while the
+    // length last seen reaches end: for a caller that knows from the file's
+    // own bytes how far it will read. A file cut since then shows zero
+    // bytes or faults past its new end (guardedRun), as map() says.
+    Bytes mapCovering(const FileHandle& file, std::uint64_t end);
 
     // Counts bytes read from the mapping; past releaseAfter bytes since the
     // last release the process gives its references to the mapped pages
