@@ -199,7 +199,8 @@ bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
 {
     static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
     if (offset + size <= prefaulted_ && offset >= prefaultFrom_) {
-        // Still the walk's page: the copy after the stretch goes on from it.
+        // Within the pages mapped since the last release: the copy after
+        // them goes on from the last page.
         lastPage_ = (offset + size - 1) / page;
         return true;
     }
@@ -220,8 +221,15 @@ bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
     touched(std::size_t(to - from), kReleaseAfter);  // before: a release would undo the mapping
     if (::madvise(const_cast<char*>(map_) + from, std::size_t(to - from), MADV_POPULATE_READ) != 0)
         return false;
-    prefaultFrom_ = from;
-    prefaulted_ = to;
+    // Stretches that meet make one span: the pages stay mapped until the
+    // next release, so a later walk over them maps nothing again.
+    if (prefaulted_ > prefaultFrom_ && from <= prefaulted_ && to >= prefaultFrom_) {
+        prefaultFrom_ = std::min(prefaultFrom_, from);
+        prefaulted_ = std::max(prefaulted_, to);
+    } else {
+        prefaultFrom_ = from;
+        prefaulted_ = to;
+    }
     return true;
 }
 

@@ -81,7 +81,7 @@ private:
     std::uint64_t knownSize_ = 0;   // the file's length when last looked
     std::size_t sinceRelease_ = 0;  // bytes read since the last release
     std::uint64_t lastPage_ = UINT64_MAX;  // the last page the last copy touched
-    std::uint64_t prefaultFrom_ = 0, prefaulted_ = 0;  // the stretch mapped in one go
+    std::uint64_t prefaultFrom_ = 0, prefaulted_ = 0;  // the span mapped since the last release
     int local_ = -1;                // copies allowed: -1 not yet known, 0 no, 1 yes
 };
 

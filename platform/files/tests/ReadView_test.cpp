@@ -263,3 +263,31 @@ TEST(ReadView, AFileWithinTheBoundKeepsItsPagesAndALargerOneGivesThemBack)
         EXPECT_EQ(std::string(b, sizeof b), std::string(sizeof b, 'w'));
     }
 }
+
+TEST(ReadView, PagesMappedOnAWalkServeLaterReadsAnywhereUntilTheyAreGivenBack)
+{
+    // A walk over a 3 MiB file maps it a stretch at a time; the stretches
+    // make one span, so a second walk, or a read at the front after the
+    // walk reached the end, maps nothing again. A release ends the span.
+    TempDir dir;
+    const std::string path = dir / "s.dat";
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = std::size_t(3) << 20;
+    std::string content(length, '\0');
+    for (std::size_t i = 0; i < length; ++i)
+        content[i] = char('a' + (i / page) % 26);
+    test::writeFile(path, content);
+    FileHandle reader(path, Access::Read, Disposition::OpenExisting);
+    ReadView view;
+    char b[16] = {};
+    EXPECT_FALSE(view.copy(reader, 0, b, sizeof b)) << "a first read goes through the handle";
+    for (std::size_t at = 0; at < length; at += page)
+        ASSERT_TRUE(view.copy(reader, at, b, sizeof b)) << "at " << at;
+    for (const std::size_t at : {std::size_t(0), length / 2 + 5, page * 7 + 100, length - sizeof b}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(view.copy(reader, at, b, sizeof b)) << "a page mapped on the walk";
+        EXPECT_EQ(std::string(b, sizeof b), content.substr(at, sizeof b));
+    }
+    view.touched(length, length - 1);
+    EXPECT_FALSE(view.copy(reader, page * 100, b, sizeof b)) << "after the release, a scattered read goes through the handle";
+}
