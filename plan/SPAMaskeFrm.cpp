@@ -270,6 +270,16 @@ void SPAMaskeFrm::Form_QueryUnload(std::int16_t&, std::int16_t)
         PSASatzGetPut(2);
 }
 
+void SPAMaskeFrm::Form_Activate()
+{
+    // Opened, the mask waits for the designation, as after a new record
+    // (else the first control in tab order, the tool bar's holder, had it).
+    if (!ersterFokus_)
+        return;
+    ersterFokus_ = false;
+    ui::L_SetFocus(Im(0));
+}
+
 void SPAMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
 {
     MaskenTaste(*this, keyCode, abbrechen_);

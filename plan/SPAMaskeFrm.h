@@ -72,6 +72,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Activate() override;
     void Form_KeyDown(std::int16_t& keyCode, std::int16_t shift) override;
     void Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode) override;
     // Keeps the least size and lets the panel fill the area below the tool bar.
@@ -95,6 +96,7 @@ private:
     std::array<bool, 7> geaendert_{};
     bool abbrechen_ = false;
     bool geladen_ = false;
+    bool ersterFokus_ = true;  // the first activation puts the focus in the designation
 };
 
 } // namespace plan

@@ -432,3 +432,18 @@ TEST_P(SPAMaskeZoomTest, TextFieldsZoomWithTheDesignationFont)
 INSTANTIATE_TEST_SUITE_P(Massstaebe, SPAMaskeZoomTest, ::testing::Values(1.0, 1.2));
 
 } // namespace
+
+// Opened from the table, the mask has the focus in the designation field:
+// what is typed first becomes the designation.
+TEST_F(SPAMaskeTest, TheMaskOpenedWithTheFocusElsewhereThanTheDesignation)
+{
+    maske(2, [&](plan::SPAMaskeFrm& f) {
+        EXPECT_EQ(forms::Screen().ActiveControl(), &f.Im(0));
+        ui.click(f.Cmd(1));
+    });
+    // Opened again: the same.
+    maske(3, [&](plan::SPAMaskeFrm& f) {
+        EXPECT_EQ(forms::Screen().ActiveControl(), &f.Im(0));
+        ui.click(f.Cmd(1));
+    });
+}
