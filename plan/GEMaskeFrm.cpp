@@ -166,6 +166,7 @@ GETabelleFrm& GEMaskeFrm::tabelle()
 
 void GEMaskeFrm::Form_Load()
 {
+    ersterFokus_ = true;
     ui::L_FormAnpassen(*this);
     ui::L_FormZentrieren(*this, dynamic_cast<forms::Form*>(core::mainWindowLink()));
     InitToolBar();
@@ -199,6 +200,12 @@ void GEMaskeFrm::Form_Unload(std::int16_t&)
     if (pltKan_ > 0)
         core::DB_Close(pltKan_, pltWarOffen_);
     pltKan_ = 0;
+}
+
+void GEMaskeFrm::Form_Activate()
+{
+    // Opened, the mask waits for the trade's designation.
+    ErsterFokus(ersterFokus_, Im(0));
 }
 
 void GEMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)

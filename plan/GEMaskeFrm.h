@@ -53,6 +53,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Activate() override;
     void Form_KeyDown(std::int16_t& keyCode, std::int16_t shift) override;
     void Form_Unload(std::int16_t& cancel) override;
 
@@ -73,6 +74,7 @@ private:
     bool pltWarOffen_ = false;
     std::vector<int32_t> kette_;
     bool nichtSpeichern_ = false;
+    bool ersterFokus_ = true;  // the first activation puts the focus in the designation
 };
 
 } // namespace plan

@@ -9,6 +9,7 @@
 #include "lang/YQ4AllgemCls.h"
 #include "platform/forms/Types.h"
 #include "ui/AllgemLink.h"
+#include "ui/FormLayout.h"
 #include "ui/InputFields.h"
 #include "ui/ToolBarInit.h"
 
@@ -53,6 +54,14 @@ void WerkzeugleisteEinpassen(forms::PictureBox& rahmen, comctl::ToolBar& bar)
     rahmen.setHeight(bar.ButtonHeight() + 60);
     bar.setHeight(rahmen.Height());
     bar.setWidth(rahmen.Width());
+}
+
+void ErsterFokus(bool& offen, forms::Control& feld)
+{
+    if (!offen)
+        return;
+    offen = false;
+    ui::L_SetFocus(feld);
 }
 
 void WerkzeugFreigeben(comctl::ToolBar& bar, const std::string& key, bool on)

@@ -12,6 +12,7 @@ namespace comctl {
 class ToolBar;
 }
 namespace forms {
+class Control;
 class Form;
 class PictureBox;
 }
@@ -39,6 +40,10 @@ std::vector<Werkzeug> MitBlaetternUndHilfe(std::vector<Werkzeug> zeilen, const s
 // Fits a mask's bar into its picture box: no border, the height of a
 // button and a margin, the bar filling the box.
 void WerkzeugleisteEinpassen(forms::PictureBox& rahmen, comctl::ToolBar& bar);
+// The first activation of a mask (offen still true) puts the focus into its
+// first field: the tool bar's holder comes first in tab order and takes no
+// typing. Later activations leave the focus where the user had it.
+void ErsterFokus(bool& offen, forms::Control& feld);
 // Enables or disables the tool with the key when the bar holds it.
 void WerkzeugFreigeben(comctl::ToolBar& bar, const std::string& key, bool on);
 // The paging and help tools of a list table: "ID_HOME", "ID_PGUP", "ID_PGDN"

@@ -215,6 +215,7 @@ bool SPAMaskeFrm::hatSatz() const
 
 void SPAMaskeFrm::Form_Load()
 {
+    ersterFokus_ = true;
     geladen_ = false;
     abbrechen_ = false;
     ui::L_FormAnpassen(*this);
@@ -272,12 +273,8 @@ void SPAMaskeFrm::Form_QueryUnload(std::int16_t&, std::int16_t)
 
 void SPAMaskeFrm::Form_Activate()
 {
-    // Opened, the mask waits for the designation, as after a new record
-    // (else the first control in tab order, the tool bar's holder, had it).
-    if (!ersterFokus_)
-        return;
-    ersterFokus_ = false;
-    ui::L_SetFocus(Im(0));
+    // Opened, the mask waits for the designation, as after a new record.
+    ErsterFokus(ersterFokus_, Im(0));
 }
 
 void SPAMaskeFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)

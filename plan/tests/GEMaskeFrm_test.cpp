@@ -93,6 +93,19 @@ TEST_F(GEMaskeTest, AddressAssignmentCutsToTheFieldsAndKeepsZHd)
     EXPECT_EQ(plan::GETabelle().SS.cellText(4, 2), std::string(30, 'N'));
 }
 
+// Opened from the table, the mask has the focus in the designation: what
+// is typed first goes there, also when it is opened a second time.
+TEST_F(GEMaskeTest, TheMaskOpenedWithTheFocusElsewhereThanTheDesignation)
+{
+    for (int32_t row : {1, 2}) {
+        SCOPED_TRACE(row);
+        maske(row, [&](plan::GEMaskeFrm& f) {
+            EXPECT_EQ(forms::Screen().ActiveControl(), &f.Im(0));
+            ui.click(f.Cmd(1));
+        });
+    }
+}
+
 TEST_F(GEMaskeTest, OkWithoutChangeRewritesIdenticalBytes)
 {
     std::string vorher = lesen(pfad("Projekt.PGW"));
