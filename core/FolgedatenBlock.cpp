@@ -226,7 +226,8 @@ void textAbgebildet(int16_t channel, const TextLesen& stuecke, int64_t L, int64_
 void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
                 const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
                 std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
-                bool& wasOpen, const TextLesen* stuecke = nullptr, const TextSchreiben* teile = nullptr)
+                bool& wasOpen, const TextLesen* stuecke = nullptr, const TextSchreiben* teile = nullptr,
+                int32_t schranke = -1)
 {
     if (mode < 0 || mode > 2) {
         dbengine::fehlerKontext().clear();
@@ -263,7 +264,14 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             int32_t b = stuecke ? stuecke->start : blockArray.size() > 1 ? blockArray[1] : 0;
             count = 0;
             int32_t ub = stuecke ? stuecke->bound : dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
-            if (!stuecke) {
+            // With a bound of its own the array holds only the pieces read:
+            // it grows piece by piece instead of being made at the bound.
+            const bool wachsend = !stuecke && schranke >= 0;
+            if (wachsend) {
+                ub = schranke;
+                dataArray.resize(1);
+                dataArray[0].clear();
+            } else if (!stuecke) {
                 // Made anew: every piece empty; the strings keep their room
                 // for a caller that reads chain after chain into one array.
                 dataArray.resize(std::size_t(ub) + 1);
@@ -368,7 +376,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                             break;
                         }
                         ub = n;
-                        if (!stuecke)
+                        if (!stuecke && !wachsend)
                             dataArray.resize(std::size_t(n) + 1);
                         if (blockArray.size() < std::size_t(n) + 2)
                             blockArray.resize(std::size_t(n) + 2, 0);
@@ -381,6 +389,8 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 const char* stueck = block + 11 + owner.size();
                 if (stuecke)
                     stuecke->text.append(stueck, std::size_t(D));
+                else if (wachsend)
+                    dataArray.emplace_back(stueck, std::size_t(D));
                 else
                     dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
                 b = dbengine::getI32(block + 4);
@@ -466,6 +476,20 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
 }
 
 } // namespace
+
+int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                           int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound,
+                           std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray)
+{
+    blockArray.assign(2, 0);
+    blockArray[1] = start;
+    int16_t count = 0;
+    bool wasOpen = true;
+    int16_t kanal = channel;
+    folgedaten(1, {}, dataLength, kindLetter, ownerKey, kanal, lastBlock, dataArray, blockArray, count, wasOpen,
+               nullptr, nullptr, std::max(0, bound));
+    return count;
+}
 
 void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
                    const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,

@@ -55,6 +55,14 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                    std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
                    bool& wasOpen);
 
+// Mode 1 of DB_Folgedaten for the chain starting at start, read as that mode
+// reads it with a data array of upper bound bound: the same pieces, blocks
+// and messages, but dataArray holds only entries 0 to the count returned
+// (entry 0 empty), so that a short chain costs no array of bound entries.
+int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                           int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound,
+                           std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray);
+
 // mode 1: text = the chain starting at blockArray[1] (pieces joined,
 //   trailing blanks removed; a text ending in a form feed gets one blank).
 // mode 2: writes text as a chain and leaves its anchor in blockArray[1]

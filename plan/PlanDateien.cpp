@@ -57,7 +57,18 @@ bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
                       const std::function<bool(int32_t, std::span<char>)>& f, bool auffuellen)
 {
     constexpr int32_t kBlock = 256;  // 64 KB, one buffer for the whole walk
-    std::string block;
+    // The buffer stays for the next walk (an open walks the file more than
+    // once); a walk started from inside another takes a buffer of its own.
+    thread_local std::string gehalten;
+    thread_local bool belegt = false;
+    std::string eigener;
+    std::string& block = belegt ? eigener : gehalten;
+    struct Freigabe {
+        bool& belegt;
+        bool vorher;
+        ~Freigabe() { belegt = vorher; }
+    } freigabe{belegt, belegt};
+    belegt = true;
     for (int32_t erster = von; erster <= bis; erster += kBlock) {
         const int32_t anzahl = std::min(kBlock, bis - erster + 1);
         core::DB_GetSaetze(kan, erster, anzahl, laenge, block);

@@ -52,20 +52,20 @@ std::string trim(const std::string& t)
 
 int32_t anker(int16_t psgKan, const project::PSGKopfFeld& feld) { return project::PSGKopf_GetLong(psgKan, feld); }
 
-// Reads a chain of 117-byte records from its anchor into saetze (1..count).
+// Reads a chain of 117-byte records from its anchor into saetze (1..count;
+// saetze holds no entries past the chain's).
 int16_t kettenLesen(const PlanKanaele& k, const std::string& art, int32_t start, std::vector<std::string>& saetze,
                     std::vector<int32_t>& blocks)
 {
-    saetze.assign(std::size_t(kMaxKettenSaetze) + 1, std::string());
-    blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
-    blocks[1] = start;
     int16_t count = 0;
-    if (start <= 1)
+    if (start <= 1) {
+        saetze.assign(1, std::string());
+        blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
+        blocks[1] = start;
         return 0;
-    std::string datei;
-    bool warOffen = true;
-    int16_t kanal = k.psfKan;
-    core::DB_Folgedaten(1, datei, kKettenNutzlast, art, "", kanal, *k.psfInd, saetze, blocks, count, warOffen);
+    }
+    count = core::DB_FolgedatenLesen(kKettenNutzlast, art, "", k.psfKan, *k.psfInd, start, kMaxKettenSaetze, saetze,
+                                     blocks);
     if (blocks.size() < std::size_t(kMaxKettenSaetze) + 2)
         blocks.resize(std::size_t(kMaxKettenSaetze) + 2, 0);
     return count;
@@ -444,8 +444,16 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::str
                 continue;
             std::span<const char> satz(s.data(), s.size());
             int32_t task = i32(s, 0);
-            for (std::size_t i = 0; i < 5; ++i)
-                bzp.setTaskCaption(task, kSlotFolge[i], trim(core::SF_GetText(satz, 4 + i * kSlotBreite, kSlotBreite)));
+            for (std::size_t i = 0; i < 5; ++i) {
+                const std::size_t feld = 4 + i * kSlotBreite;
+                // Most slots are blank: they give the empty caption without
+                // a conversion.
+                const std::string_view roh(s.data() + feld, kSlotBreite);
+                bzp.setTaskCaption(task, kSlotFolge[i],
+                                   roh.find_first_not_of(' ') == std::string_view::npos
+                                       ? std::string()
+                                       : trim(core::SF_GetText(satz, feld, kSlotBreite)));
+            }
         }
         return;
     }

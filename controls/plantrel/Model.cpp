@@ -606,8 +606,12 @@ void Model::setTaskCaption(std::int32_t nr, std::int16_t align, const std::strin
     Task* t = find(nr);
     if (!t || align < 1 || align > 5)
         return;
-    t->captions.resize(5);
-    t->captions[std::size_t(align - 1)] = text;
+    // A bar without captions reads as five empty ones: an empty text
+    // leaves it so instead of making them.
+    if (!text.empty() || !t->captions.empty()) {
+        t->captions.resize(5);
+        t->captions[std::size_t(align - 1)] = text;
+    }
     notifyCaptions();
 }
 

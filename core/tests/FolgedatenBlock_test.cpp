@@ -50,6 +50,31 @@ protected:
         return t;
     }
     std::string block(int32_t b) { return readFile(path("P.PSF")).substr(std::size_t(b - 1) * 128, 128); }
+    // A new block file holding one chain of a text of length bytes from
+    // block 2 on, damaged by damage; the dialogs shown so far forgotten.
+    void neueKette(std::size_t length, const std::function<void(std::string&)>& damage)
+    {
+        files::Close();
+        for (auto& e : core::DBKanal)
+            e = core::DBKanalEintrag{};
+        std::filesystem::remove(path("P.PSF"));
+        SetUp();
+        write(std::string(length, 'd'), std::vector<int32_t>(70, 0));
+        std::string f = readFile(path("P.PSF"));
+        damage(f);
+        writeFile(path("P.PSF"), f);
+        dialogs.boxes.clear();
+    }
+    // Mode 1 into an array of 51 entries from block 2; the pieces read.
+    int16_t stueckeLesen(std::vector<std::string>& data, std::vector<int32_t>& blocks)
+    {
+        data.assign(51, std::string());
+        blocks.assign(52, 0);
+        blocks[1] = 2;
+        int16_t count = -1;
+        core::DB_Folgedaten(1, {}, 107, "T", owner, ch, last, data, blocks, count, wasOpen);
+        return count;
+    }
 
     int16_t ch = 0;
     int32_t last = 0;
@@ -264,28 +289,68 @@ TEST_F(FolgedatenTest, DamagedChainsReportTheirCodeAndNeverHang)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        files::Close();
-        for (auto& e : core::DBKanal)
-            e = core::DBKanalEintrag{};
-        std::filesystem::remove(path("P.PSF"));
-        SetUp();
-        auto b = write(std::string(300, 'd'));  // blocks 2, 3, 4
-        std::string f = readFile(path("P.PSF"));
-        c.damage(f);
-        writeFile(path("P.PSF"), f);
-        dialogs.boxes.clear();
-        std::vector<std::string> data(51);
-        std::vector<int32_t> blocks(52, 0);
-        blocks[1] = 2;
-        int16_t count = -1;
-        core::DB_Folgedaten(1, {}, 107, "T", owner, ch, last, data, blocks, count, wasOpen);
-        EXPECT_EQ(count, c.pieces);
+        neueKette(300, c.damage);  // blocks 2, 3, 4
+        std::vector<std::string> data;
+        std::vector<int32_t> blocks;
+        EXPECT_EQ(stueckeLesen(data, blocks), c.pieces);
         ASSERT_EQ(dialogs.boxes.size(), c.codes.size());
         for (std::size_t i = 0; i < c.codes.size(); ++i) {
             EXPECT_EQ(dialogs.boxes[i].text.substr(0, 7), c.codes[i] + " - ");
             EXPECT_EQ(dialogs.boxes[i].options, core::MsgCritical);
             EXPECT_EQ(dialogs.boxes[i].title, "T1110");
         }
+    }
+}
+
+// Reading up to a bound without an array made at that bound gives what a
+// read into such an array gives: pieces, blocks, count and messages, for
+// whole chains of one, two and many blocks, one announcing more than the
+// bound, and damaged ones.
+TEST_F(FolgedatenTest, PiecesReadUpToABoundAgreeWithAnArrayOfThatBound)
+{
+    struct Case {
+        const char* name;
+        std::size_t textLength;
+        std::function<void(std::string&)> damage;
+    };
+    auto at = enginetest::blockBytesSetzen;
+    auto none = [](std::string&) {};
+    const Case cases[] = {
+        {"one piece", 50, none},
+        {"two pieces", 200, none},
+        {"many pieces", 40 * 107, none},
+        {"more pieces than the bound", 60 * 107, none},
+        {"loop back to the first block", 300, [&](std::string& f) { at(f, 3, 4, le32(2)); }},
+        {"wrong letter", 300, [&](std::string& f) { at(f, 3, 10, "X"); }},
+        {"too many blocks announced", 300, [&](std::string& f) { at(f, 2, 0, le32(2001)); }},
+        {"block beyond the last", 300, [&](std::string& f) { at(f, 3, 4, le32(99)); }},
+        {"count says 4", 300, [&](std::string& f) { at(f, 2, 0, le32(4)); }},
+        {"truncated file", 300, [&](std::string& f) { f.resize(128 + 40); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        neueKette(c.textLength, c.damage);
+        std::vector<std::string> data;
+        std::vector<int32_t> blocks;
+        const int16_t count = stueckeLesen(data, blocks);
+        const auto meldungen = dialogs.boxes;
+
+        dialogs.boxes.clear();
+        std::vector<std::string> stuecke{"alt", "alt", "alt"};
+        std::vector<int32_t> bloecke{7, 7};
+        const int16_t gelesen = core::DB_FolgedatenLesen(107, "T", owner, ch, last, 2, 50, stuecke, bloecke);
+
+        EXPECT_EQ(gelesen, count);
+        ASSERT_EQ(stuecke.size(), std::size_t(count) + 1);
+        EXPECT_EQ(stuecke[0], "");
+        for (int16_t i = 1; i <= count; ++i)
+            EXPECT_EQ(stuecke[std::size_t(i)], data[std::size_t(i)]) << i;
+        for (std::size_t i = std::size_t(count) + 1; i < data.size(); ++i)
+            EXPECT_EQ(data[i], "") << i;
+        EXPECT_EQ(bloecke, blocks);
+        ASSERT_EQ(dialogs.boxes.size(), meldungen.size());
+        for (std::size_t i = 0; i < meldungen.size(); ++i)
+            EXPECT_EQ(dialogs.boxes[i].text, meldungen[i].text);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "plan/PlanZeilen.h"
+#include "plan/PlanDateien.h"
 
 #include "PlanTestSupport.h"
 
@@ -311,6 +312,40 @@ TEST_F(PlanZeilenTest, LargePlansAreReadAcrossBlockEdges)
     EXPECT_FALSE(laden(pos));
     EXPECT_EQ(fenster.BZP.NumTasks(), 0);
     EXPECT_EQ(zeilen.VersetzterSatz(), 541);
+}
+
+// A walk over the records started from inside another (the outer one's
+// buffer stays in use) reads its own records, and the outer walk goes on
+// with its own.
+TEST_F(PlanZeilenTest, AWalkInsideAWalkReadsItsOwnRecords)
+{
+    std::vector<Pos> pos;
+    for (int32_t i = 1; i <= 600; ++i) {
+        char nr[16];
+        std::snprintf(nr, sizeof nr, "%05d", i);
+        pos.push_back({nr, 2, std::string("Pos ") + nr, 4000, 1});
+    }
+    ASSERT_TRUE(laden(pos));
+    auto nummer = [](std::span<char> s) { return std::atoi(std::string(s.data(), 5).c_str()); };
+    int32_t aussen = 0, innen = 0, falsch = 0;
+    plan::SaetzeInBloecken(kanal, 21, ind, int16_t(core::PSGSatzLaenge), [&](int32_t n, std::span<char> s) {
+        if (nummer(s) != n - 20)
+            ++falsch;
+        ++aussen;
+        if (n == 30 || n == 300)
+            plan::SaetzeInBloecken(kanal, 400, ind, int16_t(core::PSGSatzLaenge), [&](int32_t m, std::span<char> t) {
+                if (nummer(t) != m - 20)
+                    ++falsch;
+                ++innen;
+                return true;
+            });
+        if (nummer(s) != n - 20)
+            ++falsch;  // the outer record is still the one handed over
+        return true;
+    });
+    EXPECT_EQ(aussen, 600);
+    EXPECT_EQ(innen, 2 * (ind - 399));
+    EXPECT_EQ(falsch, 0);
 }
 
 TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)

@@ -336,11 +336,18 @@ std::size_t getRecordsAt(int number, std::int64_t firstRecord, std::int64_t coun
     const std::uint64_t offset = offsetOf(f, firstRecord, "Get");
     const std::size_t size = static_cast<std::size_t>(std::max<std::int64_t>(0, count)) *
                              static_cast<std::size_t>(f.recordLength);
-    bytes.assign(size, '\0');
+    // The read fills every byte (a short read its tail with 0): a buffer
+    // read into before is not cleared first.
+    bytes.resize(size);
     if (size == 0)
         return 0;
-    std::size_t n = readChecked(f, offset, std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), size),
-                                mapped);
+    std::size_t n = 0;
+    try {
+        n = readChecked(f, offset, std::span<std::byte>(reinterpret_cast<std::byte*>(bytes.data()), size), mapped);
+    } catch (...) {
+        bytes.assign(size, '\0');  // nothing of an earlier read is left behind a failed one
+        throw;
+    }
     if (!mapped)
         f.lastGetShort = n < size;
     f.pos = offset + size;

@@ -96,11 +96,8 @@ std::vector<std::int32_t> Spread::SortOrder(const std::vector<std::vector<std::s
 }
 
 Spread::Spread(forms::Parent parent, std::string name, forms::Geometry geometry)
-    : CustomControl(parent, std::move(name), geometry), impl_(std::make_unique<Impl>()) {
-    impl_->headers.resize(1);
-    impl_->cols.resize(kDefaultMax + 1);
-    impl_->cols[0].width = 5.0;
-    impl_->rows.resize(kDefaultMax);
+    : CustomControl(parent, std::move(name), geometry), store_(std::make_unique<Impl>()) {
+    store_->headers.resize(1);
     setBackColor(forms::vbWindowBackground);
     setForeColor(forms::vbWindowText);
 }
@@ -121,11 +118,11 @@ Scope Spread::scope() const {
     s.r2 = std::max(row_, r2);
     if (s.allCols) {
         s.c1 = 1;
-        s.c2 = impl_->maxCols();
+        s.c2 = impl().maxCols();
     }
     if (s.allRows) {
         s.r1 = 1;
-        s.r2 = impl_->maxRows();
+        s.r2 = impl().maxRows();
     }
     return s;
 }
@@ -164,12 +161,26 @@ void writeFmt(Spread::Impl& im, const Scope& s, Slot<T> Fmt::*f, const T& v) {
 
 // ------------------------------------------------------------------ size
 
-std::int32_t Spread::MaxRows() const noexcept { return impl_->maxRows(); }
-std::int32_t Spread::MaxCols() const noexcept { return impl_->maxCols(); }
+void Spread::makeDefaults() const {
+    if (defaultColsPending_) {
+        store_->cols.resize(kDefaultMax + 1);
+        store_->cols[0].width = 5.0;
+        defaultColsPending_ = false;
+    }
+    if (defaultRowsPending_) {
+        store_->rows.resize(kDefaultMax);
+        defaultRowsPending_ = false;
+    }
+}
+
+std::int32_t Spread::MaxRows() const noexcept { return defaultRowsPending_ ? kDefaultMax : store_->maxRows(); }
+std::int32_t Spread::MaxCols() const noexcept { return defaultColsPending_ ? kDefaultMax : store_->maxCols(); }
 
 void Spread::setMaxRows(std::int32_t n) {
     if (n < 0) invalidValue("MaxRows");
-    Impl& im = *impl_;
+    // Default rows not made yet are empty rows: the grid starts from none.
+    defaultRowsPending_ = false;
+    Impl& im = *store_;
     const std::size_t want = static_cast<std::size_t>(n);
     if (want < im.rows.size()) {
         // Rows cut off keep their text storage for the next growth, so a
@@ -195,34 +206,41 @@ void Spread::setMaxRows(std::int32_t n) {
         }
         im.rows.resize(want);
     }
-    impl_->spans.erase(std::remove_if(impl_->spans.begin(), impl_->spans.end(),
-                                      [n](const Span& s) { return s.row > n; }),
-                       impl_->spans.end());
+    im.spans.erase(std::remove_if(im.spans.begin(), im.spans.end(), [n](const Span& s) { return s.row > n; }),
+                   im.spans.end());
     if (topRow_ > std::max(1, n)) topRow_ = std::max(1, n);
     changedView();
 }
 
 void Spread::setMaxCols(std::int32_t n) {
     if (n < 0) invalidValue("MaxCols");
-    std::size_t old = impl_->cols.size();
-    impl_->cols.resize(static_cast<std::size_t>(n) + 1);
+    Impl& im = *store_;
+    if (defaultColsPending_) {
+        // Nothing was written while the default columns were not made:
+        // the grid gets its columns as defaults straight away.
+        defaultColsPending_ = false;
+        im.cols.resize(static_cast<std::size_t>(n) + 1);
+        im.cols[0].width = 5.0;
+    }
+    std::size_t old = im.cols.size();
+    im.cols.resize(static_cast<std::size_t>(n) + 1);
     if (static_cast<std::size_t>(n) + 1 < old) {
         auto cut = [n](RowData& r) {
             r.text.truncate(n + 1);
             std::erase_if(r.cells, [n](const CellSetting& s) { return s.col > n; });
         };
-        for (auto& r : impl_->rows) cut(r);
-        for (auto& r : impl_->headers) cut(r);
+        for (auto& r : im.rows) cut(r);
+        for (auto& r : im.headers) cut(r);
     }
     if (leftCol_ > std::max(1, n)) leftCol_ = std::max(1, n);
     changedView();
 }
 
-std::int32_t Spread::ColHeaderRows() const noexcept { return static_cast<std::int32_t>(impl_->headers.size()); }
+std::int32_t Spread::ColHeaderRows() const noexcept { return static_cast<std::int32_t>(impl().headers.size()); }
 
 void Spread::setColHeaderRows(std::int32_t n) {
     if (n < 1 || n > 10) invalidValue("ColHeaderRows");
-    impl_->headers.resize(static_cast<std::size_t>(n));
+    impl().headers.resize(static_cast<std::size_t>(n));
     changedView();
 }
 
@@ -237,34 +255,34 @@ void Spread::setRowHeadersShow(bool on) {
 }
 
 double Spread::ColWidth(std::int32_t col) const {
-    if (!impl_->validCol(col)) invalidValue("ColWidth");
-    return impl_->cols[static_cast<std::size_t>(col)].width;
+    if (!impl().validCol(col)) invalidValue("ColWidth");
+    return impl().cols[static_cast<std::size_t>(col)].width;
 }
 
 void Spread::setColWidth(std::int32_t col, double width) {
     if (width < 0) invalidValue("ColWidth");
     if (col == -1) {
-        for (std::size_t c = 1; c < impl_->cols.size(); ++c) impl_->cols[c].width = width;
+        for (std::size_t c = 1; c < impl().cols.size(); ++c) impl().cols[c].width = width;
     } else {
-        if (!impl_->validCol(col)) invalidValue("ColWidth");
-        impl_->cols[static_cast<std::size_t>(col)].width = width;
+        if (!impl().validCol(col)) invalidValue("ColWidth");
+        impl().cols[static_cast<std::size_t>(col)].width = width;
     }
     changedView();
 }
 
 double Spread::RowHeight(std::int32_t row) const {
-    const RowData* r = impl_->rowRef(row);
+    const RowData* r = impl().rowRef(row);
     if (!r) invalidValue("RowHeight");
-    return impl_->rowHeight(*r);
+    return impl().rowHeight(*r);
 }
 
 void Spread::setRowHeight(std::int32_t row, double height) {
     if (height < 0) invalidValue("RowHeight");
     if (row == -1) {
-        impl_->defaultRowHeight = height;
-        for (auto& r : impl_->rows) r.height = kDefaultHeight;
+        impl().defaultRowHeight = height;
+        for (auto& r : impl().rows) r.height = kDefaultHeight;
     } else {
-        RowData* r = impl_->rowRef(row);
+        RowData* r = impl().rowRef(row);
         if (!r) invalidValue("RowHeight");
         r->height = height;
     }
@@ -273,25 +291,25 @@ void Spread::setRowHeight(std::int32_t row, double height) {
 
 bool Spread::ColHidden() const {
     std::int32_t c = readCol();
-    return impl_->validCol(c) && impl_->cols[static_cast<std::size_t>(c)].hidden;
+    return impl().validCol(c) && impl().cols[static_cast<std::size_t>(c)].hidden;
 }
 
 void Spread::setColHidden(bool on) {
     Scope s = scope();
-    for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, impl_->maxCols()); ++c)
-        impl_->cols[static_cast<std::size_t>(c)].hidden = on;
+    for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, impl().maxCols()); ++c)
+        impl().cols[static_cast<std::size_t>(c)].hidden = on;
     changedView();
 }
 
 bool Spread::RowHidden() const {
-    const RowData* r = impl_->rowRef(readRow());
+    const RowData* r = impl().rowRef(readRow());
     return r && r->hidden;
 }
 
 void Spread::setRowHidden(bool on) {
     Scope s = scope();
     for (std::int32_t r = s.r1; r <= s.r2; ++r)
-        if (RowData* row = impl_->rowRef(r)) row->hidden = on;
+        if (RowData* row = impl().rowRef(r)) row->hidden = on;
     changedView();
 }
 
@@ -306,19 +324,19 @@ void Spread::selectBlock(std::int32_t col, std::int32_t row, std::int32_t col2, 
 }
 
 bool Spread::SelModeSelected() const {
-    const RowData* r = impl_->rowRef(readRow());
+    const RowData* r = impl().rowRef(readRow());
     return r && r->selected;
 }
 
 void Spread::setSelModeSelected(bool on) {
     Scope s = scope();
-    for (std::int32_t r = std::max(1, s.r1); r <= std::min(s.r2, impl_->maxRows()); ++r)
-        impl_->rows[static_cast<std::size_t>(r - 1)].selected = on;
+    for (std::int32_t r = std::max(1, s.r1); r <= std::min(s.r2, impl().maxRows()); ++r)
+        impl().rows[static_cast<std::size_t>(r - 1)].selected = on;
     changedView();
 }
 
 bool Spread::isRowMarked(std::int32_t row) const {
-    const RowData* r = impl_->rowRef(row);
+    const RowData* r = impl().rowRef(row);
     if (!r || row < 1) return false;
     if (r->selected) return true;
     if (!hasBlockSelection()) return false;
@@ -332,8 +350,8 @@ bool Spread::isRowMarked(std::int32_t row) const {
 std::string Spread::cellText(std::int32_t col, std::int32_t row) const { return std::string(cellTextRef(col, row)); }
 
 std::string_view Spread::cellTextRef(std::int32_t col, std::int32_t row) const {
-    const RowData* r = impl_->rowRef(row);
-    if (!r || !impl_->validCol(col)) return {};
+    const RowData* r = impl().rowRef(row);
+    if (!r || !impl().validCol(col)) return {};
     return r->at(col);
 }
 
@@ -342,17 +360,17 @@ std::string Spread::Text() const { return cellText(readCol(), readRow()); }
 void Spread::setText(const std::string& text) {
     Scope s = scope();
     for (std::int32_t r = s.r1; r <= s.r2; ++r) {
-        RowData* row = impl_->rowRef(r);
+        RowData* row = impl().rowRef(r);
         if (!row) continue;
-        for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, impl_->maxCols()); ++c) row->set(c, text);
+        for (std::int32_t c = std::max(0, s.c1); c <= std::min(s.c2, impl().maxCols()); ++c) row->set(c, text);
     }
-    normaliseDateTexts(*impl_, s);
+    normaliseDateTexts(impl(), s);
     changedView();
 }
 
 bool Spread::GetText(std::int32_t col, std::int32_t row, base::Variant& value) const {
-    const RowData* r = impl_->rowRef(row);
-    if (!r || !impl_->validCol(col)) {
+    const RowData* r = impl().rowRef(row);
+    if (!r || !impl().validCol(col)) {
         value = base::Variant(std::string());
         return false;
     }
@@ -367,24 +385,24 @@ void Spread::SetText(std::int32_t col, std::int32_t row, const base::Variant& va
 }
 
 void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view text) {
-    RowData* r = impl_->rowRef(row);
-    if (!r || !impl_->validCol(col)) return;
-    r->text.set(col, text, impl_->rowBytesHint + impl_->rowBytesHint / 8);
-    impl_->rowBytesHint = std::min<std::uint32_t>(r->text.usedBytes(), 1024);
-    if (impl_->dateTypeSet && row >= 1 && col >= 1 && impl_->resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
-        normaliseDateTexts(*impl_, Scope{col, col, row, row});
+    RowData* r = impl().rowRef(row);
+    if (!r || !impl().validCol(col)) return;
+    r->text.set(col, text, impl().rowBytesHint + impl().rowBytesHint / 8);
+    impl().rowBytesHint = std::min<std::uint32_t>(r->text.usedBytes(), 1024);
+    if (impl().dateTypeSet && row >= 1 && col >= 1 && impl().resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
+        normaliseDateTexts(impl(), Scope{col, col, row, row});
     changedView();
 }
 
 bool Spread::rowHasTexts(std::int32_t row) const {
-    const RowData* r = impl_->rowRef(row);
+    const RowData* r = impl().rowRef(row);
     return r && r->text.size() > 0;
 }
 
 std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
     std::string t = cellText(col, row);
     if (row < 1 || col < 1) return t;
-    int type = impl_->resolve(&Fmt::type, col, row, CellTypeEdit);
+    int type = impl().resolve(&Fmt::type, col, row, CellTypeEdit);
     switch (type) {
     case CellTypeCheckBox:
         return {};
@@ -394,8 +412,8 @@ std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
         double v = 0;
         std::string trimmed = base::Trim(t);
         if (trimmed.empty() || !base::parseLocaleNumber(trimmed, v)) return t;
-        int decimals = impl_->resolve(&Fmt::decimals, col, row, 2);
-        std::string mask = impl_->resolve(&Fmt::separator, col, row, false) ? "#,##0" : "0";
+        int decimals = impl().resolve(&Fmt::decimals, col, row, 2);
+        std::string mask = impl().resolve(&Fmt::separator, col, row, false) ? "#,##0" : "0";
         if (decimals > 0) mask += "." + std::string(static_cast<std::size_t>(decimals), '0');
         return base::Format(base::Variant(v), mask);
     }
@@ -406,45 +424,45 @@ std::string Spread::displayText(std::int32_t col, std::int32_t row) const {
 
 // ---------------------------------------------------------- cell settings
 
-bool Spread::Lock() const { return impl_->resolve(&Fmt::lock, readCol(), readRow(), false); }
-void Spread::setLock(bool on) { writeFmt(*impl_, scope(), &Fmt::lock, on), changedView(); }
-int Spread::CellType() const { return impl_->resolve(&Fmt::type, readCol(), readRow(), CellTypeEdit); }
+bool Spread::Lock() const { return impl().resolve(&Fmt::lock, readCol(), readRow(), false); }
+void Spread::setLock(bool on) { writeFmt(impl(), scope(), &Fmt::lock, on), changedView(); }
+int Spread::CellType() const { return impl().resolve(&Fmt::type, readCol(), readRow(), CellTypeEdit); }
 void Spread::setCellType(int type) {
-    writeFmt(*impl_, scope(), &Fmt::type, type);
-    if (type == CellTypeDate) normaliseDateTexts(*impl_, scope());
+    writeFmt(impl(), scope(), &Fmt::type, type);
+    if (type == CellTypeDate) normaliseDateTexts(impl(), scope());
     changedView();
 }
-int Spread::TypeDateFormat() const { return impl_->resolve(&Fmt::dateFormat, readCol(), readRow(), kDefaultDateFormat); }
+int Spread::TypeDateFormat() const { return impl().resolve(&Fmt::dateFormat, readCol(), readRow(), kDefaultDateFormat); }
 void Spread::setTypeDateFormat(int format) {
     if (format < DateFormatDDMONYY || format > DateFormatYYMMDD) invalidValue("TypeDateFormat");
     // The cells' dates are read in the old form and written in the new one.
-    std::vector<DateCell> dates = readDateTexts(*impl_, scope());
-    writeFmt(*impl_, scope(), &Fmt::dateFormat, format);
-    writeDateTexts(*impl_, dates);
+    std::vector<DateCell> dates = readDateTexts(impl(), scope());
+    writeFmt(impl(), scope(), &Fmt::dateFormat, format);
+    writeDateTexts(impl(), dates);
     changedView();
 }
 std::string Spread::TypeDateSeparator() const {
-    return impl_->resolve(&Fmt::dateSeparator, readCol(), readRow(), std::string("."));
+    return impl().resolve(&Fmt::dateSeparator, readCol(), readRow(), std::string("."));
 }
 void Spread::setTypeDateSeparator(const std::string& separator) {
     // The cells' dates are read in the old form and written in the new one.
-    std::vector<DateCell> dates = readDateTexts(*impl_, scope());
-    writeFmt(*impl_, scope(), &Fmt::dateSeparator, separator);
-    writeDateTexts(*impl_, dates);
+    std::vector<DateCell> dates = readDateTexts(impl(), scope());
+    writeFmt(impl(), scope(), &Fmt::dateSeparator, separator);
+    writeDateTexts(impl(), dates);
     changedView();
 }
-bool Spread::TypeDateCentury() const { return impl_->resolve(&Fmt::dateCentury, readCol(), readRow(), true); }
+bool Spread::TypeDateCentury() const { return impl().resolve(&Fmt::dateCentury, readCol(), readRow(), true); }
 void Spread::setTypeDateCentury(bool on) {
     // The cells' dates are read in the old form and written in the new one.
-    std::vector<DateCell> dates = readDateTexts(*impl_, scope());
-    writeFmt(*impl_, scope(), &Fmt::dateCentury, on);
-    writeDateTexts(*impl_, dates);
+    std::vector<DateCell> dates = readDateTexts(impl(), scope());
+    writeFmt(impl(), scope(), &Fmt::dateCentury, on);
+    writeDateTexts(impl(), dates);
     changedView();
 }
 void Spread::setTypeDate(int format, const std::string& separator, bool century) {
     if (format < DateFormatDDMONYY || format > DateFormatYYMMDD) invalidValue("TypeDateFormat");
     const Scope s = scope();
-    if (!readDateTexts(*impl_, s).empty()) {
+    if (!readDateTexts(impl(), s).empty()) {
         // Date cells among them: each setting rewrites them in turn.
         setTypeDateFormat(format);
         setTypeDateSeparator(separator);
@@ -453,66 +471,66 @@ void Spread::setTypeDate(int format, const std::string& separator, bool century)
         return;
     }
     // The settings rewrite nothing before the type makes date cells.
-    writeFmt(*impl_, s, &Fmt::dateFormat, format);
-    writeFmt(*impl_, s, &Fmt::dateSeparator, separator);
-    writeFmt(*impl_, s, &Fmt::dateCentury, century);
-    writeFmt(*impl_, s, &Fmt::type, static_cast<int>(CellTypeDate));
-    normaliseDateTexts(*impl_, s);
+    writeFmt(impl(), s, &Fmt::dateFormat, format);
+    writeFmt(impl(), s, &Fmt::dateSeparator, separator);
+    writeFmt(impl(), s, &Fmt::dateCentury, century);
+    writeFmt(impl(), s, &Fmt::type, static_cast<int>(CellTypeDate));
+    normaliseDateTexts(impl(), s);
     changedView();
 }
-int Spread::TypeHAlign() const { return impl_->resolve(&Fmt::halign, readCol(), readRow(), HAlignLeft); }
-void Spread::setTypeHAlign(int a) { writeFmt(*impl_, scope(), &Fmt::halign, a), changedView(); }
-int Spread::TypeVAlign() const { return impl_->resolve(&Fmt::valign, readCol(), readRow(), VAlignCenter); }
-void Spread::setTypeVAlign(int a) { writeFmt(*impl_, scope(), &Fmt::valign, a), changedView(); }
-std::int32_t Spread::TypeMaxEditLen() const { return impl_->resolve(&Fmt::maxLen, readCol(), readRow(), 60); }
-void Spread::setTypeMaxEditLen(std::int32_t n) { writeFmt(*impl_, scope(), &Fmt::maxLen, n); }
-int Spread::TypeFloatDecimalPlaces() const { return impl_->resolve(&Fmt::decimals, readCol(), readRow(), 2); }
-void Spread::setTypeFloatDecimalPlaces(int n) { writeFmt(*impl_, scope(), &Fmt::decimals, n), changedView(); }
-bool Spread::TypeFloatSeparator() const { return impl_->resolve(&Fmt::separator, readCol(), readRow(), false); }
-void Spread::setTypeFloatSeparator(bool on) { writeFmt(*impl_, scope(), &Fmt::separator, on), changedView(); }
-int Spread::TypeEditCharCase() const { return impl_->resolve(&Fmt::charCase, readCol(), readRow(), 1); }
-void Spread::setTypeEditCharCase(int c) { writeFmt(*impl_, scope(), &Fmt::charCase, c); }
-bool Spread::TypeEditMultiLine() const { return impl_->resolve(&Fmt::multiLine, readCol(), readRow(), false); }
-void Spread::setTypeEditMultiLine(bool on) { writeFmt(*impl_, scope(), &Fmt::multiLine, on), changedView(); }
+int Spread::TypeHAlign() const { return impl().resolve(&Fmt::halign, readCol(), readRow(), HAlignLeft); }
+void Spread::setTypeHAlign(int a) { writeFmt(impl(), scope(), &Fmt::halign, a), changedView(); }
+int Spread::TypeVAlign() const { return impl().resolve(&Fmt::valign, readCol(), readRow(), VAlignCenter); }
+void Spread::setTypeVAlign(int a) { writeFmt(impl(), scope(), &Fmt::valign, a), changedView(); }
+std::int32_t Spread::TypeMaxEditLen() const { return impl().resolve(&Fmt::maxLen, readCol(), readRow(), 60); }
+void Spread::setTypeMaxEditLen(std::int32_t n) { writeFmt(impl(), scope(), &Fmt::maxLen, n); }
+int Spread::TypeFloatDecimalPlaces() const { return impl().resolve(&Fmt::decimals, readCol(), readRow(), 2); }
+void Spread::setTypeFloatDecimalPlaces(int n) { writeFmt(impl(), scope(), &Fmt::decimals, n), changedView(); }
+bool Spread::TypeFloatSeparator() const { return impl().resolve(&Fmt::separator, readCol(), readRow(), false); }
+void Spread::setTypeFloatSeparator(bool on) { writeFmt(impl(), scope(), &Fmt::separator, on), changedView(); }
+int Spread::TypeEditCharCase() const { return impl().resolve(&Fmt::charCase, readCol(), readRow(), 1); }
+void Spread::setTypeEditCharCase(int c) { writeFmt(impl(), scope(), &Fmt::charCase, c); }
+bool Spread::TypeEditMultiLine() const { return impl().resolve(&Fmt::multiLine, readCol(), readRow(), false); }
+void Spread::setTypeEditMultiLine(bool on) { writeFmt(impl(), scope(), &Fmt::multiLine, on), changedView(); }
 std::string Spread::TypeComboBoxList() const {
-    return impl_->resolve(&Fmt::combo, readCol(), readRow(), std::string());
+    return impl().resolve(&Fmt::combo, readCol(), readRow(), std::string());
 }
-void Spread::setTypeComboBoxList(const std::string& items) { writeFmt(*impl_, scope(), &Fmt::combo, items); }
+void Spread::setTypeComboBoxList(const std::string& items) { writeFmt(impl(), scope(), &Fmt::combo, items); }
 forms::OLE_COLOR Spread::CellBackColor() const {
-    return impl_->resolve(&Fmt::back, readCol(), readRow(), 0xFFFFFFFFu);
+    return impl().resolve(&Fmt::back, readCol(), readRow(), 0xFFFFFFFFu);
 }
-void Spread::setCellBackColor(forms::OLE_COLOR c) { writeFmt(*impl_, scope(), &Fmt::back, c), changedView(); }
+void Spread::setCellBackColor(forms::OLE_COLOR c) { writeFmt(impl(), scope(), &Fmt::back, c), changedView(); }
 forms::OLE_COLOR Spread::CellForeColor() const {
-    return impl_->resolve(&Fmt::fore, readCol(), readRow(), 0xFFFFFFFFu);
+    return impl().resolve(&Fmt::fore, readCol(), readRow(), 0xFFFFFFFFu);
 }
-void Spread::setCellForeColor(forms::OLE_COLOR c) { writeFmt(*impl_, scope(), &Fmt::fore, c), changedView(); }
-std::string Spread::FontName() const { return impl_->resolve(&Fmt::fontName, readCol(), readRow(), font().Name); }
-void Spread::setFontName(const std::string& name) { writeFmt(*impl_, scope(), &Fmt::fontName, name), changedView(); }
-double Spread::FontSize() const { return impl_->resolve(&Fmt::fontSize, readCol(), readRow(), font().Size); }
+void Spread::setCellForeColor(forms::OLE_COLOR c) { writeFmt(impl(), scope(), &Fmt::fore, c), changedView(); }
+std::string Spread::FontName() const { return impl().resolve(&Fmt::fontName, readCol(), readRow(), font().Name); }
+void Spread::setFontName(const std::string& name) { writeFmt(impl(), scope(), &Fmt::fontName, name), changedView(); }
+double Spread::FontSize() const { return impl().resolve(&Fmt::fontSize, readCol(), readRow(), font().Size); }
 void Spread::setFontSize(double points) {
     if (points <= 0) invalidValue("FontSize");
-    writeFmt(*impl_, scope(), &Fmt::fontSize, points), changedView();
+    writeFmt(impl(), scope(), &Fmt::fontSize, points), changedView();
 }
-bool Spread::FontBold() const { return impl_->resolve(&Fmt::bold, readCol(), readRow(), font().Bold); }
-void Spread::setFontBold(bool on) { writeFmt(*impl_, scope(), &Fmt::bold, on), changedView(); }
-bool Spread::FontItalic() const { return impl_->resolve(&Fmt::italic, readCol(), readRow(), font().Italic); }
-void Spread::setFontItalic(bool on) { writeFmt(*impl_, scope(), &Fmt::italic, on), changedView(); }
+bool Spread::FontBold() const { return impl().resolve(&Fmt::bold, readCol(), readRow(), font().Bold); }
+void Spread::setFontBold(bool on) { writeFmt(impl(), scope(), &Fmt::bold, on), changedView(); }
+bool Spread::FontItalic() const { return impl().resolve(&Fmt::italic, readCol(), readRow(), font().Italic); }
+void Spread::setFontItalic(bool on) { writeFmt(impl(), scope(), &Fmt::italic, on), changedView(); }
 bool Spread::FontStrikethru() const {
-    return impl_->resolve(&Fmt::strike, readCol(), readRow(), font().Strikethrough);
+    return impl().resolve(&Fmt::strike, readCol(), readRow(), font().Strikethrough);
 }
-void Spread::setFontStrikethru(bool on) { writeFmt(*impl_, scope(), &Fmt::strike, on), changedView(); }
+void Spread::setFontStrikethru(bool on) { writeFmt(impl(), scope(), &Fmt::strike, on), changedView(); }
 bool Spread::FontUnderline() const {
-    return impl_->resolve(&Fmt::underline, readCol(), readRow(), font().Underline);
+    return impl().resolve(&Fmt::underline, readCol(), readRow(), font().Underline);
 }
-void Spread::setFontUnderline(bool on) { writeFmt(*impl_, scope(), &Fmt::underline, on), changedView(); }
+void Spread::setFontUnderline(bool on) { writeFmt(impl(), scope(), &Fmt::underline, on), changedView(); }
 
 bool Spread::hasRowSettings(std::int32_t row) const {
-    const RowData* r = impl_->rowRef(row);
+    const RowData* r = impl().rowRef(row);
     return r && (r->fmt || !r->cells.empty());
 }
 
 void Spread::copyCellSettings(std::int32_t from, std::int32_t to) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     const RowData* a = im.rowRef(from);
     RowData* b = im.rowRef(to);
     if (!a || !b || a == b) return;
@@ -532,21 +550,21 @@ void Spread::AddCellSpan(std::int32_t col, std::int32_t row, std::int32_t numCol
     if (numCols < 1 || numRows < 1) invalidValue("AddCellSpan");
     RemoveCellSpan(col, row);
     // A new span replaces the spans it overlaps.
-    std::erase_if(impl_->spans, [&](const Span& s) {
+    std::erase_if(impl().spans, [&](const Span& s) {
         return s.col < col + numCols && col < s.col + s.cols && s.row < row + numRows && row < s.row + s.rows;
     });
-    if (numCols > 1 || numRows > 1) impl_->spans.push_back({col, row, numCols, numRows});
+    if (numCols > 1 || numRows > 1) impl().spans.push_back({col, row, numCols, numRows});
     changedView();
 }
 
 void Spread::RemoveCellSpan(std::int32_t col, std::int32_t row) {
-    std::erase_if(impl_->spans, [&](const Span& s) { return s.col == col && s.row == row; });
+    std::erase_if(impl().spans, [&](const Span& s) { return s.col == col && s.row == row; });
     changedView();
 }
 
 bool Spread::GetCellSpan(std::int32_t col, std::int32_t row, std::int32_t& anchorCol, std::int32_t& anchorRow,
                          std::int32_t& numCols, std::int32_t& numRows) const {
-    for (const Span& s : impl_->spans) {
+    for (const Span& s : impl().spans) {
         if (col >= s.col && col < s.col + s.cols && row >= s.row && row < s.row + s.rows) {
             anchorCol = s.col;
             anchorRow = s.row;
@@ -562,33 +580,33 @@ bool Spread::GetCellSpan(std::int32_t col, std::int32_t row, std::int32_t& ancho
 
 std::int32_t Spread::SortKey(int i) const {
     if (i < 1 || i > 3) invalidValue("SortKey");
-    return impl_->sortKeys[i - 1];
+    return impl().sortKeys[i - 1];
 }
 void Spread::setSortKey(int i, std::int32_t key) {
     if (i < 1 || i > 3) invalidValue("SortKey");
-    impl_->sortKeys[i - 1] = key;
+    impl().sortKeys[i - 1] = key;
 }
 int Spread::SortKeyOrder(int i) const {
     if (i < 1 || i > 3) invalidValue("SortKeyOrder");
-    return impl_->sortOrders[i - 1];
+    return impl().sortOrders[i - 1];
 }
 void Spread::setSortKeyOrder(int i, int order) {
     if (i < 1 || i > 3) invalidValue("SortKeyOrder");
-    impl_->sortOrders[i - 1] = order;
+    impl().sortOrders[i - 1] = order;
 }
 
 int Spread::ColUserSortIndicator(std::int32_t col) const {
-    return impl_->validCol(col) ? impl_->cols[static_cast<std::size_t>(col)].sortIndicator : SortIndicatorNone;
+    return impl().validCol(col) ? impl().cols[static_cast<std::size_t>(col)].sortIndicator : SortIndicatorNone;
 }
 void Spread::setColUserSortIndicator(std::int32_t col, int indicator) {
-    if (!impl_->validCol(col)) invalidValue("ColUserSortIndicator");
-    impl_->cols[static_cast<std::size_t>(col)].sortIndicator = indicator;
+    if (!impl().validCol(col)) invalidValue("ColUserSortIndicator");
+    impl().cols[static_cast<std::size_t>(col)].sortIndicator = indicator;
     changedView();
 }
 
 void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::int32_t row2, int sortBy,
                   const std::vector<std::int32_t>& keys, const std::vector<int>& orders) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     std::int32_t c1 = col == -1 || col2 == -1 ? 1 : std::max(1, std::min(col, col2));
     std::int32_t c2 = col == -1 || col2 == -1 ? im.maxCols() : std::min(im.maxCols(), std::max(col, col2));
     std::int32_t r1 = row == -1 || row2 == -1 ? 1 : std::max(1, std::min(row, row2));
@@ -667,14 +685,14 @@ void Spread::Sort(std::int32_t col, std::int32_t row, std::int32_t col2, std::in
 // ---------------------------------------------------------------- actions
 
 std::int32_t Spread::storedSetting(int number) const {
-    auto it = impl_->storedSettings.find(number);
-    return it == impl_->storedSettings.end() ? 0 : it->second;
+    auto it = impl().storedSettings.find(number);
+    return it == impl().storedSettings.end() ? 0 : it->second;
 }
 
-void Spread::setStoredSetting(int number, std::int32_t value) { impl_->storedSettings[number] = value; }
+void Spread::setStoredSetting(int number, std::int32_t value) { impl().storedSettings[number] = value; }
 
 void Spread::InsertRows(std::int32_t row, std::int32_t count) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     if (count < 1 || row < 1 || row > im.maxRows() + 1) return;
     std::vector<RowData> fresh(static_cast<std::size_t>(count));
     im.rows.insert(im.rows.begin() + (row - 1), std::make_move_iterator(fresh.begin()),
@@ -685,7 +703,7 @@ void Spread::InsertRows(std::int32_t row, std::int32_t count) {
 }
 
 void Spread::DeleteRows(std::int32_t row, std::int32_t count) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     if (count < 1 || row < 1 || row > im.maxRows()) return;
     count = std::min(count, im.maxRows() - row + 1);
     im.rows.erase(im.rows.begin() + (row - 1), im.rows.begin() + (row - 1 + count));
@@ -711,7 +729,7 @@ void shiftCols(RowData& r, std::int32_t col, std::int32_t delta) {
 } // namespace
 
 void Spread::InsertCols(std::int32_t col, std::int32_t count) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     if (count < 1 || col < 1 || col > im.maxCols() + 1) return;
     im.cols.insert(im.cols.begin() + col, static_cast<std::size_t>(count), ColData{});
     for (auto& r : im.rows) shiftCols(r, col, count);
@@ -722,7 +740,7 @@ void Spread::InsertCols(std::int32_t col, std::int32_t count) {
 }
 
 void Spread::DeleteCols(std::int32_t col, std::int32_t count) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     if (count < 1 || col < 1 || col > im.maxCols()) return;
     count = std::min(count, im.maxCols() - col + 1);
     im.cols.erase(im.cols.begin() + col, im.cols.begin() + col + count);
@@ -737,7 +755,7 @@ void Spread::DeleteCols(std::int32_t col, std::int32_t count) {
 }
 
 void Spread::setAction(int code) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     switch (code) {
     case ActionActiveCell:
         if (col_ >= 1 && col_ <= im.maxCols() && row_ >= 1 && row_ <= im.maxRows()) {
@@ -806,11 +824,9 @@ void Spread::setAction(int code) {
              {im.sortOrders[0], im.sortOrders[1], im.sortOrders[2]});
         break;
     case ActionReset: {
-        impl_ = std::make_unique<Impl>();
-        impl_->headers.resize(1);
-        impl_->cols.resize(kDefaultMax + 1);
-        impl_->cols[0].width = 5.0;
-        impl_->rows.resize(kDefaultMax);
+        store_ = std::make_unique<Impl>();
+        store_->headers.resize(1);
+        defaultRowsPending_ = defaultColsPending_ = true;
         col_ = row_ = col2_ = row2_ = 1;
         blockMode_ = false;
         topRow_ = leftCol_ = activeRow_ = activeCol_ = 1;

@@ -666,7 +666,15 @@ private:
     void tipDue();
     void hideTextTip();
 
-    std::unique_ptr<Impl> impl_;
+    // The storage; impl() makes a new grid's default rows and columns
+    // first. A grid starts with 500 of each, but most grids are sized
+    // before they are used: the defaults are made only when the storage is
+    // used while they still stand.
+    Impl& impl() const;
+    void makeDefaults() const;
+    std::unique_ptr<Impl> store_;
+    mutable bool defaultRowsPending_ = true;
+    mutable bool defaultColsPending_ = true;
     // Workbooks opened by GetExcelSheetList, by handle.
     std::shared_ptr<ExcelBooks> excelBooks_;
     std::string excelError_;

@@ -46,17 +46,17 @@ void Spread::ClipboardPaste()
     const std::string text = forms::Clipboard().GetText();
     std::int32_t r = b.r1;
     std::size_t at = 0;
-    while (at < text.size() && r <= impl_->maxRows()) {
+    while (at < text.size() && r <= impl().maxRows()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::int32_t c = b.c1;
         std::size_t p = 0;
-        while (c <= impl_->maxCols()) {
+        while (c <= impl().maxCols()) {
             const std::size_t tab = line.find('\t', p);
             const std::string cell = line.substr(p, tab == std::string::npos ? std::string::npos : tab - p);
-            const bool locked = impl_->resolve(&Fmt::lock, c, r, false) && protect_;
+            const bool locked = impl().resolve(&Fmt::lock, c, r, false) && protect_;
             if (!locked) setCellText(c, r, cell);
             ++c;
             if (tab == std::string::npos) break;

@@ -160,7 +160,7 @@ bool Spread::ImportExcelSheet(std::int16_t workbookHandle, std::int16_t sheetInd
     styles.date1904 = book->reader->date1904();
 
     // The sheet is in memory: now it replaces the grid's cells.
-    Impl& im = *impl_;
+    Impl& im = impl();
     const std::int32_t rows = static_cast<std::int32_t>(sheet.rowCount());
     const std::int32_t cols = static_cast<std::int32_t>(sheet.colCount());
     im.rows.clear();
@@ -233,7 +233,7 @@ bool Spread::ExportToExcel(const std::string& fileName, const std::string& sheet
                            std::optional<std::int32_t> headerRow) {
     excelError_.clear();
     std::vector<std::string> log;
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     try {
         xls::Workbook book;
         book.sheets.emplace_back(sheetName);

@@ -121,7 +121,7 @@ std::string tabCell(const std::string& t)
 bool Spread::SaveToFile(const std::string& fileName, bool /*dataOnly*/)
 {
     fileError_.clear();
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     const std::int32_t C = im.maxCols(), R = im.maxRows();
     if (std::uint32_t(C) > kMaxCols || std::uint32_t(R) > kMaxRows) {
         fileError_ = "Das Raster ist für die Datei zu groß: " + fileName;
@@ -256,8 +256,8 @@ bool Spread::LoadFromFile(const std::string& fileName)
     blockMode_ = false;
     for (std::uint32_t c = 0; c <= C; ++c) {
         const ColumnEntry& e = cols[c];
-        impl_->cols[c].width = e.width / 100.0;
-        impl_->cols[c].hidden = (e.flags & kHidden) != 0;
+        impl().cols[c].width = e.width / 100.0;
+        impl().cols[c].hidden = (e.flags & kHidden) != 0;
         col_ = std::int32_t(c);
         row_ = -1;
         if (e.flags & kTypeSet) setCellType(e.type);
@@ -265,8 +265,8 @@ bool Spread::LoadFromFile(const std::string& fileName)
     }
     col_ = oldCol, row_ = oldRow, col2_ = oldCol2, row2_ = oldRow2;
     blockMode_ = oldBlock;
-    if (!impl_->headers.empty())
-        for (std::uint32_t c = 0; c < C; ++c) impl_->headers[0].set(std::int32_t(c + 1), rows[0][c]);
+    if (!impl().headers.empty())
+        for (std::uint32_t c = 0; c < C; ++c) impl().headers[0].set(std::int32_t(c + 1), rows[0][c]);
     for (std::uint32_t r = 1; r <= R; ++r)
         for (std::uint32_t c = 0; c < C; ++c)
             if (!rows[r][c].empty()) setCellText(std::int32_t(c + 1), std::int32_t(r), rows[r][c]);
@@ -278,7 +278,7 @@ bool Spread::LoadFromFile(const std::string& fileName)
 bool Spread::SaveTabFile(const std::string& fileName)
 {
     fileError_.clear();
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     std::string out;
     for (std::int32_t r = 1; r <= im.maxRows(); ++r) {
         const RowData& row = im.rows[std::size_t(r - 1)];

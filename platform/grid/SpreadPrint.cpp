@@ -304,11 +304,11 @@ std::int32_t Spread::PrintPageCount() const {
     print::PrinterInfo printer = choosePrinter(PrinterName);
     auto orientation = PrintOrientation == 2 ? print::Orientation::Landscape : print::Orientation::Portrait;
     gfx::DeviceCaps caps = print::pageCaps(printer, 9, orientation, 600);
-    return paginate(*this, *impl_, PageFrame{caps.width, caps.height, 600}).count();
+    return paginate(*this, impl(), PageFrame{caps.width, caps.height, 600}).count();
 }
 
 void Spread::printPage(gfx::Canvas& canvas, const PageFrame& frame, std::int32_t page) const {
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     Pagination p = paginate(*this, im, frame);
     const std::int32_t rowPageCount = static_cast<std::int32_t>(std::max<std::size_t>(1, p.rowPages.size()));
     if (page < 1 || page > p.count()) return;
@@ -354,7 +354,7 @@ void Spread::printPage(gfx::Canvas& canvas, const PageFrame& frame, std::int32_t
 void Spread::printTo(print::PrintJob& job) {
     gfx::DeviceCaps caps = job.caps();
     PageFrame frame{caps.width, caps.height, caps.dpiX};
-    const std::int32_t count = paginate(*this, *impl_, frame).count();
+    const std::int32_t count = paginate(*this, impl(), frame).count();
     std::int32_t first = 1, last = count;
     if (PrintType == PrintTypePageRange) {
         first = std::max<std::int32_t>(1, PrintPageStart);

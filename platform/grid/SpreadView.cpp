@@ -49,7 +49,7 @@ const Band* findBand(const std::vector<Band>& bands, std::int32_t index) {
 // ----------------------------------------------------------------- layout
 
 GridLayout Spread::layout() const {
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     const double tpp = screenTpp();
     GridLayout L;
     const double border = borderStyle_ ? tpp : 0;
@@ -194,9 +194,9 @@ std::int32_t Spread::visibleRowCount() const {
 // ----------------------------------------------------------------- scroll
 
 void Spread::scrollTo(std::int32_t left, std::int32_t top) {
-    const std::int32_t lastCol = std::max(1, impl_->maxCols());
+    const std::int32_t lastCol = std::max(1, impl().maxCols());
     left = std::clamp(left, std::min(colsFrozen_ + 1, lastCol), lastCol);
-    top = std::clamp(top, 1, std::max(1, impl_->maxRows()));
+    top = std::clamp(top, 1, std::max(1, impl().maxRows()));
     if (left == leftCol_ && top == topRow_) return;
     std::int32_t oldLeft = leftCol_, oldTop = topRow_;
     leftCol_ = left;
@@ -216,7 +216,7 @@ void Spread::setColsFrozen(std::int32_t n) {
 }
 
 void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     GridLayout L = layout();
     double headerH = 0;
     for (const Band& b : L.headerRows) headerH += b.size;
@@ -378,10 +378,10 @@ double widestTextColWidth(const forms::Font& font, const std::vector<std::string
 } // namespace
 
 double Spread::MaxTextColWidth(std::int32_t col) const {
-    if (!impl_->validCol(col)) return 0;
+    if (!impl().validCol(col)) return 0;
     std::vector<std::string> texts;
-    for (std::size_t k = 0; k < impl_->headers.size(); ++k) texts.emplace_back(impl_->headers[k].at(col));
-    for (std::int32_t r = 1; r <= impl_->maxRows(); ++r) texts.push_back(displayText(col, r));
+    for (std::size_t k = 0; k < impl().headers.size(); ++k) texts.emplace_back(impl().headers[k].at(col));
+    for (std::int32_t r = 1; r <= impl().maxRows(); ++r) texts.push_back(displayText(col, r));
     return widestTextColWidth(font(), texts);
 }
 
@@ -401,7 +401,7 @@ void Spread::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&) {
 
 void Spread::paint(gfx::Canvas& canvas, double twipsPerPixel) const {
     ++paintCount_;
-    paintLayout(*this, *impl_, canvas, layout(), 1.0 / twipsPerPixel, true);
+    paintLayout(*this, impl(), canvas, layout(), 1.0 / twipsPerPixel, true);
 }
 
 namespace {
@@ -820,9 +820,9 @@ forms::LRESULT Spread::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms::
     case forms::WM_MOUSEMOVE:
         if (resizeCol_ || resizeRow_) {
             // The border follows the pointer; never below zero.
-            if (resizeCol_) impl_->cols[static_cast<std::size_t>(resizeCol_)].width =
+            if (resizeCol_) impl().cols[static_cast<std::size_t>(resizeCol_)].width =
                 std::max(0.0, resizeStart_ + TwipsToColWidth(x - resizeFrom_));
-            else if (RowData* rd = impl_->rowRef(resizeRow_))
+            else if (RowData* rd = impl().rowRef(resizeRow_))
                 rd->height = std::max(0.0, resizeStart_ + TwipsToRowHeight(y - resizeFrom_));
             changedView();
         } else {
@@ -937,7 +937,7 @@ void Spread::tipDue() {
     if (tipShown_ || tipCol_ < 1 || tipRow_ < 1 || textTip_ == TextTipOff) return;
     const bool focusOnly = textTip_ == TextTipFixedFocusOnly || textTip_ == TextTipFloatingFocusOnly;
     if (focusOnly && form().ActiveControl() != this) return;
-    if (tipCol_ > impl_->maxCols() || tipRow_ > impl_->maxRows()) return;
+    if (tipCol_ > impl().maxCols() || tipRow_ > impl().maxRows()) return;
     std::int16_t multiLine = 0;
     std::int32_t tipWidth = 0;
     std::string text = cellText(tipCol_, tipRow_);
@@ -984,7 +984,7 @@ bool Spread::startResize(double x, double y) {
             if (std::abs(x - (b.pos + b.size)) <= grip) {
                 resizeCol_ = b.index;
                 resizeFrom_ = x;
-                resizeStart_ = impl_->cols[static_cast<std::size_t>(b.index)].width;
+                resizeStart_ = impl().cols[static_cast<std::size_t>(b.index)].width;
                 return true;
             }
     }
@@ -994,7 +994,7 @@ bool Spread::startResize(double x, double y) {
             if (std::abs(y - (b.pos + b.size)) <= grip) {
                 resizeRow_ = b.index;
                 resizeFrom_ = y;
-                resizeStart_ = impl_->rowHeight(impl_->rows[static_cast<std::size_t>(b.index - 1)]);
+                resizeStart_ = impl().rowHeight(impl().rows[static_cast<std::size_t>(b.index - 1)]);
                 return true;
             }
     }
@@ -1010,7 +1010,7 @@ void Spread::mouseDownAt(std::int16_t button, std::int16_t shift, double x, doub
         else if (y >= L.bottom() - L.barSize) scrollTo(leftCol_, topRow_ + 1);
         else {
             double track = std::max(1.0, L.height - 3 * L.barSize);
-            double thumb = L.top + L.barSize + track * (topRow_ - 1) / std::max(1, impl_->maxRows());
+            double thumb = L.top + L.barSize + track * (topRow_ - 1) / std::max(1, impl().maxRows());
             scrollTo(leftCol_, y < thumb ? topRow_ - page : topRow_ + page);
         }
         return;
@@ -1025,7 +1025,7 @@ void Spread::mouseDownAt(std::int16_t button, std::int16_t shift, double x, doub
     }
     std::int32_t col = 0, row = 0;
     if (!GetCellFromScreenCoord(x, y, col, row) || row < 1 || col < 1) return;
-    Impl& im = *impl_;
+    Impl& im = impl();
     if (!leaving(col, row)) return;
     switch (operationMode_) {
     case OpModeNormal:
@@ -1081,7 +1081,7 @@ void Spread::mouseDownAt(std::int16_t button, std::int16_t shift, double x, doub
 }
 
 void Spread::keyDown(std::int16_t keyCode, std::int16_t shift) {
-    const Impl& im = *impl_;
+    const Impl& im = impl();
     if (im.maxRows() < 1 || im.maxCols() < 1) return;
     auto rowShown = [&](std::int32_t r) { return !im.rows[static_cast<std::size_t>(r - 1)].hidden; };
     auto colShown = [&](std::int32_t c) {
@@ -1140,7 +1140,7 @@ bool Spread::leaving(std::int32_t col, std::int32_t row) {
 }
 
 void Spread::userSort(std::int32_t col) {
-    Impl& im = *impl_;
+    Impl& im = impl();
     if (userColAction_ != UserColActionSort || !im.validCol(col) || col < 1) return;
     std::int32_t defaultAction = 1;
     if (BeforeUserSort) BeforeUserSort(col, ColUserSortIndicator(col), defaultAction);

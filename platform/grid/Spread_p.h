@@ -272,6 +272,11 @@ struct Spread::Impl {
     double rowHeight(const RowData& r) const { return std::isnan(r.height) ? defaultRowHeight : r.height; }
 };
 
+inline Spread::Impl& Spread::impl() const {
+    if (defaultRowsPending_ || defaultColsPending_) makeDefaults();
+    return *store_;
+}
+
 // One column or row of a layout: its number, position and size (twips,
 // relative to the control or the page).
 struct Band {

@@ -261,6 +261,29 @@ TEST(PlantrelBars, MoveAndDuplicate)
     EXPECT_EQ(m.FEd(copy), m.FEd(2));
 }
 
+// Empty captions on a bar without any leave it as it was, but count as a
+// change of the captions like any other; a caption set later, and an empty
+// one over a set one, take their slot.
+TEST(PlantrelBars, EmptyCaptionsOnABarWithoutAnyCountAsAChange)
+{
+    Model m;
+    addBar(m, 1, 1, kMon1, 3);
+    const auto stand = m.CaptionStand();
+    for (std::int16_t k = 1; k <= 5; ++k)
+        m.setTaskCaption(1, k, "");
+    EXPECT_EQ(m.CaptionStand(), stand + 5);
+    EXPECT_TRUE(m.task(1)->captions.empty());
+    for (std::int16_t k = 1; k <= 5; ++k)
+        EXPECT_EQ(m.TaskCaption(1, k), "");
+    m.setTaskCaption(1, 4, "unten");
+    m.setTaskCaption(1, 2, "");
+    EXPECT_EQ(m.TaskCaption(1, 4), "unten");
+    EXPECT_EQ(m.TaskCaption(1, 2), "");
+    m.setTaskCaption(1, 4, "");
+    EXPECT_EQ(m.TaskCaption(1, 4), "");
+    EXPECT_EQ(m.CaptionStand(), stand + 8);
+}
+
 TEST(PlantrelBars, CaptionsAndApplyTextToAll)
 {
     Model m;

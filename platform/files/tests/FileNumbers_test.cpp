@@ -1,4 +1,5 @@
 #include "platform/files/FileNumbers.h"
+#include "platform/files/FileHandle.h"
 
 #include "TestSupport.h"
 #include "platform/base/Error.h"
@@ -122,6 +123,17 @@ TEST_F(FileNumbers, GetRecordsReadsRunsOfRandomRecordsAtOnce)
     EXPECT_EQ(GetRecords(1, 1, 0, bytes), 0u);
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(errorOf([&] { GetRecords(1, 0, 1, bytes); }), 63);
+    // A run another handle has locked: 70, and nothing of the read before
+    // stays in the buffer.
+    {
+        EXPECT_EQ(GetRecords(1, 1, 2, bytes), 8u);
+        FileHandle andere(dir / "r.dat", Access::ReadWrite, Disposition::OpenExisting);
+        RangeLock gesperrt = RangeLock::acquire(andere, 8, 4, LockKind::Exclusive);
+        EXPECT_EQ(errorOf([&] { GetRecords(1, 2, 2, bytes); }), 70);
+        EXPECT_EQ(bytes, std::string(8, '\0'));
+    }
+    EXPECT_EQ(GetRecords(1, 2, 2, bytes), 8u);
+    EXPECT_EQ(bytes, "22223333");
     Open(dir / "b.dat", OpenMode::Binary, 2, OpenAccess::ReadWrite);
     EXPECT_EQ(errorOf([&] { GetRecords(2, 1, 1, bytes); }), 54);
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,60 @@ TEST_F(SpreadTest, RowsCutOffAndGrownAgainComeBackEmpty) {
         EXPECT_EQ(g.cellText(4, 6), "");
         g.setOperationMode(grid::OpModeNormal);
     }
+}
+
+// A new grid has 500 rows and 500 columns, whichever use comes first; a
+// reset brings them back.
+TEST_F(SpreadTest, ANewGridHas500RowsAndColumnsWhicheverUseComesFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(grid::Spread&)> first;
+        std::int32_t rows, cols;
+    };
+    const Case cases[] = {
+        {"nothing", [](grid::Spread&) {}, 500, 500},
+        {"a text in the last cell", [](grid::Spread& s) { s.SetText(500, 500, base::Variant("x")); }, 500, 500},
+        {"a header text", [](grid::Spread& s) { s.SetText(2, 0, base::Variant("Kopf")); }, 500, 500},
+        {"fewer rows", [](grid::Spread& s) { s.setMaxRows(3); }, 3, 500},
+        {"more rows", [](grid::Spread& s) { s.setMaxRows(600); }, 600, 500},
+        {"fewer columns", [](grid::Spread& s) { s.setMaxCols(3); }, 500, 3},
+        {"more columns", [](grid::Spread& s) { s.setMaxCols(700); }, 500, 700},
+        {"a column width", [](grid::Spread& s) { s.setColWidth(2, 20); }, 500, 500},
+        {"reset after a size and a text",
+         [](grid::Spread& s) {
+             s.setMaxRows(2);
+             s.setMaxCols(2);
+             s.SetText(1, 1, base::Variant("weg"));
+             s.setAction(grid::ActionReset);
+         },
+         500, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid::Spread s{&host, "Neu"};
+        c.first(s);
+        EXPECT_EQ(s.MaxRows(), c.rows);
+        EXPECT_EQ(s.MaxCols(), c.cols);
+        EXPECT_EQ(s.ColWidth(0), 5.0);
+        EXPECT_EQ(s.ColWidth(c.cols), 9.0);
+        EXPECT_EQ(s.cellText(1, 1), "");
+        // Every row and column is there: the last cell takes a text, a
+        // cell past them none.
+        s.SetText(c.cols, c.rows, base::Variant("z"));
+        EXPECT_EQ(s.cellText(c.cols, c.rows), "z");
+        s.SetText(c.cols + 1, c.rows, base::Variant("z"));
+        s.SetText(c.cols, c.rows + 1, base::Variant("z"));
+        EXPECT_EQ(s.cellText(c.cols + 1, c.rows), "");
+        EXPECT_EQ(s.cellText(c.cols, c.rows + 1), "");
+        EXPECT_EQ(s.MaxRows(), c.rows);
+        EXPECT_EQ(s.MaxCols(), c.cols);
+    }
+    grid::Spread k{&host, "Kopf"};
+    k.SetText(2, 0, base::Variant("Kopf"));
+    k.setMaxRows(10);
+    k.setMaxCols(4);
+    EXPECT_EQ(k.cellText(2, 0), "Kopf");
+    EXPECT_EQ(k.MaxRows(), 10);
 }
 
 TEST_F(SpreadTest, TheSettingWrittenLastWinsAcrossSheetColumnRowAndCell) {
