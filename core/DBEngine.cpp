@@ -35,6 +35,10 @@ struct SuchLeserEintrag {
     // The header of chain reads: its page read through a mapping of its
     // own, which every chain read goes back to.
     files::ReadView kopf;
+    // Header reads so far: the first few go through the handle, as a
+    // mapping costs more than a few reads (a plan opened reads three
+    // chains; an export thousands).
+    int kopfLesungen = 0;
 };
 
 std::array<std::unique_ptr<SuchLeserEintrag>, 512> g_leser;
@@ -217,7 +221,13 @@ void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::s
 
 void leseKettenKopf(int16_t nummer, char (&kopf)[4])
 {
+    constexpr int kLesungenOhneAbbild = 16;
     SuchLeserEintrag& e = gemachterLeser(nummer);
+    if (e.kopfLesungen < kLesungenOhneAbbild) {
+        ++e.kopfLesungen;
+        leseBytes(e.handle, 0, kopf, sizeof kopf);
+        return;
+    }
     if (!e.kopf.copy(e.handle, 0, kopf, sizeof kopf))
         leseBytes(e.handle, 0, kopf, sizeof kopf);
 }

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -134,9 +135,19 @@ std::string rechnerName()
 
 std::string anmeldeName()
 {
-    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
-        return pw->pw_name;
-    return {};
+    // The user database is asked once per user id: every locked open
+    // writes the name.
+    static uid_t gefragt = uid_t(-1);
+    static std::string name;
+    static std::mutex schutz;
+    const uid_t uid = ::geteuid();
+    std::lock_guard lock(schutz);
+    if (uid != gefragt) {
+        const passwd* pw = ::getpwuid(uid);
+        name = pw && pw->pw_name ? pw->pw_name : "";
+        gefragt = uid;
+    }
+    return name;
 }
 
 // A value as one line: control characters go.

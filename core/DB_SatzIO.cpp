@@ -72,7 +72,15 @@ void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::str
     saetze.clear();
     if (count <= 0)
         return;
-    if (dbengine::schreibpuffer(channel)) {
+    if (dbengine::Schreibpuffer* p = dbengine::schreibpuffer(channel)) {
+        // Records of the channel's own length lie one after another: one
+        // read of the session for all of them.
+        const uint64_t erster = sitzungsOffset(channel, n, L);
+        if (count == 1 || sitzungsOffset(channel, n + 1, L) == erster + uint64_t(L)) {
+            saetze.resize(std::size_t(count) * std::size_t(L));
+            p->lesen(erster, saetze.data(), saetze.size());
+            return;
+        }
         for (int32_t i = 0; i < count; ++i)
             saetze += DB_GetSatz(channel, n + i, L);
         return;

@@ -30,11 +30,18 @@ public:
     {
         while (size > 0) {
             const uint64_t s = offset / seite_, in = offset % seite_;
-            const std::size_t n = std::size_t(std::min<uint64_t>(size, seite_ - in));
-            if (const char* p = seite(s))
+            std::size_t n = std::size_t(std::min<uint64_t>(size, seite_ - in));
+            if (const char* p = seite(s)) {
                 std::memcpy(buffer, p + in, n);
-            else
+            } else {
+                // The pages up to the next one in memory come from the file
+                // in one read.
+                auto naechste = laeufe_.upper_bound(s);
+                const uint64_t bis = naechste == laeufe_.end() ? offset + size
+                                                               : std::min(offset + size, naechste->first * seite_);
+                n = std::size_t(bis - offset);
                 ausDatei(offset, buffer, n);
+            }
             buffer += n;
             offset += n;
             size -= n;

@@ -369,6 +369,8 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                     n = dbengine::getI32(block);
                     if (stuecke && n > 0 && n <= std::max(ub, kMaxBlocks))
                         stuecke->text.reserve(stuecke->text.size() + std::size_t(n) * std::size_t(D));
+                    if (wachsend && n > 0 && n <= std::max(ub, kMaxBlocks))
+                        dataArray.reserve(std::size_t(n) + 1);
                     if (n > ub) {
                         if (n > kMaxBlocks) {
                             schaden(std::string("F003 - ") + Engine_ResS(19090));

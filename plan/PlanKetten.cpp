@@ -235,9 +235,12 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
 {
     if (stand)
         stand->clear();
-    blocks.assign(std::size_t(kMaxLinksBloecke) + 2, 0);
-    blocks[1] = anker(k.psgKan, project::PSGKopf::LinksStart);
-    if (blocks[1] < 1)
+    // The array bounds the chain's read; a plan without links needs none
+    // (writing makes it as large as the links need).
+    const int32_t start = anker(k.psgKan, project::PSGKopf::LinksStart);
+    blocks.assign(start < 1 ? 2 : std::size_t(kMaxLinksBloecke) + 2, 0);
+    blocks[1] = start;
+    if (start < 1)
         return;
     std::string text;
     core::DB_FolgeText(1, kKettenNutzlast, " ", "", k.psfKan, *k.psfInd, blocks, text);

@@ -370,7 +370,7 @@ AnsichtZiel SGBZPlanBearb02Frm::ansichtZiel()
 void SGBZPlanBearb02Frm::Form_Load()
 {
     FormBereit = BauzeitPlanAktiv = GZ_keitenAktiv = SplitGesetzt = 0;
-    LinksBloecke.assign(std::size_t(kMaxLinksBloecke) + 2, 0);
+    LinksBloecke.assign(2, 0);  // sized by LoadLinks and StoreLinks as the links need
     core::QMggfWeg();
     setWidth(9400);
     setHeight(5800);

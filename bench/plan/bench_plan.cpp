@@ -412,6 +412,17 @@ const GrosserPlan& grosserPlan(int32_t n)
     for (const auto& e : std::filesystem::directory_iterator(ordner, ec))
         if (e.is_regular_file())
             slot->dateien += double(e.file_size());
+    // The record files are counted as written. Then the plan is opened and
+    // closed once, as BM_PlanOeffnen's plan is: the records get their bar
+    // numbers and the chains their records, so that every timed open is
+    // that of a plan as the window stores it (the first open of records
+    // without numbers writes each dated one back once).
+    const std::string vorher = core::AktProjekt;
+    core::AktProjekt = slot->projekt;
+    plan::gSGBZPlanBearb02->Form_Open();
+    forms::Unload(*plan::gSGBZPlanBearb02);
+    forms::DoEvents();
+    core::AktProjekt = vorher;
     return *slot;
 }
 

@@ -117,6 +117,10 @@ protected:
             core::DB_FolgeText(1, 107, "T", "0000000099", k.psf, k.psfInd, b, t);
             gelesen.push_back(t);
             gelesen.push_back(std::to_string(k.psfInd));
+            // All records in one read: header and records written, records
+            // only in the file before, behind and between them, the gap and
+            // past the end.
+            gelesen.push_back(core::DB_GetSaetze(k.psg, 1, 165, kL));
             if (sitzung) {
                 s1->Abschliessen();
                 s2->Abschliessen();
@@ -159,7 +163,10 @@ TEST_F(SchreibsitzungTest, SameBytesWithAndWithoutASessionAndItsOwnWritesReadBac
     auto ohne = skript("einzeln", false);
     const auto mit = skript("sitzung", true);
     EXPECT_EQ(mit, ohne);
-    ASSERT_EQ(ohne.size(), 9u);
+    ASSERT_EQ(ohne.size(), 10u);
+    EXPECT_EQ(ohne[9].substr(std::size_t(24) * kL, std::size_t(kL)), satz(25, 'a'));
+    EXPECT_EQ(ohne[9].substr(std::size_t(159) * kL, std::size_t(kL)), satz(160, 'y'));
+    EXPECT_EQ(ohne[9].substr(std::size_t(150) * kL, std::size_t(kL)), std::string(std::size_t(kL), '\0'));
     EXPECT_EQ(ohne[0], "aaFeld aaa");
     ohne.erase(ohne.begin());
     EXPECT_EQ(ohne[0], satz(23, 'z'));

@@ -385,12 +385,13 @@ void Spread::SetText(std::int32_t col, std::int32_t row, const base::Variant& va
 }
 
 void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view text) {
-    RowData* r = impl().rowRef(row);
-    if (!r || !impl().validCol(col)) return;
-    r->text.set(col, text, impl().rowBytesHint + impl().rowBytesHint / 8);
-    impl().rowBytesHint = std::min<std::uint32_t>(r->text.usedBytes(), 1024);
-    if (impl().dateTypeSet && row >= 1 && col >= 1 && impl().resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
-        normaliseDateTexts(impl(), Scope{col, col, row, row});
+    Impl& im = impl();
+    RowData* r = im.rowRef(row);
+    if (!r || !im.validCol(col)) return;
+    r->text.set(col, text, im.rowBytesHint + im.rowBytesHint / 8);
+    im.rowBytesHint = std::min<std::uint32_t>(r->text.usedBytes(), 1024);
+    if (im.dateTypeSet && row >= 1 && col >= 1 && im.resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
+        normaliseDateTexts(im, Scope{col, col, row, row});
     changedView();
 }
 

@@ -272,8 +272,8 @@ struct Spread::Impl {
     double rowHeight(const RowData& r) const { return std::isnan(r.height) ? defaultRowHeight : r.height; }
 };
 
-inline Spread::Impl& Spread::impl() const {
-    if (defaultRowsPending_ || defaultColsPending_) makeDefaults();
+[[gnu::always_inline]] inline Spread::Impl& Spread::impl() const {
+    if (defaultRowsPending_ || defaultColsPending_) [[unlikely]] makeDefaults();
     return *store_;
 }
 
