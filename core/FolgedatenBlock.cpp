@@ -8,6 +8,7 @@
 #include "platform/files/FileNumbers.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <string_view>
 
@@ -53,6 +54,26 @@ std::string folgedatenKontext(const dbengine::KontextWerte& w)
            Engine_ResS(19080) + " | ";
 }
 
+// The bytes of a window of blocks: grown without clearing, as each read
+// fills the bytes it uses.
+class Fensterbytes {
+public:
+    // Room for at least n bytes; what was in the window before is gone.
+    char* mindestens(std::size_t n)
+    {
+        if (groesse_ < n) {
+            bytes_.reset(new char[n]);
+            groesse_ = n;
+        }
+        return bytes_.get();
+    }
+    char* data() const { return bytes_.get(); }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t groesse_ = 0;
+};
+
 // The window of blocks of a chain read, kept from one read to the next so
 // that reading thousands of short chains allocates nothing. A read that
 // starts while another is under way (from an error dialog) has its own.
@@ -66,16 +87,16 @@ public:
     }
     Fensterpuffer(const Fensterpuffer&) = delete;
     Fensterpuffer& operator=(const Fensterpuffer&) = delete;
-    std::vector<char>& operator*() { return *v_; }
+    Fensterbytes& operator*() { return *v_; }
 
 private:
-    static thread_local std::vector<char> geteilt_;
+    static thread_local Fensterbytes geteilt_;
     static thread_local bool belegt_;
-    std::vector<char> eigen_;
-    std::vector<char>* v_;
+    Fensterbytes eigen_;
+    Fensterbytes* v_;
     bool meins_;
 };
-thread_local std::vector<char> Fensterpuffer::geteilt_;
+thread_local Fensterbytes Fensterpuffer::geteilt_;
 thread_local bool Fensterpuffer::belegt_ = false;
 
 // The rest of a text's chain read straight from the search reader's mapped
@@ -309,7 +330,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             });
             lastBlock = dbengine::getI32(kopf);
             Fensterpuffer puffer;
-            std::vector<char>& fenster = *puffer;
+            Fensterbytes& fenster = *puffer;
             int32_t fensterErster = 0, fensterAnzahl = 0;
             int32_t n = 0;
             // The block in the window (or the empty block of an ignored read).
@@ -326,9 +347,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                         std::max(1, std::min({kFensterBloecke, rest, lastBlock - nr + 1}));
                     // The buffer only grows: no bytes are cleared that the read fills.
                     const std::size_t bytes = std::size_t(anzahl) * std::size_t(L);
-                    if (fenster.size() < bytes)
-                        fenster.resize(bytes);
-                    lesen(uint64_t(nr - 1) * L, fenster.data(), bytes);
+                    lesen(uint64_t(nr - 1) * L, fenster.mindestens(bytes), bytes);
                     fensterErster = nr;
                     fensterAnzahl = anzahl;
                 }
