@@ -192,6 +192,9 @@ struct TextLesen {
     int32_t start;
     int32_t bound;
     bool neu;
+    // From the block file's mapping as far as the chain is in order; a
+    // single chain read once is cheaper through the window.
+    bool abbilden = true;
 };
 
 // How a text is written: piece i holds its bytes from (i - 1) * D on, and
@@ -247,8 +250,7 @@ void textAbgebildet(int16_t channel, const TextLesen& stuecke, int64_t L, int64_
 void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
                 const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
                 std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
-                bool& wasOpen, const TextLesen* stuecke = nullptr, const TextSchreiben* teile = nullptr,
-                int32_t schranke = -1)
+                bool& wasOpen, const TextLesen* stuecke = nullptr, const TextSchreiben* teile = nullptr)
 {
     if (mode < 0 || mode > 2) {
         dbengine::fehlerKontext().clear();
@@ -285,14 +287,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             int32_t b = stuecke ? stuecke->start : blockArray.size() > 1 ? blockArray[1] : 0;
             count = 0;
             int32_t ub = stuecke ? stuecke->bound : dataArray.empty() ? 0 : int32_t(dataArray.size()) - 1;
-            // With a bound of its own the array holds only the pieces read:
-            // it grows piece by piece instead of being made at the bound.
-            const bool wachsend = !stuecke && schranke >= 0;
-            if (wachsend) {
-                ub = schranke;
-                dataArray.resize(1);
-                dataArray[0].clear();
-            } else if (!stuecke) {
+            if (!stuecke) {
                 // Made anew: every piece empty; the strings keep their room
                 // for a caller that reads chain after chain into one array.
                 dataArray.resize(std::size_t(ub) + 1);
@@ -356,7 +351,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             std::vector<char> leer;
             // A text's chain comes from the mapping as far as it is in order;
             // the loop reads and reports the rest block by block.
-            if (stuecke && !sitzung && b > 1 && b <= lastBlock && count < ub)
+            if (stuecke && stuecke->abbilden && !sitzung && b > 1 && b <= lastBlock && count < ub)
                 textAbgebildet(channel, *stuecke, L, D, owner.size(), letter[0], lastBlock, ub, n, count, b,
                                blockArray);
             while (b > 1 && count < ub) {
@@ -388,8 +383,6 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                     n = dbengine::getI32(block);
                     if (stuecke && n > 0 && n <= std::max(ub, kMaxBlocks))
                         stuecke->text.reserve(stuecke->text.size() + std::size_t(n) * std::size_t(D));
-                    if (wachsend && n > 0 && n <= std::max(ub, kMaxBlocks))
-                        dataArray.reserve(std::size_t(n) + 1);
                     if (n > ub) {
                         if (n > kMaxBlocks) {
                             schaden(std::string("F003 - ") + Engine_ResS(19090));
@@ -397,7 +390,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                             break;
                         }
                         ub = n;
-                        if (!stuecke && !wachsend)
+                        if (!stuecke)
                             dataArray.resize(std::size_t(n) + 1);
                         if (blockArray.size() < std::size_t(n) + 2)
                             blockArray.resize(std::size_t(n) + 2, 0);
@@ -410,8 +403,6 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
                 const char* stueck = block + 11 + owner.size();
                 if (stuecke)
                     stuecke->text.append(stueck, std::size_t(D));
-                else if (wachsend)
-                    dataArray.emplace_back(stueck, std::size_t(D));
                 else
                     dataArray[std::size_t(count)].assign(stueck, std::size_t(D));
                 b = dbengine::getI32(block + 4);
@@ -498,20 +489,6 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
 
 } // namespace
 
-int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
-                           int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound,
-                           std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray)
-{
-    blockArray.assign(2, 0);
-    blockArray[1] = start;
-    int16_t count = 0;
-    bool wasOpen = true;
-    int16_t kanal = channel;
-    folgedaten(1, {}, dataLength, kindLetter, ownerKey, kanal, lastBlock, dataArray, blockArray, count, wasOpen,
-               nullptr, nullptr, std::max(0, bound));
-    return count;
-}
-
 void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, const std::string& kindLetter,
                    const std::string& ownerKey, int16_t& channel, int32_t& lastBlock,
                    std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray, int16_t& count,
@@ -555,6 +532,21 @@ std::string DB_FolgeTextLesen(int16_t dataLength, const std::string& kindLetter,
 {
     std::vector<int32_t> blocks;
     return kettenText(dataLength, kindLetter, ownerKey, channel, lastBlock, start, bound, blocks, false);
+}
+
+int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
+                           int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound, std::string& stuecke,
+                           std::vector<int32_t>& blockArray)
+{
+    stuecke.clear();
+    const TextLesen lesen{stuecke, start, std::max(0, bound), true, false};
+    std::vector<std::string> keineStuecke;
+    int16_t count = 0;
+    bool wasOpen = true;
+    int16_t kanal = channel;
+    folgedaten(1, {}, dataLength, kindLetter, ownerKey, kanal, lastBlock, keineStuecke, blockArray, count, wasOpen,
+               &lesen);
+    return count;
 }
 
 void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,

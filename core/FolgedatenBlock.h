@@ -56,12 +56,13 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
                    bool& wasOpen);
 
 // Mode 1 of DB_Folgedaten for the chain starting at start, read as that mode
-// reads it with a data array of upper bound bound: the same pieces, blocks
-// and messages, but dataArray holds only entries 0 to the count returned
-// (entry 0 empty), so that a short chain costs no array of bound entries.
+// reads it with a data array of upper bound bound: the same blocks, count
+// and messages, with the pieces one after another in stuecke (count pieces
+// of dataLength bytes each, as stored), so that a chain costs no array of
+// bound entries and no string per piece.
 int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
-                           int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound,
-                           std::vector<std::string>& dataArray, std::vector<int32_t>& blockArray);
+                           int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound, std::string& stuecke,
+                           std::vector<int32_t>& blockArray);
 
 // mode 1: text = the chain starting at blockArray[1] (pieces joined,
 //   trailing blanks removed; a text ending in a form feed gets one blank).

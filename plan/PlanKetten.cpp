@@ -52,14 +52,14 @@ std::string trim(const std::string& t)
 
 int32_t anker(int16_t psgKan, const project::PSGKopfFeld& feld) { return project::PSGKopf_GetLong(psgKan, feld); }
 
-// Reads a chain of 117-byte records from its anchor into saetze (1..count;
-// saetze holds no entries past the chain's).
-int16_t kettenLesen(const PlanKanaele& k, const std::string& art, int32_t start, std::vector<std::string>& saetze,
+// Reads a chain of 117-byte records from its anchor into saetze, one after
+// another (records 1..count).
+int16_t kettenLesen(const PlanKanaele& k, const std::string& art, int32_t start, std::string& saetze,
                     std::vector<int32_t>& blocks)
 {
     int16_t count = 0;
     if (start <= 1) {
-        saetze.assign(1, std::string());
+        saetze.clear();
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
         blocks[1] = start;
         return 0;
@@ -71,16 +71,26 @@ int16_t kettenLesen(const PlanKanaele& k, const std::string& art, int32_t start,
     return count;
 }
 
-// Writes records 1..count (count >= 1) and returns the chain's first block.
-int32_t kettenSchreiben(const PlanKanaele& k, const std::string& art, std::vector<std::string>& saetze,
+// Record r (from 1) of records held one after another.
+std::string_view satzAus(const std::string& saetze, std::size_t r)
+{
+    return std::string_view(saetze).substr((r - 1) * std::size_t(kKettenNutzlast), std::size_t(kKettenNutzlast));
+}
+
+// Writes the count records of saetze (count >= 1) and returns the chain's
+// first block.
+int32_t kettenSchreiben(const PlanKanaele& k, const std::string& art, const std::string& saetze,
                         std::vector<int32_t>& blocks, int16_t count)
 {
     if (blocks.size() < std::size_t(count) + 2)
         blocks.resize(std::size_t(count) + 2, 0);
+    std::vector<std::string> stuecke(std::size_t(count) + 1);
+    for (int16_t r = 1; r <= count; ++r)
+        stuecke[std::size_t(r)] = satzAus(saetze, std::size_t(r));
     std::string datei;
     bool warOffen = true;
     int16_t kanal = k.psfKan;
-    core::DB_Folgedaten(2, datei, kKettenNutzlast, art, "", kanal, *k.psfInd, saetze, blocks, count, warOffen);
+    core::DB_Folgedaten(2, datei, kKettenNutzlast, art, "", kanal, *k.psfInd, stuecke, blocks, count, warOffen);
     return blocks[1];
 }
 
@@ -91,37 +101,31 @@ constexpr std::size_t kVoraus = 8;
 // record i + 1 (i from 0) into a buffer of kKettenNutzlast bytes, which is
 // compared with the record held in saetze. True when the chain (its anchor
 // start, its first block and its records) holds these records already.
-// With schreiben, a record that differs is copied over the held one in
-// place (its string keeps its storage), so that saetze holds the chain to
-// write, records 1..count and an empty entry after them; without, saetze
-// stays as it is and the pass ends at the first difference.
+// With schreiben, a record that differs is copied over the held one, so
+// that saetze holds the chain to write, exactly count records; without,
+// saetze stays as it is and the pass ends at the first difference.
 template <class Satz>
-bool ketteAbgleichen(std::vector<std::string>& saetze, std::size_t count, int32_t start,
-                     const std::vector<int32_t>& blocks, Satz satz, bool schreiben)
+bool ketteAbgleichen(std::string& saetze, std::size_t count, int32_t start, const std::vector<int32_t>& blocks,
+                     Satz satz, bool schreiben)
 {
-    bool gleich = start >= 1 && blocks.size() >= 2 && blocks[1] == start && saetze.size() >= count + 1 &&
-                  (saetze.size() == count + 1 || saetze[count + 1].empty());  // else the stored chain holds more
+    constexpr std::size_t N = kKettenNutzlast;
+    bool gleich = start >= 1 && blocks.size() >= 2 && blocks[1] == start &&
+                  saetze.size() == count * N;  // else the stored chain holds other records or more
     if (!gleich && !schreiben)
         return false;
-    if (saetze.size() < count + 1)
-        saetze.resize(count + 1);
-    char puffer[kKettenNutzlast];
+    const std::size_t gehalten = saetze.size() / N;
+    saetze.resize(count * N);
+    char puffer[N];
     for (std::size_t i = 0; i < count; ++i) {
-        // The held records lie apart on the heap: the next ones are asked
-        // for ahead, so that their cache misses overlap.
-        if (i + kVoraus + 1 < saetze.size())
-            __builtin_prefetch(saetze[i + kVoraus + 1].data());
         satz(i, puffer);
-        std::string& alt = saetze[i + 1];
-        if (alt.size() == sizeof puffer && std::memcmp(alt.data(), puffer, sizeof puffer) == 0)
+        char* alt = saetze.data() + i * N;
+        if (i < gehalten && std::memcmp(alt, puffer, N) == 0)
             continue;
         if (!schreiben)
             return false;
         gleich = false;
-        alt.assign(puffer, sizeof puffer);
+        std::memcpy(alt, puffer, N);
     }
-    for (std::size_t i = count + 1; i < saetze.size() && !saetze[i].empty(); ++i)
-        saetze[i].clear();
     return gleich;
 }
 
@@ -324,7 +328,7 @@ namespace {
 // Closing's work for the caption chain: true when the chain and its anchor
 // hold the chart's captions already. With schreiben, a chain that differs
 // is written (and an overflow named); without, nothing is written or shown.
-bool beschriftungenAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std::vector<int32_t>& blocks,
+bool beschriftungenAblegen(const PlanKanaele& k, std::string& saetze, std::vector<int32_t>& blocks,
                            const plantrel::Model& bzp, bool schreiben)
 {
     const int32_t anfang = anker(k.psgKan, project::PSGKopf::BeschriftungStart);
@@ -365,7 +369,7 @@ bool beschriftungenAblegen(const PlanKanaele& k, std::vector<std::string>& saetz
 }
 
 // The same for the sub-task chain.
-bool subTasksAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std::vector<int32_t>& blocks,
+bool subTasksAblegen(const PlanKanaele& k, std::string& saetze, std::vector<int32_t>& blocks,
                      const plantrel::Model& bzp, bool schreiben)
 {
     const int32_t anfang = anker(k.psgKan, project::PSGKopf::SubTaskStart);
@@ -436,17 +440,15 @@ bool subTasksAblegen(const PlanKanaele& k, std::vector<std::string>& saetze, std
 
 } // namespace
 
-void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
+void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
                         std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich)
 {
     if (mode == 1) {
         int16_t c = kettenLesen(k, "F", anker(k.psgKan, project::PSGKopf::BeschriftungStart), saetze, blocks);
         for (int16_t r = 1; r <= c; ++r) {
-            const std::string& s = saetze[std::size_t(r)];
-            if (s.size() < 104)
-                continue;
+            const std::string_view s = satzAus(saetze, std::size_t(r));
             std::span<const char> satz(s.data(), s.size());
-            int32_t task = i32(s, 0);
+            int32_t task = core::SF_GetI32(satz, 0);
             for (std::size_t i = 0; i < 5; ++i) {
                 const std::size_t feld = 4 + i * kSlotBreite;
                 // Most slots are blank: they give the empty caption without
@@ -468,16 +470,16 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::str
     merken(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
 }
 
-void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
+void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
                     std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich)
 {
     if (mode == 1) {
         int16_t c = kettenLesen(k, "U", anker(k.psgKan, project::PSGKopf::SubTaskStart), saetze, blocks);
         for (int16_t r = 1; r <= c; ++r) {
-            const std::string& s = saetze[std::size_t(r)];
-            if (s.size() < 24)
-                continue;
-            bzp.SetSubTaskData(i32(s, 0), i32(s, 4), i32(s, 8), i32(s, 12), i32(s, 16), i32(s, 20), 0);
+            const std::string_view s = satzAus(saetze, std::size_t(r));
+            const std::span<const char> satz(s.data(), s.size());
+            auto wert = [&](std::size_t off) { return core::SF_GetI32(satz, off); };
+            bzp.SetSubTaskData(wert(0), wert(4), wert(8), wert(12), wert(16), wert(20), 0);
         }
         return;
     }
@@ -489,8 +491,8 @@ void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>
     merken(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
 }
 
-void KettenPruefen(const PlanKanaele& k, std::vector<std::string>& beschriftungSaetze,
-                   std::vector<int32_t>& beschriftungBloecke, std::vector<std::string>& subTaskSaetze,
+void KettenPruefen(const PlanKanaele& k, std::string& beschriftungSaetze,
+                   std::vector<int32_t>& beschriftungBloecke, std::string& subTaskSaetze,
                    std::vector<int32_t>& subTaskBloecke, const std::vector<int32_t>& linksBloecke,
                    const std::string& linksStand, const plantrel::Model& bzp, KettenStand& stand)
 {

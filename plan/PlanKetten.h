@@ -100,12 +100,13 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
 
 // mode 1: reads the caption chain into the chart; mode 2: writes the
 // chart's captions and the anchor. saetze holds the chain's records as
-// read or last written (1..count): a chain whose records are unchanged is
-// not written again. Other modes do nothing.
-void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
+// read or last written, one after another (kKettenNutzlast bytes each): a
+// chain whose records are unchanged is not written again. Other modes do
+// nothing.
+void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
                         std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich = nullptr);
 // The same for the sub-task chain.
-void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::vector<std::string>& saetze,
+void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
                     std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich = nullptr);
 
 struct KettenStand {
@@ -115,8 +116,8 @@ struct KettenStand {
 // links text) with what closing would store from the chart now, writing
 // and showing nothing, and notes the chart's Stand for each chain that
 // matches. So an unchanged chart costs closing no record at all.
-void KettenPruefen(const PlanKanaele& k, std::vector<std::string>& beschriftungSaetze,
-                   std::vector<int32_t>& beschriftungBloecke, std::vector<std::string>& subTaskSaetze,
+void KettenPruefen(const PlanKanaele& k, std::string& beschriftungSaetze,
+                   std::vector<int32_t>& beschriftungBloecke, std::string& subTaskSaetze,
                    std::vector<int32_t>& subTaskBloecke, const std::vector<int32_t>& linksBloecke,
                    const std::string& linksStand, const plantrel::Model& bzp, KettenStand& stand);
 

@@ -525,7 +525,12 @@ void SGBZPlanBearb02Frm::ShowTaskEndDates()
         int32_t task = BZP.GetTaskNrToIndex(i);
         if (BZP.IsMileStone(task) != 0)
             continue;
-        SS(0).SetText(10, BZP.ZNr(task), base::Variant(core::G_Num2Datum(BZP.FEd(task))));
+        // Most rows show their end already (the fill wrote it): only the
+        // ends the links moved are written.
+        const std::string ende = core::G_Num2Datum(BZP.FEd(task));
+        const int32_t zeile = BZP.ZNr(task);
+        if (SS(0).cellTextRef(10, zeile) != ende)
+            SS(0).SetText(10, zeile, base::Variant(ende));
     }
 }
 

@@ -302,8 +302,8 @@ TEST_F(FolgedatenTest, DamagedChainsReportTheirCodeAndNeverHang)
     }
 }
 
-// Reading up to a bound without an array made at that bound gives what a
-// read into such an array gives: pieces, blocks, count and messages, for
+// Reading the pieces one after another up to a bound gives what a read into
+// an array of that bound gives: pieces, blocks, count and messages, for
 // whole chains of one, two and many blocks, one announcing more than the
 // bound, and damaged ones.
 TEST_F(FolgedatenTest, PiecesReadUpToABoundAgreeWithAnArrayOfThatBound)
@@ -336,15 +336,14 @@ TEST_F(FolgedatenTest, PiecesReadUpToABoundAgreeWithAnArrayOfThatBound)
         const auto meldungen = dialogs.boxes;
 
         dialogs.boxes.clear();
-        std::vector<std::string> stuecke{"alt", "alt", "alt"};
+        std::string stuecke = "alt";
         std::vector<int32_t> bloecke{7, 7};
         const int16_t gelesen = core::DB_FolgedatenLesen(107, "T", owner, ch, last, 2, 50, stuecke, bloecke);
 
         EXPECT_EQ(gelesen, count);
-        ASSERT_EQ(stuecke.size(), std::size_t(count) + 1);
-        EXPECT_EQ(stuecke[0], "");
+        ASSERT_EQ(stuecke.size(), std::size_t(count) * 107);
         for (int16_t i = 1; i <= count; ++i)
-            EXPECT_EQ(stuecke[std::size_t(i)], data[std::size_t(i)]) << i;
+            EXPECT_EQ(stuecke.substr(std::size_t(i - 1) * 107, 107), data[std::size_t(i)]) << i;
         for (std::size_t i = std::size_t(count) + 1; i < data.size(); ++i)
             EXPECT_EQ(data[i], "") << i;
         EXPECT_EQ(bloecke, blocks);

@@ -176,7 +176,7 @@ TEST_F(PlanDateienTest, OverTwoThousandBarsStoreEveryCaptionAndPart)
     fenster.BZP.setTaskCaption(5, 2, "oben");
     fenster.BZP.setTaskCaption(2100, 4, "unten");
     ASSERT_EQ(fenster.BZP.CutSubTask(7, 4009), 2);
-    std::vector<std::string> saetze;
+    std::string saetze;
     std::vector<int32_t> bloecke, subBloecke;
     plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
     plan::SubTasksGetPut(2, k, saetze, subBloecke, fenster.BZP);
@@ -186,7 +186,7 @@ TEST_F(PlanDateienTest, OverTwoThousandBarsStoreEveryCaptionAndPart)
         int32_t id = i;
         wieder.BZP.AddTask(&id, i, "B", 4000 + i, 3, 0, 0, 0, 2, 0);
     }
-    std::vector<std::string> s2;
+    std::string s2;
     std::vector<int32_t> b2, u2;
     plan::TaskCaptionsGetPut(1, k, s2, b2, wieder.BZP);
     plan::SubTasksGetPut(1, k, s2, u2, wieder.BZP);
@@ -230,7 +230,8 @@ TEST_F(PlanDateienTest, ChainRecordsHoldTheirBytesAndAreComparedBeforeWriting)
     EXPECT_EQ(plan::SubTaskSatz(-1, 0, 0, 0, 0, 0).substr(0, 4), std::string(4, '\xFF'));
 
     // What is written is what the records say, read back by the block store.
-    std::vector<std::string> saetze;
+    std::string saetze;
+    auto gehalten = [&](std::size_t r) { return saetze.substr((r - 1) * 117, 117); };
     std::vector<int32_t> bloecke;
     plan::TaskCaptionsGetPut(2, k, saetze, bloecke, fenster.BZP);
     auto gelesen = [&] {
@@ -244,9 +245,10 @@ TEST_F(PlanDateienTest, ChainRecordsHoldTheirBytesAndAreComparedBeforeWriting)
         d.resize(std::size_t(n) + 1);
         return d;
     };
+    ASSERT_EQ(saetze.size(), 3u * 117);
     for (int32_t nr = 1; nr <= 3; ++nr)
-        EXPECT_EQ(saetze[std::size_t(nr)], plan::BeschriftungSatz(nr, fenster.BZP)) << nr;
-    EXPECT_EQ(gelesen(), std::vector<std::string>(saetze.begin(), saetze.begin() + 4));
+        EXPECT_EQ(gehalten(std::size_t(nr)), plan::BeschriftungSatz(nr, fenster.BZP)) << nr;
+    EXPECT_EQ(gelesen(), (std::vector<std::string>{"", gehalten(1), gehalten(2), gehalten(3)}));
     const int32_t anker = bloecke[1];
 
     // A changed caption: the chain is written again into its blocks.
@@ -260,7 +262,7 @@ TEST_F(PlanDateienTest, ChainRecordsHoldTheirBytesAndAreComparedBeforeWriting)
     const std::vector<std::string> zwei = gelesen();
     ASSERT_EQ(zwei.size(), 3u);
     EXPECT_EQ(zwei[1], plan::BeschriftungSatz(2, fenster.BZP));
-    EXPECT_TRUE(saetze.size() < 4 || saetze[3].empty());
+    EXPECT_EQ(saetze.size(), 2u * 117) << "nothing held after the two records";
 
     // Unchanged records are not written again: a chain spoilt on disk
     // behind the window's back stays spoilt.
@@ -278,7 +280,7 @@ TEST_F(PlanDateienTest, ChainRecordsHoldTheirBytesAndAreComparedBeforeWriting)
 TEST_F(PlanDateienTest, SubTasksOfAPlanWithoutBarsClearTheAnchor)
 {
     offen({});
-    std::vector<std::string> saetze;
+    std::string saetze;
     std::vector<int32_t> bloecke;
     project::PSGKopf_SetLong(psgKan, project::PSGKopf::SubTaskStart, 77);
     plan::SubTasksGetPut(2, k, saetze, bloecke, fenster.BZP);
