@@ -69,9 +69,12 @@ std::string DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L)
 
 void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::string& saetze)
 {
-    saetze.clear();
-    if (count <= 0)
+    if (count <= 0) {
+        saetze.clear();
         return;
+    }
+    // saetze keeps its bytes until a read replaces them: a walk reading
+    // into one buffer clears nothing the read fills.
     if (dbengine::Schreibpuffer* p = dbengine::schreibpuffer(channel)) {
         // Records of the channel's own length lie one after another: one
         // read of the session for all of them.
@@ -81,14 +84,17 @@ void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::str
             p->lesen(erster, saetze.data(), saetze.size());
             return;
         }
+        saetze.clear();
         for (int32_t i = 0; i < count; ++i)
             saetze += DB_GetSatz(channel, n + i, L);
         return;
     }
     int16_t mode = 0;
     DB_KanalInfo(channel, nullptr, nullptr, &mode);
-    if (mode == 0)
+    if (mode == 0) {
+        saetze.clear();
         base::raiseError(52, "channel " + std::to_string(channel));
+    }
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
         dbengine::mitWarten([&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });

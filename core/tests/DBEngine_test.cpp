@@ -95,6 +95,16 @@ TEST_F(DBEngineTest, RecordReadsSeeWritesLocksAndCutsOfAnotherHandleAtOnce)
     EXPECT_EQ(satz(101), std::string("r101") + std::string(4, '\0'));
     EXPECT_EQ(core::DB_GetSatz(ch, 101, 128).substr(64), std::string(64, '\0'));
     EXPECT_EQ(satz(150), std::string(8, '\0'));
+
+    // Runs read into one buffer again and again: a run past the cut reads
+    // NUL where the run before had records.
+    std::string lauf;
+    core::DB_GetSaetze(ch, 2, 20, 128, lauf);
+    EXPECT_EQ(lauf.substr(19 * 128, 8), std::string("r21") + std::string(5, '\0'));
+    core::DB_GetSaetze(ch, 95, 20, 128, lauf);
+    ASSERT_EQ(lauf.size(), 20u * 128);
+    EXPECT_EQ(lauf.substr(0, 8), std::string("r95") + std::string(5, '\0'));
+    EXPECT_EQ(lauf.substr(6 * 128 + 64), std::string(14 * 128 - 64, '\0'));
 }
 
 } // namespace
