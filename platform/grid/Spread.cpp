@@ -236,7 +236,7 @@ void Spread::setMaxCols(std::int32_t n) {
     changedView();
 }
 
-std::int32_t Spread::ColHeaderRows() const noexcept { return static_cast<std::int32_t>(impl().headers.size()); }
+std::int32_t Spread::ColHeaderRows() const noexcept { return static_cast<std::int32_t>(store_->headers.size()); }
 
 void Spread::setColHeaderRows(std::int32_t n) {
     if (n < 1 || n > 10) invalidValue("ColHeaderRows");
