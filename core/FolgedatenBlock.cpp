@@ -5,6 +5,7 @@
 #include "core/DBKanal.h"
 #include "core/DB_Datei.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/KeptBuffer.h"
 #include "platform/files/FileNumbers.h"
 
 #include <algorithm>
@@ -75,29 +76,8 @@ private:
 };
 
 // The window of blocks of a chain read, kept from one read to the next so
-// that reading thousands of short chains allocates nothing. A read that
-// starts while another is under way (from an error dialog) has its own.
-class Fensterpuffer {
-public:
-    Fensterpuffer() : v_(belegt_ ? &eigen_ : &geteilt_), meins_(!belegt_) { belegt_ = true; }
-    ~Fensterpuffer()
-    {
-        if (meins_)
-            belegt_ = false;
-    }
-    Fensterpuffer(const Fensterpuffer&) = delete;
-    Fensterpuffer& operator=(const Fensterpuffer&) = delete;
-    Fensterbytes& operator*() { return *v_; }
-
-private:
-    static thread_local Fensterbytes geteilt_;
-    static thread_local bool belegt_;
-    Fensterbytes eigen_;
-    Fensterbytes* v_;
-    bool meins_;
-};
-thread_local Fensterbytes Fensterpuffer::geteilt_;
-thread_local bool Fensterpuffer::belegt_ = false;
+// that reading thousands of short chains allocates nothing.
+using Fensterpuffer = base::KeptBuffer<Fensterbytes>;
 
 // The rest of a text's chain read straight from the search reader's mapped
 // bytes: blocks are checked as the reader checks them (number, sequence,
@@ -500,6 +480,19 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
 
 namespace {
 
+// Mode 1 with the pieces joined as read into lesen.text (appended); the
+// number of pieces read.
+int16_t stueckeLesen(const TextLesen& lesen, int16_t dataLength, const std::string& kindLetter,
+                     const std::string& ownerKey, int16_t channel, int32_t& lastBlock, std::vector<int32_t>& blocks)
+{
+    std::vector<std::string> keineStuecke;
+    int16_t count = 0;
+    bool wasOpen = false;  // only opening (mode 0) sets it
+    folgedaten(1, {}, dataLength, kindLetter, ownerKey, channel, lastBlock, keineStuecke, blocks, count, wasOpen,
+               &lesen);
+    return count;
+}
+
 // The text of mode 1 of DB_FolgeText; the chain's blocks go into blocks,
 // made anew with the bound when neu says so.
 std::string kettenText(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
@@ -507,12 +500,8 @@ std::string kettenText(int16_t dataLength, const std::string& kindLetter, const 
                        std::vector<int32_t>& blocks, bool neu)
 {
     std::string text;
-    const TextLesen lesen{text, start, bound, neu};
-    std::vector<std::string> keineStuecke;
-    int16_t count = 0;
-    bool wasOpen = false;
-    folgedaten(1, {}, dataLength, kindLetter, ownerKey, channel, lastBlock, keineStuecke, blocks, count, wasOpen,
-               &lesen);
+    const int16_t count =
+        stueckeLesen(TextLesen{text, start, bound, neu}, dataLength, kindLetter, ownerKey, channel, lastBlock, blocks);
     if (count > 1000) {
         // The busy pointer of a long chain (its pieces are joined as read).
         Engine_SetBusy(true);
@@ -539,14 +528,8 @@ int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, co
                            std::vector<int32_t>& blockArray)
 {
     stuecke.clear();
-    const TextLesen lesen{stuecke, start, std::max(0, bound), true, false};
-    std::vector<std::string> keineStuecke;
-    int16_t count = 0;
-    bool wasOpen = true;
-    int16_t kanal = channel;
-    folgedaten(1, {}, dataLength, kindLetter, ownerKey, kanal, lastBlock, keineStuecke, blockArray, count, wasOpen,
-               &lesen);
-    return count;
+    return stueckeLesen(TextLesen{stuecke, start, std::max(0, bound), true, false}, dataLength, kindLetter, ownerKey,
+                        channel, lastBlock, blockArray);
 }
 
 void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
@@ -624,33 +607,16 @@ void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLet
         std::vector<int32_t> blocks;
         std::vector<std::string> data;
     };
-    static thread_local Puffer geteilt;
-    static thread_local bool belegt = false;
-    Puffer eigen;
-    const bool meins = !belegt;
-    Puffer& p = meins ? geteilt : eigen;
-    belegt = true;
-    struct Freigabe {
-        bool meins;
-        ~Freigabe()
-        {
-            if (meins)
-                belegt = false;
-        }
-    } freigabe{meins};
+    base::KeptBuffer<Puffer> puffer;
+    Puffer& p = *puffer;
     std::string& stuecke = p.stuecke;
     std::vector<int32_t>& blocks = p.blocks;
-    std::vector<std::string> keineStuecke;
     int16_t count = 0;
-    bool wasOpen = false;
     for (int32_t bound = std::min<int32_t>(grenze, 64);; bound = grenze) {
         stuecke.clear();
         blocks.clear();
-        count = 0;
-        int16_t src = sourceChannel;
-        const TextLesen lesen{stuecke, anchor, bound, false};
-        folgedaten(1, {}, dataLength, kindLetter, sourceOwner, src, sourceLastBlock, keineStuecke, blocks, count,
-                   wasOpen, &lesen);
+        count = stueckeLesen(TextLesen{stuecke, anchor, bound, false}, dataLength, kindLetter, sourceOwner,
+                             sourceChannel, sourceLastBlock, blocks);
         if (count < bound || bound >= grenze)
             break;
     }
@@ -668,6 +634,7 @@ void DB_FolgedatenCopy(int32_t& anchor, int16_t dataLength, std::string& kindLet
     }
     blocks.assign(std::size_t(std::max<int16_t>(count, 0)) + 2, 0);
     int16_t tgt = targetChannel;
+    bool wasOpen = false;
     DB_Folgedaten(2, {}, dataLength, kindLetter, targetOwner, tgt, targetLastBlock, data, blocks, count, wasOpen);
     anchor = count > 0 ? blocks[1] : 0;
 }

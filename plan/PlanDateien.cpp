@@ -7,6 +7,7 @@
 #include "core/GLTyp.h"
 #include "core/SatzFeld.h"
 #include "platform/base/Error.h"
+#include "platform/base/KeptBuffer.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileSystem.h"
 #include "project/PSGKopf.h"
@@ -59,16 +60,8 @@ bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
     constexpr int32_t kBlock = 256;  // 64 KB, one buffer for the whole walk
     // The buffer stays for the next walk (an open walks the file more than
     // once); a walk started from inside another takes a buffer of its own.
-    thread_local std::string gehalten;
-    thread_local bool belegt = false;
-    std::string eigener;
-    std::string& block = belegt ? eigener : gehalten;
-    struct Freigabe {
-        bool& belegt;
-        bool vorher;
-        ~Freigabe() { belegt = vorher; }
-    } freigabe{belegt, belegt};
-    belegt = true;
+    base::KeptBuffer<std::string, struct SatzblockPuffer> gehalten;
+    std::string& block = *gehalten;
     for (int32_t erster = von; erster <= bis; erster += kBlock) {
         const int32_t anzahl = std::min(kBlock, bis - erster + 1);
         core::DB_GetSaetze(kan, erster, anzahl, laenge, block);
