@@ -121,7 +121,7 @@ void ReadView::reset() noexcept
     mapLength_ = 0;
     knownSize_ = 0;
     sinceRelease_ = 0;
-    lastPage_ = UINT64_MAX;
+    lastEnd_ = UINT64_MAX;
     prefaultFrom_ = prefaulted_ = 0;
     local_ = -1;
 }
@@ -163,12 +163,26 @@ ReadView::Bytes ReadView::mapCovering(const FileHandle& file, std::uint64_t end)
 
 bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size)
 {
-    if (local_ < 0)
-        local_ = isLocalFileSystem(file.nativeHandle()) ? 1 : 0;
     if (local_ == 0)
         return false;
     if (size == 0)
         return true;
+    // A read of more than a page costs one call for many bytes, and copies
+    // from the page cache faster than the mapping's faults.
+    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    if (size > page)
+        return false;
+    // Neither in the pages mapped nor a walk: read through the handle before
+    // anything is looked at or mapped, so that a file read a few times
+    // (its header at opening) costs no mapping.
+    if (!(offset + size <= prefaulted_ && offset >= prefaultFrom_) && !goesOn(offset)) {
+        lastEnd_ = offset + size;
+        return false;
+    }
+    if (local_ < 0)
+        local_ = isLocalFileSystem(file.nativeHandle()) ? 1 : 0;
+    if (local_ == 0)
+        return false;
     if (offset > knownSize_ || size > knownSize_ - offset) {
         struct stat st {};
         if (::fstat(file.nativeHandle(), &st) != 0)
@@ -176,15 +190,14 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
         knownSize_ = std::uint64_t(st.st_size);
         if (offset > knownSize_ || size > knownSize_ - offset)
             return false;  // reaches past the end: the handle's read says where it ends
-        if (knownSize_ > mapLength_ && !remap(file.nativeHandle(), knownSize_)) {
-            local_ = 0;  // cannot be mapped: reads only from now on
-            return false;
-        }
     }
-    // A read of more than a page costs one call for many bytes, and copies
-    // from the page cache faster than the mapping's faults.
-    static const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    if (size > page || !prefault(offset, size))
+    // Mapped as far as the file is known (a length learnt by a read past
+    // the end maps nothing yet).
+    if (knownSize_ > mapLength_ && !remap(file.nativeHandle(), knownSize_)) {
+        local_ = 0;  // cannot be mapped: reads only from now on
+        return false;
+    }
+    if (!prefault(offset, size))
         return false;
     Copy c{buffer, map_ + offset, size};
     if (!guardedRun(copyBytes, &c)) {
@@ -195,24 +208,31 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
     return true;
 }
 
+bool ReadView::goesOn(std::uint64_t offset) const noexcept
+{
+    static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
+    return lastEnd_ != UINT64_MAX && offset >= lastEnd_ && offset / page <= (lastEnd_ - 1) / page + 1;
+}
+
 bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
 {
     static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
     if (offset + size <= prefaulted_ && offset >= prefaultFrom_) {
         // Within the pages mapped since the last release: the copy after
-        // them goes on from the last page.
-        lastPage_ = (offset + size - 1) / page;
+        // them goes on from here.
+        lastEnd_ = offset + size;
         return true;
     }
     // A walk reaching pages not mapped yet maps the next stretch of the file
     // in one call instead of a fault per page: faults are dear under some
-    // hypervisors, dearer than a read. So only a copy that goes on from the
-    // page of the copy before (a walk) uses the mapping; a scattered read
-    // is refused and read through the handle. Pages past the end are left
-    // alone.
+    // hypervisors, dearer than a read. So only a copy that goes on forward
+    // from the copy before, in its page or the next (a walk), uses the
+    // mapping; a scattered read, or the same bytes read again (a header
+    // looked at once more), is refused and read through the handle. Pages
+    // past the end are left alone.
     const std::uint64_t firstPage = offset / page;
-    const bool walk = lastPage_ != UINT64_MAX && (firstPage == lastPage_ || firstPage == lastPage_ + 1);
-    lastPage_ = (offset + size - 1) / page;
+    const bool walk = goesOn(offset);
+    lastEnd_ = offset + size;
     if (!walk)
         return false;
     constexpr std::uint64_t stretch = std::uint64_t(1) << 20;

@@ -75,12 +75,15 @@ public:
 private:
     bool remap(int fd, std::uint64_t size);
     bool prefault(std::uint64_t offset, std::size_t size) noexcept;
+    // Whether a copy at offset goes on forward from the last one, in its page
+    // or the next (a walk).
+    bool goesOn(std::uint64_t offset) const noexcept;
 
     const char* map_ = nullptr;
     std::size_t mapLength_ = 0;
     std::uint64_t knownSize_ = 0;   // the file's length when last looked
     std::size_t sinceRelease_ = 0;  // bytes read since the last release
-    std::uint64_t lastPage_ = UINT64_MAX;  // the last page the last copy touched
+    std::uint64_t lastEnd_ = UINT64_MAX;  // where the last copy ended; none yet
     std::uint64_t prefaultFrom_ = 0, prefaulted_ = 0;  // the span mapped since the last release
     int local_ = -1;                // copies allowed: -1 not yet known, 0 no, 1 yes
 };

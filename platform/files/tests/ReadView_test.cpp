@@ -80,8 +80,7 @@ TEST_F(MappedGet, GivesTheBytesOfGetWhereverTheRangeLies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Twice: the second read goes on from the page of the first, so it
-        // comes from the mapping where the bytes lie inside the file.
+        // Twice: the same bytes again (read through the handle as well).
         EXPECT_EQ(getBytes(c.number, c.position, c.size), getPlain(c.number, c.position, c.size));
         EXPECT_EQ(getBytes(c.number, c.position, c.size), getPlain(c.number, c.position, c.size));
     }
@@ -250,7 +249,7 @@ TEST(ReadView, AFileWithinTheBoundKeepsItsPagesAndALargerOneGivesThemBack)
         ReadView view;
         char b[16] = {};
         view.copy(reader, 0, b, sizeof b);  // a first read goes through the handle
-        for (std::size_t at = 0; at < length; at += page)
+        for (std::size_t at = sizeof b; at < length; at += page)
             ASSERT_TRUE(view.copy(reader, at, b, sizeof b)) << "at " << at;
         const std::size_t walked = base::test::residentFileBytes();
         view.touched(c.bound, c.bound);
@@ -259,7 +258,7 @@ TEST(ReadView, AFileWithinTheBoundKeepsItsPagesAndALargerOneGivesThemBack)
             EXPECT_LT(after + length / 2, walked) << "the mapped pages are given back";
         else
             EXPECT_GT(after + page, walked) << "the mapped pages stay in place";
-        EXPECT_TRUE(view.copy(reader, length - page, b, sizeof b)) << "the walk goes on after a release";
+        EXPECT_TRUE(view.copy(reader, length - sizeof b, b, sizeof b)) << "the walk goes on after a release";
         EXPECT_EQ(std::string(b, sizeof b), std::string(sizeof b, 'w'));
     }
 }
@@ -281,7 +280,7 @@ TEST(ReadView, PagesMappedOnAWalkServeLaterReadsAnywhereUntilTheyAreGivenBack)
     ReadView view;
     char b[16] = {};
     EXPECT_FALSE(view.copy(reader, 0, b, sizeof b)) << "a first read goes through the handle";
-    for (std::size_t at = 0; at < length; at += page)
+    for (std::size_t at = sizeof b; at < length; at += page)
         ASSERT_TRUE(view.copy(reader, at, b, sizeof b)) << "at " << at;
     for (const std::size_t at : {std::size_t(0), length / 2 + 5, page * 7 + 100, length - sizeof b}) {
         SCOPED_TRACE(at);
@@ -290,4 +289,45 @@ TEST(ReadView, PagesMappedOnAWalkServeLaterReadsAnywhereUntilTheyAreGivenBack)
     }
     view.touched(length, length - 1);
     EXPECT_FALSE(view.copy(reader, page * 100, b, sizeof b)) << "after the release, a scattered read goes through the handle";
+}
+
+TEST(ReadView, OnlyAReadGoingOnForwardMapsTheFile)
+{
+    // A header read again and again (the same bytes, or bytes before the
+    // last read) is no walk: it goes through the handle and maps nothing.
+    // A read that goes on after the last one, in its page or the next, is.
+    TempDir dir;
+    const std::string path = dir / "h.dat";
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = 64 * page;
+    test::writeFile(path, std::string(length, 'h'));
+    FileHandle reader(path, Access::Read, Disposition::OpenExisting);
+    struct Case {
+        const char* name;
+        std::uint64_t first, second;
+        bool mapped;
+    };
+    const Case cases[] = {
+        {"the same bytes again", 0, 0, false},
+        {"bytes before the last read", 256, 0, false},
+        {"overlapping the last read", 0, 32, false},
+        {"right after the last read", 0, 64, true},
+        {"further on in the same page", 256, 1024, true},
+        {"in the next page", 1024, page + 8, true},
+        {"two pages on", 0, 2 * page, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadView view;
+        char b[64] = {};
+        EXPECT_FALSE(view.copy(reader, c.first, b, sizeof b)) << "a first read goes through the handle";
+        const std::size_t before = base::test::residentFileBytes();
+        ASSERT_EQ(view.copy(reader, c.second, b, sizeof b), c.mapped);
+        if (c.mapped) {
+            EXPECT_GT(base::test::residentFileBytes(), before + length / 2) << "the walk maps the file ahead";
+            EXPECT_EQ(std::string(b, sizeof b), std::string(sizeof b, 'h'));
+        } else {
+            EXPECT_LT(base::test::residentFileBytes(), before + 4 * page) << "nothing mapped";
+        }
+    }
 }
