@@ -278,11 +278,13 @@ double Spread::RowHeight(std::int32_t row) const {
 
 void Spread::setRowHeight(std::int32_t row, double height) {
     if (height < 0) invalidValue("RowHeight");
+    // The sheet's height and a header row's make no default rows: those
+    // not made yet take the sheet's height when they are.
     if (row == -1) {
-        impl().defaultRowHeight = height;
-        for (auto& r : impl().rows) r.height = kDefaultHeight;
+        store_->defaultRowHeight = height;
+        for (auto& r : store_->rows) r.height = kDefaultHeight;
     } else {
-        RowData* r = impl().rowRef(row);
+        RowData* r = row >= 1 ? impl().rowRef(row) : store_->rowRef(row);
         if (!r) invalidValue("RowHeight");
         r->height = height;
     }

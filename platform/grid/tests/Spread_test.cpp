@@ -127,6 +127,8 @@ TEST_F(SpreadTest, ANewGridHas500RowsAndColumnsWhicheverUseComesFirst) {
         {"fewer columns", [](grid::Spread& s) { s.setMaxCols(3); }, 500, 3},
         {"more columns", [](grid::Spread& s) { s.setMaxCols(700); }, 500, 700},
         {"a column width", [](grid::Spread& s) { s.setColWidth(2, 20); }, 500, 500},
+        {"a header row's height", [](grid::Spread& s) { s.setRowHeight(0, 30); }, 500, 500},
+        {"the sheet's row height", [](grid::Spread& s) { s.setRowHeight(-1, 20); }, 500, 500},
         {"reset after a size and a text",
          [](grid::Spread& s) {
              s.setMaxRows(2);
@@ -155,6 +157,21 @@ TEST_F(SpreadTest, ANewGridHas500RowsAndColumnsWhicheverUseComesFirst) {
         EXPECT_EQ(s.cellText(c.cols, c.rows + 1), "");
         EXPECT_EQ(s.MaxRows(), c.rows);
         EXPECT_EQ(s.MaxCols(), c.cols);
+    }
+    // Heights set before the rows are made hold for them: the header's, and
+    // the sheet's for rows made by a text or by a size.
+    for (const bool durchText : {true, false}) {
+        SCOPED_TRACE(durchText ? "rows made by a text" : "rows made by a size");
+        grid::Spread h{&host, "Hoehe"};
+        h.setRowHeight(0, 30);
+        h.setRowHeight(-1, 20);
+        if (durchText)
+            h.SetText(1, 500, base::Variant("x"));
+        else
+            h.setMaxRows(600);
+        EXPECT_EQ(h.RowHeight(0), 30.0);
+        EXPECT_EQ(h.RowHeight(1), 20.0);
+        EXPECT_EQ(h.RowHeight(h.MaxRows()), 20.0);
     }
     grid::Spread k{&host, "Kopf"};
     k.SetText(2, 0, base::Variant("Kopf"));
