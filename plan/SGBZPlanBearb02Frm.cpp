@@ -12,6 +12,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Error.h"
+#include "platform/base/KeptBuffer.h"
 #include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "project/PSGKopf.h"
@@ -440,8 +441,13 @@ void SGBZPlanBearb02Frm::Form_Load()
     BZPG.setScrollBars(2);
 
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
-    TaskCaptionsGetPut(1, k, BeschriftungSaetze, BeschriftungBloecke, BZP);
-    SubTasksGetPut(1, k, SubTaskSaetze, SubTaskBloecke, BZP);
+    // The chains' records serve only the check below: they are read into
+    // buffers kept for the next open, not held by the window (closing a
+    // changed chart writes its chains from the chart).
+    base::KeptBuffer<std::string, struct BeschriftungsSaetze> beschriftungSaetze;
+    base::KeptBuffer<std::string, struct TeilbalkenSaetze> subTaskSaetze;
+    TaskCaptionsGetPut(1, k, *beschriftungSaetze, BeschriftungBloecke, BZP);
+    SubTasksGetPut(1, k, *subTaskSaetze, SubTaskBloecke, BZP);
     LoadLinks(k, LinksBloecke, BZP, &linksStand_);
     // The links were recalculated on loading: a successor that moved gets
     // its dates in row and record, so that grid, records and prints show
@@ -451,7 +457,7 @@ void SGBZPlanBearb02Frm::Form_Load()
     DrawingObjectsGetPut(1, projekt_ + ".PSGZ", BZP);
     // Which chains hold what the chart would store: closing an unchanged
     // chart then builds no record (the records are still in the cache now).
-    KettenPruefen(k, BeschriftungSaetze, BeschriftungBloecke, SubTaskSaetze, SubTaskBloecke, LinksBloecke, linksStand_,
+    KettenPruefen(k, *beschriftungSaetze, BeschriftungBloecke, *subTaskSaetze, SubTaskBloecke, LinksBloecke, linksStand_,
                   BZP, kettenStand_);
 
     if (SS(0).MaxRows() >= 1) {
@@ -740,8 +746,10 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
     PlanKanaele k{PSGKan, PSFKan, &PSFInd};
     StoreLinks(k, LinksBloecke, BZP, &linksStand_, &kettenStand_.links);
     DrawingObjectsGetPut(2, projekt_ + ".PSGZ", BZP);
-    TaskCaptionsGetPut(2, k, BeschriftungSaetze, BeschriftungBloecke, BZP, &kettenStand_.beschriftungen);
-    SubTasksGetPut(2, k, SubTaskSaetze, SubTaskBloecke, BZP, &kettenStand_.subTasks);
+    std::string saetze;  // built from the chart for a chain that changed
+    TaskCaptionsGetPut(2, k, saetze, BeschriftungBloecke, BZP, &kettenStand_.beschriftungen);
+    saetze.clear();
+    SubTasksGetPut(2, k, saetze, SubTaskBloecke, BZP, &kettenStand_.subTasks);
     VSplitLeft = int32_t(std::nearbyint(VSplit.Left()));
     HSplitTop = int32_t(std::nearbyint(HSplit.Top()));
     Ansicht.BauzeitPlanAktiv = BauzeitPlanAktiv;

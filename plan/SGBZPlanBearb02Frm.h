@@ -126,7 +126,6 @@ public:
     static constexpr int32_t KopfZeile2 = -999;
     base::Variant SpaltenTab;
     std::vector<int32_t> LinksBloecke;
-    std::string BeschriftungSaetze, SubTaskSaetze;  // the chains' records, one after another
     std::vector<int32_t> BeschriftungBloecke, SubTaskBloecke;
     PlanAnsicht Ansicht;  // the window fields as the view file carries them
     PlanZeilen& Zeilen() { return zeilen_; }
