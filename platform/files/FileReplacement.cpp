@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <new>
+#include <random>
+#include <unordered_set>
 
 #include <ctime>
 #include <string_view>
@@ -159,14 +162,13 @@ int writeAll(int fd, const void* data, std::size_t size)
 // Syncs the temporary file as it stands under its name (a writer may have
 // recreated it), sets its permissions and renames it over the target; 0 or
 // errno. The temporary file is left for the caller to remove on failure.
-// Without sync the content is not forced to the disk before the rename.
-int finish(const std::string& temp, const std::string& target, int chosenMode, bool sync = true)
+int finish(const std::string& temp, const std::string& target, int chosenMode)
 {
     const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return errno;
     int err = 0;
-    if (::fchmod(fd, modeFor(target, chosenMode)) != 0 || (sync && ::fsync(fd) != 0))
+    if (::fchmod(fd, modeFor(target, chosenMode)) != 0 || ::fsync(fd) != 0)
         err = errno;
     if (::close(fd) != 0 && err == 0)
         err = errno;
@@ -186,7 +188,7 @@ int closeFd(int& fd)
 }
 
 template <typename Bytes>
-int tryReplace(const std::string& target, const Bytes& bytes, bool sync = true) noexcept
+int tryReplace(const std::string& target, const Bytes& bytes) noexcept
 {
     if (target.empty() || target.find('\0') != std::string::npos) {
         errno = EINVAL;
@@ -204,7 +206,7 @@ int tryReplace(const std::string& target, const Bytes& bytes, bool sync = true) 
             if (err == 0)
                 err = closed;
             if (err == 0)
-                err = finish(temp, target, -1, sync);
+                err = finish(temp, target, -1);
             if (err != 0)
                 ::unlink(temp.c_str());
             closeFd(lockFd);
@@ -214,6 +216,40 @@ int tryReplace(const std::string& target, const Bytes& bytes, bool sync = true) 
     }
     errno = err;
     return err;
+}
+
+// Notes are written at every lock, and their folder may hold many files:
+// it is looked through for leftovers of killed note writes at a target's
+// first note in the process only. True the first time for target.
+bool firstNoteOf(const std::string& target)
+{
+    static std::mutex mutex;
+    static std::unordered_set<std::string> seen;
+    std::lock_guard guard(mutex);
+    return seen.insert(target).second;
+}
+
+// Creates a note's temporary file under the name pattern of the others, with
+// the permissions of a new file (the umask applies): a note is no secret,
+// and is written whole in a moment, so it needs no lock against the removal
+// of leftovers (which takes only files unchanged for a while). The open
+// descriptor, or -1 with errno set.
+int createNoteTemp(const std::string& target, std::string& temp)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    const std::string pattern = tempPattern(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = pattern;
+        for (std::size_t i = temp.size() - 6; i < temp.size(); ++i)
+            temp[i] = letters[pick(random)];
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 } // namespace
@@ -302,7 +338,37 @@ int tryWriteFileReplacing(const std::string& target, std::string_view bytes) noe
 
 int tryWriteNoteReplacing(const std::string& target, std::string_view bytes) noexcept
 {
-    return tryReplace(target, bytes, false);
+    if (target.empty() || target.find('\0') != std::string::npos) {
+        errno = EINVAL;
+        return EINVAL;
+    }
+    int err = 0;
+    try {
+        if (firstNoteOf(target))
+            removeStaleTemps(target);
+        std::string temp;
+        const int fd = createNoteTemp(target, temp);
+        if (fd < 0) {
+            err = errno;
+        } else {
+            err = writeAll(fd, bytes.data(), bytes.size());
+            // A note stands in for one already there with its permissions;
+            // a new one has those of a new file (made so above).
+            struct stat st {};
+            if (err == 0 && ::stat(target.c_str(), &st) == 0 && ::fchmod(fd, st.st_mode & 07777) != 0)
+                err = errno;
+            if (::close(fd) != 0 && err == 0)
+                err = errno;
+            if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+                err = errno;
+            if (err != 0)
+                ::unlink(temp.c_str());
+        }
+    } catch (const std::bad_alloc&) {
+        err = ENOMEM;
+    }
+    errno = err;
+    return err;
 }
 
 } // namespace files

@@ -161,7 +161,8 @@ int tryWriteFileReplacing(const std::string& target, std::span<const std::uint8_
 int tryWriteFileReplacing(const std::string& target, std::string_view bytes) noexcept;
 // The same for a note that matters only while its writer runs (who holds
 // a lock): readers see it whole or not at all, but it is not forced to the
-// disk first, as a crash leaves such a note stale anyway.
+// disk first, as a crash leaves such a note stale anyway. The leftovers of
+// killed note writes are removed at a target's first note in the process.
 int tryWriteNoteReplacing(const std::string& target, std::string_view bytes) noexcept;
 
 } // namespace files

@@ -208,6 +208,25 @@ TEST(FileReplacement, NotesReplaceTheirTargetWholeWithoutATemporaryFileLeft)
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"Ordner", "Plan.PSG.lck"}));
 }
 
+// A new note gets the permissions of a new file under the umask; the
+// leftovers of killed note writes go at the target's first note.
+TEST(FileReplacement, ANewNoteHasTheModeOfANewFileAndItsFirstNoteRemovesLeftovers)
+{
+    TempDir dir;
+    const std::string target = dir / "Neu.PSG.lck";
+    const std::string leftover = dir / ".Neu.PSG.lck.new-k1LLd9";
+    writeFile(leftover, "alt");
+    struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), old, 0), 0);
+    {
+        ScopedUmask mask(027);
+        EXPECT_EQ(tryWriteNoteReplacing(target, std::string_view("Benutzer=B\n")), 0);
+    }
+    EXPECT_EQ(readFile(target), "Benutzer=B\n");
+    EXPECT_EQ(modeOf(target), 0640u);
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"Neu.PSG.lck"});
+}
+
 TEST(FileReplacement, AWriterMayRecreateTheTemporaryFileByName)
 {
     // Libraries that write through a temporary file of their own rename it
