@@ -382,12 +382,15 @@ double prozessSpitze()
     return double(u.ru_maxrss) * 1024;
 }
 
-// Runs per size: 3, or PLAN_ITER (a profile of one size wants more).
-benchmark::IterationCount iterationen()
+// Runs per size: PLAN_ITER when set (a profile of one size wants more),
+// else as many as make about 10^5 positions opened, at least 3: a small
+// plan's open takes a few milliseconds, and three runs of it would mostly
+// time the first one's growth of the buffers a process keeps.
+benchmark::IterationCount iterationen(int32_t n)
 {
-    const char* n = std::getenv("PLAN_ITER");
-    const int wert = n ? std::atoi(n) : 0;
-    return wert > 0 ? wert : 3;
+    const char* gesetzt = std::getenv("PLAN_ITER");
+    const int wert = gesetzt ? std::atoi(gesetzt) : 0;
+    return wert > 0 ? wert : std::max<benchmark::IterationCount>(3, 100000 / n);
 }
 
 // The project of n positions, made once per size.
@@ -470,8 +473,6 @@ void BM_PlanOeffnenGroesse(benchmark::State& state)
         });
     core::AktProjekt = vorher;
 }
-BENCHMARK(BM_PlanOeffnenGroesse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->Iterations(iterationen());
 
 // Baseline at each size: the records into a bare grid of 21 columns, as
 // BM_SaetzeInGrid does.
@@ -492,8 +493,16 @@ void BM_SaetzeInGridGroesse(benchmark::State& state)
             form.reset();
         });
 }
-BENCHMARK(BM_SaetzeInGridGroesse)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
-    ->Iterations(iterationen());
+// Each size with its own number of runs: first the opens, then their
+// baselines.
+const bool groessenAngemeldet = [] {
+    constexpr int32_t groessen[] = {1000, 10000, 100000, 1000000};
+    for (auto [name, lauf] : {std::pair{"BM_PlanOeffnenGroesse", &BM_PlanOeffnenGroesse},
+                              std::pair{"BM_SaetzeInGridGroesse", &BM_SaetzeInGridGroesse}})
+        for (int32_t n : groessen)
+            benchmark::RegisterBenchmark(name, lauf)->Arg(n)->Iterations(iterationen(n))->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace
 
