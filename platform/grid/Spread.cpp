@@ -390,7 +390,9 @@ void Spread::setCellText(std::int32_t col, std::int32_t row, std::string_view te
     Impl& im = impl();
     RowData* r = im.rowRef(row);
     if (!r || !im.validCol(col)) return;
-    r->text.set(col, text, im.rowBytesHint + im.rowBytesHint / 8);
+    if (r->text.capacity() == 0)
+        im.rowBytesHintMost = std::max(im.rowBytesHint, im.rowBytesHintMost - im.rowBytesHintMost / 8);
+    r->text.set(col, text, im.rowBytesHintMost + im.rowBytesHintMost / 8);
     im.rowBytesHint = std::min<std::uint32_t>(r->text.usedBytes(), 1024);
     if (im.dateTypeSet && row >= 1 && col >= 1 && im.resolve(&Fmt::type, col, row, CellTypeEdit) == CellTypeDate)
         normaliseDateTexts(im, Scope{col, col, row, row});

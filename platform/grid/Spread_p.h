@@ -185,9 +185,13 @@ struct Spread::Impl {
     // then no text written needs the date form, and fills skip the look-up.
     bool dateTypeSet = false;
     double defaultRowHeight = 12.75;
-    // Bytes of texts in the row written last: a fresh row is given as much
-    // room at once (bounded, so one long row does not widen every other).
+    // Bytes of texts in the row written last, and the most of the rows
+    // before it, fading by an eighth a row: a fresh row is given room for
+    // the longer at once, so rows of two kinds in turn (short and long)
+    // move no text to grow. Bounded, so one long row does not widen every
+    // other.
     std::uint32_t rowBytesHint = 0;
+    std::uint32_t rowBytesHintMost = 0;
     std::vector<Span> spans;
     // Values of cell settings that do not fit a CellSetting: each distinct
     // one once.
