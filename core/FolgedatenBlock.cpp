@@ -528,8 +528,13 @@ int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, co
                            std::vector<int32_t>& blockArray)
 {
     stuecke.clear();
-    return stueckeLesen(TextLesen{stuecke, start, std::max(0, bound), true, false}, dataLength, kindLetter, ownerKey,
-                        channel, lastBlock, blockArray);
+    // The blocks as read and a 0 after them: no array of bound entries.
+    blockArray.assign(2, 0);
+    const int16_t count = stueckeLesen(TextLesen{stuecke, start, std::max(0, bound), false, false}, dataLength,
+                                       kindLetter, ownerKey, channel, lastBlock, blockArray);
+    if (blockArray.size() < std::size_t(count) + 2)
+        blockArray.resize(std::size_t(count) + 2, 0);
+    return count;
 }
 
 void DB_FolgeText(int16_t mode, int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,

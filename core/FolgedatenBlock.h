@@ -59,7 +59,8 @@ void DB_Folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength
 // reads it with a data array of upper bound bound: the same blocks, count
 // and messages, with the pieces one after another in stuecke (count pieces
 // of dataLength bytes each, as stored), so that a chain costs no array of
-// bound entries and no string per piece.
+// bound entries and no string per piece. blockArray holds the blocks read
+// from entry 1 and a 0 after them (count + 2 entries).
 int16_t DB_FolgedatenLesen(int16_t dataLength, const std::string& kindLetter, const std::string& ownerKey,
                            int16_t channel, int32_t& lastBlock, int32_t start, int32_t bound, std::string& stuecke,
                            std::vector<int32_t>& blockArray);

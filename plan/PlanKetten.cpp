@@ -60,14 +60,14 @@ int16_t kettenLesen(const PlanKanaele& k, const std::string& art, int32_t start,
     int16_t count = 0;
     if (start <= 1) {
         saetze.clear();
-        blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
+        blocks.assign(2, 0);
         blocks[1] = start;
         return 0;
     }
+    // The blocks read and a 0 after them: a chain written later grows the
+    // array as it needs.
     count = core::DB_FolgedatenLesen(kKettenNutzlast, art, "", k.psfKan, *k.psfInd, start, kMaxKettenSaetze, saetze,
                                      blocks);
-    if (blocks.size() < std::size_t(kMaxKettenSaetze) + 2)
-        blocks.resize(std::size_t(kMaxKettenSaetze) + 2, 0);
     return count;
 }
 

@@ -303,7 +303,8 @@ TEST_F(FolgedatenTest, DamagedChainsReportTheirCodeAndNeverHang)
 }
 
 // Reading the pieces one after another up to a bound gives what a read into
-// an array of that bound gives: pieces, blocks, count and messages, for
+// an array of that bound gives: pieces, blocks (without the array's zeros
+// after the first), count and messages, for
 // whole chains of one, two and many blocks, one announcing more than the
 // bound, and damaged ones.
 TEST_F(FolgedatenTest, PiecesReadUpToABoundAgreeWithAnArrayOfThatBound)
@@ -346,7 +347,13 @@ TEST_F(FolgedatenTest, PiecesReadUpToABoundAgreeWithAnArrayOfThatBound)
             EXPECT_EQ(stuecke.substr(std::size_t(i - 1) * 107, 107), data[std::size_t(i)]) << i;
         for (std::size_t i = std::size_t(count) + 1; i < data.size(); ++i)
             EXPECT_EQ(data[i], "") << i;
-        EXPECT_EQ(bloecke, blocks);
+        // The same blocks, and a 0 after them where the array has zeros.
+        ASSERT_EQ(bloecke.size(), std::size_t(count) + 2);
+        EXPECT_EQ(std::vector<int32_t>(bloecke.begin(), bloecke.end() - 1),
+                  std::vector<int32_t>(blocks.begin(), blocks.begin() + count + 1));
+        EXPECT_EQ(bloecke.back(), 0);
+        for (std::size_t i = std::size_t(count) + 1; i < blocks.size(); ++i)
+            EXPECT_EQ(blocks[i], 0) << i;
         ASSERT_EQ(dialogs.boxes.size(), meldungen.size());
         for (std::size_t i = 0; i < meldungen.size(); ++i)
             EXPECT_EQ(dialogs.boxes[i].text, meldungen[i].text);
