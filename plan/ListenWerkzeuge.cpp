@@ -19,22 +19,12 @@ namespace plan {
 
 void WerkzeugleisteAufbauen(comctl::ToolBar& bar, const std::vector<Werkzeug>& zeilen)
 {
-    const auto n = static_cast<std::int32_t>(zeilen.size());
-    base::Variant def = base::Variant::array({{1, n}, {1, 8}});
-    for (std::int32_t r = 1; r <= n; ++r) {
-        const Werkzeug& w = zeilen[std::size_t(r - 1)];
-        def.at(r, 1) = base::Variant(int16_t(r));
-        const bool trenner = w.Key.empty();
-        if (!trenner)
-            def.at(r, 2) = base::Variant(w.Key);
-        def.at(r, 4) = base::Variant(int16_t(trenner ? 3 : 0));
-        if (w.Bild > 0)
-            def.at(r, 5) = base::Variant(w.Bild);
-        if (!w.Tip.empty())
-            def.at(r, 6) = base::Variant(w.Tip);
-    }
+    std::vector<ui::ToolRow> tools;
+    tools.reserve(zeilen.size());
+    for (const Werkzeug& w : zeilen)
+        tools.push_back({w.Key, int16_t(w.Key.empty() ? 3 : 0), w.Bild > 0 ? w.Bild : int16_t(0), w.Tip});
     bar.Tools().Clear();
-    ui::L_ToolBarInit(1, bar, def, "");
+    ui::L_ToolBarInit(bar, tools);
 }
 
 std::vector<Werkzeug> MitBlaetternUndHilfe(std::vector<Werkzeug> zeilen, const std::string& schritt)

@@ -24,12 +24,9 @@ namespace plan {
 
 namespace {
 
-struct WerkzeugDef {
-    const char* id;  // "" for a separator
-    int16_t art;     // 0 button, 1 checked state, 2 drawing-tool group, 3 separator
-    int16_t bild;
-    const char* tipp;
-};
+// Key ("" for a separator), kind (0 button, 1 checked state, 2 drawing-tool
+// group, 3 separator), picture and tip of each tool.
+using WerkzeugDef = ui::ToolRow;
 
 const WerkzeugDef kHaupt[] = {
     {"ID_SUCHE", 1, 3, "Suchen <F2>"},
@@ -93,23 +90,10 @@ bool ohneBefehl(const std::string& id)
 template <std::size_t N>
 void leiste(comctl::ToolBar& bar, const WerkzeugDef (&defs)[N])
 {
-    base::Variant def = base::Variant::array({{1, int32_t(N)}, {1, 8}});
-    for (std::size_t i = 0; i < N; ++i) {
-        const int32_t r = int32_t(i + 1);
-        def.at(r, 1) = base::Variant(int16_t(r));
-        if (*defs[i].id)
-            def.at(r, 2) = base::Variant(defs[i].id);
-        if (defs[i].art != 0)
-            def.at(r, 4) = base::Variant(defs[i].art);
-        if (defs[i].bild != 0)
-            def.at(r, 5) = base::Variant(defs[i].bild);
-        if (*defs[i].tipp)
-            def.at(r, 6) = base::Variant(defs[i].tipp);
-    }
-    ui::L_ToolBarInit(1, bar, def, "");
-    for (std::size_t i = 0; i < N; ++i)
-        if (ohneBefehl(defs[i].id))
-            bar.Tools()(defs[i].id).setEnabled(false);
+    ui::L_ToolBarInit(bar, defs);
+    for (const WerkzeugDef& d : defs)
+        if (ohneBefehl(std::string(d.key)))
+            bar.Tools()(std::string(d.key)).setEnabled(false);
 }
 
 } // namespace

@@ -38,6 +38,29 @@ std::int16_t toolStyleOf(const base::Variant& code) {
     base::raiseError(380, "L_ToolBarInit: Art " + base::CStr(code));
 }
 
+// Column 4's kind (0 or Empty, 1 to 4) as its style code; anything else
+// stays as it is.
+base::Variant kindCode(const base::Variant& kind) {
+    if (kind.isEmpty() || kind == base::Variant(std::int16_t{0})) return base::Variant(kCodeButton);
+    if (kind == base::Variant(std::int16_t{1})) return base::Variant(kCodeCheck);
+    if (kind == base::Variant(std::int16_t{2})) return base::Variant(kCodeGroup);
+    if (kind == base::Variant(std::int16_t{3})) return base::Variant(kCodeSeparator);
+    if (kind == base::Variant(std::int16_t{4})) return base::Variant(kCodePlaceholder);
+    return kind;
+}
+
+// One tool of a definition row, its kind given as style code.
+void addTool(comctl::ToolBar& ToBa, const base::Variant& number, const base::Variant& key,
+             const std::string& caption, const base::Variant& code, const base::Variant& image,
+             const std::string& tip, const base::Variant& width) {
+    comctl::Tool& tool = ToBa.Tools().Add(number, key, caption, toolStyleOf(code), image);
+    tool.setToolTipText(tip);
+    if (width > base::Variant(std::int16_t{0})) {
+        tool.setWidth(base::CSng(width));
+        tool.setWidthMode(comctl::tbrWidthFixed);
+    }
+}
+
 } // namespace
 
 void SetToolImageList(comctl::ImageList* list) { gToolImageList = list; }
@@ -50,26 +73,20 @@ void L_ToolBarInit(std::int16_t Modus, comctl::ToolBar& ToBa, base::Variant& Def
     const std::int32_t last = Definition.ubound(1);
     for (std::int32_t i = 1; i <= last; ++i) {
         base::Variant& kind = Definition.at(i, 4);
-        if (kind.isEmpty() || kind == base::Variant(std::int16_t{0}))
-            kind = base::Variant(kCodeButton);
-        else if (kind == base::Variant(std::int16_t{1}))
-            kind = base::Variant(kCodeCheck);
-        else if (kind == base::Variant(std::int16_t{2}))
-            kind = base::Variant(kCodeGroup);
-        else if (kind == base::Variant(std::int16_t{3}))
-            kind = base::Variant(kCodeSeparator);
-        else if (kind == base::Variant(std::int16_t{4}))
-            kind = base::Variant(kCodePlaceholder);
+        kind = kindCode(kind);
+        addTool(ToBa, Definition.at(i, 1), Definition.at(i, 2), base::CStr(Definition.at(i, 3)), kind,
+                Definition.at(i, 5), base::CStr(Definition.at(i, 6)), cell(Definition, i, 8));
+    }
+}
 
-        comctl::Tool& tool = ToBa.Tools().Add(Definition.at(i, 1), Definition.at(i, 2),
-                                              base::CStr(Definition.at(i, 3)), toolStyleOf(kind),
-                                              Definition.at(i, 5));
-        tool.setToolTipText(base::CStr(Definition.at(i, 6)));
-        const base::Variant width = cell(Definition, i, 8);
-        if (width > base::Variant(std::int16_t{0})) {
-            tool.setWidth(base::CSng(width));
-            tool.setWidthMode(comctl::tbrWidthFixed);
-        }
+void L_ToolBarInit(comctl::ToolBar& ToBa, std::span<const ToolRow> rows) {
+    ToBa.setImageList(gToolImageList);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ToolRow& r = rows[i];
+        addTool(ToBa, base::Variant(static_cast<std::int16_t>(i + 1)),
+                r.key.empty() ? base::Variant() : base::Variant(r.key), {},
+                kindCode(base::Variant(r.kind)), r.image != 0 ? base::Variant(r.image) : base::Variant(),
+                std::string(r.tip), {});
     }
 }
 

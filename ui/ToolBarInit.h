@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace base {
 class Variant;
@@ -36,5 +38,17 @@ comctl::ImageList* ToolImageList();
 // Errors (a table that is not two-dimensional 13 or 9, a number that is no
 // free position 35600, a used key 35602) reach the caller.
 void L_ToolBarInit(std::int16_t Modus, comctl::ToolBar& ToBa, base::Variant& Definition, const std::string& Zustand);
+
+// A row of such a table for a bar whose tools are fixed data: the tool
+// number is the row's (from 1), there is no caption and no fixed width; an
+// empty key and image 0 stand for the table's Empty cells.
+struct ToolRow {
+    std::string_view key;
+    std::int16_t kind = 0;  // as column 4: 0 button, 1 check, 2 group, 3 separator, 4 placeholder
+    std::int16_t image = 0;
+    std::string_view tip;
+};
+// Mode 1 of L_ToolBarInit for such rows, without building the table.
+void L_ToolBarInit(comctl::ToolBar& ToBa, std::span<const ToolRow> rows);
 
 } // namespace ui

@@ -117,6 +117,43 @@ TEST_F(ToolBarInitTest, BuildsOneToolPerRowWithStyleTipImageAndWidth) {
     EXPECT_EQ(host.ToBa.toolRects()[4].width(), 100);
 }
 
+// Rows held as data build the tools a table of the same rows builds.
+TEST_F(ToolBarInitTest, RowsGiveTheToolsOfTheSameTable) {
+    const ui::ToolRow rows[] = {
+        {"ID_SUCHE", 1, 3, "Suchen <F2>"}, {"", 3, 0, ""},        {"ID_Pfeil", 2, 4, "Markieren"},
+        {"ID_Platz", 4, 0, "Platzhalter"}, {"ID_Help", 0, 2, ""}, {"ID_Ohne", 0, 0, "Ohne Bild"},
+    };
+    std::vector<Row> zeilen;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const ui::ToolRow& r = rows[i];
+        zeilen.push_back({Variant(std::int16_t(i + 1)), r.key.empty() ? Variant() : Variant(r.key), Variant(),
+                          r.kind ? Variant(r.kind) : Variant(), r.image ? Variant(r.image) : Variant(),
+                          r.tip.empty() ? Variant() : Variant(r.tip), Variant()});
+    }
+    Variant def = table(zeilen);
+    Host other;
+    ui::L_ToolBarInit(1, other.ToBa, def, "");
+    ui::L_ToolBarInit(host.ToBa, rows);
+
+    EXPECT_EQ(host.ToBa.ImageList(), &images);
+    ASSERT_EQ(host.ToBa.Tools().Count(), other.ToBa.Tools().Count());
+    for (int n = 1; n <= host.ToBa.Tools().Count(); ++n) {
+        SCOPED_TRACE(n);
+        const comctl::Tool& t = host.ToBa.Tools()(Variant(n));
+        const comctl::Tool& e = other.ToBa.Tools()(Variant(n));
+        EXPECT_EQ(t.Index(), e.Index());
+        EXPECT_EQ(t.Key(), e.Key());
+        EXPECT_EQ(t.Style(), e.Style());
+        EXPECT_EQ(t.Caption(), e.Caption());
+        EXPECT_EQ(t.ToolTipText(), e.ToolTipText());
+        EXPECT_TRUE(t.Image().sameAs(e.Image())) << base::CStr(t.Image());
+        EXPECT_EQ(t.WidthMode(), e.WidthMode());
+    }
+    EXPECT_EQ(host.ToBa.Tools()(Variant("ID_Pfeil")).Style(), ToolStyle::ButtonGroup);
+    EXPECT_EQ(host.ToBa.Tools()(Variant(2)).Style(), ToolStyle::Separator);
+    EXPECT_TRUE(host.ToBa.Tools()(Variant(6)).Image().isEmpty());
+}
+
 TEST_F(ToolBarInitTest, TableWithoutWidthColumnsAndWithoutImageList) {
     ui::SetToolImageList(nullptr);
     Variant def = table({{Variant(std::int16_t{1}), Variant("ID_Del"), Variant(), Variant(), Variant(std::int16_t{2}),
