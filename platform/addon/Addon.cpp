@@ -299,8 +299,12 @@ int16_t Exist(std::string_view path)
 int32_t FileSize(std::string_view path)
 {
     if (path.empty()) return -1;
+    // The name as given first: only a name not there is looked for in
+    // another case.
+    const std::string given = files::normalizePath(path);
     struct stat st {};
-    if (::stat(existingPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::stat(given.c_str(), &st) != 0 && ::stat(files::resolveExistingPath(given).c_str(), &st) != 0) return -1;
+    if (!S_ISREG(st.st_mode)) return -1;
     return st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
 }
 

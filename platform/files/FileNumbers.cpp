@@ -183,9 +183,11 @@ void Open(const std::string& path, OpenMode mode, int number, OpenAccess access,
         throw base::RuntimeError(55, {}, ctx);
 
     // Output and Append need the file closed under every other number, and
-    // the check comes before the open so that Output truncates nothing.
-    const std::string resolved = resolveExistingPath(path);
-    if (mode == OpenMode::Output || mode == OpenMode::Append) {
+    // the check comes before the open so that Output truncates nothing. (The
+    // handle finds the file's name in another case itself.)
+    const bool writes = mode == OpenMode::Output || mode == OpenMode::Append;
+    const std::string resolved = writes ? resolveExistingPath(path) : path;
+    if (writes) {
         FileId id;
         if (idOf(resolved, id)) {
             for (const auto& other : table) {
