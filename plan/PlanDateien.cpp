@@ -78,8 +78,9 @@ bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
 
 void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int32_t& planEnde)
 {
-    planBeginn = project::PSGKopf_GetLong(psgKan, project::PSGKopf::PlanBeginn);
-    planEnde = project::PSGKopf_GetLong(psgKan, project::PSGKopf::PlanEnde);
+    const project::PSGKopfSatz kopf(psgKan, project::PSGKopf::PlanBeginn.satz);
+    planBeginn = kopf.Long(project::PSGKopf::PlanBeginn);
+    planEnde = kopf.Long(project::PSGKopf::PlanEnde);
     // An end before the start counts as unset, like a missing day.
     if (planBeginn >= 1 && planEnde >= 1 && planEnde >= planBeginn)
         return;

@@ -50,7 +50,14 @@ std::string trim(const std::string& t)
     return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
-int32_t anker(int16_t psgKan, const project::PSGKopfFeld& feld) { return project::PSGKopf_GetLong(psgKan, feld); }
+int32_t anker(const PlanKanaele& k, const project::PSGKopfFeld& feld)
+{
+    return k.kopf ? k.kopf->Long(feld) : project::PSGKopf_GetLong(k.psgKan, feld);
+}
+
+// The channels of k for a routine that writes anchors: they are read from
+// the file, not from a record read before.
+PlanKanaele schreibend(const PlanKanaele& k) { return {k.psgKan, k.psfKan, k.psfInd}; }
 
 // Reads a chain of 117-byte records from its anchor into saetze, one after
 // another (records 1..count).
@@ -189,27 +196,27 @@ bool linksUnveraendert(const PlanKanaele& k, const std::vector<int32_t>& blocks,
 {
     const int32_t n = bzp.GetLinksBufferSize();
     if (n < 1)
-        return stand.empty() && anker(k.psgKan, project::PSGKopf::LinksStart) == 0;
+        return stand.empty() && anker(k, project::PSGKopf::LinksStart) == 0;
     // The text read back is n, the buffer and 0 bytes up to the end of its
     // last block.
     return blocks.size() >= 2 && blocks[1] > 0 && stand.size() >= std::size_t(n) + 5 && i32(stand, 0) == n &&
            bzp.LinksBufferEquals(reinterpret_cast<const uint8_t*>(stand.data()) + 4, std::size_t(n)) &&
            stand.find_first_not_of('\0', std::size_t(n) + 4) == std::string::npos &&
-           anker(k.psgKan, project::PSGKopf::LinksStart) == blocks[1];
+           anker(k, project::PSGKopf::LinksStart) == blocks[1];
 }
 
 // Whether closing may skip a chain: it was found equal at the chart's
 // present count for that chain (jetzt), and its anchor is still the one
 // then found.
-bool ohneAenderung(const KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const project::PSGKopfFeld& feld)
+bool ohneAenderung(const KettenGleich* gleich, std::uint64_t jetzt, const PlanKanaele& k, const project::PSGKopfFeld& feld)
 {
-    return gleich && gleich->stand == jetzt && anker(psgKan, feld) == gleich->anker;
+    return gleich && gleich->stand == jetzt && anker(k, feld) == gleich->anker;
 }
 
-void merken(KettenGleich* gleich, std::uint64_t jetzt, int16_t psgKan, const project::PSGKopfFeld& feld)
+void merken(KettenGleich* gleich, std::uint64_t jetzt, const PlanKanaele& k, const project::PSGKopfFeld& feld)
 {
     if (gleich)
-        *gleich = {jetzt, anker(psgKan, feld)};
+        *gleich = {jetzt, anker(k, feld)};
 }
 
 } // namespace
@@ -241,7 +248,7 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
         stand->clear();
     // The array bounds the chain's read; a plan without links needs none
     // (writing makes it as large as the links need).
-    const int32_t start = anker(k.psgKan, project::PSGKopf::LinksStart);
+    const int32_t start = anker(k, project::PSGKopf::LinksStart);
     blocks.assign(start < 1 ? 2 : std::size_t(kMaxLinksBloecke) + 2, 0);
     blocks[1] = start;
     if (start < 1)
@@ -258,21 +265,22 @@ void LoadLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, plantrel::Mod
     bzp.SetLinks(&puffer, 1);
 }
 
-bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantrel::Model& bzp, std::string* stand,
-                KettenGleich* gleich)
+bool StoreLinks(const PlanKanaele& kanaele, std::vector<int32_t>& blocks, const plantrel::Model& bzp,
+                std::string* stand, KettenGleich* gleich)
 {
-    if (ohneAenderung(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart))
+    const PlanKanaele k = schreibend(kanaele);
+    if (ohneAenderung(gleich, bzp.LinkStand(), k, project::PSGKopf::LinksStart))
         return true;
     int32_t n = bzp.GetLinksBufferSize();
     if (n < 1) {
         project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, 0);
         if (stand)
             stand->clear();
-        merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
+        merken(gleich, bzp.LinkStand(), k, project::PSGKopf::LinksStart);
         return true;
     }
     if (stand && linksUnveraendert(k, blocks, bzp, *stand)) {
-        merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
+        merken(gleich, bzp.LinkStand(), k, project::PSGKopf::LinksStart);
         return true;
     }
     std::vector<uint8_t> puffer(std::size_t(n), 0);
@@ -297,7 +305,7 @@ bool StoreLinks(const PlanKanaele& k, std::vector<int32_t>& blocks, const plantr
     project::PSGKopf_SetLong(k.psgKan, project::PSGKopf::LinksStart, blocks[1]);
     if (stand)
         stand->swap(text);
-    merken(gleich, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
+    merken(gleich, bzp.LinkStand(), k, project::PSGKopf::LinksStart);
     return true;
 }
 
@@ -331,7 +339,7 @@ namespace {
 bool beschriftungenAblegen(const PlanKanaele& k, std::string& saetze, std::vector<int32_t>& blocks,
                            const plantrel::Model& bzp, bool schreiben)
 {
-    const int32_t anfang = anker(k.psgKan, project::PSGKopf::BeschriftungStart);
+    const int32_t anfang = anker(k, project::PSGKopf::BeschriftungStart);
     // The chart's bars in index order; over the chain's limit, the bars
     // without captions are left out (they reload the same without a record).
     const std::vector<plantrel::Task>& alle = bzp.tasks();
@@ -372,7 +380,7 @@ bool beschriftungenAblegen(const PlanKanaele& k, std::string& saetze, std::vecto
 bool subTasksAblegen(const PlanKanaele& k, std::string& saetze, std::vector<int32_t>& blocks,
                      const plantrel::Model& bzp, bool schreiben)
 {
-    const int32_t anfang = anker(k.psgKan, project::PSGKopf::SubTaskStart);
+    const int32_t anfang = anker(k, project::PSGKopf::SubTaskStart);
     // One entry per bar part: bar index and part number. Over the chain's
     // limit, the bars of one part as a fresh bar has it are left out.
     struct Teil {
@@ -444,7 +452,7 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
                         std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich)
 {
     if (mode == 1) {
-        int16_t c = kettenLesen(k, "F", anker(k.psgKan, project::PSGKopf::BeschriftungStart), saetze, blocks);
+        int16_t c = kettenLesen(k, "F", anker(k, project::PSGKopf::BeschriftungStart), saetze, blocks);
         for (int16_t r = 1; r <= c; ++r) {
             const std::string_view s = satzAus(saetze, std::size_t(r));
             std::span<const char> satz(s.data(), s.size());
@@ -462,19 +470,20 @@ void TaskCaptionsGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
         }
         return;
     }
-    if (mode != 2 || ohneAenderung(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart))
+    const PlanKanaele w = schreibend(k);
+    if (mode != 2 || ohneAenderung(gleich, bzp.CaptionStand(), w, project::PSGKopf::BeschriftungStart))
         return;
     if (blocks.size() < 2)
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
-    beschriftungenAblegen(k, saetze, blocks, bzp, true);
-    merken(gleich, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
+    beschriftungenAblegen(w, saetze, blocks, bzp, true);
+    merken(gleich, bzp.CaptionStand(), w, project::PSGKopf::BeschriftungStart);
 }
 
 void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
                     std::vector<int32_t>& blocks, plantrel::Model& bzp, KettenGleich* gleich)
 {
     if (mode == 1) {
-        int16_t c = kettenLesen(k, "U", anker(k.psgKan, project::PSGKopf::SubTaskStart), saetze, blocks);
+        int16_t c = kettenLesen(k, "U", anker(k, project::PSGKopf::SubTaskStart), saetze, blocks);
         for (int16_t r = 1; r <= c; ++r) {
             const std::string_view s = satzAus(saetze, std::size_t(r));
             const std::span<const char> satz(s.data(), s.size());
@@ -483,12 +492,13 @@ void SubTasksGetPut(int16_t mode, const PlanKanaele& k, std::string& saetze,
         }
         return;
     }
-    if (mode != 2 || ohneAenderung(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart))
+    const PlanKanaele w = schreibend(k);
+    if (mode != 2 || ohneAenderung(gleich, bzp.PartStand(), w, project::PSGKopf::SubTaskStart))
         return;
     if (blocks.size() < 2)
         blocks.assign(std::size_t(kMaxKettenSaetze) + 2, 0);
-    subTasksAblegen(k, saetze, blocks, bzp, true);
-    merken(gleich, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
+    subTasksAblegen(w, saetze, blocks, bzp, true);
+    merken(gleich, bzp.PartStand(), w, project::PSGKopf::SubTaskStart);
 }
 
 void KettenPruefen(const PlanKanaele& k, std::string& beschriftungSaetze,
@@ -498,11 +508,11 @@ void KettenPruefen(const PlanKanaele& k, std::string& beschriftungSaetze,
 {
     stand = KettenStand{};
     if (beschriftungenAblegen(k, beschriftungSaetze, beschriftungBloecke, bzp, false))
-        merken(&stand.beschriftungen, bzp.CaptionStand(), k.psgKan, project::PSGKopf::BeschriftungStart);
+        merken(&stand.beschriftungen, bzp.CaptionStand(), k, project::PSGKopf::BeschriftungStart);
     if (subTasksAblegen(k, subTaskSaetze, subTaskBloecke, bzp, false))
-        merken(&stand.subTasks, bzp.PartStand(), k.psgKan, project::PSGKopf::SubTaskStart);
+        merken(&stand.subTasks, bzp.PartStand(), k, project::PSGKopf::SubTaskStart);
     if (linksUnveraendert(k, linksBloecke, bzp, linksStand))
-        merken(&stand.links, bzp.LinkStand(), k.psgKan, project::PSGKopf::LinksStart);
+        merken(&stand.links, bzp.LinkStand(), k, project::PSGKopf::LinksStart);
 }
 
 } // namespace plan

@@ -45,6 +45,9 @@
 namespace plantrel {
 class Model;
 }
+namespace project {
+class PSGKopfSatz;
+}
 
 namespace plan {
 
@@ -58,6 +61,11 @@ struct PlanKanaele {
     int16_t psgKan = 0;
     int16_t psfKan = 0;
     int32_t* psfInd = nullptr;  // last block of .PSF, updated on writing
+    // The header record of the chains' anchors as read once, for a stretch
+    // of reading (loading: mode 1, LoadLinks, KettenPruefen) that writes no
+    // anchor; the writing routines read the anchors from the file whatever
+    // it says. None: every anchor is read from the file.
+    const project::PSGKopfSatz* kopf = nullptr;
 };
 
 // The chart's count of changes and the chain's anchor at which a chain held what the

@@ -208,8 +208,9 @@ VorlageKopieErgebnis PlanVorlageUebernehmen(const std::string& gewaehlteDatei, c
                       std::string("Achtung"));
         return VorlageKopieErgebnis::Abgelehnt;
     }
-    const int32_t beginn = project::PSGKopf_GetLong(plan.PSGKan, project::PSGKopf::PlanBeginn);
-    const int32_t ende = project::PSGKopf_GetLong(plan.PSGKan, project::PSGKopf::PlanEnde);
+    const project::PSGKopfSatz kopf(plan.PSGKan, project::PSGKopf::PlanBeginn.satz);
+    const int32_t beginn = kopf.Long(project::PSGKopf::PlanBeginn);
+    const int32_t ende = kopf.Long(project::PSGKopf::PlanEnde);
 
     NeueDateien neu{aktProjekt + "~neu.PSG", aktProjekt + "~neu.PSF", aktProjekt + "~neu.PSGZ"};
     wegraeumen(neu.psg);
@@ -271,13 +272,8 @@ void SGBZPlanBearb02Frm::GesamtesProjektKopieren()
 
     // The free-column captions are the template's now; the window writes
     // its own back when it closes, so it takes them over.
-    const project::PSGKopfFeld felder[3] = {project::PSGKopf::FreieSpalte1, project::PSGKopf::FreieSpalte2,
-                                            project::PSGKopf::FreieSpalte3};
+    FreieSpaltenLesen();
     for (int i = 0; i < 3; ++i) {
-        std::string t = project::PSGKopf_GetText(PSGKan, felder[i]);
-        const std::size_t a = t.find_first_not_of(' ');
-        t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
-        FreieSpBez[i] = t.empty() ? "&" : t;
         SS(0).SetText(18 + i, 0, base::Variant(FreieSpBez[i]));
         SS(0).SetText(18 + i, KopfZeile2, base::Variant(FreieSpalteBeschreibung(i)));
         SS(0).setCol(18 + i);

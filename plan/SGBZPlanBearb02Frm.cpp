@@ -233,14 +233,7 @@ bool SGBZPlanBearb02Frm::Form_Open()
         }
         StartFall = fall;
     }
-    const project::PSGKopfFeld felder[3] = {project::PSGKopf::FreieSpalte1, project::PSGKopf::FreieSpalte2,
-                                            project::PSGKopf::FreieSpalte3};
-    for (int i = 0; i < 3; ++i) {
-        std::string t = project::PSGKopf_GetText(PSGKan, felder[i]);
-        std::size_t a = t.find_first_not_of(' ');
-        t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
-        FreieSpBez[i] = t.empty() ? "&" : t;
-    }
+    FreieSpaltenLesen();
     planAbgelehnt_ = false;
     Show(forms::vbModeless);
     if (planAbgelehnt_) {
@@ -259,6 +252,19 @@ void SGBZPlanBearb02Frm::dateienSchliessen()
 {
     core::DB_Close(PSGKan, psgWasOpen_);
     core::DB_Close(PSFKan, psfWasOpen_);
+}
+
+void SGBZPlanBearb02Frm::FreieSpaltenLesen()
+{
+    const project::PSGKopfSatz kopf(PSGKan, project::PSGKopf::FreieSpalte1.satz);
+    const project::PSGKopfFeld felder[3] = {project::PSGKopf::FreieSpalte1, project::PSGKopf::FreieSpalte2,
+                                            project::PSGKopf::FreieSpalte3};
+    for (int i = 0; i < 3; ++i) {
+        std::string t = kopf.Text(felder[i]);
+        std::size_t a = t.find_first_not_of(' ');
+        t = a == std::string::npos ? std::string() : t.substr(a, t.find_last_not_of(' ') - a + 1);
+        FreieSpBez[i] = t.empty() ? "&" : t;
+    }
 }
 
 void SGBZPlanBearb02Frm::gridsVorbereiten()
@@ -440,7 +446,9 @@ void SGBZPlanBearb02Frm::Form_Load()
     BZPG.setEnableMouse(false);
     BZPG.setScrollBars(2);
 
-    PlanKanaele k{PSGKan, PSFKan, &PSFInd};
+    // The chains' anchors, read once: loading writes none of them.
+    const project::PSGKopfSatz anker(PSGKan, project::PSGKopf::LinksStart.satz);
+    PlanKanaele k{PSGKan, PSFKan, &PSFInd, &anker};
     // The chains' records serve only the check below: they are read into
     // buffers kept for the next open, not held by the window (closing a
     // changed chart writes its chains from the chart).

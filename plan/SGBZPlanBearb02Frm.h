@@ -268,6 +268,8 @@ private:
     // while it has no caption ("&" or empty), so that no entry offers to
     // show an unnamed column.
     std::string FreieSpalteBeschreibung(int32_t n) const;
+    // The free columns' captions from the plan's header ("&" for none).
+    void FreieSpaltenLesen();
     void SpaltenWaehlen();
     void PositionSuchen();
     void Unterbrechen();

@@ -10,19 +10,35 @@
 #include "core/EngineDialogs.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Error.h"
 
 #include <span>
+#include <string_view>
 
 namespace project {
+
+namespace {
+
+// A 4-byte field's value from its raw bytes; 0 for fewer bytes.
+int32_t zahlAus(std::string_view roh) { return roh.size() < 4 ? 0 : addon::CVL(roh.substr(0, 4)); }
+
+// A text field's value from its raw ANSI bytes: trailing blanks and NULs
+// removed (a never written field is NUL bytes).
+std::string textAus(std::string_view roh)
+{
+    while (!roh.empty() && roh.back() == ' ')
+        roh.remove_suffix(1);
+    return addon::QPRTrim(base::fromAnsi(roh));
+}
+
+} // namespace
 
 int32_t PSGKopf_GetLong(int16_t psgKanal, const PSGKopfFeld& feld)
 {
     if (psgKanal <= 0)
         return 0;
     base::Variant v = core::DB_ReadByte(psgKanal, feld.satz, PSGKopfSatzLaenge, feld.pos, 4, true);
-    if (!v.isString() || v.stringValue().size() < 4)
-        return 0;
-    return addon::CVL(v.stringValue());
+    return v.isString() ? zahlAus(v.stringValue()) : 0;
 }
 
 bool PSGKopf_SetLong(int16_t psgKanal, const PSGKopfFeld& feld, int32_t wert)
@@ -36,9 +52,32 @@ std::string PSGKopf_GetText(int16_t psgKanal, const PSGKopfFeld& feld)
 {
     if (psgKanal <= 0)
         return {};
-    base::Variant v = core::DB_ReadByte(psgKanal, feld.satz, PSGKopfSatzLaenge, feld.pos, feld.breite);
-    // Header records of a new file are NUL bytes: they read as empty text.
-    return v.isString() ? addon::QPRTrim(v.stringValue()) : std::string();
+    base::Variant v = core::DB_ReadByte(psgKanal, feld.satz, PSGKopfSatzLaenge, feld.pos, feld.breite, true);
+    return v.isString() ? textAus(v.stringValue()) : std::string();
+}
+
+PSGKopfSatz::PSGKopfSatz(int16_t psgKanal, int32_t satz) : satz_(satz)
+{
+    if (psgKanal <= 0)
+        return;
+    base::Variant v = core::DB_ReadByte(psgKanal, satz, PSGKopfSatzLaenge, 1, PSGKopfSatzLaenge, true);
+    if (v.isString())
+        bytes_ = v.stringValue();
+}
+
+std::string_view PSGKopfSatz::feld(const PSGKopfFeld& f, std::size_t breite) const
+{
+    if (f.satz != satz_)
+        base::raiseError(5, "PSGKopfSatz " + std::to_string(satz_) + ": Feld in Satz " + std::to_string(f.satz));
+    const std::size_t start = f.pos > 0 ? std::size_t(f.pos - 1) : 0;
+    return start < bytes_.size() ? std::string_view(bytes_).substr(start, breite) : std::string_view();
+}
+
+int32_t PSGKopfSatz::Long(const PSGKopfFeld& f) const { return zahlAus(feld(f, 4)); }
+
+std::string PSGKopfSatz::Text(const PSGKopfFeld& f) const
+{
+    return textAus(feld(f, f.breite > 0 ? std::size_t(f.breite) : 0));
 }
 
 bool PSGKopf_SetText(int16_t psgKanal, const PSGKopfFeld& feld, const std::string& text)

@@ -43,6 +43,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace project {
 
@@ -117,6 +118,23 @@ bool PSGKopf_SetLong(int16_t psgKanal, const PSGKopfFeld& feld, int32_t wert);
 std::string PSGKopf_GetText(int16_t psgKanal, const PSGKopfFeld& feld);
 // Writes a text field, blank-padded or cut to its width.
 bool PSGKopf_SetText(int16_t psgKanal, const PSGKopfFeld& feld, const std::string& text);
+
+// One header record read at once, for a caller that wants several of its
+// fields: Long and Text give what PSGKopf_GetLong and PSGKopf_GetText give
+// for a field of that record (a field of another record raises 5), with one
+// read of the file instead of one a field. It holds the record as read:
+// for a stretch of reading in which nothing writes the header.
+class PSGKopfSatz {
+public:
+    PSGKopfSatz(int16_t psgKanal, int32_t satz);
+    int32_t Long(const PSGKopfFeld& feld) const;
+    std::string Text(const PSGKopfFeld& feld) const;
+
+private:
+    std::string_view feld(const PSGKopfFeld& f, std::size_t breite) const;
+    int32_t satz_;
+    std::string bytes_;  // the record's bytes; none for channel 0
+};
 
 // The header written into a plan made from a template: record 1 gets format
 // version 301, today's day number and the creator user (6 characters); the

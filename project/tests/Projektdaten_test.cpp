@@ -6,10 +6,12 @@
 #include "project/modSG01.h"
 #include "ProjektTestSupport.h"
 
+#include "core/DB_Feld.h"
 #include "core/MainWindowLink.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
+#include "platform/base/testing/ErrorNumber.h"
 #include "ui/InputFields.h"
 
 namespace {
@@ -314,6 +316,45 @@ TEST_F(ProjektdatenTest, GeneralProjectDataFieldsTakeNoMoreThanTheHeaderStores)
     EXPECT_EQ(modSG01::AllgProjDatenBreite(28), modSG01::AllgProjPfadBreite);
     EXPECT_EQ(modSG01::AllgProjDatenBreite(26), 10);
     EXPECT_EQ(modSG01::AllgProjDatenBreite(29), 0);
+}
+
+// A header record read at once gives every field of it as the field reads
+// do: texts with umlauts, blank, cut and never written (NUL) ones, numbers.
+TEST_F(ProjektdatenTest, AHeaderRecordReadAtOnceGivesWhatItsFieldsReadOneByOneGive)
+{
+    namespace K = project::PSGKopf;
+    int32_t psgInd = 0;
+    int16_t psg = oeffnen(prj("Bau.PSG"), core::DBZugriffRandom, psgInd);
+    ASSERT_GT(psg, 0);
+    project::PSGKopf_SetText(psg, K::FreieSpalte1, "Größe");
+    project::PSGKopf_SetText(psg, K::FreieSpalte2, "");
+    project::PSGKopf_SetText(psg, K::FreieSpalte3, std::string(20, 'x'));
+    core::DB_WriteByte(psg, 3, project::PSGKopfSatzLaenge, K::Plannummer.pos, K::Plannummer.breite,
+                       base::Variant(std::string(std::size_t(K::Plannummer.breite), '\0')));
+    project::PSGKopf_SetLong(psg, K::PlanBeginn, 45000);
+    project::PSGKopf_SetLong(psg, K::SubTaskStart, -7);
+    const project::PSGKopfFeld texte[] = {K::FreieSpalte1, K::FreieSpalte2, K::FreieSpalte3, K::Plannummer,
+                                          K::PlanungskoordZ1};
+    const project::PSGKopfSatz satz3(psg, 3);
+    for (const project::PSGKopfFeld& f : texte) {
+        SCOPED_TRACE(f.pos);
+        EXPECT_EQ(satz3.Text(f), project::PSGKopf_GetText(psg, f));
+    }
+    EXPECT_EQ(satz3.Text(K::FreieSpalte1), "Größe");
+    EXPECT_EQ(satz3.Text(K::FreieSpalte3), std::string(15, 'x'));
+    EXPECT_EQ(satz3.Text(K::Plannummer), "");
+    const project::PSGKopfSatz satz2(psg, 2);
+    for (const project::PSGKopfFeld& f : {K::PlanBeginn, K::PlanEnde, K::LinksStart, K::SubTaskStart}) {
+        SCOPED_TRACE(f.pos);
+        EXPECT_EQ(satz2.Long(f), project::PSGKopf_GetLong(psg, f));
+    }
+    EXPECT_EQ(satz2.Long(K::PlanBeginn), 45000);
+    EXPECT_EQ(satz2.Long(K::SubTaskStart), -7);
+    EXPECT_EQ(base::test::errorNumberOf([&] { satz2.Text(K::FreieSpalte1); }), 5) << "a field of another record";
+    const project::PSGKopfSatz ohne(0, 2);
+    EXPECT_EQ(ohne.Long(K::PlanBeginn), 0);
+    EXPECT_EQ(ohne.Text(K::BauherrZ1), "");
+    core::DB_Close(psg, false);
 }
 
 TEST_F(ProjektdatenTest, ChangeLogFieldsTakeNoMoreThanAnEntryStores)
