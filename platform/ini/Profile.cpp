@@ -105,16 +105,19 @@ void parse(Profile& p)
 Profile load(const std::string& file)
 {
     Profile p;
-    p.path = files::resolveExistingPath(file);
     try {
-        files::FileHandle f(p.path, files::Access::Read, files::Disposition::OpenExisting);
+        // The handle finds the file's name in another case itself.
+        files::FileHandle f(file, files::Access::Read, files::Disposition::OpenExisting);
+        p.path = f.path();
         p.bytes.resize(f.length());
         p.bytes.resize(f.readAt(0, p.bytes.data(), p.bytes.size()));
         p.exists = true;
     } catch (const base::RuntimeError&) {
         // The profile functions report no errors: a file that cannot be
         // read reads as an empty one, and a write then fails on its own.
+        p.path = files::resolveExistingPath(file);
         p.bytes.clear();
+        p.exists = false;
     }
     parse(p);
     return p;
