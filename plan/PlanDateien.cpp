@@ -76,6 +76,30 @@ bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
     return true;
 }
 
+SatzBereich::SatzBereich(int16_t kan, int32_t von, int32_t bis, int16_t laenge)
+    : kan_(kan), von_(von), bis_(bis), laenge_(laenge)
+{
+}
+
+bool SatzBereich::fuerJeden(const std::function<bool(int32_t, std::span<char>)>& f)
+{
+    const std::size_t anzahl = bis_ >= von_ ? std::size_t(bis_ - von_ + 1) : 0;
+    const std::size_t L = laenge_ > 0 ? std::size_t(laenge_) : 0;
+    if (anzahl * L > kGehaltenBis)
+        return SaetzeInBloecken(kan_, von_, bis_, laenge_, f);
+    std::string& saetze = *puffer_;
+    if (!gelesen_) {
+        core::DB_GetSaetze(kan_, von_, int32_t(anzahl), laenge_, saetze);
+        if (saetze.size() != anzahl * L)
+            base::raiseError(5, "Sätze " + std::to_string(von_) + " bis " + std::to_string(bis_));
+        gelesen_ = true;
+    }
+    for (std::size_t i = 0; i < anzahl; ++i)
+        if (!f(von_ + int32_t(i), std::span<char>(saetze.data() + i * L, L)))
+            return false;
+    return true;
+}
+
 void InitPlanBeginnEnde(int16_t psgKan, int32_t psgInd, int32_t& planBeginn, int32_t& planEnde)
 {
     const project::PSGKopfSatz kopf(psgKan, project::PSGKopf::PlanBeginn.satz);

@@ -10,6 +10,9 @@
 // 229 (i32 day numbers, 0 = not set).
 #pragma once
 
+#include "platform/base/KeptBuffer.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -32,6 +35,29 @@ void DrawingObjectsGetPut(int16_t mode, const std::string& psgzDatei, plantrel::
 // auffuellen, else they raise error 5.
 bool SaetzeInBloecken(int16_t kan, int32_t von, int32_t bis, int16_t laenge,
                       const std::function<bool(int32_t, std::span<char>)>& f, bool auffuellen = false);
+
+// The records von..bis of channel kan for walks one after another (a check,
+// then the fill): where they take at most kGehaltenBis bytes they are read
+// once, at the first walk, and every walk goes over those bytes (with what
+// an earlier walk changed in them); a larger range is read block by block
+// at every walk, as SaetzeInBloecken reads it (records past the file's end
+// come as it gives them). A range held inside another's walk has a buffer
+// of its own.
+class SatzBereich {
+public:
+    static constexpr std::size_t kGehaltenBis = std::size_t(1) << 20;
+    SatzBereich(int16_t kan, int32_t von, int32_t bis, int16_t laenge);
+    // As SaetzeInBloecken: f(record number, bytes) in order until it answers
+    // false; false then.
+    bool fuerJeden(const std::function<bool(int32_t, std::span<char>)>& f);
+
+private:
+    int16_t kan_;
+    int32_t von_, bis_;
+    int16_t laenge_;
+    bool gelesen_ = false;
+    base::KeptBuffer<std::string, struct SatzBereichPuffer> puffer_;
+};
 
 // The plan's range of days: the header's days when both are set and the
 // end does not precede the start; otherwise the earliest start and the

@@ -278,8 +278,14 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
 
 int32_t PlanZeilen::VersetzterSatz() const
 {
+    SatzBereich saetze(PSGKan, kVersatz + 1, PSGInd, L);
+    return versetzterSatz(saetze);
+}
+
+int32_t PlanZeilen::versetzterSatz(SatzBereich& saetze) const
+{
     int32_t erster = 0, versetzt = 0;
-    SaetzeInBloecken(PSGKan, kVersatz + 1, PSGInd, L, [&](int32_t n, std::span<char> s) {
+    saetze.fuerJeden([&](int32_t n, std::span<char> s) {
         const bool zeigt = gezeigt(s);
         if (!zeigt && erster == 0)
             erster = n;
@@ -294,8 +300,10 @@ int32_t PlanZeilen::VersetzterSatz() const
 
 bool PlanZeilen::ShowAllPSGSaetze()
 {
-    // The file is checked before grid and chart are touched.
-    if (int32_t n = VersetzterSatz(); n != 0) {
+    // The file is checked before grid and chart are touched; check and fill
+    // read the records once where they fit.
+    SatzBereich saetze(PSGKan, kVersatz + 1, PSGInd, L);
+    if (int32_t n = versetzterSatz(saetze); n != 0) {
         std::string nr = trim(core::SF_GetText(lesbar(satzLesen(n)), 0, 10));
         forms::MsgBox("Der SiGe-Plan kann nicht geöffnet werden: Satz " + std::to_string(n) + " (Nummer ´" + nr +
                           "´) ist keine Position des Plans, steht aber vor weiteren Positionen.",
@@ -329,7 +337,7 @@ bool PlanZeilen::ShowAllPSGSaetze()
         }
     } vorlagen{*this};
     fuellt_ = true;
-    SaetzeInBloecken(PSGKan, kVersatz + 1, PSGInd, L, [&](int32_t n, std::span<char> s) {
+    saetze.fuerJeden([&](int32_t n, std::span<char> s) {
         zeigen(n, s, true);
         return true;
     });

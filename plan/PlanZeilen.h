@@ -33,6 +33,8 @@ class Model;
 
 namespace plan {
 
+class SatzBereich;
+
 // The cell whose change is being tracked, and the saved outline.
 struct ZellStatus {
     int32_t Spalte = 0;
@@ -84,6 +86,8 @@ public:
     void OutlineExpandRestore(int16_t mode);
 
 private:
+    // VersetzterSatz over records read for the fill as well.
+    int32_t versetzterSatz(SatzBereich& saetze) const;
     std::string satzLesen(int32_t n) const;
     void satzSchreiben(int32_t n, const std::string& s) const;
     bool gezeigt(std::span<const char> s) const;

@@ -5,6 +5,7 @@
 
 #include "controls/plantrel/Plantrel.h"
 #include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
 #include "controls/tembar/TimeScale.h"
 #include "core/SatzFeld.h"
 #include "core/ValueHelpers.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -346,6 +348,87 @@ TEST_F(PlanZeilenTest, AWalkInsideAWalkReadsItsOwnRecords)
     EXPECT_EQ(aussen, 600);
     EXPECT_EQ(innen, 2 * (ind - 399));
     EXPECT_EQ(falsch, 0);
+}
+
+// A range that fits is read once: every walk goes over those bytes, with
+// what an earlier walk changed in them, and a write through the file
+// meanwhile is not seen; a larger range is read again at every walk. A
+// range held inside another's walk has its own records; records past the
+// end come as a block walk gives them.
+TEST_F(PlanZeilenTest, ARangeThatFitsIsReadOnceForAllWalks)
+{
+    const int32_t L = int32_t(core::PSGSatzLaenge);
+    const int32_t gross = int32_t(plan::SatzBereich::kGehaltenBis / std::size_t(L)) + 10;
+    std::vector<Pos> pos;
+    for (int32_t i = 1; i <= gross; ++i) {
+        char nr[16];
+        std::snprintf(nr, sizeof nr, "%05d", i);
+        pos.push_back({nr, 2, std::string("Pos ") + nr, 4000, 1});
+    }
+    ASSERT_TRUE(laden(pos));
+    auto nummer = [](std::span<char> s) { return std::atoi(std::string(s.data(), 5).c_str()); };
+    // Record 25 as the file holds it after a write through the channel.
+    auto schreiben = [&](const char* nr) {
+        std::string satz = core::DB_GetSatz(kanal, 25, int16_t(L));
+        std::memcpy(satz.data(), nr, 5);
+        core::DB_PutSatz(kanal, 25, int16_t(L), satz);
+    };
+    struct Fall {
+        const char* name;
+        int32_t bis;
+        bool gehalten;
+    } const faelle[] = {{"fits", 600, true}, {"larger than held", ind, false}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        schreiben("00005");
+        plan::SatzBereich bereich(kanal, 21, f.bis, int16_t(L));
+        int32_t gesehen = 0, falsch = 0;
+        bereich.fuerJeden([&](int32_t n, std::span<char> s) {
+            ++gesehen;
+            falsch += nummer(s) != (n == 25 ? 5 : n - 20);
+            if (n == 22)
+                std::memcpy(s.data(), "77777", 5);  // changed in the walk's bytes only
+            return true;
+        });
+        EXPECT_EQ(gesehen, f.bis - 20);
+        EXPECT_EQ(falsch, 0);
+        schreiben("00099");
+        std::vector<int32_t> zweiter;
+        bereich.fuerJeden([&](int32_t n, std::span<char> s) {
+            if (n == 22 || n == 25)
+                zweiter.push_back(nummer(s));
+            return n < 30;
+        });
+        EXPECT_EQ(zweiter, f.gehalten ? (std::vector<int32_t>{77777, 5}) : (std::vector<int32_t>{2, 99}));
+    }
+    plan::SatzBereich aussen(kanal, 21, 600, int16_t(L));
+    int32_t falsch = 0;
+    aussen.fuerJeden([&](int32_t n, std::span<char> s) {
+        if (n == 30) {
+            plan::SatzBereich innen(kanal, 400, 500, int16_t(L));
+            innen.fuerJeden([&](int32_t m, std::span<char> t) {
+                falsch += nummer(t) != m - 20;
+                return true;
+            });
+        }
+        falsch += n != 25 && nummer(s) != n - 20;
+        return true;
+    });
+    EXPECT_EQ(falsch, 0);
+    // Past the end as a block walk reads it.
+    plan::SatzBereich zuWeit(kanal, ind - 2, ind + 3, int16_t(L));
+    std::vector<std::string> gehalten, bloecke;
+    zuWeit.fuerJeden([&](int32_t, std::span<char> s) {
+        gehalten.emplace_back(s.data(), s.size());
+        return true;
+    });
+    plan::SaetzeInBloecken(kanal, ind - 2, ind + 3, int16_t(L), [&](int32_t, std::span<char> s) {
+        bloecke.emplace_back(s.data(), s.size());
+        return true;
+    });
+    EXPECT_EQ(gehalten, bloecke);
+    ASSERT_EQ(gehalten.size(), 6u);
+    EXPECT_EQ(nummer(std::span<char>(gehalten[2].data(), 5)), ind - 20);
 }
 
 TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)
