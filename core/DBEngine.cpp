@@ -228,7 +228,7 @@ void leseKettenKopf(int16_t nummer, char (&kopf)[4])
         leseBytes(e.handle, 0, kopf, sizeof kopf);
         return;
     }
-    if (!e.kopf.copy(e.handle, 0, kopf, sizeof kopf))
+    if (!e.kopf.copyRepeated(e.handle, 0, kopf, sizeof kopf))
         leseBytes(e.handle, 0, kopf, sizeof kopf);
 }
 

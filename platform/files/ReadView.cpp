@@ -163,6 +163,16 @@ ReadView::Bytes ReadView::mapCovering(const FileHandle& file, std::uint64_t end)
 
 bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size)
 {
+    return copyFrom(file, offset, buffer, size, false);
+}
+
+bool ReadView::copyRepeated(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size)
+{
+    return copyFrom(file, offset, buffer, size, true);
+}
+
+bool ReadView::copyFrom(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size, bool repeated)
+{
     if (local_ == 0)
         return false;
     if (size == 0)
@@ -175,7 +185,7 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
     // Neither in the pages mapped nor a walk: read through the handle before
     // anything is looked at or mapped, so that a file read a few times
     // (its header at opening) costs no mapping.
-    if (!(offset + size <= prefaulted_ && offset >= prefaultFrom_) && !goesOn(offset)) {
+    if (!repeated && !(offset + size <= prefaulted_ && offset >= prefaultFrom_) && !goesOn(offset)) {
         lastEnd_ = offset + size;
         return false;
     }
@@ -197,7 +207,7 @@ bool ReadView::copy(const FileHandle& file, std::uint64_t offset, void* buffer, 
         local_ = 0;  // cannot be mapped: reads only from now on
         return false;
     }
-    if (!prefault(offset, size))
+    if (!prefault(offset, size, repeated))
         return false;
     Copy c{buffer, map_ + offset, size};
     if (!guardedRun(copyBytes, &c)) {
@@ -214,7 +224,7 @@ bool ReadView::goesOn(std::uint64_t offset) const noexcept
     return lastEnd_ != UINT64_MAX && offset >= lastEnd_ && offset / page <= (lastEnd_ - 1) / page + 1;
 }
 
-bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
+bool ReadView::prefault(std::uint64_t offset, std::size_t size, bool repeated) noexcept
 {
     static const std::uint64_t page = std::uint64_t(::sysconf(_SC_PAGESIZE));
     if (offset + size <= prefaulted_ && offset >= prefaultFrom_) {
@@ -233,9 +243,10 @@ bool ReadView::prefault(std::uint64_t offset, std::size_t size) noexcept
     const std::uint64_t firstPage = offset / page;
     const bool walk = goesOn(offset);
     lastEnd_ = offset + size;
-    if (!walk)
+    if (!walk && !repeated)
         return false;
-    constexpr std::uint64_t stretch = std::uint64_t(1) << 20;
+    // A walk maps a stretch ahead; bytes read again and again only their pages.
+    const std::uint64_t stretch = repeated ? page : std::uint64_t(1) << 20;
     const std::uint64_t from = firstPage * page;
     const std::uint64_t to = std::min<std::uint64_t>(std::max(offset + size, from + stretch), knownSize_);
     touched(std::size_t(to - from), kReleaseAfter);  // before: a release would undo the mapping

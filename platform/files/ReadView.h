@@ -37,14 +37,19 @@ public:
     ReadView& operator=(const ReadView&) = delete;
 
     // Copies size bytes at offset of file into buffer and returns true when
-    // all of them lie inside the file, they are a page or less, and the copy
-    // goes on from the page of the copy before (a walk: its pages are mapped
-    // a stretch at a time); false when the caller must read through the
-    // handle instead (a scattered or a longer read, bytes past the end, a network file system, a file that
-    // cannot be mapped, pages gone because the file was cut). A
-    // copy may move the mapping (the file grew past it): pointers from
-    // map() are then stale.
+    // all of them lie inside the file, they are a page or less, and they lie
+    // in pages mapped already or the copy goes on forward from the copy
+    // before, in its page or the next (a walk: its pages are mapped a
+    // stretch at a time); false when the caller must read through the
+    // handle instead (a scattered, repeated or longer read, bytes past the
+    // end, a network file system, a file that cannot be mapped, pages gone
+    // because the file was cut). A copy may move the mapping (the file grew
+    // past it): pointers from map() are then stale.
     bool copy(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size);
+    // The same for a few bytes read again and again (a header looked at
+    // before every chain): the pages they lie in are mapped at the first
+    // call, without a stretch ahead, and copied from afterwards.
+    bool copyRepeated(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size);
 
     // The whole file mapped, whatever its file system: data holds size
     // bytes (the file's length now), null when it cannot be mapped. Read
@@ -74,7 +79,11 @@ public:
 
 private:
     bool remap(int fd, std::uint64_t size);
-    bool prefault(std::uint64_t offset, std::size_t size) noexcept;
+    bool copyFrom(const FileHandle& file, std::uint64_t offset, void* buffer, std::size_t size, bool repeated);
+    // Maps the pages of the copy at offset when they are not mapped: a
+    // walk's stretch ahead, or with repeated just those pages; false when
+    // the copy is no walk or the pages cannot be mapped.
+    bool prefault(std::uint64_t offset, std::size_t size, bool repeated) noexcept;
     // Whether a copy at offset goes on forward from the last one, in its page
     // or the next (a walk).
     bool goesOn(std::uint64_t offset) const noexcept;

@@ -331,3 +331,30 @@ TEST(ReadView, OnlyAReadGoingOnForwardMapsTheFile)
         }
     }
 }
+
+TEST(ReadView, BytesReadAgainAndAgainComeFromTheMappingFromTheFirstCall)
+{
+    // A header looked at before every chain: its page mapped at the first
+    // call and copied from there afterwards, with the writes of another
+    // handle seen; other reads keep their rule.
+    TempDir dir;
+    const std::string path = dir / "k.dat";
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = 64 * page;
+    test::writeFile(path, std::string(length, 'k'));
+    FileHandle reader(path, Access::Read, Disposition::OpenExisting);
+    FileHandle writer(path, Access::ReadWrite, Disposition::OpenExisting);
+    ReadView view;
+    char b[4] = {};
+    const std::uint64_t copied = viewBytesCopied();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(view.copyRepeated(reader, 0, b, sizeof b));
+        EXPECT_EQ(std::string(b, sizeof b), "kkkk");
+    }
+    EXPECT_EQ(viewBytesCopied() - copied, 5 * sizeof b) << "every call from the mapping";
+    writer.writeAt(0, "neu!", 4);
+    ASSERT_TRUE(view.copyRepeated(reader, 0, b, sizeof b));
+    EXPECT_EQ(std::string(b, sizeof b), "neu!");
+    EXPECT_FALSE(view.copy(reader, 32 * page, b, sizeof b)) << "a scattered read still goes through the handle";
+}
