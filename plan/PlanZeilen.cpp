@@ -627,10 +627,12 @@ void PlanZeilen::OutlineExpandRestore(int16_t mode)
     ss_.setReDraw(false);
     const int32_t col = ss_.Col();
     const int32_t last = std::min<int32_t>(ss_.MaxRows(), int32_t(Zell.Outline.size()) - 1);
+    // The outline buttons go back into column 1 whichever column the window
+    // opened meanwhile addressed last (else they overwrite that column).
     for (int32_t i = 1; i <= last; ++i) {
         ss_.setRow(i);
         ss_.setRowHidden(Zell.Outline[std::size_t(i)].first);
-        setZelle(col, i, Zell.Outline[std::size_t(i)].second);
+        setZelle(1, i, Zell.Outline[std::size_t(i)].second);
     }
     ss_.setReDraw(true);
     int32_t aktiv = ss_.ActiveRow();

@@ -652,11 +652,18 @@ TEST_F(PlanZeilenTest, OutlineCollapsesExpandsAndRestores)
     for (int r = 1; r <= 7; ++r)
         EXPECT_FALSE(versteckt(r)) << r;
     EXPECT_EQ(zelle(1, 1), "-");
-    ss.setCol(1);
+    // Whatever column the window opened meanwhile addressed last, the
+    // buttons go back into column 1 and the other cells keep their texts.
+    std::vector<std::string> texte;
+    for (int r = 1; r <= 7; ++r)
+        texte.push_back(zelle(4, r));
+    ss.setCol(4);
     zeilen.OutlineExpandRestore(2);
     for (int r = 2; r <= 5; ++r)
         EXPECT_TRUE(versteckt(r)) << r;
     EXPECT_EQ(zelle(1, 1), "+");
+    for (int r = 1; r <= 7; ++r)
+        EXPECT_EQ(zelle(4, r), texte[std::size_t(r - 1)]) << r;
 
     aktiv(1);
     zeilen.ToggleOutline(43);  // "+" shows the rows again and opens every hazard

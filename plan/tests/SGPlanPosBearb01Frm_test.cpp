@@ -12,6 +12,7 @@
 #include "core/GLTyp.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
 #include "plan/PSGSatz.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "platform/forms/CommonDialog.h"
@@ -687,3 +688,38 @@ TEST_F(PositionsFensterTest, CtrlBTurnsBoldOnAndOffInTheText)
 }
 
 } // namespace
+
+// F9 from the cell editor and OK: every row keeps its texts (the outline
+// buttons go back into their column, not into the one the window addressed
+// last), the editor shows its cell, and a row changed afterwards stores its
+// designation; with the schedule shown as without.
+TEST_F(PositionsFensterTest, AfterThePositionWindowEveryRowKeepsItsTextsAndItsRecord)
+{
+    for (const bool chart : {false, true}) {
+        SCOPED_TRACE(chart ? "schedule shown" : "grid only");
+        if (chart && ed->BauzeitPlanAktiv == 0)
+            ed->menAnsicht_Click(0);
+        std::vector<std::string> vorher;
+        for (int32_t r = 1; r <= 5; ++r)
+            vorher.push_back(base::Trim(ed->SS(0).cellText(4, r)));
+        zeile(2);
+        ed->SetCellEditor(1);
+        ui.onShow<SGPlanPosBearb01Frm>("SGPlanPosBearb01Frm", [&](SGPlanPosBearb01Frm& w) {
+            w.TabStrip.Tabs().Item(3).setSelected(true);
+            w.ImTxt(1).setText(chart ? "links im Plan" : "links");
+            ui.click(w.Cmd(0));
+        });
+        ui.press(ed->It, forms::vbKeyF9);
+        forms::DoEvents();
+        EXPECT_EQ(ed->SS(0).ActiveRow(), 2);
+        EXPECT_EQ(base::Trim(ed->It.ctrl().Text()), "Absturz");
+        for (int32_t r = 1; r <= 5; ++r)
+            EXPECT_EQ(base::Trim(ed->SS(0).cellText(4, r)), vorher[std::size_t(r - 1)]) << r;
+        EXPECT_EQ(base::Trim(ed->SS(0).cellText(1, 1)), "-");
+        EXPECT_EQ(base::Trim(ed->SS(0).cellText(1, 2)), "-");
+        // The row written back after a change keeps its designation.
+        ed->Zeilen().ZeileGeaendert = true;
+        ed->Zeilen().SavePSGSatz(2, false);
+        EXPECT_EQ(base::Trim(satz(2).Bezeichnung), "Absturz");
+    }
+}
