@@ -835,3 +835,42 @@ TEST_F(QtFormsTest, AProposedFullPathOpensTheSaveDialogInItsFolder) {
     EXPECT_EQ(dlg.FileName, docs + "/Liste.txt");
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "custra-qt-save-ext";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Form f("SaveFrm");
+    forms::CommonDialog dlg{&f, "Dlg"};
+    dlg.InitDir = dir.string();
+    dlg.Filter = "Word-Dokument (*.doc)|*.doc|Webseite (*.htm)|*.htm";
+    dlg.Flags = forms::cdlOFNOverwritePrompt;
+    // The user chooses the second type and types a bare name.
+    std::string suffix;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->nameFilters().size(), 2);
+        const QString web = d->nameFilters().at(1);
+        d->selectNameFilter(web);
+        emit d->filterSelected(web);
+        suffix = d->defaultSuffix().toStdString();
+        d->selectFile(QStringLiteral("Brief"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(suffix, "htm");
+    EXPECT_EQ(dlg.FileName, (dir / "Brief.htm").string());
+    EXPECT_EQ(dlg.FilterIndex, 2);
+    // A typed extension is kept.
+    dlg.FilterIndex = 1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->selectFile(QStringLiteral("Brief.rtf"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, (dir / "Brief.rtf").string());
+    std::filesystem::remove_all(dir);
+}
