@@ -483,6 +483,31 @@ TEST_F(QtFormsTest, TopLevelFormsHonourTheirStartUpPosition) {
     EXPECT_NEAR(dlg.Left() + dlg.Width() / 2, main.Left() + main.Width() / 2, 40 * tx);
     EXPECT_NEAR(dlg.Top() + dlg.Height() / 2, main.Top() + main.Height() / 2, 40 * ty);
 
+    // Left at the window system's default and never moved: over its owner
+    // too, not at the screen's corner; without an owner, on the screen.
+    Form plain("Plain");
+    plain.setClientSize(3000, 1500);
+    plain.Show(vbModeless, &main);
+    qtbackend::processEvents();
+    EXPECT_NEAR(plain.Left() + plain.Width() / 2, main.Left() + main.Width() / 2, 40 * tx);
+    EXPECT_NEAR(plain.Top() + plain.Height() / 2, main.Top() + main.Height() / 2, 40 * ty);
+    Form alone("Alone");
+    alone.setClientSize(3000, 1500);
+    alone.Show();
+    qtbackend::processEvents();
+    EXPECT_NEAR(alone.Left() + alone.Width() / 2, screenW / 2, 40 * tx);
+    EXPECT_NEAR(alone.Top() + alone.Height() / 2, screenH / 2, 40 * ty);
+    // A default-placed form its code moved keeps that place.
+    Form moved("Moved");
+    moved.Move(600, 750, 3000, 2000);
+    moved.Show();
+    qtbackend::processEvents();
+    EXPECT_DOUBLE_EQ(moved.Left(), 600);
+    EXPECT_DOUBLE_EQ(moved.Top(), 750);
+    Unload(plain);
+    Unload(alone);
+    Unload(moved);
+
     // Manual keeps the form's own position.
     Form manual("Manual");
     manual.Move(300, 450, 3000, 2000);
