@@ -67,6 +67,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -1061,6 +1062,140 @@ std::vector<std::string> controlsOutsideClientArea(const Form& form) {
                       ": " + std::to_string(inArea.x()) + ", " + std::to_string(inArea.y()) + ", " +
                       std::to_string(inArea.width()) + " x " + std::to_string(inArea.height()) + " outside " +
                       std::to_string(area->width()) + " x " + std::to_string(area->height()));
+    }
+    return out;
+}
+
+namespace {
+
+std::string controlName(const Form& form, const Control& c) {
+    return form.Name() + "." + c.Name() + (c.Index() >= 0 ? "(" + std::to_string(c.Index()) + ")" : "");
+}
+
+// A visible control's widget and its rectangle in the form's client area.
+struct Placed {
+    Control* control = nullptr;
+    QWidget* widget = nullptr;
+    QRect rect;
+};
+
+std::vector<Placed> placedControls(const Form& form) {
+    std::vector<Placed> out;
+    auto* fp = static_cast<Peer*>(const_cast<Form&>(form).peer());
+    if (!fp || !fp->childArea()) return out;
+    QWidget* area = fp->childArea();
+    for (Control* c : form.Controls()) {
+        auto* peer = static_cast<Peer*>(c->peer());
+        QWidget* w = peer ? peer->widget() : nullptr;
+        if (!w || w == area || !w->isVisibleTo(area) || w->width() <= 0 || w->height() <= 0) continue;
+        out.push_back(Placed{c, w, QRect(w->mapTo(area, QPoint(0, 0)), w->size())});
+    }
+    return out;
+}
+
+bool isDecoration(const Control& c) { return c.TypeName() == "Shape" || c.TypeName() == "Line"; }
+
+// Controls laid over a tab strip's pages belong to it, as the classic tab
+// strip holds none of its own.
+bool holds(const Placed& outer, const Placed& inner) {
+    if (outer.widget->isAncestorOf(inner.widget)) return true;
+    return outer.control->TypeName() == "TabStrip" && outer.rect.contains(inner.rect);
+}
+
+std::string rectText(const QRect& r) {
+    return std::to_string(r.x()) + ", " + std::to_string(r.y()) + ", " + std::to_string(r.width()) + " x " +
+           std::to_string(r.height());
+}
+
+bool hasAccessKey(const std::string& caption) {
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] != '&') return true;
+        ++i;  // "&&" is an ampersand
+    }
+    return false;
+}
+
+// How far field stands beside label: right of it sharing rows, or below it
+// sharing columns; nullopt when it stands elsewhere or too far off.
+std::optional<int> besideDistance(const QRect& label, const QRect& field) {
+    const int rows = std::min(label.bottom(), field.bottom()) - std::max(label.top(), field.top());
+    const int columns = std::min(label.right(), field.right()) - std::max(label.left(), field.left());
+    const int right = field.left() - label.right();
+    if (rows >= 0 && right >= -3 && right <= 60) return std::max(0, right);
+    const int below = field.top() - label.bottom();
+    if (columns >= 0 && below >= -3 && below <= 24) return std::max(0, below);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> overlappingControls(const Form& form) {
+    std::vector<std::string> out;
+    const auto placed = placedControls(form);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        if (isDecoration(*placed[i].control)) continue;
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            if (isDecoration(*placed[j].control)) continue;
+            const Placed& a = placed[i];
+            const Placed& b = placed[j];
+            const QRect both = a.rect & b.rect;
+            if (both.isEmpty() || holds(a, b) || holds(b, a)) continue;
+            out.push_back(controlName(form, *a.control) + " overlaps " + controlName(form, *b.control) + ": " +
+                          rectText(both));
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> accessKeysAwayFromTheirFields(const Form& form) {
+    std::vector<std::string> out;
+    const auto placed = placedControls(form);
+    // What the access key reaches: the controls that take the focus, in tab order.
+    std::vector<const Placed*> fields;
+    for (const Placed& p : placed)
+        if (p.control->canFocus() && p.widget->focusPolicy() != Qt::NoFocus) fields.push_back(&p);
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const Placed* a, const Placed* b) { return a->control->TabIndex() < b->control->TabIndex(); });
+    for (const Placed& p : placed) {
+        auto* label = dynamic_cast<const Label*>(p.control);
+        if (!label || !label->UseMnemonic() || !hasAccessKey(label->Caption())) continue;
+        const std::string name = controlName(form, *label) + " \"" + label->Caption() + "\": ";
+        const Placed* next = nullptr;
+        for (const Placed* f : fields)
+            if (f->control->TabIndex() > label->TabIndex()) {
+                next = f;
+                break;
+            }
+        if (!next) {
+            out.push_back(name + "no field follows it in the tab order");
+            continue;
+        }
+        const Placed* nearest = nullptr;
+        int nearestDistance = 0;
+        for (const Placed* f : fields) {
+            const auto d = besideDistance(p.rect, f->rect);
+            if (d && (!nearest || *d < nearestDistance)) {
+                nearest = f;
+                nearestDistance = *d;
+            }
+        }
+        const std::string nextName = controlName(form, *next->control);
+        if (!besideDistance(p.rect, next->rect))
+            out.push_back(name + "its key leads to " + nextName + " at " + rectText(next->rect) +
+                          ", not beside the label at " + rectText(p.rect));
+        else if (nearest != next && besideDistance(p.rect, nearest->rect) < besideDistance(p.rect, next->rect))
+            out.push_back(name + "its key leads to " + nextName + ", but " + controlName(form, *nearest->control) +
+                          " stands closer beside it");
+    }
+    return out;
+}
+
+std::vector<std::string> layoutFaults(const Form& form) {
+    std::vector<std::string> out = controlsOutsideClientArea(form);
+    for (auto* more : {&captionsWiderThanControls, &overlappingControls, &accessKeysAwayFromTheirFields}) {
+        auto found = (*more)(form);
+        out.insert(out.end(), found.begin(), found.end());
     }
     return out;
 }

@@ -98,6 +98,27 @@ std::vector<std::string> captionsWiderThanControls(const forms::Form& form);
 // one line per control, "Form.Control: x, y, w x h outside W x H".
 std::vector<std::string> controlsOutsideClientArea(const forms::Form& form);
 
+// Pairs of visible controls of a loaded form whose widgets overlap, other
+// than a container and what it holds (a frame or picture box and its
+// children, a tab strip and the controls laid over its pages): one line per
+// pair, "Form.A overlaps Form.B: x, y, w x h". Shapes and lines, drawn
+// beneath the controls as decoration, are left out.
+std::vector<std::string> overlappingControls(const forms::Form& form);
+
+// Visible labels of a loaded form with an access key ("&" before a letter)
+// whose key does not lead to the field beside them: the next control in
+// the tab order that takes the focus must stand right of the label (its
+// rows shared) or below it (its columns shared), close by, and no other
+// field beside the label may be closer. One line per label, "Form.Label
+// "caption": ...".
+std::vector<std::string> accessKeysAwayFromTheirFields(const forms::Form& form);
+
+// The layout check of a loaded form as drawn: controlsOutsideClientArea,
+// captionsWiderThanControls, overlappingControls and
+// accessKeysAwayFromTheirFields together, in that order; empty when the
+// form's layout holds.
+std::vector<std::string> layoutFaults(const forms::Form& form);
+
 // Sends a key press and release to the control's widget as the keyboard
 // would (key: Qt key code, text: the character it types, "" for none).
 void sendKey(const forms::Component& c, int qtKey, const std::string& text, int qtModifiers = 0);

@@ -545,6 +545,46 @@ TEST_F(QtFormsTest, CaptionsWiderThanTheirControlAreReportedInTheFontTheyAreDraw
     Unload(f);
 }
 
+TEST_F(QtFormsTest, TheLayoutCheckFindsOverlapsAndAccessKeysThatLeadAway) {
+    Form f("LayoutFrm");
+    f.setClientSize(6000, 3000);
+    Frame rahmen{&f, "Rahmen", {120, 120, 3000, 1500}};
+    TextBox drinnen{&rahmen, "Drinnen", {120, 300, 1200, 285}};  // held by the frame: no fault
+    Label name{&f, "LName", {3300, 120, 900, 255}};
+    TextBox feldName{&f, "TName", {4260, 120, 1500, 285}};
+    Label ort{&f, "LOrt", {3300, 600, 900, 255}};
+    TextBox feldOrt{&f, "TOrt", {4260, 600, 1500, 285}};
+    CommandButton ok{&f, "Ok", {4260, 2400, 1500, 375}};
+    CommandButton drauf{&f, "Drauf", {4800, 2500, 900, 375}};  // over the OK button
+    Shape linie{&f, "Linie", {0, 2300, 6000, 600}};               // decoration beneath: no fault
+    name.setCaption("&Name:");
+    ort.setCaption("&Ort:");
+    // The tab order leads "&Name:" to the town's field, "&Ort:" to its own.
+    name.setTabIndex(0);
+    feldOrt.setTabIndex(1);
+    ort.setTabIndex(2);
+    feldName.setTabIndex(3);
+    f.Show();
+    qtbackend::processEvents();
+    const auto overlaps = qtbackend::overlappingControls(f);
+    ASSERT_EQ(overlaps.size(), 1u);
+    EXPECT_EQ(overlaps[0].rfind("LayoutFrm.Ok overlaps LayoutFrm.Drauf: ", 0), 0u) << overlaps[0];
+    const auto keys = qtbackend::accessKeysAwayFromTheirFields(f);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].rfind("LayoutFrm.LName \"&Name:\": its key leads to LayoutFrm.TOrt", 0), 0u) << keys[0];
+    EXPECT_NE(keys[1].find("LayoutFrm.LOrt"), std::string::npos) << keys[1];
+    EXPECT_EQ(qtbackend::layoutFaults(f).size(), 3u);
+    // Mended: the tab order follows the labels, the button moves aside.
+    name.setTabIndex(0);
+    feldName.setTabIndex(1);
+    ort.setTabIndex(2);
+    feldOrt.setTabIndex(3);
+    drauf.Move(2400, 2500, 900, 375);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::layoutFaults(f).empty());
+    Unload(f);
+}
+
 TEST_F(QtFormsTest, TheToolkitSpeaksTheUsersLanguage) {
     // The tests run in de_AT: the toolkit's own buttons and dialogs are German.
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(), "Abbrechen");
