@@ -17,7 +17,7 @@ public:
     std::int16_t nFormat = 0;
     bool bAbbruch = true;
 
-    forms::Label Label1{this, "Label1", {120, 120, 3795, 375}};
+    forms::Label Label1{this, "Label1", {120, 120, 3795, 405}};
     forms::ControlArray<forms::OptionButton> Opt{this, "Opt"};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 

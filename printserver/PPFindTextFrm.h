@@ -22,7 +22,7 @@ class PPFindTextFrm : public forms::Form {
 public:
     PPFindTextFrm();
 
-    forms::Label Label1{this, "Label1", {240, 240, 960, 192}};
+    forms::Label Label1{this, "Label1", {240, 240, 1080, 255}};
     forms::TextBox txtSearchText{this, "txtSearchText", {1320, 180, 2652, 312}};
     forms::CheckBox chkCaseSensitive{this, "chkCaseSensitive", {240, 600, 3492, 252}};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};

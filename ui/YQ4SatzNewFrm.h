@@ -27,7 +27,7 @@ public:
     // Check and insert (OK and Enter).
     void SatzAnlegen();
 
-    widgora::YQLabel L1{this, "L1", {360, 315, 1815, 255}};
+    widgora::YQLabel L1{this, "L1", {360, 315, 1800, 255}};
     entrel::Entrel E1{this, "E1", {2160, 315, 2175, 255}};
     forms::ControlArray<forms::CommandButton> CMD1{this, "CMD1"};
 

@@ -1095,11 +1095,16 @@ std::vector<Placed> placedControls(const Form& form) {
 
 bool isDecoration(const Control& c) { return c.TypeName() == "Shape" || c.TypeName() == "Line"; }
 
-// Controls laid over a tab strip's pages belong to it, as the classic tab
-// strip holds none of its own.
+// A container holds its children; a control that lies wholly on a tab
+// strip's pages or on a frame or panel drawn behind it belongs to it too (the
+// classic tab strip holds no controls of its own, and a control placed on a
+// frame without being its child looks held). Only a partial overlap, a
+// control cut by a frame's edge or title, is a fault.
 bool holds(const Placed& outer, const Placed& inner) {
     if (outer.widget->isAncestorOf(inner.widget)) return true;
-    return outer.control->TypeName() == "TabStrip" && outer.rect.contains(inner.rect);
+    const std::string_view kind = outer.control->TypeName();
+    const bool backdrop = kind == "TabStrip" || outer.control->isContainer() || kind == "SSPanel";
+    return backdrop && outer.rect.contains(inner.rect);
 }
 
 std::string rectText(const QRect& r) {

@@ -100,7 +100,8 @@ std::vector<std::string> controlsOutsideClientArea(const forms::Form& form);
 
 // Pairs of visible controls of a loaded form whose widgets overlap, other
 // than a container and what it holds (a frame or picture box and its
-// children, a tab strip and the controls laid over its pages): one line per
+// children or the controls lying wholly on it, a tab strip and the controls
+// laid over its pages): one line per
 // pair, "Form.A overlaps Form.B: x, y, w x h". Shapes and lines, drawn
 // beneath the controls as decoration, are left out.
 std::vector<std::string> overlappingControls(const forms::Form& form);

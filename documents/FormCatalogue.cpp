@@ -1,0 +1,29 @@
+// The forms of documents/, each made by its default constructor.
+#include "documents/FormCatalogue.h"
+
+#include "documents/DateiUberschrDlgFrm.h"
+#include "documents/PrjvwAbgleichOptFrm.h"
+#include "documents/TXDokSucheFrm.h"
+#include "documents/TXDokVorlAuswFrm.h"
+#include "documents/TXDokuVwFrm.h"
+#include "documents/TXFavEditFrm.h"
+#include "documents/TXVorlManagerFrm.h"
+#include "documents/TextFrm.h"
+#include "documents/YQ4RTFTextFrm.h"
+#include "platform/forms/FormCatalogue.h"
+
+namespace documents {
+
+void registerForms() {
+    forms::registerForm<documents::DateiUberschrDlgFrm>("documents", "DateiUberschrDlgFrm");
+    forms::registerForm<documents::PrjvwAbgleichOptFrm>("documents", "PrjvwAbgleichOptFrm");
+    forms::registerForm<documents::TXDokSucheFrm>("documents", "TXDokSucheFrm");
+    forms::registerForm<documents::TXDokVorlAuswFrm>("documents", "TXDokVorlAuswFrm");
+    forms::registerForm<documents::TXDokuVwFrm>("documents", "TXDokuVwFrm");
+    forms::registerForm<documents::TXFavEditFrm>("documents", "TXFavEditFrm");
+    forms::registerForm<documents::TXVorlManagerFrm>("documents", "TXVorlManagerFrm");
+    forms::registerForm<documents::TextFrm>("documents", "TextFrm");
+    forms::registerForm<documents::YQ4RTFTextFrm>("documents", "YQ4RTFTextFrm");
+}
+
+} // namespace documents
