@@ -291,6 +291,7 @@ TEST_F(MailFrm, MailTextIsLoadedEditedAndSaved)
     const std::string txt = dir + "vorlage.txt", rtf = dir + "vorlage.rtf", out = dir + "gespeichert";
     adrtest::writeFile(txt, "Sehr geehrte Damen und Herren,");
     adrtest::writeFile(out, "alt");
+    adrtest::writeFile(out + ".rtf", "alt");
     const auto oldEditor = ui::setRTFTextEditor([](const ui::RTFTextAuftrag& a) {
         ui::RTFTextErgebnis r;
         r.Ok = true;
@@ -311,14 +312,16 @@ TEST_F(MailFrm, MailTextIsLoadedEditedAndSaved)
         EXPECT_EQ(f.TxMailText.fontName(), "Arial");
         EXPECT_EQ(f.TxMailText.fontSize(), 10);
         EXPECT_TRUE(f.cmd(6).Enabled());
-        // Saved under the name as typed, over the file that was there.
+        // A name typed without extension is saved with the chosen type's,
+        // over the file that was there.
         ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
             r.fileName = out;
             r.filterIndex = 2;
             return true;
         });
         ui.click(f.cmd(6));
-        EXPECT_EQ(adrtest::readFile(out).substr(0, 5), "{\\rtf");
+        EXPECT_EQ(adrtest::readFile(out + ".rtf").substr(0, 5), "{\\rtf");
+        EXPECT_EQ(adrtest::readFile(out), "alt");
         // Cancelling the load changes nothing.
         ui.cancelDialog(forms::DialogKind::Open);
         ui.click(f.cmd(7));
