@@ -208,7 +208,8 @@ TEST_F(MailFrmSenden, EveryMailRefusedGivesItsOwnResult)
 
 TEST_F(MailFrmSenden, StoppedServerEndsTheRunBeforeAnyLetterIsMerged)
 {
-    const std::string closed = "127.0.0.1:" + std::to_string(base::test::freePort());
+    const base::test::ClosedPort stopped;
+    const std::string closed = stopped.address();
     gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
     run([&](ADRMailFrm& f) {
         f.optSendEngine(0).setValue(true);
@@ -452,7 +453,8 @@ TEST_F(MailFrmSitzung, EachRecipientGetsItsMergedLetterThroughTheSession)
 
 TEST_F(MailFrmSitzung, StoppedMailServerFailsEveryMailWithTheSessionsText)
 {
-    profil("127.0.0.1:" + std::to_string(base::test::freePort()));
+    const base::test::ClosedPort stopped;
+    profil(stopped.address());
     gADRMailFrm->AddDestination("anna@kunde.test", "Anna Huber");
     gADRMailFrm->AddDestination("karl@kunde.test", "Karl Maier");
     run([&](ADRMailFrm& f) {

@@ -46,7 +46,8 @@ protected:
 
 TEST_F(MailVersand, SmtpFailuresCarryTheTextOfTheirCause)
 {
-    const std::string closed = "127.0.0.1:" + std::to_string(base::test::freePort());
+    const base::test::ClosedPort stopped;
+    const std::string closed = stopped.address();
     const std::string missing = tmp / "fehlt.pdf";
     const struct {
         const char* name;

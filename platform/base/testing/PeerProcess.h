@@ -43,7 +43,43 @@ inline pid_t startPeer(const std::vector<std::string>& argv, int& port)
     return pid;
 }
 
-// A loopback port that was free a moment ago (bound and released again).
+// A loopback port on which nothing listens for as long as the object
+// lives: the port stays bound (without listening), so a connection to it is
+// refused and no other process, such as a second test run beside this one,
+// can start listening on it in the meantime.
+class ClosedPort {
+public:
+    ClosedPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            socklen_t len = sizeof a;
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+            port_ = ntohs(a.sin_port);
+        }
+    }
+    ~ClosedPort()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+    int port() const { return port_; }
+    // "127.0.0.1:port"
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A loopback port that was free a moment ago (bound and released again):
+// for a server told which port to take. A port that must stay without a
+// listener is a ClosedPort.
 inline int freePort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -17,7 +17,6 @@
 namespace http {
 namespace {
 
-using base::test::freePort;
 
 class Transfer : public ::testing::Test {
 protected:
@@ -88,7 +87,8 @@ TEST_F(Transfer, ErrorStatusIsACompleteAnswer)
 TEST_F(Transfer, FailuresEndTheRequest)
 {
     // Nobody listens.
-    const int closed = freePort();
+    const base::test::ClosedPort stopped;
+    const int closed = stopped.port();
     EXPECT_EQ(client.get("http://127.0.0.1:" + std::to_string(closed) + "/", {}).outcome, Outcome::Failed);
     // A scheme the transfer does not speak.
     EXPECT_EQ(client.get("file:///etc/passwd", {}).outcome, Outcome::Failed);
@@ -158,7 +158,8 @@ TEST_F(Transfer, EnvironmentProxyForAccessType0)
 {
     // Access type 0 goes through the environment's proxy: one that does not
     // exist makes the request fail, while access type 1 ignores it.
-    const int closed = freePort();
+    const base::test::ClosedPort stopped;
+    const int closed = stopped.port();
     ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(closed)).c_str(), 1);
     ConnectionOptions o;
     o.accessType = 0;

@@ -39,10 +39,11 @@ std::string hex(const std::string& bytes)
     return out;
 }
 
-// A port on which nothing listens.
+// A port on which nothing listens while the test runs.
 int closedPort()
 {
-    return base::test::freePort();
+    static const base::test::ClosedPort stopped;
+    return stopped.port();
 }
 
 struct Peer {

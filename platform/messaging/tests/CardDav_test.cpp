@@ -95,7 +95,8 @@ TEST_F(Radicale, ARefusedLogOnIsReportedAsRefused)
 
 TEST_F(Radicale, ANoServerAnswerIsAFailureNotARefusal)
 {
-    const int port = base::test::freePort();
+    const base::test::ClosedPort stopped;
+    const int port = stopped.port();
     CardDavAccount a(Account{"http://127.0.0.1:" + std::to_string(port) + "/", "anna", "x", {}});
     const Answer r = a.discover();
     EXPECT_EQ(r.outcome, Outcome::Failed);
