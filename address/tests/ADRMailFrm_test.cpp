@@ -291,7 +291,6 @@ TEST_F(MailFrm, MailTextIsLoadedEditedAndSaved)
     const std::string txt = dir + "vorlage.txt", rtf = dir + "vorlage.rtf", out = dir + "gespeichert";
     adrtest::writeFile(txt, "Sehr geehrte Damen und Herren,");
     adrtest::writeFile(out, "alt");
-    adrtest::writeFile(out + ".rtf", "alt");
     const auto oldEditor = ui::setRTFTextEditor([](const ui::RTFTextAuftrag& a) {
         ui::RTFTextErgebnis r;
         r.Ok = true;
@@ -312,8 +311,8 @@ TEST_F(MailFrm, MailTextIsLoadedEditedAndSaved)
         EXPECT_EQ(f.TxMailText.fontName(), "Arial");
         EXPECT_EQ(f.TxMailText.fontSize(), 10);
         EXPECT_TRUE(f.cmd(6).Enabled());
-        // A name typed without extension is saved with the chosen type's,
-        // over the file that was there.
+        // A name typed without extension is saved with the chosen type's;
+        // the file of the bare name stays as it was.
         ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
             r.fileName = out;
             r.filterIndex = 2;

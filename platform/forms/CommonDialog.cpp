@@ -9,6 +9,8 @@
 #include "platform/base/Error.h"
 #include "platform/print/Printers.h"
 
+#include <filesystem>
+
 #include <cctype>
 
 namespace forms {
@@ -84,8 +86,22 @@ void ask(DialogRequest& r) {
     --state().depth;
     if (state().ended) throw ProgramEnd{};
     // Every backend's answer gets the type's extension here, once.
-    if (r.ok && r.kind == DialogKind::Save)
-        r.fileName = withSaveExtension(r.fileName, r.filter, r.filterIndex, r.defaultExt);
+    if (r.ok && r.kind == DialogKind::Save) {
+        const std::string completed = withSaveExtension(r.fileName, r.filter, r.filterIndex, r.defaultExt);
+        // The backend asked about the name as typed: a file of the completed
+        // name is asked about here, as the dialog would have; No cancels.
+        std::error_code ec;
+        if (completed != r.fileName && (r.flags & cdlOFNOverwritePrompt) != 0 &&
+            std::filesystem::exists(completed, ec)) {
+            const std::string name = std::filesystem::path(completed).filename().string();
+            if (MsgBox("´" + name + "´ ist bereits vorhanden.\r\n\r\nSoll die Datei ersetzt werden?",
+                       vbYesNo | vbExclamation, r.title.empty() ? "Speichern unter" : r.title) != vbYes) {
+                r.ok = false;
+                return;
+            }
+        }
+        r.fileName = completed;
+    }
 }
 
 std::string fileTitleOf(const std::string& path) {

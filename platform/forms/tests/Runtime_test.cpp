@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <filesystem>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -436,6 +440,36 @@ TEST_F(RuntimeTest, CommonDialogsTakeTheScriptedAnswerAndCancelErrorRaises32755)
     EXPECT_EQ(BrowseForFolder(&f, "Ordner", "/home/a"), std::optional<std::string>("/home/a/Projekte"));
     ui.cancelDialog(DialogKind::Folder);
     EXPECT_EQ(BrowseForFolder(&f, "Ordner", "/home/a"), std::nullopt);
+}
+
+TEST_F(RuntimeTest, ACompletedNameThatExistsIsAskedAboutWhenTheDialogAsksBeforeReplacing) {
+    const std::string folder = ::testing::TempDir() + "/save-ext-prompt";
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/Adressen.xml") << "alt"; }
+    MaskFrm f;
+    CommonDialog dlg{&f, "ComDial1"};
+    dlg.Filter = "XML-Dateien (*.xml)|*.xml";
+    dlg.Flags = cdlOFNOverwritePrompt;
+    // Yes replaces: the completed name is the answer.
+    ui.answerFile(DialogKind::Save, folder + "/Adressen");
+    ui.answerMsgBox(vbYes, "´Adressen.xml´ ist bereits vorhanden.");
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, folder + "/Adressen.xml");
+    // No cancels the dialog.
+    dlg.FileName.clear();
+    ui.answerFile(DialogKind::Save, folder + "/Adressen");
+    ui.answerMsgBox(vbNo, "´Adressen.xml´");
+    EXPECT_FALSE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, "");
+    // Without the flag, or for a name typed whole, nothing is asked.
+    dlg.Flags = 0;
+    ui.answerFile(DialogKind::Save, folder + "/Adressen");
+    ASSERT_TRUE(dlg.ShowSave());
+    dlg.Flags = cdlOFNOverwritePrompt;
+    ui.answerFile(DialogKind::Save, folder + "/Adressen.xml");
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RuntimeTest, ASaveDialogGivesANameTypedWithoutExtensionTheChosenFiltersExtensionOnce) {
