@@ -10,7 +10,10 @@
 // write that buffer only. GetADR and UnLockADR read a record into it;
 // PutADR, LockADR and UnLockADR write it. A record number names an address
 // only until the next insert or delete: writers find the record again by
-// its match code.
+// its match code, and find and write it under the store lock of the master
+// file (core/DB_Speichersperre.h), so no other process moves it between.
+// An editor claims the record it shows beside the soft lock (the claim
+// dies with its process, the lock field does not).
 //
 // Block lists: per chain kind the instance keeps the block numbers of the
 // chain it read last; the next write of that kind goes over those blocks
