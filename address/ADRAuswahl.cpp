@@ -363,7 +363,7 @@ bool SteuerdateiErstellen(ADRV3Cls& adr, grid::Spread& SS, grid::Spread& SSSaveS
             }
         }
         SSSaveSB.setCellText(19, j, core::AktProjekt);
-        SSSaveSB.setCellText(26, j, core::glUsr);
+        SSSaveSB.setCellText(26, j, core::Benutzerkennung());
         SSSaveSB.setCellText(27, j, adr.Email());
         SSSaveSB.setCellText(28, j, adr.LndKen());
     }

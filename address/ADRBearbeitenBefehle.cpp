@@ -105,7 +105,7 @@ void ADRBearbeitenFrm::menB_Click(std::int16_t Index)
                 Im5(0).setText(base::Format(jetzt, "dd.mm.yyyy"));
                 Im5(1).setText(base::Format(jetzt, "hh:nn"));
             } else if (fokusIndex == 4) {
-                Im5(4).setText(core::glUsr);
+                Im5(4).setText(core::Benutzerkennung());
             } else if (fokusIndex == 7) {
                 Im5(7).setText(Im5(3).Text());
             }

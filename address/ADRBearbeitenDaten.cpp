@@ -85,16 +85,29 @@ void ADRBearbeitenFrm::ShowADR()
     core::StatusBar_Handler(7, 0, 0, "");
 
     a.GetADR(AktSaNr_);
-    const std::string usr = base::Trim(core::glUsr);
-    const std::string sperre = a.LockFlg();
-    if (sperre.empty()) {
+    const std::string usr = core::Benutzerkennung();
+    std::string halter = a.LockFlg();  // who holds the record, empty: nobody
+    bool frei = halter.empty() || halter == usr;
+    // The claim beside the soft lock tells a second instance of the same
+    // user (whose id the lock field holds too) apart from a lock that an
+    // earlier run left behind: the live one keeps the record.
+    if (frei && !a.BearbeitungBeanspruchen()) {
+        frei = false;
+        halter = usr;
+    }
+    if (frei && halter.empty()) {
         std::string u = usr;
         a.LockADR(AktSaNr_, u);
-        SetEditState();
-    } else if (sperre != usr) {
+        halter = a.LockFlg();  // another user may have locked it since the read
+        frei = halter.empty() || halter == usr;
+        if (frei)
+            SetEditState();
+    }
+    if (!frei) {
+        a.BearbeitungFreigeben();
         SetViewState();
         const std::string m = lang::YQ4AllgemCls::S_ErsetzeMehrfach(
-            lang::Sprache().ResS(26210), std::vector<base::Variant>{base::Variant(sperre)});
+            lang::Sprache().ResS(26210), std::vector<base::Variant>{base::Variant(halter)});
         core::StatusBar_Handler(6, 0, 0, m);
     }
 
@@ -273,6 +286,13 @@ void ADRBearbeitenFrm::StoreADR()
     if (Seite() == 4)
         wAdrCellEditor(2);
     ADRV3Cls& a = *cADR_;
+    // Changed chains go into new blocks, so that a store cut short leaves
+    // the address on file as it was: old record, old chains. Without the
+    // lock the record is not written, and the chains are handed over in
+    // place as before.
+    const bool schreibtSatz = HältSperre();
+    if (schreibtSatz)
+        a.KettenNeuSchreiben();
     a.setKdNr(Im(0).Text());
     a.setUIDNr(Im(1).Text());
     a.setAnr(Im(2).Text());
@@ -378,11 +398,19 @@ void ADRBearbeitenFrm::StoreADR()
         KontChanged_ = false;
     }
 
-    // Only the lock holder writes; the write releases the lock.
-    if (a.LockFlg() == base::Trim(core::glUsr)) {
+    // Only the lock holder writes; the write releases the lock. The same id
+    // in the lock field is not enough: a second instance of this user has
+    // it too, but not the claim.
+    if (schreibtSatz) {
         a.setLockFlg("");
         a.PutADR();
+        a.BearbeitungFreigeben();
     }
+}
+
+bool ADRBearbeitenFrm::HältSperre() const
+{
+    return cADR_ && cADR_->LockFlg() == core::Benutzerkennung() && cADR_->BearbeitungBeansprucht();
 }
 
 void ADRBearbeitenFrm::SetViewState()
@@ -403,6 +431,12 @@ void ADRBearbeitenFrm::Zustand(bool ansicht)
     const bool an = !ansicht;
     for (std::int16_t i : {0, 1, 3, 8, 10})
         menB(i).setEnabled(an);
+    // The imports and the synchronisation write addresses: not while the
+    // shown one is another user's.
+    menExportImport(0).setEnabled(an);
+    menXMLExportImport(0).setEnabled(an);
+    menDatAus(3).setEnabled(an);
+    menDatAus(5).setEnabled(an);
     for (const char* key : {"ID_Del", "ID_New", "ID_Copy"}) {
         try {
             ToBa1.Tools().Item(base::Variant(std::string(key))).setEnabled(an);

@@ -208,14 +208,26 @@ void ADRBearbeitenFrm::Aufbauen()
 
     // Page 3: contact persons (the detail fields are filled by the page).
     seiten_[3].insert(seiten_[3].end(), {&TaBaAnspPers, &SSAnsp, &CmdAnspZuo, &CmdAnspAnm, &LinkLabelCtl3});
+    // One row per label, the field it names beside it, top to bottom in the
+    // fields' tab order; both telephone numbers share the row of "Telefon",
+    // the e-mail field stands beside the link label.
     static const char* const kL3[] = {"Anrede", "Vorname", "Nachname", "Funktion", "Abteilung", "Geburtsdatum",
                                       "Telefon", "Fax", "Hobby", "Geschlecht", "Kennung"};
+    static const std::int16_t kL3Zeile[] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 9, 11};
     for (std::int16_t i = 0; i <= 10; ++i) {
-        L3.add(i, {4300, 1200 + 300.0 * i, 1300, 255}).setCaption(kL3[i]);
+        L3.add(i, {4300, 1200 + 300.0 * kL3Zeile[i], 1300, 255}).setCaption(kL3[i]);
         seiten_[3].push_back(&L3(i));
     }
+    struct Feld3 {
+        std::int16_t zeile;
+        double x, w;
+    };
+    static const Feld3 kIm3[] = {{0, 5650, 2400}, {1, 5650, 2400},  {2, 5650, 2400}, {3, 5650, 2400},
+                                 {4, 5650, 2400}, {5, 5650, 1200},  {6, 5650, 1170}, {6, 6880, 1170},
+                                 {7, 5650, 2400}, {8, 5650, 2400},  {9, 5650, 400},  {10, 5650, 2400},
+                                 {11, 5650, 900}};
     for (std::int16_t i = 0; i <= 12; ++i) {
-        Im3.add(i, {5650, 1200 + 290.0 * i, 2400, 255});
+        Im3.add(i, {kIm3[i].x, 1200 + 300.0 * kIm3[i].zeile, kIm3[i].w, 255});
         seiten_[3].push_back(&Im3(i));
     }
     CmdAnspZuo.setCaption("&Zuordnungen...");
@@ -642,7 +654,7 @@ void ADRBearbeitenFrm::Form_Unload(std::int16_t&)
     if (cADR_) {
         if (!CancelClose_)
             StoreADR();
-        else if (!AdrFileReadOnly_ && cADR_->LockFlg() == base::Trim(core::glUsr))
+        else if (!AdrFileReadOnly_ && HältSperre())
             LockFreigeben();
         cADR_->CloseADR();
         cADR_.reset();
@@ -668,7 +680,7 @@ void ADRBearbeitenFrm::LockFreigeben()
     if (n <= 0)
         return;
     cADR_->GetADR(n);
-    if (cADR_->LockFlg() == base::Trim(core::glUsr))
+    if (cADR_->LockFlg() == core::Benutzerkennung())
         cADR_->UnLockADR();
 }
 

@@ -167,7 +167,7 @@ public:
     forms::ControlArray<widgora::YQLabel> L3{this, "L3"};
     forms::CommandButton CmdAnspZuo{this, "CmdAnspZuo", {4300, 5000, 1800, 330}};
     forms::CommandButton CmdAnspAnm{this, "CmdAnspAnm", {6200, 5000, 1800, 330}};
-    widgora::LinkLabelCtl LinkLabelCtl3{this, "LinkLabelCtl3", {4300, 4600, 1200, 255}};
+    widgora::LinkLabelCtl LinkLabelCtl3{this, "LinkLabelCtl3", {4300, 3300, 1300, 255}};
     // page 4
     grid::Spread SSwAdr{this, "SSwAdr", {120, 1200, 7900, 4300}};
     entrel::Entrel It4{this, "It4", {0, 0, 900, 255}};
@@ -249,6 +249,9 @@ private:
     void wAdrZelle(std::int32_t c, std::int32_t r);
     // Alt+Insert and Alt+Delete and the chooser run while deleting is allowed.
     bool ÄndernErlaubt() const;
+    // True while this window holds the shown record: its soft lock with the
+    // user's id and the editing claim, so that a store writes the record.
+    bool HältSperre() const;
 
     std::unique_ptr<ADRV3Cls> cADR_;
     std::string startMatch_;

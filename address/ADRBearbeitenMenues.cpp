@@ -77,9 +77,6 @@ void ADRBearbeitenFrm::MenüsAufbauen()
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 0, "Adressen &Import");
     forms::addMenuItem(menXMLExportImport, menDatAus(1), 1, "Adressen &Export");
 
-    // The synchronisation with the address books needs the messaging
-    // interface that the set-up registers.
-    menDatAus(5).setEnabled(CDO_IsMessagingAvailable("OLEMessaging"));
 
     menDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menDruck_Click(i); });
     menEtDruck.on(&forms::Menu::Click, [this](std::int16_t i) { menEtDruck_Click(i); });
@@ -195,11 +192,17 @@ void ADRBearbeitenFrm::menAbfr_Click(std::int16_t Index)
 void ADRBearbeitenFrm::menDatAus_Click(std::int16_t Index)
 {
     // 0 and 1 open submenus; 5 the synchronisation, through the wizard's
-    // selection (action 6).
-    if (Index != 5 || !cADR_ || !CDO_IsMessagingAvailable("OLEMessaging"))
+    // selection (action 6). Without the messaging interface the item says
+    // so; either way the window comes back on the first address.
+    if (Index != 5 || !cADR_)
         return;
     StoreADR();
-    ShowADRDruckenFrm(*cADR_, AktionOutlook);
+    if (CDO_IsMessagingAvailable("OLEMessaging"))
+        ShowADRDruckenFrm(*cADR_, AktionOutlook);
+    else
+        forms::MsgBox("Für die Synchronisation der Adressen mit MS-Outlook wird die CDO-Schnittstelle benötigt!",
+                      forms::vbOKOnly | forms::vbCritical);
+    AktSaNr_ = ADRV3Cls::FirstSatz();
     cADR_->GetIndexADR();
     ShowADR();
 }

@@ -228,6 +228,7 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
         ADRMailZugang zugang;
         zugang.SmtpServer = server;
         zugang.SenderEmail = m_SenderEmail;
+        zugang.SenderName = m_SenderName;
         zugang.Authentication = m_Authentication;
         zugang.AuthMode = m_AuthMode;
         zugang.SmtpUser = m_SmtpUser;

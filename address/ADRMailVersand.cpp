@@ -67,6 +67,8 @@ void ADRMailVersand::BeginSend(int engine)
     m_pSmtpEngine = std::make_unique<mail::SmtpEngine>();
     m_pSmtpEngine->setErrorHandler([this](const std::string& t) { m_SmtpErrorText = t; });
     m_pSmtpEngine->setCaFile(m_Zugang.CaFile);
+    // The name the run asked for stands before the address in From.
+    m_pSmtpEngine->setSenderName(m_Zugang.SenderName);
 }
 
 void ADRMailVersand::EndSend(int engine)

@@ -21,6 +21,7 @@ class SmtpEngine;
 struct ADRMailZugang {
     std::string SmtpServer;   // as typed
     std::string SenderEmail;
+    std::string SenderName;   // shown before the address in From (SMTP)
     bool Authentication = false;
     int AuthMode = 0;         // 0 SMTP log-on, 1 POP before SMTP
     std::string SmtpUser;

@@ -176,6 +176,10 @@ void ADRBearbeitenFrm::AnspAnmerkung()
     cADR_->apAnmTxt(1, start, text);
     if (!ui::ShowTextFrm(lang::Sprache().ResS(3805), text, 0, 0))
         return;
+    // Into new blocks while the window will write the record: the address
+    // on file keeps its note until it is stored.
+    if (HältSperre())
+        cADR_->KettenNeuSchreiben();
     cADR_->apAnmTxt(2, start, text);
     SSAnsp.SetText(25, r, base::Variant(std::to_string(start)));
     AnspChanged_ = true;

@@ -186,6 +186,10 @@ void ADRBearbeitenFrm::KontAnmerkung()
     cADR_->KoAnmTxt(1, start, text);
     if (!ui::ShowTextFrm("Anmerkung", text, 0, 0))
         return;
+    // Into new blocks while the window will write the record: the address
+    // on file keeps its note until it is stored.
+    if (HältSperre())
+        cADR_->KettenNeuSchreiben();
     cADR_->KoAnmTxt(2, start, text);
     SSKont.SetText(12, r, base::Variant(std::string(start > 0 ? "X" : "")));
     SSKont.SetText(13, r, base::Variant(std::to_string(start)));

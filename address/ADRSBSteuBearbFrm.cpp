@@ -389,7 +389,7 @@ void ADRSBSteuBearbFrm::LeerzeileEinfuegen()
     SS.InsertRows(r, 1);
     SS.setCellText(19, r, core::AktProjekt);
     for (std::int32_t c = 20; c <= 25; ++c) SS.setCellText(c, r, "");
-    SS.setCellText(26, r, core::glUsr);
+    SS.setCellText(26, r, core::Benutzerkennung());
     geändert_ = true;
     SetZellEditor(1);
 }

@@ -237,6 +237,10 @@ void ADRSuchen3Frm::Form_Load()
     if (pF2F3Key_ == 113) {
         Pic(0).setEnabled(true);
         SSTab.Tabs().Item(1).setSelected(true);
+        // The list page is selected from the start, so no Click switches
+        // to it: shown here, without the text search's controls.
+        if (Seite() == 0)
+            Seitenwechsel(0);
         std::string m = pStartMatch_;
         const std::int32_t n = cADR_->SucheADR(m, 0);
         if (n > 2)

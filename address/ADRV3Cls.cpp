@@ -7,6 +7,7 @@
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Speichersperre.h"
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
 #include "core/SatzFeld.h"
@@ -61,6 +62,10 @@ bool ADRV3Cls::OpenADR(std::int16_t AccessMode)
     core::DB_Open(adf, core::DBZugriffBinaer, adfKan_, adfInd_, adfKanWasOpen_);
     if (adfKan_ < 1)
         ok = false;
+    // A cut master file (its header counts records it does not hold) is
+    // reported as damage with its name, instead of showing blank addresses.
+    if (ok && !core::DB_KopfPruefen(adrKan_))
+        ok = false;
     if (ok) {
         // Write test: record 2 read and written back unchanged. A read
         // failure reaches the caller; of the write only "no permission" and
@@ -92,11 +97,16 @@ void ADRV3Cls::GetADR(std::int32_t& SatzNr)
 void ADRV3Cls::PutADR()
 {
     std::string nr = Nr();
-    const std::int32_t n = SucheADR(nr, 0);
-    if (n > 0) {
-        if (!fileReadOnly_)
-            core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
-        return;
+    {
+        // Found and written under the store lock: no insert of another
+        // process moves the record between the search and the write.
+        core::DB_Speichersperre sperre(adrKan_);
+        const std::int32_t n = SucheADR(nr, 0);
+        if (n > 0) {
+            if (!fileReadOnly_)
+                core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+            return;
+        }
     }
     lang::Sprache().MyMsgBox(780, 32195, lang::vbCritical, base::Variant(base::Trim(nr)));
 }
@@ -106,14 +116,36 @@ void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
     LockFlag = base::Trim(LockFlag);
     if (LockFlag.empty())
         return;
+    if (fileReadOnly_) {
+        setText(feld::LockFlg, LockFlag);
+        return;
+    }
+    // The record of the current match code as the file holds it now: a
+    // record number read before may name another address since, and a lock
+    // that another user took meanwhile stays (the current record then shows
+    // that user's id).
+    core::DB_Speichersperre sperre(adrKan_);
+    std::string nr = Nr();
+    std::int32_t n = SatzNr;
+    if (n < ADRErsterSatz || n > ind_ || base::RTrim(core::SF_GetText(daten(core::DB_GetSatz(adrKan_, n, ADRSatzLaenge)), feld::Nr.offset, feld::Nr.breite)) != nr)
+        n = SucheADR(nr, 0);
+    if (n <= 0)
+        return;
+    std::string jetzt = core::DB_GetSatz(adrKan_, n, ADRSatzLaenge);
+    const std::string halter =
+        base::Trim(core::SF_GetText(daten(jetzt), feld::LockFlg.offset, feld::LockFlg.breite));
+    if (!halter.empty() && halter != LockFlag) {
+        setText(feld::LockFlg, halter);
+        return;
+    }
     setText(feld::LockFlg, LockFlag);
-    if (!fileReadOnly_)
-        core::DB_PutSatz(adrKan_, SatzNr, ADRSatzLaenge, satz_);
+    core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
 }
 
 void ADRV3Cls::UnLockADR()
 {
     std::string nr = Nr();
+    core::DB_Speichersperre sperre(adrKan_);
     const std::int32_t n = SucheADR(nr, 0);
     if (n <= 0)
         return;
@@ -126,20 +158,26 @@ std::int32_t ADRV3Cls::NewADR(std::string& Match)
 {
     std::int32_t position = 0;
     bool found = false;
-    core::DB_Seek(Match, ind_, core::SatzartADR, adrKan_, position, found, false);
-    if (found) {
-        auto& s = lang::Sprache();
-        lang::showMessageBox(s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !",
-                             lang::vbCritical, s.ResS(780));
-        return 0;
+    {
+        core::DB_Speichersperre sperre(adrKan_);
+        core::DB_Seek(Match, ind_, core::SatzartADR, adrKan_, position, found, false);
+        if (!found) {
+            bool done = false;
+            core::DB_AddNew(adrDatei_, Match, core::SatzartADR, adrKan_, ind_, position, done);
+            return position;
+        }
     }
-    bool done = false;
-    core::DB_AddNew(adrDatei_, Match, core::SatzartADR, adrKan_, ind_, position, done);
-    return position;
+    auto& s = lang::Sprache();
+    lang::showMessageBox(s.ResS(16030) + " \xC2\xB4" + Match + "\xC2\xB4 " + s.ResS(16025) + " !",
+                         lang::vbCritical, s.ResS(780));
+    return 0;
 }
 
 std::int32_t ADRV3Cls::SucheADR(std::string& MatchCode, std::int16_t TeilSuche)
 {
+    // Under the store lock: no insert of another process moves records
+    // while the search looks at them.
+    core::DB_Speichersperre sperre(adrKan_);
     GetIndexADR();
     return TeilSuche != 0 ? AdrSatzNrvonMatchUngefähr(MatchCode) : AdrSatzNrvonMatch(MatchCode);
 }
@@ -162,6 +200,7 @@ std::int32_t ADRV3Cls::AdrSatzNrvonMatchUngefähr(std::string& AdrMatch)
 
 void ADRV3Cls::DeleteADR(std::int32_t& DelSaNr)
 {
+    core::DB_Speichersperre sperre(adrKan_);
     core::DB_DeleteSatz(adrDatei_, DelSaNr);
     GetIndexADR();
 }
@@ -218,14 +257,39 @@ std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
     core::SF_PutI32(puffer(lokal), offKetteOutlook, 0);
 
     std::string ziel = ZielMatch;
+    core::DB_Speichersperre sperre(adrKan_);
     const std::int32_t n = SucheADR(ziel, 0);
     core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, lokal);
     GetIndexADR();
     return n;
 }
 
+bool ADRV3Cls::BearbeitungBeanspruchen()
+{
+    const std::string nr = Nr();
+    if (anspruch_ && *anspruch_ == nr)
+        return true;
+    BearbeitungFreigeben();
+    if (!core::DB_SatzBeanspruchen(adrKan_, nr))
+        return false;
+    anspruch_ = nr;
+    return true;
+}
+
+void ADRV3Cls::BearbeitungFreigeben()
+{
+    if (!anspruch_)
+        return;
+    const std::string nr = *anspruch_;
+    anspruch_.reset();
+    core::DB_SatzFreigeben(adrKan_, nr);
+}
+
+bool ADRV3Cls::BearbeitungBeansprucht() const { return anspruch_ && *anspruch_ == Nr(); }
+
 void ADRV3Cls::CloseADR()
 {
+    BearbeitungFreigeben();
     core::DB_Close(adrKan_, adrKanWasOpen_);
     core::DB_Close(adfKan_, adfKanWasOpen_);
 }

@@ -10,7 +10,10 @@
 // write that buffer only. GetADR and UnLockADR read a record into it;
 // PutADR, LockADR and UnLockADR write it. A record number names an address
 // only until the next insert or delete: writers find the record again by
-// its match code.
+// its match code, and find and write it under the store lock of the master
+// file (core/DB_Speichersperre.h), so no other process moves it between.
+// An editor claims the record it shows beside the soft lock (the claim
+// dies with its process, the lock field does not).
 //
 // Block lists: per chain kind the instance keeps the block numbers of the
 // chain it read last; the next write of that kind goes over those blocks
@@ -75,26 +78,34 @@ public:
 
     // ---- the address master file -------------------------------------
     // Opens both files (STAMM___.ADR in accessMode, the block file in mode
-    // 200); true when both channels are open. Runs the write test: record 2
+    // 200); true when both channels are open and the master file's header
+    // agrees with its length (a cut file is reported as damage by
+    // core::DB_KopfPruefen and gives false). Runs the write test: record 2
     // is read and written back; errors 70 and 75 of the write set
     // FileReadOnly (never cleared again).
     bool OpenADR(std::int16_t AccessMode);
     // SatzNr below 3 becomes 3, then above Ind becomes Ind; that record
     // becomes the current one.
     void GetADR(std::int32_t& SatzNr);
-    // Writes the current record at the record of its match code; nothing
+    // Writes the current record at the record of its match code, found and
+    // written under the store lock (core/DB_Speichersperre.h); nothing
     // when FileReadOnly; message 32195 when the match code is not in the file.
     void PutADR();
     // Soft lock: with a non-empty (trimmed) LockFlag, LockFlg = it and the
-    // record is written to SatzNr (unless FileReadOnly).
+    // record is written (unless FileReadOnly) where the current match code
+    // stands now (SatzNr while it still holds it), under the store lock. A
+    // lock that another id has taken on file since the record was read
+    // stays: LockFlg then holds that id and nothing is written.
     void LockADR(std::int32_t SatzNr, std::string& LockFlag);
     // Reads the current match code's record afresh, clears LockFlg, writes it.
     void UnLockADR();
     // Creates a record for Match (padded in place); its number, 0 when the
     // match code exists (after the message). The current record is untouched.
+    // Search and insert run under the store lock.
     std::int32_t NewADR(std::string& Match);
     // Record number of MatchCode (padded in place): TeilSuche 0 the record
     // or 0; otherwise where it stands or would stand. Refreshes Ind first.
+    // Runs under the store lock, so no insert moves records meanwhile.
     std::int32_t SucheADR(std::string& MatchCode, std::int16_t TeilSuche);
     // Removes record DelSaNr (its chains stay in the block file).
     void DeleteADR(std::int32_t& DelSaNr);
@@ -102,8 +113,19 @@ public:
     // Copies the source address with fresh copies of its chains (not its
     // Outlook ids) onto the existing target; the target's record number.
     std::int32_t CopyADR(std::string& QuellMatch, std::string& ZielMatch);
+    // Releases the editing claim, closes both files.
     void CloseADR();
     void InitialisiereADRType();
+    // Editing claim of the current record (its match code), beside its soft
+    // lock: true when no other instance (another process, another channel)
+    // holds it; a claim of another record is given up first. It lasts until
+    // BearbeitungFreigeben or CloseADR and dies with the process, so an
+    // editor tells a live editor with the same user id apart from a soft
+    // lock that a program left behind. A read-only file claims shared.
+    bool BearbeitungBeanspruchen();
+    void BearbeitungFreigeben();
+    // True while this instance holds the claim of the current match code.
+    bool BearbeitungBeansprucht() const;
     static constexpr std::int16_t ADRSatzLen() { return ADRSatzLaenge; }
     static constexpr std::int16_t FirstSatz() { return ADRErsterSatz; }
     std::int32_t Ind() const noexcept { return ind_; }
@@ -232,6 +254,14 @@ public:
     // Elements 1..60 of AdrBra go to slots 1..60; more than 60 raise 9 and
     // write nothing.
     void PutAdrBra(const std::vector<std::string>& AdrBra);
+
+    // The next write of every chain kind of the address (note, branches,
+    // contact persons and their notes, further addresses, contacts and
+    // their notes) goes into new blocks: the chains on file stay as they
+    // are until PutADR writes the record with the new chain starts, so a
+    // change cut short anywhere leaves the old address whole. The blocks
+    // left behind stay unreferenced, as those of a shorter chain do.
+    void KettenNeuSchreiben();
 
     // ---- contact persons ------------------------------------------------
     void GetAnspPers(std::int16_t& AnzAnsP);
@@ -433,6 +463,7 @@ private:
     std::int32_t ind_ = 0;
     bool adrKanWasOpen_ = false;
     std::string satz_;  // the current record, 896 ANSI bytes
+    std::optional<std::string> anspruch_;  // match code claimed for editing
     std::string gelesen_;  // the record GetADR reads into before it becomes satz_
     std::string adfDatei_;
     std::int16_t adfKan_ = 0;

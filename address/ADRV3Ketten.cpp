@@ -182,6 +182,17 @@ void ADRV3Cls::GetAdrBra(Tabelle<2>& AdrBra, std::int16_t& AnzahlBranchen)
 
 void ADRV3Cls::DimAdrBraPtr() { braAdrBlockNr_.emplace(3, 0); }
 
+void ADRV3Cls::KettenNeuSchreiben()
+{
+    DimAnmTxtPtr();
+    DimAdrBraPtr();
+    apBlockNr_.emplace(102, 0);
+    apAnmBlockNr_.emplace(TextKapazität + 2, 0);
+    wAdrBlockNr_.emplace(52, 0);
+    koBlockNr_.emplace(102, 0);
+    koAnmBlockNr_.emplace(TextKapazität + 2, 0);
+}
+
 void ADRV3Cls::PutAdrBra(const std::vector<std::string>& AdrBra)
 {
     auto& blöcke = vorhanden(braAdrBlockNr_, "PutAdrBra");

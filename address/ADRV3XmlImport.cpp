@@ -10,6 +10,7 @@
 #include "address/XMLAdressen_p.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Speichersperre.h"
 #include "core/MainWindowLink.h"
 #include "core/SatzFeld.h"
 #include "core/Settings.h"
@@ -472,7 +473,15 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         if (anzKontakte > 0)
             PutKont();
         PutAnspPers();
-        core::DB_PutSatz(adrKan_, satzNr, ADRSatzLaenge, satz_);
+        {
+            // Found again under the store lock: another process's insert
+            // since the search above has moved the record.
+            core::DB_Speichersperre sperre(adrKan_);
+            std::string such = code;
+            satzNr = SucheADR(such, 0);
+            if (satzNr >= ADRErsterSatz)
+                core::DB_PutSatz(adrKan_, satzNr, ADRSatzLaenge, satz_);
+        }
     }
     if (reader.failed())
         base::raiseError(13, "XML_Import | " + strQuelldatei);  // changed since the check

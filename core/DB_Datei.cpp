@@ -365,7 +365,7 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
                         k.Version = 400;
                         k.SatzLaenge = art.SatzLaenge;
                         k.ErstellTag = static_cast<int16_t>(Engine_Today());
-                        k.Ersteller = base::toAnsi(glUsr).substr(0, 6);
+                        k.Ersteller = base::toAnsi(Benutzerkennung()).substr(0, 6);
                         schreibeKopf(nummer, k);
                     }
                 }))
@@ -524,6 +524,24 @@ void DB_CloseKill(int16_t closeMode, const std::string& name, int16_t channel)
         std::error_code ec;
         std::filesystem::remove(name, ec);  // errors ignored by design
     }
+}
+
+bool DB_KopfPruefen(int16_t channel)
+{
+    const std::string name = files::openPath(channel);
+    dbengine::fehlerKontext() = "DB_KopfPruefen | " + name;
+    return dbengine::wiederholbar("1101", [&] {
+               const DBKopfSatz k = leseKopf(channel);
+               const DBKanalEintrag& e = DBKanal[channel];
+               const uint64_t länge = uint64_t(files::LOF(channel));
+               dbengine::pruefeLetzterSatz(k.LetzterSatz, e.ErsterSatz, e.SatzLaenge, länge, name);
+               // Every writer lengthens the file before its header counts
+               // the record, so a last record that is not whole was cut.
+               if (k.LetzterSatz > 0 && uint64_t(k.LetzterSatz) * uint64_t(e.SatzLaenge) > länge)
+                   throw base::RuntimeError(63, {}, name + ": letzter Satz " + std::to_string(k.LetzterSatz) +
+                                                        " endet hinter dem Dateiende (" + std::to_string(länge) +
+                                                        " Bytes)");
+           }) == dbengine::Schritt::Erledigt;
 }
 
 } // namespace core

@@ -67,6 +67,15 @@ void DB_SetLastSatzNr(int32_t lastRecord, int16_t channel);
 void DB_GetLastSatzNr(int32_t& lastRecord, int16_t channel, bool byName = false,
                       const std::string& extension = {});
 
+// Checks the header of the file behind channel (an open channel of
+// DB_Open) against the file's length, for a caller that must not show a
+// cut file as blank records: a last record number below the first data
+// record minus one, or one whose record does not lie whole inside the
+// file, is damage. Damage shows the engine's error dialog (error 63, the
+// file named in the context, buttons "1101"): retry checks again, cancel
+// gives False. True for a sound header. 52 when the channel is not open.
+bool DB_KopfPruefen(int16_t channel);
+
 // closeMode 1: DB_Close(channel, False); 2: closes the file number directly;
 // then deletes the file name when it exists with a size above 0. Every error
 // is ignored and the next step taken.

@@ -870,7 +870,7 @@ void baueSatz(const SatzartInfo& info, const std::string& key, std::vector<char>
     satz.assign(static_cast<std::size_t>(info.satzLaenge), '\0');
     SatzPuffer s(satz);
     const int32_t heute = Engine_Today();
-    const std::string user = padAnsi(base::toAnsi(glUsr), 6);
+    const std::string user = padAnsi(base::toAnsi(Benutzerkennung()), 6);
     auto setKey = [&](std::size_t off, std::size_t width) {
         std::memcpy(s.data() + off, padAnsi(key, width).data(), width);
     };

@@ -19,8 +19,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 namespace core {
 
@@ -480,6 +483,19 @@ bool G_Init(float fontSize)
 
     trace3("Reading settings ... ok");
     return true;
+}
+
+std::string Benutzerkennung()
+{
+    const std::string usr = base::Trim(glUsr);
+    if (!usr.empty())
+        return usr;
+    const passwd* pw = ::getpwuid(::geteuid());
+    std::string name = pw && pw->pw_name ? pw->pw_name : "";
+    if (name.empty())
+        if (const char* u = std::getenv("LOGNAME"))
+            name = u;
+    return base::Trim(base::fromAnsi(base::toAnsi(name).substr(0, 6)));
 }
 
 } // namespace core

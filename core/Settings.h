@@ -113,4 +113,9 @@ bool IsDotNetFrameworkAvailable();
 // Offers once to copy the previous version's user settings; true when copied.
 bool TakeOverPrevVersionUserSettings();
 
+// The user id that soft locks and the creator fields of files record:
+// glUsr trimmed; while it is empty, the login name of the process cut to
+// the 6 ANSI characters of those fields (empty only without a login name).
+std::string Benutzerkennung();
+
 } // namespace core

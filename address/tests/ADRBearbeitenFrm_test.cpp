@@ -12,9 +12,14 @@
 #include "ui/DatumSucheFrm.h"
 #include "ui/YQ4SatzNewFrm.h"
 
+#include <algorithm>
 #include <fstream>
 
+#include <poll.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using adrtest::AdressTest;
 
@@ -146,7 +151,12 @@ TEST_F(AdressFensterTest, LockAndStoreByUserId)
         const char* usr;
         bool sperrtBeimZeigen;
     };
-    const Fall fälle[] = {{"TESTER", true}, {"", false}};
+    // Without a user id in the settings the login name stands in for it,
+    // cut to the lock field's six characters.
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string anmeldung = adrtest::pad(std::string(pw->pw_name).substr(0, 6), 6);
+    const Fall fälle[] = {{"TESTER", true}, {"", true}};
     for (const Fall& fall : fälle) {
         SCOPED_TRACE(std::string("glUsr '") + fall.usr + "'");
         if (!adr)
@@ -156,15 +166,107 @@ TEST_F(AdressFensterTest, LockAndStoreByUserId)
         core::glUsr = fall.usr;
         address::ADRBearbeitenFrm& f = öffnen();
         const std::int32_t n = f.AktSaNr();
-        EXPECT_EQ(sperreVon(n), fall.sperrtBeimZeigen ? "TESTER" : "      ");
+        EXPECT_EQ(sperreVon(n), *fall.usr ? "TESTER" : anmeldung);
         EXPECT_FALSE(f.Im(3).ctrl().ReadOnly());
         f.Im(3).setText("Neu");
         f.StoreADR();
-        // An empty id equals the empty lock field: every store writes.
         EXPECT_EQ(base::RTrim(nam1Von(n)), "Neu");
         EXPECT_EQ(sperreVon(n), "      ");
         forms::Unload(f);
     }
+}
+
+// A first instance of the same user (a child process) holds the address:
+// the window is told that "TESTER" edits it and shows it read-only, the
+// first instance stores its salutation and telephone 2, and the window's
+// later store writes nothing over them.
+TEST_F(AdressFensterTest, ASecondInstanceOfTheSameUserIsKeptApartAndNeverOverwritesTheFirst)
+{
+    add("AAA", "Alt");
+    schließen();
+    dateienSchliessen();
+    int gesperrt[2], weiter[2], fertig[2];
+    ASSERT_EQ(pipe(gesperrt), 0);
+    ASSERT_EQ(pipe(weiter), 0);
+    ASSERT_EQ(pipe(fertig), 0);
+    pid_t erste = fork();
+    ASSERT_GE(erste, 0);
+    if (erste == 0) {
+        // The first instance's window as the address class sees it.
+        int code = 0;
+        try {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                _exit(3);
+            std::string m = "AAA";
+            std::int32_t n = a.SucheADR(m, 0);
+            a.GetADR(n);
+            if (!a.BearbeitungBeanspruchen())
+                _exit(4);
+            std::string u = core::Benutzerkennung();
+            a.LockADR(n, u);
+            char c = 0;
+            if (write(gesperrt[1], "L", 1) != 1 || read(weiter[0], &c, 1) != 1)
+                _exit(6);
+            a.setAnr("Frau");
+            a.setTel2("0664 111");
+            a.setLockFlg("");
+            a.PutADR();
+            a.CloseADR();
+            if (write(fertig[1], "S", 1) != 1)
+                code = 7;
+        } catch (...) {
+            code = 5;
+        }
+        _exit(code);
+    }
+    // Every wait is for the other side's byte, bounded.
+    auto warten = [](int fd) {
+        pollfd p{fd, POLLIN, 0};
+        char c = 0;
+        return poll(&p, 1, 20000) == 1 && read(fd, &c, 1) == 1;
+    };
+    ASSERT_TRUE(warten(gesperrt[0]));
+    EXPECT_EQ(sperreVon(3), "TESTER");
+    address::ADRBearbeitenFrm& f = öffnen();
+    EXPECT_TRUE(f.Im(3).ctrl().ReadOnly());
+    EXPECT_FALSE(f.menB(3).Enabled());
+    const std::string erwartet = "6:" + lang::YQ4AllgemCls::S_ErsetzeMehrfach(
+                                            lang::Sprache().ResS(26210),
+                                            std::vector<base::Variant>{base::Variant(std::string("TESTER"))});
+    EXPECT_NE(std::find(status.texte.begin(), status.texte.end(), erwartet), status.texte.end());
+    ASSERT_EQ(write(weiter[1], "W", 1), 1);
+    ASSERT_TRUE(warten(fertig[0]));
+    f.Im(3).setText("Zweite");
+    f.Im(2).setText("Herr");
+    f.StoreADR();
+    int status = 0;
+    waitpid(erste, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    const std::string r = record(3);
+    EXPECT_EQ(base::RTrim(r.substr(32, 30)), "Frau");
+    EXPECT_EQ(base::RTrim(r.substr(329, 40)), "0664 111");
+    EXPECT_EQ(base::RTrim(r.substr(62, 40)), "Alt");
+    EXPECT_EQ(sperreVon(3), "      ");
+    for (int* p : {gesperrt, weiter, fertig}) {
+        close(p[0]);
+        close(p[1]);
+    }
+}
+
+// A soft lock with the user's own id and no live instance behind it (a run
+// that ended without releasing it) keeps the record editable: the store
+// writes it and releases the lock.
+TEST_F(AdressFensterTest, TheUsersOwnLockLeftByAnEndedRunIsTakenOver)
+{
+    add("AAA", "Alt");
+    schließen();
+    sperre(3, "TESTER");
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.Im(3).setText("Neu");
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Neu");
+    EXPECT_EQ(sperreVon(3), "      ");
 }
 
 TEST_F(AdressFensterTest, TwoStoresInARowWriteTheRecordOnceButHandTheNoteOverAgain)

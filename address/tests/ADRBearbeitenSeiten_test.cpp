@@ -6,11 +6,21 @@
 
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRSuchen3Frm.h"
+#include "core/DB_Schreibhaken.h"
 #include "core/DlgParameter.h"
 #include "platform/base/Strings.h"
 #include "ui/DatumSucheFrm.h"
 #include "ui/TextEditors.h"
 #include "ui/YQ4ArrayViewerFrm.h"
+#include "controls/entrel/Entrel.h"
+#include "controls/widgora/LinkLabelCtl.h"
+#include "controls/widgora/YQLabel.h"
+
+#include <algorithm>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using adrtest::AdressTest;
 
@@ -137,6 +147,171 @@ TEST_F(SeitenTest, AFirstNameTypedWithEmptySalutationIsStoredAndShownTrimmedAgai
     }
     f.ShowADR();
     EXPECT_EQ(zelle(f.SSAnsp, 1, 2), "Eva Berger");
+}
+
+// The visible detail fields of page 3 beside the visible label with this
+// caption, left to right: each overlaps the label's line and starts right
+// of the label's end.
+std::vector<entrel::Entrel*> felderNeben(address::ADRBearbeitenFrm& f, const std::string& caption)
+{
+    const forms::Control* label = nullptr;
+    for (forms::Control* c : f.Controls()) {
+        if (!c->Visible())
+            continue;
+        const auto* l = dynamic_cast<const widgora::YQLabel*>(c);
+        const auto* ll = dynamic_cast<const widgora::LinkLabelCtl*>(c);
+        if ((l && l->Caption() == caption) || (ll && ll->Caption() == caption)) {
+            EXPECT_EQ(label, nullptr) << "two labels " << caption;
+            label = c;
+        }
+    }
+    std::vector<entrel::Entrel*> felder;
+    if (!label) {
+        ADD_FAILURE() << "no label " << caption;
+        return felder;
+    }
+    const double mitte = label->Top() + label->Height() / 2;
+    for (forms::Control* c : f.Controls()) {
+        auto* e = dynamic_cast<entrel::Entrel*>(c);
+        if (e && e->Visible() && e->Name() == "Im3" && e->Top() <= mitte && mitte <= e->Top() + e->Height() &&
+            e->Left() >= label->Left() + label->Width())
+            felder.push_back(e);
+    }
+    std::sort(felder.begin(), felder.end(), [](auto* a, auto* b) { return a->Left() < b->Left(); });
+    return felder;
+}
+
+TEST_F(SeitenTest, EveryContactPersonFieldTypedBesideItsLabelIsStoredInThatField)
+{
+    add("GRUBER", "Hochbau Gruber");
+    personen({{"Herr", "Max", "Huber"}});
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ZeigeSeite(3);
+    aktiv(f.SSAnsp, 2);
+    f.ShowContactPersonRow(2);
+    // Label, texts typed into its fields left to right, and the stored
+    // field that each must land in.
+    struct Fall {
+        const char* label;
+        std::vector<const char*> getippt;
+        std::vector<std::string (address::ADRV3Cls::*)(std::int32_t) const> gespeichert;
+        std::vector<const char*> erwartet;
+    };
+    using A = address::ADRV3Cls;
+    const Fall fälle[] = {
+        {"Anrede", {"Frau"}, {&A::apAnr}, {"Frau"}},
+        {"Vorname", {"Jolanda"}, {&A::apNam1}, {"Jolanda"}},
+        {"Nachname", {"Maier-Öztürk"}, {&A::apNam2}, {"Maier-Öztürk"}},
+        {"Funktion", {"Bauleiterin"}, {&A::apFkt}, {"Bauleiterin"}},
+        {"Abteilung", {"Hochbau"}, {&A::apAbt}, {"Hochbau"}},
+        {"Geburtsdatum", {"03071981"}, {&A::apGDat}, {"03.07.1981"}},
+        {"Telefon", {"+43 316 4711-0", "+43 664 1234567"}, {&A::apTel1, &A::apTel2}, {"+43 316 4711-0", "+43 664 1234567"}},
+        {"E-Mail", {"j.maier@hochbau-gruber.at"}, {&A::apEmail}, {"j.maier@hochbau-gruber.at"}},
+        {"Fax", {"+43 316 4711-99"}, {&A::apFax}, {"+43 316 4711-99"}},
+        {"Geschlecht", {"w"}, {&A::apSex}, {"w"}},
+        {"Hobby", {"Bergsteigen"}, {&A::apHob}, {"Bergsteigen"}},
+        {"Kennung", {"JM-001"}, {&A::apKenn}, {"JM-001"}},
+    };
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.label);
+        std::vector<entrel::Entrel*> felder = felderNeben(f, c.label);
+        ASSERT_EQ(felder.size(), c.getippt.size());
+        for (std::size_t k = 0; k < felder.size(); ++k)
+            ui.type(*felder[k], c.getippt[k]);
+    }
+    f.StoreADR();
+    auto r = lesen("GRUBER");
+    std::int16_t n = 0;
+    r->GetAnspPers(n);
+    ASSERT_EQ(n, 2);
+    for (const Fall& c : fälle) {
+        SCOPED_TRACE(c.label);
+        for (std::size_t k = 0; k < c.gespeichert.size(); ++k)
+            EXPECT_EQ(((*r).*(c.gespeichert[k]))(2), c.erwartet[k]);
+    }
+    EXPECT_EQ(r->apNam2(1), "Huber");  // the first person stays as it was
+    r->CloseADR();
+}
+
+// A child process stores a change of name, note, contact person and contact
+// through the window and is killed before its n-th write, for every n until
+// the store gets through: a reader then finds the old address whole or the
+// new one whole, never a new note beside the old record. Each child is
+// waited for with a bound, never with a pause.
+TEST_F(SeitenTest, AStoreKilledBeforeAnyOfItsWritesLeavesTheOldAddressOrTheNewOneWhole)
+{
+    add("AAA", "Alt");
+    personen({{"Herr", "Max", "Alt"}});
+    kontakte({{"01.02.2024", "Thema alt", "TESTER"}});
+    (void)adr->AnmTxt();
+    adr->setAnmTxt("Notiz alt");
+    adr->PutADR();
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
+    bool durch = false;
+    for (int n = 1; n < 400 && !durch; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+        adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+        int ende[2];
+        ASSERT_EQ(pipe(ende), 0);
+        pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            close(ende[0]);
+            address::ADRBearbeitenFrm& f = address::AdressFenster();
+            f.Form_Open();
+            f.Im(3).setText("Neu");
+            f.TX.setText("Notiz neu");
+            f.AnmChanged() = true;
+            f.SSAnsp.SetText(4, 1, base::Variant(std::string("Neu")));
+            f.AnspChanged() = true;
+            f.SSKont.SetText(4, 1, base::Variant(std::string("Thema neu")));
+            f.KontChanged() = true;
+            int schreibt = 0;
+            core::DB_SetzeSchreibhaken([&] {
+                if (++schreibt == n)
+                    _exit(3);  // dies before this write
+            });
+            f.StoreADR();
+            _exit(0);
+        }
+        close(ende[1]);
+        pollfd p{ende[0], POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 30000), 1) << "the child did not end";
+        close(ende[0]);
+        int status = 0;
+        waitpid(kind, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        durch = WEXITSTATUS(status) == 0;
+
+        address::ADRV3Cls r;
+        ASSERT_TRUE(r.OpenADR(102));
+        std::string m = "AAA";
+        std::int32_t nr = r.SucheADR(m, 0);
+        ASSERT_EQ(nr, 3);
+        r.GetADR(nr);
+        const bool neu = r.Nam1() == "Neu";
+        if (!neu) {
+            EXPECT_EQ(r.Nam1(), "Alt");
+        }
+        EXPECT_EQ(r.AnmTxt(), neu ? "Notiz neu" : "Notiz alt");
+        std::int16_t anzahl = 0;
+        r.GetAnspPers(anzahl);
+        ASSERT_EQ(anzahl, 1);
+        EXPECT_EQ(r.apNam2(1), neu ? "Neu" : "Alt");
+        r.GetKont(anzahl);
+        ASSERT_EQ(anzahl, 1);
+        EXPECT_EQ(r.koThem(1), neu ? "Thema neu" : "Thema alt");
+        if (durch) {
+            EXPECT_TRUE(neu);
+        }
+        r.CloseADR();
+        dateienSchliessen();
+    }
+    EXPECT_TRUE(durch);
 }
 
 TEST_F(SeitenTest, UpAndDownStopAtTheEndsAndAtUnnamedRows)

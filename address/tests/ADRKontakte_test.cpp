@@ -428,7 +428,7 @@ TEST_F(KontakteTest, OnlyTheMenuItemsWhoseWindowsArePartOfTheProgramAreEnabled)
                  {f.menDruck(7), true},          {f.menDruck(9), true},          {f.menEtDruck(0), true},
                  {f.menEtDruck(1), true},        {f.menEtDruck(3), true},        {f.menAbfr(0), true},
                  {f.menExportImport(0), true},  {f.menExportImport(1), true},  {f.menXMLExportImport(0), true},
-                 {f.menXMLExportImport(1), true}, {f.menDatAus(5), false}};
+                 {f.menXMLExportImport(1), true}, {f.menDatAus(5), true}};
     for (const Fall& c : fälle)
         EXPECT_EQ(c.m.Enabled(), c.an) << c.m.Name() << "(" << c.m.Index() << ")";
     for (const char* key : {"ID_Print", "ID_PrintET", "ID_StammBlPrint"})
@@ -629,12 +629,45 @@ TEST_F(KontakteTest, TheXMLExportOpensTheWizardOnTheCriteriaAndShowsTheFirstAddr
     EXPECT_EQ(f.LMatch.Caption(), "AAA");
 }
 
-TEST_F(KontakteTest, WithoutTheMessagingInterfaceTheSynchronisationItemIsDisabled)
+// The item stays enabled: without the messaging interface it says that
+// the interface is needed, opens no wizard (an unexpected one would fail
+// the test) and comes back on the first address.
+TEST_F(KontakteTest, WithoutTheMessagingInterfaceTheSynchronisationSaysSoAndShowsTheFirstAddress)
 {
     add("AAA", "Alpha");
+    add("BBB", "Beta");
     address::ADRBearbeitenFrm& f = fenster();
-    EXPECT_FALSE(f.menDatAus(5).Enabled());
-    f.menDatAus_Click(5);  // opens nothing: an unexpected wizard would fail the test
+    EXPECT_TRUE(f.menDatAus(5).Enabled());
+    std::string m = "BBB";
+    f.setAktSaNr(f.adr()->SucheADR(m, 0));
+    f.ShowADR();
+    ASSERT_EQ(f.LMatch.Caption(), "BBB");
+    ui.answerMsgBox(forms::vbOK, "Für die Synchronisation der Adressen mit MS-Outlook wird die CDO-Schnittstelle "
+                                 "benötigt!");
+    f.menDatAus_Click(5);
+    EXPECT_EQ(f.AktSaNr(), 3);
+    EXPECT_EQ(f.LMatch.Caption(), "AAA");
+}
+
+// Another user edits the shown address: the imports and the
+// synchronisation are disabled with the other editing commands, and come
+// back with the edit state.
+TEST_F(KontakteTest, TheImportsAndTheSynchronisationAreOffWhileAnotherUserEditsTheAddress)
+{
+    add("AAA", "Alpha");
+    adr->setLockFlg("OTHER");
+    adr->PutADR();
+    add("BBB", "Beta");
+    address::ADRBearbeitenFrm& f = fenster();
+    ASSERT_EQ(f.LMatch.Caption(), "AAA");
+    for (const forms::Menu* m : {&f.menExportImport(0), &f.menXMLExportImport(0), &f.menDatAus(5)})
+        EXPECT_FALSE(m->Enabled()) << m->Name() << "(" << m->Index() << ")";
+    EXPECT_TRUE(f.menExportImport(1).Enabled());  // the exports only read
+    std::string m = "BBB";
+    f.setAktSaNr(f.adr()->SucheADR(m, 0));
+    f.ShowADR();
+    for (const forms::Menu* m : {&f.menExportImport(0), &f.menXMLExportImport(0), &f.menDatAus(5)})
+        EXPECT_TRUE(m->Enabled()) << m->Name() << "(" << m->Index() << ")";
 }
 
 TEST_F(KontakteTest, TheSynchronisationItemOpensTheWizardForItsSelection)

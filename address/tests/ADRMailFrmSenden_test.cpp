@@ -79,7 +79,9 @@ protected:
         ui.click(f.cmd(4));
     }
     // The three stored mails, each with its recipient's merged letter.
-    void dreiBriefeAngehaengt(const std::string& extra) const
+    // from: the sender as Python reads it (the SMTP engine puts the user's
+    // name before the address, the messaging session sends the address).
+    void dreiBriefeAngehaengt(const std::string& extra, const std::string& from = "Baubüro Huber <buero@bau.test>") const
     {
         ASSERT_EQ(storedCount(), 3);
         const char* to[] = {"anna@kunde.test", "karl@kunde.test", "bau@kunde.test"};
@@ -88,7 +90,7 @@ protected:
             SCOPED_TRACE(n);
             const StoredMail m = stored(n);
             EXPECT_EQ(m.to, to[n - 1]);
-            EXPECT_EQ(m.from, "buero@bau.test");
+            EXPECT_EQ(m.from, from);
             EXPECT_EQ(m.subject, "Bauzeitplan für März");
             ASSERT_EQ(m.parts.size(), 3u);
             EXPECT_EQ(m.parts[0].type, "text/plain");
@@ -448,7 +450,7 @@ TEST_F(MailFrmSitzung, EachRecipientGetsItsMergedLetterThroughTheSession)
     EXPECT_TRUE(angemeldet);
     EXPECT_FALSE(address::gCDOSession);
     EXPECT_EQ(letters, (std::vector<std::int32_t>{1, 2, 3}));
-    dreiBriefeAngehaengt(extra);
+    dreiBriefeAngehaengt(extra, "buero@bau.test");
 }
 
 TEST_F(MailFrmSitzung, StoppedMailServerFailsEveryMailWithTheSessionsText)

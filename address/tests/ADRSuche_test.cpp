@@ -393,6 +393,21 @@ TEST_F(SuchDialogTest, StartMatchAndTypeAheadPositionTheList)
     });
 }
 
+TEST_F(SuchDialogTest, F2OpensOnTheListPageShowingTheListWithoutTheTextSearchControls)
+{
+    zeigen(113, "MEIER", [&](address::ADRSuchen3Frm& d) {
+        EXPECT_EQ(d.Seite(), 0);
+        EXPECT_TRUE(d.Pic(0).Visible());
+        EXPECT_FALSE(d.Pic(1).Visible());
+        EXPECT_FALSE(d.Pic(2).Visible());
+        EXPECT_FALSE(d.Im.Visible());
+        for (std::int16_t i = 0; i <= 5; ++i)
+            EXPECT_FALSE(d.ChkIn(i).Visible()) << i;
+        EXPECT_EQ(d.SS[0]->MaxRows(), 5);
+        EXPECT_EQ(d.SS[0]->ActiveRow(), 3);
+    });
+}
+
 TEST_F(SuchDialogTest, TenTypedCharactersAreTheMost)
 {
     zeigen(113, "", [&](address::ADRSuchen3Frm& d) {

@@ -3,8 +3,12 @@
 #include "AdressTestSupport.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/files/FileHandle.h"
 
+#include <map>
+
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -391,6 +395,208 @@ TEST_F(AdressTest, TwoProcessesInsertingAtOnceLoseNothing)
             std::string m = std::string(1, p) + std::to_string(100 + i);
             EXPECT_GT(a.SucheADR(m, 0), 0) << m;
         }
+}
+
+// Two processes add 200 addresses each (keys that interleave, so every
+// insert moves the other's records) and change each one again right after
+// the next is added: every confirmed address stands in the file once, with
+// its own name, note and contact person. Waits for the children with a
+// bound, never with a pause.
+TEST_F(AdressTest, TwoProcessesAddingAndChangingAtOnceKeepEveryAddressOnceWithItsOwnChains)
+{
+    {
+        auto& a = open();
+        a.CloseADR();
+    }
+    dateienSchliessen();
+    constexpr int kAnzahl = 200;
+    auto schlüssel = [](char prefix, int i) {
+        char m[8];
+        std::snprintf(m, sizeof m, "%03d%c", (i * 37) % kAnzahl, prefix);
+        return std::string(m);
+    };
+    int start[2], opened[2], done[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(done), 0);
+    auto kind = [&](char prefix) {
+        int code = 0;
+        std::string bestätigt;
+        try {
+            close(done[0]);
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                _exit(3);
+            if (write(opened[1], "O", 1) != 1)
+                _exit(7);
+            char go = 0;
+            if (read(start[0], &go, 1) != 1)
+                _exit(6);
+            auto ändern = [&](const std::string& m) {
+                // A number found names the address only until the other
+                // process inserts: read until the record read is this one.
+                for (int versuch = 0;; ++versuch) {
+                    std::string k = m;
+                    std::int32_t n = a.SucheADR(k, 0);
+                    if (n <= 0)
+                        return false;
+                    a.GetADR(n);
+                    if (a.Nr() == m)
+                        break;
+                    if (versuch > 1000)
+                        return false;
+                }
+                a.setNam2("geändert " + m);
+                (void)a.AnmTxt();  // the note's blocks, to be written over
+                a.setAnmTxt("Notiz " + m + " geändert");
+                a.PutADR();
+                return true;
+            };
+            for (int i = 0; i < kAnzahl && code == 0; ++i) {
+                const std::string m = schlüssel(prefix, i);
+                a.InitialisiereADRType();
+                a.setNr(m);
+                a.setNam1("Name " + m);
+                a.DimAnmTxtPtr();
+                a.setAnmTxt("Notiz " + m);
+                a.DimAnspPers();
+                a.setApNam2(1, "Person " + m);
+                a.PutAnspPers();
+                std::string k = m;
+                if (a.NewADR(k) <= 0) {
+                    code = 4;
+                    break;
+                }
+                a.PutADR();
+                bestätigt += m + "\n";
+                if (i > 0 && !ändern(schlüssel(prefix, i - 1)))
+                    code = 8;
+            }
+            a.CloseADR();
+        } catch (const std::exception& e) {
+            adrtest::writeFile(dir + "kind-" + prefix + ".err", e.what());
+            code = 5;
+        }
+        adrtest::writeFile(dir + "kind-" + prefix + ".ok", bestätigt);
+        _exit(code);
+    };
+    pid_t p1 = fork();
+    if (p1 == 0)
+        kind('K');
+    pid_t p2 = fork();
+    if (p2 == 0)
+        kind('B');
+    close(done[1]);
+    char o[2];
+    ASSERT_EQ(read(opened[0], o, 1), 1);
+    ASSERT_EQ(read(opened[0], o + 1, 1), 1);
+    ASSERT_EQ(write(start[1], "GG", 2), 2);
+    // Both children have ended when the last copy of the pipe's write end
+    // closes: bounded by two minutes.
+    pollfd ende{done[0], POLLIN, 0};
+    ASSERT_EQ(poll(&ende, 1, 120000), 1) << "the children did not end";
+    close(done[0]);
+    close(opened[0]);
+    close(opened[1]);
+    close(start[0]);
+    close(start[1]);
+    int s1 = 0, s2 = 0;
+    waitpid(p1, &s1, 0);
+    waitpid(p2, &s2, 0);
+    EXPECT_TRUE(WIFEXITED(s1) && WEXITSTATUS(s1) == 0) << WEXITSTATUS(s1) << adrtest::readFile(dir + "kind-K.err");
+    EXPECT_TRUE(WIFEXITED(s2) && WEXITSTATUS(s2) == 0) << WEXITSTATUS(s2) << adrtest::readFile(dir + "kind-B.err");
+
+    // Match codes of the file's records, read from the bytes (10 at offset 0).
+    const std::string bytes = adrBytes();
+    std::map<std::string, int> vorkommen;
+    for (std::size_t r = 2; (r + 1) * 896 <= bytes.size(); ++r)
+        ++vorkommen[base::RTrim(bytes.substr(r * 896, 10))];
+    auto& a = open();
+    for (char p : {'K', 'B'}) {
+        const std::string liste = adrtest::readFile(dir + "kind-" + std::string(1, p) + ".ok");
+        std::size_t anzahl = 0;
+        for (std::size_t von = 0, bis; (bis = liste.find('\n', von)) != std::string::npos; von = bis + 1) {
+            const std::string m = liste.substr(von, bis - von);
+            SCOPED_TRACE(m);
+            ++anzahl;
+            EXPECT_EQ(vorkommen[m], 1);
+            std::string k = m;
+            std::int32_t n = a.SucheADR(k, 0);
+            ASSERT_GT(n, 0);
+            a.GetADR(n);
+            EXPECT_EQ(a.Nam1(), "Name " + m);
+            const bool geändert = m != schlüssel(p, kAnzahl - 1);  // the last one is never changed
+            EXPECT_EQ(a.Nam2(), geändert ? "geändert " + m : "");
+            EXPECT_EQ(a.AnmTxt(), "Notiz " + m + (geändert ? " geändert" : ""));
+            std::int16_t personen = 0;
+            a.GetAnspPers(personen);
+            ASSERT_EQ(personen, 1);
+            EXPECT_EQ(a.apNam2(1), "Person " + m);
+        }
+        EXPECT_EQ(anzahl, std::size_t(kAnzahl));
+    }
+    EXPECT_EQ(a.Ind(), 2 + 2 * kAnzahl);
+}
+
+namespace {
+
+// The engine's error dialogs, recorded and answered with cancel.
+struct Schadensberichte : core::EngineDialogs {
+    std::vector<core::EngineErrorReport> berichte;
+    int16_t errorDialog(const core::EngineErrorReport& r) override
+    {
+        berichte.push_back(r);
+        return core::ErrAntwAbbrechen;
+    }
+    int16_t myMsgBox(int32_t, int32_t, int16_t, const std::vector<std::string>&) override { return 1; }
+    int16_t msgBox(const std::string&, int16_t, const std::string&) override { return 1; }
+    std::string resS(int32_t) override { return {}; }
+};
+
+} // namespace
+
+// Master files laid out by hand: a header that counts records the file
+// does not hold (whole or in part) and one before the first data record
+// are refused with the engine's damage message (63, the file named), and
+// the file stays as it was; a sound file opens.
+TEST_F(AdressTest, ACutOrContradictingMasterFileIsReportedAsDamageNamingIt)
+{
+    adr.reset();
+    dateienSchliessen();
+    const std::string leer(896, '\0');
+    std::string satz = adrtest::pad("MEIER", 10);
+    satz.resize(896, ' ');
+    struct Fall {
+        const char* was;
+        std::string bytes;
+        bool schaden;
+    };
+    const Fall fälle[] = {
+        {"sound, one address", adrtest::kopf(3, 3, 896) + leer + satz, false},
+        {"header counts five, file holds three", adrtest::kopf(5, 3, 896) + leer + satz, true},
+        {"cut inside the last record", adrtest::kopf(4, 3, 896) + leer + satz + satz.substr(0, 300), true},
+        {"last record before the first data record", adrtest::kopf(1, 3, 896) + leer, true},
+    };
+    Schadensberichte dialoge;
+    core::setEngineDialogs(&dialoge);
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        dialoge.berichte.clear();
+        adrtest::writeFile(dir + "STAMM___.ADR", f.bytes);
+        address::ADRV3Cls a;
+        EXPECT_EQ(a.OpenADR(100), !f.schaden);
+        a.CloseADR();
+        if (f.schaden) {
+            ASSERT_EQ(dialoge.berichte.size(), 1u);
+            EXPECT_EQ(dialoge.berichte[0].errorNumber, 63);
+            EXPECT_NE(dialoge.berichte[0].ErrInProc.find(dir + "STAMM___.ADR"), std::string::npos)
+                << dialoge.berichte[0].ErrInProc;
+            EXPECT_EQ(adrBytes(), f.bytes);
+        } else {
+            EXPECT_TRUE(dialoge.berichte.empty());
+        }
+    }
+    core::setEngineDialogs(nullptr);
 }
 
 TEST_F(AdressTest, CopyGivesFreshChainsAndNoOutlookIds)

@@ -184,6 +184,14 @@ protected:
         }
         return n;
     }
+    // Closes every file number and empties the channel table: a child
+    // process forked next opens the files on handles (and locks) of its own.
+    static void dateienSchliessen()
+    {
+        files::Close();
+        for (auto& k : core::DBKanal)
+            k = core::DBKanalEintrag();
+    }
 public:
     std::string adrBytes() const { return readFile(dir + "STAMM___.ADR"); }
     std::string adfBytes() const { return readFile(dir + "STAMM___.ADF"); }

@@ -371,12 +371,17 @@ namespace {
 
 short lockType(LockKind kind) { return kind == LockKind::Shared ? F_RDLCK : F_WRLCK; }
 
-// Range locks stay below the share-mode bytes; length 0 reaches up to them.
-// Returns the effective length.
+// Range locks stay below the share-mode bytes (length 0 reaches up to them)
+// or inside the agreement bytes. Returns the effective length.
 std::uint64_t requireLockable(const FileHandle& file, std::uint64_t offset, std::uint64_t length)
 {
     if (!file.isOpen())
         throw base::RuntimeError(52, {}, "Lock " + file.path());
+    if (offset >= AgreementLockBase) {
+        if (length == 0 || offset >= AgreementLockEnd || length > AgreementLockEnd - offset)
+            throw base::RuntimeError(5, {}, "Lock " + file.path());
+        return length;
+    }
     if (offset >= ShareLockBase || (length != 0 && length > ShareLockBase - offset))
         throw base::RuntimeError(5, {}, "Lock " + file.path());
     return length == 0 ? ShareLockBase - offset : length;

@@ -45,6 +45,13 @@ enum class LockKind { Shared, Exclusive };
 // First lock byte of the share-mode scheme (see above); offsets from here on
 // are reserved and never hold data.
 inline constexpr std::uint64_t ShareLockBase = std::uint64_t(1) << 62;
+// First agreement byte: bytes from here to AgreementLockEnd lie beyond the
+// share-mode bytes and beyond every range lock (a whole-file lock ends at
+// ShareLockBase), so callers can lock them to agree among themselves (one
+// writer of a store at a time, a record claimed by one editor) without ever
+// meeting a record lock or a share mode.
+inline constexpr std::uint64_t AgreementLockBase = ShareLockBase + (std::uint64_t(1) << 32);
+inline constexpr std::uint64_t AgreementLockEnd = (std::uint64_t(1) << 63) - 1;
 
 class FileHandle {
 public:
@@ -115,8 +122,8 @@ private:
 // Locks of different handles conflict (also within one process); one handle's
 // own locks merge with each other, so take each range once. An exclusive
 // lock needs a handle with write access (75 otherwise), as fcntl does. Ranges lie below
-// ShareLockBase (5 otherwise); a length of 0 means "up to ShareLockBase",
-// i.e. the whole file however long it grows.
+// ShareLockBase or are agreement bytes (5 otherwise); a length of 0 means
+// "up to ShareLockBase", i.e. the whole file however long it grows.
 class RangeLock {
 public:
     RangeLock() = default;

@@ -541,6 +541,29 @@ void Unlock(int number, std::optional<std::int64_t> first, std::optional<std::in
     unlockRange(f.handle, offset, length);
 }
 
+bool TryLockAgreement(int number, std::uint64_t byte)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "Lock");
+    if (byte < AgreementLockBase)
+        throw base::RuntimeError(5, {}, detail::context(f, "Lock"));
+    const LockKind kind = f.handle.access() == Access::Read ? LockKind::Shared : LockKind::Exclusive;
+    RangeLock lock = RangeLock::tryAcquire(f.handle, byte, 1, kind);
+    if (!lock)
+        return false;
+    lock.release();  // kept until UnlockAgreement or Close
+    return true;
+}
+
+void UnlockAgreement(int number, std::uint64_t byte)
+{
+    std::lock_guard guard(detail::tableMutex());
+    OpenFile& f = detail::entry(number, "Unlock");
+    if (byte < AgreementLockBase)
+        throw base::RuntimeError(5, {}, detail::context(f, "Unlock"));
+    unlockRange(f.handle, byte, 1);
+}
+
 bool isOpen(int number)
 {
     std::lock_guard guard(detail::tableMutex());

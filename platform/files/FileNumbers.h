@@ -131,6 +131,14 @@ void Lock(int number, std::optional<std::int64_t> first = std::nullopt,
 void Unlock(int number, std::optional<std::int64_t> first = std::nullopt,
             std::optional<std::int64_t> last = std::nullopt);
 
+// An agreement byte of #number's file (files::AgreementLockBase and up,
+// apart from every Lock range): one attempt to lock it, exclusively where
+// the number may write, shared where it may only read; false when another
+// handle holds it (also in this process). UnlockAgreement lets it go; the
+// number's Close lets go of all of them. 5 for a byte outside the range.
+bool TryLockAgreement(int number, std::uint64_t byte);
+void UnlockAgreement(int number, std::uint64_t byte);
+
 // Addresses an open Random or Binary number anew: Random by records of
 // recordLength (1..32767), Binary by bytes. The handle, its access, its
 // share mode and its locks stay, so a process that holds a file with other

@@ -98,6 +98,8 @@ struct Client::Impl {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+        if (options.totalTimeoutSeconds > 0)
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.totalTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &call);
@@ -189,7 +191,7 @@ Result Client::get(const std::string& url, const Sink& sink, const Progress& pro
 
 Result Client::request(const Request& request, const Sink& sink)
 {
-    return impl_->perform(request.url, nullptr, sink, {}, &request);
+    return impl_->perform(request.url, nullptr, sink, request.progress, &request);
 }
 
 std::string Result::header(std::string_view name) const

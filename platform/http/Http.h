@@ -27,6 +27,10 @@ struct ConnectionOptions {
     long connectTimeoutSeconds = 30;
     long lowSpeedBytes = 1;          // below this many bytes per second ...
     long lowSpeedSeconds = 60;       // ... for this long the transfer fails
+    // The whole request (connecting, sending, the answer) at most this
+    // long, also while bytes keep trickling in; 0: no bound beyond the two
+    // above, for downloads of any size.
+    long totalTimeoutSeconds = 0;
 };
 
 enum class Outcome {
@@ -46,6 +50,12 @@ struct Result {
     std::string header(std::string_view name) const;
 };
 
+// Receives the answer's bytes; false stops the transfer (Failed).
+using Sink = std::function<bool(std::string_view bytes)>;
+// Called between chunks with the bytes received so far and the announced
+// total (0 when unknown); false cancels the request.
+using Progress = std::function<bool(std::int64_t received, std::int64_t total)>;
+
 // A request of any method (PROPFIND, REPORT, PUT ...) with headers of its
 // own and an optional body. user/password log on with basic or digest
 // authentication; libcurl sends them only to the host of url (no redirects
@@ -59,13 +69,8 @@ struct Request {
     std::string user;
     std::string password;
     std::string caFile;  // an extra certificate authority (tests); empty: the system's
+    Progress progress;   // runs between chunks; false cancels (empty: none)
 };
-
-// Receives the answer's bytes; false stops the transfer (Failed).
-using Sink = std::function<bool(std::string_view bytes)>;
-// Called between chunks with the bytes received so far and the announced
-// total (0 when unknown); false cancels the request.
-using Progress = std::function<bool(std::int64_t received, std::int64_t total)>;
 
 class Client {
 public:

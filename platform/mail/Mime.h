@@ -18,6 +18,7 @@ struct Attachment {
 
 struct MimeInput {
     std::string from;     // sender address
+    std::string fromName; // sender's name shown beside it (UTF-8); empty: none
     std::string to;       // recipient address
     std::string subject;  // UTF-8
     std::string body;     // UTF-8 (or the bytes of a letter file)
@@ -36,9 +37,16 @@ bool isPlainAddress(std::string_view address);
 bool hasControlCharacters(std::string_view text);
 
 // The header value of subject: as it is when it is printable ASCII and its
-// words are short, else UTF-8 encoded words (base64) folded onto lines of
-// at most 76 characters. Control characters must be refused before.
+// words are short, else UTF-8 encoded words (base64) folded so that no
+// line passes 76 characters, the first one counted with the header's name
+// and colon ("Subject: ", 9) in front. Control characters must be refused
+// before.
 std::string encodeSubject(std::string_view subject);
+// The From header's value: the address in angle brackets, after the name
+// when there is one: a quoted string when the name is printable ASCII and
+// the line stays within 76 characters, else encoded words folded as in
+// encodeSubject. Control characters must be refused before.
+std::string encodeMailbox(std::string_view name, std::string_view address);
 // Base64 in lines of 76 characters, each ended by CR LF.
 std::string base64Lines(std::string_view bytes);
 

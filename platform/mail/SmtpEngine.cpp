@@ -177,12 +177,38 @@ size_t onDiscard(char*, size_t size, size_t count, void*)
 // What became of one transfer.
 struct Outcome {
     CURLcode code = CURLE_OK;
-    std::string error;  // libcurl's description of a failure
+    std::string error;       // libcurl's description of a failure
+    bool connected = false;  // the connection to the server was made
 };
 
 bool startsWith(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
+}
+
+// The server's last line before the client's QUIT, kept from libcurl's
+// trace of the conversation: printable characters only, at most 200.
+struct Gespraech {
+    std::string last;
+    bool quit = false;
+};
+
+int onTrace(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    auto* g = static_cast<Gespraech*>(user);
+    if (type == CURLINFO_HEADER_OUT && size >= 4 && std::string_view(data, 4) == "QUIT")
+        g->quit = true;
+    if (type != CURLINFO_HEADER_IN || g->quit)
+        return 0;
+    std::string line;
+    for (size_t i = 0; i < size && line.size() < 200; ++i) {
+        const auto c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != 0x7f)
+            line += static_cast<char>(c);
+    }
+    if (!line.empty())
+        g->last = line;
+    return 0;
 }
 
 }  // namespace
@@ -196,9 +222,11 @@ struct SmtpEngine::Impl {
     int authMode = 0;
     std::string caFile;
     long timeoutSeconds = 30;
+    std::string senderName;
+    Gespraech gespraech;  // the server's last line in the current transfer
 
     // The options every connection shares: TLS checks, time-outs, quiet.
-    CURL* openHandle(const std::string& url, char* errorBuffer) const
+    CURL* openHandle(const std::string& url, char* errorBuffer)
     {
         globalInit();
         CURL* curl = curl_easy_init();
@@ -215,6 +243,13 @@ struct SmtpEngine::Impl {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+        // A server that never answers a command (or answers with lines that
+        // are no reply) is given up after the same time.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+        gespraech = Gespraech();
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onTrace);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &gespraech);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onDiscard);
         curl_easy_setopt(curl, CURLOPT_PROXY, "");  // mail goes straight to its server
         return curl;
@@ -226,8 +261,18 @@ struct SmtpEngine::Impl {
         out.code = curl_easy_perform(curl);
         if (out.code != CURLE_OK)
             out.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(out.code);
+        curl_off_t connected = 0;
+        curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+        out.connected = connected > 0;
         curl_easy_cleanup(curl);
         return out;
+    }
+
+    // The server's last line for a failure text, when it said anything.
+    std::string answered() const
+    {
+        return gespraech.last.empty() ? std::string()
+                                      : "; die letzte Antwort des Servers war \"" + gespraech.last + "\"";
     }
 
     int fail(const std::string& text) const
@@ -239,7 +284,7 @@ struct SmtpEngine::Impl {
 
     // The log-on of POP before SMTP, over TLS only. Empty when it worked,
     // else the reason.
-    std::optional<std::string> popLogOn() const
+    std::optional<std::string> popLogOn()
     {
         const auto server = parseServer(popServer, "pop3", "pop3s", 110, 995);
         if (!server)
@@ -278,8 +323,11 @@ struct SmtpEngine::Impl {
             return -3;
         if (hasControlCharacters(subject))
             return fail("Der Betreff enthält Zeilenumbrüche oder Steuerzeichen; die E-Mail wurde nicht gesendet.");
+        if (hasControlCharacters(senderName))
+            return fail("Der Absendername enthält Zeilenumbrüche oder Steuerzeichen; die E-Mail wurde nicht gesendet.");
         MimeInput input;
         input.from = sender;
+        input.fromName = trimmed(senderName);
         input.to = recipient;
         input.subject = subject;
         input.body = body;
@@ -332,8 +380,13 @@ struct SmtpEngine::Impl {
             return 1;
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
-        case CURLE_OPERATION_TIMEDOUT:
             return -1;
+        case CURLE_OPERATION_TIMEDOUT:
+            if (!out.connected)
+                return -1;
+            // Reached, but it stopped answering: said so, with what it said.
+            return fail("Der SMTP-Server hat nicht innerhalb von " + std::to_string(timeoutSeconds) +
+                        " Sekunden geantwortet" + answered() + "; die E-Mail wurde nicht gesendet.");
         case CURLE_USE_SSL_FAILED:
             return fail("Der SMTP-Server bietet kein STARTTLS an; ohne TLS wird keine Anmeldung gesendet.");
         case CURLE_LOGIN_DENIED:
@@ -350,10 +403,10 @@ struct SmtpEngine::Impl {
             return -2;
         if (startsWith(out.error, "RCPT failed"))
             return -3;
-        return fail("Die E-Mail wurde nicht gesendet (" + out.error + ").");
+        return fail("Die E-Mail wurde nicht gesendet (" + out.error + ")" + answered() + ".");
     }
 
-    bool checkServer(const std::string& typed) const
+    bool checkServer(const std::string& typed)
     {
         const auto server = parseServer(typed, "smtp", "smtps", 25, 465);
         if (!server)
@@ -402,6 +455,10 @@ void SmtpEngine::setCaFile(const std::string& path)
 void SmtpEngine::setTimeoutSeconds(long seconds)
 {
     impl_->timeoutSeconds = seconds > 0 ? seconds : 30;
+}
+void SmtpEngine::setSenderName(const std::string& name)
+{
+    impl_->senderName = name;
 }
 
 int SmtpEngine::Send(const std::string& sender, const std::string& recipient, const std::string& subject,

@@ -44,8 +44,13 @@ public:
     // store. Checks stay on either way.
     void setCaFile(const std::string& path);
     // Seconds for building the connection; a transfer that stalls for
-    // this long fails as well.
+    // this long, or a server that does not answer a command within it,
+    // fails as well (status 0 once connected, with the server's last
+    // answer in the text).
     void setTimeoutSeconds(long seconds);
+    // The sender's name shown before the address in From; empty: the
+    // address alone. A name with control characters fails the mail.
+    void setSenderName(const std::string& name);
 
     // One mail from sender to recipient. isHtml 1 marks body as HTML, any
     // other value as plain text. Each attachment is read whole and goes

@@ -239,6 +239,9 @@ public:
         o.accessType = 0;
         o.connectTimeoutSeconds = 20;
         o.lowSpeedSeconds = 30;
+        // A server that trickles its answer ends the request too: no answer
+        // of an address book takes longer than this.
+        o.totalTimeoutSeconds = 120;
         client_.setOptions(o);
     }
 

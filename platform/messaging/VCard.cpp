@@ -191,6 +191,10 @@ std::string writeVCard(const Contact& c, bool version4)
 
 bool readVCard(std::string_view text, Contact& c)
 {
+    // A byte-order mark in front (some servers and editors write one) is
+    // no part of the first line.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     // Unfold: a line break followed by a blank or tab joins the lines.
     std::vector<std::string> lines;
     std::string current;

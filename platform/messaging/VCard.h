@@ -35,8 +35,9 @@ struct Contact {
 // out, FN is always written (it is required).
 std::string writeVCard(const Contact& contact, bool version4 = true);
 
-// The first vCard of text; false when text holds no BEGIN:VCARD ...
-// END:VCARD or its VERSION is neither 3.0 nor 4.0.
+// The first vCard of text (a UTF-8 byte-order mark in front is skipped);
+// false when text holds no BEGIN:VCARD ... END:VCARD or its VERSION is
+// neither 3.0 nor 4.0.
 bool readVCard(std::string_view text, Contact& contact);
 
 }  // namespace messaging

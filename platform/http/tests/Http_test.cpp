@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace http {
@@ -111,6 +112,36 @@ TEST_F(Transfer, ProgressHookCancels)
     });
     EXPECT_EQ(r.outcome, Outcome::Cancelled);
     EXPECT_GT(calls, 0);
+}
+
+// A server that trickles two bytes a second passes the low-speed limit:
+// the total bound ends the request, and a request's own progress hook can
+// cancel it. Both well within ten seconds.
+TEST_F(Transfer, ATricklingAnswerEndsByTheTotalBoundOrACancel)
+{
+    ConnectionOptions o = client.options();
+    o.lowSpeedBytes = 1;
+    o.lowSpeedSeconds = 60;
+    o.totalTimeoutSeconds = 2;
+    client.setOptions(o);
+    auto start = std::chrono::steady_clock::now();
+    Request r;
+    r.method = "GET";
+    r.url = url("/trickle");
+    EXPECT_EQ(client.request(r, {}).outcome, Outcome::Failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+
+    o.totalTimeoutSeconds = 0;
+    client.setOptions(o);
+    start = std::chrono::steady_clock::now();
+    std::int64_t gesehen = 0;
+    r.progress = [&](std::int64_t received, std::int64_t) {
+        gesehen = received;
+        return received < 4;
+    };
+    EXPECT_EQ(client.request(r, {}).outcome, Outcome::Cancelled);
+    EXPECT_GE(gesehen, 4);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST_F(Transfer, NamedProxyWithPassword)

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,6 +226,67 @@ TEST_F(Smtp, StoppedServerGivesMinusOne)
     engine.setSmtpServer("127.0.0.1:" + std::to_string(closedPort()));
     EXPECT_EQ(-1, engine.Send("a@b.test", "c@d.test", "Plan", "x", 0, {}));
     EXPECT_TRUE(errors.empty());
+}
+
+// A server that answers MAIL FROM with a line that is no reply, and one
+// that never answers DATA: each mail fails within the engine's time-out
+// (3 s here, bounded at 20 s), not as "not reachable", and the text says
+// what the server answered last.
+TEST_F(Smtp, AServerThatStopsAnsweringFailsInTimeWithWhatItSaid)
+{
+    const struct {
+        const char* mode;
+        const char* lastAnswer;
+    } cases[] = {{"garbage", "Hallo Welt, hier spricht kein Mailserver"}, {"data", "250 OK"}};
+    engine.setTimeoutSeconds(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        errors.clear();
+        Peer server({"/usr/bin/python3", kData + "/smtp_stumm.py", c.mode});
+        ASSERT_GT(server.port, 0);
+        engine.setSmtpServer("127.0.0.1:" + std::to_string(server.port));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(0, engine.Send("a@b.test", "c@d.test", "Plan", "x", 0, {}));
+        const auto dauer = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(dauer, std::chrono::seconds(20));
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_NE(std::string::npos, errors[0].find("nicht innerhalb von 3 Sekunden")) << errors[0];
+        EXPECT_NE(std::string::npos, errors[0].find(std::string("\"") + c.lastAnswer + "\"")) << errors[0];
+    }
+}
+
+// Header lines as sent: an encoded subject folds so that no line passes 76
+// octets, From carries the sender's name (quoted, or encoded when it needs
+// it), and Python's email reads both back as typed.
+TEST_F(Smtp, EncodedHeadersFoldWithinSeventySixOctetsAndFromCarriesTheName)
+{
+    const auto server = smtp("plain");
+    engine.setSmtpServer("127.0.0.1:" + std::to_string(server->port));
+    const struct {
+        std::string name, subject, from;
+    } cases[] = {
+        {"Jürgen Grüber", "Übergabe der Baustelle Graz – Prüfbericht für März und Änderungen € 1.200,–",
+         "Jürgen Grüber <buero@bau.test>"},
+        {"Anna \"Ann\" Bauer", "Plan", "\"Anna \\\"Ann\\\" Bauer\" <buero@bau.test>"},
+        {"", "ä", "buero@bau.test"},
+        {"Österreichische Arbeitsgemeinschaft für Sicherheit auf Baustellen und Gesundheitsschutz",
+         std::string(200, 'x') + "ß", "Österreichische Arbeitsgemeinschaft für Sicherheit auf Baustellen und "
+                                        "Gesundheitsschutz <buero@bau.test>"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.setSenderName(c.name);
+        ASSERT_EQ(1, engine.Send("buero@bau.test", "c@d.test", c.subject, "x", 0, {}));
+        ++n;
+        const std::string eml = stored(n, ".eml");
+        const std::string kopf = eml.substr(0, eml.find("\r\n\r\n") + 2);
+        for (size_t von = 0, bis; (bis = kopf.find("\r\n", von)) != std::string::npos; von = bis + 2)
+            EXPECT_LE(bis - von, 76u) << kopf.substr(von, bis - von);
+        const std::string p = parsed(n);
+        EXPECT_NE(std::string::npos, p.find("From: " + c.from + "\n")) << p;
+        EXPECT_NE(std::string::npos, p.find("Subject: " + c.subject + "\n")) << p;
+    }
 }
 
 TEST_F(Smtp, UnusableOrRefusedAddressesAndTextsSendNothing)

@@ -125,6 +125,17 @@ TEST(VCard, HandMadeCardsOfOtherWritersAreRead)
     EXPECT_EQ("", c.fax);
 }
 
+TEST(VCard, ACardWithAByteOrderMarkInFrontIsRead)
+{
+    const std::string card = "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jörg Weiß\r\nN:Weiß;Jörg;;;\r\n"
+                             "EMAIL:j.weiss@bau.test\r\nEND:VCARD\r\n";
+    Contact c;
+    ASSERT_TRUE(readVCard(card, c));
+    EXPECT_EQ("Jörg Weiß", c.formattedName);
+    EXPECT_EQ("Weiß", c.familyName);
+    EXPECT_EQ("j.weiss@bau.test", c.email);
+}
+
 TEST(VCard, TextsThatAreNoCardAreRefused)
 {
     const struct {

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Loopback peer of the transfer tests. Usage: echo_server.py
 GET /size/N answers N bytes of "x"; GET /status/N answers status N with
-body "status"; GET /stall sends 10 bytes and then nothing; POST echoes the
+body "status"; GET /stall sends 10 bytes and then nothing; GET /trickle
+sends two bytes a second for a minute; POST echoes the
 body with the request line's path in front. Prints the port first."""
 import http.server
 import sys
@@ -25,6 +26,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(200, b"x" * int(self.path[6:]))
         if self.path.startswith("/status/"):
             return self.send(int(self.path[8:]), b"status")
+        if self.path == "/trickle":
+            # two bytes a second, for a minute: above every low-speed limit
+            # of one byte a second, never done in a bounded time
+            self.send_response(200)
+            self.send_header("Content-Length", "120")
+            self.end_headers()
+            for _ in range(60):
+                self.wfile.write(b"xx")
+                self.wfile.flush()
+                time.sleep(1)
+            return
         if self.path == "/stall":
             self.send_response(200)
             self.send_header("Content-Length", "1000")
