@@ -5,7 +5,7 @@
 #include "documents/SavedForwarder.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"

@@ -19,9 +19,9 @@
 // menu and the tool bars (TextoraFrmMenus.cpp, TextoraFrmCommands.cpp).
 #pragma once
 
-#include "documents/textdoc/FormatCopy.h"
-#include "documents/textdoc/TextoraDok.h"
-#include "documents/textdoc/TextoraDokCommands.h"
+#include "textdoc/FormatCopy.h"
+#include "textdoc/TextoraDok.h"
+#include "textdoc/TextoraDokCommands.h"
 #include "platform/base/Variant.h"
 #include "platform/com/Dispatch.h"
 #include "platform/comctl/ImageList.h"

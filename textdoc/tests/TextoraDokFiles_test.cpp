@@ -2,11 +2,11 @@
 // read by an outside compound-file reader (python3-olefile), a resave that
 // keeps the serial-letter source, loading back, damaged and foreign files,
 // and the own-document test.
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include "DokTestSupport.h"
 
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/Office.h"
 

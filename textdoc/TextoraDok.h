@@ -18,8 +18,8 @@
 // result other than 0.
 #pragma once
 
-#include "documents/textdoc/TextoraDokContainer.h"
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/TextoraDokContainer.h"
+#include "textdoc/cCompoundFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 // The document half of the text server's editor: containers, own and
 // foreign files, summary properties, statistics and the editing clock.
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Clock.h"
