@@ -34,6 +34,7 @@ namespace documents {
 inline constexpr std::int32_t fmtAnsiText = 1;
 inline constexpr std::int32_t fmtInternal = 3;
 inline constexpr std::int32_t fmtRtf = 5;
+inline constexpr std::int32_t fmtUnicodeText = 6; // UTF-16 little-endian behind its byte-order mark
 inline constexpr std::int32_t fmtTemplate = 65536;
 
 // The current document settings: the container's record and the summary

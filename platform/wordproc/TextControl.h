@@ -47,7 +47,7 @@ class ButtonBar;
 class StatusBar;
 
 // Formats of load and save.
-inline constexpr int fmtAnsiText = 1;
+inline constexpr int fmtAnsiText = 1;    // plain text in the ANSI code page (Windows-1252), both ways
 inline constexpr int fmtOwn = 3;
 inline constexpr int fmtRtf = 5;
 inline constexpr int fmtHtml = 4;        // written here; files read through LibreOffice
