@@ -1939,6 +1939,13 @@ void TextControl::handleKey(std::int16_t key, std::int16_t shift)
             typeChar(sh ? U'\v' : U'\n');
         return;
     case forms::vbKeyTab:
+        // In a table Tab goes to the next cell, Shift+Tab to the one before
+        // (their text selected, as word processors do); Tab in the last cell
+        // adds a row. Elsewhere it types a tab character.
+        if (!ctrl && tableAtCaret() != 0) {
+            tabToCell(sh);
+            return;
+        }
         if (!readOnly_ && !ctrl)
             typeChar(U'\t');
         return;
