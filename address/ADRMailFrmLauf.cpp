@@ -6,6 +6,7 @@
 #include "address/ADRMailEinstellungen.h"
 #include "address/ADRMailFrm_p.h"
 #include "address/ADRMailVersand.h"
+#include "platform/base/CodePage.h"
 #include "core/RegAccess.h"
 #include "core/Tracing.h"
 #include "lang/YQ4AllgemCls.h"
@@ -206,6 +207,9 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
             const int format = mailFormat == 2 ? wordproc::fmtHtml : mailFormat == 1 ? wordproc::fmtRtf
                                                                                      : wordproc::fmtAnsiText;
             body = TxMailText.save(format, false);
+            // Plain text comes in the ANSI code page; the mail takes UTF-8.
+            if (format == wordproc::fmtAnsiText)
+                body = base::fromAnsi(body);
         }
         std::vector<std::string> paths, names;
         const std::int32_t listed = ListViewAttachments.ListItems().Count();

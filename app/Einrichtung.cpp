@@ -125,6 +125,20 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
     // the process stands, another project's folder as like as not.
     setzeWennFehlt(prog, "glDocVorlPf", mitSchraegstrich(z / "Dokumentvorlagen"));
     setzeWennFehlt(prog, "glArchPf", mitSchraegstrich(z / "Archiv"));
+    // The shipped document templates (the standard template NORMAL.ZTV and
+    // the wizards' print templates) go into the template folder where they
+    // are missing: a user's edited template stays.
+    const std::string vorlPf = base::CStr(core::Reg_GetValue(core::HKEY_LOCAL_MACHINE, prog, "glDocVorlPf"));
+    if (fs::is_directory(fs::path(quelle) / "Dokumentvorlagen", ec) && !vorlPf.empty()) {
+        fs::create_directories(vorlPf, ec);
+        if (!ec)
+            fs::copy(fs::path(quelle) / "Dokumentvorlagen", vorlPf,
+                     fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
+        if (ec) {
+            fehler = "Vorlagen " + vorlPf + ": " + ec.message();
+            return false;
+        }
+    }
     // The messaging interface (address books over CardDAV or a local
     // folder) is part of every installation.
     setzeWennFehlt("SOFTWARE\\Microsoft\\Windows Messaging Subsystem", "OLEMessaging", "1");

@@ -217,6 +217,7 @@ base::Variant TXAllgCls::EditTxFile(std::int32_t Action, const std::string& File
 {
     ReleaseClosedClients();
     m_SBDruckAktiv = SBDruckAktiv;
+    m_DocPath = Action == 1 ? FilePath : std::string();
     std::int32_t docType = 0;
     if (Action == 1) {
         if (!addon::Exist(FilePath))
@@ -307,11 +308,33 @@ void TXAllgCls::connect(const TextoraPtr& tx)
         if (auto s = me.lock())
             s->onEvent(id, a);
     });
-    // A server that dies is dropped as on OnClosed.
+    // A server that dies is dropped as on OnClosed; the user learns that
+    // the editor has gone with the typing since the document's last save
+    // (the file itself is as that save left it).
     tx->setServerLost([me] {
-        if (auto s = me.lock())
+        if (auto s = me.lock()) {
+            const bool wasOpen = s->m_Textora != nullptr;
             s->drop();
+            if (wasOpen)
+                s->serverLostMessage();
+        }
     });
+}
+
+std::string TXAllgCls::ServerLostText(const std::string& document)
+{
+    const std::string crlf = "\r\n";
+    return "Der Texteditor wurde unerwartet beendet." + crlf + crlf +
+           (base::Trim(document).empty()
+                ? std::string("Das neue Dokument wurde nicht gespeichert; sein Text ist verloren.")
+                : "Das Dokument ´" + document +
+                      "´ wurde nicht gespeichert: Änderungen seit dem letzten Speichern sind verloren, "
+                      "die Datei ist unverändert.");
+}
+
+void TXAllgCls::serverLostMessage()
+{
+    forms::MsgBox(ServerLostText(m_DocPath), forms::vbExclamation, res(780));
 }
 
 void TXAllgCls::drop()
@@ -356,8 +379,12 @@ void TXAllgCls::onEvent(std::int32_t id, com::Args& a)
         a.at(2).value = VB(valid);
         return;
     }
+    case textserver::EvOnDocumentLoaded:
+        m_DocPath = base::CStr(a.at(0).value.variant);
+        return;
     case textserver::EvOnDocumentSaved: {
         std::string path = base::CStr(a.at(0).value.variant);
+        m_DocPath = path;
         m_Textora_OnDocumentSaved(path);
         a.at(0).value = VS(path);
         return;

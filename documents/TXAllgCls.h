@@ -111,6 +111,10 @@ public:
     // The object told after each save; kept until this object ends.
     void SetTxDokuVWObjRef(std::shared_ptr<TextoraSavedTarget> Ref) { m_TxDokuVWObjRef = std::move(Ref); }
 
+    // The message shown when the server of an open editor dies: the
+    // document (its last opened or saved path; "" a new one) was not saved.
+    static std::string ServerLostText(const std::string& document);
+
     // The server of the open editor; null before EditTxFile and after OnClosed.
     const TextoraPtr& Server() const noexcept { return m_Textora; }
     bool SBDruckAktiv() const noexcept { return m_SBDruckAktiv; }
@@ -144,11 +148,14 @@ private:
     void addVars(const TextoraPtr& tx, std::int32_t docType);
     // Drops the server as on OnClosed.
     void drop();
+    // Tells the user that the server of an open editor has died.
+    void serverLostMessage();
 
     TextoraPtr m_Textora;
     std::unique_ptr<address::ADRV3Cls> m_ADR;
     std::shared_ptr<TextoraSavedTarget> m_TxDokuVWObjRef;
     std::int32_t m_Index = 0;
+    std::string m_DocPath; // the editor's document as last opened or saved; "" a new one
     bool m_SBDruckAktiv = false;
     std::shared_ptr<TXAllgCls> self_;  // held while connected
 };

@@ -9,7 +9,7 @@
 #include "documents/SavedForwarder.h"
 #include "documents/TXAllgCls.h"
 #include "documents/TXDokuListe.h"
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Numeric.h"

@@ -5,16 +5,18 @@
 #include "documents/SavedForwarder.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/files/FileSystem.h"
+#include "platform/forms/PopupMenu.h"
 #include "platform/forms/Runtime.h"
 #include "textserver/TextoraProxy.h"
 #include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
 #include "ui/FormLayout.h"
+#include "ui/ToolBarInit.h"
 
 #include <exception>
 
@@ -56,6 +58,43 @@ TXVorlManagerFrm::TXVorlManagerFrm() : Form("TXVorlManagerFrm"), forwarder_(std:
     for (std::int32_t bit : {1, 4, 32, 64, 128, 4096})
         all_.push_back({bit, TXAllgCls::GetFileExtensionForKnownDocument(bit),
                         TXAllgCls::GetFileDescForKnownDocument(bit)});
+    using forms::addMenuItem;
+    addMenuItem(menDatei, menuDatei, 0, "&Neu");
+    for (std::int16_t i = 0; i < 9; ++i)
+        addMenuItem(menDateiNeu, menDatei(0), i, "Vorlage").setVisible(false);
+    addMenuItem(menDatei, menuDatei, 1, "Ö&ffnen ...");
+    addMenuItem(menDatei, menuDatei, 2, "-");
+    addMenuItem(menDatei, menuDatei, 3, "&Drucken");
+    addMenuItem(menDrucken, menDatei(3), 0, "&Bildschirm");
+    addMenuItem(menDrucken, menDatei(3), 1, "&Drucker");
+    addMenuItem(menDatei, menuDatei, 4, "-");
+    addMenuItem(menDatei, menuDatei, 5, "&Schließen");
+    addMenuItem(menBearbeiten, menuBearbeiten, 0, "&Kopieren");
+    addMenuItem(menBearbeiten, menuBearbeiten, 1, "&Umbenennen");
+    addMenuItem(menBearbeiten, menuBearbeiten, 2, "&Löschen").setShortcut(forms::vbKeyDelete);
+    const char* popup[] = {"Ö&ffnen ...", "-", "&Kopieren", "&Umbenennen", "&Löschen"};
+    for (std::int16_t i = 0; i < 5; ++i)
+        addMenuItem(menPopup, menuPopup, i, popup[i]);
+    menuPopup.setVisible(false);
+    using forms::Menu;
+    menDatei.on(&Menu::Click, [this](std::int16_t i) { menDatei_Click(i); });
+    menDateiNeu.on(&Menu::Click, [this](std::int16_t i) { NewTemplateProc(static_cast<std::size_t>(i)); });
+    menDrucken.on(&Menu::Click, [this](std::int16_t i) { PrintTemplateProc(i == 0); });
+    menBearbeiten.on(&Menu::Click, [this](std::int16_t i) { menBearbeiten_Click(i); });
+    menPopup.on(&Menu::Click, [this](std::int16_t i) { menPopup_Click(i); });
+    menuBearbeiten.Click = [this] {
+        const bool row = ListView.SelectedItem() != nullptr;
+        for (std::int16_t i = 0; i < 3; ++i)
+            menBearbeiten(i).setEnabled(row);
+    };
+    menuDatei.Click = [this] {
+        const bool row = ListView.SelectedItem() != nullptr;
+        menDatei(1).setEnabled(row);
+        menDatei(3).setEnabled(row);
+    };
+    Toolbar.ButtonClick = [this](comctl::Tool& t) { Toolbar_ButtonClick(t); };
+    Toolbar.ButtonDropDown = [this](comctl::Tool& t) { Toolbar_ButtonDropDown(t); };
+    ListView.MouseUp = [this](std::int16_t b, std::int16_t, double x, double y) { ListView_MouseUp(b, x, y); };
     ListView.ColumnClick = [this](comctl::ColumnHeader& c) { ListView_ColumnClick(c); };
     ListView.DblClick = [this] {
         if (ListView.SelectedItem())
@@ -97,7 +136,27 @@ void TXVorlManagerFrm::Form_Load()
     for (const TemplateTypeEntry& t : all_)
         if (visibleDocTypes_ & t.KnownDoc)
             visible_.push_back(t);
-    // The menus and the tool bar come with the manager's commands.
+    menuDatei.setCaption(s.ResS(2295));
+    menDatei(0).setCaption(s.ResS(2355));
+    menDatei(1).setCaption(s.ResS(7150) + " ...");
+    menDatei(3).setCaption(s.ResS(1085));
+    menDatei(5).setCaption(s.ResS(35));
+    menDrucken(0).setCaption(s.ResS(4845));
+    menDrucken(1).setCaption(s.ResS(4840));
+    menuBearbeiten.setCaption(s.ResS(50));
+    menBearbeiten(0).setCaption(s.ResS(1420));
+    menBearbeiten(1).setCaption(s.ResS(1430));
+    menBearbeiten(2).setCaption(s.ResS(1425));
+    menPopup(0).setCaption(s.ResS(7150) + " ...");
+    menPopup(2).setCaption(s.ResS(1420));
+    menPopup(3).setCaption(s.ResS(1430));
+    menPopup(4).setCaption(s.ResS(1425));
+    for (std::int16_t i = 0; i < 9; ++i) {
+        const bool shown = static_cast<std::size_t>(i) < visible_.size();
+        menDateiNeu(i).setVisible(shown);
+        if (shown)
+            menDateiNeu(i).setCaption(visible_[static_cast<std::size_t>(i)].Desc);
+    }
     auto& h = ListView.ColumnHeaders();
     h.Clear();
     const double w = ListView.Width();
@@ -109,6 +168,7 @@ void TXVorlManagerFrm::Form_Load()
     ListView.setMultiSelect(false);
     ListView.setHideSelection(false);
     ListView.setFullRowSelect(true);
+    InitToolbar();
     ReadDeckblaetter();
     ui::L_FormLayoutRestore(*this);
     loaded_ = true;
@@ -122,7 +182,8 @@ void TXVorlManagerFrm::Form_Resize()
     const double frx = ui::L_GetSystemMetrics(32), fry = ui::L_GetSystemMetrics(33);
     const double cap = ui::L_GetSystemMetrics(4), menu = ui::L_GetSystemMetrics(15);
     try {
-        ListView.Move(frx, fry, Width() - 4 * frx, Height() - 4 * fry - cap - menu);
+        const double bar = Toolbar.Height();
+        ListView.Move(frx, bar + fry, Width() - 4 * frx, Height() - 4 * fry - cap - menu - bar);
     } catch (const std::exception&) {
         // A window too small for the list leaves it as it was.
     }
@@ -146,6 +207,118 @@ void TXVorlManagerFrm::Form_Unload(std::int16_t&)
 {
     ui::L_FormLayoutSave(*this);
     editors_.clear();
+}
+
+void TXVorlManagerFrm::InitToolbar()
+{
+    auto& s = lang::Sprache();
+    ImageList.setMaskColor(gfx::rgb(255, 0, 255));
+    ImageList.setUseMaskColor(true);
+    const struct {
+        const char* key;
+        std::int16_t cell;
+    } pictures[] = {{"ID_NEW", 29}, {"ID_OPEN", 30}, {"ID_DELETE", 24}, {"ID_COPY", 4}, {"ID_PRINT", 16},
+                    {"ID_PREVIEW", 47}};
+    comctl::ImageList* strip = ui::ToolImageList();
+    ImageList.listImages().Clear();
+    for (const auto& p : pictures)
+        if (strip && p.cell + 1 <= strip->listImages().Count())
+            ImageList.listImages().Add(base::Variant(), base::Variant(std::string(p.key)),
+                                       strip->listImages().Item(base::Variant(std::int32_t(p.cell + 1))).Picture());
+    auto& tools = Toolbar.Tools();
+    tools.Clear();
+    Toolbar.setImageList(&ImageList);
+    Toolbar.setSeparateDropDownArrows(true);
+    auto add = [&](const char* key, comctl::ToolStyle style, const std::string& tip) {
+        const bool hasPicture = key && ImageList.listImages().exists(key);
+        comctl::Tool& t = tools.Add(base::Variant(), key ? base::Variant(std::string(key)) : base::Variant(), "",
+                                    static_cast<std::int16_t>(style),
+                                    hasPicture ? base::Variant(std::string(key)) : base::Variant());
+        t.setToolTipText(tip);
+        return &t;
+    };
+    add("ID_NEW", comctl::ToolStyle::DropDown, s.ResS(25485));
+    add("ID_OPEN", comctl::ToolStyle::Button, s.ResS(2860));
+    add(nullptr, comctl::ToolStyle::Separator, "");
+    add("ID_DELETE", comctl::ToolStyle::Button, s.ResS(26300));
+    add("ID_COPY", comctl::ToolStyle::Button, s.ResS(26305));
+    add(nullptr, comctl::ToolStyle::Separator, "");
+    add("ID_PRINT", comctl::ToolStyle::Button, s.ResS(26310));
+    comctl::Tool* last = add("ID_PREVIEW", comctl::ToolStyle::Button, s.ResS(24955));
+    Toolbar.setHeight(last->Height());
+}
+
+void TXVorlManagerFrm::Toolbar_ButtonClick(comctl::Tool& Button)
+{
+    const std::string& key = Button.Key();
+    if (key == "ID_NEW")
+        NewTemplateProc(0);
+    else if (key == "ID_OPEN")
+        OpenTemplateProc();
+    else if (key == "ID_DELETE")
+        DeleteTemplateProc();
+    else if (key == "ID_COPY")
+        CopyTemplateProc();
+    else if (key == "ID_PRINT")
+        PrintTemplateProc(false);
+    else if (key == "ID_PREVIEW")
+        PrintTemplateProc(true);
+}
+
+void TXVorlManagerFrm::Toolbar_ButtonDropDown(comctl::Tool& Button)
+{
+    if (Button.Key() != "ID_NEW")
+        return;
+    // Entry i + 1 creates kind i of the visible kinds.
+    std::vector<forms::PopupItem> items;
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+        forms::PopupItem it;
+        it.id = static_cast<std::int32_t>(i + 1);
+        it.text = visible_[i].Desc;
+        items.push_back(std::move(it));
+    }
+    const forms::PixelRect r = Toolbar.toolRects().at(static_cast<std::size_t>(Button.Index() - 1));
+    const std::int32_t chosen = forms::TrackPopupMenu(Toolbar, "ID_NEW", items, r.left, r.bottom);
+    if (chosen >= 1)
+        NewTemplateProc(static_cast<std::size_t>(chosen - 1));
+}
+
+void TXVorlManagerFrm::menDatei_Click(std::int16_t index)
+{
+    switch (index) {
+    case 1: OpenTemplateProc(); break;
+    case 5: forms::Unload(*this); break;
+    default: break;
+    }
+}
+
+void TXVorlManagerFrm::menBearbeiten_Click(std::int16_t index)
+{
+    switch (index) {
+    case 0: CopyTemplateProc(); break;
+    case 1: RenameTemplateProc(); break;
+    case 2: DeleteTemplateProc(); break;
+    default: break;
+    }
+}
+
+void TXVorlManagerFrm::menPopup_Click(std::int16_t index)
+{
+    switch (index) {
+    case 0: OpenTemplateProc(); break;
+    case 2: CopyTemplateProc(); break;
+    case 3: RenameTemplateProc(); break;
+    case 4: DeleteTemplateProc(); break;
+    default: break;
+    }
+}
+
+void TXVorlManagerFrm::ListView_MouseUp(std::int16_t Button, double x, double y)
+{
+    // Over a row only: empty space has no menu.
+    if (Button != forms::vbRightButton || !ListView.HitTest(x, y))
+        return;
+    PopupMenu(menuPopup);
 }
 
 void TXVorlManagerFrm::ReadDeckblaetter()

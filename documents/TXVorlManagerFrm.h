@@ -7,7 +7,10 @@
 
 #include "documents/TXAllgCls.h"
 #include "documents/SavedForwarder.h"
+#include "platform/comctl/ImageList.h"
 #include "platform/comctl/ListView.h"
+#include "platform/comctl/ToolBar.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
 #include <cstdint>
@@ -51,7 +54,20 @@ public:
     void OnTextoraDocumentSaved(std::int32_t& index, std::string& filePath);
     const std::vector<std::shared_ptr<TXAllgCls>>& OpenEditors() const { return editors_; }
 
-    comctl::ListView ListView{this, "ListView", {60, 60, 8760, 4800}};
+    // The commands: Datei (Neu with one entry per kind, Öffnen, Drucken
+    // with preview and printer, Schließen), Bearbeiten (Kopieren,
+    // Umbenennen, Löschen), the tool bar and the list's context menu.
+    forms::Menu menuDatei{this, "menuDatei", "&Datei"};
+    forms::ControlArray<forms::Menu> menDatei{this, "menDatei"};
+    forms::ControlArray<forms::Menu> menDateiNeu{this, "menDateiNeu"};
+    forms::ControlArray<forms::Menu> menDrucken{this, "menDrucken"};
+    forms::Menu menuBearbeiten{this, "menuBearbeiten", "&Bearbeiten"};
+    forms::ControlArray<forms::Menu> menBearbeiten{this, "menBearbeiten"};
+    forms::Menu menuPopup{this, "menuPopup", "Popup"};
+    forms::ControlArray<forms::Menu> menPopup{this, "menPopup"};
+    comctl::ImageList ImageList;
+    comctl::ToolBar Toolbar{this, "Toolbar", {0, 0, 9000, 390}};
+    comctl::ListView ListView{this, "ListView", {60, 450, 8760, 4410}};
 
 protected:
     void Form_Load() override;
@@ -60,6 +76,13 @@ protected:
     void Form_Unload(std::int16_t& Cancel) override;
 
 private:
+    void InitToolbar();
+    void Toolbar_ButtonClick(comctl::Tool& Button);
+    void Toolbar_ButtonDropDown(comctl::Tool& Button);
+    void menDatei_Click(std::int16_t index);
+    void menBearbeiten_Click(std::int16_t index);
+    void menPopup_Click(std::int16_t index);
+    void ListView_MouseUp(std::int16_t Button, double x, double y);
     void keep(const std::shared_ptr<TXAllgCls>& client);
     void copyOrMove(std::int16_t operation, std::int32_t caption, std::int32_t label, const std::string& preset);
 

@@ -14,7 +14,7 @@
 // until the tool is pressed again.
 #pragma once
 
-#include "documents/textdoc/FormatCopy.h"
+#include "textdoc/FormatCopy.h"
 #include "platform/base/Variant.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/forms/Controls.h"

@@ -1,7 +1,7 @@
 // The server's dispatch of TextoraCls members and its event raisers.
 #include "textserver/TextoraCls.h"
 
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/CodePage.h"

@@ -19,9 +19,9 @@
 // menu and the tool bars (TextoraFrmMenus.cpp, TextoraFrmCommands.cpp).
 #pragma once
 
-#include "documents/textdoc/FormatCopy.h"
-#include "documents/textdoc/TextoraDok.h"
-#include "documents/textdoc/TextoraDokCommands.h"
+#include "textdoc/FormatCopy.h"
+#include "textdoc/TextoraDok.h"
+#include "textdoc/TextoraDokCommands.h"
 #include "platform/base/Variant.h"
 #include "platform/com/Dispatch.h"
 #include "platform/comctl/ImageList.h"
@@ -153,6 +153,11 @@ public:
     // being opened; else it protects the document or lifts its protection.
     // True when the dialog ended successfully.
     bool ProtectDocProc(bool bOpening);
+    // "Felder auflösen": after the user's OK every field of the document
+    // becomes plain text holding its value (the contents shown for it),
+    // the document is marked changed and a message says it is done. Cancel
+    // changes nothing.
+    void BreakUpFieldsProc();
     // Sends the document as a mail attachment: a copy in format into the
     // print server's temporary folder (the document keeps its flag and
     // name), named fileName (text 23815 when empty) with the format's

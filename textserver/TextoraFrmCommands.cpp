@@ -407,6 +407,32 @@ void TextoraFrm::InsertRTFText(const std::string& strRTF)
 
 // ------------------------------------------------------ dialogs of the menus
 
+void TextoraFrm::BreakUpFieldsProc()
+{
+    try {
+        const std::string crlf = "\r\n";
+        if (forms::MsgBox("Durch diese Operation werden alle Felder aufgelöst und durch die entsprechenden Werte "
+                          "ersetzt." + crlf + crlf +
+                              "Klicken Sie auf Ok um alle Felder aufzulösen oder auf Abbrechen um den Vorgang zu "
+                              "stoppen.",
+                          forms::vbOKCancel | forms::vbExclamation, "Achtung") != forms::vbOK)
+            return;
+        TXTextControl.setSelStart(0);
+        TXTextControl.setSelLength(0);
+        const std::int32_t mode = Fields().FieldMode();
+        Fields().setFieldMode(2);
+        Fields().DeleteSelectedFields(0, 2147483647, true);
+        TXTextControl.setSelStart(0);
+        if (Fields().FieldMode() != mode)
+            Fields().setFieldMode(mode);
+        Module().Modified = true;
+        forms::MsgBox("Alle Felder wurden erfolgreich durch die entsprechenden Werte ersetzt.", forms::vbInformation,
+                      "Erfolg");
+    } catch (const base::RuntimeError& e) {
+        TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraFrm.BreakUpFieldsProc");
+    }
+}
+
 bool TextoraFrm::ProtectDocProc(bool bOpening)
 {
     std::int16_t mode = 3;

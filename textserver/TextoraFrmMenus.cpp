@@ -536,6 +536,7 @@ void TextoraFrm::menuExtrasClick(std::int16_t index)
     switch (index) {
     case 2: ProtectDocProc(false); break;
     case 9: btnAdrMatch_Click(); break;
+    case 10: BreakUpFieldsProc(); break;
     default: break;
     }
 }

@@ -14,9 +14,24 @@ TextoraCls::TextoraCls()
             handler_(id, a);
     });
     com::advise(object_, sink_);
+    token_ = std::make_shared<TextoraCls*>(this);
+    if (auto c = com::connectionOf(object_))
+        c->addEndedHandler([w = std::weak_ptr<TextoraCls*>(token_)] {
+            if (auto t = w.lock())
+                (*t)->noticeLost();
+        });
 }
 
 TextoraCls::~TextoraCls() = default;
+
+void TextoraCls::noticeLost()
+{
+    if (lostSeen_)
+        return;
+    lostSeen_ = true;
+    if (lost_)
+        lost_();
+}
 
 int TextoraCls::processId() const { return com::serverProcessId(object_); }
 
@@ -26,11 +41,8 @@ com::Value TextoraCls::send(const SlotInfo& slot, com::Args& args)
     try {
         return object_->invoke(slot.pos, invokeKindOf(slot.kind), args);
     } catch (const base::RuntimeError& e) {
-        if (e.number() == com::errServerGone && !lostSeen_) {
-            lostSeen_ = true;
-            if (lost_)
-                lost_();
-        }
+        if (e.number() == com::errServerGone)
+            noticeLost();
         throw;
     }
 }

@@ -6,13 +6,16 @@
 //
 // When the server process dies, the pending call and every later call fail
 // with 462; the lost-server handler runs once, and the client drops the
-// server as on OnClosed.
+// server as on OnClosed. A server that dies while no call waits is seen as
+// soon as the client serves its connections (its end arrives as end of
+// file): the handler runs then.
 #pragma once
 
 #include "platform/com/Dispatch.h"
 #include "textserver/TextoraSlots.h"
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -53,8 +56,11 @@ private:
     com::ObjectPtr object_;
     com::ObjectPtr sink_;
     EventHandler handler_;
+    void noticeLost();
     std::function<void()> lost_;
     bool lostSeen_ = false;
+    // Reaches this object from the connection's end while it exists.
+    std::shared_ptr<TextoraCls*> token_;
 };
 
 } // namespace textserver::proxy

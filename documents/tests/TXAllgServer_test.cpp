@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -350,6 +351,59 @@ TEST_F(TXAllgDokument, ClientLivesUntilItsEditorClosesThenLetsGo)
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
     TXAllgCls::ReleaseClosedClients();
     EXPECT_TRUE(weak.expired());
+}
+
+// A server killed while its editor is open (or that crashes) does not go
+// silently: once the client serves its connections it tells the user that
+// the editor ended and names the document whose typing since its last save
+// is gone; the saved file stays as that save left it. A new document never
+// saved is named as such.
+TEST_F(TXAllgDokument, AKilledServerTellsWhichDocumentWasNotSaved)
+{
+    const struct {
+        const char* name;
+        bool saved;
+    } cases[] = {{"saved once", true}, {"never saved", false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::weak_ptr<TXAllgCls> weak;
+        TextoraPtr tx = server();
+        const std::string path = tmp / "Brief.ZTD";
+        {
+            auto c = std::make_shared<TXAllgCls>();
+            weak = c;
+            ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
+        }
+        tx->let("SelText", Value(Variant("Gespeichert")));
+        if (k.saved)
+            ASSERT_NE(L(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant),
+                      0);
+        const std::string before = k.saved ? readFile(path) : std::string();
+        tx->let("SelText", Value(Variant(" und weiter getippt")));
+        ui.answerMsgBox(forms::vbOK, k.saved ? "´" + path + "´ wurde nicht gespeichert" : "Das neue Dokument");
+        ASSERT_EQ(::kill(tx->processId(), SIGKILL), 0);
+        // The end arrives as the client serves its connections, no call waiting.
+        for (int i = 0; i < 500 && !tx->serverLost(); ++i)
+            com::serveClientConnections(20);
+        EXPECT_TRUE(tx->serverLost());
+        const auto boxes = ui.messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes.back().text.find("Der Texteditor wurde unerwartet beendet."), std::string::npos);
+        if (k.saved)
+            EXPECT_EQ(readFile(path), before) << "the file stays as saved";
+        TXAllgCls::ReleaseClosedClients();
+        EXPECT_TRUE(weak.expired());
+        // The editor that closes normally leaves without a word.
+        if (!k.saved)
+            continue;
+        auto c2 = std::make_shared<TXAllgCls>();
+        TextoraPtr tx2 = server();
+        ASSERT_EQ(base::CInt(edit(*c2, 1, path, 8, tx2)), 1);
+        tx2->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+        for (int i = 0; i < 50; ++i)
+            com::serveClientConnections(20);
+        EXPECT_EQ(ui.messageBoxes().size(), boxes.size());
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -171,6 +172,59 @@ TEST_F(TXVorlManagerFrmTest, WithoutATemplateFolderTheListIsEmptyAndCommandsDoNo
     f.DeleteTemplateProc();
     f.OpenTemplateProc();
     EXPECT_TRUE(f.OpenEditors().empty());
+}
+
+// The commands are reached as a user reaches them: the Datei menu offers
+// one New entry per listed kind, the Bearbeiten menu copies, renames and
+// deletes the selected row, the tool bar has its buttons in their order,
+// and the right button over a row opens the context menu (over empty space
+// nothing). Without a selected row the row commands are disabled.
+TEST_F(TXVorlManagerFrmTest, MenusToolBarAndContextMenuReachTheCommands)
+{
+    setenv("XDG_DATA_HOME", (tmp / "data").c_str(), 1);
+    tpl("Brief.ZTV", k2025);
+    open(452);
+    std::vector<std::string> tools;
+    for (std::int32_t i = 1; i <= f.Toolbar.Tools().Count(); ++i)
+        tools.push_back(f.Toolbar.Tools().Item(base::Variant(i)).Key());
+    EXPECT_EQ(tools, (std::vector<std::string>{"ID_NEW", "ID_OPEN", "", "ID_DELETE", "ID_COPY", "", "ID_PRINT",
+                                               "ID_PREVIEW"}));
+    // Kinds 4, 64 and 128 are listed (256 has no row): three New entries.
+    std::vector<std::string> news;
+    for (std::int16_t i = 0; i < 9; ++i)
+        if (f.menDateiNeu(i).Visible())
+            news.push_back(f.menDateiNeu(i).Caption());
+    EXPECT_EQ(news, (std::vector<std::string>{documents::TXAllgCls::GetFileDescForKnownDocument(4),
+                                              documents::TXAllgCls::GetFileDescForKnownDocument(64),
+                                              documents::TXAllgCls::GetFileDescForKnownDocument(128)}));
+    f.ListView.setSelectedItem(nullptr);
+    ui.click(f.menuBearbeiten);
+    EXPECT_FALSE(f.menBearbeiten(0).Enabled());
+
+    select("Brief.ZTV");
+    ui.click(f.menuBearbeiten);
+    EXPECT_TRUE(f.menBearbeiten(0).Enabled());
+    answerName("Zweiter Brief");
+    ui.click(f.menBearbeiten(0));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"Brief.ZTV", "Zweiter Brief.ZTV"}));
+
+    // The context menu over the first row: Umbenennen.
+    const comctl::ListItem& first = f.ListView.ListItems().Item(1);
+    select(first.Key());
+    ui.choosePopup("menPopup", 3);
+    answerName("Umbenannt");
+    const forms::PixelRect row = f.ListView.itemRect(first);
+    ASSERT_GT(row.bottom, row.top);
+    ui.mouseUp(f.ListView, forms::vbRightButton, row.left + 5, row.top + 2);
+    EXPECT_TRUE(std::any_of(ui.shown().begin(), ui.shown().end(), [](const auto& e) {
+        return e.kind == forms::TestBackend::Kind::Popup && e.name == "menuPopup";
+    }));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"Umbenannt.ZTV", "Zweiter Brief.ZTV"}));
+
+    select("Umbenannt.ZTV");
+    ui.click(f.menBearbeiten(2));
+    EXPECT_EQ(keys(), (std::vector<std::string>{"Zweiter Brief.ZTV"}));
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

@@ -94,14 +94,87 @@ void melde(const Auftrag& a, forms::UINT code, const std::string& ordner, const 
     forms::PostMessage(a.fenster, code);
 }
 
+// Without case every letter folds to its small form, umlauts included, as
+// the address full-text search folds them: A-Z and the capitals C0-DE of the
+// 8-bit text (but D7, the multiplication sign). Other bytes stay.
 unsigned char falte(unsigned char c, bool grossKlein)
 {
-    return !grossKlein && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+    if (grossKlein)
+        return c;
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 32);
+    return c;
 }
 
-// Every word lies whole inside the n bytes.
-bool blockPasst(const Auftrag& a, const unsigned char* p, std::size_t n)
+// The longest form of one character in the text of a document: RTF writes
+// "\u-32768\'hh" for a character beyond ASCII.
+constexpr std::size_t kLaengsteForm = 12;
+
+int hexWert(unsigned char c)
 {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The block as its text reads: a text document holds its characters beyond
+// ASCII as RTF escapes ("\'fc", "\u252\'fc"), which become the character's
+// 8-bit byte here (one beyond U+00FF a byte that no word holds); every other
+// byte stays as it is, so plain files read as before.
+std::vector<unsigned char> alsText(const unsigned char* p, std::size_t n)
+{
+    std::vector<unsigned char> out;
+    out.reserve(n);
+    std::size_t i = 0;
+    while (i < n) {
+        if (p[i] != '\\' || i + 1 >= n) {
+            out.push_back(p[i++]);
+            continue;
+        }
+        if (p[i + 1] == '\'' && i + 3 < n && hexWert(p[i + 2]) >= 0 && hexWert(p[i + 3]) >= 0) {
+            out.push_back(static_cast<unsigned char>(hexWert(p[i + 2]) * 16 + hexWert(p[i + 3])));
+            i += 4;
+            continue;
+        }
+        if (p[i + 1] == 'u') {
+            std::size_t k = i + 2;
+            const bool minus = k < n && p[k] == '-';
+            if (minus)
+                ++k;
+            long wert = 0;
+            const std::size_t ziffern = k;
+            while (k < n && k - ziffern < 6 && p[k] >= '0' && p[k] <= '9')
+                wert = wert * 10 + (p[k++] - '0');
+            if (k > ziffern) {
+                if (minus)
+                    wert = 65536 - wert;
+                if (k < n && p[k] == ' ')
+                    ++k; // the control word's delimiter
+                // The stand-in for readers without Unicode: one character.
+                if (k + 3 < n && p[k] == '\\' && p[k + 1] == '\'' && hexWert(p[k + 2]) >= 0 && hexWert(p[k + 3]) >= 0)
+                    k += 4;
+                else if (k < n && p[k] != '\\' && p[k] != '{' && p[k] != '}')
+                    ++k;
+                out.push_back(wert >= 0 && wert <= 0xFF ? static_cast<unsigned char>(wert) : 0x1A);
+                i = k;
+                continue;
+            }
+        }
+        out.push_back(p[i++]);
+    }
+    return out;
+}
+
+// Every word lies whole inside the n bytes (read as their text).
+bool blockPasst(const Auftrag& a, const unsigned char* roh, std::size_t rohLaenge)
+{
+    const std::vector<unsigned char> text = alsText(roh, rohLaenge);
+    const unsigned char* p = text.data();
+    const std::size_t n = text.size();
     std::vector<bool> gefunden(a.woerter.size(), false);
     std::size_t anzahl = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -148,7 +221,10 @@ bool inhaltPasst(const Auftrag& a, const std::string& pfad)
             }
             if (pos + std::uint64_t(n) >= groesse)
                 break;
-            pos += std::size_t(n) > a.laengstes ? std::size_t(n) - a.laengstes : std::size_t(n);
+            // The overlap holds the longest word also where each of its
+            // characters stands as an RTF escape.
+            const std::size_t ueberlapp = std::min(kBlock / 2, a.laengstes * kLaengsteForm);
+            pos += std::size_t(n) > ueberlapp ? std::size_t(n) - ueberlapp : std::size_t(n);
         }
     }
     ::close(fd);

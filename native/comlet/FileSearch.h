@@ -15,8 +15,12 @@
 // character above U+00FF has no 8-bit form and matches no file.
 //
 // Words: the text split at blanks (character 32 only). Without bit 1 of
-// Attributes the letters A to Z compare without case (other bytes, umlauts
-// included, exactly); with bit 1 every byte exactly. Bit 0 searches the
+// Attributes letters compare without case, umlauts included (A-Z and the
+// 8-bit capitals with their small letters, as the address search folds
+// them; ß has no capital); with bit 1 every byte exactly. A file's text is
+// read as a text document holds it: RTF escapes of characters ("\'fc",
+// "\u252\'fc") count as the characters, so the blocks overlap by twelve
+// bytes per character of the longest word. Bit 0 searches the
 // subfolders too: those matching the pattern in the walk, then every other
 // subfolder (each folder once).
 #pragma once

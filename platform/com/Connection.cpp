@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -120,21 +121,69 @@ Value Connection::fromWire(forms::WireValue w)
     return {};
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+} // namespace
+
+bool Connection::waitFor(short events, Clock::time_point deadline)
+{
+    for (;;) {
+        if (fd_ < 0)
+            return false;
+        pollfd p{fd_, events, 0};
+        const int r = ::poll(&p, 1, 10);
+        if (r > 0)
+            return true;
+        if (r < 0 && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline)
+            return false;
+        if (waitHook_)
+            waitHook_();
+    }
+}
+
+// Marks a frame under way; a frame begun meanwhile by a handler that the
+// wait hook ran would cut into it, so that one fails instead.
+struct Connection::FrameUnderWay {
+    explicit FrameUnderWay(Connection& c) : c_(c)
+    {
+        if (c_.frameUnderWay_)
+            throw base::RuntimeError(5, "Die Verbindung überträgt gerade einen Rahmen", "com");
+        c_.frameUnderWay_ = true;
+    }
+    ~FrameUnderWay() { c_.frameUnderWay_ = false; }
+    Connection& c_;
+};
+
 void Connection::send(const Frame& f)
 {
     if (fd_ < 0)
         serverGone();
     const std::vector<std::uint8_t> bytes = encodeFrame(f);
+    const FrameUnderWay underWay(*this);
     std::size_t done = 0;
+    // A peer that stops reading fills the socket's buffer: the rest waits
+    // in slices for room, and a peer that takes nothing for the frame
+    // time-out has stalled; that ends the connection.
+    auto deadline = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
     while (done < bytes.size()) {
-        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!waitFor(POLLOUT, deadline)) {
+                ended();
+                serverGone();
+            }
+            continue;
+        }
         if (n <= 0) {
             ended();
             serverGone();
         }
         done += static_cast<std::size_t>(n);
+        deadline = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
     }
 }
 
@@ -182,18 +231,28 @@ bool Connection::awaitOwnFrame(const std::vector<std::shared_ptr<Connection>>& o
 
 bool Connection::readFrame(Frame& f)
 {
+    // A frame once begun comes whole: a peer that sends nothing of the
+    // rest for the frame time-out has stalled (the wait hook runs meanwhile).
     auto readAll = [this](std::uint8_t* to, std::size_t n) {
         std::size_t done = 0;
+        auto deadline = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
         while (done < n) {
-            const ssize_t r = ::recv(fd_, to + done, n - done, 0);
+            const ssize_t r = ::recv(fd_, to + done, n - done, MSG_DONTWAIT);
             if (r < 0 && errno == EINTR)
                 continue;
+            if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!waitFor(POLLIN, deadline))
+                    return false;
+                continue;
+            }
             if (r <= 0)
                 return false;
             done += static_cast<std::size_t>(r);
+            deadline = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
         }
         return true;
     };
+    const FrameUnderWay underWay(*this);
     std::uint8_t header[4];
     if (!readAll(header, 4)) {
         ended();
@@ -420,6 +479,11 @@ void Connection::ended()
         auto h = closedHandler_;
         h();
     }
+    // Taken out first: a handler may drop the last proxy of this connection.
+    const std::vector<std::function<void()>> handlers = std::move(endedHandlers_);
+    auto self = weak_from_this().lock();
+    for (const auto& h : handlers)
+        h();
 }
 
 RemoteObject::~RemoteObject()

@@ -12,7 +12,10 @@
 // is damaged or too long, or by close(): the waiting call and every later
 // call through a proxy fail with 462, and the exported objects are
 // released. A waiting side calls the wait hook about every 10 ms, so a
-// window can keep painting while it takes no user input.
+// window can keep painting while it takes no user input. A frame once
+// begun must go on: a peer that sends nothing more of it, or takes none of
+// ours, for the frame time-out (30 s unless set) has stalled, and the
+// connection ends as if the peer had died.
 //
 // A client with several servers names the other connections (neighbours):
 // while one of its calls waits, their frames are served as well, before
@@ -24,6 +27,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/Frame.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -68,11 +72,16 @@ public:
     void close();
 
     void setWaitHook(std::function<void()> hook) { waitHook_ = std::move(hook); }
+    // How long a frame under way may stand still, in each direction.
+    void setFrameTimeout(int ms) { frameTimeoutMs_ = ms > 0 ? ms : 1; }
     using Neighbours = std::function<std::vector<std::shared_ptr<Connection>>()>;
     // The other open connections to serve while a call of this one waits.
     void setNeighbours(Neighbours neighbours) { neighbours_ = std::move(neighbours); }
     // Runs once when the connection ends, whatever ended it.
     void setClosedHandler(std::function<void()> handler) { closedHandler_ = std::move(handler); }
+    // Runs (after the closed handler) when the peer ends, dies or is cut
+    // off, or close() is called; not when the last proxy lets go of it.
+    void addEndedHandler(std::function<void()> handler) { endedHandlers_.push_back(std::move(handler)); }
     // Runs after the peer gave references back.
     void setReleaseHandler(std::function<void()> handler) { releaseHandler_ = std::move(handler); }
 
@@ -98,6 +107,9 @@ private:
     // Reads one whole frame; false when the connection ended on the way.
     bool readFrame(Frame& f);
     bool readable(int timeoutMs);
+    // Waits in 10 ms slices (the wait hook between them) until the socket
+    // is ready for events; false at the deadline or once the connection ended.
+    bool waitFor(short events, std::chrono::steady_clock::time_point deadline);
     // Waits for a frame of ours while serving the neighbours' frames; true
     // when one of ours is there and nothing else was served meanwhile.
     bool awaitOwnFrame(const std::vector<std::shared_ptr<Connection>>& others);
@@ -112,6 +124,9 @@ private:
 
     int fd_ = -1;
     int childPid_ = 0;
+    int frameTimeoutMs_ = 30000;
+    bool frameUnderWay_ = false; // a frame is being sent or read
+    struct FrameUnderWay;
     std::uint32_t nextCallId_ = 1;
     std::uint32_t nextObjectId_ = 2; // 1 is the root
     std::map<std::uint32_t, Export> exports_;
@@ -128,6 +143,7 @@ private:
     std::function<void()> waitHook_;
     Neighbours neighbours_;
     std::function<void()> closedHandler_;
+    std::vector<std::function<void()>> endedHandlers_;
     std::function<void()> releaseHandler_;
 };
 

@@ -290,7 +290,9 @@ struct Layout::Impl {
                 fm = &metrics(*cf);
             }
             const char32_t c = p.text[i];
-            if (c == U'\v')
+            // A line break ends the line; a manual page break ends it too,
+            // and the next line goes on the next page.
+            if (c == U'\v' || c == U'\f')
                 return emit(i + 1, xNoTrail, false);
             const double w = c == U'\t' ? tabStop(f, x, doc.defaultTab()) - x : charWidth(p, i, *fm, *cf);
             if (!isBlank(c) && x + w > right && i > from) {
@@ -316,7 +318,13 @@ struct Layout::Impl {
     // the empty line behind a line break that ends the text.
     static bool moreLines(const Paragraph& p, std::size_t next, const PLine& l)
     {
-        return next < p.text.size() || (l.length > 0 && p.text[next - 1] == U'\v');
+        return next < p.text.size() || (l.length > 0 && (p.text[next - 1] == U'\v' || p.text[next - 1] == U'\f'));
+    }
+
+    // Whether the line ends with a manual page break.
+    static bool breaksPage(const Paragraph& p, const PLine& l)
+    {
+        return l.length > 0 && p.text[l.start + l.length - 1] == U'\f';
     }
 
     ParaLayout layParagraph(const Document& doc, const Paragraph& p, int area)
@@ -431,7 +439,9 @@ bool Layout::updateInPlace(int area)
             continue;
         // A changed paragraph may have got a picture the text goes round.
         const bool shapes = std::any_of(p.raw.begin(), p.raw.end(), [](const RawPart& r) { return isShape(r); });
-        if (shapes || changes.size() >= 8 || p.format.cell.table != 0 || p.format.spaceBefore != seen[i].spaceBefore ||
+        // A manual page break moves whatever follows it: the full pass.
+        const bool pageBreak = p.text.find(U'\f') != std::u32string::npos;
+        if (shapes || pageBreak || changes.size() >= 8 || p.format.cell.table != 0 || p.format.spaceBefore != seen[i].spaceBefore ||
             p.format.spaceAfter != seen[i].spaceAfter || p.format.list.kind != seen[i].list ||
             p.format.list.kind == ListKind::Number)
             return false;
@@ -606,6 +616,11 @@ void Layout::paginate(int area, int pageHeight)
             li.blankExtra = l.blankExtra;
             lines_.push_back(li);
             y += l.height;
+            // What follows a manual page break starts the next page.
+            if (Impl::breaksPage(p, l)) {
+                ++pageNo;
+                y = 0;
+            }
         };
         // The lines as laid out for the whole width, unless one of them
         // comes to stand beside a picture the text goes round.
@@ -982,11 +997,11 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                     }
                     break;
                 }
-                if (c == U'\t' || c == U'\v') {
+                if (c == U'\t' || c == U'\v' || c == U'\f') {
                     if (j == i) {
                         const double tw = c == U'\t' ? Impl::tabStop(p.format, x, doc_.defaultTab()) - x : 0;
                         if (o.controlChars)
-                            piece = c == U'\t' ? U"\u2192" : U"\u21B5";
+                            piece = c == U'\t' ? U"\u2192" : c == U'\v' ? U"\u21B5" : U"\u2193";
                         w = tw;
                         ++j;
                     }

@@ -650,7 +650,9 @@ private:
             page_.marginTop = clampTwips(v);
         } else if (w == "margb") {
             page_.marginBottom = clampTwips(v);
-        } else if (w == "par" || w == "page" || w == "sect") {
+        } else if (w == "page") {
+            text(st, U'\f'); // a manual page break: a character of the text
+        } else if (w == "par" || w == "sect") {
             paragraphEnd(st, false);
         } else if (w == "cell") {
             paragraphEnd(st, true);
@@ -1057,12 +1059,23 @@ private:
 // -------------------------------------------------------------- writing
 class Writer {
 public:
-    explicit Writer(const Document& doc) : doc_(doc) {}
+    explicit Writer(const Document& doc) : doc_(&doc) {}
+    // A whole document for another word processor: its header and footer
+    // parts as the section's destinations, page-number fields as PAGE fields.
+    Writer(const Document& doc, const RtfParts& parts) : doc_(&doc), parts_(&parts), pageFields_(true) {}
 
     std::string run()
     {
         collectTables();
-        out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab" + std::to_string(doc_.defaultTab()) + "\\uc1";
+        if (parts_)
+            for (const RtfPart& part : parts_->parts)
+                if (part.text) {
+                    const Document* main = doc_;
+                    doc_ = part.text;
+                    collectTables();
+                    doc_ = main;
+                }
+        out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deftab" + std::to_string(doc_->defaultTab()) + "\\uc1";
         out_ += "{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i) {
             out_ += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + std::to_string(fonts_[i].second) + " ";
@@ -1077,13 +1090,50 @@ public:
                         std::to_string((c >> 16) & 0xFF) + ";";
             out_ += "}";
         }
-        for (const std::string& g : doc_.headerGroups())
+        for (const std::string& g : doc_->headerGroups())
             out_ += g;
-        const PageSetup& p = doc_.page();
+        const PageSetup& p = doc_->page();
         out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
                 std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
                 std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) + "\n";
-        const std::vector<Paragraph>& paras = doc_.paragraphs();
+        if (parts_)
+            writeParts();
+        writeBody();
+        out_ += "}";
+        return std::move(out_);
+    }
+
+private:
+    // The header and footer destinations of the one section, each with the
+    // fonts and colours of the common tables.
+    void writeParts()
+    {
+        const Document* main = doc_;
+        bool firstPage = false;
+        for (const RtfPart& part : parts_->parts)
+            firstPage = firstPage || (part.text && (part.destination == "headerf" || part.destination == "footerf"));
+        if (firstPage)
+            out_ += "\\titlepg";
+        if (parts_->headerDistance > 0)
+            out_ += "\\headery" + std::to_string(parts_->headerDistance);
+        if (parts_->footerDistance > 0)
+            out_ += "\\footery" + std::to_string(parts_->footerDistance);
+        out_ += "\n";
+        for (const RtfPart& part : parts_->parts) {
+            if (!part.text)
+                continue;
+            doc_ = part.text;
+            out_ += "{\\" + part.destination + " ";
+            writeBody();
+            out_ += "}\n";
+        }
+        doc_ = main;
+    }
+
+    void writeBody()
+    {
+        const std::vector<Paragraph>& paras = doc_->paragraphs();
+        paraStart_ = 0;
         for (std::size_t i = 0; i < paras.size();) {
             if (paras[i].format.cell.table == 0) {
                 writeParagraph(paras[i++], nullptr);
@@ -1114,11 +1164,8 @@ public:
             out_ += "\\row\n";
             i = end;
         }
-        out_ += "}";
-        return std::move(out_);
     }
 
-private:
     void collectTables()
     {
         auto fontIndex = [&](const CharFormat& f) {
@@ -1133,12 +1180,12 @@ private:
         };
         // Only the formats in use, so that a written text reads back to the same tables.
         auto use = [&](std::uint32_t i) {
-            fontIndex(doc_.format(i));
-            colorIndex(doc_.format(i).color);
-            colorIndex(doc_.format(i).background);
+            fontIndex(doc_->format(i));
+            colorIndex(doc_->format(i).color);
+            colorIndex(doc_->format(i).background);
         };
-        fontIndex(doc_.defaultFormat());
-        for (const Paragraph& p : doc_.paragraphs()) {
+        fontIndex(doc_->defaultFormat());
+        for (const Paragraph& p : doc_->paragraphs()) {
             for (const Run& r : p.runs)
                 use(r.format);
             use(p.endFormat);
@@ -1219,6 +1266,19 @@ private:
                 if (text[k] == pictureChar && pictureAt(p, offset + k, pic, false)) {
                     writeText(text.substr(from, k - from), cp, inField);
                     from = k + 1;
+                    continue;
+                }
+                // A page-number field wholly inside this span: the program
+                // that reads the file numbers each page itself.
+                const Field* f = pageFields_ ? pageFieldAt(paraStart_ + offset + k) : nullptr;
+                if (f && f->end > f->start && f->end - paraStart_ - offset <= text.size()) {
+                    const std::size_t n = f->end - f->start;
+                    writeText(text.substr(from, k - from), cp, inField);
+                    out_ += "{\\field{\\*\\fldinst PAGE }{\\fldrslt ";
+                    writeText(text.substr(k, n), cp, inField);
+                    out_ += "}}";
+                    k += n - 1;
+                    from = k + 1;
                 }
             }
             writeText(text.substr(from), cp, inField);
@@ -1230,7 +1290,7 @@ private:
         };
         writeRawUpTo(0);
         for (const Run& r : p.runs) {
-            const CharFormat& cf = doc_.format(r.format);
+            const CharFormat& cf = doc_->format(r.format);
             writeCharFormat(cf);
             const int cp = codePageOfCharset(cf.charset, 1252);
             std::size_t from = at;
@@ -1247,9 +1307,19 @@ private:
         }
         writeRawUpTo(p.text.size());
         // The paragraph mark carries its own format (the size of an empty line).
-        writeCharFormat(doc_.format(p.endFormat));
+        writeCharFormat(doc_->format(p.endFormat));
         out_ += endWord ? endWord : "\\par";
         out_ += "\n";
+        paraStart_ += p.text.size() + 1;
+    }
+
+    // The page-number field that starts at document position pos, if any.
+    const Field* pageFieldAt(std::size_t pos) const
+    {
+        for (const Field& f : doc_->fields())
+            if (f.pageMode == 3 && f.start == pos)
+                return &f;
+        return nullptr;
     }
 
     void writeCharFormat(const CharFormat& f)
@@ -1300,6 +1370,8 @@ private:
                 out_ += "\\tab ";
             } else if (c == U'\v' && !fontName) {
                 out_ += "\\line ";
+            } else if (c == U'\f' && !fontName) {
+                out_ += "\\page ";
             } else if (c < 0x20) {
                 hexByte(static_cast<int>(c));
             } else if (c < 0x80) {
@@ -1331,7 +1403,10 @@ private:
         }
     }
 
-    const Document& doc_;
+    const Document* doc_;              // the text being written: the main text or a part
+    const RtfParts* parts_ = nullptr;  // header and footer parts, when writing for another program
+    bool pageFields_ = false;          // page-number fields as PAGE fields with their shown text as result
+    std::size_t paraStart_ = 0;        // document position of the paragraph being written
     std::vector<std::pair<std::string, int>> fonts_;
     std::vector<Color> colors_;
     std::string out_;
@@ -1368,6 +1443,11 @@ std::string writeRtf(const Document& doc)
 std::string writeRtf(const Document& doc, std::size_t pos, std::size_t count)
 {
     return Writer(doc.fragment(pos, count)).run();
+}
+
+std::string writeRtfForExchange(const Document& doc, const RtfParts& parts)
+{
+    return Writer(doc, parts).run();
 }
 
 } // namespace wordproc

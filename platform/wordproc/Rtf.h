@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wordproc {
 
@@ -57,6 +58,24 @@ bool readRtf(std::string_view rtf, Document& out, RtfError& error, RtfWarning& w
 // The whole document, or the range pos/count, as RTF.
 std::string writeRtf(const Document& doc);
 std::string writeRtf(const Document& doc, std::size_t pos, std::size_t count);
+
+// A header or footer of the one section: its destination word ("header",
+// "headerf", "footer", "footerf") and its text (none: not written).
+struct RtfPart {
+    std::string destination;
+    const Document* text = nullptr;
+};
+struct RtfParts {
+    std::vector<RtfPart> parts;
+    int headerDistance = 0; // twips from the page's top edge; 0 leaves the reader's default
+    int footerDistance = 0; // twips from the page's bottom edge
+};
+// The whole document for another word processor (a Word file goes through
+// it): the main text with its headers and footers as the section's
+// destinations (\titlepg when a first-page part is there) and page-number
+// fields as PAGE fields showing their current text. The own formats keep
+// parts and fields apart and use writeRtf.
+std::string writeRtfForExchange(const Document& doc, const RtfParts& parts);
 
 // The value of a hex digit; -1 for any other character.
 int hexDigitValue(char c);

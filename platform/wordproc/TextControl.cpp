@@ -390,7 +390,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     Document incoming;
     switch (format) {
     case fmtAnsiText:
-        incoming = plainFragment(data, selectionFormat(), doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
+        // Plain text in the ANSI code page, as the other programs write it.
+        incoming = plainFragment(base::fromAnsi(data), selectionFormat(),
+                                 doc_.paraFormatAt(static_cast<std::size_t>(selStart())));
         break;
     case fmtUnicodeText:
         incoming = plainFragment(fromUnicodeText(data, Name()), selectionFormat(),
@@ -459,7 +461,7 @@ std::string TextControl::save(int format, bool selectionOnly) const
     const std::size_t s = selectionOnly ? static_cast<std::size_t>(selStart()) : 0;
     const std::size_t l = selectionOnly ? static_cast<std::size_t>(selLength()) : d.length();
     switch (format) {
-    case fmtAnsiText: return d.plainText(s, l);
+    case fmtAnsiText: return base::toAnsi(d.plainText(s, l));
     case fmtUnicodeText: return toUnicodeText(d.plainText(s, l));
     case fmtHtml: return selectionOnly ? writeHtml(doc_, s, l) : writeHtml(d);
     case fmtOwn: return selectionOnly ? writeRtf(doc_, s, l) : ownImage();
@@ -1937,6 +1939,13 @@ void TextControl::handleKey(std::int16_t key, std::int16_t shift)
             typeChar(sh ? U'\v' : U'\n');
         return;
     case forms::vbKeyTab:
+        // In a table Tab goes to the next cell, Shift+Tab to the one before
+        // (their text selected, as word processors do); Tab in the last cell
+        // adds a row. Elsewhere it types a tab character.
+        if (!ctrl && tableAtCaret() != 0) {
+            tabToCell(sh);
+            return;
+        }
         if (!readOnly_ && !ctrl)
             typeChar(U'\t');
         return;

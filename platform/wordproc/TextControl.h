@@ -47,7 +47,7 @@ class ButtonBar;
 class StatusBar;
 
 // Formats of load and save.
-inline constexpr int fmtAnsiText = 1;
+inline constexpr int fmtAnsiText = 1;    // plain text in the ANSI code page (Windows-1252), both ways
 inline constexpr int fmtOwn = 3;
 inline constexpr int fmtRtf = 5;
 inline constexpr int fmtHtml = 4;        // written here; files read through LibreOffice
@@ -361,6 +361,10 @@ public:
     // changed, off a table, when read-only or beyond maxTableRows /
     // maxTableColumns; 380 for another where or a count below 1.
     bool insertTableRows(std::int32_t where, std::int32_t count);
+    // The Tab key in a table: the next cell (back: the one before) with its
+    // text selected; Tab in the last cell adds a row below (not when
+    // read-only) and puts the caret into its first cell.
+    void tabToCell(bool back);
     bool insertTableColumn(std::int32_t where);
     // Whether a row / a column can go in at the caret.
     bool canInsertTableRow() const;

@@ -273,4 +273,33 @@ bool TextControl::deleteTableColumns()
     return true;
 }
 
+void TextControl::tabToCell(bool back)
+{
+    const std::int16_t t = tableAtCaret();
+    if (t == 0)
+        return;
+    const std::int16_t rows = doc_.tableRows(t), cols = doc_.tableColumns(t);
+    std::int32_t row = tableRowAtCaret(), col = tableColumnAtCaret();
+    if (back) {
+        if (--col < 1) {
+            col = cols;
+            if (--row < 1)
+                return; // the first cell: nothing before it
+        }
+    } else if (++col > cols) {
+        col = 1;
+        if (++row > rows) {
+            // The last cell: a new row below, the caret in its first cell.
+            if (!readOnly_)
+                insertTableRows(2, 1);
+            return;
+        }
+    }
+    const std::int32_t start = cellStart(t, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col)) - 1;
+    const std::int32_t len = cellLength(t, static_cast<std::int16_t>(row), static_cast<std::int16_t>(col));
+    anchor_ = static_cast<std::size_t>(start);
+    caret_ = static_cast<std::size_t>(start + len);
+    selectionChanged();
+}
+
 } // namespace wordproc

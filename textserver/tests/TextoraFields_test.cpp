@@ -3,7 +3,7 @@
 // fields in both display modes, dynamic values asked from the client, the
 // variable table, deleting fields, and stepping into header and footer
 // parts; the server members that reach them.
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"

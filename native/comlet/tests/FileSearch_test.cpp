@@ -125,7 +125,7 @@ TEST_F(FileSearchTest, ContentsAreTestedBlockByBlockWithTheLongestWordAsOverlap)
     }
 }
 
-TEST_F(FileSearchTest, CaseRulesFoldOnlyTheLettersAToZ)
+TEST_F(FileSearchTest, CaseRulesFoldTheLettersWithTheirUmlauts)
 {
     write("f.txt", "BAUSTELLE Gr\xC4" "ben");  // ANSI: "Gräben" with a capital umlaut
     struct Case {
@@ -136,13 +136,45 @@ TEST_F(FileSearchTest, CaseRulesFoldOnlyTheLettersAToZ)
     const Case cases[] = {
         {"baustelle", 0, true},   {"BauStelle", 0, true},   {"baustelle", 2, false},
         {"BAUSTELLE", 2, true},   {"Gr\xC3\x84" "ben", 0, true},   // the same capital umlaut
-        {"gr\xC3\xA4" "ben", 0, false},                               // a lower-case umlaut is another byte
+        {"gr\xC3\xA4" "ben", 0, true},                                // the small umlaut without case
+        {"gr\xC3\xA4" "ben", 2, false},                               // and another byte with case
         {"\xE2\x82\xAC" "uro", 0, false},                             // a character above U+00FF matches nothing
         {"baustelle \xE2\x82\xAC", 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " " + std::to_string(c.attributes));
         EXPECT_EQ(run("*.*", c.text, c.attributes), c.found ? Names{"f.txt"} : Names{});
+    }
+}
+
+// A text document holds its umlauts and ß as RTF escapes, with the Unicode
+// form and its stand-in or the stand-in alone: the words are found in them,
+// with and without case, also across the 16 KB border.
+TEST_F(FileSearchTest, WordsWithUmlautsAreFoundInTheEscapesOfATextDocument)
+{
+    write("brief.ZTD", "ZTXIMAGE 2\ntext 0 0 99\n{\\rtf1\\ansi Das Ger\\u252\\'fcst f\\'fcr die "
+                       "GR\\u214\\'d6SSE Stra\\u223 ?e\\par}");
+    write("lang.ZTD", filler(20000, {{16370, "Ger\\u252\\'fcst"}}));
+    write("roh.txt", "Ger\xFC" "st");
+    struct Case {
+        std::string text;
+        std::int32_t attributes;
+        Names found;
+    };
+    const Case cases[] = {
+        {"Ger\xC3\xBC" "st", 0, {"brief.ZTD", "lang.ZTD", "roh.txt"}},
+        {"ger\xC3\xBC" "st f\xC3\xBC" "r", 0, {"brief.ZTD"}},
+        {"Gr\xC3\xB6\xC3\x9F" "e", 0, {}},                      // GRÖSSE is no Größe: ß has no capital
+        {"gr\xC3\xB6sse", 0, {"brief.ZTD"}},
+        {"gr\xC3\xB6sse", 2, {}},
+        {"Stra\xC3\x9F" "e", 0, {"brief.ZTD"}},                    // \u223 with the stand-in "?"
+        {"Ger\xC3\xBC" "st", 2, {"brief.ZTD", "lang.ZTD", "roh.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + std::to_string(c.attributes));
+        Names got = run("*.*", c.text, c.attributes);
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.found);
     }
 }
 

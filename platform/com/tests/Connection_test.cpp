@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 #include <sys/socket.h>
@@ -323,3 +324,61 @@ TEST(Connection, NeighboursEventIsServedWhileACallWaitsAndAnOuterAnswerMayComeFi
     ::close(one[1]);
     ::close(two[1]);
 }
+
+namespace {
+
+// A peer that stalls never holds its caller for good: one that stops in the
+// middle of its answer, and one that takes nothing of a long call. Each call
+// ends with 462 after the frame time-out, the wait hook runs meanwhile, and
+// the end handlers hear of it.
+TEST(Connection, AStalledPeerEndsTheCallWith462)
+{
+    enum class Stall { MidFrame, NeverReads };
+    const struct {
+        const char* name;
+        Stall stall;
+    } cases[] = {{"stops in the middle of its answer", Stall::MidFrame}, {"never reads", Stall::NeverReads}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sv[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+        auto client = com::Connection::open(sv[0]);
+        client->setFrameTimeout(300);
+        int hookRuns = 0;
+        client->setWaitHook([&] { ++hookRuns; });
+        bool endedSeen = false;
+        client->addEndedHandler([&] { endedSeen = true; });
+        std::atomic<bool> release{false};
+        std::thread peer([&, fd = sv[1], stall = c.stall] {
+            if (stall == Stall::MidFrame) {
+                char buf[256];
+                (void)::read(fd, buf, sizeof buf);
+                // An answer of 20 bytes of which two arrive.
+                const std::uint8_t part[] = {20, 0, 0, 0, 2, 1};
+                (void)::write(fd, part, sizeof part);
+            }
+            while (!release)
+                std::this_thread::yield(), usleep(1000);
+            ::close(fd);
+        });
+        auto root = client->peerRoot();
+        // Far more than the socket's buffers hold, for the peer that never reads.
+        Args args{{Value::ofBytes(std::vector<std::uint8_t>(c.stall == Stall::NeverReads ? 16u << 20 : 1, 7)), false}};
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            root->invoke(8, InvokeKind::Method, args);
+            ADD_FAILURE() << "no error";
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), com::errServerGone);
+        }
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(20));
+        EXPECT_GT(hookRuns, 0);
+        EXPECT_TRUE(endedSeen);
+        EXPECT_FALSE(client->alive());
+        release = true;
+        peer.join();
+    }
+}
+
+} // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -186,4 +188,74 @@ TEST_F(OfficeFiles, WhenLibreOfficeWritesNothingOurMessageComesAndTheDocumentSta
     } catch (const base::RuntimeError& e) {
         EXPECT_EQ(e.number(), 53);
     }
+}
+
+namespace {
+// The text of each page of a PDF as pdftotext lays it out; empty when the
+// tool is missing.
+std::vector<std::string> pdfPages(const std::string& pdf)
+{
+    std::vector<std::string> pages;
+    FILE* p = ::popen(("pdftotext -layout '" + pdf + "' - 2>/dev/null").c_str(), "r");
+    if (!p)
+        return pages;
+    std::string all;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+        all.append(buf, n);
+    ::pclose(p);
+    std::size_t from = 0;
+    for (std::size_t ff = all.find('\f'); ff != std::string::npos; ff = all.find('\f', from)) {
+        pages.push_back(all.substr(from, ff - from));
+        from = ff + 1;
+    }
+    return pages;
+}
+} // namespace
+
+// A Word file carries the document's headers and footers (the first page's
+// own header too) with its main text and the page number as a field:
+// LibreOffice, printing the file it reads, shows on page 1 the first-page
+// header, on page 2 the header, and on both the footer with the page's number.
+TEST_F(OfficeFiles, AWordFileKeepsTheHeadersAndFooters)
+{
+    t.setText("Brief an die Baufirma");
+    t.setSelStart(static_cast<std::int32_t>(t.document().length()));
+    t.setSelText("\f");
+    t.setSelText("Zweite Seite");
+    t.setHeaderFooterParts(1 | 2 | 4);
+    const struct {
+        std::int32_t part;
+        const char* text;
+    } parts[] = {{1, "Kopfzeile Baustelle"}, {2, "Erste Seite Kopf"}, {4, "Fusszeile Seite 1"}};
+    for (const auto& p : parts) {
+        ASSERT_TRUE(t.activatePart(p.part));
+        t.setText(p.text);
+    }
+    // The footer's "1" shows the page it stands on.
+    ASSERT_TRUE(t.activatePart(4));
+    t.setSelStart(16);
+    t.setSelLength(1);
+    ASSERT_TRUE(t.insertField("1"));
+    t.field(t.currentField()).pageMode = 3;
+    ASSERT_TRUE(t.activatePart(16));
+    const std::string doc = temp.path() + "/Brief.doc";
+    t.Save(doc, fmtMsWord);
+
+    files::PrivateFolder back("wordproc-back-");
+    files::OfficeJob job;
+    job.source = doc;
+    job.filter = "pdf";
+    job.outDir = back.path() + "/aus";
+    job.profile = back.path() + "/profil";
+    const std::vector<std::string> pages =
+        pdfPages(files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("Erste Seite Kopf"), std::string::npos) << pages[0];
+    EXPECT_EQ(pages[0].find("Kopfzeile Baustelle"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Brief an die Baufirma"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Fusszeile Seite 1"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[1].find("Kopfzeile Baustelle"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[1].find("Zweite Seite"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[1].find("Fusszeile Seite 2"), std::string::npos) << "the page number is a field: " << pages[1];
 }

@@ -509,3 +509,39 @@ TEST(TablesRtf, DamagedTableWordsReadWithoutHarm)
 }
 
 } // namespace
+
+namespace {
+
+// Tab moves from cell to cell, as word processors do: nine texts typed with
+// Tab between them fill a 3 x 3 table row by row (no tab character goes into
+// a cell), Tab in the last cell adds a row with the caret in its first
+// cell, and Shift+Tab goes back with the cell's text selected. Outside a
+// table Tab still types a tab character.
+TEST_F(TablesTest, TabMovesBetweenTheCellsAndAddsARowAtTheEnd)
+{
+    const std::int16_t id = t.insertTable(3, 3, 0);
+    ASSERT_NE(id, 0);
+    t.setSelStart(t.cellStart(id, 1, 1) - 1);
+    const char* texts[] = {"Gewerk", "Firma", "Termin", "Maurer", "Bau & Co", "März", "Zimmerer", "Holz", "April"};
+    for (const char* text : texts) {
+        t.setSelText(text);
+        ui.press(t, forms::vbKeyTab);
+    }
+    EXPECT_EQ(t.tableRows(id), 4) << "Tab in the last cell adds a row";
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(texts[k]);
+        EXPECT_EQ(t.cellText(id, k / 3 + 1, k % 3 + 1), texts[k]);
+    }
+    EXPECT_EQ(t.tableRowAtCaret(), 4);
+    EXPECT_EQ(t.tableColumnAtCaret(), 1);
+    ui.press(t, forms::vbKeyTab, forms::vbShiftMask);
+    EXPECT_EQ(t.selText(), "April");
+    ui.press(t, forms::vbKeyTab, forms::vbShiftMask);
+    EXPECT_EQ(t.selText(), "Holz");
+    // Behind the table: a tab character.
+    t.setSelStart(static_cast<std::int32_t>(t.document().length()));
+    ui.press(t, forms::vbKeyTab);
+    EXPECT_EQ(t.text().back(), '\t');
+}
+
+} // namespace

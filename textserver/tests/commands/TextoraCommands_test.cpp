@@ -1446,3 +1446,57 @@ TEST_F(EditorCommands, APastedFieldWithoutDataIsNamedAndBecomesText)
 }
 
 } // namespace
+
+namespace {
+
+// "Felder auflösen" asks first: Cancel keeps every field; OK turns each
+// field into plain text holding the value it shows, marks the document
+// changed and says it is done.
+TEST_F(EditorInsertField, BreakingUpTheFieldsAsksThenLeavesTheirValuesAsText)
+{
+    TextoraFrm& f = editor();
+    Fields().AddInsertableVar(var(7, "{Projekt}"));
+    Module().CurrentDoc.DocType = 27; // a text document
+    f.TXTextControl.setSelText("Bau: ");
+    ASSERT_NE(Fields().InsertField(FT_DATA, 7, "{Projekt}", "Wohnanlage Linz", 0, -1), -1);
+    f.TXTextControl.setSelText(".");
+    Module().Modified = false;
+    ASSERT_NE(f.TXTextControl.nextField(0), 0);
+
+    ui.answerMsgBox(forms::vbCancel, "alle Felder aufgelöst");
+    ui.click(f.menExtras(10));
+    EXPECT_NE(f.TXTextControl.nextField(0), 0) << "Cancel keeps the field";
+    EXPECT_FALSE(Module().Modified);
+
+    ui.answerMsgBox(forms::vbOK, "Klicken Sie auf Ok um alle Felder aufzulösen");
+    ui.answerMsgBox(forms::vbOK, "Alle Felder wurden erfolgreich");
+    ui.click(f.menExtras(10));
+    EXPECT_EQ(f.TXTextControl.nextField(0), 0);
+    EXPECT_EQ(f.TXTextControl.text(), "Bau: Wohnanlage Linz.");
+    EXPECT_TRUE(Module().Modified);
+    const auto boxes = ui.messageBoxes();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes[boxes.size() - 2].caption, "Achtung");
+    EXPECT_EQ(boxes.back().caption, "Erfolg");
+}
+
+// "Manueller Wechsel..." replaces the selection by a manual page break:
+// the text behind it starts the next page, and the break goes into RTF as
+// \page and comes back from it.
+TEST_F(EditorCommands, AManualBreakReplacesTheSelectionAndStartsANewPage)
+{
+    TextoraFrm& f = editor();
+    f.TXTextControl.setText("Seite eins WEG Seite zwei");
+    f.TXTextControl.setSelStart(11);
+    f.TXTextControl.setSelLength(4);
+    ui.click(f.menEinfugen(0));
+    EXPECT_EQ(f.TXTextControl.text(), "Seite eins \fSeite zwei");
+    EXPECT_EQ(f.TXTextControl.pageCount(), 2);
+    const std::string rtf = f.TXTextControl.save(wordproc::fmtRtf, false);
+    EXPECT_NE(rtf.find("\\page "), std::string::npos) << rtf;
+    f.TXTextControl.setText("");
+    f.TXTextControl.load(rtf, wordproc::fmtRtf, false);
+    EXPECT_EQ(f.TXTextControl.text(), "Seite eins \fSeite zwei");
+}
+
+} // namespace

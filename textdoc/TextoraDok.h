@@ -18,8 +18,8 @@
 // result other than 0.
 #pragma once
 
-#include "documents/textdoc/TextoraDokContainer.h"
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/TextoraDokContainer.h"
+#include "textdoc/cCompoundFile.h"
 
 #include <cstdint>
 #include <string>
@@ -34,6 +34,7 @@ namespace documents {
 inline constexpr std::int32_t fmtAnsiText = 1;
 inline constexpr std::int32_t fmtInternal = 3;
 inline constexpr std::int32_t fmtRtf = 5;
+inline constexpr std::int32_t fmtUnicodeText = 6; // UTF-16 little-endian behind its byte-order mark
 inline constexpr std::int32_t fmtTemplate = 65536;
 
 // The current document settings: the container's record and the summary

@@ -1,6 +1,6 @@
 // The editor's file commands over the document half and the platform's
 // file dialogs and message boxes.
-#include "documents/textdoc/TextoraDokCommands.h"
+#include "textdoc/TextoraDokCommands.h"
 
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"

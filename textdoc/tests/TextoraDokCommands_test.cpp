@@ -1,7 +1,7 @@
 // The editor's file commands: dialog filters and remembered types, the
 // save-changes question, save and save-as in both save modes, open, and a
 // new document from the template.
-#include "documents/textdoc/TextoraDokCommands.h"
+#include "textdoc/TextoraDokCommands.h"
 
 #include "DokTestSupport.h"
 

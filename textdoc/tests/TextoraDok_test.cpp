@@ -2,12 +2,12 @@
 // container's byte table, its refusals and damage, passwords, own files
 // (read back by an outside compound-file reader), foreign files, the
 // summary properties and the statistics.
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include "DokTestSupport.h"
 
 #include "platform/addon/Addon.h"
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"

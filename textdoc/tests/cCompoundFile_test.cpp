@@ -1,7 +1,7 @@
 // The compound-file class: streams through root storages, the summary
 // reads and their messages, the property bag of a Word-like file laid out
 // by hand, and the storage error messages.
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"

@@ -5,7 +5,7 @@
 // last type chosen, and a new document starts from the template.
 #pragma once
 
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "documents/textdoc/FormatCopy.h"
+#include "textdoc/FormatCopy.h"
 
 #include "platform/base/Error.h"
 #include "platform/wordproc/TextControl.h"

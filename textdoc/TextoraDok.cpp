@@ -1,6 +1,6 @@
 // The document half of the text server's editor: containers, own and
 // foreign files, summary properties, statistics and the editing clock.
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Clock.h"
@@ -18,6 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <cerrno>
+#include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace documents {
@@ -32,7 +35,7 @@ constexpr std::int32_t stgmCreate = 4114;
 
 bool isContainerFormat(std::int32_t f) { return f == fmtInternal || f == fmtTemplate; }
 // Formats the control writes and reads itself here.
-bool isControlFileFormat(std::int32_t f) { return f == fmtAnsiText || f == fmtRtf; }
+bool isControlFileFormat(std::int32_t f) { return f == fmtAnsiText || f == fmtRtf || f == fmtUnicodeText; }
 constexpr std::int32_t fmtMsWord = 9;
 constexpr std::int32_t fmtHtml = 4;
 // A saved file may also be HTML (4) or PDF (12, every page printed into
@@ -98,6 +101,32 @@ bool readWhole(const std::string& path, std::vector<std::uint8_t>& out) {
 // A file name beside path for a save that replaces it.
 std::string besidePath(const std::string& path) {
     return path + ".~" + std::to_string(::getpid()) + ".tmp";
+}
+
+// Removes what killed saves of path left beside it: "<name>.~<pid>.tmp"
+// files of this user whose process has ended (or is this one, which saves
+// nothing else meanwhile). A running save of another process keeps its
+// file; other names stay, and a folder that cannot be read is left alone.
+void removeLeftoverSaves(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".~";
+    std::error_code ec;
+    fs::directory_iterator it(target.has_parent_path() ? target.parent_path() : fs::path("."), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() + 4 || !name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        const bool ended = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+        struct stat st {};
+        if (!ended || ::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        std::error_code gone;
+        fs::remove(it->path(), gone); // one that cannot go is tried again at the next save
+    }
 }
 
 } // namespace
@@ -327,6 +356,7 @@ std::int32_t TextoraDok::saveOwnFile(const std::string& fileName, std::int32_t f
         if (!old) return 0; // in use or damaged: the message is shown, the file stays
         keepDataSource = cf.ReadStreamData(old, "SLDataSource", dataSource, stgmRead);
     }
+    removeLeftoverSaves(fileName);
     const std::string temp = besidePath(fileName);
     struct TempFile {
         std::string path;
@@ -489,8 +519,7 @@ void TextoraDok::UpdateCaption() { host_.captionChanged(); }
 
 std::int32_t TextoraDok::GetWordsCount() const {
     const wordproc::TextControl& c = host_.textControl();
-    const std::string text = c.save(fmtAnsiText, false);
-    return CountWords(base::toAnsi(text), c.text().empty());
+    return CountWords(c.save(fmtAnsiText, false), c.text().empty());
 }
 
 std::int32_t TextoraDok::GetLinesCount() const {
@@ -499,12 +528,12 @@ std::int32_t TextoraDok::GetLinesCount() const {
 
 std::int32_t TextoraDok::GetCharsCount() const {
     // Characters of the text; paragraph ends are no characters.
-    const std::string ansi = base::toAnsi(host_.textControl().save(fmtAnsiText, false));
+    const std::string ansi = host_.textControl().save(fmtAnsiText, false);
     return static_cast<std::int32_t>(ansi.size() - static_cast<std::size_t>(CountParagraphs(ansi)));
 }
 
 std::int32_t TextoraDok::GetParagraphsCount(bool selectionOnly) const {
-    return CountParagraphs(base::toAnsi(host_.textControl().save(fmtAnsiText, selectionOnly)));
+    return CountParagraphs(host_.textControl().save(fmtAnsiText, selectionOnly));
 }
 
 void TextoraDok::RestartEditingClock() { clockStart_ = base::tickCount(); }

@@ -1,6 +1,6 @@
 // cCompoundFile over the compound files of platform/cfb and the summary
 // exports of Utilor; storage failures become the storage error numbers.
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 
 #include "lang/YQ4SpracheCls.h"
 #include "native/utilor/BstrText.h"

@@ -6,7 +6,7 @@
 // taken as the control's image and the image's RTF read into a document.
 // Each run ends with a result or a reported error (base::RuntimeError),
 // never with a crash, a hang or a sanitizer report.
-#include "documents/textdoc/TextoraDokContainer.h"
+#include "textdoc/TextoraDokContainer.h"
 #include "platform/base/Error.h"
 #include "platform/cfb/CompoundFile.h"
 #include "platform/cfb/PropertySet.h"

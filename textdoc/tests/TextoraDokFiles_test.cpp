@@ -2,11 +2,11 @@
 // read by an outside compound-file reader (python3-olefile), a resave that
 // keeps the serial-letter source, loading back, damaged and foreign files,
 // and the own-document test.
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include "DokTestSupport.h"
 
-#include "documents/textdoc/cCompoundFile.h"
+#include "textdoc/cCompoundFile.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/Office.h"
 
@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -378,3 +380,59 @@ TEST_F(TextoraDokFilesTest, OwnDocumentTestAcceptsCompoundAndRawContainers) {
 }
 
 } // namespace
+
+// The two text formats hold their own encodings: ANSI text is Windows-1252
+// (one byte per character, € as 80), Unicode text UTF-16 little-endian behind
+// its byte-order mark; each is written by the save and read back by the load.
+TEST_F(TextoraDokFilesTest, TextFormatsAreWrittenAndReadInTheirEncodings) {
+    const struct {
+        std::int32_t format;
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {documents::fmtAnsiText, "ansi.txt", std::string("Ger\xFC" "st f\xFCr Ma\xDF" "e 12 \x80")},
+        {documents::fmtUnicodeText, "unicode.txt",
+         std::string("\xFF\xFE\x47\x00\x65\x00\x72\x00\xFC\x00\x73\x00\x74\x00\x20\x00\x66\x00\xFC\x00\x72\x00"
+                     "\x20\x00\x4D\x00\x61\x00\xDF\x00\x65\x00\x20\x00\x31\x00\x32\x00\x20\x00\xAC\x20",
+                     42)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Txt.setText("Gerüst für Maße 12 €");
+        const std::string path = file(c.name);
+        ASSERT_EQ(dok.SaveDocAsFile(path, c.format), 1);
+        EXPECT_EQ(base::test::readFile(path), c.bytes);
+        // A file laid out by hand reads back to the same text.
+        const std::string hand = file(std::string("hand-") + c.name);
+        base::test::writeFile(hand, c.bytes);
+        form.Txt.setText("");
+        ASSERT_EQ(dok.LoadDocFromFile(hand, c.format, true), 1);
+        EXPECT_EQ(form.Txt.text(), "Gerüst für Maße 12 €");
+    }
+}
+
+// A save killed half-way leaves "<name>.~<pid>.tmp" beside the document: the
+// next save of that document clears it, while the temporary file of a save
+// still running in another process stays, and so do other files.
+TEST_F(TextoraDokFilesTest, LeftoversOfKilledSavesGoAtTheNextSave) {
+    const std::string path = file("Brief.ztd");
+    // A process that has ended: its number names no process any more.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = path + ".~" + std::to_string(gone) + ".tmp";
+    const std::string running = path + ".~" + std::to_string(::getppid()) + ".tmp";
+    const std::string other = file("Anderer.ztd.~" + std::to_string(gone) + ".tmp");
+    const std::string unlike = path + ".~12ab.tmp";
+    for (const std::string& f : {dead, running, other, unlike}) base::test::writeFile(f, "halb");
+    form.Txt.setText("Ganz");
+    ASSERT_EQ(dok.SaveDocAsFile(path, documents::fmtInternal), 1);
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(running));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_TRUE(std::filesystem::exists(unlike));
+    form.Txt.setText("");
+    ASSERT_EQ(dok.LoadDocFromFile(path, documents::fmtInternal, true), 1);
+    EXPECT_EQ(form.Txt.text(), "Ganz");
+}

@@ -1,6 +1,6 @@
 // The container's byte layout (see the header for the table); texts go
 // through the ANSI code page at the field boundary.
-#include "documents/textdoc/TextoraDokContainer.h"
+#include "textdoc/TextoraDokContainer.h"
 
 #include "platform/base/CodePage.h"
 

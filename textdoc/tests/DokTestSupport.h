@@ -3,7 +3,7 @@
 // byte helpers and a container laid out by hand from the byte table.
 #pragma once
 
-#include "documents/textdoc/TextoraDok.h"
+#include "textdoc/TextoraDok.h"
 
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
