@@ -21,6 +21,15 @@ namespace {
 
 constexpr const char* kFirma = "Software\\ING. ZELM - Die Quillmarode GmbH\\";
 
+// The suite's programs and libraries, as the program folder holds them.
+constexpr const char* kProgrammDateien[] = {
+    "Korvane",        "Textora",        "Novalink",       "Diagvel",        "Sertavo",
+    "libUtilor.so",   "libLinguor.so",  "libPrevora.so",  "libComlet.so",   "libDumpel.so",
+    "libPagrel.so",   "libPrepvel.so",  "libServalo.so",  "libPlantrel.so", "libSkitzel.so",
+    "libToolvane.so", "libStavel.so",   "libMetavue.so",  "libTembar.so",   "libEntrel.so",
+    "libSpinnel.so",  "libWidgora.so",
+};
+
 std::string mitSchraegstrich(const fs::path& p) {
     std::string s = p.string();
     if (s.empty() || s.back() != '/') s += '/';
@@ -73,14 +82,18 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             if (ec) break;
         }
     }
-    if (!ec && fs::is_regular_file(fs::path(quelle) / "Korvane")) {
-        // The program folder names the program as an installation does (the
-        // about box shows its date): a link to the built program.
-        const fs::path programm = z / "Korvane";
+    // The program folder holds every program and library of the suite as an
+    // installation does (the about box shows the program's date, Korvane
+    // starts the update client and its utility library from there): a link
+    // to each built one. A file that an update put in place of a link stays.
+    for (const char* name : kProgrammDateien) {
+        if (ec) break;
+        if (!fs::is_regular_file(fs::path(quelle) / name)) continue;
+        const fs::path programm = z / name;
         std::error_code egal;
         if (fs::is_symlink(fs::symlink_status(programm, egal))) fs::remove(programm, egal);
         if (!fs::exists(fs::symlink_status(programm, egal)))
-            fs::create_symlink(fs::absolute(fs::path(quelle) / "Korvane"), programm, ec);
+            fs::create_symlink(fs::absolute(fs::path(quelle) / name), programm, ec);
     }
     if (!ec && fs::is_regular_file(fs::path(quelle) / "Textora")) {
         // The text server, started per document through the class table.

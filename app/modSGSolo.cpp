@@ -20,6 +20,7 @@
 #include "plan/PlanZiehBild.h"
 #include "platform/comctl/ImageList.h"
 #include "platform/base/Clock.h"
+#include "platform/files/Process.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/print/Printers.h"
 #include "platform/forms/Runtime.h"
@@ -40,7 +41,9 @@ constexpr const char* kFirma = "Software\\ING. ZELM - Die Quillmarode GmbH\\";
 
 StartUmgebung& startUmgebung() {
     static StartUmgebung u{
-        [](const std::string& exe) { return GetProcessCount(exe.c_str()); },
+        // Instances of this very program file (this one included): another
+        // installation's Korvane shares no projects' program folder with it.
+        [](const std::string&) { return static_cast<std::int32_t>(files::processesOf("/proc/self/exe").size()) + 1; },
         [] {
             core::IsTerminalserver();
             return core::glTerminalserver;

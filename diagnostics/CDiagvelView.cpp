@@ -2,6 +2,7 @@
 
 #include "diagnostics/DiagvelDoc.h"
 #include "diagnostics/ReportPage.h"
+#include "platform/base/Strings.h"
 #include "platform/gfx/Handles.h"
 #include "printserver/PrevoraCls.h"
 
@@ -76,9 +77,20 @@ bool CDiagvelView::PrintPage(gfx::Canvas& dc, int page)
     return made;
 }
 
-int CDiagvelView::PrintReport(bool preview, const std::string& title)
+std::string CDiagvelView::DocumentName(const std::string& title)
+{
+    // The report's name without its file type: "Bericht.yq4d" prints as
+    // "Bericht" (the PDF printer proposes "Bericht.pdf").
+    std::string name = title;
+    if (name.size() >= 5 && base::LCase(name.substr(name.size() - 5)) == ".yq4d")
+        name.resize(name.size() - 5);
+    return name.find_first_not_of(" .") == std::string::npos ? std::string("Diagnosebericht") : name;
+}
+
+int CDiagvelView::PrintReport(bool preview, const std::string& reportTitle)
 {
     using namespace prevora;
+    const std::string title = DocumentName(reportTitle);
     const std::shared_ptr<PrevoraCls> server = PrevoraCls::create();
     server->setDocName(title);
     server->setFußZeile(PP_KEIN_FUSS); // the pages carry only the report and its page number

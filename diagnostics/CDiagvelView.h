@@ -60,6 +60,9 @@ public:
     // server, in landscape, under title. The number of pages made; 0 when
     // the print dialog was cancelled.
     int PrintReport(bool preview, const std::string& title);
+    // The name a print of the report carries: the title without ".yq4d";
+    // "Diagnosebericht" when nothing is left.
+    static std::string DocumentName(const std::string& title);
 
 private:
     const CDiagvelDoc& doc_;

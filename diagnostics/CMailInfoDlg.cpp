@@ -1,5 +1,7 @@
 #include "diagnostics/CMailInfoDlg.h"
 
+#include "platform/base/Strings.h"
+
 #include "diagnostics/OptionDialogs_p.h"
 
 namespace diagnostics {
@@ -47,7 +49,15 @@ void CMailInfoDlg::Form_Load()
     problem.setText(m_strProblem);
 }
 
-void CMailInfoDlg::Form_Activate() { contact.SetFocus(); }
+// The focus on the contact person when the company is known already,
+// else on the company, the first field.
+void CMailInfoDlg::Form_Activate()
+{
+    if (base::Trim(company.Text()).empty())
+        company.SetFocus();
+    else
+        contact.SetFocus();
+}
 
 void CMailInfoDlg::ok()
 {

@@ -8,12 +8,14 @@ namespace diagnostics {
 
 CTraceOptionsDialog::CTraceOptionsDialog(CProduct& product) : Form("CTraceOptionsDialog"), product_(product)
 {
-    detail::setUpOptionDialog(*this, "Dialog", 218, 67, okButton, cancelButton);
-    logLabel.setCaption("Trace Log-File:");
+    // German captions for the users of this suite (the classic dialog was
+    // titled "Dialog" with English labels).
+    detail::setUpOptionDialog(*this, "Tracing einstellen", 218, 67, okButton, cancelButton);
+    logLabel.setCaption("Protokolldatei:");
     logFile.setScrollBars(1);
-    levelLabel.setCaption("Trace Level:");
+    levelLabel.setCaption("Stufe:");
     level.setStyle(2);
-    methods.setCaption("Trace Methods");
+    methods.setCaption("Methodenaufrufe");
     methods.setAlignment(forms::vbRightJustify); // text on the left
     okButton.Click = [this] { ok(); };
     cancelButton.Click = [this] {
@@ -25,7 +27,7 @@ CTraceOptionsDialog::CTraceOptionsDialog(CProduct& product) : Form("CTraceOption
 void CTraceOptionsDialog::Form_Load()
 {
     level.Clear();
-    for (const char* item : {"Off", "Error", "Warning", "Info"})
+    for (const char* item : {"Aus", "Fehler", "Warnungen", "Informationen"})
         level.AddItem(item);
     level.setListIndex(product_.GetTraceLevel());
     methods.setValue(product_.GetTraceMethods() ? forms::vbChecked : forms::vbUnchecked);

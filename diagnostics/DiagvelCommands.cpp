@@ -353,8 +353,11 @@ void CDiagvelDoc::ResetSetupInformation()
             names.push_back(p->GetName());
             ids.push_back(p->GetSetupGUID());
         }
-    if (names.empty())
+    if (names.empty()) {
+        box("Keines der Produkte hat Setup-Informationen, die zurückgesetzt werden können.", forms::vbInformation,
+            "Hinweis");
         return;
+    }
     const int chosen =
         chooseName("Setup zurücksetzen", "Das Setup-Programm welches Produkts soll zurückgesetzt werden?", names);
     if (chosen < 0)
@@ -437,7 +440,14 @@ void CDiagvelDoc::ConfigureUpdateService()
     }
     const std::int32_t state = isRunning("Sertavo");
     if (state <= 0) {
-        box("Auf den Live-Update-Dienst konnte nicht zugegriffen werden.\nFehlernummer: " + std::to_string(state),
+        // What the number means, so that an administrator knows what to do.
+        std::string why;
+        if (state == -1)
+            why = "Die Dienstverwaltung (systemd) ist nicht erreichbar oder verweigert den Zugriff.\n";
+        else if (state == -3)
+            why = "Der Dienst Sertavo ist nicht installiert (\"Sertavo -i\" im Programmverzeichnis).\n";
+        box("Auf den Live-Update-Dienst konnte nicht zugegriffen werden.\n" + why + "Fehlernummer: " +
+                std::to_string(state),
             forms::vbCritical);
         return;
     }
@@ -476,8 +486,11 @@ void CDiagvelDoc::TakeOverPreviousSettings()
     for (const auto& p : m_products)
         if (p && p->HasPreviousVersionSettings())
             names.push_back(p->GetName());
-    if (names.empty())
+    if (names.empty()) {
+        box("Keines der Produkte hat Einstellungen einer Vorgängerversion, die übernommen werden können.",
+            forms::vbInformation, "Hinweis");
         return;
+    }
     const int index =
         chooseName("Einstellungen übernehmen", "Für welches Produkt wollen Sie die Vorgängereinstellungen übernehmen?",
                    names);

@@ -8,6 +8,8 @@
 
 #include "diagnostics/DiagUtils.h"
 #include "platform/base/Clock.h"
+#include "platform/base/Format.h"
+#include "platform/base/Variant.h"
 #include "platform/base/Locale.h"
 #include "platform/forms/Backend.h"
 #include "platform/forms/Runtime.h"
@@ -181,9 +183,9 @@ bool CDiagvelDoc::OnNewDocument()
     m_strRemarks.clear();
 
     const double now = base::Now();
-    s.m_strDateTime = "Datum: " + two(base::Month(now)) + "/" + two(base::Day(now)) + "/" +
-                      two(base::Year(now) % 100) + "  /  Uhrzeit: " + two(base::Hour(now)) + ":" +
-                      two(base::Minute(now)) + ":" + two(base::Second(now));
+    // The date as the user's locale writes it (16.12.2026 under de_AT).
+    s.m_strDateTime = "Datum: " + base::Format(base::Variant::date(now), "Short Date") + "  /  Uhrzeit: " +
+                      two(base::Hour(now)) + ":" + two(base::Minute(now)) + ":" + two(base::Second(now));
 
     // System name and version.
     s.m_strOSName = osReleaseName();

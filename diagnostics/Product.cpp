@@ -230,7 +230,8 @@ bool CProduct::GetFileVersion(const std::string& path, bool withDate, std::strin
         if (::stat(path.c_str(), &st) == 0) {
             std::tm t {};
             const std::time_t when = st.st_mtime;
-            if (::gmtime_r(&when, &t))
+            // Local time, as the clock beside it in the report.
+            if (::localtime_r(&when, &t))
                 version += " (" + two(t.tm_mday) + "." + two(t.tm_mon + 1) + "." + std::to_string(t.tm_year + 1900) +
                            " " + two(t.tm_hour) + ":" + two(t.tm_min) + ":" + two(t.tm_sec) + ")";
         }

@@ -107,11 +107,13 @@ int CDiagvelDoc::DrawReport(gfx::Canvas& dc) const
     AdvanceReportLine(dc, y, 1);
     line("Registrierte Firma", m_strRegisteredOrganization);
     AdvanceReportLine(dc, y, 1);
-    line("Seriennummer der Festplatte 'C'", m_strVolumeSerial);
+    // This platform has no drive C: the serial is that of the program folder's file system.
+    line("Seriennummer des Programmlaufwerks", m_strVolumeSerial);
     AdvanceReportLine(dc, y, 1);
     line("Systemverzeichnis", m_strSystemDirectory);
     AdvanceReportLine(dc, y, 1);
-    line("IE-Version", m_strIEVersion);
+    // The default web browser stands where the classic report named its browser's version.
+    line("Standard-Webbrowser", m_strIEVersion);
     // A report from a file older than version 5 knows nothing of it ("n.a.").
     if (!equalsNoCase(m_strDotNetVersions, "n.a.")) {
         AdvanceReportLine(dc, y, 1);

@@ -4,11 +4,13 @@
 
 #include "platform/base/Strings.h"
 #include "platform/files/FileSystem.h"
+#include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 #include "update/NovalinkStart.h"
 #include "update/UpdateProtocol.h"
 
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -149,6 +151,8 @@ void NovalinkFrm::AddInfoLine(const std::string& text)
 void NovalinkFrm::Form_Load()
 {
     setHeight(6700);
+    setLeft((forms::Screen().Width() - Width()) / 2);
+    setTop((forms::Screen().Height() - Height()) / 2);
     started_ = startSteps();
     if (!started_)
         forms::End();
@@ -200,16 +204,32 @@ bool NovalinkFrm::startSteps()
 
     if (utilor_->GetProcessCount("novalink") > 1)
         return stop("Novalink wird bereits ausgeführt!");
+    // Only the programs of this installation's program folder hold its
+    // files open: those are counted, each named with its user. Without a
+    // program folder the library counts every program of the name.
+    std::string programFolder = settings_.folders["glExePf"];
+    if (!programFolder.empty() && programFolder.back() != '/')
+        programFolder += '/';
     while (true) {
         bool running = false;
+        std::string blocking;
         for (const std::string& p : suitePrograms()) {
-            const int count = terminalServer_ ? utilor_->TSGetProcInstances(p.c_str()) : utilor_->GetProcessCount(p.c_str());
-            running = running || count > 0;
+            if (programFolder.empty()) {
+                const int count =
+                    terminalServer_ ? utilor_->TSGetProcInstances(p.c_str()) : utilor_->GetProcessCount(p.c_str());
+                running = running || count > 0;
+                continue;
+            }
+            for (const files::RunningProgram& r : files::processesOf(programFolder + p)) {
+                running = true;
+                blocking += "\r\n" + p + " (Benutzer " + r.user + ", Prozess " + std::to_string(r.pid) + ")";
+            }
         }
         if (!running)
             break;
-        if (forms::MsgBox("Bitte beenden Sie alle Programme der Firma ZELM Quillmarode GmbH!",
-                          forms::vbRetryCancel | forms::vbExclamation, kCaption) != forms::vbRetry)
+        const std::string text = "Bitte beenden Sie alle Programme der Firma ZELM Quillmarode GmbH!" +
+                                 (blocking.empty() ? std::string() : "\r\n" + blocking);
+        if (forms::MsgBox(text, forms::vbRetryCancel | forms::vbExclamation, kCaption) != forms::vbRetry)
             return false;
     }
 
@@ -317,6 +337,17 @@ void NovalinkFrm::runUpdate()
     c.userName = user && std::string(user).size() >= 1 ? user : "";
     c.luStartPrg = luStartPrg_;
     c.serviceMode = serviceMode_;
+    // Under the service the caller's user id (the service sets it from the
+    // socket's credentials): its folders are written as that user.
+    const char* caller = std::getenv("CUSTRA_CALLER_UID");
+    if (serviceMode_ && caller) {
+        const std::string user = caller;
+        if (!user.empty() && user.size() < 10 && user.find_first_not_of("0123456789") == std::string::npos)
+            if (const passwd* pw = ::getpwuid(static_cast<uid_t>(std::stoul(user)))) {
+                c.callerUid = static_cast<int>(pw->pw_uid);
+                c.callerGid = static_cast<int>(pw->pw_gid);
+            }
+    }
     c.thisPcSelected = Option1(0).Value();
     c.communicationError = commError_;
     c.folders = settings_.folders;

@@ -312,9 +312,35 @@ AnswerCheck readAnswer(const std::string& path, std::string_view identLine, Upda
     return AnswerCheck::Ok;
 }
 
-std::string trustedCommentFor(std::string_view fileName, std::string_view targetKey, std::string_view version)
+std::string trustedCommentFor(std::string_view fileName, std::string_view targetKey, std::string_view version,
+                              std::string_view date)
 {
-    return "file:" + std::string(fileName) + "\ttarget:" + std::string(targetKey) + "\tversion:" + std::string(version);
+    std::string c =
+        "file:" + std::string(fileName) + "\ttarget:" + std::string(targetKey) + "\tversion:" + std::string(version);
+    if (!date.empty())
+        c += "\tdate:" + std::string(date);
+    return c;
+}
+
+namespace {
+
+constexpr std::string_view kDateField = "\tdate:";
+
+}  // namespace
+
+bool trustedCommentHasDate(std::string_view comment)
+{
+    return comment.find(kDateField) != std::string_view::npos;
+}
+
+CommentFit trustedCommentFits(std::string_view comment, const UpdateFileEntry& e)
+{
+    const std::string base = trustedCommentFor(e.fileName, e.targetKey, e.version);
+    if (comment == base)
+        return e.hasVersion() ? CommentFit::Fits : CommentFit::DateMissing;
+    if (comment == trustedCommentFor(e.fileName, e.targetKey, e.version, e.date + " " + e.time))
+        return CommentFit::Fits;
+    return CommentFit::OtherEntry;
 }
 
 }  // namespace novalink

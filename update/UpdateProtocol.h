@@ -120,7 +120,24 @@ AnswerCheck readAnswer(const std::string& path, std::string_view identLine, Upda
 std::string entryKey(int n);
 
 // The digital signature check's trusted comment for an entry:
-// "file:<name>\ttarget:<key>\tversion:<version>".
-std::string trustedCommentFor(std::string_view fileName, std::string_view targetKey, std::string_view version);
+// "file:<name>\ttarget:<key>\tversion:<version>", and with a date
+// "\tdate:<dd.mm.yyyy> <hh:mm:ss>" after it (the entry's date and time
+// fields, trimmed, joined by one blank).
+std::string trustedCommentFor(std::string_view fileName, std::string_view targetKey, std::string_view version,
+                              std::string_view date = {});
+
+// How a signature's trusted comment fits an entry. The comment binds what
+// decides whether an offer is newer: the version, and for an entry without
+// a version ("-" missing) its date, which the comment must then carry. A
+// comment with a date must carry the entry's date; one without a date keeps
+// its meaning for an entry with a version.
+enum class CommentFit {
+    Fits,
+    OtherEntry,   // another file name, target key, version or date, or a field not understood
+    DateMissing,  // an entry without a version whose comment carries no date
+};
+CommentFit trustedCommentFits(std::string_view comment, const UpdateFileEntry& e);
+// True when a fitting comment carries the entry's date (it is signed).
+bool trustedCommentHasDate(std::string_view comment);
 
 }  // namespace novalink

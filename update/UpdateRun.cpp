@@ -8,15 +8,19 @@
 #include "platform/sign/Minisign.h"
 #include "update/ArchiveUnpack.h"
 #include "update/ClsNovalink.h"
+#include "update/InstalledRecord.h"
 #include "update/UpdateNeeded.h"
 #include "update/UpdateProtocol.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fstream>
@@ -87,6 +91,48 @@ bool isRootOnlyFolder(const std::string& path)
     }
 }
 
+// While it lives, this thread's file accesses run with the file rights of
+// another user (file-system ids, no supplementary groups); when it ends the
+// process's own identity is back. ok() is false when the change did not
+// take (not root).
+class AsUser {
+public:
+    AsUser(bool on, int uid, int gid)
+    {
+        if (!on)
+            return;
+        active_ = true;
+        const int n = ::getgroups(0, nullptr);
+        if (n > 0) {
+            groups_.resize(static_cast<std::size_t>(n));
+            groups_.resize(static_cast<std::size_t>(std::max(0, ::getgroups(n, groups_.data()))));
+        }
+        ok_ = uid >= 0 && gid >= 0 && ::setgroups(0, nullptr) == 0;
+        if (ok_) {
+            ::setfsgid(static_cast<gid_t>(gid));
+            ::setfsuid(static_cast<uid_t>(uid));
+            // An invalid id changes nothing and answers the current one.
+            ok_ = ::setfsuid(static_cast<uid_t>(-1)) == uid && ::setfsgid(static_cast<gid_t>(-1)) == gid;
+        }
+    }
+    ~AsUser()
+    {
+        if (!active_)
+            return;
+        ::setfsuid(::geteuid());
+        ::setfsgid(::getegid());
+        ::setgroups(groups_.size(), groups_.data());
+    }
+    AsUser(const AsUser&) = delete;
+    AsUser& operator=(const AsUser&) = delete;
+    bool ok() const { return !active_ || ok_; }
+
+private:
+    bool active_ = false;
+    bool ok_ = false;
+    std::vector<gid_t> groups_;
+};
+
 void clearFolder(const std::string& folder)
 {
     DIR* d = ::opendir(folder.c_str());
@@ -111,6 +157,8 @@ struct UpdateRun::Entry {
     std::string downloaded;  // full path in the download folder
     std::string signature;   // the detached signature as it was fetched
     bool fromArchive = false;  // a member of a checked archive (no signature of its own)
+    bool dateSigned = false;   // the signature carries the entry's date
+    bool asCaller = false;     // written as the user who asked the service
     // Set while installing.
     std::string tempName;    // staged name inside the target folder
     std::string backupName;  // the replaced file, kept aside
@@ -263,6 +311,7 @@ RunResult UpdateRun::run()
         break;
     case AnswerCheck::UnsafeEntry:
         code = 10;
+        host_.AddInfoLine("Die Antwort des Servers nennt eine Datei außerhalb ihres Verzeichnisses.");
         host_.AddInfoLine(notAvailable);
         break;
     case AnswerCheck::NoUpdateFound:
@@ -290,7 +339,10 @@ RunResult UpdateRun::run()
             e.needed = entryNeeded(e, installed, distributableRun, cfg_.thisPcSelected);
             if (e.needed)
                 bytes += e.size;
-            entries.push_back(Entry{e, folder + e.fileName, {}, false, {}, {}, false});
+            Entry en;
+            en.e = e;
+            en.downloaded = folder + e.fileName;
+            entries.push_back(std::move(en));
         }
         if (bytes < 1) {
             code = 2;
@@ -310,6 +362,7 @@ RunResult UpdateRun::run()
     // Phase 2: the downloads.
     std::optional<sign::PublicKey> trusted;
     std::vector<Entry> unpacked;  // members of unpacked archives, installed after the entries
+    std::string failure;          // the log line of the refusal, shown again at the end
     if (code == 0) {
         host_.setAction("Übertragen der Dateien vom Novalink Server");
         trusted = sign::parsePublicKey(slurp(cfg_.trustedKeyFile));
@@ -340,10 +393,9 @@ RunResult UpdateRun::run()
         std::optional<sign::Signature> sig;
         if (trusted && sr.outcome == http::Outcome::Complete && sr.status == 200)
             sig = sign::parseSignature(sigText);
-        if (sig && sig->trustedComment != trustedCommentFor(name, e.targetKey, e.version))
-            sig.reset();
+        const CommentFit fit = sig ? trustedCommentFits(sig->trustedComment, e) : CommentFit::OtherEntry;
         std::unique_ptr<sign::Verifier> verifier;
-        if (sig)
+        if (sig && fit == CommentFit::Fits)
             verifier = std::make_unique<sign::Verifier>(*trusted, *sig);
         host_.AddInfoLine("Download von: " + name + "  (" + grouped(e.size) + " Bytes)");
         transfer(address, nullptr, en.downloaded, e.size, [&](std::string_view bytes) {
@@ -354,35 +406,56 @@ RunResult UpdateRun::run()
             break;
         struct stat st {};
         if (::lstat(en.downloaded.c_str(), &st) != 0) {
-            host_.AddInfoLine("Datei " + name + " wurde nicht übertragen!");
+            failure = "Datei " + name + " wurde nicht übertragen!";
+            host_.AddInfoLine(failure);
             code = 8;
             break;
         }
-        if (st.st_size != e.size) {
-            host_.AddInfoLine("Datei " + name + " wurde fehlerhaft übertragen!");
+        // Why a file is refused, logged before the line of a faulty transfer;
+        // a refused download is removed at once.
+        std::string refusal;
+        if (st.st_size < e.size)
+            refusal = "Die Übertragung der Datei " + name + " wurde abgebrochen (" + grouped(st.st_size) + " von " +
+                      grouped(e.size) + " Bytes).";
+        else if (st.st_size != e.size)
+            refusal = "Die Datei " + name + " ist größer als angekündigt.";
+        else if (!trusted)
+            refusal = "Der Schlüssel zum Prüfen der Signaturen (" + cfg_.trustedKeyFile + ") fehlt.";
+        else if (!sig)
+            refusal = "Die Signatur der Datei " + name + " fehlt.";
+        else if (fit == CommentFit::DateMissing)
+            refusal = "Die Signatur der Datei " + name + " nennt kein Datum (die Datei hat keine Version).";
+        else if (fit == CommentFit::OtherEntry)
+            refusal = "Die Signatur der Datei " + name + " gilt für eine andere Datei, ein anderes Ziel, eine andere "
+                      "Version oder ein anderes Datum.";
+        else if (!verifier->verify())
+            refusal = "Die Signatur der Datei " + name + " ist ungültig.";
+        // A signed file must not bring back an older offer than the installed
+        // one: by its entry's version or its own version note against the
+        // installed file, or by what the client installed there last.
+        if (refusal.empty() && !e.targetFolder.empty()) {
+            const std::string installed = installedPath(e);
+            const auto installedVersion = cfg_.versionOf ? cfg_.versionOf(installed) : std::nullopt;
+            const auto note = cfg_.versionOf ? cfg_.versionOf(en.downloaded) : std::nullopt;
+            const std::uint64_t offered = (static_cast<std::uint64_t>(e.versionHigh()) << 32) | e.versionLow();
+            en.dateSigned = trustedCommentHasDate(sig->trustedComment);
+            const auto record = readInstalledRecord(e.targetFolder);
+            const auto last = record.find(installed.substr(installed.find_last_of('/') + 1));
+            if ((installedVersion && ((e.hasVersion() && offered < *installedVersion) ||
+                                      (note && *note < *installedVersion))) ||
+                (last != record.end() && olderThan(offerOf(e, en.dateSigned), last->second)))
+                refusal = "Die Datei " + name + " ist älter als die installierte.";
+        }
+        en.signature = sigText;
+        if (!refusal.empty()) {
+            ::unlink(en.downloaded.c_str());
+            failure = "Datei " + name + " wurde fehlerhaft übertragen!";
+            host_.AddInfoLine(refusal);
+            host_.AddInfoLine(failure);
             code = 10;
             break;
         }
         host_.AddInfoLine("Datei " + name + " ist in Ordnung!");
-
-        bool valid = verifier && verifier->verify();
-        // A signed file must not bring back an older version than the
-        // installed one, by its entry or by its own version note.
-        if (valid && cfg_.versionOf && !e.targetFolder.empty()) {
-            const auto installedVersion = cfg_.versionOf(installedPath(e));
-            if (installedVersion) {
-                const std::uint64_t offered = (static_cast<std::uint64_t>(e.versionHigh()) << 32) | e.versionLow();
-                const auto note = cfg_.versionOf(en.downloaded);
-                if ((e.hasVersion() && offered < *installedVersion) || (note && *note < *installedVersion))
-                    valid = false;
-            }
-        }
-        en.signature = sigText;
-        if (!valid) {
-            host_.AddInfoLine("Datei " + name + " wurde fehlerhaft übertragen!");
-            code = 10;
-            break;
-        }
         // An archive (".zip" in any case) is unpacked; each member becomes an
         // entry of its own with the archive's target and flags.
         std::string reported = name;
@@ -392,14 +465,37 @@ RunResult UpdateRun::run()
             const auto members = unpackArchive(en.downloaded, folder);
             if (!members) {
                 code = 7;
-                host_.AddInfoLine("Datei NICHT erfolgreich entpackt");
+                failure = "Datei NICHT erfolgreich entpackt";
+                host_.AddInfoLine(failure);
+                ::unlink(en.downloaded.c_str());
                 unpackFailed = true;
             } else {
                 host_.AddInfoLine("Datei erfolgreich entpackt");
                 ::unlink(en.downloaded.c_str());
                 en.e.needed = false;
+                // A member must not be older than what was installed under its name.
+                const auto record = e.targetFolder.empty() ? std::map<std::string, OfferStand>{}
+                                                           : readInstalledRecord(e.targetFolder);
                 for (const std::string& m : *members) {
-                    Entry member{en.e, folder + m, {}, true, {}, {}, false};
+                    const auto last = record.find(m);
+                    if (last != record.end() && olderThan(offerOf(e, en.dateSigned), last->second)) {
+                        host_.AddInfoLine("Die Datei " + m + " ist älter als die installierte.");
+                        failure = "Datei " + name + " wurde fehlerhaft übertragen!";
+                        code = 10;
+                    }
+                }
+                if (code != 0) {
+                    host_.AddInfoLine(failure);
+                    for (const std::string& m : *members)
+                        ::unlink((folder + m).c_str());
+                    break;
+                }
+                for (const std::string& m : *members) {
+                    Entry member;
+                    member.e = en.e;
+                    member.downloaded = folder + m;
+                    member.fromArchive = true;
+                    member.dateSigned = en.dateSigned;
                     member.e.fileName = m;
                     member.e.needed = true;
                     unpacked.push_back(std::move(member));
@@ -444,6 +540,12 @@ RunResult UpdateRun::run()
         host_.message("Sie verfügen über die aktuellste Version!", false);
     } else if (code == 9) {
         host_.message("Novalink wurde vorzeitig beendet!", false);
+    } else if (code == 5 || code == 6 || (code == 10 && failure.empty())) {
+        host_.message(notAvailable, false);
+    } else if (code != 0) {
+        // A refused or missing file: the run's failure line, so the end of
+        // the run says why nothing was installed.
+        host_.message(failure + "\n\nDas Update für das Programm " + cfg_.progName + " wurde nicht durchgeführt.", false);
     }
     if (distributableRun && code == 0 && !result.installFailed) {
         host_.message("Die Dateien befinden sich im Verzeichnis " + folder, true);
@@ -484,15 +586,23 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         host_.setBar(0, 3, 1);
         const std::string& target = en.e.targetFolder;
         if (cfg_.serviceMode && !isRootOnlyFolder(target)) {
-            host_.AddInfoLine("Zielverzeichnis " + target + " ist nicht geschützt: " + en.e.fileName +
-                              " konnte nicht kopiert werden!");
-            ok = false;
-            failedName = en.e.fileName;
-            break;
+            if (cfg_.callerUid < 0) {
+                host_.AddInfoLine("Zielverzeichnis " + target + " ist nicht geschützt: " + en.e.fileName +
+                                  " konnte nicht kopiert werden!");
+                ok = false;
+                failedName = en.e.fileName;
+                break;
+            }
+            en.asCaller = true;
         }
-        Fd dir(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // The download is read with the client's own rights, the target
+        // written with those of whoever may write there.
         Fd in(::open(en.downloaded.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+        Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
         if (!dir || !in) {
+            if (!dir)
+                host_.AddInfoLine("Das Zielverzeichnis " + target + " ist nicht zugänglich.");
             ok = false;
             failedName = en.e.fileName;
             break;
@@ -501,7 +611,7 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         // archive's members were checked with their archive.
         const auto sig = en.fromArchive ? std::nullopt : sign::parseSignature(en.signature);
         if (!en.fromArchive &&
-            (!sig || sig->trustedComment != trustedCommentFor(en.e.fileName, en.e.targetKey, en.e.version))) {
+            (!sig || trustedCommentFits(sig->trustedComment, en.e) != CommentFit::Fits)) {
             ok = false;
             failedName = en.e.fileName;
             break;
@@ -512,6 +622,7 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         en.tempName = "." + en.e.fileName + ".novalink-" + std::to_string(::getpid());
         Fd out(::openat(dir.fd, en.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!out) {
+            host_.AddInfoLine("Im Zielverzeichnis " + target + " kann keine Datei angelegt werden.");
             en.tempName.clear();
             ok = false;
             failedName = en.e.fileName;
@@ -551,7 +662,8 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         for (Entry& en : entries) {
             if (en.tempName.empty())
                 continue;
-            Fd dir(::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+            Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
             if (!dir) {
                 ok = false;
                 failedName = en.e.fileName;
@@ -580,7 +692,10 @@ bool UpdateRun::install(std::vector<Entry>& entries)
     if (!ok) {
         // Every target back as it was.
         for (Entry& en : entries) {
-            Fd dir(::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (en.tempName.empty() && !en.placed && en.backupName.empty())
+                continue;
+            const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+            Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
             if (!dir)
                 continue;
             if (!en.tempName.empty())
@@ -595,6 +710,22 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         return false;
     }
 
+    // What was installed now, per target folder, so that no older offer
+    // replaces it later.
+    std::map<std::string, std::vector<const Entry*>> byFolder;
+    for (const Entry& en : entries)
+        if (en.placed)
+            byFolder[en.e.targetFolder].push_back(&en);
+    for (const auto& [target, placed] : byFolder) {
+        const AsUser as(placed.front()->asCaller, cfg_.callerUid, cfg_.callerGid);
+        auto record = readInstalledRecord(target);
+        for (const Entry* en : placed)
+            record[en->e.fileName] = offerOf(en->e, en->dateSigned);
+        Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+        if (!dir || !writeInstalledRecord(dir.fd, record))
+            host_.AddInfoLine("Der Stand der Dateien in " + target + " konnte nicht vermerkt werden.");
+    }
+
     number = 0;
     for (Entry& en : entries) {
         ++number;
@@ -604,9 +735,12 @@ bool UpdateRun::install(std::vector<Entry>& entries)
             continue;
         const std::string& name = en.e.fileName;
         if (!en.e.targetFolder.empty()) {
-            Fd dir(::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (dir && !en.backupName.empty())
-                ::unlinkat(dir.fd, en.backupName.c_str(), 0);
+            {
+                const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+                Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+                if (dir && !en.backupName.empty())
+                    ::unlinkat(dir.fd, en.backupName.c_str(), 0);
+            }
             host_.AddInfoLine(name + " wurde erfolgreich kopiert.");
             if (en.e.registerFlag && cfg_.registerFile) {
                 host_.setBar(0, 3, 2);

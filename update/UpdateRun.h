@@ -22,6 +22,9 @@
 //    folder (created exclusively, never through a link); only when every
 //    file is staged are they renamed into place, the replaced ones kept
 //    aside and put back when any step fails;
+//  - under the install service only root-only target folders are written
+//    as root; any other target is written as the user who asked for the
+//    run, so the run can do there only what that user could;
 //  - a cancelled run (the window closed) sends no further request and
 //    leaves every target as it was.
 #pragma once
@@ -67,6 +70,11 @@ struct RunConfig {
     http::ConnectionOptions connection;
     std::string progName, exeName, progVersion, osText, userName, luStartPrg;
     bool serviceMode = false;          // started by the install service
+    // Under the service: the user who asked for the run. A target folder
+    // that is not root-only is written with that user's file rights (as that
+    // user), never with the service's; without a caller such a folder is
+    // refused.
+    int callerUid = -1, callerGid = -1;
     bool thisPcSelected = true;        // else the distributable kind
     bool communicationError = false;   // set by an earlier run of this client
     std::map<std::string, std::string> folders;  // target key (any case) -> folder

@@ -4,10 +4,17 @@
 #include "address/XMLAdressen.h"
 #include "platform/base/Variant.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/files/Process.h"
+#include "app/modSGSolo.h"
 #include "textserver/TextoraProxy.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+#include <sys/wait.h>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +118,87 @@ TEST(Einrichtung, TheTemplateFolderGetsTheStandardAndTheWizardsTemplates)
     std::ofstream(vorl / "NORMAL.ZTV", std::ios::binary | std::ios::trunc) << "eigene";
     ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp / "Korvane").string(), fehler)) << fehler;
     EXPECT_EQ(lies(vorl / "NORMAL.ZTV"), "eigene");
+}
+
+// Runs program with the environment's additions; its exit code (-1 when it
+// did not end normally) and its output.
+int starte(const std::vector<std::string>& args, const std::vector<std::string>& zusatz, std::string& ausgabe)
+{
+    std::string befehl;
+    for (const auto& z : zusatz)
+        befehl += z + " ";
+    for (const auto& a : args)
+        befehl += "'" + a + "' ";
+    befehl += "2>&1";
+    ausgabe.clear();
+    FILE* p = ::popen(befehl.c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;)
+        ausgabe.append(buf, n);
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Einrichtung, TheSetUpInstallsEveryProgramAndLibraryAndEachStartsFromTheProgramFolder)
+{
+    base::test::TempFolder ordner("einrichtung");
+    const fs::path tmp = ordner.path();
+    const RegistryFolder reg(tmp / "reg");
+    const fs::path ziel = tmp / "Korvane";
+    // As scripts/run installs it.
+    std::string ausgabe;
+    ASSERT_EQ(starte({CUSTRA_BINARY_DIR "/bin/KorvaneEinrichten", CUSTRA_BINARY_DIR "/bin", ziel.string()},
+                     {"CUSTRA_REGISTRY_DIR=" + (tmp / "reg").string()}, ausgabe),
+              0)
+        << ausgabe;
+    for (const char* name : {"Korvane", "Textora", "Novalink", "Diagvel", "Sertavo"}) {
+        SCOPED_TRACE(name);
+        const fs::path programm = ziel / name;
+        ASSERT_TRUE(fs::is_regular_file(programm));
+        // The loader finds every library the program needs from there.
+        EXPECT_EQ(starte({programm.string()}, {"LD_TRACE_LOADED_OBJECTS=1"}, ausgabe), 0) << ausgabe;
+        EXPECT_EQ(ausgabe.find("not found"), std::string::npos) << ausgabe;
+    }
+    for (const char* name : {"libUtilor.so", "libLinguor.so", "libPrevora.so", "libPrepvel.so", "libServalo.so"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_regular_file(ziel / name));
+    }
+    // The install service answers from the program folder whether it is installed.
+    EXPECT_EQ(starte({(ziel / "Sertavo").string(), "-v"}, {"CUSTRA_SERTAVO_DIR=" + (tmp / "svc").string()}, ausgabe),
+              0)
+        << ausgabe;
+    EXPECT_NE(ausgabe.find("Sertavo"), std::string::npos) << ausgabe;
+}
+
+// Korvane's start counts only instances of its own program file: two
+// programs named Korvane of another installation do not make it ask
+// whether it runs more than once.
+TEST(Einrichtung, TheStartCountsOnlyInstancesOfItsOwnProgramFile)
+{
+    base::test::TempFolder ordner("einrichtung");
+    const fs::path andere = fs::path(ordner.path()) / "andere";
+    fs::create_directories(andere);
+    fs::copy_file("/bin/sleep", andere / "Korvane");
+    std::vector<pid_t> fremde;
+    for (int i = 0; i < 2; ++i) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl((andere / "Korvane").c_str(), "Korvane", "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        fremde.push_back(pid);
+    }
+    // Both run the other program file before the count (bounded wait).
+    for (int i = 0; i < 500 && files::processesOf((andere / "Korvane").string()).size() < 2; ++i)
+        ::usleep(10000);
+    ASSERT_EQ(files::processesOf((andere / "Korvane").string()).size(), 2u);
+    EXPECT_EQ(app::startUmgebung().ProzessAnzahl("Korvane"), 1);  // this process alone
+    for (const pid_t pid : fremde) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
 }
 
 } // namespace

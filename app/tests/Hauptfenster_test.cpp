@@ -537,8 +537,10 @@ TEST_F(KorvaneTest, SetUpInstallsTheDiagnosticsControlFile) {
     std::ifstream in(steuerdatei, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("[Products]\r\nProductList=Korvane\r\n"), std::string::npos);
-    EXPECT_NE(text.find("File001=" CUSTRA_BINARY_DIR "/bin/Korvane|"), std::string::npos);
-    EXPECT_NE(text.find(CUSTRA_BINARY_DIR "/bin/libUtilor.so|"), std::string::npos);
+    // The components by their names in the program folder.
+    EXPECT_NE(text.find("File001=Korvane|"), std::string::npos);
+    EXPECT_NE(text.find("=libUtilor.so|"), std::string::npos);
+    EXPECT_EQ(text.find(CUSTRA_BINARY_DIR), std::string::npos);
 }
 
 // The file dialogs of plan-header templates and of the archive start in

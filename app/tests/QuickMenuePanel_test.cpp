@@ -707,7 +707,8 @@ TEST_F(PanelTest, CommandsWithoutTheirWindowsAreDisabled) {
         {m.menProjekt, 14, true},    {m.menBearbeiten, 0, true},   {m.menBearbeiten, 2, true},
         {m.menBearbeiten, 3, true},  {m.menBearbeiten, 5, true},  {m.menBearbeiten, 7, true},
         {m.menBearbeiten, 9, true},  {m.menExtras, 0, true},       {m.menExtras, 1, true},
-        {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, false},
+        // Novalink: the set-up installs the client into the program folder.
+        {m.menExtras, 3, true},      {m.menExtras, 7, true},       {m.menExtras, 9, true},
         {m.menHilfe, 1, true},
     };
     for (const auto& f : faelle) {

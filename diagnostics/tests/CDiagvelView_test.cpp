@@ -220,6 +220,31 @@ TEST_F(ReportPrint, ReportPrintedToThePdfPrinterInLandscape)
     EXPECT_EQ(text.find("Seite " + std::to_string(pages + 1)), std::string::npos);
 }
 
+TEST_F(ReportPrint, ThePrintIsNamedAfterTheReportWithoutItsFileType)
+{
+    struct Row {
+        const char* title;
+        const char* name;
+    };
+    const Row rows[] = {{"Bericht.yq4d", "Bericht"}, {"Bericht.YQ4D", "Bericht"}, {".yq4d", "Diagnosebericht"},
+                        {"", "Diagnosebericht"}, {"Lokales Profil", "Lokales Profil"}};
+    for (const Row& r : rows)
+        EXPECT_EQ(CDiagvelView::DocumentName(r.title), r.name) << r.title;
+    // The PDF printer proposes that name.
+    CDiagvelDoc doc;
+    fill(doc, 1);
+    CDiagvelView view(doc);
+    prevora::SetPrintDialog(
+        [](const std::vector<std::string>*, std::string&, std::string&, prevora::PrintDialogRecord&) { return 1; });
+    std::string proposed;
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& q) {
+        proposed = q.fileName;
+        return false;
+    });
+    view.PrintReport(false, ".yq4d");
+    EXPECT_EQ(std::filesystem::path(proposed).filename().string(), "Diagnosebericht.pdf") << proposed;
+}
+
 TEST_F(ReportPrint, CancelledPrintDialogPrintsNothing)
 {
     CDiagvelDoc doc;

@@ -121,7 +121,7 @@ TEST_F(DiagDialogsTest, MailInfoRefusesBlankFieldsAndTrimsTheTexts)
         EXPECT_EQ(f.Caption(), "Protokoll senden");
         EXPECT_EQ(f.companyLabel.Caption(), "&Firmenname");
         EXPECT_EQ(f.problemLabel.Caption(), "&Kurze Beschreibung des Problems");
-        EXPECT_EQ(f.ActiveControl(), &f.contact);
+        EXPECT_EQ(f.ActiveControl(), &f.company);  // nothing filled in: the first field
         f.company.setText("   ");
         f.contact.setText("  Anna Polier ");
         f.phone.setText("0664 1234567");
@@ -134,6 +134,14 @@ TEST_F(DiagDialogsTest, MailInfoRefusesBlankFieldsAndTrimsTheTexts)
     });
     d.Show(forms::vbModal);
     ASSERT_TRUE(d.confirmed());
+    // With the company known the focus starts on the contact person.
+    CMailInfoDlg known;
+    known.m_strCompany = "Baufirma Polier";
+    ui.onShow<CMailInfoDlg>("CMailInfoDlg", [&](CMailInfoDlg& f) {
+        EXPECT_EQ(f.ActiveControl(), &f.contact);
+        ui.click(f.cancelButton);
+    });
+    known.Show(forms::vbModal);
     const auto boxes = ui.messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Fehlende Angaben");

@@ -220,10 +220,11 @@ TEST_F(CommandsTest, RepairCommandsTestRightsAndAskFirst)
     const auto last = ui.messageBoxes().back();
     EXPECT_EQ(last.caption, "Achtung!!!");
     EXPECT_EQ(last.style & 0xF0F, forms::vbOKCancel | forms::vbDefaultButton2);
-    // Without a product that has a setup id the reset ends silently.
+    // Without a product that has a setup id the reset says so.
     const std::size_t before = ui.messageBoxes().size();
+    ui.answerMsgBox(forms::vbOK, "Keines der Produkte hat Setup-Informationen");
     doc.ResetSetupInformation();
-    EXPECT_EQ(ui.messageBoxes().size(), before);
+    EXPECT_EQ(ui.messageBoxes().size(), before + 1);
 }
 
 TEST_F(CommandsTest, RegisterChosenFilesReportsAFailedName)
@@ -283,10 +284,12 @@ TEST_F(CommandsTest, ConfigurationCommandsAskBeforeChoosing)
     choose(0, "Produkt auswählen");
     ui.answerMsgBox(forms::vbOK, "Das ausgewählte Produkt unterstützt diese Funktion nicht.");
     doc.ConfigureProduct();
-    // Takeover without previous-version values ends silently after the question.
+    // Takeover without previous-version values says so after the question.
     ui.answerMsgBox(forms::vbOK, "Vorgängereinstellungen gehen die aktuellen Einstellungen verloren");
+    ui.answerMsgBox(forms::vbOK, "Keines der Produkte hat Einstellungen einer Vorgängerversion, die übernommen "
+                                 "werden können.");
     doc.TakeOverPreviousSettings();
-    EXPECT_EQ(ui.messageBoxes().size(), 5u);
+    EXPECT_EQ(ui.messageBoxes().size(), 6u);
     (void)p;
 }
 

@@ -30,13 +30,20 @@ TEST_F(InstallationTest, BuiltControlFileDescribesTheBuiltPrograms)
     EXPECT_EQ(p.m_strVersion.rfind("4.0.0.", 0), 0u) << p.m_strVersion;
     EXPECT_EQ(p.IsTracingSupported(), 1);
     ASSERT_GE(p.m_components.size(), 2u);
+    // Each component by its name in the program folder, found there with
+    // its version and status; the program itself too.
+    bool program = false;
     for (const ComponentEntry& e : p.m_components) {
         SCOPED_TRACE(e.name);
+        EXPECT_EQ(e.name.find('/'), std::string::npos);
         EXPECT_FALSE(e.faulty);
         EXPECT_EQ(e.checkFlags, 0);
-        EXPECT_EQ(e.foundPath, e.name);
-        EXPECT_EQ(e.status, e.kind == ckOther ? "" : "Ok");
+        EXPECT_EQ(e.foundPath, bin + "/" + e.name);
+        EXPECT_FALSE(e.installedVersion.empty());
+        EXPECT_EQ(e.status, "Ok");
+        program = program || e.name == "Korvane";
     }
+    EXPECT_TRUE(program);
 }
 
 } // namespace

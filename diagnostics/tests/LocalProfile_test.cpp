@@ -65,7 +65,7 @@ TEST_F(LocalProfileTest, LocalVariantWinsAndTheProfileIsFilled)
     ASSERT_EQ(doc.m_products.size(), 1u);
     EXPECT_EQ(doc.m_products[0]->GetName(), "Lokal");
     EXPECT_EQ(doc.m_title, "Lokales Profil");
-    EXPECT_EQ(doc.m_strDateTime, "Datum: 03/07/26  /  Uhrzeit: 08:05:09");
+    EXPECT_EQ(doc.m_strDateTime, "Datum: 07.03.2026  /  Uhrzeit: 08:05:09");  // de_AT
     EXPECT_EQ(doc.m_strRegisteredOwner, "Anna Bau");
     EXPECT_EQ(doc.m_strRegisteredOrganization, "");
     EXPECT_EQ(doc.m_strIEVersion, "firefox-esr.desktop");

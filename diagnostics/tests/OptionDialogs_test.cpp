@@ -32,12 +32,18 @@ protected:
 TEST_F(OptionDialogsTest, TraceDialogShowsTheValuesAndOkWritesThem)
 {
     registry::setValue(Hive::CurrentUser, "Software\\Zelm\\Custra\\4.0\\Tracing", "TraceLevel",
-                       registry::Value::string("7")); // out of range: "Off"
+                       registry::Value::string("7")); // out of range: "Aus"
     CTraceOptionsDialog d(p);
     ui.onShow<CTraceOptionsDialog>("CTraceOptionsDialog", [&](CTraceOptionsDialog& f) {
-        EXPECT_EQ(f.Caption(), "Dialog");
+        EXPECT_EQ(f.Caption(), "Tracing einstellen");
+        EXPECT_EQ(f.logLabel.Caption(), "Protokolldatei:");
+        EXPECT_EQ(f.levelLabel.Caption(), "Stufe:");
+        EXPECT_EQ(f.methods.Caption(), "Methodenaufrufe");
         ASSERT_EQ(f.level.ListCount(), 4);
-        EXPECT_EQ(f.level.List(3), "Info");
+        EXPECT_EQ(f.level.List(0), "Aus");
+        EXPECT_EQ(f.level.List(3), "Informationen");
+        // The closed list ends above the buttons.
+        EXPECT_LT(f.level.Top() + f.level.Height(), f.okButton.Top());
         EXPECT_EQ(f.level.ListIndex(), 0);
         EXPECT_EQ(f.methods.Value(), forms::vbUnchecked);
         EXPECT_EQ(f.logFile.Text(), "/home/a/Temp/TraceLog.log"); // the proposal

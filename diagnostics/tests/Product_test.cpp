@@ -111,7 +111,11 @@ TEST_F(ProductTest, ValuesAndVersionOfTheProgram)
     EXPECT_EQ(p.IsTracingSupported(), 2);
     EXPECT_EQ(p.IsProductConfigurationSupported(), 0);
     EXPECT_EQ(p.m_strSystemFolder, path("system"));
-    // Version and the last write in UTC.
+    // Version and the last write in local time (Vienna: UTC + 1 in March).
+    const char* oldTz = std::getenv("TZ");
+    const std::string keptTz = oldTz ? oldTz : "";
+    ::setenv("TZ", "Europe/Vienna", 1);
+    ::tzset();
     std::tm when {};
     when.tm_year = 2024 - 1900;
     when.tm_mon = 2;
@@ -124,7 +128,12 @@ TEST_F(ProductTest, ValuesAndVersionOfTheProgram)
     std::string v;
     std::uint32_t hi = 0, lo = 0;
     ASSERT_TRUE(p.GetFileVersion(path("exe/Korvane"), true, v, &hi, &lo));
-    EXPECT_EQ(v, "4.0.0.12 (05.03.2024 07:08:09)");
+    EXPECT_EQ(v, "4.0.0.12 (05.03.2024 08:08:09)");
+    if (oldTz)
+        ::setenv("TZ", keptTz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
     EXPECT_EQ(hi, 0x00040000u);
     EXPECT_EQ(lo, 12u);
     // A product read from a report reads no versions; nor does a long path.

@@ -164,7 +164,9 @@ TEST(DrawReport, LinesAdvanceByTheHeightOfTheirFont)
     const int osY = headingY + static_cast<int>(hHeading * 1.2);
     EXPECT_EQ(mustFind(dc, "Betriebssystem").y, osY);
     EXPECT_EQ(mustFind(dc, "Benutzername").y, osY + hText);
-    EXPECT_EQ(mustFind(dc, "IE-Version").y, osY + 6 * hText);
+    EXPECT_EQ(mustFind(dc, "Standard-Webbrowser").y, osY + 6 * hText);
+    EXPECT_NE(dc.find("Seriennummer des Programmlaufwerks"), nullptr);
+    EXPECT_EQ(dc.find("IE-Version"), nullptr);
     EXPECT_EQ(mustFind(dc, ".NET Framework").y, osY + 7 * hText);
     const int displayY = osY + 7 * hText + static_cast<int>(hText * 1.5);
     EXPECT_EQ(mustFind(dc, "Anzeige").y, displayY);

@@ -79,9 +79,14 @@ TEST_F(UpdateServiceTest, BusyOrUnreachableServiceIsReportedWithItsNumber)
     ui.answerMsgBox(forms::vbOK, "Die Funktion wird abgebrochen.\nFehlernummer: 2");
     doc.ConfigureUpdateService();
     manager->fail("LoadUnit sertavo.service", "org.freedesktop.DBus.Error.AccessDenied");
-    ui.answerMsgBox(forms::vbOK, "Auf den Live-Update-Dienst konnte nicht zugegriffen werden.\nFehlernummer: -1");
+    ui.answerMsgBox(forms::vbOK, "Auf den Live-Update-Dienst konnte nicht zugegriffen werden.\nDie "
+                                 "Dienstverwaltung (systemd) ist nicht erreichbar oder verweigert den Zugriff.\n"
+                                 "Fehlernummer: -1");
     doc.ConfigureUpdateService();
     EXPECT_EQ(ui.messageBoxes().size(), 2u);
+    EXPECT_EQ(ui.messageBoxes().back().text, "Auf den Live-Update-Dienst konnte nicht zugegriffen werden.\nDie "
+                                             "Dienstverwaltung (systemd) ist nicht erreichbar oder verweigert den "
+                                             "Zugriff.\nFehlernummer: -1");
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 The product is Korvane with the registry root and folder keys that its
 set-up writes, and one component entry per program and shared library of
 the bin folder that carries the build's version note (the ELF note "Custra",
-type 1: MS, LS, flags). Programs are other files (found, not compared);
-libraries are DLL entries compared with their version, registrable when the
-note marks them as registering themselves. Entries name the file by its full
-path, so they are found wherever the program folder is. The file is ANSI
-(Windows-1252) with CR LF lines and written only when its content changed.
+type 1: MS, LS, flags). Entries name the installed file by its name in the
+program folder (location 1, the Exe folder that the set-up fills), so the
+report lists what is installed there: libraries as DLL entries,
+registrable when the note marks them as registering themselves, programs as
+ASM entries (compared with their version like a library, never
+registered). The file is ANSI (Windows-1252) with CR LF lines and written
+only when its content changed.
 """
 import os
 import struct
@@ -98,7 +100,7 @@ def main():
         version = '%d.%d.%d.%d' % (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
         library = name.endswith('.so') or '.so.' in name
         registrable = 'TRUE' if library and flags & 1 else 'FALSE'
-        entries.append('%s|%s|%s|%s|3' % (path, version, registrable, 'DLL' if library else 'EXE'))
+        entries.append('%s|%s|%s|%s|1' % (name, version, registrable, 'DLL' if library else 'ASM'))
     lines = [
         '; Diagnostics control file of this installation, written by the build.',
         '[Products]',

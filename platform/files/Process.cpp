@@ -6,7 +6,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <poll.h>
 #include <spawn.h>
@@ -255,6 +258,55 @@ bool childEnded(int pid, int* exitCode)
 std::string fileUri(const std::string& absolutePath)
 {
     return "file://" + percentEncodePath(absolutePath);
+}
+
+std::vector<RunningProgram> processesOf(const std::string& programPath)
+{
+    std::vector<RunningProgram> found;
+    struct stat program {};
+    if (::stat(programPath.c_str(), &program) != 0 || !S_ISREG(program.st_mode))
+        return found;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return found;
+    const pid_t self = ::getpid();
+    while (dirent* e = ::readdir(proc)) {
+        const std::string name = e->d_name;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const int pid = std::atoi(name.c_str());
+        if (pid == self)
+            continue;
+        const std::string base = "/proc/" + name;
+        struct stat exe {};
+        bool same = false;
+        if (::stat((base + "/exe").c_str(), &exe) == 0) {
+            same = exe.st_dev == program.st_dev && exe.st_ino == program.st_ino;
+        } else {
+            // Another user's process: its first argument, when absolute.
+            std::ifstream in(base + "/cmdline", std::ios::binary);
+            std::string argv0;
+            std::getline(in, argv0, '\0');
+            struct stat first {};
+            same = !argv0.empty() && argv0[0] == '/' && ::stat(argv0.c_str(), &first) == 0 &&
+                   first.st_dev == program.st_dev && first.st_ino == program.st_ino;
+        }
+        if (!same)
+            continue;
+        struct stat owner {};
+        if (::stat(base.c_str(), &owner) != 0)
+            continue;  // ended meanwhile
+        RunningProgram r;
+        r.pid = pid;
+        if (const passwd* pw = ::getpwuid(owner.st_uid))
+            r.user = pw->pw_name;
+        else
+            r.user = std::to_string(owner.st_uid);
+        found.push_back(std::move(r));
+    }
+    ::closedir(proc);
+    std::sort(found.begin(), found.end(), [](const RunningProgram& a, const RunningProgram& b) { return a.pid < b.pid; });
+    return found;
 }
 
 } // namespace files

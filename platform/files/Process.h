@@ -54,6 +54,20 @@ struct ProcessOutput {
 ProcessOutput runAndRead(const std::string& program, const std::vector<std::string>& args, int timeoutMs,
                          std::size_t maxOutput = 1u << 20);
 
+// A running process whose program is a given file.
+struct RunningProgram {
+    int pid = 0;
+    std::string user;  // the name of the process's user, else its user id
+};
+
+// The processes (this one excepted) whose executable is the file at
+// programPath, the same file after links are followed (device and inode),
+// whatever name or link they were started by. A process whose executable
+// cannot be read (another user's, without the rights) is recognised by its
+// first argument when that is an absolute path. An empty list when the file
+// does not exist.
+std::vector<RunningProgram> processesOf(const std::string& programPath);
+
 // "file://" URI of an absolute path; every byte outside A-Z a-z 0-9 / - _ . ~
 // is percent-encoded.
 std::string fileUri(const std::string& absolutePath);

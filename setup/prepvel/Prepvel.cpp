@@ -13,6 +13,7 @@
 #include <acl/libacl.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ftw.h>
@@ -28,10 +29,18 @@ namespace {
 
 enum class Mode { Grant, Set, Deny, Revoke };
 
+// Without a forms runtime (an installer calling the export from a process
+// that shows no windows) the box's title and text go to the error output:
+// nothing is thrown through the C export.
 void errorBox(bool show, const char* function, int error)
 {
-    if (show)
+    if (!show)
+        return;
+    try {
         forms::MsgBox(std::strerror(error), forms::vbInformation | forms::vbOKOnly, std::string(function));
+    } catch (...) {
+        std::fprintf(stderr, "%s: %s\n", function, std::strerror(error));
+    }
 }
 
 // The list with the group's entry changed; false when it cannot be built.
@@ -270,9 +279,9 @@ int ApplyAccessEntry(const std::string& path, const std::string& trusteeGroup, c
 
 } // namespace prepvel::detail
 
-extern "C" {
+namespace {
 
-int32_t SetFullAccessPolicy(const char* path)
+int32_t setFullAccessPolicy(const char* path)
 {
     using namespace prepvel::detail;
     if (!getgrnam(usersGroup().c_str())) {
@@ -292,6 +301,23 @@ int32_t SetFullAccessPolicy(const char* path)
                 return 0;
             }
     return ApplyAccessEntry(path, usersGroup(), "Set", 7, true, true);
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t SetFullAccessPolicy(const char* path)
+{
+    // No exception crosses the C export: anything unforeseen is a failure.
+    try {
+        return setFullAccessPolicy(path);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "SetFullAccessPolicy: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "SetFullAccessPolicy: unexpected failure\n");
+    }
+    return 0;
 }
 
 } // extern "C"

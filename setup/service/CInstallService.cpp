@@ -233,6 +233,14 @@ void CInstallService::acceptConnections()
         }
         c->uid = cred.uid;
         c->gid = cred.gid;
+        // One caller holding many unfinished requests must not shut out the others.
+        const auto held = std::count_if(connections_.begin(), connections_.end(),
+                                        [&](const auto& o) { return o->uid == cred.uid; });
+        if (held >= c->config.maxPerCaller) {
+            WriteTrace("connection refused: uid " + std::to_string(cred.uid) + " holds " + std::to_string(held) +
+                       " requests in progress");
+            continue;
+        }
         // Supplementary groups from the socket, else from the group database.
         std::vector<gid_t> groups(64);
         len = static_cast<socklen_t>(groups.size() * sizeof(gid_t));
@@ -463,6 +471,9 @@ bool CInstallService::startPermitted(Connection& c)
         std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin"};
         if (!c.config.registryFolder.empty())
             env.push_back("CUSTRA_REGISTRY_DIR=" + c.config.registryFolder);
+        // Who asked, from the socket's credentials: the program writes that
+        // user's folders with that user's rights only.
+        env.push_back("CUSTRA_CALLER_UID=" + std::to_string(c.uid));
         if (!c.display.empty()) {
             env.push_back("DISPLAY=" + c.display);
             if (c.authorityFd >= 0)

@@ -11,7 +11,8 @@
 //   closed      after the run item, any refusal, the peer's end, or when
 //               the request takes longer than the configured timeout
 // The service serves many connections at once in one loop, so a stalling
-// or broken peer holds up nobody; connections beyond the configured
+// or broken peer holds up nobody; connections of one caller beyond its
+// configured share, and any beyond the configured
 // number are closed at once.
 //
 // A run starts the configured program, at its listed place, only when the

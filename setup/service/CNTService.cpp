@@ -105,10 +105,15 @@ bool CNTService::HandleSwitches(int argc, char** argv)
     if (::strcasecmp(s, "-i") == 0) {
         if (QueryInstalled()) {
             std::printf("%s is already installed\n", name_.c_str());
-        } else if (int e = InstallUnits(ownPath())) {
+        } else if (int e = InstallUnits(ownPath()); e && e != kNoServiceManager) {
             std::printf("%s failed to install. Error %d\n", name_.c_str(), e);
+            exitCode_ = 1;
         } else {
             std::printf("%s installed\n", name_.c_str());
+            if (e == kNoServiceManager)
+                std::printf("No service manager is running: the units are in %s. Once systemd runs, enable them "
+                            "with \"systemctl daemon-reload && systemctl enable --now sertavo.socket\".\n",
+                            unitFolder().c_str());
             WriteEvent(100, name_);
         }
         return true;
@@ -116,9 +121,10 @@ bool CNTService::HandleSwitches(int argc, char** argv)
     if (::strcasecmp(s, "-u") == 0) {
         if (!QueryInstalled()) {
             std::printf("%s is not installed\n", name_.c_str());
-        } else if (int e = RemoveUnits()) {
+        } else if (int e = RemoveUnits(); e && e != kNoServiceManager) {
             std::printf("Could not remove %s. Error %d\n", name_.c_str(), e);
             WriteEvent(102, name_);
+            exitCode_ = 1;
         } else {
             std::printf("%s removed. (You must delete the file (%s) yourself.)\n", name_.c_str(), ownPath().c_str());
             WriteEvent(101, name_);

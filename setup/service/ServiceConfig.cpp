@@ -88,6 +88,8 @@ ServiceConfig readConfig(const std::string& path)
             c.requestTimeoutMs = number(value, 1, 600000, c.requestTimeoutMs);
         else if (key == "maxconnections")
             c.maxConnections = number(value, 1, 1024, c.maxConnections);
+        else if (key == "maxpercaller")
+            c.maxPerCaller = number(value, 1, 1024, c.maxPerCaller);
     }
     c.loaded = true;
     return c;

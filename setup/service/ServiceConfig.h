@@ -10,6 +10,8 @@
 //                                  gets (CUSTRA_REGISTRY_DIR)
 //   RequestTimeout=10000           ms a connection may take for its request
 //   MaxConnections=16              connections served at the same time
+//   MaxPerCaller=4                 connections one caller (user id) may hold
+//                                  at the same time; more are closed at once
 //
 // The file counts only while no one but root (the service's own user) can
 // change it or a folder above it; otherwise it is treated as missing, which
@@ -29,6 +31,7 @@ struct ServiceConfig {
     std::string registryFolder;
     int requestTimeoutMs = 10000;
     int maxConnections = 16;
+    int maxPerCaller = 4;
 };
 
 // Reads the configuration at path (missing file: loaded false, refusal "").

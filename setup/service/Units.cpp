@@ -164,20 +164,42 @@ int InstallUnits(const std::string& programPath)
         group = c.group;
     if (::mkdir(unitFolder().c_str(), 0755) != 0 && errno != EEXIST)
         return errno;
-    if (int e = writeFile(unitPath(kSocketUnit), socketUnitText(installrequest::socketPath(), group)))
-        return e;
-    if (int e = writeFile(unitPath(kServiceUnit), serviceUnitText(programPath)))
-        return e;
-    return reloadManager();
+    int e = writeFile(unitPath(kSocketUnit), socketUnitText(installrequest::socketPath(), group));
+    if (!e)
+        e = writeFile(unitPath(kServiceUnit), serviceUnitText(programPath));
+    if (!e)
+        e = reloadManager();
+    if (e && noServiceManager(e))
+        return kNoServiceManager;
+    if (e) {
+        // Not installed: no unit file makes a later run say it is.
+        for (const char* unit : {kSocketUnit, kServiceUnit})
+            ::unlink(unitPath(unit).c_str());
+    }
+    return e;
+}
+
+bool noServiceManager(int error)
+{
+    return error == ENOENT || error == ECONNREFUSED || error == EHOSTUNREACH || error == ENXIO ||
+           error == ENOMEDIUM;
 }
 
 int RemoveUnits()
 {
-    // Stopped and disabled first, so nothing is left listening or linked.
-    for (const char* unit : {kSocketUnit, kServiceUnit})
-        if (int e = callManager("StopUnit", "ss", unit, "replace"))
-            return e;
-    {
+    // Stopped and disabled first, so nothing is left listening or linked;
+    // without a manager nothing runs or is linked, and the files go.
+    bool manager = true;
+    for (const char* unit : {kSocketUnit, kServiceUnit}) {
+        if (!manager)
+            break;
+        if (int e = callManager("StopUnit", "ss", unit, "replace")) {
+            if (!noServiceManager(e))
+                return e;
+            manager = false;
+        }
+    }
+    if (manager) {
         sd_bus* bus = nullptr;
         int r = sd_bus_open_system(&bus);
         if (r < 0)
@@ -204,7 +226,10 @@ int RemoveUnits()
     for (const char* unit : {kSocketUnit, kServiceUnit})
         if (::unlink(unitPath(unit).c_str()) != 0 && errno != ENOENT)
             return errno;
-    return reloadManager();
+    if (!manager)
+        return kNoServiceManager;
+    const int e = reloadManager();
+    return e && noServiceManager(e) ? kNoServiceManager : e;
 }
 
 int reloadManager()

@@ -20,9 +20,18 @@ std::string serviceUnitText(const std::string& programPath);
 
 // True when both unit files exist.
 bool QueryInstalled();
-// 0 done, else the error number (errno) of the step that failed.
+// What InstallUnits and RemoveUnits give when the unit files were written
+// or removed but no service manager answers (a machine or container without
+// systemd): the units wait for one.
+constexpr int kNoServiceManager = -1;
+// 0 done, kNoServiceManager, else the error number (errno) of the step that
+// failed; a failed installation leaves no unit file behind.
 int InstallUnits(const std::string& programPath);
+// Stops and disables the units when a manager runs, then deletes them.
 int RemoveUnits();
+// True when the error number of a manager call means that no manager is
+// there to answer (no system bus, or nobody owns systemd's name on it).
+bool noServiceManager(int error);
 // Asks systemd's manager (system bus) to reload its units: 0 or errno.
 int reloadManager();
 

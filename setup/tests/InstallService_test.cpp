@@ -7,6 +7,7 @@
 #include "ServiceSupport.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -70,7 +71,7 @@ protected:
     }
     void startDaemon()
     {
-        daemon = spawnLogged({SERTAVO_PROGRAM}, root / "daemon.out", root / "daemon.log");
+        daemon = spawnLogged({SERTAVO_PROGRAM, "-f"}, root / "daemon.out", root / "daemon.log");
         ASSERT_GT(daemon, 0);
         ASSERT_TRUE(waitUntil(root, [&] { return hasEvent(105); })) << log();
     }
@@ -134,7 +135,8 @@ TEST_F(InstallServiceTest, StartsTheListedProgramOnceWithExactlyTheSwitches)
                                                    "/StartAsService=1"}));
     // Nothing of the caller's environment, only the service's own values.
     EXPECT_EQ(r[0].env, (std::vector<std::string>{"PATH=/usr/local/bin:/usr/bin:/bin",
-                                                  "CUSTRA_REGISTRY_DIR=" + (root / "registry").string()}));
+                                                  "CUSTRA_REGISTRY_DIR=" + (root / "registry").string(),
+                                                  "CUSTRA_CALLER_UID=" + std::to_string(::geteuid())}));
     // The copy's folder saw no start: the listed program ran from its place.
     EXPECT_FALSE(fs::exists(copyDir / "runs.txt"));
     EXPECT_FALSE(hasEvent(109));
@@ -379,7 +381,9 @@ bool closedWithin(int sock, int limitMs)
     if (::poll(&p, 1, limitMs) <= 0)
         return false;
     char c;
-    return ::recv(sock, &c, 1, MSG_DONTWAIT) == 0;
+    // Closed with bytes of ours unread, the end comes as a reset.
+    const ssize_t n = ::recv(sock, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
 }
 
 TEST_F(InstallServiceTest, BrokenFramesAreRefusedAndTheServiceStaysUp)
@@ -485,6 +489,71 @@ TEST_F(InstallServiceTest, ConnectionsBeyondTheLimitAreClosedAndTheServiceStaysU
     EXPECT_EQ(RunElevated(copy.c_str(), kSwitches), 1);
     ASSERT_TRUE(waitForRuns(1));
     EXPECT_EQ(runs().size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// A real unprivileged user in a group of its own, made for the test with
+// useradd (root only); both stay for later runs.
+struct TestUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string group;
+};
+
+std::optional<TestUser> testUser(const std::string& name, const std::string& groupName)
+{
+    if (::geteuid() != 0 || !fs::exists("/usr/sbin/useradd"))
+        return std::nullopt;
+    if (!::getgrnam(groupName.c_str()) && std::system(("/usr/sbin/groupadd " + groupName).c_str()) != 0)
+        return std::nullopt;
+    if (!::getpwnam(name.c_str()) &&
+        std::system(("/usr/sbin/useradd -M -N -g " + groupName + " -s /usr/sbin/nologin " + name).c_str()) != 0)
+        return std::nullopt;
+    const passwd* pw = ::getpwnam(name.c_str());
+    const group* gr = ::getgrnam(groupName.c_str());
+    if (!pw || !gr)
+        return std::nullopt;
+    return TestUser{pw->pw_uid, gr->gr_gid, groupName};
+}
+
+TEST_F(InstallServiceTest, OneCallerHoldingHalfSentRequestsShutsOutNobodyElse)
+{
+    const auto user = testUser("custra-test-anna", "custra-test-upd");
+    if (!user)
+        GTEST_SKIP() << "needs root and useradd to run a caller as a member of the admitted group";
+    // The admitted group is the user's; this process (root, not a member)
+    // holds half-sent requests for longer than the test takes.
+    writeConfig(user->group, {"=own"}, "RequestTimeout=60000\n");
+    startDaemon();
+    fs::permissions(copy, fs::perms::others_read, fs::perm_options::add);
+    std::vector<int> held;
+    for (int i = 0; i < 16; ++i) {
+        int s = connectTo((svc / "sertavo.sock").string());
+        ASSERT_GE(s, 0);
+        ASSERT_TRUE(sendRaw(s, std::string("\x82\x00", 2)));
+        held.push_back(s);
+    }
+    // Beyond its share a caller's connections go at once; its first ones stay.
+    std::size_t closedAtOnce = 0;
+    for (std::size_t i = 4; i < held.size(); ++i)
+        closedAtOnce += closedWithin(held[i], 5000) ? 1 : 0;
+    EXPECT_EQ(closedAtOnce, held.size() - 4) << log();
+    EXPECT_FALSE(closedWithin(held[0], 200));
+    EXPECT_NE(log().find("connection refused: uid 0 holds 4 requests in progress"), std::string::npos);
+    // The member is served meanwhile.
+    const int code = runToEnd({"/usr/bin/setpriv", "--reuid=" + std::to_string(user->uid),
+                               "--regid=" + std::to_string(user->gid), "--clear-groups", SERTAVO_CLIENT, copy.string(),
+                               kSwitches},
+                              root / "client.out", root / "client.err");
+    EXPECT_EQ(code, 0) << slurp(root / "client.err");
+    EXPECT_EQ(slurp(root / "client.out"), "1\n");
+    ASSERT_TRUE(waitForRuns(1));
+    EXPECT_EQ(runs().size(), 1u);
+    for (int s : held)
+        ::close(s);
 }
 
 } // namespace

@@ -166,4 +166,50 @@ TEST_F(PrepvelTest, AccessModes)
     EXPECT_TRUE(ui.messageBoxes().empty());
 }
 
+// Without a forms runtime (an installer's process) every refusal returns
+// its failure value with the box's text on the error output; nothing is
+// thrown through the export, so the caller lives on.
+TEST(PrepvelWithoutWindows, RefusalsReturnTheirValueAndTheCallerLivesOn)
+{
+    TempFolder tmp;
+    EnvGuard env;
+    env.set("CUSTRA_REGISTRY_DIR", (tmp.path() / "registry").string());
+    env.set("CUSTRA_SERTAVO_DIR", (tmp.path() / "svc").string());
+    const fs::path programs = tmp.path() / "Programm";
+    fs::create_directories(programs);
+    registry::setValue(registry::Hive::LocalMachine, "Software\\ING. ZELM - Die Quillmarode GmbH\\Zelm Custra\\4.0",
+                       "glExePf", registry::Value::string(programs.string() + "/"));
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* group;
+        int result;
+        const char* box;  // the title written to the error output
+    } cases[] = {
+        {"missing path", (tmp.path() / "fehlt").string(), "users", 0, "GetNamedSecurityInfo"},
+        {"program folder", programs.string(), "users", 0, "SetNamedSecurityInfo"},
+        {"no users group", (tmp.path()).string(), "no-such-group-here", -2, "LookupAccountSid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path err = tmp.path() / "err.txt";
+        std::fflush(nullptr);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(fd, 2);
+            detail::usersGroup() = c.group;
+            const int32_t r = SetFullAccessPolicy(c.path.c_str());
+            std::fflush(stderr);
+            ::_exit(r + 10);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), c.result + 10);
+        EXPECT_NE(slurp(err).find(c.box), std::string::npos) << slurp(err);
+    }
+}
+
 } // namespace

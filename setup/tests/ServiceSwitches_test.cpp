@@ -25,11 +25,11 @@ protected:
     }
     // Runs Sertavo with one switch: its console output; its standard
     // error (the events) in err.
-    std::string sertavo(const std::string& sw, std::string* err = nullptr)
+    std::string sertavo(const std::string& sw, std::string* err = nullptr, int exitCode = 0)
     {
         fs::remove(tmp.path() / "out");
         fs::remove(tmp.path() / "err");
-        EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, sw}, tmp.path() / "out", tmp.path() / "err"), 0);
+        EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, sw}, tmp.path() / "out", tmp.path() / "err"), exitCode);
         if (err)
             *err = slurp(tmp.path() / "err");
         return slurp(tmp.path() / "out");
@@ -129,14 +129,17 @@ TEST_F(ServiceSwitchesTest, SystemdAcceptsTheUnits)
 TEST_F(ServiceSwitchesTest, FailuresAreReportedWithTheirErrorNumber)
 {
     manager->fail("Reload", "org.freedesktop.DBus.Error.Failed");
-    std::string out = sertavo("-i");
+    std::string out = sertavo("-i", nullptr, 1);
     EXPECT_EQ(out.rfind("Sertavo failed to install. Error ", 0), 0u) << out;
     EXPECT_NE(out, "Sertavo failed to install. Error 0\n");
+    // Not installed: nothing makes a later run say it is.
+    EXPECT_EQ(sertavo("-v"), "Sertavo Version 1.0\nThe service is not installed\n");
     manager->fail("Reload", "");
+    EXPECT_EQ(sertavo("-i"), "Sertavo installed\n");
 
     std::string err;
     manager->fail("StopUnit sertavo.socket", "org.freedesktop.DBus.Error.AccessDenied");
-    out = sertavo("-u", &err);
+    out = sertavo("-u", &err, 1);
     EXPECT_EQ(out.rfind("Could not remove Sertavo. Error ", 0), 0u) << out;
     auto ev = parseEvents(err);
     ASSERT_EQ(ev.size(), 1u);
@@ -146,10 +149,18 @@ TEST_F(ServiceSwitchesTest, FailuresAreReportedWithTheirErrorNumber)
     EXPECT_TRUE(fs::exists(units / "sertavo.service"));
 }
 
-TEST_F(ServiceSwitchesTest, AnyOtherSwitchRunsTheService)
+TEST_F(ServiceSwitchesTest, StartedByHandItEndsWithZeroUnlessAskedToServeInTheForeground)
 {
-    // Run in the foreground: it starts serving, and stops when asked.
-    pid_t pid = spawnLogged({SERTAVO_PROGRAM, "-x"}, tmp.path() / "run.out", tmp.path() / "run.err");
+    // Outside the service manager any other switch ends at once, serving nothing.
+    EnvGuard local;
+    local.set("INVOCATION_ID", std::nullopt);
+    local.set("LISTEN_FDS", std::nullopt);
+    EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, "-x"}, tmp.path() / "x.out", tmp.path() / "x.err"), 0);
+    EXPECT_EQ(slurp(tmp.path() / "x.out"), "");
+    EXPECT_NE(slurp(tmp.path() / "x.err").find("-f serves in the foreground"), std::string::npos);
+    EXPECT_FALSE(fs::exists(svc / "sertavo.sock"));
+    // -f: it starts serving, and stops when asked.
+    pid_t pid = spawnLogged({SERTAVO_PROGRAM, "-f"}, tmp.path() / "run.out", tmp.path() / "run.err");
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(waitUntil(tmp.path(), [&] { return slurp(tmp.path() / "run.err").find("Event 105") != std::string::npos; }));
     ::kill(pid, SIGTERM);
@@ -157,6 +168,33 @@ TEST_F(ServiceSwitchesTest, AnyOtherSwitchRunsTheService)
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(slurp(tmp.path() / "run.out"), "");
+}
+
+// Without a service manager (no system bus): -i writes the units and says
+// how to enable them, -u removes what -i wrote; both end with 0, and a real
+// failure ends with 1.
+TEST_F(ServiceSwitchesTest, WithoutAServiceManagerTheUnitsAreWrittenAndRemoved)
+{
+    EnvGuard local;
+    local.set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (tmp.path() / "no-bus").string());
+    std::string err;
+    const std::string out = sertavo("-i", &err);
+    EXPECT_EQ(out, "Sertavo installed\nNo service manager is running: the units are in " + units.string() +
+                       ". Once systemd runs, enable them with \"systemctl daemon-reload && systemctl enable --now "
+                       "sertavo.socket\".\n");
+    EXPECT_TRUE(fs::exists(units / "sertavo.socket"));
+    EXPECT_TRUE(fs::exists(units / "sertavo.service"));
+    EXPECT_EQ(sertavo("-v"), "Sertavo Version 1.0\nThe service is currently installed\n");
+    EXPECT_EQ(sertavo("-u"), "Sertavo removed. (You must delete the file (" + kProgram + ") yourself.)\n");
+    EXPECT_FALSE(fs::exists(units / "sertavo.socket"));
+    EXPECT_FALSE(fs::exists(units / "sertavo.service"));
+    EXPECT_EQ(sertavo("-v"), "Sertavo Version 1.0\nThe service is not installed\n");
+    // A unit folder that cannot be made is a real failure: exit code 1.
+    spit(tmp.path() / "datei", "x");
+    local.set("CUSTRA_UNIT_DIR", (tmp.path() / "datei" / "units").string());
+    fs::remove(tmp.path() / "out");
+    EXPECT_EQ(runToEnd({SERTAVO_PROGRAM, "-i"}, tmp.path() / "out", tmp.path() / "err"), 1);
+    EXPECT_EQ(slurp(tmp.path() / "out"), "Sertavo failed to install. Error 20\n");
 }
 
 } // namespace

@@ -8,10 +8,15 @@
 #include "platform/forms/TestBackend.h"
 #include "platform/registry/Registry.h"
 #include "update/NovalinkStart.h"
+#include "platform/files/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 
@@ -71,6 +76,18 @@ protected:
         registry::setValue(Hive::LocalMachine, commonKey(), "LUServer(1)", Value::string("update.zelm.at"));
         registry::setValue(Hive::LocalMachine, commonKey(), "LUServer(2)", Value::string("https://backup"));
     }
+    // Shows the window with the standard command line on the backend's
+    // answers; true when its start ended the client.
+    bool startEndsTheClient()
+    {
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        try {
+            w.Show();
+        } catch (const forms::ProgramEnd&) {
+        }
+        return forms::programEnded();
+    }
     void TearDown() override
     {
         ::unsetenv("CUSTRA_REGISTRY_DIR");
@@ -122,14 +139,65 @@ TEST_F(Window, RunningSuiteProgramAsksRetryOrCancel)
     forms::TestBackend ui;
     ui.answerMsgBox(forms::vbRetry, "Bitte beenden Sie alle Programme der Firma ZELM Quillmarode GmbH!");
     ui.answerMsgBox(forms::vbCancel, "Bitte beenden Sie alle Programme");
-    NovalinkFrm w(kLine, fakeUtilor());
-    w.setClientFolder(tmp.path() + "/");
-    try {
-        w.Show();
-    } catch (const forms::ProgramEnd&) {
-    }
-    EXPECT_TRUE(forms::programEnded());
+    EXPECT_TRUE(startEndsTheClient());
     EXPECT_EQ(ui.messageBoxes().size(), 2u);
+}
+
+// Only the suite's programs of this installation's program folder block the
+// update, each named with its user; the same program of another folder
+// (another installation) does not.
+TEST_F(Window, OnlyProgramsOfThisProgramFolderBlockAndEachIsNamed)
+{
+    const std::string mine = tmp.path() + "/prog", theirs = tmp.path() + "/andere";
+    ASSERT_EQ(std::system(("mkdir -p " + mine + " " + theirs + " && cp /bin/sleep " + mine + "/Diagvel && cp /bin/sleep " +
+                           theirs + "/Korvane")
+                              .c_str()),
+              0);
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
+    auto start = [](const std::string& program) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    };
+    auto stop = [](pid_t pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    };
+    auto startsFreely = [&] {
+        forms::TestBackend ui;
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        w.Show();
+        return w.started() && ui.messageBoxes().empty();
+    };
+    const pid_t other = start(theirs + "/Korvane");
+    EXPECT_TRUE(startsFreely());
+    const pid_t blocking = start(mine + "/Diagvel");
+    // Until its exec is done the child is not yet that program.
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+        seen = !files::processesOf(mine + "/Diagvel").empty();
+        if (!seen)
+            ::usleep(10000);
+    }
+    ASSERT_TRUE(seen);
+    {
+        const passwd* pw = ::getpwuid(::geteuid());
+        ASSERT_NE(pw, nullptr);
+        forms::TestBackend ui;
+        const std::string text = "Bitte beenden Sie alle Programme der Firma ZELM Quillmarode GmbH!\r\n\r\nDiagvel "
+                                 "(Benutzer " + std::string(pw->pw_name) + ", Prozess " + std::to_string(blocking) + ")";
+        ui.answerMsgBox(forms::vbCancel, text);
+        EXPECT_TRUE(startEndsTheClient());
+        ASSERT_EQ(ui.messageBoxes().size(), 1u);
+        EXPECT_EQ(ui.messageBoxes()[0].text, text);
+    }
+    stop(blocking);
+    EXPECT_TRUE(startsFreely());
+    stop(other);
 }
 
 TEST_F(Window, LoadedWindowShowsServersKindsAndOptions)
@@ -143,6 +211,11 @@ TEST_F(Window, LoadedWindowShowsServersKindsAndOptions)
     w.Show();
     EXPECT_TRUE(std::filesystem::exists(tmp.path() + "/empty.htm"));
     ASSERT_TRUE(w.started());
+    // 6700 twips high and centred on the screen.
+    EXPECT_DOUBLE_EQ(w.Height(), 6700);
+    EXPECT_DOUBLE_EQ(w.Left(), (forms::Screen().Width() - w.Width()) / 2);
+    EXPECT_DOUBLE_EQ(w.Top(), (forms::Screen().Height() - w.Height()) / 2);
+    EXPECT_GT(w.Left(), 0);
     EXPECT_EQ(w.url.ListCount(), 2);
     EXPECT_EQ(w.url.List(0), "HTTP://UPDATE.ZELM.AT/");
     EXPECT_EQ(w.url.ListIndex(), 1);

@@ -2,6 +2,7 @@
 // library), with files signed by the minisign tool.
 #include "update/UpdateRun.h"
 
+#include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/ProxyProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "LoopbackServer.h"
@@ -13,12 +14,15 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -152,10 +156,11 @@ public:
     // A file on the server with its signature; the trusted comment names
     // file, target key and version unless told otherwise.
     void offer(const std::string& name, const std::string& bytes, const std::string& key = "glExePf",
-               const std::string& version = "4-1", const std::string& signedName = "", const std::string& signer = "trusted")
+               const std::string& version = "4-1", const std::string& signedName = "", const std::string& signer = "trusted",
+               const std::string& date = "")
     {
         base::test::writeFile(root + "/upd/" + name, bytes);
-        const std::string comment = trustedCommentFor(signedName.empty() ? name : signedName, key, version);
+        const std::string comment = trustedCommentFor(signedName.empty() ? name : signedName, key, version, date);
         const std::string cmd = "minisign -S -s " + keyDir + "/" + signer + ".key -m " + root + "/upd/" + name +
                                 " -t '" + comment + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
@@ -172,10 +177,10 @@ public:
     }
 
     static std::string entry(const std::string& name, std::size_t size, const std::string& key = "glExePf",
-                             const std::string& version = "4-1")
+                             const std::string& version = "4-1", const std::string& date = "01.02.2005 10:00:00")
     {
-        return name + "|" + version + "|01.02.2005|10:00:00|" + std::to_string(size) + "|" + key +
-               "|upd/|False|False|True|False|";
+        return name + "|" + version + "|" + date.substr(0, 10) + "|" + date.substr(11) + "|" + std::to_string(size) +
+               "|" + key + "|upd/|False|False|True|False|";
     }
 
     RunConfig config()
@@ -315,6 +320,7 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
         std::function<void(UpdateRunTest&)> prepare;
         int code;
         const char* line;
+        const char* reason = nullptr;  // the line before it that says why
     };
     const std::string bytes = "V4-1\npayload";
     const Row rows[] = {
@@ -323,7 +329,7 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              t.offer("A.DLL", bytes);
              t.answer({entry("A.DLL", bytes.size() + 1)});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Übertragung der Datei A.DLL wurde abgebrochen (12 von 13 Bytes)."},
         // The server's error page is a complete answer: stored, then refused by its size.
         {"missing file",
          [&](UpdateRunTest& t) { t.answer({entry("A.DLL", bytes.size())}); }, 10,
@@ -334,38 +340,38 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              base::test::writeFile(t.root + "/upd/A.DLL", "V4-1\npayloaD");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL ist ungültig."},
         {"longer than announced",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes + std::string(100000, 'x'));
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Datei A.DLL ist größer als angekündigt."},
         {"missing signature",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes);
              ::unlink((t.root + "/upd/A.DLL.minisig").c_str());
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL fehlt."},
         {"signed under another name",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glExePf", "4-1", "B.DLL");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
         {"signed for another target",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glPrjPf");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
         {"signed as another version",
          [&](UpdateRunTest& t) {
              t.offer("A.DLL", bytes, "glExePf", "4-2");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
         {"signed by another key",
          [&](UpdateRunTest& t) {
              ASSERT_EQ(std::system(("minisign -G -W -f -p " + t.keyDir + "/other.pub -s " + t.keyDir +
@@ -375,13 +381,27 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
              t.offer("A.DLL", bytes, "glExePf", "4-1", "", "other");
              t.answer({entry("A.DLL", bytes.size())});
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL ist ungültig."},
         {"older version note without a version field",
          [&](UpdateRunTest& t) {
-             t.offer("A.DLL", "V3-0\nold one", "glExePf", "");
+             t.offer("A.DLL", "V3-0\nold one", "glExePf", "", "", "trusted", "01.02.2005 10:00:00");
              t.answer({entry("A.DLL", 12, "glExePf", "")});  // "V3-0\nold one" is 12 bytes
          },
-         10, "Datei A.DLL wurde fehlerhaft übertragen!"},
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Datei A.DLL ist älter als die installierte."},
+        // Without a version the date decides, so the signature must carry it.
+        {"no version and no signed date",
+         [&](UpdateRunTest& t) {
+             t.offer("A.DLL", "text", "glExePf", "");
+             t.answer({entry("A.DLL", 4, "glExePf", "")});
+         },
+         10, "Datei A.DLL wurde fehlerhaft übertragen!",
+         "Die Signatur der Datei A.DLL nennt kein Datum (die Datei hat keine Version)."},
+        {"signed with another date",
+         [&](UpdateRunTest& t) {
+             t.offer("A.DLL", "text", "glExePf", "", "", "trusted", "01.02.2005 10:00:00");
+             t.answer({entry("A.DLL", 4, "glExePf", "", "01.02.2006 10:00:00")});
+         },
+         10, "Datei A.DLL wurde fehlerhaft übertragen!", "Die Signatur der Datei A.DLL gilt für eine andere Datei, ein anderes Ziel, eine andere Version oder ein anderes Datum."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -398,6 +418,16 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
         const RunResult res = runOnce(config());
         EXPECT_EQ(res.errorCode, r.code);
         EXPECT_TRUE(host.logged(r.line));
+        // The reason is logged right before the failure line, and a refused
+        // file is never "in Ordnung".
+        if (r.reason) {
+            ASSERT_GE(host.log.size(), 2u);
+            const auto at = std::find(host.log.begin(), host.log.end(), r.line);
+            ASSERT_NE(at, host.log.begin());
+            EXPECT_EQ(*(at - 1), r.reason);
+        }
+        EXPECT_FALSE(host.logged("Datei A.DLL ist in Ordnung!"));
+        EXPECT_FALSE(exists(client + "/downloads/A.DLL"));  // a refused download is removed at once
         EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold");
         const auto req = requests();
         ASSERT_FALSE(req.empty());
@@ -405,8 +435,64 @@ TEST_F(UpdateRunTest, RefusedDownloadsInstallNothing)
                                        "&CGI_AP_SessionID=S-9");
         for (const Request& q : req)
             EXPECT_EQ(q.body.find("GET FILE"), std::string::npos);
-        EXPECT_TRUE(host.messages.empty());
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0], std::string(r.line) + "\n\nDas Update für das Programm Zelm Custra wurde nicht "
+                                                          "durchgeführt.");
     }
+}
+
+TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
+{
+    struct Step {
+        const char* name;
+        const char* bytes;
+        const char* version;     // "" for a file without version
+        const char* signedDate;  // in the signature
+        const char* entryDate;   // in the server's answer
+        bool installed;
+        const char* reason;
+    };
+    // A text without version and a data file with one (its bytes carry no
+    // version note): first the genuine newer release, then older releases,
+    // genuinely signed, offered again. The installed file's time is set back
+    // before each offer, so that only the signature and the record stop them.
+    const char* other = "Die Signatur der Datei X.TXT gilt für eine andere Datei, ein anderes Ziel, eine andere "
+                        "Version oder ein anderes Datum.";
+    const Step steps[] = {
+        {"newer release", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", true, nullptr},
+        {"older release, later entry date", "Stand 2025", "", "01.06.2025 10:00:00", "01.01.2027 10:00:00", false, other},
+        {"older release, its own date", "Stand 2025", "", "01.06.2025 10:00:00", "01.06.2025 10:00:00", false,
+         "Die Datei X.TXT ist älter als die installierte."},
+        {"same release again", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", true, nullptr},
+        {"versioned newer", "data 4.2", "4-2", "", "01.02.2005 10:00:00", true, nullptr},
+        {"versioned older", "data 4.1", "4-1", "", "01.02.2006 10:00:00", false,
+         "Die Datei X.TXT ist älter als die installierte."},
+    };
+    std::string current;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        host = Host{};
+        if (!current.empty()) {
+            const utimbuf old{978307200, 978307200};  // 2001
+            ::utime((target + "/X.TXT").c_str(), &old);
+        }
+        ::unlink((root + "/upd/X.TXT.minisig").c_str());
+        offer("X.TXT", st.bytes, "glExePf", st.version, "", "trusted", st.signedDate);
+        answer({entry("X.TXT", std::string(st.bytes).size(), "glExePf", st.version, st.entryDate)});
+        const RunResult r = runOnce(config());
+        if (st.installed) {
+            EXPECT_EQ(r.errorCode, 0);
+            EXPECT_FALSE(r.installFailed);
+            current = st.bytes;
+        } else {
+            EXPECT_EQ(r.errorCode, 10);
+            EXPECT_TRUE(host.logged(st.reason));
+            EXPECT_TRUE(host.logged("Datei X.TXT wurde fehlerhaft übertragen!"));
+        }
+        EXPECT_EQ(base::test::readFile(target + "/X.TXT"), current);
+    }
+    // The record of what was installed, readable beside the files.
+    EXPECT_EQ(base::test::readFile(target + "/.novalink-stand"), "X.TXT\t4-2\t\n");
 }
 
 TEST_F(UpdateRunTest, NoServerEndsWithCode6AndNoReport)
@@ -430,7 +516,7 @@ TEST_F(UpdateRunTest, AnswerCodesAndTheirMessages)
     const Row rows[] = {
         {1, 1, "Für dieses Produkt ist kein kein Update verfügbar!"},
         {2, 2, "Sie verfügen über die aktuellste Version!"},
-        {7, 5, nullptr},   // an unknown status no longer stalls the client
+        {7, 5, "Update nicht verfügbar! Wenden Sie sich an Ihren Administrator"},  // an unknown status ends the run
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.status);
@@ -543,6 +629,123 @@ TEST_F(UpdateRunTest, ServiceModeRefusesUserWritableTargetsAndSkipsOpening)
     EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold a");
     EXPECT_TRUE(host.opened.empty());
     EXPECT_EQ(host.questions.size(), 1u);  // no restart offer under the service
+}
+
+// Under the install service (root) for a member of its group: the
+// root-only program folder is written by the service, the user's own
+// project folder as that user; a folder the user may not write fails the
+// whole run and the program folder stays as it was.
+TEST_F(UpdateRunTest, ServiceWritesTheProgramFolderAndTheCallersFolderAsTheCaller)
+{
+    if (::geteuid() != 0 || ::access("/usr/sbin/useradd", X_OK) != 0)
+        GTEST_SKIP() << "needs root and useradd for a real unprivileged caller";
+    if (!::getpwnam("custra-test-anna"))
+        ASSERT_EQ(std::system("/usr/sbin/useradd -M -N -s /usr/sbin/nologin custra-test-anna"), 0);
+    const passwd* anna = ::getpwnam("custra-test-anna");
+    ASSERT_NE(anna, nullptr);
+    // Root-only all the way up: below the build folder, not below /tmp.
+    char tmpl[] = CUSTRA_BINARY_DIR "/service-target-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::string programs = tmpl;
+    ::chmod(programs.c_str(), 0755);
+    const std::string projects = tmp.path() + "/projekte", foreign = tmp.path() + "/fremd";
+    ::chmod(tmp.path().c_str(), 0755);
+    for (const auto& d : {projects, foreign})
+        ::mkdir(d.c_str(), 0755);
+    ASSERT_EQ(::chown(projects.c_str(), anna->pw_uid, anna->pw_gid), 0);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    base::test::writeFile(programs + "/A.DLL", "V4-0\nold a");
+    offer("A.DLL", "V4-1\nnew a");
+    offer("P.TXT", "plan", "glPrjPf", "", "", "trusted", "01.02.2005 10:00:00");
+
+    struct Row {
+        const char* name;
+        std::string projectFolder;
+        bool installed;
+    };
+    const Row rows[] = {{"folder of another user", foreign, false}, {"the caller's folder", projects, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host = Host{};
+        answer({entry("A.DLL", 10), entry("P.TXT", 4, "glPrjPf", "")});
+        RunConfig c = config();
+        c.serviceMode = true;
+        c.callerUid = static_cast<int>(anna->pw_uid);
+        c.callerGid = static_cast<int>(anna->pw_gid);
+        c.folders = {{"glExePf", programs}, {"glPrjPf", row.projectFolder}};
+        const RunResult r = runOnce(c);
+        EXPECT_EQ(r.errorCode, 0);
+        EXPECT_EQ(r.installFailed, !row.installed);
+        struct stat a {}, p {};
+        ASSERT_EQ(::stat((programs + "/A.DLL").c_str(), &a), 0);
+        if (!row.installed) {
+            EXPECT_EQ(base::test::readFile(programs + "/A.DLL"), "V4-0\nold a");
+            EXPECT_FALSE(exists(row.projectFolder + "/P.TXT"));
+            continue;
+        }
+        EXPECT_EQ(base::test::readFile(programs + "/A.DLL"), "V4-1\nnew a");
+        EXPECT_EQ(a.st_uid, 0u);
+        ASSERT_EQ(::stat((projects + "/P.TXT").c_str(), &p), 0);
+        EXPECT_EQ(base::test::readFile(projects + "/P.TXT"), "plan");
+        EXPECT_EQ(p.st_uid, anna->pw_uid);  // written as the caller
+        struct stat rec {};
+        ASSERT_EQ(::stat((projects + "/.novalink-stand").c_str(), &rec), 0);
+        EXPECT_EQ(rec.st_uid, anna->pw_uid);
+    }
+    // The service's own identity is back.
+    EXPECT_EQ(::setfsuid(static_cast<uid_t>(-1)), 0);
+    std::system(("rm -rf " + programs).c_str());
+}
+
+// The README's worked example of an update server, run as it stands there
+// (python3 -m http.server with its CGI script, keys and signature made by
+// minisign), on a free port instead of 8000: the client installs the file.
+TEST_F(UpdateRunTest, TheReadmesUpdateServerServesAnUpdate)
+{
+    const std::string readme = base::test::readFile(std::string(CUSTRA_TEST_DATA) + "/../../../README.md");
+    const std::size_t at = readme.find("example with `python3 -m http.server` and `minisign`");
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t from = readme.find("```sh\n", at), to = readme.find("  ```\n", from + 6);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    // The block without the list item's indentation.
+    std::string script;
+    std::istringstream lines(readme.substr(from + 6, to - from - 6));
+    for (std::string line; std::getline(lines, line);)
+        script += (line.rfind("  ", 0) == 0 ? line.substr(2) : line) + "\n";
+    // Run by root, http.server runs the script as nobody: the folders open to all.
+    const std::string work = tmp.path() + "/readme";
+    ::mkdir(work.c_str(), 0755);
+    ::chmod(tmp.path().c_str(), 0755);
+    base::test::writeFile(work + "/PPStandard.dkf", "Kopfbibliothek 2026");
+    const int freePort = base::test::freePort();
+    auto replace = [&](const std::string& what, const std::string& with) {
+        const std::size_t p = script.find(what);
+        ASSERT_NE(p, std::string::npos) << what;
+        script.replace(p, what.size(), with);
+    };
+    replace("/path/to/new/PPStandard.dkf", work + "/PPStandard.dkf");
+    replace("python3 -m http.server --cgi --bind 127.0.0.1 8000", "exec python3 -m http.server --cgi --bind 127.0.0.1 " +
+                                                                      std::to_string(freePort) + " >/dev/null 2>" + work + "/server.err");
+    base::test::writeFile(work + "/server.sh", "set -e\n" + script);
+    TearDown();  // the test's own server is not needed
+    server = ::fork();
+    if (server == 0) {
+        ::chdir(work.c_str());
+        ::execlp("sh", "sh", (work + "/server.sh").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_TRUE(base::test::waitForPort(freePort));
+    RunConfig c = config();
+    c.server = "HTTP://127.0.0.1:" + std::to_string(freePort) + "/";
+    c.trustedKeyFile = work + "/novalink.pub";
+    const RunResult r = runOnce(c);
+    EXPECT_EQ(r.errorCode, 0);
+    EXPECT_FALSE(r.installFailed);
+    EXPECT_EQ(base::test::readFile(target + "/PPStandard.dkf"), "Kopfbibliothek 2026");
+    EXPECT_TRUE(host.logged("Datei PPStandard.dkf ist in Ordnung!"));
+    if (r.errorCode != 0)
+        std::cerr << base::test::readFile(work + "/server.err");
 }
 
 TEST_F(UpdateRunTest, WindowsFoldersHaveNoTarget)

@@ -17,7 +17,13 @@ using korvanetest::KorvaneTest;
 namespace fs = std::filesystem;
 
 TEST_F(KorvaneTest, NovalinkItemNeedsTheClientAndHandsOverToIt) {
-    // Without the client in the program folder the item stays disabled.
+    // The set-up put the client and the utility library into the program
+    // folder (links to the built ones): taken away, the item stays disabled.
+    const fs::path installed = tmp_ / "Korvane";
+    ASSERT_TRUE(fs::exists(installed / "Novalink"));
+    ASSERT_TRUE(fs::exists(installed / "libUtilor.so"));
+    fs::remove(installed / "Novalink");
+    fs::remove(installed / "libUtilor.so");
     ASSERT_FALSE(starten());
     EXPECT_FALSE(app::MainWin().menExtras(9).Enabled());
     for (auto* f : forms::Forms()) forms::Unload(*f);

@@ -5,6 +5,9 @@
 #include "diagnostics/CAboutDlg.h"
 #include "diagnostics/CFileChoiceDlg.h"
 #include "diagnostics/CMailInfoDlg.h"
+#include "diagnostics/Product.h"
+#include "diagnostics/CProductOptionsDialog.h"
+#include "diagnostics/CTraceOptionsDialog.h"
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/CProductChoiceDlg.h"
 #include "diagnostics/CUpdateServiceDlg.h"
@@ -112,6 +115,18 @@ TEST(DiagvelScreens, WindowAndDialogs)
         mail.Show();
         checkAndSave(mail, "diagvel_protokoll_senden.png");
         forms::Unload(mail);
+
+        diagnostics::CProduct product;
+        diagnostics::CTraceOptionsDialog tracing(product);
+        tracing.Show();
+        EXPECT_EQ(qtbackend::widgetInfo(tracing).text, "Tracing einstellen");
+        checkAndSave(tracing, "diagvel_tracing.png");
+        forms::Unload(tracing);
+
+        diagnostics::CProductOptionsDialog options(product);
+        options.Show();
+        checkAndSave(options, "diagvel_optionen.png");
+        forms::Unload(options);
 
         forms::Unload(*frame);
     }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,4 +114,85 @@ TEST(Process, StartDetachedRunsTheProgramFileItselfAndReturnsAtOnce)
     std::remove(quelle.c_str());
     std::remove(fifo.c_str());
     ::rmdir(dir);
+}
+
+namespace {
+
+// Starts the program at path (a copy of sleep) for a minute, after the
+// words of before (a program that starts it); the child's pid.
+pid_t startSleeper(const std::string& path, const std::vector<std::string>& before = {})
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<std::string> args = before;
+        args.push_back(path);
+        args.push_back("60");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+// Waits until the child runs the program (its exec done), bounded.
+bool runs(pid_t pid, const std::string& program)
+{
+    for (int i = 0; i < 500; ++i) {
+        for (const auto& r : files::processesOf(program))
+            if (r.pid == pid)
+                return true;
+        ::usleep(10000);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(Process, ProcessesOfOneProgramFileAreFoundByTheFileWhateverTheirName)
+{
+    char tmpl[] = "/tmp/custra-proc-XXXXXX";
+    const std::string root = ::mkdtemp(tmpl);
+    for (const char* d : {"/a", "/b", "/c"})
+        ::mkdir((root + d).c_str(), 0755);
+    ASSERT_EQ(std::system(("chmod 755 " + root + " && cp /bin/sleep " + root + "/a/Korvane && cp /bin/sleep " + root + "/c/Korvane && ln -s " +
+                           root + "/a/Korvane " + root + "/b/Korvane && chmod 755 " + root + "/a/Korvane")
+                              .c_str()),
+              0);
+    // Started through the link, and the same name in another folder.
+    const pid_t viaLink = startSleeper(root + "/b/Korvane");
+    const pid_t other = startSleeper(root + "/c/Korvane");
+    ASSERT_TRUE(runs(viaLink, root + "/a/Korvane"));
+    ASSERT_TRUE(runs(other, root + "/c/Korvane"));
+    auto found = files::processesOf(root + "/b/Korvane");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].pid, viaLink);
+    std::vector<pid_t> started = {viaLink, other};
+    // Another user's instance is found and named by its user.
+    if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0) {
+        const pid_t nobody =
+            startSleeper(root + "/a/Korvane", {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        started.push_back(nobody);
+        ASSERT_TRUE(runs(nobody, root + "/a/Korvane"));
+        found = files::processesOf(root + "/a/Korvane");
+        ASSERT_EQ(found.size(), 2u);
+        EXPECT_EQ(found[0].pid < found[1].pid ? found[0].pid : found[1].pid, std::min(viaLink, nobody));
+        bool named = false;
+        for (const auto& r : found)
+            named = named || (r.pid == nobody && r.user == "nobody");
+        EXPECT_TRUE(named);
+    }
+    for (pid_t p : started)
+        stop(p);
+    EXPECT_TRUE(files::processesOf(root + "/a/Korvane").empty());
+    EXPECT_TRUE(files::processesOf(root + "/fehlt").empty());
+    std::system(("rm -rf " + root).c_str());
 }
