@@ -190,7 +190,7 @@ TEST_F(Fenster, ExportChoiceSlotsAndRememberedChoice)
     EXPECT_EQ(e.von.size(), 4u);
     EXPECT_EQ(e.form, (std::vector<std::string>{"a", "a", "a", "a"}));
     EXPECT_EQ(base::CLng(e.mail), 1);
-    EXPECT_FALSE(std::filesystem::exists(ziel));  // the engine writes it anew
+    EXPECT_EQ(readFile(ziel), "alt");  // replaced only by the export itself
     EXPECT_EQ(regWert("51ExField"), "3\t1\t");
 
     // The next opening starts from the remembered choice.
