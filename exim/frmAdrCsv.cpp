@@ -149,6 +149,10 @@ std::string frmAdrCsv::merkName() const
 void frmAdrCsv::Form_Load()
 {
     ui::L_FormAnpassen(*this);
+    // The pair rows are blank-filled for a fixed-pitch font: the user's
+    // screen font that the adaptation gave every control would move "<==>".
+    for (std::int16_t i = 0; i < 2; ++i)
+        List1(i).setFontName("Courier New");
     menBearb.setCaption(T(50));
     menBearbeiten(0).setCaption(T(18840));
     menBearbeiten(1).setCaption(T(18845));
