@@ -898,6 +898,7 @@ TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
     ASSERT_TRUE(dlg.ShowSave());
     EXPECT_EQ(dlg.FileName, (dir / "Brief.rtf").string());
     std::filesystem::remove_all(dir);
+}
 
 TEST_F(QtFormsTest, DisabledControlsShowGreyedTextWhateverTheirForeColor) {
     AllKindsFrm f;
