@@ -88,6 +88,23 @@ std::size_t charCount(std::string_view s)
     return n;
 }
 
+// Whether name is an LV file (.PLV): its layout is fixed at 384-byte
+// records and its header block holds the project's own fields, so a file
+// that does not fit that is damaged, not new.
+// The last four characters of name, upper-cased ("" for a shorter name).
+std::string endungGross(const std::string& name)
+{
+    if (name.size() < 4)
+        return {};
+    std::string end = name.substr(name.size() - 4);
+    for (char& c : end)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return end;
+}
+
+bool festesLVLayout(const std::string& name) { return endungGross(name) == ".PLV"; }
+
 bool isBinaryMode(int16_t mode) { return mode >= 200 && mode <= 203; }
 bool isRandomMode(int16_t mode) { return mode >= 100 && mode <= 103; }
 
@@ -245,13 +262,8 @@ const std::string& DB_ErrorContext() { return dbengine::fehlerKontext(); }
 
 bool DB_DateiArtVon(const std::string& name, DBDateiArt& art)
 {
-    if (name.size() < 4)
-        return false;
-    std::string end = name.substr(name.size() - 4);
-    for (char& c : end)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    if (end[0] != '.')
+    const std::string end = endungGross(name);
+    if (end.empty() || end[0] != '.')
         return false;
     std::string_view ext(end.data() + 1, 3);
     for (const ArtZeile& z : kArten) {
@@ -341,6 +353,15 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
         return cancel();
     int16_t L = art.SatzLaenge;
     int32_t size = addon::FileSize(name);
+    // An existing LV file cut inside its header block (or emptied) is not
+    // given a new header over what is left of the project's: it is damage.
+    if (size >= 0 && size < H && festesLVLayout(name)) {
+        step([&] {
+            throw base::RuntimeError(63, {}, name + ": " + std::to_string(size) + " Bytes, kuerzer als der Kopfbereich (" +
+                                                 std::to_string(H) + " Bytes)");
+        });
+        return cancel();
+    }
     if (size < H) {
         // Create or complete the header block. The header block stays
         // locked while it is checked and written, so that two openers of a
@@ -386,6 +407,10 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
             if (k.SatzLaenge < static_cast<int16_t>(DBKopfSatzLaenge))
                 throw base::RuntimeError(59, {}, "DBKopfSatz " + name + " (Satzlaenge " +
                                                      std::to_string(k.SatzLaenge) + ")");
+            if (festesLVLayout(name) && k.SatzLaenge != art.SatzLaenge)
+                throw base::RuntimeError(59, {}, "DBKopfSatz " + name + " (Satzlaenge " +
+                                                     std::to_string(k.SatzLaenge) + " statt " +
+                                                     std::to_string(art.SatzLaenge) + ")");
             L = k.SatzLaenge;
         }))
         return cancel();

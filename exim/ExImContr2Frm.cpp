@@ -84,6 +84,9 @@ void ExImContr2Frm::Form_Load()
     detail::Fehlerfalle("ExImContr2Frm - Form_Load", [this] {
         core::QMggfWeg();
         ui::L_FormAnpassen(*this);
+        // The pair rows are blank-filled for a fixed-pitch font, so that
+        // "<==>" stands in one column.
+        List1.setFontName("Courier New");
         ui::L_FormZentrieren(*this, ui::MainWindow());
         Option1(0).setValue(true);
         Option2(1).setValue(true);

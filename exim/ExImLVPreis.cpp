@@ -5,9 +5,11 @@
 // the position grid of the host LV window. Rows of unknown positions are
 // skipped by the engine (no new positions).
 //
-// The .PVF is opened with the sources, as the price file of the LV. Where a
-// position's price record lies is not known to this program, so the note of
-// a row is not stored in it.
+// The .PVF is opened with the sources, as the price file of the LV. Which
+// field of the position numbers its price record is not known to this
+// program, so the note of a row is stored nowhere rather than in a record
+// guessed at: each row whose note is dropped gets a line in the import
+// protocol.
 #include "exim/ExImLauf.h"
 
 #include "exim/ExIm_p.h"
@@ -114,6 +116,9 @@ void ExImLauf::preisSchreiben()
     if (AktSatzNr <= 40 || AktSatzNr > l.plvInd)
         return;
     l.satz = lv::LVSatzLesen(l.plvKan, AktSatzNr);
+    if (!base::Trim(p.Anmerkung).empty())
+        protokoll_.push_back("Zeile " + std::to_string(zeilenNr_) + ", Position " + base::Trim(l.satz.OZ()) +
+                             ": Anmerkung nicht übernommen (der Preissatz der Position ist unbekannt)");
     auto& w = p.PreisWerte;
     const double anteile = w[0] + w[1] + w[2] + w[3];
     if (!p.nichtAngeboten.empty()) {

@@ -14,10 +14,12 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace exim {
 
@@ -131,21 +133,37 @@ std::string fehlerText(const base::RuntimeError& e)
 
 } // namespace
 
-// The target of a run: a workbook or a text file.
+// The target of a run: a workbook or a text file. A text export goes to a
+// temporary file beside the target that replaces it once the run is done
+// (cancelled by the user: with the lines written so far); a failed run
+// removes it, so the target is the old file or the whole new one.
 struct ExImLauf::Ziel {
     bool mappe = false;
     std::int16_t klasse = 0;
     ExcelApp app;
     ExcelWb wb;
-    std::FILE* datei = nullptr;
+    std::FILE* datei = nullptr;                    // text import
+    std::optional<files::FileReplacement> ersatz;  // text export
     std::string puffer;  // text export: lines not yet handed to the file
     void schreiben()
     {
-        if (datei && !puffer.empty()) {
-            if (std::fwrite(puffer.data(), 1, puffer.size(), datei) != puffer.size())
-                throw base::RuntimeError(61, {}, "Schreiben");
+        if (ersatz && !puffer.empty()) {
+            if (detail::vorDemSchreiben)
+                detail::vorDemSchreiben();
+            ersatz->write(puffer.data(), puffer.size());
             puffer.clear();
         }
+    }
+    // The lines written replace the target.
+    void abschliessen()
+    {
+        if (!ersatz)
+            return;
+        schreiben();
+        if (detail::vorDemSchreiben)
+            detail::vorDemSchreiben();
+        ersatz->commit();
+        ersatz.reset();
     }
     ~Ziel()
     {
@@ -169,7 +187,15 @@ void ExImLauf::KatalogLaden(std::int16_t kind, std::int16_t optionen)
 
 void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
 {
-    QuelleOeffnen();
+    try {
+        QuelleOeffnen();
+    } catch (const base::RuntimeError& e) {
+        // A damaged source file: said, and the run does not start.
+        fehlerZeigen(fehlerText(e));
+        Abbruch = true;
+        QuelleSchliessen();
+        return;
+    }
     if (ErsterSatz == -1 && LetzterSatz == -1) {
         QuelleSchliessen();
         return;
@@ -204,10 +230,12 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
                 if (!ExcelOpen(z.app, z.wb, ExImName))
                     Abbruch = true;
             }
-        } else if (was == 0 || was == 1) {
-            z.datei = std::fopen(ExImName.c_str(), was == 1 ? "wb" : "rb");
+        } else if (was == 1) {
+            z.ersatz.emplace(ExImName, "Export");
+        } else if (was == 0) {
+            z.datei = std::fopen(ExImName.c_str(), "rb");
             if (!z.datei)
-                throw base::RuntimeError(was == 1 ? 75 : 53, {}, ExImName);
+                throw base::RuntimeError(53, {}, ExImName);
         }
         progress = true;
         if (was == 1)
@@ -218,6 +246,9 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
             else
                 importierenText(z, opts);
         }
+        // A text export that ran to its end, or that the user cancelled,
+        // replaces the target before the run reports its end.
+        z.abschliessen();
     } catch (const base::RuntimeError& e) {
         fehlerZeigen(fehlerText(e));
         Abbruch = true;
@@ -225,6 +256,8 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
         fehlerZeigen(e.what());
         Abbruch = true;
     }
+    // A failed export leaves the target as it was.
+    z.ersatz.reset();
     // End of every run.
     if (progress)
         core::StatusBar_Handler(3, 0, 0, "");
@@ -236,14 +269,24 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
         else if (welcheListe != ExImDatenArt::Abrechnung)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150), forms::vbExclamation, Caption);
     }
-    try {
-        z.schreiben();
-    } catch (const base::RuntimeError& e) {
-        fehlerZeigen(fehlerText(e));
-    }
+    protokollZeigen();
     if (z.mappe)
         ExcelQuit(z.app, z.wb);
     QuelleSchliessen();
+}
+
+void ExImLauf::protokollZeigen() const
+{
+    if (protokoll_.empty())
+        return;
+    // A box holds a screenful; the protocol itself keeps every line.
+    constexpr std::size_t MaxGezeigt = 25;
+    std::string text = Caption + ": Importprotokoll";
+    for (std::size_t i = 0; i < protokoll_.size() && i < MaxGezeigt; ++i)
+        text += "\r\n" + protokoll_[i];
+    if (protokoll_.size() > MaxGezeigt)
+        text += "\r\n... und " + std::to_string(protokoll_.size() - MaxGezeigt) + " weitere Zeilen";
+    forms::MsgBox(text, forms::vbInformation, Caption);
 }
 
 void ExImLauf::exportieren(Ziel& z)
@@ -309,6 +352,8 @@ void ExImLauf::exportieren(Ziel& z)
     }
     if (ganz && z.mappe) {
         ExcelAutoFit(*z.wb);
+        if (detail::vorDemSchreiben)
+            detail::vorDemSchreiben();
         ExcelSpeichern(*z.wb, ExImName);
     }
 }
@@ -396,6 +441,7 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
         if (!leser.lesen(roh, zuLang))
             break;
         ++zeilenNr;
+        zeilenNr_ = zeilenNr;
         const std::string zeile = zuLang ? std::string() : base::fromAnsi(roh);
         gelesen += std::int64_t(base::Len(zeile));
         core::StatusBar_Handler(2, std::int32_t(std::min<std::int64_t>(gelesen, INT32_MAX)), 0, "");
@@ -469,6 +515,7 @@ void ExImLauf::importierenMappe(Ziel& z, ImportOptionen& opts)
         }
     std::vector<std::pair<std::string, base::Variant>> werte;
     for (std::int32_t row = 2; std::uint32_t(row) <= xls::MaxRows; ++row) {
+        zeilenNr_ = row;
         const std::string keyWert = ExcelGetValue(wb, row, keySpalte, z.klasse);
         try {
             if (keyWert.empty()) {

@@ -13,10 +13,13 @@
 // with another separator count than the header, stops the import there
 // with text 6140 naming the line: what came before stays imported.
 //
-// Kept true: a failed or cancelled workbook export saves nothing, a
-// cancelled text export keeps the lines written, a cancelled or stopped
-// import keeps the records written before. No error escapes a run: each is
-// shown (title text 780) and ends the run.
+// Kept true: an export's target is its old file or the whole new one, even
+// when the process dies: both kinds are written beside it and renamed over
+// it when done. A failed or cancelled workbook export saves nothing, a
+// failed text export leaves the old file, a cancelled one replaces it with
+// the lines written; a cancelled or stopped import keeps the records
+// written before. No error escapes a run: each is shown (title text 780)
+// and ends the run.
 #pragma once
 
 #include "exim/ExImKatalog.h"
@@ -189,6 +192,11 @@ public:
     // Whether the current record lies within the range limits.
     bool SatzInGrenzen();
 
+    // The import protocol of the run: one line per row of which a value
+    // was read but not stored (the note of an LV price row), shown after
+    // the run's end.
+    const std::vector<std::string>& Protokoll() const { return protokoll_; }
+
     // The working objects, open between QuelleOeffnen and QuelleSchliessen.
     address::ADRV3Cls* adresse() { return adr_.get(); }
     lv::SECls* personal() { return se_.get(); }
@@ -262,6 +270,10 @@ private:
     // in memory rather than a locked read per record.
     void lesesitzungen(std::initializer_list<std::string> dateien);
     std::vector<std::unique_ptr<core::DB_Lesesitzung>> sitzungen_;
+
+    std::vector<std::string> protokoll_;
+    std::int32_t zeilenNr_ = 0;  // the line or row being imported
+    void protokollZeigen() const;
 
     // The range limits of a run, prepared at its first record.
     Bereichsgrenzen grenzen_;

@@ -8,6 +8,7 @@
 #include "platform/base/Strings.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace exim {
@@ -36,6 +37,12 @@ struct ExImLauf::LVPreis {
 } // namespace exim
 
 namespace exim::detail {
+
+// A seam for the tests of the exports: run before every write that an
+// export makes to its exchange file (each piece of a text file, its
+// replacing the target, the saving of a workbook). Not for the system's
+// own code.
+inline std::function<void()> vorDemSchreiben;
 
 // Text of exactly n characters: cut, or padded with blanks.
 inline std::string breite(const std::string& s, std::size_t n)

@@ -17,8 +17,6 @@
 #include "ui/FormLayout.h"
 #include "ui/frmPosCmDialog.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace exim {
 
@@ -151,6 +149,10 @@ std::string frmAdrCsv::merkName() const
 void frmAdrCsv::Form_Load()
 {
     ui::L_FormAnpassen(*this);
+    // The pair rows are blank-filled for a fixed-pitch font: the user's
+    // screen font that the adaptation gave every control would move "<==>".
+    for (std::int16_t i = 0; i < 2; ++i)
+        List1(i).setFontName("Courier New");
     menBearb.setCaption(T(50));
     menBearbeiten(0).setCaption(T(18840));
     menBearbeiten(1).setCaption(T(18845));
@@ -511,14 +513,8 @@ void frmAdrCsv::Form_Unload(std::int16_t&)
     }
     const std::vector<std::string> ergebnis = m_->ergebnis();
     core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, merkName(), base::Variant(m_->merkwahl()));
-    detail::Fehlerfalle("frmAdrCsv - Form_Unload", [&] {
-        // The engine writes a new file.
-        std::error_code ec;
-        if (was_ == 1 && std::filesystem::exists(datei_, ec))
-            std::filesystem::remove(datei_, ec);
-        if (ec)
-            throw base::RuntimeError(75, {}, datei_);
-    });
+    // An existing target stays until the export has its new file whole
+    // and renames it over the old one.
     p(1) = base::Variant(true);
     p(2) = detail::alsArray(ergebnis);
     p(3) = base::Variant(datei_);

@@ -37,6 +37,7 @@ std::string PlanDateiWaehlen(const PlanDateiDialog& d)
     dlg.Filter = d.filter;
     dlg.FilterIndex = 1;
     dlg.FileName.clear();
+    dlg.DefaultExt = d.endung;
     dlg.CancelError = true;
     try {
         if (d.speichern)

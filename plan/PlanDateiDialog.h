@@ -17,6 +17,9 @@ struct PlanDateiDialog {
     std::string filter;
     // When not empty: made the current folder (D_ChDir) before the dialog.
     std::string vorherWechselnNach;
+    // The extension (without ".") that the dialog adds to a name typed
+    // without one; "" adds none.
+    std::string endung;
 };
 
 // The chosen file; "" when the user cancelled.

@@ -9,6 +9,7 @@
 #include "core/ValueHelpers.h"
 #include "platform/base/Format.h"
 #include "platform/base/Numeric.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
@@ -89,7 +90,9 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
         bool an;
         ~Zeichnen() { g.setReDraw(an); }
     } zeichnen{virt, neuZeichnen};
-    auto text = [&](int32_t c, int32_t r, const std::string& t) { virt.SetText(c, r, base::Variant(t)); };
+    // Cells take the texts trimmed: the grid holds them as the records
+    // store them, blank-padded to their fields' widths.
+    auto text = [&](int32_t c, int32_t r, const std::string& t) { virt.SetText(c, r, base::Variant(base::Trim(t))); };
     for (int32_t c = 1; c <= 12; ++c)
         text(c, 1, kKoepfe[c - 1]);
     for (int32_t i = 0; i < 3; ++i)
@@ -131,7 +134,7 @@ void PlanTabelleFuellen(grid::Spread& virt, const grid::Spread& ss, const plantr
 void SGBZPlanBearb02Frm::ExportToExcel()
 {
     const std::string datei = PlanDateiWaehlen(
-        {true, 6, core::glExpPf, "Zieldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}});
+        {true, 6, core::glExpPf, "Zieldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, "XLS"});
     if (datei.empty())
         return;
     forms::Screen().setMousePointer(forms::vbHourglass);

@@ -44,8 +44,10 @@ Position lesen(int16_t kanal, int32_t satzNr)
 {
     const std::string s = project::SatzLesen(kanal, satzNr, kSatzLaenge);
     core::SatzDaten d(s.data(), s.size());
-    return {core::SF_GetI16(d, 10), core::SF_GetText(d, 0, 10), core::SF_GetText(d, 12, 43),
-            core::SF_GetText(d, 55, 10), core::SF_GetText(d, 65, 10)};
+    // The planning program shows the texts as they come: the record's
+    // blank padding stays behind.
+    return {core::SF_GetI16(d, 10), getrimmt(core::SF_GetText(d, 0, 10)), getrimmt(core::SF_GetText(d, 12, 43)),
+            getrimmt(core::SF_GetText(d, 55, 10)), getrimmt(core::SF_GetText(d, 65, 10))};
 }
 
 // Caption alignments of the chart for Text1..Text5 and the bar-text
@@ -132,7 +134,7 @@ void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
                 task.Split(core::G_Num2Datum(bzp.GetSubTaskEndDate(id, k - 1)),
                            core::G_Num2Datum(bzp.GetSubTaskStartDate(id, k)));
             for (int f = 0; f < 5; ++f) {
-                const std::string text = bzp.TaskCaption(id, kBeschriftungen[f].ausrichtung);
+                const std::string text = getrimmt(bzp.TaskCaption(id, kBeschriftungen[f].ausrichtung));
                 task.SetField(msproject::kFieldText[f], text);
             }
             for (int f = 0; f < 5; ++f)
@@ -173,7 +175,7 @@ void MSProjectAufbauen(msproject::Application& app, const MSProjectQuelle& q)
         const int32_t d = pos.art - (task.OutlineLevel() - 1);
         for (int32_t i = 0; i < d; ++i)
             task.OutlineIndent();
-        const std::string texte[3] = {getrimmt(pos.nr), getrimmt(pos.gemeinsamkeit), getrimmt(pos.gewerk)};
+        const std::string texte[3] = {pos.nr, pos.gemeinsamkeit, pos.gewerk};
         for (int f = 0; f < 3; ++f)
             if (!texte[f].empty())
                 task.SetField(msproject::kFieldText[5 + f], texte[f]);
@@ -187,7 +189,7 @@ void SGBZPlanBearb02Frm::ExportToMSProject()
     // The planning program is reached through its exchange file: the file
     // takes the place of the running program.
     const std::string datei = PlanDateiWaehlen({true, 6, core::glExpPf, "Zieldatei auswählen",
-                                                "MS Project XML Dateien (*.XML)|*.XML", {}});
+                                                "MS Project XML Dateien (*.XML)|*.XML", {}, "XML"});
     if (datei.empty())
         return;
 

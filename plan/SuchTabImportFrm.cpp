@@ -10,6 +10,10 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
+#include "printing/DruckEinrichtung.h"
+#include "printing/Legendenwerte.h"
+#include "printing/ProtokollDruck.h"
+#include "printserver/PrevoraCls.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
 #include "ui/frmPosCmDialog.h"
@@ -17,6 +21,46 @@
 #include <filesystem>
 
 namespace plan {
+
+namespace {
+
+constexpr const char* kProtokollTitel = "Übernahmeprotokoll für Suchtabellen";
+
+// Prints the protocol lines into a new document of the print server, with
+// the standard page header and footer, and shows it in the preview (also
+// when it has no line).
+void protokollDrucken(const std::vector<ProtokollZeile>& zeilen)
+{
+    auto pp = prevora::PrevoraCls::create();
+    pp->setDruckkopfdatei(core::glExePf + core::glPPDruckKopfFile + ".dkf");
+    pp->setDruckkopfname("Standard_02");
+    pp->SetKopfVars({{"<Titel1>", kProtokollTitel}, {"<Bez>", ""}});
+    printing::gLegKey.clear();
+    pp->setLegendenHöhe(0);
+    printing::SetDruckFuss(*pp, prevora::PP_STANDARD_FUSS);
+    printing::SetDruckEinstellungen(*pp, true);
+    prevora::PREVORA_PREVIEWMODE modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+    const bool gestartet = pp->StartDoc(modus, 1, kProtokollTitel, "H", prevora::TYPE_NORMAL);
+    auto aufruf = [&pp](std::int16_t aktion, const std::string& schluessel, const base::Variant& text,
+                        bool sortieren) {
+        std::string s = schluessel;
+        base::Variant inhalt = text;
+        bool erstAmEnde = false;
+        printing::ProtokollDruck(aktion, s, inhalt, std::nullopt, base::Variant(sortieren), std::nullopt, pp,
+                                 erstAmEnde);
+    };
+    aufruf(1, "", base::Variant(kProtokollTitel), false);
+    for (const ProtokollZeile& z : zeilen)
+        aufruf(2, z.Schluessel, base::Variant(z.Text), false);
+    aufruf(32, "", base::Variant(), false);  // in the order collected
+    if (gestartet) {
+        pp->EndDoc();
+        pp->Show(true);
+    }
+    pp->Quit();
+}
+
+} // namespace
 
 SuchTabImportFrm::SuchTabImportFrm() : Form("SuchTabImportFrm")
 {
@@ -149,6 +193,8 @@ void SuchTabImportFrm::importieren()
     // for another try.
     if (e == SuchTabImportErgebnis::KeineOption || e == SuchTabImportErgebnis::QuelleFehlt)
         return;
+    if (e == SuchTabImportErgebnis::Importiert)
+        protokollDrucken(protokoll_);
     forms::Unload(*this);
 }
 

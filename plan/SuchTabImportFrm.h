@@ -4,7 +4,10 @@
 // file (under any name) is refused. "&Ok" runs the import with the chosen
 // options and closes the dialog; "&Abbrechen" closes it without import.
 //
-// The takeover protocol is collected (Protokoll()) but not yet printed.
+// The takeover protocol of an import that ran ("Übernahmeprotokoll für
+// Suchtabellen": a bold heading per kind, a line per inserted or updated
+// entry, in the order collected) is printed through the print server and
+// shown in its preview before the dialog closes.
 #pragma once
 
 #include "controls/widgora/YQFrame.h"

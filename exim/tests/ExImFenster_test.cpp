@@ -64,6 +64,7 @@ TEST_F(Fenster, OptionsDialogOffersThePairsAfterTheKey)
     d.setListArray({"Matchcode <==> M", "Name      <==> N", "   ", "Ort       <==> O", ""});
     ui.onShow<exim::ExImContr2Frm>("ExImContr2Frm", [&](exim::ExImContr2Frm& f) {
         EXPECT_EQ(liste(f.List1), (std::vector<std::string>{"Name      <==> N", "Ort       <==> O"}));
+        EXPECT_EQ(f.List1.font().Name, "Courier New");  // "<==>" in one column
         EXPECT_TRUE(f.Option1(0).Value());
         EXPECT_TRUE(f.Option2(1).Value());
         EXPECT_TRUE(f.Command1(0).Enabled());
@@ -190,7 +191,7 @@ TEST_F(Fenster, ExportChoiceSlotsAndRememberedChoice)
     EXPECT_EQ(e.von.size(), 4u);
     EXPECT_EQ(e.form, (std::vector<std::string>{"a", "a", "a", "a"}));
     EXPECT_EQ(base::CLng(e.mail), 1);
-    EXPECT_FALSE(std::filesystem::exists(ziel));  // the engine writes it anew
+    EXPECT_EQ(readFile(ziel), "alt");  // replaced only by the export itself
     EXPECT_EQ(regWert("51ExField"), "3\t1\t");
 
     // The next opening starts from the remembered choice.
@@ -234,6 +235,11 @@ TEST_F(Fenster, ImportPairsFromTheTextHeaderAndRefusesOkWithoutKey)
         EXPECT_EQ(f.Caption(), res(3915) + " " + res(6040));
         EXPECT_FALSE(f.Email.Visible());
         EXPECT_FALSE(f.Cmd1(3).Visible());
+        EXPECT_FALSE(f.Cmd1(6).Enabled());  // no range limits in an import
+        EXPECT_FALSE(f.menBearbeiten(5).Enabled());
+        // A fixed-pitch font keeps "<==>" in one column.
+        EXPECT_EQ(f.List1(0).font().Name, "Courier New");
+        EXPECT_EQ(f.List1(1).font().Name, "Courier New");
         EXPECT_EQ(liste(f.List1(0)), (std::vector<std::string>{"Matchcode", "Name", "Ort"}));  // no Land
         EXPECT_EQ(liste(f.List1(1)), (std::vector<std::string>{"  matchcode ", "Straße;X", "Name"}));
         // Pair Name first: the key row is still unpaired.

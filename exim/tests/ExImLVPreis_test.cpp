@@ -195,3 +195,35 @@ TEST_F(LVPreisTest, WorkbookWithoutAnAmountColumnIsNoOfferWorkbook)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LVPreisTest, ADroppedNoteIsStoredNowhereAndNamedInTheImportProtocol)
+{
+    // Rows 2 and 4 carry notes, row 3 none; row 5's position is unknown and
+    // the row is not imported at all.
+    writeFile(datei(), "Nr\tA1\tAnm\r\n01.0010\t10\tbitte pruefen\r\n01.0020\t5\t\r\n01.0030\t1\t  x  \r\n"
+                       "09.9999\t2\tweg\r\n");
+    const std::string lvVorher = readFile(plv());
+    auto& l = preisLauf(1, datei(), {"Positionsnummer <==> Nr", "EP-Anteil 1 <==> A1", "Anmerkung <==> Anm"});
+    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    ui.answerMsgBox(forms::vbOK, "Importprotokoll");
+    exim::ImportOptionen o{};
+    l.ExImDurchfuehren(o);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(l.Protokoll(), (std::vector<std::string>{
+                                 "Zeile 2, Position 01.0010: Anmerkung nicht übernommen (der Preissatz der Position "
+                                 "ist unbekannt)",
+                                 "Zeile 4, Position 01.0030: Anmerkung nicht übernommen (der Preissatz der Position "
+                                 "ist unbekannt)"}));
+    const std::string gezeigt = ui.messageBoxes().back().text;
+    EXPECT_NE(gezeigt.find("Importprotokoll\r\n" + l.Protokoll()[0] + "\r\n" + l.Protokoll()[1]), std::string::npos)
+        << gezeigt;
+    // The prices still arrive; no note is written anywhere.
+    EXPECT_EQ(preise(2), "10||||10|40||");
+    EXPECT_EQ(fenster.SS.cellText(13, 2), "");
+    EXPECT_EQ(readFile(plv()), lvVorher);
+    EXPECT_EQ(readFile(plt()).substr(0, 4), eximtest::le32(1));  // no text block written
+}
+
+} // namespace

@@ -342,7 +342,8 @@ TEST_F(TextTest, LimitThatIsNoNumberEndsTheExportWithItsMessage)
     exim::ImportOptionen o{};
     l.ExImDurchfuehren(o);
     EXPECT_TRUE(l.Abbruch);
-    EXPECT_EQ(readFile(datei()), "Personalnummer\t\r\n");
+    // A failed export writes no file: not even its header line.
+    EXPECT_FALSE(std::filesystem::exists(datei()));
 }
 
 } // namespace

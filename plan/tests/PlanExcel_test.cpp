@@ -111,7 +111,11 @@ TEST_F(PlanExcelTest, TheExportReadsBackAndImportsIntoAnEmptyPlan)
     bzp.setIsMileStone(103, true);
     f.FreieSpBez[1] = "Firma";
     const std::string datei = core::glPrjPf + "Plan.xls";
-    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        EXPECT_EQ(r.defaultExt, "XLS");  // added to a name typed without one
+        r.fileName = datei;
+        return true;
+    });
     ui.answerMsgBox(forms::vbOK, "Plan.xls' exportiert.");
     ui.click(f.menExt(3));
     const int32_t zeilen = f.SS(0).MaxRows();
@@ -143,10 +147,16 @@ TEST_F(PlanExcelTest, TheExportReadsBackAndImportsIntoAnEmptyPlan)
     EXPECT_EQ(zelle(s, 12, 5), "Nein");
     EXPECT_EQ(zelle(s, 3, 5), "Ja");
     EXPECT_EQ(zelle(s, 12, 6), "");
-    EXPECT_EQ(zelle(s, 12, 7), "01.01.12  ");
+    // Texts leave the grid's blank padding behind.
+    EXPECT_EQ(zelle(s, 12, 7), "01.01.12");
     for (uint16_t c = 2; c <= 6; ++c)
         EXPECT_EQ(zelle(s, 5, c), "") << c;  // row 5 has no bar
-    EXPECT_EQ(zelle(s, 5, 1), f_name5);
+    EXPECT_EQ(zelle(s, 5, 1), "Maßnahme 5");
+    for (uint32_t r = 0; r < s.rowCount(); ++r)
+        for (uint16_t c = 0; c < 16; ++c) {
+            const std::string z = zelle(s, r, c);
+            EXPECT_TRUE(z.empty() || z.back() != ' ') << r << "," << c << " '" << z << "'";
+        }
 
     // Back into an empty plan: the sheet's "Nr" become the task numbers.
     auto& g = leererPlan("Leer");

@@ -97,10 +97,13 @@ TEST_F(PlanMSProjectTest, TheExchangeFileHoldsTasksOutlineLinksInterruptionsAndT
     const std::string kal = x.one("//p:Calendar[p:Name='Kalendertage']/p:UID");
     EXPECT_EQ(x.all("//p:Task/p:CalendarUID"), std::vector<std::string>(7, kal));
 
-    // One task per row, named by the stored designation (43 characters).
+    // One task per row, named by the stored designation without the blanks
+    // that pad it to its 43 characters in the record.
     auto namen = x.all("//p:Task/p:Name");
     ASSERT_EQ(namen.size(), 7u);
-    EXPECT_EQ(namen[4], "Geländer" + std::string(35, ' '));
+    EXPECT_EQ(namen[4], "Geländer");
+    for (const std::string& n : namen)
+        EXPECT_TRUE(!n.empty() && n.back() != ' ') << "'" << n << "'";
     // Kinds 0 to 3 give levels 1 to 4, never more than one below the task before.
     EXPECT_EQ(x.all("//p:Task/p:OutlineLevel"), (std::vector<std::string>{"1", "2", "3", "4", "3", "3", "3"}));
     // A row above deeper rows is a summary task.
@@ -180,7 +183,11 @@ TEST_F(PlanMSProjectFensterTest, TheMenuWritesTheChosenFileAndNamesItOrLeavesNon
     ASSERT_TRUE(f.menExt(5).Enabled());
 
     const std::string datei = core::glPrjPf + "Plan.XML";
-    ui.answerFile(forms::DialogKind::Save, datei);
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        EXPECT_EQ(r.defaultExt, "XML");  // added to a name typed without one
+        r.fileName = datei;
+        return true;
+    });
     ui.answerMsgBox(forms::vbOK, datei);
     ui.click(f.menExt(5));
     Xml x(lesen(datei));

@@ -6,6 +6,11 @@
 #include "plan/PSTSatz.h"
 #include "platform/base/Strings.h"
 #include "plan/tests/ListenTestSupport.h"
+#include "platform/preview/PreviewControl.h"
+#include "platform/print/Printers.h"
+#include "printserver/PrevoraBas.h"
+#include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraErrorLog.h"
 
 #include <filesystem>
 
@@ -16,6 +21,16 @@ protected:
     void SetUp() override
     {
         ListenTest::SetUp();
+        // The protocol's preview prints on the built-in PDF printer, A4.
+        prevora::SetErrorLogPath(pfad("PREVORAErrors.log"));
+        ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+        prevora::PreviewCtl().setPaperSize(9);
+        prevora::PreviewCtl().killDoc();
+        prevora::PrevoraDocState().DocOpen = false;
+        savedExePf = core::glExePf;
+        savedKopfDatei = core::glPPDruckKopfFile;
+        core::glExePf = std::string(CUSTRA_BINARY_DIR) + "/bin/";
+        core::glPPDruckKopfFile = "PPStandard";
         savedProjekt = core::AktProjekt;
         core::AktProjekt = pfad("Projekt");
         int32_t ind = 0;
@@ -31,8 +46,39 @@ protected:
     }
     void TearDown() override
     {
+        if (auto c = prevora::CurrentPrevora())
+            c->Quit();
+        prevora::PreviewCtl().killDoc();
+        prevora::SetErrorLogPath("");
+        core::glExePf = savedExePf;
+        core::glPPDruckKopfFile = savedKopfDatei;
         core::AktProjekt = savedProjekt;
         ListenTest::TearDown();
+    }
+    // The takeover protocol's preview, expected next: its caption and the
+    // texts of its pages in print order go to vorschau.
+    struct Vorschau {
+        bool gezeigt = false;
+        std::string titel;  // the preview window's caption
+        std::vector<std::string> texte;
+    };
+    void vorschauErwarten(Vorschau& v)
+    {
+        ui.onShow("PrevoraFrm", [&v](forms::Form& f) {
+            v.gezeigt = true;
+            v.titel = f.Caption();
+            for (const auto& page : prevora::PreviewCtl().pages())
+                for (const auto& r : page.runs)
+                    v.texte.push_back(r.text);
+            forms::Unload(f);
+        });
+    }
+    static int wo(const std::vector<std::string>& texte, const std::string& teil)
+    {
+        for (std::size_t i = 0; i < texte.size(); ++i)
+            if (texte[i].find(teil) != std::string::npos)
+                return int(i);
+        return -1;
     }
     // Shows the dialog; play acts on it while shown.
     std::vector<plan::ProtokollZeile> zeigen(std::function<void(plan::SuchTabImportFrm&)> play)
@@ -78,7 +124,7 @@ protected:
         return v;
     }
 
-    std::string savedProjekt;
+    std::string savedProjekt, savedExePf, savedKopfDatei;
     std::string quelle = pfad("Vorlage.PST");
 };
 
@@ -143,27 +189,46 @@ TEST_F(SuchTabImportFrmTest, CheckRulesOfGroupsAndKinds)
 
 TEST_F(SuchTabImportFrmTest, InsertOnlyTwiceInsertsOnceAndOnlyCheckedKinds)
 {
-    auto einmal = [&] {
+    Vorschau v1, v2;
+    auto einmal = [&](Vorschau& v) {
         return zeigen([&](plan::SuchTabImportFrm& f) {
             quelleWaehlen(f, quelle);
             f.TreeView.Nodes().Item("Abrechnung").setExpanded(true);
             haken(f, "Bauteilcode");
+            vorschauErwarten(v);
             ui.click(f.Command1(1));
             EXPECT_FALSE(f.isLoaded());
         });
     };
-    auto erstes = einmal();
+    auto erstes = einmal(v1);
     ASSERT_EQ(erstes.size(), 3u);
     EXPECT_EQ(erstes[0].Schluessel, " 1");
     EXPECT_EQ(erstes[0].Text, "Abrechnung: Bauteilcode");
     EXPECT_EQ(erstes[1].Text, "0001       " + std::string("Text C0001") + std::string(30, ' ') + " wurde eingefügt");
     EXPECT_EQ(ziel(), (std::vector<std::string>{"C0001=Text C0001", "C0002=Text C0002"}));
-    EXPECT_TRUE(einmal().empty());
+    // The protocol is printed: the title, the kind's heading, then its
+    // entries in the order collected.
+    ASSERT_TRUE(v1.gezeigt);
+    const int kopf = wo(v1.texte, "Abrechnung: Bauteilcode");
+    const int eins = wo(v1.texte, "Text C0001");
+    const int zwei = wo(v1.texte, "Text C0002");
+    EXPECT_NE(v1.titel.find("Übernahmeprotokoll für Suchtabellen"), std::string::npos) << v1.titel;
+    EXPECT_GE(kopf, 0);
+    EXPECT_LT(kopf, eins);
+    EXPECT_LT(eins, zwei);
+    EXPECT_NE(v1.texte[std::size_t(eins)].find("wurde eingefügt"), std::string::npos);
+    // The second run changes nothing, and its protocol, shown as well, lists
+    // no entry.
+    EXPECT_TRUE(einmal(v2).empty());
     EXPECT_EQ(ziel().size(), 2u);
+    EXPECT_TRUE(v2.gezeigt);
+    EXPECT_NE(v2.titel.find("Übernahmeprotokoll für Suchtabellen"), std::string::npos) << v2.titel;
+    EXPECT_EQ(wo(v2.texte, "wurde"), -1);
 }
 
 TEST_F(SuchTabImportFrmTest, NeitherOptionKeepsTheDialogOpenAndOpensNothing)
 {
+    Vorschau leer;
     zeigen([&](plan::SuchTabImportFrm& f) {
         quelleWaehlen(f, quelle);
         haken(f, "Besprechungsprotokoll");
@@ -174,6 +239,7 @@ TEST_F(SuchTabImportFrmTest, NeitherOptionKeepsTheDialogOpenAndOpensNothing)
         EXPECT_TRUE(f.isLoaded());
         // Update only: the target lacks the codes, nothing comes in.
         ui.click(f.Check1(0));
+        vorschauErwarten(leer);
         ui.click(f.Command1(1));
         EXPECT_FALSE(f.isLoaded());
     });

@@ -884,7 +884,9 @@ void FormPeer::sync(Prop p) {
     case Prop::Colors: {
         QPalette pal = client_->palette();
         pal.setColor(QPalette::Window, toQColor(f.BackColor()));
-        pal.setColor(QPalette::WindowText, toQColor(f.ForeColor()));
+        // Disabled controls on the form keep the style's greyed text.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(g, QPalette::WindowText, toQColor(f.ForeColor()));
         client_->setPalette(pal);
         if (mdi_) mdi_->setBackground(QBrush(toQColor(f.BackColor())));
         break;
@@ -1405,9 +1407,13 @@ void applyCommon(Peer& peer, Prop p) {
         pal.setColor(QPalette::Window, back);
         pal.setColor(QPalette::Base, back);
         pal.setColor(QPalette::Button, back);
-        pal.setColor(QPalette::WindowText, fore);
-        pal.setColor(QPalette::Text, fore);
-        pal.setColor(QPalette::ButtonText, fore);
+        // The text colour holds for an enabled control only: a disabled one
+        // keeps the style's greyed text, so that it shows as disabled.
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(g, QPalette::WindowText, fore);
+            pal.setColor(g, QPalette::Text, fore);
+            pal.setColor(g, QPalette::ButtonText, fore);
+        }
         w->setPalette(pal);
         break;
     }

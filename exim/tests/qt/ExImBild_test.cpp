@@ -11,9 +11,13 @@
 #include "exim/frmExImGrenzen.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/testing/QtTesting.h"
+#include "platform/base/Strings.h"
+#include "platform/forms/Runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -63,6 +67,55 @@ TEST_F(ExImBild, FieldWindowExportOfPersonnel)
     EXPECT_TRUE(f.Cmd1(6).Enabled());
     f.List1(0).setSelected(0, true);
     f.NachRechts();
+    pruefen(f);
+    forms::Unload(f);
+    core::DlgParameterReset();
+}
+
+TEST_F(ExImBild, FieldWindowImportOfAddressesWithItsPairs)
+{
+    // The source is chosen in the real open dialog: its name typed, Enter.
+    const std::string quelle = dir + "Adressen.txt";
+    {
+        std::FILE* f = std::fopen(quelle.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("Matchcode\tName 1\tOrt\tPLZ\r\nA1\tAlpha\tWien\t1010\r\n", f);
+        std::fclose(f);
+    }
+    const auto kat = exim::KatalogBilden(51);
+    core::DlgParameter(1) = base::Variant(std::int16_t(0));
+    core::DlgParameter(2) = base::Variant(std::string());
+    core::DlgParameter(3) = exim::detail::alsArray(kat.FeldNamen);
+    core::DlgParameter(4) = exim::detail::alsArray(kat.FormList);
+    core::DlgParameter(5) = base::Variant(std::int16_t(51));
+    exim::frmAdrCsv f;
+    qtbackend::test::whenModalShown([&] {
+        qtbackend::test::type(quelle);
+        qtbackend::test::key(forms::vbKeyReturn);
+    });
+    f.Show();
+    qtbackend::processEvents();
+    ASSERT_NE(f.modell(), nullptr);
+    ASSERT_EQ(f.List1(1).ListCount(), 4);
+    // No range limits in an import.
+    EXPECT_FALSE(f.Cmd1(6).Enabled());
+    EXPECT_FALSE(qtbackend::widgetInfo(f.Cmd1(6)).enabled);
+    f.Automatisch();
+    // The pair rows share one column for "<==>".
+    std::size_t spalte = std::string::npos;
+    int paare = 0;
+    for (std::int32_t r = 0; r < f.List1(0).ListCount(); ++r) {
+        const std::string t = f.List1(0).List(r);
+        const std::size_t m = t.find("<==>");
+        if (m == std::string::npos)
+            continue;
+        ++paare;
+        const std::size_t zeichen = base::Len(t.substr(0, m));
+        if (spalte == std::string::npos)
+            spalte = zeichen;
+        EXPECT_EQ(zeichen, spalte) << t;
+    }
+    EXPECT_GE(paare, 3);
     pruefen(f);
     forms::Unload(f);
     core::DlgParameterReset();

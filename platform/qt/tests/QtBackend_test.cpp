@@ -939,3 +939,24 @@ TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
     EXPECT_EQ(dlg.FileName, (dir / "Brief.rtf").string());
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(QtFormsTest, DisabledControlsShowGreyedTextWhateverTheirForeColor) {
+    AllKindsFrm f;
+    f.Show();
+    qtbackend::processEvents();
+    const struct {
+        Control* control;
+        QPalette::ColorRole role;  // the role its text is drawn in
+    } cases[] = {{&f.Cmd, QPalette::ButtonText}, {&f.Chk, QPalette::WindowText}, {&f.Lbl, QPalette::WindowText},
+                 {&f.Txt, QPalette::Text}, {&f.Lst, QPalette::Text}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->Name());
+        c.control->setEnabled(false);
+        qtbackend::processEvents();
+        QWidget* w = qtbackend::widgetOf(*c.control);
+        ASSERT_NE(w, nullptr);
+        const QPalette& pal = w->palette();
+        EXPECT_NE(pal.color(QPalette::Disabled, c.role), pal.color(QPalette::Active, c.role));
+        EXPECT_EQ(pal.color(QPalette::Disabled, c.role), QApplication::palette().color(QPalette::Disabled, c.role));
+    }
+}
