@@ -105,6 +105,7 @@ std::unique_ptr<PlanZeilen> zeilenFuer(forms::ControlArray<grid::Spread>& ss, fo
 SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     : Form("SGBZPlanBearb02Frm"), zeilenPtr_(zeilenFuer(SS, Pic, BZP)), zeilen_(*zeilenPtr_)
 {
+    zeilen_.GewerkVorhanden = [this](const std::string& nr) { return gewerkVorhanden(nr); };
     setCaption("SiGe-Plan erfassen");
     setMDIChild(true);
     SS(0).setContainer(&Pic(0));
