@@ -687,3 +687,42 @@ TEST_F(RuntimeTest, InvalidationsCoalesceUntilTheControlPaints) {
     pane.Invalidate();
     EXPECT_EQ(ui.invalidations(), start + 5);
 }
+
+TEST_F(RuntimeTest, PastedCharactersTheCodePageLacksPassTheKeyPressCheckOfTypedOnes) {
+    MaskFrm f;
+    f.Show();
+    // A's handler refuses what the code page lacks, as typed keys are refused;
+    // B has no handler and takes what comes.
+    std::vector<char32_t> refused;
+    f.A.KeyPress = [&](std::int16_t& k) {
+        const char32_t c = input::typedCharacter();
+        if (k == 63 && c != 0 && c != U'?') {
+            refused.push_back(c);
+            k = 0;
+        }
+    };
+    ui.type(f.A, "ab");
+    struct Fall {
+        const char* edited;  // the widget's text after the paste
+        int caret;
+        const char* kept;
+        int keptCaret;
+        std::vector<char32_t> refused;
+    };
+    const Fall faelle[] = {
+        {"aŁódź ☃b", 7, "aód b", 4, {U'Ł', U'ź', U'☃'}},
+        {"aéüß€?b", 6, "aéüß€?b", 6, {}},  // all in Windows-1252, "?" included
+        {"a☃b", 2, "ab", 1, {U'☃'}},          // nothing kept: the text stays
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.edited);
+        refused.clear();
+        f.A.setText("ab");
+        input::textEdited(f.A, fall.edited, fall.caret);
+        EXPECT_EQ(f.A.Text(), fall.kept);
+        EXPECT_EQ(f.A.SelStart(), fall.keptCaret);
+        EXPECT_EQ(refused, fall.refused);
+    }
+    input::textEdited(f.B, "Łódź", 4);
+    EXPECT_EQ(f.B.Text(), "Łódź");
+}
