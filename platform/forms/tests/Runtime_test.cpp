@@ -245,6 +245,23 @@ TEST_F(RuntimeTest, ArrangeTilesAndCascadesTheVisibleNormalChildren) {
     EXPECT_GT(b.Top(), a.Top());
     EXPECT_EQ(main.lastArrange(), vbCascade);
     EXPECT_THROW(main.Arrange(7), base::RuntimeError);
+    // A maximised child is restored and arranged with the others, in each
+    // arrangement; the minimised one stays.
+    for (std::int16_t art : {vbTileVertical, vbTileHorizontal, vbCascade}) {
+        SCOPED_TRACE(art);
+        b.setWindowState(vbMaximized);
+        main.Arrange(art);
+        EXPECT_EQ(b.WindowState(), vbNormal);
+        EXPECT_EQ(c.WindowState(), vbMinimized);
+        if (art == vbTileVertical) {
+            EXPECT_EQ(a.geometry(), (Geometry{0, 0, w / 2, h}));
+            EXPECT_EQ(b.geometry(), (Geometry{w / 2, 0, w / 2, h}));
+        } else if (art == vbTileHorizontal) {
+            EXPECT_EQ(b.geometry(), (Geometry{0, h / 2, w, h / 2}));
+        } else {
+            EXPECT_GT(b.Left(), a.Left());
+        }
+    }
 }
 
 TEST_F(RuntimeTest, MenuShortcutOfTheMdiParentRunsBeforeKeyDownAndSwallowsTheKey) {
