@@ -311,14 +311,16 @@ TEST_F(MailFrm, MailTextIsLoadedEditedAndSaved)
         EXPECT_EQ(f.TxMailText.fontName(), "Arial");
         EXPECT_EQ(f.TxMailText.fontSize(), 10);
         EXPECT_TRUE(f.cmd(6).Enabled());
-        // Saved under the name as typed, over the file that was there.
+        // A name typed without extension is saved with the chosen type's;
+        // the file of the bare name stays as it was.
         ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
             r.fileName = out;
             r.filterIndex = 2;
             return true;
         });
         ui.click(f.cmd(6));
-        EXPECT_EQ(adrtest::readFile(out).substr(0, 5), "{\\rtf");
+        EXPECT_EQ(adrtest::readFile(out + ".rtf").substr(0, 5), "{\\rtf");
+        EXPECT_EQ(adrtest::readFile(out), "alt");
         // Cancelling the load changes nothing.
         ui.cancelDialog(forms::DialogKind::Open);
         ui.click(f.cmd(7));

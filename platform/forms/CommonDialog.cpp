@@ -1,11 +1,15 @@
 // The common-dialog control and the folder picker: they fill a request,
-// let the backend answer it and take the answer back on OK.
+// let the backend answer it and take the answer back on OK; a save
+// dialog's answer gets the type's extension here, for every backend.
 #include "platform/forms/CommonDialog.h"
 
 #include "platform/forms/Runtime_p.h"
+#include "platform/forms/SaveExtension.h"
 
 #include "platform/base/Error.h"
 #include "platform/print/Printers.h"
+
+#include <filesystem>
 
 #include <cctype>
 
@@ -23,6 +27,54 @@ std::vector<std::string> printerList() {
 }
 
 namespace {
+std::string extensionOfPattern(std::string pattern) {
+    // "*.doc;*.dot": the first pattern names the type.
+    pattern = pattern.substr(0, pattern.find(';'));
+    while (!pattern.empty() && pattern.front() == ' ') pattern.erase(0, 1);
+    while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
+    const auto slash = pattern.find_last_of('/');
+    if (slash != std::string::npos) pattern.erase(0, slash + 1);
+    const auto dot = pattern.find_last_of('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = pattern.substr(dot + 1);
+    if (ext.find_first_of("*?") != std::string::npos) return {};
+    return ext;
+}
+} // namespace
+
+std::string saveExtension(const std::string& filter, int filterIndex, const std::string& defaultExt) {
+    // description|pattern pairs; a trailing "|" ends the list.
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const auto bar = filter.find('|', from);
+        parts.push_back(filter.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    const std::size_t at = filterIndex >= 1 ? static_cast<std::size_t>(filterIndex) * 2 - 1 : parts.size();
+    if (at < parts.size()) {
+        const std::string ext = extensionOfPattern(parts[at]);
+        if (!ext.empty()) return ext;
+        // "*.*" and the like: the default extension, as without a filter.
+    }
+    std::string ext = defaultExt;
+    if (ext.rfind("*.", 0) == 0) ext.erase(0, 2);
+    while (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+    if (ext.find_first_of("*?") != std::string::npos) return {};
+    return ext;
+}
+
+std::string withSaveExtension(const std::string& path, const std::string& filter, int filterIndex,
+                              const std::string& defaultExt) {
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos) return path;
+    const std::string ext = saveExtension(filter, filterIndex, defaultExt);
+    return ext.empty() ? path : path + "." + ext;
+}
+
+namespace {
 void ask(DialogRequest& r) {
     ++state().depth;
     try {
@@ -33,6 +85,23 @@ void ask(DialogRequest& r) {
     }
     --state().depth;
     if (state().ended) throw ProgramEnd{};
+    // Every backend's answer gets the type's extension here, once.
+    if (r.ok && r.kind == DialogKind::Save) {
+        const std::string completed = withSaveExtension(r.fileName, r.filter, r.filterIndex, r.defaultExt);
+        // The backend asked about the name as typed: a file of the completed
+        // name is asked about here, as the dialog would have; No cancels.
+        std::error_code ec;
+        if (completed != r.fileName && (r.flags & cdlOFNOverwritePrompt) != 0 &&
+            std::filesystem::exists(completed, ec)) {
+            const std::string name = std::filesystem::path(completed).filename().string();
+            if (MsgBox("´" + name + "´ ist bereits vorhanden.\r\n\r\nSoll die Datei ersetzt werden?",
+                       vbYesNo | vbExclamation, r.title.empty() ? "Speichern unter" : r.title) != vbYes) {
+                r.ok = false;
+                return;
+            }
+        }
+        r.fileName = completed;
+    }
 }
 
 std::string fileTitleOf(const std::string& path) {
@@ -129,10 +198,7 @@ std::optional<std::string> GetSaveFileName(const std::string& title, const std::
     r.flags = cdlOFNOverwritePrompt | cdlOFNHideReadOnly | cdlOFNPathMustExist;
     ask(r);
     if (!r.ok || r.fileName.empty()) return std::nullopt;
-    std::string file = r.fileName;
-    const std::string name = fileTitleOf(file);
-    if (!defaultExt.empty() && name.find('.') == std::string::npos) file += "." + defaultExt;
-    return file;
+    return r.fileName;
 }
 
 void DialogRequest::fileSelected(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "platform/qt/Widgets_p.h"
 
 #include "platform/forms/Backend.h"
+#include "platform/forms/SaveExtension.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
@@ -64,6 +65,7 @@
 #include <QTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -536,14 +538,32 @@ public:
                                                  : (r.initDir.empty() || fullPath ? r.fileName : r.initDir + "/" + r.fileName));
             QFileDialog::Options opts = QFileDialog::DontUseNativeDialog;
             if (!(r.flags & 0x2)) opts |= QFileDialog::DontConfirmOverwrite;
-            QString file = r.kind == DialogKind::Open
-                               ? QFileDialog::getOpenFileName(parent, q(r.title), start, filter, &selected, opts)
-                               : QFileDialog::getSaveFileName(parent, q(r.title), start, filter, &selected, opts);
-            if (file.isEmpty()) return;
-            if (r.kind == DialogKind::Save && !r.defaultExt.empty() && QFileInfo(file).suffix().isEmpty())
-                file += "." + q(r.defaultExt);
-            r.fileName = file.toStdString();
             QStringList list = filter.split(";;");
+            QString file;
+            if (r.kind == DialogKind::Open) {
+                file = QFileDialog::getOpenFileName(parent, q(r.title), start, filter, &selected, opts);
+            } else {
+                // The dialog itself adds the chosen type's extension to a name typed
+                // without one, so that it asks before overwriting the file it writes.
+                QFileDialog dlg(parent, q(r.title), start, filter);
+                dlg.setOptions(opts);
+                dlg.setAcceptMode(QFileDialog::AcceptSave);
+                dlg.setFileMode(QFileDialog::AnyFile);
+                if (!selected.isEmpty()) dlg.selectNameFilter(selected);
+                auto suffixFor = [&r, &list](const QString& chosen) {
+                    const int index = static_cast<int>(std::max<qsizetype>(0, list.indexOf(chosen))) + 1;
+                    return q(saveExtension(r.filter, index, r.defaultExt));
+                };
+                dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
+                QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                                 [&dlg, suffixFor](const QString& chosen) { dlg.setDefaultSuffix(suffixFor(chosen)); });
+                if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
+                    file = dlg.selectedFiles().first();
+                    selected = dlg.selectedNameFilter();
+                }
+            }
+            if (file.isEmpty()) return;
+            r.fileName = file.toStdString();
             r.filterIndex = static_cast<std::int16_t>(std::max<qsizetype>(0, list.indexOf(selected)) + 1);
             r.ok = true;
             return;

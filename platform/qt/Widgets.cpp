@@ -814,10 +814,14 @@ void FormPeer::placeClient() {
 
 // Centres a top-level form at its first show: over its owner (or the main
 // window, or the active form) for vbStartUpOwner, on the screen for
-// vbStartUpScreen. The model's Left and Top take the position.
+// vbStartUpScreen. A form left at the window system's default place and
+// never moved (Left and Top 0) would open at the screen's corner: it is
+// placed as vbStartUpOwner, over its owner or, with none, on the screen.
+// The model's Left and Top take the position.
 void FormPeer::placeAtStartUp() {
     Form& f = form();
     std::int16_t mode = f.StartUpPosition();
+    if (mode == vbStartUpWindowsDefault && !f.isMDIForm() && f.Left() == 0 && f.Top() == 0) mode = vbStartUpOwner;
     if (mode != vbStartUpOwner && mode != vbStartUpScreen) return;
     QRect area;
     if (QScreen* s = QGuiApplication::primaryScreen()) area = s->availableGeometry();

@@ -3,6 +3,7 @@
 // dialogs, drag and drop, the caret, Screen and the loaded forms.
 #include "platform/forms/Forms.h"
 #include "platform/forms/Input.h"
+#include "platform/forms/SaveExtension.h"
 #include "platform/forms/TestSupport.h"
 
 #include "platform/base/Error.h"
@@ -10,6 +11,10 @@
 #include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <filesystem>
 
 #include <memory>
 #include <stdexcept>
@@ -452,6 +457,97 @@ TEST_F(RuntimeTest, CommonDialogsTakeTheScriptedAnswerAndCancelErrorRaises32755)
     EXPECT_EQ(BrowseForFolder(&f, "Ordner", "/home/a"), std::optional<std::string>("/home/a/Projekte"));
     ui.cancelDialog(DialogKind::Folder);
     EXPECT_EQ(BrowseForFolder(&f, "Ordner", "/home/a"), std::nullopt);
+}
+
+TEST_F(RuntimeTest, ACompletedNameThatExistsIsAskedAboutWhenTheDialogAsksBeforeReplacing) {
+    const std::string folder = ::testing::TempDir() + "/save-ext-prompt";
+    std::filesystem::create_directories(folder);
+    { std::ofstream(folder + "/Adressen.xml") << "alt"; }
+    MaskFrm f;
+    CommonDialog dlg{&f, "ComDial1"};
+    dlg.Filter = "XML-Dateien (*.xml)|*.xml";
+    dlg.Flags = cdlOFNOverwritePrompt;
+    // Yes replaces: the completed name is the answer.
+    ui.answerFile(DialogKind::Save, folder + "/Adressen");
+    ui.answerMsgBox(vbYes, "´Adressen.xml´ ist bereits vorhanden.");
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, folder + "/Adressen.xml");
+    // No cancels the dialog.
+    dlg.FileName.clear();
+    ui.answerFile(DialogKind::Save, folder + "/Adressen");
+    ui.answerMsgBox(vbNo, "´Adressen.xml´");
+    EXPECT_FALSE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, "");
+    // Without the flag, or for a name typed whole, nothing is asked.
+    dlg.Flags = 0;
+    ui.answerFile(DialogKind::Save, folder + "/Adressen");
+    ASSERT_TRUE(dlg.ShowSave());
+    dlg.Flags = cdlOFNOverwritePrompt;
+    ui.answerFile(DialogKind::Save, folder + "/Adressen.xml");
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(RuntimeTest, ASaveDialogGivesANameTypedWithoutExtensionTheChosenFiltersExtensionOnce) {
+    struct Case {
+        const char* filter;
+        std::int16_t index;
+        const char* defaultExt;
+        const char* typed;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"XML-Dateien (*.xml)|*.xml", 1, "", "/home/a/Adressen", "/home/a/Adressen.xml"},
+        {"Steuerdatei (*.SBSt)|*.SBSt", 1, "", "/home/a/Etiketten", "/home/a/Etiketten.SBSt"},
+        // The second filter chosen: its extension, not the first one's.
+        {"Word-Dokument (*.doc)|*.doc|Webseite (*.htm)|*.htm", 2, "doc", "/t/Brief", "/t/Brief.htm"},
+        // Several patterns: the first names the type.
+        {"Bilder (*.bmp;*.png)|*.bmp;*.png", 1, "", "/t/Logo", "/t/Logo.bmp"},
+        // A typed extension is kept, whatever the filter.
+        {"XML-Dateien (*.xml)|*.xml", 1, "", "/home/a/Adressen.xml", "/home/a/Adressen.xml"},
+        {"XML-Dateien (*.xml)|*.xml", 1, "", "/home/a/Adressen.alt", "/home/a/Adressen.alt"},
+        {"Texte (*.txt)|*.txt", 1, "", "/home/a/Liste.", "/home/a/Liste."},
+        // A folder with a dot does not count as the name's extension.
+        {"Texte (*.txt)|*.txt", 1, "", "/home/a.b/Liste", "/home/a.b/Liste.txt"},
+        // "*.*" names no type: the default extension, with or without its dot.
+        {"Alle (*.*)|*.*", 1, ".PSG", "/p/Bau", "/p/Bau.PSG"},
+        {"Alle (*.*)|*.*", 1, "*.yqz", "/p/Bau", "/p/Bau.yqz"},
+        {"Alle (*.*)|*.*", 1, "", "/p/Bau", "/p/Bau"},
+        // No filter at all; a trailing bar; an index beyond the list.
+        {"", 1, "pdf", "/p/Plan", "/p/Plan.pdf"},
+        {"Windows Enhanced Meta File(*.emf)|*.emf|Windows Meta File(*.wmf)|*.wmf|", 2, ".emf", "/p/Zeichnung",
+         "/p/Zeichnung.wmf"},
+        {"Texte (*.txt)|*.txt", 3, "", "/p/Liste", "/p/Liste"},
+    };
+    MaskFrm f;
+    CommonDialog dlg{&f, "ComDial1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.filter) + " / " + c.typed);
+        dlg.Filter = c.filter;
+        dlg.FilterIndex = 1;
+        dlg.DefaultExt = c.defaultExt;
+        const std::int16_t index = c.index;
+        const std::string typed = c.typed;
+        ui.answerDialog(DialogKind::Save, [index, typed](DialogRequest& r) {
+            r.fileName = typed;
+            r.filterIndex = index;
+            return true;
+        });
+        ASSERT_TRUE(dlg.ShowSave());
+        EXPECT_EQ(dlg.FileName, c.saved);
+        // The name as the caller stores it, asked for once more: no second extension.
+        EXPECT_EQ(withSaveExtension(dlg.FileName, c.filter, c.index, c.defaultExt), c.saved);
+    }
+    // The open dialog takes the name as chosen.
+    dlg.Filter = "XML-Dateien (*.xml)|*.xml";
+    ui.answerFile(DialogKind::Open, "/home/a/Adressen");
+    ASSERT_TRUE(dlg.ShowOpen());
+    EXPECT_EQ(dlg.FileName, "/home/a/Adressen");
+    // The one-file save dialog too.
+    ui.answerFile(DialogKind::Save, "/home/a/Diagnose");
+    EXPECT_EQ(GetSaveFileName("Speichern unter", "/home/a/x.yq4d", "Dateityp YQDiag (*.yq4d)|*.yq4d", "yq4d"),
+              std::optional<std::string>("/home/a/Diagnose.yq4d"));
 }
 
 TEST_F(RuntimeTest, DragDropReachesTheTargetWithTwipsAndTheSource) {

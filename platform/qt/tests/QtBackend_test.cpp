@@ -483,6 +483,31 @@ TEST_F(QtFormsTest, TopLevelFormsHonourTheirStartUpPosition) {
     EXPECT_NEAR(dlg.Left() + dlg.Width() / 2, main.Left() + main.Width() / 2, 40 * tx);
     EXPECT_NEAR(dlg.Top() + dlg.Height() / 2, main.Top() + main.Height() / 2, 40 * ty);
 
+    // Left at the window system's default and never moved: over its owner
+    // too, not at the screen's corner; without an owner, on the screen.
+    Form plain("Plain");
+    plain.setClientSize(3000, 1500);
+    plain.Show(vbModeless, &main);
+    qtbackend::processEvents();
+    EXPECT_NEAR(plain.Left() + plain.Width() / 2, main.Left() + main.Width() / 2, 40 * tx);
+    EXPECT_NEAR(plain.Top() + plain.Height() / 2, main.Top() + main.Height() / 2, 40 * ty);
+    Form alone("Alone");
+    alone.setClientSize(3000, 1500);
+    alone.Show();
+    qtbackend::processEvents();
+    EXPECT_NEAR(alone.Left() + alone.Width() / 2, screenW / 2, 40 * tx);
+    EXPECT_NEAR(alone.Top() + alone.Height() / 2, screenH / 2, 40 * ty);
+    // A default-placed form its code moved keeps that place.
+    Form moved("Moved");
+    moved.Move(600, 750, 3000, 2000);
+    moved.Show();
+    qtbackend::processEvents();
+    EXPECT_DOUBLE_EQ(moved.Left(), 600);
+    EXPECT_DOUBLE_EQ(moved.Top(), 750);
+    Unload(plain);
+    Unload(alone);
+    Unload(moved);
+
     // Manual keeps the form's own position.
     Form manual("Manual");
     manual.Move(300, 450, 3000, 2000);
@@ -833,5 +858,44 @@ TEST_F(QtFormsTest, AProposedFullPathOpensTheSaveDialogInItsFolder) {
     EXPECT_TRUE(dlg.ShowSave());
     EXPECT_EQ(second.folder, docs);
     EXPECT_EQ(dlg.FileName, docs + "/Liste.txt");
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "custra-qt-save-ext";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Form f("SaveFrm");
+    forms::CommonDialog dlg{&f, "Dlg"};
+    dlg.InitDir = dir.string();
+    dlg.Filter = "Word-Dokument (*.doc)|*.doc|Webseite (*.htm)|*.htm";
+    dlg.Flags = forms::cdlOFNOverwritePrompt;
+    // The user chooses the second type and types a bare name.
+    std::string suffix;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(d->nameFilters().size(), 2);
+        const QString web = d->nameFilters().at(1);
+        d->selectNameFilter(web);
+        emit d->filterSelected(web);
+        suffix = d->defaultSuffix().toStdString();
+        d->selectFile(QStringLiteral("Brief"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(suffix, "htm");
+    EXPECT_EQ(dlg.FileName, (dir / "Brief.htm").string());
+    EXPECT_EQ(dlg.FilterIndex, 2);
+    // A typed extension is kept.
+    dlg.FilterIndex = 1;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->selectFile(QStringLiteral("Brief.rtf"));
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, (dir / "Brief.rtf").string());
     std::filesystem::remove_all(dir);
 }
