@@ -447,6 +447,15 @@ void PlanZeilen::setZellwechselOffen(bool on)
         return;
     }
     const int32_t row = Zell.Zeile;
+    // A trade number is checked before the row is written: one that names
+    // no trade of the project is refused, the cell keeps what it held.
+    const bool gewerkGeaendert = Zell.Spalte == 6 && row >= 1 && row <= ss_.MaxRows() &&
+                                 trim(zelle(6, row)) != trim(Zell.AltZelle);
+    if (gewerkGeaendert && !trim(zelle(6, row)).empty() && GewerkVorhanden && !GewerkVorhanden(trim(zelle(6, row)))) {
+        forms::MsgBox("Die Gewerknummer ´" + trim(zelle(6, row)) + "´ gibt es in den Gewerken dieses Projekts nicht.",
+                      forms::vbExclamation, std::string("Achtung"));
+        setZelle(6, row, Zell.AltZelle);
+    }
     if (ss_.Row() != row)
         SavePSGSatz(row, false);
     if (row >= 1 && row <= ss_.MaxRows()) {
@@ -497,6 +506,11 @@ void PlanZeilen::setZellwechselOffen(bool on)
             }
             break;
         }
+        case 6:
+            // The trade reaches the record at once, as a start does.
+            if (gewerkGeaendert && trim(zelle(6, row)) != trim(Zell.AltZelle))
+                zurueckschreiben(row);
+            break;
         case 9: {
             const int32_t neu = zelleGanz(9, row);
             if (neu == Zell.AltDauer)

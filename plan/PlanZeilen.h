@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ public:
     int32_t AnzPosZeilen = 0;
     bool ZeileGeaendert = false;
     ZellStatus Zell;
+    // Whether a trade number (trimmed, as typed) is one of the project's
+    // trades; unset takes every number.
+    std::function<bool(const std::string&)> GewerkVorhanden;
 
     // Shows record SatzNr in its row; with mitBalken its bar is added to
     // the chart too. A negative task number is reset to 0 in the file.
@@ -76,7 +80,9 @@ public:
     void SavePSGSatz(int32_t Zeile, bool NurBeiTerminAenderung);
 
     // True starts tracking the grid's current cell; False applies its
-    // change to the chart and the record.
+    // change to the chart and the record. A trade number GewerkVorhanden
+    // refuses is taken back after a message; a changed trade is written
+    // to the record at once.
     void setZellwechselOffen(bool on);
     bool ZellwechselOffen() const { return zellwechselOffen_; }
 

@@ -237,6 +237,18 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
         break;
     case forms::vbKeyEscape:
         if (frei) {
+            // Escape cancels an edit first: the editor takes its cell's text
+            // again, which the cell kept until the edit is committed, and the
+            // window stays open. Without an edit it goes on to the window.
+            if (It.Visible() && !editorAufGesperrterZelle() && c >= 1 && r >= 1) {
+                const std::string getippt = It.ctrl().Text();
+                int32_t keineSpalte = -1, keineZeile = -1, nc = c, nr = r;
+                ui::SetSSUnReDo(ss, It, keineSpalte, keineZeile, nc, nr, SpaltenTab);
+                if (It.ctrl().Text() != getippt) {
+                    KeyCode = 0;
+                    break;
+                }
+            }
             // The tracking ends before the window's key handler runs: a
             // window that stays open must follow its cell on scrolling.
             setZellwechselOffen(false);
@@ -335,8 +347,10 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         const bool vonGesperrt = editorAufGesperrterZelle();
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
         const std::string art = c >= 1 && c <= 20 ? base::CStr(SpaltenTab.at(c, 1)) : std::string();
+        // A refused date left its cell with the text it held, the typed one
+        // in the editor.
         const bool datumAbgelehnt = !vonGesperrt && (art == "D" || art == "d") &&
-                                    getrimmt(ss.cellText(c, r)).empty() &&
+                                    getrimmt(ss.cellText(c, r)) != getrimmt(It.ctrl().Text()) &&
                                     !getrimmt(It.ctrl().RawData()).empty();
         // A locked visible cell clicked: the editor follows the click and shows the
         // cell without taking input, so that what is typed next is refused

@@ -105,6 +105,7 @@ std::unique_ptr<PlanZeilen> zeilenFuer(forms::ControlArray<grid::Spread>& ss, fo
 SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
     : Form("SGBZPlanBearb02Frm"), zeilenPtr_(zeilenFuer(SS, Pic, BZP)), zeilen_(*zeilenPtr_)
 {
+    zeilen_.GewerkVorhanden = [this](const std::string& nr) { return gewerkVorhanden(nr); };
     setCaption("SiGe-Plan erfassen");
     setMDIChild(true);
     SS(0).setContainer(&Pic(0));
@@ -218,6 +219,7 @@ bool SGBZPlanBearb02Frm::Form_Open()
         dateienSchliessen();
         return false;
     }
+    bool ausVorlage = false;  // the assistant chose a template
     if (PSGInd < project::PSGErsterSatz) {
         project::SGFirstFrm assistent;
         assistent.Aktion = 1;
@@ -232,6 +234,7 @@ bool SGBZPlanBearb02Frm::Form_Open()
             return false;
         }
         StartFall = fall;
+        ausVorlage = fall == 1;
     }
     FreieSpaltenLesen();
     planAbgelehnt_ = false;
@@ -239,6 +242,15 @@ bool SGBZPlanBearb02Frm::Form_Open()
     if (planAbgelehnt_) {
         forms::Unload(*this);
         return false;
+    }
+    // The template chooser cancelled (or its template refused): the empty
+    // plan and the empty template window go, and the assistant asks again.
+    // The objects unloaded here live until this handler has returned.
+    if (ausVorlage && gSGPlanPosCopy.exists() && gSGPlanPosCopy->isLoaded() && !gSGPlanPosCopy->VorlageOffen()) {
+        forms::Unload(*gSGPlanPosCopy);
+        planAbgelehnt_ = true;  // nothing was built: the plan file stays as it was
+        forms::Unload(*this);
+        return gSGBZPlanBearb02->Form_Open();
     }
     // A plan built from a template: the template window, opened while the
     // plan loaded, comes in front of it, as the plan refuses to close while

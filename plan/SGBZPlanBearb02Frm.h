@@ -272,6 +272,9 @@ private:
     void FreieSpaltenLesen();
     void SpaltenWaehlen();
     void PositionSuchen();
+    // Whether nr is a trade of the plan's project (<project>.PGW); true when
+    // the project has no such file or it does not open (its error shown).
+    bool gewerkVorhanden(const std::string& nr);
     void Unterbrechen();
     void PositionAnlegen();
     void PositionKopieren();

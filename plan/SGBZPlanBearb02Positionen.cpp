@@ -19,6 +19,7 @@
 #include "core/ValueHelpers.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
+#include "platform/files/Paths.h"
 #include "project/SatzKanal.h"
 #include "project/modSG01.h"
 #include "ui/DatumSucheFrm.h"
@@ -124,6 +125,26 @@ void SGBZPlanBearb02Frm::SpaltenBeschriften()
 
 // ------------------------------------------------------------ context search
 
+bool SGBZPlanBearb02Frm::gewerkVorhanden(const std::string& nr)
+{
+    int16_t kanal = 0;
+    int32_t letzter = 0;
+    bool warOffen = false;
+    std::string pgw = projekt_ + ".PGW";
+    // A project without a trades file has nothing to judge by.
+    if (!files::pathExists(files::resolveExistingPath(pgw)))
+        return true;
+    core::DB_Open(pgw, core::DBZugriffRandomLesen, kanal, letzter, warOffen);
+    if (kanal == 0)
+        return true;  // the engine has reported the file; the number is not judged
+    std::string key = nr;
+    int32_t position = 0;
+    bool gefunden = false;
+    core::DB_Seek(key, letzter, core::SatzartGW, kanal, position, gefunden, false);
+    core::DB_Close(kanal, warOffen);
+    return gefunden;
+}
+
 void SGBZPlanBearb02Frm::PositionSuchen()
 {
     grid::Spread& ss = SS(0);
@@ -185,8 +206,12 @@ void SGBZPlanBearb02Frm::PositionSuchen()
             core::DB_Close(kanal, warOffen);
         }
         if (ok) {
+            // Written to the record at once: the window's activation after
+            // the search moves the editor on, and what is done next (another
+            // cell, another row) must not be the trade's only way there.
             ss.SetText(6, zeile, base::Variant(nr));
             zeilen_.ZeileGeaendert = true;
+            zeilen_.SavePSGSatz(zeile, false);
         }
     } else {
         ui::DatumSucheFrm picker;

@@ -382,6 +382,8 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
                 std::string compact = addon::Compact(editor.Text());
                 editor.setText(base::IsNumeric(base::Variant(compact)) ? formatNumber(compact, kind) : std::string());
             }
+            // The cell's text before the edit, for a date refused below.
+            const std::string vorher = ss.cellText(oldCol, oldRow);
             ss.SetText(oldCol, oldRow, base::Variant(editor.Text()));
             if (kind == "J" || kind == "j") {
                 if (base::Trim(editor.ctrl().RawData()).empty()) ss.SetText(oldCol, oldRow, base::Variant(std::string()));
@@ -392,10 +394,11 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
                     const std::string getippt = editor.Text();
                     editor.setText(E_DatumPruefen(getippt));
                     if (base::Trim(editor.ctrl().RawData()).empty()) {
-                        // A refused date is not stored. The editor stays on its
-                        // cell with what was typed, focused, so that the user
-                        // corrects it by typing on instead of losing it.
-                        ss.SetText(oldCol, oldRow, base::Variant(std::string()));
+                        // A refused date is not stored: the cell keeps the date it
+                        // held, so the row (its duration, end and bar) stays as it
+                        // was. The editor stays on its cell with what was typed,
+                        // focused, so that the user corrects it by typing on.
+                        ss.SetText(oldCol, oldRow, base::Variant(vorher));
                         if (!writeOnly) {
                             editor.setText(getippt);
                             ss.setCol(oldCol);

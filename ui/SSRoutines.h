@@ -63,7 +63,9 @@ void SS_SetCellValue(grid::Spread& ss, std::int32_t column, std::int32_t row, co
 // Writes the editor back into (oldCol, oldRow) and lays it over the next
 // editable cell in the direction from old to new; newCol / newRow receive
 // the cell reached. old <= 0 writes nothing; new -1/-1 only writes back.
-// A column of kind "L" is shown but never formatted or written back.
+// A column of kind "L" is shown but never formatted or written back. A date
+// the calendar refuses leaves the cell with the text it held and the editor
+// on it with what was typed.
 void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol, std::int32_t& oldRow,
                  std::int32_t& newCol, std::int32_t& newRow, const base::Variant& settings);
 // action 2 opens the editor over the current cell; action 1 makes it

@@ -7,7 +7,8 @@
 //   MoveBar     a bar or one of its parts follows the pointer by whole days
 //               and rows; applied on release.
 //   StretchBar  the bar's last part ends on the day under the pointer.
-//   NewBar      a new bar spans the days between press and release.
+//   NewBar      a new bar spans the days between press and release; a
+//               press released without travelling draws none.
 //   Link        a line from the predecessor to the bar under the release.
 //   NewObject   a drawing object spans press and release.
 //   MoveObject, SizeObject  the selected drawing object follows.

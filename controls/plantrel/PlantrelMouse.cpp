@@ -13,6 +13,7 @@
 #include "platform/forms/Runtime.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 
@@ -25,6 +26,9 @@ constexpr std::uint32_t kQuickInfoDelay = 500;
 // Pixels at a bar's right end that stretch it; at an object's corner that size it.
 constexpr int kStretchZone = 3;
 constexpr int kSizeZone = 4;
+// Pixels the pointer travels before a press on an empty line becomes the
+// drawing of a new bar (the system's drag distance): a click only selects.
+constexpr int kDragDistance = 4;
 
 std::string dateText(Day d)
 {
@@ -506,6 +510,8 @@ void PlantrelCtrl::finishDrag(int x, int y)
         break;
     }
     case DragKind::NewBar: {
+        if (std::abs(d.to.x - d.from.x) < kDragDistance && std::abs(d.to.y - d.from.y) < kDragDistance)
+            return;  // a click, not a drag: no bar
         const Day a = g.dayAt(d.from.x), b = g.dayAt(d.to.x);
         const Day first = std::max<Day>(1, std::min(a, b)), last = std::max<Day>(first, std::max(a, b));
         const std::int32_t days = std::clamp(countDays(first, last, kCalendarDays), 1, 0x7FFF);

@@ -3,6 +3,7 @@
 #include "PlanTestSupport.h"
 
 #include "core/DB_Datei.h"
+#include "core/DB_Satz.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Strings.h"
@@ -15,9 +16,12 @@
 #include "project/SGFirstFrm.h"
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -726,6 +730,7 @@ TEST_F(PlanTastenTest, ABadDateLeavesTheEditorOnItsCellWithTheTextToCorrect)
     for (int16_t taste : {forms::vbKeyTab, forms::vbKeyReturn}) {
         SCOPED_TRACE(taste);
         aufZelle(f, 8, 5);
+        const std::string vorher = f.SS(0).cellText(8, 5);
         ui.setFocus(f.It);
         ui.press(f.It, forms::vbKeyHome);
         ui.type(f.It, "31132027");
@@ -737,7 +742,7 @@ TEST_F(PlanTastenTest, ABadDateLeavesTheEditorOnItsCellWithTheTextToCorrect)
         EXPECT_TRUE(f.It.Visible());
         EXPECT_EQ(f.ActiveControl(), &f.It);
         EXPECT_EQ(f.It.ctrl().Text(), "31.13.2027");
-        EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 5)), "");  // the bad date is not stored
+        EXPECT_EQ(f.SS(0).cellText(8, 5), vorher);  // the bad date is not stored
         ui.press(f.It, forms::vbKeyHome);
         ui.type(f.It, "3112");
         EXPECT_EQ(f.It.ctrl().Text(), "31.12.2027");
@@ -745,6 +750,124 @@ TEST_F(PlanTastenTest, ABadDateLeavesTheEditorOnItsCellWithTheTextToCorrect)
         EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 5)), "31.12.2027");
         EXPECT_EQ(zelle(f).first, 9);
     }
+    schliessen();
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+}
+
+TEST_F(PlanTastenTest, ARefusedDateLeavesTheRowItsDurationEndAndBar)
+{
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    const int32_t zeile = 3;  // Geländer: from day 4001, 10 days
+    const int32_t id = f.GetTaskIDFromRow(zeile);
+    ASSERT_GT(id, 0);
+    const std::array<std::string, 3> termine{ss.cellText(8, zeile), ss.cellText(9, zeile), ss.cellText(10, zeile)};
+    const std::string altBeginn = base::Trim(termine[0]);
+    ASSERT_EQ(altBeginn, core::G_Num2Datum(4001));
+    const std::string satzVorher = psgSatz(20 + zeile);
+    const int32_t ende = f.BZP.FEd(id);
+    auto zeileGleich = [&] {
+        EXPECT_EQ(ss.cellText(8, zeile), termine[0]);
+        EXPECT_EQ(ss.cellText(9, zeile), termine[1]);
+        EXPECT_EQ(ss.cellText(10, zeile), termine[2]);
+        ASSERT_NE(f.BZP.task(id), nullptr);
+        EXPECT_EQ(f.GetTaskIDFromRow(zeile), id);
+        EXPECT_EQ(f.BZP.FBd(id), 4001);
+        EXPECT_EQ(f.BZP.FEd(id), ende);
+    };
+    for (int16_t taste : {forms::vbKeyReturn, forms::vbKeyTab, forms::vbKeyReturn}) {
+        SCOPED_TRACE(taste);
+        aufZelle(f, 8, zeile);
+        ui.setFocus(f.It);
+        ui.press(f.It, forms::vbKeyHome);
+        ui.type(f.It, "31022027");
+        ui.answerMsgBox(forms::vbOK);  // "Das eingegebene Datum ist ungültig!"
+        ui.press(f.It, taste);
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, zeile}));
+        EXPECT_EQ(f.It.ctrl().Text(), "31.02.2027");
+        zeileGleich();
+        // The old start typed again changes nothing either.
+        ui.press(f.It, forms::vbKeyHome);
+        ui.type(f.It, base::Replace(altBeginn, ".", ""));
+        ui.press(f.It, taste);
+        EXPECT_EQ(zelle(f).first, 9);
+        zeileGleich();
+    }
+    schliessen();
+    const std::string satz = psgSatz(20 + zeile);
+    EXPECT_EQ(satz.substr(87, 12), satzVorher.substr(87, 12));  // Beginn and Dauer
+    EXPECT_EQ(satz.substr(169, 4), satzVorher.substr(169, 4));   // the bar's task
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+}
+
+TEST_F(PlanTastenTest, ATradeByF2OrTypedIsStoredAndANumberThatIsNoTradeIsRefused)
+{
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    {
+        int32_t ind = 0;
+        int16_t ch = projekttest::ProjektTest::oeffnen(core::AktProjekt + ".PGW", core::DBZugriffRandom, ind);
+        ASSERT_NE(ch, 0);
+        for (std::string nr : {"01", "02", "ELEKTRO"}) {
+            int32_t n = 0;
+            bool ok = false;
+            core::DB_AddNew(core::AktProjekt + ".PGW", nr, core::SatzartGW, ch, ind, n, ok);
+            ASSERT_TRUE(ok);
+        }
+        core::DB_Close(ch, false);
+    }
+    const auto gewerk = [&](int32_t satz) { return psgSatz(satz).substr(65, 10); };
+    {
+        auto& f = oeffnen();
+        // F2 in the cell, the second trade chosen with Down and Enter, then Enter
+        // in the cell.
+        aufZelle(f, 6, 3);
+        ui.setFocus(f.It);
+        ui.onShow<ui::YQ4ArrayViewerFrm>("YQ4ArrayViewerFrm", [&](ui::YQ4ArrayViewerFrm& v) {
+            ui.press(v.SS, forms::vbKeyDown);
+            ui.press(v.SS, forms::vbKeyReturn);
+        });
+        ui.press(f.It, forms::vbKeyF2);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(6, 3)), "02");
+        EXPECT_EQ(gewerk(23), "02        ");
+        ui.press(f.It, forms::vbKeyReturn);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(6, 3)), "02");
+        schliessen();
+        EXPECT_EQ(gewerk(23), "02        ");
+    }
+    auto& f = oeffnen();
+    // Typed, upper-cased by the column, Enter.
+    aufZelle(f, 6, 4);
+    ui.setFocus(f.It);
+    ui.type(f.It, "elektro");
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(6, 4)), "ELEKTRO");
+    EXPECT_EQ(gewerk(24), "ELEKTRO   ");
+    // A number that is no trade: a message, and the cell keeps its trade.
+    for (int16_t taste : {forms::vbKeyReturn, forms::vbKeyDown}) {
+        SCOPED_TRACE(taste);
+        aufZelle(f, 6, 4);
+        ui.setFocus(f.It);
+        ui.press(f.It, forms::vbKeyEnd);
+        for (int i = 0; i < 10; ++i)
+            ui.press(f.It, forms::vbKeyBack);
+        ui.type(f.It, "99");
+        ui.answerMsgBox(forms::vbOK, "99");
+        ui.press(f.It, taste);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(6, 4)), "ELEKTRO");
+        EXPECT_EQ(gewerk(24), "ELEKTRO   ");
+    }
+    schliessen();
+    EXPECT_EQ(gewerk(23), "02        ");
+    EXPECT_EQ(gewerk(24), "ELEKTRO   ");
+    // Reopened, the column shows them.
+    auto& g = oeffnen();
+    EXPECT_EQ(base::Trim(g.SS(0).cellText(6, 3)), "02");
+    EXPECT_EQ(base::Trim(g.SS(0).cellText(6, 4)), "ELEKTRO");
     schliessen();
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
@@ -862,6 +985,55 @@ TEST_F(PlanTastenTest, EscapeEndsTheCellTrackingWhenTheWindowStaysOpen)
     f.It_KeyDown(k, shift);
     EXPECT_FALSE(f.isLoaded());  // without it the window closes
     core::MdiChildEscUnload = false;
+}
+
+TEST_F(PlanTastenTest, EscapeInAnEditGivesTheCellsTextBackAndKeepsTheWindow)
+{
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    core::MdiChildEscUnload = true;
+    const std::string satzVorher = psgSatz(23);
+    struct Fall {
+        const char* name;
+        std::function<void()> bearbeiten;
+    };
+    const Fall faelle[] = {
+        {"getippt", [&] { ui.press(f.It, forms::vbKeyEnd); ui.type(f.It, " XYZ"); }},
+        {"Strg+Y", [&] { ui.press(f.It, 'Y', forms::vbCtrlMask); }},
+        {"Entf", [&] { ui.press(f.It, forms::vbKeyHome); ui.press(f.It, forms::vbKeyDelete); }},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        aufZelle(f, 4, 3);
+        ui.setFocus(f.It);
+        fall.bearbeiten();
+        ASSERT_NE(base::Trim(f.It.ctrl().Text()), "Geländer");
+        ui.press(f.It, forms::vbKeyEscape);
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
+        EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+        ui.press(f.It, forms::vbKeyTab);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 3)), "Geländer");
+        EXPECT_EQ(f.BZP.TaskBezeichnung(f.GetTaskIDFromRow(3)), f.SS(0).cellText(4, 3));
+    }
+    // The date column too: a start typed over and cancelled keeps the bar.
+    aufZelle(f, 8, 3);
+    const std::string beginn = f.It.ctrl().Text();
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "0101");
+    ui.press(f.It, forms::vbKeyEscape);
+    ASSERT_TRUE(f.isLoaded());
+    EXPECT_EQ(f.It.ctrl().Text(), beginn);
+    EXPECT_EQ(f.BZP.FBd(f.GetTaskIDFromRow(3)), 4001);
+    // Escape without an edit closes the window, as the setting says.
+    ui.press(f.It, forms::vbKeyEscape);
+    EXPECT_FALSE(f.isLoaded());
+    core::MdiChildEscUnload = false;
+    EXPECT_EQ(psgSatz(23).substr(0, 119), satzVorher.substr(0, 119));
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
 TEST_F(PlanTastenTest, ClicksOnHeaderAndHiddenCellsKeepTheEditorWhereItWasALockedCellTakesIt)

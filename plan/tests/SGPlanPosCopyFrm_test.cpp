@@ -361,6 +361,38 @@ TEST_F(VorlageTest, DraggingARowShowsTheTemplatePictureAlsoBackOverTheOwnGrid)
     EXPECT_EQ(ui.dragPointer(), nullptr);
 }
 
+// A cancelled template choice at opening: the empty plan and the empty
+// template window go, the assistant asks again; cancelled there, nothing
+// is open and the plan file is as it was.
+TEST_F(VorlageTest, CancellingTheTemplateChooserReturnsToTheAssistant)
+{
+    planAnlegen({});
+    const std::string vorher = psg();
+    int gefragt = 0;
+    auto assistent = [this, &gefragt](bool vorlage) {
+        ui.onShow("SGFirstFrm", [&gefragt, vorlage, this](forms::Form& frm) {
+            ++gefragt;
+            auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
+            if (!vorlage) {
+                forms::Unload(frm);  // the assistant cancelled
+                return;
+            }
+            a.Opt(0).setValue(true);
+            ui.click(a.Cmd(0));
+        });
+    };
+    assistent(true);
+    ui.cancelDialog(forms::DialogKind::Open);
+    assistent(false);
+    EXPECT_FALSE(plan::SGBZPlanBearb02Oeffnen());
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_FALSE(plan::gSGPlanPosCopy.exists() && plan::gSGPlanPosCopy->isLoaded());
+    EXPECT_FALSE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+    for (int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
+        EXPECT_EQ(core::DBKanal[k].Zugriffsart, 0) << k;
+    EXPECT_EQ(psg(), vorher);
+}
+
 TEST_F(VorlageTest, TheAssistantsTemplateChoiceOpensTheCopyWindowBesideTheEmptyPlan)
 {
     planAnlegen({});
@@ -406,25 +438,6 @@ TEST_F(VorlageTest, TheAssistantsTemplateChoiceOpensTheCopyWindowBesideTheEmptyP
     EXPECT_EQ(ed.SS(0).cellText(2, 3), "10.01.01  ");
     EXPECT_EQ(ed.PSGInd, 23);
     EXPECT_EQ(ed.BZP.NumRows(), 4);
-}
-
-TEST_F(VorlageTest, ACancelledTemplateChoiceAtOpeningLeavesTheEmptyPlanOpen)
-{
-    planAnlegen({});
-    const std::string vorher = psg();
-    ui.onShow("SGFirstFrm", [this](forms::Form& frm) {
-        auto& a = dynamic_cast<project::SGFirstFrm&>(frm);
-        a.Opt(0).setValue(true);
-        ui.click(a.Cmd(0));
-    });
-    ui.cancelDialog(forms::DialogKind::Open);
-    auto& ed = editor();
-    EXPECT_TRUE(ed.isLoaded());
-    EXPECT_TRUE(ed.Pic(0).Visible());
-    EXPECT_EQ(ed.SS(0).MaxRows(), 0);
-    ASSERT_TRUE(plan::gSGPlanPosCopy.exists());
-    EXPECT_FALSE(plan::gSGPlanPosCopy->VorlageOffen());
-    EXPECT_EQ(psg(), vorher);
 }
 
 TEST_F(VorlageTest, GroupsCollapseAndExpand)

@@ -11,6 +11,7 @@
 #include "ui/TextEditors.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -104,6 +105,28 @@ TEST_F(SPAMaskeTest, RewritingAnExistingTextKeepsTheChangeDay)
     });
     EXPECT_EQ(satz(22).TextStart(1), s.TextStart(1));
     EXPECT_EQ(satz(22).AenderungsTag, 100);
+}
+
+TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsAndPunctuation)
+{
+    const std::string a = core::glZeichenA, m = core::glZeichenM;
+    core::G_InitZeichensaetze();
+    const char* const getippt[] = {"Dachfläche, Anschlagpunkte für PSA", "Straße (Süd): 1/2 & 3% + 4 - x"};
+    const char* const ansi[] = {"Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA",
+                                "Stra\xDF" "e (S\xFC" "d): 1/2 & 3% + 4 - x"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(getippt[i]);
+        maske(3, [&](plan::SPAMaskeFrm& f) {
+            f.Im(0).setText("");
+            ui.type(f.Im(0), getippt[i]);
+            EXPECT_EQ(f.Im(0).Text(), getippt[i]);
+            ui.click(f.Cmd(0));
+        });
+        EXPECT_EQ(satz(23).Bezeichnung.substr(0, std::strlen(getippt[i])), getippt[i]);
+        EXPECT_NE(lesen(pfad("Projekt.PSA")).find(ansi[i]), std::string::npos);
+        forms::Unload(plan::SPATabelle());
+    }
+    core::glZeichenA = a, core::glZeichenM = m;
 }
 
 TEST_F(SPAMaskeTest, CancelDropsTheTypingOfTheShownRecord)

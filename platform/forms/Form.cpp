@@ -611,6 +611,11 @@ void MDIForm::Arrange(std::int16_t arrangement) {
     if (arrangement < vbCascade || arrangement > vbArrangeIcons) base::raiseError(5, "Arrange");
     lastArrange_ = arrangement;
     std::vector<Form*> list;
+    // Tiling and cascading restore a maximised child first, as the system's
+    // MDI arrangement does: a maximised window would cover the others.
+    if (arrangement != vbArrangeIcons)
+        for (Form* f : children())
+            if (f->Visible() && f->WindowState() == vbMaximized) f->setWindowState(vbNormal);
     for (Form* f : children())
         if (f->Visible() && f->WindowState() == vbNormal) list.push_back(f);
     double w = ScaleWidth(), h = ScaleHeight();

@@ -8,6 +8,7 @@
 #include "platform/forms/Runtime_p.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,11 +283,62 @@ void resized(Control& c, int width, int height) {
     boundary(where(c, "Resize"), [&] { c.Move(c.Left(), c.Top(), width * tppX(), height * tppY()); });
 }
 
-void textEdited(Control& c, const std::string& text, int selStart) {
+namespace {
+
+// The key-press check of a typed character the code page lacks (KeyAscii
+// 63 with the character itself), for the same character arriving by paste
+// or drop: true when the form's or the field's handler refuses it.
+bool refusedAsTyped(TextBox& t, char32_t character) {
+    std::int16_t ka = keyAsciiOf(character);
+    struct Scope {
+        char32_t saved = g_typed;
+        explicit Scope(char32_t c) { g_typed = c; }
+        ~Scope() { g_typed = saved; }
+    } scope(character);
+    Form& f = t.form();
+    if (f.KeyPreview()) RuntimeAccess::keyPress(f, ka);
+    if (ka != 0) raise(t.KeyPress, ka);
+    return ka == 0;
+}
+
+// text with the characters that were not in old (the run between their
+// common start and end) and that the code page lacks checked as typed
+// ones are: those refused are left out, selStart moving with them.
+std::string withoutRefused(TextBox& t, const std::string& old, const std::string& text, int& selStart) {
+    const std::u32string a = base::toCodePoints(old), b = base::toCodePoints(text);
+    std::size_t head = 0;
+    while (head < a.size() && head < b.size() && a[head] == b[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < a.size() - head && tail < b.size() - head && a[a.size() - 1 - tail] == b[b.size() - 1 - tail])
+        ++tail;
+    std::u32string kept = b.substr(0, head);
+    bool refused = false;
+    for (std::size_t i = head; i < b.size() - tail; ++i) {
+        const char32_t ch = b[i];
+        if (base::unicodeToAnsi(ch, base::ansiCodePage()) < 0 && refusedAsTyped(t, ch)) {
+            refused = true;
+            if (static_cast<int>(kept.size()) < selStart) --selStart;
+            continue;
+        }
+        kept.push_back(ch);
+    }
+    if (!refused) return text;
+    kept += b.substr(b.size() - tail);
+    return base::fromCodePoints(kept);
+}
+
+} // namespace
+
+void textEdited(Control& c, const std::string& edited, int selStart) {
     boundary(where(c, "Change"), [&] {
+        std::string text = edited;
         if (auto* t = dynamic_cast<TextBox*>(&c)) {
+            // Pasted or dropped text passes the check typed text passes.
+            text = withoutRefused(*t, RuntimeAccess::text(*t), edited, selStart);
             if (RuntimeAccess::text(*t) == text) {
                 RuntimeAccess::selStart(*t) = std::clamp(selStart, 0, t->length());
+                // The widget shows what the field keeps.
+                if (text != edited) RuntimeAccess::changed(*t, Prop::Text);
                 return;
             }
             RuntimeAccess::text(*t) = text;

@@ -251,6 +251,14 @@ protected:
         qt::key(forms::vbKeyTab);
         ASSERT_EQ(qt::focusName(), "SGAllgProjDat01Frm.E(2)");
         qt::type("Bauteil Nord");
+        // Pasted characters the code page lacks are refused as typed ones are,
+        // with the status bar's hint; what it holds is kept.
+        forms::Clipboard().SetText("Łódź ☃");
+        qt::key(forms::vbKeyV, forms::vbCtrlMask);
+        qtbackend::processEvents();
+        EXPECT_EQ(f->E(2).Text(), "Bauteil Nordód ");
+        EXPECT_NE(app::MainWin().StatusBarUI.Panel("KOMMENT").Text.find("kann nicht gespeichert werden"),
+                  std::string::npos);
         klicken(f->Cmd(0));
         qtbackend::processEvents();
         EXPECT_EQ(geladen("SGAllgProjDat01Frm"), nullptr);
@@ -335,6 +343,63 @@ protected:
         qt::key(forms::vbKeyF2);
         qtbackend::processEvents();
         EXPECT_EQ(base::Trim(f.SS(0).cellText(6, zeile)), "01");
+    }
+
+    // The faults typing met in the plan's rows, on the ten positions: a date
+    // the calendar lacks, Escape, a trade typed and one that is none, a paste
+    // of characters the code page lacks. Each leaves the rows as they were
+    // but for the trade typed into 01012 (row 4).
+    void eingabefehlerDerPlanzeilen(plan::SGBZPlanBearb02Frm& f)
+    {
+        // 31.02.2027 into the start of 01011: refused, the row keeps its
+        // start, duration, end and bar; Escape gives the editor the start again.
+        // Typed into a cell and Enter; the message that refuses it confirmed.
+        const auto abgelehnt = [&f](int32_t col, int32_t row, const char* getippt, const char* meldung) {
+            klickeZelle(f, col, row);
+            ASSERT_EQ(zelle(f), std::make_pair(col, row));
+            qt::type(getippt);
+            qt::whenModalShown(meldungBestaetigen(meldung));
+            qt::key(forms::vbKeyReturn);
+            qtbackend::processEvents();
+        };
+        const auto termineVorher = termine(f, 3);
+        const auto balkenVorher = balken(f, 3);
+        ASSERT_EQ(termineVorher[0], "04.01.2027");
+        abgelehnt(8, 3, "31022027", "Datum");
+        EXPECT_EQ(zelle(f), std::make_pair(8, 3));
+        EXPECT_EQ(termine(f, 3), termineVorher);
+        EXPECT_EQ(balken(f, 3), balkenVorher);
+        qt::key(forms::vbKeyEscape);
+        qtbackend::processEvents();
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(f.It.ctrl().Text(), "04.01.2027");
+        EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+        // A designation edited and Escape: the text comes back.
+        klickeZelle(f, 4, 3);
+        qt::key(forms::vbKeyY, forms::vbCtrlMask);
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "");
+        qt::key(forms::vbKeyEscape);
+        qtbackend::processEvents();
+        ASSERT_TRUE(f.isLoaded());
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer an Deckenrändern");
+        // A trade typed into 01012, Enter; a number that is no trade, refused.
+        klickeZelle(f, 6, 4);
+        ASSERT_EQ(zelle(f), std::make_pair(6, 4));
+        qt::type("01");
+        qt::key(forms::vbKeyReturn);
+        qtbackend::processEvents();
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(6, 4)), "01");
+        abgelehnt(6, 8, "77", "77");
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(6, 8)), "");
+        // "Łódź ☃" pasted into a designation: refused with the grid's message.
+        klickeZelle(f, 4, 10);
+        forms::Clipboard().SetText("Łódź ☃");
+        qt::whenModalShown(meldungBestaetigen("Zwischenablage"));
+        qt::key(forms::vbKeyV, forms::vbCtrlMask);
+        qtbackend::processEvents();
+        EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Stolpern über Kabel");
+        klickeZelle(f, 4, 9);
+        EXPECT_EQ(base::Trim(f.SS(0).cellText(4, 10)), "Stolpern über Kabel");
     }
 
     // A project with an empty plan built by hand and the first n positions typed.
@@ -585,6 +650,11 @@ TEST_F(Hauptweg, NewProjectTenTypedPositionsATradeSavedAndReopened)
     const int32_t zeile02011 = 7;
     ASSERT_EQ(base::Trim(f->SS(0).cellText(2, zeile02011)), "02011");
     gewerkAusSuche(*f, zeile02011);
+    // Enter in the cell after the search: the trade stays.
+    qt::key(forms::vbKeyReturn);
+    qtbackend::processEvents();
+    EXPECT_EQ(base::Trim(f->SS(0).cellText(6, zeile02011)), "01");
+    eingabefehlerDerPlanzeilen(*f);
     // Another row clicked: the search's row keeps its designation.
     klickeZelle(*f, 4, 3);
     EXPECT_EQ(base::Trim(f->SS(0).cellText(4, zeile02011)), "Böschung prüfen");
@@ -608,7 +678,8 @@ TEST_F(Hauptweg, NewProjectTenTypedPositionsATradeSavedAndReopened)
         const Position& p = kStrasse[i];
         SCOPED_TRACE(p.nr);
         const std::string satz = psg.substr(std::size_t(20 + i) * 256, 256);
-        const std::string gewerk = i + 1 == zeile02011 ? "01" : "";
+        // 01012 took its trade typed.
+        const std::string gewerk = i + 1 == zeile02011 || i + 1 == 4 ? "01" : "";
         const std::string soll = erwarteterSatz(p, tasks[std::size_t(i)], gewerk);
         // Colour and pattern of the bar (173..178) are the chart's choice.
         EXPECT_EQ(satz.substr(0, 173), soll.substr(0, 173));
@@ -724,7 +795,7 @@ TEST_F(Hauptweg, NavigationKeysCommitAndMoveTheEditor)
     };
     const Fall faelle[] = {
         {forms::vbKeyReturn, 0, 5, 3, "G1", 6, 3}, {forms::vbKeyTab, 0, 5, 4, "G2", 6, 4},
-        {forms::vbKeyTab, 1, 6, 3, "MAIER", 5, 3}, {forms::vbKeyDown, 0, 5, 3, "G3", 5, 4},
+        {forms::vbKeyTab, 1, 6, 3, "01", 5, 3},    {forms::vbKeyDown, 0, 5, 3, "G3", 5, 4},
         {forms::vbKeyUp, 0, 5, 4, "G4", 5, 3},     {forms::vbKeyUp, 0, 4, 1, "Baustelle", 4, 1},
         {forms::vbKeyDown, 0, 4, 4, "Netze", 4, 4},
     };
@@ -972,34 +1043,47 @@ TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
     EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the plan closes by Ctrl+F4";
 }
 
-// A plan built from a template: the template window, opened while the
-// plan loads, is in front of the plan when the opening is done, and has the
-// keyboard (the plan refuses to close while it is open).
-TEST_F(Hauptweg, TheTemplateWindowOpenedBehindThePlanBuiltFromATemplate)
+// A plan from a template whose file choice is cancelled: the assistant asks
+// again; cancelled there too, neither the empty plan nor an empty template
+// window is left open.
+TEST_F(Hauptweg, ACancelledTemplateChoiceReturnsToTheAssistant)
 {
     starten();
     neuesProjekt("Neubau");
     auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
     ASSERT_NE(mdi, nullptr);
-    qt::whenModalShown([] {
+    int gefragt = 0;
+    qt::whenModalShown([&gefragt] {
         auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
         if (!a) {
             ADD_FAILURE() << "SGFirstFrm is not shown";
             return;
         }
+        ++gefragt;
         klicken(a->Opt(0));
-        // The template's file choice comes next; it is cancelled.
-        qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+        // The template's file choice comes next; it is cancelled, and the
+        // assistant shows again: cancelled as well.
+        qt::whenModalShown([&gefragt] {
+            qt::key(forms::vbKeyEscape);
+            qt::whenModalShown([&gefragt] {
+                auto* b = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+                if (!b) {
+                    ADD_FAILURE() << "the assistant is not shown again";
+                    qt::key(forms::vbKeyEscape);
+                    return;
+                }
+                ++gefragt;
+                klicken(b->Cmd(1));
+            });
+        });
         klicken(a->Cmd(0));
     });
     app::MainWin().menBearbeiten_Click(2);
     qtbackend::processEvents();
-    ASSERT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
-    ASSERT_NE(geladen("SGPlanPosCopyFrm"), nullptr);
-    ASSERT_NE(mdi->ActiveForm(), nullptr);
-    EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
-    EXPECT_EQ(qt::focusName().rfind("SGPlanPosCopyFrm.", 0), 0u) << qt::focusName();
-    bild(*mdi, "Vorlagefenster_vorne");
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_EQ(geladen("SGPlanPosCopyFrm"), nullptr);
+    EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr);
+    bild(*mdi, "Vorlage_abgebrochen");
 }
 
 

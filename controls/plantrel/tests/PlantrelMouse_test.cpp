@@ -204,6 +204,27 @@ TEST_F(MouseTest, DrawingABarOnAnEmptyRow)
     EXPECT_EQ(drawn.size(), 1u);
 }
 
+TEST_F(MouseTest, AClickOnAnEmptyRowSelectsAndDrawsNoBar)
+{
+    std::vector<std::int32_t> drawn;
+    f.BZP.OnNewTask = [&](std::int32_t& id) { drawn.push_back(id); };
+    // Released where it went down, or a hand's wobble away: a click.
+    const struct {
+        int dx, dy;
+    } klicks[] = {{0, 0}, {2, 1}, {-3, 0}, {0, 3}};
+    for (const auto& k : klicks) {
+        SCOPED_TRACE(std::to_string(k.dx) + "," + std::to_string(k.dy));
+        drag(dayX(20), rowY(5), dayX(20) + k.dx, rowY(5) + k.dy);
+        EXPECT_EQ(f.BZP.NumTasks(), 0);
+    }
+    EXPECT_TRUE(drawn.empty());
+    // A drag draws, within one day too.
+    drag(dayX(20) - 2, rowY(5), dayX(20) + 2, rowY(5));
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(f.BZP.FBd(drawn[0]), kMon1 + 20);
+    EXPECT_EQ(f.BZP.FEd(drawn[0]), kMon1 + 20);
+}
+
 TEST_F(MouseTest, DrawingLinksUnderBothLinkModes)
 {
     std::vector<std::array<std::int32_t, 4>> added;

@@ -250,6 +250,23 @@ TEST_F(RuntimeTest, ArrangeTilesAndCascadesTheVisibleNormalChildren) {
     EXPECT_GT(b.Top(), a.Top());
     EXPECT_EQ(main.lastArrange(), vbCascade);
     EXPECT_THROW(main.Arrange(7), base::RuntimeError);
+    // A maximised child is restored and arranged with the others, in each
+    // arrangement; the minimised one stays.
+    for (std::int16_t art : {vbTileVertical, vbTileHorizontal, vbCascade}) {
+        SCOPED_TRACE(art);
+        b.setWindowState(vbMaximized);
+        main.Arrange(art);
+        EXPECT_EQ(b.WindowState(), vbNormal);
+        EXPECT_EQ(c.WindowState(), vbMinimized);
+        if (art == vbTileVertical) {
+            EXPECT_EQ(a.geometry(), (Geometry{0, 0, w / 2, h}));
+            EXPECT_EQ(b.geometry(), (Geometry{w / 2, 0, w / 2, h}));
+        } else if (art == vbTileHorizontal) {
+            EXPECT_EQ(b.geometry(), (Geometry{0, h / 2, w, h / 2}));
+        } else {
+            EXPECT_GT(b.Left(), a.Left());
+        }
+    }
 }
 
 TEST_F(RuntimeTest, MenuShortcutOfTheMdiParentRunsBeforeKeyDownAndSwallowsTheKey) {
@@ -782,4 +799,43 @@ TEST_F(RuntimeTest, InvalidationsCoalesceUntilTheControlPaints) {
     input::paint(pane, *canvas, PixelRect{0, 0, 20, 20});
     pane.Invalidate();
     EXPECT_EQ(ui.invalidations(), start + 5);
+}
+
+TEST_F(RuntimeTest, PastedCharactersTheCodePageLacksPassTheKeyPressCheckOfTypedOnes) {
+    MaskFrm f;
+    f.Show();
+    // A's handler refuses what the code page lacks, as typed keys are refused;
+    // B has no handler and takes what comes.
+    std::vector<char32_t> refused;
+    f.A.KeyPress = [&](std::int16_t& k) {
+        const char32_t c = input::typedCharacter();
+        if (k == 63 && c != 0 && c != U'?') {
+            refused.push_back(c);
+            k = 0;
+        }
+    };
+    ui.type(f.A, "ab");
+    struct Fall {
+        const char* edited;  // the widget's text after the paste
+        int caret;
+        const char* kept;
+        int keptCaret;
+        std::vector<char32_t> refused;
+    };
+    const Fall faelle[] = {
+        {"aŁódź ☃b", 7, "aód b", 4, {U'Ł', U'ź', U'☃'}},
+        {"aéüß€?b", 6, "aéüß€?b", 6, {}},  // all in Windows-1252, "?" included
+        {"a☃b", 2, "ab", 1, {U'☃'}},          // nothing kept: the text stays
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.edited);
+        refused.clear();
+        f.A.setText("ab");
+        input::textEdited(f.A, fall.edited, fall.caret);
+        EXPECT_EQ(f.A.Text(), fall.kept);
+        EXPECT_EQ(f.A.SelStart(), fall.keptCaret);
+        EXPECT_EQ(refused, fall.refused);
+    }
+    input::textEdited(f.B, "Łódź", 4);
+    EXPECT_EQ(f.B.Text(), "Łódź");
 }
