@@ -4,6 +4,7 @@
 #include "lv/LVBaum.h"
 #include "lv/LVDatei_p.h"
 #include "lv/LVSatz.h"
+#include "lv/LVTexte.h"
 
 #include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
@@ -114,13 +115,17 @@ void knotenTexte(LVKnotenBild& b, const comctl::Node& node, const comctl::Node* 
         zeilenende(b);
         eintragen(b.trenner, b.laenge - 3, "Trennlinien");
     }
+    // The heading holds the whole short text (the field and its "K"
+    // continuation), so the continuation is no chain text of its own.
     const int32_t fettAnfang = b.laenge;
-    anhaengen(b, detail::trim(satz.OZ()) + " " + satz.Kurztext() + "\t" + satz.Einheit());
+    const std::string kurz =
+        satz.KurztextFolgePtr() > 1 ? LVKurztextGanz(satz, d.ltKanal, d.ltLetzter) : satz.Kurztext();
+    anhaengen(b, detail::trim(satz.OZ()) + " " + kurz + "\t" + satz.Einheit());
     zeilenende(b);
     eintragen(b.fett, std::pair{fettAnfang, b.laenge - 1}, "Kopfzeilen");
 
     const std::pair<int32_t, const char*> ketten[] = {
-        {satz.KurztextFolgePtr(), "K"}, {satz.ZusatztextPtr(1), " "}, {satz.LangtextPtr(), "L"},
+        {satz.ZusatztextPtr(1), " "}, {satz.LangtextPtr(), "L"},
         {satz.ZusatztextPtr(2), " "},   {satz.ZusatztextPtr(3), " "}, {satz.ETextPtr(), "E"},
         {satz.ZusatztextPtr(4), " "},   {satz.NotizPtr(), "N"}};
     for (const auto& [start, kind] : ketten)
