@@ -15,8 +15,10 @@
 #include "platform/base/Format.h"
 #include "platform/base/Variant.h"
 #include "platform/comctl/TreeView.h"
+#include "platform/forms/Runtime.h"
 #include "platform/wordproc/TextControl.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lv {
@@ -164,6 +166,15 @@ void LVKnotenZeigen(wordproc::TextControl& pane, const LVKnotenBild& b)
     constexpr int kRahmenArt = 19, kRahmenBreite = 18, kRahmenAbstand = 17;
     pane.setFormatSelection(true);
     pane.setReadOnly(false);
+    // The pane's lines break at its own width (less a scroll bar), so that
+    // long and short texts are read without scrolling sideways; printing
+    // lays the text out on its own page.
+    wordproc::PageSetup seite = pane.page();
+    const int zoom = std::max<int>(10, pane.zoom());
+    seite.width = std::max(1440, int((pane.Width() - 20 * forms::Screen().TwipsPerPixelX()) * 100 / zoom));
+    seite.marginLeft = 60;
+    seite.marginRight = 60;
+    pane.setPage(seite);
     pane.setText("");
     pane.setSelStart(0);
     pane.setSelLength(-1);

@@ -215,6 +215,9 @@ TEST_F(LVKnotenTest, PaneTakesTheRanges)
 {
     const lv::LVKnotenBild b = zeige("SA   43", [](const std::string& t, const lv::LVSatz&) { return t; });
     lv::LVKnotenZeigen(host.TX, b);
+    // Lines break inside the pane: its page is no wider than the pane.
+    EXPECT_LE(host.TX.page().width, host.TX.Width());
+    EXPECT_GT(host.TX.page().width, host.TX.Width() / 2);
     const wordproc::Document& d = host.TX.document();
     EXPECT_EQ(host.TX.text().find('\r'), std::string::npos);
     ASSERT_GE(d.paragraphCount(), 5u);
