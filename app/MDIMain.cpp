@@ -26,6 +26,7 @@
 #include "lang/YQ4AllgemCls.h"
 #include "lv/LVFenster.h"
 #include "lv/LVSatz.h"
+#include "lv/LVTexte.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
@@ -205,9 +206,9 @@ void MDIMain::Form_Load() {
         return modSG01::LeerString3(daten(s), kanal, letzter);
     };
     lvWelt.detail.nachZweitemTab = [](const lv::LVSatz& s) { return LVDetailPrefix(s); };
-    lvWelt.detail.kettenText = [daten](const std::string& t, const lv::LVSatz& s) {
-        return modSG01::LeerString2(t, daten(s));
-    };
+    // The detail view and the explorer's pane show a position's texts (the
+    // long text among them) as plain characters.
+    lvWelt.detail.kettenText = [](const std::string& t, const lv::LVSatz&) { return lv::LVTextKlar(t); };
     lvWelt.knotenText = lvWelt.detail.kettenText;
     lv::setLVUmgebung(std::move(lvWelt));
     lv::registriereLVFenster();
@@ -372,6 +373,11 @@ void MDIMain::Form_Unload(int16_t&) {
     ui::setInsertPanelProvider(nullptr);
     forms::setKeyToggleListener(nullptr);
     if (&ui::Allgem() == &allgem()) ui::setAllgem(nullptr);
+    // The program ends with its main window: every other form it loaded
+    // goes too (the LV search stays loaded while hidden), else the process
+    // would keep running for a window nobody sees.
+    for (forms::Form* f : forms::Forms())
+        if (f != this && f->isLoaded()) forms::Unload(*f);
     forms::DoEvents();
 }
 

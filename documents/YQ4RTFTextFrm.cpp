@@ -3,6 +3,7 @@
 
 #include "documents/TextFrm.h"
 #include "documents/TextBausteine.h"
+#include "lv/LVTexte.h"
 
 #include "core/DB_Datei.h"
 #include "core/DB_SatzIO.h"
@@ -297,28 +298,30 @@ void YQ4RTFTextFrm::insertLV(std::int16_t shift)
         file = suchProj_;
     else if (shift == forms::vbCtrlMask)
         file = suchProj2_;
-    if (file.empty() || addon::Exist(file) != -1)
+    else
         return;
+    // Where no search can open, the user is told why.
+    if (base::Trim(file).empty()) {
+        lv::LVOhneSucheMelden(lv::LVOhneSuche::TextOhneLV);
+        return;
+    }
+    if (addon::Exist(file) != -1) {
+        lv::LVOhneSucheMelden(lv::LVOhneSuche::DateiFehlt, file);
+        return;
+    }
     ui::SendKeyEvent(forms::vbKeyHome, 0);
     std::string folder, name, ext, drive, baseName;
     core::D_SplitPath(file, folder, name, ext, drive, &baseName);
     std::int32_t satzNr = 0;
     if (!ui::ShowLVSuche(folder + baseName, 1, 5, satzNr, ""))
         return;
-    std::int16_t channel = 0;
-    std::int32_t last = 0;
-    bool wasOpen = false;
-    core::DB_Open(file, 102, channel, last, wasOpen);
-    if (channel == 0)
+    // The number and the whole short text: the field and its continuation
+    // in the .PLT beside the LV file.
+    const lv::LVPositionsText pos = lv::LVPositionLesen(file, satzNr);
+    if (!pos.gelesen)
         return; // the engine's dialog has reported it
-    // The position record as the position window and the position search
-    // read it: number at byte 6 (14 characters), short text at byte 20 (43),
-    // both counted from 0, trailing blanks removed.
-    const std::string satz = core::DB_GetSatz(channel, satzNr, static_cast<std::int16_t>(core::LVSatzLaenge));
-    core::DB_Close(channel, wasOpen);
-    const core::SatzDaten d(satz.data(), satz.size());
-    const std::string oz = base::RTrim(core::SF_GetText(d, 6, 14));
-    const std::string kurz = base::RTrim(core::SF_GetText(d, 20, 43));
+    const std::string& oz = pos.oz;
+    const std::string& kurz = pos.kurztext;
     Txt1.setCurrentTab(1);
     Txt1.setTabPosition(static_cast<std::int32_t>(std::lround(300 * kTwipsPerTenthMm)));
     Txt1.setSelText(oz + "\t" + kurz + "\r\n");

@@ -154,7 +154,10 @@ void LVBaumFuellen(comctl::TreeView& tv, int16_t channel, int32_t lastRecord, co
         halt = k.ozT;
         bool neu = false;
         if (oben) {
-            if (k.art == obenArt) {
+            if (knoten > 0 && !letzterKnoten.empty() && beginntMit(k.oz, letzterKnoten)) {
+                // Below the last node: the skip-ahead finds no successor for
+                // the last group, and its positions belong under it.
+            } else if (k.art == obenArt) {
                 neu = true;
             } else if ((obenArt == "OG" && k.art == "HG") || (obenArt == "LG" && (k.art == "HG" || k.art == "OG"))) {
                 warnen = true;  // a heading above the top level

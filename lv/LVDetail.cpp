@@ -6,6 +6,7 @@
 #include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 #include "lv/LVSuche.h"
+#include "lv/LVTexte.h"
 #include "lv/SetTexte2SS.h"
 
 #include "core/DB_Datei.h"
@@ -26,6 +27,8 @@
 namespace lv {
 
 namespace {
+
+constexpr int32_t kTextEinzug = 2552;  // 45 mm in twips: where tab stop 1 stands
 
 std::string wert(double v, const std::string& maske) { return base::Format(base::Variant(v), maske); }
 
@@ -58,7 +61,7 @@ void textBlock(wordproc::TextControl& tx, const LVSatz& satz, int32_t start, con
 
     tx.setIndentRight(567);
     tx.setParagraphValue(77, 0);
-    tx.setIndentLeft(2552);  // 45 mm, under the text after tab stop 1
+    tx.setIndentLeft(kTextEinzug);  // under the text after tab stop 1
     tx.setSelText(args.text + "\n");
     tx.setIndentRight(0);
     tx.setParagraphValue(77, 0);
@@ -173,24 +176,39 @@ void LVSucheFrmDetail(wordproc::TextControl& txt, const std::string& suchProj, i
     const std::string nummer = OZFormatieren(oz);
     const std::string bezug = core::SF_GetText(satz.bytes(), 73, 2) + " " + core::SF_GetText(satz.bytes(), 75, 2) +
                               " " + satz.LBNr();
+    // Line 1 holds the whole short text (the field and its "K"
+    // continuation) at 45 mm, wrapped lines under its start; the
+    // continuation is therefore no text block of its own.
+    const std::string kurz = satz.KurztextFolgePtr() > 1 ? LVKurztextGanz(satz, ltKanal, ltLetzter) : satz.Kurztext();
+    const auto ersteZeile = [&](const std::string& zeile) {
+        txt.setIndentLeft(kTextEinzug);
+        txt.setParagraphValue(77, -kTextEinzug);
+        txt.setSelText(zeile + "\n");
+        txt.setIndentLeft(0);
+        txt.setParagraphValue(77, 0);
+    };
     txt.setFontSize(13);
     if (LVOhnePreisArt(art)) {
         txt.setFontBold(LVGruppenArt(art));
         AdTx01::TabSetzen(txt, 1, 450, 1);
-        txt.setSelText(nummer + "\t" + satz.Kurztext() + "\n");
+        ersteZeile(nummer + "\t" + kurz);
         txt.setFontBold(false);
         txt.setSelText(detail::trim(bezug));
+        // A text block below starts a line of its own, not behind the
+        // reference fields.
+        if (satz.LangtextPtr() > 0 || satz.ETextPtr() > 0)
+            txt.setSelText("\n");
     } else {
         txt.setFontBold(true);
         AdTx01::TabSetzen(txt, 1, 450, 1);
         AdTx01::TabSetzen(txt, 2, 1700, 2);
-        const std::string erst = haken.nachErstemTab ? haken.nachErstemTab(satz, ltKanal, ltLetzter) : std::string();
+        std::string erst = haken.nachErstemTab ? haken.nachErstemTab(satz, ltKanal, ltLetzter) : std::string();
+        erst = detail::trim(erst).empty() ? detail::rtrim(kurz) : detail::rtrim(kurz) + " " + erst;
         const std::string zweit = haken.nachZweitemTab ? haken.nachZweitemTab(satz) : std::string();
-        txt.setSelText(nummer + "\t" + erst + "\t" + zweit + "\n");
+        ersteZeile(nummer + "\t" + erst + (zweit.empty() ? "" : "\t" + zweit));
         txt.setFontBold(false);
         txt.setSelText(bezug + "\n");
     }
-    textBlock(txt, satz, satz.KurztextFolgePtr(), "K", ltKanal, ltLetzter, haken);
     textBlock(txt, satz, satz.LangtextPtr(), "L", ltKanal, ltLetzter, haken);
     textBlock(txt, satz, satz.ETextPtr(), "E", ltKanal, ltLetzter, haken);
     if (!LVOhnePreisArt(art))

@@ -4,6 +4,7 @@
 #include "lv/LVBaum.h"
 #include "lv/LVDatei_p.h"
 #include "lv/LVSatz.h"
+#include "lv/LVTexte.h"
 
 #include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
@@ -14,8 +15,10 @@
 #include "platform/base/Format.h"
 #include "platform/base/Variant.h"
 #include "platform/comctl/TreeView.h"
+#include "platform/forms/Runtime.h"
 #include "platform/wordproc/TextControl.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lv {
@@ -114,13 +117,17 @@ void knotenTexte(LVKnotenBild& b, const comctl::Node& node, const comctl::Node* 
         zeilenende(b);
         eintragen(b.trenner, b.laenge - 3, "Trennlinien");
     }
+    // The heading holds the whole short text (the field and its "K"
+    // continuation), so the continuation is no chain text of its own.
     const int32_t fettAnfang = b.laenge;
-    anhaengen(b, detail::trim(satz.OZ()) + " " + satz.Kurztext() + "\t" + satz.Einheit());
+    const std::string kurz =
+        satz.KurztextFolgePtr() > 1 ? LVKurztextGanz(satz, d.ltKanal, d.ltLetzter) : satz.Kurztext();
+    anhaengen(b, detail::trim(satz.OZ()) + " " + kurz + "\t" + satz.Einheit());
     zeilenende(b);
     eintragen(b.fett, std::pair{fettAnfang, b.laenge - 1}, "Kopfzeilen");
 
     const std::pair<int32_t, const char*> ketten[] = {
-        {satz.KurztextFolgePtr(), "K"}, {satz.ZusatztextPtr(1), " "}, {satz.LangtextPtr(), "L"},
+        {satz.ZusatztextPtr(1), " "}, {satz.LangtextPtr(), "L"},
         {satz.ZusatztextPtr(2), " "},   {satz.ZusatztextPtr(3), " "}, {satz.ETextPtr(), "E"},
         {satz.ZusatztextPtr(4), " "},   {satz.NotizPtr(), "N"}};
     for (const auto& [start, kind] : ketten)
@@ -159,6 +166,15 @@ void LVKnotenZeigen(wordproc::TextControl& pane, const LVKnotenBild& b)
     constexpr int kRahmenArt = 19, kRahmenBreite = 18, kRahmenAbstand = 17;
     pane.setFormatSelection(true);
     pane.setReadOnly(false);
+    // The pane's lines break at its own width (less a scroll bar), so that
+    // long and short texts are read without scrolling sideways; printing
+    // lays the text out on its own page.
+    wordproc::PageSetup seite = pane.page();
+    const int zoom = std::max<int>(10, pane.zoom());
+    seite.width = std::max(1440, int((pane.Width() - 20 * forms::Screen().TwipsPerPixelX()) * 100 / zoom));
+    seite.marginLeft = 60;
+    seite.marginRight = 60;
+    pane.setPage(seite);
     pane.setText("");
     pane.setSelStart(0);
     pane.setSelLength(-1);

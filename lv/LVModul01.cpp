@@ -380,7 +380,9 @@ int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t&
 std::string OZFormatieren(std::string& positionNumber, const std::string& separator)
 {
     positionNumber = detail::trim(positionNumber);
-    if (positionNumber.find(' ') != std::string::npos)
+    // A blank or a point already divides the number: "03.0010" is shown as
+    // it is, not cut into "03 .0 01 0".
+    if (positionNumber.find_first_of(" .") != std::string::npos)
         return positionNumber;
     const std::string sep = separator.empty() ? std::string(" ") : separator;
     // Pieces count characters, not bytes: the number is cut in ANSI.

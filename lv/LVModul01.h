@@ -60,7 +60,7 @@ int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t&
                        int32_t targetRecord, int16_t& errorCode);
 
 // The display form of a position number (trimmed; handed back trimmed): a
-// number holding a blank comes back as it is; by OZMaske, or in pairs of two
+// number holding a blank or a point comes back as it is; by OZMaske, or in pairs of two
 // characters each followed by separator; an empty result is one blank.
 std::string OZFormatieren(std::string& positionNumber, const std::string& separator = " ");
 

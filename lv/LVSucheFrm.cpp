@@ -15,6 +15,7 @@
 #include "core/ValueHelpers.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "ui/AllgemLink.h"
@@ -32,6 +33,10 @@ constexpr std::int16_t kSpalteOZ = 1, kSpalteKurz = 2, kSpalteEP = 3, kSpalteMen
                        kSpalteSaNr = 6;
 
 std::string res(std::int32_t nr) { return lang::Sprache().ResS(nr); }
+
+constexpr const char* kNurKurztext =
+    "Die n\u00e4chste Suche grenzt die gefundenen Positionen nach ihrem Kurztext ein; "
+    "\u201eSuche neu beginnen\u201c sucht wieder im ganzen LV.";
 
 // The list grid as the fill sees it.
 class ListenGitter : public LVListe {
@@ -82,6 +87,10 @@ LVSucheFrm::LVSucheFrm() : Form("LVSucheFrm")
     CMD1.add(2, {60, 4620, 1200, 375});
     CMD1.add(3, {1340, 4620, 1200, 375});
     CMD1.add(4, {60, 4620, 1200, 375});
+    // The project path from the left, the type-ahead text at the right end:
+    // a long path does not run into the typed number.
+    SSPan1.setAlignment(0);
+    L1_1.setAlignment(1);
     ChkNeu.setCaption("Suche neu beginnen");
     ChkNeu.setValue(forms::vbChecked);
 
@@ -101,6 +110,10 @@ LVSucheFrm::LVSucheFrm() : Form("LVSucheFrm")
     TabStrip1.BeforeClick = [this](bool&) { tabVorher(); };
     TabStrip1.Click = [this] { tabNachher(); };
     ChkNeu.Click = [this] { chkNeuKlick(); };
+    ChkWo.on(&forms::CheckBox::Click, [this](std::int16_t i) {
+        if (i == 1 && !bereichSetzen_)
+            langtextWahl_ = ChkWo(1).Value() == forms::vbChecked;
+    });
 
     I1.GotFocus = [this] {
         ui::E_GotFocus(I1);
@@ -109,6 +122,14 @@ LVSucheFrm::LVSucheFrm() : Form("LVSucheFrm")
         CMD1(3).setEnabled(false);
     };
     I1.LostFocus = [this] { ui::E_LostFocus(I1); };
+    I1.KeyDown = [this](std::int16_t& k, std::int16_t shift) {
+        if (k == forms::vbKeyA && shift == forms::vbCtrlMask) {
+            // Ctrl+A selects the whole search text, as in every text field.
+            k = 0;
+            I1.ctrl().setSelStart(0);
+            I1.ctrl().setSelLength(static_cast<std::int32_t>(base::toCodePoints(I1.Text()).size()));
+        }
+    };
     I1.KeyPress = [this](std::int16_t& k) {
         if (k == forms::vbKeyReturn || k == forms::vbKeyEscape)
             return;
@@ -232,8 +253,20 @@ void LVSucheFrm::gitterEinrichten(grid::Spread& ss, bool ergebnis)
 
 void LVSucheFrm::LVSucheFrmInit()
 {
-    // The strip takes the height left by the project panel and the button row.
-    TabStrip1.setHeight(ScaleHeight() - SSPan1.Height() - 660);
+    // The button row stands at the foot of the client area as the window
+    // has it after the layout adaptation (its scale factor, the frame the
+    // desktop takes), OK and cancel at the right edge; the project panel
+    // spans the width; the strip takes the height between them.
+    const double rand = 60;
+    const double knopfOben = std::max(0.0, ScaleHeight() - rand - CMD1(0).Height());
+    for (std::int16_t i = 0; i < 5; ++i)
+        CMD1(i).setTop(knopfOben);
+    CMD1(1).setLeft(std::max(0.0, ScaleWidth() - rand - CMD1(1).Width()));
+    CMD1(0).setLeft(std::max(0.0, CMD1(1).Left() - 80 - CMD1(0).Width()));
+    SSPan1.setWidth(ScaleWidth());
+    L1_1.setLeft(std::max(0.0, SSPan1.Width() - rand - L1_1.Width()));
+    TabStrip1.setWidth(ScaleWidth());
+    TabStrip1.setHeight(std::max(600.0, knopfOben - rand - TabStrip1.Top()));
     TabStrip1.Tabs().Item(1).setCaption("&1 - " + res(6870));
     TabStrip1.Tabs().Add(-1, {}, "&2 - " + res(2870));
     TabStrip1.Tabs().Add(-1, {}, "&3 - " + res(6875));
@@ -242,6 +275,15 @@ void LVSucheFrm::LVSucheFrmInit()
     for (std::int16_t i = 0; i < 5; ++i)
         CMD1(i).setCaption(res(knoepfe[std::size_t(i)]));
     CMD1(4).setTop(CMD1(2).Top());
+    // The keys of the window, where the pointer rests.
+    TabStrip1.Tabs().Item(1).setToolTipText(res(6870) + " <F2>");
+    TabStrip1.Tabs().Item(2).setToolTipText(res(2870) + " <F3>");
+    TabStrip1.Tabs().Item(3).setToolTipText(res(6875) + " <F9>");
+    CMD1(0).setToolTipText("Position \u00fcbernehmen <Enter>");
+    CMD1(1).setToolTipText("Abbrechen <Esc>");
+    CMD1(2).setToolTipText("Suchen <Enter>");
+    CMD1(3).setToolTipText("LV-Explorer \u00f6ffnen <Umschalt+F2>");
+    CMD1(4).setToolTipText("Detail drucken");
     L1_0.setCaption(res(4310));
     L1_2.setCaption(res(9900));
     ChkNeu.setCaption(res(4300));
@@ -251,8 +293,9 @@ void LVSucheFrm::LVSucheFrmInit()
     I1.setToolTipText(res(4305));
     for (int i = 0; i < 3; ++i) {
         comctl::Panel3D& p = SSPan(i);
-        p.setLeft(TabStrip1.Left() + TabStrip1.ClientLeft());
-        p.setTop(TabStrip1.Top() + TabStrip1.ClientTop());
+        // The strip's client area is given in the window's coordinates.
+        p.setLeft(TabStrip1.ClientLeft());
+        p.setTop(TabStrip1.ClientTop());
         p.setWidth(TabStrip1.ClientWidth());
         p.setHeight(TabStrip1.ClientHeight());
         p.setCaption("");
@@ -313,8 +356,11 @@ void LVSucheFrm::aktivieren()
     stop_ = false;
     const bool baumOffen = lvUmgebung().lvBaumOffen && lvUmgebung().lvBaumOffen();
     CMD1(3).setVisible(!baumOffen);
+    bereichSetzen_ = true;
     ChkWo(0).setValue(forms::vbChecked);
     ChkWo(1).setValue(forms::vbUnchecked);
+    bereichSetzen_ = false;
+    langtextWahl_ = false;
     std::string name = pProjName_ + ".PLV";
     core::DB_Open(name, core::DBZugriffRandomLesen, lvKanal_, lvLetzter_, lvWasOpen_);
     if (!posNrEin_.empty()) {
@@ -532,15 +578,24 @@ void LVSucheFrm::chkNeuKlick()
 {
     if (Visible() && aktuellerTab() == 2)
         I1.SetFocus();
+    // Narrowing reads the hits' short texts only: the long-text box shows
+    // that while it lasts, and a new search gets the user's choice back.
+    bereichSetzen_ = true;
     if (ChkNeu.Value() == forms::vbUnchecked) {
         ChkWo(0).setValue(forms::vbChecked);
         ChkWo(0).setEnabled(false);
         ChkWo(1).setValue(forms::vbUnchecked);
         ChkWo(1).setEnabled(false);
+        ChkWo(1).setToolTipText(kNurKurztext);
+        ChkNeu.setToolTipText(kNurKurztext);
     } else {
         ChkWo(0).setEnabled(true);
         ChkWo(1).setEnabled(true);
+        ChkWo(1).setValue(langtextWahl_ ? forms::vbChecked : forms::vbUnchecked);
+        ChkWo(1).setToolTipText("");
+        ChkNeu.setToolTipText("");
     }
+    bereichSetzen_ = false;
 }
 
 void LVSucheFrm::selRowsSammeln(grid::Spread& ss)
@@ -612,6 +667,12 @@ void LVSucheFrm::explorerOeffnen()
     } else if (tab == 2) {
         SS1.SetFocus();
     }
+    // The focus comes back into the tab, so that Esc and the keys act at
+    // once, not only after a click.
+    if (Visible() && tab == 1)
+        ui::L_SetFocus(SS0);
+    else if (Visible() && tab == 3)
+        txt.SetFocus();
 }
 
 void LVSucheFrm::drucken()

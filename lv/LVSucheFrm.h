@@ -133,6 +133,8 @@ private:
     bool aktiviert_ = false;  // activation ran for this showing
     std::atomic<bool> stop_{false};
     std::vector<bool> verborgen_;  // rows of the result grid hidden by narrowing
+    bool langtextWahl_ = false;    // the user's long-text choice, back for a new search
+    bool bereichSetzen_ = false;   // the window itself sets the scope boxes
 };
 
 } // namespace lv

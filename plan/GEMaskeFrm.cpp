@@ -334,7 +334,7 @@ void GEMaskeFrm::ProjektzuordnungWaehlen()
     PlanDateiDialog d;
     d.flags = 4100;
     d.startOrdner = core::glPrjPf;
-    d.titel = "Projekt auswählen";
+    d.titel = "LV-Datei auswählen";  // the trade's bill of quantities, not a project
     d.filter = "Alle Dateien(*.PLV)|*.PLV";
     const std::string datei = PlanDateiWaehlen(d);
     if (datei.empty())

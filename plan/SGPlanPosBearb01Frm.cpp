@@ -3,6 +3,8 @@
 // and the five text tabs on one word processor.
 #include "plan/SGPlanPosBearb01Frm.h"
 
+#include "lv/LVTexte.h"
+
 #include "plan/GWSatz.h"
 #include "plan/ListenFenster.h"
 #include "plan/ListenWerkzeuge.h"
@@ -699,6 +701,8 @@ void SGPlanPosBearb01Frm::tabBetreten(int32_t tab)
     p.ZOrder(0);
     p.setEnabled(true);
     SSPanHeader.ZOrder(0);
+    // The "LV Positionen" text names its insertion keys.
+    Txt1.setToolTipText(tab == 5 ? lv::LVEinfuegenHinweis : "");
     switch (tab) {
     case 1:
         Cmb.setEnabled(true);
@@ -1006,16 +1010,24 @@ void SGPlanPosBearb01Frm::txtTaste(std::int16_t& KeyCode, std::int16_t Shift)
 
 void SGPlanPosBearb01Frm::lvSuche(std::int16_t Shift)
 {
+    // Where no search can open, the user is told why and where the link
+    // is made.
     std::string pfad;
     if (Shift == 0) {
-        const std::string gewerk = editor().SS(0).cellText(6, editor().SS(0).Row());
+        const std::string gewerk = rtrim(editor().SS(0).cellText(6, editor().SS(0).Row()));
+        if (base::Trim(gewerk).empty()) {
+            lv::LVOhneSucheMelden(lv::LVOhneSuche::KeinGewerk);
+            return;
+        }
         int16_t pgw = 0;
         int32_t pgwInd = 0;
         bool pgwOffen = false;
         std::string pgwName = core::AktProjekt + ".PGW";
         // Read only, and only a file that is there: opening creates one.
-        if (addon::Exist(pgwName) == 0)
+        if (addon::Exist(pgwName) == 0) {
+            lv::LVOhneSucheMelden(lv::LVOhneSuche::GewerkFehlt, gewerk);
             return;
+        }
         core::DB_Open(pgwName, core::DBZugriffRandomLesen, pgw, pgwInd, pgwOffen);
         if (pgw == 0)
             return;
@@ -1040,6 +1052,14 @@ void SGPlanPosBearb01Frm::lvSuche(std::int16_t Shift)
             }
         }
         core::DB_Close(pgw, pgwOffen);
+        if (!gefunden) {
+            lv::LVOhneSucheMelden(lv::LVOhneSuche::GewerkFehlt, gewerk);
+            return;
+        }
+        if (base::Trim(pfad).empty()) {
+            lv::LVOhneSucheMelden(lv::LVOhneSuche::GewerkOhneLV, gewerk);
+            return;
+        }
     } else if (Shift == forms::vbCtrlMask) {
         // Header record 3, 1-based position 111: the chain of the path of
         // the bill of quantities linked to the project.
@@ -1050,29 +1070,30 @@ void SGPlanPosBearb01Frm::lvSuche(std::int16_t Shift)
             k[1] = start;
             core::DB_FolgeText(1, 117, " ", "", PSFKan, PSFInd, k, pfad);
         }
+        if (base::Trim(pfad).empty()) {
+            lv::LVOhneSucheMelden(lv::LVOhneSuche::ProjektOhneLV);
+            return;
+        }
     } else {
         return;
     }
     pfad = base::fromAnsi(base::Trim(pfad));
-    if (pfad.empty() || addon::Exist(pfad) == 0)
-        return;  // no bill of quantities there: nothing to look up
+    if (addon::Exist(pfad) == 0) {
+        lv::LVOhneSucheMelden(lv::LVOhneSuche::DateiFehlt, pfad);
+        return;
+    }
     ui::SendKeyEvent(forms::vbKeyHome);
     std::string ordner, name, ext, lw, basis;
     core::D_SplitPath(pfad, ordner, name, ext, lw, &basis);
     int32_t satz = 0;
     if (!ui::ShowLVSuche(ordner + basis, 1, 5, satz, ""))
         return;
-    int16_t lv = 0;
-    int32_t lvInd = 0;
-    bool lvOffen = false;
-    core::DB_Open(pfad, core::DBZugriffRandomLesen, lv, lvInd, lvOffen);
-    if (lv == 0)
+    // The number and the whole short text: the field and its continuation.
+    const lv::LVPositionsText pos = lv::LVPositionLesen(pfad, satz);
+    const std::string& posNr = pos.oz;
+    if (!pos.gelesen)
         return;
-    const std::string s = core::DB_GetSatz(lv, satz, int16_t(core::LVSatzLaenge));
-    core::DB_Close(lv, lvOffen);
-    core::SatzDaten d(s.data(), s.size());
-    const std::string posNr = rtrim(core::SF_GetText(d, 6, 14));
-    const std::string kurz = rtrim(core::SF_GetText(d, 20, 43));
+    const std::string& kurz = pos.kurztext;
     Txt1.setCurrentTab(1);
     Txt1.setTabPosition(0);
     Txt1.setTabPosition(1701);  // 3 cm

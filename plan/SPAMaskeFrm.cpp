@@ -1,6 +1,8 @@
 // The later-works mask.
 #include "plan/SPAMaskeFrm.h"
 
+#include "lv/LVTexte.h"
+
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
@@ -610,29 +612,27 @@ void SPAMaskeFrm::LVPositionEinfuegen()
         core::DB_FolgeText(1, project::PSGKopfPfadBlockLaenge, " ", "", pPSFKan, pPSFInd, kette, pfad);
         pfad = addon::QPRTrim(base::fromAnsi(pfad));
     }
-    if (pfad.empty() || addon::Exist(pfad) == 0)
-        return;  // no bill of quantities to choose from
+    // No bill of quantities to choose from: the user is told why.
+    if (pfad.empty()) {
+        lv::LVOhneSucheMelden(lv::LVOhneSuche::ProjektOhneLV);
+        return;
+    }
+    if (addon::Exist(pfad) == 0) {
+        lv::LVOhneSucheMelden(lv::LVOhneSuche::DateiFehlt, pfad);
+        return;
+    }
     ui::SendKeyEvent(forms::vbKeyHome);
     std::string ordner, datei, endung, laufwerk, basis;
     core::D_SplitPath(pfad, ordner, datei, endung, laufwerk, &basis);
     int32_t satzNr = 0;
     if (!ui::ShowLVSuche(ordner + basis, 1, 5, satzNr, "") || satzNr <= 0)
         return;
-    std::string lv = pfad;
-    core::DB_Open(lv, core::DBZugriffRandomLesen, kanal, letzter, warOffen);
-    if (kanal <= 0)
+    // The number and the whole short text: the field and its continuation.
+    const lv::LVPositionsText pos = lv::LVPositionLesen(pfad, satzNr);
+    const std::string& posNr = pos.oz;
+    if (!pos.gelesen)
         return;
-    std::string satz;
-    try {
-        satz = core::DB_GetSatz(kanal, satzNr, int16_t(core::LVSatzLaenge));
-    } catch (...) {
-        core::DB_Close(kanal, warOffen);
-        throw;
-    }
-    core::DB_Close(kanal, warOffen);
-    // LVSatz: position number at 6 (14 characters), short text at 20 (43).
-    const std::string posNr = addon::QPRTrim(base::fromAnsi(satz.substr(6, 14)));
-    const std::string kurz = addon::QPRTrim(base::fromAnsi(satz.substr(20, 43)));
+    const std::string& kurz = pos.kurztext;
     wordproc::TextControl& t = Txt(5);
     t.setCurrentTab(1);
     t.setTabPosition(0);

@@ -35,6 +35,8 @@
 #include "core/LVFensterLink.h"
 #include "lv/LVBaumFrm.h"
 #include "lv/LVSucheFrm.h"
+#include "lv/LVFenster.h"
+#include "lv/LVSatz.h"
 #include "project/frmNeuesProjekt.h"
 #include "core/MainWindowLink.h"
 #include "core/RegAccess.h"
@@ -263,6 +265,31 @@ TEST_F(KorvaneTest, PositionSearchAndExplorerHandBackTheChosenRecord) {
     EXPECT_TRUE(ui::ShowLVSuche(basis, 1, 5, nr, ""));
     EXPECT_EQ(nr, 45);
     forms::Unload(app::MainWin());
+}
+
+// The program ends with its main window: the LV search, loaded and hidden
+// once it was used, goes with it, so no form keeps the process alive; and
+// the started program shows the positions' chain texts (the long text) in
+// the detail view and the explorer.
+TEST_F(KorvaneTest, TheMainWindowsEndUnloadsTheHiddenSearchAndTheTextsShow) {
+    EXPECT_FALSE(starten());
+    const std::string basis = lvDatei(tmp_ / "LV");
+    const lv::LVSatz satz;
+    EXPECT_EQ(lv::lvUmgebung().detail.kettenText("Langtext der Position", satz), "Langtext der Position");
+    EXPECT_EQ(lv::lvUmgebung().knotenText("{\\rtf1\\ansi Aushub\\par}", satz), "Aushub");
+    std::int32_t nr = 0;
+    ui.onShow("LVSucheFrm", [&](forms::Form& w) { ui.click(dynamic_cast<lv::LVSucheFrm&>(w).CMD1(1)); });
+    EXPECT_FALSE(ui::ShowLVSuche(basis, 1, 5, nr, ""));
+    forms::Form* suche = nullptr;
+    for (forms::Form* f : forms::Forms())
+        if (f->Name() == "LVSucheFrm") suche = f;
+    ASSERT_NE(suche, nullptr);
+    EXPECT_TRUE(suche->isLoaded());
+    EXPECT_FALSE(suche->Visible());
+    forms::Unload(app::MainWin());
+    std::vector<std::string> geladen;
+    for (forms::Form* f : forms::Forms()) geladen.push_back(f->Name());
+    EXPECT_TRUE(geladen.empty()) << geladen.front();
 }
 
 // A new project through the first entry of the Projekt menu.

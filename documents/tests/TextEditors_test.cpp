@@ -191,9 +191,22 @@ std::string lvFileWithOnePosition()
     std::string rec(384, ' ');
     rec.replace(0, 6, "\x01\x02\x03\x04\x05\x06"); // other fields: never shown
     rec.replace(6, 14, "01.02.0030    ");
-    rec.replace(20, 43, std::string("Ger\xFCst aufstellen") + std::string(43 - 17, ' '));
+    // 43 characters in the field; chain "K" from block 2 holds the rest.
+    rec.replace(20, 43, "Ger\xFCst aufstellen und vorhalten, Fassade S\xFC");
     rec.replace(63, 3, "XYZ"); // the next field: never shown
+    rec.replace(217, 4, le32(2));
     return bytes + rec;
+}
+
+// Its text file: the header (last block 2, first 2, 400, block length) and block 2 of kind "K" with the
+// import's blank owner key and the short text from its 44th character on.
+std::string lvTextFile()
+{
+    std::string block = le32(1) + le32(0) + le16(1) + "K" + std::string(14, ' ') + "dseite";
+    block.resize(128, ' ');
+    std::string kopf = le32(2) + le32(2) + le16(400) + le16(128); // last block, first, version, length
+    kopf.resize(128, '\0');
+    return kopf + block;
 }
 
 TEST_F(EditorTest, LvInsertionPutsThePositionLineWithItsTabStop)
@@ -203,6 +216,8 @@ TEST_F(EditorTest, LvInsertionPutsThePositionLineWithItsTabStop)
         std::ofstream out(plv, std::ios::binary);
         const std::string bytes = lvFileWithOnePosition();
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream texte(tmp.path() + "/Bau.PLT", std::ios::binary);
+        texte << lvTextFile();
     }
     std::vector<std::string> asked;
     ui::setLVSuche([&](const std::string& basis, std::int16_t reg, std::int16_t modus, std::int32_t& nr,
@@ -218,10 +233,12 @@ TEST_F(EditorTest, LvInsertionPutsThePositionLineWithItsTabStop)
     const auto r = editRtf("Vorher", [this](YQ4RTFTextFrm& f) {
         f.Txt1.setSelStart(6);
         ui.press(f.Txt1, forms::vbKeyF2, forms::vbShiftMask); // Shift+F2: nothing
-        ui.press(f.Txt1, forms::vbKeyF2, forms::vbCtrlMask);  // no second file: nothing
+        ui.answerMsgBox(forms::vbOK, "Diesem Text ist kein LV zugeordnet.");
+        ui.press(f.Txt1, forms::vbKeyF2, forms::vbCtrlMask);  // no second file: said so
         EXPECT_EQ(f.Txt1.text(), "Vorher");
         ui.press(f.Txt1, forms::vbKeyF2);
-        EXPECT_EQ(f.Txt1.text(), "01.02.0030\tGer\u00fcst aufstellen\nVorher"); // Home came first
+        // The whole short text, field and continuation; Home came first.
+        EXPECT_EQ(f.Txt1.text(), "01.02.0030\tGer\u00fcst aufstellen und vorhalten, Fassade S\u00fcdseite\nVorher");
         EXPECT_EQ(f.Txt1.document().paragraph(0).format.tabs[0].pos, 1701);
         f.Cmd(0).Click();
     }, a);
@@ -240,6 +257,15 @@ TEST_F(EditorTest, F2DoesNothingForOtherSearchKindsOrACancelledSearch)
         EXPECT_EQ(f.Txt1.text(), "x");
         f.Cmd(0).Click();
     }, a);
+    // An LV file that is missing is named.
+    a.SuchType = "LV";
+    editRtf("x", [this, &a](YQ4RTFTextFrm& f) {
+        ui.answerMsgBox(forms::vbOK, "Die LV-Datei " + a.SuchProj + " ist nicht vorhanden.");
+        ui.press(f.Txt1, forms::vbKeyF2);
+        EXPECT_EQ(f.Txt1.text(), "x");
+        f.Cmd(0).Click();
+    }, a);
+    EXPECT_FALSE(std::filesystem::exists(a.SuchProj));
 }
 
 TEST_F(EditorTest, FormatCopyOnceTakesCharacterFormatOnlyWithoutAParagraphEnd)

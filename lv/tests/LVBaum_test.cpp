@@ -120,6 +120,45 @@ TEST_F(LVBaumTest, TopLevelWithPlaceholdersAndChildrenOnExpand)
     EXPECT_TRUE(dialogs.myMsgs.empty());
 }
 
+// Three groups of seven positions with dotted numbers, the groups of the
+// positions' kind (as the import writes them without a kind) or of kind
+// "LG": the last group's positions stand under it, once, and expanding it
+// warns of nothing. The skip-ahead finds no successor "04" for that group.
+TEST_F(LVBaumTest, TheLastGroupsPositionsStayBelowItOnce)
+{
+    for (const char* gruppe : {"  ", "LG"}) {
+        SCOPED_TRACE(std::string("Gruppenart '") + gruppe + "'");
+        tv.Nodes().Clear();
+        dialogs.myMsgs.clear();
+        dialogs.boxes.clear();
+        lvSchreiben({lvSatz(gruppe, "01", "Baustelle"),          // 41
+                     lvSatz("  ", "01.0010", "Zaun"),            // 42
+                     lvSatz("  ", "01.0020", "Container"),       // 43
+                     lvSatz(gruppe, "02", "Erdarbeiten"),        // 44
+                     lvSatz("  ", "02.0010", "Aushub"),          // 45
+                     lvSatz("  ", "02.0020", "Verf\xFCllen"),    // 46
+                     lvSatz(gruppe, "03", "Geb\xE4ude"),         // 47
+                     lvSatz("  ", "03.0010", "Gr\xFCndung"),     // 48
+                     lvSatz("  ", "03.0020", "Stra\xDF" "e"),    // 49
+                     lvSatz("  ", "03.0030", "Dach")});          // 50
+        kanal();
+        wurzel();
+        fuellen(0);
+        const std::string art(gruppe);
+        EXPECT_EQ(baum(), "PROJ[Bau]\n>SA" + art + " 41[01 Baustelle]\n>>nix 41\n>SA" + art +
+                              " 44[02 Erdarbeiten]\n>>nix 44\n>SA" + art + " 47[03 Geb\u00e4ude]\n>>nix 47\n");
+        tv.Nodes().Remove("nix 47");
+        fuellen(index("SA" + art + " 47"));
+        EXPECT_EQ(baum(), "PROJ[Bau]\n>SA" + art + " 41[01 Baustelle]\n>>nix 41\n>SA" + art +
+                              " 44[02 Erdarbeiten]\n>>nix 44\n>SA" + art +
+                              " 47[03 Geb\u00e4ude]\n>>SA   48[03.0010 Gr\u00fcndung]\n>>SA   49[03.0020 "
+                              "Stra\u00dfe]\n>>SA   50[03.0030 Dach]\n");
+        EXPECT_TRUE(dialogs.myMsgs.empty());
+        EXPECT_TRUE(dialogs.boxes.empty());
+        core::DB_Close(ch, false);
+    }
+}
+
 TEST_F(LVBaumTest, PathToATargetOpensOnlyItsBranch)
 {
     standardLV();

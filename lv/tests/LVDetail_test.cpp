@@ -104,10 +104,39 @@ protected:
     Host host;
 };
 
+// A dotted number as it stands, the whole short text (field and "K"
+// continuation) in line 1 with its wrapped lines under its start at 45 mm,
+// and the long text as a block through the program's text hook.
+TEST_F(LVDetailTest, DottedNumberWholeShortTextAndLongText)
+{
+    for (const char* art : {"  ", "LG"}) {
+        SCOPED_TRACE(art);
+        std::string r = satz(art, " ", false, 3);
+        r.replace(6, 14, pad("03.0010", 14));
+        r.replace(20, 43, "Baugrubenaushub f\xFCr die Wohnhausanlage G\xF6tt");
+        r.replace(217, 4, le32(2));
+        const std::string oz = pad("", 14);
+        writeFile(plt(), blockDatei({block(1, 0, 1, 'K', oz, "weiger Stra\xDF" "e"),
+                                     block(1, 0, 1, 'L', oz, "Aushub in Bodenklasse 3.")}));
+        lv::LVDetailHaken haken;
+        haken.kettenText = [](const std::string& t, const lv::LVSatz&) { return t; };
+        const std::string text = zeigen(r, haken);
+        const std::string zeile1 = "03.0010\tBaugrubenaushub f\u00fcr die Wohnhausanlage G\u00f6ttweiger Stra\u00dfe\n";
+        EXPECT_EQ(text.substr(0, zeile1.size()), zeile1);
+        EXPECT_NE(text.find("\nAushub in Bodenklasse 3.\n\n"), std::string::npos) << text;
+        EXPECT_EQ(text.find("weiger Stra\u00dfe", zeile1.size()), std::string::npos);  // not twice
+        const wordproc::Document& d = host.txt.document();
+        EXPECT_EQ(d.paragraph(0).format.leftIndent, 2552);
+        EXPECT_EQ(d.paragraph(0).format.firstIndent, -2552);
+        EXPECT_EQ(d.paragraph(1).format.leftIndent, 0);
+        enginetest::closeAllChannels();
+    }
+}
+
 TEST_F(LVDetailTest, PositionWithPriceBlock)
 {
     const std::string text = zeigen(satz("  "));
-    EXPECT_EQ(text, nummer() + "\t\t\n" + "AB CD LB12345\n" + "\tLohn\t:\t78\n" + "\tSonstiges\t:\t20\n" +
+    EXPECT_EQ(text, nummer() + "\tBeton C25/30\n" + "AB CD LB12345\n" + "\tLohn\t:\t78\n" + "\tSonstiges\t:\t20\n" +
                         "\t12,50\tm3\tT3205\t:\t100\t1.250,00");
     // The heading bold at 13 points, the rest not bold.
     EXPECT_TRUE(zeichen(0).bold);
@@ -174,7 +203,7 @@ TEST_F(LVDetailTest, SuppressedPricesAndNotTotalled)
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
-        EXPECT_EQ(zeigen(f.rec), nummer() + "\t\t\nAB CD LB12345\n" + f.preise);
+        EXPECT_EQ(zeigen(f.rec), nummer() + "\tBeton C25/30\nAB CD LB12345\n" + f.preise);
     }
 }
 
@@ -188,7 +217,7 @@ TEST_F(LVDetailTest, TextBlocksIndentedWithTheirGaps)
     // The program's hook empties the chain texts: only the gap head stays.
     std::string text = zeigen(satz("  ", " ", false, 2, 3, 4));
     EXPECT_EQ(text.substr(0, text.find("\tLohn")),
-              nummer() + "\t\t\nAB CD LB12345\n&01A: C25/30\n\n&01A: C25/30\n\n");
+              nummer() + "\tBeton C25/30\nAB CD LB12345\n&01A: C25/30\n\n&01A: C25/30\n\n");
     const wordproc::Document& d = host.txt.document();
     EXPECT_EQ(d.paragraph(2).format.leftIndent, 2552);
     EXPECT_EQ(d.paragraph(2).format.rightIndent, 567);

@@ -7,6 +7,7 @@
 
 #include "lv/LVBaum.h"
 #include "lv/LVSatz.h"
+#include "lv/LVTexte.h"
 
 #include "core/DB_Datei.h"
 #include "platform/comctl/TreeView.h"
@@ -114,6 +115,39 @@ TEST_F(LVKnotenTest, ChainTextsThroughTheHook)
     EXPECT_EQ(b.laenge, 165 + 11 + 9 + 12 + 4);  // "Bitte prüfen" is 12 characters
 }
 
+// A short text longer than its field and a long text: the heading holds
+// the whole short text (field and "K" continuation, once), the long text
+// follows as a block, an RTF long text as its plain characters.
+TEST_F(LVKnotenTest, WholeShortTextAndLongText)
+{
+    const std::string feld = "Baugrubenaushub f\xFCr die Wohnhausanlage G\xF6tt";  // 43 characters
+    ASSERT_EQ(feld.size(), 43u);
+    for (const char* lang : {"Aushub in Bodenklasse 3, Abtransport.", "{\\rtf1\\ansi Aushub in \\b Bodenklasse 3\\b0 "
+                                                                      ", Abtransport.\\par}"}) {
+        SCOPED_TRACE(lang);
+        std::string pos = satz("  ", "03.0010", feld);
+        pos.replace(67, 4, pad("m3", 4));
+        pos.replace(217, 4, le32(2));  // "K"
+        pos.replace(225, 4, le32(3));  // "L"
+        writeFile(plv(), lvDatei({satz("LG", "03", "Hochbau"), pos}));
+        const std::string oz = pad("", 14);  // the import's owner key
+        writeFile(plt(), blockDatei({block(1, 0, 1, 'K', oz, "weiger Stra\xDF" "e"), block(1, 0, 1, 'L', oz, lang)}));
+        enginetest::closeAllChannels();
+        dateien.lvKanal = oeffne("Bau.PLV", core::DBZugriffRandomLesen, dateien.lvLetzter);
+        dateien.ltKanal = oeffne("Bau.PLT", core::DBZugriffBinaer, dateien.ltLetzter);
+        auto& n = host.TV.Nodes();
+        n.Clear();
+        n.Add({}, comctl::tvwLast, "PROJ", "Bau");
+        n.Add("PROJ", comctl::tvwChild, "SALG 41", "");
+        comctl::Node& p = n.Add("SALG 41", comctl::tvwChild, "SA   42", "");
+        const lv::LVKnotenBild b =
+            lv::LVKnotenAnzeigen(p, &p, dateien, [](const std::string& t, const lv::LVSatz&) { return lv::LVTextKlar(t); });
+        EXPECT_EQ(b.text, kopf("03", "Hochbau", "") +
+                              "03.0010 Baugrubenaushub f\u00fcr die Wohnhausanlage G\u00f6ttweiger Stra\u00dfe\tm3  \r\n"
+                              "Aushub in Bodenklasse 3, Abtransport.\r\n\r\n");
+    }
+}
+
 TEST_F(LVKnotenTest, NodesThatShowNothingOrOneBlock)
 {
     struct Fall {
@@ -181,6 +215,9 @@ TEST_F(LVKnotenTest, PaneTakesTheRanges)
 {
     const lv::LVKnotenBild b = zeige("SA   43", [](const std::string& t, const lv::LVSatz&) { return t; });
     lv::LVKnotenZeigen(host.TX, b);
+    // Lines break inside the pane: its page is no wider than the pane.
+    EXPECT_LE(host.TX.page().width, host.TX.Width());
+    EXPECT_GT(host.TX.page().width, host.TX.Width() / 2);
     const wordproc::Document& d = host.TX.document();
     EXPECT_EQ(host.TX.text().find('\r'), std::string::npos);
     ASSERT_GE(d.paragraphCount(), 5u);

@@ -182,6 +182,43 @@ TEST_F(LVSucheFrmTest, WordSearchNarrowingAndOk)
     EXPECT_TRUE(e.ok);
 }
 
+// The user's long-text choice: narrowing reads short texts only, which the
+// disabled, unticked box shows with its tool tip; a new search gets the
+// choice back.
+TEST_F(LVSucheFrmTest, ANewSearchKeepsTheLongTextChoice)
+{
+    oeffnen(2, 41, "", [&](lv::LVSucheFrm& w) {
+        ui.click(w.ChkWo(1));
+        ASSERT_EQ(w.ChkWo(1).Value(), forms::vbChecked);
+        ui.type(w.I1, "beton");
+        ui.press(w.I1, forms::vbKeyReturn);
+        EXPECT_EQ(w.ChkNeu.Value(), forms::vbUnchecked);
+        EXPECT_EQ(w.ChkWo(1).Value(), forms::vbUnchecked);
+        EXPECT_FALSE(w.ChkWo(1).Enabled());
+        EXPECT_NE(w.ChkWo(1).ToolTipText().find("Kurztext"), std::string::npos);
+        ui.click(w.ChkNeu);  // a new search again
+        EXPECT_EQ(w.ChkWo(1).Value(), forms::vbChecked);
+        EXPECT_TRUE(w.ChkWo(1).Enabled());
+        EXPECT_EQ(w.ChkWo(1).ToolTipText(), "");
+        // Narrowing without a hit starts anew, with the choice as well.
+        w.I1.setText("beton");
+        ui.press(w.I1, forms::vbKeyReturn);
+        w.I1.setText("FLIESE");
+        ui.press(w.I1, forms::vbKeyReturn);
+        EXPECT_EQ(w.ChkNeu.Value(), forms::vbChecked);
+        EXPECT_EQ(w.ChkWo(1).Value(), forms::vbChecked);
+        // Ctrl+A selects the whole search text.
+        ui.setFocus(w.I1);
+        w.I1.ctrl().setSelStart(2);
+        w.I1.ctrl().setSelLength(0);
+        ui.press(w.I1, forms::vbKeyA, forms::vbCtrlMask);
+        EXPECT_EQ(w.I1.ctrl().SelStart(), 0);
+        EXPECT_EQ(w.I1.ctrl().SelLength(), 6);
+        EXPECT_EQ(w.I1.Text(), "FLIESE");
+        ui.click(w.CMD1(1));
+    });
+}
+
 TEST_F(LVSucheFrmTest, NarrowingWithoutHitStartsAnew)
 {
     oeffnen(2, 41, "", [&](lv::LVSucheFrm& w) {
@@ -265,6 +302,8 @@ TEST_F(LVSucheFrmTest, ExplorerButtonThroughTheOpener)
         EXPECT_TRUE(w.CMD1(3).Visible());
         ui.click(w.CMD1(3));
         EXPECT_EQ(w.SS(0).ActiveRow(), 6);
+        // Back from the explorer the list has the focus: keys act at once.
+        EXPECT_EQ(forms::Screen().ActiveControl(), &w.SS(0));
         ui.click(w.CMD1(0));
     });
     EXPECT_EQ(aufrufe, 1);

@@ -140,8 +140,17 @@ TEST_F(GEMaskeTest, PagingSavesAndFollowsTheTableOrder)
 TEST_F(GEMaskeTest, ProjektzuordnungChosenThenCancelledOrEmptied)
 {
     maske(1, [&](plan::GEMaskeFrm& f) {
-        ui.answerFile(forms::DialogKind::Open, "/lv/Neu.PLV");
+        // The dialog asks for the trade's LV file, not for a project.
+        std::string titel, filter;
+        ui.answerDialog(forms::DialogKind::Open, [&](forms::DialogRequest& r) {
+            titel = r.title;
+            filter = r.filter;
+            r.fileName = "/lv/Neu.PLV";
+            return true;
+        });
         ui.click(f.CSCmd(0));
+        EXPECT_EQ(titel, "LV-Datei auswählen");
+        EXPECT_EQ(filter, "Alle Dateien(*.PLV)|*.PLV");
         EXPECT_EQ(f.Text1.Text(), "/lv/Neu.PLV");
         ui.click(f.Cmd(1));
     });

@@ -23,6 +23,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -356,9 +357,21 @@ TEST_F(PositionsFensterTest, LVLookupInsertsPositionAndShortTextFromTheProjectsB
         std::string s(core::LVSatzLaenge, ' ');
         core::SatzPuffer p(s.data(), s.size());
         core::SF_PutText(p, 6, 14, "01.02.0030");
-        core::SF_PutText(p, 20, 43, "Schutzgeländer");
+        // 43 characters in the field, the rest in chain "K" of the .PLT.
+        core::SF_PutText(p, 20, 43, "Schutzgeländer an allen Deckenrändern, Höhe");
+        s.replace(217, 4, std::string("\x02\0\0\0", 4));
         core::DB_PutSatz(ch, 41, int16_t(core::LVSatzLaenge), s);
         core::DB_Close(ch, false);
+    }
+    {
+        // The text file beside it: header (last block 2, first 2, 400, 128), block 2 of kind
+        // "K" with the import's blank owner key.
+        std::string plt = std::string("\x02\0\0\0\x02\0\0\0\x90\x01\x80\0", 12) + std::string(116, '\0') +
+                          std::string(128, ' ');
+        plt.replace(128, 10, std::string("\x01\0\0\0\0\0\0\0\x01\0", 10));
+        plt[138] = 'K';
+        plt.replace(153, 6, " 1,1 m");
+        std::ofstream(core::AktProjekt + "_LV.PLT", std::ios::binary) << plt;
     }
     std::vector<int32_t> k(11, 0);
     std::string pfad = lv;
@@ -378,7 +391,9 @@ TEST_F(PositionsFensterTest, LVLookupInsertsPositionAndShortTextFromTheProjectsB
         ui.press(w.Txt1, forms::vbKeyF2, forms::vbShiftMask);  // no path: nothing
         EXPECT_EQ(gefragt, "");
         ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
-        EXPECT_NE(w.Txt1.text().find("01.02.0030\tSchutzgeländer"), std::string::npos);
+        EXPECT_NE(w.Txt1.text().find("01.02.0030\tSchutzgeländer an allen Deckenrändern, Höhe 1,1 m\n"),
+                  std::string::npos)
+            << w.Txt1.text();
         w.Cmd(1).Click();
     });
     ui::setLVSuche(alt);
@@ -536,7 +551,7 @@ TEST_F(PositionsFensterTest, EnterInTheLagGoesOnToTheKindOfTheNextRow)
     });
 }
 
-TEST_F(PositionsFensterTest, LVLookupOnAMissingFileDoesNothingAndCreatesNothing)
+TEST_F(PositionsFensterTest, LVLookupOnAMissingFileSaysSoAndCreatesNothing)
 {
     const std::string fehlt = core::AktProjekt + "_fehlt.PLV";
     std::vector<int32_t> k(11, 0);
@@ -553,11 +568,18 @@ TEST_F(PositionsFensterTest, LVLookupOnAMissingFileDoesNothingAndCreatesNothing)
     oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
         w.TabStrip.Tabs().Item(5).setSelected(true);
         ui.setFocus(w.Txt1);
+        // The text names its keys; each key that opens nothing says why.
+        EXPECT_NE(w.Txt1.ToolTipText().find("Strg+F2"), std::string::npos);
+        ui.answerMsgBox(forms::vbOK, "Die LV-Datei " + fehlt + " ist nicht vorhanden.");
         ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
-        ui.press(w.Txt1, forms::vbKeyF2);  // no trades file: nothing either
+        const std::string gewerk = base::Trim(ed->SS(0).cellText(6, ed->SS(0).Row()));
+        ui.answerMsgBox(forms::vbOK, gewerk.empty() ? "In dieser Zeile ist kein Gewerk eingetragen"
+                                                    : "Das Gewerk " + gewerk + " ist nicht angelegt.");
+        ui.press(w.Txt1, forms::vbKeyF2);  // no trades file
         w.Cmd(1).Click();
     });
     ui::setLVSuche(alt);
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
     EXPECT_FALSE(gefragt);
     EXPECT_FALSE(std::filesystem::exists(fehlt));
     EXPECT_FALSE(std::filesystem::exists(core::AktProjekt + ".PGW"));

@@ -304,7 +304,8 @@ TEST_F(SPAMaskeLVTest, WithoutALinkedFileOrAChoiceNothingIsInserted)
         EXPECT_TRUE(aufrufe.empty());
         EXPECT_FALSE(std::filesystem::exists(pfad("Projekt.PSG")));
         planMitLV(pfad("Fehlt.PLV"));
-        ui.click(f.menSuchen(0));  // the linked file is missing
+        ui.answerMsgBox(forms::vbOK, "Die LV-Datei " + pfad("Fehlt.PLV") + " ist nicht vorhanden.");
+        ui.click(f.menSuchen(0));  // the linked file is missing: said so
         EXPECT_TRUE(aufrufe.empty());
         lvDatei(pfad("Fehlt.PLV"));
         gewaehlt = 0;

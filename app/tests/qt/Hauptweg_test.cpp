@@ -22,7 +22,13 @@
 #include "core/ValueHelpers.h"
 #include "core/Settings.h"
 #include "lang/MessageBoxLink.h"
+#include "plan/GEMaskeFrm.h"
+#include "plan/GETabelleFrm.h"
 #include "plan/SGBZPlanBearb02Frm.h"
+#include "exim/ExImLauf.h"
+#include "lv/LVBaumFrm.h"
+#include "lv/LVSucheFrm.h"
+#include "lang/YQ4SpracheCls.h"
 #include "plan/SGPlanPosCopyFrm.h"
 #include "plan/SGPlanPosBearb01Frm.h"
 #include "plan/SPAPosCopyFrm.h"
@@ -32,6 +38,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/Forms.h"
@@ -144,6 +151,31 @@ const Position kStrasse[] = {
     {"03", "Ausbau", "Ausbau", "", "", "", 0, 0, 0},
     {"0301", "Stolpern über Kabel", "Stolpern \xFC" "ber Kabel", "", "", "", 1, 0, 0},
 };
+
+// The LV of the LV road, one line of the import's text file each (UTF-8
+// here, Windows-1252 in the file); group headings without a kind, as a
+// tendering program's export leaves them.
+struct LVZeile {
+    const char* oz;
+    const char* kurz;
+    const char* lang;
+    const char* eh;
+};
+const LVZeile kLV[] = {
+    {"01", "Baustelleneinrichtung", "", ""},
+    {"01.0010", "Bauzaun aufstellen", "Mobiler Bauzaun, Höhe 2 m, für die ganze Bauzeit.", "m"},
+    {"01.0020", "Container für Büro", "", "St"},
+    {"02", "Erdarbeiten", "", ""},
+    {"02.0010", "Humus abtragen", "Oberboden 30 cm abtragen und seitlich lagern.", "m2"},
+    {"02.0020", "Verfüllen und verdichten", "", "m3"},
+    {"03", "Gebäude Nord", "", ""},
+    // 43 characters in the field ("... Gött"), the rest in the continuation.
+    {"03.0010", "Baugrubenaushub für die Wohnhausanlage Göttweiger Straße",
+     "Aushub in Bodenklasse 3 bis 5, Abtransport auf die Deponie.", "m3"},
+    {"03.0020", "Fundamente aus Stahlbeton", "Beton C25/30, Bewehrung nach Plan.", "m3"},
+    {"03.0030", "Außenwände mauern", "Hochlochziegel 25 cm, Mörtelgruppe 2.", "m2"},
+};
+const char* const kGanzerKurztext = "Baugrubenaushub für die Wohnhausanlage Göttweiger Straße";
 
 class Hauptweg : public ::testing::Test {
 protected:
@@ -567,6 +599,83 @@ protected:
     {
         const int32_t nr = f.GetTaskIDFromRow(zeile);
         return {core::G_Num2Datum(f.BZP.FBd(nr)), core::G_Num2Datum(f.BZP.FEd(nr))};
+    }
+
+    // An LV of three groups and seven positions written by the LV position
+    // import from a text file laid out here (Windows-1252, tab-separated):
+    // umlauts, ß, a short text longer than its 43 characters, long texts.
+    // Returns the LV's base path.
+    std::string lvImportieren()
+    {
+        fs::create_directories(tmp_ / "LV");
+        const std::string basis = (tmp_ / "LV" / "Angebot").string();
+        const std::string txt = (tmp_ / "LV" / "Angebot.txt").string();
+        std::string zeilen = "OZ\tKurz\tLang\tEH\r\n";
+        for (const LVZeile& z : kLV)
+            zeilen += std::string(z.oz) + "\t" + z.kurz + "\t" + z.lang + "\t" + z.eh + "\r\n";
+        std::ofstream(txt, std::ios::binary) << base::toAnsi(zeilen);
+        const std::string projekt = core::AktProjekt;
+        core::AktProjekt = basis;
+        exim::ExImLauf lauf;
+        lauf.KatalogLaden(100);
+        lauf.was = 0;
+        lauf.ExImName = txt;
+        lauf.Caption = "Import";
+        lauf.ProjName = basis;
+        auto& s = lang::Sprache();
+        lauf.FeldListe = {s.ResS(5370) + " <==> OZ", s.ResS(3170) + " <==> Kurz", s.ResS(6115) + " <==> Lang",
+                          s.ResS(5360) + " <==> EH"};
+        exim::ImportOptionen o{};
+        o[1] = -1;  // new records are imported
+        qt::whenModalShown(meldungBestaetigen("abgeschlossen"));
+        lauf.ExImDurchfuehren(o);
+        qtbackend::processEvents();
+        core::AktProjekt = projekt;
+        return basis;
+    }
+    // The position window shown now, on its tab "LV Positionen"; nullptr,
+    // and a failure, when it is not shown.
+    static plan::SGPlanPosBearb01Frm* lvTabZeigen()
+    {
+        auto* w = dynamic_cast<plan::SGPlanPosBearb01Frm*>(geladen("SGPlanPosBearb01Frm"));
+        if (!w) {
+            ADD_FAILURE() << "SGPlanPosBearb01Frm is not shown";
+            return nullptr;
+        }
+        w->TabStrip.Tabs().Item(5).setSelected(true);
+        qtbackend::processEvents();
+        return w;
+    }
+    // "Gewerke", the row of trade nr, "Gewerk bearbeiten" (F9): the LV
+    // file's path typed into "Projektzuordnung", OK; the table closed.
+    void gewerkMitLV(const std::string& nr, const std::string& lvDatei)
+    {
+        app::MainWin().menBearbeiten_Click(9);
+        qtbackend::processEvents();
+        auto* t = dynamic_cast<plan::GETabelleFrm*>(geladen("GETabelleFrm"));
+        ASSERT_NE(t, nullptr);
+        int32_t zeile = 0;
+        for (int32_t r = 1; r <= t->SS.MaxRows(); ++r)
+            if (base::Trim(t->SS.cellText(1, r)) == nr)
+                zeile = r;
+        ASSERT_GT(zeile, 0) << "no trade " << nr;
+        t->SS.setRow(zeile);
+        t->SS.setCol(1);
+        t->SS.setAction(grid::ActionActiveCell);
+        qt::whenModalShown([lvDatei] {
+            auto* m = dynamic_cast<plan::GEMaskeFrm*>(geladen("GEMaskeFrm"));
+            if (!m) {
+                ADD_FAILURE() << "GEMaskeFrm is not shown";
+                return;
+            }
+            klicken(m->Text1);
+            qt::type(lvDatei);
+            klicken(m->Cmd(0));
+        });
+        t->menBearbeiten(4).Click();
+        qtbackend::processEvents();
+        forms::Unload(*t);
+        qtbackend::processEvents();
     }
 
     // ---- checks ---------------------------------------------------------------
@@ -1468,6 +1577,154 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     EXPECT_EQ(psa.substr(20 * 128, 10), "A         ");
     EXPECT_EQ(psa.substr(21 * 128, 10), "A01       ");
     EXPECT_EQ(psa.substr(21 * 128 + 12, 11), "Wartung A01");
+}
+
+
+// The LV road: an LV written by the import, linked to trade 01 in "Gewerk
+// bearbeiten"; the position window's tab "LV Positionen" names its keys;
+// F2 opens the search on the trade's LV: type-ahead, the word search with
+// an umlaut, the explorer (group 03 expanded below its group, a position's
+// long text in the pane), the detail tab, OK on a position whose short
+// text runs past its field; OK, close, a new start, the text again; the
+// search opened once more; "Programmende Exit" leaves no window behind,
+// so the process ends.
+TEST_F(Hauptweg, TheLVRoadFromTheTradesLVToTheInsertedPositionAndTheEnd)
+{
+    starten();
+    neuesProjekt("Neubau");
+    const std::string projekt = core::AktProjekt;
+    const std::string lv = lvImportieren();
+    ASSERT_TRUE(fs::exists(lv + ".PLV"));
+    gewerkMitLV("01", lv + ".PLV");
+    auto* f = &planOeffnen(true);
+    positionenTippen(*f, 4);
+    gewerkAusSuche(*f, 3);
+    klickeZelle(*f, 4, 3);
+
+    std::string eingefuegt, detail, knotenText, liste;
+    std::vector<std::string> gruppe03, oben;
+    qt::whenModalShown([&] {
+        auto* w = lvTabZeigen();
+        if (!w)
+            return;
+        klicken(w->Txt1);
+        EXPECT_NE(w->Txt1.ToolTipText().find("F2"), std::string::npos);
+        qt::whenModalShown([&] {
+            auto* s = dynamic_cast<lv::LVSucheFrm*>(geladen("LVSucheFrm"));
+            if (!s) {
+                ADD_FAILURE() << "LVSucheFrm is not shown";
+                return;
+            }
+            bild(*s, "Hauptweg_LV_Liste");
+            EXPECT_EQ(s->SS(0).MaxRows(), 10);
+            // Inside the search the offscreen platform hands the keys to no
+            // widget: its controls are driven by clicks and their own calls.
+            // The word search with an umlaut, in the long texts too.
+            s->TabStrip1.Tabs().Item(2).setSelected(true);
+            qtbackend::processEvents();
+            klicken(s->ChkWo(1));
+            s->I1.setText("mörtelgruppe");
+            klicken(s->CMD1(2));
+            if (s->SS(1).MaxRows() == 1)
+                liste = base::Trim(s->SS(1).cellText(1, 1));
+            bild(*s, "Hauptweg_LV_Suche");
+            // The explorer: the groups below the root once, group 03's
+            // positions below it; a position's pane with its long text.
+            qt::whenModalShown([&] {
+                auto* b = dynamic_cast<lv::LVBaumFrm*>(geladen("LVBaumFrm"));
+                if (!b) {
+                    ADD_FAILURE() << "LVBaumFrm is not shown";
+                    return;
+                }
+                comctl::Nodes& n = b->TV.Nodes();
+                for (int32_t i = 1; i <= n.Count(); ++i)
+                    if (n.Item(i).Parent() && n.Item(i).Parent()->Key() == "PROJ")
+                        oben.push_back(n.Item(i).Text());
+                n.Item("SA   47").setExpanded(true);
+                qtbackend::processEvents();
+                for (int32_t i = 1; i <= n.Count(); ++i)
+                    if (n.Item(i).Parent() && n.Item(i).Parent()->Key() == "SA   47")
+                        gruppe03.push_back(n.Item(i).Text());
+                b->TV.setSelectedItem(&n.Item("SA   48"));
+                b->TV.NodeClick(n.Item("SA   48"));
+                qtbackend::processEvents();
+                knotenText = b->TX0.text();
+                bild(*b, "Hauptweg_LV_Explorer");
+                klicken(b->Cmd(1));
+            });
+            klicken(s->CMD1(3));
+            // The list's position 03.0010 (row 8), its detail, OK.
+            s->TabStrip1.Tabs().Item(1).setSelected(true);
+            qtbackend::processEvents();
+            s->SS(0).setRow(8);
+            s->SS(0).setCol(1);
+            s->SS(0).setAction(grid::ActionActiveCell);
+            s->TabStrip1.Tabs().Item(3).setSelected(true);
+            qtbackend::processEvents();
+            detail = s->txt.text();
+            bild(*s, "Hauptweg_LV_Detail");
+            s->TabStrip1.Tabs().Item(1).setSelected(true);
+            qtbackend::processEvents();
+            EXPECT_EQ(s->SS(0).ActiveRow(), 8);
+            klicken(s->CMD1(0));
+        });
+        qt::key(forms::vbKeyF2);
+        qtbackend::processEvents();
+        eingefuegt = w->Txt1.text();
+        klicken(w->Cmd(0));
+    });
+    qt::key(forms::vbKeyF9);
+    qtbackend::processEvents();
+    EXPECT_EQ(liste, "03.0030");
+    EXPECT_EQ(oben, (std::vector<std::string>{"01 Baustelleneinrichtung", "02 Erdarbeiten", "03 Gebäude Nord"}));
+    EXPECT_EQ(gruppe03, (std::vector<std::string>{"03.0010 Baugrubenaushub für die Wohnhausanlage Gött",
+                                                  "03.0020 Fundamente aus Stahlbeton",
+                                                  "03.0030 Außenwände mauern"}));
+    EXPECT_NE(knotenText.find(std::string("03.0010 ") + kGanzerKurztext), std::string::npos) << knotenText;
+    EXPECT_NE(knotenText.find("Aushub in Bodenklasse 3 bis 5, Abtransport auf die Deponie."), std::string::npos)
+        << knotenText;
+    EXPECT_NE(detail.find(std::string("03.0010\t") + kGanzerKurztext), std::string::npos) << detail;
+    EXPECT_NE(detail.find("Aushub in Bodenklasse 3 bis 5"), std::string::npos) << detail;
+    EXPECT_EQ(eingefuegt.find(std::string("03.0010\t") + kGanzerKurztext + "\n"), 0u) << eingefuegt;
+    planSchliessen(*f);
+    // The position's "LV Positionen" text in the plan's text file, as RTF.
+    const std::string psf = dateiLesen(projekt + ".PSF");
+    EXPECT_NE(psf.find("03.0010"), std::string::npos);
+    EXPECT_NE(psf.find("Wohnhausanlage G"), std::string::npos);
+    EXPECT_NE(psf.find("ttweiger Stra"), std::string::npos);
+
+    neuStarten();
+    app::MainWin().OpenProjekt(projekt);
+    f = &planOeffnen(false);
+    klickeZelle(*f, 4, 3);
+    std::string wieder;
+    qt::whenModalShown([&] {
+        auto* w = lvTabZeigen();
+        if (!w)
+            return;
+        wieder = w->Txt1.text();
+        klicken(w->Txt1);
+        // The search once more, cancelled: it stays loaded, hidden.
+        qt::whenModalShown([] {
+            if (auto* s = dynamic_cast<lv::LVSucheFrm*>(geladen("LVSucheFrm")))
+                klicken(s->CMD1(1));
+        });
+        qt::key(forms::vbKeyF2);
+        qtbackend::processEvents();
+        klicken(w->Cmd(1));
+    });
+    qt::key(forms::vbKeyF9);
+    qtbackend::processEvents();
+    EXPECT_EQ(wieder.find(std::string("03.0010\t") + kGanzerKurztext), 0u) << wieder;
+    planSchliessen(*f);
+    ASSERT_NE(geladen("LVSucheFrm"), nullptr);
+    // "Programmende Exit": no window is left that keeps the process alive.
+    app::MainWin().menProjekt_Click(14);
+    qtbackend::processEvents();
+    std::vector<std::string> uebrig;
+    for (forms::Form* g : forms::Forms())
+        uebrig.push_back(g->Name());
+    EXPECT_TRUE(uebrig.empty()) << uebrig.front();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // inside its window.
 #include "lv/LVBaumFrm.h"
 #include "lv/LVSucheFrm.h"
+#include "lv/LVFenster.h"
+#include "lv/LVTexte.h"
 
 #include "../LVTestSupport.h"
 
@@ -59,15 +61,27 @@ protected:
             r.replace(165, 8, f64(ep));
             return r;
         };
+        // 010201: a short text running past its 43 characters (chain "K",
+        // block 2) and a long text (chain "L", block 3).
+        std::string fundament = pos("  ", "010201", "Fundament Beton C25/30 f\xFCr die Au\xDF" "enw\xE4nde d", 38.5, 145);
+        fundament.replace(217, 4, le32(2));
+        fundament.replace(225, 4, le32(3));
         std::string f = lvDatei({pos("HG", "01", "Rohbau", 0, 0), pos("OG", "0101", "Erdarbeiten", 0, 0),
                                  pos("  ", "010101", "Humus abtragen", 420, 4), pos("  ", "010102", "Aushub Baugrube", 860, 12),
-                                 pos("OG", "0102", "Beton- und Stahlbetonarbeiten", 0, 0),
-                                 pos("  ", "010201", "Fundament Beton C25/30", 38.5, 145),
+                                 pos("OG", "0102", "Beton- und Stahlbetonarbeiten", 0, 0), fundament,
                                  pos("  ", "010202", "Wand Sichtbeton", 120, 98), pos("HG", "02", "Ausbau", 0, 0),
                                  pos("  ", "0201", "Innenputz Wand", 640, 18)});
         f.replace(384 + 287, 2, le16(-1));
         writeFile(plv(), f);
-        writeFile(plt(), blockDatei({}));
+        const std::string oz = pad("", 14);
+        writeFile(plt(), blockDatei({block(1, 0, 1, 'K', oz, "es Nordtrakts"),
+                                     block(1, 0, 1, 'L', oz, "Streifenfundament 60/80 cm, Beton C25/30, Bewehrung "
+                                                             "nach Plan, Schalung seitlich.")}));
+        // The program's text hook: the chains' texts as plain characters.
+        lv::LVUmgebung u;
+        u.detail.kettenText = [](const std::string& t, const lv::LVSatz&) { return lv::LVTextKlar(t); };
+        u.knotenText = u.detail.kettenText;
+        lv::setLVUmgebung(u);
         folder_ = std::string(CUSTRA_BINARY_DIR) + "/screens";
         std::filesystem::create_directories(folder_);
     }
@@ -86,6 +100,13 @@ protected:
 TEST_F(LVBildTest, SearchWindowTabsAndExplorer)
 {
     qtbackend::Session session;
+    // The layout adaptation of a screen of 1280 x 1024 pixels and more
+    // enlarges every window by 1.2: the button row stays inside.
+    struct Faktor {
+        double alt = core::FormScaleFactor;
+        ~Faktor() { core::FormScaleFactor = alt; }
+    } faktor;
+    core::FormScaleFactor = 1.2;
     {
         lv::LVSucheFrm w;
         w.setPProjName(path("Bau"));
@@ -102,6 +123,15 @@ TEST_F(LVBildTest, SearchWindowTabsAndExplorer)
         qtbackend::processEvents();
         EXPECT_EQ(w.SS(1).MaxRows(), 3);
         bild(w, "LVSucheFrm_2_Suche");
+        for (int i = 0; i < 5; ++i)
+            EXPECT_LE(w.CMD1(i).Top() + w.CMD1(i).Height(), w.ScaleHeight()) << i;
+        // The tab panels lie on the strip's client area, above the buttons.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_GE(w.SSPan(i).Top(), w.TabStrip1.Top()) << i;
+            EXPECT_LE(w.SSPan(i).Top() + w.SSPan(i).Height(), w.TabStrip1.Top() + w.TabStrip1.Height()) << i;
+            EXPECT_LE(w.SSPan(i).Top() + w.SSPan(i).Height(), w.CMD1(0).Top()) << i;
+        }
+        w.SS(1).setRow(1);
         w.TabStrip1.Tabs().Item(3).setSelected(true);
         bild(w, "LVSucheFrm_3_Detail");
         forms::Unload(w);
@@ -115,6 +145,11 @@ TEST_F(LVBildTest, SearchWindowTabsAndExplorer)
         b.Show(forms::vbModeless);
         EXPECT_EQ(b.Caption(), "LV - Explorer");
         bild(b, "LVBaumFrm_Zweig");
+        // The chosen position's pane: its whole short text and its long text.
+        EXPECT_NE(b.TX0.text().find("Fundament Beton C25/30 f\u00fcr die Au\u00dfenw\u00e4nde des Nordtrakts"),
+                  std::string::npos)
+            << b.TX0.text();
+        EXPECT_NE(b.TX0.text().find("Streifenfundament 60/80 cm"), std::string::npos);
         // The project and the records show their images before the texts.
         ASSERT_EQ(b.TV.Images(), &b.ImgList);
         gfx::Image baum(b.TV.clientWidth(), b.TV.clientHeight());
