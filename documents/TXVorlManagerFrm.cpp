@@ -182,6 +182,8 @@ void TXVorlManagerFrm::Form_Resize()
     const double frx = ui::L_GetSystemMetrics(32), fry = ui::L_GetSystemMetrics(33);
     const double cap = ui::L_GetSystemMetrics(4), menu = ui::L_GetSystemMetrics(15);
     try {
+        // The tool bar spans the window's inside, as an aligned bar does.
+        Toolbar.setWidth(ScaleWidth());
         const double bar = Toolbar.Height();
         ListView.Move(frx, bar + fry, Width() - 4 * frx, Height() - 4 * fry - cap - menu - bar);
     } catch (const std::exception&) {
