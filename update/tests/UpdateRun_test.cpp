@@ -643,9 +643,25 @@ TEST_F(UpdateRunTest, ServiceWritesTheProgramFolderAndTheCallersFolderAsTheCalle
         ASSERT_EQ(std::system("/usr/sbin/useradd -M -N -s /usr/sbin/nologin custra-test-anna"), 0);
     const passwd* anna = ::getpwnam("custra-test-anna");
     ASSERT_NE(anna, nullptr);
-    // Root-only all the way up: below the build folder, not below /tmp.
-    char tmpl[] = CUSTRA_BINARY_DIR "/service-target-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    // The program folder must be root-only all the way up: below the build
+    // folder where that holds, else below /var/lib (a checkout under /tmp
+    // has a world-writable ancestor).
+    const auto rootOnlyUp = [](std::string path) {
+        for (;;) {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) != 0 || st.st_uid != 0 || (st.st_mode & 022) != 0)
+                return false;
+            if (path == "/")
+                return true;
+            const auto slash = path.find_last_of('/');
+            path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+        }
+    };
+    const std::string base = rootOnlyUp(CUSTRA_BINARY_DIR) ? std::string(CUSTRA_BINARY_DIR) : std::string("/var/lib");
+    if (!rootOnlyUp(base))
+        GTEST_SKIP() << "no root-only folder for the program folder (" << base << ")";
+    std::string tmpl = base + "/service-target-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     const std::string programs = tmpl;
     ::chmod(programs.c_str(), 0755);
     const std::string projects = tmp.path() + "/projekte", foreign = tmp.path() + "/fremd";
