@@ -1,0 +1,227 @@
+// The started program on the Qt backend (offscreen) for the tests that walk
+// a user's road through it: real widgets, keys to the widget that has the
+// focus and clicks at points of the widgets, through Qt's test input. The
+// fixture installs the program folder into a temporary folder, fixes the
+// clock (01.01.2027) and the start checks' machine queries, starts and ends
+// the program (also again in the same process), and offers the steps every
+// road shares: a new project, clicks on controls and tools, screenshots into
+// the build folder's screens/.
+#pragma once
+
+#include "app/Einrichtung.h"
+#include "app/MDIMain.h"
+#include "app/QuickMenue.h"
+#include "app/modSGSolo.h"
+#include "core/MainWindowLink.h"
+#include "core/Settings.h"
+#include "lang/MessageBoxLink.h"
+#include "platform/base/Clock.h"
+#include "platform/base/testing/TempFolder.h"
+#include "platform/forms/Forms.h"
+#include "platform/forms/Runtime.h"
+#include "platform/qt/QtBackend.h"
+#include "platform/qt/testing/QtTesting.h"
+#include "platform/comctl/ToolBar.h"
+#include "project/frmNeuesProjekt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace korvaneqt {
+
+namespace fs = std::filesystem;
+namespace qt = qtbackend::test;
+
+inline forms::Form* geladen(const std::string& name)
+{
+    for (forms::Form* f : forms::Forms())
+        if (f->Name() == name)
+            return f;
+    return nullptr;
+}
+
+inline std::string dateiLesen(const std::string& pfad)
+{
+    std::ifstream in(pfad, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Little-endian integers and an IEEE double at an offset of a record.
+inline void i16(std::string& s, std::size_t at, int16_t v)
+{
+    s[at] = char(v & 0xFF);
+    s[at + 1] = char((v >> 8) & 0xFF);
+}
+inline void i32(std::string& s, std::size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        s[at + std::size_t(i)] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+}
+inline void f64(std::string& s, std::size_t at, double v)
+{
+    uint64_t b = 0;
+    std::memcpy(&b, &v, 8);
+    for (int i = 0; i < 8; ++i)
+        s[at + std::size_t(i)] = char((b >> (8 * i)) & 0xFF);
+}
+inline int32_t leseI32(const std::string& s, std::size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(uint8_t(s[at + std::size_t(i)])) << (8 * i);
+    return int32_t(v);
+}
+// A text field: the Windows-1252 bytes, blank-padded to its width.
+inline void text(std::string& s, std::size_t at, std::size_t breite, const std::string& ansi)
+{
+    std::string t = ansi;
+    t.resize(breite, ' ');
+    s.replace(at, breite, t);
+}
+
+// Day 0 of the records is 01.01.1980, the clock's serial day 29221; the
+// fixed clock stands at 01.01.2027.
+constexpr int32_t kTag0 = 29221;
+constexpr int32_t kHeute = 17167;
+
+class GestartetesProgramm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR"))
+            altReg_ = r;
+        setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
+        base::setFixedClock(double(kTag0 + kHeute) + 0.4);
+        std::string fehler;
+        ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler))
+            << fehler;
+        // The system-version warning depends on the machine's kernel; every
+        // other message is a real message box that the test answers.
+        altBox_ = lang::setMessageBoxHandler([](const std::string& p, std::int16_t s, const std::string& t) {
+            if (p.find("Betriebssystemversion") != std::string::npos)
+                return std::int16_t(lang::vbOK);
+            return forms::MsgBox(p, s, t);
+        });
+        saved_ = app::startUmgebung();
+        app::startUmgebung().ProzessAnzahl = [](const std::string&) { return 1; };
+        app::startUmgebung().Tageszeit = [this] { return zeit_ += 1.0; };
+        savedQM_ = app::quickMenüUmgebung();
+        app::quickMenüUmgebung().BrowserDa = [] { return true; };
+        app::quickMenüUmgebung().MailDa = [] { return true; };
+        app::quickMenüUmgebung().RegistriertesProgramm = [](const std::string&) { return std::string(); };
+        app::quickMenüUmgebung().Starten = [](const std::string&, const std::vector<std::string>&) { return false; };
+        core::AktProjekt.clear();
+    }
+    void TearDown() override
+    {
+        beenden();
+        app::startUmgebung() = saved_;
+        app::quickMenüUmgebung() = savedQM_;
+        lang::setMessageBoxHandler(altBox_);
+        core::setMainWindowLink(nullptr);
+        core::AktProjekt.clear();
+        base::clearFixedClock();
+        if (altReg_)
+            setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
+        else
+            unsetenv("CUSTRA_REGISTRY_DIR");
+    }
+
+    // ---- the program ---------------------------------------------------------
+
+    // Starts the program: the runtime on the Qt backend, the set-up, the
+    // start routine; the main window is shown.
+    void starten()
+    {
+        session_ = std::make_unique<qtbackend::Session>();
+        app::ProgrammEinrichten();
+        app::Main();
+        qtbackend::processEvents();
+        ASSERT_NE(geladen("MDIMain"), nullptr);
+    }
+    // Unloads every window and ends the runtime.
+    void beenden()
+    {
+        if (!session_)
+            return;
+        for (forms::Form* f : forms::Forms())
+            forms::Unload(*f);
+        session_.reset();
+        core::setMainWindowLink(nullptr);
+    }
+    // The program ends and starts again in the same process: every window
+    // and the runtime go, the start routine runs again.
+    void neuStarten()
+    {
+        beenden();
+        starten();
+    }
+
+    // ---- steps of the road ---------------------------------------------------
+
+    // "Neues Projekt": the name typed into the dialog, "OK" clicked.
+    void neuesProjekt(const std::string& name)
+    {
+        qt::whenModalShown([name] {
+            auto* f = dynamic_cast<project::frmNeuesProjekt*>(geladen("frmNeuesProjekt"));
+            if (!f) {
+                ADD_FAILURE() << "frmNeuesProjekt is not shown";
+                return;
+            }
+            EXPECT_EQ(qt::focusName(), "frmNeuesProjekt.E1");
+            qt::type(name);
+            klicken(f->Cmd(0));
+        });
+        app::MainWin().menProjekt_Click(0);
+        qtbackend::processEvents();
+        ASSERT_EQ(core::AktProjekt, core::glPrjPf + name);
+    }
+
+
+    // ---- input ------------------------------------------------------------------
+
+    static void klicken(const forms::Control& c)
+    {
+        const auto info = qtbackend::widgetInfo(c);
+        // An option or check box takes clicks on its mark and caption only.
+        const bool marke = dynamic_cast<const forms::OptionButton*>(&c) || dynamic_cast<const forms::CheckBox*>(&c);
+        qt::clickAt(c, marke ? 8 : info.width / 2, info.height / 2);
+        qtbackend::processEvents();
+    }
+    static void klickeWerkzeug(comctl::ToolBar& leiste, const std::string& id)
+    {
+        ASSERT_TRUE(leiste.Tools().exists(id));
+        comctl::Tool& t = leiste.Tools()(id);
+        const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+        qt::clickAt(leiste, int((t.Left() + t.actualWidth() / 2) / px), int((t.Top() + t.Height() / 2) / py));
+        qtbackend::processEvents();
+    }
+    static void bild(forms::Form& f, const std::string& name)
+    {
+        const std::string ordner = CUSTRA_BINARY_DIR "/screens";
+        fs::create_directories(ordner);
+        qtbackend::processEvents();
+        EXPECT_TRUE(qtbackend::saveFormImage(f, ordner + "/" + name + ".png"));
+    }
+
+
+    base::test::TempFolder ordner_{"korvane-weg"};
+    fs::path tmp_{ordner_.path()};
+    std::optional<std::string> altReg_;
+    lang::MessageBoxHandler altBox_;
+    app::StartUmgebung saved_;
+    app::QuickMenüUmgebung savedQM_;
+    double zeit_ = 0;
+    std::unique_ptr<qtbackend::Session> session_;
+};
+
+} // namespace korvaneqt
