@@ -19,10 +19,12 @@ ExImContr2Frm::ExImContr2Frm() : Form("ExImContr2Frm")
     setClientSize(6165, 5265);
     YQFrame1(0).setCaption("Optionen für neue Datensätze");
     YQFrame1(1).setCaption("Übernahmeoptionen für vorhandene Datensätze");
+    // The options of a group one below the other with a gap, so that no
+    // option's box covers its neighbour's caption.
     Option1.add(0, {180, 300, 5715, 255}).setCaption("neue Datensätze automatisch importieren");
-    Option1.add(1, {180, 540, 5715, 255}).setCaption("neue Datensätze ignorieren");
+    Option1.add(1, {180, 570, 5715, 255}).setCaption("neue Datensätze ignorieren");
     Option2.add(0, {180, 300, 5715, 255}).setCaption("bei vorhandenen Datensätze keine Änderungen vornehmen");
-    Option2.add(1, {180, 540, 5715, 255}).setCaption("folgende Felder in vorhandenen Datensätze abgleichen");
+    Option2.add(1, {180, 570, 5715, 255}).setCaption("folgende Felder in vorhandenen Datensätze abgleichen");
     List1.setStyle(1);
     List1.setMultiSelect(1);
     // "keine" stands in the frame below "alle", where it is drawn anyway.

@@ -25,6 +25,7 @@
 #include "ui/FormLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace lv {
@@ -59,11 +60,16 @@ LVBaumFrm::LVBaumFrm() : Form("LVBaumFrm")
     setCaption("LV - Explorer");
     setKeyPreview(true);
     setClientSize(9280, 5400);
-    L1.add(1, {60, 4740, 2300, 285});
-    L1.add(2, {2360, 4740, 4400, 285});
-    L1.add(3, {2360, 5040, 2300, 285});
-    L1.add(4, {4460, 5040, 2300, 285});
-    L1.add(5, {60, 5040, 2300, 285});
+    // Number and short text in the upper row; below the short text the
+    // quantity, the kinds and the unit price, which the layout places side
+    // by side under the short text's width: their widths add up to it, so
+    // that none covers another, and the rows end before the print button
+    // of the narrowest window.
+    L1.add(1, {60, 4740, 1600, 285});
+    L1.add(2, {1660, 4740, 4400, 285});
+    L1.add(3, {1660, 5040, 1600, 285});
+    L1.add(4, {4060, 5040, 2000, 285});
+    L1.add(5, {3260, 5040, 800, 285});
     Cmd.add(0, {6620, 4980, 1200, 360});
     Cmd.add(1, {7940, 4980, 1200, 360});
     Cmd.add(2, {5180, 4980, 1200, 360});
@@ -181,6 +187,8 @@ void LVBaumFrm::Form_Load()
         aktSatzNr_ = core::DB_SeekLVPos(aktPosNrStr_, aktuellesProjekt_, -1, letzter);
     }
     BaumAufbauen();
+    for (std::int16_t i = 1; i <= 5; ++i)
+        labelBreiten_[std::size_t(i)] = L1(i).Width();
     geladen_ = true;
     Form_Resize();
 }
@@ -364,6 +372,18 @@ void LVBaumFrm::Form_Resize()
         picSplit1.setLeft(Cmd(1).Left() - 10);
     TX0.Move(picSplit1.Left() + 50, 0, std::max(0.0, sw - picSplit1.Left() - picSplit1.Width()), hoehe);
     TV.Move(0, 0, picSplit1.Left(), hoehe);
+    // The labels keep their widths from loading while the rows fit before
+    // the print button; a narrower window narrows all five alike, so that
+    // they still lie side by side. Widths in whole pixels: placed edge to
+    // edge, widths the screen rounds up would let neighbours cover each
+    // other by one.
+    const double tpx = forms::Screen().TwipsPerPixelX();
+    const auto ganz = [tpx](double w) { return tpx > 0 ? std::floor(w / tpx) * tpx : w; };
+    const double zeile = labelBreiten_[1] + labelBreiten_[2];
+    const double platz = Cmd(2).Left() - fx - fx;
+    const double faktor = zeile > platz && zeile > 0 ? std::max(0.0, platz) / zeile : 1.0;
+    for (std::int16_t i = 1; i <= 5; ++i)
+        L1(i).setWidth(ganz(labelBreiten_[std::size_t(i)] * faktor));
     L1(1).Move(fx, sh - 2 * h1, L1(1).Width(), h1);
     L1(2).Move(L1(1).Left() + L1(1).Width(), sh - 2 * h1, L1(2).Width(), h1);
     L1(3).Move(L1(2).Left(), sh - h1, L1(1).Width(), h1);

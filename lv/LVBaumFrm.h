@@ -21,6 +21,7 @@
 #include "platform/forms/Form.h"
 #include "platform/wordproc/TextControl.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -77,6 +78,7 @@ private:
     bool weiterMitOK_ = false;
     bool okAnforderung_ = false;
     bool geladen_ = false;
+    std::array<double, 6> labelBreiten_{};  // L1(1..5) as loading left them
     LVBaumDateien dateien_;
     bool lvWasOpen_ = false;
     bool ltWasOpen_ = false;

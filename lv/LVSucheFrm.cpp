@@ -300,6 +300,7 @@ void LVSucheFrm::LVSucheFrmInit()
         p.setHeight(TabStrip1.ClientHeight());
         p.setCaption("");
         p.setEnabled(false);
+        p.setVisible(i == 0);
     }
     SS0.setLeft(0);
     SS0.setTop(0);
@@ -426,6 +427,10 @@ void LVSucheFrm::tabNachher()
     forms::DoEvents();
     const std::int16_t tab = aktuellerTab();
     comctl::Panel3D& p = SSPan(tab - 1);
+    // Only the tab's own panel shows: the others, laid on the same place,
+    // would otherwise stand behind it with their grids and fields.
+    for (int i = 0; i < 3; ++i)
+        SSPan(i).setVisible(i == tab - 1);
     p.ZOrder(0);
     p.setEnabled(true);
     tippLeeren();

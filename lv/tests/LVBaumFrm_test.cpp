@@ -10,6 +10,7 @@
 #include "lv/LVFenster.h"
 
 #include "core/DB_Datei.h"
+#include "core/Settings.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
 #include "platform/print/tests/PrintTestSupport.h"
@@ -86,6 +87,45 @@ TEST_F(LVBaumFrmTest, TopLevelAtRecordZero)
     });
     EXPECT_FALSE(e.ok);
     EXPECT_EQ(e.satz, 0);
+}
+
+// In the narrowest window the layout allows and in a wide one, also with
+// the enlarging layout adaptation of big screens, the five labels under
+// tree and pane and the three buttons lie side by side: none covers
+// another, all inside the window.
+TEST_F(LVBaumFrmTest, LabelsAndButtonsCoverNoOtherAtAnyWidth)
+{
+    struct Faktor {
+        double alt = core::FormScaleFactor;
+        ~Faktor() { core::FormScaleFactor = alt; }
+    } faktor;
+    for (const double f : {1.0, 1.2})
+    for (const double breite : {10400.0, 16000.0}) {
+        SCOPED_TRACE(std::to_string(f) + " " + std::to_string(breite));
+        core::FormScaleFactor = f;
+        zeigen(46, "", [&](lv::LVBaumFrm& w) {
+            w.setWidth(breite);
+            w.setHeight(6000);
+            std::vector<std::pair<std::string, const forms::Control*>> teile;
+            for (int16_t i = 1; i <= 5; ++i)
+                teile.emplace_back("L1(" + std::to_string(i) + ")", &w.L1(i));
+            for (int16_t i = 0; i <= 2; ++i)
+                teile.emplace_back("Cmd(" + std::to_string(i) + ")", &w.Cmd(i));
+            for (std::size_t a = 0; a < teile.size(); ++a) {
+                const forms::Control& x = *teile[a].second;
+                EXPECT_GE(x.Left(), 0) << teile[a].first;
+                EXPECT_LE(x.Left() + x.Width(), w.ScaleWidth()) << teile[a].first;
+                EXPECT_LE(x.Top() + x.Height(), w.ScaleHeight()) << teile[a].first;
+                for (std::size_t b = a + 1; b < teile.size(); ++b) {
+                    const forms::Control& y = *teile[b].second;
+                    const bool getrennt = x.Left() + x.Width() <= y.Left() || y.Left() + y.Width() <= x.Left() ||
+                                          x.Top() + x.Height() <= y.Top() || y.Top() + y.Height() <= x.Top();
+                    EXPECT_TRUE(getrennt) << teile[a].first << " covers " << teile[b].first;
+                }
+            }
+            ui.click(w.Cmd(1));
+        });
+    }
 }
 
 TEST_F(LVBaumFrmTest, OpenedAtADeepRecordAndOk)

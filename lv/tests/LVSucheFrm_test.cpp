@@ -155,6 +155,30 @@ TEST_F(LVSucheFrmTest, TypeAheadInTheList)
     EXPECT_EQ(e.satz, 41);  // the emptied text moves the list to its first row
 }
 
+// The unit column is captioned as a unit; the project path reads from the
+// panel's left edge and the typed number stands at its right end, apart
+// from it; only the selected tab's panel shows, with its grid or fields.
+TEST_F(LVSucheFrmTest, CaptionsPathTypeAheadAndPanelsOfTheTabs)
+{
+    oeffnen(1, 41, "", [&](lv::LVSucheFrm& w) {
+        for (int g = 0; g < 2; ++g)
+            EXPECT_EQ(w.SS(g).cellText(5, 0), "Einh.") << g;
+        EXPECT_EQ(w.SSPan1.Alignment(), 0);
+        EXPECT_EQ(w.L1_1.Alignment(), 1);
+        EXPECT_EQ(w.L1_1.Container(), &w.SSPan1);
+        EXPECT_GT(w.L1_1.Left(), w.SSPan1.Width() / 2);
+        EXPECT_LE(w.L1_1.Left() + w.L1_1.Width(), w.SSPan1.Width());
+        for (int16_t tab = 1; tab <= 3; ++tab) {
+            SCOPED_TRACE(tab);
+            ui.press(w, tab == 1 ? forms::vbKeyF2 : (tab == 2 ? forms::vbKeyF3 : forms::vbKeyF9));
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(w.SSPan(i).Visible(), i == tab - 1) << i;
+        }
+        ui.press(w, forms::vbKeyF2);
+        ui.click(w.CMD1(1));
+    });
+}
+
 TEST_F(LVSucheFrmTest, WordSearchNarrowingAndOk)
 {
     const Ergebnis e = oeffnen(2, 41, "", [&](lv::LVSucheFrm& w) {

@@ -27,6 +27,9 @@ const std::vector<OpenFault> kSizedOnPurpose = {
     {"DruckTempFrm", "DruckTemp.TXT"},
     // The splash window draws the product's name over its picture.
     {"StartFormFrm", "StartFormFrm.LblProdukt overlaps StartFormFrm.Img(0)"},
+    // The range limits are typed into an editor that stands over the
+    // grid's current cell.
+    {"frmExImGrenzen", "frmExImGrenzen.SS overlaps frmExImGrenzen.It"},
 };
 
 // Faults of forms that the folders' own changes mend; the lead takes a row
@@ -53,28 +56,6 @@ const std::vector<OpenFault> kFaultsStillOpen = {
     {"ADRSuchen3Frm", ""},  // loads only with its caller's context: every fault of it
     {"ADRXMLImportFrm", "ADRXMLImportFrm.Check1(0) overlaps ADRXMLImportFrm.Check1(1)"},
     {"ADRXMLImportFrm", "ADRXMLImportFrm.Check1(1) overlaps ADRXMLImportFrm.Check1(2)"},
-    {"LVBaumFrm", "LVBaumFrm.L1(2) overlaps LVBaumFrm.Cmd(2)"},
-    {"LVBaumFrm", "LVBaumFrm.L1(3) overlaps LVBaumFrm.L1(4)"},
-    {"LVBaumFrm", "LVBaumFrm.L1(4) overlaps LVBaumFrm.L1(5)"},
-    {"LVBaumFrm", "LVBaumFrm.L1(4) overlaps LVBaumFrm.Cmd(2)"},
-    {"LVBaumFrm", "LVBaumFrm.L1(5) overlaps LVBaumFrm.Cmd(2)"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.L1_0"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.I1"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.ChkNeu"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.L1_2"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.SS_1"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.txt"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.ChkWo(0)"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.ChkWo(1)"},
-    {"LVSucheFrm", "LVSucheFrm.SS_0 overlaps LVSucheFrm.ChkWo(2)"},
-    {"LVSucheFrm", "LVSucheFrm.L1_0 overlaps LVSucheFrm.txt"},
-    {"LVSucheFrm", "LVSucheFrm.I1 overlaps LVSucheFrm.txt"},
-    {"LVSucheFrm", "LVSucheFrm.ChkNeu overlaps LVSucheFrm.txt"},
-    {"LVSucheFrm", "LVSucheFrm.L1_2 overlaps LVSucheFrm.txt"},
-    {"LVSucheFrm", "LVSucheFrm.SS_1 overlaps LVSucheFrm.txt"},
-    {"LVSucheFrm", "LVSucheFrm.txt overlaps LVSucheFrm.ChkWo(0)"},
-    {"LVSucheFrm", "LVSucheFrm.txt overlaps LVSucheFrm.ChkWo(1)"},
-    {"LVSucheFrm", "LVSucheFrm.txt overlaps LVSucheFrm.ChkWo(2)"},
     {"TXDocPropertiesFrm", "TXDocPropertiesFrm.TB(7)"},
     {"TXFormatFrm", "TXFormatFrm.L(1)"},
     {"TXInsertTabFrm", "TXInsertTabFrm.Lb(0)"},
@@ -88,13 +69,6 @@ const std::vector<OpenFault> kFaultsStillOpen = {
     {"TXDokuVwFrm", "TXDokuVwFrm.ListView"},
     {"TXFavEditFrm", "TXFavEditFrm.Cmd(3)"},
     {"TextFrm", ""},  // loads only with its caller's context: every fault of it
-    {"ExImContr2Frm", "ExImContr2Frm.Option1(0) overlaps ExImContr2Frm.Option1(1)"},
-    {"ExImContr2Frm", "ExImContr2Frm.Option2(0) overlaps ExImContr2Frm.Option2(1)"},
-    {"ExImContrFrm", ""},  // loads only with its caller's context: every fault of it
-    {"frmAdrCsv", ""},  // loads only with its caller's context: every fault of it
-    {"frmExImGrenzen", "frmExImGrenzen.SS overlaps frmExImGrenzen.Frame1(2)"},
-    {"frmExImGrenzen", "frmExImGrenzen.SS overlaps frmExImGrenzen.L1"},
-    {"frmExImGrenzen", "frmExImGrenzen.SS overlaps frmExImGrenzen.Combo1"},
 };
 
 TEST(Formkatalog, EveryRegisteredFormLiesOutWithinItsWindow) {

@@ -38,7 +38,6 @@ const std::vector<OpenFault> kFaultsStillOpen = {
     {"ADRBearbeitenFrm", "signal 11"},
     {"ADRSuchen3Frm", "signal 11"},
     {"TextFrm", "Fehler 94"},
-    {"frmAdrCsv", "Fehler 94"},
 };
 
 bool unresolved(const std::string& text) {

@@ -1,6 +1,6 @@
 // The LV position search on its three tabs and the explorer with an open
 // branch, rendered offscreen into PNGs beside the build; every control lies
-// inside its window.
+// inside its window, none covers another, every caption fits.
 #include "lv/LVBaumFrm.h"
 #include "lv/LVSucheFrm.h"
 #include "lv/LVFenster.h"
@@ -82,6 +82,7 @@ protected:
         u.detail.kettenText = [](const std::string& t, const lv::LVSatz&) { return lv::LVTextKlar(t); };
         u.knotenText = u.detail.kettenText;
         lv::setLVUmgebung(u);
+        core::setEngineDialogs(&texte_);
         folder_ = std::string(CUSTRA_BINARY_DIR) + "/screens";
         std::filesystem::create_directories(folder_);
     }
@@ -91,9 +92,14 @@ protected:
         const std::string png = folder_ + "/" + name + ".png";
         ASSERT_TRUE(qtbackend::saveFormImage(f, png));
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
-        for (const std::string& z : qtbackend::controlsOutsideClientArea(f))
+        for (const std::string& z : qtbackend::layoutFaults(f))
             ADD_FAILURE() << name << ": " << z;
     }
+    // The engine's texts (the explorer's unit-price label) from the
+    // language files, as the program registers them.
+    struct SprachTexte : enginetest::ScriptedDialogs {
+        std::string resS(int32_t nr) override { return lang::Sprache().ResS(nr); }
+    } texte_;
     std::string folder_;
 };
 
