@@ -7,12 +7,14 @@
 
 #include "PlanTestSupport.h"
 
+#include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
 #include "core/GLTyp.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
+#include "plan/GWSatz.h"
 #include "plan/PSGSatz.h"
 #include "plan/SGBZPlanBearb02Frm.h"
 #include "platform/forms/CommonDialog.h"
@@ -583,6 +585,49 @@ TEST_F(PositionsFensterTest, LVLookupOnAMissingFileSaysSoAndCreatesNothing)
     EXPECT_FALSE(gefragt);
     EXPECT_FALSE(std::filesystem::exists(fehlt));
     EXPECT_FALSE(std::filesystem::exists(core::AktProjekt + ".PGW"));
+}
+
+// A trade of the project's trades file without a linked LV, in the row: F2
+// says so and where the link is made; Ctrl+F2 on a project whose header
+// names no LV says the same of the project. Neither opens a search.
+TEST_F(PositionsFensterTest, LVLookupWithoutALinkedLVSaysWhereTheLinkIsMade)
+{
+    std::string pgwName = core::AktProjekt + ".PGW";
+    int16_t pgw = 0;
+    int32_t letzter = 0;
+    bool offen = false;
+    core::DB_Open(pgwName, core::DBZugriffRandom, pgw, letzter, offen);
+    ASSERT_GT(pgw, 0);
+    std::string nr = "12";
+    int32_t satzNr = 0;
+    bool ok = false;
+    core::DB_AddNew(pgwName, nr, core::SatzartGW, pgw, letzter, satzNr, ok);
+    ASSERT_TRUE(ok);
+    plan::GWSatz g = plan::GWSatzLesen(pgw, satzNr);
+    g.Bezeichnung = "Baumeister";
+    plan::GWSatzSchreiben(pgw, satzNr, g);
+    core::DB_Close(pgw, offen);
+    bool gefragt = false;
+    auto alt = ui::setLVSuche([&](const std::string&, int16_t, int16_t, int32_t&, const std::string&) {
+        gefragt = true;
+        return true;
+    });
+    zeile(3);
+    ed->SS(0).setCellText(6, 3, "12");
+    oeffnen(3, [&](SGPlanPosBearb01Frm& w) {
+        w.TabStrip.Tabs().Item(5).setSelected(true);
+        ui.setFocus(w.Txt1);
+        ui.answerMsgBox(forms::vbOK, "Dem Gewerk 12 ist kein LV zugeordnet.\r\nDie LV-Datei (.PLV) des Gewerks wird "
+                                     "unter \u201eGewerk bearbeiten\u201c im Feld \u201eProjektzuordnung\u201c eingetragen.");
+        ui.press(w.Txt1, forms::vbKeyF2);
+        ui.answerMsgBox(forms::vbOK, "Dem Projekt ist kein LV zugeordnet.\r\nDie LV-Datei (.PLV) des Projekts wird in "
+                                     "den allgemeinen Projektdaten im Feld \u201eLV-Projekt\u201c eingetragen.");
+        ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
+        w.Cmd(1).Click();
+    });
+    ui::setLVSuche(alt);
+    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+    EXPECT_FALSE(gefragt);
 }
 
 } // namespace
