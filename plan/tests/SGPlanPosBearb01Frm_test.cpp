@@ -588,7 +588,8 @@ TEST_F(PositionsFensterTest, LVLookupOnAMissingFileSaysSoAndCreatesNothing)
 }
 
 // A trade of the project's trades file without a linked LV, in the row: F2
-// says so and where the link is made; Ctrl+F2 on a project whose header
+// says so and where the link is made, and names a trade the file does not
+// hold; Ctrl+F2 on a project whose header
 // names no LV says the same of the project. Neither opens a search.
 TEST_F(PositionsFensterTest, LVLookupWithoutALinkedLVSaysWhereTheLinkIsMade)
 {
@@ -620,13 +621,17 @@ TEST_F(PositionsFensterTest, LVLookupWithoutALinkedLVSaysWhereTheLinkIsMade)
         ui.answerMsgBox(forms::vbOK, "Dem Gewerk 12 ist kein LV zugeordnet.\r\nDie LV-Datei (.PLV) des Gewerks wird "
                                      "unter \u201eGewerk bearbeiten\u201c im Feld \u201eProjektzuordnung\u201c eingetragen.");
         ui.press(w.Txt1, forms::vbKeyF2);
+        // A number the trades file does not hold.
+        ed->SS(0).setCellText(6, 3, "99");
+        ui.answerMsgBox(forms::vbOK, "Das Gewerk 99 ist nicht angelegt.");
+        ui.press(w.Txt1, forms::vbKeyF2);
         ui.answerMsgBox(forms::vbOK, "Dem Projekt ist kein LV zugeordnet.\r\nDie LV-Datei (.PLV) des Projekts wird in "
                                      "den allgemeinen Projektdaten im Feld \u201eLV-Projekt\u201c eingetragen.");
         ui.press(w.Txt1, forms::vbKeyF2, forms::vbCtrlMask);
         w.Cmd(1).Click();
     });
     ui::setLVSuche(alt);
-    EXPECT_EQ(ui.messageBoxes().size(), 2u);
+    EXPECT_EQ(ui.messageBoxes().size(), 3u);
     EXPECT_FALSE(gefragt);
 }
 
