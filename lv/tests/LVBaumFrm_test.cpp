@@ -126,6 +126,17 @@ TEST_F(LVBaumFrmTest, LabelsAndButtonsCoverNoOtherAtAnyWidth)
             ui.click(w.Cmd(1));
         });
     }
+    // Narrowed and widened again, the enlarged labels get their widths back.
+    core::FormScaleFactor = 1.2;
+    zeigen(46, "", [&](lv::LVBaumFrm& w) {
+        w.setWidth(16000);
+        const double breit = w.L1(2).Width();
+        w.setWidth(10400);
+        EXPECT_LT(w.L1(2).Width(), breit);
+        w.setWidth(16000);
+        EXPECT_EQ(w.L1(2).Width(), breit);
+        ui.click(w.Cmd(1));
+    });
 }
 
 TEST_F(LVBaumFrmTest, OpenedAtADeepRecordAndOk)
