@@ -151,6 +151,8 @@ TEST_F(LVBildTest, SearchWindowTabsAndExplorer)
         b.Show(forms::vbModeless);
         EXPECT_EQ(b.Caption(), "LV - Explorer");
         bild(b, "LVBaumFrm_Zweig");
+        // Opened at a record, the tree has the keys.
+        EXPECT_TRUE(qtbackend::widgetInfo(b.TV).focused);
         // The chosen position's pane: its whole short text and its long text.
         EXPECT_NE(b.TX0.text().find("Fundament Beton C25/30 f\u00fcr die Au\u00dfenw\u00e4nde des Nordtrakts"),
                   std::string::npos)
