@@ -212,6 +212,14 @@ public:
         }
         w->setWindowModality(Qt::ApplicationModal);
         w->show();
+        // Hidden and shown again while the platform's keyboard focus stays
+        // on it (offscreen, no window manager moves it away), the window is
+        // not made active again: the platform sees no change of focus. Hand
+        // it the activation its show asked for.
+        QTimer::singleShot(0, w, [w] {
+            if (w->isVisible() && QGuiApplication::focusWindow() == w->windowHandle() && !w->isActiveWindow())
+                QApplication::setActiveWindow(w);
+        });
         loop.exec();
         loops_.erase(&form);
         if (form.peer()) {

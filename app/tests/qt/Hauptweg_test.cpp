@@ -1453,14 +1453,17 @@ TEST_F(Hauptweg, TheLVRoadFromTheTradesLVToTheInsertedPositionAndTheEnd)
             }
             bild(*s, "Hauptweg_LV_Liste");
             EXPECT_EQ(s->SS(0).MaxRows(), 10);
-            // Inside the search the offscreen platform hands the keys to no
-            // widget: its controls are driven by clicks and their own calls.
-            // The word search with an umlaut, in the long texts too.
-            s->TabStrip1.Tabs().Item(2).setSelected(true);
+            // The search opens with the keyboard in its list. The word
+            // search (F3) with an umlaut, in the long texts too, typed and
+            // started with Enter.
+            EXPECT_EQ(qt::focusName(), "LVSucheFrm.SS_0");
+            qt::key(forms::vbKeyF3);
             qtbackend::processEvents();
             klicken(s->ChkWo(1));
-            s->I1.setText("mörtelgruppe");
-            klicken(s->CMD1(2));
+            klicken(s->I1);
+            qt::type("mörtelgruppe");
+            qt::key(forms::vbKeyReturn);
+            qtbackend::processEvents();
             if (s->SS(1).MaxRows() == 1)
                 liste = base::Trim(s->SS(1).cellText(1, 1));
             bild(*s, "Hauptweg_LV_Suche");
@@ -1488,7 +1491,8 @@ TEST_F(Hauptweg, TheLVRoadFromTheTradesLVToTheInsertedPositionAndTheEnd)
                 bild(*b, "Hauptweg_LV_Explorer");
                 klicken(b->Cmd(1));
             });
-            klicken(s->CMD1(3));
+            qt::key(forms::vbKeyF2, forms::vbShiftMask);
+            qtbackend::processEvents();
             // The list's position 03.0010 (row 8), its detail, OK.
             s->TabStrip1.Tabs().Item(1).setSelected(true);
             qtbackend::processEvents();
