@@ -377,6 +377,10 @@ TEST_F(Verwaltungsweg, DiagvelSchreibtDenBerichtÖffnetIhnWiederUndDrucktIhnAlsP
         ASSERT_TRUE(diagnostics::StartDiagvel(doc, fenster, {bericht.string()}));
         qtbackend::processEvents();
         EXPECT_EQ(fenster->Caption(), "Bericht.yq4d - Quillmarode Diagnose (V1.0.1.41)");
+        // The reopened report with the installation's product and its components.
+        fenster->vScroll.setValue(fenster->vScroll.Max());
+        bild(*fenster, "verwaltungsweg_diagvel_bericht");
+        EXPECT_TRUE(qtbackend::controlsOutsideClientArea(*fenster).empty());
         // The print dialog takes its proposal (the PDF printer); the PDF
         // printer asks for its file.
         prevora::SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&,
