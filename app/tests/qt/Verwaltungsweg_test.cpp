@@ -407,6 +407,12 @@ TEST_F(Verwaltungsweg, DiagvelSchreibtDenBerichtÖffnetIhnWiederUndDrucktIhnAlsP
     // The program's version with its file's local time.
     EXPECT_NE(inhalt.find("(16.12.2026 10:30:00)"), std::string::npos) << inhalt;
     EXPECT_EQ(inhalt.find("12/16/26"), std::string::npos) << inhalt;
+    // The printed pages as pictures beside the screens.
+    fs::create_directories(CUSTRA_BINARY_DIR "/screens");
+    EXPECT_EQ(std::system(("pdftoppm -png -r 60 '" + pdf.string() + "' '" CUSTRA_BINARY_DIR
+                           "/screens/verwaltungsweg_diagvel_druck'")
+                              .c_str()),
+              0);
 }
 
 // True when path and every folder above it belong to root and no one else
