@@ -234,6 +234,8 @@ protected:
         const bool fertig = waitUntil(tmp_, [&] { return slurp(log).find("Ende des Laufs", vorher) != std::string::npos; },
                                       std::chrono::milliseconds(120000));
         EXPECT_TRUE(fertig) << slurp(log);
+        if (!fertig)
+            ::kill(laufend[0].pid, SIGKILL);  // the client hangs: it goes with the test
         int status = -1;
         EXPECT_EQ(::waitpid(laufend[0].pid, &status, 0), laufend[0].pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -446,6 +448,20 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     ASSERT_NE(::mkdtemp(vorlage.data()), nullptr);
     const fs::path wurzel = vorlage;
     ::chmod(wurzel.c_str(), 0755);
+    // The service and the folder go with the test, also when it stops early.
+    struct Aufräumen {
+        fs::path wurzel;
+        pid_t dienst = -1;
+        ~Aufräumen()
+        {
+            if (dienst > 0) {
+                ::kill(dienst, SIGTERM);
+                ::waitpid(dienst, nullptr, 0);
+            }
+            std::error_code egal;
+            fs::remove_all(wurzel, egal);
+        }
+    } aufräumen{wurzel};
     setuptest::EnvGuard env;
     const fs::path reg = wurzel / "reg", svc = wurzel / "svc", prog = wurzel / "Korvane";
     env.set("CUSTRA_REGISTRY_DIR", reg.string());
@@ -496,6 +512,7 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     const fs::path dienstLog = wurzel / "dienst.log";
     const pid_t dienst = setuptest::spawnLogged({SERTAVO_PROGRAM, "-f"}, wurzel / "dienst.out", dienstLog);
     ASSERT_GT(dienst, 0);
+    aufräumen.dienst = dienst;
     ASSERT_TRUE(waitUntil(wurzel, [&] { return slurp(dienstLog).find("Event 105") != std::string::npos; }))
         << slurp(dienstLog);
 
@@ -530,9 +547,6 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     ASSERT_EQ(::stat((projekte / ".novalink-stand").c_str(), &stand), 0);
     EXPECT_EQ(stand.st_uid, anna->uid);
 
-    ::kill(dienst, SIGTERM);
-    ::waitpid(dienst, nullptr, 0);
-    fs::remove_all(wurzel);
 }
 
 } // namespace
