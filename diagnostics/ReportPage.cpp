@@ -108,7 +108,7 @@ int CDiagvelDoc::DrawReport(gfx::Canvas& dc) const
     line("Registrierte Firma", m_strRegisteredOrganization);
     AdvanceReportLine(dc, y, 1);
     // This platform has no drive C: the serial is that of the program folder's file system.
-    line("Seriennummer des Programmlaufwerks", m_strVolumeSerial);
+    line("Seriennummer des Laufwerks", m_strVolumeSerial);
     AdvanceReportLine(dc, y, 1);
     line("Systemverzeichnis", m_strSystemDirectory);
     AdvanceReportLine(dc, y, 1);

@@ -113,7 +113,7 @@ NovalinkFrm::NovalinkFrm(std::string commandLine, std::optional<UtilorFunctions>
     Command2.setContainer(&Optionen);
     Command2.setCaption("&Speichern");
 
-    Option1.add(0, {3240, 60, 3795, 315});
+    Option1.add(0, {3240, 60, 3795, 300});  // ends where the second one starts
     Option1.add(1, {3240, 360, 4455, 315});
     Option1(0).setContainer(&SSPanel1);
     Option1(1).setContainer(&SSPanel1);

@@ -1,7 +1,11 @@
 // Binding the utility library by full path.
 #include "update/UtilorBinding.h"
 
+#include "platform/registry/Registry.h"
+#include "update/NovalinkStart.h"
+
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -51,6 +55,37 @@ std::string ownFolder()
         return "./";
     std::string path(buffer, static_cast<std::size_t>(n));
     return path.substr(0, path.find_last_of('/') + 1);
+}
+
+namespace {
+
+bool isFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine)
+{
+    if (isServiceStart(GetCommandLineParameter(commandLine, "StartAsService"))) {
+        const std::string key =
+            programKey(GetCommandLineParameter(commandLine, "gProgName"), GetCommandLineParameter(commandLine, "gProgVersion"));
+        std::string folder;
+        if (!key.empty())
+            if (const auto v = registry::getValue(registry::Hive::LocalMachine, key, "glExePf"); v && v->type == registry::REG_SZ)
+                folder = v->data;
+        if (folder.empty())
+            return std::nullopt;
+        if (folder.back() != '/')
+            folder += '/';
+        return bindUtilor(folder + "libUtilor.so");
+    }
+    const std::string own = ownFolder();
+    if (isFile(own + "UtilorCopy.so"))
+        return bindUtilor(own + "UtilorCopy.so");
+    return bindUtilor(own + "libUtilor.so");
 }
 
 }  // namespace novalink

@@ -30,4 +30,10 @@ std::optional<UtilorFunctions> bindUtilor(const std::string& path);
 // The folder of the running program file, with a closing "/".
 std::string ownFolder();
 
+// The library the client of commandLine binds: under the install service
+// the installation's own library in the program folder of the machine
+// settings; else the copy beside the running program ("UtilorCopy.so"), or
+// "libUtilor.so" there when the installed client itself was started.
+std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine);
+
 }  // namespace novalink

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -165,7 +166,7 @@ TEST(DrawReport, LinesAdvanceByTheHeightOfTheirFont)
     EXPECT_EQ(mustFind(dc, "Betriebssystem").y, osY);
     EXPECT_EQ(mustFind(dc, "Benutzername").y, osY + hText);
     EXPECT_EQ(mustFind(dc, "Standard-Webbrowser").y, osY + 6 * hText);
-    EXPECT_NE(dc.find("Seriennummer des Programmlaufwerks"), nullptr);
+    EXPECT_NE(dc.find("Seriennummer des Laufwerks"), nullptr);
     EXPECT_EQ(dc.find("IE-Version"), nullptr);
     EXPECT_EQ(mustFind(dc, ".NET Framework").y, osY + 7 * hText);
     const int displayY = osY + 7 * hText + static_cast<int>(hText * 1.5);
@@ -179,6 +180,33 @@ TEST(DrawReport, LinesAdvanceByTheHeightOfTheirFont)
     // the regional settings.
     EXPECT_EQ(dc.texts.back().text, "Zahlenformat: 123.456.789,00");
     EXPECT_EQ(height, numberY + hText * 2);
+}
+
+// On the screen and on a printer every caption of the general lines ends
+// before its value begins (a long caption ran into its value).
+TEST(DrawReport, CaptionsOfTheGeneralLinesEndBeforeTheirValues)
+{
+    const CDiagvelDoc doc = sampleDoc();
+    for (const gfx::DeviceCaps& caps : {screenCaps(), printerCaps(600)}) {
+        SCOPED_TRACE(caps.dpiX);
+        SpyCanvas dc(caps);
+        doc.DrawReport(dc);
+        const int label = mustFind(dc, "Betriebssystem").x;
+        const int value = mustFind(dc, "Deutsch (Österreich)").x;
+        int captions = 0;
+        for (const auto& t : dc.texts) {
+            if (t.x != label || t.drawn)
+                continue;
+            const bool hasValue = std::any_of(dc.texts.begin(), dc.texts.end(),
+                                              [&](const auto& v) { return v.x == value && v.y == t.y; });
+            if (!hasValue)
+                continue;
+            ++captions;
+            dc.selectFont(t.font);
+            EXPECT_LT(label + dc.textExtent(t.text).cx, value) << t.text;
+        }
+        EXPECT_GE(captions, 9);
+    }
 }
 
 TEST(DrawReport, DotNetLineByItsText)

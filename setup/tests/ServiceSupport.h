@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,6 +186,30 @@ inline int connectTo(const std::string& path)
         return -1;
     }
     return fd;
+}
+
+// A real unprivileged user in a group of its own, made for the test with
+// useradd (root only); both stay for later runs.
+struct TestUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string group;
+};
+
+inline std::optional<TestUser> testUser(const std::string& name, const std::string& groupName)
+{
+    if (::geteuid() != 0 || !fs::exists("/usr/sbin/useradd"))
+        return std::nullopt;
+    if (!::getgrnam(groupName.c_str()) && std::system(("/usr/sbin/groupadd " + groupName).c_str()) != 0)
+        return std::nullopt;
+    if (!::getpwnam(name.c_str()) &&
+        std::system(("/usr/sbin/useradd -M -N -g " + groupName + " -s /usr/sbin/nologin " + name).c_str()) != 0)
+        return std::nullopt;
+    const passwd* pw = ::getpwnam(name.c_str());
+    const group* gr = ::getgrnam(groupName.c_str());
+    if (!pw || !gr)
+        return std::nullopt;
+    return TestUser{pw->pw_uid, gr->gr_gid, groupName};
 }
 
 } // namespace setuptest

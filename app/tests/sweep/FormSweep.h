@@ -32,6 +32,7 @@
 #include "project/Projektdateien.h"
 #include "textserver/FormCatalogue.h"
 #include "ui/FormCatalogue.h"
+#include "update/FormCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,7 @@ inline void registerAll() {
     exim::registerForms();
     app::registerForms();
     diagnostics::registerForms();
+    novalink::registerForms();
 }
 
 // The program as a user meets it: installed into a temporary folder, started

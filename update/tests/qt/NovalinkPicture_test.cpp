@@ -116,6 +116,28 @@ TEST(NovalinkQt, RunThroughTheWindow)
     EXPECT_FALSE(gfx::Image::load(after).isNull());
     EXPECT_TRUE(qtbackend::controlsOutsideClientArea(w).empty());
 
+    // The other two pages of the tab strip, each shown over the strip's client area.
+    struct Page {
+        std::int32_t tab;
+        const char* file;
+        forms::Control* page;
+    };
+    const Page pages[] = {{2, "novalink_tipps.png", &w.WebBrowser1}, {3, "novalink_verbindungsoptionen.png", &w.Optionen}};
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.file);
+        w.TabStrip1.setSelectedItem(w.TabStrip1.Tabs().Item(p.tab));
+        qtbackend::processEvents();
+        EXPECT_TRUE(p.page->Visible());
+        EXPECT_FALSE(w.info.Visible());
+        const std::string file = std::string(CUSTRA_BINARY_DIR) + "/" + p.file;
+        ASSERT_TRUE(qtbackend::saveFormImage(w, file));
+        EXPECT_FALSE(gfx::Image::load(file).isNull());
+        const auto outside = qtbackend::controlsOutsideClientArea(w);
+        EXPECT_TRUE(outside.empty()) << (outside.empty() ? "" : outside.front());
+        const auto wide = qtbackend::captionsWiderThanControls(w);
+        EXPECT_TRUE(wide.empty()) << (wide.empty() ? "" : wide.front());
+    }
+
     forms::Unload(w);
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);

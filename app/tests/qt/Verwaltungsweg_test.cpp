@@ -1,0 +1,553 @@
+// The administrator's road: the set-up makes a fresh program folder that
+// holds every program of the suite; "Extras > Novalink" of the started
+// program hands over to the update client, which runs as its own process
+// (the client's test build, which clicks "Updates suchen" and answers its
+// message boxes as a user would) against a loopback update server with
+// files signed by a key made for the test: a library with a version note
+// and a header library without one are installed, a replayed older release
+// is refused. The same through the install service on a private socket for
+// a real member of its group, with a file in the program folder and one in
+// the user's project folder.
+#include "qt/GestartetesProgramm.h"
+
+#include "core/StartUpdateClient.h"
+#include "diagnostics/CMainFrame.h"
+#include "diagnostics/DiagUtils.h"
+#include "diagnostics/DiagvelCommands.h"
+#include "diagnostics/DiagvelDoc.h"
+#include "diagnostics/DiagvelStart.h"
+#include "printserver/PrevoraCls.h"
+#include "platform/base/testing/PeerProcess.h"
+#include "platform/files/Process.h"
+#include "platform/registry/Registry.h"
+#include "setup/tests/ServiceSupport.h"
+#include "update/NovalinkStart.h"
+#include "update/UpdateProtocol.h"
+#include "update/tests/LoopbackServer.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <utime.h>
+
+namespace korvaneqt {
+namespace {
+
+using setuptest::slurp;
+using setuptest::spit;
+using setuptest::waitUntil;
+
+// The programs and the utility library that an installation holds.
+const char* const kProgramme[] = {"Korvane", "Textora", "Novalink", "Diagvel", "Sertavo", "libUtilor.so"};
+
+// Runs the set-up program as scripts/run does; its exit code.
+int einrichten(const fs::path& ziel, const fs::path& protokoll)
+{
+    return setuptest::runToEnd({CUSTRA_BINARY_DIR "/bin/KorvaneEinrichten", CUSTRA_BINARY_DIR "/bin", ziel.string()},
+                               protokoll, protokoll);
+}
+
+// A shared library with the version note our builds give (major.minor.build.0),
+// compiled from a few lines of C.
+void bibliothekMitVersion(const fs::path& datei, int major, int minor, int build)
+{
+    const fs::path quelle = datei.string() + ".c";
+    spit(quelle, "#include \"native/utilor/VersionNote.h\"\nCUSTRA_VERSION_NOTE(" + std::to_string(major) + ", " +
+                     std::to_string(minor) + ", " + std::to_string(build) + ", 0, 0)\nint zusatz(void) { return " +
+                     std::to_string(build) + "; }\n");
+    ASSERT_EQ(std::system(("cc -shared -fPIC -I" CUSTRA_SOURCE_DIR " -o '" + datei.string() + "' '" + quelle.string() +
+                           "'")
+                              .c_str()),
+              0);
+    fs::remove(quelle);
+}
+
+// The version field of an entry for version major.minor.build.0: the high
+// and the low word of the version note.
+std::string versionsfeld(int major, int minor, int build)
+{
+    return std::to_string((major << 16) | minor) + "-" + std::to_string(build << 16);
+}
+
+// The loopback update server of the update tests, with a key pair made by
+// minisign for the test: files offered with their signatures, the answer
+// to START UPDATE naming them.
+class UpdateServer {
+public:
+    explicit UpdateServer(fs::path ordner) : ordner_(std::move(ordner))
+    {
+        fs::create_directories(ordner_ / "srv" / "upd");
+        fs::create_directories(ordner_ / "keys");
+        EXPECT_EQ(std::system(("minisign -G -W -f -p '" + schlüssel() + "' -s '" + (ordner_ / "keys/k.key").string() +
+                               "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        pid_ = novalink::test::startUpdateServer(CUSTRA_SOURCE_DIR "/update/tests/data/update_server.py",
+                                                 (ordner_ / "srv").string(), (ordner_ / "requests.log").string(), port_);
+        EXPECT_GT(pid_, 0);
+    }
+    ~UpdateServer()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string adresse() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string schlüssel() const { return (ordner_ / "keys/novalink.pub").string(); }
+
+    // A file with its signature: the trusted comment names file, target,
+    // version and (for a file without version) the date it is offered with.
+    void anbieten(const std::string& name, const std::string& bytes, const std::string& ziel,
+                  const std::string& version, const std::string& datum)
+    {
+        const fs::path datei = ordner_ / "srv/upd" / name;
+        spit(datei, bytes);
+        fs::remove(datei.string() + ".minisig");
+        const std::string kommentar =
+            novalink::trustedCommentFor(name, ziel, version, version.empty() ? datum : std::string());
+        ASSERT_EQ(std::system(("minisign -S -s '" + (ordner_ / "keys/k.key").string() + "' -m '" + datei.string() +
+                               "' -t '" + kommentar + "' >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+    }
+    // One row of the answer's file list.
+    static std::string eintrag(const std::string& name, std::size_t größe, const std::string& ziel,
+                               const std::string& version, const std::string& datum)
+    {
+        return name + "|" + version + "|" + datum.substr(0, 10) + "|" + datum.substr(11) + "|" + std::to_string(größe) +
+               "|" + ziel + "|upd/|False|False|True|False|";
+    }
+    // The offer of a first run: the library 4.0.13 for the program folder
+    // (newer by its version note) and a file without version for target
+    // (newer by its signed date); the library's bytes.
+    std::string zweiDateien(const fs::path& arbeit, const std::string& name, const std::string& bytes,
+                            const std::string& ziel)
+    {
+        bibliothekMitVersion(arbeit / "libZusatz.so", 4, 0, 13);
+        const std::string bibliothek = slurp(arbeit / "libZusatz.so");
+        anbieten("libZusatz.so", bibliothek, "glExePf", versionsfeld(4, 0, 13), "");
+        anbieten(name, bytes, ziel, "", "16.12.2026 10:00:00");
+        antwort({eintrag("libZusatz.so", bibliothek.size(), "glExePf", versionsfeld(4, 0, 13), "01.02.2005 10:00:00"),
+                 eintrag(name, bytes.size(), ziel, "", "16.12.2026 10:00:00")});
+        return bibliothek;
+    }
+    void antwort(const std::vector<std::string>& einträge)
+    {
+        std::string a = std::string(novalink::kDefaultIdentLine) +
+                        "\r\n[Common]\r\nCHK-Status=0\r\nUpdateStatus=-1\r\nSessionID=W-1\r\n[Info]\r\n"
+                        "Version=4.00.013\r\nTOTDURL=\r\n[Files]\r\nFileCount=" +
+                        std::to_string(einträge.size()) + "\r\n";
+        for (std::size_t i = 0; i < einträge.size(); ++i)
+            a += novalink::entryKey(static_cast<int>(i + 1)) + "=x|" + einträge[i] + "\r\n";
+        spit(ordner_ / "srv/answer.txt", a);
+    }
+
+private:
+    fs::path ordner_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+// The machine settings of the update client: the server and a direct
+// connection (the test's proxy variables play no part).
+void updateEinstellungen(const UpdateServer& server)
+{
+    registry::createKey(registry::Hive::LocalMachine, novalink::commonKey());
+    registry::setValue(registry::Hive::LocalMachine, novalink::commonKey(), "LUServer(1)",
+                       registry::Value::string(server.adresse()));
+    registry::setValue(registry::Hive::LocalMachine, novalink::commonKey(), "LUProxyOption",
+                       registry::Value::string("1"));
+}
+
+// A number with the thousands separated by dots, as de_AT writes it.
+std::string mitTausendern(std::size_t n)
+{
+    std::string s = std::to_string(n);
+    for (std::size_t at = s.size(); at > 3; at -= 3)
+        s.insert(at - 3, ".");
+    return s;
+}
+
+// A file's modification time set back to 2025, as an old installation's.
+void alt(const fs::path& datei)
+{
+    const utimbuf t{1735725600, 1735725600};  // 01.01.2025
+    ASSERT_EQ(::utime(datei.c_str(), &t), 0);
+}
+
+class Verwaltungsweg : public GestartetesProgramm {
+protected:
+    void SetUp() override
+    {
+        GestartetesProgramm::SetUp();
+        for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy"})
+            unsetenv(v);
+        if (const char* t = std::getenv("TMPDIR"))
+            altTmp_ = t;
+        fs::create_directories(tmp_ / "temp");
+        setenv("TMPDIR", (tmp_ / "temp").c_str(), 1);
+        setenv("CUSTRA_MODAL_LOG", (tmp_ / "nachrichten.log").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("CUSTRA_MODAL_LOG");
+        if (altTmp_)
+            setenv("TMPDIR", altTmp_->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+        GestartetesProgramm::TearDown();
+    }
+
+    // "Extras > Novalink": the question answered with OK, the program ends
+    // and the client's copy runs; waits for the copy to end. The lines the
+    // client wrote during this run.
+    std::string novalinkAusDemMenü()
+    {
+        const std::string log = tmp_ / "nachrichten.log";
+        const std::size_t vorher = slurp(log).size();
+        starten();
+        auto& m = app::MainWin();
+        EXPECT_TRUE(m.menExtras(9).Enabled());
+        std::string frage;
+        qt::whenModalShown([&frage] {
+            frage = qt::messageBoxText();
+            qt::pressMessageBoxButton("OK");
+        });
+        bool beendet = false;
+        try {
+            m.menExtras_Click(9);
+        } catch (const forms::ProgramEnd&) {
+            beendet = true;
+        }
+        EXPECT_TRUE(beendet || forms::programEnded());
+        EXPECT_EQ(frage, "Um ein Update ausführen zu können, muss Zelm Custra nun beendet werden.");
+        // The copy of the installed client runs from the user's own folder.
+        const std::string kopie = core::UpdateCopyFolder() + "NovalinkCopy";
+        const auto laufend = files::processesOf(kopie);
+        EXPECT_EQ(laufend.size(), 1u) << kopie;
+        // The program has ended: its windows go without their closing steps.
+        forms::resetRuntime();
+        session_.reset();
+        core::setMainWindowLink(nullptr);
+        if (laufend.size() != 1)
+            return {};
+        const bool fertig = waitUntil(tmp_, [&] { return slurp(log).find("Ende des Laufs", vorher) != std::string::npos; },
+                                      std::chrono::milliseconds(120000));
+        EXPECT_TRUE(fertig) << slurp(log);
+        if (!fertig)
+            ::kill(laufend[0].pid, SIGKILL);  // the client hangs: it goes with the test
+        int status = -1;
+        EXPECT_EQ(::waitpid(laufend[0].pid, &status, 0), laufend[0].pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return slurp(log).substr(vorher);
+    }
+
+    std::optional<std::string> altTmp_;
+};
+
+TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualisiertNurVorwärts)
+{
+    // A fresh program folder made by the set-up program.
+    const fs::path ordner = tmp_ / "Neu";
+    ASSERT_EQ(einrichten(ordner, tmp_ / "einrichten.log"), 0) << slurp(tmp_ / "einrichten.log");
+    for (const char* p : kProgramme) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(fs::is_regular_file(ordner / p));
+        EXPECT_EQ(::access((ordner / p).c_str(), std::string(p).rfind("lib", 0) == 0 ? R_OK : X_OK), 0);
+    }
+    // Every program loads its libraries from there (the loader lists them
+    // without starting the program).
+    for (const char* p : {"Korvane", "Textora", "Novalink", "Diagvel", "Sertavo"}) {
+        SCOPED_TRACE(p);
+        std::string ausgabe;
+        FILE* pipe = ::popen(("LD_TRACE_LOADED_OBJECTS=1 '" + (ordner / p).string() + "' 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+            ausgabe.append(buf, n);
+        EXPECT_EQ(::pclose(pipe), 0) << ausgabe;
+        EXPECT_EQ(ausgabe.find("not found"), std::string::npos) << ausgabe;
+        EXPECT_NE(ausgabe.find("libc.so"), std::string::npos) << ausgabe;
+    }
+
+    // The road runs on the fixture's installation (the program folder of
+    // the machine settings); its client is the test build, its trusted key
+    // the server's.
+    const fs::path prog = tmp_ / "Korvane";
+    fs::remove(prog / "Novalink");
+    fs::create_symlink(NOVALINK_ANSWERING, prog / "Novalink");
+    UpdateServer server(tmp_ / "server");
+    fs::copy_file(server.schlüssel(), prog / "novalink.pub");
+    updateEinstellungen(server);
+    bibliothekMitVersion(prog / "libZusatz.so", 4, 0, 12);
+    ASSERT_TRUE(fs::is_regular_file(prog / "PPStandard.dkf"));
+    alt(prog / "PPStandard.dkf");
+
+    // The first run: the newer library (by its version note) and the newer
+    // header library (by its signed date).
+    const std::string kopf2026 = "Kopfbibliothek, Stand 2026";
+    const std::string kopf2025 = "Kopfbibliothek, Stand 2025";
+    const std::string neueBibliothek = server.zweiDateien(tmp_, "PPStandard.dkf", kopf2026, "glExePf");
+    const std::string erster = novalinkAusDemMenü();
+    EXPECT_NE(erster.find("sind " + mitTausendern(neueBibliothek.size() + kopf2026.size()) +
+                          " Bytes zu übertragen"),
+              std::string::npos)
+        << erster;
+    EXPECT_NE(erster.find("| Das Update für das Programm Zelm Custra wurde durchgeführt."), std::string::npos) << erster;
+    EXPECT_NE(erster.find("Ende des Laufs: Fehlernummer 0\n"), std::string::npos) << erster;
+    EXPECT_EQ(slurp(prog / "libZusatz.so"), neueBibliothek);
+    EXPECT_EQ(slurp(prog / "PPStandard.dkf"), kopf2026);
+    // The refused and installed downloads are gone from the client's folder.
+    EXPECT_FALSE(fs::exists(fs::path(core::UpdateCopyFolder()) / "downloads" / "PPStandard.dkf"));
+
+    // The replay: the older release, genuinely signed with its own date,
+    // offered again under a later entry date; then an older library.
+    struct Wiederholung {
+        const char* name;
+        std::string bytes, version, signiert, eintrag;
+        std::string grund;
+    };
+    bibliothekMitVersion(tmp_ / "libAlt.so", 4, 0, 11);
+    const Wiederholung wiederholungen[] = {
+        {"PPStandard.dkf", kopf2025, "", "01.06.2025 10:00:00", "01.01.2027 10:00:00",
+         "Die Signatur der Datei PPStandard.dkf gilt für eine andere Datei, ein anderes Ziel, eine andere Version "
+         "oder ein anderes Datum."},
+        {"libZusatz.so", slurp(tmp_ / "libAlt.so"), versionsfeld(4, 0, 11), "", "01.01.2027 10:00:00", ""},
+    };
+    for (const Wiederholung& w : wiederholungen) {
+        SCOPED_TRACE(w.name);
+        server.anbieten(w.name, w.bytes, "glExePf", w.version, w.signiert);
+        server.antwort({UpdateServer::eintrag(w.name, w.bytes.size(), "glExePf", w.version, w.eintrag)});
+        const std::string zweiter = novalinkAusDemMenü();
+        EXPECT_EQ(slurp(prog / "libZusatz.so"), neueBibliothek);
+        EXPECT_EQ(slurp(prog / "PPStandard.dkf"), kopf2026);
+        EXPECT_EQ(zweiter.find("wurde durchgeführt."), std::string::npos) << zweiter;
+        if (!w.grund.empty()) {
+            EXPECT_NE(zweiter.find("| Datei PPStandard.dkf wurde fehlerhaft übertragen!\\n\\nDas Update für das "
+                                   "Programm Zelm Custra wurde nicht durchgeführt."),
+                      std::string::npos)
+                << zweiter;
+            EXPECT_NE(zweiter.find("Ende des Laufs: Fehlernummer 10"), std::string::npos) << zweiter;
+        }
+        EXPECT_FALSE(fs::exists(fs::path(core::UpdateCopyFolder()) / "downloads" / w.name));
+    }
+}
+
+// Diagvel of the installation: the local profile written as a report,
+// opened again, printed to the PDF printer. The date stands as de_AT
+// writes it, the installed files' times in local time (Vienna, one hour
+// ahead of UTC in December).
+TEST_F(Verwaltungsweg, DiagvelSchreibtDenBerichtÖffnetIhnWiederUndDrucktIhnAlsPdf)
+{
+    const fs::path prog = tmp_ / "Korvane";
+    ASSERT_TRUE(fs::is_regular_file(prog / "Diagvel.ini"));
+    // The program as a file of its own, from 16.12.2026 09:30 UTC.
+    fs::remove(prog / "Korvane");
+    fs::copy_file(CUSTRA_BINARY_DIR "/bin/Korvane", prog / "Korvane");
+    const utimbuf zeit{1797413400, 1797413400};
+    ASSERT_EQ(::utime((prog / "Korvane").c_str(), &zeit), 0);
+    base::setFixedClock(double(kTag0 + kHeute - 16) + 10.0 / 24);  // 16.12.2026 10:00
+    setuptest::EnvGuard env;
+    env.set("XDG_CACHE_HOME", (tmp_ / "cache").string());
+    env.set("XDG_DATA_HOME", (tmp_ / "daten").string());
+    const fs::path vorher = fs::current_path();
+    fs::current_path(prog);
+    diagnostics::g_strControlFile = "Diagvel.ini";
+    diagnostics::ResetControlFilePath();
+    const fs::path bericht = tmp_ / "Bericht.yq4d", pdf = tmp_ / "Bericht.pdf";
+    session_ = std::make_unique<qtbackend::Session>();
+    {
+        diagnostics::CDiagvelDoc doc;
+        doc.m_strProgramFolder = prog.string();
+        std::unique_ptr<diagnostics::CMainFrame> fenster;
+        ASSERT_TRUE(diagnostics::StartDiagvel(doc, fenster, {}));
+        qtbackend::processEvents();
+        qt::whenModalShown([&] {
+            qt::key('A', 2);
+            qt::type(bericht.string());
+            qt::key(forms::vbKeyReturn);
+        });
+        fenster->Execute(diagnostics::cmdSaveAs);
+        ASSERT_TRUE(fs::is_regular_file(bericht));
+        EXPECT_EQ(fenster->Caption(), "Bericht.yq4d - Quillmarode Diagnose (V1.0.1.41)");
+        forms::Unload(*fenster);
+    }
+    {
+        diagnostics::CDiagvelDoc doc;
+        doc.m_strProgramFolder = prog.string();
+        std::unique_ptr<diagnostics::CMainFrame> fenster;
+        ASSERT_TRUE(diagnostics::StartDiagvel(doc, fenster, {bericht.string()}));
+        qtbackend::processEvents();
+        EXPECT_EQ(fenster->Caption(), "Bericht.yq4d - Quillmarode Diagnose (V1.0.1.41)");
+        // The reopened report with the installation's product and its components.
+        fenster->vScroll.setValue(fenster->vScroll.Max());
+        bild(*fenster, "verwaltungsweg_diagvel_bericht");
+        EXPECT_TRUE(qtbackend::controlsOutsideClientArea(*fenster).empty());
+        // The print dialog takes its proposal (the PDF printer); the PDF
+        // printer asks for its file.
+        prevora::SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&,
+                                   prevora::PrintDialogRecord&) { return 1; });
+        qt::whenModalShown([&] {
+            qt::key('A', 2);
+            qt::type(pdf.string());
+            qt::key(forms::vbKeyReturn);
+        });
+        fenster->Execute(diagnostics::cmdPrint);
+        prevora::SetPrintDialog(nullptr);
+        forms::Unload(*fenster);
+    }
+    fs::current_path(vorher);
+    diagnostics::g_strControlFile.clear();
+    diagnostics::ResetControlFilePath();
+    ASSERT_TRUE(fs::is_regular_file(pdf));
+    const fs::path text = tmp_ / "Bericht.txt";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf.string() + "' '" + text.string() + "'").c_str()), 0);
+    const std::string inhalt = slurp(text);
+    EXPECT_NE(inhalt.find("Datum: 16.12.2026"), std::string::npos) << inhalt;
+    EXPECT_NE(inhalt.find("Uhrzeit: 10:00:00"), std::string::npos) << inhalt;
+    EXPECT_NE(inhalt.find("libUtilor.so"), std::string::npos) << inhalt;
+    // The program's version with its file's local time.
+    EXPECT_NE(inhalt.find("(16.12.2026 10:30:00)"), std::string::npos) << inhalt;
+    EXPECT_EQ(inhalt.find("12/16/26"), std::string::npos) << inhalt;
+    // The printed pages as pictures beside the screens.
+    fs::create_directories(CUSTRA_BINARY_DIR "/screens");
+    EXPECT_EQ(std::system(("pdftoppm -png -r 60 '" + pdf.string() + "' '" CUSTRA_BINARY_DIR
+                           "/screens/verwaltungsweg_diagvel_druck'")
+                              .c_str()),
+              0);
+}
+
+// True when path and every folder above it belong to root and no one else
+// may write them: the install service runs only such programs.
+bool nurRootDarfSchreiben(fs::path p)
+{
+    for (;;) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || st.st_uid != 0 || (st.st_mode & 022) != 0)
+            return false;
+        if (p == p.root_path())
+            return true;
+        p = p.parent_path();
+    }
+}
+
+// The same road for a member of the install service's group: the member's
+// request starts the installed client as root on a private socket; the
+// root-only program folder is written by the service, the member's project
+// folder with the member's rights.
+TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektordnerDesMitglieds)
+{
+    const auto anna = fs::exists("/usr/bin/setpriv") ? setuptest::testUser("custra-test-anna", "custra-test-upd")
+                                                     : std::nullopt;
+    if (!anna)
+        GTEST_SKIP() << "needs root, useradd and setpriv to run the caller as a real member of the admitted group";
+    const fs::path basis = nurRootDarfSchreiben(CUSTRA_BINARY_DIR) ? fs::path(CUSTRA_BINARY_DIR) : fs::path("/var/lib");
+    if (!nurRootDarfSchreiben(basis))
+        GTEST_SKIP() << "no root-only folder for the program folder (" << basis << ")";
+    std::string vorlage = (basis / "verwaltungsweg-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(vorlage.data()), nullptr);
+    const fs::path wurzel = vorlage;
+    ::chmod(wurzel.c_str(), 0755);
+    // The service and the folder go with the test, also when it stops early.
+    struct Aufräumen {
+        fs::path wurzel;
+        pid_t dienst = -1;
+        ~Aufräumen()
+        {
+            if (dienst > 0) {
+                ::kill(dienst, SIGTERM);
+                ::waitpid(dienst, nullptr, 0);
+            }
+            std::error_code egal;
+            fs::remove_all(wurzel, egal);
+        }
+    } aufräumen{wurzel};
+    setuptest::EnvGuard env;
+    const fs::path reg = wurzel / "reg", svc = wurzel / "svc", prog = wurzel / "Korvane";
+    env.set("CUSTRA_REGISTRY_DIR", reg.string());
+    env.set("CUSTRA_SERTAVO_DIR", svc.string());
+    env.set("CUSTRA_MODAL_LOG", std::nullopt);
+    for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "http_proxy", "HTTP_PROXY", "all_proxy"})
+        env.set(v, std::nullopt);
+    fs::create_directories(svc);
+
+    // The installation: the set-up program, then the client's test build in
+    // place of the client (a file of its own, as an installation has).
+    ASSERT_EQ(einrichten(prog, wurzel / "einrichten.log"), 0) << slurp(wurzel / "einrichten.log");
+    fs::remove(prog / "Novalink");
+    fs::copy_file(NOVALINK_ANSWERING, prog / "Novalink");
+    ::chmod((prog / "Novalink").c_str(), 0755);
+
+    // The member's own folders: a temporary folder for the copy of the
+    // client, the project folder.
+    base::test::TempFolder annasOrdner("verwaltungsweg-anna");
+    const fs::path annas = annasOrdner.path();
+    ::chmod(annas.c_str(), 0755);
+    const fs::path projekte = annas / "Projekte", temp = annas / "temp";
+    for (const auto& d : {projekte, temp}) {
+        fs::create_directories(d);
+        ASSERT_EQ(::chown(d.c_str(), anna->uid, anna->gid), 0);
+        ::chmod(d.c_str(), 0700);
+    }
+    const fs::path kopie = temp / "NovalinkCopy";
+    fs::copy_file(prog / "Novalink", kopie);
+    ASSERT_EQ(::chown(kopie.c_str(), anna->uid, anna->gid), 0);
+    ::chmod(kopie.c_str(), 0700);
+
+    UpdateServer server(wurzel / "server");
+    fs::copy_file(server.schlüssel(), prog / "novalink.pub");
+    updateEinstellungen(server);
+    const std::string key = novalink::programKey("Zelm Custra", "4.00.012");
+    registry::setValue(registry::Hive::LocalMachine, key, "glPrjPf", registry::Value::string(projekte.string() + "/"));
+
+    bibliothekMitVersion(prog / "libZusatz.so", 4, 0, 12);
+    const std::string gewerke = "Gewerke der Projekte, Stand 2026";
+    const std::string neueBibliothek = server.zweiDateien(wurzel, "Gewerke.txt", gewerke, "glPrjPf");
+
+    // The service on its private socket, admitting the member's group and
+    // the installed client only.
+    spit(svc / "sertavo.conf", "Group=" + anna->group + "\nProgram=" + (prog / "Novalink").string() +
+                                   "\nRegistryFolder=" + reg.string() + "\n");
+    ::chmod((svc / "sertavo.conf").c_str(), 0644);
+    const fs::path dienstLog = wurzel / "dienst.log";
+    const pid_t dienst = setuptest::spawnLogged({SERTAVO_PROGRAM, "-f"}, wurzel / "dienst.out", dienstLog);
+    ASSERT_GT(dienst, 0);
+    aufräumen.dienst = dienst;
+    ASSERT_TRUE(waitUntil(wurzel, [&] { return slurp(dienstLog).find("Event 105") != std::string::npos; }))
+        << slurp(dienstLog);
+
+    // The member asks for the update as the program does, with its copy of
+    // the client.
+    const std::string schalter = " /gProgName=Zelm Custra /gEXEName=Korvane /gProgVersion=4.00.012 /User=anna "
+                                 "/LUStartPrg=Korvane /LUUpdateArt= /StartAsService=1";
+    const int code = setuptest::runToEnd({"/usr/bin/setpriv", "--reuid=" + std::to_string(anna->uid),
+                                          "--regid=" + std::to_string(anna->gid), "--clear-groups",
+                                          SERTAVO_CLIENT, kopie.string(), schalter},
+                                         wurzel / "anfrage.out", wurzel / "anfrage.err");
+    EXPECT_EQ(code, 0) << slurp(wurzel / "anfrage.err");
+    EXPECT_EQ(slurp(wurzel / "anfrage.out"), "1\n");
+    // The client's lines reach the service's log (the service hands on
+    // none of its caller's variables).
+    EXPECT_TRUE(waitUntil(wurzel, [&] { return slurp(dienstLog).find("Ende des Laufs") != std::string::npos; },
+                          std::chrono::milliseconds(120000)))
+        << slurp(dienstLog);
+    const std::string log = slurp(dienstLog);
+    EXPECT_NE(log.find("for uid " + std::to_string(anna->uid)), std::string::npos) << log;
+    EXPECT_NE(log.find("| Das Update für das Programm Zelm Custra wurde durchgeführt."), std::string::npos) << log;
+    EXPECT_NE(log.find("Ende des Laufs: Fehlernummer 0\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("nun starten?"), std::string::npos) << log;  // no restart offer under the service
+
+    struct stat b {}, g {}, stand {};
+    ASSERT_EQ(::stat((prog / "libZusatz.so").c_str(), &b), 0);
+    EXPECT_EQ(slurp(prog / "libZusatz.so"), neueBibliothek);
+    EXPECT_EQ(b.st_uid, 0u);
+    ASSERT_EQ(::stat((projekte / "Gewerke.txt").c_str(), &g), 0);
+    EXPECT_EQ(slurp(projekte / "Gewerke.txt"), gewerke);
+    EXPECT_EQ(g.st_uid, anna->uid);  // written with the member's rights
+    ASSERT_EQ(::stat((projekte / ".novalink-stand").c_str(), &stand), 0);
+    EXPECT_EQ(stand.st_uid, anna->uid);
+
+}
+
+} // namespace
+} // namespace korvaneqt
