@@ -107,14 +107,16 @@ TEST_F(SPAMaskeTest, RewritingAnExistingTextKeepsTheChangeDay)
     EXPECT_EQ(satz(22).AenderungsTag, 100);
 }
 
-TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsAndPunctuation)
+TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsEuroAndPunctuation)
 {
     const std::string a = core::glZeichenA, m = core::glZeichenM;
     core::G_InitZeichensaetze();
-    const char* const getippt[] = {"Dachfläche, Anschlagpunkte für PSA", "Straße (Süd): 1/2 & 3% + 4 - x"};
+    const char* const getippt[] = {"Dachfläche, Anschlagpunkte für PSA", "Straße (Süd): 1/2 & 3% + 4 - x",
+                                   "Netz „Süd“ – 5 € ‰"};
     const char* const ansi[] = {"Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA",
-                                "Stra\xDF" "e (S\xFC" "d): 1/2 & 3% + 4 - x"};
-    for (int i = 0; i < 2; ++i) {
+                                "Stra\xDF" "e (S\xFC" "d): 1/2 & 3% + 4 - x",
+                                "Netz \x84S\xFC" "d\x93 \x96 5 \x80 \x89"};
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(getippt[i]);
         maske(3, [&](plan::SPAMaskeFrm& f) {
             f.Im(0).setText("");
