@@ -628,6 +628,35 @@ TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
 }
 
 
+// Coming back from a dialog the editor stays where the user left it; coming
+// back from another child window (which may have added positions) it goes
+// to the designation of the active row.
+TEST_F(PlanTastenTest, ActivationAfterADialogKeepsTheEditorsColumn)
+{
+    struct Dialog : forms::Form {
+        Dialog() : Form("TestDialogFrm") {}
+    } dialog;
+    struct Kind : forms::Form {
+        Kind() : Form("TestKindFrm") { setMDIChild(true); }
+    } kind;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.onShow("TestDialogFrm", [](forms::Form& d) { d.Hide(); });
+    dialog.Show(forms::vbModal);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 3}));
+    EXPECT_EQ(f.It.ctrl().Text(), f.SS(0).cellText(8, 3));
+    forms::Unload(dialog);
+
+    kind.Show();
+    f.Show();
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
+    forms::Unload(kind);
+    schliessen();
+}
+
 TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
 {
     planAnlegen(kPlan);
@@ -702,8 +731,8 @@ TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
         const char* text;  // the cell afterwards
     };
     const Eingabe eingaben[] = {
-        {4, "Erdarbeiten", "Erdarbeiten"}, {5, "G1", "G1"}, {6, "MAIER", "MAIER"}, {8, "01022027", "01.02.2027"},
-        {9, "10", "10"}};
+        {4, "Erdarbeiten „Süd“ – 5 €", "Erdarbeiten „Süd“ – 5 €"}, {5, "G1", "G1"}, {6, "MAIER", "MAIER"},
+        {8, "01022027", "01.02.2027"}, {9, "10", "10"}};
     for (const auto& [col, getippt, text] : eingaben) {
         SCOPED_TRACE(col);
         while (zelle(f).first < col)
@@ -718,6 +747,8 @@ TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
         EXPECT_EQ(base::Trim(f.SS(0).cellText(col, 5)), text);
     }
     schliessen();
+    // The designation is stored in the code page as typed.
+    EXPECT_NE(lesen(core::AktProjekt + ".PSG").find("Erdarbeiten \x84S\xFC" "d\x93 \x96 5 \x80"), std::string::npos);
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
