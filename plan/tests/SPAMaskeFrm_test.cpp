@@ -4,6 +4,7 @@
 #include "plan/SPAMaskeFrm.h"
 
 #include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/tests/ListenTestSupport.h"
@@ -109,7 +110,10 @@ TEST_F(SPAMaskeTest, RewritingAnExistingTextKeepsTheChangeDay)
 
 TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsEuroAndPunctuation)
 {
-    const std::string a = core::glZeichenA, m = core::glZeichenM;
+    const std::string a = core::glZeichenA, m = core::glZeichenM, land = core::glLand;
+    // Austria's fixed free-text set lacks the euro sign.
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
+                       base::Variant(std::string("Austria")));
     core::G_InitZeichensaetze();
     const char* const getippt[] = {"Dachfläche, Anschlagpunkte für PSA", "Straße (Süd): 1/2 & 3% + 4 - x",
                                    "Netz „Süd“ – 5 € ‰"};
@@ -128,6 +132,7 @@ TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsEuroAndPunctuation)
         EXPECT_NE(lesen(pfad("Projekt.PSA")).find(ansi[i]), std::string::npos);
         forms::Unload(plan::SPATabelle());
     }
+    core::glLand = land;
     core::glZeichenA = a, core::glZeichenM = m;
 }
 
