@@ -950,6 +950,48 @@ TEST_F(Hauptweg, ABadDateMessageLeavesTheEditorShownOnTheDateForCorrecting)
     planSchliessen(f);
 }
 
+// With the chart off the schedule print says that it needs the chart, and
+// the message leaves the editor on the start date it stood on (it did not
+// jump to the designation). With the chart on the wizard opens.
+TEST_F(Hauptweg, TheSchedulePrintWithTheChartOffSaysWhyAndTheEditorStaysOnItsCell)
+{
+    auto& f = kleinerPlan(4);
+    if (f.BauzeitPlanAktiv != 0)
+        f.menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_EQ(f.BauzeitPlanAktiv, 0);
+    klickeZelle(f, 8, 4);
+    ASSERT_EQ(zelle(f), std::make_pair(8, 4));
+    std::string meldung;
+    qt::whenModalShown([&meldung] {
+        meldung = qt::messageBoxText();
+        EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_NE(meldung.find("Balkendiagramm"), std::string::npos) << meldung;
+    EXPECT_EQ(zelle(f), std::make_pair(8, 4)) << "the message moved the editor";
+    EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), base::Trim(f.SS(0).cellText(8, 4)));
+
+    f.menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
+    bild(f, "Hauptweg_PlanMitDiagramm");
+    bool assistent = false;
+    qt::whenModalShown([&assistent] {
+        forms::Form* w = geladen("SGBZPlanDruck01Frm");
+        ASSERT_NE(w, nullptr);
+        assistent = w->Visible();
+        bild(*w, "Hauptweg_Bauzeitenplan_Assistent");
+        forms::Unload(*w);
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(assistent);
+    planSchliessen(f);
+}
+
 // The template window opens in front of the plan and stays the active
 // window after the file choice over it closed; once it closed, Ctrl+F4
 // closes the plan.
