@@ -19,6 +19,7 @@
 #include "app/modSGSolo.h"
 #include "app/tests/qt/GestartetesProgramm.h"
 #include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
 #include "core/SatzFeld.h"
 #include "core/ValueHelpers.h"
 #include "core/Settings.h"
@@ -32,6 +33,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "plan/SGPlanPosCopyFrm.h"
 #include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/SPAMaskeFrm.h"
 #include "plan/SPAPosCopyFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/PSASatz.h"
@@ -1444,8 +1446,36 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     ASSERT_EQ(t.SS.MaxRows(), 2);
     EXPECT_EQ(base::Trim(t.SS.cellText(2, 1)), "A");
     EXPECT_EQ(base::Trim(t.SS.cellText(2, 2)), "A01");
-    const std::string projekt = core::AktProjekt;
+    // The entry's designation typed anew in the mask, with Austria's
+    // character sets (the euro sign is no letter of their fixed set).
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
+                       base::Variant(std::string("Austria")));
+    core::G_InitZeichensaetze();
     forms::Unload(w);
+    qtbackend::processEvents();
+    t.SS.setCol(2);
+    t.SS.setRow(2);
+    t.SS.setAction(grid::ActionActiveCell);
+    std::string getippt;
+    qt::whenModalShown([&getippt] {
+        auto* m = dynamic_cast<plan::SPAMaskeFrm*>(geladen("SPAMaskeFrm"));
+        if (!m) {
+            ADD_FAILURE() << "SPAMaskeFrm is not shown";
+            return;
+        }
+        klicken(m->Im(0));
+        qt::key(forms::vbKeyHome);
+        qt::key(forms::vbKeyEnd, forms::vbShiftMask);
+        qt::type("Dachfläche, Anschlagpunkte für PSA – 5 €");
+        qtbackend::processEvents();
+        getippt = m->Im(0).Text();
+        bild(*m, "Hauptweg_SpaetereArbeiten_Maske");
+        klicken(m->Cmd(0));
+    });
+    t.MaskeOeffnen();
+    qtbackend::processEvents();
+    EXPECT_EQ(getippt, "Dachfläche, Anschlagpunkte für PSA – 5 €");
+    const std::string projekt = core::AktProjekt;
     forms::Unload(t);
     qtbackend::processEvents();
     // Records 21 and 22 of the project's file (record n at (n - 1) x 128).
@@ -1454,7 +1484,7 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     EXPECT_EQ(leseI32(psa, 0), 22);
     EXPECT_EQ(psa.substr(20 * 128, 10), "A         ");
     EXPECT_EQ(psa.substr(21 * 128, 10), "A01       ");
-    EXPECT_EQ(psa.substr(21 * 128 + 12, 11), "Wartung A01");
+    EXPECT_EQ(psa.substr(21 * 128 + 12, 40), "Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA \x96 5 \x80");
 }
 
 
