@@ -1186,6 +1186,9 @@ TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
     alsPdf(f, 3, "SGBZPlanDruck01Frm", 1, plan, 4);
     ASSERT_TRUE(fs::exists(plan));
     const std::string zeitplan = base::test::commandOutput("pdftotext -layout '" + plan + "' -");
+    // The first sheet as a picture to look at.
+    base::test::commandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + plan + "' '" CUSTRA_BINARY_DIR
+                              "/screens/Hauptweg_Bauzeitenplan_Druck'");
     // Each measure's line holds Beginn, Dauer and Ende whole, the end the
     // start plus the duration; both header lines are there.
     EXPECT_NE(zeitplan.find("Leistung / Gewerk / Gefährdung"), std::string::npos) << zeitplan;
