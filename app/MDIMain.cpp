@@ -356,7 +356,9 @@ void MDIMain::Form_Resize() {
 
 void MDIMain::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
     if (UnloadMode != forms::vbFormControlMenu) return;
-    if (forms::MsgBox(core::gProgName + " " + "beenden ?", 4132, std::string()) == forms::vbNo) Cancel = 1;
+    // Titled with the program's name (an empty title would show the file
+    // name of the executable).
+    if (forms::MsgBox(core::gProgName + " " + "beenden ?", 4132, core::gProgName) == forms::vbNo) Cancel = 1;
 }
 
 void MDIMain::Form_Unload(int16_t&) {
@@ -927,6 +929,9 @@ void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
     // other item closes them first.
     static constexpr int32_t kOffenLassen[] = {1, 2, 5, 6, 7, 8};
     bool offenLassen = p == 2 && std::find(std::begin(kOffenLassen), std::end(kOffenLassen), n) != std::end(kOffenLassen);
+    // The captions of the windows the item closed (their data saved as they
+    // close), told in the status bar once the item's window is open.
+    std::string geschlossen;
     if (!offenLassen) {
         // One at a time: closing a window may close others with it.
         std::vector<forms::Form*> geblieben;
@@ -938,9 +943,14 @@ void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
                     break;
                 }
             if (!naechstes) break;
-            if (!forms::Unload(*naechstes)) geblieben.push_back(naechstes);  // it refused to close
+            const std::string titel = naechstes->Visible() ? trim(naechstes->Caption()) : std::string();
+            if (!forms::Unload(*naechstes))
+                geblieben.push_back(naechstes);  // it refused to close
+            else if (!titel.empty())
+                geschlossen += (geschlossen.empty() ? "" : ", ") + titel;
         }
     }
+
     // Entries whose windows are missing are disabled and never get here.
     switch (p) {
     case 0:
@@ -979,6 +989,7 @@ void MDIMain::qmEintragGeklickt(int16_t p, int32_t n) {
         break;
     default: break;
     }
+    if (!geschlossen.empty() && isLoaded()) StatusBar_Handler(6, 0, 0, "Gespeichert und geschlossen: " + geschlossen);
 }
 
 bool MDIMain::qmÖffnen(const std::string& target, const std::string& what) {

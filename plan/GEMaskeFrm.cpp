@@ -37,10 +37,10 @@ struct Feld {
     const char* art;
     int16_t laenge;
 };
-const Feld kFelder[10] = {{&GWSatz::Bezeichnung, "a", 43}, {&GWSatz::AdrNr, "M", 10},   {&GWSatz::Name1, "a", 30},
-                          {&GWSatz::Name2, "a", 30},       {&GWSatz::ZHd, "a", 30},     {&GWSatz::Strasse, "a", 30},
-                          {&GWSatz::PLZ, "A", 7},          {&GWSatz::Ort, "a", 30},     {&GWSatz::Telefon, "a", 30},
-                          {&GWSatz::Fax, "a", 30}};
+const Feld kFelder[10] = {{&GWSatz::Bezeichnung, ui::kFreitextAnsi, 43}, {&GWSatz::AdrNr, "M", 10},   {&GWSatz::Name1, ui::kFreitextAnsi, 30},
+                          {&GWSatz::Name2, ui::kFreitextAnsi, 30},       {&GWSatz::ZHd, ui::kFreitextAnsi, 30},     {&GWSatz::Strasse, ui::kFreitextAnsi, 30},
+                          {&GWSatz::PLZ, "A", 7},          {&GWSatz::Ort, ui::kFreitextAnsi, 30},     {&GWSatz::Telefon, ui::kFreitextAnsi, 30},
+                          {&GWSatz::Fax, ui::kFreitextAnsi, 30}};
 
 } // namespace
 

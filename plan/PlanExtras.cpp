@@ -227,6 +227,12 @@ void SGBZPlanBearb02Frm::menDruck_Click(int16_t Index)
             druck.AuszuschreibendePosDrucken(u);
         return;
     case 3:
+        if (druck.BauzeitenplanDrucken && BauzeitPlanAktiv == 0) {
+            forms::MsgBox("Der SiGe-Bauzeitenplan wird aus dem Balkendiagramm gedruckt.\r\n"
+                          "Bitte schalten Sie zuerst das Balkendiagramm ein (Ansicht - Bauzeitenplan).",
+                          forms::vbInformation, std::string("Hinweis"));
+            return;
+        }
         if (druck.BauzeitenplanDrucken) {
             const int32_t zeile = ss.ActiveRow();
             druck.BauzeitenplanDrucken(u);

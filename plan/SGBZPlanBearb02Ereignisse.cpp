@@ -13,6 +13,7 @@
 #include "plan/SGPlanPosCopyFrm.h"
 
 #include "controls/entrel/TextEditEngine.h"
+#include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "project/modSG01.h"
 #include "platform/base/Numeric.h"
@@ -292,6 +293,14 @@ void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
     bool geaendert = zeilen_.ZeileGeaendert;
     ui::E_KeyPress(It, KeyAscii, &geaendert);
     zeilen_.ZeileGeaendert = geaendert;
+    // A character the full cell no longer takes is dropped by the editor;
+    // the status bar says why.
+    const auto& e = It.ctrl();
+    const int32_t n = e.MaxLength();
+    if (KeyAscii >= 32 && n > 0 && int32_t(base::toCodePoints(e.Text()).size()) - e.SelLength() >= n)
+        core::StatusBar_Handler(6, 0, 0,
+                                "Die Zelle nimmt höchstens " + std::to_string(n) +
+                                    " Zeichen auf; weitere Zeichen werden nicht übernommen.");
 }
 
 void SGBZPlanBearb02Frm::It_MouseWheel(int16_t, int16_t Delta)

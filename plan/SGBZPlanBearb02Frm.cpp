@@ -19,6 +19,7 @@
 #include "project/SGFirstFrm.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
+#include "ui/InputFields.h"
 #include "ui/SSRoutines.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ const SpalteDef kSpalten[22] = {
     {"M", 1, "+/-", ""},
     {"M", 10, "Nummer", "Nummer"},
     {"#,0;;\\ \\", 1, "Art", ""},
-    {"a", 43, " ", ""},
+    {ui::kFreitextAnsi, 43, " ", ""},
     {"M", 10, "Gemein- samkeit", "Gemeinsamkeit"},
     {"M", 10, "Zuständig", ""},
     {"J", 1, " O", ""},
@@ -55,9 +56,9 @@ const SpalteDef kSpalten[22] = {
     {"J", 1, "Pl", "Text Pläne"},
     {"J", 1, "No", "Notiz"},
     {"D", 10, "Änderungs- datum", "Änderungsdatum"},
-    {"a", 15, "", ""},
-    {"a", 15, "", ""},
-    {"a", 15, "", ""},
+    {ui::kFreitextAnsi, 15, "", ""},
+    {ui::kFreitextAnsi, 15, "", ""},
+    {ui::kFreitextAnsi, 15, "", ""},
     {"", 0, "IDNr", ""},
 };
 
@@ -353,6 +354,11 @@ void SGBZPlanBearb02Frm::gridsVorbereiten()
             r.SetText(c, 0, base::Variant(std::string(kSpalten[c].kopf)));
         r.SetText(10, 0, base::Variant(std::string(kSpalten[6].kopf)));
         r.SetText(11, 0, base::Variant(std::string(kSpalten[21].kopf)));
+        // Two lines, as the position grid's header gives its captions:
+        // "Gemein- samkeit" breaks there instead of being cut.
+        if (ergebnisKopfHoehe_ <= 0)
+            ergebnisKopfHoehe_ = 2 * r.RowHeight(0);
+        r.setRowHeight(0, ergebnisKopfHoehe_);
         for (int32_t c : {1, 9}) {
             r.setCol(c);
             r.setColHidden(true);
@@ -686,13 +692,23 @@ void SGBZPlanBearb02Frm::Form_Activate()
         return;
     core::DB_GetLastSatzNr(PSGInd, PSGKan);
     zeilen_.PSGInd = PSGInd;
-    SS(0).setCol(4);
+    // Positions another child window added put the editor on the
+    // designation; after a dialog the user goes on where the editor stood.
+    if (anDialogAbgegeben_) {
+        SS(0).setCol(SS(0).ActiveCol());
+        SS(0).setRow(SS(0).ActiveRow());
+    } else {
+        SS(0).setCol(4);
+    }
+    anDialogAbgegeben_ = false;
     forms::DoEvents();
     SetCellEditor(1);
 }
 
 void SGBZPlanBearb02Frm::Form_Deactivate()
 {
+    const forms::Form* neu = forms::Screen().ActiveForm();
+    anDialogAbgegeben_ = neu && neu != this && !neu->MDIChild();
     SetCellEditor(2);
     zeilen_.SavePSGSatz(SS(0).ActiveRow(), false);
 }

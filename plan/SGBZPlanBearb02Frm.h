@@ -330,6 +330,12 @@ private:
     PlanZeilen& zeilen_;
     bool psgWasOpen_ = false, psfWasOpen_ = false;
     bool planAbgelehnt_ = false;
+    // The window lost the activation to a dialog or a window outside the
+    // MDI frame (not to another plan-side child): coming back keeps the
+    // editor's column.
+    bool anDialogAbgegeben_ = false;
+    // The header height of the result grids: two lines of their font.
+    double ergebnisKopfHoehe_ = 0;
     std::string projekt_;  // AktProjekt when the window opened
     std::string linksStand_;  // the links text the chain holds
     KettenStand kettenStand_;  // chart Stand at which each chain matched it

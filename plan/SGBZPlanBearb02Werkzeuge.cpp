@@ -417,7 +417,8 @@ void SGBZPlanBearb02Frm::SetBauzeitPlanStatus()
     menBalken(4).setEnabled(chart && !ZeichenModus);
     praesentationsBefehle();
     // The schedule print works on the chart; the print layer registers it.
-    menDruck(3).setEnabled(chart && static_cast<bool>(planDruckLink().BauzeitenplanDrucken));
+    // With the chart off the item says so instead of printing.
+    menDruck(3).setEnabled(static_cast<bool>(planDruckLink().BauzeitenplanDrucken));
     werkzeug("ID_BZP", chart ? comctl::tbrPressed : comctl::tbrUnpressed);
     if (!chart)
         werkzeug("ID_GEM_ZUS", comctl::tbrUnpressed);

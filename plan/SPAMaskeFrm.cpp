@@ -71,7 +71,7 @@ SPAMaskeFrm::SPAMaskeFrm() : Form("SPAMaskeFrm")
     frm(1).setCaption("Häufigkeit / Gefährdung");
     frm(2).setCaption("Einrichtung / Pläne / LV Positionen / Hinweis");
     // The designation is free text, as a position's designation is.
-    Im.add(0, {1200, 300, 3915, 285}).setTag("a");
+    Im.add(0, {1200, 300, 3915, 285}).setTag(ui::kFreitextAnsi);
     Im(0).setContainer(&frm(0).innerFrame());
     Im(0).ctrl().setMaxLength(43);
     // Text field i: its frame and its top in that frame; the label stands

@@ -64,7 +64,7 @@ SuchTab3Frm::SuchTab3Frm() : Form("SuchTab3Frm")
     SSFeldArt = base::Variant::array({{1, 2}, {1, 2}});
     SSFeldArt.at(1, 1) = base::Variant(std::string("A"));
     SSFeldArt.at(1, 2) = base::Variant(int16_t(10));
-    SSFeldArt.at(2, 1) = base::Variant(std::string("a"));
+    SSFeldArt.at(2, 1) = base::Variant(std::string(ui::kFreitextAnsi));
     SSFeldArt.at(2, 2) = base::Variant(int16_t(40));
 
     forms::addMenuItem(menBearbeiten, menBearb, 0, "Zeile &anlegen     Alt + Einfg");

@@ -62,7 +62,7 @@ SuchTabNeu3Frm::SuchTabNeu3Frm() : Form("SuchTabNeu3Frm")
     L.add(1, {240, 555, 1935, 255});
     L.add(2, {240, 930, 1935, 255}).setCaption("Bezeichnung");
     Im.add(0, {2280, 540, 1575, 285}).setTag("M");
-    Im.add(1, {2280, 915, 4215, 285}).setTag("a");
+    Im.add(1, {2280, 915, 4215, 285}).setTag(ui::kFreitextAnsi);
     Im(1).ctrl().setMaxLength(40);
     Im(0).setTabIndex(0);
     Im(1).setTabIndex(1);

@@ -64,7 +64,15 @@ std::string VersionText(int major, int minor)
 void SetDruckFuss(prevora::PrevoraCls& pp, prevora::PREVORA_FUSSZEILE FussArt)
 {
     pp.setFußZeile(FussArt);
-    pp.setProjekt(core::glDrPrj ? core::AktProjekt : std::string());
+    // The project's name, not the path of its folder.
+    std::string projekt;
+    if (core::glDrPrj) {
+        projekt = core::AktProjekt;
+        const auto slash = projekt.find_last_of("/\\");
+        if (slash != std::string::npos)
+            projekt.erase(0, slash + 1);
+    }
+    pp.setProjekt(projekt);
     pp.setUsDaZe(GetUsDaZe());
     pp.setProgram(core::gProgName);
     pp.setVer(VersionText(forms::App().Major, forms::App().Minor));

@@ -154,7 +154,7 @@ void PPLegendenCls::Leg_SiGe_SpAr()
                 return !korvane;
             }
             return false;
-        });
+        }, {}, SpaltenSchnitt::Schneiden);
         return;
     }
 }

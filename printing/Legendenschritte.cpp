@@ -4,6 +4,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
+#include "printing/DruckZeilen.h"
 #include "printing/Legendenwerte.h"
 #include "printserver/PrevoraCls.h"
 
@@ -53,18 +54,78 @@ std::int32_t PositionVon(prevora::PrevoraCls& pp, std::int32_t x)
     return x < 0 ? pp.NettoDruckBreite() - (kRechterRand - x) : x;
 }
 
-void ZeichneSchritte(prevora::PrevoraCls& pp, std::span<const Legendenschritt> schritte, const Bedingungsfrage& frage,
-                     const std::string& merktext)
+namespace {
+
+// Room between a caption and the next one on its line.
+constexpr std::int32_t kSpaltenAbstand = 10;
+
+bool gilt(const Legendenschritt& s, const Bedingungsfrage& frage)
 {
-    for (const auto& s : schritte) {
-        if (s.bedingung != 0 && !(frage && frage(s.bedingung)))
+    return s.bedingung == 0 || (frage && frage(s.bedingung));
+}
+
+// Where the column of the left-aligned caption at step i ends: 1 mm before
+// the nearest left edge of a later caption of the same line, measured in
+// the legend's font; -1 when none stands to its right.
+std::int32_t Spaltenende(prevora::PrevoraCls& pp, std::span<const Legendenschritt> schritte, std::size_t i,
+                         std::int32_t x, const Bedingungsfrage& frage, const std::string& merktext)
+{
+    std::int32_t ende = -1;
+    if (schritte[i].lf)
+        return ende;
+    for (std::size_t j = i + 1; j < schritte.size(); ++j) {
+        const Legendenschritt& n = schritte[j];
+        if (!gilt(n, frage))
+            continue;
+        if (n.quelle.leer()) {
+            if (n.lf)
+                break;
+            continue;
+        }
+        std::int32_t links = PositionVon(pp, n.x);
+        if (n.ausrichtung == prevora::AUSRICHTUNG_RECHTS) {
+            std::string text;
+            try {
+                text = TextVon(n.quelle, merktext);
+            } catch (const base::RuntimeError&) {
+                break;  // that step ends the block; nothing stands beside
+            }
+            links -= static_cast<std::int32_t>(std::ceil(pp.TextWidth(text)));
+        } else if (n.ausrichtung != prevora::AUSRICHTUNG_links) {
+            links = -1;
+        }
+        if (links > x && (ende < 0 || links - kSpaltenAbstand < ende))
+            ende = links - kSpaltenAbstand;
+        if (n.lf)
+            break;
+    }
+    return ende;
+}
+
+} // namespace
+
+void ZeichneSchritte(prevora::PrevoraCls& pp, std::span<const Legendenschritt> schritte, const Bedingungsfrage& frage,
+                     const std::string& merktext, SpaltenSchnitt schnitt)
+{
+    for (std::size_t i = 0; i < schritte.size(); ++i) {
+        const Legendenschritt& s = schritte[i];
+        if (!gilt(s, frage))
             continue;
         if (s.quelle.leer()) {
             if (s.lf)
                 pp.lf();
             continue;
         }
-        pp.text(PositionVon(pp, s.x), TextVon(s.quelle, merktext), s.ausrichtung, s.lf);
+        const std::int32_t x = PositionVon(pp, s.x);
+        std::string text = TextVon(s.quelle, merktext);
+        // A caption wider than its column is cut inside it, so that it does
+        // not run into the next one in a wide print font.
+        if (schnitt == SpaltenSchnitt::Schneiden && s.ausrichtung == prevora::AUSRICHTUNG_links) {
+            const std::int32_t ende = Spaltenende(pp, schritte, i, x, frage, merktext);
+            if (ende >= 0 && pp.TextWidth(text) > ende - x)
+                text = AufBreite(pp, text, ende - x);
+        }
+        pp.text(x, text, s.ausrichtung, s.lf);
     }
 }
 

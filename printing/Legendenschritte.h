@@ -92,8 +92,13 @@ using Bedingungsfrage = std::function<bool(int bedingung)>;
 // Draws the steps in order at the server's current Y. An error (a Null
 // legend value, a failing server call) ends the block at that step and
 // passes on; what was drawn stays.
+// With Schneiden a left-aligned caption wider than its column (up to 1 mm
+// before the next caption of its line, measured in the legend's font) is
+// cut inside it, so that a wide print font does not run it into the next.
+enum class SpaltenSchnitt { Keiner, Schneiden };
 void ZeichneSchritte(prevora::PrevoraCls& pp, std::span<const Legendenschritt> schritte,
-                     const Bedingungsfrage& frage = {}, const std::string& merktext = {});
+                     const Bedingungsfrage& frage = {}, const std::string& merktext = {},
+                     SpaltenSchnitt schnitt = SpaltenSchnitt::Keiner);
 
 // The text of a caption source. A legend value alone goes through CStr, so
 // Null raises 94; joined to other parts it is concatenated as the runtime's

@@ -37,6 +37,19 @@ constexpr forms::OLE_COLOR kWindowText = 0x80000008;
 
 bool isNumberMask(const std::string& tag) { return tag.find_first_of("#0+-") != std::string::npos; }
 
+// Every character of the ANSI code page from code 32 to 255 (UTF-8), in
+// code order: the set of the free text that keeps what the files can hold.
+const std::string& ansiZeichen()
+{
+    static const std::string zeichen = [] {
+        std::string bytes;
+        for (int c = 32; c <= 255; ++c)
+            bytes.push_back(static_cast<char>(c));
+        return base::fromAnsi(bytes);
+    }();
+    return zeichen;
+}
+
 // Every character (UTF-8) of text occurs in set.
 bool allIn(const std::string& text, const std::string& set)
 {
@@ -146,6 +159,8 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
     bool upper = false;
     if (kind == "a")
         allowed = core::glZeichenA;
+    else if (kind == kFreitextAnsi)
+        allowed = ansiZeichen();
     else if (kind == "A")
         allowed = core::glZeichenA, upper = true;
     else if (kind == "M" || kind == "m")
@@ -247,7 +262,7 @@ void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& Key
         std::string set;
         char first = tag.empty() ? '\0' : tag[0];
         switch (first) {
-        case 'A': case 'a': set = core::glZeichenA; break;
+        case 'A': case 'a': set = tag == kFreitextAnsi ? ansiZeichen() : core::glZeichenA; break;
         case 'M': case 'm': set = core::glZeichenM; break;
         case 'F': case 'f': set = core::glZeichenF; break;
         case 'Z': set = "1234567890"; break;

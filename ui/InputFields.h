@@ -4,7 +4,9 @@
 // "" / "a" / "A" free text (A upper case), "M"/"m" match codes (upper
 // case), "F"/"f" file-name characters, "Z" digits and blank, a number mask
 // (a Tag holding "#", "0", "+" or "-": the display format), "D"/"d" dates,
-// "T"/"t" times, "J"/"j" yes/no, "\" + a character list, "L" locked.
+// "T"/"t" times, "J"/"j" yes/no, "\" + a character list, "L" locked;
+// "a*" free text of every character of the ANSI code page (the "€" and the
+// rest of Windows-1252 too) for the fields whose text is stored as typed.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,10 @@ class ComboBox;
 }
 
 namespace ui {
+
+// The field kind of free text that keeps every character the ANSI code page
+// of the record files holds (umlauts, ß, €, punctuation), case unchanged.
+inline constexpr const char* kFreitextAnsi = "a*";
 
 // The kind of a Tag, as the filters compare it ("a" for an empty Tag, "#"
 // for a number mask, "\" for a character list, else the Tag itself).

@@ -657,7 +657,7 @@ TEST_F(KorvaneTest, ExitQuestionOnlyForTheCloseBoxAndLastProjectWritten) {
     ui.closeBox(m);
     EXPECT_TRUE(m.isLoaded());
     EXPECT_EQ(ui.messageBoxes().back().style, 4132);
-    EXPECT_EQ(ui.messageBoxes().back().caption, "");
+    EXPECT_EQ(ui.messageBoxes().back().caption, "Zelm Custra") << "the program's name, not the executable's";
     std::size_t boxen = ui.messageBoxes().size();
     m.menProjekt_Click(14);  // exit from the menu: no question
     EXPECT_EQ(ui.messageBoxes().size(), boxen);

@@ -411,6 +411,32 @@ TEST_F(PanelTest, EditingAndAdministrationItemsOpenTheirWindowsAfterClosingTheOp
     EXPECT_TRUE(aufrufe_.empty());
 }
 
+// The windows an item closes are named in the status bar (they were saved as
+// they closed); hidden windows and the links' items say nothing.
+TEST_F(PanelTest, AnItemThatClosesOpenWindowsSaysWhichInTheStatusBar) {
+    auto& m = starten();
+    ui.onShow<project::frmNeuesProjekt>("frmNeuesProjekt", [&](project::frmNeuesProjekt& f) {
+        ui.type(f.E1, "Neubau");
+        ui.click(f.Cmd(0));
+    });
+    m.menProjekt_Click(0);
+    Kind plan("PlanKind"), versteckt("VerstecktKind");
+    plan.setCaption("SiGe-Plan erfassen");
+    versteckt.setCaption("Versteckt");
+    plan.Show();
+    forms::Load(versteckt);
+    m.StatusBar_Handler(7, 0, 0, "");
+    klick(0, "TW4_BEA_05");
+    EXPECT_TRUE(offen("SGAendProtFrm"));
+    EXPECT_FALSE(offen("PlanKind"));
+    EXPECT_FALSE(offen("VerstecktKind"));
+    EXPECT_EQ(m.StatusBarUI.Panel("KOMMENT").Text, "Gespeichert und geschlossen: SiGe-Plan erfassen");
+    m.StatusBar_Handler(7, 0, 0, "");
+    klick(2, "TW4_VERK_01");  // the web link leaves the change log open
+    EXPECT_TRUE(offen("SGAendProtFrm"));
+    EXPECT_EQ(m.StatusBarUI.Panel("KOMMENT").Text, "");
+}
+
 TEST_F(PanelTest, AHiddenItemKeepsThePositionsOfTheOthers) {
     regSet(kQM, "TW4_VW_01", "0");
     regSet(kQM, "TW4_VERK_01", "Nein");  // the language's no-text hides too

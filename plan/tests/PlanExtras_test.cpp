@@ -169,7 +169,12 @@ TEST_F(PlanExtrasTest, PrintItemsHandOverChannelsAndCaptionsWithTheLatestInput)
     };
     auto& f = oeffnen();
     f.FreieSpBez[0] = "Firma";
-    EXPECT_FALSE(f.menDruck(3).Enabled()) << "the schedule print needs the chart";
+    // With the chart off the schedule print says what it needs.
+    EXPECT_TRUE(f.menDruck(3).Enabled());
+    ui.answerMsgBox(forms::vbOK, "Balkendiagramm");
+    ui.click(f.menDruck(3));
+    EXPECT_TRUE(aufrufe.empty()) << "the schedule print needs the chart";
+    EXPECT_EQ(ui.messageBoxes().back().caption, "Hinweis");
     ui.click(f.menAnsicht(0));  // the chart on
     ASSERT_NE(f.BauzeitPlanAktiv, 0);
     for (int16_t i : {0, 1, 3})

@@ -4,6 +4,7 @@
 
 #include "core/DB_Datei.h"
 #include "core/DB_Satz.h"
+#include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "platform/base/Strings.h"
@@ -628,6 +629,82 @@ TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
 }
 
 
+// Coming back from a dialog the editor stays where the user left it; coming
+// back from another child window (which may have added positions) it goes
+// to the designation of the active row.
+TEST_F(PlanTastenTest, ActivationAfterADialogKeepsTheEditorsColumn)
+{
+    struct Dialog : forms::Form {
+        Dialog() : Form("TestDialogFrm") {}
+    } dialog;
+    struct Kind : forms::Form {
+        Kind() : Form("TestKindFrm") { setMDIChild(true); }
+    } kind;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.onShow("TestDialogFrm", [](forms::Form& d) { d.Hide(); });
+    dialog.Show(forms::vbModal);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 3}));
+    EXPECT_EQ(f.It.ctrl().Text(), f.SS(0).cellText(8, 3));
+    forms::Unload(dialog);
+
+    kind.Show();
+    f.Show();
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
+    forms::Unload(kind);
+    schliessen();
+}
+
+// A designation holds 43 characters: the one typed beyond is dropped, and
+// the status bar says why.
+TEST_F(PlanTastenTest, AFullDesignationSaysThatItTakesNoMoreCharacters)
+{
+    struct Leiste : core::MainWindowLink {
+        Leiste() { core::setMainWindowLink(this); }
+        ~Leiste() override { core::setMainWindowLink(nullptr); }
+        void StatusBar_Handler(int16_t aktion, int32_t, int32_t, const std::string& k) override
+        {
+            if (aktion == 6)
+                hinweise.push_back(k);
+        }
+        std::vector<std::string> hinweise;
+    } leiste;
+    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    core::G_InitZeichensaetze();
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    aufZelle(f, 4, 5);
+    ui.setFocus(f.It);
+    f.It.ctrl().setText("");
+    const std::string voll(43, 'x');
+    ui.type(f.It, voll);
+    EXPECT_TRUE(leiste.hinweise.empty());
+    ui.type(f.It, "y");
+    EXPECT_EQ(f.It.ctrl().Text(), voll);
+    ASSERT_EQ(leiste.hinweise.size(), 1u);
+    EXPECT_NE(leiste.hinweise[0].find("höchstens 43 Zeichen"), std::string::npos);
+    schliessen();
+    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+}
+
+// The result grids' header shows "Gemein- samkeit" on two lines.
+TEST_F(PlanFensterTest, TheResultGridsHeaderHasTwoLines)
+{
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    // The hidden staging grid keeps the one-line header of a new grid.
+    const double eineZeile = f.VirtSpread.RowHeight(0);
+    for (int16_t g = 1; g <= 3; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(base::Trim(f.SS(g).cellText(5, 0)), "Gemein- samkeit");
+        EXPECT_NEAR(f.SS(g).RowHeight(0), 2 * eineZeile, 0.01);
+    }
+    schliessen();
+}
+
 TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
 {
     planAnlegen(kPlan);
@@ -688,8 +765,12 @@ TEST_F(PlanTastenTest, TabTypedInTheEditorMovesItAndKeepsTheFocusForTyping)
 
 TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
 {
-    // The characters each field kind takes, as the start-up sets them.
+    // The characters each field kind takes, as the start-up sets them for
+    // Austria (whose fixed free-text set lacks the euro sign).
     const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    const std::string land = core::glLand;
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
+                       base::Variant(std::string("Austria")));
     core::G_InitZeichensaetze();
     planAnlegen(kPlan);
     auto& f = oeffnen();
@@ -702,8 +783,8 @@ TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
         const char* text;  // the cell afterwards
     };
     const Eingabe eingaben[] = {
-        {4, "Erdarbeiten", "Erdarbeiten"}, {5, "G1", "G1"}, {6, "MAIER", "MAIER"}, {8, "01022027", "01.02.2027"},
-        {9, "10", "10"}};
+        {4, "Erdarbeiten „Süd“ – 5 €", "Erdarbeiten „Süd“ – 5 €"}, {5, "G1", "G1"}, {6, "MAIER", "MAIER"},
+        {8, "01022027", "01.02.2027"}, {9, "10", "10"}};
     for (const auto& [col, getippt, text] : eingaben) {
         SCOPED_TRACE(col);
         while (zelle(f).first < col)
@@ -718,6 +799,9 @@ TEST_F(PlanTastenTest, ARowTypedCellByCellWithTabKeepsEveryValue)
         EXPECT_EQ(base::Trim(f.SS(0).cellText(col, 5)), text);
     }
     schliessen();
+    // The designation is stored in the code page as typed.
+    EXPECT_NE(lesen(core::AktProjekt + ".PSG").find("Erdarbeiten \x84S\xFC" "d\x93 \x96 5 \x80"), std::string::npos);
+    core::glLand = land;
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 

@@ -4,6 +4,7 @@
 #include "plan/SPAMaskeFrm.h"
 
 #include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
 #include "core/Settings.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/tests/ListenTestSupport.h"
@@ -107,14 +108,19 @@ TEST_F(SPAMaskeTest, RewritingAnExistingTextKeepsTheChangeDay)
     EXPECT_EQ(satz(22).AenderungsTag, 100);
 }
 
-TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsAndPunctuation)
+TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsEuroAndPunctuation)
 {
-    const std::string a = core::glZeichenA, m = core::glZeichenM;
+    const std::string a = core::glZeichenA, m = core::glZeichenM, land = core::glLand;
+    // Austria's fixed free-text set lacks the euro sign.
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
+                       base::Variant(std::string("Austria")));
     core::G_InitZeichensaetze();
-    const char* const getippt[] = {"Dachfläche, Anschlagpunkte für PSA", "Straße (Süd): 1/2 & 3% + 4 - x"};
+    const char* const getippt[] = {"Dachfläche, Anschlagpunkte für PSA", "Straße (Süd): 1/2 & 3% + 4 - x",
+                                   "Netz „Süd“ – 5 € ‰"};
     const char* const ansi[] = {"Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA",
-                                "Stra\xDF" "e (S\xFC" "d): 1/2 & 3% + 4 - x"};
-    for (int i = 0; i < 2; ++i) {
+                                "Stra\xDF" "e (S\xFC" "d): 1/2 & 3% + 4 - x",
+                                "Netz \x84S\xFC" "d\x93 \x96 5 \x80 \x89"};
+    for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(getippt[i]);
         maske(3, [&](plan::SPAMaskeFrm& f) {
             f.Im(0).setText("");
@@ -126,6 +132,7 @@ TEST_F(SPAMaskeTest, TheDesignationIsFreeTextWithUmlautsAndPunctuation)
         EXPECT_NE(lesen(pfad("Projekt.PSA")).find(ansi[i]), std::string::npos);
         forms::Unload(plan::SPATabelle());
     }
+    core::glLand = land;
     core::glZeichenA = a, core::glZeichenM = m;
 }
 

@@ -13,6 +13,7 @@
 #include "printing/DruckZeilen.h"
 #include "printserver/PrevoraCls.h"
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -100,11 +101,22 @@ void SGPlanDruckenFrm::SiGeDruckDetail(prevora::PrevoraCls& pp)
         links(pp, 0, p.Nr);
         links(pp, 250, AufBreite(pp, p.Bezeichnung, breite));
         pp.Font(font, 10.0, false);
-        links(pp, 960, p.Gemeinsamkeit);
-        links(pp, 1170, p.GewerkNr);
+        // The columns are measured in the print font: the duration ends
+        // before the start date, and each text is cut inside its column.
+        const bool mitDauer = mitDaten && (p.Art == 2 || p.Art == 3);
+        const std::string dauer = mitDauer ? base::Format(base::Variant(p.Dauer), "#,0;;\\ ") : std::string();
+        const std::int32_t beginnLinks = rechterRand - static_cast<std::int32_t>(std::ceil(pp.TextWidth(beginn)));
+        const std::int32_t dauerRechts = std::min(rechterRand - 200, beginnLinks - 20);
+        std::int32_t gewerkEnde = rechterRand;
+        if (mitDauer && !addon::QPTrim(dauer).empty())
+            gewerkEnde = dauerRechts - static_cast<std::int32_t>(std::ceil(pp.TextWidth(dauer))) - 10;
+        else if (mitDaten && !addon::QPTrim(beginn).empty())
+            gewerkEnde = beginnLinks - 10;
+        links(pp, 960, AufBreite(pp, p.Gemeinsamkeit, 1170 - 10 - 960));
+        links(pp, 1170, AufBreite(pp, p.GewerkNr, gewerkEnde - 1170));
         if (mitDaten) {
-            if (p.Art == 2 || p.Art == 3)
-                rechts(pp, rechterRand - 200, base::Format(base::Variant(p.Dauer), "#,0;;\\ "));
+            if (mitDauer)
+                rechts(pp, dauerRechts, dauer);
             rechts(pp, rechterRand, beginn);
         }
         pp.lf(1);

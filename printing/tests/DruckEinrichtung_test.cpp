@@ -142,7 +142,10 @@ TEST_F(DruckEinrichtungTest, FooterTextsFollowTheSettings)
     EXPECT_EQ(pp->Ver(), "4.07");
     core::glDrPrj = true;
     SetDruckFuss(*pp, prevora::PP_STANDARD_FUSS);
-    EXPECT_EQ(pp->Projekt(), "/home/a/Projekte/Bau");
+    EXPECT_EQ(pp->Projekt(), "Bau") << "the project's name, not its folder's path";
+    core::AktProjekt = "";
+    SetDruckFuss(*pp, prevora::PP_STANDARD_FUSS);
+    EXPECT_EQ(pp->Projekt(), "");
     EXPECT_EQ(VersionText(10, 12), "10.12");
 }
 

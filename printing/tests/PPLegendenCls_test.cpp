@@ -289,6 +289,42 @@ TEST_F(LegendenTest, PlanAndLaterWorksLegends)
     }
 }
 
+// In a wide serif print font the plan legends' captions stay inside their
+// columns: "Index" ends before "Datum", "Gemeinsamkeit" before "Zuständigkeit".
+TEST_F(LegendenTest, PlanLegendsCutACaptionAtTheNextOneInAWideFont)
+{
+    core::glPPFont = "DejaVu Serif";
+    const struct {
+        const char* key;
+        const char* orientation;
+        const char* product;
+        const char* links;
+        const char* rechts;
+    } faelle[] = {
+        {"Leg_Si_Ge_06", "H", "Korvane", "Datum", "Bearbeiter"},
+        {"Leg_Si_Ge_01_1", "H", "Korvane", "Zuständigkeit", "Dauer"},
+    };
+    for (const auto& c : faelle) {
+        SCOPED_TRACE(c.key);
+        PreviewCtl().killDoc();
+        core::gEXEName = c.product;
+        gLegKey = c.key;
+        print(1, c.orientation);
+        const auto got = legendRuns();
+        ASSERT_FALSE(got.empty());
+        bool rechtsDa = false;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            rechtsDa = rechtsDa || got[i].text == c.links;
+            for (std::size_t j = 0; j < got.size(); ++j)
+                if (i != j && got[i].line == got[j].line && got[i].left < got[j].left)
+                    EXPECT_LE(got[i].right, got[j].left + 1)
+                        << "\"" << got[i].text << "\" runs into \"" << got[j].text << "\"";
+        }
+        EXPECT_TRUE(rechtsDa) << "the next caption is whole";
+        LegendeLeeren();
+    }
+}
+
 TEST_F(LegendenTest, PageDependentHeaderVariables)
 {
     pp->SetKopfVars(std::vector<std::array<std::string, 2>>(10));

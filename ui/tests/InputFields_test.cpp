@@ -71,6 +71,9 @@ TEST_F(InputFieldsTest, TypingIsFilteredAndFoldedByFieldKind)
         {"\\0123", "0a12x9", "012"},   // exactly the listed characters
         {"\\ABC", "abcd", "ABC"},      // a letter list folds to upper case
         {"xyz", "xyz", ""},            // any other kind accepts nothing
+        {"a", "5 € – „x“", "5   x"},   // the fixed free-text set lacks € – „ “
+        // The code page's free text keeps all of it, case unchanged.
+        {ui::kFreitextAnsi, "Dachfläche, Anschlagpunkte für PSA: 5 € – „Maß“ ‰ ©", "Dachfläche, Anschlagpunkte für PSA: 5 € – „Maß“ ‰ ©"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -102,6 +105,7 @@ TEST_F(InputFieldsTest, CharactersOutsideTheCodePageAreRefusedWithAHint)
         {"", "Łodz?", "odz?", {U'Ł'}},
         {"a", "ő Äź", " Ä", {U'ő', U'ź'}},
         {"A", "łąka", "KA", {U'ł', U'ą'}},
+        {ui::kFreitextAnsi, "Łódź €", "ód €", {U'Ł', U'ź'}},
         {"a", "Größe?", "Größe?", {}},
     };
     for (const auto& c : cases) {
@@ -235,6 +239,9 @@ TEST_F(InputFieldsTest, PasteIsCheckedAgainstTheFieldKind)
         {"", "x", true},      // an empty Tag accepts no paste
         {"a", "", false},     // an empty clipboard passes
         {"\\ab", "ba", false},
+        {"a", "5 €", true},
+        {ui::kFreitextAnsi, "Fläche „Süd“: 5 € ‰", false},
+        {ui::kFreitextAnsi, "Łódź", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " / " + c.clip);

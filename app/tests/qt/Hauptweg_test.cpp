@@ -19,6 +19,7 @@
 #include "app/modSGSolo.h"
 #include "app/tests/qt/GestartetesProgramm.h"
 #include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
 #include "core/SatzFeld.h"
 #include "core/ValueHelpers.h"
 #include "core/Settings.h"
@@ -32,6 +33,7 @@
 #include "lang/YQ4SpracheCls.h"
 #include "plan/SGPlanPosCopyFrm.h"
 #include "plan/SGPlanPosBearb01Frm.h"
+#include "plan/SPAMaskeFrm.h"
 #include "plan/SPAPosCopyFrm.h"
 #include "plan/SPATabelleFrm.h"
 #include "plan/PSASatz.h"
@@ -950,6 +952,48 @@ TEST_F(Hauptweg, ABadDateMessageLeavesTheEditorShownOnTheDateForCorrecting)
     planSchliessen(f);
 }
 
+// With the chart off the schedule print says that it needs the chart, and
+// the message leaves the editor on the start date it stood on (it did not
+// jump to the designation). With the chart on the wizard opens.
+TEST_F(Hauptweg, TheSchedulePrintWithTheChartOffSaysWhyAndTheEditorStaysOnItsCell)
+{
+    auto& f = kleinerPlan(4);
+    if (f.BauzeitPlanAktiv != 0)
+        f.menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_EQ(f.BauzeitPlanAktiv, 0);
+    klickeZelle(f, 8, 4);
+    ASSERT_EQ(zelle(f), std::make_pair(8, 4));
+    std::string meldung;
+    qt::whenModalShown([&meldung] {
+        meldung = qt::messageBoxText();
+        EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_NE(meldung.find("Balkendiagramm"), std::string::npos) << meldung;
+    EXPECT_EQ(zelle(f), std::make_pair(8, 4)) << "the message moved the editor";
+    EXPECT_TRUE(qtbackend::widgetInfo(f.It).visible);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), base::Trim(f.SS(0).cellText(8, 4)));
+
+    f.menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
+    bild(f, "Hauptweg_PlanMitDiagramm");
+    bool assistent = false;
+    qt::whenModalShown([&assistent] {
+        forms::Form* w = geladen("SGBZPlanDruck01Frm");
+        ASSERT_NE(w, nullptr);
+        assistent = w->Visible();
+        bild(*w, "Hauptweg_Bauzeitenplan_Assistent");
+        forms::Unload(*w);
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(assistent);
+    planSchliessen(f);
+}
+
 // The template window opens in front of the plan and stays the active
 // window after the file choice over it closed; once it closed, Ctrl+F4
 // closes the plan.
@@ -1142,6 +1186,9 @@ TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
     alsPdf(f, 3, "SGBZPlanDruck01Frm", 1, plan, 4);
     ASSERT_TRUE(fs::exists(plan));
     const std::string zeitplan = base::test::commandOutput("pdftotext -layout '" + plan + "' -");
+    // The first sheet as a picture to look at.
+    base::test::commandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + plan + "' '" CUSTRA_BINARY_DIR
+                              "/screens/Hauptweg_Bauzeitenplan_Druck'");
     // Each measure's line holds Beginn, Dauer and Ende whole, the end the
     // start plus the duration; both header lines are there.
     EXPECT_NE(zeitplan.find("Leistung / Gewerk / Gefährdung"), std::string::npos) << zeitplan;
@@ -1402,8 +1449,36 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     ASSERT_EQ(t.SS.MaxRows(), 2);
     EXPECT_EQ(base::Trim(t.SS.cellText(2, 1)), "A");
     EXPECT_EQ(base::Trim(t.SS.cellText(2, 2)), "A01");
-    const std::string projekt = core::AktProjekt;
+    // The entry's designation typed anew in the mask, with Austria's
+    // character sets (the euro sign is no letter of their fixed set).
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Programmschlüssel, core::gEXEName + "_Sprache",
+                       base::Variant(std::string("Austria")));
+    core::G_InitZeichensaetze();
     forms::Unload(w);
+    qtbackend::processEvents();
+    t.SS.setCol(2);
+    t.SS.setRow(2);
+    t.SS.setAction(grid::ActionActiveCell);
+    std::string getippt;
+    qt::whenModalShown([&getippt] {
+        auto* m = dynamic_cast<plan::SPAMaskeFrm*>(geladen("SPAMaskeFrm"));
+        if (!m) {
+            ADD_FAILURE() << "SPAMaskeFrm is not shown";
+            return;
+        }
+        klicken(m->Im(0));
+        qt::key(forms::vbKeyHome);
+        qt::key(forms::vbKeyEnd, forms::vbShiftMask);
+        qt::type("Dachfläche, Anschlagpunkte für PSA – 5 €");
+        qtbackend::processEvents();
+        getippt = m->Im(0).Text();
+        bild(*m, "Hauptweg_SpaetereArbeiten_Maske");
+        klicken(m->Cmd(0));
+    });
+    t.MaskeOeffnen();
+    qtbackend::processEvents();
+    EXPECT_EQ(getippt, "Dachfläche, Anschlagpunkte für PSA – 5 €");
+    const std::string projekt = core::AktProjekt;
     forms::Unload(t);
     qtbackend::processEvents();
     // Records 21 and 22 of the project's file (record n at (n - 1) x 128).
@@ -1412,7 +1487,7 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     EXPECT_EQ(leseI32(psa, 0), 22);
     EXPECT_EQ(psa.substr(20 * 128, 10), "A         ");
     EXPECT_EQ(psa.substr(21 * 128, 10), "A01       ");
-    EXPECT_EQ(psa.substr(21 * 128 + 12, 11), "Wartung A01");
+    EXPECT_EQ(psa.substr(21 * 128 + 12, 40), "Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA \x96 5 \x80");
 }
 
 

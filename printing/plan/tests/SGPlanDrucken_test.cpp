@@ -353,6 +353,44 @@ TEST_F(SGPlanDruckenTest, LongDesignationsRanIntoTheNextColumn)
     }
 }
 
+// In a wide serif print font the columns are measured in that font: the
+// duration stands before the start date, and the common responsibility, the
+// trade and the legend's captions end inside their columns.
+TEST_F(SGPlanDruckenTest, ASerifPrintFontKeepsEveryTextInsideItsColumn)
+{
+    core::glPPFont = "DejaVu Serif";
+    const std::int32_t b = core::G_Datum2Num("03.01.2027");
+    planAnlegen({
+        {"01", 0, "Rohbau", 0, 0, 0, "", ""},
+        {"0101", 1, "Absturz", 0, 0, 0, "", ""},
+        {"010101", 2, "Netze", b, 10, task(b, 10), "GZWWWWWWWW", "GWWWWWWWWW"},
+        {"010102", 2, "Geländer", b, 1000, task(b, 1000), "GZ1", "G01"},
+    });
+    auto s = drucken(0);
+    ASSERT_FALSE(s.woerter.empty());
+    EXPECT_EQ(finde(s, "10").size(), 1u) << "the duration apart from the start date";
+    EXPECT_EQ(finde(s, "1.000").size(), 1u);
+    EXPECT_EQ(finde(s, "03.01.2027").size(), 2u);
+    EXPECT_EQ(finde(s, "Zuständigkeit").size(), 1u);
+    EXPECT_EQ(finde(s, "GZ1").size(), 1u);
+    std::set<std::pair<int, long>> gesehen;
+    int zeilen = 0;
+    for (const Wort& w : s.woerter) {
+        if (!gesehen.insert({w.seite, std::lround(w.y)}).second)
+            continue;
+        std::vector<const Wort*> zeile;
+        for (const Wort& v : s.woerter)
+            if (v.seite == w.seite && std::fabs(v.y - w.y) < 2)
+                zeile.push_back(&v);
+        std::sort(zeile.begin(), zeile.end(), [](const Wort* a, const Wort* c) { return a->x < c->x; });
+        ++zeilen;
+        for (std::size_t i = 1; i < zeile.size(); ++i)
+            EXPECT_LE(zeile[i - 1]->rechts, zeile[i]->x + 0.5)
+                << "\"" << zeile[i - 1]->text << "\" runs into \"" << zeile[i]->text << "\"";
+    }
+    EXPECT_GT(zeilen, 3);
+}
+
 // A trade with more rows than a page holds: the table forms break the page
 // inside it instead of printing into the footer and off the sheet, and every
 // row is printed once.
