@@ -34,11 +34,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace address {
 
 class ADRV3Cls;
+
+// The country chooser's rows (code, name) from the country table: its first
+// row padded (10 and 40 characters) to the widths the chooser sizes its
+// columns by.
+base::Variant LänderAuswahlWerte(const std::vector<std::pair<std::string, std::string>>& tabelle);
 
 class ADRBearbeitenFrm : public forms::Form {
 public:
@@ -209,6 +215,8 @@ private:
     void GitterEinrichten();
     void InitSprachTexte();
     void Zustand(bool ansicht);
+    // The window over a store without addresses.
+    void LeererBestand();
     void Schritt(std::int32_t delta, bool erster = false, bool letzter = false);
     void NeueAdresse();
     void AdresseKopieren();

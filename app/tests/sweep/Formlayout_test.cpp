@@ -27,6 +27,10 @@ const std::vector<OpenFault> kSizedOnPurpose = {
     {"DruckTempFrm", "DruckTemp.TXT"},
     // The splash window draws the product's name over its picture.
     {"StartFormFrm", "StartFormFrm.LblProdukt overlaps StartFormFrm.Img(0)"},
+    // The in-cell editors of the address window's branch and further-address
+    // grids stand over the grid's active cell.
+    {"ADRBearbeitenFrm:Seite3", "ADRBearbeitenFrm.SSBra overlaps ADRBearbeitenFrm.It:"},
+    {"ADRBearbeitenFrm:Seite5", "ADRBearbeitenFrm.SSwAdr overlaps ADRBearbeitenFrm.It4:"},
 };
 
 // Faults of forms that the folders' own changes mend; the lead takes a row
@@ -45,14 +49,6 @@ const std::vector<OpenFault> kFaultsStillOpen = {
     {"SGPlanPosBearb01Frm", ""},  // loads only with its caller's context: every fault of it
     {"SuchTab3Frm", ""},  // loads only with its caller's context: every fault of it
     {"SuchTabNeu3Frm", ""},  // loads only with its caller's context: every fault of it
-    {"ADRBearbeitenFrm", ""},  // loads only with its caller's context: every fault of it
-    {"ADRBranchenBearbFrm", "ADRBranchenBearbFrm.Tx overlaps ADRBranchenBearbFrm.L(1)"},
-    {"ADRBranchenBearbFrm", "ADRBranchenBearbFrm.L(0) overlaps ADRBranchenBearbFrm.Im(0)"},
-    {"ADRKontAbfraFrm", "ADRKontAbfraFrm.L1(9) overlaps ADRKontAbfraFrm.Im1(4)"},
-    {"ADRSBDruckenFrm", "ADRSBDruckenFrm.CmdClose overlaps ADRSBDruckenFrm.Frm(2)"},
-    {"ADRSuchen3Frm", ""},  // loads only with its caller's context: every fault of it
-    {"ADRXMLImportFrm", "ADRXMLImportFrm.Check1(0) overlaps ADRXMLImportFrm.Check1(1)"},
-    {"ADRXMLImportFrm", "ADRXMLImportFrm.Check1(1) overlaps ADRXMLImportFrm.Check1(2)"},
     {"LVBaumFrm", "LVBaumFrm.L1(2) overlaps LVBaumFrm.Cmd(2)"},
     {"LVBaumFrm", "LVBaumFrm.L1(3) overlaps LVBaumFrm.L1(4)"},
     {"LVBaumFrm", "LVBaumFrm.L1(4) overlaps LVBaumFrm.L1(5)"},
