@@ -190,7 +190,10 @@ void ADRSuchen3Frm::Form_Load()
     SSTab.Tabs().Add(-1, {}, "&1 - " + s.ResS(6870));
     SSTab.Tabs().Add(-1, {}, "&2 - " + s.ResS(2870));
     SSTab.Tabs().Add(-1, {}, "&3 - " + s.ResS(6875));
-    L1(1).setCaption(s.ResS(9900));
+    // The search text's label: text 9900 reads "Gefundene Positionen:"
+    // (the result count's caption of the LV search), not the label's
+    // "Suchtext".
+    L1(1).setCaption("Suchtext");
     ChkSucheNeu.setCaption(s.ResS(4300));
     L1(0).setCaption(s.ResS(21135));
     static const int kIn[] = {5115, 1005, 14950, 5855, 3805, 3895};
