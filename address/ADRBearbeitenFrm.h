@@ -52,8 +52,10 @@ public:
     ~ADRBearbeitenFrm() override;
 
     // Opens the address files and shows the window (not modal); on an empty
-    // file first asks for the match code of the first address. A window
-    // already open comes to the front.
+    // file first asks for the match code of the first address, and without
+    // one shows the empty store (nothing read, locked or written until an
+    // address exists). A window already open comes to the front. Shown
+    // without Form_Open, the window opens the files itself when it loads.
     void Form_Open();
     // Match code of the address to show first ("" the first address);
     // emptied when the window unloads.
