@@ -327,18 +327,28 @@ void ADRBearbeitenFrm::Zuordnungen()
         forms::Unload(f);
 }
 
-void ADRBearbeitenFrm::LandWählen()
+base::Variant LänderAuswahlWerte(const std::vector<std::pair<std::string, std::string>>& tabelle)
 {
-    const auto tabelle = cADR_->GetLänderCodeTabelle(1);
-    if (tabelle.size() < 2)
-        return;
+    if (tabelle.empty())
+        return {};
     base::Variant werte = base::Variant::array({{1, std::int32_t(tabelle.size())}, {1, 2}});
     for (std::size_t r = 0; r < tabelle.size(); ++r) {
         werte.at(std::int32_t(r + 1), 1) = base::Variant(tabelle[r].first);
         werte.at(std::int32_t(r + 1), 2) = base::Variant(tabelle[r].second);
     }
-    werte.at(1, 1) = base::Variant(core::G_PadRight(werte.at(1, 1), 5));
+    // The chooser makes its code column four fifths of this cell's length
+    // wide: ten characters leave room for the column's caption "Nummer".
+    werte.at(1, 1) = base::Variant(core::G_PadRight(werte.at(1, 1), 10));
     werte.at(1, 2) = base::Variant(core::G_PadRight(werte.at(1, 2), 40));
+    return werte;
+}
+
+void ADRBearbeitenFrm::LandWählen()
+{
+    const auto tabelle = cADR_->GetLänderCodeTabelle(1);
+    if (tabelle.size() < 2)
+        return;
+    base::Variant werte = LänderAuswahlWerte(tabelle);
     std::int32_t zeile = 0;
     bool ok = false;
     ui::ShowArrayViewer(2, lang::Sprache().ResS(31270), werte, zeile, ok);

@@ -84,6 +84,10 @@ void ADRBearbeitenFrm::ShowADR()
     leeren(SSKont);
     core::StatusBar_Handler(7, 0, 0, "");
 
+    if (a.Ind() < ADRV3Cls::FirstSatz()) {
+        LeererBestand();
+        return;
+    }
     a.GetADR(AktSaNr_);
     const std::string usr = core::Benutzerkennung();
     std::string halter = a.LockFlg();  // who holds the record, empty: nobody
@@ -278,7 +282,8 @@ void ADRBearbeitenFrm::CheckLndKen()
 
 void ADRBearbeitenFrm::StoreADR()
 {
-    if (!cADR_)
+    // An empty store shows no address: nothing to store.
+    if (!cADR_ || cADR_->Ind() < ADRV3Cls::FirstSatz())
         return;
     // The open editor's text goes into its cell first.
     if (Seite() == 2)
@@ -411,6 +416,48 @@ void ADRBearbeitenFrm::StoreADR()
 bool ADRBearbeitenFrm::HältSperre() const
 {
     return cADR_ && cADR_->LockFlg() == core::Benutzerkennung() && cADR_->BearbeitungBeansprucht();
+}
+
+void ADRBearbeitenFrm::LeererBestand()
+{
+    // No record is read, locked or written: the fields stand empty and
+    // read-only; what adds addresses (a new address, the imports, the
+    // synchronisation) stays available.
+    AktSaNr_ = ADRV3Cls::FirstSatz();
+    auto leer = [](forms::ControlArray<entrel::Entrel>& f) {
+        for (std::int16_t i = f.LBound(); i <= f.UBound(); ++i)
+            if (f.exists(i))
+                f(i).setText("");
+    };
+    leer(Im);
+    leer(Im1);
+    leer(Im2);
+    leer(Im3);
+    leer(Im5);
+    L(11).setCaption("");
+    LMatch.setCaption("");
+    try {
+        ToBa1.Tools().Item(base::Variant(std::string("ID_ADRShow"))).setCaption("");
+    } catch (const base::RuntimeError&) {
+        // the tool bar is built at load; before that there is no tool
+    }
+    CmbAdrArt.setListIndex(-1);
+    Chk1(0).setValue(0);
+    Chk1(1).setValue(0);
+    AdrZuo_.fill(0);
+    AnmChanged_ = BraChanged_ = AnspChanged_ = wAdrChanged_ = KontChanged_ = false;
+    SetViewState();
+    if (AdrFileReadOnly_ || (cADR_ && cADR_->FileReadOnly()))
+        return;
+    menB(0).setEnabled(true);
+    menExportImport(0).setEnabled(true);
+    menXMLExportImport(0).setEnabled(true);
+    menDatAus(3).setEnabled(true);
+    menDatAus(5).setEnabled(true);
+    try {
+        ToBa1.Tools().Item(base::Variant(std::string("ID_New"))).setEnabled(true);
+    } catch (const base::RuntimeError&) {
+    }
 }
 
 void ADRBearbeitenFrm::SetViewState()

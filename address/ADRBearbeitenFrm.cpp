@@ -42,11 +42,11 @@ const Feld kIm[] = {{2, 1500, 1260, 3000, "a", 30}, {0, 1500, 1600, 1500, "a", 1
                     {9, 2460, 3560, 3540, "a", 40}, {15, 1500, 3900, 420, "A", 2}, {10, 1500, 4240, 3000, "a", 40},
                     {11, 4560, 4240, 3000, "a", 40}, {12, 1500, 4580, 3000, "a", 40}, {13, 1500, 4920, 2950, "a", 60},
                     {14, 1500, 5260, 2950, "a", 60}};
-const Feld kIm1[] = {{0, 5400, 1400, 2500, "a", 40},        {1, 5400, 1740, 1200, "a", 10},
-                     {2, 5400, 2080, 1800, "a", 16},        {3, 5400, 2700, 500, "#,0;;\\ \\", 3},
-                     {6, 6600, 2700, 700, "#,0.00;;\\ \\", 5}, {4, 5400, 3040, 500, "#,0;;\\ \\", 3},
-                     {7, 6600, 3040, 700, "#,0.00;;\\ \\", 5}, {5, 5400, 3380, 500, "#,0;;\\ \\", 3},
-                     {8, 6600, 3380, 700, "#,0.00;;\\ \\", 5}, {9, 6000, 3900, 400, "a", 2},
+const Feld kIm1[] = {{0, 5500, 1500, 2500, "a", 40},        {1, 5500, 1820, 1200, "a", 10},
+                     {2, 5500, 2140, 1800, "a", 16},        {3, 5400, 2860, 500, "#,0;;\\ \\", 3},
+                     {6, 6600, 2860, 700, "#,0.00;;\\ \\", 5}, {4, 5400, 3180, 500, "#,0;;\\ \\", 3},
+                     {7, 6600, 3180, 700, "#,0.00;;\\ \\", 5}, {5, 5400, 3500, 500, "#,0;;\\ \\", 3},
+                     {8, 6600, 3500, 700, "#,0.00;;\\ \\", 5}, {9, 6000, 3900, 400, "a", 2},
                      {10, 6000, 4240, 900, "A", 6},         {11, 6000, 4580, 1300, "M", 10},
                      {12, 6000, 4920, 1300, "a", 10},       {13, 6000, 5260, 1300, "a", 10}};
 const Feld kIm2[] = {{0, 2700, 1500, 1200, "a", 8}, {1, 2700, 1840, 1200, "a", 8}, {2, 2700, 2180, 1200, "a", 8},
@@ -123,9 +123,11 @@ void ADRBearbeitenFrm::Aufbauen()
                                      "Ländercode", "",            "Adressart"};
     static const double kLy[] = {900, 1600, 1600, 1260, 1940, 2880, 3220, 3560, 4240, 4580, 3900, 3900, 900};
     for (std::int16_t i = 0; i <= 12; ++i) {
-        const double x = i == 2 ? 3100 : i == 11 ? 2850 : i == 12 ? 4500 : 120;
-        // "Adressart" ends before its list box, which starts at 5400.
-        L.add(i, {x, kLy[i], i == 11 ? 3150.0 : i == 12 ? 840.0 : 1350.0, 255}).setCaption(kL[i]);
+        const double x = i == 2 ? 3060 : i == 11 ? 2850 : i == 12 ? 4500 : 120;
+        // "Adressart" ends before its list box, which starts at 5400, and
+        // "UID-Nummer" before its field at 4200.
+        const double w = i == 11 ? 3150.0 : i == 12 ? 840.0 : i == 2 ? 1110.0 : 1350.0;
+        L.add(i, {x, kLy[i], w, 255}).setCaption(kL[i]);
         seiten_[0].push_back(&L(i));
     }
     seiten_[0].push_back(&LMatch);
@@ -157,18 +159,20 @@ void ADRBearbeitenFrm::Aufbauen()
     LD.add(1, {1620, 20, 6000, 255});
 
     // Page 1: note, bank details and payment terms.
-    Frm1.add(0, {4200, 1200, 3900, 1300}).setCaption("Bankverbindung");
-    Frm1.add(1, {4200, 2550, 3900, 3000}).setCaption("Generelle Zahlungsbedingungen");
+    // Each frame's caption stands above the first row of its fields.
+    Frm1.add(0, {4200, 1200, 3900, 1350}).setCaption("Bankverbindung");
+    Frm1.add(1, {4200, 2600, 3900, 2950}).setCaption("Generelle Zahlungsbedingungen");
     seiten_[1].insert(seiten_[1].end(), {&TX, &Frm1(0), &Frm1(1)});
     static const char* const kL1[] = {"Bankname", "Bankleitzahl", "Kontonummer", "innerhalb", "Tage",
                                       "Tage",     "Tage",         "%",           "%",         "%",
                                       "Zahlungsart", "Kundenkategorie", "Rechnungsmatch", "Mitgliedsnummer",
                                       "Kostenstellennummer"};
-    static const double kL1y[] = {1400, 1740, 2080, 2700, 2700, 3040, 3380, 2700,
-                                  3040, 3380, 3900, 4240, 4580, 4920, 5260};
+    static const double kL1y[] = {1500, 1820, 2140, 2860, 2860, 3180, 3500, 2860,
+                                  3180, 3500, 3900, 4240, 4580, 4920, 5260};
     for (std::int16_t i = 0; i <= 14; ++i) {
         const double x = i == 3 ? 4300 : (i >= 4 && i <= 6) ? 5950 : (i >= 7 && i <= 9) ? 7350 : 4300;
-        const double w = (i >= 3 && i <= 9) ? 600 : 1650;
+        // The bank labels end before their fields at 5500.
+        const double w = (i >= 3 && i <= 9) ? 600 : i <= 2 ? 1150 : 1650;
         L1.add(i, {x, kL1y[i], w, 255}).setCaption(kL1[i]);
         seiten_[1].push_back(&L1(i));
     }
@@ -248,8 +252,10 @@ void ADRBearbeitenFrm::Aufbauen()
     seiten_[5].insert(seiten_[5].end(), {&SSKont, &Frm5(0), &Frm5(1), &CmdKontAnm, &cmdKontakteHistorie});
     {
         // Two rows in each frame: labels above their fields, then the lists.
-        static const double kIm5x[] = {240, 1190, 1840, 2990, 4040, 5200, 6150, 6800};
-        static const double kIm5w[] = {900, 600, 1100, 1000, 900, 900, 600, 1250};
+        // Each label above its field and as wide: "Ansprechpartner" needs
+        // the widest field of the row.
+        static const double kIm5x[] = {240, 1130, 1730, 2720, 4110, 5200, 6150, 6800};
+        static const double kIm5w[] = {850, 560, 950, 1350, 850, 900, 600, 1250};
         for (std::int16_t i = 0; i <= 7; ++i) {
             Im5.add(i, {kIm5x[i], 4050, kIm5w[i], 255});
             seiten_[5].push_back(&Im5(i));
@@ -261,10 +267,16 @@ void ADRBearbeitenFrm::Aufbauen()
         }
         static const char* const kL5[] = {"Datum", "Zeit", "Kontaktart", "Thema", "Ansprechpartner", "Kontakter",
                                           "Datum", "Uhrzeit", "Kontaktart", "Ansprechpartner", "Status"};
-        static const double kL5x[] = {240, 1190, 240, 1840, 2990, 4040, 5200, 6150, 5200, 6800, 1740};
+        // The field under each label of the first row (-1: a label of the
+        // list row, 900 wide).
+        static const std::int16_t kL5Feld[] = {0, 1, -1, 2, 3, 4, 5, 6, -1, 7, -1};
+        static const double kL5x[] = {240, 0, 240, 0, 0, 0, 0, 0, 5200, 0, 1740};
         static const double kL5y[] = {3850, 3850, 4400, 3850, 3850, 3850, 3850, 3850, 4400, 3850, 4400};
         for (std::int16_t i = 0; i <= 10; ++i) {
-            L5.add(i, {kL5x[i], kL5y[i], i == 4 || i == 9 ? 1250.0 : 900.0, 200}).setCaption(kL5[i]);
+            const std::int16_t feld = kL5Feld[i];
+            const double x = feld >= 0 ? kIm5x[feld] : kL5x[i];
+            const double w = feld == 6 ? 640.0 : feld >= 0 ? kIm5w[feld] : 900.0;
+            L5.add(i, {x, kL5y[i], w, 200}).setCaption(kL5[i]);
             seiten_[5].push_back(&L5(i));
         }
     }
@@ -546,19 +558,34 @@ void ADRBearbeitenFrm::Form_Open()
             forms::Unload(neu);
     }
     cADR_->GetIndexADR();
-    if (ok) {
-        Show();
-        return;
+    // Without a first address the window opens on the empty store: a new
+    // address, an import or the synchronisation can fill it.
+    Show();
+    if (!ok && cADR_ && cADR_->FileReadOnly()) {
+        SetViewState();
+        AdrFileReadOnly_ = true;
     }
-    // Nothing to show: the address files are not left open.
-    cADR_->CloseADR();
-    cADR_.reset();
 }
 
 void ADRBearbeitenFrm::Form_Load()
 {
     FormLoaded_ = false;
     CancelClose_ = false;
+    // Shown without Form_Open: the window opens the address files itself.
+    // Files that cannot be opened were reported by the record engine; the
+    // window then does not open.
+    bool selbstGeöffnet = false;
+    if (!cADR_) {
+        AdrFileReadOnly_ = false;
+        cADR_ = std::make_unique<ADRV3Cls>();
+        if (!cADR_->OpenADR(100)) {
+            cADR_->CloseADR();
+            cADR_.reset();
+            forms::Unload(*this);
+            return;
+        }
+        selbstGeöffnet = true;
+    }
     core::QMggfWeg();
     const bool zuordnungen = std::filesystem::exists(core::glAdrPf + "ADRZuOd.INI");
     Cmd0.setVisible(zuordnungen);
@@ -598,6 +625,10 @@ void ADRBearbeitenFrm::Form_Load()
     }
     ShowADR();
     EnableActivePage();
+    if (selbstGeöffnet && cADR_->FileReadOnly()) {
+        SetViewState();
+        AdrFileReadOnly_ = true;
+    }
     FormLoaded_ = true;
     Form_Resize();
 }
@@ -620,8 +651,10 @@ void ADRBearbeitenFrm::Form_Resize()
     Cmd(0).Move(Cmd(1).Left(), Cmd(1).Top() - fy - Cmd(0).Height(), Cmd(0).Width(), Cmd(0).Height());
 }
 
-void ADRBearbeitenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
+void ADRBearbeitenFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
+    if (AllesMarkieren(*this, KeyCode, Shift))
+        return;
     if (KeyCode == forms::vbKeyEscape) {
         if (Seite() >= 1) {
             if (ActiveControl() == &TX)

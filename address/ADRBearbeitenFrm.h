@@ -34,11 +34,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace address {
 
 class ADRV3Cls;
+
+// The country chooser's rows (code, name) from the country table: its first
+// row padded (10 and 40 characters) to the widths the chooser sizes its
+// columns by.
+base::Variant LänderAuswahlWerte(const std::vector<std::pair<std::string, std::string>>& tabelle);
 
 class ADRBearbeitenFrm : public forms::Form {
 public:
@@ -46,8 +52,10 @@ public:
     ~ADRBearbeitenFrm() override;
 
     // Opens the address files and shows the window (not modal); on an empty
-    // file first asks for the match code of the first address. A window
-    // already open comes to the front.
+    // file first asks for the match code of the first address, and without
+    // one shows the empty store (nothing read, locked or written until an
+    // address exists). A window already open comes to the front. Shown
+    // without Form_Open, the window opens the files itself when it loads.
     void Form_Open();
     // Match code of the address to show first ("" the first address);
     // emptied when the window unloads.
@@ -209,6 +217,8 @@ private:
     void GitterEinrichten();
     void InitSprachTexte();
     void Zustand(bool ansicht);
+    // The window over a store without addresses.
+    void LeererBestand();
     void Schritt(std::int32_t delta, bool erster = false, bool letzter = false);
     void NeueAdresse();
     void AdresseKopieren();

@@ -39,8 +39,8 @@ ADRBranchenBearbFrm::ADRBranchenBearbFrm() : Form("ADRBranchenBearbFrm")
         else
             BrancheLöschen();
     });
-    L.add(0, {4080, 60, 3000, 255}).setCaption("Bezeichnung");
-    L.add(1, {4080, 660, 3000, 255}).setCaption("Anmerkung");
+    L.add(0, {4080, 45, 3000, 240}).setCaption("Bezeichnung");
+    L.add(1, {4080, 645, 3000, 240}).setCaption("Anmerkung");
     entrel::Entrel& name = Im.add(0, {4080, 300, 3000, 285});
     name.ctrl().setMaxLength(50);
     name.GotFocus = [this] { ui::E_GotFocus(Im(0)); };

@@ -107,7 +107,7 @@ void ADRBranchenDruckFrm::Drucken(std::string von, std::string bis, bool Vorscha
     pp.subscribe(this);
     pp.setDruckkopfdatei(core::glExePf + core::glPPDruckKopfFile + ".dkf");
     pp.setDruckkopfname("Standard_02");
-    pp.SetKopfVars({{"<Titel1>", titel}, {"<Bez>", ""}});
+    pp.SetKopfVars(KopfOhneProjekt(titel));
     printing::SetDruckFuss(pp, PP_STANDARD_FUSS);
     pp.setLegendenHöhe(80);
     printing::SetDruckEinstellungen(pp, true);

@@ -176,7 +176,7 @@ ADRKontAbfraFrm::ADRKontAbfraFrm() : Form("ADRKontAbfraFrm")
     static const Beschriftung kL[] = {{0, 120, 600, 1300, "von Matchcode"}, {1, 3600, 600, 400, "bis"},
                                       {2, 240, 1400, 1000, "Datum"},        {8, 2600, 1400, 400, "bis"},
                                       {3, 240, 1760, 1000, "Kontakter"},    {4, 240, 2120, 1000, "Status"},
-                                      {5, 4740, 1400, 1000, "Datum"},       {9, 7100, 1400, 400, "bis"},
+                                      {5, 4740, 1400, 1000, "Datum"},       {9, 7140, 1400, 380, "bis"},
                                       {6, 4740, 1760, 1300, "Ansprechpartner"}, {7, 4740, 2120, 1300, "Kontaktart"}};
     for (const auto& l : kL)
         L1.add(l.i, {l.x, l.y, l.w, 255}).setCaption(l.text);

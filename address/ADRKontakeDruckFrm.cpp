@@ -101,7 +101,9 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
     }
     printing::SetDruckEinstellungen(pp, true);
     PREVORA_PREVIEWMODE modus = Vorschau ? PREV_MODE_BILDSCHIRM : PREV_MODE_DRUCKER;
-    if (!pp.StartDoc(modus, 1, "", ausrichtung, TYPE_NORMAL))
+    // Titled: the preview keeps the caption of the document before it
+    // when the title is empty.
+    if (!pp.StartDoc(modus, 1, "Kontakte", ausrichtung, TYPE_NORMAL))
         return;  // PP is kept until the dialog unloads
     auto links = [&pp](std::int32_t x, const std::string& t) {
         pp.text(x, t, AUSRICHTUNG_links, false, -1, TT_NONE, "");

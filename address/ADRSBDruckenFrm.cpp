@@ -106,7 +106,7 @@ ADRSBDruckenFrm::ADRSBDruckenFrm() : Form("ADRSBDruckenFrm")
     setMaxButton(false);
     setShowInTaskbar(false);
     setKeyPreview(true);
-    setClientSize(6600, 4500);
+    setClientSize(6600, 4640);
     const double top[3] = {60, 1440, 2820};
     for (std::int16_t i = 0; i < 3; ++i) {
         Frm.add(i, {780, top[i], 5760, 1320});
@@ -123,7 +123,7 @@ ADRSBDruckenFrm::ADRSBDruckenFrm() : Form("ADRSBDruckenFrm")
         forms::Label& l = L.add(i, {900, top[i] + 780, 5520, 435});
         l.setWordWrap(true);
     }
-    CmdClose.Move(5400, 4080, 1140, 345);
+    CmdClose.Move(5400, 4200, 1140, 345);  // below the third frame
     SS.setVisible(false);
     SS.Move(0, 0, 600, 300);
     cmdHaupt.on(&forms::CommandButton::Click, [this](std::int16_t i) { cmdHaupt_Click(i); });

@@ -115,7 +115,7 @@ ADRSuchen3Frm::ADRSuchen3Frm() : Form("ADRSuchen3Frm")
     ChkSucheNeu.setValue(1);
     ChkSucheNeu.Click = [this] { SucheNeuClick(); };
     static const char* const kIn[] = {"Matchcode", "Name", "PLZ", "Ort", "Anmerkung", "Ansprechpersonen"};
-    static const double kBreite[] = {1150, 850, 700, 700, 1200, 1700};
+    static const double kBreite[] = {1250, 850, 700, 700, 1200, 1700};
     double x = 1200;
     for (std::int16_t i = 0; i <= 5; ++i) {
         ChkIn.add(i, {x, 840, kBreite[i], 255}).setCaption(kIn[i]);
@@ -162,6 +162,20 @@ void ADRSuchen3Frm::Form_Open()
 void ADRSuchen3Frm::Form_Load()
 {
     pOk_ = false;
+    // Shown without Form_Open: the dialog opens the address files itself,
+    // read-only. Files that cannot be opened were reported by the record
+    // engine; the dialog then does not open.
+    if (!cADR_) {
+        cADR_ = std::make_unique<ADRV3Cls>();
+        if (!cADR_->OpenADR(102)) {
+            cADR_->CloseADR();
+            cADR_.reset();
+            forms::Unload(*this);
+            return;
+        }
+        AdrInd_ = cADR_->Ind();
+        StatBar.setPaneText(1, core::glAdrPf + "STAMM___");
+    }
     AllRowsLoaded_ = false;
     TypeAheadText_ = {};
     TypeAheadOn_ = {true, true};
@@ -176,7 +190,10 @@ void ADRSuchen3Frm::Form_Load()
     SSTab.Tabs().Add(-1, {}, "&1 - " + s.ResS(6870));
     SSTab.Tabs().Add(-1, {}, "&2 - " + s.ResS(2870));
     SSTab.Tabs().Add(-1, {}, "&3 - " + s.ResS(6875));
-    L1(1).setCaption(s.ResS(9900));
+    // The search text's label: text 9900 reads "Gefundene Positionen:"
+    // (the result count's caption of the LV search), not the label's
+    // "Suchtext".
+    L1(1).setCaption("Suchtext");
     ChkSucheNeu.setCaption(s.ResS(4300));
     L1(0).setCaption(s.ResS(21135));
     static const int kIn[] = {5115, 1005, 14950, 5855, 3805, 3895};
@@ -281,8 +298,10 @@ void ADRSuchen3Frm::Form_QueryUnload(std::int16_t& Cancel, std::int16_t UnloadMo
     }
 }
 
-void ADRSuchen3Frm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
+void ADRSuchen3Frm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
+    if (AllesMarkieren(*this, KeyCode, Shift))
+        return;
     if (KeyCode == forms::vbKeyF1) {
         KeyCode = 0;
         ui::Allgem().ContextHelp(*this, "", "");

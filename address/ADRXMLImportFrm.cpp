@@ -35,7 +35,7 @@ ADRXMLImportFrm::ADRXMLImportFrm() : Form("ADRXMLImportFrm")
     const char* optionen[] = {"vorhandene Adressen aktualisieren", "nicht vorhandene Adressen anlegen",
                               "nicht vorhandene Branchen anlegen"};
     for (std::int16_t i = 0; i < 3; ++i) {
-        auto& c = Check1.add(i, {180, double(240 + 300 * i), 5055, 315});
+        auto& c = Check1.add(i, {180, double(240 + 300 * i), 5055, 285});
         c.setCaption(optionen[i]);
         c.setTabIndex(std::int16_t(1 + i));
     }

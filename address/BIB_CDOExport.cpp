@@ -7,6 +7,7 @@
 
 #include "address/ADRAuswahl.h"
 #include "address/ADRV3Cls.h"
+#include "address/Fenster_p.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "core/Tracing.h"
@@ -208,7 +209,7 @@ void CDO_ExportADRtoOutLook(messaging::AddressBook* TargetFolder, std::int16_t K
     auto pp = prevora::PrevoraCls::create();
     pp->setDruckkopfdatei(core::glExePf + core::glPPDruckKopfFile + ".dkf");
     pp->setDruckkopfname("Standard_02");
-    pp->SetKopfVars({{"<Titel1>", kTitel}, {"<Bez>", ""}});
+    pp->SetKopfVars(KopfOhneProjekt(kTitel));
     printing::gLegKey.clear();
     pp->setLegendenHöhe(0);
     printing::SetDruckFuss(*pp, prevora::PP_STANDARD_FUSS);

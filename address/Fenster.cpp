@@ -8,11 +8,13 @@
 #include "core/FilePaths.h"
 #include "core/Settings.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "lang/YQ4AllgemCls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
 #include "controls/entrel/Entrel.h"
+#include "printing/DruckEinrichtung.h"
 #include "ui/AllgemLink.h"
 #include "ui/Call02Bas.h"
 #include "ui/DatumSucheFrm.h"
@@ -23,6 +25,25 @@
 #include <filesystem>
 
 namespace address {
+
+bool AllesMarkieren(forms::Form& fenster, std::int16_t& KeyCode, std::int16_t Shift)
+{
+    if (KeyCode != forms::vbKeyA || Shift != forms::vbCtrlMask)
+        return false;
+    auto* feld = dynamic_cast<entrel::Entrel*>(fenster.ActiveControl());
+    if (!feld)
+        return false;
+    KeyCode = 0;
+    feld->ctrl().setSelStart(0);
+    feld->ctrl().setSelLength(static_cast<std::int32_t>(base::toCodePoints(feld->Text()).size()));
+    return true;
+}
+
+std::vector<std::array<std::string, 2>> KopfOhneProjekt(const std::string& titel)
+{
+    std::string firma, kopf;
+    return printing::KopfVars(firma, kopf, "", "", titel, "");
+}
 
 bool BrancheAuswählen(const ADRV3Cls& adr, const std::string& caption, std::string& nummer)
 {

@@ -1,9 +1,11 @@
 // Shared by the windows of the address store.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace forms {
 class Form;
@@ -27,6 +29,16 @@ class ADRV3Cls;
 // the chosen branch's number (as stored); false when the directory is empty
 // or nothing was chosen.
 bool BrancheAuswählen(const ADRV3Cls& adr, const std::string& caption, std::string& nummer);
+
+// Ctrl+A (key code and shift state of a KeyDown) on the window's focused
+// input field selects its whole text and swallows the key; true then.
+bool AllesMarkieren(forms::Form& fenster, std::int16_t& KeyCode, std::int16_t Shift);
+
+// The header variables of a protocol or list under the header layout
+// "Standard_02": the title, an empty designation and empty project lines,
+// the firm and header text with their defaults, so that no placeholder of
+// the layout is printed as it stands (also with no project open).
+std::vector<std::array<std::string, 2>> KopfOhneProjekt(const std::string& titel);
 
 // The file dialog of the address windows, starting in the template folder
 // glDocVorlPf (made current first; a missing one gives way to the export

@@ -91,16 +91,50 @@ TEST_F(AdressFensterTest, AnEmptyFileAsksForTheFirstMatchCodeAndOpensOnIt)
     EXPECT_FALSE(f.Im(3).ctrl().ReadOnly());
 }
 
-TEST_F(AdressFensterTest, AnEmptyFileWithTheDialogCancelledShowsNothingAndClosesTheFiles)
+// A fresh installation: the window opens on the empty store even when the
+// first match code is not given, writes nothing while it shows no address,
+// and lets a new address be created from it.
+TEST_F(AdressFensterTest, AnEmptyFileWithTheDialogCancelledOpensOnTheEmptyStoreAndWritesNothing)
 {
     schließen();
+    const std::string adrVorher = adrtest::readFile(dir + "STAMM___.ADR");
+    const std::string adfVorher = adrtest::readFile(dir + "STAMM___.ADF");
+    ASSERT_EQ(adrtest::i32(adrVorher, 0), 2);  // header: no address
     ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [](ui::YQ4SatzNewFrm& d) { d.CMD1(1).Click(); });
     address::ADRBearbeitenFrm& f = address::AdressFenster();
     f.Form_Open();
-    EXPECT_FALSE(f.isLoaded());
-    EXPECT_EQ(f.adr(), nullptr);
-    for (std::int16_t k = 1; k <= core::DBKanalAnzahl; ++k)
-        EXPECT_EQ(core::DBKanal[std::size_t(k)].Zugriffsart, 0) << "channel " << k << " left open";
+    ASSERT_TRUE(f.isLoaded());
+    ASSERT_NE(f.adr(), nullptr);
+    EXPECT_EQ(f.LMatch.Caption(), "");
+    EXPECT_EQ(f.Im(3).Text(), "");
+    EXPECT_TRUE(f.Im(3).ctrl().ReadOnly());
+    // What adds addresses stays available; what changes the shown one not.
+    EXPECT_TRUE(f.menB(0).Enabled());
+    EXPECT_TRUE(f.menXMLExportImport(0).Enabled());
+    EXPECT_TRUE(f.menExportImport(0).Enabled());
+    EXPECT_FALSE(f.menB(1).Enabled());
+    EXPECT_FALSE(f.menB(3).Enabled());
+    // Stepping and storing write nothing.
+    f.Im(3).setText("Geister GmbH");
+    ui.press(f.Im(3), forms::vbKeyF12);
+    ui.press(f.Im(3), forms::vbKeyF11);
+    f.StoreADR();
+    EXPECT_EQ(adrtest::readFile(dir + "STAMM___.ADR"), adrVorher);
+    EXPECT_EQ(adrtest::readFile(dir + "STAMM___.ADF"), adfVorher);
+    // A new address from the window is shown and locked.
+    ui.onShow<ui::YQ4SatzNewFrm>("YQ4SatzNewFrm", [](ui::YQ4SatzNewFrm& d) {
+        d.E1.setText("MEIER");
+        d.CMD1(0).Click();
+    });
+    f.menB_Click(0);
+    EXPECT_EQ(f.LMatch.Caption(), "MEIER");
+    EXPECT_EQ(adrtest::i32(record(1), 0), 3);
+    EXPECT_EQ(sperreVon(3), "TESTER");
+    EXPECT_FALSE(f.Im(3).ctrl().ReadOnly());
+    forms::Unload(f);
+    EXPECT_EQ(sperreVon(3), "      ");
+    for (std::int16_t c = 1; c <= core::DBKanalAnzahl; ++c)
+        EXPECT_EQ(core::DBKanal[std::size_t(c)].Zugriffsart, 0) << "channel " << c << " left open";
 }
 
 TEST_F(AdressFensterTest, RecordNumbersBelowTheFirstAddressShowRecordThree)
@@ -603,6 +637,43 @@ TEST_F(AdressFensterTest, EditsAfterACancelledNewAddressDialogAreStillStored)
     f.Im(3).setText("Danach");
     f.StoreADR();
     EXPECT_EQ(base::RTrim(nam1Von(3)), "Danach");
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+A in an input field of the address window or of the search selects
+// the field's whole text.
+TEST_F(AdressFensterTest, CtrlASelectsTheWholeTextOfTheFocusedField)
+{
+    add("AAA", "Hochbau Grüber");
+    schließen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    ui.setFocus(f.Im(3));
+    ASSERT_EQ(f.ActiveControl(), &f.Im(3));
+    f.Im(3).ctrl().setSelStart(3);
+    f.Im(3).ctrl().setSelLength(0);
+    ui.press(f.Im(3), forms::vbKeyA, forms::vbCtrlMask);
+    EXPECT_EQ(f.Im(3).ctrl().SelStart(), 0);
+    EXPECT_EQ(f.Im(3).ctrl().SelLength(), 14);  // characters, not bytes
+    EXPECT_EQ(f.Im(3).Text(), "Hochbau Grüber");  // the key typed nothing
+}
+
+} // namespace
+
+namespace {
+
+// The country chooser's first row is padded so that its code column is wide
+// enough for the column caption "Nummer"; the other rows stay as stored.
+TEST(LänderAuswahl, TheFirstRowIsPaddedForTheColumnCaptionsAndTheOthersStayAsStored)
+{
+    const base::Variant w = address::LänderAuswahlWerte({{"AT", "Österreich"}, {"DE", "Deutschland"}});
+    EXPECT_EQ(base::CStr(w.at(1, 1)), "AT        ");
+    EXPECT_EQ(base::CStr(w.at(1, 2)), "Österreich" + std::string(30, ' '));
+    EXPECT_EQ(base::CStr(w.at(2, 1)), "DE");
+    EXPECT_EQ(base::CStr(w.at(2, 2)), "Deutschland");
+    EXPECT_TRUE(address::LänderAuswahlWerte({}).isEmpty());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
 #include "printserver/PrevoraCls.h"
+#include "printserver/PrevoraFrm.h"
 
 #include <regex>
 
@@ -358,6 +359,24 @@ TEST_F(HistorieTest, LandscapeTakesOneLinePerContactUnderTwoCaptionLines)
     EXPECT_EQ(vorkommen(t, "AKTUELLER KONTAKT"), 1);
     EXPECT_EQ(vorkommen(t, "NÄCHSTER"), 1);
     EXPECT_EQ(t.find("Bitte zurückrufen"), std::string::npos);  // notes off
+}
+
+// The preview of the history is captioned with the history's title, not
+// with the title of the document previewed before it.
+TEST_F(HistorieTest, ThePreviewIsCaptionedWithTheHistoryNotWithTheDocumentBefore)
+{
+    adresse("AAA", "Alpha Bau", {{"10.01.2026", "09:00", "Begehung", "Frau Berg", "Maier", 0, 0, "", "", "", 0, ""}});
+    {
+        auto vorher = prevora::PrevoraCls::create();
+        prevora::PREVORA_PREVIEWMODE modus = prevora::PREV_MODE_BILDSCHIRM;
+        ASSERT_TRUE(vorher->StartDoc(modus, 1, "Adressenliste", "H", prevora::TYPE_NORMAL));
+        vorher->EndDoc();
+        vorher->Quit();
+    }
+    drucken(false, false);
+    prevora::PrevoraFrm* w = prevora::LoadedPrevoraWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Caption(), "Kontakte");
 }
 
 TEST_F(HistorieTest, TheNoteStandsIndentedUnderTheTopic)

@@ -408,6 +408,16 @@ TEST_F(SuchDialogTest, F2OpensOnTheListPageShowingTheListWithoutTheTextSearchCon
     });
 }
 
+TEST_F(SuchDialogTest, TheTextSearchPageLabelsItsFieldsAsSearchTextAndFieldsToSearch)
+{
+    zeigen(114, "", [&](address::ADRSuchen3Frm& d) {
+        EXPECT_EQ(d.Seite(), 1);
+        EXPECT_EQ(d.L1(1).Caption(), "Suchtext");
+        EXPECT_EQ(d.L1(0).Caption(), "Suche in");
+        EXPECT_TRUE(d.Im.Visible());
+    });
+}
+
 TEST_F(SuchDialogTest, TenTypedCharactersAreTheMost)
 {
     zeigen(113, "", [&](address::ADRSuchen3Frm& d) {

@@ -11,6 +11,7 @@
 #include "address/BIB_CDO.h"
 #include "address/BIB_CDOAnmeldenFrm.h"
 #include "core/Tracing.h"
+#include "printserver/PrevoraCls.h"
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
 #include "platform/messaging/Session.h"
@@ -386,6 +387,30 @@ TEST_F(CdoServerTest, ANewContactCarriesTheAddressAndTheAddressItsMarker)
     EXPECT_GT(wo(texte, "In Outlook aktualisierte Adressen."), zeile);
     EXPECT_GT(wo(texte, "In Zelm Primeva aktualisierte Adressen."), zeile);
     EXPECT_FALSE(steht(texte, "Nicht abgeglichene"));
+}
+
+// With no project open the protocol's header shows the firm and the
+// standard header text, never the layout's placeholders.
+TEST_F(CdoServerTest, TheProtocolHeaderWithoutAProjectHasNoPlaceholders)
+{
+    messaging::AddressBook* book = anmelden("/anna/kontakte/");
+    ASSERT_NE(book, nullptr);
+    core::AktProjekt.clear();
+    const std::string firma = core::gFirmenname;
+    core::gFirmenname = "Hochbau Gruber GmbH";
+    const std::string pdf = dir + "protokoll.pdf";
+    ui.onShow("PrevoraFrm", [&pdf](forms::Form& f) {
+        ASSERT_NE(prevora::CurrentPrevora(), nullptr);
+        prevora::CurrentPrevora()->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        forms::Unload(f);
+    });
+    address::CDO_ExportADRtoOutLook(book, 0, 0, SS, 0, 2);
+    core::gFirmenname = firma;
+    const std::string text = adrtest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    ASSERT_NE(text.find("In Outlook neu angelegte Adressen."), std::string::npos) << text;
+    EXPECT_NE(text.find("Hochbau Gruber GmbH"), std::string::npos) << text;
+    EXPECT_NE(text.find("Protokoll für Adressen"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<"), std::string::npos) << text;  // no placeholder left
 }
 
 TEST_F(CdoServerTest, ASecondAddressBookAddsASecondPairAfterTheFirst)

@@ -1463,6 +1463,9 @@ QFont toQFont(const forms::Font& f) {
     font.setItalic(f.Italic);
     font.setUnderline(f.Underline);
     font.setStrikeOut(f.Strikethrough);
+    // Letter by letter, as the system draws its captions: the outline
+    // "MS Sans Serif" would join "TM" into one trade-mark glyph.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -30,6 +30,10 @@ const std::vector<OpenFault> kSizedOnPurpose = {
     // The range limits are typed into an editor that stands over the
     // grid's current cell.
     {"frmExImGrenzen", "frmExImGrenzen.SS overlaps frmExImGrenzen.It"},
+    // The in-cell editors of the address window's branch and further-address
+    // grids stand over the grid's active cell.
+    {"ADRBearbeitenFrm:Seite3", "ADRBearbeitenFrm.SSBra overlaps ADRBearbeitenFrm.It:"},
+    {"ADRBearbeitenFrm:Seite5", "ADRBearbeitenFrm.SSwAdr overlaps ADRBearbeitenFrm.It4:"},
 };
 
 // Faults of forms that the folders' own changes mend; the lead takes a row
@@ -48,14 +52,6 @@ const std::vector<OpenFault> kFaultsStillOpen = {
     {"SGPlanPosBearb01Frm", ""},  // loads only with its caller's context: every fault of it
     {"SuchTab3Frm", ""},  // loads only with its caller's context: every fault of it
     {"SuchTabNeu3Frm", ""},  // loads only with its caller's context: every fault of it
-    {"ADRBearbeitenFrm", ""},  // loads only with its caller's context: every fault of it
-    {"ADRBranchenBearbFrm", "ADRBranchenBearbFrm.Tx overlaps ADRBranchenBearbFrm.L(1)"},
-    {"ADRBranchenBearbFrm", "ADRBranchenBearbFrm.L(0) overlaps ADRBranchenBearbFrm.Im(0)"},
-    {"ADRKontAbfraFrm", "ADRKontAbfraFrm.L1(9) overlaps ADRKontAbfraFrm.Im1(4)"},
-    {"ADRSBDruckenFrm", "ADRSBDruckenFrm.CmdClose overlaps ADRSBDruckenFrm.Frm(2)"},
-    {"ADRSuchen3Frm", ""},  // loads only with its caller's context: every fault of it
-    {"ADRXMLImportFrm", "ADRXMLImportFrm.Check1(0) overlaps ADRXMLImportFrm.Check1(1)"},
-    {"ADRXMLImportFrm", "ADRXMLImportFrm.Check1(1) overlaps ADRXMLImportFrm.Check1(2)"},
     {"TXDocPropertiesFrm", "TXDocPropertiesFrm.TB(7)"},
     {"TXFormatFrm", "TXFormatFrm.L(1)"},
     {"TXInsertTabFrm", "TXInsertTabFrm.Lb(0)"},

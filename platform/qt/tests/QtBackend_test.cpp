@@ -2,12 +2,14 @@
 // form with the standard kinds, keys through real widget events, a modal
 // loop ended by a click, MDI children inside the MDI area.
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/Widgets_p.h"
 
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTimer>
 
@@ -162,6 +164,21 @@ TEST_F(QtFormsTest, RealisesTheStandardKindsAtTheirTwipsPositionsAndSavesAPng) {
     EXPECT_NE(right, QColor(255, 0, 0));
     // The oval is filled blue at its centre.
     EXPECT_EQ(img.pixelColor(px(5400 + 600), px(960 + 360)), QColor(0, 0, 255));
+}
+
+// The outline "MS Sans Serif" joins "TM" into one trade-mark glyph when its
+// text is shaped ("HTML" read "H™L"): captions are drawn letter by letter.
+TEST_F(QtFormsTest, CaptionsAreDrawnLetterByLetterWithoutTheFontsLigatures) {
+    forms::Font f;
+    f.Name = "MS Sans Serif";
+    f.Size = 8.25;
+    const QFontMetrics m(qtbackend::toQFont(f));
+    for (const char* text : {"HTML", "TM", "Format HTML"}) {
+        int letters = 0;
+        for (QChar c : QString::fromUtf8(text))
+            letters += m.horizontalAdvance(c);
+        EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8(text)), letters) << text;
+    }
 }
 
 TEST_F(QtFormsTest, SwallowedKeysStaySwallowedAndReplacedOnesArriveReplaced) {
