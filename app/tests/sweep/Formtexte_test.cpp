@@ -31,10 +31,6 @@ using formsweep::OpenFault;
 const std::vector<OpenFault> kFaultsStillOpen = {
     // Forms that need their caller's context: their catalogue entries are
     // to make it (an open plan, an address store, a text).
-    {"SGBZPlanBearb02Frm", "Fehler 52"},
-    {"SGPlanPosBearb01Frm", "Fehler 52"},
-    {"SuchTab3Frm", "Fehler 52"},
-    {"SuchTabNeu3Frm", "Fehler 52"},
     {"ADRBearbeitenFrm", "signal 11"},
     {"ADRSuchen3Frm", "signal 11"},
     {"TextFrm", "Fehler 94"},
