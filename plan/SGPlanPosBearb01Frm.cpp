@@ -168,7 +168,7 @@ SGPlanPosBearb01Frm::SGPlanPosBearb01Frm() : Form("SGPlanPosBearb01Frm")
     SSV.setContainer(&SSPan(1));
     ItV.setContainer(&SSPan(1));
     ItV.setVisible(false);
-    Frm.add(1, {5040, 120, 2400, 1500}).setCaption("Mögliche Eingaben Spalte ArtV");
+    Frm.add(1, {5040, 120, 2460, 1500}).setCaption("Mögliche Eingaben Spalte ArtV");
     Frm(1).setContainer(&SSPan(1));
     const char* legende[4] = {"EA ... Ende-Anfang", "AA ... Anfang-Anfang", "EE ... Ende-Ende", "AE ... Anfang-Ende"};
     for (int16_t i = 0; i < 4; ++i) {

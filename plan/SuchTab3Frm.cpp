@@ -136,14 +136,20 @@ void SuchTab3Frm::SuchTabVisible(int16_t kind, bool visible)
 
 void SuchTab3Frm::Form_Open(const std::string& base)
 {
+    if (DateiOeffnen(base))
+        Show(forms::vbModal);
+}
+
+bool SuchTab3Frm::DateiOeffnen(const std::string& base)
+{
     SuchTabDatei = (base.empty() ? core::AktProjekt : base) + ".PST";
     std::string name = SuchTabDatei;
     core::DB_Open(name, core::DBZugriffRandom, PSTKan, PSTInd, PSTWasOpen);
     if (PSTKan < 1) {
         core::DB_Close(PSTKan, PSTWasOpen);  // the engine has reported why
-        return;
+        return false;
     }
-    Show(forms::vbModal);
+    return true;
 }
 
 void SuchTab3Frm::Form_Load()

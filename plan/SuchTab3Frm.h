@@ -31,6 +31,9 @@ public:
     // Opens <base>.PST (the open project's file for an empty base) and shows
     // the window modally; without a channel nothing shows.
     void Form_Open(const std::string& base);
+    // The first half of Form_Open: opens the file; false (nothing open)
+    // when the engine refused it.
+    bool DateiOeffnen(const std::string& base);
     // The visible flag of kind 1..26; takes effect when the window loads.
     void SuchTabVisible(int16_t kind, bool visible);
     int16_t AnzSuchTabAry() const { return static_cast<int16_t>(SuchTabAry.size()); }
@@ -53,7 +56,7 @@ public:
     grid::Spread SS{this, "SS", {2820, 480, 5520, 4140}};
     entrel::Entrel It{this, "It", {0, 0, 1050, 255}};
     widgora::YQLabel L{this, "L", {60, 4740, 6800, 285}};
-    forms::CommandButton Cmd{this, "Cmd", {7125, 4695, 1215, 375}};
+    forms::CommandButton Cmd{this, "Cmd", {7125, 4650, 1215, 375}};
     forms::Menu menBearb{this, "menBearb", "&Bearbeiten"};
     forms::ControlArray<forms::Menu> menBearbeiten{this, "menBearbeiten"};
     forms::Menu menHelp{this, "menHelp", "?"};

@@ -101,13 +101,15 @@ void YQ4MsgBoxFrm::Form_Load()
     L1.setBorderStyle(0);
     const double y = Cmd(0).Top() - 2 * v;
     Line1.setBorderColor(0x80000010);
+    // Across the inside to its last pixel.
+    const double rand = ScaleWidth() - forms::Screen().TwipsPerPixelX();
     Line1.setX1(0);
-    Line1.setX2(ScaleWidth());
+    Line1.setX2(rand);
     Line1.setY1(y);
     Line1.setY2(y);
     Line2.setBorderColor(0x80000005);
     Line2.setX1(0);
-    Line2.setX2(ScaleWidth());
+    Line2.setX2(rand);
     Line2.setY1(y + forms::Screen().TwipsPerPixelY());
     Line2.setY2(y + forms::Screen().TwipsPerPixelY());
     L_FormZentrieren(*this, MainWindow());

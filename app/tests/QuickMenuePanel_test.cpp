@@ -3,6 +3,7 @@
 // sees every argument list, and a recording browser and mail program), the give-way contract with child windows, the
 // persistence of its settings and the items and menu commands whose windows
 // this program does not have.
+#include "ProgrammUmgebung.h"
 #include "app/Einrichtung.h"
 #include "app/INetAdrFrm.h"
 #include "app/QMAnpassenFrm.h"
@@ -79,22 +80,9 @@ protected:
 class PanelTest : public forms::FormsTest {
 protected:
     void SetUp() override {
-        if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR")) altReg_ = r;
-        setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
         std::string fehler;
-        ASSERT_TRUE(app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (tmp_ / "Korvane").string(), fehler)) << fehler;
-        altBox_ = lang::setMessageBoxHandler([](const std::string& p, std::int16_t s, const std::string& t) {
-            if (p.find("Betriebssystemversion") != std::string::npos) return std::int16_t(lang::vbOK);
-            return forms::MsgBox(p, s, t);
-        });
-        altStart_ = app::startUmgebung();
-        auto& s = app::startUmgebung();
-        s.ProzessAnzahl = [](const std::string&) { return 1; };
-        s.Terminalserver = [] { return false; };
-        s.SchriftInstalliert = [](std::string_view) { return true; };
-        s.DruckerAnzahl = [] { return 1; };
-        s.Tageszeit = [this] { return zeit_ += 1.0; };
-        altQM_ = app::quickMenüUmgebung();
+        ASSERT_TRUE(umgebung_.einrichten(tmp_, fehler)) << fehler;
+        app::startUmgebung().Tageszeit = [this] { return zeit_ += 1.0; };
         auto& u = app::quickMenüUmgebung();
         u.BrowserDa = [this] { return browser_; };
         u.MailDa = [this] { return mail_; };
@@ -119,15 +107,8 @@ protected:
     }
     void TearDown() override {
         core::gBrowserPfad = altBrowser_;
-        for (auto* f : forms::Forms()) forms::Unload(*f);
-        app::startUmgebung() = altStart_;
-        app::quickMenüUmgebung() = altQM_;
-        lang::setMessageBoxHandler(altBox_);
-        core::setMainWindowLink(nullptr);
-        core::AktProjekt.clear();
+        umgebung_.zurückgeben();
         FormsTest::TearDown();
-        if (altReg_) setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
-        else unsetenv("CUSTRA_REGISTRY_DIR");
     }
     app::MDIMain& starten() {
         app::Main();
@@ -151,10 +132,7 @@ protected:
 
     base::test::TempFolder ordner_{"korvane-panel"};
     fs::path tmp_{ordner_.path()};
-    std::optional<std::string> altReg_;
-    lang::MessageBoxHandler altBox_;
-    app::StartUmgebung altStart_;
-    app::QuickMenüUmgebung altQM_;
+    korvanetest::ProgrammUmgebung umgebung_;
     std::string altBrowser_;
     double zeit_ = 1000;
     bool browser_ = true, mail_ = true, rtf_ = true, csv_ = true, starterOk_ = true;

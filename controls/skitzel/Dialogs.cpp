@@ -73,7 +73,7 @@ CMyFontDialog::CMyFontDialog() : Form("MyFontDialog")
     Effects.setCaption("Darstellung");
     at(Effects, 7, 97, 93, 72);
     StrikeOut.setCaption("&Durchgestrichen");
-    at(StrikeOut, 13, 110, 62, 10);
+    at(StrikeOut, 13, 110, 66, 10);
     Underline.setCaption("&Unterstrichen");
     at(Underline, 13, 123, 65, 10);
     ColorLabel.setCaption("&Farbe:");
@@ -194,7 +194,7 @@ CGridDialog::CGridDialog() : Form("GridDialog")
     Snap.setCaption("Objekte am Raster ausrichten");
     at(Snap, 20, 18, 119, 11);
     LabelX.setCaption("Abstand horizontal:");
-    at(LabelX, 20, 49, 59, 12);
+    at(LabelX, 20, 49, 70, 12);
     LabelY.setCaption("Abstand vertikal:");
     at(LabelY, 20, 65, 58, 12);
     at(SpacingX, 106, 49, 31, 12);

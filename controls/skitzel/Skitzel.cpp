@@ -33,8 +33,7 @@ Skitzel::~Skitzel()
 
 void Skitzel::OnProperties()
 {
-    controls::ShowPropertyPage("ZU ERLEDIGEN: Steuerelemente zum Bearbeiten der Eigenschaften von Skitzel Control in "
-                               "dieses Dialogfeld platzieren.");
+    controls::ShowPropertyPage(propertyPageText);
 }
 
 CToolWindow* Skitzel::toolWindowForm() const

@@ -13,6 +13,11 @@ namespace skitzel {
 
 class CToolWindow;
 
+// The static text of the control's property page.
+inline constexpr const char* propertyPageText =
+    "ZU ERLEDIGEN: Steuerelemente zum Bearbeiten der Eigenschaften von Skitzel Control in "
+    "dieses Dialogfeld platzieren.";
+
 class Skitzel : public forms::CustomControl, private SkitzelWindow {
 public:
     Skitzel(forms::Parent parent, std::string name, forms::Geometry geometry = {});

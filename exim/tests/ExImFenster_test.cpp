@@ -9,6 +9,7 @@
 #include "exim/frmExImGrenzen.h"
 #include "core/DlgParameter.h"
 #include "exim/ExImFenster_p.h"
+#include "platform/base/testing/CpuTime.h"
 
 #include <chrono>
 
@@ -304,16 +305,17 @@ TEST_F(Fenster, WorkbookHeaderYields256SourcesQuickly)
     ASSERT_EQ(out, "");
     // xlwt stops at 256 columns; the window reads up to column 256.
     ui.answerFile(DialogKind::Open, mappe);
-    std::chrono::steady_clock::duration dauer{};
+    std::chrono::nanoseconds dauer{};
     ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
         EXPECT_EQ(f.List1(1).ListCount(), 256);
         EXPECT_EQ(f.List1(1).List(255), "S255");
         ui.click(f.Cmd1(1));
     });
-    auto t0 = std::chrono::steady_clock::now();
+    // Processor time: a busy machine stretches the wall-clock time only.
+    auto t0 = base::test::processCpuTime();
     feldfenster(0, 300, {"Personalnummer", "S3"});
-    dauer = std::chrono::steady_clock::now() - t0;
-    std::printf("[ figures ] field window on a 256-column .xls header: %lld ms\n",
+    dauer = base::test::processCpuTime() - t0;
+    std::printf("[ figures ] field window on a 256-column .xls header: %lld ms processor time\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count()));
     EXPECT_LT(dauer, std::chrono::milliseconds(2000));
 }
@@ -486,15 +488,15 @@ TEST_F(Fenster, TenThousandRangeRowsOpenQuickly)
     p(5) = exim::detail::alsArray(formate);
     p(6) = exim::detail::alsArray(std::vector<std::string>(felder.size(), ""));
     exim::frmExImGrenzen g;
-    std::chrono::steady_clock::duration dauer{};
-    auto t0 = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds dauer{};
+    auto t0 = base::test::processCpuTime();
     ui.onShow<exim::frmExImGrenzen>("frmExImGrenzen", [&](exim::frmExImGrenzen& f) {
-        dauer = std::chrono::steady_clock::now() - t0;
+        dauer = base::test::processCpuTime() - t0;
         EXPECT_EQ(f.SS.MaxRows(), 10000);
         ui.click(f.cmd1(1));
     });
     g.Show(forms::vbModal);
-    std::printf("[ figures ] range window with 10,000 rows: %lld ms\n",
+    std::printf("[ figures ] range window with 10,000 rows: %lld ms processor time\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(dauer).count()));
     EXPECT_LT(dauer, std::chrono::milliseconds(2000));
     core::DlgParameterReset();

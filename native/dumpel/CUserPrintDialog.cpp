@@ -163,7 +163,8 @@ void CUserPrintDialog::Form_Load()
     printToFile.setVisible((f & pd::hidePrintToFile) == 0);
 
     // The extra parts, in the order of the template's start.
-    collatePicture.Move(collatePicture.Left(), collatePicture.Top(), 100 * 15.0, 50 * 15.0); // 100 x 50 pixels
+    // As large as its stacks draw (90 x 40 pixels), clear of the check box.
+    collatePicture.Move(collatePicture.Left(), collatePicture.Top(), 90 * 15.0, 40 * 15.0);
     for (const std::string& name : data_.coverNames)
         coverList.AddItem(name);
     if (coverList.ListCount() > 0)

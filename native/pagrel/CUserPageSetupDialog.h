@@ -51,7 +51,7 @@ public:
     bool confirmed() const { return confirmed_; }
 
     // The controls, by template id.
-    forms::Label shadowRight{this, "C1081", forms::dialogUnits(160, 12, 4, 80)};
+    forms::Label shadowRight{this, "C1081", forms::dialogUnits(160, 12, 4, 75)};  // the bottom one takes the corner
     forms::Label shadowBottom{this, "C1082", forms::dialogUnits(84, 88, 80, 4)};
     forms::PictureBox samplePage{this, "C1080", forms::dialogUnits(80, 8, 80, 80)};
     forms::Frame paperGroup{this, "C1073", forms::dialogUnits(8, 96, 224, 56)};

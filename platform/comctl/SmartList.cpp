@@ -10,6 +10,7 @@
 #include "platform/comctl/ImageList.h"
 #include "platform/base/Error.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/Hosting.h"
 #include "platform/forms/Runtime.h"
 
 #include <algorithm>
@@ -119,6 +120,10 @@ void SmartListEntry::setExpanded(bool on) {
 // ---------------------------------------------------------------- control
 
 SmartList::SmartList(forms::Parent p, std::string name, forms::Geometry g) : CustomControl(p, std::move(name), g) {
+    forms::registerHostQuestion([](const forms::Control& host, const forms::Control& c) {
+        auto* list = dynamic_cast<const SmartList*>(&host);
+        return list != nullptr && list->hostsControl(c);
+    });
     setFocusable(false);
     setBackColor(forms::vbWindowBackground);
     setForeColor(forms::vbWindowText);
@@ -219,6 +224,12 @@ forms::Control* SmartList::hostedControl(const SmartListEntry& group) const {
         if (c->Name() == name && c->Index() == index) return c;
     }
     return nullptr;
+}
+
+bool SmartList::hostsControl(const forms::Control& c) const {
+    for (auto& e : entries_)
+        if (e->visible_ && hostedControl(*e) == &c) return true;
+    return false;
 }
 
 SmartList* SmartList::hostList() const {

@@ -164,6 +164,9 @@ public:
     void setEnabled(bool on) override;
     void setFont(const forms::Font& f) override;
     void copyKindFrom(const forms::Control& other) override;
+    // The controls its visible group entries host (forms::hostsControl
+    // asks this of a list once one exists).
+    bool hostsControl(const forms::Control& c) const;
 
 protected:
     void sizeChanged() override;

@@ -12,6 +12,7 @@
 #include "platform/forms/Backend.h"
 #include "platform/forms/SaveExtension.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Hosting.h"
 #include "platform/forms/Input.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/gfx/Image.h"
@@ -1051,6 +1052,40 @@ std::vector<std::string> captionsWiderThanControls(const Form& form) {
     return out;
 }
 
+namespace {
+
+// Whether w, or a container it lies on, lies wholly beneath a container
+// stacked above it: a page of stacked pages that is not in front (hidden),
+// or a picture behind a list drawn over it (a backdrop); in neither case
+// is it placed against what covers it.
+bool beneathAContainer(const Form& form, QWidget* w, QWidget* area) {
+    std::vector<QWidget*> containers;
+    for (Control* c : form.Controls())
+        if (c->isContainer())
+            if (auto* peer = static_cast<Peer*>(c->peer()); peer && peer->widget()) containers.push_back(peer->widget());
+    for (QWidget* a = w; a && a != area; a = a->parentWidget()) {
+        QWidget* parent = a->parentWidget();
+        if (!parent) break;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(a) + 1; i < siblings.size(); ++i) {
+            auto* s = qobject_cast<QWidget*>(siblings[i]);
+            if (s && !s->isHidden() && s->geometry().contains(a->geometry()) &&
+                std::find(containers.begin(), containers.end(), s) != containers.end())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether another control of the form places c over itself and clips it.
+bool hostedByAnother(const Form& form, const Control& c) {
+    for (Control* h : form.Controls())
+        if (h != &c && forms::hostsControl(*h, c)) return true;
+    return false;
+}
+
+} // namespace
+
 std::vector<std::string> controlsOutsideClientArea(const Form& form) {
     std::vector<std::string> out;
     auto* fp = static_cast<Peer*>(const_cast<Form&>(form).peer());
@@ -1060,6 +1095,9 @@ std::vector<std::string> controlsOutsideClientArea(const Form& form) {
         auto* peer = static_cast<Peer*>(c->peer());
         QWidget* w = peer ? peer->widget() : nullptr;
         if (!w || !w->isVisibleTo(area)) continue;
+        // Its host shows the part that lies in its room; what is below or
+        // above scrolls into view there.
+        if (hostedByAnother(form, *c)) continue;
         // Inside its parent widget (a frame or picture box), and that inside the area.
         QWidget* parent = w->parentWidget();
         const QRect inParent = w->geometry();
@@ -1096,7 +1134,13 @@ std::vector<Placed> placedControls(const Form& form) {
         auto* peer = static_cast<Peer*>(c->peer());
         QWidget* w = peer ? peer->widget() : nullptr;
         if (!w || w == area || !w->isVisibleTo(area) || w->width() <= 0 || w->height() <= 0) continue;
-        out.push_back(Placed{c, w, QRect(w->mapTo(area, QPoint(0, 0)), w->size())});
+        if (beneathAContainer(form, w, area)) continue;
+        // What shows of it: its containers clip it.
+        QRect shown(w->mapTo(area, QPoint(0, 0)), w->size());
+        for (QWidget* p = w->parentWidget(); p && p != area; p = p->parentWidget())
+            shown &= QRect(p->mapTo(area, QPoint(0, 0)), p->size());
+        if (shown.isEmpty()) continue;
+        out.push_back(Placed{c, w, shown});
     }
     return out;
 }
@@ -1107,11 +1151,17 @@ bool isDecoration(const Control& c) { return c.TypeName() == "Shape" || c.TypeNa
 // strip's pages or on a frame or panel drawn behind it belongs to it too (the
 // classic tab strip holds no controls of its own, and a control placed on a
 // frame without being its child looks held). Only a partial overlap, a
-// control cut by a frame's edge or title, is a fault.
+// control cut by a frame's edge or title, is a fault. A text field wholly
+// on a grid is the grid's floating cell editor, placed over the cell it
+// edits; a control wholly on a tool bar stands on the bar's placeholder;
+// a picture (Image) is drawn beneath the controls that lie on it.
 bool holds(const Placed& outer, const Placed& inner) {
-    if (outer.widget->isAncestorOf(inner.widget)) return true;
+    if (outer.widget->isAncestorOf(inner.widget) || forms::hostsControl(*outer.control, *inner.control)) return true;
     const std::string_view kind = outer.control->TypeName();
-    const bool backdrop = kind == "TabStrip" || outer.control->isContainer() || kind == "SSPanel";
+    const std::string_view innerKind = inner.control->TypeName();
+    const bool cellEditor = kind == "fpSpread" && (innerKind == "TextBox" || innerKind == "Entrel");
+    const bool backdrop =
+        kind == "TabStrip" || outer.control->isContainer() || kind == "SSPanel" || kind == "Toolbar" || kind == "Image" || cellEditor;
     return backdrop && outer.rect.contains(inner.rect);
 }
 

@@ -90,7 +90,7 @@ BZZeitSkalaFrm::BZZeitSkalaFrm() : Form("BZZeitSkalaFrm")
                               "Klicken Sie auf 'Anpassen', um Baubeginn und Bauende automatisch, anhand der "
                               "bestehenden Vorgänge, zu bestimmen."};
     const forms::Geometry orte[10] = {{3960, 420, 1095, 255}, {5955, 420, 255, 255},  {240, 420, 1095, 255},
-                                      {240, 780, 1095, 255},  {240, 1560, 5835, 255}, {240, 2220, 930, 255},
+                                      {240, 780, 1095, 255},  {240, 1560, 5835, 240}, {240, 2220, 930, 255},
                                       {240, 2610, 930, 255},  {240, 3000, 930, 255},  {240, 1830, 930, 255},
                                       {3720, 1800, 2355, 1095}};
     for (std::int16_t i = 0; i < 10; ++i)

@@ -47,7 +47,7 @@ public:
     forms::ComboBox cmbScaleAlign{this, "cmbScaleAlign", {1200, 2970, 2400, 315}};
     widgora::SpinCtl SpinScaleFactor{this, "SpinScaleFactor", {5100, 390, 780, 315}};
     forms::PictureBox PicVorschau{this, "PicVorschau", {240, 3750, 5835, 900}};
-    tembar::Tembar Vorschau{&PicVorschau, "Vorschau", {0, 0, 5835, 975}};
+    tembar::Tembar Vorschau{&PicVorschau, "Vorschau", {0, 0, 5835, 900}};
 
     // The scale list's entry of scale n (from 0) of the preview.
     std::string ScaleEntry(std::int16_t n) const;

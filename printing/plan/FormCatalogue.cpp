@@ -1,4 +1,5 @@
-// The forms of printing/plan/, each made by its default constructor.
+// The forms of printing/plan/: most made by their default constructor, the
+// time-scale dialog with the time bar of the chart its caller sets up.
 #include "printing/plan/FormCatalogue.h"
 
 #include "printing/plan/BZZeitSkalaFrm.h"
@@ -10,12 +11,54 @@
 #include "printing/plan/SGPlanDruckenFrm.h"
 #include "printing/plan/SPADruckenFrm.h"
 #include "printing/plan/frmSGDraw.h"
+#include "controls/tembar/TembarCtrl.h"
+#include "core/ValueHelpers.h"
 #include "platform/forms/FormCatalogue.h"
+
+#include <memory>
 
 namespace printing {
 
+namespace {
+
+// The time-scale dialog as the plan editor opens it: on the editor's time
+// bar (two scales over the construction period), with the period, its
+// limits and the zoom.
+struct ZeitSkalaAufruf {
+    struct Editor : forms::Form {
+        Editor() : Form("SGBZPlanBearb02Frm") {}
+        tembar::Tembar BZLst{this, "BZLst", {0, 0, 9000, 600}};
+    } editor;
+    BZZeitSkalaFrm dialog;
+    ZeitSkalaAufruf() {
+        forms::Load(editor);
+        const std::int32_t beginn = core::G_Datum2Num(base::Variant(std::string("01.02.2027")));
+        const std::int32_t ende = core::G_Datum2Num(base::Variant(std::string("31.12.2027")));
+        auto& bar = editor.BZLst.ctrl();
+        bar.RemoveAllTimeScales();
+        bar.AddTimeScale(2, beginn, ende);  // months
+        bar.AddTimeScale(4, beginn, ende);  // weeks
+        bar.setSingleDayWidth(16);
+        dialog.BeginDate = beginn;
+        dialog.FinishDate = ende;
+        dialog.LatestBeginDate = core::G_Datum2Num(base::Variant(std::string("01.03.2027")));
+        dialog.EarliestFinishDate = core::G_Datum2Num(base::Variant(std::string("30.06.2027")));
+        dialog.setBZPLstRef(&bar);
+        dialog.setZoomFactor(100);
+    }
+    ~ZeitSkalaAufruf() {
+        if (dialog.isLoaded()) forms::Unload(dialog);
+        if (editor.isLoaded()) forms::Unload(editor);
+    }
+};
+
+} // namespace
+
 void registerPlanForms() {
-    // BZZeitSkalaFrm: not here, it needs the time bar of the chart it sets up, set by its caller.
+    forms::registerForm({"printing_plan", "BZZeitSkalaFrm", [] {
+                             auto ctx = std::make_shared<ZeitSkalaAufruf>();
+                             return std::shared_ptr<forms::Form>(ctx, &ctx->dialog);
+                         }});
     forms::registerForm<printing::frmSGBZMuster>("printing_plan", "frmSGBZMuster");
     forms::registerForm<printing::SGBZDarstellungFrm>("printing_plan", "SGBZDarstellungFrm");
     forms::registerForm<printing::DrawFrm>("printing_plan", "DrawFrm");

@@ -7,20 +7,18 @@
 // mends.
 #pragma once
 
+#include "../ProgrammUmgebung.h"
 #include "address/FormCatalogue.h"
-#include "app/Einrichtung.h"
 #include "app/FormCatalogue.h"
 #include "app/MDIMain.h"
-#include "app/QuickMenue.h"
-#include "app/modSGSolo.h"
-#include "core/MainWindowLink.h"
+#include "controls/FormCatalogue.h"
 #include "core/Settings.h"
 #include "diagnostics/FormCatalogue.h"
 #include "documents/FormCatalogue.h"
 #include "exim/FormCatalogue.h"
 #include "lang/FormCatalogue.h"
-#include "lang/MessageBoxLink.h"
 #include "lv/FormCatalogue.h"
+#include "native/FormCatalogue.h"
 #include "plan/FormCatalogue.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/FormCatalogue.h"
@@ -39,10 +37,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +48,8 @@ namespace formsweep {
 inline void registerAll() {
     forms::clearFormCatalogue();
     lang::registerForms();
+    controls::registerForms();
+    native::registerForms();
     ui::registerForms();
     prevora::registerForms();
     printing::registerForms();
@@ -68,47 +66,15 @@ inline void registerAll() {
     novalink::registerForms();
 }
 
-// The program as a user meets it: installed into a temporary folder, started
-// (its main window open) and, on demand, with a project open. The machine's
-// queries (processes, fonts, printers, time of day) and the quick menu's
-// desktop give fixed answers.
+// The program as a user meets it: installed into a temporary folder with
+// the fixed answers of ProgrammUmgebung.h, started (its main window open)
+// and, on demand, with a project open.
 class Environment {
 public:
     Environment() {
-        if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR")) altReg_ = r;
-        setenv("CUSTRA_REGISTRY_DIR", (dir_ / "reg").c_str(), 1);
         std::string fehler;
-        installed_ = app::ProgrammordnerEinrichten(CUSTRA_BINARY_DIR "/bin", (dir_ / "Korvane").string(), fehler);
+        installed_ = umgebung_.einrichten(folder_.path(), fehler);
         EXPECT_TRUE(installed_) << fehler;
-        altBox_ = lang::setMessageBoxHandler([](const std::string& p, std::int16_t s, const std::string& t) {
-            // The system-version warning depends on the machine's kernel.
-            if (p.find("Betriebssystemversion") != std::string::npos) return std::int16_t(lang::vbOK);
-            return forms::MsgBox(p, s, t);
-        });
-        start_ = app::startUmgebung();
-        auto& u = app::startUmgebung();
-        u.ProzessAnzahl = [](const std::string&) { return 1; };
-        u.Terminalserver = [] { return false; };
-        u.SchriftInstalliert = [](std::string_view) { return true; };
-        u.DruckerAnzahl = [] { return 1; };
-        u.Tageszeit = [this] { return zeit_ += 0.5; };
-        quick_ = app::quickMenüUmgebung();
-        auto& q = app::quickMenüUmgebung();
-        q.BrowserDa = [] { return true; };
-        q.MailDa = [] { return true; };
-        q.RegistriertesProgramm = [](const std::string&) { return std::string(); };
-        q.Starten = [](const std::string&, const std::vector<std::string>&) { return false; };
-        core::AktProjekt.clear();
-    }
-    ~Environment() {
-        for (auto* f : forms::Forms()) forms::Unload(*f);
-        app::startUmgebung() = start_;
-        app::quickMenüUmgebung() = quick_;
-        lang::setMessageBoxHandler(altBox_);
-        core::setMainWindowLink(nullptr);
-        core::AktProjekt.clear();
-        if (altReg_) setenv("CUSTRA_REGISTRY_DIR", altReg_->c_str(), 1);
-        else unsetenv("CUSTRA_REGISTRY_DIR");
     }
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
@@ -136,13 +102,8 @@ public:
 
 private:
     base::test::TempFolder folder_{"formsweep"};
-    std::filesystem::path dir_{folder_.path()};
+    korvanetest::ProgrammUmgebung umgebung_;
     bool installed_ = false;
-    std::optional<std::string> altReg_;
-    lang::MessageBoxHandler altBox_;
-    app::StartUmgebung start_;
-    app::QuickMenüUmgebung quick_;
-    double zeit_ = 1000;
 };
 
 // A fault that another change mends: the form and the fault as the sweep

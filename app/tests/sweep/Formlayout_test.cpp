@@ -39,19 +39,7 @@ const std::vector<OpenFault> kSizedOnPurpose = {
 // Faults of forms that the folders' own changes mend; the lead takes a row
 // out when the fault is gone.
 const std::vector<OpenFault> kFaultsStillOpen = {
-    // Folders of this change, not mended yet.
-    {"MDIMain", "MDIMain.QMChildSUI(2)"},
-    {"MDIMain", "MDIMain.ImgQM overlaps MDIMain.QMParentSUI"},
-    {"MDIMain", "MDIMain.ImgQM overlaps MDIMain.QMChildSUI"},
-    {"MDIMain", "MDIMain.QMParentSUI overlaps MDIMain.QMChildSUI"},
-    {"MDIMain", "MDIMain.StatusBarUI overlaps MDIMain.QMChildSUI(2)"},
-    {"PrevoraFrm", "PrevoraFrm.SmartToolbar overlaps PrevoraFrm.chkSelected"},
-    {"INetAdrFrm", "INetAdrFrm.SS overlaps INetAdrFrm.It"},
     // Other folders: the forms' own changes mend them.
-    {"SGBZPlanBearb02Frm", ""},  // loads only with its caller's context: every fault of it
-    {"SGPlanPosBearb01Frm", ""},  // loads only with its caller's context: every fault of it
-    {"SuchTab3Frm", ""},  // loads only with its caller's context: every fault of it
-    {"SuchTabNeu3Frm", ""},  // loads only with its caller's context: every fault of it
     {"TXDocPropertiesFrm", "TXDocPropertiesFrm.TB(7)"},
     {"TXFormatFrm", "TXFormatFrm.L(1)"},
     {"TXInsertTabFrm", "TXInsertTabFrm.Lb(0)"},

@@ -30,11 +30,7 @@ using formsweep::OpenFault;
 // out when the fault is gone.
 const std::vector<OpenFault> kFaultsStillOpen = {
     // Forms that need their caller's context: their catalogue entries are
-    // to make it (an open plan, a text).
-    {"SGBZPlanBearb02Frm", "Fehler 52"},
-    {"SGPlanPosBearb01Frm", "Fehler 52"},
-    {"SuchTab3Frm", "Fehler 52"},
-    {"SuchTabNeu3Frm", "Fehler 52"},
+    // to make it (a text).
     {"TextFrm", "Fehler 94"},
 };
 

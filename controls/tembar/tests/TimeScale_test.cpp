@@ -5,6 +5,8 @@
 
 #include "platform/base/Locale.h"
 
+#include "platform/base/testing/CpuTime.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -167,9 +169,10 @@ TEST_F(TimeScaleTest, DamagedRangesAreClampedToTheSupportedDates)
         CTimeScaleList l;
         l.AddRow(YearScale, 1, 2);
         l.AddRow(MonthScale, 1, 2);
-        const auto t0 = std::chrono::steady_clock::now();
+        // Processor time: a busy machine stretches the wall-clock time only.
+        const auto t0 = base::test::processCpuTime();
         l.SetRange(c.start, c.finish);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+        EXPECT_LT(base::test::processCpuTime() - t0, std::chrono::seconds(2));
         EXPECT_EQ(l.Row(0)->GetStart(), c.wantStart);
         EXPECT_EQ(l.Row(0)->GetFinish(), c.wantFinish);
         const CivilDate a = DateOfDayNumber(c.wantStart), b = DateOfDayNumber(c.wantFinish);

@@ -157,7 +157,10 @@ TEST(Connection, ObjectsGoBothWaysAndAreReleased)
     // Our proxy of the root goes: the server's table lets go of it.
     EXPECT_EQ(p.server->peerReferences(p.counter.get()), 1u);
     root.reset();
-    for (int i = 0; i < 100 && p.server->peerReferences(p.counter.get()) != 0; ++i)
+    // The serving thread takes the release frame when it runs next: a wait
+    // for that, bounded generously for a busy machine.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (p.server->peerReferences(p.counter.get()) != 0 && std::chrono::steady_clock::now() < until)
         std::this_thread::yield(), usleep(1000);
     EXPECT_EQ(p.server->peerReferences(p.counter.get()), 0u);
 }
@@ -236,7 +239,8 @@ TEST(Connection, EventToAClientThatHasGoneLeavesTheArgumentsAndDropsTheSink)
         auto client = com::Connection::open(sv[0]);
         auto root = client->peerRoot();
         auto sink = std::make_shared<com::EventSink>([](std::int32_t, Args& a) { a[0].value = Value(Variant("x")); });
-        std::thread serve([&] { server->serveFor(2000); });
+        // Waits for the advise frame (bounded for a busy machine) and serves it.
+        std::thread serve([&] { server->serveFor(60000); });
         com::advise(root, sink);
         serve.join();
         EXPECT_EQ(counter->sinkCount(), 1u);

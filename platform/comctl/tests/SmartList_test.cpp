@@ -2,6 +2,7 @@
 // through the test backend, the groups that host item lists, and what the
 // rows paint (pictures, hover, selection, back style), and the scrolling of
 // a group list whose groups do not fit.
+#include "platform/forms/Hosting.h"
 #include "platform/comctl/SmartList.h"
 
 #include "platform/base/testing/ErrorNumber.h"
@@ -214,6 +215,24 @@ TEST_F(SmartListTest, GroupsHostTheirListsUnderTheHeaderAndCollapseOnClick) {
     frei.setValue(base::Variant("Fehlt(3)"));
     klick(g, frei);
     EXPECT_TRUE(frei.Expanded());
+}
+
+// The lists that visible group entries host are the list's to place: it
+// says so of them (also through the forms runtime's question), of nothing
+// else, and no longer of a hidden group's.
+TEST_F(SmartListTest, SaysWhichControlsItsGroupsHost) {
+    fill();
+    forms::Load(host);
+    auto& g = host.Groups;
+    EXPECT_TRUE(forms::hostsControl(g, host.Kids(0)));
+    EXPECT_TRUE(forms::hostsControl(g, host.Kids(1)));
+    EXPECT_FALSE(forms::hostsControl(g, host.Panel));
+    EXPECT_FALSE(forms::hostsControl(g, g));
+    EXPECT_FALSE(forms::hostsControl(host.Kids(0), host.Kids(1)));
+    EXPECT_FALSE(forms::hostsControl(host.Panel, host.Kids(0)));
+    g.Entry(2).setVisible(false);
+    EXPECT_FALSE(forms::hostsControl(g, host.Kids(1)));
+    EXPECT_TRUE(forms::hostsControl(g, host.Kids(0)));
 }
 
 TEST_F(SmartListTest, RowsPaintPicturesHoverAndSelection) {

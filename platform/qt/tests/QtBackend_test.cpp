@@ -7,6 +7,8 @@
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
+#include "platform/comctl/ToolBar.h"
+#include "platform/grid/Spread.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -599,6 +601,61 @@ TEST_F(QtFormsTest, TheLayoutCheckFindsOverlapsAndAccessKeysThatLeadAway) {
     drauf.Move(2400, 2500, 900, 375);
     qtbackend::processEvents();
     EXPECT_TRUE(qtbackend::layoutFaults(f).empty());
+    Unload(f);
+}
+
+// A text field wholly on a grid is its floating cell editor, a check box
+// wholly on a tool bar stands on its placeholder; one that sticks out, or
+// a button on the grid, still overlaps.
+TEST_F(QtFormsTest, TheLayoutCheckTakesCellEditorsAndToolBarPlaceholdersForHeld) {
+    Form f("GitterFrm");
+    f.setClientSize(6000, 3000);
+    comctl::ToolBar leiste{&f, "Leiste", {0, 0, 6000, 420}};
+    CheckBox auswahl{&f, "Auswahl", {1200, 60, 1900, 300}};
+    grid::Spread ss{&f, "SS", {0, 420, 4000, 2000}};
+    TextBox editor{&f, "It", {600, 720, 1050, 255}};
+    CommandButton knopf{&f, "Knopf", {4500, 2500, 900, 375}};
+    Image bild{&f, "Bild", {4200, 2400, 1500, 600}};  // the button's background picture
+    f.Show();
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::overlappingControls(f).empty());
+    editor.Move(3500, 720, 1050, 255);  // half beyond the grid's edge
+    knopf.Move(1000, 1400, 900, 375);   // a button is no cell editor
+    auswahl.Move(1200, 300, 1900, 300); // half below the tool bar
+    qtbackend::processEvents();
+    const auto overlaps = qtbackend::overlappingControls(f);
+    ASSERT_EQ(overlaps.size(), 4u);
+    EXPECT_EQ(overlaps[0].rfind("GitterFrm.Leiste overlaps GitterFrm.Auswahl: ", 0), 0u) << overlaps[0];
+    EXPECT_EQ(overlaps[1].rfind("GitterFrm.Auswahl overlaps GitterFrm.SS: ", 0), 0u) << overlaps[1];
+    EXPECT_EQ(overlaps[2].rfind("GitterFrm.SS overlaps GitterFrm.It: ", 0), 0u) << overlaps[2];
+    EXPECT_EQ(overlaps[3].rfind("GitterFrm.SS overlaps GitterFrm.Knopf: ", 0), 0u) << overlaps[3];
+    Unload(f);
+}
+
+// Pages stacked at one place: what lies on a page behind the front one is
+// hidden, not placed against the front page's controls; once the pages
+// stand apart by a little, their fields overlap.
+TEST_F(QtFormsTest, TheLayoutCheckLeavesOutThePagesBehindTheFrontOne) {
+    Form f("SeitenFrm");
+    f.setClientSize(6000, 3000);
+    PictureBox seite1{&f, "Seite1", {0, 0, 4000, 2000}};
+    PictureBox seite2{&f, "Seite2", {0, 0, 4000, 2000}};
+    TextBox feld1{&seite1, "Feld1", {300, 300, 1500, 285}};
+    TextBox feld2{&seite2, "Feld2", {300, 300, 1500, 285}};
+    f.Show();
+    seite1.ZOrder(0);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::layoutFaults(f).empty());
+    seite2.ZOrder(0);
+    qtbackend::processEvents();
+    EXPECT_TRUE(qtbackend::layoutFaults(f).empty());
+    seite2.Move(150, 0, 3850, 2000);
+    qtbackend::processEvents();
+    const auto overlaps = qtbackend::overlappingControls(f);
+    EXPECT_FALSE(overlaps.empty());
+    EXPECT_TRUE(std::any_of(overlaps.begin(), overlaps.end(), [](const std::string& l) {
+        return l.rfind("SeitenFrm.Feld1 overlaps SeitenFrm.Feld2: ", 0) == 0;
+    })) << overlaps.size();
     Unload(f);
 }
 
