@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Fonts.h"
 #include "platform/gfx/Image.h"
 #include "platform/wordproc/Picture.h"
 #include "platform/wordproc/PlacedPicture.h"
@@ -46,7 +47,10 @@ struct ParaLayout {
 gfx::Font fontOf(const CharFormat& f)
 {
     gfx::Font font;
-    font.faceName = f.font;
+    // A family that exists only as screen bitmaps is measured and drawn as
+    // the outline font that replaces it in print and PDF, so that every
+    // device shows the text in the widths it was laid out in.
+    font.faceName = f.font.empty() ? f.font : gfx::outlineFontFamily(f.font);
     font.height = -f.halfPoints * 10; // twips: 20 per point
     font.weight = f.bold ? 700 : 400;
     font.italic = f.italic;
@@ -1015,6 +1019,12 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                     w += l.blankExtra;
                     break;
                 }
+                // So does any blank before a word: each word starts where the
+                // layout puts it, on a device whose glyphs are a little wider
+                // or narrower than the measured ones too (the blank before a
+                // change of format stays a blank on paper).
+                if (isBlank(c) && j < runEnd && !isBlank(p.text[j]))
+                    break;
             }
             const int x0 = originX + static_cast<int>(std::lround(x));
             const int x1 = originX + static_cast<int>(std::lround(x + w));

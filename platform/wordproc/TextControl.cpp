@@ -1532,9 +1532,13 @@ void TextControl::setPrinter(const std::string& deviceName)
     printer_ = deviceName;
     gfx::ensureGuiApplication();
     auto m = std::make_unique<Metrics>();
-    const int dpi = deviceName.empty() ? kScreenDpi : kPrinterDpi;
+    // The text is always laid out in the printer's resolution: the widths
+    // of a screen font are rounded to its pixels (some per cent off at ten
+    // points), so a line measured on the screen would run into its next
+    // piece on paper and in a PDF. The screen draws each word where this
+    // layout puts it.
     m->image = gfx::Image(8, 8);
-    m->canvas = gfx::createImageCanvas(m->image, dpi);
+    m->canvas = gfx::createImageCanvas(m->image, kPrinterDpi);
     metrics_ = std::move(m);
     layout_->setMetricsCanvas(metrics_->canvas.get());
     relayout();
