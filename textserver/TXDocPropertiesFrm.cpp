@@ -61,6 +61,7 @@ void TXDocPropertiesFrm::Form_Load()
 {
     const lang::YQ4SpracheCls& s = lang::Sprache();
     setWidth(TabStrip.Left() + TabStrip.Width() + 300);
+    TextoraBas::CenterFormOnEditor(*this);
     setCaption(s.ResS(23985));
     TabStrip.Tabs().Clear();
     TabStrip.Tabs().Add(-1, "SUMMARY", "&1 - " + s.ResS(23990));
