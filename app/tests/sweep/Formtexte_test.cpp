@@ -37,7 +37,6 @@ const std::vector<OpenFault> kFaultsStillOpen = {
     {"SuchTabNeu3Frm", "Fehler 52"},
     {"ADRBearbeitenFrm", "signal 11"},
     {"ADRSuchen3Frm", "signal 11"},
-    {"TextFrm", "Fehler 94"},
     {"frmAdrCsv", "Fehler 94"},
 };
 
