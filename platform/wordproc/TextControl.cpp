@@ -2147,6 +2147,7 @@ void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
     o.selLength = static_cast<std::size_t>(selLength());
     o.controlChars = controlChars_;
     o.placedSelected = currentPlacedIndex();
+    o.tableGrid = tableGrid_;
     const int areaW = pg.width - pg.marginLeft - pg.marginRight;
     for (int p = firstPage; p <= lastPage; ++p) {
         layout_->paintPage(canvas, p, 0, p * pageH, o);
@@ -2196,6 +2197,12 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.height = toLong(v); c.setPage(p); }, nullptr},
         {4, "preview option", [](const TC& c, int) { return c.keptValue(4); }, nullptr, nullptr},
         {14, "page layout option", [](const TC& c, int) { return c.keptValue(14); }, nullptr, nullptr},
+        {115, "table grid lines shown", [](const TC& c, int) { return b(c.tableGrid_); },
+         [](TC& c, const V& v, int) {
+             c.tableGrid_ = v.numberValue() != 0;
+             c.Invalidate();
+         },
+         nullptr},
         {36, "language of the control's own texts", [](const TC& c, int) { return c.keptValue(36); }, nullptr,
          nullptr},
         {135, "resource file of the control's own texts", [](const TC& c, int) { return c.keptValue(135); },
