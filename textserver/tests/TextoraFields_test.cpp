@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -867,6 +868,14 @@ TEST_F(TextoraFields, PrintingToThePdfPrinterNamesTheFileAfterTheDocumentAndLeav
         EXPECT_EQ(std::filesystem::path(proposed).filename().string(), "Brief 16.03.2026.pdf");
         ASSERT_TRUE(std::filesystem::exists(pdf));
         EXPECT_EQ(print::testing::pdfInfo(pdf, "Title"), "Brief 16.03.2026");
+        // The field prints its value, not its name.
+        const std::string printed = print::testing::pdfText(pdf);
+        EXPECT_EQ(printed.find("{DATE}"), std::string::npos) << printed;
+        const std::size_t label = printed.find("Datum:");
+        ASSERT_NE(label, std::string::npos) << printed;
+        const std::size_t value = printed.find_first_not_of(' ', label + 6);
+        ASSERT_NE(value, std::string::npos) << printed;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(printed[value]))) << printed;
         EXPECT_EQ(Module().Modified, changedBefore);
         EXPECT_EQ(fields.FieldMode(), FM_VARIABLE);
     }
