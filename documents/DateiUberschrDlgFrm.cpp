@@ -7,11 +7,18 @@
 #include "platform/base/Format.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Variant.h"
+#include "platform/comctl/FileIcons.h"
+#include "platform/gfx/Bmp.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/files/FileSystem.h"
 #include "platform/forms/Runtime.h"
 #include "ui/FormLayout.h"
 
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <span>
+#include <vector>
 
 namespace documents {
 
@@ -83,11 +90,45 @@ void DateiUberschrDlgFrm::Form_Load()
     L(3).setCaption(s.ResS(26070));
     Cmd(0).setCaption(s.ResS(14690));
     Cmd(1).setCaption(s.ResS(14695));
-    // The shell's file icons are not available here: the images stay empty.
+    showFileIcon(1, dest_);
+    showFileIcon(2, source_);
     L(2).setCaption(FileDetails(dest_));
     L(4).setCaption(FileDetails(source_));
 }
 
-void DateiUberschrDlgFrm::Form_Unload(std::int16_t&) { ui::L_FormLayoutSave(*this); }
+void DateiUberschrDlgFrm::showFileIcon(std::int16_t index, const std::string& file)
+{
+    // The desktop's icon of the file's type, laid on the window's colour and
+    // handed to the image as a picture file of the dialog's own.
+    const gfx::Image icon = comctl::desktopFileIcon(file, 32, gfx::resolveColor(BackColor()));
+    if (icon.isNull())
+        return;
+    try {
+        if (iconFolder_.empty()) {
+            std::error_code ec;
+            const std::string base = std::filesystem::temp_directory_path(ec).string();
+            std::string pattern = (base.empty() ? std::string("/tmp") : base) + "/custra-symbole-XXXXXX";
+            if (!::mkdtemp(pattern.data()))
+                return;
+            iconFolder_ = pattern;
+        }
+        const std::string path = iconFolder_ + "/Img" + std::to_string(index) + ".bmp";
+        const std::vector<std::uint8_t> bytes = gfx::bmpFileBytes(icon, 24);
+        files::writeFileReplacing(path, std::span<const std::uint8_t>(bytes));
+        Img(index).setPicture(path);
+    } catch (const std::exception&) {
+        // Without its icon the question is asked all the same.
+    }
+}
+
+void DateiUberschrDlgFrm::Form_Unload(std::int16_t&)
+{
+    ui::L_FormLayoutSave(*this);
+    if (!iconFolder_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(iconFolder_, ec);
+        iconFolder_.clear();
+    }
+}
 
 } // namespace documents

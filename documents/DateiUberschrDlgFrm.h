@@ -38,10 +38,13 @@ protected:
     void Form_Unload(std::int16_t& Cancel) override;
 
 private:
+    void showFileIcon(std::int16_t index, const std::string& file);
+
     std::string source_;
     std::string dest_;
     std::string destFolder_;
     bool overwrite_ = false;
+    std::string iconFolder_; // the icons' picture files while the dialog is loaded
 };
 
 } // namespace documents

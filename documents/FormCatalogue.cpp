@@ -1,4 +1,5 @@
-// The forms of documents/, each made by its default constructor.
+// The forms of documents/, each made by its default constructor; the note
+// editor with the caption and text its callers hand it.
 #include "documents/FormCatalogue.h"
 
 #include "documents/DateiUberschrDlgFrm.h"
@@ -10,6 +11,7 @@
 #include "documents/TXVorlManagerFrm.h"
 #include "documents/TextFrm.h"
 #include "documents/YQ4RTFTextFrm.h"
+#include "core/DlgParameter.h"
 #include "platform/forms/FormCatalogue.h"
 
 namespace documents {
@@ -22,7 +24,11 @@ void registerForms() {
     forms::registerForm<documents::TXDokuVwFrm>("documents", "TXDokuVwFrm");
     forms::registerForm<documents::TXFavEditFrm>("documents", "TXFavEditFrm");
     forms::registerForm<documents::TXVorlManagerFrm>("documents", "TXVorlManagerFrm");
-    forms::registerForm<documents::TextFrm>("documents", "TextFrm");
+    forms::registerForm(forms::CatalogueEntry{"documents", "TextFrm", [] {
+        core::DlgParameter(1) = base::Variant(std::string("Anmerkung"));
+        core::DlgParameter(2) = base::Variant(std::string("Gerüst an der Nordseite prüfen."));
+        return std::shared_ptr<forms::Form>(std::make_shared<documents::TextFrm>());
+    }});
     forms::registerForm<documents::YQ4RTFTextFrm>("documents", "YQ4RTFTextFrm");
 }
 

@@ -20,6 +20,7 @@
 #include "ui/FormLayout.h"
 #include "ui/SSRoutines.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace documents {
@@ -220,8 +221,11 @@ void TXDokSucheFrm::Form_Resize()
         }
     };
     step([&] {
+        // The panes end above the status bar also where the window's frame
+        // and menu bar are higher than the system metrics say.
+        const double room = ScaleHeight() - StatusBar.Height() - Toolbar.Height();
         SearchPanel.Move(0, Toolbar.Height(), VSplitter.Left(),
-                         Height() - StatusBar.Height() - Toolbar.Height() - cap - menu - fry - 3 * py);
+                         std::min(room, Height() - StatusBar.Height() - Toolbar.Height() - cap - menu - fry - 3 * py));
     });
     for (std::int16_t i = 0; i <= 2; ++i)
         step([&] { txt(i).setWidth(SearchPanel.Width() - txt(i).Left() - 10 * px); });

@@ -17,10 +17,12 @@
 #include "platform/forms/Runtime.h"
 #include "ui/Call02Bas.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -201,6 +203,8 @@ void TXDokuVwFrm::FileDeleteProc()
     }
     if (items.empty())
         return;
+    if (!ConfirmMoveToTrash(items, folder != nullptr))
+        return;
     setMousePointer(forms::vbArrowHourglass);
     core::D_ShFileOp(items, "", core::FO_DELETE, 0, core::FOF_ALLOWUNDO, false);
     setMousePointer(forms::vbDefault);
@@ -214,6 +218,33 @@ void TXDokuVwFrm::FileDeleteProc()
     } else {
         FillFileList(*currentNode_);
     }
+}
+
+bool TXDokuVwFrm::ConfirmMoveToTrash(const std::string& items, bool folder)
+{
+    // The desktop's question before items go to the trash, in its words.
+    std::vector<std::string> paths;
+    for (std::size_t start = 0; start < items.size();) {
+        const std::size_t end = std::min(items.find('\0', start), items.size());
+        if (end > start)
+            paths.push_back(items.substr(start, end - start));
+        start = end + 1;
+    }
+    if (paths.empty())
+        return false;
+    std::string prompt, title;
+    if (paths.size() > 1) {
+        prompt = "Möchten Sie diese " + std::to_string(paths.size()) + " Elemente wirklich in den Papierkorb verschieben?";
+        title = "Mehrere Elemente löschen";
+    } else if (folder) {
+        prompt = "Möchten Sie den Ordner \u201E" + core::GetFileName(paths.front()) +
+                 "\u201C und seinen gesamten Inhalt wirklich in den Papierkorb verschieben?";
+        title = "Ordner löschen";
+    } else {
+        prompt = "Möchten Sie \u201E" + core::GetFileName(paths.front()) + "\u201C wirklich in den Papierkorb verschieben?";
+        title = "Datei löschen";
+    }
+    return forms::MsgBox(prompt, forms::vbYesNo | forms::vbQuestion, title) == forms::vbYes;
 }
 
 void TXDokuVwFrm::FilePropertiesProc()

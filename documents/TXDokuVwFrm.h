@@ -102,6 +102,9 @@ public:
     void NewFolderProc();
     void FileRenameProc();
     void FileDeleteProc();
+    // The question before the items (paths each ended by NUL) go to the
+    // trash: one file, one folder with its contents, or several; true on Yes.
+    static bool ConfirmMoveToTrash(const std::string& items, bool folder);
     void FilePropertiesProc();
     // A transfer bag with its values written in their fixed order.
     std::shared_ptr<DokuVWFileOperation> InitFileOperationPropBag(const std::string& strFileList,

@@ -41,12 +41,12 @@ TXFavEditFrm::TXFavEditFrm() : Form("TXFavEditFrm")
     setKeyPreview(true);
     setClientSize(8700, 3540);
     L.add(0, {120, 120, 6900, 225}).setCaption("Liste der aktuellen Favoriten:");
-    Cmd.add(1, {7140, 360, 1455, 330}).setCaption("Favorit &hinzufügen");
-    Cmd.add(2, {7140, 780, 1455, 330}).setCaption("Favorit &löschen");
-    Cmd.add(3, {7140, 1200, 1455, 330}).setCaption("&Anzeigename ändern");
+    Cmd.add(1, {7080, 360, 1575, 330}).setCaption("Favorit &hinzufügen");
+    Cmd.add(2, {7080, 780, 1575, 330}).setCaption("Favorit &löschen");
+    Cmd.add(3, {7080, 1200, 1575, 330}).setCaption("&Anzeigename ändern");
     // The arrows stand for the pictures "ID_UP" and "ID_DOWN".
-    Cmd.add(4, {7140, 1740, 690, 330}).setCaption("\u25B2");
-    Cmd.add(5, {7905, 1740, 690, 330}).setCaption("\u25BC");
+    Cmd.add(4, {7080, 1740, 750, 330}).setCaption("\u25B2");
+    Cmd.add(5, {7905, 1740, 750, 330}).setCaption("\u25BC");
     Cmd.on(&forms::CommandButton::Click, [this](std::int16_t i) {
         switch (i) {
         case 1: AddFavoriteProc(); break;

@@ -16,6 +16,7 @@
 #include "ui/ToolBarInit.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -84,6 +85,9 @@ void TextFrm::Form_Load()
     setHeight(5000);
     ui::L_FormAnpassen(*this);
     const double f = ui::L_GetSystemMetrics(32); // twips
+    // The window's outer width is 8500: its bars and the text span its inside.
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&TBPic, &TXT1, &TXSB1, &SSPan1})
+        c->setWidth(ScaleWidth());
     TXT1.setTop(TBPic.Height());
     TXT1.setHeight(std::max(0.0, ScaleHeight() - TBPic.Height() - SSPan1.Height() - TXSB1.Height()));
     TXSB1.setTop(TXT1.Top() + TXT1.Height());

@@ -14,7 +14,9 @@
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 #include "platform/wordproc/TextControl.h"
+#include "textdoc/ConversionNotice.h"
 
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -324,6 +326,9 @@ std::int32_t TextoraDok::saveFile(const std::string& fileName, std::int32_t form
             host_.setFieldMode(2);
         std::int32_t result = 0;
         try {
+            std::optional<ConversionNotice> notice;
+            if (format == fmtMsWord || format == fmtHtml)
+                notice.emplace(fileName, true);
             c.Save(fileName, static_cast<std::int16_t>(format));
             result = 1;
             modified = false;
@@ -391,7 +396,11 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
             result = loadOwnFile(fileName, format, showErrorMsg);
         } else if (isReadFormat(format)) {
             host_.setFieldMode(2);
+            std::optional<ConversionNotice> notice;
+            if (format == fmtMsWord || format == fmtHtml)
+                notice.emplace(fileName, false);
             host_.textControl().Load(fileName, static_cast<std::int16_t>(format));
+            notice.reset();
             modified = false;
             result = 1;
             if (format == fmtMsWord) ReadSummaryInformation(fileName, showErrorMsg);

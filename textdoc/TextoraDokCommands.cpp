@@ -10,6 +10,8 @@
 #include "platform/forms/Types.h"
 
 #include <charconv>
+#include <cstdio>
+#include <string_view>
 
 namespace documents {
 
@@ -81,6 +83,24 @@ std::int32_t GetFileFormatForFilterIndex(const std::vector<TextoraFileType>& tab
         if (++pos == index) return t.storeFormat;
     }
     return fmtInternal;
+}
+
+std::int32_t FormatOfFileToOpen(const std::vector<TextoraFileType>& table, const std::string& fileName,
+                                std::int32_t chosen) {
+    char head[5] = {};
+    if (std::FILE* f = std::fopen(fileName.c_str(), "rb")) {
+        const std::size_t n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (n == sizeof head && std::string_view(head, sizeof head) == "{\\rtf") return fmtRtf;
+    }
+    const std::string name = base::LCase(fileTitle(fileName));
+    for (const TextoraFileType& t : table) {
+        const std::string ext = base::LCase(t.extension);
+        if (!t.enabled || ext.size() < 2 || ext[0] != '.' || t.storeFormat == fmtPdf) continue;
+        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0)
+            return t.storeFormat;
+    }
+    return chosen;
 }
 
 TextoraDokCommands::TextoraDokCommands(TextoraDok& dok, TextoraCommandsHost& host) : dok_(dok), host_(host) {}
@@ -165,9 +185,11 @@ std::int32_t TextoraDokCommands::OpenDocProc() {
         dok_.UpdateCaption();
         return 0;
     }
-    dok_.currentFormat = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
+    // The chosen type is remembered; the file is read as what it is.
+    const std::int32_t chosen = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
+    dok_.currentFormat = FormatOfFileToOpen(FileTypes, req.fileName, chosen);
     const std::int32_t result = dok_.LoadDocFromFile(req.fileName, dok_.currentFormat, true);
-    host_.writeSetting("LastOpenType", std::to_string(dok_.currentFormat));
+    host_.writeSetting("LastOpenType", std::to_string(chosen));
     return result;
 }
 

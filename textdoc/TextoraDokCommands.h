@@ -36,6 +36,12 @@ std::string CreateFileDialogFilter(const std::vector<TextoraFileType>& table, bo
 std::int16_t GetFilterIndexForFileFormat(const std::vector<TextoraFileType>& table, std::int32_t format);
 // The format of the enabled entry at index; 3 below 1 or beyond them.
 std::int32_t GetFileFormatForFilterIndex(const std::vector<TextoraFileType>& table, std::int32_t index);
+// The format to read a file chosen for opening in: RTF when the file
+// begins as one, else the format of the enabled entry whose extension the
+// file's name ends with (case ignored), else the chosen filter's format.
+// So a chosen filter that does not fit the file does not make it damaged.
+std::int32_t FormatOfFileToOpen(const std::vector<TextoraFileType>& table, const std::string& fileName,
+                                std::int32_t chosen);
 
 // What the window and its automation class supply to the commands.
 class TextoraCommandsHost {

@@ -36,7 +36,7 @@ TXDocPropertiesFrm::TXDocPropertiesFrm() : Form("TXDocPropertiesFrm")
     for (std::int16_t i = 0; i < 8; ++i) {
         const double top = 120.0 + i * 500 + (i >= 5 ? 100 : 0);
         L.add(i, {120, top + 40, 2000, 255});
-        TB.add(i, {2200, top, 8500, i == 7 ? 700.0 : 315.0});
+        TB.add(i, {2200, top, 8500, i == 7 ? 660.0 : 315.0}); // the comment box ends inside its frame
     }
     TB[7].setMultiLine(true);
     TB[7].setScrollBars(2);
@@ -61,6 +61,7 @@ void TXDocPropertiesFrm::Form_Load()
 {
     const lang::YQ4SpracheCls& s = lang::Sprache();
     setWidth(TabStrip.Left() + TabStrip.Width() + 300);
+    TextoraBas::CenterFormOnEditor(*this);
     setCaption(s.ResS(23985));
     TabStrip.Tabs().Clear();
     TabStrip.Tabs().Add(-1, "SUMMARY", "&1 - " + s.ResS(23990));

@@ -34,7 +34,8 @@ TXFormatFrm::TXFormatFrm() : Form("TXFormatFrm")
         Chk.add(i, {240, 1980.0 + (i - 4) * 300, 2600, 255});
     for (std::int16_t i = 0; i < 2; ++i) {
         const double top = 2940.0 + i * 480;
-        L.add(i, {240, top + 40, 1300, 255});
+        // Two lines of room: "Abstand der Linie zum Text" breaks once.
+        L.add(i, {240, top - 60, 1300, 420});
         Text.add(i, {1560, top, 600, 315}).setLocked(true);
         Spin.add(i, {2160, top, 255, 315});
         L.add(static_cast<std::int16_t>(2 + i), {2460, top + 40, 400, 255}).setCaption("pt");

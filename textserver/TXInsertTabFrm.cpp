@@ -5,6 +5,7 @@
 #include "platform/base/Numeric.h"
 #include "platform/forms/Runtime.h"
 #include "platform/wordproc/TextControl.h"
+#include "textserver/TextoraBas.h"
 
 #include <cmath>
 #include <string>
@@ -28,8 +29,10 @@ TXInsertTabFrm::TXInsertTabFrm() : Form("TXInsertTabFrm")
     setMinButton(false);
     setMaxButton(false);
     setShowInTaskbar(false);
-    Lb.add(0, {120, 160, 1300, 255});
-    Lb.add(1, {120, 640, 1300, 255});
+    // The labels take "Anzahl der Spalten:" whole; the combos stay left
+    // of the buttons.
+    Lb.add(0, {120, 160, 1620, 255});
+    Lb.add(1, {120, 640, 1620, 255});
     Cmd.add(0, {2760, 120, 1245, 375});
     Cmd.add(1, {2760, 600, 1245, 375});
     // Enter confirms; Esc is not the cancel key here.
@@ -40,6 +43,7 @@ TXInsertTabFrm::TXInsertTabFrm() : Form("TXInsertTabFrm")
 void TXInsertTabFrm::Form_Load()
 {
     const lang::YQ4SpracheCls& s = lang::Sprache();
+    TextoraBas::CenterFormOnEditor(*this);
     setCaption(s.ResS(6730));
     Lb[0].setCaption(s.ResS(23820) + ":");
     Lb[1].setCaption(s.ResS(23825) + ":");

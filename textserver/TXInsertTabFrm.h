@@ -21,8 +21,8 @@ public:
     wordproc::TextControl* TxControlRef = nullptr;
 
     forms::ControlArray<forms::Label> Lb{this, "Lb"};
-    forms::ComboBox cboCols{this, "cboCols", {1500, 120, 1000, 315}};
-    forms::ComboBox cboRows{this, "cboRows", {1500, 600, 1000, 315}};
+    forms::ComboBox cboCols{this, "cboCols", {1800, 120, 840, 315}};
+    forms::ComboBox cboRows{this, "cboRows", {1800, 600, 840, 315}};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 
 protected:

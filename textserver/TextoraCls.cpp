@@ -833,8 +833,9 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         return {};
     }
     case S_SetSerialLetterDataSource: {
-        // 1 when the text is stored in the file's "SLDataSource" stream;
-        // a missing file or one that is no compound file stores nothing.
+        // The text goes into the file's "SLDataSource" stream; a missing
+        // file or one that is no compound file stores nothing. The call
+        // answers 0 either way: callers read the stream back to know.
         const std::string path = S(a, 0);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(path, ec))
@@ -846,7 +847,8 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             return V(0);
         const std::string ansi = base::toAnsi(S(a, 1));
         const std::vector<std::uint8_t> bytes(ansi.begin(), ansi.end());
-        return V(cf.WriteStreamData(stg, "SLDataSource", std::span<const std::uint8_t>(bytes), 4114));
+        cf.WriteStreamData(stg, "SLDataSource", std::span<const std::uint8_t>(bytes), 4114);
+        return V(0);
     }
     case S_GetSerialLetterDataSource: {
         const std::string path = S(a, 0);
@@ -869,14 +871,12 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
         const std::string what = S(a, 0), by = S(a, 1);
         const std::int32_t options = B(a, 2) ? 20 : 16;
         const auto byLength = static_cast<std::int32_t>(base::toCodePoints(by).size());
-        bool replaced = false;
         // Each search resumes behind the text just inserted, so a
         // replacement that holds the searched text is not found again.
-        for (std::int32_t pos = c.find(what, 0, options); pos >= 0; pos = c.find(what, pos + byLength, options)) {
+        // The call answers False whether or not anything was replaced.
+        for (std::int32_t pos = c.find(what, 0, options); pos >= 0; pos = c.find(what, pos + byLength, options))
             c.setSelText(by);
-            replaced = true;
-        }
-        return VB(replaced);
+        return VB(false);
     }
 
     case S_PrintPages: {
@@ -914,7 +914,9 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
                 com::Args e{{Value::ofObject(pp), true}};
                 raise(EvOnLettersPrinted, e);
             };
-            return V(f->PrintSerialLetters(L(a, 0), S(a, 1), L(a, 2), B(a, 3), S(a, 4), bag ? &*bag : nullptr, ev));
+            // The editor's own result stays inside: the call answers 0.
+            f->PrintSerialLetters(L(a, 0), S(a, 1), L(a, 2), B(a, 3), S(a, 4), bag ? &*bag : nullptr, ev);
+            return V(0);
         } catch (const base::RuntimeError& e) {
             TextoraBas::ShowErrorBox(e.number(), e.description(), "TextoraCls.PrintSerialLetters");
             return V(0);

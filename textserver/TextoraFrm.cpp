@@ -274,6 +274,14 @@ void TextoraFrm::UpdateCaption()
     std::string c = lang::Sprache().ResS(6855);
     if (!Module().DocStoreName.empty())
         c += " [" + Module().DocStoreName + "]";
+    // While a header or footer is edited, the title says which one.
+    switch (m_nActiveHeaderFooter) {
+    case 1: c += " - Kopfzeile"; break;
+    case 2: c += " - Kopfzeile der ersten Seite"; break;
+    case 4: c += " - Fußzeile"; break;
+    case 8: c += " - Fußzeile der ersten Seite"; break;
+    default: break;
+    }
     setCaption(c);
 }
 

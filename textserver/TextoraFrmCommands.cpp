@@ -244,6 +244,7 @@ void TextoraFrm::headerFooterBarFollows()
         HeaderFooterToolBar.setVisible(editing);
         Form_Resize();
     }
+    UpdateCaption();
 }
 
 // ---------------------------------------------------------------- editing

@@ -134,6 +134,15 @@ void TextoraFrm::PrintDocProc(bool bPreview, bool bQuitAfterPreview)
     TXFieldsCls& fields = Fields();
     const std::int32_t fieldMode = fields.FieldMode();
     const bool replace = Module().AutoReplaceFieldsOnPrinting;
+    // Printing changes nothing in the document: the fields show their
+    // contents for the print and their old view after it. Only a refresh
+    // of fields that already show their contents may change the text.
+    const bool wasModified = Module().Modified;
+    const bool refreshesText = replace && fieldMode == FM_CONTENT;
+    auto keepModified = [&] {
+        if (!refreshesText)
+            Module().Modified = wasModified;
+    };
     if (replace) {
         if (fieldMode == FM_CONTENT)
             fields.UpdateFields(false);
@@ -156,6 +165,11 @@ void TextoraFrm::PrintDocProc(bool bPreview, bool bQuitAfterPreview)
         const lang::YQ4SpracheCls& s = lang::Sprache();
         forms::MsgBox(s.ResS(23725) + s.ResS(23730), 4144, s.ResS(780));
     }
+    // The print job carries the document's name (the PDF printer proposes
+    // it as the file's name and writes it as the title); a document without
+    // a name keeps the print server's own.
+    if (const std::string stem = std::filesystem::path(Module().DocStoreName).stem().string(); !stem.empty())
+        pp->setDocName(stem);
     prevora::PREVORA_PREVIEWMODE mode = bPreview ? prevora::PREV_MODE_BILDSCHIRM : prevora::PREV_MODE_DRUCKER;
     if (pp->StartDoc(mode, 1, "", orientation, prevora::TYPE_NORMAL)) {
         pp->BringToTop(false);
@@ -167,11 +181,13 @@ void TextoraFrm::PrintDocProc(bool bPreview, bool bQuitAfterPreview)
         }
         if (replace)
             fields.setFieldMode(fieldMode);
+        keepModified();
         pp->EndDoc();
         pp->BringToTop(false);
         Module().CurrentDoc.DocPrinted = TextoraBas::GetLocalDateTime();
     } else {
         fields.setFieldMode(fieldMode);
+        keepModified();
         if (bQuitAfterPreview) {
             // A cancelled print run of a hidden print editor ends it quietly.
             if (m_Prevora)
@@ -204,6 +220,9 @@ void TextoraFrm::PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const 
         return;
     TXFieldsCls& fields = Fields();
     const std::int32_t fieldMode = fields.FieldMode();
+    // The fields show their contents for the print only: the document
+    // stays as changed or unchanged as it was.
+    const bool wasModified = Module().Modified;
     fields.setFieldMode(FM_CONTENT);
     wordproc::TextControl& tx = TXTextControl;
     const std::int32_t pages = tx.pageCount();
@@ -243,6 +262,8 @@ void TextoraFrm::PrintPages(std::int32_t lPageFrom, std::int32_t lPageTo, const 
         std::filesystem::remove(file, ec);
     }
     fields.setFieldMode(fieldMode);
+    if (fieldMode != FM_CONTENT)
+        Module().Modified = wasModified;
     own->Quit();
 }
 
@@ -298,13 +319,14 @@ std::int32_t TextoraFrm::PrintSerialLetters(std::int32_t numLetters, const std::
     const wordproc::PageSetup& page = tx.page();
     const std::string orientation = page.height < page.width ? "Q" : "H";
     auto mode = static_cast<prevora::PREVORA_PREVIEWMODE>(preview);
-    // A refused start (a cancelled print dialog) prints nothing and says so.
+    // A refused start (a cancelled print dialog) prints nothing and raises
+    // no event; the run still counts as done.
     if (!pp->StartDoc(mode, 1, title, orientation, prevora::TYPE_NORMAL)) {
         if (bQuitAfterPreviewClosed) {
             m_Prevora->unsubscribe(previewWatch_.get());
             m_Prevora.reset();
         }
-        return 0;
+        return 1;
     }
     const auto ref = std::make_shared<PrintObjectRef>(pp);
     TXFieldsCls& fields = Fields();
@@ -333,12 +355,11 @@ std::int32_t TextoraFrm::PrintSerialLetters(std::int32_t numLetters, const std::
         }
     }
     fields.setFieldMode(fieldMode);
-    const bool cancelled = pp->Abgebrochen();
     pp->EndDoc();
     if (events.done)
         events.done(ref);
     Module().CurrentDoc.DocPrinted = TextoraBas::GetLocalDateTime();
-    return cancelled ? 0 : 1;
+    return 1;
 }
 
 } // namespace textserver

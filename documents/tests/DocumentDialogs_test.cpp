@@ -107,15 +107,26 @@ TEST_F(DocumentDialogsTest, OptionsPreselectAndAnswer)
 
 TEST_F(DocumentDialogsTest, ReplaceDialogShowsFolderNameAndFileDetails)
 {
+    std::vector<std::string> icons;
     write("neu/Sub/Brief.txt", std::string(1234567, 'x'));
     write("alt/Sub/Brief.txt", "");
     ui.onShow<documents::DateiUberschrDlgFrm>("DateiUberschrDlgFrm", [&](documents::DateiUberschrDlgFrm& f) {
         EXPECT_EQ(f.destFolderName(), "Sub");  // the last folder, without its slash
         EXPECT_EQ(f.L(2).Caption().rfind("0 Byte\r\ngeändert: ", 0), 0u);
         EXPECT_EQ(f.L(4).Caption().rfind("1.234.567 Byte\r\n", 0), 0u);
+        // Both files show the desktop's icon of their type, as a picture
+        // the dialog removes when it goes.
+        for (std::int16_t i : {1, 2}) {
+            ASSERT_FALSE(f.Img(i).Picture().empty()) << i;
+            EXPECT_TRUE(std::filesystem::is_regular_file(f.Img(i).Picture()));
+            icons.push_back(f.Img(i).Picture());
+        }
         ui.click(f.Cmd(0));
     });
     EXPECT_TRUE(documents::ShowReplaceFile(dir + "/neu/Sub/Brief.txt", dir + "/alt/Sub/Brief.txt", "Sub/"));
+    ASSERT_EQ(icons.size(), 2u);
+    for (const std::string& icon : icons)
+        EXPECT_FALSE(std::filesystem::exists(icon));
     ui.onShow<documents::DateiUberschrDlgFrm>("DateiUberschrDlgFrm",
                                               [&](documents::DateiUberschrDlgFrm& f) { ui.click(f.Cmd(1)); });
     EXPECT_FALSE(documents::ShowReplaceFile(dir + "/neu/Sub/Brief.txt", dir + "/alt/Sub/Brief.txt", ""));

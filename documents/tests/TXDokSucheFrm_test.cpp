@@ -215,7 +215,7 @@ TEST_F(TXDokSucheFrmTest, TwoWordsWithAndWithoutSubFoldersAndLetterCase)
     f.Spread.GetText(3, 1, size);
     f.Spread.GetText(4, 1, type);
     EXPECT_EQ(base::CStr(size), "0 KB");
-    EXPECT_EQ(base::CStr(type), "TXT File");
+    EXPECT_EQ(base::CStr(type), "TXT-Datei");
 }
 
 TEST_F(TXDokSucheFrmTest, FieldsTooLongForTheSearchAreRefusedNotCut)

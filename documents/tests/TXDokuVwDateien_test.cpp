@@ -265,7 +265,15 @@ TEST_F(DokuVwDateienTest, DeletedFilesGoToTheTrashAndTheListIsReadAgain)
     show();
     ui.setFocus(f.ListView);
     selectFiles({"a.txt", "c.pdf"});
+    // The question first: No keeps everything.
+    ui.answerMsgBox(forms::vbNo, "Möchten Sie diese 2 Elemente wirklich in den Papierkorb verschieben?");
     f.FileDeleteProc();
+    EXPECT_TRUE(fs::exists(store + "/a.txt"));
+    EXPECT_TRUE(fs::exists(store + "/c.pdf"));
+    EXPECT_EQ(f.ListView.ListItems().Count(), 3);
+    // Entf asks the same; Yes moves them to the trash.
+    ui.answerMsgBox(forms::vbYes, "Möchten Sie diese 2 Elemente wirklich in den Papierkorb verschieben?");
+    ui.press(f.ListView, forms::vbKeyDelete);
     EXPECT_FALSE(fs::exists(store + "/a.txt"));
     EXPECT_FALSE(fs::exists(store + "/c.pdf"));
     EXPECT_TRUE(fs::exists(tmp / "data/Trash/files/a.txt"));
@@ -294,6 +302,7 @@ TEST_F(DokuVwDateienTest, DeletingASubFolderMakesItsParentCurrentAndTheRootIsRef
     EXPECT_TRUE(fs::exists(store));
     f.SetCurrentFolderNode(node("Akten/Alt"));
     f.SmartTree.setSelectedItem(&node("Akten/Alt"));
+    ui.answerMsgBox(forms::vbYes, "Möchten Sie den Ordner \u201EAlt\u201C und seinen gesamten Inhalt wirklich");
     f.FileDeleteProc();
     EXPECT_FALSE(fs::exists(store + "/Akten/Alt"));
     EXPECT_TRUE(fs::exists(tmp / "data/Trash/files/Alt"));

@@ -80,7 +80,7 @@ int16_t GetFileTypeDescription(const char* path, char* buffer)
     if (!buffer)
         return 1;
     // Without the shell's type registry the name is the extension, as the
-    // shell itself names unknown types.
+    // German shell names unknown types ("SGTD-Datei").
     std::string p = path ? path : "";
     std::string text;
     auto slash = p.rfind('/');
@@ -88,9 +88,9 @@ int16_t GetFileTypeDescription(const char* path, char* buffer)
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
         for (char c : p.substr(dot + 1))
             text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        text += ' ';
+        text += '-';
     }
-    text += "File";
+    text += "Datei";
     if (text.size() > 254)
         text.resize(254);
     std::memcpy(buffer, text.c_str(), text.size() + 1);

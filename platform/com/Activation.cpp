@@ -153,6 +153,12 @@ void serveClientConnections(int timeoutMs)
             live[i]->serveAvailable();
 }
 
+int reapEndedServers()
+{
+    reapEnded();
+    return static_cast<int>(unreaped().size());
+}
+
 void setClientConnectionWatcher(ConnectionWatcher w)
 {
     watcher() = std::move(w);

@@ -46,6 +46,12 @@ int serverProcessId(const ObjectPtr& object);
 // servers' frames are served as well (Connection::setNeighbours).
 void serveClientConnections(int timeoutMs);
 
+// Reaps the server processes whose connections ended and that have ended
+// by now; answers how many of them still run (a client's event loop calls
+// it again a little later until none is left, so no ended server stays a
+// zombie).
+int reapEndedServers();
+
 // The client's event loop: the watcher is told of every connection
 // createObject makes (and of those already open when it is set), so the
 // loop can serve a connection whenever its descriptor has a frame, and of

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <map>
 
@@ -35,8 +36,21 @@ void watch(const std::shared_ptr<com::Connection>& c)
     });
 }
 
+// The server of an ended connection ends soon after: the loop reaps it
+// then, trying every 50 ms for 10 s (a server still running after that is
+// reaped at the next server start).
+void reapLater(int tries)
+{
+    QTimer::singleShot(50, QCoreApplication::instance(), [tries] {
+        if (com::reapEndedServers() > 0 && tries > 1)
+            reapLater(tries - 1);
+    });
+}
+
 void unwatch(const com::Connection* c)
 {
+    if (QCoreApplication::instance())
+        reapLater(200);
     auto it = notifiers().find(c);
     if (it == notifiers().end())
         return;

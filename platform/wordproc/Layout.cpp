@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/Fonts.h"
 #include "platform/gfx/Image.h"
 #include "platform/wordproc/Picture.h"
 #include "platform/wordproc/PlacedPicture.h"
@@ -46,7 +47,10 @@ struct ParaLayout {
 gfx::Font fontOf(const CharFormat& f)
 {
     gfx::Font font;
-    font.faceName = f.font;
+    // A family that exists only as screen bitmaps is measured and drawn as
+    // the outline font that replaces it in print and PDF, so that every
+    // device shows the text in the widths it was laid out in.
+    font.faceName = f.font.empty() ? f.font : gfx::outlineFontFamily(f.font);
     font.height = -f.halfPoints * 10; // twips: 20 per point
     font.weight = f.bold ? 700 : 400;
     font.italic = f.italic;
@@ -81,6 +85,11 @@ struct Layout::Impl {
         int page, x0, x1, y, width;
     };
     std::vector<Rule> rules;
+    // The table cells: page, left, right, top and bottom (text area twips).
+    struct CellBox {
+        int page, x0, x1, y0, y1;
+    };
+    std::vector<CellBox> cells;
     // Per paragraph: the page and top its first line was placed at before
     // a picture pushed it down (the place its placed pictures count from).
     struct Place {
@@ -566,6 +575,7 @@ void Layout::paginate(int area, int pageHeight)
     impl_->anchors.assign(doc_.paragraphCount(), Impl::Place{});
     impl_->seenPageHeight = pageHeight;
     impl_->rules.clear();
+    impl_->cells.clear();
     const bool flow = !impl_->obstacles.empty();
     int pageNo = 0, y = 0;
     std::size_t pos = 0;
@@ -764,6 +774,9 @@ std::size_t Layout::layRow(std::size_t first, int pageHeight, int& pageNo, int& 
             top += l.height;
         }
         const bool lastOfCell = j + 1 == end || doc_.paragraph(j + 1).format.cell.col != p.format.cell.col;
+        if (lastOfCell)
+            impl_->cells.push_back(Impl::CellBox{pageNo, cellX[j - first], cellX[j - first] + p.format.cell.width, y,
+                                                 y + rowHeight});
         if (lastOfCell && p.format.cell.rule > 0)
             impl_->rules.push_back(Impl::Rule{pageNo, cellX[j - first], cellX[j - first] + p.format.cell.width,
                                               y + rowHeight, p.format.cell.rule});
@@ -1015,6 +1028,12 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                     w += l.blankExtra;
                     break;
                 }
+                // So does any blank before a word: each word starts where the
+                // layout puts it, on a device whose glyphs are a little wider
+                // or narrower than the measured ones too (the blank before a
+                // change of format stays a blank on paper).
+                if (isBlank(c) && j < runEnd && !isBlank(p.text[j]))
+                    break;
             }
             const int x0 = originX + static_cast<int>(std::lround(x));
             const int x1 = originX + static_cast<int>(std::lround(x + w));
@@ -1077,6 +1096,15 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             if ((fr.sides & side::Bottom) && lastLine)
                 canvas.moveTo(fl, fb), canvas.lineTo(frr, fb);
         }
+    }
+    // On the screen every cell shows its edges, so that a table without
+    // lines can be seen and filled; they are not printed.
+    if (o.tableGrid) {
+        canvas.selectPen(gfx::makePen(2, 0, 0xC0C0C0));
+        canvas.selectBrush(gfx::nullBrush());
+        for (const Impl::CellBox& b : impl_->cells)
+            if (b.page == page)
+                canvas.rectangle(originX + b.x0, originY + b.y0, originX + b.x1 + 1, originY + b.y1 + 1);
     }
     // The lines under table cells.
     for (const Impl::Rule& r : impl_->rules) {

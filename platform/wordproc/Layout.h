@@ -79,6 +79,7 @@ struct PaintOptions {
     std::size_t selLength = 0;
     bool controlChars = false; // show blanks, tabs and paragraph ends
     int placedSelected = -1;   // index of a placed picture framed as selected
+    bool tableGrid = false;    // the screen's grey lines round every table cell
 };
 
 class Layout {

@@ -32,9 +32,10 @@ public:
     forms::ControlArray<forms::Label> lblValue{this, "lblValue"};
     forms::ControlArray<forms::TextBox> txtValue{this, "txtValue"};
     forms::ControlArray<forms::Label> lblUnit{this, "lblUnit"};
+    // The label before its combo: its access key leads to it.
+    forms::Label lblLineKind{this, "lblLineKind", {240, 2860, 1050, 255}};
     // 0 single, 1 at least, 2 exactly.
     forms::ComboBox cboLineSpacing{this, "cboLineSpacing", {1320, 2820, 1500, 315}};
-    forms::Label lblLineKind{this, "lblLineKind", {240, 2860, 1050, 255}};
     // 0 left, 1 right, 2 centred, 3 justified (the control's alignment codes).
     forms::ComboBox cboAlign{this, "cboAlign", {4080, 480, 2040, 315}};
     forms::CommandButton cmdOK{this, "cmdOK", {3480, 3780, 1335, 375}};

@@ -1532,9 +1532,13 @@ void TextControl::setPrinter(const std::string& deviceName)
     printer_ = deviceName;
     gfx::ensureGuiApplication();
     auto m = std::make_unique<Metrics>();
-    const int dpi = deviceName.empty() ? kScreenDpi : kPrinterDpi;
+    // The text is always laid out in the printer's resolution: the widths
+    // of a screen font are rounded to its pixels (some per cent off at ten
+    // points), so a line measured on the screen would run into its next
+    // piece on paper and in a PDF. The screen draws each word where this
+    // layout puts it.
     m->image = gfx::Image(8, 8);
-    m->canvas = gfx::createImageCanvas(m->image, dpi);
+    m->canvas = gfx::createImageCanvas(m->image, kPrinterDpi);
     metrics_ = std::move(m);
     layout_->setMetricsCanvas(metrics_->canvas.get());
     relayout();
@@ -2143,6 +2147,7 @@ void TextControl::OnPaint(gfx::Canvas& canvas, const forms::PixelRect&)
     o.selLength = static_cast<std::size_t>(selLength());
     o.controlChars = controlChars_;
     o.placedSelected = currentPlacedIndex();
+    o.tableGrid = tableGrid_;
     const int areaW = pg.width - pg.marginLeft - pg.marginRight;
     for (int p = firstPage; p <= lastPage; ++p) {
         layout_->paintPage(canvas, p, 0, p * pageH, o);
@@ -2192,6 +2197,12 @@ const std::vector<TextControl::Member>& TextControl::dispatchTable()
          [](TC& c, const V& v, int) { PageSetup p = c.page(); p.height = toLong(v); c.setPage(p); }, nullptr},
         {4, "preview option", [](const TC& c, int) { return c.keptValue(4); }, nullptr, nullptr},
         {14, "page layout option", [](const TC& c, int) { return c.keptValue(14); }, nullptr, nullptr},
+        {115, "table grid lines shown", [](const TC& c, int) { return b(c.tableGrid_); },
+         [](TC& c, const V& v, int) {
+             c.tableGrid_ = v.numberValue() != 0;
+             c.Invalidate();
+         },
+         nullptr},
         {36, "language of the control's own texts", [](const TC& c, int) { return c.keptValue(36); }, nullptr,
          nullptr},
         {135, "resource file of the control's own texts", [](const TC& c, int) { return c.keptValue(135); },

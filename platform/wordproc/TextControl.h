@@ -533,6 +533,7 @@ private:
     Ruler* ruler_ = nullptr;
     ButtonBar* buttonBar_ = nullptr;
     std::vector<std::pair<int, base::Variant>> kept_;
+    bool tableGrid_ = true; // the cells' grey edges on the screen (property 115)
     std::int16_t currentField_ = 0;
     std::int16_t placedCurrent_ = 0; // a placed picture chosen as the current object
     std::int16_t nextFieldId_ = 1;

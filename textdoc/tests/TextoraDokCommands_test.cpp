@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 #include <map>
 
@@ -214,6 +216,44 @@ TEST_F(CommandsTest, OpenCancelledRestoresTheNameAndOpenedFileIsRemembered) {
     EXPECT_EQ(form.Txt.text(), "Zum Öffnen");
     EXPECT_EQ(dok.currentName, file("offen.ztd"));
     EXPECT_EQ(events.settings["LastOpenType"], "3");
+}
+
+TEST_F(CommandsTest, AFileIsReadAsWhatItIsWhateverFilterWasChosen) {
+    // An RTF named .sgtd, an RTF named .rtf, a plain text: each opened with
+    // the own-document filter preselected (index 1).
+    {
+        std::ofstream(file("Brief 16.03.2026.sgtd"), std::ios::binary) << "{\\rtf1\\ansi Gr\\'fc\\'dfe aus RTF\\par}";
+        std::ofstream(file("andere.rtf"), std::ios::binary) << "{\\rtf1\\ansi Zweites RTF\\par}";
+        std::ofstream(file("notiz.TXT"), std::ios::binary) << "Nur Text";
+    }
+    struct Row {
+        const char* name;
+        const char* text;
+        std::int32_t format;
+    };
+    const Row rows[] = {
+        {"Brief 16.03.2026.sgtd", "Grüße aus RTF", documents::fmtRtf},
+        {"andere.rtf", "Zweites RTF", documents::fmtRtf},
+        {"notiz.TXT", "Nur Text", documents::fmtAnsiText},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        form.Txt.setText("");
+        answer(forms::DialogKind::Open, file(r.name), 1);
+        EXPECT_EQ(cmd.OpenDocProc(), 1);
+        EXPECT_EQ(form.Txt.text(), r.text);
+        EXPECT_EQ(dok.currentFormat, r.format);
+        EXPECT_EQ(dok.currentName, file(r.name));
+        EXPECT_EQ(events.settings["LastOpenType"], "3"); // the chosen type is remembered
+    }
+    // An own document keeps the chosen filter's format.
+    form.Txt.setText("Eigen");
+    ASSERT_EQ(dok.SaveDocAsFile(file("eigen.ztd"), 3), 1);
+    form.Txt.setText("");
+    answer(forms::DialogKind::Open, file("eigen.ztd"), 1);
+    EXPECT_EQ(cmd.OpenDocProc(), 1);
+    EXPECT_EQ(form.Txt.text(), "Eigen");
+    EXPECT_EQ(dok.currentFormat, 3);
 }
 
 TEST_F(CommandsTest, NewDocumentFromTheTemplateOrPlainWhenItCannotLoad) {

@@ -9,6 +9,8 @@
 #include "textdoc/cCompoundFile.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/Office.h"
+#include "platform/forms/Runtime.h"
+#include "textdoc/ConversionNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -436,3 +438,30 @@ TEST_F(TextoraDokFilesTest, LeftoversOfKilledSavesGoAtTheNextSave) {
     ASSERT_EQ(dok.LoadDocFromFile(path, documents::fmtInternal, true), 1);
     EXPECT_EQ(form.Txt.text(), "Ganz");
 }
+
+namespace {
+
+// The window that stands while LibreOffice converts: it names the file and
+// what is done with it, is painted at once and goes with its notice.
+TEST_F(TextoraDokFilesTest, TheConversionNoticeNamesTheFileWhileItStands) {
+    auto notice = [] {
+        for (forms::Form* f : forms::Forms())
+            if (f->Name() == "UmwandlungFrm" && f->Visible())
+                return static_cast<forms::Label*>(f->control("Hinweis"))->Caption();
+        return std::string();
+    };
+    struct Row {
+        bool saving;
+        const char* text;
+    };
+    for (const Row& r : {Row{true, "´Baustellenordnung.doc´ wird mit LibreOffice gespeichert ..."},
+                         Row{false, "´Baustellenordnung.doc´ wird mit LibreOffice geöffnet ..."}}) {
+        {
+            documents::ConversionNotice n(file("Baustellenordnung.doc"), r.saving);
+            EXPECT_EQ(notice(), r.text);
+        }
+        EXPECT_EQ(notice(), "");
+    }
+}
+
+} // namespace

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -449,17 +450,16 @@ TEST_F(TextoraFields, ReplaceTextEndsWhenTheReplacementHoldsTheSearchedText)
         const char* what;
         const char* by;
         bool matchCase;
-        bool result;
         const char* after;
     };
     const Row rows[] = {
-        {"a-a", "a", "aa", false, true, "aa-aa"},
-        {"Hallo Welt, welt", "WELT", "Wien", false, true, "Hallo Wien, Wien"},
-        {"Hallo Welt, welt", "welt", "Wien", true, true, "Hallo Welt, Wien"},
-        {"Hallo", "x", "y", false, false, "Hallo"},
-        {"Hallo", "", "y", false, false, "Hallo"},
-        {"ÄÖÜ äöü", "ä", "ae", false, true, "aeÖÜ aeöü"},
-        {"abc", "b", "", false, true, "ac"},
+        {"a-a", "a", "aa", false, "aa-aa"},
+        {"Hallo Welt, welt", "WELT", "Wien", false, "Hallo Wien, Wien"},
+        {"Hallo Welt, welt", "welt", "Wien", true, "Hallo Welt, Wien"},
+        {"Hallo", "x", "y", false, "Hallo"},
+        {"Hallo", "", "y", false, "Hallo"},
+        {"ÄÖÜ äöü", "ä", "ae", false, "aeÖÜ aeöü"},
+        {"abc", "b", "", false, "ac"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text + std::string(" / ") + r.what);
@@ -467,7 +467,7 @@ TEST_F(TextoraFields, ReplaceTextEndsWhenTheReplacementHoldsTheSearchedText)
         const bool result = base::CBool(call("ReplaceText", SlotKind::Method,
                                              {Value(Variant(r.what)), Value(Variant(r.by)), Value(Variant(r.matchCase))})
                                             .variant);
-        EXPECT_EQ(result, r.result);
+        EXPECT_FALSE(result); // the call answers False, replaced or not
         EXPECT_EQ(tx().text(), r.after);
     }
     // Find selects its match and starts where it is told.
@@ -526,9 +526,10 @@ TEST_F(TextoraFields, SerialLetterDataSourceLivesInItsOwnStream)
             call("SetSerialLetterDataSource", SlotKind::Method, {Value(Variant(path)), Value(Variant(text))}).variant);
     };
     EXPECT_EQ(get(doc), "");
-    EXPECT_EQ(set(doc, "SELECT * FROM Adressen WHERE Ort='Wörgl'"), 1);
+    // The call answers 0; what it stored is read back.
+    EXPECT_EQ(set(doc, "SELECT * FROM Adressen WHERE Ort='Wörgl'"), 0);
     EXPECT_EQ(get(doc), "SELECT * FROM Adressen WHERE Ort='Wörgl'");
-    EXPECT_EQ(set(doc, "kurz"), 1); // replaced, not overlaid
+    EXPECT_EQ(set(doc, "kurz"), 0); // replaced, not overlaid
     EXPECT_EQ(get(doc), "kurz");
     // The stream holds the ANSI bytes; the other stream is untouched.
     {
@@ -680,7 +681,7 @@ TEST_F(TextoraFields, TheSelectedRTFWithoutASelectionIsTheWholeDocument)
     EXPECT_EQ(teil.find("Erste"), std::string::npos) << teil;
 }
 
-TEST_F(TextoraFields, SerialLettersWhosePrintJobDoesNotStartReportZero)
+TEST_F(TextoraFields, SerialLettersWhosePrintJobDoesNotStartRaiseNoEventAndStillCountAsARun)
 {
     forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
     prevora::SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&,
@@ -689,8 +690,16 @@ TEST_F(TextoraFields, SerialLettersWhosePrintJobDoesNotStartReportZero)
                                         {Value(Variant(std::int32_t(3))), Value(Variant("Serienbrief")),
                                          Value(Variant(std::int32_t(prevora::PREV_MODE_DRUCKER)))})
                                        .variant);
+    // The editor's run answers 1 though nothing started; the automation call 0.
+    int letters = 0;
+    TextoraFrm::SerialLetterEvents ev;
+    ev.before = [&](std::int32_t, const com::ObjectPtr&, bool&) { ++letters; };
+    const std::int32_t editor = Editor().PrintSerialLetters(3, "Serienbrief", prevora::PREV_MODE_DRUCKER, false, "",
+                                                            nullptr, ev);
     prevora::SetPrintDialog(nullptr);
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(editor, 1);
+    EXPECT_EQ(letters, 0);
     EXPECT_EQ(std::count(eventIds.begin(), eventIds.end(), EvBeforePrintingLetter), 0);
     EXPECT_EQ(std::count(eventIds.begin(), eventIds.end(), EvOnLettersPrinted), 0);
     EXPECT_NE(LoadedEditor(), nullptr);
@@ -778,6 +787,115 @@ TEST_F(TextoraFields, PrintingRendersEveryPageWithHeadersAndFieldValues)
     // Closing the preview ends the editor without a save question.
     pp->RaisePreviewClosed();
     EXPECT_EQ(LoadedEditor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The editor's print to the PDF printer, the way a user takes it: the print
+// dialog answered with "print", the PDF printer's file question with pdf;
+// the name the printer proposed comes back.
+std::string printToPdf(forms::TestBackend& ui, TextoraFrm& editor, const std::string& pdf)
+{
+    std::string proposed;
+    prevora::SetPrintDialog([](const std::vector<std::string>*, std::string&, std::string&,
+                               prevora::PrintDialogRecord&) { return 1; });
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        proposed = r.fileName;
+        r.fileName = pdf;
+        return true;
+    });
+    editor.PrintDocProc(false, false);
+    prevora::SetPrintDialog(nullptr);
+    return proposed;
+}
+
+// The text drawn in the PDF keeps the blank before each change of format.
+TEST_F(TextoraFields, PrintedLettersKeepTheBlankBeforeAChangeOfFormat)
+{
+    ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+    forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
+    Module().CurrentDoc.Orientation = Portrait;
+    Module().ShowSaveChangesMsg = false;
+    struct Row {
+        const char* font;
+        int halfPoints;
+    };
+    const Row rows[] = {{"Arial", 20}, {"Arial", 24}, {"Times New Roman", 24}, {"MS Sans Serif", 16},
+                        {"Courier New", 20}, {"Arial", 18}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.font) + " " + std::to_string(r.halfPoints));
+        const std::string size = std::to_string(r.halfPoints);
+        std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 " + std::string(r.font) + ";}}\\f0\\fs" + size;
+        for (int i = 0; i < 6; ++i)
+            rtf += " Die Kosten des Ger\\'fcsts betragen {\\b 1.234,56 \\u8364?} und die Miete {\\i monatlich} "
+                   "{\\b\\i 99,00 \\u8364?} netto.\\par ";
+        rtf += "}";
+        tx().load(rtf, wordproc::fmtRtf, false);
+        const std::string pdf = tmp / ("blank-" + size + ".pdf");
+        std::filesystem::remove(pdf);
+        printToPdf(ui, Editor(), pdf);
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        const std::string text = print::testing::pdfText(pdf);
+        EXPECT_EQ(text.find("betragen1"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Miete" "monatlich"), std::string::npos) << text;
+        EXPECT_EQ(text.find("monatlich99"), std::string::npos) << text;
+        EXPECT_NE(text.find("betragen 1.234,56"), std::string::npos) << text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextoraFields, PrintingToThePdfPrinterNamesTheFileAfterTheDocumentAndLeavesItUnchanged)
+{
+    ASSERT_TRUE(prevora::PreviewCtl().setDevice(print::pdfPrinterName));
+    forms::Printer().setPrinter(*print::findPrinter(print::pdfPrinterName));
+    Module().CurrentDoc.Orientation = Portrait;
+    Module().AutoReplaceFieldsOnPrinting = true;
+    tx().setText("Datum: ");
+    tx().setSelStart(7);
+    ASSERT_GT(fields.InsertField(FT_DATE, 0, "", "", 0, -1), 0);
+    ASSERT_EQ(fields.FieldMode(), FM_VARIABLE);
+    Module().DocStoreName = tmp / "Brief 16.03.2026.ztd";
+    for (bool changedBefore : {false, true}) {
+        SCOPED_TRACE(changedBefore);
+        Module().Modified = changedBefore;
+        const std::string pdf = tmp / (changedBefore ? "zwei.pdf" : "eins.pdf");
+        const std::string proposed = printToPdf(ui, Editor(), pdf);
+        EXPECT_EQ(std::filesystem::path(proposed).filename().string(), "Brief 16.03.2026.pdf");
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        EXPECT_EQ(print::testing::pdfInfo(pdf, "Title"), "Brief 16.03.2026");
+        // The field prints its value, not its name.
+        const std::string printed = print::testing::pdfText(pdf);
+        EXPECT_EQ(printed.find("{DATE}"), std::string::npos) << printed;
+        const std::size_t label = printed.find("Datum:");
+        ASSERT_NE(label, std::string::npos) << printed;
+        const std::size_t value = printed.find_first_not_of(' ', label + 6);
+        ASSERT_NE(value, std::string::npos) << printed;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(printed[value]))) << printed;
+        EXPECT_EQ(Module().Modified, changedBefore);
+        EXPECT_EQ(fields.FieldMode(), FM_VARIABLE);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TextoraFields, TheEditorsTitleSaysWhichHeaderOrFooterIsEdited)
+{
+    TextoraFrm& f = Editor();
+    const std::string main = f.Caption();
+    ASSERT_EQ(main.find("zeile"), std::string::npos);
+    f.EnterHeadersAndFooters(true, HEADER);
+    EXPECT_EQ(f.Caption(), main + " - Kopfzeile");
+    f.SwitchBetweenHeaderAndFooter();
+    EXPECT_EQ(f.Caption(), main + " - Fußzeile");
+    f.EnterHeadersAndFooters(false, 0);
+    EXPECT_EQ(f.Caption(), main);
 }
 
 } // namespace

@@ -184,7 +184,7 @@ TEST_F(TextoraPrintPages, SerialLettersAskTheClientBeforeEachLetterAndSkipWhatIt
         s.method("PrintSerialLetters", {Value(Variant(std::int32_t(4))), Value(Variant("Serienbrief")),
                                         Value(Variant(std::int32_t(prevora::PREV_MODE_BILDSCHIRM_INVISIBLE)))})
             .variant);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 0); // the automation call answers 0 after a run
     EXPECT_EQ(letters, (std::vector<std::int32_t>{1, 2, 3, 4}));
     // Letter 2 is skipped: letters 1, 3 and 4 take one page each (the
     // print job's first page is open from its start).

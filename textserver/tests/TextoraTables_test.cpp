@@ -691,3 +691,34 @@ TEST_F(TextoraPictures, AFileGoesInAtTheCaretAsRtfByItsEndingElseAsText)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextoraTables, TableAndPropertiesDialogsOpenCentredOverTheEditor)
+{
+    TextoraFrm& editor = Editor();
+    editor.Move(2400, 1800, 10200, 7800);
+    for (const char* name : {"TXInsertTabFrm", "TXDocPropertiesFrm"}) {
+        SCOPED_TRACE(name);
+        double left = -1, top = -1, width = 0, height = 0;
+        ui.onShow(name, [&](forms::Form& f) {
+            left = f.Left();
+            top = f.Top();
+            width = f.Width();
+            height = f.Height();
+            forms::Unload(f);
+        });
+        if (std::string(name) == "TXInsertTabFrm") {
+            TXInsertTabFrm dlg;
+            dlg.TxControlRef = &tx();
+            dlg.Show(forms::vbModal);
+        } else {
+            editor.DocPropertiesProc();
+        }
+        ASSERT_GT(width, 0);
+        EXPECT_NEAR(left, 2400 + (10200 - width) / 2, 1);
+        EXPECT_NEAR(top, 1800 + (7800 - height) / 2, 1);
+    }
+}
+
+} // namespace

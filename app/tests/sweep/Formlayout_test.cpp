@@ -40,19 +40,11 @@ const std::vector<OpenFault> kSizedOnPurpose = {
 // out when the fault is gone.
 const std::vector<OpenFault> kFaultsStillOpen = {
     // Other folders: the forms' own changes mend them.
-    {"TXDocPropertiesFrm", "TXDocPropertiesFrm.TB(7)"},
-    {"TXFormatFrm", "TXFormatFrm.L(1)"},
-    {"TXInsertTabFrm", "TXInsertTabFrm.Lb(0)"},
-    {"TXDokSucheFrm", "TXDokSucheFrm.SearchPanel overlaps TXDokSucheFrm.StatusBar"},
-    {"TXDokSucheFrm", "TXDokSucheFrm.VSplitter overlaps TXDokSucheFrm.StatusBar"},
-    {"TXDokSucheFrm", "TXDokSucheFrm.Spread overlaps TXDokSucheFrm.StatusBar"},
     {"TXDokuVwFrm", "TXDokuVwFrm.Toolbar"},
     {"TXDokuVwFrm", "TXDokuVwFrm.SmartTreeContainer"},
     {"TXDokuVwFrm", "TXDokuVwFrm.SmartTree"},
     {"TXDokuVwFrm", "TXDokuVwFrm.VSplitter"},
     {"TXDokuVwFrm", "TXDokuVwFrm.ListView"},
-    {"TXFavEditFrm", "TXFavEditFrm.Cmd(3)"},
-    {"TextFrm", ""},  // loads only with its caller's context: every fault of it
 };
 
 TEST(Formkatalog, EveryRegisteredFormLiesOutWithinItsWindow) {

@@ -29,9 +29,6 @@ using formsweep::OpenFault;
 // Faults of forms that the folders' own changes mend; the lead takes a row
 // out when the fault is gone.
 const std::vector<OpenFault> kFaultsStillOpen = {
-    // Forms that need their caller's context: their catalogue entries are
-    // to make it (a text).
-    {"TextFrm", "Fehler 94"},
 };
 
 bool unresolved(const std::string& text) {

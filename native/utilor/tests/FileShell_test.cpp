@@ -184,9 +184,10 @@ TEST(ShellQueries, FileTypeDescriptionFallsBackToTheExtension)
         const char* path;
         const char* expected;
     } cases[] = {
-        {"/home/a/Plan.xyz", "XYZ File"},
-        {"/home/a.b/Plan", "File"},  // the dot stands in a folder name
-        {"README", "File"},
+        {"/home/a/Plan.xyz", "XYZ-Datei"},
+        {"/home/a/Brief 16.03.2026.sgtd", "SGTD-Datei"},
+        {"/home/a.b/Plan", "Datei"},  // the dot stands in a folder name
+        {"README", "Datei"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -264,3 +264,42 @@ TEST(Layout, MeasuringOnACanvasLeavesItAndItsRecordingAsTheyWere)
     ASSERT_GT(inTwips.size(), 1u);
     EXPECT_EQ(inTwips, inPixeln);
 }
+
+#include "platform/gfx/Image.h"
+
+// A table without lines shows grey cell edges where the screen asks for
+// them, and none in print.
+TEST(Layout, TableCellsShowTheirEdgesOnTheScreenOnly)
+{
+    Document d;
+    d.setPage(PageSetup{4320, 100000, 0, 0, 0, 0});
+    CharFormat f;
+    f.halfPoints = 20;
+    d.insertText(0, std::string_view("x"), f);
+    ASSERT_TRUE(d.insertTable(0, 1, 2, 2, 2160)); // two rows, two columns of 1.5 inch
+    Layout l(d);
+    l.update();
+    auto painted = [&](bool grid) {
+        gfx::Image image(300, 200);
+        auto c = gfx::createImageCanvas(image, 96);
+        c->fillRect(gfx::Rect{0, 0, 300, 200}, gfx::solidBrush(0xFFFFFF));
+        c->setMapMode(gfx::MapMode::Anisotropic);
+        c->setWindowExt({1440, 1440});
+        c->setViewportExt({96, 96});
+        PaintOptions o;
+        o.tableGrid = grid;
+        l.paintPage(*c, 0, 0, 0, o);
+        c.reset();
+        return image;
+    };
+    const gfx::Image screen = painted(true), print = painted(false);
+    // The edge between the columns, 1.5 inch (144 px) in, half down the first row.
+    const int rowMid = static_cast<int>(l.lines().front().height) * 96 / 1440 / 2;
+    bool screenEdge = false, printEdge = false;
+    for (int x = 142; x <= 146; ++x) {
+        screenEdge = screenEdge || (screen.pixel(x, rowMid) & 0xFFFFFF) != 0xFFFFFF;
+        printEdge = printEdge || (print.pixel(x, rowMid) & 0xFFFFFF) != 0xFFFFFF;
+    }
+    EXPECT_TRUE(screenEdge);
+    EXPECT_FALSE(printEdge);
+}

@@ -1590,3 +1590,16 @@ TEST_F(TextControlPrint, APrintedPageCarriesThePlacedPictureOnItsAnchorsPage)
     EXPECT_EQ(images[0][12], "48");
     EXPECT_EQ(images[0][13], "48");
 }
+
+namespace {
+
+TEST_F(TextControlTest, TableGridLinesAreShownUntilTheyAreSwitchedOff)
+{
+    EXPECT_TRUE(base::CBool(t.property(115)));
+    t.setProperty(115, Variant(false));
+    EXPECT_FALSE(base::CBool(t.property(115)));
+    t.setProperty(115, Variant(true));
+    EXPECT_TRUE(base::CBool(t.property(115)));
+}
+
+} // namespace

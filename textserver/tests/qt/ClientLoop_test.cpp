@@ -13,6 +13,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <poll.h>
 #include <vector>
 
@@ -21,14 +24,30 @@ namespace {
 using base::Variant;
 using com::Value;
 
-TEST(ClientLoopQt, ServerEventsReachTheHandlerWhileTheLoopWaitsForInput)
-{
+// A Qt session whose event loop serves the automation connections, with
+// the real Textora in the class table.
+class ClientLoopQt : public ::testing::Test {
+protected:
+    ClientLoopQt()
+    {
+        setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", tmp.path().c_str(), 1);
+        session.emplace();
+        com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid, TEXTORA_PROGRAM);
+        qtbackend::serveAutomationClients();
+    }
+    ~ClientLoopQt() override
+    {
+        com::setClientConnectionWatcher({});
+        com::setClientWaitHook({});
+        unsetenv("CUSTRA_REGISTRY_DIR");
+    }
     base::test::TempFolder tmp{"textora-client"};
-    setenv("CUSTRA_REGISTRY_DIR", (tmp / "registry").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", tmp.path().c_str(), 1);
-    qtbackend::Session session;
-    com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid, TEXTORA_PROGRAM);
-    qtbackend::serveAutomationClients();
+    std::optional<qtbackend::Session> session;
+};
+
+TEST_F(ClientLoopQt, ServerEventsReachTheHandlerWhileTheLoopWaitsForInput)
+{
     {
         textserver::proxy::TextoraCls s;
         s.let("UseDocTemplate", Value(Variant(false)));
@@ -49,9 +68,32 @@ TEST(ClientLoopQt, ServerEventsReachTheHandlerWhileTheLoopWaitsForInput)
     }
     // The object given back, the server ends; its notifier goes with it.
     for (int i = 0; i < 50; ++i) qtbackend::processEvents();
-    com::setClientConnectionWatcher({});
-    com::setClientWaitHook({});
-    unsetenv("CUSTRA_REGISTRY_DIR");
+}
+
+// The process state letter of pid from /proc ('Z' for a zombie), or 0
+// when no such process is left.
+char processState(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return 0;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+TEST_F(ClientLoopQt, AServerThatEndedIsReapedWhileTheClientRunsOn)
+{
+    textserver::proxy::TextoraCls s;
+    s.let("UseDocTemplate", Value(Variant(false)));
+    const int pid = s.processId();
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGKILL);
+    // Nobody calls the server: the loop alone sees its end and reaps it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (processState(pid) != 0 && std::chrono::steady_clock::now() < until)
+        qtbackend::processEvents();
+    EXPECT_EQ(processState(pid), 0) << "the ended server is left as state " << processState(pid);
 }
 
 } // namespace
