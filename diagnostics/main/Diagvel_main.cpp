@@ -4,6 +4,7 @@
 #include "diagnostics/CMainFrame.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "diagnostics/DiagvelStart.h"
+#include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 
@@ -14,10 +15,12 @@ int main(int argc, char** argv)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    // The program folder is the one Diagvel was started from: the set-up's
+    // link there, not the built file it points to.
+    const fs::path program = files::startedProgramPath(argc > 0 ? argv[0] : "");
     const std::string folder = program.parent_path().string();
     // Started from the desktop the current folder is the user's: the
-    // control file lies beside the program then.
+    // control file lies in the program folder then.
     if (!fs::exists("Diagvel.yqdini", ec) && !fs::exists("Diagvel.ini", ec) && !folder.empty())
         fs::current_path(folder, ec);
     diagnostics::RegisterReportFileType(diagnostics::RegistrationDataFolder(program.string()), program.string());

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kRowTop = 2;     // the unselected tabs start 2 pixels lower
 constexpr int kInset = 4;      // client area inset at left, right and bottom
-constexpr int kPadding = 12;   // caption padding of a tab, both sides together
+constexpr int kPadding = 16;   // caption padding of a tab, both sides together
 
 std::int32_t findTabKey(const std::vector<std::unique_ptr<Tab>>& items, const std::string& key)
 {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
@@ -60,6 +61,23 @@ std::string findInPath(const std::string& program)
         start = end + 1;
     }
     return {};
+}
+
+std::string startedProgramPath(const std::string& argv0)
+{
+    std::string path = argv0.find('/') == std::string::npos ? findInPath(argv0) : argv0;
+    struct stat st {};
+    if (!path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        if (path.front() != '/') {
+            char here[PATH_MAX];
+            if (::getcwd(here, sizeof here))
+                path = std::string(here) + "/" + path;
+        }
+        return path;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
 bool runAndWait(const std::string& program, const std::vector<std::string>& args)

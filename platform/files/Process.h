@@ -68,6 +68,14 @@ struct RunningProgram {
 // does not exist.
 std::vector<RunningProgram> processesOf(const std::string& programPath);
 
+// The absolute path of the program as it was started, links not followed:
+// argv0 holding "/" taken against the current folder (its "." and ".."
+// steps kept, so that no link is resolved), a bare name looked
+// up in PATH; the executable itself (/proc/self/exe) when neither names a
+// program. A program started through a link in a program folder thus finds
+// that folder, not the one its file lies in.
+std::string startedProgramPath(const std::string& argv0);
+
 // "file://" URI of an absolute path; every byte outside A-Z a-z 0-9 / - _ . ~
 // is percent-encoded.
 std::string fileUri(const std::string& absolutePath);

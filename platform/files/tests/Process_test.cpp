@@ -196,3 +196,46 @@ TEST(Process, ProcessesOfOneProgramFileAreFoundByTheFileWhateverTheirName)
     EXPECT_TRUE(files::processesOf(root + "/fehlt").empty());
     std::system(("rm -rf " + root).c_str());
 }
+
+TEST(Process, TheStartedProgramIsTheLinkItWasStartedThroughNotTheFileBehindIt)
+{
+    char vorlage[] = "/tmp/custra-started-XXXXXX";
+    ASSERT_NE(::mkdtemp(vorlage), nullptr);
+    const std::string tmp = vorlage;
+    const std::string bau = tmp + "/bau", prog = tmp + "/prog";
+    ASSERT_EQ(::mkdir(bau.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(prog.c_str(), 0700), 0);
+    const std::string datei = bau + "/Werkzeug";
+    {
+        FILE* f = std::fopen(datei.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("#!/bin/sh\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(::chmod(datei.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(datei.c_str(), (prog + "/Werkzeug").c_str()), 0);
+
+    char vorher[4096];
+    ASSERT_NE(::getcwd(vorher, sizeof vorher), nullptr);
+    const char* altPath = std::getenv("PATH");
+    const std::string gemerkt = altPath ? altPath : "";
+    ASSERT_EQ(::chdir(tmp.c_str()), 0);
+    ::setenv("PATH", (prog + ":/usr/bin:/bin").c_str(), 1);
+    // By full path, relative to the current folder, and by name through PATH.
+    EXPECT_EQ(files::startedProgramPath(prog + "/Werkzeug"), prog + "/Werkzeug");
+    EXPECT_EQ(files::startedProgramPath("prog/Werkzeug"), prog + "/Werkzeug");
+    EXPECT_EQ(files::startedProgramPath("Werkzeug"), prog + "/Werkzeug");
+    // Nothing usable: the executable itself, this test program.
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(files::startedProgramPath(""), std::string(self, static_cast<std::size_t>(n)));
+    EXPECT_EQ(files::startedProgramPath("prog/Fehlt"), std::string(self, static_cast<std::size_t>(n)));
+    ::setenv("PATH", gemerkt.c_str(), 1);
+    ASSERT_EQ(::chdir(vorher), 0);
+    std::remove((prog + "/Werkzeug").c_str());
+    std::remove(datei.c_str());
+    ::rmdir(prog.c_str());
+    ::rmdir(bau.c_str());
+    ::rmdir(tmp.c_str());
+}
