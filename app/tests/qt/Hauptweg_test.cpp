@@ -1032,6 +1032,28 @@ TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
     EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the plan closes by Ctrl+F4";
 }
 
+// Once the template window closed, the first click on the plan's close
+// button closes the plan (the click used to reach a frame that Qt did not
+// count as active and was spent on its activation).
+TEST_F(Hauptweg, TheFirstClickOnThePlansCloseButtonAfterTheTemplateWindowClosedClosesIt)
+{
+    auto& f = kleinerPlan(2);
+    qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+    klickeWerkzeug(f.ToBa, "ID_POSCOPY");
+    qtbackend::processEvents();
+    auto* vorlage = geladen("SGPlanPosCopyFrm");
+    ASSERT_NE(vorlage, nullptr);
+    klicken(dynamic_cast<plan::SGPlanPosCopyFrm&>(*vorlage).SSV);
+    qt::key(forms::vbKeyF4, 2);
+    qtbackend::processEvents();
+    ASSERT_EQ(geladen("SGPlanPosCopyFrm"), nullptr);
+    // The pointer rests where the template's close button was: the plan's
+    // comes up under it.
+    ASSERT_TRUE(qt::clickMdiCloseButton(f, false));
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the first click on X closes the plan";
+}
+
 // A plan from a template whose file choice is cancelled: the assistant asks
 // again; cancelled there too, neither the empty plan nor an empty template
 // window is left open.
