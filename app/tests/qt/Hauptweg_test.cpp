@@ -1098,6 +1098,61 @@ TEST_F(Hauptweg, ACancelledTemplateChoiceReturnsToTheAssistant)
 }
 
 
+// A plan built from a template: the empty plan and the template window
+// stand side by side (the arrangement the view keeps, vertical tiling by
+// default), neither covers the other.
+TEST_F(Hauptweg, APlanFromATemplateStandsBesideTheTemplateWindow)
+{
+    starten();
+    neuesProjekt("Neubau");
+    const fs::path ordner = tmp_ / "Vorlagen";
+    fs::create_directories(ordner);
+    const std::string vorlage = (ordner / "Wohnbau.PSG").string();
+    {
+        std::string psg = dateiLesen(core::glStmPf + "SG_Default.PSG");
+        ASSERT_EQ(psg.size(), std::size_t(20 * 256));
+        const std::pair<const char*, int16_t> saetze[] = {{"A", 0}, {"A01", 1}};
+        for (const auto& [nr, art] : saetze) {
+            plan::PSGSatz satz = plan::PSGSatzNeu();
+            satz.Nr = (std::string(nr) + std::string(10, ' ')).substr(0, 10);
+            satz.Art = art;
+            satz.Bezeichnung = (std::string("Dach ") + nr + std::string(43, ' ')).substr(0, 43);
+            psg += plan::PSGSatzBytes(satz);
+        }
+        i32(psg, 0, 22);
+        std::ofstream(vorlage, std::ios::binary) << psg;
+        fs::copy_file(core::glStmPf + "SG_Default.PSF", ordner / "Wohnbau.PSF");
+    }
+    qt::whenModalShown([vorlage] {
+        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+        if (!a) {
+            ADD_FAILURE() << "SGFirstFrm is not shown";
+            return;
+        }
+        klicken(a->Opt(0));
+        dateiWaehlen(vorlage);
+        klicken(a->Cmd(0));
+    });
+    app::MainWin().menBearbeiten_Click(2);
+    qtbackend::processEvents();
+    auto* planForm = geladen("SGBZPlanBearb02Frm");
+    auto* kopie = geladen("SGPlanPosCopyFrm");
+    ASSERT_NE(planForm, nullptr);
+    ASSERT_NE(kopie, nullptr);
+    ASSERT_TRUE(plan::gSGPlanPosCopy->VorlageOffen());
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    bild(*mdi, "Plan_aus_Vorlage");
+    EXPECT_NE(planForm->WindowState(), forms::vbMaximized);
+    EXPECT_NE(kopie->WindowState(), forms::vbMaximized);
+    // Side by side: the plan's right edge at most where the template starts,
+    // or the other way round.
+    const bool nebeneinander = planForm->Left() + planForm->Width() <= kopie->Left() + 1 ||
+                               kopie->Left() + kopie->Width() <= planForm->Left() + 1;
+    EXPECT_TRUE(nebeneinander) << "plan " << planForm->Left() << "+" << planForm->Width() << ", template "
+                               << kopie->Left() << "+" << kopie->Width();
+}
+
 // The road goes on: a view (the schedule pane shown) saved under a name
 // without an ending is offered and loaded again and gives the view that was saved (saving it again
 // writes the same bytes: nothing doubled); the plan goes to Excel and comes
