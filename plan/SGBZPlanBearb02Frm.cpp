@@ -255,9 +255,15 @@ bool SGBZPlanBearb02Frm::Form_Open()
     }
     // A plan built from a template: the template window, opened while the
     // plan loaded, comes in front of it, as the plan refuses to close while
-    // the template window is open.
-    if (StartFall == 1 && gSGPlanPosCopy.exists() && gSGPlanPosCopy->isLoaded())
+    // the template window is open. Both stand in the plan's arrangement
+    // again: the window shown over the maximised plan came up maximised and
+    // covered it. (The plan's first activation has already cleared its
+    // start case.)
+    if (ausVorlage && gSGPlanPosCopy.exists() && gSGPlanPosCopy->isLoaded()) {
         gSGPlanPosCopy->Show(forms::vbModeless);
+        if (auto* mdi = dynamic_cast<forms::MDIForm*>(ui::MainWindow()))
+            mdi->Arrange(MDIMainArrange);
+    }
     return true;
 }
 

@@ -600,6 +600,26 @@ private:
     bool pending_ = false;
 };
 
+// A press on an MDI child's frame counts where it lands. Qt's frame knows
+// which title-bar button is under the mouse only from a mouse move over it,
+// so a click on a close button that came up under a resting pointer (the
+// window closed there gave way to this one) did nothing but activate.
+class SubWindowPressWatch : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::MouseButtonPress) return false;
+        auto* press = static_cast<QMouseEvent*>(e);
+        if (press->button() != Qt::LeftButton) return false;
+        QMouseEvent move(QEvent::MouseMove, press->position(), press->scenePosition(), press->globalPosition(),
+                         Qt::NoButton, Qt::NoButton, press->modifiers());
+        QApplication::sendEvent(o, &move);
+        return false;
+    }
+};
+
 // Ctrl+F4 closes an MDI child on every platform, as the classic MDI has
 // it: the frame's own close command takes the platform's close keys, which
 // on X11 are Ctrl+W alone.
@@ -672,6 +692,7 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
             sub_->setAttribute(Qt::WA_DeleteOnClose, false);
             closesByCtrlF4(sub_);
             sub_->installEventFilter(new SubWindowStateWatch(*this, sub_));
+            sub_->installEventFilter(new SubWindowPressWatch(sub_));
             sub_->hide();
         }
     }

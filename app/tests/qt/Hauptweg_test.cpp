@@ -1032,6 +1032,28 @@ TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
     EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the plan closes by Ctrl+F4";
 }
 
+// Once the template window closed, the first click on the plan's close
+// button closes the plan (the click used to reach a frame that Qt did not
+// count as active and was spent on its activation).
+TEST_F(Hauptweg, TheFirstClickOnThePlansCloseButtonAfterTheTemplateWindowClosedClosesIt)
+{
+    auto& f = kleinerPlan(2);
+    qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+    klickeWerkzeug(f.ToBa, "ID_POSCOPY");
+    qtbackend::processEvents();
+    auto* vorlage = geladen("SGPlanPosCopyFrm");
+    ASSERT_NE(vorlage, nullptr);
+    klicken(dynamic_cast<plan::SGPlanPosCopyFrm&>(*vorlage).SSV);
+    qt::key(forms::vbKeyF4, 2);
+    qtbackend::processEvents();
+    ASSERT_EQ(geladen("SGPlanPosCopyFrm"), nullptr);
+    // The pointer rests where the template's close button was: the plan's
+    // comes up under it.
+    ASSERT_TRUE(qt::clickMdiCloseButton(f, false));
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the first click on X closes the plan";
+}
+
 // A plan from a template whose file choice is cancelled: the assistant asks
 // again; cancelled there too, neither the empty plan nor an empty template
 // window is left open.
@@ -1075,6 +1097,61 @@ TEST_F(Hauptweg, ACancelledTemplateChoiceReturnsToTheAssistant)
     bild(*mdi, "Vorlage_abgebrochen");
 }
 
+
+// A plan built from a template: the empty plan and the template window
+// stand side by side (the arrangement the view keeps, vertical tiling by
+// default), neither covers the other.
+TEST_F(Hauptweg, APlanFromATemplateStandsBesideTheTemplateWindow)
+{
+    starten();
+    neuesProjekt("Neubau");
+    const fs::path ordner = tmp_ / "Vorlagen";
+    fs::create_directories(ordner);
+    const std::string vorlage = (ordner / "Wohnbau.PSG").string();
+    {
+        std::string psg = dateiLesen(core::glStmPf + "SG_Default.PSG");
+        ASSERT_EQ(psg.size(), std::size_t(20 * 256));
+        const std::pair<const char*, int16_t> saetze[] = {{"A", 0}, {"A01", 1}};
+        for (const auto& [nr, art] : saetze) {
+            plan::PSGSatz satz = plan::PSGSatzNeu();
+            satz.Nr = (std::string(nr) + std::string(10, ' ')).substr(0, 10);
+            satz.Art = art;
+            satz.Bezeichnung = (std::string("Dach ") + nr + std::string(43, ' ')).substr(0, 43);
+            psg += plan::PSGSatzBytes(satz);
+        }
+        i32(psg, 0, 22);
+        std::ofstream(vorlage, std::ios::binary) << psg;
+        fs::copy_file(core::glStmPf + "SG_Default.PSF", ordner / "Wohnbau.PSF");
+    }
+    qt::whenModalShown([vorlage] {
+        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+        if (!a) {
+            ADD_FAILURE() << "SGFirstFrm is not shown";
+            return;
+        }
+        klicken(a->Opt(0));
+        dateiWaehlen(vorlage);
+        klicken(a->Cmd(0));
+    });
+    app::MainWin().menBearbeiten_Click(2);
+    qtbackend::processEvents();
+    auto* planForm = geladen("SGBZPlanBearb02Frm");
+    auto* kopie = geladen("SGPlanPosCopyFrm");
+    ASSERT_NE(planForm, nullptr);
+    ASSERT_NE(kopie, nullptr);
+    ASSERT_TRUE(plan::gSGPlanPosCopy->VorlageOffen());
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    bild(*mdi, "Plan_aus_Vorlage");
+    EXPECT_NE(planForm->WindowState(), forms::vbMaximized);
+    EXPECT_NE(kopie->WindowState(), forms::vbMaximized);
+    // Side by side: the plan's right edge at most where the template starts,
+    // or the other way round.
+    const bool nebeneinander = planForm->Left() + planForm->Width() <= kopie->Left() + 1 ||
+                               kopie->Left() + kopie->Width() <= planForm->Left() + 1;
+    EXPECT_TRUE(nebeneinander) << "plan " << planForm->Left() << "+" << planForm->Width() << ", template "
+                               << kopie->Left() << "+" << kopie->Width();
+}
 
 // The road goes on: a view (the schedule pane shown) saved under a name
 // without an ending is offered and loaded again and gives the view that was saved (saving it again

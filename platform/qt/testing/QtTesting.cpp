@@ -12,7 +12,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -155,6 +158,29 @@ void clickAt(const forms::Component& c, int x, int y, bool doubleClick) {
     if (!w) return;
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     if (doubleClick) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+bool clickMdiCloseButton(const forms::Component& form, bool moveFirst) {
+    watch();
+    QWidget* w = widgetOfComponent(form);
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* p = w; p && !sub; p = p->parentWidget()) sub = qobject_cast<QMdiSubWindow*>(p);
+    if (!sub || !sub->isVisible()) return false;
+    QStyleOptionTitleBar opt;
+    opt.initFrom(sub);
+    opt.subControls = QStyle::SC_All;
+    opt.titleBarFlags = sub->windowFlags();
+    opt.titleBarState = sub->windowState();
+    opt.text = sub->windowTitle();
+    const int height = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &opt, sub);
+    opt.rect = QRect(0, 0, sub->width(), height);
+    const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &opt, QStyle::SC_TitleBarCloseButton, sub);
+    if (!button.isValid()) return false;
+    const QPoint at = button.center();
+    if (moveFirst) QTest::mouseMove(sub, at);
+    QTest::mousePress(sub, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(sub, Qt::LeftButton, Qt::NoModifier, at);
+    return true;
 }
 
 void drag(const forms::Component& c, int x1, int y1, int x2, int y2, std::int16_t shift) {

@@ -32,6 +32,11 @@ void pressReleasedElsewhere(std::int16_t keyCode, std::int16_t shift = 0);
 void type(const std::string& text);
 // Left click (or double click) at pixel (x, y) of the control's widget.
 void clickAt(const forms::Component& c, int x, int y, bool doubleClick = false);
+// Left click on the close button in the title bar of an MDI child form's
+// frame; false when the form has no MDI frame. moveFirst moves the mouse
+// onto it first, as a hand does; without it the pointer rests where the
+// button came up (the close button of a window closed there before).
+bool clickMdiCloseButton(const forms::Component& form, bool moveFirst);
 // Left-button drag from pixel (x1, y1) to (x2, y2) of the control's
 // widget, the shift keys (1 Shift, 2 Ctrl, 4 Alt) held throughout.
 void drag(const forms::Component& c, int x1, int y1, int x2, int y2, std::int16_t shift = 0);
