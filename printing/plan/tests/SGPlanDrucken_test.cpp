@@ -201,7 +201,18 @@ TEST_F(SGPlanDruckenTest, DetailedPlanPrintsColumnsDatesAndLongTexts)
     EXPECT_EQ(finde(s, "Regelwerke").size(), 1u);
     EXPECT_EQ(finde(s, "Notizen").size(), 1u);
     EXPECT_EQ(finde(s, "Pläne").size(), 1u);
-    EXPECT_NEAR(abstand(s, "010101", "Geländer"), 550 + 0, 200) << "LV text indented";
+    // The LV text's line ("LV 01.02.03 Geländer") begins indented: measured
+    // at its first word, as the words after it move with the font's widths.
+    {
+        const auto nr = finde(s, "010101"), gelaender = finde(s, "Geländer");
+        ASSERT_FALSE(nr.empty());
+        ASSERT_FALSE(gelaender.empty());
+        double anfang = -99999;
+        for (const Wort* w : finde(s, "LV"))
+            if (w->seite == gelaender[0]->seite && std::abs(w->y - gelaender[0]->y) < 1)
+                anfang = (w->x - nr[0]->x) / kPt;
+        EXPECT_NEAR(anfang, 550 + 0, 200) << "LV text indented";
+    }
     // The legend shows the free-column captions except "&".
     EXPECT_EQ(finde(s, "Firma").size(), 1u);
     EXPECT_EQ(finde(s, "Termin").size(), 1u);

@@ -359,6 +359,21 @@ TEST_F(EditorTables, DeleteRowAnsweredNoKeepsTheTableYesTakesTheRow)
     EXPECT_EQ(f.TXTextControl.text().find("c12"), std::string::npos);
 }
 
+// "Gitternetzlinien ausblenden" hides the table cells' edges on the screen
+// and shows them again, its check mark following.
+TEST_F(EditorCommands, TheGridLinesItemTogglesTheCellEdges)
+{
+    TextoraFrm& f = editor();
+    ASSERT_FALSE(f.menTabelle(8).Checked());
+    ASSERT_NE(base::CLng(f.TXTextControl.property(115)), 0);
+    ui.click(f.menTabelle(8));
+    EXPECT_TRUE(f.menTabelle(8).Checked());
+    EXPECT_EQ(base::CLng(f.TXTextControl.property(115)), 0);
+    ui.click(f.menTabelle(8));
+    EXPECT_FALSE(f.menTabelle(8).Checked());
+    EXPECT_NE(base::CLng(f.TXTextControl.property(115)), 0);
+}
+
 // Items whose member the control lacks do nothing; before, the error went
 // to the backend's error handler.
 TEST_F(EditorCommands, AMenuItemOnAMemberTheControlLacksReachedTheErrorHandler)
@@ -374,7 +389,6 @@ TEST_F(EditorCommands, AMenuItemOnAMemberTheControlLacksReachedTheErrorHandler)
         {"style sheets", f.menFormat(8)},
         {"find", f.menBearbeiten(10)},
         {"table properties", f.menTabelle(5)},
-        {"grid lines", f.menTabelle(8)},
         {"column right", f.menTabelleEinfugen(0)},
         {"row above from the right-click menu", f.menPopup1(13)},
     };
