@@ -265,7 +265,7 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
     };
 
     const std::string datei = PlanDateiWaehlen(
-        {false, 4100, core::glPrjPf, "Quelldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}});
+        {false, 4100, core::glPrjPf, "Quelldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, {}});
     if (datei.empty()) {
         abschluss();
         return;

@@ -117,7 +117,7 @@ void SGBZPlanBearb02Frm::AnsichtDateiLaden()
         ~Zurueck() { f.SetCellEditor(1); }
     } zurueck{*this};
     const std::string datei =
-        PlanDateiWaehlen({false, 4100, core::glPrjPf, "Ansicht auswählen", kAnsichtFilter, core::glPrjPf});
+        PlanDateiWaehlen({false, 4100, core::glPrjPf, "Ansicht auswählen", kAnsichtFilter, core::glPrjPf, {}});
     if (datei.empty())
         return;
     std::error_code ec;
@@ -161,7 +161,7 @@ void SGBZPlanBearb02Frm::AnsichtDateiLaden()
 void SGBZPlanBearb02Frm::AnsichtDateiSpeichern()
 {
     std::string datei =
-        PlanDateiWaehlen({true, 6, core::glPrjPf, "Ansicht speichern", kAnsichtFilter, core::glPrjPf});
+        PlanDateiWaehlen({true, 6, core::glPrjPf, "Ansicht speichern", kAnsichtFilter, core::glPrjPf, {}});
     if (datei.empty())
         return;
     VSplitLeft = int32_t(VSplit.Left());

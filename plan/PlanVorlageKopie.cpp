@@ -255,7 +255,7 @@ void SGBZPlanBearb02Frm::GesamtesProjektKopieren()
                                       std::string("Achtung")) != forms::vbOK)
         return;
     const std::string datei =
-        PlanDateiWaehlen({false, 4100, core::glPrjPf, "Vorlageprojekt auswählen", "Alle Dateien(*.PSG)|*.PSG", {}});
+        PlanDateiWaehlen({false, 4100, core::glPrjPf, "Vorlageprojekt auswählen", "Alle Dateien(*.PSG)|*.PSG", {}, {}});
     if (datei.empty())
         return;
     SetCellEditor(2);

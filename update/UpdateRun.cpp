@@ -441,8 +441,11 @@ RunResult UpdateRun::run()
             en.dateSigned = trustedCommentHasDate(sig->trustedComment);
             const auto record = readInstalledRecord(e.targetFolder);
             const auto last = record.find(installed.substr(installed.find_last_of('/') + 1));
-            if ((installedVersion && ((e.hasVersion() && offered < *installedVersion) ||
-                                      (note && *note < *installedVersion))) ||
+            const std::uint64_t installedOr0 = installedVersion.value_or(0);
+            const bool belowInstalled =
+                installedVersion.has_value() &&
+                ((e.hasVersion() && offered < installedOr0) || (note.has_value() && note.value_or(0) < installedOr0));
+            if (belowInstalled ||
                 (last != record.end() && olderThan(offerOf(e, en.dateSigned), last->second)))
                 refusal = "Die Datei " + name + " ist älter als die installierte.";
         }

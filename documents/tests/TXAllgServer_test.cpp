@@ -375,9 +375,10 @@ TEST_F(TXAllgDokument, AKilledServerTellsWhichDocumentWasNotSaved)
             ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx, 0, false, "", false)), 1);
         }
         tx->let("SelText", Value(Variant("Gespeichert")));
-        if (k.saved)
+        if (k.saved) {
             ASSERT_NE(L(tx->method("SaveDocument", {Value(Variant(path)), Value(Variant(std::int32_t{3}))}).variant),
                       0);
+        }
         const std::string before = k.saved ? readFile(path) : std::string();
         tx->let("SelText", Value(Variant(" und weiter getippt")));
         ui.answerMsgBox(forms::vbOK, k.saved ? "´" + path + "´ wurde nicht gespeichert" : "Das neue Dokument");
@@ -389,8 +390,9 @@ TEST_F(TXAllgDokument, AKilledServerTellsWhichDocumentWasNotSaved)
         const auto boxes = ui.messageBoxes();
         ASSERT_FALSE(boxes.empty());
         EXPECT_NE(boxes.back().text.find("Der Texteditor wurde unerwartet beendet."), std::string::npos);
-        if (k.saved)
+        if (k.saved) {
             EXPECT_EQ(readFile(path), before) << "the file stays as saved";
+        }
         TXAllgCls::ReleaseClosedClients();
         EXPECT_TRUE(weak.expired());
         // The editor that closes normally leaves without a word.

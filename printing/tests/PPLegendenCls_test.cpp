@@ -316,9 +316,10 @@ TEST_F(LegendenTest, PlanLegendsCutACaptionAtTheNextOneInAWideFont)
         for (std::size_t i = 0; i < got.size(); ++i) {
             rechtsDa = rechtsDa || got[i].text == c.links;
             for (std::size_t j = 0; j < got.size(); ++j)
-                if (i != j && got[i].line == got[j].line && got[i].left < got[j].left)
+                if (i != j && got[i].line == got[j].line && got[i].left < got[j].left) {
                     EXPECT_LE(got[i].right, got[j].left + 1)
                         << "\"" << got[i].text << "\" runs into \"" << got[j].text << "\"";
+                }
         }
         EXPECT_TRUE(rechtsDa) << "the next caption is whole";
         LegendeLeeren();

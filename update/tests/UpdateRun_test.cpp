@@ -639,8 +639,9 @@ TEST_F(UpdateRunTest, ServiceWritesTheProgramFolderAndTheCallersFolderAsTheCalle
 {
     if (::geteuid() != 0 || ::access("/usr/sbin/useradd", X_OK) != 0)
         GTEST_SKIP() << "needs root and useradd for a real unprivileged caller";
-    if (!::getpwnam("custra-test-anna"))
+    if (!::getpwnam("custra-test-anna")) {
         ASSERT_EQ(std::system("/usr/sbin/useradd -M -N -s /usr/sbin/nologin custra-test-anna"), 0);
+    }
     const passwd* anna = ::getpwnam("custra-test-anna");
     ASSERT_NE(anna, nullptr);
     // The program folder must be root-only all the way up: below the build
