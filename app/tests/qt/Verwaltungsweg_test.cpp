@@ -46,6 +46,23 @@ int einrichten(const fs::path& ziel, const fs::path& protokoll)
                                protokoll, protokoll);
 }
 
+// The suite's programs of a program folder as files of their own instead of
+// links into the build: the client counts the programs started from its
+// installation's program files, and those that other tests start from the
+// build at the same time are then not among them.
+void eigeneProgrammdateien(const fs::path& prog)
+{
+    for (const char* p : {"Korvane", "Diagvel", "Textora", "KorvaneEinrichten"}) {
+        const fs::path datei = prog / p;
+        if (!fs::is_symlink(datei))
+            continue;
+        const fs::path ziel = fs::canonical(datei);
+        fs::remove(datei);
+        fs::copy_file(ziel, datei);
+        ::chmod(datei.c_str(), 0755);
+    }
+}
+
 // A shared library with the version note our builds give (major.minor.build.0),
 // compiled from a few lines of C.
 void bibliothekMitVersion(const fs::path& datei, int major, int minor, int build)
@@ -274,6 +291,7 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
     // the machine settings); its client is the test build, its trusted key
     // the server's.
     const fs::path prog = tmp_ / "Korvane";
+    eigeneProgrammdateien(prog);
     fs::remove(prog / "Novalink");
     fs::create_symlink(NOVALINK_ANSWERING, prog / "Novalink");
     UpdateServer server(tmp_ / "server");
@@ -474,6 +492,7 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     // The installation: the set-up program, then the client's test build in
     // place of the client (a file of its own, as an installation has).
     ASSERT_EQ(einrichten(prog, wurzel / "einrichten.log"), 0) << slurp(wurzel / "einrichten.log");
+    eigeneProgrammdateien(prog);
     fs::remove(prog / "Novalink");
     fs::copy_file(NOVALINK_ANSWERING, prog / "Novalink");
     ::chmod((prog / "Novalink").c_str(), 0755);
