@@ -15,6 +15,7 @@
 #include "lang/Text_p.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/Error.h"
 #include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
@@ -414,17 +415,6 @@ std::string utf8Von(char32_t c)
     return out;
 }
 
-int hexWert(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The text runs of the document and its code page (\ansicpg).
 std::vector<RtfLauf> rtfLaeufe(const std::string& rtf, base::CodePage& cp)
 {
@@ -487,8 +477,8 @@ std::vector<RtfLauf> rtfLaeufe(const std::string& rtf, base::CodePage& cp)
             break;
         const char d = rtf[i + 1];
         if (d == '\'') {
-            int hi = i + 2 < n ? hexWert(rtf[i + 2]) : -1;
-            int lo = i + 3 < n ? hexWert(rtf[i + 3]) : -1;
+            int hi = i + 2 < n ? base::hexDigitValue(rtf[i + 2]) : -1;
+            int lo = i + 3 < n ? base::hexDigitValue(rtf[i + 3]) : -1;
             if (hi < 0 || lo < 0) {
                 endeLauf();
                 i += 2;

@@ -11,6 +11,7 @@
 #include "native/comlet/Comlet_p.h"
 
 #include "platform/base/Format.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/Variant.h"
 #include "platform/files/FileSystem.h"
 
@@ -110,17 +111,6 @@ unsigned char falte(unsigned char c, bool grossKlein)
 // "\u-32768\'hh" for a character beyond ASCII.
 constexpr std::size_t kLaengsteForm = 12;
 
-int hexWert(unsigned char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The block as its text reads: a text document holds its characters beyond
 // ASCII as RTF escapes ("\'fc", "\u252\'fc"), which become the character's
 // 8-bit byte here (one beyond U+00FF a byte that no word holds); every other
@@ -135,8 +125,8 @@ std::vector<unsigned char> alsText(const unsigned char* p, std::size_t n)
             out.push_back(p[i++]);
             continue;
         }
-        if (p[i + 1] == '\'' && i + 3 < n && hexWert(p[i + 2]) >= 0 && hexWert(p[i + 3]) >= 0) {
-            out.push_back(static_cast<unsigned char>(hexWert(p[i + 2]) * 16 + hexWert(p[i + 3])));
+        if (p[i + 1] == '\'' && i + 3 < n && base::hexDigitValue(p[i + 2]) >= 0 && base::hexDigitValue(p[i + 3]) >= 0) {
+            out.push_back(static_cast<unsigned char>(base::hexDigitValue(p[i + 2]) * 16 + base::hexDigitValue(p[i + 3])));
             i += 4;
             continue;
         }
@@ -155,7 +145,7 @@ std::vector<unsigned char> alsText(const unsigned char* p, std::size_t n)
                 if (k < n && p[k] == ' ')
                     ++k; // the control word's delimiter
                 // The stand-in for readers without Unicode: one character.
-                if (k + 3 < n && p[k] == '\\' && p[k + 1] == '\'' && hexWert(p[k + 2]) >= 0 && hexWert(p[k + 3]) >= 0)
+                if (k + 3 < n && p[k] == '\\' && p[k + 1] == '\'' && base::hexDigitValue(p[k + 2]) >= 0 && base::hexDigitValue(p[k + 3]) >= 0)
                     k += 4;
                 else if (k < n && p[k] != '\\' && p[k] != '{' && p[k] != '}')
                     ++k;

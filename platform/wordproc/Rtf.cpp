@@ -6,6 +6,7 @@
 #include "platform/wordproc/Picture.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/HexDigit.h"
 #include "platform/base/Strings.h"
 
 #include <algorithm>
@@ -129,16 +130,7 @@ std::string sevenBit(std::string_view g)
 
 } // namespace
 
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int hexDigitValue(char c) { return base::hexDigitValue(c); }
 
 namespace {
 
