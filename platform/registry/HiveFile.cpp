@@ -2,6 +2,7 @@
 #include "platform/registry/HiveFile_p.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/HexDigit.h"
 #include "platform/files/CaseFold.h"
 
 #include <algorithm>
@@ -292,13 +293,10 @@ private:
             if (i >= s.size())
                 break;
             auto digit = [&](char c) -> int {
-                if (c >= '0' && c <= '9')
-                    return c - '0';
-                if (c >= 'a' && c <= 'f')
-                    return c - 'a' + 10;
-                if (c >= 'A' && c <= 'F')
-                    return c - 'A' + 10;
-                fail("bad hex data");
+                const int v = base::hexDigitValue(c);
+                if (v < 0)
+                    fail("bad hex data");
+                return v;
             };
             if (i + 1 >= s.size())
                 fail("bad hex data");
