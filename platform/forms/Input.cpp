@@ -279,6 +279,10 @@ void resized(Form& form, int clientWidth, int clientHeight) {
     });
 }
 
+void moved(Form& form, int left, int top) {
+    boundary(where(form, "Move"), [&] { form.Move(left * tppX(), top * tppY(), form.Width(), form.Height()); });
+}
+
 void resized(Control& c, int width, int height) {
     boundary(where(c, "Resize"), [&] { c.Move(c.Left(), c.Top(), width * tppX(), height * tppY()); });
 }

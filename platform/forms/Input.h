@@ -68,6 +68,9 @@ void deactivated(Form& form);
 bool closeRequested(Form& form, std::int16_t unloadMode = vbFormControlMenu);
 // The form's client area now has this size in pixels (fires Resize).
 void resized(Form& form, int clientWidth, int clientHeight);
+// The window system moved a top-level form (the user, the window manager,
+// maximising): its Left and Top follow, in pixels of its outer frame.
+void moved(Form& form, int left, int top);
 void resized(Control& c, int width, int height);
 
 // Values changed by the user in a widget (the model follows, events fire).

@@ -527,6 +527,19 @@ protected:
         int menu = peer_->form().hasMenuBar() ? GetSystemMetrics(SM_CYMENU) : 0;
         input::resized(peer_->form(), width(), std::max(0, height() - menu));
     }
+    // Where the window system puts a top-level window (placement, a move by
+    // the user, maximising) is where the model has it: code that centres a
+    // dialog over it or stores its place reads Left and Top. A move to where
+    // the model put it (Qt places the client or the frame there, depending
+    // on whether the frame is known yet) changes nothing.
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        if (!peer_ || peer_->syncingGeometry || !isWindow() || !peer_->form().isLoaded()) return;
+        Form& f = peer_->form();
+        const QPoint model(pxX(f.Left()), pxY(f.Top()));
+        if (pos() == model || e->pos() == model) return;
+        input::moved(f, x(), y());
+    }
     void changeEvent(QEvent* e) override {
         QWidget::changeEvent(e);
         if (peer_ && e->type() == QEvent::ActivationChange && isActiveWindow() && !peer_->form().MDIChild())

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -538,6 +539,43 @@ TEST_F(QtFormsTest, TopLevelFormsHonourTheirStartUpPosition) {
     Unload(dlg);
     Unload(manual);
     Unload(main);
+}
+
+// A top-level window the window system moves or maximises is where the
+// model says: a dialog centred on the model's Left and Top of a maximised
+// editor opened in the lower right corner of the screen before.
+TEST_F(QtFormsTest, TheModelFollowsWhereTheWindowSystemPutsATopLevelForm) {
+    double tx = Screen().TwipsPerPixelX(), ty = Screen().TwipsPerPixelY();
+    Form moved("Moved");
+    moved.setClientSize(3000, 2000);
+    moved.Move(600, 750);
+    moved.Show();
+    qtbackend::processEvents();
+    ASSERT_DOUBLE_EQ(moved.Left(), 600);
+    QWidget* w = qtbackend::widgetOf(moved);
+    ASSERT_NE(w, nullptr);
+    w->move(123, 77);  // dragged by its title bar
+    qtbackend::processEvents();
+    EXPECT_NEAR(moved.Left(), 123 * tx, tx);
+    EXPECT_NEAR(moved.Top(), 77 * ty, ty);
+    Unload(moved);
+
+    Form big("Big");
+    big.setClientSize(4000, 3000);
+    big.Move(3000, 3225);
+    big.Show();
+    qtbackend::processEvents();
+    big.setWindowState(vbMaximized);
+    qtbackend::processEvents();
+    QWidget* bw = qtbackend::widgetOf(big);
+    ASSERT_TRUE(bw->isMaximized());
+    EXPECT_NEAR(big.Left(), bw->x() * tx, tx);
+    EXPECT_NEAR(big.Top(), bw->y() * ty, ty);
+    // Centred on the model, a dialog lands in the middle of the screen.
+    const double centreX = big.Left() + big.Width() / 2, centreY = big.Top() + big.Height() / 2;
+    EXPECT_NEAR(centreX, (bw->x() + bw->width() / 2.0) * tx, 40 * tx);
+    EXPECT_NEAR(centreY, (bw->y() + bw->height() / 2.0) * ty, 40 * ty);
+    Unload(big);
 }
 
 TEST_F(QtFormsTest, CaptionsWiderThanTheirControlAreReportedInTheFontTheyAreDrawnIn) {
