@@ -301,7 +301,7 @@ protected:
         qtbackend::processEvents();
         return fenster();
     }
-    // The letter "Brief an {Name 1}, {E-Mail}." saved as a main document
+    // The letter "Brief an {Name 1}, {Straße}." saved as a main document
     // of serial letters by the text server.
     static void briefSchreiben(const std::string& pfad)
     {
@@ -310,10 +310,10 @@ protected:
         textserver::proxy::TextoraCls s;
         s.let("UseDocTemplate", Value(Variant(false)));
         s.let("ShowSaveChangesMsg", Value(Variant(false)));
-        s.let("DocType", Value(Variant(std::int32_t(4))));
+        s.let("DocType", Value(Variant(std::int32_t(299))));  // a serial letter
         s.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
         s.let("Text", Value(Variant("Brief an ")));
-        for (std::int16_t id : {2004, 2014}) {
+        for (std::int16_t id : {2004, 2007}) {
             const std::string name = "{V" + std::to_string(id) + "}";
             s.method("AddInsertableVar", {Value(Variant::arrayOf({Variant(id), Variant(std::int32_t(16)),
                                                                   Variant(std::int32_t(0)), Variant(name),
@@ -322,7 +322,7 @@ protected:
             s.let("SelStart", Value(Variant(std::int32_t(100000))));
             EXPECT_GT(base::CInt(s.method("InsertField", {Value(Variant(id))}).variant), 0);
             s.let("SelStart", Value(Variant(std::int32_t(100000))));
-            s.let("SelText", Value(Variant(id == 2014 ? std::string(".") : std::string(", "))));
+            s.let("SelText", Value(Variant(id == 2007 ? std::string(".") : std::string(", "))));
         }
         s.method("SaveDocument", {Value(Variant(pfad)), Value(Variant(std::int32_t(3)))});
         s.method("Quit", {Value(Variant(false)), Value(Variant(true))});
@@ -600,12 +600,12 @@ TEST_F(Adressweg, TheTypedAddressesBecomeCardsOfACardDavAddressBook)
 }
 
 // A serial e-mail to the three addresses through a loopback SMTP server
-// (aiosmtpd): Drucken > Serienbrief, a letter with the name and e-mail
+// (aiosmtpd): Drucken > Serienbrief, a letter with the name and street
 // fields opened as main document, the control file made through the
 // wizard, the e-mail output with a long subject with umlauts, "Alle
 // senden" and the sender's name given when the dialog asks for it. Python's email package reads each mail: its recipient, the
 // sender "Name" <address>, the subject whole; no header line of the stored
-// mail is longer than 76 characters; the body is the merged letter.
+// mail is longer than 76 characters; the body is the recipient's letter.
 TEST_F(Adressweg, ASerialEMailReachesEveryTypedAddressThroughALoopbackServer)
 {
     const std::string mails = (tmp_ / "mails").string();
@@ -723,9 +723,9 @@ TEST_F(Adressweg, ASerialEMailReachesEveryTypedAddressThroughALoopbackServer)
         EXPECT_NE(gelesen.find(std::string("\nTo: ") + a.email + "\n"), std::string::npos) << gelesen;
         EXPECT_NE(gelesen.find("From: Baubüro Huber <buero@bau.test>\n"), std::string::npos) << gelesen;
         EXPECT_NE(gelesen.find("\nSubject: " + betreff + "\n"), std::string::npos) << gelesen;
-        // The body is the merged letter, in UTF-8.
+        // The body is the recipient's merged letter, in UTF-8.
         std::string hex;
-        for (unsigned char c : std::string("Brief an ")) {
+        for (unsigned char c : "Brief an " + std::string(a.name) + ", " + a.strasse + ".") {
             static const char* const ziffern = "0123456789abcdef";
             hex += ziffern[c >> 4];
             hex += ziffern[c & 15];
