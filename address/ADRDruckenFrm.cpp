@@ -112,11 +112,12 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
     CSCmd.Click = [this] { landWählen(); };
     L1.add(20, {2520, 1350, 2200, 255});
     L1.add(9, {120, 3180, 1550, 255}).setCaption("Zuordnung");
-    cmbZuOrdAdr.add(0, {1700, 3150, 1500, 315}).setStyle(2);
-    L1.add(10, {3250, 3180, 150, 255}).setCaption("=");
-    cmbZuOrdAdr.add(1, {3450, 3150, 1500, 315}).setStyle(2);
+    cmbZuOrdAdr.add(0, {1700, 3150, 1900, 315}).setStyle(2);
+    L1.add(10, {3650, 3180, 150, 255}).setCaption("=");
+    cmbZuOrdAdr.add(1, {3850, 3150, 1900, 315}).setStyle(2);
     cmbZuOrdAdr(0).Click = [this] { zuordnung(false); };
-    // Contact persons.
+    // Contact persons. The assignment boxes are wide enough for
+    // "(kein Sortierbegriff)".
     L3.add(0, {120, 300, 1550, 255}).setCaption("Max. Anzahl");
     CSSpin1.Move(1700, 270, 800, 285);
     CSSpin1.setMin(1);
@@ -125,9 +126,9 @@ ADRDruckenFrm::ADRDruckenFrm() : Form("ADRDruckenFrm")
     CSSpin1.setLocked(true);
     CSSpin1.setToolTipText("1-100");
     L3.add(1, {120, 660, 1550, 255}).setCaption("Zuordnung");
-    cmbZuOrdPer.add(0, {1700, 630, 1500, 315}).setStyle(2);
-    L3.add(2, {3250, 660, 150, 255}).setCaption("=");
-    cmbZuOrdPer.add(1, {3450, 630, 1500, 315}).setStyle(2);
+    cmbZuOrdPer.add(0, {1700, 630, 1900, 315}).setStyle(2);
+    L3.add(2, {3650, 660, 150, 255}).setCaption("=");
+    cmbZuOrdPer.add(1, {3850, 630, 1900, 315}).setStyle(2);
     cmbZuOrdPer(0).Click = [this] { zuordnung(true); };
     // Selection.
     CmdPrint.add(0, {0, 0, 1155, 345}).setCaption("&Bildschirm");
@@ -227,6 +228,13 @@ void ADRDruckenFrm::Form_Load()
         setCaption(s.ResS(31265));
         Frm(1).Move(0, 0, w, cmbZuOrdAdr(0).Top() + cmbZuOrdAdr(0).Height() + 2 * b33);
         Frm(3).Move(0, Frm(1).Top() + Frm(1).Height() + b33, w, 1000);
+        if (const double fehlt = Frm(3).Top() + Frm(3).Height() + b33 - Cmd(0).Top(); fehlt > 0) {
+            // The window grows so that the step buttons stand below the
+            // contact-person criteria.
+            setHeight(Height() + fehlt);
+            for (std::int16_t i = 0; i < 3; ++i)
+                Cmd(i).Move(Cmd(i).Left(), Cmd(i).Top() + fehlt, Cmd(i).Width(), Cmd(i).Height());
+        }
         CmdPrint(1).setVisible(false);
         CmdPrint(0).setCaption(s.ResS(25675, false, 1));
         break;

@@ -76,16 +76,6 @@ std::int32_t EtikettZehntelmm(float cm)
     return static_cast<std::int32_t>(std::clamp(r, -2147483647.0, 2147483647.0));
 }
 
-EtikettBogen EtikettenBogen(const EtikettenEinstellungen& e)
-{
-    // Each measure fits 32 bits, their sum may not: beyond, it stays too big.
-    const auto summe = [](float rand, float mass) {
-        const std::int64_t v = std::int64_t(EtikettZehntelmm(std::max(rand, 0.0f))) + EtikettZehntelmm(mass);
-        return std::int32_t(std::min<std::int64_t>(v, INT32_MAX));
-    };
-    return {summe(e.links, e.breite), summe(e.oben, e.hoehe)};
-}
-
 EtikettSeite EtikettLayout(const EtikettenEinstellungen& e)
 {
     // Products in single precision, as the label's measures are kept.

@@ -36,16 +36,6 @@ void EtikettenSchreiben(const EtikettenEinstellungen& e);
 // product with 100, rounded half to even.
 std::int32_t EtikettZehntelmm(float cm);
 
-// The sheet of the label run in tenths of a millimetre: the label at its
-// left and top margins from the sheet's top left corner (a negative margin
-// counts as 0), so the net print area is the label's width. A sheet the
-// platform cannot take (a side below 1 mm or beyond 5080 mm) leaves the
-// printer's own paper.
-struct EtikettBogen {
-    std::int32_t breite = 0, hoehe = 0;
-};
-EtikettBogen EtikettenBogen(const EtikettenEinstellungen& e);
-
 // The single label laid out on an A4 sheet (twips, 567 per centimetre): the
 // text area is the label at its margins from the sheet's top left corner.
 // A right or bottom margin that would be negative (a label beyond the

@@ -337,10 +337,9 @@ bool ADRListenDruck::DruckeEtiketten()
     pp.setKopfHöhe(0);
     pp.setLegendenHöhe(0);
     pp.setFussHöhe(0);
+    // The page stays the label printer's own paper: the label is the net
+    // area at the margins, its width the net width.
     pp.setMinDruckBreite(EtikettZehntelmm(e.breite));
-    // One label a sheet: the page is the label, on every printer.
-    const EtikettBogen bogen = EtikettenBogen(e);
-    pp.setUserPaperSize(bogen.breite, bogen.hoehe);
     PREVORA_PREVIEWMODE m = modus;
     if (!pp.StartDoc(m, 1, s.ResP(6470), "H", TYPE_NORMAL)) return false;
     pp.Font(core::glPPFont, 10.0, false, false, false);

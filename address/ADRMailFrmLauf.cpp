@@ -323,6 +323,10 @@ void ADRMailFrm::RunSteps(const std::vector<MailDestination>& Destinations, std:
                     passedOver = true;
                 } else {
                     body = leseDatei(letter);
+                    // A plain-text letter is saved in the ANSI code page; the
+                    // mail takes UTF-8.
+                    if (GetDocStoreFormat("optSBDocFormat") == wordproc::fmtAnsiText)
+                        body = base::fromAnsi(body);
                 }
             }
             if (!passedOver) {

@@ -111,6 +111,25 @@ void suchSeite(std::int16_t i)
         }});
 }
 
+// The print wizard making a control file, on step i (1: the criteria with
+// the contact-person criteria, 2: the selection), over the address folder's
+// store; the store stays open for the rest of the process.
+void steuerdateiSchritt(std::int16_t i)
+{
+    forms::registerForm(forms::CatalogueEntry{
+        "address", "ADRDruckenFrm:Steuerdatei" + std::to_string(i), [i] {
+            einigeAdressen();
+            static ADRV3Cls adr;
+            adr.OpenADR(100);
+            auto f = std::make_shared<ADRDruckenFrm>();
+            f->setPcADR(&adr);
+            f->setP_Aktion(AktionSteuerdatei);
+            f->Show();
+            f->SeiteAnzeigen(i);
+            return std::shared_ptr<forms::Form>(f);
+        }});
+}
+
 } // namespace
 
 void registerForms() {
@@ -120,6 +139,8 @@ void registerForms() {
     forms::registerForm<address::ADRBranchenBearbFrm>("address", "ADRBranchenBearbFrm");
     forms::registerForm<address::ADRBranchenDruckFrm>("address", "ADRBranchenDruckFrm");
     forms::registerForm<address::ADRDruckenFrm>("address", "ADRDruckenFrm");
+    for (std::int16_t i = 1; i <= 2; ++i)
+        steuerdateiSchritt(i);
     forms::registerForm<address::ADRKontAbfraFrm>("address", "ADRKontAbfraFrm");
     forms::registerForm<address::ADRKontakeDruckFrm>("address", "ADRKontakeDruckFrm");
     forms::registerForm<::ADRMailFrm>("address", "ADRMailFrm");

@@ -11,10 +11,8 @@
 #include "address/ADRListen.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
-#include "platform/base/Numeric.h"
-#include "platform/gfx/Image.h"
+#include "platform/base/testing/PdfWoerter.h"
 #include "printserver/PrevoraCls.h"
-#include "printserver/PrevoraFrm.h"
 
 using adrtest::AdressTest;
 
@@ -182,33 +180,28 @@ TEST_F(ListenTest, LabelsPrintOneAPageWithTheFirstContactPersonInBold)
     EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
 }
 
-// The page of a label run is the label sheet (the label at its margins)
-// on the PDF printer; a sheet of A4's measures stays A4, and the next list
-// is printed on the paper it had before.
-TEST_F(ListenTest, LabelsPrintOnPagesOfTheLabelSheet)
+// A label run prints on the label printer's own paper (the built-in PDF
+// printer's A4), one label a page: every word of an eight-line label, the
+// last line too, stands inside the label at its margins.
+TEST_F(ListenTest, LabelsPrintOnTheLabelPrintersPaperWithEveryLineInsideTheLabel)
 {
+    // Eight lines: salutation, two name lines, the contact person, the empty
+    // line, box, street, postcode and town.
+    std::string m = "ALPHA";
+    std::int32_t n = adr->SucheADR(m, 0);
+    adr->GetADR(n);
+    adr->setNam2("Hoch- und Tiefbau");
+    adr->setPf("Postfach 12");
+    adr->PutADR();
     struct Fall {
         const char* name;
-        float breite, hoehe, links, oben; // cm
-        double w, h;                      // points of every page
+        float breite, hoehe, links, oben;  // cm
     } const faelle[] = {
-        {"default label", 8.0f, 4.0f, 0.2f, 0.2f, 232.44, 119.06},
-        {"odd label", 10.25f, 3.65f, 0.35f, 0.0f, 300.47, 103.46},
-        {"tall label", 5.0f, 7.5f, 0.0f, 0.5f, 141.73, 226.77},
-        {"A4 sheet", 20.8f, 29.5f, 0.2f, 0.2f, 595.28, 841.89},
+        {"default label", 8.0f, 4.0f, 0.2f, 0.2f},
+        {"odd label", 10.25f, 3.65f, 0.35f, 0.0f},
+        {"tall label", 5.0f, 7.5f, 0.0f, 0.5f},
     };
-    const auto masse = [](const std::string& pdf, int page) {
-        const std::string info = adrtest::run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) +
-                                              " '" + pdf + "' 2>/dev/null");
-        const auto at = info.find("size:");
-        double w = 0, h = 0;
-        if (at == std::string::npos)
-            return std::pair(w, h);
-        const std::string_view rest = std::string_view(info).substr(info.find_first_not_of(' ', at + 5));
-        const std::size_t n = base::readDecimal(rest, w);
-        base::readDecimal(rest.substr(n + 3), h); // " x "
-        return std::pair(w, h);
-    };
+    constexpr double kPunkteJeCm = 72.0 / 2.54;
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.name);
         address::EtikettenEinstellungen e;
@@ -216,62 +209,34 @@ TEST_F(ListenTest, LabelsPrintOnPagesOfTheLabelSheet)
         e.hoehe = f.hoehe;
         e.links = f.links;
         e.oben = f.oben;
+        e.drucker = "Custra PDF";
         address::EtikettenSchreiben(e);
         address::ADRListenDruck d(*adr, SS);
         d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
         ASSERT_TRUE(d.DruckeEtiketten());
-        const std::string p = pdf(d, std::string("bogen ") + f.name);
-        const int n = seiten(p);
-        ASSERT_GE(n, 3);
-        // Qt's PDF writer gives pages whole points (A4: 595 x 842).
-        for (int page = 1; page <= n; ++page) {
-            const auto [w, h] = masse(p, page);
-            EXPECT_NEAR(w, f.w, 0.5) << page;
-            EXPECT_NEAR(h, f.h, 0.5) << page;
-        }
-        // The whole label stays on its page.
-        const std::string s1 = seite(p, 1);
-        EXPECT_NE(s1.find("Alpha Bau GmbH"), std::string::npos) << s1;
-        EXPECT_NE(s1.find("1010 Wien"), std::string::npos) << s1;
-        EXPECT_NE(seite(p, 3).find("80331 München"), std::string::npos);
+        const std::string p = pdf(d, std::string("etikett ") + f.name);
         d.pp()->Quit();
-
-        address::ADRListenDruck liste(*adr, SS);
-        liste.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
-        ASSERT_TRUE(liste.DruckeAdressliste());
-        const auto [w, h] = masse(pdf(liste, "liste danach"), 1);
-        EXPECT_NEAR(w, 595.28, 0.5);
-        EXPECT_NEAR(h, 841.89, 0.5);
-        liste.pp()->Quit();
+        const base::test::PdfSeiten s = base::test::pdfLesen(p);
+        ASSERT_GE(s.groesse.size(), 3u);
+        // Qt's PDF writer gives pages whole points (A4: 595 x 842).
+        for (const auto& [w, h] : s.groesse) {
+            EXPECT_NEAR(w, 595.28, 0.5);
+            EXPECT_NEAR(h, 841.89, 0.5);
+        }
+        const double links = f.links * kPunkteJeCm, oben = f.oben * kPunkteJeCm;
+        const double rechts = links + f.breite * kPunkteJeCm, unten = oben + f.hoehe * kPunkteJeCm;
+        std::string erste;
+        for (const base::test::Wort& w : s.woerter) {
+            if (w.seite != 1)
+                continue;
+            erste += w.text + " ";
+            EXPECT_GE(w.x, links - 0.5) << w.text;
+            EXPECT_LE(w.rechts, rechts + 0.5) << w.text;
+            EXPECT_GE(w.y, oben - 0.5) << w.text;
+            EXPECT_LE(w.unten, unten + 0.5) << w.text;
+        }
+        EXPECT_EQ(erste, "Firma Alpha Bau GmbH Hoch- und Tiefbau Herr Max Muster Postfach 12 Hauptstraße 1 1010 Wien ");
     }
-}
-
-// On the screen the preview shows the label's sheet, not an A4 page.
-TEST_F(ListenTest, ThePreviewShowsTheLabelSheet)
-{
-    address::EtikettenSchreiben(address::EtikettenEinstellungen{}); // 8 x 4 cm at 0.2 cm
-    address::ADRListenDruck d(*adr, SS);
-    d.modus = prevora::PREV_MODE_BILDSCHIRM;
-    ASSERT_TRUE(d.DruckeEtiketten());
-    prevora::PrevoraFrm* w = prevora::LoadedPrevoraWindow();
-    ASSERT_NE(w, nullptr);
-    w->runCommand("WHOLEPAGE");
-    const gfx::Image bild = forms::grabWindow(w->VSPrinter.hWnd());
-    ASSERT_FALSE(bild.isNull());
-    // The sheet is the white block on the grey ground.
-    int links = bild.width(), rechts = -1, oben = bild.height(), unten = -1;
-    for (int y = 0; y < bild.height(); ++y)
-        for (int x = 0; x < bild.width(); ++x)
-            if (bild.pixel(x, y) == 0xFFFFFF) {
-                links = std::min(links, x);
-                rechts = std::max(rechts, x);
-                oben = std::min(oben, y);
-                unten = std::max(unten, y);
-            }
-    ASSERT_GT(rechts, links);
-    ASSERT_GT(unten, oben);
-    const double verhaeltnis = double(rechts - links + 1) / double(unten - oben + 1);
-    EXPECT_NEAR(verhaeltnis, 82.0 / 42.0, 0.05);
 }
 
 TEST_F(ListenTest, ACancelledPrintDialogEndsListAndLabelRunsWithoutPrinting)

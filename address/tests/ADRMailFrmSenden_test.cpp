@@ -191,6 +191,34 @@ TEST_F(MailFrmSenden, MergedLetterIsTheBodyAndABlankAddressIsSkipped)
         << third.parts[0].bytes;
 }
 
+// A plain-text letter as the body is saved in the ANSI code page and sent
+// in UTF-8: its umlauts and ß arrive whole.
+TEST_F(MailFrmSenden, APlainTextLetterAsTheBodyKeepsItsUmlauts)
+{
+    auto peer = smtp();
+    gADRMailFrm->OnBeforePrintingLetter = [this](std::int32_t, bool&) {
+        const std::pair<std::int32_t, const char*> werte[] = {
+            {2018, "Herrn Jürgen Weiß"}, {2024, "Straße 5"}, {2025, "Köln"}};
+        for (const auto& [id, wert] : werte)
+            tx->let("VarValue", Value(Variant(wert)), {Value(Variant(id))});
+    };
+    gADRMailFrm->AddDestination("juergen@kunde.test", "Jürgen Weiß");
+    run([&](ADRMailFrm& f) {
+        server(f, peer->port);
+        f.Im(0).setText("Brief");
+        f.optMailFormat(0).setValue(true);
+        f.optSBDocFormat(0).setValue(true);
+        ui.answerMsgBox(forms::vbOK, res(27615));
+        ui.click(f.cmd(1));
+    });
+    ASSERT_EQ(storedCount(), 1);
+    const StoredMail m = stored(1);
+    ASSERT_EQ(m.parts.size(), 1u);
+    EXPECT_EQ(m.parts[0].type, "text/plain");
+    const std::string brief = "Brief an Herrn Jürgen Weiß Straße 5 Köln.";
+    EXPECT_EQ(m.parts[0].bytes.substr(0, brief.size()), brief);
+}
+
 TEST_F(MailFrmSenden, EveryMailRefusedGivesItsOwnResult)
 {
     auto peer = smtp();

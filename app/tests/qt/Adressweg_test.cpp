@@ -1,28 +1,54 @@
 // The address road through the started program on the Qt backend: the
 // address window opened on the empty store of a fresh installation, three
 // addresses typed with a contact person each (every field of the contact
-// person page found by its label), stored with "Ok", the program ended and
-// started again, the window opened once more; the stored records are read
-// back byte by byte against values laid out here, the contact persons field
-// by field.
+// person page found by its label), a note and a contact, stored with "Ok",
+// the program ended and started again, the window opened once more, an
+// address found by type-ahead and one by full text; the stored records are
+// read back byte by byte against values laid out here, the contact persons,
+// notes and contacts field by field. The road goes on to the address list
+// printed to the PDF printer, a serial e-mail through a loopback SMTP
+// server (aiosmtpd) read back with Python's email package, and the
+// addresses synchronised with a loopback CardDAV server (Radicale), whose
+// cards vobject reads.
 #include "GestartetesProgramm.h"
 
 #include "address/ADRBearbeitenFrm.h"
+#include "address/ADRDruckenFrm.h"
+#include "address/ADRMailFrm.h"
+#include "address/ADRSBDruckenFrm.h"
+#include "address/ADRtoOutLookFrm.h"
+#include "address/BIB_CDO.h"
+#include "address/BIB_CDOAnmeldenFrm.h"
+#include "address/ADRSuchen3Frm.h"
+#include "address/Fenster_p.h"
 #include "address/ADRV3Cls.h"
 #include "controls/entrel/Entrel.h"
 #include "controls/widgora/LinkLabelCtl.h"
 #include "controls/widgora/YQLabel.h"
+#include "core/RegAccess.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
+#include "platform/base/testing/PeerProcess.h"
+#include "platform/messaging/Session.h"
+#include "platform/messaging/testing/RadicaleServer.h"
+#include "platform/preview/PreviewControl.h"
+#include "printserver/PrevoraBas.h"
+#include "textserver/TextoraProxy.h"
 #include "ui/YQ4SatzNewFrm.h"
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+namespace fs = std::filesystem;
 using korvaneqt::geladen;
 namespace qt = qtbackend::test;
 
@@ -43,26 +69,55 @@ struct Person {
     const char* kennung;
 };
 
+struct Kontakt {
+    const char* datum;  // as typed: ddmmyyyy
+    const char* datumGespeichert;
+    const char* zeit;  // as typed: hhmm
+    const char* zeitGespeichert;
+    const char* thema;
+    const char* kontakter;
+};
+
 struct Adresse {
     const char* match;
     const char* name;
     const char* strasse;
     const char* plz;
     const char* ort;
+    const char* email;
     Person person;
+    // The note's lines, typed with Return between them.
+    std::vector<const char*> anmerkung;
+    Kontakt kontakt;
 };
 
 const Adresse kAdressen[] = {
-    {"GRUBER", "Hochbau Gruber GmbH", "Hauptplatz 3", "8010", "Graz",
+    {"GRUBER", "Hochbau Gruber GmbH", "Hauptplatz 3", "8010", "Graz", "office@hochbau-gruber.at",
      {"Frau", "Jolanda", "Maier-Öztürk", "Bauleiterin", "Hochbau", "03071981", "03.07.1981", "+43 316 4711-0",
-      "+43 664 1234567", "j.maier@hochbau-gruber.at", "+43 316 4711-99", "w", "Bergsteigen", "JM-001"}},
-    {"WEISS", "Weiß Gerüstbau KG", "Straße der Einheit 5", "01067", "Dresden",
+      "+43 664 1234567", "j.maier@hochbau-gruber.at", "+43 316 4711-99", "w", "Bergsteigen", "JM-001"},
+     {"Zufahrt über den Hof", "Tor 3 öffnet ab 7 Uhr"},
+     {"04012027", "04.01.2027", "0930", "09:30:00", "Angebot Rohbau über 12.000 €", "KOORD"}},
+    {"WEISS", "Weiß Gerüstbau KG", "Straße der Einheit 5", "01067", "Dresden", "info@weiss-geruest.de",
      {"Herr", "Jürgen", "Weiß", "Polier", "Gerüste", "11121975", "11.12.1975", "+49 351 100",
-      "+49 171 2000", "j.weiss@geruest.de", "+49 351 101", "m", "Fußball", "JW-7"}},
-    {"ADLER", "Adler & Söhne Baumeister", "Lendkai 17", "8020", "Graz",
+      "+49 171 2000", "j.weiss@geruest.de", "+49 351 101", "m", "Fußball", "JW-7"},
+     {"Gerüstfreigabe nur schriftlich"},
+     {"05012027", "05.01.2027", "1415", "14:15:00", "Gerüststellung Fassade", "KOORD"}},
+    {"ADLER", "Adler & Söhne Baumeister", "Lendkai 17", "8020", "Graz", "office@adler.at",
      {"Frau", "Ärzte-Sabine", "Adler", "Geschäftsführerin", "Büro", "29021980", "29.02.1980", "0316 555",
-      "0664 555", "office@adler.at", "0316 556", "w", "Schach", "SA"}},
+      "0664 555", "office@adler.at", "0316 556", "w", "Schach", "SA"},
+     {"Größter Auftraggeber", "Rechnungen an das Büro", "Skonto 3 %"},
+     {"07012027", "07.01.2027", "0800", "08:00:00", "Baubesprechung Lendkai", "KOORD"}},
 };
+
+// The note as the store keeps it from the text control: the lines joined
+// by line feeds.
+std::string anmerkungText(const Adresse& a)
+{
+    std::string t;
+    for (const char* zeile : a.anmerkung)
+        t += (t.empty() ? "" : "\n") + std::string(zeile);
+    return t;
+}
 
 class Adressweg : public korvaneqt::GestartetesProgramm {
 protected:
@@ -126,6 +181,16 @@ protected:
         tippen(f.Im(6), a.strasse);
         tippen(f.Im(8), a.plz);
         tippen(f.Im(9), a.ort);
+        tippen(f.Im(13), a.email);
+        // The note on page 2, its lines ended by Return.
+        f.ZeigeSeite(1);
+        qtbackend::processEvents();
+        klicken(f.TX);
+        for (std::size_t i = 0; i < a.anmerkung.size(); ++i) {
+            if (i > 0)
+                qt::key(forms::vbKeyReturn);
+            qt::type(a.anmerkung[i]);
+        }
         f.ZeigeSeite(3);
         qtbackend::processEvents();
         const Person& p = a.person;
@@ -158,50 +223,174 @@ protected:
                 qt::type(feld.texte[k]);
             }
         }
+        // The contact on page 6: each field under its label.
+        f.ZeigeSeite(5);
+        qtbackend::processEvents();
+        const Kontakt& k = a.kontakt;
+        const struct {
+            const char* label;
+            const char* text;
+        } kontakt[] = {
+            {"Datum", k.datum}, {"Zeit", k.zeit}, {"Thema", k.thema}, {"Ansprechpartner", p.nachname},
+            {"Kontakter", k.kontakter},
+        };
+        for (const auto& feld : kontakt) {
+            SCOPED_TRACE(feld.label);
+            entrel::Entrel* unter = feldUnter(f, feld.label);
+            ASSERT_NE(unter, nullptr);
+            klicken(*unter);
+            qt::key(forms::vbKeyHome);
+            qt::type(feld.text);
+        }
         f.ZeigeSeite(0);
         qtbackend::processEvents();
     }
+    // The visible field of the contacts page right under the first visible
+    // label with this caption.
+    static entrel::Entrel* feldUnter(address::ADRBearbeitenFrm& f, const std::string& caption)
+    {
+        for (forms::Control* c : f.Controls()) {
+            const auto* l = dynamic_cast<const widgora::YQLabel*>(c);
+            if (!l || !l->Visible() || l->Caption() != caption)
+                continue;
+            for (forms::Control* d : f.Controls()) {
+                auto* e = dynamic_cast<entrel::Entrel*>(d);
+                if (e && e->Visible() && e->Name() == "Im5" && e->Left() <= l->Left() + 60 &&
+                    l->Left() < e->Left() + e->Width() && e->Top() >= l->Top() + l->Height() - 60 &&
+                    e->Top() <= l->Top() + l->Height() + 120)
+                    return e;
+            }
+        }
+        return nullptr;
+    }
+    // The road's start: the program started on a fresh installation, the
+    // address window opened on the empty store (the first match code's
+    // question cancelled), the three addresses typed, "Ok".
+    void anlegen()
+    {
+        starten();
+        qt::whenModalShown([] {
+            auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
+            if (!d) {
+                ADD_FAILURE() << "no new-record dialog";
+                return;
+            }
+            klicken(d->CMD1(1));
+        });
+        app::MainWin().menExtras_Click(0);
+        qtbackend::processEvents();
+        address::ADRBearbeitenFrm& f = fenster();
+        EXPECT_EQ(f.LMatch.Caption(), "");
+        EXPECT_EQ(korvaneqt::leseI32(stammDatei(), 0), 2);  // still no address
+        for (const Adresse& a : kAdressen) {
+            SCOPED_TRACE(a.match);
+            neuerMatchcode(a.match);
+            klickeWerkzeug(f.ToBa1, "ID_New");
+            qtbackend::processEvents();
+            eintragen(f, a);
+        }
+        bild(f, "adressweg_fenster");
+        klicken(f.Cmd(0));  // "Ok" stores and closes
+        qtbackend::processEvents();
+        EXPECT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
+    }
+    // The address window opened from the menu.
+    address::ADRBearbeitenFrm& öffnen()
+    {
+        app::MainWin().menExtras_Click(0);
+        qtbackend::processEvents();
+        return fenster();
+    }
+    // The letter "Brief an {Name 1}, {Straße}." saved as a main document
+    // of serial letters by the text server.
+    static void briefSchreiben(const std::string& pfad)
+    {
+        using base::Variant;
+        using com::Value;
+        textserver::proxy::TextoraCls s;
+        s.let("UseDocTemplate", Value(Variant(false)));
+        s.let("ShowSaveChangesMsg", Value(Variant(false)));
+        s.let("DocType", Value(Variant(std::int32_t(299))));  // a serial letter
+        s.method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+        s.let("Text", Value(Variant("Brief an ")));
+        for (std::int16_t id : {2004, 2007}) {
+            const std::string name = "{V" + std::to_string(id) + "}";
+            s.method("AddInsertableVar", {Value(Variant::arrayOf({Variant(id), Variant(std::int32_t(16)),
+                                                                  Variant(std::int32_t(0)), Variant(name),
+                                                                  Variant(""), Variant(""),
+                                                                  Variant(std::int32_t(-1))}))});
+            s.let("SelStart", Value(Variant(std::int32_t(100000))));
+            EXPECT_GT(base::CInt(s.method("InsertField", {Value(Variant(id))}).variant), 0);
+            s.let("SelStart", Value(Variant(std::int32_t(100000))));
+            s.let("SelText", Value(Variant(id == 2007 ? std::string(".") : std::string(", "))));
+        }
+        s.method("SaveDocument", {Value(Variant(pfad)), Value(Variant(std::int32_t(3)))});
+        s.method("Quit", {Value(Variant(false)), Value(Variant(true))});
+    }
+    int smtpPort_ = 0;
     std::string stammDatei() const { return korvaneqt::dateiLesen(core::glAdrPf + "STAMM___.ADR"); }
 };
 
 TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndShownAfterARestart)
 {
-    starten();
-    // A fresh installation: the empty store asks for the first match code;
-    // cancelled, the window opens on the empty store all the same.
-    qt::whenModalShown([] {
-        auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
-        if (!d) {
-            ADD_FAILURE() << "no new-record dialog";
-            return;
-        }
-        klicken(d->CMD1(1));
-    });
-    app::MainWin().menExtras_Click(0);
-    qtbackend::processEvents();
-    address::ADRBearbeitenFrm& f = fenster();
-    EXPECT_EQ(f.LMatch.Caption(), "");
-    EXPECT_EQ(korvaneqt::leseI32(stammDatei(), 0), 2);  // still no address
-    for (std::size_t i = 0; i < std::size(kAdressen); ++i) {
-        SCOPED_TRACE(kAdressen[i].match);
-        neuerMatchcode(kAdressen[i].match);
-        klickeWerkzeug(f.ToBa1, "ID_New");
-        qtbackend::processEvents();
-        eintragen(f, kAdressen[i]);
-    }
-    bild(f, "adressweg_fenster");
-    klicken(f.Cmd(0));  // "Ok" stores and closes
-    qtbackend::processEvents();
-    EXPECT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
-
+    anlegen();
     neuStarten();
-    app::MainWin().menExtras_Click(0);
-    qtbackend::processEvents();
-    address::ADRBearbeitenFrm& wieder = fenster();
+    address::ADRBearbeitenFrm& wieder = öffnen();
     EXPECT_EQ(wieder.LMatch.Caption(), "ADLER");  // the first in match-code order
     EXPECT_EQ(wieder.Im(3).Text(), "Adler & Söhne Baumeister");
-    klicken(wieder.Cmd(1));  // "Abbrechen"
+
+    // F2 in a field of the first page: the list, "WE" typed ahead into it,
+    // Return takes the row.
+    klicken(wieder.Im(3));
+    std::string liste;
+    qt::whenModalShown([&liste] {
+        auto* s = dynamic_cast<address::ADRSuchen3Frm*>(geladen("ADRSuchen3Frm"));
+        if (!s) {
+            ADD_FAILURE() << "no address search";
+            return;
+        }
+        // The dialog opens with the focus on its tab strip: a click into
+        // the list first.
+        klicken(*s->SS[0]);
+        liste = qt::focusName();
+        qt::type("WE");
+        qtbackend::processEvents();
+        if (s->StatBar.paneText(0) != "WE") {
+            ADD_FAILURE() << "typed ahead: \"" << s->StatBar.paneText(0) << "\" with the focus on " << liste;
+            klicken(s->Cmd(1));
+            return;
+        }
+        qt::key(forms::vbKeyReturn);
+    });
+    qt::key(forms::vbKeyF2);
     qtbackend::processEvents();
+    EXPECT_EQ(liste, "ADRSuchen3Frm.SS0");
+    EXPECT_EQ(wieder.LMatch.Caption(), "WEISS");
+    EXPECT_EQ(wieder.Im(6).Text(), "Straße der Einheit 5");
+
+    // F3: the full-text search for a word of a note, the hit taken with "Ok".
+    klicken(wieder.Im(3));
+    qt::whenModalShown([] {
+        auto* s = dynamic_cast<address::ADRSuchen3Frm*>(geladen("ADRSuchen3Frm"));
+        if (!s) {
+            ADD_FAILURE() << "no address search";
+            return;
+        }
+        EXPECT_EQ(s->Seite(), 1);
+        klicken(s->ChkIn(4));  // the notes too
+        klicken(s->Im);
+        qt::type("Skonto");
+        klicken(s->CmdSuchen);
+        ASSERT_EQ((*s->SS[1]).MaxRows(), 1);
+        EXPECT_EQ(base::RTrim(address::ZellText((*s->SS[1]), 1, 1)), "ADLER");
+        klicken(s->Cmd(0));
+    });
+    qt::key(forms::vbKeyF3);
+    qtbackend::processEvents();
+    EXPECT_EQ(wieder.LMatch.Caption(), "ADLER");
+    klicken(wieder.Cmd(0));  // "Ok"
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
 
     // The records in match-code order, laid out by hand.
     const std::string datei = stammDatei();
@@ -225,7 +414,7 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
                 << "at " << von;
     }
 
-    // The contact persons, read through the store.
+    // The contact persons, notes and contacts, read through the store.
     beenden();
     address::ADRV3Cls leser;
     ASSERT_TRUE(leser.OpenADR(102));
@@ -235,6 +424,8 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
         std::int32_t n = leser.SucheADR(m, 0);
         ASSERT_GE(n, 3);
         leser.GetADR(n);
+        EXPECT_EQ(leser.Email(), a.email);
+        EXPECT_EQ(leser.AnmTxt(), anmerkungText(a));
         std::int16_t anzahl = 0;
         leser.GetAnspPers(anzahl);
         ASSERT_EQ(anzahl, 1);
@@ -252,8 +443,303 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
         EXPECT_EQ(leser.apSex(1), p.geschlecht);
         EXPECT_EQ(leser.apHob(1), p.hobby);
         EXPECT_EQ(leser.apKenn(1), p.kennung);
+        std::int16_t kontakte = 0;
+        leser.GetKont(kontakte);
+        const Kontakt& k = a.kontakt;
+        EXPECT_EQ(leser.koDat(1), k.datumGespeichert);
+        EXPECT_EQ(leser.koZeit(1), k.zeitGespeichert);
+        EXPECT_EQ(leser.koThem(1), k.thema);
+        EXPECT_EQ(leser.koAnsp(1), p.nachname);
+        EXPECT_EQ(leser.koWer(1), k.kontakter);
+        EXPECT_EQ(leser.koDat(2), "");  // one contact only
     }
     leser.CloseADR();
+}
+
+// The address list (F8) of all three addresses printed to the PDF printer:
+// the wizard's list kind chosen, the shown address's bounds emptied, the
+// printer button; the PDF holds every address's match code, name, street,
+// postcode and town.
+TEST_F(Adressweg, TheAddressListPrintedToThePdfPrinterHoldsTheTypedAddresses)
+{
+    anlegen();
+    address::ADRBearbeitenFrm& f = öffnen();
+    const std::string pdf = (tmp_ / "Adressenliste.pdf").string();
+    qt::whenModalShown([pdf] {
+        auto* w = dynamic_cast<address::ADRDruckenFrm*>(geladen("ADRDruckenFrm"));
+        if (!w) {
+            ADD_FAILURE() << "no print wizard";
+            return;
+        }
+        EXPECT_EQ(w->Schritt(), 0);
+        klicken(w->Cmb0);
+        if (qt::popupShown())
+            qt::key(forms::vbKeyEscape);
+        while (w->Cmb0.ListIndex() < 1)
+            qt::key(forms::vbKeyDown);
+        EXPECT_EQ(w->Cmb0.Text(), w->Cmb0.List(1));
+        klicken(w->Cmd(1));
+        ASSERT_EQ(w->Schritt(), 1);
+        EXPECT_EQ(w->Im(0).Text(), "ADLER");
+        for (std::int16_t i : {0, 1}) {
+            klicken(w->Im(i));
+            qt::key(forms::vbKeyHome);
+            qt::key(forms::vbKeyEnd, forms::vbShiftMask);
+            qt::key(forms::vbKeyDelete);
+            EXPECT_EQ(w->Im(i).Text(), "");
+        }
+        klicken(w->Cmd(1));
+        ASSERT_EQ(w->Schritt(), 2);
+        EXPECT_EQ(w->SS.MaxRows(), 3);
+        qt::whenModalShown(pdfDrucker(pdf));
+        korvaneqt::GestartetesProgramm::bild(*w, "adressweg_listenauswahl");
+        klicken(w->CmdPrint(1));
+    });
+    qt::key(forms::vbKeyF8);
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("ADRDruckenFrm"), nullptr);
+    klicken(f.Cmd(1));
+    qtbackend::processEvents();
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::string text = base::test::commandOutput("pdftotext -layout '" + pdf + "' -");
+    base::test::commandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + pdf + "' '" CUSTRA_BINARY_DIR
+                              "/screens/Adressweg_Adressenliste'");
+    for (const Adresse& a : kAdressen) {
+        SCOPED_TRACE(a.match);
+        for (const std::string& t : {std::string(a.match), std::string(a.name), std::string(a.strasse),
+                                     std::string(a.plz) + " " + a.ort})
+            EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
+    }
+}
+
+// The three addresses synchronised with an address book of a loopback
+// Radicale: Datenaustausch > synchronisation, the wizard's selection, the
+// password typed into the log-on dialog, "all addresses" exported; every
+// address is a card on the server that vobject reads with its name,
+// street, town, e-mail and note.
+TEST_F(Adressweg, TheTypedAddressesBecomeCardsOfACardDavAddressBook)
+{
+    const std::string daten = CUSTRA_SOURCE_DIR "/platform/messaging/tests/data";
+    messaging::test::RadicaleServer server{daten + "/radicale_peer.py", "anna", "geheim", {"anna/kontakte:Kontakte"}};
+    ASSERT_GT(server.port(), 0) << "radicale did not start";
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "all_proxy", "no_proxy"})
+        ::unsetenv(v);
+    anlegen();
+    messaging::writeProfile(address::CDO_ProfilesKey(),
+                            messaging::Profile{"Büro", server.url("/anna/kontakte/"), "anna", "", ""});
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, address::CDO_ProfilesKey(), "DefaultProfile", base::Variant("Büro"));
+    address::ADRBearbeitenFrm& f = öffnen();
+    ASSERT_TRUE(f.menDatAus(5).Enabled()) << "the messaging interface is not there";
+    std::vector<std::string> protokoll;
+    qt::whenModalShown([&protokoll] {
+        auto* w = dynamic_cast<address::ADRDruckenFrm*>(geladen("ADRDruckenFrm"));
+        if (!w) {
+            ADD_FAILURE() << "no print wizard";
+            return;
+        }
+        ASSERT_EQ(w->Schritt(), 1);
+        klicken(w->Cmd(1));
+        ASSERT_EQ(w->SS.MaxRows(), 3);
+        qt::whenModalShown([&protokoll] {
+            auto* a = dynamic_cast<BIB_CDOAnmeldenFrm*>(geladen("BIB_CDOAnmeldenFrm"));
+            if (!a) {
+                ADD_FAILURE() << "no log-on dialog";
+                return;
+            }
+            klicken(a->txt(2));
+            qt::type("geheim");
+            qt::whenModalShown([&protokoll] {
+                auto* s = dynamic_cast<ADRtoOutLookFrm*>(geladen("ADRtoOutLookFrm"));
+                if (!s) {
+                    ADD_FAILURE() << "no synchronisation dialog";
+                    return;
+                }
+                ASSERT_NE(s->TargetFolder(), nullptr);
+                // The export page's tab, then "all addresses".
+                s->SSTab1.Tabs().Item(2).setSelected(true);
+                qtbackend::processEvents();
+                ASSERT_TRUE(s->Option2(0).Visible());
+                klicken(s->Option2(0));
+                EXPECT_TRUE(s->Option2(0).Value());
+                qt::whenModalShown([&protokoll] {
+                    for (const auto& seite : prevora::PreviewCtl().pages())
+                        for (const auto& r : seite.runs)
+                            protokoll.push_back(r.text);
+                    if (forms::Form* vorschau = geladen("PrevoraFrm"))
+                        forms::Unload(*vorschau);
+                });
+                klicken(s->Command1(0));
+            });
+            klicken(a->Cmd(0));
+        });
+        klicken(w->CmdPrint(0));
+    });
+    f.menDatAus_Click(5);
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("ADRtoOutLookFrm"), nullptr);
+    EXPECT_FALSE(protokoll.empty());
+    klicken(f.Cmd(1));
+    qtbackend::processEvents();
+
+    std::vector<std::string> karten;
+    for (const auto& e : fs::directory_iterator(server.storage("anna/kontakte")))
+        if (e.path().extension() == ".vcf")
+            karten.push_back(server.vobjectFields(daten + "/read_vcard.py", e.path().string()));
+    ASSERT_EQ(karten.size(), std::size(kAdressen));
+    for (const Adresse& a : kAdressen) {
+        SCOPED_TRACE(a.match);
+        const auto karte = std::find_if(karten.begin(), karten.end(), [&](const std::string& k) {
+            return k.find(std::string("ORG[]=") + a.name) != std::string::npos;
+        });
+        ASSERT_NE(karte, karten.end()) << a.name;
+        EXPECT_NE(karte->find(std::string("|") + a.ort + "|" + a.plz + "|"), std::string::npos) << *karte;
+        EXPECT_NE(karte->find(std::string("]=") + a.strasse + "|"), std::string::npos) << *karte;
+        EXPECT_NE(karte->find(std::string("=") + a.email + "\n"), std::string::npos) << *karte;
+        EXPECT_NE(karte->find(std::string("NOTE[]=") + a.anmerkung.front()), std::string::npos) << *karte;
+    }
+}
+
+// A serial e-mail to the three addresses through a loopback SMTP server
+// (aiosmtpd): Drucken > Serienbrief, a letter with the name and street
+// fields opened as main document, the control file made through the
+// wizard, the e-mail output with a long subject with umlauts, "Alle
+// senden" and the sender's name given when the dialog asks for it. Python's email package reads each mail: its recipient, the
+// sender "Name" <address>, the subject whole; no header line of the stored
+// mail is longer than 76 characters; the body is the recipient's letter.
+TEST_F(Adressweg, ASerialEMailReachesEveryTypedAddressThroughALoopbackServer)
+{
+    const std::string mails = (tmp_ / "mails").string();
+    fs::create_directories(mails);
+    const pid_t smtp = [&] {
+        int port = 0;
+        const pid_t pid = base::test::startPeer(
+            {"/usr/bin/python3", CUSTRA_SOURCE_DIR "/platform/mail/tests/data/smtp_server.py", "plain", mails}, port);
+        smtpPort_ = port;
+        return pid;
+    }();
+    struct Ende {
+        pid_t pid;
+        ~Ende()
+        {
+            if (pid > 0) {
+                ::kill(pid, SIGTERM);
+                ::waitpid(pid, nullptr, 0);
+            }
+        }
+    } ende{smtp};
+    ASSERT_GT(smtpPort_, 0) << "the SMTP peer did not start";
+    setenv("CUSTRA_SECRET_DIR", (tmp_ / "secrets").c_str(), 1);
+    anlegen();
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "UsrName", base::Variant(""));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "UserEmail", base::Variant("buero@bau.test"));
+    const std::string brief = (tmp_ / "Brief.SbDrVo").string();
+    briefSchreiben(brief);
+    ASSERT_TRUE(fs::exists(brief));
+    const std::string steuer = (tmp_ / "Empfaenger.SBSt").string();
+    const std::string betreff = "Einladung zur Baubesprechung am Lendkai: Übergabe der Gerüste und Außenanlagen";
+
+    address::ADRBearbeitenFrm& f = öffnen();
+    bool gesendet = false;
+    qt::whenModalShown([&, this] {
+        auto* m = dynamic_cast<address::ADRSBDruckenFrm*>(geladen("ADRSBDruckenFrm"));
+        if (!m) {
+            ADD_FAILURE() << "no serial-print manager";
+            return;
+        }
+        dateiWaehlen(brief);
+        klicken(m->cmdHaupt(1));
+        EXPECT_EQ(m->Hauptdokument(), brief);
+        // The control file: its name, then the wizard's criteria and
+        // selection of every address.
+        dateiWaehlen(steuer, [] {
+            auto* w = dynamic_cast<address::ADRDruckenFrm*>(geladen("ADRDruckenFrm"));
+            if (!w) {
+                ADD_FAILURE() << "no print wizard";
+                return;
+            }
+            klicken(w->Cmd(1));
+            ASSERT_EQ(w->SS.MaxRows(), 3);
+            klicken(w->CmdPrint(0));
+        });
+        klicken(m->cmdDatQu(0));
+        EXPECT_EQ(m->Steuerdatei(), steuer);
+        ASSERT_TRUE(m->CmdPrint(2).Enabled());
+        qt::whenModalShown([&, this] {
+            auto* d = dynamic_cast<ADRMailFrm*>(geladen("ADRMailFrm"));
+            if (!d) {
+                ADD_FAILURE() << "no serial e-mail dialog";
+                return;
+            }
+            EXPECT_EQ(d->NumDests(), 3);
+            klicken(d->Im(0));
+            qt::type(betreff);
+            // The settings page: the integrated mail function on the
+            // loopback server.
+            for (std::int32_t i = 1; i <= d->TabStrip1.Tabs().Count(); ++i)
+                if (d->TabStrip1.Tabs().Item(i).Key() == "SETTINGS")
+                    d->TabStrip1.Tabs().Item(i).setSelected(true);
+            qtbackend::processEvents();
+            klicken(d->optSendEngine(0));
+            klicken(d->Im(2));
+            qt::key(forms::vbKeyA, forms::vbCtrlMask);
+            qt::type("127.0.0.1:" + std::to_string(smtpPort_));
+            // Without a sender name the dialog asks for one: "Ja", the name
+            // typed into the input box, Enter; the run's result confirmed.
+            qt::whenModalShown([&gesendet] {
+                qt::whenModalShown([&gesendet] {
+                    qt::whenModalShown([&gesendet] {
+                        gesendet = true;
+                        EXPECT_TRUE(qt::pressMessageBoxButton("OK")) << qt::messageBoxText();
+                    });
+                    qt::type("Baubüro Huber");
+                    qt::key(forms::vbKeyReturn);
+                });
+                EXPECT_TRUE(qt::pressMessageBoxButton("Ja")) << qt::messageBoxText();
+            });
+            klicken(d->cmd(1));
+            klicken(d->cmd(0));
+        });
+        klicken(m->CmdPrint(2));
+        klicken(m->CmdClose);
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gesendet);
+    klicken(f.Cmd(1));
+    qtbackend::processEvents();
+
+    int anzahl = 0;
+    for (const auto& e : fs::directory_iterator(mails))
+        anzahl += e.path().extension() == ".eml";
+    ASSERT_EQ(anzahl, 3);
+    // The recipients in the wizard's match-code order.
+    const Adresse* ordnung[] = {&kAdressen[2], &kAdressen[0], &kAdressen[1]};
+    for (int n = 1; n <= 3; ++n) {
+        const Adresse& a = *ordnung[n - 1];
+        SCOPED_TRACE(a.match);
+        const std::string eml = mails + "/" + std::to_string(n) + ".eml";
+        const std::string gelesen = base::test::commandOutput(
+            "/usr/bin/python3 " CUSTRA_SOURCE_DIR "/platform/mail/tests/data/parse_mail.py '" + eml + "'");
+        EXPECT_NE(gelesen.find(std::string("\nTo: ") + a.email + "\n"), std::string::npos) << gelesen;
+        EXPECT_NE(gelesen.find("From: Baubüro Huber <buero@bau.test>\n"), std::string::npos) << gelesen;
+        EXPECT_NE(gelesen.find("\nSubject: " + betreff + "\n"), std::string::npos) << gelesen;
+        // The body is the recipient's merged letter, in UTF-8.
+        std::string hex;
+        for (unsigned char c : "Brief an " + std::string(a.name) + ", " + a.strasse + ".") {
+            static const char* const ziffern = "0123456789abcdef";
+            hex += ziffern[c >> 4];
+            hex += ziffern[c & 15];
+        }
+        EXPECT_NE(gelesen.find("Part: text/plain utf-8  " + hex), std::string::npos) << gelesen;
+        // Every line of the header, folded lines too, within 76 characters.
+        const std::string roh = korvaneqt::dateiLesen(eml);
+        const std::string kopf = roh.substr(0, roh.find("\r\n\r\n"));
+        for (std::size_t von = 0; von < kopf.size();) {
+            const std::size_t bis = std::min(kopf.find("\r\n", von), kopf.size());
+            EXPECT_LE(bis - von, 76u) << kopf.substr(von, bis - von);
+            von = bis + 2;
+        }
+    }
 }
 
 } // namespace

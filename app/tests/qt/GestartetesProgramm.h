@@ -31,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -186,8 +187,70 @@ protected:
         ASSERT_EQ(core::AktProjekt, core::glPrjPf + name);
     }
 
+    // A file dialog shown next: the name typed, Enter; danach answers the
+    // next modal window (a message after the choice).
+    static void dateiWaehlen(const std::string& name, std::function<void()> danach = {})
+    {
+        qt::whenModalShown([name, danach] {
+            qt::type(name);
+            // A name that matches a file drops down the dialog's completion
+            // list: Enter takes the entry, as a user takes it, before the
+            // Enter that confirms the dialog.
+            qtbackend::processEvents();
+            if (qt::popupShown())
+                qt::key(forms::vbKeyReturn);
+            if (danach)
+                qt::whenModalShown(danach);
+            qt::key(forms::vbKeyReturn);
+        });
+    }
+    // The message box shown now: its text checked, its button pressed.
+    static std::function<void()> meldungBestaetigen(const std::string& enthaelt, const std::string& knopf = "OK")
+    {
+        return [enthaelt, knopf] {
+            EXPECT_NE(qt::messageBoxText().find(enthaelt), std::string::npos) << qt::messageBoxText();
+            EXPECT_TRUE(qt::pressMessageBoxButton(knopf)) << knopf;
+        };
+    }
+    // The print dialog shown now: the PDF printer chosen by its first
+    // letter, OK, the PDF's file typed into the file dialog that follows.
+    static std::function<void()> pdfDrucker(const std::string& pdf)
+    {
+        return [pdf] {
+            // The print dialog lives in its own library: its controls are
+            // found by name.
+            forms::Form* druck = geladen("CUserPrintDialog");
+            if (!druck) {
+                ADD_FAILURE() << "CUserPrintDialog is not shown";
+                return;
+            }
+            auto* drucker = dynamic_cast<forms::ComboBox*>(steuerelement(*druck, "C1139"));
+            forms::Control* ok = steuerelement(*druck, "C1");
+            if (!drucker || !ok) {
+                ADD_FAILURE() << "the print dialog has no printer list or OK button";
+                return;
+            }
+            klicken(*drucker);
+            if (qt::popupShown())
+                qt::key(forms::vbKeyEscape);
+            qt::type("C");
+            EXPECT_EQ(drucker->Text(), "Custra PDF");
+            dateiWaehlen(pdf);
+            klicken(*ok);
+        };
+    }
 
     // ---- input ------------------------------------------------------------------
+
+    // A control of a form by its name (and index in its array), for forms
+    // whose classes live in libraries of their own.
+    static forms::Control* steuerelement(forms::Form& form, const std::string& name, int16_t index = -1)
+    {
+        for (forms::Control* c : form.Controls())
+            if (c->Name() == name && c->Index() == index)
+                return c;
+        return nullptr;
+    }
 
     static void klicken(const forms::Control& c)
     {

@@ -17,6 +17,7 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "platform/base/testing/Decimal.h"
+#include "platform/base/testing/PdfWoerter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,46 +45,10 @@ inline std::string run(const std::string& command)
     return out;
 }
 
-// A word of pdftotext -bbox: its page (from 1), left edge, top, bottom and
-// right edge in points.
-struct Wort {
-    int seite;
-    double x, y;
-    std::string text;
-    double unten = 0;
-    double rechts = 0;
-};
-struct PdfSeiten {
-    std::vector<std::pair<double, double>> groesse;  // width, height in points
-    std::vector<Wort> woerter;
-};
-inline PdfSeiten pdfLesen(const std::string& pdf)
-{
-    PdfSeiten s;
-    const std::string xml = run("pdftotext -bbox " + pdf + " -");
-    std::regex page(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re");
-    std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-    int seite = 0;
-    std::istringstream in(xml);
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line)) {
-        if (std::regex_search(line, m, page)) {
-            ++seite;
-            s.groesse.push_back({base::test::decimalOf(m[1]), base::test::decimalOf(m[2])});
-        } else if (std::regex_search(line, m, word)) {
-            std::string t = m[5];
-            // pdftotext escapes the XML specials.
-            for (auto [a, b] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
-                for (auto p = t.find(a); p != std::string::npos; p = t.find(a))
-                    t.replace(p, a.size(), b);
-            }
-            s.woerter.push_back({seite, base::test::decimalOf(m[1]), base::test::decimalOf(m[2]), t,
-                                 base::test::decimalOf(m[4]), base::test::decimalOf(m[3])});
-        }
-    }
-    return s;
-}
+// The words of a PDF with their places (pdftotext -bbox).
+using base::test::PdfSeiten;
+using base::test::Wort;
+using base::test::pdfLesen;
 
 constexpr double kPt = 72.0 / 254.0;  // points per tenth of a millimetre
 
