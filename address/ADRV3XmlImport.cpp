@@ -15,6 +15,7 @@
 #include "address/XMLAdressen_p.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Schreibsitzung.h"
 #include "core/DB_Speichersperre.h"
 #include "core/MainWindowLink.h"
 #include "core/SatzFeld.h"
@@ -37,6 +38,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace address {
@@ -46,6 +48,8 @@ std::size_t xmlImportVormerkung = (std::size_t(32) << 20) / ADRSatzLaenge;
 namespace {
 
 constexpr const char* kImportTitel = "XML Import von Adressdaten";
+// The addresses whose chains one write session of the block file collects.
+constexpr std::size_t kAdressenJeSitzung = 256;
 constexpr const char* kTrenner = "</>";
 
 core::SatzPuffer puffer(std::string& s) { return {s.data(), s.size()}; }
@@ -167,11 +171,29 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     if (!reader.open(strQuelldatei))
         base::raiseError(53, "XML_Import | " + strQuelldatei);  // vanished since the check
 
+    // The chains of the addresses go into the block file through a write
+    // session, a few writes for many addresses; it is completed before any
+    // record that points into it is written, and after a bounded number of
+    // addresses, since it keeps other writers of the block file waiting.
+    std::optional<core::DB_Schreibsitzung> kettenSitzung;
+    std::size_t adressenInSitzung = 0;
+    const auto kettenAbschliessen = [&] {
+        adressenInSitzung = 0;
+        if (!kettenSitzung)
+            return;
+        struct Ende {
+            std::optional<core::DB_Schreibsitzung>& sitzung;
+            ~Ende() { sitzung.reset(); }  // ended also when the writes fail
+        } ende{kettenSitzung};
+        kettenSitzung->Abschliessen();
+    };
+
     // New addresses whose chains are written and whose records wait to be
     // added in one pass; found again by their match code.
     std::vector<std::string> neueSätze, neueCodes;
     std::unordered_map<std::string, std::size_t> vorgemerkt;
     const std::function<void()> neueEinfügen = [&] {
+        kettenAbschliessen();  // the records point into the chains
         if (neueSätze.empty())
             return;
         std::vector<std::string> sätze, codes;
@@ -505,6 +527,8 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
             listen.neu += code + kTrenner;
         }
         // Every chain is written as a new chain.
+        if (!kettenSitzung)
+            kettenSitzung.emplace(adfKan_);
         DimAnmTxtPtr();
         setAnmTxt(notiz);
         DimAdrBraPtr();
@@ -526,6 +550,8 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         if (anzKontakte > 0)
             PutKont();
         PutAnspPers();
+        if (++adressenInSitzung >= kAdressenJeSitzung)
+            kettenAbschliessen();
         if (wartend != vorgemerkt.end()) {
             neueSätze[wartend->second] = satz_;  // added again: the later one wins
         } else if (satzNr == 0) {
@@ -535,6 +561,7 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
             if (neueSätze.size() >= std::max<std::size_t>(xmlImportVormerkung, std::size_t(std::max(ind_ - 2, 0)) / 4))
                 neueEinfügen();
         } else {
+            kettenAbschliessen();  // the record points into the chains
             // Found again under the store lock: another process's insert
             // since the search above has moved the record.
             core::DB_Speichersperre sperre(adrKan_);
