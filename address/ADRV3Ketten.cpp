@@ -60,6 +60,13 @@ std::vector<std::int32_t>& vorhanden(std::optional<std::vector<std::int32_t>>& l
 
 std::string textFeld(const std::string& block, const ADRFeld& f) { return core::SF_GetText(daten(block), f.offset, f.breite); }
 
+// Whether a text field of an entry is empty once trimmed, looked at in its
+// bytes: only a blank byte reads as a blank.
+bool feldLeer(const std::string& block, const ADRFeld& f)
+{
+    return std::string_view(block).substr(f.offset, f.breite).find_first_not_of(' ') == std::string_view::npos;
+}
+
 // Time numbers above 0 are times; 0 is "no time", the empty text.
 std::string zeitText(std::int32_t n) { return n > 0 ? addon::Num2Time(n) : std::string(); }
 std::int32_t zeitNummer(std::string_view text)
@@ -249,7 +256,8 @@ void ADRV3Cls::PutAnspPers()
     auto& blöcke = vorhanden(apBlockNr_, "PutAnspPers");
     std::int16_t anzahl = 0;
     for (std::int32_t k = 100; k >= 1; --k) {
-        if (!base::Trim(apAnr(k)).empty() || !base::Trim(apNam1(k)).empty() || !base::Trim(apNam2(k)).empty()) {
+        const std::string& p = person(k);
+        if (!feldLeer(p, person::apAnr) || !feldLeer(p, person::apNam1) || !feldLeer(p, person::apNam2)) {
             anzahl = std::int16_t(k);
             break;
         }
@@ -458,7 +466,7 @@ void ADRV3Cls::PutKont()
     for (std::int32_t k = 100; k >= 1; --k) {
         const std::string& b = (*kontakte_)[std::size_t(k)];
         const auto i32 = [&](std::size_t o) { return core::SF_GetI32(daten(b), o); };
-        if (!base::Trim(textFeld(b, kontakt::koThem)).empty() || i32(kontakt::offDat) > 0 ||
+        if (!feldLeer(b, kontakt::koThem) || i32(kontakt::offDat) > 0 ||
             i32(kontakt::offZeit) > 0 || i32(kontakt::offNxtD) > 0 || i32(kontakt::offNxtZ) > 0) {
             anzahl = std::int16_t(k);
             break;

@@ -1,8 +1,13 @@
 // The import of an address XML file (tree in ADRV3Xml.cpp) and its printed
 // protocol. The file is read twice: first whole, so that a file broken
 // anywhere is refused before anything is written, then address by address
-// into the store. Each address is stored completely before the next one is
-// read; there is no transaction over the file.
+// into the store. An existing address is stored completely before the next
+// one is read. A new address has its chains written at once, and its
+// record is held back until many are waiting (or the run ends): then they
+// are added to the master file in one pass, so that an import in any order
+// moves the file's records a few times instead of once per address. A
+// reader sees each address old or new, never half; there is no transaction
+// over the file.
 #include "address/ADRV3Cls.h"
 
 #include "address/ADRV3Cls_p.h"
@@ -10,6 +15,7 @@
 #include "address/XMLAdressen_p.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
+#include "core/DB_Schreibsitzung.h"
 #include "core/DB_Speichersperre.h"
 #include "core/MainWindowLink.h"
 #include "core/SatzFeld.h"
@@ -29,13 +35,21 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 
 namespace address {
+
+std::size_t xmlImportVormerkung = (std::size_t(32) << 20) / ADRSatzLaenge;
 
 namespace {
 
 constexpr const char* kImportTitel = "XML Import von Adressdaten";
+// The addresses whose chains one write session of the block file collects.
+constexpr std::size_t kAdressenJeSitzung = 256;
 constexpr const char* kTrenner = "</>";
 
 core::SatzPuffer puffer(std::string& s) { return {s.data(), s.size()}; }
@@ -156,6 +170,79 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     xml::Reader reader;
     if (!reader.open(strQuelldatei))
         base::raiseError(53, "XML_Import | " + strQuelldatei);  // vanished since the check
+
+    // The chains of the addresses go into the block file through a write
+    // session, a few writes for many addresses; it is completed before any
+    // record that points into it is written, and after a bounded number of
+    // addresses, since it keeps other writers of the block file waiting.
+    std::optional<core::DB_Schreibsitzung> kettenSitzung;
+    std::size_t adressenInSitzung = 0;
+    const auto kettenAbschliessen = [&] {
+        adressenInSitzung = 0;
+        if (!kettenSitzung)
+            return;
+        struct Ende {
+            std::optional<core::DB_Schreibsitzung>& sitzung;
+            ~Ende() { sitzung.reset(); }  // ended also when the writes fail
+        } ende{kettenSitzung};
+        kettenSitzung->Abschliessen();
+    };
+
+    // New addresses whose chains are written and whose records wait to be
+    // added in one pass; found again by their match code.
+    std::vector<std::string> neueSätze, neueCodes;
+    std::unordered_map<std::string, std::size_t> vorgemerkt;
+    const std::function<void()> neueEinfügen = [&] {
+        kettenAbschliessen();  // the records point into the chains
+        if (neueSätze.empty())
+            return;
+        std::vector<std::string> sätze, codes;
+        sätze.swap(neueSätze);
+        codes.swap(neueCodes);
+        vorgemerkt.clear();
+        std::vector<bool> drin;
+        {
+            core::DB_Speichersperre sperre(adrKan_);
+            core::DB_AddNewSortiert(adrDatei_, core::SatzartADR, adrKan_, sätze, drin, ind_);
+        }
+        for (std::size_t k = 0; k < sätze.size(); ++k) {
+            if (drin[k])
+                continue;
+            // Another user added it meanwhile (the engine has said so): it
+            // exists, so the update flag decides.
+            const std::string eintrag = codes[k] + kTrenner;
+            for (std::size_t at = listen.neu.find(eintrag); at != std::string::npos;
+                 at = listen.neu.find(eintrag, at + 1))
+                if (at == 0 || listen.neu.compare(at - 3, 3, kTrenner) == 0) {
+                    listen.neu.erase(at, eintrag.size());
+                    break;
+                }
+            if (!intFlag1)
+                continue;
+            listen.aktualisiert += eintrag;
+            core::DB_Speichersperre sperre(adrKan_);
+            std::string such = codes[k];
+            const std::int32_t n = SucheADR(such, 0);
+            if (n >= ADRErsterSatz)
+                core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, sätze[k]);
+        }
+    };
+    // Should the run leave by an error, what was read before it is stored,
+    // as each address before it would have been; the first error is the
+    // one reported.
+    struct Nachtrag {
+        const std::function<void()>& einfügen;
+        int fehler = std::uncaught_exceptions();
+        ~Nachtrag()
+        {
+            if (std::uncaught_exceptions() > fehler)
+                try {
+                    einfügen();
+                } catch (...) {
+                }
+        }
+    };
+    Nachtrag nachtrag{neueEinfügen};
     xml::Node adresse;
     for (long i = 0; reader.next(adresse); ++i) {
         // 5.1 Per-address state: a reset record, no chains, empty tables.
@@ -424,34 +511,24 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         const std::string code = textGetrimmt(feld::Nr);
         if (base::Trim(code).empty())
             continue;
-        std::string nr = code;
-        std::int32_t satzNr = AdrSatzNrvonMatch(nr);
-        if (satzNr > 0) {
+        const auto wartend = vorgemerkt.find(code);
+        std::int32_t satzNr = 0;
+        if (wartend == vorgemerkt.end()) {
+            std::string nr = code;
+            satzNr = AdrSatzNrvonMatch(nr);
+        }
+        if (wartend != vorgemerkt.end() || satzNr > 0) {
             if (!intFlag1)
                 continue;
             listen.aktualisiert += code + kTrenner;
         } else {
             if (!intFlag2)
                 continue;
-            std::string key = nr;
-            bool neu = false;
-            core::DB_AddNew(adrDatei_, key, core::SatzartADR, adrKan_, ind_, satzNr, neu);
-            if (neu) {
-                listen.neu += code + kTrenner;
-            } else {
-                // Another user added it meanwhile (the engine has said so):
-                // it exists, so the update flag decides.
-                if (!intFlag1)
-                    continue;
-                GetIndexADR();
-                std::string such = code;
-                satzNr = AdrSatzNrvonMatch(such);
-                listen.aktualisiert += code + kTrenner;
-            }
+            listen.neu += code + kTrenner;
         }
-        if (satzNr < ADRErsterSatz)
-            continue;
         // Every chain is written as a new chain.
+        if (!kettenSitzung)
+            kettenSitzung.emplace(adfKan_);
         DimAnmTxtPtr();
         setAnmTxt(notiz);
         DimAdrBraPtr();
@@ -473,7 +550,18 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         if (anzKontakte > 0)
             PutKont();
         PutAnspPers();
-        {
+        if (++adressenInSitzung >= kAdressenJeSitzung)
+            kettenAbschliessen();
+        if (wartend != vorgemerkt.end()) {
+            neueSätze[wartend->second] = satz_;  // added again: the later one wins
+        } else if (satzNr == 0) {
+            vorgemerkt.emplace(code, neueSätze.size());
+            neueSätze.push_back(satz_);
+            neueCodes.push_back(code);
+            if (neueSätze.size() >= std::max<std::size_t>(xmlImportVormerkung, std::size_t(std::max(ind_ - 2, 0)) / 4))
+                neueEinfügen();
+        } else {
+            kettenAbschliessen();  // the record points into the chains
             // Found again under the store lock: another process's insert
             // since the search above has moved the record.
             core::DB_Speichersperre sperre(adrKan_);
@@ -483,6 +571,7 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
                 core::DB_PutSatz(adrKan_, satzNr, ADRSatzLaenge, satz_);
         }
     }
+    neueEinfügen();
     if (reader.failed())
         base::raiseError(13, "XML_Import | " + strQuelldatei);  // changed since the check
 

@@ -864,6 +864,36 @@ struct BytesAufKanal {
     }
 };
 
+// The access mode, first data record and record length of the channel an
+// add writes through; 75 (context wo) when it is open for reading only.
+int32_t schreibKanal(int16_t channel, const std::string& wo, int16_t& mode, int16_t& F)
+{
+    DB_KanalInfo(channel, nullptr, nullptr, &mode, &F);
+    if (mode == DBZugriffRandomLesen || mode == DBZugriffBinaerLesen)
+        base::raiseError(75, wo);
+    return satzLaengeVon(channel);
+}
+
+// The binary channel through which an add moves records of the file behind
+// channel (opened in mode): a channel of its own, or, when the caller holds
+// the file with other writers locked out (a second handle would be refused
+// by that very lock), the caller's channel addressed by bytes until the add
+// is done. False when DB_Open has shown a failure.
+bool binaerKanal(const std::string& fileName, int16_t channel, int16_t mode, int32_t L, KanalWache& b,
+                 BytesAufKanal& bytes)
+{
+    if (mode == DBZugriffRandomSperre) {
+        bytes.an(channel, L);
+        b.channel = channel;
+        b.wasOpen = true;
+        return true;
+    }
+    std::string name = fileName;
+    int32_t dummy = 0;
+    DB_Open(name, DBZugriffBinaer, b.channel, dummy, b.wasOpen);
+    return b.channel != 0;
+}
+
 // Fills the record of a new key into buffer (its kind's layout).
 void baueSatz(const SatzartInfo& info, const std::string& key, std::vector<char>& satz)
 {
@@ -1059,10 +1089,7 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
     if (info.gap <= 0)
         base::raiseError(5, "DB_AddNew: DBSatzart " + std::to_string(kind));
     int16_t mode = 0, F = 0;
-    DB_KanalInfo(channel, nullptr, nullptr, &mode, &F);
-    if (mode == DBZugriffRandomLesen || mode == DBZugriffBinaerLesen)
-        base::raiseError(75, "DB_AddNew " + fileName);
-    const int32_t L = satzLaengeVon(channel);
+    const int32_t L = schreibKanal(channel, "DB_AddNew " + fileName, mode, F);
     if (info.satzLaenge > L)
         base::raiseError(59, "DB_AddNew " + fileName);
 
@@ -1070,20 +1097,8 @@ void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int1
     // channel of the file, under one exclusive lock of the whole file.
     KanalWache b;
     BytesAufKanal bytes;
-    if (mode == DBZugriffRandomSperre) {
-        // The caller holds the file with other writers locked out: a second
-        // handle would be refused by that very lock, so the insert runs on
-        // the caller's channel, addressed by bytes until it is done.
-        bytes.an(channel, L);
-        b.channel = channel;
-        b.wasOpen = true;
-    } else {
-        std::string name = fileName;
-        int32_t dummy = 0;
-        DB_Open(name, DBZugriffBinaer, b.channel, dummy, b.wasOpen);
-        if (b.channel == 0)
-            return;  // DB_Open has shown the failure
-    }
+    if (!binaerKanal(fileName, channel, mode, L, b, bytes))
+        return;  // DB_Open has shown the failure
     dbengine::DateiSperre sperre(b.channel);
     // A move that a process died in is finished before this one starts.
     dbengine::verschiebungAmKanalAbschliessen(b.channel);
@@ -1414,7 +1429,10 @@ void kopiereBereich(const files::FileHandle& von, uint64_t vonOffset, files::Fil
 //   16       8    length of the records (the copy's bytes before the trailer)
 //   24       8    the file's length when it was sorted
 //   32       4    record length
-//   36       4    zero
+//   36       4    zero for a sort; for an add of records in one pass
+//                 (DB_AddNewSortiert) the header's last record number once
+//                 the copy is over the file, which then reaches past the
+//                 file's end
 //   40       8    checksum of the records followed by bytes 0..39 above
 constexpr char kKopieKennung[8] = {'D', 'B', 'S', 'O', 'R', 'T', '2', '\0'};
 constexpr std::size_t kKopieSchlussLaenge = 48;
@@ -1424,6 +1442,7 @@ struct KopieSchluss {
     uint64_t laenge = 0;
     uint64_t dateiLaenge = 0;
     uint32_t satzLaenge = 0;
+    int32_t neuLetzter = 0;  // 0: a sort, the header stays
     uint64_t pruefsumme = 0;
 };
 
@@ -1437,6 +1456,7 @@ std::array<char, kKopieSchlussLaenge> schlussBytes(const KopieSchluss& k, Pruefs
     putU64(b.data() + 16, k.laenge);
     putU64(b.data() + 24, k.dateiLaenge);
     dbengine::putI32(b.data() + 32, static_cast<int32_t>(k.satzLaenge));
+    dbengine::putI32(b.data() + 36, k.neuLetzter);
     satz.add(b.data(), 40);
     putU64(b.data() + 40, satz.wert());
     return b;
@@ -1456,8 +1476,9 @@ bool leseSchluss(const files::FileHandle& kopie, KopieSchluss& k)
     k.laenge = getU64(b.data() + 16);
     k.dateiLaenge = getU64(b.data() + 24);
     k.satzLaenge = static_cast<uint32_t>(dbengine::getI32(b.data() + 32));
+    k.neuLetzter = dbengine::getI32(b.data() + 36);
     k.pruefsumme = getU64(b.data() + 40);
-    return k.laenge == groesse - kKopieSchlussLaenge && dbengine::getI32(b.data() + 36) == 0;
+    return k.laenge == groesse - kKopieSchlussLaenge && k.neuLetzter >= 0;
 }
 
 std::string kopiePfad(const std::string& fileName) { return fileName + ".sort~"; }
@@ -2016,8 +2037,10 @@ bool indexSort(files::FileHandle& file, files::FileHandle& kopie, int64_t L, int
 
 // True when the copy beside fileName is whole and its own: owned by the
 // file's owner, a trailer of this kind with its checksum, a whole number of
-// records that lie inside the file (checked without overflow) behind its
-// header block, taken of a file of the length it has now.
+// records behind the file's header block, taken of a file of the length it
+// has now. A sort's records lie inside the file (checked without overflow);
+// an add's run from inside the file, or its end, to the new last record,
+// and the file may have grown towards that while the copy was written over.
 bool kopieGanz(const files::FileHandle& datei, const files::FileHandle& kopie, const std::string& fileName,
                KopieSchluss& k)
 {
@@ -2030,8 +2053,14 @@ bool kopieGanz(const files::FileHandle& datei, const files::FileHandle& kopie, c
     if (L < 1 || L > 32767 || k.laenge == 0 || k.laenge % L != 0 || k.offset % L != 0)
         return false;
     const uint64_t dateiLaenge = datei.length();
-    if (k.dateiLaenge != dateiLaenge || k.laenge > dateiLaenge || k.offset > dateiLaenge - k.laenge)
+    if (k.neuLetzter > 0) {
+        const uint64_t ende = uint64_t(k.neuLetzter) * L;
+        if (k.laenge > ende || k.offset != ende - k.laenge || k.offset > k.dateiLaenge ||
+            dateiLaenge < k.dateiLaenge || dateiLaenge > std::max(k.dateiLaenge, ende))
+            return false;
+    } else if (k.dateiLaenge != dateiLaenge || k.laenge > dateiLaenge || k.offset > dateiLaenge - k.laenge) {
         return false;
+    }
     if (k.offset < kopfBlock(datei, fileName))
         return false;
     const std::array<char, kKopieSchlussLaenge> soll =
@@ -2121,6 +2150,149 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
         return;
     }
     file.close();
+}
+
+// ---- DB_AddNewSortiert -------------------------------------------------------
+//
+// The records to add are ordered by key and each is given its place by a
+// search; then the file's records from the first place on and the new ones
+// between them are written, merged, into a copy beside the file (the sort's
+// <file>.sort~, its trailer naming the new last record), and the copy is
+// written over the file from that place on, the file growing by the records
+// added. One pass over the moved records, whatever the number added; the
+// recovery of an interrupted sort finishes an add cut short after its copy
+// was complete, the header included.
+
+void DB_AddNewSortiert(const std::string& fileName, int16_t kind, int16_t channel,
+                       const std::vector<std::string>& saetze, std::vector<bool>& hinzugefuegt,
+                       int32_t& lastRecord)
+{
+    hinzugefuegt.assign(saetze.size(), false);
+    const SatzartInfo& info = satzart(kind);
+    if (info.gap <= 0 || info.satzLaenge <= 0 || info.kind == SatzartADB || info.keyWidth != info.searchWidth)
+        base::raiseError(5, "DB_AddNewSortiert: DBSatzart " + std::to_string(kind));
+    int16_t mode = 0, F = 0;
+    const int32_t L = schreibKanal(channel, "DB_AddNewSortiert " + fileName, mode, F);
+    if (info.gap != L)
+        base::raiseError(59, "DB_AddNewSortiert " + fileName);
+    for (const std::string& satz : saetze)
+        if (satz.size() != std::size_t(L))
+            base::raiseError(5, "DB_AddNewSortiert: Satzlaenge " + std::to_string(satz.size()));
+    if (saetze.empty())
+        return;
+    const std::size_t kw = std::size_t(info.keyWidth), ko = std::size_t(info.keyOffset);
+    const auto schluessel = [&](std::size_t i) { return std::string_view(saetze[i]).substr(ko, kw); };
+    std::vector<std::size_t> folge(saetze.size());
+    for (std::size_t i = 0; i < folge.size(); ++i)
+        folge[i] = i;
+    std::stable_sort(folge.begin(), folge.end(), [&](std::size_t a, std::size_t b) {
+        return dbengine::vergleicheText(schluessel(a).data(), kw, schluessel(b).data(), kw) < 0;
+    });
+
+    // A sort or add that a process left with a complete copy is finished first.
+    dbengine::unterbrocheneSortierungAbschliessen(fileName);
+    KanalWache b;
+    BytesAufKanal bytes;
+    if (!binaerKanal(fileName, channel, mode, L, b, bytes))
+        return;  // DB_Open has shown the failure
+    std::vector<std::string> vorhanden;  // keys that are there already, for the message
+    {
+        dbengine::DateiSperre sperre(b.channel);
+        dbengine::verschiebungAmKanalAbschliessen(b.channel);
+        lastRecord = leseKopf(b.channel).LetzterSatz;
+        dbengine::pruefeLetzterSatz(lastRecord, F, L, uint64_t(files::LOF(b.channel)), fileName);
+
+        // Each new record before the first record whose key is above its own.
+        std::vector<std::pair<int32_t, std::size_t>> plaetze;
+        plaetze.reserve(folge.size());
+        for (std::size_t n = 0; n < folge.size(); ++n) {
+            const std::size_t i = folge[n];
+            const std::string key(schluessel(i));
+            if (n > 0 && dbengine::vergleicheText(key.data(), kw, schluessel(folge[n - 1]).data(), kw) == 0) {
+                vorhanden.push_back(base::fromAnsi(key));  // twice among the new ones: the first is added
+                continue;
+            }
+            int32_t position = 0;
+            bool found = false;
+            suche(channel, L, info, key, lastRecord, position, found);
+            if (found) {
+                vorhanden.push_back(base::fromAnsi(key));
+                continue;
+            }
+            plaetze.emplace_back(std::max<int32_t>(position, F), i);
+        }
+        if (!plaetze.empty()) {
+            const int32_t erster = plaetze.front().first;
+            if (erster > lastRecord + 1)
+                throw base::RuntimeError(63, {}, fileName + ": Satz " + std::to_string(erster) +
+                                                     " liegt hinter dem letzten Satz " + std::to_string(lastRecord));
+            const int32_t neuLetzter = lastRecord + int32_t(plaetze.size());
+            const uint64_t basis = uint64_t(erster - 1) * uint64_t(L);
+            const uint64_t laenge = uint64_t(neuLetzter - erster + 1) * uint64_t(L);
+            SortKopie kopie;
+            kopie.anlegen(fileName);
+            // The merged records, window by window into the copy.
+            const std::size_t fenster =
+                std::max<std::size_t>(1, std::min<std::size_t>(dbengine::sortFensterBytes, 1 << 20) / std::size_t(L));
+            std::vector<char> alt, aus;
+            aus.reserve(fenster * std::size_t(L));
+            Pruefsumme summe;
+            uint64_t geschrieben = 0;
+            const auto ausgeben = [&](const char* p) {
+                aus.insert(aus.end(), p, p + L);
+                if (aus.size() >= fenster * std::size_t(L)) {
+                    summe.add(aus.data(), aus.size());
+                    dbengine::schreibeBytes(kopie.h, geschrieben, aus.data(), aus.size());
+                    geschrieben += aus.size();
+                    aus.clear();
+                }
+            };
+            std::size_t p = 0;
+            for (int32_t r = erster; r <= lastRecord;) {
+                const int32_t bis = std::min<int32_t>(lastRecord, r + int32_t(fenster) - 1);
+                alt.resize(std::size_t(bis - r + 1) * std::size_t(L));
+                dbengine::leseBytesUnterSperre(b.channel, uint64_t(r - 1) * uint64_t(L), alt.data(), alt.size());
+                for (int32_t q = r; q <= bis; ++q) {
+                    for (; p < plaetze.size() && plaetze[p].first <= q; ++p)
+                        ausgeben(saetze[plaetze[p].second].data());
+                    ausgeben(alt.data() + std::size_t(q - r) * std::size_t(L));
+                }
+                r = bis + 1;
+            }
+            for (; p < plaetze.size(); ++p)
+                ausgeben(saetze[plaetze[p].second].data());
+            if (!aus.empty()) {
+                summe.add(aus.data(), aus.size());
+                dbengine::schreibeBytes(kopie.h, geschrieben, aus.data(), aus.size());
+            }
+            KopieSchluss k;
+            k.offset = basis;
+            k.laenge = laenge;
+            k.satzLaenge = uint32_t(L);
+            k.dateiLaenge = uint64_t(files::LOF(b.channel));
+            k.neuLetzter = neuLetzter;
+            const std::array<char, kKopieSchlussLaenge> schluss = schlussBytes(k, summe);
+            dbengine::schreibeBytes(kopie.h, laenge, schluss.data(), schluss.size());
+            // Complete: from here on a process that dies leaves it to the next
+            // DB_Open to finish.
+            kopie.vollstaendig = true;
+            std::vector<char> puffer(std::min<uint64_t>(laenge, fenster * uint64_t(L)));
+            for (uint64_t o = 0; o < laenge; o += puffer.size()) {
+                const std::size_t n = std::size_t(std::min<uint64_t>(puffer.size(), laenge - o));
+                dbengine::leseBytes(kopie.h, o, puffer.data(), n);
+                dbengine::schreibeBytesUnterSperre(b.channel, basis + o, puffer.data(), n);
+            }
+            DB_SetLastSatzNr(neuLetzter, b.channel);
+            kopie.h.close();
+            entferneKopie(kopie.pfad);
+            kopie.pfad.clear();
+            lastRecord = neuLetzter;
+            for (const auto& platz : plaetze)
+                hinzugefuegt[platz.second] = true;
+        }
+    }
+    for (const std::string& key : vorhanden)
+        Engine_MyMsgBox(780, 18990, MsgInformation, {key});
 }
 
 namespace dbengine {
@@ -2279,6 +2451,12 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName)
         // Searches wait while the records are written.
         files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
         kopiereBereich(kopie, 0, datei, k.offset, k.laenge, [](auto&& f) { f(); });
+        if (k.neuLetzter > 0) {
+            // An add: the header counts the records once they are in place.
+            char kopf[4];
+            putI32(kopf, k.neuLetzter);
+            schreibeBytes(datei, 0, kopf, sizeof kopf);
+        }
         sperre.unlock();
         traceLine(1, "DB_ShellSort: Sortierung von " + fileName + " aus " + pfad + " abgeschlossen");
     } else {

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -73,6 +74,23 @@ void DB_Seek(std::string& key, int32_t lastRecord, int16_t kind, int16_t channel
 // 6, 7 and unknown kinds raise error 5; a damaged header raises 63.
 void DB_AddNew(const std::string& fileName, std::string& key, int16_t kind, int16_t channel,
                int32_t& lastRecord, int32_t& position, bool& done);
+
+// Adds complete records (each of the record length of the file behind
+// channel, its key at the kind's place as it is to be stored) to fileName at
+// their sorted places in one pass, under one exclusive lock of the whole
+// file: the records from the first place on move once, however many are
+// added. A key that the file holds already, or that an earlier record of
+// saetze carries, is not added and shows message 18990 as DB_AddNew does;
+// added tells which records went in. lastRecord is the new last record
+// number. The merged records go through a copy beside the file
+// (<fileName>.sort~) that is written over the file only once it is
+// complete, the header counting the new records after that: a process that
+// dies part way leaves the file as it was, or, once the next DB_Open has
+// finished it from the copy, with every record added; none lost, none
+// twice. Kinds without an add, or with a composed key (52), raise error 5;
+// a damaged header raises 63; a read-only channel 75.
+void DB_AddNewSortiert(const std::string& fileName, int16_t kind, int16_t channel,
+                       const std::vector<std::string>& saetze, std::vector<bool>& added, int32_t& lastRecord);
 
 // Opens a gap of one record of recordLength bytes at recordNumber: the
 // records from there to the last one move up, the last record number grows

@@ -5,14 +5,20 @@
 #include "XMLAdressenSupport.h"
 #include "DruckTestSupport.h"
 
+#include "address/XMLAdressen_p.h"
+
+#include "core/DB_Schreibhaken.h"
 #include "core/SatzFeld.h"
+#include "platform/base/testing/Kindprozess.h"
 #include "platform/print/Printers.h"
 #include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraErrorLog.h"
 #include "platform/preview/PreviewControl.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace {
 
@@ -468,6 +474,189 @@ TEST_F(XmlImportTest, AnExportImportedIntoAnEmptyStoreGivesTheSameAddresses)
     ziel->CloseADR();
     ziel.reset();
     core::glAdrPf = quelle;
+}
+
+// Thirty addresses in a scrambled order, two of them twice and two in the
+// store already, go in in one run, new ones held back for one pass or for
+// several: master and block file come out byte for byte as when each
+// address is imported on its own, one run after another, and every match
+// code is there once, in order, with its own note, contact person and
+// contact, the later of two in the file winning.
+TEST_F(XmlImportTest, AnImportInAnyOrderStoresWhatOneRunPerAddressStores)
+{
+    const auto teil = [](const std::string& code, const std::string& v) {
+        return adresse(code, "<Nam1>Name " + code + v + "</Nam1>",
+                       "<Anmerkungen><Text>Notiz " + code + v + "</Text></Anmerkungen>"
+                       "<Ansprechpersonen><Ansprechperson><AnPe_Nam1>P " + code + v +
+                           "</AnPe_Nam1><AnPe_Text>PN " + code + v + "</AnPe_Text></Ansprechperson></Ansprechpersonen>"
+                           "<Kontakte><Kontakt><Them>T " + code + v + "</Them><Anmerkung>KN " + code + v +
+                           "</Anmerkung></Kontakt></Kontakte>");
+    };
+    std::vector<std::string> teile;
+    std::map<std::string, std::string> soll;  // match code -> the version that wins
+    for (int i = 0; i < 30; ++i) {
+        char c[8];
+        std::snprintf(c, sizeof c, "M%02d", (i * 17) % 30);
+        teile.push_back(teil(c, "a"));
+        soll[c] = "a";
+    }
+    for (const char* zweimal : {"M07", "M29"}) {
+        teile.push_back(teil(zweimal, "b"));
+        soll[zweimal] = "b";
+    }
+    std::string alles;
+    for (const std::string& t : teile)
+        alles += t;
+    const std::string quelle = dir;
+    struct Lauf {
+        const char* name;
+        bool einzeln;
+        std::size_t vormerkung;
+    } läufe[] = {{"einzeln", true, address::xmlImportVormerkung},
+                 {"ein Durchgang", false, address::xmlImportVormerkung},
+                 {"mehrere Durchgaenge", false, 2}};
+    std::string adrErst, adfErst, neuErst, aktErst;
+    for (const Lauf& lauf : läufe) {
+        SCOPED_TRACE(lauf.name);
+        core::glAdrPf = quelle + lauf.name + "/";
+        std::filesystem::create_directories(core::glAdrPf);
+        open();
+        add("M03", "alt");
+        add("M20", "alt");
+        const std::size_t vorher = address::xmlImportVormerkung;
+        address::xmlImportVormerkung = lauf.vormerkung;
+        std::string neu, akt;
+        for (const std::string& f : lauf.einzeln ? teile : std::vector<std::string>{alles}) {
+            const auto l = importiere(datei(f), true, true, false);
+            neu += l.neu;
+            akt += l.aktualisiert;
+        }
+        address::xmlImportVormerkung = vorher;
+        ASSERT_EQ(adr->Ind(), 32);
+        for (std::int32_t r = 3; r <= adr->Ind(); ++r) {
+            std::int32_t n = r;
+            adr->GetADR(n);
+            const std::string code = base::RTrim(adr->Nr());
+            ASSERT_EQ(code, std::next(soll.begin(), r - 3)->first);  // each once, in order
+            const std::string v = soll[code];
+            EXPECT_EQ(adr->Nam1(), "Name " + code + v);
+            EXPECT_EQ(adr->AnmTxt(), "Notiz " + code + v);
+            std::int16_t k = 0;
+            adr->GetAnspPers(k);
+            ASSERT_EQ(k, 1);
+            EXPECT_EQ(adr->apNam1(1), "P " + code + v);
+            std::int32_t z = adr->apzAnm(1);
+            std::string t;
+            adr->apAnmTxt(1, z, t);
+            EXPECT_EQ(t, "PN " + code + v);
+            adr->GetKont(k);
+            ASSERT_EQ(k, 1);
+            EXPECT_EQ(adr->koThem(1), "T " + code + v);
+            z = adr->KozAnm(1);
+            adr->KoAnmTxt(1, z, t);
+            EXPECT_EQ(t, "KN " + code + v);
+        }
+        adr->CloseADR();
+        adr.reset();
+        dateienSchliessen();
+        const std::string a = adrtest::readFile(core::glAdrPf + "STAMM___.ADR"),
+                          b = adrtest::readFile(core::glAdrPf + "STAMM___.ADF");
+        if (adrErst.empty()) {
+            adrErst = a;
+            adfErst = b;
+            neuErst = neu;
+            aktErst = akt;
+            EXPECT_EQ(std::count(neu.begin(), neu.end(), '>'), 28);
+            EXPECT_EQ(akt, "M03</>M20</>M07</>M29</>");
+        } else {
+            EXPECT_EQ(a, adrErst);
+            EXPECT_EQ(b, adfErst);
+            EXPECT_EQ(neu, neuErst);
+            EXPECT_EQ(akt, aktErst);
+        }
+    }
+    core::glAdrPf = quelle;
+}
+
+// A child imports new and changed addresses in a scrambled order and is
+// killed before its n-th write, for every n until the import gets through:
+// once the store is opened again, a reader finds each address old and whole
+// or new and whole (record, note and contact alike), every match code once
+// and in order, the old addresses all there. Each child is waited for with
+// a bound, never with a pause.
+TEST_F(XmlImportTest, AnImportKilledBeforeAnyOfItsWritesLeavesEachAddressOldOrNewWhole)
+{
+    open();
+    for (const std::string m : {"B", "D", "F"}) {
+        add(m, "Alt " + m);
+        (void)adr->AnmTxt();
+        adr->setAnmTxt("Notiz alt " + m);
+        adr->PutADR();
+    }
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
+    std::string inhalt;
+    for (const std::string m : {"E", "D", "A", "G", "C"})
+        inhalt += adresse(m, "<Nam1>Neu " + m + "</Nam1>",
+                          "<Anmerkungen><Text>Notiz neu " + m + "</Text></Anmerkungen><Kontakte><Kontakt><Them>T neu " +
+                              m + "</Them></Kontakt></Kontakte>");
+    const std::string f = datei(inhalt);
+    bool durch = false;
+    for (int n = 1; n < 400 && !durch; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+        adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
+        std::filesystem::remove(dir + "STAMM___.ADR.sort~");
+        const int status = base::test::imKindprozess([&] {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                return 4;
+            int schreibt = 0;
+            core::DB_SetzeSchreibhaken([&] {
+                if (++schreibt == n)
+                    _exit(3);  // dies before this write
+            });
+            address::XMLImportListen l;
+            a.XML_ImportLauf(f, true, true, false, l);
+            return 0;
+        });
+        ASSERT_TRUE(status == 0 || status == 3) << status;
+        durch = status == 0;
+
+        address::ADRV3Cls r;
+        ASSERT_TRUE(r.OpenADR(102));
+        std::string vorige, gesehen;
+        for (std::int32_t nr = 3; nr <= r.Ind(); ++nr) {
+            std::int32_t s = nr;
+            r.GetADR(s);
+            const std::string m = base::RTrim(r.Nr());
+            SCOPED_TRACE(m);
+            EXPECT_LT(vorige, m);  // once and in order
+            vorige = m;
+            gesehen += m;
+            const bool neu = r.Nam1() == "Neu " + m;
+            if (!neu) {
+                EXPECT_EQ(r.Nam1(), "Alt " + m);
+            }
+            EXPECT_EQ(r.AnmTxt(), (neu ? "Notiz neu " : "Notiz alt ") + m);
+            std::int16_t k = 0;
+            r.GetKont(k);
+            ASSERT_EQ(k, neu ? 1 : 0);
+            if (neu) {
+                EXPECT_EQ(r.koThem(1), "T neu " + m);
+            }
+        }
+        for (const char m : std::string("BDF"))
+            EXPECT_NE(gesehen.find(m), std::string::npos) << m;
+        if (durch) {
+            EXPECT_EQ(gesehen, "ABCDEFG");
+        }
+        r.CloseADR();
+        dateienSchliessen();
+    }
+    EXPECT_TRUE(durch);
 }
 
 TEST_F(XmlImportTest, AReadOnlyStoreIsReportedBeforeAnythingIsWritten)

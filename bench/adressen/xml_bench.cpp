@@ -5,6 +5,12 @@
 // `xmllint --stream --noout` and a python3-lxml iterparse that drops each
 // address after reading it. The counters give the peak resident memory
 // growth of the run (VmHWM, reset before each run where the kernel allows).
+// BM_XmlImportZufall/n imports the first n addresses of that file in a
+// random order (fixed seed) into an empty store, beside the peers of the
+// same run: `xmllint --stream` parsing the same file and SQLite inserting
+// the same addresses in the same order (the record's 896 bytes under its
+// match code, its note, contact persons and contacts as rows of their own,
+// one transaction); the import is to stay within three times their sum.
 #include "AdressBenchBestand.h"
 
 #include "address/XMLAdressen.h"
@@ -13,13 +19,18 @@
 #include "platform/grid/Spread.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -177,6 +188,150 @@ void BM_XmlImportUpdate(benchmark::State& state)
     }
 }
 BENCHMARK(BM_XmlImportUpdate)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The first n addresses of the export in a random order (fixed seed): the
+// file's head, its Adresse elements shuffled, its tail.
+const std::string& zufallsDatei(long n)
+{
+    static std::map<long, std::string> dateien;
+    auto& u = umgebung();
+    if (!std::filesystem::exists(u.datei))
+        exportiere();
+    auto [it, neu] = dateien.emplace(n, u.ordner + "Zufall_" + std::to_string(n) + ".xml");
+    if (!neu || std::filesystem::exists(it->second))
+        return it->second;
+    std::stringstream ganz;
+    ganz << std::ifstream(u.datei, std::ios::binary).rdbuf();
+    const std::string text = ganz.str();
+    const std::size_t kopfEnde = text.find("<Adresse>");
+    std::vector<std::string> adressen;
+    std::size_t at = kopfEnde;
+    while (at != std::string::npos && long(adressen.size()) < n) {
+        const std::size_t ende = text.find("</Adresse>", at) + std::strlen("</Adresse>");
+        adressen.push_back(text.substr(at, ende - at));
+        at = text.find("<Adresse>", ende);
+    }
+    std::shuffle(adressen.begin(), adressen.end(), std::mt19937(4711));
+    std::ofstream aus(it->second, std::ios::binary);
+    aus << text.substr(0, kopfEnde);
+    for (const std::string& a : adressen)
+        aus << a << "\n";
+    aus << text.substr(text.rfind("</"));
+    return it->second;
+}
+
+// Imports file into a fresh empty store.
+void importiereFrisch(benchmark::State& state, const std::string& file)
+{
+    auto& u = umgebung();
+    const std::string ziel = u.ordner + "zufall/";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove_all(ziel);
+        std::filesystem::create_directories(ziel);
+        state.ResumeTiming();
+        core::glAdrPf = ziel;
+        address::ADRV3Cls a;
+        a.OpenADR(100);
+        address::XMLImportListen l;
+        a.XML_ImportLauf(file, true, true, false, l);
+        a.CloseADR();
+        core::glAdrPf = u.quelle;
+        state.counters["Adressen"] = double(a.Ind() - 2);
+    }
+}
+
+void BM_XmlImportZufall(benchmark::State& state) { importiereFrisch(state, zufallsDatei(state.range(0))); }
+BENCHMARK(BM_XmlImportZufall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Peer_XmllintStreamZufall(benchmark::State& state)
+{
+    const std::string cmd = "xmllint --stream --noout '" + zufallsDatei(state.range(0)) + "'";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::system(cmd.c_str()));
+}
+BENCHMARK(BM_Peer_XmllintStreamZufall)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What SQLite inserts for one address: its record, note, contact persons and
+// contacts, read from the source store.
+struct PeerAdresse {
+    std::string nr, satz, notiz;
+    std::vector<std::string> personen, kontakte;
+};
+
+void BM_Peer_SQLiteEinfuegen(benchmark::State& state)
+{
+    const long n = state.range(0);
+    auto& u = umgebung();
+    std::vector<PeerAdresse> adressen;
+    {
+        core::glAdrPf = u.quelle;
+        address::ADRV3Cls a;
+        a.OpenADR(102);
+        for (std::int32_t r = 3; r < 3 + n && r <= a.Ind(); ++r) {
+            std::int32_t s = r;
+            a.GetADR(s);
+            PeerAdresse p;
+            p.nr = a.Nr();
+            p.satz = std::string(896, ' ');
+            const std::string felder = a.Nr() + a.Nam1() + a.Str() + a.PLZ() + a.Ort();
+            p.satz.replace(0, std::min<std::size_t>(felder.size(), 896), felder.substr(0, 896));
+            p.notiz = a.AnmTxt();
+            std::int16_t k = 0;
+            a.GetAnspPers(k);
+            for (std::int32_t i = 1; i <= k; ++i)
+                p.personen.push_back(a.apNam2(i));
+            a.GetKont(k);
+            for (std::int32_t i = 1; i <= k; ++i)
+                p.kontakte.push_back(a.koThem(i));
+            adressen.push_back(std::move(p));
+        }
+        a.CloseADR();
+    }
+    std::shuffle(adressen.begin(), adressen.end(), std::mt19937(4711));
+    const std::string pfad = u.ordner + "peer.sqlite";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(pfad);
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open(pfad.c_str(), &db);
+        sqlite3_exec(db,
+                     "PRAGMA synchronous=OFF; CREATE TABLE adr(nr TEXT PRIMARY KEY, satz BLOB, notiz TEXT); "
+                     "CREATE TABLE ansp(nr TEXT, i INTEGER, nam TEXT, PRIMARY KEY(nr, i)); "
+                     "CREATE TABLE kont(nr TEXT, i INTEGER, thema TEXT, PRIMARY KEY(nr, i)); BEGIN;",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt *adr = nullptr, *ansp = nullptr, *kont = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO adr VALUES(?,?,?)", -1, &adr, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO ansp VALUES(?,?,?)", -1, &ansp, nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO kont VALUES(?,?,?)", -1, &kont, nullptr);
+        const auto zeilen = [](sqlite3_stmt* st, const std::string& nr, const std::vector<std::string>& texte) {
+            for (std::size_t i = 0; i < texte.size(); ++i) {
+                sqlite3_bind_text(st, 1, nr.data(), int(nr.size()), SQLITE_STATIC);
+                sqlite3_bind_int(st, 2, int(i + 1));
+                sqlite3_bind_text(st, 3, texte[i].data(), int(texte[i].size()), SQLITE_STATIC);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        };
+        for (const PeerAdresse& p : adressen) {
+            sqlite3_bind_text(adr, 1, p.nr.data(), int(p.nr.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(adr, 2, p.satz.data(), int(p.satz.size()), SQLITE_STATIC);
+            sqlite3_bind_text(adr, 3, p.notiz.data(), int(p.notiz.size()), SQLITE_STATIC);
+            sqlite3_step(adr);
+            sqlite3_reset(adr);
+            zeilen(ansp, p.nr, p.personen);
+            zeilen(kont, p.nr, p.kontakte);
+        }
+        sqlite3_finalize(adr);
+        sqlite3_finalize(ansp);
+        sqlite3_finalize(kont);
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    state.counters["Adressen"] = double(adressen.size());
+}
+BENCHMARK(BM_Peer_SQLiteEinfuegen)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Peer_XmllintStream(benchmark::State& state)
 {

@@ -7,6 +7,7 @@
 #include "core/DB_SatzIO.h"
 #include "core/DB_Schreibsitzung.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/testing/Kindprozess.h"
 #include "core/DlgParameter.h"
 #include "core/MainWindowLink.h"
 #include "platform/files/FileNumbers.h"
@@ -276,6 +277,131 @@ TEST_F(DB_SatzTest, AddNewOfExistingKeyShowsMessageAndWritesNothing)
     EXPECT_EQ(dialogs.myMsgs[0].title, 780);
     EXPECT_EQ(dialogs.myMsgs[0].text, 18990);
     EXPECT_EQ(dialogs.myMsgs[0].fields, std::vector<std::string>{pad("AB", 10)});
+}
+
+// Records added in one pass: each at its sorted place among the file's, in
+// whatever order they come; a key the file holds, or one that comes twice,
+// is not added and shows the engine's message. Windows of two records, so
+// that the merge crosses window ends.
+TEST_F(DB_SatzTest, AddingManyRecordsInOnePassPutsEachAtItsPlace)
+{
+    core::dbengine::sortFensterBytes = 512;
+    struct Fall {
+        const char* name;
+        std::vector<std::string> alt, neu;
+        std::vector<bool> hinein;
+    } faelle[] = {
+        {"into the middle, the front and the end",
+         {"B10", "B20", "B30", "B40", "B50"},
+         {"B35", "A00", "B99", "B15", "B36", "B11"},
+         {true, true, true, true, true, true}},
+        {"into an empty file", {}, {"K2", "K1", "K3"}, {true, true, true}},
+        {"all behind the last", {"A1"}, {"Z2", "Z1"}, {true, true}},
+        {"present and twice", {"B10", "B20"}, {"B20", "B15", "B15", "b20"}, {false, true, false, true}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        enginetest::closeAllChannels();
+        dialogs.myMsgs.clear();
+        int32_t last = 0;
+        const int16_t ch = psg(f.alt, last);
+        std::vector<std::string> saetze;
+        for (const std::string& k : f.neu)
+            saetze.push_back(pad(k, 10) + std::string(246, char('a' + saetze.size())));
+        std::vector<bool> drin;
+        core::DB_AddNewSortiert(path("P.PSG"), core::SatzartPSG, ch, saetze, drin, last);
+        EXPECT_EQ(drin, f.hinein);
+        std::vector<std::string> soll;  // the file's keys and every added record's, sorted
+        for (const std::string& k : f.alt)
+            soll.push_back(pad(k, 10) + std::string(246, 'r'));
+        std::size_t fehlend = 0;
+        for (std::size_t i = 0; i < saetze.size(); ++i)
+            if (f.hinein[i])
+                soll.push_back(saetze[i]);
+            else
+                ++fehlend;
+        std::sort(soll.begin(), soll.end());
+        EXPECT_EQ(last, 20 + int32_t(soll.size()));
+        const std::string b = readFile(path("P.PSG"));
+        EXPECT_EQ(i32(b, 0), last);
+        ASSERT_EQ(b.size(), std::size_t(last) * 256);
+        std::vector<std::string> ist;
+        for (int32_t r = 21; r <= last; ++r)
+            ist.push_back(b.substr(std::size_t(r - 1) * 256, 256));
+        EXPECT_EQ(ist, soll);
+        EXPECT_EQ(dialogs.myMsgs.size(), fehlend);
+        for (const auto& m : dialogs.myMsgs)
+            EXPECT_EQ(m.text, 18990);
+        EXPECT_FALSE(std::filesystem::exists(path("P.PSG.sort~")));
+        // Searches find every key at its place afterwards.
+        for (std::size_t i = 0; i < soll.size(); ++i) {
+            std::string key = soll[i].substr(0, 10);
+            int32_t pos = 0;
+            bool found = false;
+            core::DB_Seek(key, last, core::SatzartPSG, ch, pos, found, false);
+            EXPECT_TRUE(found);
+            EXPECT_EQ(pos, 21 + int32_t(i));
+        }
+    }
+}
+
+// A child adds records in one pass and dies before its n-th write, for
+// every n until the add gets through: once the next DB_Open has dealt with
+// what it left, the file holds the old records alone or the old and all new
+// ones, each once and in order, and its header counts exactly those. Each
+// child is waited for with a bound.
+TEST_F(DB_SatzTest, AnAddOfManyKilledBeforeAnyWriteLeavesEveryRecordOnceAfterTheNextOpen)
+{
+    std::vector<std::string> alt, neu;
+    for (int i = 0; i < 40; ++i)
+        alt.push_back(pad("K" + std::to_string(1000 + 10 * i), 10) + std::string(246, 'r'));
+    for (int i : {17, 3, 399, 251, 5, 101, 1, 223})
+        neu.push_back(pad("K" + std::to_string(1000 + i), 10) + std::string(246, 'n'));
+    std::vector<std::string> alle = alt;
+    alle.insert(alle.end(), neu.begin(), neu.end());
+    std::sort(alle.begin(), alle.end());
+    bool durch = false;
+    for (int n = 1; n < 200 && !durch; ++n) {
+        SCOPED_TRACE("killed before write " + std::to_string(n));
+        enginetest::closeAllChannels();
+        std::filesystem::remove(path("P.PSG.sort~"));
+        writeFile(path("P.PSG"), makeFile(21, 256, alt));
+        const int status = base::test::imKindprozess([&] {
+            core::dbengine::sortFensterBytes = 2048;  // several windows each way
+            int32_t last = 0;
+            bool wo = false;
+            const int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+            int schreibt = 0;
+            core::dbengine::vorDemSchreiben = [&] {
+                if (++schreibt == n)
+                    _exit(3);
+            };
+            std::vector<bool> drin;
+            core::DB_AddNewSortiert(path("P.PSG"), core::SatzartPSG, ch, neu, drin, last);
+            return std::count(drin.begin(), drin.end(), true) == std::ptrdiff_t(neu.size()) ? 0 : 4;
+        });
+        ASSERT_TRUE(status == 0 || status == 3) << status;
+        durch = status == 0;
+
+        int32_t last = 0;
+        bool wo = false;
+        const int16_t ch = open("P.PSG", core::DBZugriffRandom, last, wo);
+        ASSERT_GT(ch, 0);
+        EXPECT_FALSE(std::filesystem::exists(path("P.PSG.sort~")));
+        const std::string b = readFile(path("P.PSG"));
+        ASSERT_EQ(i32(b, 0), last);
+        ASSERT_GE(b.size(), std::size_t(last) * 256);
+        std::vector<std::string> ist;
+        for (int32_t r = 21; r <= last; ++r)
+            ist.push_back(b.substr(std::size_t(r - 1) * 256, 256));
+        if (ist.size() == alt.size()) {
+            EXPECT_FALSE(durch);
+            EXPECT_EQ(ist, alt);
+        } else {
+            EXPECT_EQ(ist, alle);
+        }
+    }
+    EXPECT_TRUE(durch);
 }
 
 TEST_F(DB_SatzTest, AddNewKind90ShowsCodeWithoutLetter)
