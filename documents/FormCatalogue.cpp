@@ -1,5 +1,6 @@
 // The forms of documents/, each made by its default constructor; the note
-// editor with the caption and text its callers hand it.
+// editor with the caption and text its callers hand it; the conversion
+// notice of the text documents beside them.
 #include "documents/FormCatalogue.h"
 
 #include "documents/DateiUberschrDlgFrm.h"
@@ -12,6 +13,7 @@
 #include "documents/TextFrm.h"
 #include "documents/YQ4RTFTextFrm.h"
 #include "core/DlgParameter.h"
+#include "textdoc/ConversionNotice.h"
 #include "platform/forms/FormCatalogue.h"
 
 namespace documents {
@@ -30,6 +32,13 @@ void registerForms() {
         return std::shared_ptr<forms::Form>(std::make_shared<documents::TextFrm>());
     }});
     forms::registerForm<documents::YQ4RTFTextFrm>("documents", "YQ4RTFTextFrm");
+    // The text documents' conversion notice, with the longest note it
+    // shows: a saved file of a long name.
+    forms::registerForm(forms::CatalogueEntry{"documents", "UmwandlungFrm", [] {
+        auto f = std::make_shared<documents::UmwandlungFrm>();
+        f->nameFile("/home/planer/Projekte/Wohnhausanlage Leopoldau/Baustellenordnung Gesamtprojekt.docx", true);
+        return std::shared_ptr<forms::Form>(std::move(f));
+    }});
 }
 
 } // namespace documents

@@ -70,6 +70,8 @@ TXDokuVwFrm::TXDokuVwFrm()
     setMDIChild(true);
     setKeyPreview(true);
     setClientSize(9300, 5300);
+    // The tool bar lies along the window's top edge at every width.
+    Toolbar.setAlign(forms::vbAlignTop);
     const double x = 120, w = 1000, tx = 1200, tw = 3500;
     L.add(6, {x, 60, 3000, 255}).setCaption("Dokumenteigenschaften:");
     L.add(7, {3200, 60, 1500, 255}).setCaption("#Status");

@@ -1,8 +1,10 @@
 // The print and page dialogs of the native libraries, each set up as its
 // library's entry point sets it up: on the built-in PDF printer (which
-// every machine has), with the print server's cover sheets.
+// every machine has), with the print server's cover sheets; and Comlet's
+// hidden windows, which its file search and details reader make.
 #include "native/FormCatalogue.h"
 
+#include "native/comlet/Comlet_p.h"
 #include "native/dumpel/CPrinterPropertiesDialog.h"
 #include "native/dumpel/CUserPrintDialog.h"
 #include "native/pagrel/CPrinterChoiceDialog.h"
@@ -79,6 +81,12 @@ void registerForms() {
                          }});
     forms::registerForm({"native", "CPrinterChoiceDialog",
                          [] { return std::make_shared<pagrel::CPrinterChoiceDialog>(print::pdfPrinterName); }});
+    // The sweeps send the hidden windows no messages: their handler has none to take.
+    for (const char* name : {"MyFileSearchInterfaceWindow", "MyPrjVWFileDetailsWindow"})
+        forms::registerForm({"native", name, [name] {
+                                 return std::shared_ptr<forms::Form>(std::make_shared<comlet::detail::VerstecktesFenster>(
+                                     name, 1, 0, [](forms::UINT) {}));
+                             }});
 }
 
 } // namespace native

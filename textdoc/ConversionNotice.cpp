@@ -19,14 +19,19 @@ UmwandlungFrm::UmwandlungFrm() : Form("UmwandlungFrm")
     Hinweis.setWordWrap(true);
 }
 
-ConversionNotice::ConversionNotice(const std::string& fileName, bool saving)
+void UmwandlungFrm::nameFile(const std::string& fileName, bool saving)
 {
     const auto slash = fileName.rfind('/');
     const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    Hinweis.setCaption(saving ? "´" + name + "´ wird mit LibreOffice gespeichert ..."
+                              : "´" + name + "´ wird mit LibreOffice geöffnet ...");
+}
+
+ConversionNotice::ConversionNotice(const std::string& fileName, bool saving)
+{
     try {
         form_ = std::make_unique<UmwandlungFrm>();
-        form_->Hinweis.setCaption(saving ? "´" + name + "´ wird mit LibreOffice gespeichert ..."
-                                         : "´" + name + "´ wird mit LibreOffice geöffnet ...");
+        form_->nameFile(fileName, saving);
         form_->Show(forms::vbModeless);
         // Painted now: the conversion holds the program until it ends.
         form_->Refresh();

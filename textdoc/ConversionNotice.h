@@ -14,6 +14,9 @@ namespace documents {
 class UmwandlungFrm : public forms::Form {
 public:
     UmwandlungFrm();
+    // The note names the file (without its folder) and whether it is
+    // opened or saved.
+    void nameFile(const std::string& fileName, bool saving);
     forms::Label Hinweis{this, "Hinweis", {240, 240, 5520, 480}};
 };
 

@@ -6,8 +6,10 @@
 #include "platform/forms/DialogUnits.h"
 #include "platform/forms/Runtime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace skitzel {
 
@@ -83,8 +85,10 @@ CMyFontDialog::CMyFontDialog() : Form("MyFontDialog")
     for (const NamedColor& c : fontColors) Color.AddItem(c.name);
     SampleFrame.setCaption("Muster");
     at(SampleFrame, 102, 97, 91, 43);
+    // The sample shows its text in the chosen font, as the font dialog
+    // draws it over the hidden template label.
     Sample.setCaption("AaBbYyZz");
-    Sample.setVisible(false);
+    Sample.setAlignment(forms::vbCenter);
     at(Sample, 109, 110, 77, 23);
     TextLabel.setCaption("&Text");
     at(TextLabel, 7, 172, 19, 8);
@@ -103,6 +107,10 @@ CMyFontDialog::CMyFontDialog() : Form("MyFontDialog")
     // Group boxes stay behind what they frame.
     for (forms::Frame* f : {&Effects, &SampleFrame, &AlignFrame}) f->ZOrder(1);
 
+    for (forms::Control* c : std::initializer_list<forms::Control*>{&FontName, &FontStyle, &FontSize, &StrikeOut,
+                                                                    &Underline, &Color})
+        c->Click = [this] { showSample(); };
+    FontSize.Change = [this] { showSample(); };
     OkButton.Click = [this] {
         takeFont();
         result_ = IDOK;
@@ -141,6 +149,22 @@ void CMyFontDialog::Form_Load()
     (alignment_ == 2 ? AlignCenter : alignment_ == 3 ? AlignRight : AlignLeft).setValue(true);
     AutoSize.setValue(autoSize_ ? forms::vbChecked : forms::vbUnchecked);
     Text.setEnabled(textEnabled_);
+    showSample();
+}
+
+void CMyFontDialog::showSample()
+{
+    forms::Font font = Sample.font();
+    if (FontName.ListIndex() >= 0) font.Name = FontName.List(FontName.ListIndex());
+    const int style = std::max(0, FontStyle.ListIndex());
+    font.Bold = style >= 2;
+    font.Weight = font.Bold ? 700 : 400;
+    font.Italic = (style & 1) != 0;
+    if (const int points = std::atoi(FontSize.Text().c_str()); points > 0) font.Size = points;
+    font.Strikethrough = StrikeOut.Value() == forms::vbChecked;
+    font.Underline = Underline.Value() == forms::vbChecked;
+    Sample.setFont(font);
+    if (Color.ListIndex() >= 0) Sample.setForeColor(fontColors[Color.ListIndex()].color);
 }
 
 void CMyFontDialog::takeFont()

@@ -67,6 +67,8 @@ protected:
 
 private:
     void takeFont();
+    // The sample text in the font and colour chosen so far.
+    void showSample();
     int alignment_ = 1;
     bool autoSize_ = false;
     std::string text_;

@@ -277,20 +277,20 @@ const std::vector<std::string>& SmartList::captionLines(const SmartListEntry& e,
             continue;
         }
         flush();
-        // A word wider than the line: after its last hyphen that fits, else
-        // after the last character that fits (at least one per line).
+        // A word wider than the line breaks after its last hyphen that
+        // fits; a part without one stays whole on its line, where the
+        // drawing cuts it at the edge (lines break between words only).
         while (!fits(word)) {
-            std::size_t cut = 0, hyphen = 0;
-            for (std::size_t k = 1; k <= word.size(); ++k) {
-                if (k < word.size() && (static_cast<unsigned char>(word[k]) & 0xC0) == 0x80) continue;
-                if (!fits(word.substr(0, k))) break;
-                cut = k;
-                if (word[k - 1] == '-') hyphen = k;
-            }
-            if (hyphen > 0) cut = hyphen;
-            if (cut == 0) cut = firstCharacter(word).size();
-            lines.push_back(word.substr(0, cut));
-            word.erase(0, cut);
+            std::size_t hyphen = 0;
+            for (std::size_t k = word.find('-'); k != std::string::npos && k + 1 < word.size(); k = word.find('-', k + 1))
+                if (fits(word.substr(0, k + 1))) hyphen = k + 1;
+            if (hyphen == 0) break;
+            lines.push_back(word.substr(0, hyphen));
+            word.erase(0, hyphen);
+        }
+        if (!fits(word)) {
+            lines.push_back(word);
+            continue;
         }
         line = word;
     }

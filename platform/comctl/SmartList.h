@@ -142,6 +142,10 @@ public:
     // The row of a visible entry as it shows now (scrolled); an empty
     // rectangle for a hidden one.
     gfx::Rect EntryRect(const SmartListEntry& entry) const;
+    // The lines an item's caption is drawn on at the list's width now.
+    std::vector<std::string> CaptionLines(const SmartListEntry& entry) const {
+        return captionLines(entry, textAreaWidth(rowsWidth()));
+    }
     // The visible entry at (x, y) as the rows show now, nullptr when none
     // (also over the scroll bar).
     SmartListEntry* EntryAt(int x, int y) const;

@@ -166,6 +166,12 @@ public:
     // The height of the tools in twips (see the layout above).
     double ButtonHeight() const;
 
+    // Docking (vbAlignNone, vbAlignTop ...): a docked bar spans its form's
+    // client area along that edge whenever the form is laid out.
+    std::int16_t Align() const noexcept { return align_; }
+    void setAlign(std::int16_t align) { align_ = align; }
+    std::int16_t dockedAlign() const override { return align_; }
+
     // The tool under the point (pixels of the client area); nullptr over
     // no tool or a hidden one.
     Tool* toolAtPixel(int x, int y) const;
@@ -206,6 +212,7 @@ private:
     Tool* pressed_ = nullptr;  // left button went down on it
     bool pressedInside_ = false;
     bool separateArrows_ = false;
+    std::int16_t align_ = 0;
 };
 
 } // namespace comctl

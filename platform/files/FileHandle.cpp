@@ -7,10 +7,15 @@
 #include "platform/files/Paths.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +56,76 @@ int setLock(int fd, short type, std::uint64_t offset, std::uint64_t length)
 }
 
 bool isConflict(int err) { return err == EAGAIN || err == EACCES; }
+
+// The signal that ends a blocking lock wait at its deadline. Its handler
+// does nothing: the signal only makes the waiting fcntl return with EINTR.
+int wakeSignal() { return SIGRTMIN + 3; }
+
+void installWakeHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = 0; // no SA_RESTART: the wait must return
+        ::sigaction(wakeSignal(), &sa, nullptr);
+    });
+}
+
+// Waits in the system's queue for the lock until deadline; returns 0 when
+// it is held, ETIMEDOUT at the deadline, else the errno of the failure. A
+// watcher thread signals the waiting thread at the deadline; it signals
+// only while the wait has not ended, so no later call sees the signal.
+int waitForLock(int fd, short type, std::uint64_t offset, std::uint64_t length,
+                std::chrono::steady_clock::time_point deadline)
+{
+    installWakeHandler();
+    sigset_t wake, previous;
+    sigemptyset(&wake);
+    sigaddset(&wake, wakeSignal());
+    ::pthread_sigmask(SIG_UNBLOCK, &wake, &previous);
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool waiting = true, signalled = false;
+    const pthread_t waiter = ::pthread_self();
+    std::thread watcher([&] {
+        std::unique_lock<std::mutex> guard(mutex);
+        while (waiting) {
+            if (ended.wait_until(guard, deadline) == std::cv_status::timeout && waiting) {
+                signalled = true;
+                ::pthread_kill(waiter, wakeSignal());
+                // Again after a while, should the signal have come just
+                // before the wait began.
+                deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            }
+        }
+    });
+    int err = 0;
+    for (;;) {
+        struct flock fl = makeFlock(type, offset, length);
+        if (::fcntl(fd, F_OFD_SETLKW, &fl) == 0) {
+            err = 0;
+            break;
+        }
+        err = errno;
+        if (err != EINTR)
+            break;
+        std::lock_guard<std::mutex> guard(mutex);
+        if (signalled) {
+            err = ETIMEDOUT;
+            break;
+        }
+    }
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        waiting = false;
+    }
+    ended.notify_one();
+    watcher.join();
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return err;
+}
 
 // True when another open file description holds a lock on the byte that
 // conflicts with a lock of type.
@@ -434,20 +509,22 @@ RangeLock RangeLock::acquire(FileHandle& file, std::uint64_t offset, std::uint64
 RangeLock RangeLock::acquire(FileHandle& file, std::uint64_t offset, std::uint64_t length, LockKind kind,
                              std::chrono::milliseconds timeout)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + timeout;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        RangeLock lock = tryAcquire(file, offset, length, kind);
-        if (lock)
-            return lock;
-        auto now = Clock::now();
-        if (now >= deadline)
-            throw base::RuntimeError(70, {}, "Lock " + file.path());
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        std::this_thread::sleep_for(std::min(pause, left + std::chrono::milliseconds(1)));
-        pause = std::min(pause * 2, std::chrono::milliseconds(10));
-    }
+    RangeLock lock = tryAcquire(file, offset, length, kind);
+    if (lock)
+        return lock;
+    if (timeout <= std::chrono::milliseconds(0))
+        throw base::RuntimeError(70, {}, "Lock " + file.path());
+    length = requireLockable(file, offset, length);
+    // The system queues the request and grants it as soon as the conflicting
+    // lock goes: a waiter that polled could miss every short gap between
+    // another process's locks on a busy machine.
+    const int err = waitForLock(file.nativeHandle(), lockType(kind), offset, length,
+                                std::chrono::steady_clock::now() + timeout);
+    if (err == 0)
+        return RangeLock(&file, offset, length, kind);
+    if (err == ETIMEDOUT || err == EDEADLK)
+        throw base::RuntimeError(70, {}, "Lock " + file.path());
+    raiseFileError(err, "Lock", file.path());
 }
 
 void RangeLock::unlock() noexcept

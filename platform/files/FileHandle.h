@@ -136,8 +136,9 @@ public:
     // One attempt: throws 70 when another handle holds a conflicting lock.
     static RangeLock acquire(FileHandle& file, std::uint64_t offset, std::uint64_t length,
                              LockKind kind);
-    // Waits up to timeout for conflicting locks to go away, retrying with
-    // short growing pauses (1 ms up to 10 ms); throws 70 on timeout.
+    // Waits up to timeout for conflicting locks to go away, queued by the
+    // system, which grants the lock the moment they are gone; throws 70 on
+    // timeout.
     static RangeLock acquire(FileHandle& file, std::uint64_t offset, std::uint64_t length,
                              LockKind kind, std::chrono::milliseconds timeout);
     // One attempt that reports a conflict as an empty lock instead of 70.

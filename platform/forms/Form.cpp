@@ -199,7 +199,7 @@ double Form::captionHeight() const {
                                                                                           : GetSystemMetrics(SM_CYCAPTION);
         h += px * tppY();
     }
-    if (hasMenuBar()) h += GetSystemMetrics(SM_CYMENU) * tppY();
+    if (menuBarInWindow()) h += GetSystemMetrics(SM_CYMENU) * tppY();
     return h;
 }
 
@@ -262,6 +262,12 @@ bool Form::hasMenuBar() const {
         if (m && !m->parentMenu() && m->Visible()) return true;
     }
     return false;
+}
+
+bool Form::menuBarInWindow() const {
+    if (!hasMenuBar()) return false;
+    const MDIForm* parent = mdiParent();
+    return !parent || !parent->hasMenuBar();
 }
 
 MDIForm* Form::mdiParent() const {
@@ -487,9 +493,9 @@ void dockingChanged(Form& form) {
 void fitMaximised(Form& child) {
     MDIForm* mdi = child.mdiParent();
     if (!mdi || !child.isLoaded() || child.WindowState() != vbMaximized) return;
-    // The child's client is the MDI client area less the child's own menu
-    // bar, which stays in the child (as the Qt backend shows it).
-    const double menu = child.hasMenuBar() ? GetSystemMetrics(SM_CYMENU) * tppY() : 0;
+    // The child's client is the MDI client area less a menu bar the child
+    // keeps in its own window.
+    const double menu = child.menuBarInWindow() ? GetSystemMetrics(SM_CYMENU) * tppY() : 0;
     state().normalGeometry.try_emplace(&child, child.geometry());
     child.Move(0, 0, mdi->ScaleWidth() + 2 * child.frameWidth(),
                mdi->ScaleHeight() + child.captionHeight() - menu + child.frameWidth());

@@ -115,6 +115,11 @@ public:
     // The menus of this form (top level first), in creation order.
     std::vector<Menu*> menus() const;
     bool hasMenuBar() const;
+    // The menu bar takes a row of the form's own window. An MDI child's
+    // menus show in its MDI form's menu bar while it is the current child,
+    // as in the classic MDI; under an MDI form without a menu bar of its
+    // own the child keeps its bar.
+    bool menuBarInWindow() const;
     // The MDI parent of an MDI child (the process's MDIForm), or nullptr.
     MDIForm* mdiParent() const;
 

@@ -467,7 +467,8 @@ public:
     QWidget* childArea() override { return client_; }
     QWidget* top() { return sub_ ? static_cast<QWidget*>(sub_.data()) : w_.data(); }
     void sync(Prop p) override;
-    void rebuildMenus();
+    // leaving: an MDI child going away, whose menus the MDI form's bar drops.
+    void rebuildMenus(const Form* leaving = nullptr);
     void scheduleMenus() {
         if (menuPending_) return;
         menuPending_ = true;
@@ -483,12 +484,17 @@ public:
     // A maximised MDI child's model takes the size Qt gave the child.
     void syncMaximisedSize();
     Form& form() { return static_cast<Form&>(model()); }
+    // Height of the menu bar in the form's window, in pixels.
+    int menuRow() const { return bar_ ? GetSystemMetrics(SM_CYMENU) : 0; }
     bool syncingGeometry = false;
     bool syncPending_ = false;
 
 private:
     void fill(QMenu* into, Menu& m);
     void placeClient();
+    FormPeer* mdiParentPeer();
+    Form* menuSource(const Form* leaving);
+    const Form* shownMenus_ = nullptr;  // whose menus the bar shows
     QWidget* client_ = nullptr;
     QMenuBar* bar_ = nullptr;
     QMdiArea* mdi_ = nullptr;
@@ -524,7 +530,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
         if (!peer_ || peer_->syncingGeometry) return;
-        int menu = peer_->form().hasMenuBar() ? GetSystemMetrics(SM_CYMENU) : 0;
+        const int menu = peer_->form().menuBarInWindow() ? GetSystemMetrics(SM_CYMENU) : 0;
         input::resized(peer_->form(), width(), std::max(0, height() - menu));
     }
     // Where the window system puts a top-level window (placement, a move by
@@ -678,7 +684,9 @@ FormPeer::FormPeer(Form& f) : WidgetPeer(f, nullptr) {
         // it; Form_Activate may run DoEvents or move the focus, which then
         // catches the window in a passing state and leaves it there. The
         // activation reaches the form once Qt has finished.
-        link(this, mdi_, &QMdiArea::subWindowActivated, [](QMdiSubWindow* s) {
+        link(this, mdi_, &QMdiArea::subWindowActivated, [this](QMdiSubWindow* s) {
+            // The current child's menus take the menu bar.
+            scheduleMenus();
             if (!s || !s->widget()) return;
             // A maximised child that another one covered comes back
             // maximised at once, before its state reaches the model.
@@ -717,7 +725,25 @@ FormPeer::~FormPeer() {
     if (sub_) {
         hideSubWindow(sub_);
         sub_->deleteLater();
+        // The MDI form's bar must not keep the menus of a child that is gone.
+        if (FormPeer* pp = mdiParentPeer(); pp && pp->shownMenus_ == &form()) pp->rebuildMenus(&form());
     }
+}
+
+FormPeer* FormPeer::mdiParentPeer() {
+    MDIForm* parent = form().mdiParent();
+    return parent && sub_ ? dynamic_cast<FormPeer*>(static_cast<Peer*>(parent->peer())) : nullptr;
+}
+
+// The form whose menus an MDI form's bar shows: the current child when its
+// menus go to the MDI form's bar, else the MDI form itself.
+Form* FormPeer::menuSource(const Form* leaving) {
+    Form& f = form();
+    QMdiSubWindow* sub = mdi_ ? mdi_->currentSubWindow() : nullptr;
+    if (!sub || !sub->isVisible() || !sub->widget()) return &f;
+    auto* child = dynamic_cast<Form*>(fromHandle(sub->widget()->property("custraHwnd").toInt()));
+    if (!child || child == leaving || !child->isLoaded() || !child->hasMenuBar() || child->menuBarInWindow()) return &f;
+    return child;
 }
 
 void FormPeer::fill(QMenu* into, Menu& m) {
@@ -744,10 +770,12 @@ void FormPeer::fill(QMenu* into, Menu& m) {
     }
 }
 
-void FormPeer::rebuildMenus() {
+void FormPeer::rebuildMenus(const Form* leaving) {
     Form& f = form();
-    bool want = f.hasMenuBar();
-    if (!want) {
+    // A child's menus that go to the MDI form's bar show there.
+    if (FormPeer* pp = mdiParentPeer()) pp->scheduleMenus();
+    if (!f.menuBarInWindow()) {
+        shownMenus_ = nullptr;
         if (bar_) {
             bar_->deleteLater();
             bar_ = nullptr;
@@ -755,9 +783,11 @@ void FormPeer::rebuildMenus() {
         }
         return;
     }
+    Form* source = menuSource(leaving);
+    shownMenus_ = source;
     if (!bar_) bar_ = new QMenuBar(w_);
     bar_->clear();
-    for (Menu* m : f.menus()) {
+    for (Menu* m : source->menus()) {
         if (m->parentMenu() || !m->Visible()) continue;
         if (m->items().empty()) {
             QAction* a = bar_->addAction(q(m->Caption()));
@@ -784,8 +814,7 @@ void FormPeer::syncMaximisedSize() {
         syncPending_ = false;
         Form& f = form();
         if (!sub_ || !sub_->isMaximized() || !f.isLoaded()) return;
-        const int menu = bar_ ? GetSystemMetrics(SM_CYMENU) : 0;
-        const int w = w_->width(), h = std::max(0, w_->height() - menu);
+        const int w = w_->width(), h = std::max(0, w_->height() - menuRow());
         if (w != pxX(f.Width() - 2 * f.frameWidth()) || h != pxY(f.Height() - f.captionHeight() - f.frameWidth()))
             input::resized(f, w, h);
     });
@@ -793,7 +822,7 @@ void FormPeer::syncMaximisedSize() {
 
 void FormPeer::placeClient() {
     Form& f = form();
-    int menu = bar_ ? GetSystemMetrics(SM_CYMENU) : 0;
+    int menu = menuRow();
     int cw = pxX(f.Width() - 2 * f.frameWidth());
     int ch = pxY(f.Height() - f.captionHeight() - f.frameWidth());
     cw = std::max(0, cw);
@@ -910,6 +939,7 @@ void FormPeer::sync(Prop p) {
                         t->windowHandle()->setTransientParent(ot->windowHandle());
         } else if (sub_) {
             hideSubWindow(sub_);
+            if (FormPeer* pp = mdiParentPeer()) pp->scheduleMenus();
         } else {
             t->hide();
         }

@@ -529,6 +529,33 @@ protected:
     }
 };
 
+// The quick menu's captions break between words in its narrow panel (the
+// screen's seventh), measured with the panel's font: the lines joined again
+// (by a blank, or directly after a hyphen) give the caption; a word wider
+// than the panel stays whole on its line.
+TEST_F(Hauptweg, TheQuickMenusCaptionsBreakBetweenWords)
+{
+    starten();
+    auto* m = dynamic_cast<app::MDIMain*>(geladen("MDIMain"));
+    ASSERT_NE(m, nullptr);
+    int entries = 0;
+    for (int16_t p = 0; p <= 2; ++p) {
+        comctl::SmartList& liste = m->QMChildSUI(p);
+        for (int32_t i = 1; i <= liste.Count(); ++i) {
+            const comctl::SmartListEntry& e = liste.Entry(i);
+            SCOPED_TRACE(e.Caption());
+            const std::vector<std::string> lines = liste.CaptionLines(e);
+            ASSERT_FALSE(lines.empty());
+            std::string joined = lines.front();
+            for (std::size_t k = 1; k < lines.size(); ++k)
+                joined += (joined.back() == '-' ? "" : " ") + lines[k];
+            EXPECT_EQ(joined, e.Caption());
+            ++entries;
+        }
+    }
+    EXPECT_GE(entries, 19);
+}
+
 TEST_F(Hauptweg, NewProjectTenTypedPositionsATradeSavedAndReopened)
 {
     starten();

@@ -85,6 +85,58 @@ TEST_F(DialogsTest, TextDialogReadsBackTrimmedTextFontAndAlignment)
     EXPECT_NE(o->GetRect().x2, 80);
 }
 
+// The sample shows its text in the field's font and colour as soon as the
+// dialog opens, and follows each choice after.
+TEST_F(DialogsTest, TextDialogSampleShowsTheChosenFontAtOnce)
+{
+    CMyFontDialog d;
+    d.m_lf.faceName = "Liberation Serif";
+    d.m_lf.height = -16; // 12 points at 96 pixels per inch
+    d.m_lf.weight = 700;
+    d.m_lf.italic = 1;
+    d.m_lf.underline = 1;
+    d.m_color = 0x0000FF;
+    struct Expected {
+        const char* name;
+        double size;
+        bool bold, italic, underline, strikeOut;
+        forms::OLE_COLOR color;
+    };
+    auto shows = [](CMyFontDialog& dlg, const Expected& e) {
+        const forms::Font& font = dlg.Sample.font();
+        EXPECT_TRUE(dlg.Sample.Visible());
+        EXPECT_EQ(dlg.Sample.Caption(), "AaBbYyZz");
+        EXPECT_EQ(font.Name, e.name);
+        EXPECT_DOUBLE_EQ(font.Size, e.size);
+        EXPECT_EQ(font.Bold, e.bold);
+        EXPECT_EQ(font.Italic, e.italic);
+        EXPECT_EQ(font.Underline, e.underline);
+        EXPECT_EQ(font.Strikethrough, e.strikeOut);
+        EXPECT_EQ(dlg.Sample.ForeColor(), e.color);
+    };
+    bool shown = false;
+    ui.onShow<CMyFontDialog>("MyFontDialog", [&](CMyFontDialog& dlg) {
+        shown = true;
+        {
+            SCOPED_TRACE("on opening");
+            shows(dlg, {"Liberation Serif", 12, true, true, true, false, 0x0000FF});
+        }
+        dlg.FontName.setListIndex(2); // Tahoma
+        dlg.FontStyle.setListIndex(1);
+        dlg.FontSize.setText("20");
+        dlg.Underline.setValue(forms::vbUnchecked);
+        dlg.StrikeOut.setValue(forms::vbChecked);
+        dlg.Color.setListIndex(12); // Blau
+        {
+            SCOPED_TRACE("after the choices");
+            shows(dlg, {"Tahoma", 20, false, true, false, true, 0xFF0000});
+        }
+        dlg.CancelButton.Click();
+    });
+    EXPECT_EQ(d.DoModal(), IDCANCEL);
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(DialogsTest, SeveralTextFieldsShareTheDialogWithoutTheirText)
 {
     CDrawObject* a = text("A");

@@ -204,11 +204,11 @@ TEST_F(SmartListTest, GroupsHostTheirListsUnderTheHeaderAndCollapseOnClick) {
     g.Entry(2).setVisible(true);
     EXPECT_TRUE(k1.Visible());
     // A narrower group list: the lists follow in width and in height.
-    double breit = k0.Height();
+    EXPECT_EQ(k0.CaptionLines(k0.Entry(1)), (std::vector<std::string>{"Eintrag G0_01"}));
     g.setWidth(1200);
     EXPECT_DOUBLE_EQ(k0.Width(), 1200 - 2 * 3 * forms::Screen().TwipsPerPixelX());
     EXPECT_DOUBLE_EQ(k0.Height(), k0.PreferredHeight());
-    EXPECT_GT(k0.Height(), breit);  // the captions wrap now
+    EXPECT_EQ(k0.CaptionLines(k0.Entry(1)), (std::vector<std::string>{"Eintrag", "G0_01"}));  // wrapped now
     EXPECT_GT(k1.Top(), k0.Top() + k0.Height());
     // A value that names no control hosts nothing.
     auto& frei = g.Add(0, "G9", "Ohne Liste", SmartList::kKindGroup);
@@ -270,6 +270,7 @@ TEST_F(SmartListTest, LongCaptionsWrapAndTheRowGrowsUpToThreeLines) {
     l.setWidth(1500);  // 100 pixels: about 50 beside the picture
     auto& kurz = l.Add(0, "k", "Kurz", SmartList::kKindItem);
     auto& wort = l.Add(0, "w", "SiGe-Dokumenteverwaltung", SmartList::kKindItem);
+    auto& lang = l.Add(0, "l", "Allgemeine Änderungsprotokolle", SmartList::kKindItem);
     std::string viele, mehr;
     for (int i = 0; i < 10; ++i) viele += "Wort ";
     for (int i = 0; i < 30; ++i) mehr += "Wort ";
@@ -277,8 +278,11 @@ TEST_F(SmartListTest, LongCaptionsWrapAndTheRowGrowsUpToThreeLines) {
     auto& dreissig = l.Add(0, "d", mehr, SmartList::kKindItem);
     forms::Load(host);
     const int hKurz = l.EntryRect(kurz).height();
-    EXPECT_GT(l.EntryRect(wort).height(), hKurz);  // one word, broken
-    EXPECT_GT(l.EntryRect(zehn).height(), l.EntryRect(wort).height() - 1);
+    // Lines break between words and after a hyphen; a word wider than the
+    // line stays whole (the drawing cuts it at the edge).
+    EXPECT_EQ(l.CaptionLines(wort), (std::vector<std::string>{"SiGe-", "Dokumenteverwaltung"}));
+    EXPECT_EQ(l.CaptionLines(lang), (std::vector<std::string>{"Allgemeine", "Änderungsprotokolle"}));
+    EXPECT_GT(l.EntryRect(zehn).height(), hKurz);
     EXPECT_EQ(l.EntryRect(dreissig).height(), l.EntryRect(zehn).height());  // both at the limit
     // A wide list shows the short caption in one row of the same height.
     l.setWidth(6000);

@@ -4,7 +4,12 @@
 #include "platform/base/Error.h"
 #include "platform/base/testing/ErrorNumber.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -330,6 +335,108 @@ TEST(RangeLock, WaitingAcquireGetsTheLockWhenTheOtherProcessLetsGo)
     child.send('W');
     RangeLock lock = RangeLock::acquire(f, 0, 1, LockKind::Exclusive, std::chrono::seconds(60));
     EXPECT_TRUE(lock.held());
+    EXPECT_EQ(child.wait(), 0);
+}
+
+namespace {
+
+// True when the system has a lock request on the file with inode queued
+// behind a held lock (a "->" line of /proc/locks).
+bool lockRequestQueued(ino_t inode)
+{
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    const std::string suffix = ":" + std::to_string(inode);
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, arrow;
+        fields >> number >> arrow;
+        if (arrow != "->")
+            continue;
+        for (std::string field; fields >> field;)
+            if (field.size() > suffix.size() && field.compare(field.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A waiting acquire stands in the system's queue while the other process
+// holds the lock, so it gets the lock the moment the other lets go, however
+// short the gap before the other locks again; a waiter that looked now and
+// then could miss every gap on a busy machine.
+TEST(RangeLock, WaitingAcquireIsQueuedBehindTheOtherProcessLock)
+{
+    TempDir dir;
+    test::writeFile(dir / "q.dat", "x");
+    const std::string path = dir / "q.dat";
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    Child child([&](int in, int out) {
+        FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
+        RangeLock lock = RangeLock::acquire(f, 0, 0, LockKind::Exclusive);
+        Child::tell(out, 'L');
+        if (Child::hear(in) != 'U')
+            return 1;
+        lock.unlock();
+        Child::hear(in); // wait for the end
+        return 0;
+    });
+    ASSERT_EQ(child.receive(), 'L');
+    FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        result = errorOf([&] {
+            RangeLock lock = RangeLock::acquire(f, 0, 0, LockKind::Exclusive, std::chrono::seconds(60));
+            lock.release(); // kept until the handle closes
+        });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool queued = false;
+    while (!(queued = lockRequestQueued(st.st_ino)) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(queued) << "the waiting request is not in the system's queue";
+    child.send('U');
+    waiter.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(isLockedByOther(FileHandle(path, Access::ReadWrite, Disposition::OpenExisting), 0, 0,
+                                LockKind::Exclusive))
+        << "the waiter holds the lock";
+    child.send('E');
+    EXPECT_EQ(child.wait(), 0);
+}
+
+// The deadline of a queued wait holds: 70 when the other process keeps the
+// lock, nothing left held by the waiter, and the handle locks again later.
+TEST(RangeLock, QueuedWaitGivesUpAtItsDeadline)
+{
+    TempDir dir;
+    test::writeFile(dir / "d.dat", "x");
+    const std::string path = dir / "d.dat";
+    Child child([&](int in, int out) {
+        FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
+        RangeLock lock = RangeLock::acquire(f, 0, 1, LockKind::Exclusive);
+        Child::tell(out, 'L');
+        if (Child::hear(in) != 'U')
+            return 1;
+        lock.unlock();
+        Child::tell(out, 'u');
+        Child::hear(in); // wait for the end
+        return 0;
+    });
+    ASSERT_EQ(child.receive(), 'L');
+    FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(errorOf([&] { RangeLock::acquire(f, 0, 1, LockKind::Shared, std::chrono::milliseconds(200)); }), 70);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+    child.send('U');
+    ASSERT_EQ(child.receive(), 'u');
+    EXPECT_FALSE(isLockedByOther(FileHandle(path, Access::ReadWrite, Disposition::OpenExisting), 0, 1,
+                                 LockKind::Shared))
+        << "the wait that gave up holds nothing";
+    EXPECT_TRUE(RangeLock::acquire(f, 0, 1, LockKind::Exclusive, std::chrono::seconds(60)).held());
+    child.send('E');
     EXPECT_EQ(child.wait(), 0);
 }
 

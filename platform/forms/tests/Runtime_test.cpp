@@ -717,8 +717,8 @@ TEST_F(RuntimeTest, MaximisedMdiChildFillsWhatTheDockedPanelsLeave) {
     panel.setAlign(vbAlignLeft);
     leiste.setAlign(vbAlignBottom);
     ChildFrm kind("Kind");
-    // The child's own menu bar stays in it and takes its height from the client.
-    const double menu = kind.hasMenuBar() ? GetSystemMetrics(SM_CYMENU) * Screen().TwipsPerPixelY() : 0;
+    // The child's menus go to the MDI form's menu bar: no row of its client.
+    Menu menFenster{&kind, "menFenster", "&Fenster"};
     main.Show();
     const Geometry normal = kind.geometry();
     kind.setWindowState(vbMaximized);
@@ -731,7 +731,7 @@ TEST_F(RuntimeTest, MaximisedMdiChildFillsWhatTheDockedPanelsLeave) {
         EXPECT_DOUBLE_EQ(kind.Left(), 0);
         EXPECT_DOUBLE_EQ(kind.Top(), 0);
         EXPECT_DOUBLE_EQ(kind.ScaleWidth(), w);
-        EXPECT_DOUBLE_EQ(kind.ScaleHeight(), h - menu);
+        EXPECT_DOUBLE_EQ(kind.ScaleHeight(), h);
     };
     fuellt(7500, 5700);
     panel.setVisible(false);
@@ -748,6 +748,38 @@ TEST_F(RuntimeTest, MaximisedMdiChildFillsWhatTheDockedPanelsLeave) {
     kind.Move(100, 100, 3000, 2000);
     panel.setVisible(false);
     EXPECT_DOUBLE_EQ(kind.Width(), 3000);
+}
+
+// An MDI child's menu bar takes a row of its window only when its MDI form
+// has no menu bar to show the child's menus in; a form of its own keeps its bar.
+TEST_F(RuntimeTest, MdiChildMenusTakeNoRowUnderAnMdiFormWithAMenuBar) {
+    struct Case {
+        const char* name;
+        bool mdiChild, parentMenus;
+        bool rowInWindow;
+    } cases[] = {
+        {"child under an MDI form with menus", true, true, false},
+        {"child under an MDI form without menus", true, false, true},
+        {"form of its own", false, true, true},
+    };
+    const double row = GetSystemMetrics(SM_CYMENU) * Screen().TwipsPerPixelY();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainFrm main;
+        main.menBearb.setVisible(c.parentMenus);
+        Form kind("Kind");
+        kind.setMDIChild(c.mdiChild);
+        Menu menDatei{&kind, "menDatei", "&Datei"};
+        Form twin("Zwilling");  // the same window without menus
+        main.Show();
+        kind.Move(0, 0, 4000, 3000);
+        twin.Move(0, 0, 4000, 3000);
+        kind.Show();
+        EXPECT_EQ(kind.menuBarInWindow(), c.rowInWindow);
+        EXPECT_DOUBLE_EQ(twin.ScaleHeight() - kind.ScaleHeight(), c.rowInWindow ? row : 0);
+        EXPECT_TRUE(Unload(kind));
+        EXPECT_TRUE(Unload(main));
+    }
 }
 
 TEST_F(RuntimeTest, OleDropReachesOnlyControlsThatAcceptIt) {

@@ -458,9 +458,9 @@ TEST_F(QtFormsTest, AChildMaximisedInItsLoadOpensMaximisedAgainAfterBeingClosed)
         EXPECT_EQ(f.WindowState(), vbMaximized);
         EXPECT_TRUE(qtbackend::widgetInfo(f).maximized);
         EXPECT_NEAR(f.ScaleWidth(), main.ScaleWidth(), 16 * Screen().TwipsPerPixelX());
-        // The model has the size Qt shows the child with (title bar and the
-        // child's menu bar inside the MDI area): the panes laid out over the
-        // whole client end at its edges, not below them.
+        // The model has the size Qt shows the child with (its title bar
+        // inside the MDI area, its menus in the main window's bar): the panes
+        // laid out over the whole client end at its edges, not below them.
         auto info = qtbackend::widgetInfo(f);
         EXPECT_NEAR(f.ScaleWidth() / Screen().TwipsPerPixelX(), info.shownWidth, 1);
         EXPECT_NEAR(f.ScaleHeight() / Screen().TwipsPerPixelY(), info.shownHeight, 1);
@@ -814,6 +814,63 @@ TEST_F(QtFormsTest, MenuBarRunsTheItemsClick) {
     qtbackend::processEvents();
     bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
     EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text().toStdString(), "&Neues Projekt");
+}
+
+// An MDI child's menus show in the main window's menu bar while the child
+// is the current one, as in the classic MDI: the child has no bar of its
+// own, so a layout from its Height less caption and frames ends at the
+// client's lower edge. The main window's own menus come back when a child
+// without menus comes forward or the child goes.
+TEST_F(QtFormsTest, AnMdiChildsMenusTakeTheMainWindowsMenuBarWhileItIsCurrent) {
+    MainFrm main;
+    main.Show();
+    qtbackend::processEvents();
+    class MenuChildFrm : public ChildFrm {
+    public:
+        MenuChildFrm() : ChildFrm("MenuChild") {}
+        Menu menBearb{this, "menBearb", "&Bearbeiten"};
+        Menu menSuchen{this, "menSuchen", "&Suchen", &menBearb};
+        Menu menAnsicht{this, "menAnsicht", "&Ansicht"};
+    };
+    auto bars = [&] { return qtbackend::widgetOf(main)->findChildren<QMenuBar*>(); };
+    auto captions = [&] {
+        std::vector<std::string> out;
+        const auto all = bars();
+        if (all.size() != 1) return std::vector<std::string>{std::to_string(all.size()) + " menu bars"};
+        for (QAction* a : all.front()->actions()) out.push_back(a->text().toStdString());
+        return out;
+    };
+    using Captions = std::vector<std::string>;
+    EXPECT_EQ(captions(), (Captions{"&Projekt"}));
+    auto kind = std::make_unique<MenuChildFrm>();
+    int gesucht = 0;
+    kind->menSuchen.Click = [&] { ++gesucht; };
+    kind->Show();
+    qtbackend::processEvents();
+    EXPECT_EQ(captions(), (Captions{"&Bearbeiten", "&Ansicht"}));
+    ASSERT_EQ(bars().size(), 1u);
+    QMenu* bearbeiten = bars().front()->actions()[0]->menu();
+    ASSERT_NE(bearbeiten, nullptr);
+    bearbeiten->actions()[0]->trigger();
+    EXPECT_EQ(gesucht, 1);
+    // No menu row in the child: its client is what its caption and frames leave.
+    const double tpy = Screen().TwipsPerPixelY();
+    EXPECT_DOUBLE_EQ(kind->captionHeight(), kind->frameWidth() + GetSystemMetrics(SM_CYCAPTION) * tpy);
+    EXPECT_NEAR(kind->ScaleHeight(), 2000, tpy);  // the design client, to the pixel
+    EXPECT_NEAR(kind->ScaleHeight() / tpy, qtbackend::widgetInfo(*kind).shownHeight, 1);
+    ChildFrm ohne("OhneMenue");
+    ohne.Show();
+    qtbackend::processEvents();
+    EXPECT_EQ(captions(), (Captions{"&Projekt"})) << "a child without menus shows the main window's";
+    kind->Show();  // shown again: it comes to the front
+    qtbackend::processEvents();
+    EXPECT_EQ(captions(), (Captions{"&Bearbeiten", "&Ansicht"}));
+    EXPECT_TRUE(Unload(*kind));
+    kind.reset();
+    qtbackend::processEvents();
+    EXPECT_EQ(captions(), (Captions{"&Projekt"})) << "the child has gone";
+    EXPECT_TRUE(Unload(ohne));
+    EXPECT_TRUE(Unload(main));
 }
 
 TEST_F(QtFormsTest, CustomControlTakesKeysAndSizeAsMessages) {
