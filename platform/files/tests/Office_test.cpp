@@ -285,7 +285,8 @@ TEST(Office, TheKeptOfficeConvertsJobAfterJobInOneProcessAndReplacesAKilledOne)
     EXPECT_TRUE(isWordFile(tmp.path() + "/aus1/Brief.doc"));
     const std::string back = files::test::readFile(tmp.path() + "/aus2/Brief.rtf");
     EXPECT_EQ(back.rfind("{\\rtf1", 0), 0u);
-    for (const char* part : {"Baustelle Linz", "Baugrube", "f\\u252\\'3fr \\u196\\'3fnderungen", "Zelle 2"})
+    // The umlauts as Unicode escapes (their ANSI fallback follows the office's locale).
+    for (const char* part : {"Baustelle Linz", "Baugrube", "f\\u252\\'", "\\u196\\'", "Zelle 2"})
         EXPECT_NE(back.find(part), std::string::npos) << part;
     EXPECT_NE(files::test::readFile(tmp.path() + "/aus3/Seite.rtf").find("Baustelle"), std::string::npos);
 
