@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/ProcessState.h"
 #include "platform/files/Process.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <thread>
 #include <poll.h>
 #include <sys/wait.h>
@@ -30,6 +29,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using base::test::parentOf;
+using base::test::processRuns;
 
 const files::OfficeTexts kTexts{"nicht da", "kein Ergebnis", "zu langsam"};
 
@@ -91,38 +93,11 @@ bool isWordFile(const std::string& path)
     return files::test::readFile(path).rfind("\xD0\xCF\x11\xE0", 0) == 0;
 }
 
-// The process runs (a zombie counts as ended).
-bool runs(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return false;
-    const auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
-// The parent of process pid; 0 when it cannot be read.
-int parentOf(int pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    int parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
-
 // Waits (bounded) until none of the processes runs.
 bool allEnd(const std::vector<int>& pids)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    auto anyRuns = [&] { return std::any_of(pids.begin(), pids.end(), runs); };
+    auto anyRuns = [&] { return std::any_of(pids.begin(), pids.end(), base::test::processRuns); };
     while (anyRuns() && std::chrono::steady_clock::now() < deadline)
         ::usleep(20000);
     return !anyRuns();
@@ -311,7 +286,7 @@ TEST(Office, TheKeptOfficeConvertsJobAfterJobInOneProcessAndReplacesAKilledOne)
     const int replaced = files::keptOfficeProcess();
     EXPECT_GT(replaced, 0);
     EXPECT_NE(replaced, office);
-    EXPECT_TRUE(runs(replaced));
+    EXPECT_TRUE(processRuns(replaced));
 }
 
 TEST(Office, AHungKeptOfficeEndsTheCallWithTheTimeLimitTextAndIsReplaced)
@@ -412,8 +387,8 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
         }
         EXPECT_TRUE(isWordFile(folder + "/aus/Brief.doc"));
         const int driver = parentOf(office);
-        EXPECT_TRUE(runs(office));
-        EXPECT_TRUE(runs(driver));
+        EXPECT_TRUE(processRuns(office));
+        EXPECT_TRUE(processRuns(driver));
         if (mode == "warten")
             ::kill(program, SIGKILL);
         int status = 0;
