@@ -28,6 +28,8 @@
 
 namespace fs = std::filesystem;
 
+extern char** environ;
+
 namespace {
 
 using base::test::parentOf;
@@ -355,6 +357,20 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
         SCOPED_TRACE(mode);
         const std::string folder = tmp.path() + "/" + mode;
         fs::create_directory(folder);
+        // Its temporary folder (where the kept office's profile goes) in ours.
+        std::vector<std::string> env{"TMPDIR=" + folder};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args{OFFICE_RUN, letter, folder, mode};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
         const pid_t program = ::fork();
@@ -362,7 +378,7 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execl(OFFICE_RUN, OFFICE_RUN, letter.c_str(), folder.c_str(), mode.c_str(), nullptr);
+            ::execve(OFFICE_RUN, argv.data(), envp.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -397,5 +413,10 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
         EXPECT_TRUE(allEnd({office, driver}));
+        if (mode == "ende") {
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_NE(e.path().filename().string().rfind("custra-office-", 0), 0u)
+                    << "the ended program removed its office's profile: " << e.path();
+        }
     }
 }
