@@ -92,7 +92,7 @@ void makeEmptyOfficeDocument(const OfficeKind& kind, const std::string& target)
     job.filter = kind.filter;
     job.outDir = tmp.path() + "/aus";
     job.profile = core::glTmpPf.empty() ? tmp.path() + "/profil" : core::glTmpPf + "LibreOffice-Profil";
-    const std::string made = files::convertWithOffice(
+    const std::string made = files::convertInKeptOffice(
         job,
         {"LibreOffice ist nicht installiert.", "LibreOffice hat kein neues Dokument erzeugt.",
          "LibreOffice hat das neue Dokument nicht rechtzeitig erzeugt."},

@@ -6,6 +6,7 @@
 //         its own, less the same conversion of an empty RTF (its start-up)
 // Each side runs five times, alternating; the medians and their ratio are
 // printed. The temporary folder goes on every way out of main.
+#include "bench/BenchTiming.h"
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/com/Activation.h"
@@ -27,6 +28,10 @@
 namespace fs = std::filesystem;
 using base::Variant;
 using com::Value;
+
+using benchtiming::Folder;
+using benchtiming::median;
+using benchtiming::seconds;
 
 namespace {
 
@@ -66,29 +71,6 @@ std::string letter()
     }
     return rtf + "\\pard\\par}\n";
 }
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-template <class F>
-double seconds(F&& f)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Folder {
-    fs::path path;
-    ~Folder()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // One conversion by LibreOffice into a fresh output folder.
 void convert(const std::string& source, const fs::path& root, int round)

@@ -2,7 +2,8 @@
 // folder of its own (the user's running office would otherwise take the
 // job, and its settings and recovery stay untouched) and writes into an
 // output folder of its own; the program gets an argument vector, never a
-// shell.
+// shell. Conversions that come again and again go to one office kept for
+// the program run, which spares each of them the office's start.
 #pragma once
 
 #include <string>
@@ -49,6 +50,19 @@ struct OfficeTexts {
 // source's name without its extension, the filter's extension. Failures
 // throw base::RuntimeError with the texts and errorSource as its source.
 std::string convertWithOffice(const OfficeJob& job, const OfficeTexts& texts, const std::string& errorSource);
+
+// As convertWithOffice, in the office kept for the program run: started by
+// the first such job (with a profile of its own for the run; job.profile
+// serves only the fallback), it converts one job at a time and ends with
+// the program, also with a killed one. An office found ended before a job
+// is replaced; one that ends during a job, or that cannot be kept (no UNO
+// bridge for Python), leaves the job to convertWithOffice, as does a
+// filter that names no export filter ("rtf" alone). A job over its time
+// limit ends the kept office and fails with texts.tooSlow.
+std::string convertInKeptOffice(const OfficeJob& job, const OfficeTexts& texts, const std::string& errorSource);
+
+// The process id of the kept office; 0 while none runs.
+int keptOfficeProcess();
 
 // Puts the file made (anywhere, also on another file system) in place of
 // target: copied beside it and renamed over it, so an existing target is

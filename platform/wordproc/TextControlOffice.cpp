@@ -1,6 +1,6 @@
-// Word and HTML files: LibreOffice, run headless in a private folder with a
-// profile of its own, turns them into RTF for the reader, and the
-// document's RTF into a Word file.
+// Word and HTML files: LibreOffice, the office kept for the program run,
+// turns them into RTF for the reader, and the document's RTF into a Word
+// file, each in a private folder.
 #include "platform/wordproc/TextControl.h"
 
 #include "platform/base/Error.h"
@@ -36,14 +36,14 @@ std::string TextControl::officeFileAsRtf(const std::string& file, std::int16_t f
     files::PrivateFolder tmp("custra-txconv-");
     files::OfficeJob job;
     job.source = file;
-    job.filter = "rtf";
+    job.filter = "rtf:Rich Text Format";
     // Without it an HTML file opens as a web document, which has no RTF export.
     if (format == fmtHtml)
         job.inFilter = "HTML (StarWriter)";
     job.outDir = tmp.path() + "/aus";
     job.profile = tmp.path() + "/profil";
     const std::string made =
-        files::convertWithOffice(job,
+        files::convertInKeptOffice(job,
                                  {kNotInstalled, "LibreOffice hat die Datei '" + file + "' nicht in RTF umgewandelt.",
                                   "LibreOffice hat die Datei '" + file + "' nicht rechtzeitig umgewandelt."},
                                  source);
@@ -86,7 +86,7 @@ void TextControl::saveWordFile(const std::string& file) const
     job.filter = "doc:MS Word 97";
     job.outDir = tmp.path() + "/aus";
     job.profile = tmp.path() + "/profil";
-    const std::string made = files::convertWithOffice(
+    const std::string made = files::convertInKeptOffice(
         job,
         {kNotInstalled, "LibreOffice hat kein Word-Dokument geschrieben.",
          "LibreOffice hat das Word-Dokument nicht rechtzeitig geschrieben."},

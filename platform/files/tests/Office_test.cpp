@@ -1,27 +1,39 @@
 // LibreOffice conversions: a hand-made web page converted while another
 // LibreOffice of the same user runs on the default profile, the messages
 // without LibreOffice and without a result, and the replacement of the
-// target by the result.
+// target by the result. The office kept for a program run: job after job
+// in one process, a killed or hung one replaced, jobs of two threads kept
+// apart, and none left when its program ends or is killed.
 #include "platform/files/Office.h"
 
 #include "TestSupport.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/testing/ProcessState.h"
 #include "platform/files/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <set>
+#include <thread>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
+extern char** environ;
+
 namespace {
+
+using base::test::parentOf;
+using base::test::processRuns;
 
 const files::OfficeTexts kTexts{"nicht da", "kein Ergebnis", "zu langsam"};
 
@@ -56,6 +68,55 @@ int errorOf(const std::function<void()>& f, std::string* text = nullptr)
     }
     return 0;
 }
+
+// A letter: header, umlauts in ANSI escapes, a bold run, a table.
+std::string letterRtf(const std::string& word)
+{
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                      "{\\header\\pard\\f0\\fs20 Baustelle Linz\\par}\n";
+    for (int i = 0; i < 20; ++i)
+        rtf += "\\pard\\f0\\fs22 " + word + ": die \\b Baugrube\\b0  ist f\\'fcr \\'c4nderungen zu sichern.\\par\n";
+    rtf += "\\trowd\\cellx3000\\cellx6000\\pard\\intbl Zelle 1\\cell Zelle 2\\cell\\row\n";
+    return rtf + "\\pard\\par}\n";
+}
+
+files::OfficeJob jobFor(const std::string& source, const std::string& filter, const std::string& outDir)
+{
+    files::OfficeJob job;
+    job.source = source;
+    job.filter = filter;
+    job.outDir = outDir;
+    job.profile = outDir + "/profil";
+    return job;
+}
+
+bool isWordFile(const std::string& path)
+{
+    return files::test::readFile(path).rfind("\xD0\xCF\x11\xE0", 0) == 0;
+}
+
+// Waits (bounded) until none of the processes runs.
+bool allEnd(const std::vector<int>& pids)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto anyRuns = [&] { return std::any_of(pids.begin(), pids.end(), base::test::processRuns); };
+    while (anyRuns() && std::chrono::steady_clock::now() < deadline)
+        ::usleep(20000);
+    return !anyRuns();
+}
+
+// The kept office of this test program, skipping the test without one.
+#define REQUIRE_KEPT_OFFICE()                                                                                         \
+    if (files::officeProgram().empty())                                                                              \
+        GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";                                    \
+    if (files::keptOfficeProcess() == 0) {                                                                            \
+        files::test::TempDir first("office");                                                                         \
+        files::test::writeFile(first.path() + "/Leer.rtf", "{\\rtf1\\ansi Leer\\par}");                                 \
+        files::convertInKeptOffice(jobFor(first.path() + "/Leer.rtf", "doc:MS Word 97", first.path() + "/aus"), kTexts, \
+                                   "Test");                                                                           \
+        if (files::keptOfficeProcess() == 0)                                                                          \
+            GTEST_SKIP() << "no UNO bridge for Python (python3-uno): LibreOffice is not kept";                        \
+    }
 
 } // namespace
 
@@ -171,4 +232,191 @@ TEST(Office, TheResultReplacesTheTargetOnlyOnceItIsWhole)
     EXPECT_NE(errorOf([&] { files::replaceWithFile(tmp.path() + "/fehlt.doc", target, "Test"); }), 0);
     EXPECT_EQ(files::test::readFile(target), "neuer Inhalt");
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path() + "/Ziel"), {}), 1);
+}
+
+TEST(Office, TheKeptOfficeConvertsJobAfterJobInOneProcessAndReplacesAKilledOne)
+{
+    REQUIRE_KEPT_OFFICE();
+    files::test::TempDir tmp("office");
+    const std::string letter = tmp.path() + "/Brief.rtf";
+    files::test::writeFile(letter, letterRtf("Vorsicht"));
+    files::test::writeFile(tmp.path() + "/Seite.htm",
+                           "<html><body><p>Sicherheit auf der <b>Baustelle</b></p></body></html>");
+    fs::create_directory(tmp.path() + "/Ordner.doc");
+    const int office = files::keptOfficeProcess();
+    struct Case {
+        std::string source, filter, inFilter, made;
+    } cases[] = {
+        {letter, "doc:MS Word 97", "", "/aus1/Brief.doc"},
+        {tmp.path() + "/aus1/Brief.doc", "rtf:Rich Text Format", "", "/aus2/Brief.rtf"},
+        {tmp.path() + "/Seite.htm", "rtf:Rich Text Format", "HTML (StarWriter)", "/aus3/Seite.rtf"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        files::OfficeJob job = jobFor(c.source, c.filter, tmp.path() + "/aus" + std::to_string(++n));
+        job.inFilter = c.inFilter;
+        EXPECT_EQ(files::convertInKeptOffice(job, kTexts, "Test"), tmp.path() + c.made);
+        EXPECT_EQ(files::keptOfficeProcess(), office) << c.made;
+        EXPECT_FALSE(fs::exists(job.profile)) << "the kept office has its own profile";
+    }
+    EXPECT_TRUE(isWordFile(tmp.path() + "/aus1/Brief.doc"));
+    const std::string back = files::test::readFile(tmp.path() + "/aus2/Brief.rtf");
+    EXPECT_EQ(back.rfind("{\\rtf1", 0), 0u);
+    // The umlauts as Unicode escapes (their ANSI fallback follows the office's locale).
+    for (const char* part : {"Baustelle Linz", "Baugrube", "f\\u252\\'", "\\u196\\'", "Zelle 2"})
+        EXPECT_NE(back.find(part), std::string::npos) << part;
+    EXPECT_NE(files::test::readFile(tmp.path() + "/aus3/Seite.rtf").find("Baustelle"), std::string::npos);
+
+    // A folder is no document: the caller's text, and the office stays.
+    std::string text;
+    EXPECT_EQ(errorOf([&] {
+                  files::convertInKeptOffice(jobFor(tmp.path() + "/Ordner.doc", "rtf:Rich Text Format",
+                                                    tmp.path() + "/aus4"),
+                                             kTexts, "Test");
+              },
+                      &text),
+              75);
+    EXPECT_EQ(text, "kein Ergebnis");
+    EXPECT_EQ(files::keptOfficeProcess(), office);
+
+    // A killed office is replaced by the next job.
+    ::kill(office, SIGKILL);
+    ASSERT_TRUE(allEnd({office}));
+    EXPECT_EQ(files::convertInKeptOffice(jobFor(letter, "doc:MS Word 97", tmp.path() + "/aus5"), kTexts, "Test"),
+              tmp.path() + "/aus5/Brief.doc");
+    EXPECT_TRUE(isWordFile(tmp.path() + "/aus5/Brief.doc"));
+    const int replaced = files::keptOfficeProcess();
+    EXPECT_GT(replaced, 0);
+    EXPECT_NE(replaced, office);
+    EXPECT_TRUE(processRuns(replaced));
+}
+
+TEST(Office, AHungKeptOfficeEndsTheCallWithTheTimeLimitTextAndIsReplaced)
+{
+    REQUIRE_KEPT_OFFICE();
+    files::test::TempDir tmp("office");
+    const std::string letter = tmp.path() + "/Brief.rtf";
+    files::test::writeFile(letter, letterRtf("Vorsicht"));
+    const int office = files::keptOfficeProcess();
+    const int driver = parentOf(office);
+    ASSERT_GT(driver, 0);
+    ::kill(office, SIGSTOP);
+    files::OfficeJob job = jobFor(letter, "doc:MS Word 97", tmp.path() + "/aus1");
+    job.timeoutMs = 3000;
+    std::string text;
+    EXPECT_EQ(errorOf([&] { files::convertInKeptOffice(job, kTexts, "Test"); }, &text), 75);
+    EXPECT_EQ(text, "zu langsam");
+    EXPECT_TRUE(allEnd({office, driver})) << "the hung office and its driver are ended";
+    EXPECT_EQ(files::keptOfficeProcess(), 0);
+    job.timeoutMs = 120000;
+    job.outDir = tmp.path() + "/aus2";
+    EXPECT_TRUE(isWordFile(files::convertInKeptOffice(job, kTexts, "Test")));
+    EXPECT_NE(files::keptOfficeProcess(), 0);
+}
+
+TEST(Office, JobsOfTwoThreadsInTheKeptOfficeKeepTheirOwnDocuments)
+{
+    REQUIRE_KEPT_OFFICE();
+    files::test::TempDir tmp("office");
+    const std::vector<std::string> words{"Nordtrakt", "Suedtrakt"};
+    std::vector<std::string> made(words.size()), errors(words.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string folder = tmp.path() + "/" + words[i];
+        fs::create_directory(folder);
+        files::test::writeFile(folder + "/Brief.rtf", letterRtf(words[i]));
+        threads.emplace_back([&, i, folder] {
+            try {
+                for (int round = 0; round < 3; ++round)
+                    made[i] = files::convertInKeptOffice(
+                        jobFor(folder + "/Brief.rtf", "rtf:Rich Text Format", folder + "/aus" + std::to_string(round)),
+                        kTexts, "Test");
+            } catch (const base::RuntimeError& e) {
+                errors[i] = e.description();
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(errors[i], "");
+        const std::string rtf = files::test::readFile(made[i]);
+        EXPECT_NE(rtf.find(words[i]), std::string::npos) << made[i];
+        EXPECT_EQ(rtf.find(words[1 - i]), std::string::npos) << made[i];
+    }
+}
+
+TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
+{
+    if (files::officeProgram().empty())
+        GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    files::test::TempDir tmp("office");
+    const std::string letter = tmp.path() + "/Brief.rtf";
+    files::test::writeFile(letter, letterRtf("Vorsicht"));
+    for (const std::string mode : {"ende", "warten"}) {
+        SCOPED_TRACE(mode);
+        const std::string folder = tmp.path() + "/" + mode;
+        fs::create_directory(folder);
+        // Its temporary folder (where the kept office's profile goes) in ours.
+        std::vector<std::string> env{"TMPDIR=" + folder};
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> args{OFFICE_RUN, letter, folder, mode};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execve(OFFICE_RUN, argv.data(), envp.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{out[0], POLLIN, 0};
+            if (::poll(&p, 1, 1000) <= 0)
+                continue;
+            char chunk[64];
+            const ssize_t got = ::read(out[0], chunk, sizeof chunk);
+            if (got <= 0)
+                break;
+            line.append(chunk, static_cast<std::size_t>(got));
+        }
+        ::close(out[0]);
+        const int office = std::atoi(line.c_str());
+        if (office == 0) {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+            GTEST_SKIP() << "no UNO bridge for Python (python3-uno): LibreOffice is not kept";
+        }
+        EXPECT_TRUE(isWordFile(folder + "/aus/Brief.doc"));
+        const int driver = parentOf(office);
+        EXPECT_TRUE(processRuns(office));
+        EXPECT_TRUE(processRuns(driver));
+        if (mode == "warten")
+            ::kill(program, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        if (mode == "ende") {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_TRUE(allEnd({office, driver}));
+        if (mode == "ende") {
+            for (const auto& e : fs::directory_iterator(folder))
+                EXPECT_NE(e.path().filename().string().rfind("custra-office-", 0), 0u)
+                    << "the ended program removed its office's profile: " << e.path();
+        }
+    }
 }
