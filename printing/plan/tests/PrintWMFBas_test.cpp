@@ -141,28 +141,19 @@ TEST_F(PrintWMFBasTest, TheFramesRightLineStaysInTheSheetShownSmall)
             const auto canvas = gfx::createImageCanvas(shown);
             preview::playPage(page, *canvas, dpi, {int(std::lround(page.offsetX * k)), int(std::lround(page.offsetY * k))});
         }
-        // The leftmost and the rightmost dark column, each a line from the
-        // picture's top to its bottom (its left or right neighbour).
-        int links = -1, rechts = -1;
-        for (int x = 0; x < shown.width(); ++x)
-            for (int y = 0; y < shown.height(); ++y)
-                if ((shown.pixel(x, y) & 0xFFFFFF) < 0x808080) {
-                    if (links < 0)
-                        links = x;
-                    rechts = x;
-                    break;
-                }
-        ++geprueft;
-        // Rows of the picture: from its first to its last dark row.
-        int oben = -1, unten = -1;
+        // The dark part's box; its leftmost and rightmost column must each
+        // be a line from its top to its bottom (or their neighbours).
+        int links = shown.width(), rechts = -1, oben = shown.height(), unten = -1;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
                 if ((shown.pixel(x, y) & 0xFFFFFF) < 0x808080) {
-                    if (oben < 0)
-                        oben = y;
-                    unten = y;
-                    break;
+                    links = std::min(links, x);
+                    rechts = std::max(rechts, x);
+                    oben = std::min(oben, y);
+                    unten = std::max(unten, y);
                 }
+        ASSERT_LE(links, rechts);
+        ++geprueft;
         const auto senkrecht = [&](int x) {
             int n = 0;
             for (int y = oben; y <= unten; ++y)
