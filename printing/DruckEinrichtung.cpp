@@ -1,6 +1,5 @@
 #include "printing/DruckEinrichtung.h"
 
-#include "core/DocsFolders.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
@@ -106,9 +105,9 @@ forms::PrintSettingsBag GetDruckEinstellungen(bool PrintWaterMark)
     bag.WriteProperty("PrintWaterMark", base::Variant(PrintWaterMark));
     bag.WriteProperty("ExportPath", base::Variant(core::glDruDokPf));
     bag.WriteProperty("EnableHelp", base::Variant(true));
-    // The open project's documents folder, whether or not it exists yet.
-    const std::string docs = core::PrjDocsFolder();
-    bag.WriteProperty("ArchivPath", base::Variant(docs.empty() ? core::glArchPf : docs));
+    // Archived documents go where the print-file viewer opens, so that
+    // they are found again there.
+    bag.WriteProperty("ArchivPath", base::Variant(core::glDruDokPf));
     return bag;
 }
 

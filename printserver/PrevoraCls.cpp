@@ -6,6 +6,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Variant.h"
 #include "platform/forms/PrintSettingsBag.h"
+#include "platform/forms/Runtime.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/preview/Pdf.h"
 #include "platform/preview/PreviewControl.h"
@@ -727,8 +728,12 @@ void PrevoraCls::IntersectNettoDruckbereich()
         return;
     std::int32_t x1 = 0, y1 = 0, x2 = NettoDruckBreite(), y2 = NettoDruckHöhe();
     BereichToPage(x1, y1, x2, y2, DRUCK_BEREICH_NORMAL);
+    // One pixel of the screen round the area: the page is recorded in
+    // twips, and a margin of one twip is lost when the page is shown, with
+    // the line of a picture's frame that lies on the area's edge.
+    const int rand = std::max(1, static_cast<int>(std::lround(1440.0 / std::max(1, forms::screenDeviceCaps().dpiX))));
     if (gfx::Canvas* c = ctl().canvas())
-        c->intersectClipRect(x1 - 1, y1 - 1, x2 + 1, y2 + 1);
+        c->intersectClipRect(x1 - rand, y1 - rand, x2 + rand, y2 + rand);
 }
 
 void PrevoraCls::Font(std::optional<std::string> Name, std::optional<double> Size, std::optional<bool> Bold,

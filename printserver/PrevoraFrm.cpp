@@ -307,9 +307,9 @@ void PrevoraFrm::runCommand(const std::string& key)
         if (auto cur = CurrentPrevora())
             ExportDocumentProc(*cur, s.ExportPath, "");
     } else if (key == "ARCHIV") {
-        // The archive is the open project's documents folder, made when the
-        // project has none yet: a dialog asked to start in a missing folder
-        // starts wherever the last one stood, and the document is lost there.
+        // The archive folder is made when it does not exist yet: a dialog
+        // asked to start in a missing folder starts wherever the last one
+        // stood, and the document is lost there.
         if (!s.ArchivPath.empty()) {
             std::error_code ec;
             std::filesystem::create_directories(s.ArchivPath, ec);

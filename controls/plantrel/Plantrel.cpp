@@ -337,7 +337,7 @@ std::int32_t PlantrelCtrl::printInto(gfx::PrintContext& context, std::int32_t x,
 
 void PlantrelCtrl::paintPrintStyle(gfx::Canvas& dc) const
 {
-    const PaintArea whole{{0, 0, GetRight(), GetBottom()}, 0, 0};
+    const PaintArea whole{{0, 0, GetRight(), GetBottom()}, 0, 0, true, true};
     paintChart(dc, *this, view_, whole);
 }
 

@@ -122,6 +122,18 @@ const gfx::Image& patternTile(std::int32_t muster, gfx::Color colour)
     return cache.front().tile;
 }
 
+// The colour the pattern in colour on white gives seen from afar: the
+// colour and white mixed by the share of the pattern's set pixels.
+gfx::Color patternTone(std::int32_t muster, gfx::Color colour)
+{
+    int set = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            set += patternBit(muster, x, y);
+    const auto mix = [set](int c) { return (c * set + 255 * (64 - set) + 32) / 64; };
+    return gfx::rgb(mix(gfx::redOf(colour)), mix(gfx::greenOf(colour)), mix(gfx::blueOf(colour)));
+}
+
 // Fills r (logical units) with the pattern in colour on white, without an
 // outline. The pattern is aligned to the device's pixels.
 void fillPattern(gfx::Canvas& dc, const gfx::Rect& r, std::int32_t muster, gfx::Color colour)
@@ -391,10 +403,24 @@ void paintChart(gfx::Canvas& dc, const Model& model, const ViewSettings& view, c
     const std::int32_t bottom = std::min(a.bottom, g.bottom());
 
     if (view.showWeekend) {
-        for (Day d = std::max(firstDay, model.rangeStart()); d <= std::min(lastDay, model.rangeEnd()); ++d)
-            if (!isWorkDay(d))
-                fillPattern(dc, {g.dayLeft(d), a.top, g.dayLeft(d + 1), bottom}, view.weekendPattern,
-                            rgbOf(view.weekendColor));
+        const Day from = std::max(firstDay, model.rangeStart()), to = std::min(lastDay, model.rangeEnd());
+        if (area.printStyle) {
+            const gfx::Brush tone = gfx::solidBrush(patternTone(view.weekendPattern, rgbOf(view.weekendColor)));
+            for (Day d = from; d <= to; ++d) {
+                if (isWorkDay(d))
+                    continue;
+                Day end = d;
+                while (end < to && !isWorkDay(end + 1))
+                    ++end;
+                dc.fillRect({g.dayLeft(d), a.top, g.dayLeft(end + 1), bottom}, tone);
+                d = end;
+            }
+        } else {
+            for (Day d = from; d <= to; ++d)
+                if (!isWorkDay(d))
+                    fillPattern(dc, {g.dayLeft(d), a.top, g.dayLeft(d + 1), bottom}, view.weekendPattern,
+                                rgbOf(view.weekendColor));
+        }
     }
     if (view.showRaster) {
         // One-pixel lines as fills: the same pixels as a thin pen, drawn

@@ -86,6 +86,10 @@ struct PaintArea {
     // Whether drawing stops at the area's edges; a caller whose canvas is
     // the area already (an off-screen buffer of its size) leaves it off.
     bool clip = true;
+    // A picture for printing, scaled when it is shown or printed: the
+    // weekends are filled in their pattern's tone, one block per weekend,
+    // as a pattern of screen pixels breaks into stripes when scaled.
+    bool printStyle = false;
 };
 
 // Extras of a screen paint: a selected drawing object and a rubber band.

@@ -233,7 +233,8 @@ void CTembarCtrl::OnDraw(gfx::Canvas& dc, const gfx::Rect& invalid)
         dc.fillRect(invalid, gfx::solidBrush(gfx::resolveColor(gfx::sysColor(gfx::ColorBtnFace))));
         dc.setMapMode(gfx::MapMode::Text);
         dc.setViewportOrg({-scrollPos_, 0});
-        list_.DrawAll(dc, dc, false);
+        const gfx::Rect shown{scrollPos_, 0, scrollPos_ + window_.clientWidth(), window_.clientHeight()};
+        list_.DrawAll(dc, dc, false, &shown);
     }
     dc.restoreDC(level);
 }

@@ -310,14 +310,14 @@ void CYearTimeScale::BuildUnits()
 
 // --- Painting ------------------------------------------------------------------
 
-void CTimeScale::Draw(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle) const
+void CTimeScale::Draw(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle, const gfx::Rect* shown) const
 {
     if (!visible_)
         return;
     const gfx::Brush oldBrush = dc.selectBrush(gfx::solidBrush(printStyle ? 0xFFFFFFu : gfx::resolveColor(backColor_)));
     if (printStyle) {
         for (const CTimeScaleUnit& u : units_)
-            DrawUnit(dc, attr, u, true);
+            DrawUnit(dc, attr, u, true, nullptr);
     } else {
         const gfx::Rect clip = dc.clipBox().normalized();
         if (clip.top < rect_.bottom && clip.bottom > rect_.top) {
@@ -331,14 +331,15 @@ void CTimeScale::Draw(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle)
                 if (r.left >= clip.right)
                     break;
                 if (!gfx::intersect(r, clip).isEmpty())
-                    DrawUnit(dc, attr, *it, false);
+                    DrawUnit(dc, attr, *it, false, shown);
             }
         }
     }
     dc.selectBrush(oldBrush);
 }
 
-void CTimeScale::DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeScaleUnit& unit, bool printStyle) const
+void CTimeScale::DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeScaleUnit& unit, bool printStyle,
+                          const gfx::Rect* shown) const
 {
     gfx::Rect r = unit.GetRect(*this);
     dc.setBkMode(gfx::BkMode::Transparent);
@@ -354,6 +355,16 @@ void CTimeScale::DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeS
         dc.fillRect({r.left, r.top, r.left + 1, r.bottom}, light);
         dc.fillRect({r.right - 1, r.top, r.right, r.bottom}, shadow);
         dc.fillRect({r.left, r.bottom - 1, r.right, r.bottom}, shadow);
+    }
+    if (shown) {
+        // A long unit (a year at a fine zoom) reaches past the window: when
+        // the place of its label is not shown, the label goes into the part
+        // that is, so that no part of the bar is left without its label.
+        const int place = textAlign_ == 0 ? r.left : textAlign_ == 2 ? r.right - 1 : (r.left + r.right) / 2;
+        if (place < shown->left || place >= shown->right) {
+            r.left = std::max(r.left, shown->left);
+            r.right = std::min(r.right, shown->right);
+        }
     }
     r.left += 2;
     r.right -= 2;
@@ -465,14 +476,14 @@ gfx::Size CTimeScaleList::TotalSize() const
     return {all.width(), all.height()};
 }
 
-void CTimeScaleList::DrawAll(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle) const
+void CTimeScaleList::DrawAll(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle, const gfx::Rect* shown) const
 {
     if (rows_.empty())
         return;
     const gfx::Font oldFont = dc.selectFont(font_);
     const gfx::Pen oldPen = dc.selectPen(gfx::makePen(0, 1, 0));
     for (const auto& row : rows_)
-        row->Draw(dc, attr, printStyle);
+        row->Draw(dc, attr, printStyle, shown);
     dc.selectPen(oldPen);
     dc.selectFont(oldFont);
 }

@@ -153,8 +153,10 @@ public:
     // Paints the row on dc: in print style every unit, white, cell borders
     // converted through attr (the attribute context); on screen the units
     // in dc's clip box, in the row's colour with a 3-D frame. The caller
-    // has selected the label font and the pen.
-    void Draw(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle) const;
+    // has selected the label font and the pen. shown, when given, is the
+    // part of the row the window shows (row pixels): a unit whose label
+    // place lies outside it gets its label in the part of it that is shown.
+    void Draw(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle, const gfx::Rect* shown = nullptr) const;
 
 protected:
     CTimeScale(const CTimeScaleList& list, std::int32_t index);
@@ -166,7 +168,8 @@ private:
     friend class CTimeScaleList;
     void RemoveUnits();
     void Layout();
-    void DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeScaleUnit& unit, bool printStyle) const;
+    void DrawUnit(gfx::Canvas& dc, const gfx::Canvas& attr, const CTimeScaleUnit& unit, bool printStyle,
+                  const gfx::Rect* shown) const;
 
     const CTimeScaleList& list_;
     std::int32_t textFormat_ = 0;
@@ -271,8 +274,9 @@ public:
     gfx::Size TotalSize() const;
     // Paints every row in index order with the label font and a black
     // one-pixel pen, restoring dc's font and pen afterwards. attr is the
-    // attribute context of print style (dc itself on screen).
-    void DrawAll(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle) const;
+    // attribute context of print style (dc itself on screen); shown as in
+    // CTimeScale::Draw.
+    void DrawAll(gfx::Canvas& dc, const gfx::Canvas& attr, bool printStyle, const gfx::Rect* shown = nullptr) const;
 
 private:
     std::unique_ptr<CTimeScale> MakeRow(std::int32_t type, std::int32_t index) const;

@@ -170,7 +170,9 @@ TEST_F(DruckEinrichtungTest, TheBagHoldsSevenTypedNamesAndRebuildsEqual)
             {"PrintWaterMark", Variant(true)},
             {"ExportPath", Variant("/home/a/Druck/")},
             {"EnableHelp", Variant(true)},
-            {"ArchivPath", Variant(open ? "/home/a/Projekte/Bau.yqdocs" : "/home/a/Archiv/")},
+            // The archive starts where the print-file viewer opens, with a
+            // project open or not: an archived document is found there.
+            {"ArchivPath", Variant("/home/a/Druck/")},
         };
         for (const auto& w : want) {
             Variant v = bag.ReadProperty(w.name, Variant("absent"));

@@ -268,8 +268,8 @@ TEST_F(PreviewWindowTest, ConfirmedPrinterSetupTellsTheClientAndShowsThePrinter)
 }
 
 // The archive command starts in the archive folder of the print settings
-// (the open project's documents folder, made when missing), the export
-// command in the export folder, whatever folder a dialog showed last.
+// (made when missing), the export command in the export folder, whatever
+// folder a dialog showed last.
 TEST_F(PreviewWindowTest, ArchiveAndExportStartInTheirOwnFolders)
 {
     p->setInvisibleElements(0);

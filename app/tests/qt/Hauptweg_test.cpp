@@ -964,6 +964,59 @@ TEST_F(Hauptweg, TheSchedulePrintWithTheChartOffSaysWhyAndTheEditorStaysOnItsCel
     planSchliessen(f);
 }
 
+// The schedule print on the screen: the wizard's second page shows the
+// picture, "Bildschirm" opens the preview; once the preview closes, the
+// plan's chart and time bar show the scale, position and rows they showed
+// before.
+TEST_F(Hauptweg, TheChartKeepsItsScaleAfterTheSchedulePreviewCloses)
+{
+    auto& f = kleinerPlan(4);
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    qtbackend::processEvents();
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
+    struct Stand {
+        int32_t tagesBreite, scrollX, topRow, numRows, tembarTag, rechts;
+    };
+    const auto stand = [&f] {
+        return Stand{f.BZP.view().tagesBreite, f.BZP.scrollX(), f.BZP.topRow(), f.BZP.NumRows(),
+                     f.BZLst.ctrl().SingleDayWidth(), f.BZP.GetRight()};
+    };
+    const Stand vorher = stand();
+    bild(f, "Hauptweg_PlanVorVorschau");
+    bool zweiteSeite = false;
+    qt::whenModalShown([&zweiteSeite] {
+        forms::Form* w = geladen("SGBZPlanDruck01Frm");
+        ASSERT_NE(w, nullptr);
+        auto* weiter = dynamic_cast<forms::CommandButton*>(steuerelement(*w, "Cmd", 4));
+        auto* bildschirm = dynamic_cast<forms::CommandButton*>(steuerelement(*w, "Cmd", 0));
+        ASSERT_TRUE(weiter && bildschirm);
+        klicken(*weiter);
+        zweiteSeite = bildschirm->Visible();
+        bild(*w, "Hauptweg_Bauzeitenplan_Seite2");
+        klicken(*bildschirm);
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(zweiteSeite);
+    forms::Form* vorschau = geladen("PrevoraFrm");
+    ASSERT_NE(vorschau, nullptr);
+    EXPECT_TRUE(vorschau->Visible());
+    bild(*vorschau, "Hauptweg_Bauzeitenplan_Vorschau");
+    forms::Unload(*vorschau);
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("SGBZPlanDruck01Frm"), nullptr);
+    const Stand nachher = stand();
+    EXPECT_EQ(nachher.tagesBreite, vorher.tagesBreite);
+    EXPECT_EQ(nachher.scrollX, vorher.scrollX);
+    EXPECT_EQ(nachher.topRow, vorher.topRow);
+    EXPECT_EQ(nachher.numRows, vorher.numRows);
+    EXPECT_EQ(nachher.tembarTag, vorher.tembarTag);
+    EXPECT_EQ(nachher.rechts, vorher.rechts);
+    bild(f, "Hauptweg_PlanNachVorschau");
+    planSchliessen(f);
+}
+
 // The template window opens in front of the plan and stays the active
 // window after the file choice over it closed; once it closed, Ctrl+F4
 // closes the plan.
@@ -1233,7 +1286,9 @@ TEST_F(Hauptweg, ThePlanPrintedToThePdfPrinterHoldsTheTypedPositions)
     alsPdf(f, 3, "SGBZPlanDruck01Frm", 1, plan, 4);
     ASSERT_TRUE(fs::exists(plan));
     const std::string zeitplan = base::test::commandOutput("pdftotext -layout '" + plan + "' -");
-    // The first sheet as a picture to look at.
+    // The first sheet as a picture to look at, and the PDF beside it.
+    fs::copy_file(plan, CUSTRA_BINARY_DIR "/screens/Hauptweg_Bauzeitenplan_Druck.pdf",
+                  fs::copy_options::overwrite_existing);
     base::test::commandOutput("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + plan + "' '" CUSTRA_BINARY_DIR
                               "/screens/Hauptweg_Bauzeitenplan_Druck'");
     // Each measure's line holds Beginn, Dauer and Ende whole, the end the

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,6 +149,63 @@ TEST_F(PrintTest, ThePlanSequencePutsEachPictureInItsPlace)
     std::ifstream in(svg);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("<svg"), std::string::npos);
+}
+
+// The weekends of the printed chart, played as small as the preview shows
+// a sheet and larger than recorded: every column inside a Saturday and
+// Sunday is the weekend's tone from the chart's top to its bottom, every
+// column inside Monday to Friday white. (A pattern of screen pixels played
+// that small broke into stripes and blocks shifted against each other.)
+TEST_F(PrintTest, EachWeekendPrintsAsOneBlockOverItsSaturdayAndSunday)
+{
+    f.BZP.setShowWeekend(true);
+    f.BZP.setWeekendDefaultColor(0xDFDFDF);
+    f.BZP.setWeekendDefaultPattern(1);
+    f.BZP.setNumRows(60); // taller than a piece of a pattern picture
+    Day s = kMon1, e = kMon1 + 8 * 7 - 1;
+    f.BZP.SetDateTime(s, e);
+    f.BZP.setTagesBreite(8);
+    ASSERT_NE(f.BZP.BeginPrinting(), 0);
+    ASSERT_EQ(f.BZP.PrintEMF(), 1);
+    const std::string file = (dir / "Wochenenden.emf").string();
+    ASSERT_EQ(f.BZP.EndPrinting(file), 1);
+    const gfx::Metafile emf = gfx::Metafile::load(file);
+    const gfx::Rect b = emf.header().bounds;
+    const ChartGeometry g = f.BZP.geometry();
+    const int top = g.rowTop(4), bottom = f.BZP.GetBottom(); // below the bars and the drawing object
+    // Grey 223 at half of the pixels on white: 239.
+    constexpr gfx::Color kTon = 0xEFEFEF;
+    for (double k : {0.135, 0.37, 1.0, 2.5}) {
+        SCOPED_TRACE(k);
+        const int w = int(std::lround((b.right - b.left + 1) * k)), h = int(std::lround((b.bottom - b.top + 1) * k));
+        gfx::Image played(w, h, 0x777777);
+        {
+            const auto canvas = gfx::createImageCanvas(played);
+            emf.play(*canvas, {0, 0, w, h});
+        }
+        // Chart x or y to the played picture's pixels.
+        const auto px = [&](double x) { return (x - b.left) * k; };
+        const auto py = [&](double y) { return (y - b.top) * k; };
+        const int y0 = int(std::ceil(py(top))), y1 = int(std::floor(py(bottom)));
+        ASSERT_LT(y0, y1);
+        int falsch = 0;
+        for (int woche = 0; woche < 8; ++woche) {
+            const Day mo = kMon1 + 7 * woche;
+            const struct {
+                double von, bis;
+                gfx::Color farbe;
+            } teile[] = {{px(g.dayLeft(mo)), px(g.dayLeft(mo + 5)), 0xFFFFFF},
+                         {px(g.dayLeft(mo + 5)), px(g.dayLeft(mo + 7)), kTon}};
+            // The pixels the part covers whole.
+            for (const auto& t : teile) {
+                ASSERT_LT(std::ceil(t.von), std::floor(t.bis));
+                for (int x = int(std::ceil(t.von)); x < int(std::floor(t.bis)); ++x)
+                    for (int y = y0; y < y1; ++y)
+                        falsch += (played.pixel(x, y) & 0xFFFFFF) != t.farbe;
+            }
+        }
+        EXPECT_EQ(falsch, 0);
+    }
 }
 
 TEST_F(PrintTest, EndPrintingWithoutBeginWritesNothing)

@@ -96,6 +96,56 @@ TEST(TembarPaint, OnlyTheInvalidPartIsPainted)
     EXPECT_EQ(px(p.image, 44, 7), kShadow);
 }
 
+// The middle of the dark (label) pixels of the first row between the
+// window's columns from and to; -1 when there are none.
+int labelMiddle(const gfx::Image& image, int from, int to)
+{
+    long sum = 0, n = 0;
+    for (int y = 1; y < 15; ++y)
+        for (int x = from; x < to; ++x)
+            if (dark(px(image, x, y))) {
+                sum += x;
+                ++n;
+            }
+    return n == 0 ? -1 : int(sum / n);
+}
+
+// A unit longer than the window keeps its label in the part that is shown:
+// a year at a fine zoom shows its year over January, not only around July.
+// A unit whose middle is shown keeps its label centred in the unit.
+TEST(TembarPaint, ALabelWhosePlaceIsNotShownIsDrawnInTheShownPartOfItsUnit)
+{
+    const std::int32_t dez2026 = DayNumberOf({2026, 12, 1}), jan2027 = DayNumberOf({2027, 1, 1});
+    struct Fall {
+        const char* was;
+        std::int32_t start, finish, scroll;
+        // Window columns [from, to) and where the label's middle lies there.
+        struct Teil {
+            int from, to, middle;
+        } teile[2];
+        int anzahl;
+    } faelle[] = {
+        // A year of 5475 pixels from its first day: its middle is far right.
+        {"a year from January", jan2027, DayNumberOf({2027, 12, 31}), 0, {{0, 300, 150}, {}}, 1},
+        // Ten days of a year, 150 pixels: centred in the unit as always.
+        {"a short year", jan2027, jan2027 + 9, 0, {{0, 150, 75}, {}}, 1},
+        // December's last 100 pixels and 200 of the next year.
+        {"the turn of the year", dez2026, DayNumberOf({2027, 12, 31}), 31 * 15 - 100, {{0, 100, 50}, {100, 300, 200}},
+         2},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        Painted p;
+        p.ctrl.AddTimeScale(YearScale, f.start, f.finish);
+        p.ctrl.ScrollToPos(f.scroll);
+        p.paint();
+        for (int i = 0; i < f.anzahl; ++i) {
+            const auto& t = f.teile[i];
+            EXPECT_NEAR(labelMiddle(p.image, t.from, t.to), t.middle, 3) << t.from << ".." << t.to;
+        }
+    }
+}
+
 TEST(TembarPaint, DesignModeShowsOnlyCaptionAndSunkenEdge)
 {
     Painted p;

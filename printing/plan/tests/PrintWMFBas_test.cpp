@@ -10,6 +10,9 @@
 #include "platform/gfx/Handles.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/Metafile.h"
+#include "platform/preview/PreviewDocument.h"
+#include "printserver/PrevoraCls.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +107,63 @@ TEST_F(PrintWMFBasTest, TilesGiveOnePagePerSheet)
         const std::string pdf = drucken(emf, breit, hoch, "kachel" + std::to_string(breit) + std::to_string(hoch));
         EXPECT_EQ(pdfSeiten(pdf), seiten);
     }
+}
+
+// A plan as wide as the sheet's net width at 1 x 1 pages, whose frame lines
+// lie on the picture's edges: shown as small as the preview shows a whole
+// sheet (in small steps, so the edge falls on every part of a pixel) the
+// line on the right edge is there as the one on the left.
+TEST_F(PrintWMFBasTest, TheFramesRightLineStaysInTheSheetShownSmall)
+{
+    // The plan's frame from the table's left edge (x < 0) to the chart's
+    // right, and the header column's right line beside it, 3 units wide.
+    const std::string emf = tmp.dir() + "Breit.EMF";
+    {
+        gfx::RecordingCanvas rc(forms::screenDeviceCaps());
+        rc.selectPen(gfx::makePen(0, 3, 0));
+        rc.selectBrush(gfx::nullBrush());
+        rc.rectangle(-958, -47, 2928, 944);
+        rc.moveTo(2928, -47);
+        rc.lineTo(3595, -47);
+        rc.lineTo(3595, 944);
+        rc.lineTo(2928, 944);
+        rc.close().save(emf);
+    }
+    auto pp = prevora::PrevoraCls::create();
+    printing::WMF_Drucken(viewer, emf, "Bauzeitplan", -1, 1, 1, "H", {}, *pp, 100, 0, 100, 100);
+    ASSERT_EQ(prevora::PreviewCtl().pages().size(), 1u);
+    const preview::Page& page = prevora::PreviewCtl().pages()[0];
+    int fehlt = 0, geprueft = 0;
+    for (double dpi = 50; dpi < 80; dpi += 0.25) {
+        const double k = dpi / 1440.0;
+        gfx::Image shown(int(std::ceil(page.paperWidth * k)) + 4, int(std::ceil(page.paperHeight * k)) + 4, 0xFFFFFF);
+        {
+            const auto canvas = gfx::createImageCanvas(shown);
+            preview::playPage(page, *canvas, dpi, {int(std::lround(page.offsetX * k)), int(std::lround(page.offsetY * k))});
+        }
+        // The dark part's box; its leftmost and rightmost column must each
+        // be a line from its top to its bottom (or their neighbours).
+        int links = shown.width(), rechts = -1, oben = shown.height(), unten = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) & 0xFFFFFF) < 0x808080) {
+                    links = std::min(links, x);
+                    rechts = std::max(rechts, x);
+                    oben = std::min(oben, y);
+                    unten = std::max(unten, y);
+                }
+        ASSERT_LE(links, rechts);
+        ++geprueft;
+        const auto senkrecht = [&](int x) {
+            int n = 0;
+            for (int y = oben; y <= unten; ++y)
+                n += (shown.pixel(x, y) & 0xFFFFFF) < 0x808080;
+            return n * 10 > (unten - oben + 1) * 8;
+        };
+        const bool l = senkrecht(links) || senkrecht(links + 1), r = senkrecht(rechts) || senkrecht(rechts - 1);
+        fehlt += !l || !r;
+    }
+    EXPECT_EQ(fehlt, 0) << "sizes without both lines, of " << geprueft;
 }
 
 // Dark pixels in a small square of a page image (pdftoppm, 36 dpi gray).
