@@ -294,10 +294,15 @@ void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
     ui::E_KeyPress(It, KeyAscii, &geaendert);
     zeilen_.ZeileGeaendert = geaendert;
     // A character the full cell no longer takes is dropped by the editor;
-    // the status bar says why.
+    // the status bar says why. It is dropped at the cell's end, and in insert
+    // mode also when the text fills the cell; a mask keeps its text at full
+    // length and overwrites its places, so only its end drops one.
     const auto& e = It.ctrl();
     const int32_t n = e.MaxLength();
-    if (KeyAscii >= 32 && n > 0 && int32_t(base::toCodePoints(e.Text()).size()) - e.SelLength() >= n)
+    const int32_t laenge = int32_t(base::toCodePoints(e.Text()).size());
+    const bool voll = e.Mask().empty() ? e.SelStart() >= n || (e.Insert() && laenge - e.SelLength() >= n)
+                                       : e.SelStart() >= laenge;
+    if (KeyAscii >= 32 && n > 0 && voll)
         core::StatusBar_Handler(6, 0, 0,
                                 "Die Zelle nimmt höchstens " + std::to_string(n) +
                                     " Zeichen auf; weitere Zeichen werden nicht übernommen.");

@@ -658,9 +658,10 @@ TEST_F(PlanTastenTest, ActivationAfterADialogKeepsTheEditorsColumn)
     schliessen();
 }
 
-// A designation holds 43 characters: the one typed beyond is dropped, and
-// the status bar says why.
-TEST_F(PlanTastenTest, AFullDesignationSaysThatItTakesNoMoreCharacters)
+// A full cell drops the character typed beyond it, and the status bar says
+// why; a character the cell takes says nothing: the date's mask keeps its
+// text at full length, and overwriting replaces instead of adding.
+TEST_F(PlanTastenTest, OnlyACharacterTheCellDropsSaysThatItTakesNoMore)
 {
     struct Leiste : core::MainWindowLink {
         Leiste() { core::setMainWindowLink(this); }
@@ -676,16 +677,40 @@ TEST_F(PlanTastenTest, AFullDesignationSaysThatItTakesNoMoreCharacters)
     core::G_InitZeichensaetze();
     planAnlegen(kPlan);
     auto& f = oeffnen();
-    aufZelle(f, 4, 5);
-    ui.setFocus(f.It);
-    f.It.ctrl().setText("");
+    struct Fall {
+        const char* name;
+        int32_t col;
+        const char* vorher;  // the editor's text before typing; none keeps the cell's
+        bool einfuegen;
+        std::string genommen, verworfen;  // typed and taken, then typed into the full cell
+        std::string danach, hinweis;
+    };
     const std::string voll(43, 'x');
-    ui.type(f.It, voll);
-    EXPECT_TRUE(leiste.hinweise.empty());
-    ui.type(f.It, "y");
-    EXPECT_EQ(f.It.ctrl().Text(), voll);
-    ASSERT_EQ(leiste.hinweise.size(), 1u);
-    EXPECT_NE(leiste.hinweise[0].find("höchstens 43 Zeichen"), std::string::npos);
+    const Fall faelle[] = {
+        {"designation", 4, "", true, voll, "y", voll, "höchstens 43 Zeichen"},
+        {"start date", 8, nullptr, false, "04012027", "5", "04.01.2027", "höchstens 10 Zeichen"},
+        {"designation overwritten", 4, voll.c_str(), false, "ab", "", "ab" + voll.substr(2), ""},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.name);
+        aufZelle(f, k.col, 5);
+        ui.setFocus(f.It);
+        if (k.vorher)
+            f.It.ctrl().setText(k.vorher);
+        f.It.ctrl().setInsert(k.einfuegen);
+        f.It.ctrl().setSelStart(0);
+        leiste.hinweise.clear();
+        ui.type(f.It, k.genommen);
+        EXPECT_TRUE(leiste.hinweise.empty()) << leiste.hinweise.front();
+        ui.type(f.It, k.verworfen);
+        EXPECT_EQ(f.It.ctrl().Text(), k.danach);
+        if (k.hinweis.empty()) {
+            EXPECT_TRUE(leiste.hinweise.empty());
+        } else {
+            EXPECT_EQ(leiste.hinweise.size(), 1u);
+            EXPECT_NE(leiste.hinweise.back().find(k.hinweis), std::string::npos);
+        }
+    }
     schliessen();
     core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
