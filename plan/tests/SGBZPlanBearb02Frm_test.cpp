@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -614,6 +615,16 @@ protected:
         f.SetCellEditor(1);
     }
     std::pair<int32_t, int32_t> zelle(plan::SGBZPlanBearb02Frm& f) { return {f.SS(0).ActiveCol(), f.SS(0).ActiveRow()}; }
+    // The character sets of typed input as the program sets them, for one
+    // test; the ones before are restored afterwards.
+    struct Zeichensaetze {
+        Zeichensaetze() { core::G_InitZeichensaetze(); }
+        ~Zeichensaetze()
+        {
+            core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+        }
+        const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    };
 };
 
 TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
@@ -673,8 +684,7 @@ TEST_F(PlanTastenTest, OnlyACharacterTheCellDropsSaysThatItTakesNoMore)
         }
         std::vector<std::string> hinweise;
     } leiste;
-    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
-    core::G_InitZeichensaetze();
+    const Zeichensaetze zeichen;
     planAnlegen(kPlan);
     auto& f = oeffnen();
     struct Fall {
@@ -712,7 +722,6 @@ TEST_F(PlanTastenTest, OnlyACharacterTheCellDropsSaysThatItTakesNoMore)
         }
     }
     schliessen();
-    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
 // The result grids' header shows "Gemein- samkeit" on two lines.
@@ -770,6 +779,54 @@ TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
         EXPECT_TRUE(f.Zeilen().ZeileGeaendert);
         EXPECT_EQ(f.SS(0).MaxRows(), 5);
     }
+    schliessen();
+}
+
+// A start or duration that changes the row's bar rewrites other cells of the
+// row; the editor, moved on already, shows what its cell holds then, so that
+// leaving it writes back nothing stale (no old duration that brings a bar
+// back, no empty start that takes the new bar away).
+TEST_F(PlanTastenTest, TheEditorShowsWhatTheBarsChangeWroteIntoItsCell)
+{
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const auto dauer = [this](int32_t satz) {
+        double d = 0;
+        std::memcpy(&d, psgSatz(satz).data() + 91, sizeof d);
+        return d;
+    };
+    // The start of a measure with a bar emptied, Enter: the bar goes with its
+    // duration; Enter in the duration cell leaves the row without a date.
+    ASSERT_GT(f.GetTaskIDFromRow(3), 0);
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyY, forms::vbCtrlMask);
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{9, 3}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "");
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 3)), "");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 3)), "");
+    EXPECT_EQ(f.GetTaskIDFromRow(3), 0);
+    EXPECT_EQ(i32(psgSatz(23), 87), 0);
+    EXPECT_EQ(dauer(23), 0.0);
+    // A duration typed into an undated measure starts its bar on the plan's
+    // first day; Shift+Tab back to the start shows that day, Tab keeps the bar.
+    aufZelle(f, 9, 5);
+    ui.setFocus(f.It);
+    ui.type(f.It, "5");
+    ui.press(f.It, forms::vbKeyTab, forms::vbShiftMask);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 5}));
+    const std::string planBeginn = base::RTrim(f.SS(0).cellText(8, 5));
+    EXPECT_FALSE(planBeginn.empty());
+    EXPECT_EQ(f.It.ctrl().Text(), planBeginn);
+    ui.press(f.It, forms::vbKeyTab);
+    EXPECT_EQ(base::RTrim(f.SS(0).cellText(8, 5)), planBeginn);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 5)), "5");
+    EXPECT_GT(f.GetTaskIDFromRow(5), 0);
+    EXPECT_EQ(i32(psgSatz(25), 87), 4000);
+    EXPECT_EQ(dauer(25), 5.0);
     schliessen();
 }
 
@@ -860,7 +917,6 @@ TEST_F(PlanTastenTest, ABadDateLeavesTheEditorOnItsCellWithTheTextToCorrect)
         EXPECT_EQ(zelle(f).first, 9);
     }
     schliessen();
-    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
 TEST_F(PlanTastenTest, ARefusedDateLeavesTheRowItsDurationEndAndBar)
