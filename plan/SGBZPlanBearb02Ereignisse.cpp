@@ -355,11 +355,14 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         ss.setRow(r);
     }
     if (gesperrt || Col == 0 || Row <= 0) {
-        // The editor's text goes back into its cell first; a date refused
+        // The editor's text goes back into its cell first, and from there to
+        // the bar and the record as on every change of cell; a date refused
         // there keeps the editor on it for correcting.
         int32_t oc = c, orow = r, nc = c, nr = r;
         const bool vonGesperrt = editorAufGesperrterZelle();
+        setZellwechselOffen(true);
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+        setZellwechselOffen(false);
         const std::string art = c >= 1 && c <= 20 ? base::CStr(SpaltenTab.at(c, 1)) : std::string();
         // A refused date left its cell with the text it held, the typed one
         // in the editor.
@@ -538,8 +541,15 @@ void SGBZPlanBearb02Frm::SS_ScrollChanged(int16_t Index, int32_t, int32_t, int32
         grid::Spread& ss = SS(0);
         // While the window loads or lays its panes out the editor is not on
         // its cell yet: following it then would write its text elsewhere.
-        if (FormBereit && ss.OperationMode() <= 1)
-            ui::SS_CellEditor(1, ss, It, ZellwechselOffen() ? -1 : 0, SpaltenTab);
+        // Following writes the editor's text back into its cell: that is a
+        // change of the cell like any other, for the bar and the record too.
+        // Within a change already open the editor is being moved and follows
+        // by itself.
+        if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen()) {
+            setZellwechselOffen(true);
+            ui::SS_CellEditor(1, ss, It, 0, SpaltenTab);
+            setZellwechselOffen(false);
+        }
         for (int16_t g : {int16_t(1), int16_t(2)})
             SS(g).setLeftCol(NewLeft);
         BZP.ScrollVertTo(NewTop);

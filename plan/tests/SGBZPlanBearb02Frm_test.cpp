@@ -1068,6 +1068,37 @@ TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsA
     schliessen();
 }
 
+// A start or a designation typed, then a click on a locked cell (the row's
+// end): what was typed reaches the bar (and the start the record) as a move
+// by key takes it there.
+TEST_F(PlanTastenTest, AClickOnALockedCellPassesWhatWasTypedToTheBar)
+{
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    const int32_t id = f.GetTaskIDFromRow(3);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(f.BZP.FBd(id), 4001);
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "20121990");  // day 4006
+    mausAufZelle(ss, 10, 3);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{10, 3}));
+    EXPECT_EQ(f.BZP.FBd(id), 4006);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4006);
+    EXPECT_EQ(base::RTrim(ss.cellText(10, 3)), base::RTrim(f.It.ctrl().Text()));
+    EXPECT_EQ(base::RTrim(ss.cellText(10, 3)), "29.12.1990");
+    aufZelle(f, 4, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyY, forms::vbCtrlMask);
+    ui.type(f.It, "Seitenschutz");
+    mausAufZelle(ss, 10, 3);
+    EXPECT_EQ(base::RTrim(f.BZP.TaskBezeichnung(id)), "Seitenschutz");
+    schliessen();
+}
+
 TEST_F(PlanTastenTest, APasteFromTheEditorsContextMenuChangedALockedCell)
 {
     planAnlegen(kPlan);
