@@ -518,8 +518,15 @@ void SGBZPlanBearb02Frm::SS_ColumnWidthChanged(int16_t Index, int32_t, int32_t)
         for (int16_t g : {int16_t(1), int16_t(2)})
             if (c <= SS(g).MaxCols())
                 SS(g).setColWidth(c, ss.ColWidth(c));
+    // Laying the editor again writes its text back: a change of the cell
+    // for the bar and the record as well (unless one is open already).
+    const bool offen = ZellwechselOffen();
+    if (!offen)
+        setZellwechselOffen(true);
     int32_t c = ss.ActiveCol(), r = ss.ActiveRow(), nc = c, nr = r;
     ui::SetSSUnReDo(ss, It, c, r, nc, nr, SpaltenTab);
+    if (!offen)
+        setZellwechselOffen(false);
 }
 
 void SGBZPlanBearb02Frm::SS_RowHeightChanged(int16_t Index, int32_t Row1, int32_t)

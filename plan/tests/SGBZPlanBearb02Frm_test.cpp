@@ -1069,8 +1069,8 @@ TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsA
 }
 
 // A start or a designation typed, then a click on a locked cell (the row's
-// end): what was typed reaches the bar (and the start the record) as a move
-// by key takes it there.
+// end) or a column widened: what was typed reaches the bar (and the start
+// the record) as a move by key takes it there.
 TEST_F(PlanTastenTest, AClickOnALockedCellPassesWhatWasTypedToTheBar)
 {
     const Zeichensaetze zeichen;
@@ -1096,6 +1096,17 @@ TEST_F(PlanTastenTest, AClickOnALockedCellPassesWhatWasTypedToTheBar)
     ui.type(f.It, "Seitenschutz");
     mausAufZelle(ss, 10, 3);
     EXPECT_EQ(base::RTrim(f.BZP.TaskBezeichnung(id)), "Seitenschutz");
+    // A column widened while the editor holds a typed start lays the editor
+    // again over its cell: the start reaches the bar as well.
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "21121990");  // day 4007
+    ss.setColWidth(4, ss.ColWidth(4) + 2);
+    f.SS_ColumnWidthChanged(0, 4, 4);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 3}));
+    EXPECT_EQ(f.BZP.FBd(id), 4007);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4007);
     schliessen();
 }
 
