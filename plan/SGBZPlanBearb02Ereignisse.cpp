@@ -294,10 +294,15 @@ void SGBZPlanBearb02Frm::It_KeyPress(int16_t& KeyAscii)
     ui::E_KeyPress(It, KeyAscii, &geaendert);
     zeilen_.ZeileGeaendert = geaendert;
     // A character the full cell no longer takes is dropped by the editor;
-    // the status bar says why.
+    // the status bar says why. It is dropped at the cell's end, and in insert
+    // mode also when the text fills the cell; a mask keeps its text at full
+    // length and overwrites its places, so only its end drops one.
     const auto& e = It.ctrl();
     const int32_t n = e.MaxLength();
-    if (KeyAscii >= 32 && n > 0 && int32_t(base::toCodePoints(e.Text()).size()) - e.SelLength() >= n)
+    const int32_t laenge = int32_t(base::toCodePoints(e.Text()).size());
+    const bool voll = e.Mask().empty() ? e.SelStart() >= n || (e.Insert() && laenge - e.SelLength() >= n)
+                                       : e.SelStart() >= laenge;
+    if (KeyAscii >= 32 && n > 0 && voll)
         core::StatusBar_Handler(6, 0, 0,
                                 "Die Zelle nimmt höchstens " + std::to_string(n) +
                                     " Zeichen auf; weitere Zeichen werden nicht übernommen.");
@@ -350,11 +355,14 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         ss.setRow(r);
     }
     if (gesperrt || Col == 0 || Row <= 0) {
-        // The editor's text goes back into its cell first; a date refused
+        // The editor's text goes back into its cell first, and from there to
+        // the bar and the record as on every change of cell; a date refused
         // there keeps the editor on it for correcting.
         int32_t oc = c, orow = r, nc = c, nr = r;
         const bool vonGesperrt = editorAufGesperrterZelle();
+        setZellwechselOffen(true);
         ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
+        setZellwechselOffen(false);
         const std::string art = c >= 1 && c <= 20 ? base::CStr(SpaltenTab.at(c, 1)) : std::string();
         // A refused date left its cell with the text it held, the typed one
         // in the editor.
@@ -510,8 +518,15 @@ void SGBZPlanBearb02Frm::SS_ColumnWidthChanged(int16_t Index, int32_t, int32_t)
         for (int16_t g : {int16_t(1), int16_t(2)})
             if (c <= SS(g).MaxCols())
                 SS(g).setColWidth(c, ss.ColWidth(c));
+    // Laying the editor again writes its text back: a change of the cell
+    // for the bar and the record as well (unless one is open already).
+    const bool offen = ZellwechselOffen();
+    if (!offen)
+        setZellwechselOffen(true);
     int32_t c = ss.ActiveCol(), r = ss.ActiveRow(), nc = c, nr = r;
     ui::SetSSUnReDo(ss, It, c, r, nc, nr, SpaltenTab);
+    if (!offen)
+        setZellwechselOffen(false);
 }
 
 void SGBZPlanBearb02Frm::SS_RowHeightChanged(int16_t Index, int32_t Row1, int32_t)
@@ -533,8 +548,15 @@ void SGBZPlanBearb02Frm::SS_ScrollChanged(int16_t Index, int32_t, int32_t, int32
         grid::Spread& ss = SS(0);
         // While the window loads or lays its panes out the editor is not on
         // its cell yet: following it then would write its text elsewhere.
-        if (FormBereit && ss.OperationMode() <= 1)
-            ui::SS_CellEditor(1, ss, It, ZellwechselOffen() ? -1 : 0, SpaltenTab);
+        // Following writes the editor's text back into its cell: that is a
+        // change of the cell like any other, for the bar and the record too.
+        // Within a change already open the editor is being moved and follows
+        // by itself.
+        if (FormBereit && ss.OperationMode() <= 1 && !ZellwechselOffen()) {
+            setZellwechselOffen(true);
+            ui::SS_CellEditor(1, ss, It, 0, SpaltenTab);
+            setZellwechselOffen(false);
+        }
         for (int16_t g : {int16_t(1), int16_t(2)})
             SS(g).setLeftCol(NewLeft);
         BZP.ScrollVertTo(NewTop);

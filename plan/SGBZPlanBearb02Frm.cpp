@@ -581,6 +581,27 @@ int32_t SGBZPlanBearb02Frm::NichtNegativ(int32_t& Wert)
     return Wert;
 }
 
+void SGBZPlanBearb02Frm::setZellwechselOffen(bool on)
+{
+    grid::Spread& ss = SS(0);
+    const int32_t c = ss.Col(), r = ss.Row();
+    const bool mitEditor = !on && It.Visible() && c >= 1 && r >= 1 && r <= ss.MaxRows();
+    const std::string vorher = mitEditor ? ss.cellText(c, r) : std::string();
+    zeilen_.setZellwechselOffen(on);
+    // Ending the change may rewrite other cells of the row (a start emptied
+    // empties the duration, a duration without start gets the plan's first
+    // day). The editor, laid over its cell before, takes the cell's new
+    // text: leaving it would write the old one back.
+    if (!mitEditor || r > ss.MaxRows() || ss.cellText(c, r) == vorher)
+        return;
+    if (editorAufGesperrterZelle()) {
+        gesperrteZelleZeigen(c, r);
+        return;
+    }
+    int32_t keineSpalte = -1, keineZeile = -1, nc = c, nr = r;
+    ui::SetSSUnReDo(ss, It, keineSpalte, keineZeile, nc, nr, SpaltenTab);
+}
+
 void SGBZPlanBearb02Frm::SetCellEditor(int16_t mode)
 {
     grid::Spread& ss = SS(0);

@@ -102,7 +102,7 @@ public:
     // to its visible (group) rows.
     void ShowGemeinsameBalken(int16_t Auswahl);
     bool ZellwechselOffen() const { return zeilenPtr_->ZellwechselOffen(); }
-    void setZellwechselOffen(bool on) { zeilen_.setZellwechselOffen(on); }
+    void setZellwechselOffen(bool on);
 
     // ---- window state (read by the other windows and the tests) -------------------
     int16_t StartFall = 0;

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -614,6 +615,16 @@ protected:
         f.SetCellEditor(1);
     }
     std::pair<int32_t, int32_t> zelle(plan::SGBZPlanBearb02Frm& f) { return {f.SS(0).ActiveCol(), f.SS(0).ActiveRow()}; }
+    // The character sets of typed input as the program sets them, for one
+    // test; the ones before are restored afterwards.
+    struct Zeichensaetze {
+        Zeichensaetze() { core::G_InitZeichensaetze(); }
+        ~Zeichensaetze()
+        {
+            core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
+        }
+        const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
+    };
 };
 
 TEST_F(PlanTastenTest, OpeningLeavesTheCellTextsAndTheEditorOnTheFirstText)
@@ -658,9 +669,10 @@ TEST_F(PlanTastenTest, ActivationAfterADialogKeepsTheEditorsColumn)
     schliessen();
 }
 
-// A designation holds 43 characters: the one typed beyond is dropped, and
-// the status bar says why.
-TEST_F(PlanTastenTest, AFullDesignationSaysThatItTakesNoMoreCharacters)
+// A full cell drops the character typed beyond it, and the status bar says
+// why; a character the cell takes says nothing: the date's mask keeps its
+// text at full length, and overwriting replaces instead of adding.
+TEST_F(PlanTastenTest, OnlyACharacterTheCellDropsSaysThatItTakesNoMore)
 {
     struct Leiste : core::MainWindowLink {
         Leiste() { core::setMainWindowLink(this); }
@@ -672,22 +684,44 @@ TEST_F(PlanTastenTest, AFullDesignationSaysThatItTakesNoMoreCharacters)
         }
         std::vector<std::string> hinweise;
     } leiste;
-    const std::string a = core::glZeichenA, m = core::glZeichenM, zahl = core::glZeichenZahl, fz = core::glZeichenF;
-    core::G_InitZeichensaetze();
+    const Zeichensaetze zeichen;
     planAnlegen(kPlan);
     auto& f = oeffnen();
-    aufZelle(f, 4, 5);
-    ui.setFocus(f.It);
-    f.It.ctrl().setText("");
+    struct Fall {
+        const char* name;
+        int32_t col;
+        const char* vorher;  // the editor's text before typing; none keeps the cell's
+        bool einfuegen;
+        std::string genommen, verworfen;  // typed and taken, then typed into the full cell
+        std::string danach, hinweis;
+    };
     const std::string voll(43, 'x');
-    ui.type(f.It, voll);
-    EXPECT_TRUE(leiste.hinweise.empty());
-    ui.type(f.It, "y");
-    EXPECT_EQ(f.It.ctrl().Text(), voll);
-    ASSERT_EQ(leiste.hinweise.size(), 1u);
-    EXPECT_NE(leiste.hinweise[0].find("höchstens 43 Zeichen"), std::string::npos);
+    const Fall faelle[] = {
+        {"designation", 4, "", true, voll, "y", voll, "höchstens 43 Zeichen"},
+        {"start date", 8, nullptr, false, "04012027", "5", "04.01.2027", "höchstens 10 Zeichen"},
+        {"designation overwritten", 4, voll.c_str(), false, "ab", "", "ab" + voll.substr(2), ""},
+    };
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.name);
+        aufZelle(f, k.col, 5);
+        ui.setFocus(f.It);
+        if (k.vorher)
+            f.It.ctrl().setText(k.vorher);
+        f.It.ctrl().setInsert(k.einfuegen);
+        f.It.ctrl().setSelStart(0);
+        leiste.hinweise.clear();
+        ui.type(f.It, k.genommen);
+        EXPECT_TRUE(leiste.hinweise.empty()) << leiste.hinweise.front();
+        ui.type(f.It, k.verworfen);
+        EXPECT_EQ(f.It.ctrl().Text(), k.danach);
+        if (k.hinweis.empty()) {
+            EXPECT_TRUE(leiste.hinweise.empty());
+        } else {
+            EXPECT_EQ(leiste.hinweise.size(), 1u);
+            EXPECT_NE(leiste.hinweise.back().find(k.hinweis), std::string::npos);
+        }
+    }
     schliessen();
-    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
 // The result grids' header shows "Gemein- samkeit" on two lines.
@@ -745,6 +779,54 @@ TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
         EXPECT_TRUE(f.Zeilen().ZeileGeaendert);
         EXPECT_EQ(f.SS(0).MaxRows(), 5);
     }
+    schliessen();
+}
+
+// A start or duration that changes the row's bar rewrites other cells of the
+// row; the editor, moved on already, shows what its cell holds then, so that
+// leaving it writes back nothing stale (no old duration that brings a bar
+// back, no empty start that takes the new bar away).
+TEST_F(PlanTastenTest, TheEditorShowsWhatTheBarsChangeWroteIntoItsCell)
+{
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    const auto dauer = [this](int32_t satz) {
+        double d = 0;
+        std::memcpy(&d, psgSatz(satz).data() + 91, sizeof d);
+        return d;
+    };
+    // The start of a measure with a bar emptied, Enter: the bar goes with its
+    // duration; Enter in the duration cell leaves the row without a date.
+    ASSERT_GT(f.GetTaskIDFromRow(3), 0);
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyY, forms::vbCtrlMask);
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{9, 3}));
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "");
+    ui.press(f.It, forms::vbKeyReturn);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(8, 3)), "");
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 3)), "");
+    EXPECT_EQ(f.GetTaskIDFromRow(3), 0);
+    EXPECT_EQ(i32(psgSatz(23), 87), 0);
+    EXPECT_EQ(dauer(23), 0.0);
+    // A duration typed into an undated measure starts its bar on the plan's
+    // first day; Shift+Tab back to the start shows that day, Tab keeps the bar.
+    aufZelle(f, 9, 5);
+    ui.setFocus(f.It);
+    ui.type(f.It, "5");
+    ui.press(f.It, forms::vbKeyTab, forms::vbShiftMask);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 5}));
+    const std::string planBeginn = base::RTrim(f.SS(0).cellText(8, 5));
+    EXPECT_FALSE(planBeginn.empty());
+    EXPECT_EQ(f.It.ctrl().Text(), planBeginn);
+    ui.press(f.It, forms::vbKeyTab);
+    EXPECT_EQ(base::RTrim(f.SS(0).cellText(8, 5)), planBeginn);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 5)), "5");
+    EXPECT_GT(f.GetTaskIDFromRow(5), 0);
+    EXPECT_EQ(i32(psgSatz(25), 87), 4000);
+    EXPECT_EQ(dauer(25), 5.0);
     schliessen();
 }
 
@@ -835,7 +917,6 @@ TEST_F(PlanTastenTest, ABadDateLeavesTheEditorOnItsCellWithTheTextToCorrect)
         EXPECT_EQ(zelle(f).first, 9);
     }
     schliessen();
-    core::glZeichenA = a, core::glZeichenM = m, core::glZeichenZahl = zahl, core::glZeichenF = fz;
 }
 
 TEST_F(PlanTastenTest, ARefusedDateLeavesTheRowItsDurationEndAndBar)
@@ -984,6 +1065,48 @@ TEST_F(PlanTastenTest, AClickWithTheMouseOnALockedOrAnotherCellLeavesTheirTextsA
     EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{4, 3}));
     EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Geländer");
     EXPECT_EQ(base::Trim(ss.cellText(4, 5)), "");  // the emptied cell the editor left
+    schliessen();
+}
+
+// A start or a designation typed, then a click on a locked cell (the row's
+// end) or a column widened: what was typed reaches the bar (and the start
+// the record) as a move by key takes it there.
+TEST_F(PlanTastenTest, AClickOnALockedCellPassesWhatWasTypedToTheBar)
+{
+    const Zeichensaetze zeichen;
+    planAnlegen(kPlan);
+    auto& f = oeffnen();
+    grid::Spread& ss = f.SS(0);
+    const int32_t id = f.GetTaskIDFromRow(3);
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(f.BZP.FBd(id), 4001);
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "20121990");  // day 4006
+    mausAufZelle(ss, 10, 3);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{10, 3}));
+    EXPECT_EQ(f.BZP.FBd(id), 4006);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4006);
+    EXPECT_EQ(base::RTrim(ss.cellText(10, 3)), base::RTrim(f.It.ctrl().Text()));
+    EXPECT_EQ(base::RTrim(ss.cellText(10, 3)), "29.12.1990");
+    aufZelle(f, 4, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyY, forms::vbCtrlMask);
+    ui.type(f.It, "Seitenschutz");
+    mausAufZelle(ss, 10, 3);
+    EXPECT_EQ(base::RTrim(f.BZP.TaskBezeichnung(id)), "Seitenschutz");
+    // A column widened while the editor holds a typed start lays the editor
+    // again over its cell: the start reaches the bar as well.
+    aufZelle(f, 8, 3);
+    ui.setFocus(f.It);
+    ui.press(f.It, forms::vbKeyHome);
+    ui.type(f.It, "21121990");  // day 4007
+    ss.setColWidth(4, ss.ColWidth(4) + 2);
+    f.SS_ColumnWidthChanged(0, 4, 4);
+    EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{8, 3}));
+    EXPECT_EQ(f.BZP.FBd(id), 4007);
+    EXPECT_EQ(i32(psgSatz(23), 87), 4007);
     schliessen();
 }
 
