@@ -13,7 +13,6 @@
 #include "controls/widgora/LinkLabelCtl.h"
 #include "controls/widgora/YQLabel.h"
 #include "platform/base/CodePage.h"
-#include "ui/YQ4SatzNewFrm.h"
 
 #include <gtest/gtest.h>
 
@@ -71,19 +70,6 @@ protected:
         auto* f = dynamic_cast<address::ADRBearbeitenFrm*>(geladen("ADRBearbeitenFrm"));
         EXPECT_NE(f, nullptr) << "the address window is not open";
         return *f;
-    }
-    // The next new-record dialog gets match typed and "OK".
-    static void neuerMatchcode(const std::string& match)
-    {
-        qt::whenModalShown([match] {
-            auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
-            if (!d) {
-                ADD_FAILURE() << "no new-record dialog";
-                return;
-            }
-            qt::type(match);
-            klicken(d->CMD1(0));
-        });
     }
     // A click into the field, its text selected and replaced by typing.
     static void tippen(entrel::Entrel& feld, const std::string& text)
@@ -169,14 +155,7 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
     starten();
     // A fresh installation: the empty store asks for the first match code;
     // cancelled, the window opens on the empty store all the same.
-    qt::whenModalShown([] {
-        auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
-        if (!d) {
-            ADD_FAILURE() << "no new-record dialog";
-            return;
-        }
-        klicken(d->CMD1(1));
-    });
+    neuerMatchcode("");
     app::MainWin().menExtras_Click(0);
     qtbackend::processEvents();
     address::ADRBearbeitenFrm& f = fenster();

@@ -23,6 +23,7 @@
 #include "platform/qt/testing/QtTesting.h"
 #include "platform/comctl/ToolBar.h"
 #include "project/frmNeuesProjekt.h"
+#include "ui/YQ4SatzNewFrm.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -186,6 +188,72 @@ protected:
         ASSERT_EQ(core::AktProjekt, core::glPrjPf + name);
     }
 
+    // A file dialog (open or save) answered as a user does: the name typed
+    // into its name field, Enter. then runs once the next modal window is
+    // shown after it (a message box the command shows), if given.
+    static void dateiWaehlen(const std::string& name, std::function<void()> danach = {})
+    {
+        qt::whenModalShown([name, danach] {
+            qt::type(name);
+            // A name that matches a file drops down the dialog's completion
+            // list: Enter takes the entry, as a user takes it, before the
+            // Enter that confirms the dialog.
+            qtbackend::processEvents();
+            if (qt::popupShown())
+                qt::key(forms::vbKeyReturn);
+            if (danach)
+                qt::whenModalShown(danach);
+            qt::key(forms::vbKeyReturn);
+        });
+    }
+    // The print dialog shown now: the PDF printer chosen by typing, the
+    // PDF's file named in the file dialog that follows, OK. The dialog
+    // lives in a library of its own: its controls are found by name.
+    static void aufPdfDrucker(const std::string& pdf)
+    {
+        forms::Form* druck = geladen("CUserPrintDialog");
+        if (!druck) {
+            ADD_FAILURE() << "CUserPrintDialog is not shown";
+            return;
+        }
+        forms::ComboBox* drucker = nullptr;
+        forms::Control* ok = nullptr;
+        for (forms::Control* c : druck->Controls()) {
+            if (c->Name() == "C1139" && c->Index() == -1)
+                drucker = dynamic_cast<forms::ComboBox*>(c);
+            if (c->Name() == "C1" && c->Index() == -1)
+                ok = c;
+        }
+        if (!drucker || !ok) {
+            ADD_FAILURE() << "the print dialog has no printer list or OK button";
+            return;
+        }
+        klicken(*drucker);
+        if (qt::popupShown())
+            qt::key(forms::vbKeyEscape);
+        qt::type("C");
+        EXPECT_EQ(drucker->Text(), "Custra PDF");
+        dateiWaehlen(pdf);
+        klicken(*ok);
+    }
+    // The next new-record dialog gets match typed and "OK"; an empty match
+    // cancels it.
+    static void neuerMatchcode(const std::string& match)
+    {
+        qt::whenModalShown([match] {
+            auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
+            if (!d) {
+                ADD_FAILURE() << "no new-record dialog";
+                return;
+            }
+            if (match.empty()) {
+                klicken(d->CMD1(1));
+                return;
+            }
+            qt::type(match);
+            klicken(d->CMD1(0));
+        });
+    }
 
     // ---- input ------------------------------------------------------------------
 

@@ -323,24 +323,6 @@ protected:
         qtbackend::processEvents();
     }
 
-    // A file dialog (open or save) answered as a user does: the name typed
-    // into its name field, Enter. then runs once the next modal window is
-    // shown after it (a message box the command shows), if given.
-    static void dateiWaehlen(const std::string& name, std::function<void()> danach = {})
-    {
-        qt::whenModalShown([name, danach] {
-            qt::type(name);
-            // A name that matches a file drops down the dialog's completion
-            // list: Enter takes the entry, as a user takes it, before the
-            // Enter that confirms the dialog.
-            qtbackend::processEvents();
-            if (qt::popupShown())
-                qt::key(forms::vbKeyReturn);
-            if (danach)
-                qt::whenModalShown(danach);
-            qt::key(forms::vbKeyReturn);
-        });
-    }
     // The message box shown now: its text checked, its button pressed.
     static std::function<void()> meldungBestaetigen(const std::string& enthaelt, const std::string& knopf = "OK")
     {
@@ -393,28 +375,7 @@ protected:
                 ADD_FAILURE() << optionen << " is not shown or has no Cmd(" << knopf << ")";
                 return;
             }
-            qt::whenModalShown([pdf] {
-                // The print dialog lives in its own library: its controls
-                // are found by name.
-                forms::Form* druck = geladen("CUserPrintDialog");
-                if (!druck) {
-                    ADD_FAILURE() << "CUserPrintDialog is not shown";
-                    return;
-                }
-                auto* drucker = dynamic_cast<forms::ComboBox*>(steuerelement(*druck, "C1139"));
-                forms::Control* ok = steuerelement(*druck, "C1");
-                if (!drucker || !ok) {
-                    ADD_FAILURE() << "the print dialog has no printer list or OK button";
-                    return;
-                }
-                klicken(*drucker);
-                if (qt::popupShown())
-                    qt::key(forms::vbKeyEscape);
-                qt::type("C");
-                EXPECT_EQ(drucker->Text(), "Custra PDF");
-                dateiWaehlen(pdf);
-                klicken(*ok);
-            });
+            qt::whenModalShown([pdf] { aufPdfDrucker(pdf); });
             // Options on two pages: "Weiter >" first.
             if (weiter >= 0)
                 if (auto* w = dynamic_cast<forms::CommandButton*>(steuerelement(*o, "Cmd", weiter)))
