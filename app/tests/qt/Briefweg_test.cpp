@@ -21,6 +21,7 @@
 #include "platform/cfb/CompoundFile.h"
 #include "platform/com/Activation.h"
 #include "platform/files/Office.h"
+#include "platform/gfx/Image.h"
 #include "textserver/TXInsertFieldFrm.h"
 #include "textserver/TXInsertTabFrm.h"
 #include "textserver/TextoraBas.h"
@@ -261,6 +262,22 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     });
     klicken(e.btnAdrMatch);
     EXPECT_EQ(base::Trim(textserver::Module().CurrentDoc.AdrMatch), "GRUBER");
+    // The button shows the chosen match code in the tool bar.
+    {
+        const std::string pfad = std::string(CUSTRA_BINARY_DIR) + "/screens/briefweg_adresse.png";
+        ASSERT_TRUE(qtbackend::saveFormImage(e, pfad));
+        const gfx::Image img = gfx::Image::load(pfad);
+        const auto knopf = qtbackend::widgetInfo(e.btnAdrMatch);
+        EXPECT_TRUE(knopf.visible);
+        EXPECT_EQ(e.btnAdrMatch.Caption(), "GRUBER");
+        // The picture holds the menu bar above the client area.
+        const int oben = img.height() - qtbackend::widgetInfo(e).height;
+        int tinte = 0;
+        for (int y = oben + knopf.y; y < oben + knopf.y + knopf.height && y < img.height(); ++y)
+            for (int x = knopf.x; x < knopf.x + knopf.width && x < img.width(); ++x)
+                tinte += gfx::redOf(img.pixel(x, y)) < 100;
+        EXPECT_GT(tinte, 20) << "the match-code button is hidden";
+    }
 
     // Page 1: the address as fields, the salutation, a bold amount.
     wordproc::TextControl& tx = e.TXTextControl;
