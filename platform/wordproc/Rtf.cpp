@@ -1254,6 +1254,11 @@ private:
         auto writeSpan = [&](std::u32string_view text, int cp, bool inField, std::size_t offset) {
             std::size_t from = 0;
             for (std::size_t k = 0; k < text.size(); ++k) {
+                if (pageFields_ && emptyPageFieldAt(paraStart_ + offset + k)) {
+                    writeText(text.substr(from, k - from), cp, inField);
+                    from = k;
+                    out_ += kEmptyPageField;
+                }
                 Picture pic;
                 if (text[k] == pictureChar && pictureAt(p, offset + k, pic, false)) {
                     writeText(text.substr(from, k - from), cp, inField);
@@ -1298,11 +1303,25 @@ private:
             writeRawUpTo(at);
         }
         writeRawUpTo(p.text.size());
+        if (pageFields_ && emptyPageFieldAt(paraStart_ + p.text.size()))
+            out_ += kEmptyPageField;
         // The paragraph mark carries its own format (the size of an empty line).
         writeCharFormat(doc_->format(p.endFormat));
         out_ += endWord ? endWord : "\\par";
         out_ += "\n";
         paraStart_ += p.text.size() + 1;
+    }
+
+    // A page-number field without text of its own (the editor's page field
+    // shows its number only as it lays the page out) at document position
+    // pos: the reader numbers each page itself.
+    static constexpr const char* kEmptyPageField = "{\\field{\\*\\fldinst PAGE }{\\fldrslt }}";
+    bool emptyPageFieldAt(std::size_t pos) const
+    {
+        for (const Field& f : doc_->fields())
+            if (f.pageMode == 3 && f.start == pos && f.end == f.start)
+                return true;
+        return false;
     }
 
     // The page-number field that starts at document position pos, if any.

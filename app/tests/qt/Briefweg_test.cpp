@@ -469,16 +469,15 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     job.profile = zurueck.path() + "/profil";
     const std::vector<std::string> wort = pdfSeiten(files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test"));
     ASSERT_FALSE(wort.empty());
-    // LibreOffice lays the Word file out itself; it shows the manual page
-    // break and the page number of the header not yet (see the report), so
-    // the pages are read as one text here: header and footer on the first
-    // page, the fields as their values, the table, the bold amount after
-    // its blank, the second page's text.
+    // LibreOffice lays the Word file out itself; it drops the manual page
+    // break right after the table, so the pages are read as one text here:
+    // header (its page number a field) and footer on the first page, the
+    // fields as their values, the table, the bold amount after its blank,
+    // the second page's text.
     std::string w;
     for (const std::string& seite : wort) w += eineLeerstelle(seite);
     const std::string w1 = eineLeerstelle(wort[0]);
-    EXPECT_NE(w1.find(std::string(kKopf)), std::string::npos) << wort[0];
-    EXPECT_NE(w1.find(" von 2"), std::string::npos) << wort[0];
+    EXPECT_NE(w1.find(std::string(kKopf) + "1 von 2"), std::string::npos) << wort[0];
     EXPECT_NE(w1.find(kFuss), std::string::npos) << wort[0];
     for (const char* text : {"Hochbau Gruber GmbH", "Hauptplatz 3", "8010 Graz", kAnrede})
         EXPECT_NE(w.find(text), std::string::npos) << text;
