@@ -1250,6 +1250,12 @@ private:
                     "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) + "}";
             break;
         }
+        // A manual page break that opens the paragraph is the paragraph's
+        // break before it: LibreOffice drops a \page at the start of the
+        // paragraph that follows a table.
+        leadingBreak_ = pageFields_ && !p.text.empty() && p.text.front() == U'\f';
+        if (leadingBreak_)
+            out_ += "\\pagebb";
         // Picture characters are written as their raw groups behind them.
         auto writeSpan = [&](std::u32string_view text, int cp, bool inField, std::size_t offset) {
             std::size_t from = 0;
@@ -1382,7 +1388,10 @@ private:
             } else if (c == U'\v' && !fontName) {
                 out_ += "\\line ";
             } else if (c == U'\f' && !fontName) {
-                out_ += "\\page ";
+                if (leadingBreak_)
+                    leadingBreak_ = false;
+                else
+                    out_ += "\\page ";
             } else if (c < 0x20) {
                 hexByte(static_cast<int>(c));
             } else if (c < 0x80) {
@@ -1416,6 +1425,7 @@ private:
 
     const Document* doc_;              // the text being written: the main text or a part
     const RtfParts* parts_ = nullptr;  // header and footer parts, when writing for another program
+    bool leadingBreak_ = false;        // the paragraph's opening page break is written as \pagebb
     bool pageFields_ = false;          // page-number fields as PAGE fields with their shown text as result
     std::size_t paraStart_ = 0;        // document position of the paragraph being written
     std::vector<std::pair<std::string, int>> fonts_;

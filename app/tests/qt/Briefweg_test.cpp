@@ -468,23 +468,24 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     job.outDir = zurueck.path() + "/aus";
     job.profile = zurueck.path() + "/profil";
     const std::vector<std::string> wort = pdfSeiten(files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test"));
-    ASSERT_FALSE(wort.empty());
-    // LibreOffice lays the Word file out itself; it drops the manual page
-    // break right after the table, so the pages are read as one text here:
-    // header (its page number a field) and footer on the first page, the
-    // fields as their values, the table, the bold amount after its blank,
-    // the second page's text.
-    std::string w;
-    for (const std::string& seite : wort) w += eineLeerstelle(seite);
-    const std::string w1 = eineLeerstelle(wort[0]);
-    EXPECT_NE(w1.find(std::string(kKopf) + "1 von 2"), std::string::npos) << wort[0];
-    EXPECT_NE(w1.find(kFuss), std::string::npos) << wort[0];
+    ASSERT_EQ(wort.size(), 2u) << (wort.empty() ? std::string() : wort[0]);
+    // LibreOffice lays the Word file out itself: header (its page number a
+    // field) and footer on each page, the fields as their values, the
+    // table, the bold amount after its blank, the second page's text.
+    for (std::size_t i = 0; i < wort.size(); ++i) {
+        SCOPED_TRACE("Word page " + std::to_string(i + 1));
+        const std::string s = eineLeerstelle(wort[i]);
+        EXPECT_NE(s.find(std::string(kKopf) + std::to_string(i + 1) + " von 2"), std::string::npos) << wort[i];
+        EXPECT_NE(s.find(kFuss), std::string::npos) << wort[i];
+    }
+    const std::string w = eineLeerstelle(wort[0]);
     for (const char* text : {"Hochbau Gruber GmbH", "Hauptplatz 3", "8010 Graz", kAnrede})
         EXPECT_NE(w.find(text), std::string::npos) << text;
     EXPECT_NE(w.find(std::string("betragen ") + kBetrag + kBetragNach), std::string::npos) << w;
     for (const char* z : kZellen) EXPECT_NE(w.find(z), std::string::npos) << z;
-    EXPECT_NE(w.find(kSeite2), std::string::npos) << w;
-    EXPECT_NE(w.find(kGruss), std::string::npos) << w;
+    const std::string w2 = eineLeerstelle(wort[1]);
+    EXPECT_NE(w2.find(kSeite2), std::string::npos) << wort[1];
+    EXPECT_NE(w2.find(kGruss), std::string::npos) << wort[1];
 }
 
 } // namespace
