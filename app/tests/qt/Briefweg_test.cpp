@@ -93,6 +93,20 @@ const char* const kFuss = "Baumeister Öztürk & Söhne, Graz";
 const std::array<const char*, 9> kZellen = {"Position", "Menge", "Preis", "Gerüst", "120 m", "850,00 €",
                                             "Fangnetz", "2 Stück", "384,56 €"};
 
+// Each page carries the header with its number and the page count, and
+// the footer.
+void kopfUndFuss(const std::vector<std::string>& seiten)
+{
+    for (std::size_t i = 0; i < seiten.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const std::string s = eineLeerstelle(seiten[i]);
+        EXPECT_NE(s.find(std::string(kKopf) + std::to_string(i + 1) + " von " + std::to_string(seiten.size())),
+                  std::string::npos)
+            << seiten[i];
+        EXPECT_NE(s.find(kFuss), std::string::npos) << seiten[i];
+    }
+}
+
 class Briefweg : public korvaneqt::GestartetesProgramm {
 protected:
     void SetUp() override
@@ -425,12 +439,7 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     ASSERT_TRUE(fs::exists(pdf));
     const std::vector<std::string> seiten = pdfSeiten(pdf);
     ASSERT_EQ(seiten.size(), 2u);
-    for (std::size_t i = 0; i < seiten.size(); ++i) {
-        SCOPED_TRACE("page " + std::to_string(i + 1));
-        const std::string s = eineLeerstelle(seiten[i]);
-        EXPECT_NE(s.find(std::string(kKopf) + std::to_string(i + 1) + " von 2"), std::string::npos) << seiten[i];
-        EXPECT_NE(s.find(kFuss), std::string::npos) << seiten[i];
-    }
+    kopfUndFuss(seiten);
     {
         const std::string s = eineLeerstelle(seiten[0]);
         EXPECT_NE(s.find("Hochbau Gruber GmbH"), std::string::npos) << seiten[0];
@@ -472,12 +481,7 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     // LibreOffice lays the Word file out itself: header (its page number a
     // field) and footer on each page, the fields as their values, the
     // table, the bold amount after its blank, the second page's text.
-    for (std::size_t i = 0; i < wort.size(); ++i) {
-        SCOPED_TRACE("Word page " + std::to_string(i + 1));
-        const std::string s = eineLeerstelle(wort[i]);
-        EXPECT_NE(s.find(std::string(kKopf) + std::to_string(i + 1) + " von 2"), std::string::npos) << wort[i];
-        EXPECT_NE(s.find(kFuss), std::string::npos) << wort[i];
-    }
+    kopfUndFuss(wort);
     const std::string w = eineLeerstelle(wort[0]);
     for (const char* text : {"Hochbau Gruber GmbH", "Hauptplatz 3", "8010 Graz", kAnrede})
         EXPECT_NE(w.find(text), std::string::npos) << text;
