@@ -245,6 +245,20 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     klickeIn(dv.SmartTree, dv.SmartTree.labelRect(*briefe));
     ASSERT_EQ(dv.m_CurrentNode(), briefe);
 
+    // The template manager from the manager's tool bar: the installed
+    // templates listed, every control inside its window.
+    qt::whenModalShown([] {
+        forms::Form* vm = geladen("TXVorlManagerFrm");
+        if (!vm) {
+            ADD_FAILURE() << "the template manager is not shown";
+            return;
+        }
+        bild(*vm, "briefweg_vorlagen");
+        for (const std::string& fehler : qtbackend::controlsOutsideClientArea(*vm)) ADD_FAILURE() << fehler;
+        forms::Unload(*vm);
+    });
+    klickeWerkzeug(dv.Toolbar, "ID_TEMPLATE_MANAGER");
+
     // A new letter of the window's kind: named in the save dialog, made
     // from the standard template and saved at once.
     dateiWaehlen("Brief an Gruber");
