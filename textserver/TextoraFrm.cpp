@@ -260,6 +260,8 @@ void TextoraFrm::Form_Resize()
         const comctl::Tool& place = MainToolbar.Tools()("ID_ADRMATCH");
         btnAdrMatch.Move(MainToolbar.Left() + place.Left(), MainToolbar.Top() + place.Top() + 20, place.actualWidth(),
                          place.Height() - 20 > 0 ? place.Height() - 20 : 0);
+        // The button lies over the tool bar's place for it: in front of the bar.
+        btnAdrMatch.ZOrder(0);
     }
 }
 

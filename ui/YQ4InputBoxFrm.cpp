@@ -1,10 +1,14 @@
 // The input box.
 #include "ui/YQ4InputBoxFrm.h"
 
+#include "lang/YQ4AllgemCls.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
+#include "platform/forms/Input.h"
 #include "ui/FormLayout.h"
 #include "ui/InputFields.h"
+
+#include <vector>
 
 namespace ui {
 
@@ -25,11 +29,32 @@ YQ4InputBoxFrm::YQ4InputBoxFrm() : Form("YQ4InputBoxFrm")
     });
     Im.GotFocus = [this] { E_GotFocus(Im); };
     Im.LostFocus = [this] { E_LostFocus(Im); };
-    Im.KeyPress = [this](std::int16_t& k) { E_KeyPress(Im, k); };
+    Im.KeyPress = [this](std::int16_t& k) {
+        const std::int16_t typed = k;
+        E_KeyPress(Im, k);
+        refusalNote(typed, k);
+    };
 }
 
 void YQ4InputBoxFrm::setFrmCaption(const base::Variant& v) { setCaption(base::CStr(v)); }
-void YQ4InputBoxFrm::setLCaption(const base::Variant& v) { L.setCaption(base::CStr(v)); }
+void YQ4InputBoxFrm::setLCaption(const base::Variant& v)
+{
+    prompt_ = base::CStr(v);
+    L.setCaption(prompt_);
+}
+
+void YQ4InputBoxFrm::refusalNote(std::int16_t typed, std::int16_t passed)
+{
+    // A character the field's kind refuses is not dropped without a word:
+    // the prompt tells which one, until the next character is taken.
+    if (typed >= 32 && passed == 0)
+        L.setCaption(prompt_ + "\n" +
+                     lang::YQ4AllgemCls::S_ErsetzeMehrfach(
+                         "Das Zeichen ´{1}´ ist in diesem Feld nicht erlaubt.",
+                         std::vector<base::Variant>{base::Variant(forms::input::textOfKeyAscii(typed))}));
+    else if (passed != 0)
+        L.setCaption(prompt_);
+}
 
 void YQ4InputBoxFrm::setImText(int index, const base::Variant& v)
 {

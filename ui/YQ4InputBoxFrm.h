@@ -1,7 +1,8 @@
 // YQ4InputBoxFrm: asks for one line of text in an input field of the
 // program's own kind (field-kind letters and a maximum length, so that the
 // key filtering and case folding of the masks apply). Enter or OK confirm,
-// Esc, cancel or the close box give an empty answer.
+// Esc, cancel or the close box give an empty answer. A typed character
+// the field refuses is named below the prompt.
 #pragma once
 
 #include "controls/entrel/Entrel.h"
@@ -33,7 +34,9 @@ protected:
     void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
 
 private:
+    void refusalNote(std::int16_t typed, std::int16_t passed);
     bool ok_ = false;
+    std::string prompt_;
 };
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
+#include <map>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,12 @@ ConnectionWatcher& watcher()
 {
     static ConnectionWatcher w;
     return w;
+}
+
+std::map<std::string, std::function<ObjectPtr()>>& inProcessServers()
+{
+    static std::map<std::string, std::function<ObjectPtr()>> m;
+    return m;
 }
 
 std::function<void()>& waitHook()
@@ -89,6 +96,8 @@ std::string localServerPath(const std::string& progIdOrClsid)
 ObjectPtr createObject(const std::string& progIdOrClsid, const std::vector<std::string>& extraArgs)
 {
     reapEnded();
+    if (auto local = inProcessServers().find(progIdOrClsid); local != inProcessServers().end())
+        return local->second();
     const std::string path = localServerPath(progIdOrClsid);
     if (path.empty() || path.front() != '/')
         throw base::RuntimeError(errCannotCreate, "Objekterstellung durch ActiveX-Komponente nicht möglich.",
@@ -118,6 +127,14 @@ ObjectPtr createObject(const std::string& progIdOrClsid, const std::vector<std::
     if (watcher().opened)
         watcher().opened(conn);
     return conn->peerRoot();
+}
+
+void setInProcessServer(const std::string& progIdOrClsid, std::function<ObjectPtr()> make)
+{
+    if (make)
+        inProcessServers()[progIdOrClsid] = std::move(make);
+    else
+        inProcessServers().erase(progIdOrClsid);
 }
 
 std::shared_ptr<Connection> connectionOf(const ObjectPtr& object)

@@ -33,6 +33,12 @@ std::string localServerPath(const std::string& progIdOrClsid);
 // the class is not in the table or its program cannot be started.
 ObjectPtr createObject(const std::string& progIdOrClsid, const std::vector<std::string>& extraArgs = {});
 
+// A test that drives a server's windows with the keyboard and the mouse has
+// the class's objects made in its own process: createObject with that
+// ProgID (or class id) then returns make() instead of starting the server
+// program. An empty function removes it.
+void setInProcessServer(const std::string& progIdOrClsid, std::function<ObjectPtr()> make);
+
 // The connection of a proxy made by createObject (or any proxy), or
 // nullptr for a local object.
 std::shared_ptr<Connection> connectionOf(const ObjectPtr& object);

@@ -40,6 +40,7 @@
 #include <QCursor>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -565,8 +566,20 @@ public:
                     return q(saveExtension(r.filter, index, r.defaultExt));
                 };
                 dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
-                QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
-                                 [&dlg, suffixFor](const QString& chosen) { dlg.setDefaultSuffix(suffixFor(chosen)); });
+                // A name typed without extension selects the file of the type
+                // shown then (the letter itself, typed as its name); once
+                // another type is chosen, the typed name with that type's
+                // extension is the file, not the one still selected.
+                auto typeChosen = [&dlg, suffixFor](const QString& chosen) {
+                    dlg.setDefaultSuffix(suffixFor(chosen));
+                    for (auto* view : dlg.findChildren<QAbstractItemView*>())
+                        if (view->selectionModel()) view->clearSelection();
+                };
+                QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, typeChosen);
+                // A type chosen with the keyboard on the closed list changes
+                // the list's entry without that signal.
+                if (auto* types = dlg.findChild<QComboBox*>("fileTypeCombo"))
+                    QObject::connect(types, &QComboBox::currentTextChanged, &dlg, typeChosen);
                 if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
                     file = dlg.selectedFiles().first();
                     selected = dlg.selectedNameFilter();
@@ -768,7 +781,14 @@ private:
         if (it != loops_.end()) it->second->quit();
     }
 
-    static QWidget* activeWindow() { return QApplication::activeWindow(); }
+    // The window a dialog comes up over: the active one, unless it is on its
+    // way out. An unloaded form's widget is hidden and deleted later, and it
+    // may still count as active then; a dialog on the stack made its child
+    // would be freed with it while the dialog runs.
+    static QWidget* activeWindow() {
+        QWidget* w = QApplication::activeWindow();
+        return w && w->isVisible() ? w : nullptr;
+    }
 
     // The open dialog with the request's extra check box below the file
     // list, enabled by the request's rule for the selected file.

@@ -1250,10 +1250,21 @@ private:
                     "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) + "}";
             break;
         }
+        // A manual page break that opens the paragraph is the paragraph's
+        // break before it: LibreOffice drops a \page at the start of the
+        // paragraph that follows a table.
+        leadingBreak_ = pageFields_ && !p.text.empty() && p.text.front() == U'\f';
+        if (leadingBreak_)
+            out_ += "\\pagebb";
         // Picture characters are written as their raw groups behind them.
         auto writeSpan = [&](std::u32string_view text, int cp, bool inField, std::size_t offset) {
             std::size_t from = 0;
             for (std::size_t k = 0; k < text.size(); ++k) {
+                if (pageFields_ && emptyPageFieldAt(paraStart_ + offset + k)) {
+                    writeText(text.substr(from, k - from), cp, inField);
+                    from = k;
+                    out_ += kEmptyPageField;
+                }
                 Picture pic;
                 if (text[k] == pictureChar && pictureAt(p, offset + k, pic, false)) {
                     writeText(text.substr(from, k - from), cp, inField);
@@ -1298,11 +1309,25 @@ private:
             writeRawUpTo(at);
         }
         writeRawUpTo(p.text.size());
+        if (pageFields_ && emptyPageFieldAt(paraStart_ + p.text.size()))
+            out_ += kEmptyPageField;
         // The paragraph mark carries its own format (the size of an empty line).
         writeCharFormat(doc_->format(p.endFormat));
         out_ += endWord ? endWord : "\\par";
         out_ += "\n";
         paraStart_ += p.text.size() + 1;
+    }
+
+    // A page-number field without text of its own (the editor's page field
+    // shows its number only as it lays the page out) at document position
+    // pos: the reader numbers each page itself.
+    static constexpr const char* kEmptyPageField = "{\\field{\\*\\fldinst PAGE }{\\fldrslt }}";
+    bool emptyPageFieldAt(std::size_t pos) const
+    {
+        for (const Field& f : doc_->fields())
+            if (f.pageMode == 3 && f.start == pos && f.end == f.start)
+                return true;
+        return false;
     }
 
     // The page-number field that starts at document position pos, if any.
@@ -1363,7 +1388,10 @@ private:
             } else if (c == U'\v' && !fontName) {
                 out_ += "\\line ";
             } else if (c == U'\f' && !fontName) {
-                out_ += "\\page ";
+                if (leadingBreak_)
+                    leadingBreak_ = false;
+                else
+                    out_ += "\\page ";
             } else if (c < 0x20) {
                 hexByte(static_cast<int>(c));
             } else if (c < 0x80) {
@@ -1397,6 +1425,7 @@ private:
 
     const Document* doc_;              // the text being written: the main text or a part
     const RtfParts* parts_ = nullptr;  // header and footer parts, when writing for another program
+    bool leadingBreak_ = false;        // the paragraph's opening page break is written as \pagebb
     bool pageFields_ = false;          // page-number fields as PAGE fields with their shown text as result
     std::size_t paraStart_ = 0;        // document position of the paragraph being written
     std::vector<std::pair<std::string, int>> fonts_;

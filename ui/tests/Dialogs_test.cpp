@@ -9,6 +9,9 @@
 #include "ui/YQ4InputBoxFrm.h"
 #include "ui/YQ4MsgBoxFrm.h"
 
+#include <string>
+#include <vector>
+
 using uitest::UiTest;
 
 namespace {
@@ -130,6 +133,28 @@ TEST_F(UiTest, InputBoxNeverTakesMoreThanTheMaximumLength)
         ui.press(f.Im, forms::vbKeyReturn);
     });
     EXPECT_EQ(base::CStr(ui::ShowInputBox("Nr", "Nummer:", base::Variant(std::string()), 4, "Z")), "1234");
+}
+
+TEST_F(UiTest, InputBoxNamesACharacterItsFieldRefusesUntilTheNextIsTaken)
+{
+    // A file name's field kind takes no dot: "16.03.2026" cannot come in
+    // as typed, and the box says so instead of dropping the dots unseen.
+    std::vector<std::string> prompts;
+    ui.onShow<ui::YQ4InputBoxFrm>("YQ4InputBoxFrm", [&](ui::YQ4InputBoxFrm& f) {
+        prompts.push_back(f.L.Caption());
+        ui.type(f.Im, "Protokoll 16.");
+        prompts.push_back(f.L.Caption());
+        ui.type(f.Im, "03");
+        prompts.push_back(f.L.Caption());
+        ui.press(f.Im, forms::vbKeyReturn);
+    });
+    EXPECT_EQ(base::CStr(ui::ShowInputBox("Umbenennen", "Neuer Name der Datei:", base::Variant(std::string()), 255,
+                                          "F")),
+              "Protokoll 1603");
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0], "Neuer Name der Datei:");
+    EXPECT_EQ(prompts[1], "Neuer Name der Datei:\nDas Zeichen ´.´ ist in diesem Feld nicht erlaubt.");
+    EXPECT_EQ(prompts[2], "Neuer Name der Datei:");
 }
 
 TEST_F(UiTest, ActiveNamesAreEmptyWithoutAnActiveForm)

@@ -127,19 +127,6 @@ protected:
         EXPECT_NE(f, nullptr) << "the address window is not open";
         return *f;
     }
-    // The next new-record dialog gets match typed and "OK".
-    static void neuerMatchcode(const std::string& match)
-    {
-        qt::whenModalShown([match] {
-            auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
-            if (!d) {
-                ADD_FAILURE() << "no new-record dialog";
-                return;
-            }
-            qt::type(match);
-            klicken(d->CMD1(0));
-        });
-    }
     // A click into the field, its text selected and replaced by typing.
     static void tippen(entrel::Entrel& feld, const std::string& text)
     {
@@ -269,14 +256,7 @@ protected:
     void anlegen()
     {
         starten();
-        qt::whenModalShown([] {
-            auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
-            if (!d) {
-                ADD_FAILURE() << "no new-record dialog";
-                return;
-            }
-            klicken(d->CMD1(1));
-        });
+        neuerMatchcode("");
         app::MainWin().menExtras_Click(0);
         qtbackend::processEvents();
         address::ADRBearbeitenFrm& f = fenster();

@@ -23,6 +23,7 @@
 #include "platform/qt/testing/QtTesting.h"
 #include "platform/comctl/ToolBar.h"
 #include "project/frmNeuesProjekt.h"
+#include "ui/YQ4SatzNewFrm.h"
 
 #include <gtest/gtest.h>
 
@@ -187,8 +188,9 @@ protected:
         ASSERT_EQ(core::AktProjekt, core::glPrjPf + name);
     }
 
-    // A file dialog shown next: the name typed, Enter; danach answers the
-    // next modal window (a message after the choice).
+    // A file dialog (open or save) answered as a user does: the name typed
+    // into its name field, Enter. then runs once the next modal window is
+    // shown after it (a message box the command shows), if given.
     static void dateiWaehlen(const std::string& name, std::function<void()> danach = {})
     {
         qt::whenModalShown([name, danach] {
@@ -238,6 +240,24 @@ protected:
             dateiWaehlen(pdf);
             klicken(*ok);
         };
+    }
+    // The next new-record dialog gets match typed and "OK"; an empty match
+    // cancels it.
+    static void neuerMatchcode(const std::string& match)
+    {
+        qt::whenModalShown([match] {
+            auto* d = dynamic_cast<ui::YQ4SatzNewFrm*>(geladen("YQ4SatzNewFrm"));
+            if (!d) {
+                ADD_FAILURE() << "no new-record dialog";
+                return;
+            }
+            if (match.empty()) {
+                klicken(d->CMD1(1));
+                return;
+            }
+            qt::type(match);
+            klicken(d->CMD1(0));
+        });
     }
 
     // ---- input ------------------------------------------------------------------

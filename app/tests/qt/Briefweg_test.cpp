@@ -1,0 +1,509 @@
+// The letter road through the started program on the Qt backend: an
+// address typed into the address window; the document manager of a new
+// project, a new folder in it, a new letter there from the standard
+// template; in the editor two pages typed with umlauts and €, a bold
+// amount, a 3 x 3 table filled with Tab, the address of the letter chosen
+// and its fields inserted, a header and a footer with page fields; saved,
+// closed, reopened from the document manager, printed to the PDF printer
+// and saved as a Word file. The PDF and the Word file (read back through
+// LibreOffice) are checked page by page with pdftotext, the saved letter
+// byte by byte where its container fixes the bytes.
+//
+// The editor's objects are made in the test's process (the class's
+// in-process server), so that keys and clicks reach its widgets as they
+// reach those of the main program.
+#include "GestartetesProgramm.h"
+
+#include "address/ADRBearbeitenFrm.h"
+#include "address/ADRSuchen3Frm.h"
+#include "documents/TXDokuVwFrm.h"
+#include "platform/base/Strings.h"
+#include "platform/cfb/CompoundFile.h"
+#include "platform/com/Activation.h"
+#include "platform/files/Office.h"
+#include "platform/gfx/Image.h"
+#include "textserver/TXInsertFieldFrm.h"
+#include "textserver/TXInsertTabFrm.h"
+#include "textserver/TextoraBas.h"
+#include "textserver/TextoraCls.h"
+#include "textserver/TextoraFrm.h"
+#include "textserver/TextoraSlots.h"
+#include "ui/YQ4InputBoxFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korvaneqt::geladen;
+namespace fs = std::filesystem;
+namespace qt = qtbackend::test;
+
+// The output of a command line (pdftotext).
+std::string ausgabe(const std::string& befehl)
+{
+    std::string text;
+    if (FILE* p = ::popen(befehl.c_str(), "r")) {
+        std::array<char, 4096> puffer{};
+        std::size_t n = 0;
+        while ((n = std::fread(puffer.data(), 1, puffer.size(), p)) > 0) text.append(puffer.data(), n);
+        ::pclose(p);
+    }
+    return text;
+}
+
+// The pages of a PDF as pdftotext lays them out.
+std::vector<std::string> pdfSeiten(const std::string& pdf)
+{
+    const std::string text = ausgabe("pdftotext -layout '" + pdf + "' -");
+    std::vector<std::string> seiten;
+    std::size_t von = 0;
+    for (std::size_t ff = text.find('\f'); ff != std::string::npos; ff = text.find('\f', von)) {
+        seiten.push_back(text.substr(von, ff - von));
+        von = ff + 1;
+    }
+    if (von < text.size() && text.find_first_not_of(" \n", von) != std::string::npos)
+        seiten.push_back(text.substr(von));
+    return seiten;
+}
+
+// Runs of blanks as one blank: pdftotext -layout spreads a line's words.
+std::string eineLeerstelle(const std::string& s)
+{
+    std::string out;
+    for (char c : s)
+        if (c != ' ' || out.empty() || out.back() != ' ')
+            out += c;
+    return out;
+}
+
+// The letter's texts.
+const char* const kAnrede = "Sehr geehrte Damen und Herren,";
+const char* const kBetragVor = "die Kosten für das Gerüst betragen ";
+const char* const kBetrag = "1.234,56 €";
+const char* const kBetragNach = " netto, zahlbar binnen 14 Tagen.";
+const char* const kSeite2 = "Zweite Seite: Prüfung der Absturzsicherung am Übergang zur Straße.";
+const char* const kGruss = "Mit freundlichen Grüßen";
+const char* const kKopf = "Wohnanlage Nord - Seite ";
+const char* const kFuss = "Baumeister Öztürk & Söhne, Graz";
+const std::array<const char*, 9> kZellen = {"Position", "Menge", "Preis", "Gerüst", "120 m", "850,00 €",
+                                            "Fangnetz", "2 Stück", "384,56 €"};
+
+// Each page carries the header with its number and the page count, and
+// the footer.
+void kopfUndFuss(const std::vector<std::string>& seiten)
+{
+    for (std::size_t i = 0; i < seiten.size(); ++i) {
+        SCOPED_TRACE("page " + std::to_string(i + 1));
+        const std::string s = eineLeerstelle(seiten[i]);
+        EXPECT_NE(s.find(std::string(kKopf) + std::to_string(i + 1) + " von " + std::to_string(seiten.size())),
+                  std::string::npos)
+            << seiten[i];
+        EXPECT_NE(s.find(kFuss), std::string::npos) << seiten[i];
+    }
+}
+
+class Briefweg : public korvaneqt::GestartetesProgramm {
+protected:
+    void SetUp() override
+    {
+        korvaneqt::GestartetesProgramm::SetUp();
+        com::setInProcessServer(textserver::kTextoraProgId, [] { return textserver::TextoraCls::create(); });
+    }
+    void TearDown() override
+    {
+        if (textserver::LoadedEditor()) {
+            textserver::Module().ShowSaveChangesMsg = false;
+            textserver::Module().Modified = false;
+        }
+        korvaneqt::GestartetesProgramm::TearDown();
+        textserver::Module().ServerObject.reset();
+        com::setInProcessServer(textserver::kTextoraProgId, {});
+    }
+
+    static textserver::TextoraFrm& editor()
+    {
+        textserver::TextoraFrm* e = textserver::LoadedEditor();
+        EXPECT_NE(e, nullptr) << "the editor is not open";
+        return *e;
+    }
+    static documents::TXDokuVwFrm& verwaltung()
+    {
+        auto* f = dynamic_cast<documents::TXDokuVwFrm*>(geladen("TXDokuVwFrm"));
+        EXPECT_NE(f, nullptr) << "the document manager is not open";
+        return *f;
+    }
+    // A menu entry chosen: its menu's opening rules first, as when it drops down.
+    static void menue(forms::Menu& eintrag)
+    {
+        if (forms::Menu* oben = eintrag.parentMenu(); oben && oben->Click)
+            oben->Click();
+        ASSERT_TRUE(eintrag.isEffectivelyEnabled()) << eintrag.Caption();
+        ASSERT_TRUE(eintrag.Click) << eintrag.Caption();
+        eintrag.Click();
+        qtbackend::processEvents();
+    }
+    // Clicks into the middle of a pixel rectangle of a control.
+    static void klickeIn(const forms::Component& c, const forms::PixelRect& r, bool doppelt = false)
+    {
+        qt::clickAt(c, (r.left + r.right) / 2, (r.top + r.bottom) / 2, doppelt);
+        qtbackend::processEvents();
+    }
+    // The input box shown next gets text typed and "OK".
+    static void eingabe(const std::string& text)
+    {
+        qt::whenModalShown([text] {
+            auto* box = dynamic_cast<ui::YQ4InputBoxFrm*>(geladen("YQ4InputBoxFrm"));
+            if (!box) {
+                ADD_FAILURE() << "no input box";
+                return;
+            }
+            qt::type(text);
+            klicken(box->Cmd(0));
+        });
+    }
+    // One address typed into the address window of the fresh store.
+    void adresseAnlegen()
+    {
+        neuerMatchcode("");
+        app::MainWin().menExtras_Click(0);
+        qtbackend::processEvents();
+        auto* f = dynamic_cast<address::ADRBearbeitenFrm*>(geladen("ADRBearbeitenFrm"));
+        ASSERT_NE(f, nullptr);
+        neuerMatchcode("GRUBER");
+        klickeWerkzeug(f->ToBa1, "ID_New");
+        for (const auto& [feld, text] : {std::pair{3, "Hochbau Gruber GmbH"}, {6, "Hauptplatz 3"}, {8, "8010"},
+                                         {9, "Graz"}}) {
+            klicken(f->Im(static_cast<std::int16_t>(feld)));
+            qt::key(forms::vbKeyA, forms::vbCtrlMask);
+            qt::type(text);
+        }
+        klicken(f->Cmd(0));
+        ASSERT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
+    }
+
+    // The entry of the insert-field dialog whose text is name, inserted.
+    static void feldEinfuegen(const std::string& name, std::vector<std::string>* liste = nullptr)
+    {
+        qt::whenModalShown([name, liste] {
+            auto* d = dynamic_cast<textserver::TXInsertFieldFrm*>(geladen("TXInsertFieldFrm"));
+            if (!d) {
+                ADD_FAILURE() << "no insert-field dialog";
+                return;
+            }
+            if (liste) {
+                bild(*d, "briefweg_feld_einfuegen");
+                for (const std::string& fehler : qtbackend::layoutFaults(*d)) ADD_FAILURE() << fehler;
+            }
+            comctl::ListItem* treffer = nullptr;
+            for (std::int32_t i = 1; i <= d->ListView.ListItems().Count(); ++i) {
+                comctl::ListItem& it = d->ListView.ListItems().Item(i);
+                if (liste)
+                    liste->push_back(it.Text());
+                if (it.Text() == name)
+                    treffer = &it;
+            }
+            if (!treffer) {
+                ADD_FAILURE() << "no field " << name;
+                klicken(d->Cmd(1));
+                return;
+            }
+            treffer->EnsureVisible();
+            qtbackend::processEvents();
+            klickeIn(d->ListView, d->ListView.itemRect(*treffer));
+            klicken(d->Cmd(0));
+        });
+        qt::key(forms::vbKeyF2);
+        qtbackend::processEvents();
+    }
+};
+
+TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
+{
+    starten();
+    neuesProjekt("Briefweg");
+    adresseAnlegen();
+
+    // The document manager, a new folder "Briefe" in the project's store.
+    app::MainWin().menBearbeiten_Click(5);
+    documents::TXDokuVwFrm& dv = verwaltung();
+    ASSERT_TRUE(dv.m_StoreOpen());
+    const std::string ablage = core::AktProjekt + ".sgdocs";
+    eingabe("Briefe");
+    klickeIn(dv.SmartTree, dv.SmartTree.labelRect(*dv.m_CurrentNode()));
+    menue(dv.menDateiNeu(0));
+    ASSERT_TRUE(fs::is_directory(ablage + "/Briefe"));
+    comctl::Node* briefe = nullptr;
+    for (std::int32_t i = 1; i <= dv.SmartTree.Nodes().Count(); ++i)
+        if (dv.SmartTree.Nodes().Item(i).Text() == "Briefe")
+            briefe = &dv.SmartTree.Nodes().Item(i);
+    ASSERT_NE(briefe, nullptr);
+    klickeIn(dv.SmartTree, dv.SmartTree.labelRect(*briefe));
+    ASSERT_EQ(dv.m_CurrentNode(), briefe);
+
+    // The template manager from the manager's tool bar: the installed
+    // templates listed, every control inside its window.
+    qt::whenModalShown([] {
+        forms::Form* vm = geladen("TXVorlManagerFrm");
+        if (!vm) {
+            ADD_FAILURE() << "the template manager is not shown";
+            return;
+        }
+        bild(*vm, "briefweg_vorlagen");
+        for (const std::string& fehler : qtbackend::controlsOutsideClientArea(*vm)) ADD_FAILURE() << fehler;
+        forms::Unload(*vm);
+    });
+    klickeWerkzeug(dv.Toolbar, "ID_TEMPLATE_MANAGER");
+
+    // A new letter of the window's kind: named in the save dialog, made
+    // from the standard template and saved at once.
+    dateiWaehlen("Brief an Gruber");
+    {
+        // The face of the New button, not its arrow.
+        const comctl::Tool& neu = dv.Toolbar.Tools()("ID_NEW");
+        const forms::PixelRect r = dv.Toolbar.toolRects().at(static_cast<std::size_t>(neu.Index() - 1));
+        qt::clickAt(dv.Toolbar, r.left + 4, (r.top + r.bottom) / 2);
+        qtbackend::processEvents();
+    }
+    const std::string brief = ablage + "/Briefe/Brief an Gruber.SGTD";
+    ASSERT_TRUE(fs::exists(brief));
+    ASSERT_NE(textserver::LoadedEditor(), nullptr);
+    textserver::TextoraFrm& e = editor();
+    bild(e, "briefweg_neu");
+
+    // The address of the letter: chosen in the address search.
+    qt::whenModalShown([] {
+        auto* s = dynamic_cast<address::ADRSuchen3Frm*>(geladen("ADRSuchen3Frm"));
+        if (!s) {
+            ADD_FAILURE() << "no address search";
+            return;
+        }
+        klicken(s->Im);
+        qt::type("Gruber");
+        qt::key(forms::vbKeyReturn);
+        qtbackend::processEvents();
+        klicken(s->Cmd(0));
+    });
+    klicken(e.btnAdrMatch);
+    EXPECT_EQ(base::Trim(textserver::Module().CurrentDoc.AdrMatch), "GRUBER");
+    // The button shows the chosen match code in the tool bar.
+    {
+        const std::string pfad = std::string(CUSTRA_BINARY_DIR) + "/screens/briefweg_adresse.png";
+        ASSERT_TRUE(qtbackend::saveFormImage(e, pfad));
+        const gfx::Image img = gfx::Image::load(pfad);
+        const auto knopf = qtbackend::widgetInfo(e.btnAdrMatch);
+        EXPECT_TRUE(knopf.visible);
+        EXPECT_EQ(e.btnAdrMatch.Caption(), "GRUBER");
+        // The picture holds the menu bar above the client area.
+        const int oben = img.height() - qtbackend::widgetInfo(e).height;
+        int tinte = 0;
+        for (int y = oben + knopf.y; y < oben + knopf.y + knopf.height && y < img.height(); ++y)
+            for (int x = knopf.x; x < knopf.x + knopf.width && x < img.width(); ++x)
+                tinte += gfx::redOf(img.pixel(x, y)) < 100;
+        EXPECT_GT(tinte, 20) << "the match-code button is hidden";
+    }
+
+    // Page 1: the address as fields, the salutation, a bold amount.
+    wordproc::TextControl& tx = e.TXTextControl;
+    klicken(tx);
+    qt::key(forms::vbKeyEnd, forms::vbCtrlMask);
+    std::vector<std::string> felder;
+    feldEinfuegen("{ADR_NAME1}", &felder);
+    qt::key(forms::vbKeyReturn);
+    feldEinfuegen("{ADR_STRASSE}");
+    qt::key(forms::vbKeyReturn);
+    feldEinfuegen("{ADR_PLZ}");
+    qt::type(" ");
+    feldEinfuegen("{ADR_ORT}");
+    qt::key(forms::vbKeyReturn);
+    qt::key(forms::vbKeyReturn);
+    qt::type(kAnrede);
+    qt::key(forms::vbKeyReturn);
+    qt::key(forms::vbKeyReturn);
+    qt::type(kBetragVor);
+    qt::key(forms::vbKeyB, forms::vbCtrlMask);
+    qt::type(kBetrag);
+    qt::key(forms::vbKeyB, forms::vbCtrlMask);
+    qt::type(kBetragNach);
+    qt::key(forms::vbKeyReturn);
+
+    // A 3 x 3 table, filled cell by cell with Tab.
+    qt::whenModalShown([] {
+        auto* d = dynamic_cast<textserver::TXInsertTabFrm*>(geladen("TXInsertTabFrm"));
+        if (!d) {
+            ADD_FAILURE() << "no insert-table dialog";
+            return;
+        }
+        bild(*d, "briefweg_tabelle_einfuegen");
+        for (const std::string& fehler : qtbackend::layoutFaults(*d)) ADD_FAILURE() << fehler;
+        for (forms::ComboBox* c : {&d->cboCols, &d->cboRows}) {
+            klicken(*c);
+            if (qt::popupShown())
+                qt::key(forms::vbKeyEscape);
+            qt::key(forms::vbKeyA, forms::vbCtrlMask);
+            qt::type("3");
+        }
+        klicken(d->Cmd(0));
+    });
+    menue(e.menTabelle(0));
+    for (std::size_t i = 0; i < kZellen.size(); ++i) {
+        qt::type(kZellen[i]);
+        if (i + 1 < kZellen.size())
+            qt::key(forms::vbKeyTab);
+    }
+    EXPECT_EQ(tx.tableAtCaret() != 0, true);
+    qt::key(forms::vbKeyEnd, forms::vbCtrlMask);
+
+    // Page 2 after a manual page break.
+    menue(e.menEinfugen(0));
+    qt::type(kSeite2);
+    qt::key(forms::vbKeyReturn);
+    qt::key(forms::vbKeyReturn);
+    qt::type(kGruss);
+
+    // Header and footer, each with the page and the page count.
+    menue(e.menAnsicht(3));
+    qt::type(kKopf);
+    klickeWerkzeug(e.HeaderFooterToolBar, "ID_CURPAGE");
+    qt::type(" von ");
+    klickeWerkzeug(e.HeaderFooterToolBar, "ID_PAGENUMS");
+    klickeWerkzeug(e.HeaderFooterToolBar, "ID_CHANGE_HF");
+    qt::type(kFuss);
+    menue(e.menAnsicht(3));
+    bild(e, "briefweg_brief");
+    EXPECT_EQ(tx.pageCount(), 2);
+    // Each menu of the editor dropped down over the letter, as a picture.
+    for (const auto& [menu, name] : {std::pair<forms::Menu*, const char*>{&e.MenuDatei, "datei"},
+                                     {&e.MenuBearbeiten, "bearbeiten"}, {&e.MenuAnsicht, "ansicht"},
+                                     {&e.menuEinfugen, "einfuegen"}, {&e.menuFormat, "format"},
+                                     {&e.menuExtras, "extras"}, {&e.menuTabelle, "tabelle"}}) {
+        const std::string prefix = std::string(CUSTRA_BINARY_DIR) + "/screens/briefweg_menu_" + name;
+        if (menu->Click)
+            menu->Click();
+        qtbackend::capturePopups(prefix);
+        e.PopupMenu(*menu, 0, 0);
+        EXPECT_TRUE(fs::exists(prefix + ".png")) << name;
+    }
+
+    // A plan text document offers the recipient's address fields and no
+    // group of the project or the company.
+    int adressfelder = 0;
+    for (const std::string& f : felder) {
+        adressfelder += f.rfind("{ADR_", 0) == 0 || f.rfind("{AP_", 0) == 0;
+        EXPECT_NE(f, "{PROJEKTPFAD}");
+        EXPECT_NE(f, "{FIRMENNAME}");
+    }
+    EXPECT_EQ(adressfelder, 20);
+
+    // Saved with Ctrl+S, closed.
+    qt::key(forms::vbKeyS, forms::vbCtrlMask);
+    EXPECT_FALSE(textserver::Module().Modified);
+    const std::string getippt = tx.text();
+    menue(e.menDatei(14));
+    ASSERT_EQ(textserver::LoadedEditor(), nullptr);
+
+    // The container's bytes: the letter's kind and its address.
+    {
+        cfb::CompoundReader datei(brief);
+        ASSERT_TRUE(datei.hasStream("DataBlock"));
+        const std::vector<std::uint8_t> b = datei.openStream("DataBlock").readAll(1 << 24);
+        const std::string s(b.begin(), b.end());
+        ASSERT_GE(s.size(), std::size_t(680));
+        EXPECT_EQ(s.substr(0, 12), "TEXTORA__DOC");
+        EXPECT_EQ(korvaneqt::leseI32(s, 24), 72);
+        EXPECT_EQ(s.substr(24 + 402, 20), std::string("GRUBER") + std::string(14, ' '));
+    }
+
+    // Reopened from the document manager's list with a double click on its name.
+    comctl::ListItem* eintrag = nullptr;
+    for (std::int32_t i = 1; i <= dv.ListView.ListItems().Count(); ++i)
+        if (dv.ListView.ListItems().Item(i).Key() == brief)
+            eintrag = &dv.ListView.ListItems().Item(i);
+    ASSERT_NE(eintrag, nullptr);
+    {
+        // Without full-row selection only the first column takes the click.
+        const forms::PixelRect r = dv.ListView.itemRect(*eintrag);
+        qt::clickAt(dv.ListView, r.left + 24, (r.top + r.bottom) / 2, true);
+        qtbackend::processEvents();
+    }
+    EXPECT_EQ(dv.ListView.SelectedItem(), eintrag);
+    ASSERT_NE(textserver::LoadedEditor(), nullptr);
+    textserver::TextoraFrm& wieder = editor();
+    EXPECT_EQ(wieder.TXTextControl.text(), getippt);
+    EXPECT_EQ(wieder.TXTextControl.pageCount(), 2);
+
+    // "Öffnen" cancelled: the document and its title stay.
+    const std::string titel = wieder.Caption();
+    EXPECT_NE(titel.find("Brief an Gruber"), std::string::npos) << titel;
+    klicken(wieder.TXTextControl);
+    qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+    qt::key(forms::vbKeyO, forms::vbCtrlMask);
+    ASSERT_EQ(textserver::LoadedEditor(), &wieder);
+    EXPECT_EQ(wieder.Caption(), titel);
+    EXPECT_EQ(wieder.TXTextControl.text(), getippt);
+
+    // Printed on the PDF printer.
+    const std::string pdf = (tmp_ / "Brief an Gruber.pdf").string();
+    qt::whenModalShown(pdfDrucker(pdf));
+    menue(wieder.menDatei(9));
+    ASSERT_TRUE(fs::exists(pdf));
+    const std::vector<std::string> seiten = pdfSeiten(pdf);
+    ASSERT_EQ(seiten.size(), 2u);
+    kopfUndFuss(seiten);
+    {
+        const std::string s = eineLeerstelle(seiten[0]);
+        EXPECT_NE(s.find("Hochbau Gruber GmbH"), std::string::npos) << seiten[0];
+        EXPECT_NE(s.find("Hauptplatz 3"), std::string::npos) << seiten[0];
+        EXPECT_NE(s.find("8010 Graz"), std::string::npos) << seiten[0];
+        EXPECT_NE(s.find(std::string("betragen ") + kBetrag + " netto"), std::string::npos) << seiten[0];
+        for (const char* z : kZellen) EXPECT_NE(s.find(z), std::string::npos) << z;
+        EXPECT_NE(eineLeerstelle(seiten[1]).find(kSeite2), std::string::npos) << seiten[1];
+    }
+
+    // Saved as a Word file, read back through LibreOffice.
+    const std::string doc = ablage + "/Briefe/Brief an Gruber.doc";
+    qt::whenModalShown([] {
+        // The name, then the Word entry of the type list, reached with Tab.
+        qt::type("Brief an Gruber");
+        // The name of the letter itself drops down the completion: it is
+        // closed, the typed name stays.
+        qtbackend::processEvents();
+        if (qt::popupShown())
+            qt::key(forms::vbKeyEscape);
+        for (int i = 0; i < 6 && qt::focusName() != "(QComboBox)"; ++i) qt::key(forms::vbKeyTab);
+        EXPECT_EQ(qt::focusName(), "(QComboBox)");
+        // The entry after the letter's own type: "Word-Dokument (*.doc)".
+        qt::key(forms::vbKeyDown);
+        qt::key(forms::vbKeyReturn);
+
+    });
+    menue(wieder.menDatei(5));
+    ASSERT_TRUE(fs::exists(doc));
+    EXPECT_TRUE(cfb::hasCompoundSignature(doc));
+    files::PrivateFolder zurueck("briefweg-doc-");
+    files::OfficeJob job;
+    job.source = doc;
+    job.filter = "pdf";
+    job.outDir = zurueck.path() + "/aus";
+    job.profile = zurueck.path() + "/profil";
+    const std::vector<std::string> wort = pdfSeiten(files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test"));
+    ASSERT_EQ(wort.size(), 2u) << (wort.empty() ? std::string() : wort[0]);
+    // LibreOffice lays the Word file out itself: header (its page number a
+    // field) and footer on each page, the fields as their values, the
+    // table, the bold amount after its blank, the second page's text.
+    kopfUndFuss(wort);
+    const std::string w = eineLeerstelle(wort[0]);
+    for (const char* text : {"Hochbau Gruber GmbH", "Hauptplatz 3", "8010 Graz", kAnrede})
+        EXPECT_NE(w.find(text), std::string::npos) << text;
+    EXPECT_NE(w.find(std::string("betragen ") + kBetrag + kBetragNach), std::string::npos) << w;
+    for (const char* z : kZellen) EXPECT_NE(w.find(z), std::string::npos) << z;
+    const std::string w2 = eineLeerstelle(wort[1]);
+    EXPECT_NE(w2.find(kSeite2), std::string::npos) << wort[1];
+    EXPECT_NE(w2.find(kGruss), std::string::npos) << wort[1];
+}
+
+} // namespace
