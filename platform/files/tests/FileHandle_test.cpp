@@ -290,14 +290,15 @@ TEST(RangeLock, RangesStayBelowTheShareBytes)
         << "exclusive locks need write access";
 }
 
-TEST(RangeLock, HoldsBetweenProcesses)
+// The body of a child process that holds an exclusive lock of length bytes
+// from offset of path: it says 'L' once it holds it, lets go on 'U' (and says
+// 'u'), and ends on the next message.
+namespace {
+Child::Body lockHolder(const std::string& path, std::uint64_t offset, std::uint64_t length)
 {
-    TempDir dir;
-    test::writeFile(dir / "p.dat", "0123456789");
-    const std::string path = dir / "p.dat";
-    Child child([&](int in, int out) {
+    return [path, offset, length](int in, int out) {
         FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
-        RangeLock lock = RangeLock::acquire(f, 2, 3, LockKind::Exclusive);
+        RangeLock lock = RangeLock::acquire(f, offset, length, LockKind::Exclusive);
         Child::tell(out, 'L');
         if (Child::hear(in) != 'U')
             return 1;
@@ -305,7 +306,16 @@ TEST(RangeLock, HoldsBetweenProcesses)
         Child::tell(out, 'u');
         Child::hear(in); // wait for the end
         return 0;
-    });
+    };
+}
+} // namespace
+
+TEST(RangeLock, HoldsBetweenProcesses)
+{
+    TempDir dir;
+    test::writeFile(dir / "p.dat", "0123456789");
+    const std::string path = dir / "p.dat";
+    Child child(lockHolder(path, 2, 3));
     ASSERT_EQ(child.receive(), 'L');
     FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
     EXPECT_FALSE(RangeLock::tryAcquire(f, 4, 1, LockKind::Shared).held());
@@ -373,16 +383,7 @@ TEST(RangeLock, WaitingAcquireIsQueuedBehindTheOtherProcessLock)
     const std::string path = dir / "q.dat";
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    Child child([&](int in, int out) {
-        FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
-        RangeLock lock = RangeLock::acquire(f, 0, 0, LockKind::Exclusive);
-        Child::tell(out, 'L');
-        if (Child::hear(in) != 'U')
-            return 1;
-        lock.unlock();
-        Child::hear(in); // wait for the end
-        return 0;
-    });
+    Child child(lockHolder(path, 0, 0));
     ASSERT_EQ(child.receive(), 'L');
     FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
     std::atomic<int> result{-1};
@@ -414,17 +415,7 @@ TEST(RangeLock, QueuedWaitGivesUpAtItsDeadline)
     TempDir dir;
     test::writeFile(dir / "d.dat", "x");
     const std::string path = dir / "d.dat";
-    Child child([&](int in, int out) {
-        FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
-        RangeLock lock = RangeLock::acquire(f, 0, 1, LockKind::Exclusive);
-        Child::tell(out, 'L');
-        if (Child::hear(in) != 'U')
-            return 1;
-        lock.unlock();
-        Child::tell(out, 'u');
-        Child::hear(in); // wait for the end
-        return 0;
-    });
+    Child child(lockHolder(path, 0, 1));
     ASSERT_EQ(child.receive(), 'L');
     FileHandle f(path, Access::ReadWrite, Disposition::OpenExisting);
     const auto start = std::chrono::steady_clock::now();
