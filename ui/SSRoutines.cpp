@@ -536,10 +536,13 @@ bool SS_EditorCellPos(const grid::Spread& ss, std::int32_t col, std::int32_t row
     if (!ss.GetCellPos(col, row, x, y, w, h)) return false;
     double areaW = 0, areaH = 0;
     ss.GetClientArea(areaW, areaH);
-    // The editor is laid one pixel wider than the cell, over its grid line.
+    // The editor is laid one border further right and one pixel wider than
+    // the cell (over its grid line): cut so that it ends at the shown area's
+    // right edge.
     const double px = forms::Screen().TwipsPerPixelX();
-    const double right = (ss.BorderStyle() ? px : 0) + areaW;
-    if (x + w > right + 0.5) w = std::max(0.0, right - x - px);
+    const double border = ss.BorderStyle() ? px : 0;
+    const double right = border + areaW;
+    if (x + w > right + 0.5) w = std::max(0.0, right - x - px - border);
     return true;
 }
 
