@@ -407,7 +407,7 @@ void SGBZPlanBearb02Frm::gesperrteZelleZeigen(int32_t Col, int32_t Row)
     ss.setRow(Row);
     ss.setAction(grid::ActionActiveCell);
     double x = 0, y = 0, w = 0, h = 0;
-    if (!ss.GetCellPos(Col, Row, x, y, w, h))
+    if (!ui::SS_EditorCellPos(ss, Col, Row, x, y, w, h))
         return;
     const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
     const double bx = ss.BorderStyle() ? px : 0, by = ss.BorderStyle() ? py : 0;

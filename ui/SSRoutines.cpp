@@ -441,7 +441,7 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
     ss.setAction(grid::ActionActiveCell);
 
     double x = 0, y = 0, w = 0, h = 0;
-    if (ss.GetCellPos(newCol, newRow, x, y, w, h)) {
+    if (SS_EditorCellPos(ss, newCol, newRow, x, y, w, h)) {
         const double px = forms::Screen().TwipsPerPixelX();
         const double py = forms::Screen().TwipsPerPixelY();
         const double bx = ss.BorderStyle() ? px : 0, by = ss.BorderStyle() ? py : 0;
@@ -502,7 +502,13 @@ void SS_CellEditor(std::int16_t action, grid::Spread& ss, entrel::Entrel& editor
         return;
     }
     if (action != 1 || skip != 0) return;
-    if (!ss.IsVisible(ss.Col(), ss.Row(), false)) {
+    // The editor stays over the shown part of a column cut at the right edge
+    // (the grid does not scroll sideways to such a cell), not over a row cut
+    // at the bottom.
+    double x = 0, y = 0, w = 0, h = 0, areaW = 0, areaH = 0;
+    ss.GetClientArea(areaW, areaH);
+    const double by = ss.BorderStyle() ? forms::Screen().TwipsPerPixelY() : 0;
+    if (!SS_EditorCellPos(ss, ss.Col(), ss.Row(), x, y, w, h) || y + h > by + areaH + 0.5) {
         // The cell left the view: park the editor behind the read-only grid.
         if (editor.Visible() && !editor.ctrl().ReadOnly()) ss.SetText(ss.Col(), ss.Row(), base::Variant(editor.Text()));
         ss.setOperationMode(grid::OpModeReadOnly);
@@ -523,6 +529,21 @@ void SS_CellEditor(std::int16_t action, grid::Spread& ss, entrel::Entrel& editor
         SetSSUnReDo(ss, editor, m1, m2, c, r, settings);
     }
     ss.setOperationMode(grid::OpModeNormal);
+}
+
+bool SS_EditorCellPos(const grid::Spread& ss, std::int32_t col, std::int32_t row, double& x, double& y, double& w,
+                      double& h) {
+    if (!ss.GetCellPos(col, row, x, y, w, h)) return false;
+    double areaW = 0, areaH = 0;
+    ss.GetClientArea(areaW, areaH);
+    // The editor is laid one border further right and one pixel wider than
+    // the cell (over its grid line): cut so that it ends at the shown area's
+    // right edge.
+    const double px = forms::Screen().TwipsPerPixelX();
+    const double border = ss.BorderStyle() ? px : 0;
+    const double right = border + areaW;
+    if (x + w > right + 0.5) w = std::max(0.0, right - x - px - border);
+    return true;
 }
 
 std::int16_t SS_VisibleRows(grid::Spread& ss, std::int32_t col) {

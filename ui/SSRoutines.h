@@ -80,6 +80,11 @@ bool SS_CellEditable(grid::Spread& ss, std::int32_t col, std::int32_t row, bool 
 // SS_CellEditable, false for header rows (row <= 0, which also forgets the
 // pressed left button); when false col and row get the current cell.
 bool SS_EditCheck(grid::Spread& ss, std::int32_t& col, std::int32_t& row, bool restore = true);
+// Where the editor goes over (col, row): the cell's place in the grid, its
+// width cut at the grid's right edge when its column is only partly shown.
+// False when the grid does not show the cell.
+bool SS_EditorCellPos(const grid::Spread& ss, std::int32_t col, std::int32_t row, double& x, double& y, double& w,
+                      double& h);
 // Rows wholly shown from TopRow on (in column col), at most 32767.
 std::int16_t SS_VisibleRows(grid::Spread& ss, std::int32_t col = 1);
 // Moves the editor to column 1 of the row after the last row (from the

@@ -766,13 +766,10 @@ void Spread::setAction(int code) {
         if (col_ >= 1 && col_ <= im.maxCols() && row_ >= 1 && row_ <= im.maxRows()) {
             activeCol_ = col_;
             activeRow_ = row_;
-            // The active cell is brought into view as the keyboard would.
-            if (!IsVisible(col_, row_, false)) {
-                int keep = position_;
-                position_ = -1;
-                setAction(ActionGotoCell);
-                position_ = keep;
-            }
+            // The active cell is brought into view as the keyboard would, but
+            // a column cut at the right edge keeps the grid where it is
+            // sideways: the next click lands in the column it was aimed at.
+            if (!IsVisible(col_, row_, false)) scrollIntoView(col_, row_, -1, true);
             changedView();
         }
         break;

@@ -654,7 +654,9 @@ private:
     std::int32_t readRow() const;
     void changedView();
     void scrollTo(std::int32_t left, std::int32_t top);
-    void scrollIntoView(std::int32_t col, std::int32_t row, int position);
+    // keepShownCol: a column already partly in view does not scroll the grid
+    // sideways.
+    void scrollIntoView(std::int32_t col, std::int32_t row, int position, bool keepShownCol = false);
     // false when the press started a column or row resize instead.
     bool startResize(double x, double y);
     void mouseDownAt(std::int16_t button, std::int16_t shift, double x, double y);

@@ -215,7 +215,7 @@ void Spread::setColsFrozen(std::int32_t n) {
     changedView();
 }
 
-void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
+void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position, bool keepShownCol) {
     const Impl& im = impl();
     GridLayout L = layout();
     double headerH = 0;
@@ -289,7 +289,8 @@ void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position) {
             break;
         default:
             if (col < leftCol_) left = col;
-            else if (const Band* b = findBand(L.cols, col); !b || b->pos + b->size > L.right() + 0.5)
+            else if (const Band* b = findBand(L.cols, col);
+                     !b || (!keepShownCol && b->pos + b->size > L.right() + 0.5))
                 left = firstColEnding(col, dataW);
             break;
         }
@@ -1063,7 +1064,9 @@ void Spread::mouseDownAt(std::int16_t button, std::int16_t shift, double x, doub
         break;
     }
     }
-    scrollIntoView(col, row, -1);
+    // A press on a column cut at the right edge does not scroll sideways: the
+    // release must find the cell that was pressed.
+    scrollIntoView(col, row, -1, true);
     changedView();
     const int type = im.resolve(&Fmt::type, col, row, CellTypeEdit);
     const bool locked = im.resolve(&Fmt::lock, col, row, false) && protect_;

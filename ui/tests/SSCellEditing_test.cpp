@@ -130,6 +130,33 @@ TEST_F(SSCellEditingTest, ScrollingMovesTheEditorOffAndBackOn) {
     EXPECT_DOUBLE_EQ(f.It.Top(), y + 15);
 }
 
+// A column cut at the grid's right edge takes the editor without scrolling
+// sideways; the editor covers the shown part of the cell and stays on it
+// while the rows scroll.
+TEST_F(SSCellEditingTest, TheEditorOverACutColumnCoversItsShownPartAndFollowsTheRows) {
+    double x, y, w, h, areaW, areaH;
+    ASSERT_TRUE(f.SS.GetCellPos(4, 1, x, y, w, h));
+    f.SS.GetClientArea(areaW, areaH);
+    f.SS.Move(0, 0, f.SS.Width() - (areaW - (x + w / 2)), f.SS.Height());
+    ASSERT_TRUE(f.SS.IsVisible(4, 5, true));
+    ASSERT_FALSE(f.SS.IsVisible(4, 5, false));
+    f.SS.GetClientArea(areaW, areaH);
+    for (int i = 0; i < 4; ++i) ui.press(f.It, forms::vbKeyDown);
+    for (int i = 0; i < 3; ++i) ui.press(f.It, forms::vbKeyTab);
+    EXPECT_EQ(at(), std::make_pair(4, 5));
+    EXPECT_EQ(f.SS.LeftCol(), 1);
+    EXPECT_TRUE(f.It.Visible());
+    const double rand = f.SS.BorderStyle() ? 15 : 0;
+    EXPECT_LE(f.It.Left() + f.It.Width(), f.SS.Left() + rand + areaW);
+    ui.type(f.It, "rechts");
+    f.SS.setTopRow(2);
+    EXPECT_TRUE(f.It.Visible());
+    EXPECT_EQ(f.It.Text(), "rechts");
+    ASSERT_TRUE(f.SS.GetCellPos(4, 5, x, y, w, h));
+    EXPECT_DOUBLE_EQ(f.It.Top(), y + 15);
+    EXPECT_EQ(f.SS.LeftCol(), 1);
+}
+
 TEST_F(SSCellEditingTest, ClickOnACellMovesTheEditorThereAndAHeaderClickDoesNot) {
     ui.type(f.It, "a");
     double x, y, w, h;

@@ -15,6 +15,7 @@
 #include "platform/base/Locale.h"
 #include "platform/base/Strings.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/testing/QtTesting.h"
 #include "project/SatzKanal.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,87 @@ TEST_F(PlanBildTest, PlanWindowStaysMaximisedWhileListWindowsOpenAndClose)
         EXPECT_TRUE(qtbackend::widgetInfo(f).maximized);
         EXPECT_DOUBLE_EQ(f.VSplit.Left(), links);
     }
+    EXPECT_TRUE(forms::Unload(f));
+    forms::Unload(haupt);
+}
+
+// With the chart on and a narrow grid whose last column is cut at the right
+// edge, Enter moves the editor on without scrolling the grid sideways: the
+// editor covers the shown part of the cut cell, and a click lands in the
+// column that was seen there before.
+TEST_F(PlanBildTest, EnterInStartAndDurationKeepsTheGridsColumnsInPlace)
+{
+    namespace qt = qtbackend::test;
+    qtbackend::Session session;
+    forms::MDIForm haupt("Hauptfenster");
+    haupt.Move(0, 0, 21000, 10000);
+    haupt.Show();
+    qtbackend::processEvents();
+    ASSERT_TRUE(plan::SGBZPlanBearb02Oeffnen());
+    auto& f = *plan::gSGBZPlanBearb02;
+    f.setWindowState(forms::vbNormal);
+    f.Move(0, 0, 20000, 9000);
+    if (f.BauzeitPlanAktiv == 0)
+        f.menAnsicht_Click(0);
+    f.VSplit.setLeft(17000);
+    f.SplitGesetzt = -1;
+    f.ArrangePanes();
+    qtbackend::processEvents();
+    grid::Spread& ss = f.SS(0);
+    ss.setLeftCol(4);
+    ASSERT_EQ(ss.LeftCol(), 4);
+    // The pane is narrowed until its right edge halves the duration column.
+    const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+    double x = 0, y = 0, w = 0, h = 0, areaW = 0, areaH = 0;
+    ASSERT_TRUE(ss.GetCellPos(9, 3, x, y, w, h));
+    ss.GetClientArea(areaW, areaH);
+    const double rand = ss.BorderStyle() ? px : 0;
+    f.VSplit.setLeft(f.VSplit.Left() - (rand + areaW - (x + w / 2)));
+    f.ArrangePanes();
+    qtbackend::processEvents();
+    ASSERT_EQ(ss.LeftCol(), 4);
+    ASSERT_TRUE(ss.IsVisible(8, 3, false));
+    ASSERT_TRUE(ss.IsVisible(9, 3, true));
+    ASSERT_FALSE(ss.IsVisible(9, 3, false));
+    ss.GetClientArea(areaW, areaH);
+    const double rechts = rand + areaW;  // the grid's shown area ends here
+    const auto punkt = [&](int32_t c, int32_t r) {
+        double cx = 0, cy = 0, cw = 0, ch = 0;
+        EXPECT_TRUE(ss.GetCellPos(c, r, cx, cy, cw, ch));
+        return std::pair<int, int>{int((cx + std::min(cw, rechts - cx) / 2) / px), int((cy + ch / 2) / py)};
+    };
+    const auto beginn3 = punkt(8, 3), dauer3 = punkt(9, 3), beginn4 = punkt(8, 4);
+    const auto zelle = [&] { return std::pair<int32_t, int32_t>{ss.ActiveCol(), ss.ActiveRow()}; };
+
+    qt::clickAt(ss, beginn3.first, beginn3.second);
+    qtbackend::processEvents();
+    ASSERT_EQ(zelle(), (std::pair<int32_t, int32_t>{8, 3}));
+    qt::key(forms::vbKeyReturn);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(), (std::pair<int32_t, int32_t>{9, 3}));
+    ASSERT_EQ(ss.LeftCol(), 4);
+    // The editor lies over the shown part of the duration, not beyond it.
+    EXPECT_TRUE(f.It.Visible());
+    EXPECT_LE(f.It.Left() + f.It.Width(), ss.Left() + rechts + px);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "12");
+    qt::key(forms::vbKeyReturn);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(), (std::pair<int32_t, int32_t>{4, 4}));
+    EXPECT_EQ(ss.LeftCol(), 4);
+    // Clicks where the start and the duration were seen land there.
+    qt::clickAt(ss, dauer3.first, dauer3.second);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(), (std::pair<int32_t, int32_t>{9, 3}));
+    EXPECT_EQ(ss.LeftCol(), 4);
+    qt::clickAt(ss, beginn4.first, beginn4.second);
+    qtbackend::processEvents();
+    ASSERT_EQ(zelle(), (std::pair<int32_t, int32_t>{8, 4}));
+    qt::type("05012027");
+    qt::key(forms::vbKeyReturn);
+    qtbackend::processEvents();
+    EXPECT_EQ(base::Trim(ss.cellText(8, 4)), "05.01.2027");
+    EXPECT_EQ(base::Trim(ss.cellText(4, 4)), "Auffangnetze im Dachbereich");
+    EXPECT_EQ(ss.LeftCol(), 4);
     EXPECT_TRUE(forms::Unload(f));
     forms::Unload(haupt);
 }

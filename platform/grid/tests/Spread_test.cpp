@@ -640,6 +640,51 @@ TEST_F(SpreadTest, GotoCellAndActiveCellScrollTheCellIntoView) {
     EXPECT_EQ(r, 0);  // the header row reports row 0
 }
 
+// A column cut at the right edge is in view for the active cell and for a
+// click: the grid does not scroll sideways, so that the release of a press
+// and the next click find the column the user saw there. A column not shown
+// at all is still scrolled into view whole.
+TEST_F(SpreadTest, ACutColumnKeepsTheGridWhereItIsSideways) {
+    forms::Load(host);
+    g.setMaxCols(30);
+    g.setMaxRows(200);
+    g.setColWidth(-1, 13);
+    std::int32_t cut = 1;
+    while (cut <= 30 && g.IsVisible(cut, 1, false)) ++cut;
+    ASSERT_LE(cut, 30);
+    ASSERT_TRUE(g.IsVisible(cut, 1, true)) << "no column is cut at the right edge";
+    std::vector<std::pair<int, int>> clicks;
+    g.CellClick = [&](std::int32_t c, std::int32_t r) { clicks.emplace_back(c, r); };
+    for (int wie = 0; wie < 2; ++wie) {
+        SCOPED_TRACE(wie == 0 ? "active cell" : "click");
+        g.setLeftCol(1);
+        g.setTopRow(1);
+        if (wie == 0) {
+            g.setCol(cut);
+            g.setRow(2);
+            g.setAction(grid::ActionActiveCell);
+        } else {
+            double x, y, w, h;
+            ASSERT_TRUE(g.GetCellPos(cut, 2, x, y, w, h));
+            const int px = static_cast<int>((x + 2 * 15) / 15), py = static_cast<int>((y + h / 2) / 15);
+            ui.mouseDown(g, forms::vbLeftButton, px, py);
+            ui.mouseUp(g, forms::vbLeftButton, px, py);
+            ASSERT_EQ(clicks.size(), 1u);
+            EXPECT_EQ(clicks[0], std::make_pair(cut, 2));
+        }
+        EXPECT_EQ(g.ActiveCol(), cut);
+        EXPECT_EQ(g.LeftCol(), 1);
+    }
+    // The column after it is out of sight: it comes into view whole, and
+    // rows below the view still scroll up to the active cell.
+    g.setLeftCol(1);
+    g.setCol(cut + 1);
+    g.setRow(100);
+    g.setAction(grid::ActionActiveCell);
+    EXPECT_GT(g.LeftCol(), 1);
+    EXPECT_TRUE(g.IsVisible(cut + 1, 100, false));
+}
+
 TEST_F(SpreadTest, AGridWithoutSizeIsNotScrolledByTheActiveCell) {
     // A window sets its active cell while loading, before it sizes the grid:
     // laid out later, the grid must start with its first columns and rows.
