@@ -98,11 +98,13 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     auto zelle = [&ss](std::int32_t c, std::int32_t r, std::string_view t) { ss.setCellText(c, r, t); };
     // The address columns, read once per address with a hit.
     std::string adresse[6];
+    ADRV3Cls::Lauf lauf(adr, letzter);
     for (std::int32_t r = erster; r <= letzter; ++r) {
-        if (r % 10 == 0)
+        if (r % 10 == 0) {
+            lauf.Aussetzen();  // the status bar lets events run
             core::StatusBar_Handler(2, r, 0, "");
-        std::int32_t satz = r;
-        adr.GetADR(satz);
+        }
+        lauf.Get(r);
         std::int16_t n = 0;
         adr.GetKont(n);
         bool adresseGelesen = false;

@@ -94,6 +94,36 @@ void ADRV3Cls::GetADR(std::int32_t& SatzNr)
     satz_.swap(gelesen_);
 }
 
+namespace {
+// Records a walk reads at a time: 112 KiB.
+constexpr std::int32_t kLaufBlock = 128;
+} // namespace
+
+ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t bis) : adr_(adr), bis_(std::min(bis, adr.ind_)), fenster_(adr.adfKan_)
+{
+}
+
+void ADRV3Cls::Lauf::Get(std::int32_t SatzNr)
+{
+    fenster_.Fortsetzen();
+    if (SatzNr < ADRErsterSatz || SatzNr > bis_) {
+        adr_.GetADR(SatzNr);
+        return;
+    }
+    if (SatzNr < erster_ || SatzNr >= erster_ + anzahl_) {
+        anzahl_ = 0;
+        const std::int32_t n = std::min(kLaufBlock, bis_ - SatzNr + 1);
+        core::DB_GetSaetze(adr_.adrKan_, SatzNr, n, ADRSatzLaenge, block_);
+        erster_ = SatzNr;
+        anzahl_ = n;
+    }
+    adr_.gelesen_.assign(block_, std::size_t(SatzNr - erster_) * std::size_t(ADRSatzLaenge),
+                         std::size_t(ADRSatzLaenge));
+    adr_.satz_.swap(adr_.gelesen_);
+}
+
+void ADRV3Cls::Lauf::Aussetzen() noexcept { fenster_.Aussetzen(); }
+
 void ADRV3Cls::PutADR()
 {
     std::string nr = Nr();

@@ -29,6 +29,7 @@
 #pragma once
 
 #include "address/ADRSatz.h"
+#include "core/DB_Kettenfenster.h"
 #include "core/TextoraVar.h"
 #include "platform/base/Variant.h"
 
@@ -87,6 +88,26 @@ public:
     // SatzNr below 3 becomes 3, then above Ind becomes Ind; that record
     // becomes the current one.
     void GetADR(std::int32_t& SatzNr);
+    // A walk over the records up to bis in order, for a query: Get(r) makes
+    // record r the current one as GetADR does, the records from r on read
+    // ahead in blocks (one read and lock test a block, not a record), and
+    // the chains read meanwhile come through a window of the block file
+    // (core::DB_Kettenfenster). What the walk shows is the store as each of
+    // its reads found it. Call Aussetzen before events may run (the status
+    // bar's); the next Get goes on.
+    class Lauf {
+    public:
+        Lauf(ADRV3Cls& adr, std::int32_t bis);
+        void Get(std::int32_t SatzNr);
+        void Aussetzen() noexcept;
+
+    private:
+        ADRV3Cls& adr_;
+        std::int32_t bis_;
+        std::string block_;
+        std::int32_t erster_ = 0, anzahl_ = 0;
+        core::DB_Kettenfenster fenster_;
+    };
     // Writes the current record at the record of its match code, found and
     // written under the store lock (core/DB_Speichersperre.h); nothing
     // when FileReadOnly; message 32195 when the match code is not in the file.

@@ -47,20 +47,32 @@ std::array<std::unique_ptr<SuchLeserEintrag>, 512> g_leser;
 
 
 namespace {
-std::array<Schreibpuffer*, 512> g_puffer{};
-}
 
-Schreibpuffer* schreibpuffer(int16_t nummer)
-{
-    return nummer >= 1 && nummer <= 511 ? g_puffer[std::size_t(nummer)] : nullptr;
-}
+// What is registered for each file number (1 .. 511).
+template <class T>
+class ProNummer {
+public:
+    T* bei(int16_t nummer) const { return nummer >= 1 && nummer <= 511 ? z_[std::size_t(nummer)] : nullptr; }
+    void setzen(int16_t nummer, T* p)
+    {
+        if (nummer < 1 || nummer > 511)
+            base::raiseError(52, "Dateinummer " + std::to_string(nummer));
+        z_[std::size_t(nummer)] = p;
+    }
 
-void setzeSchreibpuffer(int16_t nummer, Schreibpuffer* puffer)
-{
-    if (nummer < 1 || nummer > 511)
-        base::raiseError(52, "Dateinummer " + std::to_string(nummer));
-    g_puffer[std::size_t(nummer)] = puffer;
-}
+private:
+    std::array<T*, 512> z_{};
+};
+
+ProNummer<Schreibpuffer> g_puffer;
+ProNummer<Kettenvorrat> g_vorrat;
+
+} // namespace
+
+Schreibpuffer* schreibpuffer(int16_t nummer) { return g_puffer.bei(nummer); }
+void setzeSchreibpuffer(int16_t nummer, Schreibpuffer* puffer) { g_puffer.setzen(nummer, puffer); }
+Kettenvorrat* kettenvorrat(int16_t nummer) { return g_vorrat.bei(nummer); }
+void setzeKettenvorrat(int16_t nummer, Kettenvorrat* vorrat) { g_vorrat.setzen(nummer, vorrat); }
 
 void leseBytes(int16_t nummer, uint64_t offset, char* buffer, std::size_t size)
 {
@@ -164,6 +176,7 @@ files::FileHandle& suchLeser(int16_t nummer)
         n->handle = files::FileHandle(path, files::Access::Read, files::Disposition::OpenExisting,
                                       files::Share::DenyNone);
         e = std::move(n);
+        g_vorrat.setzen(nummer, nullptr);  // a window of the file named before
     }
     return e->handle;
 }
@@ -208,8 +221,10 @@ bool geschuetzt(void (*f)(void*), void* context) { return files::guardedRun(f, c
 
 void schliesseSuchLeser(int16_t nummer) noexcept
 {
-    if (nummer >= 1 && nummer <= 511)
+    if (nummer >= 1 && nummer <= 511) {
         g_leser[nummer].reset();
+        g_vorrat.setzen(nummer, nullptr);  // its bytes were the closed file's
+    }
 }
 
 void leseBytes(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size)

@@ -206,6 +206,21 @@ Schreibpuffer* schreibpuffer(int16_t nummer);
 // Registers (or, with null, removes) the pending writes of a number.
 void setzeSchreibpuffer(int16_t nummer, Schreibpuffer* puffer);
 
+// A window of a block file's bytes that the chain reads of a number take
+// their blocks from while it is registered (DB_Kettenfenster.h).
+class Kettenvorrat {
+public:
+    virtual ~Kettenvorrat() = default;
+    // size bytes at the 0-based offset through the search reader h, as
+    // leseBytes(h, ...) gives them; the wait for a record move of another
+    // process (warteAufFreigabe) comes with each read of the file.
+    virtual void lesen(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size) = 0;
+};
+// The window registered for a number, or null.
+Kettenvorrat* kettenvorrat(int16_t nummer);
+// Registers (or, with null, removes) the window of a number.
+void setzeKettenvorrat(int16_t nummer, Kettenvorrat* vorrat);
+
 // ---- damaged headers ---------------------------------------------------------
 
 // Checks the last record number that is about to steer a search or a record

@@ -280,18 +280,25 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             // neighbouring blocks at a time: chains are mostly contiguous.
             // In a write session they come from the session, which holds
             // the blocks written since it began.
+            // With a chain-read window (DB_Kettenfenster) the blocks come
+            // from there, which waits for a record move as it reads the file.
             dbengine::Schreibpuffer* sitzung = dbengine::schreibpuffer(channel);
             const files::FileHandle* h = nullptr;
+            dbengine::Kettenvorrat* vorrat = nullptr;
             auto lesen = [&](uint64_t offset, char* buffer, std::size_t size) {
                 if (sitzung)
                     sitzung->lesen(offset, buffer, size);
+                else if (vorrat)
+                    vorrat->lesen(*h, offset, buffer, size);
                 else
                     dbengine::leseBytes(*h, offset, buffer, size);
             };
             if (!sitzung) {
                 schritt([&] {
                     h = &dbengine::suchLeser(channel);
-                    dbengine::warteAufFreigabe(*h);
+                    vorrat = dbengine::kettenvorrat(channel);
+                    if (!vorrat)
+                        dbengine::warteAufFreigabe(*h);
                 });
                 if (!h)
                     return;  // ignored: nothing can be read
@@ -331,7 +338,7 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             std::vector<char> leer;
             // A text's chain comes from the mapping as far as it is in order;
             // the loop reads and reports the rest block by block.
-            if (stuecke && stuecke->abbilden && !sitzung && b > 1 && b <= lastBlock && count < ub)
+            if (stuecke && stuecke->abbilden && !sitzung && !vorrat && b > 1 && b <= lastBlock && count < ub)
                 textAbgebildet(channel, *stuecke, L, D, owner.size(), letter[0], lastBlock, ub, n, count, b,
                                blockArray);
             while (b > 1 && count < ub) {

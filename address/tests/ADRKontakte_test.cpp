@@ -195,6 +195,60 @@ TEST_F(KontakteTest, QueryFilters)
     EXPECT_EQ(ss.cellText(18, 1), "Rückruf");
 }
 
+// Over more addresses than one read of the walk takes, with the contact
+// chains of the first half in the records' order and of the second half in
+// another, every contact is found once in the order of the match codes; a
+// change stored between two runs is in the second.
+TEST_F(KontakteTest, AQueryOverManyAddressesFindsEveryContactOnceAndTheNextRunSeesAChange)
+{
+    constexpr int kAnzahl = 300;
+    auto match = [](int i) {
+        char m[8];
+        std::snprintf(m, sizeof m, "K%03d", i);
+        return std::string(m);
+    };
+    auto wer = [](int i) { return i % 7 == 0 ? "Maier" : "Gruber"; };
+    for (int k = 0; k < kAnzahl; ++k) {
+        const int i = k < kAnzahl / 2 ? k : kAnzahl / 2 + (k * 71) % (kAnzahl / 2);
+        adresse(match(i), "Firma " + std::to_string(i),
+                {{"10.01.2026", "09:00", ("T" + std::to_string(i)).c_str(), "", wer(i), 1, 0, "", "", "", 0, ""}});
+    }
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxCols(18);
+    auto erwartet = [&](bool nurMaier, int geändert) {
+        std::string t;
+        for (int i = 0; i < kAnzahl; ++i)
+            if (!nurMaier || i % 7 == 0)
+                t += (i == geändert ? "neu" : "T" + std::to_string(i)) + ";";
+        return t;
+    };
+    EXPECT_EQ(address::KontakteSelektieren(*adr, filter({}), ss), kAnzahl);
+    EXPECT_EQ(themen(ss), erwartet(false, -1));
+    EXPECT_EQ(address::KontakteSelektieren(*adr, filter({"", "", "", "", "Maier"}), ss), (kAnzahl + 6) / 7);
+    EXPECT_EQ(themen(ss), erwartet(true, -1));
+    for (std::int32_t r = 1; r <= ss.MaxRows(); ++r)
+        ASSERT_EQ(ss.cellText(2, r), "Firma " + ss.cellText(9, r).substr(1)) << "row " << r;
+
+    // Another instance stores a new topic for an address of the second half.
+    {
+        address::ADRV3Cls zweite;
+        ASSERT_TRUE(zweite.OpenADR(100));
+        std::string m = match(203);
+        std::int32_t n = zweite.AdrSatzNrvonMatchUngefähr(m);
+        zweite.GetADR(n);
+        ASSERT_EQ(base::RTrim(zweite.Nr()), match(203));
+        std::int16_t k = 0;
+        zweite.GetKont(k);
+        zweite.setKoThem(1, "neu");
+        zweite.PutKont();
+        zweite.PutADR();
+        zweite.CloseADR();
+    }
+    EXPECT_EQ(address::KontakteSelektieren(*adr, filter({}), ss), kAnzahl);
+    EXPECT_EQ(themen(ss), erwartet(false, 203));
+}
+
 TEST_F(KontakteTest, AFileWithoutAddressesScansNothing)
 {
     forms::Form host("Host");
