@@ -466,6 +466,39 @@ void entferneKopie(const std::string& pfad)
         throw base::RuntimeError(75, {}, "Kill " + pfad + ": " + ec.message());
 }
 
+// Makes a file of the engine's own (a sort copy, a move journal) at pfad,
+// held against every other handle already when it takes that name: it is
+// made under another name and renamed. A DB_Open beside the running
+// operation then never finds the file unheld (it would take it for a dead
+// process's and hold it, and the operation would be refused). The caller
+// keeps other operations on the file out meanwhile.
+files::FileHandle legeGehaltenAn(const std::string& pfad)
+{
+    const std::string neu = pfad + ".neu";
+    files::FileHandle h(neu, files::Access::ReadWrite, files::Disposition::CreateAlways, files::Share::DenyReadWrite);
+    std::error_code ec;
+    std::filesystem::rename(neu, pfad, ec);
+    if (ec) {
+        h.close();
+        std::filesystem::remove(neu, ec);
+        throw base::RuntimeError(75, {}, "Name " + pfad);
+    }
+    return h;
+}
+
+// Removes such a file while still holding it, for the same reason, and lets
+// go of it afterwards, also when the removal fails.
+void entferneGehalten(files::FileHandle& h, const std::string& pfad)
+{
+    try {
+        entferneKopie(pfad);
+    } catch (...) {
+        h.close();
+        throw;
+    }
+    h.close();
+}
+
 // ---- the move journal ----------------------------------------------------------
 //
 // A record move (an insert's gap, a delete) goes through a journal beside
@@ -541,7 +574,8 @@ struct MoveDatei {
 
 class MoveJournal {
 public:
-    // Makes the journal of fileName afresh, held against every other handle.
+    // Makes the journal of fileName afresh, held against every other handle
+    // (the caller holds the file locked: no other move makes one meanwhile).
     void beginnen(const std::string& fileName)
     {
         struct stat st {};
@@ -549,8 +583,7 @@ public:
             files::raiseFileError(errno, "Open", fileName);
         datei_ = kennungVon(st);
         pfad_ = journalPfad(fileName);
-        h_ = files::FileHandle(pfad_, files::Access::ReadWrite, files::Disposition::CreateAlways,
-                               files::Share::DenyReadWrite);
+        h_ = legeGehaltenAn(pfad_);
     }
     // Continues in a journal that a recovery holds (seq: the last slot's).
     void fortsetzen(files::FileHandle&& h, const std::string& pfad, uint64_t seq, DateiKennung datei)
@@ -587,10 +620,10 @@ public:
         putU64(b.data() + 96, p.wert());
         dbengine::schreibeBytes(h_, (seq_ % 2) * kJournalSlot, b.data(), b.size());
     }
+    // When the removal fails, the journal stays for the next DB_Open.
     void beenden()
     {
-        h_.close();
-        entferneKopie(pfad_);
+        entferneGehalten(h_, pfad_);
         pfad_.clear();
     }
     files::FileHandle& handle() { return h_; }
@@ -1493,16 +1526,15 @@ struct SortKopie {
     void anlegen(const std::string& fileName)
     {
         pfad = kopiePfad(fileName);
-        h = files::FileHandle(pfad, files::Access::ReadWrite, files::Disposition::CreateAlways,
-                              files::Share::DenyReadWrite);
+        h = legeGehaltenAn(pfad);
     }
     ~SortKopie()
     {
-        h.close();
-        if (!pfad.empty() && !vollstaendig) {
+        if (!pfad.empty() && !vollstaendig && h.isOpen()) {
             std::error_code ec;
             std::filesystem::remove(pfad, ec);  // an incomplete copy is of no use to anyone
         }
+        h.close();
     }
 };
 
@@ -1539,8 +1571,7 @@ void sortAbschliessen(SortKopie& kopie, files::FileHandle& file, uint64_t basis,
     sortSchritt([&] { dbengine::schreibeBytes(kopie.h, laenge, b.data(), b.size()); });
     kopie.vollstaendig = true;
     kopiereBereich(kopie.h, 0, file, basis, laenge, [](auto&& f) { sortSchritt(f); });
-    kopie.h.close();
-    sortSchritt([&] { entferneKopie(kopie.pfad); });
+    sortSchritt([&] { entferneGehalten(kopie.h, kopie.pfad); });
 }
 
 // The records firstRecord..lastRecord of the sort's file, held in windows of
@@ -2283,8 +2314,7 @@ void DB_AddNewSortiert(const std::string& fileName, int16_t kind, int16_t channe
                 dbengine::schreibeBytesUnterSperre(b.channel, basis + o, puffer.data(), n);
             }
             DB_SetLastSatzNr(neuLetzter, b.channel);
-            kopie.h.close();
-            entferneKopie(kopie.pfad);
+            entferneGehalten(kopie.h, kopie.pfad);
             kopie.pfad.clear();
             lastRecord = neuLetzter;
             for (const auto& platz : plaetze)
@@ -2355,13 +2385,33 @@ bool beiseiteOeffnen(const std::string& fileName, const std::string& pfad, files
     std::error_code ec;
     if (!std::filesystem::exists(pfad, ec))
         return false;
+    // What lies beside first: while its operation runs, it holds that, and
+    // the file is left alone, so that no other handle of the file is
+    // refused for the moment this open would hold it.
+    try {
+        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
+    } catch (const base::RuntimeError& e) {
+        if (e.number() == 70 || e.number() == 53)
+            return false;  // held by its operation, or removed by it just now
+        throw;
+    }
+    // An operation removes what it made before it lets go of it: held here
+    // but no longer under its name, it was let go of by an operation that
+    // ended just now.
+    struct stat gehalten {}, amPfad {};
+    if (::fstat(beiseite.nativeHandle(), &gehalten) != 0 || gehalten.st_nlink == 0 ||
+        ::stat(pfad.c_str(), &amPfad) != 0 || amPfad.st_ino != gehalten.st_ino || amPfad.st_dev != gehalten.st_dev) {
+        beiseite.close();
+        return false;
+    }
     try {
         datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting,
                                   files::Share::DenyWrite);
-        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
     } catch (const base::RuntimeError& e) {
-        if (e.number() == 70)
+        if (e.number() == 70) {
+            beiseite.close();
             return false;
+        }
         if (e.number() != 53)
             throw;
         beiseite.close();

@@ -4,8 +4,10 @@
 // and writes the 18 cells of every hit into the result grid; the peer reads
 // a table of the contacts (one row each, with the address columns beside
 // them) and copies the 18 columns of every hit. The hit counts are compared
-// once before timing. BM_nurSperrtests is the floor: the two record-lock
-// tests each address needs (its record, its contact chain), alone.
+// once before timing. BM_nurSperrtests is the floor of a query that reads
+// address by address: the two lock tests it would need for each (its
+// record, its contact chain), alone. The query reads the records in blocks
+// and the chains through a window, with a test a block or window.
 #include "AdressBenchBestand.h"
 #include "SQLiteZeilen.h"
 

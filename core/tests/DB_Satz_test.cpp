@@ -10,12 +10,14 @@
 #include "platform/base/testing/Kindprozess.h"
 #include "core/DlgParameter.h"
 #include "core/MainWindowLink.h"
+#include "platform/files/FileHandle.h"
 #include "platform/files/FileNumbers.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -1009,6 +1011,71 @@ TEST_F(DB_SatzTest, SeekLVPosSortedAndUnsorted)
 }
 
 // Two processes add 1000 keys each into one file at the same time.
+// What an operation keeps beside the file (a move journal, a sort copy) is
+// held by it at every write and removal, so a DB_Open of another process
+// beside it never takes it for a dead process's and holds the file against
+// the others' opens meanwhile.
+TEST_F(DB_SatzTest, WhatAnOperationKeepsBesideTheFileIsHeldAtEveryWriteAndRemoval)
+{
+    struct Fall {
+        const char* name;
+        const char* beiseite;
+        std::function<void()> lauf;
+    };
+    std::vector<std::string> recs;
+    for (int i = 0; i < 300; ++i)
+        recs.push_back(pad(std::to_string(1000 - i), 10));
+    auto datei = [&] { writeFile(path("W.PSG"), makeFile(21, 256, recs)); };
+    const Fall faelle[] = {
+        {"insert", ".move~", [&] { core::DB_InsertSatz(path("W.PSG"), 30, 256, pad("NEU", 256)); }},
+        {"delete", ".move~",
+         [&] {
+             int32_t n = 30;
+             core::DB_DeleteSatz(path("W.PSG"), n);
+         }},
+        {"add of many", ".sort~",
+         [&] {
+             int32_t last = 0;
+             bool wo = false;
+             int16_t ch = open("W.PSG", core::DBZugriffRandom, last, wo);
+             std::vector<std::string> neu = {pad("0005", 256), pad("0750", 256)};
+             std::vector<bool> drin;
+             core::DB_AddNewSortiert(path("W.PSG"), core::SatzartPSG, ch, neu, drin, last);
+             core::DB_Close(ch, wo);
+         }},
+        {"sort", ".sort~",
+         [&] {
+             int32_t first = 21, last = 320;
+             core::DB_ShellSort(path("W.PSG"), 256, first, last, 1, 10, 1, "");
+         }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        enginetest::closeAllChannels();
+        datei();
+        const std::string daneben = path("W.PSG") + f.beiseite;
+        int gesehen = 0, frei = 0;
+        core::dbengine::vorDemSchreiben = [&] {
+            if (!std::filesystem::exists(daneben))
+                return;
+            ++gesehen;
+            try {
+                files::FileHandle h(daneben, files::Access::Read, files::Disposition::OpenExisting,
+                                    files::Share::DenyNone);
+                ++frei;
+            } catch (const base::RuntimeError& e) {
+                EXPECT_EQ(e.number(), 70);
+            }
+        };
+        f.lauf();
+        core::dbengine::vorDemSchreiben = nullptr;
+        EXPECT_GT(gesehen, 1);
+        EXPECT_EQ(frei, 0);
+        EXPECT_FALSE(std::filesystem::exists(daneben));
+        EXPECT_FALSE(std::filesystem::exists(daneben + ".neu"));
+    }
+}
+
 TEST_F(DB_SatzTest, TwoProcessesAddingAtOnceLoseNothingAndMakeNoDuplicate)
 {
     {
