@@ -316,8 +316,10 @@ void ADRKontAbfraFrm::Form_Resize()
     SS.Move(0, kopf, SSTab.Width(), std::max(0.0, SSTab.Height() - kopf));
 }
 
-void ADRKontAbfraFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
+void ADRKontAbfraFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift)
 {
+    if (AllesMarkieren(*this, KeyCode, Shift))
+        return;
     if (KeyCode == forms::vbKeyEscape) {
         if (SSTab.selectedIndex() == 2) {
             KeyCode = 0;

@@ -14,6 +14,7 @@
 
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRDruckenFrm.h"
+#include "address/ADRKontAbfraFrm.h"
 #include "address/ADRMailFrm.h"
 #include "address/ADRSBDruckenFrm.h"
 #include "address/ADRtoOutLookFrm.h"
@@ -434,6 +435,67 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
         EXPECT_EQ(leser.koDat(2), "");  // one contact only
     }
     leser.CloseADR();
+}
+
+// The contact query of the started program over the typed addresses and
+// 27 more that another instance stored (so that the status bar lets events
+// run during the walk): Abfragen > Kontakte, criteria typed, a click on the
+// results' tab; the typed contacts come in match-code order with their address,
+// and a date bound leaves out the later ones.
+TEST_F(Adressweg, TheContactQueryFindsTheTypedContactsAmongMoreAddresses)
+{
+    anlegen();
+    {
+        address::ADRV3Cls weitere;
+        ASSERT_TRUE(weitere.OpenADR(100));
+        for (int i = 0; i < 27; ++i) {
+            std::string m = "ZUSATZ" + std::to_string(10 + i);
+            std::int32_t n = weitere.NewADR(m);
+            ASSERT_GT(n, 0);
+            weitere.GetIndexADR();
+            weitere.GetADR(n);
+            std::int16_t k = 0;
+            weitere.GetKont(k);
+            weitere.setKoDat(1, "06.01.2027");
+            weitere.setKoThem(1, "Zusatz " + std::to_string(i));
+            weitere.setKoWer(1, "ANDERE");
+            weitere.PutKont();
+            weitere.PutADR();
+        }
+        weitere.CloseADR();
+    }
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.menAbfr_Click(0);
+    qtbackend::processEvents();
+    auto* q = dynamic_cast<address::ADRKontAbfraFrm*>(geladen("ADRKontAbfraFrm"));
+    ASSERT_NE(q, nullptr);
+    auto zeilen = [&] {
+        std::vector<std::string> z;
+        for (std::int32_t r = 1; r <= q->SS.MaxRows(); ++r)
+            z.push_back(q->SS.cellText(1, r) + "|" + q->SS.cellText(2, r) + "|" + q->SS.cellText(7, r) + "|" +
+                        q->SS.cellText(9, r) + "|" + q->SS.cellText(11, r));
+        return z;
+    };
+    auto zeile = [](const Adresse& a) {
+        return std::string(a.match) + "|" + a.name + "|" + a.kontakt.datumGespeichert + "|" + a.kontakt.thema + "|" +
+               a.kontakt.kontakter;
+    };
+    tippen(q->Im1(3), "KOORD");
+    klickeReiter(q->SSTab, 2);
+    ASSERT_TRUE(q->SS.Visible());
+    EXPECT_EQ(zeilen(), (std::vector<std::string>{zeile(kAdressen[2]), zeile(kAdressen[0]), zeile(kAdressen[1])}));
+    bild(*q, "adressweg_kontaktabfrage");
+
+    klickeReiter(q->SSTab, 1);
+    klicken(q->Im1(3));
+    qt::key(forms::vbKeyA, forms::vbCtrlMask);
+    qt::key(forms::vbKeyDelete);
+    EXPECT_EQ(q->Im1(3).Text(), "");
+    klicken(q->Im1(6));
+    qt::key(forms::vbKeyHome);
+    qt::type("05012027");
+    klickeReiter(q->SSTab, 2);
+    EXPECT_EQ(zeilen(), (std::vector<std::string>{zeile(kAdressen[0]), zeile(kAdressen[1])}));
 }
 
 // The address list (F8) of all three addresses printed to the PDF printer:

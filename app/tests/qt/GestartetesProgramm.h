@@ -11,6 +11,7 @@
 #include "app/Einrichtung.h"
 #include "app/MDIMain.h"
 #include "app/QuickMenue.h"
+#include "platform/comctl/TabStrip.h"
 #include "app/modSGSolo.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
@@ -286,6 +287,23 @@ protected:
         comctl::Tool& t = leiste.Tools()(id);
         const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
         qt::clickAt(leiste, int((t.Left() + t.actualWidth() / 2) / px), int((t.Top() + t.Height() / 2) / py));
+        qtbackend::processEvents();
+    }
+    // A click into the middle of tab i (1 ..) of a tab strip's row.
+    static void klickeReiter(comctl::TabStrip& reiter, std::int32_t i)
+    {
+        const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+        const int y = reiter.tabRowHeightPixels() / 2, breite = qtbackend::widgetInfo(reiter).width;
+        const comctl::Tab* ziel = &reiter.Tabs().Item(i);
+        int von = -1, bis = -1;
+        for (int x = 0; x < breite; ++x)
+            if (reiter.HitTest(x * px, y * py) == ziel) {
+                if (von < 0)
+                    von = x;
+                bis = x;
+            }
+        ASSERT_GE(von, 0) << "tab " << i << " is not on the row";
+        qt::clickAt(reiter, (von + bis) / 2, y);
         qtbackend::processEvents();
     }
     static void bild(forms::Form& f, const std::string& name)
