@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -400,17 +401,26 @@ void MDIMain::StatusBar_Handler(int16_t Aktion, int32_t Wert1, int32_t Wert2, co
         pr.Visible = true;
         ko.Visible = false;
         pr.Enabled = true;
+        fortschrittGezeigt_ = std::chrono::steady_clock::now();
         StatusBarUI.Refresh();
         forms::DoEvents();
         break;
     }
     case 2: {
         auto& pr = StatusBarUI.Panel("PROGRESS");
-        if (!Kommentar.empty()) pr.Text = Kommentar;
         int64_t diff = int64_t(Wert1) - int64_t(Von);
         if (diff > INT32_MAX || diff < INT32_MIN) base::raiseError(6, "StatusBar_Handler");
         double q = std::fabs(double(Spanne)) <= 0.00001 ? 0.0 : double(diff) / double(Spanne);
-        pr.Value = roundEven(q * 100.0);
+        const int32_t wert = roundEven(q * 100.0);
+        // The bar is drawn, and events run, when its value or text changes
+        // and at least every 50 ms: a loop that reports every few records
+        // would otherwise spend more time drawing the bar than on its work.
+        const auto jetzt = std::chrono::steady_clock::now();
+        if (Kommentar.empty() && wert == pr.Value && jetzt - fortschrittGezeigt_ < std::chrono::milliseconds(50))
+            break;
+        if (!Kommentar.empty()) pr.Text = Kommentar;
+        pr.Value = wert;
+        fortschrittGezeigt_ = jetzt;
         StatusBarUI.Refresh();
         forms::DoEvents();
         break;

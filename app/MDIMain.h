@@ -24,6 +24,7 @@ class TXDokuVwFrm;
 }
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -109,6 +110,7 @@ public:
 
     // Fortschritt, held between progress calls.
     int32_t Von = 0, Bis = 0, Spanne = 0;
+    std::chrono::steady_clock::time_point fortschrittGezeigt_{};  // when the progress bar was last drawn
 
 protected:
     void Form_Load() override;

@@ -414,6 +414,19 @@ TEST_F(KorvaneTest, StatusBarHandlerActions) {
         EXPECT_EQ(sb.Panel("PROGRESS").Value, 0);
         EXPECT_EQ(m.Spanne, 0);
     }
+    // A loop that reports every tenth record: the bar shows each percent
+    // as it is reached and the last one at the end, and a new text at once.
+    m.StatusBar_Handler(1, 1, 100001, "Adressen werden selektiert");
+    for (std::int32_t r = 1; r <= 100001; r += 10) {
+        m.StatusBar_Handler(2, r, 0, "");
+        if (r == 50001) {
+            EXPECT_EQ(sb.Panel("PROGRESS").Value, 50);
+            m.StatusBar_Handler(2, r, 0, "Hälfte");
+            EXPECT_EQ(sb.Panel("PROGRESS").Text, "Hälfte");
+        }
+    }
+    EXPECT_EQ(sb.Panel("PROGRESS").Value, 100);
+    m.StatusBar_Handler(3, 0, 0, "");
     m.StatusBar_Handler(6, 0, 0, "Der SiGe-Plan wird geladen ... bitte warten!");
     EXPECT_EQ(sb.Panel("KOMMENT").Text, "Der SiGe-Plan wird geladen ... bitte warten!");
     m.StatusBar_Handler(7, 0, 0, "");
