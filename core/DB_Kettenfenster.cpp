@@ -103,11 +103,13 @@ private:
 
 } // namespace
 
+// The window is active while it is the one registered for its channel.
 struct DB_Kettenfenster::Impl {
     int16_t kanal;
-    std::string pfad;
+    std::string pfad;  // the channel's file when made; empty: not a block-file channel
     Fenster fenster;
-    bool aktiv = false;
+
+    bool registriert() const { return dbengine::kettenvorrat(kanal) == &fenster; }
 };
 
 namespace {
@@ -123,36 +125,34 @@ int16_t blockLaenge(int16_t channel)
 } // namespace
 
 DB_Kettenfenster::DB_Kettenfenster(int16_t channel)
-    : impl_(std::make_unique<Impl>(Impl{channel, blockLaenge(channel) > 0 ? files::openPath(channel) : std::string(),
-                                        Fenster(channel, blockLaenge(channel))}))
 {
+    const int16_t L = blockLaenge(channel);
+    impl_ = std::make_unique<Impl>(Impl{channel, L > 0 ? files::openPath(channel) : std::string(), Fenster(channel, L)});
     Fortsetzen();
 }
 
 DB_Kettenfenster::~DB_Kettenfenster() { Aussetzen(); }
 
-bool DB_Kettenfenster::aktiv() const { return impl_->aktiv && dbengine::kettenvorrat(impl_->kanal) == &impl_->fenster; }
+bool DB_Kettenfenster::aktiv() const { return impl_->registriert(); }
 
 void DB_Kettenfenster::Aussetzen() noexcept
 {
     // A channel closed meanwhile has dropped the window already.
-    if (impl_->aktiv && dbengine::kettenvorrat(impl_->kanal) == &impl_->fenster)
+    if (impl_->registriert())
         dbengine::setzeKettenvorrat(impl_->kanal, nullptr);
-    impl_->aktiv = false;
     impl_->fenster.vergessen();
 }
 
 void DB_Kettenfenster::Fortsetzen()
 {
     const int16_t k = impl_->kanal;
-    if (impl_->aktiv || impl_->pfad.empty() || k < 1 || k > 511 || !files::isOpen(k) || files::openPath(k) != impl_->pfad)
+    if (impl_->registriert() || impl_->pfad.empty() || !files::isOpen(k) || files::openPath(k) != impl_->pfad)
         return;
     if (dbengine::schreibpuffer(k) || dbengine::kettenvorrat(k))
         return;
     // The search reader first: made afterwards, it would drop the window.
     dbengine::suchLeser(k);
     dbengine::setzeKettenvorrat(k, &impl_->fenster);
-    impl_->aktiv = true;
 }
 
 } // namespace core
