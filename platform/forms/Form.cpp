@@ -579,7 +579,10 @@ bool unloadForm(Form& form, std::int16_t mode) {
             if (cc != 0) return false;
         }
         for (Form* c : children) {
-            if (!c->isLoaded()) continue;
+            // One that an earlier child closed with itself has left the list,
+            // and outside every handler it is deleted already.
+            const std::vector<Form*> jetzt = static_cast<MDIForm&>(form).children();
+            if (std::find(jetzt.begin(), jetzt.end(), c) == jetzt.end()) continue;
             std::int16_t cc = 0;
             RuntimeAccess::unload(*c, cc);
             if (cc != 0) return false;

@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -156,8 +157,14 @@ protected:
     {
         if (!session_)
             return;
-        for (forms::Form* f : forms::Forms())
-            forms::Unload(*f);
+        // A window that an earlier one closed with itself (the main window
+        // its MDI children, the address window its contact query) is gone
+        // already: outside every handler it is deleted at once.
+        for (forms::Form* f : forms::Forms()) {
+            const auto jetzt = forms::Forms();
+            if (std::find(jetzt.begin(), jetzt.end(), f) != jetzt.end())
+                forms::Unload(*f);
+        }
         session_.reset();
         core::setMainWindowLink(nullptr);
     }
