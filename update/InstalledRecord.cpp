@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 namespace novalink {
@@ -66,13 +67,81 @@ OfferStand offerOf(const UpdateFileEntry& e, bool dateSigned)
     return s;
 }
 
-bool olderThan(const OfferStand& offer, const OfferStand& last)
+OfferStand recordedStand(const UpdateFileEntry& e)
 {
-    if (offer.version && last.version)
-        return *offer.version < *last.version;
-    if (offer.date && last.date)
-        return wallSeconds(*offer.date) < wallSeconds(*last.date);
-    return false;
+    OfferStand s = offerOf(e, true);
+    // An entry without a readable date and time records none.
+    if (s.date && s.date->year == 0)
+        s.date.reset();
+    return s;
+}
+
+OfferStand installedStand(const std::optional<OfferStand>& recorded, std::optional<std::uint64_t> note)
+{
+    OfferStand s;
+    if (recorded)
+        s = *recorded;
+    if (!s.version)
+        s.version = note;
+    return s;
+}
+
+OfferAge ageOf(const OfferStand& offer, std::optional<std::uint64_t> noteOfOffer, const OfferStand& installed)
+{
+    if (!installed.version && !installed.date)
+        return OfferAge::NotOlder;
+    bool compared = false;
+    if (installed.version) {
+        for (const auto& v : {offer.version, noteOfOffer}) {
+            if (!v)
+                continue;
+            compared = true;
+            if (*v < *installed.version)
+                return OfferAge::Older;
+        }
+    }
+    if (installed.date && offer.date) {
+        compared = true;
+        if (wallSeconds(*offer.date) < wallSeconds(*installed.date))
+            return OfferAge::Older;
+    }
+    return compared ? OfferAge::NotOlder : OfferAge::Incomparable;
+}
+
+bool recordPlacedFiles(const std::string& folder, const std::vector<std::string>& names,
+                       const std::function<std::optional<std::uint64_t>(const std::string&)>& versionOf)
+{
+    std::string dir = folder;
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    auto record = readInstalledRecord(dir);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::stat((dir + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        OfferStand s;
+        if (versionOf)
+            s.version = versionOf(dir + name);
+        std::tm local {};
+        const std::time_t t = st.st_mtime;
+        if (::localtime_r(&t, &local)) {
+            EntryTime e;
+            e.year = local.tm_year + 1900;
+            e.month = local.tm_mon + 1;
+            e.day = local.tm_mday;
+            e.hour = local.tm_hour;
+            e.minute = local.tm_min;
+            e.second = local.tm_sec;
+            s.date = e;
+        }
+        record[name] = s;
+    }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = writeInstalledRecord(fd, record);
+    ::close(fd);
+    return ok;
 }
 
 std::map<std::string, OfferStand> readInstalledRecord(const std::string& folder)

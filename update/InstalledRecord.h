@@ -1,6 +1,7 @@
-// What the client last installed into a target folder: per file the
-// version and the signed date of the offer it installed, so that no offer
-// older than that is installed again, whatever the file's own time says.
+// What the client or the set-up last installed into a target folder: per
+// file the version and the date of the offer it installed (for the set-up:
+// the file's version note and time), so that no offer older than that is
+// installed again, whatever the file's own time says later.
 //
 // The record is the file ".novalink-stand" in the target folder, one line
 // per installed file, ANSI text ended by LF:
@@ -12,9 +13,11 @@
 #include "update/UpdateProtocol.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace novalink {
 
@@ -29,9 +32,32 @@ struct OfferStand {
 // The offer an entry makes: its version when it has one, its date when signed.
 OfferStand offerOf(const UpdateFileEntry& e, bool dateSigned);
 
-// True when offer is older than last: by version where both have one, else
-// by date where both have one.
-bool olderThan(const OfferStand& offer, const OfferStand& last);
+// What the record keeps of an installed offer: its version when it has one,
+// and its date (the signed date, else the entry's date and time).
+OfferStand recordedStand(const UpdateFileEntry& e);
+
+// The stand of an installed file: the record's version, else the file's
+// own version note; the record's date. Empty when the file has neither a
+// record nor a note.
+OfferStand installedStand(const std::optional<OfferStand>& recorded, std::optional<std::uint64_t> note);
+
+enum class OfferAge {
+    NotOlder,      // equal or newer by every value both have
+    Older,         // below the installed version, or signed before its date
+    Incomparable,  // the installed file has a stand, but no value in common with the offer
+};
+
+// Compares an offer (its signed version and date; noteOfOffer: the version
+// note of the offered bytes, as signed as the rest of them) with the stand
+// of the installed file. An installed file without a stand takes any offer.
+OfferAge ageOf(const OfferStand& offer, std::optional<std::uint64_t> noteOfOffer, const OfferStand& installed);
+
+// The record a set-up writes for the files it has placed in folder: per
+// name the file's version note (versionOf) where it has one and the file's
+// modification time (local time); entries of other files stay. False when
+// the record cannot be written.
+bool recordPlacedFiles(const std::string& folder, const std::vector<std::string>& names,
+                       const std::function<std::optional<std::uint64_t>(const std::string&)>& versionOf);
 
 // Reads the record of folder (empty when there is none), at most 1 MB.
 std::map<std::string, OfferStand> readInstalledRecord(const std::string& folder);

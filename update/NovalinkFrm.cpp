@@ -10,11 +10,13 @@
 #include "update/NovalinkStart.h"
 #include "update/UpdateProtocol.h"
 
+#include <grp.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -35,6 +37,23 @@ void desktopOpen(const std::string& target)
     pid_t pid = 0;
     if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0)
         ::waitpid(pid, nullptr, WNOHANG);
+}
+
+// The groups the group database gives a user, its own group included, as
+// a log-in would set them (getgrouplist).
+std::vector<unsigned> groupsOf(const passwd& pw)
+{
+    int count = 32;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &count) < 0)
+            count = 0;
+    }
+    groups.resize(static_cast<std::size_t>(std::max(count, 0)));
+    if (groups.empty())
+        groups.push_back(pw.pw_gid);
+    return {groups.begin(), groups.end()};
 }
 
 std::string aboutPageText()
@@ -257,8 +276,11 @@ void NovalinkFrm::writeAboutPage()
            "<a href=\"http://www.zelm-quillmarode.at\" target=\"_blank\">www.zelm-quillmarode.at</a></p>"
            "<h5>ZELM Quillmarode GmbH</h5></body></html>\r\n";
     // Replaced whole, never written over in place; a folder that cannot take
-    // it leaves the page shown from memory only, as before.
-    files::tryWriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+    // it leaves the page shown from memory only, as before. Under the
+    // service the client's folder is the program folder, which the page
+    // must not change: it is shown from memory only.
+    if (!serviceMode_)
+        files::tryWriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
     tipsAddress_ = "file://" + path;
     WebBrowser1.setText(aboutPageText());
 }
@@ -337,6 +359,12 @@ void NovalinkFrm::runUpdate()
     c.userName = user && std::string(user).size() >= 1 ? user : "";
     c.luStartPrg = luStartPrg_;
     c.serviceMode = serviceMode_;
+    // The service's cache folder (systemd's CacheDirectory=, handed on by
+    // the service), else the temporary folder.
+    if (const char* cache = std::getenv("CACHE_DIRECTORY"); serviceMode_ && cache && cache[0] == '/') {
+        const std::string first = cache;
+        c.downloadBase = first.substr(0, first.find(':'));
+    }
     // Under the service the caller's user id (the service sets it from the
     // socket's credentials): its folders are written as that user.
     const char* caller = std::getenv("CUSTRA_CALLER_UID");
@@ -346,6 +374,7 @@ void NovalinkFrm::runUpdate()
             if (const passwd* pw = ::getpwuid(static_cast<uid_t>(std::stoul(user)))) {
                 c.callerUid = static_cast<int>(pw->pw_uid);
                 c.callerGid = static_cast<int>(pw->pw_gid);
+                c.callerGroups = groupsOf(*pw);
             }
     }
     c.thisPcSelected = Option1(0).Value();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -32,6 +33,9 @@ namespace novalink {
 namespace {
 
 constexpr std::size_t kMaxSignatureBytes = 4096;
+// The error code of a run whose files could not all be installed (the
+// replaced ones were put back).
+constexpr int kInstallFailed = 11;
 
 std::string slurp(const std::string& path)
 {
@@ -91,13 +95,14 @@ bool isRootOnlyFolder(const std::string& path)
     }
 }
 
-// While it lives, this thread's file accesses run with the file rights of
-// another user (file-system ids, no supplementary groups); when it ends the
-// process's own identity is back. ok() is false when the change did not
-// take (not root).
+// While it lives, the process's file accesses run with the file rights of
+// another user: file-system ids and exactly that user's groups (as the group
+// database lists them, the supplementary ones included), nothing of the
+// process's own; when it ends the process's own identity is back. ok() is
+// false when the change did not take (not root).
 class AsUser {
 public:
-    AsUser(bool on, int uid, int gid)
+    AsUser(bool on, int uid, int gid, const std::vector<unsigned>& groups)
     {
         if (!on)
             return;
@@ -107,7 +112,8 @@ public:
             groups_.resize(static_cast<std::size_t>(n));
             groups_.resize(static_cast<std::size_t>(std::max(0, ::getgroups(n, groups_.data()))));
         }
-        ok_ = uid >= 0 && gid >= 0 && ::setgroups(0, nullptr) == 0;
+        const std::vector<gid_t> theirs(groups.begin(), groups.end());
+        ok_ = uid >= 0 && gid >= 0 && ::setgroups(theirs.size(), theirs.data()) == 0;
         if (ok_) {
             ::setfsgid(static_cast<gid_t>(gid));
             ::setfsuid(static_cast<uid_t>(uid));
@@ -132,6 +138,23 @@ private:
     bool ok_ = false;
     std::vector<gid_t> groups_;
 };
+
+// Why an offer is refused against the installed file's stand; empty when
+// it is not older.
+std::string ageRefusal(const std::string& name, const OfferStand& offer, std::optional<std::uint64_t> note,
+                       const OfferStand& installed)
+{
+    switch (ageOf(offer, note, installed)) {
+    case OfferAge::NotOlder:
+        return {};
+    case OfferAge::Older:
+        return "Die Datei " + name + " ist älter als die installierte.";
+    case OfferAge::Incomparable:
+        return "Die Signatur der Datei " + name + " nennt weder Version noch Datum, die sich mit der installierten "
+               "vergleichen lassen.";
+    }
+    return {};
+}
 
 void clearFolder(const std::string& folder)
 {
@@ -172,6 +195,8 @@ UpdateRun::UpdateRun(RunConfig config, RunHost& host, http::Client& client)
 
 std::string UpdateRun::downloadFolder() const
 {
+    if (!runFolder_.empty())
+        return runFolder_;
     std::string f = cfg_.clientFolder;
     if (f.empty() || f.back() != '/')
         f += '/';
@@ -254,18 +279,52 @@ RunResult UpdateRun::run()
 {
     RunResult result;
     cancelled_ = false;
+    runFolder_.clear();
+    Fd lock;
+    // Under the service the run stages its downloads in a folder of its
+    // own below the service's cache or temporary folder (created 0700 by
+    // mkdtemp, so no other run or user shares it), never in the program
+    // folder; the folder goes when the run ends, whatever its outcome.
+    struct RunFolder {
+        std::string path;
+        ~RunFolder()
+        {
+            std::error_code ignored;  // nothing is left to report to at the end of the run
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+    } own;
+    if (cfg_.serviceMode) {
+        std::string base = cfg_.downloadBase;
+        if (base.empty()) {
+            std::error_code ec;
+            base = std::filesystem::temp_directory_path(ec).string();
+        }
+        if (base.empty() || base.back() != '/')
+            base += '/';
+        std::string name = base + "novalink-XXXXXX";
+        if (!::mkdtemp(name.data())) {
+            host_.AddInfoLine("Das Download-Verzeichnis unter " + base + " kann nicht angelegt werden!");
+            result.refused = true;
+            return result;
+        }
+        own.path = name;
+        runFolder_ = name + "/";
+    }
     const std::string folder = downloadFolder();
 
     // The staging folder: private to this user, and one client at a time.
-    ::mkdir(folder.c_str(), 0700);
-    std::string lockPath = folder;
-    lockPath.pop_back();
-    lockPath += ".lock";
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!lock || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
-        host_.message("Novalink wird bereits ausgeführt!", false);
-        result.refused = true;
-        return result;
+    if (!cfg_.serviceMode) {
+        ::mkdir(folder.c_str(), 0700);
+        std::string lockPath = folder;
+        lockPath.pop_back();
+        lockPath += ".lock";
+        lock.fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (!lock || ::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+            host_.message("Novalink wird bereits ausgeführt!", false);
+            result.refused = true;
+            return result;
+        }
     }
     if (!isPrivateFolder(folder)) {
         host_.AddInfoLine("Das Download-Verzeichnis " + folder + " ist nicht geschützt!");
@@ -431,23 +490,19 @@ RunResult UpdateRun::run()
         else if (!verifier->verify())
             refusal = "Die Signatur der Datei " + name + " ist ungültig.";
         // A signed file must not bring back an older offer than the installed
-        // one: by its entry's version or its own version note against the
-        // installed file, or by what the client installed there last.
+        // one: its signed version and date, and the version note of its
+        // bytes, against what the record says of the installed file (the
+        // file's own version note where the record has no version). An
+        // offer that has nothing in common with a known stand cannot show
+        // that it is newer and is refused as well.
         if (refusal.empty() && !e.targetFolder.empty()) {
             const std::string installed = installedPath(e);
-            const auto installedVersion = cfg_.versionOf ? cfg_.versionOf(installed) : std::nullopt;
-            const auto note = cfg_.versionOf ? cfg_.versionOf(en.downloaded) : std::nullopt;
-            const std::uint64_t offered = (static_cast<std::uint64_t>(e.versionHigh()) << 32) | e.versionLow();
             en.dateSigned = trustedCommentHasDate(sig->trustedComment);
             const auto record = readInstalledRecord(e.targetFolder);
             const auto last = record.find(installed.substr(installed.find_last_of('/') + 1));
-            const std::uint64_t installedOr0 = installedVersion.value_or(0);
-            const bool belowInstalled =
-                installedVersion.has_value() &&
-                ((e.hasVersion() && offered < installedOr0) || (note.has_value() && note.value_or(0) < installedOr0));
-            if (belowInstalled ||
-                (last != record.end() && olderThan(offerOf(e, en.dateSigned), last->second)))
-                refusal = "Die Datei " + name + " ist älter als die installierte.";
+            refusal = ageRefusal(name, offerOf(e, en.dateSigned), cfg_.versionOf ? cfg_.versionOf(en.downloaded) : std::nullopt,
+                                 installedStand(last == record.end() ? std::nullopt : std::optional(last->second),
+                                                cfg_.versionOf ? cfg_.versionOf(installed) : std::nullopt));
         }
         en.signature = sigText;
         if (!refusal.empty()) {
@@ -479,10 +534,19 @@ RunResult UpdateRun::run()
                 // A member must not be older than what was installed under its name.
                 const auto record = e.targetFolder.empty() ? std::map<std::string, OfferStand>{}
                                                            : readInstalledRecord(e.targetFolder);
+                std::string dir = e.targetFolder;
+                if (!dir.empty() && dir.back() != '/')
+                    dir += '/';
                 for (const std::string& m : *members) {
+                    if (dir.empty())
+                        break;
                     const auto last = record.find(m);
-                    if (last != record.end() && olderThan(offerOf(e, en.dateSigned), last->second)) {
-                        host_.AddInfoLine("Die Datei " + m + " ist älter als die installierte.");
+                    const std::string why = ageRefusal(
+                        m, offerOf(e, en.dateSigned), cfg_.versionOf ? cfg_.versionOf(folder + m) : std::nullopt,
+                        installedStand(last == record.end() ? std::nullopt : std::optional(last->second),
+                                       cfg_.versionOf ? cfg_.versionOf(dir + m) : std::nullopt));
+                    if (!why.empty()) {
+                        host_.AddInfoLine(why);
                         failure = "Datei " + name + " wurde fehlerhaft übertragen!";
                         code = 10;
                     }
@@ -520,12 +584,17 @@ RunResult UpdateRun::run()
     phase = code == 0 ? 3 : 99;
     (void)phase;
 
-    // The final phase.
-    report(endUpdateBody(code, answer.sessionId));
+    // The final phase. The files are installed before END UPDATE, so that
+    // the server hears whether they are in place: an installation that
+    // was rolled back ends with code 11.
     ::unlink(answerFile.c_str());
-    result.errorCode = code;
-    if (code == 0 && !cancelled_)
+    if (code == 0 && !cancelled_) {
         result.installFailed = !install(entries);
+        if (result.installFailed)
+            code = kInstallFailed;
+    }
+    result.errorCode = code;
+    report(endUpdateBody(code, answer.sessionId));
     if (cancelled_) {
         result.cancelled = true;
         return result;
@@ -601,7 +670,7 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         // The download is read with the client's own rights, the target
         // written with those of whoever may write there.
         Fd in(::open(en.downloaded.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+        const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
         Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
         if (!dir || !in) {
             if (!dir)
@@ -665,7 +734,7 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         for (Entry& en : entries) {
             if (en.tempName.empty())
                 continue;
-            const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+            const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
             Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
             if (!dir) {
                 ok = false;
@@ -697,7 +766,7 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         for (Entry& en : entries) {
             if (en.tempName.empty() && !en.placed && en.backupName.empty())
                 continue;
-            const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+            const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
             Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
             if (!dir)
                 continue;
@@ -720,10 +789,10 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         if (en.placed)
             byFolder[en.e.targetFolder].push_back(&en);
     for (const auto& [target, placed] : byFolder) {
-        const AsUser as(placed.front()->asCaller, cfg_.callerUid, cfg_.callerGid);
+        const AsUser as(placed.front()->asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
         auto record = readInstalledRecord(target);
         for (const Entry* en : placed)
-            record[en->e.fileName] = offerOf(en->e, en->dateSigned);
+            record[en->e.fileName] = recordedStand(en->e);
         Fd dir(as.ok() ? ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
         if (!dir || !writeInstalledRecord(dir.fd, record))
             host_.AddInfoLine("Der Stand der Dateien in " + target + " konnte nicht vermerkt werden.");
@@ -739,7 +808,7 @@ bool UpdateRun::install(std::vector<Entry>& entries)
         const std::string& name = en.e.fileName;
         if (!en.e.targetFolder.empty()) {
             {
-                const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid);
+                const AsUser as(en.asCaller, cfg_.callerUid, cfg_.callerGid, cfg_.callerGroups);
                 Fd dir(as.ok() ? ::open(en.e.targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
                 if (dir && !en.backupName.empty())
                     ::unlinkat(dir.fd, en.backupName.c_str(), 0);

@@ -13,6 +13,8 @@
 //  - downloads are staged in a folder only the client's user can write
 //    (created 0700 and checked: owner, no group or other write, no link);
 //    a lock file beside it refuses a second client sharing that folder;
+//    under the install service each run has a folder of its own below the
+//    service's cache or temporary folder, removed when the run ends;
 //  - each file is checked against its detached signature by the trusted
 //    key, whose trusted comment must name the entry's file name, target
 //    key and version; a signed or noted version below the installed file's
@@ -70,11 +72,19 @@ struct RunConfig {
     http::ConnectionOptions connection;
     std::string progName, exeName, progVersion, osText, userName, luStartPrg;
     bool serviceMode = false;          // started by the install service
+    // Under the service: the folder below which each run makes a download
+    // folder of its own (the service's cache folder); empty for the
+    // temporary folder.
+    std::string downloadBase;
     // Under the service: the user who asked for the run. A target folder
     // that is not root-only is written with that user's file rights (as that
     // user), never with the service's; without a caller such a folder is
     // refused.
     int callerUid = -1, callerGid = -1;
+    // The caller's groups as the group database lists them for that user
+    // (getgrouplist), its own group included: a folder the caller may write
+    // through a group is written through that group, and through no other.
+    std::vector<unsigned> callerGroups;
     bool thisPcSelected = true;        // else the distributable kind
     bool communicationError = false;   // set by an earlier run of this client
     std::map<std::string, std::string> folders;  // target key (any case) -> folder
@@ -102,6 +112,8 @@ public:
     // of one client.
     RunResult run();
     bool communicationError() const { return commError_; }
+    // The folder the downloads are staged in: below the client's folder,
+    // or under the service the run's own folder while the run lasts.
     std::string downloadFolder() const;
 
 private:
@@ -120,6 +132,7 @@ private:
     bool cancelled_ = false;
     double overallValue_ = 0;
     double overallMax_ = 0;
+    std::string runFolder_;  // the run's own download folder under the service
 };
 
 }  // namespace novalink

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -474,6 +475,11 @@ bool CInstallService::startPermitted(Connection& c)
         // Who asked, from the socket's credentials: the program writes that
         // user's folders with that user's rights only.
         env.push_back("CUSTRA_CALLER_UID=" + std::to_string(c.uid));
+        // The service's cache folder (systemd's CacheDirectory=): the
+        // program's downloads go below it, never into the program folder.
+        if (const char* cache = std::getenv("CACHE_DIRECTORY"); cache && cache[0] == '/' &&
+                                                               std::strchr(cache, '\n') == nullptr)
+            env.push_back(std::string("CACHE_DIRECTORY=") + cache);
         if (!c.display.empty()) {
             env.push_back("DISPLAY=" + c.display);
             if (c.authorityFd >= 0)

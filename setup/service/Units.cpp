@@ -137,6 +137,9 @@ std::string serviceUnitText(const std::string& programPath)
            "[Service]\n"
            "Type=simple\n"
            "ExecStart=" + programPath + "\n"
+           // The update clients' downloads: a run's own folder below it.
+           "CacheDirectory=custra\n"
+           "CacheDirectoryMode=0700\n"
            "\n"
            "[Install]\n"
            "Also=sertavo.socket\n";

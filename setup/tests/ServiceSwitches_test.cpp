@@ -71,7 +71,7 @@ TEST_F(ServiceSwitchesTest, InstallReportAndRemove)
     EXPECT_EQ(slurp(units / "sertavo.socket"), expectedSocketUnit((svc / "sertavo.sock").string(), "root"));
     EXPECT_EQ(slurp(units / "sertavo.service"),
               "[Unit]\nDescription=Zelm Custra install service\nRequires=sertavo.socket\nAfter=sertavo.socket\n\n"
-              "[Service]\nType=simple\nExecStart=" + kProgram + "\n\n[Install]\nAlso=sertavo.socket\n");
+              "[Service]\nType=simple\nExecStart=" + kProgram + "\nCacheDirectory=custra\nCacheDirectoryMode=0700\n\n[Install]\nAlso=sertavo.socket\n");
     // The configuration names the update client beside the service and
     // no group, so nobody is admitted yet.
     const std::string conf = slurp(svc / "sertavo.conf");

@@ -7,12 +7,14 @@
 #include "platform/base/testing/TempFolder.h"
 #include "LoopbackServer.h"
 #include "update/ClsNovalink.h"
+#include "update/InstalledRecord.h"
 #include "update/NovalinkSettings.h"
 #include "update/UpdateProtocol.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -464,8 +467,13 @@ TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
         {"older release, its own date", "Stand 2025", "", "01.06.2025 10:00:00", "01.06.2025 10:00:00", false,
          "Die Datei X.TXT ist älter als die installierte."},
         {"same release again", "Stand 2026", "", "16.12.2026 10:00:00", "16.12.2026 10:00:00", true, nullptr},
-        {"versioned newer", "data 4.2", "4-2", "", "01.02.2005 10:00:00", true, nullptr},
-        {"versioned older", "data 4.1", "4-1", "", "01.02.2006 10:00:00", false,
+        // A version alone says nothing against a dated stand; signed with
+        // both, the date decides, then the version.
+        {"versioned only", "data 4.2", "4-2", "", "01.02.2027 10:00:00", false,
+         "Die Signatur der Datei X.TXT nennt weder Version noch Datum, die sich mit der installierten vergleichen "
+         "lassen."},
+        {"versioned newer", "data 4.2", "4-2", "01.02.2027 10:00:00", "01.02.2027 10:00:00", true, nullptr},
+        {"versioned older", "data 4.1", "4-1", "", "01.02.2028 10:00:00", false,
          "Die Datei X.TXT ist älter als die installierte."},
     };
     std::string current;
@@ -492,7 +500,94 @@ TEST_F(UpdateRunTest, OlderSignedOfferNeverReplacesANewerOne)
         EXPECT_EQ(base::test::readFile(target + "/X.TXT"), current);
     }
     // The record of what was installed, readable beside the files.
-    EXPECT_EQ(base::test::readFile(target + "/.novalink-stand"), "X.TXT\t4-2\t\n");
+    EXPECT_EQ(base::test::readFile(target + "/.novalink-stand"), "X.TXT\t4-2\t01.02.2027 10:00:00\n");
+}
+
+// The replay rule as one table: the installed file (a data file without a
+// version note) with each kind of record, against offers signed with a
+// version, a date or both, each older, equal and newer than the installed
+// stand (version 4-12, dated 01.06.2026 10:00:00).
+TEST_F(UpdateRunTest, ReplayRuleOverRecordAndSignature)
+{
+    enum Record { None, Dated, Versioned, SetUp };
+    enum Signature { VersionOnly, DateOnly, Both };
+    struct Offer {
+        const char* version;
+        const char* date;
+    };
+    const Offer ages[3] = {{"4-11", "01.01.2026 10:00:00"}, {"4-12", "01.06.2026 10:00:00"},
+                           {"4-13", "01.12.2026 10:00:00"}};
+    const char* const ageNames[3] = {"older", "equal", "newer"};
+    // Per record and signature the outcome for older, equal and newer:
+    // + installed, o refused as older, i refused as not comparable.
+    const char* const expected[4][3] = {
+        {"+++", "+++", "+++"},  // no record, no note: nothing to compare with
+        {"iii", "o++", "o++"},  // a dated record: a version alone cannot show it newer
+        {"o++", "iii", "o++"},  // a record with a version only: a date alone cannot
+        {"iii", "o++", "o++"},  // the set-up's record: the file's time
+    };
+    const char* const recordNames[4] = {"none", "dated", "versioned", "set-up"};
+    const char* const signatureNames[3] = {"version only", "date only", "both"};
+    const std::string older = "Die Datei X.TXT ist älter als die installierte.";
+    const std::string incomparable =
+        "Die Signatur der Datei X.TXT nennt weder Version noch Datum, die sich mit der installierten vergleichen lassen.";
+    for (int rec = None; rec <= SetUp; ++rec) {
+        for (int sig = VersionOnly; sig <= Both; ++sig) {
+            for (int age = 0; age < 3; ++age) {
+                SCOPED_TRACE(std::string(recordNames[rec]) + ", " + signatureNames[sig] + ", " + ageNames[age]);
+                host = Host{};
+                const std::string installed = "Stand Juni 2026";
+                base::test::writeFile(target + "/X.TXT", installed);
+                ::unlink((target + "/.novalink-stand").c_str());
+                switch (rec) {
+                case None:
+                    break;
+                case Dated:
+                    base::test::writeFile(target + "/.novalink-stand", "X.TXT\t\t01.06.2026 10:00:00\n");
+                    break;
+                case Versioned:
+                    base::test::writeFile(target + "/.novalink-stand", "X.TXT\t4-12\t\n");
+                    break;
+                case SetUp: {
+                    // 01.06.2026 10:00:00 in Vienna (summer time).
+                    const utimbuf t{1780300800, 1780300800};
+                    ASSERT_EQ(::utime((target + "/X.TXT").c_str(), &t), 0);
+                    ASSERT_TRUE(recordPlacedFiles(target, {"X.TXT"}, config().versionOf));
+                    EXPECT_EQ(base::test::readFile(target + "/.novalink-stand"), "X.TXT\t\t01.06.2026 10:00:00\n");
+                    break;
+                }
+                }
+                // The file's own time plays no part: set far back, so that
+                // the record and the signature alone decide.
+                const utimbuf old{978307200, 978307200};  // 2001
+                ::utime((target + "/X.TXT").c_str(), &old);
+                const std::string version = sig == DateOnly ? "" : ages[age].version;
+                const std::string signedDate = sig == VersionOnly ? "" : ages[age].date;
+                const std::string bytes = std::string("Stand ") + ageNames[age];
+                ::unlink((root + "/upd/X.TXT.minisig").c_str());
+                offer("X.TXT", bytes, "glExePf", version, "", "trusted", signedDate);
+                answer({entry("X.TXT", bytes.size(), "glExePf", version, ages[age].date)});
+                const RunResult r = runOnce(config());
+                const char outcome = expected[rec][sig][age];
+                if (outcome == '+') {
+                    EXPECT_EQ(r.errorCode, 0);
+                    EXPECT_EQ(base::test::readFile(target + "/X.TXT"), bytes);
+                    // The record holds what was installed: its version and its date.
+                    EXPECT_EQ(base::test::readFile(target + "/.novalink-stand"),
+                              "X.TXT\t" + version + "\t" + ages[age].date + "\n");
+                } else {
+                    EXPECT_EQ(r.errorCode, 10);
+                    EXPECT_EQ(base::test::readFile(target + "/X.TXT"), installed);
+                    EXPECT_TRUE(host.logged(outcome == 'o' ? older : incomparable));
+                    ASSERT_FALSE(host.messages.empty());
+                    EXPECT_NE(host.messages.back().find("wurde nicht durchgeführt"), std::string::npos);
+                    EXPECT_EQ(requests().back().body,
+                              "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=10&CGI_AP_SessionID=S-9");
+                }
+                EXPECT_FALSE(exists(client + "/downloads/X.TXT"));
+            }
+        }
+    }
 }
 
 TEST_F(UpdateRunTest, NoServerEndsWithCode6AndNoReport)
@@ -565,9 +660,12 @@ TEST_F(UpdateRunTest, FailedCopyRestoresEveryReplacedFile)
     RunConfig c = config();
     c.folders["glPrjPf"] = tmp.path() + "/missing";
     const RunResult r = runOnce(c);
-    EXPECT_EQ(r.errorCode, 0);
+    EXPECT_EQ(r.errorCode, 11);
     EXPECT_TRUE(r.installFailed);
     EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold a");
+    // The file that failed is named, not the one that was staged.
+    EXPECT_TRUE(host.logged("B.DLL konnte nicht kopiert werden!"));
+    EXPECT_FALSE(host.logged("A.DLL konnte nicht kopiert werden!"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Das Update für das Programm Zelm Custra konnte nicht durchgeführt werden. Die "
                                 "bisherigen Dateien wurden wiederhergestellt.");
@@ -576,8 +674,9 @@ TEST_F(UpdateRunTest, FailedCopyRestoresEveryReplacedFile)
     for (const char* name : {"A.DLL"})
         files += exists(target + "/" + name);
     EXPECT_EQ(files, 1);
+    // The server hears that the run failed.
     const auto req = requests();
-    EXPECT_EQ(req.back().body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=0&CGI_AP_SessionID=S-9");
+    EXPECT_EQ(req.back().body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=11&CGI_AP_SessionID=S-9");
 }
 
 TEST_F(UpdateRunTest, CancelDuringDownloadLeavesTargetsUnchanged)
@@ -616,19 +715,44 @@ TEST_F(UpdateRunTest, SecondClientOnTheSameDownloadFolderRefused)
     EXPECT_TRUE(requests().empty());
 }
 
+// The names left in a folder.
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(e.path().filename().string());
+    return names;
+}
+
 TEST_F(UpdateRunTest, ServiceModeRefusesUserWritableTargetsAndSkipsOpening)
 {
     offer("A.DLL", "V4-1\nnew a");
     answer({entry("A.DLL", 10)});
     base::test::writeFile(target + "/A.DLL", "V4-0\nold a");
     ::chmod(target.c_str(), 0777);
+    const std::string cache = tmp.path() + "/cache";
+    ::mkdir(cache.c_str(), 0700);
     RunConfig c = config();
     c.serviceMode = true;
+    c.downloadBase = cache;
     const RunResult r = runOnce(c);
     EXPECT_TRUE(r.installFailed);
     EXPECT_EQ(base::test::readFile(target + "/A.DLL"), "V4-0\nold a");
     EXPECT_TRUE(host.opened.empty());
     EXPECT_EQ(host.questions.size(), 1u);  // no restart offer under the service
+    // The downloads lay in a folder of the run's own, gone with the run;
+    // nothing was left in the client's folder.
+    EXPECT_EQ(namesIn(cache), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(client), std::vector<std::string>{});
+
+    // A refused download: the run's folder goes as well.
+    host = Host{};
+    offer("A.DLL", "V4-1\nnew a", "glExePf", "4-1", "B.DLL");
+    const RunResult refused = runOnce(c);
+    EXPECT_EQ(refused.errorCode, 10);
+    EXPECT_EQ(namesIn(cache), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(client), std::vector<std::string>{});
 }
 
 // Under the install service (root) for a member of its group: the
@@ -671,6 +795,23 @@ TEST_F(UpdateRunTest, ServiceWritesTheProgramFolderAndTheCallersFolderAsTheCalle
         ::mkdir(d.c_str(), 0755);
     ASSERT_EQ(::chown(projects.c_str(), anna->pw_uid, anna->pw_gid), 0);
     ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    // An office's shared folder: root's, writable through the team's group,
+    // of which the caller is a member besides her own group; and a folder of
+    // a group she is not in.
+    for (const char* g : {"custra-test-team", "custra-test-other"})
+        if (!::getgrnam(g)) {
+            ASSERT_EQ(std::system(("/usr/sbin/groupadd " + std::string(g)).c_str()), 0);
+        }
+    ASSERT_EQ(std::system("/usr/sbin/usermod -a -G custra-test-team custra-test-anna"), 0);
+    const gid_t team = ::getgrnam("custra-test-team")->gr_gid, otherTeam = ::getgrnam("custra-test-other")->gr_gid;
+    const std::string shared = tmp.path() + "/gemeinsam", otherShared = tmp.path() + "/andere";
+    for (const auto& [d, g] : {std::pair{shared, team}, std::pair{otherShared, otherTeam}}) {
+        ::mkdir(d.c_str(), 0755);
+        ASSERT_EQ(::chown(d.c_str(), 0, g), 0);
+        ::chmod(d.c_str(), 02775);
+    }
+    const std::string cache = tmp.path() + "/cache";
+    ::mkdir(cache.c_str(), 0700);
     base::test::writeFile(programs + "/A.DLL", "V4-0\nold a");
     offer("A.DLL", "V4-1\nnew a");
     offer("P.TXT", "plan", "glPrjPf", "", "", "trusted", "01.02.2005 10:00:00");
@@ -680,7 +821,10 @@ TEST_F(UpdateRunTest, ServiceWritesTheProgramFolderAndTheCallersFolderAsTheCalle
         std::string projectFolder;
         bool installed;
     };
-    const Row rows[] = {{"folder of another user", foreign, false}, {"the caller's folder", projects, true}};
+    const Row rows[] = {{"folder of another user", foreign, false},
+                        {"folder of a group the caller is not in", otherShared, false},
+                        {"the caller's folder", projects, true},
+                        {"folder shared through the caller's group", shared, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         host = Host{};
@@ -689,24 +833,32 @@ TEST_F(UpdateRunTest, ServiceWritesTheProgramFolderAndTheCallersFolderAsTheCalle
         c.serviceMode = true;
         c.callerUid = static_cast<int>(anna->pw_uid);
         c.callerGid = static_cast<int>(anna->pw_gid);
+        c.callerGroups = {anna->pw_gid, team};
+        c.downloadBase = cache;
         c.folders = {{"glExePf", programs}, {"glPrjPf", row.projectFolder}};
+        base::test::writeFile(programs + "/A.DLL", "V4-0\nold a");
+        ::unlink((programs + "/.novalink-stand").c_str());
         const RunResult r = runOnce(c);
-        EXPECT_EQ(r.errorCode, 0);
+        EXPECT_EQ(r.errorCode, row.installed ? 0 : 11);
         EXPECT_EQ(r.installFailed, !row.installed);
         struct stat a {}, p {};
         ASSERT_EQ(::stat((programs + "/A.DLL").c_str(), &a), 0);
+        EXPECT_EQ(namesIn(cache), std::vector<std::string>{});  // the run's downloads are gone
         if (!row.installed) {
             EXPECT_EQ(base::test::readFile(programs + "/A.DLL"), "V4-0\nold a");
             EXPECT_FALSE(exists(row.projectFolder + "/P.TXT"));
+            EXPECT_TRUE(host.logged("P.TXT konnte nicht kopiert werden!"));
+            EXPECT_EQ(requests().back().body, "CGI_AP_Aktion=END UPDATE&CGI_AP_ErrorCode=11&CGI_AP_SessionID=S-9");
             continue;
         }
         EXPECT_EQ(base::test::readFile(programs + "/A.DLL"), "V4-1\nnew a");
         EXPECT_EQ(a.st_uid, 0u);
-        ASSERT_EQ(::stat((projects + "/P.TXT").c_str(), &p), 0);
-        EXPECT_EQ(base::test::readFile(projects + "/P.TXT"), "plan");
+        const std::string placed = row.projectFolder + "/P.TXT";
+        ASSERT_EQ(::stat(placed.c_str(), &p), 0);
+        EXPECT_EQ(base::test::readFile(placed), "plan");
         EXPECT_EQ(p.st_uid, anna->pw_uid);  // written as the caller
         struct stat rec {};
-        ASSERT_EQ(::stat((projects + "/.novalink-stand").c_str(), &rec), 0);
+        ASSERT_EQ(::stat((row.projectFolder + "/.novalink-stand").c_str(), &rec), 0);
         EXPECT_EQ(rec.st_uid, anna->pw_uid);
     }
     // The service's own identity is back.
