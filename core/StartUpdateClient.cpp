@@ -5,15 +5,19 @@
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "native/utilor/BstrText.h"
+#include "native/utilor/InstallRequest.h"
 #include "native/utilor/Utilor.h"
 #include "platform/forms/Runtime.h"
 #include "platform/forms/Types.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -117,6 +121,33 @@ std::vector<std::string> switchArguments(const std::string& line)
     return args;
 }
 
+// The group of the install service's socket when the socket is there and
+// this user is not in that group ("" otherwise). The socket takes the group
+// the service admits, so a refusal then means that this user is not
+// admitted, not that the function is missing.
+std::string groupNotAdmittingUs()
+{
+    struct stat st {};
+    if (::lstat(installrequest::socketPath().c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || (st.st_mode & S_IWOTH))
+        return {};
+    if (st.st_gid == ::getegid())
+        return {};
+    const int n = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(n, 0)));
+    if (n > 0 && ::getgroups(n, groups.data()) == n)
+        for (gid_t g : groups)
+            if (g == st.st_gid)
+                return {};
+    const group* g = ::getgrgid(st.st_gid);
+    return g ? std::string(g->gr_name) : std::to_string(st.st_gid);
+}
+
+std::string ownUserName()
+{
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? std::string(pw->pw_name) : std::to_string(::geteuid());
+}
+
 }  // namespace
 
 std::string UpdateClientCommandLine()
@@ -146,7 +177,13 @@ ElevatedOutcome ElevatedStartOutcome(std::int32_t result)
              kEventUpdateScm};
         break;
     case -3:
-        o = {notInstalled, kEventUpdateNichtInstalliert};
+        if (const std::string group = groupNotAdmittingUs(); !group.empty())
+            o = {"Ihr Benutzer " + ownUserName() +
+                     " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: zugelassen sind die "
+                     "Mitglieder der Gruppe " + group + ".",
+                 kEventUpdateNichtInstalliert};
+        else
+            o = {notInstalled, kEventUpdateNichtInstalliert};
         break;
     case -4:
         o = {notInstalled, kEventUpdateNichtUebergeben};

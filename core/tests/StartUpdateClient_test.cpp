@@ -10,10 +10,15 @@
 #include "platform/forms/Types.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 using namespace core;
@@ -95,6 +100,47 @@ TEST_F(StartUpdateClientTest, MessagesPerResultOfTheInstallService)
         EXPECT_EQ(o.message, r.message);
         EXPECT_EQ(o.event, r.event);
     }
+}
+
+// A refusal by a service whose socket admits a group this user is not in
+// names that group; with the socket in one of the user's groups the
+// function counts as not installed or activated.
+TEST_F(StartUpdateClientTest, ANonMemberIsToldWhichGroupAdmits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the service's socket a group this user is not in";
+    const std::string svc = dir() + "/svc";
+    std::filesystem::create_directories(svc);
+    const std::string socketPath = svc + "/sertavo.sock";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ::chmod(socketPath.c_str(), 0660);
+    const char* old = std::getenv("CUSTRA_SERTAVO_DIR");
+    const std::string oldDir = old ? old : "";
+    setenv("CUSTRA_SERTAVO_DIR", svc.c_str(), 1);
+    const std::string admin = "\r\nWenden Sie sich an Ihren Administrator, damit er das Novalink durchführt.";
+    const group* nogroup = ::getgrnam("nogroup");
+    ASSERT_NE(nogroup, nullptr);
+    ASSERT_EQ(::chown(socketPath.c_str(), 0, nogroup->gr_gid), 0);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(ElevatedStartOutcome(-3).message,
+              "Ihr Benutzer " + std::string(me->pw_name) +
+                  " ist für die Zelm Novalink-Funktion auf diesem Gerät nicht zugelassen: zugelassen sind die Mitglieder "
+                  "der Gruppe nogroup." + admin);
+    EXPECT_EQ(ElevatedStartOutcome(-3).event, 606);
+    ASSERT_EQ(::chown(socketPath.c_str(), 0, ::getegid()), 0);
+    EXPECT_EQ(ElevatedStartOutcome(-3).message,
+              "Die Zelm Novalink-Funktion für Benutzer wurde auf diesem Gerät nicht installiert oder aktiviert!" + admin);
+    ::close(fd);
+    if (old)
+        setenv("CUSTRA_SERTAVO_DIR", oldDir.c_str(), 1);
+    else
+        unsetenv("CUSTRA_SERTAVO_DIR");
 }
 
 TEST_F(StartUpdateClientTest, MissingClientGivesCopyFailureAndEvent602)

@@ -76,6 +76,8 @@ struct CInstallService::Connection {
     int fd = -1;
     State state = State::ExpectPath;
     Clock::time_point deadline;
+    Clock::time_point idleUntil;  // closed then unless a byte arrived before
+    bool heard = false;           // the caller has sent something
     uid_t uid = static_cast<uid_t>(-1);
     gid_t gid = static_cast<gid_t>(-1);
     bool admitted = false;
@@ -183,7 +185,7 @@ void CInstallService::Run(int stopFd)
         auto wake = now + std::chrono::milliseconds(500);  // children are reaped at least this often
         for (const auto& c : connections_) {
             polls.push_back({c->fd, POLLIN, 0});
-            wake = std::min(wake, c->deadline);
+            wake = std::min(wake, c->heard ? c->deadline : std::min(c->deadline, c->idleUntil));
         }
         int timeout = static_cast<int>(
             std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wake - now).count() + 1));
@@ -202,6 +204,10 @@ void CInstallService::Run(int stopFd)
                 serve(c);
             if (c.state != Connection::State::Closed && now >= c.deadline) {
                 WriteTrace("request not complete within " + std::to_string(c.config.requestTimeoutMs) + " ms");
+                close(c);
+            } else if (c.state != Connection::State::Closed && !c.heard && now >= c.idleUntil) {
+                // A connection that sends nothing holds a place for no request.
+                WriteTrace("idle connection closed after " + std::to_string(c.config.idleTimeoutMs) + " ms");
                 close(c);
             }
         }
@@ -226,6 +232,7 @@ void CInstallService::acceptConnections()
             continue;  // closed by the destructor
         }
         c->deadline = Clock::now() + std::chrono::milliseconds(c->config.requestTimeoutMs);
+        c->idleUntil = Clock::now() + std::chrono::milliseconds(std::min(c->config.idleTimeoutMs, c->config.requestTimeoutMs));
         ucred cred{};
         socklen_t len = sizeof cred;
         if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) {
@@ -319,6 +326,7 @@ void CInstallService::serve(Connection& c)
             close(c);
             return;
         }
+        c.heard = true;
         c.in.append(buf, static_cast<std::size_t>(n));
         while (c.in.size() >= kHeaderBytes) {
             const auto* b = reinterpret_cast<const unsigned char*>(c.in.data());

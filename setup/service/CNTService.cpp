@@ -67,7 +67,10 @@ CNTService::CNTService(std::string name) : name_(std::move(name))
 
 CNTService::~CNTService()
 {
-    WriteTrace("CNTService::~CNTService()");
+    // Only a service that served traces its end: a switch (-v, -i, -u)
+    // prints its own answer and nothing more.
+    if (served_)
+        WriteTrace("CNTService::~CNTService()");
     ::closelog();
 }
 
@@ -136,6 +139,7 @@ bool CNTService::HandleSwitches(int argc, char** argv)
 
 void CNTService::StartDispatcher()
 {
+    served_ = true;
     WriteTrace("Entering CNTService::ServiceMain()");
     // Stop requests arrive as signals, read in the service's loop.
     sigset_t stop;

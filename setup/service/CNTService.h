@@ -56,6 +56,7 @@ protected:
 private:
     std::string name_;
     int exitCode_ = 0;
+    bool served_ = false;  // the dispatcher ran
 };
 
 } // namespace sertavo

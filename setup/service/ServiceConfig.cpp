@@ -86,6 +86,8 @@ ServiceConfig readConfig(const std::string& path)
             c.registryFolder = value;
         else if (key == "requesttimeout")
             c.requestTimeoutMs = number(value, 1, 600000, c.requestTimeoutMs);
+        else if (key == "idletimeout")
+            c.idleTimeoutMs = number(value, 1, 600000, c.idleTimeoutMs);
         else if (key == "maxconnections")
             c.maxConnections = number(value, 1, 1024, c.maxConnections);
         else if (key == "maxpercaller")

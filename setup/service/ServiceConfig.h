@@ -9,6 +9,10 @@
 //   RegistryFolder=/var/lib/...    the settings folder the started program
 //                                  gets (CUSTRA_REGISTRY_DIR)
 //   RequestTimeout=10000           ms a connection may take for its request
+//   IdleTimeout=1000               ms a connection may stay without sending
+//                                  anything (at most RequestTimeout): the
+//                                  client sends its first item at once, so
+//                                  idle connections go long before slow ones
 //   MaxConnections=16              connections served at the same time
 //   MaxPerCaller=4                 connections one caller (user id) may hold
 //                                  at the same time; more are closed at once
@@ -30,6 +34,7 @@ struct ServiceConfig {
     std::vector<std::string> programs;
     std::string registryFolder;
     int requestTimeoutMs = 10000;
+    int idleTimeoutMs = 1000;
     int maxConnections = 16;
     int maxPerCaller = 4;
 };

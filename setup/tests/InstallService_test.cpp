@@ -464,6 +464,33 @@ TEST_F(InstallServiceTest, StallingPeerIsDroppedAndHoldsUpNobody)
     ASSERT_TRUE(waitForRuns(1));
 }
 
+// Connections that send nothing go after the idle timeout, long before a
+// slow request's: a caller's idle connections hold its places only briefly.
+TEST_F(InstallServiceTest, IdleConnectionsGoSoonerThanSlowRequests)
+{
+    writeConfig("=own", {"=own"}, "RequestTimeout=60000\nIdleTimeout=300\nMaxPerCaller=4\n");
+    startDaemon();
+    std::vector<int> idle;
+    for (int i = 0; i < 3; ++i) {
+        int s = connectTo((svc / "sertavo.sock").string());
+        ASSERT_GE(s, 0);
+        idle.push_back(s);
+    }
+    const int slow = connectTo((svc / "sertavo.sock").string());
+    ASSERT_GE(slow, 0);
+    ASSERT_TRUE(sendRaw(slow, std::string("\x82\x00", 2)));
+    for (int s : idle)
+        EXPECT_TRUE(closedWithin(s, 10000));
+    EXPECT_NE(log().find("idle connection closed after 300 ms"), std::string::npos) << log();
+    // The slow request keeps its place; the caller's freed places serve it.
+    EXPECT_FALSE(closedWithin(slow, 200));
+    EXPECT_EQ(RunElevated(copy.c_str(), kSwitches), 1);
+    ASSERT_TRUE(waitForRuns(1));
+    for (int s : idle)
+        ::close(s);
+    ::close(slow);
+}
+
 TEST_F(InstallServiceTest, ConnectionsBeyondTheLimitAreClosedAndTheServiceStaysUp)
 {
     writeConfig("=own", {"=own"}, "RequestTimeout=500\nMaxConnections=4\n");

@@ -61,10 +61,13 @@ std::string expectedSocketUnit(const std::string& socket, const std::string& gro
 
 TEST_F(ServiceSwitchesTest, InstallReportAndRemove)
 {
-    EXPECT_EQ(sertavo("-v"), "Sertavo Version 1.0\nThe service is not installed\n");
-
     std::string err;
+    EXPECT_EQ(sertavo("-v", &err), "Sertavo Version 1.0\nThe service is not installed\n");
+    // A switch answers and traces nothing of the service's machinery.
+    EXPECT_EQ(err.find("CNTService"), std::string::npos) << err;
+
     EXPECT_EQ(sertavo("-i", &err), "Sertavo installed\n");
+    EXPECT_EQ(err.find("CNTService"), std::string::npos) << err;
     auto ev = parseEvents(err);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0], (std::pair<int, std::string>{100, "The Sertavo service was installed."}));
@@ -86,6 +89,7 @@ TEST_F(ServiceSwitchesTest, InstallReportAndRemove)
     EXPECT_EQ(sertavo("-V"), "Sertavo Version 1.0\nThe service is currently installed\n");
 
     EXPECT_EQ(sertavo("-u", &err), "Sertavo removed. (You must delete the file (" + kProgram + ") yourself.)\n");
+    EXPECT_EQ(err.find("CNTService"), std::string::npos) << err;
     ev = parseEvents(err);
     ASSERT_EQ(ev.size(), 1u);
     EXPECT_EQ(ev[0], (std::pair<int, std::string>{101, "The Sertavo service was removed."}));
