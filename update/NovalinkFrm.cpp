@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <syslog.h>
 
 extern char** environ;
 
@@ -173,19 +175,30 @@ void NovalinkFrm::Form_Load()
     setLeft((forms::Screen().Width() - Width()) / 2);
     setTop((forms::Screen().Height() - Height()) / 2);
     started_ = startSteps();
-    if (!started_)
+    if (!started_) {
+        // The client ends before its window shows: why, for whoever
+        // started it (stderr) and for the system's log.
+        const std::string line = "Novalink beendet ohne Fenster: " +
+                                 (endReason_.empty() ? std::string("abgebrochen") : endReason_);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        ::syslog(LOG_USER | LOG_WARNING, "%s", line.c_str());
         forms::End();
+    }
 }
 
 bool NovalinkFrm::startSteps()
 {
-    auto stop = [](const std::string& text) {
+    auto stop = [this](const std::string& text) {
+        endReason_ = text;
         forms::MsgBox(text, forms::vbExclamation, kCaption);
         return false;
     };
     serviceMode_ = isServiceStart(GetCommandLineParameter(commandLine_, "StartAsService"));
-    if (!utilor_)
-        return false;  // the library could not be bound: the first call fails
+    if (!utilor_) {
+        // The library could not be bound: the first call fails.
+        endReason_ = libraryFailure_.empty() ? "die Bibliothek libUtilor.so fehlt" : libraryFailure_;
+        return false;
+    }
     char os[257];
     std::fill(os, os + 256, ' ');
     os[256] = '\0';
@@ -248,8 +261,10 @@ bool NovalinkFrm::startSteps()
             break;
         const std::string text = "Bitte beenden Sie alle Programme der Firma ZELM Quillmarode GmbH!" +
                                  (blocking.empty() ? std::string() : "\r\n" + blocking);
-        if (forms::MsgBox(text, forms::vbRetryCancel | forms::vbExclamation, kCaption) != forms::vbRetry)
+        if (forms::MsgBox(text, forms::vbRetryCancel | forms::vbExclamation, kCaption) != forms::vbRetry) {
+            endReason_ = text;
             return false;
+        }
     }
 
     // The pages over the tab strip's client area.

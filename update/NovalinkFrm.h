@@ -56,6 +56,9 @@ public:
     // The folder of downloads and the about page: the program's own folder
     // unless a test sets another before the window loads.
     void setClientFolder(std::string folder) { clientFolder_ = std::move(folder); }
+    // Why the utility library could not be bound (the window was given none);
+    // said when the client ends at its start.
+    void setLibraryFailure(std::string why) { libraryFailure_ = std::move(why); }
     // The last run's result.
     const RunResult& lastRun() const { return lastRun_; }
 
@@ -85,6 +88,8 @@ private:
 
     std::string commandLine_;
     std::string clientFolder_;
+    std::string libraryFailure_;
+    std::string endReason_;  // why the start ended the client
     std::optional<UtilorFunctions> utilor_;
     std::string progName_, exeName_, progVersion_, luStartPrg_, luUpdateArt_, osText_;
     bool serviceMode_ = false;

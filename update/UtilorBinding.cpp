@@ -23,14 +23,21 @@ bool bindOne(void* lib, const char* name, F& target)
 
 }  // namespace
 
-std::optional<UtilorFunctions> bindUtilor(const std::string& path)
+std::optional<UtilorFunctions> bindUtilor(const std::string& path, std::string* why)
 {
-    if (path.empty() || path.front() != '/')
+    auto fail = [&](const std::string& reason) -> std::optional<UtilorFunctions> {
+        if (why)
+            *why = reason;
         return std::nullopt;
+    };
+    if (path.empty() || path.front() != '/')
+        return fail("die Bibliothek " + path + " ist nicht mit vollem Pfad genannt");
     // The library stays loaded for the client's lifetime.
     void* lib = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return std::nullopt;
+    if (!lib) {
+        const char* e = ::dlerror();
+        return fail("die Bibliothek " + path + " kann nicht geladen werden: " + (e ? e : "?"));
+    }
     UtilorFunctions f;
     const bool all = bindOne(lib, "GetOSVersionString", f.GetOSVersionString) &&
                      bindOne(lib, "IsUserAdministrator", f.IsUserAdministrator) &&
@@ -42,7 +49,7 @@ std::optional<UtilorFunctions> bindUtilor(const std::string& path)
                      bindOne(lib, "RegisterFile", f.RegisterFile);
     if (!all) {
         ::dlclose(lib);
-        return std::nullopt;
+        return fail("der Bibliothek " + path + " fehlen Funktionen");
     }
     return f;
 }
@@ -67,7 +74,7 @@ bool isFile(const std::string& path)
 
 }  // namespace
 
-std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine)
+std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine, std::string* why)
 {
     if (isServiceStart(GetCommandLineParameter(commandLine, "StartAsService"))) {
         const std::string key =
@@ -76,16 +83,20 @@ std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine)
         if (!key.empty())
             if (const auto v = registry::getValue(registry::Hive::LocalMachine, key, "glExePf"); v && v->type == registry::REG_SZ)
                 folder = v->data;
-        if (folder.empty())
+        if (folder.empty()) {
+            if (why)
+                *why = "die Einstellungen nennen keinen Programmordner (glExePf) unter " +
+                       (key.empty() ? std::string("dem Programmschlüssel") : key);
             return std::nullopt;
+        }
         if (folder.back() != '/')
             folder += '/';
-        return bindUtilor(folder + "libUtilor.so");
+        return bindUtilor(folder + "libUtilor.so", why);
     }
     const std::string own = ownFolder();
     if (isFile(own + "UtilorCopy.so"))
-        return bindUtilor(own + "UtilorCopy.so");
-    return bindUtilor(own + "libUtilor.so");
+        return bindUtilor(own + "UtilorCopy.so", why);
+    return bindUtilor(own + "libUtilor.so", why);
 }
 
 }  // namespace novalink

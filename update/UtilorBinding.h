@@ -24,8 +24,9 @@ struct UtilorFunctions {
 };
 
 // Loads the library at path and binds every function; nothing when the
-// path is not absolute, the library does not load or a function is missing.
-std::optional<UtilorFunctions> bindUtilor(const std::string& path);
+// path is not absolute, the library does not load or a function is missing
+// (why, when given, then says which).
+std::optional<UtilorFunctions> bindUtilor(const std::string& path, std::string* why = nullptr);
 
 // The folder of the running program file, with a closing "/".
 std::string ownFolder();
@@ -34,6 +35,7 @@ std::string ownFolder();
 // the installation's own library in the program folder of the machine
 // settings; else the copy beside the running program ("UtilorCopy.so"), or
 // "libUtilor.so" there when the installed client itself was started.
-std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine);
+// Nothing, with why set when given, when it cannot be bound.
+std::optional<UtilorFunctions> bindClientLibrary(const std::string& commandLine, std::string* why = nullptr);
 
 }  // namespace novalink

@@ -17,7 +17,11 @@ int main(int argc, char** argv)
 {
     return qtbackend::run(argc, argv, [] {
         const std::string line = forms::Command();
-        gWindow = std::make_unique<novalink::NovalinkFrm>(line, novalink::bindClientLibrary(line));
+        std::string why;
+        auto library = novalink::bindClientLibrary(line, &why);
+        gWindow = std::make_unique<novalink::NovalinkFrm>(line, library);
+        if (!library)
+            gWindow->setLibraryFailure(why);
         gWindow->Show();
     });
 }

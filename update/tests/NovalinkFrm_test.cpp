@@ -8,6 +8,7 @@
 #include "platform/forms/TestBackend.h"
 #include "platform/registry/Registry.h"
 #include "update/NovalinkStart.h"
+#include "update/UtilorBinding.h"
 #include "platform/files/Process.h"
 
 #include <gtest/gtest.h>
@@ -121,16 +122,43 @@ TEST_F(Window, StartChecksEndTheClientWithTheirMessage)
         forms::TestBackend ui;
         NovalinkFrm w(r.line, fakeUtilor());
         w.setClientFolder(tmp.path() + "/");
+        ::testing::internal::CaptureStderr();
         try {
             w.Show();
         } catch (const forms::ProgramEnd&) {
         }
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(forms::programEnded());
         const auto boxes = ui.messageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, r.message);
         EXPECT_EQ(boxes[0].caption, "Novalink");
+        // The end of the start is said on stderr as well.
+        EXPECT_EQ(err, "Novalink beendet ohne Fenster: " + std::string(r.message) + "\n");
     }
+}
+
+// Without its utility library the client ends before any window; it says
+// why on stderr (and in the system's log), not silently.
+TEST_F(Window, AStartWithoutTheLibrarySaysWhy)
+{
+    forms::TestBackend ui;
+    std::string why;
+    auto library = bindClientLibrary(kLine + " /StartAsService=1", &why);
+    ASSERT_FALSE(library.has_value());
+    EXPECT_NE(why.find("glExePf"), std::string::npos) << why;
+    NovalinkFrm w(kLine, library);
+    w.setLibraryFailure(why);
+    w.setClientFolder(tmp.path() + "/");
+    ::testing::internal::CaptureStderr();
+    try {
+        w.Show();
+    } catch (const forms::ProgramEnd&) {
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(forms::programEnded());
+    EXPECT_TRUE(ui.messageBoxes().empty());
+    EXPECT_EQ(err, "Novalink beendet ohne Fenster: " + why + "\n");
 }
 
 TEST_F(Window, RunningSuiteProgramAsksRetryOrCancel)

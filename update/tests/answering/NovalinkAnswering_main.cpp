@@ -78,11 +78,16 @@ int main(int argc, char** argv)
     return qtbackend::run(argc, argv, [] {
         answerEachMessageBox();
         const std::string line = forms::Command();
-        gWindow = std::make_unique<novalink::NovalinkFrm>(line, novalink::bindClientLibrary(line));
+        std::string why;
+        auto library = novalink::bindClientLibrary(line, &why);
+        gWindow = std::make_unique<novalink::NovalinkFrm>(line, library);
+        if (!library)
+            gWindow->setLibraryFailure(why);
         gWindow->Show();
         if (!gWindow->started())
             return;
         qtbackend::sendClick(gWindow->Command1(0));
+        note("Protokoll: " + gWindow->info.Text());
         note("Ende des Laufs: Fehlernummer " + std::to_string(gWindow->lastRun().errorCode) +
              (gWindow->lastRun().installFailed ? ", Installation fehlgeschlagen" : ""));
         forms::Unload(*gWindow);
