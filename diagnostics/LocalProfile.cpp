@@ -63,9 +63,27 @@ std::string osReleaseName()
     return {};
 }
 
-// The desktop's default web browser: the http handler of the first
-// mimeapps.list that names one, in the order the desktop reads them (the
-// user's configuration, the system's, then the application folders).
+// The entries of a colon-separated list of folders, empty ones left out.
+std::vector<std::string> folderList(const std::string& dirs)
+{
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t colon = dirs.find(':', start);
+        if (colon == std::string::npos)
+            colon = dirs.size();
+        if (colon > start)
+            out.push_back(dirs.substr(start, colon - start));
+        start = colon + 1;
+    }
+    return out;
+}
+
+// The desktop's web browser as xdg-open finds it: the http handler of the
+// first mimeapps.list that names one, in the order the desktop reads them
+// (the user's configuration, the system's, then the application folders);
+// without a chosen default the first application that registered itself
+// for web addresses (mimeinfo.cache of the application folders), then
+// $BROWSER, then the system's x-www-browser.
 std::string defaultBrowser()
 {
     auto env = [](const char* name, const std::string& fallback) {
@@ -73,27 +91,31 @@ std::string defaultBrowser()
         return v && *v ? std::string(v) : fallback;
     };
     const std::string home = env("HOME", "");
+    std::vector<std::string> applications{env("XDG_DATA_HOME", home + "/.local/share") + "/applications"};
+    for (const std::string& d : folderList(env("XDG_DATA_DIRS", "/usr/local/share:/usr/share")))
+        applications.push_back(d + "/applications");
     std::vector<std::string> lists{env("XDG_CONFIG_HOME", home + "/.config") + "/mimeapps.list"};
-    auto addAll = [&](const std::string& dirs, const char* tail) {
-        std::size_t start = 0;
-        while (start <= dirs.size()) {
-            std::size_t colon = dirs.find(':', start);
-            if (colon == std::string::npos)
-                colon = dirs.size();
-            if (colon > start)
-                lists.push_back(dirs.substr(start, colon - start) + tail);
-            start = colon + 1;
-        }
+    for (const std::string& d : folderList(env("XDG_CONFIG_DIRS", "/etc/xdg")))
+        lists.push_back(d + "/mimeapps.list");
+    for (const std::string& d : applications)
+        lists.push_back(d + "/mimeapps.list");
+    auto handlerIn = [](const std::string& file, const char* section) {
+        std::string handler = ini::GetPrivateProfileString(section, "x-scheme-handler/http", "", file, 1024);
+        return handler.substr(0, handler.find(';'));
     };
-    addAll(env("XDG_CONFIG_DIRS", "/etc/xdg"), "/mimeapps.list");
-    lists.push_back(env("XDG_DATA_HOME", home + "/.local/share") + "/applications/mimeapps.list");
-    addAll(env("XDG_DATA_DIRS", "/usr/local/share:/usr/share"), "/applications/mimeapps.list");
-    for (const std::string& list : lists) {
-        std::string handler =
-            ini::GetPrivateProfileString("Default Applications", "x-scheme-handler/http", "", list, 1024);
-        handler = handler.substr(0, handler.find(';'));
-        if (!handler.empty())
-            return handler;
+    for (const std::string& list : lists)
+        if (std::string h = handlerIn(list, "Default Applications"); !h.empty())
+            return h;
+    for (const std::string& d : applications)
+        if (std::string h = handlerIn(d + "/mimeinfo.cache", "MIME Cache"); !h.empty())
+            return h;
+    if (std::string browser = env("BROWSER", ""); !browser.empty())
+        return browser.substr(0, browser.find(':'));
+    for (const std::string& d : folderList(env("PATH", "/usr/local/bin:/usr/bin:/bin"))) {
+        std::error_code ec;
+        const fs::path real = fs::canonical(fs::path(d) / "x-www-browser", ec);
+        if (!ec && ::access(real.c_str(), X_OK) == 0)
+            return real.filename().string();
     }
     return {};
 }

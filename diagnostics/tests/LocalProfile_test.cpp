@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace diagnostics;
@@ -86,6 +88,41 @@ TEST_F(LocalProfileTest, LocalVariantWinsAndTheProfileIsFilled)
     EXPECT_EQ(again.m_printers, doc.m_printers);
     EXPECT_EQ(again.m_products.at(0)->m_strVersion, doc.m_products[0]->m_strVersion);
     EXPECT_EQ(again.Store(), doc.Store());
+}
+
+// Without a chosen default the browser is found as xdg-open finds it: an
+// application registered for web addresses, $BROWSER, x-www-browser.
+TEST_F(LocalProfileTest, TheBrowserIsFoundAsXdgOpenFindsIt)
+{
+    write("Diagvel.ini", "[Products]\r\n");
+    const char* oldPath = std::getenv("PATH");
+    const std::string keptPath = oldPath ? oldPath : "";
+    ::setenv("PATH", path("bin").c_str(), 1);
+    ::unsetenv("BROWSER");
+    std::filesystem::create_directories(path("bin"));
+    std::filesystem::create_directories(path("opt"));
+    auto profile = [] {
+        CDiagvelDoc doc;
+        EXPECT_TRUE(doc.OnNewDocument());
+        return doc.m_strIEVersion;
+    };
+    EXPECT_EQ(profile(), "Falsche Version oder nicht installiert!");
+    // The system's alternative, a link to the browser.
+    write("opt/chromium", "#!/bin/sh\n");
+    ::chmod(path("opt/chromium").c_str(), 0755);
+    std::filesystem::create_symlink(path("opt/chromium"), path("bin/x-www-browser"));
+    EXPECT_EQ(profile(), "chromium");
+    ::setenv("BROWSER", "lynx:w3m", 1);
+    EXPECT_EQ(profile(), "lynx");
+    // An installed browser registered in the desktop database.
+    write("share/applications/mimeinfo.cache",
+          "[MIME Cache]\ntext/html=firefox-esr.desktop;\nx-scheme-handler/http=firefox-esr.desktop;chromium.desktop;\n");
+    EXPECT_EQ(profile(), "firefox-esr.desktop");
+    // A chosen default comes first.
+    write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/http=chromium.desktop\n");
+    EXPECT_EQ(profile(), "chromium.desktop");
+    ::unsetenv("BROWSER");
+    ::setenv("PATH", keptPath.c_str(), 1);
 }
 
 TEST_F(LocalProfileTest, DisplayAndLanguageTexts)
