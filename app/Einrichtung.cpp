@@ -45,8 +45,12 @@ void setzeWennFehlt(const std::string& key, const std::string& name, const std::
 
 } // namespace
 
-bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler) {
+bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler,
+                              std::vector<std::string>* platziert) {
     std::error_code ec;
+    auto gesetzt = [platziert](const std::string& name) {
+        if (platziert) platziert->push_back(name);
+    };
     fs::path z(ziel);
     // The registry's files live in a folder that a fresh machine lacks.
     fs::create_directories(registry::registryFolder(), ec);
@@ -64,41 +68,51 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
             (e.path().extension() == ".RED" || e.path().extension() == ".REP")) {
             fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
             if (ec) break;
+            gesetzt(name);
         }
         // The country table comes with the program and follows its version.
         if (e.is_regular_file() && name == "ADR_Ländercodes.csv") {
             fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
             if (ec) break;
+            gesetzt(name);
         }
         // The diagnostics control file of this installation follows the build.
         if (e.is_regular_file() && name == "Diagvel.ini") {
             fs::copy_file(e.path(), z / name, fs::copy_options::overwrite_existing, ec);
             if (ec) break;
+            gesetzt(name);
         }
         // Header libraries are replaced only where they are missing: a
         // user's edited library stays.
         if (e.is_regular_file() && e.path().extension() == ".dkf") {
-            fs::copy_file(e.path(), z / name, fs::copy_options::skip_existing, ec);
+            const bool neu = fs::copy_file(e.path(), z / name, fs::copy_options::skip_existing, ec);
             if (ec) break;
+            if (neu) gesetzt(name);
         }
     }
     // The program folder holds every program and library of the suite as an
     // installation does (the about box shows the program's date, Korvane
-    // starts the update client and its utility library from there): a link
-    // to each built one. A file that an update put in place of a link stays.
+    // starts the update client and its utility library from there). An
+    // installation copies them there with the build's install rules
+    // (scripts/run: cmake --install); where one is missing, a link to the
+    // built one stands in. A file in its place (installed, or put there by
+    // an update) stays.
     for (const char* name : kProgrammDateien) {
         if (ec) break;
         if (!fs::is_regular_file(fs::path(quelle) / name)) continue;
         const fs::path programm = z / name;
         std::error_code egal;
         if (fs::is_symlink(fs::symlink_status(programm, egal))) fs::remove(programm, egal);
-        if (!fs::exists(fs::symlink_status(programm, egal)))
+        if (!fs::exists(fs::symlink_status(programm, egal))) {
             fs::create_symlink(fs::absolute(fs::path(quelle) / name), programm, ec);
+            if (!ec) gesetzt(name);
+        }
     }
-    if (!ec && fs::is_regular_file(fs::path(quelle) / "Textora")) {
-        // The text server, started per document through the class table.
+    if (!ec && fs::is_regular_file(z / "Textora")) {
+        // The text server, started per document through the class table:
+        // the program folder's, so the table follows the installation.
         com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid,
-                                 fs::absolute(fs::path(quelle) / "Textora").string());
+                                 fs::absolute(z / "Textora").string());
     }
     if (!ec) {
         fs::path stamm = fs::path(quelle) / "Stammdaten";

@@ -7,12 +7,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace app {
 
 // quelle: the folder holding Korvane's language files and Stammdaten/;
 // ziel: the program's data folder (created). Returns false and sets fehler
 // when a file cannot be copied.
-bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler);
+// platziert, when given, receives the names of the files placed into the
+// program folder itself (replaced or new), for the set-up's record of them.
+bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler,
+                              std::vector<std::string>* platziert = nullptr);
 
 } // namespace app

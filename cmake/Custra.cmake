@@ -18,6 +18,17 @@ function(custra_library target)
   if(ARG_PRIVATE_DEPS)
     target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
+  custra_install(${target})
+endfunction()
+
+# custra_install(<target>)
+# Installs a program or library into the program folder (the install
+# prefix, flat as the build's bin/), finding its libraries beside itself,
+# so an installation needs nothing of the build folder:
+#   cmake --install build --prefix <program folder>
+function(custra_install target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} RUNTIME DESTINATION . LIBRARY DESTINATION .)
 endfunction()
 
 # custra_tests(<name> DEPS <targets...>)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -170,6 +171,17 @@ TEST(Einrichtung, TheSetUpInstallsEveryProgramAndLibraryAndEachStartsFromTheProg
               0)
         << ausgabe;
     EXPECT_NE(ausgabe.find("Sertavo"), std::string::npos) << ausgabe;
+    // What the set-up placed it records as an update would: the header
+    // library by its time (it has no version note), the utility library by
+    // its version note too, so that no update brings back an older one.
+    const std::string stand = "\n" + base::test::readFile((ziel / ".novalink-stand").string());
+    EXPECT_NE(stand.find("\nPPStandard.dkf\t\t"), std::string::npos) << stand;
+    const std::size_t utilor = stand.find("\nlibUtilor.so\t");
+    ASSERT_NE(utilor, std::string::npos) << stand;
+    const std::string zeile = stand.substr(utilor + 1, stand.find('\n', utilor + 1) - utilor - 1);
+    EXPECT_NE(zeile.find('-'), std::string::npos) << zeile;  // "high-low"
+    EXPECT_EQ(std::count(zeile.begin(), zeile.end(), '\t'), 2) << zeile;
+    EXPECT_EQ(zeile.find("\t\t"), std::string::npos) << zeile;  // version and date
 }
 
 // Korvane's start counts only instances of its own program file: two

@@ -563,9 +563,10 @@ TEST_F(KorvaneTest, SetUpInstallsTheHeaderLibraryAndNamesItWhereNoneIsChosen) {
 // Text documents open in the text server, which the client finds through
 // the class table that the set-up writes.
 TEST_F(KorvaneTest, SetUpRegistersTheTextServer) {
-    EXPECT_EQ(com::localServerPath("Textora.TextoraCls"), fs::absolute(CUSTRA_BINARY_DIR "/bin/Textora").string());
+    // The program folder's text server, not the build's.
+    EXPECT_EQ(com::localServerPath("Textora.TextoraCls"), fs::absolute(tmp_ / "Korvane" / "Textora").string());
     EXPECT_EQ(com::localServerPath("{C745FDD0-CB70-4914-8FDB-84247320B96A}"),
-              fs::absolute(CUSTRA_BINARY_DIR "/bin/Textora").string());
+              fs::absolute(tmp_ / "Korvane" / "Textora").string());
 }
 
 // The diagnostics control file that the build writes for this installation

@@ -18,6 +18,7 @@
 #include "diagnostics/DiagvelStart.h"
 #include "printserver/PrevoraCls.h"
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/com/Activation.h"
 #include "platform/files/Process.h"
 #include "platform/registry/Registry.h"
 #include "setup/tests/ServiceSupport.h"
@@ -39,10 +40,19 @@ using setuptest::waitUntil;
 // The programs and the utility library that an installation holds.
 const char* const kProgramme[] = {"Korvane", "Textora", "Novalink", "Diagvel", "Sertavo", "libUtilor.so"};
 
-// Runs the set-up program as scripts/run does; its exit code.
+// Installs as scripts/run does: the build's install rules copy programs and
+// libraries into the program folder, then the installed set-up program sets
+// the folder up; the exit code of the first step that fails.
 int einrichten(const fs::path& ziel, const fs::path& protokoll)
 {
-    return setuptest::runToEnd({CUSTRA_BINARY_DIR "/bin/KorvaneEinrichten", CUSTRA_BINARY_DIR "/bin", ziel.string()},
+    const fs::path installieren = protokoll.string() + ".install";
+    if (const int r = setuptest::runToEnd({CUSTRA_CMAKE, "--install", CUSTRA_BINARY_DIR, "--prefix", ziel.string()},
+                                          installieren, installieren);
+        r != 0) {
+        setuptest::spit(protokoll, slurp(installieren));
+        return r;
+    }
+    return setuptest::runToEnd({(ziel / "KorvaneEinrichten").string(), CUSTRA_BINARY_DIR "/bin", ziel.string()},
                                protokoll, protokoll);
 }
 
@@ -270,11 +280,23 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
     for (const char* p : kProgramme) {
         SCOPED_TRACE(p);
         EXPECT_TRUE(fs::is_regular_file(ordner / p));
+        // A copy of its own, not a link into the build: rebuilding or
+        // removing the checkout leaves the installation as it is.
+        EXPECT_FALSE(fs::is_symlink(ordner / p));
         EXPECT_EQ(::access((ordner / p).c_str(), std::string(p).rfind("lib", 0) == 0 ? R_OK : X_OK), 0);
     }
+    // The class table names the installed text server; the set-up recorded
+    // what it placed.
+    EXPECT_EQ(com::localServerPath("Textora.TextoraCls"), (ordner / "Textora").string());
+    EXPECT_NE(slurp(ordner / ".novalink-stand").find("PPStandard.dkf\t\t"), std::string::npos);
+    // The installed service starts from there and answers.
+    EXPECT_EQ(setuptest::runToEnd({(ordner / "Sertavo").string(), "-v"}, tmp_ / "sertavo.out", tmp_ / "sertavo.err"),
+              0);
+    EXPECT_EQ(slurp(tmp_ / "sertavo.out").rfind("Sertavo Version", 0), 0u) << slurp(tmp_ / "sertavo.out");
+    EXPECT_EQ(slurp(tmp_ / "sertavo.err"), "");
     // Every program loads its libraries from there (the loader lists them
-    // without starting the program).
-    for (const char* p : {"Korvane", "Textora", "Novalink", "Diagvel", "Sertavo"}) {
+    // without starting the program), none from the build folder.
+    for (const char* p : {"Korvane", "Textora", "Novalink", "Diagvel", "Sertavo", "KorvaneEinrichten"}) {
         SCOPED_TRACE(p);
         std::string ausgabe;
         FILE* pipe = ::popen(("LD_TRACE_LOADED_OBJECTS=1 '" + (ordner / p).string() + "' 2>&1").c_str(), "r");
@@ -285,6 +307,8 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
         EXPECT_EQ(::pclose(pipe), 0) << ausgabe;
         EXPECT_EQ(ausgabe.find("not found"), std::string::npos) << ausgabe;
         EXPECT_NE(ausgabe.find("libc.so"), std::string::npos) << ausgabe;
+        EXPECT_EQ(ausgabe.find(CUSTRA_BINARY_DIR "/"), std::string::npos) << ausgabe;
+        EXPECT_NE(ausgabe.find("=> " + ordner.string() + "/lib"), std::string::npos) << ausgabe;
     }
 
     // The road runs on the fixture's installation (the program folder of
@@ -497,17 +521,26 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     fs::copy_file(NOVALINK_ANSWERING, prog / "Novalink");
     ::chmod((prog / "Novalink").c_str(), 0755);
 
-    // The member's own folders: a temporary folder for the copy of the
-    // client, the project folder.
+    // The office: the project folder is root's and shared through the team's
+    // group, of which the member is one besides her own (admitted) group;
+    // a second user is in neither.
+    const auto bernd = setuptest::testUser("custra-test-bernd", "custra-test-fremd");
+    ASSERT_TRUE(bernd) << "the second user of the test cannot be made";
+    if (!::getgrnam("custra-test-team")) {
+        ASSERT_EQ(std::system("/usr/sbin/groupadd custra-test-team"), 0);
+    }
+    ASSERT_EQ(std::system("/usr/sbin/usermod -a -G custra-test-team custra-test-anna"), 0);
+    const gid_t team = ::getgrnam("custra-test-team")->gr_gid;
     base::test::TempFolder annasOrdner("verwaltungsweg-anna");
     const fs::path annas = annasOrdner.path();
     ::chmod(annas.c_str(), 0755);
     const fs::path projekte = annas / "Projekte", temp = annas / "temp";
-    for (const auto& d : {projekte, temp}) {
-        fs::create_directories(d);
-        ASSERT_EQ(::chown(d.c_str(), anna->uid, anna->gid), 0);
-        ::chmod(d.c_str(), 0700);
-    }
+    fs::create_directories(temp);
+    ASSERT_EQ(::chown(temp.c_str(), anna->uid, anna->gid), 0);
+    ::chmod(temp.c_str(), 0700);
+    fs::create_directories(projekte);
+    ASSERT_EQ(::chown(projekte.c_str(), 0, team), 0);
+    ::chmod(projekte.c_str(), 02775);
     const fs::path kopie = temp / "NovalinkCopy";
     fs::copy_file(prog / "Novalink", kopie);
     ASSERT_EQ(::chown(kopie.c_str(), anna->uid, anna->gid), 0);
@@ -529,6 +562,11 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
                                    "\nRegistryFolder=" + reg.string() + "\n");
     ::chmod((svc / "sertavo.conf").c_str(), 0644);
     const fs::path dienstLog = wurzel / "dienst.log";
+    // The service's cache folder, as systemd hands it over (CacheDirectory=).
+    const fs::path cache = wurzel / "cache";
+    fs::create_directories(cache);
+    ::chmod(cache.c_str(), 0700);
+    env.set("CACHE_DIRECTORY", cache.string());
     const pid_t dienst = setuptest::spawnLogged({SERTAVO_PROGRAM, "-f"}, wurzel / "dienst.out", dienstLog);
     ASSERT_GT(dienst, 0);
     aufräumen.dienst = dienst;
@@ -562,9 +600,71 @@ TEST(VerwaltungswegDienst, DerDienstAktualisiertDenProgrammordnerUndDenProjektor
     EXPECT_EQ(b.st_uid, 0u);
     ASSERT_EQ(::stat((projekte / "Gewerke.txt").c_str(), &g), 0);
     EXPECT_EQ(slurp(projekte / "Gewerke.txt"), gewerke);
-    EXPECT_EQ(g.st_uid, anna->uid);  // written with the member's rights
+    EXPECT_EQ(g.st_uid, anna->uid);  // written with the member's rights, through the team's group
+    EXPECT_EQ(g.st_gid, team);
     ASSERT_EQ(::stat((projekte / ".novalink-stand").c_str(), &stand), 0);
     EXPECT_EQ(stand.st_uid, anna->uid);
+    // Nothing of the run stays in the program folder or the cache folder.
+    for (const char* n : {"downloads", "downloads.lock", "empty.htm"})
+        EXPECT_FALSE(fs::exists(prog / n)) << n;
+    EXPECT_TRUE(fs::is_empty(cache));
+
+    // A run that fails (the shared folder no longer writable by the team)
+    // and a refused one (a signature for another file): the server hears
+    // the code, and the run's downloads are gone each time.
+    auto nochEinLauf = [&](const std::string& erwartet) {
+        const std::size_t vorher = slurp(dienstLog).size();
+        EXPECT_EQ(setuptest::runToEnd({"/usr/bin/setpriv", "--reuid=" + std::to_string(anna->uid),
+                                       "--regid=" + std::to_string(anna->gid), "--clear-groups", SERTAVO_CLIENT,
+                                       kopie.string(), schalter},
+                                      wurzel / "anfrage.out", wurzel / "anfrage.err"),
+                  0);
+        EXPECT_TRUE(waitUntil(wurzel,
+                              [&] { return slurp(dienstLog).find("Ende des Laufs", vorher) != std::string::npos; },
+                              std::chrono::milliseconds(120000)));
+        const std::string lauf = slurp(dienstLog).substr(vorher);
+        EXPECT_NE(lauf.find(erwartet), std::string::npos) << lauf;
+        EXPECT_TRUE(fs::is_empty(cache));
+        for (const char* n : {"downloads", "downloads.lock", "empty.htm"})
+            EXPECT_FALSE(fs::exists(prog / n)) << n;
+        return lauf;
+    };
+    const std::string gewerke2027 = "Gewerke der Projekte, Stand 2027";
+    server.anbieten("Gewerke.txt", gewerke2027, "glPrjPf", "", "01.02.2027 10:00:00");
+    server.antwort({UpdateServer::eintrag("Gewerke.txt", gewerke2027.size(), "glPrjPf", "", "01.02.2027 10:00:00")});
+    ::chmod(projekte.c_str(), 02755);
+    const std::string gescheitert = nochEinLauf("Ende des Laufs: Fehlernummer 11, Installation fehlgeschlagen\n");
+    EXPECT_NE(gescheitert.find("Gewerke.txt konnte nicht kopiert werden!"), std::string::npos) << gescheitert;
+    EXPECT_EQ(slurp(projekte / "Gewerke.txt"), gewerke);
+    ::chmod(projekte.c_str(), 02775);
+    server.anbieten("Gewerke.txt", gewerke2027, "glPrjPf", "", "01.03.2027 10:00:00");
+    nochEinLauf("Ende des Laufs: Fehlernummer 10\n");
+    EXPECT_EQ(slurp(projekte / "Gewerke.txt"), gewerke);
+    // The server's log holds each body in hex.
+    std::string code11;
+    for (unsigned char c : std::string("CGI_AP_ErrorCode=11&")) {
+        const char* digits = "0123456789abcdef";
+        code11 += digits[c >> 4];
+        code11 += digits[c & 15];
+    }
+    EXPECT_NE(slurp(wurzel / "server" / "requests.log").find(code11), std::string::npos);
+
+    // The second user, with a copy of the client of his own, is not in the
+    // admitted group: refused, nothing runs.
+    const fs::path berndsOrdner = annas / "bernd", berndsKopie = berndsOrdner / "NovalinkCopy";
+    fs::create_directories(berndsOrdner);
+    fs::copy_file(prog / "Novalink", berndsKopie);
+    ASSERT_EQ(::chown(berndsOrdner.c_str(), bernd->uid, bernd->gid), 0);
+    ASSERT_EQ(::chown(berndsKopie.c_str(), bernd->uid, bernd->gid), 0);
+    ::chmod(berndsOrdner.c_str(), 0700);
+    const std::size_t vorher = slurp(dienstLog).size();
+    EXPECT_EQ(setuptest::runToEnd({"/usr/bin/setpriv", "--reuid=" + std::to_string(bernd->uid),
+                                   "--regid=" + std::to_string(bernd->gid), "--clear-groups", SERTAVO_CLIENT,
+                                   berndsKopie.string(), schalter},
+                                  wurzel / "bernd.out", wurzel / "bernd.err"),
+              0);
+    EXPECT_EQ(slurp(wurzel / "bernd.out"), "-3\n");
+    EXPECT_EQ(slurp(dienstLog).find("for uid " + std::to_string(bernd->uid), vorher), std::string::npos);
 
 }
 
