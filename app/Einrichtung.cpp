@@ -103,10 +103,10 @@ bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel
         const fs::path programm = z / name;
         std::error_code egal;
         if (fs::is_symlink(fs::symlink_status(programm, egal))) fs::remove(programm, egal);
-        if (!fs::exists(fs::symlink_status(programm, egal))) {
+        if (!fs::exists(fs::symlink_status(programm, egal)))
             fs::create_symlink(fs::absolute(fs::path(quelle) / name), programm, ec);
-            if (!ec) gesetzt(name);
-        }
+        // Installed or linked now, it is what the folder holds.
+        if (!ec && fs::is_regular_file(programm, egal)) gesetzt(name);
     }
     if (!ec && fs::is_regular_file(z / "Textora")) {
         // The text server, started per document through the class table:

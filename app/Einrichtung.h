@@ -15,7 +15,8 @@ namespace app {
 // ziel: the program's data folder (created). Returns false and sets fehler
 // when a file cannot be copied.
 // platziert, when given, receives the names of the files placed into the
-// program folder itself (replaced or new), for the set-up's record of them.
+// program folder itself (replaced or new, and every program and library it
+// holds), for the set-up's record of them.
 bool ProgrammordnerEinrichten(const std::string& quelle, const std::string& ziel, std::string& fehler,
                               std::vector<std::string>* platziert = nullptr);
 

@@ -288,7 +288,10 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
     // The class table names the installed text server; the set-up recorded
     // what it placed.
     EXPECT_EQ(com::localServerPath("Textora.TextoraCls"), (ordner / "Textora").string());
-    EXPECT_NE(slurp(ordner / ".novalink-stand").find("PPStandard.dkf\t\t"), std::string::npos);
+    const std::string stand = slurp(ordner / ".novalink-stand");
+    EXPECT_NE(stand.find("PPStandard.dkf\t\t"), std::string::npos) << stand;
+    for (const char* p : kProgramme)
+        EXPECT_NE(stand.find(std::string("\n") + p + "\t"), std::string::npos) << p << "\n" << stand;
     // The installed service starts from there and answers.
     EXPECT_EQ(setuptest::runToEnd({(ordner / "Sertavo").string(), "-v"}, tmp_ / "sertavo.out", tmp_ / "sertavo.err"),
               0);
