@@ -1,11 +1,24 @@
 // The spreadsheet grid with 100,000 rows by 20 columns: filling it,
-// sorting it by two keys, scrolling, and painting one screen of it.
+// sorting it by two keys, scrolling, and painting one screen of it. The
+// peer in the same binary is Qt's own table: a QStandardItemModel filled
+// with the same values, sorted by the same two keys (a stable sort by the
+// second key, then by the first) and a QTableView of the same size showing
+// the same rows, rendered into an image.
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Image.h"
 #include "platform/grid/Spread.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -67,6 +80,80 @@ void BM_ScrollAndPaintScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollAndPaintScreen)->Unit(benchmark::kMillisecond);
 
+// ---- the peer: Qt's item model and table view ----------------------------
+
+void fillPeer(QStandardItemModel& m)
+{
+    m.clear();
+    m.setColumnCount(kCols);
+    m.setRowCount(kRows);
+    unsigned seed = 12345;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kCols; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            auto* item = new QStandardItem;
+            if (c < 2)
+                item->setData(static_cast<int>((seed >> 8) % 1000), Qt::DisplayRole);
+            else
+                item->setData(QString::fromStdString("Text " + std::to_string((seed >> 4) % 100000)),
+                              Qt::DisplayRole);
+            m.setItem(r, c, item);
+        }
+    }
+}
+
+void BM_PeerFill(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QStandardItemModel m;
+        fillPeer(m);
+        benchmark::DoNotOptimize(m.rowCount());
+    }
+}
+BENCHMARK(BM_PeerFill)->Unit(benchmark::kMillisecond);
+
+void BM_PeerSortTwoKeys(benchmark::State& state)
+{
+    QStandardItemModel m;
+    fillPeer(m);
+    bool descending = false;
+    for (auto _ : state) {
+        // The second key first: the model's sort is stable, so the first
+        // key's sort keeps the second key's order among equal values.
+        m.sort(2, Qt::AscendingOrder);
+        m.sort(0, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        descending = !descending;
+    }
+}
+BENCHMARK(BM_PeerSortTwoKeys)->Unit(benchmark::kMillisecond);
+
+void BM_PeerScrollAndPaintScreen(benchmark::State& state)
+{
+    QStandardItemModel m;
+    fillPeer(m);
+    QTableView view;
+    view.setModel(&m);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.resize(1000, 600);
+    QImage img(1000, 600, QImage::Format_ARGB32_Premultiplied);
+    int top = 0;
+    for (auto _ : state) {
+        top = (top + 37) % (kRows - 100);
+        view.verticalScrollBar()->setValue(top);
+        view.render(&img);
+    }
+}
+BENCHMARK(BM_PeerScrollAndPaintScreen)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,6 +8,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <string>
+#include <unordered_map>
 
 namespace textserver {
 namespace {
@@ -260,8 +262,64 @@ const SlotInfo* slotInfo(int dispid)
     return &kSlots[static_cast<std::size_t>(dispid - 1)];
 }
 
+namespace {
+
+// The lookup key of a member: its name in ASCII lower case and its kind.
+std::string lookupKey(std::string_view name, SlotKind kind)
+{
+    std::string key;
+    key.reserve(name.size() + 1);
+    for (const char c : name)
+        key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    key.push_back(static_cast<char>('0' + static_cast<int>(kind)));
+    return key;
+}
+
+// Every call names its member, so the names are looked up in a table built
+// once instead of a case-insensitive scan of all 184 slots per call.
+const std::unordered_map<std::string, int>& slotsByName()
+{
+    static const std::unordered_map<std::string, int> table = [] {
+        std::unordered_map<std::string, int> t;
+        t.reserve(kSlotCount * 2);
+        for (const SlotInfo& s : kSlots)
+            t.emplace(lookupKey(s.name, s.kind), s.pos);
+        return t;
+    }();
+    return table;
+}
+
+bool isAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// The argument lists of all slots, parsed once.
+const std::vector<ArgDecl>& declsOf(const SlotInfo& slot)
+{
+    static const std::array<std::vector<ArgDecl>, kSlotCount> table = [] {
+        std::array<std::vector<ArgDecl>, kSlotCount> t;
+        for (const SlotInfo& s : kSlots)
+            t[static_cast<std::size_t>(s.pos - 1)] = parse(s.args);
+        return t;
+    }();
+    return table[static_cast<std::size_t>(slot.pos - 1)];
+}
+
+} // namespace
+
 int slotId(std::string_view name, SlotKind kind)
 {
+    if (isAscii(name)) {
+        const auto& table = slotsByName();
+        const auto it = table.find(lookupKey(name, kind));
+        return it == table.end() ? 0 : it->second;
+    }
+    // The slot names are ASCII; a name beyond it is compared as the runtime
+    // compares texts, so a case folding of its own still finds its member.
     for (const SlotInfo& s : kSlots)
         if (s.kind == kind && base::StrComp(s.name, name, base::vbTextCompare) == 0)
             return s.pos;
@@ -280,7 +338,7 @@ com::InvokeKind invokeKindOf(SlotKind kind)
 
 void completeArgs(const SlotInfo& slot, com::Args& args)
 {
-    const std::vector<ArgDecl> decls = parse(slot.args);
+    const std::vector<ArgDecl>& decls = declsOf(slot);
     if (args.size() > decls.size())
         throw base::RuntimeError(450, "Falsche Anzahl an Argumenten oder ungültige Eigenschaftszuweisung",
                                  std::string(slot.name));

@@ -4,7 +4,8 @@
 //   fresh: one office per conversion on a profile made for it
 //   profile: one office per conversion on one profile kept between them
 //   kept: the office kept for the program run (its first job, which starts
-//         it, is reported on its own)
+//         it on the user's profile an earlier run made, is reported on its
+//         own)
 // The medians of five rounds are printed. The temporary folder goes on
 // every way out of main.
 #include "bench/BenchTiming.h"
@@ -14,12 +15,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -87,6 +90,22 @@ int main()
     try {
         const std::string kept = (tmp.path / "profil").string();
         roundTrip(files::convertWithOffice, rtf, tmp.path / "vorab", kept); // the kept profile is made once
+        // The user's profile of the kept office, in a cache folder of the
+        // bench's own, made by an earlier program run as a user's first run
+        // makes it once.
+        setenv("XDG_CACHE_HOME", (tmp.path / "cache").c_str(), 1);
+        const pid_t earlier = ::fork();
+        if (earlier == 0) {
+            try {
+                roundTrip(files::convertInKeptOffice, rtf, tmp.path / "frueher", "");
+            } catch (const base::RuntimeError&) {
+                ::_exit(1);
+            }
+            std::exit(0); // ends its kept office as a program's end does
+
+        }
+        int status = 0;
+        ::waitpid(earlier, &status, 0);
         const auto first = roundTrip(files::convertInKeptOffice, rtf, tmp.path / "erst", "");
         std::vector<double> fresh[2], profile[2], running[2];
         auto add = [](std::vector<double>* to, std::pair<double, double> t) {

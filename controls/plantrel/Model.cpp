@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <unordered_set>
 
 namespace plantrel {
 namespace {
@@ -144,12 +145,13 @@ bool Model::closesCycle(std::int32_t pred, std::int32_t succ) const
 {
     if (pred == succ)
         return true;
-    // Walk the links forward from succ; reaching pred closes the cycle.
-    std::unordered_map<std::int32_t, std::vector<std::int32_t>> next;
-    for (const Link& l : links_)
-        next[l.predecessor].push_back(l.successor);
+    // Walk the links forward from succ; reaching pred closes the cycle. The
+    // link index keeps each bar's successors, so the walk costs what it
+    // reaches, not a new map of every link per question (an import asks once
+    // per link).
+    const auto& next = linkIndex_.successors;
     std::vector<std::int32_t> todo{succ};
-    std::unordered_map<std::int32_t, bool> seen{{succ, true}};
+    std::unordered_set<std::int32_t> seen{succ};
     while (!todo.empty()) {
         const std::int32_t u = todo.back();
         todo.pop_back();
@@ -159,7 +161,7 @@ bool Model::closesCycle(std::int32_t pred, std::int32_t succ) const
         for (std::int32_t v : it->second) {
             if (v == pred)
                 return true;
-            if (seen.emplace(v, true).second)
+            if (seen.insert(v).second)
                 todo.push_back(v);
         }
     }
@@ -789,7 +791,8 @@ std::int32_t Model::CutSubTask(std::int32_t nr, Day day)
 
 void Model::LinkIndex::add(const Link& l)
 {
-    ++pairs[key(l.predecessor, l.successor)];
+    if (++pairs[key(l.predecessor, l.successor)] == 1)
+        successors[l.predecessor].push_back(l.successor);
     ++byBar[l.predecessor];
     if (l.successor != l.predecessor)
         ++byBar[l.successor];
@@ -802,6 +805,15 @@ void Model::LinkIndex::remove(const Link& l)
         if (it != map.end() && --it->second <= 0)
             map.erase(it);
     };
+    const auto pair = pairs.find(key(l.predecessor, l.successor));
+    if (pair != pairs.end() && pair->second == 1) {
+        const auto next = successors.find(l.predecessor);
+        if (next != successors.end()) {
+            std::erase(next->second, l.successor);
+            if (next->second.empty())
+                successors.erase(next);
+        }
+    }
     drop(pairs, key(l.predecessor, l.successor));
     drop(byBar, l.predecessor);
     if (l.successor != l.predecessor)
@@ -812,6 +824,7 @@ void Model::LinkIndex::clear()
 {
     pairs.clear();
     byBar.clear();
+    successors.clear();
 }
 
 std::int32_t Model::LinkIndex::linksOf(std::int32_t nr) const

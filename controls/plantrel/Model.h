@@ -363,6 +363,9 @@ private:
     struct LinkIndex {
         std::unordered_map<std::uint64_t, std::int32_t> pairs;
         std::unordered_map<std::int32_t, std::int32_t> byBar;
+        // The distinct successors of each bar, for the cycle check: one
+        // entry per pair in pairs, so a walk costs what it reaches.
+        std::unordered_map<std::int32_t, std::vector<std::int32_t>> successors;
         static std::uint64_t key(std::int32_t pred, std::int32_t succ)
         {
             return std::uint64_t(std::uint32_t(pred)) << 32 | std::uint32_t(succ);

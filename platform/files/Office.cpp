@@ -11,14 +11,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <span>
 #include <mutex>
 #include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,6 +192,131 @@ except Exception:
 // The driver's exit code when Python has no UNO bridge.
 constexpr int kNoBridge = 5;
 
+// A small text file's content ("" when it cannot be read).
+std::string smallFileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > 65536)
+            break;
+    }
+    return text;
+}
+
+// What names the installed LibreOffice: its build id and its program file's
+// size and time, so a profile made by another version is told apart.
+std::string officeIdentity(const std::string& folder)
+{
+    std::string id;
+    std::error_code ec;
+    const std::string rc = folder + "/versionrc";
+    if (fs::is_regular_file(rc, ec)) {
+        const std::string text = smallFileText(rc);
+        const std::size_t at = text.find("buildid=");
+        if (at != std::string::npos)
+            id = text.substr(at, text.find_first_of("\r\n", at) - at);
+    }
+    struct stat st {};
+    if (::stat((folder + "/soffice.bin").c_str(), &st) == 0)
+        id += "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec);
+    return id + "\n";
+}
+
+// The profile the kept office starts on. The user's own, kept in the cache
+// folder between program runs, spares each run the making of a profile (a
+// quarter of a second and more). Only one kept office at a time uses it (an
+// office started on a profile in use hands its work to the one running
+// there), so a run that finds it taken, or cannot make its folder, starts on
+// a profile of its own for the run, as every run did before. The stamp
+// beside it names the LibreOffice that made it: a profile of another
+// version, or one an office could not start on, is made anew.
+//   <cache>/custra/office/sperre   held (flock) by the run that uses it
+//   <cache>/custra/office/stand    the identity of the office that made it
+//   <cache>/custra/office/profil   the profile
+class OfficeProfile {
+public:
+    OfficeProfile() = default;
+    OfficeProfile(const OfficeProfile&) = delete;
+    OfficeProfile& operator=(const OfficeProfile&) = delete;
+    ~OfficeProfile() { release(); }
+
+    // The profile folder for the next start; reused tells whether an office
+    // has made it before.
+    std::string take(const std::string& officeFolder, bool& reused)
+    {
+        if (!own_ && lock_ < 0 && !takeShared(officeFolder))
+            own_ = std::make_unique<PrivateFolder>("custra-office-");
+        const std::string profile = (own_ ? own_->path() : base_) + "/profil";
+        std::error_code ec;
+        reused = fs::exists(profile, ec);
+        return profile;
+    }
+
+    // An office could not start on the profile: the next start makes it anew.
+    void discard()
+    {
+        std::error_code ec;
+        if (own_)
+            fs::remove_all(own_->path() + "/profil", ec);
+        else if (lock_ >= 0)
+            fs::remove_all(base_ + "/profil", ec);
+    }
+
+    // The run's end: a profile of its own goes, the user's stays for the next.
+    void release()
+    {
+        own_.reset();
+        if (lock_ >= 0)
+            ::close(lock_);
+        lock_ = -1;
+    }
+
+private:
+    bool takeShared(const std::string& officeFolder)
+    {
+        const std::string base = userCacheFolder() + "/custra/office";
+        std::error_code ec;
+        fs::create_directories(base, ec);
+        if (ec)
+            return false;
+        fs::permissions(base, fs::perms::owner_all, ec);
+        struct stat st {};
+        // Only a folder of this user's own, never one reached through a link.
+        if (::lstat(base.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+            return false;
+        const int fd = ::open((base + "/sperre").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return false;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        const std::string identity = officeIdentity(officeFolder);
+        const std::string stamp = base + "/stand";
+        std::string stamped;
+        if (fs::is_regular_file(stamp, ec))
+            stamped = smallFileText(stamp);
+        if (stamped != identity) {
+            fs::remove_all(base + "/profil", ec);
+            if (tryWriteFileReplacing(stamp, std::span<const std::uint8_t>(
+                                                 reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size())) != 0) {
+                ::close(fd);
+                return false;
+            }
+        }
+        lock_ = fd;
+        base_ = base;
+        return true;
+    }
+
+    int lock_ = -1;
+    std::string base_;
+    std::unique_ptr<PrivateFolder> own_;
+};
+
 using Clock = std::chrono::steady_clock;
 
 // How a job in the kept office went.
@@ -277,8 +406,20 @@ private:
             unavailable_ = true;
             return Kept::Unavailable;
         }
-        if (!profile_)
-            profile_ = std::make_unique<PrivateFolder>("custra-office-");
+        // A profile an office could not start on is made anew once.
+        for (int attempt = 0;; ++attempt) {
+            bool reused = false;
+            const std::string profile = profile_.take(folder, reused);
+            const Kept started = startOn(interpreter, office, profile, deadline);
+            if (started == Kept::Done || started == Kept::TimedOut || unavailable_ || !reused || attempt > 0)
+                return started;
+            profile_.discard();
+        }
+    }
+
+    Kept startOn(const std::string& interpreter, const std::string& office, const std::string& profile,
+                 Clock::time_point deadline)
+    {
         pipeName_ = "custra-office-" + std::to_string(::getpid()) + "-" + std::to_string(++starts_);
         int sv[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0)
@@ -288,7 +429,7 @@ private:
                                              kDriver,
                                              std::to_string(::getpid()),
                                              office,
-                                             fileUri(profile_->path() + "/profil"),
+                                             fileUri(profile),
                                              pipeName_};
         std::vector<char*> argv;
         for (const auto& w : words)
@@ -417,7 +558,7 @@ private:
             }
         }
         end();
-        profile_.reset();
+        profile_.release();
     }
 
     std::mutex mutex_;
@@ -428,7 +569,7 @@ private:
     int starts_ = 0;
     std::string buffer_;
     std::string pipeName_;
-    std::unique_ptr<PrivateFolder> profile_;
+    OfficeProfile profile_;
 };
 
 KeptOffice& keptOffice()

@@ -52,8 +52,11 @@ struct OfficeTexts {
 std::string convertWithOffice(const OfficeJob& job, const OfficeTexts& texts, const std::string& errorSource);
 
 // As convertWithOffice, in the office kept for the program run: started by
-// the first such job (with a profile of its own for the run; job.profile
-// serves only the fallback), it converts one job at a time and ends with
+// the first such job (on the user's profile kept in the cache folder,
+// $XDG_CACHE_HOME/custra/office, made anew for another LibreOffice version
+// or when no office starts on it; on a profile of its own for the run while
+// another run's kept office uses that one; job.profile serves only the
+// fallback), it converts one job at a time and ends with
 // the program, also with a killed one. An office found ended before a job
 // is replaced; one that ends during a job, or that cannot be kept (no UNO
 // bridge for Python), leaves the job to convertWithOffice, as does a

@@ -84,6 +84,14 @@ std::string userDataFolder()
     return joinPath(home && *home ? home : "/tmp", ".local/share");
 }
 
+std::string userCacheFolder()
+{
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return std::string(xdg);
+    const char* home = std::getenv("HOME");
+    return joinPath(home && *home ? home : "/tmp", ".cache");
+}
+
 std::string tempFolder()
 {
     const char* tmp = std::getenv("TMPDIR");

@@ -29,6 +29,9 @@ std::string withTrailingSlash(std::string_view path);
 // The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share (no
 // trailing "/"). Not created.
 std::string userDataFolder();
+// The user's cache folder: $XDG_CACHE_HOME, else $HOME/.cache (no trailing
+// "/"). Not created.
+std::string userCacheFolder();
 // The temporary folder with a trailing "/": $TMPDIR, else /tmp/.
 std::string tempFolder();
 

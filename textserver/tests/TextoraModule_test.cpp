@@ -396,6 +396,31 @@ TEST_F(TextoraModule, SlotTableFillsDefaultsAndRefusesBadArgumentLists)
     EXPECT_EQ(slotId("UserProperty", SlotKind::Get), 184);
 }
 
+TEST_F(TextoraModule, EveryMemberIsFoundByItsNameInAnyCaseAndOnlyWithItsKind)
+{
+    for (int id = 1; id <= kSlotCount; ++id) {
+        const SlotInfo* s = slotInfo(id);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(s->pos, id);
+        std::string upper(s->name), lower(s->name);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        SCOPED_TRACE(std::string(s->name));
+        EXPECT_EQ(slotId(s->name, s->kind), id);
+        EXPECT_EQ(slotId(upper, s->kind), id);
+        EXPECT_EQ(slotId(lower, s->kind), id);
+    }
+    // A property has its get and let under one name; a method has no let.
+    EXPECT_EQ(slotId("PageHeight", SlotKind::Let), 40);
+    EXPECT_EQ(slotId("NewDoc", SlotKind::Let), 0);
+    EXPECT_EQ(slotId("NewDo", SlotKind::Method), 0);
+    EXPECT_EQ(slotId("NewDocX", SlotKind::Method), 0);
+    EXPECT_EQ(slotId("", SlotKind::Method), 0);
+    EXPECT_EQ(slotId("Sh\xc3\xb6w", SlotKind::Method), 0);
+}
+
 // The document half joined to the editor: the message of a refused
 // container, a failed save, templates and standalone saves.
 class TextoraModuleDocuments : public TextoraModule {

@@ -318,6 +318,37 @@ TEST(PlantrelLinks, ALinkClosesACycleWhenItsSuccessorLeadsBackToItsPredecessor)
     }
 }
 
+TEST(PlantrelLinks, TheCycleCheckFollowsLinksRemovedAndBarsDeletedAndLinksReadBack)
+{
+    Model m;
+    for (std::int32_t nr = 1; nr <= 5; ++nr)
+        addBar(m, nr, nr, kMon1 + nr, 2);
+    ASSERT_EQ(m.AddBeziehung(1, 2, EA, 0, kCalendarDays), 1);
+    ASSERT_EQ(m.AddBeziehung(2, 3, EA, 0, kCalendarDays), 1);
+    ASSERT_EQ(m.AddBeziehung(3, 4, EA, 0, kCalendarDays), 1);
+    EXPECT_TRUE(m.closesCycle(4, 1));
+    // A link removed no longer leads anywhere.
+    m.RemoveBeziehung(3, 2);
+    EXPECT_FALSE(m.closesCycle(4, 1));
+    EXPECT_TRUE(m.closesCycle(2, 1));
+    // The same pair linked again leads again.
+    ASSERT_EQ(m.AddBeziehung(2, 3, AA, 1, kCalendarDays), 1);
+    EXPECT_TRUE(m.closesCycle(4, 1));
+    // The links read back from the buffer lead as the ones they were made of.
+    std::vector<std::uint8_t> buffer(std::size_t(m.GetLinksBufferSize()));
+    ASSERT_FALSE(buffer.empty());
+    ASSERT_EQ(m.GetLinks(&buffer), 1);
+    m.RemoveAllBeziehungen();
+    EXPECT_FALSE(m.closesCycle(4, 1));
+    ASSERT_EQ(m.SetLinks(&buffer, 0), 1);
+    EXPECT_TRUE(m.closesCycle(4, 1));
+    EXPECT_FALSE(m.closesCycle(1, 4));
+    // A bar deleted takes its links with it.
+    m.RemoveTask(3);
+    EXPECT_FALSE(m.closesCycle(4, 1));
+    EXPECT_TRUE(m.closesCycle(2, 1));
+}
+
 TEST(PlantrelLinks, ExcelImportPredecessorTextRecalculated)
 {
     // "5EA+2 Tage;7AA-1 Tage" on bar 9: from 5 end to start with lag 2, from

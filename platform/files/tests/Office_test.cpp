@@ -23,6 +23,7 @@
 #include <set>
 #include <thread>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,28 @@ bool allEnd(const std::vector<int>& pids)
         ::usleep(20000);
     return !anyRuns();
 }
+
+// The command line and environment of one run of the office test program
+// (OFFICE_RUN), with its temporary and cache folders (where the kept
+// office's profile goes) given.
+struct OfficeRunCommand {
+    std::vector<std::string> env, args;
+    std::vector<char*> envp, argv;
+    OfficeRunCommand(const std::string& letter, const std::string& out, const std::string& mode,
+                     const std::string& tmp, const std::string& cache)
+        : env{"TMPDIR=" + tmp, "XDG_CACHE_HOME=" + cache}, args{OFFICE_RUN, letter, out, mode}
+    {
+        for (char** e = environ; *e; ++e)
+            if (std::string(*e).rfind("TMPDIR=", 0) != 0 && std::string(*e).rfind("XDG_CACHE_HOME=", 0) != 0)
+                env.emplace_back(*e);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+    }
+};
 
 // The kept office of this test program, skipping the test without one.
 #define REQUIRE_KEPT_OFFICE()                                                                                         \
@@ -357,20 +380,7 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
         SCOPED_TRACE(mode);
         const std::string folder = tmp.path() + "/" + mode;
         fs::create_directory(folder);
-        // Its temporary folder (where the kept office's profile goes) in ours.
-        std::vector<std::string> env{"TMPDIR=" + folder};
-        for (char** e = environ; *e; ++e)
-            if (std::string(*e).rfind("TMPDIR=", 0) != 0)
-                env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> args{OFFICE_RUN, letter, folder, mode};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
+        OfficeRunCommand run(letter, folder, mode, folder, folder + "/cache");
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
         const pid_t program = ::fork();
@@ -378,7 +388,7 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            ::execve(OFFICE_RUN, argv.data(), envp.data());
+            ::execve(OFFICE_RUN, run.argv.data(), run.envp.data());
             ::_exit(127);
         }
         ::close(out[1]);
@@ -419,4 +429,93 @@ TEST(Office, NoKeptOfficeOutlivesItsProgramWhetherItEndsOrIsKilled)
                     << "the ended program removed its office's profile: " << e.path();
         }
     }
+}
+
+namespace {
+
+// One program run that converts letter in its kept office, with its
+// temporary and cache folders given; the office's process id it printed (0
+// when it kept none, -1 when it failed).
+int officeRun(const std::string& letter, const std::string& out, const std::string& tmp, const std::string& cache)
+{
+    fs::create_directories(out);
+    fs::create_directories(tmp);
+    OfficeRunCommand run(letter, out, "ende", tmp, cache);
+    const std::string printed = out + "/pid.txt";
+    const pid_t program = ::fork();
+    if (program == 0) {
+        const int fd = ::open(printed.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 1);
+        ::execve(OFFICE_RUN, run.argv.data(), run.envp.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(program, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return std::atoi(files::test::readFile(printed).c_str());
+}
+
+} // namespace
+
+TEST(Office, TheKeptOfficesProfileStaysInTheUsersCacheAndIsMadeAnewForAnotherOfficeOrWhenDamaged)
+{
+    if (files::officeProgram().empty())
+        GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    files::test::TempDir tmp("office");
+    const std::string letter = tmp.path() + "/Brief.rtf";
+    files::test::writeFile(letter, letterRtf("Vorsicht"));
+    const std::string cache = tmp.path() + "/cache";
+    const std::string base = cache + "/custra/office";
+    const std::string marker = base + "/profil/merkmal";
+    int run = 0;
+    auto convertOnce = [&] {
+        const std::string out = tmp.path() + "/lauf" + std::to_string(++run);
+        const int office = officeRun(letter, out, out + "/tmp", cache);
+        EXPECT_TRUE(isWordFile(out + "/aus/Brief.doc")) << "run " << run;
+        // The run's end leaves no profile of its own behind.
+        for (const auto& e : fs::directory_iterator(out + "/tmp"))
+            ADD_FAILURE() << "left in the temporary folder: " << e.path();
+        return office;
+    };
+    if (convertOnce() == 0)
+        GTEST_SKIP() << "no UNO bridge for Python (python3-uno): LibreOffice is not kept";
+    ASSERT_TRUE(fs::is_directory(base + "/profil/user"));
+    EXPECT_EQ(fs::status(base).permissions() & fs::perms::all, fs::perms::owner_all);
+    const std::string stamp = files::test::readFile(base + "/stand");
+    EXPECT_FALSE(stamp.empty());
+
+    // The next run starts on the profile the first one made.
+    files::test::writeFile(marker, "x");
+    convertOnce();
+    EXPECT_TRUE(fs::exists(marker)) << "the profile was made anew";
+
+    // A profile of another LibreOffice is made anew, and stamped.
+    files::test::writeFile(base + "/stand", "buildid=anders\n");
+    convertOnce();
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(fs::is_directory(base + "/profil/user"));
+    EXPECT_EQ(files::test::readFile(base + "/stand"), stamp);
+
+    // A profile no office starts on is made anew.
+    fs::remove_all(base + "/profil");
+    files::test::writeFile(base + "/profil", "kein Profil");
+    convertOnce();
+    EXPECT_TRUE(fs::is_directory(base + "/profil/user"));
+
+    // While another run's office uses it, a run takes a profile of its own
+    // and leaves the user's as it is.
+    files::test::writeFile(marker, "x");
+    const int held = ::open((base + "/sperre").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto before = fs::last_write_time(base + "/profil");
+    convertOnce();
+    ::close(held);
+    EXPECT_TRUE(fs::exists(marker));
+    EXPECT_EQ(fs::last_write_time(base + "/profil"), before);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(base + "/profil"))
+        ++entries;
+    EXPECT_EQ(entries, 2u) << "only user/ and the marker";
 }

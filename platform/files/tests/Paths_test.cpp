@@ -56,6 +56,18 @@ TEST(Paths, FoldersFromTheEnvironment)
     ::setenv("XDG_DATA_HOME", "relative", 1); // ignored, as the XDG rules say
     EXPECT_EQ(userDataFolder(), "/home/tester/.local/share");
     ::unsetenv("XDG_DATA_HOME");
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const std::string savedCache = cache ? cache : "";
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(userCacheFolder(), "/home/tester/.cache");
+    ::setenv("XDG_CACHE_HOME", "/cache/x", 1);
+    EXPECT_EQ(userCacheFolder(), "/cache/x");
+    ::setenv("XDG_CACHE_HOME", "relative", 1);
+    EXPECT_EQ(userCacheFolder(), "/home/tester/.cache");
+    if (cache)
+        ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
     ::setenv("HOME", savedHome.c_str(), 1);
 
     const char* tmp = std::getenv("TMPDIR");
