@@ -106,6 +106,14 @@ void ExImLauf::lvOeffnen()
         lesesitzungen({plv, plt});
 }
 
+void ExImLauf::lvNeueEinfuegen()
+{
+    if (!lv_ || lv_->neu.leer())
+        return;
+    LV& l = *lv_;
+    l.neu.Einfuegen(ProjName + ".PLV", 100, l.plvKan, l.plvInd, l.plvWas, l.layout);
+}
+
 void ExImLauf::lvSchliessen()
 {
     if (!lv_)
@@ -131,6 +139,10 @@ void ExImLauf::lvLesen(std::int32_t satzNr)
 bool ExImLauf::lvSuchen(const std::string& key)
 {
     AktSatzNr = -1;
+    // A row for a position this import has taken already finds it in the
+    // file, as it did when every position went in at once.
+    if (lv_ && lv_->neu.Vorgemerkt(key))
+        lvNeueEinfuegen();
     std::string oz = key;
     std::int32_t last = 0;
     const std::int32_t n = core::DB_SeekLVPos(oz, ProjName, -1, last);
@@ -153,10 +165,18 @@ void ExImLauf::lvSchreiben()
     Label1 = {breite(l.satz.OZ(), 14), breite(l.satz.Kurztext(), 43)};
     forms::DoEvents();
     if (AktSatzNr == -1) {
+        // A new position is checked now and taken; all of them go into the
+        // file in one pass when the rows are done (lvNeueEinfuegen).
         std::string oz = l.satz.OZ(), art;
         std::int16_t fehler = 0;
-        AktSatzNr = lv::LVPosEinfuegen(ProjName + ".PLV", 100, l.plvKan, l.plvInd, l.plvWas, l.layout, oz, art,
-                                       l.plvInd + 1, fehler);
+        const std::size_t i = l.neu.Vormerken(oz, art, l.plvInd, fehler);
+        if (i == lv::LVPosStapel::kAbgelehnt)
+            return;
+        std::vector<std::int32_t> chain(1002, 0);
+        lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
+        l.satz.setZweitsprachePtr(chain[1]);
+        l.neu.Satz(i) = l.satz;
+        return;
     }
     if (AktSatzNr > 40 && AktSatzNr <= l.plvInd) {
         std::vector<std::int32_t> chain(1002, 0);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "exim/ExImLauf.h"
+#include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
@@ -21,6 +22,7 @@ struct ExImLauf::LV {
     std::int16_t layout = 0;  // the sorted flag of the header
     lv::LVSatz satz;
     std::string zsKurz, zsEinheit, zsLang;  // second-language texts
+    lv::LVPosStapel neu;  // new positions of the import, inserted in one pass at its end
 };
 
 // The price side of kind 200 while a run has it open.
