@@ -31,10 +31,35 @@ namespace {
 
 const std::string OhneEigner(14, ' ');
 
+// Rows whose chains one write session of the .PLT collects at most.
+constexpr std::size_t kZeilenJeSitzung = 2000;
+
+// The write session of the .PLT, opened for the first chain after the last
+// was completed.
+void kettenSitzung(ExImLauf::LV& lv)
+{
+    if (!lv.kettenSitzung)
+        lv.kettenSitzung.emplace(lv.pltKan);
+}
+
+// Completes the write session: the chains are in the file.
+void kettenAbschliessen(ExImLauf::LV& lv)
+{
+    lv.zeilenInSitzung = 0;
+    if (!lv.kettenSitzung)
+        return;
+    struct Ende {
+        std::optional<core::DB_Schreibsitzung>& sitzung;
+        ~Ende() { sitzung.reset(); }  // ended also when the writes fail
+    } ende{lv.kettenSitzung};
+    lv.kettenSitzung->Abschliessen();
+}
+
 // Writes text as a new chain of kind letter into the .PLT: its first block,
 // 0 for an empty text, -1 when the chain would be too long (reported).
 std::int32_t kette(ExImLauf::LV& lv, const char* letter, const std::string& text)
 {
+    kettenSitzung(lv);
     std::vector<std::int32_t> bloecke(1002, 0);
     std::string ansi = base::toAnsi(text);
     core::DB_FolgeText(2, lv::PosTextLaenge, letter, OhneEigner, lv.pltKan, lv.pltInd, bloecke, ansi, 32);
@@ -108,9 +133,12 @@ void ExImLauf::lvOeffnen()
 
 void ExImLauf::lvNeueEinfuegen()
 {
-    if (!lv_ || lv_->neu.leer())
+    if (!lv_)
         return;
     LV& l = *lv_;
+    kettenAbschliessen(l);  // the records point into the chains
+    if (l.neu.leer())
+        return;
     l.neu.Einfuegen(ProjName + ".PLV", 100, l.plvKan, l.plvInd, l.plvWas, l.layout);
 }
 
@@ -118,6 +146,8 @@ void ExImLauf::lvSchliessen()
 {
     if (!lv_)
         return;
+    // Chains of a run that left by an error, which no record points to.
+    lv_->kettenSitzung.reset();
     core::DB_Close(lv_->plvKan, lv_->plvWas);
     core::DB_Close(lv_->pltKan, lv_->pltWas);
 }
@@ -172,16 +202,21 @@ void ExImLauf::lvSchreiben()
         const std::size_t i = l.neu.Vormerken(oz, art, l.plvInd, fehler);
         if (i == lv::LVPosStapel::kAbgelehnt)
             return;
+        kettenSitzung(l);
         std::vector<std::int32_t> chain(1002, 0);
         lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
         l.satz.setZweitsprachePtr(chain[1]);
         l.neu.Satz(i) = l.satz;
+        if (++l.zeilenInSitzung >= kZeilenJeSitzung)
+            kettenAbschliessen(l);
         return;
     }
     if (AktSatzNr > 40 && AktSatzNr <= l.plvInd) {
+        kettenSitzung(l);
         std::vector<std::int32_t> chain(1002, 0);
         lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
         l.satz.setZweitsprachePtr(chain[1]);
+        kettenAbschliessen(l);  // the record points into the chains
         lv::LVSatzSchreiben(l.plvKan, AktSatzNr, l.satz);
     }
 }
