@@ -77,6 +77,31 @@ void leeren()
     lv::LVIndex(6, c, n, r);
 }
 
+// The peer's database: WAL, no sync (the LV files write without sync), the
+// rows keyed by the position number.
+sqlite3* peerOeffnen(const std::string& pfad)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(pfad.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE lv(oz TEXT PRIMARY KEY, kurz TEXT, lang TEXT, notiz TEXT) WITHOUT ROWID;", nullptr,
+                 nullptr, nullptr);
+    return db;
+}
+
+// Each row by one run of the insert statement.
+void peerEinfuegen(sqlite3_stmt* ins, const std::vector<Zeile>& z)
+{
+    for (const Zeile& x : z) {
+        sqlite3_bind_text(ins, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 2, x.kurz.data(), int(x.kurz.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 3, x.lang.data(), int(x.lang.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 4, x.notiz.data(), int(x.notiz.size()), SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
+}
+
 void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
 {
     const long n = state.range(0);
@@ -143,22 +168,11 @@ void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
     double aufbau = 0, lesen = 0;
     for (auto _ : state) {
         const std::string pfad = ordner("lv_bench_sqlite") + "peer.sqlite";
-        sqlite3* db = nullptr;
-        sqlite3_open(pfad.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE lv(oz TEXT PRIMARY KEY, kurz TEXT, lang TEXT, notiz TEXT) WITHOUT ROWID;",
-                     nullptr, nullptr, nullptr);
+        sqlite3* db = peerOeffnen(pfad);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO lv VALUES(?, ?, ?, ?)", -1, &ins, nullptr);
         auto t0 = std::chrono::steady_clock::now();
-        for (const Zeile& x : z) {
-            sqlite3_bind_text(ins, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 2, x.kurz.data(), int(x.kurz.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 3, x.lang.data(), int(x.lang.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 4, x.notiz.data(), int(x.notiz.size()), SQLITE_STATIC);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+        peerEinfuegen(ins, z);
         auto t1 = std::chrono::steady_clock::now();
         sqlite3_stmt* sel = nullptr;
         sqlite3_prepare_v2(db, "SELECT kurz, lang, notiz FROM lv WHERE oz = ?", -1, &sel, nullptr);
@@ -265,23 +279,12 @@ void BM_SQLite_Import_Transaktion(benchmark::State& state)
     double zeit = 0;
     for (auto _ : state) {
         const std::string pfad = ordner("lv_bench_sqlite_import") + "peer.sqlite";
-        sqlite3* db = nullptr;
-        sqlite3_open(pfad.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE lv(oz TEXT PRIMARY KEY, kurz TEXT, lang TEXT, notiz TEXT) WITHOUT ROWID;",
-                     nullptr, nullptr, nullptr);
+        sqlite3* db = peerOeffnen(pfad);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO lv VALUES(?, ?, ?, ?)", -1, &ins, nullptr);
         const auto t0 = std::chrono::steady_clock::now();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        for (const Zeile& x : z) {
-            sqlite3_bind_text(ins, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 2, x.kurz.data(), int(x.kurz.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 3, x.lang.data(), int(x.lang.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 4, x.notiz.data(), int(x.notiz.size()), SQLITE_STATIC);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+        peerEinfuegen(ins, z);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         zeit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         sqlite3_finalize(ins);
