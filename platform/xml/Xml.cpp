@@ -200,20 +200,29 @@ struct Reader::Impl {
         return len >= 5 && std::memcmp(p, "<?xml", 5) == 0;
     }
 
-    // Reads the current node (at depth d) and, for an element, its subtree.
+    // Reads the current node and, for an element, its subtree into node.
+    // The node's strings and children are reused: a caller that hands the
+    // same node to every next() keeps their room from one child of the root
+    // to the next instead of allocating each tree anew.
     bool build(Node& node)
     {
         const int type = xmlTextReaderNodeType(reader);
-        node.children.clear();
         node.value.clear();
         node.name.clear();
+        const auto setze = [](std::string& ziel, const xmlChar* quelle) {
+            if (quelle)
+                ziel.assign(reinterpret_cast<const char*>(quelle));
+            else
+                ziel.clear();
+        };
         switch (type) {
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_CDATA:
         case XML_READER_TYPE_WHITESPACE:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
             node.type = NodeType::Text;
-            node.value = str(xmlTextReaderConstValue(reader));
+            node.children.clear();
+            setze(node.value, xmlTextReaderConstValue(reader));
             if (node.value.size() > limits.maxText) {
                 fail(kErrTextLength, "Ein Text der Datei ist zu lang");
                 return false;
@@ -221,45 +230,56 @@ struct Reader::Impl {
             return true;
         case XML_READER_TYPE_COMMENT:
             node.type = NodeType::Comment;
-            node.value = str(xmlTextReaderConstValue(reader));
+            node.children.clear();
+            setze(node.value, xmlTextReaderConstValue(reader));
             return true;
         case XML_READER_TYPE_PROCESSING_INSTRUCTION:
             node.type = NodeType::ProcessingInstruction;
-            node.name = str(xmlTextReaderConstName(reader));
-            node.value = str(xmlTextReaderConstValue(reader));
+            node.children.clear();
+            setze(node.name, xmlTextReaderConstName(reader));
+            setze(node.value, xmlTextReaderConstValue(reader));
             return true;
         default:
             break;
         }
         node.type = NodeType::Element;
-        node.name = str(xmlTextReaderConstName(reader));
-        if (xmlTextReaderIsEmptyElement(reader) == 1)
+        setze(node.name, xmlTextReaderConstName(reader));
+        if (xmlTextReaderIsEmptyElement(reader) == 1) {
+            node.children.clear();
             return true;
+        }
         std::size_t ownText = 0;
         bool hasElements = false;
+        std::size_t n = 0;  // children filled so far
         while (read()) {
             const int t = xmlTextReaderNodeType(reader);
             if (t == XML_READER_TYPE_END_ELEMENT)
                 break;
-            Node c;
-            if (!build(c))
+            if (n == node.children.size())
+                node.children.emplace_back();
+            Node& c = node.children[n];
+            if (!build(c)) {
+                node.children.resize(n);
                 return false;
+            }
             if (c.type == NodeType::Text) {
                 ownText += c.value.size();
                 if (ownText > limits.maxText) {
                     fail(kErrTextLength, "Ein Text der Datei ist zu lang");
+                    node.children.resize(n);
                     return false;
                 }
                 // Adjacent text pieces form one text node.
-                if (!node.children.empty() && node.children.back().type == NodeType::Text) {
-                    node.children.back().value += c.value;
+                if (n > 0 && node.children[n - 1].type == NodeType::Text) {
+                    node.children[n - 1].value += c.value;
                     continue;
                 }
             } else if (c.type == NodeType::Element) {
                 hasElements = true;
             }
-            node.children.push_back(std::move(c));
+            ++n;
         }
+        node.children.resize(n);
         if (failed)
             return false;
         if (hasElements)
