@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace xml {
 
@@ -41,7 +43,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 
 std::string str(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : std::string(); }
 
-bool whitespaceOnly(const std::string& s)
+bool whitespaceOnly(std::string_view s)
 {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
@@ -289,6 +291,62 @@ struct Reader::Impl {
         return true;
     }
 
+    // The walk of checkFile: what next() would read and refuse up to the
+    // end of the file, without building the nodes. count: the root's child
+    // nodes that next() would hand over.
+    bool pruefen(long& count)
+    {
+        std::vector<std::size_t> eigenerText;  // per open element below the root
+        while (!rootDone) {
+            if (!read()) {
+                if (!failed)
+                    fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
+                return false;
+            }
+            const int t = xmlTextReaderNodeType(reader);
+            const int tiefe = xmlTextReaderDepth(reader);
+            switch (t) {
+            case XML_READER_TYPE_END_ELEMENT:
+                if (tiefe == 0) {
+                    rootDone = true;
+                } else if (!eigenerText.empty()) {
+                    eigenerText.pop_back();
+                }
+                break;
+            case XML_READER_TYPE_ELEMENT:
+                if (tiefe == 1)
+                    ++count;
+                if (xmlTextReaderIsEmptyElement(reader) != 1)
+                    eigenerText.push_back(0);
+                break;
+            case XML_READER_TYPE_TEXT:
+            case XML_READER_TYPE_CDATA:
+            case XML_READER_TYPE_WHITESPACE:
+            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
+                const xmlChar* v = xmlTextReaderConstValue(reader);
+                const std::size_t n = v ? std::strlen(reinterpret_cast<const char*>(v)) : 0;
+                // One text longer than allowed, or an element's own texts together.
+                const bool zuLang = n > limits.maxText || (tiefe > 1 && !eigenerText.empty() &&
+                                                           (eigenerText.back() += n) > limits.maxText);
+                if (zuLang) {
+                    fail(kErrTextLength, "Ein Text der Datei ist zu lang");
+                    return false;
+                }
+                if (tiefe == 1 && !(v && whitespaceOnly(reinterpret_cast<const char*>(v))))
+                    ++count;
+                break;
+            }
+            default:
+                if (tiefe == 1)
+                    ++count;  // a comment or instruction among the addresses
+                break;
+            }
+        }
+        while (read()) {
+        }
+        return !failed;
+    }
+
     bool next(Node& node)
     {
         while (!rootDone) {
@@ -332,10 +390,7 @@ bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseE
         return false;
     }
     prolog = r.prolog();
-    Node n;
-    while (r.next(n))
-        ++childCount;
-    if (r.failed()) {
+    if (!r.impl_->pruefen(childCount)) {
         error = r.error();
         return false;
     }
