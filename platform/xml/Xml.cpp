@@ -291,6 +291,22 @@ struct Reader::Impl {
         return true;
     }
 
+    // One step inside the root: false at the root's end (rootDone set) or on
+    // an error (the file ending before it is one).
+    bool schrittInWurzel()
+    {
+        if (!read()) {
+            if (!failed)
+                fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
+            return false;
+        }
+        if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 0) {
+            rootDone = true;
+            return false;
+        }
+        return true;
+    }
+
     // The walk of checkFile: what next() would read and refuse up to the
     // end of the file, without building the nodes. count: the root's child
     // nodes that next() would hand over.
@@ -298,20 +314,17 @@ struct Reader::Impl {
     {
         std::vector<std::size_t> eigenerText;  // per open element below the root
         while (!rootDone) {
-            if (!read()) {
-                if (!failed)
-                    fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
-                return false;
+            if (!schrittInWurzel()) {
+                if (failed)
+                    return false;
+                break;
             }
             const int t = xmlTextReaderNodeType(reader);
             const int tiefe = xmlTextReaderDepth(reader);
             switch (t) {
             case XML_READER_TYPE_END_ELEMENT:
-                if (tiefe == 0) {
-                    rootDone = true;
-                } else if (!eigenerText.empty()) {
+                if (!eigenerText.empty())
                     eigenerText.pop_back();
-                }
                 break;
             case XML_READER_TYPE_ELEMENT:
                 if (tiefe == 1)
@@ -350,14 +363,9 @@ struct Reader::Impl {
     bool next(Node& node)
     {
         while (!rootDone) {
-            if (!read()) {
-                if (!failed)
-                    fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
-                return false;
-            }
-            const int t = xmlTextReaderNodeType(reader);
-            if (t == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 0) {
-                rootDone = true;
+            if (!schrittInWurzel()) {
+                if (failed)
+                    return false;
                 break;
             }
             if (!build(node))
