@@ -483,7 +483,8 @@ void ADRV3Cls::PutKont()
         base::raiseError(9, "PutKont");
     auto& blöcke = vorhanden(koBlockNr_, "PutKont");
     std::int16_t anzahl = 0;
-    for (std::int32_t k = 100; k >= 1; --k) {
+    // Past the highest entry read or handed out for writing all are empty.
+    for (std::int32_t k = std::min<std::int32_t>(kontakteBenutzt_, 100); k >= 1; --k) {
         const std::string& b = (*kontakte_)[std::size_t(k)];
         const auto i32 = [&](std::size_t o) { return core::SF_GetI32(daten(b), o); };
         if (!feldLeer(b, kontakt::koThem) || i32(kontakt::offDat) > 0 ||

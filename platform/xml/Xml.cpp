@@ -86,6 +86,7 @@ struct Reader::Impl {
     bool failed = false;
     bool rootDone = false;  // the root's end was reached
     bool rootEmpty = false; // <root/>: no children and no end node
+    int typ = 0, tiefe = 0;  // type and depth of the node read last
 
     ~Impl()
     {
@@ -132,6 +133,8 @@ struct Reader::Impl {
         if (r == 0)
             return false;
         const int type = xmlTextReaderNodeType(reader);
+        typ = type;
+        tiefe = xmlTextReaderDepth(reader);
         if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
             fail(kErrDoctype, "Eine DTD ist in dieser Datei nicht erlaubt");
             return false;
@@ -140,7 +143,7 @@ struct Reader::Impl {
             fail(kErrDoctype, "Entitäten sind in dieser Datei nicht erlaubt");
             return false;
         }
-        if (xmlTextReaderDepth(reader) + 1 > limits.maxDepth) {
+        if (tiefe + 1 > limits.maxDepth) {
             fail(kErrDepth, "Die Elemente sind zu tief verschachtelt");
             return false;
         }
@@ -161,7 +164,7 @@ struct Reader::Impl {
         }
         xmlTextReaderSetStructuredErrorHandler(reader, &Impl::onError, this);
         while (read()) {
-            const int type = xmlTextReaderNodeType(reader);
+            const int type = typ;
             if (type != XML_READER_TYPE_ELEMENT)
                 continue;  // comments and instructions before the root
             prolog.rootName = str(xmlTextReaderConstName(reader));
@@ -208,7 +211,7 @@ struct Reader::Impl {
     // to the next instead of allocating each tree anew.
     bool build(Node& node)
     {
-        const int type = xmlTextReaderNodeType(reader);
+        const int type = typ;
         node.value.clear();
         node.name.clear();
         const auto setze = [](std::string& ziel, const xmlChar* quelle) {
@@ -254,8 +257,7 @@ struct Reader::Impl {
         bool hasElements = false;
         std::size_t n = 0;  // children filled so far
         while (read()) {
-            const int t = xmlTextReaderNodeType(reader);
-            if (t == XML_READER_TYPE_END_ELEMENT)
+            if (typ == XML_READER_TYPE_END_ELEMENT)
                 break;
             if (n == node.children.size())
                 node.children.emplace_back();
@@ -300,7 +302,7 @@ struct Reader::Impl {
                 fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
             return false;
         }
-        if (xmlTextReaderNodeType(reader) == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 0) {
+        if (typ == XML_READER_TYPE_END_ELEMENT && tiefe == 0) {
             rootDone = true;
             return false;
         }
@@ -319,9 +321,7 @@ struct Reader::Impl {
                     return false;
                 break;
             }
-            const int t = xmlTextReaderNodeType(reader);
-            const int tiefe = xmlTextReaderDepth(reader);
-            switch (t) {
+            switch (typ) {
             case XML_READER_TYPE_END_ELEMENT:
                 if (!eigenerText.empty())
                     eigenerText.pop_back();
