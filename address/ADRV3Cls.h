@@ -472,6 +472,8 @@ private:
     // error 9 for an index outside 1..100 or before the table exists.
     std::string& person(std::int32_t i);
     const std::string& person(std::int32_t i) const;
+    // Empties the contact-person table (made on first use).
+    void personenLeeren();
     std::string& kontakt(std::int32_t i);
     const std::string& kontakt(std::int32_t i) const;
 
@@ -503,6 +505,8 @@ private:
     std::vector<std::pair<std::string, std::string>> braVerz_;
     // Contact persons and contacts as their block images, entries 1..100.
     std::optional<std::vector<std::string>> personen_;
+    // The highest contact-person entry that may differ from an empty one.
+    std::int32_t personenBenutzt_ = 0;
     std::optional<std::vector<std::string>> kontakte_;
     // The highest contact entry that may differ from an empty one.
     std::int32_t kontakteBenutzt_ = 0;

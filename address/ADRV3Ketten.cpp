@@ -220,7 +220,7 @@ void ADRV3Cls::PutAdrBra(const std::vector<std::string>& AdrBra)
 
 // ---- contact persons ------------------------------------------------------
 
-std::string& ADRV3Cls::person(std::int32_t i)
+const std::string& ADRV3Cls::person(std::int32_t i) const
 {
     if (!personen_)
         base::raiseError(9, "Ansprechperson");
@@ -228,24 +228,43 @@ std::string& ADRV3Cls::person(std::int32_t i)
     return (*personen_)[std::size_t(i)];
 }
 
-const std::string& ADRV3Cls::person(std::int32_t i) const { return const_cast<ADRV3Cls*>(this)->person(i); }
+std::string& ADRV3Cls::person(std::int32_t i)
+{
+    const std::string& p = std::as_const(*this).person(i);
+    personenBenutzt_ = std::max(personenBenutzt_, i);
+    return const_cast<std::string&>(p);
+}
+
+void ADRV3Cls::personenLeeren()
+{
+    // Entries past the highest one read or handed out for writing are
+    // still empty; only those below it are emptied again.
+    static const std::string vorlage = personVorlage();
+    if (!personen_ || personen_->size() != 101)
+        personen_.emplace(101, vorlage);
+    else
+        for (std::int32_t k = 0; k <= personenBenutzt_; ++k)
+            (*personen_)[std::size_t(k)].assign(vorlage);
+    personenBenutzt_ = 0;
+}
 
 void ADRV3Cls::GetAnspPers(std::int16_t& AnzAnsP)
 {
-    personen_.emplace(101, personVorlage());
+    personenLeeren();
     apBlockNr_.emplace();
     std::vector<std::string> einträge;
     leseEinträge("A", ketteStart(offKettePersonen), 100, *apBlockNr_, einträge, AnzAnsP);
     for (std::int16_t k = 1; k <= AnzAnsP; ++k) {
-        std::string b = einträge[std::size_t(k)];
+        std::string& b = (*personen_)[std::size_t(k)];
+        b.assign(einträge[std::size_t(k)]);
         b.resize(D, '\0');
-        (*personen_)[std::size_t(k)] = std::move(b);
     }
+    personenBenutzt_ = AnzAnsP;
 }
 
 void ADRV3Cls::DimAnspPers()
 {
-    personen_.emplace(101, personVorlage());
+    personenLeeren();
     apBlockNr_.emplace(102, 0);
 }
 
@@ -255,8 +274,9 @@ void ADRV3Cls::PutAnspPers()
         base::raiseError(9, "PutAnspPers");
     auto& blöcke = vorhanden(apBlockNr_, "PutAnspPers");
     std::int16_t anzahl = 0;
-    for (std::int32_t k = 100; k >= 1; --k) {
-        const std::string& p = person(k);
+    // Past the highest entry read or handed out for writing all are empty.
+    for (std::int32_t k = std::min<std::int32_t>(personenBenutzt_, 100); k >= 1; --k) {
+        const std::string& p = std::as_const(*this).person(k);
         if (!feldLeer(p, person::apAnr) || !feldLeer(p, person::apNam1) || !feldLeer(p, person::apNam2)) {
             anzahl = std::int16_t(k);
             break;
@@ -463,7 +483,8 @@ void ADRV3Cls::PutKont()
         base::raiseError(9, "PutKont");
     auto& blöcke = vorhanden(koBlockNr_, "PutKont");
     std::int16_t anzahl = 0;
-    for (std::int32_t k = 100; k >= 1; --k) {
+    // Past the highest entry read or handed out for writing all are empty.
+    for (std::int32_t k = std::min<std::int32_t>(kontakteBenutzt_, 100); k >= 1; --k) {
         const std::string& b = (*kontakte_)[std::size_t(k)];
         const auto i32 = [&](std::size_t o) { return core::SF_GetI32(daten(b), o); };
         if (!feldLeer(b, kontakt::koThem) || i32(kontakt::offDat) > 0 ||

@@ -2194,6 +2194,88 @@ void DB_ShellSort(const std::string& fileName, int16_t recordLength, int32_t& fi
 // recovery of an interrupted sort finishes an add cut short after its copy
 // was complete, the header included.
 
+namespace {
+
+// The one pass of an add of many records: the records saetze[i] of plaetze
+// (place, i), places ascending, each going in before the record at its
+// place of the file as it is now (lastRecord + 1: behind the last), merged
+// with the file's records from the first place on into the sort copy
+// beside the file; the copy's trailer names the new last record, and only
+// the complete copy is written over the file, the header counting the new
+// records after that. The caller holds the whole file locked through
+// nummer (addressed by bytes) and has finished a move left by a dead
+// process. Returns the new last record number.
+int32_t mischeEin(int16_t nummer, const std::string& fileName, int32_t L, int32_t lastRecord,
+                  const std::vector<std::pair<int32_t, std::size_t>>& plaetze, const std::vector<std::string>& saetze)
+{
+    const int32_t erster = plaetze.front().first;
+    if (erster > lastRecord + 1)
+        throw base::RuntimeError(63, {}, fileName + ": Satz " + std::to_string(erster) +
+                                             " liegt hinter dem letzten Satz " + std::to_string(lastRecord));
+    const int32_t neuLetzter = lastRecord + int32_t(plaetze.size());
+    const uint64_t basis = uint64_t(erster - 1) * uint64_t(L);
+    const uint64_t laenge = uint64_t(neuLetzter - erster + 1) * uint64_t(L);
+    SortKopie kopie;
+    kopie.anlegen(fileName);
+    // The merged records, window by window into the copy.
+    const std::size_t fenster =
+        std::max<std::size_t>(1, std::min<std::size_t>(dbengine::sortFensterBytes, 1 << 20) / std::size_t(L));
+    std::vector<char> alt, aus;
+    aus.reserve(fenster * std::size_t(L));
+    Pruefsumme summe;
+    uint64_t geschrieben = 0;
+    const auto ausgeben = [&](const char* p) {
+        aus.insert(aus.end(), p, p + L);
+        if (aus.size() >= fenster * std::size_t(L)) {
+            summe.add(aus.data(), aus.size());
+            dbengine::schreibeBytes(kopie.h, geschrieben, aus.data(), aus.size());
+            geschrieben += aus.size();
+            aus.clear();
+        }
+    };
+    std::size_t p = 0;
+    for (int32_t r = erster; r <= lastRecord;) {
+        const int32_t bis = std::min<int32_t>(lastRecord, r + int32_t(fenster) - 1);
+        alt.resize(std::size_t(bis - r + 1) * std::size_t(L));
+        dbengine::leseBytesUnterSperre(nummer, uint64_t(r - 1) * uint64_t(L), alt.data(), alt.size());
+        for (int32_t q = r; q <= bis; ++q) {
+            for (; p < plaetze.size() && plaetze[p].first <= q; ++p)
+                ausgeben(saetze[plaetze[p].second].data());
+            ausgeben(alt.data() + std::size_t(q - r) * std::size_t(L));
+        }
+        r = bis + 1;
+    }
+    for (; p < plaetze.size(); ++p)
+        ausgeben(saetze[plaetze[p].second].data());
+    if (!aus.empty()) {
+        summe.add(aus.data(), aus.size());
+        dbengine::schreibeBytes(kopie.h, geschrieben, aus.data(), aus.size());
+    }
+    KopieSchluss k;
+    k.offset = basis;
+    k.laenge = laenge;
+    k.satzLaenge = uint32_t(L);
+    k.dateiLaenge = uint64_t(files::LOF(nummer));
+    k.neuLetzter = neuLetzter;
+    const std::array<char, kKopieSchlussLaenge> schluss = schlussBytes(k, summe);
+    dbengine::schreibeBytes(kopie.h, laenge, schluss.data(), schluss.size());
+    // Complete: from here on a process that dies leaves it to the next
+    // DB_Open to finish.
+    kopie.vollstaendig = true;
+    std::vector<char> puffer(std::min<uint64_t>(laenge, fenster * uint64_t(L)));
+    for (uint64_t o = 0; o < laenge; o += puffer.size()) {
+        const std::size_t n = std::size_t(std::min<uint64_t>(puffer.size(), laenge - o));
+        dbengine::leseBytes(kopie.h, o, puffer.data(), n);
+        dbengine::schreibeBytesUnterSperre(nummer, basis + o, puffer.data(), n);
+    }
+    DB_SetLastSatzNr(neuLetzter, nummer);
+    entferneGehalten(kopie.h, kopie.pfad);
+    kopie.pfad.clear();
+    return neuLetzter;
+}
+
+} // namespace
+
 void DB_AddNewSortiert(const std::string& fileName, int16_t kind, int16_t channel,
                        const std::vector<std::string>& saetze, std::vector<bool>& hinzugefuegt,
                        int32_t& lastRecord)
@@ -2253,76 +2335,95 @@ void DB_AddNewSortiert(const std::string& fileName, int16_t kind, int16_t channe
             plaetze.emplace_back(std::max<int32_t>(position, F), i);
         }
         if (!plaetze.empty()) {
-            const int32_t erster = plaetze.front().first;
-            if (erster > lastRecord + 1)
-                throw base::RuntimeError(63, {}, fileName + ": Satz " + std::to_string(erster) +
-                                                     " liegt hinter dem letzten Satz " + std::to_string(lastRecord));
-            const int32_t neuLetzter = lastRecord + int32_t(plaetze.size());
-            const uint64_t basis = uint64_t(erster - 1) * uint64_t(L);
-            const uint64_t laenge = uint64_t(neuLetzter - erster + 1) * uint64_t(L);
-            SortKopie kopie;
-            kopie.anlegen(fileName);
-            // The merged records, window by window into the copy.
-            const std::size_t fenster =
-                std::max<std::size_t>(1, std::min<std::size_t>(dbengine::sortFensterBytes, 1 << 20) / std::size_t(L));
-            std::vector<char> alt, aus;
-            aus.reserve(fenster * std::size_t(L));
-            Pruefsumme summe;
-            uint64_t geschrieben = 0;
-            const auto ausgeben = [&](const char* p) {
-                aus.insert(aus.end(), p, p + L);
-                if (aus.size() >= fenster * std::size_t(L)) {
-                    summe.add(aus.data(), aus.size());
-                    dbengine::schreibeBytes(kopie.h, geschrieben, aus.data(), aus.size());
-                    geschrieben += aus.size();
-                    aus.clear();
-                }
-            };
-            std::size_t p = 0;
-            for (int32_t r = erster; r <= lastRecord;) {
-                const int32_t bis = std::min<int32_t>(lastRecord, r + int32_t(fenster) - 1);
-                alt.resize(std::size_t(bis - r + 1) * std::size_t(L));
-                dbengine::leseBytesUnterSperre(b.channel, uint64_t(r - 1) * uint64_t(L), alt.data(), alt.size());
-                for (int32_t q = r; q <= bis; ++q) {
-                    for (; p < plaetze.size() && plaetze[p].first <= q; ++p)
-                        ausgeben(saetze[plaetze[p].second].data());
-                    ausgeben(alt.data() + std::size_t(q - r) * std::size_t(L));
-                }
-                r = bis + 1;
-            }
-            for (; p < plaetze.size(); ++p)
-                ausgeben(saetze[plaetze[p].second].data());
-            if (!aus.empty()) {
-                summe.add(aus.data(), aus.size());
-                dbengine::schreibeBytes(kopie.h, geschrieben, aus.data(), aus.size());
-            }
-            KopieSchluss k;
-            k.offset = basis;
-            k.laenge = laenge;
-            k.satzLaenge = uint32_t(L);
-            k.dateiLaenge = uint64_t(files::LOF(b.channel));
-            k.neuLetzter = neuLetzter;
-            const std::array<char, kKopieSchlussLaenge> schluss = schlussBytes(k, summe);
-            dbengine::schreibeBytes(kopie.h, laenge, schluss.data(), schluss.size());
-            // Complete: from here on a process that dies leaves it to the next
-            // DB_Open to finish.
-            kopie.vollstaendig = true;
-            std::vector<char> puffer(std::min<uint64_t>(laenge, fenster * uint64_t(L)));
-            for (uint64_t o = 0; o < laenge; o += puffer.size()) {
-                const std::size_t n = std::size_t(std::min<uint64_t>(puffer.size(), laenge - o));
-                dbengine::leseBytes(kopie.h, o, puffer.data(), n);
-                dbengine::schreibeBytesUnterSperre(b.channel, basis + o, puffer.data(), n);
-            }
-            DB_SetLastSatzNr(neuLetzter, b.channel);
-            entferneGehalten(kopie.h, kopie.pfad);
-            kopie.pfad.clear();
-            lastRecord = neuLetzter;
+            lastRecord = mischeEin(b.channel, fileName, L, lastRecord, plaetze, saetze);
             for (const auto& platz : plaetze)
                 hinzugefuegt[platz.second] = true;
         }
     }
     for (const std::string& key : vorhanden)
         Engine_MyMsgBox(780, 18990, MsgInformation, {key});
+}
+
+bool DB_InsertSaetzeAmKanal(int16_t channel, int32_t keyOffset, int32_t keyWidth, bool nachSchluessel,
+                            const std::vector<std::string>& saetze, std::vector<int32_t>& satzNummern,
+                            int32_t& lastRecord)
+{
+    int16_t mode = 0, F = 0, L = 0;
+    DB_KanalInfo(channel, nullptr, &L, &mode, &F);
+    if (mode == 0 || L <= 0 || !files::isOpen(channel))
+        base::raiseError(52, "DB_InsertSaetze: Kanal " + std::to_string(channel));
+    if (mode == DBZugriffRandomLesen || mode == DBZugriffBinaerLesen || dbengine::schreibpuffer(channel))
+        return false;
+    const std::string fileName = files::openPath(channel);
+    if (keyOffset < 0 || keyWidth < 0 || keyWidth > 128 || keyOffset + keyWidth > L)
+        base::raiseError(5, "DB_InsertSaetze " + fileName + ": Schluessel " + std::to_string(keyOffset) + "/" +
+                                std::to_string(keyWidth));
+    for (const std::string& satz : saetze)
+        if (satz.size() != std::size_t(L))
+            base::raiseError(5, "DB_InsertSaetze " + fileName + ": Satz " + std::to_string(satz.size()) + " Bytes");
+    satzNummern.assign(saetze.size(), 0);
+    BytesAufKanal bytes;
+    if (mode >= 100 && mode <= 103)
+        bytes.an(channel, L);
+    dbengine::DateiSperre sperre(channel);
+    dbengine::verschiebungAmKanalAbschliessen(channel);
+    lastRecord = leseKopf(channel).LetzterSatz;
+    dbengine::pruefeLetzterSatz(lastRecord, F, L, uint64_t(files::LOF(channel)), fileName);
+    if (saetze.empty())
+        return true;
+
+    // The order in which one insert after the other would leave them: by
+    // key, and among equal keys in the order given where the key ends in a
+    // blank (the one before sorts below the next), else the other way round
+    // (an equal key is never below, so each goes in front of the last).
+    const std::size_t ko = std::size_t(keyOffset), kw = std::size_t(keyWidth);
+    const auto schluessel = [&](std::size_t i) { return saetze[i].data() + ko; };
+    std::vector<std::size_t> folge(saetze.size());
+    for (std::size_t i = 0; i < folge.size(); ++i)
+        folge[i] = i;
+    if (nachSchluessel)
+        std::stable_sort(folge.begin(), folge.end(), [&](std::size_t a, std::size_t b) {
+            const int c = dbengine::vergleicheText(schluessel(a), kw, schluessel(b), kw);
+            if (c != 0)
+                return c < 0;
+            return kw > 0 && schluessel(a)[kw - 1] != ' ' && a > b;
+        });
+
+    // Each record's place: behind the last record, counted from the end,
+    // whose key (trailing blanks removed) sorts below its own. The place
+    // only grows with the key, so one scan down from the end, the keys from
+    // the highest down, finds them all.
+    std::vector<std::pair<int32_t, std::size_t>> plaetze(folge.size());
+    if (!nachSchluessel) {
+        for (std::size_t n = 0; n < folge.size(); ++n)
+            plaetze[n] = {lastRecord + 1, folge[n]};
+    } else {
+        const std::size_t fenster =
+            std::max<std::size_t>(1, std::min<std::size_t>(dbengine::sortFensterBytes, 1 << 20) / std::size_t(L));
+        std::vector<char> block;
+        int32_t blockVon = 0, blockBis = -1;  // records held in block
+        int32_t r = lastRecord;
+        for (std::size_t n = folge.size(); n-- > 0;) {
+            const char* key = schluessel(folge[n]);
+            for (; r >= F; --r) {
+                if (r < blockVon || r > blockBis) {
+                    blockBis = r;
+                    blockVon = std::max<int32_t>(F, r - int32_t(fenster) + 1);
+                    block.resize(std::size_t(blockBis - blockVon + 1) * std::size_t(L));
+                    dbengine::leseBytesUnterSperre(channel, uint64_t(blockVon - 1) * uint64_t(L), block.data(),
+                                                   block.size());
+                }
+                if (feldDarunter(block.data() + std::size_t(r - blockVon) * std::size_t(L) + ko, kw, key, kw))
+                    break;
+            }
+            plaetze[n] = {std::max<int32_t>(r, F - 1) + 1, folge[n]};
+        }
+    }
+    lastRecord = mischeEin(channel, fileName, L, lastRecord, plaetze, saetze);
+    for (std::size_t n = 0; n < plaetze.size(); ++n)
+        satzNummern[plaetze[n].second] = plaetze[n].first + int32_t(n);
+    sperre.unlock();
+    return true;
 }
 
 namespace dbengine {

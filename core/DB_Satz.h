@@ -117,6 +117,28 @@ void DB_InsertSatz(const std::string& fileName, int32_t recordNumber, int16_t re
 // bypass). 52 when the channel is not open.
 bool DB_InsertSatzAmKanal(int16_t channel, int32_t recordNumber, const std::string& satz);
 
+// Inserts many records (each of the channel's record length) through
+// channel in one pass, each where one insert after the other would have
+// put it: with nachSchluessel, behind the last record, counted from the
+// end, whose key field (keyWidth bytes at the 0-based keyOffset, trailing
+// blanks removed) sorts below the record's own key field as it stands (the
+// place DB_LetzterDarunter gives), or at the first data record; without,
+// behind the last record in the order given. New records at one place
+// stand in the order their keys give (equal keys in the order given, or
+// the other way round where the key ends in no blank, as the inserts one
+// by one would leave them). satzNummern receives each record's number
+// afterwards, lastRecord the new last record number. The places are found
+// and the records merged under one exclusive lock of the whole file,
+// through the copy beside the file that DB_AddNewSortiert uses: a process
+// that dies part way leaves the file as it was or, once the next DB_Open
+// has finished it, with every record in. False, with nothing done, where
+// the channel cannot move records (as DB_InsertSatzAmKanal); a key outside
+// the record or above 128 bytes, or a record of another length, raises 5;
+// a damaged header 63; 52 when the channel is not open.
+bool DB_InsertSaetzeAmKanal(int16_t channel, int32_t keyOffset, int32_t keyWidth, bool nachSchluessel,
+                            const std::vector<std::string>& saetze, std::vector<int32_t>& satzNummern,
+                            int32_t& lastRecord);
+
 // Removes record recordNumber: the records behind it move down, the last
 // record number falls by one and the file is cut to the remaining records.
 // recordNumber above the last record: it becomes the last record number and

@@ -1,4 +1,5 @@
-// The store lock and the record claims: agreement bytes of the record file.
+// The store lock and the record claims: agreement bytes of the record file;
+// the whole-file lock: the record range that the engine's moves lock.
 //   AgreementLockBase + 0           the store lock
 //   AgreementLockBase + 1 + h       the claim of a key whose 40-bit hash is h
 // Two keys that share a hash share a claim: an editor then finds the other
@@ -58,6 +59,23 @@ DB_Speichersperre::~DB_Speichersperre()
         return;
     try {
         files::UnlockAgreement(channel_, kSpeicherByte);
+    } catch (const base::RuntimeError&) {
+        // The channel was closed under the lock; closing released it.
+    }
+}
+
+DB_Dateisperre::DB_Dateisperre(int16_t channel) : channel_(channel)
+{
+    if (channel < 1 || !files::isOpen(channel))
+        throw base::RuntimeError(52, {}, "Dateisperre #" + std::to_string(channel));
+    dbengine::DateiSperre sperre(channel);
+    sperre.vergessen();  // held until the destructor
+}
+
+DB_Dateisperre::~DB_Dateisperre()
+{
+    try {
+        files::Unlock(channel_);
     } catch (const base::RuntimeError&) {
         // The channel was closed under the lock; closing released it.
     }

@@ -1,4 +1,5 @@
-// The store lock of a record file and the claims of its records.
+// The store lock of a record file, the claims of its records, and a lock of
+// the whole file for a reader that waits for a move to end.
 //
 // The store lock: a writer that finds a record by its key and then writes
 // it (or inserts one) holds it from the search to the last byte written, so
@@ -30,6 +31,23 @@ public:
     ~DB_Speichersperre();
     DB_Speichersperre(const DB_Speichersperre&) = delete;
     DB_Speichersperre& operator=(const DB_Speichersperre&) = delete;
+
+private:
+    int16_t channel_;
+};
+
+// A lock of the whole file behind channel for a reader that reads it in
+// several steps and wants them to agree: as a record move locks the file
+// (shared where the channel may only read), so no move runs meanwhile.
+// Waits while another handle holds a lock there, as the engine's reads wait
+// (70 after the engine's wait time, 52 when the channel is not open);
+// released by the destructor.
+class DB_Dateisperre {
+public:
+    explicit DB_Dateisperre(int16_t channel);
+    ~DB_Dateisperre();
+    DB_Dateisperre(const DB_Dateisperre&) = delete;
+    DB_Dateisperre& operator=(const DB_Dateisperre&) = delete;
 
 private:
     int16_t channel_;

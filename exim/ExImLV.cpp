@@ -31,10 +31,35 @@ namespace {
 
 const std::string OhneEigner(14, ' ');
 
+// Rows whose chains one write session of the .PLT collects at most.
+constexpr std::size_t kZeilenJeSitzung = 2000;
+
+// The write session of the .PLT, opened for the first chain after the last
+// was completed.
+void kettenSitzung(ExImLauf::LV& lv)
+{
+    if (!lv.kettenSitzung)
+        lv.kettenSitzung.emplace(lv.pltKan);
+}
+
+// Completes the write session: the chains are in the file.
+void kettenAbschliessen(ExImLauf::LV& lv)
+{
+    lv.zeilenInSitzung = 0;
+    if (!lv.kettenSitzung)
+        return;
+    struct Ende {
+        std::optional<core::DB_Schreibsitzung>& sitzung;
+        ~Ende() { sitzung.reset(); }  // ended also when the writes fail
+    } ende{lv.kettenSitzung};
+    lv.kettenSitzung->Abschliessen();
+}
+
 // Writes text as a new chain of kind letter into the .PLT: its first block,
 // 0 for an empty text, -1 when the chain would be too long (reported).
 std::int32_t kette(ExImLauf::LV& lv, const char* letter, const std::string& text)
 {
+    kettenSitzung(lv);
     std::vector<std::int32_t> bloecke(1002, 0);
     std::string ansi = base::toAnsi(text);
     core::DB_FolgeText(2, lv::PosTextLaenge, letter, OhneEigner, lv.pltKan, lv.pltInd, bloecke, ansi, 32);
@@ -106,10 +131,23 @@ void ExImLauf::lvOeffnen()
         lesesitzungen({plv, plt});
 }
 
+void ExImLauf::lvNeueEinfuegen()
+{
+    if (!lv_)
+        return;
+    LV& l = *lv_;
+    kettenAbschliessen(l);  // the records point into the chains
+    if (l.neu.leer())
+        return;
+    l.neu.Einfuegen(ProjName + ".PLV", 100, l.plvKan, l.plvInd, l.plvWas, l.layout);
+}
+
 void ExImLauf::lvSchliessen()
 {
     if (!lv_)
         return;
+    // Chains of a run that left by an error, which no record points to.
+    lv_->kettenSitzung.reset();
     core::DB_Close(lv_->plvKan, lv_->plvWas);
     core::DB_Close(lv_->pltKan, lv_->pltWas);
 }
@@ -131,6 +169,10 @@ void ExImLauf::lvLesen(std::int32_t satzNr)
 bool ExImLauf::lvSuchen(const std::string& key)
 {
     AktSatzNr = -1;
+    // A row for a position this import has taken already finds it in the
+    // file, as it did when every position went in at once.
+    if (lv_ && lv_->neu.Vorgemerkt(key))
+        lvNeueEinfuegen();
     std::string oz = key;
     std::int32_t last = 0;
     const std::int32_t n = core::DB_SeekLVPos(oz, ProjName, -1, last);
@@ -153,15 +195,28 @@ void ExImLauf::lvSchreiben()
     Label1 = {breite(l.satz.OZ(), 14), breite(l.satz.Kurztext(), 43)};
     forms::DoEvents();
     if (AktSatzNr == -1) {
+        // A new position is checked now and taken; all of them go into the
+        // file in one pass when the rows are done (lvNeueEinfuegen).
         std::string oz = l.satz.OZ(), art;
         std::int16_t fehler = 0;
-        AktSatzNr = lv::LVPosEinfuegen(ProjName + ".PLV", 100, l.plvKan, l.plvInd, l.plvWas, l.layout, oz, art,
-                                       l.plvInd + 1, fehler);
-    }
-    if (AktSatzNr > 40 && AktSatzNr <= l.plvInd) {
+        const std::size_t i = l.neu.Vormerken(oz, art, l.plvInd, fehler);
+        if (i == lv::LVPosStapel::kAbgelehnt)
+            return;
+        kettenSitzung(l);
         std::vector<std::int32_t> chain(1002, 0);
         lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
         l.satz.setZweitsprachePtr(chain[1]);
+        l.neu.Satz(i) = l.satz;
+        if (++l.zeilenInSitzung >= kZeilenJeSitzung)
+            kettenAbschliessen(l);
+        return;
+    }
+    if (AktSatzNr > 40 && AktSatzNr <= l.plvInd) {
+        kettenSitzung(l);
+        std::vector<std::int32_t> chain(1002, 0);
+        lv::ZweitspracheGetPut(2, l.satz.OZ(), l.pltKan, l.pltInd, chain, l.zsKurz, l.zsEinheit, l.zsLang);
+        l.satz.setZweitsprachePtr(chain[1]);
+        kettenAbschliessen(l);  // the record points into the chains
         lv::LVSatzSchreiben(l.plvKan, AktSatzNr, l.satz);
     }
 }

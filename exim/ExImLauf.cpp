@@ -245,6 +245,10 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
                 importierenMappe(z, opts);
             else
                 importierenText(z, opts);
+            // The new positions of the rows read, also of an import that
+            // stopped at a row.
+            if (welcheListe == ExImDatenArt::LVPositionen)
+                lvNeueEinfuegen();
         }
         // A text export that ran to its end, or that the user cancelled,
         // replaces the target before the run reports its end.

@@ -239,6 +239,8 @@ private:
     bool lvSuchen(const std::string& key);
     void lvZuruecksetzen();
     void lvSchreiben();
+    // Inserts the new positions that the rows have taken (kind 100).
+    void lvNeueEinfuegen();
     void importLVPos(const std::string& feld, ImportOptionen& opts, const base::Variant& value);
     base::Variant exportLV(int k);
     base::Variant umlageSumme();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "exim/ExImLauf.h"
+#include "core/DB_Schreibsitzung.h"
+#include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
@@ -9,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace exim {
@@ -21,6 +24,13 @@ struct ExImLauf::LV {
     std::int16_t layout = 0;  // the sorted flag of the header
     lv::LVSatz satz;
     std::string zsKurz, zsEinheit, zsLang;  // second-language texts
+    lv::LVPosStapel neu;  // new positions of the import, inserted in one pass at its end
+    // The import's chains go into the .PLT through a write session, a few
+    // writes for many rows; it is completed before any record that points
+    // into it is written, and after a bounded number of rows, since it keeps
+    // other writers of the text file waiting.
+    std::optional<core::DB_Schreibsitzung> kettenSitzung;
+    std::size_t zeilenInSitzung = 0;
 };
 
 // The price side of kind 200 while a run has it open.

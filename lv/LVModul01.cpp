@@ -9,6 +9,7 @@
 #include "core/DB_Datei.h"
 #include "core/DB_Feld.h"
 #include "core/DB_Satz.h"
+#include "core/DB_Speichersperre.h"
 #include "core/DB_SatzIO.h"
 #include "core/EngineDialogs.h"
 #include "core/FolgedatenBlock.h"
@@ -17,6 +18,7 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/files/FileNumbers.h"
 #include "platform/forms/Runtime.h"
 
@@ -243,15 +245,14 @@ bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t&
         core::DB_Open(name, core::DBZugriffBinaerLesen, k.channel, count, k.wasOpen);
         if (k.channel < 1)
             return true;
+        // The whole file locked for the load, waiting while another process
+        // moves records or loads its own table (a lock that refused at once
+        // failed an import's start beside another workstation's insert).
+        core::DB_Dateisperre sperre(k.channel);
         const int32_t letzter = detail::pruefeLVKanal(k.channel, "LVIndex");
         count = letzter;
         t.leeren();
         t.sicherstellen();
-        files::Lock(k.channel);
-        struct Entsperren {
-            int16_t ch;
-            ~Entsperren() { detail::entsperreNachFehler(ch); }
-        } entsperren{k.channel};
         std::string block;
         for (int32_t r = LVErsterSatz; r <= letzter; r += 100) {
             const int32_t n = std::min<int32_t>(100, letzter - r + 1);
@@ -303,78 +304,251 @@ bool LVIndex(int16_t mode, int32_t& count, std::string& positionNumber, int32_t&
     }
 }
 
-int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t& channel, int32_t& count,
-                       bool& wasOpen, int16_t sorted, std::string& positionNumber, std::string& kindCode,
-                       int32_t targetRecord, int16_t& errorCode)
+namespace {
+
+// Steps 1 and 2 of an insertion: an empty number (message 13605, error code
+// 1) and a number the table holds, or held (message 13610 + number + 13615,
+// number and kind code cleared, error code 2) are refused. positionNumber
+// comes back normalised.
+bool nummerFrei(std::string& positionNumber, std::string& kindCode, int32_t& count, int16_t& errorCode,
+                bool vorgemerkt(const std::string&, const void*), const void* stapel)
 {
     if (positionNumber.empty()) {
         fehlerBox(13605);
         errorCode = 1;
-        return 0;
+        return false;
     }
     int32_t gefunden = 0;
-    if (LVIndex(2, count, positionNumber, gefunden)) {
+    if (LVIndex(2, count, positionNumber, gefunden) ||
+        (vorgemerkt && vorgemerkt(normalisiert(positionNumber), stapel))) {
         core::Engine_MsgBox(core::Engine_ResS(13610) + positionNumber + core::Engine_ResS(13615), core::MsgCritical,
                             core::Engine_ResS(780));
         positionNumber.clear();
         kindCode.clear();
         errorCode = 2;
-        return 0;
+        return false;
     }
-    Sanduhr sanduhr;
-    const std::string nummer = normalisiert(positionNumber);
-    // The record's OZ without its trailing blanks against the number in its
-    // 14 characters: a record holding the same number sorts before it.
-    const std::string& gesucht = nummer;
+    return true;
+}
 
-    int32_t p = 0;
+// The place of a new position, found under the store lock that the caller
+// holds on channel until the record is in: the file's last record now (so a
+// position another workstation inserted meanwhile counts), then behind the
+// last record whose number without its trailing blanks sorts below the
+// number (a record holding the same number sorts before it), or the target
+// record. False for a place outside 41..count + 1.
+bool platzFinden(int16_t channel, int32_t& count, int16_t sorted, const std::string& nummer, int32_t targetRecord,
+                 int32_t& p)
+{
+    count = detail::pruefeLVKanal(channel, "LVPosEinfuegen");
     if (sorted == -1) {
-        // Scanning down from the end: the first record whose OZ sorts below
-        // the number. The count is the file's, checked before it steers.
-        const int32_t letzter = count < LVErsterSatz ? count : detail::pruefeLVKanal(channel, "LVPosEinfuegen");
-        count = letzter;
-        const int32_t darunter =
-            core::DB_LetzterDarunter(channel, LVErsterSatz, letzter, 6, int32_t(kOZ), gesucht);
+        const int32_t darunter = core::DB_LetzterDarunter(channel, LVErsterSatz, count, 6, int32_t(kOZ), nummer);
         p = darunter == 0 ? LVErsterSatz : darunter + 1;
     } else {
         p = count < LVErsterSatz ? LVErsterSatz : targetRecord;
     }
-    if (p < LVErsterSatz || p > count + 1)
-        return 0;
+    return p >= LVErsterSatz && p <= count + 1;
+}
 
-    LVSatz satz;
-    satz.setOZ(base::fromAnsi(nummer));
-    satz.setPosArt(kindCode);
-    if (kanalAufDatei(channel, fileName) && core::DB_InsertSatzAmKanal(channel, p, satz.bytes())) {
-        // Through the caller's open channel: the same bytes without closing
-        // and reopening the file for every position.
-        core::DB_GetLastSatzNr(count, channel);
-        std::string eintrag = base::fromAnsi(nummer);
-        LVIndex(3, count, eintrag, p);
-        return p;
-    }
-    core::DB_Close(channel, wasOpen);
-    auto wiederOeffnen = [&] {
+// Reopens the caller's channel after an insertion through a channel of the
+// routine's own, also when the insertion failed (its error is then the one
+// the caller sees).
+struct WiederOeffnen {
+    const std::string& fileName;
+    int16_t accessMode;
+    int16_t& channel;
+    int32_t& count;
+    bool& wasOpen;
+    bool erledigt = false;
+    void operator()()
+    {
+        erledigt = true;
         std::string name = fileName;
         core::DB_Open(name, accessMode, channel, count, wasOpen);
-    };
-    try {
-        core::DB_InsertSatz(fileName, p, LVSatzLaenge, satz.bytes());
-    } catch (const base::RuntimeError&) {
-        // The caller's channel is open again before its error trap runs.
+    }
+    ~WiederOeffnen()
+    {
+        if (erledigt)
+            return;
         try {
-            wiederOeffnen();
+            (*this)();
         } catch (const base::RuntimeError&) {
             // The insertion's error is the one the caller sees.
         }
-        throw;
     }
-    wiederOeffnen();
+};
+
+// Runs f with a binary channel of the routine's own on fileName, for a
+// caller whose channel cannot move records: that is closed meanwhile and
+// opened again afterwards (also when f fails, whose error is then the one
+// the caller sees), count read back. False when the own channel could not
+// be opened (DB_Open has shown the failure).
+template <class F>
+bool ueberEigenenKanal(const std::string& fileName, int16_t accessMode, int16_t& channel, int32_t& count,
+                       bool& wasOpen, F&& f)
+{
+    core::DB_Close(channel, wasOpen);
+    WiederOeffnen wieder{fileName, accessMode, channel, count, wasOpen};
+    {
+        KanalWache eigen;
+        std::string name = fileName;
+        int32_t letzter = 0;
+        core::DB_Open(name, core::DBZugriffBinaer, eigen.channel, letzter, eigen.wasOpen);
+        if (eigen.channel < 1)
+            return false;
+        f(eigen.channel);
+    }
+    wieder();
     if (channel > 0)
         core::DB_GetLastSatzNr(count, channel);
+    return true;
+}
+
+} // namespace
+
+int32_t LVPosEinfuegen(const std::string& fileName, int16_t accessMode, int16_t& channel, int32_t& count,
+                       bool& wasOpen, int16_t sorted, std::string& positionNumber, std::string& kindCode,
+                       int32_t targetRecord, int16_t& errorCode)
+{
+    if (!nummerFrei(positionNumber, kindCode, count, errorCode, nullptr, nullptr))
+        return 0;
+    Sanduhr sanduhr;
+    // Below the header's own records the caller has no LV open.
+    if (count < LVErsterSatz - 1)
+        return 0;
+    const std::string nummer = normalisiert(positionNumber);
+    LVSatz satz;
+    satz.setOZ(base::fromAnsi(nummer));
+    satz.setPosArt(kindCode);
+    // The place is found and the record inserted under the store lock, so
+    // that no insert of another workstation lands between the two and puts
+    // the position out of order.
+    auto einfuegen = [&](int16_t ch, int32_t& letzter) -> int32_t {
+        core::DB_Speichersperre sperre(ch);
+        int32_t p = 0;
+        if (!platzFinden(ch, letzter, sorted, nummer, targetRecord, p))
+            return 0;
+        if (!core::DB_InsertSatzAmKanal(ch, p, satz.bytes()))
+            return -1;
+        core::DB_GetLastSatzNr(letzter, ch);
+        return p;
+    };
+    // Through the caller's open channel where it can move records: the same
+    // bytes without closing and reopening the file for every position.
+    int32_t p = kanalAufDatei(channel, fileName) ? einfuegen(channel, count) : -1;
+    if (p < 0 && !ueberEigenenKanal(fileName, accessMode, channel, count, wasOpen, [&](int16_t eigen) {
+                   int32_t letzter = 0;
+                   p = einfuegen(eigen, letzter);
+                   if (p >= 0)
+                       return;
+                   // Its channel holds a write session: the file's own insertion.
+                   int32_t q = 0;
+                   p = 0;
+                   if (platzFinden(eigen, letzter, sorted, nummer, targetRecord, q)) {
+                       core::DB_InsertSatz(fileName, q, LVSatzLaenge, satz.bytes());
+                       p = q;
+                   }
+               })) {
+        return 0;
+    }
+    if (p <= 0)
+        return 0;
     std::string eintrag = base::fromAnsi(nummer);
     LVIndex(3, count, eintrag, p);
     return p;
+}
+
+namespace {
+
+bool stapelHat(const std::string& nummer, const void* stapel)
+{
+    return static_cast<const LVPosStapel*>(stapel)->Vorgemerkt(nummer, true);
+}
+
+// The number as the position search compares it, loosely: trimmed, upper
+// case. Two numbers the search takes for one give the same text here.
+std::string lose(const std::string& utf8) { return base::UCase(base::Trim(utf8)); }
+
+} // namespace
+
+std::size_t LVPosStapel::Vormerken(std::string& positionNumber, std::string& kindCode, int32_t count,
+                                   int16_t& errorCode)
+{
+    if (!nummerFrei(positionNumber, kindCode, count, errorCode, stapelHat, this))
+        return kAbgelehnt;
+    const std::string nummer = normalisiert(positionNumber);
+    LVSatz satz;
+    satz.setOZ(base::fromAnsi(nummer));
+    satz.setPosArt(kindCode);
+    saetze_.push_back(std::move(satz));
+    folge_.push_back(nummer);
+    nummern_.insert(nummer);
+    lose_.insert(lose(base::fromAnsi(nummer)));
+    return saetze_.size() - 1;
+}
+
+bool LVPosStapel::Vorgemerkt(const std::string& key, bool genau) const
+{
+    return genau ? nummern_.count(key) > 0 : lose_.count(lose(key)) > 0;
+}
+
+void LVPosStapel::Einfuegen(const std::string& fileName, int16_t accessMode, int16_t& channel, int32_t& count,
+                            bool& wasOpen, int16_t sorted)
+{
+    if (saetze_.empty())
+        return;
+    Sanduhr sanduhr;
+    // Each record with the number it was taken under, which places it.
+    std::vector<std::string> bytes;
+    bytes.reserve(saetze_.size());
+    for (std::size_t i = 0; i < saetze_.size(); ++i) {
+        bytes.push_back(saetze_[i].bytes());
+        bytes.back().replace(6, kOZ, folge_[i]);
+    }
+    std::vector<int32_t> satzNummern;
+    int32_t letzter = 0;
+    // Found and merged under the store lock (see LVPosEinfuegen).
+    auto einfuegen = [&](int16_t ch) {
+        core::DB_Speichersperre sperre(ch);
+        return core::DB_InsertSaetzeAmKanal(ch, 6, int32_t(kOZ), sorted == -1, bytes, satzNummern, letzter);
+    };
+    if (kanalAufDatei(channel, fileName) && einfuegen(channel)) {
+        count = letzter;
+    } else if (!ueberEigenenKanal(fileName, accessMode, channel, count, wasOpen, [&](int16_t eigen) {
+                   if (!einfuegen(eigen))
+                       throw base::RuntimeError(75, {}, "LVPosEinfuegen " + detail::rtrim(fileName));
+               })) {
+        return;  // the positions stay taken
+    }
+    // The table as the inserts one by one leave it: the entries up to the
+    // last record, each new number at its record, the others moved up.
+    std::vector<std::pair<int32_t, std::size_t>> neu;
+    for (std::size_t i = 0; i < satzNummern.size(); ++i)
+        if (gueltig(satzNummern[i]))
+            neu.emplace_back(satzNummern[i], i);
+    if (!neu.empty()) {
+        std::sort(neu.begin(), neu.end());
+        IndexTabelle& t = tabelle();
+        t.sicherstellen();
+        const int32_t bis = std::min(letzter, LVHoechsterSatz);
+        const int32_t von = neu.front().first;
+        const std::string alt = t.bytes.substr(std::size_t(von - LVErsterSatz) * kOZ,
+                                               std::size_t(bis - von + 1) * kOZ);
+        std::size_t a = 0, j = 0;
+        for (int32_t r = von; r <= bis; ++r) {
+            if (j < neu.size() && neu[j].first == r) {
+                t.setze(r, std::string_view(bytes[neu[j].second]).substr(6, kOZ));
+                ++j;
+            } else {
+                t.setze(r, std::string_view(alt).substr(a * kOZ, kOZ));
+                ++a;
+            }
+        }
+    }
+    saetze_.clear();
+    folge_.clear();
+    nummern_.clear();
+    lose_.clear();
 }
 
 std::string OZFormatieren(std::string& positionNumber, const std::string& separator)

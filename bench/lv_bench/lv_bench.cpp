@@ -1,10 +1,13 @@
 // The LV files beside SQLite doing the same work. Build: n positions
 // inserted in random order of their numbers at their sorted place
-// (LVPosEinfuegen), each with a short text in its record, a long text of
-// five blocks and a note in the text file. Read: every position's record
-// and both texts, in record order. SQLite: the same rows inserted into a
-// table keyed by the position number (one statement each, WAL, no sync, as
-// the LV files write without sync) and read back by key in random order.
+// (LVPosEinfuegen, one at a time), each with a short text in its record, a
+// long text of five blocks and a note in the text file. Read: every
+// position's record and both texts, in record order. SQLite: the same rows
+// inserted into a table keyed by the position number (one statement each,
+// WAL, no sync, as the LV files write without sync) and read back by key in
+// random order. Import: the same rows in random order as a text file,
+// imported into an empty sorted LV by the export/import run (kind 100),
+// beside SQLite inserting them in one transaction.
 #include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
 
@@ -12,14 +15,25 @@
 #include "core/DB_SatzIO.h"
 #include "core/FolgedatenBlock.h"
 #include "core/MainWindowLink.h"
+#include "core/RegAccess.h"
+#include "core/Settings.h"
+#include "exim/ExImLauf.h"
+#include "lang/YQ4SpracheCls.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Locale.h"
+#include "platform/forms/Runtime.h"
+#include "platform/forms/TestBackend.h"
 #include "platform/files/FileNumbers.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,6 +75,31 @@ void leeren()
     int32_t c = 0, r = 0;
     std::string n;
     lv::LVIndex(6, c, n, r);
+}
+
+// The peer's database: WAL, no sync (the LV files write without sync), the
+// rows keyed by the position number.
+sqlite3* peerOeffnen(const std::string& pfad)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(pfad.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE lv(oz TEXT PRIMARY KEY, kurz TEXT, lang TEXT, notiz TEXT) WITHOUT ROWID;", nullptr,
+                 nullptr, nullptr);
+    return db;
+}
+
+// Each row by one run of the insert statement.
+void peerEinfuegen(sqlite3_stmt* ins, const std::vector<Zeile>& z)
+{
+    for (const Zeile& x : z) {
+        sqlite3_bind_text(ins, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 2, x.kurz.data(), int(x.kurz.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 3, x.lang.data(), int(x.lang.size()), SQLITE_STATIC);
+        sqlite3_bind_text(ins, 4, x.notiz.data(), int(x.notiz.size()), SQLITE_STATIC);
+        sqlite3_step(ins);
+        sqlite3_reset(ins);
+    }
 }
 
 void BM_LV_Aufbau_und_Lesen(benchmark::State& state)
@@ -129,22 +168,11 @@ void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
     double aufbau = 0, lesen = 0;
     for (auto _ : state) {
         const std::string pfad = ordner("lv_bench_sqlite") + "peer.sqlite";
-        sqlite3* db = nullptr;
-        sqlite3_open(pfad.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "CREATE TABLE lv(oz TEXT PRIMARY KEY, kurz TEXT, lang TEXT, notiz TEXT) WITHOUT ROWID;",
-                     nullptr, nullptr, nullptr);
+        sqlite3* db = peerOeffnen(pfad);
         sqlite3_stmt* ins = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO lv VALUES(?, ?, ?, ?)", -1, &ins, nullptr);
         auto t0 = std::chrono::steady_clock::now();
-        for (const Zeile& x : z) {
-            sqlite3_bind_text(ins, 1, x.oz.data(), int(x.oz.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 2, x.kurz.data(), int(x.kurz.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 3, x.lang.data(), int(x.lang.size()), SQLITE_STATIC);
-            sqlite3_bind_text(ins, 4, x.notiz.data(), int(x.notiz.size()), SQLITE_STATIC);
-            sqlite3_step(ins);
-            sqlite3_reset(ins);
-        }
+        peerEinfuegen(ins, z);
         auto t1 = std::chrono::steady_clock::now();
         sqlite3_stmt* sel = nullptr;
         sqlite3_prepare_v2(db, "SELECT kurz, lang, notiz FROM lv WHERE oz = ?", -1, &sel, nullptr);
@@ -167,6 +195,114 @@ void BM_SQLite_Aufbau_und_Lesen(benchmark::State& state)
     state.counters["einfuegen_us"] = aufbau * 1e6 / double(n) / double(state.iterations());
     state.counters["lesen_us"] = lesen * 1e6 / double(n) / double(state.iterations());
 }
+
+// The settings and language texts that an export/import run needs, once.
+forms::TestBackend& oberflaeche()
+{
+    static forms::TestBackend b;
+    static const bool bereit = [] {
+        const std::string reg = ordner("lv_bench_registry");
+        setenv("CUSTRA_REGISTRY_DIR", reg.c_str(), 1);
+        base::setLocale("de_AT");
+        core::gProgName = "Zelm Custra";
+        core::gEXEName = "Korvane";
+        core::SetSettingsRoots();
+        core::glStmPf = reg;
+        core::glTmpPf = reg;
+        lang::Sprache().InitResArrays(std::string(CUSTRA_BINARY_DIR) + "/bin/", "Korvane", "Austria", "Austria");
+        b.setFailureSink([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
+        forms::setBackend(&b);
+        return true;
+    }();
+    (void)bereit;
+    return b;
+}
+
+void BM_LV_Import(benchmark::State& state)
+{
+    const long n = state.range(0);
+    const auto z = zeilen(n);
+    forms::TestBackend& ui = oberflaeche();
+    const std::string text = ordner("lv_bench_import_quelle") + "LV.TXT";
+    {
+        std::ofstream out(text, std::ios::binary);
+        out << "OZ\tKurz\tLang\tNotiz\r\n";
+        for (const Zeile& x : z)
+            out << x.oz << '\t' << base::toAnsi(x.kurz) << '\t' << base::toAnsi(x.lang) << '\t' << base::toAnsi(x.notiz)
+                << "\r\n";
+    }
+    const auto res = [](int nr) { return lang::Sprache().ResS(nr); };
+    double zeit = 0;
+    for (auto _ : state) {
+        core::AktProjekt = ordner("lv_bench_import") + "Bau";
+        leeren();
+        {
+            // An empty LV whose header says its records are sorted, so that
+            // every position goes to its place by number.
+            std::string plv = core::AktProjekt + ".PLV";
+            int16_t ch = 0;
+            int32_t count = 0;
+            bool wo = false;
+            core::DB_Open(plv, 100, ch, count, wo);
+            std::string kopf = core::DB_GetSatz(ch, 2, lv::LVSatzLaenge);
+            const int16_t sortiert = -1;
+            std::memcpy(kopf.data() + 287, &sortiert, 2);
+            core::DB_PutSatz(ch, 2, lv::LVSatzLaenge, kopf);
+            core::DB_Close(ch, wo);
+        }
+        exim::ExImLauf l;
+        l.KatalogLaden(100);
+        l.was = 0;
+        l.ExImName = text;
+        l.Caption = "LV";
+        l.FeldListe = {res(5370) + " <==> OZ", res(3170) + " <==> Kurz", res(6115) + " <==> Lang",
+                       "Notiz <==> Notiz"};
+        exim::ImportOptionen o{};
+        o[1] = -1;
+        ui.answerMsgBox(forms::vbOK);
+        const auto t0 = std::chrono::steady_clock::now();
+        l.ExImDurchfuehren(o);
+        zeit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        int32_t count = 0;
+        core::DB_GetLastSatzNr(count, 0, true, "PLV");
+        files::Close();
+        if (count != 40 + n)
+            state.SkipWithError("LV incomplete");
+    }
+    state.counters["einfuegen_us"] = zeit * 1e6 / double(n) / double(state.iterations());
+}
+
+void BM_SQLite_Import_Transaktion(benchmark::State& state)
+{
+    const long n = state.range(0);
+    const auto z = zeilen(n);
+    double zeit = 0;
+    for (auto _ : state) {
+        const std::string pfad = ordner("lv_bench_sqlite_import") + "peer.sqlite";
+        sqlite3* db = peerOeffnen(pfad);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO lv VALUES(?, ?, ?, ?)", -1, &ins, nullptr);
+        const auto t0 = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        peerEinfuegen(ins, z);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        zeit += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        sqlite3_finalize(ins);
+        sqlite3_close(db);
+    }
+    state.counters["einfuegen_us"] = zeit * 1e6 / double(n) / double(state.iterations());
+}
+
+void importGroessen(benchmark::internal::Benchmark* b)
+{
+    b->Arg(10000);
+    if (const char* v = std::getenv("BENCH_LV_VOLL"); v && *v == '1')
+        b->Arg(100000);
+    b->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_LV_Import)->Apply(importGroessen);
+BENCHMARK(BM_SQLite_Import_Transaktion)->Apply(importGroessen);
 
 void groessen(benchmark::internal::Benchmark* b)
 {

@@ -6,6 +6,9 @@
 #include "lv/LVModul01.h"
 #include "platform/addon/Addon.h"
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 using eximtest::le16;
@@ -48,6 +51,45 @@ TEST_F(LVTest, ShortTextOfAtMost43CharactersLeavesTheContinuationAlone)
     std::string erwartet = position("01.0010", "kurz");
     erwartet.replace(217, 4, le32(9));
     EXPECT_EQ(record(41), erwartet);
+}
+
+// Rows in any order into a sorted LV: each new position stands once at its
+// place among the old ones, and a row that names a position an earlier row
+// of the same import added updates it (the new positions go into the file
+// together, before such a row looks the number up).
+TEST_F(LVTest, RowsInAnyOrderStoreEachPositionOnceInOrderAndALaterRowUpdatesAnAddedOne)
+{
+    const std::vector<std::string> alt = {position("01", "Gruppe eins"), position("01.0020", "alt zwanzig"),
+                                          position("02", "Gruppe zwei")};
+    std::vector<std::pair<std::string, std::string>> zeilen = {
+        {"01.0010", "zehn"}, {"02.0010", "zwei zehn"}, {"01.0030", "dreissig"}, {"00", "vorne"},
+        {"03", "Gruppe drei"}, {"01.0015", "fuenfzehn"}};
+    std::vector<std::string> erwartet = {position("00", "vorne"),       position("01", "Gruppe eins"),
+                                         position("01.0010", "zehn neu"), position("01.0015", "fuenfzehn"),
+                                         position("01.0020", "alt zwanzig"), position("01.0030", "dreissig"),
+                                         position("02", "Gruppe zwei"), position("02.0010", "zwei zehn"),
+                                         position("03", "Gruppe drei")};
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::shuffle(zeilen.begin(), zeilen.end(), rng);
+        std::string text = "OZ\tKurz\r\n";
+        for (const auto& [oz, kurz] : zeilen)
+            text += oz + "\t" + kurz + "\r\n";
+        text += "01.0010\tzehn neu\r\n";  // after the row that added it
+        writeLV(alt);
+        std::string kopf = readFile(plv());
+        kopf.replace(384 + 287, 2, le16(-1));  // the records are sorted
+        writeFile(plv(), kopf);
+        importiere(text, {res(5370) + " <==> OZ", res(3170) + " <==> Kurz"}, optionen(true, false, {1}));
+        const std::string f = readFile(plv());
+        ASSERT_EQ(f.size(), (40u + erwartet.size()) * 384u);
+        std::int32_t last = 0;
+        std::memcpy(&last, f.data(), 4);
+        EXPECT_EQ(last, 40 + std::int32_t(erwartet.size()));
+        for (std::size_t i = 0; i < erwartet.size(); ++i)
+            EXPECT_EQ(record(41 + std::int32_t(i)), erwartet[i]) << "record " << 41 + i;
+    }
 }
 
 TEST_F(LVTest, LetterStatusAndYesNoColumnsSetTheirFlagBits)

@@ -10,6 +10,7 @@
 #include "core/DB_Schreibhaken.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/files/FileNumbers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@
 #include <map>
 #include <random>
 #include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -457,6 +461,319 @@ TEST_F(LVPosEinfuegenTest, RandomOrderInsertionGivesTheFileTheModelLaysOut)
     ASSERT_EQ(f.size(), erwartet.size());
     for (std::size_t r = 0; r < f.size() / 384; ++r)
         ASSERT_EQ(f.substr(r * 384, 384), erwartet.substr(r * 384, 384)) << "record " << r + 1;
+}
+
+// Two workstations add positions at once, the one in group 01, the other in
+// group 02, each in an order of its own, so that every insert moves the
+// other's records; the second opens the LV and loads its table again and
+// again while the first inserts. Every position stands once and in order,
+// and no open or load was refused, in each of three rounds. (The place was found without a lock
+// held up to the insert, and the load's lock refused at once.)
+TEST_F(LVPosEinfuegenTest, TwoWorkstationsInsertingAtOnceKeepEveryPositionOnceAndInOrder)
+{
+    for (int runde = 1; runde <= 3 && !HasFailure(); ++runde) {
+        SCOPED_TRACE("Runde " + std::to_string(runde));
+        writeFile(plv(), lvDatei({lvSatz("HG", "01"), lvSatz("HG", "02"), lvSatz("HG", "03")}));
+        enginetest::closeAllChannels();
+        files::Close();
+        constexpr int kJe = 300;
+        auto nummer = [](const std::string& gruppe, int i) {
+            std::string n = std::to_string(10000 + i).substr(1);
+            return gruppe + "." + n;
+        };
+        int offen[2];
+        ASSERT_EQ(pipe(offen), 0);
+        // A child never returns into the test program: every outcome is its
+        // exit code, the words of an error a file beside the LV.
+        auto schreiber = [&](const std::string& gruppe, bool wiederOeffnen) {
+            int code = 0;
+            try {
+                std::vector<int> folge(kJe);
+                for (int i = 0; i < kJe; ++i)
+                    folge[std::size_t(i)] = i + 1;
+                std::mt19937 rng(gruppe == "01" ? 5 : 6);
+                std::shuffle(folge.begin(), folge.end(), rng);
+                int16_t ch = 0;
+                int32_t cnt = 0;
+                bool wo = false;
+                auto oeffnen = [&] {
+                    if (ch > 0)
+                        core::DB_Close(ch, wo);
+                    std::string name = plv();
+                    core::DB_Open(name, 100, ch, cnt, wo);
+                    if (ch < 1)
+                        _exit(3);
+                    int32_t c = 0, r = 0;
+                    std::string n;
+                    if (lv::LVIndex(0, c, n, r))
+                        _exit(4);
+                };
+                if (!wiederOeffnen) {
+                    oeffnen();
+                    if (write(offen[1], "O", 1) != 1)
+                        _exit(8);
+                } else {
+                    char c = 0;
+                    if (read(offen[0], &c, 1) != 1)
+                        _exit(8);
+                }
+                for (int i = 0; i < kJe && code == 0; ++i) {
+                    if (wiederOeffnen && i % 4 == 0)
+                        oeffnen();
+                    std::string nr = nummer(gruppe, folge[std::size_t(i)]), art = "  ";
+                    int16_t f = 0;
+                    if (lv::LVPosEinfuegen(plv(), 100, ch, cnt, wo, -1, nr, art, 0, f) <= 0)
+                        code = 5;
+                }
+                core::DB_Close(ch, wo);
+                if (!dialogs.errors.empty()) {
+                    const core::EngineErrorReport& r = dialogs.errors.front();
+                    writeFile(plv() + "." + gruppe + ".err", std::to_string(r.errorNumber) + " " + r.errorText + " " +
+                                                                 r.ErrInProc + r.IntErrMld);
+                    code = 6;
+                }
+            } catch (const std::exception& e) {
+                writeFile(plv() + "." + gruppe + ".err", e.what());
+                code = 7;
+            }
+            _exit(code);
+        };
+        const pid_t a = fork();
+        ASSERT_GE(a, 0);
+        if (a == 0)
+            schreiber("01", false);
+        const pid_t b = fork();
+        ASSERT_GE(b, 0);
+        if (b == 0)
+            schreiber("02", true);
+        close(offen[0]);
+        close(offen[1]);
+        int sa = 0, sb = 0;
+        waitpid(a, &sa, 0);
+        waitpid(b, &sb, 0);
+        auto fehlerText = [&](const std::string& g) {
+            const std::string datei = plv() + "." + g + ".err";
+            return std::filesystem::exists(datei) ? readFile(datei) : std::string();
+        };
+        EXPECT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0) << WEXITSTATUS(sa) << " " << fehlerText("01");
+        EXPECT_TRUE(WIFEXITED(sb) && WEXITSTATUS(sb) == 0) << WEXITSTATUS(sb) << " " << fehlerText("02");
+
+        std::vector<std::string> erwartet = {"01", "02", "03"};
+        for (const char* g : {"01", "02"})
+            for (int i = 1; i <= kJe; ++i)
+                erwartet.push_back(nummer(g, i));
+        std::sort(erwartet.begin(), erwartet.end());
+        const std::string f = readFile(plv());
+        const int32_t letzter = i32(f, 0);
+        ASSERT_EQ(f.size(), std::size_t(letzter) * 384);
+        std::vector<std::string> gelesen;
+        for (int32_t r = 41; r <= letzter; ++r) {
+            std::string oz = satzBytes(f, r).substr(6, 14);
+            while (!oz.empty() && oz.back() == ' ')
+                oz.pop_back();
+            gelesen.push_back(oz);
+        }
+        EXPECT_EQ(gelesen, erwartet);
+    }
+}
+
+namespace {
+
+// What an insertion of positions leaves: the file, the table, the messages
+// and the error codes.
+struct Ergebnis {
+    std::string datei;
+    std::vector<std::string> tabelle;
+    std::vector<std::string> meldungen;
+    std::vector<int16_t> fehler;
+    int32_t count = 0;
+};
+
+} // namespace
+
+// An import's positions, inserted in one pass at its end, stand byte for
+// byte where inserting them one by one in the same order puts them, with
+// the same messages, error codes and table: into an empty LV, a sorted one
+// and one out of order, by number and behind the last, with the table
+// loaded or not, each in several orders of the same numbers.
+TEST_F(LVPosEinfuegenTest, InsertingManyInOnePassGivesTheFileOfInsertsOneByOne)
+{
+    const std::vector<std::string> sortiert = {lvSatz("HG", "01", "Gruppe", 1), lvSatz("  ", "01.0010", "zehn", 2),
+                                               lvSatz("HG", "02", "Gruppe", 3), lvSatz("  ", "02.0500", "", 4)};
+    const std::vector<std::string> durcheinander = {lvSatz("  ", "50", "", 1), lvSatz("GP", "20", "", 2),
+                                                    lvSatz("  ", "\x80", "Euro", 3), lvSatz("HG", "05", "", 4),
+                                                    lvSatz("  ", "70", "", 5)};
+    struct Fall {
+        const char* name;
+        std::vector<std::string> anfang;
+        int16_t sortiert;
+        bool tabelle;
+    };
+    const Fall faelle[] = {
+        {"leer, nach Nummer", {}, -1, true},
+        {"sortiert, nach Nummer", sortiert, -1, true},
+        {"sortiert, ohne Tabelle", sortiert, -1, false},
+        {"durcheinander, nach Nummer", durcheinander, -1, false},
+        {"durcheinander, mit Tabelle", durcheinander, -1, true},
+        {"sortiert, hinten an", sortiert, 0, true},
+        {"leer, hinten an", {}, 0, false},
+    };
+    std::vector<std::string> nummern = {"01.0005", "01.0010", "", "0", "00", "01 02", "01", "\xC4" "1", "\xFF",
+                                        "\x80" "2", "\xE9t", "z", "Z", "A 1", "99999999999999", "50", "01.0005",
+                                        "02.0500 ", " 03", "03.0001"};
+    for (int i = 0; i < 40; ++i)
+        nummern.push_back("0" + std::to_string(1 + i % 3) + "." + std::to_string(1000 + i * 37 % 1000).substr(1));
+
+    auto lauf = [&](const Fall& fall, const std::vector<std::string>& folge, bool aufEinmal) {
+        enginetest::closeAllChannels();
+        int32_t c0 = 0, r0 = 0;
+        std::string n0;
+        lv::LVIndex(6, c0, n0, r0);
+        dialogs.myMsgs.clear();
+        dialogs.boxes.clear();
+        writeFile(plv(), lvDatei(fall.anfang));
+        if (fall.tabelle) {
+            EXPECT_FALSE(lv::LVIndex(0, c0, n0, r0));
+        }
+        channel = oeffne("Bau.PLV", 100, count);
+        EXPECT_GT(channel, 0);
+        Ergebnis e;
+        lv::LVPosStapel stapel;
+        for (const std::string& ansi : folge) {
+            std::string nr = base::fromAnsi(ansi), art = ansi.size() % 2 ? "GP" : "  ";
+            fehler = 0;
+            const std::string kurz = "Kurztext " + base::fromAnsi(ansi);
+            if (aufEinmal) {
+                const std::size_t i = stapel.Vormerken(nr, art, count, fehler);
+                if (i != lv::LVPosStapel::kAbgelehnt)
+                    stapel.Satz(i).setKurztext(kurz);
+            } else {
+                const int32_t p =
+                    lv::LVPosEinfuegen(plv(), 100, channel, count, wasOpen, fall.sortiert, nr, art, count + 1, fehler);
+                if (p > 0) {
+                    lv::LVSatz s = lv::LVSatzLesen(channel, p);
+                    s.setKurztext(kurz);
+                    lv::LVSatzSchreiben(channel, p, s);
+                }
+            }
+            e.fehler.push_back(fehler);
+        }
+        if (aufEinmal)
+            stapel.Einfuegen(plv(), 100, channel, count, wasOpen, fall.sortiert);
+        EXPECT_TRUE(stapel.leer());
+        e.count = count;
+        e.datei = readFile(plv());
+        for (int32_t r = 41; r <= count + 1; ++r)
+            e.tabelle.push_back(lv::LVIndexEintrag(r));
+        for (const auto& m : dialogs.myMsgs)
+            e.meldungen.push_back("M" + std::to_string(m.text));
+        for (const auto& b : dialogs.boxes)
+            e.meldungen.push_back(b.text);
+        return e;
+    };
+    for (const Fall& fall : faelle)
+        for (unsigned seed : {1u, 2u, 3u}) {
+            SCOPED_TRACE(std::string(fall.name) + ", Folge " + std::to_string(seed));
+            std::vector<std::string> folge = nummern;
+            std::mt19937 rng(seed);
+            std::shuffle(folge.begin(), folge.end(), rng);
+            const Ergebnis einzeln = lauf(fall, folge, false);
+            const Ergebnis mehrere = lauf(fall, folge, true);
+            EXPECT_EQ(mehrere.count, einzeln.count);
+            EXPECT_EQ(mehrere.fehler, einzeln.fehler);
+            EXPECT_EQ(mehrere.meldungen, einzeln.meldungen);
+            EXPECT_EQ(mehrere.tabelle, einzeln.tabelle);
+            ASSERT_EQ(mehrere.datei.size(), einzeln.datei.size());
+            for (std::size_t r = 0; r < einzeln.datei.size() / 384; ++r)
+                ASSERT_EQ(mehrere.datei.substr(r * 384, 384), einzeln.datei.substr(r * 384, 384)) << "record " << r + 1;
+            EXPECT_GT(einzeln.count, int32_t(40 + fall.anfang.size() + 40));
+        }
+}
+
+// A build of many positions killed before any one of its writes leaves
+// every position old or new: after the next open the LV holds its old
+// records or all of the new ones at their places, never a part, never one
+// twice, and nothing lies beside it.
+TEST_F(LVPosEinfuegenTest, ABuildKilledAtAnyWriteLeavesEveryPositionOldOrNew)
+{
+    std::vector<std::string> alt;
+    for (int i = 0; i < 30; ++i)
+        alt.push_back(lvSatz("  ", std::to_string(100 + 2 * i), "alt " + std::to_string(i), 500 + i));
+    std::vector<std::string> neu;
+    for (int i = 0; i < 25; ++i)
+        neu.push_back(std::to_string(161 - 2 * i));  // between and behind the old ones, from the top down
+    const std::string vorher = lvDatei(alt);
+    auto baue = [&] {
+        int32_t c = 0, r = 0;
+        std::string n;
+        lv::LVIndex(0, c, n, r);
+        int16_t ch = oeffne("Bau.PLV", 100, count);
+        lv::LVPosStapel stapel;
+        for (const std::string& nr : neu) {
+            std::string z = nr, art = "  ";
+            int16_t f = 0;
+            const std::size_t i = stapel.Vormerken(z, art, count, f);
+            if (i != lv::LVPosStapel::kAbgelehnt)
+                stapel.Satz(i).setKurztext("neu " + nr);
+        }
+        bool wo = false;
+        stapel.Einfuegen(plv(), 100, ch, count, wo, -1);
+        core::DB_Close(ch, wo);
+    };
+    // The whole build once, counting its writes.
+    writeFile(plv(), vorher);
+    int schreibvorgaenge = 0;
+    core::DB_SetzeSchreibhaken([&] { ++schreibvorgaenge; });
+    baue();
+    core::DB_SetzeSchreibhaken(nullptr);
+    enginetest::closeAllChannels();
+    const std::string nachher = readFile(plv());
+    ASSERT_EQ(i32(nachher, 0), 40 + 30 + 25);
+    ASSERT_GT(schreibvorgaenge, 3);
+
+    int alte = 0, neue = 0;
+    for (int k = 1; k <= schreibvorgaenge; ++k) {
+        SCOPED_TRACE("ended before write " + std::to_string(k) + " of " + std::to_string(schreibvorgaenge));
+        files::Close();
+        writeFile(plv(), vorher);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            core::DB_SetzeSchreibhaken([k, n = 0]() mutable {
+                if (++n == k)
+                    _exit(99);
+            });
+            try {
+                baue();
+            } catch (...) {
+                _exit(98);
+            }
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 99);
+        int32_t letzter = 0;
+        const int16_t ch = oeffne("Bau.PLV", core::DBZugriffRandomLesen, letzter);
+        ASSERT_GT(ch, 0);
+        enginetest::closeAllChannels();
+        const std::string danach = readFile(plv());
+        EXPECT_FALSE(std::filesystem::exists(plv() + ".sort~"));
+        EXPECT_FALSE(std::filesystem::exists(plv() + ".move~"));
+        if (danach == vorher) {
+            EXPECT_EQ(letzter, 70);
+            ++alte;
+        } else {
+            ASSERT_EQ(danach, nachher);
+            EXPECT_EQ(letzter, 95);
+            ++neue;
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(alte, 0);
+    EXPECT_GT(neue, 0);
 }
 
 class ZweitspracheTest : public LVTest {};

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace xml {
 
@@ -41,7 +43,7 @@ constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
 
 std::string str(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : std::string(); }
 
-bool whitespaceOnly(const std::string& s)
+bool whitespaceOnly(std::string_view s)
 {
     for (char c : s)
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
@@ -84,6 +86,7 @@ struct Reader::Impl {
     bool failed = false;
     bool rootDone = false;  // the root's end was reached
     bool rootEmpty = false; // <root/>: no children and no end node
+    int typ = 0, tiefe = 0;  // type and depth of the node read last
 
     ~Impl()
     {
@@ -130,6 +133,8 @@ struct Reader::Impl {
         if (r == 0)
             return false;
         const int type = xmlTextReaderNodeType(reader);
+        typ = type;
+        tiefe = xmlTextReaderDepth(reader);
         if (type == XML_READER_TYPE_DOCUMENT_TYPE) {
             fail(kErrDoctype, "Eine DTD ist in dieser Datei nicht erlaubt");
             return false;
@@ -138,7 +143,7 @@ struct Reader::Impl {
             fail(kErrDoctype, "Entitäten sind in dieser Datei nicht erlaubt");
             return false;
         }
-        if (xmlTextReaderDepth(reader) + 1 > limits.maxDepth) {
+        if (tiefe + 1 > limits.maxDepth) {
             fail(kErrDepth, "Die Elemente sind zu tief verschachtelt");
             return false;
         }
@@ -159,7 +164,7 @@ struct Reader::Impl {
         }
         xmlTextReaderSetStructuredErrorHandler(reader, &Impl::onError, this);
         while (read()) {
-            const int type = xmlTextReaderNodeType(reader);
+            const int type = typ;
             if (type != XML_READER_TYPE_ELEMENT)
                 continue;  // comments and instructions before the root
             prolog.rootName = str(xmlTextReaderConstName(reader));
@@ -200,20 +205,29 @@ struct Reader::Impl {
         return len >= 5 && std::memcmp(p, "<?xml", 5) == 0;
     }
 
-    // Reads the current node (at depth d) and, for an element, its subtree.
+    // Reads the current node and, for an element, its subtree into node.
+    // The node's strings and children are reused: a caller that hands the
+    // same node to every next() keeps their room from one child of the root
+    // to the next instead of allocating each tree anew.
     bool build(Node& node)
     {
-        const int type = xmlTextReaderNodeType(reader);
-        node.children.clear();
+        const int type = typ;
         node.value.clear();
         node.name.clear();
+        const auto setze = [](std::string& ziel, const xmlChar* quelle) {
+            if (quelle)
+                ziel.assign(reinterpret_cast<const char*>(quelle));
+            else
+                ziel.clear();
+        };
         switch (type) {
         case XML_READER_TYPE_TEXT:
         case XML_READER_TYPE_CDATA:
         case XML_READER_TYPE_WHITESPACE:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
             node.type = NodeType::Text;
-            node.value = str(xmlTextReaderConstValue(reader));
+            node.children.clear();
+            setze(node.value, xmlTextReaderConstValue(reader));
             if (node.value.size() > limits.maxText) {
                 fail(kErrTextLength, "Ein Text der Datei ist zu lang");
                 return false;
@@ -221,45 +235,55 @@ struct Reader::Impl {
             return true;
         case XML_READER_TYPE_COMMENT:
             node.type = NodeType::Comment;
-            node.value = str(xmlTextReaderConstValue(reader));
+            node.children.clear();
+            setze(node.value, xmlTextReaderConstValue(reader));
             return true;
         case XML_READER_TYPE_PROCESSING_INSTRUCTION:
             node.type = NodeType::ProcessingInstruction;
-            node.name = str(xmlTextReaderConstName(reader));
-            node.value = str(xmlTextReaderConstValue(reader));
+            node.children.clear();
+            setze(node.name, xmlTextReaderConstName(reader));
+            setze(node.value, xmlTextReaderConstValue(reader));
             return true;
         default:
             break;
         }
         node.type = NodeType::Element;
-        node.name = str(xmlTextReaderConstName(reader));
-        if (xmlTextReaderIsEmptyElement(reader) == 1)
+        setze(node.name, xmlTextReaderConstName(reader));
+        if (xmlTextReaderIsEmptyElement(reader) == 1) {
+            node.children.clear();
             return true;
+        }
         std::size_t ownText = 0;
         bool hasElements = false;
+        std::size_t n = 0;  // children filled so far
         while (read()) {
-            const int t = xmlTextReaderNodeType(reader);
-            if (t == XML_READER_TYPE_END_ELEMENT)
+            if (typ == XML_READER_TYPE_END_ELEMENT)
                 break;
-            Node c;
-            if (!build(c))
+            if (n == node.children.size())
+                node.children.emplace_back();
+            Node& c = node.children[n];
+            if (!build(c)) {
+                node.children.resize(n);
                 return false;
+            }
             if (c.type == NodeType::Text) {
                 ownText += c.value.size();
                 if (ownText > limits.maxText) {
                     fail(kErrTextLength, "Ein Text der Datei ist zu lang");
+                    node.children.resize(n);
                     return false;
                 }
                 // Adjacent text pieces form one text node.
-                if (!node.children.empty() && node.children.back().type == NodeType::Text) {
-                    node.children.back().value += c.value;
+                if (n > 0 && node.children[n - 1].type == NodeType::Text) {
+                    node.children[n - 1].value += c.value;
                     continue;
                 }
             } else if (c.type == NodeType::Element) {
                 hasElements = true;
             }
-            node.children.push_back(std::move(c));
+            ++n;
         }
+        node.children.resize(n);
         if (failed)
             return false;
         if (hasElements)
@@ -269,17 +293,79 @@ struct Reader::Impl {
         return true;
     }
 
+    // One step inside the root: false at the root's end (rootDone set) or on
+    // an error (the file ending before it is one).
+    bool schrittInWurzel()
+    {
+        if (!read()) {
+            if (!failed)
+                fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
+            return false;
+        }
+        if (typ == XML_READER_TYPE_END_ELEMENT && tiefe == 0) {
+            rootDone = true;
+            return false;
+        }
+        return true;
+    }
+
+    // The walk of checkFile: what next() would read and refuse up to the
+    // end of the file, without building the nodes. count: the root's child
+    // nodes that next() would hand over.
+    bool pruefen(long& count)
+    {
+        std::vector<std::size_t> eigenerText;  // per open element below the root
+        while (!rootDone) {
+            if (!schrittInWurzel()) {
+                if (failed)
+                    return false;
+                break;
+            }
+            switch (typ) {
+            case XML_READER_TYPE_END_ELEMENT:
+                if (!eigenerText.empty())
+                    eigenerText.pop_back();
+                break;
+            case XML_READER_TYPE_ELEMENT:
+                if (tiefe == 1)
+                    ++count;
+                if (xmlTextReaderIsEmptyElement(reader) != 1)
+                    eigenerText.push_back(0);
+                break;
+            case XML_READER_TYPE_TEXT:
+            case XML_READER_TYPE_CDATA:
+            case XML_READER_TYPE_WHITESPACE:
+            case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: {
+                const xmlChar* v = xmlTextReaderConstValue(reader);
+                const std::size_t n = v ? std::strlen(reinterpret_cast<const char*>(v)) : 0;
+                // One text longer than allowed, or an element's own texts together.
+                const bool zuLang = n > limits.maxText || (tiefe > 1 && !eigenerText.empty() &&
+                                                           (eigenerText.back() += n) > limits.maxText);
+                if (zuLang) {
+                    fail(kErrTextLength, "Ein Text der Datei ist zu lang");
+                    return false;
+                }
+                if (tiefe == 1 && !(v && whitespaceOnly(reinterpret_cast<const char*>(v))))
+                    ++count;
+                break;
+            }
+            default:
+                if (tiefe == 1)
+                    ++count;  // a comment or instruction among the addresses
+                break;
+            }
+        }
+        while (read()) {
+        }
+        return !failed;
+    }
+
     bool next(Node& node)
     {
         while (!rootDone) {
-            if (!read()) {
-                if (!failed)
-                    fail(XML_ERR_DOCUMENT_END, "the root element is not closed");
-                return false;
-            }
-            const int t = xmlTextReaderNodeType(reader);
-            if (t == XML_READER_TYPE_END_ELEMENT && xmlTextReaderDepth(reader) == 0) {
-                rootDone = true;
+            if (!schrittInWurzel()) {
+                if (failed)
+                    return false;
                 break;
             }
             if (!build(node))
@@ -312,10 +398,7 @@ bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseE
         return false;
     }
     prolog = r.prolog();
-    Node n;
-    while (r.next(n))
-        ++childCount;
-    if (r.failed()) {
+    if (!r.impl_->pruefen(childCount)) {
         error = r.error();
         return false;
     }

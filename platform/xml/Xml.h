@@ -100,6 +100,7 @@ public:
     const ParseError& error() const;
 
 private:
+    friend bool checkFile(const std::string&, Prolog&, long&, ParseError&, Limits);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

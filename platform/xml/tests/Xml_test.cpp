@@ -178,6 +178,69 @@ TEST_F(XmlTest, ATextBeyondTheLimitIsRefusedAndOneAtItPasses)
     }
 }
 
+// checkFile walks the file without building its nodes: it refuses what
+// reading the root's children one by one refuses, at the same place, and
+// counts the children that reading hands over.
+TEST_F(XmlTest, TheCheckRefusesAndCountsWhatReadingTheChildrenDoes)
+{
+    std::string tief = "<r>";
+    for (int i = 0; i < 40; ++i)
+        tief += "<b>";
+    for (int i = 0; i < 40; ++i)
+        tief += "</b>";
+    tief += "</r>";
+    const std::string faelle[] = {
+        "<r><a>1</a>\n  <a><b>2</b>x</a>\n</r>\n",
+        "<r/>",
+        "<r>\n  <!-- vorne -->\n  <?pi daten?>\n  text\n  <a/>\n</r>",
+        "<r><a>1234<!--c-->5678</a></r>",
+        "<r><a>1234<!--c-->56789</a></r>",
+        "<r><a>1234<b>12345678</b>5678</a></r>",
+        "<r><a><![CDATA[1234]]>56789</a></r>",
+        "<r>123456789</r>",
+        "<r>12345678<a/>12345678</r>",
+        "<r><a>12345678&amp;</a></r>",
+        tief,
+        "<r><a>x</a>",
+        "<r><a>x</b></r>",
+        "<r><a/></r><!-- danach --><",
+        "<r><a/></r>\n<r/>",
+        "<!DOCTYPE r [<!ENTITY x \"y\">]><r><a>&x;</a></r>",
+        "<r><a>&x;</a></r>",
+        "",
+    };
+    xml::Limits lim;
+    lim.maxText = 8;
+    for (const std::string& bytes : faelle) {
+        SCOPED_TRACE(bytes);
+        const std::string p = write("c.xml", bytes);
+        xml::Prolog prolog;
+        long n = -1;
+        xml::ParseError e;
+        const bool ok = xml::checkFile(p, prolog, n, e, lim);
+
+        xml::Reader r(lim);
+        long gelesen = 0;
+        bool lesbar = r.open(p);
+        if (lesbar) {
+            xml::Node node;
+            while (r.next(node))
+                ++gelesen;
+            lesbar = !r.failed();
+        }
+        EXPECT_EQ(ok, lesbar);
+        EXPECT_EQ(e.code, r.error().code) << e.reason;
+        EXPECT_EQ(e.reason, r.error().reason);
+        EXPECT_EQ(e.line, r.error().line);
+        EXPECT_EQ(e.column, r.error().column);
+        EXPECT_EQ(e.filePosition, r.error().filePosition);
+        if (ok) {
+            EXPECT_EQ(n, gelesen);
+            EXPECT_EQ(prolog.rootName, r.prolog().rootName);
+        }
+    }
+}
+
 TEST_F(XmlTest, ErrorsNameLineColumnAndSourceLine)
 {
     const std::string p = write("z.xml", "<r>\n<a>x</b>\n</r>\n");
