@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <mutex>
@@ -256,6 +257,18 @@ std::string gesperrtText(const std::string& name)
            " bearbeitet und kann nicht geöffnet werden.";
 }
 
+// Whether the first size bytes of the file at name are all NUL (a creation
+// cut short); false when it cannot be read.
+bool nurNullBytes(const std::string& name, int32_t size)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::vector<char> b(static_cast<std::size_t>(std::max(size, 0)));
+    in.read(b.data(), static_cast<std::streamsize>(b.size()));
+    if (in.gcount() != static_cast<std::streamsize>(b.size()))
+        return false;
+    return std::all_of(b.begin(), b.end(), [](char c) { return c == '\0'; });
+}
+
 } // namespace
 
 const std::string& DB_ErrorContext() { return dbengine::fehlerKontext(); }
@@ -353,15 +366,21 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
         return cancel();
     int16_t L = art.SatzLaenge;
     int32_t size = addon::FileSize(name);
-    // An existing LV file cut inside its header block (or emptied) is not
-    // given a new header over what is left of the project's: it is damage.
-    if (size >= 0 && size < H && festesLVLayout(name)) {
-        step([&] {
+    // A file shorter than its header block that holds any byte but NUL was
+    // cut: it is damage, reported with its name and left as it is, never
+    // given a new header over what is left (an LV file even when emptied,
+    // since its header block holds the project's own fields). Only NUL
+    // bytes are a creation cut short, which is made again below.
+    if (!step([&] {
+            size = addon::FileSize(name);
+            if (size < 0 || size >= H)
+                return;
+            if (!festesLVLayout(name) && (size == 0 || nurNullBytes(name, size)))
+                return;
             throw base::RuntimeError(63, {}, name + ": " + std::to_string(size) + " Bytes, kuerzer als der Kopfbereich (" +
                                                  std::to_string(H) + " Bytes)");
-        });
+        }))
         return cancel();
-    }
     if (size < H) {
         // Create or complete the header block. The header block stays
         // locked while it is checked and written, so that two openers of a
@@ -378,8 +397,8 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
                 return cancel();
             if (!step([&] {
                     if (files::LOF(nummer) < H) {
-                        std::vector<char> zeros(static_cast<std::size_t>(H), '\0');
-                        dbengine::schreibeBytes(nummer, 0, zeros.data(), zeros.size());
+                        // Header and zero block in one write: a creation cut
+                        // short leaves NUL bytes, or a header with them.
                         DBKopfSatz k;
                         k.LetzterSatz = art.ErsterSatz - 1;
                         k.ErsterSatz = art.ErsterSatz;
@@ -387,7 +406,11 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
                         k.SatzLaenge = art.SatzLaenge;
                         k.ErstellTag = static_cast<int16_t>(Engine_Today());
                         k.Ersteller = base::toAnsi(Benutzerkennung()).substr(0, 6);
-                        schreibeKopf(nummer, k);
+                        std::array<char, DBKopfSatzLaenge> kopf{};
+                        k.toBytes(kopf);
+                        std::vector<char> block(static_cast<std::size_t>(H), '\0');
+                        std::copy(kopf.begin(), kopf.end(), block.begin());
+                        dbengine::schreibeBytes(nummer, 0, block.data(), block.size());
                     }
                 }))
                 return cancel();

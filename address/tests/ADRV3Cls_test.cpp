@@ -599,6 +599,49 @@ TEST_F(AdressTest, ACutOrContradictingMasterFileIsReportedAsDamageNamingIt)
     core::setEngineDialogs(nullptr);
 }
 
+// A master file cut inside its 1,792-byte header block: empty, it opens as
+// an empty store; cut anywhere else, it is reported as damage naming the
+// file and left byte for byte, never given a new header.
+TEST_F(AdressTest, AMasterFileCutInsideItsHeaderBlockIsReportedAndLeftAsItIs)
+{
+    open();
+    add("MEIER", "Meier Bau");
+    add("HUBER", "Huber");
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string ganz = adrBytes();
+    ASSERT_EQ(ganz.size(), std::size_t(4 * 896));
+    Schadensberichte dialoge;
+    core::setEngineDialogs(&dialoge);
+    for (std::size_t schnitt : {std::size_t(0), std::size_t(100), std::size_t(896), std::size_t(1791)}) {
+        SCOPED_TRACE(schnitt);
+        dialoge.berichte.clear();
+        const std::string rest = ganz.substr(0, schnitt);
+        adrtest::writeFile(dir + "STAMM___.ADR", rest);
+        address::ADRV3Cls a;
+        const bool offen = a.OpenADR(100);
+        const std::int32_t ind = a.Ind();
+        a.CloseADR();
+        dateienSchliessen();
+        if (schnitt == 0) {
+            EXPECT_TRUE(offen);
+            EXPECT_TRUE(dialoge.berichte.empty());
+            EXPECT_EQ(ind, 2);
+            EXPECT_EQ(adrtest::i32(adrBytes(), 0), 2);
+            EXPECT_EQ(adrBytes().size(), std::size_t(1792));
+            continue;
+        }
+        EXPECT_FALSE(offen);
+        ASSERT_EQ(dialoge.berichte.size(), 1u);
+        EXPECT_EQ(dialoge.berichte[0].errorNumber, 63);
+        EXPECT_NE(dialoge.berichte[0].ErrInProc.find(dir + "STAMM___.ADR"), std::string::npos)
+            << dialoge.berichte[0].ErrInProc;
+        EXPECT_EQ(adrBytes(), rest);
+    }
+    core::setEngineDialogs(nullptr);
+}
+
 TEST_F(AdressTest, CopyGivesFreshChainsAndNoOutlookIds)
 {
     auto& a = open();
