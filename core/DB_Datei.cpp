@@ -540,6 +540,9 @@ void DB_SetLastSatzNr(int32_t lastRecord, int16_t channel)
 void DB_GetLastSatzNr(int32_t& lastRecord, int16_t channel, bool byName, const std::string& extension)
 {
     if (!byName) {
+        // The count of an add that another process died in counts once the
+        // add is finished.
+        dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
         lastRecord = leseKopf(channel).LetzterSatz;
         return;
     }
