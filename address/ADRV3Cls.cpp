@@ -99,27 +99,78 @@ namespace {
 constexpr std::int32_t kLaufBlock = 128;
 } // namespace
 
-ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t bis) : adr_(adr), bis_(std::min(bis, adr.ind_)), fenster_(adr.adfKan_)
+ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis)
+    : adr_(adr), naechster_(std::max<std::int32_t>(von, ADRErsterSatz)), fenster_(adr.adfKan_)
 {
+    core::DB_Speichersperre sperre(adr_.adrKan_);
+    adr_.GetIndexADR();
+    bisEnde_ = bis >= adr_.ind_;
+    if (bis < naechster_) {
+        fertig_ = true;
+    } else if (!bisEnde_) {
+        bisMatch_ = core::DB_GetSatz(adr_.adrKan_, bis, ADRSatzLaenge).substr(feld::Nr.offset, feld::Nr.breite);
+    }
 }
 
-void ADRV3Cls::Lauf::Get(std::int32_t SatzNr)
+bool ADRV3Cls::Lauf::blockLesen()
+{
+    const std::int16_t kanal = adr_.adrKan_;
+    // Under the store lock no insert or delete of another process moves
+    // records between finding the place and reading the block; other
+    // writers wait for one block's read only.
+    core::DB_Speichersperre sperre(kanal);
+    adr_.GetIndexADR();
+    // The record number of a match code: found, or where it would stand.
+    auto stelle = [&](const std::string& match, bool& gefunden) {
+        std::string key = base::fromAnsi(match);
+        std::int32_t position = 0;
+        core::DB_Seek(key, adr_.ind_, core::SatzartADR, kanal, position, gefunden, true);
+        return position;
+    };
+    std::int32_t ende = adr_.ind_;
+    if (!bisEnde_) {
+        bool gefunden = false;
+        const std::int32_t p = stelle(bisMatch_, gefunden);
+        ende = std::min(ende, gefunden ? p : p - 1);
+    }
+    std::int32_t ab = naechster_;
+    for (int versuch = 0;; ++versuch) {
+        // Behind the last address taken: read with it in front, to see that
+        // it still stands there.
+        vor_ = letzterMatch_.empty() || ab - 1 < ADRErsterSatz || versuch > 0 ? 0 : 1;
+        const std::int32_t n = std::min(kLaufBlock, ende - ab + 1);
+        if (n <= 0)
+            return false;
+        core::DB_GetSaetze(kanal, ab - vor_, n + vor_, ADRSatzLaenge, block_);
+        if (vor_ == 0 || block_.compare(feld::Nr.offset, feld::Nr.breite, letzterMatch_) == 0) {
+            erster_ = ab;
+            anzahl_ = n;
+            pos_ = 0;
+            return true;
+        }
+        // Records moved since the last block: the walk goes on behind the
+        // last address's match code (where it stands, or stood).
+        bool gefunden = false;
+        const std::int32_t p = stelle(letzterMatch_, gefunden);
+        ab = gefunden ? p + 1 : p;
+    }
+}
+
+bool ADRV3Cls::Lauf::Weiter()
 {
     fenster_.Fortsetzen();
-    if (SatzNr < ADRErsterSatz || SatzNr > bis_) {
-        adr_.GetADR(SatzNr);
-        return;
+    if (fertig_)
+        return false;
+    if (pos_ >= anzahl_ && !blockLesen()) {
+        fertig_ = true;
+        return false;
     }
-    if (SatzNr < erster_ || SatzNr >= erster_ + anzahl_) {
-        anzahl_ = 0;
-        const std::int32_t n = std::min(kLaufBlock, bis_ - SatzNr + 1);
-        core::DB_GetSaetze(adr_.adrKan_, SatzNr, n, ADRSatzLaenge, block_);
-        erster_ = SatzNr;
-        anzahl_ = n;
-    }
-    adr_.gelesen_.assign(block_, std::size_t(SatzNr - erster_) * std::size_t(ADRSatzLaenge),
-                         std::size_t(ADRSatzLaenge));
+    adr_.gelesen_.assign(block_, std::size_t(vor_ + pos_) * std::size_t(ADRSatzLaenge), std::size_t(ADRSatzLaenge));
     adr_.satz_.swap(adr_.gelesen_);
+    ++pos_;
+    naechster_ = erster_ + pos_;
+    letzterMatch_.assign(adr_.satz_, feld::Nr.offset, feld::Nr.breite);
+    return true;
 }
 
 void ADRV3Cls::Lauf::Aussetzen() noexcept { fenster_.Aussetzen(); }

@@ -88,24 +88,38 @@ public:
     // SatzNr below 3 becomes 3, then above Ind becomes Ind; that record
     // becomes the current one.
     void GetADR(std::int32_t& SatzNr);
-    // A walk over the records up to bis in order, for a query: Get(r) makes
-    // record r the current one as GetADR does, the records from r on read
-    // ahead in blocks (one read and lock test a block, not a record), and
-    // the chains read meanwhile come through a window of the block file
-    // (core::DB_Kettenfenster). What the walk shows is the store as each of
-    // its reads found it. Call Aussetzen before events may run (the status
-    // bar's); the next Get goes on.
+    // A walk over the addresses in match-code order, for a query: from the
+    // one at record von to the one at record bis as the walk begins (to
+    // the file's end, as it is when the walk gets there, when bis is the
+    // last record or beyond). Weiter makes the next address the current
+    // record as GetADR does; false at the end. Each address that stands
+    // in the file throughout is taken once, however other processes
+    // insert or delete meanwhile: the records are read ahead in blocks
+    // (one read and lock test a block, not a record), each block under
+    // the store lock for its read only, found behind the last address
+    // taken by its match code when records moved since. The chains read
+    // meanwhile come through a window of the block file
+    // (core::DB_Kettenfenster). Call Aussetzen before events may run (the
+    // status bar's); the next Weiter goes on.
     class Lauf {
     public:
-        Lauf(ADRV3Cls& adr, std::int32_t bis);
-        void Get(std::int32_t SatzNr);
+        Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis);
+        bool Weiter();
         void Aussetzen() noexcept;
+        // The record number of the current address when its block was read.
+        std::int32_t SatzNr() const noexcept { return erster_ + pos_ - 1; }
 
     private:
+        bool blockLesen();
+
         ADRV3Cls& adr_;
-        std::int32_t bis_;
-        std::string block_;
-        std::int32_t erster_ = 0, anzahl_ = 0;
+        std::int32_t naechster_;   // record number where the walk goes on, as last seen
+        bool bisEnde_ = false;     // to the file's end
+        std::string bisMatch_;     // match code of the last address (ANSI, 10 bytes), unless bisEnde_
+        std::string letzterMatch_; // match code of the last address taken (ANSI), empty before the first
+        std::string block_;        // the block's records, one record before them where vor_ is 1
+        std::int32_t erster_ = 0, anzahl_ = 0, pos_ = 0, vor_ = 0;
+        bool fertig_ = false;
         core::DB_Kettenfenster fenster_;
     };
     // Writes the current record at the record of its match code, found and
