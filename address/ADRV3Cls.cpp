@@ -5,6 +5,7 @@
 
 #include "address/ADRV3Cls_p.h"
 #include "core/DB_Datei.h"
+#include "core/DB_Inhaber.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
 #include "core/DB_Speichersperre.h"
@@ -18,6 +19,7 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/forms/Types.h"
 
 namespace address {
 
@@ -201,6 +203,11 @@ void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
         setText(feld::LockFlg, LockFlag);
         return;
     }
+    sperreSetzen(SatzNr, LockFlag, {});
+}
+
+bool ADRV3Cls::sperreSetzen(std::int32_t SatzNr, const std::string& LockFlag, const std::string& bisher)
+{
     // The record of the current match code as the file holds it now: a
     // record number read before may name another address since, and a lock
     // that another user took meanwhile stays (the current record then shows
@@ -211,16 +218,75 @@ void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
     if (n < ADRErsterSatz || n > ind_ || base::RTrim(core::SF_GetText(daten(core::DB_GetSatz(adrKan_, n, ADRSatzLaenge)), feld::Nr.offset, feld::Nr.breite)) != nr)
         n = SucheADR(nr, 0);
     if (n <= 0)
-        return;
+        return false;
     std::string jetzt = core::DB_GetSatz(adrKan_, n, ADRSatzLaenge);
     const std::string halter =
         base::Trim(core::SF_GetText(daten(jetzt), feld::LockFlg.offset, feld::LockFlg.breite));
-    if (!halter.empty() && halter != LockFlag) {
+    if (!halter.empty() && halter != LockFlag && halter != bisher) {
         setText(feld::LockFlg, halter);
-        return;
+        return false;
     }
     setText(feld::LockFlg, LockFlag);
     core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+    // Who holds it, for the workstation that finds the lock.
+    core::DB_Inhaber ich = core::DB_InhaberJetzt();
+    ich.benutzer = LockFlg();
+    core::DB_InhaberSchreiben(sperrVermerk(base::RTrim(nr)), ich);
+    return true;
+}
+
+std::string ADRV3Cls::sperrVermerk(const std::string& match) const
+{
+    // The match code in hexadecimal ANSI: any code page, any character.
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::string name;
+    for (unsigned char c : base::toAnsi(match)) {
+        name += ziffern[c >> 4];
+        name += ziffern[c & 15];
+    }
+    return adrDatei_ + "." + name + ".lock~";
+}
+
+bool ADRV3Cls::FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& eigene)
+{
+    const std::string halter = LockFlg();
+    const std::string ich = base::Trim(eigene);
+    if (halter.empty() || ich.empty() || halter == ich || fileReadOnly_)
+        return false;
+    // An editor that holds the record's claim runs: its lock stays.
+    if (!BearbeitungBeanspruchen())
+        return false;
+    const std::string nr = Nr();
+    core::DB_Inhaber inhaber;
+    const bool vermerkt =
+        core::DB_InhaberLesen(sperrVermerk(nr), inhaber) && base::Trim(inhaber.benutzer) == halter;
+    const core::DB_InhaberStand stand =
+        vermerkt ? core::DB_InhaberPruefen(inhaber) : core::DB_InhaberStand::Unbekannt;
+    bool übernehmen = stand == core::DB_InhaberStand::Beendet;
+    if (stand == core::DB_InhaberStand::Unbekannt) {
+        // Whether the holder still runs cannot be told from here: the user
+        // decides, once per lock while this instance lives.
+        const std::string frage = nr + '\n' + halter + '\n' + inhaber.rechner + '\n' + inhaber.seit;
+        if (frage != abgelehnt_) {
+            std::string text = "Die Adresse " + nr + " wird";
+            if (vermerkt && !inhaber.seit.empty())
+                text += " seit " + inhaber.seit;
+            text += " vom Benutzer " + halter;
+            if (vermerkt && !inhaber.rechner.empty())
+                text += " auf dem Rechner " + inhaber.rechner;
+            text += " bearbeitet.\nOb das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.\n\n"
+                    "Läuft es nicht mehr, können Sie die Adresse übernehmen und selbst bearbeiten; "
+                    "Änderungen, die dort noch gespeichert werden, gehen dann verloren.\n\nAdresse übernehmen?";
+            übernehmen = lang::showMessageBox(text, std::int16_t(lang::vbYesNo + lang::vbQuestion + forms::vbDefaultButton2),
+                                              "Adresse gesperrt") == lang::vbYes;
+            if (!übernehmen)
+                abgelehnt_ = frage;
+        }
+    }
+    if (übernehmen && sperreSetzen(SatzNr, ich, halter))
+        return true;
+    BearbeitungFreigeben();
+    return false;
 }
 
 void ADRV3Cls::UnLockADR()
@@ -233,6 +299,7 @@ void ADRV3Cls::UnLockADR()
     satz_ = core::DB_GetSatz(adrKan_, n, ADRSatzLaenge);
     setText(feld::LockFlg, "");
     core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+    core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
 }
 
 std::int32_t ADRV3Cls::NewADR(std::string& Match)
@@ -354,6 +421,13 @@ bool ADRV3Cls::BearbeitungBeanspruchen()
     if (!core::DB_SatzBeanspruchen(adrKan_, nr))
         return false;
     anspruch_ = nr;
+    // A soft lock of this user left by an earlier run is this run's from
+    // now on: its note names this process.
+    if (!fileReadOnly_ && !LockFlg().empty() && LockFlg() == base::Trim(core::Benutzerkennung())) {
+        core::DB_Inhaber inhaber = core::DB_InhaberJetzt();
+        inhaber.benutzer = LockFlg();
+        core::DB_InhaberSchreiben(sperrVermerk(nr), inhaber);
+    }
     return true;
 }
 

@@ -13,7 +13,10 @@
 // its match code, and find and write it under the store lock of the master
 // file (core/DB_Speichersperre.h), so no other process moves it between.
 // An editor claims the record it shows beside the soft lock (the claim
-// dies with its process, the lock field does not).
+// dies with its process, the lock field does not); a soft lock written has
+// a holder note beside the master file (STAMM___.ADR.<match code in hex>
+// .lock~: user, computer, process and its start, since when), by which a
+// lock whose holder is gone is told from a live one.
 //
 // Block lists: per chain kind the instance keeps the block numbers of the
 // chain it read last; the next write of that kind goes over those blocks
@@ -130,10 +133,26 @@ public:
     // record is written (unless FileReadOnly) where the current match code
     // stands now (SatzNr while it still holds it), under the store lock. A
     // lock that another id has taken on file since the record was read
-    // stays: LockFlg then holds that id and nothing is written.
+    // stays: LockFlg then holds that id and nothing is written. A lock
+    // written leaves a note beside the master file naming this process
+    // (core/DB_Inhaber.h), so that another workstation can tell whether
+    // its holder still runs; claiming a record that holds this user's id
+    // renews the note.
     void LockADR(std::int32_t SatzNr, std::string& LockFlag);
-    // Reads the current match code's record afresh, clears LockFlg, writes it.
+    // Reads the current match code's record afresh, clears LockFlg, writes
+    // it, and removes this process's note of the lock.
     void UnLockADR();
+    // A soft lock of another id in the current record (as GetADR read it):
+    // taken over for eigene, as LockADR writes a lock and only where the
+    // file still holds that id, when its holder is gone: its note beside
+    // the master file names a process of this computer that no longer runs.
+    // Where that cannot be known (a note of another computer, or none), the
+    // user is asked, naming the holder and since when; a No is not asked
+    // again for the same lock while this instance lives. Never while
+    // another editor holds the record's claim, nor in a read-only file.
+    // True when the lock is now eigene's, with the claim held; false
+    // leaves the lock (LockFlg then shows the file's holder).
+    bool FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& eigene);
     // Creates a record for Match (padded in place); its number, 0 when the
     // match code exists (after the message). The current record is untouched.
     // Search and insert run under the store lock.
@@ -473,6 +492,13 @@ private:
     std::int32_t ketteStart(std::size_t offset) const;
     void setKetteStart(std::size_t offset, std::int32_t start);
     std::string eigentümer() const;
+    // Writes LockFlag into the record of the current match code where the
+    // file holds no lock there, LockFlag's own or bisher's (see LockADR),
+    // and the holder note beside the file; false, with the file's holder in
+    // LockFlg, otherwise.
+    bool sperreSetzen(std::int32_t SatzNr, const std::string& LockFlag, const std::string& bisher);
+    // The holder note of the soft lock of match (trimmed) beside the master file.
+    std::string sperrVermerk(const std::string& match) const;
     // The entry of BraVerz for a right-trimmed branch number, or nullptr.
     const std::pair<std::string, std::string>* branche(const std::string& schlüssel) const;
     void leseEinträge(const std::string& art, std::int32_t start, std::int32_t kapazität,
@@ -511,6 +537,7 @@ private:
     // Block lists by kind; empty optional: no read or reset of that kind yet.
     std::optional<std::vector<std::int32_t>> anmBlockNr_, braAdrBlockNr_, apBlockNr_, apAnmBlockNr_, wAdrBlockNr_,
         koBlockNr_, koAnmBlockNr_, outlBlockNr_;
+    std::string abgelehnt_;  // the lock whose takeover the user declined last (match, holder, host, since)
     std::string outlMatch_;  // the match code whose Outlook ids were read last
     std::vector<std::int32_t> braBlockNr_;
     // Branch number (right-trimmed) to name, in the order of the chain.

@@ -6,6 +6,7 @@
 #include "core/DBEngine_p.h"
 #include "core/DBKanal.h"
 #include "core/DBKopfSatz.h"
+#include "core/DB_Inhaber.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
@@ -13,17 +14,10 @@
 #include "platform/files/FileNumbers.h"
 #include "platform/files/FileSystem.h"
 
-#include <pwd.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <mutex>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -138,117 +132,30 @@ void closeNumber(int16_t& nummer) noexcept
 
 
 // Beside a file that a channel holds against other writers (103, 203) lies
-// a small record of who holds it, written by the holder, so that an opener
-// the lock refuses can say by whom. Lines "Benutzer=", "Anmeldung=",
-// "Rechner=", "Prozess=", UTF-8, LF.
+// a holder note (core/DB_Inhaber.h), written by the holder, so that an
+// opener the lock refuses can say by whom.
 std::string sperrInhaberPfad(const std::string& name) { return name + ".owner~"; }
-
-std::string rechnerName()
-{
-    char b[256] = {};
-    if (::gethostname(b, sizeof b - 1) != 0)
-        return {};
-    return b;
-}
-
-std::string anmeldeName()
-{
-    // The user database is asked once per user id: every locked open
-    // writes the name.
-    static uid_t gefragt = uid_t(-1);
-    static std::string name;
-    static std::mutex schutz;
-    const uid_t uid = ::geteuid();
-    std::lock_guard lock(schutz);
-    if (uid != gefragt) {
-        const passwd* pw = ::getpwuid(uid);
-        name = pw && pw->pw_name ? pw->pw_name : "";
-        gefragt = uid;
-    }
-    return name;
-}
-
-// A value as one line: control characters go.
-std::string zeile(std::string_view v)
-{
-    std::string out;
-    for (unsigned char c : v)
-        if (c >= 0x20 && c != 0x7F)
-            out += static_cast<char>(c);
-    return out;
-}
 
 void sperrInhaberSchreiben(const std::string& name)
 {
-    const std::string text = "Benutzer=" + zeile(glUsr) + "\nAnmeldung=" + zeile(anmeldeName()) +
-                             "\nRechner=" + zeile(rechnerName()) + "\nProzess=" + std::to_string(::getpid()) + "\n";
-    // Without the record a refused opener only says less.
-    if (files::tryWriteNoteReplacing(sperrInhaberPfad(name), text) != 0)
-        dbengine::traceLine(1, "DB_Open: Sperrvermerk " + sperrInhaberPfad(name) + " nicht geschrieben");
+    // Without the note a refused opener only says less.
+    DB_InhaberSchreiben(sperrInhaberPfad(name), DB_InhaberJetzt());
 }
 
-struct SperrInhaber {
-    std::string benutzer, anmeldung, rechner;
-    long prozess = 0;
-};
-
-// The record as it lies (at most 1 KiB read); false when there is none.
-bool sperrInhaberLesen(const std::string& name, SperrInhaber& inhaber)
-{
-    std::ifstream in(sperrInhaberPfad(name), std::ios::binary);
-    if (!in)
-        return false;
-    std::string text(1024, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    std::size_t a = 0;
-    while (a < text.size()) {
-        std::size_t e = text.find('\n', a);
-        if (e == std::string::npos)
-            e = text.size();
-        const std::string_view z(text.data() + a, e - a);
-        auto wert = [&](std::string_view schlüssel, std::string& ziel) {
-            if (z.substr(0, schlüssel.size()) == schlüssel)
-                ziel = zeile(z.substr(schlüssel.size()));
-        };
-        wert("Benutzer=", inhaber.benutzer);
-        wert("Anmeldung=", inhaber.anmeldung);
-        wert("Rechner=", inhaber.rechner);
-        if (z.substr(0, 8) == "Prozess=") {
-            inhaber.prozess = 0;
-            for (char c : z.substr(8))
-                if (c >= '0' && c <= '9' && inhaber.prozess < 100000000)
-                    inhaber.prozess = inhaber.prozess * 10 + (c - '0');
-        }
-        a = e + 1;
-    }
-    return true;
-}
-
-bool eigenerSperrInhaber(const SperrInhaber& i)
-{
-    return i.rechner == rechnerName() && i.prozess == ::getpid();
-}
-
-void sperrInhaberEntfernen(const std::string& name)
-{
-    SperrInhaber i;
-    if (sperrInhaberLesen(name, i) && eigenerSperrInhaber(i)) {
-        std::error_code ec;
-        std::filesystem::remove(sperrInhaberPfad(name), ec);
-    }
-}
+void sperrInhaberEntfernen(const std::string& name) { DB_InhaberEntfernen(sperrInhaberPfad(name)); }
 
 // The words for an open that another holder's lock refused: the file, and
-// the holder when its record names a live one.
+// the holder when its note names one that may still run.
 std::string gesperrtText(const std::string& name)
 {
     const std::string datei = std::filesystem::path(name).filename().string();
-    SperrInhaber i;
-    bool bekannt = sperrInhaberLesen(name, i) && !eigenerSperrInhaber(i);
-    // A holder on this machine whose process is gone left its record behind.
-    if (bekannt && i.rechner == rechnerName() && (i.prozess <= 0 || (::kill(static_cast<pid_t>(i.prozess), 0) != 0 && errno == ESRCH)))
-        bekannt = false;
+    DB_Inhaber i;
+    bool bekannt = DB_InhaberLesen(sperrInhaberPfad(name), i);
+    // A holder on this machine whose process is gone left its note behind.
+    if (bekannt) {
+        const DB_InhaberStand stand = DB_InhaberPruefen(i);
+        bekannt = stand != DB_InhaberStand::Selbst && stand != DB_InhaberStand::Beendet;
+    }
     const std::string wer = i.benutzer.empty() ? i.anmeldung : i.benutzer;
     if (!bekannt || wer.empty())
         return "Die Datei " + datei + " wird gerade von einem anderen Programm bearbeitet und kann nicht geöffnet "

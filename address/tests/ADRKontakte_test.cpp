@@ -8,6 +8,7 @@
 #include "address/ADEtDrFrm.h"
 #include "address/ADEtOptFrm.h"
 #include "address/ADRBearbeitenFrm.h"
+#include "lang/MessageBoxLink.h"
 #include "address/ADRDruckenFrm.h"
 #include "platform/registry/Registry.h"
 #include "address/ADRKontAbfraFrm.h"
@@ -825,6 +826,7 @@ TEST_F(KontakteTest, TheImportsAndTheSynchronisationAreOffWhileAnotherUserEditsT
     adr->setLockFlg("OTHER");
     adr->PutADR();
     add("BBB", "Beta");
+    ui.answerMsgBox(lang::vbNo, "Adresse übernehmen?");  // whether OTHER still runs cannot be told
     address::ADRBearbeitenFrm& f = fenster();
     ASSERT_EQ(f.LMatch.Caption(), "AAA");
     for (const forms::Menu* m : {&f.menExportImport(0), &f.menXMLExportImport(0), &f.menDatAus(5)})
