@@ -92,6 +92,13 @@ void ADRBearbeitenFrm::ShowADR()
     const std::string usr = core::Benutzerkennung();
     std::string halter = a.LockFlg();  // who holds the record, empty: nobody
     bool frei = halter.empty() || halter == usr;
+    // Another id's lock whose holder is gone is taken over; one whose holder
+    // cannot be told after the user's question.
+    if (!frei && a.FremdeSperreÜbernehmen(AktSaNr_, usr)) {
+        halter = usr;
+        frei = true;
+        SetEditState();
+    }
     // The claim beside the soft lock tells a second instance of the same
     // user (whose id the lock field holds too) apart from a lock that an
     // earlier run left behind: the live one keeps the record.

@@ -20,6 +20,8 @@
 #include "ui/frmSortSS.h"
 #include "lang/YQ4AllgemCls.h"
 
+#include <algorithm>
+
 namespace address {
 
 namespace {
@@ -72,6 +74,9 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
 {
     const Bereich aktuell = bereich(f.datumVon, f.datumBis), nächster = bereich(f.nxtVon, f.nxtBis);
     ss.setMaxRows(0);
+    // The count as the file has it now: other workstations may have added
+    // addresses since this program last looked.
+    adr.GetIndexADR();
     const std::int32_t letzterSatz = adr.Ind();
     std::string von = f.vonMatch;
     std::int32_t erster = std::max<std::int32_t>(adr.AdrSatzNrvonMatchUngefähr(von), ADRV3Cls::FirstSatz());
@@ -98,13 +103,16 @@ std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Sp
     auto zelle = [&ss](std::int32_t c, std::int32_t r, std::string_view t) { ss.setCellText(c, r, t); };
     // The address columns, read once per address with a hit.
     std::string adresse[6];
-    ADRV3Cls::Lauf lauf(adr, letzter);
-    for (std::int32_t r = erster; r <= letzter; ++r) {
-        if (r % 10 == 0) {
+    // In match-code order, each address once while other workstations
+    // insert or delete.
+    ADRV3Cls::Lauf lauf(adr, erster, letzter);
+    for (std::int32_t gelesen = 1;; ++gelesen) {
+        if (gelesen % 10 == 0) {
             lauf.Aussetzen();  // the status bar lets events run
-            core::StatusBar_Handler(2, r, 0, "");
+            core::StatusBar_Handler(2, std::clamp(lauf.SatzNr() + 1, erster, letzter), 0, "");
         }
-        lauf.Get(r);
+        if (!lauf.Weiter())
+            break;
         std::int16_t n = 0;
         adr.GetKont(n);
         bool adresseGelesen = false;

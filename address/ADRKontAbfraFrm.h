@@ -42,7 +42,9 @@ struct KontaktFilter {
 // record when it is blank), swapped when reversed, and writes one row of 18
 // columns per qualifying contact into ss, whose row count ends exactly at
 // the number of rows. Rows grow in steps of 10 beyond one per address.
-// Returns the number of rows.
+// The file's record count is read afresh, and the walk takes each address
+// once in match-code order while other workstations insert or delete
+// (ADRV3Cls::Lauf). Returns the number of rows.
 std::int32_t KontakteSelektieren(ADRV3Cls& adr, const KontaktFilter& f, grid::Spread& ss);
 
 class ADRKontAbfraFrm : public forms::Form {

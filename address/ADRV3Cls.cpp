@@ -5,6 +5,7 @@
 
 #include "address/ADRV3Cls_p.h"
 #include "core/DB_Datei.h"
+#include "core/DB_Inhaber.h"
 #include "core/DB_Satz.h"
 #include "core/DB_SatzIO.h"
 #include "core/DB_Speichersperre.h"
@@ -18,6 +19,7 @@
 #include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/forms/Types.h"
 
 namespace address {
 
@@ -99,27 +101,78 @@ namespace {
 constexpr std::int32_t kLaufBlock = 128;
 } // namespace
 
-ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t bis) : adr_(adr), bis_(std::min(bis, adr.ind_)), fenster_(adr.adfKan_)
+ADRV3Cls::Lauf::Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis)
+    : adr_(adr), naechster_(std::max<std::int32_t>(von, ADRErsterSatz)), fenster_(adr.adfKan_)
 {
+    core::DB_Speichersperre sperre(adr_.adrKan_);
+    adr_.GetIndexADR();
+    bisEnde_ = bis >= adr_.ind_;
+    if (bis < naechster_) {
+        fertig_ = true;
+    } else if (!bisEnde_) {
+        bisMatch_ = core::DB_GetSatz(adr_.adrKan_, bis, ADRSatzLaenge).substr(feld::Nr.offset, feld::Nr.breite);
+    }
 }
 
-void ADRV3Cls::Lauf::Get(std::int32_t SatzNr)
+bool ADRV3Cls::Lauf::blockLesen()
+{
+    const std::int16_t kanal = adr_.adrKan_;
+    // Under the store lock no insert or delete of another process moves
+    // records between finding the place and reading the block; other
+    // writers wait for one block's read only.
+    core::DB_Speichersperre sperre(kanal);
+    adr_.GetIndexADR();
+    // The record number of a match code: found, or where it would stand.
+    auto stelle = [&](const std::string& match, bool& gefunden) {
+        std::string key = base::fromAnsi(match);
+        std::int32_t position = 0;
+        core::DB_Seek(key, adr_.ind_, core::SatzartADR, kanal, position, gefunden, true);
+        return position;
+    };
+    std::int32_t ende = adr_.ind_;
+    if (!bisEnde_) {
+        bool gefunden = false;
+        const std::int32_t p = stelle(bisMatch_, gefunden);
+        ende = std::min(ende, gefunden ? p : p - 1);
+    }
+    std::int32_t ab = naechster_;
+    for (int versuch = 0;; ++versuch) {
+        // Behind the last address taken: read with it in front, to see that
+        // it still stands there.
+        vor_ = letzterMatch_.empty() || ab - 1 < ADRErsterSatz || versuch > 0 ? 0 : 1;
+        const std::int32_t n = std::min(kLaufBlock, ende - ab + 1);
+        if (n <= 0)
+            return false;
+        core::DB_GetSaetze(kanal, ab - vor_, n + vor_, ADRSatzLaenge, block_);
+        if (vor_ == 0 || block_.compare(feld::Nr.offset, feld::Nr.breite, letzterMatch_) == 0) {
+            erster_ = ab;
+            anzahl_ = n;
+            pos_ = 0;
+            return true;
+        }
+        // Records moved since the last block: the walk goes on behind the
+        // last address's match code (where it stands, or stood).
+        bool gefunden = false;
+        const std::int32_t p = stelle(letzterMatch_, gefunden);
+        ab = gefunden ? p + 1 : p;
+    }
+}
+
+bool ADRV3Cls::Lauf::Weiter()
 {
     fenster_.Fortsetzen();
-    if (SatzNr < ADRErsterSatz || SatzNr > bis_) {
-        adr_.GetADR(SatzNr);
-        return;
+    if (fertig_)
+        return false;
+    if (pos_ >= anzahl_ && !blockLesen()) {
+        fertig_ = true;
+        return false;
     }
-    if (SatzNr < erster_ || SatzNr >= erster_ + anzahl_) {
-        anzahl_ = 0;
-        const std::int32_t n = std::min(kLaufBlock, bis_ - SatzNr + 1);
-        core::DB_GetSaetze(adr_.adrKan_, SatzNr, n, ADRSatzLaenge, block_);
-        erster_ = SatzNr;
-        anzahl_ = n;
-    }
-    adr_.gelesen_.assign(block_, std::size_t(SatzNr - erster_) * std::size_t(ADRSatzLaenge),
-                         std::size_t(ADRSatzLaenge));
+    adr_.gelesen_.assign(block_, std::size_t(vor_ + pos_) * std::size_t(ADRSatzLaenge), std::size_t(ADRSatzLaenge));
     adr_.satz_.swap(adr_.gelesen_);
+    ++pos_;
+    naechster_ = erster_ + pos_;
+    letzterMatch_.assign(adr_.satz_, feld::Nr.offset, feld::Nr.breite);
+    return true;
 }
 
 void ADRV3Cls::Lauf::Aussetzen() noexcept { fenster_.Aussetzen(); }
@@ -150,6 +203,11 @@ void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
         setText(feld::LockFlg, LockFlag);
         return;
     }
+    sperreSetzen(SatzNr, LockFlag, {});
+}
+
+bool ADRV3Cls::sperreSetzen(std::int32_t SatzNr, const std::string& LockFlag, const std::string& bisher)
+{
     // The record of the current match code as the file holds it now: a
     // record number read before may name another address since, and a lock
     // that another user took meanwhile stays (the current record then shows
@@ -160,16 +218,75 @@ void ADRV3Cls::LockADR(std::int32_t SatzNr, std::string& LockFlag)
     if (n < ADRErsterSatz || n > ind_ || base::RTrim(core::SF_GetText(daten(core::DB_GetSatz(adrKan_, n, ADRSatzLaenge)), feld::Nr.offset, feld::Nr.breite)) != nr)
         n = SucheADR(nr, 0);
     if (n <= 0)
-        return;
+        return false;
     std::string jetzt = core::DB_GetSatz(adrKan_, n, ADRSatzLaenge);
     const std::string halter =
         base::Trim(core::SF_GetText(daten(jetzt), feld::LockFlg.offset, feld::LockFlg.breite));
-    if (!halter.empty() && halter != LockFlag) {
+    if (!halter.empty() && halter != LockFlag && halter != bisher) {
         setText(feld::LockFlg, halter);
-        return;
+        return false;
     }
     setText(feld::LockFlg, LockFlag);
     core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+    // Who holds it, for the workstation that finds the lock.
+    core::DB_Inhaber ich = core::DB_InhaberJetzt();
+    ich.benutzer = LockFlg();
+    core::DB_InhaberSchreiben(sperrVermerk(base::RTrim(nr)), ich);
+    return true;
+}
+
+std::string ADRV3Cls::sperrVermerk(const std::string& match) const
+{
+    // The match code in hexadecimal ANSI: any code page, any character.
+    static const char ziffern[] = "0123456789ABCDEF";
+    std::string name;
+    for (unsigned char c : base::toAnsi(match)) {
+        name += ziffern[c >> 4];
+        name += ziffern[c & 15];
+    }
+    return adrDatei_ + "." + name + ".lock~";
+}
+
+bool ADRV3Cls::FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& eigene)
+{
+    const std::string halter = LockFlg();
+    const std::string ich = base::Trim(eigene);
+    if (halter.empty() || ich.empty() || halter == ich || fileReadOnly_)
+        return false;
+    // An editor that holds the record's claim runs: its lock stays.
+    if (!BearbeitungBeanspruchen())
+        return false;
+    const std::string nr = Nr();
+    core::DB_Inhaber inhaber;
+    const bool vermerkt =
+        core::DB_InhaberLesen(sperrVermerk(nr), inhaber) && base::Trim(inhaber.benutzer) == halter;
+    const core::DB_InhaberStand stand =
+        vermerkt ? core::DB_InhaberPruefen(inhaber) : core::DB_InhaberStand::Unbekannt;
+    bool übernehmen = stand == core::DB_InhaberStand::Beendet;
+    if (stand == core::DB_InhaberStand::Unbekannt) {
+        // Whether the holder still runs cannot be told from here: the user
+        // decides, once per lock while this instance lives.
+        const std::string frage = nr + '\n' + halter + '\n' + inhaber.rechner + '\n' + inhaber.seit;
+        if (frage != abgelehnt_) {
+            std::string text = "Die Adresse " + nr + " wird";
+            if (vermerkt && !inhaber.seit.empty())
+                text += " seit " + inhaber.seit;
+            text += " vom Benutzer " + halter;
+            if (vermerkt && !inhaber.rechner.empty())
+                text += " auf dem Rechner " + inhaber.rechner;
+            text += " bearbeitet.\nOb das Programm dort noch läuft, lässt sich von hier aus nicht feststellen.\n\n"
+                    "Läuft es nicht mehr, können Sie die Adresse übernehmen und selbst bearbeiten; "
+                    "Änderungen, die dort noch gespeichert werden, gehen dann verloren.\n\nAdresse übernehmen?";
+            übernehmen = lang::showMessageBox(text, std::int16_t(lang::vbYesNo + lang::vbQuestion + forms::vbDefaultButton2),
+                                              "Adresse gesperrt") == lang::vbYes;
+            if (!übernehmen)
+                abgelehnt_ = frage;
+        }
+    }
+    if (übernehmen && sperreSetzen(SatzNr, ich, halter))
+        return true;
+    BearbeitungFreigeben();
+    return false;
 }
 
 void ADRV3Cls::UnLockADR()
@@ -182,6 +299,7 @@ void ADRV3Cls::UnLockADR()
     satz_ = core::DB_GetSatz(adrKan_, n, ADRSatzLaenge);
     setText(feld::LockFlg, "");
     core::DB_PutSatz(adrKan_, n, ADRSatzLaenge, satz_);
+    core::DB_InhaberEntfernen(sperrVermerk(base::RTrim(nr)));
 }
 
 std::int32_t ADRV3Cls::NewADR(std::string& Match)
@@ -303,6 +421,13 @@ bool ADRV3Cls::BearbeitungBeanspruchen()
     if (!core::DB_SatzBeanspruchen(adrKan_, nr))
         return false;
     anspruch_ = nr;
+    // A soft lock of this user left by an earlier run is this run's from
+    // now on: its note names this process.
+    if (!fileReadOnly_ && !LockFlg().empty() && LockFlg() == base::Trim(core::Benutzerkennung())) {
+        core::DB_Inhaber inhaber = core::DB_InhaberJetzt();
+        inhaber.benutzer = LockFlg();
+        core::DB_InhaberSchreiben(sperrVermerk(nr), inhaber);
+    }
     return true;
 }
 

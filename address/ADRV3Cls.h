@@ -13,7 +13,10 @@
 // its match code, and find and write it under the store lock of the master
 // file (core/DB_Speichersperre.h), so no other process moves it between.
 // An editor claims the record it shows beside the soft lock (the claim
-// dies with its process, the lock field does not).
+// dies with its process, the lock field does not); a soft lock written has
+// a holder note beside the master file (STAMM___.ADR.<match code in hex>
+// .lock~: user, computer, process and its start, since when), by which a
+// lock whose holder is gone is told from a live one.
 //
 // Block lists: per chain kind the instance keeps the block numbers of the
 // chain it read last; the next write of that kind goes over those blocks
@@ -88,24 +91,38 @@ public:
     // SatzNr below 3 becomes 3, then above Ind becomes Ind; that record
     // becomes the current one.
     void GetADR(std::int32_t& SatzNr);
-    // A walk over the records up to bis in order, for a query: Get(r) makes
-    // record r the current one as GetADR does, the records from r on read
-    // ahead in blocks (one read and lock test a block, not a record), and
-    // the chains read meanwhile come through a window of the block file
-    // (core::DB_Kettenfenster). What the walk shows is the store as each of
-    // its reads found it. Call Aussetzen before events may run (the status
-    // bar's); the next Get goes on.
+    // A walk over the addresses in match-code order, for a query: from the
+    // one at record von to the one at record bis as the walk begins (to
+    // the file's end, as it is when the walk gets there, when bis is the
+    // last record or beyond). Weiter makes the next address the current
+    // record as GetADR does; false at the end. Each address that stands
+    // in the file throughout is taken once, however other processes
+    // insert or delete meanwhile: the records are read ahead in blocks
+    // (one read and lock test a block, not a record), each block under
+    // the store lock for its read only, found behind the last address
+    // taken by its match code when records moved since. The chains read
+    // meanwhile come through a window of the block file
+    // (core::DB_Kettenfenster). Call Aussetzen before events may run (the
+    // status bar's); the next Weiter goes on.
     class Lauf {
     public:
-        Lauf(ADRV3Cls& adr, std::int32_t bis);
-        void Get(std::int32_t SatzNr);
+        Lauf(ADRV3Cls& adr, std::int32_t von, std::int32_t bis);
+        bool Weiter();
         void Aussetzen() noexcept;
+        // The record number of the current address when its block was read.
+        std::int32_t SatzNr() const noexcept { return erster_ + pos_ - 1; }
 
     private:
+        bool blockLesen();
+
         ADRV3Cls& adr_;
-        std::int32_t bis_;
-        std::string block_;
-        std::int32_t erster_ = 0, anzahl_ = 0;
+        std::int32_t naechster_;   // record number where the walk goes on, as last seen
+        bool bisEnde_ = false;     // to the file's end
+        std::string bisMatch_;     // match code of the last address (ANSI, 10 bytes), unless bisEnde_
+        std::string letzterMatch_; // match code of the last address taken (ANSI), empty before the first
+        std::string block_;        // the block's records, one record before them where vor_ is 1
+        std::int32_t erster_ = 0, anzahl_ = 0, pos_ = 0, vor_ = 0;
+        bool fertig_ = false;
         core::DB_Kettenfenster fenster_;
     };
     // Writes the current record at the record of its match code, found and
@@ -116,10 +133,26 @@ public:
     // record is written (unless FileReadOnly) where the current match code
     // stands now (SatzNr while it still holds it), under the store lock. A
     // lock that another id has taken on file since the record was read
-    // stays: LockFlg then holds that id and nothing is written.
+    // stays: LockFlg then holds that id and nothing is written. A lock
+    // written leaves a note beside the master file naming this process
+    // (core/DB_Inhaber.h), so that another workstation can tell whether
+    // its holder still runs; claiming a record that holds this user's id
+    // renews the note.
     void LockADR(std::int32_t SatzNr, std::string& LockFlag);
-    // Reads the current match code's record afresh, clears LockFlg, writes it.
+    // Reads the current match code's record afresh, clears LockFlg, writes
+    // it, and removes this process's note of the lock.
     void UnLockADR();
+    // A soft lock of another id in the current record (as GetADR read it):
+    // taken over for eigene, as LockADR writes a lock and only where the
+    // file still holds that id, when its holder is gone: its note beside
+    // the master file names a process of this computer that no longer runs.
+    // Where that cannot be known (a note of another computer, or none), the
+    // user is asked, naming the holder and since when; a No is not asked
+    // again for the same lock while this instance lives. Never while
+    // another editor holds the record's claim, nor in a read-only file.
+    // True when the lock is now eigene's, with the claim held; false
+    // leaves the lock (LockFlg then shows the file's holder).
+    bool FremdeSperreÜbernehmen(std::int32_t SatzNr, const std::string& eigene);
     // Creates a record for Match (padded in place); its number, 0 when the
     // match code exists (after the message). The current record is untouched.
     // Search and insert run under the store lock.
@@ -459,6 +492,13 @@ private:
     std::int32_t ketteStart(std::size_t offset) const;
     void setKetteStart(std::size_t offset, std::int32_t start);
     std::string eigentümer() const;
+    // Writes LockFlag into the record of the current match code where the
+    // file holds no lock there, LockFlag's own or bisher's (see LockADR),
+    // and the holder note beside the file; false, with the file's holder in
+    // LockFlg, otherwise.
+    bool sperreSetzen(std::int32_t SatzNr, const std::string& LockFlag, const std::string& bisher);
+    // The holder note of the soft lock of match (trimmed) beside the master file.
+    std::string sperrVermerk(const std::string& match) const;
     // The entry of BraVerz for a right-trimmed branch number, or nullptr.
     const std::pair<std::string, std::string>* branche(const std::string& schlüssel) const;
     void leseEinträge(const std::string& art, std::int32_t start, std::int32_t kapazität,
@@ -499,6 +539,7 @@ private:
     // Block lists by kind; empty optional: no read or reset of that kind yet.
     std::optional<std::vector<std::int32_t>> anmBlockNr_, braAdrBlockNr_, apBlockNr_, apAnmBlockNr_, wAdrBlockNr_,
         koBlockNr_, koAnmBlockNr_, outlBlockNr_;
+    std::string abgelehnt_;  // the lock whose takeover the user declined last (match, holder, host, since)
     std::string outlMatch_;  // the match code whose Outlook ids were read last
     std::vector<std::int32_t> braBlockNr_;
     // Branch number (right-trimmed) to name, in the order of the chain.

@@ -237,13 +237,23 @@ bool satzInDatei(int32_t lastRecord, int64_t L, uint64_t fileSize);
 
 // DB_ShellSort writes the sorted records into a copy beside the file
 // (<fileName>.sort~), marks the copy complete and only then writes it over
-// the file. A copy left by a process that died is dealt with here: a
-// complete copy is written over the file (the sort is finished), an
-// incomplete one is removed (the file was not touched yet). A copy that a
-// running sort still holds, or a file that another handle may write, is
-// left alone. Errors of the file layer reach the caller. Called by DB_Open
+// the file. A copy left by a process that died is dealt with here, under an
+// exclusive lock of the whole file (so beside other handles that have it
+// open for writing, which do the same before they use it): a complete copy
+// is written over the file (the sort is finished), an incomplete one is
+// removed (the file was not touched yet). A copy that a running sort still
+// holds, or a file that a running sort keeps writers out of, is left alone. Errors of the file layer reach the caller. Called by DB_Open
 // and DB_ShellSort before they use a file.
 void unterbrocheneSortierungAbschliessen(const std::string& fileName);
+// The same for a process that holds the file open on nummer, before it
+// reads or writes it: a sort or add that another process died in while it
+// wrote its complete copy over the file is finished first (or, where this
+// process cannot write the file, waited for, up to SperrWarteZeit, then
+// 70), so that nobody reads half of it, or writes what finishing it later
+// would undo. One failed stat when nothing lies beside the file. Nothing
+// while a session holds the number's bytes. Not under a lock of the
+// file's records held by this process, which finishing it would wait for.
+void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer);
 // An insert, add or delete that a process left in the middle of moving
 // records (<fileName>.move~ beside the file) is finished from its journal:
 // every record once, an add's record written, an insert's gap taken out

@@ -6,6 +6,7 @@
 #include "core/DBEngine_p.h"
 #include "core/DBKanal.h"
 #include "core/DBKopfSatz.h"
+#include "core/DB_Inhaber.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
 #include "platform/addon/Addon.h"
@@ -13,16 +14,10 @@
 #include "platform/files/FileNumbers.h"
 #include "platform/files/FileSystem.h"
 
-#include <pwd.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <fstream>
-
+#include <algorithm>
 #include <array>
 #include <filesystem>
-#include <mutex>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
@@ -137,123 +132,48 @@ void closeNumber(int16_t& nummer) noexcept
 
 
 // Beside a file that a channel holds against other writers (103, 203) lies
-// a small record of who holds it, written by the holder, so that an opener
-// the lock refuses can say by whom. Lines "Benutzer=", "Anmeldung=",
-// "Rechner=", "Prozess=", UTF-8, LF.
+// a holder note (core/DB_Inhaber.h), written by the holder, so that an
+// opener the lock refuses can say by whom.
 std::string sperrInhaberPfad(const std::string& name) { return name + ".owner~"; }
-
-std::string rechnerName()
-{
-    char b[256] = {};
-    if (::gethostname(b, sizeof b - 1) != 0)
-        return {};
-    return b;
-}
-
-std::string anmeldeName()
-{
-    // The user database is asked once per user id: every locked open
-    // writes the name.
-    static uid_t gefragt = uid_t(-1);
-    static std::string name;
-    static std::mutex schutz;
-    const uid_t uid = ::geteuid();
-    std::lock_guard lock(schutz);
-    if (uid != gefragt) {
-        const passwd* pw = ::getpwuid(uid);
-        name = pw && pw->pw_name ? pw->pw_name : "";
-        gefragt = uid;
-    }
-    return name;
-}
-
-// A value as one line: control characters go.
-std::string zeile(std::string_view v)
-{
-    std::string out;
-    for (unsigned char c : v)
-        if (c >= 0x20 && c != 0x7F)
-            out += static_cast<char>(c);
-    return out;
-}
 
 void sperrInhaberSchreiben(const std::string& name)
 {
-    const std::string text = "Benutzer=" + zeile(glUsr) + "\nAnmeldung=" + zeile(anmeldeName()) +
-                             "\nRechner=" + zeile(rechnerName()) + "\nProzess=" + std::to_string(::getpid()) + "\n";
-    // Without the record a refused opener only says less.
-    if (files::tryWriteNoteReplacing(sperrInhaberPfad(name), text) != 0)
-        dbengine::traceLine(1, "DB_Open: Sperrvermerk " + sperrInhaberPfad(name) + " nicht geschrieben");
+    // Without the note a refused opener only says less.
+    DB_InhaberSchreiben(sperrInhaberPfad(name), DB_InhaberJetzt());
 }
 
-struct SperrInhaber {
-    std::string benutzer, anmeldung, rechner;
-    long prozess = 0;
-};
-
-// The record as it lies (at most 1 KiB read); false when there is none.
-bool sperrInhaberLesen(const std::string& name, SperrInhaber& inhaber)
-{
-    std::ifstream in(sperrInhaberPfad(name), std::ios::binary);
-    if (!in)
-        return false;
-    std::string text(1024, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    std::size_t a = 0;
-    while (a < text.size()) {
-        std::size_t e = text.find('\n', a);
-        if (e == std::string::npos)
-            e = text.size();
-        const std::string_view z(text.data() + a, e - a);
-        auto wert = [&](std::string_view schlüssel, std::string& ziel) {
-            if (z.substr(0, schlüssel.size()) == schlüssel)
-                ziel = zeile(z.substr(schlüssel.size()));
-        };
-        wert("Benutzer=", inhaber.benutzer);
-        wert("Anmeldung=", inhaber.anmeldung);
-        wert("Rechner=", inhaber.rechner);
-        if (z.substr(0, 8) == "Prozess=") {
-            inhaber.prozess = 0;
-            for (char c : z.substr(8))
-                if (c >= '0' && c <= '9' && inhaber.prozess < 100000000)
-                    inhaber.prozess = inhaber.prozess * 10 + (c - '0');
-        }
-        a = e + 1;
-    }
-    return true;
-}
-
-bool eigenerSperrInhaber(const SperrInhaber& i)
-{
-    return i.rechner == rechnerName() && i.prozess == ::getpid();
-}
-
-void sperrInhaberEntfernen(const std::string& name)
-{
-    SperrInhaber i;
-    if (sperrInhaberLesen(name, i) && eigenerSperrInhaber(i)) {
-        std::error_code ec;
-        std::filesystem::remove(sperrInhaberPfad(name), ec);
-    }
-}
+void sperrInhaberEntfernen(const std::string& name) { DB_InhaberEntfernen(sperrInhaberPfad(name)); }
 
 // The words for an open that another holder's lock refused: the file, and
-// the holder when its record names a live one.
+// the holder when its note names one that may still run.
 std::string gesperrtText(const std::string& name)
 {
     const std::string datei = std::filesystem::path(name).filename().string();
-    SperrInhaber i;
-    bool bekannt = sperrInhaberLesen(name, i) && !eigenerSperrInhaber(i);
-    // A holder on this machine whose process is gone left its record behind.
-    if (bekannt && i.rechner == rechnerName() && (i.prozess <= 0 || (::kill(static_cast<pid_t>(i.prozess), 0) != 0 && errno == ESRCH)))
-        bekannt = false;
+    DB_Inhaber i;
+    bool bekannt = DB_InhaberLesen(sperrInhaberPfad(name), i);
+    // A holder on this machine whose process is gone left its note behind.
+    if (bekannt) {
+        const DB_InhaberStand stand = DB_InhaberPruefen(i);
+        bekannt = stand != DB_InhaberStand::Selbst && stand != DB_InhaberStand::Beendet;
+    }
     const std::string wer = i.benutzer.empty() ? i.anmeldung : i.benutzer;
     if (!bekannt || wer.empty())
         return "Die Datei " + datei + " wird gerade von einem anderen Programm bearbeitet und kann nicht geöffnet "
                "werden.";
     return "Die Datei " + datei + " wird gerade von " + wer + (i.rechner.empty() ? "" : " auf dem Rechner " + i.rechner) +
            " bearbeitet und kann nicht geöffnet werden.";
+}
+
+// Whether the first size bytes of the file at name are all NUL (a creation
+// cut short); false when it cannot be read.
+bool nurNullBytes(const std::string& name, int32_t size)
+{
+    std::ifstream in(name, std::ios::binary);
+    std::vector<char> b(static_cast<std::size_t>(std::max(size, 0)));
+    in.read(b.data(), static_cast<std::streamsize>(b.size()));
+    if (in.gcount() != static_cast<std::streamsize>(b.size()))
+        return false;
+    return std::all_of(b.begin(), b.end(), [](char c) { return c == '\0'; });
 }
 
 } // namespace
@@ -353,15 +273,21 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
         return cancel();
     int16_t L = art.SatzLaenge;
     int32_t size = addon::FileSize(name);
-    // An existing LV file cut inside its header block (or emptied) is not
-    // given a new header over what is left of the project's: it is damage.
-    if (size >= 0 && size < H && festesLVLayout(name)) {
-        step([&] {
+    // A file shorter than its header block that holds any byte but NUL was
+    // cut: it is damage, reported with its name and left as it is, never
+    // given a new header over what is left (an LV file even when emptied,
+    // since its header block holds the project's own fields). Only NUL
+    // bytes are a creation cut short, which is made again below.
+    if (!step([&] {
+            size = addon::FileSize(name);
+            if (size < 0 || size >= H)
+                return;
+            if (!festesLVLayout(name) && (size == 0 || nurNullBytes(name, size)))
+                return;
             throw base::RuntimeError(63, {}, name + ": " + std::to_string(size) + " Bytes, kuerzer als der Kopfbereich (" +
                                                  std::to_string(H) + " Bytes)");
-        });
+        }))
         return cancel();
-    }
     if (size < H) {
         // Create or complete the header block. The header block stays
         // locked while it is checked and written, so that two openers of a
@@ -378,8 +304,8 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
                 return cancel();
             if (!step([&] {
                     if (files::LOF(nummer) < H) {
-                        std::vector<char> zeros(static_cast<std::size_t>(H), '\0');
-                        dbengine::schreibeBytes(nummer, 0, zeros.data(), zeros.size());
+                        // Header and zero block in one write: a creation cut
+                        // short leaves NUL bytes, or a header with them.
                         DBKopfSatz k;
                         k.LetzterSatz = art.ErsterSatz - 1;
                         k.ErsterSatz = art.ErsterSatz;
@@ -387,7 +313,11 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
                         k.SatzLaenge = art.SatzLaenge;
                         k.ErstellTag = static_cast<int16_t>(Engine_Today());
                         k.Ersteller = base::toAnsi(Benutzerkennung()).substr(0, 6);
-                        schreibeKopf(nummer, k);
+                        std::array<char, DBKopfSatzLaenge> kopf{};
+                        k.toBytes(kopf);
+                        std::vector<char> block(static_cast<std::size_t>(H), '\0');
+                        std::copy(kopf.begin(), kopf.end(), block.begin());
+                        dbengine::schreibeBytes(nummer, 0, block.data(), block.size());
                     }
                 }))
                 return cancel();
@@ -517,6 +447,9 @@ void DB_SetLastSatzNr(int32_t lastRecord, int16_t channel)
 void DB_GetLastSatzNr(int32_t& lastRecord, int16_t channel, bool byName, const std::string& extension)
 {
     if (!byName) {
+        // The count of an add that another process died in counts once the
+        // add is finished.
+        dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
         lastRecord = leseKopf(channel).LetzterSatz;
         return;
     }

@@ -45,8 +45,11 @@ extern int16_t glPKVSatzLaenge;
 // trailing blanks are removed from the caller's text. channel: 1..50, 0 on
 // failure; lastRecord: the header's last record number (0 on failure);
 // wasOpen: True when an already open, compatible channel was returned.
-// A missing or too short file is created with a zero header block and a new
-// header (version 400, creation day today, creator glUsr of the settings). Mode 999 does the
+// A missing or empty file (or one of NUL bytes only, a creation cut short)
+// is created with a zero header block and a new header (version 400,
+// creation day today, creator glUsr of the settings); any other file
+// shorter than its header block was cut: error 63 naming it, and the file
+// is left as it is (an LV file even when empty). Mode 999 does the
 // creation but opens nothing and returns channel 0. A sort of the file that
 // a process left unfinished is finished from its copy, or undone, first
 // (see DB_ShellSort).

@@ -1,5 +1,5 @@
-// Chain-read windows: a block file's neighbouring blocks read in one go for
-// a walk over many chains.
+// Chain-read windows: a block file's blocks in use read from a mapping,
+// checked for writers once, for a walk over many chains.
 #include "core/DB_Kettenfenster.h"
 
 #include "core/DBEngine_p.h"
@@ -15,77 +15,68 @@ namespace core {
 
 namespace {
 
-constexpr uint64_t kSeite = 4096;
-// The largest window: chains laid one after another fill it in a few
-// hundred microseconds, and a longer one only copies more bytes.
-constexpr uint64_t kGroesstesFenster = uint64_t(256) << 10;
-
-uint64_t seitenAnfang(uint64_t offset) { return offset / kSeite * kSeite; }
-uint64_t seitenEnde(uint64_t offset) { return (offset + kSeite - 1) / kSeite * kSeite; }
-
-// The window's bytes and where they lie. A read outside them takes a new
-// window at its page: as long as the one before it was used from its start
-// on (the chains go on in order), twice what was used of that one, up to
-// kGroesstesFenster; else the read's own pages, as a chain read without the
-// window reads them.
+// The window: the blocks in use, checked for writers once (the lock test
+// and the header's last block in use) and then read from the search
+// reader's mapping without a system call, and without copying what the
+// chains do not need, until the window steps aside (Aussetzen) or a read
+// reaches past those blocks, which checks again. Where the mapping cannot
+// serve (no mapping, a page that faults because the file was cut) the
+// bytes are read through the handle as a chain read without the window
+// reads them.
 //
-// Only blocks that no writer may still change are kept: those up to the
-// last block in use as the header gives it while no other handle holds a
-// lock in the file. A chain write holds the header block locked from the
-// header's new last block to the chain's last block, and a later one takes
-// blocks past that last block; so every block below it is whole already,
-// and stays as it is.
+// Only blocks that no writer may still change are read from it: those up
+// to the last block in use as the header gives it while no other handle
+// holds a lock in the file. A chain write holds the header block locked
+// from the header's new last block to the chain's last block, and a later
+// one takes blocks past that last block; so every block below it is whole
+// already.
 class Fenster final : public dbengine::Kettenvorrat {
 public:
     Fenster(int16_t kanal, int16_t blockLaenge) : kanal_(kanal), L_(blockLaenge) {}
 
     void lesen(const files::FileHandle& h, uint64_t offset, char* buffer, std::size_t size) override
     {
-        if (gueltig_ && offset >= anfang_ && offset + size <= anfang_ + bytes_.size()) {
-            std::memcpy(buffer, bytes_.data() + (offset - anfang_), size);
-            genutztBis_ = std::max(genutztBis_, offset + size);
+        if (!(gueltig_ && offset + size <= ende_)) {
+            // The last block in use, read while no writer is at work: after
+            // a wait (warteAufFreigabe) the header is read again.
+            int32_t letzter = letzterBlock();
+            while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
+                dbengine::warteAufFreigabe(h);
+                letzter = letzterBlock();
+            }
+            ende_ = uint64_t(std::max(letzter, 0)) * uint64_t(L_);
+            gueltig_ = offset + size <= ende_;
+        }
+        // Asked at every read, as anything else of the process that maps
+        // the file may have moved the mapping since; no system call while
+        // it reaches the blocks in use.
+        const dbengine::SuchAbbild abbild =
+            gueltig_ ? dbengine::suchAbbildBis(kanal_, ende_) : dbengine::SuchAbbild{};
+        if (!abbild.data || abbild.size < ende_) {
+            dbengine::leseBytes(h, offset, buffer, size);
             return;
         }
-        const uint64_t anfang = seitenAnfang(offset);
-        const uint64_t bedarf = seitenEnde(offset + size) - anfang;
-        uint64_t laenge = kSeite;
-        // Going on from the last window: behind its start, and at most a
-        // page past what was used of it.
-        if (genutztBis_ > anfang_ && offset >= anfang_ && offset < genutztBis_ + kSeite)
-            laenge = std::clamp<uint64_t>(2 * (genutztBis_ - anfang_), kSeite, kGroesstesFenster);
-        laenge = std::max(laenge, bedarf);
-        // The last block in use, read while no writer is at work: after a
-        // wait (warteAufFreigabe) the header is read again.
-        int32_t letzter = letzterBlock();
-        while (files::isLockedByOther(h, 0, 0, files::LockKind::Shared)) {
-            dbengine::warteAufFreigabe(h);
-            letzter = letzterBlock();
+        Kopie k{abbild.data + offset, buffer, size};
+        if (!dbengine::geschuetzt(kopieren, &k)) {
+            gueltig_ = false;  // the file was cut under the mapping
+            dbengine::leseBytes(h, offset, buffer, size);
         }
-        gueltig_ = false;
-        bytes_.resize(std::size_t(laenge));
-        bytes_.resize(h.readAt(anfang, bytes_.data(), bytes_.size()));
-        // Bytes past the end read as NUL.
-        const uint64_t da =
-            offset - anfang < bytes_.size() ? std::min<uint64_t>(size, bytes_.size() - (offset - anfang)) : 0;
-        if (da > 0)
-            std::memcpy(buffer, bytes_.data() + (offset - anfang), std::size_t(da));
-        std::memset(buffer + da, 0, size - std::size_t(da));
-        genutztBis_ = offset + size;
-        anfang_ = anfang;
-        const uint64_t inGebrauch = uint64_t(std::max(letzter, 0)) * uint64_t(L_);
-        if (inGebrauch <= anfang)
-            return;
-        bytes_.resize(std::size_t(std::min<uint64_t>(bytes_.size(), inGebrauch - anfang)));
-        gueltig_ = true;
     }
 
-    void vergessen() noexcept
-    {
-        gueltig_ = false;
-        bytes_.clear();
-    }
+    void vergessen() noexcept { gueltig_ = false; }
 
 private:
+    struct Kopie {
+        const char* von;
+        char* nach;
+        std::size_t n;
+    };
+    static void kopieren(void* context)
+    {
+        Kopie& k = *static_cast<Kopie*>(context);
+        std::memcpy(k.nach, k.von, k.n);
+    }
+
     int32_t letzterBlock() const
     {
         char kopf[4] = {};
@@ -95,9 +86,7 @@ private:
 
     int16_t kanal_;
     int16_t L_;
-    std::string bytes_;
-    uint64_t anfang_ = 0;
-    uint64_t genutztBis_ = 0;  // the end of the last byte read from the window
+    uint64_t ende_ = 0;  // the end of the blocks in use when checked last
     bool gueltig_ = false;
 };
 

@@ -2475,6 +2475,31 @@ uint64_t sortSpeicherBudget()
 
 namespace {
 
+// Holds what lies at pfad beside a record file (a journal, a sort copy)
+// against every other handle: false when its operation still holds it, or
+// has removed it just now.
+bool beiseiteHalten(const std::string& pfad, files::Access zugriff, files::FileHandle& beiseite)
+{
+    try {
+        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
+    } catch (const base::RuntimeError& e) {
+        if (e.number() == 70 || e.number() == 53)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+// An operation removes what it made before it lets go of it: held but no
+// longer under its name, it was let go of by an operation that ended just
+// now.
+bool nochUnterSeinemNamen(const files::FileHandle& gehalten, const std::string& pfad)
+{
+    struct stat h {}, amPfad {};
+    return ::fstat(gehalten.nativeHandle(), &h) == 0 && h.st_nlink != 0 && ::stat(pfad.c_str(), &amPfad) == 0 &&
+           amPfad.st_ino == h.st_ino && amPfad.st_dev == h.st_dev;
+}
+
 // Opens a record file and the journal or sort copy at pfad beside it, to
 // finish what a process left. False when there is nothing to finish here:
 // nothing lies beside it; a running operation holds both, or another handle
@@ -2489,19 +2514,9 @@ bool beiseiteOeffnen(const std::string& fileName, const std::string& pfad, files
     // What lies beside first: while its operation runs, it holds that, and
     // the file is left alone, so that no other handle of the file is
     // refused for the moment this open would hold it.
-    try {
-        beiseite = files::FileHandle(pfad, zugriff, files::Disposition::OpenExisting, files::Share::DenyReadWrite);
-    } catch (const base::RuntimeError& e) {
-        if (e.number() == 70 || e.number() == 53)
-            return false;  // held by its operation, or removed by it just now
-        throw;
-    }
-    // An operation removes what it made before it lets go of it: held here
-    // but no longer under its name, it was let go of by an operation that
-    // ended just now.
-    struct stat gehalten {}, amPfad {};
-    if (::fstat(beiseite.nativeHandle(), &gehalten) != 0 || gehalten.st_nlink == 0 ||
-        ::stat(pfad.c_str(), &amPfad) != 0 || amPfad.st_ino != gehalten.st_ino || amPfad.st_dev != gehalten.st_dev) {
+    if (!beiseiteHalten(pfad, zugriff, beiseite))
+        return false;
+    if (!nochUnterSeinemNamen(beiseite, pfad)) {
         beiseite.close();
         return false;
     }
@@ -2561,14 +2576,8 @@ void verschiebungAmKanalAbschliessen(int16_t nummer)
     if (::stat(pfad.c_str(), &j) != 0 || ::stat(datei.c_str(), &a) != 0)
         return;  // no journal: the usual case, one failed stat
     files::FileHandle journal;
-    try {
-        journal = files::FileHandle(pfad, files::Access::ReadWrite, files::Disposition::OpenExisting,
-                                    files::Share::DenyReadWrite);
-    } catch (const base::RuntimeError& e) {
-        if (e.number() == 70 || e.number() == 53)
-            return;  // its mover is still at work, or has just finished
-        throw;
-    }
+    if (!beiseiteHalten(pfad, files::Access::ReadWrite, journal))
+        return;  // its mover is still at work, or has just finished
     JournalStand best;
     const DateiKennung kennung = kennungVon(a);
     if (!journalDesBesitzers(journal, a.st_uid) ||
@@ -2591,16 +2600,38 @@ uint64_t sortKopiePruefsumme(const char* records, std::size_t n, const char* tra
     return p.wert();
 }
 
-void unterbrocheneSortierungAbschliessen(const std::string& fileName)
+namespace {
+
+// Finishes what a sort or add left in its copy at pfad beside fileName, or
+// removes a copy it left incomplete (the file was not touched yet), under
+// an exclusive lock of the whole file through a handle of its own: readers
+// of every process wait meanwhile, and a running add, which holds that lock
+// from its copy's making to its removal, is waited for. So other handles
+// may have the file open for writing: each of them finishes what it finds
+// before it reads or writes. A copy still held is its running sort's, and
+// a file held against writers is being sorted: both are left alone. Errors
+// of the file layer reach the caller (75 where the file cannot be written).
+void sortKopieNachholen(const std::string& fileName, const std::string& pfad)
 {
-    const std::string pfad = kopiePfad(fileName);
-    files::FileHandle datei, kopie;
-    if (!beiseiteOeffnen(fileName, pfad, files::Access::Read, datei, kopie))
+    files::FileHandle datei;
+    try {
+        datei = files::FileHandle(fileName, files::Access::ReadWrite, files::Disposition::OpenExisting);
+    } catch (const base::RuntimeError& e) {
+        if (e.number() == 70)
+            return;  // a sort keeps writers out: it is at work
+        if (e.number() != 53)
+            throw;
+        entferneKopie(pfad);  // the file is gone
+        return;
+    }
+    files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
+    // Held by its sort, finished by another process just now, or let go of
+    // by an operation that ended just now.
+    files::FileHandle kopie;
+    if (!beiseiteHalten(pfad, files::Access::Read, kopie) || !nochUnterSeinemNamen(kopie, pfad))
         return;
     KopieSchluss k;
     if (kopieGanz(datei, kopie, fileName, k)) {
-        // Searches wait while the records are written.
-        files::RangeLock sperre = files::RangeLock::acquire(datei, 0, 0, files::LockKind::Exclusive, SperrWarteZeit);
         kopiereBereich(kopie, 0, datei, k.offset, k.laenge, [](auto&& f) { f(); });
         if (k.neuLetzter > 0) {
             // An add: the header counts the records once they are in place.
@@ -2608,14 +2639,54 @@ void unterbrocheneSortierungAbschliessen(const std::string& fileName)
             putI32(kopf, k.neuLetzter);
             schreibeBytes(datei, 0, kopf, sizeof kopf);
         }
-        sperre.unlock();
         traceLine(1, "DB_ShellSort: Sortierung von " + fileName + " aus " + pfad + " abgeschlossen");
     } else {
         traceLine(1, "DB_ShellSort: unvollstaendige oder fremde Sortierkopie " + pfad + " entfernt");
     }
     kopie.close();
-    datei.close();
+    // Removed before the lock goes, so that nobody finishes it twice.
     entferneKopie(pfad);
+    sperre.unlock();
+}
+
+} // namespace
+
+void unterbrocheneSortierungAbschliessen(const std::string& fileName)
+{
+    const std::string pfad = kopiePfad(fileName);
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0)
+        return;  // nothing beside the file: the usual case
+    sortKopieNachholen(fileName, pfad);
+}
+
+void unterbrocheneSortierungAmKanalAbschliessen(int16_t nummer)
+{
+    if (schreibpuffer(nummer) || !files::isOpen(nummer))
+        return;  // a session reads and writes its own bytes
+    // One failed stat in the usual case, without a string made for it.
+    static std::string pfad;
+    pfad = files::openPath(nummer);
+    const std::size_t laenge = pfad.size();
+    pfad += ".sort~";
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) != 0)
+        return;
+    const std::string datei = pfad.substr(0, laenge), kopie = pfad;
+    try {
+        sortKopieNachholen(datei, kopie);
+    } catch (const base::RuntimeError& e) {
+        if (e.number() != 75)
+            throw;
+        // Not writable here: wait for a process that may write it to
+        // finish it, as long as a record move is waited for.
+        mitWarten([&] {
+            files::FileHandle h;
+            if (::stat(kopie.c_str(), &st) != 0 || !beiseiteHalten(kopie, files::Access::Read, h))
+                return;  // gone, or its sort is at work
+            throw base::RuntimeError(70, {}, datei + ": unterbrochenes Sortieren oder Einfuegen (" + kopie + ")");
+        });
+    }
 }
 
 } // namespace dbengine

@@ -56,7 +56,9 @@ void DB_GetSatz(int16_t channel, int32_t n, int16_t L, std::string& satz)
         p->lesen(sitzungsOffset(channel, n, L), satz.data(), satz.size());
         return;
     }
-    // A record move of another process holds the file: wait for it.
+    // A record move of another process holds the file: wait for it; an add
+    // that one died in is finished first.
+    dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
     dbengine::mitWarten([&] { files::GetBytes(channel, position(channel, n, L), satz); });
 }
 
@@ -95,6 +97,7 @@ void DB_GetSaetze(int16_t channel, int32_t n, int32_t count, int16_t L, std::str
         saetze.clear();
         base::raiseError(52, "channel " + std::to_string(channel));
     }
+    dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
     if (mode >= 200 && mode <= 203) {
         saetze.assign(std::size_t(count) * std::size_t(L), '\0');
         dbengine::mitWarten([&] { files::GetBytes(channel, int64_t(n - 1) * L + 1, saetze); });
@@ -122,6 +125,9 @@ void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)
         p->schreiben(sitzungsOffset(channel, n, L), satz.data(), satz.size());
         return;
     }
+    // Written after an add that another process died in is finished, which
+    // would otherwise undo this record later.
+    dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
     dbengine::mitWarten([&] { files::Put(channel, position(channel, n, L), std::string_view(satz)); });
 }
 

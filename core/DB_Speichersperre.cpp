@@ -44,11 +44,20 @@ DB_Speichersperre::DB_Speichersperre(int16_t channel) : channel_(channel)
     if (channel < 1 || channel >= int16_t(tiefe().size()) || !files::isOpen(channel))
         throw base::RuntimeError(52, {}, "Speichersperre #" + std::to_string(channel));
     int& t = tiefe()[std::size_t(channel)];
-    if (t == 0)
+    if (t == 0) {
         dbengine::mitWarten([&] {
             if (!files::TryLockAgreement(channel, kSpeicherByte))
                 throw base::RuntimeError(70, {}, "Speichersperre " + files::openPath(channel));
         });
+        // What a writer finds and writes under the lock is the whole file:
+        // an add that another process died in is finished first.
+        try {
+            dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
+        } catch (...) {
+            files::UnlockAgreement(channel, kSpeicherByte);
+            throw;
+        }
+    }
     ++t;
 }
 

@@ -320,10 +320,14 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
             auto leseBlock = [&](int32_t nr) {
                 if (nr < fensterErster || nr >= fensterErster + fensterAnzahl) {
                     // The blocks the chain still needs if it goes on in
-                    // order: the rest it announced, else a first look.
+                    // order: the rest it announced, else a first look (of
+                    // the first block alone through a chain-read window,
+                    // where another read costs no system call, so that
+                    // what the chain does not hold is not copied).
                     const auto seitenRest = int32_t((kSeite - uint64_t(nr - 1) * uint64_t(L) % kSeite) / uint64_t(L));
-                    const int32_t rest =
-                        n > 0 ? n - count : std::min(std::max(ub - count, 1), std::max(kErsterBlick, seitenRest));
+                    const int32_t rest = n > 0 ? n - count
+                                         : vorrat ? 1
+                                                  : std::min(std::max(ub - count, 1), std::max(kErsterBlick, seitenRest));
                     fensterAnzahl = 0;
                     const int32_t anzahl =
                         std::max(1, std::min({kFensterBloecke, rest, lastBlock - nr + 1}));

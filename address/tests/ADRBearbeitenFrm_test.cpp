@@ -5,6 +5,7 @@
 #include "AdressTestSupport.h"
 
 #include "address/ADRBearbeitenFrm.h"
+#include "lang/MessageBoxLink.h"
 #include "address/ADRSuchen3Frm.h"
 #include "core/MailBrowser.h"
 #include "lang/YQ4AllgemCls.h"
@@ -17,6 +18,7 @@
 
 #include <poll.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +160,8 @@ TEST_F(AdressFensterTest, ARecordLockedElsewhereIsShownReadOnlyAndNeverWritten)
     schließen();
     sperre(3, "OTHER");
     const std::string vorher = record(3);
+    // Who holds it cannot be told from here: the user keeps it, once asked.
+    ui.answerMsgBox(lang::vbNo, "Adresse übernehmen?");
     address::ADRBearbeitenFrm& f = öffnen();
     EXPECT_TRUE(f.Im(3).ctrl().ReadOnly());
     EXPECT_TRUE(f.Im1(0).ctrl().ReadOnly());
@@ -297,6 +301,25 @@ TEST_F(AdressFensterTest, TheUsersOwnLockLeftByAnEndedRunIsTakenOver)
     schließen();
     sperre(3, "TESTER");
     address::ADRBearbeitenFrm& f = öffnen();
+    f.Im(3).setText("Neu");
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Neu");
+    EXPECT_EQ(sperreVon(3), "      ");
+}
+
+// Another user's workstation on this computer shows the address and is
+// killed: the window takes its lock over without a question and stores.
+TEST_F(AdressFensterTest, TheLockOfAKilledWorkstationIsTakenOverAndTheAddressStored)
+{
+    add("AAA", "Alt");
+    schließen();
+    const pid_t halter = sperrendeStation("AAA", "ANNA");
+    ASSERT_GT(halter, 0);
+    töten(halter);
+    ASSERT_EQ(sperreVon(3), "ANNA  ");
+    address::ADRBearbeitenFrm& f = öffnen();
+    EXPECT_FALSE(f.Im(3).ctrl().ReadOnly());
+    EXPECT_EQ(sperreVon(3), "TESTER");
     f.Im(3).setText("Neu");
     f.StoreADR();
     EXPECT_EQ(base::RTrim(nam1Von(3)), "Neu");

@@ -8,6 +8,7 @@
 #include "address/ADEtDrFrm.h"
 #include "address/ADEtOptFrm.h"
 #include "address/ADRBearbeitenFrm.h"
+#include "lang/MessageBoxLink.h"
 #include "address/ADRDruckenFrm.h"
 #include "platform/registry/Registry.h"
 #include "address/ADRKontAbfraFrm.h"
@@ -20,6 +21,10 @@
 #include "printserver/PrevoraCls.h"
 #include "printserver/PrevoraFrm.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <regex>
 
 using adrtest::AdressTest;
@@ -247,6 +252,96 @@ TEST_F(KontakteTest, AQueryOverManyAddressesFindsEveryContactOnceAndTheNextRunSe
     }
     EXPECT_EQ(address::KontakteSelektieren(*adr, filter({}), ss), kAnzahl);
     EXPECT_EQ(themen(ss), erwartet(false, 203));
+}
+
+// Another workstation adds addresses in front of those with contacts:
+// first 200 before the query (the count this program last saw is out of
+// date), then five more at every pause of the query's status bar, which
+// move the records between its blocks. Every address with a contact is
+// listed once, in order.
+TEST_F(KontakteTest, AQueryBesideAWriterListsEveryAddressOnceWhileAnotherWorkstationAddsInFront)
+{
+    constexpr int kAnzahl = 300;
+    for (int i = 0; i < kAnzahl; ++i)
+        adresse("K" + std::to_string(1000 + i), "Firma " + std::to_string(i),
+                {{"10.01.2026", "09:00", ("T" + std::to_string(i)).c_str(), "", "Gruber", 1, 0, "", "", "", 0, ""}});
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+
+    // The writer: "V" adds 200 addresses, "I" five, each answered with "o".
+    int auftrag[2], antwort[2];
+    ASSERT_EQ(pipe(auftrag), 0);
+    ASSERT_EQ(pipe(antwort), 0);
+    const pid_t schreiber = fork();
+    ASSERT_GE(schreiber, 0);
+    if (schreiber == 0) {
+        alarm(60);
+        close(auftrag[1]);  // so that the parent's close ends the loop
+        close(antwort[0]);
+        int code = 0;
+        try {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                _exit(3);
+            int nächste = 0;
+            char c = 0;
+            while (code == 0 && read(auftrag[0], &c, 1) == 1) {
+                for (int i = 0, n = c == 'V' ? 200 : 5; i < n && code == 0; ++i) {
+                    std::string m = "A" + std::to_string(10000 + nächste++);
+                    if (a.NewADR(m) <= 0)
+                        code = 4;
+                }
+                if (write(antwort[1], "o", 1) != 1)
+                    code = 7;
+            }
+            a.CloseADR();
+        } catch (const std::exception& e) {
+            adrtest::writeFile(dir + "schreiber.err", e.what());
+            code = 5;
+        }
+        _exit(code);
+    }
+    close(auftrag[0]);
+    close(antwort[1]);
+    auto lassen = [&](char was) {
+        char o = 0;
+        return write(auftrag[1], &was, 1) == 1 && read(antwort[0], &o, 1) == 1;
+    };
+    struct Schreibend : core::MainWindowLink {
+        std::function<bool()> einfügen;
+        int pausen = 0;
+        bool fehler = false;
+        void StatusBar_Handler(int16_t art, int32_t, int32_t, const std::string&) override
+        {
+            if (art == 2 && ++pausen <= 40)
+                fehler |= !einfügen();
+        }
+    } status;
+    status.einfügen = [&] { return lassen('I'); };
+
+    open();  // before the writer adds: its count goes out of date
+    ASSERT_TRUE(lassen('V'));
+    core::setMainWindowLink(&status);
+    forms::Form host("Host");
+    grid::Spread ss(&host, "SS", {0, 0, 9000, 3000});
+    ss.setMaxCols(18);
+    const std::int32_t n = address::KontakteSelektieren(*adr, filter({}), ss);
+    core::setMainWindowLink(&this->status);
+    close(auftrag[1]);
+    int s = 0;
+    waitpid(schreiber, &s, 0);
+    close(antwort[0]);
+    ASSERT_TRUE(WIFEXITED(s) && WEXITSTATUS(s) == 0) << WEXITSTATUS(s) << adrtest::readFile(dir + "schreiber.err");
+    EXPECT_FALSE(status.fehler);
+    EXPECT_GE(status.pausen, 40);  // the writer added in front while the query ran
+    EXPECT_EQ(n, kAnzahl);
+    std::string erwartet;
+    for (int i = 0; i < kAnzahl; ++i)
+        erwartet += "T" + std::to_string(i) + ";";
+    EXPECT_EQ(themen(ss), erwartet);
+    adr->GetIndexADR();
+    EXPECT_EQ(adr->Ind(), 2 + kAnzahl + 200 + 5 * 40);
 }
 
 TEST_F(KontakteTest, AFileWithoutAddressesScansNothing)
@@ -731,6 +826,7 @@ TEST_F(KontakteTest, TheImportsAndTheSynchronisationAreOffWhileAnotherUserEditsT
     adr->setLockFlg("OTHER");
     adr->PutADR();
     add("BBB", "Beta");
+    ui.answerMsgBox(lang::vbNo, "Adresse übernehmen?");  // whether OTHER still runs cannot be told
     address::ADRBearbeitenFrm& f = fenster();
     ASSERT_EQ(f.LMatch.Caption(), "AAA");
     for (const forms::Menu* m : {&f.menExportImport(0), &f.menXMLExportImport(0), &f.menDatAus(5)})

@@ -5,10 +5,12 @@
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "platform/files/FileHandle.h"
+#include "lang/MessageBoxLink.h"
 
 #include <map>
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -597,6 +599,112 @@ TEST_F(AdressTest, ACutOrContradictingMasterFileIsReportedAsDamageNamingIt)
         }
     }
     core::setEngineDialogs(nullptr);
+}
+
+// A master file cut inside its 1,792-byte header block: empty, it opens as
+// an empty store; cut anywhere else, it is reported as damage naming the
+// file and left byte for byte, never given a new header.
+TEST_F(AdressTest, AMasterFileCutInsideItsHeaderBlockIsReportedAndLeftAsItIs)
+{
+    open();
+    add("MEIER", "Meier Bau");
+    add("HUBER", "Huber");
+    adr->CloseADR();
+    adr.reset();
+    dateienSchliessen();
+    const std::string ganz = adrBytes();
+    ASSERT_EQ(ganz.size(), std::size_t(4 * 896));
+    Schadensberichte dialoge;
+    core::setEngineDialogs(&dialoge);
+    for (std::size_t schnitt : {std::size_t(0), std::size_t(100), std::size_t(896), std::size_t(1791)}) {
+        SCOPED_TRACE(schnitt);
+        dialoge.berichte.clear();
+        const std::string rest = ganz.substr(0, schnitt);
+        adrtest::writeFile(dir + "STAMM___.ADR", rest);
+        address::ADRV3Cls a;
+        const bool offen = a.OpenADR(100);
+        const std::int32_t ind = a.Ind();
+        a.CloseADR();
+        dateienSchliessen();
+        if (schnitt == 0) {
+            EXPECT_TRUE(offen);
+            EXPECT_TRUE(dialoge.berichte.empty());
+            EXPECT_EQ(ind, 2);
+            EXPECT_EQ(adrtest::i32(adrBytes(), 0), 2);
+            EXPECT_EQ(adrBytes().size(), std::size_t(1792));
+            continue;
+        }
+        EXPECT_FALSE(offen);
+        ASSERT_EQ(dialoge.berichte.size(), 1u);
+        EXPECT_EQ(dialoge.berichte[0].errorNumber, 63);
+        EXPECT_NE(dialoge.berichte[0].ErrInProc.find(dir + "STAMM___.ADR"), std::string::npos)
+            << dialoge.berichte[0].ErrInProc;
+        EXPECT_EQ(adrBytes(), rest);
+    }
+    core::setEngineDialogs(nullptr);
+}
+
+// A soft lock names its holder beside the master file. Held by a live
+// process of this computer (another user's), it stays, without a question;
+// once that process is killed, the lock is taken over at once. A holder on
+// another computer cannot be told: the user is asked, naming who and since
+// when; a No keeps the lock and is not asked again, a Yes takes it over.
+TEST_F(AdressTest, ASoftLockOfAKilledHolderIsTakenOverAndOneOfAnotherComputerAfterAQuestion)
+{
+    open();
+    add("AAA", "Alt");
+    add("BBB", "Alt");
+    adr->CloseADR();
+    adr.reset();
+    const pid_t halter = sperrendeStation("AAA", "ANNA");
+    ASSERT_GT(halter, 0);
+    EXPECT_EQ(record(3).substr(739, 6), "ANNA  ");
+    const std::string vermerk = adrtest::readFile(dir + "STAMM___.ADR.414141.lock~");
+    EXPECT_NE(vermerk.find("Benutzer=ANNA\n"), std::string::npos) << vermerk;
+    EXPECT_NE(vermerk.find("\nProzess=" + std::to_string(halter) + "\n"), std::string::npos) << vermerk;
+
+    auto& a = open();
+    std::string m = "AAA";
+    std::int32_t n = a.SucheADR(m, 0);
+    a.GetADR(n);
+    EXPECT_FALSE(a.FremdeSperreÜbernehmen(n, "TESTER"));  // it runs: no question
+    EXPECT_EQ(a.LockFlg(), "ANNA");
+    töten(halter);
+    a.GetADR(n);
+    EXPECT_TRUE(a.FremdeSperreÜbernehmen(n, "TESTER"));
+    EXPECT_EQ(a.LockFlg(), "TESTER");
+    EXPECT_EQ(record(3).substr(739, 6), "TESTER");
+    EXPECT_NE(adrtest::readFile(dir + "STAMM___.ADR.414141.lock~").find("\nProzess=" + std::to_string(getpid()) + "\n"),
+              std::string::npos);
+    a.UnLockADR();
+    EXPECT_EQ(record(3).substr(739, 6), "      ");
+    EXPECT_FALSE(std::filesystem::exists(dir + "STAMM___.ADR.414141.lock~"));
+
+    // BBB, held on another computer (its note as that program wrote it).
+    m = "BBB";
+    n = a.SucheADR(m, 0);
+    a.GetADR(n);
+    a.setLockFlg("BERT");
+    a.PutADR();
+    adrtest::writeFile(dir + "STAMM___.ADR.424242.lock~",
+                       "Benutzer=BERT\nAnmeldung=bert\nRechner=polier-pc\nProzess=4711\nStart=x:1\nSeit=16.12.2026 "
+                       "07:45\n");
+    ui.answerMsgBox(lang::vbNo, "Die Adresse BBB wird seit 16.12.2026 07:45 vom Benutzer BERT auf dem Rechner "
+                                "polier-pc bearbeitet.");
+    a.GetADR(n);
+    EXPECT_FALSE(a.FremdeSperreÜbernehmen(n, "TESTER"));
+    EXPECT_EQ(a.LockFlg(), "BERT");
+    a.GetADR(n);
+    EXPECT_FALSE(a.FremdeSperreÜbernehmen(n, "TESTER"));  // declined: not asked again
+    EXPECT_EQ(record(4).substr(739, 6), "BERT  ");
+    a.CloseADR();
+    address::ADRV3Cls b;
+    ASSERT_TRUE(b.OpenADR(100));
+    b.GetADR(n);
+    ui.answerMsgBox(lang::vbYes, "Adresse übernehmen?");
+    EXPECT_TRUE(b.FremdeSperreÜbernehmen(n, "TESTER"));
+    EXPECT_EQ(record(4).substr(739, 6), "TESTER");
+    b.CloseADR();
 }
 
 TEST_F(AdressTest, CopyGivesFreshChainsAndNoOutlookIds)

@@ -32,6 +32,11 @@
 #include <optional>
 #include <string>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace adrtest {
 
 inline std::string readFile(const std::string& path)
@@ -191,6 +196,50 @@ protected:
         files::Close();
         for (auto& k : core::DBKanal)
             k = core::DBKanalEintrag();
+    }
+    // Another workstation of user wer on this computer (a child process)
+    // that shows the address match for editing as the address window does
+    // (its claim, its soft lock) until it is killed, at the latest after 30
+    // seconds. Its process id once the lock is written; -1 when it did not
+    // get that far. The caller's files are closed first (dateienSchliessen).
+    pid_t sperrendeStation(const std::string& match, const std::string& wer)
+    {
+        dateienSchliessen();
+        int gesperrt[2];
+        if (pipe(gesperrt) != 0)
+            return -1;
+        const pid_t kind = fork();
+        if (kind == 0) {
+            alarm(30);
+            core::glUsr = wer;
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                _exit(3);
+            std::string m = match;
+            std::int32_t n = a.SucheADR(m, 0);
+            a.GetADR(n);
+            std::string u = wer;
+            if (!a.BearbeitungBeanspruchen())
+                _exit(4);
+            a.LockADR(n, u);
+            if (write(gesperrt[1], "L", 1) != 1)
+                _exit(6);
+            for (;;)
+                pause();
+        }
+        pollfd p{gesperrt[0], POLLIN, 0};
+        char c = 0;
+        const bool da = kind > 0 && poll(&p, 1, 20000) == 1 && read(gesperrt[0], &c, 1) == 1;
+        close(gesperrt[0]);
+        close(gesperrt[1]);
+        return da ? kind : -1;
+    }
+    // Kills such a workstation and waits for its end.
+    static void töten(pid_t station)
+    {
+        kill(station, SIGKILL);
+        int status = 0;
+        waitpid(station, &status, 0);
     }
 public:
     std::string adrBytes() const { return readFile(dir + "STAMM___.ADR"); }

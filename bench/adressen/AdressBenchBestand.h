@@ -4,6 +4,10 @@
 // codes fall between them), each address with its name lines, a note of
 // about 500 characters, two contact persons, three contacts and two
 // branch numbers, written through the address class as a user's data would be.
+// In the order of the match codes, or (zufällig) filled in an order that
+// has nothing to do with them, as typed by users over the years: the
+// records stand sorted all the same, but each address's chains lie where
+// they were written, far from its neighbours'.
 #pragma once
 
 #include "address/ADRV3Cls.h"
@@ -29,10 +33,11 @@ inline std::string matchCode(long n)
 }
 
 // The folder of a store of n addresses (built when it is not there yet).
-inline std::string bestand(long n)
+inline std::string bestand(long n, bool zufällig = false)
 {
     const char* env = std::getenv("BENCH_DIR");
-    const std::string dir = std::string(env && *env ? env : "/tmp") + "/adressen_bestand_" + std::to_string(n) + "/";
+    const std::string dir = std::string(env && *env ? env : "/tmp") + (zufällig ? "/adressen_bestand_zufall_" : "/adressen_bestand_") +
+                            std::to_string(n) + "/";
     if (std::filesystem::exists(dir + "fertig"))
         return dir;
     std::filesystem::remove_all(dir);
@@ -48,9 +53,17 @@ inline std::string bestand(long n)
         branchen[3] = {"", "30", "Elektriker", ""};
         a.PutBRA(branchen);
         const std::string notiz(500, 'n');
-        for (long i = 0; i < n; ++i) {
+        // Filled in another order: the records first (appended, so nothing
+        // moves), then each address's data in an order of a step prime to n.
+        if (zufällig)
+            for (long i = 0; i < n; ++i) {
+                std::string m = matchCode(i);
+                a.NewADR(m);
+            }
+        for (long schritt = 0; schritt < n; ++schritt) {
+            const long i = zufällig ? (schritt * 7919) % n : schritt;
             std::string m = matchCode(i);
-            std::int32_t nr = a.NewADR(m);  // appended: the codes ascend
+            std::int32_t nr = zufällig ? a.SucheADR(m, 0) : a.NewADR(m);  // appended: the codes ascend
             a.GetADR(nr);
             a.setNam1("Baufirma " + std::to_string(i));
             a.setStr("Hauptstraße " + std::to_string(i % 300));

@@ -395,19 +395,49 @@ TEST_F(DB_DateiTest, ReadOnlyModeCreatesMissingFileFirst)
     }
 }
 
-TEST_F(DB_DateiTest, TruncatedFileIsInitialisedAgain)
+// Shorter than the header block: NUL bytes only are a creation cut short
+// and made again; anything else was cut and is refused as damage, the file
+// left as it is.
+TEST_F(DB_DateiTest, AFileShorterThanItsHeaderBlockIsRefusedUnlessACreationCutShort)
 {
-    // An interrupted creation: shorter than the header block.
-    writeFile(path("Kurz.PSA"), std::string(100, 'z'));
-    int32_t last = 0;
-    bool wo = false;
-    int16_t ch = open("Kurz.PSA", core::DBZugriffRandom, last, wo);
-    ASSERT_GT(ch, 0);
-    EXPECT_EQ(last, 20);
-    std::string b = readFile(path("Kurz.PSA"));
-    EXPECT_EQ(b.size(), 2560u);
-    EXPECT_EQ(i16(b, 10), 128);
-    EXPECT_EQ(b.substr(64, 100 - 64), std::string(36, '\0'));
+    std::string kopf = makeFile(21, 128, {});
+    struct Fall {
+        const char* was;
+        std::string bytes;
+        bool schaden;
+    } faelle[] = {
+        {"NUL bytes of a creation cut short", std::string(100, '\0'), false},
+        {"one NUL byte short of the header block", std::string(2559, '\0'), false},
+        {"a header cut after 100 bytes", kopf.substr(0, 100), true},
+        {"a header block one byte short", kopf.substr(0, 2559), true},
+        {"text", std::string(100, 'z'), true},
+        {"one byte", std::string(1, '\x01'), true},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        dialogs.errors.clear();
+        writeFile(path("Kurz.PSA"), f.bytes);
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("Kurz.PSA", core::DBZugriffRandom, last, wo);
+        if (f.schaden) {
+            EXPECT_EQ(ch, 0);
+            ASSERT_EQ(dialogs.errors.size(), 1u);
+            EXPECT_EQ(dialogs.errors[0].errorNumber, 63);
+            EXPECT_NE(dialogs.errors[0].ErrInProc.find(path("Kurz.PSA")), std::string::npos);
+            EXPECT_EQ(readFile(path("Kurz.PSA")), f.bytes);
+            EXPECT_FALSE(files::isOpen(1));
+            continue;
+        }
+        ASSERT_GT(ch, 0);
+        EXPECT_TRUE(dialogs.errors.empty());
+        EXPECT_EQ(last, 20);
+        std::string b = readFile(path("Kurz.PSA"));
+        EXPECT_EQ(b.size(), 2560u);
+        EXPECT_EQ(i16(b, 10), 128);
+        EXPECT_EQ(b.substr(64), std::string(2560 - 64, '\0'));
+        core::DB_Close(ch, wo);
+    }
 }
 
 TEST_F(DB_DateiTest, HeaderWithImpossibleRecordLengthIsRefused)

@@ -7,6 +7,9 @@
 #include "EngineTestSupport.h"
 
 #include "core/DBEngine_p.h"
+#include "core/DBKanal.h"
+#include "core/DB_Datei.h"
+#include "core/DB_SatzIO.h"
 #include "core/DB_Satz.h"
 #include "core/SuchTab.h"
 
@@ -460,6 +463,97 @@ TEST_F(RecordFileDamageTest, AMoveCutShortIsFinishedByAProcessHoldingTheFile)
         geprueft += abgebrochen;
     }
     EXPECT_GT(geprueft, 3);  // moves really were cut short with the journal left
+}
+
+// An add that dies while it writes its complete copy over the file, beside
+// a process that has the file open already: that process finishes the add
+// before it reads or writes, so it reads every record once, and a record it
+// changes then is not undone by the next open.
+TEST_F(RecordFileDamageTest, AnAddCutShortBesideAnOpenChannelIsFinishedBeforeItsReadsAndWrites)
+{
+    core::dbengine::sortFensterBytes = 8 * 128;  // the copy is written back in several writes
+    std::vector<std::string> original, neu;
+    for (int i = 1; i <= 60; ++i)
+        original.push_back(eintrag(code4(10 * i), "alt " + std::to_string(i)));
+    for (int i = 1; i <= 30; ++i)
+        neu.push_back(eintrag(code4(20 * i - 5), "neu " + std::to_string(i)));
+    const std::string bytes = makeFile(2, 128, original);
+    int geprueft = 0;
+    for (int k = 1; k < 40; ++k) {
+        SCOPED_TRACE("adder cut in write " + std::to_string(k));
+        writeFile(path("A.PST"), bytes);
+        files::Close();
+        for (auto& e : core::DBKanal)
+            e = core::DBKanalEintrag();
+        int offen[2];
+        ASSERT_EQ(pipe(offen), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            alarm(5);
+            char c = 0;
+            if (read(offen[0], &c, 1) != 1)
+                _exit(6);
+            int32_t l = 0;
+            bool w = false;
+            std::string n = path("A.PST");
+            int16_t kanal = 0;
+            core::DB_Open(n, core::DBZugriffRandom, kanal, l, w);
+            if (kanal <= 0)
+                _exit(3);
+            zerreissBeimSchreiben(k);
+            std::vector<bool> drin;
+            core::DB_AddNewSortiert(n, core::SatzartPST, kanal, neu, drin, l);
+            _exit(0);
+        }
+        // Opened before the adder starts.
+        int32_t last = 0;
+        bool wo = false;
+        int16_t ch = open("A.PST", core::DBZugriffRandom, last, wo);
+        ASSERT_GT(ch, 0);
+        ASSERT_EQ(write(offen[1], "G", 1), 1);
+        close(offen[0]);
+        close(offen[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        const int code = WEXITSTATUS(status);
+        ASSERT_TRUE(code == kGetoetet || code == 0) << code;
+        const bool halb = std::filesystem::exists(path("A.PST.sort~")) &&
+                          readFile(path("A.PST")) != bytes;
+
+        core::DB_GetLastSatzNr(last, ch);
+        ASSERT_TRUE(last == 61 || last == 91) << last;
+        const std::string alle = core::DB_GetSaetze(ch, 2, last - 1, 128);
+        std::vector<std::string> recs;
+        for (int32_t r = 0; r < last - 1; ++r)
+            recs.push_back(alle.substr(std::size_t(r) * 128, 128));
+        EXPECT_TRUE(std::is_sorted(recs.begin(), recs.end()));
+        std::map<std::string, int> da;
+        for (const std::string& r : recs)
+            ++da[r];
+        for (const std::string& r : original)
+            EXPECT_EQ(da[r], 1) << r.substr(0, 11);
+        for (const std::string& r : neu)
+            EXPECT_EQ(da[r], last == 91 ? 1 : 0) << r.substr(0, 11);
+        // A change stored now stays.
+        std::string key = "A0300";
+        int32_t pos = 0;
+        bool found = false;
+        core::DB_Seek(key, last, core::SatzartPST, ch, pos, found, false);
+        ASSERT_TRUE(found);
+        core::DB_PutSatz(ch, pos, 128, eintrag("0300", "geaendert"));
+        core::DB_Close(ch, wo);
+        EXPECT_TRUE(einmalOeffnen("A.PST"));
+        const std::vector<std::string> danach = datensaetze(readFile(path("A.PST")), 2, 128);
+        EXPECT_EQ(std::count(danach.begin(), danach.end(), eintrag("0300", "geaendert")), 1);
+        EXPECT_EQ(danach.size(), std::size_t(last - 1));
+        EXPECT_FALSE(std::filesystem::exists(path("A.PST.sort~")));
+        if (HasFailure() || code == 0)
+            break;
+        geprueft += halb;
+    }
+    EXPECT_GT(geprueft, 2);  // killed while writing the copy back, the file half new
 }
 
 // A journal left by a mover that died is followed only for the file it was
