@@ -152,4 +152,69 @@ TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
     EXPECT_EQ(base::Trim(bra[3][1]), "30");
 }
 
+// The program's own workbook export imported again into the same store,
+// twice: every contact person is as it was, field by field, the join of
+// salutation, first name and surname split back as the export made it.
+TEST_F(AdressenTest, AWorkbookRoundTripLeavesEveryContactPersonAsItWas)
+{
+    struct Person {
+        const char* anrede;
+        const char* vorname;
+        const char* nachname;
+        const char* funktion;
+    };
+    const std::vector<std::pair<std::string, std::vector<Person>>> adressen = {
+        {"A1", {{"Herr Ing.", "Karl Heinz", "Maier-Öztürk", "Bauleiter"}, {"Frau", "", "Weiß", ""}}},
+        {"B2",
+         {{"", "Jürgen", "", "Polier"}, {"Herr", "Hans", "von der Au", ""}, {"Frau Mag.", "Eva", "Berger", "GF"}}},
+        {"C3", {}},
+    };
+    for (const auto& [match, leute] : adressen) {
+        add(match, "Firma " + match);
+        store->DimAnspPers();
+        for (std::size_t i = 0; i < leute.size(); ++i) {
+            const std::int32_t n = std::int32_t(i + 1);
+            store->setApAnr(n, leute[i].anrede);
+            store->setApNam1(n, leute[i].vorname);
+            store->setApNam2(n, leute[i].nachname);
+            store->setApFkt(n, leute[i].funktion);
+        }
+        store->PutAnspPers();
+        store->PutADR();
+    }
+    const std::vector<std::string> spalten = {res(5115), res(3795) + " 1", res(3795) + " 2", res(3795) + " 3"};
+    for (int runde = 1; runde <= 2; ++runde) {
+        SCOPED_TRACE(runde);
+        std::filesystem::remove(dir + "ADR.xls");
+        exim::ExImLauf::setAdressAssistent([&](address::ADRV3Cls&) { writeFile(tmp(), "A1\r\nB2\r\nC3\r\n"); });
+        auto& aus = neuerLauf(51, 1, dir + "ADR.xls", spalten);
+        ui.answerMsgBox(forms::vbOK, "ADR.xls");
+        exim::ImportOptionen keine{};
+        aus.ExImDurchfuehren(keine);
+        ASSERT_TRUE(std::filesystem::exists(dir + "ADR.xls"));
+        std::vector<std::string> zuordnung;
+        for (const auto& s : spalten)
+            zuordnung.push_back(s + " <==> " + s);
+        auto& ein = neuerLauf(51, 0, dir + "ADR.xls", zuordnung);
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        auto o = optionen(false, false, {17, 18, 19});
+        ein.ExImDurchfuehren(o);
+        for (const auto& [match, leute] : adressen) {
+            SCOPED_TRACE(match);
+            auto& a = lies(match);
+            std::int16_t anzahl = 0;
+            a.DimAnspPers();
+            a.GetAnspPers(anzahl);
+            ASSERT_EQ(anzahl, std::int16_t(leute.size()));
+            for (std::size_t i = 0; i < leute.size(); ++i) {
+                const std::int32_t n = std::int32_t(i + 1);
+                EXPECT_EQ(a.apAnr(n), leute[i].anrede);
+                EXPECT_EQ(a.apNam1(n), leute[i].vorname);
+                EXPECT_EQ(a.apNam2(n), leute[i].nachname);
+                EXPECT_EQ(a.apFkt(n), leute[i].funktion);
+            }
+        }
+    }
+}
+
 } // namespace
