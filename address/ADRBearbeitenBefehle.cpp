@@ -24,6 +24,8 @@
 #include "ui/YQ4ArrayViewerFrm.h"
 #include "ui/YQ4SatzNewFrm.h"
 
+#include <climits>
+
 namespace address {
 
 namespace {
@@ -146,13 +148,14 @@ std::string ADRBearbeitenFrm::ZwischenablageText() const
 void ADRBearbeitenFrm::Schritt(std::int32_t delta, bool erster, bool letzter)
 {
     StoreADR();
+    // From the shown address's place as the file holds it now, up to the
+    // last address it holds now.
     if (erster)
-        AktSaNr_ = ADRV3Cls::FirstSatz();
+        Zeigen({}, 1);
     else if (letzter)
-        AktSaNr_ = cADR_->Ind();
+        Zeigen({}, INT32_MAX);
     else
-        AktSaNr_ += delta;
-    ShowADR();
+        Zeigen(LMatch.Caption(), delta);
 }
 
 void ADRBearbeitenFrm::NeueAdresse()
@@ -162,6 +165,7 @@ void ADRBearbeitenFrm::NeueAdresse()
     StoreADR();
     bool ok = false;
     std::int32_t saNr = 0;
+    std::string neuMatch;
     {
         ui::YQ4SatzNewFrm neu;
         neu.setPAktion(51);
@@ -169,15 +173,18 @@ void ADRBearbeitenFrm::NeueAdresse()
         neu.Show(forms::vbModal);
         ok = neu.pMatchOk();
         saNr = neu.pSaNr();
+        neuMatch = neu.pMatch();
         if (neu.isLoaded())
             forms::Unload(neu);
     }
     cADR_->GetIndexADR();
-    if (ok)
-        AktSaNr_ = saNr;
     // Shown again after a cancel too: the store released the lock, and
     // without it later changes of the shown address would not be written.
-    ShowADR();
+    // The new address by its match code: its number may have moved since.
+    if (ok && saNr > 0)
+        Zeigen(neuMatch);
+    else
+        ShowADR();
 }
 
 void ADRBearbeitenFrm::AdresseKopieren()
@@ -196,9 +203,10 @@ void ADRBearbeitenFrm::AdresseKopieren()
         if (neu.isLoaded())
             forms::Unload(neu);
     }
-    if (ok)
-        AktSaNr_ = cADR_->CopyADR(quelle, ziel);
-    ShowADR();  // after a cancel: the lock back
+    if (ok && cADR_->CopyADR(quelle, ziel) > 0)
+        Zeigen(ziel);
+    else
+        ShowADR();  // after a cancel: the lock back
 }
 
 void ADRBearbeitenFrm::AdresseLöschen()
@@ -211,15 +219,17 @@ void ADRBearbeitenFrm::AdresseLöschen()
             ui::L_SetFocus(*fokus);
         return;
     }
-    cADR_->DeleteADR(AktSaNr_);
+    // The shown address by its match code: another workstation's insert
+    // may have moved it, and its old number then names another address.
+    const std::string match = LMatch.Caption();
+    cADR_->DeleteADRvonMatch(match);
     if (cADR_->Ind() < ADRV3Cls::FirstSatz()) {
         CancelClose_ = true;
         forms::Unload(*this);
         return;
     }
-    if (AktSaNr_ > cADR_->Ind())
-        AktSaNr_ = cADR_->Ind();
-    ShowADR();
+    // The address that followed the deleted one, or the last.
+    Zeigen(match);
     if (fokus)
         ui::L_SetFocus(*fokus);
 }
@@ -278,7 +288,6 @@ void ADRBearbeitenFrm::Suchen(std::int16_t taste, std::int16_t fokusIndex, const
     suche.setPStartMatch(base::RTrim(rechnung ? Im1(11).Text() : LMatch.Caption()));
     suche.Form_Open();
     const bool ok = suche.pOk();
-    const std::int32_t saNr = suche.pAdrSaNr();
     const std::string match = suche.pAdrMatch();
     if (suche.isLoaded())
         forms::Unload(suche);
@@ -290,8 +299,9 @@ void ADRBearbeitenFrm::Suchen(std::int16_t taste, std::int16_t fokusIndex, const
         ShowADR();
         Im1(11).setText(match);
     } else {
-        AktSaNr_ = saNr;
-        ShowADR();
+        // By the chosen match code: the list's record number is stale once
+        // another workstation has inserted or deleted an address.
+        Zeigen(match);
     }
 }
 

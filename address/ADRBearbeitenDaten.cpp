@@ -84,11 +84,17 @@ void ADRBearbeitenFrm::ShowADR()
     leeren(SSKont);
     core::StatusBar_Handler(7, 0, 0, "");
 
-    if (a.Ind() < ADRV3Cls::FirstSatz()) {
+    // Found by its match code, read with the record count as the file holds
+    // it now: another workstation's insert or delete moves the records.
+    const std::string gezeigt = base::Trim(LMatch.Caption());
+    const Ziel ziel =
+        ziel_.value_or(gezeigt.empty() ? Ziel{{}, AktSaNr_ - ADRV3Cls::FirstSatz() + 1} : Ziel{gezeigt, 0});
+    ziel_.reset();
+    AktSaNr_ = a.GetADRvonMatch(ziel.match, ziel.schritt);
+    if (AktSaNr_ < ADRV3Cls::FirstSatz()) {
         LeererBestand();
         return;
     }
-    a.GetADR(AktSaNr_);
     const std::string usr = core::Benutzerkennung();
     std::string halter = a.LockFlg();  // who holds the record, empty: nobody
     bool frei = halter.empty() || halter == usr;
@@ -418,6 +424,12 @@ void ADRBearbeitenFrm::StoreADR()
         a.PutADR();
         a.BearbeitungFreigeben();
     }
+}
+
+void ADRBearbeitenFrm::Zeigen(std::string match, std::int32_t schritt)
+{
+    ziel_ = Ziel{std::move(match), schritt};
+    ShowADR();
 }
 
 bool ADRBearbeitenFrm::HältSperre() const

@@ -619,9 +619,13 @@ void ADRBearbeitenFrm::Form_Load()
         Cmb5(2).AddItem(cADR_->KontaktStatus(n));
     ui::L_FormLayoutRestore(*this);
     cADR_->BRAVerzInit();
+    // The first address, or the start match code's (a missing one: the
+    // first address too).
+    ziel_ = Ziel{{}, 1};
     if (!startMatch_.empty()) {
         std::string m = startMatch_;
-        AktSaNr_ = cADR_->SucheADR(m, 0);
+        if (cADR_->SucheADR(m, 0) > 0)
+            ziel_ = Ziel{startMatch_, 0};
     }
     ShowADR();
     EnableActivePage();

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,8 +99,13 @@ public:
     // Window state the commands and tests read.
     ADRV3Cls* adr() { return cADR_.get(); }
     std::int32_t AktSaNr() const noexcept { return AktSaNr_; }
-    // A caller that moves to another record sets it before ShowADR.
-    void setAktSaNr(std::int32_t n) { AktSaNr_ = n; }
+    // A caller that moves to another record sets it before ShowADR, which
+    // then shows that record as the file holds it now.
+    void setAktSaNr(std::int32_t n)
+    {
+        AktSaNr_ = n;
+        ziel_ = Ziel{{}, n - 2};
+    }
     bool AdrFileReadOnly() const noexcept { return AdrFileReadOnly_; }
     bool& AnmChanged() { return AnmChanged_; }
     bool& BraChanged() { return BraChanged_; }
@@ -262,6 +268,19 @@ private:
     // True while this window holds the shown record: its soft lock with the
     // user's id and the editing claim, so that a store writes the record.
     bool HältSperre() const;
+
+    // What the next ShowADR shows. Record numbers move when another
+    // workstation inserts or deletes, so an address is found by its match
+    // code: the record schritt places after that of match (a blank match
+    // counts from before the first address). Unset: the address shown, or
+    // with none shown the record AktSaNr_.
+    struct Ziel {
+        std::string match;
+        std::int32_t schritt = 0;
+    };
+    std::optional<Ziel> ziel_;
+    // Sets ziel_ and shows it.
+    void Zeigen(std::string match, std::int32_t schritt = 0);
 
     std::unique_ptr<ADRV3Cls> cADR_;
     std::string startMatch_;

@@ -202,9 +202,8 @@ void ADRBearbeitenFrm::menDatAus_Click(std::int16_t Index)
     else
         forms::MsgBox("Für die Synchronisation der Adressen mit MS-Outlook wird die CDO-Schnittstelle benötigt!",
                       forms::vbOKOnly | forms::vbCritical);
-    AktSaNr_ = ADRV3Cls::FirstSatz();
     cADR_->GetIndexADR();
-    ShowADR();
+    Zeigen({}, 1);
 }
 
 void ADRBearbeitenFrm::menExportImport_Click(std::int16_t Index)
@@ -231,8 +230,7 @@ void ADRBearbeitenFrm::menXMLExportImport_Click(std::int16_t Index)
         StoreADR();
         ShowADRDruckenFrm(*cADR_, 4);
         cADR_->GetIndexADR();
-        AktSaNr_ = ADRV3Cls::FirstSatz();
-        ShowADR();
+        Zeigen({}, 1);
         return;
     }
     if (Index != 0)
@@ -275,8 +273,7 @@ void ADRBearbeitenFrm::menXMLExportImport_Click(std::int16_t Index)
             forms::Unload(dialog);
     }
     cADR_->GetIndexADR();
-    AktSaNr_ = ADRV3Cls::FirstSatz();
-    ShowADR();
+    Zeigen({}, 1);
 }
 
 void ADRBearbeitenFrm::menHelp_Click()

@@ -211,11 +211,9 @@ void ADRBearbeitenFrm::KontAbfrage_OnNewSSRow(std::string& match)
     if (!KontAbfrageVerbunden_ || !cADR_)
         return;
     std::string m = match;
-    const std::int32_t n = cADR_->SucheADR(m, 0);
-    if (n <= 0)
+    if (cADR_->SucheADR(m, 0) <= 0)
         return;
-    AktSaNr_ = n;
-    ShowADR();
+    Zeigen(match);
 }
 
 void ADRBearbeitenFrm::KontAbfrage_OnFormActivate()

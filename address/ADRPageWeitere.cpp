@@ -172,12 +172,11 @@ void ADRBearbeitenFrm::wAdrSuchen(std::int16_t taste)
 void ADRBearbeitenFrm::wAdrSprung()
 {
     std::string match = It4.Text();
-    const std::int32_t n = cADR_->AdrSatzNrvonMatch(match);
-    if (n <= 0)
+    std::string such = match;
+    if (cADR_->SucheADR(such, 0) <= 0)
         return;
     StoreADR();
-    AktSaNr_ = n;
-    ShowADR();
+    Zeigen(base::Trim(match));
     ZeigeSeite(0);
 }
 

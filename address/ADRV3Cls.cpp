@@ -21,6 +21,8 @@
 #include "platform/base/Strings.h"
 #include "platform/forms/Types.h"
 
+#include <algorithm>
+
 namespace address {
 
 namespace {
@@ -354,6 +356,41 @@ void ADRV3Cls::DeleteADR(std::int32_t& DelSaNr)
 }
 
 void ADRV3Cls::GetIndexADR() { core::DB_GetLastSatzNr(ind_, adrKan_); }
+
+std::int32_t ADRV3Cls::GetADRvonMatch(std::string Match, std::int32_t Schritt)
+{
+    core::DB_Speichersperre sperre(adrKan_);
+    GetIndexADR();
+    if (ind_ < ADRErsterSatz)
+        return 0;
+    std::int64_t n = std::int64_t(ADRErsterSatz) - 1 + Schritt;
+    if (!base::Trim(Match).empty()) {
+        std::int32_t position = 0;
+        bool found = false;
+        core::DB_Seek(Match, ind_, core::SatzartADR, adrKan_, position, found, true);
+        // Missing: position holds the address that followed it, which is
+        // its first step forward.
+        n = std::int64_t(position) + Schritt - (found || Schritt <= 0 ? 0 : 1);
+    }
+    std::int32_t satzNr = std::int32_t(std::clamp<std::int64_t>(n, ADRErsterSatz, ind_));
+    GetADR(satzNr);
+    return satzNr;
+}
+
+std::int32_t ADRV3Cls::DeleteADRvonMatch(std::string Match)
+{
+    core::DB_Speichersperre sperre(adrKan_);
+    GetIndexADR();
+    std::int32_t position = 0;
+    bool found = false;
+    core::DB_Seek(Match, ind_, core::SatzartADR, adrKan_, position, found, false);
+    if (!found)
+        return 0;
+    std::int32_t n = position;
+    core::DB_DeleteSatz(adrDatei_, n);
+    GetIndexADR();
+    return position;
+}
 
 std::int32_t ADRV3Cls::CopyADR(std::string& QuellMatch, std::string& ZielMatch)
 {

@@ -163,6 +163,21 @@ public:
     std::int32_t SucheADR(std::string& MatchCode, std::int16_t TeilSuche);
     // Removes record DelSaNr (its chains stay in the block file).
     void DeleteADR(std::int32_t& DelSaNr);
+    // A window's record numbers go stale when another process inserts or
+    // deletes; these find the address by its match code and read or delete
+    // it under the store lock, with Ind read afresh, so every address the
+    // file holds now is reached and no insert moves it in between.
+    // GetADRvonMatch makes the record Schritt places after the one of Match
+    // (before it for a negative Schritt) the current one, clamped to
+    // 3..Ind; a Match no longer in the file stands where it would stand, so
+    // step 1 reaches the address that followed it and step 0 shows that
+    // one. A blank Match counts from before the first address (Schritt 1
+    // the first, a large Schritt the last). The number read; 0 and nothing
+    // read when the store holds no address.
+    std::int32_t GetADRvonMatch(std::string Match, std::int32_t Schritt);
+    // Removes the record of Match (its chains stay); the number it stood at,
+    // 0 and nothing removed when Match is not in the file.
+    std::int32_t DeleteADRvonMatch(std::string Match);
     void GetIndexADR();
     // Copies the source address with fresh copies of its chains (not its
     // Outlook ids) onto the existing target; the target's record number.
@@ -311,7 +326,7 @@ public:
 
     // The next write of every chain kind of the address (note, branches,
     // contact persons and their notes, further addresses, contacts and
-    // their notes) goes into new blocks: the chains on file stay as they
+    // their notes, Outlook ids) goes into new blocks: the chains on file stay as they
     // are until PutADR writes the record with the new chain starts, so a
     // change cut short anywhere leaves the old address whole. The blocks
     // left behind stay unreferenced, as those of a shorter chain do.

@@ -198,6 +198,8 @@ void ADRV3Cls::KettenNeuSchreiben()
     wAdrBlockNr_.emplace(52, 0);
     koBlockNr_.emplace(102, 0);
     koAnmBlockNr_.emplace(TextKapazität + 2, 0);
+    outlBlockNr_.emplace(TextKapazität + 2, 0);
+    outlMatch_ = eigentümer();
 }
 
 void ADRV3Cls::PutAdrBra(const std::vector<std::string>& AdrBra)

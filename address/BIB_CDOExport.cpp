@@ -135,7 +135,6 @@ void kontaktInAdresse(const messaging::Contact& k, ADRV3Cls& adr)
     adr.setEmail(text(Variant("0x8084"), PSETID_Address));
     adr.setWww(text(Variant(static_cast<std::int32_t>(0x3A51001F))));
     adr.setUIDNr(text(Variant("0x8535"), PSETID_Common));
-    adr.AnmTxt();  // the note is written over the blocks it was read from
     adr.setAnmTxt(text(Variant(static_cast<std::int32_t>(0x1000001E))));
 }
 
@@ -145,6 +144,10 @@ void adresseAbgleichen(ADRV3Cls& adr, messaging::AddressBook& ziel, std::int16_t
     std::string marke;
     adr.OutlookID(1, marke);
     CDO_ReadSyncMarker(marke, gOutlookIDs);
+    // What the address takes from the contact (its note, its Outlook ids)
+    // goes into new blocks, and the record written last points to them: a
+    // run cut short leaves the address on file whole, as it was.
+    adr.KettenNeuSchreiben();
     std::string kontaktId = CDO_FindMessageID(gOutlookIDs, ziel.url());
 
     const std::string protText = base::Trim(adr.Nr()) + " - " + base::Trim(adr.Nam1()) + ", " +

@@ -202,6 +202,20 @@ bool DB_DateiArtVon(const std::string& name, DBDateiArt& art)
     return false;
 }
 
+namespace {
+
+// How an open channel is shared: windows of one process that open the same
+// file in a compatible mode share its channel (DB_Open gives them wasOpen
+// True). The entry of a channel stays open while any of them has not closed
+// it; the last one closes the file.
+struct Teilung {
+    int16_t mitnutzer = 0;  // openings that reused the channel and have not closed it yet
+    bool verwaist = false;  // its opener closed it while others still used it
+};
+std::array<Teilung, DBKanalAnzahl + 1> gTeilung;
+
+} // namespace
+
 void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& lastRecord, bool& wasOpen)
 {
     dbengine::traceEnter("DB_Open");
@@ -245,6 +259,7 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
         lastRecord = kopf.LetzterSatz;
         channel = k;
         wasOpen = true;
+        ++gTeilung[std::size_t(k)].mitnutzer;
         dbengine::traceLine(3, "Kanal = " + std::to_string(channel) + "; KanWasOpen = True");
         dbengine::traceExit("DB_Open");
         return;
@@ -401,6 +416,7 @@ void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& l
     e.Zugriffsart = accessMode;
     e.ErsterSatz = art.ErsterSatz;
     e.Version = kopf.Version;
+    gTeilung[std::size_t(nummer)] = Teilung{};
     channel = nummer;
     dbengine::traceLine(3, "Kanal = " + std::to_string(channel) + "; KanWasOpen = False");
     dbengine::traceExit("DB_Open");
@@ -410,7 +426,29 @@ void DB_Close(int16_t& channel, bool wasOpen)
 {
     dbengine::traceEnter("DB_Close");
     dbengine::traceLine(3, "Kanal = " + std::to_string(channel) + "; KanWasOpen = " + (wasOpen ? "True" : "False"));
-    if (!wasOpen && channel > 0) {
+    bool schliessen = !wasOpen && channel > 0;
+    if (channel > 0 && channel <= DBKanalAnzahl) {
+        // A shared channel: another window of this process still works
+        // through it, so the file is not closed under it. The opener lets
+        // go; the last sharer closes the file.
+        Teilung& t = gTeilung[std::size_t(channel)];
+        if (DBKanal[channel].Zugriffsart != 0 && (t.mitnutzer > 0 || t.verwaist)) {
+            if (wasOpen) {
+                if (t.mitnutzer > 0)
+                    --t.mitnutzer;
+                schliessen = t.mitnutzer == 0 && t.verwaist;
+            } else if (t.mitnutzer > 0) {
+                t.verwaist = true;
+                schliessen = false;
+            }
+            if (!schliessen) {
+                channel = 0;
+                dbengine::traceExit("DB_Close");
+                return;
+            }
+        }
+    }
+    if (schliessen) {
         if (channel <= DBKanalAnzahl) {
             DBKanalEintrag& e = DBKanal[channel];
             if (e.Zugriffsart == DBZugriffRandomSperre || e.Zugriffsart == DBZugriffBinaerSperre) {
@@ -426,6 +464,7 @@ void DB_Close(int16_t& channel, bool wasOpen)
             e.SatzLaenge = 0;
             e.Zugriffsart = 0;
             e.ErsterSatz = 0;
+            gTeilung[std::size_t(channel)] = Teilung{};
         }
         dbengine::schliesseSuchLeser(channel);
         // A write session still open on the channel no longer stands for

@@ -56,7 +56,10 @@ extern int16_t glPKVSatzLaenge;
 void DB_Open(std::string& name, int16_t accessMode, int16_t& channel, int32_t& lastRecord, bool& wasOpen);
 
 // Closes a channel that this opener opened (wasOpen False): clears its
-// entry, closes the file and sets channel to 0. With wasOpen True, or
+// entry, closes the file and sets channel to 0. A channel that other
+// openings still share (DB_Open reused it for them) stays open for them:
+// the opener only lets go of it (channel 0), and the file closes when the
+// last of them closes it with wasOpen True. Otherwise, with wasOpen True or
 // channel 0, nothing happens.
 void DB_Close(int16_t& channel, bool wasOpen);
 

@@ -403,6 +403,10 @@ void ExImLauf::zeileImportieren(bool gefunden, const std::vector<std::pair<std::
         if (gefunden) {
             std::int16_t anz = 0;
             adr_->GetAnspPers(anz);
+            // An existing address takes its changed chains in new blocks,
+            // and the record written last points to them, as the address
+            // window stores: an import cut short leaves it whole, as it was.
+            adr_->KettenNeuSchreiben();
         }
     }
     for (const auto& [feld, wert] : werte) {

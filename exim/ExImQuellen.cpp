@@ -10,6 +10,7 @@
 // and stores nothing.
 #include "exim/ExImLauf.h"
 
+#include "exim/Ansprechpartner_p.h"
 #include "exim/ExIm_p.h"
 #include "exim/ExImRessourcen.h"
 
@@ -459,7 +460,7 @@ base::Variant ExImLauf::exportAdresse(int k)
         adr_->GetAnspPers(anz);
         for (int i = 1; i <= 3; ++i)
             ansprech_[std::size_t(i)] =
-                base::Trim(adr_->apAnr(i) + " " + adr_->apNam1(i) + " " + adr_->apNam2(i));
+                detail::AnsprechpartnerText({adr_->apAnr(i), adr_->apNam1(i), adr_->apNam2(i)});
         address::Tabelle<2> bra(61);
         std::int16_t n = 0;
         adr_->GetAdrBra(bra, n);
@@ -528,7 +529,17 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
     case 16: adr_->setEmail(v); break;
     case 17:
     case 18:
-    case 19: adr_->setApNam1(k - 16, v); break;
+    case 19: {
+        // The cell joins salutation, first name and surname: split back, so
+        // that a round trip through the export leaves the person as it was.
+        const std::int32_t i = k - 16;
+        const detail::AnsprechpartnerName n =
+            detail::AnsprechpartnerTeilen(v, {adr_->apAnr(i), adr_->apNam1(i), adr_->apNam2(i)});
+        adr_->setApAnr(i, n.anrede);
+        adr_->setApNam1(i, n.vorname);
+        adr_->setApNam2(i, n.nachname);
+        break;
+    }
     case 30:
         adr_->DimAnmTxtPtr();
         adr_->setAnmTxt(v);

@@ -700,3 +700,157 @@ TEST(LänderAuswahl, TheFirstRowIsPaddedForTheColumnCaptionsAndTheOthersStayAsSt
 }
 
 } // namespace
+
+// Workstation B inserts addresses before and after the ones that
+// workstation A's open window knows, and again before the one A then
+// deletes: A's record numbers name other addresses afterwards. A chosen,
+// stepped or deleted address is the one named by its match code, and
+// stepping reaches the addresses B added.
+TEST_F(AdressFensterTest, AnotherWorkstationsInsertMovesNoAddressUnderTheOpenWindow)
+{
+    add("MEIER", "Meier");
+    add("ZIMMEREI", "Zimmerei");
+    schließen();
+    dateienSchliessen();
+    // Workstation B: a process of its own, adding on each signal.
+    int los[2], fertig[2];
+    ASSERT_EQ(pipe(los), 0);
+    ASSERT_EQ(pipe(fertig), 0);
+    const pid_t b = fork();
+    ASSERT_GE(b, 0);
+    if (b == 0) {
+        int code = 0;
+        try {
+            const std::vector<std::vector<std::pair<std::string, std::string>>> runden = {
+                {{"AABAU", "Aabau"}, {"ZZBAU", "Zzbau"}}, {{"AAAA", "Aaaa"}, {"LEHNER", "Lehner"}}};
+            for (const auto& runde : runden) {
+                char c = 0;
+                if (read(los[0], &c, 1) != 1)
+                    _exit(6);
+                address::ADRV3Cls a;
+                if (!a.OpenADR(100))
+                    _exit(3);
+                for (const auto& [match, name] : runde) {
+                    std::string m = match;
+                    std::int32_t n = a.NewADR(m);
+                    if (n <= 0)
+                        _exit(4);
+                    a.GetIndexADR();
+                    a.GetADR(n);
+                    a.setNam1(name);
+                    a.PutADR();
+                }
+                a.CloseADR();
+                if (write(fertig[1], "F", 1) != 1)
+                    _exit(7);
+            }
+        } catch (...) {
+            code = 5;
+        }
+        _exit(code);
+    }
+    auto bFügtEin = [&] {
+        ASSERT_EQ(write(los[1], "G", 1), 1);
+        pollfd p{fertig[0], POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 30000), 1) << "workstation B did not add";
+        char c = 0;
+        ASSERT_EQ(read(fertig[0], &c, 1), 1);
+    };
+    auto zeigt = [](address::ADRBearbeitenFrm& f, const std::string& match, const std::string& name) {
+        EXPECT_EQ(f.LMatch.Caption(), match);
+        EXPECT_EQ(f.Im(3).Text(), name);
+    };
+
+    address::ADRBearbeitenFrm& f = öffnen();
+    f.ToolKey("ID_Next");
+    zeigt(f, "ZIMMEREI", "Zimmerei");
+    bFügtEin();  // AABAU before, ZZBAU after
+
+    // F2, ZIMMEREI chosen from the list, Ok.
+    std::int32_t zeilen = 0;
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+        s.ZeigeSeite(0);
+        zeilen = s.SS[0]->MaxRows();
+        for (std::int32_t r = 1; r <= zeilen; ++r) {
+            s.SS[0]->setRow(r);
+            s.SS[0]->setAction(grid::ActionActiveCell);
+            if (base::RTrim(s.pAdrMatch()) == "ZIMMEREI")
+                break;
+        }
+        s.Auswählen();
+    });
+    ui.setFocus(f.Im(3));
+    f.menB_Click(5);
+    EXPECT_EQ(zeilen, 4);
+    zeigt(f, "ZIMMEREI", "Zimmerei");
+    EXPECT_EQ(sperreVon(5), "TESTER");  // its lock on its record now
+
+    const struct {
+        const char* taste;
+        const char* match;
+        const char* name;
+    } schritte[] = {
+        {"ID_Next", "ZZBAU", "Zzbau"}, {"ID_Next", "ZZBAU", "Zzbau"}, {"ID_Prev", "ZIMMEREI", "Zimmerei"},
+        {"ID_First", "AABAU", "Aabau"}, {"ID_Next", "MEIER", "Meier"},  {"ID_Last", "ZZBAU", "Zzbau"},
+        {"ID_Prev", "ZIMMEREI", "Zimmerei"}, {"ID_Prev", "MEIER", "Meier"},
+    };
+    for (const auto& s : schritte) {
+        SCOPED_TRACE(s.taste);
+        f.ToolKey(s.taste);
+        zeigt(f, s.match, s.name);
+    }
+
+    // MEIER shown; B adds AAAA and LEHNER before it; A deletes MEIER.
+    bFügtEin();
+    ui.answerMsgBox(forms::vbYes);
+    f.menB_Click(3);
+    std::vector<std::string> bestand;
+    for (std::int32_t n = 3; n <= adrtest::i32(record(1), 0); ++n)
+        bestand.push_back(base::RTrim(record(n).substr(0, 10)));
+    EXPECT_EQ(bestand, (std::vector<std::string>{"AAAA", "AABAU", "LEHNER", "ZIMMEREI", "ZZBAU"}));
+    zeigt(f, "ZIMMEREI", "Zimmerei");  // the address after the deleted one
+
+    forms::Unload(f);
+    close(los[1]);
+    int status = 0;
+    waitpid(b, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    close(los[0]);
+    close(fertig[0]);
+    close(fertig[1]);
+}
+
+// Another window of the program opened the address files before the
+// address window and shares their channels with it; it closes first. The
+// address window still stores the record and its chains, and its own close
+// then closes the files.
+TEST_F(AdressFensterTest, AWindowThatOpenedTheFilesFirstClosesThemNotUnderTheAddressWindow)
+{
+    add("AAA", "Alt");
+    schließen();
+    auto andere = std::make_unique<address::ADRV3Cls>();
+    ASSERT_TRUE(andere->OpenADR(102));  // as a text document's address fields open them
+    address::ADRBearbeitenFrm& f = öffnen();
+    andere->CloseADR();
+    andere.reset();
+    f.Im(3).setText("Neu");
+    f.TX.setText("Notiz neu");
+    f.AnmChanged() = true;
+    f.SSAnsp.SetText(4, 1, base::Variant(std::string("Huber")));
+    f.AnspChanged() = true;
+    f.StoreADR();
+    EXPECT_EQ(base::RTrim(nam1Von(3)), "Neu");
+    address::ADRV3Cls r;
+    ASSERT_TRUE(r.OpenADR(102));
+    std::int32_t n = 3;
+    r.GetADR(n);
+    EXPECT_EQ(r.AnmTxt(), "Notiz neu");
+    std::int16_t anzahl = 0;
+    r.GetAnspPers(anzahl);
+    ASSERT_EQ(anzahl, 1);
+    EXPECT_EQ(r.apNam2(1), "Huber");
+    r.CloseADR();
+    forms::Unload(f);
+    for (std::int16_t c = 1; c <= core::DBKanalAnzahl; ++c)
+        EXPECT_EQ(core::DBKanal[std::size_t(c)].Zugriffsart, 0) << "channel " << c << " left open";
+}

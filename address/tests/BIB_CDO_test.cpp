@@ -10,6 +10,7 @@
 #include "address/ADRtoOutLookFrm.h"
 #include "address/BIB_CDO.h"
 #include "address/BIB_CDOAnmeldenFrm.h"
+#include "core/DB_Schreibhaken.h"
 #include "core/Tracing.h"
 #include "printserver/PrevoraCls.h"
 #include "platform/base/Strings.h"
@@ -22,6 +23,10 @@
 #include "platform/registry/Registry.h"
 
 #include <filesystem>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using adrtest::AdressTest;
 
@@ -466,6 +471,74 @@ TEST_F(CdoServerTest, WhenTheContactsWinAChangeMadeElsewhereIsTakenOver)
     EXPECT_EQ(base::Trim(a.Nam1()), "Alpha Bau");
     EXPECT_EQ(adrtest::readFile(datei("anna/kontakte", card.url)), vorher);  // the contact unchanged
     EXPECT_GT(wo(texte, "ALPHA - Alpha Bau"), wo(texte, "In Zelm Primeva aktualisierte Adressen."));
+}
+
+// The same take-over, its process killed before each of its writes in
+// turn: a program that opens the store afterwards reads the address as it
+// was or as the whole take-over makes it, never its new note beside its old
+// place, nor its old note beside the new place.
+TEST_F(CdoServerTest, ATakeOverKilledAtAnyWriteLeavesTheAddressWholeOldOrWholeNew)
+{
+    messaging::AddressBook* book = anmelden("/anna/kontakte/");
+    abgleichen(book, 0, 0, 0, 0);
+    std::vector<address::OutlookIDPaar> pairs;
+    address::CDO_ReadSyncMarker(marke("ALPHA"), pairs);
+    messaging::Card card;
+    ASSERT_TRUE(book->read(pairs[1].MessageID, card).ok());
+    card.contact.locality = "Graz";
+    card.contact.note = "Neu";
+    const long st = fremd("PUT", card.url, messaging::writeVCard(card.contact, false));
+    ASSERT_TRUE(st == 201 || st == 204) << st;
+    dateienSchliessen();
+    const std::string adrDatei = dir + "STAMM___.ADR", adfDatei = dir + "STAMM___.ADF";
+    const std::string adrAlt = adrtest::readFile(adrDatei), adfAlt = adrtest::readFile(adfDatei);
+    auto stand = [&] {
+        address::ADRV3Cls& a = lesen("ALPHA");
+        std::string ids;
+        a.OutlookID(1, ids);
+        const std::string s = a.Ort() + "|" + a.AnmTxt() + "|" + ids;
+        adr->CloseADR();
+        adr.reset();
+        dateienSchliessen();
+        return s;
+    };
+    const std::string alt = stand();
+    std::vector<std::string> gesehen;
+    bool durch = false;
+    for (int n = 1; n <= 60 && !durch; ++n) {
+        SCOPED_TRACE(n);
+        adrtest::writeFile(adrDatei, adrAlt);
+        adrtest::writeFile(adfDatei, adfAlt);
+        int ende[2];
+        ASSERT_EQ(pipe(ende), 0);
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            close(ende[0]);
+            int schreibt = 0;
+            core::DB_SetzeSchreibhaken([&] {
+                if (++schreibt == n)
+                    _exit(3);  // dies before this write
+            });
+            abgleichen(book, 1, 0, 2, 0);
+            _exit(0);
+        }
+        close(ende[1]);
+        pollfd p{ende[0], POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 60000), 1) << "the synchronisation did not end";
+        close(ende[0]);
+        int status = 0;
+        waitpid(kind, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        durch = WEXITSTATUS(status) == 0;
+        gesehen.push_back(stand());
+    }
+    ASSERT_TRUE(durch);
+    const std::string neu = gesehen.back();
+    EXPECT_EQ(neu.substr(0, 9), "Graz|Neu|") << neu;
+    for (std::size_t i = 0; i < gesehen.size(); ++i)
+        EXPECT_TRUE(gesehen[i] == alt || gesehen[i] == neu) << "killed before write " << i + 1 << ": " << gesehen[i]
+                                                            << "\n  old: " << alt << "\n  new: " << neu;
 }
 
 TEST_F(CdoServerTest, AContactDeletedOnTheServerIsCreatedAgain)

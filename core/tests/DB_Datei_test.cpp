@@ -179,13 +179,59 @@ TEST_F(DB_DateiTest, ReuseOfChannelsByMode)
         EXPECT_EQ(wo2, c.shared);
         EXPECT_EQ(a == b, c.shared);
         EXPECT_EQ(last, 20);
-        // The later opener's close leaves a shared channel open.
+        // The later opener's close leaves a shared channel open; the
+        // later opener has let go of it either way.
         int16_t bb = b;
         core::DB_Close(bb, wo2);
-        EXPECT_EQ(bb, c.shared ? b : 0);
+        EXPECT_EQ(bb, 0);
         EXPECT_EQ(core::DBKanal[a].Zugriffsart, c.first);
+        EXPECT_TRUE(files::isOpen(a));
         core::DB_Close(a, false);
         EXPECT_EQ(a, 0);
+    }
+}
+
+// Two windows share a channel; the one that opened it closes first. The
+// other still reads and writes through it, and its close, the last, closes
+// the file. A third opening between them shares it too.
+TEST_F(DB_DateiTest, TheOpenersCloseLeavesASharedChannelToTheOthersAndTheLastClosesIt)
+{
+    for (int16_t mode : {core::DBZugriffRandom, core::DBZugriffBinaer}) {
+        SCOPED_TRACE(mode);
+        int32_t last = 0;
+        bool wo1 = true, wo2 = false, wo3 = false;
+        int16_t a = open("S.PSA", mode, last, wo1);
+        int16_t b = open("S.PSA", mode, last, wo2);
+        ASSERT_GT(a, 0);
+        ASSERT_EQ(b, a);
+        ASSERT_TRUE(wo2);
+        const int16_t kanal = a;
+        core::DB_Close(a, wo1);  // the opener goes first
+        EXPECT_EQ(a, 0);
+        ASSERT_TRUE(files::isOpen(kanal));
+        EXPECT_EQ(core::DBKanal[kanal].Zugriffsart, mode);
+        int16_t L = 0;
+        core::DB_KanalInfo(b, nullptr, &L);
+        EXPECT_EQ(L, 128);
+        core::DB_SetLastSatzNr(21, b);  // still written through
+        int32_t n = 0;
+        core::DB_GetLastSatzNr(n, b);
+        EXPECT_EQ(n, 21);
+        int16_t c = open("S.PSA", mode, last, wo3);
+        EXPECT_EQ(c, kanal);
+        EXPECT_TRUE(wo3);
+        core::DB_Close(b, wo2);
+        EXPECT_TRUE(files::isOpen(kanal));
+        core::DB_Close(c, wo3);  // the last one closes the file
+        EXPECT_EQ(c, 0);
+        EXPECT_FALSE(files::isOpen(kanal));
+        EXPECT_EQ(core::DBKanal[kanal].Zugriffsart, 0);
+        // Opened afresh: its own channel again, with what was written.
+        c = open("S.PSA", mode, last, wo1);
+        EXPECT_FALSE(wo1);
+        EXPECT_EQ(last, 21);
+        core::DB_SetLastSatzNr(20, c);
+        core::DB_Close(c, wo1);
     }
 }
 

@@ -3,6 +3,11 @@
 // update, new addresses from an empty record.
 #include "EximTestSupport.h"
 #include "address/ADRV3Cls.h"
+#include "core/DB_Schreibhaken.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +155,159 @@ TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
     EXPECT_EQ(base::Trim(bra[1][1]), "10");
     EXPECT_EQ(base::Trim(bra[2][1]), "");
     EXPECT_EQ(base::Trim(bra[3][1]), "30");
+}
+
+// The program's own workbook export imported again into the same store,
+// twice: every contact person is as it was, field by field, the join of
+// salutation, first name and surname split back as the export made it.
+TEST_F(AdressenTest, AWorkbookRoundTripLeavesEveryContactPersonAsItWas)
+{
+    struct Person {
+        const char* anrede;
+        const char* vorname;
+        const char* nachname;
+        const char* funktion;
+    };
+    const std::vector<std::pair<std::string, std::vector<Person>>> adressen = {
+        {"A1", {{"Herr Ing.", "Karl Heinz", "Maier-Öztürk", "Bauleiter"}, {"Frau", "", "Weiß", ""}}},
+        {"B2",
+         {{"", "Jürgen", "", "Polier"}, {"Herr", "Hans", "von der Au", ""}, {"Frau Mag.", "Eva", "Berger", "GF"}}},
+        {"C3", {}},
+    };
+    for (const auto& [match, leute] : adressen) {
+        add(match, "Firma " + match);
+        store->DimAnspPers();
+        for (std::size_t i = 0; i < leute.size(); ++i) {
+            const std::int32_t n = std::int32_t(i + 1);
+            store->setApAnr(n, leute[i].anrede);
+            store->setApNam1(n, leute[i].vorname);
+            store->setApNam2(n, leute[i].nachname);
+            store->setApFkt(n, leute[i].funktion);
+        }
+        store->PutAnspPers();
+        store->PutADR();
+    }
+    const std::vector<std::string> spalten = {res(5115), res(3795) + " 1", res(3795) + " 2", res(3795) + " 3"};
+    for (int runde = 1; runde <= 2; ++runde) {
+        SCOPED_TRACE(runde);
+        std::filesystem::remove(dir + "ADR.xls");
+        exim::ExImLauf::setAdressAssistent([&](address::ADRV3Cls&) { writeFile(tmp(), "A1\r\nB2\r\nC3\r\n"); });
+        auto& aus = neuerLauf(51, 1, dir + "ADR.xls", spalten);
+        ui.answerMsgBox(forms::vbOK, "ADR.xls");
+        exim::ImportOptionen keine{};
+        aus.ExImDurchfuehren(keine);
+        ASSERT_TRUE(std::filesystem::exists(dir + "ADR.xls"));
+        std::vector<std::string> zuordnung;
+        for (const auto& s : spalten)
+            zuordnung.push_back(s + " <==> " + s);
+        auto& ein = neuerLauf(51, 0, dir + "ADR.xls", zuordnung);
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        auto o = optionen(false, false, {17, 18, 19});
+        ein.ExImDurchfuehren(o);
+        for (const auto& [match, leute] : adressen) {
+            SCOPED_TRACE(match);
+            auto& a = lies(match);
+            std::int16_t anzahl = 0;
+            a.DimAnspPers();
+            a.GetAnspPers(anzahl);
+            ASSERT_EQ(anzahl, std::int16_t(leute.size()));
+            for (std::size_t i = 0; i < leute.size(); ++i) {
+                const std::int32_t n = std::int32_t(i + 1);
+                EXPECT_EQ(a.apAnr(n), leute[i].anrede);
+                EXPECT_EQ(a.apNam1(n), leute[i].vorname);
+                EXPECT_EQ(a.apNam2(n), leute[i].nachname);
+                EXPECT_EQ(a.apFkt(n), leute[i].funktion);
+            }
+        }
+    }
+}
+
+// An update of an existing address, its process killed before each of the
+// writes in turn: the address on file is as it was or as the whole import
+// makes it, never its record of one and its contact persons of the other.
+TEST_F(AdressenTest, AnUpdateKilledAtAnyWriteLeavesTheAddressWholeOldOrWholeNew)
+{
+    add("A1", "Alpha", "Wien", "AT", "Huber");
+    store->DimAnmTxtPtr();
+    store->setAnmTxt("Notiz alt");
+    store->PutADR();
+    store->CloseADR();
+    store.reset();
+    files::Close();
+    for (auto& k : core::DBKanal)
+        k = core::DBKanalEintrag();
+    const std::string adr = dir + "STAMM___.ADR", adf = dir + "STAMM___.ADF";
+    const std::string adrAlt = readFile(adr), adfAlt = readFile(adf);
+    writeFile(dir + "ADR.TXT",
+              base::toAnsi("Match\tOrt\tAP\tNotiz\r\nA1\tLinz\tFrau Eva Berger\tNotiz neu\r\n"));
+    // The address as a program that opens the store afterwards reads it.
+    auto stand = [&] {
+        address::ADRV3Cls r;
+        EXPECT_TRUE(r.OpenADR(102));
+        std::string m = "A1";
+        std::int32_t n = r.SucheADR(m, 0);
+        r.GetADR(n);
+        std::int16_t anzahl = 0;
+        r.GetAnspPers(anzahl);
+        std::string s = r.Ort() + "|" + std::to_string(anzahl);
+        for (std::int16_t i = 1; i <= anzahl; ++i)
+            s += "|" + r.apAnr(i) + "/" + r.apNam1(i) + "/" + r.apNam2(i);
+        s += "|" + r.AnmTxt();
+        r.CloseADR();
+        files::Close();
+        for (auto& k : core::DBKanal)
+            k = core::DBKanalEintrag();
+        return s;
+    };
+    const std::string alt = stand();
+    std::vector<std::string> gesehen;
+    bool durch = false;
+    for (int n = 1; n <= 100 && !durch; ++n) {
+        SCOPED_TRACE(n);
+        writeFile(adr, adrAlt);
+        writeFile(adf, adfAlt);
+        int ende[2];
+        ASSERT_EQ(pipe(ende), 0);
+        const pid_t kind = fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            close(ende[0]);
+            // The import runs under the address window, which holds the
+            // store open for writing.
+            address::ADRV3Cls fenster;
+            if (!fenster.OpenADR(100))
+                _exit(4);
+            int schreibt = 0;
+            core::DB_SetzeSchreibhaken([&] {
+                if (++schreibt == n)
+                    _exit(3);  // dies before this write
+            });
+            auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
+                                {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(3795) + " 1 <==> AP",
+                                 res(5120) + " <==> Notiz"});
+            ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+            auto o = optionen(false, false, {10, 17, 30});
+            l.ExImDurchfuehren(o);
+            _exit(0);
+        }
+        close(ende[1]);
+        pollfd p{ende[0], POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 30000), 1) << "the import did not end";
+        close(ende[0]);
+        int status = 0;
+        waitpid(kind, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        durch = WEXITSTATUS(status) == 0;
+        gesehen.push_back(stand());
+
+    }
+    ASSERT_TRUE(durch);
+    const std::string neu = gesehen.back();
+    EXPECT_NE(neu.find("Linz|1|"), std::string::npos) << neu;
+    EXPECT_NE(neu.find("|Notiz neu"), std::string::npos) << neu;
+    for (std::size_t i = 0; i < gesehen.size(); ++i)
+        EXPECT_TRUE(gesehen[i] == alt || gesehen[i] == neu) << "killed before write " << i + 1 << ": " << gesehen[i]
+                                                            << "\n  old: " << alt << "\n  new: " << neu;
 }
 
 } // namespace

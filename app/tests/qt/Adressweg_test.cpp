@@ -27,6 +27,7 @@
 #include "controls/widgora/LinkLabelCtl.h"
 #include "controls/widgora/YQLabel.h"
 #include "core/RegAccess.h"
+#include "exim/frmAdrCsv.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 #include "platform/base/testing/PeerProcess.h"
@@ -308,7 +309,38 @@ protected:
         s.method("SaveDocument", {Value(Variant(pfad)), Value(Variant(std::int32_t(3)))});
         s.method("Quit", {Value(Variant(false)), Value(Variant(true))});
     }
+    // The loopback SMTP peer (aiosmtpd), which stores each mail it takes
+    // in the folder mails; its port in smtpPort_, ended with the test.
+    void smtpStarten(const std::string& mails)
+    {
+        int port = 0;
+        smtpPid_ = base::test::startPeer(
+            {"/usr/bin/python3", CUSTRA_SOURCE_DIR "/platform/mail/tests/data/smtp_server.py", "plain", mails}, port);
+        smtpPort_ = port;
+    }
+    void TearDown() override
+    {
+        korvaneqt::GestartetesProgramm::TearDown();
+        if (smtpPid_ > 0) {
+            ::kill(smtpPid_, SIGTERM);
+            ::waitpid(smtpPid_, nullptr, 0);
+        }
+    }
+    // The mail dialog's settings page: the integrated mail function on the
+    // loopback server.
+    void mailServerEinstellen(ADRMailFrm& d)
+    {
+        for (std::int32_t i = 1; i <= d.TabStrip1.Tabs().Count(); ++i)
+            if (d.TabStrip1.Tabs().Item(i).Key() == "SETTINGS")
+                d.TabStrip1.Tabs().Item(i).setSelected(true);
+        qtbackend::processEvents();
+        klicken(d.optSendEngine(0));
+        klicken(d.Im(2));
+        qt::key(forms::vbKeyA, forms::vbCtrlMask);
+        qt::type("127.0.0.1:" + std::to_string(smtpPort_));
+    }
     int smtpPort_ = 0;
+    pid_t smtpPid_ = 0;
     std::string stammDatei() const { return korvaneqt::dateiLesen(core::glAdrPf + "STAMM___.ADR"); }
 };
 
@@ -652,23 +684,7 @@ TEST_F(Adressweg, ASerialEMailReachesEveryTypedAddressThroughALoopbackServer)
 {
     const std::string mails = (tmp_ / "mails").string();
     fs::create_directories(mails);
-    const pid_t smtp = [&] {
-        int port = 0;
-        const pid_t pid = base::test::startPeer(
-            {"/usr/bin/python3", CUSTRA_SOURCE_DIR "/platform/mail/tests/data/smtp_server.py", "plain", mails}, port);
-        smtpPort_ = port;
-        return pid;
-    }();
-    struct Ende {
-        pid_t pid;
-        ~Ende()
-        {
-            if (pid > 0) {
-                ::kill(pid, SIGTERM);
-                ::waitpid(pid, nullptr, 0);
-            }
-        }
-    } ende{smtp};
+    smtpStarten(mails);
     ASSERT_GT(smtpPort_, 0) << "the SMTP peer did not start";
     setenv("CUSTRA_SECRET_DIR", (tmp_ / "secrets").c_str(), 1);
     anlegen();
@@ -715,16 +731,7 @@ TEST_F(Adressweg, ASerialEMailReachesEveryTypedAddressThroughALoopbackServer)
             EXPECT_EQ(d->NumDests(), 3);
             klicken(d->Im(0));
             qt::type(betreff);
-            // The settings page: the integrated mail function on the
-            // loopback server.
-            for (std::int32_t i = 1; i <= d->TabStrip1.Tabs().Count(); ++i)
-                if (d->TabStrip1.Tabs().Item(i).Key() == "SETTINGS")
-                    d->TabStrip1.Tabs().Item(i).setSelected(true);
-            qtbackend::processEvents();
-            klicken(d->optSendEngine(0));
-            klicken(d->Im(2));
-            qt::key(forms::vbKeyA, forms::vbCtrlMask);
-            qt::type("127.0.0.1:" + std::to_string(smtpPort_));
+            mailServerEinstellen(*d);
             // Without a sender name the dialog asks for one: "Ja", the name
             // typed into the input box, Enter; the run's result confirmed.
             qt::whenModalShown([&gesendet] {
@@ -782,6 +789,175 @@ TEST_F(Adressweg, ASerialEMailReachesEveryTypedAddressThroughALoopbackServer)
             von = bis + 2;
         }
     }
+}
+
+// Runs act once the next modal window that is the form name is shown;
+// modal windows before it (message boxes, other forms) pass untouched.
+void wennGezeigt(const std::string& name, std::function<void()> act, int weitere = 8)
+{
+    qt::whenModalShown([name, act, weitere] {
+        if (geladen(name)) {
+            act();
+            return;
+        }
+        if (weitere > 0)
+            wennGezeigt(name, act, weitere - 1);
+        else
+            ADD_FAILURE() << name << " was not shown";
+    });
+}
+
+// The serial-letter run under the open address window, then "Ok": an edit
+// typed into the shown address; the labels (a label document opened, a
+// control file made through the wizard); the serial letters (the editor,
+// the letter opened, a control file made through the wizard, e-mail to
+// every address through a loopback SMTP server, "Alle senden"); the Office
+// address export through the field window and the wizard; a second edit,
+// "Ok". Every one of these windows shares the address window's files and
+// none closes them under it: "Ok" stores, no error shows, and the record
+// and its note read back byte by byte.
+TEST_F(Adressweg, AfterTheSerialLetterRunTheOpenAddressWindowStoresOnOk)
+{
+    const std::string mails = (tmp_ / "mails").string();
+    fs::create_directories(mails);
+    smtpStarten(mails);
+    ASSERT_GT(smtpPort_, 0) << "the SMTP peer did not start";
+    setenv("CUSTRA_SECRET_DIR", (tmp_ / "secrets").c_str(), 1);
+    anlegen();
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "UsrName", base::Variant("Baubüro Huber"));
+    core::Reg_SetValue(core::HKEY_CURRENT_USER, core::Common, "UserEmail", base::Variant("buero@bau.test"));
+    const std::string brief = (tmp_ / "Brief.SbDrVo").string();
+    const std::string etikett = (tmp_ / "Etikett.ETDrVo").string();
+    briefSchreiben(brief);
+    briefSchreiben(etikett);
+    const std::string steuerEt = (tmp_ / "Etiketten.SBSt").string();
+    const std::string steuerSb = (tmp_ / "Briefe.SBSt").string();
+    const std::string mappe = (tmp_ / "Adressen.xls").string();
+    // The wizard of a control file or an export: every address.
+    const auto alle = [] {
+        auto* w = dynamic_cast<address::ADRDruckenFrm*>(geladen("ADRDruckenFrm"));
+        ASSERT_NE(w, nullptr);
+        klicken(w->Cmd(1));
+        ASSERT_EQ(w->SS.MaxRows(), 3);
+        klicken(w->CmdPrint(0));
+    };
+
+    address::ADRBearbeitenFrm& f = öffnen();
+    ASSERT_EQ(f.LMatch.Caption(), "ADLER");
+    tippen(f.Im(10), "0316 777-0");
+
+    // Labels: 1 Öffnen, 2 Erstellen.
+    qt::whenModalShown([&] {
+        auto* m = dynamic_cast<address::ADRSBDruckenFrm*>(geladen("ADRSBDruckenFrm"));
+        ASSERT_NE(m, nullptr);
+        dateiWaehlen(etikett);
+        klicken(m->cmdHaupt(1));
+        EXPECT_EQ(m->Hauptdokument(), etikett);
+        dateiWaehlen(steuerEt, [&] { alle(); });
+        klicken(m->cmdDatQu(0));
+        EXPECT_EQ(m->Steuerdatei(), steuerEt);
+        klicken(m->CmdClose);
+    });
+    f.menEtDruck_Click(1);
+    qtbackend::processEvents();
+    ASSERT_TRUE(fs::exists(steuerEt));
+
+    // Serial letters: 1 Erstellen (the editor), the letter opened, 2
+    // Erstellen, 3 E-Mail, "Alle senden".
+    bool gesendet = false;
+    qt::whenModalShown([&, this] {
+        auto* m = dynamic_cast<address::ADRSBDruckenFrm*>(geladen("ADRSBDruckenFrm"));
+        ASSERT_NE(m, nullptr);
+        klicken(m->cmdHaupt(0));
+        qtbackend::processEvents();
+        dateiWaehlen(brief);
+        klicken(m->cmdHaupt(1));
+        EXPECT_EQ(m->Hauptdokument(), brief);
+        dateiWaehlen(steuerSb, [&] { alle(); });
+        klicken(m->cmdDatQu(0));
+        EXPECT_EQ(m->Steuerdatei(), steuerSb);
+        ASSERT_TRUE(m->CmdPrint(2).Enabled());
+        qt::whenModalShown([&, this] {
+            auto* d = dynamic_cast<ADRMailFrm*>(geladen("ADRMailFrm"));
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->NumDests(), 3);
+            klicken(d->Im(0));
+            qt::type("Baubesprechung");
+            mailServerEinstellen(*d);
+            qt::whenModalShown([&gesendet] {
+                gesendet = true;
+                EXPECT_TRUE(qt::pressMessageBoxButton("OK")) << qt::messageBoxText();
+            });
+            klicken(d->cmd(1));
+            klicken(d->cmd(0));
+        });
+        klicken(m->CmdPrint(2));
+        klicken(m->CmdClose);
+    });
+    f.menDruck_Click(3);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gesendet);
+
+    // The Office address export: every field, the workbook named, every
+    // address in the wizard.
+    bool exportiert = false;
+    wennGezeigt("frmAdrCsv", [&] {
+        auto* fw = dynamic_cast<exim::frmAdrCsv*>(geladen("frmAdrCsv"));
+        ASSERT_NE(fw, nullptr);
+        fw->AlleWaehlen(0);
+        fw->NachRechts();
+        dateiWaehlen(mappe, [&] {
+            const auto wählen = [&] {
+                qt::whenModalShown([&exportiert] {
+                    exportiert = true;
+                    EXPECT_TRUE(qt::pressMessageBoxButton("OK")) << qt::messageBoxText();
+                });
+                alle();
+            };
+            if (geladen("ADRDruckenFrm"))
+                wählen();
+            else
+                wennGezeigt("ADRDruckenFrm", wählen);
+        });
+        fw->OkKlick();
+    });
+    f.menExportImport_Click(1);
+    qtbackend::processEvents();
+    EXPECT_TRUE(exportiert);
+    EXPECT_TRUE(fs::exists(mappe));
+
+    // A second edit, with a note line, then "Ok": stored, no error shown.
+    ASSERT_EQ(geladen("ADRBearbeitenFrm"), &f);
+    ASSERT_EQ(f.LMatch.Caption(), "ADLER");
+    tippen(f.Im(11), "0664 777");
+    f.ZeigeSeite(1);
+    qtbackend::processEvents();
+    klicken(f.TX);
+    qt::key(forms::vbKeyEnd, forms::vbCtrlMask);
+    qt::key(forms::vbKeyReturn);
+    qt::type("Serienbrief verschickt");
+    f.ZeigeSeite(0);
+    qtbackend::processEvents();
+    klicken(f.Cmd(0));
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
+    EXPECT_EQ(geladen("Error01Frm"), nullptr);
+
+    // ADLER is record 3: Telefon 1 and 2 (30 bytes each) as typed, the
+    // lock field empty, the note its lines and the new one.
+    const std::string stamm = stammDatei();
+    ASSERT_EQ(korvaneqt::leseI32(stamm, 0), 5);
+    const std::string satz = stamm.substr(2 * 896, 896);
+    EXPECT_EQ(satz.substr(0, 10), "ADLER     ");
+    address::ADRV3Cls a;
+    ASSERT_TRUE(a.OpenADR(102));
+    std::int32_t n = 3;
+    a.GetADR(n);
+    EXPECT_EQ(a.Tel1(), "0316 777-0");
+    EXPECT_EQ(a.Tel2(), "0664 777");
+    EXPECT_EQ(a.LockFlg(), "");
+    EXPECT_EQ(a.AnmTxt(), anmerkungText(kAdressen[2]) + "\nSerienbrief verschickt");
+    a.CloseADR();
 }
 
 } // namespace
