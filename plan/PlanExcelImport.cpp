@@ -264,8 +264,10 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         forms::Screen().setMousePointer(forms::vbDefault);
     };
 
+    // The dialog opens where the export writes its files, so that a plan
+    // exported from another project is found at once.
     const std::string datei = PlanDateiWaehlen(
-        {false, 4100, core::glPrjPf, "Quelldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, {}});
+        {false, 4100, core::glExpPf, "Quelldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, {}});
     if (datei.empty()) {
         abschluss();
         return;

@@ -28,6 +28,8 @@ namespace {
 const char* const kDauerNegativ = "Die Dauer kann nicht negativ sein. Geben Sie eine Dauer von 1 Tag oder mehr ein.";
 const char* const kBalkenEntfernen =
     "Mit der Dauer 0 werden der Balken dieser Position und seine Beziehungen entfernt. Fortfahren?";
+const char* const kBeginnEntfernen =
+    "Ohne Beginn werden die Dauer, der Balken dieser Position und seine Beziehungen entfernt. Fortfahren?";
 } // namespace
 namespace {
 
@@ -482,6 +484,15 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     endeSpalte(row, id);
                     verschoben = bzp_.task(id) != nullptr;
                 } else {
+                    // An emptied start takes the duration, the bar and its
+                    // links with it: only when the user says so, as for
+                    // the duration 0.
+                    if (bzp_.task(id) &&
+                        forms::MsgBox(kBeginnEntfernen, forms::vbYesNo + forms::vbQuestion, std::string("Achtung")) !=
+                            forms::vbYes) {
+                        setZelle(8, row, Zell.AltZelle);
+                        break;
+                    }
                     if (bzp_.RemoveTask(id) == -1) {
                         setZelle(8, row, Zell.AltZelle);  // cancelled: cells and record stay
                         break;

@@ -29,17 +29,20 @@ namespace plan {
 namespace {
 
 // Keys the editor hands to the window, by shift state; the rest the editor
-// keeps for itself.
+// keeps for itself. Ctrl+Z and Alt+Backspace go through the shared key
+// handling too, which gives the editor back the text its cell had when the
+// editor came to it.
 bool tasteBehandelt(int16_t key, int16_t shift)
 {
     switch (shift) {
     case 1:
         return key == forms::vbKeyTab || key == forms::vbKeyInsert || key == forms::vbKeyDelete;
     case 2:
-        return key == 'R' || key == 'V' || key == 'Y';
+        return key == 'R' || key == 'V' || key == 'Y' || key == 'Z';
     case 4:
         return key == forms::vbKeyHome || key == forms::vbKeyEnd || key == forms::vbKeyRight ||
-               key == forms::vbKeyLeft || key == forms::vbKeyInsert || key == forms::vbKeyDelete;
+               key == forms::vbKeyLeft || key == forms::vbKeyInsert || key == forms::vbKeyDelete ||
+               key == forms::vbKeyBack;
     default:
         return key == forms::vbKeyReturn || key == forms::vbKeyTab || key == forms::vbKeyUp ||
                key == forms::vbKeyDown || key == forms::vbKeyDelete || key == forms::vbKeyPageUp ||
@@ -58,7 +61,8 @@ bool aendertText(int16_t key, int16_t shift)
     switch (shift) {
     case 0: return key == forms::vbKeyDelete || key == forms::vbKeyBack || key == forms::vbKeyF4;
     case 1: return key == forms::vbKeyInsert || key == forms::vbKeyDelete;
-    case 2: return key == 'V' || key == 'X' || key == 'Y';
+    case 2: return key == 'V' || key == 'X' || key == 'Y' || key == 'Z';
+    case 4: return key == forms::vbKeyBack;
     default: return false;
     }
 }
@@ -196,11 +200,11 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
         break;
     case forms::vbKeyPageUp:
         if (frei)
-            nach(c, r - SichtbareZeilen);
+            nach(c, r - seitenZeilen());
         break;
     case forms::vbKeyPageDown:
         if (frei)
-            nach(c, r + SichtbareZeilen);
+            nach(c, r + seitenZeilen());
         break;
     case forms::vbKeyHome:
         if (Shift == 4)
@@ -211,7 +215,12 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
             nach(c, ss.MaxRows());
         break;
     case forms::vbKeyF4:
-        if (frei)
+        // In the designation F4 copies the position, as the edit menu and
+        // the tool bar name it; in the columns that take a value from above
+        // it takes that.
+        if (frei && c == 4)
+            menBearbeiten_Click(3);
+        else if (frei)
             WertVonOben(c, r);
         break;
     case forms::vbKeyInsert:
@@ -261,6 +270,15 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
         break;  // R, F2 and keys emptied by the filter: nothing more
     }
     setZellwechselOffen(false);
+}
+
+int32_t SGBZPlanBearb02Frm::seitenZeilen()
+{
+    // Counted at the key: the pane layout counted them in a column that
+    // may be scrolled out of sight since, or before the grid had its size.
+    grid::Spread& ss = SS(0);
+    SichtbareZeilen = ui::SS_VisibleRows(ss, std::max<int32_t>(1, ss.ActiveCol()));
+    return std::max<int32_t>(1, SichtbareZeilen);
 }
 
 void SGBZPlanBearb02Frm::WertVonOben(int32_t c, int32_t r)

@@ -136,7 +136,8 @@ SGBZPlanBearb02Frm::SGBZPlanBearb02Frm()
         item(menBearbeiten, menBearb, i, bearb[i]);
     // F2 searches and F9 opens the position window from wherever the focus
     // is in the window (the cell editor included). F4 stays with the cell
-    // editor, which takes the value from above with it (It_KeyDown).
+    // editor, which copies the position with it in the designation and
+    // takes the value from above in the other columns (It_KeyDown).
     menBearbeiten(0).setShortcut(forms::vbKeyF2);
     menBearbeiten(7).setShortcut(forms::vbKeyF9);
     item(menKopieren, menKop, 0, "&Einzelne Positionen");
@@ -460,6 +461,15 @@ void SGBZPlanBearb02Frm::Form_Load()
     }
     ShowExcelImportMenu();
 
+    // The chart opens on the plan's first bar. A plan whose bars begin
+    // before the first day its header keeps (the day it was made, say)
+    // would show them left of the chart's range, out of reach: the range
+    // then begins with the first bar.
+    const int32_t ersterBalken = ErsterBalken();
+    if (ersterBalken > 0 && ersterBalken < PlanBeginn) {
+        PlanBeginn = ersterBalken;
+        zeilen_.PlanBeginn = PlanBeginn;
+    }
     plantrel::Day beginn = PlanBeginn, ende = PlanEnde;
     BZP.SetDateTime(beginn, ende);
     BZP.setNumRows(SS(0).MaxRows() + 1);
@@ -502,7 +512,18 @@ void SGBZPlanBearb02Frm::Form_Load()
         SS(0).setLeftCol(1);
     }
     paneStatus();
+    if (ersterBalken > 0)
+        BZP.ScrollHorzTo(BZP.geometry().dayLeft(ersterBalken));
     FormBereit = -1;
+}
+
+int32_t SGBZPlanBearb02Frm::ErsterBalken() const
+{
+    int32_t erster = 0;
+    for (const plantrel::Task& t : BZP.tasks())
+        if (const int32_t start = BZP.FBd(t.nr); start > 0 && (erster == 0 || start < erster))
+            erster = start;
+    return erster;
 }
 
 void SGBZPlanBearb02Frm::paneStatus()
@@ -729,7 +750,10 @@ void SGBZPlanBearb02Frm::Form_Activate()
     }
     anDialogAbgegeben_ = false;
     forms::DoEvents();
-    SetCellEditor(1);
+    // A command whose dialog closed puts the editor back on the cell it
+    // moved to, once it is done.
+    if (befehlOffen_ == 0)
+        SetCellEditor(1);
 }
 
 void SGBZPlanBearb02Frm::Form_Deactivate()

@@ -295,6 +295,9 @@ private:
     void diagrammAblage(bool zweites, forms::Control& Source, double X, double Y);
     void zelleInsEditor();
     void WertVonOben(int32_t c, int32_t r);
+    // The rows a page key moves by: the rows of the grid shown now in the
+    // editor's column (SichtbareZeilen is set to it), at least 1.
+    int32_t seitenZeilen();
     // Whether the editor lies over a locked cell (shown there after a
     // click, taking no input).
     bool editorAufGesperrterZelle();
@@ -312,6 +315,8 @@ private:
     // The result grids take the position grid's column widths.
     void ergebnisBreitenUebernehmen();
     void ShowTaskEndDates();
+    // The earliest start of the chart's bars; 0 without bars.
+    int32_t ErsterBalken() const;
     // Twips from a grid's top edge to the top of its first shown row.
     static double ErsteZeileOben(const grid::Spread& g);
     void GetTimeScales(int32_t& Typen, bool& Typ8);
@@ -326,6 +331,9 @@ private:
     void AnsichtDateiLaden();
     void AnsichtDateiSpeichern();
 
+    // Edit commands running with the editor off the grid (EditorKlammer);
+    // while one runs, the activation does not put the editor back.
+    int16_t befehlOffen_ = 0;
     std::unique_ptr<PlanZeilen> zeilenPtr_;  // made once SS(0) exists
     PlanZeilen& zeilen_;
     bool psgWasOpen_ = false, psfWasOpen_ = false;

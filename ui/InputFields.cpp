@@ -148,9 +148,12 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
         field.setBackColor(kWindow);
         return;
     }
+    // A refused character takes back only its own change: what was typed
+    // before it is still a change of the field.
+    const bool vorher = changed && *changed;
     if (E_ZeichenAblehnen(KeyAscii)) {
         if (changed)
-            *changed = false;
+            *changed = vorher;
         return;
     }
 
@@ -243,7 +246,7 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
         if (KeyAscii < 32 || allowed.find(ch) == std::string::npos) {
             KeyAscii = 0;
             if (changed)
-                *changed = false;
+                *changed = vorher;
         }
     }
 }

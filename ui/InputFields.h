@@ -38,7 +38,8 @@ extern bool gSpellCheckBusy;
 
 // Key press: KeyAscii by reference (0 swallows the key); changed, when
 // given, becomes true for every key that reaches the character filter and
-// for Ctrl+C/V/X/Y, false when the filter refuses the character.
+// for Ctrl+C/V/X/Y; a character the filter refuses leaves it as it was, so
+// the characters accepted before it are still a change.
 void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed = nullptr);
 // Key down: mode "M" (input mask: Up/Down walk the fields) or "T" (in-cell
 // editor: Shift+Tab becomes Alt+Left). Checks pastes, and the Ctrl keys Y

@@ -440,6 +440,12 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
     ss.setCol(newCol);
     ss.setAction(grid::ActionActiveCell);
 
+    // The text of the cell reached, as the editor shows it.
+    std::string text = base::RTrim(ss.cellText(newCol, newRow));
+    if (isNumberKind(kind) && !text.empty() && base::IsNumeric(base::Variant(text))) {
+        text = base::Replace(formatNumber(text, kind), core::glTausenderSep, "");
+    }
+    if (kind == "J" && text == "0") text.clear();
     double x = 0, y = 0, w = 0, h = 0;
     if (SS_EditorCellPos(ss, newCol, newRow, x, y, w, h)) {
         const double px = forms::Screen().TwipsPerPixelX();
@@ -447,15 +453,10 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
         const double bx = ss.BorderStyle() ? px : 0, by = ss.BorderStyle() ? py : 0;
         editor.setText("");
         editor.Move(ss.Left() + x + bx, ss.Top() + y + by, std::max(1.0, w + px), std::max(1.0, h + py));
-        std::string text = base::RTrim(ss.cellText(newCol, newRow));
-        if (isNumberKind(kind) && !text.empty() && base::IsNumeric(base::Variant(text))) {
-            text = base::Replace(formatNumber(text, kind), core::glTausenderSep, "");
-        }
         if (dateKind) {
             editor.ctrl().setMask("%%.%%.%%%%");
             editor.ctrl().setInsert(false);
         }
-        if (kind == "J" && text == "0") text.clear();
         editor.setText(text);
         gFokusText = text;
         if (editor.ctrl().ReadOnly()) {
@@ -469,8 +470,14 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
         editor.ctrl().setSelStart(0);
         if (editor.Visible() && editor.Enabled()) focusIfPossible(editor);
         forms::DoEvents();
-    } else if (dateKind) {
-        editor.ctrl().setMask("%%.%%.%%%%");
+    } else {
+        // The cell is not on screen: the editor stays where it is, but it
+        // belongs to the cell reached now and holds its text. Keeping the
+        // text of the cell it left would write that text into this cell
+        // once the editor follows it into view.
+        if (dateKind) editor.ctrl().setMask("%%.%%.%%%%");
+        editor.setText(text);
+        gFokusText = text;
     }
 }
 

@@ -243,10 +243,17 @@ TEST_F(PlanExcelTest, StopsAndErrorsLeaveGridChartAndPlanFileAsBefore)
     schreiben(core::glPrjPf + "kein.xls", "Nr;Name\r\n");
     importieren(f, core::glPrjPf + "kein.xls", "ist ungültig!");
     EXPECT_EQ(psg(), vorher);
-    // Cancelling the dialog changes nothing and says nothing.
-    ui.cancelDialog(forms::DialogKind::Open);
+    // Cancelling the dialog changes nothing and says nothing. The dialog
+    // opens in the export folder, where the export writes its files.
+    std::string startOrdner = "-";
+    ui.answerDialog(forms::DialogKind::Open, [&startOrdner](forms::DialogRequest& r) {
+        startOrdner = r.initDir;
+        return false;
+    });
     ui.click(f.menExt(4));
     EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(startOrdner, core::glExpPf);
+    EXPECT_NE(core::glExpPf, core::glPrjPf);
     EXPECT_EQ(psg(), vorher);
     schliessen();
 }

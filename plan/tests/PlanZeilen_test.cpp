@@ -487,8 +487,10 @@ TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)
     EXPECT_EQ(i32(s, 173), 0x00FF00);
     EXPECT_EQ(i16(s, 177), 3);
 
-    // Clearing the start of a row with a bar removes the bar.
+    // Clearing the start of a row with a bar removes the bar once the user
+    // agrees (the refusal: EmptiedStartAsksBeforeTheBarGoes).
     id = std::atoi(zelle(21, 4).c_str());
+    ui.answerMsgBox(forms::vbYes, "Ohne Beginn");
     tippen(8, 4, "");
     EXPECT_EQ(fenster.BZP.task(id), nullptr);
     EXPECT_EQ(zelle(9, 4), "");
@@ -502,6 +504,49 @@ TEST_F(PlanZeilenTest, CellChangesMoveTheChartAndTheRecord)
     fenster.SS.setRow(1);
     tippen(4, 1, "Gewerk");
     EXPECT_EQ(zelle(4, 0), "Leistung/Gewerk");
+}
+
+// An emptied start takes the duration, the bar and its links: the user is
+// asked first, as for the duration 0; "Nein" leaves cells, bar, links and
+// record as they were.
+TEST_F(PlanZeilenTest, EmptiedStartAsksBeforeTheBarGoes)
+{
+    for (int16_t antwort : {forms::vbNo, forms::vbYes}) {
+        SCOPED_TRACE(antwort);
+        if (kanal != 0)
+            core::DB_Close(kanal, false);
+        ASSERT_TRUE(laden({{"01", 2, "erste", 4000, 5}, {"02", 2, "zweite", 4001, 10}}));
+        const int32_t vorg = std::atoi(zelle(21, 1).c_str());
+        const int32_t id = std::atoi(zelle(21, 2).c_str());
+        ASSERT_EQ(fenster.BZP.AddBeziehung(vorg, id, plantrel::AA, 1, 2), 1);
+        const std::string beginn = zelle(8, 2), satz = psgSatz(22);
+        fenster.SS.setCol(8);
+        fenster.SS.setRow(2);
+        zeilen.setZellwechselOffen(true);
+        ui.answerMsgBox(antwort, "Ohne Beginn");
+        fenster.SS.SetText(8, 2, base::Variant(""));
+        zeilen.setZellwechselOffen(false);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        double d;
+        std::memcpy(&d, psgSatz(22).data() + 91, 8);
+        if (antwort == forms::vbNo) {
+            EXPECT_EQ(zelle(8, 2), beginn);
+            EXPECT_EQ(zelle(9, 2), "10");
+            EXPECT_EQ(zelle(21, 2), std::to_string(id));
+            EXPECT_NE(fenster.BZP.task(id), nullptr);
+            EXPECT_EQ(fenster.BZP.GetNumBeziehungen(), 0);
+            EXPECT_EQ(psgSatz(22), satz);
+        } else {
+            EXPECT_EQ(zelle(8, 2), "");
+            EXPECT_EQ(zelle(9, 2), "");
+            EXPECT_EQ(zelle(21, 2), "");
+            EXPECT_EQ(fenster.BZP.task(id), nullptr);
+            EXPECT_EQ(i32(psgSatz(22), 87), 0);
+            EXPECT_EQ(d, 0);
+        }
+        fenster.BZP.RemoveAllTasks();
+        fenster.BZP.RemoveAllBeziehungen();
+    }
 }
 
 TEST_F(PlanZeilenTest, CancelledRemovalLeavesCellsAndRecord)

@@ -116,6 +116,43 @@ TEST_F(PlanFensterTest, OpeningShowsEveryPositionAsARowAndDatedOnesAsBars)
     schliessen();
 }
 
+// The chart opens on the plan's first bar: scrolled to it when the plan's
+// first day lies before it, and with its range begun there when the first
+// day the plan's header keeps lies after it (bars left of the range could
+// not be reached).
+TEST_F(PlanFensterTest, TheChartOpensOnThePlansFirstBar)
+{
+    struct Fall {
+        const char* was;
+        int32_t kopfBeginn, kopfEnde;  // the header's days; 0 none
+        int32_t planBeginn;            // the window's first day afterwards
+    } faelle[] = {
+        {"days from the positions", 0, 0, 4000},
+        {"the header begins a year earlier", 3635, 4400, 3635},
+        {"the header begins after the bars", 4300, 4400, 4000},
+    };
+    for (const Fall& c : faelle) {
+        SCOPED_TRACE(c.was);
+        std::filesystem::remove(core::AktProjekt + ".PSG");
+        std::filesystem::remove(core::AktProjekt + ".PSF");
+        planAnlegen(kPlan);
+        if (c.kopfBeginn) {
+            int32_t letzter = 0;
+            int16_t ch = plantest::PlanTest::oeffnen(core::AktProjekt + ".PSG", core::DBZugriffRandom, letzter);
+            std::string kopf = project::SatzLesen(ch, 2, 256);
+            std::memcpy(kopf.data() + 224, &c.kopfBeginn, 4);
+            std::memcpy(kopf.data() + 228, &c.kopfEnde, 4);
+            project::SatzSchreiben(ch, 2, 256, kopf);
+            core::DB_Close(ch, false);
+        }
+        auto& f = oeffnen();
+        EXPECT_EQ(f.PlanBeginn, c.planBeginn);
+        EXPECT_EQ(f.BZP.rangeStart(), c.planBeginn);
+        EXPECT_EQ(f.BZP.scrollX(), f.BZP.geometry().dayLeft(4000));
+        schliessen();
+    }
+}
+
 TEST_F(PlanFensterTest, ClosingAndReopeningGiveTheSamePlan)
 {
     planAnlegen(kPlan);
@@ -1168,11 +1205,24 @@ TEST_F(PlanTastenTest, F4TakesTheValueFromAbove)
     f4(9, 5);
     EXPECT_EQ(base::Trim(f.SS(0).cellText(9, 5)), base::Trim(f.SS(0).cellText(9, 3)));
     // Columns without the rule and the first row stay as they are.
-    const std::string text4 = f.SS(0).cellText(4, 5), erste = f.SS(0).cellText(8, 1);
-    f4(4, 5);
-    EXPECT_EQ(f.SS(0).cellText(4, 5), text4);
+    const std::string text7 = f.SS(0).cellText(7, 5), erste = f.SS(0).cellText(8, 1);
+    f4(7, 5);
+    EXPECT_EQ(f.SS(0).cellText(7, 5), text7);
     f4(8, 1);
     EXPECT_EQ(f.SS(0).cellText(8, 1), erste);
+    // In the designation F4 copies the position, as the menu names it: the
+    // number asked, the copy in its row with a bar of its own.
+    const int32_t t = f.GetTaskIDFromRow(3);
+    ui.answerInputBox("01.01.011");
+    f4(4, 3);
+    ASSERT_EQ(f.SS(0).MaxRows(), 6);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(2, 4)), "01.01.011");
+    const int32_t t2 = f.GetTaskIDFromRow(4);
+    EXPECT_GT(t2, 0);
+    EXPECT_NE(t2, t);
+    EXPECT_EQ(f.BZP.ZNr(t2), 4);
+    EXPECT_EQ(psgSatz(24).substr(10, 77), psgSatz(23).substr(10, 77));
+    EXPECT_TRUE(ui.pendingScript().empty());
     schliessen();
 }
 

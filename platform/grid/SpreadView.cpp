@@ -264,9 +264,14 @@ void Spread::scrollIntoView(std::int32_t col, std::int32_t row, int position, bo
             top = row;
             break;
         case PositionCenterLeft:
-        case PositionCenter:
-            top = firstRowEnding(row, dataH / 2);
+        case PositionCenter: {
+            // Centred, but never further down than the last rows fill the
+            // area: a list that fits shows from its first row.
+            std::int32_t last = im.maxRows();
+            while (last > 1 && im.rows[static_cast<std::size_t>(last - 1)].hidden) --last;
+            top = std::min(firstRowEnding(row, dataH / 2), firstRowEnding(last, dataH));
             break;
+        }
         default:  // just into view
             if (row < topRow_) {
                 top = row;

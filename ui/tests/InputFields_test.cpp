@@ -117,24 +117,34 @@ TEST_F(InputFieldsTest, CharactersOutsideTheCodePageAreRefusedWithAHint)
             erwartet.push_back(ui::E_ZeichenHinweis(z));
         EXPECT_EQ(leiste.hinweise, erwartet);
     }
-    // A refused character leaves the field and its changed flag alone.
-    mask.changed = true;
-    forms::input::keyPress(mask.E1, 63, U'Ł');  // as the keyboard delivers it
-    EXPECT_FALSE(mask.changed);
-    EXPECT_EQ(mask.E1.Text(), "Größe?");
+    // A refused character leaves the field and its changed flag alone:
+    // what was typed before it is still a change, and a field not changed
+    // yet is not changed by it.
+    for (bool vorher : {true, false}) {
+        mask.changed = vorher;
+        forms::input::keyPress(mask.E1, 63, U'Ł');  // as the keyboard delivers it
+        EXPECT_EQ(mask.changed, vorher);
+        EXPECT_EQ(mask.E1.Text(), "Größe?");
+    }
 }
 
 TEST_F(InputFieldsTest, ChangedFlagFollowsTheFilter)
 {
     mask.E1.setTag("Z");
+    // A refused key takes back its own change only: the flag stays as the
+    // keys before it left it.
     std::int16_t key = 'a';
-    bool changed = true;
+    bool changed = false;
     ui::E_KeyPress(mask.E1, key, &changed);
     EXPECT_EQ(key, 0);
     EXPECT_FALSE(changed);
     key = '5';
     ui::E_KeyPress(mask.E1, key, &changed);
     EXPECT_EQ(key, '5');
+    EXPECT_TRUE(changed);
+    key = 'a';
+    ui::E_KeyPress(mask.E1, key, &changed);
+    EXPECT_EQ(key, 0);
     EXPECT_TRUE(changed);
     changed = false;
     key = 22;  // Ctrl+V

@@ -610,6 +610,44 @@ TEST_F(SpreadTest, HiddenColumnsAndRowsTakeNoRoomAndAreSkippedByTheKeys) {
     EXPECT_EQ(g.ActiveRow(), 3);
 }
 
+// A centred go-to scrolls the row to the middle of a long list, but a list
+// that fits shows from its first row, and near the end the last rows fill
+// the area: the list opened scrolled so that only the chosen row showed.
+TEST_F(SpreadTest, ACentredGotoNeverScrollsPastTheLastRow) {
+    forms::Load(host);
+    g.setMaxRows(200);
+    std::int32_t sichtbar = 0;  // rows the area shows in full
+    while (g.IsVisible(1, sichtbar + 1, false))
+        ++sichtbar;
+    ASSERT_GT(sichtbar, 4);
+    auto gehe = [&](std::int32_t zeilen, std::int32_t ziel) {
+        g.setMaxRows(zeilen);
+        g.setTopRow(1);
+        g.setCol(1);
+        g.setRow(ziel);
+        g.setPosition(grid::PositionCenterLeft);
+        g.setAction(grid::ActionGotoCell);
+        EXPECT_TRUE(g.IsVisible(1, ziel, false));
+    };
+    // A list that fits shows from row 1, whichever row is chosen.
+    for (std::int32_t ziel : {1, sichtbar - 1, sichtbar}) {
+        SCOPED_TRACE(ziel);
+        gehe(sichtbar, ziel);
+        EXPECT_EQ(g.TopRow(), 1);
+    }
+    // The middle of a long list comes to the middle.
+    gehe(200, 100);
+    EXPECT_GT(g.TopRow(), 100 - sichtbar);
+    EXPECT_LT(g.TopRow(), 100);
+    EXPECT_TRUE(g.IsVisible(1, 101, false));
+    // The last row of a long list ends the area: one row more above would
+    // push it out.
+    gehe(200, 200);
+    const std::int32_t oben = g.TopRow();
+    g.setTopRow(oben - 1);
+    EXPECT_FALSE(g.IsVisible(1, 200, false));
+}
+
 TEST_F(SpreadTest, GotoCellAndActiveCellScrollTheCellIntoView) {
     forms::Load(host);
     g.setMaxRows(200);

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
@@ -40,12 +41,18 @@ public:
         if (e->type() == QEvent::Hide) {
             // As a window manager does: the owner of the closed modal window
             // gets the activation back, a window without an owner gives it
-            // to nobody (offscreen nobody else does either).
+            // to nobody (offscreen nobody else does either). A modal window
+            // still open under it (the list whose filter box closed) takes
+            // it back first.
             QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-            if (!owner) return false;
-            QPointer<QWidget> back = owner;
-            QTimer::singleShot(0, this, [back] {
-                if (back && back->isVisible() && !QApplication::activeModalWidget()) back->activateWindow();
+            QPointer<QWidget> back = owner, closed = w;
+            QTimer::singleShot(0, this, [back, closed] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    if (modal != closed && modal->isVisible() && QApplication::activeWindow() != modal)
+                        modal->activateWindow();
+                    return;
+                }
+                if (back && back->isVisible()) back->activateWindow();
             });
             return false;
         }
@@ -158,6 +165,19 @@ void clickAt(const forms::Component& c, int x, int y, bool doubleClick) {
     if (!w) return;
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     if (doubleClick) QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+void wheel(const forms::Component& c, int x, int y, int delta) {
+    watch();
+    QWidget* w = widgetOfComponent(c);
+    if (!w) return;
+    // To the widget under the point, as the window system delivers it.
+    QWidget* target = w->childAt(QPoint(x, y));
+    if (!target) target = w;
+    const QPointF at = target->mapFrom(w, QPoint(x, y));
+    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
 }
 
 bool clickMdiCloseButton(const forms::Component& form, bool moveFirst) {

@@ -32,6 +32,10 @@ void pressReleasedElsewhere(std::int16_t keyCode, std::int16_t shift = 0);
 void type(const std::string& text);
 // Left click (or double click) at pixel (x, y) of the control's widget.
 void clickAt(const forms::Component& c, int x, int y, bool doubleClick = false);
+// One turn of the mouse wheel at pixel (x, y) of the control's widget:
+// delta in eighths of a degree as the window system reports it (120 one
+// notch; above 0 away from the user).
+void wheel(const forms::Component& c, int x, int y, int delta);
 // Left click on the close button in the title bar of an MDI child form's
 // frame; false when the form has no MDI frame. moveFirst moves the mouse
 // onto it first, as a hand does; without it the pointer rests where the

@@ -1,0 +1,770 @@
+// The started program on the Qt backend (offscreen), on a plan of about 300
+// positions: real widgets, keys to the widget that has the focus, clicks
+// and wheel turns at points of the widgets.
+//
+// Beside the scripted faults of long plans (the position search, a refused
+// last character, an emptied start, Ctrl+Z, the page keys, copies and their
+// bars), a random walk with an oracle: a few thousand of a user's actions
+// drawn from a fixed seed (printed; CUSTRA_PLANWEG_SAAT replays another,
+// CUSTRA_PLANWEG_SCHRITTE sets the count), and after every step the grid's
+// rows, the chart's bars and the plan file's records must agree. At the end
+// the plan is closed, reopened and compared row by row.
+#include "app/tests/qt/GestartetesProgramm.h"
+
+#include "core/DB_Datei.h"
+#include "core/ValueHelpers.h"
+#include "plan/SGBZPlanBearb02Frm.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/Strings.h"
+#include "platform/grid/Spread.h"
+#include "project/SatzKanal.h"
+#include "ui/SSRoutines.h"
+#include "ui/YQ4ArrayViewerFrm.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <deque>
+#include <iostream>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+namespace qt = qtbackend::test;
+using korvaneqt::dateiLesen;
+using korvaneqt::f64;
+using korvaneqt::geladen;
+using korvaneqt::i16;
+using korvaneqt::i32;
+using korvaneqt::kHeute;
+using korvaneqt::leseI32;
+using korvaneqt::text;
+
+namespace {
+
+constexpr std::size_t kSatz = 256;
+
+// The designations of the plan's measures, in turn; row 3 (the first
+// measure) is the first "Seitenschutz".
+const char* const kMassnahmen[] = {
+    "Seitenschutz an Deckenrändern",  "Fangnetz unter dem Dach",     "Kranarbeiten",
+    "Böschung prüfen",                "Verbau über 1,25 m",          "Abdeckung von Öffnungen",
+    "Gerüst der Fassade prüfen",      "Seitenschutz Stiegenhaus",    "Absperrung der Gehwege",
+    "Beleuchtung der Verkehrswege",
+};
+
+// One position of the plan as it is written into the file.
+struct Position {
+    std::string nr;
+    int16_t art = 2;
+    std::string bezeichnung;  // UTF-8
+    int32_t beginn = 0;
+    double dauer = 0;
+};
+
+// 13 trades, each with two hazards of ten measures: 299 positions in the
+// key order of their numbers. Most measures have dates; a few have none.
+std::vector<Position> grosserPlan()
+{
+    std::vector<Position> p;
+    int m = 0;
+    for (int g = 1; g <= 13; ++g) {
+        char gnr[8];
+        std::snprintf(gnr, sizeof gnr, "%02d", g);
+        p.push_back({gnr, 0, "Gewerk " + std::to_string(g) + " Baumeisterarbeiten"});
+        for (int h = 1; h <= 2; ++h) {
+            const std::string hnr = std::string(gnr) + "0" + std::to_string(h);
+            p.push_back({hnr, 1, h == 1 ? "Absturz von Personen" : "Einsturz von Bauteilen"});
+            for (int k = 1; k <= 10; ++k, ++m) {
+                char knr[4];
+                std::snprintf(knr, sizeof knr, "%02d", k);
+                Position q{hnr + knr, 2, kMassnahmen[m % 10]};
+                if (m % 7 != 6) {
+                    q.beginn = kHeute - 120 + (m * 3) % 200;
+                    q.dauer = 1 + (m * 5) % 20;
+                }
+                p.push_back(q);
+            }
+        }
+    }
+    return p;
+}
+
+// The record of a position, laid out from the record table: Windows-1252
+// texts blank-padded, integers little-endian.
+std::string satzVon(const Position& p)
+{
+    std::string s(kSatz, '\0');
+    text(s, 0, 10, p.nr);
+    i16(s, 10, p.art);
+    text(s, 12, 43, base::toAnsi(p.bezeichnung));
+    text(s, 55, 10, "");
+    text(s, 65, 10, "");
+    i32(s, 87, p.beginn);
+    f64(s, 91, p.dauer);
+    i32(s, 119, kHeute - 10);
+    text(s, 123, 46, "");
+    i32(s, 169, 0);
+    i32(s, 173, 0xFF0000);
+    i16(s, 177, 1);
+    return s;
+}
+
+std::string rtrim(const std::string& t) { return base::RTrim(t); }
+
+// What one record holds, as the oracle compares it.
+struct Gespeichert {
+    std::string nr, bezeichnung, gemeinsam, gewerk;
+    int16_t art = 0;
+    int32_t beginn = 0, taskId = 0;
+    double dauer = 0;
+};
+
+Gespeichert lesen(const std::string& satz)
+{
+    Gespeichert g;
+    g.nr = rtrim(base::fromAnsi(satz.substr(0, 10)));
+    g.art = int16_t(uint8_t(satz[10]) | (uint8_t(satz[11]) << 8));
+    g.bezeichnung = rtrim(base::fromAnsi(satz.substr(12, 43)));
+    g.gemeinsam = rtrim(base::fromAnsi(satz.substr(55, 10)));
+    g.gewerk = rtrim(base::fromAnsi(satz.substr(65, 10)));
+    g.beginn = leseI32(satz, 87);
+    std::memcpy(&g.dauer, satz.data() + 91, 8);
+    g.taskId = leseI32(satz, 169);
+    return g;
+}
+
+int32_t ganzeTage(double d) { return int32_t(std::nearbyint(d)); }
+
+int32_t zahl(const std::string& t)
+{
+    const std::string s = base::Trim(t);
+    if (s.empty())
+        return 0;
+    return int32_t(std::strtol(s.c_str(), nullptr, 10));
+}
+
+std::size_t umgebungsZahl(const char* name, std::size_t vorgabe)
+{
+    const char* v = std::getenv(name);
+    if (!v || !*v)
+        return vorgabe;
+    return std::size_t(std::strtoull(v, nullptr, 10));
+}
+
+} // namespace
+
+class Planweg : public korvaneqt::GestartetesProgramm {
+protected:
+    // A new project whose plan file gets the positions, opened in the plan
+    // window (maximised, the editor on row 1 of the designation).
+    plan::SGBZPlanBearb02Frm& planMit(const std::vector<Position>& positionen)
+    {
+        starten();
+        neuesProjekt("Planweg");
+        std::string psg = core::AktProjekt + ".PSG";
+        int16_t kanal = 0;
+        int32_t letzter = 0;
+        bool warOffen = false;
+        core::DB_Open(psg, core::DBZugriffRandom, kanal, letzter, warOffen);
+        EXPECT_NE(kanal, 0);
+        for (std::size_t i = 0; i < positionen.size(); ++i)
+            project::SatzSchreiben(kanal, int32_t(21 + i), int16_t(kSatz), satzVon(positionen[i]));
+        core::DB_SetLastSatzNr(int32_t(20 + positionen.size()), kanal);
+        core::DB_Close(kanal, warOffen);
+        return planOeffnen();
+    }
+    plan::SGBZPlanBearb02Frm& planOeffnen()
+    {
+        app::MainWin().menBearbeiten_Click(2);
+        qtbackend::processEvents();
+        EXPECT_TRUE(plan::gSGBZPlanBearb02.exists() && plan::gSGBZPlanBearb02->isLoaded());
+        auto& f = *plan::gSGBZPlanBearb02;
+        f.setWindowState(forms::vbMaximized);
+        qtbackend::processEvents();
+        return f;
+    }
+    std::string psg() const { return dateiLesen(core::AktProjekt + ".PSG"); }
+    Gespeichert satz(int32_t zeile) const
+    {
+        return lesen(psg().substr(std::size_t(zeile + 19) * kSatz, kSatz));
+    }
+
+    static void klickeZelle(plan::SGBZPlanBearb02Frm& f, int32_t col, int32_t row)
+    {
+        double x = 0, y = 0, w = 0, h = 0;
+        ASSERT_TRUE(f.SS(0).GetCellPos(col, row, x, y, w, h)) << col << "," << row;
+        const double px = forms::Screen().TwipsPerPixelX(), py = forms::Screen().TwipsPerPixelY();
+        qt::clickAt(f.SS(0), int((x + w / 2) / px), int((y + h / 2) / py));
+        qtbackend::processEvents();
+    }
+    static std::pair<int32_t, int32_t> zelle(plan::SGBZPlanBearb02Frm& f)
+    {
+        return {f.SS(0).ActiveCol(), f.SS(0).ActiveRow()};
+    }
+    static std::string zellText(plan::SGBZPlanBearb02Frm& f, int32_t col, int32_t row)
+    {
+        return rtrim(f.SS(0).cellText(col, row));
+    }
+
+    // ---- the oracle ------------------------------------------------------------
+
+    // Where grid row r, its bar and record r + 20 part ways: "" when they
+    // agree. The row in hand may hold an edit not written yet; it is judged
+    // once the editor has left it.
+    static std::string abweichung(plan::SGBZPlanBearb02Frm& f, int32_t r, const Gespeichert& g)
+    {
+        std::ostringstream o;
+        auto vergleiche = [&](const char* was, const std::string& grid, const std::string& datei) {
+            if (grid != datei)
+                o << was << ": grid \"" << grid << "\", record \"" << datei << "\"; ";
+        };
+        vergleiche("number", zellText(f, 2, r), g.nr);
+        vergleiche("designation", zellText(f, 4, r), g.bezeichnung);
+        if (g.art >= 2) {
+            vergleiche("commonality", zellText(f, 5, r), g.gemeinsam);
+            vergleiche("trade", zellText(f, 6, r), g.gewerk);
+        }
+        vergleiche("start", base::Trim(f.SS(0).cellText(8, r)), core::G_Num2Datum(g.beginn));
+        const bool mitBalken = g.art >= 2 ? g.beginn >= 1 && g.dauer > 0 : g.taskId >= 1 && g.beginn >= 1;
+        const int32_t tage = ganzeTage(g.dauer);
+        const bool dauerLeer = (g.art >= 2 && !mitBalken) || tage == 0;
+        vergleiche("duration", base::Trim(f.SS(0).cellText(9, r)), dauerLeer ? "" : std::to_string(tage));
+        const int32_t id = zahl(f.SS(0).cellText(21, r));
+        if (mitBalken) {
+            if (id != g.taskId)
+                o << "bar number: grid " << id << ", record " << g.taskId << "; ";
+            else if (!f.BZP.task(id))
+                o << "no bar " << id << " in the chart; ";
+            else {
+                if (f.BZP.ZNr(id) != r)
+                    o << "bar " << id << " on line " << f.BZP.ZNr(id) << "; ";
+                if (f.BZP.FBd(id) != g.beginn)
+                    o << "bar starts " << core::G_Num2Datum(f.BZP.FBd(id)) << "; ";
+                if (g.art >= 2 && f.BZP.Dauer(id) != tage)
+                    o << "bar lasts " << f.BZP.Dauer(id) << "; ";
+                vergleiche("bar caption", rtrim(f.BZP.TaskBezeichnung(id)), g.bezeichnung);
+                vergleiche("end", base::Trim(f.SS(0).cellText(10, r)), core::G_Num2Datum(f.BZP.FEd(id)));
+            }
+        } else if (g.art >= 2 && id > 0 && f.BZP.task(id)) {
+            o << "bar " << id << " of a position without dates; ";
+        }
+        return o.str();
+    }
+    // Every row but the one in hand, and every bar: "" when all agree.
+    static std::string planAbweichung(plan::SGBZPlanBearb02Frm& f, const std::string& datei, bool auchAktive)
+    {
+        std::ostringstream o;
+        grid::Spread& ss = f.SS(0);
+        const int32_t n = ss.MaxRows();
+        if (datei.size() < std::size_t(20 + n) * kSatz)
+            return "the plan file has fewer records than the grid has rows";
+        if (f.BZP.NumRows() < n)
+            return "the chart has " + std::to_string(f.BZP.NumRows()) + " lines for " + std::to_string(n) + " rows";
+        const int32_t aktiv = ss.ActiveRow();
+        for (int32_t r = 1; r <= n; ++r) {
+            if (r == aktiv && !auchAktive)
+                continue;
+            const std::string a = abweichung(f, r, lesen(datei.substr(std::size_t(r + 19) * kSatz, kSatz)));
+            if (!a.empty())
+                o << "row " << r << ": " << a << "\n";
+        }
+        for (const plantrel::Task& t : f.BZP.tasks())
+            if (t.row < 1 || t.row > n || zahl(ss.cellText(21, t.row)) != t.nr)
+                o << "bar " << t.nr << " on line " << t.row << " belongs to no row\n";
+        return o.str();
+    }
+
+    // ---- the walk's answers -------------------------------------------------------
+
+    // Answers whatever modal window comes up next, and the ones after it: a
+    // question "Fortfahren?" with Ja or Nein as the walk draws it, any other
+    // message with OK, any other window with Escape.
+    void allesBeantworten()
+    {
+        qt::whenModalShown([this] {
+            const std::string t = qt::messageBoxText();
+            meldungen_.push_back(t.empty() ? "[" + qt::modalWindowTitle() + "]" : t);
+            allesBeantworten();
+            if (t.empty()) {
+                qt::key(forms::vbKeyEscape);
+                return;
+            }
+            if (t.find("Fortfahren") != std::string::npos) {
+                const bool ja = (zufall_() % 2) == 0;
+                EXPECT_TRUE(qt::pressMessageBoxButton(ja ? "Ja" : "Nein")) << t;
+                return;
+            }
+            // Any other message has one button.
+            if (!qt::pressMessageBoxButton("OK"))
+                qt::key(forms::vbKeyReturn);
+        });
+    }
+
+    std::mt19937 zufall_;
+    std::vector<std::string> meldungen_;
+};
+
+// ---------------------------------------------------------------- scripted faults
+
+// Alt+End, the position search with its filter on "Seitenschutz", Enter,
+// Enter: the editor comes to row 3 with row 3's designation, Down leaves it
+// in its cell, and a later change of the row stores row 3's own text.
+TEST_F(Planweg, ThePositionSearchWroteOneRowsDesignationIntoAnother)
+{
+    auto& f = planMit(grosserPlan());
+    grid::Spread& ss = f.SS(0);
+    const int32_t letzte = ss.MaxRows();
+    ASSERT_EQ(letzte, 299);
+    ASSERT_EQ(zelle(f), std::make_pair(4, 1));
+    qt::key(forms::vbKeyEnd, forms::vbAltMask);
+    qtbackend::processEvents();
+    ASSERT_EQ(zelle(f), std::make_pair(4, letzte));
+    const std::string unten = zellText(f, 4, letzte);
+    ASSERT_EQ(rtrim(f.It.ctrl().Text()), unten);
+    qt::whenModalShown([] {
+        qt::whenModalShown([] {
+            qt::type("Seitenschutz");
+            qt::key(forms::vbKeyReturn);
+        });
+        qt::key(forms::vbKeyF3);
+        qtbackend::processEvents();
+        qt::key(forms::vbKeyReturn);
+    });
+    qt::key(forms::vbKeyF2);
+    qtbackend::processEvents();
+    ASSERT_EQ(zelle(f), std::make_pair(4, 3));
+    EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+    EXPECT_EQ(rtrim(f.It.ctrl().Text()), "Seitenschutz an Deckenrändern");
+    qt::key(forms::vbKeyDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(zellText(f, 4, 3), "Seitenschutz an Deckenrändern");
+    EXPECT_EQ(zellText(f, 4, letzte), unten);
+    // A change of the row (its trade) writes the row: its own designation.
+    qt::key(forms::vbKeyUp);
+    qt::key(forms::vbKeyTab);
+    qt::key(forms::vbKeyTab);
+    ASSERT_EQ(zelle(f), std::make_pair(6, 3));
+    qt::type("01");
+    qt::key(forms::vbKeyReturn);
+    qt::key(forms::vbKeyDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(satz(3).bezeichnung, "Seitenschutz an Deckenrändern");
+    EXPECT_EQ(satz(3).gewerk, "01");
+    EXPECT_EQ(planAbweichung(f, psg(), true), "");
+}
+
+// The search list of a small plan shows its rows from the first, the
+// current one marked: not scrolled so that only the current row shows.
+TEST_F(Planweg, TheSearchListOfASmallPlanOpenedScrolledToTheCurrentRow)
+{
+    auto plan = grosserPlan();
+    plan.resize(8);
+    auto& f = planMit(plan);
+    klickeZelle(f, 4, 6);
+    ASSERT_EQ(zelle(f), std::make_pair(4, 6));
+    int32_t oben = 0, aktiv = 0;
+    qt::whenModalShown([&] {
+        auto* v = dynamic_cast<ui::YQ4ArrayViewerFrm*>(geladen("YQ4ArrayViewerFrm"));
+        if (v) {
+            oben = v->SS.TopRow();
+            aktiv = v->SS.ActiveRow();
+        }
+        qt::key(forms::vbKeyEscape);
+    });
+    qt::key(forms::vbKeyF2);
+    qtbackend::processEvents();
+    EXPECT_EQ(aktiv, 6);
+    EXPECT_EQ(oben, 1);
+    EXPECT_EQ(zelle(f), std::make_pair(4, 6));
+}
+
+// " Turmdrehkran ł" typed at the end of "Kranarbeiten", Enter, another row
+// clicked: the ł is refused, and the rest is stored as the grid shows it.
+TEST_F(Planweg, ARefusedLastCharacterLostTheWholeEdit)
+{
+    auto& f = planMit(grosserPlan());
+    const int32_t zeile = 5;  // the third measure, "Kranarbeiten"
+    ASSERT_EQ(zellText(f, 4, zeile), "Kranarbeiten");
+    klickeZelle(f, 4, zeile);
+    qt::key(forms::vbKeyEnd);
+    qt::type(" Turmdrehkran ł");
+    EXPECT_NE(app::MainWin().StatusBarUI.Panel("KOMMENT").Text.find("kann nicht gespeichert werden"),
+              std::string::npos);
+    qt::key(forms::vbKeyReturn);
+    klickeZelle(f, 4, 9);
+    EXPECT_EQ(zellText(f, 4, zeile), "Kranarbeiten Turmdrehkran");
+    EXPECT_EQ(satz(zeile).bezeichnung, "Kranarbeiten Turmdrehkran");
+    forms::Unload(f);
+    qtbackend::processEvents();
+    auto& g = planOeffnen();
+    EXPECT_EQ(zellText(g, 4, zeile), "Kranarbeiten Turmdrehkran");
+}
+
+// Ctrl+Y in a Beginn with a bar, Enter: the question of the duration 0
+// comes; "Nein" keeps start, duration and bar, "Ja" removes them.
+TEST_F(Planweg, AnEmptiedStartDeletedTheDurationAndTheBarWithoutAQuestion)
+{
+    auto& f = planMit(grosserPlan());
+    const int32_t zeile = 3;
+    const Gespeichert vorher = satz(zeile);
+    ASSERT_GT(vorher.beginn, 0);
+    const int32_t id = zahl(f.SS(0).cellText(21, zeile));
+    ASSERT_NE(f.BZP.task(id), nullptr);
+    for (const char* antwort : {"Nein", "Ja"}) {
+        SCOPED_TRACE(antwort);
+        klickeZelle(f, 8, zeile);
+        ASSERT_EQ(zelle(f), std::make_pair(8, zeile));
+        qt::key(forms::vbKeyY, forms::vbCtrlMask);
+        std::string frage;
+        qt::whenModalShown([&frage, antwort] {
+            frage = qt::messageBoxText();
+            EXPECT_TRUE(qt::pressMessageBoxButton(antwort));
+        });
+        qt::key(forms::vbKeyReturn);
+        qtbackend::processEvents();
+        EXPECT_NE(frage.find("Fortfahren?"), std::string::npos) << frage;
+        klickeZelle(f, 4, zeile + 2);
+        if (std::string(antwort) == "Nein") {
+            EXPECT_EQ(satz(zeile).beginn, vorher.beginn);
+            EXPECT_EQ(satz(zeile).dauer, vorher.dauer);
+            EXPECT_NE(f.BZP.task(id), nullptr);
+        } else {
+            EXPECT_EQ(satz(zeile).beginn, 0);
+            EXPECT_EQ(satz(zeile).dauer, 0);
+            EXPECT_EQ(f.BZP.task(id), nullptr);
+        }
+        EXPECT_EQ(planAbweichung(f, psg(), true), "");
+    }
+}
+
+// Ctrl+Z in the cell editor, in the middle of typing, and Alt+Backspace,
+// give the editor the text its cell had when the editor came to it.
+TEST_F(Planweg, CtrlZDidNothingInTheCellEditor)
+{
+    auto& f = planMit(grosserPlan());
+    klickeZelle(f, 4, 4);
+    const std::string vorher = zellText(f, 4, 4);
+    for (std::pair<int16_t, int16_t> taste : {std::pair<int16_t, int16_t>{forms::vbKeyZ, forms::vbCtrlMask},
+                                             std::pair<int16_t, int16_t>{forms::vbKeyBack, forms::vbAltMask}}) {
+        qt::key(forms::vbKeyEnd);
+        qt::type(" und mehr");
+        ASSERT_EQ(rtrim(f.It.ctrl().Text()), vorher + " und mehr");
+        qt::key(taste.first, taste.second);
+        qtbackend::processEvents();
+        EXPECT_EQ(rtrim(f.It.ctrl().Text()), vorher);
+        EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+    }
+    // A start: the date the cell had.
+    klickeZelle(f, 8, 4);
+    const std::string beginn = base::Trim(f.SS(0).cellText(8, 4));
+    qt::type("0101");
+    qt::key(forms::vbKeyZ, forms::vbCtrlMask);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), beginn);
+    klickeZelle(f, 4, 6);
+    EXPECT_EQ(planAbweichung(f, psg(), true), "");
+}
+
+// Page Down and Page Up move the editor by the rows the grid shows.
+TEST_F(Planweg, PageKeysDidNothingInTheGrid)
+{
+    auto& f = planMit(grosserPlan());
+    klickeZelle(f, 4, 2);
+    const int32_t sichtbar = ui::SS_VisibleRows(f.SS(0), 4);
+    ASSERT_GT(sichtbar, 3);
+    qt::key(forms::vbKeyPageDown);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(f), std::make_pair(4, 2 + sichtbar));
+    qt::key(forms::vbKeyPageDown);
+    qt::key(forms::vbKeyPageUp);
+    qtbackend::processEvents();
+    EXPECT_EQ(zelle(f), std::make_pair(4, 2 + sichtbar));
+    qt::key(forms::vbKeyPageUp);
+    qt::key(forms::vbKeyPageUp);
+    EXPECT_EQ(zelle(f), std::make_pair(4, 1));
+    EXPECT_EQ(qt::focusName(), "SGBZPlanBearb02Frm.It");
+}
+
+// Twenty positions copied with F4 in the designation, one after the other
+// at the plan's end: every copy has its bar on its line at once, and the
+// chart's lines reach the last row. The chart is written as a picture.
+TEST_F(Planweg, CopiedRowsHadNoBars)
+{
+    auto plan = grosserPlan();
+    plan.resize(30);
+    auto& f = planMit(plan);
+    if (f.BauzeitPlanAktiv == 0)
+        klickeWerkzeug(f.ToBa, "ID_BZP");
+    ASSERT_NE(f.BauzeitPlanAktiv, 0);
+    klickeZelle(f, 4, 29);  // a measure with dates
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        // Each copy sorts behind the plan's last position.
+        const std::string nr = "02019" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        qt::whenModalShown([nr] {
+            qt::key(forms::vbKeyA, forms::vbCtrlMask);
+            qt::type(nr);
+            qt::key(forms::vbKeyReturn);
+        });
+        qt::key(forms::vbKeyF4);
+        qtbackend::processEvents();
+        ASSERT_EQ(f.SS(0).MaxRows(), 31 + i);
+        const int32_t neu = f.SS(0).ActiveRow();
+        ASSERT_EQ(neu, 31 + i);
+        ASSERT_EQ(zellText(f, 2, neu), nr);
+        const int32_t id = zahl(f.SS(0).cellText(21, neu));
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(f.BZP.ZNr(id), neu);
+    }
+    EXPECT_GE(f.BZP.NumRows(), f.SS(0).MaxRows());
+    qt::key(forms::vbKeyUp);
+    qtbackend::processEvents();
+    EXPECT_EQ(planAbweichung(f, psg(), true), "");
+    qt::key(forms::vbKeyEnd, forms::vbAltMask);
+    qtbackend::processEvents();
+    bild(f, "Planweg_ZwanzigKopien");
+}
+
+// ------------------------------------------------------------------- the walk
+
+TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
+{
+    const std::size_t schritte = umgebungsZahl("CUSTRA_PLANWEG_SCHRITTE", 2500);
+    const auto saat = uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84));
+    std::cout << "random walk: seed " << saat << ", " << schritte << " steps\n";
+    RecordProperty("seed", int(saat));
+    zufall_.seed(saat);
+    auto& f = planMit(grosserPlan());
+    grid::Spread& ss = f.SS(0);
+    ASSERT_EQ(planAbweichung(f, psg(), true), "");
+
+    std::deque<std::string> verlauf;  // the last steps, for a failure's report
+    auto wuerfel = [this](int n) { return int(zufall_() % uint32_t(n)); };
+    auto nimm = [&](std::initializer_list<const char*> l) { return std::string(*(l.begin() + wuerfel(int(l.size())))); };
+    std::set<std::string> vergeben;
+    auto neueNummer = [&](const std::string& basis) {
+        for (int i = 0;; ++i) {
+            std::string n = basis.substr(0, std::min<std::size_t>(basis.size(), 7)) + std::to_string(3 + wuerfel(900));
+            bool da = vergeben.count(n) > 0;
+            for (int32_t r = 1; r <= ss.MaxRows() && !da; ++r)
+                da = zellText(f, 2, r) == n;
+            if (!da || i > 20) {
+                vergeben.insert(n);
+                return n;
+            }
+        }
+    };
+    auto nummerDialog = [&](const std::string& nr) {
+        qt::whenModalShown([this, nr] {
+            allesBeantworten();
+            qt::key(forms::vbKeyA, forms::vbCtrlMask);
+            qt::type(nr);
+            qt::key(forms::vbKeyReturn);
+        });
+    };
+    auto sichtbareZelle = [&](int32_t col, int32_t row) {
+        double x, y, w, h;
+        return f.SS(0).GetCellPos(col, row, x, y, w, h) && h > 0;
+    };
+
+    for (std::size_t schritt = 1; schritt <= schritte; ++schritt) {
+        allesBeantworten();
+        const auto [c, r] = zelle(f);
+        std::string was;
+        if (qt::focusName() != "SGBZPlanBearb02Frm.It" && sichtbareZelle(4, r)) {
+            was = "click back into the designation of row " + std::to_string(r);
+            klickeZelle(f, 4, r);
+        }
+        const int art = wuerfel(100);
+        std::ostringstream w;
+        if (art < 22) {
+            static const std::pair<int16_t, int16_t> kZuege[] = {
+                {forms::vbKeyDown, 0},   {forms::vbKeyUp, 0},     {forms::vbKeyReturn, 0},
+                {forms::vbKeyTab, 0},    {forms::vbKeyTab, 1},    {forms::vbKeyRight, 4},
+                {forms::vbKeyLeft, 4},   {forms::vbKeyDown, 0},   {forms::vbKeyUp, 0},
+                {forms::vbKeyPageDown, 0}, {forms::vbKeyPageUp, 0}, {forms::vbKeyHome, 4},
+                {forms::vbKeyEnd, 4},
+            };
+            const auto [k, s] = kZuege[wuerfel(int(std::size(kZuege)))];
+            w << "key " << k << " shift " << s;
+            qt::key(k, s);
+        } else if (art < 32) {
+            // A click on a cell the grid shows, locked ones included.
+            static const int32_t kSpalten[] = {2, 4, 4, 5, 6, 8, 9, 10, 12, 17};
+            const int32_t col = kSpalten[wuerfel(int(std::size(kSpalten)))];
+            const int32_t row = ss.TopRow() + wuerfel(std::max(1, int(ui::SS_VisibleRows(ss, 4))));
+            if (row <= ss.MaxRows() && sichtbareZelle(col, row)) {
+                w << "click " << col << "," << row;
+                klickeZelle(f, col, row);
+            } else {
+                w << "no click";
+            }
+        } else if (art < 36) {
+            const int delta = wuerfel(2) ? 120 : -120;
+            if (wuerfel(2)) {
+                w << "wheel " << delta << " over the editor";
+                qt::wheel(f.It, 5, 5, delta);
+            } else {
+                w << "wheel " << delta << " over the grid";
+                const auto info = qtbackend::widgetInfo(ss);
+                qt::wheel(ss, info.width / 3, info.height / 2, delta);
+            }
+        } else if (art < 56) {
+            // Typing into the column in hand, as its kind takes it, refused
+            // characters included.
+            std::string t;
+            switch (c) {
+            case 4:
+                t = nimm({" Turmdrehkran ł", "Gerüst", " 1,5 m", "☃", "Netz €", "ß", "Ölabscheider", "ł"});
+                if (wuerfel(2))
+                    qt::key(forms::vbKeyEnd);
+                break;
+            case 5: t = nimm({"A1", "GEM", "b", "ł"}); break;
+            case 6: t = nimm({"01", "02", "77", "0"}); break;
+            case 8: {
+                const int32_t tag = kHeute - 100 + wuerfel(300);
+                t = wuerfel(8) ? base::Replace(core::G_Num2Datum(tag), ".", "") : nimm({"31022027", "0000", "12"});
+                break;
+            }
+            case 9: t = nimm({"5", "12", "0", "1", "30", "a"}); break;
+            default: t = nimm({"x", "1"}); break;
+            }
+            w << "type \"" << t << "\" into " << c << "," << r;
+            qt::type(t);
+            if (wuerfel(3) == 0) {
+                w << ", Enter";
+                qt::key(forms::vbKeyReturn);
+            }
+        } else if (art < 59 && c != 8) {
+            const std::string t = nimm({"Baugrube", "A2", "15", "Łódź", "01"});
+            w << "paste \"" << t << "\" into " << c << "," << r;
+            forms::Clipboard().SetText(t);
+            qt::key(forms::vbKeyV, forms::vbCtrlMask);
+        } else if (art < 62) {
+            w << "Ctrl+Y in " << c << "," << r;
+            qt::key(forms::vbKeyY, forms::vbCtrlMask);
+        } else if (art < 66) {
+            const bool alt = wuerfel(2);
+            w << (alt ? "Alt+Backspace" : "Ctrl+Z") << " in " << c << "," << r;
+            qt::key(alt ? forms::vbKeyBack : forms::vbKeyZ, alt ? forms::vbAltMask : forms::vbCtrlMask);
+        } else if (art < 69) {
+            w << "Escape in " << c << "," << r;
+            qt::key(forms::vbKeyEscape);
+        } else if (art < 71) {
+            w << (wuerfel(2) ? "Home" : "End") << " in the editor";
+            qt::key(wuerfel(2) ? forms::vbKeyHome : forms::vbKeyEnd);
+        } else if (art < 76 && c == 4) {
+            // The position search: a few rows down, the first letters, or
+            // the filter; or cancelled.
+            const int wie = wuerfel(4);
+            w << "position search from row " << r << " (" << wie << ")";
+            qt::whenModalShown([this, wie] {
+                allesBeantworten();
+                if (wie == 0) {
+                    for (int i = int(zufall_() % 40); i > 0; --i)
+                        qt::key(forms::vbKeyDown);
+                    qt::key(forms::vbKeyReturn);
+                } else if (wie == 1) {
+                    qt::type(zufall_() % 2 ? "05" : "1");
+                    qt::key(forms::vbKeyReturn);
+                } else if (wie == 2) {
+                    const std::string wort = zufall_() % 2 ? "Seitenschutz" : "Kran";
+                    qt::whenModalShown([this, wort] {
+                        allesBeantworten();
+                        qt::type(wort);
+                        qt::key(forms::vbKeyReturn);
+                    });
+                    qt::key(forms::vbKeyF3);
+                    qt::key(forms::vbKeyReturn);
+                } else {
+                    qt::key(forms::vbKeyEscape);
+                }
+            });
+            qt::key(forms::vbKeyF2);
+        } else if (art < 79 && c == 6) {
+            const int runter = wuerfel(4);
+            w << "trade search in row " << r << ", " << runter << " down";
+            qt::whenModalShown([this, runter] {
+                allesBeantworten();
+                for (int i = 0; i < runter; ++i)
+                    qt::key(forms::vbKeyDown);
+                qt::key(runter == 3 ? forms::vbKeyEscape : forms::vbKeyReturn);
+            });
+            qt::key(forms::vbKeyF2);
+        } else if (art < 82 && c == 4) {
+            const std::string nr = neueNummer(zellText(f, 2, r));
+            w << "F4 copies row " << r << " as " << nr;
+            nummerDialog(nr);
+            qt::key(forms::vbKeyF4);
+        } else if (art < 84) {
+            const std::string nr = neueNummer(zellText(f, 2, r));
+            w << "renumber row " << r << " to " << nr;
+            nummerDialog(nr);
+            f.menBearbeiten_Click(5);
+        } else if (art < 86) {
+            const std::string nr = neueNummer(zellText(f, 2, r));
+            w << "Alt+Insert after row " << r << " as " << nr;
+            nummerDialog(nr);
+            qt::key(forms::vbKeyInsert, forms::vbAltMask);
+        } else if (art < 87 && ss.MaxRows() > 280) {
+            w << "Alt+Delete of row " << r;
+            qt::key(forms::vbKeyDelete, forms::vbAltMask);
+        } else if (art < 89) {
+            w << "chart pane " << (f.BauzeitPlanAktiv ? "off" : "on");
+            klickeWerkzeug(f.ToBa, "ID_BZP");
+        } else if (art < 92) {
+            // The position window over an edit not written yet.
+            if (c == 4) {
+                qt::key(forms::vbKeyEnd);
+                qt::type(" x");
+            }
+            w << "position window of row " << r << (c == 4 ? " over an edit" : "");
+            qt::whenModalShown([this] {
+                allesBeantworten();
+                if (forms::Form* p = geladen("SGPlanPosBearb01Frm"))
+                    forms::Unload(*p);
+            });
+            qt::key(forms::vbKeyF9);
+        } else {
+            w << "Down";
+            qt::key(forms::vbKeyDown);
+        }
+        qtbackend::processEvents();
+        was += (was.empty() ? "" : "; ") + w.str();
+        verlauf.push_back(std::to_string(schritt) + ": " + was);
+        if (verlauf.size() > 20)
+            verlauf.pop_front();
+        ASSERT_TRUE(f.isLoaded()) << "the plan window closed at step " << schritt;
+        const std::string fehler = planAbweichung(f, psg(), false);
+        if (!fehler.empty()) {
+            std::string weg;
+            for (const std::string& v : verlauf)
+                weg += "  " + v + "\n";
+            FAIL() << "seed " << saat << ", step " << schritt << ": grid, chart and records part ways\n"
+                   << fehler << "the last steps:\n"
+                   << weg;
+        }
+    }
+
+    // Leaving the row in hand writes it; then close, reopen, compare.
+    klickeZelle(f, 4, ss.ActiveRow() == ss.TopRow() ? ss.TopRow() + 1 : ss.TopRow());
+    ASSERT_EQ(planAbweichung(f, psg(), false), "");
+    std::vector<std::array<std::string, 7>> vorher;
+    for (int32_t r = 1; r <= ss.MaxRows(); ++r)
+        vorher.push_back({zellText(f, 2, r), zellText(f, 4, r), zellText(f, 5, r), zellText(f, 6, r),
+                          zellText(f, 8, r), zellText(f, 9, r), zellText(f, 10, r)});
+    EXPECT_TRUE(forms::Unload(f));
+    qtbackend::processEvents();
+    auto& g = planOeffnen();
+    ASSERT_EQ(g.SS(0).MaxRows(), int32_t(vorher.size()));
+    for (int32_t r = 1; r <= g.SS(0).MaxRows(); ++r) {
+        const std::array<std::string, 7> jetzt = {zellText(g, 2, r), zellText(g, 4, r), zellText(g, 5, r),
+                                                  zellText(g, 6, r), zellText(g, 8, r), zellText(g, 9, r),
+                                                  zellText(g, 10, r)};
+        EXPECT_EQ(jetzt, vorher[std::size_t(r - 1)]) << "row " << r;
+    }
+    EXPECT_EQ(planAbweichung(g, psg(), true), "");
+    std::cout << "random walk: " << meldungen_.size() << " messages answered\n";
+}
