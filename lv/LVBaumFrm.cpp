@@ -31,6 +31,11 @@
 namespace lv {
 
 namespace {
+// Twips of the pane per step of its scroll bar (the bar's range is 16-bit).
+constexpr int kScrollSchritt = 15;
+} // namespace
+
+namespace {
 
 std::string res(std::int32_t nr) { return lang::Sprache().ResS(nr); }
 
@@ -132,6 +137,13 @@ LVBaumFrm::LVBaumFrm() : Form("LVBaumFrm")
             k = 0;
     };
     TX0.KeyPress = [](std::int16_t& k) { k = 0; };
+    TX0.VScrolled = [this] { scrollAbgleichen(); };
+    const auto rollen = [this] {
+        if (!scrollAbgleich_)
+            TX0.setVerticalScroll(TXScroll.Value() * kScrollSchritt);
+    };
+    TXScroll.Change = rollen;
+    TXScroll.Scroll = rollen;
     picSplit1.MouseMove = [this](std::int16_t button, std::int16_t, double x, double) {
         if (button & forms::vbLeftButton)
             teilerZiehen(picSplit1.Left() + x);
@@ -246,6 +258,10 @@ void LVBaumFrm::KnotenAnzeigen(comctl::Node& node)
     TX0.setVisible(false);
     LVKnotenZeigen(TX0, bild);
     TX0.setVisible(true);
+    // The pane opens on the top of its text: the enclosing records' lines
+    // first, the scroll bar takes the reader down to the rest.
+    TX0.setVerticalScroll(0);
+    scrollAbgleichen();
 }
 
 void LVBaumFrm::springen(std::int16_t keyCode)
@@ -370,7 +386,7 @@ void LVBaumFrm::Form_Resize()
     picSplit1.Move(TV.Width(), 0, 50, hoehe);
     if (picSplit1.Left() + picSplit1.Width() > sw)
         picSplit1.setLeft(Cmd(1).Left() - 10);
-    TX0.Move(picSplit1.Left() + 50, 0, std::max(0.0, sw - picSplit1.Left() - picSplit1.Width()), hoehe);
+    textFeldSetzen(picSplit1.Left() + 50, hoehe);
     TV.Move(0, 0, picSplit1.Left(), hoehe);
     // The labels keep their widths from loading while the rows fit before
     // the print button; a narrower window narrows all five alike, so that
@@ -406,7 +422,31 @@ void LVBaumFrm::TeilerSetzen()
 {
     TV.setWidth(picSplit1.Left() - TV.Left());
     const double x = static_cast<double>(static_cast<std::int32_t>(picSplit1.Width() + picSplit1.Left()));
-    TX0.Move(x, TX0.Top(), std::max(0.0, ScaleWidth() - x), TX0.Height());
+    textFeldSetzen(x, TX0.Height());
+}
+
+void LVBaumFrm::textFeldSetzen(double x, double hoehe)
+{
+    const double breite = std::max(0.0, ScaleWidth() - x);
+    const double balken = std::min(breite, double(ui::L_GetSystemMetrics(2)));
+    TX0.Move(x, 0, breite - balken, hoehe);
+    TXScroll.Move(x + breite - balken, 0, balken, hoehe);
+    scrollAbgleichen();
+}
+
+void LVBaumFrm::scrollAbgleichen()
+{
+    scrollAbgleich_ = true;
+    struct Ende {
+        bool& b;
+        ~Ende() { b = false; }
+    } ende{scrollAbgleich_};
+    const std::int32_t max = (TX0.verticalScrollMax() + kScrollSchritt - 1) / kScrollSchritt;
+    TXScroll.setMax(max);
+    TXScroll.setSmallChange(std::max(1, 276 / kScrollSchritt));
+    TXScroll.setLargeChange(std::max(1, TX0.viewHeightTwips() / kScrollSchritt));
+    TXScroll.setValue(std::min(max, TX0.verticalScroll() / kScrollSchritt));
+    TXScroll.setEnabled(max > 0);
 }
 
 void LVBaumFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t shift)

@@ -47,7 +47,10 @@ public:
 
     comctl::TreeView TV{this, "TV", {0, 0, 4600, 4700}};
     forms::PictureBox picSplit1{this, "picSplit1", {4600, 0, 50, 4700}};
-    wordproc::TextControl TX0{this, "TX", {4650, 0, 4630, 4700}};
+    wordproc::TextControl TX0{this, "TX", {4650, 0, 4375, 4700}};
+    // The pane's scroll bar, beside it at the right: it follows the pane's
+    // scroll position and moves it.
+    forms::VScrollBar TXScroll{this, "TXScroll", {9025, 0, 255, 4700}};
     // Hidden: takes the pane's content for printing on A4 pages.
     wordproc::TextControl TX1{this, "TX1", {4650, 0, 4630, 4700}};
     forms::ControlArray<widgora::YQLabel> L1{this, "L1"};
@@ -67,6 +70,12 @@ private:
     void Beenden();
     void Drucken();
     void TeilerSetzen();
+    // The pane from x to the window's right edge, hoehe high: the text, and
+    // its scroll bar at the right.
+    void textFeldSetzen(double x, double hoehe);
+    // The scroll bar's range and value from the pane's text and position.
+    void scrollAbgleichen();
+    bool scrollAbgleich_ = false;  // the bar is being set from the pane
     void aufklappen(comctl::Node& node);
     void springen(std::int16_t keyCode);
     void teilerZiehen(double x);

@@ -183,7 +183,6 @@ void LVKnotenZeigen(wordproc::TextControl& pane, const LVKnotenBild& b)
     pane.setFontBold(false);
     pane.setFontItalic(false);
     pane.setText(b.text);
-    const int32_t ende = LVSteuerPos(b.text, b.laenge);
     for (int32_t t : b.trenner) {
         if (t <= 0)
             continue;
@@ -206,7 +205,9 @@ void LVKnotenZeigen(wordproc::TextControl& pane, const LVKnotenBild& b)
         pane.setFontBold(true);
     }
     pane.setReadOnly(true);
-    pane.setSelStart(ende);
+    // The caret at the top: the pane opens on the first line of the text,
+    // and its scroll bar leads down to the rest.
+    pane.setSelStart(0);
     pane.setSelLength(0);
 }
 

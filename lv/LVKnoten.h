@@ -58,7 +58,7 @@ LVKnotenBild LVKnotenAnzeigen(const comctl::Node& node, const comctl::Node* sele
 
 // Writes bild into the pane: the text, a bottom frame line (300 twips below
 // the text) under each separator mark, italic and bold ranges, read-only,
-// the caret at the end.
+// the caret at the start of the text.
 void LVKnotenZeigen(wordproc::TextControl& pane, const LVKnotenBild& bild);
 
 // The control's position (a line end counts one) of character position p.

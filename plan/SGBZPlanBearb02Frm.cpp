@@ -807,9 +807,9 @@ void SGBZPlanBearb02Frm::Form_KeyDown(int16_t& KeyCode, int16_t)
     }
 }
 
-void SGBZPlanBearb02Frm::Form_QueryUnload(int16_t& Cancel, int16_t)
+void SGBZPlanBearb02Frm::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode)
 {
-    if (ui::IsFormLoaded("SGPlanPosCopyFrm"))
+    if (VorlageHaeltOffen(gSGPlanPosCopy.exists() ? &*gSGPlanPosCopy : nullptr, UnloadMode))
         Cancel = -1;
 }
 
@@ -822,6 +822,8 @@ void SGBZPlanBearb02Frm::Form_Unload(int16_t&)
         core::QMggfHer(false);
         return;
     }
+    // The template window writes through this window's channels.
+    VorlageMitSchliessen(gSGPlanPosCopy.exists() ? &*gSGPlanPosCopy : nullptr);
     SetCellEditor(2);
     zeilen_.SavePSGSatz(SS(0).ActiveRow(), false);
     project::PSGKopf_SetLong(PSGKan, project::PSGKopf::PlanBeginn, PlanBeginn);

@@ -190,6 +190,10 @@ void SGBZPlanBearb02Frm::PositionSuchen()
                 nummern[aufLaenge(nr, 10)] = ss.cellText(4, i);
         }
         base::Variant liste = base::Variant::array({{0, int32_t(nummern.size())}, {1, 2}});
+        // The heading row names the columns; its lengths are the columns'
+        // widths, so it is padded as the first entry is.
+        liste.at(0, 1) = base::Variant(aufLaenge("Gemeinsamkeit", 13));
+        liste.at(0, 2) = base::Variant(aufLaenge("Bezeichnung", 43));
         int32_t k = 0;
         for (const auto& [nr, text] : nummern) {
             ++k;

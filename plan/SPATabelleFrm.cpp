@@ -130,7 +130,16 @@ void SPATabelleFrm::Form_Open()
         }
         startWahl_ = fall;
     }
+    const bool ausVorlage = startWahl_ == 1;
     Show();
+    // The template chooser cancelled (or its template refused): the empty
+    // table goes with the empty template window, and the assistant asks
+    // again. The objects unloaded here live until this handler has returned.
+    if (ausVorlage && gSPAPosCopy.exists() && gSPAPosCopy->isLoaded() && !gSPAPosCopy->VorlageOffen()) {
+        forms::Unload(*gSPAPosCopy);
+        forms::Unload(*this);
+        SPATabelle().Form_Open();
+    }
 }
 
 void SPATabelleFrm::Form_Load()
@@ -203,15 +212,16 @@ void SPATabelleFrm::Form_KeyDown(std::int16_t& keyCode, std::int16_t)
     ListenTaste(*this, keyCode);
 }
 
-void SPATabelleFrm::Form_QueryUnload(std::int16_t& cancel, std::int16_t)
+void SPATabelleFrm::Form_QueryUnload(std::int16_t& cancel, std::int16_t unloadMode)
 {
     // The template copy adds rows to this grid: it closes first.
-    if (ui::IsFormLoaded("SPAPosCopyFrm"))
+    if (VorlageHaeltOffen(gSPAPosCopy.exists() ? &*gSPAPosCopy : nullptr, unloadMode))
         cancel = 1;
 }
 
 void SPATabelleFrm::Form_Unload(std::int16_t&)
 {
+    VorlageMitSchliessen(gSPAPosCopy.exists() ? &*gSPAPosCopy : nullptr);
     dateienSchliessen();
     ui::L_FormLayoutSave(*this);
     core::QMggfHer(false);

@@ -16,6 +16,7 @@
 #include "core/Settings.h"
 #include "core/ValueHelpers.h"
 #include "lang/YQ4AllgemCls.h"
+#include "lang/YQ4SpracheCls.h"
 #include "platform/addon/Addon.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
@@ -263,6 +264,30 @@ void VorlageKopieFrm::Form_Unload(std::int16_t&)
 {
     vorlageSchliessen();
     ziel_.Entladen();
+}
+
+bool VorlageHaeltOffen(VorlageKopieFrm* vorlage, int16_t unloadMode)
+{
+    if (!vorlage || !vorlage->isLoaded())
+        return false;
+    if (unloadMode == forms::vbFormMDIForm || unloadMode == forms::vbAppWindows ||
+        unloadMode == forms::vbAppTaskManager)
+        return false;
+    if (unloadMode == forms::vbFormControlMenu) {
+        const std::string titel = vorlage->Titel();
+        forms::MsgBox("Dieses Fenster kann erst geschlossen werden, wenn das Fenster ´" + titel +
+                          "´ geschlossen ist: es kopiert Positionen in dieses Fenster.",
+                      forms::vbInformation, lang::Sprache().ResS(780));
+        if (vorlage->isLoaded())
+            vorlage->Show(forms::vbModeless);  // a loaded window comes to the front
+    }
+    return true;
+}
+
+void VorlageMitSchliessen(VorlageKopieFrm* vorlage)
+{
+    if (vorlage && vorlage->isLoaded())
+        forms::Unload(*vorlage);
 }
 
 // ------------------------------------------------------------ grid

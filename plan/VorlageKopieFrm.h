@@ -100,6 +100,8 @@ public:
     void ToggleGruppe(char c);
     void SetArtHeader(int32_t row);
     const std::string& VorlagePfad() const { return pfad_; }
+    // The member's caption ("SiGe-Plan Vorlageprojekt" ...).
+    const char* Titel() const { return art_.Titel; }
     bool VorlageOffen() const { return vorlKan_ != 0 && vorlPsf_ != 0; }
 
     comctl::ToolBar ToBa{this, "ToBa", {0, 0, 9400, 420}};
@@ -141,5 +143,16 @@ private:
     std::vector<int32_t> kette_ = std::vector<int32_t>(11, 0);
     double zeilenhoehe_ = 0;
 };
+
+// The QueryUnload of the window that a template window copies into (vorlage
+// the loaded template window, else nullptr): true keeps the window open.
+// While the template window is loaded the window stays open, and the user
+// who closes it (close box, Ctrl+F4) is told why and finds the template
+// window in front; the program's end (the main window or the session
+// closing) is never refused: the window's Unload closes the template window
+// first (VorlageMitSchliessen).
+bool VorlageHaeltOffen(VorlageKopieFrm* vorlage, int16_t unloadMode);
+// The Unload of that window: a loaded template window closes with it.
+void VorlageMitSchliessen(VorlageKopieFrm* vorlage);
 
 } // namespace plan

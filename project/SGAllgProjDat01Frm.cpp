@@ -8,6 +8,7 @@
 #include "core/DB_Datei.h"
 #include "core/MainWindowLink.h"
 #include "core/ValueHelpers.h"
+#include "platform/addon/Addon.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
 #include "lang/YQ4SpracheCls.h"
@@ -119,6 +120,16 @@ bool SGAllgProjDat01Frm::speichern()
                 E(26).SetFocus();
             return false;
         }
+    }
+    // The LV file is looked for where the plan opens it: a path to a file
+    // that is not there is said at once, not first at the LV search.
+    const std::string lv = base::Trim(daten[3]);
+    if (!lv.empty() && addon::Exist(lv) == 0 &&
+        forms::MsgBox("Die LV-Datei ´" + lv + "´ ist nicht vorhanden. Soll der Pfad trotzdem eingetragen werden?",
+                      forms::vbYesNo + forms::vbQuestion, lang::Sprache().ResS(780)) != forms::vbYes) {
+        if (E(3).isFocusable())
+            E(3).SetFocus();
+        return false;
     }
     daten[26] = std::to_string(tag);
     modSG01::AllgProjDatenGetPut(2, psgKan_, psfKan_, psfInd_, daten);

@@ -10,6 +10,7 @@
 #include "platform/forms/Runtime.h"
 #include "ui/FormLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -25,6 +26,14 @@ MonthView::MonthView(forms::Parent p, std::string name, forms::Geometry g) : Pic
 {
     value_ = std::floor(base::Date());
     Paint = [this](gfx::Canvas& c) { paintMonth(c); };
+    MouseDown = [this](std::int16_t button, std::int16_t, double x, double y) {
+        if (button != forms::vbLeftButton)
+            return;
+        const int day = dayAt(static_cast<int>(x / forms::Screen().TwipsPerPixelX()),
+                              static_cast<int>(y / forms::Screen().TwipsPerPixelY()));
+        if (day > 0)
+            setValue(base::DateSerial(base::Year(value_), base::Month(value_), day));
+    };
 }
 
 void MonthView::setValue(double date)
@@ -35,22 +44,62 @@ void MonthView::setValue(double date)
     Refresh();
 }
 
+int MonthView::cellWidth() const { return static_cast<int>(Width() / forms::Screen().TwipsPerPixelX() / 7); }
+int MonthView::cellHeight() const { return static_cast<int>(Height() / forms::Screen().TwipsPerPixelY() / 8); }
+
+int MonthView::firstCell() const
+{
+    const double first = base::DateSerial(base::Year(value_), base::Month(value_), 1);
+    return base::Weekday(first, 2) - 1;
+}
+
+int MonthView::dayAt(int x, int y) const
+{
+    const int w = cellWidth(), h = cellHeight();
+    if (w <= 0 || h <= 0 || x < 0 || y < 2 * h || x >= 7 * w)
+        return 0;
+    const int day = (y / h - 2) * 7 + x / w - firstCell() + 1;
+    return day >= 1 && day <= base::daysInMonth(base::Year(value_), base::Month(value_)) ? day : 0;
+}
+
+bool MonthView::moveByKey(std::int16_t keyCode)
+{
+    double to = value_;
+    switch (keyCode) {
+    case forms::vbKeyLeft: to -= 1; break;
+    case forms::vbKeyRight: to += 1; break;
+    case forms::vbKeyUp: to -= 7; break;
+    case forms::vbKeyDown: to += 7; break;
+    case forms::vbKeyPageUp:
+    case forms::vbKeyPageDown: {
+        int y = base::Year(value_), m = base::Month(value_) + (keyCode == forms::vbKeyPageUp ? -1 : 1);
+        if (m < 1)
+            m = 12, --y;
+        if (m > 12)
+            m = 1, ++y;
+        to = base::DateSerial(y, m, std::min(base::Day(value_), base::daysInMonth(y, m)));
+        break;
+    }
+    default: return false;
+    }
+    if (to < -53690 || to > 2958465)
+        return false;
+    setValue(to);
+    return true;
+}
+
 void MonthView::paintMonth(gfx::Canvas& canvas)
 {
     static const char* names[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    const double tpp = forms::Screen().TwipsPerPixelX();
-    const int cellW = static_cast<int>(Width() / tpp / 7);
-    const int cellH = static_cast<int>(Height() / forms::Screen().TwipsPerPixelY() / 8);
-    int y = base::Year(value_), m = base::Month(value_);
+    const int cellW = cellWidth(), cellH = cellHeight();
     gfx::Rect title{0, 0, cellW * 7, cellH};
     canvas.drawText(base::Format(base::Variant::date(value_), "mmmm yyyy"), title, gfx::dt::Center | gfx::dt::SingleLine);
     for (int d = 0; d < 7; ++d) {
         gfx::Rect r{d * cellW, cellH, (d + 1) * cellW, 2 * cellH};
         canvas.drawText(names[d], r, gfx::dt::Center | gfx::dt::SingleLine);
     }
-    double first = base::DateSerial(y, m, 1);
-    int offset = base::Weekday(first, 2) - 1;  // Monday first
-    for (int day = 1; day <= base::daysInMonth(y, m); ++day) {
+    const int offset = firstCell();
+    for (int day = 1; day <= base::daysInMonth(base::Year(value_), base::Month(value_)); ++day) {
         int cell = offset + day - 1;
         gfx::Rect r{(cell % 7) * cellW, (2 + cell / 7) * cellH, (cell % 7 + 1) * cellW, (3 + cell / 7) * cellH};
         if (day == base::Day(value_))
@@ -76,6 +125,8 @@ DatumSucheFrm::DatumSucheFrm() : Form("DatumSucheFrm")
     monthView.KeyDown = [this](std::int16_t& k, std::int16_t) {
         if (k == forms::vbKeyReturn)
             Beenden(1);
+        else if (monthView.moveByKey(k))
+            k = 0;
     };
 }
 

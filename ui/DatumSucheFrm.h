@@ -16,7 +16,9 @@
 namespace ui {
 
 // The month calendar: its value is a date (OLE date); it paints the month
-// of its value with the day marked.
+// of its value with the day marked. A click on a day makes it the value;
+// the arrow keys move it by a day (Left, Right) or a week (Up, Down), the
+// Page keys by a month (to the month's last day where it is shorter).
 class MonthView : public forms::PictureBox {
 public:
     MonthView(forms::Parent p, std::string name, forms::Geometry g);
@@ -25,8 +27,20 @@ public:
     double Value() const { return value_; }
     // Dates before 1753 or after 9999 are refused (error 380).
     void setValue(double date);
+    // The day of the shown month under a point (pixels of the control);
+    // 0 on the title, the weekday names and the empty cells.
+    int dayAt(int x, int y) const;
+    // A navigation key moves the value; false for any other key, and for a
+    // move that would leave the calendar's range (the value stays).
+    bool moveByKey(std::int16_t keyCode);
 
 private:
+    // Cell size in pixels: seven columns, a title row, the weekday names
+    // and six weeks.
+    int cellWidth() const;
+    int cellHeight() const;
+    // The cell (0 ..) of the month's first day: its weekday, Monday first.
+    int firstCell() const;
     void paintMonth(gfx::Canvas& canvas);
     double value_ = 0;
 };

@@ -22,6 +22,7 @@
 #include "ui/AllgemLink.h"
 
 #include <cctype>
+#include <vector>
 
 namespace ui {
 
@@ -87,6 +88,77 @@ void deleteAt(entrel::Entrel& f, std::int32_t pos)
     f.ctrl().setSelStart(pos);
     f.ctrl().setSelLength(1);
     f.ctrl().setSelText("");
+}
+
+// A position of an input mask that takes a character ("%", "#", "*").
+bool maskeNimmt(const std::string& mask, std::int32_t i)
+{
+    return i >= 0 && i < static_cast<std::int32_t>(mask.size()) && (mask[i] == '%' || mask[i] == '#' || mask[i] == '*');
+}
+
+bool ziffer(char c) { return c >= '0' && c <= '9'; }
+
+// "." typed into a date mask closes the part the caret is in: the digits
+// typed into the day or the month so far stand right-aligned behind
+// leading zeros, and the caret goes on to the next part ("1.1.26" gives
+// 01.01.26). In a part nothing was typed into yet (the caret at its start,
+// as after a full day), in the year and where the rest of the part holds
+// digits already, the key only steps nowhere. True when the text changed.
+bool datumsTeilSchliessen(entrel::Entrel& field)
+{
+    const std::string mask = field.ctrl().Mask();
+    std::string text = field.Text();
+    const std::int32_t p = field.ctrl().SelStart();
+    if (text.size() != mask.size() || !maskeNimmt(mask, p - 1))
+        return false;
+    std::int32_t a = p, b = p;
+    while (maskeNimmt(mask, a - 1))
+        --a;
+    while (maskeNimmt(mask, b))
+        ++b;
+    if (b >= static_cast<std::int32_t>(mask.size()) || mask[b] != '.')
+        return false;  // the year: its digits are completed when the field is left
+    for (std::int32_t i = a; i < b; ++i)
+        if (ziffer(text[i]) != (i < p))
+            return false;
+    const std::string getippt = text.substr(a, p - a);
+    text.replace(a, b - a, std::string(b - p, '0') + getippt);
+    std::int32_t weiter = b;
+    while (weiter < static_cast<std::int32_t>(mask.size()) && !maskeNimmt(mask, weiter))
+        ++weiter;
+    field.setText(text);
+    field.ctrl().setSelStart(weiter);
+    return true;
+}
+
+// A pasted date in the forms a user types it ("1.3.26", "01.03.2026",
+// "010326", "01032026") as the date mask "dd.mm.yyyy" holds it (a two-digit
+// year fills the first two year places); "" for any other text.
+std::string datumFuerMaske(const std::string& clip)
+{
+    const std::string t = base::Trim(clip);
+    std::vector<std::string> teile(1);
+    for (char c : t) {
+        if (c == '.')
+            teile.emplace_back();
+        else if (ziffer(c))
+            teile.back() += c;
+        else
+            return {};
+    }
+    if (teile.size() == 1) {
+        const std::string& z = teile[0];
+        if (z.size() != 6 && z.size() != 8)
+            return {};
+        teile = {z.substr(0, 2), z.substr(2, 2), z.substr(4)};
+    }
+    if (teile.size() != 3 || teile[0].empty() || teile[0].size() > 2 || teile[1].empty() || teile[1].size() > 2 ||
+        (teile[2].size() != 2 && teile[2].size() != 4))
+        return {};
+    const auto zwei = [](const std::string& z) { return z.size() == 1 ? "0" + z : z; };
+    std::string jahr = teile[2];
+    jahr.resize(4, ' ');
+    return zwei(teile[0]) + "." + zwei(teile[1]) + "." + jahr;
 }
 
 void focusAgain(entrel::Entrel& f)
@@ -184,6 +256,14 @@ void E_KeyPress(entrel::Entrel& field, std::int16_t& KeyAscii, bool* changed)
     }
     // Any other kind accepts nothing.
 
+    if ((kind == "D" || kind == "d") && KeyAscii == 46 && !field.ctrl().Mask().empty()) {
+        const bool geaendert = datumsTeilSchliessen(field);
+        if (changed && geaendert)
+            *changed = true;
+        KeyAscii = 0;
+        return;
+    }
+
     // A number field holds at most one decimal separator: typing one moves
     // it to the caret.
     if (kind == "#" && (KeyAscii == 46 || KeyAscii == 44)) {
@@ -274,11 +354,22 @@ void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& Key
         case 'D': case 'd': set = "1234567890."; break;
         default: set = tag; break;
         }
-        if (!clip.empty() && !allIn(clip, set)) {
+        // A date mask takes a pasted date whole, in the forms it is typed
+        // in; any other text would fill the places piecemeal, so it is
+        // refused as characters the field does not take are.
+        const bool datumsMaske = (first == 'D' || first == 'd') && !field.ctrl().Mask().empty();
+        const std::string datum = datumsMaske ? datumFuerMaske(clip) : std::string();
+        if (!clip.empty() && (!allIn(clip, set) || (datumsMaske && datum.empty()))) {
             E_Beep();
             lang::Sprache().MyMsgBox(780, 18970, 48);
             KeyCode = 0;
             focusAgain(field);
+            return;
+        }
+        if (!datum.empty() && !field.ctrl().ReadOnly()) {
+            field.setText(datum);
+            field.ctrl().setSelStart(static_cast<std::int32_t>(base::RTrim(datum).size()));
+            KeyCode = 0;
             return;
         }
     }
@@ -384,19 +475,10 @@ void E_LostFocus(entrel::Entrel& field)
         }
     }
     if (tag == "D" || tag == "d") {
-        std::string text = field.Text();
-        if (base::toCodePoints(text).size() >= 10) {
-            std::string year = base::Right(text, 4);
-            for (char& c : year)
-                if (c == '_')
-                    c = ' ';
-            year = base::RTrim(year);
-            if (year.size() == 2 && std::isdigit(static_cast<unsigned char>(year[0])) &&
-                std::isdigit(static_cast<unsigned char>(year[1])) && std::stoi(year) < 50) {
-                base::MidAssign(text, 7, 4, "20" + year);
-                field.setText(text);
-            }
-        }
+        const std::string text = field.Text();
+        const std::string ergaenzt = E_JahrErgaenzen(text);
+        if (ergaenzt != text)
+            field.setText(ergaenzt);
         if (!base::RTrim(field.ctrl().RawData()).empty()) {
             field.setText(E_DatumPruefen(field.Text()));
             if (base::Trim(field.ctrl().RawData()).empty())
@@ -409,6 +491,22 @@ void E_LostFocus(entrel::Entrel& field)
     }
     setColors(field, kWindow, kWindowText);
     field.ctrl().setInsert(core::glInsert);
+}
+
+std::string E_JahrErgaenzen(const std::string& text)
+{
+    if (base::toCodePoints(text).size() < 10)
+        return text;
+    std::string year = base::Right(text, 4);
+    for (char& c : year)
+        if (c == '_')
+            c = ' ';
+    year = base::RTrim(year);
+    if (year.size() != 2 || !ziffer(year[0]) || !ziffer(year[1]) || std::stoi(year) >= 50)
+        return text;
+    std::string out = text;
+    base::MidAssign(out, 7, 4, "20" + year);
+    return out;
 }
 
 std::string E_DatumPruefen(const std::string& text)

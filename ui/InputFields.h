@@ -58,6 +58,10 @@ std::string E_ZeichenHinweis(char32_t zeichen);
 void E_KeyDown(const std::string& Mode, entrel::Entrel& field, std::int16_t& KeyCode, std::int16_t& Shift);
 void E_GotFocus(entrel::Entrel& field);
 void E_LostFocus(entrel::Entrel& field);
+// A date text "dd.mm.yy" with a two-digit year below 50 (the year's last
+// two places blank or "_") with the century 20 put before the year
+// ("01.02.07__" gives "01.02.2007"); any other text unchanged.
+std::string E_JahrErgaenzen(const std::string& text);
 // A date "dd.mm.yyyy" unchanged when it is a date of the calendar with a
 // year of 1920 to 2030; else "" after a beep and message 17020.
 std::string E_DatumPruefen(const std::string& text);

@@ -391,8 +391,12 @@ void SetSSUnReDo(grid::Spread& ss, entrel::Entrel& editor, std::int32_t& oldCol,
                 if (base::Trim(editor.ctrl().RawData()).empty()) {
                     ss.SetText(oldCol, oldRow, base::Variant(std::string()));
                 } else {
-                    const std::string getippt = editor.Text();
+                    // A two-digit year gets its century, as a date field's does
+                    // when it is left.
+                    const std::string getippt = E_JahrErgaenzen(editor.Text());
                     editor.setText(E_DatumPruefen(getippt));
+                    if (!base::Trim(editor.ctrl().RawData()).empty())
+                        ss.SetText(oldCol, oldRow, base::Variant(editor.Text()));
                     if (base::Trim(editor.ctrl().RawData()).empty()) {
                         // A refused date is not stored: the cell keeps the date it
                         // held, so the row (its duration, end and bar) stays as it

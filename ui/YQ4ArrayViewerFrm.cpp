@@ -247,7 +247,8 @@ void YQ4ArrayViewerFrm::setColumnSettings(std::int16_t Aktion, const base::Varia
     switch (Aktion) {
     case 1: maxLen(1, lenW(1, 1)); break;
     case 2:
-        maxLen(1, lenW(1, 1));
+        // A list of no entries under its caption row has only that row.
+        maxLen(1, n >= 1 ? lenW(1, 1) : lenW(0, 1));
         maxLen(2, W.lbound(1) == 0 ? lenW(0, 2) : lenW(1, 2));
         break;
     case 23:

@@ -62,6 +62,11 @@ int CMaskEditEngine::LastEditPos() const
 
 void CMaskEditEngine::SetCaret(int p)
 {
+    // A mask that holds nothing yet takes typing from its first place, where
+    // ever the click or the caller put the caret: digits typed into the year
+    // of an empty date would leave day and month empty.
+    if (GetRawData().empty())
+        p = FirstEditPos();
     caret_ = std::clamp(p, FirstEditPos(), std::max(FirstEditPos(), LastEditPos()));
     if (caret_ < GetCellCount() && !cells_[caret_].isEditable())
         MoveRight(0);

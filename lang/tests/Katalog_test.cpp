@@ -226,10 +226,11 @@ std::vector<std::string> firstArguments(const std::string& text, const std::stri
 
 // Functions of a source text that hand their first (text-number) argument
 // on to ResS, a helper found before or MyMsgBox: "std::string T(std::int32_t
-// n) { return Sprache().ResS(n); }" and the lambdas of that form.
+// n) { return Sprache().ResS(n); }" and the lambdas of that form. The record
+// engine reaches the texts through its own dialog link (Engine_ResS).
 std::set<std::string> textHelpers(const std::string& text)
 {
-    std::set<std::string> helpers = {"ResS"};
+    std::set<std::string> helpers = {"ResS", "Engine_ResS"};
     static const std::regex def(
         R"(\b(\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(\s*(?:const\s+)?(?:std::)?(?:int32_t|int16_t|int|long)\s+(\w+)\s*[,)=][^;{]*\{)");
     for (bool grew = true; grew;) {
@@ -266,7 +267,7 @@ void collectNumbers(const std::string& text, std::set<int>& screen, std::set<int
     // 0 in a table stands for "no text".
     screen.erase(0);
     print.erase(0);
-    static const std::regex box(R"(\bMyMsgBox\s*\()");
+    static const std::regex box(R"(\b(?:Engine_)?MyMsgBox\s*\()");
     for (std::sregex_iterator it(text.begin(), text.end(), box), end; it != end; ++it) {
         const std::size_t open = static_cast<std::size_t>(it->position() + it->length() - 1);
         const auto args = topLevelParts(bracketed(text, open));

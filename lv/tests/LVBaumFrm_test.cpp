@@ -174,6 +174,37 @@ TEST_F(LVBaumFrmTest, OpenedAtADeepRecordAndOk)
     }, true);
 }
 
+// The pane of a text taller than itself opens on the text's top, and its
+// scroll bar beside it takes the reader down; the wheel moves the bar with
+// the text. A text that fits leaves the bar without a range.
+TEST_F(LVBaumFrmTest, ThePaneOpensOnTheTopOfItsTextAndScrollsByItsBar)
+{
+    zeigen(46, "", [&](lv::LVBaumFrm& w) {
+        EXPECT_EQ(w.TXScroll.Max(), 0);
+        EXPECT_FALSE(w.TXScroll.Enabled());
+        // The text four times as large in a low window: three records'
+        // blocks no longer fit.
+        w.setHeight(4000);
+        w.TX0.setZoom(400);
+        w.KnotenAnzeigen(*w.TV.SelectedItem());
+        EXPECT_EQ(w.TX0.verticalScroll(), 0);
+        EXPECT_EQ(w.TX0.selStart(), 0);
+        ASSERT_GT(w.TX0.verticalScrollMax(), 0);
+        EXPECT_TRUE(w.TXScroll.Visible());
+        EXPECT_TRUE(w.TXScroll.Enabled());
+        EXPECT_EQ(w.TXScroll.Value(), 0);
+        EXPECT_GT(w.TXScroll.Max(), 0);
+        EXPECT_LE(w.TX0.Left() + w.TX0.Width(), w.TXScroll.Left());
+        EXPECT_LE(w.TXScroll.Left() + w.TXScroll.Width(), w.ScaleWidth());
+        w.TXScroll.setValue(w.TXScroll.Max());
+        EXPECT_EQ(w.TX0.verticalScroll(), w.TX0.verticalScrollMax());
+        forms::SendMessage(w.TX0.hWnd(), forms::WM_MOUSEWHEEL, forms::WPARAM(120) << 16, 0);
+        EXPECT_LT(w.TX0.verticalScroll(), w.TX0.verticalScrollMax());
+        EXPECT_EQ(w.TXScroll.Value(), w.TX0.verticalScroll() / 15);
+        ui.click(w.Cmd(1));
+    });
+}
+
 TEST_F(LVBaumFrmTest, KeysAndDoubleClick)
 {
     struct Fall {

@@ -235,7 +235,7 @@ TEST_F(LVKnotenTest, PaneTakesTheRanges)
     EXPECT_EQ(d.paragraph(1).format.frame.sides, wordproc::side::Bottom);
     EXPECT_EQ(d.paragraph(2).format.frame.sides, 0);
     EXPECT_TRUE(host.TX.readOnly());
-    EXPECT_EQ(host.TX.selStart(), static_cast<int32_t>(d.length()));
+    EXPECT_EQ(host.TX.selStart(), 0);  // the pane opens on the top of the text
     // The control's positions: a CR LF counts one.
     EXPECT_EQ(lv::LVSteuerPos("ab\r\ncd", 4), 3);
     EXPECT_EQ(lv::LVSteuerPos("äb\r\nc", 5), 4);

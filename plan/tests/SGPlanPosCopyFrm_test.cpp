@@ -320,9 +320,12 @@ TEST_F(VorlageTest, AfterTheTemplateWindowWasUsedAndClosedThePlanWindowCloses)
     ui.mouseDown(w.SSV, forms::vbLeftButton, 5, 40);
     ui.dragDrop(w.SSV, ed.SS(0), 10, 10);
     ASSERT_EQ(ed.SS(0).MaxRows(), 3);
-    // While the template window stands the plan window stays.
+    // While the template window stands the plan window stays, and says why.
+    ui.answerMsgBox(forms::vbOK);
     EXPECT_FALSE(ui.closeBox(ed));
     EXPECT_TRUE(ed.isLoaded());
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_NE(ui.messageBoxes().back().text.find("´SiGe-Plan Vorlageprojekt´"), std::string::npos);
     EXPECT_TRUE(ui.closeBox(w));
     EXPECT_FALSE(w.isLoaded());
     EXPECT_TRUE(ui.closeBox(ed));

@@ -318,6 +318,15 @@ private:
             if (!control_) return true;
             if (kc == 0) return true;  // swallowed: the widget never sees it
         }
+        // A character key with Alt is a menu's key: the menus and buttons
+        // took theirs as shortcuts before it came here, and one that nobody
+        // takes types nothing (the classic windowing system sends it as a
+        // system key, never as a character). Ctrl+Alt stays a character:
+        // AltGr arrives so on some keyboards.
+        if ((shift & vbAltMask) && !(shift & vbCtrlMask) && kc == vk) {
+            const QString t = e->text();
+            if (!t.isEmpty() && (t.at(0).isPrint() || vk == vbKeyBack)) return true;
+        }
         // The character this key types.
         std::int16_t ascii = 0;
         char32_t typed = 0;

@@ -1754,8 +1754,40 @@ int TextControl::caretPage()
     return layout_->caret(caret_).page + 1;
 }
 
+int TextControl::viewHeightTwips() const
+{
+    return static_cast<int>(std::lround(clientHeight() / pixelsPerTwip()));
+}
+
+int TextControl::verticalScrollMax()
+{
+    layout_->update();
+    return static_cast<int>(std::max<long long>(0, layout_->totalHeight() - viewHeightTwips()));
+}
+
+void TextControl::setVerticalScroll(int twips)
+{
+    const int y = std::clamp(twips, 0, std::max(0, verticalScrollMax()));
+    if (y == scrollY_)
+        return;
+    scrollY_ = y;
+    Invalidate();
+    if (VScrolled)
+        VScrolled();
+}
+
 void TextControl::ensureCaretVisible()
 {
+    const int vorher = scrollY_;
+    struct Melden {
+        TextControl& t;
+        const int& vorher;
+        ~Melden()
+        {
+            if (t.scrollY_ != vorher && t.VScrolled)
+                t.VScrolled();
+        }
+    } melden{*this, vorher};
     if (locked_ || clientHeight() <= 0)
         return;
     const forms::PixelRect r = caretRect();
@@ -2062,8 +2094,11 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
     }
     case forms::WM_MOUSEWHEEL: {
         const auto delta = static_cast<std::int16_t>(forms::HIWORD(wParam));
+        const int vorher = scrollY_;
         scrollY_ = std::max(0, scrollY_ - delta / 120 * 3 * 276);
         Invalidate();
+        if (scrollY_ != vorher && VScrolled)
+            VScrolled();
         return 0;
     }
     case forms::WM_VSCROLL: {
@@ -2079,6 +2114,8 @@ forms::LRESULT TextControl::WindowProc(forms::UINT msg, forms::WPARAM wParam, fo
             scrollY_ += page;
         scrollY_ = std::max(0, scrollY_);
         Invalidate();
+        if (VScrolled)
+            VScrolled();
         return 0;
     }
     case forms::WM_SETFOCUS:

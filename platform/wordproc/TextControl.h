@@ -195,6 +195,14 @@ public:
     void setReadOnly(bool on) { readOnly_ = on; }
     std::int32_t viewMode() const { return viewMode_; }
     void setViewMode(std::int32_t m) { viewMode_ = m; }
+    // The vertical scroll position: twips of the text above the view, 0 at
+    // the top; at most verticalScrollMax, the text's height less the view's
+    // (0 when the whole text shows). Setting it clamps to that range.
+    int verticalScroll() const { return scrollY_; }
+    int verticalScrollMax();
+    void setVerticalScroll(int twips);
+    // The view's height in twips of the text (at the zoom).
+    int viewHeightTwips() const;
     // While locked the control neither lays out nor paints; unlocking does both.
     bool updateLocked() const { return locked_; }
     void setUpdateLocked(bool on);
@@ -418,6 +426,9 @@ public:
     forms::Event<> PosChange;
     forms::Event<> FontChanged;
     forms::Event<> ZoomChanged;
+    // The vertical scroll position changed (the wheel, scroll messages, a
+    // caret that left the view).
+    forms::Event<> VScrolled;
     // A header or footer part became the active text (its part code); the
     // main text became active again.
     forms::Event<std::int32_t> HeaderFooterActivated;

@@ -26,6 +26,14 @@ protected:
         forms::Unload(mask);
         UiTest::TearDown();
     }
+    // E1 as a date field under the date mask, holding text, focused.
+    void datumsFeld(const std::string& text)
+    {
+        mask.E1.setTag("D");
+        mask.E1.ctrl().setMask("%%.%%.%%%%");
+        mask.E1.setText(text);
+        ui.setFocus(mask.E1);
+    }
     // Types text into a fresh field of the given kind; the field's text.
     std::string typed(const std::string& tag, const std::string& text)
     {
@@ -409,6 +417,69 @@ TEST_F(InputFieldsTest, DateFieldCompletesTheCenturyAndRefusesNonDates)
     ui.setFocus(mask.E2);
     EXPECT_TRUE(base::Trim(mask.E1.ctrl().RawData()).empty());
     EXPECT_EQ(mask.ActiveControl(), &mask.E1);  // the focus comes back
+}
+
+// "." in a date mask closes the day or the month: what was typed of it
+// stands behind a leading zero and typing goes on in the next part; a dot
+// after a full part, at a part's start or in the year steps nowhere. A
+// two-digit year gets its century when the field is left.
+TEST_F(InputFieldsTest, DotsSeparateTheDayMonthAndYearOfADateMask)
+{
+    struct Case {
+        const char* typed;
+        const char* shown;   // before the field is left
+        const char* left;    // after
+    } cases[] = {
+        {"1.1.26", "01.01.26__", "01.01.2026"},
+        {"16.3.2026", "16.03.2026", "16.03.2026"},
+        {"16.03.2026", "16.03.2026", "16.03.2026"},
+        {"1.12.2026", "01.12.2026", "01.12.2026"},
+        {"..1.2.26", "01.02.26__", "01.02.2026"},
+        {"1..2.26", "01.02.26__", "01.02.2026"},
+        {"1.1.2.6", "01.01.26__", "01.01.2026"},
+        {"16032026", "16.03.2026", "16.03.2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        datumsFeld("");
+        ui.type(mask.E1, c.typed);
+        EXPECT_EQ(mask.E1.Text(), c.shown);
+        ui.setFocus(mask.E2);
+        EXPECT_EQ(mask.E1.Text(), c.left);
+    }
+    EXPECT_TRUE(ui.messageBoxes().empty());
+}
+
+// A date pasted into a date mask is taken whole, in the forms it is typed
+// in, or refused with the message; nothing is placed piecemeal.
+TEST_F(InputFieldsTest, ADatePastedIntoADateMaskIsTakenWholeOrRefused)
+{
+    struct Case {
+        const char* clip;
+        const char* text;  // nullptr: refused, the field keeps 11.11.2011
+    } cases[] = {
+        {"1.3.2026", "01.03.2026"},
+        {"16.03.2026", "16.03.2026"},
+        {"1.3.26", "01.03.26__"},
+        {"16032026", "16.03.2026"},
+        {"160326", "16.03.26__"},
+        {"1.3", nullptr},
+        {"1.3.2026.", nullptr},
+        {"123.3.2026", nullptr},
+        {"1603202", nullptr},
+        {"16-03-2026", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clip);
+        datumsFeld("11.11.2011");
+        forms::Clipboard().SetText(c.clip);
+        const std::size_t boxes = ui.messageBoxes().size();
+        if (!c.text)
+            ui.answerMsgBox(forms::vbOK);
+        ui.press(mask.E1, forms::vbKeyV, forms::vbCtrlMask);
+        EXPECT_EQ(mask.E1.Text(), c.text ? c.text : "11.11.2011");
+        EXPECT_EQ(ui.messageBoxes().size(), boxes + (c.text ? 0 : 1));
+    }
 }
 
 TEST_F(InputFieldsTest, CtrlRChecksTheSpellingWhileTheFocusRoutinesStandStill)

@@ -45,6 +45,7 @@
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Input.h"
 #include "platform/forms/Runtime.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/testing/QtTesting.h"
@@ -52,6 +53,8 @@
 #include "project/SGAllgProjDat01Frm.h"
 #include "project/SGFirstFrm.h"
 #include "project/frmNeuesProjekt.h"
+#include "ui/DatumSucheFrm.h"
+#include "ui/YQ4ArrayViewerFrm.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +324,46 @@ protected:
     {
         EXPECT_TRUE(forms::Unload(f));
         qtbackend::processEvents();
+    }
+
+    // The assistant answered "from a template", the template's file choice
+    // cancelled, the assistant shown again and cancelled there too; gefragt
+    // counts the assistant's showings.
+    static void vorlageUndAssistentAbbrechen(int& gefragt)
+    {
+        qt::whenModalShown([&gefragt] {
+            auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+            if (!a) {
+                ADD_FAILURE() << "SGFirstFrm is not shown";
+                return;
+            }
+            ++gefragt;
+            klicken(a->Opt(0));
+            qt::whenModalShown([&gefragt] {
+                qt::key(forms::vbKeyEscape);
+                qt::whenModalShown([&gefragt] {
+                    auto* b = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
+                    if (!b) {
+                        ADD_FAILURE() << "the assistant is not shown again";
+                        qt::key(forms::vbKeyEscape);
+                        return;
+                    }
+                    ++gefragt;
+                    klicken(b->Cmd(1));
+                });
+            });
+            klicken(a->Cmd(0));
+        });
+    }
+
+    // The template window opened by its tool with no template yet: the file
+    // choice is cancelled, the window stays open.
+    void vorlagenfensterOhneVorlage(plan::SGBZPlanBearb02Frm& f)
+    {
+        qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
+        klickeWerkzeug(f.ToBa, "ID_POSCOPY");
+        qtbackend::processEvents();
+        ASSERT_NE(geladen("SGPlanPosCopyFrm"), nullptr);
     }
 
     // "Ansicht speichern" under a typed name without an ending.
@@ -922,6 +965,228 @@ TEST_F(Hauptweg, ABadDateMessageLeavesTheEditorShownOnTheDateForCorrecting)
     planSchliessen(f);
 }
 
+// A date typed quickly into an empty Beginn: every key reaches the editor,
+// whether the typist clicked into the cell or came to it by Tab in the same
+// burst of keys, and Enter takes the whole date into grid and record. The
+// dots of "1.4.26" separate day, month and year.
+TEST_F(Hauptweg, ADateTypedQuicklyIntoAnEmptyStartIsTakenWhole)
+{
+    auto& f = kleinerPlan(4);
+    struct Fall {
+        const char* nr;
+        bool perTab;
+        const char* getippt;
+        const char* beginn;
+        int32_t tagNr;
+    };
+    const Fall faelle[] = {{"01013", false, "16032026", "16.03.2026", 16876},
+                           {"01014", true, "\t\t\t17032026", "17.03.2026", 16877},
+                           {"01015", false, "1.4.26", "01.04.2026", 16892}};
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.nr);
+        nummerEingeben(k.nr);
+        qt::key(forms::vbKeyInsert, forms::vbAltMask);
+        qtbackend::processEvents();
+        const int32_t zeile = f.SS(0).ActiveRow();
+        ASSERT_EQ(base::Trim(f.SS(0).cellText(2, zeile)), k.nr);
+        qt::type("Gerüst");
+        if (!k.perTab) {
+            qt::key(forms::vbKeyReturn);
+            klickeZelle(f, 8, zeile);
+            ASSERT_EQ(zelle(f), std::make_pair(8, zeile));
+        }
+        // Messages (a date refused) are answered and reported.
+        std::string meldung;
+        std::function<void()> antworten = [&meldung, &antworten] {
+            meldung += qt::messageBoxText();
+            qt::whenModalShown(antworten);
+            qt::pressMessageBoxButton("OK");
+        };
+        qt::whenModalShown(antworten);
+        qt::typeAhead(k.getippt, forms::vbKeyReturn);
+        qtbackend::processEvents();
+        EXPECT_EQ(termine(f, zeile)[0], k.beginn);
+        klickeZelle(f, 4, 1);
+        qt::whenModalShown(nullptr);
+        EXPECT_EQ(meldung, "");
+        const std::string satz =
+            dateiLesen(core::AktProjekt + ".PSG").substr(std::size_t(20 + zeile - 1) * 256, 256);
+        EXPECT_EQ(leseI32(satz, 87), k.tagNr);
+    }
+    planSchliessen(f);
+}
+
+// F2 in Beginn opens "Datumauswahl"; the day picked in it is the row's new
+// start, in the grid, in the chart and in the record: a click on a day and
+// OK, Right and Enter, a double click on a day. On an empty Beginn of a
+// new measure the day picked is the start (not today); its duration stays
+// empty, as after a typed start.
+TEST_F(Hauptweg, TheDatePickerGivesTheDayPickedInIt)
+{
+    auto& f = kleinerPlan(4);
+    // January 2027 begins on a Friday: day d in column (d + 3) % 7 of week
+    // row (d + 3) / 7, below the title and the weekday names.
+    const auto tagKlicken = [](ui::DatumSucheFrm& p, int tag, bool doppelt) {
+        const int w = int(p.monthView.Width() / forms::Screen().TwipsPerPixelX() / 7);
+        const int h = int(p.monthView.Height() / forms::Screen().TwipsPerPixelY() / 8);
+        qt::clickAt(p.monthView, ((tag + 3) % 7) * w + w / 2, (2 + (tag + 3) / 7) * h + h / 2);
+        if (doppelt)
+            qt::clickAt(p.monthView, ((tag + 3) % 7) * w + w / 2, (2 + (tag + 3) / 7) * h + h / 2, true);
+        qtbackend::processEvents();
+    };
+    struct Fall {
+        int weg;  // 0 a click and OK, 1 Right and Enter, 2 a double click
+        int tag;
+        const char* beginn;
+        int32_t tagNr;
+    };
+    const Fall faelle[] = {{0, 20, "20.01.2027", k04012027 + 16},
+                           {1, 0, "21.01.2027", k04012027 + 17},
+                           {2, 25, "25.01.2027", k04012027 + 21}};
+    for (const Fall& k : faelle) {
+        SCOPED_TRACE(k.beginn);
+        klickeZelle(f, 8, 3);
+        ASSERT_EQ(zelle(f), std::make_pair(8, 3));
+        bool gezeigt = false;
+        qt::whenModalShown([&, k] {
+            auto* p = dynamic_cast<ui::DatumSucheFrm*>(geladen("DatumSucheFrm"));
+            if (!p) {
+                ADD_FAILURE() << "DatumSucheFrm is not shown";
+                return;
+            }
+            gezeigt = true;
+            EXPECT_EQ(qtbackend::widgetInfo(*p).text, "Datumauswahl");
+            switch (k.weg) {
+            case 0:
+                tagKlicken(*p, k.tag, false);
+                bild(*p, "Datumauswahl_Tag_gewaehlt");
+                klicken(p->Cmd(1));
+                break;
+            case 1:
+                // From the start the picker opens on, the calendar focused.
+                EXPECT_EQ(qt::focusName(), "DatumSucheFrm.MonthView");
+                qt::key(forms::vbKeyRight);
+                qt::key(forms::vbKeyReturn);
+                break;
+            default: tagKlicken(*p, k.tag, true); break;
+            }
+        });
+        qt::key(forms::vbKeyF2);
+        qtbackend::processEvents();
+        EXPECT_TRUE(gezeigt);
+        EXPECT_EQ(geladen("DatumSucheFrm"), nullptr);
+        EXPECT_EQ(termine(f, 3)[0], k.beginn);
+        EXPECT_EQ(balken(f, 3)[0], k.beginn);
+        const std::string satz = dateiLesen(core::AktProjekt + ".PSG").substr(std::size_t(20 + 3 - 1) * 256, 256);
+        EXPECT_EQ(leseI32(satz, 87), k.tagNr);
+    }
+    // A new measure without a start: the day picked, not today.
+    nummerEingeben("01013");
+    qt::key(forms::vbKeyInsert, forms::vbAltMask);
+    qtbackend::processEvents();
+    const int32_t zeile = f.SS(0).ActiveRow();
+    ASSERT_EQ(base::Trim(f.SS(0).cellText(2, zeile)), "01013");
+    qt::type("Gerüst");
+    qt::key(forms::vbKeyReturn);
+    klickeZelle(f, 8, zeile);
+    ASSERT_EQ(termine(f, zeile)[0], "");
+    qt::whenModalShown([&tagKlicken] {
+        if (auto* p = dynamic_cast<ui::DatumSucheFrm*>(geladen("DatumSucheFrm"))) {
+            tagKlicken(*p, 12, false);
+            klicken(p->Cmd(1));
+        } else {
+            ADD_FAILURE() << "DatumSucheFrm is not shown";
+        }
+    });
+    qt::key(forms::vbKeyF2);
+    qtbackend::processEvents();
+    EXPECT_EQ(termine(f, zeile)[0], "12.01.2027");
+    EXPECT_EQ(termine(f, zeile)[1], "");
+    const std::string satz = dateiLesen(core::AktProjekt + ".PSG").substr(std::size_t(20 + zeile - 1) * 256, 256);
+    EXPECT_EQ(leseI32(satz, 87), kHeute + 11);
+    planSchliessen(f);
+}
+
+// F2 in Gemeinsamkeit opens "Gemeinsamkeit suchen": one row per number in
+// use with the number and the designation, under the column captions, in
+// a window that shows its whole title. The number chosen is the row's and
+// reaches its record.
+TEST_F(Hauptweg, TheCommonalitySearchShowsTheNumbersInUse)
+{
+    auto& f = kleinerPlan(4);
+    const std::pair<int32_t, const char*> nummern[] = {{3, "G2"}, {4, "G1"}};
+    for (const auto& [zeile, nr] : nummern) {
+        klickeZelle(f, 5, zeile);
+        ASSERT_EQ(zelle(f), std::make_pair(5, zeile));
+        qt::type(nr);
+        qt::key(forms::vbKeyReturn);
+        qtbackend::processEvents();
+        ASSERT_EQ(base::Trim(f.SS(0).cellText(5, zeile)), nr);
+    }
+    klickeZelle(f, 5, 2);
+    ASSERT_EQ(zelle(f), std::make_pair(5, 2));
+    bool gezeigt = false;
+    qt::whenModalShown([&gezeigt] {
+        auto* v = dynamic_cast<ui::YQ4ArrayViewerFrm*>(geladen("YQ4ArrayViewerFrm"));
+        if (!v) {
+            ADD_FAILURE() << "YQ4ArrayViewerFrm is not shown";
+            return;
+        }
+        gezeigt = true;
+        const std::string titel = "Gemeinsamkeit suchen  (Auswahl mit Enter, Filter mit F3)";
+        EXPECT_EQ(qtbackend::widgetInfo(*v).text, titel);
+        EXPECT_GE(qtbackend::widgetInfo(*v).width, qt::titleWidth(titel));
+        EXPECT_EQ(v->SS.MaxRows(), 2);
+        EXPECT_EQ(base::Trim(v->SS.cellText(1, grid::SpreadHeader + 1)), "Gemeinsamkeit");
+        EXPECT_EQ(base::Trim(v->SS.cellText(2, grid::SpreadHeader + 1)), "Bezeichnung");
+        EXPECT_EQ(base::Trim(v->SS.cellText(1, 1)), "G1");
+        EXPECT_EQ(base::Trim(v->SS.cellText(2, 1)), "Fangnetz 1.200 €");
+        EXPECT_EQ(base::Trim(v->SS.cellText(1, 2)), "G2");
+        EXPECT_EQ(base::Trim(v->SS.cellText(2, 2)), "Geländer an Deckenrändern");
+        // Wide enough for what they hold: the number, and the designation.
+        EXPECT_GE(v->SS.ColWidth(1), 10);
+        EXPECT_GE(v->SS.ColWidth(2), 25);
+        EXPECT_EQ(v->SS.TopRow(), 1);
+        bild(*v, "Gemeinsamkeit_suchen");
+        qt::key(forms::vbKeyDown);
+        qt::key(forms::vbKeyReturn);
+    });
+    qt::key(forms::vbKeyF2);
+    qtbackend::processEvents();
+    EXPECT_TRUE(gezeigt);
+    EXPECT_EQ(base::Trim(f.SS(0).cellText(5, 2)), "G2");
+    klickeZelle(f, 4, 1);
+    planSchliessen(f);
+    const std::string satz = dateiLesen(core::AktProjekt + ".PSG").substr(std::size_t(20 + 2 - 1) * 256, 256);
+    EXPECT_EQ(satz.substr(55, 10), std::string("G2") + std::string(8, ' '));
+}
+
+// A key with Alt that no menu takes types nothing: not into the plan's cell
+// editor, not into a text box of the project data; the menus' own keys
+// still open them, and the letter alone is typed.
+TEST_F(Hauptweg, AltWithALetterNoMenuTakesTypesNothing)
+{
+    auto& f = kleinerPlan(2);
+    klickeZelle(f, 4, 1);
+    qt::key(forms::vbKeyEnd);
+    qt::key(forms::vbKeyX, forms::vbAltMask);
+    qt::key(forms::vbKeyQ, forms::vbAltMask | forms::vbShiftMask);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtung");
+    qt::key(forms::vbKeyX);
+    EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "Baustelleneinrichtungx");
+    qt::key(forms::vbKeyEscape);
+    planSchliessen(f);
+    app::MainWin().menBearbeiten_Click(0);
+    qtbackend::processEvents();
+    auto* p = dynamic_cast<project::SGAllgProjDat01Frm*>(geladen("SGAllgProjDat01Frm"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(qt::focusName(), "SGAllgProjDat01Frm.E(1)");
+    qt::type("Wohnanlage");
+    qt::key(forms::vbKeyX, forms::vbAltMask);
+    EXPECT_EQ(p->E(1).Text(), "Wohnanlage");
+    klicken(p->Cmd(1));
+}
+
 // With the chart off the schedule print says that it needs the chart, and
 // the message leaves the editor on the start date it stood on (it did not
 // jump to the designation). With the chart on the wizard opens.
@@ -1025,18 +1290,15 @@ TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
     auto& f = kleinerPlan(2);
     auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
     ASSERT_NE(mdi, nullptr);
-    // No template yet: the file choice is cancelled, the window stays open.
-    qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
-    klickeWerkzeug(f.ToBa, "ID_POSCOPY");
-    qtbackend::processEvents();
-    ASSERT_NE(geladen("SGPlanPosCopyFrm"), nullptr);
+    vorlagenfensterOhneVorlage(f);
     ASSERT_NE(mdi->ActiveForm(), nullptr);
     EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
     EXPECT_EQ(qt::focusName().rfind("SGPlanPosCopyFrm.", 0), 0u) << qt::focusName();
-    // While it is open the plan refuses to close.
+    // While it is open the plan refuses to close, and says why.
     klickeZelle(f, 4, 1);
     ASSERT_NE(mdi->ActiveForm(), nullptr);
     EXPECT_EQ(mdi->ActiveForm()->Name(), "SGBZPlanBearb02Frm");
+    qt::whenModalShown(meldungBestaetigen("´SiGe-Plan Vorlageprojekt´ geschlossen ist"));
     qt::key(forms::vbKeyF4, 2);
     qtbackend::processEvents();
     ASSERT_NE(geladen("SGBZPlanBearb02Frm"), nullptr);
@@ -1061,9 +1323,7 @@ TEST_F(Hauptweg, TheTemplateWindowWasNotTheActiveWindowAfterTheFileChoice)
 TEST_F(Hauptweg, TheFirstClickOnThePlansCloseButtonAfterTheTemplateWindowClosedClosesIt)
 {
     auto& f = kleinerPlan(2);
-    qt::whenModalShown([] { qt::key(forms::vbKeyEscape); });
-    klickeWerkzeug(f.ToBa, "ID_POSCOPY");
-    qtbackend::processEvents();
+    vorlagenfensterOhneVorlage(f);
     auto* vorlage = geladen("SGPlanPosCopyFrm");
     ASSERT_NE(vorlage, nullptr);
     klicken(dynamic_cast<plan::SGPlanPosCopyFrm&>(*vorlage).SSV);
@@ -1077,6 +1337,47 @@ TEST_F(Hauptweg, TheFirstClickOnThePlansCloseButtonAfterTheTemplateWindowClosedC
     EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr) << "the first click on X closes the plan";
 }
 
+// The plan beside the open template window: its close box and Ctrl+F4 say
+// why it stays open and bring the template window to the front; the
+// program's end ("beenden ? Ja") closes both, and the plan's rows are kept.
+TEST_F(Hauptweg, ThePlanBesideTheTemplateWindowSaysWhyItStaysAndEndsWithTheProgram)
+{
+    auto& f = kleinerPlan(2);
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    vorlagenfensterOhneVorlage(f);
+    for (int weg = 0; weg < 2; ++weg) {
+        SCOPED_TRACE(weg == 0 ? "close box" : "Ctrl+F4");
+        klickeZelle(f, 4, 1);
+        ASSERT_EQ(mdi->ActiveForm(), &f);
+        int gefragt = 0;
+        qt::whenModalShown([&gefragt] {
+            ++gefragt;
+            meldungBestaetigen("´SiGe-Plan Vorlageprojekt´ geschlossen ist")();
+        });
+        if (weg == 0)
+            ASSERT_TRUE(qt::clickMdiCloseButton(f, true));
+        else
+            qt::key(forms::vbKeyF4, forms::vbCtrlMask);
+        qtbackend::processEvents();
+        EXPECT_EQ(gefragt, 1);
+        ASSERT_NE(geladen("SGBZPlanBearb02Frm"), nullptr);
+        ASSERT_NE(mdi->ActiveForm(), nullptr);
+        EXPECT_EQ(mdi->ActiveForm()->Name(), "SGPlanPosCopyFrm");
+    }
+    const std::string projekt = core::AktProjekt;
+    qt::whenModalShown(meldungBestaetigen("beenden", "Ja"));
+    forms::input::closeRequested(*mdi, forms::vbFormControlMenu);
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("MDIMain"), nullptr) << "the program ends";
+    EXPECT_EQ(geladen("SGBZPlanBearb02Frm"), nullptr);
+    EXPECT_EQ(geladen("SGPlanPosCopyFrm"), nullptr);
+    const std::string psg = dateiLesen(projekt + ".PSG");
+    ASSERT_GE(psg.size(), std::size_t(22 * 256));
+    EXPECT_EQ(leseI32(psg, 0), 22);
+    EXPECT_EQ(psg.substr(21 * 256, 10), std::string("0101") + std::string(6, ' '));
+}
+
 // A plan from a template whose file choice is cancelled: the assistant asks
 // again; cancelled there too, neither the empty plan nor an empty template
 // window is left open.
@@ -1087,31 +1388,7 @@ TEST_F(Hauptweg, ACancelledTemplateChoiceReturnsToTheAssistant)
     auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
     ASSERT_NE(mdi, nullptr);
     int gefragt = 0;
-    qt::whenModalShown([&gefragt] {
-        auto* a = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
-        if (!a) {
-            ADD_FAILURE() << "SGFirstFrm is not shown";
-            return;
-        }
-        ++gefragt;
-        klicken(a->Opt(0));
-        // The template's file choice comes next; it is cancelled, and the
-        // assistant shows again: cancelled as well.
-        qt::whenModalShown([&gefragt] {
-            qt::key(forms::vbKeyEscape);
-            qt::whenModalShown([&gefragt] {
-                auto* b = dynamic_cast<project::SGFirstFrm*>(geladen("SGFirstFrm"));
-                if (!b) {
-                    ADD_FAILURE() << "the assistant is not shown again";
-                    qt::key(forms::vbKeyEscape);
-                    return;
-                }
-                ++gefragt;
-                klicken(b->Cmd(1));
-            });
-        });
-        klicken(a->Cmd(0));
-    });
+    vorlageUndAssistentAbbrechen(gefragt);
     app::MainWin().menBearbeiten_Click(2);
     qtbackend::processEvents();
     EXPECT_EQ(gefragt, 2);
@@ -1592,6 +1869,67 @@ TEST_F(Hauptweg, LaterWorksFromATemplateAskForItAndTakeItsRecords)
     EXPECT_EQ(psa.substr(21 * 128 + 12, 40), "Dachfl\xE4" "che, Anschlagpunkte f\xFC" "r PSA \x96 5 \x80");
 }
 
+
+// "LV-Projekt" of the project data naming a file that is not there: OK asks
+// whether to enter it all the same; No keeps the window open on the field,
+// Yes stores the path. A file that is there is taken without a question.
+TEST_F(Hauptweg, TheProjectsLVFieldSaysWhenItsFileIsNotThere)
+{
+    starten();
+    neuesProjekt("Neubau");
+    fs::create_directories(tmp_ / "LV");
+    const std::string fehlt = (tmp_ / "LV" / "Fehlt.PLV").string();
+    const std::string da = (tmp_ / "LV" / "Da.PLV").string();
+    std::ofstream(da, std::ios::binary) << std::string(40 * 384, '\0');
+    const auto oeffnen = [] {
+        app::MainWin().menBearbeiten_Click(0);
+        qtbackend::processEvents();
+        return dynamic_cast<project::SGAllgProjDat01Frm*>(geladen("SGAllgProjDat01Frm"));
+    };
+    auto* p = oeffnen();
+    ASSERT_NE(p, nullptr);
+    klicken(p->E(3));
+    qt::type(fehlt);
+    qt::whenModalShown(meldungBestaetigen("´" + fehlt + "´ ist nicht vorhanden", "Nein"));
+    klicken(p->Cmd(0));
+    ASSERT_NE(geladen("SGAllgProjDat01Frm"), nullptr);
+    EXPECT_EQ(qt::focusName(), "SGAllgProjDat01Frm.E(3)");
+    qt::whenModalShown(meldungBestaetigen("ist nicht vorhanden", "Ja"));
+    klicken(p->Cmd(0));
+    EXPECT_EQ(geladen("SGAllgProjDat01Frm"), nullptr);
+    p = oeffnen();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->E(3).Text(), fehlt);
+    p->E(3).setText(da);
+    klicken(p->Cmd(0));
+    EXPECT_EQ(geladen("SGAllgProjDat01Frm"), nullptr) << "a file that is there asks nothing";
+    p = oeffnen();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->E(3).Text(), da);
+    klicken(p->Cmd(1));
+}
+
+// Later works from a template whose file choice is cancelled: the assistant
+// asks again; cancelled there too, neither the empty table nor an empty
+// template window is left, and the program ends at "beenden ? Ja".
+TEST_F(Hauptweg, ACancelledLaterWorksTemplateChoiceReturnsToTheAssistant)
+{
+    starten();
+    neuesProjekt("Neubau");
+    auto* mdi = dynamic_cast<forms::MDIForm*>(geladen("MDIMain"));
+    ASSERT_NE(mdi, nullptr);
+    int gefragt = 0;
+    vorlageUndAssistentAbbrechen(gefragt);
+    app::MainWin().menBearbeiten_Click(3);
+    qtbackend::processEvents();
+    EXPECT_EQ(gefragt, 2);
+    EXPECT_EQ(geladen("SPAPosCopyFrm"), nullptr);
+    EXPECT_EQ(geladen("SPATabelleFrm"), nullptr);
+    qt::whenModalShown(meldungBestaetigen("beenden", "Ja"));
+    forms::input::closeRequested(*mdi, forms::vbFormControlMenu);
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("MDIMain"), nullptr) << "the program ends";
+}
 
 // The LV road: an LV written by the import, linked to trade 01 in "Gewerk
 // bearbeiten"; the position window's tab "LV Positionen" names its keys;

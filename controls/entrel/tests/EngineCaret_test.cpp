@@ -184,6 +184,35 @@ TEST(EngineMouse, ClickNeverExtendsASelectionAndMovesOffLiterals)
     EXPECT_EQ(f->GetCaret(), 3);
 }
 
+// A click into an empty mask puts the caret on its first place, so typed
+// digits fill the day first; a mask that holds something takes the click
+// where it is.
+TEST(EngineMouse, AClickIntoAnEmptyMaskTypesFromItsFirstPlace)
+{
+    struct Case {
+        const char* text;  // "" the empty mask
+        int click;         // boundary clicked
+        const char* typed;
+        const char* textAfter;
+    } cases[] = {
+        {"", 7, "16032026", "16.03.2026"},
+        {"", 4, "1", "1_.__.____"},
+        {"", 10, "0103", "01.03.____"},
+        {"12.05.2004", 7, "9", "12.05.2904"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.click));
+        EngineFixture f(kDate, 0, false);
+        f->OnSetFocus();
+        if (*c.text)
+            f->SetText(c.text);
+        f->OnLButtonDown(boundary(c.click) + 1, 5);
+        f->OnLButtonUp();
+        play(*f, c.typed);
+        EXPECT_EQ(f->GetText(false), c.textAfter);
+    }
+}
+
 TEST(EngineMouse, DoubleClickSelectsWordWithTrailingBlanksOrField)
 {
     struct Case {

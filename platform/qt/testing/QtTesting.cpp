@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStyle>
@@ -159,6 +160,52 @@ void type(const std::string& text) {
     }
 }
 
+namespace {
+
+// A key waiting in the queue; it goes to the focus widget of its turn.
+class QueuedKey : public QObject {
+public:
+    QueuedKey(int key, QString text, Qt::KeyboardModifiers mods) : key_(key), text_(std::move(text)), mods_(mods) {}
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        if (QWidget* w = focusTarget()) {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key(key_), text_, mods_);
+            if (QWidget* v = focusTarget()) QTest::sendKeyEvent(QTest::Release, v, Qt::Key(key_), text_, mods_);
+        }
+        deleteLater();
+        return true;
+    }
+
+private:
+    int key_;
+    QString text_;
+    Qt::KeyboardModifiers mods_;
+};
+
+void queueKey(int key, const QString& text, Qt::KeyboardModifiers mods) {
+    QCoreApplication::postEvent(new QueuedKey(key, text, mods), new QEvent(QEvent::User));
+}
+
+} // namespace
+
+void typeAhead(const std::string& text, std::int16_t thenKey) {
+    for (char32_t ch : QString::fromStdString(text).toUcs4()) {
+        if (ch == U'\t') {
+            queueKey(Qt::Key_Tab, QStringLiteral("\t"), Qt::NoModifier);
+            continue;
+        }
+        auto [k, shift] = keyOf(ch);
+        queueKey(k, QString::fromUcs4(&ch, 1), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    if (thenKey != 0) {
+        const int k = qtKeyOfVirtual(thenKey);
+        queueKey(k, thenKey == forms::vbKeyReturn ? QStringLiteral("\r") : QString(), Qt::NoModifier);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 void clickAt(const forms::Component& c, int x, int y, bool doubleClick) {
     watch();
     QWidget* w = widgetOfComponent(c);
@@ -239,6 +286,11 @@ std::string modalWindowTitle() {
 std::string activeWindowTitle() {
     const QWidget* w = QApplication::activeWindow();
     return w ? w->windowTitle().toStdString() : std::string();
+}
+
+int titleWidth(const std::string& title) {
+    const int bar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(title)) + 4 * bar;
 }
 
 std::string messageBoxText() {

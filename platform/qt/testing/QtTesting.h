@@ -30,6 +30,11 @@ void pressReleasedElsewhere(std::int16_t keyCode, std::int16_t shift = 0);
 // focus, as a German keyboard sends it: each character with its key code,
 // capitals with Shift, "€" as the euro key.
 void type(const std::string& text);
+// Types text as a fast typist does: every key is queued at once and reaches
+// the widget that has the focus when the event loop comes to it, so a
+// handler that lets events run (or moves the focus) meets the keys still
+// waiting. Then key (a virtual key, 0 none) the same way, and the queue runs.
+void typeAhead(const std::string& text, std::int16_t thenKey = 0);
 // Left click (or double click) at pixel (x, y) of the control's widget.
 void clickAt(const forms::Component& c, int x, int y, bool doubleClick = false);
 // One turn of the mouse wheel at pixel (x, y) of the control's widget:
@@ -57,6 +62,10 @@ bool popupShown();
 std::string modalWindowTitle();
 // The title of the active window (the one with the keyboard); "" when none.
 std::string activeWindowTitle();
+// Pixels a window's title bar needs to show title whole: the text in the
+// application's font, and a title bar's height for the icon and each of the
+// three buttons (the style's measure).
+int titleWidth(const std::string& title);
 // The text of the modal message box shown now; "" when none is shown.
 std::string messageBoxText();
 // Presses the button of the modal message box shown now whose caption is
