@@ -4,6 +4,7 @@
 #include "exim/ExImLauf.h"
 
 #include "exim/ExIm_p.h"
+#include "exim/TextQuelle.h"
 
 #include "address/ADRV3Cls.h"
 #include "core/DB_Lesesitzung.h"
@@ -24,89 +25,6 @@
 namespace exim {
 
 namespace {
-
-constexpr std::size_t MaxZeile = 1u << 20;  // longest text line read
-
-// Reads CR LF (or LF, or CR) terminated lines, none longer than MaxZeile.
-class ZeilenLeser {
-public:
-    explicit ZeilenLeser(std::FILE* f) : f_(f) {}
-    // False at the end of the file. zuLang: the line passed MaxZeile (the
-    // rest of the file is not read).
-    bool lesen(std::string& zeile, bool& zuLang)
-    {
-        zeile.clear();
-        zuLang = false;
-        bool etwas = false;
-        for (;;) {
-            if (pos_ == len_) {
-                len_ = std::fread(buf_, 1, sizeof buf_, f_);
-                pos_ = 0;
-                if (len_ == 0)
-                    return etwas;
-            }
-            etwas = true;
-            const char* start = buf_ + pos_;
-            std::size_t n = 0;
-            while (pos_ + n < len_ && start[n] != '\n' && start[n] != '\r')
-                ++n;
-            if (zeile.size() + n > MaxZeile) {
-                zuLang = true;
-                return true;
-            }
-            zeile.append(start, n);
-            pos_ += n;
-            if (pos_ == len_)
-                continue;
-            const char c = buf_[pos_++];
-            if (c == '\r') {
-                if (pos_ == len_) {
-                    len_ = std::fread(buf_, 1, sizeof buf_, f_);
-                    pos_ = 0;
-                }
-                if (pos_ < len_ && buf_[pos_] == '\n')
-                    ++pos_;
-            }
-            return true;
-        }
-    }
-
-private:
-    std::FILE* f_;
-    char buf_[65536];
-    std::size_t pos_ = 0, len_ = 0;
-};
-
-std::size_t zaehle(const std::string& s, char c)
-{
-    std::size_t n = 0;
-    for (char x : s)
-        n += x == c;
-    return n;
-}
-
-std::vector<std::string> teilen(const std::string& s, char sep)
-{
-    std::vector<std::string> out;
-    std::size_t a = 0;
-    for (;;) {
-        const std::size_t b = s.find(sep, a);
-        if (b == std::string::npos) {
-            out.push_back(s.substr(a));
-            return out;
-        }
-        out.push_back(s.substr(a, b - a));
-        a = b + 1;
-    }
-}
-
-// Only a matched pair of double quotes is taken off.
-std::string entquoten(const std::string& f)
-{
-    if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
-        return f.substr(1, f.size() - 2);
-    return f;
-}
 
 // A value as one field of a text line: line breaks deleted (the pieces
 // joined with nothing), a TAB, which would shift the columns, a blank.
@@ -422,46 +340,61 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
     const long laenge = std::ftell(z.datei);
     std::fseek(z.datei, 0, SEEK_SET);
     core::StatusBar_Handler(1, 1, std::int32_t(std::min<long>(laenge, INT32_MAX)), Caption);
-    ZeilenLeser leser(z.datei);
-    std::string roh;
-    bool zuLang = false;
-    if (!leser.lesen(roh, zuLang))
+    TextQuelle quelle(z.datei);
+    // The protocol names the character set: always when rows of a UTF-8
+    // file are read, and ahead of the row notes of an ANSI file.
+    const std::size_t vorher = protokoll_.size();
+    struct AnsiVermerk {
+        std::vector<std::string>& p;
+        std::size_t ab;
+        bool ansi;
+        ~AnsiVermerk()
+        {
+            if (ansi && p.size() > ab)
+                p.insert(p.begin() + std::ptrdiff_t(ab), ZeichensatzText(TextZeichensatz::Ansi));
+        }
+    } ansiVermerk{protokoll_, vorher, quelle.zeichensatz() == TextZeichensatz::Ansi};
+    std::vector<std::string> kopf;
+    const TextQuelle::Ergebnis k = quelle.kopfLesen(kopf);
+    if (k == TextQuelle::Ergebnis::Ende)
         return;
-    if (zuLang) {
+    if (k == TextQuelle::Ergebnis::ZuLang) {
         lang::Sprache().MyMsgBox(780, 6140, forms::vbOKOnly, base::Variant(std::int32_t(1)));
         Abbruch = true;
         return;
     }
-    std::string kopf = base::fromAnsi(roh);
-    const char sep = kopf.find('\t') != std::string::npos ? '\t' : kopf.find(';') != std::string::npos ? ';' : '\t';
-    const std::size_t kopfSeps = zaehle(kopf, sep);
+    // A comma-separated file would match no caption: it is named as such.
+    if (quelle.kommaGetrennt()) {
+        lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(ExImName));
+        Abbruch = true;
+        return;
+    }
     std::vector<std::string> ohne;
-    const std::vector<Zuordnung> paare = SpaltenZuordnen(teilen(kopf, sep), 0, FeldListe, &ohne);
+    const std::vector<Zuordnung> paare = SpaltenZuordnen(kopf, 0, FeldListe, &ohne);
     for (std::size_t j = 0; j < FeldListe.size(); ++j)
         FeldListe[j] = j < paare.size() ? paare[j].feld : std::string();
     if (!vorpruefen(paare, ohne))
         return;
+    if (quelle.zeichensatz() != TextZeichensatz::Ansi)
+        protokoll_.push_back(ZeichensatzText(quelle.zeichensatz()));
     const std::string& key = katalog.FeldNamen[0];
     std::int64_t gelesen = 0;
-    std::int32_t zeilenNr = 1;
     std::vector<std::pair<std::string, base::Variant>> werte;
+    std::vector<std::string> felder;
     while (!Abbruch) {
-        if (!leser.lesen(roh, zuLang))
+        std::int64_t zeichen = 0;
+        const TextQuelle::Ergebnis e = quelle.lesen(felder, zeichen);
+        if (e == TextQuelle::Ergebnis::Ende)
             break;
-        ++zeilenNr;
+        const std::int32_t zeilenNr = quelle.zeilenNr();
         zeilenNr_ = zeilenNr;
-        const std::string zeile = zuLang ? std::string() : base::fromAnsi(roh);
-        gelesen += std::int64_t(base::Len(zeile));
+        gelesen += zeichen;
         core::StatusBar_Handler(2, std::int32_t(std::min<std::int64_t>(gelesen, INT32_MAX)), 0, "");
-        if (zuLang || zaehle(zeile, sep) != kopfSeps) {
+        if (e == TextQuelle::Ergebnis::ZuLang || felder.size() != kopf.size()) {
             lang::Sprache().MyMsgBox(780, 6140, forms::vbOKOnly, base::Variant(zeilenNr));
             Abbruch = true;
             break;
         }
-        std::vector<std::string> felder = teilen(zeile, sep);
-        if (sep == ';')
-            for (auto& f : felder)
-                f = entquoten(f);
         try {
             bool gefunden = false;
             AktSatzNr = -1;

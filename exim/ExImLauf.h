@@ -8,10 +8,12 @@
 // Exchange files. A name ending in ".xls" (any case) is an Excel 97
 // workbook (platform/xls); every other name is a text file: Windows-1252,
 // lines ending in CR LF, every field followed by TAB, line 1 the captions.
-// Reading takes TAB, or ";" when the header has no TAB (then a field in a
-// matched pair of double quotes loses them). A line longer than 1 MiB, or
-// with another separator count than the header, stops the import there
-// with text 6140 naming the line: what came before stays imported.
+// Reading (TextQuelle) takes TAB or ";", quoted fields, UTF-8 or ANSI; a
+// comma-separated file is refused with text 6148. A record longer than
+// 1 MiB, or with another field count than the header, stops the import
+// there with text 6140 naming the line: what came before stays imported.
+// What a text field cannot hold (a character outside the ANSI code page,
+// a text longer than the field) is named per row in the protocol.
 //
 // Kept true: an export's target is its old file or the whole new one, even
 // when the process dies: both kinds are written beside it and renamed over

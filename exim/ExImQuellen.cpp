@@ -38,6 +38,7 @@ namespace exim {
 using detail::breite;
 using detail::schreiben;
 using detail::zahl;
+using detail::ablageVermerk;
 
 namespace {
 
@@ -551,6 +552,31 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
         }
         break;
     }
+    // What a text field did not take as it came is named in the protocol.
+    std::string gespeichert;
+    switch (k) {
+    case 1: gespeichert = adr_->KdNr(); break;
+    case 2: gespeichert = adr_->UIDNr(); break;
+    case 3: gespeichert = adr_->Anr(); break;
+    case 4: gespeichert = adr_->Nam1(); break;
+    case 5: gespeichert = adr_->Nam2(); break;
+    case 6: gespeichert = adr_->Nam3(); break;
+    case 7: gespeichert = adr_->Str(); break;
+    case 8: gespeichert = adr_->pf(); break;
+    case 9: gespeichert = adr_->PLZ(); break;
+    case 10: gespeichert = adr_->Ort(); break;
+    case 11: gespeichert = adr_->LndKen(); break;
+    case 13: gespeichert = adr_->Tel1(); break;
+    case 14: gespeichert = adr_->Tel2(); break;
+    case 15: gespeichert = adr_->Fax(); break;
+    case 16: gespeichert = adr_->Email(); break;
+    case 17:
+    case 18:
+    case 19: gespeichert = base::RTrim(adr_->apNam1(k - 16)); break;
+    default: return;
+    }
+    if (std::string n = ablageVermerk(zeilenNr_, feld, v, gespeichert); !n.empty())
+        protokoll_.push_back(std::move(n));
 }
 
 void ExImLauf::importPersonal(const std::string& feld, ImportOptionen& o, const base::Variant& value)
@@ -577,6 +603,17 @@ void ExImLauf::importPersonal(const std::string& feld, ImportOptionen& o, const 
     case 7: se_->setAdrMatch(v); break;
     default: break;
     }
+    std::string gespeichert;
+    switch (k) {
+    case 1: gespeichert = se_->Betr(); break;
+    case 2: gespeichert = se_->Name(); break;
+    case 3: gespeichert = se_->Qual(); break;
+    case 6: gespeichert = se_->KsNr(); break;
+    case 7: gespeichert = se_->AdrMatch(); break;
+    default: return;
+    }
+    if (std::string n = ablageVermerk(zeilenNr_, feld, v, gespeichert); !n.empty())
+        protokoll_.push_back(std::move(n));
 }
 
 void ExImLauf::importAbrechnung(const std::string& feld, const base::Variant& value)

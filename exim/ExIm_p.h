@@ -5,6 +5,7 @@
 #include "core/DB_Schreibsitzung.h"
 #include "lv/LVModul01.h"
 #include "lv/LVSatz.h"
+#include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
@@ -69,6 +70,29 @@ inline double zahl(const std::string& text)
     if (!base::parseLocaleNumber(text, v))
         throw base::RuntimeError(13, {}, "´" + text + "´ ist keine Zahl");
     return v;
+}
+
+// The protocol note of a value that a text field did not take as it came:
+// characters the ANSI code page cannot hold (stored as "?"), or a text cut
+// at the field's length. Empty when gespeichert (the field read back,
+// right-trimmed) is the value.
+inline std::string ablageVermerk(std::int32_t zeile, const std::string& feld, const std::string& wert,
+                                 const std::string& gespeichert)
+{
+    const std::string w = base::RTrim(wert);
+    if (gespeichert == w)
+        return {};
+    const std::string rund = base::RTrim(base::fromAnsi(base::toAnsi(w)));
+    const bool zeichen = rund != w;
+    const bool gekuerzt = rund != gespeichert;
+    std::string n = "Zeile " + std::to_string(zeile) + ", " + feld + ": ´" + w + "´ ";
+    if (zeichen)
+        n += "gespeichert als ´" + gespeichert + "´ (Zeichen, die der Zeichensatz Windows-" +
+             std::to_string(static_cast<int>(base::ansiCodePage())) + " nicht kennt" +
+             (gekuerzt ? ", und auf die Feldlänge gekürzt)" : ")");
+    else
+        n += "auf die Feldlänge gekürzt zu ´" + gespeichert + "´";
+    return n;
 }
 
 // Whether a field other than the key may be written: a new record takes

@@ -432,23 +432,4 @@ std::optional<std::string> ExcelKopfzeile(const std::string& datei, std::int16_t
     return kopf;
 }
 
-std::string TextKopfzeile(const std::string& datei)
-{
-    std::FILE* f = std::fopen(datei.c_str(), "rb");
-    if (!f)
-        return {};
-    // The header is read up to the first line end; a first line longer
-    // than 1 MiB is cut there.
-    std::string zeile;
-    for (int c; zeile.size() < (1u << 20) && (c = std::fgetc(f)) != EOF;) {
-        if (c == '\n')
-            break;
-        zeile.push_back(static_cast<char>(c));
-    }
-    std::fclose(f);
-    if (!zeile.empty() && zeile.back() == '\r')
-        zeile.pop_back();
-    return base::fromAnsi(zeile);
-}
-
 } // namespace exim

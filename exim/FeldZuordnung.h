@@ -136,8 +136,5 @@ namespace exim {
 // followed by TAB. angebot: kind 200 and an offer workbook. nullopt when
 // the workbook cannot be opened (reported by the spreadsheet helpers).
 std::optional<std::string> ExcelKopfzeile(const std::string& datei, std::int16_t kind, bool& angebot);
-// The first line of a text file (without its CR LF or LF), Windows-1252
-// read into UTF-8; "" for a missing or empty file.
-std::string TextKopfzeile(const std::string& datei);
 
 } // namespace exim

@@ -9,6 +9,7 @@
 #include "exim/ExImFenster_p.h"
 #include "exim/ExImKatalog.h"
 #include "exim/FeldProfil.h"
+#include "exim/TextQuelle.h"
 #include "exim/frmExImGrenzen.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Strings.h"
@@ -265,7 +266,15 @@ void frmAdrCsv::ersteAktivierungImport()
         }
         kopf = *k;
     } else {
-        kopf = TextKopfzeile(datei);
+        bool komma = false;
+        kopf = TextKopfzeile(datei, &komma);
+        // A comma-separated file would offer one column: it is named as
+        // such and not taken.
+        if (komma) {
+            lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(datei));
+            forms::Unload(*this);
+            return;
+        }
     }
     m_->rechtsFuellen(kopf);
     m_->RestoreLastChoice(merkwahl_);

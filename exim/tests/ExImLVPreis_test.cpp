@@ -212,12 +212,15 @@ TEST_F(LVPreisTest, ADroppedNoteIsStoredNowhereAndNamedInTheImportProtocol)
     l.ExImDurchfuehren(o);
     EXPECT_TRUE(ui.pendingScript().empty());
     EXPECT_EQ(l.Protokoll(), (std::vector<std::string>{
+                                 "Zeichensatz der Datei: ANSI (Windows-1252)",
                                  "Zeile 2, Position 01.0010: Anmerkung nicht übernommen (der Preissatz der Position "
                                  "ist unbekannt)",
                                  "Zeile 4, Position 01.0030: Anmerkung nicht übernommen (der Preissatz der Position "
                                  "ist unbekannt)"}));
     const std::string gezeigt = ui.messageBoxes().back().text;
-    EXPECT_NE(gezeigt.find("Importprotokoll\r\n" + l.Protokoll()[0] + "\r\n" + l.Protokoll()[1]), std::string::npos)
+    EXPECT_NE(gezeigt.find("Importprotokoll\r\n" + l.Protokoll()[0] + "\r\n" + l.Protokoll()[1] + "\r\n" +
+                           l.Protokoll()[2]),
+              std::string::npos)
         << gezeigt;
     // The prices still arrive; no note is written anywhere.
     EXPECT_EQ(preise(2), "10||||10|40||");

@@ -144,6 +144,84 @@ TEST_F(TextTest, OnlyAMatchedPairOfQuotesIsRemoved)
     }
 }
 
+TEST_F(TextTest, FilesOfSpreadsheetsImportEveryPersonWhole)
+{
+    // LibreOffice and Gnumeric files (tests/data/textquelle/make.sh): quoted
+    // captions, a ";" in a name, a name over two lines, doubled quotes,
+    // UTF-8 with and without a byte-order mark, Windows-1252. What a field
+    // cannot hold is named per row in the protocol, with the character set.
+    const std::string zuLang = "Zeile 5, Qualifikation: ´Kranführer´ auf die Feldlänge gekürzt zu ´Kranführ´";
+    const std::string polnisch = "Zeile 6, Name: ´Łódź Bau´ gespeichert als ´?ód? Bau´ (Zeichen, die der "
+                                 "Zeichensatz Windows-1252 nicht kennt)";
+    const struct {
+        const char* datei;
+        std::vector<std::string> protokoll;
+    } faelle[] = {
+        {"lo_semikolon_utf8.csv", {"Zeichensatz der Datei: UTF-8", zuLang, polnisch}},
+        {"lo_semikolon_bom.csv", {"Zeichensatz der Datei: UTF-8 (mit Byte-Order-Mark)", zuLang, polnisch}},
+        {"lo_tab_utf8.txt", {"Zeichensatz der Datei: UTF-8", zuLang, polnisch}},
+        {"gnumeric_semikolon.txt", {"Zeichensatz der Datei: UTF-8", zuLang, polnisch}},
+        {"lo_semikolon_ansi.csv", {"Zeichensatz der Datei: ANSI (Windows-1252)", zuLang}},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.datei);
+        writePersonnel({});
+        auto& l = neuerLauf(300, 0, std::string(CUSTRA_TEST_DATA) + "/textquelle/" + f.datei,
+                            {"Personalnummer <==> Personalnummer", "Name <==> Name", "Betrieb <==> Betrieb",
+                             "Qualifikation <==> Qualifikation"});
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        ui.answerMsgBox(forms::vbOK, "Importprotokoll");
+        auto o = optionen(true, false);
+        l.ExImDurchfuehren(o);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_FALSE(l.Abbruch);
+        EXPECT_EQ(l.Protokoll(), f.protokoll);
+        ASSERT_EQ(ppsLast(), 5);
+        EXPECT_EQ(ppsRecord(2), eximtest::neu("30", base::toAnsi("Gerüstbau; Müller"), "B1", "Polier"));
+        EXPECT_EQ(ppsRecord(3), eximtest::neu("40", "Huber\r\nJosef", "B2", "Maurer"));
+        EXPECT_EQ(ppsRecord(4), eximtest::neu("50", "Gasthof \"Zur Post\"", "B3", base::toAnsi("Kranführ")));
+        EXPECT_EQ(ppsRecord(5), eximtest::neu("60", "?\xF3" "d? Bau", "B4", "\xD6l"));
+    }
+}
+
+TEST_F(TextTest, CommaSeparatedFileIsRefusedNamingBothSeparators)
+{
+    writePersonnel({});
+    auto& l = neuerLauf(300, 0, std::string(CUSTRA_TEST_DATA) + "/textquelle/gnumeric_komma.csv", nrName());
+    ui.answerMsgBox(forms::vbOK, "durch Kommas getrennt");
+    auto o = optionen(true, false);
+    l.ExImDurchfuehren(o);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    const std::string text = ui.messageBoxes().back().text;
+    EXPECT_NE(text.find("gnumeric_komma.csv"), std::string::npos) << text;
+    EXPECT_NE(text.find("Tabulator oder den Strichpunkt (;)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("´Personalnummer´"), std::string::npos) << text;
+    EXPECT_TRUE(l.Abbruch);
+    EXPECT_EQ(ppsLast(), 1);
+}
+
+TEST_F(TextTest, ExportedFileReadsBackByteForByte)
+{
+    // Values that begin with quotes or hold ";" pass through a file of this
+    // program unchanged: it is read as it always was.
+    writePersonnel({person("10", "\"Zur Post\""), person("20", "\"abc", "B\"", "a;b"),
+                    person("30", base::toAnsi("Müller \"\" Öd"), "", "\"\"")});
+    const std::vector<std::string> felder{"Personalnummer", "Name", "Betrieb", "Qualifikation"};
+    exportiere(felder);
+    const std::string einmal = readFile(datei());
+    const std::string personal = readFile(pps());
+    writePersonnel({});
+    importiere({"Personalnummer <==> Personalnummer", "Name <==> Name", "Betrieb <==> Betrieb",
+                "Qualifikation <==> Qualifikation"},
+               optionen(true, false));
+    EXPECT_TRUE(lauf->Protokoll().empty());
+    ASSERT_EQ(ppsLast(), 4);
+    EXPECT_EQ(ppsRecord(2), eximtest::neu("10", "\"Zur Post\""));
+    std::filesystem::remove(datei());
+    exportiere(felder);
+    EXPECT_EQ(readFile(datei()), einmal);
+}
+
 TEST_F(TextTest, ExtraSeparatorStopsAfterTheLinesBefore)
 {
     writePersonnel({});

@@ -231,4 +231,36 @@ TEST_F(ExcelTest, DamagedOrMissingWorkbookGivesAMessageNotACrash)
     EXPECT_FALSE(ExcelOpen(app, wb, dir + "FEHLT.xls"));
 }
 
+TEST_F(ExcelTest, WorkbookOfAnotherFormatIsNamedWithHowToSaveIt)
+{
+    // LibreOffice's and Gnumeric's files renamed to .xls (tests/data/mappen,
+    // made by its make.sh), and a BIFF4 sheet's BOF record laid out by hand
+    // (record 0409, 6 bytes: version 0, worksheet 0010, 0).
+    const std::string daten = std::string(CUSTRA_TEST_DATA) + "/mappen/";
+    eximtest::writeFile(dir + "excel4.xls", std::string("\x09\x04\x06\x00\x00\x00\x10\x00\x00\x00", 10));
+    const struct {
+        std::string datei;
+        const char* art;
+    } rows[] = {
+        {daten + "lo_xlsx.xls", "eine Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx)"},
+        {daten + "gnumeric_xlsx.xls", "eine Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx)"},
+        {daten + "lo_ods.xls", "eine OpenDocument-Tabelle (.ods)"},
+        {daten + "gnumeric_excel95.xls", "eine Arbeitsmappe von Excel 5.0/95"},
+        {dir + "excel4.xls", "eine Tabelle von Excel 2.x bis 4.0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.datei);
+        ui.answerMsgBox(forms::vbOK, "ist keine Excel-97-2003-Arbeitsmappe");
+        ExcelApp app;
+        ExcelWb wb;
+        EXPECT_FALSE(ExcelOpen(app, wb, r.datei));
+        EXPECT_FALSE(wb);
+        const std::string text = ui.messageBoxes().back().text;
+        EXPECT_NE(text.find("´" + r.datei + "´ ist keine Excel-97-2003-Arbeitsmappe, sondern " + r.art + "."),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("im Format „Excel 97-2003 (*.xls)“"), std::string::npos) << text;
+    }
+}
+
 } // namespace

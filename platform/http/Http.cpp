@@ -159,6 +159,7 @@ struct Client::Impl {
         } else {
             result.outcome = Outcome::Failed;
             result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         }
         curl_slist_free_all(headers);
         curl_easy_cleanup(curl);

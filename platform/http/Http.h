@@ -43,6 +43,7 @@ struct Result {
     Outcome outcome = Outcome::Failed;
     long status = 0;          // HTTP status of a complete answer
     std::string error;        // what failed, for a log
+    bool timedOut = false;    // Failed because a time limit ran out (connect, stall, total)
     // Header lines of the final answer (name lower-cased, value trimmed);
     // filled by request() only.
     std::vector<std::pair<std::string, std::string>> headers;

@@ -275,7 +275,8 @@ public:
         });
         Answer a;
         if (res.outcome != http::Outcome::Complete) {
-            a.text = res.error;
+            a.text = res.timedOut ? "Zeitüberschreitung: " + originOf(url) + " hat nicht rechtzeitig geantwortet"
+                                  : res.error;
             return a;
         }
         a.status = res.status;
@@ -332,9 +333,9 @@ public:
         Card got;
         got.url = contactUrl;
         got.etag = res.header("etag");
-        if (!readVCard(body, got.contact)) {
+        if (std::string why; !readVCard(body, got.contact, why)) {
             a.outcome = Outcome::Failed;
-            a.text = "Kein vCard: " + contactUrl;
+            a.text = "Kein vCard: " + contactUrl + " (" + why + ")";
             return a;
         }
         card = std::move(got);
@@ -448,9 +449,9 @@ public:
         Card got;
         got.url = contactUrl;
         got.etag = etagOf(path);
-        if (!readVCard(text.str(), got.contact)) {
+        if (std::string why; !readVCard(text.str(), got.contact, why)) {
             a.outcome = Outcome::Failed;
-            a.text = "Kein vCard: " + contactUrl;
+            a.text = "Kein vCard: " + contactUrl + " (" + why + ")";
             return a;
         }
         card = std::move(got);

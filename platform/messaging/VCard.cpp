@@ -191,6 +191,12 @@ std::string writeVCard(const Contact& c, bool version4)
 
 bool readVCard(std::string_view text, Contact& c)
 {
+    std::string reason;
+    return readVCard(text, c, reason);
+}
+
+bool readVCard(std::string_view text, Contact& c, std::string& reason)
+{
     // A byte-order mark in front (some servers and editors write one) is
     // no part of the first line.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -219,6 +225,7 @@ bool readVCard(std::string_view text, Contact& c)
     Contact out;
     bool inside = false;
     bool versionOk = false;
+    std::string version;  // the card's VERSION as written
     bool ended = false;
     for (const std::string& raw : lines) {
         const Line l = parseLine(raw);
@@ -230,8 +237,10 @@ bool readVCard(std::string_view text, Contact& c)
             ended = true;
             break;
         }
-        if (l.name == "version")
+        if (l.name == "version") {
             versionOk = l.value == "3.0" || l.value == "4.0";
+            version = l.value.substr(0, 16);
+        }
         else if (l.name == "uid")
             out.uid = unescaped(l.value);
         else if (l.name == "fn")
@@ -271,8 +280,20 @@ bool readVCard(std::string_view text, Contact& c)
         else if (l.name == "x-vat-number")
             out.vatNumber = unescaped(l.value);
     }
-    if (!ended || !versionOk)
+    if (!inside) {
+        reason = "kein BEGIN:VCARD";
         return false;
+    }
+    if (!ended) {
+        reason = "vCard ohne END:VCARD";
+        return false;
+    }
+    if (!versionOk) {
+        // Older address books put version 2.1 on servers; its encodings
+        // (quoted-printable, character sets per property) are not read.
+        reason = version.empty() ? "vCard ohne VERSION" : "vCard " + version + " wird nicht gelesen";
+        return false;
+    }
     c = out;
     return true;
 }

@@ -39,5 +39,8 @@ std::string writeVCard(const Contact& contact, bool version4 = true);
 // false when text holds no BEGIN:VCARD ... END:VCARD or its VERSION is
 // neither 3.0 nor 4.0.
 bool readVCard(std::string_view text, Contact& contact);
+// The same; on false, reason says why in German ("vCard 2.1 wird nicht
+// gelesen", a card without its end or its version).
+bool readVCard(std::string_view text, Contact& contact, std::string& reason);
 
 }  // namespace messaging

@@ -4,6 +4,7 @@
 #include "platform/wordproc/Rtf.h"
 
 #include "platform/wordproc/Picture.h"
+#include "platform/wordproc/RtfCodePages_p.h"
 
 #include "platform/base/CodePage.h"
 #include "platform/base/HexDigit.h"
@@ -25,48 +26,16 @@ bool isRtf(std::string_view text)
 namespace {
 
 // ----------------------------------------------------------- code pages
-// The code page of an RTF character set; sets without a table of ours read
-// as Windows-1252.
-int codePageOfCharset(int charset, int ansiCpg)
-{
-    switch (charset) {
-    case 0: return ansiCpg;
-    case 238: return 1250;
-    case 204: return 1251;
-    case 2: return 42; // symbol: bytes map to U+F0xx
-    default: return 1252;
-    }
-}
-
-base::CodePage tableOf(int cp)
-{
-    switch (cp) {
-    case 1250: return base::CodePage::Windows1250;
-    case 1251: return base::CodePage::Windows1251;
-    default: return base::CodePage::Windows1252;
-    }
-}
-
-// A byte the code page leaves undefined (the tables give the C1 control of
-// its value) reads as U+FFFD: kept as a control, it would be written as
-// \u131 and read back as the 1252 character of that byte.
-char32_t decodeByte(unsigned char b, int cp)
-{
-    if (cp == 42)
-        return b < 0x20 ? char32_t(b) : char32_t(0xF000 | b);
-    const char32_t c = base::ansiToUnicode(b, tableOf(cp));
-    return c >= 0x80 && c <= 0x9F ? char32_t(0xFFFD) : c;
-}
-
-int encodeChar(char32_t c, int cp)
-{
-    if (cp == 42)
-        return (c & 0xFF00) == 0xF000 ? int(c & 0xFF) : (c < 0x80 ? int(c) : -1);
-    return base::unicodeToAnsi(c, tableOf(cp));
-}
+// The code page of an RTF character set, and bytes to characters and back
+// (RtfCodePages.cpp: every code page iconv knows). A byte the code page
+// leaves undefined reads as U+FFFD: kept as a control, it would be written
+// as \u131 and read back as the 1252 character of that byte.
+int codePageOfCharset(int charset, int ansiCpg) { return rtfcp::codePageOfCharset(charset, ansiCpg); }
+char32_t decodeByte(unsigned char b, int cp) { return rtfcp::decodeByte(b, cp); }
+int encodeChar(char32_t c, int cp) { return rtfcp::encodeChar(c, cp); }
 
 // -------------------------------------------------------------- reading
-enum class Dest { Body, FontTable, FontEntry, ColorTable, ListNumber, Skip };
+enum class Dest { Body, FontTable, FontEntry, ColorTable, ListNumber, ListText, Skip };
 
 struct GroupState {
     Dest dest = Dest::Body;
@@ -176,6 +145,8 @@ public:
                 return false;
             if (t.kind == Token::End)
                 break;
+            if (t.kind == Token::Open || t.kind == Token::Close || t.kind == Token::Word)
+                leadByte_ = 0; // a two-byte character's halves stand side by side
             switch (t.kind) {
             case Token::Open: {
                 if (!started) {
@@ -212,6 +183,8 @@ public:
                     // start and indent have nothing to number.
                     if (inner == Dest::ListNumber && st.dest == Dest::Body)
                         st.para.list = listOf_.kind == ListKind::None ? ListFormat{} : listOf_;
+                    if (inner == Dest::ListText && st.dest != Dest::ListText)
+                        listTextPending_ = true;
                     // Text before any \f or \plain is in the default font.
                     if (inner == Dest::FontTable && st.fontId < 0) {
                         const CharFormat plain = plainFormat();
@@ -233,19 +206,28 @@ public:
                     --skip_;
                     break;
                 }
-                // An escaped ";" in a font name is part of the name.
-                if ((st.dest == Dest::FontEntry || st.dest == Dest::FontTable) && fontName_.size() < 256) {
-                    fontName_.push_back(decodeByte(t.byte, codePage(st)));
-                    break;
+                {
+                    char32_t c = 0;
+                    if (!textByte(st, t.byte, c))
+                        break;
+                    // An escaped ";" in a font name is part of the name.
+                    if ((st.dest == Dest::FontEntry || st.dest == Dest::FontTable) && fontName_.size() < 256) {
+                        fontName_.push_back(c);
+                        break;
+                    }
+                    text(st, c);
                 }
-                text(st, decodeByte(t.byte, codePage(st)));
                 break;
             case Token::Text:
                 if (skip_ > 0) {
                     --skip_;
                     break;
                 }
-                text(st, t.byte < 0x80 ? char32_t(t.byte) : decodeByte(t.byte, codePage(st)));
+                {
+                    char32_t c = 0;
+                    if (textByte(st, t.byte, c))
+                        text(st, c);
+                }
                 break;
             case Token::Bin:
                 break; // binary data outside a raw group: no place in the model
@@ -474,8 +456,13 @@ private:
             return 0;
         if (w == "tableid" && ignorable)
             return tableIdGroup(open, depth, skipping);
-        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn";
-        const bool dropped = w == "pntext" || w == "listtext";
+        if (w == "field" && !skipping) {
+            const int shows = fieldShowsResult(open, depth);
+            if (shows != 0)
+                return shows < 0 ? -1 : 0;
+        }
+        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn" || w == "pntext" || w == "listtext";
+        const bool dropped = nestedTableGroup(w) || w == "fldinst";
         const bool header = headerDestinations().count(w) > 0;
         const bool raw = rawDestinations().count(w) > 0 || (ignorable && !parsed);
         if (parsed || !(dropped || header || raw))
@@ -607,6 +594,9 @@ private:
             else if (w == "pntxtb" || w == "pntxta")
                 st.dest = Dest::Skip;
             return true;
+        case Dest::ListText:
+            listTextWord(w, v, st);
+            return true;
         case Dest::Skip:
             return true;
         case Dest::Body:
@@ -630,6 +620,10 @@ private:
         } else if (w == "pn") {
             st.dest = Dest::ListNumber;
             listOf_ = ListFormat{};
+        } else if (w == "listtext" || w == "pntext") {
+            st.dest = Dest::ListText;
+            listText_.clear();
+            listTextPending_ = false;
         } else if (w == "paperw") {
             page_.width = clampTwips(v);
         } else if (w == "paperh") {
@@ -648,6 +642,8 @@ private:
             paragraphEnd(st, false);
         } else if (w == "cell") {
             paragraphEnd(st, true);
+        } else if (w == "nestcell") {
+            nestedCellEnd(st);
         } else if (w == "row") {
             rowEnd();
         } else if (w == "intbl") {
@@ -820,6 +816,13 @@ private:
         case '_': text(st, 0x2011); break;
         case '-': break; // an optional hyphen
         case '\t': text(st, U'\t'); break;
+        case '\r':
+        case '\n':
+            // A backslash before a line end is a paragraph end (TextEdit and
+            // the Windows RTF component write every line end so).
+            if (st.dest == Dest::Body)
+                paragraphEnd(st, false);
+            break;
         case '*':
             // An ignorable group inside a table (\panose, \falt ...) holds no entry text.
             if (st.dest == Dest::FontEntry || st.dest == Dest::FontTable || st.dest == Dest::ColorTable)
@@ -827,6 +830,98 @@ private:
             break;
         default: break;
         }
+    }
+
+    // ------------------------------------------------ other writers' texts
+    // A byte of the text in its font's code page: c its character. The
+    // first byte of a two-byte character waits for the second (false).
+    bool textByte(const GroupState& st, unsigned char b, char32_t& c)
+    {
+        const int cp = codePage(st);
+        if (leadByte_ != 0) {
+            c = rtfcp::decodePair(leadByte_, b, cp);
+            leadByte_ = 0;
+            return true;
+        }
+        if (rtfcp::isLeadByte(b, cp)) {
+            leadByte_ = b;
+            return false;
+        }
+        c = b < 0x80 ? char32_t(b) : decodeByte(b, cp);
+        return true;
+    }
+
+    // {\field}: 1 when its shown result (\fldrslt) is read as text, 0 when
+    // the field stays a raw group (a page number, whose result would go
+    // stale, or a field without a result), -1 on error.
+    int fieldShowsResult(std::size_t open, std::size_t depth)
+    {
+        const long long end = scanGroup(open, depth);
+        if (end < 0)
+            return -1;
+        const std::string_view g = in_.substr(open, static_cast<std::size_t>(end) - open);
+        const std::size_t inst = g.find("\\fldinst");
+        if (g.find("\\fldrslt") == std::string_view::npos)
+            return 0;
+        // The instruction's first word, past the control words before it.
+        std::string name;
+        std::size_t p = inst == std::string_view::npos ? g.size() : inst + 8;
+        while (p < g.size() && name.empty()) {
+            if (g[p] == '\\') {
+                ++p;
+                while (p < g.size() && (isLetter(g[p]) || isDigit(g[p]) || g[p] == '-'))
+                    ++p;
+                continue;
+            }
+            while (p < g.size() && isLetter(g[p]) && name.size() < 16)
+                name += static_cast<char>(g[p++] & ~0x20);
+            ++p;
+        }
+        return name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES" ? 0 : 1;
+    }
+
+    // The groups of a nested table that a reader of one table level drops:
+    // the inner rows' properties and the text for readers without nesting.
+    static bool nestedTableGroup(std::string_view w) { return w == "nesttableprops" || w == "nonesttables"; }
+
+    // \nestcell: the cell of a table inside a cell ends; its text stays a
+    // paragraph of its own in the outer cell, apart from its neighbours.
+    void nestedCellEnd(GroupState& st)
+    {
+        st.inTable = true;
+        paragraphEnd(st, false);
+    }
+
+    // A word inside \listtext or \pntext: the font (for its code page) and
+    // the characters such groups hold.
+    void listTextWord(std::string_view w, long long v, GroupState& st)
+    {
+        if (w == "f")
+            st.fontId = static_cast<int>(v);
+        else if (w == "tab")
+            text(st, U'\t');
+        else if (w == "bullet")
+            text(st, 0x2022);
+        else if (w == "endash")
+            text(st, 0x2013);
+        else if (w == "emdash")
+            text(st, 0x2014);
+    }
+
+    // The list text read last opens its paragraph, unless the paragraph's
+    // own list format (\pn) numbers it. Symbol-font marks become the
+    // Unicode bullets they show.
+    void emitListText(GroupState& st)
+    {
+        listTextPending_ = false;
+        if (st.para.list.kind != ListKind::None)
+            return;
+        for (char32_t c : listText_) {
+            if ((c & 0xFF00) == 0xF000)
+                c = c == 0xF0A7 ? 0x25AA : c == 0xF06F ? 0x25E6 : c == 0xF0FC ? 0x2713 : 0x2022;
+            text(st, c);
+        }
+        listText_.clear();
     }
 
     // ------------------------------------------------------------- text
@@ -847,6 +942,10 @@ private:
                 colorSet_ = false;
             }
             return;
+        case Dest::ListText:
+            if (listText_.size() < 64)
+                listText_.push_back(c);
+            return;
         case Dest::ListNumber:
         case Dest::Skip:
             return;
@@ -855,6 +954,8 @@ private:
         }
         if (c < 0x20 && c != U'\t' && c != U'\v' && c != U'\f')
             return;
+        if (listTextPending_)
+            emitListText(st);
         bodyStarted_ = true;
         if (!pendingFormat_ || !(*pendingFormat_ == st.chr)) {
             flushPending();
@@ -901,6 +1002,8 @@ private:
     // in a table takes the open row's cell; one outside ends the table.
     void paragraphEnd(GroupState& st, bool cellEnd)
     {
+        if (listTextPending_)
+            emitListText(st);
         flushPending();
         bodyStarted_ = true;
         ParaFormat f = stored(st.para);
@@ -1025,6 +1128,9 @@ private:
     // Characters still to skip after \u (the fallback of readers without Unicode).
     int skip_ = 0;
     char32_t highSurrogate_ = 0;
+    unsigned char leadByte_ = 0;    // the first byte of a two-byte character, waiting
+    std::u32string listText_;       // the text of the last \listtext or \pntext
+    bool listTextPending_ = false;  // and whether it still waits for its paragraph
     std::u32string pending_;
     std::optional<CharFormat> pendingFormat_;
     bool bodyStarted_ = false;

@@ -128,7 +128,9 @@ TEST_F(Transfer, ATricklingAnswerEndsByTheTotalBoundOrACancel)
     Request r;
     r.method = "GET";
     r.url = url("/trickle");
-    EXPECT_EQ(client.request(r, {}).outcome, Outcome::Failed);
+    const Result bound = client.request(r, {});
+    EXPECT_EQ(bound.outcome, Outcome::Failed);
+    EXPECT_TRUE(bound.timedOut);  // callers tell their users it took too long
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
     o.totalTimeoutSeconds = 0;

@@ -219,6 +219,40 @@ TEST_F(Radicale, ReadingADeletedOrForeignContact)
     }
 }
 
+// A card of version 2.1, as older address books put them on a server.
+const char* const kVCard21 = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:outlook-alt\r\nN:Huber;Josef\r\nFN:Josef Huber\r\n"
+                             "TEL;WORK;VOICE:0316 1234\r\nADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;"
+                             "Graz;;8010;=C3=96sterreich\r\nEND:VCARD\r\n";
+
+TEST_F(Radicale, ACardOfVersion21IsNamedWithItsReasonAndTheOthersStillRead)
+{
+    CardDavAccount a(account("/"));
+    ASSERT_TRUE(a.discover().ok());
+    AddressBook& kontakte = *a.books()[1];
+    Card card;
+    card.contact = baufirma();
+    ASSERT_TRUE(kontakte.create(card).ok());
+    const std::string alt = kontakte.url() + "outlook-alt.vcf";
+    ASSERT_LT(putElsewhere(alt, kVCard21), 300);
+    std::vector<Card> all;
+    ASSERT_TRUE(kontakte.list(all).ok());
+    ASSERT_EQ(all.size(), 2u);
+    int gelesen = 0;
+    for (const Card& c : all) {
+        Card back;
+        const Answer r = kontakte.read(c.url, back);
+        if (c.url == alt) {
+            EXPECT_EQ(r.outcome, Outcome::Failed);
+            EXPECT_EQ(r.text, "Kein vCard: " + alt + " (vCard 2.1 wird nicht gelesen)");
+        } else {
+            EXPECT_TRUE(r.ok()) << r.text;
+            EXPECT_EQ(back.contact.locality, "Graz");
+            ++gelesen;
+        }
+    }
+    EXPECT_EQ(gelesen, 1);
+}
+
 class VCard4Book : public ::testing::Test {
 protected:
     base::test::TempFolder store{"carddav4"};
@@ -387,4 +421,25 @@ TEST_F(FolderBookTest, NoContactUrlLeavesTheFolder)
 }
 
 }  // namespace
+TEST_F(FolderBookTest, ACardTheReaderDoesNotTakeIsNamedWithItsReason)
+{
+    const struct {
+        std::string text;
+        const char* reason;
+    } rows[] = {
+        {kVCard21, "vCard 2.1 wird nicht gelesen"},
+        {"BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n", "vCard ohne VERSION"},
+        {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\n", "vCard ohne END:VCARD"},
+        {"Hallo\r\n", "kein BEGIN:VCARD"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.reason);
+        std::ofstream(tmp.path() + "/x.vcf", std::ios::binary | std::ios::trunc) << r.text;
+        Card back;
+        const Answer a = book->read(book->url() + "x.vcf", back);
+        EXPECT_EQ(a.outcome, Outcome::Failed);
+        EXPECT_EQ(a.text, "Kein vCard: " + book->url() + "x.vcf (" + r.reason + ")");
+    }
+}
+
 }  // namespace messaging

@@ -164,6 +164,49 @@ TEST_F(OfficeFiles, AWordFileIsWrittenFromTheDocumentAndReadsBack)
     EXPECT_NE(t.text().find("Baustelle"), std::string::npos);
 }
 
+TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListMarksAndNestedCells)
+{
+    // A letter laid out by hand in RTF, turned into a .docx by LibreOffice
+    // as Word would hand it on, loaded through LibreOffice's RTF.
+    const std::string rtf =
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}"
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u-3913 ?;}"
+        "{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid1}{\\list\\listtemplateid2{\\listlevel\\levelnfc0"
+        "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid2}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n"
+        "\\pard Siehe {\\field{\\*\\fldinst HYPERLINK \"https://bau.example.at/nord\"}{\\fldrslt Baustelle Nord}} heute.\\par\n"
+        "{\\listtext\\f1 \\'b7\\tab}\\pard\\ls1\\fi-360\\li720 Ger\\'fcst\\par\n"
+        "{\\listtext 1.\\tab}\\pard\\ls2\\fi-360\\li720 Erster\\par\n"
+        "{\\listtext 2.\\tab}\\pard\\ls2\\fi-360\\li720 Zweiter\\par\n"
+        "\\pard\\intbl Au\\'dfen A\\cell\n"
+        "\\pard\\intbl\\itap2 Innen 1\\nestcell Innen 2\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\cellx4000\\cellx6000\\nestrow}{\\nonesttables\\par}\n"
+        "\\pard\\intbl\\itap1 Au\\'dfen B\\cell\\trowd\\cellx3000\\cellx8000\\row\n"
+        "\\pard Ende\\par}";
+    files::PrivateFolder work("wordproc-docx-");
+    files::OfficeJob job;
+    job.source = write("Brief.rtf", rtf);
+    job.filter = "docx:MS Word 2007 XML";
+    job.outDir = work.path() + "/aus";
+    job.profile = work.path() + "/profil";
+    const std::string docx = files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test");
+    t.Load(docx, fmtMsWord);
+    const std::string text = t.text();
+    for (const char* teil : {"Siehe Baustelle Nord heute.", "\u2022\tGerüst", "1.\tErster", "2.\tZweiter",
+                             "Außen A", "Außen B", "Ende"})
+        EXPECT_NE(text.find(teil), std::string::npos) << teil << " in " << text;
+    // The inner cells stay paragraphs of their own.
+    bool innen1 = false, innen2 = false;
+    for (std::size_t i = 0; i < t.document().paragraphCount(); ++i) {
+        const std::string p = base::Trim(t.document().plainText(t.document().paragraphStart(i),
+                                                                  t.document().paragraph(i).text.size()));
+        innen1 |= p == "Innen 1";
+        innen2 |= p == "Innen 2";
+    }
+    EXPECT_TRUE(innen1 && innen2) << text;
+}
+
 TEST_F(OfficeFiles, WhenLibreOfficeWritesNothingOurMessageComesAndTheDocumentStays)
 {
     t.setText("bleibt");

@@ -51,7 +51,7 @@ TEST(Rtf, ParagraphEndsAndPlainText)
         {"{\\rtf1 x\\{\\}\\\\y}", "x{}\\y"},
         {"{\\rtf1 a}trailing text", "a"},
         {"{\\rtf1 {\\b bold} plain}", "bold plain"},
-        {"{\\rtf1 a{\\pntext 1.\\tab}b}", "ab"},       // generated list text is not content
+        {"{\\rtf1 {\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody}b}", "b"}, // list text that \pn numbers is not content
         {"{\\rtf1 x\\~y\\emdash\\endash}", "x\u00A0y\u2014\u2013"},
     };
     for (const Case& c : cases) {
@@ -240,7 +240,7 @@ TEST(Rtf, AGroupCutOffByTheEndIsClosedSoThatItReadsBackTheSame)
         "{\\rtf1 x{\\*\\mine {a",        // two open groups
         "{\\rtf1 x{\\*\\mine \\",         // a lone backslash at the end
         std::string("{\\rtf1 x{\\pict\\bin3 ab\\"), // the backslash is binary data
-        "{\\rtf1 x{\\field{\\*\\fldinst A}{\\fldrslt B",
+        "{\\rtf1 x{\\field{\\*\\fldinst PAGE}{\\fldrslt B",
     };
     for (const std::string& c : cases) {
         SCOPED_TRACE(c);

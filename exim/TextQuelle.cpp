@@ -1,0 +1,348 @@
+// The import text file: character set, separator, quoted fields.
+#include "exim/TextQuelle.h"
+
+#include "platform/base/CodePage.h"
+
+namespace exim {
+
+namespace {
+
+constexpr std::size_t MaxSatz = 1u << 20;  // longest record read
+
+// A pass over the file: whether it begins with the byte-order mark, is
+// valid UTF-8 and holds bytes above 127. The file is left at its start.
+TextZeichensatz zeichensatzPruefen(std::FILE* f)
+{
+    unsigned char buf[65536];
+    bool erster = true, bom = false, hoch = false, gueltig = true;
+    int folge = 0;          // continuation bytes still due
+    unsigned char erstes = 0;  // the lead byte of the character being checked
+    int stelle = 0;         // continuation bytes seen of it
+    for (std::size_t n; gueltig && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+        std::size_t i = 0;
+        if (erster) {
+            erster = false;
+            if (n >= 3 && buf[0] == 0xEF && buf[1] == 0xBB && buf[2] == 0xBF) {
+                bom = true;
+                break;
+            }
+        }
+        for (; i < n; ++i) {
+            const unsigned char c = buf[i];
+            if (folge > 0) {
+                // Overlong forms, surrogates and values beyond U+10FFFF are
+                // no UTF-8: the second byte's range depends on the lead.
+                bool ok = (c & 0xC0) == 0x80;
+                if (ok && stelle == 0) {
+                    if (erstes == 0xE0)
+                        ok = c >= 0xA0;
+                    else if (erstes == 0xED)
+                        ok = c < 0xA0;
+                    else if (erstes == 0xF0)
+                        ok = c >= 0x90;
+                    else if (erstes == 0xF4)
+                        ok = c < 0x90;
+                }
+                if (!ok) {
+                    gueltig = false;
+                    break;
+                }
+                --folge;
+                ++stelle;
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            hoch = true;
+            erstes = c;
+            stelle = 0;
+            if (c >= 0xC2 && c <= 0xDF)
+                folge = 1;
+            else if (c >= 0xE0 && c <= 0xEF)
+                folge = 2;
+            else if (c >= 0xF0 && c <= 0xF4)
+                folge = 3;
+            else {
+                gueltig = false;
+                break;
+            }
+        }
+    }
+    std::rewind(f);
+    if (bom)
+        return TextZeichensatz::Utf8MitBOM;
+    return gueltig && folge == 0 && hoch ? TextZeichensatz::Utf8 : TextZeichensatz::Ansi;
+}
+
+// Where the characters of the header outside quotes give the separator.
+struct TrennerFund {
+    bool tab = false, semikolon = false, komma = false;
+};
+TrennerFund trennerSuchen(const std::string& kopf)
+{
+    TrennerFund t;
+    bool inQuote = false;
+    for (char c : kopf) {
+        if (c == '"')
+            inQuote = !inQuote;
+        else if (!inQuote)
+            t.tab |= c == '\t', t.semikolon |= c == ';', t.komma |= c == ',';
+    }
+    return t;
+}
+
+// The older rule: with ";" a field whose first and last characters are
+// quotes loses them.
+std::string entquoten(const std::string& f)
+{
+    if (f.size() >= 2 && f.front() == '"' && f.back() == '"')
+        return f.substr(1, f.size() - 2);
+    return f;
+}
+
+} // namespace
+
+TextQuelle::TextQuelle(std::FILE* f) : f_(f)
+{
+    zs_ = zeichensatzPruefen(f_);
+    if (zs_ == TextZeichensatz::Utf8MitBOM) {
+        // The mark is no part of the header.
+        len_ = std::fread(buf_, 1, sizeof buf_, f_);
+        pos_ = std::min<std::size_t>(3, len_);
+    }
+}
+
+std::string TextQuelle::text(const std::string& roh) const
+{
+    return zs_ == TextZeichensatz::Ansi ? base::fromAnsi(roh) : roh;
+}
+
+// One line of the file up to CR LF, LF or CR; false at the end.
+bool TextQuelle::physisch(Zeile& z)
+{
+    z = Zeile{};
+    bool etwas = false;
+    for (;;) {
+        if (pos_ == len_) {
+            len_ = std::fread(buf_, 1, sizeof buf_, f_);
+            pos_ = 0;
+            if (len_ == 0)
+                return etwas;
+        }
+        etwas = true;
+        const char* start = buf_ + pos_;
+        std::size_t n = 0;
+        while (pos_ + n < len_ && start[n] != '\n' && start[n] != '\r')
+            ++n;
+        if (z.text.size() + n > MaxSatz) {
+            z.zuLang = true;
+            return true;
+        }
+        z.text.append(start, n);
+        pos_ += n;
+        if (pos_ == len_)
+            continue;
+        const char c = buf_[pos_++];
+        z.ende = true;
+        if (c == '\r') {
+            if (pos_ == len_) {
+                len_ = std::fread(buf_, 1, sizeof buf_, f_);
+                pos_ = 0;
+            }
+            if (pos_ < len_ && buf_[pos_] == '\n')
+                ++pos_;
+        }
+        return true;
+    }
+}
+
+bool TextQuelle::naechsteZeile(Zeile& z)
+{
+    if (!zurueck_.empty()) {
+        z = std::move(zurueck_.back());
+        zurueck_.pop_back();
+    } else if (!physisch(z)) {
+        return false;
+    }
+    ++zeile_;
+    return true;
+}
+
+TextQuelle::Ergebnis TextQuelle::kopfLesen(std::vector<std::string>& felder)
+{
+    Zeile z;
+    if (!naechsteZeile(z))
+        return Ergebnis::Ende;
+    zurueck_.push_back(z);
+    --zeile_;
+    if (z.zuLang) {
+        zeilenNr_ = 1;
+        return Ergebnis::ZuLang;
+    }
+    eigeneForm_ = !z.text.empty() && z.text.back() == '\t';
+    if (eigeneForm_) {
+        sep_ = '\t';
+    } else {
+        const TrennerFund t = trennerSuchen(z.text);
+        // A header whose quotes do not pair up falls back to the older
+        // rule: any TAB, else any ";".
+        const TrennerFund roh{z.text.find('\t') != std::string::npos, z.text.find(';') != std::string::npos, false};
+        sep_ = t.tab ? '\t' : t.semikolon ? ';' : roh.tab ? '\t' : roh.semikolon ? ';' : '\t';
+        komma_ = !t.tab && !t.semikolon && !roh.tab && !roh.semikolon && t.komma;
+    }
+    return satz(felder, nullptr);
+}
+
+TextQuelle::Ergebnis TextQuelle::lesen(std::vector<std::string>& felder, std::int64_t& zeichen)
+{
+    return satz(felder, &zeichen);
+}
+
+TextQuelle::Ergebnis TextQuelle::satz(std::vector<std::string>& felder, std::int64_t* zeichen)
+{
+    felder.clear();
+    Zeile z;
+    if (!naechsteZeile(z))
+        return Ergebnis::Ende;
+    zeilenNr_ = zeile_;
+    if (z.zuLang)
+        return Ergebnis::ZuLang;
+    std::string rec = std::move(z.text);
+    bool hatEnde = z.ende;
+    std::int64_t n = 0;
+    auto zaehlen = [&](const std::string& s) {
+        // Characters, not bytes: UTF-8 continuation bytes do not count.
+        for (unsigned char c : s)
+            n += zs_ == TextZeichensatz::Ansi || (c & 0xC0) != 0x80;
+    };
+    zaehlen(rec);
+    if (eigeneForm_) {
+        std::size_t a = 0;
+        for (;;) {
+            const std::size_t b = rec.find('\t', a);
+            felder.push_back(text(rec.substr(a, b == std::string::npos ? std::string::npos : b - a)));
+            if (b == std::string::npos)
+                break;
+            a = b + 1;
+        }
+        if (zeichen)
+            *zeichen = n;
+        return Ergebnis::Satz;
+    }
+    std::size_t i = 0;
+    for (;;) {
+        bool genommen = false;
+        if (i < rec.size() && rec[i] == '"') {
+            // A quoted field: up to a quote that stands before the
+            // separator or the record's end, lines joined while it is open.
+            const std::size_t vorher = rec.size();
+            const bool endeVorher = hatEnde;
+            std::vector<Zeile> geholt;
+            std::string wert;
+            std::size_t j = i + 1;
+            for (;;) {
+                const std::size_t q = rec.find('"', j);
+                if (q == std::string::npos) {
+                    Zeile weiter;
+                    if (!hatEnde || rec.size() > MaxSatz || !naechsteZeile(weiter))
+                        break;
+                    if (weiter.zuLang || rec.size() + weiter.text.size() + 2 > MaxSatz) {
+                        geholt.push_back(std::move(weiter));
+                        break;
+                    }
+                    wert.append(rec, j, std::string::npos);
+                    wert += "\r\n";
+                    j = rec.size() + 2;
+                    rec += "\r\n" + weiter.text;
+                    hatEnde = weiter.ende;
+                    geholt.push_back(std::move(weiter));
+                    continue;
+                }
+                if (q + 1 < rec.size() && rec[q + 1] == '"') {
+                    wert.append(rec, j, q + 1 - j);
+                    j = q + 2;
+                    continue;
+                }
+                if (q + 1 == rec.size() || rec[q + 1] == sep_) {
+                    wert.append(rec, j, q - j);
+                    felder.push_back(text(wert));
+                    i = q + 1;
+                    genommen = true;
+                }
+                break;
+            }
+            if (genommen) {
+                for (std::size_t k = 0; k < geholt.size(); ++k)
+                    zaehlen(geholt[k].text);
+            } else {
+                // Only begins with a quote: the lines looked at stay for
+                // the records after this one.
+                rec.resize(vorher);
+                for (auto it = geholt.rbegin(); it != geholt.rend(); ++it) {
+                    zurueck_.push_back(std::move(*it));
+                    --zeile_;
+                }
+                hatEnde = endeVorher;
+            }
+        }
+        if (!genommen) {
+            const std::size_t b = rec.find(sep_, i);
+            std::string f = rec.substr(i, b == std::string::npos ? std::string::npos : b - i);
+            if (sep_ == ';')
+                f = entquoten(f);
+            felder.push_back(text(f));
+            i = b == std::string::npos ? rec.size() : b;
+        }
+        if (i >= rec.size())
+            break;
+        ++i;  // the separator
+        if (i == rec.size()) {
+            felder.emplace_back();  // a trailing separator: an empty last field
+            break;
+        }
+    }
+    if (zeichen)
+        *zeichen = n;
+    return Ergebnis::Satz;
+}
+
+std::string ZeichensatzText(TextZeichensatz zs)
+{
+    switch (zs) {
+    case TextZeichensatz::Ansi: {
+        const int cp = static_cast<int>(base::ansiCodePage());
+        return "Zeichensatz der Datei: ANSI (Windows-" + std::to_string(cp) + ")";
+    }
+    case TextZeichensatz::Utf8: return "Zeichensatz der Datei: UTF-8";
+    case TextZeichensatz::Utf8MitBOM: return "Zeichensatz der Datei: UTF-8 (mit Byte-Order-Mark)";
+    }
+    return {};
+}
+
+std::string TextKopfzeile(const std::string& datei, bool* komma)
+{
+    if (komma)
+        *komma = false;
+    std::FILE* f = std::fopen(datei.c_str(), "rb");
+    if (!f)
+        return {};
+    std::vector<std::string> felder;
+    std::string kopf;
+    {
+        TextQuelle q(f);
+        // A first record longer than 1 MiB gives no captions.
+        if (q.kopfLesen(felder) == TextQuelle::Ergebnis::Satz) {
+            for (std::size_t i = 0; i < felder.size(); ++i)
+                kopf += (i ? "\t" : "") + felder[i];
+            // One caption keeps a TAB, so that a ";" in it does not split it.
+            if (felder.size() == 1 && !felder[0].empty())
+                kopf += '\t';
+        }
+        if (komma)
+            *komma = q.kommaGetrennt();
+    }
+    std::fclose(f);
+    return kopf;
+}
+
+} // namespace exim

@@ -1,0 +1,95 @@
+// The text file of an import, read record by record: its character set,
+// its separator and its fields, for the field-assignment window (the
+// header) and the engine (header and rows).
+//
+// Character set: a file that begins with the UTF-8 byte-order mark is
+// UTF-8 (the mark is no part of the header); a file without one that is
+// valid UTF-8 and holds bytes above 127 is UTF-8 too (a Windows-1252 text
+// with umlauts is almost never valid UTF-8); anything else is read in the
+// ANSI code page.
+//
+// Separator: TAB when the header holds one outside quotes, else ";" when
+// it holds one, else TAB (the header is one caption). A header with a ","
+// but neither of the two is a comma-separated file, which the import does
+// not read (kommaGetrennt()).
+//
+// Fields: a field that begins with a double quote and ends with one right
+// before a separator or the record's end is quoted: it may hold the
+// separator, line breaks (read as CR LF) and doubled quotes ("" is one
+// quote), and its quotes are removed, in the header as in the rows and
+// with either separator. A field that only begins with a quote keeps the
+// older rule: with ";" a field whose first and last characters are quotes
+// loses them, with TAB nothing is removed.
+//
+// The files this program writes (every line, the header included, ends
+// with a TAB) are read exactly as before: one line a record, split at each
+// TAB, nothing unquoted, so that such a file reads back byte for byte.
+//
+// A record longer than 1 MiB (all its lines) stops the reading there.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace exim {
+
+enum class TextZeichensatz { Ansi, Utf8, Utf8MitBOM };
+
+class TextQuelle {
+public:
+    // Reads from f (opened for binary reading, at its start; not closed).
+    // The character set is decided here by a pass over the whole file.
+    explicit TextQuelle(std::FILE* f);
+    TextQuelle(const TextQuelle&) = delete;
+    TextQuelle& operator=(const TextQuelle&) = delete;
+
+    enum class Ergebnis { Satz, Ende, ZuLang };
+
+    // The header: its captions (quotes removed) in UTF-8. Decides the
+    // separator. Ende for an empty file.
+    Ergebnis kopfLesen(std::vector<std::string>& felder);
+    // The next record's fields in UTF-8. zeichen: the characters the
+    // record took in the file (line ends not counted).
+    Ergebnis lesen(std::vector<std::string>& felder, std::int64_t& zeichen);
+
+    TextZeichensatz zeichensatz() const { return zs_; }
+    char trenner() const { return sep_; }
+    // The header has a "," but no TAB and no ";" outside quotes.
+    bool kommaGetrennt() const { return komma_; }
+    // The line number (from 1) at which the last record read began.
+    std::int32_t zeilenNr() const { return zeilenNr_; }
+
+private:
+    struct Zeile {
+        std::string text;
+        bool ende = false;   // the line had a line end
+        bool zuLang = false;
+    };
+    bool physisch(Zeile& z);
+    bool naechsteZeile(Zeile& z);
+    Ergebnis satz(std::vector<std::string>& felder, std::int64_t* zeichen);
+    std::string text(const std::string& roh) const;
+
+    std::FILE* f_;
+    char buf_[65536];
+    std::size_t pos_ = 0, len_ = 0;
+    std::vector<Zeile> zurueck_;  // lines read ahead and given back (last first)
+    TextZeichensatz zs_ = TextZeichensatz::Ansi;
+    char sep_ = '\t';
+    bool komma_ = false;
+    bool eigeneForm_ = false;  // written by this program
+    std::int32_t zeile_ = 0;     // physical lines taken
+    std::int32_t zeilenNr_ = 0;
+};
+
+// The protocol's line naming the character set a text import used.
+std::string ZeichensatzText(TextZeichensatz zs);
+
+// The first line of an import text file as the field-assignment window
+// takes it: its captions, quotes removed, each followed by TAB. Empty for
+// a missing or empty file. komma: the file is comma-separated.
+std::string TextKopfzeile(const std::string& datei, bool* komma = nullptr);
+
+} // namespace exim
