@@ -814,6 +814,14 @@ TEST_F(QtFormsTest, MenuBarRunsTheItemsClick) {
     qtbackend::processEvents();
     bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
     EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text().toStdString(), "&Neues Projekt");
+    // A mark before a blank marks nothing: Qt would underline the blank
+    // ("_Tabelle einfügen..."); a doubled mark stays an ampersand.
+    f.menNeu.setCaption("& Tabelle einfügen...");
+    f.menEnde.setCaption("Bau && Co");
+    qtbackend::processEvents();
+    bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text().toStdString(), " Tabelle einfügen...");
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[1]->text().toStdString(), "Bau && Co");
 }
 
 // An MDI child's menus show in the main window's menu bar while the child
@@ -1085,6 +1093,8 @@ TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->nameFilters().size(), 2);
+        // A description that names its pattern shows it once.
+        EXPECT_EQ(d->nameFilters().at(0).toStdString(), "Word-Dokument (*.doc)");
         const QString web = d->nameFilters().at(1);
         d->selectNameFilter(web);
         emit d->filterSelected(web);
