@@ -265,6 +265,7 @@ void ListItems::Remove(const std::string& key) { Remove(Item(key).Index()); }
 void ListItems::Clear()
 {
     owner_->selected_ = nullptr;
+    owner_->anchor_ = 0;
     items_.clear();
     owner_->top_ = 1;
     owner_->contentChanged();
@@ -706,17 +707,27 @@ void ListView::setFont(const forms::Font& f)
 
 void ListView::selectByUser(ListItem& item, std::int16_t shift)
 {
+    // As on every desktop: a plain click selects the one item, Ctrl adds or
+    // takes away one, Shift selects the range from the last item clicked
+    // without Shift.
+    const std::int32_t count = items_.Count();
     if (multiSelect_ && (shift & forms::vbCtrlMask)) {
         item.selected_ = !item.selected_;
         selected_ = &item;
-    } else if (multiSelect_ && (shift & forms::vbShiftMask) && selected_) {
-        const std::int32_t a = std::min(selected_->Index(), item.Index());
-        const std::int32_t b = std::max(selected_->Index(), item.Index());
+        anchor_ = item.Index();
+    } else if (multiSelect_ && (shift & forms::vbShiftMask) && (selected_ || (anchor_ >= 1 && anchor_ <= count))) {
+        const std::int32_t from = anchor_ >= 1 && anchor_ <= count ? anchor_ : selected_->Index();
+        const std::int32_t a = std::min(from, item.Index());
+        const std::int32_t b = std::max(from, item.Index());
         for (auto& i : items_.items_)
             i->selected_ = i->Index() >= a && i->Index() <= b;
         selected_ = &item;
+        anchor_ = from;
     } else {
+        for (auto& i : items_.items_)
+            i->selected_ = false;
         itemSelected(item, true);
+        anchor_ = item.Index();
     }
     item.EnsureVisible();
     Invalidate();

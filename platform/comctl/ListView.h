@@ -302,6 +302,7 @@ private:
     comctl::ColumnHeaders headers_;
     comctl::ListItems items_;
     ListItem* selected_ = nullptr;
+    std::int32_t anchor_ = 0; // index of the item a Shift click selects from; 0: none
     std::int16_t view_ = lvwIcon;
     std::uint32_t exStyle_ = 0;
     bool multiSelect_ = false;
