@@ -15,6 +15,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace comctl {
@@ -266,6 +267,7 @@ void ListItems::Clear()
 {
     owner_->selected_ = nullptr;
     owner_->anchor_ = 0;
+    owner_->pendingSingle_ = nullptr;
     items_.clear();
     owner_->top_ = 1;
     owner_->contentChanged();
@@ -349,6 +351,8 @@ void ListView::itemSelected(ListItem& item, bool on)
 
 void ListView::itemRemoved(ListItem& item)
 {
+    if (pendingSingle_ == &item)
+        pendingSingle_ = nullptr;
     if (selected_ == &item) {
         selected_ = nullptr;
         for (auto& i : items_.items_)
@@ -837,6 +841,20 @@ void ListView::mouseDown(int x, int y, std::int16_t shift)
     // Without full-row selection only the item's own column selects it.
     if (view_ == lvwReport && !FullRowSelect() && headers_.Count() > 0 && x >= border + static_cast<int>(std::lround(headers_.Item(1).Width() / detail::tppX())))
         return;
+    // A plain press on one of several selected items keeps them, so that
+    // they can be dragged together; the release selects that item alone.
+    pendingSingle_ = nullptr;
+    if (multiSelect_ && !(shift & (forms::vbCtrlMask | forms::vbShiftMask)) && item->selected_) {
+        int chosen = 0;
+        for (const auto& i : items_.items_)
+            chosen += i->selected_ ? 1 : 0;
+        if (chosen > 1) {
+            pendingSingle_ = item;
+            downX_ = x;
+            downY_ = y;
+            return;
+        }
+    }
     selectByUser(*item, shift);
 }
 
@@ -887,6 +905,12 @@ forms::LRESULT ListView::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms
         if (thumbDrag_) {
             thumbDrag_ = false;
             ReleaseCapture();
+        }
+        if (ListItem* single = pendingSingle_) {
+            // Released where it was pressed, without a drag: that item alone.
+            pendingSingle_ = nullptr;
+            if (std::abs(forms::GET_X_LPARAM(lParam) - downX_) <= 4 && std::abs(forms::GET_Y_LPARAM(lParam) - downY_) <= 4)
+                selectByUser(*single, 0);
         }
         return CustomControl::WindowProc(msg, wParam, lParam);
     case forms::WM_MOUSEWHEEL: {
