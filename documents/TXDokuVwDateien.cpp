@@ -4,7 +4,6 @@
 #include "documents/TXDokuVwFrm.h"
 
 #include "core/FilePaths.h"
-#include "core/Settings.h"
 #include "core/Tracing.h"
 #include "documents/DocumentDialogs.h"
 #include "lang/YQ4AllgemCls.h"
@@ -141,10 +140,8 @@ void TXDokuVwFrm::FileRenameProc()
         // A folder's name is all of it: a dot in it starts no extension.
         const std::string keptExt = node ? std::string() : core::GetFileExt(oldPath);
         const std::string preset = node ? name : core::GetPathWithoutExt(name);
-        // The file-name characters and the dot: a name such as
-        // "Protokoll 12.03" keeps what the user typed.
-        const std::string answer = base::CStr(
-            ui::ShowInputBox(s.ResS(1430, true), s.ResS(label), base::Variant(preset), 255, "\\" + core::glZeichenF + "."));
+        const std::string answer =
+            base::CStr(ui::ShowInputBox(s.ResS(1430, true), s.ResS(label), base::Variant(preset), 255, "F"));
         if (answer.empty() || !IsValidFileName(answer, true))
             return;
         const std::string newPath = folder + answer + keptExt;

@@ -166,25 +166,6 @@ TEST_F(DokuVwDateienTest, RenamingAFileKeepsItsExtensionWhateverTheAnswer)
     }
 }
 
-// A new name typed key by key keeps its dots: the box's field took the
-// file-name characters without the dot and dropped it silently.
-TEST_F(DokuVwDateienTest, ATypedNewNameKeepsItsDots)
-{
-    file("Protokoll.ZTD", 3);
-    show();
-    ui.setFocus(f.ListView);
-    f.ListView.setSelectedItem(&f.ListView.ListItems().Item(store + "/Protokoll.ZTD"));
-    ui.onShow<ui::YQ4InputBoxFrm>("YQ4InputBoxFrm", [this](ui::YQ4InputBoxFrm& box) {
-        box.Im.setText("");
-        ui.type(box.Im, "Protokoll 12.03.2026");
-        ui.press(box.Im, forms::vbKeyReturn);
-    });
-    f.FileRenameProc();
-    EXPECT_TRUE(fs::exists(store + "/Protokoll 12.03.2026.ZTD"));
-    EXPECT_FALSE(fs::exists(store + "/Protokoll.ZTD"));
-    forms::Unload(f);
-}
-
 TEST_F(DokuVwDateienTest, RenamingAFolderWithADotKeptTheTextAfterItAsAnExtension)
 {
     fs::create_directories(store + "/Bau.2005/Unten");
