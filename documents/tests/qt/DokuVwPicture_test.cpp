@@ -266,8 +266,9 @@ TEST_F(DokuVwPicture, TheSearchWindowKeepsItsLayoutAtEachOpening)
                 for (double v : {c->Left(), c->Top(), c->Width(), c->Height()})
                     lage.push_back(v);
             lagen.push_back(lage);
-            if (mal == 3)
+            if (mal == 3) {
                 EXPECT_TRUE(qtbackend::saveFormImage(*s, folder + "/TXDokSucheFrm_dritte_Oeffnung.png"));
+            }
             qtbackend::test::clickAt(s->txt(0), 4, 4);
             qtbackend::processEvents();
             qtbackend::test::key(forms::vbKeyTab);
