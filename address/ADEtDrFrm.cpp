@@ -31,6 +31,9 @@ ADEtDrFrm::ADEtDrFrm() : Form("ADEtDrFrm"), adresse_(std::make_unique<Adresse>()
     C1.add(1, {0, 0, 1155, 345});
     C1.add(2, {0, 0, 1155, 345});
     C1.on(&forms::CommandButton::Click, [this](std::int16_t i) {
+        // A text that does not fit: the user learns which lines, and may
+        // go back to the label to shorten it.
+        if (i <= 1 && !DruckenTrotzÜberstand()) return;
         if (i == 0) EtikettDrucken(prevora::PREV_MODE_DRUCKER);
         if (i == 1) EtikettDrucken(prevora::PREV_MODE_BILDSCHIRM);
         forms::Unload(*this);
@@ -118,6 +121,36 @@ void ADEtDrFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
         KeyCode = 0;
         ui::ContextHelpOf(*this);
     }
+}
+
+std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c)
+{
+    std::vector<std::string> out;
+    if (c.pageCount() <= 1)
+        return out;
+    for (const wordproc::LineInfo& l : c.layout().lines()) {
+        if (l.page < 1)
+            continue;
+        std::string zeile = base::Trim(c.document().plainText(l.position, l.length));
+        while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == '\n' || zeile.back() == '\f'))
+            zeile.pop_back();
+        if (!base::Trim(zeile).empty())
+            out.push_back(base::Trim(zeile));
+    }
+    return out;
+}
+
+bool ADEtDrFrm::DruckenTrotzÜberstand()
+{
+    const std::vector<std::string> rest = EtikettZeilenÜberstand(TXE);
+    if (rest.empty())
+        return true;
+    std::string text = "Diese Zeilen passen nicht auf das Etikett und werden nicht gedruckt:\n";
+    for (const std::string& z : rest)
+        text += "\n\u201E" + z + "\u201C";
+    text += "\n\nTrotzdem drucken?";
+    return forms::MsgBox(text, forms::vbYesNo | forms::vbExclamation | forms::vbDefaultButton2,
+                         lang::Sprache().ResS(5750)) == forms::vbYes;
 }
 
 bool ADEtDrFrm::EtikettDrucken(prevora::PREVORA_PREVIEWMODE modus)

@@ -5,8 +5,10 @@
 // margins on an A4 sheet, where the user may still edit it. The printer and
 // screen buttons print the control's first page onto the print server's
 // device on the label printer (an unknown printer leaves the print server's
-// default); cancel prints nothing. Each button unloads the window, Escape
-// hides it.
+// default); cancel prints nothing. A text longer than the label is named
+// line by line before a print, and the user may go back to shorten it.
+// Each button unloads the window (a print declined after that question
+// keeps it), Escape hides it.
 #pragma once
 
 #include "platform/forms/Controls.h"
@@ -17,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace prevora {
 class PrevoraCls;
@@ -43,6 +46,9 @@ public:
     // document 3 for the caller to save through pp()); false when the
     // print server did not start the document.
     bool EtikettDrucken(prevora::PREVORA_PREVIEWMODE modus);
+    // Before a print: true when the text fits on the label; otherwise the
+    // question naming the lines beyond it, true when the user prints anyway.
+    bool DruckenTrotzÜberstand();
     prevora::PrevoraCls* pp() const { return pp_.get(); }
 
     wordproc::ButtonBar TXB{this, "TXB", {0, 0, 6700, 420}};
@@ -62,6 +68,10 @@ private:
     bool geladen_ = false;
     std::shared_ptr<prevora::PrevoraCls> pp_;
 };
+
+// The lines of the control's text that lie beyond its first page (the
+// label), trimmed, empty ones left out; none when the text fits.
+std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c);
 
 // The address window's entry: shows the single label of these lines.
 struct EtikettAdresse;

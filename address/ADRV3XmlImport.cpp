@@ -628,9 +628,13 @@ void XMLImportProtokoll(prevora::PrevoraCls& pp, const XMLImportListen& listen, 
                                                                   {"neue MATCH-Codes", &listen.neu},
                                                                   {"akutalisierte MATCH-Codes", &listen.aktualisiert},
                                                                   {"neue Branchen", &listen.branchen}};
+    // Each line that would run into the footer starts a new page; a heading
+    // keeps its first entries with it.
+    constexpr std::int32_t kZeile = 50, kKopf = 150;
     for (const auto& [kopf, liste] : teile) {
         if (liste->empty())
             continue;
+        pp.PruefeUmbruch(kKopf);
         pp.Font(std::nullopt, 14.0, true);
         pp.text(0, kopf, AUSRICHTUNG_links, true, -1, TT_NONE);
         pp.Font(std::nullopt, 10.0, false);
@@ -639,17 +643,21 @@ void XMLImportProtokoll(prevora::PrevoraCls& pp, const XMLImportListen& listen, 
             std::size_t bis = liste->find(kTrenner, von);
             if (bis == std::string::npos)
                 bis = liste->size();
+            pp.PruefeUmbruch(kZeile);
             pp.text(50, liste->substr(von, bis - von), AUSRICHTUNG_links, true, -1, TT_NONE);
             von = bis + 3;
         }
         pp.lf();
     }
     if (!listen.ausgelassen.empty()) {
+        pp.PruefeUmbruch(kKopf);
         pp.Font(std::nullopt, 14.0, true);
         pp.text(0, "nicht übernommene Einträge", AUSRICHTUNG_links, true, -1, TT_NONE);
         pp.Font(std::nullopt, 10.0, false);
-        for (const std::string& a : listen.ausgelassen)
+        for (const std::string& a : listen.ausgelassen) {
+            pp.PruefeUmbruch(kZeile);
             pp.text(50, a, AUSRICHTUNG_links, true, -1, TT_NONE);
+        }
         pp.lf();
     }
     pp.EndDoc();

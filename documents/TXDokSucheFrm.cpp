@@ -47,6 +47,9 @@ TXDokSucheFrm::TXDokSucheFrm() : Form("TXDokSucheFrm")
     setCaption("Nach Dateien suchen");
     setKeyPreview(true);
     setClientSize(9600, 5190);
+    // The splitter is dragged, never tabbed to: Tab goes from the file
+    // names to "Enthaltener Text".
+    VSplitter.setTabStop(false);
     L.add(0, {180, 120, 3600, 225}).setCaption("Nach folgenden Dateien suchen:");
     txt.add(0, {180, 360, 3600, 285}).setTabIndex(2);
     L.add(2, {180, 720, 3600, 225}).setCaption("Enthaltener Text:");

@@ -74,7 +74,9 @@ std::vector<DokuListEintrag> DokuListeLesen(const std::string& folder)
         pfad += '/';
     std::vector<DokuListEintrag> out;
     for (const files::DirEntry& e : files::findEntries(pfad, "*.*")) {
-        if (e.isDirectory || (e.attributes & (files::vbDirectory | files::vbHidden)))
+        // A name with a leading dot is hidden on the desktop, as the lock
+        // file LibreOffice keeps beside a document it has open.
+        if (e.isDirectory || (e.attributes & (files::vbDirectory | files::vbHidden)) || e.name.starts_with('.'))
             continue;
         DokuListEintrag l;
         l.key = pfad + e.name;

@@ -2,6 +2,7 @@
 #include "documents/TXDokuOeffnen.h"
 
 #include "documents/TXAllgCls.h"
+#include "lang/YQ4SpracheCls.h"
 #include "native/utilor/Utilor.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
@@ -46,9 +47,19 @@ std::int32_t TXDokuEditoren::open(const std::string& path)
         OpenPrintDocument(path);
         return 0;
     }
-    // The desktop's opener, started with the path as its one argument.
+    // The desktop's opener, started with the path as its one argument; when
+    // it fails the user learns it here, not only on the standard error.
     const std::string ansi = base::toAnsi(path);
-    return MyShellExecute(ansi.c_str(), "open", nullptr, nullptr, 5);
+    const std::int32_t result = MyShellExecute(ansi.c_str(), "open", nullptr, nullptr, 5);
+    if (result == 0) {
+        const auto slash = path.rfind('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        forms::MsgBox("Die Datei \u201E" + name +
+                          "\u201C konnte nicht geöffnet werden: Der Desktop hat kein Programm für Dateien dieser "
+                          "Art, oder das Programm hat das Öffnen mit einem Fehler beendet.",
+                      forms::vbExclamation, lang::Sprache().ResS(780));
+    }
+    return result;
 }
 
 void TXDokuEditoren::OpenTextDocument(const std::string& path)

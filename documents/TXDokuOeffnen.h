@@ -34,7 +34,7 @@ public:
 
     // all: every path of selected in order; else only focused (none: nothing).
     // The result is the desktop's answer when the single entry went to it,
-    // else 0.
+    // else 0. A file the desktop fails to open is named in a message.
     std::int32_t OpenSelectedDocuments(bool all, const std::vector<std::string>& selected,
                                        const std::optional<std::string>& focused);
     void OpenTextDocument(const std::string& path);

@@ -72,7 +72,10 @@ void TXDokuVwFrm::FileSendProc()
 
 void TXDokuVwFrm::FileSearchProc()
 {
-    if (!search_)
+    // A fresh window at each opening: its load fits the design positions to
+    // the user's font, which on the positions of an earlier opening would
+    // make the controls grow each time.
+    if (!search_ || !search_->isLoaded())
         search_ = std::make_unique<TXDokSucheFrm>();
     auto& f = static_cast<TXDokSucheFrm&>(*search_);
     f.SearchDirectory(currentNode_ ? currentNode_->Key() : rootPath_);

@@ -234,7 +234,13 @@ bool TXDokuVwFrm::ConfirmMoveToTrash(const std::string& items, bool folder)
         return false;
     std::string prompt, title;
     if (paths.size() > 1) {
-        prompt = "Möchten Sie diese " + std::to_string(paths.size()) + " Elemente wirklich in den Papierkorb verschieben?";
+        // The question names what goes: the first ten, and how many more.
+        constexpr std::size_t kNamed = 10;
+        prompt = "Möchten Sie diese " + std::to_string(paths.size()) + " Elemente wirklich in den Papierkorb verschieben?\n";
+        for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
+            prompt += "\n\u201E" + core::GetFileName(paths[i]) + "\u201C";
+        if (paths.size() > kNamed)
+            prompt += "\nund " + std::to_string(paths.size() - kNamed) + " weitere";
         title = "Mehrere Elemente löschen";
     } else if (folder) {
         prompt = "Möchten Sie den Ordner \u201E" + core::GetFileName(paths.front()) +
@@ -244,7 +250,8 @@ bool TXDokuVwFrm::ConfirmMoveToTrash(const std::string& items, bool folder)
         prompt = "Möchten Sie \u201E" + core::GetFileName(paths.front()) + "\u201C wirklich in den Papierkorb verschieben?";
         title = "Datei löschen";
     }
-    return forms::MsgBox(prompt, forms::vbYesNo | forms::vbQuestion, title) == forms::vbYes;
+    // "Nein" is the default: Enter and Escape keep the files.
+    return forms::MsgBox(prompt, forms::vbYesNo | forms::vbQuestion | forms::vbDefaultButton2, title) == forms::vbYes;
 }
 
 void TXDokuVwFrm::FilePropertiesProc()

@@ -184,12 +184,13 @@ void ExImLauf::ExImDurchfuehren(ImportOptionen& opts)
     if (progress)
         core::StatusBar_Handler(3, 0, 0, "");
     if (!Abbruch && (was == 0 || was == 1)) {
+        // A run that ended well is news, not a warning.
         if (was == 1)
             forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150) + "\r\n" + lang::Sprache().ResS(6300) + " " +
                               ExImName + lang::Sprache().ResS(6305),
-                          forms::vbExclamation, Caption);
+                          forms::vbInformation, Caption);
         else if (welcheListe != ExImDatenArt::Abrechnung)
-            forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150), forms::vbExclamation, Caption);
+            forms::MsgBox(Caption + " " + lang::Sprache().ResS(6150), forms::vbInformation, Caption);
     }
     protokollZeigen();
     if (z.mappe)

@@ -383,6 +383,8 @@ std::string frmAdrCsv::profilDatei(bool speichern)
         d.Filter = "Profile|*.CSVPR|Alle Dateien|*.*";
         d.FilterIndex = 1;
         if (speichern) {
+            // An existing profile is replaced only after the dialog's question.
+            d.Flags = forms::cdlOFNOverwritePrompt | forms::cdlOFNHideReadOnly | forms::cdlOFNPathMustExist;
             d.DialogTitle = "Profil speichern";
             if (d.ShowSave())
                 datei = d.FileName;

@@ -10,6 +10,7 @@
 #include "platform/forms/Types.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstdio>
 #include <string_view>
 
@@ -144,6 +145,7 @@ std::int32_t TextoraDokCommands::SaveDocAsProc() {
     req.defaultExt = FileTypes.empty() ? std::string() : withoutDot(FileTypes.front().extension);
     req.flags = saveFlags;
     req.initDir = DefaultDir;
+    proposeCurrentFile(req);
     forms::backend().commonDialog(req);
     if (!req.ok) return -1;
     dok_.currentFormat = GetFileFormatForFilterIndex(FileTypes, req.filterIndex);
@@ -158,6 +160,15 @@ std::int32_t TextoraDokCommands::SaveDocAsProc() {
     dok_.UpdateCaption();
     if (result == 1) dok_.CarryEditingTimeForward();
     return result;
+}
+
+void TextoraDokCommands::proposeCurrentFile(forms::DialogRequest& req) const {
+    if (dok_.currentName.empty()) return;
+    const std::filesystem::path current(dok_.currentName);
+    req.fileName = current.filename().string();
+    if (current.has_parent_path()) req.initDir = current.parent_path().string();
+    const std::int16_t index = GetFilterIndexForFileFormat(FileTypes, dok_.currentFormat);
+    if (index >= 1) req.filterIndex = index;
 }
 
 std::int32_t TextoraDokCommands::OpenDocProc() {

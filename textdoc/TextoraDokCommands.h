@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace forms {
+struct DialogRequest;
+}
+
 namespace documents {
 
 // One entry of the file-type table: description, extension with its dot,
@@ -93,6 +97,8 @@ public:
 
 private:
     std::int16_t preselectedFilter(const char* setting);
+    // A document with a name proposes that name, its folder and its type.
+    void proposeCurrentFile(forms::DialogRequest& req) const;
     TextoraDok& dok_;
     TextoraCommandsHost& host_;
 };

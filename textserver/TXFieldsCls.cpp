@@ -335,9 +335,15 @@ bool TXFieldsCls::StoreVar(const TEXTORA_VAR& pVar)
 
 void TXFieldsCls::DeleteSelectedFields(std::int32_t lSelStart, std::int32_t lSelLength, bool bPreserveText)
 {
+    deleteFieldsWithin(lSelStart, lSelLength, bPreserveText);
+}
+
+std::int32_t TXFieldsCls::deleteFieldsWithin(std::int32_t lSelStart, std::int32_t lSelLength, bool bPreserveText)
+{
+    std::int32_t removed = 0;
     try {
         if (lSelLength <= 0 || !tx_)
-            return;
+            return 0;
         const long long end = static_cast<long long>(lSelStart) + lSelLength;
         if (end > std::numeric_limits<std::int32_t>::max())
             throw base::RuntimeError(6, "Überlauf", "TXFieldsCls");
@@ -355,11 +361,16 @@ void TXFieldsCls::DeleteSelectedFields(std::int32_t lSelStart, std::int32_t lSel
         }
         for (std::int16_t id : inside) {
             tx_->setProperty(TX_CurrentField, Variant(id));
+            const auto s = static_cast<std::int32_t>(tx_->property(TX_FieldStart).numberValue());
+            const auto e = static_cast<std::int32_t>(tx_->property(TX_FieldEnd).numberValue());
             tx_->invoke(TX_FieldDelete, {Variant(!bPreserveText)});
+            if (!bPreserveText)
+                removed += e - s;
         }
     } catch (const base::RuntimeError& e) {
         ShowFieldsError(e.number(), e.description(), "TXFieldsCls::DeleteSelectedFields");
     }
+    return removed;
 }
 
 void TXFieldsCls::UpdateField(std::int16_t nTxFieldID, bool bReReadValues)
@@ -549,8 +560,20 @@ void TXFieldsCls::OnTxKeyDown(std::int16_t& KeyCode, std::int16_t)
 {
     if (KeyCode != kKeyDelete || !tx_)
         return;
-    DeleteSelectedFields(static_cast<std::int32_t>(tx_->property(TX_SelStart).numberValue()),
-                         static_cast<std::int32_t>(tx_->property(TX_SelLength).numberValue()), false);
+    const auto start = static_cast<std::int32_t>(tx_->property(TX_SelStart).numberValue());
+    const auto length = static_cast<std::int32_t>(tx_->property(TX_SelLength).numberValue());
+    const std::int32_t removed = deleteFieldsWithin(start, length, false);
+    if (removed <= 0)
+        return;
+    // Deleting a field leaves the caret where it stood: the text of the
+    // selection around the fields is selected again, so that the key takes
+    // it too, and a selection of fields alone is done with.
+    if (removed >= length) {
+        KeyCode = 0;
+        return;
+    }
+    tx_->setProperty(TX_SelStart, Variant(start));
+    tx_->setProperty(TX_SelLength, Variant(length - removed));
 }
 
 } // namespace textserver

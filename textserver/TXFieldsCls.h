@@ -51,8 +51,9 @@ public:
     // Binds the control (nullptr drops it).
     void SetTextControl(wordproc::TextControl* control);
     // The bound control's key-down notification: the Delete key removes the
-    // fields lying wholly in the selection, with their text; the key is not
-    // consumed.
+    // fields lying wholly in the selection, with their text, and leaves the
+    // rest of the selection selected for the control to delete; a selection
+    // that held fields only is gone with them, and the key is consumed.
     void OnTxKeyDown(std::int16_t& KeyCode, std::int16_t Shift);
     // The bound control's field notification (a field came into the text):
     // a field whose variable is valid for the document type is refreshed
@@ -105,6 +106,8 @@ public:
     std::int16_t numVars() const { return numVars_; }
 
 private:
+    // DeleteSelectedFields; the number of characters that went with the fields.
+    std::int32_t deleteFieldsWithin(std::int32_t lSelStart, std::int32_t lSelLength, bool bPreserveText);
     void UpdateField(std::int16_t nTxFieldID, bool bReReadValues);
     bool StoreVar(const core::TEXTORA_VAR& pVar);
     void ShowFieldsError(std::int32_t number, const std::string& description, const std::string& source);

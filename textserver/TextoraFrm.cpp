@@ -563,7 +563,12 @@ void TextoraFrm::ResetControl()
     Module().Modified = modified;
 }
 
-void TextoraFrm::SetTXViewMode(std::int32_t mode) { TXTextControl.setViewMode(mode); }
+void TextoraFrm::SetTXViewMode(std::int32_t mode)
+{
+    TXTextControl.setViewMode(mode);
+    // The view mode is the document's: it is stored with it.
+    Module().CurrentDoc.DocViewMode = mode;
+}
 
 void TextoraFrm::WindowPlacement(std::int16_t nMode)
 {

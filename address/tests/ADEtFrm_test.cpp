@@ -10,6 +10,10 @@
 #include "platform/print/Printers.h"
 #include "printserver/PrevoraCls.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 using adrtest::AdressTest;
 
 namespace {
@@ -100,6 +104,64 @@ TEST_F(AdressTest, TheSingleLabelOfAnAddressHoldingBackslashAndBracePrintsThem)
     EXPECT_NE(text.find("1010 Wien"), std::string::npos) << text;
     const std::string fonts = adrtest::run("pdffonts '" + pdf + "' 2>/dev/null");
     EXPECT_NE(fonts.find("Bold"), std::string::npos) << fonts;
+    forms::Unload(f);
+}
+
+// A text longer than the label: the lines beyond it are named before a
+// print, and declining keeps the label window for the text to be shortened.
+TEST_F(AdressTest, ASingleLabelNamesTheLinesThatDoNotFitBeforeItPrints)
+{
+    const auto füllen = [](address::ADEtDrFrm& f) {
+        f.setAdrAnrede("Firma");
+        f.setAdrName1("Baumeister Huber GmbH");
+        f.setAdrName2("Niederlassung Süd");
+        f.setAnsprechperson("Herr Max Muster");
+        f.setAdrStr("Hauptstraße 12");
+        f.setAdrPf("Postfach 7");
+        f.setAdrPlz("1010");
+        f.setAdrOrt("Wien");
+        f.setAdrLand("ÖSTERREICH");
+    };
+    {
+        address::ADEtDrFrm f;
+        füllen(f);
+        forms::Load(f);
+        EXPECT_TRUE(address::EtikettZeilenÜberstand(f.TXE).empty()) << "a 4 cm label holds the eight lines";
+        // Printed at once, with every line; the label as a picture.
+        adrtest::DruckUmgebung druck;
+        druck.an(dir);
+        ASSERT_TRUE(druck.bereit);
+        EXPECT_TRUE(f.DruckenTrotzÜberstand()); // asks nothing
+        ASSERT_TRUE(f.EtikettDrucken(prevora::PREV_MODE_BILDSCHIRM_INVISIBLE));
+        ASSERT_NE(f.pp(), nullptr);
+        const std::string pdf = dir + "etikett_ganz.pdf";
+        f.pp()->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+        const std::string text = adrtest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+        for (const char* zeile : {"Baumeister Huber GmbH", "Hauptstraße 12", "1010 Wien", "ÖSTERREICH"})
+            EXPECT_NE(text.find(zeile), std::string::npos) << zeile << " in " << text;
+        const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(bilder);
+        adrtest::run("pdftoppm -png -r 100 -singlefile '" + pdf + "' '" + bilder + "/etikett' 2>/dev/null");
+        EXPECT_TRUE(std::filesystem::exists(bilder + "/etikett.png"));
+        forms::Unload(f);
+    }
+    address::EtikettenEinstellungen e = address::EtikettenLesen();
+    e.hoehe = 3.0f;
+    address::EtikettenSchreiben(e);
+    address::ADEtDrFrm f;
+    füllen(f);
+    forms::Load(f);
+    const std::vector<std::string> rest = address::EtikettZeilenÜberstand(f.TXE);
+    ASSERT_FALSE(rest.empty());
+    EXPECT_EQ(rest.back(), "ÖSTERREICH");
+    EXPECT_EQ(rest.front(), "1010 Wien");
+    ui.answerMsgBox(forms::vbNo, "Diese Zeilen passen nicht auf das Etikett");
+    ui.click(f.C1(1));
+    const auto boxes = ui.messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().text.find("\u201E" "ÖSTERREICH" "\u201C"), std::string::npos) << boxes.back().text;
+    EXPECT_EQ(f.pp(), nullptr) << "nothing printed";
+    EXPECT_TRUE(f.isLoaded()) << "the label stays to be shortened";
     forms::Unload(f);
 }
 

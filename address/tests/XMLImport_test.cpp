@@ -727,6 +727,53 @@ TEST_F(XmlProtokollTest, TheProtocolListsEachNonEmptyListUnderItsHeading)
     EXPECT_EQ(text.find("akutalisierte MATCH-Codes"), std::string::npos);  // an empty list has no heading
 }
 
+// 2,000 new addresses and the new branches: every list runs on over as many
+// pages as it needs, and no line stands in the footer.
+TEST_F(XmlProtokollTest, EveryListIsPrintedWholeOverAsManyPagesAsItNeeds)
+{
+    address::XMLImportListen l;
+    for (int i = 1; i <= 2000; ++i)
+        l.neu += "NEU" + std::to_string(i) + "</>";
+    l.branchen = "05</>17</>";
+    auto pp = prevora::PrevoraCls::create();
+    address::XMLImportProtokoll(*pp, l, prevora::PREV_MODE_BILDSCHIRM_INVISIBLE);
+    const std::string pdf = dir + "protokoll.pdf";
+    pp->SaveDocument(pdf, prevora::DOCTYPE_PDF);
+    pp->Quit();
+    const std::string text = xmltest::run("pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    for (int i = 1; i <= 2000; ++i)
+        ASSERT_NE(text.find("NEU" + std::to_string(i) + "\n"), std::string::npos) << "NEU" << i;
+    const std::size_t letzte = text.find("NEU2000");
+    const std::size_t branchen = text.find("neue Branchen");
+    ASSERT_NE(branchen, std::string::npos);
+    EXPECT_GT(branchen, letzte);
+    EXPECT_NE(text.find("17", branchen), std::string::npos);
+    const std::string info = xmltest::run("pdfinfo '" + pdf + "' 2>/dev/null");
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const int pages = std::stoi(info.substr(at + 6));
+    EXPECT_GE(pages, 30);
+    // The last page as a picture.
+    const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(bilder);
+    xmltest::run("pdftoppm -png -r 60 -singlefile -f " + std::to_string(pages) + " -l " + std::to_string(pages) + " '" +
+                 pdf + "' '" + bilder + "/xml_importprotokoll_letzte_seite' 2>/dev/null");
+    EXPECT_TRUE(std::filesystem::exists(bilder + "/xml_importprotokoll_letzte_seite.png"));
+    // On each page the entries end above the footer, whose page number is
+    // the page's last line.
+    std::size_t from = 0;
+    for (int page = 1; page <= pages; ++page) {
+        const std::size_t end = std::min(text.find('\f', from), text.size());
+        std::string p = text.substr(from, end - from);
+        while (!p.empty() && (p.back() == '\n' || p.back() == ' '))
+            p.pop_back();
+        const std::size_t lastLine = p.rfind('\n');
+        const std::string tail = lastLine == std::string::npos ? p : p.substr(lastLine + 1);
+        EXPECT_EQ(tail.find("NEU"), std::string::npos) << "page " << page << ": " << tail;
+        from = end + 1;
+    }
+}
+
 TEST_F(XmlProtokollTest, TheProtocolGivesTheProjectFooterOptionBack)
 {
     open();

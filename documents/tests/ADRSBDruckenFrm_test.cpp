@@ -211,6 +211,48 @@ TEST_F(ManagerServer, ThreeLettersStartOnNewPagesWithoutABlankPageBetweenThemAnd
     forms::Unload(*g);
 }
 
+// The templates the set-up installs hold the recipient's address block: a
+// serial letter and a label run from them carry each recipient's address.
+TEST_F(ManagerServer, TheInstalledTemplatesPrintTheRecipientsAddressBlock)
+{
+    forms::Form h{"ADRDruckenFrm"};
+    grid::Spread SB{&h, "SB", {}};
+    address::SteuerGridEinrichten(SB);
+    SB.setMaxRows(2);
+    // Salutation 4, names 5 and 6, street 10, postcode 8, town 9, country 28.
+    const std::pair<std::int32_t, const char*> rows[2][7] = {
+        {{1, "GRUBER"}, {4, "Firma"}, {5, "Hochbau Gruber GmbH"}, {6, "Bauleitung"}, {10, "Hauptplatz 3"},
+         {8, "8010"}, {9, "Graz"}},
+        {{1, "HUBER"}, {4, "Herrn"}, {5, "Ing. Max Huber"}, {6, ""}, {10, "Lindenweg 7"}, {8, "80331"}, {9, "München"}},
+    };
+    for (std::int32_t r = 1; r <= 2; ++r)
+        for (const auto& [col, text] : rows[r - 1])
+            SB.setCellText(col, r, text);
+    SB.setCellText(28, 2, "DE");
+    const std::string steuer = core::glDocVorlPf + "Empfaenger.SBSt";
+    ASSERT_TRUE(SB.SaveToFile(steuer, false)) << SB.FileError();
+    const std::pair<std::int16_t, const char*> kinds[] = {{1, "Serienbrief.SbDrVo"}, {2, "Etiketten.EtDrVo"}};
+    for (const auto& [art, name] : kinds) {
+        SCOPED_TRACE(name);
+        const std::string doc = core::glDocVorlPf + name;
+        std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/Dokumentvorlagen/" + name, doc,
+                                   std::filesystem::copy_options::overwrite_existing);
+        letterTexts.clear();
+        auto f = manager(art);
+        ui.answerFile(forms::DialogKind::Open, doc);
+        ui.click(f->cmdHaupt(1));
+        ui.answerFile(forms::DialogKind::Open, steuer);
+        ui.click(f->cmdDatQu(1));
+        ASSERT_TRUE(f->CmdPrint(0).Enabled());
+        f->setBildschirmModus(3);
+        ui.click(f->CmdPrint(0));
+        ASSERT_EQ(letterTexts.size(), 2u);
+        EXPECT_EQ(letterTexts[0], "Firma\nHochbau Gruber GmbH\nBauleitung\nHauptplatz 3\n8010 Graz\n");
+        EXPECT_EQ(letterTexts[1], "Herrn\nIng. Max Huber\n\nLindenweg 7\n80331 München\nDEUTSCHLAND");
+        forms::Unload(*f);
+    }
+}
+
 TEST_F(ManagerServer, AStoredControlFileThatIsGoneLeavesTheControlFileAsItWas)
 {
     const std::string doc = mainDocument(), steuer = controlFile();

@@ -74,12 +74,14 @@ TEST_F(DokuListe, AttributeLettersInTheirFixedOrder)
     EXPECT_EQ(documents::GetAttributesText(16), "");
 }
 
-TEST_F(DokuListe, FolderListsItsFilesNotItsSubFolders)
+TEST_F(DokuListe, FolderListsItsFilesNotItsSubFoldersOrHiddenFiles)
 {
     base::test::TempFolder tmp{"dokuliste"};
     std::filesystem::create_directories(tmp / "Unterordner");
     std::ofstream(tmp / "Brief.ZTD") << std::string(1234, 'x');
     std::ofstream(tmp / "a.b.c") << "";
+    // LibreOffice's lock file of an open document, hidden on the desktop.
+    std::ofstream(tmp / ".~lock.Brief.doc#") << "x";
     const auto l = documents::DokuListeLesen(tmp.path());
     ASSERT_EQ(l.size(), 2u);
     const auto brief = std::find_if(l.begin(), l.end(), [](const auto& e) { return e.text == "Brief"; });

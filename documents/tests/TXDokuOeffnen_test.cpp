@@ -82,6 +82,22 @@ TEST_F(TXDokuOeffnen, SelectionOpensEachEntryByItsKindInListOrder)
     m.m_TxEditors()[0]->Server()->method("Quit", {com::Value(base::Variant(false)), com::Value(base::Variant(true))});
 }
 
+// A file the desktop cannot open (its opener ends with an error, as
+// xdg-open does for a type without a program): the user is told which file,
+// in German; a file it opens asks nothing.
+TEST_F(TXDokuOeffnen, AFileTheDesktopCannotOpenIsNamedInAMessage)
+{
+    const std::string doc = tmp / "Vertrag.doc";
+    writeFile(doc, "x");
+    writeFile(tmp / "bin/xdg-open", "#!/bin/sh\necho 'xdg-open: no method available for opening' >&2\nexit 3\n");
+    documents::TXDokuEditoren m(nullptr);
+    m.setCurrentFolder(tmp.path());
+    ui.answerMsgBox(forms::vbOK, "\u201EVertrag.doc\u201C konnte nicht geöffnet werden");
+    EXPECT_EQ(m.OpenSelectedDocuments(false, {doc}, doc), 0);
+    ASSERT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_EQ(ui.messageBoxes().front().style & 0x30, forms::vbExclamation);
+}
+
 TEST_F(TXDokuOeffnen, TheSameDocumentTwiceGivesTwoEditorsWithTheNextIndex)
 {
     const std::string ztd = textDocument("brief.ztd");

@@ -5,10 +5,12 @@
 #include "documents/DateiUberschrDlgFrm.h"
 #include "documents/DocumentDialogs.h"
 #include "documents/tests/DokuVwFixture.h"
+#include "platform/forms/Backend.h"
 #include "ui/YQ4InputBoxFrm.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -287,6 +289,70 @@ TEST_F(DokuVwDateienTest, DeletedFilesGoToTheTrashAndTheListIsReadAgain)
     EXPECT_NE(listed->find("a.txt\n"), std::string::npos) << *listed;
     EXPECT_NE(listed->find("c.pdf\n"), std::string::npos) << *listed;
     EXPECT_EQ(listed->find("b.ZTD"), std::string::npos) << *listed;
+}
+
+// The file list selects as every desktop does: a plain click one file,
+// Ctrl adds one, Shift the range from the last file clicked without it.
+// Entf then names exactly what it would delete, and No (what Escape
+// answers) keeps it all.
+TEST_F(DokuVwDateienTest, ClicksSelectAsOnTheDesktopAndEntfNamesWhatItDeletes)
+{
+    const char* names[] = {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"};
+    for (const char* n : names)
+        file(n, 1);
+    struct Click {
+        const char* name;
+        std::int16_t shift;
+    };
+    const struct {
+        const char* title;
+        std::vector<Click> clicks;
+        std::vector<const char*> selected;
+    } rows[] = {
+        {"click, click", {{"a.txt", 0}, {"c.txt", 0}}, {"c.txt"}},
+        {"Ctrl+click", {{"a.txt", 0}, {"c.txt", forms::vbCtrlMask}}, {"a.txt", "c.txt"}},
+        {"Ctrl+click takes one away", {{"a.txt", 0}, {"c.txt", forms::vbCtrlMask}, {"a.txt", forms::vbCtrlMask}},
+         {"c.txt"}},
+        {"Shift+click", {{"b.txt", 0}, {"d.txt", forms::vbShiftMask}}, {"b.txt", "c.txt", "d.txt"}},
+        {"Shift+click from the last Ctrl+click",
+         {{"a.txt", 0}, {"e.txt", forms::vbCtrlMask}, {"c.txt", forms::vbShiftMask}},
+         {"c.txt", "d.txt", "e.txt"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.title);
+        show();
+        ui.setFocus(f.ListView);
+        for (const Click& c : r.clicks) {
+            const forms::PixelRect box = f.ListView.itemRect(f.ListView.ListItems().Item(store + "/" + c.name));
+            ASSERT_GT(box.height(), 0) << c.name;
+            const int x = box.left + 4, y = (box.top + box.bottom) / 2;
+            ui.mouseDown(f.ListView, forms::vbLeftButton, x, y, c.shift);
+            ui.mouseUp(f.ListView, forms::vbLeftButton, x, y, c.shift);
+        }
+        std::vector<const char*> selected;
+        for (const char* n : names)
+            if (f.ListView.ListItems().Item(store + "/" + n).Selected())
+                selected.push_back(n);
+        EXPECT_EQ(std::vector<std::string>(selected.begin(), selected.end()),
+                  std::vector<std::string>(r.selected.begin(), r.selected.end()));
+        // Entf: the question names each selected file and no other.
+        ui.answerMsgBox(forms::vbNo);
+        ui.press(f.ListView, forms::vbKeyDelete);
+        const auto boxes = ui.messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        const auto& q = boxes.back();
+        for (const char* n : names) {
+            const bool named = q.text.find(std::string("\u201E") + n + "\u201C") != std::string::npos;
+            const bool chosen = std::find_if(r.selected.begin(), r.selected.end(), [&](const char* s) {
+                                    return std::string(s) == n;
+                                }) != r.selected.end();
+            EXPECT_EQ(named, chosen) << n << " in " << q.text;
+        }
+        EXPECT_EQ(forms::msgBoxEscapeAnswer(q.style), forms::vbNo) << "Escape answers the question with No";
+        for (const char* n : names)
+            EXPECT_TRUE(fs::exists(store + "/" + n)) << n;
+        forms::Unload(f);
+    }
 }
 
 TEST_F(DokuVwDateienTest, DeletingASubFolderMakesItsParentCurrentAndTheRootIsRefused)

@@ -115,6 +115,9 @@ TEST_F(AdressenTest, UpdateKeepsContactPersonsAndNewAddressStartsEmpty)
     ui.answerMsgBox(forms::vbOK, "abgeschlossen");
     auto o = optionen(true, false, {10});
     l.ExImDurchfuehren(o);
+    // The import that ended well says so with the information icon.
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().style & 0x70, forms::vbInformation);
     auto& a = lies("A1");
     EXPECT_EQ(a.Ort(), "Linz");
     EXPECT_EQ(a.Nam1(), "Alpha");  // not chosen for updating

@@ -331,7 +331,12 @@ TEST_F(Fenster, ProfileSavedAndOpenedThroughTheMenu)
         f.List1(1).setSelected(1, true);
         ui.click(f.List1(1));
         ui.click(f.Cmd1(4));  // Matchcode <==> N
-        ui.answerFile(DialogKind::Save, profil);
+        // The save dialog asks before it replaces an existing profile.
+        ui.answerDialog(DialogKind::Save, [&](forms::DialogRequest& r) {
+            EXPECT_NE(r.flags & forms::cdlOFNOverwritePrompt, 0) << r.flags;
+            r.fileName = profil;
+            return true;
+        });
         ui.answerMsgBox(forms::vbOK, "Das Profil wurde in der Datei " + profil + " gespeichert.");
         ui.click(f.menBearbeiten(0));
         // A failed write is reported and not confirmed.

@@ -15,6 +15,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 
 namespace comctl {
@@ -265,6 +266,8 @@ void ListItems::Remove(const std::string& key) { Remove(Item(key).Index()); }
 void ListItems::Clear()
 {
     owner_->selected_ = nullptr;
+    owner_->anchor_ = 0;
+    owner_->pendingSingle_ = nullptr;
     items_.clear();
     owner_->top_ = 1;
     owner_->contentChanged();
@@ -348,6 +351,8 @@ void ListView::itemSelected(ListItem& item, bool on)
 
 void ListView::itemRemoved(ListItem& item)
 {
+    if (pendingSingle_ == &item)
+        pendingSingle_ = nullptr;
     if (selected_ == &item) {
         selected_ = nullptr;
         for (auto& i : items_.items_)
@@ -706,17 +711,27 @@ void ListView::setFont(const forms::Font& f)
 
 void ListView::selectByUser(ListItem& item, std::int16_t shift)
 {
+    // As on every desktop: a plain click selects the one item, Ctrl adds or
+    // takes away one, Shift selects the range from the last item clicked
+    // without Shift.
+    const std::int32_t count = items_.Count();
     if (multiSelect_ && (shift & forms::vbCtrlMask)) {
         item.selected_ = !item.selected_;
         selected_ = &item;
-    } else if (multiSelect_ && (shift & forms::vbShiftMask) && selected_) {
-        const std::int32_t a = std::min(selected_->Index(), item.Index());
-        const std::int32_t b = std::max(selected_->Index(), item.Index());
+        anchor_ = item.Index();
+    } else if (multiSelect_ && (shift & forms::vbShiftMask) && (selected_ || (anchor_ >= 1 && anchor_ <= count))) {
+        const std::int32_t from = anchor_ >= 1 && anchor_ <= count ? anchor_ : selected_->Index();
+        const std::int32_t a = std::min(from, item.Index());
+        const std::int32_t b = std::max(from, item.Index());
         for (auto& i : items_.items_)
             i->selected_ = i->Index() >= a && i->Index() <= b;
         selected_ = &item;
+        anchor_ = from;
     } else {
+        for (auto& i : items_.items_)
+            i->selected_ = false;
         itemSelected(item, true);
+        anchor_ = item.Index();
     }
     item.EnsureVisible();
     Invalidate();
@@ -826,6 +841,20 @@ void ListView::mouseDown(int x, int y, std::int16_t shift)
     // Without full-row selection only the item's own column selects it.
     if (view_ == lvwReport && !FullRowSelect() && headers_.Count() > 0 && x >= border + static_cast<int>(std::lround(headers_.Item(1).Width() / detail::tppX())))
         return;
+    // A plain press on one of several selected items keeps them, so that
+    // they can be dragged together; the release selects that item alone.
+    pendingSingle_ = nullptr;
+    if (multiSelect_ && !(shift & (forms::vbCtrlMask | forms::vbShiftMask)) && item->selected_) {
+        int chosen = 0;
+        for (const auto& i : items_.items_)
+            chosen += i->selected_ ? 1 : 0;
+        if (chosen > 1) {
+            pendingSingle_ = item;
+            downX_ = x;
+            downY_ = y;
+            return;
+        }
+    }
     selectByUser(*item, shift);
 }
 
@@ -876,6 +905,12 @@ forms::LRESULT ListView::WindowProc(forms::UINT msg, forms::WPARAM wParam, forms
         if (thumbDrag_) {
             thumbDrag_ = false;
             ReleaseCapture();
+        }
+        if (ListItem* single = pendingSingle_) {
+            // Released where it was pressed, without a drag: that item alone.
+            pendingSingle_ = nullptr;
+            if (std::abs(forms::GET_X_LPARAM(lParam) - downX_) <= 4 && std::abs(forms::GET_Y_LPARAM(lParam) - downY_) <= 4)
+                selectByUser(*single, 0);
         }
         return CustomControl::WindowProc(msg, wParam, lParam);
     case forms::WM_MOUSEWHEEL: {

@@ -302,6 +302,9 @@ private:
     comctl::ColumnHeaders headers_;
     comctl::ListItems items_;
     ListItem* selected_ = nullptr;
+    std::int32_t anchor_ = 0; // index of the item a Shift click selects from; 0: none
+    ListItem* pendingSingle_ = nullptr; // pressed among several selected: alone once released in place
+    int downX_ = 0, downY_ = 0;         // where it was pressed, pixels
     std::int16_t view_ = lvwIcon;
     std::uint32_t exStyle_ = 0;
     bool multiSelect_ = false;

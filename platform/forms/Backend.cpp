@@ -36,6 +36,9 @@ std::int16_t msgBoxEscapeAnswer(std::int32_t style) {
     for (std::int16_t a : answers)
         if (a == vbCancel) return vbCancel;
     if (answers.size() == 1) return vbOK;
+    // A question whose default is its "No" lets Escape answer it so: what
+    // Enter does, Escape may do too.
+    if (answers.size() == 2 && answers[1] == vbNo && (style & 0x300) == vbDefaultButton2) return vbNo;
     return 0;
 }
 

@@ -100,7 +100,9 @@ QString qtFilter(const std::string& filter, int index, QString* selected) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString pattern = parts[i + 1];
         pattern.replace(';', ' ');
-        QString entry = parts[i] + " (" + pattern + ")";
+        // A description that names its pattern already keeps it once.
+        const QString named = " (" + pattern + ")";
+        QString entry = parts[i].endsWith(named) ? parts[i] : parts[i] + named;
         out << entry;
         if (i / 2 + 1 == index && selected) *selected = entry;
     }
@@ -823,12 +825,12 @@ private:
                 continue;
             }
             if (!item->items().empty()) {
-                QMenu* sub = into->addMenu(q(item->Caption()));
+                QMenu* sub = into->addMenu(menuCaption(item->Caption()));
                 sub->setEnabled(item->Enabled());
                 fillMenu(sub, *item, actions);
                 continue;
             }
-            QAction* a = into->addAction(q(item->Caption()));
+            QAction* a = into->addAction(menuCaption(item->Caption()));
             if (const gfx::Image* pic = item->picture()) {
                 // Owner-drawn entries: their picture at its own size.
                 a->setIcon(QIcon(QPixmap::fromImage(gfx::qImage(*pic))));

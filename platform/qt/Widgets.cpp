@@ -346,7 +346,33 @@ private:
             if (!control_) return true;
             if (out == 0) return true;  // swallowed
         }
-        if (custom) return true;  // custom controls got it as messages
+        // The form's default and cancel buttons take Enter and Escape that
+        // reached no button.
+        auto pressDefault = [&form] {
+            for (Control* x : form.Controls())
+                if (auto* b = dynamic_cast<CommandButton*>(x); b && b->Default() && b->isFocusable()) {
+                    if (input::focusTo(*b)) {
+                        if (b->peer()) static_cast<Peer*>(b->peer())->widget()->setFocus();
+                        input::click(*b);
+                    }
+                    return true;
+                }
+            return false;
+        };
+        auto pressCancel = [&form] {
+            for (Control* x : form.Controls())
+                if (auto* b = dynamic_cast<CommandButton*>(x); b && b->Cancel() && b->Visible() && b->Enabled()) {
+                    input::click(*b);
+                    return true;
+                }
+            return false;
+        };
+        if (custom) {
+            // Custom controls got the key as messages; Enter that the control
+            // does not take for itself (a list) goes on to the default button.
+            if (ascii == 13 && !custom->wantsReturn()) pressDefault();
+            return true;
+        }
         if (out != ascii && out >= 32) {
             // Replaced: the widget types the new character instead.
             QKeyEvent replaced(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, q(input::textOfKeyAscii(out)));
@@ -360,22 +386,9 @@ private:
                 input::click(*c);
                 return true;
             }
-            for (Control* x : form.Controls())
-                if (auto* b = dynamic_cast<CommandButton*>(x); b && b->Default() && b->isFocusable()) {
-                    if (input::focusTo(*b)) {
-                        if (b->peer()) static_cast<Peer*>(b->peer())->widget()->setFocus();
-                        input::click(*b);
-                    }
-                    return true;
-                }
+            if (pressDefault()) return true;
         }
-        if (kc == vbKeyEscape) {
-            for (Control* x : form.Controls())
-                if (auto* b = dynamic_cast<CommandButton*>(x); b && b->Cancel() && b->Visible() && b->Enabled()) {
-                    input::click(*b);
-                    return true;
-                }
-        }
+        if (kc == vbKeyEscape && pressCancel()) return true;
         if (kc != vk && kc != 0) {
             // KeyDown changed the key code: the widget gets the new key.
             QKeyEvent changedKey(QEvent::KeyPress, qtKeyOfVirtual(kc), e->modifiers(), QString());
@@ -763,13 +776,13 @@ void FormPeer::fill(QMenu* into, Menu& m) {
             continue;
         }
         if (!item->items().empty()) {
-            QMenu* sub = into->addMenu(q(item->Caption()));
+            QMenu* sub = into->addMenu(menuCaption(item->Caption()));
             sub->setEnabled(item->Enabled());
             link(this, sub, &QMenu::aboutToShow, [item] { input::menuChosen(*item); });
             fill(sub, *item);
             continue;
         }
-        QString text = q(item->Caption());
+        QString text = menuCaption(item->Caption());
         if (item->ShortcutKey() != 0) text += "\t" + q(item->shortcutText());
         QAction* a = into->addAction(text);
         a->setEnabled(item->Enabled());
@@ -1630,6 +1643,19 @@ std::string widgetText(Peer& peer) {
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().toStdString();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText().toStdString();
     return {};
+}
+
+QString menuCaption(const std::string& caption) {
+    QString text = q(caption);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == ' ') {
+            text.remove(i, 1);
+            continue;
+        }
+        ++i; // "&&" and the mark of a letter stay as they are
+    }
+    return text;
 }
 
 } // namespace qtbackend

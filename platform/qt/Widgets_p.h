@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QFont>
+#include <QString>
 
 #include <string>
 
@@ -27,6 +28,10 @@ void detach(Peer* peer);
 QWidget* topWidget(Peer& peer);
 // The text the widget shows.
 std::string widgetText(Peer& peer);
+// A menu item's caption as Qt shows it: an access-key mark before a blank
+// marks nothing visible, as in the classic runtime, and is left out (Qt
+// would underline the blank).
+QString menuCaption(const std::string& caption);
 
 QFont toQFont(const forms::Font& f);
 QColor toQColor(forms::OLE_COLOR c);

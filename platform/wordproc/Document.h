@@ -98,6 +98,10 @@ struct CellRef {
     std::int16_t col = 0;   // from 1
     std::int32_t width = 0; // twips
     std::int32_t rule = 0;  // width of the line under the cell, twips; 0: none
+    // Widths of the lines over, left and right of the cell, twips; 0: none.
+    std::int32_t ruleTop = 0;
+    std::int32_t ruleLeft = 0;
+    std::int32_t ruleRight = 0;
     friend bool operator==(const CellRef&, const CellRef&) = default;
 };
 

@@ -79,8 +79,11 @@ public:
                 while (i < paras.size() && paras[i].format.cell.table == table && paras[i].format.cell.row == row) {
                     const CellRef& c = paras[i].format.cell;
                     out_ += "<td style=\"width:" + points(c.width) + ";vertical-align:top";
-                    if (c.rule > 0)
-                        out_ += ";border-bottom:" + points(c.rule) + " solid #000000";
+                    const std::pair<const char*, std::int32_t> sides[] = {
+                        {"top", c.ruleTop}, {"left", c.ruleLeft}, {"bottom", c.rule}, {"right", c.ruleRight}};
+                    for (const auto& [side, width] : sides)
+                        if (width > 0)
+                            out_ += std::string(";border-") + side + ":" + points(width) + " solid #000000";
                     out_ += "\">";
                     const std::int16_t col = c.col;
                     while (i < paras.size() && paras[i].format.cell.table == table &&

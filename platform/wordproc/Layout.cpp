@@ -80,9 +80,9 @@ struct Layout::Impl {
     };
     std::vector<Seen> seen;
     int seenPageHeight = -1;
-    // The lines under table cells: page, from x0 to x1 at y (text area twips), width.
+    // The lines of table cells' sides: page, from x0/y0 to x1/y1 (text area twips), width.
     struct Rule {
-        int page, x0, x1, y, width;
+        int page, x0, y0, x1, y1, width;
     };
     std::vector<Rule> rules;
     // The table cells: page, left, right, top and bottom (text area twips).
@@ -777,13 +777,25 @@ std::size_t Layout::layRow(std::size_t first, int pageHeight, int& pageNo, int& 
         if (lastOfCell)
             impl_->cells.push_back(Impl::CellBox{pageNo, cellX[j - first], cellX[j - first] + p.format.cell.width, y,
                                                  y + rowHeight});
-        if (lastOfCell && p.format.cell.rule > 0)
-            impl_->rules.push_back(Impl::Rule{pageNo, cellX[j - first], cellX[j - first] + p.format.cell.width,
-                                              y + rowHeight, p.format.cell.rule});
+        if (lastOfCell)
+            cellRules(p.format.cell, pageNo, cellX[j - first], y, y + rowHeight);
         pos += p.text.size() + 1;
     }
     y += rowHeight;
     return end;
+}
+
+void Layout::cellRules(const CellRef& c, int pageNo, int x0, int y0, int y1)
+{
+    const int x1 = x0 + c.width;
+    if (c.ruleTop > 0)
+        impl_->rules.push_back(Impl::Rule{pageNo, x0, y0, x1, y0, c.ruleTop});
+    if (c.ruleLeft > 0)
+        impl_->rules.push_back(Impl::Rule{pageNo, x0, y0, x0, y1, c.ruleLeft});
+    if (c.rule > 0)
+        impl_->rules.push_back(Impl::Rule{pageNo, x0, y1, x1, y1, c.rule});
+    if (c.ruleRight > 0)
+        impl_->rules.push_back(Impl::Rule{pageNo, x1, y0, x1, y1, c.ruleRight});
 }
 
 std::size_t Layout::lineStart(std::size_t index) const
@@ -1106,13 +1118,13 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             if (b.page == page)
                 canvas.rectangle(originX + b.x0, originY + b.y0, originX + b.x1 + 1, originY + b.y1 + 1);
     }
-    // The lines under table cells.
+    // The lines of the table cells' sides.
     for (const Impl::Rule& r : impl_->rules) {
         if (r.page != page)
             continue;
         canvas.selectPen(gfx::makePen(0, std::max(r.width, 1), 0));
-        canvas.moveTo(originX + r.x0, originY + r.y);
-        canvas.lineTo(originX + r.x1, originY + r.y);
+        canvas.moveTo(originX + r.x0, originY + r.y0);
+        canvas.lineTo(originX + r.x1, originY + r.y1);
     }
     paintPlaced(false);
     canvas.restoreDC(saved);

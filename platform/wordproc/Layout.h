@@ -135,6 +135,8 @@ private:
     // Lays out the table row that begins at paragraph first; the paragraph
     // behind it.
     std::size_t layRow(std::size_t first, int pageHeight, int& pageNo, int& y, std::size_t& pos);
+    // The lines of a cell's sides, for the cell from x0 between y0 and y1.
+    void cellRules(const CellRef& c, int pageNo, int x0, int y0, int y1);
     const Document& doc_;
     std::unique_ptr<Impl> impl_;
     std::vector<LineInfo> lines_;

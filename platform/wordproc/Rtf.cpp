@@ -11,6 +11,7 @@
 #include "platform/base/Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -124,9 +125,15 @@ const std::set<std::string_view>& headerDestinations()
     return s;
 }
 
+// Line widths of a table cell's sides: bottom, top, left, right.
+using CellRules = std::array<int, 4>;
+
 class Reader {
 public:
     Reader(std::string_view in, Document& doc, RtfError& err) : in_(in), doc_(doc), err_(err) {}
+
+    // Headers and footers of the section go to parts instead of the text.
+    void takeSectionParts(RtfSectionParts& parts) { sectionParts_ = &parts; }
 
     // Whether run() met the end of the text before the document's group closed.
     bool cutOff() const { return cutOff_; }
@@ -456,6 +463,10 @@ private:
             return 0;
         if (w == "tableid" && ignorable)
             return tableIdGroup(open, depth, skipping);
+        if (sectionParts_ && !skipping && !ignorable) {
+            if (std::optional<Document>* part = sectionPart(w); part && !*part)
+                return sectionPartGroup(open, we, depth, *part);
+        }
         if (w == "field" && !skipping) {
             const int shows = fieldShowsResult(open, depth);
             if (shows != 0)
@@ -496,6 +507,68 @@ private:
         else
             doc_.appendRaw(std::move(group));
         return 1;
+    }
+
+    // Where a header or footer destination of the section goes when the
+    // caller takes them apart from the text (\header and \headerr are the
+    // header of all pages); null for any other word.
+    std::optional<Document>* sectionPart(std::string_view w)
+    {
+        if (w == "header" || w == "headerr")
+            return &sectionParts_->header;
+        if (w == "headerf")
+            return &sectionParts_->firstHeader;
+        if (w == "footer" || w == "footerr")
+            return &sectionParts_->footer;
+        if (w == "footerf")
+            return &sectionParts_->firstFooter;
+        return nullptr;
+    }
+
+    // A header or footer group (opening at open, its destination word ending
+    // at wordEnd) read as a text of its own with the document's fonts and
+    // colours. 1 when consumed, -1 on error.
+    int sectionPartGroup(std::size_t open, std::size_t wordEnd, std::size_t depth, std::optional<Document>& part)
+    {
+        const long long end = scanGroup(open, depth);
+        if (end < 0)
+            return -1;
+        pos_ = static_cast<std::size_t>(end);
+        std::string text = "{\\rtf1";
+        text.append(in_.substr(wordEnd, static_cast<std::size_t>(end) - wordEnd));
+        // A group cut off by the end of the text is closed (a backslash cut
+        // off at the end would escape the closing brace).
+        if (unclosed_ > 0 && cutBackslash_)
+            text.pop_back();
+        text.append(unclosed_, '}');
+        Document d;
+        RtfError err;
+        Reader sub(text, d, err);
+        sub.ansiCpg_ = ansiCpg_;
+        sub.deff_ = deff_;
+        sub.fonts_ = fonts_;
+        sub.colors_ = colors_;
+        sub.bodyStarted_ = true;
+        if (!sub.run()) {
+            fail(open, err.reason);
+            return -1;
+        }
+        part = std::move(d);
+        return 1;
+    }
+
+    // The section's words about its header and footer. True when w was one.
+    bool sectionWord(std::string_view w, long long v)
+    {
+        if (w == "headery")
+            sectionParts_->headerDistance = static_cast<int>(std::clamp(v, 0LL, 31680LL));
+        else if (w == "footery")
+            sectionParts_->footerDistance = static_cast<int>(std::clamp(v, 0LL, 31680LL));
+        else if (w == "titlepg")
+            sectionParts_->titlePage = true;
+        else
+            return false;
+        return true;
     }
 
     // {\*\tableid N}: the id of the table whose row it stands in.
@@ -605,6 +678,8 @@ private:
         if (w == "rtf" || w == "ansi") {
             return true;
         }
+        if (sectionParts_ && sectionWord(w, v))
+            return true;
         if (w == "ansicpg") {
             ansiCpg_ = static_cast<int>(v);
         } else if (w == "deff") {
@@ -655,13 +730,11 @@ private:
             rowGivenId_ = 0;
         } else if (w == "trleft") {
             rowLeft_ = v;
-        } else if (w == "clbrdrb") {
-            cellBorder_ = side::Bottom;
-        } else if (w == "clbrdrl" || w == "clbrdrt" || w == "clbrdrr") {
-            cellBorder_ = side::Left;
+        } else if (w == "clbrdrb" || w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrr") {
+            cellBorder_ = cellBorderSide(w);
         } else if (w == "cellx") {
-            rowDefs_.push_back(CellDef{v, cellRule_});
-            cellRule_ = 0;
+            rowDefs_.push_back(CellDef{v, cellRules_});
+            cellRules_ = {};
             cellBorder_ = 0;
         } else if (w == "line") {
             text(st, U'\v');
@@ -766,11 +839,7 @@ private:
             st.tabKind = 0;
         } else if (cellBorder_ != 0 && (w == "brdrw" || w == "brdrs" || w == "brdrnone" || w == "brdrl" ||
                                         w == "brdrt" || w == "brdrr" || w == "brdrb" || w == "brsp")) {
-            // A cell's border: the line under the cell is kept, the others dropped.
-            if (cellBorder_ == side::Bottom && w == "brdrw")
-                cellRule_ = static_cast<int>(std::clamp(v, 0LL, 255LL));
-            else if (cellBorder_ == side::Bottom && w == "brdrnone")
-                cellRule_ = 0;
+            cellBorderWord(w, v);
         } else if (w == "brdrl") {
             st.borderSide = side::Left, st.para.frame.sides |= side::Left;
         } else if (w == "brdrt") {
@@ -1045,9 +1114,40 @@ private:
             // Widths up to 22 inches, so that a row's edges stay inside 32 bits.
             const long long left = c == 0 ? rowLeft_ : rowDefs_[c - 1].right;
             cell.width = static_cast<std::int32_t>(std::clamp(rowDefs_[c].right - left, 0LL, 31680LL));
-            cell.rule = rowDefs_[c].rule;
+            setCellRules(cell, rowDefs_[c].rules);
         }
         return cell;
+    }
+
+    // The side of a cell border word (\clbrdrb and so on): its CellRules index + 1.
+    static int cellBorderSide(std::string_view w)
+    {
+        if (w == "clbrdrt")
+            return 2;
+        if (w == "clbrdrl")
+            return 3;
+        if (w == "clbrdrr")
+            return 4;
+        return 1; // clbrdrb
+    }
+
+    // A \brdr word of the cell border being described: its width gives the
+    // side's line, \brdrnone takes it away.
+    void cellBorderWord(std::string_view w, long long v)
+    {
+        int& rule = cellRules_[static_cast<std::size_t>(cellBorder_ - 1)];
+        if (w == "brdrw")
+            rule = static_cast<int>(std::clamp(v, 0LL, 255LL));
+        else if (w == "brdrnone")
+            rule = 0;
+    }
+
+    static void setCellRules(CellRef& cell, const CellRules& r)
+    {
+        cell.rule = r[0];
+        cell.ruleTop = r[1];
+        cell.ruleLeft = r[2];
+        cell.ruleRight = r[3];
     }
 
     void rowEnd()
@@ -1108,6 +1208,7 @@ private:
     std::string_view in_;
     Document& doc_;
     RtfError& err_;
+    RtfSectionParts* sectionParts_ = nullptr; // set: headers and footers go there, not into the text
     std::size_t pos_ = 0;
     std::size_t unclosed_ = 0; // groups scanGroup found open at the end of the text
     bool cutOff_ = false;       // the text ended before the document's group closed
@@ -1134,16 +1235,17 @@ private:
     std::u32string pending_;
     std::optional<CharFormat> pendingFormat_;
     bool bodyStarted_ = false;
-    // Tables: the open row's cell definitions (right edges and lines under
-    // the cells), the border the \brdr words describe, the table being read.
+    // Tables: the open row's cell definitions (right edges and the lines
+    // of the cells' sides), the cell side the \brdr words describe
+    // (cellBorderSide, 0: none), the table being read.
     struct CellDef {
         long long right = 0;
-        int rule = 0;
+        CellRules rules{};
     };
     std::vector<CellDef> rowDefs_;
     long long rowLeft_ = 0;
     int cellBorder_ = 0;
-    int cellRule_ = 0;
+    CellRules cellRules_{};
     std::int16_t rowGivenId_ = 0;   // {\*\tableid} of the row being read
     std::int16_t tableOpen_ = 0;    // 0: no table open; below 0: numbered at the end
     std::int16_t tableGivenId_ = 0; // the id the open table's first row named
@@ -1249,8 +1351,7 @@ private:
                 const CellRef& c = paras[k].format.cell;
                 if (k > i && c.col == paras[k - 1].format.cell.col)
                     continue; // a further paragraph of the same cell
-                if (c.rule > 0)
-                    out_ += "\\clbrdrb\\brdrs\\brdrw" + std::to_string(c.rule);
+                writeCellRules(c);
                 right += c.width;
                 out_ += "\\cellx" + std::to_string(right);
             }
@@ -1262,6 +1363,16 @@ private:
             out_ += "\\row\n";
             i = end;
         }
+    }
+
+    // A cell's lines, each side as \clbrdr<side>\brdrs\brdrw<width>.
+    void writeCellRules(const CellRef& c)
+    {
+        const std::pair<const char*, std::int32_t> sides[] = {
+            {"t", c.ruleTop}, {"l", c.ruleLeft}, {"b", c.rule}, {"r", c.ruleRight}};
+        for (const auto& [word, width] : sides)
+            if (width > 0)
+                out_ += std::string("\\clbrdr") + word + "\\brdrs\\brdrw" + std::to_string(width);
     }
 
     void collectTables()
@@ -1554,6 +1665,24 @@ bool readRtf(std::string_view rtf, Document& out, RtfError& error, RtfWarning& w
     if (!reader.run())
         return false;
     out = std::move(doc);
+    warning = {};
+    if (reader.cutOff()) {
+        warning.cutOff = true;
+        warning.offset = rtf.size();
+    }
+    return true;
+}
+
+bool readRtf(std::string_view rtf, Document& out, RtfSectionParts& parts, RtfError& error, RtfWarning& warning)
+{
+    Document doc;
+    RtfSectionParts taken;
+    Reader reader(rtf, doc, error);
+    reader.takeSectionParts(taken);
+    if (!reader.run())
+        return false;
+    out = std::move(doc);
+    parts = std::move(taken);
     warning = {};
     if (reader.cutOff()) {
         warning.cutOff = true;

@@ -24,6 +24,7 @@
 #include "platform/wordproc/Document.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,21 @@ bool readRtf(std::string_view rtf, Document& out, RtfError& error);
 // The same, telling in warning whether the text was cut off (its groups
 // closed at the end; the text read so far is the content).
 bool readRtf(std::string_view rtf, Document& out, RtfError& error, RtfWarning& warning);
+
+// The header and footer of a document's first section, taken apart from
+// its text: the first \header (or \headerr), \headerf, \footer (\footerr)
+// and \footerf, their distances from the page edges (\headery,
+// \footery; 0 when not given) and whether the first page has its own
+// (\titlepg). Further sections' ones stay in the text as raw groups.
+struct RtfSectionParts {
+    std::optional<Document> header, firstHeader, footer, firstFooter;
+    int headerDistance = 0;
+    int footerDistance = 0;
+    bool titlePage = false;
+};
+// Reads a whole document as the editor opens it: as readRtf, with the
+// section's header and footer in parts instead of the text.
+bool readRtf(std::string_view rtf, Document& out, RtfSectionParts& parts, RtfError& error, RtfWarning& warning);
 
 // The whole document, or the range pos/count, as RTF.
 std::string writeRtf(const Document& doc);

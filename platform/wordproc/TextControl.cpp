@@ -288,6 +288,16 @@ std::string fromUnicodeText(const std::string& data, const std::string& name)
     return base::utf8FromUtf16(w);
 }
 
+Document readRtfOrFail(std::string_view rtf, RtfWarning& warning, RtfSectionParts& parts, const std::string& name)
+{
+    Document d;
+    RtfError err;
+    if (!readRtf(rtf, d, parts, err, warning))
+        throw base::RuntimeError(errRtfUnreadable,
+                                 "RTF nicht lesbar bei Byte " + std::to_string(err.offset) + ": " + err.reason, name);
+    return d;
+}
+
 Document readRtfOrFail(std::string_view rtf, RtfWarning& warning, const std::string& name)
 {
     Document d;
@@ -388,6 +398,7 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
         return;
     }
     Document incoming;
+    RtfSectionParts parts;
     switch (format) {
     case fmtAnsiText:
         // Plain text in the ANSI code page, as the other programs write it.
@@ -401,7 +412,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     case fmtOwn:
     case fmtRtf: {
         RtfWarning warning;
-        incoming = readRtfOrFail(data, warning, Name());
+        // A whole document brings its own header and footer; a text put into
+        // the selection brings its text only.
+        incoming = intoSelection ? readRtfOrFail(data, warning, Name()) : readRtfOrFail(data, warning, parts, Name());
         loadWarning_ = warning.cutOff ? "Der RTF-Text endet bei Byte " + std::to_string(warning.offset) +
                                             ", bevor alle Gruppen geschlossen sind: er ist unvollständig."
                                       : std::string();
@@ -422,7 +435,46 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     const PageSetup page = doc_.page();
     doc_ = std::move(incoming);
     doc_.setPage(page);
+    replaceHeaderFooterParts(std::move(parts));
     documentReplaced();
+}
+
+void TextControl::replaceHeaderFooterParts(RtfSectionParts parts)
+{
+    setHeaderFooterParts(0);
+    const bool firstPage = parts.titlePage && (parts.header || parts.footer || parts.firstHeader || parts.firstFooter);
+    if (!firstPage) {
+        parts.firstHeader.reset();
+        parts.firstFooter.reset();
+    } else {
+        // A first page of its own has both its parts, empty when not given.
+        if (!parts.firstHeader)
+            parts.firstHeader.emplace();
+        if (!parts.firstFooter)
+            parts.firstFooter.emplace();
+    }
+    std::optional<Document>* bySlot[] = {nullptr, &parts.header, &parts.firstHeader, &parts.footer,
+                                         &parts.firstFooter};
+    std::int32_t present = 0;
+    for (int slot = 1; slot <= 4; ++slot) {
+        std::optional<Document>& d = *bySlot[slot];
+        if (!d)
+            continue;
+        parked_[static_cast<std::size_t>(slot)] = std::make_unique<Document>(std::move(*d));
+        present |= kPartOfSlotPublic(slot);
+    }
+    // A header without a footer (or the reverse) still has its partner, as
+    // every part set of the control does.
+    if ((present & 1) != (present & 4 ? 1 : 0)) {
+        const int slot = present & 1 ? 3 : 1;
+        parked_[static_cast<std::size_t>(slot)] = std::make_unique<Document>();
+        present |= kPartOfSlotPublic(slot);
+    }
+    partsPresent_ = present;
+    if (parts.headerDistance > 0)
+        partDistance_[1] = partDistance_[2] = parts.headerDistance;
+    if (parts.footerDistance > 0)
+        partDistance_[3] = partDistance_[4] = parts.footerDistance;
 }
 
 void TextControl::forgetUndo()

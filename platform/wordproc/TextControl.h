@@ -42,6 +42,7 @@ struct DeviceCaps;
 
 namespace wordproc {
 
+struct RtfSectionParts;
 class Ruler;
 class ButtonBar;
 class StatusBar;
@@ -495,6 +496,9 @@ private:
     // The own format of the whole document (main text, parts, fields).
     std::string ownImage() const;
     void loadOwnImage(const std::string& data);
+    // After a whole load of another format: the loaded file's header and
+    // footer (none for a plain text) replace the previous document's.
+    void replaceHeaderFooterParts(RtfSectionParts parts);
     // The RTF LibreOffice makes of a Word or HTML file.
     std::string officeFileAsRtf(const std::string& file, std::int16_t format) const;
     // Writes the document as a Word file through LibreOffice.

@@ -170,8 +170,10 @@ TEST_F(CommandsTest, SaveAsTakesTheTitleFromTheNameAndRemembersTheType) {
     EXPECT_EQ(dok.currentFormat, 5);
     EXPECT_EQ(events.settings["LastSaveType"], "5");
 
-    // The remembered type is preselected next time (with the template
-    // disabled, Word moves to position 2).
+    // For a new document the remembered type is preselected (with the
+    // template disabled, Word moves to position 2).
+    dok.currentName.clear();
+    dok.currentFormat = 0;
     events.settings["LastSaveType"] = "9";
     cmd.FileTypes[1].enabled = false;
     forms::DialogRequest preset;
@@ -181,6 +183,28 @@ TEST_F(CommandsTest, SaveAsTakesTheTitleFromTheNameAndRemembersTheType) {
     });
     EXPECT_EQ(cmd.SaveDocAsProc(), -1);
     EXPECT_EQ(preset.filterIndex, 2);
+}
+
+// An opened file proposes its own name, folder and type, whatever type the
+// last save chose.
+TEST_F(CommandsTest, SaveAsAfterOpeningProposesTheFilesNameAndType) {
+    const std::string folder = tmp / "Projekt";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Baubesprechung.rtf";
+    std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi Besprechung\\par}";
+    events.settings["LastSaveType"] = "3";
+    answer(forms::DialogKind::Open, path, 1);
+    ASSERT_EQ(cmd.OpenDocProc(), 1);
+    forms::DialogRequest seen;
+    ui.answerDialog(forms::DialogKind::Save, [&](forms::DialogRequest& r) {
+        seen = r;
+        return false;
+    });
+    EXPECT_EQ(cmd.SaveDocAsProc(), -1);
+    EXPECT_EQ(seen.fileName, "Baubesprechung.rtf");
+    EXPECT_EQ(seen.initDir, folder);
+    EXPECT_EQ(seen.filterIndex, documents::GetFilterIndexForFileFormat(cmd.FileTypes, documents::fmtRtf));
+    EXPECT_EQ(dok.currentName, path); // a cancelled save changes nothing
 }
 
 TEST_F(CommandsTest, MasterModeLeavesTheStoringToTheClient) {

@@ -9,6 +9,8 @@
 #include "textdoc/cCompoundFile.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/Office.h"
+#include "platform/files/Process.h"
+#include "platform/wordproc/Rtf.h"
 #include "platform/forms/Runtime.h"
 #include "textdoc/ConversionNotice.h"
 
@@ -462,6 +464,150 @@ TEST_F(TextoraDokFilesTest, TheConversionNoticeNamesTheFileWhileItStands) {
         }
         EXPECT_EQ(notice(), "");
     }
+}
+
+
+
+// ---------------------------------------------------------------- headers and footers
+
+// A Word file that LibreOffice writes from rtf (header, footer, a bordered
+// table), made in the test's folder: its path, empty when LibreOffice
+// did not write it.
+std::string wordFileByLibreOffice(const std::string& folder, const std::string& name, const std::string& rtf) {
+    const std::string source = folder + "/" + name + ".rtf";
+    base::test::writeFile(source, rtf);
+    const auto r = files::runAndRead(files::officeProgram(),
+                                     {"--headless", "--norestore", "-env:UserInstallation=file://" + folder + "/profil",
+                                      "--convert-to", "doc:MS Word 97", "--outdir", folder + "/word", source},
+                                     120000);
+    const std::string made = folder + "/word/" + name + ".doc";
+    return r.ok() && std::filesystem::is_regular_file(made) ? made : std::string();
+}
+
+const char* const kBorderedCell = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                                  "\\clbrdrr\\brdrs\\brdrw10";
+
+std::string wordSource() {
+    std::string row = "\\trowd\\trgaph108";
+    for (int x : {3000, 6000, 9000}) row += std::string(kBorderedCell) + "\\cellx" + std::to_string(x);
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                      "{\\header \\pard\\plain\\f0\\fs20 Kopf aus Word Gr\\'f6\\'dfe\\par}"
+                      "{\\footer \\pard\\plain\\f0\\fs20 Fu\\'df aus Word\\par}"
+                      "\\pard\\plain\\f0\\fs24 Text aus Word \\'fcber die Baustelle\\par\n";
+    for (const char* r : {"A", "B", "C"}) {
+        rtf += row + "\n\\pard\\intbl";
+        for (int c = 1; c <= 3; ++c) rtf += std::string(" ") + r + std::to_string(c) + "\\cell";
+        rtf += "\\row\n";
+    }
+    return rtf + "\\pard Ende\\par}";
+}
+
+// The plain text of a part of the editor's control; "-" when the part is not there.
+std::string partText(const wordproc::TextControl& c, std::int32_t part) {
+    if (!(c.headerFooterParts() & part)) return "-";
+    const wordproc::Document* d = c.partDocument(part);
+    return d ? d->plainText() : "-";
+}
+
+TEST_F(TextoraDokFilesTest, AnOpenedFileBringsExactlyItsOwnHeaderAndFooter) {
+    if (files::officeProgram().empty()) GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    // The letter: main text, header and footer, saved as an own file.
+    wordproc::TextControl& c = form.Txt;
+    c.setText("Sehr geehrte Damen und Herren");
+    c.setHeaderFooterParts(5);
+    ASSERT_TRUE(c.activatePart(1));
+    c.setText("Kopfzeile Bauherr");
+    ASSERT_TRUE(c.activatePart(4));
+    c.setText("Fußzeile Seite");
+    ASSERT_TRUE(c.activatePart(16));
+    const std::string letter = file("Brief.SGTD");
+    ASSERT_EQ(dok.SaveDocAsFile(letter, documents::fmtInternal), 1);
+    // An own file without either.
+    c.setHeaderFooterParts(0);
+    c.setText("Ohne Kopf");
+    const std::string plainOwn = file("Ohne.SGTD");
+    ASSERT_EQ(dok.SaveDocAsFile(plainOwn, documents::fmtInternal), 1);
+    const std::string rtf = file("Ohne.rtf");
+    base::test::writeFile(rtf, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Nur Text im RTF\\par}");
+    const std::string word = wordFileByLibreOffice(tmp.path(), "MitKopf", wordSource());
+    ASSERT_FALSE(word.empty()) << "LibreOffice wrote no Word file";
+
+    struct Case {
+        std::string path;
+        std::int32_t format;
+        std::string body, header, footer;
+    };
+    const Case cases[] = {
+        {letter, documents::fmtInternal, "Sehr geehrte Damen und Herren", "Kopfzeile Bauherr", "Fußzeile Seite"},
+        {rtf, documents::fmtRtf, "Nur Text im RTF", "-", "-"},
+        {word, fmtMsWordFile, "Text aus Word über die Baustelle", "Kopf aus Word Größe", "Fuß aus Word"},
+        {plainOwn, documents::fmtInternal, "Ohne Kopf", "-", "-"},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        ASSERT_EQ(dok.LoadDocFromFile(k.path, k.format, true), 1) << (host.errors.empty() ? "" : host.errors.back().second);
+        EXPECT_EQ(c.text().substr(0, k.body.size()), k.body);
+        EXPECT_EQ(partText(c, 1), k.header);
+        EXPECT_EQ(partText(c, 4), k.footer);
+        // Saved as an own file, it holds what was opened and nothing of the
+        // letter before it.
+        const std::string again = file("wieder" + std::to_string(++n) + ".SGTD");
+        ASSERT_EQ(dok.SaveDocAsFile(again, documents::fmtInternal), 1);
+        c.setText("");
+        c.setHeaderFooterParts(0);
+        ASSERT_EQ(dok.LoadDocFromFile(again, documents::fmtInternal, true), 1);
+        EXPECT_EQ(partText(c, 1), k.header);
+        EXPECT_EQ(partText(c, 4), k.footer);
+    }
+}
+
+TEST_F(TextoraDokFilesTest, AWordFilesHeaderFooterAndCellBordersSurviveItsRoundTrip) {
+    if (files::officeProgram().empty()) GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
+    const std::string word = wordFileByLibreOffice(tmp.path(), "Rahmen", wordSource());
+    ASSERT_FALSE(word.empty()) << "LibreOffice wrote no Word file";
+    ASSERT_EQ(dok.LoadDocFromFile(word, fmtMsWordFile, true), 1) << (host.errors.empty() ? "" : host.errors.back().second);
+    wordproc::TextControl& c = form.Txt;
+    // The table's cells keep all four lines.
+    int bordered = 0, cells = 0;
+    for (const wordproc::Paragraph& p : c.document().paragraphs()) {
+        if (p.format.cell.table == 0) continue;
+        ++cells;
+        const wordproc::CellRef& r = p.format.cell;
+        bordered += r.rule > 0 && r.ruleTop > 0 && r.ruleLeft > 0 && r.ruleRight > 0;
+    }
+    EXPECT_EQ(cells, 9);
+    EXPECT_EQ(bordered, 9);
+    // A line added, saved as Word again and read back by LibreOffice.
+    c.setSelStart(0);
+    c.setSelText("Neue Zeile\n");
+    const std::string saved = file("Rahmen2.doc");
+    ASSERT_EQ(dok.SaveDocAsFile(saved, fmtMsWordFile), 1) << (host.errors.empty() ? "" : host.errors.back().second);
+    const std::string back = tmp / "back";
+    const auto r = files::runAndRead(files::officeProgram(),
+                                     {"--headless", "--norestore", "-env:UserInstallation=file://" + tmp.path() + "/profil",
+                                      "--convert-to", "rtf", "--outdir", back, saved},
+                                     120000);
+    ASSERT_TRUE(r.ok());
+    wordproc::Document d;
+    wordproc::RtfSectionParts parts;
+    wordproc::RtfError err;
+    wordproc::RtfWarning warning;
+    ASSERT_TRUE(wordproc::readRtf(base::test::readFile(back + "/Rahmen2.rtf"), d, parts, err, warning)) << err.reason;
+    ASSERT_TRUE(parts.header);
+    ASSERT_TRUE(parts.footer);
+    EXPECT_EQ(parts.header->plainText(), "Kopf aus Word Größe");
+    EXPECT_EQ(parts.footer->plainText(), "Fuß aus Word");
+    const std::string text = d.plainText();
+    EXPECT_NE(text.find("Neue Zeile"), std::string::npos) << text;
+    EXPECT_NE(text.find("Text aus Word über die Baustelle"), std::string::npos) << text;
+    EXPECT_NE(text.find("C3"), std::string::npos) << text;
+    bordered = 0;
+    for (const wordproc::Paragraph& p : d.paragraphs())
+        if (p.format.cell.table != 0)
+            bordered += p.format.cell.rule > 0 && p.format.cell.ruleTop > 0 && p.format.cell.ruleLeft > 0 &&
+                        p.format.cell.ruleRight > 0;
+    EXPECT_EQ(bordered, 9);
 }
 
 } // namespace

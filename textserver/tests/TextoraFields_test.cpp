@@ -337,6 +337,37 @@ TEST_F(TextoraFields, DeletingSelectedFieldsTakesOnlyWholeOnes)
     EXPECT_EQ(tx().nextField(0), 0);
 }
 
+// Entf over a selection with fields: the fields go with their text, and so
+// does the rest of the selection, before and after them; nothing outside
+// the selection goes.
+TEST_F(TextoraFields, TheDeleteKeyTakesTheWholeSelectionWithItsFields)
+{
+    const struct {
+        const char* what;
+        std::int32_t start, length;
+        const char* after;
+    } rows[] = {
+        {"the whole line", 0, 15, ""},
+        {"text before and after the fields", 2, 9, "vonach"},
+        {"one field alone", 4, 3, "vor {B} nach"},
+        {"both fields alone", 4, 6, "vor  nach"},
+        {"text without a field", 0, 3, " {A}{B} nach"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        tx().setText("vor ");
+        tx().setSelStart(4);
+        fields.InsertField(FT_DATA, 1, "{A}", "", 0, -1);
+        fields.InsertField(FT_DATA, 2, "{B}", "", 0, -1);
+        tx().setSelText(" nach");
+        ASSERT_EQ(tx().text(), "vor {A}{B} nach");
+        tx().setSelStart(r.start);
+        tx().setSelLength(r.length);
+        tx().WindowProc(forms::WM_KEYDOWN, forms::vbKeyDelete, 0);
+        EXPECT_EQ(tx().text(), r.after);
+    }
+}
+
 TEST_F(TextoraFields, UpdateFieldsRefreshesHeadersFootersAndTheMainText)
 {
     std::string many;

@@ -1,7 +1,9 @@
 // The document templates that the installation ships in its template
 // folder: the standard template NORMAL.ZTV, which every new document and
-// template starts from, and the empty print templates of the serial-letter
-// and label wizards. Each is made by the built text server itself, through
+// template starts from, and the print templates of the serial-letter and
+// label wizards, which hold the recipient's address block as fields (so a
+// serial letter or a label run prints the addresses on a fresh
+// installation). Each is made by the built text server itself, through
 // its automation class as a client makes documents, so that the files are
 // exactly what the editor writes and reads:
 //   VorlagenErzeugen <target folder> <Textora program>
@@ -27,16 +29,59 @@ struct Vorlage {
     const char* name;
     std::int32_t docType;     // the DocType of the kind (template 57, serial letter 299, label 1064)
     std::int32_t storeFormat; // the template's own format, or the own document format of print templates
+    bool anschrift;           // holds the recipient's address block
 };
 
 const Vorlage kVorlagen[] = {
-    {"NORMAL.ZTV", 57, textserver::TEMPLATE},
-    {"Serienbrief.SbDrVo", 299, 3},
-    {"Etiketten.EtDrVo", 1064, 3},
+    {"NORMAL.ZTV", 57, textserver::TEMPLATE, false},
+    {"Serienbrief.SbDrVo", 299, 3, true},
+    {"Etiketten.EtDrVo", 1064, 3, true},
 };
+
+// The address variables of the block, as the document client's catalogue
+// offers them to both kinds (valid document-type bit 0x8), and their lines:
+// salutation, two name lines, street, postcode and town, country.
+struct Feld {
+    std::int16_t id;
+    const char* name;
+    const char* beschreibung;
+};
+const Feld kAnschrift[][2] = {
+    {{2003, "{ADR_ANREDE}", "Anrede Empfänger"}, {0, nullptr, nullptr}},
+    {{2004, "{ADR_NAME1}", "1.Name Empfänger"}, {0, nullptr, nullptr}},
+    {{2005, "{ADR_NAME2}", "2. Name Empfänger"}, {0, nullptr, nullptr}},
+    {{2007, "{ADR_STRASSE}", "Straße Empfänger"}, {0, nullptr, nullptr}},
+    {{2009, "{ADR_PLZ}", "PLZ Empfänger"}, {2010, "{ADR_ORT}", "Ort Empfänger"}},
+    {{2025, "{ADR_LAND}", "Ländercode"}, {0, nullptr, nullptr}},
+};
+constexpr std::int32_t kFtData = 16;   // a data field
+constexpr std::int32_t kGueltig = 0x8; // the address variables' document-type bit
 
 using com::Value;
 using base::Variant;
+
+void anschriftEinfuegen(textserver::proxy::TextoraCls& tx)
+{
+    for (const auto& zeile : kAnschrift)
+        for (const Feld& f : zeile)
+            if (f.name)
+                tx.method("AddInsertableVar",
+                          {Value(Variant::arrayOf({Variant(f.id), Variant(kFtData), Variant(std::int32_t(0)),
+                                                   Variant(std::string(f.name)), Variant(std::string(f.beschreibung)),
+                                                   Variant(std::string()), Variant(kGueltig)}))});
+    bool erste = true;
+    for (const auto& zeile : kAnschrift) {
+        if (!erste)
+            tx.let("SelText", Value(Variant(std::string("\n"))));
+        erste = false;
+        for (std::size_t i = 0; i < 2 && zeile[i].name; ++i) {
+            if (i > 0)
+                tx.let("SelText", Value(Variant(std::string(" "))));
+            if (base::CInt(tx.method("InsertField", {Value(Variant(zeile[i].id))}).variant) <= 0)
+                throw base::RuntimeError(5, "Das Feld wurde nicht eingefügt", zeile[i].name);
+        }
+    }
+}
 
 void erzeuge(const Vorlage& v, const fs::path& ziel)
 {
@@ -48,6 +93,8 @@ void erzeuge(const Vorlage& v, const fs::path& ziel)
     tx->let("UseDocTemplate", Value(Variant(false)));
     tx->let("DocType", Value(Variant(v.docType)));
     tx->method("NewDoc", {Value(Variant(false)), Value(Variant(true))});
+    if (v.anschrift)
+        anschriftEinfuegen(*tx);
     const Variant r =
         tx->method("SaveDocument", {Value(Variant(halb.string())), Value(Variant(v.storeFormat))}).variant;
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});

@@ -215,7 +215,13 @@ protected:
             treffer->EnsureVisible();
             qtbackend::processEvents();
             klickeIn(d->ListView, d->ListView.itemRect(*treffer));
-            klicken(d->Cmd(0));
+            // Enter takes the default button "OK" and inserts the field.
+            qt::key(forms::vbKeyReturn);
+            qtbackend::processEvents();
+            if (geladen("TXInsertFieldFrm")) {
+                ADD_FAILURE() << "Enter left the insert-field dialog open";
+                klicken(d->Cmd(0));
+            }
         });
         qt::key(forms::vbKeyF2);
         qtbackend::processEvents();
@@ -466,8 +472,12 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
 
     // Saved as a Word file, read back through LibreOffice.
     const std::string doc = ablage + "/Briefe/Brief an Gruber.doc";
-    qt::whenModalShown([] {
-        // The name, then the Word entry of the type list, reached with Tab.
+    std::string vorschlag;
+    qt::whenModalShown([&vorschlag] {
+        // The letter's own name is proposed; the name typed over it, then
+        // the Word entry of the type list, reached with Tab.
+        vorschlag = qt::fileDialogName();
+        qt::key(forms::vbKeyA, forms::vbCtrlMask);
         qt::type("Brief an Gruber");
         // The name of the letter itself drops down the completion: it is
         // closed, the typed name stays.
@@ -482,6 +492,7 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
 
     });
     menue(wieder.menDatei(5));
+    EXPECT_EQ(vorschlag, "Brief an Gruber.SGTD");
     ASSERT_TRUE(fs::exists(doc));
     EXPECT_TRUE(cfb::hasCompoundSignature(doc));
     files::PrivateFolder zurueck("briefweg-doc-");

@@ -14,6 +14,7 @@
 #include "core/Settings.h"
 #include "documents/tests/SummaryFixture.h"
 #include "lang/YQ4SpracheCls.h"
+#include "platform/forms/Runtime.h"
 #include "platform/cfb/CompoundFile.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -231,6 +233,58 @@ TEST_F(DokuVwPicture, FavouritesEditorWithThreeProjects)
     EXPECT_GT(fs::file_size(png), 2000u);
     EXPECT_EQ(f.ListView.ListItems().Count(), 3);
     forms::Unload(f);
+}
+
+// The search window opened three times from the manager for a user whose
+// font makes the windows larger: its controls stand where they stood at
+// the first opening (a picture of the third), and Tab goes from the file
+// names to "Enthaltener Text".
+TEST_F(DokuVwPicture, TheSearchWindowKeepsItsLayoutAtEachOpening)
+{
+    file("Protokolle/Begehung 01.SGTD", 24000);
+    qtbackend::Session session;
+    core::FormScaleFactor = 1.25;
+    documents::TXDokuVwFrm f;
+    ASSERT_NO_FATAL_FAILURE(laden(f));
+    f.Show();
+    qtbackend::processEvents();
+    std::vector<std::vector<double>> lagen;
+    std::vector<std::string> nachTab;
+    for (int mal = 1; mal <= 3; ++mal) {
+        qtbackend::test::whenModalShown([&, mal] {
+            documents::TXDokSucheFrm* s = nullptr;
+            for (forms::Form* g : forms::Forms())
+                if (g->Name() == "TXDokSucheFrm")
+                    s = dynamic_cast<documents::TXDokSucheFrm*>(g);
+            if (!s) {
+                ADD_FAILURE() << "no search window";
+                return;
+            }
+            std::vector<double> lage;
+            for (const forms::Control* c : {static_cast<forms::Control*>(&s->txt(1)), static_cast<forms::Control*>(&s->Cmd(1)),
+                                            static_cast<forms::Control*>(&s->Chk(1))})
+                for (double v : {c->Left(), c->Top(), c->Width(), c->Height()})
+                    lage.push_back(v);
+            lagen.push_back(lage);
+            if (mal == 3) {
+                EXPECT_TRUE(qtbackend::saveFormImage(*s, folder + "/TXDokSucheFrm_dritte_Oeffnung.png"));
+            }
+            qtbackend::test::clickAt(s->txt(0), 4, 4);
+            qtbackend::processEvents();
+            qtbackend::test::key(forms::vbKeyTab);
+            nachTab.push_back(qtbackend::test::focusName());
+            qtbackend::test::key(forms::vbKeyEscape);
+        });
+        f.FileSearchProc();
+        qtbackend::processEvents();
+    }
+    core::FormScaleFactor = 1.0;
+    ASSERT_EQ(lagen.size(), 3u);
+    EXPECT_EQ(lagen[1], lagen[0]);
+    EXPECT_EQ(lagen[2], lagen[0]);
+    EXPECT_EQ(nachTab, std::vector<std::string>(3, "TXDokSucheFrm.txt(1)"));
+    forms::Unload(f);
+    files::Close();
 }
 
 TEST_F(DokuVwPicture, SearchWindowWithResults)

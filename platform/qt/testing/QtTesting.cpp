@@ -12,7 +12,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QStyle>
@@ -296,6 +298,20 @@ int titleWidth(const std::string& title) {
 std::string messageBoxText() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     return box ? box->text().toStdString() : std::string();
+}
+
+std::string fileDialogName() {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!d) return {};
+    // The dialog's own name field (not Qt's native one: the backend asks for Qt's).
+    for (auto* edit : d->findChildren<QLineEdit*>())
+        if (edit->objectName() == "fileNameEdit") return edit->text().toStdString();
+    return {};
+}
+
+std::string fileDialogType() {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return d ? d->selectedNameFilter().toStdString() : std::string();
 }
 
 bool pressMessageBoxButton(const std::string& caption) {

@@ -71,5 +71,9 @@ std::string messageBoxText();
 // Presses the button of the modal message box shown now whose caption is
 // caption ("OK", "&Ja" ...); false when there is no such box or button.
 bool pressMessageBoxButton(const std::string& caption);
+// The file dialog shown now: the name in its name field and its chosen
+// type; empty texts when none is shown.
+std::string fileDialogName();
+std::string fileDialogType();
 
 } // namespace qtbackend::test

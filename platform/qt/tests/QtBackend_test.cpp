@@ -297,6 +297,44 @@ TEST_F(QtFormsTest, AMessagePostedByAWorkerWakesTheWaitingLoop) {
 }
 
 namespace {
+// A list-like control that takes the focus and leaves Enter to its form;
+// Return in a text control is its own (a new paragraph).
+class Liste : public CustomControl {
+public:
+    Liste(Parent p, std::string n, Geometry g, bool eigen) : CustomControl(p, std::move(n), g), eigen_(eigen) {}
+    std::string_view TypeName() const override { return "Liste"; }
+    bool wantsReturn() const override { return eigen_; }
+    bool eigen_;
+};
+class DefaultFrm : public Form {
+public:
+    DefaultFrm() : Form("DefaultFrm") { setClientSize(4000, 2000); }
+    Liste L{this, "L", {0, 0, 2000, 1500}, false};
+    Liste T{this, "T", {2000, 0, 1000, 1500}, true};
+    CommandButton Ok{this, "Ok", {3100, 0, 800, 400}};
+};
+} // namespace
+
+// Enter in a custom control that does not want it takes the form's default
+// button, as the classic runtime and the test backend do; one that wants it
+// keeps it.
+TEST_F(QtFormsTest, EnterInAListLikeCustomControlTakesTheDefaultButton) {
+    DefaultFrm f;
+    f.Ok.setDefault(true);
+    int ok = 0;
+    f.Ok.Click = [&] { ++ok; };
+    f.Show();
+    qtbackend::processEvents();
+    qtbackend::sendKey(f.L, Qt::Key_Return, "\r");
+    qtbackend::processEvents();
+    EXPECT_EQ(ok, 1);
+    qtbackend::sendKey(f.T, Qt::Key_Return, "\r");
+    qtbackend::processEvents();
+    EXPECT_EQ(ok, 1);
+    Unload(f);
+}
+
+namespace {
 class MainFrm : public MDIForm {
 public:
     MainFrm() : MDIForm("MDIMain") { setClientSize(9600, 7200); }
@@ -814,6 +852,14 @@ TEST_F(QtFormsTest, MenuBarRunsTheItemsClick) {
     qtbackend::processEvents();
     bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
     EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text().toStdString(), "&Neues Projekt");
+    // A mark before a blank marks nothing: Qt would underline the blank
+    // ("_Tabelle einfügen..."); a doubled mark stays an ampersand.
+    f.menNeu.setCaption("& Tabelle einfügen...");
+    f.menEnde.setCaption("Bau && Co");
+    qtbackend::processEvents();
+    bar = qtbackend::widgetOf(f)->findChild<QMenuBar*>();
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[0]->text().toStdString(), " Tabelle einfügen...");
+    EXPECT_EQ(bar->actions()[0]->menu()->actions()[1]->text().toStdString(), "Bau && Co");
 }
 
 // An MDI child's menus show in the main window's menu bar while the child
@@ -1085,6 +1131,8 @@ TEST_F(QtFormsTest, ASaveDialogAddsTheChosenFiltersExtensionToABareNameItself) {
         auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(d->nameFilters().size(), 2);
+        // A description that names its pattern shows it once.
+        EXPECT_EQ(d->nameFilters().at(0).toStdString(), "Word-Dokument (*.doc)");
         const QString web = d->nameFilters().at(1);
         d->selectNameFilter(web);
         emit d->filterSelected(web);

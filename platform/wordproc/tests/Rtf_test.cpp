@@ -327,3 +327,50 @@ TEST(Rtf, AnsiBytesAndControlCodePointsReadAsTheCharactersOfTheCodePage)
         EXPECT_EQ(read(c.rtf).plainText(), c.plain);
     }
 }
+
+// A whole document read for the editor: the section's header and footer
+// come apart from the text, with the document's fonts; the first of each
+// kind is taken, a further section's ones stay in the text as they were.
+TEST(Rtf, TheSectionsHeaderAndFooterAreTakenApartFromTheText)
+{
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                            "\\sectd\\titlepg\\headery567\\footery851"
+                            "{\\headerr \\pard\\plain\\f1\\fs20 Kopf \\'d6\\par}"
+                            "{\\headerf \\pard\\plain\\b Erste Seite\\par}"
+                            "{\\footerr \\pard\\plain Fu\\'df\\par}"
+                            "\\pard\\plain\\f0 Text\\par"
+                            "\\sect\\sectd{\\header \\pard Zweiter Abschnitt\\par}\\pard Mehr\\par}";
+    Document d;
+    RtfSectionParts parts;
+    RtfError err;
+    RtfWarning warning;
+    ASSERT_TRUE(readRtf(rtf, d, parts, err, warning)) << err.reason;
+    ASSERT_TRUE(parts.header);
+    ASSERT_TRUE(parts.firstHeader);
+    ASSERT_TRUE(parts.footer);
+    EXPECT_FALSE(parts.firstFooter);
+    EXPECT_EQ(parts.header->plainText(), "Kopf Ö");
+    EXPECT_EQ(formatOf(*parts.header, 0).font, "Courier New");
+    EXPECT_EQ(formatOf(*parts.header, 0).halfPoints, 20);
+    EXPECT_EQ(parts.firstHeader->plainText(), "Erste Seite");
+    EXPECT_TRUE(formatOf(*parts.firstHeader, 0).bold);
+    EXPECT_EQ(parts.footer->plainText(), "Fuß");
+    EXPECT_TRUE(parts.titlePage);
+    EXPECT_EQ(parts.headerDistance, 567);
+    EXPECT_EQ(parts.footerDistance, 851);
+    EXPECT_EQ(d.plainText().substr(0, 5), "Text\n");
+    EXPECT_NE(d.plainText().find("Mehr"), std::string::npos);
+    EXPECT_NE(writeRtf(d).find("{\\header \\pard Zweiter Abschnitt\\par}"), std::string::npos) << writeRtf(d);
+    EXPECT_EQ(writeRtf(d).find("Kopf"), std::string::npos);
+
+    // Read as before, without taking them apart, they stay in the text.
+    const Document kept = read(rtf);
+    EXPECT_NE(writeRtf(kept).find("{\\headerr \\pard\\plain\\f1\\fs20 Kopf"), std::string::npos);
+
+    // A header cut off by the end of the text reads as far as it goes.
+    RtfSectionParts cut;
+    ASSERT_TRUE(readRtf("{\\rtf1\\ansi{\\header \\pard Abgeschnit", d, cut, err, warning)) << err.reason;
+    EXPECT_TRUE(warning.cutOff);
+    ASSERT_TRUE(cut.header);
+    EXPECT_EQ(cut.header->plainText(), "Abgeschnit");
+}

@@ -8,6 +8,7 @@
 
 #include "platform/base/Error.h"
 #include "platform/forms/TestSupport.h"
+#include "platform/gfx/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -545,3 +546,75 @@ TEST_F(TablesTest, TabMovesBetweenTheCellsAndAddsARowAtTheEnd)
 }
 
 } // namespace
+
+// Cells with lines on their four sides, as LibreOffice writes a table with
+// all borders: every side is read, written back and painted.
+TEST(TablesRtf, TheLinesOfAllFourSidesOfACellAreKept)
+{
+    const std::string rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\n"
+        "\\pard Vor\\par\n"
+        "\\trowd\\trgaph108\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw20\\clbrdrb\\brdrs\\brdrw30"
+        "\\clbrdrr\\brdrs\\brdrw40\\cellx2000\\clbrdrl\\brdrnone\\clbrdrr\\brdrs\\brdrw15\\cellx4000\n"
+        "\\pard\\intbl A\\cell B\\cell\\row\n"
+        "\\pard Ende\\par}";
+    Document d;
+    RtfError err;
+    ASSERT_TRUE(readRtf(rtf, d, err)) << err.reason;
+    Document::ParaSpan a, b;
+    ASSERT_TRUE(d.cellSpan(1, 1, 1, a));
+    ASSERT_TRUE(d.cellSpan(1, 1, 2, b));
+    const CellRef& ca = d.paragraph(a.first).format.cell;
+    EXPECT_EQ(ca.ruleTop, 10);
+    EXPECT_EQ(ca.ruleLeft, 20);
+    EXPECT_EQ(ca.rule, 30);
+    EXPECT_EQ(ca.ruleRight, 40);
+    const CellRef& cb = d.paragraph(b.first).format.cell;
+    EXPECT_EQ(cb.ruleTop, 0);
+    EXPECT_EQ(cb.ruleLeft, 0);
+    EXPECT_EQ(cb.rule, 0);
+    EXPECT_EQ(cb.ruleRight, 15);
+    EXPECT_EQ(d.paragraph(a.first).format.frame.sides, 0);
+
+    const std::string out = writeRtf(d);
+    Document back;
+    ASSERT_TRUE(readRtf(out, back, err)) << out;
+    EXPECT_TRUE(sameContent(d, back)) << out;
+    EXPECT_NE(out.find("\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw20\\clbrdrb\\brdrs\\brdrw30"
+                       "\\clbrdrr\\brdrs\\brdrw40\\cellx"),
+              std::string::npos)
+        << out;
+
+    // Printed (no screen grid): the first cell's four lines and the
+    // second's right one; the second cell has no line above it.
+    back.setPage(PageSetup{5760, 100000, 0, 0, 0, 0});
+    Layout l(back);
+    l.update();
+    gfx::Image image(400, 200);
+    {
+        auto c = gfx::createImageCanvas(image, 96);
+        c->fillRect(gfx::Rect{0, 0, 400, 200}, gfx::solidBrush(0xFFFFFF));
+        c->setMapMode(gfx::MapMode::Anisotropic);
+        c->setWindowExt({1440, 1440});
+        c->setViewportExt({96, 96});
+        l.paintPage(*c, 0, 0, 0, PaintOptions{});
+    }
+    ASSERT_GE(l.lines().size(), 2u);
+    const int rowTop = l.lines()[1].top * 96 / 1440;
+    const int rowBottom = l.lines()[1].rowBottom * 96 / 1440;
+    const auto dark = [&](int x0, int x1, int y0, int y1) {
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                if (x >= 0 && y >= 0 && (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    return true;
+        return false;
+    };
+    const int mid = (rowTop + rowBottom) / 2;
+    EXPECT_TRUE(dark(0, 1, mid, mid));                          // left of A
+    EXPECT_TRUE(dark(60, 60, rowTop - 1, rowTop + 1));          // over A
+    EXPECT_TRUE(dark(60, 60, rowBottom - 1, rowBottom + 1));    // under A
+    EXPECT_TRUE(dark(131, 135, mid, mid));                      // right of A
+    EXPECT_FALSE(dark(200, 200, rowTop - 1, rowTop + 1));       // nothing over B
+    EXPECT_FALSE(dark(200, 200, rowBottom - 1, rowBottom + 1)); // nothing under B
+    EXPECT_TRUE(dark(265, 268, mid, mid));                      // right of B
+}

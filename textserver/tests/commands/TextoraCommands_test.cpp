@@ -578,6 +578,32 @@ TEST_F(EditorCommands, ViewMenuChecksTheViewModeAndEnablesHeadersOnlyInPageView)
     EXPECT_TRUE(f.menAnsicht(3).Enabled());
 }
 
+// The view chosen in the View menu is the document's: it is saved with it
+// and comes back when the file is opened again.
+TEST_F(EditorCommands, TheChosenViewIsStoredWithTheDocument)
+{
+    for (const std::int16_t item : {0, 1}) {
+        SCOPED_TRACE(item);
+        TextoraFrm& f = editor();
+        const std::int32_t mode = item == 0 ? 0 : 2;
+        ui.click(f.menAnsicht(item == 0 ? 1 : 0)); // the other view first
+        ui.click(f.menAnsicht(item));
+        EXPECT_EQ(base::CLng(get("DocViewMode")), mode);
+        const std::string path = tmp / ("Ansicht" + std::to_string(item) + ".ztd");
+        ASSERT_EQ(base::CLng(call("SaveDocument", SlotKind::Method, {Value(Variant(path)), Value(Variant(std::int32_t{3}))})
+                                 .variant),
+                  1);
+        call("NewDoc", SlotKind::Method);
+        EXPECT_EQ(base::CLng(get("DocViewMode")), 2);
+        ASSERT_NE(base::CLng(call("LoadDocument", SlotKind::Method,
+                                  {Value(Variant(path)), Value(Variant(std::int32_t{3})), Value(Variant(true))})
+                                 .variant),
+                  0);
+        EXPECT_EQ(base::CLng(get("DocViewMode")), mode);
+        EXPECT_EQ(f.TXTextControl.viewMode(), mode);
+    }
+}
+
 TEST_F(EditorCommands, ScreenElementsHideTheirBarsAndUntickTheirItems)
 {
     TextoraFrm& f = editor();
