@@ -12,6 +12,11 @@ function(custra_library target)
   # SHARED is still accepted: it marks a deliverable library.
   add_library(${target} SHARED ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  # A library's calls of its own functions and the function pointers of its
+  # vtables are bound when it is linked, not looked up by the dynamic linker
+  # across every loaded library at each start (nothing in the suite replaces
+  # one library's function by another's of the same name).
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
   if(ARG_DEPS)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   endif()
