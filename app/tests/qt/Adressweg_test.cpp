@@ -24,6 +24,8 @@
 #include "address/Fenster_p.h"
 #include "address/ADRV3Cls.h"
 #include "controls/entrel/Entrel.h"
+#include "exim/ExImContr2Frm.h"
+#include "exim/frmAdrCsv.h"
 #include "controls/widgora/LinkLabelCtl.h"
 #include "controls/widgora/YQLabel.h"
 #include "core/RegAccess.h"
@@ -958,6 +960,97 @@ TEST_F(Adressweg, AfterTheSerialLetterRunTheOpenAddressWindowStoresOnOk)
     EXPECT_EQ(a.LockFlg(), "");
     EXPECT_EQ(a.AnmTxt(), anmerkungText(kAdressen[2]) + "\nSerienbrief verschickt");
     a.CloseADR();
+
+// The address import through the started program: a file that LibreOffice
+// Calc saved (";", every text quoted, UTF-8; exim/tests/data/textquelle,
+// made by its make.sh) chosen in the import window's open dialog, its
+// columns assigned automatically, the import options confirmed; the five
+// addresses with their umlauts, a ";" and doubled quotes are stored field
+// by field, the protocol names the character set.
+TEST_F(Adressweg, ACsvFileOfLibreOfficeIsImportedThroughTheImportWindow)
+{
+    const std::string quelle = CUSTRA_SOURCE_DIR "/exim/tests/data/textquelle/adressen_lo.csv";
+    starten();
+    neuerMatchcode("");
+    app::MainWin().menExtras_Click(0);
+    qtbackend::processEvents();
+    address::ADRBearbeitenFrm& f = fenster();
+    std::vector<std::string> gesehen;  // the steps of the road, in order
+    auto protokoll = [&gesehen] {
+        gesehen.push_back("protokoll");
+        EXPECT_NE(qt::messageBoxText().find("Zeichensatz der Datei: UTF-8"), std::string::npos)
+            << qt::messageBoxText();
+        EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+    };
+    auto fertig = [&gesehen, protokoll] {
+        gesehen.push_back("fertig");
+        EXPECT_NE(qt::messageBoxText().find("abgeschlossen"), std::string::npos) << qt::messageBoxText();
+        qt::whenModalShown(protokoll);
+        EXPECT_TRUE(qt::pressMessageBoxButton("OK"));
+    };
+    auto optionen = [&gesehen, fertig] {
+        gesehen.push_back("optionen");
+        auto* d = dynamic_cast<exim::ExImContr2Frm*>(geladen("ExImContr2Frm"));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->Option1(0).Value());  // new addresses are imported
+        klicken(d->Option2(0));             // and none is there to update
+        qt::whenModalShown(fertig);
+        klicken(d->Command1(0));
+    };
+    auto zuordnen = [&gesehen, optionen] {
+        gesehen.push_back("zuordnen");
+        auto* z = dynamic_cast<exim::frmAdrCsv*>(geladen("frmAdrCsv"));
+        ASSERT_NE(z, nullptr);
+        ASSERT_NE(z->modell(), nullptr);
+        // The captions without their quotes, each a column of its own.
+        std::vector<std::string> spalten;
+        for (std::int32_t r = 0; r < z->List1(1).ListCount(); ++r)
+            spalten.push_back(base::Trim(z->List1(1).List(r)));
+        EXPECT_EQ(spalten, (std::vector<std::string>{"Match-Code", "Name 1", "Straße", "PLZ", "Ort", "Telefon 1"}));
+        klicken(z->Cmd1(7));  // assign by name: every column finds its field
+        EXPECT_EQ(z->List1(1).ListCount(), 0);
+        qt::whenModalShown(optionen);
+        klicken(z->Cmd1(0));
+    };
+    dateiWaehlen(quelle, zuordnen);
+    f.menExportImport_Click(0);
+    qtbackend::processEvents();
+    EXPECT_EQ(gesehen, (std::vector<std::string>{"zuordnen", "optionen", "fertig", "protokoll"}));
+    klicken(f.Cmd(0));
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
+
+    // The records in match-code order, the fields laid out by hand in
+    // Windows-1252.
+    const struct {
+        const char *match, *name, *strasse, *plz, *ort, *telefon;
+    } erwartet[] = {
+        {"ADLER", "Adler & Söhne; Baumeister", "Lendkai 17", "8020", "Graz", "0316 555"},
+        {"GRUBER", "Hochbau Gruber GmbH", "Hauptplatz 3", "8010", "Graz", "+43 316 4711-0"},
+        {"MUELLER", "Müller \"Zum Kranführer\"", "Mühlgasse 2", "4020", "Linz", "0732 12"},
+        {"OEZTUERK", "Öztürk Bau", "Südtiroler Platz 1", "1040", "Wien", "01 5050"},
+        {"WEISS", "Weiß Gerüstbau KG", "Straße der Einheit 5", "01067", "Dresden", "+49 351 100"},
+    };
+    const std::string datei = stammDatei();
+    ASSERT_EQ(datei.size(), std::size_t(7 * 896));
+    EXPECT_EQ(korvaneqt::leseI32(datei, 0), 7);
+    for (std::size_t i = 0; i < 5; ++i) {
+        const auto& a = erwartet[i];
+        SCOPED_TRACE(a.match);
+        const std::string satz = datei.substr((i + 2) * 896, 896);
+        std::string soll = satz;
+        korvaneqt::text(soll, 0, 10, a.match);
+        korvaneqt::text(soll, 62, 40, base::toAnsi(a.name));
+        korvaneqt::text(soll, 182, 40, base::toAnsi(a.strasse));
+        korvaneqt::text(soll, 242, 7, a.plz);
+        korvaneqt::text(soll, 249, 40, base::toAnsi(a.ort));
+        korvaneqt::text(soll, 289, 40, a.telefon);
+        for (const auto& [von, breite] :
+             {std::pair{0, 10}, {62, 40}, {182, 40}, {242, 7}, {249, 40}, {289, 40}})
+            EXPECT_EQ(satz.substr(std::size_t(von), std::size_t(breite)),
+                      soll.substr(std::size_t(von), std::size_t(breite)))
+                << "at " << von;
+    }
 }
 
 } // namespace
