@@ -523,6 +523,9 @@ TEST_F(Planweg, CopiedRowsHadNoBars)
     qtbackend::processEvents();
     EXPECT_EQ(planAbweichung(f, psg(), true), "");
     qt::key(forms::vbKeyEnd, forms::vbAltMask);
+    // The copies' days in view.
+    const int32_t letzte = zahl(f.SS(0).cellText(21, f.SS(0).MaxRows()));
+    f.BZP.ScrollHorzTo(std::max(0, f.BZP.geometry().dayLeft(f.BZP.FBd(letzte)) - 100));
     qtbackend::processEvents();
     bild(f, "Planweg_ZwanzigKopien");
 }
