@@ -137,12 +137,6 @@ void SGBZPlanBearb02Frm::ExportToExcel()
         {true, 6, core::glExpPf, "Zieldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, "XLS"});
     if (datei.empty())
         return;
-    // The table is made from the grid: the row in hand is written to its
-    // record first (the editor's text with it), so the file holds what the
-    // plan stores.
-    SetCellEditor(2);
-    zeilen_.SavePSGSatz(SS(0).ActiveRow(), false);
-    SetCellEditor(1);
     forms::Screen().setMousePointer(forms::vbHourglass);
     // The pointer comes back however the export ends.
     struct Zeiger {

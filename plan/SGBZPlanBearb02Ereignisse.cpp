@@ -171,6 +171,13 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
             KeyCode = 0;
     };
     const bool frei = ohneUmschalter(Shift);
+    // Copying, creating and deleting a position move rows: the change of
+    // the cell in hand ends before the command, or its end would judge
+    // whatever row came to stand at the old row's place.
+    auto befehl = [&](int16_t index) {
+        setZellwechselOffen(false);
+        menBearbeiten_Click(index);
+    };
     switch (KeyCode) {
     case forms::vbKeyReturn:
         if (frei)
@@ -218,22 +225,28 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
         // In the designation F4 copies the position, as the edit menu and
         // the tool bar name it; in the columns that take a value from above
         // it takes that.
-        if (frei && c == 4)
-            menBearbeiten_Click(3);
-        else if (frei)
+        if (frei && c == 4) {
+            befehl(3);
+            return;
+        }
+        if (frei)
             WertVonOben(c, r);
         break;
     case forms::vbKeyInsert:
         if (Shift == 1)
             zeilen_.ZeileGeaendert = true;
-        else if (Shift == 4)
-            menBearbeiten_Click(2);
+        else if (Shift == 4) {
+            befehl(2);
+            return;
+        }
         break;
     case forms::vbKeyDelete:
         if (Shift == 0 || Shift == 1)
             zeilen_.ZeileGeaendert = true;
-        else if (Shift == 4)
-            menBearbeiten_Click(4);
+        else if (Shift == 4) {
+            befehl(4);
+            return;
+        }
         break;
     case 'V':
         if (Shift == 2) {

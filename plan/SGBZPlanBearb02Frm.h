@@ -241,8 +241,29 @@ protected:
     void Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) override;
     void Form_Unload(int16_t& Cancel) override;
 
+public:
+    // The in-cell editor is off the grid while a command works and back on
+    // the current cell afterwards, on every path. The window's activation
+    // in between (a dialog of the command closing) leaves the editor off:
+    // laid on the cell it left, it would write that cell's text into the
+    // one the command moves to.
+    struct EditorKlammer {
+        explicit EditorKlammer(SGBZPlanBearb02Frm& f) : f_(f)
+        {
+            f_.SetCellEditor(2);
+            ++f_.befehlOffen_;
+        }
+        ~EditorKlammer()
+        {
+            --f_.befehlOffen_;
+            f_.SetCellEditor(1);
+        }
+        EditorKlammer(const EditorKlammer&) = delete;
+        EditorKlammer& operator=(const EditorKlammer&) = delete;
+        SGBZPlanBearb02Frm& f_;
+    };
+
 private:
-    struct EditorKlammer;
     void InitToolBars();
     struct GemeinsamZeile;
     // Fills BZPG and SS(Auswahl + 1) from the rows in the order folge.

@@ -51,25 +51,6 @@ std::string aufLaenge(const std::string& t, std::size_t n)
 
 } // namespace
 
-// The in-cell editor is off the grid while a command works and back on the
-// current cell afterwards, on every path.
-// The window's activation in between (a dialog of the command closing)
-// leaves the editor off: laid on the cell it left, it would write that
-// cell's text into the one the command moves to.
-struct SGBZPlanBearb02Frm::EditorKlammer {
-    explicit EditorKlammer(SGBZPlanBearb02Frm& f) : f_(f)
-    {
-        f_.SetCellEditor(2);
-        ++f_.befehlOffen_;
-    }
-    ~EditorKlammer()
-    {
-        --f_.befehlOffen_;
-        f_.SetCellEditor(1);
-    }
-    SGBZPlanBearb02Frm& f_;
-};
-
 void SGBZPlanBearb02Frm::menBearb_Click()
 {
     menBearbeiten(3).setEnabled(SS(0).Col() == 4);

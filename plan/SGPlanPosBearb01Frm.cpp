@@ -1105,7 +1105,7 @@ void SGPlanPosBearb01Frm::lvSuche(std::int16_t Shift)
 void ShowPosDetail(SGBZPlanBearb02Frm& ed, int16_t Modus, int32_t TaskID)
 {
     grid::Spread& ss = ed.SS(0);
-    ed.SetCellEditor(2);
+    SGBZPlanBearb02Frm::EditorKlammer klammer(ed);
     ed.Zeilen().SavePSGSatz(ss.ActiveRow(), false);
     if (Modus == 2) {
         const int32_t row = ed.BZP.ZNr(TaskID);
@@ -1150,7 +1150,6 @@ void ShowPosDetail(SGBZPlanBearb02Frm& ed, int16_t Modus, int32_t TaskID)
     ss.setCol(4);
     ss.setRow(ss.ActiveRow());
     ss.setAction(grid::ActionActiveCell);
-    ed.SetCellEditor(1);
     if (ed.FormBereit)
         detailWerkzeug(comctl::tbrUnpressed);
 }

@@ -785,14 +785,16 @@ TEST_F(PlanTastenTest, EditorKeysActOnlyInTheirShiftState)
         int32_t vonCol, vonRow;
         int32_t col, row;  // where the editor is afterwards
     };
+    // The page keys move by the rows shown when the key comes (all five
+    // here), not by a count the pane layout left behind.
     f.SichtbareZeilen = 2;
     const Fall faelle[] = {
         {forms::vbKeyReturn, 0, 5, 3, 6, 3},   {forms::vbKeyTab, 0, 5, 3, 6, 3},
         {forms::vbKeyRight, 4, 5, 3, 6, 3},    {forms::vbKeyLeft, 4, 6, 3, 5, 3},
         {forms::vbKeyTab, 1, 6, 3, 5, 3},      {forms::vbKeyDown, 0, 4, 3, 4, 4},
         {forms::vbKeyUp, 0, 4, 3, 4, 2},       {forms::vbKeyHome, 4, 4, 3, 4, 1},
-        {forms::vbKeyEnd, 4, 4, 3, 4, 5},      {forms::vbKeyPageDown, 0, 4, 2, 4, 4},
-        {forms::vbKeyPageUp, 0, 4, 4, 4, 2},
+        {forms::vbKeyEnd, 4, 4, 3, 4, 5},      {forms::vbKeyPageDown, 0, 4, 2, 4, 5},
+        {forms::vbKeyPageUp, 0, 4, 4, 4, 1},
         // Handled only without Shift, Ctrl or Alt alone: these do nothing.
         {forms::vbKeyReturn, 1, 5, 3, 5, 3},   {forms::vbKeyUp, 2, 4, 3, 4, 3},
         {forms::vbKeyDown, 4, 4, 3, 4, 3},     {forms::vbKeyHome, 0, 4, 3, 4, 3},
@@ -839,6 +841,7 @@ TEST_F(PlanTastenTest, TheEditorShowsWhatTheBarsChangeWroteIntoItsCell)
     aufZelle(f, 8, 3);
     ui.setFocus(f.It);
     ui.press(f.It, forms::vbKeyY, forms::vbCtrlMask);
+    ui.answerMsgBox(forms::vbYes, "Ohne Beginn");
     ui.press(f.It, forms::vbKeyReturn);
     EXPECT_EQ(zelle(f), (std::pair<int32_t, int32_t>{9, 3}));
     EXPECT_EQ(base::Trim(f.It.ctrl().Text()), "");
@@ -1599,7 +1602,8 @@ TEST_F(PlanWerkzeugTest, ToolsRunTheirCommandsAndSeparatorsNothing)
         const char* id;
         int32_t vonRow, row;
     };
-    for (const Fall& c : {Fall{"ID_HOME", 3, 1}, Fall{"ID_END", 3, 5}, Fall{"ID_PGDN", 2, 4}, Fall{"ID_PGUP", 4, 2}}) {
+    // The page tools move by the rows shown (all five here).
+    for (const Fall& c : {Fall{"ID_HOME", 3, 1}, Fall{"ID_END", 3, 5}, Fall{"ID_PGDN", 2, 5}, Fall{"ID_PGUP", 4, 1}}) {
         SCOPED_TRACE(c.id);
         aufZelle(f, 4, c.vonRow);
         klick(f.ToBa, base::Variant(c.id));
