@@ -960,6 +960,7 @@ TEST_F(Adressweg, AfterTheSerialLetterRunTheOpenAddressWindowStoresOnOk)
     EXPECT_EQ(a.LockFlg(), "");
     EXPECT_EQ(a.AnmTxt(), anmerkungText(kAdressen[2]) + "\nSerienbrief verschickt");
     a.CloseADR();
+}
 
 // The address import through the started program: a file that LibreOffice
 // Calc saved (";", every text quoted, UTF-8; exim/tests/data/textquelle,
