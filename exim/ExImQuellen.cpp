@@ -539,7 +539,15 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
         adr_->setApAnr(i, n.anrede);
         adr_->setApNam1(i, n.vorname);
         adr_->setApNam2(i, n.nachname);
-        break;
+        // Each part goes to a field of its own: what one of them did not
+        // take as it came is named in the protocol.
+        const std::pair<const std::string&, std::string> teile[] = {{n.anrede, base::RTrim(adr_->apAnr(i))},
+                                                                    {n.vorname, base::RTrim(adr_->apNam1(i))},
+                                                                    {n.nachname, base::RTrim(adr_->apNam2(i))}};
+        for (const auto& [teil, gespeichert] : teile)
+            if (std::string vermerk = ablageVermerk(zeilenNr_, feld, teil, gespeichert); !vermerk.empty())
+                protokoll_.push_back(std::move(vermerk));
+        return;
     }
     case 30:
         adr_->DimAnmTxtPtr();
@@ -570,9 +578,6 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
     case 14: gespeichert = adr_->Tel2(); break;
     case 15: gespeichert = adr_->Fax(); break;
     case 16: gespeichert = adr_->Email(); break;
-    case 17:
-    case 18:
-    case 19: gespeichert = base::RTrim(adr_->apNam1(k - 16)); break;
     default: return;
     }
     if (std::string n = ablageVermerk(zeilenNr_, feld, v, gespeichert); !n.empty())
