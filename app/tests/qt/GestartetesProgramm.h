@@ -38,7 +38,12 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace korvaneqt {
 
@@ -103,6 +108,7 @@ protected:
     {
         if (const char* r = std::getenv("CUSTRA_REGISTRY_DIR"))
             altReg_ = r;
+        altOrdner_ = fs::current_path();
         setenv("CUSTRA_REGISTRY_DIR", (tmp_ / "reg").c_str(), 1);
         base::setFixedClock(double(kTag0 + kHeute) + 0.4);
         std::string fehler;
@@ -128,6 +134,11 @@ protected:
     void TearDown() override
     {
         beenden();
+        textServerBeenden();
+        // A file dialog or the program changed the working folder, maybe
+        // into this test's folder, which goes with the test.
+        std::error_code ec;
+        fs::current_path(altOrdner_, ec);
         app::startUmgebung() = saved_;
         app::quickMenüUmgebung() = savedQM_;
         lang::setMessageBoxHandler(altBox_);
@@ -167,6 +178,34 @@ protected:
         }
         session_.reset();
         core::setMainWindowLink(nullptr);
+    }
+    // A text server of this test whose editor the road left open stays,
+    // as the user's would; it goes with the test, so that it keeps no
+    // output of the test open after the test has ended.
+    static void textServerBeenden()
+    {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator("/proc", ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const std::size_t close = line.rfind(')');
+            const std::size_t open = line.find('(');
+            if (open == std::string::npos || close == std::string::npos || line.substr(open + 1, close - open - 1) != "Textora")
+                continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            int ppid = 0;
+            rest >> state >> ppid;
+            if (ppid != ::getpid())
+                continue;
+            const pid_t pid = std::stoi(name);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
     }
     // The program ends and starts again in the same process: every window
     // and the runtime go, the start routine runs again.
@@ -325,6 +364,7 @@ protected:
     base::test::TempFolder ordner_{"korvane-weg"};
     fs::path tmp_{ordner_.path()};
     std::optional<std::string> altReg_;
+    fs::path altOrdner_;  // the working folder before the test
     lang::MessageBoxHandler altBox_;
     app::StartUmgebung saved_;
     app::QuickMenüUmgebung savedQM_;
