@@ -8,7 +8,9 @@
 // program. The bare window is measured alone and linked against the
 // suite's libraries, which it loads but never calls. Prints the medians of
 // the rounds in milliseconds and each program's ratio to the bare window.
-//   bench_programmstart [rounds]   (default 7)
+//   bench_programmstart [rounds] [program folder]
+// (default 7 rounds; the programs of another build's bin folder, measured
+// beside this build's bare window, give the figures of that build)
 #include "bench/BenchTiming.h"
 
 #include <algorithm>
@@ -113,10 +115,9 @@ double einStart(const Programm& p, const fs::path& home)
     return ms;
 }
 
-bool einrichten(const fs::path& home)
+bool einrichten(const fs::path& home, const std::string& bin)
 {
     fs::create_directories(home);
-    const std::string bin = BIN_FOLDER;
     std::vector<std::string> env;
     for (const auto& e : umgebung(home, -1))
         if (e.rfind("LD_PRELOAD=", 0) != 0)
@@ -132,10 +133,11 @@ bool einrichten(const fs::path& home)
 int main(int argc, char** argv)
 {
     const int runden = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::string bin = BIN_FOLDER;
+    const std::string eigen = BIN_FOLDER;
+    const std::string bin = argc > 2 ? argv[2] : eigen;
     const std::vector<Programm> programme{
-        {"nacktes Fenster", bin + "/bench_nacktes_fenster", {}},
-        {"nacktes Fenster + Bibliotheken", bin + "/bench_nacktes_fenster_gebunden", {}},
+        {"nacktes Fenster", eigen + "/bench_nacktes_fenster", {}},
+        {"nacktes Fenster + Bibliotheken", eigen + "/bench_nacktes_fenster_gebunden", {}},
         {"Korvane", bin + "/Korvane", {}},
         {"Diagvel", bin + "/Diagvel", {}},
         {"Novalink", bin + "/Novalink", {}},
@@ -145,7 +147,7 @@ int main(int argc, char** argv)
     for (int r = 0; r < runden; ++r) {
         for (std::size_t i = 0; i < programme.size(); ++i) {
             const fs::path home = tmp.path / (std::to_string(r) + "-" + std::to_string(i));
-            if (!einrichten(home)) {
+            if (!einrichten(home, bin)) {
                 std::fprintf(stderr, "KorvaneEinrichten failed\n");
                 return 1;
             }
@@ -161,6 +163,7 @@ int main(int argc, char** argv)
     }
     const double bareFirst = benchtiming::median(erst[0]), bareSecond = benchtiming::median(zweit[0]);
     std::printf("start until the first window is shown, offscreen, medians of %d rounds (ms)\n", runden);
+    std::printf("programs of %s\n", bin.c_str());
     std::printf("%-32s %9s %9s %9s %9s\n", "", "first", "second", "first/x", "second/x");
     for (std::size_t i = 0; i < programme.size(); ++i) {
         const double a = benchtiming::median(erst[i]), b = benchtiming::median(zweit[i]);
