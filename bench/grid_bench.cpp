@@ -1,9 +1,9 @@
 // The spreadsheet grid with 100,000 rows by 20 columns: filling it,
 // sorting it by two keys, scrolling, and painting one screen of it. The
 // peer in the same binary is Qt's own table: a QStandardItemModel filled
-// with the same values, sorted by the same two keys (a stable sort by the
-// second key, then by the first) and a QTableView of the same size showing
-// the same rows, rendered into an image.
+// with the same values, sorted by the same two keys through a proxy model,
+// and a QTableView of the same size showing the same rows, rendered into
+// an image.
 #include "platform/forms/Forms.h"
 #include "platform/gfx/Image.h"
 #include "platform/grid/Spread.h"
@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -112,17 +113,38 @@ void BM_PeerFill(benchmark::State& state)
 }
 BENCHMARK(BM_PeerFill)->Unit(benchmark::kMillisecond);
 
+// Qt sorts a view through a proxy model; this one compares the first key
+// (column 1, descending or ascending) and then the second (column 3,
+// ascending), as the grid's sort does. (QStandardItemModel's own sort of
+// 100,000 rows takes well over a minute.)
+class TwoKeyProxy : public QSortFilterProxyModel {
+public:
+    bool descending = false;
+    bool lessThan(const QModelIndex& l, const QModelIndex& r) const override
+    {
+        const int a = l.data().toInt(), b = r.data().toInt();
+        if (a != b)
+            return descending ? a > b : a < b;
+        const QModelIndex l2 = l.sibling(l.row(), 2), r2 = r.sibling(r.row(), 2);
+        return QString::compare(l2.data().toString(), r2.data().toString()) < 0;
+    }
+    void resort()
+    {
+        invalidate();
+        sort(0, Qt::AscendingOrder);
+    }
+};
+
 void BM_PeerSortTwoKeys(benchmark::State& state)
 {
     QStandardItemModel m;
     fillPeer(m);
-    bool descending = false;
+    TwoKeyProxy proxy;
+    proxy.setDynamicSortFilter(false);
+    proxy.setSourceModel(&m);
     for (auto _ : state) {
-        // The second key first: the model's sort is stable, so the first
-        // key's sort keeps the second key's order among equal values.
-        m.sort(2, Qt::AscendingOrder);
-        m.sort(0, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
-        descending = !descending;
+        proxy.resort();
+        proxy.descending = !proxy.descending;
     }
 }
 BENCHMARK(BM_PeerSortTwoKeys)->Unit(benchmark::kMillisecond);
