@@ -173,4 +173,18 @@ bool IsAdministrator(bool platformCheck, const std::string& programFolder)
     return !programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0;
 }
 
+std::vector<std::string> splitNonEmpty(std::string_view text, char separator)
+{
+    std::vector<std::string> out;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start)
+            out.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 } // namespace diagnostics

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace diagnostics {
 
@@ -71,5 +72,9 @@ int CheckFolderState(const std::string& path, std::string& stateText);
 // failure answers false; the platform check flag has no effect here, as
 // this system is never of the old family it stood for.
 bool IsAdministrator(bool platformCheck, const std::string& programFolder);
+
+// The pieces of text between the separators, empty pieces left out
+// ("a||b" with '|': "a", "b"; "" gives none).
+std::vector<std::string> splitNonEmpty(std::string_view text, char separator);
 
 } // namespace diagnostics

@@ -64,19 +64,7 @@ std::string osReleaseName()
 }
 
 // The entries of a colon-separated list of folders, empty ones left out.
-std::vector<std::string> folderList(const std::string& dirs)
-{
-    std::vector<std::string> out;
-    for (std::size_t start = 0; start <= dirs.size();) {
-        std::size_t colon = dirs.find(':', start);
-        if (colon == std::string::npos)
-            colon = dirs.size();
-        if (colon > start)
-            out.push_back(dirs.substr(start, colon - start));
-        start = colon + 1;
-    }
-    return out;
-}
+std::vector<std::string> folderList(const std::string& dirs) { return splitNonEmpty(dirs, ':'); }
 
 // The desktop's web browser as xdg-open finds it: the http handler of the
 // first mimeapps.list that names one, in the order the desktop reads them

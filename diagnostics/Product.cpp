@@ -19,20 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Splits at "|" and drops empty pieces.
-std::vector<std::string> splitFields(std::string_view value)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= value.size()) {
-        std::size_t bar = value.find('|', start);
-        if (bar == std::string_view::npos)
-            bar = value.size();
-        if (bar > start)
-            out.emplace_back(value.substr(start, bar - start));
-        start = bar + 1;
-    }
-    return out;
-}
+std::vector<std::string> splitFields(std::string_view value) { return splitNonEmpty(value, '|'); }
 
 std::string two(int v)
 {
