@@ -128,7 +128,16 @@ void DB_PutSatz(int16_t channel, int32_t n, int16_t L, const std::string& satz)
     // Written after an add that another process died in is finished, which
     // would otherwise undo this record later.
     dbengine::unterbrocheneSortierungAmKanalAbschliessen(channel);
-    dbengine::mitWarten([&] { files::Put(channel, position(channel, n, L), std::string_view(satz)); });
+    // The test seams before the write, as before every other write of the
+    // engine: a caller's test can end the process right before a record.
+    const auto put = [&](std::size_t k) {
+        files::Put(channel, position(channel, n, L), std::string_view(satz).substr(0, k));
+    };
+    if (dbengine::vorDemSchreiben)
+        dbengine::vorDemSchreiben();
+    if (dbengine::vorDemSchreibenTeil)
+        dbengine::vorDemSchreibenTeil(satz.size(), put);
+    dbengine::mitWarten([&] { put(satz.size()); });
 }
 
 } // namespace core

@@ -6,7 +6,7 @@
 
 #include "address/ADRBearbeitenFrm.h"
 #include "address/ADRSuchen3Frm.h"
-#include "core/DB_Schreibhaken.h"
+#include "core/tests/Schreibabbruch.h"
 #include "core/DlgParameter.h"
 #include "platform/base/Strings.h"
 #include "ui/DatumSucheFrm.h"
@@ -17,10 +17,6 @@
 #include "controls/widgora/YQLabel.h"
 
 #include <algorithm>
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using adrtest::AdressTest;
 
@@ -250,17 +246,11 @@ TEST_F(SeitenTest, AStoreKilledBeforeAnyOfItsWritesLeavesTheOldAddressOrTheNewOn
     adr.reset();
     dateienSchliessen();
     const std::string adrAlt = adrBytes(), adfAlt = adfBytes();
-    bool durch = false;
-    for (int n = 1; n < 400 && !durch; ++n) {
-        SCOPED_TRACE("killed before write " + std::to_string(n));
-        adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
-        adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
-        int ende[2];
-        ASSERT_EQ(pipe(ende), 0);
-        pid_t kind = fork();
-        ASSERT_GE(kind, 0);
-        if (kind == 0) {
-            close(ende[0]);
+    const int status = core::test::vorJedemSchreibenSterben(
+        400,
+        [&](int n) {
+            adrtest::writeFile(dir + "STAMM___.ADR", adrAlt);
+            adrtest::writeFile(dir + "STAMM___.ADF", adfAlt);
             address::ADRBearbeitenFrm& f = address::AdressFenster();
             f.Form_Open();
             f.Im(3).setText("Neu");
@@ -270,48 +260,37 @@ TEST_F(SeitenTest, AStoreKilledBeforeAnyOfItsWritesLeavesTheOldAddressOrTheNewOn
             f.AnspChanged() = true;
             f.SSKont.SetText(4, 1, base::Variant(std::string("Thema neu")));
             f.KontChanged() = true;
-            int schreibt = 0;
-            core::DB_SetzeSchreibhaken([&] {
-                if (++schreibt == n)
-                    _exit(3);  // dies before this write
-            });
+            core::test::vorDemSchreibenSterben(n);
             f.StoreADR();
-            _exit(0);
-        }
-        close(ende[1]);
-        pollfd p{ende[0], POLLIN, 0};
-        ASSERT_EQ(poll(&p, 1, 30000), 1) << "the child did not end";
-        close(ende[0]);
-        int status = 0;
-        waitpid(kind, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        durch = WEXITSTATUS(status) == 0;
-
-        address::ADRV3Cls r;
-        ASSERT_TRUE(r.OpenADR(102));
-        std::string m = "AAA";
-        std::int32_t nr = r.SucheADR(m, 0);
-        ASSERT_EQ(nr, 3);
-        r.GetADR(nr);
-        const bool neu = r.Nam1() == "Neu";
-        if (!neu) {
-            EXPECT_EQ(r.Nam1(), "Alt");
-        }
-        EXPECT_EQ(r.AnmTxt(), neu ? "Notiz neu" : "Notiz alt");
-        std::int16_t anzahl = 0;
-        r.GetAnspPers(anzahl);
-        ASSERT_EQ(anzahl, 1);
-        EXPECT_EQ(r.apNam2(1), neu ? "Neu" : "Alt");
-        r.GetKont(anzahl);
-        ASSERT_EQ(anzahl, 1);
-        EXPECT_EQ(r.koThem(1), neu ? "Thema neu" : "Thema alt");
-        if (durch) {
-            EXPECT_TRUE(neu);
-        }
-        r.CloseADR();
-        dateienSchliessen();
-    }
-    EXPECT_TRUE(durch);
+            return 0;
+        },
+        [&](int n, int status) {
+            SCOPED_TRACE("killed before write " + std::to_string(n));
+            address::ADRV3Cls r;
+            ASSERT_TRUE(r.OpenADR(102));
+            std::string m = "AAA";
+            std::int32_t nr = r.SucheADR(m, 0);
+            ASSERT_EQ(nr, 3);
+            r.GetADR(nr);
+            const bool neu = r.Nam1() == "Neu";
+            if (!neu) {
+                EXPECT_EQ(r.Nam1(), "Alt");
+            }
+            EXPECT_EQ(r.AnmTxt(), neu ? "Notiz neu" : "Notiz alt");
+            std::int16_t anzahl = 0;
+            r.GetAnspPers(anzahl);
+            ASSERT_EQ(anzahl, 1);
+            EXPECT_EQ(r.apNam2(1), neu ? "Neu" : "Alt");
+            r.GetKont(anzahl);
+            ASSERT_EQ(anzahl, 1);
+            EXPECT_EQ(r.koThem(1), neu ? "Thema neu" : "Thema alt");
+            if (status == 0) {
+                EXPECT_TRUE(neu);
+            }
+            r.CloseADR();
+            dateienSchliessen();
+        });
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(SeitenTest, UpAndDownStopAtTheEndsAndAtUnnamedRows)

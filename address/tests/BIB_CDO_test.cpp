@@ -10,7 +10,7 @@
 #include "address/ADRtoOutLookFrm.h"
 #include "address/BIB_CDO.h"
 #include "address/BIB_CDOAnmeldenFrm.h"
-#include "core/DB_Schreibhaken.h"
+#include "core/tests/Schreibabbruch.h"
 #include "core/Tracing.h"
 #include "printserver/PrevoraCls.h"
 #include "platform/base/Strings.h"
@@ -24,7 +24,6 @@
 
 #include <filesystem>
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -504,36 +503,17 @@ TEST_F(CdoServerTest, ATakeOverKilledAtAnyWriteLeavesTheAddressWholeOldOrWholeNe
     };
     const std::string alt = stand();
     std::vector<std::string> gesehen;
-    bool durch = false;
-    for (int n = 1; n <= 60 && !durch; ++n) {
-        SCOPED_TRACE(n);
-        adrtest::writeFile(adrDatei, adrAlt);
-        adrtest::writeFile(adfDatei, adfAlt);
-        int ende[2];
-        ASSERT_EQ(pipe(ende), 0);
-        const pid_t kind = fork();
-        ASSERT_GE(kind, 0);
-        if (kind == 0) {
-            close(ende[0]);
-            int schreibt = 0;
-            core::DB_SetzeSchreibhaken([&] {
-                if (++schreibt == n)
-                    _exit(3);  // dies before this write
-            });
+    const int status = core::test::vorJedemSchreibenSterben(
+        60,
+        [&](int n) {
+            adrtest::writeFile(adrDatei, adrAlt);
+            adrtest::writeFile(adfDatei, adfAlt);
+            core::test::vorDemSchreibenSterben(n);
             abgleichen(book, 1, 0, 2, 0);
-            _exit(0);
-        }
-        close(ende[1]);
-        pollfd p{ende[0], POLLIN, 0};
-        ASSERT_EQ(poll(&p, 1, 60000), 1) << "the synchronisation did not end";
-        close(ende[0]);
-        int status = 0;
-        waitpid(kind, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        durch = WEXITSTATUS(status) == 0;
-        gesehen.push_back(stand());
-    }
-    ASSERT_TRUE(durch);
+            return 0;
+        },
+        [&](int, int) { gesehen.push_back(stand()); }, 60000);
+    ASSERT_EQ(status, 0);
     const std::string neu = gesehen.back();
     EXPECT_EQ(neu.substr(0, 9), "Graz|Neu|") << neu;
     for (std::size_t i = 0; i < gesehen.size(); ++i)
