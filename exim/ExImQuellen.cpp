@@ -166,7 +166,15 @@ void ExImLauf::QuelleOeffnen()
         break;
     case ExImDatenArt::Adressen: {
         adr_ = std::make_unique<address::ADRV3Cls>();
-        adr_->OpenADR(102);
+        // An import writes: opened read-only, its updates would be left out
+        // without a word while the run reports success. A store that cannot
+        // be written is said before any row is read.
+        if (was == 0) {
+            if (!adr_->OpenADR(core::DBZugriffRandom) || adr_->FileReadOnly())
+                throw base::RuntimeError(75, {}, core::glAdrPf + "STAMM___.ADR");
+        } else {
+            adr_->OpenADR(core::DBZugriffRandomLesen);
+        }
         adr_->BRAVerzInit();
         ErsterSatz = address::ADRV3Cls::FirstSatz();
         LetzterSatz = adr_->Ind();

@@ -3,11 +3,7 @@
 // update, new addresses from an empty record.
 #include "EximTestSupport.h"
 #include "address/ADRV3Cls.h"
-#include "core/DB_Schreibhaken.h"
-
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "core/tests/Schreibabbruch.h"
 
 namespace {
 
@@ -137,6 +133,34 @@ TEST_F(AdressenTest, UpdateKeepsContactPersonsAndNewAddressStartsEmpty)
     EXPECT_EQ(n.LndKen(), "");
 }
 
+// The import with no other window holding the store open: it opens the
+// store for writing itself, so an existing address takes the update and a
+// new row is added, and success is only said once they are on file.
+TEST_F(AdressenTest, AnImportWithNoWindowOpenStoresItsUpdates)
+{
+    add("A1", "Alpha", "Wien", "AT", "Huber");
+    store->CloseADR();
+    store.reset();
+    writeFile(dir + "ADR.TXT", base::toAnsi("Match\tOrt\tName\r\nA1\tLinz\tNeu\r\nn1\tGraz\tNord\r\n"));
+    auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
+                        {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(1005) + " 1 <==> Name"});
+    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    auto o = optionen(true, false, {10});
+    l.ExImDurchfuehren(o);
+    ASSERT_FALSE(ui.messageBoxes().empty());
+    EXPECT_EQ(ui.messageBoxes().back().style & 0x70, forms::vbInformation);
+    store = std::make_unique<address::ADRV3Cls>();
+    ASSERT_TRUE(store->OpenADR(102));
+    auto& a = lies("A1");
+    EXPECT_EQ(a.Ort(), "Linz");
+    EXPECT_EQ(a.Nam1(), "Alpha");  // not chosen for updating
+    std::int16_t anz = 0;
+    a.DimAnspPers();
+    a.GetAnspPers(anz);
+    EXPECT_EQ(a.apNam2(1), "Huber");
+    EXPECT_EQ(lies("N1").Ort(), "Graz");
+}
+
 TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
 {
     writeFile(dir + "ADR.TXT", base::toAnsi("M\tB1\tB2\tB3\tLand\tLK\tNotiz\tUID\r\nX9\t10\t\t30\tFrankreich\tDE\t"
@@ -264,47 +288,27 @@ TEST_F(AdressenTest, AnUpdateKilledAtAnyWriteLeavesTheAddressWholeOldOrWholeNew)
     };
     const std::string alt = stand();
     std::vector<std::string> gesehen;
-    bool durch = false;
-    for (int n = 1; n <= 100 && !durch; ++n) {
-        SCOPED_TRACE(n);
-        writeFile(adr, adrAlt);
-        writeFile(adf, adfAlt);
-        int ende[2];
-        ASSERT_EQ(pipe(ende), 0);
-        const pid_t kind = fork();
-        ASSERT_GE(kind, 0);
-        if (kind == 0) {
-            close(ende[0]);
+    const int status = core::test::vorJedemSchreibenSterben(
+        100,
+        [&](int n) {
+            writeFile(adr, adrAlt);
+            writeFile(adf, adfAlt);
             // The import runs under the address window, which holds the
             // store open for writing.
             address::ADRV3Cls fenster;
             if (!fenster.OpenADR(100))
-                _exit(4);
-            int schreibt = 0;
-            core::DB_SetzeSchreibhaken([&] {
-                if (++schreibt == n)
-                    _exit(3);  // dies before this write
-            });
+                return 4;
+            core::test::vorDemSchreibenSterben(n);
             auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
                                 {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(3795) + " 1 <==> AP",
                                  res(5120) + " <==> Notiz"});
             ui.answerMsgBox(forms::vbOK, "abgeschlossen");
             auto o = optionen(false, false, {10, 17, 30});
             l.ExImDurchfuehren(o);
-            _exit(0);
-        }
-        close(ende[1]);
-        pollfd p{ende[0], POLLIN, 0};
-        ASSERT_EQ(poll(&p, 1, 30000), 1) << "the import did not end";
-        close(ende[0]);
-        int status = 0;
-        waitpid(kind, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        durch = WEXITSTATUS(status) == 0;
-        gesehen.push_back(stand());
-
-    }
-    ASSERT_TRUE(durch);
+            return 0;
+        },
+        [&](int, int) { gesehen.push_back(stand()); });
+    ASSERT_EQ(status, 0);
     const std::string neu = gesehen.back();
     EXPECT_NE(neu.find("Linz|1|"), std::string::npos) << neu;
     EXPECT_NE(neu.find("|Notiz neu"), std::string::npos) << neu;
