@@ -33,20 +33,25 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 #include "platform/base/testing/PeerProcess.h"
+#include "platform/com/Activation.h"
 #include "platform/messaging/Session.h"
 #include "platform/messaging/testing/RadicaleServer.h"
 #include "platform/preview/PreviewControl.h"
 #include "printserver/PrevoraBas.h"
 #include "textserver/TextoraProxy.h"
+#include "textserver/TextoraSlots.h"
 #include "ui/YQ4SatzNewFrm.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +116,32 @@ const Adresse kAdressen[] = {
       "0664 555", "office@adler.at", "0316 556", "w", "Schach", "SA"},
      {"Größter Auftraggeber", "Rechnungen an das Büro", "Skonto 3 %"},
      {"07012027", "07.01.2027", "0800", "08:00:00", "Baubesprechung Lendkai", "KOORD"}},
+};
+
+// Environment variables set for a scope, as they were afterwards.
+class Umgebung {
+public:
+    explicit Umgebung(std::vector<std::pair<std::string, std::string>> werte)
+    {
+        for (const auto& [name, wert] : werte) {
+            const char* alt = std::getenv(name.c_str());
+            alt_.emplace_back(name, alt ? std::optional<std::string>(alt) : std::nullopt);
+            setenv(name.c_str(), wert.c_str(), 1);
+        }
+    }
+    ~Umgebung()
+    {
+        for (const auto& [name, wert] : alt_)
+            if (wert)
+                setenv(name.c_str(), wert->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+    Umgebung(const Umgebung&) = delete;
+    Umgebung& operator=(const Umgebung&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> alt_;
 };
 
 // The note as the store keeps it from the text control: the lines joined
@@ -469,6 +500,143 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
         EXPECT_EQ(leser.koDat(2), "");  // one contact only
     }
     leser.CloseADR();
+}
+
+// Two workstations on one address folder: workstation B, a process of its
+// own, adds AABAU in front of every address while A's address window is
+// open. In A, F2, ZIMMEREI typed ahead in the list and taken: A shows
+// ZIMMEREI, not the address that now stands at its old record number, and
+// stepping through the window reaches every address the file holds, AABAU
+// and ZIMMEREI included.
+TEST_F(Adressweg, AnAddressAddedAtAnotherWorkstationMovesNothingUnderTheOpenWindow)
+{
+    anlegen();
+    {
+        address::ADRV3Cls z;
+        ASSERT_TRUE(z.OpenADR(100));
+        std::string m = "ZIMMEREI";
+        std::int32_t n = z.NewADR(m);
+        ASSERT_GT(n, 0);
+        z.GetIndexADR();
+        z.GetADR(n);
+        z.setNam1("Zimmerei Holzer");
+        z.PutADR();
+        z.CloseADR();
+    }
+    // Workstation B: forked while this process holds none of the address
+    // files, it opens them itself when told to and adds AABAU.
+    int los[2], fertig[2];
+    ASSERT_EQ(pipe(los), 0);
+    ASSERT_EQ(pipe(fertig), 0);
+    const pid_t b = fork();
+    ASSERT_GE(b, 0);
+    if (b == 0) {
+        close(los[1]);
+        close(fertig[0]);
+        char c = 0;
+        if (read(los[0], &c, 1) != 1)
+            _exit(6);
+        int code = 0;
+        try {
+            address::ADRV3Cls a;
+            if (!a.OpenADR(100))
+                _exit(3);
+            std::string m = "AABAU";
+            std::int32_t n = a.NewADR(m);
+            if (n <= 0)
+                _exit(4);
+            a.GetIndexADR();
+            a.GetADR(n);
+            a.setNam1("Aabau Erdbau");
+            a.PutADR();
+            a.CloseADR();
+        } catch (...) {
+            code = 5;
+        }
+        if (write(fertig[1], "F", 1) != 1)
+            code = 7;
+        _exit(code);
+    }
+    close(los[0]);
+    close(fertig[1]);
+    struct Ende {
+        pid_t b;
+        int los, fertig;
+        ~Ende()
+        {
+            ::close(los);
+            ::close(fertig);
+            if (b > 0) {
+                ::kill(b, SIGKILL);
+                ::waitpid(b, nullptr, 0);
+            }
+        }
+    } ende{b, los[1], fertig[0]};
+
+    address::ADRBearbeitenFrm& f = öffnen();
+    ASSERT_EQ(f.LMatch.Caption(), "ADLER");
+    ASSERT_EQ(write(los[1], "G", 1), 1);
+    pollfd p{fertig[0], POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 30000), 1) << "workstation B did not add";
+    char c = 0;
+    ASSERT_EQ(read(fertig[0], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(b, &status, 0), b);
+    ende.b = 0;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(korvaneqt::leseI32(stammDatei(), 0), 7);  // five addresses now
+
+    // F2 in the name field: ZIMMEREI typed ahead into the list, Return.
+    klicken(f.Im(3));
+    std::int32_t zeilen = 0;
+    qt::whenModalShown([&zeilen] {
+        auto* s = dynamic_cast<address::ADRSuchen3Frm*>(geladen("ADRSuchen3Frm"));
+        if (!s) {
+            ADD_FAILURE() << "no address search";
+            return;
+        }
+        klicken(*s->SS[0]);
+        zeilen = s->SS[0]->MaxRows();
+        qt::type("ZI");
+        qtbackend::processEvents();
+        qt::key(forms::vbKeyReturn);
+    });
+    qt::key(forms::vbKeyF2);
+    qtbackend::processEvents();
+    EXPECT_EQ(zeilen, 5);  // the list holds B's address too
+    EXPECT_EQ(f.LMatch.Caption(), "ZIMMEREI");
+    EXPECT_EQ(f.Im(3).Text(), "Zimmerei Holzer");
+
+    // Stepping: first, Page Down through every address, last.
+    const auto zeigt = [&f](const char* match) {
+        qtbackend::processEvents();
+        EXPECT_EQ(f.LMatch.Caption(), match);
+    };
+    klickeWerkzeug(f.ToBa1, "ID_First");
+    zeigt("AABAU");
+    EXPECT_EQ(f.Im(3).Text(), "Aabau Erdbau");
+    for (const char* match : {"ADLER", "GRUBER", "WEISS", "ZIMMEREI", "ZIMMEREI"}) {
+        SCOPED_TRACE(match);
+        klicken(f.Im(3));
+        qt::key(forms::vbKeyPageDown);
+        zeigt(match);
+    }
+    klickeWerkzeug(f.ToBa1, "ID_First");
+    zeigt("AABAU");
+    klickeWerkzeug(f.ToBa1, "ID_Last");
+    zeigt("ZIMMEREI");
+    klicken(f.Cmd(0));  // "Ok"
+    qtbackend::processEvents();
+    EXPECT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
+    EXPECT_EQ(geladen("Error01Frm"), nullptr);
+
+    // The file holds every address once, in match-code order, each as
+    // stored.
+    const std::string datei = stammDatei();
+    ASSERT_EQ(datei.size(), std::size_t(7 * 896));
+    const char* ordnung[] = {"AABAU", "ADLER", "GRUBER", "WEISS", "ZIMMEREI"};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(base::RTrim(datei.substr((i + 2) * 896, 10)), ordnung[i]);
 }
 
 // The contact query of the started program over the typed addresses and
@@ -848,21 +1016,50 @@ TEST_F(Adressweg, AfterTheSerialLetterRunTheOpenAddressWindowStoresOnOk)
     ASSERT_EQ(f.LMatch.Caption(), "ADLER");
     tippen(f.Im(10), "0316 777-0");
 
-    // Labels: 1 Öffnen, 2 Erstellen.
-    qt::whenModalShown([&] {
-        auto* m = dynamic_cast<address::ADRSBDruckenFrm*>(geladen("ADRSBDruckenFrm"));
-        ASSERT_NE(m, nullptr);
-        dateiWaehlen(etikett);
-        klicken(m->cmdHaupt(1));
-        EXPECT_EQ(m->Hauptdokument(), etikett);
-        dateiWaehlen(steuerEt, [&] { alle(); });
-        klicken(m->cmdDatQu(0));
-        EXPECT_EQ(m->Steuerdatei(), steuerEt);
-        klicken(m->CmdClose);
-    });
-    f.menEtDruck_Click(1);
-    qtbackend::processEvents();
+    // Labels: 1 Öffnen, 2 Erstellen, 3 Drucker. The print dialog opens in
+    // the text server, a build of it that answers its windows with Enter:
+    // the default printer, without a print server the built-in PDF printer,
+    // which writes into the documents folder of the home folder set here.
+    const fs::path heim = tmp_ / "home";
+    fs::create_directories(heim);
+    const std::string fensterLog = (tmp_ / "fenster.log").string();
+    {
+        const std::string antwortend = CUSTRA_BINARY_DIR "/bin/TextoraAnswering";
+        ASSERT_TRUE(fs::exists(antwortend)) << antwortend;
+        Umgebung umgebung({{"HOME", heim.string()},
+                           {"XDG_CONFIG_HOME", (heim / ".config").string()},
+                           {"CUPS_SERVER", (tmp_ / "kein-cups.sock").string()},
+                           {"CUSTRA_MODAL_LOG", fensterLog}});
+        com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid, antwortend);
+        qt::whenModalShown([&] {
+            auto* m = dynamic_cast<address::ADRSBDruckenFrm*>(geladen("ADRSBDruckenFrm"));
+            ASSERT_NE(m, nullptr);
+            dateiWaehlen(etikett);
+            klicken(m->cmdHaupt(1));
+            EXPECT_EQ(m->Hauptdokument(), etikett);
+            dateiWaehlen(steuerEt, [&] { alle(); });
+            klicken(m->cmdDatQu(0));
+            EXPECT_EQ(m->Steuerdatei(), steuerEt);
+            ASSERT_TRUE(m->CmdPrint(1).Enabled());
+            klicken(m->CmdPrint(1));
+            klicken(m->CmdClose);
+        });
+        f.menEtDruck_Click(1);
+        qtbackend::processEvents();
+        com::registerLocalServer(textserver::kTextoraProgId, textserver::kTextoraClsid,
+                                 (tmp_ / "Korvane" / "Textora").string());
+    }
     ASSERT_TRUE(fs::exists(steuerEt));
+    // The text server showed its print dialog, and the labels of the three
+    // addresses reached the PDF printer.
+    EXPECT_NE(korvaneqt::dateiLesen(fensterLog).find("| Drucken |"), std::string::npos)
+        << korvaneqt::dateiLesen(fensterLog);
+    std::string etiketten;
+    for (const auto& e : fs::directory_iterator(heim / "Documents"))
+        if (e.path().extension() == ".pdf")
+            etiketten += base::test::commandOutput("pdftotext '" + e.path().string() + "' -");
+    for (const char* name : {"Hochbau Gruber GmbH", "Adler & Söhne Baumeister"})
+        EXPECT_NE(etiketten.find(name), std::string::npos) << name << " in " << etiketten;
 
     // Serial letters: 1 Erstellen (the editor), the letter opened, 2
     // Erstellen, 3 E-Mail, "Alle senden".
