@@ -573,8 +573,12 @@ TEST_F(Adressweg, AnAddressAddedAtAnotherWorkstationMovesNothingUnderTheOpenWind
         }
     } ende{b, los[1], fertig[0]};
 
+    // A shows ZIMMEREI, the last address, when B adds.
     address::ADRBearbeitenFrm& f = öffnen();
     ASSERT_EQ(f.LMatch.Caption(), "ADLER");
+    klickeWerkzeug(f.ToBa1, "ID_Last");
+    qtbackend::processEvents();
+    ASSERT_EQ(f.LMatch.Caption(), "ZIMMEREI");
     ASSERT_EQ(write(los[1], "G", 1), 1);
     pollfd p{fertig[0], POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 30000), 1) << "workstation B did not add";
