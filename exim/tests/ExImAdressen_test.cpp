@@ -59,6 +59,17 @@ protected:
         return *store;
     }
     std::string res(int n) const { return lang::Sprache().ResS(n); }
+    // A text file that updates A1 (Ort "Linz", Name "Neu") and adds N1,
+    // imported with new records and updates of the place only.
+    void ortUndNameImportieren()
+    {
+        writeFile(dir + "ADR.TXT", base::toAnsi("Match\tOrt\tName\r\nA1\tLinz\tNeu\r\nn1\tGraz\tNord\r\n"));
+        auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
+                            {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(1005) + " 1 <==> Name"});
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        auto o = optionen(true, false, {10});
+        l.ExImDurchfuehren(o);
+    }
     std::string tmp() const { return core::glTmpPf + "Adressexport.tmp"; }
     std::unique_ptr<address::ADRV3Cls> store;
 };
@@ -105,12 +116,7 @@ TEST_F(AdressenTest, UpdateKeepsContactPersonsAndNewAddressStartsEmpty)
     store->DimAdrBraPtr();
     store->PutAdrBra(bra);
     store->PutADR();
-    writeFile(dir + "ADR.TXT", base::toAnsi("Match\tOrt\tName\r\nA1\tLinz\tNeu\r\nn1\tGraz\tNord\r\n"));
-    auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
-                        {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(1005) + " 1 <==> Name"});
-    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
-    auto o = optionen(true, false, {10});
-    l.ExImDurchfuehren(o);
+    ortUndNameImportieren();
     // The import that ended well says so with the information icon.
     ASSERT_FALSE(ui.messageBoxes().empty());
     EXPECT_EQ(ui.messageBoxes().back().style & 0x70, forms::vbInformation);
@@ -141,12 +147,7 @@ TEST_F(AdressenTest, AnImportWithNoWindowOpenStoresItsUpdates)
     add("A1", "Alpha", "Wien", "AT", "Huber");
     store->CloseADR();
     store.reset();
-    writeFile(dir + "ADR.TXT", base::toAnsi("Match\tOrt\tName\r\nA1\tLinz\tNeu\r\nn1\tGraz\tNord\r\n"));
-    auto& l = neuerLauf(51, 0, dir + "ADR.TXT",
-                        {res(5115) + " <==> Match", res(5855) + " <==> Ort", res(1005) + " 1 <==> Name"});
-    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
-    auto o = optionen(true, false, {10});
-    l.ExImDurchfuehren(o);
+    ortUndNameImportieren();
     ASSERT_FALSE(ui.messageBoxes().empty());
     EXPECT_EQ(ui.messageBoxes().back().style & 0x70, forms::vbInformation);
     store = std::make_unique<address::ADRV3Cls>();

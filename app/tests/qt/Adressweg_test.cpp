@@ -502,6 +502,28 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
     leser.CloseADR();
 }
 
+// An address stored through an address object of its own, as another
+// workstation stores one; false when it could not be added.
+bool hinzufügen(const std::string& match, const std::string& name)
+{
+    address::ADRV3Cls a;
+    if (!a.OpenADR(100)) {
+        a.CloseADR();
+        return false;
+    }
+    std::string m = match;
+    const std::int32_t n = a.NewADR(m);
+    if (n > 0) {
+        a.GetIndexADR();
+        std::int32_t nr = n;
+        a.GetADR(nr);
+        a.setNam1(name);
+        a.PutADR();
+    }
+    a.CloseADR();
+    return n > 0;
+}
+
 // Two workstations on one address folder: workstation B, a process of its
 // own, adds AABAU in front of every address while A's address window is
 // open. In A, F2, ZIMMEREI typed ahead in the list and taken: A shows
@@ -511,18 +533,7 @@ TEST_F(Adressweg, ThreeAddressesTypedIntoAnEmptyStoreAreStoredFieldByFieldAndSho
 TEST_F(Adressweg, AnAddressAddedAtAnotherWorkstationMovesNothingUnderTheOpenWindow)
 {
     anlegen();
-    {
-        address::ADRV3Cls z;
-        ASSERT_TRUE(z.OpenADR(100));
-        std::string m = "ZIMMEREI";
-        std::int32_t n = z.NewADR(m);
-        ASSERT_GT(n, 0);
-        z.GetIndexADR();
-        z.GetADR(n);
-        z.setNam1("Zimmerei Holzer");
-        z.PutADR();
-        z.CloseADR();
-    }
+    ASSERT_TRUE(hinzufügen("ZIMMEREI", "Zimmerei Holzer"));
     // Workstation B: forked while this process holds none of the address
     // files, it opens them itself when told to and adds AABAU.
     int los[2], fertig[2];
@@ -538,18 +549,8 @@ TEST_F(Adressweg, AnAddressAddedAtAnotherWorkstationMovesNothingUnderTheOpenWind
             _exit(6);
         int code = 0;
         try {
-            address::ADRV3Cls a;
-            if (!a.OpenADR(100))
-                _exit(3);
-            std::string m = "AABAU";
-            std::int32_t n = a.NewADR(m);
-            if (n <= 0)
-                _exit(4);
-            a.GetIndexADR();
-            a.GetADR(n);
-            a.setNam1("Aabau Erdbau");
-            a.PutADR();
-            a.CloseADR();
+            if (!hinzufügen("AABAU", "Aabau Erdbau"))
+                code = 4;
         } catch (...) {
             code = 5;
         }
