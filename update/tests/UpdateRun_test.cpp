@@ -761,6 +761,41 @@ TEST_F(UpdateRunTest, SecondClientOnTheSameDownloadFolderRefused)
     EXPECT_TRUE(requests().empty());
 }
 
+// The lock file of a run that was killed stays behind, but its lock went
+// with the process: the next run goes ahead, as it does after a run that
+// was killed while it held the lock in a process of its own.
+TEST_F(UpdateRunTest, TheLockFileOfAKilledRunDoesNotStopTheNext)
+{
+    answer({}, 2);
+    ::mkdir((client + "/downloads").c_str(), 0700);
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        const int fd = ::open((client + "/downloads.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    // Once the child holds the lock, it is killed.
+    for (int i = 0; i < 500; ++i) {
+        const int probe = ::open((client + "/downloads.lock").c_str(), O_RDWR);
+        const bool held = probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (held)
+            break;
+        ::usleep(10000);
+    }
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ASSERT_TRUE(exists(client + "/downloads.lock"));
+    const RunResult r = runOnce(config());
+    EXPECT_FALSE(r.refused);
+    EXPECT_EQ(r.errorCode, 2);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Sie verfügen über die aktuellste Version!");
+}
+
 // The names left in a folder.
 std::vector<std::string> namesIn(const std::string& folder)
 {
