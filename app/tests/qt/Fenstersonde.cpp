@@ -1,11 +1,12 @@
 // Preloaded into a program that the administrator's road starts from an
-// installed program folder: on the program's first exposed window it
-// appends the window's title and a line break to the file that
+// installed program folder: each window of the program, when first
+// exposed, appends its title and a line break to the file that
 // FENSTERSONDE_DATEI names. The program runs on, so that the road can read
 // what it has loaded and then end it.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QSet>
 #include <QWindow>
 
 #include <cstdio>
@@ -17,9 +18,9 @@ class Sonde : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!gemeldet_ && event->type() == QEvent::Expose) {
-            if (auto* w = qobject_cast<QWindow*>(watched); w && w->isExposed()) {
-                gemeldet_ = true;
+        if (event->type() == QEvent::Expose) {
+            if (auto* w = qobject_cast<QWindow*>(watched); w && w->isExposed() && !gemeldet_.contains(w)) {
+                gemeldet_.insert(w);
                 if (const char* datei = std::getenv("FENSTERSONDE_DATEI")) {
                     if (FILE* f = std::fopen(datei, "a")) {
                         std::fprintf(f, "%s\n", w->title().toUtf8().constData());
@@ -32,7 +33,7 @@ public:
     }
 
 private:
-    bool gemeldet_ = false;
+    QSet<QWindow*> gemeldet_;
 };
 
 void einsetzen()

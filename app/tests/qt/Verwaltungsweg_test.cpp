@@ -470,11 +470,11 @@ TEST_F(Verwaltungsweg, DieInstallationLäuftOhneDenCheckout)
     struct Fensterprogramm {
         const char* name;
         std::vector<std::string> schalter;
-        std::string titel;  // the start of its first window's title
+        std::string titel;  // the start of its main window's title
     };
     const Fensterprogramm programme[] = {
-        {"Korvane", {}, ""},
-        {"Diagvel", {}, ""},
+        {"Korvane", {}, "Zelm Custra"},
+        {"Diagvel", {}, "Lokales Profil - Quillmarode Diagnose"},
         {"Novalink", {std::begin(schalter), std::end(schalter)}, "Novalink"},
     };
     for (const Fensterprogramm& p : programme) {
@@ -488,13 +488,16 @@ TEST_F(Verwaltungsweg, DieInstallationLäuftOhneDenCheckout)
         const fs::path err = tmp_ / (std::string(p.name) + ".err");
         const pid_t pid = setuptest::spawnLogged(starte(w), tmp_ / (std::string(p.name) + ".out"), err);
         ASSERT_GT(pid, 0);
-        const bool gezeigt = waitUntil(tmp_, [&] { return !slurp(gemeldet).empty(); }, std::chrono::milliseconds(60000));
+        // Its main window shows (a splash or a message box before it is no
+        // proof that it started).
+        const bool gezeigt = waitUntil(
+            tmp_, [&] { return ("\n" + slurp(gemeldet)).find("\n" + p.titel) != std::string::npos; },
+            std::chrono::milliseconds(60000));
         int status = 0;
         const bool läuft = ::waitpid(pid, &status, WNOHANG) == 0;
-        EXPECT_TRUE(gezeigt) << slurp(err);
+        EXPECT_TRUE(gezeigt) << slurp(gemeldet) << slurp(err);
         EXPECT_TRUE(läuft) << "ended with " << status << ": " << slurp(err);
         if (läuft) {
-            EXPECT_EQ(slurp(gemeldet).rfind(p.titel, 0), 0u) << slurp(gemeldet);
             nichtsAusDemCheckout(pid, p.name);
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
