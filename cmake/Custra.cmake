@@ -34,6 +34,8 @@ endfunction()
 function(custra_install target)
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   install(TARGETS ${target} RUNTIME DESTINATION . LIBRARY DESTINATION .)
+  # Tests that install need every installed target built.
+  set_property(GLOBAL APPEND PROPERTY CUSTRA_INSTALLED_TARGETS ${target})
 endfunction()
 
 # custra_tests(<name> DEPS <targets...>)

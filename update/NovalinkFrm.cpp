@@ -234,14 +234,31 @@ bool NovalinkFrm::startSteps()
     Option1(1).setEnabled(kinds.distributableEnabled);
     Option1(kinds.thisPcSelected ? 0 : 1).setValue(true);
 
-    if (utilor_->GetProcessCount("novalink") > 1)
-        return stop("Novalink wird bereits ausgeführt!");
     // Only the programs of this installation's program folder hold its
     // files open: those are counted, each named with its user. Without a
     // program folder the library counts every program of the name.
     std::string programFolder = settings_.folders["glExePf"];
     if (!programFolder.empty() && programFolder.back() != '/')
         programFolder += '/';
+    // Another client of this installation: this very program file (the
+    // user's copy, or the installed client started by hand) or the
+    // installation's client. Clients of other installations, which the
+    // library's count by name takes in as well, update other files.
+    if (programFolder.empty()) {
+        if (utilor_->GetProcessCount("novalink") > 1)
+            return stop("Novalink wird bereits ausgeführt!");
+    } else {
+        std::string others;
+        std::vector<int> seen;
+        for (const std::string& p : {std::string("/proc/self/exe"), programFolder + "Novalink"})
+            for (const files::RunningProgram& r : files::processesOf(p))
+                if (std::find(seen.begin(), seen.end(), r.pid) == seen.end()) {
+                    seen.push_back(r.pid);
+                    others += "\r\nNovalink (Benutzer " + r.user + ", Prozess " + std::to_string(r.pid) + ")";
+                }
+        if (!others.empty())
+            return stop("Novalink wird bereits ausgeführt!\r\n" + others);
+    }
     while (true) {
         bool running = false;
         std::string blocking;

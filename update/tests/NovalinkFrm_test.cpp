@@ -228,6 +228,61 @@ TEST_F(Window, OnlyProgramsOfThisProgramFolderBlockAndEachIsNamed)
     stop(other);
 }
 
+// Another client of this installation ends the start, named with its user
+// and process; a client of another installation (another checkout's
+// Novalink, which the library's count by name takes in) does not.
+TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
+{
+    const std::string mine = tmp.path() + "/prog", theirs = tmp.path() + "/andere";
+    ASSERT_EQ(std::system(("mkdir -p " + mine + " " + theirs + " && cp /bin/sleep " + mine + "/Novalink && cp /bin/sleep " +
+                           theirs + "/Novalink")
+                              .c_str()),
+              0);
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
+    FakeLibrary::clients = 2;  // the library sees the other installation's client
+    auto start = [](const std::string& program) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Until its exec is done the child is not yet that program.
+        for (int i = 0; i < 500 && files::processesOf(program).empty(); ++i)
+            ::usleep(10000);
+        return pid;
+    };
+    auto stop = [](pid_t pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    };
+    const pid_t other = start(theirs + "/Novalink");
+    {
+        forms::TestBackend ui;
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        w.Show();
+        EXPECT_TRUE(w.started());
+        EXPECT_TRUE(ui.messageBoxes().empty());
+    }
+    const pid_t second = start(mine + "/Novalink");
+    ASSERT_FALSE(files::processesOf(mine + "/Novalink").empty());
+    {
+        const passwd* pw = ::getpwuid(::geteuid());
+        ASSERT_NE(pw, nullptr);
+        forms::TestBackend ui;
+        const std::string text = "Novalink wird bereits ausgeführt!\r\n\r\nNovalink (Benutzer " +
+                                 std::string(pw->pw_name) + ", Prozess " + std::to_string(second) + ")";
+        ui.answerMsgBox(forms::vbOK, text);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(startEndsTheClient());
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Novalink beendet ohne Fenster: " + text + "\n");
+        ASSERT_EQ(ui.messageBoxes().size(), 1u);
+        EXPECT_EQ(ui.messageBoxes()[0].text, text);
+    }
+    stop(second);
+    stop(other);
+}
+
 TEST_F(Window, LoadedWindowShowsServersKindsAndOptions)
 {
     registry::setValue(Hive::LocalMachine, commonKey(), "LUServerRecent", Value::string("1"));

@@ -637,6 +637,52 @@ TEST_F(UpdateRunTest, AnswerCodesAndTheirMessages)
     EXPECT_EQ(runOnce(config()).errorCode, 2);
 }
 
+// Two files offered, one of them into a project folder that cannot be
+// written (missing, or a file in the folder's place), before or after the
+// other: the end of the run names the file that failed, never the other,
+// and both targets stay as they were.
+TEST_F(UpdateRunTest, TheFailedCopyNamesTheFileThatFailedInEitherOrder)
+{
+    struct Row {
+        const char* name;
+        bool projectFirst;
+        bool folderIsAFile;
+    };
+    const Row rows[] = {{"project file second, folder missing", false, false},
+                        {"project file first, folder missing", true, false},
+                        {"project file second, a file in the folder's place", false, true},
+                        {"project file first, a file in the folder's place", true, true}};
+    const std::string datum = "16.12.2026 10:00:00";
+    offer("Hinweis.txt", "Hinweis 2026", "glExePf", "", "", "trusted", datum);
+    offer("Gewerke.txt", "Gewerke 2026", "glPrjPf", "", "", "trusted", datum);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        host = Host{};
+        const std::string projects = tmp.path() + "/projekte";
+        std::filesystem::remove_all(projects);
+        if (row.folderIsAFile)
+            base::test::writeFile(projects, "no folder");
+        base::test::writeFile(target + "/Hinweis.txt", "Hinweis 2025");
+        const utimbuf alt{1735725600, 1735725600};  // 01.01.2025
+        ASSERT_EQ(::utime((target + "/Hinweis.txt").c_str(), &alt), 0);
+        ::unlink((target + "/.novalink-stand").c_str());
+        const std::string hinweis = entry("Hinweis.txt", 12, "glExePf", "", datum),
+                          gewerke = entry("Gewerke.txt", 12, "glPrjPf", "", datum);
+        answer(row.projectFirst ? std::vector<std::string>{gewerke, hinweis} : std::vector<std::string>{hinweis, gewerke});
+        RunConfig c = config();
+        c.folders["glPrjPf"] = projects;
+        const RunResult r = runOnce(c);
+        EXPECT_EQ(r.errorCode, 11);
+        EXPECT_TRUE(r.installFailed);
+        EXPECT_TRUE(host.logged("Gewerke.txt konnte nicht kopiert werden!"));
+        EXPECT_FALSE(host.logged("Hinweis.txt konnte nicht kopiert werden!"));
+        EXPECT_FALSE(host.logged("Hinweis.txt wurde erfolgreich kopiert."));
+        EXPECT_EQ(base::test::readFile(target + "/Hinweis.txt"), "Hinweis 2025");
+        EXPECT_EQ(std::filesystem::is_regular_file(projects), row.folderIsAFile);
+    }
+    std::filesystem::remove(tmp.path() + "/projekte");
+}
+
 TEST_F(UpdateRunTest, DeclinedTransferSendsCode9)
 {
     offer("A.DLL", "V4-1\nx");
@@ -713,6 +759,41 @@ TEST_F(UpdateRunTest, SecondClientOnTheSameDownloadFolderRefused)
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0], "Novalink wird bereits ausgeführt!");
     EXPECT_TRUE(requests().empty());
+}
+
+// The lock file of a run that was killed stays behind, but its lock went
+// with the process: the next run goes ahead, as it does after a run that
+// was killed while it held the lock in a process of its own.
+TEST_F(UpdateRunTest, TheLockFileOfAKilledRunDoesNotStopTheNext)
+{
+    answer({}, 2);
+    ::mkdir((client + "/downloads").c_str(), 0700);
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        const int fd = ::open((client + "/downloads.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    // Once the child holds the lock, it is killed.
+    for (int i = 0; i < 500; ++i) {
+        const int probe = ::open((client + "/downloads.lock").c_str(), O_RDWR);
+        const bool held = probe >= 0 && ::flock(probe, LOCK_EX | LOCK_NB) != 0;
+        if (probe >= 0)
+            ::close(probe);
+        if (held)
+            break;
+        ::usleep(10000);
+    }
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    ASSERT_TRUE(exists(client + "/downloads.lock"));
+    const RunResult r = runOnce(config());
+    EXPECT_FALSE(r.refused);
+    EXPECT_EQ(r.errorCode, 2);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], "Sie verfügen über die aktuellste Version!");
 }
 
 // The names left in a folder.

@@ -16,15 +16,20 @@
 #include "diagnostics/DiagvelCommands.h"
 #include "diagnostics/DiagvelDoc.h"
 #include "diagnostics/DiagvelStart.h"
+#include "documents/TXAllgCls.h"
 #include "printserver/PrevoraCls.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/com/Activation.h"
 #include "platform/files/Process.h"
 #include "platform/registry/Registry.h"
 #include "setup/tests/ServiceSupport.h"
+#include "textserver/TextoraProxy.h"
 #include "update/NovalinkStart.h"
 #include "update/UpdateProtocol.h"
 #include "update/tests/LoopbackServer.h"
+
+#include <iostream>
+#include <set>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -376,6 +381,166 @@ TEST_F(Verwaltungsweg, DieEinrichtungInstalliertJedesProgrammUndNovalinkAktualis
         }
         EXPECT_FALSE(fs::exists(fs::path(core::UpdateCopyFolder()) / "downloads" / w.name));
     }
+}
+
+// The files a running process has mapped: its program and every library
+// it loaded.
+std::set<std::string> geladeneDateien(pid_t pid)
+{
+    std::set<std::string> dateien;
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string zeile; std::getline(maps, zeile);)
+        if (const std::size_t at = zeile.find(" /"); at != std::string::npos)
+            dateien.insert(zeile.substr(at + 1));
+    return dateien;
+}
+
+// The words that start a program with the checkout (sources and build
+// folder) out of its reach, as after the checkout was removed or while it
+// is rebuilt: a mount namespace of its own with an empty, read-only folder
+// over each. The program keeps its process id (no fork on the way).
+std::vector<std::string> ohneCheckout(std::vector<std::string> programm)
+{
+    std::vector<std::string> w{"/usr/bin/unshare", "--mount"};
+    if (::geteuid() != 0)
+        w.push_back("--map-root-user");
+    const std::string skript =
+        "mount -t tmpfs -o ro,mode=0755 custra-leer \"$1\" || exit 97\n"
+        "case \"$2\" in \"$1\"/*) ;; *) mount -t tmpfs -o ro,mode=0755 custra-leer \"$2\" || exit 97 ;; esac\n"
+        "shift 2\nexec \"$@\"\n";
+    w.insert(w.end(), {"/bin/sh", "-c", skript, "sh", CUSTRA_SOURCE_DIR, CUSTRA_BINARY_DIR});
+    w.insert(w.end(), programm.begin(), programm.end());
+    return w;
+}
+
+// The installation stands on its own: installed with the build's install
+// rules and set up, its programs start from the program folder while the
+// checkout is out of their reach (as when it is rebuilt or removed), each
+// shows its first window, and none has a file of the checkout mapped. The
+// text server comes through the class table when the editor of the
+// program's documents asks for it.
+TEST_F(Verwaltungsweg, DieInstallationLäuftOhneDenCheckout)
+{
+    const fs::path ordner = tmp_ / "Installiert";
+    const std::string checkout[] = {CUSTRA_SOURCE_DIR "/", CUSTRA_BINARY_DIR "/"};
+    for (const std::string& c : checkout)
+        if ((ordner.string() + "/").rfind(c, 0) == 0)
+            GTEST_SKIP() << "the test's folder " << ordner << " lies in the checkout " << c;
+    // The installation's own settings, as on a machine of its own.
+    setuptest::EnvGuard env;
+    env.set("CUSTRA_REGISTRY_DIR", (tmp_ / "reg-installiert").string());
+    env.set("HOME", (tmp_ / "home").string());
+    env.set("XDG_DATA_HOME", (tmp_ / "home/daten").string());
+    env.set("XDG_CACHE_HOME", (tmp_ / "home/cache").string());
+    env.set("XDG_CONFIG_HOME", (tmp_ / "home/config").string());
+    env.set("CUSTRA_MODAL_LOG", std::nullopt);
+    fs::create_directories(tmp_ / "home");
+    ASSERT_EQ(einrichten(ordner, tmp_ / "einrichten.log"), 0) << slurp(tmp_ / "einrichten.log");
+    registry::setValue(registry::Hive::LocalMachine, novalink::commonKey(), "LUServer(1)",
+                       registry::Value::string("http://127.0.0.1:9"));
+
+    // Started out of the checkout's reach where the machine lets the test
+    // make a mount namespace; elsewhere as they are, with the mapped files
+    // checked all the same.
+    const bool verdeckt =
+        setuptest::runToEnd(ohneCheckout({"/bin/sh", "-c", "test ! -e '" CUSTRA_BINARY_DIR "/bin' && test ! -e '" CUSTRA_SOURCE_DIR
+                                          "/CMakeLists.txt'"}),
+                            tmp_ / "verdeckt.out", tmp_ / "verdeckt.err") == 0;
+    if (!verdeckt)
+        std::cout << "[ HINWEIS  ] the checkout stays in reach (no mount namespace: " << slurp(tmp_ / "verdeckt.err")
+                  << "); the programs' mapped files are checked only\n";
+    auto starte = [&](std::vector<std::string> w) { return verdeckt ? ohneCheckout(std::move(w)) : w; };
+
+    auto nichtsAusDemCheckout = [&](pid_t pid, const std::string& programm) {
+        const std::set<std::string> dateien = geladeneDateien(pid);
+        std::error_code ec;
+        EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec), ordner / programm);
+        EXPECT_TRUE(dateien.count((ordner / programm).string())) << programm;
+        EXPECT_TRUE(dateien.count((ordner / "libUtilor.so").string())) << programm;
+        for (const std::string& d : dateien)
+            for (const std::string& c : checkout)
+                EXPECT_NE(d.rfind(c, 0), 0u) << programm << " has " << d << " mapped";
+    };
+
+    // The window programs, each with the probe that names its first window.
+    const fs::path sonde = tmp_ / "fenstersonde.so";
+    fs::copy_file(FENSTERSONDE, sonde);
+    const std::string schalter[] = {"/gProgName=Zelm Custra", "/gEXEName=Korvane", "/gProgVersion=4.00.012",
+                                    "/User=admin", "/LUStartPrg=Korvane", "/LUUpdateArt="};
+    struct Fensterprogramm {
+        const char* name;
+        std::vector<std::string> schalter;
+        std::string titel;  // the start of its main window's title
+    };
+    const Fensterprogramm programme[] = {
+        {"Korvane", {}, "Zelm Custra"},
+        {"Diagvel", {}, "Lokales Profil - Quillmarode Diagnose"},
+        {"Novalink", {std::begin(schalter), std::end(schalter)}, "Novalink"},
+    };
+    for (const Fensterprogramm& p : programme) {
+        SCOPED_TRACE(p.name);
+        const fs::path gemeldet = tmp_ / (std::string(p.name) + ".fenster");
+        setuptest::EnvGuard sondeEnv;
+        sondeEnv.set("LD_PRELOAD", sonde.string());
+        sondeEnv.set("FENSTERSONDE_DATEI", gemeldet.string());
+        std::vector<std::string> w{(ordner / p.name).string()};
+        w.insert(w.end(), p.schalter.begin(), p.schalter.end());
+        const fs::path err = tmp_ / (std::string(p.name) + ".err");
+        const pid_t pid = setuptest::spawnLogged(starte(w), tmp_ / (std::string(p.name) + ".out"), err);
+        ASSERT_GT(pid, 0);
+        // Its main window shows (a splash or a message box before it is no
+        // proof that it started).
+        const bool gezeigt = waitUntil(
+            tmp_, [&] { return ("\n" + slurp(gemeldet)).find("\n" + p.titel) != std::string::npos; },
+            std::chrono::milliseconds(60000));
+        int status = 0;
+        const bool läuft = ::waitpid(pid, &status, WNOHANG) == 0;
+        EXPECT_TRUE(gezeigt) << slurp(gemeldet) << slurp(err);
+        EXPECT_TRUE(läuft) << "ended with " << status << ": " << slurp(err);
+        if (läuft) {
+            nichtsAusDemCheckout(pid, p.name);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+    }
+
+    // Without a screen the client ends at once and says why.
+    {
+        setuptest::EnvGuard ohneAnzeige;
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            ohneAnzeige.set(v, std::nullopt);
+        std::vector<std::string> w{(ordner / "Novalink").string()};
+        w.insert(w.end(), std::begin(schalter), std::end(schalter));
+        EXPECT_EQ(setuptest::runToEnd(starte(w), tmp_ / "ohne-anzeige.out", tmp_ / "ohne-anzeige.err"), 1);
+        EXPECT_EQ(slurp(tmp_ / "ohne-anzeige.err"),
+                  "Novalink beendet ohne Fenster: keine Anzeige (DISPLAY und WAYLAND_DISPLAY sind nicht gesetzt)\n");
+    }
+
+    // The install service's program answers from there.
+    EXPECT_EQ(setuptest::runToEnd(starte({(ordner / "Sertavo").string(), "-v"}), tmp_ / "sertavo.out",
+                                  tmp_ / "sertavo.err"),
+              0);
+    EXPECT_EQ(slurp(tmp_ / "sertavo.out").rfind("Sertavo Version", 0), 0u) << slurp(tmp_ / "sertavo.out");
+    EXPECT_EQ(slurp(tmp_ / "sertavo.err"), "");
+
+    // The editor of the program's documents, in the program started on the
+    // installation's settings, starts the text server that the class table
+    // names: the installed one.
+    ASSERT_EQ(com::localServerPath("Textora.TextoraCls"), (ordner / "Textora").string());
+    starten();
+    {
+        auto editor = std::make_shared<documents::TXAllgCls>();
+        documents::TextoraPtr tx = std::make_shared<textserver::proxy::TextoraCls>();
+        tx->let("ShowSaveChangesMsg", com::Value(base::Variant(false)));
+        ASSERT_EQ(base::CInt(editor->EditTxFile(2, "", 16, false, "", base::Variant((tmp_ / "home").string()), tx, 2,
+                                                true, "", 0, true, 3, "", "", true, false)),
+                  1);
+        const auto server = files::processesOf((ordner / "Textora").string());
+        ASSERT_EQ(server.size(), 1u);
+        nichtsAusDemCheckout(server[0].pid, "Textora");
+        tx->method("Quit", {com::Value(base::Variant(false)), com::Value(base::Variant(true))});
+    }
+    documents::TXAllgCls::ReleaseClosedClients();
 }
 
 // Diagvel of the installation: the local profile written as a report,
