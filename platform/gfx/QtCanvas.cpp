@@ -15,6 +15,8 @@
 
 #include <QBitmap>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -235,6 +237,7 @@ struct MeasuredFont {
     {
         std::fill(std::begin(advances), std::end(advances), -1.0);
         std::fill(std::begin(asciiPairs), std::end(asciiPairs), std::int8_t(-1));
+        std::fill(std::begin(glyphs), std::end(glyphs), std::int64_t(-1));
     }
     static constexpr char16_t plainEnd = 0x250;
     QFont font;
@@ -250,6 +253,12 @@ struct MeasuredFont {
     double advances[plainEnd];       // of the plain characters; -1: not measured yet
     std::int8_t asciiPairs[128 * 128]; // 1: the pair's width is the sum of both, 0: not, -1: not checked
     std::unordered_map<std::uint32_t, bool> otherPairs;
+    bool faceTried = false;
+    std::optional<QRawFont> ownFace;
+    std::int64_t glyphs[plainEnd];     // of the plain characters in ownFace; -1: not looked up
+    std::vector<double> widths;        // room of glyphRun
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
 
     // Characters whose single advance Qt gives as in any plain text.
     static bool plain(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < plainEnd && c != 0xad); }
@@ -261,10 +270,71 @@ struct MeasuredFont {
             w = metrics.horizontalAdvance(QString(QChar(c)));
         return w;
     }
+    // A pair adds when Qt gives it the width of both characters alone and,
+    // where the face's own glyphs can draw the pair, shapes it as those two
+    // glyphs (no ligature, no other face).
     bool measuredPair(char16_t a, char16_t b)
     {
         const QChar both[] = {QChar(a), QChar(b)};
-        return metrics.horizontalAdvance(QString(both, 2)) == advance(a) + advance(b);
+        const QString pair(both, 2);
+        if (metrics.horizontalAdvance(pair) != advance(a) + advance(b))
+            return false;
+        if (!face() || !glyph(a) || !glyph(b))
+            return true;
+        QTextLayout layout(pair, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QList<QGlyphRun> shaped = layout.glyphRuns();
+        return shaped.size() == 1 && shaped[0].glyphIndexes() == QList<quint32>{glyph(a), glyph(b)};
+    }
+
+    // The font's own face, for drawing plain texts as glyph runs: none for a
+    // symbol font or a decorated one (Qt draws the lines of those itself).
+    const QRawFont* face()
+    {
+        if (!faceTried) {
+            faceTried = true;
+            if (!symbolGlyphs && !font.underline() && !font.strikeOut() && !font.overline()) {
+                QRawFont raw = QRawFont::fromFont(font);
+                if (raw.isValid())
+                    ownFace = std::move(raw);
+            }
+        }
+        return ownFace ? &*ownFace : nullptr;
+    }
+    // The face's glyph of a plain character, 0 when it has none.
+    quint32 glyph(char16_t c)
+    {
+        std::int64_t& g = glyphs[c];
+        if (g < 0) {
+            const QList<quint32> ids = ownFace->glyphIndexesForString(QString(QChar(c)));
+            g = ids.size() == 1 ? ids[0] : 0;
+        }
+        return static_cast<quint32>(g);
+    }
+    // text as one run of the face's glyphs at the advances Qt gives them,
+    // or false when the text needs Qt's shaping.
+    bool glyphRun(const QString& text, QGlyphRun& run)
+    {
+        if (!face())
+            return false;
+        widths.clear();
+        if (!prefixWidths(text, &widths))
+            return false;
+        runGlyphs.resize(text.size());
+        runPositions.resize(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const quint32 g = glyph(text.at(i).unicode());
+            if (!g)
+                return false;
+            runGlyphs[i] = g;
+            runPositions[i] = QPointF(i ? widths[std::size_t(i - 1)] : 0.0, 0.0);
+        }
+        run.setRawFont(*ownFace);
+        run.setGlyphIndexes(runGlyphs);
+        run.setPositions(runPositions);
+        return true;
     }
     bool pairAdds(char16_t a, char16_t b)
     {
@@ -493,9 +563,31 @@ public:
             path_.lineTo(to);
             return;
         }
+        if (pixelRun(from, to))
+            return;
         QPainterPath path(from);
         path.lineTo(to);
         output(path, false, true);
+    }
+    // A thin solid line across or down, rightwards or downwards, on a
+    // painter that maps a canvas pixel to one device pixel: the pixels the
+    // pen draws (the end point left out) filled as a rectangle, which the
+    // raster engine does without stroking a path. false for other lines.
+    bool pixelRun(QPointF from, QPointF to)
+    {
+        const bool across = from.y() == to.y() && from.x() < to.x();
+        const bool down = from.x() == to.x() && from.y() < to.y();
+        if ((!across && !down) || s_.rop != Rop2::CopyPen || s_.pen.style != PenStyle::Solid || s_.pen.geometric ||
+            penWidth(s_.pen) > 1.0)
+            return false;
+        const QTransform& t = p_.deviceTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::round(t.dx()) || t.dy() != std::round(t.dy()))
+            return false;
+        prepare();
+        p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p_.fillRect(across ? QRectF(from.x(), from.y(), to.x() - from.x(), 1) : QRectF(from.x(), from.y(), 1, to.y() - from.y()),
+                    toQColor(s_.pen.color));
+        return true;
     }
     void polyline(std::span<const Point> points) override
     {
@@ -865,7 +957,7 @@ public:
         const bool mnemonics = (format & dt::NoPrefix) == 0;
         const bool single = (format & dt::SingleLine) != 0;
         const bool expandTabs = (format & dt::ExpandTabs) != 0;
-        const double tabWidth = 8 * std::max(1.0, std::round(m.averageCharWidth()));
+        const double tabWidth = expandTabs ? 8 * std::max(1.0, std::round(m.averageCharWidth())) : 0.0;
         const QPointF corner = toDevice(r.left, r.top);
         const QPointF far = toDevice(r.right, r.bottom);
         const QRectF box = QRectF(corner, far).normalized();
@@ -873,7 +965,7 @@ public:
         auto width = [&](const QString& line) {
             const QString shown = mnemonics ? stripMnemonics(line) : line;
             if (!expandTabs || !shown.contains(u'\t'))
-                return m.horizontalAdvance(shown);
+                return mf.width(shown);
             double x = 0;
             const QStringList parts = shown.split(u'\t');
             for (qsizetype i = 0; i < parts.size(); ++i) {
@@ -947,7 +1039,7 @@ public:
                 x = box.left() + (box.width() - w) / 2;
             else if (format & dt::Right)
                 x = box.right() - w;
-            drawRun(QPointF(x, y), line, w, m, qf, mnemonics, expandTabs, tabWidth);
+            drawRun(QPointF(x, y), line, w, mf, mnemonics, expandTabs, tabWidth);
             y += lineHeight;
         }
         if (!pathOpen_)
@@ -1284,12 +1376,26 @@ private:
     {
         const Font& f = s_.font;
         const QPaintDevice* device = p_.device();
-        MeasuredFontKey key{f.faceName, f.height,      f.width,       f.weight,  f.italic, f.underline,
-                            f.strikeOut, std::abs(scaleX()), std::abs(scaleY()), caps_.dpiY,
-                            device ? device->logicalDpiY() : 0, embedsFonts()};
+        const double sx = std::abs(scaleX()), sy = std::abs(scaleY());
+        const int deviceDpi = device ? device->logicalDpiY() : 0;
+        const bool embeds = embedsFonts();
+        // Texts come mostly in the font of the text before: that one is
+        // compared field by field before the cache is searched.
+        if (lastMeasured_) {
+            const MeasuredFontKey& k = *lastKey_;
+            if (std::get<1>(k) == f.height && std::get<2>(k) == f.width && std::get<3>(k) == f.weight &&
+                std::get<4>(k) == f.italic && std::get<5>(k) == f.underline && std::get<6>(k) == f.strikeOut &&
+                std::get<7>(k) == sx && std::get<8>(k) == sy && std::get<9>(k) == caps_.dpiY &&
+                std::get<10>(k) == deviceDpi && std::get<11>(k) == embeds && std::get<0>(k) == f.faceName)
+                return *lastMeasured_;
+        }
+        MeasuredFontKey key{f.faceName, f.height, f.width, f.weight, f.italic, f.underline,
+                            f.strikeOut, sx, sy, caps_.dpiY, deviceDpi, embeds};
         auto it = measuredFonts.find(key);
         if (it == measuredFonts.end())
             it = measuredFonts.emplace(std::move(key), std::make_unique<MeasuredFont>(qfont(), device)).first;
+        lastKey_ = &it->first;
+        lastMeasured_ = it->second.get();
         return *it->second;
     }
 
@@ -1336,9 +1442,11 @@ private:
     }
 
     // One line of DrawText at device point topLeft.
-    void drawRun(QPointF topLeft, const QString& line, double w, const QFontMetricsF& m, const QFont& qf, bool mnemonics,
-                 bool expandTabs, double tabWidth)
+    void drawRun(QPointF topLeft, const QString& line, double w, MeasuredFont& mf, bool mnemonics, bool expandTabs,
+                 double tabWidth)
     {
+        const QFontMetricsF& m = mf.metrics;
+        const QFont& qf = mf.font;
         QString shown = mnemonics ? stripMnemonics(line) : line;
         const LineMetrics lm = lineMetrics(m);
         if (runs_) {
@@ -1377,6 +1485,12 @@ private:
             // Qt underlines the marked character as the runtime does.
             p_.drawText(QRectF(topLeft, QSizeF(w + 2, lm.height + 1)),
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, line);
+            return;
+        }
+        // A plain text goes to the painter as the glyphs Qt would shape it
+        // into, at the same advances, instead of being shaped once more.
+        if (mf.glyphRun(shown, glyphRun_)) {
+            p_.drawGlyphRun(topLeft + QPointF(0, lm.ascent), glyphRun_);
             return;
         }
         p_.drawText(topLeft + QPointF(0, lm.ascent), shown);
@@ -1583,6 +1697,10 @@ private:
     DcState s_;
     std::vector<DcState> stack_;
     bool clipDirty_ = true;
+    QGlyphRun glyphRun_; // room of drawRun
+    // The entry of measuredFonts that measured() found last.
+    mutable const MeasuredFontKey* lastKey_ = nullptr;
+    mutable MeasuredFont* lastMeasured_ = nullptr;
     QPainterPath path_; // device pixels
     bool pathOpen_ = false; // between beginPath and endPath
     bool pathDone_ = false; // a closed path waits to be used

@@ -6,6 +6,8 @@
 
 #include "platform/base/Error.h"
 
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlreader.h>
 
 #include <cstdio>
@@ -205,6 +207,26 @@ struct Reader::Impl {
         return len >= 5 && std::memcmp(p, "<?xml", 5) == 0;
     }
 
+    // Nodes that a shorter tree left over, kept with their room for the
+    // next longer one: an address with fewer contact persons than the one
+    // before does not free what the next with more would allocate again.
+    std::vector<Node> spare;
+    void grow(std::vector<Node>& children)
+    {
+        if (spare.empty()) {
+            children.emplace_back();
+            return;
+        }
+        children.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    void shrink(std::vector<Node>& children, std::size_t n)
+    {
+        for (std::size_t k = n; k < children.size(); ++k)
+            spare.push_back(std::move(children[k]));
+        children.resize(n);
+    }
+
     // Reads the current node and, for an element, its subtree into node.
     // The node's strings and children are reused: a caller that hands the
     // same node to every next() keeps their room from one child of the root
@@ -226,7 +248,7 @@ struct Reader::Impl {
         case XML_READER_TYPE_WHITESPACE:
         case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
             node.type = NodeType::Text;
-            node.children.clear();
+            shrink(node.children, 0);
             setze(node.value, xmlTextReaderConstValue(reader));
             if (node.value.size() > limits.maxText) {
                 fail(kErrTextLength, "Ein Text der Datei ist zu lang");
@@ -235,12 +257,12 @@ struct Reader::Impl {
             return true;
         case XML_READER_TYPE_COMMENT:
             node.type = NodeType::Comment;
-            node.children.clear();
+            shrink(node.children, 0);
             setze(node.value, xmlTextReaderConstValue(reader));
             return true;
         case XML_READER_TYPE_PROCESSING_INSTRUCTION:
             node.type = NodeType::ProcessingInstruction;
-            node.children.clear();
+            shrink(node.children, 0);
             setze(node.name, xmlTextReaderConstName(reader));
             setze(node.value, xmlTextReaderConstValue(reader));
             return true;
@@ -250,7 +272,7 @@ struct Reader::Impl {
         node.type = NodeType::Element;
         setze(node.name, xmlTextReaderConstName(reader));
         if (xmlTextReaderIsEmptyElement(reader) == 1) {
-            node.children.clear();
+            shrink(node.children, 0);
             return true;
         }
         std::size_t ownText = 0;
@@ -260,17 +282,17 @@ struct Reader::Impl {
             if (typ == XML_READER_TYPE_END_ELEMENT)
                 break;
             if (n == node.children.size())
-                node.children.emplace_back();
+                grow(node.children);
             Node& c = node.children[n];
             if (!build(c)) {
-                node.children.resize(n);
+                shrink(node.children, n);
                 return false;
             }
             if (c.type == NodeType::Text) {
                 ownText += c.value.size();
                 if (ownText > limits.maxText) {
                     fail(kErrTextLength, "Ein Text der Datei ist zu lang");
-                    node.children.resize(n);
+                    shrink(node.children, n);
                     return false;
                 }
                 // Adjacent text pieces form one text node.
@@ -283,7 +305,7 @@ struct Reader::Impl {
             }
             ++n;
         }
-        node.children.resize(n);
+        shrink(node.children, n);
         if (failed)
             return false;
         if (hasElements)
@@ -389,8 +411,111 @@ bool Reader::next(Node& node) { return impl_->next(node); }
 bool Reader::failed() const { return impl_->failed; }
 const ParseError& Reader::error() const { return impl_->error; }
 
+namespace {
+
+// A quick pass over the whole file with libxml2's SAX parser, which builds
+// nothing: true when the file is well formed, has no document type and
+// none of what the reader refuses could apply (no element as deep as the
+// limit, no element's own text as long as it), with the root's child nodes
+// counted as the reader hands them. false whenever any of that is in
+// doubt; the reader's own walk then decides and says where it broke.
+struct QuickScan {
+    Limits limits;
+    long count = 0;
+    int depth = 0;            // of the open element; the root is 1
+    bool doubt = false;
+    std::vector<std::size_t> ownText;  // per open element
+
+    static QuickScan& of(void* ctx) { return *static_cast<QuickScan*>(static_cast<xmlParserCtxtPtr>(ctx)->_private); }
+    static void start(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                      const xmlChar**)
+    {
+        QuickScan& q = of(ctx);
+        if (++q.depth == 2)
+            ++q.count;
+        if (q.depth >= q.limits.maxDepth)
+            q.doubt = true;
+        q.ownText.push_back(0);
+    }
+    static void end(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        QuickScan& q = of(ctx);
+        --q.depth;
+        if (!q.ownText.empty())
+            q.ownText.pop_back();
+    }
+    static void text(void* ctx, const xmlChar* ch, int len)
+    {
+        QuickScan& q = of(ctx);
+        if (q.ownText.empty() || (q.ownText.back() += std::size_t(len)) >= q.limits.maxText)
+            q.doubt = true;
+        // Text among the addresses other than indentation is rare: the
+        // reader's walk counts it.
+        if (q.depth == 1 && !whitespaceOnly(std::string_view(reinterpret_cast<const char*>(ch), std::size_t(len))))
+            q.doubt = true;
+    }
+    static void other(void* ctx, const xmlChar*, const xmlChar*)
+    {
+        QuickScan& q = of(ctx);
+        if (q.depth == 1)
+            ++q.count;
+    }
+    static void comment(void* ctx, const xmlChar*)
+    {
+        QuickScan& q = of(ctx);
+        if (q.depth == 1)
+            ++q.count;
+    }
+    static void subset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { of(ctx).doubt = true; }
+    static void reference(void* ctx, const xmlChar*) { of(ctx).doubt = true; }
+    static void problem(void* ctx, xmlErrorPtr) { of(ctx).doubt = true; }
+
+    bool run(const std::string& path)
+    {
+        xmlSAXHandler h;
+        std::memset(&h, 0, sizeof h);
+        h.initialized = XML_SAX2_MAGIC;
+        h.startElementNs = &QuickScan::start;
+        h.endElementNs = &QuickScan::end;
+        h.characters = &QuickScan::text;
+        h.ignorableWhitespace = &QuickScan::text;
+        h.cdataBlock = &QuickScan::text;
+        h.comment = &QuickScan::comment;
+        h.processingInstruction = &QuickScan::other;
+        h.internalSubset = &QuickScan::subset;
+        h.externalSubset = &QuickScan::subset;
+        h.reference = &QuickScan::reference;
+        h.serror = &QuickScan::problem;
+        xmlParserCtxtPtr ctxt = xmlCreateFileParserCtxt(path.c_str());
+        if (!ctxt)
+            return false;
+        xmlSAXHandlerPtr own = ctxt->sax;
+        ctxt->sax = &h;
+        ctxt->_private = this;
+        ctxt->userData = ctxt;
+        xmlCtxtUseOptions(ctxt, kParseOptions);
+        const int r = xmlParseDocument(ctxt);
+        const bool wellFormed = r == 0 && ctxt->wellFormed && ctxt->errNo == 0;
+        ctxt->sax = own;
+        xmlFreeParserCtxt(ctxt);
+        return wellFormed && !doubt;
+    }
+};
+
+} // namespace
+
 bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseError& error, Limits limits)
 {
+    QuickScan quick;
+    quick.limits = limits;
+    if (quick.run(path)) {
+        Reader r(limits);
+        if (r.open(path)) {
+            prolog = r.prolog();
+            childCount = quick.count;
+            return true;
+        }
+    }
     Reader r(limits);
     childCount = 0;
     if (!r.open(path)) {

@@ -189,7 +189,30 @@ TEST_F(XmlTest, TheCheckRefusesAndCountsWhatReadingTheChildrenDoes)
     for (int i = 0; i < 40; ++i)
         tief += "</b>";
     tief += "</r>";
+    // Nested as deep as the limit allows, and one level more (empty, so
+    // that only the text of the deeper one would be refused).
+    std::string amRand = "<r>", darüber = "<r>";
+    for (int i = 0; i < 30; ++i)
+        amRand += "<b>";
+    amRand += "x";
+    for (int i = 0; i < 30; ++i)
+        amRand += "</b>";
+    amRand += "</r>";
+    for (int i = 0; i < 31; ++i)
+        darüber += "<b>";
+    for (int i = 0; i < 31; ++i)
+        darüber += "</b>";
+    darüber += "</r>";
+    std::string darüberMitText = darüber;
+    darüberMitText.insert(darüberMitText.find("</b>"), "x");
     const std::string faelle[] = {
+        amRand,
+        darüber,
+        darüberMitText,
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<r V=\"4.00\">\n<a>\xE4</a>\n<!-- k -->\n<a><b>x</b></a>\n</r>\n",
+        "<r>\n<a/>\n<?pi x?>\n<!--c-->\n<a>1</a><a><![CDATA[<&>]]></a>\n</r>",
+        "<r><a>1234567</a><a>12345678</a></r>",
+        "<r><a>&lt;&#65;&gt;</a></r>",
         "<r><a>1</a>\n  <a><b>2</b>x</a>\n</r>\n",
         "<r/>",
         "<r>\n  <!-- vorne -->\n  <?pi daten?>\n  text\n  <a/>\n</r>",
