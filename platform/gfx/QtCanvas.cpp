@@ -15,13 +15,16 @@
 
 #include <QBitmap>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -305,6 +308,107 @@ struct MeasuredFont {
         return metrics.horizontalAdvance(text);
     }
     double last = 0; // the width of the last text prefixWidths took
+
+    // The glyph run that QPainter::drawText makes of a plain text at point
+    // at on device, so that a text played again and again (metafile
+    // records into PDF pages) is not shaped anew each time. Each character's
+    // glyph comes from Qt's shaping of it alone and each neighbouring pair is
+    // checked once to shape as the two apart (the same glyphs, the second
+    // one advance after the first), as the widths above are. drawText starts
+    // at the point cut to whole 64ths of a pixel and adds each advance.
+    // False for a text that needs Qt's shaping (other characters, a
+    // ligature, a glyph of a fallback font).
+    bool glyphRun(const QString& text, const QPaintDevice* device, QPointF at, QGlyphRun& run)
+    {
+        if (!glyphs)
+            glyphs = std::make_unique<Glyphs>(QRawFont::fromFont(QFont(font, device)));
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(text.size());
+        positions.reserve(text.size());
+        std::int64_t x = static_cast<std::int64_t>(at.x() * 64);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (!plain(c))
+                return false;
+            const std::int32_t g = glyphOf(c, device);
+            if (g < 0 || (i > 0 && !glyphsApart(text.at(i - 1).unicode(), c, device)))
+                return false;
+            indexes.push_back(static_cast<quint32>(g));
+            positions.push_back(QPointF(static_cast<double>(x) / 64, at.y()));
+            x += std::llround(advance(c) * 64);
+        }
+        run.setRawFont(glyphs->raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        return true;
+    }
+
+private:
+    struct Glyphs {
+        explicit Glyphs(QRawFont r) : raw(std::move(r))
+        {
+            std::fill(std::begin(of), std::end(of), -1);
+            std::fill(std::begin(asciiPairs), std::end(asciiPairs), std::int8_t(-1));
+        }
+        QRawFont raw; // the font's own engine on the device, without fallbacks
+        std::int32_t of[plainEnd]; // the glyph of a plain character; -1: not shaped yet, -2: none of its own
+        std::int8_t asciiPairs[128 * 128]; // 1: the pair shapes apart, 0: not, -1: not checked
+        std::unordered_map<std::uint32_t, bool> otherPairs;
+    };
+    std::unique_ptr<Glyphs> glyphs;
+
+    // Qt's shaping of text on device as one line: its glyphs and positions,
+    // when they are one run of the font's own engine.
+    bool shaped(const QString& text, const QPaintDevice* device, QList<quint32>& indexes, QList<QPointF>& positions)
+    {
+        QTextLayout layout(text, font, device);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            return false;
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() != 1 || runs.front().rawFont() != glyphs->raw)
+            return false;
+        indexes = runs.front().glyphIndexes();
+        positions = runs.front().positions();
+        return indexes.size() == text.size() && positions.size() == text.size();
+    }
+    std::int32_t glyphOf(char16_t c, const QPaintDevice* device)
+    {
+        std::int32_t& g = glyphs->of[c];
+        if (g == -1) {
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+            g = shaped(QString(QChar(c)), device, indexes, positions) ? static_cast<std::int32_t>(indexes.front()) : -2;
+        }
+        return g;
+    }
+    bool shapedApart(char16_t a, char16_t b, const QPaintDevice* device)
+    {
+        const QChar both[] = {QChar(a), QChar(b)};
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        return shaped(QString(both, 2), device, indexes, positions) &&
+               indexes[0] == static_cast<quint32>(glyphOf(a, device)) &&
+               indexes[1] == static_cast<quint32>(glyphOf(b, device)) && positions[0].y() == positions[1].y() &&
+               positions[1].x() - positions[0].x() == advance(a);
+    }
+    bool glyphsApart(char16_t a, char16_t b, const QPaintDevice* device)
+    {
+        if (a < 128 && b < 128) {
+            std::int8_t& known = glyphs->asciiPairs[a * 128 + b];
+            if (known < 0)
+                known = shapedApart(a, b, device) ? 1 : 0;
+            return known == 1;
+        }
+        const std::uint32_t code = (std::uint32_t(a) << 16) | b;
+        auto it = glyphs->otherPairs.find(code);
+        if (it == glyphs->otherPairs.end())
+            it = glyphs->otherPairs.emplace(code, shapedApart(a, b, device)).first;
+        return it->second;
+    }
 };
 
 // What a canvas's font turns into: the font's fields, the canvas's scales
@@ -329,6 +433,9 @@ char16_t symbolEquivalent(char16_t c)
 
 // The family that draws what a symbol font lacks.
 constexpr const char* kSymbolFallbackFamily = "DejaVu Sans";
+
+std::atomic<bool> pdfGlyphRuns{true};
+std::atomic<int> pdfGlyphRunLines{0};
 
 using MeasuredFontKey = std::tuple<std::string, int, int, int, bool, bool, bool, double, double, int, int, bool>;
 
@@ -807,7 +914,7 @@ public:
                 p_.fillRect(QRectF(x0, baseline - lm.ascent, w, lm.height), toQColor(s_.bkColor));
             p_.setFont(qf);
             p_.setPen(toQColor(s_.textColor));
-            p_.drawText(QPointF(x0, baseline), s);
+            drawLine(mf, QPointF(x0, baseline), s);
             p_.setTransform(base_);
         }
         if (updateCp) {
@@ -870,14 +977,16 @@ public:
         const QPointF far = toDevice(r.right, r.bottom);
         const QRectF box = QRectF(corner, far).normalized();
 
+        // Widths from the font's kept advances (Qt's measure where the text
+        // needs shaping): word breaking measures every candidate line.
         auto width = [&](const QString& line) {
             const QString shown = mnemonics ? stripMnemonics(line) : line;
             if (!expandTabs || !shown.contains(u'\t'))
-                return m.horizontalAdvance(shown);
+                return mf.width(shown);
             double x = 0;
             const QStringList parts = shown.split(u'\t');
             for (qsizetype i = 0; i < parts.size(); ++i) {
-                x += m.horizontalAdvance(parts[i]);
+                x += mf.width(parts[i]);
                 if (i + 1 < parts.size())
                     x = (std::floor(x / tabWidth) + 1) * tabWidth;
             }
@@ -1287,10 +1396,16 @@ private:
         MeasuredFontKey key{f.faceName, f.height,      f.width,       f.weight,  f.italic, f.underline,
                             f.strikeOut, std::abs(scaleX()), std::abs(scaleY()), caps_.dpiY,
                             device ? device->logicalDpiY() : 0, embedsFonts()};
+        // Texts come in long runs of one font: the last one answers without
+        // a search of the cache (whose entries live as long as the thread).
+        if (lastMeasured_ && key == lastMeasuredKey_)
+            return *lastMeasured_;
         auto it = measuredFonts.find(key);
         if (it == measuredFonts.end())
-            it = measuredFonts.emplace(std::move(key), std::make_unique<MeasuredFont>(qfont(), device)).first;
-        return *it->second;
+            it = measuredFonts.emplace(key, std::make_unique<MeasuredFont>(qfont(), device)).first;
+        lastMeasuredKey_ = std::move(key);
+        lastMeasured_ = it->second.get();
+        return *lastMeasured_;
     }
 
     QFont qfont() const
@@ -1333,6 +1448,23 @@ private:
             }
         }
         return q;
+    }
+
+    // A text line with its baseline starting at point at (the painter's
+    // coordinates) in the painter's font and pen. Into a PDF, a plain text
+    // goes as the glyph run drawText would make of it, without shaping it
+    // again; underlined and struck-out text keeps drawText for its lines.
+    void drawLine(MeasuredFont& mf, QPointF at, const QString& s)
+    {
+        if (pdfGlyphRuns && embedsFonts() && !mf.font.underline() && !mf.font.strikeOut()) {
+            QGlyphRun run;
+            if (mf.glyphRun(s, p_.device(), at, run)) {
+                p_.drawGlyphRun(QPointF(0, 0), run);
+                ++pdfGlyphRunLines;
+                return;
+            }
+        }
+        p_.drawText(at, s);
     }
 
     // One line of DrawText at device point topLeft.
@@ -1586,6 +1718,8 @@ private:
     QPainterPath path_; // device pixels
     bool pathOpen_ = false; // between beginPath and endPath
     bool pathDone_ = false; // a closed path waits to be used
+    mutable MeasuredFontKey lastMeasuredKey_;
+    mutable MeasuredFont* lastMeasured_ = nullptr;
 };
 
 } // namespace
@@ -1606,6 +1740,16 @@ std::vector<int> characterAdvances(const Canvas& canvas, const QString& text)
     const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
     assert(qc && "advances are measured on a Qt canvas");
     return qc->advances(text);
+}
+
+void setPdfGlyphRuns(bool on)
+{
+    pdfGlyphRuns = on;
+}
+
+int pdfGlyphRunsDrawn()
+{
+    return pdfGlyphRunLines;
 }
 
 bool paintsPixels(const Canvas& canvas)

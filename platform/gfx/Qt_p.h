@@ -43,6 +43,13 @@ std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vecto
 // array of metafile text). canvas must be one of this folder's Qt canvases.
 std::vector<int> characterAdvances(const Canvas& canvas, const QString& text);
 
+// Whether canvases on a PDF device draw plain text lines as the glyph runs
+// Qt's drawText would make of them, kept per font instead of shaped for each
+// line (on by default; tests turn it off to compare with drawText).
+void setPdfGlyphRuns(bool on);
+// How many lines were drawn as such glyph runs in this process so far.
+int pdfGlyphRunsDrawn();
+
 // Whether canvas is one of this folder's canvases that paints pixels (not
 // a recording or a measuring canvas, which keep what is drawn anywhere).
 bool paintsPixels(const Canvas& canvas);
