@@ -7,6 +7,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -67,14 +68,24 @@ public:
     void u8(std::uint8_t v) { bytes.push_back(v); }
     void u16(std::uint16_t v)
     {
-        const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-        bytes.insert(bytes.end(), b, b + 2);
+        std::uint8_t* at = grow(2);
+        at[0] = static_cast<std::uint8_t>(v);
+        at[1] = static_cast<std::uint8_t>(v >> 8);
     }
     void u32(std::uint32_t v)
     {
-        const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                                   static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-        bytes.insert(bytes.end(), b, b + 4);
+        std::uint8_t* at = grow(4);
+        for (int i = 0; i < 4; ++i)
+            at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    // n more bytes at the end, to be written; the buffer doubles as it fills.
+    std::uint8_t* grow(std::size_t n)
+    {
+        const std::size_t at = bytes.size();
+        if (bytes.capacity() - at < n)
+            bytes.reserve(std::max<std::size_t>(2 * bytes.capacity(), at + n + 4096));
+        bytes.resize(at + n);
+        return bytes.data() + at;
     }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void f32(float v)

@@ -1393,17 +1393,24 @@ private:
     {
         const Font& f = s_.font;
         const QPaintDevice* device = p_.device();
-        MeasuredFontKey key{f.faceName, f.height,      f.width,       f.weight,  f.italic, f.underline,
-                            f.strikeOut, std::abs(scaleX()), std::abs(scaleY()), caps_.dpiY,
-                            device ? device->logicalDpiY() : 0, embedsFonts()};
+        const double sx = std::abs(scaleX()), sy = std::abs(scaleY());
         // Texts come in long runs of one font: the last one answers without
         // a search of the cache (whose entries live as long as the thread).
-        if (lastMeasured_ && key == lastMeasuredKey_)
+        // The painter's device is the canvas's for its whole life.
+        const Font& l = lastFont_;
+        if (lastMeasured_ && f.height == l.height && f.width == l.width && f.weight == l.weight &&
+            f.italic == l.italic && f.underline == l.underline && f.strikeOut == l.strikeOut && sx == lastScaleX_ &&
+            sy == lastScaleY_ && caps_.dpiY == lastDpiY_ && f.faceName == l.faceName)
             return *lastMeasured_;
+        MeasuredFontKey key{f.faceName, f.height, f.width, f.weight, f.italic, f.underline, f.strikeOut,
+                            sx,         sy,       caps_.dpiY, device ? device->logicalDpiY() : 0, embedsFonts()};
         auto it = measuredFonts.find(key);
         if (it == measuredFonts.end())
-            it = measuredFonts.emplace(key, std::make_unique<MeasuredFont>(qfont(), device)).first;
-        lastMeasuredKey_ = std::move(key);
+            it = measuredFonts.emplace(std::move(key), std::make_unique<MeasuredFont>(qfont(), device)).first;
+        lastFont_ = f;
+        lastScaleX_ = sx;
+        lastScaleY_ = sy;
+        lastDpiY_ = caps_.dpiY;
         lastMeasured_ = it->second.get();
         return *lastMeasured_;
     }
@@ -1479,9 +1486,8 @@ private:
             const QStringList parts = expandTabs ? shown.split(u'\t') : QStringList{shown};
             for (qsizetype i = 0; i < parts.size(); ++i) {
                 runs_->push_back(TextRun{topLeft.x() + x, topLeft.y(), parts[i].toStdString()});
-                x += m.horizontalAdvance(parts[i]);
                 if (i + 1 < parts.size())
-                    x = (std::floor(x / tabWidth) + 1) * tabWidth;
+                    x = (std::floor((x + m.horizontalAdvance(parts[i])) / tabWidth) + 1) * tabWidth;
             }
             return;
         }
@@ -1718,7 +1724,10 @@ private:
     QPainterPath path_; // device pixels
     bool pathOpen_ = false; // between beginPath and endPath
     bool pathDone_ = false; // a closed path waits to be used
-    mutable MeasuredFontKey lastMeasuredKey_;
+    // The font measured last and what it was measured for.
+    mutable Font lastFont_;
+    mutable double lastScaleX_ = 0, lastScaleY_ = 0;
+    mutable int lastDpiY_ = 0;
     mutable MeasuredFont* lastMeasured_ = nullptr;
 };
 
