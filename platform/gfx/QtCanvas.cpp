@@ -253,6 +253,7 @@ struct MeasuredFont {
     double advances[plainEnd];       // of the plain characters; -1: not measured yet
     std::int8_t asciiPairs[128 * 128]; // 1: the pair's width is the sum of both, 0: not, -1: not checked
     std::unordered_map<std::uint32_t, bool> otherPairs;
+    std::optional<TextMetrics> textMetrics; // in the logical units of the key's scales
 
     // Characters whose single advance Qt gives as in any plain text.
     static bool plain(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < plainEnd && c != 0xad); }
@@ -891,9 +892,12 @@ public:
         MeasuredFont& mf = measured();
         const QFont& qf = mf.font;
         const QFontMetricsF& m = mf.metrics;
-        const double w = mf.width(s);
         const unsigned h = s_.textAlign & 6;
         const unsigned v = s_.textAlign & 24;
+        // The width, where the line's start, its background or the
+        // position after it needs it.
+        const bool opaque = s_.bkMode == BkMode::Opaque && !pathOpen_;
+        const double w = h == ta::Center || h == ta::Right || opaque || updateCp ? mf.width(s) : 0.0;
         const double x0 = h == ta::Center ? -w / 2 : h == ta::Right ? -w : 0.0;
         const LineMetrics lm = lineMetrics(m);
         const double baseline = v == ta::Baseline ? 0.0 : v == ta::Bottom ? -lm.descent : lm.ascent;
@@ -910,9 +914,8 @@ public:
             prepare();
             p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p_.setTransform(t * base_);
-            if (s_.bkMode == BkMode::Opaque)
+            if (opaque)
                 p_.fillRect(QRectF(x0, baseline - lm.ascent, w, lm.height), toQColor(s_.bkColor));
-            p_.setFont(qf);
             p_.setPen(toQColor(s_.textColor));
             drawLine(mf, QPointF(x0, baseline), s);
             p_.setTransform(base_);
@@ -936,7 +939,9 @@ public:
     }
     TextMetrics textMetrics() const override
     {
-        const MeasuredFont& mf = measured();
+        MeasuredFont& mf = measured();
+        if (mf.textMetrics) // the scales are part of the measured font's key
+            return *mf.textMetrics;
         const QFont& qf = mf.font;
         const QFontMetricsF& m = mf.metrics;
         const double sy = std::abs(scaleY());
@@ -952,6 +957,7 @@ public:
         tm.externalLeading = ly(std::max(0.0, m.leading()));
         tm.aveCharWidth = lx(m.averageCharWidth());
         tm.maxCharWidth = lx(m.maxWidth());
+        mf.textMetrics = tm;
         return tm;
     }
     int drawText(std::string_view text, Rect& r, unsigned format) override
@@ -1458,7 +1464,7 @@ private:
     }
 
     // A text line with its baseline starting at point at (the painter's
-    // coordinates) in the painter's font and pen. Into a PDF, a plain text
+    // coordinates) in the measured font and the painter's pen. Into a PDF, a plain text
     // goes as the glyph run drawText would make of it, without shaping it
     // again; underlined and struck-out text keeps drawText for its lines.
     void drawLine(MeasuredFont& mf, QPointF at, const QString& s)
@@ -1471,6 +1477,7 @@ private:
                 return;
             }
         }
+        p_.setFont(mf.font);
         p_.drawText(at, s);
     }
 

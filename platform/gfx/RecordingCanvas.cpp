@@ -437,12 +437,18 @@ struct RecordingCanvas::Impl {
         out.u32(clip ? emf::etoClipped : 0);
         out.rect(clip ? *clip : Rect{0, 0, -1, -1});
         out.u32(offString + stringBytes);
-        for (qsizetype i = 0; i < s.size(); ++i)
-            out.u16(s.at(i).unicode());
-        while ((out.bytes.size() - rec) % 4 != 0)
-            out.u8(0);
+        // The characters, padded to 4 bytes, and the spacing, written at once.
+        std::uint8_t* p = out.grow(stringBytes + 4 * dx.size());
+        std::fill(p, p + stringBytes, std::uint8_t(0));
+        for (qsizetype i = 0; i < s.size(); ++i, p += 2) {
+            const char16_t c = s.at(i).unicode();
+            p[0] = static_cast<std::uint8_t>(c);
+            p[1] = static_cast<std::uint8_t>(c >> 8);
+        }
+        p = out.bytes.data() + out.bytes.size() - 4 * dx.size();
         for (int d : dx)
-            out.i32(d);
+            for (int k = 0; k < 4; ++k)
+                *p++ = static_cast<std::uint8_t>(static_cast<std::uint32_t>(d) >> (8 * k));
         out.end(rec);
         if (!s.isEmpty())
             touched(device);
