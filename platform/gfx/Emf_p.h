@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,14 @@ public:
         std::uint8_t* at = grow(4);
         for (int i = 0; i < 4; ++i)
             at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    // Several 32-bit values at once.
+    void u32s(std::initializer_list<std::uint32_t> values)
+    {
+        std::uint8_t* at = grow(4 * values.size());
+        for (std::uint32_t v : values)
+            for (int i = 0; i < 4; ++i)
+                *at++ = static_cast<std::uint8_t>(v >> (8 * i));
     }
     // n more bytes at the end, to be written; the buffer doubles as it fills.
     std::uint8_t* grow(std::size_t n)

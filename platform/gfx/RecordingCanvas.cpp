@@ -425,18 +425,16 @@ struct RecordingCanvas::Impl {
         const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         const std::vector<int> dx = characterAdvances(*ref, s);
         const std::size_t rec = out.begin(emf::ExtTextOutW);
-        out.rect(device);
-        out.u32(1); // GM_COMPATIBLE
-        out.f32(0); // scales: unused in compatible mode
-        out.f32(0);
-        out.point(at);
-        out.u32(static_cast<std::uint32_t>(s.size()));
         const std::uint32_t offString = 76;
         const std::uint32_t stringBytes = static_cast<std::uint32_t>((s.size() * 2 + 3) & ~std::size_t(3));
-        out.u32(offString);
-        out.u32(clip ? emf::etoClipped : 0);
-        out.rect(clip ? *clip : Rect{0, 0, -1, -1});
-        out.u32(offString + stringBytes);
+        const Rect cut = clip ? *clip : Rect{0, 0, -1, -1};
+        auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+        // The bounds, GM_COMPATIBLE, the two scales (0.0f: unused in
+        // compatible mode), the reference point, the count, the string's
+        // offset, the options, the clip and the spacing's offset.
+        out.u32s({u(device.left), u(device.top), u(device.right), u(device.bottom), 1, 0, 0, u(at.x), u(at.y),
+                  static_cast<std::uint32_t>(s.size()), offString, clip ? emf::etoClipped : 0, u(cut.left), u(cut.top),
+                  u(cut.right), u(cut.bottom), offString + stringBytes});
         // The characters, padded to 4 bytes, and the spacing, written at once.
         std::uint8_t* p = out.grow(stringBytes + 4 * dx.size());
         std::fill(p, p + stringBytes, std::uint8_t(0));
