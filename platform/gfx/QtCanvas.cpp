@@ -1696,10 +1696,12 @@ private:
     }
 
 public:
-    std::vector<int> advances(QString text) const
+    std::vector<int> advances(QString text, int* lineHeight = nullptr) const
     {
         const SymbolFallback fallback = symbolFallback(text);
         MeasuredFont& mf = measured();
+        if (lineHeight)
+            *lineHeight = static_cast<int>(std::lround(lineMetrics(mf.metrics).height / std::abs(scaleY())));
         std::vector<int> out;
         out.reserve(static_cast<std::size_t>(text.size()));
         const double sx = std::abs(scaleX());
@@ -1756,6 +1758,13 @@ std::vector<int> characterAdvances(const Canvas& canvas, const QString& text)
     const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
     assert(qc && "advances are measured on a Qt canvas");
     return qc->advances(text);
+}
+
+std::vector<int> characterAdvances(const Canvas& canvas, const QString& text, int& lineHeight)
+{
+    const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
+    assert(qc && "advances are measured on a Qt canvas");
+    return qc->advances(text, &lineHeight);
 }
 
 void setPdfGlyphRuns(bool on)

@@ -42,6 +42,9 @@ std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vecto
 // units, rounded so that their sum is the text's width (for the spacing
 // array of metafile text). canvas must be one of this folder's Qt canvases.
 std::vector<int> characterAdvances(const Canvas& canvas, const QString& text);
+// The same, and the text's line height in logical units: the extent of the
+// text is then the advances' sum by that height, as textExtent gives it.
+std::vector<int> characterAdvances(const Canvas& canvas, const QString& text, int& lineHeight);
 
 // Whether canvases on a PDF device draw plain text lines as the glyph runs
 // Qt's drawText would make of them, kept per font instead of shaped for each

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace gfx {
@@ -396,7 +397,11 @@ struct RecordingCanvas::Impl {
     // that clips it, or none.
     void text(Point at, std::string_view utf8, const Rect* clip)
     {
-        const Size ext = ref->textExtent(utf8);
+        // The spacing and the extent in one measure of the text.
+        const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        int lineHeight = 0;
+        const std::vector<int> dx = characterAdvances(*ref, s, lineHeight);
+        const Size ext{std::accumulate(dx.begin(), dx.end(), 0), lineHeight};
         // The cell of the text by the alignment, for the bounds.
         const unsigned h = ref->textAlign() & 6;
         const unsigned v = ref->textAlign() & 24;
@@ -422,8 +427,6 @@ struct RecordingCanvas::Impl {
             return;
         }
         syncFont();
-        const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        const std::vector<int> dx = characterAdvances(*ref, s);
         const std::size_t rec = out.begin(emf::ExtTextOutW);
         const std::uint32_t offString = 76;
         const std::uint32_t stringBytes = static_cast<std::uint32_t>((s.size() * 2 + 3) & ~std::size_t(3));
