@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace prevora {
 namespace {
@@ -72,16 +73,25 @@ void PrevoraCls::TextRTF(std::int32_t posX, const std::string& text)
     // text fits a fresh page better: then the page breaks first.
     doc.setPage(area(rtfAreaWidth(), bodyHeight));
     wordproc::Layout measure(doc);
-    measure.setMetricsCanvas(c.canvas());
+    gfx::Canvas* const measuredOn = c.canvas();
+    measure.setMetricsCanvas(measuredOn);
     measure.update();
     const double left = c.pageHeight() - c.marginBottom - c.currentY;
-    if (measure.totalHeight() > left && c.currentY > c.marginTop)
+    const bool broke = measure.totalHeight() > left && c.currentY > c.marginTop;
+    if (broke)
         NewPage(PrevoraDocState().NewPageType);
     doc.setPage(area(rtfAreaWidth(), c.pageHeight() - c.marginBottom - c.currentY));
     const double keepX = c.currentX;
     for (int page = 0;; ++page) {
-        wordproc::Layout layout(doc);
-        layout.setMetricsCanvas(c.canvas());
+        // On the page it was measured on, the measure lays the text out for
+        // the height left, from the lines it already broke; after a page
+        // break the new page's canvas measures anew.
+        std::optional<wordproc::Layout> fresh;
+        if (page > 0 || broke || c.canvas() != measuredOn) {
+            fresh.emplace(doc);
+            fresh->setMetricsCanvas(c.canvas());
+        }
+        wordproc::Layout& layout = fresh ? *fresh : measure;
         layout.update();
         gfx::Canvas* canvas = c.canvas();
         if (!canvas)

@@ -5,6 +5,8 @@
 // run: Qt's QPicture records the same drawing (the metafile played into a
 // Qt canvas on a QPicture) and replays it, clipped and moved per sheet, into
 // a 100-page QPdfWriter document.
+// SCHEDULE_PRINT_BENCH_KEEP=folder keeps the metafile and the PDFs for
+// comparing them.
 #include "controls/metavue/MetavueCtrl.h"
 #include "controls/plantrel/Plantrel.h"
 #include "controls/tembar/Tembar.h"
@@ -39,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,6 +122,11 @@ struct Plan {
     }
     ~Plan()
     {
+        if (const char* behalten = std::getenv("SCHEDULE_PRINT_BENCH_KEEP"))
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().extension() == ".pdf" || e.path().extension() == ".EMF")
+                    fs::copy_file(e.path(), fs::path(behalten) / e.path().filename(),
+                                  fs::copy_options::overwrite_existing);
         core::DB_Close(psgKan, false);
         core::DB_Close(psfKan, false);
         std::error_code ec;

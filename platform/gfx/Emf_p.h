@@ -7,8 +7,10 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,13 +69,32 @@ public:
     void u8(std::uint8_t v) { bytes.push_back(v); }
     void u16(std::uint16_t v)
     {
-        bytes.push_back(static_cast<std::uint8_t>(v));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+        std::uint8_t* at = grow(2);
+        at[0] = static_cast<std::uint8_t>(v);
+        at[1] = static_cast<std::uint8_t>(v >> 8);
     }
     void u32(std::uint32_t v)
     {
+        std::uint8_t* at = grow(4);
         for (int i = 0; i < 4; ++i)
-            bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+            at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    // Several 32-bit values at once.
+    void u32s(std::initializer_list<std::uint32_t> values)
+    {
+        std::uint8_t* at = grow(4 * values.size());
+        for (std::uint32_t v : values)
+            for (int i = 0; i < 4; ++i)
+                *at++ = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    // n more bytes at the end, to be written; the buffer doubles as it fills.
+    std::uint8_t* grow(std::size_t n)
+    {
+        const std::size_t at = bytes.size();
+        if (bytes.capacity() - at < n)
+            bytes.reserve(std::max<std::size_t>(2 * bytes.capacity(), at + n + 4096));
+        bytes.resize(at + n);
+        return bytes.data() + at;
     }
     void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
     void f32(float v)

@@ -16,14 +16,15 @@
 #include <QBitmap>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QTextLayout>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <map>
@@ -237,7 +238,6 @@ struct MeasuredFont {
     {
         std::fill(std::begin(advances), std::end(advances), -1.0);
         std::fill(std::begin(asciiPairs), std::end(asciiPairs), std::int8_t(-1));
-        std::fill(std::begin(glyphs), std::end(glyphs), std::int64_t(-1));
     }
     static constexpr char16_t plainEnd = 0x250;
     QFont font;
@@ -253,12 +253,7 @@ struct MeasuredFont {
     double advances[plainEnd];       // of the plain characters; -1: not measured yet
     std::int8_t asciiPairs[128 * 128]; // 1: the pair's width is the sum of both, 0: not, -1: not checked
     std::unordered_map<std::uint32_t, bool> otherPairs;
-    bool faceTried = false;
-    std::optional<QRawFont> ownFace;
-    std::int64_t glyphs[plainEnd];     // of the plain characters in ownFace; -1: not looked up
-    std::vector<double> widths;        // room of glyphRun
-    QList<quint32> runGlyphs;
-    QList<QPointF> runPositions;
+    std::optional<TextMetrics> textMetrics; // in the logical units of the key's scales
 
     // Characters whose single advance Qt gives as in any plain text.
     static bool plain(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c < plainEnd && c != 0xad); }
@@ -270,71 +265,10 @@ struct MeasuredFont {
             w = metrics.horizontalAdvance(QString(QChar(c)));
         return w;
     }
-    // A pair adds when Qt gives it the width of both characters alone and,
-    // where the face's own glyphs can draw the pair, shapes it as those two
-    // glyphs (no ligature, no other face).
     bool measuredPair(char16_t a, char16_t b)
     {
         const QChar both[] = {QChar(a), QChar(b)};
-        const QString pair(both, 2);
-        if (metrics.horizontalAdvance(pair) != advance(a) + advance(b))
-            return false;
-        if (!face() || !glyph(a) || !glyph(b))
-            return true;
-        QTextLayout layout(pair, font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        const QList<QGlyphRun> shaped = layout.glyphRuns();
-        return shaped.size() == 1 && shaped[0].glyphIndexes() == QList<quint32>{glyph(a), glyph(b)};
-    }
-
-    // The font's own face, for drawing plain texts as glyph runs: none for a
-    // symbol font or a decorated one (Qt draws the lines of those itself).
-    const QRawFont* face()
-    {
-        if (!faceTried) {
-            faceTried = true;
-            if (!symbolGlyphs && !font.underline() && !font.strikeOut() && !font.overline()) {
-                QRawFont raw = QRawFont::fromFont(font);
-                if (raw.isValid())
-                    ownFace = std::move(raw);
-            }
-        }
-        return ownFace ? &*ownFace : nullptr;
-    }
-    // The face's glyph of a plain character, 0 when it has none.
-    quint32 glyph(char16_t c)
-    {
-        std::int64_t& g = glyphs[c];
-        if (g < 0) {
-            const QList<quint32> ids = ownFace->glyphIndexesForString(QString(QChar(c)));
-            g = ids.size() == 1 ? ids[0] : 0;
-        }
-        return static_cast<quint32>(g);
-    }
-    // text as one run of the face's glyphs at the advances Qt gives them,
-    // or false when the text needs Qt's shaping.
-    bool glyphRun(const QString& text, QGlyphRun& run)
-    {
-        if (!face())
-            return false;
-        widths.clear();
-        if (!prefixWidths(text, &widths))
-            return false;
-        runGlyphs.resize(text.size());
-        runPositions.resize(text.size());
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const quint32 g = glyph(text.at(i).unicode());
-            if (!g)
-                return false;
-            runGlyphs[i] = g;
-            runPositions[i] = QPointF(i ? widths[std::size_t(i - 1)] : 0.0, 0.0);
-        }
-        run.setRawFont(*ownFace);
-        run.setGlyphIndexes(runGlyphs);
-        run.setPositions(runPositions);
-        return true;
+        return metrics.horizontalAdvance(QString(both, 2)) == advance(a) + advance(b);
     }
     bool pairAdds(char16_t a, char16_t b)
     {
@@ -375,6 +309,107 @@ struct MeasuredFont {
         return metrics.horizontalAdvance(text);
     }
     double last = 0; // the width of the last text prefixWidths took
+
+    // The glyph run that QPainter::drawText makes of a plain text at point
+    // at on device, so that a text played again and again (metafile
+    // records into PDF pages) is not shaped anew each time. Each character's
+    // glyph comes from Qt's shaping of it alone and each neighbouring pair is
+    // checked once to shape as the two apart (the same glyphs, the second
+    // one advance after the first), as the widths above are. drawText starts
+    // at the point cut to whole 64ths of a pixel and adds each advance.
+    // False for a text that needs Qt's shaping (other characters, a
+    // ligature, a glyph of a fallback font).
+    bool glyphRun(const QString& text, const QPaintDevice* device, QPointF at, QGlyphRun& run)
+    {
+        if (!glyphs)
+            glyphs = std::make_unique<Glyphs>(QRawFont::fromFont(QFont(font, device)));
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(text.size());
+        positions.reserve(text.size());
+        std::int64_t x = static_cast<std::int64_t>(at.x() * 64);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (!plain(c))
+                return false;
+            const std::int32_t g = glyphOf(c, device);
+            if (g < 0 || (i > 0 && !glyphsApart(text.at(i - 1).unicode(), c, device)))
+                return false;
+            indexes.push_back(static_cast<quint32>(g));
+            positions.push_back(QPointF(static_cast<double>(x) / 64, at.y()));
+            x += std::llround(advance(c) * 64);
+        }
+        run.setRawFont(glyphs->raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        return true;
+    }
+
+private:
+    struct Glyphs {
+        explicit Glyphs(QRawFont r) : raw(std::move(r))
+        {
+            std::fill(std::begin(of), std::end(of), -1);
+            std::fill(std::begin(asciiPairs), std::end(asciiPairs), std::int8_t(-1));
+        }
+        QRawFont raw; // the font's own engine on the device, without fallbacks
+        std::int32_t of[plainEnd]; // the glyph of a plain character; -1: not shaped yet, -2: none of its own
+        std::int8_t asciiPairs[128 * 128]; // 1: the pair shapes apart, 0: not, -1: not checked
+        std::unordered_map<std::uint32_t, bool> otherPairs;
+    };
+    std::unique_ptr<Glyphs> glyphs;
+
+    // Qt's shaping of text on device as one line: its glyphs and positions,
+    // when they are one run of the font's own engine.
+    bool shaped(const QString& text, const QPaintDevice* device, QList<quint32>& indexes, QList<QPointF>& positions)
+    {
+        QTextLayout layout(text, font, device);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        if (!line.isValid())
+            return false;
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        if (runs.size() != 1 || runs.front().rawFont() != glyphs->raw)
+            return false;
+        indexes = runs.front().glyphIndexes();
+        positions = runs.front().positions();
+        return indexes.size() == text.size() && positions.size() == text.size();
+    }
+    std::int32_t glyphOf(char16_t c, const QPaintDevice* device)
+    {
+        std::int32_t& g = glyphs->of[c];
+        if (g == -1) {
+            QList<quint32> indexes;
+            QList<QPointF> positions;
+            g = shaped(QString(QChar(c)), device, indexes, positions) ? static_cast<std::int32_t>(indexes.front()) : -2;
+        }
+        return g;
+    }
+    bool shapedApart(char16_t a, char16_t b, const QPaintDevice* device)
+    {
+        const QChar both[] = {QChar(a), QChar(b)};
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        return shaped(QString(both, 2), device, indexes, positions) &&
+               indexes[0] == static_cast<quint32>(glyphOf(a, device)) &&
+               indexes[1] == static_cast<quint32>(glyphOf(b, device)) && positions[0].y() == positions[1].y() &&
+               positions[1].x() - positions[0].x() == advance(a);
+    }
+    bool glyphsApart(char16_t a, char16_t b, const QPaintDevice* device)
+    {
+        if (a < 128 && b < 128) {
+            std::int8_t& known = glyphs->asciiPairs[a * 128 + b];
+            if (known < 0)
+                known = shapedApart(a, b, device) ? 1 : 0;
+            return known == 1;
+        }
+        const std::uint32_t code = (std::uint32_t(a) << 16) | b;
+        auto it = glyphs->otherPairs.find(code);
+        if (it == glyphs->otherPairs.end())
+            it = glyphs->otherPairs.emplace(code, shapedApart(a, b, device)).first;
+        return it->second;
+    }
 };
 
 // What a canvas's font turns into: the font's fields, the canvas's scales
@@ -399,6 +434,9 @@ char16_t symbolEquivalent(char16_t c)
 
 // The family that draws what a symbol font lacks.
 constexpr const char* kSymbolFallbackFamily = "DejaVu Sans";
+
+std::atomic<bool> glyphRuns{true};
+std::atomic<int> glyphRunLines{0};
 
 using MeasuredFontKey = std::tuple<std::string, int, int, int, bool, bool, bool, double, double, int, int, bool>;
 
@@ -876,9 +914,12 @@ public:
         MeasuredFont& mf = measured();
         const QFont& qf = mf.font;
         const QFontMetricsF& m = mf.metrics;
-        const double w = mf.width(s);
         const unsigned h = s_.textAlign & 6;
         const unsigned v = s_.textAlign & 24;
+        // The width, where the line's start, its background or the
+        // position after it needs it.
+        const bool opaque = s_.bkMode == BkMode::Opaque && !pathOpen_;
+        const double w = h == ta::Center || h == ta::Right || opaque || updateCp ? mf.width(s) : 0.0;
         const double x0 = h == ta::Center ? -w / 2 : h == ta::Right ? -w : 0.0;
         const LineMetrics lm = lineMetrics(m);
         const double baseline = v == ta::Baseline ? 0.0 : v == ta::Bottom ? -lm.descent : lm.ascent;
@@ -895,11 +936,10 @@ public:
             prepare();
             p_.setCompositionMode(QPainter::CompositionMode_SourceOver);
             p_.setTransform(t * base_);
-            if (s_.bkMode == BkMode::Opaque)
+            if (opaque)
                 p_.fillRect(QRectF(x0, baseline - lm.ascent, w, lm.height), toQColor(s_.bkColor));
-            p_.setFont(qf);
             p_.setPen(toQColor(s_.textColor));
-            p_.drawText(QPointF(x0, baseline), s);
+            drawLine(mf, QPointF(x0, baseline), s);
             p_.setTransform(base_);
         }
         if (updateCp) {
@@ -921,7 +961,9 @@ public:
     }
     TextMetrics textMetrics() const override
     {
-        const MeasuredFont& mf = measured();
+        MeasuredFont& mf = measured();
+        if (mf.textMetrics) // the scales are part of the measured font's key
+            return *mf.textMetrics;
         const QFont& qf = mf.font;
         const QFontMetricsF& m = mf.metrics;
         const double sy = std::abs(scaleY());
@@ -937,6 +979,7 @@ public:
         tm.externalLeading = ly(std::max(0.0, m.leading()));
         tm.aveCharWidth = lx(m.averageCharWidth());
         tm.maxCharWidth = lx(m.maxWidth());
+        mf.textMetrics = tm;
         return tm;
     }
     int drawText(std::string_view text, Rect& r, unsigned format) override
@@ -957,11 +1000,13 @@ public:
         const bool mnemonics = (format & dt::NoPrefix) == 0;
         const bool single = (format & dt::SingleLine) != 0;
         const bool expandTabs = (format & dt::ExpandTabs) != 0;
-        const double tabWidth = expandTabs ? 8 * std::max(1.0, std::round(m.averageCharWidth())) : 0.0;
+        const double tabWidth = 8 * std::max(1.0, std::round(m.averageCharWidth()));
         const QPointF corner = toDevice(r.left, r.top);
         const QPointF far = toDevice(r.right, r.bottom);
         const QRectF box = QRectF(corner, far).normalized();
 
+        // Widths from the font's kept advances (Qt's measure where the text
+        // needs shaping): word breaking measures every candidate line.
         auto width = [&](const QString& line) {
             const QString shown = mnemonics ? stripMnemonics(line) : line;
             if (!expandTabs || !shown.contains(u'\t'))
@@ -969,7 +1014,7 @@ public:
             double x = 0;
             const QStringList parts = shown.split(u'\t');
             for (qsizetype i = 0; i < parts.size(); ++i) {
-                x += m.horizontalAdvance(parts[i]);
+                x += mf.width(parts[i]);
                 if (i + 1 < parts.size())
                     x = (std::floor(x / tabWidth) + 1) * tabWidth;
             }
@@ -1377,26 +1422,25 @@ private:
         const Font& f = s_.font;
         const QPaintDevice* device = p_.device();
         const double sx = std::abs(scaleX()), sy = std::abs(scaleY());
-        const int deviceDpi = device ? device->logicalDpiY() : 0;
-        const bool embeds = embedsFonts();
-        // Texts come mostly in the font of the text before: that one is
-        // compared field by field before the cache is searched.
-        if (lastMeasured_) {
-            const MeasuredFontKey& k = *lastKey_;
-            if (std::get<1>(k) == f.height && std::get<2>(k) == f.width && std::get<3>(k) == f.weight &&
-                std::get<4>(k) == f.italic && std::get<5>(k) == f.underline && std::get<6>(k) == f.strikeOut &&
-                std::get<7>(k) == sx && std::get<8>(k) == sy && std::get<9>(k) == caps_.dpiY &&
-                std::get<10>(k) == deviceDpi && std::get<11>(k) == embeds && std::get<0>(k) == f.faceName)
-                return *lastMeasured_;
-        }
-        MeasuredFontKey key{f.faceName, f.height, f.width, f.weight, f.italic, f.underline,
-                            f.strikeOut, sx, sy, caps_.dpiY, deviceDpi, embeds};
+        // Texts come in long runs of one font: the last one answers without
+        // a search of the cache (whose entries live as long as the thread).
+        // The painter's device is the canvas's for its whole life.
+        const Font& l = lastFont_;
+        if (lastMeasured_ && f.height == l.height && f.width == l.width && f.weight == l.weight &&
+            f.italic == l.italic && f.underline == l.underline && f.strikeOut == l.strikeOut && sx == lastScaleX_ &&
+            sy == lastScaleY_ && caps_.dpiY == lastDpiY_ && f.faceName == l.faceName)
+            return *lastMeasured_;
+        MeasuredFontKey key{f.faceName, f.height, f.width, f.weight, f.italic, f.underline, f.strikeOut,
+                            sx,         sy,       caps_.dpiY, device ? device->logicalDpiY() : 0, embedsFonts()};
         auto it = measuredFonts.find(key);
         if (it == measuredFonts.end())
             it = measuredFonts.emplace(std::move(key), std::make_unique<MeasuredFont>(qfont(), device)).first;
-        lastKey_ = &it->first;
+        lastFont_ = f;
+        lastScaleX_ = sx;
+        lastScaleY_ = sy;
+        lastDpiY_ = caps_.dpiY;
         lastMeasured_ = it->second.get();
-        return *it->second;
+        return *lastMeasured_;
     }
 
     QFont qfont() const
@@ -1441,6 +1485,25 @@ private:
         return q;
     }
 
+    // A text line with its baseline starting at point at (the painter's
+    // coordinates) in the measured font and the painter's pen. A plain text
+    // goes as the glyph run drawText would make of it, without shaping it
+    // again (metafiles played into PDF pages, grids painting many cells);
+    // underlined and struck-out text keeps drawText for its lines.
+    void drawLine(MeasuredFont& mf, QPointF at, const QString& s)
+    {
+        if (glyphRuns && !mf.font.underline() && !mf.font.strikeOut()) {
+            QGlyphRun run;
+            if (mf.glyphRun(s, p_.device(), at, run)) {
+                p_.drawGlyphRun(QPointF(0, 0), run);
+                ++glyphRunLines;
+                return;
+            }
+        }
+        p_.setFont(mf.font);
+        p_.drawText(at, s);
+    }
+
     // One line of DrawText at device point topLeft.
     void drawRun(QPointF topLeft, const QString& line, double w, MeasuredFont& mf, bool mnemonics, bool expandTabs,
                  double tabWidth)
@@ -1455,9 +1518,8 @@ private:
             const QStringList parts = expandTabs ? shown.split(u'\t') : QStringList{shown};
             for (qsizetype i = 0; i < parts.size(); ++i) {
                 runs_->push_back(TextRun{topLeft.x() + x, topLeft.y(), parts[i].toStdString()});
-                x += m.horizontalAdvance(parts[i]);
                 if (i + 1 < parts.size())
-                    x = (std::floor(x / tabWidth) + 1) * tabWidth;
+                    x = (std::floor((x + m.horizontalAdvance(parts[i])) / tabWidth) + 1) * tabWidth;
             }
             return;
         }
@@ -1487,13 +1549,7 @@ private:
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic, line);
             return;
         }
-        // A plain text goes to the painter as the glyphs Qt would shape it
-        // into, at the same advances, instead of being shaped once more.
-        if (mf.glyphRun(shown, glyphRun_)) {
-            p_.drawGlyphRun(topLeft + QPointF(0, lm.ascent), glyphRun_);
-            return;
-        }
-        p_.drawText(topLeft + QPointF(0, lm.ascent), shown);
+        drawLine(mf, topLeft + QPointF(0, lm.ascent), shown);
     }
 
     void continueFigure(QPointF from)
@@ -1665,10 +1721,12 @@ private:
     }
 
 public:
-    std::vector<int> advances(QString text) const
+    std::vector<int> advances(QString text, int* lineHeight = nullptr) const
     {
         const SymbolFallback fallback = symbolFallback(text);
         MeasuredFont& mf = measured();
+        if (lineHeight)
+            *lineHeight = static_cast<int>(std::lround(lineMetrics(mf.metrics).height / std::abs(scaleY())));
         std::vector<int> out;
         out.reserve(static_cast<std::size_t>(text.size()));
         const double sx = std::abs(scaleX());
@@ -1697,13 +1755,14 @@ private:
     DcState s_;
     std::vector<DcState> stack_;
     bool clipDirty_ = true;
-    QGlyphRun glyphRun_; // room of drawRun
-    // The entry of measuredFonts that measured() found last.
-    mutable const MeasuredFontKey* lastKey_ = nullptr;
-    mutable MeasuredFont* lastMeasured_ = nullptr;
     QPainterPath path_; // device pixels
     bool pathOpen_ = false; // between beginPath and endPath
     bool pathDone_ = false; // a closed path waits to be used
+    // The font measured last and what it was measured for.
+    mutable Font lastFont_;
+    mutable double lastScaleX_ = 0, lastScaleY_ = 0;
+    mutable int lastDpiY_ = 0;
+    mutable MeasuredFont* lastMeasured_ = nullptr;
 };
 
 } // namespace
@@ -1724,6 +1783,23 @@ std::vector<int> characterAdvances(const Canvas& canvas, const QString& text)
     const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
     assert(qc && "advances are measured on a Qt canvas");
     return qc->advances(text);
+}
+
+std::vector<int> characterAdvances(const Canvas& canvas, const QString& text, int& lineHeight)
+{
+    const auto* qc = dynamic_cast<const QtCanvas*>(&canvas);
+    assert(qc && "advances are measured on a Qt canvas");
+    return qc->advances(text, &lineHeight);
+}
+
+void setGlyphRuns(bool on)
+{
+    glyphRuns = on;
+}
+
+int glyphRunsDrawn()
+{
+    return glyphRunLines;
 }
 
 bool paintsPixels(const Canvas& canvas)

@@ -42,6 +42,16 @@ std::unique_ptr<Canvas> createMeasuringCanvas(const DeviceCaps& caps, std::vecto
 // units, rounded so that their sum is the text's width (for the spacing
 // array of metafile text). canvas must be one of this folder's Qt canvases.
 std::vector<int> characterAdvances(const Canvas& canvas, const QString& text);
+// The same, and the text's line height in logical units: the extent of the
+// text is then the advances' sum by that height, as textExtent gives it.
+std::vector<int> characterAdvances(const Canvas& canvas, const QString& text, int& lineHeight);
+
+// Whether canvases draw plain text lines as the glyph runs
+// Qt's drawText would make of them, kept per font instead of shaped for each
+// line (on by default; tests turn it off to compare with drawText).
+void setGlyphRuns(bool on);
+// How many lines were drawn as such glyph runs in this process so far.
+int glyphRunsDrawn();
 
 // Whether canvas is one of this folder's canvases that paints pixels (not
 // a recording or a measuring canvas, which keep what is drawn anywhere).

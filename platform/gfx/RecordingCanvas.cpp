@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace gfx {
@@ -396,7 +397,11 @@ struct RecordingCanvas::Impl {
     // that clips it, or none.
     void text(Point at, std::string_view utf8, const Rect* clip)
     {
-        const Size ext = ref->textExtent(utf8);
+        // The spacing and the extent in one measure of the text.
+        const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        int lineHeight = 0;
+        const std::vector<int> dx = characterAdvances(*ref, s, lineHeight);
+        const Size ext{std::accumulate(dx.begin(), dx.end(), 0), lineHeight};
         // The cell of the text by the alignment, for the bounds.
         const unsigned h = ref->textAlign() & 6;
         const unsigned v = ref->textAlign() & 24;
@@ -422,27 +427,29 @@ struct RecordingCanvas::Impl {
             return;
         }
         syncFont();
-        const QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-        const std::vector<int> dx = characterAdvances(*ref, s);
         const std::size_t rec = out.begin(emf::ExtTextOutW);
-        out.rect(device);
-        out.u32(1); // GM_COMPATIBLE
-        out.f32(0); // scales: unused in compatible mode
-        out.f32(0);
-        out.point(at);
-        out.u32(static_cast<std::uint32_t>(s.size()));
         const std::uint32_t offString = 76;
         const std::uint32_t stringBytes = static_cast<std::uint32_t>((s.size() * 2 + 3) & ~std::size_t(3));
-        out.u32(offString);
-        out.u32(clip ? emf::etoClipped : 0);
-        out.rect(clip ? *clip : Rect{0, 0, -1, -1});
-        out.u32(offString + stringBytes);
-        for (qsizetype i = 0; i < s.size(); ++i)
-            out.u16(s.at(i).unicode());
-        while ((out.bytes.size() - rec) % 4 != 0)
-            out.u8(0);
+        const Rect cut = clip ? *clip : Rect{0, 0, -1, -1};
+        auto u = [](int v) { return static_cast<std::uint32_t>(v); };
+        // The bounds, GM_COMPATIBLE, the two scales (0.0f: unused in
+        // compatible mode), the reference point, the count, the string's
+        // offset, the options, the clip and the spacing's offset.
+        out.u32s({u(device.left), u(device.top), u(device.right), u(device.bottom), 1, 0, 0, u(at.x), u(at.y),
+                  static_cast<std::uint32_t>(s.size()), offString, clip ? emf::etoClipped : 0, u(cut.left), u(cut.top),
+                  u(cut.right), u(cut.bottom), offString + stringBytes});
+        // The characters, padded to 4 bytes, and the spacing, written at once.
+        std::uint8_t* p = out.grow(stringBytes + 4 * dx.size());
+        std::fill(p, p + stringBytes, std::uint8_t(0));
+        for (qsizetype i = 0; i < s.size(); ++i, p += 2) {
+            const char16_t c = s.at(i).unicode();
+            p[0] = static_cast<std::uint8_t>(c);
+            p[1] = static_cast<std::uint8_t>(c >> 8);
+        }
+        p = out.bytes.data() + out.bytes.size() - 4 * dx.size();
         for (int d : dx)
-            out.i32(d);
+            for (int k = 0; k < 4; ++k)
+                *p++ = static_cast<std::uint8_t>(static_cast<std::uint32_t>(d) >> (8 * k));
         out.end(rec);
         if (!s.isEmpty())
             touched(device);

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace printing {
@@ -262,9 +263,22 @@ struct Generierung {
         }
     }
 
+    // The positions' records as read for the first text column: each of
+    // the five columns reads the chain of the same record.
+    std::vector<std::optional<SiGePosition>> positionen = {};
+    const SiGePosition& position(int k)
+    {
+        if (positionen.size() <= std::size_t(k))
+            positionen.resize(std::size_t(k) + 1);
+        std::optional<SiGePosition>& p = positionen[std::size_t(k)];
+        if (!p)
+            p = LiesSiGePosition(dateien.PSGKan, k + 20);
+        return *p;
+    }
+
     std::string positionsText(int c, int k)
     {
-        const SiGePosition pos = LiesSiGePosition(dateien.PSGKan, k + 20);
+        const SiGePosition& pos = position(k);
         const std::int32_t start = pos.Kette[std::size_t(c - 12)];
         if (start < 1)
             return {};

@@ -1,13 +1,18 @@
 // The recording canvas: the header of a known drawing field by field, the
 // records its calls become, objects written once and kept while a saved
-// level selects them, text measured on the reference device.
+// level selects them, text measured on the reference device, text records
+// byte for byte and word breaking by Qt's measure.
 #include "platform/gfx/Metafile.h"
 
 #include "platform/base/Error.h"
 #include "platform/gfx/Image.h"
 #include "platform/gfx/tests/MetafileTestSupport.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +21,7 @@ namespace {
 
 using testing::countOf;
 using testing::i32At;
+using testing::RecordAt;
 using testing::records;
 using testing::referenceScreen;
 using testing::u16At;
@@ -210,6 +216,140 @@ TEST(RecordingCanvas, TextIsMeasuredOnTheReferenceDeviceAndStoredAsUtf16WithSpac
             sum += i32At(b, r.offset + offDx + 4 * i);
         EXPECT_EQ(sum, screen->textExtent("Jänner").cx);
     }
+}
+
+// The whole text record as the file layout has it, built here from the
+// text, its reference point and clip, and the measures of the screen.
+std::vector<std::uint8_t> expectedTextRecord(const std::vector<std::uint8_t>& b, const RecordAt& r, Point at,
+                                             const QString& s, const Rect* clip, Canvas& screen)
+{
+    std::vector<std::uint8_t> e;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            e.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t stringBytes = static_cast<std::uint32_t>((s.size() * 2 + 3) & ~3);
+    put32(84);
+    put32(static_cast<std::uint32_t>(76 + stringBytes + 4 * s.size()));
+    for (int i = 0; i < 4; ++i) // the bounds, which the bounds tests check
+        put32(u32At(b, r.offset + 8 + 4 * i));
+    put32(1);
+    put32(0);
+    put32(0);
+    put32(static_cast<std::uint32_t>(at.x));
+    put32(static_cast<std::uint32_t>(at.y));
+    put32(static_cast<std::uint32_t>(s.size()));
+    put32(76);
+    put32(clip ? 4 : 0);
+    const Rect c = clip ? *clip : Rect{0, 0, -1, -1};
+    for (int v : {c.left, c.top, c.right, c.bottom})
+        put32(static_cast<std::uint32_t>(v));
+    put32(76 + stringBytes);
+    for (QChar ch : s) {
+        e.push_back(static_cast<std::uint8_t>(ch.unicode()));
+        e.push_back(static_cast<std::uint8_t>(ch.unicode() >> 8));
+    }
+    while (e.size() % 4 != 0)
+        e.push_back(0);
+    // Each character's advance: the rounded widths of the prefixes apart.
+    int done = 0;
+    for (qsizetype i = 1; i <= s.size(); ++i) {
+        const int upTo = screen.textExtent(s.left(i).toStdString()).cx;
+        put32(static_cast<std::uint32_t>(upTo - done));
+        done = upTo;
+    }
+    return e;
+}
+
+TEST(RecordingCanvas, TextRecordsHoldTheirFieldsByteForByte)
+{
+    const char* texts[] = {"Jänner", "€ 1.234,50", "Straße", "a", "ab", "abc", " ", "Ωμέγα Ж", "x\u0301y", "office ffi"};
+    Image img(10, 10);
+    auto screen = createImageCanvas(img, 96);
+    for (const char* face : {"Arial", "Times New Roman", "Tahoma"}) {
+        Font f;
+        f.faceName = face;
+        f.height = -13;
+        screen->selectFont(f);
+        RecordingCanvas rec(referenceScreen());
+        rec.selectFont(f);
+        const Rect clip{3, 4, 90, 20};
+        for (const char* t : texts) {
+            rec.textOut(11, 17, t);
+            Rect box = clip;
+            rec.drawText(t, box, dt::SingleLine | dt::NoPrefix);
+        }
+        const Metafile mf = rec.close();
+        const auto& b = mf.bytes();
+        std::size_t n = 0;
+        for (const auto& r : records(b)) {
+            if (r.type != EmrExtTextOutW)
+                continue;
+            ASSERT_LT(n / 2, std::size(texts));
+            const QString s = QString::fromUtf8(texts[n / 2]);
+            const bool clipped = n % 2 == 1;
+            SCOPED_TRACE(std::string(face) + " " + texts[n / 2] + (clipped ? " (DrawText)" : ""));
+            const Point at = clipped ? Point{clip.left, clip.top} : Point{11, 17};
+            const std::vector<std::uint8_t> got(b.begin() + static_cast<std::ptrdiff_t>(r.offset),
+                                                b.begin() + static_cast<std::ptrdiff_t>(r.offset + r.size));
+            EXPECT_EQ(got, expectedTextRecord(b, r, at, s, clipped ? &clip : nullptr, *screen));
+            ++n;
+        }
+        EXPECT_EQ(n, 2 * std::size(texts));
+    }
+}
+
+TEST(RecordingCanvas, WordBreakingPutsTheWordsOnTheLinesQtsMeasureGives)
+{
+    // The lines a broken text becomes, against breaking the words by Qt's
+    // own measure of each candidate line.
+    const char* texts[] = {
+        "Absturzsicherung an allen Deckenrändern vor Beginn der Arbeiten anbringen und täglich prüfen",
+        "LV 01.02.03 Geländer, Seitenschutz, Bordbrett, dreiteilig, vorhalten € 12,50",
+        "office affluent ffi ffl fl fi AVATAR To Wa Ty LT",
+        "Ein Wort",
+    };
+    Font f;
+    f.faceName = "Arial";
+    f.height = -12;
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(static_cast<int>(std::lround(96 / 0.0254)));
+    device.setDotsPerMeterY(static_cast<int>(std::lround(96 / 0.0254)));
+    QFont q("Arial");
+    q.setPixelSize(12);
+    q.setKerning(false);
+    const QFontMetricsF m(q, &device);
+    for (const char* t : texts)
+        for (int width : {60, 97, 140, 233, 400}) {
+            SCOPED_TRACE(std::string(t) + " in " + std::to_string(width));
+            QStringList expected;
+            QString line;
+            for (const QString& word : QString::fromUtf8(t).split(u' ')) {
+                const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+                if (!line.isEmpty() && m.horizontalAdvance(candidate) > width) {
+                    expected << line;
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+            }
+            expected << line;
+            RecordingCanvas rec(referenceScreen());
+            rec.selectFont(f);
+            Rect box{0, 0, width, 400};
+            rec.drawText(t, box, dt::WordBreak | dt::NoPrefix);
+            const Metafile mf = rec.close();
+            const auto& b = mf.bytes();
+            QStringList got;
+            for (const auto& r : records(b))
+                if (r.type == EmrExtTextOutW) {
+                    QString s;
+                    for (std::uint32_t i = 0; i < u32At(b, r.offset + 44); ++i)
+                        s += QChar(u16At(b, r.offset + u32At(b, r.offset + 48) + 2 * i));
+                    got << s;
+                }
+            EXPECT_EQ(got, expected);
+        }
 }
 
 TEST(RecordingCanvas, DrawTextWritesOneClippedRecordPerLine)
