@@ -197,6 +197,8 @@ TEST_F(TextQuelleTest, HeaderForTheAssignmentWindowLosesItsQuotes)
     EXPECT_EQ(exim::TextKopfzeile(std::string(CUSTRA_TEST_DATA) + "/textquelle/lo_tab_utf8.txt", &komma),
               "Personalnummer\tName\tBetrieb\tQualifikation");
     EXPECT_FALSE(komma);
+    EXPECT_EQ(exim::TextKopfzeile(std::string(CUSTRA_TEST_DATA) + "/textquelle/gnumeric_utf16.csv"),
+              "Personalnummer\tName\tBetrieb\tQualifikation");
     EXPECT_EQ(exim::TextKopfzeile(datei("\"Name;Ort\"\r\n")), "Name;Ort\t");
     EXPECT_EQ(exim::TextKopfzeile(datei("Nr\tName\t\r\n")), "Nr\tName\t");
     exim::TextKopfzeile(std::string(CUSTRA_TEST_DATA) + "/textquelle/gnumeric_komma.csv", &komma);
