@@ -26,6 +26,12 @@ TextZeichensatz zeichensatzPruefen(std::FILE* f)
                 bom = true;
                 break;
             }
+            // UTF-16 with its mark (Excel's "Unicode text", Gnumeric's
+            // UTF-16), little or big endian.
+            if (n >= 2 && ((buf[0] == 0xFF && buf[1] == 0xFE) || (buf[0] == 0xFE && buf[1] == 0xFF))) {
+                std::rewind(f);
+                return buf[0] == 0xFF ? TextZeichensatz::Utf16LE : TextZeichensatz::Utf16BE;
+            }
         }
         for (; i < n; ++i) {
             const unsigned char c = buf[i];
@@ -109,7 +115,76 @@ TextQuelle::TextQuelle(std::FILE* f) : f_(f)
         // The mark is no part of the header.
         len_ = std::fread(buf_, 1, sizeof buf_, f_);
         pos_ = std::min<std::size_t>(3, len_);
+    } else if (zs_ == TextZeichensatz::Utf16LE || zs_ == TextZeichensatz::Utf16BE) {
+        unsigned char mark[2];
+        (void)std::fread(mark, 1, 2, f_);
     }
+}
+
+// The next bytes of the file into buf_, UTF-16 read into UTF-8; 0 at the
+// end.
+std::size_t TextQuelle::fuellen()
+{
+    const bool le = zs_ == TextZeichensatz::Utf16LE;
+    if (!le && zs_ != TextZeichensatz::Utf16BE)
+        return std::fread(buf_, 1, sizeof buf_, f_);
+    std::size_t n = 0;
+    auto schreiben = [&](char32_t c) {
+        if (c < 0x80) {
+            buf_[n++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            buf_[n++] = static_cast<char>(0xC0 | (c >> 6));
+            buf_[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            buf_[n++] = static_cast<char>(0xE0 | (c >> 12));
+            buf_[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buf_[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            buf_[n++] = static_cast<char>(0xF0 | (c >> 18));
+            buf_[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            buf_[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buf_[n++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    };
+    // A unit gives at most 3 bytes (a pair 4 for two): a third of the
+    // buffer in units always fits.
+    unsigned char roh[sizeof buf_ / 3 / 2 * 2];
+    while (n == 0) {
+        std::size_t m = 0;
+        if (halbesByte_ >= 0)
+            roh[m++] = static_cast<unsigned char>(halbesByte_);
+        halbesByte_ = -1;
+        const std::size_t gelesen = std::fread(roh + m, 1, sizeof roh - m, f_);
+        m += gelesen;
+        if (gelesen == 0) {
+            // The end: a unit or a pair cut off is a character that is not there.
+            if (m == 1 || hoheHaelfte_) {
+                hoheHaelfte_ = 0;
+                schreiben(0xFFFD);
+            }
+            return n;
+        }
+        std::size_t i = 0;
+        for (; i + 1 < m; i += 2) {
+            const char32_t u = le ? char32_t(roh[i] | (roh[i + 1] << 8)) : char32_t((roh[i] << 8) | roh[i + 1]);
+            if (hoheHaelfte_) {
+                const char32_t hoch = hoheHaelfte_;
+                hoheHaelfte_ = 0;
+                if (u >= 0xDC00 && u <= 0xDFFF) {
+                    schreiben(0x10000 + ((hoch - 0xD800) << 10) + (u - 0xDC00));
+                    continue;
+                }
+                schreiben(0xFFFD);
+            }
+            if (u >= 0xD800 && u <= 0xDBFF)
+                hoheHaelfte_ = u;
+            else
+                schreiben(u >= 0xDC00 && u <= 0xDFFF ? char32_t(0xFFFD) : u);
+        }
+        if (i < m)
+            halbesByte_ = roh[i];
+    }
+    return n;
 }
 
 std::string TextQuelle::text(const std::string& roh) const
@@ -124,7 +199,7 @@ bool TextQuelle::physisch(Zeile& z)
     bool etwas = false;
     for (;;) {
         if (pos_ == len_) {
-            len_ = std::fread(buf_, 1, sizeof buf_, f_);
+            len_ = fuellen();
             pos_ = 0;
             if (len_ == 0)
                 return etwas;
@@ -146,7 +221,7 @@ bool TextQuelle::physisch(Zeile& z)
         z.ende = true;
         if (c == '\r') {
             if (pos_ == len_) {
-                len_ = std::fread(buf_, 1, sizeof buf_, f_);
+                len_ = fuellen();
                 pos_ = 0;
             }
             if (pos_ < len_ && buf_[pos_] == '\n')
@@ -315,6 +390,8 @@ std::string ZeichensatzText(TextZeichensatz zs)
     }
     case TextZeichensatz::Utf8: return "Zeichensatz der Datei: UTF-8";
     case TextZeichensatz::Utf8MitBOM: return "Zeichensatz der Datei: UTF-8 (mit Byte-Order-Mark)";
+    case TextZeichensatz::Utf16LE:
+    case TextZeichensatz::Utf16BE: return "Zeichensatz der Datei: UTF-16 (mit Byte-Order-Mark)";
     }
     return {};
 }

@@ -6,7 +6,9 @@
 // UTF-8 (the mark is no part of the header); a file without one that is
 // valid UTF-8 and holds bytes above 127 is UTF-8 too (a Windows-1252 text
 // with umlauts is almost never valid UTF-8); anything else is read in the
-// ANSI code page.
+// ANSI code page. A file that begins with the UTF-16 byte-order mark
+// (little or big endian, as Excel's "Unicode text" and Gnumeric's UTF-16
+// files do) is read as UTF-16.
 //
 // Separator: TAB when the header holds one outside quotes, else ";" when
 // it holds one, else TAB (the header is one caption). A header with a ","
@@ -35,7 +37,7 @@
 
 namespace exim {
 
-enum class TextZeichensatz { Ansi, Utf8, Utf8MitBOM };
+enum class TextZeichensatz { Ansi, Utf8, Utf8MitBOM, Utf16LE, Utf16BE };
 
 class TextQuelle {
 public:
@@ -68,6 +70,7 @@ private:
         bool zuLang = false;
     };
     bool physisch(Zeile& z);
+    std::size_t fuellen();
     bool naechsteZeile(Zeile& z);
     Ergebnis satz(std::vector<std::string>& felder, std::int64_t* zeichen);
     std::string text(const std::string& roh) const;
@@ -75,6 +78,8 @@ private:
     std::FILE* f_;
     char buf_[65536];
     std::size_t pos_ = 0, len_ = 0;
+    int halbesByte_ = -1;        // UTF-16: the first byte of a unit read last
+    char32_t hoheHaelfte_ = 0;   // UTF-16: a pair's first half read last
     std::vector<Zeile> zurueck_;  // lines read ahead and given back (last first)
     TextZeichensatz zs_ = TextZeichensatz::Ansi;
     char sep_ = '\t';

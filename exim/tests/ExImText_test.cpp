@@ -148,7 +148,7 @@ TEST_F(TextTest, FilesOfSpreadsheetsImportEveryPersonWhole)
 {
     // LibreOffice and Gnumeric files (tests/data/textquelle/make.sh): quoted
     // captions, a ";" in a name, a name over two lines, doubled quotes,
-    // UTF-8 with and without a byte-order mark, Windows-1252. What a field
+    // UTF-8 with and without a byte-order mark, UTF-16, Windows-1252. What a field
     // cannot hold is named per row in the protocol, with the character set.
     const std::string zuLang = "Zeile 5, Qualifikation: ´Kranführer´ auf die Feldlänge gekürzt zu ´Kranführ´";
     const std::string polnisch = "Zeile 6, Name: ´Łódź Bau´ gespeichert als ´?ód? Bau´ (Zeichen, die der "
@@ -161,6 +161,8 @@ TEST_F(TextTest, FilesOfSpreadsheetsImportEveryPersonWhole)
         {"lo_semikolon_bom.csv", {"Zeichensatz der Datei: UTF-8 (mit Byte-Order-Mark)", zuLang, polnisch}},
         {"lo_tab_utf8.txt", {"Zeichensatz der Datei: UTF-8", zuLang, polnisch}},
         {"gnumeric_semikolon.txt", {"Zeichensatz der Datei: UTF-8", zuLang, polnisch}},
+        {"gnumeric_utf16.csv", {"Zeichensatz der Datei: UTF-16 (mit Byte-Order-Mark)", zuLang, polnisch}},
+        {"gnumeric_utf16_tab.txt", {"Zeichensatz der Datei: UTF-16 (mit Byte-Order-Mark)", zuLang, polnisch}},
         {"lo_semikolon_ansi.csv", {"Zeichensatz der Datei: ANSI (Windows-1252)", zuLang}},
     };
     for (const auto& f : faelle) {
@@ -209,7 +211,8 @@ TEST_F(TextTest, ExportedFileReadsBackByteForByte)
     const std::vector<std::string> felder{"Personalnummer", "Name", "Betrieb", "Qualifikation"};
     exportiere(felder);
     const std::string einmal = readFile(datei());
-    const std::string personal = readFile(pps());
+    EXPECT_EQ(einmal, "Personalnummer\tName\tBetrieb\tQualifikation\t\r\n10\t\"Zur Post\"\t\t\t\r\n"
+                      "20\t\"abc\tB\"\ta;b\t\r\n30\tM\xFCller \"\" \xD6" "d\t\t\"\"\t\r\n");
     writePersonnel({});
     importiere({"Personalnummer <==> Personalnummer", "Name <==> Name", "Betrieb <==> Betrieb",
                 "Qualifikation <==> Qualifikation"},
@@ -217,6 +220,8 @@ TEST_F(TextTest, ExportedFileReadsBackByteForByte)
     EXPECT_TRUE(lauf->Protokoll().empty());
     ASSERT_EQ(ppsLast(), 4);
     EXPECT_EQ(ppsRecord(2), eximtest::neu("10", "\"Zur Post\""));
+    EXPECT_EQ(ppsRecord(3), eximtest::neu("20", "\"abc", "B\"", "a;b"));
+    EXPECT_EQ(ppsRecord(4), eximtest::neu("30", base::toAnsi("Müller \"\" Öd"), "", "\"\""));
     std::filesystem::remove(datei());
     exportiere(felder);
     EXPECT_EQ(readFile(datei()), einmal);

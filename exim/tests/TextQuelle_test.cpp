@@ -91,6 +91,8 @@ TEST_F(TextQuelleTest, FilesOfSpreadsheetsReadWhole)
         {"lo_tab_utf8.txt", TextZeichensatz::Utf8, '\t', kLeute},
         {"lo_semikolon_ansi.csv", TextZeichensatz::Ansi, ';', ansi},
         {"gnumeric_semikolon.txt", TextZeichensatz::Utf8, ';', kLeute},
+        {"gnumeric_utf16.csv", TextZeichensatz::Utf16LE, ';', kLeute},
+        {"gnumeric_utf16_tab.txt", TextZeichensatz::Utf16LE, '\t', kLeute},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.datei);
@@ -173,6 +175,12 @@ TEST_F(TextQuelleTest, CharacterSetIsDecidedOverTheWholeFile)
         {"Nr;\xED\xA0\x80\r\n", TextZeichensatz::Ansi, "í\u00A0€"},                    // a surrogate
         {"Nr;\xE2\x82", TextZeichensatz::Ansi, "â‚"},                                  // cut at the end
         {"Nr;\xF0\x9F\x98\x80\r\n", TextZeichensatz::Utf8, "\U0001F600"},
+        // UTF-16 by its mark, either byte order: a pair, a half of a pair
+        // alone, a unit cut off by the end.
+        {std::string("\xFF\xFEN\0r\0;\0\xFC\0=\xD8\0\xDE\r\0\n\0", 18), TextZeichensatz::Utf16LE,
+         "ü\U0001F600"},
+        {std::string("\xFE\xFF\0N\0r\0;\0\xE4\xD8\x3D\0x", 14), TextZeichensatz::Utf16BE, "ä\uFFFDx"},
+        {std::string("\xFF\xFEN\0;\0a\0b", 9), TextZeichensatz::Utf16LE, "a\uFFFD"},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.bytes);
@@ -189,6 +197,8 @@ TEST_F(TextQuelleTest, HeaderForTheAssignmentWindowLosesItsQuotes)
     EXPECT_EQ(exim::TextKopfzeile(std::string(CUSTRA_TEST_DATA) + "/textquelle/lo_tab_utf8.txt", &komma),
               "Personalnummer\tName\tBetrieb\tQualifikation");
     EXPECT_FALSE(komma);
+    EXPECT_EQ(exim::TextKopfzeile(std::string(CUSTRA_TEST_DATA) + "/textquelle/gnumeric_utf16.csv"),
+              "Personalnummer\tName\tBetrieb\tQualifikation");
     EXPECT_EQ(exim::TextKopfzeile(datei("\"Name;Ort\"\r\n")), "Name;Ort\t");
     EXPECT_EQ(exim::TextKopfzeile(datei("Nr\tName\t\r\n")), "Nr\tName\t");
     exim::TextKopfzeile(std::string(CUSTRA_TEST_DATA) + "/textquelle/gnumeric_komma.csv", &komma);

@@ -233,15 +233,15 @@ const char* const kEtagProps =
 
 class Connection {
 public:
-    explicit Connection(const Account& a) : account_(a)
+    Connection(const Account& a, const TimeLimits& limits) : account_(a)
     {
         http::ConnectionOptions o;
         o.accessType = 0;
-        o.connectTimeoutSeconds = 20;
-        o.lowSpeedSeconds = 30;
+        o.connectTimeoutSeconds = limits.connectSeconds;
+        o.lowSpeedSeconds = limits.stallSeconds;
         // A server that trickles its answer ends the request too: no answer
         // of an address book takes longer than this.
-        o.totalTimeoutSeconds = 120;
+        o.totalTimeoutSeconds = limits.answerSeconds;
         client_.setOptions(o);
     }
 
@@ -609,9 +609,9 @@ struct CardDavAccount::Impl {
     }
 };
 
-CardDavAccount::CardDavAccount(Account account) : impl_(std::make_unique<Impl>())
+CardDavAccount::CardDavAccount(Account account, TimeLimits limits) : impl_(std::make_unique<Impl>())
 {
-    impl_->conn = std::make_shared<Connection>(account);
+    impl_->conn = std::make_shared<Connection>(account, limits);
 }
 
 CardDavAccount::~CardDavAccount() = default;

@@ -43,6 +43,15 @@ struct Account {
     std::string caFile;    // an extra certificate authority; empty: the system's
 };
 
+// How long a server may take, in seconds: to take the connection, silent
+// inside an answer, and for a whole answer (also while bytes keep
+// trickling in). A request past one of them fails with "Zeitüberschreitung".
+struct TimeLimits {
+    long connectSeconds = 20;
+    long stallSeconds = 30;
+    long answerSeconds = 120;
+};
+
 // One contact resource: its URL, the ETag it was read (or written) with,
 // and the vCard.
 struct Card {
@@ -73,7 +82,7 @@ public:
 // A CardDAV account: finds its address books and opens them.
 class CardDavAccount {
 public:
-    explicit CardDavAccount(Account account);
+    explicit CardDavAccount(Account account, TimeLimits limits = {});
     ~CardDavAccount();
     CardDavAccount(const CardDavAccount&) = delete;
     CardDavAccount& operator=(const CardDavAccount&) = delete;

@@ -258,6 +258,10 @@ bool readVCard(std::string_view text, Contact& c, std::string& reason)
             parts.resize(7);
             out.postOfficeBox = parts[0];
             out.street = parts[2];
+            // The extended address (a flat, a c/o) has no field of its own:
+            // it stays with the street, behind it.
+            if (!parts[1].empty())
+                out.street += (out.street.empty() ? "" : ", ") + parts[1];
             out.locality = parts[3];
             out.postalCode = parts[5];
             out.country = parts[6];

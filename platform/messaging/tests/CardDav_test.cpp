@@ -8,12 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace messaging {
 namespace {
@@ -331,6 +337,83 @@ TEST_F(VCard4Book, ABookTakingOnlyVersion4GetsVersion4OnCreateAndUpdate)
     ASSERT_TRUE(book.list(all).ok());
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].etag, back.etag);
+}
+
+// A server on loopback that takes every connection and never says a word:
+// the request is sent, and nothing comes back.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        taker_ = std::thread([this] {
+            for (int c; (c = ::accept(fd_, nullptr, nullptr)) >= 0;) {
+                const std::lock_guard<std::mutex> lock(m_);
+                taken_.push_back(c);
+            }
+        });
+    }
+    ~SilentServer()
+    {
+        if (taker_.joinable()) {
+            ::shutdown(fd_, SHUT_RDWR);  // ends the accept
+            taker_.join();
+        }
+        for (int c : taken_)
+            ::close(c);
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+    std::size_t taken()
+    {
+        const std::lock_guard<std::mutex> lock(m_);
+        return taken_.size();
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread taker_;
+    std::mutex m_;
+    std::vector<int> taken_;
+};
+
+// The limits shortened to a second or two: a silent server ends the
+// request by the stall limit, and by the answer's limit where the stall
+// limit is longer; the user reads a German message naming the server.
+TEST(CardDav, AServerThatNeverAnswersRunsOutOfTimeWithAGermanMessage)
+{
+    SilentServer server;
+    ASSERT_GT(server.port(), 0);
+    const std::string origin = "http://127.0.0.1:" + std::to_string(server.port());
+    TimeLimits stall;
+    stall.stallSeconds = 1;
+    TimeLimits answer;
+    answer.stallSeconds = 60;
+    answer.answerSeconds = 2;
+    std::size_t connections = 0;
+    for (const TimeLimits& limits : {stall, answer}) {
+        SCOPED_TRACE(limits.stallSeconds);
+        CardDavAccount a(Account{origin + "/anna/kontakte/", "", "", {}}, limits);
+        const Answer r = a.discover();
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.text, "Zeitüberschreitung: " + origin + " hat nicht rechtzeitig geantwortet");
+        EXPECT_TRUE(a.books().empty());
+        EXPECT_GT(server.taken(), connections);  // it was connected, not refused
+        connections = server.taken();
+    }
 }
 
 TEST(CardDav, ALogOnIsNeverSentInClearOverTheNetwork)

@@ -123,6 +123,25 @@ TEST(VCard, HandMadeCardsOfOtherWritersAreRead)
     EXPECT_EQ("Wien", c.locality);
     EXPECT_EQ("+43-1-2", c.workPhone);
     EXPECT_EQ("", c.fax);
+
+    // Google's and Outlook's 3.0 put a flat or a c/o into the extended
+    // address: it stays with the street, behind it.
+    const struct {
+        const char* adr;
+        const char* street;
+    } rows[] = {
+        {"ADR;TYPE=WORK:;Top 5;Hauptstraße 1;Graz;;8010;Österreich", "Hauptstraße 1, Top 5"},
+        {"ADR;TYPE=WORK:;c/o Bau Huber\\, 2. Stock;;Graz;;8010;", "c/o Bau Huber, 2. Stock"},
+        {"ADR;TYPE=WORK:Postfach 7;;Hauptstraße 1;Graz;;8010;", "Hauptstraße 1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.adr);
+        Contact g;
+        ASSERT_TRUE(readVCard(std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\n") + r.adr + "\r\nEND:VCARD\r\n", g));
+        EXPECT_EQ(g.street, r.street);
+        EXPECT_EQ(g.locality, "Graz");
+        EXPECT_EQ(g.postalCode, "8010");
+    }
 }
 
 TEST(VCard, ACardWithAByteOrderMarkInFrontIsRead)

@@ -26,8 +26,13 @@ void expectPlain(const Case* begin, const Case* end)
         SCOPED_TRACE(c->what);
         const Document d = read(c->rtf);
         EXPECT_EQ(d.plainText(), c->plain);
-        // What was read writes out and reads back as the same text.
-        EXPECT_EQ(read(writeRtf(d)).plainText(), c->plain);
+        // What was read writes out and reads back as the same document,
+        // and the file this program wrote reads back into the same bytes.
+        const std::string own = writeRtf(d);
+        const Document back = read(own);
+        EXPECT_EQ(back.plainText(), c->plain);
+        EXPECT_TRUE(sameContent(back, d)) << own;
+        EXPECT_EQ(writeRtf(back), own);
     }
 }
 

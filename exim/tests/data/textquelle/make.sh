@@ -11,6 +11,11 @@
 #   lo_semikolon_ansi.csv   LibreOffice, ";", quoted where needed, Windows-1252
 #   gnumeric_komma.csv      Gnumeric's default: ",", quoted where needed, UTF-8
 #   gnumeric_semikolon.txt  Gnumeric, ";", quoted where needed, CR LF, UTF-8
+#   gnumeric_utf16.csv      Gnumeric, ";", every field quoted, CR LF, UTF-16
+#                           with its byte-order mark (Gnumeric writes a mark
+#                           only in UTF-16 and UTF-32)
+#   gnumeric_utf16_tab.txt  Gnumeric, TAB, quoted where needed, CR LF, UTF-16
+#                           with its mark, as Excel's "Unicode text"
 # and from adressen.fods (five addresses with umlauts, a ";" and quotes in
 # names) the file of the address import through the started program:
 #   adressen_lo.csv         LibreOffice, ";", every text quoted, UTF-8
@@ -33,3 +38,7 @@ lo adressen_lo.csv 59,34,76,1,,0,true adressen
 soffice -env:UserInstallation=file://$work/profile --headless --convert-to ods --outdir "$work" quelle.fods >/dev/null
 ssconvert "$work/quelle.ods" gnumeric_komma.csv 2>/dev/null
 ssconvert -O 'separator=; quoting-mode=auto eol=windows' "$work/quelle.ods" gnumeric_semikolon.txt 2>/dev/null
+ssconvert -T Gnumeric_stf:stf_assistant -O 'separator=; quoting-mode=always charset=UTF-16 eol=windows' \
+  "$work/quelle.ods" gnumeric_utf16.csv 2>/dev/null
+ssconvert -T Gnumeric_stf:stf_assistant -O "separator=\"$(printf '\t')\" quoting-mode=auto charset=UTF-16 eol=windows" \
+  "$work/quelle.ods" gnumeric_utf16_tab.txt 2>/dev/null
