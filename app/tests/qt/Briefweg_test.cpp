@@ -224,27 +224,7 @@ protected:
             klicken(box->Cmd(0));
         });
     }
-    // One address typed into the address window of the fresh store.
-    void adresseAnlegen()
-    {
-        neuerMatchcode("");
-        app::MainWin().menExtras_Click(0);
-        qtbackend::processEvents();
-        auto* f = dynamic_cast<address::ADRBearbeitenFrm*>(geladen("ADRBearbeitenFrm"));
-        ASSERT_NE(f, nullptr);
-        neuerMatchcode("GRUBER");
-        klickeWerkzeug(f->ToBa1, "ID_New");
-        for (const auto& [feld, text] : {std::pair{3, "Hochbau Gruber GmbH"}, {6, "Hauptplatz 3"}, {8, "8010"},
-                                         {9, "Graz"}}) {
-            klicken(f->Im(static_cast<std::int16_t>(feld)));
-            qt::key(forms::vbKeyA, forms::vbCtrlMask);
-            qt::type(text);
-        }
-        klicken(f->Cmd(0));
-        ASSERT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
-    }
-
-    // The addresses of the label and serial-letter runs, typed into the
+    // The addresses of the roads; the first n of them typed into the
     // address window of the fresh store.
     struct Anschrift {
         const char* match;
@@ -258,14 +238,15 @@ protected:
         {"OEZTUERK", "Baumeister Öztürk & Söhne", "Lendkai 17", "8020", "Graz"},
         {"WEISS", "Weiß Gerüstbau KG", "Straße der Einheit 5", "1100", "Wien"},
     };
-    void anschriftenAnlegen()
+    void anschriftenAnlegen(std::size_t n = std::size(kAnschriften))
     {
         neuerMatchcode("");
         app::MainWin().menExtras_Click(0);
         qtbackend::processEvents();
         auto* f = dynamic_cast<address::ADRBearbeitenFrm*>(geladen("ADRBearbeitenFrm"));
         ASSERT_NE(f, nullptr);
-        for (const Anschrift& a : kAnschriften) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const Anschrift& a = kAnschriften[i];
             neuerMatchcode(a.match);
             klickeWerkzeug(f->ToBa1, "ID_New");
             for (const auto& [feld, text] : {std::pair{3, a.name}, {6, a.strasse}, {8, a.plz}, {9, a.ort}}) {
@@ -379,7 +360,7 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
 {
     starten();
     neuesProjekt("Briefweg");
-    adresseAnlegen();
+    anschriftenAnlegen(1);
 
     // The document manager, a new folder "Briefe" in the project's store.
     app::MainWin().menBearbeiten_Click(5);
