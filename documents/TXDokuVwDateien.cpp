@@ -140,8 +140,13 @@ void TXDokuVwFrm::FileRenameProc()
         // A folder's name is all of it: a dot in it starts no extension.
         const std::string keptExt = node ? std::string() : core::GetFileExt(oldPath);
         const std::string preset = node ? name : core::GetPathWithoutExt(name);
+        // The free-text kind, not the file-name kind: that one lacks the
+        // dot, so "Protokoll 12.03" lost its dots as they were typed (and
+        // a list of characters with the dot loses them when the field takes
+        // the focus, as a number mask does). Characters a file name cannot
+        // hold are named by IsValidFileName.
         const std::string answer =
-            base::CStr(ui::ShowInputBox(s.ResS(1430, true), s.ResS(label), base::Variant(preset), 255, "F"));
+            base::CStr(ui::ShowInputBox(s.ResS(1430, true), s.ResS(label), base::Variant(preset), 255, "a"));
         if (answer.empty() || !IsValidFileName(answer, true))
             return;
         const std::string newPath = folder + answer + keptExt;

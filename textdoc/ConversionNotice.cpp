@@ -3,7 +3,11 @@
 
 #include "platform/forms/Runtime.h"
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <thread>
+#include <vector>
 
 namespace documents {
 
@@ -30,11 +34,20 @@ void UmwandlungFrm::nameFile(const std::string& fileName, bool saving)
 ConversionNotice::ConversionNotice(const std::string& fileName, bool saving)
 {
     try {
+        before_ = forms::Screen().ActiveForm();
         form_ = std::make_unique<UmwandlungFrm>();
         form_->nameFile(fileName, saving);
         form_->Show(forms::vbModeless);
-        // Painted now: the conversion holds the program until it ends.
-        form_->Refresh();
+        // Painted now: the conversion holds the program until it ends. The
+        // windowing system shows a new window some moments after it was
+        // asked to: until then its events are let through (a second at
+        // most, so that a window that is never shown holds nothing up).
+        forms::paintOnWindow(form_->hWnd(), [](gfx::Canvas&) {});
+        for (int i = 0; i < 100 && !form_->painted(); ++i) {
+            forms::DoEvents();
+            if (!form_->painted())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     } catch (const std::exception&) {
         form_.reset(); // without the window the conversion runs all the same
     }
@@ -46,6 +59,11 @@ ConversionNotice::~ConversionNotice()
         return;
     try {
         forms::Unload(*form_);
+        // Closing the notice left no window active (keys reached no one,
+        // Ctrl+O in the editor did nothing after a save as Word).
+        const std::vector<forms::Form*> shown = forms::Forms();
+        if (before_ && std::find(shown.begin(), shown.end(), before_) != shown.end() && before_->Visible())
+            before_->Show(forms::vbModeless); // to the front and active again
     } catch (...) {
     }
 }

@@ -6,12 +6,16 @@
 #include "platform/base/Format.h"
 #include "platform/base/Strings.h"
 #include "platform/forms/Runtime.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/gfx/Image.h"
 #include "platform/wordproc/TextControl.h"
 #include "textserver/TXFieldsCls.h"
 #include "textserver/TextoraBas.h"
 #include "textserver/TextoraCls.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace textserver {
 namespace {
@@ -47,6 +51,27 @@ std::string lowerAscii(std::string s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return s;
+}
+
+// The width in twips that the list needs to show text whole in one of its
+// columns: the text in the list's font, the room of 3 pixels the list keeps
+// on either side of a column's text and a little air for the last glyph.
+double columnWidthFor(const comctl::ListView& list, const std::string& text)
+{
+    const double tpp = forms::Screen().TwipsPerPixelX();
+    const int dpi = tpp > 0 ? static_cast<int>(std::lround(1440.0 / tpp)) : 96;
+    gfx::Image image(1, 1);
+    const std::unique_ptr<gfx::Canvas> cv = gfx::createImageCanvas(image, dpi);
+    const forms::Font& f = list.font();
+    gfx::Font g;
+    g.faceName = f.Name;
+    g.height = -static_cast<int>(std::lround(f.Size * dpi / 72.0));
+    g.weight = f.Bold ? 700 : 400;
+    g.italic = f.Italic;
+    cv->selectFont(g);
+    gfx::Rect r{0, 0, 10000, 1000};
+    cv->drawText(text, r, gfx::dt::CalcRect | gfx::dt::SingleLine | gfx::dt::NoPrefix);
+    return (r.right - r.left + 12) * (tpp > 0 ? tpp : 15.0);
 }
 
 } // namespace
@@ -109,6 +134,14 @@ void TXInsertFieldFrm::Form_Load()
                 comctl::ListItem& item = ListView.ListItems().Add(-1, "KEY:" + std::to_string(v.nId), v.strVarName);
                 item.setSubItems(1, v.strDescription);
             }
+            // The names' column is as wide as its widest name, one third of
+            // the list at least: a third cut "{ADR_KUNDENNUMMER}".
+            double names = w / 3;
+            for (std::int32_t i = 1; i <= ListView.ListItems().Count(); ++i)
+                names = std::max(names, columnWidthFor(ListView, ListView.ListItems().Item(i).Text()));
+            names = std::min(names, w * 2 / 3);
+            ListView.ColumnHeaders().Item(1).setWidth(names);
+            ListView.ColumnHeaders().Item(2).setWidth(w - names);
             ListView.setSorted(m_bListSorted);
             if (ListView.ListItems().Count() > 0)
                 showItem(ListView.ListItems().Item(1));

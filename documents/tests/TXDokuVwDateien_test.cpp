@@ -2,6 +2,7 @@
 // check, new folders, renaming files and folders, deleting into the trash,
 // transfers described by a bag (targets, the question per existing file,
 // moved folders) and the import.
+#include "core/Settings.h"
 #include "documents/DateiUberschrDlgFrm.h"
 #include "documents/DocumentDialogs.h"
 #include "documents/tests/DokuVwFixture.h"
@@ -162,6 +163,67 @@ TEST_F(DokuVwDateienTest, RenamingAFileKeepsItsExtensionWhateverTheAnswer)
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->Key(), store + "/" + r.result);
         EXPECT_EQ(item->Text(), r.answer);
+        forms::Unload(f);
+    }
+}
+
+// A new name typed key by key keeps its dots, for a file and a folder, and
+// a preset with dots keeps them when the box takes the focus and more is
+// typed after them; a character no file name holds is named and nothing is
+// renamed. The box's file-name kind took no dot and dropped every typed one.
+TEST_F(DokuVwDateienTest, ATypedNewNameKeepsItsDots)
+{
+    core::G_InitZeichensaetze();
+    const struct {
+        const char* old;     // below the store; a folder ends with "/"
+        const char* typed;   // typed after the preset's end ("" replaces it)
+        bool replace;
+        const char* result;  // "" nothing renamed
+    } rows[] = {
+        {"Protokoll.ZTD", "Protokoll 12.03.2026", true, "Protokoll 12.03.2026.ZTD"},
+        {"Protokoll 12.03.ZTD", " v1.2", false, "Protokoll 12.03 v1.2.ZTD"},
+        {"Bau/", "Bau.2026", true, "Bau.2026"},
+        {"Plan.ZTD", "Plan?3", true, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.old);
+        fs::remove_all(store);
+        fs::create_directories(store);
+        const std::string old = r.old;
+        const bool folder = old.back() == '/';
+        const std::string oldPath = store + "/" + (folder ? old.substr(0, old.size() - 1) : old);
+        if (folder)
+            fs::create_directories(oldPath);
+        else
+            file(old, 3);
+        show();
+        if (folder) {
+            ui.setFocus(f.SmartTree);
+            f.SmartTree.setSelectedItem(&node(old.substr(0, old.size() - 1)));
+        } else {
+            ui.setFocus(f.ListView);
+            f.ListView.setSelectedItem(&f.ListView.ListItems().Item(oldPath));
+        }
+        std::string seen;
+        ui.onShow<ui::YQ4InputBoxFrm>("YQ4InputBoxFrm", [&](ui::YQ4InputBoxFrm& box) {
+            ui.setFocus(box.Im);
+            seen = box.Im.Text();
+            if (r.replace)
+                box.Im.setText("");
+            box.Im.ctrl().setSelStart(static_cast<std::int32_t>(box.Im.Text().size()));
+            ui.type(box.Im, r.typed);
+            ui.press(box.Im, forms::vbKeyReturn);
+        });
+        if (!*r.result)
+            ui.answerMsgBox(forms::vbOK, "\\ / : * ? < > |");
+        f.FileRenameProc();
+        if (*r.result) {
+            EXPECT_TRUE(fs::exists(store + "/" + r.result));
+            EXPECT_FALSE(fs::exists(oldPath));
+        } else {
+            EXPECT_TRUE(fs::exists(oldPath));
+            EXPECT_EQ(std::distance(fs::directory_iterator(store), fs::directory_iterator()), 1);
+        }
         forms::Unload(f);
     }
 }

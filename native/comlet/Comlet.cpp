@@ -4,7 +4,9 @@
 
 #include "native/comlet/Comlet_p.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Error.h"
+#include "platform/base/Strings.h"
 #include "platform/registry/Registry.h"
 
 #include <atomic>
@@ -43,17 +45,11 @@ void objektWeg() { --objekte; }
 std::optional<std::string> achtBit(const std::string& utf8)
 {
     std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-            ++i;
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            i += 2;
-        } else {
-            return std::nullopt;  // U+0100 and above (or not UTF-8)
-        }
+    for (char32_t c : base::toCodePoints(utf8)) {
+        const int b = base::unicodeToAnsi(c, base::ansiCodePage());
+        if (b < 0)
+            return std::nullopt;  // the code page has no byte for it
+        out += static_cast<char>(b);
     }
     return out;
 }

@@ -71,8 +71,8 @@ private:
     std::function<void(forms::UINT)> handler_;
 };
 
-// A UTF-8 text as the module's 8-bit text: each character U+0000..U+00FF
-// becomes the byte of that value; nullopt when a character lies above.
+// A UTF-8 text as the module's 8-bit text, the ANSI code page's bytes ("€"
+// 0x80 in Windows-1252); nullopt when a character has no byte there.
 std::optional<std::string> achtBit(const std::string& utf8);
 // For tests: wait until the search's or the reader's worker has ended
 // (nothing when none runs); its reports then wait for the event loop.

@@ -10,6 +10,7 @@
 
 #include "native/comlet/Comlet_p.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/Format.h"
 #include "platform/base/HexDigit.h"
 #include "platform/base/Variant.h"
@@ -112,9 +113,10 @@ unsigned char falte(unsigned char c, bool grossKlein)
 constexpr std::size_t kLaengsteForm = 12;
 
 // The block as its text reads: a text document holds its characters beyond
-// ASCII as RTF escapes ("\'fc", "\u252\'fc"), which become the character's
-// 8-bit byte here (one beyond U+00FF a byte that no word holds); every other
-// byte stays as it is, so plain files read as before.
+// ASCII as RTF escapes ("\'fc", "\u252\'fc", "\u8364\'80"), which become the
+// character's byte of the ANSI code page here (one the code page lacks a
+// byte that no word holds); every other byte stays as it is, so plain
+// files read as before.
 std::vector<unsigned char> alsText(const unsigned char* p, std::size_t n)
 {
     std::vector<unsigned char> out;
@@ -149,7 +151,8 @@ std::vector<unsigned char> alsText(const unsigned char* p, std::size_t n)
                     k += 4;
                 else if (k < n && p[k] != '\\' && p[k] != '{' && p[k] != '}')
                     ++k;
-                out.push_back(wert >= 0 && wert <= 0xFF ? static_cast<unsigned char>(wert) : 0x1A);
+                const int ansi = base::unicodeToAnsi(static_cast<char32_t>(wert), base::ansiCodePage());
+                out.push_back(ansi >= 0 ? static_cast<unsigned char>(ansi) : 0x1A);
                 i = k;
                 continue;
             }

@@ -15,13 +15,18 @@
 #include "GestartetesProgramm.h"
 
 #include "address/ADRBearbeitenFrm.h"
+#include "address/ADRDruckenFrm.h"
+#include "address/ADRSBDruckenFrm.h"
 #include "address/ADRSuchen3Frm.h"
+#include "core/Settings.h"
 #include "documents/TXDokuVwFrm.h"
 #include "platform/base/Strings.h"
 #include "platform/cfb/CompoundFile.h"
 #include "platform/com/Activation.h"
 #include "platform/files/Office.h"
 #include "platform/gfx/Image.h"
+#include "platform/wordproc/Rtf.h"
+#include "platform/wordproc/TextControl.h"
 #include "textserver/TXInsertFieldFrm.h"
 #include "textserver/TXInsertTabFrm.h"
 #include "textserver/TextoraBas.h"
@@ -32,8 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -107,6 +114,57 @@ void kopfUndFuss(const std::vector<std::string>& seiten)
     }
 }
 
+// The Word file of another program: LibreOffice writes it from an RTF with
+// a header, a footer and a 3 x 3 table whose cells have lines on all sides.
+const char* const kWortKopf = "Kopfzeile der Baustellenordnung Größe";
+const char* const kWortFuss = "Fußzeile Bauleitung";
+const char* const kWortText = "Text aus Word über die Baustelle";
+const char* const kNeueZeile = "Ergänzt am Übergabetag";
+
+std::string wortDateiVonLibreOffice(const std::string& arbeit, const std::string& ziel)
+{
+    const std::string zelle = "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10"
+                              "\\clbrdrr\\brdrs\\brdrw10";
+    std::string zeile = "\\trowd\\trgaph108";
+    for (int x : {3000, 6000, 9000}) zeile += zelle + "\\cellx" + std::to_string(x);
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+                      "{\\header \\pard\\plain\\f0\\fs20 Kopfzeile der Baustellenordnung Gr\\'f6\\'dfe\\par}"
+                      "{\\footer \\pard\\plain\\f0\\fs20 Fu\\'dfzeile Bauleitung\\par}"
+                      "\\pard\\plain\\f0\\fs24 Text aus Word \\'fcber die Baustelle\\par\n";
+    for (const char* r : {"A", "B", "C"}) {
+        rtf += zeile + "\n\\pard\\intbl";
+        for (int c = 1; c <= 3; ++c)
+            rtf += std::string(" ") + (std::string(r) == "B" && c == 1 ? std::string("Ger\\'fcst") : r + std::to_string(c)) + "\\cell";
+        rtf += "\\row\n";
+    }
+    rtf += "\\pard Ende\\par}";
+    const std::string quelle = arbeit + "/Baustellenordnung.rtf";
+    {
+        std::ofstream aus(quelle, std::ios::binary);
+        aus << rtf;
+    }
+    files::OfficeJob job;
+    job.source = quelle;
+    job.filter = "doc:MS Word 97";
+    job.outDir = arbeit + "/wort";
+    job.profile = arbeit + "/profil";
+    const std::string gemacht = files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test");
+    const std::string datei = ziel + "/Baustellenordnung.doc";
+    std::error_code ec;
+    fs::copy_file(gemacht, datei, fs::copy_options::overwrite_existing, ec);
+    return ec ? std::string() : datei;
+}
+
+// The plain text of a part of the editor (1 header, 4 footer); "-" when
+// the document has no such part.
+std::string teilText(const wordproc::TextControl& c, std::int32_t teil)
+{
+    if (!(c.headerFooterParts() & teil))
+        return "-";
+    const wordproc::Document* d = c.partDocument(teil);
+    return d ? d->plainText() : "-";
+}
+
 class Briefweg : public korvaneqt::GestartetesProgramm {
 protected:
     void SetUp() override
@@ -166,24 +224,94 @@ protected:
             klicken(box->Cmd(0));
         });
     }
-    // One address typed into the address window of the fresh store.
-    void adresseAnlegen()
+    // The addresses of the roads; the first n of them typed into the
+    // address window of the fresh store.
+    struct Anschrift {
+        const char* match;
+        const char* name;
+        const char* strasse;
+        const char* plz;
+        const char* ort;
+    };
+    static constexpr Anschrift kAnschriften[] = {
+        {"GRUBER", "Hochbau Gruber GmbH", "Hauptplatz 3", "8010", "Graz"},
+        {"OEZTUERK", "Baumeister Öztürk & Söhne", "Lendkai 17", "8020", "Graz"},
+        {"WEISS", "Weiß Gerüstbau KG", "Straße der Einheit 5", "1100", "Wien"},
+    };
+    void anschriftenAnlegen(std::size_t n = std::size(kAnschriften))
     {
         neuerMatchcode("");
         app::MainWin().menExtras_Click(0);
         qtbackend::processEvents();
         auto* f = dynamic_cast<address::ADRBearbeitenFrm*>(geladen("ADRBearbeitenFrm"));
         ASSERT_NE(f, nullptr);
-        neuerMatchcode("GRUBER");
-        klickeWerkzeug(f->ToBa1, "ID_New");
-        for (const auto& [feld, text] : {std::pair{3, "Hochbau Gruber GmbH"}, {6, "Hauptplatz 3"}, {8, "8010"},
-                                         {9, "Graz"}}) {
-            klicken(f->Im(static_cast<std::int16_t>(feld)));
-            qt::key(forms::vbKeyA, forms::vbCtrlMask);
-            qt::type(text);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Anschrift& a = kAnschriften[i];
+            neuerMatchcode(a.match);
+            klickeWerkzeug(f->ToBa1, "ID_New");
+            for (const auto& [feld, text] : {std::pair{3, a.name}, {6, a.strasse}, {8, a.plz}, {9, a.ort}}) {
+                klicken(f->Im(static_cast<std::int16_t>(feld)));
+                qt::key(forms::vbKeyA, forms::vbCtrlMask);
+                qt::type(text);
+            }
         }
         klicken(f->Cmd(0));
         ASSERT_EQ(geladen("ADRBearbeitenFrm"), nullptr);
+    }
+    // A run of the serial-print manager from the address window's menu
+    // (entry of menDruck or menEtDruck): the installed template opened,
+    // a control file of every address made through the wizard, printed
+    // on the PDF printer into pdf.
+    void seriendruck(forms::Menu& eintrag, const std::string& vorlage, const std::string& steuer, const std::string& pdf)
+    {
+        qt::whenModalShown([&] {
+            auto* m = dynamic_cast<address::ADRSBDruckenFrm*>(geladen("ADRSBDruckenFrm"));
+            if (!m) {
+                ADD_FAILURE() << "no serial-print manager";
+                return;
+            }
+            dateiWaehlen(vorlage);
+            klicken(m->cmdHaupt(1));
+            EXPECT_EQ(m->Hauptdokument(), vorlage);
+            dateiWaehlen(steuer, [] {
+                auto* w = dynamic_cast<address::ADRDruckenFrm*>(geladen("ADRDruckenFrm"));
+                if (!w) {
+                    ADD_FAILURE() << "no print wizard";
+                    return;
+                }
+                klicken(w->Cmd(1));
+                EXPECT_EQ(w->SS.MaxRows(), static_cast<std::int32_t>(std::size(kAnschriften)));
+                klicken(w->CmdPrint(0));
+            });
+            klicken(m->cmdDatQu(0));
+            EXPECT_EQ(m->Steuerdatei(), steuer);
+            EXPECT_TRUE(m->CmdPrint(1).Enabled());
+            qt::whenModalShown(pdfDrucker(pdf));
+            klicken(m->CmdPrint(1));
+            klicken(m->CmdClose);
+        });
+        menue(eintrag);
+        EXPECT_EQ(geladen("ADRSBDruckenFrm"), nullptr);
+    }
+
+    // The names that "Feld einfügen" lists now; closed with Escape.
+    static std::vector<std::string> feldListe()
+    {
+        std::vector<std::string> namen;
+        qt::whenModalShown([&namen] {
+            auto* d = dynamic_cast<textserver::TXInsertFieldFrm*>(geladen("TXInsertFieldFrm"));
+            if (!d) {
+                ADD_FAILURE() << "no insert-field dialog";
+                return;
+            }
+            for (std::int32_t i = 1; i <= d->ListView.ListItems().Count(); ++i)
+                namen.push_back(d->ListView.ListItems().Item(i).Text());
+            qt::key(forms::vbKeyEscape);
+        });
+        qt::key(forms::vbKeyF2);
+        qtbackend::processEvents();
+        EXPECT_EQ(geladen("TXInsertFieldFrm"), nullptr);
+        return namen;
     }
 
     // The entry of the insert-field dialog whose text is name, inserted.
@@ -232,7 +360,7 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
 {
     starten();
     neuesProjekt("Briefweg");
-    adresseAnlegen();
+    anschriftenAnlegen(1);
 
     // The document manager, a new folder "Briefe" in the project's store.
     app::MainWin().menBearbeiten_Click(5);
@@ -371,8 +499,17 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     qt::key(forms::vbKeyReturn);
     qt::type(kGruss);
 
-    // Header and footer, each with the page and the page count.
+    // Header and footer, each with the page and the page count. While the
+    // header is edited "Feld einfügen" offers {PAGE} too, beside the
+    // page count; outside it only the page count.
+    EXPECT_EQ(std::count(felder.begin(), felder.end(), "{PAGE}"), 0);
+    EXPECT_EQ(std::count(felder.begin(), felder.end(), "{PAGECOUNT}"), 1);
     menue(e.menAnsicht(3));
+    {
+        const std::vector<std::string> imKopf = feldListe();
+        EXPECT_EQ(std::count(imKopf.begin(), imKopf.end(), "{PAGE}"), 1);
+        EXPECT_EQ(std::count(imKopf.begin(), imKopf.end(), "{PAGECOUNT}"), 1);
+    }
     qt::type(kKopf);
     klickeWerkzeug(e.HeaderFooterToolBar, "ID_CURPAGE");
     qt::type(" von ");
@@ -515,6 +652,126 @@ TEST_F(Briefweg, ALetterWrittenFiledReopenedPrintedToPdfAndSavedAsWord)
     const std::string w2 = eineLeerstelle(wort[1]);
     EXPECT_NE(w2.find(kSeite2), std::string::npos) << wort[1];
     EXPECT_NE(w2.find(kGruss), std::string::npos) << wort[1];
+
+    // A Word file that LibreOffice wrote, with a header, a footer and a
+    // bordered 3 x 3 table, opened with Ctrl+O in the running editor.
+    const std::string fremd = wortDateiVonLibreOffice(zurueck.path(), ablage + "/Briefe");
+    ASSERT_FALSE(fremd.empty()) << "LibreOffice wrote no Word file";
+    // Since the print run no window is active: the offscreen platform has
+    // no window manager to hand the activation back to the editor when the
+    // print run's windows go, as a desktop's does, and keys such as Ctrl+O
+    // reached no window. The editor is activated as a click on its title
+    // bar does.
+    wieder.Show();
+    qtbackend::processEvents();
+    EXPECT_EQ(forms::Screen().ActiveForm(), &wieder);
+    klicken(wieder.TXTextControl);
+    dateiWaehlen(fremd);
+    qt::key(forms::vbKeyO, forms::vbCtrlMask);
+    ASSERT_EQ(textserver::LoadedEditor(), &wieder);
+    EXPECT_NE(wieder.Caption().find("Baustellenordnung"), std::string::npos) << wieder.Caption();
+    EXPECT_NE(wieder.TXTextControl.text().find(kWortText), std::string::npos) << wieder.TXTextControl.text();
+    // Its own header and footer, not the letter's.
+    EXPECT_EQ(teilText(wieder.TXTextControl, 1), kWortKopf);
+    EXPECT_EQ(teilText(wieder.TXTextControl, 4), kWortFuss);
+    // A line added at its start, saved as Word under another name: the
+    // file's own name and type are proposed.
+    klicken(wieder.TXTextControl);
+    qt::key(forms::vbKeyHome, forms::vbCtrlMask);
+    qt::type(kNeueZeile);
+    qt::key(forms::vbKeyReturn);
+    const std::string zurueckDoc = ablage + "/Briefe/Baustellenordnung neu.doc";
+    qt::whenModalShown([&vorschlag] {
+        vorschlag = qt::fileDialogName();
+        qt::key(forms::vbKeyA, forms::vbCtrlMask);
+        qt::type("Baustellenordnung neu.doc");
+        qtbackend::processEvents();
+        if (qt::popupShown())
+            qt::key(forms::vbKeyEscape);
+        qt::key(forms::vbKeyReturn);
+    });
+    menue(wieder.menDatei(5));
+    EXPECT_EQ(vorschlag, "Baustellenordnung.doc");
+    ASSERT_TRUE(fs::exists(zurueckDoc));
+    EXPECT_TRUE(cfb::hasCompoundSignature(zurueckDoc));
+    // LibreOffice reads it back: header, footer, the table's text and the
+    // lines on all four sides of each cell.
+    files::OfficeJob rtfJob;
+    rtfJob.source = zurueckDoc;
+    rtfJob.filter = "rtf";
+    rtfJob.outDir = zurueck.path() + "/rtf";
+    rtfJob.profile = zurueck.path() + "/profil";
+    const std::string rtf = files::convertWithOffice(rtfJob, {"fehlt", "nichts", "langsam"}, "test");
+    wordproc::Document gelesen;
+    wordproc::RtfSectionParts teile;
+    wordproc::RtfError fehler;
+    wordproc::RtfWarning warnung;
+    ASSERT_TRUE(wordproc::readRtf(korvaneqt::dateiLesen(rtf), gelesen, teile, fehler, warnung)) << fehler.reason;
+    ASSERT_TRUE(teile.header);
+    ASSERT_TRUE(teile.footer);
+    EXPECT_EQ(teile.header->plainText(), kWortKopf);
+    EXPECT_EQ(teile.footer->plainText(), kWortFuss);
+    const std::string wtext = gelesen.plainText();
+    EXPECT_EQ(wtext.find(kNeueZeile), 0u) << wtext;
+    EXPECT_NE(wtext.find(kWortText), std::string::npos) << wtext;
+    int zellen = 0, umrandet = 0;
+    for (const wordproc::Paragraph& p : gelesen.paragraphs()) {
+        if (p.format.cell.table == 0)
+            continue;
+        ++zellen;
+        const wordproc::CellRef& r = p.format.cell;
+        umrandet += r.rule > 0 && r.ruleTop > 0 && r.ruleLeft > 0 && r.ruleRight > 0;
+    }
+    EXPECT_EQ(zellen, 9);
+    EXPECT_EQ(umrandet, 9);
+    for (const char* z : {"A1", "B2", "C3", "Gerüst"})
+        EXPECT_NE(wtext.find(z), std::string::npos) << z;
+}
+
+// Labels and serial letters on a fresh installation: three addresses
+// typed, then from the address window the label list (Etiketten >
+// Etikettenliste) and the serial letters (Drucken > Serienbrief), each with
+// the template the set-up installs, a control file of every address made
+// through the wizard, printed on the PDF printer. Every typed address is
+// printed: its name, street, postcode and town (pdftotext), each label on
+// a page of its own.
+TEST_F(Briefweg, LabelsAndSerialLettersFromTheInstalledTemplatesPrintTheTypedAddresses)
+{
+    starten();
+    anschriftenAnlegen();
+    const std::string vorlagen = core::glDocVorlPf;
+    ASSERT_TRUE(fs::exists(vorlagen + "Etiketten.EtDrVo")) << vorlagen;
+    ASSERT_TRUE(fs::exists(vorlagen + "Serienbrief.SbDrVo")) << vorlagen;
+    const std::string etiketten = (tmp_ / "Etiketten.pdf").string();
+    const std::string briefe = (tmp_ / "Serienbriefe.pdf").string();
+
+    app::MainWin().menExtras_Click(0);
+    qtbackend::processEvents();
+    auto* f = dynamic_cast<address::ADRBearbeitenFrm*>(geladen("ADRBearbeitenFrm"));
+    ASSERT_NE(f, nullptr);
+    seriendruck(f->menEtDruck(1), vorlagen + "Etiketten.EtDrVo", (tmp_ / "Etiketten.SBSt").string(), etiketten);
+    seriendruck(f->menDruck(3), vorlagen + "Serienbrief.SbDrVo", (tmp_ / "Briefe.SBSt").string(), briefe);
+    klicken(f->Cmd(1));
+    EXPECT_EQ(geladen("Error01Frm"), nullptr);
+
+    for (const std::string& pdf : {etiketten, briefe}) {
+        SCOPED_TRACE(pdf);
+        ASSERT_TRUE(fs::exists(pdf));
+        const std::vector<std::string> seiten = pdfSeiten(pdf);
+        // One page for each address, in the wizard's match-code order.
+        ASSERT_EQ(seiten.size(), std::size(kAnschriften));
+        const Anschrift* ordnung[] = {&kAnschriften[0], &kAnschriften[1], &kAnschriften[2]};
+        for (std::size_t i = 0; i < seiten.size(); ++i) {
+            const Anschrift& a = *ordnung[i];
+            const std::string s = eineLeerstelle(seiten[i]);
+            for (const std::string& t : {std::string(a.name), std::string(a.strasse), std::string(a.plz) + " " + a.ort})
+                EXPECT_NE(s.find(t), std::string::npos) << t << "\n" << seiten[i];
+        }
+    }
+    fs::create_directories(CUSTRA_BINARY_DIR "/screens");
+    ausgabe("pdftoppm -png -r 80 -f 1 -l 1 -singlefile '" + etiketten + "' '" CUSTRA_BINARY_DIR "/screens/briefweg_etikett'");
+    ausgabe("pdftoppm -png -r 60 -f 1 -l 1 -singlefile '" + briefe + "' '" CUSTRA_BINARY_DIR "/screens/briefweg_serienbrief'");
+    EXPECT_TRUE(fs::exists(CUSTRA_BINARY_DIR "/screens/briefweg_etikett.png"));
 }
 
 } // namespace

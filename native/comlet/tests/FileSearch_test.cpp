@@ -178,6 +178,33 @@ TEST_F(FileSearchTest, WordsWithUmlautsAreFoundInTheEscapesOfATextDocument)
     }
 }
 
+// "€" is a byte of the ANSI code page (0x80) and not of Latin-1: it is
+// found as the text document writes it (its Unicode form with the stand-in,
+// or the stand-in alone) and in a plain ANSI file, beside an umlaut.
+TEST_F(FileSearchTest, TheEuroSignIsFoundAsTheCodePageAndTheDocumentsWriteIt)
+{
+    write("betrag.ZTD", "{\\rtf1\\ansi Kosten 1.234,56 \\u8364\\'80 f\\'fcr das Ger\\'fcst\\par}");
+    write("alt.ZTD", "{\\rtf1\\ansi 850,00 \\'80 netto\\par}");
+    write("liste.txt", "Preis 12 \x80 je St\xFC" "ck");
+    write("ohne.txt", "Preis 12 EUR");
+    struct Case {
+        std::string text;
+        Names found;
+    };
+    const Case cases[] = {
+        {"\xE2\x82\xAC", {"alt.ZTD", "betrag.ZTD", "liste.txt"}},
+        {"1.234,56 \xE2\x82\xAC", {"betrag.ZTD"}},
+        {"\xE2\x82\xAC f\xC3\xBC" "r", {"betrag.ZTD"}},
+        {"\xE2\x82\xAC St\xC3\xBC" "ck", {"liste.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(run("*.*", c.text, 0), c.found);
+    }
+    // A character the code page has no byte for is in no file.
+    EXPECT_EQ(run("*.*", "\xE2\x82\xB9", 0), Names{});
+}
+
 TEST_F(FileSearchTest, AnEmptyTextReportsEveryFileOfThePatternWithItsDetails)
 {
     write("a.txt", "12345");

@@ -4,6 +4,7 @@
 #include "platform/base/Variant.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/Runtime.h"
 #include "platform/gfx/Image.h"
 #include "platform/qt/QtBackend.h"
 #include "textserver/TXEnterPasswordFrm.h"
@@ -136,6 +137,58 @@ TEST_F(EditorBarsQt, MagnifierInsertFieldAndPasswordDialogs)
         EXPECT_GT(inkIn(path), 200);
         forms::Unload(dlg);
     }
+}
+
+// "Feld einfügen" shows every name whole: the names' column is as wide
+// as the longest, so no ink of a name reaches the last two pixels before
+// the column's margin, where the list cuts a name that does not fit. A third of the list cut
+// "{ADR_KUNDENNUMMER}".
+TEST_F(EditorBarsQt, TheFieldListShowsEveryNameWhole)
+{
+    ASSERT_NE(f, nullptr);
+    Fields().setPredefinedVarsEnabled(true);
+    std::int16_t id = 2000;
+    for (const char* name : {"{ADR_KUNDENNUMMER}", "{ADR_NAME1}", "{AP_ANREDE_LOGIK}", "{ADR_UIDNUMMER}"}) {
+        core::TEXTORA_VAR v;
+        v.nId = id++;
+        v.nType = FT_DATA;
+        v.strVarName = name;
+        v.strDescription = "Beschreibung";
+        v.lValidDocTypes = -1;
+        ASSERT_GT(Fields().AddInsertableVar(v), 0);
+    }
+    TXInsertFieldFrm dlg;
+    dlg.SetTextControl(&f->TXTextControl);
+    dlg.Show(forms::vbModeless);
+    // The last entry, a predefined field, selected: the names checked are
+    // drawn on the list's background.
+    dlg.ListView.setSelectedItem(&dlg.ListView.ListItems().Item(dlg.ListView.ListItems().Count()));
+    qtbackend::processEvents();
+    const gfx::Image img = forms::grabWindow(dlg.ListView.hWnd());
+    ASSERT_FALSE(img.isNull());
+    img.save(out("textora_insertfield_names.png"));
+    const double tpp = forms::Screen().TwipsPerPixelX();
+    const int columnEnd = static_cast<int>(dlg.ListView.ColumnHeaders().Item(1).Width() / tpp);
+    int names = 0;
+    for (std::int32_t i = 1; i <= dlg.ListView.ListItems().Count(); ++i) {
+        comctl::ListItem& item = dlg.ListView.ListItems().Item(i);
+        if (item.Text().rfind("{ADR_", 0) != 0 && item.Text().rfind("{AP_", 0) != 0)
+            continue;
+        ++names;
+        SCOPED_TRACE(item.Text());
+        const forms::PixelRect r = dlg.ListView.itemRect(item);
+        int inkAtEnd = 0, ink = 0;
+        for (int y = r.top + 1; y < r.bottom - 1 && y < img.height(); ++y)
+            for (int x = 0; x < columnEnd - 3 && x < img.width(); ++x) {
+                const bool dark = gfx::redOf(img.pixel(x, y)) < 100;
+                ink += dark;
+                inkAtEnd += dark && x >= columnEnd - 5;
+            }
+        EXPECT_GT(ink, 20);
+        EXPECT_EQ(inkAtEnd, 0);
+    }
+    EXPECT_EQ(names, 4);
+    forms::Unload(dlg);
 }
 
 } // namespace
