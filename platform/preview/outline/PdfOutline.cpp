@@ -1,4 +1,5 @@
-// Bookmarks of a PDF file through qpdf (see PdfOutline_p.h).
+// Bookmarks of a PDF file through qpdf (see PdfOutline_p.h): the outline
+// module, the only code that links qpdf.
 #include "platform/preview/PdfOutline_p.h"
 
 #include <qpdf/QPDF.hh>
@@ -6,9 +7,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-namespace preview::detail {
+namespace {
 
-void addPdfOutline(const std::string& in, const std::string& out, const std::vector<PdfMark>& marks)
+using preview::detail::PdfMark;
+
+void writeWithOutline(const std::string& in, const std::string& out, const std::vector<PdfMark>& marks)
 {
     QPDF pdf;
     pdf.processFile(in.c_str());
@@ -57,4 +60,10 @@ void addPdfOutline(const std::string& in, const std::string& out, const std::vec
     writer.write();
 }
 
-} // namespace preview::detail
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void
+custra_add_pdf_outline(const std::string& in, const std::string& out, const std::vector<preview::detail::PdfMark>& marks)
+{
+    writeWithOutline(in, out, marks);
+}
