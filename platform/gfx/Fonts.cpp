@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -96,24 +95,26 @@ FontCatalog& catalog()
         FcObjectSetDestroy(os);
         FcPatternDestroy(pat);
         // The system configuration rejects bitmap fonts, among them the
-        // wine folder's "MS Sans Serif": its files count as installed all
-        // the same.
-        std::error_code ec;
-        for (const auto& entry : std::filesystem::directory_iterator(wineFontFolder, ec)) {
-            const std::string file = entry.path().string();
-            FcFontSet* faces = FcFontSetCreate();
-            FcFileScan(faces, nullptr, nullptr, nullptr, reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue);
-            for (int i = 0; i < faces->nfont; ++i) {
-                FcChar8* family = nullptr;
-                FcBool scalable = FcFalse;
-                FcPatternGetBool(faces->fonts[i], FC_SCALABLE, 0, &scalable);
-                if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
-                    c->installed.insert(reinterpret_cast<const char*>(family));
-                    if (scalable)
-                        c->outline.insert(reinterpret_cast<const char*>(family));
+        // wine folder's "MS Sans Serif": its faces count as installed all
+        // the same. They come from fontconfig's cache of the folder, which
+        // holds every face it found there, rejected ones included (read,
+        // or made once when there is none), instead of parsing each of the
+        // folder's files again at every program start.
+        if (FcCache* cache = FcDirCacheRead(reinterpret_cast<const FcChar8*>(wineFontFolder), FcFalse, c->config)) {
+            if (FcFontSet* faces = FcCacheCopySet(cache)) {
+                for (int i = 0; i < faces->nfont; ++i) {
+                    FcChar8* family = nullptr;
+                    FcBool scalable = FcFalse;
+                    FcPatternGetBool(faces->fonts[i], FC_SCALABLE, 0, &scalable);
+                    if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
+                        c->installed.insert(reinterpret_cast<const char*>(family));
+                        if (scalable)
+                            c->outline.insert(reinterpret_cast<const char*>(family));
+                    }
                 }
+                FcFontSetDestroy(faces);
             }
-            FcFontSetDestroy(faces);
+            FcDirCacheUnload(cache);
         }
         std::set<std::string> all = c->installed;
         for (const char* name : windowsNames)

@@ -1,19 +1,13 @@
 // The transfer on libcurl's easy interface.
 #include "platform/http/Http.h"
 
-#include <curl/curl.h>
+#include "platform/http/Curl_p.h"
 
-#include <mutex>
+#include <stdexcept>
 
 namespace http {
 
 namespace {
-
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Call {
     const Sink* sink = nullptr;
@@ -80,41 +74,47 @@ struct Client::Impl {
     Result perform(const std::string& url, const std::string_view* body, const Sink& sink, const Progress& progress,
                    const Request* request = nullptr)
     {
-        globalInit();
         Result result;
-        CURL* curl = curl_easy_init();
+        CURL* curl = nullptr;
+        try {
+            curl = detail::curl().easy_init();
+        } catch (const std::runtime_error& e) {  // libcurl is not installed
+            result.outcome = Outcome::Failed;
+            result.error = e.what();
+            return result;
+        }
         if (!curl) {
             result.error = "curl_easy_init";
             return result;
         }
         Call call{&sink, &progress};
         char errorBuffer[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
+        detail::curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+        detail::curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        detail::curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        detail::curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        detail::curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        detail::curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        detail::curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connectTimeoutSeconds);
+        detail::curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, options.lowSpeedBytes);
+        detail::curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.lowSpeedSeconds);
         if (options.totalTimeoutSeconds > 0)
-            curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.totalTimeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &call);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &call);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            detail::curl().easy_setopt(curl, CURLOPT_TIMEOUT, options.totalTimeoutSeconds);
+        detail::curl().easy_setopt(curl, CURLOPT_BUFFERSIZE, 256L * 1024);
+        detail::curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+        detail::curl().easy_setopt(curl, CURLOPT_WRITEDATA, &call);
+        detail::curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+        detail::curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &call);
+        detail::curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         switch (options.accessType) {
         case 1:
-            curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, not even the environment's
+            detail::curl().easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy, not even the environment's
             break;
         case 2:
-            curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.c_str());
+            detail::curl().easy_setopt(curl, CURLOPT_PROXY, options.proxy.c_str());
             if (!options.proxyUser.empty()) {
-                curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxyUser.c_str());
-                curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxyPassword.c_str());
+                detail::curl().easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxyUser.c_str());
+                detail::curl().easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxyPassword.c_str());
             }
             break;
         default:
@@ -122,47 +122,47 @@ struct Client::Impl {
         }
         curl_slist* headers = nullptr;
         if (request) {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str());
-            curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-            curl_easy_setopt(curl, CURLOPT_HEADERDATA, &result);
+            detail::curl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request->method.c_str());
+            detail::curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+            detail::curl().easy_setopt(curl, CURLOPT_HEADERDATA, &result);
             if (!request->user.empty() || !request->password.empty()) {
-                curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
-                curl_easy_setopt(curl, CURLOPT_USERNAME, request->user.c_str());
-                curl_easy_setopt(curl, CURLOPT_PASSWORD, request->password.c_str());
+                detail::curl().easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+                detail::curl().easy_setopt(curl, CURLOPT_USERNAME, request->user.c_str());
+                detail::curl().easy_setopt(curl, CURLOPT_PASSWORD, request->password.c_str());
             }
             if (!request->caFile.empty())
-                curl_easy_setopt(curl, CURLOPT_CAINFO, request->caFile.c_str());
+                detail::curl().easy_setopt(curl, CURLOPT_CAINFO, request->caFile.c_str());
             for (const std::string& h : request->headers)
-                headers = curl_slist_append(headers, h.c_str());
-            headers = curl_slist_append(headers, "Expect:");
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+                headers = detail::curl().slist_append(headers, h.c_str());
+            headers = detail::curl().slist_append(headers, "Expect:");
+            detail::curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
             if (request->hasBody) {
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->body.data());
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
+                detail::curl().easy_setopt(curl, CURLOPT_POSTFIELDS, request->body.data());
+                detail::curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request->body.size()));
             }
         } else if (body) {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
-            headers = curl_slist_append(headers, "Expect:");
-            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            detail::curl().easy_setopt(curl, CURLOPT_POST, 1L);
+            detail::curl().easy_setopt(curl, CURLOPT_POSTFIELDS, body->data());
+            detail::curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+            headers = detail::curl().slist_append(headers, "Expect:");
+            detail::curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         } else {
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            detail::curl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         }
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = detail::curl().easy_perform(curl);
         if (code == CURLE_OK) {
             result.outcome = Outcome::Complete;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+            detail::curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
         } else if (call.cancelled) {
             result.outcome = Outcome::Cancelled;
             result.error = "cancelled";
         } else {
             result.outcome = Outcome::Failed;
-            result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            result.error = errorBuffer[0] ? errorBuffer : detail::curl().easy_strerror(code);
             result.timedOut = code == CURLE_OPERATION_TIMEDOUT;
         }
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
+        detail::curl().slist_free_all(headers);
+        detail::curl().easy_cleanup(curl);
         return result;
     }
 };

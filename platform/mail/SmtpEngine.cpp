@@ -5,25 +5,20 @@
 
 #include "platform/mail/Mime.h"
 
-#include <curl/curl.h>
+#include "platform/http/Curl_p.h"
 
 #include <time.h>
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <random>
+#include <stdexcept>
 
 namespace mail {
 
 namespace {
 
-void globalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string trimmed(const std::string& text)
 {
@@ -228,43 +223,47 @@ struct SmtpEngine::Impl {
     // The options every connection shares: TLS checks, time-outs, quiet.
     CURL* openHandle(const std::string& url, char* errorBuffer)
     {
-        globalInit();
-        CURL* curl = curl_easy_init();
+        CURL* curl = nullptr;
+        try {
+            curl = http::detail::curl().easy_init();
+        } catch (const std::runtime_error&) {  // libcurl is not installed: as a failed start of the transfer
+            return nullptr;
+        }
         if (!curl)
             return nullptr;
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps,pop3,pop3s");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_URL, url.c_str());
+        http::detail::curl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        http::detail::curl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps,pop3,pop3s");
+        http::detail::curl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!caFile.empty())
-            curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+            http::detail::curl().easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+        http::detail::curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeoutSeconds);
+        http::detail::curl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
         // A server that never answers a command (or answers with lines that
         // are no reply) is given up after the same time.
-        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+        http::detail::curl().easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
         gespraech = Gespraech();
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onTrace);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &gespraech);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onDiscard);
-        curl_easy_setopt(curl, CURLOPT_PROXY, "");  // mail goes straight to its server
+        http::detail::curl().easy_setopt(curl, CURLOPT_DEBUGFUNCTION, onTrace);
+        http::detail::curl().easy_setopt(curl, CURLOPT_DEBUGDATA, &gespraech);
+        http::detail::curl().easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, onDiscard);
+        http::detail::curl().easy_setopt(curl, CURLOPT_PROXY, "");  // mail goes straight to its server
         return curl;
     }
 
     static Outcome finish(CURL* curl, const char* errorBuffer)
     {
         Outcome out;
-        out.code = curl_easy_perform(curl);
+        out.code = http::detail::curl().easy_perform(curl);
         if (out.code != CURLE_OK)
-            out.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(out.code);
+            out.error = errorBuffer[0] ? errorBuffer : http::detail::curl().easy_strerror(out.code);
         curl_off_t connected = 0;
-        curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+        http::detail::curl().easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
         out.connected = connected > 0;
-        curl_easy_cleanup(curl);
+        http::detail::curl().easy_cleanup(curl);
         return out;
     }
 
@@ -293,11 +292,11 @@ struct SmtpEngine::Impl {
         CURL* curl = openHandle(server->url, errorBuffer);
         if (!curl)
             return std::string("curl_easy_init");
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        http::detail::curl().easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+        http::detail::curl().easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+        http::detail::curl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+        http::detail::curl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
         const Outcome out = finish(curl, errorBuffer);
         switch (out.code) {
         case CURLE_OK:
@@ -359,22 +358,22 @@ struct SmtpEngine::Impl {
         if (!curl)
             return fail("curl_easy_init");
         // A log-on needs TLS; without one STARTTLS is still used when offered.
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(authMode == 1 ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+        http::detail::curl().easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(authMode == 1 ? CURLUSESSL_ALL : CURLUSESSL_TRY));
         if (authMode == 1) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+            http::detail::curl().easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+            http::detail::curl().easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
         }
         const std::string from = "<" + sender + ">";
-        curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
-        curl_slist* rcpt = curl_slist_append(nullptr, ("<" + recipient + ">").c_str());
-        curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+        http::detail::curl().easy_setopt(curl, CURLOPT_MAIL_FROM, from.c_str());
+        curl_slist* rcpt = http::detail::curl().slist_append(nullptr, ("<" + recipient + ">").c_str());
+        http::detail::curl().easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
         Upload upload{&message, 0};
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
-        curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+        http::detail::curl().easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        http::detail::curl().easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
+        http::detail::curl().easy_setopt(curl, CURLOPT_READDATA, &upload);
+        http::detail::curl().easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
         const Outcome out = finish(curl, errorBuffer);
-        curl_slist_free_all(rcpt);
+        http::detail::curl().slist_free_all(rcpt);
         switch (out.code) {
         case CURLE_OK:
             return 1;
@@ -415,8 +414,8 @@ struct SmtpEngine::Impl {
         CURL* curl = openHandle(server->url, errorBuffer);
         if (!curl)
             return false;
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+        http::detail::curl().easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        http::detail::curl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
         return finish(curl, errorBuffer).code == CURLE_OK;
     }
 };

@@ -21,9 +21,9 @@ constexpr double waitSlice = 0.1;
 CupsConnection::CupsConnection(int timeoutMs)
     : deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs))
 {
-    http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+    http_ = detail::cups().httpConnect2(detail::cups().cupsServer(), detail::cups().ippPort(), nullptr, AF_UNSPEC, detail::cups().cupsEncryption(), 1, timeoutMs, nullptr);
     if (http_)
-        httpSetTimeout(http_, waitSlice, keepWaiting, this);
+        detail::cups().httpSetTimeout(http_, waitSlice, keepWaiting, this);
 }
 
 bool CupsConnection::expired() const { return std::chrono::steady_clock::now() >= deadline_; }
@@ -34,19 +34,19 @@ int CupsConnection::keepWaiting(http_t*, void* self) { return static_cast<CupsCo
 CupsConnection::~CupsConnection()
 {
     if (http_)
-        httpClose(http_);
+        detail::cups().httpClose(http_);
 }
 
 CupsDestinations::CupsDestinations(const CupsConnection& connection)
 {
     if (!connection.http() || connection.expired())
         return;
-    count_ = cupsGetDests2(connection.http(), &dests_);
+    count_ = detail::cups().cupsGetDests2(connection.http(), &dests_);
     if (count_ < 0)
         count_ = 0;
 }
 
-CupsDestinations::~CupsDestinations() { cupsFreeDests(count_, dests_); }
+CupsDestinations::~CupsDestinations() { detail::cups().cupsFreeDests(count_, dests_); }
 
 cups_dest_t* CupsDestinations::find(std::string_view deviceName) const
 {
@@ -54,7 +54,7 @@ cups_dest_t* CupsDestinations::find(std::string_view deviceName) const
     const auto slash = name.find('/');
     const std::string queue = name.substr(0, slash);
     const std::string instance = slash == std::string::npos ? "" : name.substr(slash + 1);
-    return cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), count_, dests_);
+    return detail::cups().cupsGetDest(queue.c_str(), instance.empty() ? nullptr : instance.c_str(), count_, dests_);
 }
 
 } // namespace detail
@@ -103,13 +103,13 @@ std::string sourceDisplayName(std::string_view keyword)
 
 std::string optionOf(const cups_dest_t& d, const char* name)
 {
-    const char* v = cupsGetOption(name, d.num_options, d.options);
+    const char* v = detail::cups().cupsGetOption(name, d.num_options, d.options);
     return v ? v : "";
 }
 
 bool supports(http_t* http, cups_dest_t* d, cups_dinfo_t* info, const char* option, const char* value)
 {
-    return cupsCheckDestSupported(http, d, info, option, value) != 0;
+    return detail::cups().cupsCheckDestSupported(http, d, info, option, value) != 0;
 }
 
 std::optional<PrinterCapabilities> pdfCapabilities()
@@ -162,7 +162,7 @@ std::optional<PrinterCapabilities> printerCapabilities(std::string_view deviceNa
     if (!d)
         return std::nullopt;
     http_t* http = connection.http();
-    cups_dinfo_t* info = connection.expired() ? nullptr : cupsCopyDestInfo(http, d);
+    cups_dinfo_t* info = connection.expired() ? nullptr : detail::cups().cupsCopyDestInfo(http, d);
     if (!info)
         return std::nullopt; // no answer in time, or the printer's attributes are missing
 
@@ -181,11 +181,11 @@ std::optional<PrinterCapabilities> printerCapabilities(std::string_view deviceNa
 
     // Papers: the classic number and size for media the table knows, the
     // user-defined numbers 256 and up for the others.
-    const int mediaCount = cupsGetDestMediaCount(http, d, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    const int mediaCount = detail::cups().cupsGetDestMediaCount(http, d, info, CUPS_MEDIA_FLAGS_DEFAULT);
     int userNumber = 256;
     for (int i = 0; i < mediaCount; ++i) {
         cups_size_t size{};
-        if (!cupsGetDestMediaByIndex(http, d, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        if (!detail::cups().cupsGetDestMediaByIndex(http, d, info, i, CUPS_MEDIA_FLAGS_DEFAULT, &size))
             continue;
         PrinterPaper paper;
         paper.number = paperNumberOfMedia(size.media);
@@ -196,7 +196,7 @@ std::optional<PrinterCapabilities> printerCapabilities(std::string_view deviceNa
             paper.height = known.height;
         } else {
             paper.number = userNumber++;
-            const char* local = cupsLocalizeDestMedia(http, d, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+            const char* local = detail::cups().cupsLocalizeDestMedia(http, d, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
             paper.name = local ? local : size.media;
             // CUPS measures in hundredths of a millimetre.
             paper.width = static_cast<int>(std::lround(size.width / 10.0));
@@ -208,9 +208,9 @@ std::optional<PrinterCapabilities> printerCapabilities(std::string_view deviceNa
     // Sources: the classic bin codes, unless the printer has two keywords
     // for one code; the rest get the printer's own codes from 256.
     int userBin = 256;
-    if (ipp_attribute_t* a = cupsFindDestSupported(http, d, info, "media-source")) {
-        for (int i = 0; i < ippGetCount(a); ++i) {
-            const char* keyword = ippGetString(a, i, nullptr);
+    if (ipp_attribute_t* a = detail::cups().cupsFindDestSupported(http, d, info, "media-source")) {
+        for (int i = 0; i < detail::cups().ippGetCount(a); ++i) {
+            const char* keyword = detail::cups().ippGetString(a, i, nullptr);
             if (!keyword)
                 continue;
             int code = binCodeOfSource(keyword);
@@ -240,8 +240,8 @@ std::optional<PrinterCapabilities> printerCapabilities(std::string_view deviceNa
     // own default-size guess goes by the client's locale, not the printer).
     if (!caps.papers.empty())
         s.paperSize = static_cast<std::int16_t>(caps.papers.front().number);
-    if (ipp_attribute_t* a = cupsFindDestDefault(http, d, info, "media"))
-        if (const char* media = ippGetString(a, 0, nullptr)) {
+    if (ipp_attribute_t* a = detail::cups().cupsFindDestDefault(http, d, info, "media"))
+        if (const char* media = detail::cups().ippGetString(a, 0, nullptr)) {
             const int number = paperNumberOfMedia(media);
             for (const PrinterPaper& p : caps.papers)
                 if (number != 0 && p.number == number)
@@ -249,21 +249,21 @@ std::optional<PrinterCapabilities> printerCapabilities(std::string_view deviceNa
         }
     if (!caps.sources.empty()) {
         s.defaultSource = static_cast<std::int16_t>(caps.sources.front().code);
-        if (ipp_attribute_t* a = cupsFindDestDefault(http, d, info, "media-source"))
-            if (const char* keyword = ippGetString(a, 0, nullptr))
+        if (ipp_attribute_t* a = detail::cups().cupsFindDestDefault(http, d, info, "media-source"))
+            if (const char* keyword = detail::cups().ippGetString(a, 0, nullptr))
                 for (const PaperSource& src : caps.sources)
                     if (src.keyword == keyword)
                         s.defaultSource = static_cast<std::int16_t>(src.code);
     }
-    if (ipp_attribute_t* a = cupsFindDestDefault(http, d, info, "printer-resolution")) {
+    if (ipp_attribute_t* a = detail::cups().cupsFindDestDefault(http, d, info, "printer-resolution")) {
         ipp_res_t units{};
         int yres = 0;
-        const int xres = ippGetResolution(a, 0, &yres, &units);
+        const int xres = detail::cups().ippGetResolution(a, 0, &yres, &units);
         if (xres > 0)
             s.printQuality = static_cast<std::int16_t>(units == IPP_RES_PER_CM ? std::lround(xres * 2.54) : xres);
     }
     s.color = caps.color && optionOf(*d, "print-color-mode") != "monochrome" ? 2 : 1;
-    cupsFreeDestInfo(info);
+    detail::cups().cupsFreeDestInfo(info);
     if (connection.expired())
         return std::nullopt; // an answer came too late: the printer counts as not reachable
     return caps;

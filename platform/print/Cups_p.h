@@ -11,6 +11,29 @@
 
 namespace print::detail {
 
+// libcups's functions that the stand-in calls. libcups is opened when the
+// printers are first asked for (see base::SystemLibrary), not at every
+// program start: it brings Kerberos, TLS and service discovery with it.
+#define CUSTRA_CUPS_FUNCTIONS(F)                                                                              \
+    F(cupsAddOption) F(cupsCheckDestSupported) F(cupsCopyDestInfo) F(cupsEncryption) F(cupsFindDestDefault)     \
+    F(cupsFindDestSupported) F(cupsFreeDestInfo) F(cupsFreeDests) F(cupsFreeOptions) F(cupsGetDest)             \
+    F(cupsGetDestMediaByIndex) F(cupsGetDestMediaByName) F(cupsGetDestMediaBySize) F(cupsGetDestMediaCount)     \
+    F(cupsGetDests2) F(cupsGetFd) F(cupsGetOption) F(cupsLastErrorString) F(cupsLocalizeDestMedia)              \
+    F(cupsPrintFile2) F(cupsServer) F(cupsSetServer) F(httpClose) F(httpConnect2) F(httpSeparateURI)            \
+    F(httpSetTimeout) F(ippGetCount) F(ippGetResolution) F(ippGetString) F(ippPort)
+
+struct Cups {
+#define CUSTRA_CUPS_MEMBER(name) decltype(&::name) name;
+    CUSTRA_CUPS_FUNCTIONS(CUSTRA_CUPS_MEMBER)
+#undef CUSTRA_CUPS_MEMBER
+};
+
+inline constexpr const char* cupsLibrary = "libcups.so.2";
+
+// Loaded on the first call. Throws std::runtime_error when libcups cannot
+// be loaded.
+const Cups& cups();
+
 // A connection to the scheduler (CUPS_SERVER, else the local one) for one
 // query: everything done through it, connect included, ends within
 // timeoutMs (queryTimeoutMs unless given; and a moment to notice); a

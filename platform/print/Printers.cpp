@@ -4,6 +4,7 @@
 #include "platform/print/Printers.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/SystemLibrary.h"
 #include "platform/print/Capabilities.h"
 #include "platform/print/Cups_p.h"
 #include "platform/print/PrinterAnswers.h"
@@ -16,8 +17,6 @@
 #include <QPdfWriter>
 #include <QStandardPaths>
 
-#include <cups/cups.h>
-
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -26,6 +25,7 @@
 #include <malloc.h>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -105,16 +105,16 @@ Margins askMargins(const std::string& deviceName, const std::string& media)
     const detail::CupsConnection connection;
     const detail::CupsDestinations dests(connection);
     if (cups_dest_t* d = dests.find(deviceName)) {
-        if (cups_dinfo_t* info = cupsCopyDestInfo(connection.http(), d)) {
+        if (cups_dinfo_t* info = detail::cups().cupsCopyDestInfo(connection.http(), d)) {
             cups_size_t size;
-            if (cupsGetDestMediaByName(connection.http(), d, info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
+            if (detail::cups().cupsGetDestMediaByName(connection.http(), d, info, media.c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size)) {
                 // CUPS gives hundredths of a millimetre.
                 m.left = size.left / 10;
                 m.top = size.top / 10;
                 m.right = size.right / 10;
                 m.bottom = size.bottom / 10;
             }
-            cupsFreeDestInfo(info);
+            detail::cups().cupsFreeDestInfo(info);
         }
     }
     return m;
@@ -144,14 +144,14 @@ std::string mediaOfSize(const std::string& deviceName, const PaperSize& paper)
     const detail::CupsDestinations dests(connection);
     std::string media = paper.mediaName;
     if (cups_dest_t* d = dests.find(deviceName)) {
-        if (cups_dinfo_t* info = cupsCopyDestInfo(connection.http(), d)) {
+        if (cups_dinfo_t* info = detail::cups().cupsCopyDestInfo(connection.http(), d)) {
             cups_size_t size;
             // CUPS measures in hundredths of a millimetre.
-            if (cupsGetDestMediaBySize(connection.http(), d, info, paper.width * 10, paper.height * 10,
+            if (detail::cups().cupsGetDestMediaBySize(connection.http(), d, info, paper.width * 10, paper.height * 10,
                                        CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
                 size.media[0] != '\0' && std::string_view(size.media).rfind("custom_", 0) != 0)
                 media = size.media;
-            cupsFreeDestInfo(info);
+            detail::cups().cupsFreeDestInfo(info);
         }
     }
     return media;
@@ -200,9 +200,9 @@ std::vector<PrinterInfo> askDestinations(bool& answered)
         PrinterInfo p;
         p.deviceName = destName(dests[i]);
         p.driverName = "CUPS";
-        const char* uri = cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
+        const char* uri = detail::cups().cupsGetOption("device-uri", dests[i].num_options, dests[i].options);
         if (!uri)
-            uri = cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
+            uri = detail::cups().cupsGetOption("printer-uri-supported", dests[i].num_options, dests[i].options);
         p.port = uri ? uri : "";
         p.isDefault = dests[i].is_default != 0;
         list.push_back(std::move(p));
@@ -210,7 +210,8 @@ std::vector<PrinterInfo> askDestinations(bool& answered)
     return list;
 }
 
-void startAsking(std::string server);
+std::optional<std::string> callerServer();
+void startAsking(std::optional<std::string> server);
 
 // Asks and keeps the answer; the caller has set asking.
 std::vector<PrinterInfo> askAndKeep(std::unique_lock<std::mutex>& lock)
@@ -248,7 +249,7 @@ std::vector<PrinterInfo> destinations()
         // do not wait again.
         if (!a.asking) {
             a.asking = true;
-            startAsking(cupsServer());
+            startAsking(callerServer());
         }
         if (!a.stopWaiting &&
             !a.done.wait_for(lock, std::chrono::milliseconds(destinationsTimeoutMs), [&] { return a.destinations.has_value(); }))
@@ -260,16 +261,29 @@ std::vector<PrinterInfo> destinations()
     if (a.unanswered && !a.asking && std::chrono::steady_clock::now() - a.askedAt >= retryAfter) {
         a.askedAt = std::chrono::steady_clock::now();
         a.asking = true;
-        startAsking(cupsServer());
+        startAsking(callerServer());
     }
     return *a.destinations;
 }
 
-// Runs the query that the caller has marked as asking, through server.
-void startAsking(std::string server)
+// The scheduler setting of the calling thread, for the query's thread.
+// Before libcups is loaded no thread can have made one, so the query then
+// takes the default and the caller (the program's start) does not wait for
+// libcups to load.
+std::optional<std::string> callerServer()
+{
+    if (!base::SystemLibrary::isLoaded(detail::cupsLibrary))
+        return std::nullopt;
+    return std::string(detail::cups().cupsServer());
+}
+
+// Runs the query that the caller has marked as asking, through server
+// (the default when none).
+void startAsking(std::optional<std::string> server)
 {
     std::thread([server = std::move(server)] {
-        cupsSetServer(server.c_str());
+        if (server)
+            detail::cups().cupsSetServer(server->c_str());
         Answers& a = answers();
         std::unique_lock lock(a.mutex);
         try {
@@ -290,7 +304,7 @@ void askInBackground()
     if (a.asking || (a.destinations && !a.unanswered))
         return;
     a.asking = true;
-    startAsking(cupsServer());
+    startAsking(callerServer());
 }
 
 Margins cupsMargins(const std::string& deviceName, const std::string& media)
@@ -590,36 +604,36 @@ void PrintJob::finish()
     const PaperSize paper = paperOf(impl_->settings);
     cups_option_t* options = nullptr;
     int n = 0;
-    n = cupsAddOption("copies", std::to_string(impl_->settings.copies).c_str(), n, &options);
+    n = detail::cups().cupsAddOption("copies", std::to_string(impl_->settings.copies).c_str(), n, &options);
     const std::string media =
         paper.code == userPaperSize ? mediaOfSize(impl_->printer.deviceName, paper) : paper.mediaName;
-    n = cupsAddOption("media", media.c_str(), n, &options);
+    n = detail::cups().cupsAddOption("media", media.c_str(), n, &options);
     const JobSettings& s = impl_->settings;
     if (s.paperSource != 0)
         if (auto caps = printerCapabilities(impl_->printer.deviceName))
             for (const PaperSource& source : caps->sources)
                 if (source.code == s.paperSource && !source.keyword.empty())
-                    n = cupsAddOption("media-source", source.keyword.c_str(), n, &options);
-    n = cupsAddOption("sides", s.duplex == 2 ? "two-sided-long-edge" : s.duplex == 3 ? "two-sided-short-edge" : "one-sided",
+                    n = detail::cups().cupsAddOption("media-source", source.keyword.c_str(), n, &options);
+    n = detail::cups().cupsAddOption("sides", s.duplex == 2 ? "two-sided-long-edge" : s.duplex == 3 ? "two-sided-short-edge" : "one-sided",
                       n, &options);
     if (s.copies > 1)
-        n = cupsAddOption("multiple-document-handling",
+        n = detail::cups().cupsAddOption("multiple-document-handling",
                           s.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies", n,
                           &options);
     if (s.color != 0)
-        n = cupsAddOption("print-color-mode", s.color == 2 ? "color" : "monochrome", n, &options);
+        n = detail::cups().cupsAddOption("print-color-mode", s.color == 2 ? "color" : "monochrome", n, &options);
     const std::string& name = impl_->printer.deviceName;
     const std::string queue = name.substr(0, name.find('/'));
     const std::string title = s.title.empty() ? "Dokument" : s.title;
     const detail::CupsConnection connection;
-    const int job = connection.http() ? cupsPrintFile2(connection.http(), queue.c_str(), impl_->outputFile.c_str(),
+    const int job = connection.http() ? detail::cups().cupsPrintFile2(connection.http(), queue.c_str(), impl_->outputFile.c_str(),
                                                        title.c_str(), n, options)
                                       : 0;
-    cupsFreeOptions(n, options);
+    detail::cups().cupsFreeOptions(n, options);
     std::error_code ec;
     std::filesystem::remove(impl_->outputFile, ec);
     if (job == 0)
-        throw base::RuntimeError(482, {}, "EndDoc " + name + ": " + (connection.http() ? cupsLastErrorString() : "CUPS not reachable"));
+        throw base::RuntimeError(482, {}, "EndDoc " + name + ": " + (connection.http() ? detail::cups().cupsLastErrorString() : "CUPS not reachable"));
 }
 
 void PrintJob::abort()

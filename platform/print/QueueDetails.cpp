@@ -3,8 +3,6 @@
 
 #include "platform/print/Cups_p.h"
 
-#include <cups/cups.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +15,7 @@ namespace {
 
 std::string option(const cups_dest_t& d, const char* name)
 {
-    const char* v = cupsGetOption(name, d.num_options, d.options);
+    const char* v = detail::cups().cupsGetOption(name, d.num_options, d.options);
     return v ? v : "";
 }
 
@@ -36,7 +34,7 @@ std::string hostOf(const std::string& uri)
 {
     char scheme[32], user[256], host[256], resource[1024];
     int port = 0;
-    if (httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user, host, sizeof host,
+    if (detail::cups().httpSeparateURI(HTTP_URI_CODING_ALL, uri.c_str(), scheme, sizeof scheme, user, sizeof user, host, sizeof host,
                         &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
         return {};
     return host;
@@ -112,7 +110,7 @@ std::vector<QueueDetails> queueDetails()
             const int fd = ::mkstemp(tmpl);
             if (fd >= 0) {
                 const std::string resource = std::string("/printers/") + d.name + ".ppd";
-                if (cupsGetFd(connection.http(), resource.c_str(), fd) == HTTP_STATUS_OK) {
+                if (detail::cups().cupsGetFd(connection.http(), resource.c_str(), fd) == HTTP_STATUS_OK) {
                     std::ifstream in(tmpl, std::ios::binary);
                     std::ostringstream text;
                     text << in.rdbuf();

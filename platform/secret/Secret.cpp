@@ -1,6 +1,7 @@
 // Stored passwords on libsecret, with an owner-only file as fallback.
 #include "platform/secret/Secret.h"
 
+#include "platform/base/SystemLibrary.h"
 #include "platform/registry/Registry.h"
 
 #include <libsecret/secret.h>
@@ -12,11 +13,47 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 namespace secret {
 
 namespace {
+
+// libsecret, opened when a password is first stored or looked up, not at
+// every program start: it brings GIO and its libraries with it. GLib's and
+// GObject's functions come through it, from the libraries it loads.
+constexpr const char* secretLibrary = "libsecret-1.so.0";
+
+struct Secret {
+    decltype(&::secret_service_get_sync) service_get_sync;
+    decltype(&::secret_service_disconnect) service_disconnect;
+    decltype(&::secret_password_store_sync) password_store_sync;
+    decltype(&::secret_password_lookup_sync) password_lookup_sync;
+    decltype(&::secret_password_clear_sync) password_clear_sync;
+    decltype(&::secret_password_free) password_free;
+    decltype(&::g_error_free) error_free;
+    decltype(&::g_object_unref) object_unref;
+};
+
+// Throws std::runtime_error when libsecret cannot be loaded.
+const Secret& lib()
+{
+    static const Secret functions = [] {
+        static const base::SystemLibrary l(secretLibrary);
+        return Secret{
+            l.function<decltype(&::secret_service_get_sync)>("secret_service_get_sync"),
+            l.function<decltype(&::secret_service_disconnect)>("secret_service_disconnect"),
+            l.function<decltype(&::secret_password_store_sync)>("secret_password_store_sync"),
+            l.function<decltype(&::secret_password_lookup_sync)>("secret_password_lookup_sync"),
+            l.function<decltype(&::secret_password_clear_sync)>("secret_password_clear_sync"),
+            l.function<decltype(&::secret_password_free)>("secret_password_free"),
+            l.function<decltype(&::g_error_free)>("g_error_free"),
+            l.function<decltype(&::g_object_unref)>("g_object_unref"),
+        };
+    }();
+    return functions;
+}
 
 const SecretSchema* schema()
 {
@@ -43,24 +80,32 @@ bool serviceAvailable()
         return false;
     // libsecret keeps its connection to the service; a new session bus
     // needs a new one.
+    const Secret* secret = nullptr;
+    try {
+        secret = &lib();
+    } catch (const std::runtime_error&) {  // libsecret is not installed: no service to reach
+        return false;
+    }
     static std::string connectedTo;
     if (connectedTo != bus) {
-        secret_service_disconnect();
+        secret->service_disconnect();
         connectedTo = bus;
     }
     GError* error = nullptr;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
+    SecretService* service = secret->service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
     if (error) {
-        g_error_free(error);
+        secret->error_free(error);
         return false;
     }
-    g_object_unref(service);
+    secret->object_unref(service);
     return true;
 }
 
 void disconnectService()
 {
-    secret_service_disconnect();
+    // Before libsecret is loaded there is no connection to end.
+    if (base::SystemLibrary::isLoaded(secretLibrary))
+        lib().service_disconnect();
 }
 
 namespace {
@@ -136,10 +181,10 @@ bool storePassword(const std::string& item, const std::string& password, Store w
 {
     if (serviceAvailable()) {
         GError* error = nullptr;
-        const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, item.c_str(),
+        const gboolean ok = lib().password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, item.c_str(),
                                                        password.c_str(), nullptr, &error, "item", item.c_str(), nullptr);
         if (error)
-            g_error_free(error);
+            lib().error_free(error);
         if (ok) {
             ::unlink(itemFile(item).c_str());  // one store holds it
             return true;
@@ -152,12 +197,12 @@ std::optional<std::string> lookupPassword(const std::string& item, Store where)
 {
     if (serviceAvailable()) {
         GError* error = nullptr;
-        gchar* found = secret_password_lookup_sync(schema(), nullptr, &error, "item", item.c_str(), nullptr);
+        gchar* found = lib().password_lookup_sync(schema(), nullptr, &error, "item", item.c_str(), nullptr);
         if (error)
-            g_error_free(error);
+            lib().error_free(error);
         if (found) {
             std::string out = found;
-            secret_password_free(found);
+            lib().password_free(found);
             return out;
         }
     }
@@ -170,9 +215,9 @@ bool removePassword(const std::string& item)
 {
     if (serviceAvailable()) {
         GError* error = nullptr;
-        secret_password_clear_sync(schema(), nullptr, &error, "item", item.c_str(), nullptr);
+        lib().password_clear_sync(schema(), nullptr, &error, "item", item.c_str(), nullptr);
         if (error)
-            g_error_free(error);
+            lib().error_free(error);
     }
     const std::string path = itemFile(item);
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;

@@ -2,6 +2,7 @@
 // named proxy, tinyproxy with basic authentication.
 #include "platform/http/Http.h"
 
+#include "platform/base/SystemLibrary.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/ProxyProcess.h"
 #include "platform/base/testing/TempFolder.h"
@@ -18,6 +19,22 @@
 namespace http {
 namespace {
 
+// Whether libcurl was in the process before main(): a program that links
+// the transfer must not load libcurl and its libraries at its start.
+const bool curlLoadedAtStart = base::SystemLibrary::isLoaded("libcurl.so.4");
+
+TEST(TransferLibrary, LibcurlIsLoadedByTheFirstTransferNotAtTheProgramsStart)
+{
+    EXPECT_FALSE(curlLoadedAtStart);
+    ConnectionOptions o;
+    o.accessType = 1;
+    Client client;
+    client.setOptions(o);
+    const Result refused = client.get("http://127.0.0.1:1/", [](std::string_view) { return true; });
+    EXPECT_EQ(refused.outcome, Outcome::Failed);
+    EXPECT_FALSE(refused.error.empty());
+    EXPECT_TRUE(base::SystemLibrary::isLoaded("libcurl.so.4"));
+}
 
 class Transfer : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 #include "platform/preview/PreviewControl.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/SystemLibrary.h"
 #include "platform/forms/TestSupport.h"
 #include "platform/preview/Pdf.h"
 #include "platform/preview/PrintAbortWindow.h"
@@ -19,6 +20,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether qpdf was in the process before main(): it comes with the outline
+// module on the first PDF that gets an outline, not with the preview.
+const bool qpdfLoadedAtStart = base::SystemLibrary::isLoaded("libqpdf.so.29");
 
 std::string run(const std::string& command)
 {
@@ -243,8 +248,10 @@ TEST_F(PreviewTest, PdfOutlineNestsByLevel)
 {
     build(2);
     const std::string pdf = (dir / "outline.pdf").string();
+    EXPECT_FALSE(qpdfLoadedAtStart);
     preview::writePdf(control.pages(), pdf, "Gliederung",
                       {{1, "Kapitel 1", 1, 567}, {2, "Abschnitt 1.1", 1, 1134}, {1, "Kapitel 2", 2, 567}});
+    EXPECT_TRUE(base::SystemLibrary::isLoaded("libqpdf.so.29"));
     EXPECT_EQ(outlineOf(pdf), "1:Kapitel 1\n2:Abschnitt 1.1\n1:Kapitel 2\n");
     EXPECT_EQ(words(pdf, 2)[1].text, "2");
 }

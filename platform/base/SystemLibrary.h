@@ -1,0 +1,37 @@
+// A system library that a stand-in opens when it is first used, not at
+// every program start: libraries such as libcurl or libcups bring a score
+// of their own (TLS, Kerberos, LDAP, service discovery) that each program
+// would otherwise map and relocate before its first window, although most
+// runs never go online or print.
+#pragma once
+
+#include <string>
+
+namespace base {
+
+class SystemLibrary {
+public:
+    // Opens the library by its soname (the ABI its headers describe) or its
+    // path, with its symbols kept local; it stays open for the rest of the
+    // program. Throws std::runtime_error when it is missing.
+    explicit SystemLibrary(const char* soname);
+    SystemLibrary(const SystemLibrary&) = delete;
+    // True when the process has loaded that library already (by anyone).
+    static bool isLoaded(const char* soname);
+    SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+    // The function of that name, typed as the library's header declares it
+    // (decltype(&name)). Throws std::runtime_error when the library lacks it.
+    template <class F>
+    F function(const char* name) const
+    {
+        return reinterpret_cast<F>(symbol(name));
+    }
+
+private:
+    void* symbol(const char* name) const;
+    std::string soname_;
+    void* handle_;
+};
+
+} // namespace base
