@@ -137,6 +137,11 @@ void SGBZPlanBearb02Frm::ExportToExcel()
         {true, 6, core::glExpPf, "Zieldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, "XLS"});
     if (datei.empty())
         return;
+    // The workbook is made from the grid's rows: the cell in hand goes into
+    // its row and the row into its record first, so that the workbook holds
+    // what the plan stores and what the grid shows.
+    EditorKlammer klammer(*this);
+    zeilen_.SavePSGSatz(SS(0).ActiveRow(), false);
     forms::Screen().setMousePointer(forms::vbHourglass);
     // The pointer comes back however the export ends.
     struct Zeiger {

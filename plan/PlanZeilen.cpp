@@ -226,10 +226,14 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     const bool terminiert = dauer > 0 && beginn >= 1;
     bool mitNummer = false;
     if (art < 2) {
-        if (taskId >= 1 && mitBalken) {
-            int32_t id = taskId;
-            bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
-            bzp_.setIsMileStone(taskId, true);
+        // Without mitBalken the milestone is in the chart already (moved or
+        // duplicated by a command): the row names it all the same.
+        if (taskId >= 1) {
+            if (mitBalken) {
+                int32_t id = taskId;
+                bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
+                bzp_.setIsMileStone(taskId, true);
+            }
             mitNummer = true;
         }
     } else if (terminiert) {
@@ -510,6 +514,7 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     bzp_.AddTask(&neuId, row, zelle(4, row), neu, 1, 0, kNeuFarbe, kNeuMuster, 2, 5);
                     bzp_.setIsMileStone(neuId, true);
                     ss_.SetText(21, row, base::Variant(neuId));
+                    endeSpalte(row, neuId);  // the milestone's day, as the opening shows it
                 }
                 zurueckschreiben(row);
             } else {

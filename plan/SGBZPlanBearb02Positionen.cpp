@@ -392,8 +392,14 @@ void SGBZPlanBearb02Frm::PositionUmnummerieren()
     ss.setRow(f);
     ss.setCol(4);
     ss.setAction(grid::ActionActiveCell);
-    if (t > 0 && BZP.TaskNr(t) > 0)
+    // The chart's lines move as the grid's rows did: with the bar, or, for
+    // a row without one, its empty line, so that the bars of the rows in
+    // between stay on their rows.
+    if (t > 0 && BZP.TaskNr(t) > 0) {
         BZP.MoveTask(t, f, 1);
+    } else if (alt - kVersatz != f && BZP.RemoveLine(alt - kVersatz) == 1) {
+        BZP.InsertLine(f);
+    }
 }
 
 } // namespace plan
