@@ -464,6 +464,13 @@ void PlanZeilen::setZellwechselOffen(bool on)
     }
     if (ss_.Row() != row)
         SavePSGSatz(row, false);
+    // A change taken back: the cell gets what it held, and a row already
+    // written above (it was left) is written again with it.
+    auto zuruecknehmen = [&](int32_t col) {
+        setZelle(col, row, Zell.AltZelle);
+        if (ss_.Row() != row)
+            zurueckschreiben(row);
+    };
     if (row >= 1 && row <= ss_.MaxRows()) {
         const int32_t id = zelleGanz(21, row);
         switch (Zell.Spalte) {
@@ -494,11 +501,11 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     if (bzp_.task(id) &&
                         forms::MsgBox(kBeginnEntfernen, forms::vbYesNo + forms::vbQuestion, std::string("Achtung")) !=
                             forms::vbYes) {
-                        setZelle(8, row, Zell.AltZelle);
+                        zuruecknehmen(8);
                         break;
                     }
                     if (bzp_.RemoveTask(id) == -1) {
-                        setZelle(8, row, Zell.AltZelle);  // cancelled: cells and record stay
+                        zuruecknehmen(8);  // cancelled: cells and record stay
                         break;
                     }
                     setZelle(9, row, "");
@@ -535,7 +542,7 @@ void PlanZeilen::setZellwechselOffen(bool on)
                 // A bar cannot last less than nothing: refused, the cell
                 // shows what it held, and chart and record keep theirs.
                 forms::MsgBox(kDauerNegativ, forms::vbExclamation, std::string("Achtung"));
-                setZelle(9, row, Zell.AltZelle);
+                zuruecknehmen(9);
                 break;
             }
             if (Zell.AltDauer >= 1) {
@@ -550,11 +557,11 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     if (bzp_.task(id) &&
                         forms::MsgBox(kBalkenEntfernen, forms::vbYesNo + forms::vbQuestion, std::string("Achtung")) !=
                             forms::vbYes) {
-                        setZelle(9, row, Zell.AltZelle);
+                        zuruecknehmen(9);
                         break;
                     }
                     if (bzp_.RemoveTask(id) == -1) {
-                        setZelle(9, row, Zell.AltZelle);
+                        zuruecknehmen(9);
                         break;
                     }
                     setZelle(21, row, "");

@@ -428,11 +428,14 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         }
         return;
     }
-    if (!It.ctrl().Text().empty())
+    // A parked editor (its cell scrolled out of view) wrote its text into
+    // its cell when it was parked: it has nothing to write back now.
+    const bool geparkt = ss.OperationMode() == grid::OpModeReadOnly && !It.Visible();
+    if (!It.ctrl().Text().empty() && !geparkt)
         ui::SS_CellEditor(2, ss, It, 0, SpaltenTab);
     setZellwechselOffen(true);
     int32_t oc = c, orow = r, nc = Col, nr = Row;
-    if (ss.OperationMode() == 3)
+    if (ss.OperationMode() == 3 || geparkt)
         oc = orow = -1;
     ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
     setZellwechselOffen(false);

@@ -414,17 +414,21 @@ TEST_F(Planweg, AnEmptiedStartDeletedTheDurationAndTheBarWithoutAQuestion)
     ASSERT_GT(vorher.beginn, 0);
     const int32_t id = zahl(f.SS(0).cellText(21, zeile));
     ASSERT_NE(f.BZP.task(id), nullptr);
-    for (const char* antwort : {"Nein", "Ja"}) {
-        SCOPED_TRACE(antwort);
+    // Enter asks in the row; Up asks once the row has been left (and
+    // written with the emptied start).
+    const std::pair<const char*, int16_t> faelle[] = {
+        {"Nein", forms::vbKeyReturn}, {"Nein", forms::vbKeyUp}, {"Ja", forms::vbKeyReturn}};
+    for (const auto& [antwort, taste] : faelle) {
+        SCOPED_TRACE(std::string(antwort) + " " + std::to_string(taste));
         klickeZelle(f, 8, zeile);
         ASSERT_EQ(zelle(f), std::make_pair(8, zeile));
         qt::key(forms::vbKeyY, forms::vbCtrlMask);
         std::string frage;
-        qt::whenModalShown([&frage, antwort] {
+        qt::whenModalShown([&frage, a = antwort] {
             frage = qt::messageBoxText();
-            EXPECT_TRUE(qt::pressMessageBoxButton(antwort));
+            EXPECT_TRUE(qt::pressMessageBoxButton(a));
         });
-        qt::key(forms::vbKeyReturn);
+        qt::key(taste);
         qtbackend::processEvents();
         EXPECT_NE(frage.find("Fortfahren?"), std::string::npos) << frage;
         klickeZelle(f, 4, zeile + 2);
