@@ -304,6 +304,28 @@ protected:
         });
     }
 
+    // Runs tun on the next window that is not a message box; message boxes
+    // shown before it (a refused cell the command's start wrote back) are
+    // answered as allesBeantworten answers them.
+    void wennFenster(std::function<void()> tun)
+    {
+        qt::whenModalShown([this, tun] {
+            const std::string t = qt::messageBoxText();
+            if (t.empty()) {
+                tun();
+                return;
+            }
+            meldungen_.push_back(t);
+            wennFenster(tun);
+            if (t.find("Fortfahren") != std::string::npos) {
+                EXPECT_TRUE(qt::pressMessageBoxButton(zufall_() % 2 == 0 ? "Ja" : "Nein")) << t;
+                return;
+            }
+            if (!qt::pressMessageBoxButton("OK"))
+                qt::key(forms::vbKeyReturn);
+        });
+    }
+
     std::mt19937 zufall_;
     std::vector<std::string> meldungen_;
 };
@@ -640,13 +662,10 @@ TEST_F(Planweg, TheExcelExportWroteTheGridsCellsInsteadOfTheRecords)
 
 // ------------------------------------------------------------------- the walk
 
-// Disabled until the faults it finds now are mended (run it with
-// --gtest_also_run_disabled_tests): with seed 84 a designation typed in
-// another row is lost after a row command at step 879; with clicks on
-// locked cells in the walk, a click on a locked cell of another row
-// clears the change mark of the row in hand (step 142); renumbering leaves
-// bars one line off (step 584).
-TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
+// A few thousand of a user's actions from seed 84 (printed; about half a
+// minute): after each one the grid's rows, the chart's bars and the records
+// agree; at the end the plan is closed, reopened and compared row by row.
+TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
 {
     const std::size_t schritte = umgebungsZahl("CUSTRA_PLANWEG_SCHRITTE", 2500);
     const auto saat = uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84));
@@ -674,7 +693,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
         }
     };
     auto nummerDialog = [&](const std::string& nr) {
-        qt::whenModalShown([this, nr] {
+        wennFenster([this, nr] {
             allesBeantworten();
             qt::key(forms::vbKeyA, forms::vbCtrlMask);
             qt::type(nr);
@@ -798,7 +817,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
                 qtbackend::processEvents();
             }
             w << "position search from row " << ss.ActiveRow() << " (" << wie << ")";
-            qt::whenModalShown([this, wie] {
+            wennFenster([this, wie] {
                 allesBeantworten();
                 if (wie == 0) {
                     for (int i = int(zufall_() % 40); i > 0; --i)
@@ -829,7 +848,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
         } else if (art < 79 && c == 6) {
             const int runter = wuerfel(4);
             w << "trade search in row " << r << ", " << runter << " down";
-            qt::whenModalShown([this, runter] {
+            wennFenster([this, runter] {
                 allesBeantworten();
                 for (int i = 0; i < runter; ++i)
                     qt::key(forms::vbKeyDown);
@@ -864,7 +883,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
                 qt::type(" x");
             }
             w << "position window of row " << r << (c == 4 ? " over an edit" : "");
-            qt::whenModalShown([this] {
+            wennFenster([this] {
                 allesBeantworten();
                 if (forms::Form* p = geladen("SGPlanPosBearb01Frm"))
                     forms::Unload(*p);
