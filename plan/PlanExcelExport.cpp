@@ -15,6 +15,7 @@
 #include "platform/grid/Spread.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 namespace plan {
@@ -137,6 +138,19 @@ void SGBZPlanBearb02Frm::ExportToExcel()
         {true, 6, core::glExpPf, "Zieldatei auswählen", "Microsoft Excel Dateien (*.XLS)|*.XLS", {}, "XLS"});
     if (datei.empty())
         return;
+    // The workbook is made from the grid's rows: the cell in hand goes into
+    // its row and the row into its record first, so that the workbook holds
+    // what the plan stores and what the grid shows.
+    // An editor that holds its cell's text has nothing to hand over (and
+    // leaves the cell's padding as it is).
+    grid::Spread& ss = SS(0);
+    const int32_t ac = ss.ActiveCol(), ar = ss.ActiveRow();
+    const bool inHand = It.Visible() && ss.OperationMode() == grid::OpModeNormal && ar >= 1 && ar <= ss.MaxRows() &&
+                        base::RTrim(It.ctrl().Text()) != base::RTrim(ss.cellText(ac, ar));
+    std::optional<EditorKlammer> klammer;
+    if (inHand)
+        klammer.emplace(*this);
+    zeilen_.SavePSGSatz(ar, false);
     forms::Screen().setMousePointer(forms::vbHourglass);
     // The pointer comes back however the export ends.
     struct Zeiger {

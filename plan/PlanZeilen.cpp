@@ -226,10 +226,14 @@ void PlanZeilen::zeigen(int32_t SatzNr, std::span<char> s, bool mitBalken)
     const bool terminiert = dauer > 0 && beginn >= 1;
     bool mitNummer = false;
     if (art < 2) {
-        if (taskId >= 1 && mitBalken) {
-            int32_t id = taskId;
-            bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
-            bzp_.setIsMileStone(taskId, true);
+        // Without mitBalken the milestone is in the chart already (moved or
+        // duplicated by a command): the row names it all the same.
+        if (taskId >= 1) {
+            if (mitBalken) {
+                int32_t id = taskId;
+                bzp_.AddTask(&id, row, core::SF_GetText(satz, 12, 43), beginn, 1, 0, farbe, muster, 2, 0);
+                bzp_.setIsMileStone(taskId, true);
+            }
             mitNummer = true;
         }
     } else if (terminiert) {
@@ -460,6 +464,13 @@ void PlanZeilen::setZellwechselOffen(bool on)
     }
     if (ss_.Row() != row)
         SavePSGSatz(row, false);
+    // A change taken back: the cell gets what it held, and a row already
+    // written above (it was left) is written again with it.
+    auto zuruecknehmen = [&](int32_t col) {
+        setZelle(col, row, Zell.AltZelle);
+        if (ss_.Row() != row)
+            zurueckschreiben(row);
+    };
     if (row >= 1 && row <= ss_.MaxRows()) {
         const int32_t id = zelleGanz(21, row);
         switch (Zell.Spalte) {
@@ -490,11 +501,11 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     if (bzp_.task(id) &&
                         forms::MsgBox(kBeginnEntfernen, forms::vbYesNo + forms::vbQuestion, std::string("Achtung")) !=
                             forms::vbYes) {
-                        setZelle(8, row, Zell.AltZelle);
+                        zuruecknehmen(8);
                         break;
                     }
                     if (bzp_.RemoveTask(id) == -1) {
-                        setZelle(8, row, Zell.AltZelle);  // cancelled: cells and record stay
+                        zuruecknehmen(8);  // cancelled: cells and record stay
                         break;
                     }
                     setZelle(9, row, "");
@@ -510,6 +521,7 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     bzp_.AddTask(&neuId, row, zelle(4, row), neu, 1, 0, kNeuFarbe, kNeuMuster, 2, 5);
                     bzp_.setIsMileStone(neuId, true);
                     ss_.SetText(21, row, base::Variant(neuId));
+                    endeSpalte(row, neuId);  // the milestone's day, as the opening shows it
                 }
                 zurueckschreiben(row);
             } else {
@@ -530,7 +542,7 @@ void PlanZeilen::setZellwechselOffen(bool on)
                 // A bar cannot last less than nothing: refused, the cell
                 // shows what it held, and chart and record keep theirs.
                 forms::MsgBox(kDauerNegativ, forms::vbExclamation, std::string("Achtung"));
-                setZelle(9, row, Zell.AltZelle);
+                zuruecknehmen(9);
                 break;
             }
             if (Zell.AltDauer >= 1) {
@@ -545,11 +557,11 @@ void PlanZeilen::setZellwechselOffen(bool on)
                     if (bzp_.task(id) &&
                         forms::MsgBox(kBalkenEntfernen, forms::vbYesNo + forms::vbQuestion, std::string("Achtung")) !=
                             forms::vbYes) {
-                        setZelle(9, row, Zell.AltZelle);
+                        zuruecknehmen(9);
                         break;
                     }
                     if (bzp_.RemoveTask(id) == -1) {
-                        setZelle(9, row, Zell.AltZelle);
+                        zuruecknehmen(9);
                         break;
                     }
                     setZelle(21, row, "");

@@ -127,6 +127,13 @@ void SGBZPlanBearb02Frm::ereignisseVerbinden()
         g.LostFocus = [this, i] { SS_LostFocus(i); };
         g.DragDrop = [this, i](forms::Control& src, double x, double y) { SS_DragDrop(i, src, x, y); };
     }
+    // Keys the position grid takes itself (it has the focus after a wheel
+    // turn over it) move its active cell past the editor: the row left is
+    // written, as on every change of row the editor makes.
+    SS(0).LeaveCell = [this](int32_t, int32_t Row, int32_t, int32_t NewRow, bool&) {
+        if (NewRow != Row && Row >= 1 && !ZellwechselOffen() && befehlOffen_ == 0 && ActiveControl() == &SS(0))
+            zeilen_.SavePSGSatz(Row, false);
+    };
     BZLst.ctrl().OnSizeChange = [this](int32_t h) { BZLst_OnSizeChange(h); };
     BZLst.MouseUp = [this](int16_t b, int16_t s, double x, double y) { BZLst_MouseUp(b, s, x, y); };
     BZLst.DragDrop = [this](forms::Control& src, double x, double y) { BZLst_DragDrop(src, x, y); };
@@ -162,6 +169,12 @@ void SGBZPlanBearb02Frm::It_KeyDown(int16_t& KeyCode, int16_t& Shift)
     const bool tab = KeyCode == forms::vbKeyTab;
     ui::E_KeyDown("T", It, KeyCode, Shift);
     grid::Spread& ss = SS(0);
+    // A key comes from the editor's cell, the active one. Col and Row may
+    // address another cell since (scrolling sets them on the rows it
+    // shows): tracked there, the change would be judged for that row, and
+    // the row in hand left unwritten.
+    ss.setCol(ss.ActiveCol());
+    ss.setRow(ss.ActiveRow());
     setZellwechselOffen(true);
     int32_t c = ss.ActiveCol(), r = ss.ActiveRow();
     auto nach = [&](int32_t nc, int32_t nr) {
@@ -345,6 +358,8 @@ void SGBZPlanBearb02Frm::It_MouseWheel(int16_t, int16_t Delta)
     const int32_t t = ss.TopRow(), v = ui::SS_VisibleRows(ss, 4), m = ss.MaxRows();
     if (Delta <= 0 && t + v >= m)
         return;
+    ss.setCol(ss.ActiveCol());
+    ss.setRow(ss.ActiveRow());
     setZellwechselOffen(true);
     ui::SS_MouseWheel(It, ss, Delta, 0, SpaltenTab);
     setZellwechselOffen(false);
@@ -403,15 +418,24 @@ void SGBZPlanBearb02Frm::SS_Click(int16_t Index, int32_t Col, int32_t Row)
         // A locked visible cell clicked: the editor follows the click and shows the
         // cell without taking input, so that what is typed next is refused
         // instead of landing in the cell the editor came from.
-        if (gesperrt && !versteckt && Col > 0 && Row > 0 && !datumAbgelehnt)
+        if (gesperrt && !versteckt && Col > 0 && Row > 0 && !datumAbgelehnt) {
+            // The row in hand is written before the editor leaves it: its
+            // change mark would otherwise go with the editor to the locked
+            // cell's row and be spent on that row.
+            if (Row != r)
+                zeilen_.SavePSGSatz(r, false);
             gesperrteZelleZeigen(Col, Row);
+        }
         return;
     }
-    if (!It.ctrl().Text().empty())
+    // A parked editor (its cell scrolled out of view) wrote its text into
+    // its cell when it was parked: it has nothing to write back now.
+    const bool geparkt = ss.OperationMode() == grid::OpModeReadOnly && !It.Visible();
+    if (!It.ctrl().Text().empty() && !geparkt)
         ui::SS_CellEditor(2, ss, It, 0, SpaltenTab);
     setZellwechselOffen(true);
     int32_t oc = c, orow = r, nc = Col, nr = Row;
-    if (ss.OperationMode() == 3)
+    if (ss.OperationMode() == 3 || geparkt)
         oc = orow = -1;
     ui::SetSSUnReDo(ss, It, oc, orow, nc, nr, SpaltenTab);
     setZellwechselOffen(false);
@@ -600,6 +624,12 @@ void SGBZPlanBearb02Frm::SS_GotFocus(int16_t Index)
 {
     if (Index >= 1)
         SS(Index).setTabStop(true);
+    // The position grid takes its keys through the editor (a wheel turn or
+    // a click on it gives it the focus): moved by the grid's own keys, the
+    // active cell would leave its row without the row being written.
+    if (Index == 0 && FormBereit && SS(0).OperationMode() <= 1 && It.Visible() && It.Enabled() &&
+        It.isFocusable())
+        It.SetFocus();
 }
 
 void SGBZPlanBearb02Frm::SS_LostFocus(int16_t Index) { SS(Index).setTabStop(false); }

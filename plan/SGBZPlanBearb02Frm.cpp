@@ -629,6 +629,26 @@ void SGBZPlanBearb02Frm::SetCellEditor(int16_t mode)
     if (mode == 1) {
         if (ZeichenModus || ss.MaxRows() < 1)
             return;
+        // On a locked cell (a click put it there) the editor shows that cell
+        // again as a click does: laid the usual way it would come with no
+        // text, and write that into the cell when it leaves.
+        const int32_t ac = ss.ActiveCol(), ar = ss.ActiveRow();
+        if (ac >= 1 && ar >= 1 && ar <= ss.MaxRows()) {
+            const int32_t sc = ss.Col(), sr = ss.Row();
+            ss.setCol(ac);
+            ss.setRow(ar);
+            const bool gesperrt = ss.Lock() && !ss.RowHidden() && !ss.ColHidden();
+            ss.setCol(sc);
+            ss.setRow(sr);
+            if (gesperrt) {
+                It.setVisible(true);
+                ss.setOperationMode(grid::OpModeNormal);
+                gesperrteZelleZeigen(ac, ar);
+                It.ZOrder(0);
+                forms::DoEvents();
+                return;
+            }
+        }
         It.setVisible(true);
         setZellwechselOffen(true);
         int32_t oc = -1, orow = -1, nc = ss.Col(), nr = ss.Row();

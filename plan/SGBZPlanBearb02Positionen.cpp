@@ -304,6 +304,9 @@ void SGBZPlanBearb02Frm::PositionKopieren()
     if (ss.MaxRows() < 1 || ss.Col() != 4)
         return;
     EditorKlammer klammer(*this);
+    if (ss.ActiveRow() < 1 || ss.ActiveRow() > ss.MaxRows())
+        return;
+    ss.setRow(ss.ActiveRow());
     zeilen_.SavePSGSatz(ss.Row(), false);
     const int32_t t = GetTaskIDFromRow(ss.Row());
     const int32_t quelle = ss.Row() + kVersatz;
@@ -336,8 +339,13 @@ void SGBZPlanBearb02Frm::PositionLoeschen()
     EditorKlammer klammer(*this);
     zeilen_.SavePSGSatz(ss.Row(), false);
     const int32_t spalte = ss.Col();
+    // The row in hand: Row may address another cell since (a locked cell
+    // shown, a scroll), even none.
+    const int32_t r = ss.ActiveRow();
+    if (r < 1 || r > ss.MaxRows())
+        return;
     ss.setCol(1);
-    const int32_t r = ss.Row();
+    ss.setRow(r);
     // The chart goes first: when it keeps its line (the user kept a bar of
     // several parts), file and grid keep the position too.
     if (base::Trim(ss.cellText(1, r)) != "+" && BZP.RemoveLine(r, 7) == 1) {
@@ -359,6 +367,10 @@ void SGBZPlanBearb02Frm::PositionUmnummerieren()
     if (ss.MaxRows() < 1)
         return;
     EditorKlammer klammer(*this);
+    // The row in hand: Row may address another cell since, even none.
+    if (ss.ActiveRow() < 1 || ss.ActiveRow() > ss.MaxRows())
+        return;
+    ss.setRow(ss.ActiveRow());
     zeilen_.SavePSGSatz(ss.Row(), false);
     const int32_t alt = ss.Row() + kVersatz;
     std::string satz = project::SatzLesen(PSGKan, alt, kSatzLaenge);
@@ -392,8 +404,14 @@ void SGBZPlanBearb02Frm::PositionUmnummerieren()
     ss.setRow(f);
     ss.setCol(4);
     ss.setAction(grid::ActionActiveCell);
-    if (t > 0 && BZP.TaskNr(t) > 0)
+    // The chart's lines move as the grid's rows did: with the bar, or, for
+    // a row without one, its empty line, so that the bars of the rows in
+    // between stay on their rows.
+    if (t > 0 && BZP.TaskNr(t) > 0) {
         BZP.MoveTask(t, f, 1);
+    } else if (alt - kVersatz != f && BZP.RemoveLine(alt - kVersatz) == 1) {
+        BZP.InsertLine(f);
+    }
 }
 
 } // namespace plan

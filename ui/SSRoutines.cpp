@@ -521,7 +521,11 @@ void SS_CellEditor(std::int16_t action, grid::Spread& ss, entrel::Entrel& editor
     const double by = ss.BorderStyle() ? forms::Screen().TwipsPerPixelY() : 0;
     if (!SS_EditorCellPos(ss, ss.Col(), ss.Row(), x, y, w, h) || y + h > by + areaH + 0.5) {
         // The cell left the view: park the editor behind the read-only grid.
-        if (editor.Visible() && !editor.ctrl().ReadOnly()) ss.SetText(ss.Col(), ss.Row(), base::Variant(editor.Text()));
+        if (editor.Visible() && !editor.ctrl().ReadOnly()) {
+            // An empty mask leaves its cell empty, not its placeholders.
+            const bool leereMaske = !editor.ctrl().Mask().empty() && base::Trim(editor.ctrl().RawData()).empty();
+            ss.SetText(ss.Col(), ss.Row(), base::Variant(leereMaske ? std::string() : editor.Text()));
+        }
         ss.setOperationMode(grid::OpModeReadOnly);
         focusIfPossible(ss);
         editor.setVisible(false);

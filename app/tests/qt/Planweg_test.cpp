@@ -17,6 +17,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
+#include "platform/xls/Workbook.h"
 #include "project/SatzKanal.h"
 #include "ui/SSRoutines.h"
 #include "ui/YQ4ArrayViewerFrm.h"
@@ -303,6 +304,28 @@ protected:
         });
     }
 
+    // Runs tun on the next window that is not a message box; message boxes
+    // shown before it (a refused cell the command's start wrote back) are
+    // answered as allesBeantworten answers them.
+    void wennFenster(std::function<void()> tun)
+    {
+        qt::whenModalShown([this, tun] {
+            const std::string t = qt::messageBoxText();
+            if (t.empty()) {
+                tun();
+                return;
+            }
+            meldungen_.push_back(t);
+            wennFenster(tun);
+            if (t.find("Fortfahren") != std::string::npos) {
+                EXPECT_TRUE(qt::pressMessageBoxButton(zufall_() % 2 == 0 ? "Ja" : "Nein")) << t;
+                return;
+            }
+            if (!qt::pressMessageBoxButton("OK"))
+                qt::key(forms::vbKeyReturn);
+        });
+    }
+
     std::mt19937 zufall_;
     std::vector<std::string> meldungen_;
 };
@@ -413,17 +436,21 @@ TEST_F(Planweg, AnEmptiedStartDeletedTheDurationAndTheBarWithoutAQuestion)
     ASSERT_GT(vorher.beginn, 0);
     const int32_t id = zahl(f.SS(0).cellText(21, zeile));
     ASSERT_NE(f.BZP.task(id), nullptr);
-    for (const char* antwort : {"Nein", "Ja"}) {
-        SCOPED_TRACE(antwort);
+    // Enter asks in the row; Up asks once the row has been left (and
+    // written with the emptied start).
+    const std::pair<const char*, int16_t> faelle[] = {
+        {"Nein", forms::vbKeyReturn}, {"Nein", forms::vbKeyUp}, {"Ja", forms::vbKeyReturn}};
+    for (const auto& [antwort, taste] : faelle) {
+        SCOPED_TRACE(std::string(antwort) + " " + std::to_string(taste));
         klickeZelle(f, 8, zeile);
         ASSERT_EQ(zelle(f), std::make_pair(8, zeile));
         qt::key(forms::vbKeyY, forms::vbCtrlMask);
         std::string frage;
-        qt::whenModalShown([&frage, antwort] {
+        qt::whenModalShown([&frage, a = antwort] {
             frage = qt::messageBoxText();
-            EXPECT_TRUE(qt::pressMessageBoxButton(antwort));
+            EXPECT_TRUE(qt::pressMessageBoxButton(a));
         });
-        qt::key(forms::vbKeyReturn);
+        qt::key(taste);
         qtbackend::processEvents();
         EXPECT_NE(frage.find("Fortfahren?"), std::string::npos) << frage;
         klickeZelle(f, 4, zeile + 2);
@@ -530,15 +557,115 @@ TEST_F(Planweg, CopiedRowsHadNoBars)
     bild(f, "Planweg_ZwanzigKopien");
 }
 
+// The designation of a row typed into, then a click on a locked cell of
+// another row (the end of a measure, the commonality of a trade): the row
+// in hand is written as the grid shows it, and the locked cell's row keeps
+// its own record.
+TEST_F(Planweg, AClickOnALockedCellOfAnotherRowLostTheEditInHand)
+{
+    auto& f = planMit(grosserPlan());
+    struct Fall {
+        int32_t zeile;            // the row typed into
+        int32_t spalte, andere;   // the locked cell clicked
+    };
+    for (const Fall& fall : {Fall{5, 10, 7}, Fall{6, 5, 1}}) {
+        SCOPED_TRACE(fall.zeile);
+        const std::string vorher = zellText(f, 4, fall.zeile);
+        const Gespeichert andereVorher = satz(fall.andere);
+        klickeZelle(f, 4, fall.zeile);
+        qt::key(forms::vbKeyEnd);
+        qt::type(" am Abend");
+        klickeZelle(f, fall.spalte, fall.andere);
+        ASSERT_EQ(zelle(f), std::make_pair(fall.spalte, fall.andere));
+        EXPECT_EQ(zellText(f, 4, fall.zeile), vorher + " am Abend");
+        EXPECT_EQ(satz(fall.zeile).bezeichnung, vorher + " am Abend");
+        // On from the locked cell to a third row.
+        klickeZelle(f, 4, 12);
+        EXPECT_EQ(satz(fall.zeile).bezeichnung, vorher + " am Abend");
+        EXPECT_EQ(satz(fall.andere).bezeichnung, andereVorher.bezeichnung);
+        EXPECT_EQ(planAbweichung(f, psg(), true), "");
+    }
+}
+
+// Renumbering a row moves it to the place of its new number; the bars of
+// the rows in between move with their rows, whether the renumbered row has
+// a bar or not.
+TEST_F(Planweg, RenumberingLeftTheBarsOfTheRowsBetweenOneLineOff)
+{
+    auto& f = planMit(grosserPlan());
+    struct Fall {
+        int32_t zeile;
+        const char* nummer;
+        int32_t ziel;  // the row it comes to
+    };
+    // A trade (no bar) down behind 010105, a measure without dates (010107)
+    // up before 010101 (behind 0101, now row 1), a measure with a bar (010102) down behind 010104.
+    for (const Fall& fall : {Fall{1, "0101055", 7}, Fall{9, "01010", 2}, Fall{4, "0101045", 6}}) {
+        SCOPED_TRACE(fall.nummer);
+        const std::string bezeichnung = zellText(f, 4, fall.zeile);
+        klickeZelle(f, 4, fall.zeile);
+        const std::string nr = fall.nummer;
+        qt::whenModalShown([nr] {
+            qt::key(forms::vbKeyA, forms::vbCtrlMask);
+            qt::type(nr);
+            qt::key(forms::vbKeyReturn);
+        });
+        f.menBearbeiten_Click(5);
+        qtbackend::processEvents();
+        ASSERT_EQ(zellText(f, 2, fall.ziel), fall.nummer);
+        EXPECT_EQ(zellText(f, 4, fall.ziel), bezeichnung);
+        EXPECT_EQ(satz(fall.ziel).nr, fall.nummer);
+        EXPECT_EQ(planAbweichung(f, psg(), true), "");
+    }
+}
+
+// A designation typed and committed with Enter (in the grid, not yet in
+// the record), a commonality typed and still in the editor, then "Excel
+// Export": the workbook holds what the records hold, both typed texts
+// among them, and the grid agrees with both.
+TEST_F(Planweg, TheExcelExportWroteTheGridsCellsInsteadOfTheRecords)
+{
+    auto plan = grosserPlan();
+    plan.resize(24);
+    auto& f = planMit(plan);
+    auto zelleVon = [](const xls::Sheet& s, uint32_t r, uint16_t c) -> std::string {
+        const xls::Cell* z = s.find(r, c);
+        return z && z->kind == xls::CellKind::Text ? std::string(s.text(*z)) : std::string();
+    };
+    const int32_t zeile = 5;
+    const std::string neu = zellText(f, 4, zeile) + " am Abend";
+    klickeZelle(f, 4, zeile);
+    qt::key(forms::vbKeyEnd);
+    qt::type(" am Abend");
+    qt::key(forms::vbKeyReturn);
+    ASSERT_EQ(zelle(f), std::make_pair(5, zeile));
+    qt::type("A1");
+    const std::string xls = (tmp_ / "Plan.xls").string();
+    dateiWaehlen(xls, meldungBestaetigen("erfolgreich"));
+    f.menExt_Click(3);
+    qtbackend::processEvents();
+    ASSERT_TRUE(fs::exists(xls));
+    EXPECT_EQ(satz(zeile).bezeichnung, neu);
+    EXPECT_EQ(satz(zeile).gemeinsam, "A1");
+    xls::WorkbookReader leser(xls);
+    const xls::Sheet s = leser.readSheet(0);
+    const std::string datei = psg();
+    ASSERT_EQ(s.rowCount(), uint32_t(f.SS(0).MaxRows() + 1));
+    for (int32_t r = 1; r <= f.SS(0).MaxRows(); ++r) {
+        const Gespeichert g = lesen(datei.substr(std::size_t(r + 19) * kSatz, kSatz));
+        EXPECT_EQ(zelleVon(s, uint32_t(r), 7), g.nr) << r;
+        EXPECT_EQ(zelleVon(s, uint32_t(r), 1), g.bezeichnung) << r;
+        EXPECT_EQ(zelleVon(s, uint32_t(r), 9), g.gemeinsam) << r;
+    }
+    EXPECT_EQ(planAbweichung(f, datei, true), "");
+}
+
 // ------------------------------------------------------------------- the walk
 
-// Disabled until the faults it finds now are mended (run it with
-// --gtest_also_run_disabled_tests): with seed 84 a designation typed in
-// another row is lost after a row command at step 879; with clicks on
-// locked cells in the walk, a click on a locked cell of another row
-// clears the change mark of the row in hand (step 142); renumbering leaves
-// bars one line off (step 584).
-TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
+// A few thousand of a user's actions from seed 84 (printed; about half a
+// minute): after each one the grid's rows, the chart's bars and the records
+// agree; at the end the plan is closed, reopened and compared row by row.
+TEST_F(Planweg, ARandomWalkKeepsGridChartAndRecordsInStep)
 {
     const std::size_t schritte = umgebungsZahl("CUSTRA_PLANWEG_SCHRITTE", 2500);
     const auto saat = uint32_t(umgebungsZahl("CUSTRA_PLANWEG_SAAT", 84));
@@ -566,7 +693,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
         }
     };
     auto nummerDialog = [&](const std::string& nr) {
-        qt::whenModalShown([this, nr] {
+        wennFenster([this, nr] {
             allesBeantworten();
             qt::key(forms::vbKeyA, forms::vbCtrlMask);
             qt::type(nr);
@@ -578,10 +705,6 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
         return f.SS(0).GetCellPos(col, row, x, y, w, h) && h > 0;
     };
 
-    // Renumbering is left out for now: renumbering the first row to a
-    // number that sorts further down leaves the bars of the rows between
-    // one line off (seed 84, step 584; not mended yet).
-    constexpr bool kUmnummerieren = false;
     // CUSTRA_PLANWEG_SPUR=1 writes each step before it runs (a step that
     // does not come back shows last).
     const bool spur = umgebungsZahl("CUSTRA_PLANWEG_SPUR", 0) != 0;
@@ -589,8 +712,16 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
         allesBeantworten();
         const auto [c, r] = zelle(f);
         std::string was;
+        if (qt::focusName().empty()) {
+            // A message box without an owner gives the activation to nobody
+            // offscreen; a window manager gives it back to the frame.
+            was = "the frame activated again";
+            app::MainWin().Show();
+            qtbackend::processEvents();
+        }
         if (qt::focusName() != "SGBZPlanBearb02Frm.It" && sichtbareZelle(4, r)) {
-            was = "click back into the designation of row " + std::to_string(r);
+            was += was.empty() ? "" : "; ";
+            was += "click back into the designation of row " + std::to_string(r);
             klickeZelle(f, 4, r);
         }
         const int art = wuerfel(100);
@@ -609,10 +740,10 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
             w << "key " << k << " shift " << s;
             qt::key(k, s);
         } else if (art < 32) {
-            // A click on a cell the grid shows. Locked cells are left out:
-            // a click on one in another row writes that row and clears the
-            // change mark of the row in hand (not mended yet).
-            static const int32_t kSpalten[] = {4, 4, 5, 6, 8, 9};
+            // A click on a cell the grid shows, locked ones among them (the
+            // number, the end, and on trade and hazard rows the columns
+            // right of the designation).
+            static const int32_t kSpalten[] = {4, 4, 5, 6, 8, 9, 2, 10};
             const int32_t col = kSpalten[wuerfel(int(std::size(kSpalten)))];
             const int32_t row = ss.TopRow() + wuerfel(std::max(1, int(ui::SS_VisibleRows(ss, 4))));
             if (row <= ss.MaxRows() && sichtbareZelle(col, row)) {
@@ -677,10 +808,16 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
             qt::key(wuerfel(2) ? forms::vbKeyHome : forms::vbKeyEnd);
         } else if (art < 76 && c == 4) {
             // The position search: a few rows down, the first letters, or
-            // the filter; or cancelled.
-            const int wie = wuerfel(4);
-            w << "position search from row " << r << " (" << wie << ")";
-            qt::whenModalShown([this, wie] {
+            // the filter; or cancelled; or from the plan's last row with
+            // the filter, Enter, Enter, and Down from the row it came to.
+            const int wie = wuerfel(5);
+            const bool vonUnten = wie == 4;
+            if (vonUnten) {
+                qt::key(forms::vbKeyEnd, forms::vbAltMask);
+                qtbackend::processEvents();
+            }
+            w << "position search from row " << ss.ActiveRow() << " (" << wie << ")";
+            wennFenster([this, wie] {
                 allesBeantworten();
                 if (wie == 0) {
                     for (int i = int(zufall_() % 40); i > 0; --i)
@@ -689,7 +826,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
                 } else if (wie == 1) {
                     qt::type(zufall_() % 2 ? "05" : "1");
                     qt::key(forms::vbKeyReturn);
-                } else if (wie == 2) {
+                } else if (wie == 2 || wie == 4) {
                     const std::string wort = zufall_() % 2 ? "Seitenschutz" : "Kran";
                     qt::whenModalShown([this, wort] {
                         allesBeantworten();
@@ -704,10 +841,14 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
                 }
             });
             qt::key(forms::vbKeyF2);
+            if (vonUnten) {
+                qtbackend::processEvents();
+                qt::key(forms::vbKeyDown);
+            }
         } else if (art < 79 && c == 6) {
             const int runter = wuerfel(4);
             w << "trade search in row " << r << ", " << runter << " down";
-            qt::whenModalShown([this, runter] {
+            wennFenster([this, runter] {
                 allesBeantworten();
                 for (int i = 0; i < runter; ++i)
                     qt::key(forms::vbKeyDown);
@@ -719,7 +860,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
             w << "F4 copies row " << r << " as " << nr;
             nummerDialog(nr);
             qt::key(forms::vbKeyF4);
-        } else if (art < 84 && kUmnummerieren) {
+        } else if (art < 84) {
             const std::string nr = neueNummer(zellText(f, 2, r));
             w << "renumber row " << r << " to " << nr;
             nummerDialog(nr);
@@ -742,7 +883,7 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
                 qt::type(" x");
             }
             w << "position window of row " << r << (c == 4 ? " over an edit" : "");
-            qt::whenModalShown([this] {
+            wennFenster([this] {
                 allesBeantworten();
                 if (forms::Form* p = geladen("SGPlanPosBearb01Frm"))
                     forms::Unload(*p);
@@ -756,7 +897,9 @@ TEST_F(Planweg, DISABLED_ARandomWalkKeepsGridChartAndRecordsInStep)
         was += (was.empty() ? "" : "; ") + w.str();
         if (spur)
             std::cerr << "  " << was << " -> editor \"" << rtrim(f.It.ctrl().Text()) << "\" on "
-                      << zelle(f).first << "," << zelle(f).second << std::endl;
+                      << zelle(f).first << "," << zelle(f).second << (f.Zeilen().ZeileGeaendert ? ", changed" : "")
+                      << ", top " << ss.TopRow() << ", focus " << qt::focusName() << ", messages " << meldungen_.size()
+                      << (meldungen_.empty() ? std::string() : " last " + meldungen_.back()) << std::endl;
         verlauf.push_back(std::to_string(schritt) + ": " + was);
         if (verlauf.size() > 20)
             verlauf.pop_front();
