@@ -248,8 +248,10 @@ bool NovalinkFrm::startSteps()
         if (utilor_->GetProcessCount("novalink") > 1)
             return stop("Novalink wird bereits ausgeführt!");
     } else {
+        // A process this one was forked from runs the same start, not
+        // another client.
         std::string others;
-        std::vector<int> seen;
+        std::vector<int> seen = files::ancestorProcesses();
         for (const std::string& p : {std::string("/proc/self/exe"), programFolder + "Novalink"})
             for (const files::RunningProgram& r : files::processesOf(p))
                 if (std::find(seen.begin(), seen.end(), r.pid) == seen.end()) {

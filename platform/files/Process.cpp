@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -271,6 +272,28 @@ bool childEnded(int pid, int* exitCode)
     if (exitCode)
         *exitCode = r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return true;
+}
+
+std::vector<int> ancestorProcesses()
+{
+    std::vector<int> chain;
+    for (pid_t pid = ::getppid(); pid > 0 && chain.size() < 4096;) {
+        chain.push_back(pid);
+        // The parent's id is the fourth field of /proc/<pid>/stat, after the
+        // program name in parentheses (which may itself hold blanks).
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            break;
+        char state = 0;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2)
+            break;
+        pid = parent;
+    }
+    return chain;
 }
 
 std::string fileUri(const std::string& absolutePath)

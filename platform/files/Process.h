@@ -68,6 +68,10 @@ struct RunningProgram {
 // does not exist.
 std::vector<RunningProgram> processesOf(const std::string& programPath);
 
+// The process ids of this process's parent, its parent and so on up to the
+// first process; a process forked from this one's program is one of them.
+std::vector<int> ancestorProcesses();
+
 // The absolute path of the program as it was started, links not followed:
 // argv0 holding "/" taken against the current folder (its "." and ".."
 // steps kept, so that no link is resolved), a bare name looked

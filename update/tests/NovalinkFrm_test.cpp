@@ -283,6 +283,26 @@ TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
     stop(other);
 }
 
+// A process forked from this one runs the same program file: the client
+// started in it is not ended by its own parent, as if that were another.
+TEST_F(Window, AClientInAForkedProcessIsNotEndedByItsParent)
+{
+    registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf",
+                       Value::string(tmp.path() + "/"));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        forms::TestBackend ui;
+        NovalinkFrm w(kLine, fakeUtilor());
+        w.setClientFolder(tmp.path() + "/");
+        w.Show();
+        ::_exit(w.started() && ui.messageBoxes().empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(Window, LoadedWindowShowsServersKindsAndOptions)
 {
     registry::setValue(Hive::LocalMachine, commonKey(), "LUServerRecent", Value::string("1"));
