@@ -632,8 +632,10 @@ void SGBZPlanBearb02Frm::SetCellEditor(int16_t mode)
         // On a locked cell (a click put it there) the editor shows that cell
         // again as a click does: laid the usual way it would come with no
         // text, and write that into the cell when it leaves.
+        // Only where the editor is laid on the active cell: a command that
+        // set another cell (a new position's designation) gets it there.
         const int32_t ac = ss.ActiveCol(), ar = ss.ActiveRow();
-        if (ac >= 1 && ar >= 1 && ar <= ss.MaxRows()) {
+        if (ac >= 1 && ar >= 1 && ar <= ss.MaxRows() && ac == ss.Col() && ar == ss.Row()) {
             const int32_t sc = ss.Col(), sr = ss.Row();
             ss.setCol(ac);
             ss.setRow(ar);

@@ -462,9 +462,11 @@ TEST_F(TextoraDokFilesTest, TheConversionNoticeNamesTheFileWhileItStands) {
             documents::ConversionNotice n(file("Baustellenordnung.doc"), r.saving);
             EXPECT_EQ(notice(), r.text);
             // Painted before the conversion holds the program.
-            for (forms::Form* f : forms::Forms())
-                if (auto* u = dynamic_cast<documents::UmwandlungFrm*>(f))
+            for (forms::Form* f : forms::Forms()) {
+                if (auto* u = dynamic_cast<documents::UmwandlungFrm*>(f)) {
                     EXPECT_TRUE(u->painted());
+                }
+            }
         }
         EXPECT_EQ(notice(), "");
     }
