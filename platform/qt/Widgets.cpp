@@ -48,6 +48,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace qtbackend {
@@ -514,6 +515,7 @@ public:
 private:
     void fill(QMenu* into, Menu& m);
     void placeClient();
+    void setForeignOwner(QWidget* t, std::uint32_t ownerId);
     FormPeer* mdiParentPeer();
     Form* menuSource(const Form* leaving);
     const Form* shownMenus_ = nullptr;  // whose menus the bar shows
@@ -523,6 +525,9 @@ private:
     QPointer<QMdiSubWindow> sub_;
     bool menuPending_ = false;
     bool placed_ = false;  // the first show has placed the window
+    std::unique_ptr<QWindow> foreignOwner_;
+    bool framed_ = false;  // the window's flags were set from the model
+    Qt::WindowFlags frameFlags_;  // as asked for then  // another process's window this one is shown for
     void placeAtStartUp();
 };
 
@@ -752,6 +757,22 @@ FormPeer::~FormPeer() {
     }
 }
 
+// A window shown for another process's window is transient for it (the
+// X11 way of an owned window): the window manager stacks it above that
+// window and lets it take the focus, though the user's last click went to
+// the other process. The hint is set before the window is mapped, since the
+// window manager reads it then. Platforms without foreign windows skip it.
+void FormPeer::setForeignOwner(QWidget* t, std::uint32_t ownerId) {
+    if (foreignOwner_ && foreignOwner_->winId() == ownerId) return;
+    QWindow* h = t->windowHandle();
+    if (foreignOwner_ && h && h->transientParent() == foreignOwner_.get()) h->setTransientParent(nullptr);
+    foreignOwner_.reset();
+    if (ownerId == 0 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    t->winId();
+    foreignOwner_.reset(QWindow::fromWinId(static_cast<WId>(ownerId)));
+    if (foreignOwner_ && t->windowHandle()) t->windowHandle()->setTransientParent(foreignOwner_.get());
+}
+
 FormPeer* FormPeer::mdiParentPeer() {
     MDIForm* parent = form().mdiParent();
     return parent && sub_ ? dynamic_cast<FormPeer*>(static_cast<Peer*>(parent->peer())) : nullptr;
@@ -947,6 +968,7 @@ void FormPeer::sync(Prop p) {
             placeClient();
             t->setWindowTitle(q(f.Caption()));
             if (sub_) w_->show();  // a child shown after its frame would restore it
+            if (!sub_) setForeignOwner(t, f.ForeignOwner());
             if (f.WindowState() == vbMaximized)
                 t->showMaximized();
             else if (f.WindowState() == vbMinimized)
@@ -989,10 +1011,29 @@ void FormPeer::sync(Prop p) {
         default: break;
         }
         if (f.TopMost()) flags |= Qt::WindowStaysOnTopHint;
-        if (!sub_ && t->windowFlags() != flags) {
-            bool vis = t->isVisible();
-            t->setWindowFlags(flags);
-            if (vis) t->show();
+        // Qt adds the default hints to what it is given: compared is what
+        // was asked for last.
+        if (!sub_ && (!framed_ || flags != frameFlags_)) {
+            const bool onlyTopMost = framed_ && (flags ^ frameFlags_) == Qt::WindowStaysOnTopHint;
+            framed_ = true;
+            frameFlags_ = flags;
+            if (onlyTopMost && t->isVisible() && t->windowHandle()) {
+                // Only top-most changes on a shown window: the window system
+                // is told in place. QWidget::setWindowFlags would unmap the
+                // window and map it again, and the window manager takes a
+                // window mapped anew as one the user just opened: it puts it
+                // on top and gives it the focus, in front of a dialog another
+                // process has just shown for it (the editor over the client's
+                // address search).
+                Qt::WindowFlags now = t->windowFlags();
+                now.setFlag(Qt::WindowStaysOnTopHint, f.TopMost());
+                t->overrideWindowFlags(now);
+                t->windowHandle()->setFlags(now);
+            } else {
+                bool vis = t->isVisible();
+                t->setWindowFlags(flags);
+                if (vis) t->show();
+            }
         }
         if (t->isVisible()) {
             if (f.WindowState() == vbMaximized) t->showMaximized();

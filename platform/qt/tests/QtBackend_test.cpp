@@ -11,6 +11,8 @@
 #include "platform/grid/Spread.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTimer>
@@ -19,10 +21,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace forms;
 
@@ -1176,4 +1184,187 @@ TEST_F(QtFormsTest, DisabledControlsShowGreyedTextWhateverTheirForeColor) {
         EXPECT_NE(pal.color(QPalette::Disabled, c.role), pal.color(QPalette::Active, c.role));
         EXPECT_EQ(pal.color(QPalette::Disabled, c.role), QApplication::palette().color(QPalette::Disabled, c.role));
     }
+}
+
+namespace {
+// The window of a form, as the window system knows it.
+QWidget* windowOf(Form& f) { return qtbackend::topWidget(*static_cast<qtbackend::Peer*>(f.peer())); }
+
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        hides += e->type() == QEvent::Hide;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(QtFormsTest, TopMostChangesOnAShownWindowInPlace) {
+    // The window is not taken down and shown anew (the window manager would
+    // take it for a window just opened, put it on top and focus it), and it
+    // keeps the id another process was given for it.
+    Form f("Editor");
+    f.setClientSize(4000, 3000);
+    f.Show();
+    qtbackend::processEvents();
+    QWidget* w = windowOf(f);
+    ASSERT_NE(w, nullptr);
+    const std::uint32_t id = forms::nativeWindowId(f.hWnd());
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(id, static_cast<std::uint32_t>(w->winId()));
+    HideCounter counter;
+    w->installEventFilter(&counter);
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        f.setTopMost(on);
+        qtbackend::processEvents();
+        EXPECT_EQ(windowOf(f), w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(counter.hides, 0);
+        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+        EXPECT_EQ(forms::nativeWindowId(f.hWnd()), id);
+    }
+    w->removeEventFilter(&counter);
+    // Another change of the frame still goes through Qt's own way.
+    f.setBorderStyle(vbFixedToolWindow);
+    qtbackend::processEvents();
+    EXPECT_TRUE(windowOf(f)->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(windowOf(f)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(windowOf(f)->isVisible());
+}
+
+namespace {
+// Output of a command line, "" when it cannot run.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+bool onPath(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+// The window ids of the root's _NET_CLIENT_LIST_STACKING, bottom first.
+std::vector<std::uint32_t> stacking() {
+    std::vector<std::uint32_t> ids;
+    const std::string out = commandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+        ids.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16)));
+    return ids;
+}
+std::uint32_t activeWindow() {
+    const std::string out = commandOutput("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null");
+    const std::size_t at = out.find("0x");
+    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16));
+}
+// Lets Qt and the window manager work until done() holds, for at most about five seconds.
+bool settles(const std::function<bool()>& done) {
+    for (int i = 0; i < 100; ++i) {
+        qtbackend::processEvents();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+} // namespace
+
+// Run by the next test in a process of its own, on an X server with openbox:
+// the dialog shown for another window, which then becomes top-most.
+TEST_F(QtFormsTest, DISABLED_X11DialogForAnotherWindowStaysInFront) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Form editor("Editor");
+    editor.setCaption("Editor");
+    editor.Move(0, 0, 9000, 7000);
+    editor.Show();
+    const std::uint32_t editorId = forms::nativeWindowId(editor.hWnd());
+    ASSERT_TRUE(settles([&] { return activeWindow() == editorId; }));
+    Form dialog("Dialog");
+    dialog.setCaption("Dialog");
+    dialog.setBorderStyle(vbFixedDialog);
+    dialog.setTopMost(true);
+    dialog.setForeignOwner(editorId);
+    dialog.setClientSize(3000, 1500);
+    dialog.Show();
+    const std::uint32_t dialogId = forms::nativeWindowId(dialog.hWnd());
+    ASSERT_NE(windowOf(dialog)->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(windowOf(dialog)->windowHandle()->transientParent()->winId(), editorId);
+    const auto inFront = [&] {
+        const std::vector<std::uint32_t> s = stacking();
+        const auto e = std::find(s.begin(), s.end(), editorId), d = std::find(s.begin(), s.end(), dialogId);
+        return e != s.end() && d != s.end() && d > e && activeWindow() == dialogId;
+    };
+    EXPECT_TRUE(settles(inFront)) << "the dialog is not in front of the editor with the focus";
+    // The editor made top-most while its dialog is up (as the client asks
+    // the text server) stays behind the dialog, which keeps the focus.
+    editor.setTopMost(true);
+    const std::string state = "xprop -id " + std::to_string(editorId) + " _NET_WM_STATE 2>/dev/null";
+    EXPECT_TRUE(settles([&] { return commandOutput(state).find("_NET_WM_STATE_ABOVE") != std::string::npos; }));
+    settles(inFront);
+    EXPECT_TRUE(inFront()) << "the editor came in front of its dialog";
+    const std::string png = std::string(CUSTRA_BINARY_DIR) + "/screens/dialog_vor_dem_editor.png";
+    std::filesystem::create_directories(std::string(CUSTRA_BINARY_DIR) + "/screens");
+    if (onPath("import"))
+        EXPECT_EQ(std::system(("import -window root '" + png + "' >/dev/null 2>&1").c_str()), 0) << png;
+    forms::Unload(dialog);
+    forms::Unload(editor);
+}
+
+TEST(QtX11Stacking, ADialogShownForAnotherWindowComesAndStaysInFrontOfIt) {
+    for (const char* program : {"Xvfb", "openbox", "xprop"})
+        if (!onPath(program))
+            GTEST_SKIP() << program << " is not installed: the real stacking under X11 cannot be checked";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t xvfb = fork();
+    if (xvfb == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+        GTEST_SKIP() << "Xvfb did not start: the real stacking under X11 cannot be checked";
+    }
+    const std::string display = ":" + number;
+    const std::string env = "DISPLAY=" + display + " QT_QPA_PLATFORM=xcb ";
+    const pid_t wm = fork();
+    if (wm == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The window manager is up once it names itself on the root window.
+    bool up = false;
+    for (int i = 0; i < 100 && !up; ++i) {
+        up = commandOutput(env + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x") != std::string::npos;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int rc = -1;
+    if (up) {
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        rc = std::system((env + "'" + self +
+                          "' --gtest_also_run_disabled_tests"
+                          " --gtest_filter=QtFormsTest.DISABLED_X11DialogForAnotherWindowStaysInFront")
+                             .c_str());
+    }
+    kill(wm, SIGTERM);
+    waitpid(wm, nullptr, 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    if (!up) GTEST_SKIP() << "openbox did not start: the real stacking under X11 cannot be checked";
+    EXPECT_EQ(rc, 0) << "the dialog did not stay in front of the window it was shown for (see above)";
 }
