@@ -9,6 +9,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/grid/Spread.h"
+#include "platform/base/testing/PeerProcess.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -29,6 +30,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1237,86 +1241,113 @@ TEST_F(QtFormsTest, TopMostChangesOnAShownWindowInPlace) {
 }
 
 namespace {
-// Output of a command line, "" when it cannot run.
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[512];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+using base::test::commandOutput;
 bool onPath(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
-// The window ids of the root's _NET_CLIENT_LIST_STACKING, bottom first.
-std::vector<std::uint32_t> stacking() {
-    std::vector<std::uint32_t> ids;
-    const std::string out = commandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null");
-    for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
-        ids.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16)));
-    return ids;
-}
-std::uint32_t activeWindow() {
-    const std::string out = commandOutput("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null");
-    const std::size_t at = out.find("0x");
-    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16));
-}
-// Lets Qt and the window manager work until done() holds, for at most about five seconds.
-bool settles(const std::function<bool()>& done) {
-    for (int i = 0; i < 100; ++i) {
+// The next line on standard input, while Qt keeps working ("" at its end).
+std::string nextCommand() {
+    std::string line;
+    for (;;) {
         qtbackend::processEvents();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, 10) <= 0) continue;
+        char c = 0;
+        if (read(0, &c, 1) != 1) return line;
+        if (c == '\n') return line;
+        line += c;
     }
-    return false;
 }
 } // namespace
 
-// Run by the next test in a process of its own, on an X server with openbox:
-// the dialog shown for another window, which then becomes top-most.
-TEST_F(QtFormsTest, DISABLED_X11DialogForAnotherWindowStaysInFront) {
+// The two processes of the next test, each started on its own, on an X
+// server with openbox. "editor": the text server's window, made top-most on
+// "top"; "client": a main window, and on "show <id>" the dialog shown for
+// the window id (the address search), top-most.
+TEST_F(QtFormsTest, DISABLED_X11Process) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    Form editor("Editor");
-    editor.setCaption("Editor");
-    editor.Move(0, 0, 9000, 7000);
-    editor.Show();
-    const std::uint32_t editorId = forms::nativeWindowId(editor.hWnd());
-    ASSERT_TRUE(settles([&] { return activeWindow() == editorId; }));
+    const std::string role = std::getenv("CUSTRA_X11_ROLE") ? std::getenv("CUSTRA_X11_ROLE") : "";
+    Form main(role);
+    main.setCaption(role);
+    main.Move(role == "editor" ? 1500 : 150, role == "editor" ? 1500 : 150, 9000, 7000);
+    main.Show();
+    std::printf("window %u\n", forms::nativeWindowId(main.hWnd()));
+    std::fflush(stdout);
     Form dialog("Dialog");
-    dialog.setCaption("Dialog");
-    dialog.setBorderStyle(vbFixedDialog);
-    dialog.setTopMost(true);
-    dialog.setForeignOwner(editorId);
-    dialog.setClientSize(3000, 1500);
-    dialog.Show();
-    const std::uint32_t dialogId = forms::nativeWindowId(dialog.hWnd());
-    ASSERT_NE(windowOf(dialog)->windowHandle()->transientParent(), nullptr);
-    EXPECT_EQ(windowOf(dialog)->windowHandle()->transientParent()->winId(), editorId);
-    const auto inFront = [&] {
-        const std::vector<std::uint32_t> s = stacking();
-        const auto e = std::find(s.begin(), s.end(), editorId), d = std::find(s.begin(), s.end(), dialogId);
-        return e != s.end() && d != s.end() && d > e && activeWindow() == dialogId;
-    };
-    EXPECT_TRUE(settles(inFront)) << "the dialog is not in front of the editor with the focus";
-    // The editor made top-most while its dialog is up (as the client asks
-    // the text server) stays behind the dialog, which keeps the focus.
-    editor.setTopMost(true);
-    const std::string state = "xprop -id " + std::to_string(editorId) + " _NET_WM_STATE 2>/dev/null";
-    EXPECT_TRUE(settles([&] { return commandOutput(state).find("_NET_WM_STATE_ABOVE") != std::string::npos; }));
-    settles(inFront);
-    EXPECT_TRUE(inFront()) << "the editor came in front of its dialog";
-    const std::string png = std::string(CUSTRA_BINARY_DIR) + "/screens/dialog_vor_dem_editor.png";
-    std::filesystem::create_directories(std::string(CUSTRA_BINARY_DIR) + "/screens");
-    if (onPath("import"))
-        EXPECT_EQ(std::system(("import -window root '" + png + "' >/dev/null 2>&1").c_str()), 0) << png;
+    for (std::string c = nextCommand(); !c.empty() && c != "end"; c = nextCommand()) {
+        if (c == "top") main.setTopMost(true);
+        if (c.rfind("show ", 0) == 0) {
+            dialog.setCaption("Adresse suchen");
+            dialog.setBorderStyle(vbFixedDialog);
+            dialog.setTopMost(true);
+            dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(5))));
+            dialog.setClientSize(4000, 2000);
+            dialog.Show();
+            std::printf("window %u\n", forms::nativeWindowId(dialog.hWnd()));
+            std::fflush(stdout);
+        }
+    }
     forms::Unload(dialog);
-    forms::Unload(editor);
+    forms::Unload(main);
 }
 
-TEST(QtX11Stacking, ADialogShownForAnotherWindowComesAndStaysInFrontOfIt) {
-    for (const char* program : {"Xvfb", "openbox", "xprop"})
+namespace {
+// A process of the test program in one role of DISABLED_X11Process.
+struct RoleProcess {
+    FILE* in = nullptr;   // its commands
+    FILE* out = nullptr;  // the ids of its windows
+    pid_t pid = -1;
+    RoleProcess(const std::string& role, const std::string& display) {
+        int to[2], from[2];
+        if (pipe(to) != 0 || pipe(from) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(to[0], 0);
+            dup2(from[1], 1);
+            close(to[1]);
+            close(from[0]);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("CUSTRA_X11_ROLE", role.c_str(), 1);
+            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+            execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=QtFormsTest.DISABLED_X11Process", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to[0]);
+        close(from[1]);
+        in = fdopen(to[1], "w");
+        out = fdopen(from[0], "r");
+    }
+    void command(const std::string& c) {
+        std::fprintf(in, "%s\n", c.c_str());
+        std::fflush(in);
+    }
+    // The id of the window it showed next, 0 when it ended first.
+    std::uint32_t window() {
+        char line[512];
+        while (std::fgets(line, sizeof line, out))
+            if (std::strncmp(line, "window ", 7) == 0) return static_cast<std::uint32_t>(std::stoul(line + 7));
+        return 0;
+    }
+    // Ends it; its test's result.
+    int end() {
+        command("end");
+        std::fclose(in);
+        int status = -1;
+        waitpid(pid, &status, 0);
+        std::fclose(out);
+        return status;
+    }
+};
+std::string xprop(const std::string& display, const std::string& args) {
+    return commandOutput("DISPLAY=" + display + " xprop " + args + " 2>/dev/null");
+}
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+} // namespace
+
+TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt) {
+    for (const char* program : {"Xvfb", "openbox", "xprop", "xdotool"})
         if (!onPath(program))
             GTEST_SKIP() << program << " is not installed: the real stacking under X11 cannot be checked";
     int fds[2];
@@ -1340,31 +1371,78 @@ TEST(QtX11Stacking, ADialogShownForAnotherWindowComesAndStaysInFrontOfIt) {
         GTEST_SKIP() << "Xvfb did not start: the real stacking under X11 cannot be checked";
     }
     const std::string display = ":" + number;
-    const std::string env = "DISPLAY=" + display + " QT_QPA_PLATFORM=xcb ";
     const pid_t wm = fork();
     if (wm == 0) {
         setenv("DISPLAY", display.c_str(), 1);
         execlp("openbox", "openbox", static_cast<char*>(nullptr));
         _exit(127);
     }
+    const auto stop = [&] {
+        kill(wm, SIGTERM);
+        waitpid(wm, nullptr, 0);
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    };
+    // Waits, for at most about five seconds, until done() holds.
+    const auto settle = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
     // The window manager is up once it names itself on the root window.
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        up = commandOutput(env + "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x") != std::string::npos;
-        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!settle([&] { return holds(xprop(display, "-root _NET_SUPPORTING_WM_CHECK"), "0x"); })) {
+        stop();
+        GTEST_SKIP() << "openbox did not start: the real stacking under X11 cannot be checked";
     }
-    int rc = -1;
-    if (up) {
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-        rc = std::system((env + "'" + self +
-                          "' --gtest_also_run_disabled_tests"
-                          " --gtest_filter=QtFormsTest.DISABLED_X11DialogForAnotherWindowStaysInFront")
-                             .c_str());
+    const auto active = [&] {
+        const std::string out = xprop(display, "-root _NET_ACTIVE_WINDOW");
+        const std::size_t at = out.find("0x");
+        return at == std::string::npos ? 0u : static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16));
+    };
+    const auto click = [&](std::uint32_t id) {
+        (void)std::system(("DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(id) +
+                           " 200 200 click 1 >/dev/null 2>&1")
+                              .c_str());
+        return settle([&] { return active() == id; });
+    };
+    // The user worked in the client, then in the editor, whose click asks
+    // the client for the address search.
+    RoleProcess client("client", display);
+    const std::uint32_t clientId = client.window();
+    ASSERT_NE(clientId, 0u);
+    EXPECT_TRUE(click(clientId));
+    RoleProcess editor("editor", display);
+    const std::uint32_t editorId = editor.window();
+    ASSERT_NE(editorId, 0u);
+    EXPECT_TRUE(click(editorId));
+    // The client shows the search first; the editor's top-most request of
+    // the client reaches the window system after it.
+    client.command("show " + std::to_string(editorId));
+    const std::uint32_t dialogId = client.window();
+    ASSERT_NE(dialogId, 0u);
+    EXPECT_TRUE(settle([&] { return holds(xprop(display, "-id " + std::to_string(dialogId) + " WM_STATE"), "Normal"); }));
+    editor.command("top");
+    EXPECT_TRUE(settle([&] {
+        return holds(xprop(display, "-id " + std::to_string(editorId) + " _NET_WM_STATE"), "_NET_WM_STATE_ABOVE");
+    }));
+    const auto inFront = [&] {
+        std::vector<std::uint32_t> ids;
+        const std::string out = xprop(display, "-root _NET_CLIENT_LIST_STACKING");
+        for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+            ids.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16)));
+        const auto e = std::find(ids.begin(), ids.end(), editorId), d = std::find(ids.begin(), ids.end(), dialogId);
+        return e != ids.end() && d != ids.end() && d > e && active() == dialogId;
+    };
+    EXPECT_TRUE(settle(inFront)) << "the search is not in front of the editor with the focus";
+    if (onPath("import")) {
+        const std::string dir = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(dir);
+        const std::string png = dir + "/adresssuche_vor_dem_editor.png";
+        EXPECT_EQ(std::system(("DISPLAY=" + display + " import -window root '" + png + "' >/dev/null 2>&1").c_str()), 0);
     }
-    kill(wm, SIGTERM);
-    waitpid(wm, nullptr, 0);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
-    if (!up) GTEST_SKIP() << "openbox did not start: the real stacking under X11 cannot be checked";
-    EXPECT_EQ(rc, 0) << "the dialog did not stay in front of the window it was shown for (see above)";
+    EXPECT_EQ(client.end(), 0);
+    EXPECT_EQ(editor.end(), 0);
+    stop();
 }
