@@ -282,6 +282,11 @@ void TXAllgCls::m_Textora_OnChangeAdrMatch(std::string& CurMatch, std::string& N
         tx->method("BringToTop", {VB(true)});
     address::ADRSuchen3Frm& suche = address::AdressSuche();
     suche.setTopMost(true);
+    // The search is the editor's dialog: shown for the editor's window, the
+    // window manager puts it in front of the editor and gives it the focus,
+    // though the click that asked for it went to the server's process.
+    if (tx)
+        suche.setForeignOwner(static_cast<std::uint32_t>(L(tx->get("hwnd"))));
     suche.setPF2F3Key(113);
     suche.setPStartMatch(base::RTrim(CurMatch));
     suche.Form_Open();
@@ -289,6 +294,8 @@ void TXAllgCls::m_Textora_OnChangeAdrMatch(std::string& CurMatch, std::string& N
     // Also after a cancel the dialog's match code goes back.
     NewMatch = suche.pAdrMatch();
     forms::Unload(suche);
+    // The search serves the program's own windows too.
+    suche.setForeignOwner(0);
     if (tx)
         tx->method("BringToTop", {VB(false)});
     if (ok)

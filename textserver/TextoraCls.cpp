@@ -764,7 +764,10 @@ com::Value TextoraCls::dispatch(const SlotInfo& slot, com::Args& a)
             Editor().btnAdrMatch.setCaption(S(a, 0));
         return {};
     case S_AdrMatch_Get: return VS(fixedText(cur.AdrMatch, 20));
-    case S_hwnd_Get: return V(static_cast<std::int32_t>(Editor().hWnd()));
+    case S_hwnd_Get:
+        // The editor's window as the window system and so the client's
+        // process know it (a dialog of the client is shown for it).
+        return V(static_cast<std::int32_t>(forms::nativeWindowId(Editor().hWnd())));
     case S_AutoReplaceFieldsOnPrinting_Let: m.AutoReplaceFieldsOnPrinting = B(a, 0); return {};
     case S_AutoReplaceFieldsOnPrinting_Get: return VB(m.AutoReplaceFieldsOnPrinting);
     case S_ShowSaveChangesMsg_Let: m.ShowSaveChangesMsg = B(a, 0); return {};

@@ -321,6 +321,36 @@ TEST_F(TXAllgDokument, AddressMatchComesFromTheSearchConfirmedOrCancelled)
     EXPECT_NE(neu, "vorher");
 }
 
+TEST_F(TXAllgDokument, AddressSearchIsShownForTheEditorWindowOfItsServer)
+{
+    // The window manager puts the search in front of the editor (another
+    // process) only when it knows the search is shown for that window.
+    addAddress();
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx = server();
+    ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx)), 1);
+    tx->method("Show", {Value(Variant("")), Value(Variant(std::int32_t{0})), Value(Variant(false))});
+    const auto editor = static_cast<std::uint32_t>(L(tx->get("hwnd")));
+    EXPECT_NE(editor, 0u);
+    std::uint32_t owner = 0;
+    bool topMost = false;
+    ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
+        owner = s.ForeignOwner();
+        topMost = s.TopMost();
+        s.Cmd(1).Click();
+    });
+    std::string cur = "HUBER   ", neu;
+    bool valid = false;
+    c->m_Textora_OnChangeAdrMatch(cur, neu, valid);
+    EXPECT_EQ(owner, editor);
+    EXPECT_TRUE(topMost);
+    // The editor's window id stays what the client was given.
+    EXPECT_EQ(static_cast<std::uint32_t>(L(tx->get("hwnd"))), editor);
+    // The search serves the program's own windows afterwards.
+    EXPECT_EQ(address::AdressSuche().ForeignOwner(), 0u);
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
 TEST_F(TXAllgDokument, SavedCallbackReachesTheManagerWithIndexAndPath)
 {
     auto manager = std::make_shared<Manager>();

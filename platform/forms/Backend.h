@@ -97,6 +97,9 @@ public:
     // What c's window shows now, taken from the window's own rendering
     // (never from screen pixels); a null image when it has none.
     virtual gfx::Image grabWindow(Component& c) = 0;
+    // The window system's id of the window that holds c, as other processes
+    // know it; 0 for a backend without such ids.
+    virtual std::uint32_t nativeWindowId(Component& c) { (void)c; return 0; }
     virtual void setCapture(Component* c) = 0;
     // Classic drag started (Drag vbBeginDrag or DragMode automatic): the
     // backend follows the pointer, reporting input::dragOver and, at the

@@ -72,6 +72,12 @@ public:
     bool TopMost() const noexcept { return topMost_; }
     void setTopMost(bool on);
 
+    // A window of another process for which this form is shown (its native
+    // window id, 0 for none): the window system keeps the form in front of
+    // that window and gives it the focus, as for a dialog of its own.
+    std::uint32_t ForeignOwner() const noexcept { return foreignOwner_; }
+    void setForeignOwner(std::uint32_t nativeId) { foreignOwner_ = nativeId; }
+
     // vbNormal, vbMinimized, vbMaximized; a change fires Resize.
     std::int16_t WindowState() const noexcept { return windowState_; }
     void setWindowState(std::int16_t s);
@@ -158,6 +164,7 @@ private:
     bool maxButton_ = true;
     bool showInTaskbar_ = true;
     bool topMost_ = false;
+    std::uint32_t foreignOwner_ = 0;
     bool keyPreview_ = false;
     std::int16_t startUp_ = vbStartUpWindowsDefault;
     bool mdiChild_ = false;

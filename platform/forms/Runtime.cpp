@@ -451,6 +451,11 @@ gfx::Image grabWindow(HWND hwnd) {
     return c ? backend().grabWindow(*c) : gfx::Image();
 }
 
+std::uint32_t nativeWindowId(HWND hwnd) {
+    Component* c = fromHandle(hwnd);
+    return c ? backend().nativeWindowId(*c) : 0;
+}
+
 bool paintOnWindow(HWND hwnd, const std::function<void(gfx::Canvas&)>& draw) {
     Component* c = fromHandle(hwnd);
     if (!c) return false;

@@ -207,6 +207,9 @@ bool GetMessagePos(HWND window, int& x, int& y);
 // rendering; a null image for 0, a window that is gone or a backend
 // without pixels.
 gfx::Image grabWindow(HWND hwnd);
+// The window system's id of the window that holds hwnd, for other processes
+// (a dialog of theirs shown for it, Form::setForeignOwner); 0 for none.
+std::uint32_t nativeWindowId(HWND hwnd);
 // Draws into the window's client area (pixels, origin at its top left)
 // through the window's paint: inside the window's own Paint on its canvas,
 // otherwise the window repaints now and draw runs after its own painting.

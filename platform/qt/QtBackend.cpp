@@ -337,6 +337,13 @@ public:
         return image;
     }
 
+    std::uint32_t nativeWindowId(Component& c) override {
+        auto* peer = static_cast<Peer*>(c.peer());
+        if (!peer || !peer->widget()) return 0;
+        // X11 window ids fit in 32 bits.
+        return static_cast<std::uint32_t>(peer->widget()->window()->winId());
+    }
+
     void setCapture(Component* c) override {
         if (QWidget* g = QWidget::mouseGrabber()) g->releaseMouse();
         auto* peer = c ? static_cast<Peer*>(c->peer()) : nullptr;

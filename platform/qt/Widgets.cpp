@@ -48,6 +48,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace qtbackend {
@@ -514,6 +515,7 @@ public:
 private:
     void fill(QMenu* into, Menu& m);
     void placeClient();
+    void setForeignOwner(QWidget* t, std::uint32_t ownerId);
     FormPeer* mdiParentPeer();
     Form* menuSource(const Form* leaving);
     const Form* shownMenus_ = nullptr;  // whose menus the bar shows
@@ -523,6 +525,7 @@ private:
     QPointer<QMdiSubWindow> sub_;
     bool menuPending_ = false;
     bool placed_ = false;  // the first show has placed the window
+    std::unique_ptr<QWindow> foreignOwner_;  // another process's window this one is shown for
     void placeAtStartUp();
 };
 
@@ -752,6 +755,22 @@ FormPeer::~FormPeer() {
     }
 }
 
+// A window shown for another process's window is transient for it (the
+// X11 way of an owned window): the window manager stacks it above that
+// window and lets it take the focus, though the user's last click went to
+// the other process. The hint is set before the window is mapped, since the
+// window manager reads it then. Platforms without foreign windows skip it.
+void FormPeer::setForeignOwner(QWidget* t, std::uint32_t ownerId) {
+    if (foreignOwner_ && foreignOwner_->winId() == ownerId) return;
+    QWindow* h = t->windowHandle();
+    if (foreignOwner_ && h && h->transientParent() == foreignOwner_.get()) h->setTransientParent(nullptr);
+    foreignOwner_.reset();
+    if (ownerId == 0 || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    t->winId();
+    foreignOwner_.reset(QWindow::fromWinId(static_cast<WId>(ownerId)));
+    if (foreignOwner_ && t->windowHandle()) t->windowHandle()->setTransientParent(foreignOwner_.get());
+}
+
 FormPeer* FormPeer::mdiParentPeer() {
     MDIForm* parent = form().mdiParent();
     return parent && sub_ ? dynamic_cast<FormPeer*>(static_cast<Peer*>(parent->peer())) : nullptr;
@@ -947,6 +966,7 @@ void FormPeer::sync(Prop p) {
             placeClient();
             t->setWindowTitle(q(f.Caption()));
             if (sub_) w_->show();  // a child shown after its frame would restore it
+            if (!sub_) setForeignOwner(t, f.ForeignOwner());
             if (f.WindowState() == vbMaximized)
                 t->showMaximized();
             else if (f.WindowState() == vbMinimized)
