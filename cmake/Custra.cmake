@@ -1,29 +1,98 @@
 # Helpers that give every folder the same shape: one library of its sources,
 # one test program of its tests/*_test.cpp files.
 
-# custra_library(<target> [SHARED] [DEPS <targets...>])
-# Builds the folder's *.cpp (not tests/) into a shared library named <target>.
-# Every folder is a shared library, so that each global of the runtime (the
-# forms backend, the channel table, the language texts) exists once per
-# process even when several deliverables link the same folder.
+# Folders whose libraries a program always loads together are linked into one
+# shared library of their group: each library a program loads costs the
+# dynamic linker a mapping, its relocations and a place in the search list of
+# every symbol it looks up, and the folders' fifty libraries made up most of a
+# program's start. A folder keeps its target name for the code that links
+# it; that name stands for the group's library. Groups follow the layers:
+# the lean platform folders that the daemon loads, the rest of the platform,
+# and the windows and stores of Korvane above the deliverable libraries.
+set(CUSTRA_GROUP_platform_core platform_base platform_files platform_registry)
+set(CUSTRA_GROUP_platform
+  platform_addon platform_ini platform_com platform_gfx platform_print platform_forms
+  platform_grid platform_comctl platform_cfb platform_xls platform_wordproc platform_preview
+  platform_msproject platform_xml platform_http platform_sign platform_secret platform_mail
+  platform_messaging platform_desktop)
+set(CUSTRA_GROUP_korvane_parts ui project plan Druckbasis Plandruck address documents lv exim app)
+set(CUSTRA_GROUPS platform_core platform korvane_parts)
+
+# custra_groups()
+# Makes the groups' shared libraries; called before the folders are added.
+function(custra_groups)
+  foreach(group IN LISTS CUSTRA_GROUPS)
+    add_library(${group} SHARED)
+    set_target_properties(${group} PROPERTIES LINKER_LANGUAGE CXX)
+    target_link_options(${group} PRIVATE -Wl,-Bsymbolic-functions)
+    custra_install(${group})
+  endforeach()
+endfunction()
+
+# The group a folder library belongs to, or empty.
+function(custra_group_of target out)
+  set(found "")
+  foreach(group IN LISTS CUSTRA_GROUPS)
+    if(target IN_LIST CUSTRA_GROUP_${group})
+      set(found ${group})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# custra_library(<target> [SHARED] [DEPS <targets...>] [PRIVATE_DEPS <targets...>]
+#                [INCLUDES <folders...>])
+# Builds the folder's *.cpp (not tests/) into a shared library named <target>,
+# or into its group's library. Every folder's code is in exactly one shared
+# library, so that each global of the runtime (the forms backend, the channel
+# table, the language texts) exists once per process even when several
+# deliverables link the same folder. INCLUDES are include folders of the
+# sources only (headers of a system library that is opened on first use).
 function(custra_library target)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;PRIVATE_DEPS;INCLUDES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # SHARED is still accepted: it marks a deliverable library.
-  add_library(${target} SHARED ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  # A library's calls of its own functions and the function pointers of its
-  # vtables are bound when it is linked, not looked up by the dynamic linker
-  # across every loaded library at each start (nothing in the suite replaces
-  # one library's function by another's of the same name).
-  target_link_options(${target} PRIVATE -Wl,-Bsymbolic-functions)
+  custra_group_of(${target} group)
+  if(group)
+    # The folder's objects go into the group's library; within the group a
+    # folder names the others' objects for their usage requirements only.
+    set(code ${target}_objects)
+    add_library(${code} OBJECT ${sources})
+    foreach(kind DEPS PRIVATE_DEPS)
+      set(mapped_${kind} "")
+      foreach(dep IN LISTS ARG_${kind})
+        if(dep IN_LIST CUSTRA_GROUP_${group})
+          list(APPEND mapped_${kind} ${dep}_objects)
+        else()
+          list(APPEND mapped_${kind} ${dep})
+        endif()
+      endforeach()
+    endforeach()
+    set(ARG_DEPS ${mapped_DEPS})
+    set(ARG_PRIVATE_DEPS ${mapped_PRIVATE_DEPS})
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${group})
+    target_link_libraries(${group} PUBLIC ${code})
+  else()
+    # SHARED is still accepted: it marks a deliverable library.
+    set(code ${target})
+    add_library(${code} SHARED ${sources})
+    # A library's calls of its own functions and the function pointers of its
+    # vtables are bound when it is linked, not looked up by the dynamic linker
+    # across every loaded library at each start (nothing in the suite replaces
+    # one library's function by another's of the same name).
+    target_link_options(${code} PRIVATE -Wl,-Bsymbolic-functions)
+    custra_install(${code})
+  endif()
+  target_include_directories(${code} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_INCLUDES)
+    target_include_directories(${code} PRIVATE ${ARG_INCLUDES})
+  endif()
   if(ARG_DEPS)
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    target_link_libraries(${code} PUBLIC ${ARG_DEPS})
   endif()
   if(ARG_PRIVATE_DEPS)
-    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_link_libraries(${code} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
-  custra_install(${target})
 endfunction()
 
 # custra_install(<target>)
