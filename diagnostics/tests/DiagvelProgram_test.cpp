@@ -9,6 +9,10 @@
 #include "diagnostics/DiagvelStart.h"
 
 #include "DiagTestSupport.h"
+#include "platform/files/Process.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -219,6 +223,51 @@ TEST_F(ProgramTest, RegistrationWritesTheMimeTypeAndTheDesktopEntry)
     ::setenv("XDG_DATA_HOME", path("daten").c_str(), 1);
     EXPECT_EQ(RegistrationDataFolder("/home/a/zelm/Diagvel"), path("daten"));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// Waits (30 s at most) until file exists and is not older than source.
+bool cacheMade(const fs::path& file, const fs::path& source)
+{
+    for (int i = 0; i < 1500; ++i) {
+        std::error_code ec, ec2;
+        const auto made = fs::last_write_time(file, ec);
+        if (!ec && made >= fs::last_write_time(source, ec2) && !ec2)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(ProgramTest, RegistrationStartsTheDesktopToolsOnlyWhereAFileChangedOrItsCacheIsBehind)
+{
+    if (files::findInPath("update-mime-database").empty() || files::findInPath("update-desktop-database").empty())
+        GTEST_SKIP() << "update-mime-database and update-desktop-database are not on PATH";
+    const fs::path mimeCache = path("share/mime/mime.cache");
+    const fs::path desktopCache = path("share/applications/mimeinfo.cache");
+    const fs::path mimeFile = path("share/mime/packages/Diagvel.Document.xml");
+    const fs::path desktopFile = path("share/applications/Diagvel.desktop");
+    using Tools = std::vector<std::string>;
+    Tools started;
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel", &started));
+    EXPECT_EQ(started, (Tools{"update-mime-database", "update-desktop-database"}));
+    // The tools run on their own and make the desktop's caches.
+    ASSERT_TRUE(cacheMade(mimeCache, mimeFile));
+    ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
+    EXPECT_NE(read(desktopCache.string()).find(std::string(reportMimeType) + "=Diagvel.desktop"), std::string::npos);
+    // Nothing changed: no tool runs.
+    started.clear();
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel", &started));
+    EXPECT_EQ(started, Tools{});
+    // Another program folder changes the desktop entry only.
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
+    EXPECT_EQ(started, Tools{"update-desktop-database"});
+    ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
+    // A cache that went missing is made again though the file stayed.
+    fs::remove(mimeCache);
+    started.clear();
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
+    EXPECT_EQ(started, Tools{"update-mime-database"});
+    EXPECT_TRUE(cacheMade(mimeCache, mimeFile));
 }
 
 TEST_F(ProgramTest, TheLockKeyPanesStayedEmpty)
