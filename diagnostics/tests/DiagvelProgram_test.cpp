@@ -240,34 +240,53 @@ bool cacheMade(const fs::path& file, const fs::path& source)
 
 TEST_F(ProgramTest, RegistrationStartsTheDesktopToolsOnlyWhereAFileChangedOrItsCacheIsBehind)
 {
-    if (files::findInPath("update-mime-database").empty() || files::findInPath("update-desktop-database").empty())
-        GTEST_SKIP() << "update-mime-database and update-desktop-database are not on PATH";
+    const bool mimeTool = !files::findInPath("update-mime-database").empty();
+    const bool desktopTool = !files::findInPath("update-desktop-database").empty();
+    if (!mimeTool && !desktopTool)
+        GTEST_SKIP() << "neither update-mime-database nor update-desktop-database is on PATH";
     const fs::path mimeCache = path("share/mime/mime.cache");
     const fs::path desktopCache = path("share/applications/mimeinfo.cache");
     const fs::path mimeFile = path("share/mime/packages/Diagvel.Document.xml");
     const fs::path desktopFile = path("share/applications/Diagvel.desktop");
     using Tools = std::vector<std::string>;
+    // The tools of the list that are on PATH.
+    const auto onPath = [&](Tools tools) {
+        std::erase_if(tools, [&](const std::string& t) {
+            return t == "update-mime-database" ? !mimeTool : !desktopTool;
+        });
+        return tools;
+    };
     Tools started;
     ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel", &started));
-    EXPECT_EQ(started, (Tools{"update-mime-database", "update-desktop-database"}));
+    EXPECT_EQ(started, onPath({"update-mime-database", "update-desktop-database"}));
     // The tools run on their own and make the desktop's caches.
-    ASSERT_TRUE(cacheMade(mimeCache, mimeFile));
-    ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
-    EXPECT_NE(read(desktopCache.string()).find(std::string(reportMimeType) + "=Diagvel.desktop"), std::string::npos);
-    // Nothing changed: no tool runs.
+    if (mimeTool) {
+        ASSERT_TRUE(cacheMade(mimeCache, mimeFile));
+    }
+    if (desktopTool) {
+        ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
+        EXPECT_NE(read(desktopCache.string()).find(std::string(reportMimeType) + "=Diagvel.desktop"),
+                  std::string::npos);
+    }
+    // Nothing changed: no tool runs, not even one whose cache is missing
+    // because it is not installed.
     started.clear();
     ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel", &started));
     EXPECT_EQ(started, Tools{});
     // Another program folder changes the desktop entry only.
     ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
-    EXPECT_EQ(started, Tools{"update-desktop-database"});
-    ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
-    // A cache that went missing is made again though the file stayed.
-    fs::remove(mimeCache);
-    started.clear();
-    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
-    EXPECT_EQ(started, Tools{"update-mime-database"});
-    EXPECT_TRUE(cacheMade(mimeCache, mimeFile));
+    EXPECT_EQ(started, onPath({"update-desktop-database"}));
+    if (desktopTool) {
+        ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
+    }
+    if (mimeTool) {
+        // A cache that went missing is made again though the file stayed.
+        fs::remove(mimeCache);
+        started.clear();
+        ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
+        EXPECT_EQ(started, Tools{"update-mime-database"});
+        EXPECT_TRUE(cacheMade(mimeCache, mimeFile));
+    }
 }
 
 TEST_F(ProgramTest, TheLockKeyPanesStayedEmpty)
