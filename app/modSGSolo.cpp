@@ -22,6 +22,7 @@
 #include "platform/base/Clock.h"
 #include "platform/files/Process.h"
 #include "platform/gfx/Fonts.h"
+#include "platform/print/PrinterAnswers.h"
 #include "platform/print/Printers.h"
 #include "platform/forms/Runtime.h"
 #include "printing/PPAuswahlFrm.h"
@@ -50,6 +51,7 @@ StartUmgebung& startUmgebung() {
         },
         [](std::string_view f) { return gfx::isFontInstalled(f); },
         [] { return static_cast<int>(print::printers().size()); },
+        [] { print::prefetchPrinters(); },
         [] { return base::Timer(); },
     };
     return u;
@@ -110,6 +112,11 @@ void Main() {
 
     static forms::FormRef<StartFormFrm> splash;
     splash->Show();
+    // The printers are asked for in the background from here on, while the
+    // splash stands, so that the first preview or print does not wait for
+    // the scheduler; asked before the splash, the query's loading of libcups
+    // held up its showing.
+    u.DruckerVorabfrage();
     bool terminal = u.Terminalserver();
     if (!terminal && u.ProzessAnzahl(core::gEXEName) > 1) {
         std::string text = "Das Programm " + core::gProgName + " wird mehrmals auf diesem Computer ausgeführt." +

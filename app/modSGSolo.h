@@ -31,6 +31,8 @@ struct StartUmgebung {
     std::function<bool()> Terminalserver;
     std::function<bool(std::string_view font)> SchriftInstalliert;  // exact name
     std::function<int()> DruckerAnzahl;
+    // Starts asking for the printers in the background (after the splash).
+    std::function<void()> DruckerVorabfrage;
     std::function<double()> Tageszeit;  // seconds since midnight
 };
 StartUmgebung& startUmgebung();

@@ -15,14 +15,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeIfChanged(const fs::path& file, const std::string& text)
+// Writes text into file unless it holds it already. False when it cannot be
+// written; written tells whether it was.
+bool writeIfChanged(const fs::path& file, const std::string& text, bool& written)
 {
+    written = false;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     if (fs::file_size(file, ec) == text.size() && !ec && files::readFileHead(file.string(), text.size()) == text)
         return true;  // already as wanted
-    return files::tryWriteFileReplacing(
-               file.string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) == 0;
+    written = files::tryWriteFileReplacing(
+                  file.string(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}) == 0;
+    return written;
+}
+
+// Whether the desktop's cache made from source is missing or older than it.
+bool cacheBehind(const fs::path& cache, const fs::path& source)
+{
+    std::error_code ec;
+    const auto made = fs::last_write_time(cache, ec);
+    if (ec)
+        return true;
+    const auto changed = fs::last_write_time(source, ec);
+    return !ec && changed > made;
 }
 
 // A desktop entry's Exec key quotes the program: blanks and the reserved
@@ -53,7 +68,8 @@ std::string RegistrationDataFolder(const std::string& program)
     return home && *home ? std::string(home) + "/.local/share" : std::string();
 }
 
-bool RegisterReportFileType(const std::string& dataFolder, const std::string& program)
+bool RegisterReportFileType(const std::string& dataFolder, const std::string& program,
+                            std::vector<std::string>* toolsStarted)
 {
     if (dataFolder.empty())
         return false;
@@ -80,14 +96,30 @@ bool RegisterReportFileType(const std::string& dataFolder, const std::string& pr
                                 "Categories=Utility;\n";
     const fs::path mimeFile = base / "mime" / "packages" / "Diagvel.Document.xml";
     const fs::path desktopFile = base / "applications" / "Diagvel.desktop";
-    if (!writeIfChanged(mimeFile, mime) || !writeIfChanged(desktopFile, desktop))
+    bool mimeWritten = false, desktopWritten = false;
+    if (!writeIfChanged(mimeFile, mime, mimeWritten) || !writeIfChanged(desktopFile, desktop, desktopWritten))
         return false;
     // The desktop's caches take the new type; without the tools the files
-    // are read at the next log-in.
-    if (const std::string update = files::findInPath("update-mime-database"); !update.empty())
-        files::runAndRead(update, {(base / "mime").string()}, 30000);
-    if (const std::string update = files::findInPath("update-desktop-database"); !update.empty())
-        files::runAndRead(update, {(base / "applications").string()}, 30000);
+    // are read at the next log-in. The tools run where a file changed or
+    // their cache is behind it, and the program does not wait for them.
+    const struct {
+        const char* tool;
+        fs::path folder;
+        fs::path cache;
+        const fs::path& source;
+        bool written;
+    } caches[] = {
+        {"update-mime-database", base / "mime", base / "mime" / "mime.cache", mimeFile, mimeWritten},
+        {"update-desktop-database", base / "applications", base / "applications" / "mimeinfo.cache", desktopFile,
+         desktopWritten},
+    };
+    for (const auto& c : caches) {
+        if (!c.written && !cacheBehind(c.cache, c.source))
+            continue;
+        if (const std::string update = files::findInPath(c.tool); !update.empty() &&
+            files::startDetached(update, {c.folder.string()}) && toolsStarted)
+            toolsStarted->push_back(c.tool);
+    }
     return true;
 }
 

@@ -18,10 +18,15 @@ inline constexpr const char* reportMimeType = "application/x-zelm-diagvel-report
 
 // Writes the shared-mime-info package of ".yq4d" and the desktop entry
 // that opens such files with program into dataFolder ("mime/packages",
-// "applications"), then lets update-mime-database and
-// update-desktop-database take them when they are on PATH. Files already holding the same text are left
-// alone. False when a file cannot be written.
-bool RegisterReportFileType(const std::string& dataFolder, const std::string& program);
+// "applications"); files already holding the same text are left alone.
+// Where a file was written, or the desktop's cache of its folder
+// (mime.cache, mimeinfo.cache) is missing or older than it,
+// update-mime-database or update-desktop-database is started for that
+// folder when it is on PATH, without waiting for it; toolsStarted, when
+// given, gets the names of those started. False when a file cannot be
+// written.
+bool RegisterReportFileType(const std::string& dataFolder, const std::string& program,
+                            std::vector<std::string>* toolsStarted = nullptr);
 // The data folder of the registration: the system's for an installation
 // for all users (program under /usr or /opt), else the user's
 // ($XDG_DATA_HOME or ~/.local/share).

@@ -2,7 +2,6 @@
 // routine and then the main window's events.
 #include "app/modSGSolo.h"
 #include "platform/forms/Runtime.h"
-#include "platform/print/PrinterAnswers.h"
 #include "platform/qt/QtAutomation.h"
 #include "platform/qt/QtBackend.h"
 
@@ -16,9 +15,6 @@ CUSTRA_VERSION_NOTE(KORVANE_VERSION_MAJOR, KORVANE_VERSION_MINOR, 0, KORVANE_VER
 } // namespace
 
 int main(int argc, char** argv) {
-    // The printers are asked for while the program starts, so that the
-    // first preview or print does not wait for the scheduler.
-    print::prefetchPrinters();
     // Events of the text servers reach their handlers while Korvane waits.
     qtbackend::serveAutomationClients();
     return qtbackend::run(argc, argv, [] {

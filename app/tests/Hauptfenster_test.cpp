@@ -123,6 +123,23 @@ TEST_F(KorvaneTest, StartChecksRunInOrderAndStopAtTheFirstFailure) {
     }
 }
 
+TEST_F(KorvaneTest, ThePrintersAreAskedForOnceTheSplashIsShownAndBeforeThePrinterCheck) {
+    std::vector<std::string> schritte;
+    const auto splashSichtbar = [] {
+        for (auto* f : forms::Forms())
+            if (f->Name() == "StartFormFrm") return f->Visible();
+        return false;
+    };
+    auto& u = app::startUmgebung();
+    u.DruckerVorabfrage = [&] { schritte.push_back(splashSichtbar() ? "Vorabfrage, Splash gezeigt" : "Vorabfrage"); };
+    u.DruckerAnzahl = [&] {
+        schritte.push_back("Druckerprüfung");
+        return 1;
+    };
+    EXPECT_FALSE(starten());
+    EXPECT_EQ(schritte, (std::vector<std::string>{"Vorabfrage, Splash gezeigt", "Druckerprüfung"}));
+}
+
 TEST_F(KorvaneTest, TerminalServerStartsWithoutQuestion) {
     terminal_ = true;
     prozesse_ = 5;

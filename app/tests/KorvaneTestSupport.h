@@ -32,6 +32,7 @@ protected:
             return std::find(fonts_.begin(), fonts_.end(), std::string(f)) != fonts_.end();
         };
         u.DruckerAnzahl = [this] { return drucker_; };
+        u.DruckerVorabfrage = [] {};
         u.Tageszeit = [this] { return zeit_ += 0.5; };
     }
     void TearDown() override {

@@ -49,6 +49,7 @@ public:
         u.Terminalserver = [] { return false; };
         u.SchriftInstalliert = [](std::string_view) { return true; };
         u.DruckerAnzahl = [] { return 1; };
+        u.DruckerVorabfrage = [] {};
         u.Tageszeit = [this] { return zeit_ += 0.5; };
         quick_ = app::quickMenüUmgebung();
         auto& q = app::quickMenüUmgebung();

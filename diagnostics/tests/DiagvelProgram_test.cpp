@@ -9,6 +9,10 @@
 #include "diagnostics/DiagvelStart.h"
 
 #include "DiagTestSupport.h"
+#include "platform/files/Process.h"
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -219,6 +223,70 @@ TEST_F(ProgramTest, RegistrationWritesTheMimeTypeAndTheDesktopEntry)
     ::setenv("XDG_DATA_HOME", path("daten").c_str(), 1);
     EXPECT_EQ(RegistrationDataFolder("/home/a/zelm/Diagvel"), path("daten"));
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// Waits (30 s at most) until file exists and is not older than source.
+bool cacheMade(const fs::path& file, const fs::path& source)
+{
+    for (int i = 0; i < 1500; ++i) {
+        std::error_code ec, ec2;
+        const auto made = fs::last_write_time(file, ec);
+        if (!ec && made >= fs::last_write_time(source, ec2) && !ec2)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+TEST_F(ProgramTest, RegistrationStartsTheDesktopToolsOnlyWhereAFileChangedOrItsCacheIsBehind)
+{
+    const bool mimeTool = !files::findInPath("update-mime-database").empty();
+    const bool desktopTool = !files::findInPath("update-desktop-database").empty();
+    if (!mimeTool && !desktopTool)
+        GTEST_SKIP() << "neither update-mime-database nor update-desktop-database is on PATH";
+    const fs::path mimeCache = path("share/mime/mime.cache");
+    const fs::path desktopCache = path("share/applications/mimeinfo.cache");
+    const fs::path mimeFile = path("share/mime/packages/Diagvel.Document.xml");
+    const fs::path desktopFile = path("share/applications/Diagvel.desktop");
+    using Tools = std::vector<std::string>;
+    // The tools of the list that are on PATH.
+    const auto onPath = [&](Tools tools) {
+        std::erase_if(tools, [&](const std::string& t) {
+            return t == "update-mime-database" ? !mimeTool : !desktopTool;
+        });
+        return tools;
+    };
+    Tools started;
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel", &started));
+    EXPECT_EQ(started, onPath({"update-mime-database", "update-desktop-database"}));
+    // The tools run on their own and make the desktop's caches.
+    if (mimeTool) {
+        ASSERT_TRUE(cacheMade(mimeCache, mimeFile));
+    }
+    if (desktopTool) {
+        ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
+        EXPECT_NE(read(desktopCache.string()).find(std::string(reportMimeType) + "=Diagvel.desktop"),
+                  std::string::npos);
+    }
+    // Nothing changed: no tool runs, not even one whose cache is missing
+    // because it is not installed.
+    started.clear();
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm/bin/Diagvel", &started));
+    EXPECT_EQ(started, Tools{});
+    // Another program folder changes the desktop entry only.
+    ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
+    EXPECT_EQ(started, onPath({"update-desktop-database"}));
+    if (desktopTool) {
+        ASSERT_TRUE(cacheMade(desktopCache, desktopFile));
+    }
+    if (mimeTool) {
+        // A cache that went missing is made again though the file stayed.
+        fs::remove(mimeCache);
+        started.clear();
+        ASSERT_TRUE(RegisterReportFileType(path("share"), "/opt/zelm2/bin/Diagvel", &started));
+        EXPECT_EQ(started, Tools{"update-mime-database"});
+        EXPECT_TRUE(cacheMade(mimeCache, mimeFile));
+    }
 }
 
 TEST_F(ProgramTest, TheLockKeyPanesStayedEmpty)

@@ -1,6 +1,9 @@
-// The font list through fontconfig. A private fontconfig configuration is
-// loaded once, with the fonts-wine folder added, so that the list is the
-// same for every caller and independent of what Qt has loaded.
+// The font list through fontconfig. The process's fontconfig configuration
+// (the one Qt's font database uses too) is loaded once; the fonts-wine folder
+// comes from fontconfig's cache of that folder. The catalogue matches over
+// the configuration's fonts and the folder's faces the configuration
+// accepts, so that the list and its answers are the same for every caller
+// and independent of what Qt has loaded.
 #include "platform/gfx/Fonts.h"
 
 #include "platform/gfx/Qt_p.h"
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -25,6 +29,10 @@ constexpr const char* windowsNames[] = {
 
 struct FontCatalog {
     FcConfig* config = nullptr;
+    // What the catalogue lists and matches over: the configuration's fonts
+    // and the wine folder's accepted faces.
+    FcFontSet* sets[2] = {};
+    int nsets = 0;
     std::vector<std::string> families;     // sorted, unique
     std::set<std::string> installed;       // families fontconfig has as such
     std::set<std::string> outline;         // families with at least one outline (scalable) face
@@ -32,6 +40,79 @@ struct FontCatalog {
     std::map<std::string, std::string> outlineResolved;
     std::mutex mutex;
 };
+
+// The process's configuration and the wine folder, read once.
+struct SharedFonts {
+    FcConfig* config = nullptr;
+    // The folder's faces the configuration accepts, as adding the folder to
+    // a configuration's application fonts gives them.
+    FcFontSet* accepted = nullptr;
+    // Every face of the folder, rejected ones included, from fontconfig's
+    // cache of the folder (read, or made once when there is none).
+    FcFontSet* faces = nullptr;
+};
+
+bool endsWithTtf(const char* file)
+{
+    const size_t n = std::strlen(file);
+    return n >= 4 && file[n - 4] == '.' && std::tolower(static_cast<unsigned char>(file[n - 3])) == 't' &&
+           std::tolower(static_cast<unsigned char>(file[n - 2])) == 't' &&
+           std::tolower(static_cast<unsigned char>(file[n - 1])) == 'f';
+}
+
+// The application font set of config, made when it has none.
+FcFontSet* applicationSet(FcConfig* config)
+{
+    if (FcFontSet* set = FcConfigGetFonts(config, FcSetApplication))
+        return set;
+    // Adding a file that does not exist makes the empty set.
+    FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>("/nonexistent/custra"));
+    return FcConfigGetFonts(config, FcSetApplication);
+}
+
+SharedFonts& sharedFonts()
+{
+    static SharedFonts* shared = [] {
+        auto* s = new SharedFonts; // lives for the process
+        // fontconfig's current configuration, loaded here when Qt has not
+        // loaded it yet; Qt then takes the same one.
+        s->config = FcConfigReference(nullptr);
+        if (!s->config)
+            return s;
+        s->accepted = FcFontSetCreate();
+        // Which of the folder's faces the configuration accepts only adding
+        // the folder tells. It is added to the application fonts, its faces
+        // are kept, and the application fonts are put back as they were, so
+        // that Qt lists only what registerExtraFonts gives it.
+        FcFontSet* before = FcFontSetCreate();
+        if (FcFontSet* app = FcConfigGetFonts(s->config, FcSetApplication))
+            for (int i = 0; i < app->nfont; ++i) {
+                FcPatternReference(app->fonts[i]);
+                FcFontSetAdd(before, app->fonts[i]);
+            }
+        FcConfigAppFontAddDir(s->config, reinterpret_cast<const FcChar8*>(wineFontFolder));
+        if (FcFontSet* app = FcConfigGetFonts(s->config, FcSetApplication))
+            for (int i = before->nfont; i < app->nfont; ++i) {
+                FcPatternReference(app->fonts[i]);
+                FcFontSetAdd(s->accepted, app->fonts[i]);
+            }
+        FcConfigAppFontClear(s->config);
+        if (before->nfont > 0) {
+            FcFontSet* app = applicationSet(s->config);
+            for (int i = 0; i < before->nfont; ++i) {
+                FcPatternReference(before->fonts[i]);
+                FcFontSetAdd(app, before->fonts[i]);
+            }
+        }
+        FcFontSetDestroy(before);
+        if (FcCache* cache = FcDirCacheRead(reinterpret_cast<const FcChar8*>(wineFontFolder), FcFalse, s->config)) {
+            s->faces = FcCacheCopySet(cache);
+            FcDirCacheUnload(cache);
+        }
+        return s;
+    }();
+    return *shared;
+}
 
 bool lessIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -70,13 +151,16 @@ FontCatalog& catalog()
 {
     static FontCatalog* cat = [] {
         auto* c = new FontCatalog; // lives for the process
-        c->config = FcInitLoadConfigAndFonts();
+        const SharedFonts& shared = sharedFonts();
+        c->config = shared.config;
         if (!c->config)
             return c;
-        FcConfigAppFontAddDir(c->config, reinterpret_cast<const FcChar8*>(wineFontFolder));
+        if (FcFontSet* system = FcConfigGetFonts(c->config, FcSetSystem))
+            c->sets[c->nsets++] = system;
+        c->sets[c->nsets++] = shared.accepted;
         FcPattern* pat = FcPatternCreate();
         FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, FC_SCALABLE, nullptr);
-        FcFontSet* fs = FcFontList(c->config, pat, os);
+        FcFontSet* fs = FcFontSetList(c->config, c->sets, c->nsets, pat, os);
         if (fs) {
             for (int i = 0; i < fs->nfont; ++i) {
                 FcChar8* family = nullptr;
@@ -96,25 +180,18 @@ FontCatalog& catalog()
         FcPatternDestroy(pat);
         // The system configuration rejects bitmap fonts, among them the
         // wine folder's "MS Sans Serif": its faces count as installed all
-        // the same. They come from fontconfig's cache of the folder, which
-        // holds every face it found there, rejected ones included (read,
-        // or made once when there is none), instead of parsing each of the
-        // folder's files again at every program start.
-        if (FcCache* cache = FcDirCacheRead(reinterpret_cast<const FcChar8*>(wineFontFolder), FcFalse, c->config)) {
-            if (FcFontSet* faces = FcCacheCopySet(cache)) {
-                for (int i = 0; i < faces->nfont; ++i) {
-                    FcChar8* family = nullptr;
-                    FcBool scalable = FcFalse;
-                    FcPatternGetBool(faces->fonts[i], FC_SCALABLE, 0, &scalable);
-                    if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
-                        c->installed.insert(reinterpret_cast<const char*>(family));
-                        if (scalable)
-                            c->outline.insert(reinterpret_cast<const char*>(family));
-                    }
+        // the same.
+        if (const FcFontSet* faces = shared.faces) {
+            for (int i = 0; i < faces->nfont; ++i) {
+                FcChar8* family = nullptr;
+                FcBool scalable = FcFalse;
+                FcPatternGetBool(faces->fonts[i], FC_SCALABLE, 0, &scalable);
+                if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch) {
+                    c->installed.insert(reinterpret_cast<const char*>(family));
+                    if (scalable)
+                        c->outline.insert(reinterpret_cast<const char*>(family));
                 }
-                FcFontSetDestroy(faces);
             }
-            FcDirCacheUnload(cache);
         }
         std::set<std::string> all = c->installed;
         for (const char* name : windowsNames)
@@ -128,6 +205,58 @@ FontCatalog& catalog()
 }
 
 } // namespace
+
+std::vector<ExtraFontFile> addExtraFontFaces()
+{
+    const SharedFonts& shared = sharedFonts();
+    std::vector<ExtraFontFile> files;
+    if (!shared.config || !shared.faces)
+        return files;
+    struct Face {
+        std::string file;
+        int index = 0;
+        FcPattern* pattern = nullptr;
+    };
+    std::vector<Face> faces;
+    for (int i = 0; i < shared.faces->nfont; ++i) {
+        FcPattern* p = shared.faces->fonts[i];
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch || !endsWithTtf(reinterpret_cast<const char*>(file)))
+            continue;
+        FcPatternGetInteger(p, FC_INDEX, 0, &index);
+        faces.push_back({reinterpret_cast<const char*>(file), index, p});
+    }
+    // The order in which the files were once given to Qt one by one: by
+    // name ignoring case, each file's faces by their index.
+    std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+        if (lessIgnoringCase(a.file, b.file) || lessIgnoringCase(b.file, a.file))
+            return lessIgnoringCase(a.file, b.file);
+        if (a.file != b.file)
+            return a.file < b.file;
+        return a.index < b.index;
+    });
+    FcFontSet* app = applicationSet(shared.config);
+    if (!app)
+        return files;
+    for (const Face& f : faces) {
+        FcPatternReference(f.pattern);
+        FcFontSetAdd(app, f.pattern);
+        if (files.empty() || files.back().file != f.file) {
+            FcChar8* family = nullptr;
+            files.push_back({f.file, FcPatternGetString(f.pattern, FC_FAMILY, 0, &family) == FcResultMatch
+                                         ? reinterpret_cast<const char*>(family)
+                                         : ""});
+        }
+    }
+    return files;
+}
+
+void clearApplicationFonts()
+{
+    if (FcConfig* config = sharedFonts().config)
+        FcConfigAppFontClear(config);
+}
 
 std::vector<std::string> screenFonts() { return catalog().families; }
 
@@ -156,7 +285,7 @@ std::string resolveFontFamily(std::string_view family)
             FcConfigSubstitute(c.config, pat, FcMatchPattern);
             FcDefaultSubstitute(pat);
             FcResult res;
-            FcPattern* match = FcFontMatch(c.config, pat, &res);
+            FcPattern* match = FcFontSetMatch(c.config, c.sets, c.nsets, pat, &res);
             FcChar8* fam = nullptr;
             if (match && FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch)
                 result = reinterpret_cast<const char*>(fam);
@@ -190,7 +319,7 @@ std::string outlineFontFamily(std::string_view family)
     FcConfigSubstitute(c.config, pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res;
-    FcPattern* match = FcFontMatch(c.config, pat, &res);
+    FcPattern* match = FcFontSetMatch(c.config, c.sets, c.nsets, pat, &res);
     FcChar8* fam = nullptr;
     FcBool scalable = FcFalse;
     if (match && FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch &&

@@ -5,10 +5,10 @@
 #include "platform/gfx/Qt_p.h"
 
 #include <QColor>
-#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cassert>
 #include <clocale>
 #include <cstdlib>
@@ -43,10 +43,23 @@ void registerExtraFonts()
 {
     static const bool done = [] {
         ensureGuiApplication();
-        const QDir dir(QString::fromUtf8(wineFontFolder));
-        // Only outline fonts: Qt cannot draw the old bitmap .fon files.
-        for (const QString& file : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.TTF")}, QDir::Files))
-            QFontDatabase::addApplicationFont(dir.filePath(file));
+        // The faces come from fontconfig's cache of the folder instead of
+        // Qt reading each file, and Qt's font database takes them in when
+        // it fills itself.
+        const std::vector<ExtraFontFile> files = addExtraFontFaces();
+        if (files.empty())
+            return true;
+        const QStringList known = QFontDatabase::families();
+        const bool listed = std::all_of(files.begin(), files.end(), [&](const ExtraFontFile& f) {
+            return f.family.empty() || known.contains(QString::fromStdString(f.family), Qt::CaseInsensitive);
+        });
+        if (!listed) {
+            // The database was filled before (text measured before the
+            // first canvas): give Qt the files one by one.
+            clearApplicationFonts();
+            for (const ExtraFontFile& f : files)
+                QFontDatabase::addApplicationFont(QString::fromStdString(f.file));
+        }
         return true;
     }();
     (void)done;

@@ -70,5 +70,20 @@ std::optional<Rect> regionRect(const Region& region);
 // The folder of the fonts-wine package, which fontconfig does not scan.
 inline constexpr const char* wineFontFolder = "/usr/share/wine/fonts";
 
+// A TrueType file (*.ttf in any case) of that folder and the family of its
+// first face.
+struct ExtraFontFile {
+    std::string file;
+    std::string family;
+};
+// Adds the faces of the folder's TrueType files, bitmap-only ones included,
+// to the application fonts of the process's fontconfig configuration, as
+// fontconfig's cache of the folder holds them (what Qt's own reading of
+// each file gives), files by name ignoring case. Qt's font database lists
+// them with the system's fonts when it fills itself. Returns the files.
+std::vector<ExtraFontFile> addExtraFontFaces();
+// Empties the application fonts of that configuration.
+void clearApplicationFonts();
+
 
 } // namespace gfx
