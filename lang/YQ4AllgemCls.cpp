@@ -113,25 +113,20 @@ std::string& dictionaryFolder()
 // Hunspell's functions. The library is opened when the first dictionary is
 // (see base::SystemLibrary), not at every program start; a missing one
 // fails there with the loader's message.
+#define CUSTRA_HUNSPELL_FUNCTIONS(F) \
+    F(Hunspell_create) F(Hunspell_destroy) F(Hunspell_free_list) F(Hunspell_spell) F(Hunspell_suggest)
+
 struct Hunspell {
-    decltype(&::Hunspell_create) create;
-    decltype(&::Hunspell_destroy) destroy;
-    decltype(&::Hunspell_spell) spell;
-    decltype(&::Hunspell_suggest) suggest;
-    decltype(&::Hunspell_free_list) free_list;
+    CUSTRA_HUNSPELL_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION)
 };
 
 const Hunspell& hunspell()
 {
     static const Hunspell functions = [] {
         static const base::SystemLibrary lib("libhunspell-1.7.so.0");
-        return Hunspell{
-            lib.function<decltype(&::Hunspell_create)>("Hunspell_create"),
-            lib.function<decltype(&::Hunspell_destroy)>("Hunspell_destroy"),
-            lib.function<decltype(&::Hunspell_spell)>("Hunspell_spell"),
-            lib.function<decltype(&::Hunspell_suggest)>("Hunspell_suggest"),
-            lib.function<decltype(&::Hunspell_free_list)>("Hunspell_free_list"),
-        };
+        Hunspell f;
+        CUSTRA_HUNSPELL_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
+        return f;
     }();
     return functions;
 }
@@ -145,13 +140,13 @@ public:
             std::string aff = folder + "/" + name + ".aff";
             std::string dic = folder + "/" + name + ".dic";
             if (std::ifstream(aff).good() && std::ifstream(dic).good())
-                handles_.push_back(hunspell().create(aff.c_str(), dic.c_str()));
+                handles_.push_back(hunspell().Hunspell_create(aff.c_str(), dic.c_str()));
         }
     }
     ~Woerterbuecher()
     {
         for (Hunhandle* h : handles_)
-            hunspell().destroy(h);
+            hunspell().Hunspell_destroy(h);
     }
     Woerterbuecher(const Woerterbuecher&) = delete;
     Woerterbuecher& operator=(const Woerterbuecher&) = delete;
@@ -160,7 +155,7 @@ public:
     bool kennt(const std::string& wort) const
     {
         for (Hunhandle* h : handles_)
-            if (hunspell().spell(h, wort.c_str()) != 0)
+            if (hunspell().Hunspell_spell(h, wort.c_str()) != 0)
                 return true;
         return false;
     }
@@ -169,11 +164,11 @@ public:
         std::vector<std::string> out;
         for (Hunhandle* h : handles_) {
             char** list = nullptr;
-            int n = hunspell().suggest(h, &list, wort.c_str());
+            int n = hunspell().Hunspell_suggest(h, &list, wort.c_str());
             for (int i = 0; i < n; ++i)
                 if (std::find(out.begin(), out.end(), list[i]) == out.end())
                     out.emplace_back(list[i]);
-            hunspell().free_list(h, &list, n);
+            hunspell().Hunspell_free_list(h, &list, n);
         }
         return out;
     }

@@ -4,6 +4,8 @@
 // libcrypto and bzip2 with it, which a start does not need.
 #pragma once
 
+#include "platform/base/SystemLibrary.h"
+
 #include <zip.h>
 
 namespace base {
@@ -13,9 +15,7 @@ namespace base {
     F(zip_get_name) F(zip_get_num_entries) F(zip_open) F(zip_source_buffer) F(zip_source_free) F(zip_stat_index)
 
 struct ZipLibrary {
-#define CUSTRA_ZIP_MEMBER(name) decltype(&::name) name;
-    CUSTRA_ZIP_FUNCTIONS(CUSTRA_ZIP_MEMBER)
-#undef CUSTRA_ZIP_MEMBER
+    CUSTRA_ZIP_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION)
 };
 
 inline constexpr const char* zipLibrary = "libzip.so.4";

@@ -19,9 +19,7 @@ namespace {
     F(worksheet_insert_image) F(lxw_strerror)
 
 struct XlsxWriter {
-#define CUSTRA_XLSXWRITER_MEMBER(name) decltype(&::name) name;
-    CUSTRA_XLSXWRITER_FUNCTIONS(CUSTRA_XLSXWRITER_MEMBER)
-#undef CUSTRA_XLSXWRITER_MEMBER
+    CUSTRA_XLSXWRITER_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION)
 };
 
 const XlsxWriter& xlsxwriter()
@@ -29,9 +27,7 @@ const XlsxWriter& xlsxwriter()
     static const XlsxWriter functions = [] {
         static const base::SystemLibrary lib("libxlsxwriter.so.4");
         XlsxWriter f;
-#define CUSTRA_XLSXWRITER_LOAD(name) f.name = lib.function<decltype(&::name)>(#name);
-        CUSTRA_XLSXWRITER_FUNCTIONS(CUSTRA_XLSXWRITER_LOAD)
-#undef CUSTRA_XLSXWRITER_LOAD
+        CUSTRA_XLSXWRITER_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
         return f;
     }();
     return functions;
