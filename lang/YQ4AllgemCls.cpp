@@ -17,6 +17,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/HexDigit.h"
 #include "platform/base/Error.h"
+#include "platform/base/SystemLibrary.h"
 #include "platform/files/Process.h"
 #include "platform/forms/Runtime.h"
 
@@ -109,6 +110,27 @@ std::string& dictionaryFolder()
     return folder;
 }
 
+// Hunspell's functions. The library is opened when the first dictionary is
+// (see base::SystemLibrary), not at every program start; a missing one
+// fails there with the loader's message.
+#define CUSTRA_HUNSPELL_FUNCTIONS(F) \
+    F(Hunspell_create) F(Hunspell_destroy) F(Hunspell_free_list) F(Hunspell_spell) F(Hunspell_suggest)
+
+struct Hunspell {
+    CUSTRA_HUNSPELL_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION)
+};
+
+const Hunspell& hunspell()
+{
+    static const Hunspell functions = [] {
+        static const base::SystemLibrary lib("libhunspell-1.7.so.0");
+        Hunspell f;
+        CUSTRA_HUNSPELL_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
+        return f;
+    }();
+    return functions;
+}
+
 // The dictionaries of the spell check, closed on every path.
 class Woerterbuecher {
 public:
@@ -118,13 +140,13 @@ public:
             std::string aff = folder + "/" + name + ".aff";
             std::string dic = folder + "/" + name + ".dic";
             if (std::ifstream(aff).good() && std::ifstream(dic).good())
-                handles_.push_back(Hunspell_create(aff.c_str(), dic.c_str()));
+                handles_.push_back(hunspell().Hunspell_create(aff.c_str(), dic.c_str()));
         }
     }
     ~Woerterbuecher()
     {
         for (Hunhandle* h : handles_)
-            Hunspell_destroy(h);
+            hunspell().Hunspell_destroy(h);
     }
     Woerterbuecher(const Woerterbuecher&) = delete;
     Woerterbuecher& operator=(const Woerterbuecher&) = delete;
@@ -133,7 +155,7 @@ public:
     bool kennt(const std::string& wort) const
     {
         for (Hunhandle* h : handles_)
-            if (Hunspell_spell(h, wort.c_str()) != 0)
+            if (hunspell().Hunspell_spell(h, wort.c_str()) != 0)
                 return true;
         return false;
     }
@@ -142,11 +164,11 @@ public:
         std::vector<std::string> out;
         for (Hunhandle* h : handles_) {
             char** list = nullptr;
-            int n = Hunspell_suggest(h, &list, wort.c_str());
+            int n = hunspell().Hunspell_suggest(h, &list, wort.c_str());
             for (int i = 0; i < n; ++i)
                 if (std::find(out.begin(), out.end(), list[i]) == out.end())
                     out.emplace_back(list[i]);
-            Hunspell_free_list(h, &list, n);
+            hunspell().Hunspell_free_list(h, &list, n);
         }
         return out;
     }

@@ -9,12 +9,11 @@
 #include "core/Tracing.h"
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
+#include "platform/base/ZipLibrary.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileSystem.h"
 #include "platform/files/Paths.h"
 #include "platform/forms/Forms.h"
-
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,7 +42,7 @@ struct ZipSchliesser {
     void operator()(zip_t* z) const
     {
         if (z)
-            zip_discard(z);
+            base::libzip().zip_discard(z);
     }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipSchliesser>;
@@ -52,7 +51,7 @@ struct ZipDateiSchliesser {
     void operator()(zip_file_t* f) const
     {
         if (f)
-            zip_fclose(f);
+            base::libzip().zip_fclose(f);
     }
 };
 
@@ -143,13 +142,13 @@ bool hinzufuegen(zip_t* z, const std::string& name, const std::string& daten)
     if (!kopie)
         return false;
     std::memcpy(kopie, daten.data(), daten.size());
-    zip_source_t* q = zip_source_buffer(z, kopie, daten.size(), 1);
+    zip_source_t* q = base::libzip().zip_source_buffer(z, kopie, daten.size(), 1);
     if (!q) {
         std::free(kopie);
         return false;
     }
-    if (zip_file_add(z, name.c_str(), q, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
-        zip_source_free(q);
+    if (base::libzip().zip_file_add(z, name.c_str(), q, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        base::libzip().zip_source_free(q);
         return false;
     }
     return true;
@@ -183,7 +182,7 @@ bool YQZipCls::CustraPrjSichernNach(const std::string& prjBasis, const std::stri
         const std::string name = files::fileNameOf(prjBasis);
         std::error_code ec;
         int fehler = 0;
-        ZipPtr z(zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fehler));
+        ZipPtr z(base::libzip().zip_open(temp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &fehler));
         ok = z != nullptr;
         for (const std::string& datei : ok ? PrjDateienVorhanden(prjBasis) : std::vector<std::string>{}) {
             std::string daten;
@@ -201,13 +200,13 @@ bool YQZipCls::CustraPrjSichernNach(const std::string& prjBasis, const std::stri
                 pfade.push_back(e.path());
             std::sort(pfade.begin(), pfade.end());
             const std::string wurzel = name + std::string(PrjDokuEndung) + "/";
-            ok = zip_dir_add(z.get(), wurzel.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+            ok = base::libzip().zip_dir_add(z.get(), wurzel.c_str(), ZIP_FL_ENC_UTF_8) >= 0;
             for (const fs::path& p : pfade) {
                 if (!ok)
                     break;
                 std::string rel = wurzel + fs::relative(p, docs).generic_string();
                 if (fs::is_directory(p)) {
-                    ok = zip_dir_add(z.get(), (rel + "/").c_str(), ZIP_FL_ENC_UTF_8) >= 0;
+                    ok = base::libzip().zip_dir_add(z.get(), (rel + "/").c_str(), ZIP_FL_ENC_UTF_8) >= 0;
                 } else if (fs::is_regular_file(p)) {
                     std::string daten;
                     ok = dateiLesen(p.string(), daten) && hinzufuegen(z.get(), rel, daten);
@@ -215,7 +214,7 @@ bool YQZipCls::CustraPrjSichernNach(const std::string& prjBasis, const std::stri
             }
         }
         if (ok) {
-            ok = zip_close(z.get()) == 0;
+            ok = base::libzip().zip_close(z.get()) == 0;
             if (ok)
                 z.release();  // closed and written
         }
@@ -251,7 +250,7 @@ bool YQZipCls::CustraPrjEinlesenVon(std::optional<std::string> archivPfad)
         return false;
     }
     int fehler = 0;
-    ZipPtr z(zip_open(archiv.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &fehler));
+    ZipPtr z(base::libzip().zip_open(archiv.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &fehler));
     if (!z) {
         meldung("Die Datei \"" + archiv + "\" ist keine gültige Projektsicherung.", forms::vbCritical);
         return false;
@@ -261,9 +260,9 @@ bool YQZipCls::CustraPrjEinlesenVon(std::optional<std::string> archivPfad)
     std::vector<Eintrag> eintraege;
     std::string quellName;
     bool hatPlan = false;
-    const zip_int64_t anzahl = zip_get_num_entries(z.get(), 0);
+    const zip_int64_t anzahl = base::libzip().zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < anzahl; ++i) {
-        const char* roh = zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        const char* roh = base::libzip().zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS);
         std::string n = sichererName(roh);
         std::string name, rest;
         bool ordner = !n.empty() && n.back() == '/';
@@ -318,14 +317,14 @@ bool YQZipCls::CustraPrjEinlesenVon(std::optional<std::string> archivPfad)
         }
         const std::string tmp = temp.ordner + "/" + e.ziel;
         fs::create_directories(fs::path(tmp).parent_path(), ec);
-        std::unique_ptr<zip_file_t, ZipDateiSchliesser> f(zip_fopen_index(z.get(), e.index, 0));
+        std::unique_ptr<zip_file_t, ZipDateiSchliesser> f(base::libzip().zip_fopen_index(z.get(), e.index, 0));
         bool ok = bool(f);
         try {
             // Made new, never through a link: an entry named twice is damage.
             files::FileHandle out(tmp, files::Access::Write, files::Disposition::CreateNew);
             std::uint64_t stelle = 0;
             while (ok) {
-                zip_int64_t n = zip_fread(f.get(), puffer.data(), puffer.size());
+                zip_int64_t n = base::libzip().zip_fread(f.get(), puffer.data(), puffer.size());
                 if (n < 0)
                     ok = false;  // damaged data (CRC or inflate error)
                 if (n <= 0)

@@ -1,7 +1,7 @@
 // Archive members on libzip, written exclusively into the download folder.
 #include "update/ArchiveUnpack.h"
 
-#include <zip.h>
+#include "platform/base/ZipLibrary.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,16 +22,17 @@ bool safeMemberName(const std::string& name)
 
 std::optional<std::vector<std::string>> unpackArchive(const std::string& archive, const std::string& folder)
 {
+    const base::ZipLibrary& zl = base::libzip();
     int error = 0;
-    zip_t* z = zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* z = zl.zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!z)
         return std::nullopt;
     std::vector<std::string> names;
     bool ok = true;
-    const zip_int64_t count = zip_get_num_entries(z, 0);
+    const zip_int64_t count = zl.zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; ok && i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        if (zl.zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE)) {
             ok = false;
             break;
@@ -41,7 +42,7 @@ std::optional<std::vector<std::string>> unpackArchive(const std::string& archive
             ok = false;
             break;
         }
-        zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
+        zip_file_t* f = zl.zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0);
         if (!f) {
             ok = false;
             break;
@@ -50,7 +51,7 @@ std::optional<std::vector<std::string>> unpackArchive(const std::string& archive
         ::unlink(path.c_str());
         const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out < 0) {
-            zip_fclose(f);
+            zl.zip_fclose(f);
             ok = false;
             break;
         }
@@ -58,7 +59,7 @@ std::optional<std::vector<std::string>> unpackArchive(const std::string& archive
         std::vector<char> buffer(1 << 16);
         zip_uint64_t total = 0;
         while (true) {
-            const zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
+            const zip_int64_t n = zl.zip_fread(f, buffer.data(), buffer.size());
             if (n < 0) {
                 ok = false;
                 break;
@@ -76,9 +77,9 @@ std::optional<std::vector<std::string>> unpackArchive(const std::string& archive
         if (total != st.size)
             ok = false;
         ::close(out);
-        zip_fclose(f);
+        zl.zip_fclose(f);
     }
-    zip_discard(z);
+    zl.zip_discard(z);
     if (!ok) {
         for (const std::string& n : names)
             ::unlink((folder + n).c_str());

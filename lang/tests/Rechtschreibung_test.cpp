@@ -4,6 +4,7 @@
 #include "lang/YQ4AllgemCls.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/SystemLibrary.h"
 #include "platform/base/testing/TempFolder.h"
 #include "platform/forms/TestSupport.h"
 
@@ -13,6 +14,10 @@
 #include <iterator>
 
 namespace {
+
+// Whether hunspell was in the process before main(): a program that links
+// the spell check must not load it at its start.
+const bool hunspellLoadedAtStart = base::SystemLibrary::isLoaded("libhunspell-1.7.so.0");
 
 class SpellTest : public forms::FormsTest {
 protected:
@@ -59,6 +64,19 @@ TEST_F(SpellTest, UnknownWordsAreChangedIgnoredOrTheCheckCancelled)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Rechtschreibprüfung");
     EXPECT_EQ(boxes[0].style, forms::vbInformation);
+}
+
+TEST_F(SpellTest, HunspellIsLoadedByTheFirstCheckNotAtTheProgramsStart)
+{
+    EXPECT_FALSE(hunspellLoadedAtStart);
+    Host host;
+    host.Show();
+    host.Txt.setText("Das Haus ist grün.");
+    ui.answerMsgBox(forms::vbOK, "Die Rechtschreibprüfung ist abgeschlossen!");
+    lang::YQ4AllgemCls().RechtschreibPrüfungInWord(lang::NURTEXT, host.Txt);
+    EXPECT_EQ(host.Txt.Text(), "Das Haus ist grün.");
+    EXPECT_EQ(ui.messageBoxes().size(), 1u);
+    EXPECT_TRUE(base::SystemLibrary::isLoaded("libhunspell-1.7.so.0"));
 }
 
 TEST_F(SpellTest, ContextHelpOfARuntimeForm)

@@ -35,3 +35,11 @@ private:
 };
 
 } // namespace base
+
+// A table of a library's functions is written from a list of their names,
+// LIST(F) F(name) F(name) ...: LIST(CUSTRA_LIBRARY_FUNCTION) declares a
+// member per name, typed as the library's header declares it, and
+// LIST(CUSTRA_LIBRARY_FUNCTION_LOAD) sets each member of the table `f` from
+// the base::SystemLibrary `lib` in scope.
+#define CUSTRA_LIBRARY_FUNCTION(name) decltype(&::name) name;
+#define CUSTRA_LIBRARY_FUNCTION_LOAD(name) f.name = lib.function<decltype(&::name)>(#name);

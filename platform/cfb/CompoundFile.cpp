@@ -5,6 +5,7 @@
 #include "platform/cfb/CompoundFile.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/SystemLibrary.h"
 #include "platform/files/FileHandle.h"
 #include "platform/files/FileSystem.h"
 
@@ -31,6 +32,45 @@ namespace cfb {
 
 namespace {
 
+// libgsf's functions and those of GLib and GObject that go with them, all
+// looked up through libgsf, which depends on both. libgsf is opened by the
+// first compound file (see base::SystemLibrary), not at every program start:
+// it brings GIO, GObject and their libraries with it. A missing one fails
+// there with the loader's message.
+#define CUSTRA_GSF_FUNCTIONS(F)                                                                                  \
+    F(gsf_, init) F(gsf_, infile_child_by_index) F(gsf_, infile_get_type) F(gsf_, infile_msole_new)               \
+    F(gsf_, infile_name_by_index) F(gsf_, infile_num_children) F(gsf_, input_memory_new) F(gsf_, input_read)      \
+    F(gsf_, input_seek) F(gsf_, input_size) F(gsf_, input_stdio_new) F(gsf_, outfile_msole_new)                  \
+    F(gsf_, outfile_new_child) F(gsf_, output_close) F(gsf_, output_memory_get_bytes) F(gsf_, output_memory_new) \
+    F(gsf_, output_size) F(gsf_, output_write) F(g_, error_free) F(g_, log_default_handler)                      \
+    F(g_, log_set_handler) F(g_, object_ref) F(g_, object_unref) F(g_, type_check_instance_is_a)
+
+struct Gsf {
+#define CUSTRA_GSF_MEMBER(prefix, name) decltype(&::prefix##name) name;
+    CUSTRA_GSF_FUNCTIONS(CUSTRA_GSF_MEMBER)
+#undef CUSTRA_GSF_MEMBER
+};
+
+const Gsf& gsf() {
+    static const Gsf functions = [] {
+        static const base::SystemLibrary lib("libgsf-1.so.114");
+        Gsf f;
+#define CUSTRA_GSF_LOAD(prefix, name) f.name = lib.function<decltype(&::prefix##name)>(#prefix #name);
+        CUSTRA_GSF_FUNCTIONS(CUSTRA_GSF_LOAD)
+#undef CUSTRA_GSF_LOAD
+        return f;
+    }();
+    return functions;
+}
+
+// libgsf's classes derive from one another in GObject's way, the base class
+// first: a pointer to one is a pointer to its base. (The header's checked
+// casts would call GObject directly.)
+template <class To, class From>
+To* as(From* p) {
+    return reinterpret_cast<To*>(p);
+}
+
 // libgsf reads a damaged container as far as it can and only complains
 // through GLib's log. While one of our reads runs, its complaints are
 // collected here and turned into an error; elsewhere they go to the
@@ -47,7 +87,7 @@ void onGsfLog(const gchar* domain, GLogLevelFlags level, const gchar* message, g
         }
         return;
     }
-    g_log_default_handler(domain, level, message, nullptr);
+    gsf().log_default_handler(domain, level, message, nullptr);
 }
 
 // Collects libgsf's complaints for its lifetime.
@@ -63,11 +103,12 @@ struct ComplaintScope {
 // Makes sure libgsf's types and our log handler are set up once.
 void initGsf() {
     static const bool done = [] {
-        gsf_init();
+        const Gsf& g = gsf();
+        g.init();
         const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_RECURSION);
-        g_log_set_handler("libgsf:msole", levels, onGsfLog, nullptr);
-        g_log_set_handler("libgsf", levels, onGsfLog, nullptr);
-        g_log_set_handler("GLib-GObject", levels, onGsfLog, nullptr);
+        g.log_set_handler("libgsf:msole", levels, onGsfLog, nullptr);
+        g.log_set_handler("libgsf", levels, onGsfLog, nullptr);
+        g.log_set_handler("GLib-GObject", levels, onGsfLog, nullptr);
         return true;
     }();
     (void)done;
@@ -79,13 +120,17 @@ void initGsf() {
 
 std::string takeMessage(GError* err, const char* fallback) {
     std::string text = err && err->message ? err->message : fallback;
-    if (err) g_error_free(err);
+    if (err) gsf().error_free(err);
     return text;
 }
 
 // libgsf gives storages and streams the same type; a stream has no
 // children list (-1).
-bool isStorage(GsfInput* in) { return GSF_IS_INFILE(in) && gsf_infile_num_children(GSF_INFILE(in)) >= 0; }
+bool isStorage(GsfInput* in) {
+    const Gsf& g = gsf();
+    return in && g.type_check_instance_is_a(as<GTypeInstance>(in), g.infile_get_type()) &&
+           g.infile_num_children(as<GsfInfile>(in)) >= 0;
+}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -124,7 +169,7 @@ struct GRef {
         return *this;
     }
     ~GRef() {
-        if (p) g_object_unref(p);
+        if (p) gsf().object_unref(p);
     }
 };
 
@@ -158,7 +203,8 @@ std::size_t CompoundStream::read(std::uint64_t offset, std::span<std::uint8_t> b
     std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size_ - offset));
     GsfInput* in = impl_->input.p;
     ComplaintScope complaints;
-    bool ok = !gsf_input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) && gsf_input_read(in, n, buffer.data());
+    bool ok = !gsf().input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
+              gsf().input_read(in, n, buffer.data());
     if (ok && complaints.text.empty()) return n;
     damaged(impl_->file, "stream " + path_ + " cannot be read at offset " + std::to_string(offset) + " (" +
                              (complaints.text.empty() ? "a sector lies beyond the file" : complaints.text) + ")");
@@ -181,10 +227,11 @@ struct CompoundReader::Impl {
 
     // The child of storage named name (ignoring case), or null.
     static GsfInput* child(GsfInfile* storage, std::string_view name) {
-        int n = gsf_infile_num_children(storage);
+        const Gsf& g = gsf();
+        int n = g.infile_num_children(storage);
         for (int i = 0; i < n; ++i) {
-            const char* childName = gsf_infile_name_by_index(storage, i);
-            if (childName && sameName(childName, name)) return gsf_infile_child_by_index(storage, i);
+            const char* childName = g.infile_name_by_index(storage, i);
+            if (childName && sameName(childName, name)) return g.infile_child_by_index(storage, i);
         }
         return nullptr;
     }
@@ -192,12 +239,13 @@ struct CompoundReader::Impl {
     // an entry builds its sector chain: a damaged one throws 321.
     GsfInput* find(std::string_view path) const {
         ComplaintScope complaints;
-        GsfInput* cur = GSF_INPUT(g_object_ref(root.p));
+        const Gsf& g = gsf();
+        GsfInput* cur = static_cast<GsfInput*>(g.object_ref(root.p));
         for (std::string_view part : splitPath(path)) {
-            GsfInput* next = isStorage(cur) ? child(GSF_INFILE(cur), part) : nullptr;
-            g_object_unref(cur);
+            GsfInput* next = isStorage(cur) ? child(as<GsfInfile>(cur), part) : nullptr;
+            g.object_unref(cur);
             if (!complaints.text.empty()) {
-                if (next) g_object_unref(next);
+                if (next) g.object_unref(next);
                 damaged(name, std::string(path) + ": " + complaints.text);
             }
             if (!next) return nullptr;
@@ -212,7 +260,7 @@ void openRoot(CompoundReader::Impl& im, const std::string& name) {
     im.name = name;
     ComplaintScope complaints;
     GError* err = nullptr;
-    GsfInfile* root = gsf_infile_msole_new(im.source.p, &err);
+    GsfInfile* root = gsf().infile_msole_new(im.source.p, &err);
     if (!root) damaged(name, "no valid compound file (" + takeMessage(err, "unknown reason") + ")");
     im.root = GRef<GsfInfile>(root);
     if (!complaints.text.empty()) damaged(name, "damaged compound file (" + complaints.text + ")");
@@ -225,7 +273,7 @@ CompoundReader::CompoundReader(const std::string& path) : impl_(std::make_unique
     if (::stat(path.c_str(), &st) != 0) files::raiseFileError(errno, "Open", path);
     if (S_ISDIR(st.st_mode)) base::raiseError(75, "Open " + path);
     GError* err = nullptr;
-    GsfInput* in = gsf_input_stdio_new(path.c_str(), &err);
+    GsfInput* in = gsf().input_stdio_new(path.c_str(), &err);
     if (!in) {
         takeMessage(err, "");
         files::raiseFileError(errno ? errno : EACCES, "Open", path);
@@ -237,7 +285,8 @@ CompoundReader::CompoundReader(const std::string& path) : impl_(std::make_unique
 CompoundReader::CompoundReader(std::span<const std::uint8_t> bytes, std::string name)
     : impl_(std::make_unique<Impl>()), fileName_(std::move(name)) {
     initGsf();
-    impl_->source = GRef<GsfInput>(gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
+    impl_->source =
+        GRef<GsfInput>(gsf().input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE));
     openRoot(*impl_, fileName_);
 }
 
@@ -257,10 +306,10 @@ std::vector<std::string> CompoundReader::children(std::string_view storage) cons
     GRef<GsfInput> e(impl_->find(storage));
     if (!e.p || !isStorage(e.p)) damaged(fileName_, "no storage " + std::string(storage));
     std::vector<std::string> names;
-    GsfInfile* dir = GSF_INFILE(e.p);
-    int n = gsf_infile_num_children(dir);
+    GsfInfile* dir = as<GsfInfile>(e.p);
+    int n = gsf().infile_num_children(dir);
     for (int i = 0; i < n; ++i) {
-        const char* name = gsf_infile_name_by_index(dir, i);
+        const char* name = gsf().infile_name_by_index(dir, i);
         names.emplace_back(name ? name : "");
     }
     return names;
@@ -270,7 +319,7 @@ CompoundStream CompoundReader::openStream(std::string_view path) const {
     GRef<GsfInput> e(impl_->find(path));
     if (!e.p || isStorage(e.p)) damaged(fileName_, "no stream " + std::string(path));
     auto si = std::make_unique<CompoundStream::Impl>();
-    std::uint64_t size = static_cast<std::uint64_t>(std::max<gsf_off_t>(0, gsf_input_size(e.p)));
+    std::uint64_t size = static_cast<std::uint64_t>(std::max<gsf_off_t>(0, gsf().input_size(e.p)));
     si->input = std::move(e);
     si->file = fileName_;
     return CompoundStream(std::move(si), std::string(path), size);
@@ -295,14 +344,14 @@ struct Node {
 // Writes the children of node; with release the stream bytes are dropped
 // once libgsf holds them.
 bool writeNode(GsfOutfile* dir, Node& node, bool release) {
+    const Gsf& g = gsf();
     for (auto& [name, child] : node.children) {
-        GsfOutput* out = gsf_outfile_new_child(dir, name.c_str(), child->storage ? TRUE : FALSE);
+        GsfOutput* out = g.outfile_new_child(dir, name.c_str(), child->storage ? TRUE : FALSE);
         if (!out) return false;
-        bool ok = child->storage ? writeNode(GSF_OUTFILE(out), *child, release)
-                                 : child->data.empty() ||
-                                       gsf_output_write(out, child->data.size(), child->data.data());
-        ok = gsf_output_close(out) && ok;
-        g_object_unref(out);
+        bool ok = child->storage ? writeNode(as<GsfOutfile>(out), *child, release)
+                                 : child->data.empty() || g.output_write(out, child->data.size(), child->data.data());
+        ok = g.output_close(out) && ok;
+        g.object_unref(out);
         if (!ok) return false;
         if (release) std::vector<std::uint8_t>().swap(child->data);
     }
@@ -310,13 +359,14 @@ bool writeNode(GsfOutfile* dir, Node& node, bool release) {
 }
 
 std::vector<std::uint8_t> layOut(Node& root, bool release) {
-    GRef<GsfOutput> sink(gsf_output_memory_new());
-    GRef<GsfOutfile> ole(gsf_outfile_msole_new(sink.p));
+    const Gsf& g = gsf();
+    GRef<GsfOutput> sink(g.output_memory_new());
+    GRef<GsfOutfile> ole(g.outfile_msole_new(sink.p));
     bool ok = writeNode(ole.p, root, release);
-    ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
+    ok = g.output_close(as<GsfOutput>(ole.p)) && ok;
     if (!ok) base::raiseError(7, "compound file could not be laid out");
-    gsf_off_t size = gsf_output_size(sink.p);
-    const guint8* bytes = gsf_output_memory_get_bytes(reinterpret_cast<GsfOutputMemory*>(sink.p));
+    gsf_off_t size = g.output_size(sink.p);
+    const guint8* bytes = g.output_memory_get_bytes(as<GsfOutputMemory>(sink.p));
     return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 

@@ -2,10 +2,12 @@
 // library), with files signed by the minisign tool.
 #include "update/UpdateRun.h"
 
+#include "platform/base/SystemLibrary.h"
 #include "platform/base/testing/PeerProcess.h"
 #include "platform/base/testing/ProxyProcess.h"
 #include "platform/base/testing/TempFolder.h"
 #include "LoopbackServer.h"
+#include "update/ArchiveUnpack.h"
 #include "update/ClsNovalink.h"
 #include "update/InstalledRecord.h"
 #include "update/NovalinkSettings.h"
@@ -33,6 +35,10 @@
 
 namespace novalink {
 namespace {
+
+// Whether libzip was in the process before main(): the update client must
+// not load it at its start.
+const bool zipLoadedAtStart = base::SystemLibrary::isLoaded("libzip.so.4");
 
 bool exists(const std::string& path)
 {
@@ -1024,6 +1030,18 @@ void makeZip(const std::string& path, const std::vector<std::pair<std::string, s
     base::test::writeFile(path + ".py", script);
     ASSERT_EQ(std::system(("python3 " + path + ".py " + path).c_str()), 0);
     ::unlink((path + ".py").c_str());
+}
+
+TEST(ArchiveLibrary, LibzipIsLoadedByTheFirstArchiveNotAtTheProgramsStart)
+{
+    EXPECT_FALSE(zipLoadedAtStart);
+    base::test::TempFolder tmp;
+    makeZip(tmp / "PAKET.ZIP", {{"A.DLL", "member a"}, {"B.DLL", "member b"}});
+    const auto names = unpackArchive(tmp / "PAKET.ZIP", tmp.path() + "/");
+    ASSERT_TRUE(names);
+    EXPECT_EQ(*names, (std::vector<std::string>{"A.DLL", "B.DLL"}));
+    EXPECT_EQ(base::test::readFile(tmp / "B.DLL"), "member b");
+    EXPECT_TRUE(base::SystemLibrary::isLoaded("libzip.so.4"));
 }
 
 TEST_F(UpdateRunTest, ArchiveMembersAllInstalled)

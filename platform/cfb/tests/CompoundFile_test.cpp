@@ -5,6 +5,7 @@
 #include "platform/cfb/CompoundFile.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/SystemLibrary.h"
 #include "platform/base/testing/ErrorNumber.h"
 #include "platform/base/testing/TempFolder.h"
 
@@ -41,6 +42,23 @@ std::uint32_t le32(const Bytes& b, std::size_t at) {
 }
 void putLe32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// Whether libgsf and GObject were in the process before main(): a program
+// that links compound files must not load them at its start.
+const bool gsfLoadedAtStart = base::SystemLibrary::isLoaded("libgsf-1.so.114");
+const bool gobjectLoadedAtStart = base::SystemLibrary::isLoaded("libgobject-2.0.so.0");
+
+TEST(CompoundLibrary, LibgsfAndGObjectAreLoadedByTheFirstCompoundFileNotAtTheProgramsStart) {
+    EXPECT_FALSE(gsfLoadedAtStart);
+    EXPECT_FALSE(gobjectLoadedAtStart);
+    cfb::CompoundWriter w;
+    w.addStream("Daten", pattern(300, 3));
+    const Bytes file = w.finish();
+    cfb::CompoundReader r(file, "erste.xls");
+    EXPECT_EQ(readAll(r, "Daten"), pattern(300, 3));
+    EXPECT_TRUE(base::SystemLibrary::isLoaded("libgsf-1.so.114"));
+    EXPECT_TRUE(base::SystemLibrary::isLoaded("libgobject-2.0.so.0"));
 }
 
 TEST(CompoundFile, StreamsOfEverySizeRoundTripInNestedStorages) {
