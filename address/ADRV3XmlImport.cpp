@@ -1,7 +1,7 @@
 // The import of an address XML file (tree in ADRV3Xml.cpp) and its printed
 // protocol. The file is read twice: first whole, so that a file broken
 // anywhere is refused before anything is written, then address by address
-// into the store. An existing address is stored completely before the next
+// into the store (from the same open file, by the parser's events). An existing address is stored completely before the next
 // one is read. A new address has its chains written at once, and its
 // record is held back until many are waiting (or the run ends): then they
 // are added to the master file in one pass, so that an import in any order
@@ -129,16 +129,17 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     } zeiger;
     forms::Screen().setMousePointer(forms::vbHourglass);
 
-    // 1. The whole file must be readable before anything is written.
-    xml::Prolog prolog;
+    // 1. The whole file must be readable before anything is written. The
+    // reader is left open on the file checked.
+    xml::Reader reader;
     long anzahlKinder = 0;
     xml::ParseError fehler;
-    if (!xml::checkFile(strQuelldatei, prolog, anzahlKinder, fehler)) {
+    if (!xml::checkFile(strQuelldatei, reader, anzahlKinder, fehler)) {
         XMLLadeFehlerZeigen(fehler);
         return false;
     }
     // 2. The header: exactly one attribute, Version "3.00" or "4.00".
-    const auto& attr = prolog.rootAttributes;
+    const auto& attr = reader.prolog().rootAttributes;
     if (attr.size() != 1 || attr[0].first != "Version" || (attr[0].second != "3.00" && attr[0].second != "4.00")) {
         forms::MsgBox("Üngültige XML-Datei - der Import kann nicht durchgeführt werden!",
                       forms::vbExclamation | forms::vbOKOnly, std::string(kImportTitel));
@@ -166,10 +167,6 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     std::string bekannt = "|";
     for (std::size_t i = 1; i < branchen.size(); ++i)
         bekannt += base::RTrim(branchen[i][1]) + "|";
-
-    xml::Reader reader;
-    if (!reader.open(strQuelldatei))
-        base::raiseError(53, "XML_Import | " + strQuelldatei);  // vanished since the check
 
     // The chains of the addresses go into the block file through a write
     // session, a few writes for many addresses; it is completed before any

@@ -106,22 +106,25 @@ private:
     // to the runs before and after it.
     char* neueSeite(uint64_t s, bool mitDatei)
     {
-        std::string neu(std::size_t(seite_), '\0');
-        if (mitDatei)
-            ausDatei(s * seite_, neu.data(), neu.size());
         auto danach = laeufe_.upper_bound(s);
         auto lauf = danach;
         if (danach != laeufe_.begin() && std::prev(danach)->first + seitenIn(std::prev(danach)->second) == s) {
+            // The page grows the run before it in place: appended blocks
+            // make one run of many pages.
             lauf = std::prev(danach);
-            lauf->second += neu;
+            lauf->second.resize(lauf->second.size() + std::size_t(seite_), '\0');
         } else {
-            lauf = laeufe_.emplace_hint(danach, s, std::move(neu));
+            lauf = laeufe_.emplace_hint(danach, s, std::string(std::size_t(seite_), '\0'));
         }
+        char* seite = lauf->second.data() + std::size_t((s - lauf->first) * seite_);
+        if (mitDatei)
+            ausDatei(s * seite_, seite, std::size_t(seite_));
         if (danach != laeufe_.end() && danach->first == s + 1) {
             lauf->second += danach->second;
             laeufe_.erase(danach);
+            seite = lauf->second.data() + std::size_t((s - lauf->first) * seite_);
         }
-        return lauf->second.data() + std::size_t((s - lauf->first) * seite_);
+        return seite;
     }
 
     void ausDatei(uint64_t offset, char* buffer, std::size_t size)
