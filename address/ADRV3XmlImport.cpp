@@ -39,6 +39,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace address {
@@ -241,19 +242,33 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     };
     Nachtrag nachtrag{neueEinfügen};
     xml::Node adresse;
+    // The per-address tables, emptied for each address; their strings keep
+    // their room from one address to the next.
+    std::string notiz;
+    std::vector<std::string> slots(11), personNotiz(101), kontaktNotiz(101);
+    Tabelle<2> wAdr(51);
+    const auto leeren = [](auto& tabelle) {
+        for (auto& zeile : tabelle) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(zeile)>, std::string>)
+                zeile.clear();
+            else
+                for (std::string& feld : zeile)
+                    feld.clear();
+        }
+    };
     for (long i = 0; reader.next(adresse); ++i) {
         // 5.1 Per-address state: a reset record, no chains, empty tables.
         satz_ = leererSatz();
-        std::string notiz;
-        std::vector<std::string> slots(11);
+        notiz.clear();
+        leeren(slots);
         std::int16_t n = 0;
         GetAnspPers(n);  // the reset record has no chains: an empty table
         std::int32_t anzPersonen = 0;
-        std::vector<std::string> personNotiz(101);
-        Tabelle<2> wAdr(51);
+        leeren(personNotiz);
+        leeren(wAdr);
         GetKont(n);
         std::int32_t anzKontakte = 0;
-        std::vector<std::string> kontaktNotiz(101);
+        leeren(kontaktNotiz);
         if (i % 10 == 0) {
             core::StatusBar_Handler(2, std::int32_t(i), 0, "");
             forms::DoEvents();
