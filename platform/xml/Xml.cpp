@@ -78,6 +78,40 @@ std::string lineOf(const std::string& path, int n)
     return out;
 }
 
+// Frees a SAX parser with the document libxml2 makes of its own for an
+// entity declaration when no handler takes it.
+void freeParser(xmlParserCtxtPtr ctxt)
+{
+    if (ctxt->myDoc) {
+        xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(ctxt);
+}
+
+// A SAX handler on the callbacks of S, the same events for both passes:
+// texts, blanks and CDATA alike as characters; a document type, an entity
+// reference and any error or warning reported to S.
+template <class S>
+xmlSAXHandler handlerOf()
+{
+    xmlSAXHandler h;
+    std::memset(&h, 0, sizeof h);
+    h.initialized = XML_SAX2_MAGIC;
+    h.startElementNs = &S::start;
+    h.endElementNs = &S::end;
+    h.characters = &S::text;
+    h.ignorableWhitespace = &S::text;
+    h.cdataBlock = &S::text;
+    h.comment = &S::comment;
+    h.processingInstruction = &S::instruction;
+    h.internalSubset = &S::subset;
+    h.externalSubset = &S::subset;
+    h.reference = &S::reference;
+    h.serror = &S::problem;
+    return h;
+}
+
 // Nodes that a shorter tree left over, kept with their room for the next
 // longer one: an address with fewer contact persons than the one before
 // does not free what the next with more would allocate again.
@@ -119,7 +153,7 @@ public:
     ~EventSource()
     {
         if (ctxt_)
-            xmlFreeParserCtxt(ctxt_);
+            freeParser(ctxt_);
         if (file_)
             std::fclose(file_);
     }
@@ -148,6 +182,8 @@ public:
     }
 
 private:
+    template <class S>
+    friend xmlSAXHandler handlerOf();
     static constexpr std::size_t kChunk = 1 << 16;
 
     struct Open {
@@ -182,20 +218,7 @@ private:
         if (!ctxt_) {
             // The first bytes tell the parser the encoding, as the text reader's.
             const std::size_t n = std::fread(buf_.data(), 1, 4, file_);
-            xmlSAXHandler h;
-            std::memset(&h, 0, sizeof h);
-            h.initialized = XML_SAX2_MAGIC;
-            h.startElementNs = &EventSource::start;
-            h.endElementNs = &EventSource::end;
-            h.characters = &EventSource::text;
-            h.ignorableWhitespace = &EventSource::text;
-            h.cdataBlock = &EventSource::text;
-            h.comment = &EventSource::comment;
-            h.processingInstruction = &EventSource::instruction;
-            h.internalSubset = &EventSource::subset;
-            h.externalSubset = &EventSource::subset;
-            h.reference = &EventSource::reference;
-            h.serror = &EventSource::problem;
+            xmlSAXHandler h = handlerOf<EventSource>();
             ctxt_ = xmlCreatePushParserCtxt(&h, this, buf_.data(), int(n), path_.c_str());
             if (!ctxt_) {
                 doubt_ = true;
@@ -747,7 +770,7 @@ struct QuickScan {
         if (q.depth == 1 && !whitespaceOnly(std::string_view(reinterpret_cast<const char*>(ch), std::size_t(len))))
             q.doubt = true;
     }
-    static void other(void* ctx, const xmlChar*, const xmlChar*)
+    static void instruction(void* ctx, const xmlChar*, const xmlChar*)
     {
         QuickScan& q = of(ctx);
         if (q.depth == 1)
@@ -765,20 +788,7 @@ struct QuickScan {
 
     bool run(const std::string& path)
     {
-        xmlSAXHandler h;
-        std::memset(&h, 0, sizeof h);
-        h.initialized = XML_SAX2_MAGIC;
-        h.startElementNs = &QuickScan::start;
-        h.endElementNs = &QuickScan::end;
-        h.characters = &QuickScan::text;
-        h.ignorableWhitespace = &QuickScan::text;
-        h.cdataBlock = &QuickScan::text;
-        h.comment = &QuickScan::comment;
-        h.processingInstruction = &QuickScan::other;
-        h.internalSubset = &QuickScan::subset;
-        h.externalSubset = &QuickScan::subset;
-        h.reference = &QuickScan::reference;
-        h.serror = &QuickScan::problem;
+        xmlSAXHandler h = handlerOf<QuickScan>();
         xmlParserCtxtPtr ctxt = xmlCreateFileParserCtxt(path.c_str());
         if (!ctxt)
             return false;
@@ -790,7 +800,7 @@ struct QuickScan {
         const int r = xmlParseDocument(ctxt);
         const bool wellFormed = r == 0 && ctxt->wellFormed && ctxt->errNo == 0;
         ctxt->sax = own;
-        xmlFreeParserCtxt(ctxt);
+        freeParser(ctxt);
         return wellFormed && !doubt;
     }
 };
