@@ -450,7 +450,7 @@ std::string& ADRV3Cls::kontakt(std::int32_t i)
     return const_cast<std::string&>(k);
 }
 
-void ADRV3Cls::GetKont(std::int16_t& AnzKont)
+void ADRV3Cls::kontakteLeeren()
 {
     // The table is kept between addresses and only overwritten: a query
     // reads the contacts of every address in turn.
@@ -463,6 +463,11 @@ void ADRV3Cls::GetKont(std::int16_t& AnzKont)
         for (std::int32_t k = 0; k <= kontakteBenutzt_; ++k)
             (*kontakte_)[std::size_t(k)].assign(vorlage);
     kontakteBenutzt_ = 0;
+}
+
+void ADRV3Cls::GetKont(std::int16_t& AnzKont)
+{
+    kontakteLeeren();
     if (koBlockNr_)
         koBlockNr_->clear();
     else

@@ -261,12 +261,17 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         satz_ = leererSatz();
         notiz.clear();
         leeren(slots);
-        std::int16_t n = 0;
-        GetAnspPers(n);  // the reset record has no chains: an empty table
+        // The reset record has no chains: the tables are emptied as reading
+        // its chains would leave them, without reading.
+        DimAnspPers();
         std::int32_t anzPersonen = 0;
         leeren(personNotiz);
         leeren(wAdr);
-        GetKont(n);
+        kontakteLeeren();
+        if (koBlockNr_)
+            koBlockNr_->assign(102, 0);
+        else
+            koBlockNr_.emplace(102, 0);
         std::int32_t anzKontakte = 0;
         leeren(kontaktNotiz);
         if (i % 10 == 0) {
