@@ -188,14 +188,20 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
 
     // New addresses whose chains are written and whose records wait to be
     // added in one pass; found again by their match code.
-    std::vector<std::string> neueSätze, neueCodes;
+    // The waiting records lie one after another in neueSätze, each
+    // ADRSatzLaenge bytes: one growing string instead of a string of its
+    // own for each among the import's other allocations.
+    std::string neueSätze;
+    std::vector<std::string> neueCodes;
     std::unordered_map<std::string, std::size_t> vorgemerkt;
     const std::function<void()> neueEinfügen = [&] {
         kettenAbschliessen();  // the records point into the chains
         if (neueSätze.empty())
             return;
-        std::vector<std::string> sätze, codes;
-        sätze.swap(neueSätze);
+        std::vector<std::string> sätze(neueCodes.size()), codes;
+        for (std::size_t k = 0; k < sätze.size(); ++k)
+            sätze[k].assign(neueSätze, k * ADRSatzLaenge, ADRSatzLaenge);
+        neueSätze.clear();
         codes.swap(neueCodes);
         vorgemerkt.clear();
         std::vector<bool> drin;
@@ -256,9 +262,10 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
                     feld.clear();
         }
     };
+    const std::string leer = leererSatz();
     for (long i = 0; reader.next(adresse); ++i) {
         // 5.1 Per-address state: a reset record, no chains, empty tables.
-        satz_ = leererSatz();
+        satz_.assign(leer);  // into the record's own room
         notiz.clear();
         leeren(slots);
         // The reset record has no chains: the tables are emptied as reading
@@ -570,12 +577,12 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         if (++adressenInSitzung >= kAdressenJeSitzung)
             kettenAbschliessen();
         if (wartend != vorgemerkt.end()) {
-            neueSätze[wartend->second] = satz_;  // added again: the later one wins
+            neueSätze.replace(wartend->second * ADRSatzLaenge, ADRSatzLaenge, satz_);  // added again: the later one wins
         } else if (satzNr == 0) {
-            vorgemerkt.emplace(code, neueSätze.size());
-            neueSätze.push_back(satz_);
+            vorgemerkt.emplace(code, neueCodes.size());
+            neueSätze += satz_;
             neueCodes.push_back(code);
-            if (neueSätze.size() >= std::max<std::size_t>(xmlImportVormerkung, std::size_t(std::max(ind_ - 2, 0)) / 4))
+            if (neueCodes.size() >= std::max<std::size_t>(xmlImportVormerkung, std::size_t(std::max(ind_ - 2, 0)) / 4))
                 neueEinfügen();
         } else {
             kettenAbschliessen();  // the record points into the chains
