@@ -595,7 +595,7 @@ TEST_F(XmlImportTest, EachAddressOfARunKeepsOnlyItsOwnContactPersonsAndContacts)
                     "</AnPe_Nam1><AnPe_Text>PN" + std::to_string(k) + "</AnPe_Text></Ansprechperson>";
         rest += "</Ansprechpersonen><Kontakte>";
         for (int k = 1; k <= f.kontakte; ++k)
-            rest += "<Kontakt><Them>T" + std::to_string(k) + " " + f.code + "</Them><Anmerkung>KN" +
+            rest += "<Kontakt><Them>K" + std::to_string(k) + " " + f.code + "</Them><Anmerkung>KN" +
                     std::to_string(k) + "</Anmerkung></Kontakt>";
         return adresse(f.code, "<Nam1>" + std::string(f.code) + "</Nam1>", rest + "</Kontakte>");
     };
@@ -617,25 +617,31 @@ TEST_F(XmlImportTest, EachAddressOfARunKeepsOnlyItsOwnContactPersonsAndContacts)
         for (const Fall& f : fälle) {
             SCOPED_TRACE(f.code);
             ASSERT_TRUE(zeige(f.code));
+            // The entries read, each with its name and note as the file gave them.
+            const auto einträge = [&](std::int16_t k, int soll, const std::string& vorne, auto name, auto notiz) {
+                EXPECT_EQ(k, soll) << vorne;
+                for (std::int32_t i = 1; i <= std::min<std::int32_t>(k, soll); ++i) {
+                    EXPECT_EQ(name(i), vorne + std::to_string(i) + " " + f.code);
+                    EXPECT_EQ(notiz(i), vorne + "N" + std::to_string(i));
+                }
+            };
             std::int16_t k = 0;
             adr->GetAnspPers(k);
-            EXPECT_EQ(k, f.personen);
-            for (std::int32_t i = 1; i <= std::min<std::int32_t>(k, f.personen); ++i) {
-                EXPECT_EQ(adr->apNam1(i), "P" + std::to_string(i) + " " + f.code);
-                std::int32_t z = adr->apzAnm(i);
-                std::string t;
-                adr->apAnmTxt(1, z, t);
-                EXPECT_EQ(t, "PN" + std::to_string(i));
-            }
+            einträge(k, f.personen, "P", [&](std::int32_t i) { return adr->apNam1(i); },
+                     [&](std::int32_t i) {
+                         std::int32_t z = adr->apzAnm(i);
+                         std::string t;
+                         adr->apAnmTxt(1, z, t);
+                         return t;
+                     });
             adr->GetKont(k);
-            EXPECT_EQ(k, f.kontakte);
-            for (std::int32_t i = 1; i <= std::min<std::int32_t>(k, f.kontakte); ++i) {
-                EXPECT_EQ(adr->koThem(i), "T" + std::to_string(i) + " " + f.code);
-                std::int32_t z = adr->KozAnm(i);
-                std::string t;
-                adr->KoAnmTxt(1, z, t);
-                EXPECT_EQ(t, "KN" + std::to_string(i));
-            }
+            einträge(k, f.kontakte, "K", [&](std::int32_t i) { return adr->koThem(i); },
+                     [&](std::int32_t i) {
+                         std::int32_t z = adr->KozAnm(i);
+                         std::string t;
+                         adr->KoAnmTxt(1, z, t);
+                         return t;
+                     });
         }
         adr->CloseADR();
         adr.reset();
