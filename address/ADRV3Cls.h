@@ -529,6 +529,9 @@ private:
     const std::string& person(std::int32_t i) const;
     // Empties the contact-person table (made on first use).
     void personenLeeren();
+    // The contact table emptied as GetKont leaves it for an address without
+    // contacts (the block list not touched).
+    void kontakteLeeren();
     std::string& kontakt(std::int32_t i);
     const std::string& kontakt(std::int32_t i) const;
 

@@ -288,9 +288,10 @@ void ADRV3Cls::PutAnspPers()
     static constexpr const ADRFeld* texte[] = {&person::apAnr, &person::apNam1, &person::apNam2, &person::apFkt,
                                                &person::apAbt, &person::apTel1, &person::apTel2, &person::apEmail,
                                                &person::apFax, &person::apSex, &person::apHob, &person::apKenn};
+    static const std::string vorlage = personVorlage();
     for (std::int16_t k = 1; k <= anzahl; ++k) {
         const std::string& alt = (*personen_)[std::size_t(k)];
-        std::string b = personVorlage();
+        std::string b = vorlage;
         for (const ADRFeld* f : texte)
             core::SF_PutText(puffer(b), f->offset, f->breite, base::Trim(textFeld(alt, *f)));
         // Birth date, the ten assignment values and the note's chain start.
@@ -450,7 +451,7 @@ std::string& ADRV3Cls::kontakt(std::int32_t i)
     return const_cast<std::string&>(k);
 }
 
-void ADRV3Cls::GetKont(std::int16_t& AnzKont)
+void ADRV3Cls::kontakteLeeren()
 {
     // The table is kept between addresses and only overwritten: a query
     // reads the contacts of every address in turn.
@@ -463,6 +464,11 @@ void ADRV3Cls::GetKont(std::int16_t& AnzKont)
         for (std::int32_t k = 0; k <= kontakteBenutzt_; ++k)
             (*kontakte_)[std::size_t(k)].assign(vorlage);
     kontakteBenutzt_ = 0;
+}
+
+void ADRV3Cls::GetKont(std::int16_t& AnzKont)
+{
+    kontakteLeeren();
     if (koBlockNr_)
         koBlockNr_->clear();
     else
@@ -496,9 +502,10 @@ void ADRV3Cls::PutKont()
         }
     }
     std::vector<std::string> einträge(std::size_t(anzahl) + 1);
+    static const std::string vorlage = kontaktVorlage();
     for (std::int16_t k = 1; k <= anzahl; ++k) {
         const std::string& alt = (*kontakte_)[std::size_t(k)];
-        std::string b = kontaktVorlage();
+        std::string b = vorlage;
         // Numbers and texts at full width, as the table holds them.
         b.replace(0, 166, alt, 0, 166);
         einträge[std::size_t(k)] = std::move(b);

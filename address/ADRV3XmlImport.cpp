@@ -1,7 +1,7 @@
 // The import of an address XML file (tree in ADRV3Xml.cpp) and its printed
 // protocol. The file is read twice: first whole, so that a file broken
 // anywhere is refused before anything is written, then address by address
-// into the store. An existing address is stored completely before the next
+// into the store (from the same open file, by the parser's events). An existing address is stored completely before the next
 // one is read. A new address has its chains written at once, and its
 // record is held back until many are waiting (or the run ends): then they
 // are added to the master file in one pass, so that an import in any order
@@ -39,6 +39,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 
 namespace address {
@@ -129,16 +130,17 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     } zeiger;
     forms::Screen().setMousePointer(forms::vbHourglass);
 
-    // 1. The whole file must be readable before anything is written.
-    xml::Prolog prolog;
+    // 1. The whole file must be readable before anything is written. The
+    // reader is left open on the file checked.
+    xml::Reader reader;
     long anzahlKinder = 0;
     xml::ParseError fehler;
-    if (!xml::checkFile(strQuelldatei, prolog, anzahlKinder, fehler)) {
+    if (!xml::checkFile(strQuelldatei, reader, anzahlKinder, fehler)) {
         XMLLadeFehlerZeigen(fehler);
         return false;
     }
     // 2. The header: exactly one attribute, Version "3.00" or "4.00".
-    const auto& attr = prolog.rootAttributes;
+    const auto& attr = reader.prolog().rootAttributes;
     if (attr.size() != 1 || attr[0].first != "Version" || (attr[0].second != "3.00" && attr[0].second != "4.00")) {
         forms::MsgBox("Üngültige XML-Datei - der Import kann nicht durchgeführt werden!",
                       forms::vbExclamation | forms::vbOKOnly, std::string(kImportTitel));
@@ -167,10 +169,6 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     for (std::size_t i = 1; i < branchen.size(); ++i)
         bekannt += base::RTrim(branchen[i][1]) + "|";
 
-    xml::Reader reader;
-    if (!reader.open(strQuelldatei))
-        base::raiseError(53, "XML_Import | " + strQuelldatei);  // vanished since the check
-
     // The chains of the addresses go into the block file through a write
     // session, a few writes for many addresses; it is completed before any
     // record that points into it is written, and after a bounded number of
@@ -190,14 +188,20 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
 
     // New addresses whose chains are written and whose records wait to be
     // added in one pass; found again by their match code.
-    std::vector<std::string> neueSätze, neueCodes;
+    // The waiting records lie one after another in neueSätze, each
+    // ADRSatzLaenge bytes: one growing string instead of a string of its
+    // own for each among the import's other allocations.
+    std::string neueSätze;
+    std::vector<std::string> neueCodes;
     std::unordered_map<std::string, std::size_t> vorgemerkt;
     const std::function<void()> neueEinfügen = [&] {
         kettenAbschliessen();  // the records point into the chains
         if (neueSätze.empty())
             return;
-        std::vector<std::string> sätze, codes;
-        sätze.swap(neueSätze);
+        std::vector<std::string> sätze(neueCodes.size()), codes;
+        for (std::size_t k = 0; k < sätze.size(); ++k)
+            sätze[k].assign(neueSätze, k * ADRSatzLaenge, ADRSatzLaenge);
+        neueSätze.clear();
         codes.swap(neueCodes);
         vorgemerkt.clear();
         std::vector<bool> drin;
@@ -244,19 +248,39 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
     };
     Nachtrag nachtrag{neueEinfügen};
     xml::Node adresse;
+    // The per-address tables, emptied for each address; their strings keep
+    // their room from one address to the next.
+    std::string notiz;
+    std::vector<std::string> slots(11), personNotiz(101), kontaktNotiz(101);
+    Tabelle<2> wAdr(51);
+    const auto leeren = [](auto& tabelle) {
+        for (auto& zeile : tabelle) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(zeile)>, std::string>)
+                zeile.clear();
+            else
+                for (std::string& feld : zeile)
+                    feld.clear();
+        }
+    };
+    const std::string leer = leererSatz();
     for (long i = 0; reader.next(adresse); ++i) {
         // 5.1 Per-address state: a reset record, no chains, empty tables.
-        satz_ = leererSatz();
-        std::string notiz;
-        std::vector<std::string> slots(11);
-        std::int16_t n = 0;
-        GetAnspPers(n);  // the reset record has no chains: an empty table
+        satz_.assign(leer);  // into the record's own room
+        notiz.clear();
+        leeren(slots);
+        // The reset record has no chains: the tables are emptied as reading
+        // its chains would leave them, without reading.
+        DimAnspPers();
         std::int32_t anzPersonen = 0;
-        std::vector<std::string> personNotiz(101);
-        Tabelle<2> wAdr(51);
-        GetKont(n);
+        leeren(personNotiz);
+        leeren(wAdr);
+        kontakteLeeren();
+        if (koBlockNr_)
+            koBlockNr_->assign(102, 0);
+        else
+            koBlockNr_.emplace(102, 0);
         std::int32_t anzKontakte = 0;
-        std::vector<std::string> kontaktNotiz(101);
+        leeren(kontaktNotiz);
         if (i % 10 == 0) {
             core::StatusBar_Handler(2, std::int32_t(i), 0, "");
             forms::DoEvents();
@@ -553,12 +577,12 @@ bool ADRV3Cls::XML_ImportLauf(const std::string& strQuelldatei, bool intFlag1, b
         if (++adressenInSitzung >= kAdressenJeSitzung)
             kettenAbschliessen();
         if (wartend != vorgemerkt.end()) {
-            neueSätze[wartend->second] = satz_;  // added again: the later one wins
+            neueSätze.replace(wartend->second * ADRSatzLaenge, ADRSatzLaenge, satz_);  // added again: the later one wins
         } else if (satzNr == 0) {
-            vorgemerkt.emplace(code, neueSätze.size());
-            neueSätze.push_back(satz_);
+            vorgemerkt.emplace(code, neueCodes.size());
+            neueSätze += satz_;
             neueCodes.push_back(code);
-            if (neueSätze.size() >= std::max<std::size_t>(xmlImportVormerkung, std::size_t(std::max(ind_ - 2, 0)) / 4))
+            if (neueCodes.size() >= std::max<std::size_t>(xmlImportVormerkung, std::size_t(std::max(ind_ - 2, 0)) / 4))
                 neueEinfügen();
         } else {
             kettenAbschliessen();  // the record points into the chains

@@ -15,6 +15,12 @@ namespace core {
 
 namespace {
 
+// The room of the largest run of the last session on this thread, kept for
+// the next: sessions one after another (an import's chains) then fill
+// memory already in use instead of faulting in fresh pages for each.
+thread_local std::string gehalteneSeiten;
+constexpr std::size_t kHöchstensGehalten = std::size_t(16) << 20;
+
 // Pages of the file's record length, each as it will be in the file, kept
 // as runs of consecutive pages (a run is one write in the end; appending
 // records or blocks makes one run grow).
@@ -68,6 +74,15 @@ public:
 
     uint64_t laenge() const override { return laenge_; }
 
+    ~Seiten() override
+    {
+        for (auto& [erste, bytes] : laeufe_)
+            if (bytes.capacity() > gehalteneSeiten.capacity() && bytes.capacity() <= kHöchstensGehalten) {
+                bytes.clear();
+                bytes.swap(gehalteneSeiten);
+            }
+    }
+
     // Each run in one write, the first page (the header) last; nothing past
     // the length the single writes would have given.
     void inDatei()
@@ -106,22 +121,32 @@ private:
     // to the runs before and after it.
     char* neueSeite(uint64_t s, bool mitDatei)
     {
-        std::string neu(std::size_t(seite_), '\0');
-        if (mitDatei)
-            ausDatei(s * seite_, neu.data(), neu.size());
         auto danach = laeufe_.upper_bound(s);
         auto lauf = danach;
         if (danach != laeufe_.begin() && std::prev(danach)->first + seitenIn(std::prev(danach)->second) == s) {
+            // The page grows the run before it in place: appended blocks
+            // make one run of many pages.
             lauf = std::prev(danach);
-            lauf->second += neu;
+            std::string& bytes = lauf->second;
+            const std::size_t n = bytes.size() + std::size_t(seite_);
+            if (n > bytes.capacity() && n <= gehalteneSeiten.capacity()) {
+                gehalteneSeiten.assign(bytes);
+                bytes.swap(gehalteneSeiten);
+                gehalteneSeiten.clear();
+            }
+            bytes.resize(n, '\0');
         } else {
-            lauf = laeufe_.emplace_hint(danach, s, std::move(neu));
+            lauf = laeufe_.emplace_hint(danach, s, std::string(std::size_t(seite_), '\0'));
         }
+        char* seite = lauf->second.data() + std::size_t((s - lauf->first) * seite_);
+        if (mitDatei)
+            ausDatei(s * seite_, seite, std::size_t(seite_));
         if (danach != laeufe_.end() && danach->first == s + 1) {
             lauf->second += danach->second;
             laeufe_.erase(danach);
+            seite = lauf->second.data() + std::size_t((s - lauf->first) * seite_);
         }
-        return lauf->second.data() + std::size_t((s - lauf->first) * seite_);
+        return seite;
     }
 
     void ausDatei(uint64_t offset, char* buffer, std::size_t size)

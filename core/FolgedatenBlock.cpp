@@ -28,6 +28,8 @@ constexpr int64_t kMaxKette = 10000;
 constexpr int32_t kFensterBloecke = kMaxBlocks;
 constexpr int32_t kErsterBlick = 4;
 constexpr uint64_t kSeite = 4096;
+// The most room for block images that is kept from one chain write to the next.
+constexpr std::size_t kBilderGehalten = std::size_t(1) << 20;
 const std::string CRLF = "\r\n";
 
 struct Abbruch {};
@@ -437,7 +439,20 @@ void folgedaten(int16_t mode, const std::string& fileName, int16_t dataLength, c
         dbengine::putI32(kopf, lastBlock);
         schritt([&] { dbengine::schreibeBytes(channel, 0, kopf, 4); });
         const std::string ownerField = fest(owner, owner.size(), ' ');
-        std::vector<char> bilder(std::size_t(count) * std::size_t(L), '\0');
+        // The block images, in room kept from the last chain written on
+        // this thread (a write within a write's error dialog takes its own).
+        thread_local std::vector<char> gehalten;
+        struct Bilder {
+            std::vector<char> v;
+            Bilder() { v.swap(gehalten); }
+            ~Bilder()
+            {
+                if (v.capacity() <= kBilderGehalten)
+                    v.swap(gehalten);
+            }
+        } raum;
+        std::vector<char>& bilder = raum.v;
+        bilder.assign(std::size_t(count) * std::size_t(L), '\0');
         for (int32_t i = 1; i <= count; ++i) {
             char* p = bilder.data() + std::size_t(i - 1) * std::size_t(L);
             dbengine::putI32(p, i == 1 ? int32_t(count) : blockArray[std::size_t(i) - 1]);

@@ -578,6 +578,87 @@ TEST_F(XmlImportTest, AnImportInAnyOrderStoresWhatOneRunPerAddressStores)
     core::glAdrPf = quelle;
 }
 
+// Addresses with more and fewer contact persons and contacts one after
+// another in one run: each keeps exactly its own entries and notes (none
+// left over from the address before), and master and block file come out
+// byte for byte as when each address is imported on its own.
+TEST_F(XmlImportTest, EachAddressOfARunKeepsOnlyItsOwnContactPersonsAndContacts)
+{
+    struct Fall {
+        const char* code;
+        int personen, kontakte;
+    } fälle[] = {{"K5", 3, 2}, {"K1", 0, 0}, {"K4", 2, 3}, {"K2", 1, 0}, {"K3", 0, 1}, {"K6", 4, 4}, {"K0", 1, 1}};
+    const auto teil = [](const Fall& f) {
+        std::string rest = "<Ansprechpersonen>";
+        for (int k = 1; k <= f.personen; ++k)
+            rest += "<Ansprechperson><AnPe_Nam1>P" + std::to_string(k) + " " + f.code +
+                    "</AnPe_Nam1><AnPe_Text>PN" + std::to_string(k) + "</AnPe_Text></Ansprechperson>";
+        rest += "</Ansprechpersonen><Kontakte>";
+        for (int k = 1; k <= f.kontakte; ++k)
+            rest += "<Kontakt><Them>K" + std::to_string(k) + " " + f.code + "</Them><Anmerkung>KN" +
+                    std::to_string(k) + "</Anmerkung></Kontakt>";
+        return adresse(f.code, "<Nam1>" + std::string(f.code) + "</Nam1>", rest + "</Kontakte>");
+    };
+    std::string alles;
+    for (const Fall& f : fälle)
+        alles += teil(f);
+    const std::string quelle = dir;
+    std::string adrErst, adfErst;
+    for (const bool einzeln : {false, true}) {
+        SCOPED_TRACE(einzeln ? "one run per address" : "one run");
+        core::glAdrPf = quelle + (einzeln ? "einzeln/" : "ganz/");
+        std::filesystem::create_directories(core::glAdrPf);
+        open();
+        if (einzeln)
+            for (const Fall& f : fälle)
+                importiere(datei(teil(f)));
+        else
+            importiere(datei(alles));
+        for (const Fall& f : fälle) {
+            SCOPED_TRACE(f.code);
+            ASSERT_TRUE(zeige(f.code));
+            // The entries read, each with its name and note as the file gave them.
+            const auto einträge = [&](std::int16_t k, int soll, const std::string& vorne, auto name, auto notiz) {
+                EXPECT_EQ(k, soll) << vorne;
+                for (std::int32_t i = 1; i <= std::min<std::int32_t>(k, soll); ++i) {
+                    EXPECT_EQ(name(i), vorne + std::to_string(i) + " " + f.code);
+                    EXPECT_EQ(notiz(i), vorne + "N" + std::to_string(i));
+                }
+            };
+            std::int16_t k = 0;
+            adr->GetAnspPers(k);
+            einträge(k, f.personen, "P", [&](std::int32_t i) { return adr->apNam1(i); },
+                     [&](std::int32_t i) {
+                         std::int32_t z = adr->apzAnm(i);
+                         std::string t;
+                         adr->apAnmTxt(1, z, t);
+                         return t;
+                     });
+            adr->GetKont(k);
+            einträge(k, f.kontakte, "K", [&](std::int32_t i) { return adr->koThem(i); },
+                     [&](std::int32_t i) {
+                         std::int32_t z = adr->KozAnm(i);
+                         std::string t;
+                         adr->KoAnmTxt(1, z, t);
+                         return t;
+                     });
+        }
+        adr->CloseADR();
+        adr.reset();
+        dateienSchliessen();
+        const std::string a = adrtest::readFile(core::glAdrPf + "STAMM___.ADR"),
+                          b = adrtest::readFile(core::glAdrPf + "STAMM___.ADF");
+        if (adrErst.empty()) {
+            adrErst = a;
+            adfErst = b;
+        } else {
+            EXPECT_EQ(a, adrErst);
+            EXPECT_EQ(b, adfErst);
+        }
+    }
+    core::glAdrPf = quelle;
+}
+
 // A child imports new and changed addresses in a scrambled order and is
 // killed before its n-th write, for every n until the import gets through:
 // once the store is opened again, a reader finds each address old and whole

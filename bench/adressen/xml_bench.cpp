@@ -10,7 +10,7 @@
 // same run: `xmllint --stream` parsing the same file and SQLite inserting
 // the same addresses in the same order (the record's 896 bytes under its
 // match code, its note, contact persons and contacts as rows of their own,
-// one transaction); the import is to stay within three times their sum.
+// one transaction); the import is to stay within twice their sum.
 #include "AdressBenchBestand.h"
 
 #include "address/XMLAdressen.h"

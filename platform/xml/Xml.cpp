@@ -1,4 +1,5 @@
-// The reader of Xml.h on libxml2's text reader, and the writer.
+// The reader of Xml.h on libxml2's text reader (on its SAX parser for a
+// file checkFile has just passed), and the writer.
 // The reader never asks libxml2 to load a DTD, substitute entities or use
 // the network (no XML_PARSE_DTDLOAD, XML_PARSE_NOENT; XML_PARSE_NONET set);
 // its first node being a document type declaration ends the read.
@@ -77,6 +78,289 @@ std::string lineOf(const std::string& path, int n)
     return out;
 }
 
+// Frees a SAX parser with the document libxml2 makes of its own for an
+// entity declaration when no handler takes it.
+void freeParser(xmlParserCtxtPtr ctxt)
+{
+    if (ctxt->myDoc) {
+        xmlFreeDoc(ctxt->myDoc);
+        ctxt->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(ctxt);
+}
+
+// A SAX handler on the callbacks of S, the same events for both passes:
+// texts, blanks and CDATA alike as characters; a document type, an entity
+// reference and any error or warning reported to S.
+template <class S>
+xmlSAXHandler handlerOf()
+{
+    xmlSAXHandler h;
+    std::memset(&h, 0, sizeof h);
+    h.initialized = XML_SAX2_MAGIC;
+    h.startElementNs = &S::start;
+    h.endElementNs = &S::end;
+    h.characters = &S::text;
+    h.ignorableWhitespace = &S::text;
+    h.cdataBlock = &S::text;
+    h.comment = &S::comment;
+    h.processingInstruction = &S::instruction;
+    h.internalSubset = &S::subset;
+    h.externalSubset = &S::subset;
+    h.reference = &S::reference;
+    h.serror = &S::problem;
+    return h;
+}
+
+// Nodes that a shorter tree left over, kept with their room for the next
+// longer one: an address with fewer contact persons than the one before
+// does not free what the next with more would allocate again.
+struct NodePool {
+    std::vector<Node> spare;
+    void grow(std::vector<Node>& children)
+    {
+        if (spare.empty()) {
+            children.emplace_back();
+            return;
+        }
+        children.push_back(std::move(spare.back()));
+        spare.pop_back();
+    }
+    void shrink(std::vector<Node>& children, std::size_t n)
+    {
+        for (std::size_t k = n; k < children.size(); ++k)
+            spare.push_back(std::move(children[k]));
+        children.resize(n);
+    }
+};
+
+// The root's children of a file that the quick pass of checkFile found
+// clean, built from one pass of libxml2's SAX parser fed in chunks, instead
+// of the text reader building its own nodes first. The trees are those the
+// text reader's walk builds (adjacent texts joined, indentation between
+// elements dropped). Whatever the quick pass would have doubted (an error,
+// a document type, an entity, the depth or text limits, text among the
+// root's children) stops it with Step::Doubt: the file has changed since
+// the check, and the reader's own walk takes over from the child reached.
+class EventSource {
+public:
+    enum class Step { Child, End, Doubt };
+
+    EventSource(Limits limits, std::FILE* file, std::string path)
+        : limits_(limits), file_(file), path_(std::move(path))
+    {
+    }
+    ~EventSource()
+    {
+        if (ctxt_)
+            freeParser(ctxt_);
+        if (file_)
+            std::fclose(file_);
+    }
+    EventSource(const EventSource&) = delete;
+    EventSource& operator=(const EventSource&) = delete;
+
+    // The next child of the root into node (whose room goes to a later one).
+    Step next(Node& node)
+    {
+        while (head_ == ready_ && !doubt_) {
+            if (finished_)
+                return Step::End;
+            if (!open_.empty() && ready_ != 0) {
+                // The child still being built moves to the front (its
+                // subtree stays where it is).
+                std::swap(done_[0], done_[ready_]);
+                open_.front().node = &done_[0];
+            }
+            head_ = ready_ = 0;
+            feed();
+        }
+        if (doubt_)
+            return Step::Doubt;  // children read ahead are read again by the walk
+        std::swap(node, done_[head_++]);
+        return Step::Child;
+    }
+
+private:
+    template <class S>
+    friend xmlSAXHandler handlerOf();
+    static constexpr std::size_t kChunk = 1 << 16;
+
+    struct Open {
+        Node* node;
+        std::size_t used = 0;     // children filled
+        std::size_t ownText = 0;  // bytes of its own texts
+        bool hasElements = false;
+    };
+
+    Limits limits_;
+    std::FILE* file_;
+    std::string path_;
+    xmlParserCtxtPtr ctxt_ = nullptr;
+    std::vector<Node> done_;  // finished children of the root: head_ .. ready_ not yet handed over
+    std::size_t head_ = 0, ready_ = 0;
+    std::vector<Open> open_;  // open elements below the root
+    int depth_ = 0;           // of the open element; the root is 1
+    bool doubt_ = false, finished_ = false;
+    NodePool pool_;
+    std::vector<char> buf_;
+
+    void stop()
+    {
+        doubt_ = true;
+        if (ctxt_)
+            xmlStopParser(ctxt_);
+    }
+
+    void feed()
+    {
+        buf_.resize(kChunk);
+        if (!ctxt_) {
+            // The first bytes tell the parser the encoding, as the text reader's.
+            const std::size_t n = std::fread(buf_.data(), 1, 4, file_);
+            xmlSAXHandler h = handlerOf<EventSource>();
+            ctxt_ = xmlCreatePushParserCtxt(&h, this, buf_.data(), int(n), path_.c_str());
+            if (!ctxt_) {
+                doubt_ = true;
+                return;
+            }
+            xmlCtxtUseOptions(ctxt_, kParseOptions);
+        }
+        const std::size_t n = std::fread(buf_.data(), 1, kChunk, file_);
+        int r = 0;
+        if (n > 0) {
+            r = xmlParseChunk(ctxt_, buf_.data(), int(n), 0);
+        } else {
+            r = xmlParseChunk(ctxt_, nullptr, 0, 1);
+            finished_ = true;
+            if (depth_ != 0)
+                doubt_ = true;
+        }
+        if (r != 0 || !ctxt_->wellFormed || ctxt_->errNo != 0 || std::ferror(file_))
+            doubt_ = true;
+    }
+
+    static EventSource& of(void* ctx) { return *static_cast<EventSource*>(ctx); }
+
+    // A new node: a child of the root when no element below it is open,
+    // else the next child of the innermost open one.
+    Node* add()
+    {
+        if (open_.empty()) {
+            if (ready_ == done_.size())
+                done_.emplace_back();
+            return &done_[ready_];  // counted once it is whole
+        }
+        Open& o = open_.back();
+        std::vector<Node>& children = o.node->children;
+        if (o.used == children.size())
+            pool_.grow(children);
+        return &children[o.used++];
+    }
+
+    void leaf(NodeType type, const xmlChar* name, const xmlChar* value)
+    {
+        if (doubt_ || depth_ < 1)
+            return;  // before or after the root
+        Node* n = add();
+        n->type = type;
+        n->name.assign(name ? reinterpret_cast<const char*>(name) : "");
+        n->value.assign(value ? reinterpret_cast<const char*>(value) : "");
+        pool_.shrink(n->children, 0);
+        if (open_.empty())
+            ++ready_;
+    }
+
+    static void start(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar*, int,
+                      const xmlChar**, int, int, const xmlChar**)
+    {
+        EventSource& e = of(ctx);
+        if (e.doubt_)
+            return;
+        if (++e.depth_ >= e.limits_.maxDepth)
+            return e.stop();
+        if (e.depth_ == 1)
+            return;  // the root, read by the check
+        if (!e.open_.empty())
+            e.open_.back().hasElements = true;
+        Node* n = e.add();
+        n->type = NodeType::Element;
+        n->value.clear();
+        if (prefix) {
+            n->name.assign(reinterpret_cast<const char*>(prefix));
+            n->name += ':';
+            n->name += reinterpret_cast<const char*>(localname);
+        } else {
+            n->name.assign(reinterpret_cast<const char*>(localname));
+        }
+        e.open_.push_back(Open{n});
+    }
+
+    static void end(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        EventSource& e = of(ctx);
+        if (e.doubt_)
+            return;
+        if (e.depth_-- < 2)
+            return;
+        const Open o = e.open_.back();
+        e.open_.pop_back();
+        std::vector<Node>& children = o.node->children;
+        std::size_t kept = o.used;
+        if (o.hasElements) {
+            // Indentation between elements is dropped.
+            kept = 0;
+            for (std::size_t k = 0; k < o.used; ++k) {
+                if (children[k].type == NodeType::Text && whitespaceOnly(children[k].value))
+                    continue;
+                if (k != kept)
+                    std::swap(children[kept], children[k]);
+                ++kept;
+            }
+        }
+        e.pool_.shrink(children, kept);
+        if (e.open_.empty())
+            ++e.ready_;
+    }
+
+    static void text(void* ctx, const xmlChar* ch, int len)
+    {
+        EventSource& e = of(ctx);
+        if (e.doubt_)
+            return;
+        const std::string_view t(reinterpret_cast<const char*>(ch), std::size_t(len));
+        if (e.open_.empty()) {
+            // Text among the root's children other than indentation is
+            // refused by the quick pass, and so is text outside the root.
+            if (e.depth_ != 1 || !whitespaceOnly(t))
+                e.stop();
+            return;
+        }
+        Open& o = e.open_.back();
+        if ((o.ownText += t.size()) >= e.limits_.maxText)
+            return e.stop();
+        std::vector<Node>& children = o.node->children;
+        if (o.used > 0 && children[o.used - 1].type == NodeType::Text) {
+            children[o.used - 1].value.append(t);  // adjacent text pieces form one text node
+            return;
+        }
+        Node* n = e.add();
+        n->type = NodeType::Text;
+        n->name.clear();
+        n->value.assign(t);
+        e.pool_.shrink(n->children, 0);
+    }
+
+    static void comment(void* ctx, const xmlChar* value) { of(ctx).leaf(NodeType::Comment, nullptr, value); }
+    static void instruction(void* ctx, const xmlChar* target, const xmlChar* data)
+    {
+        of(ctx).leaf(NodeType::ProcessingInstruction, target, data);
+    }
+    static void subset(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) { of(ctx).stop(); }
+    static void reference(void* ctx, const xmlChar*) { of(ctx).stop(); }
+    static void problem(void* ctx, xmlErrorPtr) { of(ctx).stop(); }
+};
+
 } // namespace
 
 struct Reader::Impl {
@@ -89,6 +373,11 @@ struct Reader::Impl {
     bool rootDone = false;  // the root's end was reached
     bool rootEmpty = false; // <root/>: no children and no end node
     int typ = 0, tiefe = 0;  // type and depth of the node read last
+    // Set by checkFile for a file its quick pass found clean: next() then
+    // takes the children from SAX events; handedOut counts them, so that
+    // the walk can take over from there should the file prove changed.
+    std::unique_ptr<EventSource> events;
+    long handedOut = 0;
 
     ~Impl()
     {
@@ -207,25 +496,9 @@ struct Reader::Impl {
         return len >= 5 && std::memcmp(p, "<?xml", 5) == 0;
     }
 
-    // Nodes that a shorter tree left over, kept with their room for the
-    // next longer one: an address with fewer contact persons than the one
-    // before does not free what the next with more would allocate again.
-    std::vector<Node> spare;
-    void grow(std::vector<Node>& children)
-    {
-        if (spare.empty()) {
-            children.emplace_back();
-            return;
-        }
-        children.push_back(std::move(spare.back()));
-        spare.pop_back();
-    }
-    void shrink(std::vector<Node>& children, std::size_t n)
-    {
-        for (std::size_t k = n; k < children.size(); ++k)
-            spare.push_back(std::move(children[k]));
-        children.resize(n);
-    }
+    NodePool pool;
+    void grow(std::vector<Node>& children) { pool.grow(children); }
+    void shrink(std::vector<Node>& children, std::size_t n) { pool.shrink(children, n); }
 
     // Reads the current node and, for an element, its subtree into node.
     // The node's strings and children are reused: a caller that hands the
@@ -384,6 +657,21 @@ struct Reader::Impl {
 
     bool next(Node& node)
     {
+        if (events) {
+            switch (events->next(node)) {
+            case EventSource::Step::Child:
+                ++handedOut;
+                return true;
+            case EventSource::Step::End:
+                events.reset();
+                return false;
+            case EventSource::Step::Doubt:
+                events.reset();
+                if (!walkFromHandedOut())
+                    return false;
+                break;
+            }
+        }
         while (!rootDone) {
             if (!schrittInWurzel()) {
                 if (failed)
@@ -400,6 +688,34 @@ struct Reader::Impl {
         while (read()) {
         }
         return false;
+    }
+
+    // After the SAX events: the file is opened again for the walk, which
+    // passes the children already handed over and goes on from there, with
+    // its own refusals and positions.
+    bool walkFromHandedOut()
+    {
+        const Prolog kept = std::move(prolog);
+        prolog = {};
+        const bool opened = open(path);
+        prolog = kept;
+        if (!opened)
+            return false;
+        Node skipped;
+        for (long k = 0; k < handedOut; ++k)
+            if (!next(skipped)) {
+                fail(XML_ERR_INTERNAL_ERROR, "the file changed while it was read");
+                return false;
+            }
+        return true;
+    }
+
+    // From the checked file's prolog on, reads by SAX events from file.
+    void takeEvents(std::FILE* file)
+    {
+        xmlFreeTextReader(reader);
+        reader = nullptr;
+        events = std::make_unique<EventSource>(limits, file, path);
     }
 };
 
@@ -454,7 +770,7 @@ struct QuickScan {
         if (q.depth == 1 && !whitespaceOnly(std::string_view(reinterpret_cast<const char*>(ch), std::size_t(len))))
             q.doubt = true;
     }
-    static void other(void* ctx, const xmlChar*, const xmlChar*)
+    static void instruction(void* ctx, const xmlChar*, const xmlChar*)
     {
         QuickScan& q = of(ctx);
         if (q.depth == 1)
@@ -472,20 +788,7 @@ struct QuickScan {
 
     bool run(const std::string& path)
     {
-        xmlSAXHandler h;
-        std::memset(&h, 0, sizeof h);
-        h.initialized = XML_SAX2_MAGIC;
-        h.startElementNs = &QuickScan::start;
-        h.endElementNs = &QuickScan::end;
-        h.characters = &QuickScan::text;
-        h.ignorableWhitespace = &QuickScan::text;
-        h.cdataBlock = &QuickScan::text;
-        h.comment = &QuickScan::comment;
-        h.processingInstruction = &QuickScan::other;
-        h.internalSubset = &QuickScan::subset;
-        h.externalSubset = &QuickScan::subset;
-        h.reference = &QuickScan::reference;
-        h.serror = &QuickScan::problem;
+        xmlSAXHandler h = handlerOf<QuickScan>();
         xmlParserCtxtPtr ctxt = xmlCreateFileParserCtxt(path.c_str());
         if (!ctxt)
             return false;
@@ -497,36 +800,59 @@ struct QuickScan {
         const int r = xmlParseDocument(ctxt);
         const bool wellFormed = r == 0 && ctxt->wellFormed && ctxt->errNo == 0;
         ctxt->sax = own;
-        xmlFreeParserCtxt(ctxt);
+        freeParser(ctxt);
         return wellFormed && !doubt;
     }
 };
 
 } // namespace
 
-bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseError& error, Limits limits)
+bool checkFile(const std::string& path, Reader& reader, long& childCount, ParseError& error)
 {
+    const Limits limits = reader.impl_->limits;
+    const auto anew = [&] {
+        reader.impl_ = std::make_unique<Reader::Impl>();
+        reader.impl_->limits = limits;
+    };
+    anew();
+    // Opened first, so that reading later gets the bytes checked even if
+    // the file is replaced meanwhile.
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     QuickScan quick;
     quick.limits = limits;
-    if (quick.run(path)) {
-        Reader r(limits);
-        if (r.open(path)) {
-            prolog = r.prolog();
+    if (file && quick.run(path)) {
+        if (reader.impl_->open(path)) {
+            reader.impl_->takeEvents(file);
             childCount = quick.count;
             return true;
         }
+        anew();
     }
+    if (file)
+        std::fclose(file);
     Reader r(limits);
     childCount = 0;
     if (!r.open(path)) {
         error = r.error();
         return false;
     }
-    prolog = r.prolog();
     if (!r.impl_->pruefen(childCount)) {
         error = r.error();
         return false;
     }
+    if (!reader.impl_->open(path)) {
+        error = reader.error();
+        return false;
+    }
+    return true;
+}
+
+bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseError& error, Limits limits)
+{
+    Reader r(limits);
+    if (!checkFile(path, r, childCount, error))
+        return false;
+    prolog = r.prolog();
     return true;
 }
 

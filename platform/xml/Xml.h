@@ -3,7 +3,7 @@
 // Reader walks a file once: open() parses up to the root's start tag and
 // makes its name, attributes and the file's declaration available; next()
 // then hands over the root's child nodes one by one, each as a small tree
-// (Node). Only one child is in memory at a time.
+// (Node). Only one child is in memory at a time (a few, after checkFile).
 //
 // Files come from outside, so the reader is strict: a document type
 // declaration (and with it every DTD, entity declaration and external
@@ -100,7 +100,7 @@ public:
     const ParseError& error() const;
 
 private:
-    friend bool checkFile(const std::string&, Prolog&, long&, ParseError&, Limits);
+    friend bool checkFile(const std::string&, Reader&, long&, ParseError&);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -108,6 +108,12 @@ private:
 // Reads the whole file and counts the root's child nodes; false with error
 // set when the file breaks anywhere (also after the root).
 bool checkFile(const std::string& path, Prolog& prolog, long& childCount, ParseError& error, Limits limits = {});
+// The same check with reader's limits; when the file passes, reader is left
+// open on it (prolog() set) for next() to hand over the children checked,
+// in one quicker pass that builds them from the parser's events. A file
+// changed since the check is read as open() and next() would read it from
+// the child reached on.
+bool checkFile(const std::string& path, Reader& reader, long& childCount, ParseError& error);
 
 class Writer {
 public:

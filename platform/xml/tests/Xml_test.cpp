@@ -264,6 +264,233 @@ TEST_F(XmlTest, TheCheckRefusesAndCountsWhatReadingTheChildrenDoes)
     }
 }
 
+// A node and its subtree as one line: type, name, value, children.
+std::string dump(const xml::Node& n)
+{
+    static const char* const art[] = {"E", "T", "C", "P"};
+    std::string out = std::string(art[int(n.type)]) + "<" + n.name + "|" + n.value + ">";
+    if (!n.children.empty()) {
+        out += "[";
+        for (const xml::Node& c : n.children)
+            out += dump(c) + ",";
+        out += "]";
+    }
+    return out;
+}
+
+// What reading a file hands over: the children, then whether it failed and why.
+struct Gelesen {
+    std::vector<std::string> kinder;
+    bool failed = false;
+    xml::ParseError error;
+};
+
+Gelesen leseAus(xml::Reader& r, xml::Node& n)
+{
+    Gelesen g;
+    while (r.next(n))
+        g.kinder.push_back(dump(n));
+    g.failed = r.failed();
+    g.error = r.error();
+    return g;
+}
+
+// As open() and next() read the file.
+Gelesen gelesenVomReader(const std::string& p, xml::Limits lim)
+{
+    xml::Reader r(lim);
+    if (!r.open(p)) {
+        Gelesen g;
+        g.failed = true;
+        g.error = r.error();
+        return g;
+    }
+    xml::Node n;
+    return leseAus(r, n);
+}
+
+void vergleiche(const Gelesen& a, const Gelesen& b)
+{
+    EXPECT_EQ(a.kinder.size(), b.kinder.size());
+    for (std::size_t i = 0; i < std::min(a.kinder.size(), b.kinder.size()); ++i)
+        if (a.kinder[i] != b.kinder[i]) {
+            ADD_FAILURE() << "child " << i << ":\n" << a.kinder[i].substr(0, 400) << "\n" << b.kinder[i].substr(0, 400);
+            break;
+        }
+    EXPECT_EQ(a.failed, b.failed);
+    EXPECT_EQ(a.error.code, b.error.code) << a.error.reason;
+    EXPECT_EQ(a.error.reason, b.error.reason);
+    EXPECT_EQ(a.error.line, b.error.line);
+    EXPECT_EQ(a.error.column, b.error.column);
+    EXPECT_EQ(a.error.filePosition, b.error.filePosition);
+    EXPECT_EQ(a.error.sourceText, b.error.sourceText);
+}
+
+// A file of n addresses like the exchange files, some with a long note,
+// so that it spans many chunks of the parser.
+std::string adressDatei(int n, const std::string& kopf = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n")
+{
+    std::string s = kopf + "<Adressen Version=\"4.00\">\n";
+    for (int i = 0; i < n; ++i) {
+        s += "  <Adresse>\n    <Adressdaten>\n      <MATCH>M" + std::to_string(i) + "</MATCH>\n";
+        s += "      <Nam1>M\xFCller &amp; S\xF6hne &lt;" + std::to_string(i) + "&gt;</Nam1>\n      <Nam2/>\n";
+        s += "      <Ort>  Wien  </Ort>\n    </Adressdaten>\n    <Anmerkungen><Text>";
+        s += std::string(std::size_t(i % 7 == 0 ? 3000 : 20), char('a' + i % 26)) + "&#13;\nZeile<![CDATA[<x>]]>";
+        s += "</Text></Anmerkungen>\n    <!-- k" + std::to_string(i) + " -->\n  </Adresse>\n";
+        if (i % 50 == 0)
+            s += "  <?pi nr" + std::to_string(i) + "?>\n  <!-- zwischen -->\n";
+    }
+    return s + "</Adressen>\n";
+}
+
+// Latin-1 text as UTF-16LE with its byte order mark.
+std::string utf16(const std::string& latin1)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : latin1) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+// The children a checked reader hands over are those of the text reader's
+// walk, node for node, and where the check lets a file through only after
+// the walk, reading it refuses what the walk refuses.
+TEST_F(XmlTest, AReaderLeftOpenByTheCheckHandsOverWhatTheWalkReads)
+{
+    std::string langerText = "<r><a>" + std::string(200000, 'x') + "</a><a>" + std::string(70000, ' ') + "</a></r>";
+    std::string tief = "<r>";
+    for (int i = 0; i < 31; ++i)
+        tief += "<b>";
+    for (int i = 0; i < 31; ++i)
+        tief += "</b>";
+    tief += "</r>";
+    struct Fall {
+        std::string bytes;
+        std::size_t maxText = 4u << 20;
+    } fälle[] = {
+        {adressDatei(3)},
+        {adressDatei(400)},
+        {adressDatei(40, "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")},
+        {adressDatei(40, "")},
+        {"\xEF\xBB\xBF<r><a>M\xC3\xBCller \xE2\x82\xAC</a></r>"},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r><a>\xC3\xA4</a></r>"},
+        {utf16(adressDatei(30, "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"))},
+        {"<r xmlns:p=\"urn:x\"><p:a><p:b>1</p:b><c xmlns=\"urn:y\">2</c></p:a></r>"},
+        {"<r><a> <b/> <!--c--> x <?pi?> </a><a> <!--c--> </a><a>1<![CDATA[ 2 ]]>3</a></r>"},
+        {"<r><a><![CDATA[ ]]><b/>\n</a><a>&lt;&#65;&#x42;&gt;&amp;&quot;&apos;</a><a></a><a/></r>"},
+        {"<r>\n<!--c-->\n<?pi daten?>\n<a/>\n</r>\n<!-- danach -->\n<?pi?>\n"},
+        {"<!-- vorne --><?pi vorne?>\n<r/>"},
+        {"<r>\r\n<a>z1\r\nz2\rz3</a>\r\n</r>"},
+        {langerText},
+        {tief},
+        {"<r><a>12345678</a><a>1234<!--c-->5678</a></r>", 8},
+        {"<r><a>123456789</a></r>", 8},
+        {"<r>text<a/></r>"},
+        {"<r><a>x</a>"},
+        {"<r><a>x</b></r>"},
+        {adressDatei(300) + "<"},
+        {adressDatei(300).insert(150000, "</x>")},
+        {"<r><a/></r>\n<r/>"},
+        {"<!DOCTYPE r [<!ENTITY x \"y\">]><r><a>&x;</a></r>"},
+        {"<r><a>&x;</a></r>"},
+        {"<r><a>\xFF</a></r>"},
+        {""},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.bytes.substr(0, 120));
+        const std::string p = write("o.xml", f.bytes);
+        xml::Limits lim;
+        lim.maxText = f.maxText;
+        const Gelesen erwartet = gelesenVomReader(p, lim);
+        xml::Reader r(lim);
+        long n = -1;
+        xml::ParseError e;
+        Gelesen g;
+        if (xml::checkFile(p, r, n, e)) {
+            xml::Node node;
+            node.children.resize(3);  // a node handed in with room of its own
+            g = leseAus(r, node);
+            EXPECT_EQ(n, long(g.kinder.size()));
+            xml::Reader offen(lim);
+            ASSERT_TRUE(offen.open(p));
+            EXPECT_EQ(r.prolog().rootName, offen.prolog().rootName);
+            EXPECT_EQ(r.prolog().rootAttributes, offen.prolog().rootAttributes);
+            EXPECT_EQ(r.prolog().encoding, offen.prolog().encoding);
+            EXPECT_EQ(r.prolog().declaration, offen.prolog().declaration);
+        } else {
+            g.failed = true;
+            g.error = e;
+            g.kinder = erwartet.kinder;  // the check refuses before anything is handed over
+        }
+        vergleiche(g, erwartet);
+    }
+}
+
+// A file changed after the check is read as it now stands: what was
+// handed over stays, and the text reader's walk goes on from the child
+// reached with its own refusal and position.
+TEST_F(XmlTest, AFileChangedAfterTheCheckIsReadAsItStandsWithTheWalksRefusal)
+{
+    const std::string ganz = adressDatei(600);
+    // Changed in the middle of the parser's fourth chunk of 64 KiB, far
+    // from where the text reader's walk would look ahead of a child.
+    const std::size_t mitte = 3 * 65536 + 32768;
+    ASSERT_GT(ganz.size(), mitte + 65536);
+    std::string kaputt = ganz;
+    kaputt.replace(mitte, 9, "<x><</y>");
+    std::string kürzer = ganz.substr(0, ganz.find("<Adresse>", mitte)) + "</Adressen>\n";
+    kürzer.resize(ganz.size(), ' ');
+    struct Fall {
+        const char* was;
+        std::string neu;
+        int nachKindern;  // children read before the change
+        bool bricht;
+    } fälle[] = {
+        {"broken before reading", kaputt, 0, true},
+        {"broken after a child", kaputt, 1, true},
+        {"shorter after five", kürzer, 5, false},
+    };
+    for (const Fall& f : fälle) {
+        SCOPED_TRACE(f.was);
+        const std::string p = write("w.xml", ganz);
+        xml::Reader r;
+        long n = 0;
+        xml::ParseError e;
+        ASSERT_TRUE(xml::checkFile(p, r, n, e)) << e.reason;
+        xml::Node node;
+        Gelesen g;
+        for (int k = 0; k < f.nachKindern; ++k) {
+            ASSERT_TRUE(r.next(node));
+            g.kinder.push_back(dump(node));
+        }
+        {
+            std::fstream in(p, std::ios::in | std::ios::out | std::ios::binary);
+            in.write(f.neu.data(), std::streamsize(f.neu.size()));
+        }
+        const Gelesen rest = leseAus(r, node);
+        g.kinder.insert(g.kinder.end(), rest.kinder.begin(), rest.kinder.end());
+        g.failed = rest.failed;
+        g.error = rest.error;
+        vergleiche(g, gelesenVomReader(p, {}));
+        EXPECT_EQ(g.failed, f.bricht);
+        EXPECT_LT(g.kinder.size(), std::size_t(n));
+    }
+    // Replaced by another file: the reader keeps to the one checked.
+    const std::string p = write("e.xml", ganz);
+    xml::Reader r;
+    long n = 0;
+    xml::ParseError e;
+    ASSERT_TRUE(xml::checkFile(p, r, n, e));
+    std::filesystem::rename(write("neu.xml", kaputt), p);
+    xml::Node node;
+    const Gelesen g = leseAus(r, node);
+    EXPECT_FALSE(g.failed) << g.error.reason;
+    EXPECT_EQ(long(g.kinder.size()), n);
+    EXPECT_EQ(g.kinder, gelesenVomReader(write("alt.xml", ganz), {}).kinder);
+}
+
 TEST_F(XmlTest, ErrorsNameLineColumnAndSourceLine)
 {
     const std::string p = write("z.xml", "<r>\n<a>x</b>\n</r>\n");
