@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -1245,17 +1246,28 @@ using base::test::commandOutput;
 bool onPath(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
-// The next line on standard input, while Qt keeps working ("" at its end).
-std::string nextCommand() {
+// Takes what standard input holds now: true with a whole line in line (at
+// its end, what is left, "" at last).
+bool lineReady(std::string& partial, std::string& line) {
+    for (;;) {
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        char c = 0;
+        if (read(0, &c, 1) != 1 || c == '\n') {
+            line = std::exchange(partial, std::string());
+            return true;
+        }
+        partial += c;
+    }
+}
+// The next line on standard input, while Qt keeps working.
+std::string nextCommand(std::string& partial) {
     std::string line;
     for (;;) {
         qtbackend::processEvents();
+        if (lineReady(partial, line)) return line;
         pollfd p{0, POLLIN, 0};
-        if (poll(&p, 1, 10) <= 0) continue;
-        char c = 0;
-        if (read(0, &c, 1) != 1) return line;
-        if (c == '\n') return line;
-        line += c;
+        poll(&p, 1, 10);
     }
 }
 } // namespace
@@ -1263,8 +1275,8 @@ std::string nextCommand() {
 // The two processes of the next test, each started on its own, on an X
 // server with openbox. "editor": the text server's window, made top-most on
 // "top" and not on "normal"; "client": a main window, on "show <id>" the
-// dialog shown for the window id (the address search), top-most, and on
-// "close" the dialog unloaded.
+// dialog shown modally for the window id (the address search), top-most,
+// and on "close" the dialog unloaded.
 TEST_F(QtFormsTest, DISABLED_X11Process) {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     const std::string role = std::getenv("CUSTRA_X11_ROLE") ? std::getenv("CUSTRA_X11_ROLE") : "";
@@ -1275,7 +1287,8 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
     std::printf("window %u\n", forms::nativeWindowId(main.hWnd()));
     std::fflush(stdout);
     Form dialog("Dialog");
-    for (std::string c = nextCommand(); !c.empty() && c != "end"; c = nextCommand()) {
+    std::string partial;
+    std::function<void(const std::string&)> run = [&](const std::string& c) {
         if (c == "top") main.setTopMost(true);
         if (c == "normal") main.setTopMost(false);
         if (c == "close") forms::Unload(dialog);
@@ -1285,11 +1298,20 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
             dialog.setTopMost(true);
             dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(5))));
             dialog.setClientSize(4000, 2000);
-            dialog.Show();
-            std::printf("window %u\n", forms::nativeWindowId(dialog.hWnd()));
-            std::fflush(stdout);
+            // Modal, as the search is: the commands go on while it stands.
+            QTimer commands;
+            QObject::connect(&commands, &QTimer::timeout, [&] {
+                for (std::string line; lineReady(partial, line);) run(line);
+            });
+            commands.start(10);
+            QTimer::singleShot(0, [&] {
+                std::printf("window %u\n", forms::nativeWindowId(dialog.hWnd()));
+                std::fflush(stdout);
+            });
+            dialog.Show(vbModal);
         }
-    }
+    };
+    for (std::string c = nextCommand(partial); !c.empty() && c != "end"; c = nextCommand(partial)) run(c);
     forms::Unload(dialog);
     forms::Unload(main);
 }
