@@ -268,7 +268,9 @@ void TXAllgCls::m_Textora_OnInsertTextModule(std::string& strRTFText)
         tx->method("BringToTop", {VB(true)});
     bool ok = false;
     std::int32_t satzNr = 0;
-    ShowTextBausteinAuswahl("", "   X   ", ok, satzNr, true);
+    // Shown for the editor's window, as the address search.
+    const std::uint32_t editor = tx ? static_cast<std::uint32_t>(L(tx->get("hwnd"))) : 0;
+    ShowTextBausteinAuswahl("", "   X   ", ok, satzNr, true, editor);
     if (ok)
         strRTFText = TextbausteinLesen(satzNr);
     if (tx)

@@ -70,10 +70,10 @@ std::string TextbausteinLesen(std::int32_t satzNr)
 void setShowTextBausteinAuswahl(TextBausteinAuswahl c) { chooser() = std::move(c); }
 
 bool ShowTextBausteinAuswahl(const std::string& tbNr, const std::string& filter, bool& ok, std::int32_t& saNr,
-                             bool topMost)
+                             bool topMost, std::uint32_t foreignOwner)
 {
     saNr = 0;
-    ok = chooser() ? chooser()(tbNr, filter, topMost, saNr) : false;
+    ok = chooser() ? chooser()(tbNr, filter, topMost, foreignOwner, saNr) : false;
     if (saNr < 1)
         ok = false;
     return ok;

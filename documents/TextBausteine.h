@@ -38,13 +38,15 @@ TBVSatz TBVSatzLesen(std::int16_t channel, std::int32_t satzNr);
 // text read until then.
 std::string TextbausteinLesen(std::int32_t satzNr);
 
-// The chooser: (text-block number, filter, top-most) -> confirmed, with the
-// record number. Confirmed with a number below 1 counts as cancelled.
-using TextBausteinAuswahl =
-    std::function<bool(const std::string& tbNr, const std::string& filter, bool topMost, std::int32_t& saNr)>;
+// The chooser: (text-block number, filter, top-most, foreign owner) ->
+// confirmed, with the record number. Confirmed with a number below 1 counts
+// as cancelled. The foreign owner is the native id of another process's
+// window the chooser is shown for (Form::setForeignOwner), 0 for none.
+using TextBausteinAuswahl = std::function<bool(const std::string& tbNr, const std::string& filter, bool topMost,
+                                               std::uint32_t foreignOwner, std::int32_t& saNr)>;
 void setShowTextBausteinAuswahl(TextBausteinAuswahl chooser);
 // Runs the chooser; False (and saNr 0) when none is set or it cancelled.
 bool ShowTextBausteinAuswahl(const std::string& tbNr, const std::string& filter, bool& ok, std::int32_t& saNr,
-                             bool topMost);
+                             bool topMost, std::uint32_t foreignOwner = 0);
 
 } // namespace documents

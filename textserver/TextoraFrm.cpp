@@ -596,14 +596,32 @@ void TextoraFrm::WindowPlacement(std::int16_t nMode)
     }
 }
 
+void TextoraFrm::takeFocusBack()
+{
+    // A window manager hands the focus back to the window a closed dialog
+    // was shown for; where none does (client and server in one process,
+    // offscreen) the focus would stay with no window, or go to the window
+    // that had it before the click. Not while a dialog of the server's own
+    // stands over the editor.
+    if (!isLoaded() || !Visible())
+        return;
+    for (forms::Form* f : forms::Forms())
+        if (f != this && f->isModal() && f->Visible())
+            return;
+    // Shown again, a shown form comes to the front with the focus.
+    Show();
+}
+
 void TextoraFrm::btnAdrMatch_Click()
 {
     ModuleState& m = Module();
     std::string cur = m.CurrentDoc.AdrMatch;
     std::string next;
     bool valid = false;
-    if (m.ServerObject)
+    if (m.ServerObject) {
         m.ServerObject->RaiseOnChangeAdrMatch(cur, next, valid);
+        takeFocusBack();
+    }
     m.CurrentDoc.AdrMatch = fixedText(cur, 20);
     if (valid) {
         m.CurrentDoc.AdrMatch = fixedText(next, 20);

@@ -286,6 +286,10 @@ protected:
     void Form_KeyDown(std::int16_t& KeyCode, std::int16_t Shift) override;
 
 private:
+    // After a dialog of the client that a command here asked for (the
+    // address search, the text-block chooser): the user goes on in the
+    // editor, which has the focus again.
+    void takeFocusBack();
     // The document half's host.
     wordproc::TextControl& textControl() override { return TXTextControl; }
     void raiseError(std::int32_t number, const std::string& description) override;

@@ -492,8 +492,11 @@ void TextoraFrm::menuEinfugenClick(std::int16_t index)
     switch (index) {
     case 0: TXTextControl.setProperty(32, Variant(std::string(1, '\x0c'))); break;
     case 1:
-        if (Module().ServerObject)
-            InsertRTFText(Module().ServerObject->RaiseOnInsertTextModule());
+        if (Module().ServerObject) {
+            const std::string text = Module().ServerObject->RaiseOnInsertTextModule();
+            takeFocusBack();
+            InsertRTFText(text);
+        }
         break;
     case 2:
         // Nothing to offer: no dialog.

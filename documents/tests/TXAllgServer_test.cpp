@@ -5,6 +5,7 @@
 
 #include "address/ADRSuchen3Frm.h"
 #include "address/ADRV3Cls.h"
+#include "documents/TextBausteine.h"
 #include "documents/tests/TXAllgSupport.h"
 #include "platform/com/Activation.h"
 #include "textserver/TextoraProxy.h"
@@ -191,6 +192,14 @@ protected:
         a.PutADR();
         a.CloseADR();
     }
+    // A new document of the client shown in the server's editor; the
+    // editor's native window id.
+    std::uint32_t shownEditor(TXAllgCls& c, TextoraPtr& tx)
+    {
+        EXPECT_EQ(base::CInt(edit(c, 2, "", 8, tx)), 1);
+        tx->method("Show", {Value(Variant("")), Value(Variant(std::int32_t{0})), Value(Variant(false))});
+        return static_cast<std::uint32_t>(L(tx->get("hwnd")));
+    }
     // A text document holding the fields Name 1 (2004), town (2010), the
     // contact person's salutation (2017) and name (2019) and the country
     // (2025) for the address HUBER.
@@ -328,10 +337,8 @@ TEST_F(TXAllgDokument, AddressSearchIsShownForTheEditorWindowOfItsServer)
     addAddress();
     auto c = std::make_shared<TXAllgCls>();
     TextoraPtr tx = server();
-    ASSERT_EQ(base::CInt(edit(*c, 2, "", 8, tx)), 1);
-    tx->method("Show", {Value(Variant("")), Value(Variant(std::int32_t{0})), Value(Variant(false))});
-    const auto editor = static_cast<std::uint32_t>(L(tx->get("hwnd")));
-    EXPECT_NE(editor, 0u);
+    const std::uint32_t editor = shownEditor(*c, tx);
+    ASSERT_NE(editor, 0u);
     std::uint32_t owner = 0;
     bool topMost = false;
     ui.onShow<address::ADRSuchen3Frm>("ADRSuchen3Frm", [&](address::ADRSuchen3Frm& s) {
@@ -348,6 +355,30 @@ TEST_F(TXAllgDokument, AddressSearchIsShownForTheEditorWindowOfItsServer)
     EXPECT_EQ(static_cast<std::uint32_t>(L(tx->get("hwnd"))), editor);
     // The search serves the program's own windows afterwards.
     EXPECT_EQ(address::AdressSuche().ForeignOwner(), 0u);
+    tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
+}
+
+TEST_F(TXAllgDokument, TextBlockChooserIsShownForTheEditorWindowOfItsServer)
+{
+    // As the address search: the chooser stands in front of the editor
+    // that asked for it, another process's window.
+    auto c = std::make_shared<TXAllgCls>();
+    TextoraPtr tx = server();
+    const std::uint32_t editor = shownEditor(*c, tx);
+    ASSERT_NE(editor, 0u);
+    std::vector<std::pair<bool, std::uint32_t>> asked;  // top-most, foreign owner
+    documents::setShowTextBausteinAuswahl(
+        [&](const std::string&, const std::string&, bool topMost, std::uint32_t owner, std::int32_t& saNr) {
+            asked.emplace_back(topMost, owner);
+            saNr = 0;
+            return false;
+        });
+    std::string text = "vorher";
+    c->m_Textora_OnInsertTextModule(text);
+    documents::setShowTextBausteinAuswahl({});
+    EXPECT_EQ(text, "vorher");
+    EXPECT_EQ(asked, (std::vector<std::pair<bool, std::uint32_t>>{{true, editor}}));
+    EXPECT_EQ(static_cast<std::uint32_t>(L(tx->get("hwnd"))), editor);
     tx->method("Quit", {Value(Variant(false)), Value(Variant(true))});
 }
 

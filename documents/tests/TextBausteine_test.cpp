@@ -57,7 +57,8 @@ protected:
     void choose(std::int32_t nr)
     {
         documents::setShowTextBausteinAuswahl(
-            [this, nr](const std::string& tbNr, const std::string& filter, bool topMost, std::int32_t& saNr) {
+            [this, nr](const std::string& tbNr, const std::string& filter, bool topMost, std::uint32_t,
+                       std::int32_t& saNr) {
                 asked.push_back(tbNr + "|" + filter + "|" + (topMost ? "top" : "normal"));
                 saNr = nr;
                 return nr != 0;
@@ -94,7 +95,8 @@ TEST_F(TextBausteinTest, ChooserWithoutWindowAnswersCancelled)
     EXPECT_FALSE(ok);
     EXPECT_EQ(nr, 0);
     // Confirmed without a record counts as cancelled.
-    documents::setShowTextBausteinAuswahl([](const std::string&, const std::string&, bool, std::int32_t& n) {
+    documents::setShowTextBausteinAuswahl([](const std::string&, const std::string&, bool, std::uint32_t,
+                                             std::int32_t& n) {
         n = 0;
         return true;
     });

@@ -526,6 +526,8 @@ private:
     bool menuPending_ = false;
     bool placed_ = false;  // the first show has placed the window
     std::unique_ptr<QWindow> foreignOwner_;  // another process's window this one is shown for
+    bool framed_ = false;  // the window's flags were set from the model
+    Qt::WindowFlags frameFlags_;  // as asked for then
     void placeAtStartUp();
 };
 
@@ -1009,10 +1011,29 @@ void FormPeer::sync(Prop p) {
         default: break;
         }
         if (f.TopMost()) flags |= Qt::WindowStaysOnTopHint;
-        if (!sub_ && t->windowFlags() != flags) {
-            bool vis = t->isVisible();
-            t->setWindowFlags(flags);
-            if (vis) t->show();
+        // Qt adds the default hints to what it is given: compared is what
+        // was asked for last.
+        if (!sub_ && (!framed_ || flags != frameFlags_)) {
+            const bool onlyTopMost = framed_ && (flags ^ frameFlags_) == Qt::WindowStaysOnTopHint;
+            framed_ = true;
+            frameFlags_ = flags;
+            if (onlyTopMost && t->isVisible() && t->windowHandle()) {
+                // Only top-most changes on a shown window: the window system
+                // is told in place. QWidget::setWindowFlags would unmap the
+                // window and map it again, and the window manager takes a
+                // window mapped anew as one the user just opened: it puts it
+                // on top and gives it the focus, in front of a dialog another
+                // process has just shown for it (the editor over the client's
+                // address search).
+                Qt::WindowFlags now = t->windowFlags();
+                now.setFlag(Qt::WindowStaysOnTopHint, f.TopMost());
+                t->overrideWindowFlags(now);
+                t->windowHandle()->setFlags(now);
+            } else {
+                bool vis = t->isVisible();
+                t->setWindowFlags(flags);
+                if (vis) t->show();
+            }
         }
         if (t->isVisible()) {
             if (f.WindowState() == vbMaximized) t->showMaximized();

@@ -174,6 +174,66 @@ TEST_F(TextoraModule, AddressMatchButtonTakesTheClientsAnswer)
     }
 }
 
+TEST_F(TextoraModule, TheEditorHasTheFocusAgainAfterTheClientsDialog)
+{
+    // The address box and the text-block command ask the client, which
+    // shows its dialog (the address search, the chooser); the focus it
+    // took goes back to the editor, not to the window that had it before
+    // (the document manager) nor to none. A dialog that still stands over
+    // the editor keeps it.
+    struct Row {
+        const char* what;
+        std::int32_t event;
+        bool standing;  // the click comes while a modal dialog is shown
+    };
+    const Row rows[] = {
+        {"address box", EvOnChangeAdrMatch, false},
+        {"text block", EvOnInsertTextModule, false},
+        {"address box under a dialog", EvOnChangeAdrMatch, true},
+    };
+    let("UseDocTemplate", Variant(false));
+    call("NewDoc", SlotKind::Method);
+    call("Show", SlotKind::Method);
+    TextoraFrm& e = *LoadedEditor();
+    // The sink outlives the test's locals (the editor's unload raises OnClosed).
+    auto asked = std::make_shared<std::vector<std::int32_t>>();
+    server->advise(std::make_shared<com::EventSink>([asked](std::int32_t id, com::Args&) {
+        if (id != EvOnChangeAdrMatch && id != EvOnInsertTextModule)
+            return;
+        asked->push_back(id);
+        forms::Form dialog("Dialog");
+        dialog.Show();
+        EXPECT_EQ(forms::Screen().ActiveForm(), &dialog);
+        forms::Unload(dialog);
+    }));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        forms::Form before("Verwaltung");
+        before.Show();
+        asked->clear();
+        const auto click = [&] {
+            if (r.event == EvOnChangeAdrMatch)
+                e.btnAdrMatch_Click();
+            else
+                ui.click(e.menEinfugen(1));
+        };
+        forms::Form standing("Stehend");
+        if (r.standing) {
+            ui.onShow<forms::Form>("Stehend", [&](forms::Form&) {
+                click();
+                EXPECT_EQ(forms::Screen().ActiveForm(), &standing);
+                forms::Unload(standing);
+            });
+            standing.Show(forms::vbModal);
+        } else {
+            click();
+            EXPECT_EQ(forms::Screen().ActiveForm(), &e);
+        }
+        EXPECT_EQ(*asked, std::vector<std::int32_t>{r.event});
+        forms::Unload(before);
+    }
+}
+
 TEST_F(TextoraModule, FileFilterRows)
 {
     struct Row {

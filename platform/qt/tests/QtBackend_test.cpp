@@ -9,8 +9,11 @@
 #include "platform/gfx/Image.h"
 #include "platform/comctl/ToolBar.h"
 #include "platform/grid/Spread.h"
+#include "platform/base/testing/PeerProcess.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTimer>
@@ -19,10 +22,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace forms;
 
@@ -1176,4 +1189,293 @@ TEST_F(QtFormsTest, DisabledControlsShowGreyedTextWhateverTheirForeColor) {
         EXPECT_NE(pal.color(QPalette::Disabled, c.role), pal.color(QPalette::Active, c.role));
         EXPECT_EQ(pal.color(QPalette::Disabled, c.role), QApplication::palette().color(QPalette::Disabled, c.role));
     }
+}
+
+namespace {
+// The window of a form, as the window system knows it.
+QWidget* windowOf(Form& f) { return qtbackend::topWidget(*static_cast<qtbackend::Peer*>(f.peer())); }
+
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        hides += e->type() == QEvent::Hide;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(QtFormsTest, TopMostChangesOnAShownWindowInPlace) {
+    // The window is not taken down and shown anew (the window manager would
+    // take it for a window just opened, put it on top and focus it), and it
+    // keeps the id another process was given for it.
+    Form f("Editor");
+    f.setClientSize(4000, 3000);
+    f.Show();
+    qtbackend::processEvents();
+    QWidget* w = windowOf(f);
+    ASSERT_NE(w, nullptr);
+    const std::uint32_t id = forms::nativeWindowId(f.hWnd());
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(id, static_cast<std::uint32_t>(w->winId()));
+    HideCounter counter;
+    w->installEventFilter(&counter);
+    for (bool on : {true, false, true}) {
+        SCOPED_TRACE(on);
+        f.setTopMost(on);
+        qtbackend::processEvents();
+        EXPECT_EQ(windowOf(f), w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(counter.hides, 0);
+        EXPECT_EQ(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+        EXPECT_EQ(forms::nativeWindowId(f.hWnd()), id);
+    }
+    w->removeEventFilter(&counter);
+    // Another change of the frame still goes through Qt's own way.
+    f.setBorderStyle(vbFixedToolWindow);
+    qtbackend::processEvents();
+    EXPECT_TRUE(windowOf(f)->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(windowOf(f)->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(windowOf(f)->isVisible());
+}
+
+namespace {
+using base::test::commandOutput;
+bool onPath(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+// Takes what standard input holds now: true with a whole line in line (at
+// its end, what is left, "" at last).
+bool lineReady(std::string& partial, std::string& line) {
+    for (;;) {
+        pollfd p{0, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        char c = 0;
+        if (read(0, &c, 1) != 1 || c == '\n') {
+            line = std::exchange(partial, std::string());
+            return true;
+        }
+        partial += c;
+    }
+}
+// The next line on standard input, while Qt keeps working.
+std::string nextCommand(std::string& partial) {
+    std::string line;
+    for (;;) {
+        qtbackend::processEvents();
+        if (lineReady(partial, line)) return line;
+        pollfd p{0, POLLIN, 0};
+        poll(&p, 1, 10);
+    }
+}
+} // namespace
+
+// The two processes of the next test, each started on its own, on an X
+// server with openbox. "editor": the text server's window, made top-most on
+// "top" and not on "normal"; "client": a main window, on "show <id>" the
+// dialog shown modally for the window id (the address search), top-most,
+// and on "close" the dialog unloaded.
+TEST_F(QtFormsTest, DISABLED_X11Process) {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    const std::string role = std::getenv("CUSTRA_X11_ROLE") ? std::getenv("CUSTRA_X11_ROLE") : "";
+    Form main(role);
+    main.setCaption(role);
+    main.Move(role == "editor" ? 1500 : 150, role == "editor" ? 1500 : 150, 9000, 7000);
+    main.Show();
+    std::printf("window %u\n", forms::nativeWindowId(main.hWnd()));
+    std::fflush(stdout);
+    Form dialog("Dialog");
+    std::string partial;
+    std::function<void(const std::string&)> run = [&](const std::string& c) {
+        if (c == "top") main.setTopMost(true);
+        if (c == "normal") main.setTopMost(false);
+        if (c == "close") forms::Unload(dialog);
+        if (c.rfind("show ", 0) == 0) {
+            dialog.setCaption("Adresse suchen");
+            dialog.setBorderStyle(vbFixedDialog);
+            dialog.setTopMost(true);
+            dialog.setForeignOwner(static_cast<std::uint32_t>(std::stoul(c.substr(5))));
+            dialog.setClientSize(4000, 2000);
+            // Modal, as the search is: the commands go on while it stands.
+            QTimer commands;
+            QObject::connect(&commands, &QTimer::timeout, [&] {
+                for (std::string line; lineReady(partial, line);) run(line);
+            });
+            commands.start(10);
+            QTimer::singleShot(0, [&] {
+                std::printf("window %u\n", forms::nativeWindowId(dialog.hWnd()));
+                std::fflush(stdout);
+            });
+            dialog.Show(vbModal);
+        }
+    };
+    for (std::string c = nextCommand(partial); !c.empty() && c != "end"; c = nextCommand(partial)) run(c);
+    forms::Unload(dialog);
+    forms::Unload(main);
+}
+
+namespace {
+// A process of the test program in one role of DISABLED_X11Process.
+struct RoleProcess {
+    FILE* in = nullptr;   // its commands
+    FILE* out = nullptr;  // the ids of its windows
+    pid_t pid = -1;
+    RoleProcess(const std::string& role, const std::string& display) {
+        int to[2], from[2];
+        if (pipe(to) != 0 || pipe(from) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(to[0], 0);
+            dup2(from[1], 1);
+            close(to[1]);
+            close(from[0]);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            setenv("CUSTRA_X11_ROLE", role.c_str(), 1);
+            const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+            execl(self.c_str(), self.c_str(), "--gtest_also_run_disabled_tests",
+                  "--gtest_filter=QtFormsTest.DISABLED_X11Process", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(to[0]);
+        close(from[1]);
+        in = fdopen(to[1], "w");
+        out = fdopen(from[0], "r");
+    }
+    void command(const std::string& c) {
+        std::fprintf(in, "%s\n", c.c_str());
+        std::fflush(in);
+    }
+    // The id of the window it showed next, 0 when it ended first.
+    std::uint32_t window() {
+        char line[512];
+        while (std::fgets(line, sizeof line, out))
+            if (std::strncmp(line, "window ", 7) == 0) return static_cast<std::uint32_t>(std::stoul(line + 7));
+        return 0;
+    }
+    // Ends it; its test's result.
+    int end() {
+        command("end");
+        std::fclose(in);
+        int status = -1;
+        waitpid(pid, &status, 0);
+        std::fclose(out);
+        return status;
+    }
+};
+std::string xprop(const std::string& display, const std::string& args) {
+    return commandOutput("DISPLAY=" + display + " xprop " + args + " 2>/dev/null");
+}
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+} // namespace
+
+TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt) {
+    for (const char* program : {"Xvfb", "openbox", "xprop", "xdotool"})
+        if (!onPath(program))
+            GTEST_SKIP() << program << " is not installed: the real stacking under X11 cannot be checked";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t xvfb = fork();
+    if (xvfb == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty()) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+        GTEST_SKIP() << "Xvfb did not start: the real stacking under X11 cannot be checked";
+    }
+    const std::string display = ":" + number;
+    const pid_t wm = fork();
+    if (wm == 0) {
+        setenv("DISPLAY", display.c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto stop = [&] {
+        kill(wm, SIGTERM);
+        waitpid(wm, nullptr, 0);
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+    };
+    // Waits, for at most about five seconds, until done() holds.
+    const auto settle = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 100; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    // The window manager is up once it names itself on the root window.
+    if (!settle([&] { return holds(xprop(display, "-root _NET_SUPPORTING_WM_CHECK"), "0x"); })) {
+        stop();
+        GTEST_SKIP() << "openbox did not start: the real stacking under X11 cannot be checked";
+    }
+    const auto active = [&] {
+        const std::string out = xprop(display, "-root _NET_ACTIVE_WINDOW");
+        const std::size_t at = out.find("0x");
+        return at == std::string::npos ? 0u : static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16));
+    };
+    const auto click = [&](std::uint32_t id) {
+        (void)std::system(("DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(id) +
+                           " 200 200 click 1 >/dev/null 2>&1")
+                              .c_str());
+        return settle([&] { return active() == id; });
+    };
+    // The user worked in the client, then in the editor, whose click asks
+    // the client for the address search.
+    RoleProcess client("client", display);
+    const std::uint32_t clientId = client.window();
+    ASSERT_NE(clientId, 0u);
+    EXPECT_TRUE(click(clientId));
+    RoleProcess editor("editor", display);
+    const std::uint32_t editorId = editor.window();
+    ASSERT_NE(editorId, 0u);
+    EXPECT_TRUE(click(editorId));
+    // The client shows the search first; the editor's top-most request of
+    // the client reaches the window system after it.
+    client.command("show " + std::to_string(editorId));
+    const std::uint32_t dialogId = client.window();
+    ASSERT_NE(dialogId, 0u);
+    EXPECT_TRUE(settle([&] { return holds(xprop(display, "-id " + std::to_string(dialogId) + " WM_STATE"), "Normal"); }));
+    editor.command("top");
+    EXPECT_TRUE(settle([&] {
+        return holds(xprop(display, "-id " + std::to_string(editorId) + " _NET_WM_STATE"), "_NET_WM_STATE_ABOVE");
+    }));
+    const auto inFront = [&] {
+        std::vector<std::uint32_t> ids;
+        const std::string out = xprop(display, "-root _NET_CLIENT_LIST_STACKING");
+        for (std::size_t at = out.find("0x"); at != std::string::npos; at = out.find("0x", at + 2))
+            ids.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16)));
+        const auto e = std::find(ids.begin(), ids.end(), editorId), d = std::find(ids.begin(), ids.end(), dialogId);
+        return e != ids.end() && d != ids.end() && d > e && active() == dialogId;
+    };
+    EXPECT_TRUE(settle(inFront)) << "the search is not in front of the editor with the focus";
+    if (onPath("import")) {
+        const std::string dir = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(dir);
+        const std::string png = dir + "/adresssuche_vor_dem_editor.png";
+        EXPECT_EQ(std::system(("DISPLAY=" + display + " import -window root '" + png + "' >/dev/null 2>&1").c_str()), 0);
+    }
+    // The search closes and the editor is no longer top-most: the user is
+    // back in the editor, under its old id.
+    client.command("close");
+    editor.command("normal");
+    EXPECT_TRUE(settle([&] {
+        return !holds(xprop(display, "-id " + std::to_string(editorId) + " _NET_WM_STATE"), "_NET_WM_STATE_ABOVE") &&
+               active() == editorId;
+    })) << "the editor did not get the focus back";
+    EXPECT_EQ(client.end(), 0);
+    EXPECT_EQ(editor.end(), 0);
+    stop();
 }
