@@ -33,6 +33,7 @@
 #include <thread>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1290,7 +1291,12 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
     std::string partial;
     std::function<void(const std::string&)> run = [&](const std::string& c) {
         if (c == "top") main.setTopMost(true);
-        if (c == "normal") main.setTopMost(false);
+        // As the text server's editor does once its client answered: not
+        // top-most any more, and shown again to take the focus back.
+        if (c == "normal") {
+            main.setTopMost(false);
+            main.Show();
+        }
         if (c == "close") forms::Unload(dialog);
         if (c.rfind("show ", 0) == 0) {
             dialog.setCaption("Adresse suchen");
@@ -1301,7 +1307,9 @@ TEST_F(QtFormsTest, DISABLED_X11Process) {
             // Modal, as the search is: the commands go on while it stands.
             QTimer commands;
             QObject::connect(&commands, &QTimer::timeout, [&] {
-                for (std::string line; lineReady(partial, line);) run(line);
+                // Once the search is closed the lines that follow are the
+                // main loop's ("end" among them).
+                for (std::string line; dialog.isLoaded() && lineReady(partial, line);) run(line);
             });
             commands.start(10);
             QTimer::singleShot(0, [&] {
@@ -1324,7 +1332,9 @@ struct RoleProcess {
     pid_t pid = -1;
     RoleProcess(const std::string& role, const std::string& display) {
         int to[2], from[2];
-        if (pipe(to) != 0 || pipe(from) != 0) return;
+        // Close-on-exec: the other role's process must not hold this one's
+        // input open, or it never sees the end of it.
+        if (pipe2(to, O_CLOEXEC) != 0 || pipe2(from, O_CLOEXEC) != 0) return;
         pid = fork();
         if (pid == 0) {
             dup2(to[0], 0);
@@ -1369,6 +1379,12 @@ std::string xprop(const std::string& display, const std::string& args) {
     return commandOutput("DISPLAY=" + display + " xprop " + args + " 2>/dev/null");
 }
 bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// A window id as xprop writes it.
+std::string hexId(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", id);
+    return text;
+}
 } // namespace
 
 TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt) {
@@ -1426,7 +1442,11 @@ TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt
         const std::size_t at = out.find("0x");
         return at == std::string::npos ? 0u : static_cast<std::uint32_t>(std::stoul(out.substr(at), nullptr, 16));
     };
+    // A window is clicked once the window manager has mapped it: a click
+    // before that goes to the root window.
     const auto click = [&](std::uint32_t id) {
+        if (!settle([&] { return holds(xprop(display, "-id " + std::to_string(id) + " WM_STATE"), "Normal"); }))
+            return false;
         (void)std::system(("DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(id) +
                            " 200 200 click 1 >/dev/null 2>&1")
                               .c_str());
@@ -1469,7 +1489,12 @@ TEST(QtX11Stacking, ADialogShownForAnotherProcesssWindowComesAndStaysInFrontOfIt
     }
     // The search closes and the editor is no longer top-most: the user is
     // back in the editor, under its old id.
+    // The editor takes the focus back once its client has answered, that
+    // is once the search is gone.
     client.command("close");
+    EXPECT_TRUE(settle([&] {
+        return !holds(xprop(display, "-root _NET_CLIENT_LIST_STACKING"), hexId(dialogId)) && active() != dialogId;
+    }));
     editor.command("normal");
     EXPECT_TRUE(settle([&] {
         return !holds(xprop(display, "-id " + std::to_string(editorId) + " _NET_WM_STATE"), "_NET_WM_STATE_ABOVE") &&
