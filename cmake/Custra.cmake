@@ -121,6 +121,7 @@ function(custra_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     CUSTRA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    CUSTRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
   set_tests_properties(${name}_tests PROPERTIES
@@ -139,7 +140,9 @@ function(custra_qt_tests name)
   endif()
   add_executable(${name}_tests ${ARG_SOURCES})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPS} platform_qt GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name}_tests PRIVATE CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_compile_definitions(${name}_tests PRIVATE
+    CUSTRA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
   set_tests_properties(${name}_tests PROPERTIES
     ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna"

@@ -61,8 +61,11 @@ public:
             return;
         }
         ::setenv("CUPS_SERVER", socket_.c_str(), 1);
-        const std::string ppd = (std::filesystem::path(__FILE__).parent_path() / ".." / "tests" / "data" /
-                                 "CustraTest.ppd").lexically_normal().string();
+        // From the source folder the build names: __FILE__ is relative to
+        // the build folder where ccache rewrites paths (CCACHE_BASEDIR), and
+        // lpadmin runs in the test's own folder.
+        const std::string ppd = (std::filesystem::path(CUSTRA_SOURCE_DIR) / "platform" / "print" / "tests" / "data" /
+                                 "CustraTest.ppd").string();
         const pid_t admin = spawn({"/usr/sbin/lpadmin", "-p", testQueue, "-E", "-v", "file:///dev/null", "-P", ppd,
                                    "-L", "Baubüro 2", "-D", "Testdrucker"},
                                   (root_ / "logs" / "lpadmin").string());
