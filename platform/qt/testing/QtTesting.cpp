@@ -268,6 +268,9 @@ std::string focusName() {
     QWidget* fw = QApplication::focusWidget();
     if (!fw) return std::string();
     forms::Component* c = componentAt(fw);
+    // A window of Qt's own (a file dialog shown for a form) is not a part of
+    // the form it was shown for: its widgets go by their class.
+    if (c && widgetOfComponent(*c) && widgetOfComponent(*c)->window() != fw->window()) c = nullptr;
     if (!c) return std::string("(") + fw->metaObject()->className() + ")";
     auto* ctl = dynamic_cast<forms::Control*>(c);
     if (!ctl) return c ? c->Name() : std::string();
