@@ -161,7 +161,8 @@ TEST_F(TextoraModule, AddressMatchButtonTakesTheClientsAnswer)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.valid);
-        server->advise(std::make_shared<com::EventSink>([&](std::int32_t id, com::Args& a) {
+        // One client answers each row: its sink is gone before the next.
+        const std::uint32_t cookie = server->advise(std::make_shared<com::EventSink>([r](std::int32_t id, com::Args& a) {
             if (id != EvOnChangeAdrMatch)
                 return;
             EXPECT_EQ(base::Len(base::CStr(a[0].value.variant)), 20);
@@ -171,6 +172,7 @@ TEST_F(TextoraModule, AddressMatchButtonTakesTheClientsAnswer)
         LoadedEditor()->btnAdrMatch_Click();
         EXPECT_EQ(Module().CurrentDoc.AdrMatch, r.stored);
         EXPECT_EQ(LoadedEditor()->btnAdrMatch.Caption(), r.caption);
+        EXPECT_TRUE(server->unadvise(cookie));
     }
 }
 
