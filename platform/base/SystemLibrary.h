@@ -43,3 +43,8 @@ private:
 // the base::SystemLibrary `lib` in scope.
 #define CUSTRA_LIBRARY_FUNCTION(name) decltype(&::name) name;
 #define CUSTRA_LIBRARY_FUNCTION_LOAD(name) f.name = lib.function<decltype(&::name)>(#name);
+// The same for a list LIST(F) F(prefix, name) ...: the member is called
+// name, the library's function prefix##name (curl_, easy_init).
+#define CUSTRA_LIBRARY_PREFIXED_FUNCTION(prefix, name) decltype(&::prefix##name) name;
+#define CUSTRA_LIBRARY_PREFIXED_FUNCTION_LOAD(prefix, name) \
+    f.name = lib.function<decltype(&::prefix##name)>(#prefix #name);

@@ -46,18 +46,14 @@ namespace {
     F(g_, log_set_handler) F(g_, object_ref) F(g_, object_unref) F(g_, type_check_instance_is_a)
 
 struct Gsf {
-#define CUSTRA_GSF_MEMBER(prefix, name) decltype(&::prefix##name) name;
-    CUSTRA_GSF_FUNCTIONS(CUSTRA_GSF_MEMBER)
-#undef CUSTRA_GSF_MEMBER
+    CUSTRA_GSF_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION)
 };
 
 const Gsf& gsf() {
     static const Gsf functions = [] {
         static const base::SystemLibrary lib("libgsf-1.so.114");
         Gsf f;
-#define CUSTRA_GSF_LOAD(prefix, name) f.name = lib.function<decltype(&::prefix##name)>(#prefix #name);
-        CUSTRA_GSF_FUNCTIONS(CUSTRA_GSF_LOAD)
-#undef CUSTRA_GSF_LOAD
+        CUSTRA_GSF_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION_LOAD)
         return f;
     }();
     return functions;

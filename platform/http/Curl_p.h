@@ -2,19 +2,18 @@
 // transfer (see base::SystemLibrary) and initialised once.
 #pragma once
 
+#include "platform/base/SystemLibrary.h"
+
 #include <curl/curl.h>
 
 namespace http::detail {
 
+#define CUSTRA_CURL_FUNCTIONS(F)                                                                       \
+    F(curl_, easy_init) F(curl_, easy_setopt) F(curl_, easy_perform) F(curl_, easy_getinfo)            \
+    F(curl_, easy_strerror) F(curl_, easy_cleanup) F(curl_, slist_append) F(curl_, slist_free_all)
+
 struct Curl {
-    decltype(&::curl_easy_init) easy_init;
-    decltype(&::curl_easy_setopt) easy_setopt;
-    decltype(&::curl_easy_perform) easy_perform;
-    decltype(&::curl_easy_getinfo) easy_getinfo;
-    decltype(&::curl_easy_strerror) easy_strerror;
-    decltype(&::curl_easy_cleanup) easy_cleanup;
-    decltype(&::curl_slist_append) slist_append;
-    decltype(&::curl_slist_free_all) slist_free_all;
+    CUSTRA_CURL_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION)
 };
 
 // libcurl's functions, loaded and curl_global_init'ed on the first call.

@@ -9,9 +9,7 @@ const Cups& cups()
     static const Cups functions = [] {
         static const base::SystemLibrary lib(cupsLibrary);
         Cups f;
-#define CUSTRA_CUPS_LOAD(name) f.name = lib.function<decltype(&::name)>(#name);
-        CUSTRA_CUPS_FUNCTIONS(CUSTRA_CUPS_LOAD)
-#undef CUSTRA_CUPS_LOAD
+        CUSTRA_CUPS_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
         return f;
     }();
     return functions;

@@ -2,6 +2,7 @@
 // up after the query time limit, and the destination list read through it.
 #pragma once
 
+#include "platform/base/SystemLibrary.h"
 #include "platform/print/Capabilities.h"
 
 #include <cups/cups.h>
@@ -23,9 +24,7 @@ namespace print::detail {
     F(httpSetTimeout) F(ippGetCount) F(ippGetResolution) F(ippGetString) F(ippPort)
 
 struct Cups {
-#define CUSTRA_CUPS_MEMBER(name) decltype(&::name) name;
-    CUSTRA_CUPS_FUNCTIONS(CUSTRA_CUPS_MEMBER)
-#undef CUSTRA_CUPS_MEMBER
+    CUSTRA_CUPS_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION)
 };
 
 inline constexpr const char* cupsLibrary = "libcups.so.2";

@@ -25,32 +25,23 @@ namespace {
 // GObject's functions come through it, from the libraries it loads.
 constexpr const char* secretLibrary = "libsecret-1.so.0";
 
+#define CUSTRA_SECRET_FUNCTIONS(F)                                                                               \
+    F(secret_, service_get_sync) F(secret_, service_disconnect) F(secret_, password_store_sync)                      \
+    F(secret_, password_lookup_sync) F(secret_, password_clear_sync) F(secret_, password_free) F(g_, error_free)     \
+    F(g_, object_unref)
+
 struct Secret {
-    decltype(&::secret_service_get_sync) service_get_sync;
-    decltype(&::secret_service_disconnect) service_disconnect;
-    decltype(&::secret_password_store_sync) password_store_sync;
-    decltype(&::secret_password_lookup_sync) password_lookup_sync;
-    decltype(&::secret_password_clear_sync) password_clear_sync;
-    decltype(&::secret_password_free) password_free;
-    decltype(&::g_error_free) error_free;
-    decltype(&::g_object_unref) object_unref;
+    CUSTRA_SECRET_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION)
 };
 
 // Throws std::runtime_error when libsecret cannot be loaded.
 const Secret& lib()
 {
     static const Secret functions = [] {
-        static const base::SystemLibrary l(secretLibrary);
-        return Secret{
-            l.function<decltype(&::secret_service_get_sync)>("secret_service_get_sync"),
-            l.function<decltype(&::secret_service_disconnect)>("secret_service_disconnect"),
-            l.function<decltype(&::secret_password_store_sync)>("secret_password_store_sync"),
-            l.function<decltype(&::secret_password_lookup_sync)>("secret_password_lookup_sync"),
-            l.function<decltype(&::secret_password_clear_sync)>("secret_password_clear_sync"),
-            l.function<decltype(&::secret_password_free)>("secret_password_free"),
-            l.function<decltype(&::g_error_free)>("g_error_free"),
-            l.function<decltype(&::g_object_unref)>("g_object_unref"),
-        };
+        static const base::SystemLibrary lib(secretLibrary);
+        Secret f;
+        CUSTRA_SECRET_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION_LOAD)
+        return f;
     }();
     return functions;
 }
