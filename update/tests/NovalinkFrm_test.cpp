@@ -96,6 +96,27 @@ protected:
     }
 };
 
+// A copy of sleep started as program (a suite program of some folder);
+// returned once its exec is done: until then the child is a copy of this
+// test program, which the start check counts as another client.
+pid_t startAs(const std::string& program)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 500 && files::processesOf(program).empty(); ++i)
+        ::usleep(10000);
+    return pid;
+}
+
+void stopStarted(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
 TEST_F(Window, StartChecksEndTheClientWithTheirMessage)
 {
     struct Row {
@@ -182,18 +203,6 @@ TEST_F(Window, OnlyProgramsOfThisProgramFolderBlockAndEachIsNamed)
                               .c_str()),
               0);
     registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
-    auto start = [](const std::string& program) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return pid;
-    };
-    auto stop = [](pid_t pid) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    };
     auto startsFreely = [&] {
         forms::TestBackend ui;
         NovalinkFrm w(kLine, fakeUtilor());
@@ -201,17 +210,10 @@ TEST_F(Window, OnlyProgramsOfThisProgramFolderBlockAndEachIsNamed)
         w.Show();
         return w.started() && ui.messageBoxes().empty();
     };
-    const pid_t other = start(theirs + "/Korvane");
+    const pid_t other = startAs(theirs + "/Korvane");
     EXPECT_TRUE(startsFreely());
-    const pid_t blocking = start(mine + "/Diagvel");
-    // Until its exec is done the child is not yet that program.
-    bool seen = false;
-    for (int i = 0; i < 500 && !seen; ++i) {
-        seen = !files::processesOf(mine + "/Diagvel").empty();
-        if (!seen)
-            ::usleep(10000);
-    }
-    ASSERT_TRUE(seen);
+    const pid_t blocking = startAs(mine + "/Diagvel");
+    ASSERT_FALSE(files::processesOf(mine + "/Diagvel").empty());
     {
         const passwd* pw = ::getpwuid(::geteuid());
         ASSERT_NE(pw, nullptr);
@@ -223,9 +225,9 @@ TEST_F(Window, OnlyProgramsOfThisProgramFolderBlockAndEachIsNamed)
         ASSERT_EQ(ui.messageBoxes().size(), 1u);
         EXPECT_EQ(ui.messageBoxes()[0].text, text);
     }
-    stop(blocking);
+    stopStarted(blocking);
     EXPECT_TRUE(startsFreely());
-    stop(other);
+    stopStarted(other);
 }
 
 // Another client of this installation ends the start, named with its user
@@ -240,22 +242,7 @@ TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
               0);
     registry::setValue(Hive::LocalMachine, programKey("Zelm Custra", "4.00.012"), "glExePf", Value::string(mine + "/"));
     FakeLibrary::clients = 2;  // the library sees the other installation's client
-    auto start = [](const std::string& program) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execl(program.c_str(), program.c_str(), "60", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Until its exec is done the child is not yet that program.
-        for (int i = 0; i < 500 && files::processesOf(program).empty(); ++i)
-            ::usleep(10000);
-        return pid;
-    };
-    auto stop = [](pid_t pid) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    };
-    const pid_t other = start(theirs + "/Novalink");
+    const pid_t other = startAs(theirs + "/Novalink");
     {
         forms::TestBackend ui;
         NovalinkFrm w(kLine, fakeUtilor());
@@ -264,7 +251,7 @@ TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
         EXPECT_TRUE(w.started());
         EXPECT_TRUE(ui.messageBoxes().empty());
     }
-    const pid_t second = start(mine + "/Novalink");
+    const pid_t second = startAs(mine + "/Novalink");
     ASSERT_FALSE(files::processesOf(mine + "/Novalink").empty());
     {
         const passwd* pw = ::getpwuid(::geteuid());
@@ -279,8 +266,8 @@ TEST_F(Window, OnlyAClientOfThisInstallationEndsTheStart)
         ASSERT_EQ(ui.messageBoxes().size(), 1u);
         EXPECT_EQ(ui.messageBoxes()[0].text, text);
     }
-    stop(second);
-    stop(other);
+    stopStarted(second);
+    stopStarted(other);
 }
 
 // A process forked from this one runs the same program file: the client
