@@ -5,9 +5,11 @@
 // folder installed for a fresh home (KorvaneEinrichten), the first start in
 // that home and the second start in it again. A probe preloaded into every
 // program (bench_startsonde) reports the first exposed window and ends the
-// program. The bare window is measured alone and linked against the
-// suite's libraries, which it loads but never calls. Prints the medians of
-// the rounds in milliseconds and each program's ratio to the bare window.
+// program. The bare window is measured alone, as a label whose text it
+// measures before showing it (what fonts cost: the empty window loads none
+// before its first expose), and linked against the suite's libraries, which
+// it loads but never calls. Prints the medians of the rounds in
+// milliseconds and each program's ratio to the bare window.
 //   bench_programmstart [rounds] [program folder]
 // (default 7 rounds; the programs of another build's bin folder, measured
 // beside this build's bare window, give the figures of that build)
@@ -137,6 +139,7 @@ int main(int argc, char** argv)
     const std::string bin = argc > 2 ? argv[2] : eigen;
     const std::vector<Programm> programme{
         {"nacktes Fenster", eigen + "/bench_nacktes_fenster", {}},
+        {"nacktes Fenster mit Text", eigen + "/bench_fenster_mit_text", {}},
         {"nacktes Fenster + Bibliotheken", eigen + "/bench_nacktes_fenster_gebunden", {}},
         {"Korvane", bin + "/Korvane", {}},
         {"Diagvel", bin + "/Diagvel", {}},
