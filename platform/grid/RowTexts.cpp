@@ -55,13 +55,21 @@ RowTexts& RowTexts::operator=(RowTexts&& o) noexcept {
 RowTexts::~RowTexts() { std::free(block_); }
 
 std::uint32_t RowTexts::offsetOf(std::int32_t col) const noexcept {
+    Head* const h = head();
     const unsigned char* const start = data();
     const unsigned char* p = start;
-    for (std::int32_t c = 0; c < col; ++c) {
+    std::int32_t c = 0;
+    if (static_cast<std::uint32_t>(col) >= h->cursorCol) {
+        c = static_cast<std::int32_t>(h->cursorCol);
+        p = start + h->cursorOff;
+    }
+    for (; c < col; ++c) {
         const std::uint32_t n = getLength(p);
         p += n;
     }
-    return static_cast<std::uint32_t>(p - start);
+    h->cursorCol = static_cast<std::uint32_t>(col);
+    h->cursorOff = static_cast<std::uint32_t>(p - start);
+    return h->cursorOff;
 }
 
 std::string_view RowTexts::at(std::int32_t col) const noexcept {
@@ -85,6 +93,7 @@ void RowTexts::reserve(std::uint32_t need) {
     if (fresh) {
         head()->used = 0;
         head()->slots = 0;
+        resetCursor();
     }
     head()->capacity = static_cast<std::uint32_t>(want);
 }
@@ -116,6 +125,8 @@ void RowTexts::set(std::int32_t col, std::string_view text, std::uint32_t expect
         p = putLength(p + gap, text.size());
         std::memcpy(p, text.data(), text.size());
         head()->slots = static_cast<std::uint32_t>(col) + 1;
+        head()->cursorCol = static_cast<std::uint32_t>(col);
+        head()->cursorOff = end + gap;
         return;
     }
     const std::uint32_t from = offsetOf(col);
@@ -150,7 +161,9 @@ void RowTexts::set(std::int32_t col, std::string_view text, std::uint32_t expect
 }
 
 void RowTexts::clear() noexcept {
-    if (block_) head()->used = head()->slots = 0;
+    if (!block_) return;
+    head()->used = head()->slots = 0;
+    resetCursor();
 }
 
 void RowTexts::truncate(std::int32_t col) noexcept {

@@ -49,11 +49,21 @@ private:
         std::uint32_t capacity;  // bytes after the head
         std::uint32_t used;
         std::uint32_t slots;
+        // The entry found last: column cursorCol starts at cursorOff. A walk
+        // to a later column starts there, so reading or filling a row from
+        // left to right does not walk it from its start for every cell.
+        // Every change finds the entry it changes first and moves only the
+        // entries after it, so the cursor stays true through it.
+        std::uint32_t cursorCol;
+        std::uint32_t cursorOff;
     };
     Head* head() const noexcept { return reinterpret_cast<Head*>(block_); }
     unsigned char* data() const noexcept { return reinterpret_cast<unsigned char*>(block_ + sizeof(Head)); }
-    // Offset of col's entry (col <= slots: the end for col == slots).
+    // Offset of col's entry (col <= slots: the end for col == slots); it
+    // becomes the cursor.
     std::uint32_t offsetOf(std::int32_t col) const noexcept;
+    // The cursor back at column 0.
+    void resetCursor() const noexcept { head()->cursorCol = head()->cursorOff = 0; }
     // Room for at least need bytes after the head.
     void reserve(std::uint32_t need);
     // Replaces the bytes [from, to) of the data by n bytes and returns where

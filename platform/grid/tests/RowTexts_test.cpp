@@ -113,8 +113,12 @@ TEST(RowTexts, MovedRowTakesItsTexts) {
 }
 
 // A long series of random edits against plain strings.
+// Each step also reads one column at random, so that the entry the row
+// found last stands anywhere when the next edit or read comes.
 TEST(RowTexts, RandomEditsAgreeWithPlainStrings) {
-    std::mt19937 rng(41);
+    constexpr unsigned seed = 41;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
     RowTexts row;
     std::vector<std::string> want;
     for (int step = 0; step < 20000; ++step) {
@@ -142,6 +146,9 @@ TEST(RowTexts, RandomEditsAgreeWithPlainStrings) {
             row.clear();
             want.clear();
         }
+        const std::size_t look = rng() % 34;
+        ASSERT_EQ(row.at(std::int32_t(look)), look < want.size() ? want[look] : std::string())
+            << "column " << look << " after step " << step;
         if (step % 97 == 0) {
             SCOPED_TRACE("step " + std::to_string(step));
             expectRow(row, want);
