@@ -122,13 +122,9 @@ struct Hunspell {
 
 const Hunspell& hunspell()
 {
-    static const Hunspell functions = [] {
-        static const base::SystemLibrary lib("libhunspell-1.7.so.0");
-        Hunspell f;
+    return base::libraryFunctions<Hunspell>("libhunspell-1.7.so.0", [](const base::SystemLibrary& lib, Hunspell& f) {
         CUSTRA_HUNSPELL_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
-        return f;
-    }();
-    return functions;
+    });
 }
 
 // The dictionaries of the spell check, closed on every path.

@@ -34,13 +34,30 @@ private:
     void* handle_;
 };
 
+// The table of a library's functions, filled by fill(lib, table) from the
+// library soname when it is first asked for; the library then stays open.
+// A missing library or function throws there, and the next call tries
+// again. Each call site has a table of its own (one per Fill).
+template <class Table, class Fill>
+const Table& libraryFunctions(const char* soname, Fill fill)
+{
+    static const Table functions = [&] {
+        static const SystemLibrary lib(soname);
+        Table table;
+        fill(lib, table);
+        return table;
+    }();
+    return functions;
+}
+
 } // namespace base
 
 // A table of a library's functions is written from a list of their names,
 // LIST(F) F(name) F(name) ...: LIST(CUSTRA_LIBRARY_FUNCTION) declares a
 // member per name, typed as the library's header declares it, and
 // LIST(CUSTRA_LIBRARY_FUNCTION_LOAD) sets each member of the table `f` from
-// the base::SystemLibrary `lib` in scope.
+// the base::SystemLibrary `lib` in scope (the arguments of the fill of
+// base::libraryFunctions).
 #define CUSTRA_LIBRARY_FUNCTION(name) decltype(&::name) name;
 #define CUSTRA_LIBRARY_FUNCTION_LOAD(name) f.name = lib.function<decltype(&::name)>(#name);
 // The same for a list LIST(F) F(prefix, name) ...: the member is called

@@ -4,13 +4,9 @@ namespace base {
 
 const ZipLibrary& libzip()
 {
-    static const ZipLibrary functions = [] {
-        static const SystemLibrary lib(zipLibrary);
-        ZipLibrary f;
+    return libraryFunctions<ZipLibrary>(zipLibrary, [](const SystemLibrary& lib, ZipLibrary& f) {
         CUSTRA_ZIP_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
-        return f;
-    }();
-    return functions;
+    });
 }
 
 } // namespace base

@@ -50,13 +50,9 @@ struct Gsf {
 };
 
 const Gsf& gsf() {
-    static const Gsf functions = [] {
-        static const base::SystemLibrary lib("libgsf-1.so.114");
-        Gsf f;
+    return base::libraryFunctions<Gsf>("libgsf-1.so.114", [](const base::SystemLibrary& lib, Gsf& f) {
         CUSTRA_GSF_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION_LOAD)
-        return f;
-    }();
-    return functions;
+    });
 }
 
 // libgsf's classes derive from one another in GObject's way, the base class

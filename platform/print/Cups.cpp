@@ -6,13 +6,9 @@ namespace print::detail {
 
 const Cups& cups()
 {
-    static const Cups functions = [] {
-        static const base::SystemLibrary lib(cupsLibrary);
-        Cups f;
+    return base::libraryFunctions<Cups>(cupsLibrary, [](const base::SystemLibrary& lib, Cups& f) {
         CUSTRA_CUPS_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
-        return f;
-    }();
-    return functions;
+    });
 }
 
 } // namespace print::detail

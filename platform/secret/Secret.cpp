@@ -37,13 +37,9 @@ struct Secret {
 // Throws std::runtime_error when libsecret cannot be loaded.
 const Secret& lib()
 {
-    static const Secret functions = [] {
-        static const base::SystemLibrary lib(secretLibrary);
-        Secret f;
+    return base::libraryFunctions<Secret>(secretLibrary, [](const base::SystemLibrary& lib, Secret& f) {
         CUSTRA_SECRET_FUNCTIONS(CUSTRA_LIBRARY_PREFIXED_FUNCTION_LOAD)
-        return f;
-    }();
-    return functions;
+    });
 }
 
 const SecretSchema* schema()

@@ -24,13 +24,9 @@ struct XlsxWriter {
 
 const XlsxWriter& xlsxwriter()
 {
-    static const XlsxWriter functions = [] {
-        static const base::SystemLibrary lib("libxlsxwriter.so.4");
-        XlsxWriter f;
+    return base::libraryFunctions<XlsxWriter>("libxlsxwriter.so.4", [](const base::SystemLibrary& lib, XlsxWriter& f) {
         CUSTRA_XLSXWRITER_FUNCTIONS(CUSTRA_LIBRARY_FUNCTION_LOAD)
-        return f;
-    }();
-    return functions;
+    });
 }
 
 } // namespace
