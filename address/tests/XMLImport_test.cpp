@@ -55,6 +55,14 @@ protected:
         adr->GetADR(n);
         return true;
     }
+    // Closes the store and gives its master and block file as they stand.
+    std::pair<std::string, std::string> gespeicherteDateien()
+    {
+        adr->CloseADR();
+        adr.reset();
+        dateienSchliessen();
+        return {adrtest::readFile(core::glAdrPf + "STAMM___.ADR"), adrtest::readFile(core::glAdrPf + "STAMM___.ADF")};
+    }
 };
 
 TEST_F(XmlImportTest, TheRootMustHoldExactlyOneVersionOfThreeOrFour)
@@ -556,11 +564,7 @@ TEST_F(XmlImportTest, AnImportInAnyOrderStoresWhatOneRunPerAddressStores)
             adr->KoAnmTxt(1, z, t);
             EXPECT_EQ(t, "KN " + code + v);
         }
-        adr->CloseADR();
-        adr.reset();
-        dateienSchliessen();
-        const std::string a = adrtest::readFile(core::glAdrPf + "STAMM___.ADR"),
-                          b = adrtest::readFile(core::glAdrPf + "STAMM___.ADF");
+        const auto [a, b] = gespeicherteDateien();
         if (adrErst.empty()) {
             adrErst = a;
             adfErst = b;
@@ -643,11 +647,7 @@ TEST_F(XmlImportTest, EachAddressOfARunKeepsOnlyItsOwnContactPersonsAndContacts)
                          return t;
                      });
         }
-        adr->CloseADR();
-        adr.reset();
-        dateienSchliessen();
-        const std::string a = adrtest::readFile(core::glAdrPf + "STAMM___.ADR"),
-                          b = adrtest::readFile(core::glAdrPf + "STAMM___.ADF");
+        const auto [a, b] = gespeicherteDateien();
         if (adrErst.empty()) {
             adrErst = a;
             adfErst = b;
