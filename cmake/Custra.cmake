@@ -107,6 +107,17 @@ function(custra_install target)
   set_property(GLOBAL APPEND PROPERTY CUSTRA_INSTALLED_TARGETS ${target})
 endfunction()
 
+# What every test program runs with: the users' locale, offscreen Qt, the
+# users' time zone; in the sanitizer build also the sanitizers' options (heap
+# damage and undefined behaviour stop the test with a report; leaks are not
+# what that build hunts, the fuzz runs check them).
+set(CUSTRA_TEST_ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna")
+if(CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  list(APPEND CUSTRA_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:print_summary=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
 # custra_tests(<name> DEPS <targets...>)
 # Builds tests/*_test.cpp of the folder into <name>_tests and registers it with
 # ctest. Tests run offscreen, in the de_AT locale, with settings in a fresh
@@ -125,7 +136,7 @@ function(custra_tests name)
     CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
   set_tests_properties(${name}_tests PROPERTIES
-    ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna"
+    ENVIRONMENT "${CUSTRA_TEST_ENVIRONMENT}"
     TIMEOUT 900)
 endfunction()
 
@@ -145,6 +156,6 @@ function(custra_qt_tests name)
     CUSTRA_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME ${name}_tests COMMAND ${name}_tests)
   set_tests_properties(${name}_tests PROPERTIES
-    ENVIRONMENT "LC_ALL=de_AT.UTF-8;QT_QPA_PLATFORM=offscreen;TZ=Europe/Vienna"
+    ENVIRONMENT "${CUSTRA_TEST_ENVIRONMENT}"
     TIMEOUT 900)
 endfunction()

@@ -194,7 +194,7 @@ std::int16_t TXAllgCls::GetFelder(const std::int32_t& Aktion, std::vector<core::
         if (a & 0x2) partei += 2;
         if (a & 0x4) partei += 4;
         if (a & kMaskeHoch) partei += kMaskeHoch;
-        std::array<std::array<std::string, 8>, 3> bloecke{};
+        std::array<std::array<std::string, 8>, 3> bloecke;
         const char* const arten[3] = {"A", "R", "B"};
         if (plv->channel() > 0) {
             for (std::size_t b = 0; b < 3; ++b) {
