@@ -242,7 +242,9 @@ void frmAdrCsv::ersteAktivierungImport()
         ui::frmPosCmDialog host(6000, 4000);
         auto& d = host.ComDial1;
         d.FileName = core::glExpPf + "*.txt";
-        d.Filter = T(5925);
+        // The import reads ";"-separated .csv files too: they are offered
+        // beside .txt.
+        d.Filter = "Textdateien (*.txt;*.csv)|*.txt;*.csv|Excel-Dateien (*.xls)|*.xls|Alle Dateien (*.*)|*.*";
         d.Flags = DateiFlags;
         d.DialogTitle = T(5970);
         if (d.ShowOpen())

@@ -227,6 +227,24 @@ TEST_F(Fenster, EveryWayOfClosingWithoutOkHandsBackNothing)
     }
 }
 
+TEST_F(Fenster, TheImportsFileDialogOffersCsvFilesAsTextFiles)
+{
+    const std::string quelle = dir + "in.csv";
+    writeFile(quelle, "Matchcode;Name\r\nA1;x\r\n");
+    std::string filter;
+    ui.answerDialog(DialogKind::Open, [&](forms::DialogRequest& r) {
+        filter = r.filter;
+        r.fileName = quelle;
+        return true;
+    });
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
+        EXPECT_EQ(liste(f.List1(1)), (std::vector<std::string>{"Matchcode", "Name"}));
+        ui.press(f, forms::vbKeyEscape);
+    });
+    feldfenster(0, 51, {"Matchcode", "Name"});
+    EXPECT_EQ(filter, "Textdateien (*.txt;*.csv)|*.txt;*.csv|Excel-Dateien (*.xls)|*.xls|Alle Dateien (*.*)|*.*");
+}
+
 TEST_F(Fenster, ImportPairsFromTheTextHeaderAndRefusesOkWithoutKey)
 {
     const std::string quelle = dir + "in.txt";
