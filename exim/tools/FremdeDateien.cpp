@@ -3,6 +3,7 @@
 // read with losses (which), or refused (with the message the user sees).
 //
 //   FremdeDateienPruefen <folder or file> ...
+//   FremdeDateienPruefen --felder <file.vcf>   (the fields of every card)
 //
 // Readers by extension: .vcf the vCard reader of the contact folder, .xls the
 // workbook reader (every sheet), .csv and .txt the import's text reader. A
@@ -62,10 +63,16 @@ std::vector<std::map<std::string, int>> namenJeKarte(const std::string& text,
         std::istringstream in(t);
         std::string zeile;
         int tiefe = 0;
+        bool weich = false;  // the line before ended in a quoted-printable soft break
         while (std::getline(in, zeile)) {
             if (!zeile.empty() && zeile.back() == '\r')
                 zeile.pop_back();
-            if (zeile.empty() || zeile[0] == ' ' || zeile[0] == '\t')
+            const bool warWeich = weich;
+            std::string gross = zeile;
+            std::transform(gross.begin(), gross.end(), gross.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+            weich = !zeile.empty() && zeile.back() == '=' &&
+                    (warWeich || gross.substr(0, gross.find(':')).find("QUOTED-PRINTABLE") != std::string::npos);
+            if (warWeich || zeile.empty() || zeile[0] == ' ' || zeile[0] == '\t')
                 continue;
             std::size_t e = zeile.find_first_of(":;");
             if (e == std::string::npos)
@@ -147,20 +154,31 @@ Zeile mappe(const std::string& pfad, const std::string& anzeige)
 {
     try {
         xls::WorkbookReader reader(pfad);
-        std::size_t zellen = 0;
+        std::size_t zellen = 0;     // cells with a value
+        std::size_t laengster = 0;  // the longest text, in characters
         std::map<std::string, int> vermerke;
         std::string blaetter;
         for (std::size_t i = 0; i < reader.sheetNames().size(); ++i) {
             std::vector<std::string> log;
             const xls::Sheet s = reader.readSheet(i, &log);
-            zellen += s.cells().size();
+            for (const xls::Cell& c : s.cells())
+                if (c.kind != xls::CellKind::Blank) {
+                    ++zellen;
+                    if (c.kind == xls::CellKind::Text) {
+                        std::size_t n = 0;  // characters, not bytes
+                        for (const unsigned char b : s.text(c))
+                            n += (b & 0xC0) != 0x80;
+                        laengster = std::max(laengster, n);
+                    }
+                }
             for (const std::string& l : log) {
                 // "sheet, offset ..., RECORD: what": the what counts.
                 const std::size_t p = l.rfind(": ");
                 ++vermerke[p == std::string::npos ? l : l.substr(p + 2)];
             }
         }
-        std::string was = std::to_string(reader.sheetNames().size()) + " Blätter, " + std::to_string(zellen) + " Zellen";
+        std::string was = std::to_string(reader.sheetNames().size()) + " Blätter, " + std::to_string(zellen) +
+                          " Zellen mit Wert, längster Text " + std::to_string(laengster) + " Zeichen";
         for (const auto& [v, n] : vermerke)
             was += "; " + std::to_string(n) + "× " + v;
         return {anzeige, vermerke.empty() ? "ganz" : "mit Verlusten", was};
@@ -227,6 +245,25 @@ Zeile text(const std::string& pfad, const std::string& anzeige)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--felder") {
+        for (const auto& k : messaging::readVCards(lesen(argv[2]))) {
+            if (!k.ok) {
+                std::cout << "abgelehnt: " << k.reason << "\n\n";
+                continue;
+            }
+            const messaging::Contact& c = k.contact;
+            const std::pair<const char*, const std::string*> felder[] = {
+                {"FN", &c.formattedName}, {"Name", &c.familyName},  {"Vorname", &c.givenName}, {"Firma", &c.organization},
+                {"Postfach", &c.postOfficeBox}, {"Straße", &c.street}, {"PLZ", &c.postalCode}, {"Ort", &c.locality},
+                {"Land", &c.country}, {"Tel. Büro", &c.workPhone}, {"Tel. privat", &c.homePhone}, {"Fax", &c.fax},
+                {"E-Mail", &c.email}, {"URL", &c.url}, {"Notiz", &c.note}};
+            for (const auto& [name, wert] : felder)
+                if (!wert->empty())
+                    std::cout << name << ": " << *wert << "\n";
+            std::cout << "\n";
+        }
+        return 0;
+    }
     std::vector<std::pair<std::string, std::string>> dateien;  // path, shown name
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path p(argv[i]);
