@@ -431,11 +431,11 @@ size_t readCard(const std::vector<LogicalLine>& lines, size_t first, CardText& c
     }
     card.end = k < lines.size() ? lines[k].end : lines.empty() ? card.begin : lines.back().end;
     card.ok = false;
+    // A card without VERSION (Evolution wrote such) is read as the others:
+    // nothing this reader takes differs between the versions.
     if (!ended)
         card.reason = "vCard ohne END:VCARD";
-    else if (!hasVersion)
-        card.reason = "vCard ohne VERSION";
-    else if (version != "2.1" && version != "3.0" && version != "4.0")
+    else if (hasVersion && version != "2.1" && version != "3.0" && version != "4.0")
         card.reason = "vCard " + version + " wird nicht gelesen";
     else {
         // Version 2.1 needs no FN: the name stands in for it.

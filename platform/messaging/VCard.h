@@ -59,10 +59,11 @@ struct CardText {
 std::vector<CardText> readVCards(std::string_view text);
 
 // The first vCard of text; false when text holds no BEGIN:VCARD ...
-// END:VCARD or its VERSION is none of 2.1, 3.0 and 4.0.
+// END:VCARD or its VERSION is none of 2.1, 3.0 and 4.0 (a card without
+// VERSION, as Evolution wrote some, is read).
 bool readVCard(std::string_view text, Contact& contact);
 // The same; on false, reason says why in German ("vCard 1.0 wird nicht
-// gelesen", a card without its end or its version).
+// gelesen", "vCard ohne END:VCARD", "kein BEGIN:VCARD").
 bool readVCard(std::string_view text, Contact& contact, std::string& reason);
 
 }  // namespace messaging

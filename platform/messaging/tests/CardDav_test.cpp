@@ -509,7 +509,6 @@ TEST_F(FolderBookTest, ACardTheReaderDoesNotTakeIsNamedWithItsReason)
         const char* reason;
     } rows[] = {
         {"BEGIN:VCARD\r\nVERSION:1.0\r\nFN:x\r\nEND:VCARD\r\n", "vCard 1.0 wird nicht gelesen"},
-        {"BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n", "vCard ohne VERSION"},
         {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\n", "vCard ohne END:VCARD"},
         {"Hallo\r\n", "kein BEGIN:VCARD"},
     };

@@ -144,6 +144,15 @@ TEST(VCard, HandMadeCardsOfOtherWritersAreRead)
     }
 }
 
+TEST(VCard, ACardWithoutVersionIsReadAsTheOthers)
+{
+    // As Evolution wrote them.
+    Contact c;
+    ASSERT_TRUE(readVCard("BEGIN:VCARD\nUID:simple-1\nFN:Foo Bar\nEMAIL;INTERNET:foo.bar@example.org\nEND:VCARD\n", c));
+    EXPECT_EQ(c.formattedName, "Foo Bar");
+    EXPECT_EQ(c.email, "foo.bar@example.org");
+}
+
 TEST(VCard, ACardWithAByteOrderMarkInFrontIsRead)
 {
     const std::string card = "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jörg Weiß\r\nN:Weiß;Jörg;;;\r\n"
@@ -164,7 +173,6 @@ TEST(VCard, TextsThatAreNoCardAreRefused)
         {"empty", ""},
         {"no end", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\n"},
         {"version 1.0", "BEGIN:VCARD\r\nVERSION:1.0\r\nFN:A\r\nEND:VCARD\r\n"},
-        {"no version", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
         {"no begin", "VERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n"},
     };
     for (const auto& c : cases) {
