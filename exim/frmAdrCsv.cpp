@@ -269,11 +269,15 @@ void frmAdrCsv::ersteAktivierungImport()
         kopf = *k;
     } else {
         bool komma = false;
-        kopf = TextKopfzeile(datei, &komma);
-        // A comma-separated file would offer one column: it is named as
-        // such and not taken.
-        if (komma) {
-            lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(datei));
+        char fremd = '\0';
+        kopf = TextKopfzeile(datei, &komma, &fremd);
+        // A file of another separator would offer one column: it is named
+        // as such, with the separators the import takes, and not taken.
+        if (komma || fremd != '\0') {
+            if (komma)
+                lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(datei));
+            else
+                forms::MsgBox(TrennerText(datei, fremd), forms::vbExclamation, T(780));
             forms::Unload(*this);
             return;
         }

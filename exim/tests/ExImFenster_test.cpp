@@ -245,6 +245,18 @@ TEST_F(Fenster, TheImportsFileDialogOffersCsvFilesAsTextFiles)
     EXPECT_EQ(filter, "Textdateien (*.txt;*.csv)|*.txt;*.csv|Excel-Dateien (*.xls)|*.xls|Alle Dateien (*.*)|*.*");
 }
 
+TEST_F(Fenster, APipeSeparatedFileIsNamedBeforeTheAssignmentWindowShows)
+{
+    const std::string quelle = dir + "strich.csv";
+    writeFile(quelle, "Matchcode|Name\r\nA1|x\r\n");
+    ui.answerFile(DialogKind::Open, quelle);
+    ui.answerMsgBox(forms::vbOK, "´" + quelle + "´ ist durch „|“ getrennt. Der Import erwartet den Tabulator oder den "
+                                 "Strichpunkt (;) als Trennzeichen.");
+    auto e = feldfenster(0, 51, {"Matchcode", "Name"});
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(e.ok, 0);
+}
+
 TEST_F(Fenster, ImportPairsFromTheTextHeaderAndRefusesOkWithoutKey)
 {
     const std::string quelle = dir + "in.txt";
