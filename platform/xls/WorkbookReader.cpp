@@ -240,6 +240,8 @@ std::string kindOfHead(const std::string& head) {
     const std::string low = lowerAscii(std::string_view(head).substr(start, 4096));
     if (low.rfind("<?xml", 0) == 0 && low.find("urn:schemas-microsoft-com:office:spreadsheet") != std::string::npos)
         return "eine XML-Tabelle von Excel 2003 (XML-Kalkulationstabelle)";
+    if (low.rfind("mime-version:", 0) == 0 && low.find("text/html") != std::string::npos)
+        return "eine Webseite als Webarchiv (.mht), die nur den Namen einer Excel-Datei trägt";
     if (low.rfind("<!doctype html", 0) == 0 || low.rfind("<html", 0) == 0 || low.rfind("<table", 0) == 0 ||
         low.rfind("<meta", 0) == 0 || (low.rfind("<", 0) == 0 && low.find("<html") != std::string::npos))
         return "eine Webseite (HTML), die nur den Namen einer Excel-Datei trägt";

@@ -464,6 +464,8 @@ TEST(WorkbookFile, FilesOfOtherKindsAreRefusedWithWhatTheyAreAndWhatToDo) {
     TempFolder tmp;
     base::test::writeFile(tmp / "seite.xls", "<!DOCTYPE html>\n<html><body><table><tr><td>1</td></tr></table></body></html>\n");
     base::test::writeFile(tmp / "liste.xls", "Nr;Name\r\n1;Huber\r\n");
+    base::test::writeFile(tmp / "archiv.xls", "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"x\"\r\n\r\n"
+                                               "--x\r\nContent-Type: text/html; charset=\"utf-8\"\r\n\r\n<html></html>\r\n");
     base::test::writeFile(tmp / "leer.xls", "");
     base::test::writeFile(tmp / "neu.xls", std::string("PK\x03\x04", 4) + std::string(26, '\0') + "xl/workbook.xml");
     cfb::CompoundWriter pass;
@@ -491,6 +493,7 @@ TEST(WorkbookFile, FilesOfOtherKindsAreRefusedWithWhatTheyAreAndWhatToDo) {
     } rows[] = {
         {"seite.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Webseite (HTML)", csvOderXls},
         {"liste.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Textdatei (etwa CSV)", csvOderXls},
+        {"archiv.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Webseite als Webarchiv (.mht)", csvOderXls},
         {"neu.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx)",
          csvOderXls},
         {"alt.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Arbeitsmappe von Excel 5.0/95", csvOderXls},
