@@ -431,7 +431,9 @@ private:
 // 1. A URL without a fragment names the file's first card. A card's ETag
 // is its size and a hash of its bytes, so writing one card leaves the
 // others' ETags as they were; an update replaces the card's bytes and
-// keeps every other byte of the file.
+// keeps every other byte of the file. A card named by its place is given
+// a UID when it is written, and its URL becomes the UID's: a card another
+// program puts in front later does not move it.
 class FolderBook final : public AddressBook {
 public:
     FolderBook(std::string folder, std::string name)
@@ -522,7 +524,12 @@ public:
             return a;
         }
         // The card's own bytes are replaced; the file's other cards and
-        // whatever stands between them stay byte for byte.
+        // whatever stands between them stay byte for byte. A card named by
+        // its place gets a UID, so that its URL no longer depends on the
+        // cards before it: card.url names it by that UID from now on.
+        const size_t index = static_cast<size_t>(found - cards.data());
+        if (cards.size() > 1 && card.contact.uid.empty())
+            card.contact.uid = newUid();
         const std::string mine = writeVCard(card.contact, true);
         const std::string neu = text.substr(0, found->begin) + mine + text.substr(found->end);
         if (!writeFile(path, neu)) {
@@ -531,6 +538,8 @@ public:
             return a;
         }
         card.etag = etagOf(neu, CardText{found->begin, found->begin + mine.size(), true, {}, {}});
+        if (cards.size() > 1)
+            card.url = "file://" + path + fragmentOf(readVCards(neu), index);
         return a;
     }
 

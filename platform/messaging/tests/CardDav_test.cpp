@@ -559,6 +559,8 @@ TEST_F(FolderBookTest, EveryCardOfAFileIsAContactAndAnUpdateKeepsTheOthersByteFo
     // The middle card changed and written back: the others stay as they were.
     b.contact.locality = "Wels";
     ASSERT_TRUE(book->update(b).ok());
+    // Named by its place until now, the card is named by a UID of its own.
+    EXPECT_EQ(b.url.rfind(url + "#uid=urn:uuid:", 0), 0u) << b.url;
     const std::string after = base::test::readFile(file);
     ASSERT_EQ(after.substr(0, eins.size() + 2), eins + "\r\n");
     ASSERT_GE(after.size(), drei.size());
@@ -567,7 +569,7 @@ TEST_F(FolderBookTest, EveryCardOfAFileIsAContactAndAnUpdateKeepsTheOthersByteFo
     EXPECT_NE(mitte.find("VERSION:4.0\r\n"), std::string::npos) << mitte;
     EXPECT_NE(mitte.find(";Gasse 2;Wels;;4020;Österreich"), std::string::npos) << mitte;
     Card back;
-    ASSERT_TRUE(book->read(all[1].url, back).ok());
+    ASSERT_TRUE(book->read(b.url, back).ok());
     EXPECT_EQ(back.contact.locality, "Wels");
     EXPECT_EQ(back.etag, b.etag);
     // The last card, read before that write, is still written: its bytes did
