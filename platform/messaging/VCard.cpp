@@ -326,6 +326,9 @@ std::vector<LogicalLine> logicalLines(std::string_view text, size_t offset)
         const bool soft = !folded && !current.text.empty() && current.text.back() == '=' &&
                           quotedPrintableHead(current.text) && next < text.size();
         if (folded) {
+            // A soft line break that a writer also folded: the "=" goes.
+            if (!current.text.empty() && current.text.back() == '=' && quotedPrintableHead(current.text))
+                current.text.pop_back();
             i = next + 1;
             continue;
         }

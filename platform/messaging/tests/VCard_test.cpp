@@ -237,6 +237,15 @@ TEST(VCard, Version21CardsAreReadWithTheirEncodings)
              c.organization = "Łódź Bud";
              return c;
          }()},
+        {"a soft line break that is folded as well",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:x\r\nNOTE;QUOTED-PRINTABLE;CHARSET=UTF-8:Gr=C3=BC=\r\n =C3=9Fe=\r\n  aus Graz\r\n"
+         "END:VCARD\r\n",
+         [] {
+             Contact c;
+             c.formattedName = "x";
+             c.note = "Grüße aus Graz";
+             return c;
+         }()},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
