@@ -290,12 +290,16 @@ bool ExImLauf::zeileEntscheiden(bool gefunden, ImportOptionen& opts) const
     return opts[2] == base::vbFalse;
 }
 
-bool ExImLauf::vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte)
+bool ExImLauf::vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte,
+                          bool eineSpalte)
 {
     if (!ohneSpalte.empty()) {
         std::string liste;
         for (const auto& s : ohneSpalte)
             liste += (liste.empty() ? "" : ", ") + ("´" + s + "´");
+        if (eineSpalte)
+            liste += "\r\n\r\nDie Kopfzeile der Datei ergibt nur eine Spalte. Der Import trennt die Spalten am "
+                     "Tabulator oder am Strichpunkt (;).";
         lang::Sprache().MyMsgBox(780, 6141, forms::vbExclamation, base::Variant(liste));
     }
     const std::string& key = katalog.FeldNamen.empty() ? std::string() : katalog.FeldNamen[0];
@@ -306,6 +310,13 @@ bool ExImLauf::vorpruefen(const std::vector<Zuordnung>& paare, const std::vector
     lang::Sprache().MyMsgBox(780, 6142, forms::vbExclamation, base::Variant(key));
     Abbruch = true;
     return false;
+}
+
+void ExImLauf::ohneSchluessel(std::int32_t zeile)
+{
+    const std::string& key = katalog.FeldNamen.empty() ? std::string() : katalog.FeldNamen[0];
+    protokoll_.push_back("Zeile " + std::to_string(zeile) + ": ´" + key +
+                         "´ ist leer, die Zeile wurde nicht eingelesen.");
 }
 
 void ExImLauf::zeileImportieren(bool gefunden, const std::vector<std::pair<std::string, base::Variant>>& werte,
@@ -364,9 +375,15 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
         Abbruch = true;
         return;
     }
-    // A comma-separated file would match no caption: it is named as such.
+    // A file of another separator would match no caption: it is named as
+    // such, with the separators the import takes.
     if (quelle.kommaGetrennt()) {
         lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(ExImName));
+        Abbruch = true;
+        return;
+    }
+    if (quelle.fremderTrenner() != '\0') {
+        forms::MsgBox(TrennerText(ExImName, quelle.fremderTrenner()), forms::vbExclamation, lang::Sprache().ResS(780));
         Abbruch = true;
         return;
     }
@@ -374,8 +391,14 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
     const std::vector<Zuordnung> paare = SpaltenZuordnen(kopf, 0, FeldListe, &ohne);
     for (std::size_t j = 0; j < FeldListe.size(); ++j)
         FeldListe[j] = j < paare.size() ? paare[j].feld : std::string();
-    if (!vorpruefen(paare, ohne))
+    if (!vorpruefen(paare, ohne, kopf.size() == 1))
         return;
+    // A file read in Windows-1252 that holds letters of Windows-1250 at the
+    // same bytes ("£ukasz" for "Łukasz"): each such value is named with
+    // its row, after one line saying what the file probably is.
+    const bool ansi1252 =
+        quelle.zeichensatz() == TextZeichensatz::Ansi && base::ansiCodePage() == base::CodePage::Windows1252;
+    bool fremdGemeldet = false;
     if (quelle.zeichensatz() != TextZeichensatz::Ansi)
         protokoll_.push_back(ZeichensatzText(quelle.zeichensatz()));
     const std::string& key = katalog.FeldNamen[0];
@@ -400,12 +423,32 @@ void ExImLauf::importierenText(Ziel& z, ImportOptionen& opts)
             bool gefunden = false;
             AktSatzNr = -1;
             werte.clear();
+            std::string keyWert;
             for (const auto& p : paare) {
-                const std::string& v = felder[std::size_t(p.spalte)];
+                const std::string v = detail::zellWert(felder[std::size_t(p.spalte)]);
                 if (p.feld == key)
-                    gefunden = SatzSuchen(v);
+                    keyWert = v;
+                if (ansi1252)
+                    if (const std::string fremd = FremdeZeichen(v); !fremd.empty()) {
+                        if (!fremdGemeldet)
+                            protokoll_.push_back(
+                                "Die Datei enthält Zeichen, die im Zeichensatz Windows-1252 keinen Sinn ergeben; sie ist "
+                                "wohl in einem anderen Zeichensatz geschrieben, etwa Windows-1250 (mitteleuropäisch: Ł, ł, "
+                                "Ś, ś ...). Speichern Sie sie als UTF-8 (in LibreOffice Calc: „Text CSV“, Zeichensatz "
+                                "„Unicode (UTF-8)“) und importieren Sie sie erneut.");
+                        fremdGemeldet = true;
+                        protokoll_.push_back("Zeile " + std::to_string(zeilenNr) + ", " + p.feld + ": ´" + v +
+                                             "´ enthält " + fremd);
+                    }
                 werte.emplace_back(p.feld, base::Variant(v));
             }
+            // A row without its key is not stored, by either road.
+            if (keyWert.empty()) {
+                ohneSchluessel(zeilenNr);
+                forms::DoEvents();
+                continue;
+            }
+            gefunden = SatzSuchen(keyWert);
             if (welcheListe == ExImDatenArt::LVPreise)
                 opts[1] = opts[2] = base::vbFalse;
             const bool rein = zeileEntscheiden(gefunden, opts);
@@ -456,16 +499,40 @@ void ExImLauf::importierenMappe(Ziel& z, ImportOptionen& opts)
             break;
         }
     std::vector<std::pair<std::string, base::Variant>> werte;
-    for (std::int32_t row = 2; std::uint32_t(row) <= xls::MaxRows; ++row) {
+    // The list ends at its first empty row; the sheet's last row used tells
+    // whether rows follow it.
+    const std::int32_t letzte = wb->book.sheets.empty() ? 0 : std::int32_t(wb->aktiv().rowCount());
+    const auto zeileLeer = [&](std::int32_t row) {
+        for (std::int32_t c = 1; c <= std::int32_t(xls::MaxCols); ++c)
+            if (!ExcelGetValue(wb, row, c, z.klasse).empty())
+                return false;
+        return true;
+    };
+    for (std::int32_t row = 2; row <= letzte; ++row) {
         zeilenNr_ = row;
-        const std::string keyWert = ExcelGetValue(wb, row, keySpalte, z.klasse);
+        const std::string keyWert = detail::zellWert(ExcelGetValue(wb, row, keySpalte, z.klasse));
         try {
             if (keyWert.empty()) {
+                if (!angebot) {
+                    // A row with values but no key is not stored, as from a
+                    // text file, and named. An empty row ends the list; rows
+                    // after it are named, not read.
+                    if (!zeileLeer(row)) {
+                        ohneSchluessel(row);
+                        continue;
+                    }
+                    std::int32_t danach = row + 1;
+                    while (danach <= letzte && zeileLeer(danach))
+                        ++danach;
+                    if (danach <= letzte)
+                        protokoll_.push_back("Zeile " + std::to_string(row) +
+                                             " ist leer: der Import endet dort. Die Zeilen " + std::to_string(danach) +
+                                             " bis " + std::to_string(letzte) + " wurden nicht eingelesen.");
+                    break;
+                }
                 // A sum row of an offer workbook names a heading of the
                 // bill of quantities; the row after the last has column 1
                 // empty as well.
-                if (!angebot)
-                    break;
                 const std::string spalte1 = ExcelGetValue(wb, row, 1, z.klasse);
                 summenZeile(spalte1, ExcelGetValue(wb, row, betragSpalte, z.klasse));
                 if (spalte1.empty())
@@ -488,7 +555,8 @@ void ExImLauf::importierenMappe(Ziel& z, ImportOptionen& opts)
                 werte.clear();
                 for (const auto& p : paare)
                     if (katalog.indexOf(p.feld) >= 0)
-                        werte.emplace_back(p.feld, base::Variant(ExcelGetValue(wb, row, p.spalte, z.klasse)));
+                        werte.emplace_back(p.feld,
+                                           base::Variant(detail::zellWert(ExcelGetValue(wb, row, p.spalte, z.klasse))));
                 zeileImportieren(gefunden, werte, opts);
             }
         } catch (const base::RuntimeError& e) {

@@ -222,7 +222,13 @@ private:
     bool zeileEntscheiden(bool gefunden, ImportOptionen& opts) const;
     void zeileImportieren(bool gefunden, const std::vector<std::pair<std::string, base::Variant>>& werte,
                           ImportOptionen& opts);
-    bool vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte);
+    // eineSpalte: a text file whose header gave one column (the message
+    // names the separators the import takes).
+    bool vorpruefen(const std::vector<Zuordnung>& paare, const std::vector<std::string>& ohneSpalte,
+                    bool eineSpalte = false);
+    // The protocol line of a row that is not stored because its key is
+    // empty.
+    void ohneSchluessel(std::int32_t zeile);
     void SpaltenFormatSetzen(const std::string& feld, std::int32_t i, ExcelMappe& wb);
 
     // The export value of catalogue field k of the current record (Empty

@@ -513,7 +513,8 @@ void ExImLauf::importAdresse(const std::string& feld, ImportOptionen& o, const b
     const int k = katalog.indexOf(feld);
     if (k < 0 || k == 12)
         return;
-    const std::string v = base::CStr(value);
+    // The note keeps the lines of a cell; every other field is one line.
+    const std::string v = k == 30 ? base::CStr(value) : detail::einzeilig(base::CStr(value));
     if (k == 0) {
         adr_->setNr(base::UCase(v));
         return;
@@ -597,7 +598,7 @@ void ExImLauf::importPersonal(const std::string& feld, ImportOptionen& o, const 
     const int k = katalog.indexOf(feld);
     if (k < 0)
         return;
-    const std::string v = base::CStr(value);
+    const std::string v = detail::einzeilig(base::CStr(value));  // every field is one line
     if (k == 0) {
         se_->setNr(v);
         return;

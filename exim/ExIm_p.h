@@ -95,6 +95,47 @@ inline std::string ablageVermerk(std::int32_t zeile, const std::string& feld, co
     return n;
 }
 
+// A cell's value as the import takes it, by either road (workbook or text
+// file): blanks before and after removed, and every line break (CR LF, LF
+// or CR) as CR LF, the form a note keeps.
+inline std::string zellWert(const std::string& roh)
+{
+    const std::string t = base::Trim(roh);
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r' || t[i] == '\n') {
+            if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else {
+            out += t[i];
+        }
+    }
+    return out;
+}
+
+// The value of a one-line field: the lines of a cell joined with a blank
+// (blanks around each break taken into one).
+inline std::string einzeilig(const std::string& wert)
+{
+    if (wert.find_first_of("\r\n") == std::string::npos)
+        return wert;
+    std::string out;
+    for (std::size_t i = 0; i < wert.size(); ++i) {
+        if (wert[i] == '\r' || wert[i] == '\n') {
+            while (i + 1 < wert.size() && (wert[i + 1] == '\r' || wert[i + 1] == '\n' || wert[i + 1] == ' '))
+                ++i;
+            while (!out.empty() && out.back() == ' ')
+                out.pop_back();
+            out += ' ';
+        } else {
+            out += wert[i];
+        }
+    }
+    return out;
+}
+
 // Whether a field other than the key may be written: a new record takes
 // every field, an existing one the fields chosen for updating.
 inline bool schreiben(const ImportOptionen& o, int k)

@@ -3,6 +3,9 @@
 
 #include "platform/base/CodePage.h"
 
+#include <utility>
+#include <vector>
+
 namespace exim {
 
 namespace {
@@ -82,7 +85,7 @@ TextZeichensatz zeichensatzPruefen(std::FILE* f)
 
 // Where the characters of the header outside quotes give the separator.
 struct TrennerFund {
-    bool tab = false, semikolon = false, komma = false;
+    bool tab = false, semikolon = false, komma = false, strich = false;
 };
 TrennerFund trennerSuchen(const std::string& kopf)
 {
@@ -92,7 +95,7 @@ TrennerFund trennerSuchen(const std::string& kopf)
         if (c == '"')
             inQuote = !inQuote;
         else if (!inQuote)
-            t.tab |= c == '\t', t.semikolon |= c == ';', t.komma |= c == ',';
+            t.tab |= c == '\t', t.semikolon |= c == ';', t.komma |= c == ',', t.strich |= c == '|';
     }
     return t;
 }
@@ -263,7 +266,11 @@ TextQuelle::Ergebnis TextQuelle::kopfLesen(std::vector<std::string>& felder)
         // rule: any TAB, else any ";".
         const TrennerFund roh{z.text.find('\t') != std::string::npos, z.text.find(';') != std::string::npos, false};
         sep_ = t.tab ? '\t' : t.semikolon ? ';' : roh.tab ? '\t' : roh.semikolon ? ';' : '\t';
-        komma_ = !t.tab && !t.semikolon && !roh.tab && !roh.semikolon && t.komma;
+        // Neither TAB nor ";": a "|" or "," outside quotes names the
+        // separator the file was written with ("|" first: a caption may
+        // hold a comma).
+        const bool keiner = !t.tab && !t.semikolon && !roh.tab && !roh.semikolon;
+        fremd_ = !keiner ? '\0' : t.strich ? '|' : t.komma ? ',' : '\0';
     }
     return satz(felder, nullptr);
 }
@@ -396,10 +403,19 @@ std::string ZeichensatzText(TextZeichensatz zs)
     return {};
 }
 
-std::string TextKopfzeile(const std::string& datei, bool* komma)
+std::string TrennerText(const std::string& datei, char trenner)
+{
+    return "Die Datei ´" + datei + "´ ist durch „" + std::string(1, trenner) +
+           "“ getrennt. Der Import erwartet den Tabulator oder den Strichpunkt (;) als Trennzeichen. Speichern Sie "
+           "die Datei mit Tabulator oder Strichpunkt als Feldtrenner.";
+}
+
+std::string TextKopfzeile(const std::string& datei, bool* komma, char* fremd)
 {
     if (komma)
         *komma = false;
+    if (fremd)
+        *fremd = '\0';
     std::FILE* f = std::fopen(datei.c_str(), "rb");
     if (!f)
         return {};
@@ -417,9 +433,94 @@ std::string TextKopfzeile(const std::string& datei, bool* komma)
         }
         if (komma)
             *komma = q.kommaGetrennt();
+        if (fremd)
+            *fremd = q.fremderTrenner();
     }
     std::fclose(f);
     return kopf;
+}
+
+namespace {
+
+// The code points of a UTF-8 text (a malformed byte as U+FFFD), with the
+// byte offset of each.
+std::vector<std::pair<char32_t, std::size_t>> zeichenVon(const std::string& s)
+{
+    std::vector<std::pair<char32_t, std::size_t>> out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (i + n > s.size())
+            n = 1;
+        char32_t u = n == 1 ? (c < 0x80 ? c : 0xFFFD) : char32_t(c & (0x7F >> n));
+        for (std::size_t k = 1; k < n; ++k)
+            u = (u << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.emplace_back(u, i);
+        i += n;
+    }
+    return out;
+}
+
+// Characters that 1252 gives for a letter of 1250 at the same byte.
+bool fremd1250(char32_t u)
+{
+    switch (u) {
+    case 0x00A3: case 0x00B3: case 0x00A5: case 0x00B9: case 0x00BC: case 0x00BE: case 0x00AA: case 0x00BA:
+    case 0x00AF: case 0x00BF: case 0x0152: case 0x0153: case 0x0178:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bytes 1252 leaves undefined, read as the C1 controls of their value.
+bool undefiniert1252(char32_t u)
+{
+    return u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D;
+}
+
+bool buchstabe(char32_t u)
+{
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
+        return true;
+    if (u >= 0xC0 && u <= 0x24F)
+        return u != 0xD7 && u != 0xF7;
+    return fremd1250(u);
+}
+
+bool klein(char32_t u)
+{
+    return (u >= 'a' && u <= 'z') || (u >= 0xDF && u <= 0xFF && u != 0xF7);
+}
+
+} // namespace
+
+std::string FremdeZeichen(const std::string& utf8)
+{
+    const auto z = zeichenVon(utf8);
+    std::string out;
+    for (std::size_t i = 0; i < z.size(); ++i) {
+        const char32_t u = z[i].first;
+        bool fremd = undefiniert1252(u);
+        if (!fremd && fremd1250(u)) {
+            const bool vorne = i > 0 && buchstabe(z[i - 1].first);
+            const bool hinten = i + 1 < z.size() && buchstabe(z[i + 1].first);
+            // Inside a word; at its start before a small letter; at its end
+            // after a small letter, but for the superscripts of "m³".
+            fremd = (vorne && hinten) || (!vorne && i + 1 < z.size() && klein(z[i + 1].first)) ||
+                    (vorne && !hinten && klein(z[i - 1].first) && u != 0x00B3 && u != 0x00B9);
+        }
+        if (!fremd)
+            continue;
+        const std::size_t bis = i + 1 < z.size() ? z[i + 1].second : utf8.size();
+        // An undefined byte shows no character: it is named by its value.
+        static const char* const ziffern = "0123456789ABCDEF";
+        const std::string zeichen = undefiniert1252(u) ? std::string("[Byte ") + ziffern[u >> 4] + ziffern[u & 15] + "]"
+                                                       : utf8.substr(z[i].second, bis - z[i].second);
+        if (out.find(zeichen) == std::string::npos)
+            out += zeichen;
+    }
+    return out;
 }
 
 } // namespace exim

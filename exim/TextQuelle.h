@@ -11,9 +11,9 @@
 // files do) is read as UTF-16.
 //
 // Separator: TAB when the header holds one outside quotes, else ";" when
-// it holds one, else TAB (the header is one caption). A header with a ","
-// but neither of the two is a comma-separated file, which the import does
-// not read (kommaGetrennt()).
+// it holds one, else TAB (the header is one caption). A header with a "|"
+// or a "," but neither of the two is a file of another separator, which the
+// import does not read (fremderTrenner(), kommaGetrennt()).
 //
 // Fields: a field that begins with a double quote and ends with one right
 // before a separator or the record's end is quoted: it may hold the
@@ -58,8 +58,11 @@ public:
 
     TextZeichensatz zeichensatz() const { return zs_; }
     char trenner() const { return sep_; }
-    // The header has a "," but no TAB and no ";" outside quotes.
-    bool kommaGetrennt() const { return komma_; }
+    // The header has a "|" (or else a ",") but no TAB and no ";" outside
+    // quotes: that character; else '\0'.
+    char fremderTrenner() const { return fremd_; }
+    // The header has a "," but no TAB, ";" or "|" outside quotes.
+    bool kommaGetrennt() const { return fremd_ == ','; }
     // The line number (from 1) at which the last record read began.
     std::int32_t zeilenNr() const { return zeilenNr_; }
 
@@ -83,7 +86,7 @@ private:
     std::vector<Zeile> zurueck_;  // lines read ahead and given back (last first)
     TextZeichensatz zs_ = TextZeichensatz::Ansi;
     char sep_ = '\t';
-    bool komma_ = false;
+    char fremd_ = '\0';
     bool eigeneForm_ = false;  // written by this program
     std::int32_t zeile_ = 0;     // physical lines taken
     std::int32_t zeilenNr_ = 0;
@@ -94,7 +97,21 @@ std::string ZeichensatzText(TextZeichensatz zs);
 
 // The first line of an import text file as the field-assignment window
 // takes it: its captions, quotes removed, each followed by TAB. Empty for
-// a missing or empty file. komma: the file is comma-separated.
-std::string TextKopfzeile(const std::string& datei, bool* komma = nullptr);
+// a missing or empty file. komma: the file is comma-separated; fremd: the
+// separator of another kind ("|", ",") or '\0'.
+std::string TextKopfzeile(const std::string& datei, bool* komma = nullptr, char* fremd = nullptr);
+
+// The message for a file separated by trenner: what it is separated by,
+// which separators the import takes, and what to do.
+std::string TrennerText(const std::string& datei, char trenner);
+
+// The characters of a text read in Windows-1252 that make no sense there
+// and are letters of Windows-1250 (central European) at the same byte: £ ³
+// ¥ ¹ ¼ ¾ ª º ¯ ¿ Œ œ Ÿ where they stand in a word (a letter on each side,
+// at a word's start before a small letter, at its end after a small letter
+// but for the superscripts ³ ¹), so "m³", "Nº" and "5 £" pass; and the bytes
+// 1252 leaves undefined, named "[Byte 8D]". Each found once, in order;
+// empty when none.
+std::string FremdeZeichen(const std::string& utf8);
 
 } // namespace exim

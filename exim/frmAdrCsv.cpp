@@ -242,7 +242,9 @@ void frmAdrCsv::ersteAktivierungImport()
         ui::frmPosCmDialog host(6000, 4000);
         auto& d = host.ComDial1;
         d.FileName = core::glExpPf + "*.txt";
-        d.Filter = T(5925);
+        // The import reads ";"-separated .csv files too: they are offered
+        // beside .txt.
+        d.Filter = "Textdateien (*.txt;*.csv)|*.txt;*.csv|Excel-Dateien (*.xls)|*.xls|Alle Dateien (*.*)|*.*";
         d.Flags = DateiFlags;
         d.DialogTitle = T(5970);
         if (d.ShowOpen())
@@ -267,11 +269,15 @@ void frmAdrCsv::ersteAktivierungImport()
         kopf = *k;
     } else {
         bool komma = false;
-        kopf = TextKopfzeile(datei, &komma);
-        // A comma-separated file would offer one column: it is named as
-        // such and not taken.
-        if (komma) {
-            lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(datei));
+        char fremd = '\0';
+        kopf = TextKopfzeile(datei, &komma, &fremd);
+        // A file of another separator would offer one column: it is named
+        // as such, with the separators the import takes, and not taken.
+        if (komma || fremd != '\0') {
+            if (komma)
+                lang::Sprache().MyMsgBox(780, 6148, forms::vbExclamation, base::Variant(datei));
+            else
+                forms::MsgBox(TrennerText(datei, fremd), forms::vbExclamation, T(780));
             forms::Unload(*this);
             return;
         }

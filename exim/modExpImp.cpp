@@ -3,7 +3,6 @@
 #include "exim/modExpImp.h"
 
 #include "lang/YQ4SpracheCls.h"
-#include "platform/cfb/CompoundFile.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
 #include "platform/base/Strings.h"
@@ -33,42 +32,6 @@ bool gueltig(std::int32_t row, std::int32_t col)
     return row >= 1 && col >= 1 && std::uint32_t(row) <= xls::MaxRows && std::uint32_t(col) <= xls::MaxCols;
 }
 
-// What a file named .xls is when it is no Excel 97-2003 workbook that the
-// reader could tell apart by its first bytes: an .xlsx or .ods (zip
-// archives), an Excel 5.0/95 workbook (a compound file with a "Book"
-// stream) or an Excel 2.x to 4.0 sheet (a bare BOF record). nullopt for
-// anything else, which the reader itself judges.
-std::optional<std::string> fremdeMappe(const std::string& datei)
-{
-    std::FILE* f = std::fopen(datei.c_str(), "rb");
-    if (!f)
-        return std::nullopt;
-    std::string kopf(65536, '\0');
-    kopf.resize(std::fread(kopf.data(), 1, kopf.size(), f));
-    std::fclose(f);
-    if (kopf.compare(0, 4, "PK\x03\x04") == 0) {
-        if (kopf.find("application/vnd.oasis.opendocument.spreadsheet") != std::string::npos)
-            return "eine OpenDocument-Tabelle (.ods)";
-        if (kopf.find("xl/") != std::string::npos)
-            return "eine Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx)";
-        return "ein ZIP-Archiv";
-    }
-    if (kopf.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") == 0) {
-        try {
-            cfb::CompoundReader cf(datei);
-            if (!cf.hasStream("Workbook") && cf.hasStream("Book"))
-                return "eine Arbeitsmappe von Excel 5.0/95";
-        } catch (const base::RuntimeError&) {
-            // A damaged compound file: the reader names its fault.
-        }
-        return std::nullopt;
-    }
-    // BOF of BIFF2 (0009), BIFF3 (0209), BIFF4 (0409), little-endian.
-    if (kopf.size() >= 4 && (kopf[1] == 0 || kopf[1] == 2 || kopf[1] == 4) && kopf[0] == 9 && kopf[3] == 0)
-        return "eine Tabelle von Excel 2.x bis 4.0";
-    return std::nullopt;
-}
-
 } // namespace
 
 bool ExcelOpen(ExcelApp& app, ExcelWb& wb, const std::optional<std::string>& datei)
@@ -80,10 +43,11 @@ bool ExcelOpen(ExcelApp& app, ExcelWb& wb, const std::optional<std::string>& dat
         wb = std::move(neu);
         return true;
     }
-    // A workbook of another format is named, with how to save it as one
-    // this program reads.
-    if (auto art = fremdeMappe(*datei)) {
-        lang::Sprache().MyMsgBox(780, 6149, forms::vbExclamation, base::Variant(*datei), base::Variant(*art));
+    // A file of another kind (a workbook of another format or with a
+    // password, a web page or a text file under an .xls name) is named, with
+    // how to save it as one this program reads.
+    if (const std::string grund = xls::refusalText(*datei); !grund.empty()) {
+        forms::MsgBox(grund, forms::vbExclamation, lang::Sprache().ResS(780));
         return false;
     }
     try {

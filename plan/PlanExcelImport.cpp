@@ -19,6 +19,7 @@
 #include "platform/base/Variant.h"
 #include "platform/forms/Runtime.h"
 #include "platform/grid/Spread.h"
+#include "platform/xls/Workbook.h"
 #include "project/PSGKopf.h"
 #include "project/SatzKanal.h"
 
@@ -294,8 +295,12 @@ void SGBZPlanBearb02Frm::ImportFromExcel()
         int16_t anzahl = 0, handle = 0;
         const bool offen = vs.GetExcelSheetList(datei, blaetter, anzahl, "", handle, false);
         if (!offen && !vs.IsExcelFile(datei)) {
-            stopp("Das Dateiformat der ausgewählte Datei '" + name + "'" + kNL + "ist ungültig!" + kNL +
-                  "Es können nur Dateien im Excel 97 (BIFF 8) - Format importiert werden.");
+            // What the file is (a workbook with a password, another format)
+            // and what to do, where the reader can tell.
+            const std::string grund = xls::refusalText(datei);
+            stopp(!grund.empty() ? grund
+                                 : "Das Dateiformat der ausgewählten Datei '" + name + "'" + kNL + "ist ungültig!" + kNL +
+                                       "Es können nur Dateien im Excel 97 (BIFF 8) - Format importiert werden.");
             return;
         }
         if (!offen || !vs.ImportExcelSheet(handle, 0)) {

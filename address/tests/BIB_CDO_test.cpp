@@ -366,6 +366,47 @@ TEST_F(CdoServerTest, AProfileWithoutServerOpensTheLocalFolderWithoutAsking)
     EXPECT_EQ(marke("ALPHA"), "<V1.0><F>" + book->url() + "</F><M>" + cards[0].url + "</M></V1.0>");
 }
 
+// An address book exported into one file (Outlook writes 2.1, with the
+// code page of its cards): the address paired with the file's second card
+// is written into that card alone; the others stay byte for byte.
+TEST_F(CdoServerTest, AnAddressPairedWithACardOfAnExportedBookIsWrittenIntoThatCardAlone)
+{
+    messaging::writeProfile(kProfile, messaging::Profile{"Lokal", "", "", dir + "Kontakte", ""});
+    std::filesystem::create_directories(dir + "Kontakte/Kontakte");
+    const std::string eins = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Huber;Anna\r\nTEL;WORK;VOICE:0316 1\r\nEND:VCARD\r\n";
+    const std::string zwei = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:alpha-1\r\nFN:Alpha Bau\r\nORG:Alpha Bau\r\n"
+                             "ADR;TYPE=WORK:;;Altgasse 9;Wien;;1010;Österreich\r\nEND:VCARD\r\n";
+    const std::string drei = "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=Windows-1252:M\xFCller;Max\nEND:VCARD\n";
+    const std::string file = dir + "Kontakte/Kontakte/export.vcf";
+    adrtest::writeFile(file, eins + zwei + drei);
+    EXPECT_FALSE(address::CDO_LogOn("Lokal"));
+    messaging::AddressBook* book = address::gCDOSession->defaultContactsFolder();
+    ASSERT_NE(book, nullptr);
+    std::vector<messaging::Card> cards;
+    ASSERT_TRUE(book->list(cards).ok());
+    ASSERT_EQ(cards.size(), 3u);
+    const std::string url = book->url() + "export.vcf#uid=alpha-1";
+    EXPECT_EQ(cards[1].url, url);
+    std::string m = "<V1.0><F>" + book->url() + "</F><M>" + url + "</M></V1.0>";
+    lesen("ALPHA").OutlookID(2, m);
+    adr->PutADR();
+    adr->CloseADR();
+    adr.reset();
+    SS.setCellText(1, 2, "0");  // BETA not marked
+    abgleichen(book, 0, 0, 0, 0);
+    const std::string nachher = adrtest::readFile(file);
+    EXPECT_EQ(nachher.substr(0, eins.size()), eins);
+    ASSERT_GE(nachher.size(), eins.size() + drei.size());
+    EXPECT_EQ(nachher.substr(nachher.size() - drei.size()), drei);
+    messaging::Card c;
+    ASSERT_TRUE(book->read(url, c).ok());
+    EXPECT_EQ(c.contact.street, "Hauptstraße 1");
+    EXPECT_EQ(c.contact.uid, "alpha-1");
+    EXPECT_EQ(marke("ALPHA"), m);
+    ASSERT_TRUE(book->list(cards).ok());
+    EXPECT_EQ(cards.size(), 3u);
+}
+
 TEST_F(CdoServerTest, ANewContactCarriesTheAddressAndTheAddressItsMarker)
 {
     messaging::AddressBook* book = anmelden("/anna/kontakte/");

@@ -5,6 +5,9 @@
 #include "address/ADRV3Cls.h"
 #include "core/tests/Schreibabbruch.h"
 
+#include <algorithm>
+#include <map>
+
 namespace {
 
 using eximtest::readFile;
@@ -175,7 +178,7 @@ TEST_F(AdressenTest, ImportedBranchesAndNoteAndIgnoredCountryName)
     l.ExImDurchfuehren(o);
     auto& a = lies("X9");
     EXPECT_EQ(a.LndKen(), "DE");
-    EXPECT_EQ(a.AnmTxt(), "  Zeile 1");  // nothing trimmed on the way in
+    EXPECT_EQ(a.AnmTxt(), "Zeile 1");  // blanks around a value dropped, as from a workbook
     EXPECT_EQ(a.UIDNr(), "ATU123456789XYZW");
     address::Tabelle<2> bra(61);
     std::int16_t n = 0;
@@ -316,6 +319,122 @@ TEST_F(AdressenTest, AnUpdateKilledAtAnyWriteLeavesTheAddressWholeOldOrWholeNew)
     for (std::size_t i = 0; i < gesehen.size(); ++i)
         EXPECT_TRUE(gesehen[i] == alt || gesehen[i] == neu) << "killed before write " << i + 1 << ": " << gesehen[i]
                                                             << "\n  old: " << alt << "\n  new: " << neu;
+}
+
+// The same list as a workbook (written by xlwt) and as a ";" text file
+// (quoted cells, as LibreOffice writes them).
+class ZweiWegeTest : public AdressenTest {
+protected:
+    // rows: cells of each row, None for an empty cell; the header first.
+    void beideDateien(const std::string& name, const std::string& rows)
+    {
+        const std::string out = eximtest::python(dir,
+                                                 "import sys, csv, xlwt\n"
+                                                 "rows = " + rows + "\n"
+                                                 "b = xlwt.Workbook()\n"
+                                                 "s = b.add_sheet('Adressen')\n"
+                                                 "for r, row in enumerate(rows):\n"
+                                                 "  for c, v in enumerate(row):\n"
+                                                 "    if v is not None: s.write(r, c, v)\n"
+                                                 "b.save(sys.argv[1] + '.xls')\n"
+                                                 "with open(sys.argv[1] + '.csv', 'w', newline='', encoding='utf-8') as f:\n"
+                                                 "  w = csv.writer(f, delimiter=';', quoting=csv.QUOTE_MINIMAL, lineterminator='\\r\\n')\n"
+                                                 "  for row in rows: w.writerow(['' if v is None else v for v in row])\n",
+                                                 "'" + dir + name + "'");
+        ASSERT_EQ(out, "");
+    }
+    // The protocol is shown when it has lines: a text file's always names
+    // its character set.
+    exim::ExImLauf& importieren(const std::string& datei, std::vector<std::string> zuordnung, bool protokoll = true)
+    {
+        auto& l = neuerLauf(51, 0, datei, std::move(zuordnung));
+        ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+        if (protokoll)
+            ui.answerMsgBox(forms::vbOK, "Importprotokoll");
+        auto o = optionen(true, false);
+        l.ExImDurchfuehren(o);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        return l;
+    }
+};
+
+TEST_F(ZweiWegeTest, ACellGivesTheSameValueByWorkbookAndByTextFile)
+{
+    beideDateien("liste", "[['Match', 'Name', 'Strasse', 'Notiz'],"
+                          " ['W1', '  Bau GmbH ', 'Hauptstraße 1\\nStiege 2', 'Tor 3\\nBitte läuten'],"
+                          " ['W2', 'Zwei', 'Gasse 2 \\r\\n Top 4', '  eingerückt\\r\\nzweite Zeile']]");
+    const std::vector<std::string> zuordnung = {res(5115) + " <==> Match", res(1005) + " 1 <==> Name",
+                                                res(3530) + " <==> Strasse", res(5120) + " <==> Notiz"};
+    std::map<std::string, std::vector<std::string>> gespeichert;
+    for (const char* datei : {"liste.xls", "liste.csv"}) {
+        SCOPED_TRACE(datei);
+        importieren(dir + datei, zuordnung, std::string(datei) == "liste.csv");
+        for (const char* m : {"W1", "W2"}) {
+            auto& a = lies(m);
+            gespeichert[datei].push_back(base::RTrim(a.Nam1()));
+            gespeichert[datei].push_back(base::RTrim(a.Str()));
+            gespeichert[datei].push_back(a.AnmTxt());
+        }
+    }
+    // A line break in a one-line field is a blank; a note keeps its lines
+    // as CR LF; blanks around a cell are dropped.
+    const std::vector<std::string> erwartet = {"Bau GmbH", "Hauptstraße 1 Stiege 2", "Tor 3\r\nBitte läuten",
+                                               "Zwei",     "Gasse 2 Top 4",          "eingerückt\r\nzweite Zeile"};
+    EXPECT_EQ(gespeichert["liste.xls"], erwartet);
+    EXPECT_EQ(gespeichert["liste.csv"], erwartet);
+}
+
+TEST_F(ZweiWegeTest, ARowWithoutItsKeyIsNamedAndNotStoredByEitherRoad)
+{
+    // 20 rows, the 7th (row 8) without its match code; in the workbook an
+    // empty row ends the list, and the row after it is named.
+    std::string rows = "[['Match', 'Name']";
+    for (int i = 1; i <= 20; ++i)
+        rows += i == 7 ? ", [None, 'Ohne Schlüssel']" : ", ['K" + std::to_string(i) + "', 'Firma " + std::to_string(i) + "']";
+    beideDateien("zwanzig", rows + "]");
+    const std::vector<std::string> zuordnung = {res(5115) + " <==> Match", res(1005) + " 1 <==> Name"};
+    const std::string ohne = "Zeile 8: ´" + res(5115) + "´ ist leer, die Zeile wurde nicht eingelesen.";
+    for (const char* datei : {"zwanzig.xls", "zwanzig.csv"}) {
+        SCOPED_TRACE(datei);
+        auto& l = importieren(dir + datei, zuordnung);
+        EXPECT_NE(std::find(l.Protokoll().begin(), l.Protokoll().end(), ohne), l.Protokoll().end())
+            << ::testing::PrintToString(l.Protokoll());
+        for (int i : {1, 6, 8, 20}) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(base::RTrim(lies("K" + std::to_string(i)).Nam1()), "Firma " + std::to_string(i));
+        }
+        std::string leer;
+        EXPECT_EQ(store->AdrSatzNrvonMatch(leer), 0) << "an address without a match code";
+    }
+    beideDateien("luecke", "[['Match', 'Name'], ['L1', 'Eins'], [None, None], ['L3', 'Drei']]");
+    ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    ui.answerMsgBox(forms::vbOK, "Zeile 3 ist leer: der Import endet dort. Die Zeilen 4 bis 4 wurden nicht eingelesen.");
+    auto& l = neuerLauf(51, 0, dir + "luecke.xls", zuordnung);
+    auto o = optionen(true, false);
+    l.ExImDurchfuehren(o);
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(base::RTrim(lies("L1").Nam1()), "Eins");
+}
+
+// A Windows-1250 file (Polish names) read as Windows-1252: each value
+// whose letters make no sense there is named with its row.
+TEST_F(ZweiWegeTest, AWindows1250FileReadAs1252NamesTheLettersThatMakeNoSense)
+{
+    // "Nowak Łukasz", "Kowalski", "Świątek" in Windows-1250; "5 m³" and a
+    // pound price are ordinary 1252 texts.
+    writeFile(dir + "cp1250.csv", "Match;Name;Ort\r\nP1;Nowak \xA3ukasz;Linz\r\nP2;Kowalski;5 m\xB3\r\n"
+                                  "P3;\x8Cwi\xB9tek;Wien\r\nP4;Preis 5 \xA3;Graz\r\n");
+    auto& l = importieren(dir + "cp1250.csv", {res(5115) + " <==> Match", res(1005) + " 1 <==> Name",
+                                               res(5855) + " <==> Ort"});
+    const std::vector<std::string>& p = l.Protokoll();
+    ASSERT_EQ(p.size(), 4u) << ::testing::PrintToString(p);
+    EXPECT_EQ(p[0], "Zeichensatz der Datei: ANSI (Windows-1252)");
+    EXPECT_NE(p[1].find("Windows-1250"), std::string::npos) << p[1];
+    EXPECT_NE(p[1].find("Speichern Sie sie als UTF-8"), std::string::npos) << p[1];
+    EXPECT_EQ(p[2], "Zeile 2, " + res(1005) + " 1: ´Nowak £ukasz´ enthält £");
+    EXPECT_EQ(p[3], "Zeile 4, " + res(1005) + " 1: ´Œwi¹tek´ enthält Œ¹");
+    // The rows are stored as read.
+    EXPECT_EQ(base::RTrim(lies("P1").Nam1()), "Nowak £ukasz");
 }
 
 } // namespace

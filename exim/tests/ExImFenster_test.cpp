@@ -227,6 +227,36 @@ TEST_F(Fenster, EveryWayOfClosingWithoutOkHandsBackNothing)
     }
 }
 
+TEST_F(Fenster, TheImportsFileDialogOffersCsvFilesAsTextFiles)
+{
+    const std::string quelle = dir + "in.csv";
+    writeFile(quelle, "Matchcode;Name\r\nA1;x\r\n");
+    std::string filter;
+    ui.answerDialog(DialogKind::Open, [&](forms::DialogRequest& r) {
+        filter = r.filter;
+        r.fileName = quelle;
+        return true;
+    });
+    ui.onShow<exim::frmAdrCsv>("frmAdrCsv", [&](exim::frmAdrCsv& f) {
+        EXPECT_EQ(liste(f.List1(1)), (std::vector<std::string>{"Matchcode", "Name"}));
+        ui.press(f, forms::vbKeyEscape);
+    });
+    feldfenster(0, 51, {"Matchcode", "Name"});
+    EXPECT_EQ(filter, "Textdateien (*.txt;*.csv)|*.txt;*.csv|Excel-Dateien (*.xls)|*.xls|Alle Dateien (*.*)|*.*");
+}
+
+TEST_F(Fenster, APipeSeparatedFileIsNamedBeforeTheAssignmentWindowShows)
+{
+    const std::string quelle = dir + "strich.csv";
+    writeFile(quelle, "Matchcode|Name\r\nA1|x\r\n");
+    ui.answerFile(DialogKind::Open, quelle);
+    ui.answerMsgBox(forms::vbOK, "´" + quelle + "´ ist durch „|“ getrennt. Der Import erwartet den Tabulator oder den "
+                                 "Strichpunkt (;) als Trennzeichen.");
+    auto e = feldfenster(0, 51, {"Matchcode", "Name"});
+    EXPECT_TRUE(ui.pendingScript().empty());
+    EXPECT_EQ(e.ok, 0);
+}
+
 TEST_F(Fenster, ImportPairsFromTheTextHeaderAndRefusesOkWithoutKey)
 {
     const std::string quelle = dir + "in.txt";

@@ -187,11 +187,14 @@ TEST_F(LVPreisTest, WorkbookWithoutAnAmountColumnIsNoOfferWorkbook)
     ASSERT_EQ(out, "");
     auto& l = preisLauf(2, mappe, {"Positionsnummer <==> Nr", "Einheitspreis <==> EP"});
     ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    ui.answerMsgBox(forms::vbOK, "Zeile 3: ´Positionsnummer´ ist leer, die Zeile wurde nicht eingelesen.");
     exim::ImportOptionen o{};
     l.ExImDurchfuehren(o);
-    // The empty key cell ends the import as in any workbook.
+    EXPECT_TRUE(ui.pendingScript().empty());
+    // The row without its key is named, not stored, as in any workbook; the
+    // rows after it are read.
     EXPECT_EQ(preise(2), "3||||3|12||");
-    EXPECT_EQ(preise(4), "|||||||");
+    EXPECT_EQ(preise(4), "2||||2|6||");
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(LVTest, LetterStatusAndYesNoColumnsSetTheirFlagBits)
     } rows[] = {
         {"W", "E", "J", "W", true, true, 2},    {"E", "", "j", "E", true, false, 1},
         {"", "H", "N", " ", false, false, 3},   {"X", "e", "", "X", false, false, 0},
-        {"Wx", "Z", "J", "W", true, true, 0},   {"E", " H ", "J ", "E", true, false, 3},
+        {"Wx", "Z", "J", "W", true, true, 0},   {"E", " H ", "J ", "E", true, true, 3},  // blanks around a cell dropped, as from a workbook
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.typ + "/" + r.status + "/" + r.ja);

@@ -1,6 +1,6 @@
 // Workbook exchange files through the engine: a personnel export read by
 // xlrd, imports of workbooks written by xlwt, the end at the first empty
-// key cell, the row limit of the format, damaged workbooks.
+// row, the row limit of the format, damaged workbooks.
 #include "EximTestSupport.h"
 #include "lv/SECls.h"
 
@@ -86,7 +86,8 @@ TEST_F(MappeTest, XlsxNameIsATextFile)
     EXPECT_EQ(eximtest::readFile(dir + "LISTE.xlsx"), "Personalnummer\t\r\n10\t\r\n");
 }
 
-TEST_F(MappeTest, ImportEndsAtTheFirstEmptyKeyCell)
+// An empty row ends the list; the rows after it are named in the protocol.
+TEST_F(MappeTest, ImportEndsAtTheFirstEmptyRowNamingTheRowsAfterIt)
 {
     writePersonnel({person("10", "Meier")});
     xlwtMappe(dir + "P.xls", "[['Name', ' Nr ', 'Lohn'], ['Neu', '10', '1,5'], ['B', 20, 2.25], "
@@ -94,8 +95,10 @@ TEST_F(MappeTest, ImportEndsAtTheFirstEmptyKeyCell)
     auto& l = neuerLauf(300, 0, dir + "P.xls",
                         {"Personalnummer <==> Nr", "Name <==> Name", "KV-Lohn <==> Lohn"});
     ui.answerMsgBox(forms::vbOK, "abgeschlossen");
+    ui.answerMsgBox(forms::vbOK, "Zeile 5 ist leer: der Import endet dort. Die Zeilen 6 bis 6 wurden nicht eingelesen.");
     auto o = optionen(true, false, {2});
     l.ExImDurchfuehren(o);
+    EXPECT_TRUE(ui.pendingScript().empty());
     EXPECT_EQ(ppsLast(), 4);
     EXPECT_EQ(ppsRecord(2), person("10", "Neu"));
     EXPECT_EQ(ppsRecord(3), person("20", "B", "", "", 2.25));

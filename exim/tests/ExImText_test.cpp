@@ -180,7 +180,7 @@ TEST_F(TextTest, FilesOfSpreadsheetsImportEveryPersonWhole)
         EXPECT_EQ(l.Protokoll(), f.protokoll);
         ASSERT_EQ(ppsLast(), 5);
         EXPECT_EQ(ppsRecord(2), eximtest::neu("30", base::toAnsi("Gerüstbau; Müller"), "B1", "Polier"));
-        EXPECT_EQ(ppsRecord(3), eximtest::neu("40", "Huber\r\nJosef", "B2", "Maurer"));
+        EXPECT_EQ(ppsRecord(3), eximtest::neu("40", "Huber Josef", "B2", "Maurer"));  // a name is one line
         EXPECT_EQ(ppsRecord(4), eximtest::neu("50", "Gasthof \"Zur Post\"", "B3", base::toAnsi("Kranführ")));
         EXPECT_EQ(ppsRecord(5), eximtest::neu("60", "?\xF3" "d? Bau", "B4", "\xD6l"));
     }
@@ -200,6 +200,35 @@ TEST_F(TextTest, CommaSeparatedFileIsRefusedNamingBothSeparators)
     EXPECT_EQ(text.find("´Personalnummer´"), std::string::npos) << text;
     EXPECT_TRUE(l.Abbruch);
     EXPECT_EQ(ppsLast(), 1);
+}
+
+TEST_F(TextTest, AFileOfAnotherSeparatorIsRefusedNamingTheSeparatorsTheImportTakes)
+{
+    const struct {
+        const char* inhalt;
+        std::vector<const char*> meldungen;
+    } rows[] = {
+        {"Personalnummer|Name\r\n30|Huber\r\n", {"´ ist durch „|“ getrennt. Der Import erwartet den Tabulator oder den "
+                                                   "Strichpunkt (;) als Trennzeichen."}},
+        {"\"Name, Vorname\"|Personalnummer\r\n", {"´ ist durch „|“ getrennt."}},
+        // One column without a separator of any kind: the pairs find no
+        // column, and the message says where the import splits.
+        {"Personalnummer Name\r\n30 Huber\r\n",
+         {"Der Import trennt die Spalten am Tabulator oder am Strichpunkt (;).", "ist keiner Spalte"}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.inhalt);
+        writePersonnel({});
+        writeFile(dir + "strich.txt", r.inhalt);
+        auto& l = neuerLauf(300, 0, dir + "strich.txt", nrName());
+        for (const char* m : r.meldungen)
+            ui.answerMsgBox(forms::vbOK, m);
+        auto o = optionen(true, false);
+        l.ExImDurchfuehren(o);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_TRUE(l.Abbruch);
+        EXPECT_EQ(ppsLast(), 1);
+    }
 }
 
 TEST_F(TextTest, ExportedFileReadsBackByteForByte)

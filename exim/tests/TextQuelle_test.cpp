@@ -206,4 +206,68 @@ TEST_F(TextQuelleTest, HeaderForTheAssignmentWindowLosesItsQuotes)
     EXPECT_EQ(exim::TextKopfzeile(datei("")), "");
 }
 
+TEST_F(TextQuelleTest, APipeSeparatedFileIsNamedByItsSeparator)
+{
+    const struct {
+        const char* kopf;
+        char fremd;
+    } rows[] = {
+        {"Nr|Name\r\n1|A\r\n", '|'},
+        {"\"Nr,Name\"|Ort\r\n", '|'},  // "|" before a comma inside quotes
+        {"Nr,Name|Ort\r\n", '|'},
+        {"Nr,Name\r\n", ','},
+        {"Nr|Name;Ort\r\n", '\0'},  // a ";" decides
+        {"Nr|Name\tOrt\r\n", '\0'},
+        {"\"Nr|Name\"\r\n", '\0'},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.kopf);
+        std::FILE* f = std::fopen(datei(r.kopf).c_str(), "rb");
+        ASSERT_TRUE(f);
+        {
+            exim::TextQuelle q(f);
+            std::vector<std::string> felder;
+            q.kopfLesen(felder);
+            EXPECT_EQ(q.fremderTrenner(), r.fremd);
+            EXPECT_EQ(q.kommaGetrennt(), r.fremd == ',');
+        }
+        std::fclose(f);
+    }
+    char fremd = 'x';
+    exim::TextKopfzeile(datei("Nr|Name\r\n"), nullptr, &fremd);
+    EXPECT_EQ(fremd, '|');
+    EXPECT_EQ(exim::TrennerText("a.txt", '|'), "Die Datei ´a.txt´ ist durch „|“ getrennt. Der Import erwartet den "
+                                               "Tabulator oder den Strichpunkt (;) als Trennzeichen. Speichern Sie die "
+                                               "Datei mit Tabulator oder Strichpunkt als Feldtrenner.");
+}
+
+// Texts of a Windows-1250 file read as Windows-1252 (UTF-8 after reading).
+TEST(FremdeZeichen, LettersOf1250In1252AreFoundWhereTheyStandInAWord)
+{
+    const struct {
+        const char* text;
+        const char* fremd;
+    } rows[] = {
+        {"Nowak £ukasz", "£"},             // Łukasz: at a word's start before a small letter
+        {"G³owacki", "³"},                 // Głowacki: between letters
+        {"£ódŸ", "£Ÿ"},                    // Łódź: ź (9F) reads as Ÿ, at the word's end
+        {"Kto¿ by³", "¿"},                 // ż (BF) is ¿; ł at the end stays (the ³ of m³)
+        {"Nº 5", ""},
+        {"Œwiêtek", "Œ"},                  // Świętek (ę reads as ê, a letter of 1252)
+        {"Kraœniewski", "œ"},
+        {"B¹k", "¹"},
+        {"5 m³", ""},                      // cubic metres
+        {"m³ Beton", ""},
+        {"Preis 5 £", ""},
+        {"£ 12,50", ""},
+        {"Müller Straße", ""},
+        {"", ""},
+        {"A\xC2\x8D" "B", "[Byte 8D]"},  // a byte 1252 leaves undefined
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(exim::FremdeZeichen(r.text), r.fremd);
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // saved for xlrd and read from xlwt, offer workbooks, damaged workbooks.
 #include "EximTestSupport.h"
 #include "exim/modExpImp.h"
+#include "platform/cfb/CompoundFile.h"
 
 namespace {
 
@@ -212,9 +213,9 @@ TEST_F(ExcelTest, OfferWorkbookByItsFirstTwoSheetNames)
 
 TEST_F(ExcelTest, DamagedOrMissingWorkbookGivesAMessageNotACrash)
 {
-    // A compound-file signature followed by garbage; a text file; nothing.
+    // A compound-file signature followed by garbage; one with a few bytes.
     const std::string rows[] = {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\x7f'),
-                                "Nr\tName\r\n", ""};
+                                std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\x00\x00", 10)};
     for (const auto& bytes : rows) {
         SCOPED_TRACE(bytes.size());
         eximtest::writeFile(dir + "D.xls", bytes);
@@ -247,7 +248,11 @@ TEST_F(ExcelTest, WorkbookOfAnotherFormatIsNamedWithHowToSaveIt)
         {daten + "lo_ods.xls", "eine OpenDocument-Tabelle (.ods)"},
         {daten + "gnumeric_excel95.xls", "eine Arbeitsmappe von Excel 5.0/95"},
         {dir + "excel4.xls", "eine Tabelle von Excel 2.x bis 4.0"},
+        {dir + "text.xls", "eine Textdatei (etwa CSV), die nur den Namen einer Excel-Datei trägt"},
+        {dir + "seite.xls", "eine Webseite (HTML), die nur den Namen einer Excel-Datei trägt"},
     };
+    eximtest::writeFile(dir + "text.xls", "Nr\tName\r\n");
+    eximtest::writeFile(dir + "seite.xls", "<html><body><table><tr><td>Nr</td></tr></table></body></html>");
     for (const auto& r : rows) {
         SCOPED_TRACE(r.datei);
         ui.answerMsgBox(forms::vbOK, "ist keine Excel-97-2003-Arbeitsmappe");
@@ -259,7 +264,34 @@ TEST_F(ExcelTest, WorkbookOfAnotherFormatIsNamedWithHowToSaveIt)
         EXPECT_NE(text.find("´" + r.datei + "´ ist keine Excel-97-2003-Arbeitsmappe, sondern " + r.art + "."),
                   std::string::npos)
             << text;
-        EXPECT_NE(text.find("im Format „Excel 97-2003 (*.xls)“"), std::string::npos) << text;
+        EXPECT_NE(text.find("im Format „Excel 97-2003 (*.xls)“ oder als CSV-Datei mit „;“ als Trennzeichen."),
+                  std::string::npos)
+            << text;
+    }
+    // A workbook with a password, and an empty file.
+    cfb::CompoundWriter geheim;
+    geheim.addStream("Workbook", std::vector<std::uint8_t>{0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0,
+                                                           0, 0, 0, 0, 0, 0, 0x2F, 0x00, 0x06, 0x00, 0, 0, 1, 0, 1, 0});
+    cfb::writeFileReplacing(dir + "geheim.xls", geheim.finish());
+    eximtest::writeFile(dir + "leer.xls", "");
+    const struct {
+        std::string datei;
+        const char* text;
+    } andere[] = {
+        {dir + "geheim.xls", "´ ist mit einem Kennwort geschützt (verschlüsselt) und kann nicht gelesen werden. Öffnen "
+                             "Sie sie in Excel oder LibreOffice Calc mit dem Kennwort und speichern Sie sie mit „Speichern "
+                             "unter“ ohne Kennwort im Format „Excel 97-2003 (*.xls)“ oder als CSV-Datei mit „;“ als "
+                             "Trennzeichen."},
+        {dir + "leer.xls", "´ ist leer und enthält keine Tabelle."},
+    };
+    for (const auto& r : andere) {
+        SCOPED_TRACE(r.datei);
+        ui.answerMsgBox(forms::vbOK, r.text);
+        ExcelApp app;
+        ExcelWb wb;
+        EXPECT_FALSE(ExcelOpen(app, wb, r.datei));
+        EXPECT_EQ(ui.messageBoxes().back().text, "Die " + std::string(r.datei == dir + "leer.xls" ? "Datei" : "Arbeitsmappe") +
+                                                     " ´" + r.datei + r.text);
     }
 }
 

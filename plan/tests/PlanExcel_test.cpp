@@ -6,6 +6,7 @@
 #include "controls/plantrel/Model.h"
 #include "core/ValueHelpers.h"
 #include "plan/SGBZPlanBearb02Frm.h"
+#include "platform/cfb/CompoundFile.h"
 #include "platform/xls/Workbook.h"
 #include "project/SGFirstFrm.h"
 
@@ -239,10 +240,31 @@ TEST_F(PlanExcelTest, StopsAndErrorsLeaveGridChartAndPlanFileAsBefore)
         EXPECT_EQ(psg(), vorher);
         EXPECT_TRUE(f.menExt(4).Visible());
     }
-    // A file of another format.
+    // Files that are no workbook the import reads: each named with what it
+    // is and what to do; a damaged one with the format message.
     schreiben(core::glPrjPf + "kein.xls", "Nr;Name\r\n");
-    importieren(f, core::glPrjPf + "kein.xls", "ist ungültig!");
-    EXPECT_EQ(psg(), vorher);
+    cfb::CompoundWriter geheim;
+    geheim.addStream("Workbook", std::vector<std::uint8_t>{0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00, 0, 0, 0, 0, 0, 0,
+                                                           0, 0, 0, 0, 0, 0, 0x2F, 0x00, 0x06, 0x00, 0, 0, 1, 0, 1, 0});
+    cfb::writeFileReplacing(core::glPrjPf + "geheim.xls", geheim.finish());
+    schreiben(core::glPrjPf + "kaputt.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\x7f'));
+    const struct {
+        const char* datei;
+        std::string meldung;
+    } andere[] = {
+        {"kein.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Textdatei (etwa CSV), die nur den Namen einer "
+                     "Excel-Datei trägt. Öffnen Sie sie in Excel oder LibreOffice Calc"},
+        {"geheim.xls", "´ ist mit einem Kennwort geschützt (verschlüsselt) und kann nicht gelesen werden. Öffnen Sie sie "
+                       "in Excel oder LibreOffice Calc mit dem Kennwort und speichern Sie sie mit „Speichern unter“ ohne "
+                       "Kennwort im Format „Excel 97-2003 (*.xls)“"},
+        {"kaputt.xls", "Das Dateiformat der ausgewählten Datei '"},
+    };
+    for (const auto& a : andere) {
+        SCOPED_TRACE(a.datei);
+        importieren(f, core::glPrjPf + a.datei, a.meldung);
+        EXPECT_TRUE(ui.pendingScript().empty());
+        EXPECT_EQ(psg(), vorher);
+    }
     // Cancelling the dialog changes nothing and says nothing. The dialog
     // opens in the export folder, where the export writes its files.
     std::string startOrdner = "-";

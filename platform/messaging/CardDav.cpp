@@ -423,6 +423,17 @@ private:
 
 // ---- the local folder ------------------------------------------------------
 
+// A contact of a folder book is a card of a .vcf file. A file may hold a
+// whole address book (one export of Google, Apple or Outlook): every card
+// is a contact of its own, named by the file's URL and, where the file
+// holds more than one card, a fragment: "#uid=" and its UID (percent-
+// encoded) when that is unique in the file, else "#n=" and its place from
+// 1. A URL without a fragment names the file's first card. A card's ETag
+// is its size and a hash of its bytes, so writing one card leaves the
+// others' ETags as they were; an update replaces the card's bytes and
+// keeps every other byte of the file. A card named by its place is given
+// a UID when it is written, and its URL becomes the UID's: a card another
+// program puts in front later does not move it.
 class FolderBook final : public AddressBook {
 public:
     FolderBook(std::string folder, std::string name)
@@ -434,26 +445,37 @@ public:
 
     Answer read(const std::string& contactUrl, Card& card) override
     {
-        std::string path;
-        Answer a = pathOf(contactUrl, path);
+        std::string path, fragment;
+        Answer a = pathOf(contactUrl, path, fragment);
         if (!a.ok())
             return a;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::string text;
+        if (!readFile(path, text)) {
             a.outcome = Outcome::NotFound;
             a.text = "Kontakt nicht gefunden: " + contactUrl;
             return a;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        Card got;
-        got.url = contactUrl;
-        got.etag = etagOf(path);
-        if (std::string why; !readVCard(text.str(), got.contact, why)) {
-            a.outcome = Outcome::Failed;
-            a.text = "Kein vCard: " + contactUrl + " (" + why + ")";
+        const std::vector<CardText> cards = readVCards(text);
+        const CardText* found = cardOf(cards, fragment);
+        if (!found) {
+            if (cards.empty() || fragment.empty()) {
+                a.outcome = Outcome::Failed;
+                a.text = "Kein vCard: " + contactUrl + " (kein BEGIN:VCARD)";
+            } else {
+                a.outcome = Outcome::NotFound;
+                a.text = "Kontakt nicht gefunden: " + contactUrl;
+            }
             return a;
         }
+        if (!found->ok) {
+            a.outcome = Outcome::Failed;
+            a.text = "Kein vCard: " + contactUrl + " (" + found->reason + ")";
+            return a;
+        }
+        Card got;
+        got.url = contactUrl;
+        got.etag = etagOf(text, *found);
+        got.contact = found->contact;
         card = std::move(got);
         return a;
     }
@@ -473,35 +495,51 @@ public:
             return a;
         }
         ::close(fd);
-        if (!writeFile(path, writeVCard(card.contact, true))) {
+        const std::string text = writeVCard(card.contact, true);
+        if (!writeFile(path, text)) {
             ::unlink(path.c_str());
             a.text = "Kontakt kann nicht geschrieben werden: " + path;
             return a;
         }
         card.url = "file://" + path;
-        card.etag = etagOf(path);
+        card.etag = etagOf(text, CardText{0, text.size(), true, {}, {}});
         a.outcome = Outcome::Ok;
         return a;
     }
 
     Answer update(Card& card) override
     {
-        std::string path;
-        Answer a = pathOf(card.url, path);
+        std::string path, fragment;
+        Answer a = pathOf(card.url, path, fragment);
         if (!a.ok())
             return a;
-        const std::string now = etagOf(path);
+        std::string text;
+        const bool there = readFile(path, text);
+        const std::vector<CardText> cards = readVCards(text);
+        const CardText* found = there ? cardOf(cards, fragment) : nullptr;
+        const std::string now = found ? etagOf(text, *found) : std::string();
         if (now.empty() || now != card.etag) {
             a.outcome = now.empty() ? Outcome::NotFound : Outcome::Conflict;
             a.text = "Kontakt wurde inzwischen geändert: " + card.url;
             return a;
         }
-        if (!writeFile(path, writeVCard(card.contact, true))) {
+        // The card's own bytes are replaced; the file's other cards and
+        // whatever stands between them stay byte for byte. A card named by
+        // its place gets a UID, so that its URL no longer depends on the
+        // cards before it: card.url names it by that UID from now on.
+        const size_t index = static_cast<size_t>(found - cards.data());
+        if (cards.size() > 1 && card.contact.uid.empty())
+            card.contact.uid = newUid();
+        const std::string mine = writeVCard(card.contact, true);
+        const std::string neu = text.substr(0, found->begin) + mine + text.substr(found->end);
+        if (!writeFile(path, neu)) {
             a.outcome = Outcome::Failed;
             a.text = "Kontakt kann nicht geschrieben werden: " + path;
             return a;
         }
-        card.etag = etagOf(path);
+        card.etag = etagOf(neu, CardText{found->begin, found->begin + mine.size(), true, {}, {}});
+        if (cards.size() > 1)
+            card.url = "file://" + path + fragmentOf(readVCards(neu), index);
         return a;
     }
 
@@ -509,13 +547,28 @@ public:
     {
         cards.clear();
         std::error_code ec;
+        std::vector<std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(folder_, ec))
-            if (e.is_regular_file() && e.path().extension() == ".vcf") {
+            if (e.is_regular_file() && e.path().extension() == ".vcf")
+                files.push_back(e.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) {
+            std::string text;
+            if (!readFile(file, text))
+                continue;  // gone since the folder was listed
+            const std::vector<CardText> inFile = readVCards(text);
+            if (inFile.empty()) {
+                // No card at all: listed, so that reading it names why.
+                cards.push_back(Card{"file://" + file, {}, {}});
+                continue;
+            }
+            for (size_t i = 0; i < inFile.size(); ++i) {
                 Card c;
-                c.url = "file://" + e.path().string();
-                c.etag = etagOf(e.path().string());
+                c.url = "file://" + file + fragmentOf(inFile, i);
+                c.etag = etagOf(text, inFile[i]);
                 cards.push_back(std::move(c));
             }
+        }
         Answer a;
         a.outcome = ec ? Outcome::Failed : Outcome::Ok;
         if (ec)
@@ -524,11 +577,17 @@ public:
     }
 
 private:
-    // The file of a contact URL: a plain file name directly in the folder.
-    Answer pathOf(const std::string& contactUrl, std::string& path) const
+    // The file of a contact URL (a plain file name directly in the folder)
+    // and its fragment, without "#".
+    Answer pathOf(const std::string& contactUrl, std::string& path, std::string& fragment) const
     {
         Answer a;
-        const std::string name = contains(contactUrl) ? contactUrl.substr(url_.size()) : std::string();
+        std::string name = contains(contactUrl) ? contactUrl.substr(url_.size()) : std::string();
+        fragment.clear();
+        if (const size_t hash = name.find('#'); hash != std::string::npos) {
+            fragment = name.substr(hash + 1);
+            name = name.substr(0, hash);
+        }
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
             a.text = "Kontakt liegt nicht im Ordner " + folder_ + ": " + contactUrl;
             return a;
@@ -538,13 +597,71 @@ private:
         return a;
     }
 
-    static std::string etagOf(const std::string& path)
+    static std::string percentEncoded(const std::string& s)
     {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0)
+        static const char* const digits = "0123456789ABCDEF";
+        std::string out;
+        for (const char ch : s) {
+            const auto b = static_cast<unsigned char>(ch);
+            if (b <= 0x20 || b >= 0x7F || ch == '%' || ch == '#' || ch == '/') {
+                out += '%';
+                out += digits[b >> 4];
+                out += digits[b & 15];
+            } else {
+                out += ch;
+            }
+        }
+        return out;
+    }
+
+    // The fragment that names card i of a file, with its "#"; empty for
+    // the only card of a file.
+    static std::string fragmentOf(const std::vector<CardText>& cards, size_t i)
+    {
+        if (cards.size() == 1)
             return {};
-        return "\"" + std::to_string(st.st_size) + "-" + std::to_string(st.st_mtim.tv_sec) + "." +
-               std::to_string(st.st_mtim.tv_nsec) + "\"";
+        const std::string& uid = cards[i].ok ? cards[i].contact.uid : std::string();
+        if (!uid.empty() &&
+            std::count_if(cards.begin(), cards.end(), [&](const CardText& c) { return c.ok && c.contact.uid == uid; }) == 1)
+            return "#uid=" + percentEncoded(uid);
+        return "#n=" + std::to_string(i + 1);
+    }
+
+    // The card a fragment names; nullptr when there is none.
+    static const CardText* cardOf(const std::vector<CardText>& cards, const std::string& fragment)
+    {
+        if (cards.empty())
+            return nullptr;
+        if (fragment.empty())
+            return &cards[0];
+        for (size_t i = 0; i < cards.size(); ++i)
+            if (fragmentOf(cards, i) == "#" + fragment)
+                return &cards[i];
+        return nullptr;
+    }
+
+    static bool readFile(const std::string& path, std::string& text)
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+        return true;
+    }
+
+    // Size and FNV-1a hash of the card's bytes.
+    static std::string etagOf(const std::string& text, const CardText& card)
+    {
+        std::uint64_t h = 14695981039346656037ull;
+        for (size_t i = card.begin; i < card.end && i < text.size(); ++i) {
+            h ^= static_cast<unsigned char>(text[i]);
+            h *= 1099511628211ull;
+        }
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+        return "\"" + std::to_string(card.end - card.begin) + "-" + hex + "\"";
     }
 
     // The file replaced as a whole: written under a temporary name, synced

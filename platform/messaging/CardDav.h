@@ -105,9 +105,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// A folder of .vcf files as an address book: url "file://<folder>", one
-// file per contact named after its UID; the ETag is the file's size and
-// change time. Files are replaced by a renamed temporary file.
+// A folder of .vcf files as an address book: url "file://<folder>". A new
+// contact is a file of its own named after its UID; a file may hold
+// several cards (an exported address book), each a contact: its URL is the
+// file's with "#uid=<UID>" or "#n=<place>" where the file holds more than
+// one card. The ETag is the card's size and a hash of its bytes. An update
+// writes the card's own bytes anew and leaves every other byte of the file
+// as it was; files are replaced by a renamed temporary file.
 std::unique_ptr<AddressBook> openFolderBook(const std::string& folder, const std::string& name);
 
 // A new UID in the form "urn:uuid:..." (random, version 4).

@@ -99,10 +99,13 @@ QString qtFilter(const std::string& filter, int index, QString* selected) {
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString pattern = parts[i + 1];
+        // A description that names its pattern already keeps it once (as
+        // Qt writes it: "*.txt;*.csv" becomes "*.txt *.csv").
+        const QString asWritten = " (" + pattern + ")";
         pattern.replace(';', ' ');
-        // A description that names its pattern already keeps it once.
         const QString named = " (" + pattern + ")";
-        QString entry = parts[i].endsWith(named) ? parts[i] : parts[i] + named;
+        QString entry = parts[i].endsWith(asWritten) ? parts[i].left(parts[i].size() - asWritten.size()) + named
+                                                     : parts[i] + named;
         out << entry;
         if (i / 2 + 1 == index && selected) *selected = entry;
     }

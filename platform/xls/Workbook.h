@@ -15,9 +15,13 @@
 //
 // Reading. A workbook is parsed, never run: formulas give their cached
 // values, and macros, links, drawings and embedded objects are skipped.
-// Encrypted workbooks and BIFF5 files ("Book" stream) are refused. Damaged
-// input throws base::RuntimeError 321 whose context names the file, the
-// stream, the offset and the record; a sheet is read whole or not at all.
+// Encrypted workbooks, BIFF5 files ("Book" stream) and files of other kinds
+// are refused with error 321 and a German description saying what the
+// file is and what to do (refusalText). Damaged input throws
+// base::RuntimeError 321 whose context names the file, the stream, the
+// offset and the record; a sheet is read whole or not at all. Texts that
+// run on in CONTINUE records (shared strings, a formula's STRING) are read
+// whole.
 #pragma once
 
 #include <cstddef>
@@ -177,6 +181,15 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Why path is refused, in German for the user: what the file is (a
+// password-protected workbook, an encrypted .xlsx, an .xlsx, .xlsb or .ods,
+// an Excel 5.0/95 or 2.x-4.0 workbook, a web page or a text file under an
+// .xls name, an empty file ...) and what to do (save it as Excel 97-2003
+// without a password, or as CSV with ";"). Empty for a file that looks like
+// an Excel 97 workbook (its records may still be damaged), a missing or
+// unreadable file, or a damaged compound file.
+std::string refusalText(const std::string& path);
 
 // Whether path is an Excel 97 (BIFF8) workbook: a compound file with a
 // "Workbook" stream that starts with a BIFF8 globals BOF record and is not

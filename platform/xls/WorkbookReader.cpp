@@ -191,7 +191,111 @@ std::optional<std::string> unicodeString(const Rec& r, std::size_t at, std::size
     return s;
 }
 
+// ---------------------------------------------------------------- refusals
+
+// What the user can do with a file this reader does not take.
+constexpr const char* kSaveAs =
+    " Öffnen Sie sie in Excel oder LibreOffice Calc und speichern Sie sie mit „Speichern unter“ im Format "
+    "„Excel 97-2003 (*.xls)“ oder als CSV-Datei mit „;“ als Trennzeichen.";
+constexpr const char* kSaveWithoutPassword =
+    " Öffnen Sie sie in Excel oder LibreOffice Calc mit dem Kennwort und speichern Sie sie mit „Speichern unter“ "
+    "ohne Kennwort im Format „Excel 97-2003 (*.xls)“ oder als CSV-Datei mit „;“ als Trennzeichen.";
+
+std::string notAWorkbook(const std::string& path, const std::string& what) {
+    return "Die Datei ´" + path + "´ ist keine Excel-97-2003-Arbeitsmappe, sondern " + what + "." + kSaveAs;
+}
+
+std::string passwordText(const std::string& path) {
+    return "Die Arbeitsmappe ´" + path + "´ ist mit einem Kennwort geschützt (verschlüsselt) und kann nicht gelesen werden." +
+           kSaveWithoutPassword;
+}
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// What the first bytes of a file that is no compound file say it is; empty
+// when they say nothing this reader knows.
+std::string kindOfHead(const std::string& head) {
+    if (head.compare(0, 4, "PK\x03\x04") == 0) {
+        if (head.find("application/vnd.oasis.opendocument.spreadsheet") != std::string::npos)
+            return "eine OpenDocument-Tabelle (.ods)";
+        if (head.find("xl/workbook.bin") != std::string::npos)
+            return "eine binäre Excel-Arbeitsmappe ab Excel 2007 (.xlsb)";
+        if (head.find("xl/") != std::string::npos)
+            return "eine Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx)";
+        return "ein ZIP-Archiv";
+    }
+    // BOF of BIFF2 (0009), BIFF3 (0209), BIFF4 (0409), little-endian.
+    if (head.size() >= 4 && (head[1] == 0 || head[1] == 2 || head[1] == 4) && head[0] == 9 && head[3] == 0)
+        return "eine Tabelle von Excel 2.x bis 4.0";
+    if (head.compare(0, 2, "\xFF\xFE") == 0 || head.compare(0, 2, "\xFE\xFF") == 0)
+        return "eine Textdatei (Unicode-Text), die nur den Namen einer Excel-Datei trägt";
+    std::size_t start = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < head.size() && (head[start] == ' ' || head[start] == '\t' || head[start] == '\r' || head[start] == '\n'))
+        ++start;
+    const std::string low = lowerAscii(std::string_view(head).substr(start, 4096));
+    if (low.rfind("<?xml", 0) == 0 && low.find("urn:schemas-microsoft-com:office:spreadsheet") != std::string::npos)
+        return "eine XML-Tabelle von Excel 2003 (XML-Kalkulationstabelle)";
+    if (low.rfind("mime-version:", 0) == 0 && low.find("text/html") != std::string::npos)
+        return "eine Webseite als Webarchiv (.mht), die nur den Namen einer Excel-Datei trägt";
+    if (low.rfind("<!doctype html", 0) == 0 || low.rfind("<html", 0) == 0 || low.rfind("<table", 0) == 0 ||
+        low.rfind("<meta", 0) == 0 || (low.rfind("<", 0) == 0 && low.find("<html") != std::string::npos))
+        return "eine Webseite (HTML), die nur den Namen einer Excel-Datei trägt";
+    // Text: no control characters but TAB and line ends.
+    bool text = !head.empty();
+    for (const char ch : head)
+        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\r' && ch != '\n' && ch != '\f') {
+            text = false;
+            break;
+        }
+    if (text)
+        return "eine Textdatei (etwa CSV), die nur den Namen einer Excel-Datei trägt";
+    return {};
+}
+
 } // namespace
+
+std::string refusalText(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};  // the reader names a missing or unreadable file
+    std::string head(65536, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    if (head.empty()) return "Die Datei ´" + path + "´ ist leer und enthält keine Tabelle.";
+    if (head.compare(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") != 0) {
+        std::string kind = kindOfHead(head);
+        if (kind.empty()) kind = "eine Datei eines anderen Formats";
+        return notAWorkbook(path, kind);
+    }
+    try {
+        cfb::CompoundReader cf(path);
+        if (cf.hasStream("Workbook")) {
+            cfb::CompoundStream s = cf.openStream("Workbook");
+            std::uint8_t bof[8] = {};
+            if (s.read(0, bof) < 8 || biff::u16(bof) != biff::Bof) return {};  // damage: the reader names it
+            if (biff::u16(bof + 4) != biff::Biff8Version)
+                return notAWorkbook(path, "eine Arbeitsmappe von Excel 5.0/95");
+            std::uint8_t rec[2] = {};
+            if (s.read(4u + biff::u16(bof + 2), rec) == 2 && biff::u16(rec) == biff::FilePass) return passwordText(path);
+            return {};
+        }
+        if (cf.hasStream("EncryptionInfo") || cf.hasStream("EncryptedPackage"))
+            return "Die Datei ´" + path +
+                   "´ ist eine mit einem Kennwort verschlüsselte Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx) und "
+                   "kann nicht gelesen werden." +
+                   kSaveWithoutPassword;
+        if (cf.hasStream("Book")) return notAWorkbook(path, "eine Arbeitsmappe von Excel 5.0/95");
+        if (cf.hasStream("WordDocument")) return notAWorkbook(path, "ein Word-Dokument");
+        return notAWorkbook(path, "eine Verbunddatei ohne Arbeitsmappe");
+    } catch (const base::RuntimeError&) {
+        // A damaged compound file: the reader names its fault.
+        return {};
+    }
+}
 
 // ---------------------------------------------------------------- reader
 
@@ -220,12 +324,13 @@ struct WorkbookReader::Impl {
 
 namespace {
 
-// The SST and its CONTINUE records as one sequence of segments; a string's
+// A record and its CONTINUE records as one sequence of segments (the SST,
+// or the STRING of a formula's text over 8,224 bytes); a string's
 // characters that run into the next segment resume there after a flag
 // byte, which may switch between the compressed and the UTF-16 form.
-class SstCursor {
+class ContinuedCursor {
 public:
-    SstCursor(RecordReader& rr, const Rec& first) : rr_(rr) {
+    ContinuedCursor(RecordReader& rr, const Rec& first, std::string what) : rr_(rr), what_(std::move(what)) {
         add(first);
         while (rr_.peekId() == biff::Continue) add(rr_.next());
     }
@@ -236,7 +341,7 @@ public:
     // Moves to the next segment when the current one is used up.
     void advance() {
         while (seg_ < recs_.size() && pos_ >= recs_[seg_].size) {
-            if (seg_ + 1 >= recs_.size()) fail("shared strings run past the SST and its CONTINUE records");
+            if (seg_ + 1 >= recs_.size()) fail(what_ + " past the " + recordName(recs_[0].id) + " and its CONTINUE records");
             ++seg_;
             pos_ = 0;
         }
@@ -288,6 +393,7 @@ private:
         recs_.push_back(copy);
     }
     RecordReader& rr_;
+    std::string what_;  // what runs past the records, for a message
     std::vector<Bytes> store_;
     std::vector<Rec> recs_;
     std::size_t seg_ = 0, pos_ = 0;
@@ -298,7 +404,7 @@ private:
 void WorkbookReader::Impl::readSst(RecordReader& rr, const Rec& first) {
     if (first.size < 8) rr.fail(first, "SST shorter than its counts");
     const std::uint32_t unique = biff::u32(first.body + 4);
-    SstCursor cur(rr, first);
+    ContinuedCursor cur(rr, first, "shared strings run");
     cur.skip(8);
     // Each string takes at least 3 bytes: a count beyond that is damage,
     // and nothing is reserved on the file's word.
@@ -340,7 +446,8 @@ void WorkbookReader::Impl::readGlobals() {
         case biff::Eof:
             goto done;
         case biff::FilePass:
-            rr.fail(r, "the workbook is encrypted and cannot be read");
+            throw base::RuntimeError(BadWorkbookError, passwordText(file),
+                                     file + ": stream Workbook, offset " + hex(r.offset, 8) + ", FILEPASS: the workbook is encrypted");
         case biff::DateMode:
             if (r.size >= 2) date1904 = biff::u16(r.body) == 1;
             break;
@@ -414,6 +521,10 @@ done:
 WorkbookReader::WorkbookReader(const std::string& path, ReadLimits limits) : impl_(std::make_unique<Impl>()) {
     impl_->file = path;
     impl_->limits = limits;
+    // A file of another kind is named in German with what to do; a missing
+    // or unreadable file reaches the compound-file reader's error.
+    if (std::string why = refusalText(path); !why.empty())
+        throw base::RuntimeError(BadWorkbookError, why, path);
     impl_->container = std::make_unique<cfb::CompoundReader>(path);
     if (!impl_->container->hasStream("Workbook")) {
         if (impl_->container->hasStream("Book"))
@@ -590,10 +701,20 @@ Sheet WorkbookReader::readSheet(std::size_t index, std::vector<std::string>* log
                 note(r, "STRING without a formula skipped");
                 break;
             }
-            auto s = unicodeString(r, 0);
-            if (!s) rr.fail(r, "text runs past its record");
+            // A text over 8,224 bytes goes on in CONTINUE records, each
+            // starting with a flag byte, as in the SST.
+            if (r.size < 3) rr.fail(r, "text runs past its record");
+            ContinuedCursor cur(rr, r, "the formula's text runs");
+            std::string s;
+            const std::size_t cch = cur.u16v();
+            const std::uint8_t flags = cur.byte();
+            // The counts of rich and phonetic parts come before the
+            // characters; the parts themselves are not kept.
+            if (flags & 8) cur.u16v();
+            if (flags & 4) cur.u32v();
+            cur.chars(s, cch, flags & 1);
             auto [row, col, style] = *pendingString;
-            sheet.setText(row, col, *s, style);
+            sheet.setText(row, col, s, style);
             pendingString.reset();
             break;
         }

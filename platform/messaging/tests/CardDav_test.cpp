@@ -230,7 +230,7 @@ const char* const kVCard21 = "BEGIN:VCARD\r\nVERSION:2.1\r\nUID:outlook-alt\r\nN
                              "TEL;WORK;VOICE:0316 1234\r\nADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Hauptstra=C3=9Fe 1;"
                              "Graz;;8010;=C3=96sterreich\r\nEND:VCARD\r\n";
 
-TEST_F(Radicale, ACardOfVersion21IsNamedWithItsReasonAndTheOthersStillRead)
+TEST_F(Radicale, ACardOfVersion21IsReadBesideTheOthers)
 {
     CardDavAccount a(account("/"));
     ASSERT_TRUE(a.discover().ok());
@@ -243,20 +243,18 @@ TEST_F(Radicale, ACardOfVersion21IsNamedWithItsReasonAndTheOthersStillRead)
     std::vector<Card> all;
     ASSERT_TRUE(kontakte.list(all).ok());
     ASSERT_EQ(all.size(), 2u);
-    int gelesen = 0;
     for (const Card& c : all) {
+        SCOPED_TRACE(c.url);
         Card back;
         const Answer r = kontakte.read(c.url, back);
+        ASSERT_TRUE(r.ok()) << r.text;
+        EXPECT_EQ(back.contact.locality, "Graz");
         if (c.url == alt) {
-            EXPECT_EQ(r.outcome, Outcome::Failed);
-            EXPECT_EQ(r.text, "Kein vCard: " + alt + " (vCard 2.1 wird nicht gelesen)");
-        } else {
-            EXPECT_TRUE(r.ok()) << r.text;
-            EXPECT_EQ(back.contact.locality, "Graz");
-            ++gelesen;
+            EXPECT_EQ(back.contact.street, "Hauptstraße 1");
+            EXPECT_EQ(back.contact.country, "Österreich");
+            EXPECT_EQ(back.contact.workPhone, "0316 1234");
         }
     }
-    EXPECT_EQ(gelesen, 1);
 }
 
 class VCard4Book : public ::testing::Test {
@@ -510,8 +508,7 @@ TEST_F(FolderBookTest, ACardTheReaderDoesNotTakeIsNamedWithItsReason)
         std::string text;
         const char* reason;
     } rows[] = {
-        {kVCard21, "vCard 2.1 wird nicht gelesen"},
-        {"BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n", "vCard ohne VERSION"},
+        {"BEGIN:VCARD\r\nVERSION:1.0\r\nFN:x\r\nEND:VCARD\r\n", "vCard 1.0 wird nicht gelesen"},
         {"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\n", "vCard ohne END:VCARD"},
         {"Hallo\r\n", "kein BEGIN:VCARD"},
     };
@@ -523,6 +520,68 @@ TEST_F(FolderBookTest, ACardTheReaderDoesNotTakeIsNamedWithItsReason)
         EXPECT_EQ(a.outcome, Outcome::Failed);
         EXPECT_EQ(a.text, "Kein vCard: " + book->url() + "x.vcf (" + r.reason + ")");
     }
+}
+
+// An address book exported into one file: Google, Apple and Outlook write
+// every contact into one .vcf.
+TEST_F(FolderBookTest, EveryCardOfAFileIsAContactAndAnUpdateKeepsTheOthersByteForByte)
+{
+    const std::string eins = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:g-1\r\nFN:Anna Huber\r\nN:Huber;Anna;;;\r\n"
+                             "ADR;TYPE=WORK:;;Hauptstraße 1;Graz;;8010;AT\r\nEND:VCARD\r\n";
+    const std::string zwei = "BEGIN:VCARD\nVERSION:2.1\nN:Berg;Bert\nTEL;WORK;VOICE:01 2\n"
+                             "ADR;WORK;ENCODING=QUOTED-PRINTABLE:;;Gasse 2;Linz;;4020;=C3=96sterreich\nEND:VCARD\n";
+    const std::string drei = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g-3\r\nFN:Carla Corn\r\nNOTE:x\\, y\r\nEND:VCARD\r\n";
+    const std::string file = tmp.path() + "/adressbuch.vcf";
+    std::ofstream(file, std::ios::binary) << eins << "\r\n" << zwei << drei;
+
+    std::vector<Card> all;
+    ASSERT_TRUE(book->list(all).ok());
+    ASSERT_EQ(all.size(), 3u);
+    const std::string url = book->url() + "adressbuch.vcf";
+    EXPECT_EQ(all[0].url, url + "#uid=g-1");
+    EXPECT_EQ(all[1].url, url + "#n=2");  // no UID: its place
+    EXPECT_EQ(all[2].url, url + "#uid=g-3");
+    Card a, b, c;
+    ASSERT_TRUE(book->read(all[0].url, a).ok());
+    ASSERT_TRUE(book->read(all[1].url, b).ok());
+    ASSERT_TRUE(book->read(all[2].url, c).ok());
+    EXPECT_EQ(a.contact.locality, "Graz");
+    EXPECT_EQ(b.contact.locality, "Linz");
+    EXPECT_EQ(b.contact.country, "Österreich");
+    EXPECT_EQ(c.contact.note, "x, y");
+    EXPECT_EQ(a.etag, all[0].etag);
+    // The URL of the file alone names its first card.
+    Card first;
+    ASSERT_TRUE(book->read(url, first).ok());
+    EXPECT_EQ(first.contact.formattedName, "Anna Huber");
+    EXPECT_EQ(book->read(url + "#n=7", first).outcome, Outcome::NotFound);
+
+    // The middle card changed and written back: the others stay as they were.
+    b.contact.locality = "Wels";
+    ASSERT_TRUE(book->update(b).ok());
+    // Named by its place until now, the card is named by a UID of its own.
+    EXPECT_EQ(b.url.rfind(url + "#uid=urn:uuid:", 0), 0u) << b.url;
+    const std::string after = base::test::readFile(file);
+    ASSERT_EQ(after.substr(0, eins.size() + 2), eins + "\r\n");
+    ASSERT_GE(after.size(), drei.size());
+    EXPECT_EQ(after.substr(after.size() - drei.size()), drei);
+    const std::string mitte = after.substr(eins.size() + 2, after.size() - drei.size() - eins.size() - 2);
+    EXPECT_NE(mitte.find("VERSION:4.0\r\n"), std::string::npos) << mitte;
+    EXPECT_NE(mitte.find(";Gasse 2;Wels;;4020;Österreich"), std::string::npos) << mitte;
+    Card back;
+    ASSERT_TRUE(book->read(b.url, back).ok());
+    EXPECT_EQ(back.contact.locality, "Wels");
+    EXPECT_EQ(back.etag, b.etag);
+    // The last card, read before that write, is still written: its bytes did
+    // not change. A stale read of the middle one is refused.
+    c.contact.note = "neu";
+    ASSERT_TRUE(book->update(c).ok());
+    Card alt = b;
+    alt.etag = all[1].etag;
+    EXPECT_EQ(book->update(alt).outcome, Outcome::Conflict);
+    EXPECT_EQ(base::test::readFile(file).substr(0, eins.size()), eins);
+    ASSERT_TRUE(book->list(all).ok());
+    EXPECT_EQ(all.size(), 3u);
 }
 
 }  // namespace messaging

@@ -144,6 +144,15 @@ TEST(VCard, HandMadeCardsOfOtherWritersAreRead)
     }
 }
 
+TEST(VCard, ACardWithoutVersionIsReadAsTheOthers)
+{
+    // As Evolution wrote them.
+    Contact c;
+    ASSERT_TRUE(readVCard("BEGIN:VCARD\nUID:simple-1\nFN:Foo Bar\nEMAIL;INTERNET:foo.bar@example.org\nEND:VCARD\n", c));
+    EXPECT_EQ(c.formattedName, "Foo Bar");
+    EXPECT_EQ(c.email, "foo.bar@example.org");
+}
+
 TEST(VCard, ACardWithAByteOrderMarkInFrontIsRead)
 {
     const std::string card = "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jörg Weiß\r\nN:Weiß;Jörg;;;\r\n"
@@ -163,8 +172,7 @@ TEST(VCard, TextsThatAreNoCardAreRefused)
     } cases[] = {
         {"empty", ""},
         {"no end", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:A\r\n"},
-        {"version 2.1", "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:A\r\nEND:VCARD\r\n"},
-        {"no version", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
+        {"version 1.0", "BEGIN:VCARD\r\nVERSION:1.0\r\nFN:A\r\nEND:VCARD\r\n"},
         {"no begin", "VERSION:4.0\r\nFN:A\r\nEND:VCARD\r\n"},
     };
     for (const auto& c : cases) {
@@ -174,6 +182,156 @@ TEST(VCard, TextsThatAreNoCardAreRefused)
         EXPECT_FALSE(readVCard(c.text, contact));
         EXPECT_EQ("unverändert", contact.formattedName);
     }
+}
+
+// Cards of version 2.1 as Outlook, Android and BlackBerry write them.
+TEST(VCard, Version21CardsAreReadWithTheirEncodings)
+{
+    const struct {
+        const char* name;
+        std::string card;
+        Contact want;  // the fields compared below
+    } rows[] = {
+        {"Outlook: quoted-printable with soft line breaks, Windows-1252",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=Windows-1252:M\xFCller;J\xFCrgen\r\n"
+         "FN;CHARSET=Windows-1252:J\xFCrgen M\xFCller\r\nORG:Bau AG\r\n"
+         "TEL;WORK;VOICE:0316 1234\r\nTEL;HOME;VOICE:0316 999\r\nTEL;WORK;FAX:0316 1235\r\n"
+         "ADR;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:;;Hauptstra=DFe 1=\r\n;Graz;;8010;=D6sterreich\r\n"
+         "NOTE;ENCODING=QUOTED-PRINTABLE:Tor 3=0D=0ABitte l=\r\nauten\r\n"
+         "EMAIL;PREF;INTERNET:j@bau.test\r\nEND:VCARD\r\n",
+         [] {
+             Contact c;
+             c.familyName = "Müller";
+             c.givenName = "Jürgen";
+             c.formattedName = "Jürgen Müller";
+             c.organization = "Bau AG";
+             c.workPhone = "0316 1234";
+             c.homePhone = "0316 999";
+             c.fax = "0316 1235";
+             c.street = "Hauptstraße 1";
+             c.locality = "Graz";
+             c.postalCode = "8010";
+             c.country = "Österreich";
+             c.note = "Tor 3\nBitte lauten";
+             c.email = "j@bau.test";
+             return c;
+         }()},
+        {"Android: UTF-8 quoted-printable, no FN, a photo in BASE64",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C5=81ukasz;Nowak;;;\n"
+         "PHOTO;ENCODING=BASE64;JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAP//////////\n"
+         " //////////////////8=\n\nTEL;CELL:0664 1\nEND:VCARD\n",
+         [] {
+             Contact c;
+             c.familyName = "Łukasz";
+             c.givenName = "Nowak";
+             c.formattedName = "Nowak Łukasz";
+             c.workPhone = "0664 1";
+             return c;
+         }()},
+        {"BlackBerry: ISO-8859-1 and Windows-1250",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1:Jos\xE9 Weiss\r\n"
+         "ORG;CHARSET=WINDOWS-1250;ENCODING=QUOTED-PRINTABLE:=A3=F3d=9F Bud\r\nEND:VCARD\r\n",
+         [] {
+             Contact c;
+             c.formattedName = "José Weiss";
+             c.organization = "Łódź Bud";
+             return c;
+         }()},
+        {"a soft line break that is folded as well",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:x\r\nNOTE;QUOTED-PRINTABLE;CHARSET=UTF-8:Gr=C3=BC=\r\n =C3=9Fe=\r\n  aus Graz\r\n"
+         "END:VCARD\r\n",
+         [] {
+             Contact c;
+             c.formattedName = "x";
+             c.note = "Grüße aus Graz";
+             return c;
+         }()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Contact c;
+        std::string why;
+        ASSERT_TRUE(readVCard(r.card, c, why)) << why;
+        EXPECT_EQ(r.want.familyName, c.familyName);
+        EXPECT_EQ(r.want.givenName, c.givenName);
+        EXPECT_EQ(r.want.formattedName, c.formattedName);
+        EXPECT_EQ(r.want.organization, c.organization);
+        EXPECT_EQ(r.want.workPhone, c.workPhone);
+        EXPECT_EQ(r.want.homePhone, c.homePhone);
+        EXPECT_EQ(r.want.fax, c.fax);
+        EXPECT_EQ(r.want.street, c.street);
+        EXPECT_EQ(r.want.locality, c.locality);
+        EXPECT_EQ(r.want.postalCode, c.postalCode);
+        EXPECT_EQ(r.want.country, c.country);
+        EXPECT_EQ(r.want.note, c.note);
+        EXPECT_EQ(r.want.email, c.email);
+        // Written back as before: version 4.0, UTF-8.
+        const std::string out = writeVCard(c);
+        EXPECT_NE(out.find("VERSION:4.0\r\n"), std::string::npos);
+        EXPECT_EQ(out.find("QUOTED-PRINTABLE"), std::string::npos);
+    }
+}
+
+TEST(VCard, ThePreferredValueIsTakenElseTheFirst)
+{
+    const struct {
+        const char* name;
+        const char* lines;
+        const char* work;
+        const char* org;
+        const char* email;
+        const char* street;
+    } rows[] = {
+        {"two work numbers, the mobile second", "TEL;TYPE=WORK,VOICE:01 1\r\nTEL;TYPE=WORK,CELL:0664 2\r\n", "01 1", "", "",
+         ""},
+        {"the mobile first", "TEL;TYPE=CELL:0664 2\r\nTEL;TYPE=WORK:01 1\r\n", "01 1", "", "", ""},
+        {"PREF=1 on the second", "TEL;TYPE=work:01 1\r\nTEL;TYPE=work;PREF=1:01 2\r\nEMAIL:a@x.test\r\nEMAIL;PREF=1:b@x.test\r\n",
+         "01 2", "", "b@x.test", ""},
+        {"TYPE=pref (3.0)", "TEL;TYPE=WORK:01 1\r\nTEL;TYPE=WORK,PREF:01 3\r\n", "01 3", "", "", ""},
+        {"a bare PREF (2.1)", "TEL;WORK;VOICE:01 1\r\nTEL;WORK;VOICE;PREF:01 4\r\n", "01 4", "", "", ""},
+        {"two ORG lines", "ORG:Erste GmbH;Bau\r\nORG:Zweite KG\r\n", "", "Erste GmbH", "", ""},
+        {"the preferred ORG", "ORG:Erste GmbH\r\nORG;PREF=1:Zweite KG\r\n", "", "Zweite KG", "", ""},
+        {"two work addresses, the preferred second",
+         "ADR;TYPE=WORK:;;Amt 1;Wien;;1010;AT\r\nADR;TYPE=WORK,PREF:;;Amt 2;Wien;;1010;AT\r\n", "", "", "", "Amt 2"},
+        {"a work address after a preferred home one",
+         "ADR;TYPE=HOME;PREF=1:;;Heim 1;Linz;;4020;AT\r\nADR;TYPE=WORK:;;Amt 1;Wien;;1010;AT\r\n", "", "", "", "Heim 1"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        Contact c;
+        ASSERT_TRUE(readVCard(std::string("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:x\r\n") + r.lines + "END:VCARD\r\n", c));
+        EXPECT_EQ(r.work, c.workPhone);
+        EXPECT_EQ(r.org, c.organization);
+        EXPECT_EQ(r.email, c.email);
+        EXPECT_EQ(r.street, c.street);
+    }
+}
+
+TEST(VCard, EveryCardOfATextIsReadWithWhereItStands)
+{
+    const std::string a = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna\r\nEND:VCARD\r\n";
+    const std::string b = "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Berg;Bert\r\n"
+                          "AGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nFN:Sekretariat\r\nEND:VCARD\r\n"
+                          "TEL;WORK:01 2\r\nEND:VCARD\r\n";
+    const std::string c = "BEGIN:VCARD\r\nVERSION:1.0\r\nFN:Carl\r\nEND:VCARD\r\n";
+    const std::string d = "BEGIN:VCARD\nVERSION:4.0\nFN:Dora\n";
+    const std::string text = "\xEF\xBB\xBF" + a + "\r\n" + b + c + d;
+    const std::vector<CardText> cards = readVCards(text);
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(text.substr(cards[0].begin, cards[0].end - cards[0].begin), a);
+    EXPECT_EQ(text.substr(cards[1].begin, cards[1].end - cards[1].begin), b);
+    EXPECT_EQ(text.substr(cards[2].begin, cards[2].end - cards[2].begin), c);
+    EXPECT_EQ(text.substr(cards[3].begin, cards[3].end - cards[3].begin), d);
+    EXPECT_TRUE(cards[0].ok);
+    EXPECT_EQ(cards[0].contact.formattedName, "Anna");
+    ASSERT_TRUE(cards[1].ok) << cards[1].reason;
+    EXPECT_EQ(cards[1].contact.formattedName, "Bert Berg");  // the agent's FN is not the card's
+    EXPECT_EQ(cards[1].contact.workPhone, "01 2");
+    EXPECT_FALSE(cards[2].ok);
+    EXPECT_EQ(cards[2].reason, "vCard 1.0 wird nicht gelesen");
+    EXPECT_FALSE(cards[3].ok);
+    EXPECT_EQ(cards[3].reason, "vCard ohne END:VCARD");
+    EXPECT_TRUE(readVCards("Hallo\r\n").empty());
 }
 
 }  // namespace

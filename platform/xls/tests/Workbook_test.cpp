@@ -392,10 +392,136 @@ TEST(WorkbookFile, ForeignAndBrokenFilesAreNoBiff8Workbooks) {
         ADD_FAILURE() << "BIFF5 read";
     } catch (const base::RuntimeError& err) {
         EXPECT_EQ(err.number(), 321);
-        EXPECT_NE(err.context().find("BIFF5"), std::string::npos);
+        EXPECT_NE(err.description().find("Excel 5.0/95"), std::string::npos) << err.description();
     }
     EXPECT_EQ(base::test::errorNumberOf([&] { xls::WorkbookReader r(tmp / "geheim.xls"); }), 321);
     EXPECT_EQ(base::test::errorNumberOf([&] { xls::WorkbookReader r(tmp / "fehlt.xls"); }), 53);
+}
+
+// A record as bytes: id, size, body.
+Bytes record(std::uint16_t id, const Bytes& body) {
+    Bytes out{static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(body.size()),
+              static_cast<std::uint8_t>(body.size() >> 8)};
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// A formula's text of 10,000 characters: a STRING record full to 8,224
+// bytes (8,221 compressed "a"), then a CONTINUE whose flag byte switches to
+// UTF-16 for the rest ("€"), or stays compressed ("b"); the cell beside it
+// must come through as well.
+TEST(WorkbookFixture, AFormulasTextContinuedInContinueRecordsIsReadWhole) {
+    for (const bool wideRest : {true, false}) {
+        SCOPED_TRACE(wideRest ? "continued in UTF-16" : "continued compressed");
+        const std::size_t total = 10000, first = 8221;
+        Bytes head = {static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(total >> 8), 0x00};
+        Bytes string = cat({head, Bytes(first, 'a')});
+        Bytes rest{static_cast<std::uint8_t>(wideRest ? 1 : 0)};
+        for (std::size_t i = first; i < total; ++i) {
+            if (wideRest) {
+                rest.push_back(0xAC);
+                rest.push_back(0x20);
+            } else {
+                rest.push_back('b');
+            }
+        }
+        const Bytes cells = cat({
+            hex("06 00 19 00  06 00 00 00 00 00 00 00 00 00 00 00 FF FF 00 00 00 00 00 00 03 00 1E 01 00"),  // FORMULA A7, text
+            record(0x0207, string),    // STRING, 8224 bytes
+            record(0x003C, rest),      // CONTINUE
+            hex("03 02 0E 00  06 00 01 00 00 00 00 00 00 00 00 00 F0 3F"),  // NUMBER B7 = 1
+        });
+        ASSERT_EQ(string.size(), 8224u);
+        Bytes s = handMadeWorkbook({}, cells);
+        xls::WorkbookReader reader(s, "lang.xls");
+        std::vector<std::string> log;
+        xls::Sheet sheet = reader.readSheet(0, &log);
+        const xls::Cell* a7 = sheet.find(6, 0);
+        ASSERT_TRUE(a7);
+        ASSERT_EQ(a7->kind, xls::CellKind::Text);
+        std::string want(first, 'a');
+        for (std::size_t i = first; i < total; ++i) want += wideRest ? "€" : "b";
+        EXPECT_EQ(sheet.text(*a7), want);
+        ASSERT_TRUE(sheet.find(6, 1));
+        EXPECT_EQ(sheet.find(6, 1)->number, 1);
+        EXPECT_EQ(sheet.text(*sheet.find(3, 0)), "Ergebnis");
+        EXPECT_TRUE(log.empty());
+    }
+    // A STRING that claims more than its CONTINUE records hold is damage.
+    const Bytes cut = cat({
+        hex("06 00 19 00  06 00 00 00 00 00 00 00 00 00 00 00 FF FF 00 00 00 00 00 00 03 00 1E 01 00"),
+        hex("07 02 05 00  10 00 00 61 62"),
+        hex("3C 00 03 00  00 63 64"),
+    });
+    EXPECT_NE(damageOf(handMadeWorkbook({}, cut)).find("the formula's text runs past the STRING and its CONTINUE records"),
+              std::string::npos)
+        << damageOf(handMadeWorkbook({}, cut));
+}
+
+// Files under an .xls name that are no Excel 97 workbook, each refused in
+// German with what it is and what to do.
+TEST(WorkbookFile, FilesOfOtherKindsAreRefusedWithWhatTheyAreAndWhatToDo) {
+    TempFolder tmp;
+    base::test::writeFile(tmp / "seite.xls", "<!DOCTYPE html>\n<html><body><table><tr><td>1</td></tr></table></body></html>\n");
+    base::test::writeFile(tmp / "liste.xls", "Nr;Name\r\n1;Huber\r\n");
+    base::test::writeFile(tmp / "archiv.xls", "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"x\"\r\n\r\n"
+                                               "--x\r\nContent-Type: text/html; charset=\"utf-8\"\r\n\r\n<html></html>\r\n");
+    base::test::writeFile(tmp / "leer.xls", "");
+    base::test::writeFile(tmp / "neu.xls", std::string("PK\x03\x04", 4) + std::string(26, '\0') + "xl/workbook.xml");
+    cfb::CompoundWriter pass;
+    pass.addStream("Workbook", handMadeWorkbook(hex("2F 00 06 00 00 00 01 00 01 00")));
+    cfb::writeFileReplacing(tmp / "geheim.xls", pass.finish());
+    cfb::CompoundWriter ooxml;
+    ooxml.addStream("EncryptionInfo", hex("04 00 04 00 40 00 00 00"));
+    ooxml.addStream("EncryptedPackage", Bytes(64, 0x5A));
+    cfb::writeFileReplacing(tmp / "verschluesselt.xls", ooxml.finish());
+    cfb::CompoundWriter biff5;
+    biff5.addStream("Book", hex("09 08 08 00 00 05 05 00 00 00 00 00 0A 00 00 00"));
+    cfb::writeFileReplacing(tmp / "alt.xls", biff5.finish());
+    cfb::CompoundWriter good;
+    good.addStream("Workbook", handMadeWorkbook());
+    cfb::writeFileReplacing(tmp / "gut.xls", good.finish());
+
+    const std::string csvOderXls = "speichern Sie sie mit „Speichern unter“ im Format „Excel 97-2003 (*.xls)“ oder als "
+                                   "CSV-Datei mit „;“ als Trennzeichen.";
+    const std::string ohneKennwort = "mit dem Kennwort und speichern Sie sie mit „Speichern unter“ ohne Kennwort im Format "
+                                     "„Excel 97-2003 (*.xls)“ oder als CSV-Datei mit „;“ als Trennzeichen.";
+    const struct {
+        const char* file;
+        std::string what;  // the start of the text, after the file's name
+        std::string todo;  // its end
+    } rows[] = {
+        {"seite.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Webseite (HTML)", csvOderXls},
+        {"liste.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Textdatei (etwa CSV)", csvOderXls},
+        {"archiv.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Webseite als Webarchiv (.mht)", csvOderXls},
+        {"neu.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx)",
+         csvOderXls},
+        {"alt.xls", "´ ist keine Excel-97-2003-Arbeitsmappe, sondern eine Arbeitsmappe von Excel 5.0/95", csvOderXls},
+        {"geheim.xls", "´ ist mit einem Kennwort geschützt (verschlüsselt) und kann nicht gelesen werden.", ohneKennwort},
+        {"verschluesselt.xls",
+         "´ ist eine mit einem Kennwort verschlüsselte Excel-Arbeitsmappe im Format ab Excel 2007 (.xlsx) und kann nicht "
+         "gelesen werden.",
+         ohneKennwort},
+        {"leer.xls", "´ ist leer und enthält keine Tabelle.", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.file);
+        const std::string path = tmp / r.file;
+        const std::string text = xls::refusalText(path);
+        EXPECT_NE(text.find("´" + path + r.what), std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.size() - r.todo.size()), r.todo) << text;
+        // The reader refuses with the same text.
+        try {
+            xls::WorkbookReader reader(path);
+            ADD_FAILURE() << "read";
+        } catch (const base::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 321);
+            EXPECT_EQ(e.description(), text);
+        }
+    }
+    EXPECT_EQ(xls::refusalText(tmp / "gut.xls"), "");
+    EXPECT_EQ(xls::refusalText(tmp / "fehlt.xls"), "");
+    EXPECT_EQ(xls::WorkbookReader(tmp / "gut.xls").sheetNames(), std::vector<std::string>{"Blatt1"});
 }
 
 // ------------------------------------------------------------ refusals
