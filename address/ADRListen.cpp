@@ -15,6 +15,8 @@
 #include "printserver/PrevoraCls.h"
 #include "textserver/TextoraProxy.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace address {
@@ -102,8 +104,23 @@ bool ADRListenDruck::zeileLesen(std::int32_t row, bool gruppen, std::string& vor
     return markiert && gefunden;
 }
 
+void ADRListenDruck::zusammen(std::int32_t zeilen, bool imEintrag)
+{
+    PrevoraCls& pp = *pp_;
+    const std::int32_t bedarf = static_cast<std::int32_t>(std::lround(pp.TextHeight("Äg"))) * zeilen;
+    if (pp.NettoDruckHöhe() - pp.CurrentY(DRUCK_BEREICH_NORMAL) >= bedarf)
+        return;
+    pp.NewPage(TYPE_NORMAL, false);
+    if (imEintrag && kopf_)
+        kopf_();
+}
+
 void ADRListenDruck::trennlinie()
 {
+    // At the very foot of the body the rule is left out: the next entry
+    // starts a new page anyway, and the rule would stand in the footer.
+    if (pp_->NettoDruckHöhe() - pp_->CurrentY(DRUCK_BEREICH_NORMAL) < 20)
+        return;
     pp_->Style(bsSolid, psDot, 0);
     pp_->VAbst(10);
     const std::int32_t y = pp_->CurrentY(DRUCK_BEREICH_NORMAL);
@@ -135,6 +152,13 @@ bool ADRListenDruck::DruckeStammblatt()
         if (!zeileLesen(row, false, keine)) continue;
         if (!erste) pp.NewPage(TYPE_NORMAL, false);
         erste = false;
+        kopf_ = [&, nr = adr_.Nr(), name = adr_.Nam1()] {
+            pp.Font(std::nullopt, std::nullopt, true);
+            feld(3480, nr);
+            pp.Font(std::nullopt, std::nullopt, false);
+            feld(200, name);
+            pp.VAbst(10);
+        };
         pp.Font(std::nullopt, std::nullopt, true);
         feld(3480, adr_.Nr());
         pp.Font(std::nullopt, std::nullopt, false);
@@ -180,6 +204,7 @@ bool ADRListenDruck::DruckeStammblatt()
                 std::int16_t gedruckt = 0;
                 for (std::size_t i = 1; i < bra.size() && gedruckt < n; ++i) {
                     if (tr(bra[i][1]).empty()) continue;
+                    zusammen(1);
                     text(300, tr(bra[i][1]));
                     text(450, bra[i][2], true);
                     ++gedruckt;
@@ -193,22 +218,25 @@ bool ADRListenDruck::DruckeStammblatt()
                 pp.VAbst(10);
                 marke(2129);
                 for (std::int32_t i = 1; i <= n; ++i) {
+                    const std::string fkt = tr(adr_.apFkt(i)), abt = tr(adr_.apAbt(i)), gdat = tr(adr_.apGDat(i));
+                    const std::string t1 = tr(adr_.apTel1(i)), t2 = tr(adr_.apTel2(i));
+                    const std::string hob = tr(adr_.apHob(i)), kenn = tr(adr_.apKenn(i));
+                    zusammen(1 + !(fkt.empty() && abt.empty() && gdat.empty()) + !(t1.empty() && t2.empty()) +
+                             !tr(adr_.apEmail(i)).empty() + !tr(adr_.apFax(i)).empty() +
+                             !(hob.empty() && kenn.empty()));
                     text(300, ansprechName(i));
                     text(pp.NettoDruckBreite(), adr_.apSex(i), true, AUSRICHTUNG_RECHTS);
-                    const std::string fkt = tr(adr_.apFkt(i)), abt = tr(adr_.apAbt(i)), gdat = tr(adr_.apGDat(i));
                     if (!fkt.empty() || !abt.empty() || !gdat.empty()) {
                         text(300, fkt);
                         text(800, abt);
                         text(1100, gdat, true);
                     }
-                    const std::string t1 = tr(adr_.apTel1(i)), t2 = tr(adr_.apTel2(i));
                     if (!t1.empty() || !t2.empty()) {
                         text(300, t1);
                         text(1000, t2, true);
                     }
                     if (!tr(adr_.apEmail(i)).empty()) text(300, tr(adr_.apEmail(i)), true);
                     if (!tr(adr_.apFax(i)).empty()) text(300, tr(adr_.apFax(i)), true);
-                    const std::string hob = tr(adr_.apHob(i)), kenn = tr(adr_.apKenn(i));
                     if (!hob.empty() || !kenn.empty()) {
                         text(300, hob);
                         text(1000, kenn, true);
@@ -228,6 +256,7 @@ bool ADRListenDruck::DruckeStammblatt()
                     if (m.empty()) continue;
                     std::vector<std::string> bez(4);
                     adr_.wAdrBez(m, bez);
+                    zusammen(1);
                     text(300, pp.CutTxt(m, 250));
                     text(510, pp.CutTxt(bez[1], 700));
                     text(1220, pp.CutTxt(bez[2], 150));
@@ -237,6 +266,7 @@ bool ADRListenDruck::DruckeStammblatt()
         }
         pp.Font(std::nullopt, 10.0);
     }
+    kopf_ = nullptr;
     pp.EndDoc();
     if (quickPrint) pp.BringToTop(true);
     return true;
@@ -251,6 +281,8 @@ bool ADRListenDruck::DruckeAdressliste()
     for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
         if (pp.Abgebrochen()) break;
         if (!zeileLesen(row, true, vorige)) continue;
+        // The two or three lines and the rule below them stay together.
+        zusammen(tr(adr_.Nam3()).empty() ? 3 : 4, false);
         text(0, adr_.Nr());
         text(250, pp.CutTxt(adr_.Nam1(), 780));
         text(1050, pp.CutTxt(adr_.Str(), 710), true);
@@ -276,20 +308,30 @@ bool ADRListenDruck::DruckeTelefonliste()
     for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
         if (pp.Abgebrochen()) break;
         if (!zeileLesen(row, true, vorige)) continue;
+        const std::string plz = tr(adr_.LndKen()).empty() ? tr(adr_.PLZ()) : adr_.LndKen() + "-" + adr_.PLZ();
+        const std::string nam2 = tr(adr_.Nam2()), ort = tr(adr_.Ort()), tel2 = tr(adr_.Tel2());
+        const std::string nam3 = tr(adr_.Nam3()), faxNr = tr(adr_.Fax());
+        const bool zweite = !nam2.empty() || !plz.empty() || !ort.empty() || !tel2.empty();
+        const bool dritte = !nam3.empty() || !faxNr.empty();
+        // The address's own lines stay together; the heading of its rest
+        // on a further page is its first two columns.
+        zusammen(1 + zweite + dritte, false);
+        kopf_ = [this, nr = adr_.Nr(), name = pp.CutTxt(adr_.Nam1(), 750)] {
+            text(0, nr);
+            text(225, name, true);
+            pp_->VAbst(10);
+        };
         text(0, adr_.Nr());
         text(225, pp.CutTxt(adr_.Nam1(), 750));
         text(1000, pp.CutTxt(adr_.Str(), 750));
         text(1800, tel);
         text(1870, pp.CutTxt(adr_.Tel1(), 680), true);
-        const std::string plz = tr(adr_.LndKen()).empty() ? tr(adr_.PLZ()) : adr_.LndKen() + "-" + adr_.PLZ();
-        const std::string nam2 = tr(adr_.Nam2()), ort = tr(adr_.Ort()), tel2 = tr(adr_.Tel2());
-        if (!nam2.empty() || !plz.empty() || !ort.empty() || !tel2.empty()) {
+        if (zweite) {
             text(225, pp.CutTxt(nam2, 750));
             text(1000, pp.CutTxt(plz + " " + ort, 750));
             text(1870, pp.CutTxt(tel2, 680), true);
         }
-        const std::string nam3 = tr(adr_.Nam3()), faxNr = tr(adr_.Fax());
-        if (!nam3.empty() || !faxNr.empty()) {
+        if (dritte) {
             text(225, pp.CutTxt(nam3, 780));
             text(1800, fax);
             text(1870, pp.CutTxt(faxNr, 680), true);
@@ -299,6 +341,9 @@ bool ADRListenDruck::DruckeTelefonliste()
         if (n > 0) {
             pp.VAbst(10);
             for (std::int32_t i = 1; i <= n; ++i) {
+                const bool mailZeile = !tr(adr_.apEmail(i)).empty() || !tr(adr_.apTel2(i)).empty();
+                const bool faxZeile = !tr(adr_.apFax(i)).empty();
+                zusammen(1 + mailZeile + faxZeile);
                 text(225, ansprechName(i));
                 text(1725, adr_.apSex(i), false, AUSRICHTUNG_RECHTS);
                 text(1800, tel);
@@ -306,12 +351,15 @@ bool ADRListenDruck::DruckeTelefonliste()
                     text(1870, pp.CutTxt(adr_.apTel1(i), 680), true);
                 else
                     pp.lf(1);
-                if (!tr(adr_.apEmail(i)).empty() || !tr(adr_.apTel2(i)).empty()) {
+                if (mailZeile) {
                     text(225, mail);
-                    text(315, adr_.apEmail(i));
+                    // The address after its label: at 315, or further right
+                    // where the label in this font is wider than 9 mm.
+                    const auto hinter = static_cast<std::int32_t>(std::ceil(225 + pp.TextWidth(mail + " ")));
+                    text(std::max<std::int32_t>(315, hinter), adr_.apEmail(i));
                     text(1870, pp.CutTxt(adr_.apTel2(i), 680), true);
                 }
-                if (!tr(adr_.apFax(i)).empty()) {
+                if (faxZeile) {
                     text(1800, fax);
                     text(1870, pp.CutTxt(adr_.apFax(i), 670), true);
                 }
@@ -319,6 +367,7 @@ bool ADRListenDruck::DruckeTelefonliste()
         }
         trennlinie();
     }
+    kopf_ = nullptr;
     pp.EndDoc();
     return true;
 }
