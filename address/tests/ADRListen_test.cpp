@@ -226,6 +226,13 @@ TEST_F(LangeListenTest, ATelephoneListEntryLongerThanThePageGoesOnBelowItsHeadin
     const base::test::PdfBereich koerper = adrtest::pdfKoerper(true);
     base::test::PdfPruefer p(pdf);
     ASSERT_GE(p.seitenzahl(), 3) << p.text();
+    // The first and the last page as pictures (build/screens).
+    const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(bilder);
+    for (int s : {1, p.seitenzahl()})
+        adrtest::run("pdftoppm -png -r 80 -singlefile -f " + std::to_string(s) + " -l " + std::to_string(s) + " '" +
+                     pdf + "' '" + bilder + "/telefonliste_" + (s == 1 ? "erste" : "letzte") + "' 2>/dev/null");
+    EXPECT_TRUE(std::filesystem::exists(bilder + "/telefonliste_erste.png"));
     sauber(p, true);
     // Each contact person whole, each part in its column and in the body.
     auto band = [&](double von, double bis) {
@@ -308,8 +315,13 @@ TEST_F(LangeListenTest, AnAddressListOfManyEntriesKeepsEachEntryInsideTheBody)
     d.optionen.umbruch = false;
     ASSERT_TRUE(d.DruckeAdressliste());
     const base::test::PdfBereich koerper = adrtest::pdfKoerper(false);
-    base::test::PdfPruefer p(ListenTest::pdf(d, "adressliste_lang"));
+    const std::string pdf = ListenTest::pdf(d, "adressliste_lang");
+    base::test::PdfPruefer p(pdf);
     ASSERT_GE(p.seitenzahl(), 3);
+    const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(bilder);
+    adrtest::run("pdftoppm -png -r 80 -singlefile -f 1 -l 1 '" + pdf + "' '" + bilder + "/adressliste' 2>/dev/null");
+    EXPECT_TRUE(std::filesystem::exists(bilder + "/adressliste.png"));
     sauber(p, false);
     for (int i = 1; i <= 70; ++i) {
         SCOPED_TRACE(i);
@@ -387,7 +399,8 @@ TEST_F(ListenTest, LabelsPrintOnTheLabelPrintersPaperWithEveryLineInsideTheLabel
         ASSERT_TRUE(d.DruckeEtiketten());
         const std::string p = pdf(d, std::string("etikett ") + f.name);
         d.pp()->Quit();
-        const base::test::PdfSeiten s = base::test::pdfLesen(p);
+        base::test::PdfPruefer pr(p);
+        const base::test::PdfSeiten& s = pr.seiten();
         ASSERT_GE(s.groesse.size(), 3u);
         // Qt's PDF writer gives pages whole points (A4: 595 x 842).
         for (const auto& [w, h] : s.groesse) {
@@ -396,16 +409,18 @@ TEST_F(ListenTest, LabelsPrintOnTheLabelPrintersPaperWithEveryLineInsideTheLabel
         }
         const double links = f.links * kPunkteJeCm, oben = f.oben * kPunkteJeCm;
         const double rechts = links + f.breite * kPunkteJeCm, unten = oben + f.hoehe * kPunkteJeCm;
-        std::string erste;
-        for (const base::test::Wort& w : s.woerter) {
-            if (w.seite != 1)
-                continue;
-            erste += w.text + " ";
-            EXPECT_GE(w.x, links - 0.5) << w.text;
-            EXPECT_LE(w.rechts, rechts + 0.5) << w.text;
-            EXPECT_GE(w.y, oben - 0.5) << w.text;
-            EXPECT_LE(w.unten, unten + 0.5) << w.text;
-        }
+        // Every word of every label inside the label, none over another.
+        for (const base::test::Wort& w : pr.ausserhalb(base::test::PdfRahmen{links, oben, rechts, unten}))
+            ADD_FAILURE() << "outside the label: " << w;
+        for (const auto& [a, b] : pr.ueberdeckt())
+            ADD_FAILURE() << a << " over " << b;
+        base::test::PdfBereich seite1;
+        seite1.seite = 1;
+        EXPECT_EQ(pr.fehlend("Firma Alpha Bau GmbH Hoch- und Tiefbau Herr Max Muster Postfach 12 Hauptstraße 1 "
+                             "1010 Wien",
+                             seite1),
+                  std::vector<std::string>{});
+        std::string erste = pr.text(1);
         EXPECT_EQ(erste, "Firma Alpha Bau GmbH Hoch- und Tiefbau Herr Max Muster Postfach 12 Hauptstraße 1 1010 Wien ");
     }
 }
