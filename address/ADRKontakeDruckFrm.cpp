@@ -173,9 +173,29 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
             a.KoAnmTxt(1, start, notiz);
         // The contact stays together on one page: its lines, its note and
         // the separator below it.
+        // The note, in italics, wraps between T2 and its right indent; each
+        // of its own lines begins a line.
+        const std::int32_t rechterEinzug = quer ? 1400 : 600;
+        std::vector<std::string> notizZeilen;
+        if (!notiz.empty()) {
+            pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+            std::string absatz;
+            for (std::size_t k = 0; k <= notiz.size(); ++k) {
+                if (k < notiz.size() && notiz[k] != '\n') {
+                    if (notiz[k] != '\r')
+                        absatz += notiz[k];
+                    continue;
+                }
+                for (std::string& z : SpaltenZeilen(pp, absatz, pp.NettoDruckBreite() - T_[2] - rechterEinzug))
+                    notizZeilen.push_back(std::move(z));
+                absatz.clear();
+            }
+            pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+        }
         std::int32_t bedarf = zeilenHöhe * (höhe(aktuell) + (nächster.empty() ? 0 : höhe(nächster)) + 1) + 20;
-        if (!notiz.empty())
-            bedarf += static_cast<std::int32_t>(std::lround(1.2 * zeilenHöhe)) + zeilenHöhe + 5;
+        if (!notizZeilen.empty())
+            bedarf += static_cast<std::int32_t>(std::lround(1.2 * zeilenHöhe)) +
+                      zeilenHöhe * static_cast<std::int32_t>(notizZeilen.size()) + 5;
         if (bedarf <= pp.NettoDruckHöhe())
             pp.PruefeUmbruch(bedarf);
         drucken(aktuell);
@@ -183,13 +203,17 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
             pp.lf(1);
             drucken(nächster);
         }
-        if (!notiz.empty()) {
+        if (!notizZeilen.empty()) {
             pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
             pp.lf(1.2);
             pp.setIndentLeft(T_[2]);
             pp.setIndentFirst(T_[2]);
-            pp.setIndentRight(quer ? 1400 : 600);
-            links(T_[2], notiz);
+            pp.setIndentRight(rechterEinzug);
+            for (std::size_t k = 0; k < notizZeilen.size(); ++k) {
+                if (k > 0)
+                    pp.lf(1);
+                links(T_[2], notizZeilen[k]);
+            }
             pp.setIndentRight(0);
             pp.setIndentFirst(0);
             pp.setIndentLeft(0);

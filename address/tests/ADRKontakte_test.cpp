@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <regex>
+#include <set>
 
 using adrtest::AdressTest;
 
@@ -506,10 +507,10 @@ TEST_F(HistorieTest, PortraitTakesTwoLinesPerContactAndWrapsLongTopicsInTheirCol
     EXPECT_EQ(t.find("AKTUELLER KONTAKT"), std::string::npos);
 }
 
-// A history of more contacts than a page holds, with topics and names wider
-// than their columns, read back word by word: every stored word in its
-// column inside the body (so above the captions at the foot), none over
-// another.
+// A history of more contacts than a page holds, with topics, names and
+// notes wider than their columns, read back word by word: every stored word
+// in its column inside the body (so above the captions at the foot), none
+// over another, the notes inside their right indent.
 TEST_F(HistorieTest, ALongHistoryKeepsEveryWordInItsColumnAndBreaksPagesBetweenContacts)
 {
     std::vector<std::string> themen, personen;
@@ -518,14 +519,21 @@ TEST_F(HistorieTest, ALongHistoryKeepsEveryWordInItsColumnAndBreaksPagesBetweenC
         themen.push_back("Begehung Süd – Gerüst, Abnahme Fanggerüst Teil " + std::to_string(i));
         personen.push_back("Ing. Wilhelmine Oberhauser " + std::to_string(i));
     }
+    // Every third contact with a note of two paragraphs, each wider than
+    // the note's column.
+    std::vector<std::string> notizen(40);
+    for (std::size_t i = 0; i < 40; i += 3)
+        notizen[i] = "Gerüstfreigabe erst nach Prüfung der Verankerungen und der Bordbretter an allen Lagen, "
+                     "Protokoll " + std::to_string(i) + " an die örtliche Bauaufsicht übermitteln.\r\n"
+                     "Zweiter Absatz: Nachkontrolle vereinbart.";
     std::vector<Kontakt> k;
     for (std::size_t i = 0; i < 40; ++i)
         k.push_back({"10.01.2026", "09:00", themen[i].c_str(), personen[i].c_str(), "Maier", 4, 2, "01.02.2026",
-                     "10:00", "Herr Huber", 1, ""});
+                     "10:00", "Herr Huber", 1, notizen[i].c_str()});
     adresse("AAA", "Alpha Bau", k);
     for (const bool quer : {false, true}) {
         SCOPED_TRACE(quer ? "landscape" : "portrait");
-        drucken(quer, false);
+        drucken(quer, true);
         const base::test::PdfBereich koerper = adrtest::pdfKoerper(quer);
         base::test::PdfPruefer p(dir + "historie.pdf");
         ASSERT_GE(p.seitenzahl(), 2) << p.text();
@@ -546,10 +554,27 @@ TEST_F(HistorieTest, ALongHistoryKeepsEveryWordInItsColumnAndBreaksPagesBetweenC
             EXPECT_EQ(p.fehlend(themen[i], thema), std::vector<std::string>{});
             EXPECT_EQ(p.fehlend(personen[i], person), std::vector<std::string>{});
         }
+        // Notes last: their words stand from T2 up to the right indent (60 or
+        // 140 mm from the body's right edge).
+        base::test::PdfBereich notiz = koerper;
+        notiz.links = x(t2);
+        for (std::size_t i = 0; i < 40; ++i)
+            EXPECT_EQ(p.fehlend(notizen[i], notiz), std::vector<std::string>{}) << i;
+        const double notizRand = koerper.rechts - (quer ? 1400 : 600) * 72.0 / 254.0;
+        for (const base::test::Wort& w : p.seiten().woerter)
+            if (w.text == "Verankerungen" || w.text == "Bordbretter" || w.text == "übermitteln.")
+                EXPECT_LE(w.rechts, notizRand + 0.5) << w;
+        // The notes' lines run on over the columns; the other words do not.
+        std::set<std::string> notizWörter;
+        for (const std::string& n : notizen)
+            for (const std::string& w : base::test::PdfPruefer::woerter(n))
+                notizWörter.insert(w);
         for (const base::test::Wort& w : p.ueberSpalte(x(t2), x(t3), koerper))
-            ADD_FAILURE() << "past the topic column: " << w;
+            if (!notizWörter.count(w.text))
+                ADD_FAILURE() << "past the topic column: " << w;
         for (const base::test::Wort& w : p.ueberSpalte(x(t3), x(t4), koerper))
-            ADD_FAILURE() << "past the contact person column: " << w;
+            if (!notizWörter.count(w.text))
+                ADD_FAILURE() << "past the contact person column: " << w;
     }
 }
 
