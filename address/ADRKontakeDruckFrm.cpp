@@ -179,17 +179,7 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
         std::vector<std::string> notizZeilen;
         if (!notiz.empty()) {
             pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
-            std::string absatz;
-            for (std::size_t k = 0; k <= notiz.size(); ++k) {
-                if (k < notiz.size() && notiz[k] != '\n') {
-                    if (notiz[k] != '\r')
-                        absatz += notiz[k];
-                    continue;
-                }
-                for (std::string& z : SpaltenZeilen(pp, absatz, pp.NettoDruckBreite() - T_[2] - rechterEinzug))
-                    notizZeilen.push_back(std::move(z));
-                absatz.clear();
-            }
+            notizZeilen = AbsatzZeilen(pp, notiz, pp.NettoDruckBreite() - T_[2] - rechterEinzug);
             pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
         }
         std::int32_t bedarf = zeilenHöhe * (höhe(aktuell) + (nächster.empty() ? 0 : höhe(nächster)) + 1) + 20;

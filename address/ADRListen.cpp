@@ -3,6 +3,7 @@
 
 #include "address/ADREtiketten.h"
 #include "address/ADRV3Cls.h"
+#include "address/DruckSpalten_p.h"
 #include "core/Settings.h"
 #include "core/TextoraVar.h"
 #include "platform/base/Error.h"
@@ -188,7 +189,13 @@ bool ADRListenDruck::DruckeStammblatt()
             marke(1200);
             pp.setIndentLeft(300);
             pp.setIndentRight(400);
-            wert(adr_.AnmTxt());
+            // The note wraps between its indents, line by line on the page.
+            const std::vector<std::string> zeilen = AbsatzZeilen(pp, adr_.AnmTxt(), pp.NettoDruckBreite() - 300 - 400);
+            for (std::size_t k = 0; k < zeilen.size(); ++k) {
+                if (k > 0)
+                    zusammen(1);
+                wert(zeilen[k]);
+            }
             pp.setIndentLeft(0);
             pp.setIndentRight(0);
             pp.VAbst(10);

@@ -61,4 +61,21 @@ std::vector<std::string> SpaltenZeilen(prevora::PrevoraCls& pp, const std::strin
     return zeilen;
 }
 
+std::vector<std::string> AbsatzZeilen(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite)
+{
+    std::vector<std::string> zeilen;
+    std::string absatz;
+    for (std::size_t k = 0; k <= text.size(); ++k) {
+        if (k < text.size() && text[k] != '\n') {
+            if (text[k] != '\r')
+                absatz += text[k];
+            continue;
+        }
+        for (std::string& z : SpaltenZeilen(pp, absatz, breite))
+            zeilen.push_back(std::move(z));
+        absatz.clear();
+    }
+    return zeilen;
+}
+
 } // namespace address

@@ -20,5 +20,8 @@ namespace address {
 // broken between characters. An empty or blank text gives one empty line;
 // breite 0 or less gives the text trimmed, on one line.
 std::vector<std::string> SpaltenZeilen(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite);
+// A text of paragraphs (a note): each of its own lines ("\n", "\r\n")
+// begins a line and wraps as above; an empty paragraph is an empty line.
+std::vector<std::string> AbsatzZeilen(prevora::PrevoraCls& pp, const std::string& text, std::int32_t breite);
 
 } // namespace address

@@ -269,6 +269,17 @@ TEST_F(LangeListenTest, ATelephoneListEntryLongerThanThePageGoesOnBelowItsHeadin
 
 TEST_F(LangeListenTest, AMasterSheetLongerThanThePageGoesOnBelowItsHeadingWithEveryContactPerson)
 {
+    // A note of three paragraphs, the first wider than the page.
+    std::string notiz;
+    for (int i = 1; i <= 30; ++i)
+        notiz += "Hinweis" + std::to_string(i) + " ";
+    notiz += "\r\nZweiter Absatz\r\n\r\nDritter Absatz nach einer Leerzeile";
+    std::string m = "MEHR";
+    std::int32_t satzNr = adr->SucheADR(m, 0);
+    adr->GetADR(satzNr);
+    (void)adr->AnmTxt();  // the note chain is read before it is written
+    adr->setAnmTxt(notiz);
+    adr->PutADR();
     address::ADRListenDruck d(*adr, SS);
     d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
     ASSERT_TRUE(d.DruckeStammblatt());
@@ -286,6 +297,11 @@ TEST_F(LangeListenTest, AMasterSheetLongerThanThePageGoesOnBelowItsHeadingWithEv
                             werte),
                   std::vector<std::string>{});
     }
+    EXPECT_EQ(p.fehlend(notiz, werte), std::vector<std::string>{});
+    // The note keeps 40 mm from the right edge of the body.
+    for (const base::test::Wort& w : p.seiten().woerter)
+        if (w.text.rfind("Hinweis", 0) == 0)
+            EXPECT_LE(w.rechts, koerper.rechts - 400 * 72.0 / 254.0 + 0.5) << w;
     const int erste = *seitenMit(p, "Mehrfach").begin();
     const int letzte = *seitenMit(p, "Nachname" + std::to_string(kPersonen)).begin();
     ASSERT_GT(letzte, erste);
