@@ -537,6 +537,10 @@ TEST_F(HistorieTest, ALongHistoryKeepsEveryWordInItsColumnAndBreaksPagesBetweenC
         const base::test::PdfBereich koerper = adrtest::pdfKoerper(quer);
         base::test::PdfPruefer p(dir + "historie.pdf");
         ASSERT_GE(p.seitenzahl(), 2) << p.text();
+        const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(bilder);
+        adrtest::run("pdftoppm -png -r 80 -singlefile -f 1 -l 1 '" + dir + "historie.pdf' '" + bilder +
+                     (quer ? "/kontakthistorie_quer" : "/kontakthistorie_hoch") + "' 2>/dev/null");
         for (const base::test::Wort& w : p.ausserhalb(adrtest::pdfDruckbereich(quer)))
             ADD_FAILURE() << "outside the printable area: " << w;
         for (const auto& [a, b] : p.ueberdeckt())
