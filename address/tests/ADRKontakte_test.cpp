@@ -566,8 +566,9 @@ TEST_F(HistorieTest, ALongHistoryKeepsEveryWordInItsColumnAndBreaksPagesBetweenC
             EXPECT_EQ(p.fehlend(notizen[i], notiz), std::vector<std::string>{}) << i;
         const double notizRand = koerper.rechts - (quer ? 1400 : 600) * 72.0 / 254.0;
         for (const base::test::Wort& w : p.seiten().woerter)
-            if (w.text == "Verankerungen" || w.text == "Bordbretter" || w.text == "übermitteln.")
+            if (w.text == "Verankerungen" || w.text == "Bordbretter" || w.text == "übermitteln.") {
                 EXPECT_LE(w.rechts, notizRand + 0.5) << w;
+            }
         // The notes' lines run on over the columns; the other words do not.
         std::set<std::string> notizWörter;
         for (const std::string& n : notizen)

@@ -300,8 +300,9 @@ TEST_F(LangeListenTest, AMasterSheetLongerThanThePageGoesOnBelowItsHeadingWithEv
     EXPECT_EQ(p.fehlend(notiz, werte), std::vector<std::string>{});
     // The note keeps 40 mm from the right edge of the body.
     for (const base::test::Wort& w : p.seiten().woerter)
-        if (w.text.rfind("Hinweis", 0) == 0)
+        if (w.text.rfind("Hinweis", 0) == 0) {
             EXPECT_LE(w.rechts, koerper.rechts - 400 * 72.0 / 254.0 + 0.5) << w;
+        }
     const int erste = *seitenMit(p, "Mehrfach").begin();
     const int letzte = *seitenMit(p, "Nachname" + std::to_string(kPersonen)).begin();
     ASSERT_GT(letzte, erste);
