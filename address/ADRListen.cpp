@@ -12,6 +12,7 @@
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
 #include "printing/DruckEinrichtung.h"
+#include "printing/DruckZeilen.h"
 #include "printing/Legendenwerte.h"
 #include "printserver/PrevoraCls.h"
 #include "textserver/TextoraProxy.h"
@@ -131,8 +132,8 @@ void ADRListenDruck::trennlinie()
 
 std::string ADRListenDruck::ansprechName(std::int32_t i)
 {
-    return tr(tr(pp_->CutTxt(adr_.apAnr(i), 290)) + " " + tr(pp_->CutTxt(adr_.apNam1(i), 580)) + " " +
-              tr(pp_->CutTxt(adr_.apNam2(i), 580)));
+    return tr(tr(printing::AufBreite(*pp_, adr_.apAnr(i), 290)) + " " + tr(printing::AufBreite(*pp_, adr_.apNam1(i), 580)) + " " +
+              tr(printing::AufBreite(*pp_, adr_.apNam2(i), 580)));
 }
 
 bool ADRListenDruck::DruckeStammblatt()
@@ -264,10 +265,10 @@ bool ADRListenDruck::DruckeStammblatt()
                     std::vector<std::string> bez(4);
                     adr_.wAdrBez(m, bez);
                     zusammen(1);
-                    text(300, pp.CutTxt(m, 250));
-                    text(510, pp.CutTxt(bez[1], 700));
-                    text(1220, pp.CutTxt(bez[2], 150));
-                    text(1350, pp.CutTxt(bez[3], 400), true);
+                    text(300, printing::AufBreite(pp, m, 250));
+                    text(510, printing::AufBreite(pp, bez[1], 700));
+                    text(1220, printing::AufBreite(pp, bez[2], 150));
+                    text(1350, printing::AufBreite(pp, bez[3], 400), true);
                 }
             }
         }
@@ -291,14 +292,14 @@ bool ADRListenDruck::DruckeAdressliste()
         // The two or three lines and the rule below them stay together.
         zusammen(tr(adr_.Nam3()).empty() ? 3 : 4, false);
         text(0, adr_.Nr());
-        text(250, pp.CutTxt(adr_.Nam1(), 780));
-        text(1050, pp.CutTxt(adr_.Str(), 710), true);
-        text(250, pp.CutTxt(adr_.Nam2(), 780));
+        text(250, printing::AufBreite(pp, adr_.Nam1(), 780));
+        text(1050, printing::AufBreite(pp, adr_.Str(), 710), true);
+        text(250, printing::AufBreite(pp, adr_.Nam2(), 780));
         if (tr(adr_.LndKen()).empty())
-            text(1050, pp.CutTxt(adr_.PLZ() + " " + adr_.Ort(), 710), true);
+            text(1050, printing::AufBreite(pp, adr_.PLZ() + " " + adr_.Ort(), 710), true);
         else
             text(1050, adr_.LndKen() + "-" + adr_.PLZ() + " " + adr_.Ort(), true);
-        if (!tr(adr_.Nam3()).empty()) text(250, pp.CutTxt(tr(adr_.Nam3()), 780), true);
+        if (!tr(adr_.Nam3()).empty()) text(250, printing::AufBreite(pp, tr(adr_.Nam3()), 780), true);
         trennlinie();
     }
     pp.EndDoc();
@@ -323,25 +324,25 @@ bool ADRListenDruck::DruckeTelefonliste()
         // The address's own lines stay together; the heading of its rest
         // on a further page is its first two columns.
         zusammen(1 + zweite + dritte, false);
-        kopf_ = [this, nr = adr_.Nr(), name = pp.CutTxt(adr_.Nam1(), 750)] {
+        kopf_ = [this, nr = adr_.Nr(), name = printing::AufBreite(pp, adr_.Nam1(), 750)] {
             text(0, nr);
             text(225, name, true);
             pp_->VAbst(10);
         };
         text(0, adr_.Nr());
-        text(225, pp.CutTxt(adr_.Nam1(), 750));
-        text(1000, pp.CutTxt(adr_.Str(), 750));
+        text(225, printing::AufBreite(pp, adr_.Nam1(), 750));
+        text(1000, printing::AufBreite(pp, adr_.Str(), 750));
         text(1800, tel);
-        text(1870, pp.CutTxt(adr_.Tel1(), 680), true);
+        text(1870, printing::AufBreite(pp, adr_.Tel1(), 680), true);
         if (zweite) {
-            text(225, pp.CutTxt(nam2, 750));
-            text(1000, pp.CutTxt(plz + " " + ort, 750));
-            text(1870, pp.CutTxt(tel2, 680), true);
+            text(225, printing::AufBreite(pp, nam2, 750));
+            text(1000, printing::AufBreite(pp, plz + " " + ort, 750));
+            text(1870, printing::AufBreite(pp, tel2, 680), true);
         }
         if (dritte) {
-            text(225, pp.CutTxt(nam3, 780));
+            text(225, printing::AufBreite(pp, nam3, 780));
             text(1800, fax);
-            text(1870, pp.CutTxt(faxNr, 680), true);
+            text(1870, printing::AufBreite(pp, faxNr, 680), true);
         }
         std::int16_t n = 0;
         if (optionen.ansprech) adr_.GetAnspPers(n);
@@ -355,7 +356,7 @@ bool ADRListenDruck::DruckeTelefonliste()
                 text(1725, adr_.apSex(i), false, AUSRICHTUNG_RECHTS);
                 text(1800, tel);
                 if (!tr(adr_.apTel1(i)).empty())
-                    text(1870, pp.CutTxt(adr_.apTel1(i), 680), true);
+                    text(1870, printing::AufBreite(pp, adr_.apTel1(i), 680), true);
                 else
                     pp.lf(1);
                 if (mailZeile) {
@@ -364,11 +365,11 @@ bool ADRListenDruck::DruckeTelefonliste()
                     // where the label in this font is wider than 9 mm.
                     const auto hinter = static_cast<std::int32_t>(std::ceil(225 + pp.TextWidth(mail + " ")));
                     text(std::max<std::int32_t>(315, hinter), adr_.apEmail(i));
-                    text(1870, pp.CutTxt(adr_.apTel2(i), 680), true);
+                    text(1870, printing::AufBreite(pp, adr_.apTel2(i), 680), true);
                 }
                 if (faxZeile) {
                     text(1800, fax);
-                    text(1870, pp.CutTxt(adr_.apFax(i), 670), true);
+                    text(1870, printing::AufBreite(pp, adr_.apFax(i), 670), true);
                 }
             }
         }

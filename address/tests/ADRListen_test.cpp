@@ -267,6 +267,36 @@ TEST_F(LangeListenTest, ATelephoneListEntryLongerThanThePageGoesOnBelowItsHeadin
     }
 }
 
+// Names whose wide letters come first: the shortened text still ends
+// before the next column (a cut by the average letter width reached into
+// it).
+TEST_F(ListenTest, AShortenedNameEndsBeforeTheNextColumn)
+{
+    adresse("WEIT", "WWWWWWWWWWWWMMMMMMMM Wohnbau iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "", "1010", "Wien",
+            "WWWWMMMMWWWWMMMMWWWW Straße iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "");
+    address::AuswahlFuellen(*adr, {}, address::AktionListe, SS);
+    struct Fall {
+        const char* name;
+        bool quer;
+        double von, bis;  // the name column, tenths of a millimetre
+    } const faelle[] = {{"address list", false, 250, 1050}, {"telephone list", true, 225, 1000}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        address::ADRListenDruck d(*adr, SS);
+        d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+        d.optionen.umbruch = false;
+        ASSERT_TRUE(f.quer ? d.DruckeTelefonliste() : d.DruckeAdressliste());
+        const base::test::PdfBereich koerper = adrtest::pdfKoerper(f.quer);
+        const base::test::PdfPruefer p(pdf(d, f.name));
+        auto x = [&](double v) { return koerper.links + v * 72.0 / 254.0; };
+        ASSERT_NE(p.finde("WWWWWWWWWWWWMMMMMMMM"), nullptr) << p.text();
+        for (const base::test::Wort& w : p.ueberSpalte(x(f.von), x(f.bis)))
+            ADD_FAILURE() << "into the next column: " << w;
+        for (const auto& [a, b] : p.ueberdeckt())
+            ADD_FAILURE() << a << " over " << b;
+    }
+}
+
 TEST_F(LangeListenTest, AMasterSheetLongerThanThePageGoesOnBelowItsHeadingWithEveryContactPerson)
 {
     // A note of three paragraphs, the first wider than the page.
