@@ -10,6 +10,8 @@
 #include "platform/print/Printers.h"
 #include "printing/DruckEinrichtung.h"
 #include "printing/Legendenwerte.h"
+#include "platform/preview/PreviewControl.h"
+#include "printserver/PrevoraBas.h"
 #include "printserver/PrevoraCls.h"
 #include "ui/AllgemLink.h"
 #include "ui/FormLayout.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace address {
 
@@ -123,13 +126,14 @@ void ADEtDrFrm::Form_KeyDown(std::int16_t& KeyCode, std::int16_t)
     }
 }
 
-std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c)
+std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c, double druckbareHöhe)
 {
     std::vector<std::string> out;
-    if (c.pageCount() <= 1)
-        return out;
+    const double oben = c.page().marginTop;
     for (const wordproc::LineInfo& l : c.layout().lines()) {
-        if (l.page < 1)
+        // One twip of slack for the rounding of the line positions.
+        const bool unterDemPapier = druckbareHöhe > 0 && l.page == 0 && oben + l.top + l.height > druckbareHöhe + 1;
+        if (l.page < 1 && !unterDemPapier)
             continue;
         std::string zeile = base::Trim(c.document().plainText(l.position, l.length));
         while (!zeile.empty() && (zeile.back() == '\r' || zeile.back() == '\n' || zeile.back() == '\f'))
@@ -140,9 +144,27 @@ std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c)
     return out;
 }
 
+double EtikettDruckbareHöhe(const std::string& drucker)
+{
+    const preview::PreviewControl& vorschau = prevora::PreviewCtl();
+    std::optional<print::PrinterInfo> geraet = drucker.empty() ? std::nullopt : print::findPrinter(drucker);
+    if (!geraet && !vorschau.device().empty())
+        geraet = print::findPrinter(vorschau.device());
+    if (!geraet)
+        geraet = print::defaultPrinter();
+    std::optional<print::PaperSize> papier =
+        vorschau.paperSize() == print::userPaperSize
+            ? print::userPaper(vorschau.userPaperWidth(), vorschau.userPaperHeight())
+            : print::findPaperSize(vorschau.paperSize());
+    if (!papier)
+        return 0;
+    // At 1440 dots per inch the device's pixels are twips.
+    return print::pageCaps(*geraet, *papier, print::Orientation::Portrait, 1440).height;
+}
+
 bool ADEtDrFrm::DruckenTrotzÜberstand()
 {
-    const std::vector<std::string> rest = EtikettZeilenÜberstand(TXE);
+    const std::vector<std::string> rest = EtikettZeilenÜberstand(TXE, EtikettDruckbareHöhe(drucker_));
     if (rest.empty())
         return true;
     std::string text = "Diese Zeilen passen nicht auf das Etikett und werden nicht gedruckt:\n";

@@ -70,8 +70,16 @@ private:
 };
 
 // The lines of the control's text that lie beyond its first page (the
-// label), trimmed, empty ones left out; none when the text fits.
-std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c);
+// label), trimmed, empty ones left out; none when the text fits. With a
+// printable height (twips, above 0) also the lines of the first page whose
+// foot, at the page's top margin, passes it: a label printer whose paper is
+// no taller than the label would drop them.
+std::vector<std::string> EtikettZeilenÜberstand(wordproc::TextControl& c, double druckbareHöhe = 0);
+// The printable height in twips of the paper the label prints on: the
+// label printer's (device name; empty or not installed: the print
+// preview's current printer) with the print preview's current paper; 0
+// when it cannot be told.
+double EtikettDruckbareHöhe(const std::string& drucker);
 
 // The address window's entry: shows the single label of these lines.
 struct EtikettAdresse;

@@ -2,6 +2,7 @@
 #include "address/ADRKontakeDruckFrm.h"
 
 #include "address/ADRV3Cls.h"
+#include "address/DruckSpalten_p.h"
 #include "address/Fenster_p.h"
 #include "core/MainWindowLink.h"
 #include "core/Settings.h"
@@ -9,6 +10,10 @@
 #include "printing/DruckEinrichtung.h"
 #include "printserver/PrevoraCls.h"
 #include "ui/FormLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace address {
 
@@ -120,30 +125,85 @@ void ADRKontakeDruckFrm::PrintContactHistory(bool Vorschau)
     pp.Font(std::nullopt, 8.0, false);
     std::int16_t n = 0;
     a.GetKont(n);
+    // One line of a contact: cells side by side, a text that is wider than
+    // its column wrapped inside it; the line ends on its last text line, so
+    // that the line feeds below keep their meaning.
+    struct Zelle {
+        std::int32_t x;
+        std::vector<std::string> zeilen;
+    };
+    const std::int32_t zeilenHöhe = static_cast<std::int32_t>(std::lround(pp.TextHeight("Äg")));
+    auto fest = [](std::int32_t x, const std::string& t) { return Zelle{x, {t}}; };
+    auto umbrochen = [&](std::int32_t x, const std::string& t) { return Zelle{x, SpaltenZeilen(pp, t, kürzen)}; };
+    auto höhe = [](const std::vector<Zelle>& zeile) {
+        std::size_t h = 1;
+        for (const Zelle& z : zeile)
+            h = std::max(h, z.zeilen.size());
+        return static_cast<std::int32_t>(h);
+    };
+    auto drucken = [&](const std::vector<Zelle>& zeile) {
+        const std::int32_t h = höhe(zeile);
+        for (const Zelle& z : zeile) {
+            for (std::size_t k = 0; k < z.zeilen.size(); ++k) {
+                if (k > 0)
+                    pp.VAbst(zeilenHöhe);
+                links(z.x, z.zeilen[k]);
+            }
+            pp.VAbst(-zeilenHöhe * static_cast<std::int32_t>(z.zeilen.size() - 1));
+        }
+        pp.VAbst(zeilenHöhe * (h - 1));
+    };
     for (std::int32_t i = 1; i <= n; ++i) {
-        links(0, a.koDat(i));
-        links(T_[1], StundenMinuten(a.koZeit(i)));
-        links(T_[2], pp.CutTxt(a.koThem(i), kürzen));
-        links(T_[3], pp.CutTxt(a.koAnsp(i), kürzen));
-        links(T_[4], pp.CutTxt(a.koWer(i), kürzen));
-        links(T_[5], a.KontaktArten(a.koArt(i)));
-        links(T_[6], a.KontaktStatus(a.koStat(i)));
-        if (!quer)
-            pp.lf(1);
-        links(T_[7], a.konxtD(i));
-        links(T_[8], StundenMinuten(a.konxtZ(i)));
-        links(T_[9], pp.CutTxt(a.konxtAnsp(i), kürzen));
-        links(T_[10], a.KontaktArten(a.konxtArt(i)));
+        std::vector<Zelle> aktuell{fest(0, a.koDat(i)),
+                                   fest(T_[1], StundenMinuten(a.koZeit(i))),
+                                   umbrochen(T_[2], a.koThem(i)),
+                                   umbrochen(T_[3], a.koAnsp(i)),
+                                   umbrochen(T_[4], a.koWer(i)),
+                                   fest(T_[5], a.KontaktArten(a.koArt(i))),
+                                   fest(T_[6], a.KontaktStatus(a.koStat(i)))};
+        std::vector<Zelle> nächster{fest(T_[7], a.konxtD(i)), fest(T_[8], StundenMinuten(a.konxtZ(i))),
+                                    umbrochen(T_[9], a.konxtAnsp(i)), fest(T_[10], a.KontaktArten(a.konxtArt(i)))};
+        if (quer) {
+            aktuell.insert(aktuell.end(), nächster.begin(), nächster.end());
+            nächster.clear();
+        }
         std::int32_t start = a.KozAnm(i);
-        if (anmerkungen && start > 0) {
-            std::string notiz;
+        std::string notiz;
+        if (anmerkungen && start > 0)
             a.KoAnmTxt(1, start, notiz);
+        // The contact stays together on one page: its lines, its note and
+        // the separator below it.
+        // The note, in italics, wraps between T2 and its right indent; each
+        // of its own lines begins a line.
+        const std::int32_t rechterEinzug = quer ? 1400 : 600;
+        std::vector<std::string> notizZeilen;
+        if (!notiz.empty()) {
+            pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
+            notizZeilen = AbsatzZeilen(pp, notiz, pp.NettoDruckBreite() - T_[2] - rechterEinzug);
+            pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+        }
+        std::int32_t bedarf = zeilenHöhe * (höhe(aktuell) + (nächster.empty() ? 0 : höhe(nächster)) + 1) + 20;
+        if (!notizZeilen.empty())
+            bedarf += static_cast<std::int32_t>(std::lround(1.2 * zeilenHöhe)) +
+                      zeilenHöhe * static_cast<std::int32_t>(notizZeilen.size()) + 5;
+        if (bedarf <= pp.NettoDruckHöhe())
+            pp.PruefeUmbruch(bedarf);
+        drucken(aktuell);
+        if (!quer) {
+            pp.lf(1);
+            drucken(nächster);
+        }
+        if (!notizZeilen.empty()) {
             pp.Font(std::nullopt, std::nullopt, std::nullopt, std::nullopt, true);
             pp.lf(1.2);
             pp.setIndentLeft(T_[2]);
             pp.setIndentFirst(T_[2]);
-            pp.setIndentRight(quer ? 1400 : 600);
-            links(T_[2], notiz);
+            pp.setIndentRight(rechterEinzug);
+            for (std::size_t k = 0; k < notizZeilen.size(); ++k) {
+                if (k > 0)
+                    pp.lf(1);
+                links(T_[2], notizZeilen[k]);
+            }
             pp.setIndentRight(0);
             pp.setIndentFirst(0);
             pp.setIndentLeft(0);

@@ -2,7 +2,9 @@
 // contact log of the current address of its opener's address class
 // (p_cADR): a heading with match code and name, then one block per contact
 // (two lines in portrait, one in landscape), optionally with the note in
-// italics. The column captions go to the foot of every page from the print
+// italics. A topic or name wider than its column wraps inside it, and a
+// contact that no longer fits into the rest of the body starts the next
+// page. The column captions go to the foot of every page from the print
 // server's end-of-page event. A button hides the dialog first, so the run
 // happens while the opener still waits for it.
 #pragma once

@@ -3,6 +3,7 @@
 
 #include "address/ADREtiketten.h"
 #include "address/ADRV3Cls.h"
+#include "address/DruckSpalten_p.h"
 #include "core/Settings.h"
 #include "core/TextoraVar.h"
 #include "platform/base/Error.h"
@@ -11,10 +12,13 @@
 #include "platform/base/Strings.h"
 #include "platform/grid/Spread.h"
 #include "printing/DruckEinrichtung.h"
+#include "printing/DruckZeilen.h"
 #include "printing/Legendenwerte.h"
 #include "printserver/PrevoraCls.h"
 #include "textserver/TextoraProxy.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace address {
@@ -102,8 +106,23 @@ bool ADRListenDruck::zeileLesen(std::int32_t row, bool gruppen, std::string& vor
     return markiert && gefunden;
 }
 
+void ADRListenDruck::zusammen(std::int32_t zeilen, bool imEintrag)
+{
+    PrevoraCls& pp = *pp_;
+    const std::int32_t bedarf = static_cast<std::int32_t>(std::lround(pp.TextHeight("Äg"))) * zeilen;
+    if (pp.NettoDruckHöhe() - pp.CurrentY(DRUCK_BEREICH_NORMAL) >= bedarf)
+        return;
+    pp.NewPage(TYPE_NORMAL, false);
+    if (imEintrag && kopf_)
+        kopf_();
+}
+
 void ADRListenDruck::trennlinie()
 {
+    // At the very foot of the body the rule is left out: the next entry
+    // starts a new page anyway, and the rule would stand in the footer.
+    if (pp_->NettoDruckHöhe() - pp_->CurrentY(DRUCK_BEREICH_NORMAL) < 20)
+        return;
     pp_->Style(bsSolid, psDot, 0);
     pp_->VAbst(10);
     const std::int32_t y = pp_->CurrentY(DRUCK_BEREICH_NORMAL);
@@ -113,8 +132,8 @@ void ADRListenDruck::trennlinie()
 
 std::string ADRListenDruck::ansprechName(std::int32_t i)
 {
-    return tr(tr(pp_->CutTxt(adr_.apAnr(i), 290)) + " " + tr(pp_->CutTxt(adr_.apNam1(i), 580)) + " " +
-              tr(pp_->CutTxt(adr_.apNam2(i), 580)));
+    return tr(tr(printing::AufBreite(*pp_, adr_.apAnr(i), 290)) + " " + tr(printing::AufBreite(*pp_, adr_.apNam1(i), 580)) + " " +
+              tr(printing::AufBreite(*pp_, adr_.apNam2(i), 580)));
 }
 
 bool ADRListenDruck::DruckeStammblatt()
@@ -135,6 +154,13 @@ bool ADRListenDruck::DruckeStammblatt()
         if (!zeileLesen(row, false, keine)) continue;
         if (!erste) pp.NewPage(TYPE_NORMAL, false);
         erste = false;
+        kopf_ = [&, nr = adr_.Nr(), name = adr_.Nam1()] {
+            pp.Font(std::nullopt, std::nullopt, true);
+            feld(3480, nr);
+            pp.Font(std::nullopt, std::nullopt, false);
+            feld(200, name);
+            pp.VAbst(10);
+        };
         pp.Font(std::nullopt, std::nullopt, true);
         feld(3480, adr_.Nr());
         pp.Font(std::nullopt, std::nullopt, false);
@@ -164,7 +190,13 @@ bool ADRListenDruck::DruckeStammblatt()
             marke(1200);
             pp.setIndentLeft(300);
             pp.setIndentRight(400);
-            wert(adr_.AnmTxt());
+            // The note wraps between its indents, line by line on the page.
+            const std::vector<std::string> zeilen = AbsatzZeilen(pp, adr_.AnmTxt(), pp.NettoDruckBreite() - 300 - 400);
+            for (std::size_t k = 0; k < zeilen.size(); ++k) {
+                if (k > 0)
+                    zusammen(1);
+                wert(zeilen[k]);
+            }
             pp.setIndentLeft(0);
             pp.setIndentRight(0);
             pp.VAbst(10);
@@ -180,6 +212,7 @@ bool ADRListenDruck::DruckeStammblatt()
                 std::int16_t gedruckt = 0;
                 for (std::size_t i = 1; i < bra.size() && gedruckt < n; ++i) {
                     if (tr(bra[i][1]).empty()) continue;
+                    zusammen(1);
                     text(300, tr(bra[i][1]));
                     text(450, bra[i][2], true);
                     ++gedruckt;
@@ -193,22 +226,25 @@ bool ADRListenDruck::DruckeStammblatt()
                 pp.VAbst(10);
                 marke(2129);
                 for (std::int32_t i = 1; i <= n; ++i) {
+                    const std::string fkt = tr(adr_.apFkt(i)), abt = tr(adr_.apAbt(i)), gdat = tr(adr_.apGDat(i));
+                    const std::string t1 = tr(adr_.apTel1(i)), t2 = tr(adr_.apTel2(i));
+                    const std::string hob = tr(adr_.apHob(i)), kenn = tr(adr_.apKenn(i));
+                    zusammen(1 + !(fkt.empty() && abt.empty() && gdat.empty()) + !(t1.empty() && t2.empty()) +
+                             !tr(adr_.apEmail(i)).empty() + !tr(adr_.apFax(i)).empty() +
+                             !(hob.empty() && kenn.empty()));
                     text(300, ansprechName(i));
                     text(pp.NettoDruckBreite(), adr_.apSex(i), true, AUSRICHTUNG_RECHTS);
-                    const std::string fkt = tr(adr_.apFkt(i)), abt = tr(adr_.apAbt(i)), gdat = tr(adr_.apGDat(i));
                     if (!fkt.empty() || !abt.empty() || !gdat.empty()) {
                         text(300, fkt);
                         text(800, abt);
                         text(1100, gdat, true);
                     }
-                    const std::string t1 = tr(adr_.apTel1(i)), t2 = tr(adr_.apTel2(i));
                     if (!t1.empty() || !t2.empty()) {
                         text(300, t1);
                         text(1000, t2, true);
                     }
                     if (!tr(adr_.apEmail(i)).empty()) text(300, tr(adr_.apEmail(i)), true);
                     if (!tr(adr_.apFax(i)).empty()) text(300, tr(adr_.apFax(i)), true);
-                    const std::string hob = tr(adr_.apHob(i)), kenn = tr(adr_.apKenn(i));
                     if (!hob.empty() || !kenn.empty()) {
                         text(300, hob);
                         text(1000, kenn, true);
@@ -228,15 +264,17 @@ bool ADRListenDruck::DruckeStammblatt()
                     if (m.empty()) continue;
                     std::vector<std::string> bez(4);
                     adr_.wAdrBez(m, bez);
-                    text(300, pp.CutTxt(m, 250));
-                    text(510, pp.CutTxt(bez[1], 700));
-                    text(1220, pp.CutTxt(bez[2], 150));
-                    text(1350, pp.CutTxt(bez[3], 400), true);
+                    zusammen(1);
+                    text(300, printing::AufBreite(pp, m, 250));
+                    text(510, printing::AufBreite(pp, bez[1], 700));
+                    text(1220, printing::AufBreite(pp, bez[2], 150));
+                    text(1350, printing::AufBreite(pp, bez[3], 400), true);
                 }
             }
         }
         pp.Font(std::nullopt, 10.0);
     }
+    kopf_ = nullptr;
     pp.EndDoc();
     if (quickPrint) pp.BringToTop(true);
     return true;
@@ -251,15 +289,17 @@ bool ADRListenDruck::DruckeAdressliste()
     for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
         if (pp.Abgebrochen()) break;
         if (!zeileLesen(row, true, vorige)) continue;
+        // The two or three lines and the rule below them stay together.
+        zusammen(tr(adr_.Nam3()).empty() ? 3 : 4, false);
         text(0, adr_.Nr());
-        text(250, pp.CutTxt(adr_.Nam1(), 780));
-        text(1050, pp.CutTxt(adr_.Str(), 710), true);
-        text(250, pp.CutTxt(adr_.Nam2(), 780));
+        text(250, printing::AufBreite(pp, adr_.Nam1(), 780));
+        text(1050, printing::AufBreite(pp, adr_.Str(), 710), true);
+        text(250, printing::AufBreite(pp, adr_.Nam2(), 780));
         if (tr(adr_.LndKen()).empty())
-            text(1050, pp.CutTxt(adr_.PLZ() + " " + adr_.Ort(), 710), true);
+            text(1050, printing::AufBreite(pp, adr_.PLZ() + " " + adr_.Ort(), 710), true);
         else
             text(1050, adr_.LndKen() + "-" + adr_.PLZ() + " " + adr_.Ort(), true);
-        if (!tr(adr_.Nam3()).empty()) text(250, pp.CutTxt(tr(adr_.Nam3()), 780), true);
+        if (!tr(adr_.Nam3()).empty()) text(250, printing::AufBreite(pp, tr(adr_.Nam3()), 780), true);
         trennlinie();
     }
     pp.EndDoc();
@@ -276,49 +316,66 @@ bool ADRListenDruck::DruckeTelefonliste()
     for (std::int32_t row = 1; row <= ss_.MaxRows(); ++row) {
         if (pp.Abgebrochen()) break;
         if (!zeileLesen(row, true, vorige)) continue;
-        text(0, adr_.Nr());
-        text(225, pp.CutTxt(adr_.Nam1(), 750));
-        text(1000, pp.CutTxt(adr_.Str(), 750));
-        text(1800, tel);
-        text(1870, pp.CutTxt(adr_.Tel1(), 680), true);
         const std::string plz = tr(adr_.LndKen()).empty() ? tr(adr_.PLZ()) : adr_.LndKen() + "-" + adr_.PLZ();
         const std::string nam2 = tr(adr_.Nam2()), ort = tr(adr_.Ort()), tel2 = tr(adr_.Tel2());
-        if (!nam2.empty() || !plz.empty() || !ort.empty() || !tel2.empty()) {
-            text(225, pp.CutTxt(nam2, 750));
-            text(1000, pp.CutTxt(plz + " " + ort, 750));
-            text(1870, pp.CutTxt(tel2, 680), true);
-        }
         const std::string nam3 = tr(adr_.Nam3()), faxNr = tr(adr_.Fax());
-        if (!nam3.empty() || !faxNr.empty()) {
-            text(225, pp.CutTxt(nam3, 780));
+        const bool zweite = !nam2.empty() || !plz.empty() || !ort.empty() || !tel2.empty();
+        const bool dritte = !nam3.empty() || !faxNr.empty();
+        // The address's own lines stay together; the heading of its rest
+        // on a further page is its first two columns.
+        zusammen(1 + zweite + dritte, false);
+        kopf_ = [this, nr = adr_.Nr(), name = printing::AufBreite(pp, adr_.Nam1(), 750)] {
+            text(0, nr);
+            text(225, name, true);
+            pp_->VAbst(10);
+        };
+        text(0, adr_.Nr());
+        text(225, printing::AufBreite(pp, adr_.Nam1(), 750));
+        text(1000, printing::AufBreite(pp, adr_.Str(), 750));
+        text(1800, tel);
+        text(1870, printing::AufBreite(pp, adr_.Tel1(), 680), true);
+        if (zweite) {
+            text(225, printing::AufBreite(pp, nam2, 750));
+            text(1000, printing::AufBreite(pp, plz + " " + ort, 750));
+            text(1870, printing::AufBreite(pp, tel2, 680), true);
+        }
+        if (dritte) {
+            text(225, printing::AufBreite(pp, nam3, 780));
             text(1800, fax);
-            text(1870, pp.CutTxt(faxNr, 680), true);
+            text(1870, printing::AufBreite(pp, faxNr, 680), true);
         }
         std::int16_t n = 0;
         if (optionen.ansprech) adr_.GetAnspPers(n);
         if (n > 0) {
             pp.VAbst(10);
             for (std::int32_t i = 1; i <= n; ++i) {
+                const bool mailZeile = !tr(adr_.apEmail(i)).empty() || !tr(adr_.apTel2(i)).empty();
+                const bool faxZeile = !tr(adr_.apFax(i)).empty();
+                zusammen(1 + mailZeile + faxZeile);
                 text(225, ansprechName(i));
                 text(1725, adr_.apSex(i), false, AUSRICHTUNG_RECHTS);
                 text(1800, tel);
                 if (!tr(adr_.apTel1(i)).empty())
-                    text(1870, pp.CutTxt(adr_.apTel1(i), 680), true);
+                    text(1870, printing::AufBreite(pp, adr_.apTel1(i), 680), true);
                 else
                     pp.lf(1);
-                if (!tr(adr_.apEmail(i)).empty() || !tr(adr_.apTel2(i)).empty()) {
+                if (mailZeile) {
                     text(225, mail);
-                    text(315, adr_.apEmail(i));
-                    text(1870, pp.CutTxt(adr_.apTel2(i), 680), true);
+                    // The address after its label: at 315, or further right
+                    // where the label in this font is wider than 9 mm.
+                    const auto hinter = static_cast<std::int32_t>(std::ceil(225 + pp.TextWidth(mail + " ")));
+                    text(std::max<std::int32_t>(315, hinter), adr_.apEmail(i));
+                    text(1870, printing::AufBreite(pp, adr_.apTel2(i), 680), true);
                 }
-                if (!tr(adr_.apFax(i)).empty()) {
+                if (faxZeile) {
                     text(1800, fax);
-                    text(1870, pp.CutTxt(adr_.apFax(i), 670), true);
+                    text(1870, printing::AufBreite(pp, adr_.apFax(i), 670), true);
                 }
             }
         }
         trennlinie();
     }
+    kopf_ = nullptr;
     pp.EndDoc();
     return true;
 }

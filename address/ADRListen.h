@@ -14,6 +14,11 @@
 //                   margins from the label settings (ADREtiketten.h).
 // The address and telephone lists break pages when the first character of
 // the match code changes (option) and draw a dotted rule after each entry.
+// No line runs past the body into the footer: an entry that does not fit
+// into the rest of a page starts the next one, and an entry longer than the
+// rest (many contact persons, branches, further addresses) goes on on the
+// next page below its heading (number and first name line) repeated; one
+// contact person's lines are never parted.
 //
 // Positions in tenths of a millimetre from the left edge of the net print
 // area: master sheet labels end at 250, values at 300; address list 0 / 250
@@ -28,6 +33,7 @@
 #include "address/ADRAuswahl.h"
 #include "printserver/PrevoraTypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -93,11 +99,17 @@ private:
     // lists 1 and 2 also run the group rule here for every row.
     bool zeileLesen(std::int32_t row, bool gruppen, std::string& vorige);
     void trennlinie();
+    // Before zeilen lines that belong together (an entry's own lines, one
+    // contact person, one branch): when they no longer fit into the body, a
+    // new page. A page begun inside an entry (imEintrag) starts with the
+    // entry's heading kopf_ again, so that its rest is known by it.
+    void zusammen(std::int32_t zeilen, bool imEintrag = true);
     std::string ansprechName(std::int32_t i);
 
     ADRV3Cls& adr_;
     grid::Spread& ss_;
     std::shared_ptr<prevora::PrevoraCls> pp_;
+    std::function<void()> kopf_;  // the heading of the entry being printed
 };
 
 } // namespace address

@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
+#include "platform/forms/PopupMenu.h"
 #include "platform/grid/Spread.h"
 #include "platform/print/Printers.h"
 
@@ -113,6 +114,12 @@ void SSQuickPrintFrm::SmartToolbar_ItemClick(const std::string& key) {
         checked_ = key;
         SpreadPreview.attach(ss_);
         setHeaderFooter();
+    } else if (key == "OPTIONS") {
+        // The drop-down of the options item: the orientation entries, the
+        // grid's current one checked; a choice acts as its own item.
+        const std::string chosen = optionsMenu();
+        if (!chosen.empty()) SmartToolbar_ItemClick(chosen);
+        return;
     } else if (key == "PRINT") {
         printGrid();
     } else if (key == "CLOSE") {
@@ -120,6 +127,18 @@ void SSQuickPrintFrm::SmartToolbar_ItemClick(const std::string& key) {
         return;
     }
     updatePageDisplay();
+}
+
+std::string SSQuickPrintFrm::optionsMenu() {
+    const auto& s = lang::Sprache();
+    std::vector<forms::PopupItem> items(2);
+    items[0] = {1, s.ResS(21995), true, checked_ == "PRINT_PORTRAIT", {}, "PRINT_PORTRAIT", nullptr};
+    items[1] = {2, s.ResS(22000), true, checked_ == "PRINT_LANDSCAPE", {}, "PRINT_LANDSCAPE", nullptr};
+    forms::CommandButton& options = TB(8);
+    const int below = static_cast<int>(options.Height() / forms::Screen().TwipsPerPixelY());
+    const std::int32_t id = forms::TrackPopupMenu(options, "OPTIONS", items, 0, below);
+    const forms::PopupItem* it = forms::findPopupItem(items, id);
+    return it ? it->name : std::string();
 }
 
 void SSQuickPrintFrm::printGrid() {

@@ -24,7 +24,8 @@ public:
     void ShowPreview(grid::Spread& ss, const std::string& docName);
     // A tool-bar item or drop-down entry chosen by its key ("TOSTART",
     // "XTOSTART", "PREV", "NEXT", "XTOEND", "TOEND", "PRINT",
-    // "PRINT_PORTRAIT", "PRINT_LANDSCAPE", "CLOSE").
+    // "PRINT_PORTRAIT", "PRINT_LANDSCAPE", "CLOSE"); "OPTIONS" drops down
+    // the two orientation entries and runs the one chosen.
     void SmartToolbar_ItemClick(const std::string& key);
     // The marked orientation entry ("PRINT_PORTRAIT" / "PRINT_LANDSCAPE").
     const std::string& checkedOrientation() const { return checked_; }
@@ -48,6 +49,9 @@ private:
     void setHeaderFooter();
     void updatePageDisplay();
     void printGrid();
+    // Pops up the orientation entries below the options item; the key of
+    // the one chosen, "" when the menu closed without a choice.
+    std::string optionsMenu();
 
     grid::Spread* ss_ = nullptr;
     std::string docName_;

@@ -165,4 +165,48 @@ TEST_F(AdressTest, ASingleLabelNamesTheLinesThatDoNotFitBeforeItPrints)
     forms::Unload(f);
 }
 
+// A label printer whose paper is the label itself (3.60 cm high): the eight
+// lines fit the label's text area, but at the 2 mm top margin the last one
+// would pass the paper's foot, where the printer drops it. It is named
+// before the print, which the user may then decline.
+TEST_F(AdressTest, ALabelLineBelowTheLabelPrintersPaperIsNamedBeforeThePrint)
+{
+    address::EtikettenEinstellungen e = address::EtikettenLesen();
+    e.breite = 8.0f;
+    e.hoehe = 3.6f;
+    e.oben = 0.2f;
+    e.drucker = print::pdfPrinterName;
+    address::EtikettenSchreiben(e);
+    adrtest::DruckUmgebung druck;
+    druck.an(dir);
+    ASSERT_TRUE(druck.bereit);
+    address::ADEtDrFrm f;
+    f.setAdrAnrede("Firma");
+    f.setAdrName1("Baumeister Huber GmbH");
+    f.setAdrName2("Niederlassung Süd");
+    f.setAnsprechperson("Herr Max Muster");
+    f.setAdrStr("Hauptstraße 12");
+    f.setAdrPf("Postfach 7");
+    f.setAdrPlz("1010");
+    f.setAdrOrt("Wien");
+    f.setAdrLand("ÖSTERREICH");
+    forms::Load(f);
+    ASSERT_TRUE(address::EtikettZeilenÜberstand(f.TXE).empty()) << "the label's text area holds the eight lines";
+    // On A4 the label prints whole and nothing is asked.
+    EXPECT_TRUE(address::EtikettZeilenÜberstand(f.TXE, address::EtikettDruckbareHöhe(e.drucker)).empty());
+    // On paper as high as the label the country line passes the foot.
+    ASSERT_TRUE(prevora::PreviewCtl().setUserPaperSize(800, 360));
+    const std::vector<std::string> rest =
+        address::EtikettZeilenÜberstand(f.TXE, address::EtikettDruckbareHöhe(e.drucker));
+    ASSERT_EQ(rest, std::vector<std::string>{"ÖSTERREICH"});
+    ui.answerMsgBox(forms::vbNo, "Diese Zeilen passen nicht auf das Etikett");
+    ui.click(f.C1(1));
+    const auto boxes = ui.messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("\u201E" "ÖSTERREICH" "\u201C"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(f.pp(), nullptr) << "nothing printed";
+    prevora::PreviewCtl().setPaperSize(9);
+    forms::Unload(f);
+}
+
 } // namespace

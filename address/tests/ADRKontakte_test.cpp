@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <regex>
+#include <set>
 
 using adrtest::AdressTest;
 
@@ -435,6 +436,15 @@ protected:
         KontakteTest::SetUp();
         druck.an(dir);
         ASSERT_TRUE(druck.bereit);
+        // The installation's header layouts, so that the page header is the
+        // list's own and no notice of a missing layout.
+        std::filesystem::copy_file(std::string(CUSTRA_BINARY_DIR) + "/bin/PPStandard.dkf", dir + "PPStandard.dkf");
+        core::glPPDruckKopfFile = "PPStandard";
+    }
+    void TearDown() override
+    {
+        core::glPPDruckKopfFile.clear();
+        KontakteTest::TearDown();
     }
     std::string drucken(bool quer, bool notizen)
     {
@@ -472,7 +482,7 @@ std::string zeileMit(const std::string& text, const std::string& s)
     return text.substr(a == std::string::npos ? 0 : a + 1, e == std::string::npos ? e : e - a - 1);
 }
 
-TEST_F(HistorieTest, PortraitTakesTwoLinesPerContactAndShortensLongTopics)
+TEST_F(HistorieTest, PortraitTakesTwoLinesPerContactAndWrapsLongTopicsInTheirColumn)
 {
     adresse("AAA", "Alpha Bau",
             {{"10.01.2026", "09:00", "Ein sehr langes Thema das nicht passt", "Frau Berg", "Maier", 4, 2, "01.02.2026",
@@ -482,17 +492,95 @@ TEST_F(HistorieTest, PortraitTakesTwoLinesPerContactAndShortensLongTopics)
     EXPECT_NE(erste.find("Brief"), std::string::npos) << t;
     EXPECT_NE(erste.find("Erledigt"), std::string::npos);
     EXPECT_EQ(erste.find("01.02.2026"), std::string::npos);  // the next contact on its own line
+    EXPECT_EQ(erste.find("nicht passt"), std::string::npos) << t;  // wrapped at 33 mm
+    EXPECT_NE(erste.find("Ein sehr"), std::string::npos);
     const std::string zweite = zeileMit(t, "01.02.2026");
     EXPECT_NE(zweite.find("Herr Huber"), std::string::npos);
     EXPECT_NE(zweite.find("Telefon"), std::string::npos);
-    EXPECT_EQ(t.find("nicht passt"), std::string::npos) << t;  // cut to 33 mm
-    EXPECT_NE(t.find("Ein sehr"), std::string::npos);
+    EXPECT_NE(t.find("passt"), std::string::npos) << t;
+    EXPECT_LT(t.find("passt"), t.find("01.02.2026")) << "the topic's lines come before the next contact";
     EXPECT_NE(t.find("Bitte zurückrufen"), std::string::npos);
     EXPECT_NE(zeileMit(t, "AAA").find("Alpha Bau"), std::string::npos);
     // One caption line on the page.
     EXPECT_EQ(vorkommen(t, "Datum"), 1);
     EXPECT_EQ(vorkommen(t, "Kontakter"), 1);
     EXPECT_EQ(t.find("AKTUELLER KONTAKT"), std::string::npos);
+}
+
+// A history of more contacts than a page holds, with topics, names and
+// notes wider than their columns, read back word by word: every stored word
+// in its column inside the body (so above the captions at the foot), none
+// over another, the notes inside their right indent.
+TEST_F(HistorieTest, ALongHistoryKeepsEveryWordInItsColumnAndBreaksPagesBetweenContacts)
+{
+    std::vector<std::string> themen, personen;
+    for (int i = 1; i <= 40; ++i) {
+        // The stored fields hold 50 and 30 characters.
+        themen.push_back("Begehung Süd – Gerüst, Abnahme Fanggerüst Teil " + std::to_string(i));
+        personen.push_back("Ing. Wilhelmine Oberhauser " + std::to_string(i));
+    }
+    // Every third contact with a note of two paragraphs, each wider than
+    // the note's column.
+    std::vector<std::string> notizen(40);
+    for (std::size_t i = 0; i < 40; i += 3)
+        notizen[i] = "Gerüstfreigabe erst nach Prüfung der Verankerungen und der Bordbretter an allen Lagen, "
+                     "Protokoll " + std::to_string(i) + " an die örtliche Bauaufsicht übermitteln.\r\n"
+                     "Zweiter Absatz: Nachkontrolle vereinbart.";
+    std::vector<Kontakt> k;
+    for (std::size_t i = 0; i < 40; ++i)
+        k.push_back({"10.01.2026", "09:00", themen[i].c_str(), personen[i].c_str(), "Maier", 4, 2, "01.02.2026",
+                     "10:00", "Herr Huber", 1, notizen[i].c_str()});
+    adresse("AAA", "Alpha Bau", k);
+    for (const bool quer : {false, true}) {
+        SCOPED_TRACE(quer ? "landscape" : "portrait");
+        drucken(quer, true);
+        const base::test::PdfBereich koerper = adrtest::pdfKoerper(quer);
+        base::test::PdfPruefer p(dir + "historie.pdf");
+        ASSERT_GE(p.seitenzahl(), 2) << p.text();
+        const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+        std::filesystem::create_directories(bilder);
+        adrtest::run("pdftoppm -png -r 80 -singlefile -f 1 -l 1 '" + dir + "historie.pdf' '" + bilder +
+                     (quer ? "/kontakthistorie_quer" : "/kontakthistorie_hoch") + "' 2>/dev/null");
+        for (const base::test::Wort& w : p.ausserhalb(adrtest::pdfDruckbereich(quer)))
+            ADD_FAILURE() << "outside the printable area: " << w;
+        for (const auto& [a, b] : p.ueberdeckt())
+            ADD_FAILURE() << a << " over " << b;
+        auto x = [&](std::int32_t zehntelmm) { return koerper.links + zehntelmm * 72.0 / 254.0; };
+        // Topic at T2 up to T3, contact person at T3 up to T4.
+        const std::int32_t t2 = 250, t3 = quer ? 580 : 610, t4 = quer ? 890 : 950;
+        base::test::PdfBereich thema = koerper, person = koerper;
+        thema.links = x(t2);
+        thema.rechts = x(t3);
+        person.links = x(t3);
+        person.rechts = x(t4);
+        for (std::size_t i = 0; i < 40; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(p.fehlend(themen[i], thema), std::vector<std::string>{});
+            EXPECT_EQ(p.fehlend(personen[i], person), std::vector<std::string>{});
+        }
+        // Notes last: their words stand from T2 up to the right indent (60 or
+        // 140 mm from the body's right edge).
+        base::test::PdfBereich notiz = koerper;
+        notiz.links = x(t2);
+        for (std::size_t i = 0; i < 40; ++i)
+            EXPECT_EQ(p.fehlend(notizen[i], notiz), std::vector<std::string>{}) << i;
+        const double notizRand = koerper.rechts - (quer ? 1400 : 600) * 72.0 / 254.0;
+        for (const base::test::Wort& w : p.seiten().woerter)
+            if (w.text == "Verankerungen" || w.text == "Bordbretter" || w.text == "übermitteln.") {
+                EXPECT_LE(w.rechts, notizRand + 0.5) << w;
+            }
+        // The notes' lines run on over the columns; the other words do not.
+        std::set<std::string> notizWörter;
+        for (const std::string& n : notizen)
+            for (const std::string& w : base::test::PdfPruefer::woerter(n))
+                notizWörter.insert(w);
+        for (const base::test::Wort& w : p.ueberSpalte(x(t2), x(t3), koerper))
+            if (!notizWörter.count(w.text))
+                ADD_FAILURE() << "past the topic column: " << w;
+        for (const base::test::Wort& w : p.ueberSpalte(x(t3), x(t4), koerper))
+            if (!notizWörter.count(w.text))
+                ADD_FAILURE() << "past the contact person column: " << w;
+    }
 }
 
 TEST_F(HistorieTest, LandscapeTakesOneLinePerContactUnderTwoCaptionLines)
@@ -533,11 +621,13 @@ TEST_F(HistorieTest, TheNoteStandsIndentedUnderTheTopic)
     adresse("AAA", "Alpha Bau",
             {{"10.01.2026", "09:00", "Thema", "Frau Berg", "Maier", 4, 2, "", "", "", 0, "Bitte zurückrufen"}});
     const std::string t = drucken(false, true);
-    const std::string kopf = zeileMit(t, "10.01.2026"), notiz = zeileMit(t, "Bitte zurückrufen");
-    ASSERT_FALSE(notiz.empty()) << t;
-    // At T2, the topic's column (pdftotext places columns to a character).
-    const long spalte = long(notiz.find_first_not_of(' ')), thema = long(kopf.find("Thema"));
-    EXPECT_LE(std::labs(spalte - thema), 1) << t;
+    ASSERT_NE(zeileMit(t, "Bitte zurückrufen"), "") << t;
+    // At T2, the topic's column (the caption "Thema" stands there too).
+    const base::test::PdfPruefer p(dir + "historie.pdf");
+    const base::test::Wort *notiz = p.finde("Bitte"), *thema = p.finde("Thema"), *datum = p.finde("10.01.2026");
+    ASSERT_TRUE(notiz && thema && datum) << p.text();
+    EXPECT_NEAR(notiz->x, thema->x, 0.5);
+    EXPECT_GT(notiz->y, datum->y);
 }
 
 // ---------------------------------------------------------------- texts and menus

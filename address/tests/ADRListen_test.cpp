@@ -11,10 +11,12 @@
 #include "address/ADRListen.h"
 #include "platform/forms/Form.h"
 #include "platform/grid/Spread.h"
-#include "platform/base/testing/PdfWoerter.h"
+#include "platform/base/testing/PdfPruefer.h"
 #include "printserver/PrevoraCls.h"
 
 using adrtest::AdressTest;
+
+#include <set>
 
 namespace {
 
@@ -153,6 +155,234 @@ TEST_F(ListenTest, TheTelephoneListIsLandscapeWithNumbersAndContactPersons)
     EXPECT_NE(t.find("Tel:"), std::string::npos) << t;
 }
 
+// ---------------------------------------------------------------- long entries
+
+// An address with more contact persons than a page holds, the three of the
+// fixture before it: every list is read back word by word.
+class LangeListenTest : public ListenTest {
+protected:
+    static constexpr int kPersonen = 60;
+    void SetUp() override
+    {
+        ListenTest::SetUp();
+        adresse("MEHR", "Mehrfach Generalunternehmer", "", "8010", "Graz", "Annenstraße 3", "0316 4711");
+        std::int16_t n = 0;
+        adr->GetAnspPers(n);
+        for (int i = 1; i <= kPersonen; ++i) {
+            adr->setApAnr(i, i % 2 ? "Herr" : "Frau");
+            adr->setApNam1(i, "Vorname" + std::to_string(i));
+            adr->setApNam2(i, "Nachname" + std::to_string(i));
+            adr->setApTel1(i, "0664 " + std::to_string(100000 + i));
+            adr->setApTel2(i, "01 " + std::to_string(200000 + i));
+            adr->setApEmail(i, "person" + std::to_string(i) + "@beispiel.at");
+            adr->setApFax(i, "01 " + std::to_string(300000 + i));
+        }
+        adr->PutAnspPers();
+        adr->PutADR();
+        address::AuswahlFuellen(*adr, {}, address::AktionListe, SS);
+        ASSERT_EQ(SS.MaxRows(), 4);
+    }
+    // Tenths of a millimetre from the body's left edge as points on the sheet.
+    static double spalte(const base::test::PdfBereich& koerper, double zehntelmm)
+    {
+        return koerper.links + zehntelmm * 72.0 / 254.0;
+    }
+    // The topmost word of the body on page n.
+    static const base::test::Wort* oben(const base::test::PdfPruefer& p, const base::test::PdfBereich& koerper, int n)
+    {
+        const base::test::Wort* best = nullptr;
+        for (const base::test::Wort& w : p.seiten().woerter)
+            if (w.seite == n && w.y >= koerper.oben - 0.5 && (!best || w.y < best->y - 0.5 ||
+                                                              (std::abs(w.y - best->y) <= 0.5 && w.x < best->x)))
+                best = &w;
+        return best;
+    }
+    // The pages that hold words of this text.
+    static std::set<int> seitenMit(const base::test::PdfPruefer& p, const std::string& text)
+    {
+        std::set<int> s;
+        for (const base::test::Wort& w : p.seiten().woerter)
+            if (w.text == text)
+                s.insert(w.seite);
+        return s;
+    }
+    // No word outside the printable area, none over another.
+    static void sauber(const base::test::PdfPruefer& p, bool quer)
+    {
+        for (const base::test::Wort& w : p.ausserhalb(adrtest::pdfDruckbereich(quer)))
+            ADD_FAILURE() << "outside the printable area: " << w;
+        for (const auto& [a, b] : p.ueberdeckt())
+            ADD_FAILURE() << a << " over " << b;
+    }
+};
+
+TEST_F(LangeListenTest, ATelephoneListEntryLongerThanThePageGoesOnBelowItsHeadingWithEveryContactPerson)
+{
+    address::ADRListenDruck d(*adr, SS);
+    d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+    d.optionen.umbruch = false;
+    ASSERT_TRUE(d.DruckeTelefonliste());
+    const std::string pdf = ListenTest::pdf(d, "telefon_lang");
+    const base::test::PdfBereich koerper = adrtest::pdfKoerper(true);
+    base::test::PdfPruefer p(pdf);
+    ASSERT_GE(p.seitenzahl(), 3) << p.text();
+    // The first and the last page as pictures (build/screens).
+    const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(bilder);
+    for (int s : {1, p.seitenzahl()})
+        adrtest::run("pdftoppm -png -r 80 -singlefile -f " + std::to_string(s) + " -l " + std::to_string(s) + " '" +
+                     pdf + "' '" + bilder + "/telefonliste_" + (s == 1 ? "erste" : "letzte") + "' 2>/dev/null");
+    EXPECT_TRUE(std::filesystem::exists(bilder + "/telefonliste_erste.png"));
+    sauber(p, true);
+    // Each contact person whole, each part in its column and in the body.
+    auto band = [&](double von, double bis) {
+        base::test::PdfBereich b = koerper;
+        b.links = spalte(koerper, von);
+        b.rechts = bis < 0 ? koerper.rechts : spalte(koerper, bis);
+        return b;
+    };
+    for (int i = 1; i <= kPersonen; ++i) {
+        SCOPED_TRACE(i);
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(p.fehlend(std::string(i % 2 ? "Herr" : "Frau") + " Vorname" + n + " Nachname" + n, band(225, 1000)),
+                  std::vector<std::string>{});
+        EXPECT_EQ(p.fehlend("person" + n + "@beispiel.at", band(315, 1800)), std::vector<std::string>{});
+        EXPECT_EQ(p.fehlend("0664 " + std::to_string(100000 + i) + " 01 " + std::to_string(200000 + i) + " 01 " +
+                                std::to_string(300000 + i),
+                            band(1870, -1)),
+                  std::vector<std::string>{});
+    }
+    for (const base::test::Wort& w : p.ueberSpalte(spalte(koerper, 225), spalte(koerper, 1000)))
+        ADD_FAILURE() << "into the street column: " << w;
+    // Every page the address runs on to begins with its number.
+    const std::set<int> seiten = seitenMit(p, "Nachname" + std::to_string(kPersonen));
+    ASSERT_EQ(seiten.size(), 1u);
+    const int letzte = *seiten.begin();
+    const int erste = *seitenMit(p, "Mehrfach").begin();
+    ASSERT_GT(letzte, erste);
+    for (int s = erste + 1; s <= letzte; ++s) {
+        const base::test::Wort* w = oben(p, koerper, s);
+        ASSERT_NE(w, nullptr) << s;
+        EXPECT_EQ(w->text, "MEHR") << "page " << s << ": " << p.text(s);
+    }
+}
+
+// Names whose wide letters come first: the shortened text still ends
+// before the next column (a cut by the average letter width reached into
+// it).
+TEST_F(ListenTest, AShortenedNameEndsBeforeTheNextColumn)
+{
+    adresse("WEIT", "WWWWWWWWWWWWMMMMMMMM Wohnbau iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "", "1010", "Wien",
+            "WWWWMMMMWWWWMMMMWWWW Straße iiiiiiiiiiiiiiiiiiiiiiiiiiiiii", "");
+    address::AuswahlFuellen(*adr, {}, address::AktionListe, SS);
+    struct Fall {
+        const char* name;
+        bool quer;
+        double von, bis;  // the name column, tenths of a millimetre
+    } const faelle[] = {{"address list", false, 250, 1050}, {"telephone list", true, 225, 1000}};
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.name);
+        address::ADRListenDruck d(*adr, SS);
+        d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+        d.optionen.umbruch = false;
+        ASSERT_TRUE(f.quer ? d.DruckeTelefonliste() : d.DruckeAdressliste());
+        const base::test::PdfBereich koerper = adrtest::pdfKoerper(f.quer);
+        const base::test::PdfPruefer p(pdf(d, f.name));
+        auto x = [&](double v) { return koerper.links + v * 72.0 / 254.0; };
+        ASSERT_NE(p.finde("WWWWWWWWWWWWMMMMMMMM"), nullptr) << p.text();
+        for (const base::test::Wort& w : p.ueberSpalte(x(f.von), x(f.bis)))
+            ADD_FAILURE() << "into the next column: " << w;
+        for (const auto& [a, b] : p.ueberdeckt())
+            ADD_FAILURE() << a << " over " << b;
+    }
+}
+
+TEST_F(LangeListenTest, AMasterSheetLongerThanThePageGoesOnBelowItsHeadingWithEveryContactPerson)
+{
+    // A note of three paragraphs, the first wider than the page.
+    std::string notiz;
+    for (int i = 1; i <= 30; ++i)
+        notiz += "Hinweis" + std::to_string(i) + " ";
+    notiz += "\r\nZweiter Absatz\r\n\r\nDritter Absatz nach einer Leerzeile";
+    std::string m = "MEHR";
+    std::int32_t satzNr = adr->SucheADR(m, 0);
+    adr->GetADR(satzNr);
+    (void)adr->AnmTxt();  // the note chain is read before it is written
+    adr->setAnmTxt(notiz);
+    adr->PutADR();
+    address::ADRListenDruck d(*adr, SS);
+    d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+    ASSERT_TRUE(d.DruckeStammblatt());
+    const std::string pdf = ListenTest::pdf(d, "stammblatt_lang");
+    const base::test::PdfBereich koerper = adrtest::pdfKoerper(false);
+    base::test::PdfPruefer p(pdf);
+    sauber(p, false);
+    base::test::PdfBereich werte = koerper;
+    werte.links = spalte(koerper, 300);
+    for (int i = 1; i <= kPersonen; ++i) {
+        SCOPED_TRACE(i);
+        const std::string n = std::to_string(i);
+        EXPECT_EQ(p.fehlend("Vorname" + n + " Nachname" + n + " 0664 " + std::to_string(100000 + i) + " person" + n +
+                                "@beispiel.at",
+                            werte),
+                  std::vector<std::string>{});
+    }
+    EXPECT_EQ(p.fehlend(notiz, werte), std::vector<std::string>{});
+    // The note keeps 40 mm from the right edge of the body.
+    for (const base::test::Wort& w : p.seiten().woerter)
+        if (w.text.rfind("Hinweis", 0) == 0) {
+            EXPECT_LE(w.rechts, koerper.rechts - 400 * 72.0 / 254.0 + 0.5) << w;
+        }
+    const int erste = *seitenMit(p, "Mehrfach").begin();
+    const int letzte = *seitenMit(p, "Nachname" + std::to_string(kPersonen)).begin();
+    ASSERT_GT(letzte, erste);
+    for (int s = erste + 1; s <= letzte; ++s) {
+        const base::test::Wort* w = oben(p, koerper, s);
+        ASSERT_NE(w, nullptr) << s;
+        EXPECT_EQ(w->text, "Matchcode:") << "page " << s << ": " << p.text(s);
+        EXPECT_TRUE(seitenMit(p, "MEHR").count(s) && seitenMit(p, "Mehrfach").count(s)) << p.text(s);
+    }
+}
+
+// Many short entries: each stays whole on its page, none runs into the
+// footer, with or without the page break on group changes.
+TEST_F(LangeListenTest, AnAddressListOfManyEntriesKeepsEachEntryInsideTheBody)
+{
+    for (int i = 1; i <= 70; ++i) {
+        const std::string n = std::to_string(i);
+        adresse("Z" + std::string(i < 10 ? "0" : "") + n, "Zimmerei" + n, "", std::to_string(1000 + i), "Ort" + n,
+                "Gasse" + n + " 1", "");
+        adr->setNam2("Holzbau" + n);
+        adr->setNam3("Zweigstelle" + n);
+        adr->PutADR();
+    }
+    address::AuswahlFuellen(*adr, {}, address::AktionListe, SS);
+    address::ADRListenDruck d(*adr, SS);
+    d.modus = prevora::PREV_MODE_BILDSCHIRM_INVISIBLE;
+    d.optionen.umbruch = false;
+    ASSERT_TRUE(d.DruckeAdressliste());
+    const base::test::PdfBereich koerper = adrtest::pdfKoerper(false);
+    const std::string pdf = ListenTest::pdf(d, "adressliste_lang");
+    base::test::PdfPruefer p(pdf);
+    ASSERT_GE(p.seitenzahl(), 3);
+    const std::string bilder = std::string(CUSTRA_BINARY_DIR) + "/screens";
+    std::filesystem::create_directories(bilder);
+    adrtest::run("pdftoppm -png -r 80 -singlefile -f 1 -l 1 '" + pdf + "' '" + bilder + "/adressliste' 2>/dev/null");
+    EXPECT_TRUE(std::filesystem::exists(bilder + "/adressliste.png"));
+    sauber(p, false);
+    for (int i = 1; i <= 70; ++i) {
+        SCOPED_TRACE(i);
+        const std::string n = std::to_string(i);
+        const std::set<int> a = seitenMit(p, "Zimmerei" + n), b = seitenMit(p, "Zweigstelle" + n);
+        ASSERT_EQ(a.size(), 1u);
+        EXPECT_EQ(a, b) << "an entry parted";
+        EXPECT_EQ(p.fehlend("Zimmerei" + n + " Holzbau" + n + " Zweigstelle" + n + " Gasse" + n + " 1 " +
+                                std::to_string(1000 + i) + " Ort" + n,
+                            koerper),
+                  std::vector<std::string>{});
+    }
+}
+
 TEST_F(ListenTest, LabelsPrintOneAPageWithTheFirstContactPersonInBold)
 {
     address::EtikettenEinstellungen e;
@@ -216,7 +446,8 @@ TEST_F(ListenTest, LabelsPrintOnTheLabelPrintersPaperWithEveryLineInsideTheLabel
         ASSERT_TRUE(d.DruckeEtiketten());
         const std::string p = pdf(d, std::string("etikett ") + f.name);
         d.pp()->Quit();
-        const base::test::PdfSeiten s = base::test::pdfLesen(p);
+        base::test::PdfPruefer pr(p);
+        const base::test::PdfSeiten& s = pr.seiten();
         ASSERT_GE(s.groesse.size(), 3u);
         // Qt's PDF writer gives pages whole points (A4: 595 x 842).
         for (const auto& [w, h] : s.groesse) {
@@ -225,16 +456,18 @@ TEST_F(ListenTest, LabelsPrintOnTheLabelPrintersPaperWithEveryLineInsideTheLabel
         }
         const double links = f.links * kPunkteJeCm, oben = f.oben * kPunkteJeCm;
         const double rechts = links + f.breite * kPunkteJeCm, unten = oben + f.hoehe * kPunkteJeCm;
-        std::string erste;
-        for (const base::test::Wort& w : s.woerter) {
-            if (w.seite != 1)
-                continue;
-            erste += w.text + " ";
-            EXPECT_GE(w.x, links - 0.5) << w.text;
-            EXPECT_LE(w.rechts, rechts + 0.5) << w.text;
-            EXPECT_GE(w.y, oben - 0.5) << w.text;
-            EXPECT_LE(w.unten, unten + 0.5) << w.text;
-        }
+        // Every word of every label inside the label, none over another.
+        for (const base::test::Wort& w : pr.ausserhalb(base::test::PdfRahmen{links, oben, rechts, unten}))
+            ADD_FAILURE() << "outside the label: " << w;
+        for (const auto& [a, b] : pr.ueberdeckt())
+            ADD_FAILURE() << a << " over " << b;
+        base::test::PdfBereich seite1;
+        seite1.seite = 1;
+        EXPECT_EQ(pr.fehlend("Firma Alpha Bau GmbH Hoch- und Tiefbau Herr Max Muster Postfach 12 Hauptstraße 1 "
+                             "1010 Wien",
+                             seite1),
+                  std::vector<std::string>{});
+        std::string erste = pr.text(1);
         EXPECT_EQ(erste, "Firma Alpha Bau GmbH Hoch- und Tiefbau Herr Max Muster Postfach 12 Hauptstraße 1 1010 Wien ");
     }
 }

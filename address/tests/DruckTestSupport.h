@@ -6,6 +6,7 @@
 #include "AdressTestSupport.h"
 #include "core/Settings.h"
 #include "platform/base/Clock.h"
+#include "platform/base/testing/PdfPruefer.h"
 #include "platform/preview/PreviewControl.h"
 #include "platform/print/Printers.h"
 #include "printserver/PrevoraBas.h"
@@ -30,6 +31,30 @@ inline int pdfSeiten(const std::string& pdf)
     const std::string info = run("pdfinfo '" + pdf + "' 2>/dev/null");
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::stoi(info.substr(at + 6));
+}
+
+// The printable area of an A4 sheet of the built-in PDF printer in points
+// from the sheet's corner: no printed word may reach outside it.
+inline base::test::PdfRahmen pdfDruckbereich(bool quer)
+{
+    const auto pdf = print::findPrinter(print::pdfPrinterName);
+    const gfx::DeviceCaps c =
+        print::pageCaps(*pdf, 9, quer ? print::Orientation::Landscape : print::Orientation::Portrait, 72);
+    return {double(c.offsetX), double(c.offsetY), double(c.offsetX + c.width), double(c.offsetY + c.height)};
+}
+// The body of the print server's last page layout in points from the
+// sheet's corner (the preview's twips are counted from the printable area):
+// the list's lines stand in it, the footer below it.
+inline base::test::PdfBereich pdfKoerper(bool quer)
+{
+    const base::test::PdfRahmen d = pdfDruckbereich(quer);
+    const preview::PreviewControl& c = prevora::PreviewCtl();
+    base::test::PdfBereich b;
+    b.links = d.links + c.marginLeft / 20;
+    b.rechts = d.links + (c.pageWidth() - c.marginRight) / 20;
+    b.oben = d.oben + c.marginTop / 20;
+    b.unten = d.oben + (c.pageHeight() - c.marginBottom) / 20;
+    return b;
 }
 
 struct DruckUmgebung {

@@ -10,14 +10,17 @@
 #include "lv/LVSatz.h"
 
 #include "core/DB_Datei.h"
+#include "core/EngineDialogs.h"
 #include "core/Settings.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/TestBackend.h"
+#include "platform/base/testing/PdfPruefer.h"
 #include "platform/wordproc/Rtf.h"
 #include "platform/wordproc/TextControl.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -273,6 +276,68 @@ TEST_F(LVDetailTest, PaneZoomsSoThatThePageWidthFillsIt)
     const double tpp = forms::Screen().TwipsPerPixelX();
     EXPECT_EQ(host.txt.zoom(), static_cast<int16_t>((host.txt.Width() - 20 * tpp) / 11906 * 100));
     EXPECT_LT(host.txt.zoom(), 100);
+}
+
+} // namespace
+
+namespace {
+
+// The screen texts the price line shows: the unit-price label as the
+// Austrian texts hold it.
+struct Texte : core::EngineDialogs {
+    std::string resS(int32_t n) override { return n == 3205 ? "Einheitspreis" : "T" + std::to_string(n); }
+    int16_t errorDialog(const core::EngineErrorReport&) override { return 0; }
+    int16_t myMsgBox(int32_t, int32_t, int16_t, const std::vector<std::string>&) override { return 0; }
+    int16_t msgBox(const std::string&, int16_t, const std::string&) override { return 0; }
+};
+
+// The printed detail read back word by word: the quantity line keeps its
+// figures at their right-aligned stops (33, 123 and 180 mm), the unit at
+// 35 mm, the label at 45 mm and the colon at 80 mm, all on one line; the
+// unit price is never glued to the total nor the colon pushed to a line of
+// its own.
+TEST_F(LVDetailTest, ThePrintedPriceLineKeepsEachFigureAtItsStop)
+{
+    Texte texte;
+    core::setEngineDialogs(&texte);
+    std::string r = satz("  ");
+    r.replace(109, 8, f64(5));
+    r.replace(165, 8, f64(5233.0));
+    r.replace(173, 8, f64(1.626));
+    r.replace(181, 8, f64(0));
+    r.replace(189, 8, f64(0));
+    const std::string text = zeigen(r);
+    EXPECT_NE(text.find("\t5,00\tm3\tEinheitspreis\t:\t5.235\t26.173,13"), std::string::npos) << text;
+    const std::string pdf = path("detail.pdf");
+    host.txt.printPdf(pdf);
+    core::setEngineDialogs(nullptr);
+    base::test::PdfPruefer p(pdf);
+    ASSERT_EQ(p.seitenzahl(), 1);
+    const double links = 851 / 20.0;  // the text area's left edge, points
+    auto mm = [&](double v) { return links + v * 72 / 25.4; };
+    struct Stelle {
+        const char* wort;
+        double x;
+        bool rechts;  // the stop is the word's right edge
+    } const stellen[] = {{"5,00", 33, true},  {"m3", 35, false}, {"Einheitspreis", 45, false},
+                         {":", 80, false},    {"5.235", 123, true}, {"26.173,13", 180, true}};
+    const base::test::Wort* menge = p.finde("5,00");
+    ASSERT_NE(menge, nullptr) << p.text();
+    for (const Stelle& s : stellen) {
+        SCOPED_TRACE(s.wort);
+        // The colon of the share lines stands at 80 mm too: the last one.
+        const base::test::Wort* w = nullptr;
+        for (const base::test::Wort& k : p.seiten().woerter)
+            if (k.text == s.wort && std::abs(k.y - menge->y) < 0.5)
+                w = &k;
+        ASSERT_NE(w, nullptr) << p.text();
+        EXPECT_NEAR(s.rechts ? w->rechts : w->x, mm(s.x), 0.6);
+    }
+    for (const auto& [a, b] : p.ueberdeckt())
+        ADD_FAILURE() << a << " over " << b;
+    const auto& [breite, hoehe] = p.seiten().groesse[0];
+    for (const base::test::Wort& w : p.ausserhalb(base::test::PdfRahmen{0, 0, breite, hoehe}))
+        ADD_FAILURE() << "off the page: " << w;
 }
 
 } // namespace

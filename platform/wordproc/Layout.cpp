@@ -4,6 +4,7 @@
 #include "platform/wordproc/Layout.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/Locale.h"
 #include "platform/base/Strings.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Fonts.h"
@@ -187,13 +188,46 @@ struct Layout::Impl {
         return width(m, f, p.text[i]);
     }
 
-    static int tabStop(const ParaFormat& pf, double x, int defaultTab)
+    // The width of the text after a tab at offset i up to the next tab,
+    // line break or the paragraph's end; for a decimal stop up to the
+    // decimal separator of the user's locale.
+    double segmentWidth(const Document& doc, const Paragraph& p, std::size_t i, bool toDecimal)
     {
-        for (const TabStop& t : pf.sortedTabs())
-            if (t.pos > x + 0.5)
-                return t.pos;
-        const int d = std::max(defaultTab, 1);
-        return static_cast<int>((std::floor(x / d) + 1) * d);
+        const std::u32string dec = toDecimal ? base::toCodePoints(base::currentLocale().decimalSeparator) : U"";
+        double w = 0;
+        std::size_t r = 0, at = 0;
+        for (std::size_t j = i + 1; j < p.text.size(); ++j) {
+            const char32_t c = p.text[j];
+            if (c == U'\t' || c == U'\v' || c == U'\f' || (!dec.empty() && c == dec[0]))
+                break;
+            while (r < p.runs.size() && at + p.runs[r].length <= j)
+                at += p.runs[r++].length;
+            const CharFormat& cf = doc.format(p.runs[std::min(r, p.runs.size() - 1)].format);
+            w += charWidth(p, j, metrics(cf), cf);
+        }
+        return w;
+    }
+
+    // Where the text after the tab at offset i, standing at x, begins: at
+    // the next stop beyond x for a left stop; a right stop ends that text
+    // at the stop, a centred one centres it on the stop, a decimal one puts
+    // its decimal separator there. Text wider than the room before its stop
+    // begins at x, so it never goes back over what stands before it. Past
+    // the last stop the default stops are left ones.
+    double tabEnd(const Document& doc, const Paragraph& p, std::size_t i, double x)
+    {
+        for (const TabStop& t : p.format.sortedTabs()) {
+            if (t.pos <= x + 0.5)
+                continue;
+            switch (t.kind) {
+            case TabKind::Left: return t.pos;
+            case TabKind::Right: return std::max(x, t.pos - segmentWidth(doc, p, i, false));
+            case TabKind::Center: return std::max(x, t.pos - segmentWidth(doc, p, i, false) / 2);
+            case TabKind::Decimal: return std::max(x, t.pos - segmentWidth(doc, p, i, true));
+            }
+        }
+        const int d = std::max(doc.defaultTab(), 1);
+        return (std::floor(x / d) + 1) * d;
     }
 
     // Where the first line starts (list items make room for their mark).
@@ -303,7 +337,7 @@ struct Layout::Impl {
             // and the next line goes on the next page.
             if (c == U'\v' || c == U'\f')
                 return emit(i + 1, xNoTrail, false);
-            const double w = c == U'\t' ? tabStop(f, x, doc.defaultTab()) - x : charWidth(p, i, *fm, *cf);
+            const double w = c == U'\t' ? tabEnd(doc, p, i, x) - x : charWidth(p, i, *fm, *cf);
             if (!isBlank(c) && x + w > right && i > from) {
                 const bool atBlank = lastBreak > from;
                 return emit(atBlank ? lastBreak : i, atBlank ? breakWidth : xNoTrail, true);
@@ -371,7 +405,7 @@ struct Layout::Impl {
                 at += p.runs[r++].length;
             const CharFormat& cf = doc.format(p.runs[std::min(r, p.runs.size() - 1)].format);
             const char32_t c = p.text[i];
-            x += c == U'\t' ? tabStop(p.format, x, doc.defaultTab()) - x : charWidth(p, i, metrics(cf), cf);
+            x += c == U'\t' ? tabEnd(doc, p, i, x) - x : charWidth(p, i, metrics(cf), cf);
             if (i < inner && isBlank(c))
                 x += line.blankExtra;
         }
@@ -1024,7 +1058,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                 }
                 if (c == U'\t' || c == U'\v' || c == U'\f') {
                     if (j == i) {
-                        const double tw = c == U'\t' ? Impl::tabStop(p.format, x, doc_.defaultTab()) - x : 0;
+                        const double tw = c == U'\t' ? impl_->tabEnd(doc_, p, j, x) - x : 0;
                         if (o.controlChars)
                             piece = c == U'\t' ? U"\u2192" : c == U'\v' ? U"\u21B5" : U"\u2193";
                         w = tw;

@@ -144,6 +144,38 @@ TEST_F(SSQuickPrintFrmTest, LandscapeChangesOrientationBeforeThePageCount) {
     EXPECT_NE(g.PrintFooter.find("/p/" + std::to_string(landscape)), std::string::npos);
 }
 
+// The options item drops down both orientations (the test backend fails on
+// an entry the menu does not hold); each choice turns the preview.
+TEST_F(SSQuickPrintFrmTest, TheOptionsItemOffersPortraitAndLandscape) {
+    int portrait = 0, landscape = 0, again = 0;
+    preview("Liste", [&](ui::SSQuickPrintFrm& f) {
+        forms::CommandButton& options = f.TB(8);
+        ASSERT_EQ(options.Tag(), "OPTIONS");
+        portrait = f.SpreadPreview.PageCount();
+        ui.choosePopup("PRINT_LANDSCAPE");
+        ui.click(options);
+        EXPECT_EQ(g.PrintOrientation, 2);
+        EXPECT_EQ(f.checkedOrientation(), "PRINT_LANDSCAPE");
+        landscape = f.SpreadPreview.PageCount();
+        EXPECT_EQ(f.PageDisplay.Caption(), "1 von " + std::to_string(landscape));
+        ui.choosePopup("PRINT_PORTRAIT");
+        ui.click(options);
+        EXPECT_EQ(g.PrintOrientation, 1);
+        EXPECT_EQ(f.checkedOrientation(), "PRINT_PORTRAIT");
+        again = f.SpreadPreview.PageCount();
+        // Closed without a choice: nothing changes.
+        ui.choosePopup("");
+        ui.click(options);
+        EXPECT_EQ(g.PrintOrientation, 1);
+    });
+    EXPECT_NE(landscape, portrait);
+    EXPECT_EQ(again, portrait);
+    int popups = 0;
+    for (const auto& s : ui.shown())
+        if (s.kind == forms::TestBackend::Kind::Popup && s.name == "OPTIONS") ++popups;
+    EXPECT_EQ(popups, 3);
+}
+
 TEST_F(SSQuickPrintFrmTest, PrintsToThePdfPrinterWithHeaderFooterAndPageNumbers) {
     int count = 0;
     preview("Suchtabelle", [&](ui::SSQuickPrintFrm& f) {

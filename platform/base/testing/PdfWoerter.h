@@ -42,8 +42,9 @@ inline PdfSeiten pdfLesen(const std::string& pdf)
         } else if (std::regex_search(line, m, word)) {
             std::string t = m[5];
             // pdftotext escapes the XML specials.
-            for (auto [a, b] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}}) {
-                for (auto p = t.find(a); p != std::string::npos; p = t.find(a))
+            for (auto [a, b] : {std::pair<std::string, std::string>{"&lt;", "<"}, {"&gt;", ">"}, {"&apos;", "'"},
+                                {"&quot;", "\""}, {"&amp;", "&"}}) {
+                for (auto p = t.find(a); p != std::string::npos; p = t.find(a, p + b.size()))
                     t.replace(p, a.size(), b);
             }
             s.woerter.push_back({seite, decimalOf(m[1]), decimalOf(m[2]), t, decimalOf(m[4]), decimalOf(m[3])});

@@ -3,6 +3,8 @@
 // width and length, and the cache that keeps unchanged paragraphs.
 #include "platform/wordproc/Layout.h"
 
+#include "platform/base/Locale.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -75,6 +77,45 @@ TEST(Layout, TabsGoToTheParagraphsStopsThenToTheDefaultDistance)
     l.update();
     EXPECT_EQ(l.caret(2).x, 1701);         // after the first tab: the stop
     EXPECT_EQ(l.caret(4).x, 2160);         // after the second: the next multiple of 720
+}
+
+// Right, centred and decimal stops place the text after the tab by its
+// width (up to the next tab), so that figures line up at their stop and a
+// figure after a figure never glues on to it; text wider than its room
+// begins right after the tab.
+TEST(Layout, RightCentredAndDecimalStopsAlignTheTextThatFollowsThem)
+{
+    base::setLocale("de_AT");
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::pair<int, TabKind>> stops;
+        std::size_t caretAt;  // the offset after a tab
+        int x;
+    } const cases[] = {
+        {"left", "a\t12,50", {{2000, TabKind::Left}}, 2, 2000},
+        {"right", "a\t12,50", {{2000, TabKind::Right}}, 2, 1500},
+        {"right up to the next tab", "a\t12\tb", {{2000, TabKind::Right}, {3000, TabKind::Left}}, 2, 1800},
+        {"centred", "a\t12,50", {{2000, TabKind::Center}}, 2, 1750},
+        {"decimal", "a\t1.250,00", {{2000, TabKind::Decimal}}, 2, 1500},
+        {"decimal without separator", "a\t125", {{2000, TabKind::Decimal}}, 2, 1700},
+        {"overrun", "a\tzu breit", {{500, TabKind::Right}}, 2, 100},
+        {"two figures, first", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 1, 900},
+        {"two figures, second", "\t5\t26.173,13", {{1000, TabKind::Right}, {3000, TabKind::Right}}, 3, 2100},
+        {"after the last stop", "a\tb\tc", {{500, TabKind::Right}}, 4, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document d = docWith(c.text, 10000);
+        d.applyParaFormat(0, 0, [&](ParaFormat& f) {
+            for (std::size_t i = 0; i < c.stops.size(); ++i)
+                f.tabs[i] = TabStop{c.stops[i].first, c.stops[i].second};
+        });
+        Layout l(d);
+        l.update();
+        ASSERT_EQ(l.lines().size(), 1u);
+        EXPECT_EQ(l.caret(c.caretAt).x, c.x);
+    }
 }
 
 TEST(Layout, AlignmentAndIndentsPlaceTheLines)
