@@ -36,7 +36,7 @@ SSToolsFrm::SSToolsFrm()
 }
 
 void SSToolsFrm::Form_Load() {
-    grid::Spread& t = *SSTabelle;
+    grid::Spread* t = SSTabelle;  // set by the caller before the form loads
     const auto& s = lang::Sprache();
     for (auto* p : SSPan.elements()) {
         p->setCaption(" ");
@@ -45,18 +45,18 @@ void SSToolsFrm::Form_Load() {
     }
     for (auto* c : Cmb.elements()) c->Clear();
     sortPage_->clear();
-    if (Aktion == 1) {
+    if (Aktion == 1 && t) {
         sortPage_->load();
-        for (std::int32_t c = 1; c <= t.MaxCols(); ++c) {
-            std::string code = base::RTrim(t.cellText(c, HeaderRowToScan));
+        for (std::int32_t c = 1; c <= t->MaxCols(); ++c) {
+            std::string code = base::RTrim(t->cellText(c, HeaderRowToScan));
             if (codeAt(code, 2) != 's') continue;
             sortPage_->addColumn(base::Mid(code, 6), c);
         }
         sortPage_->selectFirst();
-    } else if (Aktion == 2) {
+    } else if (Aktion == 2 && t) {
         detail::loadColumnPage(*this, Cmd2);
         SS.setMaxCols(3);
-        SS.setMaxRows(t.MaxCols());
+        SS.setMaxRows(t->MaxCols());
         SS.setBorderStyle(0);
         SS.setLockBackColor(static_cast<forms::OLE_COLOR>(core::glHfgE));
         SS.setLockForeColor(static_cast<forms::OLE_COLOR>(core::glVfgE));
@@ -73,14 +73,14 @@ void SSToolsFrm::Form_Load() {
         SS.setCol(3);
         SS.setColHidden(true);
         std::int32_t n = 0;
-        for (std::int32_t c = 1; c <= t.MaxCols(); ++c) {
-            std::string code = base::RTrim(t.cellText(c, HeaderRowToScan));
+        for (std::int32_t c = 1; c <= t->MaxCols(); ++c) {
+            std::string code = base::RTrim(t->cellText(c, HeaderRowToScan));
             std::string cap = base::Mid(code, 6);
             if (codeAt(code, 4) != 'a' || cap.empty()) continue;
             ++n;
-            t.setCol(c);
+            t->setCol(c);
             SS.SetText(1, n, base::Variant(cap));
-            SS.SetText(2, n, base::Variant(t.ColHidden() ? "0" : "1"));
+            SS.SetText(2, n, base::Variant(t->ColHidden() ? "0" : "1"));
             SS.SetText(3, n, base::Variant(c));
         }
         SS.setMaxRows(n);

@@ -168,6 +168,7 @@ public:
         QWidget* w = peer->widget();
         detach(peer);
         if (w) {
+            NoFocusForwarding quiet;
             w->hide();
             w->deleteLater();  // it may be running the very event that unloads it
         }

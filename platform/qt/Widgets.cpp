@@ -154,7 +154,13 @@ std::int16_t virtualKey(const QKeyEvent* e) {
 
 bool isCustom(Control* c) { return dynamic_cast<CustomControl*>(c) != nullptr; }
 
+int noFocusForwarding = 0;  // the GUI thread's count of NoFocusForwarding scopes
+
 } // namespace
+
+NoFocusForwarding::NoFocusForwarding() { ++noFocusForwarding; }
+NoFocusForwarding::~NoFocusForwarding() { --noFocusForwarding; }
+bool NoFocusForwarding::active() { return noFocusForwarding > 0; }
 
 int qtKeyOfVirtual(std::int16_t vk) {
     if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + (vk - 'A');
@@ -266,6 +272,7 @@ public:
             return true;
         }
         case QEvent::FocusIn: {
+            if (NoFocusForwarding::active()) return false;
             Control* c = control_;
             Form& f = c->form();
             Control* before = f.ActiveControl();

@@ -24,6 +24,19 @@ void syncPeer(Peer& peer, forms::Prop p);
 // Forgets the peer: its input filters stop reporting, the Peer object goes
 // (its widget is deleted by the caller).
 void detach(Peer* peer);
+
+// While a control's widget is taken down, Qt moves the focus on to a
+// neighbour; that move is not the user's, and the form may be half destroyed
+// by then (its members go before its base), so no focus event reaches the
+// model meanwhile.
+class NoFocusForwarding {
+public:
+    NoFocusForwarding();
+    ~NoFocusForwarding();
+    NoFocusForwarding(const NoFocusForwarding&) = delete;
+    NoFocusForwarding& operator=(const NoFocusForwarding&) = delete;
+    static bool active();
+};
 // The window of a form peer (the MDI sub-window for MDI children).
 QWidget* topWidget(Peer& peer);
 // The text the widget shows.
