@@ -3,6 +3,7 @@
 // does not show are cut out whole by scanGroup() and kept as raw parts.
 #include "platform/wordproc/Rtf.h"
 
+#include "platform/wordproc/Note.h"
 #include "platform/wordproc/Picture.h"
 #include "platform/wordproc/RtfCodePages_p.h"
 
@@ -47,6 +48,7 @@ struct GroupState {
     int tabKind = 0;     // kind for the next \tx
     int borderSide = 0;  // side:: bit the \brdr words apply to
     bool inTable = false; // \intbl: the paragraph stands in a table cell
+    bool pageBefore = false; // \pagebb: the paragraph begins a page
 };
 
 struct FontEntry {
@@ -472,7 +474,9 @@ private:
             if (shows != 0)
                 return shows < 0 ? -1 : 0;
         }
-        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn" || w == "pntext" || w == "listtext";
+        // A field's shown result is text also when marked \* (AbiWord).
+        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn" || w == "pntext" || w == "listtext" ||
+                            w == "fldrslt";
         const bool dropped = nestedTableGroup(w) || w == "fldinst";
         const bool header = headerDestinations().count(w) > 0;
         const bool raw = rawDestinations().count(w) > 0 || (ignorable && !parsed);
@@ -502,7 +506,9 @@ private:
         // A PNG or JPEG picture that decodes stands as a character; a
         // damaged one is kept as read but not shown.
         Picture pic;
-        if ((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic))
+        // A footnote or endnote stands as a character, its mark.
+        if (((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic)) ||
+            (w == "footnote" && isNoteGroup(group)))
             doc_.appendPicture(std::move(group), doc_.intern(chr));
         else
             doc_.appendRaw(std::move(group));
@@ -699,21 +705,30 @@ private:
             st.dest = Dest::ListText;
             listText_.clear();
             listTextPending_ = false;
-        } else if (w == "paperw") {
-            page_.width = clampTwips(v);
-        } else if (w == "paperh") {
-            page_.height = clampTwips(v);
-        } else if (w == "margl") {
-            page_.marginLeft = clampTwips(v);
-        } else if (w == "margr") {
-            page_.marginRight = clampTwips(v);
-        } else if (w == "margt") {
-            page_.marginTop = clampTwips(v);
-        } else if (w == "margb") {
-            page_.marginBottom = clampTwips(v);
+        } else if (int PageSetup::*side = pageWord(w)) {
+            // The first section's own values (\marglsxn ...) follow the
+            // document's; the model has the one page of the first section.
+            if (!pastFirstSection_ || !w.ends_with("sxn")) {
+                page_.*side = std::clamp(clampTwips(v), 0, 31680 * 2);
+                pageGiven_ = true;
+            }
+        } else if (w == "landscape") {
+            landscape_ = true;
         } else if (w == "page") {
             text(st, U'\f'); // a manual page break: a character of the text
-        } else if (w == "par" || w == "sect") {
+        } else if (w == "pagebb") {
+            st.pageBefore = true;
+        } else if (w == "sect") {
+            paragraphEnd(st, false);
+            sectionEnded_ = true;
+            pastFirstSection_ = true;
+        } else if (w == "sectd") {
+            sectionBreaksPage_ = true; // a section begins a page unless it says otherwise
+        } else if (w == "sbknone" || w == "sbkcol") {
+            sectionBreaksPage_ = false;
+        } else if (w == "sbkpage" || w == "sbkeven" || w == "sbkodd") {
+            sectionBreaksPage_ = true;
+        } else if (w == "par") {
             paragraphEnd(st, false);
         } else if (w == "cell") {
             paragraphEnd(st, true);
@@ -803,6 +818,7 @@ private:
             st.para = ParaFormat{};
             st.tabKind = 0;
             st.inTable = false;
+            st.pageBefore = false;
         } else if (w == "ql") {
             st.para.align = Align::Left;
         } else if (w == "qr") {
@@ -860,6 +876,24 @@ private:
             st.para.frame.doubleLine = true;
         }
         return true;
+    }
+
+    // The page value a page word sets; null for other words.
+    static int PageSetup::*pageWord(std::string_view w)
+    {
+        if (w == "paperw" || w == "pgwsxn")
+            return &PageSetup::width;
+        if (w == "paperh" || w == "pghsxn")
+            return &PageSetup::height;
+        if (w == "margl" || w == "marglsxn")
+            return &PageSetup::marginLeft;
+        if (w == "margr" || w == "margrsxn")
+            return &PageSetup::marginRight;
+        if (w == "margt" || w == "margtsxn")
+            return &PageSetup::marginTop;
+        if (w == "margb" || w == "margbsxn")
+            return &PageSetup::marginBottom;
+        return nullptr;
     }
 
     static int clampTwips(long long v) { return static_cast<int>(std::clamp(v, -31680LL * 4, 31680LL * 4)); }
@@ -1023,6 +1057,7 @@ private:
         }
         if (c < 0x20 && c != U'\t' && c != U'\v' && c != U'\f')
             return;
+        breakBefore(st, c);
         if (listTextPending_)
             emitListText(st);
         bodyStarted_ = true;
@@ -1031,6 +1066,32 @@ private:
             pendingFormat_ = st.chr;
         }
         pending_.push_back(c);
+    }
+
+    // A paragraph that begins a page (\pagebb, or the first of a section
+    // that begins one) opens with a manual page break, as the model keeps
+    // it. Not before the first text, not twice (next: the character that
+    // opens the paragraph), not inside a table cell.
+    void breakBefore(GroupState& st, char32_t next = 0)
+    {
+        if (paraStarted_)
+            return;
+        paraStarted_ = true;
+        const bool wanted = (st.pageBefore || (sectionEnded_ && sectionBreaksPage_)) && next != U'\f';
+        sectionEnded_ = false;
+        if (!wanted || st.inTable || !bodyStarted_)
+            return;
+        const std::vector<Paragraph>& ps = doc_.paragraphs();
+        if (ps.size() < 2 && ps.back().text.empty() && pending_.empty())
+            return;
+        const Paragraph& before = ps.size() >= 2 ? ps[ps.size() - 2] : ps.back();
+        if (ps.size() >= 2 && !before.text.empty() && before.text.back() == U'\f')
+            return;
+        if (!pendingFormat_ || !(*pendingFormat_ == st.chr)) {
+            flushPending();
+            pendingFormat_ = st.chr;
+        }
+        pending_.push_back(U'\f');
     }
 
     void commitFont()
@@ -1071,9 +1132,11 @@ private:
     // in a table takes the open row's cell; one outside ends the table.
     void paragraphEnd(GroupState& st, bool cellEnd)
     {
+        breakBefore(st);
         if (listTextPending_)
             emitListText(st);
         flushPending();
+        paraStarted_ = false;
         bodyStarted_ = true;
         ParaFormat f = stored(st.para);
         f.cell = CellRef{};
@@ -1201,7 +1264,12 @@ private:
             doc_.setLastParagraphFormat(f, endFmt);
         }
         numberTables();
+        // A landscape page given in portrait sizes is turned.
+        if (landscape_ && page_.width < page_.height)
+            std::swap(page_.width, page_.height);
         doc_.setPage(page_);
+        if (sectionParts_)
+            sectionParts_->pageGiven = pageGiven_;
         return true;
     }
 
@@ -1226,6 +1294,8 @@ private:
     bool colorSet_ = false;
     ListFormat listOf_;
     PageSetup page_;
+    bool pageGiven_ = false; // a page word was read
+    bool landscape_ = false; // \landscape
     // Characters still to skip after \u (the fallback of readers without Unicode).
     int skip_ = 0;
     char32_t highSurrogate_ = 0;
@@ -1235,6 +1305,10 @@ private:
     std::u32string pending_;
     std::optional<CharFormat> pendingFormat_;
     bool bodyStarted_ = false;
+    bool paraStarted_ = false;       // the paragraph being read has text or ended
+    bool sectionEnded_ = false;      // a \sect ended the last section
+    bool pastFirstSection_ = false;  // some \sect was read
+    bool sectionBreaksPage_ = true;  // and the next one begins a page
     // Tables: the open row's cell definitions (right edges and the lines
     // of the cells' sides), the cell side the \brdr words describe
     // (cellBorderSide, 0: none), the table being read.
@@ -1295,7 +1369,8 @@ public:
         const PageSetup& p = doc_->page();
         out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
                 std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
-                std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) + "\n";
+                std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) +
+                (p.width > p.height ? "\\landscape\n" : "\n");
         if (parts_)
             writeParts();
         writeBody();
@@ -1485,6 +1560,13 @@ private:
                 Picture pic;
                 if (text[k] == pictureChar && pictureAt(p, offset + k, pic, false)) {
                     writeText(text.substr(from, k - from), cp, inField);
+                    from = k + 1;
+                    continue;
+                }
+                // A note's character is its automatic mark, its group behind it.
+                if (text[k] == pictureChar && !noteAt(p, offset + k).empty()) {
+                    writeText(text.substr(from, k - from), cp, inField);
+                    out_ += "{\\super\\chftn}";
                     from = k + 1;
                     continue;
                 }

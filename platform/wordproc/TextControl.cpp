@@ -431,8 +431,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
         replaceSelection(incoming, false);
         return;
     }
-    // The page stays the control's: its callers set it before they load.
-    const PageSetup page = doc_.page();
+    // The page stays the control's (its callers set it before they load),
+    // unless a file brings its own.
+    const PageSetup page = takeFilePage_ && parts.pageGiven ? incoming.page() : doc_.page();
     doc_ = std::move(incoming);
     doc_.setPage(page);
     replaceHeaderFooterParts(std::move(parts));
@@ -517,7 +518,8 @@ std::string TextControl::save(int format, bool selectionOnly) const
     case fmtUnicodeText: return toUnicodeText(d.plainText(s, l));
     case fmtHtml: return selectionOnly ? writeHtml(doc_, s, l) : writeHtml(d);
     case fmtOwn: return selectionOnly ? writeRtf(doc_, s, l) : ownImage();
-    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(d);
+    // A whole document goes with its headers and footers, as other programs read them.
+    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : exchangeRtf();
     default: base::raiseError(380, Name() + ".Save");
     }
 }
@@ -546,6 +548,12 @@ void TextControl::loadFile(const std::string& file, std::int16_t format, bool in
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw base::RuntimeError(53, {}, file);
+    // A whole file read from RTF (Word and HTML files too) brings its page.
+    struct FilePage {
+        bool& on;
+        explicit FilePage(bool& flag) : on(flag) { on = true; }
+        ~FilePage() { on = false; }
+    } filePage(takeFilePage_);
     if (format == fmtMsWord || format == fmtHtml) {
         load(officeFileAsRtf(file, format), fmtRtf, intoSelection);
     } else {

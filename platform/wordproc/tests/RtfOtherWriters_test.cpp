@@ -51,13 +51,44 @@ TEST(RtfOtherWriters, AFieldShowsItsResultAsText)
         {"LibreOffice's date field", "{\\rtf1 Stand: {\\field{\\*\\fldinst DATE \\\\@ \"dd.MM.yyyy\"}{\\fldrslt 24.02.2004}}}",
          "Stand: 24.02.2004"},
         {"a field cut off by the end", "{\\rtf1 x{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt B", "xB"},
+        {"AbiWord's link, its result marked \\*",
+         "{\\rtf1\\ansi\\pard {\\field{\\*\\fldinst HYPERLINK \"https://bau.example.at\"}"
+         "{\\*\\fldrslt {\\ul Beispiel}}} Ende\\par}",
+         "Beispiel Ende"},
         // A page number stays a field: its result would go stale.
         {"a page number", "{\\rtf1 Seite {\\field{\\*\\fldinst { PAGE }}{\\fldrslt 3}}}", "Seite "},
     };
     expectPlain(std::begin(cases), std::end(cases));
     const Document d = read(cases[0].rtf);
     EXPECT_EQ(d.charFormatAt(7 + 1).underline, Underline::Single);
-    EXPECT_NE(writeRtf(read(cases[4].rtf)).find("{\\*\\fldinst { PAGE }}{\\fldrslt 3}"), std::string::npos);
+    EXPECT_NE(writeRtf(read(cases[5].rtf)).find("{\\*\\fldinst { PAGE }}{\\fldrslt 3}"), std::string::npos);
+}
+
+// A paragraph that begins a page reads as one that opens with a manual
+// page break ("\f"): LibreOffice's \pagebb, Word's \page, and a section
+// that begins a page (\sbkpage, or no \sbk word at all) unlike one that
+// goes on (\sbknone, \sbkcol). No break comes before the first text, none
+// twice, none in a table cell.
+TEST(RtfOtherWriters, PageBreaksOfEveryKindAreKept)
+{
+    const Case cases[] = {
+        {"LibreOffice's \\pagebb",
+         "{\\rtf1\\ansi\\pard\\plain Erste Seite\\par\n\\pard\\plain\\pagebb\\ql{\\loch Zweite Seite}\\par}",
+         "Erste Seite\n\fZweite Seite"},
+        {"Word's \\page inside the paragraph", "{\\rtf1\\ansi eins{\\page } zwei\\par}", "eins\f zwei"},
+        {"\\pagebb on an empty paragraph", "{\\rtf1 a\\par\\pard\\pagebb\\par\\pard b\\par}", "a\n\f\nb"},
+        {"\\pagebb and \\page together break once", "{\\rtf1 a\\par\\pard\\pagebb\\page b\\par}", "a\n\fb"},
+        {"\\pagebb on the first paragraph", "{\\rtf1 \\pard\\pagebb a\\par}", "a"},
+        {"\\pard ends \\pagebb", "{\\rtf1 a\\par\\pard\\pagebb b\\par\\pard c\\par}", "a\n\fb\nc"},
+        {"a section with \\sbkpage",
+         "{\\rtf1 \\sectd\\sbknone a\\sect\\sectd\\sbkpage b\\par}", "a\n\fb"},
+        {"a section without a break word", "{\\rtf1 a\\sect\\sectd b\\par}", "a\n\fb"},
+        {"a continuous section", "{\\rtf1 a\\sect\\sectd\\sbknone b\\par}", "a\nb"},
+        {"a section of columns", "{\\rtf1 a\\sect\\sectd\\sbkcol b\\par}", "a\nb"},
+        {"a table cell", "{\\rtf1 a\\par\\trowd\\cellx1000\\pard\\intbl\\pagebb z\\cell\\row\\pard b\\par}",
+         "a\nz\nb"},
+    };
+    expectPlain(std::begin(cases), std::end(cases));
 }
 
 TEST(RtfOtherWriters, ABackslashBeforeALineEndEndsTheParagraph)
