@@ -2,7 +2,7 @@
 // its formats and table, the control's own HTML read back, a Word file
 // written and read back, and the errors without LibreOffice or when it
 // writes nothing. Skipped where LibreOffice is not installed.
-#include "platform/wordproc/TextControl.h"
+#include "OfficeFixture.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -24,27 +24,8 @@ using namespace wordproc;
 
 namespace {
 
-class Host : public forms::Form {
-public:
-    Host() : Form("Host") { setClientSize(9000, 6000); }
-    TextControl Txt{this, "Txt", {0, 0, 9000, 6000}};
-};
-
-class OfficeFiles : public forms::FormsTest {
+class OfficeFiles : public wordproc::testing::OfficeTest {
 protected:
-    void SetUp() override
-    {
-        if (files::officeProgram().empty())
-            GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
-        forms::Load(host);
-    }
-    void TearDown() override { forms::Unload(host); }
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = temp.path() + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
     // The position of the first occurrence of what in the control's text.
     std::size_t at(const std::string& what) const
     {
@@ -77,9 +58,6 @@ protected:
         }
         return rows;
     }
-    Host host;
-    TextControl& t = host.Txt;
-    base::test::TempFolder temp{"wordproc-office"};
 };
 
 const char* const kPage = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Baustelle</title></head><body>\n"
