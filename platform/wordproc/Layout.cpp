@@ -1031,26 +1031,10 @@ std::size_t Layout::positionAt(int page, int x, int y) const
 
 namespace {
 
-// Paints a picture stretched into its box; a picture that does not decode
-// leaves the box empty.
-void paintPictureInBox(gfx::Canvas& canvas, const Picture& pic, const gfx::Rect& box)
-{
-    if (box.right <= box.left || box.bottom <= box.top)
-        return;
-    gfx::Image img;
-    try {
-        img = gfx::Image::fromBytes(pic.bytes, pic.kind == PictureKind::Png ? "PNG" : "JPEG");
-    } catch (const base::RuntimeError&) {
-        return;
-    }
-    if (!img.isNull())
-        canvas.drawImage(box, img, gfx::Rect{0, 0, img.width(), img.height()});
-}
-
 // Paints a picture character with its bottom left corner at (x, baseline).
 void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
 {
-    paintPictureInBox(canvas, pic, gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline});
+    wordproc::paintPicture(canvas, pic, gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline});
 }
 
 } // namespace
@@ -1098,7 +1082,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             if (!parsePlacedPicture(doc_.paragraph(b.para).raw[b.raw].rtf, pp, true))
                 continue;
             const gfx::Rect box{originX + b.left, originY + b.top, originX + b.right, originY + b.bottom};
-            paintPictureInBox(canvas, pp.picture, box);
+            wordproc::paintPicture(canvas, pp.picture, box);
             if (static_cast<int>(n) == o.placedSelected) {
                 canvas.selectPen(gfx::makePen(2, 1, 0));
                 canvas.selectBrush(gfx::nullBrush());

@@ -44,40 +44,6 @@ std::string base64(const std::string& bytes)
     return out;
 }
 
-// A placeable WMF of a red rectangle, 1000 x 500 units at 1440 a inch:
-// the placeable header (key, handle, box, units per inch, reserved,
-// checksum: the XOR of its first ten 16-bit words), the standard header
-// (type 1, 9 words, version 0x300, size in words, 1 object, largest record,
-// no parameters), then window origin and extent, a solid red brush
-// selected, the rectangle and the end record. Little-endian.
-std::string redWmf()
-{
-    std::string b;
-    auto w16 = [&](unsigned v) {
-        b += static_cast<char>(v & 0xFF);
-        b += static_cast<char>((v >> 8) & 0xFF);
-    };
-    auto w32 = [&](unsigned long v) {
-        w16(static_cast<unsigned>(v & 0xFFFF));
-        w16(static_cast<unsigned>(v >> 16));
-    };
-    const unsigned placeable[10] = {0xCDD7, 0x9AC6, 0, 0, 0, 1000, 500, 1440, 0, 0};
-    unsigned sum = 0;
-    for (unsigned v : placeable) {
-        w16(v);
-        sum ^= v;
-    }
-    w16(sum);
-    w16(1), w16(9), w16(0x0300), w32(40), w16(1), w32(7), w16(0);
-    w32(5), w16(0x020B), w16(0), w16(0);      // SETWINDOWORG y, x
-    w32(5), w16(0x020C), w16(500), w16(1000); // SETWINDOWEXT y, x
-    w32(7), w16(0x02FC), w16(0), w32(0x0000FF), w16(0); // CREATEBRUSHINDIRECT solid red
-    w32(4), w16(0x012D), w16(0);              // SELECTOBJECT 0
-    w32(7), w16(0x041B), w16(500), w16(1000), w16(0), w16(0); // RECTANGLE bottom, right, top, left
-    w32(3), w16(0);                           // EOF
-    return b;
-}
-
 // A flat ODF text with the given page properties, header and footer
 // (paragraph contents; empty: none) and body.
 std::string flatText(const std::string& pageProps, const std::string& header, const std::string& footer,
@@ -366,9 +332,12 @@ TEST_F(ReceivedDocuments, WmfPicture)
     check({"a WMF picture", "Wmf.fodt",
            flatText(kA4, "", "",
                     "<text:p>Logo " +
-                        frame("text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"1cm\"", redWmf()) +
+                        frame("text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"1cm\"", wordproc::testing::redWmf()) +
                         " Ende</text:p>"),
-           [](TextControl&, const Facts& want) { EXPECT_EQ(want.pictures, 1); }});
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.pictures, 1);
+               EXPECT_EQ(c.pictureCount(), 1) << "the WMF is shown";
+           }});
 }
 
 // AbiWord marks a link's result \*; LibreOffice reads it as the plain one.
