@@ -49,6 +49,8 @@ struct GroupState {
     int borderSide = 0;  // side:: bit the \brdr words apply to
     bool inTable = false; // \intbl: the paragraph stands in a table cell
     bool pageBefore = false; // \pagebb: the paragraph begins a page
+    int listOverride = 0;    // \ls: the list of the paragraph (0: none)
+    int listLevel = 0;       // \ilvl
 };
 
 struct FontEntry {
@@ -499,6 +501,10 @@ private:
         }
         group = sevenBit(group);
         flushPending();
+        if (w == "listtable")
+            readListTable(group);
+        else if (w == "listoverridetable")
+            readListOverrides(group);
         if (header && !bodyStarted_) {
             doc_.headerGroups().push_back(std::move(group));
             return 1;
@@ -814,7 +820,11 @@ private:
             flush(st), st.chr.color = colorAt(v);
         } else if (w == "cb" || w == "highlight" || w == "chcbpat") {
             flush(st), st.chr.background = colorAt(v);
+        } else if (w == "ls" || w == "ilvl") {
+            (w == "ls" ? st.listOverride : st.listLevel) = static_cast<int>(v);
+            st.para.list = listOfTable(st.listOverride, st.listLevel);
         } else if (w == "pard") {
+            st.listOverride = st.listLevel = 0;
             st.para = ParaFormat{};
             st.tabKind = 0;
             st.inTable = false;
@@ -993,6 +1003,103 @@ private:
     {
         st.inTable = true;
         paragraphEnd(st, false);
+    }
+
+    // ------------------------------------------------------ list tables
+    // The list table of the header: each list's levels with their number
+    // format (\levelnfc: 0 decimal, 23 bullet ...) and first number.
+    struct ListLevel {
+        int nfc = 0;
+        int start = 1;
+    };
+    // A group's words in order with the depth they stand at (from 1).
+    template <class Each>
+    static void eachWord(std::string_view g, Each&& each)
+    {
+        int depth = 0;
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            const char c = g[i];
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                --depth;
+            } else if (c == '\\' && i + 1 < g.size()) {
+                if (!isLetter(g[i + 1])) {
+                    ++i;
+                    continue;
+                }
+                std::size_t e = i + 1;
+                while (e < g.size() && isLetter(g[e]))
+                    ++e;
+                const std::string_view w = g.substr(i + 1, e - i - 1);
+                long long v = 0;
+                bool neg = e < g.size() && g[e] == '-';
+                std::size_t d = neg ? e + 1 : e;
+                while (d < g.size() && isDigit(g[d]) && d - e < 9)
+                    v = v * 10 + (g[d++] - '0');
+                each(w, neg ? -v : v, depth, g[i - 1] == '{');
+                i = d - 1;
+            }
+        }
+    }
+
+    void readListTable(std::string_view g)
+    {
+        std::vector<ListLevel> levels;
+        int listDepth = -1, levelDepth = -1;
+        eachWord(g, [&](std::string_view w, long long v, int depth, bool opens) {
+            if (w == "list" && opens) {
+                levels.clear();
+                listDepth = depth;
+            } else if (w == "listlevel" && opens) {
+                levels.emplace_back();
+                levelDepth = depth;
+            } else if (w == "levelnfc" && depth == levelDepth && !levels.empty()) {
+                levels.back().nfc = static_cast<int>(v);
+            } else if (w == "levelstartat" && depth == levelDepth && !levels.empty()) {
+                levels.back().start = static_cast<int>(std::clamp(v, 0LL, 32767LL));
+            } else if (w == "listid" && depth == listDepth && lists_.size() < 4096) {
+                lists_[v] = levels;
+            }
+        });
+    }
+
+    void readListOverrides(std::string_view g)
+    {
+        long long id = 0;
+        eachWord(g, [&](std::string_view w, long long v, int, bool opens) {
+            if (w == "listoverride" && opens)
+                id = 0;
+            else if (w == "listid")
+                id = v;
+            else if (w == "ls" && overrides_.size() < 4096)
+                overrides_[v] = id;
+        });
+    }
+
+    // The list format of a paragraph in list ls at level: bullets at every
+    // level and decimal numbers at the first, as the layout draws them;
+    // none for others (their marks stay the text of \listtext).
+    ListFormat listOfTable(int ls, int level) const
+    {
+        const auto o = overrides_.find(ls);
+        if (o == overrides_.end())
+            return {};
+        const auto l = lists_.find(o->second);
+        if (l == lists_.end() || level < 0 || static_cast<std::size_t>(level) >= l->second.size())
+            return {};
+        const ListLevel& lv = l->second[static_cast<std::size_t>(level)];
+        ListFormat f;
+        if (lv.nfc == 23) {
+            f.kind = ListKind::Bullet;
+        } else if (lv.nfc == 0 && level == 0) {
+            f.kind = ListKind::Number;
+            f.start = lv.start;
+        } else {
+            return {};
+        }
+        f.level = level + 1;
+        return f;
     }
 
     // A word inside \listtext or \pntext: the font (for its code page) and
@@ -1293,6 +1400,8 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
     ListFormat listOf_;
+    std::map<long long, std::vector<ListLevel>> lists_; // the list table by \listid
+    std::map<long long, long long> overrides_;           // \ls to \listid
     PageSetup page_;
     bool pageGiven_ = false; // a page word was read
     bool landscape_ = false; // \landscape
@@ -1539,7 +1648,8 @@ private:
             break;
         case ListKind::Number:
             out_ += "{\\*\\pn" + std::string(f.list.level == 1 ? "\\pnlvlbody" : "\\pnlvl" + std::to_string(f.list.level)) +
-                    "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) + "}";
+                    "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) +
+                    "{\\pntxta .}}";
             break;
         }
         // A manual page break that opens the paragraph is the paragraph's

@@ -142,7 +142,7 @@ TEST_F(OfficeFiles, AWordFileIsWrittenFromTheDocumentAndReadsBack)
     EXPECT_NE(t.text().find("Baustelle"), std::string::npos);
 }
 
-TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListMarksAndNestedCells)
+TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListsAndNestedCells)
 {
     // A letter laid out by hand in RTF, turned into a .docx by LibreOffice
     // as Word would hand it on, loaded through LibreOffice's RTF.
@@ -171,9 +171,12 @@ TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListMarksAndNestedCells
     const std::string docx = files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test");
     t.Load(docx, fmtMsWord);
     const std::string text = t.text();
-    for (const char* teil : {"Siehe Baustelle Nord heute.", "\u2022\tGerüst", "1.\tErster", "2.\tZweiter",
-                             "Außen A", "Außen B", "Ende"})
+    for (const char* teil : {"Siehe Baustelle Nord heute.", "Gerüst", "Erster", "Zweiter", "Außen A", "Außen B", "Ende"})
         EXPECT_NE(text.find(teil), std::string::npos) << teil << " in " << text;
+    // The list paragraphs are lists, their marks drawn by the layout.
+    EXPECT_EQ(t.document().paraFormatAt(at("Gerüst")).list.kind, ListKind::Bullet);
+    EXPECT_EQ(t.document().paraFormatAt(at("Erster")).list.kind, ListKind::Number);
+    EXPECT_EQ(t.document().paraFormatAt(at("Zweiter")).list.kind, ListKind::Number);
     // The inner cells stay paragraphs of their own.
     bool innen1 = false, innen2 = false;
     for (std::size_t i = 0; i < t.document().paragraphCount(); ++i) {
