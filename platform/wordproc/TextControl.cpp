@@ -413,8 +413,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     case fmtRtf: {
         RtfWarning warning;
         // A whole document brings its own header and footer; a text put into
-        // the selection brings its text only.
-        incoming = intoSelection ? readRtfOrFail(data, warning, Name()) : readRtfOrFail(data, warning, parts, Name());
+        // the selection brings its text only (its header and footer are
+        // taken apart and left, so they never stand in the text).
+        incoming = readRtfOrFail(data, warning, parts, Name());
         loadWarning_ = warning.cutOff ? "Der RTF-Text endet bei Byte " + std::to_string(warning.offset) +
                                             ", bevor alle Gruppen geschlossen sind: er ist unvollständig."
                                       : std::string();
