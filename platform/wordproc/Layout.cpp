@@ -731,6 +731,10 @@ void Layout::paginate(int area, int pageHeight)
         // A line goes on the next page when it does not fit above the
         // page's footnotes with its own.
         auto place = [&](const PLine& l) {
+            // A page break that stands alone on its line stays on the page
+            // it ends, however full: moved on, it would leave a page empty.
+            if (l.length == 1 && Impl::breaksPage(p, l))
+                return;
             int notes = lineNotes(p, i, l, false);
             if (notes > 0 && footAreaOf(pageNo) == 0)
                 notes += kNoteGap;

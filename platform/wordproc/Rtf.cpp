@@ -1098,8 +1098,7 @@ private:
         } else {
             return {};
         }
-        f.level = level + 1;
-        return f;
+        return f; // level 1: the layout draws every level's bullet alike
     }
 
     // A word inside \listtext or \pntext: the font (for its code page) and

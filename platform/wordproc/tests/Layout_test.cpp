@@ -442,3 +442,17 @@ TEST(Layout, ANoteIsWrittenBackWithItsMark)
     ASSERT_TRUE(readRtf(out, back, err));
     EXPECT_TRUE(sameContent(back, d));
 }
+
+// A paragraph that begins a page (its text opens with the page break) on a
+// full page: the break stays on that page and the text begins the next, no
+// page is left empty.
+TEST(Layout, ABreakBeforeAParagraphOnAFullPageLeavesNoPageEmpty)
+{
+    // Four lines of 240 twips fill a page of 960.
+    Document d = docWith("a\nb\nc\nd\n\fe", 1000, 960);
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(l.pageCount(), 2);
+    EXPECT_EQ(l.lines().back().page, 1);
+    EXPECT_EQ(l.lines().back().top, 0);
+}

@@ -165,6 +165,7 @@ TEST(RtfOtherWriters, ListParagraphsAreListsWhereTheModelHasTheirKind)
         // Written and read back, the lists stay lists.
         const Document back = read(writeRtf(d));
         EXPECT_EQ(back.plainText(), c.plain);
+        EXPECT_TRUE(sameContent(back, d)) << writeRtf(d);
         for (std::size_t i = 0; i < c.kinds.size(); ++i)
             EXPECT_EQ(back.paragraph(i).format.list.kind, c.kinds[i]) << i;
     }
