@@ -282,4 +282,13 @@ TEST_F(OfficeFiles, AWordFileKeepsTheHeadersAndFooters)
     EXPECT_NE(pages[1].find("Kopfzeile Baustelle"), std::string::npos) << pages[1];
     EXPECT_NE(pages[1].find("Zweite Seite"), std::string::npos) << pages[1];
     EXPECT_NE(pages[1].find("Fusszeile Seite 2"), std::string::npos) << "the page number is a field: " << pages[1];
+
+    // Opened again, the control's own Word file has its two pages and its header.
+    t.setText("");
+    t.setHeaderFooterParts(0);
+    t.Load(doc, fmtMsWord);
+    EXPECT_EQ(t.pageCount(), 2);
+    EXPECT_NE(t.text().find("Zweite Seite"), std::string::npos);
+    ASSERT_TRUE(t.partDocument(1));
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopfzeile Baustelle");
 }
