@@ -77,14 +77,29 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
     Picture pic;
     bool kindSeen = false;
     int depth = 0;
-    int high = -1; // the first digit of a byte
+    int high = -1;     // the first digit of a byte
+    int binGroups = 0; // open {\bin ...} groups: their data is the picture's
+    // Without withData the data is read only as far as a PNG's header when
+    // the group gives no size: its own size is then the picture's.
+    auto headerRead = [&] {
+        return !withData &&
+               !(pic.kind == PictureKind::Png && pic.goalWidth == 0 && pic.pixelWidth == 0 && pic.bytes.size() < 24);
+    };
     for (std::size_t i = start; i < rtf.size(); ++i) {
         const char c = rtf[i];
         if (c == '{') {
+            if (depth == 1 && rtf.compare(i + 1, 4, "\\bin") == 0) {
+                ++binGroups;
+                continue;
+            }
             ++depth;
             continue;
         }
         if (c == '}') {
+            if (binGroups > 0) {
+                --binGroups;
+                continue;
+            }
             if (--depth == 0)
                 break;
             continue;
@@ -113,7 +128,7 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
                 return false; // escaped characters do not belong in picture data
             if (word == "bin") {
                 // Binary data: the count's bytes follow the delimiting blank.
-                if (!withData)
+                if (headerRead())
                     break;
                 if (negative || static_cast<unsigned long long>(value) > rtf.size() - e)
                     return false;
@@ -150,7 +165,7 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
         const int h = hexDigitValue(c);
         if (h < 0)
             return false;
-        if (!withData)
+        if (headerRead())
             break; // the data come last: the header is read
         if (high < 0) {
             high = h;
@@ -158,6 +173,21 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
             pic.bytes.push_back(static_cast<std::uint8_t>(high * 16 + h));
             high = -1;
         }
+    }
+    // A PNG's own size: IHDR's width and height (big-endian, at 16 and 20).
+    const std::vector<std::uint8_t>& b = pic.bytes;
+    if (kindSeen && pic.kind == PictureKind::Png && pic.goalWidth == 0 && pic.pixelWidth == 0 && b.size() >= 24 &&
+        b[12] == 'I' && b[13] == 'H' && b[14] == 'D' && b[15] == 'R') {
+        auto be32 = [&](std::size_t at) {
+            const unsigned long v = (static_cast<unsigned long>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+            return static_cast<int>(std::min<unsigned long>(v, kMaxSide));
+        };
+        pic.pixelWidth = be32(16);
+        pic.pixelHeight = be32(20);
+    }
+    if (!withData) {
+        pic.bytes.clear();
+        high = -1;
     }
     if (!kindSeen || pic.goalWidth < 0 || pic.goalHeight < 0 || pic.scaleX <= 0 || pic.scaleY <= 0)
         return false;

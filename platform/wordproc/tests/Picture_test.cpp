@@ -68,6 +68,10 @@ TEST(Picture, ControlWordsOfTheGroupGiveKindSizesAndScales)
         {"{\\pict\\emfblip\\picwgoal30\\pichgoal10 0102}", true, PictureKind::Emf, 30, 10},
         {"{\\pict\\pngblip\\picw4\\pich2\\bin4 \x89PNG}", true, PictureKind::Png, 60, 30},   // binary data, 96 a inch
         {"{\\pict\\pngblip\\bin9 \x89PNG}", false, {}, 0, 0},                      // more than the group holds
+        // No size given: a PNG's own (4 x 2 pixels), also from binary data in a group of its own.
+        {"{\\pict\\pngblip " + kPngHex + "}", true, PictureKind::Png, 60, 30},
+        {"{\\pict\\pngblip {\\bin" + std::to_string(kPngHex.size() / 2) + wordproc::testing::redPngBytes() + "}}", true,
+         PictureKind::Png, 60, 30},
         {"{\\pict\\dibitmap0\\picwgoal20\\pichgoal40 0102}", false, {}, 0, 0},   // no kind shown
         {"{\\pict\\pngblip\\picwgoal20\\pichgoal40 89zz}", false, {}, 0, 0},       // not hex
         {"{\\pict\\pngblip\\picwgoal20\\pichgoal40 895}", false, {}, 0, 0},        // half a byte
@@ -78,13 +82,19 @@ TEST(Picture, ControlWordsOfTheGroupGiveKindSizesAndScales)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
-        Picture pic;
-        ASSERT_EQ(parsePicture(c.rtf, pic, true), c.ok);
-        if (!c.ok)
-            continue;
-        EXPECT_EQ(pic.kind, c.kind);
-        EXPECT_EQ(pic.width(), c.width);
-        EXPECT_EQ(pic.height(), c.height);
+        // The header alone gives the same kind and size as the whole group.
+        for (const bool withData : {true, false}) {
+            if (!withData && !c.ok)
+                continue; // damaged data shows only when it is read
+            Picture pic;
+            ASSERT_EQ(parsePicture(c.rtf, pic, withData), c.ok);
+            if (!c.ok)
+                continue;
+            EXPECT_EQ(pic.kind, c.kind);
+            EXPECT_EQ(pic.width(), c.width);
+            EXPECT_EQ(pic.height(), c.height);
+            EXPECT_EQ(pic.bytes.empty(), !withData);
+        }
     }
 }
 
