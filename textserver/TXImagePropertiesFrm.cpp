@@ -38,9 +38,9 @@ TXImagePropertiesFrm::TXImagePropertiesFrm() : Form("TXImagePropertiesFrm")
         Spin[i].setMin(i < 4 ? 0 : 10);
         Spin[i].setMax(i < 4 ? 500 : 250);
     }
-    OpBtn.add(0, {4200, 2760, 1500, 420}).setValue(true);
-    OpBtn.add(1, {5880, 2760, 1500, 420});
-    // Each picture stands right of its button's circle.
+    // Each button is its circle, its picture stands right of it.
+    OpBtn.add(0, {4200, 2760, 360, 420}).setValue(true);
+    OpBtn.add(1, {5880, 2760, 360, 420});
     for (std::int16_t i = 0; i < 2; ++i)
         Img.add(i, {OpBtn[i].Left() + 420, 2700, 720, 480}).setStretch(true);
     Img.on(&forms::Image::Click, [this](std::int16_t index) {
