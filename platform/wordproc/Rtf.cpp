@@ -106,6 +106,29 @@ std::string sevenBit(std::string_view g)
 
 int hexDigitValue(char c) { return base::hexDigitValue(c); }
 
+std::string fieldInstruction(std::string_view g)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (g.substr(0, 7) != "{\\field")
+        return {};
+    const std::size_t inst = g.find("\\fldinst");
+    // The instruction's first word, past the control words before it.
+    std::string name;
+    std::size_t p = inst == std::string_view::npos ? g.size() : inst + 8;
+    while (p < g.size() && name.empty()) {
+        if (g[p] == '\\') {
+            ++p;
+            while (p < g.size() && (letter(g[p]) || (g[p] >= '0' && g[p] <= '9') || g[p] == '-'))
+                ++p;
+            continue;
+        }
+        while (p < g.size() && letter(g[p]) && name.size() < 16)
+            name += static_cast<char>(g[p++] & ~0x20);
+        ++p;
+    }
+    return name;
+}
+
 namespace {
 
 // Destinations kept as raw groups where they stand in the text.
@@ -973,23 +996,9 @@ private:
         if (end < 0)
             return -1;
         const std::string_view g = in_.substr(open, static_cast<std::size_t>(end) - open);
-        const std::size_t inst = g.find("\\fldinst");
         if (g.find("\\fldrslt") == std::string_view::npos)
             return 0;
-        // The instruction's first word, past the control words before it.
-        std::string name;
-        std::size_t p = inst == std::string_view::npos ? g.size() : inst + 8;
-        while (p < g.size() && name.empty()) {
-            if (g[p] == '\\') {
-                ++p;
-                while (p < g.size() && (isLetter(g[p]) || isDigit(g[p]) || g[p] == '-'))
-                    ++p;
-                continue;
-            }
-            while (p < g.size() && isLetter(g[p]) && name.size() < 16)
-                name += static_cast<char>(g[p++] & ~0x20);
-            ++p;
-        }
+        const std::string name = fieldInstruction(g);
         return name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES" ? 0 : 1;
     }
 

@@ -99,6 +99,10 @@ struct RtfParts {
 // Both write the page (\landscape when it is wider than high).
 std::string writeRtfForExchange(const Document& doc, const RtfParts& parts);
 
+// The first word of a {\field ...} group's instruction in capitals ("PAGE",
+// "HYPERLINK"); empty for another group or a field without one.
+std::string fieldInstruction(std::string_view group);
+
 // The value of a hex digit; -1 for any other character.
 int hexDigitValue(char c);
 

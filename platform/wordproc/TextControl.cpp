@@ -1634,6 +1634,20 @@ void TextControl::paintPage(gfx::Canvas& c, std::int32_t page, int offsetX, int 
         for (auto it = fs.rbegin(); it != fs.rend(); ++it)
             if (it->pageMode == 3)
                 shown.insertText(it->end, std::string_view(std::to_string(page)), shown.charFormatAt(it->end));
+        // So do the page-number and page-count fields of other writers,
+        // kept as their RTF groups (from the end, so places stay valid).
+        for (std::size_t i = shown.paragraphCount(); i-- > 0;) {
+            const std::size_t start = shown.paragraphStart(i);
+            for (std::size_t k = shown.paragraph(i).raw.size(); k-- > 0;) {
+                const RawPart& r = shown.paragraph(i).raw[k];
+                const std::string name = fieldInstruction(r.rtf);
+                if (name != "PAGE" && name != "NUMPAGES" && name != "SECTIONPAGES")
+                    continue;
+                const std::string number = std::to_string(name == "PAGE" ? page : body->pageCount());
+                const std::size_t at = start + r.offset;
+                shown.insertText(at, std::string_view(number), shown.charFormatAt(at));
+            }
+        }
         Layout l(shown);
         l.setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
         l.update();

@@ -1647,3 +1647,23 @@ TEST_F(TextControlTest, AnRtfFileKeepsItsHeaderFooterAndPage)
     EXPECT_EQ(t.save(fmtRtf, false).find("Fremder Kopf"), std::string::npos);
     EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf Baustelle");
 }
+
+#include "PaintedText.h"
+
+// A received footer's page-number and page-count fields (kept as their
+// RTF) show the page printed and the number of pages.
+TEST_F(TextControlTest, AReceivedFootersPageFieldsShowThePageAndTheCount)
+{
+    t.load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\footer \\pard Seite {\\field{\\*\\fldinst  PAGE }{\\fldrslt 9}} "
+           "von {\\field{\\*\\fldinst  NUMPAGES }{\\fldrslt 9}}\\par}\\pard eins\\par\\pard\\pagebb zwei\\par}",
+           fmtRtf, false);
+    ASSERT_EQ(t.pageCount(), 2);
+    const auto texts = wordproc::testing::paintedTexts([&](gfx::Canvas& c) { t.paintPage(c, 2); });
+    std::string footer;
+    for (const auto& p : texts)
+        if (p.y > t.page().height / 2)
+            footer += p.text;
+    EXPECT_EQ(footer, "Seite 2 von 2");
+    // Written back, the fields stay fields.
+    EXPECT_NE(t.save(fmtRtf, false).find("{\\field{\\*\\fldinst  PAGE }{\\fldrslt 9}}"), std::string::npos);
+}
