@@ -50,6 +50,19 @@ bool isReadFormat(std::int32_t f) { return isControlFileFormat(f) || f == fmtHtm
 bool isRefusedFormat(std::int32_t f) { return f == 2 || f == 7 || f == 8; }
 
 int twips(std::int32_t tenthMm) { return static_cast<int>(std::lround(tenthMm * twipsPerTenthMm)); }
+std::int32_t tenthMm(int twips) { return static_cast<std::int32_t>(std::lround(twips / twipsPerTenthMm)); }
+
+// The settings take the page a foreign file brought to the control, so that
+// the document keeps it when it is saved in the own format.
+void takePage(DocSettings& d, const wordproc::PageSetup& page) {
+    d.PageWidth = tenthMm(page.width);
+    d.PageHeight = tenthMm(page.height);
+    d.PageMarginLeft = tenthMm(page.marginLeft);
+    d.PageMarginRight = tenthMm(page.marginRight);
+    d.PageMarginTop = tenthMm(page.marginTop);
+    d.PageMarginBottom = tenthMm(page.marginBottom);
+    d.Orientation = page.width > page.height ? 2 : 1;
+}
 
 } // namespace
 
@@ -400,6 +413,7 @@ std::int32_t TextoraDok::LoadDocFromFile(const std::string& fileName, std::int32
             if (format == fmtMsWord || format == fmtHtml)
                 notice.emplace(fileName, false);
             host_.textControl().Load(fileName, static_cast<std::int16_t>(format));
+            takePage(CurDocSettings.doc, host_.textControl().page());
             notice.reset();
             modified = false;
             result = 1;

@@ -4,7 +4,11 @@
 #include "lang/YQ4SpracheCls.h"
 #include "platform/base/Error.h"
 #include "platform/base/Numeric.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Office.h"
 #include "platform/forms/Runtime.h"
+#include "platform/gfx/Bmp.h"
+#include "platform/gfx/Image.h"
 
 #include <string>
 
@@ -34,8 +38,15 @@ TXImagePropertiesFrm::TXImagePropertiesFrm() : Form("TXImagePropertiesFrm")
         Spin[i].setMin(i < 4 ? 0 : 10);
         Spin[i].setMax(i < 4 ? 500 : 250);
     }
-    OpBtn.add(0, {4200, 2760, 1500, 420}).setValue(true);
-    OpBtn.add(1, {5880, 2760, 1500, 420});
+    // Each button is its circle, its picture stands right of it.
+    OpBtn.add(0, {4200, 2760, 360, 420}).setValue(true);
+    OpBtn.add(1, {5880, 2760, 360, 420});
+    for (std::int16_t i = 0; i < 2; ++i)
+        Img.add(i, {OpBtn[i].Left() + 420, 2700, 720, 480}).setStretch(true);
+    Img.on(&forms::Image::Click, [this](std::int16_t index) {
+        if (OpBtn[index].Enabled())
+            OpBtn[index].setValue(true);
+    });
     Cmd.add(0, {5040, 3420, 1335, 375});
     Cmd.add(1, {6480, 3420, 1335, 375});
     Cmd[0].setDefault(true);
@@ -46,6 +57,32 @@ TXImagePropertiesFrm::TXImagePropertiesFrm() : Form("TXImagePropertiesFrm")
             m_bOK = true;
         Hide();
     });
+}
+
+TXImagePropertiesFrm::~TXImagePropertiesFrm() = default;
+
+void TXImagePropertiesFrm::showFlowPictures()
+{
+    // Lines of text in grey and the picture as a blue box: beside the box
+    // (the text goes round it) or through it (the picture in front).
+    for (std::int16_t i = 0; i < 2; ++i) {
+        gfx::Image image(48, 32);
+        {
+            auto c = gfx::createImageCanvas(image, 96);
+            c->fillRect(gfx::Rect{0, 0, 48, 32}, gfx::solidBrush(0xFFFFFF));
+            for (int y = 4; y < 30; y += 5) {
+                const bool beside = i == 0 && y > 6 && y < 26;
+                c->fillRect(gfx::Rect{3, y, beside ? 14 : 45, y + 2}, gfx::solidBrush(0x808080));
+                if (beside)
+                    c->fillRect(gfx::Rect{34, y, 45, y + 2}, gfx::solidBrush(0x808080));
+            }
+            c->fillRect(gfx::Rect{17, 8, 31, 25}, gfx::solidBrush(0xC08040));
+        }
+        const std::string path = pictures_->path() + "/Textfluss" + std::to_string(i) + ".bmp";
+        const std::vector<std::uint8_t> bytes = gfx::bmpFileBytes(image, 24);
+        files::writeFileReplacing(path, std::span<const std::uint8_t>(bytes));
+        Img[i].setPicture(path);
+    }
 }
 
 void TXImagePropertiesFrm::Form_Load()
@@ -65,6 +102,15 @@ void TXImagePropertiesFrm::Form_Load()
     Chk.setValue(forms::vbChecked);
     Cmd[0].setCaption(s.ResS(820));
     Cmd[1].setCaption(s.ResS(815));
+    try {
+        if (!pictures_)
+            pictures_ = std::make_unique<files::PrivateFolder>("custra-textfluss-");
+        showFlowPictures();
+    } catch (const base::RuntimeError& e) {
+        // Without a place for the pictures (75) the buttons stay without them.
+        if (e.number() != 75)
+            throw;
+    }
     if (m_nObjectMode == 1 || m_nObjectMode == 3) {
         Frame[0].setEnabled(false);
         Frame[2].setEnabled(false);

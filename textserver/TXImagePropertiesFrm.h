@@ -8,11 +8,18 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 
+#include <memory>
+
+namespace files {
+class PrivateFolder;
+}
+
 namespace textserver {
 
 class TXImagePropertiesFrm : public forms::Form {
 public:
     TXImagePropertiesFrm();
+    ~TXImagePropertiesFrm() override;
 
     // 1 (an image as a character) or 3 (an image of the document): only the
     // scalings can change; others (2, a placed image): everything.
@@ -35,6 +42,10 @@ public:
     forms::ControlArray<comctl::UpDown> Spin{this, "Spin"};
     forms::CheckBox Chk{this, "Chk", {4200, 1440, 3480, 255}};
     forms::ControlArray<forms::OptionButton> OpBtn{this, "OpBtn"};
+    // The pictures of the two text flows beside their option buttons
+    // (Img(0) the text round the picture, Img(1) the picture in front);
+    // a click on one chooses its flow.
+    forms::ControlArray<forms::Image> Img{this, "Img"};
     forms::ControlArray<forms::CommandButton> Cmd{this, "Cmd"};
 
 protected:
@@ -43,6 +54,10 @@ protected:
 private:
     void Spin_Change(std::int16_t index);
 
+    // Draws the text-flow pictures into picture files of the dialog's own.
+    void showFlowPictures();
+
+    std::unique_ptr<files::PrivateFolder> pictures_;
     std::int16_t m_nObjectMode = 0;
     bool m_bSyncEnabled = true;
 };

@@ -9,6 +9,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/Fonts.h"
 #include "platform/gfx/Image.h"
+#include "platform/wordproc/Note.h"
 #include "platform/wordproc/Picture.h"
 #include "platform/wordproc/PlacedPicture.h"
 
@@ -62,6 +63,19 @@ gfx::Font fontOf(const CharFormat& f)
 
 bool isBlank(char32_t c) { return c == U' ' || c == 0x3000; }
 
+// A note's mark: the character's font at this size, raised.
+constexpr int kMarkPercent = 60;
+// Room between the text and the footnotes of a page, and before the endnotes.
+constexpr int kNoteGap = 240;
+
+CharFormat markFormat(const CharFormat& f)
+{
+    CharFormat m = f;
+    m.halfPoints = std::max(2, f.halfPoints * kMarkPercent / 100);
+    m.underline = Underline::None;
+    return m;
+}
+
 } // namespace
 
 struct Layout::Impl {
@@ -107,6 +121,46 @@ struct Layout::Impl {
         int left = 0, top = 0, right = 0, bottom = 0;
     };
     std::vector<Obstacle> obstacles;
+
+    // Notes: each note's text laid out in the text area's width (kept by
+    // group and number while width and metrics stay), and where the last
+    // pass put it.
+    struct NoteText {
+        Document doc;
+        std::unique_ptr<Layout> layout;
+        int height = 0;
+    };
+    std::map<std::string, std::unique_ptr<NoteText>> noteTexts;
+    struct NoteBox {
+        const NoteText* text = nullptr;
+        int page = 0;
+        int top = 0; // footnotes: from the top of the page's footnote area
+    };
+    std::vector<NoteBox> footnotes, endnotes;
+    std::vector<int> footArea;                       // per page: the height of its footnotes, 0 none
+    std::map<std::pair<std::size_t, std::size_t>, int> marks; // (paragraph, offset): the note's number
+
+    const NoteText& noteText(std::string_view rtf, int number, int area)
+    {
+        const std::string n = std::to_string(number);
+        std::string key = n + '\n';
+        key.append(rtf);
+        auto it = noteTexts.find(key);
+        if (it != noteTexts.end())
+            return *it->second;
+        auto t = std::make_unique<NoteText>();
+        t->doc = noteDocument(rtf, n);
+        PageSetup pg;
+        pg.width = std::max(area, 1);
+        pg.height = 31680 * 4;
+        pg.marginLeft = pg.marginRight = pg.marginTop = pg.marginBottom = 0;
+        t->doc.setPage(pg);
+        t->layout = std::make_unique<Layout>(t->doc);
+        t->layout->setMetricsCanvas(canvas);
+        t->layout->update();
+        t->height = static_cast<int>(t->layout->totalHeight());
+        return *noteTexts.emplace(std::move(key), std::move(t)).first->second;
+    }
 
     // Runs what with font selected on the canvas in twips, then leaves the
     // canvas as it was. A canvas already in twips only has its font swapped
@@ -185,6 +239,12 @@ struct Layout::Impl {
         Picture pic;
         if (p.text[i] == pictureChar && pictureAt(p, i, pic, false))
             return pic.width();
+        // A note's mark has room for two digits (lines are laid out before
+        // the notes are numbered).
+        if (p.text[i] == pictureChar && !noteAt(p, i).empty()) {
+            const CharFormat mf = markFormat(f);
+            return 2 * width(metrics(mf), mf, U'8');
+        }
         return width(m, f, p.text[i]);
     }
 
@@ -421,6 +481,11 @@ constexpr int kMinFlowWidth = 567;
 
 bool isShape(const RawPart& r) { return r.rtf.compare(0, 5, "{\\shp") == 0; }
 
+bool hasNote(const Paragraph& p)
+{
+    return std::any_of(p.raw.begin(), p.raw.end(), [](const RawPart& r) { return isNoteGroup(r.rtf); });
+}
+
 // The box of a placed picture whose anchor paragraph's first line stands at
 // top of page.
 PlacedBox placedBox(const PlacedPicture& placed, const PageSetup& pg, int page, int top)
@@ -457,6 +522,12 @@ void Layout::invalidate()
 {
     impl_->cache.clear();
     impl_->seen.clear();
+    // The notes' places point at their texts: both go until the next pass.
+    impl_->footnotes.clear();
+    impl_->endnotes.clear();
+    impl_->footArea.clear();
+    impl_->marks.clear();
+    impl_->noteTexts.clear();
 }
 
 // The incremental pass: when the paragraphs that changed keep their number
@@ -469,7 +540,8 @@ bool Layout::updateInPlace(int area)
     auto& seen = impl_->seen;
     const std::size_t n = doc_.paragraphCount();
     // Lines beside pictures depend on their places: always the full pass.
-    if (seen.size() != n || flowing_)
+    // Notes are numbered and placed by the full pass.
+    if (seen.size() != n || flowing_ || !impl_->marks.empty())
         return false;
     struct Change {
         std::size_t para;
@@ -483,7 +555,8 @@ bool Layout::updateInPlace(int area)
         // A changed paragraph may have got a picture the text goes round.
         const bool shapes = std::any_of(p.raw.begin(), p.raw.end(), [](const RawPart& r) { return isShape(r); });
         // A manual page break moves whatever follows it: the full pass.
-        const bool pageBreak = p.text.find(U'\f') != std::u32string::npos;
+        // So does a note: it may move to another page or change its number.
+        const bool pageBreak = p.text.find(U'\f') != std::u32string::npos || hasNote(p);
         if (shapes || pageBreak || changes.size() >= 8 || p.format.cell.table != 0 || p.format.spaceBefore != seen[i].spaceBefore ||
             p.format.spaceAfter != seen[i].spaceAfter || p.format.list.kind != seen[i].list ||
             p.format.list.kind == ListKind::Number)
@@ -543,6 +616,7 @@ void Layout::update()
     const int pageHeight = std::max(1, page.height - page.marginTop - page.marginBottom);
     if (area != impl_->cacheWidth) {
         impl_->cache.clear();
+        impl_->noteTexts.clear();
         impl_->cacheWidth = area;
         impl_->seen.clear();
     }
@@ -610,10 +684,59 @@ void Layout::paginate(int area, int pageHeight)
     impl_->seenPageHeight = pageHeight;
     impl_->rules.clear();
     impl_->cells.clear();
+    impl_->footnotes.clear();
+    impl_->endnotes.clear();
+    impl_->footArea.clear();
+    impl_->marks.clear();
     const bool flow = !impl_->obstacles.empty();
     int pageNo = 0, y = 0;
     std::size_t pos = 0;
     int number = 0;
+    int footNumber = 0, endNumber = 0;
+    auto footAreaOf = [&](int page) {
+        return page < static_cast<int>(impl_->footArea.size()) ? impl_->footArea[static_cast<std::size_t>(page)] : 0;
+    };
+    // The footnotes of a line of paragraph p: their texts (numbered on
+    // from those before when take is set, which also files them).
+    auto lineNotes = [&](const Paragraph& p, std::size_t para, const PLine& l, bool take) {
+        int height = 0, foot = footNumber, end = endNumber;
+        for (std::size_t k = l.start; k < l.start + l.length && k < p.text.size(); ++k) {
+            const std::string_view g = noteAt(p, k);
+            bool endnote = false;
+            if (g.empty() || !isNoteGroup(g, &endnote))
+                continue;
+            const int n = endnote ? ++end : ++foot;
+            const Impl::NoteText& t = impl_->noteText(g, n, area);
+            if (take) {
+                impl_->marks[{para, k}] = n;
+                (endnote ? impl_->endnotes : impl_->footnotes).push_back(Impl::NoteBox{&t, 0, 0});
+            }
+            if (!endnote)
+                height += t.height;
+        }
+        if (take) {
+            footNumber = foot;
+            endNumber = end;
+        }
+        return height;
+    };
+    // Files the footnotes of a line that went on page pageNo.
+    auto fileNotes = [&](const Paragraph& p, std::size_t para, const PLine& l) {
+        const std::size_t before = impl_->footnotes.size();
+        lineNotes(p, para, l, true);
+        if (impl_->footnotes.size() == before)
+            return;
+        if (impl_->footArea.size() <= static_cast<std::size_t>(pageNo))
+            impl_->footArea.resize(static_cast<std::size_t>(pageNo) + 1, 0);
+        int& used = impl_->footArea[static_cast<std::size_t>(pageNo)];
+        if (used == 0)
+            used = kNoteGap;
+        for (std::size_t k = before; k < impl_->footnotes.size(); ++k) {
+            impl_->footnotes[k].page = pageNo;
+            impl_->footnotes[k].top = used;
+            used += impl_->footnotes[k].text->height;
+        }
+    };
     for (std::size_t i = 0; i < doc_.paragraphCount(); ++i) {
         const Paragraph& p = doc_.paragraph(i);
         if (p.format.cell.table != 0) {
@@ -639,8 +762,17 @@ void Layout::paginate(int area, int pageHeight)
         impl_->anchors[i] = firstBreaks ? Impl::Place{pageNo + 1, 0} : Impl::Place{pageNo, y};
         if (flow)
             moveObstacles(i);
+        // A line goes on the next page when it does not fit above the
+        // page's footnotes with its own.
         auto place = [&](const PLine& l) {
-            if (y + l.height > pageHeight && y > 0) {
+            // A page break that stands alone on its line stays on the page
+            // it ends, however full: moved on, it would leave a page empty.
+            if (l.length == 1 && Impl::breaksPage(p, l))
+                return;
+            int notes = lineNotes(p, i, l, false);
+            if (notes > 0 && footAreaOf(pageNo) == 0)
+                notes += kNoteGap;
+            if (y + l.height + footAreaOf(pageNo) + notes > pageHeight && y > 0) {
                 ++pageNo;
                 y = 0;
             }
@@ -659,6 +791,7 @@ void Layout::paginate(int area, int pageHeight)
             li.width = l.width;
             li.blankExtra = l.blankExtra;
             lines_.push_back(li);
+            fileNotes(p, i, l);
             y += l.height;
             // What follows a manual page break starts the next page.
             if (Impl::breaksPage(p, l)) {
@@ -718,6 +851,18 @@ void Layout::paginate(int area, int pageHeight)
         }
         y += p.format.spaceAfter;
         pos += p.text.size() + 1;
+    }
+    // The endnotes follow the text, each on the page where it fits whole.
+    if (!impl_->endnotes.empty())
+        y += kNoteGap;
+    for (Impl::NoteBox& e : impl_->endnotes) {
+        if (y + e.text->height + footAreaOf(pageNo) > pageHeight && y > 0) {
+            ++pageNo;
+            y = 0;
+        }
+        e.page = pageNo;
+        e.top = y;
+        y += e.text->height;
     }
     pages_ = pageNo + 1;
 }
@@ -924,26 +1069,10 @@ std::size_t Layout::positionAt(int page, int x, int y) const
 
 namespace {
 
-// Paints a picture stretched into its box; a picture that does not decode
-// leaves the box empty.
-void paintPictureInBox(gfx::Canvas& canvas, const Picture& pic, const gfx::Rect& box)
-{
-    if (box.right <= box.left || box.bottom <= box.top)
-        return;
-    gfx::Image img;
-    try {
-        img = gfx::Image::fromBytes(pic.bytes, pic.kind == PictureKind::Png ? "PNG" : "JPEG");
-    } catch (const base::RuntimeError&) {
-        return;
-    }
-    if (!img.isNull())
-        canvas.drawImage(box, img, gfx::Rect{0, 0, img.width(), img.height()});
-}
-
 // Paints a picture character with its bottom left corner at (x, baseline).
 void paintPicture(gfx::Canvas& canvas, const Picture& pic, int x, int baseline)
 {
-    paintPictureInBox(canvas, pic, gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline});
+    wordproc::paintPicture(canvas, pic, gfx::Rect{x, baseline - pic.height(), x + pic.width(), baseline});
 }
 
 } // namespace
@@ -991,7 +1120,7 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             if (!parsePlacedPicture(doc_.paragraph(b.para).raw[b.raw].rtf, pp, true))
                 continue;
             const gfx::Rect box{originX + b.left, originY + b.top, originX + b.right, originY + b.bottom};
-            paintPictureInBox(canvas, pp.picture, box);
+            wordproc::paintPicture(canvas, pp.picture, box);
             if (static_cast<int>(n) == o.placedSelected) {
                 canvas.selectPen(gfx::makePen(2, 1, 0));
                 canvas.selectBrush(gfx::nullBrush());
@@ -1042,11 +1171,21 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
             double w = 0;
             Picture picture;
             bool isPicture = false;
+            int mark = 0; // a note's mark: its number
             while (j < runEnd) {
                 const std::size_t dp = l.position + (j - l.start);
                 if ((dp >= o.selStart && dp < selEnd) != selected)
                     break;
                 const char32_t c = p.text[j];
+                if (c == pictureChar && !noteAt(p, j).empty()) {
+                    if (j == i) {
+                        const auto found = impl_->marks.find({l.para, j});
+                        mark = found == impl_->marks.end() ? 0 : found->second;
+                        w = impl_->charWidth(p, j, impl_->metrics(cf), cf);
+                        ++j;
+                    }
+                    break;
+                }
                 if (c == pictureChar && pictureAt(p, j, picture, true)) {
                     // A picture is a piece of its own, painted on the baseline.
                     if (j == i) {
@@ -1091,6 +1230,15 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
                                 gfx::solidBrush(cf.background));
             if (isPicture) {
                 paintPicture(canvas, picture, x0, baseline);
+                x += w;
+                i = j;
+                continue;
+            }
+            if (mark > 0) {
+                const CharFormat mf = markFormat(cf);
+                canvas.selectFont(fontOf(mf));
+                canvas.setTextColor(selected ? highlightText : (cf.color == autoColor ? 0 : cf.color));
+                canvas.textOut(x0, baseline - m.ascent / 3, std::to_string(mark));
                 x += w;
                 i = j;
                 continue;
@@ -1161,7 +1309,29 @@ void Layout::paintPage(gfx::Canvas& canvas, int page, int originX, int originY, 
         canvas.lineTo(originX + r.x1, originY + r.y1);
     }
     paintPlaced(false);
+    paintNotes(canvas, page, originX, originY);
     canvas.restoreDC(saved);
+}
+
+void Layout::paintNotes(gfx::Canvas& canvas, int page, int originX, int originY) const
+{
+    const PageSetup& pg = doc_.page();
+    const int area = pg.width - pg.marginLeft - pg.marginRight;
+    const int pageHeight = std::max(1, pg.height - pg.marginTop - pg.marginBottom);
+    // The footnotes at the page's foot under a short line.
+    const int used = page < static_cast<int>(impl_->footArea.size()) ? impl_->footArea[static_cast<std::size_t>(page)] : 0;
+    if (used > 0) {
+        const int top = originY + pageHeight - used;
+        canvas.selectPen(gfx::makePen(0, 10, 0));
+        canvas.moveTo(originX, top + kNoteGap / 2);
+        canvas.lineTo(originX + std::max(area, 0) / 3, top + kNoteGap / 2);
+        for (const Impl::NoteBox& n : impl_->footnotes)
+            if (n.page == page)
+                n.text->layout->paintPage(canvas, 0, originX, top + n.top, PaintOptions{});
+    }
+    for (const Impl::NoteBox& n : impl_->endnotes)
+        if (n.page == page)
+            n.text->layout->paintPage(canvas, 0, originX, originY + n.top, PaintOptions{});
 }
 
 } // namespace wordproc

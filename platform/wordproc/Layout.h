@@ -10,6 +10,10 @@
 // A line that would pass the bottom of the text area begins a new page,
 // unless it is the first of its page.
 //
+// A note (Note.h) shows its number raised where its mark stands; a
+// footnote stands at the foot of the page of the line that holds its mark
+// (lines give way to it), endnotes follow the text.
+//
 // A table row stands as one block: its cells side by side, each cell's
 // paragraphs laid out in the cell's width less a gap on both sides; the row
 // is as high as its highest cell and moves to the next page as a whole
@@ -135,6 +139,8 @@ private:
     // Lays out the table row that begins at paragraph first; the paragraph
     // behind it.
     std::size_t layRow(std::size_t first, int pageHeight, int& pageNo, int& y, std::size_t& pos);
+    // The footnotes at the foot of page and the endnotes on it.
+    void paintNotes(gfx::Canvas& canvas, int page, int originX, int originY) const;
     // The lines of a cell's sides, for the cell from x0 between y0 and y1.
     void cellRules(const CellRef& c, int pageNo, int x0, int y0, int y1);
     const Document& doc_;

@@ -5,6 +5,8 @@
 
 #include "platform/base/Error.h"
 #include "platform/gfx/Image.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/Wmf.h"
 #include "platform/wordproc/Document.h"
 #include "platform/wordproc/Rtf.h"
 
@@ -51,8 +53,21 @@ std::size_t pictGroupStart(std::string_view rtf)
 
 } // namespace
 
-int Picture::width() const { return scaled(goalWidth, scaleX); }
-int Picture::height() const { return scaled(goalHeight, scaleY); }
+namespace {
+// The size at 100 % when the group gives no goal: a metafile's \picw is
+// 0.01 mm, a bitmap's pixels at 96 a inch.
+int naturalSize(const Picture& p, int goal, int given)
+{
+    if (goal > 0)
+        return goal;
+    const bool metafile = p.kind == PictureKind::Wmf || p.kind == PictureKind::Emf;
+    const long long v = metafile ? static_cast<long long>(given) * 1440 / 2540 : static_cast<long long>(given) * 15;
+    return static_cast<int>(std::clamp<long long>(v, 0, kMaxSide));
+}
+} // namespace
+
+int Picture::width() const { return scaled(naturalSize(*this, goalWidth, pixelWidth), scaleX); }
+int Picture::height() const { return scaled(naturalSize(*this, goalHeight, pixelHeight), scaleY); }
 
 bool parsePicture(std::string_view rtf, Picture& out, bool withData)
 {
@@ -62,14 +77,29 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
     Picture pic;
     bool kindSeen = false;
     int depth = 0;
-    int high = -1; // the first digit of a byte
+    int high = -1;     // the first digit of a byte
+    int binGroups = 0; // open {\bin ...} groups: their data is the picture's
+    // Without withData the data is read only as far as a PNG's header when
+    // the group gives no size: its own size is then the picture's.
+    auto headerRead = [&] {
+        return !withData &&
+               !(pic.kind == PictureKind::Png && pic.goalWidth == 0 && pic.pixelWidth == 0 && pic.bytes.size() < 24);
+    };
     for (std::size_t i = start; i < rtf.size(); ++i) {
         const char c = rtf[i];
         if (c == '{') {
+            if (depth == 1 && rtf.compare(i + 1, 4, "\\bin") == 0) {
+                ++binGroups;
+                continue;
+            }
             ++depth;
             continue;
         }
         if (c == '}') {
+            if (binGroups > 0) {
+                --binGroups;
+                continue;
+            }
             if (--depth == 0)
                 break;
             continue;
@@ -96,12 +126,25 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
             const int v = static_cast<int>(negative ? -value : value);
             if (word.empty())
                 return false; // escaped characters do not belong in picture data
-            if (word == "bin")
-                return false;
+            if (word == "bin") {
+                // Binary data: the count's bytes follow the delimiting blank.
+                if (headerRead())
+                    break;
+                if (negative || static_cast<unsigned long long>(value) > rtf.size() - e)
+                    return false;
+                pic.bytes.insert(pic.bytes.end(), rtf.begin() + static_cast<std::ptrdiff_t>(e),
+                                 rtf.begin() + static_cast<std::ptrdiff_t>(e + static_cast<std::size_t>(value)));
+                i = e + static_cast<std::size_t>(value) - 1;
+                continue;
+            }
             if (word == "pngblip")
                 pic.kind = PictureKind::Png, kindSeen = true;
             else if (word == "jpegblip")
                 pic.kind = PictureKind::Jpeg, kindSeen = true;
+            else if (word == "wmetafile")
+                pic.kind = PictureKind::Wmf, kindSeen = true;
+            else if (word == "emfblip")
+                pic.kind = PictureKind::Emf, kindSeen = true;
             else if (word == "picw" && hasValue)
                 pic.pixelWidth = v;
             else if (word == "pich" && hasValue)
@@ -122,7 +165,7 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
         const int h = hexDigitValue(c);
         if (h < 0)
             return false;
-        if (!withData)
+        if (headerRead())
             break; // the data come last: the header is read
         if (high < 0) {
             high = h;
@@ -130,6 +173,21 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
             pic.bytes.push_back(static_cast<std::uint8_t>(high * 16 + h));
             high = -1;
         }
+    }
+    // A PNG's own size: IHDR's width and height (big-endian, at 16 and 20).
+    const std::vector<std::uint8_t>& b = pic.bytes;
+    if (kindSeen && pic.kind == PictureKind::Png && pic.goalWidth == 0 && pic.pixelWidth == 0 && b.size() >= 24 &&
+        b[12] == 'I' && b[13] == 'H' && b[14] == 'D' && b[15] == 'R') {
+        auto be32 = [&](std::size_t at) {
+            const unsigned long v = (static_cast<unsigned long>(b[at]) << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3];
+            return static_cast<int>(std::min<unsigned long>(v, kMaxSide));
+        };
+        pic.pixelWidth = be32(16);
+        pic.pixelHeight = be32(20);
+    }
+    if (!withData) {
+        pic.bytes.clear();
+        high = -1;
     }
     if (!kindSeen || pic.goalWidth < 0 || pic.goalHeight < 0 || pic.scaleX <= 0 || pic.scaleY <= 0)
         return false;
@@ -142,9 +200,37 @@ bool parsePicture(std::string_view rtf, Picture& out, bool withData)
 bool pictureDecodes(const Picture& picture)
 {
     try {
-        return !gfx::Image::fromBytes(picture.bytes, picture.kind == PictureKind::Png ? "PNG" : "JPEG").isNull();
+        switch (picture.kind) {
+        case PictureKind::Png:
+        case PictureKind::Jpeg:
+            return !gfx::Image::fromBytes(picture.bytes, picture.kind == PictureKind::Png ? "PNG" : "JPEG").isNull();
+        case PictureKind::Wmf: return !gfx::WindowsMetafile::fromBytes(picture.bytes).isNull();
+        case PictureKind::Emf: return !gfx::Metafile::fromBytes(picture.bytes).isNull();
+        }
     } catch (const base::RuntimeError&) {
-        return false;
+        // A damaged picture (481) is kept, not shown.
+    }
+    return false;
+}
+
+void paintPicture(gfx::Canvas& canvas, const Picture& pic, const gfx::Rect& box)
+{
+    if (box.right <= box.left || box.bottom <= box.top)
+        return;
+    try {
+        switch (pic.kind) {
+        case PictureKind::Png:
+        case PictureKind::Jpeg: {
+            const gfx::Image img = gfx::Image::fromBytes(pic.bytes, pic.kind == PictureKind::Png ? "PNG" : "JPEG");
+            if (!img.isNull())
+                canvas.drawImage(box, img, gfx::Rect{0, 0, img.width(), img.height()});
+            return;
+        }
+        case PictureKind::Wmf: gfx::WindowsMetafile::fromBytes(pic.bytes).play(canvas, box); return;
+        case PictureKind::Emf: gfx::Metafile::fromBytes(pic.bytes).play(canvas, box); return;
+        }
+    } catch (const base::RuntimeError&) {
+        // A picture that does not decode leaves its box empty.
     }
 }
 
@@ -174,7 +260,12 @@ std::string pictureRtf(const Picture& p)
 {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out = "{\\pict";
-    out += p.kind == PictureKind::Png ? "\\pngblip" : "\\jpegblip";
+    switch (p.kind) {
+    case PictureKind::Png: out += "\\pngblip"; break;
+    case PictureKind::Jpeg: out += "\\jpegblip"; break;
+    case PictureKind::Wmf: out += "\\wmetafile8"; break;
+    case PictureKind::Emf: out += "\\emfblip"; break;
+    }
     out += "\\picw" + std::to_string(p.pixelWidth) + "\\pich" + std::to_string(p.pixelHeight);
     out += "\\picwgoal" + std::to_string(p.goalWidth) + "\\pichgoal" + std::to_string(p.goalHeight);
     out += "\\picscalex" + std::to_string(p.scaleX) + "\\picscaley" + std::to_string(p.scaleY);

@@ -129,6 +129,12 @@ bool parsePlacedPicture(std::string_view rtf, PlacedPicture& out, bool withData)
             placed.behindText = v != 0;
         i = e - 1;
     }
+    // Other writers hold the picture in the shape's {\shppict} (or its
+    // result's {\pict}) instead of its "pib" property.
+    if (!pictureSeen) {
+        const std::size_t pict = rtf.find("{\\pict");
+        pictureSeen = pict != std::string_view::npos && parsePicture(rtf.substr(pict), placed.picture, withData);
+    }
     if (!pictureSeen)
         return false;
     // A box turned inside out, or wider than a page, takes the picture's size.

@@ -15,7 +15,9 @@
 // paragraph's top). W: the text flow (2 the text goes round the box, 3 the
 // picture stands in front of the text). The wrap distances are EMUs (635
 // per twip). Shape groups read from other writers are kept byte for byte;
-// those holding no PNG or JPEG picture are only kept.
+// their picture may also stand in a {\shppict} of the shape (or its
+// result's {\pict}); those holding no picture that Picture.h reads are
+// only kept.
 #pragma once
 
 #include "platform/wordproc/Picture.h"
@@ -38,7 +40,7 @@ struct PlacedPicture {
 };
 
 // Reads a shape group holding a picture; false when rtf is no {\shp ...}
-// group or holds no readable PNG or JPEG picture (see parsePicture). A box
+// group or holds no readable picture (see parsePicture). A box
 // whose right or bottom edge lies before its left or top edge is taken at
 // the picture's own size.
 bool parsePlacedPicture(std::string_view rtf, PlacedPicture& out, bool withData);

@@ -3,6 +3,7 @@
 // does not show are cut out whole by scanGroup() and kept as raw parts.
 #include "platform/wordproc/Rtf.h"
 
+#include "platform/wordproc/Note.h"
 #include "platform/wordproc/Picture.h"
 #include "platform/wordproc/RtfCodePages_p.h"
 
@@ -47,6 +48,9 @@ struct GroupState {
     int tabKind = 0;     // kind for the next \tx
     int borderSide = 0;  // side:: bit the \brdr words apply to
     bool inTable = false; // \intbl: the paragraph stands in a table cell
+    bool pageBefore = false; // \pagebb: the paragraph begins a page
+    int listOverride = 0;    // \ls: the list of the paragraph (0: none)
+    int listLevel = 0;       // \ilvl
 };
 
 struct FontEntry {
@@ -101,6 +105,29 @@ std::string sevenBit(std::string_view g)
 } // namespace
 
 int hexDigitValue(char c) { return base::hexDigitValue(c); }
+
+std::string fieldInstruction(std::string_view g)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (g.substr(0, 7) != "{\\field")
+        return {};
+    const std::size_t inst = g.find("\\fldinst");
+    // The instruction's first word, past the control words before it.
+    std::string name;
+    std::size_t p = inst == std::string_view::npos ? g.size() : inst + 8;
+    while (p < g.size() && name.empty()) {
+        if (g[p] == '\\') {
+            ++p;
+            while (p < g.size() && (letter(g[p]) || (g[p] >= '0' && g[p] <= '9') || g[p] == '-'))
+                ++p;
+            continue;
+        }
+        while (p < g.size() && letter(g[p]) && name.size() < 16)
+            name += static_cast<char>(g[p++] & ~0x20);
+        ++p;
+    }
+    return name;
+}
 
 namespace {
 
@@ -472,7 +499,9 @@ private:
             if (shows != 0)
                 return shows < 0 ? -1 : 0;
         }
-        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn" || w == "pntext" || w == "listtext";
+        // A field's shown result is text also when marked \* (AbiWord).
+        const bool parsed = w == "fonttbl" || w == "colortbl" || w == "pn" || w == "pntext" || w == "listtext" ||
+                            w == "fldrslt";
         const bool dropped = nestedTableGroup(w) || w == "fldinst";
         const bool header = headerDestinations().count(w) > 0;
         const bool raw = rawDestinations().count(w) > 0 || (ignorable && !parsed);
@@ -495,6 +524,10 @@ private:
         }
         group = sevenBit(group);
         flushPending();
+        if (w == "listtable")
+            readListTable(group);
+        else if (w == "listoverridetable")
+            readListOverrides(group);
         if (header && !bodyStarted_) {
             doc_.headerGroups().push_back(std::move(group));
             return 1;
@@ -502,7 +535,9 @@ private:
         // A PNG or JPEG picture that decodes stands as a character; a
         // damaged one is kept as read but not shown.
         Picture pic;
-        if ((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic))
+        // A footnote or endnote stands as a character, its mark.
+        if (((w == "pict" || w == "shppict") && parsePicture(group, pic, true) && pictureDecodes(pic)) ||
+            (w == "footnote" && isNoteGroup(group)))
             doc_.appendPicture(std::move(group), doc_.intern(chr));
         else
             doc_.appendRaw(std::move(group));
@@ -699,21 +734,30 @@ private:
             st.dest = Dest::ListText;
             listText_.clear();
             listTextPending_ = false;
-        } else if (w == "paperw") {
-            page_.width = clampTwips(v);
-        } else if (w == "paperh") {
-            page_.height = clampTwips(v);
-        } else if (w == "margl") {
-            page_.marginLeft = clampTwips(v);
-        } else if (w == "margr") {
-            page_.marginRight = clampTwips(v);
-        } else if (w == "margt") {
-            page_.marginTop = clampTwips(v);
-        } else if (w == "margb") {
-            page_.marginBottom = clampTwips(v);
+        } else if (int PageSetup::*side = pageWord(w)) {
+            // The first section's own values (\marglsxn ...) follow the
+            // document's; the model has the one page of the first section.
+            if (!pastFirstSection_ || !w.ends_with("sxn")) {
+                page_.*side = std::clamp(clampTwips(v), 0, 31680 * 2);
+                pageGiven_ = true;
+            }
+        } else if (w == "landscape") {
+            landscape_ = true;
         } else if (w == "page") {
             text(st, U'\f'); // a manual page break: a character of the text
-        } else if (w == "par" || w == "sect") {
+        } else if (w == "pagebb") {
+            st.pageBefore = true;
+        } else if (w == "sect") {
+            paragraphEnd(st, false);
+            sectionEnded_ = true;
+            pastFirstSection_ = true;
+        } else if (w == "sectd") {
+            sectionBreaksPage_ = true; // a section begins a page unless it says otherwise
+        } else if (w == "sbknone" || w == "sbkcol") {
+            sectionBreaksPage_ = false;
+        } else if (w == "sbkpage" || w == "sbkeven" || w == "sbkodd") {
+            sectionBreaksPage_ = true;
+        } else if (w == "par") {
             paragraphEnd(st, false);
         } else if (w == "cell") {
             paragraphEnd(st, true);
@@ -799,10 +843,15 @@ private:
             flush(st), st.chr.color = colorAt(v);
         } else if (w == "cb" || w == "highlight" || w == "chcbpat") {
             flush(st), st.chr.background = colorAt(v);
+        } else if (w == "ls" || w == "ilvl") {
+            (w == "ls" ? st.listOverride : st.listLevel) = static_cast<int>(v);
+            st.para.list = listOfTable(st.listOverride, st.listLevel);
         } else if (w == "pard") {
+            st.listOverride = st.listLevel = 0;
             st.para = ParaFormat{};
             st.tabKind = 0;
             st.inTable = false;
+            st.pageBefore = false;
         } else if (w == "ql") {
             st.para.align = Align::Left;
         } else if (w == "qr") {
@@ -860,6 +909,24 @@ private:
             st.para.frame.doubleLine = true;
         }
         return true;
+    }
+
+    // The page value a page word sets; null for other words.
+    static int PageSetup::*pageWord(std::string_view w)
+    {
+        if (w == "paperw" || w == "pgwsxn")
+            return &PageSetup::width;
+        if (w == "paperh" || w == "pghsxn")
+            return &PageSetup::height;
+        if (w == "margl" || w == "marglsxn")
+            return &PageSetup::marginLeft;
+        if (w == "margr" || w == "margrsxn")
+            return &PageSetup::marginRight;
+        if (w == "margt" || w == "margtsxn")
+            return &PageSetup::marginTop;
+        if (w == "margb" || w == "margbsxn")
+            return &PageSetup::marginBottom;
+        return nullptr;
     }
 
     static int clampTwips(long long v) { return static_cast<int>(std::clamp(v, -31680LL * 4, 31680LL * 4)); }
@@ -929,23 +996,9 @@ private:
         if (end < 0)
             return -1;
         const std::string_view g = in_.substr(open, static_cast<std::size_t>(end) - open);
-        const std::size_t inst = g.find("\\fldinst");
         if (g.find("\\fldrslt") == std::string_view::npos)
             return 0;
-        // The instruction's first word, past the control words before it.
-        std::string name;
-        std::size_t p = inst == std::string_view::npos ? g.size() : inst + 8;
-        while (p < g.size() && name.empty()) {
-            if (g[p] == '\\') {
-                ++p;
-                while (p < g.size() && (isLetter(g[p]) || isDigit(g[p]) || g[p] == '-'))
-                    ++p;
-                continue;
-            }
-            while (p < g.size() && isLetter(g[p]) && name.size() < 16)
-                name += static_cast<char>(g[p++] & ~0x20);
-            ++p;
-        }
+        const std::string name = fieldInstruction(g);
         return name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES" ? 0 : 1;
     }
 
@@ -959,6 +1012,102 @@ private:
     {
         st.inTable = true;
         paragraphEnd(st, false);
+    }
+
+    // ------------------------------------------------------ list tables
+    // The list table of the header: each list's levels with their number
+    // format (\levelnfc: 0 decimal, 23 bullet ...) and first number.
+    struct ListLevel {
+        int nfc = 0;
+        int start = 1;
+    };
+    // A group's words in order with the depth they stand at (from 1).
+    template <class Each>
+    static void eachWord(std::string_view g, Each&& each)
+    {
+        int depth = 0;
+        for (std::size_t i = 0; i < g.size(); ++i) {
+            const char c = g[i];
+            if (c == '{') {
+                ++depth;
+            } else if (c == '}') {
+                --depth;
+            } else if (c == '\\' && i + 1 < g.size()) {
+                if (!isLetter(g[i + 1])) {
+                    ++i;
+                    continue;
+                }
+                std::size_t e = i + 1;
+                while (e < g.size() && isLetter(g[e]))
+                    ++e;
+                const std::string_view w = g.substr(i + 1, e - i - 1);
+                long long v = 0;
+                bool neg = e < g.size() && g[e] == '-';
+                std::size_t d = neg ? e + 1 : e;
+                while (d < g.size() && isDigit(g[d]) && d - e < 9)
+                    v = v * 10 + (g[d++] - '0');
+                each(w, neg ? -v : v, depth, g[i - 1] == '{');
+                i = d - 1;
+            }
+        }
+    }
+
+    void readListTable(std::string_view g)
+    {
+        std::vector<ListLevel> levels;
+        int listDepth = -1, levelDepth = -1;
+        eachWord(g, [&](std::string_view w, long long v, int depth, bool opens) {
+            if (w == "list" && opens) {
+                levels.clear();
+                listDepth = depth;
+            } else if (w == "listlevel" && opens) {
+                levels.emplace_back();
+                levelDepth = depth;
+            } else if (w == "levelnfc" && depth == levelDepth && !levels.empty()) {
+                levels.back().nfc = static_cast<int>(v);
+            } else if (w == "levelstartat" && depth == levelDepth && !levels.empty()) {
+                levels.back().start = static_cast<int>(std::clamp(v, 0LL, 32767LL));
+            } else if (w == "listid" && depth == listDepth && lists_.size() < 4096) {
+                lists_[v] = levels;
+            }
+        });
+    }
+
+    void readListOverrides(std::string_view g)
+    {
+        long long id = 0;
+        eachWord(g, [&](std::string_view w, long long v, int, bool opens) {
+            if (w == "listoverride" && opens)
+                id = 0;
+            else if (w == "listid")
+                id = v;
+            else if (w == "ls" && overrides_.size() < 4096)
+                overrides_[v] = id;
+        });
+    }
+
+    // The list format of a paragraph in list ls at level: bullets at every
+    // level and decimal numbers at the first, as the layout draws them;
+    // none for others (their marks stay the text of \listtext).
+    ListFormat listOfTable(int ls, int level) const
+    {
+        const auto o = overrides_.find(ls);
+        if (o == overrides_.end())
+            return {};
+        const auto l = lists_.find(o->second);
+        if (l == lists_.end() || level < 0 || static_cast<std::size_t>(level) >= l->second.size())
+            return {};
+        const ListLevel& lv = l->second[static_cast<std::size_t>(level)];
+        ListFormat f;
+        if (lv.nfc == 23) {
+            f.kind = ListKind::Bullet;
+        } else if (lv.nfc == 0 && level == 0) {
+            f.kind = ListKind::Number;
+            f.start = lv.start;
+        } else {
+            return {};
+        }
+        return f; // level 1: the layout draws every level's bullet alike
     }
 
     // A word inside \listtext or \pntext: the font (for its code page) and
@@ -1023,6 +1172,7 @@ private:
         }
         if (c < 0x20 && c != U'\t' && c != U'\v' && c != U'\f')
             return;
+        breakBefore(st, c);
         if (listTextPending_)
             emitListText(st);
         bodyStarted_ = true;
@@ -1031,6 +1181,32 @@ private:
             pendingFormat_ = st.chr;
         }
         pending_.push_back(c);
+    }
+
+    // A paragraph that begins a page (\pagebb, or the first of a section
+    // that begins one) opens with a manual page break, as the model keeps
+    // it. Not before the first text, not twice (next: the character that
+    // opens the paragraph), not inside a table cell.
+    void breakBefore(GroupState& st, char32_t next = 0)
+    {
+        if (paraStarted_)
+            return;
+        paraStarted_ = true;
+        const bool wanted = (st.pageBefore || (sectionEnded_ && sectionBreaksPage_)) && next != U'\f';
+        sectionEnded_ = false;
+        if (!wanted || st.inTable || !bodyStarted_)
+            return;
+        const std::vector<Paragraph>& ps = doc_.paragraphs();
+        if (ps.size() < 2 && ps.back().text.empty() && pending_.empty())
+            return;
+        const Paragraph& before = ps.size() >= 2 ? ps[ps.size() - 2] : ps.back();
+        if (ps.size() >= 2 && !before.text.empty() && before.text.back() == U'\f')
+            return;
+        if (!pendingFormat_ || !(*pendingFormat_ == st.chr)) {
+            flushPending();
+            pendingFormat_ = st.chr;
+        }
+        pending_.push_back(U'\f');
     }
 
     void commitFont()
@@ -1071,9 +1247,11 @@ private:
     // in a table takes the open row's cell; one outside ends the table.
     void paragraphEnd(GroupState& st, bool cellEnd)
     {
+        breakBefore(st);
         if (listTextPending_)
             emitListText(st);
         flushPending();
+        paraStarted_ = false;
         bodyStarted_ = true;
         ParaFormat f = stored(st.para);
         f.cell = CellRef{};
@@ -1201,7 +1379,12 @@ private:
             doc_.setLastParagraphFormat(f, endFmt);
         }
         numberTables();
+        // A landscape page given in portrait sizes is turned.
+        if (landscape_ && page_.width < page_.height)
+            std::swap(page_.width, page_.height);
         doc_.setPage(page_);
+        if (sectionParts_)
+            sectionParts_->pageGiven = pageGiven_;
         return true;
     }
 
@@ -1225,7 +1408,11 @@ private:
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
     ListFormat listOf_;
+    std::map<long long, std::vector<ListLevel>> lists_; // the list table by \listid
+    std::map<long long, long long> overrides_;           // \ls to \listid
     PageSetup page_;
+    bool pageGiven_ = false; // a page word was read
+    bool landscape_ = false; // \landscape
     // Characters still to skip after \u (the fallback of readers without Unicode).
     int skip_ = 0;
     char32_t highSurrogate_ = 0;
@@ -1235,6 +1422,10 @@ private:
     std::u32string pending_;
     std::optional<CharFormat> pendingFormat_;
     bool bodyStarted_ = false;
+    bool paraStarted_ = false;       // the paragraph being read has text or ended
+    bool sectionEnded_ = false;      // a \sect ended the last section
+    bool pastFirstSection_ = false;  // some \sect was read
+    bool sectionBreaksPage_ = true;  // and the next one begins a page
     // Tables: the open row's cell definitions (right edges and the lines
     // of the cells' sides), the cell side the \brdr words describe
     // (cellBorderSide, 0: none), the table being read.
@@ -1295,7 +1486,8 @@ public:
         const PageSetup& p = doc_->page();
         out_ += "\\paperw" + std::to_string(p.width) + "\\paperh" + std::to_string(p.height) + "\\margl" +
                 std::to_string(p.marginLeft) + "\\margr" + std::to_string(p.marginRight) + "\\margt" +
-                std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) + "\n";
+                std::to_string(p.marginTop) + "\\margb" + std::to_string(p.marginBottom) +
+                (p.width > p.height ? "\\landscape\n" : "\n");
         if (parts_)
             writeParts();
         writeBody();
@@ -1464,7 +1656,8 @@ private:
             break;
         case ListKind::Number:
             out_ += "{\\*\\pn" + std::string(f.list.level == 1 ? "\\pnlvlbody" : "\\pnlvl" + std::to_string(f.list.level)) +
-                    "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) + "}";
+                    "\\pndec\\pnstart" + std::to_string(f.list.start) + "\\pnindent" + std::to_string(f.list.indent) +
+                    "{\\pntxta .}}";
             break;
         }
         // A manual page break that opens the paragraph is the paragraph's
@@ -1485,6 +1678,13 @@ private:
                 Picture pic;
                 if (text[k] == pictureChar && pictureAt(p, offset + k, pic, false)) {
                     writeText(text.substr(from, k - from), cp, inField);
+                    from = k + 1;
+                    continue;
+                }
+                // A note's character is its automatic mark, its group behind it.
+                if (text[k] == pictureChar && !noteAt(p, offset + k).empty()) {
+                    writeText(text.substr(from, k - from), cp, inField);
+                    out_ += "{\\super\\chftn}";
                     from = k + 1;
                     continue;
                 }

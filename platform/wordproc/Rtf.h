@@ -66,6 +66,10 @@ struct RtfSectionParts {
     int headerDistance = 0;
     int footerDistance = 0;
     bool titlePage = false;
+    // Whether the text gave its page size or a margin (\paperw, \margl,
+    // their section forms \pgwsxn, \marglsxn ...); the page is then the
+    // document's page().
+    bool pageGiven = false;
 };
 // Reads a whole document as the editor opens it: as readRtf, with the
 // section's header and footer in parts instead of the text.
@@ -86,12 +90,18 @@ struct RtfParts {
     int headerDistance = 0; // twips from the page's top edge; 0 leaves the reader's default
     int footerDistance = 0; // twips from the page's bottom edge
 };
-// The whole document for another word processor (a Word file goes through
-// it): the main text with its headers and footers as the section's
-// destinations (\titlepg when a first-page part is there) and page-number
-// fields as PAGE fields showing their current text. The own formats keep
-// parts and fields apart and use writeRtf.
+// The whole document for another word processor (a Word file and an RTF
+// file go through it): the main text with its headers and footers as the
+// section's destinations (\titlepg when a first-page part is there),
+// page-number fields as PAGE fields showing their current text, and a
+// paragraph that opens with a page break as one that begins a page
+// (\pagebb). The own format keeps parts and fields apart and uses writeRtf.
+// Both write the page (\landscape when it is wider than high).
 std::string writeRtfForExchange(const Document& doc, const RtfParts& parts);
+
+// The first word of a {\field ...} group's instruction in capitals ("PAGE",
+// "HYPERLINK"); empty for another group or a field without one.
+std::string fieldInstruction(std::string_view group);
 
 // The value of a hex digit; -1 for any other character.
 int hexDigitValue(char c);

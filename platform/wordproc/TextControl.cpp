@@ -413,8 +413,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
     case fmtRtf: {
         RtfWarning warning;
         // A whole document brings its own header and footer; a text put into
-        // the selection brings its text only.
-        incoming = intoSelection ? readRtfOrFail(data, warning, Name()) : readRtfOrFail(data, warning, parts, Name());
+        // the selection brings its text only (its header and footer are
+        // taken apart and left, so they never stand in the text).
+        incoming = readRtfOrFail(data, warning, parts, Name());
         loadWarning_ = warning.cutOff ? "Der RTF-Text endet bei Byte " + std::to_string(warning.offset) +
                                             ", bevor alle Gruppen geschlossen sind: er ist unvollständig."
                                       : std::string();
@@ -431,8 +432,9 @@ void TextControl::load(const std::string& data, int format, bool intoSelection)
         replaceSelection(incoming, false);
         return;
     }
-    // The page stays the control's: its callers set it before they load.
-    const PageSetup page = doc_.page();
+    // The page stays the control's (its callers set it before they load),
+    // unless a file brings its own.
+    const PageSetup page = takeFilePage_ && parts.pageGiven ? incoming.page() : doc_.page();
     doc_ = std::move(incoming);
     doc_.setPage(page);
     replaceHeaderFooterParts(std::move(parts));
@@ -517,7 +519,8 @@ std::string TextControl::save(int format, bool selectionOnly) const
     case fmtUnicodeText: return toUnicodeText(d.plainText(s, l));
     case fmtHtml: return selectionOnly ? writeHtml(doc_, s, l) : writeHtml(d);
     case fmtOwn: return selectionOnly ? writeRtf(doc_, s, l) : ownImage();
-    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : writeRtf(d);
+    // A whole document goes with its headers and footers, as other programs read them.
+    case fmtRtf: return selectionOnly ? writeRtf(doc_, s, l) : exchangeRtf();
     default: base::raiseError(380, Name() + ".Save");
     }
 }
@@ -546,6 +549,12 @@ void TextControl::loadFile(const std::string& file, std::int16_t format, bool in
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw base::RuntimeError(53, {}, file);
+    // A whole file read from RTF (Word and HTML files too) brings its page.
+    struct FilePage {
+        bool& on;
+        explicit FilePage(bool& flag) : on(flag) { on = true; }
+        ~FilePage() { on = false; }
+    } filePage(takeFilePage_);
     if (format == fmtMsWord || format == fmtHtml) {
         load(officeFileAsRtf(file, format), fmtRtf, intoSelection);
     } else {
@@ -1625,6 +1634,20 @@ void TextControl::paintPage(gfx::Canvas& c, std::int32_t page, int offsetX, int 
         for (auto it = fs.rbegin(); it != fs.rend(); ++it)
             if (it->pageMode == 3)
                 shown.insertText(it->end, std::string_view(std::to_string(page)), shown.charFormatAt(it->end));
+        // So do the page-number and page-count fields of other writers,
+        // kept as their RTF groups (from the end, so places stay valid).
+        for (std::size_t i = shown.paragraphCount(); i-- > 0;) {
+            const std::size_t start = shown.paragraphStart(i);
+            for (std::size_t k = shown.paragraph(i).raw.size(); k-- > 0;) {
+                const RawPart& r = shown.paragraph(i).raw[k];
+                const std::string name = fieldInstruction(r.rtf);
+                if (name != "PAGE" && name != "NUMPAGES" && name != "SECTIONPAGES")
+                    continue;
+                const std::string number = std::to_string(name == "PAGE" ? page : body->pageCount());
+                const std::size_t at = start + r.offset;
+                shown.insertText(at, std::string_view(number), shown.charFormatAt(at));
+            }
+        }
         Layout l(shown);
         l.setMetricsCanvas(metrics_ ? metrics_->canvas.get() : nullptr);
         l.update();

@@ -100,7 +100,9 @@ public:
     // (6), HTML (4) or RTF (3, 5).
     std::string save(int format, bool selectionOnly) const;
     // FileContentControl: the same through a file (53 / 75 for file errors);
-    // a save replaces the file only once the new content is whole. Saving
+    // a save replaces the file only once the new content is whole. An RTF
+    // file (5) is written with its headers and footers; a whole RTF, Word or
+    // HTML file read brings its page size and margins where it gives them. Saving
     // format 12 prints every page into a PDF file. Word files (9) and HTML
     // files (4) are read as the RTF LibreOffice makes of them, Word files
     // written from the document's RTF the same way; without LibreOffice
@@ -503,6 +505,9 @@ private:
     std::string officeFileAsRtf(const std::string& file, std::int16_t format) const;
     // Writes the document as a Word file through LibreOffice.
     void saveWordFile(const std::string& file) const;
+    // The whole document as RTF for other programs: the main text with the
+    // header and footer parts as its section's.
+    std::string exchangeRtf() const;
     // After a whole load: no field current, no undo, caret at 0, laid out afresh.
     void documentReplaced();
     // After a change of table structure: no undo across it, caret at pos.
@@ -559,6 +564,7 @@ private:
     std::int32_t partsPresent_ = 0;
     std::int32_t activePart_ = 0;
     std::string loadWarning_;
+    bool takeFilePage_ = false; // while a file loads: the page it gives replaces the control's
 };
 
 struct TextControl::Member {

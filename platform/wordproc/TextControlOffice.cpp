@@ -50,6 +50,28 @@ std::string TextControl::officeFileAsRtf(const std::string& file, std::int16_t f
     return readWhole(made, source);
 }
 
+std::string TextControl::exchangeRtf() const
+{
+    RtfParts parts;
+    static const std::pair<std::int32_t, const char*> kinds[] = {
+        {1, "header"}, {2, "headerf"}, {4, "footer"}, {8, "footerf"}};
+    // With a first-page part the file has a first page of its own: its
+    // other part is the page's usual one, as the control prints it.
+    const bool firstPage = (partsPresent_ & (2 | 8)) != 0;
+    for (const auto& [part, word] : kinds) {
+        std::int32_t from = part;
+        if (firstPage && (part == 2 || part == 8) && !(partsPresent_ & part))
+            from = part == 2 ? 1 : 4;
+        if (const Document* d = partDocument(from); d && (partsPresent_ & from))
+            parts.parts.push_back({word, d});
+    }
+    if (partsPresent_ & 1)
+        parts.headerDistance = partDistance(1);
+    if (partsPresent_ & 4)
+        parts.footerDistance = partDistance(4);
+    return writeRtfForExchange(*partDocument(16), parts);
+}
+
 void TextControl::saveWordFile(const std::string& file) const
 {
     const std::string source = Name() + ".Save";
@@ -62,24 +84,7 @@ void TextControl::saveWordFile(const std::string& file) const
         std::ofstream out(job.source, std::ios::binary);
         // The headers and footers go along as the section's own: the main
         // text's RTF alone would drop them from the Word file.
-        RtfParts parts;
-        static const std::pair<std::int32_t, const char*> kinds[] = {
-            {1, "header"}, {2, "headerf"}, {4, "footer"}, {8, "footerf"}};
-        // With a first-page part the Word file has a first page of its own:
-        // its other part is the page's usual one, as the control prints it.
-        const bool firstPage = (partsPresent_ & (2 | 8)) != 0;
-        for (const auto& [part, word] : kinds) {
-            std::int32_t from = part;
-            if (firstPage && (part == 2 || part == 8) && !(partsPresent_ & part))
-                from = part == 2 ? 1 : 4;
-            if (const Document* d = partDocument(from); d && (partsPresent_ & from))
-                parts.parts.push_back({word, d});
-        }
-        if (partsPresent_ & 1)
-            parts.headerDistance = partDistance(1);
-        if (partsPresent_ & 4)
-            parts.footerDistance = partDistance(4);
-        out << writeRtfForExchange(*partDocument(16), parts);
+        out << exchangeRtf();
         if (!out.flush())
             throw base::RuntimeError(75, "Der RTF-Text kann nicht zwischengespeichert werden.", source);
     }

@@ -617,3 +617,30 @@ TEST_F(TextoraDokFilesTest, AWordFilesHeaderFooterAndCellBordersSurviveItsRoundT
 }
 
 } // namespace
+
+// A received RTF brings its page: the settings take it, so that the own
+// file saved from it opens with the same page and margins.
+TEST_F(TextoraDokFilesTest, AReceivedPageIsKeptInTheOwnFile) {
+    const std::string rtf = file("quer.rtf");
+    base::test::writeFile(rtf, "{\\rtf1\\ansi\\paperw16838\\paperh11906\\landscape\\margl1701\\margr567\\margt1134"
+                               "\\margb850 Quer\\par}");
+    ASSERT_EQ(dok.LoadDocFromFile(rtf, documents::fmtRtf, true), 1);
+    const documents::DocSettings& d = dok.CurDocSettings.doc;
+    EXPECT_EQ(d.PageWidth, 2970);
+    EXPECT_EQ(d.PageHeight, 2100);
+    EXPECT_EQ(d.PageMarginLeft, 300);
+    EXPECT_EQ(d.PageMarginRight, 100);
+    EXPECT_EQ(d.PageMarginTop, 200);
+    EXPECT_EQ(d.PageMarginBottom, 150);
+    EXPECT_EQ(d.Orientation, 2);
+
+    const std::string own = file("quer.ztd");
+    ASSERT_EQ(dok.SaveDocAsFile(own, documents::fmtInternal), 1);
+    form.Txt.setPage(wordproc::PageSetup{});
+    ASSERT_EQ(dok.LoadDocFromFile(own, documents::fmtInternal, true), 1);
+    const wordproc::PageSetup& p = form.Txt.page();
+    EXPECT_NEAR(p.width, 16838, 3);
+    EXPECT_NEAR(p.marginLeft, 1701, 3);
+    EXPECT_NEAR(p.marginBottom, 850, 3);
+    EXPECT_EQ(form.Txt.text(), "Quer");
+}

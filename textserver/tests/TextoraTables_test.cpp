@@ -4,6 +4,7 @@
 #include "platform/base/Error.h"
 #include "platform/base/Locale.h"
 #include "platform/base/testing/TempFolder.h"
+#include "platform/forms/Input.h"
 #include "platform/forms/CommonDialog.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/TestSupport.h"
@@ -722,3 +723,34 @@ TEST_F(TextoraTables, TableAndPropertiesDialogsOpenCentredOverTheEditor)
 }
 
 } // namespace
+
+// The text-flow buttons show their pictures (the text round the picture,
+// the picture in front), and a click on a picture chooses its flow where
+// the flow can be changed.
+TEST_F(ImageProperties, TheTextFlowButtonsShowTheirPicturesAndAPictureChoosesItsFlow)
+{
+    TXImagePropertiesFrm dlg;
+    forms::Load(dlg);
+    std::string pictures[2];
+    for (std::int16_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(dlg.Img[i].Picture().empty());
+        pictures[i] = base::test::readFile(dlg.Img[i].Picture());
+        EXPECT_EQ(pictures[i].substr(0, 2), "BM");
+        EXPECT_GT(dlg.Img[i].Left(), dlg.OpBtn[i].Left());
+    }
+    EXPECT_NE(pictures[0], pictures[1]) << "two different pictures";
+    forms::input::click(dlg.Img[1]);
+    EXPECT_EQ(dlg.TextFlow(), 3);
+    forms::input::click(dlg.Img[0]);
+    EXPECT_EQ(dlg.TextFlow(), 2);
+    forms::Unload(dlg);
+
+    // An image of the document: the flow stays as it is.
+    TXImagePropertiesFrm fixed;
+    fixed.SetObjectMode(3);
+    forms::Load(fixed);
+    forms::input::click(fixed.Img[1]);
+    EXPECT_EQ(fixed.TextFlow(), 2);
+    forms::Unload(fixed);
+}

@@ -344,3 +344,119 @@ TEST(Layout, TableCellsShowTheirEdgesOnTheScreenOnly)
     EXPECT_TRUE(screenEdge);
     EXPECT_FALSE(printEdge);
 }
+
+#include "PaintedText.h"
+
+#include "platform/wordproc/Rtf.h"
+
+namespace {
+using wordproc::testing::findPainted;
+using wordproc::testing::PaintedText;
+
+std::vector<PaintedText> paintedTexts(const Layout& l, int page)
+{
+    return wordproc::testing::paintedTexts([&](gfx::Canvas& c) { l.paintPage(c, page, 0, 0, PaintOptions{}); });
+}
+
+Document readNotes(const std::string& body, int width, int height)
+{
+    Document d;
+    RtfError e;
+    EXPECT_TRUE(readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\fs20 " + body + "}", d, e)) << e.reason;
+    d.setPage(PageSetup{width, height, 0, 0, 0, 0});
+    return d;
+}
+} // namespace
+
+// A footnote shows its number raised where its mark stands and its text at
+// the foot of that page; an endnote is numbered apart and follows the text.
+TEST(Layout, NotesShowTheirMarksFootnotesAtThePageFootAndEndnotesAfterTheText)
+{
+    const Document d = readNotes("Erste{\\super\\chftn}{\\*\\footnote \\pard\\fs20 {\\super\\chftn}\\tab Die Fussnote}"
+                                 " Zeile\\par Zweite{\\super\\chftn}{\\*\\footnote\\ftnalt \\pard\\fs20 \\chftn\\tab "
+                                 "Die Endnote}\\par Dritte{\\super\\chftn}{\\*\\footnote \\pard\\fs20 \\chftn Noch eine}\\par",
+                                 6000, 8000);
+    Layout l(d);
+    l.update();
+    ASSERT_EQ(l.pageCount(), 1);
+    const std::vector<PaintedText> texts = paintedTexts(l, 0);
+    const PaintedText* erste = findPainted(texts, "Erste");
+    const PaintedText* zeile = findPainted(texts, "Zeile");
+    ASSERT_TRUE(erste && zeile);
+    // The marks: "1" between "Erste" and "Zeile", above the baseline.
+    const PaintedText* mark = nullptr;
+    for (const PaintedText& t : texts)
+        if (t.text == "1" && t.y < erste->y && t.x > erste->x && t.x < zeile->x)
+            mark = &t;
+    EXPECT_TRUE(mark) << "no raised mark 1 in the first line";
+    // The footnotes at the foot, numbered 1 and 2; the endnote 1 after the text.
+    const PaintedText* fuss = findPainted(texts, "Fussnote");
+    const PaintedText* noch = findPainted(texts, "eine");
+    const PaintedText* end = findPainted(texts, "Endnote");
+    const PaintedText* dritte = findPainted(texts, "Dritte");
+    ASSERT_TRUE(fuss && noch && end && dritte);
+    EXPECT_GT(fuss->y, 8000 - 1000);
+    EXPECT_GT(noch->y, fuss->y);
+    EXPECT_GT(end->y, dritte->y);
+    EXPECT_LT(end->y, fuss->y);
+    bool two = false;
+    for (const PaintedText& t : texts)
+        two = two || ((t.text == "2" || t.text.starts_with("2 ")) && t.y > dritte->y - 300);
+    EXPECT_TRUE(two) << "the second footnote is numbered 2";
+    EXPECT_EQ(d.plainText().find("Fussnote"), std::string::npos) << "a note's text is not the main text's";
+}
+
+// Lines give way to the footnotes of their page: a line whose note does not
+// fit under it goes to the next page with its note. Endnotes that do not fit
+// begin a page of their own.
+TEST(Layout, ALineGoesToTheNextPageWithItsFootnote)
+{
+    std::string body;
+    for (int i = 1; i <= 8; ++i)
+        body += "Zeile " + std::to_string(i) + "\\par ";
+    // Eight lines of 240 twips fill a page of 2000 nearly; the ninth's note moves it.
+    body += "Neun{\\*\\footnote \\chftn Anmerkung}\\par";
+    const Document d = readNotes(body, 6000, 2200);
+    Layout l(d);
+    l.update();
+    ASSERT_EQ(l.pageCount(), 2);
+    EXPECT_EQ(l.lines().back().page, 1);
+    EXPECT_TRUE(findPainted(paintedTexts(l, 1), "Anmerkung"));
+    EXPECT_FALSE(findPainted(paintedTexts(l, 0), "Anmerkung"));
+
+    const Document e = readNotes(body.substr(0, body.rfind("Neun")) + "Neun{\\*\\footnote\\ftnalt \\chftn Schluss}\\par",
+                                 6000, 2200);
+    Layout le(e);
+    le.update();
+    ASSERT_EQ(le.pageCount(), 2);
+    EXPECT_TRUE(findPainted(paintedTexts(le, 1), "Schluss"));
+}
+
+// A note is kept as read when the text is written, its mark before it.
+TEST(Layout, ANoteIsWrittenBackWithItsMark)
+{
+    const Document d = readNotes("Text{\\super \\chftn{\\*\\footnote \\chftn\\par\\pard\\plain \\tab Die Fussnote}}\\par",
+                                 6000, 8000);
+    EXPECT_EQ(d.plainText(), "Text\uFFFC");
+    const std::string out = writeRtf(d);
+    EXPECT_NE(out.find("{\\super\\chftn}{\\*\\footnote \\chftn\\par\\pard\\plain \\tab Die Fussnote}"), std::string::npos)
+        << out;
+    Document back;
+    RtfError err;
+    ASSERT_TRUE(readRtf(out, back, err));
+    EXPECT_TRUE(sameContent(back, d));
+}
+
+// A paragraph that begins a page (its text opens with the page break) on a
+// full page: the break stays on that page and the text begins the next, no
+// page is left empty.
+TEST(Layout, ABreakBeforeAParagraphOnAFullPageLeavesNoPageEmpty)
+{
+    // Four lines of 240 twips fill a page of 960.
+    Document d = docWith("a\nb\nc\nd\n\fe", 1000, 960);
+    Layout l(d);
+    l.update();
+    EXPECT_EQ(l.pageCount(), 2);
+    EXPECT_EQ(l.lines().back().page, 1);
+    EXPECT_EQ(l.lines().back().top, 0);
+}

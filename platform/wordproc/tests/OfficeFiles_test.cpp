@@ -2,7 +2,7 @@
 // its formats and table, the control's own HTML read back, a Word file
 // written and read back, and the errors without LibreOffice or when it
 // writes nothing. Skipped where LibreOffice is not installed.
-#include "platform/wordproc/TextControl.h"
+#include "OfficeFixture.h"
 
 #include "platform/base/Error.h"
 #include "platform/base/Strings.h"
@@ -24,27 +24,8 @@ using namespace wordproc;
 
 namespace {
 
-class Host : public forms::Form {
-public:
-    Host() : Form("Host") { setClientSize(9000, 6000); }
-    TextControl Txt{this, "Txt", {0, 0, 9000, 6000}};
-};
-
-class OfficeFiles : public forms::FormsTest {
+class OfficeFiles : public wordproc::testing::OfficeTest {
 protected:
-    void SetUp() override
-    {
-        if (files::officeProgram().empty())
-            GTEST_SKIP() << "LibreOffice (libreoffice-writer-nogui) is not installed";
-        forms::Load(host);
-    }
-    void TearDown() override { forms::Unload(host); }
-    std::string write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = temp.path() + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
     // The position of the first occurrence of what in the control's text.
     std::size_t at(const std::string& what) const
     {
@@ -77,9 +58,6 @@ protected:
         }
         return rows;
     }
-    Host host;
-    TextControl& t = host.Txt;
-    base::test::TempFolder temp{"wordproc-office"};
 };
 
 const char* const kPage = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Baustelle</title></head><body>\n"
@@ -164,7 +142,7 @@ TEST_F(OfficeFiles, AWordFileIsWrittenFromTheDocumentAndReadsBack)
     EXPECT_NE(t.text().find("Baustelle"), std::string::npos);
 }
 
-TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListMarksAndNestedCells)
+TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListsAndNestedCells)
 {
     // A letter laid out by hand in RTF, turned into a .docx by LibreOffice
     // as Word would hand it on, loaded through LibreOffice's RTF.
@@ -193,9 +171,12 @@ TEST_F(OfficeFiles, AWordFileOfAnotherWriterKeepsLinkTextListMarksAndNestedCells
     const std::string docx = files::convertWithOffice(job, {"fehlt", "nichts", "langsam"}, "test");
     t.Load(docx, fmtMsWord);
     const std::string text = t.text();
-    for (const char* teil : {"Siehe Baustelle Nord heute.", "\u2022\tGerüst", "1.\tErster", "2.\tZweiter",
-                             "Außen A", "Außen B", "Ende"})
+    for (const char* teil : {"Siehe Baustelle Nord heute.", "Gerüst", "Erster", "Zweiter", "Außen A", "Außen B", "Ende"})
         EXPECT_NE(text.find(teil), std::string::npos) << teil << " in " << text;
+    // The list paragraphs are lists, their marks drawn by the layout.
+    EXPECT_EQ(t.document().paraFormatAt(at("Gerüst")).list.kind, ListKind::Bullet);
+    EXPECT_EQ(t.document().paraFormatAt(at("Erster")).list.kind, ListKind::Number);
+    EXPECT_EQ(t.document().paraFormatAt(at("Zweiter")).list.kind, ListKind::Number);
     // The inner cells stay paragraphs of their own.
     bool innen1 = false, innen2 = false;
     for (std::size_t i = 0; i < t.document().paragraphCount(); ++i) {
@@ -301,4 +282,13 @@ TEST_F(OfficeFiles, AWordFileKeepsTheHeadersAndFooters)
     EXPECT_NE(pages[1].find("Kopfzeile Baustelle"), std::string::npos) << pages[1];
     EXPECT_NE(pages[1].find("Zweite Seite"), std::string::npos) << pages[1];
     EXPECT_NE(pages[1].find("Fusszeile Seite 2"), std::string::npos) << "the page number is a field: " << pages[1];
+
+    // Opened again, the control's own Word file has its two pages and its header.
+    t.setText("");
+    t.setHeaderFooterParts(0);
+    t.Load(doc, fmtMsWord);
+    EXPECT_EQ(t.pageCount(), 2);
+    EXPECT_NE(t.text().find("Zweite Seite"), std::string::npos);
+    ASSERT_TRUE(t.partDocument(1));
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopfzeile Baustelle");
 }

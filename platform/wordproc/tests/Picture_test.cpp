@@ -63,8 +63,16 @@ TEST(Picture, ControlWordsOfTheGroupGiveKindSizesAndScales)
         {"{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip\\picwgoal20\\pichgoal40 89}}", true,
          PictureKind::Png, 20, 40},
         {"{\\pict\\pngblip\\picwgoal90000\\pichgoal40\\picscalex200 89}", true, PictureKind::Png, 31680, 40},
-        {"{\\pict\\wmetafile8\\picwgoal20\\pichgoal40 0102}", false, {}, 0, 0},    // no PNG or JPEG
-        {"{\\pict\\pngblip\\bin4 \x89PNG}", false, {}, 0, 0},                      // binary data
+        {"{\\pict\\wmetafile8\\picwgoal20\\pichgoal40 0102}", true, PictureKind::Wmf, 20, 40},
+        {"{\\pict\\wmetafile8\\picw2540\\pich1270 0102}", true, PictureKind::Wmf, 1440, 720}, // 0.01 mm
+        {"{\\pict\\emfblip\\picwgoal30\\pichgoal10 0102}", true, PictureKind::Emf, 30, 10},
+        {"{\\pict\\pngblip\\picw4\\pich2\\bin4 \x89PNG}", true, PictureKind::Png, 60, 30},   // binary data, 96 a inch
+        {"{\\pict\\pngblip\\bin9 \x89PNG}", false, {}, 0, 0},                      // more than the group holds
+        // No size given: a PNG's own (4 x 2 pixels), also from binary data in a group of its own.
+        {"{\\pict\\pngblip " + kPngHex + "}", true, PictureKind::Png, 60, 30},
+        {"{\\pict\\pngblip {\\bin" + std::to_string(kPngHex.size() / 2) + wordproc::testing::redPngBytes() + "}}", true,
+         PictureKind::Png, 60, 30},
+        {"{\\pict\\dibitmap0\\picwgoal20\\pichgoal40 0102}", false, {}, 0, 0},   // no kind shown
         {"{\\pict\\pngblip\\picwgoal20\\pichgoal40 89zz}", false, {}, 0, 0},       // not hex
         {"{\\pict\\pngblip\\picwgoal20\\pichgoal40 895}", false, {}, 0, 0},        // half a byte
         {"{\\pict\\pngblip\\picwgoal20\\pichgoal40\\picscalex0 89}", false, {}, 0, 0},
@@ -74,13 +82,19 @@ TEST(Picture, ControlWordsOfTheGroupGiveKindSizesAndScales)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rtf);
-        Picture pic;
-        ASSERT_EQ(parsePicture(c.rtf, pic, true), c.ok);
-        if (!c.ok)
-            continue;
-        EXPECT_EQ(pic.kind, c.kind);
-        EXPECT_EQ(pic.width(), c.width);
-        EXPECT_EQ(pic.height(), c.height);
+        // The header alone gives the same kind and size as the whole group.
+        for (const bool withData : {true, false}) {
+            if (!withData && !c.ok)
+                continue; // damaged data shows only when it is read
+            Picture pic;
+            ASSERT_EQ(parsePicture(c.rtf, pic, withData), c.ok);
+            if (!c.ok)
+                continue;
+            EXPECT_EQ(pic.kind, c.kind);
+            EXPECT_EQ(pic.width(), c.width);
+            EXPECT_EQ(pic.height(), c.height);
+            EXPECT_EQ(pic.bytes.empty(), !withData);
+        }
     }
 }
 
@@ -169,4 +183,57 @@ TEST(Picture, APictureWiderThanTheLineStandsOnALineOfItsOwn)
     EXPECT_EQ(l.lines()[1].width, 5000);
     EXPECT_EQ(l.lines()[1].height, 300 + 60);
     EXPECT_EQ(l.lines()[2].start, 4u);
+}
+
+#include "platform/gfx/Image.h"
+
+// Pictures other writers hold in other forms are shown: a WMF, a PNG as
+// binary data, a shape whose picture stands in its {\shppict}. Each paints
+// red where the layout puts it.
+TEST(Picture, MetafilesBinaryDataAndShapePicturesAreShown)
+{
+    using wordproc::testing::hexOf;
+    const std::string wmf = wordproc::testing::redWmf().substr(22); // RTF holds it without the placeable header
+    const std::string png = wordproc::testing::redPngBytes();
+    const struct {
+        const char* what;
+        std::string group;
+        bool placed;
+    } cases[] = {
+        {"a WMF", "{\\pict\\wmetafile8\\picw1764\\pich882\\picwgoal1000\\pichgoal500 " + hexOf(wmf) + "}", false},
+        {"a PNG as binary data",
+         "{\\*\\shppict{\\pict\\pngblip\\picwgoal1000\\pichgoal500\\bin" + std::to_string(png.size()) + " " + png + "}}",
+         false},
+        {"a shape with its picture in \\shppict",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1000\\shpbottom500\\shpbxmargin\\shpbymargin\\shpwr3"
+         "{\\sp{\\sn shapeType}{\\sv 75}}{\\shppict{\\pict\\pngblip\\picwgoal1000\\pichgoal500 " +
+             wordproc::testing::kRedPngHex + "}}}}",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = read("{\\rtf1 " + c.group + "x\\par}");
+        d.setPage(PageSetup{4000, 4000, 0, 0, 0, 0});
+        Layout l(d);
+        l.update();
+        if (c.placed) {
+            EXPECT_EQ(l.placedPictures().size(), 1u);
+        } else {
+            Picture pic;
+            EXPECT_TRUE(pictureAt(d.paragraph(0), 0, pic, true));
+            EXPECT_TRUE(pictureDecodes(pic));
+        }
+        gfx::Image image(100, 100);
+        auto canvas = gfx::createImageCanvas(image, 96);
+        canvas->fillRect(gfx::Rect{0, 0, 100, 100}, gfx::solidBrush(0xFFFFFF));
+        canvas->setMapMode(gfx::MapMode::Anisotropic);
+        canvas->setWindowExt({1440, 1440});
+        canvas->setViewportExt({96, 96});
+        l.paintPage(*canvas, 0, 0, 0, PaintOptions{});
+        canvas.reset();
+        // The middle of the 1000 x 500 twips box (about 67 x 33 pixels).
+        EXPECT_EQ(image.pixel(33, 16) & 0xFFFFFF, 0x0000FFu) << std::hex << image.pixel(33, 16);
+        // The group is written back as it was read.
+        EXPECT_NE(writeRtf(d).find(c.group.substr(0, 40)), std::string::npos);
+    }
 }

@@ -51,13 +51,44 @@ TEST(RtfOtherWriters, AFieldShowsItsResultAsText)
         {"LibreOffice's date field", "{\\rtf1 Stand: {\\field{\\*\\fldinst DATE \\\\@ \"dd.MM.yyyy\"}{\\fldrslt 24.02.2004}}}",
          "Stand: 24.02.2004"},
         {"a field cut off by the end", "{\\rtf1 x{\\field{\\*\\fldinst HYPERLINK \"a\"}{\\fldrslt B", "xB"},
+        {"AbiWord's link, its result marked \\*",
+         "{\\rtf1\\ansi\\pard {\\field{\\*\\fldinst HYPERLINK \"https://bau.example.at\"}"
+         "{\\*\\fldrslt {\\ul Beispiel}}} Ende\\par}",
+         "Beispiel Ende"},
         // A page number stays a field: its result would go stale.
         {"a page number", "{\\rtf1 Seite {\\field{\\*\\fldinst { PAGE }}{\\fldrslt 3}}}", "Seite "},
     };
     expectPlain(std::begin(cases), std::end(cases));
     const Document d = read(cases[0].rtf);
     EXPECT_EQ(d.charFormatAt(7 + 1).underline, Underline::Single);
-    EXPECT_NE(writeRtf(read(cases[4].rtf)).find("{\\*\\fldinst { PAGE }}{\\fldrslt 3}"), std::string::npos);
+    EXPECT_NE(writeRtf(read(cases[5].rtf)).find("{\\*\\fldinst { PAGE }}{\\fldrslt 3}"), std::string::npos);
+}
+
+// A paragraph that begins a page reads as one that opens with a manual
+// page break ("\f"): LibreOffice's \pagebb, Word's \page, and a section
+// that begins a page (\sbkpage, or no \sbk word at all) unlike one that
+// goes on (\sbknone, \sbkcol). No break comes before the first text, none
+// twice, none in a table cell.
+TEST(RtfOtherWriters, PageBreaksOfEveryKindAreKept)
+{
+    const Case cases[] = {
+        {"LibreOffice's \\pagebb",
+         "{\\rtf1\\ansi\\pard\\plain Erste Seite\\par\n\\pard\\plain\\pagebb\\ql{\\loch Zweite Seite}\\par}",
+         "Erste Seite\n\fZweite Seite"},
+        {"Word's \\page inside the paragraph", "{\\rtf1\\ansi eins{\\page } zwei\\par}", "eins\f zwei"},
+        {"\\pagebb on an empty paragraph", "{\\rtf1 a\\par\\pard\\pagebb\\par\\pard b\\par}", "a\n\f\nb"},
+        {"\\pagebb and \\page together break once", "{\\rtf1 a\\par\\pard\\pagebb\\page b\\par}", "a\n\fb"},
+        {"\\pagebb on the first paragraph", "{\\rtf1 \\pard\\pagebb a\\par}", "a"},
+        {"\\pard ends \\pagebb", "{\\rtf1 a\\par\\pard\\pagebb b\\par\\pard c\\par}", "a\n\fb\nc"},
+        {"a section with \\sbkpage",
+         "{\\rtf1 \\sectd\\sbknone a\\sect\\sectd\\sbkpage b\\par}", "a\n\fb"},
+        {"a section without a break word", "{\\rtf1 a\\sect\\sectd b\\par}", "a\n\fb"},
+        {"a continuous section", "{\\rtf1 a\\sect\\sectd\\sbknone b\\par}", "a\nb"},
+        {"a section of columns", "{\\rtf1 a\\sect\\sectd\\sbkcol b\\par}", "a\nb"},
+        {"a table cell", "{\\rtf1 a\\par\\trowd\\cellx1000\\pard\\intbl\\pagebb z\\cell\\row\\pard b\\par}",
+         "a\nz\nb"},
+    };
+    expectPlain(std::begin(cases), std::end(cases));
 }
 
 TEST(RtfOtherWriters, ABackslashBeforeALineEndEndsTheParagraph)
@@ -75,29 +106,69 @@ TEST(RtfOtherWriters, ABackslashBeforeALineEndEndsTheParagraph)
     expectPlain(std::begin(cases), std::end(cases));
 }
 
-TEST(RtfOtherWriters, ListParagraphsKeepTheirBulletOrNumber)
+// List paragraphs of Word and LibreOffice (\ls and \ilvl naming a list of
+// the list tables) are the model's lists where it has the kind: bullets, and
+// decimal numbers at the first level; their marks are then drawn, not text.
+// Other kinds keep their marks as the text of \listtext.
+TEST(RtfOtherWriters, ListParagraphsAreListsWhereTheModelHasTheirKind)
 {
     const std::string tables =
         "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 "
         "Symbol;}}{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}"
-        "{\\levelnumbers;}}\\listid1}{\\list\\listtemplateid2{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
-        "{\\levelnumbers\\'01;}}\\listid2}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}"
-        "{\\listoverride\\listid2\\ls2}}";
-    const Case cases[] = {
+        "{\\levelnumbers;}}\\listid1}{\\list\\listtemplateid2{\\listlevel\\levelnfc0\\levelstartat3{\\leveltext"
+        "\\'02\\'00.;}{\\levelnumbers\\'01;}}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}}\\listid2}"
+        "{\\list\\listtemplateid3{\\listlevel\\levelnfc1{\\leveltext\\'02\\'00.;}}\\listid3}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}{\\listoverride\\listid2\\ls2}"
+        "{\\listoverride\\listid3\\ls3}}";
+    const struct {
+        const char* what;
+        std::string rtf;
+        std::string plain;
+        std::vector<ListKind> kinds; // by paragraph
+        int start;                   // of the first numbered one
+    } cases[] = {
         {"Word's bullets in the Symbol font",
          tables + "\\pard Punkte:\\par{\\listtext\\pard\\plain\\f1 \\'b7\\tab}\\pard\\ls1\\li720\\fi-360 Ger\\'fcst\\par"
                   "{\\listtext\\pard\\plain\\f1 \\'b7\\tab}\\pard\\ls1\\li720\\fi-360 Kran\\par}",
-         "Punkte:\n\u2022\tGerüst\n\u2022\tKran"},
+         "Punkte:\nGerüst\nKran", {ListKind::None, ListKind::Bullet, ListKind::Bullet}, 0},
         {"LibreOffice's bullets as Unicode",
-         tables + "{\\listtext\\pard\\plain \\u8226\\'95\\tab}\\pard\\plain\\ls1 Eins\\par}", "\u2022\tEins"},
-        {"a numbered list",
-         tables + "{\\listtext\\pard\\plain 1.\\tab}\\pard\\ls2 Erster\\par{\\listtext\\pard\\plain 2.\\tab}\\pard\\ls2 "
-                  "Zweiter\\par}",
-         "1.\tErster\n2.\tZweiter"},
-        {"an old \\pntext without \\pn", "{\\rtf1 {\\pntext\\f0 a)\\tab}\\pard Punkt\\par}", "a)\tPunkt"},
-        {"an empty list paragraph", tables + "{\\listtext\\pard\\plain 3.\\tab}\\pard\\ls2\\par x}", "3.\t\nx"},
+         tables + "{\\listtext\\pard\\plain \\u8226\\'95\\tab}\\pard\\plain\\ls1 Eins\\par}", "Eins",
+         {ListKind::Bullet}, 0},
+        {"a numbered list from 3",
+         tables + "{\\listtext\\pard\\plain 3.\\tab}\\pard\\ls2 Erster\\par{\\listtext\\pard\\plain 4.\\tab}"
+                  "\\pard\\ls2\\ilvl0 Zweiter\\par}",
+         "Erster\nZweiter", {ListKind::Number, ListKind::Number}, 3},
+        {"the second level of numbers stays text",
+         tables + "{\\listtext\\pard\\plain 3.1.\\tab}\\pard\\ilvl1\\ls2 Unter\\par}", "3.1.\tUnter", {ListKind::None}, 0},
+        {"roman numbers stay text", tables + "{\\listtext\\pard\\plain I.\\tab}\\pard\\ls3 R\\par}", "I.\tR",
+         {ListKind::None}, 0},
+        {"a list the tables do not hold", tables + "{\\listtext\\pard\\plain 7.\\tab}\\pard\\ls9 x\\par}", "7.\tx",
+         {ListKind::None}, 0},
+        {"\\pard ends the list",
+         tables + "{\\listtext\\pard\\plain \\'95\\tab}\\pard\\ls1 a\\par\\pard b\\par}", "a\nb",
+         {ListKind::Bullet, ListKind::None}, 0},
+        {"an old \\pntext without \\pn", "{\\rtf1 {\\pntext\\f0 a)\\tab}\\pard Punkt\\par}", "a)\tPunkt",
+         {ListKind::None}, 0},
+        {"an empty list paragraph", tables + "{\\listtext\\pard\\plain 3.\\tab}\\pard\\ls2\\par x}", "\nx",
+         {ListKind::Number, ListKind::Number}, 3}, // no \pard: "x" stays in the list
     };
-    expectPlain(std::begin(cases), std::end(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Document d = read(c.rtf);
+        EXPECT_EQ(d.plainText(), c.plain);
+        ASSERT_EQ(d.paragraphCount(), c.kinds.size());
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+            EXPECT_EQ(d.paragraph(i).format.list.kind, c.kinds[i]) << i;
+            if (c.kinds[i] == ListKind::Number)
+                EXPECT_EQ(d.paragraph(i).format.list.start, c.start);
+        }
+        // Written and read back, the lists stay lists.
+        const Document back = read(writeRtf(d));
+        EXPECT_EQ(back.plainText(), c.plain);
+        EXPECT_TRUE(sameContent(back, d)) << writeRtf(d);
+        for (std::size_t i = 0; i < c.kinds.size(); ++i)
+            EXPECT_EQ(back.paragraph(i).format.list.kind, c.kinds[i]) << i;
+    }
     // With \pn the list is the paragraph's own and draws its mark itself.
     const Document d = read("{\\rtf1 {\\pntext\\f0 \\'b7\\tab}\\pard{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}x\\par}");
     EXPECT_EQ(d.plainText(), "x");

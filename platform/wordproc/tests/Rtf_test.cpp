@@ -374,3 +374,48 @@ TEST(Rtf, TheSectionsHeaderAndFooterAreTakenApartFromTheText)
     ASSERT_TRUE(cut.header);
     EXPECT_EQ(cut.header->plainText(), "Abgeschnit");
 }
+
+// The page of the text: the document's words, the first section's own
+// forms after them (LibreOffice writes both), a landscape page given in
+// portrait sizes turned, and what the text gave told to the editor. A
+// later section's page is not the document's.
+TEST(Rtf, ThePageComesFromTheDocumentAndItsFirstSection)
+{
+    struct Case {
+        const char* what;
+        const char* rtf;
+        PageSetup page;
+        bool given;
+    };
+    const Case cases[] = {
+        {"nothing given", "{\\rtf1 x}", PageSetup{}, false},
+        {"the document's words",
+         "{\\rtf1\\paperw11906\\paperh16838\\margl1701\\margr567\\margt1134\\margb850 x}",
+         PageSetup{11906, 16838, 1701, 567, 1134, 850}, true},
+        {"the section's after them",
+         "{\\rtf1\\margl1701\\margt1134\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1800\\margrsxn600\\margtsxn1417"
+         "\\margbsxn1133 x}",
+         PageSetup{11906, 16838, 1800, 600, 1417, 1133}, true},
+        {"landscape", "{\\rtf1\\paperw16838\\paperh11906\\landscape x}", PageSetup{16838, 11906, 1417, 1417, 1417, 1134},
+         true},
+        {"landscape in portrait sizes", "{\\rtf1\\paperw11906\\paperh16838\\landscape x}",
+         PageSetup{16838, 11906, 1417, 1417, 1417, 1134}, true},
+        {"a later section's margins", "{\\rtf1\\margl1000 x\\sect\\sectd\\marglsxn3000 y}",
+         PageSetup{11906, 16838, 1000, 1417, 1417, 1134}, true},
+        {"a negative margin", "{\\rtf1\\margl-500 x}", PageSetup{11906, 16838, 0, 1417, 1417, 1134}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d;
+        RtfSectionParts parts;
+        RtfError err;
+        RtfWarning warning;
+        ASSERT_TRUE(readRtf(c.rtf, d, parts, err, warning)) << err.reason;
+        EXPECT_EQ(d.page(), c.page);
+        EXPECT_EQ(parts.pageGiven, c.given);
+        // Written and read back, the page stays; a landscape page says so.
+        const std::string out = writeRtf(d);
+        EXPECT_EQ(read(out).page(), c.page) << out;
+        EXPECT_EQ(out.find("\\landscape") != std::string::npos, c.page.width > c.page.height) << out;
+    }
+}

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -1603,3 +1605,65 @@ TEST_F(TextControlTest, TableGridLinesAreShownUntilTheyAreSwitchedOff)
 }
 
 } // namespace
+
+// An RTF file saved from the control keeps the header and footer and the
+// page it was opened with; an RTF text put into the selection brings its
+// text only, its header and footer stay out of the text.
+TEST_F(TextControlTest, AnRtfFileKeepsItsHeaderFooterAndPage)
+{
+    base::test::TempFolder temp{"wordproc-rtffile"};
+    const std::string in = temp.path() + "/Brief.rtf", out = temp.path() + "/Gespeichert.rtf";
+    std::ofstream(in, std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16838\\margl1701\\margr567\\margt1134\\margb850"
+           "\\sectd\\headery709\\footery567{\\header \\pard Kopf Baustelle\\par}{\\footer \\pard Fu\\'df\\par}"
+           "\\pard Text\\par\\pard\\pagebb Zweite Seite\\par}";
+    t.setPage(PageSetup{11906, 16838, 1134, 851, 1134, 1418}); // the editor's defaults, set before it loads
+    t.Load(in, fmtRtf);
+    EXPECT_EQ(t.page(), (PageSetup{11906, 16838, 1701, 567, 1134, 850}));
+    EXPECT_EQ(t.pageCount(), 2);
+    ASSERT_TRUE(t.partDocument(1) && t.partDocument(4));
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf Baustelle");
+    t.setSelStart(4);
+    t.setSelText(" mehr");
+    t.Save(out, fmtRtf);
+
+    t.setText("");
+    t.setHeaderFooterParts(0);
+    t.setPage(PageSetup{});
+    t.Load(out, fmtRtf);
+    EXPECT_EQ(t.text(), "Text mehr\n\fZweite Seite");
+    EXPECT_EQ(t.page(), (PageSetup{11906, 16838, 1701, 567, 1134, 850}));
+    ASSERT_TRUE(t.partDocument(1) && t.partDocument(4));
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf Baustelle");
+    EXPECT_EQ(t.partDocument(4)->plainText(), "Fuß");
+    EXPECT_EQ(t.partDistance(1), 709);
+    EXPECT_EQ(t.partDistance(4), 567);
+
+    // Into the selection: the text, not the header.
+    t.setText("[]");
+    t.setSelStart(1);
+    t.load("{\\rtf1{\\header \\pard Fremder Kopf\\par}\\pard neu}", fmtRtf, true);
+    EXPECT_EQ(t.text(), "[neu]");
+    EXPECT_EQ(t.save(fmtRtf, false).find("Fremder Kopf"), std::string::npos);
+    EXPECT_EQ(t.partDocument(1)->plainText(), "Kopf Baustelle");
+}
+
+#include "PaintedText.h"
+
+// A received footer's page-number and page-count fields (kept as their
+// RTF) show the page printed and the number of pages.
+TEST_F(TextControlTest, AReceivedFootersPageFieldsShowThePageAndTheCount)
+{
+    t.load("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\footer \\pard Seite {\\field{\\*\\fldinst  PAGE }{\\fldrslt 9}} "
+           "von {\\field{\\*\\fldinst  NUMPAGES }{\\fldrslt 9}}\\par}\\pard eins\\par\\pard\\pagebb zwei\\par}",
+           fmtRtf, false);
+    ASSERT_EQ(t.pageCount(), 2);
+    const auto texts = wordproc::testing::paintedTexts([&](gfx::Canvas& c) { t.paintPage(c, 2); });
+    std::string footer;
+    for (const auto& p : texts)
+        if (p.y > t.page().height / 2)
+            footer += p.text;
+    EXPECT_EQ(footer, "Seite 2 von 2");
+    // Written back, the fields stay fields.
+    EXPECT_NE(t.save(fmtRtf, false).find("{\\field{\\*\\fldinst  PAGE }{\\fldrslt 9}}"), std::string::npos);
+}

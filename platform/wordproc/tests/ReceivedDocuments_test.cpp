@@ -1,0 +1,357 @@
+// Documents received from others, made by LibreOffice at test time from
+// sources laid out here by hand (flat ODF texts, and RTF as AbiWord writes
+// it): each received RTF and Word file is opened in the control, saved as
+// RTF and as a Word file, and every file is read back by LibreOffice, which
+// must find in what the control saved what it found in what was received:
+// the pages, header, footer, margins, notes, pictures and text. Skipped
+// where LibreOffice is not installed.
+#include "OfficeFixture.h"
+#include "PictureFixture.h"
+
+#include "platform/wordproc/Note.h"
+#include "platform/wordproc/TextControl.h"
+
+#include "platform/base/testing/TempFolder.h"
+#include "platform/files/Office.h"
+#include "platform/forms/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace wordproc;
+
+namespace {
+
+// ------------------------------------------------------------- sources
+std::string base64(const std::string& bytes)
+{
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned a = static_cast<unsigned char>(bytes[i]);
+        const unsigned b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const unsigned c = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
+        const unsigned v = (a << 16) | (b << 8) | c;
+        out += abc[(v >> 18) & 63];
+        out += abc[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? abc[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? abc[v & 63] : '=';
+    }
+    return out;
+}
+
+// A flat ODF text with the given page properties, header and footer
+// (paragraph contents; empty: none) and body.
+std::string flatText(const std::string& pageProps, const std::string& header, const std::string& footer,
+                     const std::string& body)
+{
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.3\" "
+        "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n"
+        "<office:automatic-styles><style:page-layout style:name=\"pm1\"><style:page-layout-properties " +
+        pageProps + "/><style:header-style/><style:footer-style/></style:page-layout>"
+                    "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:paragraph-properties "
+                    "fo:break-before=\"page\"/></style:style>"
+                    "<style:style style:name=\"fr1\" style:family=\"graphic\"><style:graphic-properties "
+                    "style:wrap=\"parallel\" style:horizontal-pos=\"from-left\" style:vertical-pos=\"from-top\"/>"
+                    "</style:style></office:automatic-styles>\n"
+                    "<office:master-styles><style:master-page style:name=\"Standard\" style:page-layout-name=\"pm1\">";
+    if (!header.empty())
+        s += "<style:header><text:p>" + header + "</text:p></style:header>";
+    if (!footer.empty())
+        s += "<style:footer><text:p>" + footer + "</text:p></style:footer>";
+    s += "</style:master-page></office:master-styles>\n<office:body><office:text>" + body +
+         "</office:text></office:body></office:document>\n";
+    return s;
+}
+
+const std::string kA4 = "fo:page-width=\"21cm\" fo:page-height=\"29.7cm\" fo:margin-top=\"2cm\" fo:margin-bottom=\"2cm\" "
+                        "fo:margin-left=\"2.5cm\" fo:margin-right=\"2.5cm\"";
+
+std::string frame(const std::string& attributes, const std::string& bytes)
+{
+    return "<draw:frame draw:style-name=\"fr1\" draw:name=\"Bild\" " + attributes +
+           "><draw:image><office:binary-data>" + base64(bytes) + "</office:binary-data></draw:image></draw:frame>";
+}
+
+// ------------------------------------------------ what LibreOffice reads
+// What LibreOffice finds in a file (its flat ODF text read here).
+struct Facts {
+    int pages = 0;
+    std::string header, footer;
+    std::vector<double> margins; // the first page's: left, right, top, bottom, width, height (cm)
+    std::vector<std::string> notes;
+    int pictures = 0;
+    std::string text; // the body's words without the notes, blanks joined
+};
+
+std::string between(const std::string& s, const std::string& from, const std::string& to, std::size_t at = 0)
+{
+    const std::size_t a = s.find(from, at);
+    if (a == std::string::npos)
+        return {};
+    const std::size_t b = s.find(to, a + from.size());
+    return b == std::string::npos ? std::string() : s.substr(a + from.size(), b - a - from.size());
+}
+
+// Text without its tags and with its blanks joined.
+std::string words(std::string xml)
+{
+    std::string out;
+    bool tag = false, blank = false;
+    for (char c : xml) {
+        if (c == '<') {
+            tag = true;
+            blank = true; // a tag parts words like a blank (paragraphs, tabs)
+        } else if (c == '>') {
+            tag = false;
+        } else if (!tag) {
+            if (c == ' ' || c == '\n' || c == '\t') {
+                blank = true;
+            } else {
+                if (blank && !out.empty())
+                    out += ' ';
+                blank = false;
+                out += c;
+            }
+        }
+    }
+    return out;
+}
+
+double length(const std::string& layout, const std::string& attribute)
+{
+    const std::string v = between(layout, attribute + "=\"", "\"");
+    if (v.empty())
+        return -1;
+    std::istringstream in(v);
+    in.imbue(std::locale::classic());
+    double n = 0;
+    in >> n;
+    const std::string unit = v.substr(v.find_first_not_of("0123456789.-"));
+    return unit == "in" ? n * 2.54 : unit == "mm" ? n / 10 : n;
+}
+
+Facts factsOf(const std::string& fodt)
+{
+    Facts f;
+    f.pages = std::atoi(between(fodt, "meta:page-count=\"", "\"").c_str());
+    // The first paragraph's page style is the first master page named in the body, else "Standard".
+    const std::string master = between(fodt, "<style:master-page style:name=\"", "\"");
+    const std::string masters = between(fodt, "<office:master-styles>", "</office:master-styles>");
+    const std::size_t m = masters.find("<style:master-page style:name=\"" + master + "\"");
+    const std::string layoutName = between(masters, "style:page-layout-name=\"", "\"", m);
+    const std::string layout = between(fodt, "<style:page-layout style:name=\"" + layoutName + "\"", "</style:page-layout>");
+    for (const char* a : {"fo:margin-left", "fo:margin-right", "fo:margin-top", "fo:margin-bottom", "fo:page-width",
+                          "fo:page-height"})
+        f.margins.push_back(length(between(layout, "<style:page-layout-properties", ">"), a));
+    const std::string page = between(masters, ">", "</style:master-page>", m);
+    f.header = words(between(page, "<style:header>", "</style:header>"));
+    f.footer = words(between(page, "<style:footer>", "</style:footer>"));
+    std::string body = between(fodt, "<office:text", "</office:text>");
+    for (std::size_t at = 0; (at = body.find("<draw:frame", at)) != std::string::npos; ++at)
+        ++f.pictures;
+    for (std::size_t n; (n = body.find("<text:note ")) != std::string::npos;) {
+        const std::size_t e = body.find("</text:note>", n);
+        f.notes.push_back(words(between(body.substr(n, e - n), "<text:note-body>", "</text:note-body>")));
+        body.erase(n, e + 12 - n);
+    }
+    f.text = words(body.substr(body.find('>') + 1));
+    return f;
+}
+
+void expectSameFacts(const Facts& got, const Facts& want)
+{
+    EXPECT_EQ(got.pages, want.pages);
+    EXPECT_EQ(got.header, want.header);
+    EXPECT_EQ(got.footer, want.footer);
+    ASSERT_EQ(got.margins.size(), want.margins.size());
+    for (std::size_t i = 0; i < want.margins.size(); ++i)
+        EXPECT_NEAR(got.margins[i], want.margins[i], 0.05) << "margin " << i;
+    EXPECT_EQ(got.notes, want.notes);
+    EXPECT_EQ(got.pictures, want.pictures);
+    EXPECT_EQ(got.text, want.text);
+}
+
+// One received document: its source, what the control must show of it.
+struct Row {
+    const char* what;
+    const char* sourceName; // .fodt: made into .rtf and .doc by LibreOffice; .rtf: received as it is and as .doc
+    std::string source;
+    std::function<void(TextControl&, const Facts&)> shown;
+};
+
+class ReceivedDocuments : public wordproc::testing::OfficeTest {
+protected:
+    // The file LibreOffice makes of source in filter ("rtf:Rich Text Format" ...).
+    std::string convert(const std::string& source, const std::string& filter, const std::string& into)
+    {
+        files::OfficeJob job;
+        job.source = source;
+        job.filter = filter;
+        job.outDir = temp / into;
+        job.profile = temp / "profil";
+        return files::convertInKeptOffice(job, {"fehlt", "nichts", "langsam"}, "test");
+    }
+    Facts read(const std::string& file, const std::string& into)
+    {
+        return factsOf(base::test::readFile(convert(file, "fodt", into)));
+    }
+
+    void check(const Row& row)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string source = write(row.sourceName, row.source);
+        const bool flat = std::string_view(row.sourceName).ends_with(".fodt");
+        const std::vector<std::pair<std::string, std::int16_t>> received = {
+            {flat ? convert(source, "rtf:Rich Text Format", "rtf") : source, fmtRtf},
+            {convert(source, "doc:MS Word 97", "doc"), fmtMsWord}};
+        int n = 0;
+        for (const auto& [file, format] : received) {
+            SCOPED_TRACE(file);
+            const std::string tag = std::to_string(++n);
+            const Facts want = read(file, "ref" + tag);
+            t.Load(file, format);
+            row.shown(t, want);
+            const std::string asRtf = temp / ("gespeichert" + tag + ".rtf");
+            const std::string asDoc = temp / ("gespeichert" + tag + ".doc");
+            t.Save(asRtf, fmtRtf);
+            t.Save(asDoc, fmtMsWord);
+            {
+                SCOPED_TRACE("saved as RTF");
+                expectSameFacts(read(asRtf, "rtf" + tag), want);
+            }
+            {
+                SCOPED_TRACE("saved as Word file");
+                expectSameFacts(read(asDoc, "doc" + tag), want);
+            }
+        }
+    }
+
+};
+
+std::string part(TextControl& t, std::int32_t which)
+{
+    const Document* d = t.partDocument(which);
+    return d ? d->plainText() : std::string();
+}
+
+int notesIn(const Document& d)
+{
+    int n = 0;
+    for (const Paragraph& p : d.paragraphs())
+        for (std::size_t i = 0; i < p.text.size(); ++i)
+            n += noteAt(p, i).empty() ? 0 : 1;
+    return n;
+}
+
+} // namespace
+
+TEST_F(ReceivedDocuments, PageBreak)
+{
+    check({"a page break", "Umbruch.fodt",
+           flatText(kA4, "", "",
+                    "<text:p>Erste Seite</text:p><text:p text:style-name=\"P1\">Zweite Seite</text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.pages, 2);
+               EXPECT_EQ(c.pageCount(), 2) << "Seite 1/2";
+           }});
+}
+
+TEST_F(ReceivedDocuments, HeaderAndFooter)
+{
+    check({"a header and a footer", "Kopf.fodt",
+           flatText(kA4, "Kopf Baustelle Süd", "Fußzeile Stand 2024", "<text:p>Text der Seite</text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.header, "Kopf Baustelle Süd");
+               EXPECT_EQ(part(c, 1), "Kopf Baustelle Süd");
+               EXPECT_EQ(part(c, 4), "Fußzeile Stand 2024");
+           }});
+}
+
+TEST_F(ReceivedDocuments, MarginsOfALandscapePage)
+{
+    check({"margins of a landscape page", "Raender.fodt",
+           flatText("fo:page-width=\"29.7cm\" fo:page-height=\"21cm\" style:print-orientation=\"landscape\" "
+                    "fo:margin-top=\"1.5cm\" fo:margin-bottom=\"2.2cm\" fo:margin-left=\"3.1cm\" fo:margin-right=\"1.2cm\"",
+                    "", "", "<text:p>Quer</text:p>"),
+           [](TextControl& c, const Facts&) {
+               const PageSetup& p = c.page();
+               EXPECT_NEAR(p.width, 16838, 10);
+               EXPECT_NEAR(p.height, 11906, 10);
+               EXPECT_NEAR(p.marginLeft, 1757, 10);
+               EXPECT_NEAR(p.marginRight, 680, 10);
+           }});
+}
+
+TEST_F(ReceivedDocuments, Footnotes)
+{
+    // Endnotes are left out: LibreOffice gives them a page of their own in
+    // RTF and none in a Word file, whoever wrote it.
+    check({"two footnotes", "Noten.fodt",
+           flatText(kA4, "", "",
+                    "<text:p>Gerüst<text:note text:id=\"n1\" text:note-class=\"footnote\"><text:note-citation>1"
+                    "</text:note-citation><text:note-body><text:p>Nach ÖNORM B 4007</text:p></text:note-body>"
+                    "</text:note> prüfen<text:note text:id=\"n2\" text:note-class=\"footnote\"><text:note-citation>2"
+                    "</text:note-citation><text:note-body><text:p>Siehe Anhang</text:p></text:note-body></text:note>"
+                    "</text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.notes.size(), 2u);
+               EXPECT_EQ(notesIn(c.document()), 2);
+           }});
+}
+
+TEST_F(ReceivedDocuments, FloatingPicture)
+{
+    check({"a floating picture", "Frei.fodt",
+           flatText(kA4, "", "",
+                    "<text:p>Vor dem Bild " +
+                        frame("text:anchor-type=\"paragraph\" svg:x=\"4cm\" svg:y=\"0.5cm\" svg:width=\"3cm\" "
+                              "svg:height=\"1.5cm\"",
+                              wordproc::testing::redPngBytes()) +
+                        "nach dem Bild</text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.pictures, 1);
+               EXPECT_EQ(c.pictureCount(), 1);
+           }});
+}
+
+TEST_F(ReceivedDocuments, WmfPicture)
+{
+    check({"a WMF picture", "Wmf.fodt",
+           flatText(kA4, "", "",
+                    "<text:p>Logo " +
+                        frame("text:anchor-type=\"as-char\" svg:width=\"2cm\" svg:height=\"1cm\"", wordproc::testing::redWmf()) +
+                        " Ende</text:p>"),
+           [](TextControl& c, const Facts& want) {
+               EXPECT_EQ(want.pictures, 1);
+               EXPECT_EQ(c.pictureCount(), 1) << "the WMF is shown";
+           }});
+}
+
+// AbiWord marks a link's result \*; LibreOffice reads it as the plain one.
+TEST_F(ReceivedDocuments, StarredLinkResult)
+{
+    check({"a starred link result", "Abi.rtf",
+           "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}}"
+           "{\\colortbl\\red0\\green0\\blue0;\\red0\\green0\\blue255;}\\kerning0\\cf0\\ftnbj\\fet2\\ftnstart1"
+           "\\ftnnar\\aftnnar\\ftnstart1\\aftnstart1\\aenddoc\\facingp\\titlepg\\revprop3{\\*\\generator AbiWord}"
+           "\\sectd\\sbknone\\pgwsxn11906\\pghsxn16838\\marglsxn1417\\margrsxn1417\\margtsxn1417\\margbsxn1134"
+           "\\pard\\plain\\ltrpar\\s15 {\\field{\\*\\fldinst HYPERLINK \"https://bau.example.at/\"}{\\*\\fldrslt "
+           "{\\cf1\\ul Beispiel}}}{\\f0  Ende}\\par}",
+           [](TextControl& c, const Facts& want) {
+               EXPECT_NE(want.text.find("Beispiel"), std::string::npos) << want.text;
+               EXPECT_NE(c.text().find("Beispiel Ende"), std::string::npos) << c.text();
+           }});
+}
