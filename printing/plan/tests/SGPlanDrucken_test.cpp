@@ -26,6 +26,7 @@
 #include "printserver/PrevoraErrorLog.h"
 
 #include "printing/plan/tests/DruckTestSupport.h"
+#include "printserver/tests/DruckPruefer.h"
 #include "plan/PlanDruckLink.h"
 #include "printing/plan/PlanDruckRegistrierung.h"
 
@@ -571,3 +572,126 @@ TEST_F(SGPlanDruckenTest, ACancelledPrintDialogEndsTheRunQuietly)
 }
 
 } // namespace
+
+namespace {
+
+// An LV long text as the LV detail view hands it over by the clipboard: the
+// A4 page of the view (15 mm left margin, no right margin), the position's
+// first line with a 45 mm hanging indent and tab stops up to 180 mm, the
+// long text indented 45 mm and 10 mm from the right, the price line on tab
+// stops at the page's width.
+// Non-ASCII characters as RTF writes them: \'xx of the ANSI code page.
+std::string rtfZeichen(const std::string& t)
+{
+    std::string out;
+    for (unsigned char c : base::toAnsi(t)) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        static const char* hex = "0123456789abcdef";
+        out += "\\'";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    return out;
+}
+
+std::string lvText(const std::string& kurzText, const std::string& langText)
+{
+    const std::string kurz = rtfZeichen(kurzText), lang = rtfZeichen(langText);
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\paperw11906\\paperh16837\\margl851\\margr0"
+           "\\pard\\li2552\\fi-2552\\tx2552\\tqr\\tx9639\\f0\\fs26\\b 01.02.03\\tab " + kurz + "\\b0\\par "
+           "\\pard\\li2552\\ri567\\fs25 " + lang + "\\par "
+           "\\pard\\tqr\\tx1871\\tx1984\\tx2552\\tx4536\\tqr\\tx6974\\tqr\\tx10206\\fs26\\tab 120,00\\tab m\\tab "
+           "Einheitspreis\\tab :\\tab 5,00\\tab 600,00\\par}";
+}
+
+const char* const kLangWorte =
+    "Seitenschutz aus Geländerholm, Zwischenholm und Bordbrett an allen freien Deckenrändern und "
+    "Öffnungen herstellen, vorhalten und nach Gebrauch entfernen. Die Befestigung erfolgt mit "
+    "Schraubzwingen oder einbetonierten Hülsen; Pfosten im Abstand von höchstens zwei Metern, "
+    "Geländerhöhe mindestens einen Meter über der Standfläche. Einschließlich aller Anpassungen "
+    "an Stützen, Unterzüge und Schächte sowie der Umsetzungen im Zuge des Baufortschritts.";
+
+} // namespace
+
+TEST_F(SGPlanDruckenTest, PastedLongTextsRanPastThePagesRightEdge)
+{
+    const std::string kurz = "Seitenschutz an allen Deckenrändern (Brust-, Knie- und Fußwehr)";
+    const std::string lang = std::string(kLangWorte) + " " + kLangWorte;
+    planAnlegen({
+        {"01", 0, "Rohbau", 0, 0, 0, "", ""},
+        {"0101", 1, "Absturz", 0, 0, 0, "", "", {"", "", ""}, {lvText(kurz, lang), lvText(kurz, kLangWorte), "", "", ""}},
+    });
+    auto s = drucken(0);
+    ASSERT_FALSE(s.woerter.empty());
+    std::vector<std::string> erwartet;
+    for (int i = 0; i < 2; ++i) {
+        for (const auto& w : druckpruefer::woerter("01.02.03 " + kurz + " " + (i ? kLangWorte : lang) +
+                                                   " 120,00 m Einheitspreis : 5,00 600,00"))
+            erwartet.push_back(w);
+    }
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, erwartet)), "");
+    EXPECT_EQ(druckpruefer::liste(druckpruefer::ausserhalb(s)), "");
+}
+
+// Designations of 43 characters wrap inside their column in each form, over
+// as many lines as they need: every word printed whole, inside its column.
+TEST_F(SGPlanDruckenTest, DesignationsWereCutAtTheirColumnsWidth)
+{
+    struct Bez {
+        std::int16_t art;
+        const char* text;
+    };
+    const Bez bez[] = {
+        {0, "Baustelleneinrichtung Rohbau Nordflügel BT1"},
+        {1, "Absturzgefahr Deckenränder Öffnung Schacht"},
+        {2, "Seitenschutz an allen Deckenrändern (Brust-"},
+        {2, "Abdeckung von Deckenöffnungen, tragfähig ab"},
+        {2, "Netze spannen, Absperrung im Schwenkbereich"},
+        {3, "Fassadengerüst mit Seitenschutz Bordbretter"},
+    };
+    std::vector<Position> pos;
+    const char* nummern[] = {"01", "0101", "010101", "010102", "010103", "010104"};
+    for (std::size_t i = 0; i < std::size(bez); ++i)
+        pos.push_back({nummern[i], bez[i].art, bez[i].text, 0, 0, 0, "", ""});
+    planAnlegen(pos);
+    struct Form {
+        std::int16_t maske;
+        std::array<std::pair<int, int>, 4> spalte;  // by kind: x from, to (1/10 mm from the trade's x)
+    };
+    const Form formen[] = {
+        {0, {{{250, 1900}, {250, 1900}, {250, 950}, {250, 950}}}},
+        {1, {{{0, 390}, {400, 780}, {800, 1180}, {800, 1190}}}},
+        {2, {{{0, 580}, {650, 1230}, {1300, 1880}, {1300, 1690}}}},
+    };
+    for (const Form& f : formen) {
+        SCOPED_TRACE(f.maske);
+        auto s = drucken(f.maske);
+        ASSERT_FALSE(s.woerter.empty());
+        std::vector<std::string> alle;
+        for (const Bez& b : bez)
+            for (const auto& w : druckpruefer::woerter(b.text))
+                alle.push_back(w);
+        EXPECT_EQ(druckpruefer::liste(druckpruefer::fehlend(s, alle)), "");
+        // The reference: the net area's left edge, where the trade's designation
+        // (table forms) or number (detailed form) begins.
+        const auto ref = finde(s, f.maske == 0 ? "01" : "Baustelleneinrichtung");
+        ASSERT_FALSE(ref.empty());
+        const double x0 = ref[0]->x;
+        for (const Bez& b : bez) {
+            const auto [von, bis] = f.spalte[static_cast<std::size_t>(b.art)];
+            for (const auto& w : druckpruefer::woerter(b.text)) {
+                if (w.size() < 6)
+                    continue;  // short words stand in several designations
+                bool drin = false;
+                for (const Wort* p : finde(s, w))
+                    drin = drin || (p->x >= x0 + von * kPt - 0.5 && p->rechts <= x0 + bis * kPt + 0.5);
+                EXPECT_TRUE(drin) << w << " inside " << von << " to " << bis;
+            }
+        }
+        prevora::CurrentPrevora()->Quit();
+        prevora::PreviewCtl().killDoc();
+    }
+}
